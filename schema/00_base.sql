@@ -1,0 +1,4 @@
+-- The firm's database: dialect 3, UTF8. Scripts run in this order:
+--   schema/*.sql, tables/, views/, procedures/, triggers/, seed/ (each by file name).
+-- Statements end with ";" (use SET TERM for procedure bodies); every statement but those
+-- of seed/ is committed on its own, so later scripts see the tables of earlier ones.

@@ -1,0 +1,151 @@
+#include "app/TDM1.h"
+
+#include "app/IniFile.h"
+#include "app/Messages.h"
+#include "app/Settings.h"
+#include "app/db/SchemaRunner.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace quarvo {
+
+namespace {
+TDM1* g_instance = nullptr;
+}
+
+QString DefaultDbPassword() { return QStringLiteral("quillbark"); }
+
+TDM1::TDM1(QObject* parent) : QObject(parent) {
+    if (!g_instance) g_instance = this;
+}
+
+TDM1::~TDM1() {
+    DataModuleDestroy();
+    if (g_instance == this) g_instance = nullptr;
+}
+
+TDM1* TDM1::instance() { return g_instance; }
+
+TDM1& DM1() {
+    if (!g_instance) throw db::DbError(QStringLiteral("ERRORE INTERNO: modulo dati non creato"));
+    return *g_instance;
+}
+
+bool TDM1::DataModuleCreate(const QString& programFile, const QStringList& args) {
+    ProgramSettings& s = Settings();
+    MainWindowRegistered = false;
+
+    QString folder = programFile.isEmpty() ? QString() : QFileInfo(programFile).absolutePath();
+    if (folder.isEmpty()) {
+        Messages::error(QStringLiteral("Errore in avvio 01, chiudere l'applicazione !"));
+        return false;
+    }
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    s.ProgramFolder = folder;
+    s.PdfFolder = folder + QStringLiteral("PDFDocs/");
+    s.AttachmentsFolder = folder + QStringLiteral("Allegati/");
+    s.EmailsFolder = folder + QStringLiteral("Emails/");
+    const QString tail = QStringLiteral("\r\nContattare la Vortan Software.");
+    if (!QDir(s.PdfFolder).exists())
+        Messages::warning(QStringLiteral("ATTENZIONE!La cartella:") + s.PdfFolder +
+                          QStringLiteral(":per la stampa PDF non esiste.") + tail);
+    if (!QDir(s.AttachmentsFolder).exists())
+        Messages::warning(QStringLiteral("ATTENZIONE!La cartella:") + s.AttachmentsFolder +
+                          QStringLiteral(":per il salvataggio degli allegati non esiste.") + tail);
+    if (!QDir(s.EmailsFolder).exists())
+        Messages::warning(QStringLiteral("ATTENZIONE!La cartella:") + s.EmailsFolder +
+                          QStringLiteral(":per il salvataggio delle e-mails non esiste.") + tail);
+
+    const QString ini = folder + QStringLiteral("qquarvo.ini");
+    s.IniFound = QFileInfo::exists(ini);
+    InitGlobalSettings(s);
+    LastOpenError.clear();
+    if (db1_) db1_->detach();
+
+    if (s.IniFound)
+        ReadIniFile(ini);
+    else
+        SetIniDefaults();
+
+    const bool client = !args.isEmpty() && args.first().toUpper() == QLatin1String("C");
+    s.DbPath = client ? s.ClientPath : s.ServerPath;
+    return true;
+}
+
+void TDM1::ReadIniFile(const QString& iniPath) {
+    ProgramSettings& s = Settings();
+    IniFile ini = IniFile::load(iniPath).value_or(IniFile());
+    s.ServerPath = ini.value(QStringLiteral("SERVERPATH"), QString());
+    s.ClientPath = ini.value(QStringLiteral("CLIENTPATH"), QString());
+    s.DbPassword = ini.value(QStringLiteral("PASSWORD")).value_or(DefaultDbPassword());
+}
+
+void TDM1::SetIniDefaults() {
+    ProgramSettings& s = Settings();
+    s.ServerPath = defaultDatabasePath();
+    s.ClientPath.clear();
+    s.DbPassword = DefaultDbPassword();
+}
+
+QString TDM1::defaultDatabasePath() const {
+    return Settings().ProgramFolder + QStringLiteral("IBDB/ODRESTA.GDB");
+}
+
+QString TDM1::schemaDir() const {
+    return schemaDir_.isEmpty() ? db::defaultSchemaDir(Settings().ProgramFolder) : schemaDir_;
+}
+
+void TDM1::DataModuleDestroy() {
+    if (ibdb1_) ibdb1_->detach();
+    if (db1_) db1_->detach();
+}
+
+void TDM1::connect(db::Database& db, const char* which) {
+    const ProgramSettings& s = Settings();
+    db::ConnectionParams p;
+    p.path = s.DbPath;
+    p.user = QStringLiteral("SYSDBA");
+    p.password = s.DbPassword;
+    if (p.path.trimmed().isEmpty())
+        throw db::DbError(QStringLiteral("Percorso del database non configurato (qquarvo.ini)"));
+    const bool local = !db::Database::isRemotePath(p.path);
+    if (local && !QFileInfo::exists(p.path)) {
+        // Only the default embedded database is made on first start; a configured path that
+        // is missing is an error, not an invitation to create an empty database there.
+        if (QFileInfo(p.path).absoluteFilePath() != QFileInfo(defaultDatabasePath()).absoluteFilePath())
+            throw db::DbError(QStringLiteral("Database non trovato: %1").arg(p.path));
+        QDir().mkpath(QFileInfo(p.path).absolutePath());
+        try {
+            db::SchemaRunner(schemaDir()).createDatabase(db, p);
+        } catch (const db::DbError& e) {
+            throw db::DbError(QStringLiteral("Creazione del database non riuscita: ") + e.message(), e.codes());
+        }
+        return;
+    }
+    try {
+        db.attach(p);
+    } catch (const db::DbError& e) {
+        throw db::DbError(QStringLiteral("Connessione al database non riuscita (%1): %2")
+                              .arg(QString::fromLatin1(which), e.message()),
+                          e.codes());
+    }
+}
+
+db::Database& TDM1::DB1() {
+    if (!db1_) db1_ = std::make_unique<db::Database>();
+    if (!db1_->isAttached()) connect(*db1_, "DB1");
+    return *db1_;
+}
+
+db::Database& TDM1::IBDB1() {
+    if (!ibdb1_) ibdb1_ = std::make_unique<db::Database>();
+    if (!ibdb1_->isAttached()) {
+        // The main connection creates a missing default database first.
+        DB1();
+        connect(*ibdb1_, "IBDB1");
+    }
+    return *ibdb1_;
+}
+
+} // namespace quarvo

@@ -1,0 +1,108 @@
+#include "support/TestDatabase.h"
+
+#include "app/Clock.h"
+#include "app/Messages.h"
+#include "app/db/SchemaRunner.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+
+namespace quarvo::test {
+
+QString sourceSchemaDir() { return QStringLiteral(QUARVO_SOURCE_DIR "/schema"); }
+
+namespace {
+
+// Path of a database built from the current schema scripts; made on first need.
+QString templateDatabase() {
+    db::SchemaRunner runner(sourceSchemaDir());
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const QString& f : runner.scriptFiles()) {
+        QFile file(f);
+        if (file.open(QIODevice::ReadOnly)) {
+            h.addData(f.toUtf8());
+            h.addData(file.readAll());
+        }
+    }
+    QString cacheDir = qEnvironmentVariable("QUARVO_TEST_CACHE");
+    if (cacheDir.isEmpty()) cacheDir = QDir::tempPath() + QStringLiteral("/quarvo-test-cache");
+    QDir().mkpath(cacheDir);
+    const QString key = QString::fromLatin1(h.result().toHex().left(16));
+    const QString path = cacheDir + QStringLiteral("/schema-") + key + QStringLiteral(".fdb");
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(120000);
+    lock.lock();
+    if (!QFileInfo::exists(path)) {
+        const QString building = path + QStringLiteral(".new");
+        QFile::remove(building);
+        db::Database dbase;
+        db::ConnectionParams p;
+        p.path = building;
+        runner.createDatabase(dbase, p);
+        dbase.detach();
+        QFile::rename(building, path);
+    }
+    lock.unlock();
+    return path;
+}
+
+} // namespace
+
+TestDatabase::TestDatabase() {
+    if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
+    QDir d(dir_.path());
+    for (const char* sub : {"IBDB", "PDFDocs", "Allegati", "Emails"}) d.mkpath(QString::fromLatin1(sub));
+    const QString tpl = templateDatabase();
+    if (!QFile::copy(tpl, path())) throw std::runtime_error("cannot copy the template database");
+    QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TestDatabase::~TestDatabase() = default;
+
+QString TestDatabase::programFolder() const { return dir_.path() + QStringLiteral("/"); }
+QString TestDatabase::programFile() const { return programFolder() + QStringLiteral("quarvo"); }
+QString TestDatabase::path() const { return programFolder() + QStringLiteral("IBDB/ODRESTA.GDB"); }
+
+db::ConnectionParams TestDatabase::params() const {
+    db::ConnectionParams p;
+    p.path = path();
+    return p;
+}
+
+std::unique_ptr<db::Database> TestDatabase::attach() const {
+    auto d = std::make_unique<db::Database>();
+    d->attach(params());
+    return d;
+}
+
+void TestDatabase::exec(const QString& sql, const db::Params& params) const {
+    auto d = attach();
+    auto tx = d->begin();
+    d->execute(*tx, sql, params);
+    tx->commit();
+}
+
+std::vector<db::Row> TestDatabase::query(const QString& sql, const db::Params& params) const {
+    auto d = attach();
+    auto tx = d->begin(true);
+    auto rows = d->query(*tx, sql, params);
+    tx->commit();
+    return rows;
+}
+
+void DbTest::SetUp() {
+    Messages::clear();
+    Clock::reset();
+    tdb = std::make_unique<TestDatabase>();
+}
+
+void DbTest::TearDown() {
+    tdb.reset();
+    Clock::reset();
+    Messages::clear();
+}
+
+} // namespace quarvo::test

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/db/Database.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quarvo::test {
+
+// A fresh embedded database made from schema/ in a temporary program folder:
+//   <dir>/IBDB/ODRESTA.GDB, with PDFDocs, Allegati and Emails beside it.
+// The schema is built once per schema version and copied for each test.
+class TestDatabase {
+public:
+    TestDatabase();
+    ~TestDatabase();
+
+    QString programFolder() const;     // ends with "/"
+    QString programFile() const;       // programFolder() + "quarvo"
+    QString path() const;              // the database file
+    db::ConnectionParams params() const;
+
+    // A new attachment of its own.
+    std::unique_ptr<db::Database> attach() const;
+    // Runs statements in one committed transaction (seeding).
+    void exec(const QString& sql, const db::Params& params = {}) const;
+    std::vector<db::Row> query(const QString& sql, const db::Params& params = {}) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The schema folder of the source tree.
+QString sourceSchemaDir();
+
+// Base fixture: a fresh database per test, messages recorded, the clock released.
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::unique_ptr<TestDatabase> tdb;
+};
+
+} // namespace quarvo::test
