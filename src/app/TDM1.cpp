@@ -97,6 +97,13 @@ QString TDM1::schemaDir() const {
 }
 
 void TDM1::DataModuleDestroy() {
+    if (tx_ && tx_->isActive()) {
+        try {
+            tx_->rollback();
+        } catch (...) {
+        }
+    }
+    tx_.reset();
     if (ibdb1_) ibdb1_->detach();
     if (db1_) db1_->detach();
 }
@@ -146,6 +153,79 @@ db::Database& TDM1::IBDB1() {
         connect(*ibdb1_, "IBDB1");
     }
     return *ibdb1_;
+}
+
+QString TDM1::BeginDbTransaction() {
+    if (InTransaction()) return QStringLiteral("Transazione gia' aperta");
+    try {
+        tx_ = DB1().begin();
+    } catch (const db::DbError& e) {
+        PostTransactionState();
+        return e.message();
+    }
+    PostTransactionState();
+    return QString();
+}
+
+QString TDM1::CommitDbTransaction() {
+    if (!InTransaction()) return QStringLiteral("Nessuna transazione aperta");
+    QString err;
+    try {
+        tx_->commit();
+        tx_.reset();
+    } catch (const db::DbError& e) {
+        err = e.message();
+    }
+    PostTransactionState();
+    return err;
+}
+
+QString TDM1::RollbackDbTransaction() {
+    if (!InTransaction()) return QStringLiteral("Nessuna transazione aperta");
+    QString err;
+    try {
+        tx_->rollback();
+    } catch (const db::DbError& e) {
+        err = e.message();
+    }
+    tx_.reset();
+    PostTransactionState();
+    return err;
+}
+
+void TDM1::PostTransactionState() {
+    if (!MainWindowRegistered) return;
+    emit transactionStateChanged(InTransaction());
+}
+
+TransactionScope::TransactionScope() : TransactionScope(DM1()) {}
+
+TransactionScope::TransactionScope(TDM1& dm) : dm_(dm) {
+    if (dm_.InTransaction()) return;
+    error_ = dm_.BeginDbTransaction();
+    owns_ = error_.isEmpty();
+}
+
+TransactionScope::~TransactionScope() {
+    if (owns_ && !done_) rollback();
+}
+
+db::Transaction& TransactionScope::tx() const {
+    db::Transaction* t = dm_.transaction();
+    if (!t) throw db::DbError(error_.isEmpty() ? QStringLiteral("Nessuna transazione aperta") : error_);
+    return *t;
+}
+
+QString TransactionScope::commit() {
+    if (!owns_ || done_) return QString();
+    done_ = true;
+    return dm_.CommitDbTransaction();
+}
+
+void TransactionScope::rollback() {
+    if (!owns_ || done_) return;
+    done_ = true;
+    dm_.RollbackDbTransaction();
 }
 
 } // namespace quarvo

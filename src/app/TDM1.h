@@ -44,6 +44,18 @@ public:
     // The default database file of this program folder.
     QString defaultDatabasePath() const;
 
+    // ---- transactions on the main connection ----
+    // At most one transaction is open on DB1. Begin while one is open, or commit/rollback with
+    // none, give an error text (empty on success) instead of failing in the connection layer.
+    QString BeginDbTransaction();
+    QString CommitDbTransaction();
+    QString RollbackDbTransaction();
+    bool InTransaction() const { return tx_ && tx_->isActive(); }
+    // The open transaction of DB1, or null.
+    db::Transaction* transaction() const { return InTransaction() ? tx_.get() : nullptr; }
+    // Tells the main window (once registered) whether a transaction is open.
+    void PostTransactionState();
+
     QString LastOpenError;
     // Set by the main window when it is first shown; transaction notices wait for it.
     bool MainWindowRegistered = false;
@@ -51,12 +63,46 @@ public:
     // The single data module (DM1). Null before creation.
     static TDM1* instance();
 
+signals:
+    // True: a transaction is open on DB1. Connect queued to have the "posted" behaviour.
+    void transactionStateChanged(bool open);
+
 private:
     void connect(db::Database& db, const char* which);
 
     std::unique_ptr<db::Database> db1_;
     std::unique_ptr<db::Database> ibdb1_;
+    std::unique_ptr<db::Transaction> tx_;
     QString schemaDir_;
+};
+
+// Joins the transaction open on DB1, or starts one and owns it: only an owned transaction is
+// committed by commit() and rolled back by the destructor when not committed. This is the
+// program's rule "start a transaction only when none is open, end only the one you started".
+class TransactionScope {
+public:
+    explicit TransactionScope(TDM1& dm);
+    TransactionScope();
+    ~TransactionScope();
+    TransactionScope(const TransactionScope&) = delete;
+    TransactionScope& operator=(const TransactionScope&) = delete;
+
+    // Empty when the transaction is usable; else the error of starting it.
+    const QString& error() const { return error_; }
+    bool ok() const { return error_.isEmpty(); }
+    bool owns() const { return owns_; }
+    db::Transaction& tx() const;
+    db::Database& db() const { return dm_.DB1(); }
+    // Commits an owned transaction (a joined one is left to its owner). Error text or empty.
+    QString commit();
+    // Rolls back an owned transaction now.
+    void rollback();
+
+private:
+    TDM1& dm_;
+    bool owns_ = false;
+    bool done_ = false;
+    QString error_;
 };
 
 // The program's data module.

@@ -105,4 +105,16 @@ void DbTest::TearDown() {
     Messages::clear();
 }
 
+void DataModuleTest::SetUp() {
+    DbTest::SetUp();
+    dm = std::make_unique<TDM1>();
+    ASSERT_TRUE(dm->DataModuleCreate(tdb->programFile(), {}));
+    Messages::clear();
+}
+
+void DataModuleTest::TearDown() {
+    dm.reset();
+    DbTest::TearDown();
+}
+
 } // namespace quarvo::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TDM1.h"
 #include "app/db/Database.h"
 
 #include <QString>
@@ -43,6 +44,15 @@ protected:
     void SetUp() override;
     void TearDown() override;
     std::unique_ptr<TestDatabase> tdb;
+};
+
+// A data module started on the test database (no ini: the default embedded path, which is
+// the test database), as the program starts it. DM1() is this module during the test.
+class DataModuleTest : public DbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::unique_ptr<TDM1> dm;
 };
 
 } // namespace quarvo::test
