@@ -554,57 +554,88 @@ struct Prepared {
 
 } // namespace
 
+namespace {
+
+qint64 runPrepared(IAttachment* att, ITransaction* tr, IStatement* stmt, const Params& params, Row* returning) {
+    Status s;
+    Message in;
+    bindParams(att, tr, stmt, params, in);
+    Message out;
+    out.meta = stmt->getOutputMetadata(&s);
+    unsigned outCount = out.meta->getCount(&s);
+    unsigned type = stmt->getType(&s);
+    void* inBuf = in.buf.empty() ? nullptr : in.buf.data();
+    if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
+        // A select run for its effect (a selectable procedure): fetch to the end.
+        out.buf.assign(out.meta->getMessageLength(&s), 0);
+        IResultSet* rs = stmt->openCursor(&s, tr, in.meta, inBuf, out.meta, 0);
+        qint64 rows = 0;
+        auto cols = columnsOf(describeMeta(out.meta));
+        try {
+            while (rs->fetchNext(&s, out.buf.data()) == IStatus::RESULT_OK) {
+                if (rows == 0 && returning) {
+                    std::vector<QVariant> vals;
+                    for (unsigned i = 0; i < outCount; ++i)
+                        vals.push_back(readValue(att, tr, out.meta, out.buf.data(), i));
+                    *returning = Row(cols, std::move(vals));
+                }
+                ++rows;
+            }
+            rs->close(&s);
+        } catch (...) {
+            rs->release();
+            throw;
+        }
+        return rows;
+    }
+    if (outCount > 0) {
+        out.buf.assign(out.meta->getMessageLength(&s), 0);
+        stmt->execute(&s, tr, in.meta, inBuf, out.meta, out.buf.data());
+        if (returning) {
+            std::vector<QVariant> vals;
+            for (unsigned i = 0; i < outCount; ++i) vals.push_back(readValue(att, tr, out.meta, out.buf.data(), i));
+            *returning = Row(columnsOf(describeMeta(out.meta)), std::move(vals));
+        }
+    } else {
+        stmt->execute(&s, tr, in.meta, inBuf, nullptr, nullptr);
+    }
+    return static_cast<qint64>(stmt->getAffectedRecords(&s));
+}
+
+} // namespace
+
 qint64 Database::execute(Transaction& tx, const QString& sql, const Params& params, Row* returning) {
     return guarded([&]() -> qint64 {
         Status s;
         Prepared p;
         QByteArray text = sql.toUtf8();
         p.stmt = att_->prepare(&s, tx.handle(), 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
-        Message in;
-        bindParams(att_, tx.handle(), p.stmt, params, in);
-        Message out;
-        out.meta = p.stmt->getOutputMetadata(&s);
-        unsigned outCount = out.meta->getCount(&s);
-        unsigned type = p.stmt->getType(&s);
-        if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
-            // A select run for its effect (a selectable procedure): fetch to the end.
-            out.buf.assign(out.meta->getMessageLength(&s), 0);
-            IResultSet* rs = p.stmt->openCursor(&s, tx.handle(), in.meta, in.buf.data(), out.meta, 0);
-            qint64 rows = 0;
-            std::vector<ColumnInfo> info = describeMeta(out.meta);
-            auto cols = columnsOf(info);
-            try {
-                while (rs->fetchNext(&s, out.buf.data()) == IStatus::RESULT_OK) {
-                    if (rows == 0 && returning) {
-                        std::vector<QVariant> vals;
-                        for (unsigned i = 0; i < outCount; ++i)
-                            vals.push_back(readValue(att_, tx.handle(), out.meta, out.buf.data(), i));
-                        *returning = Row(cols, std::move(vals));
-                    }
-                    ++rows;
-                }
-                rs->close(&s);
-            } catch (...) {
-                rs->release();
-                throw;
-            }
-            return rows;
-        }
-        if (outCount > 0) {
-            out.buf.assign(out.meta->getMessageLength(&s), 0);
-            p.stmt->execute(&s, tx.handle(), in.meta, in.buf.empty() ? nullptr : in.buf.data(), out.meta,
-                            out.buf.data());
-            if (returning) {
-                std::vector<QVariant> vals;
-                for (unsigned i = 0; i < outCount; ++i)
-                    vals.push_back(readValue(att_, tx.handle(), out.meta, out.buf.data(), i));
-                *returning = Row(columnsOf(describeMeta(out.meta)), std::move(vals));
-            }
-        } else {
-            p.stmt->execute(&s, tx.handle(), in.meta, in.buf.empty() ? nullptr : in.buf.data(), nullptr,
-                            nullptr);
-        }
-        return static_cast<qint64>(p.stmt->getAffectedRecords(&s));
+        return runPrepared(att_, tx.handle(), p.stmt, params, returning);
+    });
+}
+
+struct Statement::Impl {
+    IAttachment* att = nullptr;
+    Prepared prepared;
+};
+
+Statement::Statement(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Statement::~Statement() = default;
+
+qint64 Statement::execute(Transaction& tx, const Params& params, Row* returning) {
+    return guarded([&] { return runPrepared(impl_->att, tx.handle(), impl_->prepared.stmt, params, returning); });
+}
+
+std::unique_ptr<Statement> Database::prepare(Transaction& tx, const QString& sql) {
+    if (!att_) throw DbError(QStringLiteral("Database non connesso"));
+    return guarded([&] {
+        Status s;
+        auto impl = std::make_unique<Statement::Impl>();
+        impl->att = att_;
+        QByteArray text = sql.toUtf8();
+        impl->prepared.stmt =
+            att_->prepare(&s, tx.handle(), 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+        return std::unique_ptr<Statement>(new Statement(std::move(impl)));
     });
 }
 

@@ -111,6 +111,7 @@ struct ColumnInfo {
 
 class Transaction;
 class Cursor;
+class Statement;
 
 struct ConnectionParams {
     QString path;              // local file (embedded engine) or host:/path (server)
@@ -144,6 +145,9 @@ public:
     std::vector<Row> query(Transaction& tx, const QString& sql, const Params& params = {});
     // First row of a select, or nullopt.
     std::optional<Row> queryOne(Transaction& tx, const QString& sql, const Params& params = {});
+    // A statement prepared once and run many times (bulk work); it must not outlive this
+    // attachment.
+    std::unique_ptr<Statement> prepare(Transaction& tx, const QString& sql);
     // A cursor for large results; it must not outlive `tx`.
     std::unique_ptr<Cursor> open(Transaction& tx, const QString& sql, const Params& params = {});
     // Statement not run: only its result columns (for empty grids).
@@ -175,6 +179,19 @@ private:
     Transaction(Database& db, Firebird::ITransaction* tr) : db_(db), tr_(tr) {}
     Database& db_;
     Firebird::ITransaction* tr_;
+};
+
+class Statement {
+public:
+    ~Statement();
+    // Runs the statement with `params` in `tx`; affected rows (or rows fetched by a select).
+    qint64 execute(Transaction& tx, const Params& params = {}, Row* returning = nullptr);
+
+private:
+    friend class Database;
+    struct Impl;
+    explicit Statement(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
 };
 
 class Cursor {
