@@ -1,0 +1,8 @@
+-- Older general code table: one row per table number and code.
+CREATE TABLE FTBKI (
+  NUMTAB SMALLINT NOT NULL,
+  CODTAB CHAR(5) NOT NULL,
+  DESCRITAB CHAR(40),
+  BASE CHAR(50),
+  CONSTRAINT PK_FTBKI PRIMARY KEY (NUMTAB, CODTAB)
+);
