@@ -10,6 +10,8 @@
 
 namespace quarvo {
 
+class DataSet;
+
 // The data module: created first at start-up, it finds the program folder, checks the output
 // folders, reads "qquarvo.ini", gives the program-wide settings their start values and owns
 // the two database connections (DB1, the main one; IBDB1, the second one for short
@@ -55,6 +57,27 @@ public:
     db::Transaction* transaction() const { return InTransaction() ? tx_.get() : nullptr; }
     // Tells the main window (once registered) whether a transaction is open.
     void PostTransactionState();
+
+    // ---- statements (error texts, empty on success; nothing here shows a message) ----
+    // Each runs in the transaction open on DB1, or else in a short transaction of its own
+    // (committed at once; rolled back on failure). Values are bound to the "?" of the text.
+    //
+    // Executes one statement; on failure context + ":" + the database message.
+    QString ExecSql(const QString& context, const QString& sql, const db::Params& params = {});
+    // ExecSql with the error text handed back; true when it is empty after trimming.
+    bool ExecSqlOk(const QString& context, const QString& sql, QString& errorText, const db::Params& params = {});
+    // Whether the select yields a row. errorText is cleared first; on failure it becomes
+    // context + ":" + message and the result is false.
+    bool SqlHasRows(const QString& context, const QString& sql, QString& errorText, const db::Params& params = {});
+    // Resets the caller's query (ResetQuery: warns when it was still open), sets the text and
+    // opens it. On failure LastOpenError becomes "OPENMQ:Dati non accessibili :" + message +
+    // "!" + CR LF + the text, the query is closed and cleared and the result is false.
+    // LastOpenError is not cleared on success.
+    bool OpenMQ(DataSet& query, const QString& sql, const db::Params& params = {});
+    // One statement on the second connection IBDB1 in a short transaction of its own: committed
+    // on success, rolled back on failure (the error text is then the database message alone).
+    // IBDB1 is disconnected afterwards when this call connected it.
+    QString ExecIBSql(const QString& sql, const db::Params& params = {});
 
     QString LastOpenError;
     // Set by the main window when it is first shown; transaction notices wait for it.

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace quarvo {
+
+// A text as a single-quoted SQL literal, embedded quotes doubled: O'Hara -> 'O''Hara'.
+// Only for texts that must appear as literals; values of our statements are bound.
+QString QuoteSqlString(const QString& text);
+
+// The name of a dataset field-type code (0 "Unknown", 1 "String" ... 21 "TypedBinary"); only
+// the low seven bits of the code count. Any other code leaves `name` unchanged.
+void FieldTypeToName(int code, QString& name);
+
+} // namespace quarvo
