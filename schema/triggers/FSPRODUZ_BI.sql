@@ -1,0 +1,8 @@
+-- The database numbers new rows when the writer leaves the number out.
+SET TERM ^ ;
+CREATE TRIGGER FSPRODUZ_BI FOR FSPRODUZ ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.PS_ID IS NULL OR NEW.PS_ID = 0) THEN
+    NEW.PS_ID = NEXT VALUE FOR GEN_FSPRODUZ;
+END^
+SET TERM ; ^
