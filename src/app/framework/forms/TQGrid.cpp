@@ -1,0 +1,420 @@
+#include "app/framework/forms/TQGrid.h"
+
+#include "app/framework/GridTexts.h"
+#include "app/framework/forms/TQFilterBuilder.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace quarvo {
+
+TQGrid::TQGrid(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TQGrid"));
+    model_ = new TQTableModel(this);
+    proxy_ = new TQFilterProxy(this);
+    proxy_->setTableModel(model_);
+    group_ = new TQGroupModel(this);
+
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+
+    groupBox_ = new QFrame(this);
+    groupBox_->setObjectName(QStringLiteral("pnlGroupBox"));
+    groupBox_->setFrameShape(QFrame::StyledPanel);
+    auto* gh = new QHBoxLayout(groupBox_);
+    gh->setContentsMargins(4, 2, 4, 2);
+    auto* gl = new QLabel(GridText("Drag a column header here to group by that column"), groupBox_);
+    groupCombo_ = new QComboBox(groupBox_);
+    groupCombo_->setObjectName(QStringLiteral("cbGroupBy"));
+    gh->addWidget(gl);
+    gh->addWidget(groupCombo_);
+    gh->addStretch();
+    groupBox_->setVisible(false);
+    v->addWidget(groupBox_);
+    connect(groupCombo_, &QComboBox::activated, this, [this](int i) { setGroupColumn(i - 1); });
+
+    captionLabel_ = new QLabel(this);
+    captionLabel_->setObjectName(QStringLiteral("lblCaption"));
+    captionLabel_->setAlignment(Qt::AlignCenter);
+    captionLabel_->setVisible(false);
+    v->addWidget(captionLabel_);
+
+    view_ = new QTableView(this);
+    view_->setObjectName(QStringLiteral("tvGrid"));
+    view_->setModel(proxy_);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setAlternatingRowColors(true);
+    view_->setWordWrap(false);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    view_->verticalHeader()->setVisible(false);
+    view_->horizontalHeader()->setSectionsClickable(true);
+    view_->horizontalHeader()->setSortIndicatorShown(true);
+    view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    view_->horizontalHeader()->setHighlightSections(false);
+    view_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    view_->installEventFilter(this);
+    v->addWidget(view_, 1);
+    connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TQGrid::onHeaderClicked);
+    connect(view_->horizontalHeader(), &QWidget::customContextMenuRequested, this, &TQGrid::showHeaderMenu);
+    connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& ix) {
+        if (grouped_ && group_->isGroupHeader(ix.row())) {
+            group_->toggle(ix.row());
+            return;
+        }
+        int r = sourceOfViewRow(ix.row());
+        if (r >= 0) emit activated(r);
+    });
+
+    auto* foot = new QHBoxLayout;
+    filterLabel_ = new QLabel(GridText("<Filter is Empty>"), this);
+    filterLabel_->setObjectName(QStringLiteral("lblFilter"));
+    filterButton_ = new QPushButton(GridText("Customize..."), this);
+    filterButton_->setObjectName(QStringLiteral("btnFilter"));
+    filterButton_->setFocusPolicy(Qt::NoFocus);
+    clearFilterButton_ = new QPushButton(QStringLiteral("X"), this);
+    clearFilterButton_->setObjectName(QStringLiteral("btnClearFilter"));
+    clearFilterButton_->setFocusPolicy(Qt::NoFocus);
+    clearFilterButton_->setToolTip(GridText("Clear &All").remove(QLatin1Char('&')));
+    clearFilterButton_->setMaximumWidth(28);
+    countLabel_ = new QLabel(this);
+    countLabel_->setObjectName(QStringLiteral("lblCount"));
+    foot->addWidget(filterButton_);
+    foot->addWidget(clearFilterButton_);
+    foot->addWidget(filterLabel_, 1);
+    foot->addWidget(countLabel_);
+    v->addLayout(foot);
+    connect(filterButton_, &QPushButton::clicked, this, [this] { showFilterBuilder(focusedColumn()); });
+    connect(clearFilterButton_, &QPushButton::clicked, this, &TQGrid::clearFilter);
+
+    auto footer = [this] { updateFooter(); };
+    connect(proxy_, &QAbstractItemModel::modelReset, this, footer);
+    connect(proxy_, &QAbstractItemModel::rowsInserted, this, footer);
+    connect(proxy_, &QAbstractItemModel::rowsRemoved, this, footer);
+    connect(proxy_, &QAbstractItemModel::layoutChanged, this, footer);
+    connect(model_, &TQTableModel::reloaded, this, [this] {
+        applyColumnLayout();
+        updateFooter();
+    });
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &TQGrid::onCurrentChanged);
+    updateFooter();
+}
+
+TQGrid::~TQGrid() = default;
+
+void TQGrid::setColumns(GridColumns cols) {
+    model_->setColumns(std::move(cols));
+    applyColumnLayout();
+}
+
+void TQGrid::applyColumnLayout() {
+    groupCombo_->clear();
+    groupCombo_->addItem(QStringLiteral("(nessuno)"));
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const GridColumn& col = model_->column(c);
+        view_->setColumnHidden(c, !col.visible);
+        if (col.width > 0) view_->setColumnWidth(c, col.width);
+        groupCombo_->addItem(model_->headerData(c, Qt::Horizontal).toString());
+    }
+    groupCombo_->setCurrentIndex(group_->groupColumn() + 1);
+}
+
+QString TQGrid::open(db::Database& dbase, const QString& sql, const db::Params& params) {
+    sortColumn_ = -1;
+    view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    proxy_->sort(-1);
+    const QString err = model_->tryOpen(dbase, sql, params);
+    if (err.isEmpty() && (grouped_ || proxy_->filterActive())) model_->fetchAll();
+    if (err.isEmpty()) first();
+    return err;
+}
+
+void TQGrid::setRows(std::vector<db::Row> rows) {
+    model_->setRows(std::move(rows));
+    first();
+}
+
+QString TQGrid::refresh(const QString& keyColumn) {
+    QVariant key = keyColumn.isEmpty() ? QVariant() : currentValue(keyColumn);
+    try {
+        model_->refresh();
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+    if (grouped_ || proxy_->filterActive()) model_->fetchAll();
+    if (key.isValid()) {
+        for (int r = 0;; ++r) {
+            if (r >= model_->rowCountLoaded()) {
+                if (model_->allFetched()) break;
+                model_->fetchMore(QModelIndex());
+                if (r >= model_->rowCountLoaded()) break;
+            }
+            if (TQFilterProxy::compareValues(model_->raw(r, keyColumn), key) == 0) {
+                setCurrentRow(r);
+                return QString();
+            }
+        }
+    }
+    first();
+    return QString();
+}
+
+void TQGrid::close() { model_->close(); }
+
+int TQGrid::sourceOfViewRow(int viewRow) const {
+    if (viewRow < 0) return -1;
+    int p = viewRow;
+    if (grouped_) {
+        p = group_->sourceRow(viewRow);
+        if (p < 0) return -1;
+    }
+    QModelIndex s = proxy_->mapToSource(proxy_->index(p, 0));
+    return s.isValid() ? s.row() : -1;
+}
+
+int TQGrid::viewRowOfSource(int sourceRow) const {
+    if (sourceRow < 0 || sourceRow >= model_->rowCount()) return -1;
+    QModelIndex p = proxy_->mapFromSource(model_->index(sourceRow, 0));
+    if (!p.isValid()) return -1;
+    return grouped_ ? group_->rowOfSource(p.row()) : p.row();
+}
+
+int TQGrid::sourceRowAt(int proxyRow) const {
+    QModelIndex s = proxy_->mapToSource(proxy_->index(proxyRow, 0));
+    return s.isValid() ? s.row() : -1;
+}
+
+int TQGrid::currentRow() const { return sourceOfViewRow(view_->currentIndex().row()); }
+
+bool TQGrid::setCurrentRow(int sourceRow) {
+    int vr = viewRowOfSource(sourceRow);
+    if (vr < 0) return false;
+    int col = view_->currentIndex().isValid() ? view_->currentIndex().column() : 0;
+    while (col < model_->columnCount() - 1 && view_->isColumnHidden(col)) ++col;
+    view_->setCurrentIndex(view_->model()->index(vr, col));
+    view_->scrollTo(view_->currentIndex());
+    return true;
+}
+
+const db::Row* TQGrid::currentRecord() const {
+    int r = currentRow();
+    return r < 0 ? nullptr : &model_->row(r);
+}
+
+QVariant TQGrid::currentValue(const QString& resultColumn) const {
+    int r = currentRow();
+    return r < 0 ? QVariant() : model_->raw(r, resultColumn);
+}
+
+void TQGrid::first() {
+    for (int vr = 0; vr < view_->model()->rowCount(); ++vr) {
+        int r = sourceOfViewRow(vr);
+        if (r >= 0) {
+            setCurrentRow(r);
+            return;
+        }
+    }
+    view_->setCurrentIndex(QModelIndex());
+    onCurrentChanged();
+}
+
+void TQGrid::onCurrentChanged() {
+    int r = currentRow();
+    if (r != lastCurrent_) {
+        lastCurrent_ = r;
+        emit currentRowChanged(r);
+    }
+}
+
+int TQGrid::focusedColumn() const {
+    QModelIndex ix = view_->currentIndex();
+    return ix.isValid() ? ix.column() : -1;
+}
+
+void TQGrid::setFocusedColumn(int column) {
+    if (column < 0 || column >= model_->columnCount()) return;
+    QModelIndex ix = view_->currentIndex();
+    int row = ix.isValid() ? ix.row() : 0;
+    if (view_->model()->rowCount() == 0) return;
+    view_->setCurrentIndex(view_->model()->index(row, column));
+}
+
+void TQGrid::onHeaderClicked(int section) {
+    Qt::SortOrder order = Qt::AscendingOrder;
+    if (section == sortColumn_ && sortOrder_ == Qt::AscendingOrder) order = Qt::DescendingOrder;
+    sortByColumn(section, order);
+    emit headerClicked(section);
+}
+
+void TQGrid::sortByColumn(int column, Qt::SortOrder order) {
+    const int keep = currentRow();
+    sortColumn_ = column;
+    sortOrder_ = order;
+    if (column < 0) {
+        clearSort();
+        return;
+    }
+    bool done = false;
+    if (model_->isQuery() && !model_->allFetched()) {
+        // Not all read: let the server sort, so the first rows are the right ones.
+        try {
+            proxy_->sort(-1);
+            model_->setServerOrder(column, order);
+            done = true;
+        } catch (const db::DbError&) {
+            model_->fetchAll();
+        }
+    }
+    if (!done) proxy_->sort(column, order);
+    view_->horizontalHeader()->setSortIndicator(column, order);
+    if (!done && keep >= 0) setCurrentRow(keep);
+    else if (done) first();
+}
+
+void TQGrid::clearSort() {
+    sortColumn_ = -1;
+    proxy_->sort(-1);
+    view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    if (model_->isQuery()) {
+        try {
+            model_->clearServerOrder();
+        } catch (const db::DbError&) {
+        }
+    }
+}
+
+void TQGrid::setFilter(const GridFilter& f) {
+    if (!f.isEmpty()) model_->fetchAll();
+    proxy_->setGridFilter(f);
+    updateFooter();
+    first();
+    emit filterChanged();
+}
+
+void TQGrid::clearFilter() { setFilter(GridFilter()); }
+
+bool TQGrid::showFilterBuilder(int column) {
+    QStringList caps;
+    for (int c = 0; c < model_->columnCount(); ++c) caps << model_->headerData(c, Qt::Horizontal).toString();
+    TQFilterBuilder dlg(caps, this);
+    dlg.setFilter(proxy_->gridFilter());
+    if (dlg.conditionCount() == 0) dlg.addCondition(column >= 0 ? column : 0);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    setFilter(dlg.filter());
+    return true;
+}
+
+void TQGrid::useGroupModel(bool on) {
+    if (on == grouped_) return;
+    grouped_ = on;
+    if (on) {
+        group_->setSource(proxy_);
+        view_->setModel(group_);
+    } else {
+        view_->clearSpans();
+        group_->setSource(nullptr);
+        view_->setModel(proxy_);
+    }
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &TQGrid::onCurrentChanged);
+    applyColumnLayout();
+}
+
+void TQGrid::setGroupColumn(int column) {
+    if (column >= model_->columnCount()) column = -1;
+    const int keep = currentRow();
+    if (column >= 0) model_->fetchAll();
+    group_->setGroupColumn(column);
+    useGroupModel(column >= 0);
+    if (grouped_) {
+        view_->clearSpans();
+        for (int r = 0; r < group_->rowCount(); ++r)
+            if (group_->isGroupHeader(r)) view_->setSpan(r, 0, 1, model_->columnCount());
+        auto respan = [this] {
+            view_->clearSpans();
+            for (int r = 0; r < group_->rowCount(); ++r)
+                if (group_->isGroupHeader(r)) view_->setSpan(r, 0, 1, model_->columnCount());
+        };
+        disconnect(group_, &QAbstractItemModel::modelReset, this, nullptr);
+        connect(group_, &QAbstractItemModel::modelReset, this, respan);
+    }
+    groupCombo_->setCurrentIndex(column + 1);
+    if (keep >= 0) setCurrentRow(keep);
+    updateFooter();
+}
+
+void TQGrid::expandAll() {
+    if (grouped_) group_->expandAll();
+}
+
+void TQGrid::collapseAll() {
+    if (grouped_) group_->collapseAll();
+}
+
+void TQGrid::setGroupBoxVisible(bool on) { groupBox_->setVisible(on); }
+
+bool TQGrid::groupBoxVisible() const { return !groupBox_->isHidden(); }
+
+void TQGrid::setCaption(const QString& caption) {
+    caption_ = caption;
+    captionLabel_->setText(caption);
+    captionLabel_->setVisible(!caption.trimmed().isEmpty());
+}
+
+QString TQGrid::footerText() const { return countLabel_->text(); }
+
+void TQGrid::updateFooter() {
+    const int n = proxy_->rowCount();
+    QString t = QStringLiteral("Righe: %1").arg(n);
+    if (!model_->allFetched()) t += QLatin1Char('+');
+    countLabel_->setText(t);
+    filterLabel_->setText(proxy_->filterActive() ? proxy_->filterCaption() : GridText("<Filter is Empty>"));
+    clearFilterButton_->setEnabled(proxy_->filterActive());
+    if (n == 0 && model_->isOpen()) view_->setToolTip(GridText("<No data to display>"));
+    else view_->setToolTip(QString());
+}
+
+void TQGrid::showHeaderMenu(const QPoint& pos) {
+    const int section = view_->horizontalHeader()->logicalIndexAt(pos);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("mnuHeader"));
+    QAction* f = menu.addAction(GridText("Customize..."));
+    QAction* g = menu.addAction(QStringLiteral("Raggruppa per questa colonna"));
+    QAction* ng = menu.addAction(QStringLiteral("Togli raggruppamento"));
+    ng->setEnabled(grouped_);
+    g->setEnabled(section >= 0);
+    QAction* chosen = menu.exec(view_->horizontalHeader()->mapToGlobal(pos));
+    if (chosen == f) showFilterBuilder(section);
+    else if (chosen == g) setGroupColumn(section);
+    else if (chosen == ng) setGroupColumn(-1);
+}
+
+bool TQGrid::eventFilter(QObject* obj, QEvent* ev) {
+    if (obj == view_ && ev->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(ev);
+        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && ke->modifiers() == Qt::NoModifier) {
+            const int vr = view_->currentIndex().row();
+            if (grouped_ && group_->isGroupHeader(vr)) {
+                group_->toggle(vr);
+                return true;
+            }
+            const int r = currentRow();
+            if (r >= 0) {
+                emit activated(r);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(obj, ev);
+}
+
+} // namespace quarvo

@@ -1,0 +1,171 @@
+// The generic table model and the grid: formats, chunked reading, sorting, filters, grouping.
+
+#include "app/framework/GridTexts.h"
+#include "app/framework/TQFilterProxy.h"
+#include "app/framework/TQGroupModel.h"
+#include "app/framework/TQTableModel.h"
+#include "app/framework/forms/TQGrid.h"
+#include "support/TestDatabase.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QTableView>
+
+using namespace quarvo;
+
+namespace {
+
+class GridTest : public test::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        tdb->exec("create table TGRID (CODICE varchar(10) not null primary key, GRUPPO char(3), "
+                  "IMPORTO numeric(18,4), DATA date, QTA integer)");
+        dbase = tdb->attach();
+    }
+    void TearDown() override {
+        dbase.reset();
+        DbTest::TearDown();
+    }
+    void seedMany(int n) {
+        tdb->exec(QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
+                                 "insert into TGRID values (lpad(:i, 6, '0'), iif(mod(:i, 3) = 0, 'AAA', 'BBB'), "
+                                 ":i * 1.5, dateadd(:i day to date '2024-01-01'), :i); i = i + 1; end end")
+                      .arg(n));
+    }
+    void seedFew() {
+        const char* ins = "insert into TGRID values (?, ?, ?, ?, ?)";
+        tdb->exec(ins, {"AB1", "AAA", QVariant::fromValue(Decimal::fromString("1234.5")), QDate(2024, 2, 29), 3});
+        tdb->exec(ins, {"AB2", "BBB", QVariant::fromValue(Decimal::fromString("-2")), QDate(2023, 12, 1), 1});
+        tdb->exec(ins, {"XY1", "AAA", QVariant::fromValue(Decimal::fromString("10")), QVariant(), 2});
+        tdb->exec(ins, {"ab3", "CCC", QVariant(), QDate(2024, 1, 5), QVariant()});
+    }
+    GridColumns cols() {
+        return {{"CODICE", "Codice", 80},
+                {"GRUPPO", "Gruppo", 40},
+                {"IMPORTO", "Importo", 90, ColFormat::Decimal, 2},
+                {"DATA", "Data", 80},
+                {"QTA", "Qta", 50}};
+    }
+    std::unique_ptr<db::Database> dbase;
+};
+
+TEST_F(GridTest, ShowsFixedFormatsAndPassesTheModelTester) {
+    seedFew();
+    TQTableModel m;
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    m.setColumns(cols());
+    m.open(*dbase, "select * from TGRID order by CODICE");
+    ASSERT_EQ(m.rowCount(), 4);
+    EXPECT_EQ(m.headerData(2, Qt::Horizontal).toString(), "Importo");
+    EXPECT_EQ(m.text(0, 2), "1,234.50");   // fixed decimals, "," thousands whatever the locale
+    EXPECT_EQ(m.text(1, 2), "-2.00");
+    EXPECT_EQ(m.text(0, 3), "29/02/2024");
+    EXPECT_EQ(m.text(2, 3), "");           // NULL date shows nothing
+    EXPECT_EQ(m.text(3, 2), "");
+    EXPECT_EQ(m.text(0, 4), "3");
+    EXPECT_EQ(m.raw(0, 2).value<Decimal>(), Decimal::fromString("1234.5"));
+    EXPECT_EQ(m.data(m.index(0, 2), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_EQ(m.raw(1, "codice").toString(), "AB2");
+}
+
+TEST_F(GridTest, LargeResultIsReadInChunks) {
+    seedMany(1200);
+    TQTableModel m;
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    m.setChunkSize(500);
+    m.setColumns(cols());
+    m.open(*dbase, "select * from TGRID order by CODICE");
+    EXPECT_EQ(m.rowCount(), 500);
+    EXPECT_TRUE(m.canFetchMore(QModelIndex()));
+    m.fetchMore(QModelIndex());
+    EXPECT_EQ(m.rowCount(), 1000);
+    m.fetchMore(QModelIndex());
+    EXPECT_EQ(m.rowCount(), 1200);
+    EXPECT_FALSE(m.canFetchMore(QModelIndex()));
+    EXPECT_EQ(m.text(1199, 0), "001199");
+
+    // Sorting a list not yet read whole asks the server: the first chunk is the right one.
+    TQGrid g;
+    g.model()->setChunkSize(100);
+    g.setColumns(cols());
+    ASSERT_EQ(g.open(*dbase, "select * from TGRID"), "");
+    EXPECT_EQ(g.model()->rowCount(), 100);
+    g.sortByColumn(2, Qt::DescendingOrder);
+    EXPECT_FALSE(g.model()->allFetched());
+    EXPECT_EQ(g.model()->text(g.sourceRowAt(0), 0), "001199");
+    EXPECT_EQ(g.footerText(), "Righe: 100+");
+}
+
+TEST_F(GridTest, SortsByValuesAndFiltersWithItalianOperators) {
+    seedFew();
+    TQGrid g;
+    g.setColumns(cols());
+    ASSERT_EQ(g.open(*dbase, "select * from TGRID"), "");
+    g.sortByColumn(2, Qt::AscendingOrder); // NULL, -2, 10, 1234.5: numbers, not texts
+    QStringList order;
+    for (int r = 0; r < g.visibleRowCount(); ++r) order << g.model()->text(g.sourceRowAt(r), 0);
+    EXPECT_EQ(order, QStringList({"ab3", "AB2", "XY1", "AB1"}));
+    g.sortByColumn(3, Qt::DescendingOrder);
+    EXPECT_EQ(g.model()->text(g.sourceRowAt(0), 0), "AB1");
+
+    struct Case {
+        FilterCondition c;
+        int rows;
+    } cases[] = {
+        {{0, FilterOp::BeginsWith, "ab"}, 3},
+        {{0, FilterOp::NotBeginsWith, "ab"}, 1},
+        {{2, FilterOp::Greater, "9,5"}, 2},
+        {{2, FilterOp::Between, "-2", "10"}, 2},
+        {{2, FilterOp::IsBlank}, 1},
+        {{3, FilterOp::LessOrEqual, "01/01/2024"}, 1},
+        {{1, FilterOp::In, "AAA;CCC"}, 3},
+        {{0, FilterOp::Contains, "Y"}, 1},
+    };
+    for (const auto& k : cases) {
+        GridFilter f;
+        f.conditions = {k.c};
+        g.setFilter(f);
+        EXPECT_EQ(g.visibleRowCount(), k.rows) << FilterOpText(k.c.op).toStdString();
+    }
+    GridFilter f;
+    f.conditions = {{0, FilterOp::BeginsWith, "AB"}, {1, FilterOp::Equals, "aaa"}};
+    g.setFilter(f);
+    EXPECT_EQ(g.visibleRowCount(), 1);
+    EXPECT_EQ(g.filterCaption(), "Codice comincia con AB AND Gruppo e' uguale a aaa");
+    EXPECT_EQ(g.footerText(), "Righe: 1");
+    g.clearFilter();
+    EXPECT_EQ(g.visibleRowCount(), 4);
+}
+
+TEST_F(GridTest, GroupsByAColumnAndKeepsRowsAddressable) {
+    seedFew();
+    TQGrid g;
+    g.setColumns(cols());
+    ASSERT_EQ(g.open(*dbase, "select * from TGRID order by CODICE"), "");
+    g.setGroupColumn(1);
+    TQGroupModel* gm = g.groupModel();
+    QAbstractItemModelTester tester(gm, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(gm->groupCount(), 3);
+    EXPECT_EQ(gm->rowCount(), 7);
+    EXPECT_TRUE(gm->isGroupHeader(0));
+    EXPECT_EQ(gm->data(gm->index(0, 0)).toString(), "- Gruppo: AAA (2)");
+    g.collapseAll();
+    EXPECT_EQ(gm->rowCount(), 3);
+    g.expandAll();
+    EXPECT_EQ(gm->rowCount(), 7);
+    ASSERT_TRUE(g.setCurrentRow(2)); // source order by CODICE: AB1, AB2, XY1, ab3
+    EXPECT_EQ(g.currentValue("CODICE").toString(), "XY1");
+    g.setGroupColumn(-1);
+    EXPECT_EQ(g.view()->model()->rowCount(), 4);
+    EXPECT_EQ(g.currentValue("CODICE").toString(), "XY1");
+}
+
+TEST(GridTexts, ReplacedTextsAreItalian) {
+    EXPECT_EQ(GridText("equals"), "e' uguale a");
+    EXPECT_EQ(GridText("Filter builder"), "Generazione filtro");
+    EXPECT_EQ(GridText("<No data to display>"), "<Nessuna riga da mostrare>");
+    EXPECT_EQ(GridText("Something else"), "Something else");
+}
+
+} // namespace
