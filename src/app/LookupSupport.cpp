@@ -1,0 +1,49 @@
+#include "app/LookupSupport.h"
+
+#include "app/Messages.h"
+
+namespace quarvo::lookup {
+
+std::optional<db::Row> firstRow(TDM1& dm, const QString& sql, const db::Params& params) {
+    return inReadTx(dm, [&](db::Transaction& tx) { return dm.DB1().queryOne(tx, sql, params); });
+}
+
+QString execSql(TDM1& dm, const QString& context, const QString& sql, const db::Params& params) {
+    try {
+        db::Database& db = dm.DB1();
+        if (db::Transaction* open = dm.transaction()) {
+            db.execute(*open, sql, params);
+        } else {
+            auto own = db.begin();
+            db.execute(*own, sql, params);
+            own->commit();
+        }
+        return QString();
+    } catch (const std::exception& e) {
+        return context + QStringLiteral(":") + errorText(e);
+    }
+}
+
+QString errorText(const std::exception& e) {
+    if (auto* dbe = dynamic_cast<const db::DbError*>(&e)) return dbe->message();
+    return QString::fromUtf8(e.what());
+}
+
+void showUnexpected(const std::exception& e) {
+    Messages::error(errorText(e));
+}
+
+void setLastOpenError(TDM1& dm, const std::exception& e, const QString& sql) {
+    dm.LastOpenError = QStringLiteral("OPENMQ:Dati non accessibili :") + errorText(e) + QStringLiteral("!\r\n") + sql;
+}
+
+std::optional<QString> optText(const db::Row& row, const QString& name) {
+    if (row.isNull(name)) return std::nullopt;
+    return row.text(name);
+}
+
+QString numberText(const Decimal& d) {
+    return d.normalized().toString();
+}
+
+} // namespace quarvo::lookup

@@ -1,0 +1,55 @@
+#pragma once
+
+// Shared plumbing of the data module's lookups: where their statements run and how an
+// unexpected database failure reaches the operator.
+
+#include "app/TDM1.h"
+#include "app/db/Database.h"
+
+#include <QString>
+
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace quarvo::lookup {
+
+// Runs `f(tx)` in the transaction open on DB1, or in a short read-only one of its own that
+// ends with it (no transaction notice to the main window for a single select).
+template <class F>
+auto inReadTx(TDM1& dm, F&& f) -> decltype(f(std::declval<db::Transaction&>())) {
+    db::Database& db = dm.DB1();
+    if (db::Transaction* open = dm.transaction()) return f(*open);
+    auto own = db.begin(true);
+    if constexpr (std::is_void_v<decltype(f(*own))>) {
+        f(*own);
+        own->commit();
+    } else {
+        auto result = f(*own);
+        own->commit();
+        return result;
+    }
+}
+
+// First row of a select, or nullopt. Throws db::DbError.
+std::optional<db::Row> firstRow(TDM1& dm, const QString& sql, const db::Params& params = {});
+
+// Runs one writing statement in the open transaction, or commits it at once in its own.
+// Returns the error text (context + ":" + message), empty on success.
+QString execSql(TDM1& dm, const QString& context, const QString& sql, const db::Params& params = {});
+
+// Text of a failure that is not one of a lookup's own cases; the operator sees it as the
+// program would show any failed read, and the lookup answers "not found".
+QString errorText(const std::exception& e);
+void showUnexpected(const std::exception& e);
+
+// Sets LastOpenError as the data module's guarded open does.
+void setLastOpenError(TDM1& dm, const std::exception& e, const QString& sql);
+
+// A NULL-able text column: nullopt when NULL.
+std::optional<QString> optText(const db::Row& row, const QString& name);
+
+// A number as the program writes it in messages: "22", "5.5".
+QString numberText(const Decimal& d);
+
+} // namespace quarvo::lookup
