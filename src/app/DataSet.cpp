@@ -65,6 +65,7 @@ struct DataSet::TableMeta {
     std::vector<QString> names;    // their stored names, parallel to writable
     std::vector<int> key;          // result column indexes of the key
     std::vector<QString> keyNames; // their stored names
+    bool byPrimaryKey = false;     // the key is the table's primary key
 };
 
 DataSet::DataSet(TDM1* dm) : dm_(dm) {}
@@ -269,6 +270,7 @@ DataSet::TableMeta DataSet::loadTableMeta(db::Database& db, db::Transaction& tx)
         m.key.push_back(i);
         m.keyNames.push_back(n);
     }
+    m.byPrimaryKey = pkComplete;
     if (!pkComplete) {
         // No usable primary key: the row is found by all its comparable columns.
         m.key.clear();
@@ -299,6 +301,20 @@ QString keyCondition(const std::vector<QString>& keyNames, const std::vector<int
 
 } // namespace
 
+// " returning "C1", "C2" ..." of the written columns: the values as stored (defaults, triggers).
+QString DataSet::returningClause(const TableMeta& m) {
+    QStringList cols;
+    for (const QString& n : m.names) cols << quoteIdent(n);
+    return QStringLiteral(" returning ") + cols.join(QStringLiteral(", "));
+}
+
+void DataSet::takeStored(const TableMeta& m, const db::Row& stored) {
+    if (stored.columnCount() != static_cast<int>(m.writable.size())) return;
+    std::vector<QVariant> values = buffer_.values();
+    for (size_t j = 0; j < m.writable.size(); ++j) values[static_cast<size_t>(m.writable[j])] = stored.value(static_cast<int>(j));
+    buffer_ = db::Row(cols_, std::move(values));
+}
+
 void DataSet::post() {
     if (state_ != State::Edit && state_ != State::Insert)
         throw db::DbError(QStringLiteral("Dataset non in modifica o inserimento"));
@@ -323,7 +339,10 @@ void DataSet::post() {
             else
                 sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
                        marks.join(QStringLiteral(", ")) + QStringLiteral(")");
-            db.execute(tx, sql, params);
+            sql += returningClause(m);
+            db::Row stored;
+            db.execute(tx, sql, params, &stored);
+            takeStored(m, stored);
         });
         const int at = cur_ < 0 ? 0 : cur_ + 1;
         rows_.insert(rows_.begin() + at, buffer_);
@@ -345,10 +364,14 @@ void DataSet::post() {
             params.push_back(buffer_.value(i));
         }
         if (sets.isEmpty()) return;
-        const QString sql = QStringLiteral("update ") + quoteIdent(m.table) + QStringLiteral(" set ") +
-                            sets.join(QStringLiteral(", ")) + keyCondition(m.keyNames, m.key, original, params);
-        if (db.execute(tx, sql, params) == 0)
+        QString sql = QStringLiteral("update ") + quoteIdent(m.table) + QStringLiteral(" set ") +
+                      sets.join(QStringLiteral(", ")) + keyCondition(m.keyNames, m.key, original, params);
+        // Read the stored values back only when the key names one row (RETURNING allows no more).
+        if (m.byPrimaryKey) sql += returningClause(m);
+        db::Row stored;
+        if (db.execute(tx, sql, params, m.byPrimaryKey ? &stored : nullptr) == 0)
             throw db::DbError(QStringLiteral("Record non trovato: modificato o cancellato da un altro utente"));
+        if (m.byPrimaryKey) takeStored(m, stored);
     });
     rows_[static_cast<size_t>(cur_)] = buffer_;
     buffer_ = db::Row();

@@ -41,8 +41,9 @@ class TDM1;
 //    since insert() (so that column defaults apply to the others);
 //  - an UPDATE or DELETE that finds no row fails ("Record non trovato ..."); a row held by
 //    another transaction fails at once with the server's lock-conflict message.
-// After post() the buffer is kept as written; values that the database adds (defaults,
-// triggers) are seen only after reopening, which is what the head post-and-reopen routines do.
+// After post() the row holds the values as stored (read back with RETURNING, so column
+// defaults and before-triggers show), except after an update found by the all-columns key:
+// there the row is kept as written. Other rows are not refreshed: reopen for that.
 //
 // A failed post() leaves the dataset in its edit or insert state, so that the caller may
 // correct and post again, or cancel().
@@ -130,11 +131,13 @@ public:
     void deleteRow();
 
 private:
-    struct TableMeta;
+    struct TableMeta; // the write target, read from the metadata at each write
+    static QString returningClause(const TableMeta& m);
     TDM1& dm() const;
     void requireLive(const char* what) const;
     TableMeta loadTableMeta(db::Database& db, db::Transaction& tx) const;
     void setPosition(int index);
+    void takeStored(const TableMeta& m, const db::Row& stored);
 
     TDM1* dm_;
     QStringList sql_;

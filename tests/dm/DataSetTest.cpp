@@ -67,6 +67,7 @@ TEST_F(DmDataSet, OpenTableForInsertWritesOnlyTheColumnsSetAndDefaultsTheRest) {
     ASSERT_TRUE(PostWithError(q, err)) << err.toStdString();
     EXPECT_EQ(err, QString());
     EXPECT_FALSE(IsDataSetEmpty(q));
+    EXPECT_EQ(q.text(QStringLiteral("documentata")), QStringLiteral("N")); // read back as stored
 
     const auto rows = tdb->query(QStringLiteral("select * from FTESS"));
     ASSERT_EQ(rows.size(), 1u);
