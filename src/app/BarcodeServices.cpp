@@ -184,8 +184,8 @@ bool CheckSupplierBarcodeFree(TDM1& dm, const QString& article, const QString& b
 bool InsertSupplierBarcode(TDM1& dm, const QString& article, const QString& supplier, const QString& barcode) {
     if (!CheckSupplierBarcodeFree(dm, article, barcode)) return false;
     const QDateTime unset(QDate(1900, 1, 1), QTime(0, 0));
-    const QString error = lookup::execSql(
-        dm, QString(),
+    const QString error = dm.ExecSql(
+        QString(),
         QStringLiteral("insert into fbarcofor (bf_codart, bf_codfor, bf_barco, bf_flag1, bf_flag2, bf_flag3,"
                        " bf_flag4, bf_flag5, bf_flag6) values (?, ?, ?, ' ', ' ', 0, ?, ?, 0)"),
         {article, supplier, barcode, unset, unset});

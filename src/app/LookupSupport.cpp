@@ -8,22 +8,6 @@ std::optional<db::Row> firstRow(TDM1& dm, const QString& sql, const db::Params& 
     return inReadTx(dm, [&](db::Transaction& tx) { return dm.DB1().queryOne(tx, sql, params); });
 }
 
-QString execSql(TDM1& dm, const QString& context, const QString& sql, const db::Params& params) {
-    try {
-        db::Database& db = dm.DB1();
-        if (db::Transaction* open = dm.transaction()) {
-            db.execute(*open, sql, params);
-        } else {
-            auto own = db.begin();
-            db.execute(*own, sql, params);
-            own->commit();
-        }
-        return QString();
-    } catch (const std::exception& e) {
-        return context + QStringLiteral(":") + errorText(e);
-    }
-}
-
 QString errorText(const std::exception& e) {
     if (auto* dbe = dynamic_cast<const db::DbError*>(&e)) return dbe->message();
     return QString::fromUtf8(e.what());

@@ -34,10 +34,6 @@ auto inReadTx(TDM1& dm, F&& f) -> decltype(f(std::declval<db::Transaction&>())) 
 // First row of a select, or nullopt. Throws db::DbError.
 std::optional<db::Row> firstRow(TDM1& dm, const QString& sql, const db::Params& params = {});
 
-// Runs one writing statement in the open transaction, or commits it at once in its own.
-// Returns the error text (context + ":" + message), empty on success.
-QString execSql(TDM1& dm, const QString& context, const QString& sql, const db::Params& params = {});
-
 // Text of a failure that is not one of a lookup's own cases; the operator sees it as the
 // program would show any failed read, and the lookup answers "not found".
 QString errorText(const std::exception& e);

@@ -571,7 +571,7 @@ bool ReadMrpStatus(TDM1& dm, QDate& lastUpdate) {
 }
 
 bool UpdateMrpStatus(TDM1& dm, const QString& aligned, QString& errorText) {
-    errorText = lookup::execSql(dm, QString(),
+    errorText = dm.ExecSql(QString(),
                                 QStringLiteral("update fmrpstat set mr_lastupd = ?, mr_allineato = ?"),
                                 {Clock::today(), aligned});
     return errorText.trimmed().isEmpty();
