@@ -122,6 +122,37 @@ void DataSet::close() {
     bof_ = eof_ = true;
 }
 
+void DataSet::refresh() {
+    const int at = cur_;
+    open();
+    if (at > 0 && !rows_.empty()) setPosition(at);
+}
+
+bool DataSet::locate(const QStringList& names, const db::Params& values) {
+    if (state_ == State::Edit || state_ == State::Insert) post();
+    if (!cols_ || names.size() != static_cast<int>(values.size())) return false;
+    std::vector<int> idx;
+    for (const QString& n : names) {
+        const int i = cols_->indexOf(n);
+        if (i < 0) throw db::MissingColumnError(n);
+        idx.push_back(i);
+    }
+    auto normal = [](const QVariant& v) {
+        if (v.metaType().id() == QMetaType::QString) return QVariant(v.toString().remove(QRegularExpression(QStringLiteral(" +$"))));
+        return v;
+    };
+    for (int r = 0; r < recordCount(); ++r) {
+        const db::Row& row = rows_[static_cast<size_t>(r)];
+        bool all = true;
+        for (size_t k = 0; k < idx.size() && all; ++k) all = sameValue(normal(row.value(idx[k])), normal(values[k]));
+        if (all) {
+            setPosition(r);
+            return true;
+        }
+    }
+    return false;
+}
+
 void DataSet::setPosition(int index) {
     cur_ = rows_.empty() ? -1 : std::clamp(index, 0, recordCount() - 1);
     bof_ = false;

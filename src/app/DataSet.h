@@ -81,6 +81,8 @@ public:
     void open();
     // Drops rows and any pending edit; the SQL stays.
     void close();
+    // Runs the query again and stays at the same position (clamped to the new row count).
+    void refresh();
     bool isOpen() const { return state_ != State::Inactive; }
     State state() const { return state_; }
 
@@ -98,6 +100,10 @@ public:
     bool next();
     bool prior();
     void moveTo(int index);
+    // Moves to the first row whose columns equal the values (texts compared without trailing
+    // blanks); false, and the position unchanged, when there is none.
+    bool locate(const QStringList& names, const db::Params& values);
+    bool locate(const QString& name, const QVariant& value) { return locate(QStringList{name}, {value}); }
     const std::vector<db::Row>& rows() const { return rows_; }
 
     // ---- fields (the current row, or the edit/insert buffer) ----

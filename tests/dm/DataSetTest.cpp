@@ -217,3 +217,44 @@ TEST_F(DmDataSet, PostAndReopenOfADuplicateHeadAnswers255) {
 
 } // namespace
 } // namespace quarvo::test
+
+namespace quarvo::test {
+namespace {
+
+TEST_F(DmDataSet, NavigationLocateAndRefreshInTheCallersTransaction) {
+    for (const char* n : {"1", "2", "3"})
+        tdb->exec(QStringLiteral("insert into FTEST (tipo, c_clifor, d_documento, n_documento) values (?, ?, ?, ?)"),
+                  {QStringLiteral("EFT"), QStringLiteral("F1"), QDate(2024, 1, 1), QString::fromLatin1(n)});
+    DataSet q;
+    q.setRequestLive(true);
+    q.setSql(QStringLiteral("select * from FTEST where c_clifor = ? order by n_documento"), {QStringLiteral("F1")});
+    q.open();
+    EXPECT_TRUE(q.bof());
+    EXPECT_EQ(q.text(QStringLiteral("n_documento")), QStringLiteral("1"));
+    int seen = 0;
+    for (q.first(); !q.eof(); q.next()) ++seen;
+    EXPECT_EQ(seen, 3);
+    ASSERT_TRUE(q.locate(QStringLiteral("N_DOCUMENTO"), QStringLiteral("2")));
+    EXPECT_EQ(q.recNo(), 1);
+    EXPECT_FALSE(q.locate(QStringLiteral("n_documento"), QStringLiteral("9")));
+    EXPECT_EQ(q.recNo(), 1);
+
+    // Inside a transaction the result sees that transaction's own uncommitted rows.
+    ASSERT_EQ(dm->BeginDbTransaction(), QString());
+    ASSERT_EQ(dm->ExecSql(QStringLiteral("Ins"),
+                          QStringLiteral("insert into FTEST (tipo, c_clifor, d_documento, n_documento) values (?, ?, ?, ?)"),
+                          {QStringLiteral("EFT"), QStringLiteral("F1"), QDate(2024, 1, 1), QStringLiteral("4")}),
+              QString());
+    q.refresh();
+    EXPECT_EQ(q.recordCount(), 4);
+    EXPECT_EQ(q.recNo(), 1);
+    q.edit();
+    q.setValue(QStringLiteral("n_documento"), QStringLiteral("2b"));
+    q.last(); // moving on posts the pending edit
+    EXPECT_EQ(q.state(), DataSet::State::Browse);
+    ASSERT_EQ(dm->RollbackDbTransaction(), QString());
+    EXPECT_EQ(tdb->query(QStringLiteral("select * from FTEST where n_documento in ('2b', '4')")).size(), 0u);
+}
+
+} // namespace
+} // namespace quarvo::test
