@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/LookupSupport.h"
 #include "app/Messages.h"
+#include "app/records/Records.h"
 
 namespace quarvo {
 
@@ -369,6 +370,21 @@ bool IsNationalCliFor(TDM1& dm, const QString& docTypeCf, const QString& partyCo
     }
 }
 
+bool GetCategoryCounterAccount(TDM1& dm, bool national, const records::TFTIPDOCRecord& docType,
+                               const QString& ledgerKind, const QString& category, qint64& account) {
+    return GetCategoryCounterAccount(dm, national, docType.USCITA, ledgerKind, category, account);
+}
+
+bool GetArticleCounterAccount(TDM1& dm, bool national, const records::TFTIPDOCRecord& docType,
+                              const records::TFART2Record& article, qint64& account) {
+    return GetArticleCounterAccount(dm, national, docType.USCITA, article.CAT_VENDITA, article.CAT_ACQUISTO,
+                                    article.PRODUZ_PROPRIA, account);
+}
+
+bool IsNationalCliFor(TDM1& dm, const records::TFTIPDOCRecord& docType, const QString& partyCode) {
+    return IsNationalCliFor(dm, docType.CF, partyCode);
+}
+
 // ---- parties ----
 
 bool GetCarrierName(TDM1& dm, const QString& carrierCode, QString& name) {
@@ -387,6 +403,21 @@ bool GetCarrierName(TDM1& dm, const QString& carrierCode, QString& name) {
     } catch (const std::exception&) {
         Messages::error(QStringLiteral("Tabella Vettori non disponibile"));
         name = marker::Err;
+        return false;
+    }
+}
+
+bool ReadCarrierRecord(TDM1& dm, const QString& carrierCode, records::TFANACRecord& carrier) {
+    try {
+        auto row = firstRow(dm,
+                            QStringLiteral("select f.* from fanaf f join fctan c on c.ctan_cclifor = f.c_clifor"
+                                           " where f.c_clifor = ? and c.ctan_tp_personal = '12'"),
+                            {carrierCode});
+        if (!row) return false;
+        records::ReadFANACRecordFromFANAF(*row, carrier);
+        return true;
+    } catch (const std::exception&) {
+        Messages::error(QStringLiteral("Tabella Vettori non disponibile"));
         return false;
     }
 }

@@ -17,6 +17,12 @@
 
 namespace quarvo {
 
+namespace records {
+struct TFANACRecord;
+struct TFART2Record;
+struct TFTIPDOCRecord;
+} // namespace records
+
 // Markers written into a text result in place of a value.
 namespace marker {
 inline const QString Err = QStringLiteral("-ERR");               // the table cannot be read
@@ -85,9 +91,18 @@ bool GetArticleCounterAccount(TDM1& dm, bool national, const QString& docTypeUsc
 // FANAF otherwise.
 bool IsNationalCliFor(TDM1& dm, const QString& docTypeCf, const QString& partyCode);
 
+// The same three, given the document type (and article) records.
+bool GetCategoryCounterAccount(TDM1& dm, bool national, const records::TFTIPDOCRecord& docType,
+                               const QString& ledgerKind, const QString& category, qint64& account);
+bool GetArticleCounterAccount(TDM1& dm, bool national, const records::TFTIPDOCRecord& docType,
+                              const records::TFART2Record& article, qint64& account);
+bool IsNationalCliFor(TDM1& dm, const records::TFTIPDOCRecord& docType, const QString& partyCode);
+
 // ---- parties (FANAF with FCTAN) ----
 
 bool GetCarrierName(TDM1& dm, const QString& carrierCode, QString& name);
+// The carrier's whole FANAF row. Unreadable: message "Tabella Vettori non disponibile", false.
+bool ReadCarrierRecord(TDM1& dm, const QString& carrierCode, records::TFANACRecord& carrier);
 bool GetAgentByNumber(TDM1& dm, qint64 agentNumber, QString& agentCode, QString& name);
 
 // ---- causals (TECAU, TBCAU) ----

@@ -4,6 +4,7 @@
 #include "app/Clock.h"
 #include "app/Lookups.h"
 #include "app/Messages.h"
+#include "app/records/Records.h"
 
 #include <QVariant>
 
@@ -293,6 +294,10 @@ TEST_F(LookupsTest, CarriersAgentsAndCausals) {
     EXPECT_TRUE(GetAgentByNumber(*dm, 2, code, name));
     EXPECT_EQ(code, "AG1");
     EXPECT_EQ(name, "ROSSI MARIO");
+    records::TFANACRecord carrier;
+    EXPECT_TRUE(ReadCarrierRecord(*dm, "V1", carrier));
+    EXPECT_EQ(carrier.RAGIONESOCIALE, "TRASPORTI SRL");
+    EXPECT_FALSE(ReadCarrierRecord(*dm, "AG1", carrier));
     EXPECT_FALSE(GetAgentByNumber(*dm, 1, code, name));
     EXPECT_EQ(code, "");
     EXPECT_EQ(name, "-NON ESISTENTE-");
@@ -338,8 +343,25 @@ TEST_F(LookupsTest, CounterAccountsBySalesAndNationality) {
         EXPECT_TRUE(GetArticleCounterAccount(*dm, c.national, c.uscita, c.catV, c.catA, "P", account));
         EXPECT_EQ(account, c.account);
     }
+    // The party's nationality decides, read from customers or suppliers by the document type.
+    tdb->exec("insert into fanac (c_clifor, nazionalita) values ('P1', 'N')");
+    tdb->exec("insert into fanaf (c_clifor, nazionalita) values ('P1', 'E')");
+    records::TFTIPDOCRecord sale, purchase;
+    sale.CF = "C";
+    sale.USCITA = "S";
+    purchase.CF = "F";
+    purchase.USCITA = "N";
+    records::TFART2Record art;
+    art.CAT_VENDITA = "V1";
+    art.CAT_ACQUISTO = "A1";
     qint64 account = -1;
-    EXPECT_FALSE(GetCategoryCounterAccount(*dm, true, "S", "CV", "NOPE", account));
+    EXPECT_TRUE(IsNationalCliFor(*dm, sale, "P1"));
+    EXPECT_FALSE(IsNationalCliFor(*dm, purchase, "P1"));
+    EXPECT_TRUE(GetArticleCounterAccount(*dm, IsNationalCliFor(*dm, sale, "P1"), sale, art, account));
+    EXPECT_EQ(account, 1);
+    EXPECT_TRUE(GetArticleCounterAccount(*dm, IsNationalCliFor(*dm, purchase, "P1"), purchase, art, account));
+    EXPECT_EQ(account, 4);
+    EXPECT_FALSE(GetCategoryCounterAccount(*dm, true, sale, "CV", "NOPE", account));
     EXPECT_EQ(account, 0);
     QString descr;
     EXPECT_TRUE(GetAccountingCategoryDescription(*dm, "CA", "A1", descr));
