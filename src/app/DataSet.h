@@ -46,7 +46,12 @@ class TDM1;
 // there the row is kept as written. Other rows are not refreshed: reopen for that.
 //
 // A failed post() leaves the dataset in its edit or insert state, so that the caller may
-// correct and post again, or cancel().
+// correct and post again, or cancel(). The all-columns key cannot tell identical rows apart:
+// tables that are edited this way should have a primary key.
+//
+// The whole result is held in memory: fine for edit forms, heads and lookups; long lists
+// use the table model that reads in chunks. The shared routines built on this class
+// (IsDataSetEmpty, ResetQuery, OpenTableForInsert, PostWithError ...) are in DataSetHelpers.h.
 class DataSet {
 public:
     enum class State { Inactive, Browse, Edit, Insert };
