@@ -2,6 +2,7 @@
 #include "app/DataSet.h"
 #include "app/DataSetHelpers.h"
 #include "app/Messages.h"
+#include "app/SqlServices.h"
 #include "app/TDM1.h"
 
 #include "support/TestDatabase.h"
@@ -57,6 +58,15 @@ TEST_F(DmDataSet, OpenTableForInsertWritesOnlyTheColumnsSetAndDefaultsTheRest) {
     ASSERT_TRUE(OpenTableForInsert(QStringLiteral("FTESS"), q, err));
     EXPECT_EQ(err, QStringLiteral("untouched"));
     EXPECT_EQ(q.state(), DataSet::State::Insert);
+    // Column types by the dataset type names that exports show.
+    for (const auto& [column, type] : {std::pair{"TIPO", "String"}, {"D_DOCUMENTO", "Date"}, {"PESO", "BCD"}}) {
+        const auto& info = q.columnInfo();
+        const auto it = std::find_if(info.begin(), info.end(), [&](const db::ColumnInfo& c) { return c.name == QLatin1String(column); });
+        ASSERT_NE(it, info.end()) << column;
+        QString name;
+        FieldTypeToName(FieldTypeCode(*it), name);
+        EXPECT_EQ(name, QLatin1String(type)) << column;
+    }
     EXPECT_TRUE(IsDataSetEmpty(q)); // nothing stored yet
     q.setValue(QStringLiteral("tipo"), QStringLiteral("BOL"));
     q.setValue(QStringLiteral("C_CLIFOR"), QStringLiteral("C1"));
