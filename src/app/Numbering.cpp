@@ -3,6 +3,7 @@
 #include "app/Messages.h"
 #include "app/TDM1.h"
 #include "app/db/Database.h"
+#include "app/records/RecordLayouts.h"
 
 #include <QThread>
 
@@ -145,6 +146,23 @@ bool SettleJobOrderAndOrderLine(TDM1& dm, const JobOrderSettlement& job) {
 
 bool SettleJobOrderAndOrderLine(const JobOrderSettlement& job) {
     return SettleJobOrderAndOrderLine(DM1(), job);
+}
+
+JobOrderSettlement JobOrderSettlementOf(const records::TFCOMMESSARecord& job) {
+    JobOrderSettlement s;
+    s.cm_numero = job.cm_numero;
+    s.cm_data = job.cm_data.date();
+    s.cm_priorita = job.cm_priorita;
+    s.cm_tipoord = job.cm_tipoord;
+    s.cm_numord = job.cm_numord;
+    s.cm_dataord = job.cm_dataord.date();
+    s.cm_rigord = job.cm_rigord;
+    s.cm_c_clifor = job.cm_c_clifor;
+    return s;
+}
+
+bool SettleJobOrderAndOrderLine(const records::TFCOMMESSARecord& job) {
+    return SettleJobOrderAndOrderLine(DM1(), JobOrderSettlementOf(job));
 }
 
 Decimal GetOpenProductionQty(TDM1& dm, const QString& tipo, const QString& cliFor, const QDate& dDocumento,

@@ -14,6 +14,9 @@ namespace db {
 class Database;
 class Transaction;
 } // namespace db
+namespace records {
+struct TFCOMMESSARecord;
+} // namespace records
 
 // Waits between two attempts on a busy row; the argument is in milliseconds. Tests pass their
 // own to avoid real waits; an empty one sleeps.
@@ -49,6 +52,9 @@ struct JobOrderSettlement {
 // it for the caller to roll back); else in a transaction of its own, rolled back whole on failure.
 bool SettleJobOrderAndOrderLine(const JobOrderSettlement& job);
 bool SettleJobOrderAndOrderLine(TDM1& dm, const JobOrderSettlement& job);
+// The job-order entry as the document editors collect it.
+bool SettleJobOrderAndOrderLine(const records::TFCOMMESSARecord& job);
+JobOrderSettlement JobOrderSettlementOf(const records::TFCOMMESSARecord& job);
 
 // The quantity still to produce for an order line and article: the sum of PS_QTA - PS_QTA_VERS
 // over its unsettled schedule rows; 0 when there is none. A failing select throws db::DbError.

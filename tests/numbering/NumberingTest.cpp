@@ -3,6 +3,7 @@
 #include "app/Messages.h"
 #include "app/Numbering.h"
 #include "app/TDM1.h"
+#include "app/records/RecordLayouts.h"
 
 #include "support/TestDatabase.h"
 
@@ -170,7 +171,17 @@ TEST_F(SettlementTest, LastOpenLineSettlesTheHead) {
     EXPECT_EQ(lineStates(), (QStringList{QStringLiteral("S/2.5000"), QStringLiteral("N/0.0000")}));
     EXPECT_EQ(headState(), QStringLiteral("N"));
 
-    ASSERT_TRUE(SettleJobOrderAndOrderLine(*dm, job(2)));
+    // The second as the document editors hand it over, as a job-order record.
+    records::TFCOMMESSARecord rec;
+    rec.cm_numero = QStringLiteral("J2");
+    rec.cm_data = QDateTime(QDate(2024, 5, 12), QTime(0, 0));
+    rec.cm_priorita = 1;
+    rec.cm_tipoord = QStringLiteral("OCL");
+    rec.cm_numord = QStringLiteral("OC7");
+    rec.cm_dataord = QDateTime(orderDate, QTime(0, 0));
+    rec.cm_rigord = 2;
+    rec.cm_c_clifor = QStringLiteral("C001");
+    ASSERT_TRUE(SettleJobOrderAndOrderLine(rec));
     EXPECT_EQ(lineStates(), (QStringList{QStringLiteral("S/2.5000"), QStringLiteral("S/5.0000")}));
     EXPECT_EQ(headState(), QStringLiteral("S"));
     EXPECT_TRUE(Messages::shownTexts().isEmpty());
