@@ -1,19 +1,41 @@
 #include "app/Messages.h"
+#include "app/StartUp.h"
 #include "app/TDM1.h"
+#include "app/forms/MainWindowInstanceGuard.h"
 #include "app/forms/MessageBoxSink.h"
 #include "app/forms/TQUARVO.h"
 
 #include <QApplication>
-#include <QLocale>
+#include <QDir>
+#include <QTimer>
 
 using namespace quarvo;
 
+namespace {
+
+QString userName() {
+    QString u = qEnvironmentVariable("USER");
+    if (u.isEmpty()) u = qEnvironmentVariable("LOGNAME");
+    return u;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    ApplyFixedFormats();
     QApplication app(argc, argv);
-    // Fixed formats: the program never follows the system locale.
-    QLocale::setDefault(QLocale::c());
-    app.setApplicationName(TQUARVO::ApplicationTitle());
-    Messages::setSink(std::make_unique<MessageBoxSink>());
+    app.setApplicationName(ApplicationTitle());
+    app.setApplicationDisplayName(ApplicationTitle());
+
+    // One copy per program folder and user: a later copy brings the running one to the front
+    // and ends without a word.
+    MainWindowInstanceGuard guard(SingleInstanceKey(QCoreApplication::applicationDirPath(), userName()));
+    if (guard.notifyRunningCopy()) return 0;
+    guard.listen();
+
+    // A start check without a screen to answer on writes its messages to stderr.
+    const bool exitAfterStart = qEnvironmentVariableIsSet("QUARVO_EXIT_AFTER_START");
+    if (!exitAfterStart) Messages::setSink(std::make_unique<MessageBoxSink>());
 
     TDM1 dm;
     QStringList args = app.arguments();
@@ -25,8 +47,20 @@ int main(int argc, char* argv[]) {
         Messages::error(e.message());
         return 1;
     }
+
+    // The main window is shown at once: its first show and activation run while it waits.
     TQUARVO w;
-    w.show();
-    if (qEnvironmentVariableIsSet("QUARVO_EXIT_AFTER_START")) return 0;
+    QObject::connect(&guard, &MainWindowInstanceGuard::activationRequested, &w, &TQUARVO::bringToFront);
+    w.showMaximized();
+    QCoreApplication::processEvents();
+    // The other forms are created when first used.
+    w.FinishStartUp();
+
+    if (exitAfterStart) {
+        QCoreApplication::processEvents();
+        w.forceClose();
+        return w.startUpFinished() && !dm.isDB1Connected() ? 0 : 1;
+    }
+    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QCoreApplication::quit);
     return app.exec();
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/db/Database.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace quarvo {
+
+// One row of the e-invoice deadline panel.
+struct DeadlineRow {
+    QString type;       // document type of the oldest pending document
+    QString date;       // its date, dd.mm.yyyy
+    QString countdown;  // whole number, or empty
+    bool red = false;   // deadline near: fill red instead of dark blue
+};
+
+// The panel's three rows and, when the query failed, its message.
+struct DeadlinePanelState {
+    DeadlineRow deferred;  // kind 2
+    DeadlineRow immediate; // kind 1
+    DeadlineRow notes;     // kind 4
+    QString error;
+};
+
+// One result row of the deadline query.
+struct PendingEInvoice {
+    int kind = 0;
+    QString type;
+    QDate date;
+};
+
+// Fills the panel from pending rows ordered by date ascending, at `now`.
+DeadlinePanelState ComputeDeadlinePanel(const std::vector<PendingEInvoice>& rows, const QDateTime& now);
+
+// Per e-invoice kind and document type, the oldest document of the last two months that has no
+// FATT_FE row yet. Throws db::DbError.
+std::vector<PendingEInvoice> ReadPendingEInvoices(db::Database& db, const QDate& today);
+
+// Reads and computes; a failing query leaves the rows empty and sets `error`.
+DeadlinePanelState RefreshEInvoiceDeadlines(db::Database& db, const QDateTime& now);
+
+} // namespace quarvo

@@ -1,0 +1,57 @@
+#include "app/forms/MainWindowInstanceGuard.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+
+namespace quarvo {
+
+namespace {
+const QByteArray kRaise = QByteArrayLiteral("raise\n");
+}
+
+MainWindowInstanceGuard::MainWindowInstanceGuard(const QString& key, QObject* parent)
+    : QObject(parent), key_(key) {}
+
+MainWindowInstanceGuard::~MainWindowInstanceGuard() {
+    if (server_) server_->close();
+}
+
+bool MainWindowInstanceGuard::notifyRunningCopy(int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(key_);
+    if (!socket.waitForConnected(timeoutMs)) return false;
+    socket.write(kRaise);
+    socket.waitForBytesWritten(timeoutMs);
+    // Wait for the running copy to take the request before going away.
+    socket.waitForReadyRead(timeoutMs);
+    socket.disconnectFromServer();
+    return true;
+}
+
+bool MainWindowInstanceGuard::listen() {
+    if (!server_) {
+        server_ = new QLocalServer(this);
+        server_->setSocketOptions(QLocalServer::UserAccessOption);
+        connect(server_, &QLocalServer::newConnection, this, [this] {
+            while (QLocalSocket* s = server_->nextPendingConnection()) {
+                connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+                connect(s, &QLocalSocket::readyRead, this, [this, s] {
+                    if (!s->readAll().contains('\n')) return;
+                    s->write("ok\n");
+                    s->flush();
+                    emit activationRequested();
+                });
+            }
+        });
+    }
+    if (server_->isListening()) return true;
+    if (server_->listen(key_)) return true;
+    // A socket left by a copy that did not end cleanly: nobody answers on it.
+    if (server_->serverError() == QAbstractSocket::AddressInUseError) {
+        QLocalServer::removeServer(key_);
+        return server_->listen(key_);
+    }
+    return false;
+}
+
+} // namespace quarvo
