@@ -231,6 +231,8 @@ QString copyRows(TDM1& dm, const QString& baseTable, const std::vector<db::Colum
     const QString target = base + QStringLiteral("_PRT");
 
     QString error;
+    // Another user of the second connection keeps it; a connection opened here is closed again.
+    const bool wasConnected = dm.isIBDB1Connected();
     db::Database* ib = nullptr;
     std::unique_ptr<db::Transaction> tx;
     try {
@@ -276,7 +278,7 @@ QString copyRows(TDM1& dm, const QString& baseTable, const std::vector<db::Colum
         }
     }
     tx.reset();
-    if (ib) {
+    if (ib && !wasConnected) {
         try {
             ib->detach();
         } catch (const db::DbError&) {

@@ -46,7 +46,8 @@ const QStringList& PrintTableBaseNames();
 // same name; an empty text column is written as one blank " ", other values as they are (NULL
 // stays NULL). `query` is positioned on the first row to copy (its next() has answered true); the
 // rows from there to the end are copied. Returns an error text, empty on success; on failure
-// nothing is committed. The second connection is disconnected afterwards.
+// nothing is committed. The second connection is disconnected afterwards when this call
+// connected it.
 QString CopyQueryToPrintTable(const QString& baseTable, db::Cursor& query);
 QString CopyQueryToPrintTable(TDM1& dm, const QString& baseTable, db::Cursor& query);
 // The same for rows already read, described by `columns` (for the text rule).

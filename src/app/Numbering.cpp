@@ -118,23 +118,22 @@ bool SettleJobOrderAndOrderLine(TDM1& dm, const JobOrderSettlement& job) {
         Messages::error(orderError);
         return false;
     }
-    // The open-lines test is not guarded: a failing select reaches the caller, as it always has.
-    const bool openLines =
-        db.queryOne(tx,
-                    QStringLiteral("SELECT FIRST 1 PROGRESSIVO FROM FDORD WHERE N_DOCUMENTO = ? AND D_DOCUMENTO = ? "
-                                   "AND C_CLIFOR = ? AND TIPO = ? AND DOCUMENTATA = 'N'"),
-                    order)
-            .has_value();
-    if (!openLines) {
-        try {
+    try {
+        // The head is settled with its last open line.
+        const bool openLines =
+            db.queryOne(tx,
+                        QStringLiteral("SELECT FIRST 1 PROGRESSIVO FROM FDORD WHERE N_DOCUMENTO = ? AND D_DOCUMENTO = ? "
+                                       "AND C_CLIFOR = ? AND TIPO = ? AND DOCUMENTATA = 'N'"),
+                        order)
+                .has_value();
+        if (!openLines)
             db.execute(tx,
                        QStringLiteral("UPDATE FTORD SET DOCUMENTATA = 'S' WHERE N_DOCUMENTO = ? AND D_DOCUMENTO = ? "
                                       "AND C_CLIFOR = ? AND TIPO = ? AND DOCUMENTATA = 'N'"),
                        order);
-        } catch (const db::DbError&) {
-            Messages::error(orderError);
-            return false;
-        }
+    } catch (const db::DbError&) {
+        Messages::error(orderError);
+        return false;
     }
     const QString err = scope.commit();
     if (!err.isEmpty()) {

@@ -185,11 +185,13 @@ TEST_F(PrintCopyTest, EmptyTextBecomesABlankAndNullNumberStaysNull) {
 }
 
 TEST_F(PrintCopyTest, CopiesFromTheCurrentRowToTheEnd) {
+    dm->IBDB1(); // connected by another user: it stays connected
     EXPECT_EQ(copy(QStringLiteral("FTORD"), QStringLiteral("SELECT * FROM FTORD ORDER BY N_DOCUMENTO"), 2), QString());
     const auto rows = printed();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].text(QStringLiteral("N_DOCUMENTO")), QStringLiteral("P2"));
     EXPECT_EQ(rows[1].text(QStringLiteral("N_DOCUMENTO")), QStringLiteral("P3"));
+    EXPECT_TRUE(dm->isIBDB1Connected());
 }
 
 TEST_F(PrintCopyTest, FailureCommitsNothingAndUnknownTablesAreRefused) {
