@@ -41,6 +41,7 @@ QString templateDatabase() {
         db::Database dbase;
         db::ConnectionParams p;
         p.path = building;
+        p.forcedWrites = false;
         runner.createDatabase(dbase, p);
         dbase.detach();
         QFile::rename(building, path);

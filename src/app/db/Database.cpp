@@ -447,6 +447,7 @@ static IXpbBuilder* makeDpb(ThrowStatusWrapper* s, const ConnectionParams& p, bo
     if (!p.password.isEmpty()) dpb->insertString(s, isc_dpb_password, p.password.toUtf8().constData());
     dpb->insertString(s, isc_dpb_lc_ctype, "UTF8");
     dpb->insertInt(s, isc_dpb_sql_dialect, 3);
+    if (p.forcedWrites) dpb->insertInt(s, isc_dpb_force_write, *p.forcedWrites ? 1 : 0);
     if (creating) {
         dpb->insertInt(s, isc_dpb_page_size, p.pageSize);
         dpb->insertString(s, isc_dpb_set_db_charset, "UTF8");

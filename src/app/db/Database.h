@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -118,6 +119,9 @@ struct ConnectionParams {
     QString user = QStringLiteral("SYSDBA");
     QString password;          // ignored by the embedded engine
     int pageSize = 8192;
+    // Synchronous writes of the database file: set on attach when given. A new database is
+    // built with them off and switched on at the end (tests keep them off).
+    std::optional<bool> forcedWrites;
 };
 
 // One attachment to a Firebird database over fbclient's object API, dialect 3, UTF8.

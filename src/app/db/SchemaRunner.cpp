@@ -118,9 +118,18 @@ void SchemaRunner::run(Database& db) const {
 }
 
 void SchemaRunner::createDatabase(Database& db, const ConnectionParams& params) const {
-    db.create(params);
+    ConnectionParams building = params;
+    building.forcedWrites = false;
+    db.create(building);
     try {
         run(db);
+        if (params.forcedWrites.value_or(true)) {
+            // The finished database keeps its data safe on disk.
+            db.detach();
+            ConnectionParams finished = params;
+            finished.forcedWrites = true;
+            db.attach(finished);
+        }
     } catch (...) {
         // Leave no half-made database behind.
         try {
