@@ -20,36 +20,87 @@ struct CopiedColumn {
 
 // Head columns with their NULL rule; the key columns are never NULL.
 const CopiedColumn headColumns[] = {
-    {"TIPO", NullAs::Kept},              {"C_CLIFOR", NullAs::Kept},         {"D_DOCUMENTO", NullAs::Kept},
-    {"N_DOCUMENTO", NullAs::Kept},       {"DOCUMENTATA", NullAs::Kept},      {"CO_PAGAMENTO", NullAs::EmptyText},
-    {"BANCA_APPOGGIO", NullAs::EmptyText}, {"BANCA_AGENZIA", NullAs::EmptyText}, {"BANCA_ABI_CAB", NullAs::EmptyText},
-    {"BANCA_IBAN", NullAs::EmptyText},   {"BANCA_CIN", NullAs::EmptyText},   {"BANCA_SWIFT", NullAs::EmptyText},
-    {"RIF_BANCA", NullAs::EmptyText},    {"BANCA_CODICE_ISO", NullAs::EmptyText}, {"N_ORDINE", NullAs::EmptyText},
-    {"D_ORDINE", NullAs::ZeroDate},      {"NS_RIFERIMENTO", NullAs::EmptyText}, {"VS_RIFERIMENTO", NullAs::EmptyText},
-    {"L_DESTINAZIONE", NullAs::EmptyText}, {"A_MEZZO", NullAs::EmptyText},   {"CAUSALE", NullAs::EmptyText},
-    {"PORTO", NullAs::EmptyText},        {"N_COLLI", NullAs::Zero},          {"PESO", NullAs::Zero},
-    {"UM_PESO", NullAs::EmptyText},      {"DATARICHIESTA", NullAs::ZeroDate}, {"DATAEVASIONE", NullAs::ZeroDate},
-    {"ASPETTOBENI", NullAs::EmptyText},  {"D_INIZIOTRAS", NullAs::ZeroDate}, {"H_INIZIOTRAS", NullAs::EmptyText},
-    {"M_INIZIOTRAS", NullAs::EmptyText}, {"C_AGENTE", NullAs::EmptyText},    {"C_VETTORE", NullAs::EmptyText},
-    {"SCONTO", NullAs::Zero},            {"SPESE_NOIVA", NullAs::Zero},      {"DSPESE_NOIVA", NullAs::EmptyText},
-    {"SPESE_IVA", NullAs::Zero},         {"PSPESE_IVA", NullAs::Zero},       {"BOLLI", NullAs::Zero},
-    {"DBOLLI", NullAs::EmptyText},       {"SPESE_TRASPORTO", NullAs::Zero},  {"TOT_IMPONIBILE", NullAs::Zero},
-    {"TOT_DOCUMENTO", NullAs::Zero},     {"TRANSNUM", NullAs::EmptyText},    {"VALUTA", NullAs::EmptyText},
-    {"NOTA1", NullAs::EmptyText},        {"NOTA2", NullAs::EmptyText},       {"VOLUME", NullAs::Zero},
+    {"TIPO", NullAs::Kept},
+    {"C_CLIFOR", NullAs::Kept},
+    {"D_DOCUMENTO", NullAs::Kept},
+    {"N_DOCUMENTO", NullAs::Kept},
+    {"DOCUMENTATA", NullAs::Kept},
+    {"CO_PAGAMENTO", NullAs::EmptyText},
+    {"BANCA_APPOGGIO", NullAs::EmptyText},
+    {"BANCA_AGENZIA", NullAs::EmptyText},
+    {"BANCA_ABI_CAB", NullAs::EmptyText},
+    {"BANCA_IBAN", NullAs::EmptyText},
+    {"BANCA_CIN", NullAs::EmptyText},
+    {"BANCA_SWIFT", NullAs::EmptyText},
+    {"RIF_BANCA", NullAs::EmptyText},
+    {"BANCA_CODICE_ISO", NullAs::EmptyText},
+    {"N_ORDINE", NullAs::EmptyText},
+    {"D_ORDINE", NullAs::ZeroDate},
+    {"NS_RIFERIMENTO", NullAs::EmptyText},
+    {"VS_RIFERIMENTO", NullAs::EmptyText},
+    {"L_DESTINAZIONE", NullAs::EmptyText},
+    {"A_MEZZO", NullAs::EmptyText},
+    {"CAUSALE", NullAs::EmptyText},
+    {"PORTO", NullAs::EmptyText},
+    {"N_COLLI", NullAs::Zero},
+    {"PESO", NullAs::Zero},
+    {"UM_PESO", NullAs::EmptyText},
+    {"DATARICHIESTA", NullAs::ZeroDate},
+    {"DATAEVASIONE", NullAs::ZeroDate},
+    {"ASPETTOBENI", NullAs::EmptyText},
+    {"D_INIZIOTRAS", NullAs::ZeroDate},
+    {"H_INIZIOTRAS", NullAs::EmptyText},
+    {"M_INIZIOTRAS", NullAs::EmptyText},
+    {"C_AGENTE", NullAs::EmptyText},
+    {"C_VETTORE", NullAs::EmptyText},
+    {"SCONTO", NullAs::Zero},
+    {"SPESE_NOIVA", NullAs::Zero},
+    {"DSPESE_NOIVA", NullAs::EmptyText},
+    {"SPESE_IVA", NullAs::Zero},
+    {"PSPESE_IVA", NullAs::Zero},
+    {"BOLLI", NullAs::Zero},
+    {"DBOLLI", NullAs::EmptyText},
+    {"SPESE_TRASPORTO", NullAs::Zero},
+    {"TOT_IMPONIBILE", NullAs::Zero},
+    {"TOT_DOCUMENTO", NullAs::Zero},
+    {"TRANSNUM", NullAs::EmptyText},
+    {"VALUTA", NullAs::EmptyText},
+    {"NOTA1", NullAs::EmptyText},
+    {"NOTA2", NullAs::EmptyText},
+    {"VOLUME", NullAs::Zero},
 };
 
 // Line columns with their NULL rule. MOVITRANS is a number (the stock transaction).
 const CopiedColumn lineColumns[] = {
-    {"TIPO", NullAs::Kept},             {"D_DOCUMENTO", NullAs::Kept},     {"C_CLIFOR", NullAs::Kept},
-    {"N_DOCUMENTO", NullAs::Kept},      {"DOCUMENTATA", NullAs::Kept},     {"PROGRESSIVO", NullAs::Kept},
-    {"CODART", NullAs::EmptyText},      {"DESCART", NullAs::EmptyText},    {"DESCR_ESTESA", NullAs::EmptyText},
-    {"UNMISURA", NullAs::EmptyText},    {"QTA", NullAs::Zero},             {"LIST_NETTO", NullAs::Zero},
-    {"SCONTO_P1", NullAs::Zero},        {"SCONTO_P2", NullAs::Zero},       {"SCONTO_P3", NullAs::Zero},
-    {"IMPORTO", NullAs::Zero},          {"DATACONSEGNA", NullAs::ZeroDate}, {"IVA", NullAs::Zero},
-    {"QTAESE", NullAs::Zero},           {"QTACONS", NullAs::Zero},         {"TIPORD", NullAs::EmptyText},
-    {"NUMORD", NullAs::EmptyText},      {"DATAORD", NullAs::ZeroDate},     {"RIGORD", NullAs::Zero},
-    {"DA_DOCUMENTO", NullAs::ZeroDate}, {"NU_DOCUMENTO", NullAs::EmptyText}, {"CAUSALE", NullAs::EmptyText},
-    {"MOVITRANS", NullAs::Zero},        {"TRANSNUM", NullAs::EmptyText},
+    {"TIPO", NullAs::Kept},
+    {"D_DOCUMENTO", NullAs::Kept},
+    {"C_CLIFOR", NullAs::Kept},
+    {"N_DOCUMENTO", NullAs::Kept},
+    {"DOCUMENTATA", NullAs::Kept},
+    {"PROGRESSIVO", NullAs::Kept},
+    {"CODART", NullAs::EmptyText},
+    {"DESCART", NullAs::EmptyText},
+    {"DESCR_ESTESA", NullAs::EmptyText},
+    {"UNMISURA", NullAs::EmptyText},
+    {"QTA", NullAs::Zero},
+    {"LIST_NETTO", NullAs::Zero},
+    {"SCONTO_P1", NullAs::Zero},
+    {"SCONTO_P2", NullAs::Zero},
+    {"SCONTO_P3", NullAs::Zero},
+    {"IMPORTO", NullAs::Zero},
+    {"DATACONSEGNA", NullAs::ZeroDate},
+    {"IVA", NullAs::Zero},
+    {"QTAESE", NullAs::Zero},
+    {"QTACONS", NullAs::Zero},
+    {"TIPORD", NullAs::EmptyText},
+    {"NUMORD", NullAs::EmptyText},
+    {"DATAORD", NullAs::ZeroDate},
+    {"RIGORD", NullAs::Zero},
+    {"DA_DOCUMENTO", NullAs::ZeroDate},
+    {"NU_DOCUMENTO", NullAs::EmptyText},
+    {"CAUSALE", NullAs::EmptyText},
+    {"MOVITRANS", NullAs::Zero},
+    {"TRANSNUM", NullAs::EmptyText},
 };
 
 const QString documentKey = QStringLiteral(
@@ -63,12 +114,13 @@ struct CatalogueColumn {
 // The columns of a table in their order, from the catalogue.
 std::vector<CatalogueColumn> tableColumns(db::Database& db, db::Transaction& tx, const QString& table) {
     std::vector<CatalogueColumn> out;
-    const auto rows = db.query(tx,
-                               QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME) AS NAME, F.RDB$FIELD_TYPE AS FTYPE "
-                                              "FROM RDB$RELATION_FIELDS RF "
-                                              "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                                              "WHERE RF.RDB$RELATION_NAME = ? ORDER BY RF.RDB$FIELD_POSITION"),
-                               {table});
+    const auto rows =
+        db.query(tx,
+                 QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME) AS NAME, F.RDB$FIELD_TYPE AS FTYPE "
+                                "FROM RDB$RELATION_FIELDS RF "
+                                "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                "WHERE RF.RDB$RELATION_NAME = ? ORDER BY RF.RDB$FIELD_POSITION"),
+                 {table});
     for (const db::Row& r : rows)
         out.push_back({r.text(QStringLiteral("NAME")), static_cast<int>(r.integer(QStringLiteral("FTYPE")))});
     return out;
@@ -83,9 +135,11 @@ QString quoted(const QString& identifier) {
 QString buildCopy(db::Database& db, db::Transaction& tx, const QString& from, const QString& to,
                   const CopiedColumn* listed, size_t listedCount) {
     QHash<QString, NullAs> rules;
-    for (size_t i = 0; i < listedCount; ++i) rules.insert(QString::fromLatin1(listed[i].name), listed[i].nullAs);
+    for (size_t i = 0; i < listedCount; ++i)
+        rules.insert(QString::fromLatin1(listed[i].name), listed[i].nullAs);
     QHash<QString, int> source;
-    for (const CatalogueColumn& c : tableColumns(db, tx, from)) source.insert(c.name.toUpper(), c.fieldType);
+    for (const CatalogueColumn& c : tableColumns(db, tx, from))
+        source.insert(c.name.toUpper(), c.fieldType);
     QStringList targets, values;
     for (const CatalogueColumn& c : tableColumns(db, tx, to)) {
         const QString name = c.name.toUpper();
@@ -102,16 +156,17 @@ QString buildCopy(db::Database& db, db::Transaction& tx, const QString& from, co
             expr = QStringLiteral("COALESCE(%1, 0)").arg(col);
             break;
         case NullAs::ZeroDate:
-            expr = source.value(name) == 35 ? QStringLiteral("COALESCE(%1, TIMESTAMP '1899-12-30 00:00:00')").arg(col)
-                                            : QStringLiteral("COALESCE(%1, DATE '1899-12-30')").arg(col);
+            expr = source.value(name) == 35
+                       ? QStringLiteral("COALESCE(%1, TIMESTAMP '1899-12-30 00:00:00')").arg(col)
+                       : QStringLiteral("COALESCE(%1, DATE '1899-12-30')").arg(col);
             break;
         }
         targets << col;
         values << expr;
     }
     if (targets.isEmpty()) return QString();
-    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4").arg(to, targets.join(QStringLiteral(", ")),
-                                                                        values.join(QStringLiteral(", ")), from) +
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+               .arg(to, targets.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), from) +
            documentKey;
 }
 
@@ -157,7 +212,8 @@ bool ArchiveDocument(TDM1& dm, int kind, const QString& nDocumento, const QStrin
     try {
         db.queryOne(tx, QStringLiteral("SELECT FIRST 1 TIPO FROM ") + t->fromHead + documentKey, key);
         insert = buildCopy(db, tx, t->fromHead, t->toHead, headColumns, std::size(headColumns));
-        if (insert.isEmpty()) throw db::DbError(QStringLiteral("tabella ") + t->toHead + QStringLiteral(" assente"));
+        if (insert.isEmpty())
+            throw db::DbError(QStringLiteral("tabella ") + t->toHead + QStringLiteral(" assente"));
     } catch (const db::DbError& e) {
         Messages::error(QStringLiteral("Archivio non disponibile:") + e.message());
         return false;
@@ -174,7 +230,8 @@ bool ArchiveDocument(TDM1& dm, int kind, const QString& nDocumento, const QStrin
     try {
         db.queryOne(tx, QStringLiteral("SELECT FIRST 1 PROGRESSIVO FROM ") + t->fromLines + documentKey, key);
         insert = buildCopy(db, tx, t->fromLines, t->toLines, lineColumns, std::size(lineColumns));
-        if (insert.isEmpty()) throw db::DbError(QStringLiteral("tabella ") + t->toLines + QStringLiteral(" assente"));
+        if (insert.isEmpty())
+            throw db::DbError(QStringLiteral("tabella ") + t->toLines + QStringLiteral(" assente"));
     } catch (const db::DbError& e) {
         Messages::error(QStringLiteral("Archivio Dettagli non disponibile:") + e.message());
         return false;
@@ -209,8 +266,9 @@ bool ArchiveDocument(int kind, const QString& nDocumento, const QString& documen
 }
 
 const QStringList& PrintTableBaseNames() {
-    static const QStringList names{QStringLiteral("FTESS"),   QStringLiteral("FDETS"), QStringLiteral("FTESS_DEXT"),
-                                   QStringLiteral("FTORD"),   QStringLiteral("FDORD"), QStringLiteral("FTPREVC"),
+    static const QStringList names{QStringLiteral("FTESS"),      QStringLiteral("FDETS"),
+                                   QStringLiteral("FTESS_DEXT"), QStringLiteral("FTORD"),
+                                   QStringLiteral("FDORD"),      QStringLiteral("FTPREVC"),
                                    QStringLiteral("FDPREVC")};
     return names;
 }
@@ -224,7 +282,8 @@ bool isTextColumn(const db::ColumnInfo& c) {
 
 // Copies rows handed out one by one by `nextRow` (false at the end) into <base>_PRT.
 template <typename NextRow>
-QString copyRows(TDM1& dm, const QString& baseTable, const std::vector<db::ColumnInfo>& columns, NextRow nextRow) {
+QString copyRows(TDM1& dm, const QString& baseTable, const std::vector<db::ColumnInfo>& columns,
+                 NextRow nextRow) {
     const QString base = baseTable.trimmed().toUpper();
     if (!PrintTableBaseNames().contains(base))
         return QStringLiteral("Tabella di stampa non prevista:") + baseTable;
@@ -239,18 +298,22 @@ QString copyRows(TDM1& dm, const QString& baseTable, const std::vector<db::Colum
         ib = &dm.IBDB1();
         tx = ib->begin();
         QHash<QString, QString> targetColumns;
-        for (const CatalogueColumn& c : tableColumns(*ib, *tx, target)) targetColumns.insert(c.name.toUpper(), c.name);
-        if (targetColumns.isEmpty()) throw db::DbError(QStringLiteral("Tabella ") + target + QStringLiteral(" non trovata"));
+        for (const CatalogueColumn& c : tableColumns(*ib, *tx, target))
+            targetColumns.insert(c.name.toUpper(), c.name);
+        if (targetColumns.isEmpty())
+            throw db::DbError(QStringLiteral("Tabella ") + target + QStringLiteral(" non trovata"));
         QStringList names, marks;
         for (const db::ColumnInfo& c : columns) {
             const QString name = targetColumns.value(c.name.toUpper());
             if (name.isEmpty())
-                throw db::DbError(target + QStringLiteral(": campo '") + c.name + QStringLiteral("' non trovato"));
+                throw db::DbError(target + QStringLiteral(": campo '") + c.name +
+                                  QStringLiteral("' non trovato"));
             names << quoted(name);
             marks << QStringLiteral("?");
         }
-        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(target, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        const QString insert =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(target, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         const db::Row* row = nullptr;
         while ((row = nextRow()) != nullptr) {
             db::Params values;
@@ -306,7 +369,8 @@ QString CopyQueryToPrintTable(const QString& baseTable, db::Cursor& query) {
 QString CopyQueryToPrintTable(TDM1& dm, const QString& baseTable, const std::vector<db::ColumnInfo>& columns,
                               const std::vector<db::Row>& rows) {
     size_t i = 0;
-    return copyRows(dm, baseTable, columns, [&]() -> const db::Row* { return i < rows.size() ? &rows[i++] : nullptr; });
+    return copyRows(dm, baseTable, columns,
+                    [&]() -> const db::Row* { return i < rows.size() ? &rows[i++] : nullptr; });
 }
 
 } // namespace quarvo

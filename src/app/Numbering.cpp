@@ -32,9 +32,9 @@ bool NextDocumentNumber(db::Database& db, db::Transaction& tx, const QString& co
     number.clear();
     // One statement reads and advances the counter: the row stays locked by this transaction
     // until it ends, so a second workstation cannot get the same value.
-    static const QString draw = QStringLiteral(
-        "UPDATE FNUMDOC SET ND_PROGRESSIVO = COALESCE(ND_PROGRESSIVO, 0) + 1 "
-        "WHERE ND_CODICE = ? RETURNING ND_PROGRESSIVO, ND_PREFISSO");
+    static const QString draw =
+        QStringLiteral("UPDATE FNUMDOC SET ND_PROGRESSIVO = COALESCE(ND_PROGRESSIVO, 0) + 1 "
+                       "WHERE ND_CODICE = ? RETURNING ND_PROGRESSIVO, ND_PREFISSO");
     for (int attempt = 1; attempt <= DrawAttempts; ++attempt) {
         try {
             db::Row row;
@@ -65,8 +65,8 @@ bool NextDocumentNumber(TDM1& dm, const QString& code, QString& number, const Re
     number.clear();
     TransactionScope scope(dm);
     if (!scope.ok()) {
-        Messages::fatal(QStringLiteral("FATAL:Archivio Numer. non disponibile per:") + code + QStringLiteral(":") +
-                        scope.error());
+        Messages::fatal(QStringLiteral("FATAL:Archivio Numer. non disponibile per:") + code +
+                        QStringLiteral(":") + scope.error());
         return false;
     }
     if (!NextDocumentNumber(scope.db(), scope.tx(), code, number, pause)) {
@@ -122,15 +122,17 @@ bool SettleJobOrderAndOrderLine(TDM1& dm, const JobOrderSettlement& job) {
         // The head is settled with its last open line.
         const bool openLines =
             db.queryOne(tx,
-                        QStringLiteral("SELECT FIRST 1 PROGRESSIVO FROM FDORD WHERE N_DOCUMENTO = ? AND D_DOCUMENTO = ? "
-                                       "AND C_CLIFOR = ? AND TIPO = ? AND DOCUMENTATA = 'N'"),
+                        QStringLiteral(
+                            "SELECT FIRST 1 PROGRESSIVO FROM FDORD WHERE N_DOCUMENTO = ? AND D_DOCUMENTO = ? "
+                            "AND C_CLIFOR = ? AND TIPO = ? AND DOCUMENTATA = 'N'"),
                         order)
                 .has_value();
         if (!openLines)
-            db.execute(tx,
-                       QStringLiteral("UPDATE FTORD SET DOCUMENTATA = 'S' WHERE N_DOCUMENTO = ? AND D_DOCUMENTO = ? "
-                                      "AND C_CLIFOR = ? AND TIPO = ? AND DOCUMENTATA = 'N'"),
-                       order);
+            db.execute(
+                tx,
+                QStringLiteral("UPDATE FTORD SET DOCUMENTATA = 'S' WHERE N_DOCUMENTO = ? AND D_DOCUMENTO = ? "
+                               "AND C_CLIFOR = ? AND TIPO = ? AND DOCUMENTATA = 'N'"),
+                order);
     } catch (const db::DbError&) {
         Messages::error(orderError);
         return false;

@@ -19,26 +19,29 @@ protected:
                                  "BANCA_AGENZIA, NOTA1, TOT_DOCUMENTO, N_COLLI, PESO, D_ORDINE) "
                                  "VALUES ('OCL', 'C001', ?, ?, 'N', ?, ?, ?, NULL, NULL, NULL)")
                       .arg(t.fromHead),
-                  {docDate, number, QStringLiteral("Agenzia \"Centro\""), QStringLiteral("Consegna \"urgente\""),
+                  {docDate, number, QStringLiteral("Agenzia \"Centro\""),
+                   QStringLiteral("Consegna \"urgente\""),
                    QVariant::fromValue(Decimal::fromString(QStringLiteral("1234.56")))});
         for (int i = 1; i <= lines; ++i)
             tdb->exec(QStringLiteral("INSERT INTO %1 (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
                                      "DOCUMENTATA, CODART, DESCART, DESCR_ESTESA, QTA, IMPORTO, COD_IVA) "
                                      "VALUES ('OCL', 'C001', ?, ?, ?, 'N', ?, NULL, ?, ?, NULL, '22')")
                           .arg(t.fromLines),
-                      {docDate, number, i, QStringLiteral("ART%1").arg(i), QStringLiteral("riga %1\nseconda").arg(i),
-                       QVariant::fromValue(Decimal(i))});
+                      {docDate, number, i, QStringLiteral("ART%1").arg(i),
+                       QStringLiteral("riga %1\nseconda").arg(i), QVariant::fromValue(Decimal(i))});
     }
     size_t count(const QString& table, const QString& number = QStringLiteral("OC1")) const {
-        return tdb->query(QStringLiteral("SELECT TIPO FROM %1 WHERE N_DOCUMENTO = ?").arg(table), {number}).size();
+        return tdb->query(QStringLiteral("SELECT TIPO FROM %1 WHERE N_DOCUMENTO = ?").arg(table), {number})
+            .size();
     }
     bool archive(int kind, const QString& number = QStringLiteral("OC1")) {
-        return ArchiveDocument(*dm, kind, number, QStringLiteral("N"), QStringLiteral("C001"), QStringLiteral("OCL"),
-                               docDate);
+        return ArchiveDocument(*dm, kind, number, QStringLiteral("N"), QStringLiteral("C001"),
+                               QStringLiteral("OCL"), docDate);
     }
     void listenToTransactions() {
         dm->MainWindowRegistered = true;
-        QObject::connect(dm.get(), &TDM1::transactionStateChanged, [this](bool open) { notices.push_back(open); });
+        QObject::connect(dm.get(), &TDM1::transactionStateChanged,
+                         [this](bool open) { notices.push_back(open); });
     }
     std::vector<bool> notices;
     const ArchiveTables orders = *SetArchiveTables(ArchiveOrders);
@@ -151,8 +154,9 @@ protected:
                                  "VALUES ('OCL', 'C001', ?, 'P1', 'N', '', NULL, NULL, 10.5)"),
                   {docDate});
         for (const char* n : {"P2", "P3"})
-            tdb->exec(QStringLiteral("INSERT INTO FTORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, "
-                                     "VS_RIFERIMENTO, NOTA1, PESO) VALUES ('OCL', 'C001', ?, ?, 'N', 'rif', 'nota', 2)"),
+            tdb->exec(QStringLiteral(
+                          "INSERT INTO FTORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, "
+                          "VS_RIFERIMENTO, NOTA1, PESO) VALUES ('OCL', 'C001', ?, ?, 'N', 'rif', 'nota', 2)"),
                       {docDate, QString::fromLatin1(n)});
     }
     // Opens `sql` on the main connection, moves to row `first` (1-based) and copies from there.
@@ -170,7 +174,8 @@ protected:
 };
 
 TEST_F(PrintCopyTest, EmptyTextBecomesABlankAndNullNumberStaysNull) {
-    EXPECT_EQ(copy(QStringLiteral("ftord"), QStringLiteral("SELECT * FROM FTORD ORDER BY N_DOCUMENTO")), QString());
+    EXPECT_EQ(copy(QStringLiteral("ftord"), QStringLiteral("SELECT * FROM FTORD ORDER BY N_DOCUMENTO")),
+              QString());
     const auto rows = printed();
     ASSERT_EQ(rows.size(), 3u);
     // Empty and NULL texts are stored as a blank (never NULL); the NULL weight stays NULL.
@@ -186,7 +191,8 @@ TEST_F(PrintCopyTest, EmptyTextBecomesABlankAndNullNumberStaysNull) {
 
 TEST_F(PrintCopyTest, CopiesFromTheCurrentRowToTheEnd) {
     dm->IBDB1(); // connected by another user: it stays connected
-    EXPECT_EQ(copy(QStringLiteral("FTORD"), QStringLiteral("SELECT * FROM FTORD ORDER BY N_DOCUMENTO"), 2), QString());
+    EXPECT_EQ(copy(QStringLiteral("FTORD"), QStringLiteral("SELECT * FROM FTORD ORDER BY N_DOCUMENTO"), 2),
+              QString());
     const auto rows = printed();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].text(QStringLiteral("N_DOCUMENTO")), QStringLiteral("P2"));
@@ -196,16 +202,18 @@ TEST_F(PrintCopyTest, CopiesFromTheCurrentRowToTheEnd) {
 
 TEST_F(PrintCopyTest, FailureCommitsNothingAndUnknownTablesAreRefused) {
     // The second row does not fit the print table: the first is not kept either.
-    const QString err = copy(QStringLiteral("FTORD"),
-                             QStringLiteral("SELECT 'OCL' AS TIPO, 'C001' AS C_CLIFOR, DATE '2024-06-03' AS D_DOCUMENTO, "
-                                            "'X1' AS N_DOCUMENTO FROM RDB$DATABASE UNION ALL "
-                                            "SELECT 'TOO LONG', 'C001', DATE '2024-06-03', 'X2' FROM RDB$DATABASE"));
+    const QString err =
+        copy(QStringLiteral("FTORD"),
+             QStringLiteral("SELECT 'OCL' AS TIPO, 'C001' AS C_CLIFOR, DATE '2024-06-03' AS D_DOCUMENTO, "
+                            "'X1' AS N_DOCUMENTO FROM RDB$DATABASE UNION ALL "
+                            "SELECT 'TOO LONG', 'C001', DATE '2024-06-03', 'X2' FROM RDB$DATABASE"));
     EXPECT_FALSE(err.isEmpty());
     EXPECT_TRUE(printed().empty());
     EXPECT_FALSE(dm->isIBDB1Connected());
 
     EXPECT_FALSE(copy(QStringLiteral("FANAC"), QStringLiteral("SELECT * FROM FTORD")).isEmpty());
-    EXPECT_FALSE(copy(QStringLiteral("FTORD"), QStringLiteral("SELECT TIPO AS NO_SUCH_COLUMN FROM FTORD")).isEmpty());
+    EXPECT_FALSE(
+        copy(QStringLiteral("FTORD"), QStringLiteral("SELECT TIPO AS NO_SUCH_COLUMN FROM FTORD")).isEmpty());
     EXPECT_TRUE(printed().empty());
     EXPECT_TRUE(Messages::shownTexts().isEmpty()); // the caller shows the text
 }

@@ -1,7 +1,7 @@
 // Drawing numbers from FNUMDOC, settling job orders with their order lines, and the quantity
 // still to produce for an order line.
-#include "app/Messages.h"
 #include "app/Numbering.h"
+#include "app/Messages.h"
 #include "app/TDM1.h"
 #include "app/records/RecordLayouts.h"
 
@@ -20,7 +20,8 @@ protected:
                                  "VALUES ('XOP', 'XOP', 41, 0)"));
     }
     qint64 counter(const QString& code = QStringLiteral("XOP")) const {
-        auto rows = tdb->query(QStringLiteral("SELECT ND_PROGRESSIVO FROM FNUMDOC WHERE ND_CODICE = ?"), {code});
+        auto rows =
+            tdb->query(QStringLiteral("SELECT ND_PROGRESSIVO FROM FNUMDOC WHERE ND_CODICE = ?"), {code});
         return rows.empty() ? -1 : rows.front().integer(QStringLiteral("ND_PROGRESSIVO"));
     }
     // Counts the pauses instead of sleeping; `onPause` runs at each.
@@ -65,12 +66,14 @@ TEST_F(NumberingTest, MissingSeriesWritesNothing) {
 TEST_F(NumberingTest, RowHeldByAnotherWorkstationIsRetriedSixTimesThenRefused) {
     auto other = tdb->attach();
     auto otherTx = other->begin();
-    other->execute(*otherTx, QStringLiteral("UPDATE FNUMDOC SET ND_PROGRESSIVO = 50 WHERE ND_CODICE = 'XOP'"));
+    other->execute(*otherTx,
+                   QStringLiteral("UPDATE FNUMDOC SET ND_PROGRESSIVO = 50 WHERE ND_CODICE = 'XOP'"));
 
     QString number;
     EXPECT_FALSE(NextDocumentNumber(*dm, QStringLiteral("XOP"), number, countingPause()));
     EXPECT_EQ(pauses, std::vector<int>(6, 1000));
-    EXPECT_EQ(Messages::shownTexts(), QStringList{QStringLiteral("Errore in generazione numerazione per:XOP")});
+    EXPECT_EQ(Messages::shownTexts(),
+              QStringList{QStringLiteral("Errore in generazione numerazione per:XOP")});
     EXPECT_FALSE(dm->InTransaction());
 
     otherTx->rollback();
@@ -102,7 +105,8 @@ TEST_F(NumberingTest, TwoWorkstationsNeverGetTheSameNumber) {
         auto tx = other->begin();
         ASSERT_TRUE(NextDocumentNumber(*other, *tx, QStringLiteral("XOP"), number, countingPause()));
         drawn.push_back(number);
-        ASSERT_TRUE(NextDocumentNumber(*dm, QStringLiteral("XOP"), number, countingPause([&] { tx->commit(); })));
+        ASSERT_TRUE(
+            NextDocumentNumber(*dm, QStringLiteral("XOP"), number, countingPause([&] { tx->commit(); })));
         drawn.push_back(number);
     }
     EXPECT_EQ(pauses.size(), 6u);
@@ -122,15 +126,19 @@ protected:
                                  "VALUES ('OCL', 'C001', ?, 'OC7', 'N')"),
                   {orderDate});
         for (int line : {1, 2}) {
-            tdb->exec(QStringLiteral("INSERT INTO FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
-                                     "DOCUMENTATA, CODART, QTA, QTACONS) VALUES ('OCL', 'C001', ?, 'OC7', ?, 'N', "
-                                     "'ART', ?, 0)"),
-                      {orderDate, line, QVariant::fromValue(Decimal::fromString(QStringLiteral("2.5")) * Decimal(line))});
-            tdb->exec(QStringLiteral("INSERT INTO FCOMMESSE (CM_NUMERO, CM_DATA, CM_PRIORITA, CM_QTA_RICHIESTA, "
-                                     "CM_QTA_SALDATA, CM_TIPOORD, CM_DATAORD, CM_NUMORD, CM_RIGORD, CM_C_CLIFOR) "
-                                     "VALUES (?, ?, 1, ?, 0, 'OCL', ?, 'OC7', ?, 'C001')"),
-                      {QStringLiteral("J%1").arg(line), QDate(2024, 5, 12),
-                       QVariant::fromValue(Decimal::fromString(QStringLiteral("2.5")) * Decimal(line)), orderDate, line});
+            tdb->exec(
+                QStringLiteral("INSERT INTO FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
+                               "DOCUMENTATA, CODART, QTA, QTACONS) VALUES ('OCL', 'C001', ?, 'OC7', ?, 'N', "
+                               "'ART', ?, 0)"),
+                {orderDate, line,
+                 QVariant::fromValue(Decimal::fromString(QStringLiteral("2.5")) * Decimal(line))});
+            tdb->exec(
+                QStringLiteral("INSERT INTO FCOMMESSE (CM_NUMERO, CM_DATA, CM_PRIORITA, CM_QTA_RICHIESTA, "
+                               "CM_QTA_SALDATA, CM_TIPOORD, CM_DATAORD, CM_NUMORD, CM_RIGORD, CM_C_CLIFOR) "
+                               "VALUES (?, ?, 1, ?, 0, 'OCL', ?, 'OC7', ?, 'C001')"),
+                {QStringLiteral("J%1").arg(line), QDate(2024, 5, 12),
+                 QVariant::fromValue(Decimal::fromString(QStringLiteral("2.5")) * Decimal(line)), orderDate,
+                 line});
         }
     }
     JobOrderSettlement job(int line) const {
@@ -146,18 +154,23 @@ protected:
         return j;
     }
     QString headState() const {
-        return tdb->query(QStringLiteral("SELECT DOCUMENTATA FROM FTORD")).front().text(QStringLiteral("DOCUMENTATA"));
+        return tdb->query(QStringLiteral("SELECT DOCUMENTATA FROM FTORD"))
+            .front()
+            .text(QStringLiteral("DOCUMENTATA"));
     }
     // "S/2.5000" for each line, in order.
     QStringList lineStates() const {
         QStringList out;
-        for (const auto& r : tdb->query(QStringLiteral("SELECT DOCUMENTATA, QTACONS FROM FDORD ORDER BY PROGRESSIVO")))
-            out << r.text(QStringLiteral("DOCUMENTATA")) + QLatin1Char('/') + r.decimal(QStringLiteral("QTACONS")).toString();
+        for (const auto& r :
+             tdb->query(QStringLiteral("SELECT DOCUMENTATA, QTACONS FROM FDORD ORDER BY PROGRESSIVO")))
+            out << r.text(QStringLiteral("DOCUMENTATA")) + QLatin1Char('/') +
+                       r.decimal(QStringLiteral("QTACONS")).toString();
         return out;
     }
     QString settled(int line) const {
-        return tdb->query(QStringLiteral("SELECT CM_QTA_SALDATA FROM FCOMMESSE WHERE CM_NUMERO = ?"),
-                          {QStringLiteral("J%1").arg(line)})
+        return tdb
+            ->query(QStringLiteral("SELECT CM_QTA_SALDATA FROM FCOMMESSE WHERE CM_NUMERO = ?"),
+                    {QStringLiteral("J%1").arg(line)})
             .front()
             .decimal(QStringLiteral("CM_QTA_SALDATA"))
             .toString();
@@ -204,7 +217,8 @@ TEST_F(SettlementTest, BusyOrderLineTellsToSettleByHandAndLeavesNothingHalfDone)
     other->execute(*tx, QStringLiteral("UPDATE FDORD SET QTAESE = 1 WHERE PROGRESSIVO = 1"));
 
     EXPECT_FALSE(SettleJobOrderAndOrderLine(*dm, job(1)));
-    EXPECT_EQ(Messages::lastText(), QStringLiteral("Errore aggiornamento ordine : saldare l'ordine manualmente"));
+    EXPECT_EQ(Messages::lastText(),
+              QStringLiteral("Errore aggiornamento ordine : saldare l'ordine manualmente"));
     tx->rollback();
     // Its own transaction is rolled back whole: the job order is not left settled alone.
     EXPECT_EQ(settled(1), QStringLiteral("0.0000"));
@@ -212,12 +226,16 @@ TEST_F(SettlementTest, BusyOrderLineTellsToSettleByHandAndLeavesNothingHalfDone)
 }
 
 TEST_F(SettlementTest, OpenProductionQuantity) {
-    const auto schedule = [&](int line, const char* qta, const char* vers, const char* saldato, const char* art) {
-        tdb->exec(QStringLiteral("INSERT INTO FSPRODUZ (PS_TIPO, PS_C_CLIFOR, PS_D_DOCUMENTO, PS_N_DOCUMENTO, "
-                                 "PS_PROGRESSIVO, PS_CODART, PS_QTA, PS_QTA_VERS, PS_SALDATO) "
-                                 "VALUES ('OCL', 'C001', ?, 'OC7', ?, ?, ?, ?, ?)"),
-                  {orderDate, line, QString::fromLatin1(art), QVariant::fromValue(Decimal::fromString(QString::fromLatin1(qta))),
-                   QVariant::fromValue(Decimal::fromString(QString::fromLatin1(vers))), QString::fromLatin1(saldato)});
+    const auto schedule = [&](int line, const char* qta, const char* vers, const char* saldato,
+                              const char* art) {
+        tdb->exec(
+            QStringLiteral("INSERT INTO FSPRODUZ (PS_TIPO, PS_C_CLIFOR, PS_D_DOCUMENTO, PS_N_DOCUMENTO, "
+                           "PS_PROGRESSIVO, PS_CODART, PS_QTA, PS_QTA_VERS, PS_SALDATO) "
+                           "VALUES ('OCL', 'C001', ?, 'OC7', ?, ?, ?, ?, ?)"),
+            {orderDate, line, QString::fromLatin1(art),
+             QVariant::fromValue(Decimal::fromString(QString::fromLatin1(qta))),
+             QVariant::fromValue(Decimal::fromString(QString::fromLatin1(vers))),
+             QString::fromLatin1(saldato)});
     };
     schedule(1, "10", "3.5", "N", "ART");
     schedule(1, "4", "1", "N", "ART");
@@ -231,8 +249,9 @@ TEST_F(SettlementTest, OpenProductionQuantity) {
         const char* expected;
     } cases[] = {{1, "ART", "9.5"}, {1, "OTHER", "9"}, {2, "ART", "0"}, {3, "ART", "0"}};
     for (const Case& c : cases) {
-        const Decimal open = GetOpenProductionQty(*dm, QStringLiteral("OCL"), QStringLiteral("C001"), orderDate,
-                                                  QStringLiteral("OC7"), c.line, QString::fromLatin1(c.article));
+        const Decimal open =
+            GetOpenProductionQty(*dm, QStringLiteral("OCL"), QStringLiteral("C001"), orderDate,
+                                 QStringLiteral("OC7"), c.line, QString::fromLatin1(c.article));
         EXPECT_EQ(open.normalized().toString(), QString::fromLatin1(c.expected)) << c.line << c.article;
     }
     EXPECT_FALSE(dm->InTransaction());
