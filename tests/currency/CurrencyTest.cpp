@@ -329,6 +329,17 @@ TEST_F(CurrencyDbTest, MarkupFromGrossPriceFound) {
     EXPECT_TRUE(s.MarkupFromGrossPrice(cost, list, net, step, extra, markup, marked, D("1.22")));
     EXPECT_EQ(list, D("18.35"));
     EXPECT_EQ(ApplyPriceStep(marked * D("1.22"), step), D("18.35"));
+
+    // Lira: whole prices, compared by their whole part.
+    CompanyCurrency().ValutaDitta = QStringLiteral("LT");
+    cost = D("1000");
+    markup = D("0");
+    list = D("1800.40");
+    step = D("0");
+    EXPECT_TRUE(s.MarkupFromGrossPrice(cost, list, net, step, extra, markup, marked, D("1.2")));
+    EXPECT_EQ(markup, D("50"));
+    EXPECT_EQ(list, D("1800"));
+    EXPECT_EQ(net, D("1500"));
 }
 
 TEST_F(CurrencyDbTest, MarkupFromGrossPriceNotFound) {
