@@ -1,0 +1,30 @@
+#pragma once
+
+// Export of a grid's rows, as shown (sorted and filtered), to a spreadsheet (.xlsx written by
+// libxlsxwriter: amounts and quantities as numbers, dates as dates), to plain text (columns
+// padded, no separators nor quotes) or to HTML. A heading, when given, is the first line.
+
+#include "app/framework/TQFilterProxy.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace quarvo {
+
+enum class ExportFormat { Excel = 0, Text = 1, Html = 2 };
+
+// The extension each format writes ("xlsx", "txt", "html").
+QString ExportExtension(ExportFormat f);
+
+struct ExportRequest {
+    TQFilterProxy* rows = nullptr;       // rows and order as the grid shows them
+    std::vector<int> columns;            // model columns to write; empty = every visible one
+    QString heading;
+    QString path;                        // full file name, extension included
+};
+
+// Writes the file; answers the error text, empty on success.
+QString ExportGrid(const ExportRequest& req, ExportFormat f);
+
+} // namespace quarvo

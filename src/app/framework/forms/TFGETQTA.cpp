@@ -1,0 +1,69 @@
+#include "app/framework/forms/TFGETQTA.h"
+
+#include "app/Messages.h"
+#include "app/framework/CommonDialogs.h"
+#include "app/framework/forms/ButtonGlyphs.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quarvo {
+
+TFGETQTA::TFGETQTA(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FGETQTA"));
+    setWindowTitle(QStringLiteral("Quantita'"));
+    auto* v = new QVBoxLayout(this);
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    v->addWidget(Label1);
+    v->addWidget(Edit1);
+    auto* bar = new QHBoxLayout;
+    BitBtn1 = new QPushButton(QStringLiteral("&Conferma"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("&Annulla"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    LoadGlyphConferma(BitBtn1);
+    LoadGlyphAbort(BitBtn2);
+    bar->addStretch();
+    bar->addWidget(BitBtn1);
+    bar->addWidget(BitBtn2);
+    v->addLayout(bar);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFGETQTA::accept);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFGETQTA::reject);
+}
+
+void TFGETQTA::setQuantity(const QString& label, double quantity) {
+    qta_ = quantity;
+    Label1->setText(label);
+    Edit1->setText(QuantityText(quantity));
+    Edit1->setFocus();
+    Edit1->selectAll();
+}
+
+void TFGETQTA::accept() {
+    double v = 0;
+    if (!ParseQuantity(Edit1->text(), v)) {
+        Messages::warning(QString::fromLatin1(kMsgQtaErrata));
+        Edit1->setFocus();
+        return;
+    }
+    qta_ = v;
+    QDialog::accept();
+}
+
+bool TFGETQTA::AskQuantity(const QString& label, double& quantity) {
+    TFGETQTA dlg;
+    dlg.setQuantity(label, quantity);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    quantity = dlg.quantity();
+    return true;
+}
+
+} // namespace quarvo

@@ -1,0 +1,86 @@
+#include "app/framework/forms/TFSHOWMEMO.h"
+
+#include "app/Messages.h"
+#include "app/framework/forms/ButtonGlyphs.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quarvo {
+
+TFSHOWMEMO::TFSHOWMEMO(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FSHOWMEMO"));
+    auto* v = new QVBoxLayout(this);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    v->addWidget(Memo1);
+    auto* bar = new QHBoxLayout;
+    BitBtn1 = new QPushButton(QStringLiteral("&Chiudi"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    LoadGlyphAbort(BitBtn1);
+    bar->addStretch();
+    bar->addWidget(BitBtn1);
+    v->addLayout(bar);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    resize(700, 500);
+}
+
+bool TFSHOWMEMO::loadFile(const QString& path) {
+    setWindowTitle(QStringLiteral(" TESTO FILE "));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        Messages::error(f.errorString() + QStringLiteral(": ") + path);
+        return false;
+    }
+    Memo1->setPlainText(QString::fromUtf8(f.readAll()));
+    return true;
+}
+
+void TFSHOWMEMO::done(int r) {
+    Memo1->clear();
+    QDialog::done(r);
+}
+
+void TFSHOWMEMO::ShowTextFile(const QString& path) {
+    TFSHOWMEMO dlg;
+    if (!dlg.loadFile(path)) return;
+    dlg.exec();
+}
+
+TFMEMO::TFMEMO(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FMEMO"));
+    auto* v = new QVBoxLayout(this);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    v->addWidget(Memo1);
+    auto* bar = new QHBoxLayout;
+    BitBtn1 = new QPushButton(QStringLiteral("&Chiudi"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    LoadGlyphAbort(BitBtn1);
+    bar->addStretch();
+    bar->addWidget(BitBtn1);
+    v->addLayout(bar);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    resize(600, 400);
+}
+
+void TFMEMO::done(int r) {
+    Memo1->clear();
+    QDialog::done(r);
+}
+
+void TFMEMO::ShowLines(const QString& caption, const QStringList& lines) {
+    TFMEMO dlg;
+    dlg.setWindowTitle(caption);
+    dlg.memo()->setPlainText(lines.join(QLatin1Char('\n')));
+    dlg.exec();
+}
+
+} // namespace quarvo
