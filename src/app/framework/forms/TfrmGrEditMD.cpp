@@ -3,6 +3,7 @@
 #include "app/DataSetHelpers.h"
 #include "app/Messages.h"
 #include "app/framework/forms/GridEditRow.h"
+#include "app/framework/forms/TGridCtrlBtn.h"
 #include "app/framework/forms/TQGrid.h"
 
 #include <QAction>
