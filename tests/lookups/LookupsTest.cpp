@@ -118,6 +118,66 @@ TEST_F(LookupsTest, UnreadableTablesGiveTheirMarkersAndMessages) {
     EXPECT_EQ(department, 0);
     EXPECT_TRUE(Messages::lastText().startsWith("Errore apertura Tabella IVA:OPENMQ:Dati non accessibili :"));
     EXPECT_FALSE(FindVatCode(*dm, "A22", descr, rate)); // no message of its own
+
+    // A failure that is none of a lookup's own cases shows the database's text; nothing escapes.
+    tdb->exec("drop table fcdgm");
+    Messages::clear();
+    qint64 account = 9;
+    EXPECT_FALSE(GetMaterialAccount(*dm, "MAT01", account));
+    EXPECT_EQ(account, 0);
+    ASSERT_EQ(Messages::shownTexts().size(), 1);
+    EXPECT_TRUE(Messages::lastText().contains("FCDGM", Qt::CaseInsensitive));
+}
+
+TEST_F(LookupsTest, SmallLookupsFoundAndMissing) {
+    vatCode("A22", "AL", "22", "IVA 22%");
+    tdb->exec("insert into fctdi (ctdi_tdi1, ctdi_desc) values (1, 'FATTURA   ')");
+    tdb->exec("insert into fcdgm (cdgm_conc, cdgm_desc, cdgm_cmat, cdgm_cod1, cdgm_clal01, cdgm_clal10, cdgm_clal03)"
+              " values (4010, 'RICAVI', 'MAT40', 'C', 'R', 'X', 'Y')");
+    genericTable(13, "CONTI");
+    tdb->exec("insert into fdtbki (dk_codtab, dk_codalf, dk_descrizione, dk_char50) values (13, 'R1', 'R', 'MAT40')");
+    tdb->exec("insert into fdtbki (dk_codtab, dk_codalf, dk_descrizione, dk_char50) values (13, 'R2', 'R', 'NONE')");
+    article("ART1", "PRODOTTO", "1", "1", "A22", "I");
+    article("ART2", "COMPRATO", "1", "1", "A22", "C");
+    tdb->exec("insert into disbase (db_codice_padre, db_codice_figlio, db_qta_utilizzo) values ('ART1', 'ART2', 2)");
+    internalBarcode("ART1", "000003");
+    supplierBarcode("ART2", "FOR1", "8003");
+
+    Decimal rate(5);
+    QString text = "x";
+    EXPECT_TRUE(GetVatRate(*dm, "NOPE", rate, text)); // a missing code is no failure here
+    EXPECT_EQ(rate, Decimal(0));
+    EXPECT_TRUE(FindVatCodeDescription(*dm, "AL", "A22", Decimal(22), text));
+    EXPECT_EQ(text, "IVA 22%");
+    EXPECT_FALSE(FindVatCodeDescription(*dm, "AL", "A22", Decimal(10), text));
+    EXPECT_EQ(text, "-NON ESISTENTE-");
+    EXPECT_TRUE(GetVatDocTypeDescription(*dm, 1, text));
+    EXPECT_EQ(text, "FATTURA");
+    EXPECT_FALSE(GetVatDocTypeDescription(*dm, 2, text));
+    EXPECT_EQ(text, "-NON ESISTENTE-");
+
+    qint64 account = -1;
+    EXPECT_TRUE(GetGenericTableChartAccount(*dm, 13, "R1", account));
+    EXPECT_EQ(account, 4010);
+    EXPECT_FALSE(GetGenericTableChartAccount(*dm, 13, "R2", account));
+    EXPECT_EQ(account, 0);
+    EXPECT_TRUE(FindChartAccountDescription(*dm, 4010, "C", "R", "X", "Y", text));
+    EXPECT_EQ(text, "RICAVI");
+    EXPECT_FALSE(FindChartAccountDescription(*dm, 4010, "C", "R", "Y", "X", text));
+
+    EXPECT_TRUE(GetOwnProductionArticleDescription(*dm, " ART1 ", text));
+    EXPECT_EQ(text, "PRODOTTO");
+    EXPECT_FALSE(GetOwnProductionArticleDescription(*dm, "ART2", text));
+    EXPECT_EQ(text, "-NON ESISTENTE-");
+    EXPECT_TRUE(IsBomComponent(*dm, "ART2"));
+    EXPECT_FALSE(IsBomComponent(*dm, "ART1"));
+    EXPECT_TRUE(GetInternalBarcode(*dm, " ART1 ", text));
+    EXPECT_EQ(text, "000003");
+    EXPECT_FALSE(GetInternalBarcode(*dm, "ART2", text));
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(FindArticleBySupplierBarcode(*dm, " 8003 ", text));
+    EXPECT_EQ(text, "ART2");
+    EXPECT_TRUE(Messages::shownTexts().isEmpty());
 }
 
 // ---- internal and supplier barcodes ----
