@@ -1,0 +1,215 @@
+// The grid button and the shared export dialog: filtered heading, nested users, the files.
+
+#include "app/Messages.h"
+#include "app/framework/forms/TFGRID2EXL.h"
+#include "app/framework/forms/TGridCtrlBtn.h"
+#include "app/framework/forms/TQGrid.h"
+#include "support/TestDatabase.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+
+using namespace quarvo;
+
+namespace {
+
+class ExportTest : public test::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        tdb->exec("create table TEXP (CODICE varchar(10), DESCR varchar(40), IMPORTO numeric(18,4), "
+                  "QTA integer, DATA date)");
+        const char* ins = "insert into TEXP values (?, ?, ?, ?, ?)";
+        tdb->exec(ins, {"AB1", "Vite <M6> & dado", QVariant::fromValue(Decimal::fromString("1234.5")), 3,
+                        QDate(2024, 2, 29)});
+        tdb->exec(ins, {"AB2", "Rondella", QVariant::fromValue(Decimal::fromString("-0.25")), 10, QDate(2024, 3, 1)});
+        tdb->exec(ins, {"XY9", "Bullone", QVariant::fromValue(Decimal::fromString("7")), 1, QVariant()});
+        dbase = tdb->attach();
+        grid = std::make_unique<TQGrid>();
+        grid->setColumns({{"CODICE", "Codice", 60},
+                          {"DESCR", "Descrizione", 200},
+                          {"IMPORTO", "Importo", 90, ColFormat::Decimal, 2},
+                          {"QTA", "Qta", 50},
+                          {"DATA", "Data", 80}});
+        ASSERT_EQ(grid->open(*dbase, "select * from TEXP order by CODICE"), "");
+        btn.setBGrid(grid.get());
+    }
+    void TearDown() override {
+        SetOpenWithShellHook(nullptr);
+        grid.reset();
+        dbase.reset();
+        DbTest::TearDown();
+    }
+    void filterAB() {
+        GridFilter f;
+        f.conditions = {{0, FilterOp::BeginsWith, "AB"}};
+        grid->setFilter(f);
+    }
+    std::unique_ptr<db::Database> dbase;
+    std::unique_ptr<TQGrid> grid;
+    TGridCtrlBtn btn;
+    QTemporaryDir dir;
+};
+
+TEST_F(ExportTest, MenuOfTheGridButton) {
+    EXPECT_EQ(btn.text(), "Griglia");
+    EXPECT_EQ(btn.popup()->objectName(), "gcbPopup");
+    QStringList names;
+    for (QAction* a : btn.popup()->actions()) names << a->objectName() + "=" + a->text();
+    EXPECT_EQ(names, QStringList({"gcbEsporta1=Esporta", "gcbEspandi1=Espandi", "gcbContrai1=Contrai", "gcbN1=",
+                                  "gcbRaggruppa1=Raggruppa", "gcbCambiaordinamento=Cambia ordinamento"}));
+    EXPECT_EQ(btn.OrderShortCut(), "F3");
+    btn.setOrderShortCut("F4");
+    EXPECT_EQ(btn.item("gcbCambiaordinamento")->shortcut().toString(), "F4");
+
+    // Without a handler "Esporta" does nothing.
+    filterAB();
+    btn.item("gcbEsporta1")->trigger();
+    EXPECT_EQ(grid->caption(), "");
+
+    // "Raggruppa" shows and hides the group box, with its check mark.
+    btn.item("gcbRaggruppa1")->trigger();
+    EXPECT_TRUE(grid->groupBoxVisible());
+    EXPECT_TRUE(btn.item("gcbRaggruppa1")->isChecked());
+    btn.item("gcbRaggruppa1")->trigger();
+    EXPECT_FALSE(grid->groupBoxVisible());
+}
+
+TEST_F(ExportTest, FilteredExportCarriesTheFilterInTheHeadingThenRestoresIt) {
+    QStringList seen;
+    btn.OnExportGrid = [&](TGridCtrlBtn*, TQGrid* g) { seen << g->caption(); };
+    filterAB();
+    btn.item("gcbEsporta1")->trigger();
+    grid->setCaption("Articoli");
+    btn.item("gcbEsporta1")->trigger();
+    EXPECT_EQ(seen, QStringList({"Lista Filtrata x:Codice comincia con AB",
+                                 "Articoli (Filtrata x:Codice comincia con AB)"}));
+    EXPECT_EQ(grid->caption(), "Articoli");
+
+    // A handler that switches the filter off does not leave a stale heading behind.
+    btn.OnExportGrid = [&](TGridCtrlBtn*, TQGrid* g) { g->clearFilter(); };
+    filterAB();
+    btn.item("gcbEsporta1")->trigger();
+    EXPECT_EQ(grid->caption(), "Articoli");
+
+    // Unfiltered: the heading is the caption itself.
+    btn.OnExportGrid = [&](TGridCtrlBtn*, TQGrid* g) { seen << g->caption(); };
+    btn.item("gcbEsporta1")->trigger();
+    EXPECT_EQ(seen.last(), "Articoli");
+}
+
+TEST_F(ExportTest, NestedUsersShareOneDialog) {
+    ASSERT_TRUE(AcquireFGRID2EXL());
+    QPointer<TFGRID2EXL> first = FGRID2EXL();
+    ASSERT_TRUE(AcquireFGRID2EXL());
+    EXPECT_EQ(FGRID2EXL(), first.data());
+    EXPECT_EQ(FGRID2EXLUseCount(), 2);
+    ReleaseFGRID2EXL();
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(FGRID2EXLUseCount(), 1);
+    ReleaseFGRID2EXL();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(FGRID2EXL(), nullptr);
+    EXPECT_EQ(FGRID2EXLUseCount(), 0);
+    ReleaseFGRID2EXL(); // an extra release does not go below zero
+    EXPECT_EQ(FGRID2EXLUseCount(), 0);
+}
+
+QString sheetXml(const QString& xlsx) {
+    QProcess p;
+    p.start("unzip", {"-p", xlsx, "xl/worksheets/sheet1.xml"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_F(ExportTest, ExcelExportIsARealWorkbookWithNumbersAsNumbers) {
+    grid->sortByColumn(2, Qt::DescendingOrder); // 1234.5, 7, -0.25
+    filterAB();                                 // AB1, AB2
+    grid->setCaption("Articoli");
+    ASSERT_TRUE(AcquireFGRID2EXL());
+    TFGRID2EXL* dlg = FGRID2EXL();
+    dlg->prepare(grid.get(), true);
+    EXPECT_EQ(dlg->exportFormat(), ExportFormat::Excel);
+
+    Messages::setNextFileName(dir.path() + "/lista.xls");
+    ASSERT_TRUE(dlg->save(false));
+    const QString file = dir.path() + "/lista.xlsx";
+    EXPECT_EQ(dlg->lastFile(), file);
+    const QString xml = sheetXml(file);
+    ASSERT_FALSE(xml.isEmpty());
+    auto cell = [&](const QString& ref) {
+        QRegularExpression re("<c r=\"" + ref + "\"([^>]*)>(.*?)</c>");
+        auto m = re.match(xml);
+        return m.hasMatch() ? m.captured(1) + "|" + m.captured(2) : QString();
+    };
+    EXPECT_TRUE(cell("A1").contains("<t>Articoli</t>")) << cell("A1").toStdString();
+    EXPECT_TRUE(cell("C2").contains("<t>Importo</t>"));
+    EXPECT_TRUE(cell("A3").contains("<t>AB1</t>"));
+    EXPECT_TRUE(cell("B3").contains("Vite &lt;M6&gt; &amp; dado"));
+    // Numbers are numeric cells (no type attribute), exact values.
+    EXPECT_FALSE(cell("C3").contains("t=\""));
+    EXPECT_TRUE(cell("C3").endsWith("|<v>1234.5</v>")) << cell("C3").toStdString();
+    EXPECT_TRUE(cell("C4").endsWith("|<v>-0.25</v>")) << cell("C4").toStdString();
+    EXPECT_TRUE(cell("D4").endsWith("|<v>10</v>"));
+    EXPECT_TRUE(cell("E3").endsWith("|<v>45351</v>")) << cell("E3").toStdString(); // 29/02/2024 as a date serial
+    EXPECT_TRUE(cell("A5").isEmpty()); // the filtered row is not there
+    ReleaseFGRID2EXL();
+}
+
+TEST_F(ExportTest, TextAndHtmlExportsAndSaveAndRun) {
+    ASSERT_TRUE(AcquireFGRID2EXL());
+    TFGRID2EXL* dlg = FGRID2EXL();
+    QStringList opened;
+    SetOpenWithShellHook([&](const QString& f) { opened << f; });
+    grid->setCaption("Lista");
+
+    dlg->prepare(grid.get(), false);
+    dlg->setExportFormat(ExportFormat::Text);
+    Messages::setNextFileName(dir.path() + "/lista");
+    ASSERT_TRUE(dlg->save(true));
+    EXPECT_EQ(opened, QStringList({dir.path() + "/lista.txt"}));
+    QFile t(dir.path() + "/lista.txt");
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(t.readAll()).split('\n');
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines[0], "Lista");
+    EXPECT_TRUE(lines[1].startsWith("Codice Descrizione"));
+    EXPECT_EQ(lines[2], "AB1    Vite <M6> & dado 1,234.50   3 29/02/2024");
+    EXPECT_EQ(lines[4], "XY9    Bullone              7.00   1");
+
+    dlg->setExportFormat(ExportFormat::Html);
+    Messages::setNextFileName(dir.path() + "/lista.txt");
+    ASSERT_TRUE(dlg->save(false));
+    QFile h(dir.path() + "/lista.html");
+    ASSERT_TRUE(h.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(h.readAll());
+    EXPECT_TRUE(html.contains("<h3>Lista</h3>"));
+    EXPECT_TRUE(html.contains("<td>Vite &lt;M6&gt; &amp; dado</td>"));
+    EXPECT_TRUE(html.contains("<td align=\"right\">-0.25</td>"));
+    EXPECT_EQ(opened.size(), 1);
+
+    // No file name: nothing written, the dialog stays.
+    EXPECT_FALSE(dlg->save(false));
+    ReleaseFGRID2EXL();
+}
+
+TEST_F(ExportTest, ChangeOrderMovesToTheNextVisibleColumnAndWrapsAround) {
+    grid->view()->setColumnHidden(1, true);
+    grid->setFocusedColumn(0);
+    btn.ChangeOrder();
+    EXPECT_EQ(grid->sortColumn(), 2); // hidden column skipped
+    EXPECT_EQ(grid->focusedColumn(), 2);
+    grid->setFocusedColumn(4);
+    btn.ChangeOrder();
+    EXPECT_EQ(grid->sortColumn(), 0);
+    EXPECT_EQ(grid->sortOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(grid->focusedColumn(), 0);
+}
+
+} // namespace
