@@ -1,0 +1,24 @@
+#pragma once
+
+// Lookup of the articles (FART2) by their own-production value.
+
+#include "app/framework/forms/TfrmfsZm01.h"
+
+namespace quarvo {
+
+class TfrmzoomFart2 : public TfrmfsZm01 {
+    Q_OBJECT
+public:
+    explicit TfrmzoomFart2(QWidget* parent = nullptr);
+    void Init(const QString& ownProduction, const QString& title);
+    void BuildSqlExec() override;
+
+private:
+    QString ownProduction_, title_;
+};
+
+// E.g. "I" with the title "CODICI IMBALLO".
+bool ZoomFart2Article(const QString& ownProduction, const QString& title, QString& code, QString& description,
+                      QWidget* parent = nullptr);
+
+} // namespace quarvo
