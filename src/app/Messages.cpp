@@ -69,25 +69,28 @@ Messages::Answer Messages::ask(const QString& text, bool okCancel, Answer dflt, 
     return dflt;
 }
 
+namespace {
+
+// Test mode (or no boxes at all) takes the queued file names.
+QString queuedFileName() {
+    auto& s = state();
+    if (s.fileNames.empty()) return QString();
+    QString f = s.fileNames.front();
+    s.fileNames.pop_front();
+    return f;
+}
+
+} // namespace
+
 QString Messages::openFileName(const QString& caption, const QString& dir, const QString& filter) {
     auto& s = state();
-    if (s.testMode || !s.sink) {
-        if (s.fileNames.empty()) return QString();
-        QString f = s.fileNames.front();
-        s.fileNames.pop_front();
-        return f;
-    }
+    if (s.testMode || !s.sink) return queuedFileName();
     return s.sink->openFileName(caption, dir, filter);
 }
 
 QString Messages::saveFileName(const QString& caption, const QString& dir, const QString& filter) {
     auto& s = state();
-    if (s.testMode || !s.sink) {
-        if (s.fileNames.empty()) return QString();
-        QString f = s.fileNames.front();
-        s.fileNames.pop_front();
-        return f;
-    }
+    if (s.testMode || !s.sink) return queuedFileName();
     return s.sink->saveFileName(caption, dir, filter);
 }
 

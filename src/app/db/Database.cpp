@@ -455,35 +455,20 @@ static IXpbBuilder* makeDpb(ThrowStatusWrapper* s, const ConnectionParams& p, bo
     return dpb;
 }
 
-void Database::attach(const ConnectionParams& params) {
-    detach();
-    guarded([&] {
-        Status s;
-        IXpbBuilder* dpb = makeDpb(&s, params, false);
-        IProvider* prov = master()->getDispatcher();
-        try {
-            att_ = prov->attachDatabase(&s, params.path.toUtf8().constData(), dpb->getBufferLength(&s),
-                                        dpb->getBuffer(&s));
-        } catch (...) {
-            dpb->dispose();
-            prov->release();
-            throw;
-        }
-        dpb->dispose();
-        prov->release();
-    });
-    params_ = params;
-}
+void Database::attach(const ConnectionParams& params) { connectTo(params, false); }
 
-void Database::create(const ConnectionParams& params) {
+void Database::create(const ConnectionParams& params) { connectTo(params, true); }
+
+void Database::connectTo(const ConnectionParams& params, bool creating) {
     detach();
     guarded([&] {
         Status s;
-        IXpbBuilder* dpb = makeDpb(&s, params, true);
+        IXpbBuilder* dpb = makeDpb(&s, params, creating);
         IProvider* prov = master()->getDispatcher();
+        const QByteArray path = params.path.toUtf8();
         try {
-            att_ = prov->createDatabase(&s, params.path.toUtf8().constData(), dpb->getBufferLength(&s),
-                                        dpb->getBuffer(&s));
+            att_ = creating ? prov->createDatabase(&s, path.constData(), dpb->getBufferLength(&s), dpb->getBuffer(&s))
+                            : prov->attachDatabase(&s, path.constData(), dpb->getBufferLength(&s), dpb->getBuffer(&s));
         } catch (...) {
             dpb->dispose();
             prov->release();

@@ -163,6 +163,7 @@ public:
     static bool isRemotePath(const QString& path);
 
 private:
+    void connectTo(const ConnectionParams& params, bool creating);
     Firebird::IAttachment* att_ = nullptr;
     ConnectionParams params_;
 };
