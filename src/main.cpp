@@ -31,7 +31,7 @@ int main(int argc, char* argv[]) {
     // and ends without a word.
     MainWindowInstanceGuard guard(SingleInstanceKey(QCoreApplication::applicationDirPath(), userName()));
     if (guard.notifyRunningCopy()) return 0;
-    guard.listen();
+    if (!guard.listen() && guard.otherCopyNotified()) return 0;
 
     // A start check without a screen to answer on writes its messages to stderr.
     const bool exitAfterStart = qEnvironmentVariableIsSet("QUARVO_EXIT_AFTER_START");

@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include "app/Currency.h"
+#include "app/FirmData.h"
 
 
 #include <QCryptographicHash>
@@ -36,31 +37,21 @@ QString MainWindowCaption(const QDateTime& now, const QString& currency) {
            now.time().toString(QStringLiteral("HH:mm")) + QStringLiteral("  ") + currency;
 }
 
-namespace {
-
-// The firm's working currency, its euro base and its decimals.
-QString LoadWorkingCurrency(db::Database&, const FirmIdentity&) {
-    TFFCAMXVAL currency;
-    currency.InitCompanyCurrency(1);
-    LoadCurrencyDecimals(ValutaDitta());
-    return ValutaDitta();
-}
-
-} // namespace
-
-FirmIdentity LoadFirmAndCurrency(db::Database& db) {
+FirmIdentity LoadFirmAndCurrency(db::Database&) {
+    // DittaRec and the heading texts; a missing row leaves them as they were.
+    SetIntesta();
+    const TFDITTRecord& r = DittaRec();
     FirmIdentity f;
-    auto tx = db.begin(true);
-    const auto row = db.queryOne(*tx, QStringLiteral("select * from fditt where CodDitta = ?"), {1});
-    tx->commit();
-    if (row) {
-        f.found = true;
-        f.codDitta = static_cast<int>(row->integer(QStringLiteral("CODDITTA")));
-        f.ragioneSociale = row->text(QStringLiteral("RAGIONESOCIALE"));
-        f.piva = row->text(QStringLiteral("PIVA"));
-        f.valutaRow = row->text(QStringLiteral("VALUTA"));
-    }
-    f.valuta = LoadWorkingCurrency(db, f);
+    f.codDitta = static_cast<int>(r.CodDitta);
+    f.found = f.codDitta != 0;
+    f.ragioneSociale = r.RagioneSociale;
+    f.piva = r.PIva;
+    f.valutaRow = r.valuta;
+    // The working currency, its euro base and its decimals.
+    TFFCAMXVAL currency;
+    currency.InitCompanyCurrency(FirmCode);
+    LoadCurrencyDecimals(ValutaDitta());
+    f.valuta = ValutaDitta();
     return f;
 }
 

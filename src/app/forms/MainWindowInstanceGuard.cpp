@@ -35,19 +35,28 @@ bool MainWindowInstanceGuard::listen() {
         connect(server_, &QLocalServer::newConnection, this, [this] {
             while (QLocalSocket* s = server_->nextPendingConnection()) {
                 connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-                connect(s, &QLocalSocket::readyRead, this, [this, s] {
-                    if (!s->readAll().contains('\n')) return;
+                auto take = [this, s] {
+                    if (!s->canReadLine()) return;
+                    const QByteArray request = s->readLine();
+                    if (request != kRaise) return;
                     s->write("ok\n");
                     s->flush();
                     emit activationRequested();
-                });
+                };
+                connect(s, &QLocalSocket::readyRead, this, take);
+                take();
             }
         });
     }
     if (server_->isListening()) return true;
     if (server_->listen(key_)) return true;
-    // A socket left by a copy that did not end cleanly: nobody answers on it.
     if (server_->serverError() == QAbstractSocket::AddressInUseError) {
+        // Another copy started at the same moment and listens already.
+        if (notifyRunningCopy(500)) {
+            otherCopyNotified_ = true;
+            return false;
+        }
+        // A socket left by a copy that did not end cleanly: nobody answers on it.
         QLocalServer::removeServer(key_);
         return server_->listen(key_);
     }

@@ -17,8 +17,10 @@ public:
 
     // True when a running copy answered and was asked to come to the front.
     bool notifyRunningCopy(int timeoutMs = 2000);
-    // Becomes the running copy; false when the socket cannot be served.
+    // Becomes the running copy; false when the socket cannot be served or when another copy
+    // turned out to be listening already (then otherCopyNotified() is true).
     bool listen();
+    bool otherCopyNotified() const { return otherCopyNotified_; }
 
 signals:
     // A later copy asked the running one to come to the front.
@@ -27,6 +29,7 @@ signals:
 private:
     QString key_;
     QLocalServer* server_ = nullptr;
+    bool otherCopyNotified_ = false;
 };
 
 } // namespace quarvo

@@ -1,4 +1,5 @@
 #include "app/Clock.h"
+#include "app/FirmData.h"
 #include "app/Messages.h"
 #include "app/Settings.h"
 #include "app/StartUp.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -27,6 +29,11 @@ namespace {
 
 class MainWindowTest : public DataModuleTest {
 protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        // Each test is a fresh program: no firm record loaded yet.
+        DittaRec() = TFDITTRecord();
+    }
     void TearDown() override {
         if (w) w->forceClose();
         w.reset();
@@ -80,6 +87,20 @@ TEST_F(MainWindowTest, StartsWaitingThenBecomesUsable) {
     EXPECT_TRUE(item("Uscita1")->isEnabled());
     EXPECT_TRUE(item("Documenti1")->isEnabled());
     EXPECT_TRUE(Messages::shownTexts().isEmpty()) << Messages::shownTexts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(MainWindowTest, CaprodBusyMarkerIsReadAtFirstShow) {
+    Settings().UseCaprodBusy = false;
+    start();
+    EXPECT_FALSE(Settings().UseCaprodBusy);
+    w->forceClose();
+    w.reset();
+    QFile marker(tdb->programFolder() + QStringLiteral("CPBUSY.txt"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    start();
+    EXPECT_TRUE(Settings().UseCaprodBusy);
+    Settings().UseCaprodBusy = false;
 }
 
 TEST_F(MainWindowTest, IndicatorFollowsTheDataModuleTransactions) {
@@ -268,6 +289,7 @@ TEST_F(MainWindowTest, FirmWithANameOrNoRowForcesNothing) {
 // becomes usable.
 TEST(MainWindowNewDatabase, FirstStartOnAnEmptyDatabase) {
     Messages::clear();
+    DittaRec() = TFDITTRecord();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const char* sub : {"PDFDocs", "Allegati", "Emails"}) QDir(dir.path()).mkpath(QString::fromLatin1(sub));
