@@ -140,6 +140,20 @@ QString Operators::GetUserName(TDM1& dm, const QString& code) {
     }
 }
 
+bool Operators::Read(TDM1& dm, const QString& code, OperatorData& op) {
+    try {
+        const auto rows = readRows(dm, QStringLiteral("select us_codice, us_cognome, us_nome, us_supuser from fusers where us_codice = ?"),
+                                   {code});
+        if (rows.empty()) return false;
+        const auto& r = rows.front();
+        op = {r.text(QStringLiteral("US_CODICE")), r.text(QStringLiteral("US_COGNOME")), r.text(QStringLiteral("US_NOME")),
+              QString(), r.text(QStringLiteral("US_SUPUSER")).trimmed() == QLatin1String("S")};
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 int Operators::Count(TDM1& dm) {
     return static_cast<int>(readRows(dm, QStringLiteral("select count(*) as n from fusers")).front().integer(QStringLiteral("N")));
 }

@@ -65,6 +65,8 @@ public:
     // The operator's first name; empty when there is no such operator.
     static QString GetUserName(TDM1& dm, const QString& code);
 
+    // Code, surname and name of one operator (never the password); false when missing or unreadable.
+    static bool Read(TDM1& dm, const QString& code, OperatorData& op);
     // Rows in FUSERS. Throws db::DbError.
     static int Count(TDM1& dm);
     static bool IsSupervisor(TDM1& dm, const QString& code);

@@ -1,0 +1,138 @@
+#include "app/forms/TFFSTAT.h"
+
+#include "app/BaseSettings.h"
+#include "app/Messages.h"
+#include "app/TDM1.h"
+#include "app/framework/forms/ButtonGlyphs.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quarvo {
+
+TFFSTAT::TFFSTAT(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FFSTAT"));
+    setWindowTitle(QStringLiteral("Dati di base"));
+    auto* v = new QVBoxLayout(this);
+    auto* box = new QGroupBox(QStringLiteral("Tabella di conversione q.ta"), this);
+    auto* g = new QGridLayout(box);
+    for (int i = 0; i < 10; ++i) {
+        auto* lb = new QLabel(QString::number(i), box);
+        auto* e = new QLineEdit(box);
+        e->setObjectName(QStringLiteral("EdQta%1").arg(i));
+        e->setMaxLength(1);
+        e->setMaximumWidth(40);
+        g->addWidget(lb, 0, i, Qt::AlignCenter);
+        g->addWidget(e, 1, i);
+        EdQta[static_cast<size_t>(i)] = e;
+    }
+    v->addWidget(box);
+    auto* form = new QFormLayout;
+    EdAnnoCorrente = new QLineEdit(this);
+    EdAnnoCorrente->setObjectName(QStringLiteral("EdAnnoCorrente"));
+    EdAnnoCorrente->setMaxLength(4);
+    EdAnnoPosizionamento = new QLineEdit(this);
+    EdAnnoPosizionamento->setObjectName(QStringLiteral("EdAnnoPosizionamento"));
+    EdAnnoPosizionamento->setMaxLength(4);
+    form->addRow(QStringLiteral("Anno corrente"), EdAnnoCorrente);
+    form->addRow(QStringLiteral("Anno posizionamento"), EdAnnoPosizionamento);
+    v->addLayout(form);
+    auto* bar = new QHBoxLayout;
+    BBModifica = new QPushButton(QStringLiteral("&Modifica"), this);
+    BBModifica->setObjectName(QStringLiteral("BBModifica"));
+    BBConferma = new QPushButton(QStringLiteral("&Conferma"), this);
+    BBConferma->setObjectName(QStringLiteral("BBConferma"));
+    BBAnnulla = new QPushButton(QStringLiteral("&Esci "), this);
+    BBAnnulla->setObjectName(QStringLiteral("BBAnnulla"));
+    for (QPushButton* b : {BBModifica, BBConferma, BBAnnulla}) {
+        b->setAutoDefault(false);
+        bar->addWidget(b);
+    }
+    LoadGlyphEdit(BBModifica);
+    LoadGlyphConferma(BBConferma);
+    LoadGlyphAnnulla(BBAnnulla);
+    v->addLayout(bar);
+    connect(BBModifica, &QPushButton::clicked, this, &TFFSTAT::BBModificaClick);
+    connect(BBConferma, &QPushButton::clicked, this, &TFFSTAT::BBConfermaClick);
+    connect(BBAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Insert in any edit or on the confirm and cancel buttons confirms.
+    for (QLineEdit* e : EdQta) e->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{EdAnnoCorrente, EdAnnoPosizionamento, BBConferma, BBAnnulla})
+        w->installEventFilter(this);
+}
+
+bool TFFSTAT::eventFilter(QObject* obj, QEvent* ev) {
+    if (ev->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(ev);
+        if (k->key() == Qt::Key_Insert && k->modifiers() == Qt::NoModifier) {
+            if (BBConferma->isEnabled()) BBConfermaClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(obj, ev);
+}
+
+void TFFSTAT::setEditable(bool on) {
+    for (QLineEdit* e : EdQta) e->setEnabled(on);
+    EdAnnoCorrente->setEnabled(on);
+    EdAnnoPosizionamento->setEnabled(on);
+    BBConferma->setEnabled(on);
+    BBModifica->setEnabled(!on);
+    BBAnnulla->setEnabled(true);
+}
+
+bool TFFSTAT::loadView() {
+    mode_ = ModeView;
+    BaseSettingsValues values;
+    bool exists = false;
+    QString err;
+    setEditable(false);
+    if (!ReadBaseSettings(DM1(), values, exists, err)) {
+        Messages::error(QStringLiteral("Dati non accessibili !"));
+        return false;
+    }
+    for (int i = 0; i < 10; ++i) EdQta[static_cast<size_t>(i)]->setText(values.codQta[static_cast<size_t>(i)]);
+    EdAnnoCorrente->setText(values.annoCorrente);
+    EdAnnoPosizionamento->setText(values.annoPosizionamento);
+    BBAnnulla->setFocus();
+    return true;
+}
+
+void TFFSTAT::BBModificaClick() {
+    if (!BBModifica->isEnabled()) return;
+    // Start from the row as stored now.
+    if (!loadView()) return;
+    mode_ = ModeModify;
+    setEditable(true);
+    EdQta[0]->setFocus();
+}
+
+void TFFSTAT::BBConfermaClick() {
+    if (mode_ == ModeView) return;
+    BaseSettingsValues values;
+    for (int i = 0; i < 10; ++i) values.codQta[static_cast<size_t>(i)] = EdQta[static_cast<size_t>(i)]->text();
+    values.annoCorrente = EdAnnoCorrente->text();
+    values.annoPosizionamento = EdAnnoPosizionamento->text();
+    if (const QString err = WriteBaseSettings(DM1(), values); !err.isEmpty()) {
+        Messages::error(QStringLiteral("POST ERROR:") + err);
+        Messages::error(QStringLiteral("Errore in scrittura !"));
+        return;
+    }
+    accept();
+}
+
+void TFFSTAT::ShowBaseSettings(QWidget* parent) {
+    TFFSTAT dlg(parent);
+    dlg.loadView();
+    dlg.exec();
+}
+
+} // namespace quarvo

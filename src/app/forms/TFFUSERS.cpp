@@ -1,0 +1,207 @@
+#include "app/forms/TFFUSERS.h"
+
+#include "app/Messages.h"
+#include "app/Operators.h"
+#include "app/TDM1.h"
+#include "app/forms/TFGetUtente.h"
+#include "app/forms/TFMFUSERS.h"
+#include "app/forms/TTFgetPwd.h"
+#include "app/framework/forms/ButtonGlyphs.h"
+#include "app/framework/forms/TQGrid.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quarvo {
+
+namespace {
+const QString kNotEnabled = QStringLiteral("Operazione non abilitata ");
+}
+
+TFFUSERS::TFFUSERS(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FFUSERS"));
+    setWindowTitle(QStringLiteral("Operatori "));
+    resize(640, 420);
+    auto* v = new QVBoxLayout(this);
+    DBGrid1 = new TQGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setColumns({{QStringLiteral("US_CODICE"), QStringLiteral("Codice"), 120},
+                         {QStringLiteral("US_COGNOME"), QStringLiteral("Cognome"), 180},
+                         {QStringLiteral("US_NOME"), QStringLiteral("Nome"), 180},
+                         {QStringLiteral("US_SUPUSER"), QStringLiteral("Supervisore"), 80}});
+    v->addWidget(DBGrid1);
+    auto* bar = new QHBoxLayout;
+    auto mk = [&](const QString& name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        bar->addWidget(b);
+        return b;
+    };
+    BBNuovo = mk(QStringLiteral("BBNuovo"), QStringLiteral("Nuovo Utente (F8)"));
+    BBModifica = mk(QStringLiteral("BBModifica"), QStringLiteral("Modifica (F9)"));
+    BBElimina = mk(QStringLiteral("BBElimina"), QStringLiteral("Elimina (S+F12)"));
+    BBResetPwd = mk(QStringLiteral("BBResetPwd"), QStringLiteral("Reimposta &Password"));
+    bar->addStretch();
+    BBChiudi = mk(QStringLiteral("BBChiudi"), QStringLiteral("Chiudi (ALT-F4)"));
+    LoadGlyphFileNew(BBNuovo);
+    LoadGlyphEdit(BBModifica);
+    LoadGlyphErase(BBElimina);
+    LoadGlyphLockshut(BBResetPwd);
+    LoadGlyphAnnulla(BBChiudi);
+    v->addLayout(bar);
+    connect(BBNuovo, &QPushButton::clicked, this, &TFFUSERS::BBNuovoClick);
+    connect(BBModifica, &QPushButton::clicked, this, &TFFUSERS::BBModificaClick);
+    connect(BBElimina, &QPushButton::clicked, this, &TFFUSERS::BBEliminaClick);
+    connect(BBResetPwd, &QPushButton::clicked, this, &TFFUSERS::BBResetPwdClick);
+    connect(BBChiudi, &QPushButton::clicked, this, &QDialog::reject);
+
+    struct Key {
+        QList<QKeySequence> keys;
+        void (TFFUSERS::*slot)();
+    };
+    const Key keys[] = {
+        {{QKeySequence(Qt::Key_F8)}, &TFFUSERS::BBNuovoClick},
+        {{QKeySequence(Qt::Key_F9)}, &TFFUSERS::BBModificaClick},
+        {{QKeySequence(Qt::SHIFT | Qt::Key_F12), QKeySequence(Qt::CTRL | Qt::Key_F12), QKeySequence(Qt::ALT | Qt::Key_F12)},
+         &TFFUSERS::BBEliminaClick},
+    };
+    for (const Key& k : keys) {
+        auto* a = new QAction(this);
+        a->setShortcuts(k.keys);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::triggered, this, k.slot);
+        addAction(a);
+    }
+}
+
+void TFFUSERS::loadList(const QString& code) {
+    if (const QString err = Operators::HashClearPasswords(DM1()); !err.isEmpty()) Messages::error(err);
+    const QString err = DBGrid1->open(DM1().DB1(), QStringLiteral("select us_codice, us_cognome, us_nome, us_supuser "
+                                                                  "from fusers order by us_codice"));
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        return;
+    }
+    DBGrid1->model()->fetchAll();
+    DBGrid1->first();
+    if (code.isEmpty()) return;
+    for (int r = 0; r < DBGrid1->model()->rowCountLoaded(); ++r) {
+        if (DBGrid1->model()->row(r).text(QStringLiteral("US_CODICE")) == code) {
+            DBGrid1->setCurrentRow(r);
+            return;
+        }
+    }
+}
+
+QString TFFUSERS::currentCode() const { return DBGrid1->currentValue(QStringLiteral("US_CODICE")).toString().trimmed(); }
+
+bool TFFUSERS::CheckSupervisor() {
+    QString code, password;
+    bool ok = false;
+    if (TFGetUtente::Login(QStringLiteral("Dati Supervisore"), code, password, this)) {
+        switch (Operators::CheckSupervisor(DM1(), code, password)) {
+        case Operators::SupervisorCheck::NotFound:
+            Messages::warning(QStringLiteral(" Operatore non esistente"));
+            break;
+        case Operators::SupervisorCheck::NotSupervisor:
+            break;
+        case Operators::SupervisorCheck::Supervisor:
+            ok = true;
+            break;
+        }
+    }
+    DBGrid1->first();
+    return ok;
+}
+
+bool TFFUSERS::CheckOwnPassword(const QString& code) {
+    QString answer;
+    if (!TTFgetPwd::AskPassword(QStringLiteral("Password operatore ") + code, answer, this)) return false;
+    if (!Operators::CheckUserPassword(DM1(), code, answer)) {
+        Messages::warning(QStringLiteral("PassWord errata "));
+        return false;
+    }
+    return true;
+}
+
+void TFFUSERS::BBNuovoClick() {
+    int count = 0;
+    try {
+        count = Operators::Count(DM1());
+    } catch (const std::exception& e) {
+        Messages::error(QString::fromUtf8(e.what()));
+        return;
+    }
+    QString last;
+    if (count == 0) {
+        // The first operator is the supervisor.
+        last = TFMFUSERS::NewOperator(true, this);
+    } else {
+        if (!CheckSupervisor()) {
+            Messages::warning(kNotEnabled);
+            return;
+        }
+        for (;;) {
+            const QString code = TFMFUSERS::NewOperator(false, this);
+            if (code.isEmpty()) break;
+            last = code;
+        }
+    }
+    loadList(last);
+}
+
+void TFFUSERS::BBModificaClick() {
+    const QString code = currentCode();
+    if (code.isEmpty()) return;
+    if (!CheckOwnPassword(code)) return;
+    TFMFUSERS::ChangePassword(code, this);
+    loadList(code);
+}
+
+void TFFUSERS::BBResetPwdClick() {
+    const QString code = currentCode();
+    if (code.isEmpty()) return;
+    if (!CheckSupervisor()) {
+        Messages::warning(kNotEnabled);
+        return;
+    }
+    TFMFUSERS::ChangePassword(code, this);
+    loadList(code);
+}
+
+void TFFUSERS::BBEliminaClick() {
+    const QString code = currentCode();
+    if (code.isEmpty()) return;
+    if (!CheckSupervisor()) {
+        Messages::warning(kNotEnabled);
+        return;
+    }
+    try {
+        switch (Operators::DeleteRuleFor(DM1(), code)) {
+        case Operators::DeleteRule::RefuseSupervisorWithOthers:
+            Messages::warning(QStringLiteral("Prima di eliminare il Supervisore cancellare gli altri operatori"));
+            return;
+        case Operators::DeleteRule::AskSupervisorAlone:
+            if (!Messages::confirm(QStringLiteral("Confermare l'eliminazione del Supervisore?"), QString(), false)) return;
+            break;
+        case Operators::DeleteRule::Delete:
+            break;
+        }
+    } catch (const std::exception& e) {
+        Messages::error(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (const QString err = Operators::DeleteOperator(DM1(), code); !err.isEmpty()) Messages::error(err);
+    loadList();
+}
+
+void TFFUSERS::ShowUsers(QWidget* parent) {
+    TFFUSERS dlg(parent);
+    dlg.loadList();
+    dlg.exec();
+}
+
+} // namespace quarvo
