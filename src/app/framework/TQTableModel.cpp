@@ -1,6 +1,11 @@
 #include "app/framework/TQTableModel.h"
 
+#include "app/TDM1.h"
+
 #include <QDateTime>
+
+#include <algorithm>
+#include <limits>
 
 namespace quarvo {
 
@@ -154,6 +159,7 @@ void TQTableModel::setRows(std::vector<db::Row> rows) {
     beginReset();
     endCursor();
     db_ = nullptr;
+    useDM_ = false;
     sql_.clear();
     params_.clear();
     orderColumn_ = -1;
@@ -164,8 +170,27 @@ void TQTableModel::setRows(std::vector<db::Row> rows) {
     emit reloaded();
 }
 
+void TQTableModel::openDM(const QString& sql, const db::Params& params) {
+    useDM_ = true;
+    openQuery(nullptr, sql, params);
+}
+
+QString TQTableModel::tryOpenDM(const QString& sql, const db::Params& params) {
+    try {
+        openDM(sql, params);
+        return QString();
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+}
+
 void TQTableModel::open(db::Database& dbase, const QString& sql, const db::Params& params) {
-    db_ = &dbase;
+    useDM_ = false;
+    openQuery(&dbase, sql, params);
+}
+
+void TQTableModel::openQuery(db::Database* dbase, const QString& sql, const db::Params& params) {
+    db_ = dbase;
     sql_ = sql;
     params_ = params;
     orderColumn_ = -1;
@@ -194,6 +219,13 @@ void TQTableModel::runQuery() {
     endCursor();
     rows_.clear();
     open_ = false;
+    db::Transaction* shared = nullptr;
+    if (useDM_) {
+        TDM1* dm = TDM1::instance();
+        if (!dm) throw db::DbError(QStringLiteral("ERRORE INTERNO: modulo dati non creato"));
+        db_ = &dm->DB1();
+        shared = dm->transaction();
+    }
     if (!db_) return;
     QString sql = sql_;
     if (orderColumn_ >= 0 && orderColumn_ < static_cast<int>(srcIndex_.size()) && srcIndex_[orderColumn_] >= 0) {
@@ -201,6 +233,16 @@ void TQTableModel::runQuery() {
         sql = QStringLiteral("select * from (") + sql_ + QStringLiteral(") order by ") +
               QString::number(srcIndex_[orderColumn_] + 1) +
               (order_ == Qt::DescendingOrder ? QStringLiteral(" desc") : QString());
+    }
+    if (shared) {
+        // Inside the data module's transaction the list must see its uncommitted rows; the
+        // cursor cannot outlive that transaction, so the list is read whole at once.
+        cursor_ = db_->open(*shared, sql, params_);
+        open_ = true;
+        mapColumns(cursor_->columns(), &cursor_->columnInfo());
+        readChunk(std::numeric_limits<int>::max(), false);
+        cursor_.reset();
+        return;
     }
     tx_ = db_->begin(true);
     try {
@@ -217,7 +259,7 @@ void TQTableModel::runQuery() {
 void TQTableModel::readChunk(int n, bool notify) {
     if (!cursor_) return;
     std::vector<db::Row> got;
-    got.reserve(static_cast<size_t>(n));
+    got.reserve(static_cast<size_t>(std::min(n, 4096)));
     bool end = false;
     try {
         while (static_cast<int>(got.size()) < n) {
@@ -254,7 +296,7 @@ void TQTableModel::endCursor() {
 }
 
 void TQTableModel::refresh() {
-    if (!db_) return;
+    if (!db_ && !useDM_) return;
     beginReset();
     try {
         runQuery();
@@ -296,6 +338,7 @@ void TQTableModel::close() {
     endCursor();
     rows_.clear();
     db_ = nullptr;
+    useDM_ = false;
     open_ = false;
     orderColumn_ = -1;
     endReset();

@@ -56,6 +56,12 @@ public:
     void open(db::Database& dbase, const QString& sql, const db::Params& params = {});
     // As open(), but answers the error text (empty on success) and leaves the model empty on error.
     QString tryOpen(db::Database& dbase, const QString& sql, const db::Params& params = {});
+    // The usual way for forms: the query runs on the data module's main connection (DB1). While
+    // the data module holds a transaction the list is read whole inside it (so it shows rows
+    // written and not yet committed); otherwise in chunks in a read-only transaction of its own.
+    // Each refresh chooses again.
+    void openDM(const QString& sql, const db::Params& params = {});
+    QString tryOpenDM(const QString& sql, const db::Params& params = {});
     // Runs the same query again (keeps the server order if one was set).
     void refresh();
     // Re-runs the query ordered by a column on the server: large lists sort without reading
@@ -66,7 +72,7 @@ public:
     void close();
 
     bool isOpen() const { return open_; }
-    bool isQuery() const { return db_ != nullptr; }
+    bool isQuery() const { return db_ != nullptr || useDM_; }
     bool allFetched() const { return !cursor_; }
     // Reads every remaining row (filters, grouping and exports need the whole list).
     void fetchAll();
@@ -99,6 +105,7 @@ signals:
     void reloaded();
 
 private:
+    void openQuery(db::Database* dbase, const QString& sql, const db::Params& params);
     void runQuery(); // throws
     void readChunk(int n, bool notify);
     void endCursor();
@@ -115,6 +122,7 @@ private:
     bool open_ = false;
 
     db::Database* db_ = nullptr;
+    bool useDM_ = false;
     QString sql_;
     db::Params params_;
     int orderColumn_ = -1;

@@ -161,6 +161,31 @@ TEST_F(GridTest, GroupsByAColumnAndKeepsRowsAddressable) {
     EXPECT_EQ(g.currentValue("CODICE").toString(), "XY1");
 }
 
+class GridOnDataModule : public test::DataModuleTest {};
+
+TEST_F(GridOnDataModule, ListInsideTheOpenTransactionSeesItsRowsOutsideReadsInChunks) {
+    tdb->exec("create table TGRID2 (CODICE varchar(10))");
+    tdb->exec("execute block as declare i int = 0; begin while (i < 300) do begin "
+              "insert into TGRID2 values (lpad(:i, 4, '0')); i = i + 1; end end");
+    TQGrid g;
+    g.model()->setChunkSize(100);
+    ASSERT_EQ(g.open("select CODICE from TGRID2 order by CODICE"), "");
+    EXPECT_EQ(g.model()->rowCount(), 100);
+    // The server sorts even a select with its own order.
+    g.sortByColumn(0, Qt::DescendingOrder);
+    EXPECT_EQ(g.model()->text(g.sourceRowAt(0), 0), "0299");
+
+    ASSERT_EQ(dm->BeginDbTransaction(), "");
+    dm->DB1().execute(*dm->transaction(), "insert into TGRID2 values ('NEW')");
+    ASSERT_EQ(g.refresh(), "");
+    EXPECT_TRUE(g.model()->allFetched());
+    EXPECT_EQ(g.model()->rowCount(), 301);
+    EXPECT_EQ(g.model()->text(g.sourceRowAt(0), 0), "NEW");
+    ASSERT_EQ(dm->RollbackDbTransaction(), "");
+    ASSERT_EQ(g.refresh(), "");
+    EXPECT_EQ(g.model()->rowCount(), 100);
+}
+
 TEST(GridTexts, ReplacedTextsAreItalian) {
     EXPECT_EQ(GridText("equals"), "e' uguale a");
     EXPECT_EQ(GridText("Filter builder"), "Generazione filtro");

@@ -130,10 +130,18 @@ void TQGrid::applyColumnLayout() {
 }
 
 QString TQGrid::open(db::Database& dbase, const QString& sql, const db::Params& params) {
+    return openWith([&] { return model_->tryOpen(dbase, sql, params); });
+}
+
+QString TQGrid::open(const QString& sql, const db::Params& params) {
+    return openWith([&] { return model_->tryOpenDM(sql, params); });
+}
+
+QString TQGrid::openWith(const std::function<QString()>& run) {
     sortColumn_ = -1;
     view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     proxy_->sort(-1);
-    const QString err = model_->tryOpen(dbase, sql, params);
+    const QString err = run();
     if (err.isEmpty() && (grouped_ || proxy_->filterActive())) model_->fetchAll();
     if (err.isEmpty()) first();
     return err;

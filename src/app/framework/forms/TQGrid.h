@@ -6,7 +6,7 @@
 //
 //   auto* g = new TQGrid(this);
 //   g->setColumns({{"CODICE", "Codice", 80}, {"IMPORTO", "Importo", 90, ColFormat::Decimal, 2}});
-//   QString err = g->open(DB1(), "select CODICE, IMPORTO from ...", params);
+//   QString err = g->open("select CODICE, IMPORTO from ...", params);   // on DM1's DB1
 //   connect(g, &TQGrid::activated, this, [&](int row) { ... g->model()->row(row) ... });
 //
 // Rows are addressed by their position in the model ("source row"); the grid maps them through
@@ -19,6 +19,8 @@
 #include "app/framework/TQTableModel.h"
 
 #include <QWidget>
+
+#include <functional>
 
 class QTableView;
 class QLabel;
@@ -43,6 +45,9 @@ public:
     void setColumns(GridColumns cols);
     // Runs the list's query; answers the error text (empty on success) without showing it.
     QString open(db::Database& dbase, const QString& sql, const db::Params& params = {});
+    // The same on the data module's connection, inside its transaction when one is open
+    // (see TQTableModel::openDM). This is what list forms use.
+    QString open(const QString& sql, const db::Params& params = {});
     void setRows(std::vector<db::Row> rows);
     // Runs the query again and tries to keep the current row (by the value of keyColumn).
     QString refresh(const QString& keyColumn = QString());
@@ -102,6 +107,7 @@ protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
+    QString openWith(const std::function<QString()>& run);
     void applyColumnLayout();
     void updateFooter();
     void onHeaderClicked(int section);
