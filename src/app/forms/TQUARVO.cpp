@@ -236,6 +236,17 @@ void TQUARVO::setEnabledIfWired(const QString& name, bool enabled) {
         a->setEnabled(false);
 }
 
+void TQUARVO::setMenuCommand(const QString& name, std::function<void()> handler) {
+    QAction* a = actions_.value(name);
+    if (!a || menus_.contains(name) || !handler) return;
+    disconnect(a, &QAction::triggered, this, nullptr);
+    connect(a, &QAction::triggered, this, [h = std::move(handler)] { h(); });
+    wired_.insert(a, true);
+    a->setEnabled(true);
+    for (const MenuSwitchState& st : ModuleSwitchMenuStates(Settings()))
+        if (st.item == name && st.enabled) a->setEnabled(*st.enabled);
+}
+
 QAction* TQUARVO::menuItem(const QString& name) const { return actions_.value(name); }
 QMenu* TQUARVO::submenu(const QString& name) const { return menus_.value(name); }
 

@@ -42,6 +42,10 @@ public:
     using NewDocumentFn = std::function<bool(const QString& code)>;
     static void setDocumentEditor(const QString& tipoForm, NewDocumentFn fn);
 
+    // Wires a menu command to its form once the form exists in the program: the item is then
+    // enabled, unless its feature switch says otherwise.
+    void setMenuCommand(const QString& name, std::function<void()> handler);
+
     // Start-up steps 4 to 7: enabled, logo shown, switches applied to the menu.
     void FinishStartUp();
     bool startUpFinished() const { return startUpFinished_; }

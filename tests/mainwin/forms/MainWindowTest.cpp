@@ -155,6 +155,23 @@ TEST_F(MainWindowTest, StartValuesOfTheSwitchesHideAndShowTheirMenus) {
     EXPECT_FALSE(item("ListaOrdiniProdIterna1")->isEnabled());
 }
 
+TEST_F(MainWindowTest, WiredCommandsFollowTheirSwitches) {
+    start();
+    EXPECT_FALSE(item("DatidibasediTta1")->isEnabled());
+    int runs = 0;
+    w->setMenuCommand(QStringLiteral("DatidibasediTta1"), [&runs] { ++runs; });
+    w->setMenuCommand(QStringLiteral("GestioneOperatoriditta1"), [&runs] { ++runs; });
+    EXPECT_TRUE(item("DatidibasediTta1")->isEnabled());
+    item("DatidibasediTta1")->trigger();
+    EXPECT_EQ(runs, 1);
+    // SwGestioneOperatori is off at start.
+    EXPECT_FALSE(item("GestioneOperatoriditta1")->isEnabled());
+    Settings().SwGestioneOperatori = true;
+    w->ApplyModuleSwitches();
+    EXPECT_TRUE(item("GestioneOperatoriditta1")->isEnabled());
+    EXPECT_TRUE(item("GestioneOperatoriditta1")->isVisible());
+}
+
 TEST_F(MainWindowTest, DocumentSubmenusCarryTheTypeCode) {
     docType("BC1", "DDT A CLIENTE", "BU", "C", "NO", "", "BOL", 1);
     docType("BC2", "DDT CLIENTE VISIONE", "BU", "C", "VI", "", "BOL", 2);
