@@ -3,6 +3,7 @@
 #include "app/TDM1.h"
 #include "app/forms/MainWindowInstanceGuard.h"
 #include "app/forms/MessageBoxSink.h"
+#include "app/forms/TFFDITT.h"
 #include "app/forms/TQUARVO.h"
 
 #include <QApplication>
@@ -50,6 +51,9 @@ int main(int argc, char* argv[]) {
 
     // The main window is shown at once: its first show and activation run while it waits.
     TQUARVO w;
+    // The firm-data form: menu command and the form forced on an empty firm identity.
+    // Not in a start check: nobody would be there to fill it.
+    if (!exitAfterStart) RegisterFirmDataForm(w);
     QObject::connect(&guard, &MainWindowInstanceGuard::activationRequested, &w, &TQUARVO::bringToFront);
     w.showMaximized();
     QCoreApplication::processEvents();
@@ -61,6 +65,8 @@ int main(int argc, char* argv[]) {
         w.forceClose();
         return w.startUpFinished() && !dm.isDB1Connected() ? 0 : 1;
     }
+    // The window may already be closed (firm data left without confirming).
+    if (!w.isVisible()) return 0;
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QCoreApplication::quit);
     return app.exec();
 }
