@@ -4,10 +4,14 @@
 #include "app/framework/TQFilterProxy.h"
 #include "app/framework/TQGroupModel.h"
 #include "app/framework/TQTableModel.h"
+#include "app/framework/forms/TQFilterBuilder.h"
 #include "app/framework/forms/TQGrid.h"
 #include "support/TestDatabase.h"
 
 #include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -184,6 +188,31 @@ TEST_F(GridOnDataModule, ListInsideTheOpenTransactionSeesItsRowsOutsideReadsInCh
     ASSERT_EQ(dm->RollbackDbTransaction(), "");
     ASSERT_EQ(g.refresh(), "");
     EXPECT_EQ(g.model()->rowCount(), 100);
+}
+
+TEST(GridTexts, FilterBuilderSpeaksItalianAndBuildsTheFilter) {
+    TQFilterBuilder b({"Codice", "Importo"});
+    EXPECT_EQ(b.windowTitle(), "Generazione filtro");
+    EXPECT_EQ(b.findChild<QPushButton*>("btnAddCondition")->text(), "Aggiungi una &Condizione");
+    EXPECT_EQ(b.findChild<QPushButton*>("btnApply")->text(), "&Applica");
+    b.addCondition(1, FilterOp::Between, "1", "9");
+    auto* ops = b.findChild<QComboBox*>("cbOperator");
+    ASSERT_NE(ops, nullptr);
+    QStringList texts;
+    for (int i = 0; i < ops->count(); ++i) texts << ops->itemText(i);
+    for (const char* t : {"e' uguale a", "e' diverso da", "comincia con", "nel range tra", "non e' vuoto", "contiene"})
+        EXPECT_TRUE(texts.contains(t)) << t;
+    EXPECT_EQ(ops->currentText(), "nel range tra");
+    b.addCondition(0, FilterOp::Contains, "AB");
+    b.findChild<QComboBox*>("cbJoin")->setCurrentIndex(1);
+    GridFilter f = b.filter();
+    ASSERT_EQ(f.conditions.size(), 2u);
+    EXPECT_TRUE(f.orJoin);
+    EXPECT_EQ(f.conditions[0].column, 1);
+    EXPECT_EQ(f.conditions[0].value2, "9");
+    EXPECT_EQ(f.conditions[1].op, FilterOp::Contains);
+    b.removeLastCondition();
+    EXPECT_EQ(b.conditionCount(), 1);
 }
 
 TEST(GridTexts, ReplacedTextsAreItalian) {
