@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/Messages.h"
 #include "app/framework/forms/TQGrid.h"
+#include "app/framework/forms/ZoomCGFanaf.h"
 #include "app/framework/forms/ZoomCGctan.h"
 #include "app/framework/forms/ZoomCGctci.h"
 #include "app/framework/forms/ZoomCGdtbki.h"
@@ -234,6 +235,47 @@ TEST_F(ZoomFormsTest, GridFilterRerunsTheQueryWithBoundValues) {
     EXPECT_EQ(f.sOrderMode, QStringLiteral(" ASC "));
     EXPECT_EQ(column(f, "C_CLIFOR"), (QStringList{"C1", "C2", "C3"}));
     f.close();
+}
+
+TEST_F(ZoomFormsTest, ValidityOfExtensionsAndSuppliers) {
+    Clock::setFixed(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+    const QDate today = Clock::today();
+    tdb->exec(QStringLiteral("insert into fcdgm (cdgm_conc, cdgm_desc) values (200, 'FORNITORI')"));
+    tdb->exec(QStringLiteral("insert into fanaf (c_clifor, ragionesociale) values ('V1', 'VETTORE UNO')"));
+    tdb->exec(QStringLiteral("insert into fanaf (c_clifor, ragionesociale) values ('V2', 'VETTORE DUE')"));
+    const char* ext = "insert into fctan (ctan_nclifor, ctan_cclifor, ctan_conto, ctan_clifor, ctan_tp_personal, "
+                      "ctan_dini_val, ctan_dfin_val) values (?, ?, 200, 'F', '12', ?, ?)";
+    tdb->exec(QString::fromLatin1(ext), {1, QStringLiteral("V1"), QDate(2020, 1, 1), QDate(2099, 12, 31)});
+    tdb->exec(QString::fromLatin1(ext), {2, QStringLiteral("V1"), QDate(2024, 1, 1), QDate(2030, 12, 31)});
+    tdb->exec(QString::fromLatin1(ext), {3, QStringLiteral("V2"), QDate(2020, 1, 1), today.addDays(-1)});
+
+    struct Case {
+        const char* mode;
+        QDate d1, d2;
+        QStringList numbers;
+    } cases[] = {
+        {"O", QDate(1900, 1, 1), today.addDays(-1), {"3"}},   // closed before today
+        {"F", today, QDate(), {"1", "2"}},                     // valid today
+        {"", QDate(), QDate(), {"1", "2", "3"}},
+    };
+    for (const Case& c : cases) {
+        TFrmZoomCGctan f;
+        f.Init(QString(), QStringLiteral("12"), QString(), c.d1, c.d2, QString::fromLatin1(c.mode));
+        f.show();
+        QStringList got = column(f, "CTAN_NCLIFOR");
+        got.sort();
+        EXPECT_EQ(got, c.numbers) << c.mode;
+        f.close();
+    }
+
+    // A carrier is listed once for each extension valid after today.
+    TFrmZoomCGFanaf s;
+    s.Init(QStringLiteral("12"), QStringLiteral("ANAGRAFICA VETTORI"));
+    s.show();
+    EXPECT_EQ(s.windowTitle(), QStringLiteral("ANAGRAFICA VETTORI"));
+    EXPECT_EQ(column(s, "C_CLIFOR"), (QStringList{"V1", "V1"}));
+    s.close();
+    Clock::reset();
 }
 
 TEST_F(ZoomFormsTest, SelectOnAnEmptyListLeavesTheFormOpen) {
