@@ -1,6 +1,7 @@
 #include "app/Messages.h"
 #include "app/StartUp.h"
 #include "app/TDM1.h"
+#include "app/forms/MainWindowCommands.h"
 #include "app/forms/MainWindowInstanceGuard.h"
 #include "app/forms/MessageBoxSink.h"
 #include "app/forms/TFFDITT.h"
@@ -54,6 +55,7 @@ int main(int argc, char* argv[]) {
     // The firm-data form: menu command and the form forced on an empty firm identity.
     // Not in a start check: nobody would be there to fill it.
     if (!exitAfterStart) RegisterFirmDataForm(w);
+    RegisterAvailableMenuCommands(w);
     QObject::connect(&guard, &MainWindowInstanceGuard::activationRequested, &w, &TQUARVO::bringToFront);
     w.showMaximized();
     QCoreApplication::processEvents();

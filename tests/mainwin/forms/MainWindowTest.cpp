@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/StartUp.h"
 #include "app/TDM1.h"
+#include "app/forms/MainWindowCommands.h"
 #include "app/forms/MainWindowInstanceGuard.h"
 #include "app/forms/TQUARVO.h"
 
@@ -170,6 +171,15 @@ TEST_F(MainWindowTest, WiredCommandsFollowTheirSwitches) {
     w->ApplyModuleSwitches();
     EXPECT_TRUE(item("GestioneOperatoriditta1")->isEnabled());
     EXPECT_TRUE(item("GestioneOperatoriditta1")->isVisible());
+}
+
+TEST_F(MainWindowTest, CommandsOfTheAvailableFormsAreWired) {
+    start();
+    RegisterAvailableMenuCommands(*w);
+    for (const char* on : {"Stringatickets1", "Comandidiretti1", "Banche1"}) EXPECT_TRUE(item(on)->isEnabled()) << on;
+    // Its switch is off at start.
+    EXPECT_FALSE(item("GestioneOperatoriditta1")->isEnabled());
+    EXPECT_FALSE(item("GestioneOperatoriditta1")->isVisible());
 }
 
 TEST_F(MainWindowTest, DocumentSubmenusCarryTheTypeCode) {
