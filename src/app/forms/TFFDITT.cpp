@@ -3,7 +3,6 @@
 #include "app/Lookups.h"
 #include "app/Messages.h"
 #include "app/forms/TQUARVO.h"
-#include "app/forms/TTFUSTRXACQ.h"
 #include "app/framework/forms/ZoomCGdtbki.h"
 
 #include <QAction>
@@ -391,18 +390,7 @@ std::optional<bool> RunFirmDataForm(QWidget* parent) {
 void RegisterFirmDataForm(TQUARVO& w) {
     TQUARVO* win = &w;
     TQUARVO::setFirmDataFormHook([win] { return RunFirmDataForm(win); });
-    if (QAction* a = w.menuItem(QStringLiteral("DatidibasediTta1"))) {
-        a->setEnabled(true);
-        QObject::connect(a, &QAction::triggered, &w, [win] { RunFirmDataForm(win); });
-    }
-    if (QAction* a = w.menuItem(QStringLiteral("Stringatickets1"))) {
-        a->setEnabled(true);
-        QObject::connect(a, &QAction::triggered, &w, [win] {
-            TTFUSTRXACQ f(win);
-            f.ShowSupportString(QStringLiteral("Stringa tickets per assistenza telefonica e/o in remoto "),
-                                QStringLiteral("QUARVOEL-TCK"));
-        });
-    }
+    w.setMenuCommand(QStringLiteral("DatidibasediTta1"), [win] { RunFirmDataForm(win); });
 }
 
 } // namespace quarvo

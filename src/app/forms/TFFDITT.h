@@ -83,7 +83,7 @@ TFFDITT* FFDITT();
 std::optional<bool> RunFirmDataForm(QWidget* parent = nullptr);
 
 // Gives the main window its firm-data form: the forced form of the firm-identity check and the
-// System menu items "Dati di base di&Tta" and "Stringa &Ticket".
+// System menu item "Dati di base di&Tta".
 void RegisterFirmDataForm(TQUARVO& mainWindow);
 
 } // namespace quarvo

@@ -137,7 +137,6 @@ TEST_F(FirmDataFormTest, MainWindowForcesTheFormThroughItsHook) {
     TQUARVO w;
     RegisterFirmDataForm(w);
     EXPECT_TRUE(w.menuItem(QStringLiteral("DatidibasediTta1"))->isEnabled());
-    EXPECT_TRUE(w.menuItem(QStringLiteral("Stringatickets1"))->isEnabled());
     // Left without confirming: the firm-data form answers false.
     QTimer::singleShot(0, [] {
         auto* form = qobject_cast<TFFDITT*>(QApplication::activeModalWidget());
