@@ -12,7 +12,10 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QToolButton>
+#include <QUrl>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -63,6 +66,16 @@ protected:
                    QString::fromLatin1(tipoform), menord});
     }
     std::unique_ptr<TQUARVO> w;
+};
+
+// Catches what the program asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { urls << url; }
+
+public:
+    QList<QUrl> urls;
 };
 
 QStringList captions(QMenu* m) {
@@ -256,6 +269,16 @@ TEST_F(MainWindowTest, DeadlinePanelShowsNearDeadlinesInRed) {
               QColor(0x00, 0x4F, 0x98));
 }
 
+TEST_F(MainWindowTest, WhatsNewOpensTheShortcutOfTheWorkingFolder) {
+    start();
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("SBWNew")), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls.at(0).toLocalFile(), QDir::current().absoluteFilePath(QStringLiteral("whatsNew.url")));
+}
+
 TEST_F(MainWindowTest, ClosingAsksUnlessForced) {
     start();
     Messages::clear();
@@ -377,3 +400,5 @@ TEST(MainWindowSingleInstance, SecondCopyRaisesTheFirstAndExits) {
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_FALSE(first.isMinimized());
 }
+
+#include "MainWindowTest.moc"
