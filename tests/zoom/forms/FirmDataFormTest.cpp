@@ -13,7 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+
+#include "app/framework/forms/TQGrid.h"
+#include "app/framework/forms/ZoomCGdtbki.h"
 
 namespace quarvo::test {
 namespace {
@@ -109,6 +113,23 @@ TEST_F(FirmDataFormTest, ExistingFirmIsShownReadOnlyAndModifyKeepsItsIdentity) {
     EXPECT_EQ(row.text(QStringLiteral("telefono")), QStringLiteral("089 1"));
     EXPECT_EQ(row.text(QStringLiteral("statoliqui")), QStringLiteral("LN"));
     EXPECT_EQ(row.text(QStringLiteral("ragionesociale")), QStringLiteral("MEIER GMBH"));
+}
+
+TEST_F(FirmDataFormTest, F2OnACodeFieldPicksFromItsGenericTable) {
+    tdb->exec(QStringLiteral("insert into fdtbki (dk_codtab, dk_codalf, dk_descrizione) values (2, 'MC', 'Macerata')"));
+    ASSERT_TRUE(f->OpenFirm());
+    QTimer::singleShot(0, [] {
+        auto* z = qobject_cast<TFrmZoomCGdtbki*>(QApplication::activeModalWidget());
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(z->windowTitle(), QStringLiteral("TABELLE GENERICHE [Province]"));
+        EXPECT_EQ(z->grid()->visibleRowCount(), 2);   // only the provinces
+        for (int r = 0; r < z->grid()->model()->rowCountLoaded(); ++r)
+            if (z->grid()->model()->row(r).text(QStringLiteral("DK_CODALF")) == QLatin1String("MC")) z->grid()->setCurrentRow(r);
+        z->Select();
+    });
+    QTest::keyClick(f->edit(QStringLiteral("PROVINCIA")), Qt::Key_F2);
+    EXPECT_EQ(f->edit(QStringLiteral("PROVINCIA"))->text(), QStringLiteral("MC"));
+    EXPECT_EQ(f->description(QStringLiteral("PROVINCIA"))->text(), QStringLiteral("Macerata"));
 }
 
 TEST_F(FirmDataFormTest, SupportCopyIsRefusedForATenDigitVatNumber) {
