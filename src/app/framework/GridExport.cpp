@@ -56,7 +56,8 @@ QString writeExcel(const ExportRequest& req, const Layout& l) {
         auto it = decFmt.find(dec);
         if (it != decFmt.end()) return it->second;
         lxw_format* f = workbook_add_format(wb);
-        QByteArray nf = dec > 0 ? QByteArray("#,##0.") + QByteArray(dec, '0') : QByteArray("#,##0");
+        QByteArray nf = dec > 0 ? QByteArray("#,##0.") + QByteArray(dec, '0')
+                                : (dec == 0 ? QByteArray("#,##0") : QByteArray("General"));
         format_set_num_format(f, nf.constData());
         decFmt[dec] = f;
         return f;

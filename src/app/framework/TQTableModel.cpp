@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 namespace quarvo {
 
@@ -82,9 +83,23 @@ bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 } // namespace
 
-TQTableModel::TQTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+namespace {
+std::set<TQTableModel*>& liveModels() {
+    static std::set<TQTableModel*> s;
+    return s;
+}
+} // namespace
 
-TQTableModel::~TQTableModel() { endCursor(); }
+TQTableModel::TQTableModel(QObject* parent) : QAbstractTableModel(parent) { liveModels().insert(this); }
+
+TQTableModel::~TQTableModel() {
+    liveModels().erase(this);
+    endCursor();
+}
+
+void TQTableModel::CloseAllCursors() {
+    for (TQTableModel* m : liveModels()) m->endCursor();
+}
 
 void TQTableModel::beginReset() {
     resetting_ = true;
@@ -135,7 +150,9 @@ void TQTableModel::mapColumns(const std::shared_ptr<const db::Columns>& cols,
         ColFormat f = cols_[i].format;
         if (s >= 0 && info && static_cast<size_t>(s) < info->size()) {
             const auto& ci = (*info)[static_cast<size_t>(s)];
-            scale_[i] = ci.scale;
+            const int t = ci.sqlType & ~1;
+            // Floating columns have no scale of their own: shown with their own decimals.
+            scale_[i] = (t == kSqlDouble || t == kSqlFloat || t == kSqlDFloat) ? -1 : ci.scale;
             if (f == ColFormat::Auto) f = formatOfType(ci);
         }
         if (f == ColFormat::Auto) {
@@ -395,7 +412,8 @@ QString TQTableModel::formatValue(const QVariant& v, const GridColumn& c) {
         if (v.userType() == qMetaTypeId<Decimal>()) {
             d = v.value<Decimal>();
         } else if (v.metaType().id() == QMetaType::Double) {
-            d = Decimal::fromDouble(v.toDouble(), c.decimals >= 0 ? c.decimals : 4);
+            d = Decimal::fromDouble(v.toDouble(), c.decimals >= 0 ? c.decimals : 6);
+            if (c.decimals < 0) d = d.normalized();
         } else {
             bool ok = false;
             qlonglong n = v.toLongLong(&ok);

@@ -77,6 +77,9 @@ public:
     // Reads every remaining row (filters, grouping and exports need the whole list).
     void fetchAll();
     void setChunkSize(int n) { chunk_ = n > 0 ? n : 1; }
+    // Ends the open cursors of every list (the rows read stay, nothing more is read): call it
+    // before the database connection is closed.
+    static void CloseAllCursors();
     int chunkSize() const { return chunk_; }
 
     const db::Row& row(int r) const { return rows_.at(static_cast<size_t>(r)); }

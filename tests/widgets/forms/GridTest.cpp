@@ -71,6 +71,15 @@ TEST_F(GridTest, ShowsFixedFormatsAndPassesTheModelTester) {
     EXPECT_EQ(m.raw(0, 2).value<Decimal>(), Decimal::fromString("1234.5"));
     EXPECT_EQ(m.data(m.index(0, 2), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight, Qt::AlignRight);
     EXPECT_EQ(m.raw(1, "codice").toString(), "AB2");
+
+    // Without a column table every result column is shown as it comes; floats keep their decimals.
+    TQTableModel a;
+    a.open(*dbase, "select CODICE, IMPORTO, cast(2.5 as double precision) as D, QTA from TGRID order by CODICE");
+    ASSERT_EQ(a.columnCount(), 4);
+    EXPECT_EQ(a.headerData(1, Qt::Horizontal).toString(), "IMPORTO");
+    EXPECT_EQ(a.text(0, 1), "1,234.5000");
+    EXPECT_EQ(a.text(0, 2), "2.5");
+    EXPECT_EQ(a.formatOf(3), ColFormat::Integer);
 }
 
 TEST_F(GridTest, LargeResultIsReadInChunks) {
@@ -187,6 +196,11 @@ TEST_F(GridOnDataModule, ListInsideTheOpenTransactionSeesItsRowsOutsideReadsInCh
     EXPECT_EQ(g.model()->text(g.sourceRowAt(0), 0), "NEW");
     ASSERT_EQ(dm->RollbackDbTransaction(), "");
     ASSERT_EQ(g.refresh(), "");
+    EXPECT_EQ(g.model()->rowCount(), 100);
+
+    // Before the connection closes every list lets go of its cursor and keeps its rows.
+    TQTableModel::CloseAllCursors();
+    EXPECT_TRUE(g.model()->allFetched());
     EXPECT_EQ(g.model()->rowCount(), 100);
 }
 
