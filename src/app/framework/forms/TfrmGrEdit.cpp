@@ -459,19 +459,21 @@ void TfrmGrEdit::ActConfermaExecute() {
         return;
     }
     const db::Row posted = ds->row();
+    // The focus goes back to the grid of the edit before its row editor hides.
+    TQGrid* grid = WorkGrid;
+    grid->view()->setFocus();
     er->end();
     DataSourceStateChange(ds);
     AfterPostOf(ds, posted);
-    if (WorkGrid) WorkGrid->view()->setFocus();
 }
 
 void TfrmGrEdit::ActAnnullaExecute() {
     DataSet* ds = WorkDataSet;
     if (!InGridEditing() || !editingState(ds)) return;
     ds->cancel();
+    WorkGrid->view()->setFocus();
     if (GridEditRow* er = editRowOf(WorkGrid)) er->end();
     DataSourceStateChange(ds);
-    if (WorkGrid) WorkGrid->view()->setFocus();
 }
 
 void TfrmGrEdit::ActDeleteExecute() {
