@@ -207,10 +207,18 @@ TEST_F(Pictures, MissingFolderIsReportedOnceAndTheFormStillWorks) {
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
     }
     const QStringList first = Messages::shownTexts();
-    ASSERT_EQ(first.size(), 2); // conferma.bmp and abort.bmp
-    EXPECT_TRUE(first[0].contains("conferma.bmp"));
+    ASSERT_EQ(first.size(), 1); // the whole folder is missing: one message
+    EXPECT_TRUE(first[0].contains("glyps/conferma.bmp"));
     TFGETQTA again;
-    EXPECT_EQ(Messages::shownTexts().size(), 2);
+    EXPECT_EQ(Messages::shownTexts().size(), 1);
+
+    // With the folder there, each missing file is told once.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("glyps"));
+    ResetGlyphCache();
+    Messages::clear();
+    TF2DATE d1;
+    TF2DATE d2;
+    EXPECT_EQ(Messages::shownTexts().size(), 2); // conferma.bmp and abort.bmp
 }
 
 TEST_F(Pictures, ShippedPicturesLoadWithNormalAndDisabledImages) {

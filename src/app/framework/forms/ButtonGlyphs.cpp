@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
 #include <QHash>
 #include <QIcon>
 #include <QImage>
@@ -49,8 +50,10 @@ QIcon GlyphIcon(const QString& fileName) {
     const QString path = FindGlyphFile(folder, fileName);
     QImage img;
     if (path.isEmpty() || !img.load(path) || img.width() < 2) {
-        if (!reported().contains(key)) {
-            reported().insert(key);
+        // Without the folder every picture is missing: one message says it for all of them.
+        const QString what = QDir(folder).exists() ? key : folder;
+        if (!reported().contains(what)) {
+            reported().insert(what);
             Messages::error(QStringLiteral("Impossibile aprire il file \"%1\"").arg(folder + fileName));
         }
         return QIcon();

@@ -1,8 +1,9 @@
 #pragma once
 
 // Button pictures: files of the "glyps" folder beside the program, each holding two images
-// side by side (normal and disabled). A missing or unreadable file is reported once (per file,
-// per run) and the button simply stays without picture, so the form always finishes building.
+// side by side (normal and disabled). A missing or unreadable file is reported once per run
+// (a missing folder once for all its files) and the button simply stays without picture, so
+// the form always finishes building.
 
 #include <QString>
 
