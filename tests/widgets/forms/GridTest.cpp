@@ -9,7 +9,10 @@
 #include "support/TestDatabase.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QHeaderView>
@@ -172,6 +175,21 @@ TEST_F(GridTest, GroupsByAColumnAndKeepsRowsAddressable) {
     g.setGroupColumn(-1);
     EXPECT_EQ(g.view()->model()->rowCount(), 4);
     EXPECT_EQ(g.currentValue("CODICE").toString(), "XY1");
+
+    // A column header dropped on the group box groups by it.
+    g.setGroupBoxVisible(true);
+    g.show();
+    QWidget* box = g.findChild<QWidget*>("pnlGroupBox");
+    ASSERT_NE(box, nullptr);
+    QMimeData mime;
+    mime.setData("application/x-quarvo-grid-column", "3");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &drop);
+    EXPECT_EQ(g.groupColumn(), 3);
+    EXPECT_EQ(gm->groupCount(), 4); // three dates and one empty
 }
 
 class GridOnDataModule : public test::DataModuleTest {};

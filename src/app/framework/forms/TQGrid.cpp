@@ -3,7 +3,11 @@
 #include "app/framework/GridTexts.h"
 #include "app/framework/forms/TQFilterBuilder.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -64,6 +68,9 @@ TQGrid::TQGrid(QWidget* parent) : QWidget(parent) {
     view_->horizontalHeader()->setHighlightSections(false);
     view_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->installEventFilter(this);
+    view_->horizontalHeader()->viewport()->installEventFilter(this);
+    groupBox_->setAcceptDrops(true);
+    groupBox_->installEventFilter(this);
     v->addWidget(view_, 1);
     connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TQGrid::onHeaderClicked);
     connect(view_->horizontalHeader(), &QWidget::customContextMenuRequested, this, &TQGrid::showHeaderMenu);
@@ -406,7 +413,45 @@ void TQGrid::showHeaderMenu(const QPoint& pos) {
     else if (chosen == ng) setGroupColumn(-1);
 }
 
+namespace {
+const char* const kColumnMime = "application/x-quarvo-grid-column";
+}
+
 bool TQGrid::eventFilter(QObject* obj, QEvent* ev) {
+    // A header dragged onto the group box groups by that column.
+    QWidget* headerPort = view_->horizontalHeader()->viewport();
+    if (obj == headerPort && ev->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(ev);
+        dragSection_ = me->button() == Qt::LeftButton ? view_->horizontalHeader()->logicalIndexAt(me->pos()) : -1;
+        dragStart_ = me->pos();
+    } else if (obj == headerPort && ev->type() == QEvent::MouseMove && dragSection_ >= 0 && groupBoxVisible()) {
+        auto* me = static_cast<QMouseEvent*>(ev);
+        // Only a drag upwards out of the header: sideways moves stay clicks.
+        if (me->pos().y() < 0 && (me->pos() - dragStart_).manhattanLength() >= QApplication::startDragDistance()) {
+            auto* mime = new QMimeData;
+            mime->setData(QLatin1String(kColumnMime), QByteArray::number(dragSection_));
+            auto* drag = new QDrag(this);
+            drag->setMimeData(mime);
+            dragSection_ = -1;
+            drag->exec(Qt::MoveAction);
+            return true;
+        }
+    } else if (obj == headerPort && ev->type() == QEvent::MouseButtonRelease) {
+        dragSection_ = -1;
+    } else if (obj == groupBox_ && (ev->type() == QEvent::DragEnter || ev->type() == QEvent::DragMove)) {
+        auto* de = static_cast<QDragMoveEvent*>(ev);
+        if (de->mimeData()->hasFormat(QLatin1String(kColumnMime))) {
+            de->acceptProposedAction();
+            return true;
+        }
+    } else if (obj == groupBox_ && ev->type() == QEvent::Drop) {
+        auto* de = static_cast<QDropEvent*>(ev);
+        if (de->mimeData()->hasFormat(QLatin1String(kColumnMime))) {
+            setGroupColumn(de->mimeData()->data(QLatin1String(kColumnMime)).toInt());
+            de->acceptProposedAction();
+            return true;
+        }
+    }
     if (obj == view_ && ev->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(ev);
         if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && ke->modifiers() == Qt::NoModifier) {

@@ -18,6 +18,7 @@
 #include "app/framework/TQGroupModel.h"
 #include "app/framework/TQTableModel.h"
 
+#include <QPoint>
 #include <QWidget>
 
 #include <functional>
@@ -133,6 +134,8 @@ private:
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     bool grouped_ = false;
     int lastCurrent_ = -2;
+    int dragSection_ = -1;
+    QPoint dragStart_;
 };
 
 } // namespace quarvo
