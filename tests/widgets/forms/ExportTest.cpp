@@ -10,10 +10,11 @@
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
+
+#include <zlib.h>
 
 using namespace quarvo;
 
@@ -121,12 +122,39 @@ TEST_F(ExportTest, NestedUsersShareOneDialog) {
     EXPECT_EQ(FGRID2EXLUseCount(), 0);
 }
 
-QString sheetXml(const QString& xlsx) {
-    QProcess p;
-    p.start("unzip", {"-p", xlsx, "xl/worksheets/sheet1.xml"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
+// One member of a zip file, read through its central directory (stored or deflated).
+QByteArray zipMember(const QString& zipPath, const QByteArray& name) {
+    QFile f(zipPath);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    const QByteArray z = f.readAll();
+    auto u16 = [&](qsizetype at) { return quint32(quint8(z[at])) | quint32(quint8(z[at + 1])) << 8; };
+    auto u32 = [&](qsizetype at) { return u16(at) | u16(at + 2) << 16; };
+    const qsizetype eocd = z.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (eocd < 0) return QByteArray();
+    qsizetype at = u32(eocd + 16);
+    for (quint32 i = 0, n = u16(eocd + 10); i < n; ++i) {
+        const quint32 method = u16(at + 10), csize = u32(at + 20), usize = u32(at + 24);
+        const quint32 nlen = u16(at + 28), xlen = u16(at + 30), clen = u16(at + 32), local = u32(at + 42);
+        if (z.mid(at + 46, nlen) == name) {
+            const qsizetype data = local + 30 + u16(local + 26) + u16(local + 28);
+            if (method == 0) return z.mid(data, csize);
+            QByteArray out(static_cast<qsizetype>(usize), '\0');
+            z_stream s{};
+            if (inflateInit2(&s, -MAX_WBITS) != Z_OK) return QByteArray();
+            s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(z.constData() + data));
+            s.avail_in = csize;
+            s.next_out = reinterpret_cast<Bytef*>(out.data());
+            s.avail_out = usize;
+            const int rc = inflate(&s, Z_FINISH);
+            inflateEnd(&s);
+            return rc == Z_STREAM_END ? out : QByteArray();
+        }
+        at += 46 + nlen + xlen + clen;
+    }
+    return QByteArray();
 }
+
+QString sheetXml(const QString& xlsx) { return QString::fromUtf8(zipMember(xlsx, "xl/worksheets/sheet1.xml")); }
 
 TEST_F(ExportTest, ExcelExportIsARealWorkbookWithNumbersAsNumbers) {
     grid->sortByColumn(2, Qt::DescendingOrder); // 1234.5, 7, -0.25
