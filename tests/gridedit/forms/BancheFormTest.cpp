@@ -7,6 +7,7 @@
 
 #include "FormDriver.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
@@ -68,6 +69,37 @@ TEST_F(BancheFormTest, ShowsTheBanksOfTableTwoWithTheStatusText) {
     EXPECT_EQ(f.dbGrid2->caption(), "AGENZIE DI: BANCA DUE");
     EXPECT_FALSE(f.ActDuplica->isEnabled());
     EXPECT_FALSE(f.BBselect->isVisible());
+
+    // F3 moves the order to the next visible column, and from the last back to the first.
+    EXPECT_EQ(f.dbGrid1->sortColumn(), 1);
+    press(&f, Qt::Key_F3);
+    EXPECT_EQ(f.dbGrid1->sortColumn(), 2);
+    press(&f, Qt::Key_F3);
+    press(&f, Qt::Key_F3);
+    EXPECT_EQ(f.dbGrid1->sortColumn(), 1);
+}
+
+TEST_F(BancheFormTest, DetailWithoutInGridEditingUsesItsDialogAndMasterEditsBlockTheSwitch) {
+    TfrmBanche& f = open();
+    int dialogs = 0;
+    QObject::connect(f.ActDetailMapIns, &QAction::triggered, [&dialogs] { ++dialogs; });
+    f.DetailInGridEdit = false;
+    goToBank("B2");
+    press(&f, Qt::Key_A, Qt::ControlModifier);
+    press(&f, Qt::Key_F8);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(editing(f));
+
+    press(&f, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(f.WorkGrid, f.dbGrid1);
+    press(&f, Qt::Key_F9);
+    ASSERT_TRUE(editing(f));
+    Messages::clear();
+    QTest::mouseClick(f.dbGrid2->view()->viewport(), Qt::LeftButton);
+    EXPECT_EQ(Messages::lastText(), "Confermare o annullare le modifiche nella griglia superiore !");
+    EXPECT_EQ(f.WorkGrid, f.dbGrid1);
+    press(&f, Qt::Key_F10);
+    EXPECT_FALSE(editing(f));
 }
 
 TEST_F(BancheFormTest, NewBankIsCheckedThenConfirmedWithF9) {
