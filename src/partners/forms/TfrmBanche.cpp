@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <exception>
+#include <memory>
+
 namespace quarvo {
 
 namespace {
@@ -151,8 +154,14 @@ bool TfrmBanche::TbDetailBeforePost() {
 }
 
 void BrowseBancheAgenzie(QWidget* parent) {
-    TfrmBanche frm(parent);
-    frm.ExecuteBrowse();
+    std::unique_ptr<TfrmBanche> frm;
+    try {
+        frm = std::make_unique<TfrmBanche>(parent);
+    } catch (const std::exception& e) {
+        Messages::error(QStringLiteral("errore create..") + QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    frm->ExecuteBrowse();
 }
 
 std::optional<BankChoice> SelectBanca(const QString& currentCode, QWidget* parent) {
