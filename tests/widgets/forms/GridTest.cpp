@@ -152,6 +152,18 @@ TEST_F(GridTest, SortsByValuesAndFiltersWithItalianOperators) {
     EXPECT_EQ(g.footerText(), "Righe: 1");
     g.clearFilter();
     EXPECT_EQ(g.visibleRowCount(), 4);
+
+    // The header's quick filter: one choice per column, the other columns' choices stay.
+    EXPECT_EQ(g.columnFilterValues(1), QStringList({"AAA", "BBB", "CCC"}));
+    EXPECT_EQ(g.columnFilterValues(2), QStringList({"-2.00", "10.00", "1,234.50"}));
+    g.setColumnFilter(1, FilterOp::Equals, "AAA");
+    EXPECT_EQ(g.visibleRowCount(), 2);
+    g.setColumnFilter(2, FilterOp::IsNotBlank);
+    g.setColumnFilter(1, FilterOp::Equals, "CCC");
+    EXPECT_EQ(g.visibleRowCount(), 0);
+    g.clearColumnFilter(1);
+    EXPECT_EQ(g.visibleRowCount(), 3);
+    EXPECT_EQ(g.filterCaption(), "Importo non e' vuoto");
 }
 
 TEST_F(GridTest, GroupsByAColumnAndKeepsRowsAddressable) {

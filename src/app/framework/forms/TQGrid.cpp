@@ -15,8 +15,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quarvo {
 
@@ -398,19 +401,81 @@ void TQGrid::updateFooter() {
     else view_->setToolTip(QString());
 }
 
+QStringList TQGrid::columnFilterValues(int column, int max) const {
+    QStringList values;
+    if (column < 0 || column >= model_->columnCount()) return values;
+    model_->fetchAll();
+    std::vector<std::pair<QVariant, QString>> seen;
+    QSet<QString> texts;
+    for (int r = 0; r < model_->rowCount() && static_cast<int>(seen.size()) < max; ++r) {
+        const QString t = model_->text(r, column);
+        if (t.trimmed().isEmpty() || texts.contains(t)) continue;
+        texts.insert(t);
+        seen.emplace_back(model_->raw(r, column), t);
+    }
+    std::stable_sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) {
+        return TQFilterProxy::compareValues(a.first, b.first) < 0;
+    });
+    for (const auto& v : seen) values << v.second;
+    return values;
+}
+
+void TQGrid::setColumnFilter(int column, FilterOp op, const QString& value) {
+    GridFilter f = proxy_->gridFilter();
+    if (f.orJoin) f = GridFilter(); // a column's own choice does not mix with an OR filter
+    f.conditions.erase(std::remove_if(f.conditions.begin(), f.conditions.end(),
+                                      [column](const FilterCondition& c) { return c.column == column; }),
+                       f.conditions.end());
+    FilterCondition c;
+    c.column = column;
+    c.op = op;
+    c.value = value;
+    f.conditions.push_back(c);
+    setFilter(f);
+}
+
+void TQGrid::clearColumnFilter(int column) {
+    GridFilter f = proxy_->gridFilter();
+    f.conditions.erase(std::remove_if(f.conditions.begin(), f.conditions.end(),
+                                      [column](const FilterCondition& c) { return c.column == column; }),
+                       f.conditions.end());
+    setFilter(f);
+}
+
 void TQGrid::showHeaderMenu(const QPoint& pos) {
     const int section = view_->horizontalHeader()->logicalIndexAt(pos);
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("mnuHeader"));
-    QAction* f = menu.addAction(GridText("Customize..."));
+    QAction* all = nullptr;
+    QAction* custom = nullptr;
+    QAction* blanks = nullptr;
+    QAction* nonBlanks = nullptr;
+    std::vector<std::pair<QAction*, QString>> valueActions;
+    if (section >= 0) {
+        QMenu* fm = menu.addMenu(GridText("Filter"));
+        fm->setObjectName(QStringLiteral("mnuColumnFilter"));
+        all = fm->addAction(GridText("(All)"));
+        custom = fm->addAction(GridText("(Custom...)"));
+        blanks = fm->addAction(GridText("(Blanks)"));
+        nonBlanks = fm->addAction(GridText("(NonBlanks)"));
+        fm->addSeparator();
+        for (const QString& v : columnFilterValues(section, 40)) valueActions.emplace_back(fm->addAction(v), v);
+    }
     QAction* g = menu.addAction(QStringLiteral("Raggruppa per questa colonna"));
     QAction* ng = menu.addAction(QStringLiteral("Togli raggruppamento"));
     ng->setEnabled(grouped_);
     g->setEnabled(section >= 0);
     QAction* chosen = menu.exec(view_->horizontalHeader()->mapToGlobal(pos));
-    if (chosen == f) showFilterBuilder(section);
+    if (!chosen) return;
+    if (chosen == all) clearColumnFilter(section);
+    else if (chosen == custom) showFilterBuilder(section);
+    else if (chosen == blanks) setColumnFilter(section, FilterOp::IsBlank);
+    else if (chosen == nonBlanks) setColumnFilter(section, FilterOp::IsNotBlank);
     else if (chosen == g) setGroupColumn(section);
     else if (chosen == ng) setGroupColumn(-1);
+    else
+        for (const auto& [a, v] : valueActions)
+            if (a == chosen) setColumnFilter(section, FilterOp::Equals, v);
 }
 
 namespace {

@@ -81,6 +81,12 @@ public:
     QString filterCaption() const { return proxy_->filterCaption(); }
     // Opens "Generazione filtro" (preset on a column when given); true when applied.
     bool showFilterBuilder(int column = -1);
+    // The header menu's quick filter of one column ("(Tutti)", "(Vuoti)", a value ...): replaces
+    // that column's conditions and keeps the others.
+    void setColumnFilter(int column, FilterOp op, const QString& value = QString());
+    void clearColumnFilter(int column);
+    // Distinct non-blank texts of a column in value order (at most `max`), for that menu.
+    QStringList columnFilterValues(int column, int max = 40) const;
 
     // ---- grouping ----
     void setGroupColumn(int column);         // -1 = none
