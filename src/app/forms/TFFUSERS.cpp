@@ -44,6 +44,7 @@ TFFUSERS::TFFUSERS(QWidget* parent) : QDialog(parent) {
     BBModifica = mk(QStringLiteral("BBModifica"), QStringLiteral("Modifica (F9)"));
     BBElimina = mk(QStringLiteral("BBElimina"), QStringLiteral("Elimina (S+F12)"));
     BBResetPwd = mk(QStringLiteral("BBResetPwd"), QStringLiteral("Reimposta &Password"));
+    BBGuardPwd = mk(QStringLiteral("BBGuardPwd"), QStringLiteral("Password di sis&tema"));
     bar->addStretch();
     BBChiudi = mk(QStringLiteral("BBChiudi"), QStringLiteral("Chiudi (ALT-F4)"));
     LoadGlyphFileNew(BBNuovo);
@@ -56,6 +57,7 @@ TFFUSERS::TFFUSERS(QWidget* parent) : QDialog(parent) {
     connect(BBModifica, &QPushButton::clicked, this, &TFFUSERS::BBModificaClick);
     connect(BBElimina, &QPushButton::clicked, this, &TFFUSERS::BBEliminaClick);
     connect(BBResetPwd, &QPushButton::clicked, this, &TFFUSERS::BBResetPwdClick);
+    connect(BBGuardPwd, &QPushButton::clicked, this, &TFFUSERS::BBGuardPwdClick);
     connect(BBChiudi, &QPushButton::clicked, this, &QDialog::reject);
 
     struct Key {
@@ -196,6 +198,28 @@ void TFFUSERS::BBEliminaClick() {
     }
     if (const QString err = Operators::DeleteOperator(DM1(), code); !err.isEmpty()) Messages::error(err);
     loadList();
+}
+
+void TFFUSERS::BBGuardPwdClick() {
+    if (!TTFgetPwd::CheckFixedSupervisorPassword(QStringLiteral("Password supervisore attuale"), this)) {
+        Messages::warning(kNotEnabled);
+        return;
+    }
+    const bool supervisor =
+        Messages::confirm(QStringLiteral("Modificare la password del Supervisore ? (No: password della ditta)"));
+    QString first, second;
+    if (!TTFgetPwd::AskPassword(QStringLiteral("Nuova password"), first, this)) return;
+    if (!TTFgetPwd::AskPassword(QStringLiteral("Conferma nuova password"), second, this)) return;
+    if (first != second) {
+        Messages::warning(QStringLiteral("Password errata!!!"));
+        return;
+    }
+    const QString err = SetGuardPassword(DM1(), supervisor ? GuardSupervisor : GuardFirm, first);
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        return;
+    }
+    Messages::info(QStringLiteral("Password modificata"));
 }
 
 void TFFUSERS::ShowUsers(QWidget* parent) {

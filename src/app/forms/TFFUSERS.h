@@ -34,6 +34,8 @@ public slots:
     void BBModificaClick();
     void BBEliminaClick();
     void BBResetPwdClick();
+    // Changes a guard password (supervisor or firm) after the current supervisor password.
+    void BBGuardPwdClick();
 
 private:
     TQGrid* DBGrid1;
@@ -41,6 +43,7 @@ private:
     QPushButton* BBModifica;
     QPushButton* BBElimina;
     QPushButton* BBResetPwd;
+    QPushButton* BBGuardPwd;
     QPushButton* BBChiudi;
 };
 

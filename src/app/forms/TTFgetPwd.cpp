@@ -2,6 +2,7 @@
 
 #include "app/Operators.h"
 #include "app/TDM1.h"
+#include "app/forms/TFGetUtente.h"
 #include "app/framework/forms/ButtonGlyphs.h"
 
 #include <QHBoxLayout>
@@ -23,11 +24,7 @@ TTFgetPwd::TTFgetPwd(QWidget* parent) : QDialog(parent) {
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setEchoMode(QLineEdit::Password);
-    connect(Edit1, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const int pos = Edit1->cursorPosition();
-        Edit1->setText(t.toUpper());
-        Edit1->setCursorPosition(pos);
-    });
+    ForceUpperCase(Edit1);
     v->addWidget(LbTitolo);
     v->addWidget(Label1);
     v->addWidget(Edit1);

@@ -181,6 +181,31 @@ TEST_F(OperatorsForms, ResetByTheSupervisorReplacesShowingPasswords) {
     EXPECT_TRUE(Messages::shownTexts().contains(QStringLiteral("PassWord errata ")));
 }
 
+TEST_F(OperatorsForms, GuardPasswordIsChangedOnlyWithTheCurrentOne) {
+    TFFUSERS list;
+    activate(list);
+    auto answerPrompt = [](const QString& text, std::function<void()> next) {
+        whenModal(QStringLiteral("FgetPwd"), [text, next](QDialog* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(text);
+            d->accept();
+            if (next) next();
+        });
+    };
+    answerPrompt(QStringLiteral("GANVUT"), nullptr); // the firm's password is not the supervisor's
+    list.BBGuardPwdClick();
+    EXPECT_TRUE(Messages::shownTexts().contains(QStringLiteral("Operazione non abilitata ")));
+
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    answerPrompt(QStringLiteral("TRIVASOKEGN"), [answerPrompt] {
+        answerPrompt(QStringLiteral("NUOVA"), [answerPrompt] { answerPrompt(QStringLiteral("NUOVA"), nullptr); });
+    });
+    list.BBGuardPwdClick();
+    EXPECT_TRUE(Messages::shownTexts().contains(QStringLiteral("Password modificata")));
+    EXPECT_TRUE(GuardPasswordMatches(*dm, GuardSupervisor, QStringLiteral("NUOVA")));
+    EXPECT_FALSE(GuardPasswordMatches(*dm, GuardSupervisor, QStringLiteral("TRIVASOKEGN")));
+    EXPECT_TRUE(GuardPasswordMatches(*dm, GuardFirm, QStringLiteral("GANVUT")));
+}
+
 TEST_F(OperatorsForms, LoginDialogMessagesAndOutcome) {
     ASSERT_EQ(Operators::AddOperator(*dm, {"CAPO", "R", "A", "UNO", true}), QString());
     TFGetUtente dlg;
