@@ -4,12 +4,24 @@
 #include "app/db/SchemaRunner.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace quarvo {
 
 namespace {
 const QString kRunError = QStringLiteral("Errore in esecuzione:");
+
+// COMMIT, ROLLBACK (but not ROLLBACK TO a savepoint) and SET TRANSACTION would end or replace
+// the one transaction the batch runs in, under the data module's feet.
+bool isTransactionControl(const QString& statement) {
+    static const QRegularExpression word(QStringLiteral("\\s+"));
+    const QStringList w = statement.trimmed().toUpper().split(word, Qt::SkipEmptyParts);
+    if (w.isEmpty()) return false;
+    if (w[0] == QLatin1String("COMMIT")) return true;
+    if (w[0] == QLatin1String("ROLLBACK")) return !(w.size() > 1 && w[1] == QLatin1String("TO"));
+    return w[0] == QLatin1String("SET") && w.size() > 1 && w[1] == QLatin1String("TRANSACTION");
 }
+} // namespace
 
 SqlBatchResult RunSqlBatch(TDM1& dm, const QString& text) {
     SqlBatchResult res;
@@ -20,6 +32,15 @@ SqlBatchResult RunSqlBatch(TDM1& dm, const QString& text) {
     }
     const QStringList statements = db::splitSqlScript(text.trimmed());
     if (statements.isEmpty()) return res;
+    for (const QString& st : statements) {
+        if (isTransactionControl(st)) {
+            res.status = SqlBatchResult::Failed;
+            res.failedStatement = st;
+            res.message = kRunError + st + QStringLiteral("\r\nComandi di transazione non ammessi: "
+                                                          "le istruzioni sono eseguite in un'unica transazione");
+            return res;
+        }
+    }
 
     if (const QString err = dm.BeginDbTransaction(); !err.isEmpty()) {
         res.status = SqlBatchResult::Failed;

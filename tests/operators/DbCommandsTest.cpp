@@ -59,5 +59,22 @@ TEST_F(DbCommandsTest, BlanksDoNothingAndAnOpenTransactionRefuses) {
     EXPECT_TRUE(codes().isEmpty());
 }
 
+TEST_F(DbCommandsTest, TransactionCommandsAreRefusedBeforeAnythingRuns) {
+    for (const char* st : {"commit", "COMMIT WORK", "rollback", "set transaction"}) {
+        const auto res = RunSqlBatch(*dm, QStringLiteral("insert into fusers (us_codice) values ('A'); %1; "
+                                                         "insert into fusers (us_codice) values ('B')").arg(QString::fromLatin1(st)));
+        EXPECT_EQ(res.status, SqlBatchResult::Failed) << st;
+        EXPECT_EQ(res.failedStatement, QString::fromLatin1(st));
+        EXPECT_EQ(res.executed, 0);
+        EXPECT_FALSE(dm->InTransaction());
+        EXPECT_TRUE(codes().isEmpty());
+    }
+    // A savepoint stays inside the one transaction.
+    const auto res = RunSqlBatch(*dm, QStringLiteral("savepoint s1; insert into fusers (us_codice) values ('A'); "
+                                                     "rollback to savepoint s1; insert into fusers (us_codice) values ('B')"));
+    EXPECT_EQ(res.status, SqlBatchResult::Done) << res.message.toStdString();
+    EXPECT_EQ(codes(), QStringList{"B="});
+}
+
 } // namespace
 } // namespace quarvo::test
