@@ -4,6 +4,7 @@
 #include "app/Messages.h"
 #include "app/Settings.h"
 #include "app/db/SchemaRunner.h"
+#include "app/framework/TQTableModel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,6 +98,9 @@ QString TDM1::schemaDir() const {
 }
 
 void TDM1::DataModuleDestroy() {
+    // Lists still reading in chunks hold transactions of their own: end them first, or the
+    // connections cannot be closed.
+    TQTableModel::CloseAllCursors();
     if (tx_ && tx_->isActive()) {
         try {
             tx_->rollback();
