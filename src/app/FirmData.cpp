@@ -72,7 +72,6 @@ void SetIntesta() {
     f.HeadingTwoLines = BuildHeadingTwoLines(f.DittaRec);
     f.HeadingOneLine = BuildHeadingOneLine(f.DittaRec);
     f.HeadingLines = BuildHeadingLines(f.DittaRec);
-    f.DittaPasswordUpper = f.DittaRec.Passwd.toUpper();
 }
 
 } // namespace quarvo

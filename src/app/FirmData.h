@@ -19,8 +19,6 @@ struct FirmDataValues {
     // Six lines: name; empty; address and telephone; postcode, town and (province); fiscal
     // code; VAT number.
     QStringList HeadingLines;
-    // The firm password in capitals, accepted by the password prompts.
-    QString DittaPasswordUpper;
 };
 
 FirmDataValues& FirmData();

@@ -6,8 +6,6 @@
 
 namespace quarvo {
 
-QString DefaultFirmPassword() { return QStringLiteral("GANVUT"); }
-
 TFDITTRecord NewFirmDefaults() {
     TFDITTRecord r;
     r.CodDitta = FirmCode;
@@ -16,7 +14,6 @@ TFDITTRecord NewFirmDefaults() {
     r.valuta = QStringLiteral("EU");
     r.NDecimaliU = Decimal(5);
     r.NDecimaliT = Decimal(2);
-    r.Passwd = DefaultFirmPassword();
     r.Flag3 = Decimal(0);
     r.Flag4 = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
     r.CAPITALESOC = Decimal(0);

@@ -17,11 +17,8 @@ inline const QString FirmCountryTable = QStringLiteral("ISONAZ");
 inline const QString FirmCurrencyTable = QStringLiteral("ISOVAL");
 inline const QString FirmRegimeTable = QStringLiteral("REGIMIFISC");
 
-// The firm password a new firm row gets.
-QString DefaultFirmPassword();
-
-// A new firm row: CODDITTA 1, country "IT", currency "EU", decimals 5 and 2, the default
-// password, FLAG4 01/01/1900, everything else empty or 0.
+// A new firm row: CODDITTA 1, country "IT", currency "EU", decimals 5 and 2, no password in
+// the row (the firm password is kept hashed with the operators' settings), FLAG4 01/01/1900, everything else empty or 0.
 TFDITTRecord NewFirmDefaults();
 
 // The result of a check: the message and the column of the field to focus.

@@ -1,5 +1,7 @@
 #include "app/Lookups.h"
 
+#include "app/Operators.h"
+
 #include "app/Clock.h"
 #include "app/LookupSupport.h"
 #include "app/Messages.h"
@@ -611,15 +613,8 @@ bool UpdateMrpStatus(TDM1& dm, const QString& aligned, QString& errorText) {
 // ---- operators ----
 
 bool CheckUserPassword(TDM1& dm, const QString& code, const QString& password) {
-    try {
-        auto row = firstRow(dm, QStringLiteral("select us_pwd from fusers where us_codice = ? and us_pwd = ?"),
-                            {code, password});
-        // Case counts: the operators' passwords are kept and typed in capitals.
-        return row.has_value();
-    } catch (const std::exception& e) {
-        showUnexpected(e);
-        return false;
-    }
+    // Passwords are kept as hashes: the operators' service verifies them.
+    return Operators::CheckUserPassword(dm, code, password);
 }
 
 } // namespace quarvo

@@ -25,6 +25,7 @@ void InitGlobalSettings(ProgramSettings& s) {
     fresh.DbPath = s.DbPath;
     fresh.IniFound = s.IniFound;
     fresh.NullDate = s.NullDate;
+    fresh.VersionNumber = s.VersionNumber;
     fresh.BarcodeEnabled = s.BarcodeEnabled;
     fresh.UseCaprodBusy = s.UseCaprodBusy;
     fresh.SupervisorMaintMode = s.SupervisorMaintMode;

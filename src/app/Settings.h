@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace quarvo {
@@ -101,7 +102,8 @@ struct ProgramSettings {
     Rgb PanelFontColor{0, 0, 0};
 
     // ---- set by the main window when first shown ----
-    bool NullDate = false;
+    QDate NullDate;            // 1 January 1900 once the main window has been shown
+    QString VersionNumber;     // printed by document reports
     bool BarcodeEnabled = false;
     bool UseCaprodBusy = false;
     bool SupervisorMaintMode = false;

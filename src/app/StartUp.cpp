@@ -11,11 +11,6 @@
 
 namespace quarvo {
 
-StartUpValues& StartUpGlobals() {
-    static StartUpValues v;
-    return v;
-}
-
 void ApplyFixedFormats() {
     // The C locale gives "." decimals and "," thousands; dates and times are written by our
     // own formatters as "dd/mm/yyyy" and "hh:mm".

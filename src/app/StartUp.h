@@ -9,15 +9,8 @@
 
 namespace quarvo {
 
-// Values the main window sets when it is first shown and documents and reports read.
-struct StartUpValues {
-    QDate NullDate;               // 1 January 1900 once the main window has been shown
-    QString VersionNumber;        // printed by document reports
-};
-StartUpValues& StartUpGlobals();
-
 // The empty date the document editors compare their dates with.
-inline QDate NullDate() { return StartUpGlobals().NullDate; }
+inline QDate NullDate() { return Settings().NullDate; }
 
 // Fixed number and date formats: the program never follows the system locale.
 void ApplyFixedFormats();

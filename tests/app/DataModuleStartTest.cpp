@@ -173,8 +173,15 @@ TEST(DataModuleConnectionErrors, DefaultDatabaseIsCreatedOnFirstStart) {
     TDM1 dm;
     dm.setSchemaDir(test::sourceSchemaDir());
     ASSERT_TRUE(dm.DataModuleCreate(pf.program(), {}));
-    dm.DB1();
+    db::Database& d = dm.DB1();
     EXPECT_TRUE(QFile::exists(pf.folder() + "IBDB/ODRESTA.GDB"));
+    // A new installation has an empty firm row (to be filled at first start) and its currency.
+    auto tx = d.begin(true);
+    auto firm = d.query(*tx, "select RAGIONESOCIALE, PIVA, VALUTA from FDITT where CODDITTA = 1");
+    ASSERT_EQ(firm.size(), 1u);
+    EXPECT_EQ(firm[0].text("RAGIONESOCIALE"), QString());
+    EXPECT_EQ(firm[0].text("PIVA"), QString());
+    EXPECT_EQ(firm[0].text("VALUTA"), "EU");
 }
 
 } // namespace

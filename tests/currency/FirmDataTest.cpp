@@ -33,7 +33,6 @@ TEST_F(FirmDataTest, HeadingsAreBuiltFromTrimmedFirmFields) {
               (QStringList{QStringLiteral("ROSSI SRL"), QString(), QStringLiteral("VIA ROMA 1  071 123456"),
                            QStringLiteral("60100 ANCONA (AN)"), QStringLiteral("01234567890"),
                            QStringLiteral("01234567890")}));
-    EXPECT_EQ(f.DittaPasswordUpper, QStringLiteral("SEGRETO"));
     EXPECT_EQ(Settings().ClientCode, QStringLiteral("ROSSI"));
     EXPECT_EQ(DittaRec().CodDitta, 1);
     EXPECT_EQ(DittaRec().NDecimaliU, Decimal(2));

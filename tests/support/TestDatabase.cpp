@@ -18,7 +18,8 @@ namespace {
 
 // Path of a database built from the current schema scripts; made on first need.
 QString templateDatabase() {
-    db::SchemaRunner runner(sourceSchemaDir());
+    // Tests seed the rows they need: no first-start rows.
+    db::SchemaRunner runner(sourceSchemaDir(), false);
     QCryptographicHash h(QCryptographicHash::Sha1);
     for (const QString& f : runner.scriptFiles()) {
         QFile file(f);

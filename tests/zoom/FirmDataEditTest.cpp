@@ -116,7 +116,7 @@ TEST_F(FirmDataEditTest, NewFirmIsSavedWithItsDefaultsAndReadBack) {
     EXPECT_EQ(r.valuta, QStringLiteral("EU"));
     EXPECT_EQ(r.NDecimaliU, Decimal(5));
     EXPECT_EQ(r.NDecimaliT, Decimal(2));
-    EXPECT_EQ(r.Passwd, QStringLiteral("GANVUT"));
+    EXPECT_EQ(r.Passwd, QString()); // never kept in clear in the firm row
     EXPECT_TRUE(LoadDittaRec(r));
     // A second save changes the same row.
     TFDITTRecord changed = goodFirm();

@@ -75,7 +75,8 @@ QStringList SchemaRunner::scriptFiles() const {
     QDir root(dir_);
     for (const auto& f : root.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
         files << root.filePath(f);
-    for (const char* sub : {"tables", "views", "procedures", "triggers", "seed"}) {
+    for (const char* sub : {"tables", "views", "procedures", "triggers", "seed", "firststart"}) {
+        if (!firstStart_ && qstrcmp(sub, "firststart") == 0) continue;
         QDir d(root.filePath(QString::fromLatin1(sub)));
         if (!d.exists()) continue;
         for (const auto& f : d.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
@@ -92,7 +93,7 @@ void SchemaRunner::run(Database& db) const {
         if (!f.open(QIODevice::ReadOnly))
             throw DbError(QStringLiteral("Script di database non leggibile: %1").arg(file));
         const QStringList statements = splitSqlScript(QString::fromUtf8(f.readAll()));
-        const bool seed = file.contains(QLatin1String("/seed/"));
+        const bool seed = file.contains(QLatin1String("/seed/")) || file.contains(QLatin1String("/firststart/"));
         std::unique_ptr<Transaction> tx = db.begin();
         for (const QString& st : statements) {
             if (st.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0) {

@@ -12,11 +12,13 @@ namespace quarvo::db {
 QStringList splitSqlScript(const QString& script);
 
 // Creates a new database from the scripts of a schema folder:
-//   *.sql at the top, then tables/, views/, procedures/, triggers/, seed/ (each by file name).
+//   *.sql at the top, then tables/, views/, procedures/, triggers/, seed/ (each by file name),
+//   and firststart/ (the rows a new installation starts with) unless left out.
 // Any failure drops the half-made database and throws a DbError naming the file and statement.
 class SchemaRunner {
 public:
-    explicit SchemaRunner(QString schemaDir) : dir_(std::move(schemaDir)) {}
+    explicit SchemaRunner(QString schemaDir, bool firstStartRows = true)
+        : dir_(std::move(schemaDir)), firstStart_(firstStartRows) {}
     QStringList scriptFiles() const;
     void createDatabase(Database& db, const ConnectionParams& params) const;
     // Runs the scripts on an attached, empty database.
@@ -24,6 +26,7 @@ public:
 
 private:
     QString dir_;
+    bool firstStart_ = true;
 };
 
 // The schema folder beside the program, else the one of the source tree.

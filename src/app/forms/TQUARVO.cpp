@@ -478,7 +478,7 @@ void TQUARVO::FormShow() {
 
     labVer_->setText(VersionLabelText());
     setWindowTitle(MainWindowCaption(Clock::now(), firm_.valuta));
-    StartUpGlobals().VersionNumber = VersionNumberText();
+    Settings().VersionNumber = VersionNumberText();
 
     if (dbase) {
         const QString warn = DatabaseVersionWarning(*dbase);
@@ -494,8 +494,7 @@ void TQUARVO::FormShow() {
 
     if (dbase) BuildDocumentMenus();
 
-    StartUpGlobals().NullDate = QDate(1900, 1, 1);
-    s.NullDate = true;
+    s.NullDate = QDate(1900, 1, 1);
     if (CaprodBusyMarkerExists(s.ProgramFolder)) s.UseCaprodBusy = true;
 
     const QString policy = DiscountPolicyError(s);

@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, StartsWaitingThenBecomesUsable) {
     EXPECT_TRUE(w->isEnabled());
     EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("LbAttendere"))->isHidden());
     EXPECT_EQ(text("LabVer"), QStringLiteral("Vers.PRO+ 8.4.7-eF1.8   "));
-    EXPECT_EQ(StartUpGlobals().VersionNumber, QStringLiteral("1.0.0 EF1.9"));
+    EXPECT_EQ(Settings().VersionNumber, QStringLiteral("1.0.0 EF1.9"));
     EXPECT_EQ(NullDate(), QDate(1900, 1, 1));
     EXPECT_TRUE(item("Uscita1")->isEnabled());
     EXPECT_TRUE(item("Documenti1")->isEnabled());

@@ -81,8 +81,7 @@ TEST_F(FirmDataFormTest, NewFirmOpensInModifyModeAndSavesOnlyWhenTheChecksPass) 
     EXPECT_EQ(f->result(), QDialog::Accepted);
     ASSERT_EQ(firmRows(), 1);
     EXPECT_EQ(DittaRec().RagioneSociale, QStringLiteral("ROSSI SRL"));
-    EXPECT_EQ(DittaRec().Passwd, QStringLiteral("GANVUT"));
-    EXPECT_EQ(FirmData().DittaPasswordUpper, QStringLiteral("GANVUT"));
+    EXPECT_EQ(DittaRec().Passwd, QString());
 }
 
 TEST_F(FirmDataFormTest, ExistingFirmIsShownReadOnlyAndModifyKeepsItsIdentity) {
