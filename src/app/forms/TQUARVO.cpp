@@ -35,7 +35,7 @@ QHash<QString, TQUARVO::NewDocumentFn>& editors() {
 }
 
 // Panels are dark blue; the countdown fill is Delphi's $00984F00 (BGR).
-const char* kPanelBlue = "#00004f98";
+const char* kPanelBlue = "#004f98";
 const QColor kCountdownBlue(0x00, 0x4F, 0x98);
 const QColor kNavy(0x00, 0x00, 0x80);
 
