@@ -1,4 +1,6 @@
 #include "app/Messages.h"
+#include "app/SystemHelpers.h"
+#include "app/framework/forms/TGETPRINTER.h"
 #include "app/StartUp.h"
 #include "app/TDM1.h"
 #include "app/forms/MainWindowCommands.h"
@@ -38,6 +40,8 @@ int main(int argc, char* argv[]) {
     // A start check without a screen to answer on writes its messages to stderr.
     const bool exitAfterStart = qEnvironmentVariableIsSet("QUARVO_EXIT_AFTER_START");
     if (!exitAfterStart) Messages::setSink(std::make_unique<MessageBoxSink>());
+    // Text printouts ask for their printer through the printer-choice dialog.
+    SetTextPrinterChooser(&TGETPRINTER::SelectPrinter);
 
     TDM1 dm;
     QStringList args = app.arguments();
