@@ -22,6 +22,19 @@ const QString kGenericItemSql = QStringLiteral(
 
 QDate oldDate() { return QDate(1900, 1, 1); }
 
+// A one-row lookup: `read` takes the row found and gives the answer; no row answers false, and
+// an unexpected failure is shown and answers false.
+template <class Read>
+bool readFirstRow(TDM1& dm, const QString& sql, const db::Params& params, Read&& read) {
+    try {
+        auto row = firstRow(dm, sql, params);
+        return row && read(*row);
+    } catch (const std::exception& e) {
+        showUnexpected(e);
+        return false;
+    }
+}
+
 } // namespace
 
 // ---- generic code tables ----
@@ -64,15 +77,11 @@ bool GetCustomTypeDescription(TDM1& dm, const QString& table, const QString& cod
 bool GetGenericTableDescriptionByChar2(TDM1& dm, const QString& table, const QString& code,
                                        const QString& char2, QString& description) {
     description.clear();
-    try {
-        auto row = firstRow(dm, kGenericItemSql + QStringLiteral(" and d.dk_char2 = ?"), {table, code, char2});
-        if (!row) return false;
-        description = row->text(QStringLiteral("dk_descrizione"));
-        return true;
-    } catch (const std::exception& e) {
-        showUnexpected(e);
-        return false;
-    }
+    return readFirstRow(dm, kGenericItemSql + QStringLiteral(" and d.dk_char2 = ?"), {table, code, char2},
+                        [&](const db::Row& row) {
+                            description = row.text(QStringLiteral("dk_descrizione"));
+                            return true;
+                        });
 }
 
 bool GetGenericTableFloats(TDM1& dm, const QString& table, const QString& code, QString& description,
@@ -80,38 +89,29 @@ bool GetGenericTableFloats(TDM1& dm, const QString& table, const QString& code, 
     description.clear();
     float1 = Decimal();
     float2 = Decimal();
-    try {
-        auto row = firstRow(dm,
-                            QStringLiteral("select d.dk_descrizione, d.dk_float1, d.dk_float2"
-                                           " from fdtbki d join fttbki t on t.tk_codtab = d.dk_codtab"
-                                           " where t.tk_codalf = ? and d.dk_codalf = ?"),
-                            {table, code});
-        if (!row) return false;
-        description = row->text(QStringLiteral("dk_descrizione"));
-        float1 = row->decimal(QStringLiteral("dk_float1"));
-        float2 = row->decimal(QStringLiteral("dk_float2"));
-        return true;
-    } catch (const std::exception& e) {
-        showUnexpected(e);
-        return false;
-    }
+    return readFirstRow(dm,
+                        QStringLiteral("select d.dk_descrizione, d.dk_float1, d.dk_float2"
+                                       " from fdtbki d join fttbki t on t.tk_codtab = d.dk_codtab"
+                                       " where t.tk_codalf = ? and d.dk_codalf = ?"),
+                        {table, code}, [&](const db::Row& row) {
+                            description = row.text(QStringLiteral("dk_descrizione"));
+                            float1 = row.decimal(QStringLiteral("dk_float1"));
+                            float2 = row.decimal(QStringLiteral("dk_float2"));
+                            return true;
+                        });
 }
 
 bool GetGenericTableChartAccount(TDM1& dm, int tableNumber, const QString& code, qint64& account) {
     account = 0;
-    try {
-        auto row = firstRow(dm,
-                            QStringLiteral("select c.cdgm_conc from fdtbki d"
-                                           " join fcdgm c on c.cdgm_cmat = d.dk_char50"
-                                           " where d.dk_codtab = ? and d.dk_codalf = ?"),
-                            {tableNumber, code});
-        if (!row || row->isNull(QStringLiteral("cdgm_conc"))) return false;
-        account = row->integer(QStringLiteral("cdgm_conc"));
-        return true;
-    } catch (const std::exception& e) {
-        showUnexpected(e);
-        return false;
-    }
+    return readFirstRow(dm,
+                        QStringLiteral("select c.cdgm_conc from fdtbki d"
+                                       " join fcdgm c on c.cdgm_cmat = d.dk_char50"
+                                       " where d.dk_codtab = ? and d.dk_codalf = ?"),
+                        {tableNumber, code}, [&](const db::Row& row) {
+                            if (row.isNull(QStringLiteral("cdgm_conc"))) return false;
+                            account = row.integer(QStringLiteral("cdgm_conc"));
+                            return true;
+                        });
 }
 
 bool FindBolliSpeseBand(TDM1& dm, const QString& char2, const QString& char12, const Decimal& amount,
@@ -144,15 +144,12 @@ bool FindBolliSpeseBand(TDM1& dm, const QString& char2, const QString& char12, c
 
 bool GetMaterialAccount(TDM1& dm, const QString& materialCode, qint64& account) {
     account = 0;
-    try {
-        auto row = firstRow(dm, QStringLiteral("select cdgm_conc from fcdgm where cdgm_cmat = ?"), {materialCode});
-        if (!row || row->isNull(QStringLiteral("cdgm_conc"))) return false;
-        account = row->integer(QStringLiteral("cdgm_conc"));
-        return true;
-    } catch (const std::exception& e) {
-        showUnexpected(e);
-        return false;
-    }
+    return readFirstRow(dm, QStringLiteral("select cdgm_conc from fcdgm where cdgm_cmat = ?"), {materialCode},
+                        [&](const db::Row& row) {
+                            if (row.isNull(QStringLiteral("cdgm_conc"))) return false;
+                            account = row.integer(QStringLiteral("cdgm_conc"));
+                            return true;
+                        });
 }
 
 // ---- VAT ----
@@ -295,18 +292,13 @@ bool GetChartAccountDescription(TDM1& dm, qint64 account, QString& description) 
 bool FindChartAccountDescription(TDM1& dm, qint64 account, const QString& cod1, const QString& clal01,
                                  const QString& clal10, const QString& clal03, QString& description) {
     description.clear();
-    try {
-        auto row = firstRow(dm,
-                            QStringLiteral("select cdgm_desc from fcdgm where cdgm_conc = ? and cdgm_cod1 = ?"
-                                           " and cdgm_clal01 = ? and cdgm_clal10 = ? and cdgm_clal03 = ?"),
-                            {account, cod1, clal01, clal10, clal03});
-        if (!row) return false;
-        description = row->text(QStringLiteral("cdgm_desc"));
-        return true;
-    } catch (const std::exception& e) {
-        showUnexpected(e);
-        return false;
-    }
+    return readFirstRow(dm,
+                        QStringLiteral("select cdgm_desc from fcdgm where cdgm_conc = ? and cdgm_cod1 = ?"
+                                       " and cdgm_clal01 = ? and cdgm_clal10 = ? and cdgm_clal03 = ?"),
+                        {account, cod1, clal01, clal10, clal03}, [&](const db::Row& row) {
+                            description = row.text(QStringLiteral("cdgm_desc"));
+                            return true;
+                        });
 }
 
 bool GetAccountingCategoryDescription(TDM1& dm, const QString& ledgerKind, const QString& category,
@@ -328,21 +320,16 @@ bool GetAccountingCategoryDescription(TDM1& dm, const QString& ledgerKind, const
 bool GetCategoryCounterAccount(TDM1& dm, bool national, const QString& docTypeUscita,
                                const QString& ledgerKind, const QString& category, qint64& account) {
     account = 0;
-    try {
-        auto row = firstRow(dm,
-                            QStringLiteral("select ctar_ctr_iven, ctar_ctr_even, ctar_ctr_iacq, ctar_ctr_eacq"
-                                           " from fctar where ctar_tipoleg = ? and ctar_codi = ?"),
-                            {ledgerKind, category});
-        if (!row) return false;
-        const bool sales = docTypeUscita.trimmed() == QLatin1String("S");
-        const char* column = sales ? (national ? "ctar_ctr_iven" : "ctar_ctr_even")
-                                   : (national ? "ctar_ctr_iacq" : "ctar_ctr_eacq");
-        account = row->integer(QString::fromLatin1(column));
-        return true;
-    } catch (const std::exception& e) {
-        showUnexpected(e);
-        return false;
-    }
+    return readFirstRow(dm,
+                        QStringLiteral("select ctar_ctr_iven, ctar_ctr_even, ctar_ctr_iacq, ctar_ctr_eacq"
+                                       " from fctar where ctar_tipoleg = ? and ctar_codi = ?"),
+                        {ledgerKind, category}, [&](const db::Row& row) {
+                            const bool sales = docTypeUscita.trimmed() == QLatin1String("S");
+                            const char* column = sales ? (national ? "ctar_ctr_iven" : "ctar_ctr_even")
+                                                       : (national ? "ctar_ctr_iacq" : "ctar_ctr_eacq");
+                            account = row.integer(QString::fromLatin1(column));
+                            return true;
+                        });
 }
 
 bool GetArticleCounterAccount(TDM1& dm, bool national, const QString& docTypeUscita,
@@ -516,23 +503,18 @@ bool GetLastYearInventory(TDM1& dm, const QString& article, const QDate& date, D
     flag1.clear();
     // addYears keeps 29 February valid: a year without it gives 28 February.
     const QDate yearBefore = date.addYears(-1);
-    try {
-        auto row = firstRow(dm,
-                            QStringLiteral("select costo, qta, data_inve, flag1 from fappinve"
-                                           " where codart = ? and data_inve = ?"
-                                           " and tipo_val in (select codtab from ftbki where numtab = 55)"
-                                           " order by data_inve desc, tipo_val desc"),
-                            {article, yearBefore});
-        if (!row) return false;
-        cost = row->decimal(QStringLiteral("costo"));
-        quantity = row->decimal(QStringLiteral("qta"));
-        inventoryDate = row->date(QStringLiteral("data_inve"));
-        flag1 = row->text(QStringLiteral("flag1"));
-        return true;
-    } catch (const std::exception& e) {
-        showUnexpected(e);
-        return false;
-    }
+    return readFirstRow(dm,
+                        QStringLiteral("select costo, qta, data_inve, flag1 from fappinve"
+                                       " where codart = ? and data_inve = ?"
+                                       " and tipo_val in (select codtab from ftbki where numtab = 55)"
+                                       " order by data_inve desc, tipo_val desc"),
+                        {article, yearBefore}, [&](const db::Row& row) {
+                            cost = row.decimal(QStringLiteral("costo"));
+                            quantity = row.decimal(QStringLiteral("qta"));
+                            inventoryDate = row.date(QStringLiteral("data_inve"));
+                            flag1 = row.text(QStringLiteral("flag1"));
+                            return true;
+                        });
 }
 
 bool GetDocumentWeight(TDM1& dm, const QString& customer, const QString& number, const QDate& date,
@@ -592,15 +574,12 @@ bool IsCustomerVatExempt(TDM1& dm, const QString& customer, const QDate& date) {
 
 bool ReadMrpStatus(TDM1& dm, QDate& lastUpdate) {
     lastUpdate = oldDate();
-    try {
-        auto row = firstRow(dm, QStringLiteral("select first 1 mr_lastupd, mr_allineato from fmrpstat"));
-        if (!row) return false;
-        if (!row->isNull(QStringLiteral("mr_lastupd"))) lastUpdate = row->date(QStringLiteral("mr_lastupd"));
-        return row->text(QStringLiteral("mr_allineato")).trimmed() == QLatin1String("S");
-    } catch (const std::exception& e) {
-        showUnexpected(e);
-        return false;
-    }
+    return readFirstRow(dm, QStringLiteral("select first 1 mr_lastupd, mr_allineato from fmrpstat"), {},
+                        [&](const db::Row& row) {
+                            if (!row.isNull(QStringLiteral("mr_lastupd")))
+                                lastUpdate = row.date(QStringLiteral("mr_lastupd"));
+                            return row.text(QStringLiteral("mr_allineato")).trimmed() == QLatin1String("S");
+                        });
 }
 
 bool UpdateMrpStatus(TDM1& dm, const QString& aligned, QString& errorText) {
