@@ -3,7 +3,7 @@
 #include "app/Messages.h"
 #include "app/Operators.h"
 #include "app/TDM1.h"
-#include "app/framework/forms/ButtonGlyphs.h"
+#include "app/framework/forms/DialogParts.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -14,48 +14,20 @@
 
 namespace quarvo {
 
-void ForceUpperCase(QLineEdit* edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {
-        const int pos = edit->cursorPosition();
-        edit->setText(t.toUpper());
-        edit->setCursorPosition(pos);
-    });
-}
-
 TFGetUtente::TFGetUtente(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FGetUtente"));
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    EdOperatore = new QLineEdit(this);
-    EdOperatore->setObjectName(FieldOperator);
-    EdOperatore->setMaxLength(20);
-    EdPassword = new QLineEdit(this);
-    EdPassword->setObjectName(FieldPassword);
-    EdPassword->setEchoMode(QLineEdit::Password);
-    EdPassword->setMaxLength(20);
-    EdConferma = new QLineEdit(this);
-    EdConferma->setObjectName(FieldConfirm);
-    EdConferma->setEchoMode(QLineEdit::Password);
-    EdConferma->setMaxLength(20);
-    for (QLineEdit* e : {EdOperatore, EdPassword, EdConferma}) ForceUpperCase(e);
+    EdOperatore = NewUpperCaseEdit(this, FieldOperator, 20, false);
+    EdPassword = NewUpperCaseEdit(this, FieldPassword, 20, true);
+    EdConferma = NewUpperCaseEdit(this, FieldConfirm, 20, true);
     form->addRow(QStringLiteral("Operatore "), EdOperatore);
     form->addRow(QStringLiteral("PassWord"), EdPassword);
     form->addRow(QStringLiteral("Conferma \nPassWord"), EdConferma);
     v->addLayout(form);
-    auto* bar = new QHBoxLayout;
-    BBConferma = new QPushButton(QStringLiteral("Conferma (INS)"), this);
-    BBConferma->setObjectName(QStringLiteral("BBConferma"));
-    BBConferma->setDefault(true);
-    BBAnnulla = new QPushButton(QStringLiteral("Annulla (ALT-F4)"), this);
-    BBAnnulla->setObjectName(QStringLiteral("BBAnnulla"));
-    LoadGlyphConferma(BBConferma);
-    LoadGlyphAbort(BBAnnulla);
-    bar->addStretch();
-    bar->addWidget(BBConferma);
-    bar->addWidget(BBAnnulla);
-    v->addLayout(bar);
-    connect(BBConferma, &QPushButton::clicked, this, &TFGetUtente::accept);
-    connect(BBAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    const auto bar = AddConfirmCancelBar(this, v, QStringLiteral("Conferma (INS)"), QStringLiteral("Annulla (ALT-F4)"));
+    BBConferma = bar.confirm;
+    BBAnnulla = bar.cancel;
 }
 
 void TFGetUtente::prepareLogin(const QString& caption) {

@@ -2,6 +2,8 @@
 
 // The operator login dialog: operator, password and its confirmation, checked against FUSERS.
 
+#include "app/framework/forms/DialogParts.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -42,8 +44,5 @@ private:
     QPushButton* BBConferma;
     QPushButton* BBAnnulla;
 };
-
-// Forces capitals in a line edit as the operator types.
-void ForceUpperCase(QLineEdit* edit);
 
 } // namespace quarvo

@@ -4,7 +4,7 @@
 #include "app/Operators.h"
 #include "app/TDM1.h"
 #include "app/forms/TFGetUtente.h"
-#include "app/framework/forms/ButtonGlyphs.h"
+#include "app/framework/forms/DialogParts.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -26,39 +26,20 @@ TFMFUSERS::TFMFUSERS(QWidget* parent) : QDialog(parent) {
     v->addWidget(LbAttenzione);
     v->addWidget(LbSupervisore);
     auto* form = new QFormLayout;
-    auto mk = [this](const QString& name, int len, bool secret) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        e->setMaxLength(len);
-        if (secret) e->setEchoMode(QLineEdit::Password);
-        ForceUpperCase(e);
-        return e;
-    };
-    EdOperatore = mk(FieldOperator, 20, false);
-    EdCognome = mk(FieldSurname, 60, false);
-    EdNome = mk(FieldName, 60, false);
-    EdPassword = mk(FieldPassword, 20, true);
-    EdConferma = mk(FieldConfirm, 20, true);
+    EdOperatore = NewUpperCaseEdit(this, FieldOperator, 20, false);
+    EdCognome = NewUpperCaseEdit(this, FieldSurname, 60, false);
+    EdNome = NewUpperCaseEdit(this, FieldName, 60, false);
+    EdPassword = NewUpperCaseEdit(this, FieldPassword, 20, true);
+    EdConferma = NewUpperCaseEdit(this, FieldConfirm, 20, true);
     form->addRow(QStringLiteral("Codice Operatore"), EdOperatore);
     form->addRow(QStringLiteral("Cognome"), EdCognome);
     form->addRow(QStringLiteral("Nome"), EdNome);
     form->addRow(QStringLiteral("PASSWORD"), EdPassword);
     form->addRow(QStringLiteral("Conferma Password"), EdConferma);
     v->addLayout(form);
-    auto* bar = new QHBoxLayout;
-    BBConferma = new QPushButton(QStringLiteral("&Conferma"), this);
-    BBConferma->setObjectName(QStringLiteral("BBConferma"));
-    BBConferma->setDefault(true);
-    BBAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
-    BBAnnulla->setObjectName(QStringLiteral("BBAnnulla"));
-    LoadGlyphConferma(BBConferma);
-    LoadGlyphAbort(BBAnnulla);
-    bar->addStretch();
-    bar->addWidget(BBConferma);
-    bar->addWidget(BBAnnulla);
-    v->addLayout(bar);
-    connect(BBConferma, &QPushButton::clicked, this, &TFMFUSERS::accept);
-    connect(BBAnnulla, &QPushButton::clicked, this, &TFMFUSERS::reject);
+    const auto bar = AddConfirmCancelBar(this, v, QStringLiteral("&Conferma"), QStringLiteral("&Annulla"));
+    BBConferma = bar.confirm;
+    BBAnnulla = bar.cancel;
 }
 
 QLineEdit* TFMFUSERS::field(const QString& objectName) const { return findChild<QLineEdit*>(objectName); }

@@ -3,7 +3,7 @@
 #include "app/Operators.h"
 #include "app/TDM1.h"
 #include "app/forms/TFGetUtente.h"
-#include "app/framework/forms/ButtonGlyphs.h"
+#include "app/framework/forms/DialogParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,27 +21,13 @@ TTFgetPwd::TTFgetPwd(QWidget* parent) : QDialog(parent) {
     LbTitolo->setObjectName(QStringLiteral("LbTitolo"));
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setEchoMode(QLineEdit::Password);
-    ForceUpperCase(Edit1);
+    Edit1 = NewUpperCaseEdit(this, QStringLiteral("Edit1"), 0, true);
     v->addWidget(LbTitolo);
     v->addWidget(Label1);
     v->addWidget(Edit1);
-    auto* bar = new QHBoxLayout;
-    BBConferma = new QPushButton(QStringLiteral("&Conferma"), this);
-    BBConferma->setObjectName(QStringLiteral("BBConferma"));
-    BBConferma->setDefault(true);
-    BBAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
-    BBAnnulla->setObjectName(QStringLiteral("BBAnnulla"));
-    LoadGlyphConferma(BBConferma);
-    LoadGlyphAbort(BBAnnulla);
-    bar->addStretch();
-    bar->addWidget(BBConferma);
-    bar->addWidget(BBAnnulla);
-    v->addLayout(bar);
-    connect(BBConferma, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BBAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    const auto bar = AddConfirmCancelBar(this, v, QStringLiteral("&Conferma"), QStringLiteral("&Annulla"));
+    BBConferma = bar.confirm;
+    BBAnnulla = bar.cancel;
 }
 
 void TTFgetPwd::prepare(const QString& prompt) {

@@ -3,7 +3,7 @@
 #include "app/DateHelpers.h"
 #include "app/Messages.h"
 #include "app/framework/CommonDialogs.h"
-#include "app/framework/forms/ButtonGlyphs.h"
+#include "app/framework/forms/DialogParts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -41,20 +41,10 @@ TF2DATE::TF2DATE(QWidget* parent) : QDialog(parent) {
     g->addWidget(MeAData, 1, 1);
     g->addWidget(Label2, 2, 0, 1, 2);
     v->addWidget(panel);
-    auto* bar = new QHBoxLayout;
-    BbConferma = new QPushButton(QStringLiteral("&Conferma"), this);
-    BbConferma->setObjectName(QStringLiteral("BbConferma"));
-    BbConferma->setDefault(true);
-    BBAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
-    BBAnnulla->setObjectName(QStringLiteral("BBAnnulla"));
-    LoadGlyphConferma(BbConferma);
-    LoadGlyphAbort(BBAnnulla);
-    bar->addStretch();
-    bar->addWidget(BbConferma);
-    bar->addWidget(BBAnnulla);
-    v->addLayout(bar);
-    connect(BbConferma, &QPushButton::clicked, this, &TF2DATE::accept);
-    connect(BBAnnulla, &QPushButton::clicked, this, &TF2DATE::reject);
+    const auto bar = AddConfirmCancelBar(this, v, QStringLiteral("&Conferma"), QStringLiteral("&Annulla"),
+                                         QStringLiteral("BbConferma"));
+    BbConferma = bar.confirm;
+    BBAnnulla = bar.cancel;
 }
 
 void TF2DATE::setRange(const QString& caption, const QString& title, const QDate& from, const QDate& to) {

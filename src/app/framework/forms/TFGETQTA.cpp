@@ -2,7 +2,7 @@
 
 #include "app/Messages.h"
 #include "app/framework/CommonDialogs.h"
-#include "app/framework/forms/ButtonGlyphs.h"
+#include "app/framework/forms/DialogParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,20 +23,10 @@ TFGETQTA::TFGETQTA(QWidget* parent) : QDialog(parent) {
     Edit1->setObjectName(QStringLiteral("Edit1"));
     v->addWidget(Label1);
     v->addWidget(Edit1);
-    auto* bar = new QHBoxLayout;
-    BitBtn1 = new QPushButton(QStringLiteral("&Conferma"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("&Annulla"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    LoadGlyphConferma(BitBtn1);
-    LoadGlyphAbort(BitBtn2);
-    bar->addStretch();
-    bar->addWidget(BitBtn1);
-    bar->addWidget(BitBtn2);
-    v->addLayout(bar);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFGETQTA::accept);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFGETQTA::reject);
+    const auto bar = AddConfirmCancelBar(this, v, QStringLiteral("&Conferma"), QStringLiteral("&Annulla"),
+                                         QStringLiteral("BitBtn1"), QStringLiteral("BitBtn2"));
+    BitBtn1 = bar.confirm;
+    BitBtn2 = bar.cancel;
 }
 
 void TFGETQTA::setQuantity(const QString& label, double quantity) {

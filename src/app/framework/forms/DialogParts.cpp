@@ -1,0 +1,51 @@
+#include "app/framework/forms/DialogParts.h"
+
+#include "app/framework/forms/ButtonGlyphs.h"
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace quarvo {
+
+void ForceUpperCase(QLineEdit* edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {
+        const int pos = edit->cursorPosition();
+        edit->setText(t.toUpper());
+        edit->setCursorPosition(pos);
+    });
+}
+
+QLineEdit* NewUpperCaseEdit(QWidget* parent, const QString& objectName, int maxLength, bool secret) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(objectName);
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    if (secret) e->setEchoMode(QLineEdit::Password);
+    ForceUpperCase(e);
+    return e;
+}
+
+ConfirmCancelButtons AddConfirmCancelBar(QDialog* dialog, QBoxLayout* layout, const QString& confirmText,
+                                         const QString& cancelText, const QString& confirmName,
+                                         const QString& cancelName) {
+    auto* bar = new QHBoxLayout;
+    auto* confirm = new QPushButton(confirmText, dialog);
+    confirm->setObjectName(confirmName);
+    confirm->setDefault(true);
+    auto* cancel = new QPushButton(cancelText, dialog);
+    cancel->setObjectName(cancelName);
+    LoadGlyphConferma(confirm);
+    LoadGlyphAbort(cancel);
+    bar->addStretch();
+    bar->addWidget(confirm);
+    bar->addWidget(cancel);
+    layout->addLayout(bar);
+    // accept/reject are virtual: a dialog's own override still runs.
+    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return {confirm, cancel};
+}
+
+} // namespace quarvo

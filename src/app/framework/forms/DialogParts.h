@@ -1,0 +1,35 @@
+#pragma once
+
+// Pieces shared by the small entry dialogs: the confirm/cancel bar at the foot and the
+// line edits that take capitals only.
+
+#include <QString>
+
+class QBoxLayout;
+class QDialog;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace quarvo {
+
+// Forces capitals in a line edit as the operator types.
+void ForceUpperCase(QLineEdit* edit);
+
+// A line edit in capitals only; a maxLength of 0 leaves the length free, `secret` hides the
+// typing as a password.
+QLineEdit* NewUpperCaseEdit(QWidget* parent, const QString& objectName, int maxLength, bool secret);
+
+struct ConfirmCancelButtons {
+    QPushButton* confirm;
+    QPushButton* cancel;
+};
+
+// Adds the right-aligned bar of the confirm button (the default one, accepts the dialog) and the
+// cancel button (rejects it), with their pictures, at the foot of `layout`.
+ConfirmCancelButtons AddConfirmCancelBar(QDialog* dialog, QBoxLayout* layout, const QString& confirmText,
+                                         const QString& cancelText,
+                                         const QString& confirmName = QStringLiteral("BBConferma"),
+                                         const QString& cancelName = QStringLiteral("BBAnnulla"));
+
+} // namespace quarvo
