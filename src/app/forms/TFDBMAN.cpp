@@ -4,6 +4,7 @@
 #include "app/Messages.h"
 #include "app/TDM1.h"
 #include "app/framework/forms/ButtonGlyphs.h"
+#include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/TQGrid.h"
 
 #include <QDir>
@@ -43,13 +44,7 @@ TFDBMAN::TFDBMAN(QWidget* parent) : QDialog(parent) {
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     v->addWidget(split, 1);
     auto* bar = new QHBoxLayout;
-    auto mk = [&](const QString& name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        bar->addWidget(b);
-        return b;
-    };
+    auto mk = [&](const QString& name, const QString& caption) { return AddBarButton(this, bar, name, caption); };
     BitBtn1 = mk(QStringLiteral("BitBtn1"), QStringLiteral("C&Lear"));
     bar->addStretch();
     BBesegui = mk(QStringLiteral("BBesegui"), QStringLiteral("&Esegui"));

@@ -3,6 +3,7 @@
 #include "app/Lookups.h"
 #include "app/Messages.h"
 #include "app/forms/TQUARVO.h"
+#include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/ZoomCGdtbki.h"
 
 #include <QAction>
@@ -157,17 +158,10 @@ TFFDITT::TFFDITT(QWidget* parent) : QDialog(parent) {
     line(QStringLiteral("EMAILPEC"), QStringLiteral("E-mail PEC"), false, 100);
 
     auto* buttons = new QHBoxLayout;
-    BBModifica = new QPushButton(QStringLiteral("&Modifica"), this);
-    BBModifica->setObjectName(QStringLiteral("BBModifica"));
-    BBConferma = new QPushButton(QStringLiteral("&Conferma"), this);
-    BBConferma->setObjectName(QStringLiteral("BBConferma"));
-    BBAnnulla = new QPushButton(QStringLiteral("&Esci "), this);
-    BBAnnulla->setObjectName(QStringLiteral("BBAnnulla"));
-    for (QPushButton* b : {BBModifica, BBConferma, BBAnnulla}) b->setAutoDefault(false);
     buttons->addStretch();
-    buttons->addWidget(BBModifica);
-    buttons->addWidget(BBConferma);
-    buttons->addWidget(BBAnnulla);
+    BBModifica = AddBarButton(this, buttons, QStringLiteral("BBModifica"), QStringLiteral("&Modifica"));
+    BBConferma = AddBarButton(this, buttons, QStringLiteral("BBConferma"), QStringLiteral("&Conferma"));
+    BBAnnulla = AddBarButton(this, buttons, QStringLiteral("BBAnnulla"), QStringLiteral("&Esci "));
     v->addLayout(buttons);
     connect(BBModifica, &QPushButton::clicked, this, &TFFDITT::BBModificaClick);
     connect(BBConferma, &QPushButton::clicked, this, &TFFDITT::BBConfermaClick);

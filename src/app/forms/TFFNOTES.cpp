@@ -4,6 +4,7 @@
 #include "app/Messages.h"
 #include "app/TDM1.h"
 #include "app/framework/forms/ButtonGlyphs.h"
+#include "app/framework/forms/DialogParts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -41,11 +42,7 @@ TFFNOTES::TFFNOTES(QWidget* parent) : QDialog(parent), session_(DM1()) {
     v->addWidget(cxDBdescri, 1);
 
     auto mk = [this](const QString& name, const QString& caption, QHBoxLayout* bar) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        bar->addWidget(b);
-        return b;
+        return AddBarButton(this, bar, name, caption);
     };
     PanMod = new QWidget(this);
     PanMod->setObjectName(QStringLiteral("PanMod"));

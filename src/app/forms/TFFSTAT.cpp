@@ -4,6 +4,7 @@
 #include "app/Messages.h"
 #include "app/TDM1.h"
 #include "app/framework/forms/ButtonGlyphs.h"
+#include "app/framework/forms/DialogParts.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -45,16 +46,9 @@ TFFSTAT::TFFSTAT(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("Anno posizionamento"), EdAnnoPosizionamento);
     v->addLayout(form);
     auto* bar = new QHBoxLayout;
-    BBModifica = new QPushButton(QStringLiteral("&Modifica"), this);
-    BBModifica->setObjectName(QStringLiteral("BBModifica"));
-    BBConferma = new QPushButton(QStringLiteral("&Conferma"), this);
-    BBConferma->setObjectName(QStringLiteral("BBConferma"));
-    BBAnnulla = new QPushButton(QStringLiteral("&Esci "), this);
-    BBAnnulla->setObjectName(QStringLiteral("BBAnnulla"));
-    for (QPushButton* b : {BBModifica, BBConferma, BBAnnulla}) {
-        b->setAutoDefault(false);
-        bar->addWidget(b);
-    }
+    BBModifica = AddBarButton(this, bar, QStringLiteral("BBModifica"), QStringLiteral("&Modifica"));
+    BBConferma = AddBarButton(this, bar, QStringLiteral("BBConferma"), QStringLiteral("&Conferma"));
+    BBAnnulla = AddBarButton(this, bar, QStringLiteral("BBAnnulla"), QStringLiteral("&Esci "));
     LoadGlyphEdit(BBModifica);
     LoadGlyphConferma(BBConferma);
     LoadGlyphAnnulla(BBAnnulla);

@@ -7,6 +7,7 @@
 #include "app/forms/TFMFUSERS.h"
 #include "app/forms/TTFgetPwd.h"
 #include "app/framework/forms/ButtonGlyphs.h"
+#include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/TQGrid.h"
 
 #include <QAction>
@@ -33,13 +34,7 @@ TFFUSERS::TFFUSERS(QWidget* parent) : QDialog(parent) {
                          {QStringLiteral("US_SUPUSER"), QStringLiteral("Supervisore"), 80}});
     v->addWidget(DBGrid1);
     auto* bar = new QHBoxLayout;
-    auto mk = [&](const QString& name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        bar->addWidget(b);
-        return b;
-    };
+    auto mk = [&](const QString& name, const QString& caption) { return AddBarButton(this, bar, name, caption); };
     BBNuovo = mk(QStringLiteral("BBNuovo"), QStringLiteral("Nuovo Utente (F8)"));
     BBModifica = mk(QStringLiteral("BBModifica"), QStringLiteral("Modifica (F9)"));
     BBElimina = mk(QStringLiteral("BBElimina"), QStringLiteral("Elimina (S+F12)"));

@@ -27,6 +27,14 @@ QLineEdit* NewUpperCaseEdit(QWidget* parent, const QString& objectName, int maxL
     return e;
 }
 
+QPushButton* AddBarButton(QWidget* parent, QBoxLayout* bar, const QString& objectName, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    bar->addWidget(b);
+    return b;
+}
+
 ConfirmCancelButtons AddConfirmCancelBar(QDialog* dialog, QBoxLayout* layout, const QString& confirmText,
                                          const QString& cancelText, const QString& confirmName,
                                          const QString& cancelName) {
