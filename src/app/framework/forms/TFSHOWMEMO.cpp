@@ -11,6 +11,23 @@
 
 namespace quarvo {
 
+namespace {
+
+// The right-aligned "&Chiudi" bar at the foot of a text window; closing accepts.
+QPushButton* addCloseBar(QDialog* dialog, QVBoxLayout* v) {
+    auto* bar = new QHBoxLayout;
+    auto* close = new QPushButton(QStringLiteral("&Chiudi"), dialog);
+    close->setObjectName(QStringLiteral("BitBtn1"));
+    LoadGlyphAbort(close);
+    bar->addStretch();
+    bar->addWidget(close);
+    v->addLayout(bar);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+    return close;
+}
+
+} // namespace
+
 TFSHOWMEMO::TFSHOWMEMO(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FSHOWMEMO"));
     auto* v = new QVBoxLayout(this);
@@ -21,14 +38,7 @@ TFSHOWMEMO::TFSHOWMEMO(QWidget* parent) : QDialog(parent) {
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     v->addWidget(Memo1);
-    auto* bar = new QHBoxLayout;
-    BitBtn1 = new QPushButton(QStringLiteral("&Chiudi"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    LoadGlyphAbort(BitBtn1);
-    bar->addStretch();
-    bar->addWidget(BitBtn1);
-    v->addLayout(bar);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    BitBtn1 = addCloseBar(this, v);
     resize(700, 500);
 }
 
@@ -60,14 +70,7 @@ TFMEMO::TFMEMO(QWidget* parent) : QDialog(parent) {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     v->addWidget(Memo1);
-    auto* bar = new QHBoxLayout;
-    BitBtn1 = new QPushButton(QStringLiteral("&Chiudi"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    LoadGlyphAbort(BitBtn1);
-    bar->addStretch();
-    bar->addWidget(BitBtn1);
-    v->addLayout(bar);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    BitBtn1 = addCloseBar(this, v);
     resize(600, 400);
 }
 
