@@ -85,12 +85,9 @@ void TDBEditSearch::DoSearch() {
         const QVariant v = m->raw(sourceRow, col);
         return v.metaType().id() == QMetaType::QString ? v.toString() : m->text(sourceRow, col);
     };
-    if (t.isEmpty() && !useFilter_ && !useRange_) {
-        filterExpr_.clear();
-        p->clearSearchPrefix();
-        grid_->first();
-    } else if (useLocate_) {
-        // The first row (as shown) whose field begins with the text; none: the row stays.
+    // Moves to the first row (as shown) whose field `match` accepts, fetching further rows as
+    // needed; none: the row stays.
+    auto goToFirst = [&](auto&& match) {
         for (int r = 0; col >= 0; ++r) {
             if (r >= p->rowCount()) {
                 if (m->allFetched()) break;
@@ -98,11 +95,19 @@ void TDBEditSearch::DoSearch() {
                 if (r >= p->rowCount()) break;
             }
             const int s = grid_->sourceRowAt(r);
-            if (shown(s).startsWith(t, Qt::CaseSensitive)) {
+            if (match(shown(s))) {
                 grid_->setCurrentRow(s);
                 break;
             }
         }
+    };
+    if (t.isEmpty() && !useFilter_ && !useRange_) {
+        filterExpr_.clear();
+        p->clearSearchPrefix();
+        grid_->first();
+    } else if (useLocate_) {
+        // Locate: the field begins with the text.
+        goToFirst([&](const QString& value) { return value.startsWith(t, Qt::CaseSensitive); });
     } else if (useRange_) {
         if (!t.isEmpty()) {
             m->fetchAll();
@@ -127,18 +132,7 @@ void TDBEditSearch::DoSearch() {
         grid_->first();
     } else {
         // Nearest key: the first row (as shown) whose field is not below the text.
-        for (int r = 0; col >= 0; ++r) {
-            if (r >= p->rowCount()) {
-                if (m->allFetched()) break;
-                m->fetchMore(QModelIndex());
-                if (r >= p->rowCount()) break;
-            }
-            const int s = grid_->sourceRowAt(r);
-            if (QString::compare(shown(s), t, Qt::CaseSensitive) >= 0) {
-                grid_->setCurrentRow(s);
-                break;
-            }
-        }
+        goToFirst([&](const QString& value) { return QString::compare(value, t, Qt::CaseSensitive) >= 0; });
     }
     grid_->view()->setUpdatesEnabled(true);
     searching_ = false;
