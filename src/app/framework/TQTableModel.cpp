@@ -211,6 +211,19 @@ void TQTableModel::openQuery(db::Database* dbase, const QString& sql, const db::
     sql_ = sql;
     params_ = params;
     orderColumn_ = -1;
+    rerunQuery();
+}
+
+QString TQTableModel::tryOpen(db::Database& dbase, const QString& sql, const db::Params& params) {
+    try {
+        open(dbase, sql, params);
+        return QString();
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+}
+
+void TQTableModel::rerunQuery() {
     beginReset();
     try {
         runQuery();
@@ -221,15 +234,6 @@ void TQTableModel::openQuery(db::Database* dbase, const QString& sql, const db::
     }
     endReset();
     emit reloaded();
-}
-
-QString TQTableModel::tryOpen(db::Database& dbase, const QString& sql, const db::Params& params) {
-    try {
-        open(dbase, sql, params);
-        return QString();
-    } catch (const db::DbError& e) {
-        return e.message();
-    }
 }
 
 void TQTableModel::runQuery() {
@@ -314,16 +318,7 @@ void TQTableModel::endCursor() {
 
 void TQTableModel::refresh() {
     if (!db_ && !useDM_) return;
-    beginReset();
-    try {
-        runQuery();
-    } catch (...) {
-        endReset();
-        emit reloaded();
-        throw;
-    }
-    endReset();
-    emit reloaded();
+    rerunQuery();
 }
 
 void TQTableModel::setServerOrder(int column, Qt::SortOrder order) {

@@ -110,6 +110,8 @@ signals:
 private:
     void openQuery(db::Database* dbase, const QString& sql, const db::Params& params);
     void runQuery(); // throws
+    // runQuery inside a model reset; views hear of the reload even when it fails. Throws.
+    void rerunQuery();
     void readChunk(int n, bool notify);
     void endCursor();
     void beginReset();
