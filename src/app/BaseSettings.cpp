@@ -30,16 +30,8 @@ bool ReadBaseSettings(TDM1& dm, BaseSettingsValues& values, bool& exists, QStrin
     exists = false;
     error.clear();
     try {
-        db::Database& db = dm.DB1();
-        const QString sql = QStringLiteral("select first 1 %1 from fstat").arg(columnList());
-        std::optional<db::Row> row;
-        if (db::Transaction* open = dm.transaction()) {
-            row = db.queryOne(*open, sql);
-        } else {
-            auto tx = db.begin(true);
-            row = db.queryOne(*tx, sql);
-            tx->commit();
-        }
+        const std::optional<db::Row> row =
+            dm.ReadOne(QStringLiteral("select first 1 %1 from fstat").arg(columnList()));
         if (!row) return true;
         exists = true;
         for (int i = 0; i < 10; ++i) values.codQta[static_cast<size_t>(i)] = row->text(codColumn(i));

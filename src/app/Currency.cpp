@@ -16,13 +16,7 @@ namespace {
 // module's one transaction). A database failure is shown and reads as no row.
 std::optional<db::Row> readOne(const QString& sql, const db::Params& params) {
     try {
-        TDM1& dm = DM1();
-        db::Database& db = dm.DB1();
-        if (db::Transaction* tx = dm.transaction()) return db.queryOne(*tx, sql, params);
-        auto tx = db.begin(true);
-        auto row = db.queryOne(*tx, sql, params);
-        tx->commit();
-        return row;
+        return DM1().ReadOne(sql, params);
     } catch (const db::DbError& e) {
         Messages::error(e.message());
         return std::nullopt;

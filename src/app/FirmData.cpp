@@ -14,18 +14,7 @@ FirmDataValues& FirmData() {
 bool LoadDittaRec(TFDITTRecord& rec) {
     std::optional<db::Row> row;
     try {
-        TDM1& dm = DM1();
-        db::Database& db = dm.DB1();
-        const QString sql = QStringLiteral("select * from fditt where CodDitta = ?");
-        if (db::Transaction* tx = dm.transaction()) {
-            row = db.queryOne(*tx, sql, {FirmCode});
-        } else {
-            // A short read of its own: loading the firm must not occupy the data module's
-            // one transaction.
-            auto own = db.begin(true);
-            row = db.queryOne(*own, sql, {FirmCode});
-            own->commit();
-        }
+        row = DM1().ReadOne(QStringLiteral("select * from fditt where CodDitta = ?"), {FirmCode});
         if (!row) return false;
         TFDITTRecord read;
         records::readRecord(*row, read);

@@ -123,16 +123,8 @@ QString SaveFirmData(TDM1& dm, const TFDITTRecord& rec) {
 QString ReadFirmRow(TDM1& dm, TFDITTRecord& rec, bool& foundRow) {
     foundRow = false;
     try {
-        db::Database& dbase = dm.DB1();
-        const QString sql = QStringLiteral(" SELECT * From FDITT   WHERE Codditta = ? ");
-        std::optional<db::Row> row;
-        if (db::Transaction* tx = dm.transaction()) {
-            row = dbase.queryOne(*tx, sql, {FirmCode});
-        } else {
-            auto own = dbase.begin(true);
-            row = dbase.queryOne(*own, sql, {FirmCode});
-            own->commit();
-        }
+        const std::optional<db::Row> row =
+            dm.ReadOne(QStringLiteral(" SELECT * From FDITT   WHERE Codditta = ? "), {FirmCode});
         if (row) {
             TFDITTRecord r;
             records::readRecord(*row, r);

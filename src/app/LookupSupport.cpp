@@ -5,7 +5,7 @@
 namespace quarvo::lookup {
 
 std::optional<db::Row> firstRow(TDM1& dm, const QString& sql, const db::Params& params) {
-    return inReadTx(dm, [&](db::Transaction& tx) { return dm.DB1().queryOne(tx, sql, params); });
+    return dm.ReadOne(sql, params);
 }
 
 QString errorText(const std::exception& e) {

@@ -14,21 +14,10 @@
 
 namespace quarvo::lookup {
 
-// Runs `f(tx)` in the transaction open on DB1, or in a short read-only one of its own that
-// ends with it (no transaction notice to the main window for a single select).
+// Runs `f(tx)` as the data module's reads do (see TDM1::InReadTransaction).
 template <class F>
 auto inReadTx(TDM1& dm, F&& f) -> decltype(f(std::declval<db::Transaction&>())) {
-    db::Database& db = dm.DB1();
-    if (db::Transaction* open = dm.transaction()) return f(*open);
-    auto own = db.begin(true);
-    if constexpr (std::is_void_v<decltype(f(*own))>) {
-        f(*own);
-        own->commit();
-    } else {
-        auto result = f(*own);
-        own->commit();
-        return result;
-    }
+    return dm.InReadTransaction(std::forward<F>(f));
 }
 
 // First row of a select, or nullopt. Throws db::DbError.

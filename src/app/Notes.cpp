@@ -29,16 +29,8 @@ bool NotesSession::load(QString& text, QString& error) {
     error.clear();
     hasNote_ = false;
     try {
-        db::Database& db = dm_.DB1();
-        const QString sql = QStringLiteral("select first 1 ft_descri from fnotes where ft_key = ? and ft_tipo = ?");
-        std::optional<db::Row> row;
-        if (db::Transaction* open = dm_.transaction()) {
-            row = db.queryOne(*open, sql, {key_, kind_});
-        } else {
-            auto tx = db.begin(true);
-            row = db.queryOne(*tx, sql, {key_, kind_});
-            tx->commit();
-        }
+        const std::optional<db::Row> row = dm_.ReadOne(
+            QStringLiteral("select first 1 ft_descri from fnotes where ft_key = ? and ft_tipo = ?"), {key_, kind_});
         if (!row) return false;
         text = row->text(QStringLiteral("FT_DESCRI"));
         hasNote_ = true;

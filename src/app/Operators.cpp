@@ -23,15 +23,6 @@ void ensureSodium() {
     });
 }
 
-// Rows of a select, in the open transaction of DB1 or in a short read-only one.
-std::vector<db::Row> readRows(TDM1& dm, const QString& sql, const db::Params& params = {}) {
-    db::Database& db = dm.DB1();
-    if (db::Transaction* open = dm.transaction()) return db.query(*open, sql, params);
-    auto tx = db.begin(true);
-    auto rows = db.query(*tx, sql, params);
-    tx->commit();
-    return rows;
-}
 
 QDateTime oldDate() { return QDateTime(QDate(1900, 1, 1), QTime(0, 0)); }
 
@@ -79,7 +70,7 @@ QString NormaliseLoginText(const QString& typed) { return typed.trimmed().toUppe
 bool GuardPasswordMatches(TDM1& dm, const QString& name, const QString& answer) {
     if (answer.isEmpty()) return false;
     try {
-        const auto rows = readRows(dm, QStringLiteral("select pw_hash from fpwdset where pw_nome = ?"), {name});
+        const auto rows = dm.ReadRows(QStringLiteral("select pw_hash from fpwdset where pw_nome = ?"), {name});
         return !rows.empty() && VerifyPasswordHash(rows.front().text(QStringLiteral("PW_HASH")), answer.toUpper());
     } catch (const std::exception&) {
         return false;
@@ -110,7 +101,7 @@ bool Operators::CheckUserPassword(TDM1& dm, const QString& code, const QString& 
     if (code.isEmpty() || password.isEmpty()) return false;
     try {
         const auto rows =
-            readRows(dm, QStringLiteral("select us_pwd, us_pwdhash from fusers where us_codice = ?"), {code});
+            dm.ReadRows(QStringLiteral("select us_pwd, us_pwdhash from fusers where us_codice = ?"), {code});
         return !rows.empty() && rowPasswordMatches(rows.front(), password);
     } catch (const std::exception&) {
         return false;
@@ -120,7 +111,7 @@ bool Operators::CheckUserPassword(TDM1& dm, const QString& code, const QString& 
 bool Operators::FindUserByPassword(TDM1& dm, const QString& password, QString& code) {
     if (password.isEmpty()) return false;
     try {
-        for (const auto& r : readRows(dm, QStringLiteral("select us_codice, us_pwd, us_pwdhash from fusers order by us_codice"))) {
+        for (const auto& r : dm.ReadRows(QStringLiteral("select us_codice, us_pwd, us_pwdhash from fusers order by us_codice"))) {
             if (rowPasswordMatches(r, password)) {
                 code = r.text(QStringLiteral("US_CODICE"));
                 return true;
@@ -133,7 +124,7 @@ bool Operators::FindUserByPassword(TDM1& dm, const QString& password, QString& c
 
 QString Operators::GetUserName(TDM1& dm, const QString& code) {
     try {
-        const auto rows = readRows(dm, QStringLiteral("select us_nome from fusers where us_codice = ?"), {code});
+        const auto rows = dm.ReadRows(QStringLiteral("select us_nome from fusers where us_codice = ?"), {code});
         return rows.empty() ? QString() : rows.front().text(QStringLiteral("US_NOME"));
     } catch (const std::exception&) {
         return QString();
@@ -142,7 +133,7 @@ QString Operators::GetUserName(TDM1& dm, const QString& code) {
 
 bool Operators::Read(TDM1& dm, const QString& code, OperatorData& op) {
     try {
-        const auto rows = readRows(dm, QStringLiteral("select us_codice, us_cognome, us_nome, us_supuser from fusers where us_codice = ?"),
+        const auto rows = dm.ReadRows(QStringLiteral("select us_codice, us_cognome, us_nome, us_supuser from fusers where us_codice = ?"),
                                    {code});
         if (rows.empty()) return false;
         const auto& r = rows.front();
@@ -155,11 +146,11 @@ bool Operators::Read(TDM1& dm, const QString& code, OperatorData& op) {
 }
 
 int Operators::Count(TDM1& dm) {
-    return static_cast<int>(readRows(dm, QStringLiteral("select count(*) as n from fusers")).front().integer(QStringLiteral("N")));
+    return static_cast<int>(dm.ReadRows(QStringLiteral("select count(*) as n from fusers")).front().integer(QStringLiteral("N")));
 }
 
 bool Operators::IsSupervisor(TDM1& dm, const QString& code) {
-    const auto rows = readRows(dm, QStringLiteral("select us_supuser from fusers where us_codice = ?"), {code});
+    const auto rows = dm.ReadRows(QStringLiteral("select us_supuser from fusers where us_codice = ?"), {code});
     return !rows.empty() && rows.front().text(QStringLiteral("US_SUPUSER")).trimmed() == QLatin1String("S");
 }
 
@@ -169,7 +160,7 @@ Operators::SupervisorCheck Operators::CheckSupervisor(TDM1& dm, const QString& c
 }
 
 bool Operators::PasswordInUse(TDM1& dm, const QString& password, const QString& exceptCode) {
-    for (const auto& r : readRows(dm, QStringLiteral("select us_codice, us_pwd, us_pwdhash from fusers where us_codice <> ?"),
+    for (const auto& r : dm.ReadRows(QStringLiteral("select us_codice, us_pwd, us_pwdhash from fusers where us_codice <> ?"),
                                   {exceptCode})) {
         if (rowPasswordMatches(r, password)) return true;
     }

@@ -47,12 +47,7 @@ bool TDM1::ExecSqlOk(const QString& context, const QString& sql, QString& errorT
 bool TDM1::SqlHasRows(const QString& context, const QString& sql, QString& errorText, const db::Params& params) {
     errorText.clear();
     try {
-        db::Database& db = DB1();
-        if (db::Transaction* open = transaction()) return db.queryOne(*open, sql, params).has_value();
-        auto tx = db.begin(true);
-        const bool found = db.queryOne(*tx, sql, params).has_value();
-        tx->commit();
-        return found;
+        return ReadOne(sql, params).has_value();
     } catch (const db::DbError& e) {
         errorText = context + QLatin1Char(':') + e.message();
         return false;

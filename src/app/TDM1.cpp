@@ -159,6 +159,14 @@ db::Database& TDM1::IBDB1() {
     return *ibdb1_;
 }
 
+std::optional<db::Row> TDM1::ReadOne(const QString& sql, const db::Params& params) {
+    return InReadTransaction([&](db::Transaction& tx) { return DB1().queryOne(tx, sql, params); });
+}
+
+std::vector<db::Row> TDM1::ReadRows(const QString& sql, const db::Params& params) {
+    return InReadTransaction([&](db::Transaction& tx) { return DB1().query(tx, sql, params); });
+}
+
 QString TDM1::BeginDbTransaction() {
     if (InTransaction()) return QStringLiteral("Transazione gia' aperta");
     try {

@@ -7,6 +7,10 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace quarvo {
 
@@ -79,6 +83,16 @@ public:
     // IBDB1 is disconnected afterwards when this call connected it.
     QString ExecIBSql(const QString& sql, const db::Params& params = {});
 
+    // ---- reads on the main connection ----
+    // Runs `f(tx)` in the transaction open on DB1, or in a short read-only one of its own that
+    // ends with it: a single read must not occupy the module's one transaction, nor send
+    // transaction notices to the main window. Throws db::DbError.
+    template <class F>
+    auto InReadTransaction(F&& f) -> decltype(f(std::declval<db::Transaction&>()));
+    // First row of a select (nullopt when none), and all rows, read as above.
+    std::optional<db::Row> ReadOne(const QString& sql, const db::Params& params = {});
+    std::vector<db::Row> ReadRows(const QString& sql, const db::Params& params = {});
+
     QString LastOpenError;
     // Set by the main window when it is first shown; transaction notices wait for it.
     bool MainWindowRegistered = false;
@@ -98,6 +112,21 @@ private:
     std::unique_ptr<db::Transaction> tx_;
     QString schemaDir_;
 };
+
+template <class F>
+auto TDM1::InReadTransaction(F&& f) -> decltype(f(std::declval<db::Transaction&>())) {
+    db::Database& db = DB1();
+    if (db::Transaction* open = transaction()) return f(*open);
+    auto own = db.begin(true);
+    if constexpr (std::is_void_v<decltype(f(*own))>) {
+        f(*own);
+        own->commit();
+    } else {
+        auto result = f(*own);
+        own->commit();
+        return result;
+    }
+}
 
 // Joins the transaction open on DB1, or starts one and owns it: only an owned transaction is
 // committed by commit() and rolled back by the destructor when not committed. This is the
