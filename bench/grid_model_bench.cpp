@@ -2,8 +2,8 @@
 // row, to sort and to filter them in memory, and to sort on the server.
 // Usage: grid_model_bench [rows]   (default 100000)
 #include "app/db/Database.h"
-#include "app/framework/TQFilterProxy.h"
-#include "app/framework/TQTableModel.h"
+#include "app/framework/FilterProxyModel.h"
+#include "app/framework/QueryTableModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -46,12 +46,12 @@ int main(int argc, char** argv) {
                           .arg(n));
         w->commit();
     }
-    TQTableModel m;
+    QueryTableModel m;
     m.setColumns({{"CODART", "Codice", 100},
                   {"DESCR", "Descrizione", 200},
                   {"PREZZO", "Prezzo", 80, ColFormat::Decimal, 2},
                   {"DATA", "Data", 80}});
-    TQFilterProxy proxy;
+    FilterProxyModel proxy;
     proxy.setTableModel(&m);
     QElapsedTimer t;
     t.start();

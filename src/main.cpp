@@ -1,13 +1,13 @@
-#include "app/Messages.h"
-#include "app/SystemHelpers.h"
-#include "app/framework/forms/TGETPRINTER.h"
-#include "app/StartUp.h"
-#include "app/TDM1.h"
-#include "app/forms/MainWindowCommands.h"
-#include "app/forms/MainWindowInstanceGuard.h"
-#include "app/forms/MessageBoxSink.h"
-#include "app/forms/TFFDITT.h"
-#include "app/forms/TQUARVO.h"
+#include "app/util/Messages.h"
+#include "app/util/SystemHelpers.h"
+#include "app/framework/forms/dialogs/PrinterDialog.h"
+#include "app/shell/StartUp.h"
+#include "app/data/DataModule.h"
+#include "app/shell/forms/MainWindowCommands.h"
+#include "app/shell/forms/MainWindowInstanceGuard.h"
+#include "app/framework/forms/dialogs/MessageBoxSink.h"
+#include "app/shell/forms/FirmDataDialog.h"
+#include "app/shell/forms/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,9 +41,9 @@ int main(int argc, char* argv[]) {
     const bool exitAfterStart = qEnvironmentVariableIsSet("QUARVO_EXIT_AFTER_START");
     if (!exitAfterStart) Messages::setSink(std::make_unique<MessageBoxSink>());
     // Text printouts ask for their printer through the printer-choice dialog.
-    SetTextPrinterChooser(&TGETPRINTER::SelectPrinter);
+    SetTextPrinterChooser(&PrinterDialog::SelectPrinter);
 
-    TDM1 dm;
+    DataModule dm;
     QStringList args = app.arguments();
     args.removeFirst();
     if (!dm.DataModuleCreate(QCoreApplication::applicationFilePath(), args)) return 1;
@@ -55,12 +55,12 @@ int main(int argc, char* argv[]) {
     }
 
     // The main window is shown at once: its first show and activation run while it waits.
-    TQUARVO w;
+    MainWindow w;
     // The firm-data form: menu command and the form forced on an empty firm identity.
     // Not in a start check: nobody would be there to fill it.
     if (!exitAfterStart) RegisterFirmDataForm(w);
     RegisterAvailableMenuCommands(w);
-    QObject::connect(&guard, &MainWindowInstanceGuard::activationRequested, &w, &TQUARVO::bringToFront);
+    QObject::connect(&guard, &MainWindowInstanceGuard::activationRequested, &w, &MainWindow::bringToFront);
     w.showMaximized();
     QCoreApplication::processEvents();
     // The other forms are created when first used.

@@ -1,9 +1,9 @@
 #include "partners/Banks.h"
 
-#include "app/DataSet.h"
-#include "app/DataSetHelpers.h"
-#include "app/TDM1.h"
-#include "app/TextHelpers.h"
+#include "app/data/DataSet.h"
+#include "app/data/DataSetHelpers.h"
+#include "app/data/DataModule.h"
+#include "app/util/TextHelpers.h"
 
 namespace quarvo {
 

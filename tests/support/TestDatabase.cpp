@@ -1,7 +1,7 @@
 #include "support/TestDatabase.h"
 
-#include "app/Clock.h"
-#include "app/Messages.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
 #include "app/db/SchemaRunner.h"
 
 #include <QCryptographicHash>
@@ -109,7 +109,7 @@ void DbTest::TearDown() {
 
 void DataModuleTest::SetUp() {
     DbTest::SetUp();
-    dm = std::make_unique<TDM1>();
+    dm = std::make_unique<DataModule>();
     ASSERT_TRUE(dm->DataModuleCreate(tdb->programFile(), {}));
     Messages::clear();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TDM1.h"
+#include "app/data/DataModule.h"
 #include "app/db/Database.h"
 
 #include <QString>
@@ -52,7 +52,7 @@ class DataModuleTest : public DbTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-    std::unique_ptr<TDM1> dm;
+    std::unique_ptr<DataModule> dm;
 };
 
 } // namespace quarvo::test

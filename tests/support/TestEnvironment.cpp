@@ -1,6 +1,6 @@
 #include "support/TestEnvironment.h"
 
-#include "app/Messages.h"
+#include "app/util/Messages.h"
 
 #include <QDir>
 #include <QLocale>

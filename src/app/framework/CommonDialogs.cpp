@@ -1,6 +1,6 @@
 #include "app/framework/CommonDialogs.h"
 
-#include "app/TDM1.h"
+#include "app/data/DataModule.h"
 
 #include <QRegularExpression>
 

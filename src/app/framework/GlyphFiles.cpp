@@ -1,6 +1,6 @@
 #include "app/framework/GlyphFiles.h"
 
-#include "app/Settings.h"
+#include "app/util/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>

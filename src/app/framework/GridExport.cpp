@@ -14,7 +14,7 @@ namespace {
 bool nullish(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 struct Layout {
-    const TQTableModel* model = nullptr;
+    const QueryTableModel* model = nullptr;
     std::vector<int> cols;
     std::vector<int> rows; // source rows in shown order
 };

@@ -4,7 +4,7 @@
 // libxlsxwriter: amounts and quantities as numbers, dates as dates), to plain text (columns
 // padded, no separators nor quotes) or to HTML. A heading, when given, is the first line.
 
-#include "app/framework/TQFilterProxy.h"
+#include "app/framework/FilterProxyModel.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@ enum class ExportFormat { Excel = 0, Text = 1, Html = 2 };
 QString ExportExtension(ExportFormat f);
 
 struct ExportRequest {
-    TQFilterProxy* rows = nullptr;       // rows and order as the grid shows them
+    FilterProxyModel* rows = nullptr;       // rows and order as the grid shows them
     std::vector<int> columns;            // model columns to write; empty = every visible one
     QString heading;
     QString path;                        // full file name, extension included

@@ -1,6 +1,6 @@
 #pragma once
 
-// Filter conditions of the grid (the filter builder writes them, TQFilterProxy applies them).
+// Filter conditions of the grid (the filter builder writes them, FilterProxyModel applies them).
 // Operators and their Italian texts follow the grid's texts ("e' uguale a", "comincia con" ...).
 
 #include <QString>

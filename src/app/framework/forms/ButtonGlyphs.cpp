@@ -1,6 +1,6 @@
 #include "app/framework/forms/ButtonGlyphs.h"
 
-#include "app/Messages.h"
+#include "app/util/Messages.h"
 #include "app/framework/GlyphFiles.h"
 
 #include <QAbstractButton>

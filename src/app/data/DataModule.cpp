@@ -1,0 +1,243 @@
+#include "app/data/DataModule.h"
+
+#include "app/util/IniFile.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "app/db/SchemaRunner.h"
+#include "app/framework/QueryTableModel.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace quarvo {
+
+namespace {
+DataModule* g_instance = nullptr;
+}
+
+QString DefaultDbPassword() { return QStringLiteral("quillbark"); }
+
+DataModule::DataModule(QObject* parent) : QObject(parent) {
+    if (!g_instance) g_instance = this;
+}
+
+DataModule::~DataModule() {
+    DataModuleDestroy();
+    if (g_instance == this) g_instance = nullptr;
+}
+
+DataModule* DataModule::instance() { return g_instance; }
+
+DataModule& DM1() {
+    if (!g_instance) throw db::DbError(QStringLiteral("ERRORE INTERNO: modulo dati non creato"));
+    return *g_instance;
+}
+
+bool DataModule::DataModuleCreate(const QString& programFile, const QStringList& args) {
+    ProgramSettings& s = Settings();
+    MainWindowRegistered = false;
+
+    QString folder = programFile.isEmpty() ? QString() : QFileInfo(programFile).absolutePath();
+    if (folder.isEmpty()) {
+        Messages::error(QStringLiteral("Errore in avvio 01, chiudere l'applicazione !"));
+        return false;
+    }
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    s.ProgramFolder = folder;
+    s.PdfFolder = folder + QStringLiteral("PDFDocs/");
+    s.AttachmentsFolder = folder + QStringLiteral("Allegati/");
+    s.EmailsFolder = folder + QStringLiteral("Emails/");
+    const QString tail = QStringLiteral("\r\nContattare la Vortan Software.");
+    if (!QDir(s.PdfFolder).exists())
+        Messages::warning(QStringLiteral("ATTENZIONE!La cartella:") + s.PdfFolder +
+                          QStringLiteral(":per la stampa PDF non esiste.") + tail);
+    if (!QDir(s.AttachmentsFolder).exists())
+        Messages::warning(QStringLiteral("ATTENZIONE!La cartella:") + s.AttachmentsFolder +
+                          QStringLiteral(":per il salvataggio degli allegati non esiste.") + tail);
+    if (!QDir(s.EmailsFolder).exists())
+        Messages::warning(QStringLiteral("ATTENZIONE!La cartella:") + s.EmailsFolder +
+                          QStringLiteral(":per il salvataggio delle e-mails non esiste.") + tail);
+
+    const QString ini = folder + QStringLiteral("qquarvo.ini");
+    s.IniFound = QFileInfo::exists(ini);
+    InitGlobalSettings(s);
+    LastOpenError.clear();
+    if (db1_) db1_->detach();
+
+    if (s.IniFound)
+        ReadIniFile(ini);
+    else
+        SetIniDefaults();
+
+    const bool client = !args.isEmpty() && args.first().toUpper() == QLatin1String("C");
+    s.DbPath = client ? s.ClientPath : s.ServerPath;
+    return true;
+}
+
+void DataModule::ReadIniFile(const QString& iniPath) {
+    ProgramSettings& s = Settings();
+    IniFile ini = IniFile::load(iniPath).value_or(IniFile());
+    s.ServerPath = ini.value(QStringLiteral("SERVERPATH"), QString());
+    s.ClientPath = ini.value(QStringLiteral("CLIENTPATH"), QString());
+    s.DbPassword = ini.value(QStringLiteral("PASSWORD")).value_or(DefaultDbPassword());
+}
+
+void DataModule::SetIniDefaults() {
+    ProgramSettings& s = Settings();
+    s.ServerPath = defaultDatabasePath();
+    s.ClientPath.clear();
+    s.DbPassword = DefaultDbPassword();
+}
+
+QString DataModule::defaultDatabasePath() const {
+    return Settings().ProgramFolder + QStringLiteral("IBDB/ODRESTA.GDB");
+}
+
+QString DataModule::schemaDir() const {
+    return schemaDir_.isEmpty() ? db::defaultSchemaDir(Settings().ProgramFolder) : schemaDir_;
+}
+
+void DataModule::DataModuleDestroy() {
+    // Lists still reading in chunks hold transactions of their own: end them first, or the
+    // connections cannot be closed.
+    QueryTableModel::CloseAllCursors();
+    if (tx_ && tx_->isActive()) {
+        try {
+            tx_->rollback();
+        } catch (...) {
+        }
+    }
+    tx_.reset();
+    if (ibdb1_) ibdb1_->detach();
+    if (db1_) db1_->detach();
+}
+
+void DataModule::connect(db::Database& db, const char* which) {
+    const ProgramSettings& s = Settings();
+    db::ConnectionParams p;
+    p.path = s.DbPath;
+    p.user = QStringLiteral("SYSDBA");
+    p.password = s.DbPassword;
+    if (p.path.trimmed().isEmpty())
+        throw db::DbError(QStringLiteral("Percorso del database non configurato (qquarvo.ini)"));
+    const bool local = !db::Database::isRemotePath(p.path);
+    if (local && !QFileInfo::exists(p.path)) {
+        // Only the default embedded database is made on first start; a configured path that
+        // is missing is an error, not an invitation to create an empty database there.
+        if (QFileInfo(p.path).absoluteFilePath() != QFileInfo(defaultDatabasePath()).absoluteFilePath())
+            throw db::DbError(QStringLiteral("Database non trovato: %1").arg(p.path));
+        QDir().mkpath(QFileInfo(p.path).absolutePath());
+        try {
+            db::SchemaRunner(schemaDir()).createDatabase(db, p);
+        } catch (const db::DbError& e) {
+            throw db::DbError(QStringLiteral("Creazione del database non riuscita: ") + e.message(), e.codes());
+        }
+        return;
+    }
+    try {
+        db.attach(p);
+    } catch (const db::DbError& e) {
+        throw db::DbError(QStringLiteral("Connessione al database non riuscita (%1): %2")
+                              .arg(QString::fromLatin1(which), e.message()),
+                          e.codes());
+    }
+}
+
+db::Database& DataModule::DB1() {
+    if (!db1_) db1_ = std::make_unique<db::Database>();
+    if (!db1_->isAttached()) connect(*db1_, "DB1");
+    return *db1_;
+}
+
+db::Database& DataModule::IBDB1() {
+    if (!ibdb1_) ibdb1_ = std::make_unique<db::Database>();
+    if (!ibdb1_->isAttached()) {
+        // The main connection creates a missing default database first.
+        DB1();
+        connect(*ibdb1_, "IBDB1");
+    }
+    return *ibdb1_;
+}
+
+std::optional<db::Row> DataModule::ReadOne(const QString& sql, const db::Params& params) {
+    return InReadTransaction([&](db::Transaction& tx) { return DB1().queryOne(tx, sql, params); });
+}
+
+std::vector<db::Row> DataModule::ReadRows(const QString& sql, const db::Params& params) {
+    return InReadTransaction([&](db::Transaction& tx) { return DB1().query(tx, sql, params); });
+}
+
+QString DataModule::BeginDbTransaction() {
+    if (InTransaction()) return QStringLiteral("Transazione gia' aperta");
+    try {
+        tx_ = DB1().begin();
+    } catch (const db::DbError& e) {
+        PostTransactionState();
+        return e.message();
+    }
+    PostTransactionState();
+    return QString();
+}
+
+QString DataModule::CommitDbTransaction() {
+    if (!InTransaction()) return QStringLiteral("Nessuna transazione aperta");
+    QString err;
+    try {
+        tx_->commit();
+        tx_.reset();
+    } catch (const db::DbError& e) {
+        err = e.message();
+    }
+    PostTransactionState();
+    return err;
+}
+
+QString DataModule::RollbackDbTransaction() {
+    if (!InTransaction()) return QStringLiteral("Nessuna transazione aperta");
+    QString err;
+    try {
+        tx_->rollback();
+    } catch (const db::DbError& e) {
+        err = e.message();
+    }
+    tx_.reset();
+    PostTransactionState();
+    return err;
+}
+
+void DataModule::PostTransactionState() {
+    if (!MainWindowRegistered) return;
+    emit transactionStateChanged(InTransaction());
+}
+
+TransactionScope::TransactionScope() : TransactionScope(DM1()) {}
+
+TransactionScope::TransactionScope(DataModule& dm) : dm_(dm) {
+    if (dm_.InTransaction()) return;
+    error_ = dm_.BeginDbTransaction();
+    owns_ = error_.isEmpty();
+}
+
+TransactionScope::~TransactionScope() {
+    if (owns_ && !done_) rollback();
+}
+
+db::Transaction& TransactionScope::tx() const {
+    db::Transaction* t = dm_.transaction();
+    if (!t) throw db::DbError(error_.isEmpty() ? QStringLiteral("Nessuna transazione aperta") : error_);
+    return *t;
+}
+
+QString TransactionScope::commit() {
+    if (!owns_ || done_) return QString();
+    done_ = true;
+    return dm_.CommitDbTransaction();
+}
+
+void TransactionScope::rollback() {
+    if (!owns_ || done_) return;
+    done_ = true;
+    dm_.RollbackDbTransaction();
+}
+
+} // namespace quarvo

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "app/db/Database.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace quarvo {
+
+class DataSet;
+
+// The data module (TDM1): created first at start-up, it finds the program folder, checks the output
+// folders, reads "qquarvo.ini", gives the program-wide settings their start values and owns
+// the two database connections (DB1, the main one; IBDB1, the second one for short
+// transactions). Both connect on first use.
+class DataModule : public QObject {
+    Q_OBJECT
+public:
+    explicit DataModule(QObject* parent = nullptr);
+    ~DataModule() override;
+
+    // Start-up steps. `programFile` is the full path of the program; `args` the command line
+    // without the program name. False when start-up cannot go on ("Errore in avvio 01").
+    bool DataModuleCreate(const QString& programFile, const QStringList& args);
+    // Closes IBDB1, then DB1.
+    void DataModuleDestroy();
+
+    void ReadIniFile(const QString& iniPath);
+    void SetIniDefaults();
+
+    // The main connection, attached on first use. With the default embedded database and no
+    // file yet, the file is created from the schema. Throws db::DbError with an Italian text.
+    db::Database& DB1();
+    // The second connection, attached on first use.
+    db::Database& IBDB1();
+    bool isDB1Connected() const { return db1_ && db1_->isAttached(); }
+    bool isIBDB1Connected() const { return ibdb1_ && ibdb1_->isAttached(); }
+
+    // Where the schema scripts for a new database are read from.
+    void setSchemaDir(const QString& dir) { schemaDir_ = dir; }
+    QString schemaDir() const;
+
+    // The default database file of this program folder.
+    QString defaultDatabasePath() const;
+
+    // ---- transactions on the main connection ----
+    // At most one transaction is open on DB1. Begin while one is open, or commit/rollback with
+    // none, give an error text (empty on success) instead of failing in the connection layer.
+    QString BeginDbTransaction();
+    QString CommitDbTransaction();
+    QString RollbackDbTransaction();
+    bool InTransaction() const { return tx_ && tx_->isActive(); }
+    // The open transaction of DB1, or null.
+    db::Transaction* transaction() const { return InTransaction() ? tx_.get() : nullptr; }
+    // Tells the main window (once registered) whether a transaction is open.
+    void PostTransactionState();
+
+    // ---- statements (error texts, empty on success; nothing here shows a message) ----
+    // Each runs in the transaction open on DB1, or else in a short transaction of its own
+    // (committed at once; rolled back on failure). Values are bound to the "?" of the text.
+    //
+    // Executes one statement; on failure context + ":" + the database message.
+    QString ExecSql(const QString& context, const QString& sql, const db::Params& params = {});
+    // ExecSql with the error text handed back; true when it is empty after trimming.
+    bool ExecSqlOk(const QString& context, const QString& sql, QString& errorText, const db::Params& params = {});
+    // Whether the select yields a row. errorText is cleared first; on failure it becomes
+    // context + ":" + message and the result is false.
+    bool SqlHasRows(const QString& context, const QString& sql, QString& errorText, const db::Params& params = {});
+    // Resets the caller's query (ResetQuery: warns when it was still open), sets the text and
+    // opens it. On failure LastOpenError becomes "OPENMQ:Dati non accessibili :" + message +
+    // "!" + CR LF + the text, the query is closed and cleared and the result is false.
+    // LastOpenError is not cleared on success.
+    bool OpenMQ(DataSet& query, const QString& sql, const db::Params& params = {});
+    // One statement on the second connection IBDB1 in a short transaction of its own: committed
+    // on success, rolled back on failure (the error text is then the database message alone).
+    // IBDB1 is disconnected afterwards when this call connected it.
+    QString ExecIBSql(const QString& sql, const db::Params& params = {});
+
+    // ---- reads on the main connection ----
+    // Runs `f(tx)` in the transaction open on DB1, or in a short read-only one of its own that
+    // ends with it: a single read must not occupy the module's one transaction, nor send
+    // transaction notices to the main window. Throws db::DbError.
+    template <class F>
+    auto InReadTransaction(F&& f) -> decltype(f(std::declval<db::Transaction&>()));
+    // First row of a select (nullopt when none), and all rows, read as above.
+    std::optional<db::Row> ReadOne(const QString& sql, const db::Params& params = {});
+    std::vector<db::Row> ReadRows(const QString& sql, const db::Params& params = {});
+
+    QString LastOpenError;
+    // Set by the main window when it is first shown; transaction notices wait for it.
+    bool MainWindowRegistered = false;
+
+    // The single data module (DM1). Null before creation.
+    static DataModule* instance();
+
+signals:
+    // True: a transaction is open on DB1. Connect queued to have the "posted" behaviour.
+    void transactionStateChanged(bool open);
+
+private:
+    void connect(db::Database& db, const char* which);
+
+    std::unique_ptr<db::Database> db1_;
+    std::unique_ptr<db::Database> ibdb1_;
+    std::unique_ptr<db::Transaction> tx_;
+    QString schemaDir_;
+};
+
+template <class F>
+auto DataModule::InReadTransaction(F&& f) -> decltype(f(std::declval<db::Transaction&>())) {
+    db::Database& db = DB1();
+    if (db::Transaction* open = transaction()) return f(*open);
+    auto own = db.begin(true);
+    if constexpr (std::is_void_v<decltype(f(*own))>) {
+        f(*own);
+        own->commit();
+    } else {
+        auto result = f(*own);
+        own->commit();
+        return result;
+    }
+}
+
+// Joins the transaction open on DB1, or starts one and owns it: only an owned transaction is
+// committed by commit() and rolled back by the destructor when not committed. This is the
+// program's rule "start a transaction only when none is open, end only the one you started".
+class TransactionScope {
+public:
+    explicit TransactionScope(DataModule& dm);
+    TransactionScope();
+    ~TransactionScope();
+    TransactionScope(const TransactionScope&) = delete;
+    TransactionScope& operator=(const TransactionScope&) = delete;
+
+    // Empty when the transaction is usable; else the error of starting it.
+    const QString& error() const { return error_; }
+    bool ok() const { return error_.isEmpty(); }
+    bool owns() const { return owns_; }
+    db::Transaction& tx() const;
+    db::Database& db() const { return dm_.DB1(); }
+    // Commits an owned transaction (a joined one is left to its owner). Error text or empty.
+    QString commit();
+    // Rolls back an owned transaction now.
+    void rollback();
+
+private:
+    DataModule& dm_;
+    bool owns_ = false;
+    bool done_ = false;
+    QString error_;
+};
+
+// The program's data module.
+DataModule& DM1();
+
+// The database password when the configuration file does not give one.
+QString DefaultDbPassword();
+
+} // namespace quarvo

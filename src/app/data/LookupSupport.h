@@ -1,0 +1,40 @@
+#pragma once
+
+// Shared plumbing of the data module's lookups: where their statements run and how an
+// unexpected database failure reaches the operator.
+
+#include "app/data/DataModule.h"
+#include "app/db/Database.h"
+
+#include <QString>
+
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace quarvo::lookup {
+
+// Runs `f(tx)` as the data module's reads do (see DataModule::InReadTransaction).
+template <class F>
+auto inReadTx(DataModule& dm, F&& f) -> decltype(f(std::declval<db::Transaction&>())) {
+    return dm.InReadTransaction(std::forward<F>(f));
+}
+
+// First row of a select, or nullopt. Throws db::DbError.
+std::optional<db::Row> firstRow(DataModule& dm, const QString& sql, const db::Params& params = {});
+
+// Text of a failure that is not one of a lookup's own cases; the operator sees it as the
+// program would show any failed read, and the lookup answers "not found".
+QString errorText(const std::exception& e);
+void showUnexpected(const std::exception& e);
+
+// Sets LastOpenError as the data module's guarded open does.
+void setLastOpenError(DataModule& dm, const std::exception& e, const QString& sql);
+
+// A NULL-able text column: nullopt when NULL.
+std::optional<QString> optText(const db::Row& row, const QString& name);
+
+// A number as the program writes it in messages: "22", "5.5".
+QString numberText(const Decimal& d);
+
+} // namespace quarvo::lookup

@@ -1,0 +1,93 @@
+#include "app/data/SqlServices.h"
+
+#include "app/data/DataSet.h"
+#include "app/data/DataSetHelpers.h"
+#include "app/data/DataModule.h"
+
+namespace quarvo {
+
+QString QuoteSqlString(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+void FieldTypeToName(int code, QString& name) {
+    static const char* const names[] = {
+        "Unknown", "String", "SmallInt", "Integer", "Word", "Boolean", "Float", "Currency",
+        "BCD", "Date", "Time", "DateTime", "Bytes", "VarBytes", "AutoInc", "Blob",
+        "Memo", "Graphic", "FmtMemo", "Paradox-OLE", "dBASE-OLE", "TypedBinary"};
+    const int c = code & 0x7F;
+    if (c < static_cast<int>(std::size(names))) name = QString::fromLatin1(names[c]);
+}
+
+// ---- DataModule statement services ----
+
+QString DataModule::ExecSql(const QString& context, const QString& sql, const db::Params& params) {
+    try {
+        db::Database& db = DB1();
+        if (db::Transaction* open = transaction()) {
+            db.execute(*open, sql, params);
+        } else {
+            auto tx = db.begin();
+            db.execute(*tx, sql, params);
+            tx->commit();
+        }
+    } catch (const db::DbError& e) {
+        return context + QLatin1Char(':') + e.message();
+    }
+    return QString();
+}
+
+bool DataModule::ExecSqlOk(const QString& context, const QString& sql, QString& errorText, const db::Params& params) {
+    errorText = ExecSql(context, sql, params);
+    return errorText.trimmed().isEmpty();
+}
+
+bool DataModule::SqlHasRows(const QString& context, const QString& sql, QString& errorText, const db::Params& params) {
+    errorText.clear();
+    try {
+        return ReadOne(sql, params).has_value();
+    } catch (const db::DbError& e) {
+        errorText = context + QLatin1Char(':') + e.message();
+        return false;
+    }
+}
+
+bool DataModule::OpenMQ(DataSet& query, const QString& sql, const db::Params& params) {
+    ResetQuery(query);
+    query.setSql(sql, params);
+    try {
+        query.open();
+    } catch (const db::DbError& e) {
+        LastOpenError = QStringLiteral("OPENMQ:Dati non accessibili :") + e.message() + QStringLiteral("!\r\n") + sql;
+        CloseAndClearSql(query);
+        return false;
+    }
+    return true;
+}
+
+QString DataModule::ExecIBSql(const QString& sql, const db::Params& params) {
+    const bool wasConnected = isIBDB1Connected();
+    QString err;
+    try {
+        db::Database& db = IBDB1();
+        auto tx = db.begin();
+        try {
+            db.execute(*tx, sql, params);
+            tx->commit();
+        } catch (const db::DbError& e) {
+            err = e.message();
+            try {
+                tx->rollback();
+            } catch (const db::DbError&) {
+            }
+        }
+    } catch (const db::DbError& e) {
+        err = e.message();
+    }
+    if (!wasConnected && ibdb1_) ibdb1_->detach();
+    return err;
+}
+
+} // namespace quarvo

@@ -1,0 +1,491 @@
+#include "app/framework/QueryTableModel.h"
+
+#include "app/data/DataModule.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <limits>
+#include <set>
+
+namespace quarvo {
+
+namespace {
+
+// Result column types of the client API (ibase.h), enough to choose a display format.
+constexpr int kSqlVarying = 448, kSqlText = 452, kSqlDouble = 480, kSqlFloat = 482, kSqlDFloat = 530,
+              kSqlLong = 496, kSqlShort = 500, kSqlTimestamp = 510, kSqlInt64 = 580,
+              kSqlTypeTime = 560, kSqlTypeDate = 570, kSqlBoolean = 32764;
+
+ColFormat formatOfType(const db::ColumnInfo& ci) {
+    switch (ci.sqlType & ~1) {
+    case kSqlShort:
+    case kSqlLong:
+    case kSqlInt64:
+        return ci.scale > 0 ? ColFormat::Decimal : ColFormat::Integer;
+    case kSqlDouble:
+    case kSqlFloat:
+    case kSqlDFloat:
+        return ColFormat::Decimal;
+    case kSqlTypeDate:
+        return ColFormat::Date;
+    case kSqlTimestamp:
+        return ColFormat::DateTime;
+    case kSqlTypeTime:
+        return ColFormat::Time;
+    case kSqlBoolean:
+        return ColFormat::Bool;
+    case kSqlText:
+    case kSqlVarying:
+    default:
+        return ColFormat::Text;
+    }
+}
+
+ColFormat formatOfValue(const QVariant& v) {
+    if (v.userType() == qMetaTypeId<Decimal>()) return ColFormat::Decimal;
+    switch (v.metaType().id()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return ColFormat::Integer;
+    case QMetaType::Double:
+        return ColFormat::Decimal;
+    case QMetaType::QDate:
+        return ColFormat::Date;
+    case QMetaType::QDateTime:
+        return ColFormat::DateTime;
+    case QMetaType::QTime:
+        return ColFormat::Time;
+    case QMetaType::Bool:
+        return ColFormat::Bool;
+    default:
+        return ColFormat::Text;
+    }
+}
+
+// "1234567.5" -> "1,234,567.50" style grouping of the whole part.
+QString groupThousands(const QString& plain) {
+    int start = plain.startsWith(QLatin1Char('-')) ? 1 : 0;
+    int dot = static_cast<int>(plain.indexOf(QLatin1Char('.')));
+    int end = dot < 0 ? static_cast<int>(plain.size()) : dot;
+    QString out = plain.left(start);
+    QString whole = plain.mid(start, end - start);
+    for (int i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) out += QLatin1Char(',');
+        out += whole[i];
+    }
+    return out + plain.mid(end);
+}
+
+bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+} // namespace
+
+namespace {
+std::set<QueryTableModel*>& liveModels() {
+    static std::set<QueryTableModel*> s;
+    return s;
+}
+} // namespace
+
+QueryTableModel::QueryTableModel(QObject* parent) : QAbstractTableModel(parent) { liveModels().insert(this); }
+
+QueryTableModel::~QueryTableModel() {
+    liveModels().erase(this);
+    endCursor();
+}
+
+void QueryTableModel::CloseAllCursors() {
+    for (QueryTableModel* m : liveModels()) m->endCursor();
+}
+
+void QueryTableModel::beginReset() {
+    resetting_ = true;
+    beginResetModel();
+}
+
+void QueryTableModel::endReset() {
+    endResetModel();
+    resetting_ = false;
+}
+
+void QueryTableModel::setColumns(GridColumns cols) {
+    beginReset();
+    cols_ = std::move(cols);
+    autoColumns_ = cols_.empty();
+    srcIndex_.clear();
+    resolved_.clear();
+    scale_.clear();
+    if (!rows_.empty()) mapColumns(rows_.front().columns(), cursor_ ? &cursor_->columnInfo() : nullptr);
+    endReset();
+}
+
+int QueryTableModel::columnIndex(const QString& name) const {
+    for (size_t i = 0; i < cols_.size(); ++i)
+        if (cols_[i].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+void QueryTableModel::mapColumns(const std::shared_ptr<const db::Columns>& cols,
+                              const std::vector<db::ColumnInfo>* info) {
+    if (!cols) return;
+    if (autoColumns_ || cols_.empty()) {
+        autoColumns_ = true;
+        cols_.clear();
+        for (const QString& n : cols->names()) {
+            GridColumn c;
+            c.name = n;
+            cols_.push_back(c);
+        }
+    }
+    const size_t n = cols_.size();
+    srcIndex_.assign(n, -1);
+    resolved_.assign(n, ColFormat::Text);
+    scale_.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        int s = cols->indexOf(cols_[i].name);
+        srcIndex_[i] = s;
+        ColFormat f = cols_[i].format;
+        if (s >= 0 && info && static_cast<size_t>(s) < info->size()) {
+            const auto& ci = (*info)[static_cast<size_t>(s)];
+            const int t = ci.sqlType & ~1;
+            // Floating columns have no scale of their own: shown with their own decimals.
+            scale_[i] = (t == kSqlDouble || t == kSqlFloat || t == kSqlDFloat) ? -1 : ci.scale;
+            if (f == ColFormat::Auto) f = formatOfType(ci);
+        }
+        if (f == ColFormat::Auto) {
+            f = ColFormat::Text;
+            for (const auto& r : rows_) {
+                if (s < 0) break;
+                const QVariant& v = r.value(s);
+                if (!isNull(v)) {
+                    f = formatOfValue(v);
+                    if (f == ColFormat::Decimal && v.userType() == qMetaTypeId<Decimal>())
+                        scale_[i] = v.value<Decimal>().scale();
+                    break;
+                }
+            }
+        }
+        resolved_[i] = f;
+    }
+}
+
+void QueryTableModel::setRows(std::vector<db::Row> rows) {
+    beginReset();
+    endCursor();
+    db_ = nullptr;
+    useDM_ = false;
+    sql_.clear();
+    params_.clear();
+    orderColumn_ = -1;
+    rows_ = std::move(rows);
+    open_ = true;
+    if (!rows_.empty()) mapColumns(rows_.front().columns(), nullptr);
+    endReset();
+    emit reloaded();
+}
+
+void QueryTableModel::openDM(const QString& sql, const db::Params& params) {
+    useDM_ = true;
+    openQuery(nullptr, sql, params);
+}
+
+QString QueryTableModel::tryOpenDM(const QString& sql, const db::Params& params) {
+    try {
+        openDM(sql, params);
+        return QString();
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+}
+
+void QueryTableModel::open(db::Database& dbase, const QString& sql, const db::Params& params) {
+    useDM_ = false;
+    openQuery(&dbase, sql, params);
+}
+
+void QueryTableModel::openQuery(db::Database* dbase, const QString& sql, const db::Params& params) {
+    db_ = dbase;
+    sql_ = sql;
+    params_ = params;
+    orderColumn_ = -1;
+    rerunQuery();
+}
+
+QString QueryTableModel::tryOpen(db::Database& dbase, const QString& sql, const db::Params& params) {
+    try {
+        open(dbase, sql, params);
+        return QString();
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+}
+
+void QueryTableModel::rerunQuery() {
+    beginReset();
+    try {
+        runQuery();
+    } catch (...) {
+        endReset();
+        emit reloaded();
+        throw;
+    }
+    endReset();
+    emit reloaded();
+}
+
+void QueryTableModel::runQuery() {
+    endCursor();
+    rows_.clear();
+    open_ = false;
+    db::Transaction* shared = nullptr;
+    if (useDM_) {
+        DataModule* dm = DataModule::instance();
+        if (!dm) throw db::DbError(QStringLiteral("ERRORE INTERNO: modulo dati non creato"));
+        db_ = &dm->DB1();
+        shared = dm->transaction();
+    }
+    if (!db_) return;
+    QString sql = sql_;
+    if (orderColumn_ >= 0 && orderColumn_ < static_cast<int>(srcIndex_.size()) && srcIndex_[orderColumn_] >= 0) {
+        // Only a column position reaches the text, never a name or a value.
+        sql = QStringLiteral("select * from (") + sql_ + QStringLiteral(") order by ") +
+              QString::number(srcIndex_[orderColumn_] + 1) +
+              (order_ == Qt::DescendingOrder ? QStringLiteral(" desc") : QString());
+    }
+    if (shared) {
+        // Inside the data module's transaction the list must see its uncommitted rows; the
+        // cursor cannot outlive that transaction, so the list is read whole at once.
+        cursor_ = db_->open(*shared, sql, params_);
+        open_ = true;
+        mapColumns(cursor_->columns(), &cursor_->columnInfo());
+        readChunk(std::numeric_limits<int>::max(), false);
+        cursor_.reset();
+        return;
+    }
+    tx_ = db_->begin(true);
+    try {
+        cursor_ = db_->open(*tx_, sql, params_);
+    } catch (...) {
+        tx_.reset();
+        throw;
+    }
+    open_ = true;
+    mapColumns(cursor_->columns(), &cursor_->columnInfo());
+    readChunk(chunk_, false);
+}
+
+void QueryTableModel::readChunk(int n, bool notify) {
+    if (!cursor_) return;
+    std::vector<db::Row> got;
+    got.reserve(static_cast<size_t>(std::min(n, 4096)));
+    bool end = false;
+    try {
+        while (static_cast<int>(got.size()) < n) {
+            if (!cursor_->next()) {
+                end = true;
+                break;
+            }
+            got.push_back(cursor_->row());
+        }
+    } catch (const db::DbError&) {
+        end = true; // a broken cursor ends the list with what was read
+    }
+    if (!got.empty()) {
+        const int first = static_cast<int>(rows_.size());
+        const bool was = resetting_;
+        resetting_ = true;
+        if (notify) beginInsertRows(QModelIndex(), first, first + static_cast<int>(got.size()) - 1);
+        for (auto& r : got) rows_.push_back(std::move(r));
+        if (notify) endInsertRows();
+        resetting_ = was;
+    }
+    if (end) endCursor();
+}
+
+void QueryTableModel::endCursor() {
+    cursor_.reset();
+    if (tx_) {
+        try {
+            if (tx_->isActive()) tx_->commit();
+        } catch (const db::DbError&) {
+        }
+        tx_.reset();
+    }
+}
+
+void QueryTableModel::refresh() {
+    if (!db_ && !useDM_) return;
+    rerunQuery();
+}
+
+void QueryTableModel::setServerOrder(int column, Qt::SortOrder order) {
+    const int old = orderColumn_;
+    const Qt::SortOrder oldOrder = order_;
+    orderColumn_ = column;
+    order_ = order;
+    try {
+        refresh();
+    } catch (...) {
+        orderColumn_ = old;
+        order_ = oldOrder;
+        try {
+            refresh();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void QueryTableModel::clearServerOrder() {
+    if (orderColumn_ < 0) return;
+    orderColumn_ = -1;
+    refresh();
+}
+
+void QueryTableModel::close() {
+    beginReset();
+    endCursor();
+    rows_.clear();
+    db_ = nullptr;
+    useDM_ = false;
+    open_ = false;
+    orderColumn_ = -1;
+    endReset();
+    emit reloaded();
+}
+
+void QueryTableModel::fetchAll() {
+    if (!cursor_) return;
+    readChunk(std::numeric_limits<int>::max(), true);
+}
+
+QVariant QueryTableModel::raw(int r, int c) const {
+    if (r < 0 || r >= static_cast<int>(rows_.size()) || c < 0 || c >= static_cast<int>(srcIndex_.size()))
+        return QVariant();
+    const int s = srcIndex_[static_cast<size_t>(c)];
+    if (s < 0) return QVariant();
+    return rows_[static_cast<size_t>(r)].value(s);
+}
+
+QVariant QueryTableModel::raw(int r, const QString& resultColumn) const {
+    if (r < 0 || r >= static_cast<int>(rows_.size())) return QVariant();
+    const auto& row = rows_[static_cast<size_t>(r)];
+    if (!row.has(resultColumn)) return QVariant();
+    return row.value(resultColumn);
+}
+
+ColFormat QueryTableModel::formatOf(int c) const {
+    if (c < 0 || c >= static_cast<int>(cols_.size())) return ColFormat::Text;
+    if (cols_[static_cast<size_t>(c)].format != ColFormat::Auto) return cols_[static_cast<size_t>(c)].format;
+    if (c < static_cast<int>(resolved_.size())) return resolved_[static_cast<size_t>(c)];
+    return ColFormat::Text;
+}
+
+int QueryTableModel::decimalsOf(int c) const {
+    if (c < 0 || c >= static_cast<int>(cols_.size())) return 0;
+    if (cols_[static_cast<size_t>(c)].decimals >= 0) return cols_[static_cast<size_t>(c)].decimals;
+    return c < static_cast<int>(scale_.size()) ? scale_[static_cast<size_t>(c)] : 0;
+}
+
+QString QueryTableModel::text(int r, int c) const {
+    if (c < 0 || c >= static_cast<int>(cols_.size())) return QString();
+    GridColumn col = cols_[static_cast<size_t>(c)];
+    col.format = formatOf(c);
+    col.decimals = decimalsOf(c);
+    return formatValue(raw(r, c), col);
+}
+
+QString QueryTableModel::formatValue(const QVariant& v, const GridColumn& c) {
+    if (isNull(v)) return QString();
+    ColFormat f = c.format == ColFormat::Auto ? formatOfValue(v) : c.format;
+    switch (f) {
+    case ColFormat::Decimal: {
+        Decimal d;
+        if (v.userType() == qMetaTypeId<Decimal>()) {
+            d = v.value<Decimal>();
+        } else if (v.metaType().id() == QMetaType::Double) {
+            d = Decimal::fromDouble(v.toDouble(), c.decimals >= 0 ? c.decimals : 6);
+            if (c.decimals < 0) d = d.normalized();
+        } else {
+            bool ok = false;
+            qlonglong n = v.toLongLong(&ok);
+            if (!ok) return v.toString();
+            d = Decimal(static_cast<long long>(n));
+        }
+        const int dec = c.decimals >= 0 ? c.decimals : d.scale();
+        QString s = d.toString(dec);
+        return c.thousands ? groupThousands(s) : s;
+    }
+    case ColFormat::Integer:
+        if (v.userType() == qMetaTypeId<Decimal>()) return QString::number(v.value<Decimal>().toInt64());
+        return QString::number(v.toLongLong());
+    case ColFormat::Date:
+        if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case ColFormat::DateTime:
+        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    case ColFormat::Time:
+        return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case ColFormat::Bool:
+        return v.toBool() ? QStringLiteral("S") : QStringLiteral("N");
+    case ColFormat::Text:
+    case ColFormat::Auto:
+        break;
+    }
+    if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().toString();
+    return v.toString();
+}
+
+int QueryTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int QueryTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(cols_.size());
+}
+
+QVariant QueryTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(index.row(), index.column());
+    case Qt::EditRole:
+    case RawRole:
+        return raw(index.row(), index.column());
+    case Qt::TextAlignmentRole: {
+        ColFormat f = formatOf(index.column());
+        if (f == ColFormat::Decimal || f == ColFormat::Integer)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) {
+        if (orientation == Qt::Vertical && role == Qt::DisplayRole) return section + 1;
+        return QVariant();
+    }
+    const GridColumn& c = cols_[static_cast<size_t>(section)];
+    if (role == Qt::DisplayRole) return c.caption.isEmpty() ? c.name : c.caption;
+    if (role == Qt::UserRole) return c.name;
+    return QVariant();
+}
+
+bool QueryTableModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && cursor_ != nullptr;
+}
+
+void QueryTableModel::fetchMore(const QModelIndex& parent) {
+    // Listeners of a reset or an insertion may ask for more while it is signalled; they ask again later.
+    if (parent.isValid() || resetting_) return;
+    readChunk(chunk_, true);
+}
+
+} // namespace quarvo

@@ -1,0 +1,538 @@
+#include "app/framework/forms/grid/DataGrid.h"
+
+#include "app/framework/GridTexts.h"
+#include "app/framework/forms/grid/FilterBuilderDialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quarvo {
+
+DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TQGrid"));
+    model_ = new QueryTableModel(this);
+    proxy_ = new FilterProxyModel(this);
+    proxy_->setTableModel(model_);
+    group_ = new GroupModel(this);
+
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+
+    groupBox_ = new QFrame(this);
+    groupBox_->setObjectName(QStringLiteral("pnlGroupBox"));
+    groupBox_->setFrameShape(QFrame::StyledPanel);
+    auto* gh = new QHBoxLayout(groupBox_);
+    gh->setContentsMargins(4, 2, 4, 2);
+    auto* gl = new QLabel(GridText("Drag a column header here to group by that column"), groupBox_);
+    groupCombo_ = new QComboBox(groupBox_);
+    groupCombo_->setObjectName(QStringLiteral("cbGroupBy"));
+    gh->addWidget(gl);
+    gh->addWidget(groupCombo_);
+    gh->addStretch();
+    groupBox_->setVisible(false);
+    v->addWidget(groupBox_);
+    connect(groupCombo_, &QComboBox::activated, this, [this](int i) { setGroupColumn(i - 1); });
+
+    captionLabel_ = new QLabel(this);
+    captionLabel_->setObjectName(QStringLiteral("lblCaption"));
+    captionLabel_->setAlignment(Qt::AlignCenter);
+    captionLabel_->setVisible(false);
+    v->addWidget(captionLabel_);
+
+    view_ = new QTableView(this);
+    view_->setObjectName(QStringLiteral("tvGrid"));
+    view_->setModel(proxy_);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setAlternatingRowColors(true);
+    view_->setWordWrap(false);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    view_->verticalHeader()->setVisible(false);
+    view_->horizontalHeader()->setSectionsClickable(true);
+    view_->horizontalHeader()->setSortIndicatorShown(true);
+    view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    view_->horizontalHeader()->setHighlightSections(false);
+    view_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    view_->installEventFilter(this);
+    view_->horizontalHeader()->viewport()->installEventFilter(this);
+    groupBox_->setAcceptDrops(true);
+    groupBox_->installEventFilter(this);
+    v->addWidget(view_, 1);
+    connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::onHeaderClicked);
+    connect(view_->horizontalHeader(), &QWidget::customContextMenuRequested, this, &DataGrid::showHeaderMenu);
+    connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& ix) {
+        if (grouped_ && group_->isGroupHeader(ix.row())) {
+            group_->toggle(ix.row());
+            return;
+        }
+        int r = sourceOfViewRow(ix.row());
+        if (r >= 0) emit activated(r);
+    });
+
+    auto* foot = new QHBoxLayout;
+    filterLabel_ = new QLabel(GridText("<Filter is Empty>"), this);
+    filterLabel_->setObjectName(QStringLiteral("lblFilter"));
+    filterButton_ = new QPushButton(GridText("Customize..."), this);
+    filterButton_->setObjectName(QStringLiteral("btnFilter"));
+    filterButton_->setFocusPolicy(Qt::NoFocus);
+    clearFilterButton_ = new QPushButton(QStringLiteral("X"), this);
+    clearFilterButton_->setObjectName(QStringLiteral("btnClearFilter"));
+    clearFilterButton_->setFocusPolicy(Qt::NoFocus);
+    clearFilterButton_->setToolTip(GridText("Clear &All").remove(QLatin1Char('&')));
+    clearFilterButton_->setMaximumWidth(28);
+    countLabel_ = new QLabel(this);
+    countLabel_->setObjectName(QStringLiteral("lblCount"));
+    foot->addWidget(filterButton_);
+    foot->addWidget(clearFilterButton_);
+    foot->addWidget(filterLabel_, 1);
+    foot->addWidget(countLabel_);
+    v->addLayout(foot);
+    connect(filterButton_, &QPushButton::clicked, this, [this] { showFilterBuilder(focusedColumn()); });
+    connect(clearFilterButton_, &QPushButton::clicked, this, &DataGrid::clearFilter);
+
+    auto footer = [this] { updateFooter(); };
+    connect(proxy_, &QAbstractItemModel::modelReset, this, footer);
+    connect(proxy_, &QAbstractItemModel::rowsInserted, this, footer);
+    connect(proxy_, &QAbstractItemModel::rowsRemoved, this, footer);
+    connect(proxy_, &QAbstractItemModel::layoutChanged, this, footer);
+    connect(model_, &QueryTableModel::reloaded, this, [this] {
+        applyColumnLayout();
+        updateFooter();
+    });
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &DataGrid::onCurrentChanged);
+    updateFooter();
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setColumns(GridColumns cols) {
+    model_->setColumns(std::move(cols));
+    applyColumnLayout();
+}
+
+void DataGrid::applyColumnLayout() {
+    groupCombo_->clear();
+    groupCombo_->addItem(QStringLiteral("(nessuno)"));
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const GridColumn& col = model_->column(c);
+        view_->setColumnHidden(c, !col.visible);
+        if (col.width > 0) view_->setColumnWidth(c, col.width);
+        groupCombo_->addItem(model_->headerData(c, Qt::Horizontal).toString());
+    }
+    groupCombo_->setCurrentIndex(group_->groupColumn() + 1);
+}
+
+QString DataGrid::open(db::Database& dbase, const QString& sql, const db::Params& params) {
+    return openWith([&] { return model_->tryOpen(dbase, sql, params); });
+}
+
+QString DataGrid::open(const QString& sql, const db::Params& params) {
+    return openWith([&] { return model_->tryOpenDM(sql, params); });
+}
+
+QString DataGrid::openWith(const std::function<QString()>& run) {
+    sortColumn_ = -1;
+    view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    proxy_->sort(-1);
+    const QString err = run();
+    if (err.isEmpty() && (grouped_ || proxy_->filterActive())) model_->fetchAll();
+    if (err.isEmpty()) first();
+    return err;
+}
+
+void DataGrid::setRows(std::vector<db::Row> rows) {
+    model_->setRows(std::move(rows));
+    first();
+}
+
+QString DataGrid::refresh(const QString& keyColumn) {
+    QVariant key = keyColumn.isEmpty() ? QVariant() : currentValue(keyColumn);
+    try {
+        model_->refresh();
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+    if (grouped_ || proxy_->filterActive()) model_->fetchAll();
+    if (key.isValid()) {
+        for (int r = 0;; ++r) {
+            if (r >= model_->rowCountLoaded()) {
+                if (model_->allFetched()) break;
+                model_->fetchMore(QModelIndex());
+                if (r >= model_->rowCountLoaded()) break;
+            }
+            if (FilterProxyModel::compareValues(model_->raw(r, keyColumn), key) == 0) {
+                setCurrentRow(r);
+                return QString();
+            }
+        }
+    }
+    first();
+    return QString();
+}
+
+void DataGrid::close() { model_->close(); }
+
+int DataGrid::sourceOfViewRow(int viewRow) const {
+    if (viewRow < 0) return -1;
+    int p = viewRow;
+    if (grouped_) {
+        p = group_->sourceRow(viewRow);
+        if (p < 0) return -1;
+    }
+    QModelIndex s = proxy_->mapToSource(proxy_->index(p, 0));
+    return s.isValid() ? s.row() : -1;
+}
+
+int DataGrid::viewRowOfSource(int sourceRow) const {
+    if (sourceRow < 0 || sourceRow >= model_->rowCount()) return -1;
+    QModelIndex p = proxy_->mapFromSource(model_->index(sourceRow, 0));
+    if (!p.isValid()) return -1;
+    return grouped_ ? group_->rowOfSource(p.row()) : p.row();
+}
+
+int DataGrid::sourceRowAt(int proxyRow) const {
+    QModelIndex s = proxy_->mapToSource(proxy_->index(proxyRow, 0));
+    return s.isValid() ? s.row() : -1;
+}
+
+int DataGrid::currentRow() const { return sourceOfViewRow(view_->currentIndex().row()); }
+
+bool DataGrid::setCurrentRow(int sourceRow) {
+    int vr = viewRowOfSource(sourceRow);
+    if (vr < 0) return false;
+    int col = view_->currentIndex().isValid() ? view_->currentIndex().column() : 0;
+    while (col < model_->columnCount() - 1 && view_->isColumnHidden(col)) ++col;
+    view_->setCurrentIndex(view_->model()->index(vr, col));
+    view_->scrollTo(view_->currentIndex());
+    return true;
+}
+
+const db::Row* DataGrid::currentRecord() const {
+    int r = currentRow();
+    return r < 0 ? nullptr : &model_->row(r);
+}
+
+QVariant DataGrid::currentValue(const QString& resultColumn) const {
+    int r = currentRow();
+    return r < 0 ? QVariant() : model_->raw(r, resultColumn);
+}
+
+void DataGrid::first() {
+    for (int vr = 0; vr < view_->model()->rowCount(); ++vr) {
+        int r = sourceOfViewRow(vr);
+        if (r >= 0) {
+            setCurrentRow(r);
+            return;
+        }
+    }
+    view_->setCurrentIndex(QModelIndex());
+    onCurrentChanged();
+}
+
+void DataGrid::onCurrentChanged() {
+    int r = currentRow();
+    if (r != lastCurrent_) {
+        lastCurrent_ = r;
+        emit currentRowChanged(r);
+    }
+}
+
+int DataGrid::focusedColumn() const {
+    QModelIndex ix = view_->currentIndex();
+    return ix.isValid() ? ix.column() : -1;
+}
+
+void DataGrid::setFocusedColumn(int column) {
+    if (column < 0 || column >= model_->columnCount()) return;
+    QModelIndex ix = view_->currentIndex();
+    int row = ix.isValid() ? ix.row() : 0;
+    if (view_->model()->rowCount() == 0) return;
+    view_->setCurrentIndex(view_->model()->index(row, column));
+}
+
+void DataGrid::onHeaderClicked(int section) {
+    Qt::SortOrder order = Qt::AscendingOrder;
+    if (section == sortColumn_ && sortOrder_ == Qt::AscendingOrder) order = Qt::DescendingOrder;
+    sortByColumn(section, order);
+    emit headerClicked(section);
+}
+
+void DataGrid::sortByColumn(int column, Qt::SortOrder order) {
+    const int keep = currentRow();
+    sortColumn_ = column;
+    sortOrder_ = order;
+    if (column < 0) {
+        clearSort();
+        return;
+    }
+    bool done = false;
+    if (model_->isQuery() && !model_->allFetched()) {
+        // Not all read: let the server sort, so the first rows are the right ones.
+        try {
+            proxy_->sort(-1);
+            model_->setServerOrder(column, order);
+            done = true;
+        } catch (const db::DbError&) {
+            model_->fetchAll();
+        }
+    }
+    if (!done) proxy_->sort(column, order);
+    view_->horizontalHeader()->setSortIndicator(column, order);
+    if (!done && keep >= 0) setCurrentRow(keep);
+    else if (done) first();
+}
+
+void DataGrid::clearSort() {
+    sortColumn_ = -1;
+    proxy_->sort(-1);
+    view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    if (model_->isQuery()) {
+        try {
+            model_->clearServerOrder();
+        } catch (const db::DbError&) {
+        }
+    }
+}
+
+void DataGrid::setFilter(const GridFilter& f) {
+    if (!f.isEmpty()) model_->fetchAll();
+    proxy_->setGridFilter(f);
+    updateFooter();
+    first();
+    emit filterChanged();
+}
+
+void DataGrid::clearFilter() { setFilter(GridFilter()); }
+
+bool DataGrid::showFilterBuilder(int column) {
+    QStringList caps;
+    for (int c = 0; c < model_->columnCount(); ++c) caps << model_->headerData(c, Qt::Horizontal).toString();
+    FilterBuilderDialog dlg(caps, this);
+    dlg.setFilter(proxy_->gridFilter());
+    if (dlg.conditionCount() == 0) dlg.addCondition(column >= 0 ? column : 0);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    setFilter(dlg.filter());
+    return true;
+}
+
+void DataGrid::useGroupModel(bool on) {
+    if (on == grouped_) return;
+    grouped_ = on;
+    if (on) {
+        group_->setSource(proxy_);
+        view_->setModel(group_);
+    } else {
+        view_->clearSpans();
+        group_->setSource(nullptr);
+        view_->setModel(proxy_);
+    }
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &DataGrid::onCurrentChanged);
+    applyColumnLayout();
+}
+
+void DataGrid::setGroupColumn(int column) {
+    if (column >= model_->columnCount()) column = -1;
+    const int keep = currentRow();
+    if (column >= 0) model_->fetchAll();
+    group_->setGroupColumn(column);
+    useGroupModel(column >= 0);
+    if (grouped_) {
+        view_->clearSpans();
+        for (int r = 0; r < group_->rowCount(); ++r)
+            if (group_->isGroupHeader(r)) view_->setSpan(r, 0, 1, model_->columnCount());
+        auto respan = [this] {
+            view_->clearSpans();
+            for (int r = 0; r < group_->rowCount(); ++r)
+                if (group_->isGroupHeader(r)) view_->setSpan(r, 0, 1, model_->columnCount());
+        };
+        disconnect(group_, &QAbstractItemModel::modelReset, this, nullptr);
+        connect(group_, &QAbstractItemModel::modelReset, this, respan);
+    }
+    groupCombo_->setCurrentIndex(column + 1);
+    if (keep >= 0) setCurrentRow(keep);
+    updateFooter();
+}
+
+void DataGrid::expandAll() {
+    if (grouped_) group_->expandAll();
+}
+
+void DataGrid::collapseAll() {
+    if (grouped_) group_->collapseAll();
+}
+
+void DataGrid::setGroupBoxVisible(bool on) { groupBox_->setVisible(on); }
+
+bool DataGrid::groupBoxVisible() const { return !groupBox_->isHidden(); }
+
+void DataGrid::setCaption(const QString& caption) {
+    caption_ = caption;
+    captionLabel_->setText(caption);
+    captionLabel_->setVisible(!caption.trimmed().isEmpty());
+}
+
+QString DataGrid::footerText() const { return countLabel_->text(); }
+
+void DataGrid::updateFooter() {
+    const int n = proxy_->rowCount();
+    QString t = QStringLiteral("Righe: %1").arg(n);
+    if (!model_->allFetched()) t += QLatin1Char('+');
+    countLabel_->setText(t);
+    filterLabel_->setText(proxy_->filterActive() ? proxy_->filterCaption() : GridText("<Filter is Empty>"));
+    clearFilterButton_->setEnabled(proxy_->filterActive());
+    if (n == 0 && model_->isOpen()) view_->setToolTip(GridText("<No data to display>"));
+    else view_->setToolTip(QString());
+}
+
+QStringList DataGrid::columnFilterValues(int column, int max) const {
+    QStringList values;
+    if (column < 0 || column >= model_->columnCount()) return values;
+    model_->fetchAll();
+    std::vector<std::pair<QVariant, QString>> seen;
+    QSet<QString> texts;
+    for (int r = 0; r < model_->rowCount() && static_cast<int>(seen.size()) < max; ++r) {
+        const QString t = model_->text(r, column);
+        if (t.trimmed().isEmpty() || texts.contains(t)) continue;
+        texts.insert(t);
+        seen.emplace_back(model_->raw(r, column), t);
+    }
+    std::stable_sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) {
+        return FilterProxyModel::compareValues(a.first, b.first) < 0;
+    });
+    for (const auto& v : seen) values << v.second;
+    return values;
+}
+
+void DataGrid::setColumnFilter(int column, FilterOp op, const QString& value) {
+    GridFilter f = proxy_->gridFilter();
+    if (f.orJoin) f = GridFilter(); // a column's own choice does not mix with an OR filter
+    f.conditions.erase(std::remove_if(f.conditions.begin(), f.conditions.end(),
+                                      [column](const FilterCondition& c) { return c.column == column; }),
+                       f.conditions.end());
+    FilterCondition c;
+    c.column = column;
+    c.op = op;
+    c.value = value;
+    f.conditions.push_back(c);
+    setFilter(f);
+}
+
+void DataGrid::clearColumnFilter(int column) {
+    GridFilter f = proxy_->gridFilter();
+    f.conditions.erase(std::remove_if(f.conditions.begin(), f.conditions.end(),
+                                      [column](const FilterCondition& c) { return c.column == column; }),
+                       f.conditions.end());
+    setFilter(f);
+}
+
+void DataGrid::showHeaderMenu(const QPoint& pos) {
+    const int section = view_->horizontalHeader()->logicalIndexAt(pos);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("mnuHeader"));
+    QAction* all = nullptr;
+    QAction* custom = nullptr;
+    QAction* blanks = nullptr;
+    QAction* nonBlanks = nullptr;
+    std::vector<std::pair<QAction*, QString>> valueActions;
+    if (section >= 0) {
+        QMenu* fm = menu.addMenu(GridText("Filter"));
+        fm->setObjectName(QStringLiteral("mnuColumnFilter"));
+        all = fm->addAction(GridText("(All)"));
+        custom = fm->addAction(GridText("(Custom...)"));
+        blanks = fm->addAction(GridText("(Blanks)"));
+        nonBlanks = fm->addAction(GridText("(NonBlanks)"));
+        fm->addSeparator();
+        for (const QString& v : columnFilterValues(section, 40)) valueActions.emplace_back(fm->addAction(v), v);
+    }
+    QAction* g = menu.addAction(QStringLiteral("Raggruppa per questa colonna"));
+    QAction* ng = menu.addAction(QStringLiteral("Togli raggruppamento"));
+    ng->setEnabled(grouped_);
+    g->setEnabled(section >= 0);
+    QAction* chosen = menu.exec(view_->horizontalHeader()->mapToGlobal(pos));
+    if (!chosen) return;
+    if (chosen == all) clearColumnFilter(section);
+    else if (chosen == custom) showFilterBuilder(section);
+    else if (chosen == blanks) setColumnFilter(section, FilterOp::IsBlank);
+    else if (chosen == nonBlanks) setColumnFilter(section, FilterOp::IsNotBlank);
+    else if (chosen == g) setGroupColumn(section);
+    else if (chosen == ng) setGroupColumn(-1);
+    else
+        for (const auto& [a, v] : valueActions)
+            if (a == chosen) setColumnFilter(section, FilterOp::Equals, v);
+}
+
+namespace {
+const char* const kColumnMime = "application/x-quarvo-grid-column";
+}
+
+bool DataGrid::eventFilter(QObject* obj, QEvent* ev) {
+    // A header dragged onto the group box groups by that column.
+    QWidget* headerPort = view_->horizontalHeader()->viewport();
+    if (obj == headerPort && ev->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(ev);
+        dragSection_ = me->button() == Qt::LeftButton ? view_->horizontalHeader()->logicalIndexAt(me->pos()) : -1;
+        dragStart_ = me->pos();
+    } else if (obj == headerPort && ev->type() == QEvent::MouseMove && dragSection_ >= 0 && groupBoxVisible()) {
+        auto* me = static_cast<QMouseEvent*>(ev);
+        // Only a drag upwards out of the header: sideways moves stay clicks.
+        if (me->pos().y() < 0 && (me->pos() - dragStart_).manhattanLength() >= QApplication::startDragDistance()) {
+            auto* mime = new QMimeData;
+            mime->setData(QLatin1String(kColumnMime), QByteArray::number(dragSection_));
+            auto* drag = new QDrag(this);
+            drag->setMimeData(mime);
+            dragSection_ = -1;
+            drag->exec(Qt::MoveAction);
+            return true;
+        }
+    } else if (obj == headerPort && ev->type() == QEvent::MouseButtonRelease) {
+        dragSection_ = -1;
+    } else if (obj == groupBox_ && (ev->type() == QEvent::DragEnter || ev->type() == QEvent::DragMove)) {
+        auto* de = static_cast<QDragMoveEvent*>(ev);
+        if (de->mimeData()->hasFormat(QLatin1String(kColumnMime))) {
+            de->acceptProposedAction();
+            return true;
+        }
+    } else if (obj == groupBox_ && ev->type() == QEvent::Drop) {
+        auto* de = static_cast<QDropEvent*>(ev);
+        if (de->mimeData()->hasFormat(QLatin1String(kColumnMime))) {
+            setGroupColumn(de->mimeData()->data(QLatin1String(kColumnMime)).toInt());
+            de->acceptProposedAction();
+            return true;
+        }
+    }
+    if (obj == view_ && ev->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(ev);
+        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && ke->modifiers() == Qt::NoModifier) {
+            const int vr = view_->currentIndex().row();
+            if (grouped_ && group_->isGroupHeader(vr)) {
+                group_->toggle(vr);
+                return true;
+            }
+            const int r = currentRow();
+            if (r >= 0) {
+                emit activated(r);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(obj, ev);
+}
+
+} // namespace quarvo

@@ -1,0 +1,148 @@
+#pragma once
+
+// The grid of the program: a QTableView on the generic table model (QueryTableModel) with
+// header sort, the filter builder ("Generazione filtro"), optional grouping by a column, an
+// optional caption above it (the heading of exports) and a footer with the row count.
+//
+//   auto* g = new DataGrid(this);
+//   g->setColumns({{"CODICE", "Codice", 80}, {"IMPORTO", "Importo", 90, ColFormat::Decimal, 2}});
+//   QString err = g->open("select CODICE, IMPORTO from ...", params);   // on DM1's DB1
+//   connect(g, &DataGrid::activated, this, [&](int row) { ... g->model()->row(row) ... });
+//
+// Rows are addressed by their position in the model ("source row"); the grid maps them through
+// its sort, filter and grouping. Large query results are read in chunks while scrolling; sorting
+// such a list re-runs the query ordered on the server, and filtering or grouping reads it whole.
+
+#include "app/framework/GridFilter.h"
+#include "app/framework/FilterProxyModel.h"
+#include "app/framework/GroupModel.h"
+#include "app/framework/QueryTableModel.h"
+
+#include <QPoint>
+#include <QWidget>
+
+#include <functional>
+
+class QTableView;
+class QLabel;
+class QComboBox;
+class QFrame;
+class QPushButton;
+
+namespace quarvo {
+
+// The program grid (TQGrid).
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    QueryTableModel* model() const { return model_; }
+    FilterProxyModel* proxy() const { return proxy_; }
+    GroupModel* groupModel() const { return group_; }
+    QTableView* view() const { return view_; }
+
+    // Column table; widths and hidden columns are applied to the view.
+    void setColumns(GridColumns cols);
+    // Runs the list's query; answers the error text (empty on success) without showing it.
+    QString open(db::Database& dbase, const QString& sql, const db::Params& params = {});
+    // The same on the data module's connection, inside its transaction when one is open
+    // (see QueryTableModel::openDM). This is what list forms use.
+    QString open(const QString& sql, const db::Params& params = {});
+    void setRows(std::vector<db::Row> rows);
+    // Runs the query again and tries to keep the current row (by the value of keyColumn).
+    QString refresh(const QString& keyColumn = QString());
+    void close();
+    bool isOpen() const { return model_->isOpen(); }
+
+    // ---- current row ----
+    int currentRow() const;                  // source row or -1
+    bool setCurrentRow(int sourceRow);
+    const db::Row* currentRecord() const;
+    QVariant currentValue(const QString& resultColumn) const;
+    // Rows as shown (sorted, filtered; with grouping, groups in order); the source rows.
+    int visibleRowCount() const { return proxy_->rowCount(); }
+    int sourceRowAt(int proxyRow) const;
+    void first();
+
+    // ---- sorting ----
+    void sortByColumn(int column, Qt::SortOrder order = Qt::AscendingOrder);
+    void clearSort();
+    int sortColumn() const { return sortColumn_; }
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
+    // The column (model position) with the focus; -1 none.
+    int focusedColumn() const;
+    void setFocusedColumn(int column);
+
+    // ---- filter ----
+    void setFilter(const GridFilter& f);
+    void clearFilter();
+    bool filterActive() const { return proxy_->filterActive(); }
+    QString filterCaption() const { return proxy_->filterCaption(); }
+    // Opens "Generazione filtro" (preset on a column when given); true when applied.
+    bool showFilterBuilder(int column = -1);
+    // The header menu's quick filter of one column ("(Tutti)", "(Vuoti)", a value ...): replaces
+    // that column's conditions and keeps the others.
+    void setColumnFilter(int column, FilterOp op, const QString& value = QString());
+    void clearColumnFilter(int column);
+    // Distinct non-blank texts of a column in value order (at most `max`), for that menu.
+    QStringList columnFilterValues(int column, int max = 40) const;
+
+    // ---- grouping ----
+    void setGroupColumn(int column);         // -1 = none
+    int groupColumn() const { return group_->groupColumn(); }
+    void expandAll();
+    void collapseAll();
+    void setGroupBoxVisible(bool on);
+    bool groupBoxVisible() const;
+
+    // ---- caption (heading of the list and of its exports) ----
+    void setCaption(const QString& caption);
+    QString caption() const { return caption_; }
+
+    QString footerText() const;
+
+signals:
+    void currentRowChanged(int sourceRow);
+    // Enter or double click on a row.
+    void activated(int sourceRow);
+    // A header was clicked (after sorting).
+    void headerClicked(int column);
+    void filterChanged();
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+    QString openWith(const std::function<QString()>& run);
+    void applyColumnLayout();
+    void updateFooter();
+    void onHeaderClicked(int section);
+    void onCurrentChanged();
+    void useGroupModel(bool on);
+    int viewRowOfSource(int sourceRow) const;
+    int sourceOfViewRow(int viewRow) const;
+    void showHeaderMenu(const QPoint& pos);
+
+    QueryTableModel* model_;
+    FilterProxyModel* proxy_;
+    GroupModel* group_;
+    QTableView* view_;
+    QFrame* groupBox_;
+    QComboBox* groupCombo_;
+    QLabel* captionLabel_;
+    QLabel* filterLabel_;
+    QPushButton* filterButton_;
+    QPushButton* clearFilterButton_;
+    QLabel* countLabel_;
+    QString caption_;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    bool grouped_ = false;
+    int lastCurrent_ = -2;
+    int dragSection_ = -1;
+    QPoint dragStart_;
+};
+
+} // namespace quarvo

@@ -1,0 +1,169 @@
+#include "app/framework/forms/grid/GridExportDialog.h"
+
+#include "app/util/Messages.h"
+#include "app/framework/forms/grid/DataGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace quarvo {
+
+namespace {
+
+GridExportDialog* g_instance = nullptr;
+int g_useCount = 0;
+
+std::function<void(const QString&)>& shellHook() {
+    static std::function<void(const QString&)> h;
+    return h;
+}
+
+} // namespace
+
+GridExportDialog::GridExportDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TFGRID2EXL"));
+    setWindowTitle(QStringLiteral("Esporta "));
+    auto* v = new QVBoxLayout(this);
+    auto* box = new QGroupBox(QStringLiteral(" in formato:  "), this);
+    box->setObjectName(QStringLiteral("rgFormato"));
+    auto* bv = new QVBoxLayout(box);
+    rbExcel = new QRadioButton(QStringLiteral(" EXCEL"), box);
+    rbExcel->setObjectName(QStringLiteral("rbExcel"));
+    rbText = new QRadioButton(QStringLiteral("TESTO (ascii)"), box);
+    rbText->setObjectName(QStringLiteral("rbTesto"));
+    rbHtml = new QRadioButton(QStringLiteral("HTML"), box);
+    rbHtml->setObjectName(QStringLiteral("rbHtml"));
+    bv->addWidget(rbExcel);
+    bv->addWidget(rbText);
+    bv->addWidget(rbHtml);
+    v->addWidget(box);
+    cbEspandi = new QCheckBox(QStringLiteral("Espandi dettagli"), this);
+    cbEspandi->setObjectName(QStringLiteral("cbEspandi"));
+    v->addWidget(cbEspandi);
+    auto* bar = new QHBoxLayout;
+    btnSalva = new QPushButton(QStringLiteral("    Salva             "), this);
+    btnSalva->setObjectName(QStringLiteral("btnSalva"));
+    btnSalvaEsegui = new QPushButton(QStringLiteral("Salva ed esegui"), this);
+    btnSalvaEsegui->setObjectName(QStringLiteral("btnSalvaEsegui"));
+    btnAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
+    btnAnnulla->setObjectName(QStringLiteral("btnAnnulla"));
+    for (auto* b : {btnSalva, btnSalvaEsegui, btnAnnulla}) {
+        b->setAutoDefault(false);
+        bar->addWidget(b);
+    }
+    v->addLayout(bar);
+    connect(btnSalva, &QPushButton::clicked, this, [this] {
+        if (save(false)) accept();
+    });
+    connect(btnSalvaEsegui, &QPushButton::clicked, this, [this] {
+        if (save(true)) accept();
+    });
+    connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void GridExportDialog::prepare(DataGrid* grid, bool allowExpand) {
+    grid_ = grid;
+    allowExpand_ = allowExpand;
+    rbExcel->setChecked(true);
+    cbEspandi->setEnabled(allowExpand);
+    if (!allowExpand) cbEspandi->setChecked(false);
+    btnAnnulla->setFocus();
+}
+
+int GridExportDialog::RunExport(DataGrid* grid, bool allowExpand) {
+    prepare(grid, allowExpand);
+    return exec();
+}
+
+ExportFormat GridExportDialog::exportFormat() const {
+    if (rbText->isChecked()) return ExportFormat::Text;
+    if (rbHtml->isChecked()) return ExportFormat::Html;
+    return ExportFormat::Excel;
+}
+
+void GridExportDialog::setExportFormat(ExportFormat f) {
+    (f == ExportFormat::Text ? rbText : f == ExportFormat::Html ? rbHtml : rbExcel)->setChecked(true);
+}
+
+bool GridExportDialog::save(bool execute) {
+    if (!grid_) return false;
+    const ExportFormat f = exportFormat();
+    // The chosen format's filter comes first: it is the default of the save dialog.
+    QStringList filters = {QStringLiteral("file HTML  (*.html)"), QStringLiteral("file EXCEL (*.xlsx)"),
+                           QStringLiteral("File di testo (*.txt)")};
+    const int first = f == ExportFormat::Html ? 0 : (f == ExportFormat::Excel ? 1 : 2);
+    filters.move(first, 0);
+    filters << QStringLiteral("qualsiasi file (*)");
+    QString name = Messages::saveFileName(windowTitle().trimmed(), QString(), filters.join(QStringLiteral(";;")));
+    if (name.isEmpty()) return false;
+    // The format decides the extension, whatever the name was given with.
+    QFileInfo fi(name);
+    const QString base = fi.suffix().isEmpty() ? name : fi.path() + QLatin1Char('/') + fi.completeBaseName();
+    const QString path = base + QLatin1Char('.') + ExportExtension(f);
+    if (execute) {
+        repaint();
+        QApplication::processEvents();
+    }
+    const bool expand = cbEspandi->isChecked() && allowExpand_;
+    if (expand) grid_->expandAll();
+    ExportRequest req;
+    req.rows = grid_->proxy();
+    req.heading = grid_->caption();
+    req.path = path;
+    const QString err = ExportGrid(req, f);
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        return false;
+    }
+    lastFile_ = path;
+    if (execute) OpenWithShell(path);
+    return true;
+}
+
+GridExportDialog* FGRID2EXL() { return g_instance; }
+
+int FGRID2EXLUseCount() { return g_useCount; }
+
+bool AcquireFGRID2EXL() {
+    if (g_useCount == 0 || !g_instance) {
+        try {
+            g_instance = new GridExportDialog(QApplication::activeWindow());
+        } catch (const std::exception& e) {
+            Messages::error(QStringLiteral("FGRID2EXL REPORT CREATION ERROR:") + QString::fromUtf8(e.what()));
+            g_useCount = 0;
+            g_instance = nullptr;
+            return false;
+        }
+    }
+    ++g_useCount;
+    return true;
+}
+
+void ReleaseFGRID2EXL() {
+    if (g_useCount <= 0) return;
+    if (g_useCount == 1) {
+        delete g_instance;
+        g_instance = nullptr;
+    }
+    --g_useCount;
+}
+
+void OpenWithShell(const QString& file) {
+    if (shellHook()) {
+        shellHook()(file);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+}
+
+void SetOpenWithShellHook(std::function<void(const QString&)> hook) { shellHook() = std::move(hook); }
+
+} // namespace quarvo

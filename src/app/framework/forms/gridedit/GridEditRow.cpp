@@ -1,0 +1,213 @@
+#include "app/framework/forms/gridedit/GridEditRow.h"
+
+#include "app/data/DataSet.h"
+#include "app/db/Decimal.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QHeaderView>
+
+namespace quarvo {
+
+namespace {
+
+// Column types of the client API (the nullable bit dropped).
+constexpr int kText = 452, kVarying = 448, kShort = 500, kLong = 496, kInt64 = 580, kDate = 570,
+              kTimestamp = 510, kTime = 560, kFloat = 482, kDouble = 480;
+
+const db::ColumnInfo* infoOf(const DataSet& ds, const QString& name) {
+    for (const auto& c : ds.columnInfo())
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+bool textToValue(const db::ColumnInfo& info, const QString& text, QVariant& out) {
+    const QString t = text.trimmed();
+    const int type = info.sqlType & ~1;
+    if (type == kText || type == kVarying) {
+        out = text.isEmpty() ? QVariant() : QVariant(text);
+        return true;
+    }
+    if (t.isEmpty()) {
+        out = QVariant();
+        return true;
+    }
+    bool ok = false;
+    switch (type) {
+    case kShort:
+    case kLong:
+    case kInt64:
+        if (info.scale == 0) {
+            const qint64 n = t.toLongLong(&ok);
+            out = n;
+            return ok;
+        }
+        try {
+            out = QVariant::fromValue(Decimal::fromString(QString(t).replace(QLatin1Char(','), QLatin1Char('.'))));
+            return true;
+        } catch (...) {
+            return false;
+        }
+    case kDate: {
+        const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+        out = d;
+        return d.isValid();
+    }
+    case kTimestamp: {
+        QDateTime dt = QDateTime::fromString(t, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        if (!dt.isValid()) dt = QDateTime(QDate::fromString(t, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+        out = dt;
+        return dt.isValid();
+    }
+    case kTime: {
+        const QTime tm = QTime::fromString(t, QStringLiteral("hh:mm:ss"));
+        out = tm;
+        return tm.isValid();
+    }
+    case kFloat:
+    case kDouble: {
+        const double d = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        out = d;
+        return ok;
+    }
+    default:
+        out = text;
+        return true;
+    }
+}
+
+} // namespace
+
+GridEditRow::GridEditRow(QWidget* parent) : QTableWidget(parent) {
+    setObjectName(QStringLiteral("GridEditRow"));
+    verticalHeader()->setVisible(false);
+    setEditTriggers(QAbstractItemView::AllEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setFixedHeight(60);
+    hide();
+}
+
+QString GridEditRow::valueToText(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    if (v.canConvert<Decimal>() && v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().toString();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+    default:
+        return v.toString();
+    }
+}
+
+void GridEditRow::begin(const GridColumns& cols, const DataSet& ds, const std::function<bool(const QString&)>& editable) {
+    cols_.clear();
+    for (const auto& c : cols)
+        if (c.visible) cols_.push_back(c);
+    clear();
+    setRowCount(1);
+    setColumnCount(static_cast<int>(cols_.size()));
+    QStringList headers;
+    int first = -1;
+    for (int i = 0; i < static_cast<int>(cols_.size()); ++i) {
+        const GridColumn& c = cols_[static_cast<size_t>(i)];
+        headers << (c.caption.isEmpty() ? c.name : c.caption);
+        auto* item = new QTableWidgetItem;
+        const bool canEdit = editable(c.name.toUpper()) && ds.hasField(c.name);
+        item->setFlags(canEdit ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable)
+                               : (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+        item->setData(Qt::UserRole, c.name);
+        setItem(0, i, item);
+        setColumnWidth(i, c.width);
+        if (canEdit && first < 0) first = i;
+    }
+    setHorizontalHeaderLabels(headers);
+    reload(ds);
+    show();
+    if (first >= 0) {
+        setFocus();
+        setCurrentCell(0, first);
+    }
+}
+
+void GridEditRow::reload(const DataSet& ds) {
+    original_.clear();
+    for (int i = 0; i < static_cast<int>(cols_.size()); ++i) {
+        const QString& name = cols_[static_cast<size_t>(i)].name;
+        const QString t = ds.hasField(name) ? valueToText(ds.value(name)) : QString();
+        original_ << t;
+        if (QTableWidgetItem* it = item(0, i)) it->setText(t);
+    }
+}
+
+bool GridEditRow::writeTo(DataSet& ds, QString& error) {
+    if (state() == QAbstractItemView::EditingState) {
+        // The cell being typed in: take its text first.
+        QWidget* ed = QApplication::focusWidget();
+        if (ed && isAncestorOf(ed)) {
+            commitData(ed);
+            closeEditor(ed, QAbstractItemDelegate::NoHint);
+        }
+    }
+    for (int i = 0; i < static_cast<int>(cols_.size()); ++i) {
+        QTableWidgetItem* it = item(0, i);
+        if (!it || !(it->flags() & Qt::ItemIsEditable)) continue;
+        if (it->text() == original_.value(i)) continue;
+        const GridColumn& c = cols_[static_cast<size_t>(i)];
+        const db::ColumnInfo* info = infoOf(ds, c.name);
+        if (!info) continue;
+        QVariant v;
+        if (!textToValue(*info, it->text(), v)) {
+            error = QStringLiteral("Valore non valido: ") + (c.caption.isEmpty() ? c.name : c.caption);
+            setCurrentCell(0, i);
+            return false;
+        }
+        ds.setValue(c.name, v);
+    }
+    return true;
+}
+
+void GridEditRow::end() {
+    clear();
+    setRowCount(0);
+    setColumnCount(0);
+    cols_.clear();
+    original_.clear();
+    hide();
+}
+
+int GridEditRow::columnOf(const QString& name) const {
+    for (int i = 0; i < static_cast<int>(cols_.size()); ++i)
+        if (cols_[static_cast<size_t>(i)].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+bool GridEditRow::isEditableColumn(const QString& name) const {
+    const int c = columnOf(name);
+    const QTableWidgetItem* it = c >= 0 ? item(0, c) : nullptr;
+    return it && (it->flags() & Qt::ItemIsEditable);
+}
+
+void GridEditRow::setText(const QString& name, const QString& text) {
+    const int c = columnOf(name);
+    if (QTableWidgetItem* it = c >= 0 ? item(0, c) : nullptr) it->setText(text);
+}
+
+QString GridEditRow::text(const QString& name) const {
+    const int c = columnOf(name);
+    const QTableWidgetItem* it = c >= 0 ? item(0, c) : nullptr;
+    return it ? it->text() : QString();
+}
+
+void GridEditRow::focusColumn(const QString& name) {
+    const int c = columnOf(name);
+    if (c >= 0) {
+        setFocus();
+        setCurrentCell(0, c);
+    }
+}
+
+} // namespace quarvo

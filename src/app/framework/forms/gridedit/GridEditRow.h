@@ -1,0 +1,47 @@
+#pragma once
+
+// The row being typed into a grid-edit form: one editable row shown under the grid while its
+// dataset is in edit or insert, with the grid's visible columns. Which columns take input is
+// decided by the form (JOIN_ columns never, key columns not while modifying); the texts go
+// back into the dataset's buffer on confirm.
+
+#include "app/framework/QueryTableModel.h"
+
+#include <QTableWidget>
+
+#include <functional>
+
+namespace quarvo {
+
+class DataSet;
+
+class GridEditRow : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit GridEditRow(QWidget* parent = nullptr);
+
+    // Shows the buffer of `ds` in the columns; `editable` answers for an upper-case column name.
+    // The first editable column gets the focus.
+    void begin(const GridColumns& cols, const DataSet& ds, const std::function<bool(const QString&)>& editable);
+    // Reads the buffer again (after a check changed it).
+    void reload(const DataSet& ds);
+    // Writes the changed texts into the buffer. False with `error` when a text is not a value
+    // of its column (number, date).
+    bool writeTo(DataSet& ds, QString& error);
+    void end();
+
+    bool isEditableColumn(const QString& name) const;
+    int columnOf(const QString& name) const;
+    // Sets the text of a column as if typed (tests and descendants' defaults).
+    void setText(const QString& name, const QString& text);
+    QString text(const QString& name) const;
+    void focusColumn(const QString& name);
+
+    static QString valueToText(const QVariant& v);
+
+private:
+    GridColumns cols_;
+    QStringList original_;
+};
+
+} // namespace quarvo

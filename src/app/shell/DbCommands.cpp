@@ -1,0 +1,84 @@
+#include "app/shell/DbCommands.h"
+
+#include "app/data/DataModule.h"
+#include "app/db/SchemaRunner.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace quarvo {
+
+namespace {
+const QString kRunError = QStringLiteral("Errore in esecuzione:");
+
+// COMMIT, ROLLBACK (but not ROLLBACK TO a savepoint) and SET TRANSACTION would end or replace
+// the one transaction the batch runs in, under the data module's feet.
+bool isTransactionControl(const QString& statement) {
+    static const QRegularExpression word(QStringLiteral("\\s+"));
+    const QStringList w = statement.trimmed().toUpper().split(word, Qt::SkipEmptyParts);
+    if (w.isEmpty()) return false;
+    if (w[0] == QLatin1String("COMMIT")) return true;
+    if (w[0] == QLatin1String("ROLLBACK")) return !(w.size() > 1 && w[1] == QLatin1String("TO"));
+    return w[0] == QLatin1String("SET") && w.size() > 1 && w[1] == QLatin1String("TRANSACTION");
+}
+} // namespace
+
+SqlBatchResult RunSqlBatch(DataModule& dm, const QString& text) {
+    SqlBatchResult res;
+    if (dm.InTransaction()) {
+        res.status = SqlBatchResult::Refused;
+        res.message = QStringLiteral("Transazione in corso. Impossibile proseguire");
+        return res;
+    }
+    const QStringList statements = db::splitSqlScript(text.trimmed());
+    if (statements.isEmpty()) return res;
+    for (const QString& st : statements) {
+        if (isTransactionControl(st)) {
+            res.status = SqlBatchResult::Failed;
+            res.failedStatement = st;
+            res.message = kRunError + st + QStringLiteral("\r\nComandi di transazione non ammessi: "
+                                                          "le istruzioni sono eseguite in un'unica transazione");
+            return res;
+        }
+    }
+
+    if (const QString err = dm.BeginDbTransaction(); !err.isEmpty()) {
+        res.status = SqlBatchResult::Failed;
+        res.message = kRunError + QStringLiteral("\r\n") + err;
+        return res;
+    }
+    for (const QString& st : statements) {
+        const QString err = dm.ExecSql(QString(), st);
+        if (!err.isEmpty()) {
+            dm.RollbackDbTransaction();
+            res.status = SqlBatchResult::Failed;
+            res.failedStatement = st;
+            // ExecSql's text starts with the (empty) context and ":".
+            res.message = kRunError + st + QStringLiteral("\r\n") + err.mid(1);
+            return res;
+        }
+        ++res.executed;
+    }
+    if (const QString err = dm.CommitDbTransaction(); !err.isEmpty()) {
+        if (dm.InTransaction()) dm.RollbackDbTransaction();
+        res.status = SqlBatchResult::Failed;
+        res.message = kRunError + QStringLiteral("COMMIT\r\n") + err;
+        return res;
+    }
+    res.status = SqlBatchResult::Done;
+    res.message = QStringLiteral("Esecuzione terminata correttamente !");
+    return res;
+}
+
+QString SelectErrorMessage(const QString& sqlText, const QString& error) {
+    return kRunError + sqlText + QStringLiteral("\r\n") + error;
+}
+
+QString ReadSqlFile(const QString& path, QString& text) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return f.errorString();
+    text = QString::fromUtf8(f.readAll());
+    return QString();
+}
+
+} // namespace quarvo

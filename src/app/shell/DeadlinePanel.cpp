@@ -1,0 +1,93 @@
+#include "app/shell/DeadlinePanel.h"
+
+#include <optional>
+
+namespace quarvo {
+
+namespace {
+
+// The countdown turns red from this value up.
+constexpr int kRedFrom = -3;
+
+int monthIndex(const QDate& d) { return d.year() * 12 + d.month(); }
+
+} // namespace
+
+DeadlinePanelState ComputeDeadlinePanel(const std::vector<PendingEInvoice>& rows, const QDateTime& now) {
+    DeadlinePanelState st;
+    const QDate today = now.date();
+    const QDate farFuture(2070, 12, 31);
+    QDate minDeferred = farFuture, minImmediate = farFuture, minNotes = farFuture;
+
+    for (const PendingEInvoice& p : rows) {
+        DeadlineRow* row = nullptr;
+        QDate* minimum = nullptr;
+        switch (p.kind) {
+        case 1: row = &st.immediate; minimum = &minImmediate; break;
+        case 2: row = &st.deferred; minimum = &minDeferred; break;
+        case 4: row = &st.notes; minimum = &minNotes; break;
+        default: continue;
+        }
+        if (!p.date.isValid() || !(p.date < *minimum)) continue;
+        *minimum = p.date;
+        row->date = p.date.toString(QStringLiteral("dd.MM.yyyy"));
+        row->type = p.type;
+        row->countdown.clear();
+        row->red = false;
+        // Whole days from the document to now, fractions cut.
+        const qint64 elapsed = QDateTime(p.date, QTime(0, 0)).secsTo(now) / 86400;
+        std::optional<qint64> countdown;
+        if (p.kind == 2) {
+            if (monthIndex(p.date) < monthIndex(today)) countdown = today.day() - 15;
+        } else {
+            countdown = elapsed + 1 - 12;
+        }
+        if (countdown) {
+            row->countdown = QString::number(*countdown);
+            row->red = *countdown >= kRedFrom;
+        }
+    }
+    return st;
+}
+
+std::vector<PendingEInvoice> ReadPendingEInvoices(db::Database& db, const QDate& today) {
+    const QDate r = today.addMonths(-2);
+    const QString sql = QStringLiteral(
+        "select d.dk_integer3 as ntipo, t.tipo as tipo, min(t.d_documento) as data "
+        "from FTESS t, FTTBKI k, FDTBKI d "
+        "where not exists (select 1 from FATT_FE f where f.tipo = t.tipo and f.c_clifor = t.c_clifor "
+        "  and f.documentata = t.documentata and f.d_documento = t.d_documento "
+        "  and f.n_documento = t.n_documento) "
+        "and t.tipo <> ? and t.tipo <> ? "
+        "and t.n_documento not starting with ? "
+        "and t.d_documento >= ? "
+        "and t.rif_regf is not null and t.rif_regf > 0 "
+        "and k.tk_codalf = ? and d.dk_codtab = k.tk_codtab "
+        "and d.dk_integer3 is not null and d.dk_integer3 > 0 and d.dk_integer3 in (1, 2, 4) "
+        "and cast(substring(d.dk_codalf from 3 for 2) as integer) = t.rif_regf "
+        "and cast(? as date) between d.dk_date1 and d.dk_date2 "
+        "group by 1, 2 order by 3");
+    auto tx = db.begin(true);
+    const auto rows = db.query(*tx, sql,
+                               {QStringLiteral("FAU"), QStringLiteral("FPF"), QStringLiteral("FSV"), r,
+                                QStringLiteral("TPDOCUMENTO"), r});
+    tx->commit();
+    std::vector<PendingEInvoice> out;
+    out.reserve(rows.size());
+    for (const db::Row& row : rows)
+        out.push_back({static_cast<int>(row.integer(QStringLiteral("ntipo"))), row.text(QStringLiteral("tipo")),
+                       row.date(QStringLiteral("data"))});
+    return out;
+}
+
+DeadlinePanelState RefreshEInvoiceDeadlines(db::Database& db, const QDateTime& now) {
+    try {
+        return ComputeDeadlinePanel(ReadPendingEInvoices(db, now.date()), now);
+    } catch (const db::DbError& e) {
+        DeadlinePanelState st;
+        st.error = QStringLiteral("Info e-fatture non disponibili: ") + e.message();
+        return st;
+    }
+}
+
+} // namespace quarvo

@@ -1,0 +1,119 @@
+#pragma once
+
+// Operators of the firm (FUSERS) and the guard passwords of the program.
+//
+// No password is kept in clear: operators' passwords live in FUSERS.US_PWDHASH and the guard
+// passwords (supervisor, firm) in FPWDSET.PW_HASH, each as a salted argon2id hash
+// (libsodium crypto_pwhash_str) of the text as typed and normalised: upper case, and for the
+// login dialog and the operator card trimmed of blanks. An empty password never matches.
+// Rows of older databases that still carry US_PWD in clear are accepted until
+// Operators::HashClearPasswords has turned them into hashes.
+
+#include <QString>
+
+namespace quarvo {
+
+class DataModule;
+
+// ---- hashing ----
+
+enum class PasswordHashCost {
+    Interactive, // libsodium's interactive limits: the program's setting
+    Minimum,     // the lowest limits; for tests, where hashing time adds up
+};
+void SetPasswordHashCost(PasswordHashCost cost);
+
+// A new salted hash of the password (UTF-8). Throws std::runtime_error when hashing fails.
+QString HashPassword(const QString& password);
+// True when `password` is not empty and matches `hash`.
+bool VerifyPasswordHash(const QString& hash, const QString& password);
+
+// What the login dialog and the operator card compare: trimmed, upper case.
+QString NormaliseLoginText(const QString& typed);
+
+// ---- guard passwords (FPWDSET) ----
+
+// The fixed supervisor password of maintenance commands, and the firm's password.
+inline const QString GuardSupervisor = QStringLiteral("SUPERVISORE");
+inline const QString GuardFirm = QStringLiteral("DITTA");
+
+// True when the answer (upper-cased here, not trimmed) matches the guard password `name`.
+// A missing row or an unreadable table matches nothing.
+bool GuardPasswordMatches(DataModule& dm, const QString& name, const QString& answer);
+// The supervisor prompt: the firm's password or the supervisor password.
+bool SupervisorOrFirmPasswordMatches(DataModule& dm, const QString& answer);
+// Sets a guard password (upper-cased); error text, empty on success. An empty password is
+// refused ("Password richiesta").
+QString SetGuardPassword(DataModule& dm, const QString& name, const QString& password);
+
+// ---- operators (FUSERS) ----
+
+struct OperatorData {
+    QString code;
+    QString surname;
+    QString name;
+    QString password;
+    bool supervisor = false;
+};
+
+class Operators {
+public:
+    // True when FUSERS has the operator `code` with that password.
+    static bool CheckUserPassword(DataModule& dm, const QString& code, const QString& password);
+    // The code of the first operator (by code) whose password it is; false when none.
+    static bool FindUserByPassword(DataModule& dm, const QString& password, QString& code);
+    // The operator's first name; empty when there is no such operator.
+    static QString GetUserName(DataModule& dm, const QString& code);
+
+    // Code, surname and name of one operator (never the password); false when missing or unreadable.
+    static bool Read(DataModule& dm, const QString& code, OperatorData& op);
+    // Rows in FUSERS. Throws db::DbError.
+    static int Count(DataModule& dm);
+    static bool IsSupervisor(DataModule& dm, const QString& code);
+
+    enum class SupervisorCheck { NotFound, NotSupervisor, Supervisor };
+    static SupervisorCheck CheckSupervisor(DataModule& dm, const QString& code, const QString& password);
+
+    // True when another operator than `exceptCode` already has this password.
+    static bool PasswordInUse(DataModule& dm, const QString& password, const QString& exceptCode = QString());
+
+    // Inserts the operator (texts normalised, dates 1 January 1900). Error text, empty on
+    // success: a password that another operator has, or the database message.
+    static QString AddOperator(DataModule& dm, const OperatorData& op);
+    // Replaces the password of `code`. Error text, empty on success.
+    static QString ChangePassword(DataModule& dm, const QString& code, const QString& password);
+
+    enum class DeleteRule { Delete, AskSupervisorAlone, RefuseSupervisorWithOthers };
+    static DeleteRule DeleteRuleFor(DataModule& dm, const QString& code);
+    // Deletes the operator: empty, or "Errore in cancellazione Operatore:" + the error.
+    static QString DeleteOperator(DataModule& dm, const QString& code);
+
+    // Turns every password still kept in clear into a hash; error text, empty on success.
+    static QString HashClearPasswords(DataModule& dm);
+};
+
+// ---- input checks of the login dialog and the operator card ----
+
+// Object names of the boxes a check sends the focus to.
+inline const QString FieldOperator = QStringLiteral("EdOperatore");
+inline const QString FieldPassword = QStringLiteral("EdPassword");
+inline const QString FieldConfirm = QStringLiteral("EdConferma");
+inline const QString FieldSurname = QStringLiteral("EdCognome");
+inline const QString FieldName = QStringLiteral("EdNome");
+
+struct LoginOutcome {
+    enum Kind { StayOpen, Accept, Reject } kind = StayOpen;
+    QString message; // to show; empty for none
+    QString focus;   // box to focus when the dialog stays open
+};
+// The confirm of the login dialog on the texts as typed.
+LoginOutcome EvaluateLogin(DataModule& dm, const QString& code, const QString& password, const QString& confirm);
+
+struct CardCheck {
+    QString message; // empty: the card may be saved
+    QString focus;
+};
+// The required fields of the operator card, in order; `changingPassword` skips code and names.
+CardCheck CheckOperatorCard(const OperatorData& op, const QString& confirm, bool changingPassword = false);
+
+} // namespace quarvo

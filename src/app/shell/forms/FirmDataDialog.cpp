@@ -1,0 +1,390 @@
+#include "app/shell/forms/FirmDataDialog.h"
+
+#include "app/data/Lookups.h"
+#include "app/util/Messages.h"
+#include "app/shell/forms/MainWindow.h"
+#include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/lookup/GenericTableLookup.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace quarvo {
+
+namespace {
+
+// The text columns of the form and their record fields.
+struct TextField {
+    const char* column;
+    QString TFDITTRecord::*member;
+};
+
+const std::vector<TextField>& textFields() {
+    static const std::vector<TextField> f{
+        {"RAGIONESOCIALE", &TFDITTRecord::RagioneSociale}, {"FLAG2", &TFDITTRecord::Flag2},
+        {"INDIRIZZO", &TFDITTRecord::Indirizzo}, {"CAP", &TFDITTRecord::Cap},
+        {"LOCALITA", &TFDITTRecord::Localita}, {"PROVINCIA", &TFDITTRecord::Provincia},
+        {"NAZIONE", &TFDITTRecord::Nazione}, {"TELEFONO", &TFDITTRecord::Telefono},
+        {"FAX", &TFDITTRecord::Fax}, {"EMAIL", &TFDITTRecord::email},
+        {"CFISCALE", &TFDITTRecord::CFiscale}, {"PIVA", &TFDITTRecord::PIva},
+        {"VALUTA", &TFDITTRecord::valuta}, {"REGIMEFISCALE", &TFDITTRecord::REGIMEFISCALE},
+        {"CCIAAPR", &TFDITTRecord::CCIAAPR}, {"CCIAANO", &TFDITTRecord::CCIAANO},
+        {"REAPR", &TFDITTRecord::REAPR}, {"REANO", &TFDITTRecord::REANO},
+        {"CODICEORI", &TFDITTRecord::CODICEORI}, {"CODICEDESTI", &TFDITTRecord::CODICEDESTI},
+        {"EMAILPEC", &TFDITTRecord::EMAILPEC}};
+    return f;
+}
+
+// Fields that only a new firm may change.
+bool identityField(const QString& c) {
+    return c == QLatin1String("RAGIONESOCIALE") || c == QLatin1String("PIVA") || c == QLatin1String("CFISCALE");
+}
+
+QString decimalText(const Decimal& d) { return d.normalized().toString(); }
+
+// F2 on a code field opens its lookup.
+class F2Filter : public QObject {
+public:
+    F2Filter(std::function<void()> fn, QObject* parent) : QObject(parent), fn_(std::move(fn)) {}
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(ev)->key() == Qt::Key_F2) {
+            fn_();
+            return true;
+        }
+        return QObject::eventFilter(obj, ev);
+    }
+
+private:
+    std::function<void()> fn_;
+};
+
+FirmDataDialog*& formInstance() {
+    static FirmDataDialog* f = nullptr;
+    return f;
+}
+
+} // namespace
+
+FirmDataDialog::FirmDataDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TFFDITT"));
+    setWindowTitle(QStringLiteral("Dati di base DITTA"));
+    setModal(true);
+
+    auto* v = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    v->addLayout(form);
+    auto row = [&](const QString& caption, QWidget* w) { form->addRow(caption, w); };
+
+    auto line = [&](const QString& column, const QString& caption, bool upper, int maxLen,
+                    const QString& table = QString(), const QString& title = QString(), bool withDesc = false) {
+        QLineEdit* e = addEdit(column, caption, upper, maxLen);
+        auto* box = new QWidget(this);
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(e);
+        if (!table.isEmpty()) {
+            addLookup(column, table, title, withDesc);
+            auto* b = new QToolButton(box);
+            b->setObjectName(QStringLiteral("BTN") + column);
+            b->setText(QStringLiteral("..."));
+            b->setFocusPolicy(Qt::NoFocus);
+            connect(b, &QToolButton::clicked, this, [this, column] { lookupCode(column); });
+            h->addWidget(b);
+            if (withDesc) h->addWidget(descriptions_.value(column), 1);
+        }
+        row(caption, box);
+    };
+
+    line(QStringLiteral("RAGIONESOCIALE"), QStringLiteral("Ragione sociale"), true, 80);
+    line(QStringLiteral("FLAG2"), QStringLiteral("Sinonimo"), true, 20);
+    line(QStringLiteral("INDIRIZZO"), QStringLiteral("Indirizzo"), true, 60);
+    line(QStringLiteral("CAP"), QStringLiteral("Cap"), true, 10);
+    line(QStringLiteral("LOCALITA"), QStringLiteral("Località"), true, 60);
+    line(QStringLiteral("PROVINCIA"), QStringLiteral("Provincia"), false, 4, FirmProvinceTable,
+         QStringLiteral("Province"), true);
+    line(QStringLiteral("NAZIONE"), QStringLiteral("Nazione"), false, 3, FirmCountryTable, QStringLiteral("Nazioni"));
+    line(QStringLiteral("TELEFONO"), QStringLiteral("Telefono"), false, 30);
+    line(QStringLiteral("FAX"), QStringLiteral("Fax"), false, 30);
+    line(QStringLiteral("EMAIL"), QStringLiteral("E-mail"), false, 100);
+    line(QStringLiteral("CFISCALE"), QStringLiteral("Codice fiscale"), true, 16);
+    line(QStringLiteral("PIVA"), QStringLiteral("Partita iva"), true, 28);
+    line(QStringLiteral("VALUTA"), QStringLiteral("Valuta"), false, 3, FirmCurrencyTable, QStringLiteral("Valute"));
+    line(QStringLiteral("NDECIMALIU"), QStringLiteral("Decimali importi unitari"), false, 2);
+    line(QStringLiteral("NDECIMALIT"), QStringLiteral("Decimali importi totali"), false, 2);
+    line(QStringLiteral("REGIMEFISCALE"), QStringLiteral("Regime fiscale"), false, 4, FirmRegimeTable,
+         QStringLiteral("Regimi fiscali"), true);
+    line(QStringLiteral("CCIAAPR"), QStringLiteral("Provincia CCIAA"), false, 4, FirmProvinceTable,
+         QStringLiteral("Province"), true);
+    line(QStringLiteral("CCIAANO"), QStringLiteral("Numero CCIAA"), true, 20);
+    line(QStringLiteral("REAPR"), QStringLiteral("Provincia REA"), false, 4, FirmProvinceTable,
+         QStringLiteral("Province"), true);
+    line(QStringLiteral("REANO"), QStringLiteral("Numero REA"), true, 20);
+    line(QStringLiteral("CAPITALESOC"), QStringLiteral("Capitale sociale"), false, 20);
+
+    auto choice = [&](const char* name, const QStringList& items, QLabel*& label, const QString& caption) {
+        auto* cb = new QComboBox(this);
+        cb->setObjectName(QLatin1String(name));
+        cb->addItems(items);
+        label = new QLabel(this);
+        label->setObjectName(QStringLiteral("L") + QLatin1String(name).mid(2));
+        auto* box = new QWidget(this);
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(cb);
+        h->addWidget(label, 1);
+        row(caption, box);
+        connect(cb, &QComboBox::currentTextChanged, this, [this] { refreshChoices(); });
+        return cb;
+    };
+    CBSocioUnico = choice("CBSocioUnico", {QStringLiteral(" "), QStringLiteral("SU"), QStringLiteral("SM")},
+                          LSocioUnico, QStringLiteral("Socio unico"));
+    CBStatoLiqui = choice("CBStatoLiqui", {QStringLiteral(" "), QStringLiteral("LS"), QStringLiteral("LN")},
+                          LStatoLiqui, QStringLiteral("Stato liquidazione"));
+
+    line(QStringLiteral("CODICEORI"), QStringLiteral("Codice EORI"), false, 17);
+    line(QStringLiteral("CODICEDESTI"), QStringLiteral("Codice destinatario"), true, 7);
+    line(QStringLiteral("EMAILPEC"), QStringLiteral("E-mail PEC"), false, 100);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BBModifica = AddBarButton(this, buttons, QStringLiteral("BBModifica"), QStringLiteral("&Modifica"));
+    BBConferma = AddBarButton(this, buttons, QStringLiteral("BBConferma"), QStringLiteral("&Conferma"));
+    BBAnnulla = AddBarButton(this, buttons, QStringLiteral("BBAnnulla"), QStringLiteral("&Esci "));
+    v->addLayout(buttons);
+    connect(BBModifica, &QPushButton::clicked, this, &FirmDataDialog::BBModificaClick);
+    connect(BBConferma, &QPushButton::clicked, this, &FirmDataDialog::BBConfermaClick);
+    connect(BBAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+
+    // F9 presses "Modifica" while viewing and "Conferma" while editing.
+    auto* f9 = new QAction(this);
+    f9->setObjectName(QStringLiteral("ActF9"));
+    f9->setShortcut(QKeySequence(Qt::Key_F9));
+    addAction(f9);
+    connect(f9, &QAction::triggered, this, [this] {
+        if (editing_) BBConfermaClick();
+        else if (BBModifica->isEnabled()) BBModificaClick();
+    });
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+FirmDataDialog::~FirmDataDialog() = default;
+
+QLineEdit* FirmDataDialog::addEdit(const QString& column, const QString& caption, bool upper, int maxLength) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QStringLiteral("DBE") + column);
+    e->setAccessibleName(caption);
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    if (upper) {
+        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+            const QString u = t.toUpper();
+            if (u == t) return;
+            const int pos = e->cursorPosition();
+            e->setText(u);
+            e->setCursorPosition(pos);
+        });
+    }
+    edits_.insert(column, e);
+    return e;
+}
+
+void FirmDataDialog::addLookup(const QString& column, const QString& table, const QString& title, bool withDescription) {
+    lookupTables_.insert(column, table);
+    lookupTitles_.insert(column, title);
+    QLineEdit* e = edits_.value(column);
+    e->installEventFilter(new F2Filter([this, column] { lookupCode(column); }, e));
+    if (withDescription) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QStringLiteral("LD") + column);
+        l->setMinimumWidth(180);
+        descriptions_.insert(column, l);
+        connect(e, &QLineEdit::editingFinished, this, [this, column] { refreshDescription(column); });
+    }
+}
+
+void FirmDataDialog::lookupCode(const QString& column) {
+    QLineEdit* e = edits_.value(column);
+    if (!e || e->isReadOnly()) return;
+    QString code, desc;
+    if (!ZoomGenericTable(lookupTables_.value(column), lookupTitles_.value(column), code, desc, this)) return;
+    e->setText(code.trimmed());
+    if (QLabel* l = descriptions_.value(column)) l->setText(desc.trimmed());
+}
+
+void FirmDataDialog::refreshDescription(const QString& column) {
+    QLabel* l = descriptions_.value(column);
+    QLineEdit* e = edits_.value(column);
+    if (!l || !e) return;
+    QString desc;
+    const QString code = e->text().trimmed();
+    if (code.isEmpty() || !GetGenericTableDescription(DM1(), lookupTables_.value(column), code, desc)) desc.clear();
+    l->setText(desc.trimmed());
+}
+
+void FirmDataDialog::refreshChoices() {
+    LSocioUnico->setText(SocioUnicoDescription(CBSocioUnico->currentText()));
+    LStatoLiqui->setText(StatoLiquiDescription(CBStatoLiqui->currentText()));
+}
+
+void FirmDataDialog::showRecord() {
+    for (const TextField& f : textFields()) edits_.value(QLatin1String(f.column))->setText((rec_.*f.member).trimmed());
+    edits_.value(QStringLiteral("NDECIMALIU"))->setText(decimalText(rec_.NDecimaliU));
+    edits_.value(QStringLiteral("NDECIMALIT"))->setText(decimalText(rec_.NDecimaliT));
+    edits_.value(QStringLiteral("CAPITALESOC"))->setText(decimalText(rec_.CAPITALESOC));
+    auto setChoice = [](QComboBox* cb, const QString& v) {
+        const int i = cb->findText(v.trimmed().isEmpty() ? QStringLiteral(" ") : v.trimmed().toUpper());
+        cb->setCurrentIndex(i >= 0 ? i : 0);
+    };
+    setChoice(CBSocioUnico, rec_.SOCIOUNICO);
+    setChoice(CBStatoLiqui, rec_.STATOLIQUI);
+    for (const QString& c : descriptions_.keys()) refreshDescription(c);
+    refreshChoices();
+}
+
+void FirmDataDialog::collectRecord() {
+    for (const TextField& f : textFields()) rec_.*f.member = edits_.value(QLatin1String(f.column))->text().trimmed();
+    rec_.SOCIOUNICO = CBSocioUnico->currentText().trimmed();
+    rec_.STATOLIQUI = CBStatoLiqui->currentText().trimmed();
+    const auto cap = Decimal::parse(edits_.value(QStringLiteral("CAPITALESOC"))->text().trimmed());
+    rec_.CAPITALESOC = cap ? *cap : Decimal(0);
+}
+
+void FirmDataDialog::setEditable(bool on) {
+    for (auto it = edits_.begin(); it != edits_.end(); ++it) {
+        const bool open = on && (!identityField(it.key()) || newFirm_);
+        it.value()->setReadOnly(!open);
+        if (identityField(it.key())) {
+            it.value()->setEnabled(newFirm_);
+            it.value()->setStyleSheet(newFirm_ ? QStringLiteral("background: white;")
+                                               : QStringLiteral("background: lightgray;"));
+        }
+    }
+    CBSocioUnico->setEnabled(on);
+    CBStatoLiqui->setEnabled(on);
+}
+
+void FirmDataDialog::focusField(const QString& column) {
+    if (column == QLatin1String("SOCIOUNICO")) CBSocioUnico->setFocus();
+    else if (column == QLatin1String("STATOLIQUI")) CBStatoLiqui->setFocus();
+    else if (QLineEdit* e = edits_.value(column)) e->setFocus();
+}
+
+bool FirmDataDialog::OpenFirm() {
+    newFirm_ = false;
+    editing_ = false;
+    rec_ = TFDITTRecord();
+    const QString err = ReadFirmRow(DM1(), rec_, rowFound_);
+    if (!err.isEmpty()) {
+        Messages::error(QStringLiteral("Dati non accessibili!"));
+        return false;
+    }
+    showRecord();
+    setEditable(false);
+    BBAnnulla->setEnabled(true);
+    if (rec_.RagioneSociale.trimmed().isEmpty() && rec_.PIva.trimmed().isEmpty()) {
+        newFirm_ = true;
+        BBConferma->setEnabled(true);
+        BBModificaClick();
+    } else {
+        BBConferma->setEnabled(false);
+        BBModifica->setEnabled(true);
+        BBAnnulla->setFocus();
+    }
+    return true;
+}
+
+void FirmDataDialog::BBModificaClick() {
+    if (editing_) return;
+    editing_ = true;
+    BBConferma->setEnabled(true);
+    BBModifica->setEnabled(false);
+    if (!rowFound_) {
+        rec_ = NewFirmDefaults();
+        showRecord();
+    }
+    setEditable(true);
+    focusField(newFirm_ ? QStringLiteral("RAGIONESOCIALE") : QStringLiteral("FLAG2"));
+}
+
+void FirmDataDialog::BBConfermaClick() {
+    if (!editing_) {
+        accept();
+        return;
+    }
+    collectRecord();
+    QString decU = edits_.value(QStringLiteral("NDECIMALIU"))->text();
+    QString decT = edits_.value(QStringLiteral("NDECIMALIT"))->text();
+    const FirmCheckResult check = CheckFirmData(DM1(), rec_, decU, decT);
+    edits_.value(QStringLiteral("NDECIMALIU"))->setText(decU);
+    edits_.value(QStringLiteral("NDECIMALIT"))->setText(decT);
+    if (!check.ok) {
+        Messages::warning(check.message);
+        focusField(check.field);
+        return;
+    }
+    rec_.NDecimaliU = Decimal::parse(decU.trimmed()).value_or(Decimal(0));
+    rec_.NDecimaliT = Decimal::parse(decT.trimmed()).value_or(Decimal(0));
+    rec_.CodDitta = FirmCode;
+    const QString err = SaveFirmData(DM1(), rec_);
+    if (!err.isEmpty()) {
+        Messages::error(QStringLiteral("> Anomalia nelle informazioni, aggiornamento dati ditta non effettuato: ") + err +
+                        QStringLiteral("!"));
+        return;
+    }
+    rowFound_ = true;
+    SetIntesta();
+    accept();
+}
+
+bool FirmDataDialog::EditDatiDitta() {
+    if (!OpenFirm()) return false;
+    const bool confirmed = exec() == QDialog::Accepted;
+    SetIntesta();
+    return confirmed;
+}
+
+bool CreateFFDITT(QWidget* parent) {
+    if (formInstance()) return true;
+    try {
+        formInstance() = new FirmDataDialog(parent);
+        return true;
+    } catch (const std::exception& e) {
+        Messages::error(QStringLiteral("FFDITT CREATION ERROR:") + QString::fromLocal8Bit(e.what()));
+        formInstance() = nullptr;
+        return false;
+    }
+}
+
+void ReleaseFFDITT() {
+    delete formInstance();
+    formInstance() = nullptr;
+}
+
+FirmDataDialog* FFDITT() { return formInstance(); }
+
+std::optional<bool> RunFirmDataForm(QWidget* parent) {
+    if (!CreateFFDITT(parent)) return std::nullopt;
+    const bool confirmed = FFDITT()->EditDatiDitta();
+    ReleaseFFDITT();
+    return confirmed;
+}
+
+void RegisterFirmDataForm(MainWindow& w) {
+    MainWindow* win = &w;
+    MainWindow::setFirmDataFormHook([win] { return RunFirmDataForm(win); });
+    w.setMenuCommand(QStringLiteral("DatidibasediTta1"), [win] { RunFirmDataForm(win); });
+}
+
+} // namespace quarvo

@@ -1,0 +1,90 @@
+#pragma once
+
+// "Dati di base DITTA": shows and edits the firm's own row (FDITT, CODDITTA 1). A firm with an
+// empty name and VAT number opens as a new firm, straight in modify mode with the name, VAT
+// number and fiscal code open; otherwise the row is shown read-only until "Modifica".
+// The checks and the save are the services of FirmDataEdit.h.
+
+#include "app/shell/FirmDataEdit.h"
+
+#include <QDialog>
+#include <QHash>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace quarvo {
+
+class MainWindow;
+
+// The firm data dialog (TFFDITT).
+class FirmDataDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit FirmDataDialog(QWidget* parent = nullptr);
+    ~FirmDataDialog() override;
+
+    // Opens the form on the firm's row, shows it modally, reloads the firm record afterwards;
+    // true when it was closed as confirmed.
+    bool EditDatiDitta();
+    // The steps of EditDatiDitta before the form is shown: reads the row and sets view or
+    // new-firm state. False ("Dati non accessibili!" shown) when the row cannot be read.
+    bool OpenFirm();
+
+    bool isNewFirm() const { return newFirm_; }
+    bool isEditing() const { return editing_; }
+
+    void BBModificaClick();
+    void BBConfermaClick();
+
+    // The edit of an FDITT column ("CAP", "PROVINCIA" ...), or null.
+    QLineEdit* edit(const QString& column) const { return edits_.value(column); }
+    QLabel* description(const QString& column) const { return descriptions_.value(column); }
+
+    QPushButton* BBAnnulla;
+    QPushButton* BBModifica;
+    QPushButton* BBConferma;
+    QComboBox* CBSocioUnico;
+    QComboBox* CBStatoLiqui;
+    QLabel* LSocioUnico;
+    QLabel* LStatoLiqui;
+
+private:
+    QLineEdit* addEdit(const QString& column, const QString& caption, bool upper, int maxLength);
+    void addLookup(const QString& column, const QString& table, const QString& title, bool withDescription);
+    void lookupCode(const QString& column);
+    void refreshDescription(const QString& column);
+    void refreshChoices();
+    void showRecord();
+    void collectRecord();
+    void setEditable(bool on);
+    void focusField(const QString& column);
+
+    QHash<QString, QLineEdit*> edits_;
+    QHash<QString, QLabel*> descriptions_;
+    QHash<QString, QString> lookupTables_;
+    QHash<QString, QString> lookupTitles_;
+    TFDITTRecord rec_;
+    bool rowFound_ = false;
+    bool newFirm_ = false;
+    bool editing_ = false;
+};
+
+// The form made on demand for one use. False ("FFDITT CREATION ERROR:" shown) when it cannot be made.
+bool CreateFFDITT(QWidget* parent = nullptr);
+void ReleaseFFDITT();
+FirmDataDialog* FFDITT();
+
+// Opens the firm-data form as the main window's menu and firm-identity check do: true when
+// confirmed, false when left, nullopt when the form could not be created.
+std::optional<bool> RunFirmDataForm(QWidget* parent = nullptr);
+
+// Gives the main window its firm-data form: the forced form of the firm-identity check and the
+// System menu item "Dati di base di&Tta".
+void RegisterFirmDataForm(MainWindow& mainWindow);
+
+} // namespace quarvo

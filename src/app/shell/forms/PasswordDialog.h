@@ -1,0 +1,42 @@
+#pragma once
+
+// The password prompt of maintenance commands. The answer is compared with the guard
+// passwords kept hashed in FPWDSET (the firm's and the supervisor's); an empty answer never
+// unlocks anything.
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace quarvo {
+
+// The password prompt (TTFgetPwd).
+class PasswordDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit PasswordDialog(QWidget* parent = nullptr);
+
+    // Shows the prompt, empties and focuses the edit.
+    void prepare(const QString& prompt);
+    // The typed text in capitals (not trimmed).
+    QString answer() const;
+    QLineEdit* edit() const { return Edit1; }
+
+    // True on "&Conferma" with the typed text upper-cased; false and empty otherwise.
+    static bool AskPassword(const QString& prompt, QString& answer, QWidget* parent = nullptr);
+    // True when the answer is the firm's password or the supervisor password.
+    static bool CheckSupervisorPassword(const QString& prompt, QWidget* parent = nullptr);
+    // True when the answer is the supervisor password (the menu entries that accept only it).
+    static bool CheckFixedSupervisorPassword(const QString& prompt, QWidget* parent = nullptr);
+
+private:
+    QLabel* LbTitolo;
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QPushButton* BBConferma;
+    QPushButton* BBAnnulla;
+};
+
+} // namespace quarvo

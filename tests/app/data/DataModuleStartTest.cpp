@@ -1,0 +1,187 @@
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "app/data/DataModule.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace quarvo;
+
+namespace {
+
+// A program folder with or without an ini file and output folders.
+struct ProgramFolder {
+    QTemporaryDir dir;
+    explicit ProgramFolder(const QByteArray* ini, bool folders = true) {
+        if (folders)
+            for (const char* f : {"PDFDocs", "Allegati", "Emails"}) QDir(dir.path()).mkpath(f);
+        if (ini) {
+            QFile f(dir.filePath("qquarvo.ini"));
+            f.open(QIODevice::WriteOnly);
+            f.write(*ini);
+        }
+    }
+    QString folder() const { return dir.path() + "/"; }
+    QString program() const { return dir.filePath("quarvo"); }
+};
+
+TEST(DataModuleStart, ConfigurationFileAndFirstArgumentChooseTheDatabase) {
+    const QByteArray full = "SERVERPATH=srv:/data/ODRESTA.GDB\r\nClientPath=C:\\Q\\IBDB\\ODRESTA.GDB;x,y\r\n"
+                            "password=segreta\r\nnot a setting line\r\n";
+    const QByteArray pwdOnly = "PASSWORD=\r\n";
+    struct Case {
+        const char* name;
+        const QByteArray* ini;
+        QStringList args;
+        QString expectPath; // "<default>" = the program's IBDB file
+        QString expectPassword;
+    } cases[] = {
+        {"no ini, no argument", nullptr, {}, "<default>", "quillbark"},
+        {"no ini, C", nullptr, {"C"}, "", "quillbark"},
+        {"no ini, S", nullptr, {"S"}, "<default>", "quillbark"},
+        {"ini, no argument", &full, {}, "srv:/data/ODRESTA.GDB", "segreta"},
+        {"ini, lower-case c", &full, {"c"}, "C:\\Q\\IBDB\\ODRESTA.GDB;x,y", "segreta"},
+        {"ini, C", &full, {"C"}, "C:\\Q\\IBDB\\ODRESTA.GDB;x,y", "segreta"},
+        {"ini, S", &full, {"S"}, "srv:/data/ODRESTA.GDB", "segreta"},
+        {"ini, X", &full, {"X"}, "srv:/data/ODRESTA.GDB", "segreta"},
+        {"ini with PASSWORD only", &pwdOnly, {}, "", ""},
+    };
+    for (const auto& c : cases) {
+        ProgramFolder pf(c.ini);
+        DataModule dm;
+        ASSERT_TRUE(dm.DataModuleCreate(pf.program(), c.args)) << c.name;
+        const ProgramSettings& s = Settings();
+        const QString expect = c.expectPath == "<default>" ? pf.folder() + "IBDB/ODRESTA.GDB" : c.expectPath;
+        EXPECT_EQ(s.DbPath, expect) << c.name;
+        EXPECT_EQ(s.DbPassword, c.expectPassword) << c.name;
+        EXPECT_EQ(s.ProgramFolder, pf.folder()) << c.name;
+        EXPECT_FALSE(dm.isDB1Connected()) << c.name << ": the connection opens on first use";
+    }
+}
+
+TEST(DataModuleStart, MissingFoldersAreWarnedInOrderAndNotCreated) {
+    Messages::clear();
+    ProgramFolder pf(nullptr, false);
+    DataModule dm;
+    ASSERT_TRUE(dm.DataModuleCreate(pf.program(), {}));
+    const QStringList shown = Messages::shownTexts();
+    ASSERT_EQ(shown.size(), 3);
+    const QString tail = "\r\nContattare la Vortan Software.";
+    EXPECT_EQ(shown[0], "ATTENZIONE!La cartella:" + pf.folder() + "PDFDocs/:per la stampa PDF non esiste." + tail);
+    EXPECT_EQ(shown[1], "ATTENZIONE!La cartella:" + pf.folder() +
+                            "Allegati/:per il salvataggio degli allegati non esiste." + tail);
+    EXPECT_EQ(shown[2], "ATTENZIONE!La cartella:" + pf.folder() +
+                            "Emails/:per il salvataggio delle e-mails non esiste." + tail);
+    EXPECT_FALSE(QDir(pf.folder() + "PDFDocs").exists());
+    Messages::clear();
+}
+
+TEST(DataModuleStart, NoProgramFolderEndsStartUp) {
+    Messages::clear();
+    DataModule dm;
+    EXPECT_FALSE(dm.DataModuleCreate(QString(), {}));
+    EXPECT_EQ(Messages::lastText(), "Errore in avvio 01, chiudere l'applicazione !");
+    Messages::clear();
+}
+
+TEST(DataModuleStart, SettingsGetTheirStartValues) {
+    ProgramSettings& s = Settings();
+    s.SwProduzione = true;
+    s.InstallVariant = 3;
+    s.ClientCode = "CHANGED";
+    ProgramFolder pf(nullptr);
+    DataModule dm;
+    ASSERT_TRUE(dm.DataModuleCreate(pf.program(), {}));
+    // Module switches: supplier orders, sold quantities and the exporting price list on.
+    EXPECT_TRUE(s.SwOrdiniFornitore);
+    EXPECT_TRUE(s.SwVendutoPerArticolo);
+    EXPECT_TRUE(s.SwListinoExport);
+    for (bool off : {s.SwAgenti, s.SwPreventivi, s.SwProduzione, s.SwOrdiniCliente, s.SwPos, s.SwEtichette,
+                     s.SwStatistiche, s.SwDifetti, s.SwRicevuteBancarie, s.SwCorrispettivi, s.SwWeb,
+                     s.SwDepositi, s.SwDistintaBase, s.SwGestioneOperatori, s.SwProposteAcquisto})
+        EXPECT_FALSE(off);
+    EXPECT_EQ(s.SwBarcode, 0);
+    EXPECT_EQ(s.SwFifoContoLavoro, 0);
+    // Behaviour switches and values read by other modules.
+    EXPECT_TRUE(s.CalcPrezzoDaRicarica);
+    EXPECT_FALSE(s.RequireNumColli);
+    EXPECT_TRUE(s.SwArtZoomRicorda);
+    EXPECT_EQ(s.OrdineListaArticoli, 1);
+    EXPECT_TRUE(s.SwRicercaMaiuscolo);
+    EXPECT_TRUE(s.SwApriInModifica);
+    EXPECT_TRUE(s.SwSpeseIncasso);
+    EXPECT_EQ(s.InstallVariant, 200);
+    EXPECT_EQ(s.DescArtWidth, 80);
+    EXPECT_EQ(s.PoliticaSconti, "2");
+    EXPECT_EQ(s.PoliticaScontiOrdine, "213");
+    EXPECT_EQ(s.VersionText, "QUARVO Vers.EL 1.0.0");
+    EXPECT_EQ(s.ClientCode, "DAVOVIRU");
+    EXPECT_EQ(s.DefaultProduzPropria, "C");
+    EXPECT_EQ(s.DefaultUmArticolo, "N.");
+    EXPECT_EQ(s.DefaultCodIvaArticolo, "42P");
+    EXPECT_EQ(s.DefaultNazione, "IT");
+    EXPECT_EQ(s.PanelColor, (Rgb{212, 208, 200}));
+    // Document-from-orders mode: the grid; the other values give their messages.
+    EXPECT_EQ(SelDocModoError(s), QString());
+    ProgramSettings other = s;
+    other.SelDocModo = 1;
+    EXPECT_EQ(SelDocModoError(other), "Errore interno SELDOCMODO 01");
+    other.SelDocModo = 3;
+    EXPECT_EQ(SelDocModoError(other), "ERRORE CONFIGURAZIONE SELDOCMODO=3");
+}
+
+class DataModuleConnection : public test::DataModuleTest {};
+
+TEST_F(DataModuleConnection, ConnectsOnFirstUseAndBothConnectionsSeeTheSameData) {
+    EXPECT_FALSE(dm->isDB1Connected());
+    tdb->exec("create table T_DM (ID integer)");
+    ASSERT_EQ(dm->BeginDbTransaction(), QString());
+    dm->DB1().execute(*dm->transaction(), "insert into T_DM values (7)");
+    ASSERT_EQ(dm->CommitDbTransaction(), QString());
+    auto tx = dm->IBDB1().begin(true);
+    EXPECT_EQ(dm->IBDB1().query(*tx, "select ID from T_DM").size(), 1u);
+}
+
+TEST(DataModuleConnectionErrors, DamagedOrMissingDatabaseGivesAMessageNotACrash) {
+    ProgramFolder pf(nullptr);
+    QDir(pf.folder()).mkpath("IBDB");
+    QFile damaged(pf.folder() + "IBDB/ODRESTA.GDB");
+    damaged.open(QIODevice::WriteOnly);
+    damaged.write(QByteArray(4096, 'x'));
+    damaged.close();
+    DataModule dm;
+    ASSERT_TRUE(dm.DataModuleCreate(pf.program(), {}));
+    try {
+        dm.DB1();
+        FAIL() << "a damaged file must not open";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().startsWith("Connessione al database non riuscita")) << e.message().toStdString();
+    }
+    // A configured path that does not exist is reported, never created.
+    const QByteArray ini = "SERVERPATH=" + pf.folder().toUtf8() + "nowhere/X.FDB\r\n";
+    ProgramFolder pf2(&ini);
+    DataModule dm2;
+    ASSERT_TRUE(dm2.DataModuleCreate(pf2.program(), {}));
+    EXPECT_THROW(dm2.DB1(), db::DbError);
+    EXPECT_FALSE(QFile::exists(pf.folder() + "nowhere/X.FDB"));
+}
+
+TEST(DataModuleConnectionErrors, DefaultDatabaseIsCreatedOnFirstStart) {
+    ProgramFolder pf(nullptr);
+    DataModule dm;
+    dm.setSchemaDir(test::sourceSchemaDir());
+    ASSERT_TRUE(dm.DataModuleCreate(pf.program(), {}));
+    db::Database& d = dm.DB1();
+    EXPECT_TRUE(QFile::exists(pf.folder() + "IBDB/ODRESTA.GDB"));
+    // A new installation has an empty firm row (to be filled at first start) and its currency.
+    auto tx = d.begin(true);
+    auto firm = d.query(*tx, "select RAGIONESOCIALE, PIVA, VALUTA from FDITT where CODDITTA = 1");
+    ASSERT_EQ(firm.size(), 1u);
+    EXPECT_EQ(firm[0].text("RAGIONESOCIALE"), QString());
+    EXPECT_EQ(firm[0].text("PIVA"), QString());
+    EXPECT_EQ(firm[0].text("VALUTA"), "EU");
+}
+
+} // namespace

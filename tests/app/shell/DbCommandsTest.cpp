@@ -1,0 +1,80 @@
+// Direct database commands: one transaction for the whole text, all or nothing.
+#include "app/shell/DbCommands.h"
+#include "app/data/DataModule.h"
+
+#include "support/TestDatabase.h"
+
+namespace quarvo::test {
+namespace {
+
+class DbCommandsTest : public DataModuleTest {
+protected:
+    QStringList codes() {
+        QStringList out;
+        for (const auto& r : tdb->query(QStringLiteral("select us_codice, us_nome from fusers order by 1")))
+            out << r.text("US_CODICE") + QLatin1Char('=') + r.text("US_NOME");
+        return out;
+    }
+};
+
+TEST_F(DbCommandsTest, StatementsRunTogetherAndAreCommitted) {
+    const auto res = RunSqlBatch(*dm, QStringLiteral("  insert into fusers (us_codice) values ('A');\n"
+                                                     "insert into fusers (us_codice) values ('B')  "));
+    EXPECT_EQ(res.status, SqlBatchResult::Done);
+    EXPECT_EQ(res.executed, 2);
+    EXPECT_EQ(res.message, QStringLiteral("Esecuzione terminata correttamente !"));
+    EXPECT_FALSE(dm->InTransaction());
+    EXPECT_EQ(codes(), (QStringList{"A=", "B="}));
+}
+
+TEST_F(DbCommandsTest, FailingSecondStatementRollsBackTheFirstAndIsNamed) {
+    const QString bad = QStringLiteral("insert into no_such_table (x) values (1)");
+    const auto res = RunSqlBatch(*dm, QStringLiteral("insert into fusers (us_codice) values ('A'); ") + bad + ";");
+    EXPECT_EQ(res.status, SqlBatchResult::Failed);
+    EXPECT_EQ(res.failedStatement, bad);
+    EXPECT_TRUE(res.message.startsWith(QStringLiteral("Errore in esecuzione:") + bad + QStringLiteral("\r\n")))
+        << res.message.toStdString();
+    EXPECT_TRUE(res.message.contains(QStringLiteral("NO_SUCH_TABLE"), Qt::CaseInsensitive));
+    EXPECT_FALSE(dm->InTransaction());
+    EXPECT_TRUE(codes().isEmpty());
+}
+
+TEST_F(DbCommandsTest, SemicolonInsideALiteralIsKept) {
+    const auto res = RunSqlBatch(*dm, QStringLiteral("insert into fusers (us_codice, us_nome) values ('A', 'x;y');"
+                                                     "insert into fusers (us_codice, us_nome) values ('B', 'it''s; ok')"));
+    EXPECT_EQ(res.status, SqlBatchResult::Done) << res.message.toStdString();
+    EXPECT_EQ(codes(), (QStringList{"A=x;y", "B=it's; ok"}));
+}
+
+TEST_F(DbCommandsTest, BlanksDoNothingAndAnOpenTransactionRefuses) {
+    EXPECT_EQ(RunSqlBatch(*dm, QStringLiteral("  \n ")).status, SqlBatchResult::Empty);
+    EXPECT_EQ(RunSqlBatch(*dm, QStringLiteral(" ;; ")).status, SqlBatchResult::Empty);
+    EXPECT_FALSE(dm->InTransaction());
+
+    ASSERT_EQ(dm->BeginDbTransaction(), QString());
+    const auto res = RunSqlBatch(*dm, QStringLiteral("insert into fusers (us_codice) values ('A')"));
+    EXPECT_EQ(res.status, SqlBatchResult::Refused);
+    EXPECT_EQ(res.message, QStringLiteral("Transazione in corso. Impossibile proseguire"));
+    EXPECT_EQ(dm->CommitDbTransaction(), QString());
+    EXPECT_TRUE(codes().isEmpty());
+}
+
+TEST_F(DbCommandsTest, TransactionCommandsAreRefusedBeforeAnythingRuns) {
+    for (const char* st : {"commit", "COMMIT WORK", "rollback", "set transaction"}) {
+        const auto res = RunSqlBatch(*dm, QStringLiteral("insert into fusers (us_codice) values ('A'); %1; "
+                                                         "insert into fusers (us_codice) values ('B')").arg(QString::fromLatin1(st)));
+        EXPECT_EQ(res.status, SqlBatchResult::Failed) << st;
+        EXPECT_EQ(res.failedStatement, QString::fromLatin1(st));
+        EXPECT_EQ(res.executed, 0);
+        EXPECT_FALSE(dm->InTransaction());
+        EXPECT_TRUE(codes().isEmpty());
+    }
+    // A savepoint stays inside the one transaction.
+    const auto res = RunSqlBatch(*dm, QStringLiteral("savepoint s1; insert into fusers (us_codice) values ('A'); "
+                                                     "rollback to savepoint s1; insert into fusers (us_codice) values ('B')"));
+    EXPECT_EQ(res.status, SqlBatchResult::Done) << res.message.toStdString();
+    EXPECT_EQ(codes(), QStringList{"B="});
+}
+
+} // namespace
+} // namespace quarvo::test

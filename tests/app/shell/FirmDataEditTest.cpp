@@ -1,0 +1,157 @@
+#include "support/TestDatabase.h"
+
+#include "app/shell/FirmDataEdit.h"
+#include "app/util/Messages.h"
+
+namespace quarvo::test {
+namespace {
+
+class FirmDataEditTest : public DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        int n = 1;
+        for (const char* t : {"ISONAZ", "ISOPRV", "ISOVAL", "REGIMIFISC"})
+            tdb->exec(QStringLiteral("insert into fttbki (tk_codtab, tk_codalf) values (?, ?)"), {n++, QString::fromLatin1(t)});
+        item(1, "IT", "Italia");
+        item(1, "DE", "Germania");
+        item(2, "AN", "Ancona");
+        item(2, "MC", "Macerata");
+        item(3, "EU", "Euro");
+        item(4, "RF01", "Ordinario");
+    }
+    void item(int table, const char* code, const char* descr) {
+        tdb->exec(QStringLiteral("insert into fdtbki (dk_codtab, dk_codalf, dk_descrizione) values (?, ?, ?)"),
+                  {table, QString::fromLatin1(code), QString::fromLatin1(descr)});
+    }
+    // A firm that passes every check.
+    static TFDITTRecord goodFirm() {
+        TFDITTRecord r = NewFirmDefaults();
+        r.RagioneSociale = QStringLiteral("ROSSI SRL");
+        r.Indirizzo = QStringLiteral("VIA ROMA 1");
+        r.Cap = QStringLiteral("60100");
+        r.Localita = QStringLiteral("ANCONA");
+        r.Provincia = QStringLiteral("AN");
+        r.CFiscale = QStringLiteral("RSSMRA80A01H501U");
+        r.PIva = QStringLiteral("12345678903");
+        r.REGIMEFISCALE = QStringLiteral("RF01");
+        r.CODICEDESTI = QStringLiteral("ABC1234");
+        return r;
+    }
+    FirmCheckResult check(const TFDITTRecord& r, QString decU = QStringLiteral("5"), QString decT = QStringLiteral("2")) {
+        return CheckFirmData(*dm, r, decU, decT);
+    }
+};
+
+TEST_F(FirmDataEditTest, ChecksInOrderWithTheirFields) {
+    struct Case {
+        const char* what;
+        std::function<void(TFDITTRecord&)> change;
+        const char* message;   // empty: passes
+        const char* field;
+    };
+    const std::vector<Case> cases = {
+        {"good", [](TFDITTRecord&) {}, "", ""},
+        {"no name and no address: the name first", [](TFDITTRecord& r) { r.RagioneSociale.clear(); r.Indirizzo.clear(); },
+         "Ragione sociale richiesta!", "RAGIONESOCIALE"},
+        {"unknown country", [](TFDITTRecord& r) { r.Nazione = QStringLiteral("XX"); }, "Nazione errata!", "NAZIONE"},
+        {"postcode of 4", [](TFDITTRecord& r) { r.Cap = QStringLiteral("6010"); },
+         "Cap errato: Numero di caratteri non corretto (=5 chr)!", "CAP"},
+        {"unknown province", [](TFDITTRecord& r) { r.Provincia = QStringLiteral("ZZ"); }, "Provincia errata!", "PROVINCIA"},
+        {"mail without at", [](TFDITTRecord& r) { r.email = QStringLiteral("rossi.it"); }, "Indirizzo mail errato!", "EMAIL"},
+        {"IT without fiscal code", [](TFDITTRecord& r) { r.CFiscale.clear(); }, "Codice fiscale richiesto!", "CFISCALE"},
+        {"DE skips fiscal code and VAT",
+         [](TFDITTRecord& r) { r.Nazione = QStringLiteral("DE"); r.CFiscale.clear(); r.PIva = QStringLiteral("DE123"); }, "", ""},
+        {"fiscal code equal to the VAT number skips the fiscal-code check",
+         [](TFDITTRecord& r) { r.CFiscale = r.PIva; }, "", ""},
+        {"equal but wrong VAT number is still refused",
+         [](TFDITTRecord& r) { r.PIva = QStringLiteral("12345678901"); r.CFiscale = r.PIva; }, "*", "PIVA"},
+        {"no VAT number", [](TFDITTRecord& r) { r.PIva.clear(); }, "Partita iva richiesta!", "PIVA"},
+        {"CCIAA number without province", [](TFDITTRecord& r) { r.CCIAANO = QStringLiteral("123"); },
+         "Provincia CCIAA mancante!", "CCIAAPR"},
+        {"REA province unknown", [](TFDITTRecord& r) { r.REAPR = QStringLiteral("QQ"); }, "Provincia REA errata!", "REAPR"},
+        {"recipient code of 6", [](TFDITTRecord& r) { r.CODICEDESTI = QStringLiteral("ABC123"); },
+         "Codice destinatario errato: Numero di caratteri non corretto (=7 chr)!", "CODICEDESTI"},
+        {"PEC only", [](TFDITTRecord& r) { r.CODICEDESTI.clear(); r.EMAILPEC = QStringLiteral("rossi@pec.it"); }, "", ""},
+        {"neither recipient code nor PEC", [](TFDITTRecord& r) { r.CODICEDESTI.clear(); },
+         "Codice destinatario o e-mail pec richiesto/a!", "CODICEDESTI"},
+        {"PEC without at", [](TFDITTRecord& r) { r.EMAILPEC = QStringLiteral("pec"); }, "Indirizzo mail PEC errato!", "EMAILPEC"},
+        {"unknown currency", [](TFDITTRecord& r) { r.valuta = QStringLiteral("XX"); }, "Valuta errata!", "VALUTA"},
+    };
+    for (const Case& c : cases) {
+        TFDITTRecord r = goodFirm();
+        c.change(r);
+        const FirmCheckResult res = check(r);
+        const QString expected = QString::fromUtf8(c.message);
+        if (expected.isEmpty()) {
+            EXPECT_TRUE(res.ok) << c.what << ": " << res.message.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(res.ok) << c.what;
+        if (expected != QLatin1String("*")) EXPECT_EQ(res.message, expected) << c.what;
+        EXPECT_EQ(res.field, QString::fromLatin1(c.field)) << c.what;
+    }
+}
+
+TEST_F(FirmDataEditTest, EmptyDecimalsBecomeZeroAndAreRefused) {
+    QString decU, decT = QStringLiteral("2");
+    const FirmCheckResult res = CheckFirmData(*dm, goodFirm(), decU, decT);
+    EXPECT_EQ(res.message, QStringLiteral("Numero decimali importi unitari mancanti !"));
+    EXPECT_EQ(decU, QStringLiteral("0"));
+    decU = QStringLiteral("5");
+    decT = QStringLiteral("0");
+    EXPECT_EQ(CheckFirmData(*dm, goodFirm(), decU, decT).message, QStringLiteral("Numero decimali importi totali mancanti !"));
+}
+
+TEST_F(FirmDataEditTest, NewFirmIsSavedWithItsDefaultsAndReadBack) {
+    TFDITTRecord r;
+    bool found = true;
+    ASSERT_TRUE(ReadFirmRow(*dm, r, found).isEmpty());
+    EXPECT_FALSE(found);
+    ASSERT_EQ(SaveFirmData(*dm, goodFirm()), QString());
+    ASSERT_TRUE(ReadFirmRow(*dm, r, found).isEmpty());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(r.CodDitta, 1);
+    EXPECT_EQ(r.Nazione, QStringLiteral("IT"));
+    EXPECT_EQ(r.valuta, QStringLiteral("EU"));
+    EXPECT_EQ(r.NDecimaliU, Decimal(5));
+    EXPECT_EQ(r.NDecimaliT, Decimal(2));
+    EXPECT_EQ(r.Passwd, QString()); // never kept in clear in the firm row
+    EXPECT_TRUE(LoadDittaRec(r));
+    // A second save changes the same row.
+    TFDITTRecord changed = goodFirm();
+    changed.Telefono = QStringLiteral("071 123");
+    ASSERT_EQ(SaveFirmData(*dm, changed), QString());
+    EXPECT_EQ(tdb->query(QStringLiteral("select count(*) as n, max(telefono) as t from fditt")).front().text(QStringLiteral("t")),
+              QStringLiteral("071 123"));
+}
+
+TEST(SupportString, UsesTheRecipientCodeAndChecksInOrder) {
+    TFDITTRecord r;
+    r.PIva = QStringLiteral(" 12345678903 ");
+    r.CODICEDESTI = QStringLiteral("ABC1234");
+    r.EMAILPEC = QStringLiteral("rossi@pec.it");
+    r.RagioneSociale = QStringLiteral("ROSSI SRL");
+    r.Telefono = QStringLiteral("071");
+    EXPECT_EQ(BuildSupportString(r, QStringLiteral("QUARVOEL-TCK")),
+              QStringLiteral("QUARVOEL-TCK-12345678903-ABC1234-ROSSI SRL-071"));
+    EXPECT_TRUE(CheckSupportString(r).isEmpty());
+    r.CODICEDESTI.clear();
+    EXPECT_EQ(BuildSupportString(r, QStringLiteral("P")), QStringLiteral("P-12345678903-rossi@pec.it-ROSSI SRL-071"));
+
+    r.PIva = QStringLiteral("1234567890");
+    EXPECT_EQ(CheckSupportString(r),
+              QStringLiteral("Informazioni fondamentali per la fatturazione mancanti o errate\r\n\r\n"
+                             ">> Partita iva mancante o errata!\r\n\r\n"
+                             "Aggiornare i 'dati di base DITTA' (menu Sistema) e ripetere.\r\n\r\n"
+                             "Copia della stringa negli appunti annullata!"));
+    r.PIva = QStringLiteral("12345678903");
+    r.Telefono.clear();
+    EXPECT_TRUE(CheckSupportString(r).startsWith(QStringLiteral("Informazioni fondamentali mancanti o errare\r\n\r\n"
+                                                                ">> Numero di telefono richiesto!")));
+    r.EMAILPEC.clear();
+    EXPECT_TRUE(CheckSupportString(r).contains(QStringLiteral(">> Codice destinatario o indirizzo mail-pec mancanti! ")));
+}
+
+} // namespace
+} // namespace quarvo::test

@@ -1,0 +1,175 @@
+#include "support/TestDatabase.h"
+
+#include "app/shell/FirmData.h"
+#include "app/util/Messages.h"
+#include "app/shell/forms/FirmDataDialog.h"
+#include "app/shell/forms/MainWindow.h"
+#include "app/shell/forms/SupportStringDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/lookup/GenericTableLookup.h"
+
+namespace quarvo::test {
+namespace {
+
+class FirmDataDialogTest : public DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        DittaRec() = TFDITTRecord();
+        int n = 1;
+        for (const char* t : {"ISONAZ", "ISOPRV", "ISOVAL", "REGIMIFISC"})
+            tdb->exec(QStringLiteral("insert into fttbki (tk_codtab, tk_codalf) values (?, ?)"), {n++, QString::fromLatin1(t)});
+        for (auto [t, c, d] : {std::tuple{1, "IT", "Italia"}, std::tuple{1, "DE", "Germania"}, std::tuple{2, "AN", "Ancona"},
+                               std::tuple{3, "EU", "Euro"}, std::tuple{4, "RF01", "Ordinario"}})
+            tdb->exec(QStringLiteral("insert into fdtbki (dk_codtab, dk_codalf, dk_descrizione) values (?, ?, ?)"),
+                      {t, QString::fromLatin1(c), QString::fromLatin1(d)});
+        ASSERT_TRUE(CreateFFDITT());
+        f = FFDITT();
+    }
+    void TearDown() override {
+        ReleaseFFDITT();
+        MainWindow::setFirmDataFormHook({});
+        DataModuleTest::TearDown();
+    }
+    void set(const char* column, const char* value) { f->edit(QString::fromLatin1(column))->setText(QString::fromUtf8(value)); }
+    int firmRows() { return static_cast<int>(tdb->query(QStringLiteral("select count(*) as n from fditt")).front().integer(QStringLiteral("n"))); }
+    FirmDataDialog* f = nullptr;
+};
+
+TEST_F(FirmDataDialogTest, NewFirmOpensInModifyModeAndSavesOnlyWhenTheChecksPass) {
+    ASSERT_TRUE(f->OpenFirm());
+    EXPECT_TRUE(f->isNewFirm());
+    EXPECT_TRUE(f->isEditing());
+    EXPECT_TRUE(f->BBConferma->isEnabled());
+    EXPECT_FALSE(f->BBModifica->isEnabled());
+    EXPECT_TRUE(f->edit(QStringLiteral("RAGIONESOCIALE"))->isEnabled());
+    EXPECT_FALSE(f->edit(QStringLiteral("PIVA"))->isReadOnly());
+    // A new row takes the defaults.
+    EXPECT_EQ(f->edit(QStringLiteral("NAZIONE"))->text(), QStringLiteral("IT"));
+    EXPECT_EQ(f->edit(QStringLiteral("VALUTA"))->text(), QStringLiteral("EU"));
+    EXPECT_EQ(f->edit(QStringLiteral("NDECIMALIU"))->text(), QStringLiteral("5"));
+    EXPECT_EQ(f->edit(QStringLiteral("NDECIMALIT"))->text(), QStringLiteral("2"));
+
+    set("RAGIONESOCIALE", "ROSSI SRL");
+    set("INDIRIZZO", "VIA ROMA 1");
+    set("CAP", "60100");
+    set("LOCALITA", "ANCONA");
+    set("PROVINCIA", "AN");
+    set("CFISCALE", "12345678903");   // a firm's numeric code, equal to its VAT number
+    set("PIVA", "12345678903");
+    set("REGIMEFISCALE", "RF01");
+    set("CODICEDESTI", "ABC123");
+    f->BBConferma->click();
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("Codice destinatario errato: Numero di caratteri non corretto (=7 chr)!"));
+    EXPECT_EQ(firmRows(), 0);
+    EXPECT_NE(f->result(), QDialog::Accepted);
+
+    set("CODICEDESTI", "");
+    set("EMAILPEC", "rossi@pec.it");   // PEC only passes
+    f->BBConferma->click();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    ASSERT_EQ(firmRows(), 1);
+    EXPECT_EQ(DittaRec().RagioneSociale, QStringLiteral("ROSSI SRL"));
+    EXPECT_EQ(DittaRec().Passwd, QString());
+}
+
+TEST_F(FirmDataDialogTest, ExistingFirmIsShownReadOnlyAndModifyKeepsItsIdentity) {
+    tdb->exec(QStringLiteral("insert into fditt (codditta, ragionesociale, indirizzo, cap, localita, provincia, nazione, "
+                             "piva, cfiscale, valuta, ndecimaliu, ndecimalit, regimefiscale, codicedesti, sociounico) "
+                             "values (1, 'MEIER GMBH', 'HAUPTSTR 1', '80331', 'MUENCHEN', 'AN', 'DE', 'DE999', '', 'EU', 5, 2, "
+                             "'RF01', 'XXXXXXX', 'SU')"));
+    ASSERT_TRUE(f->OpenFirm());
+    EXPECT_FALSE(f->isNewFirm());
+    EXPECT_FALSE(f->isEditing());
+    EXPECT_FALSE(f->BBConferma->isEnabled());
+    EXPECT_FALSE(f->edit(QStringLiteral("RAGIONESOCIALE"))->isEnabled());
+    EXPECT_TRUE(f->edit(QStringLiteral("CAP"))->isReadOnly());
+    EXPECT_EQ(f->description(QStringLiteral("PROVINCIA"))->text(), QStringLiteral("Ancona"));
+    EXPECT_EQ(f->LSocioUnico->text(), QStringLiteral("SOCIO UNICO"));
+
+    f->BBModifica->click();
+    EXPECT_TRUE(f->isEditing());
+    EXPECT_FALSE(f->edit(QStringLiteral("RAGIONESOCIALE"))->isEnabled());
+    EXPECT_FALSE(f->edit(QStringLiteral("TELEFONO"))->isReadOnly());
+    f->CBStatoLiqui->setCurrentText(QStringLiteral("LN"));
+    EXPECT_EQ(f->LStatoLiqui->text(), QStringLiteral("NON IN LIQUIDAZIONE"));
+    set("TELEFONO", "089 1");
+    // Nation DE: neither the empty fiscal code nor the foreign VAT number is checked.
+    f->BBConferma->click();
+    EXPECT_EQ(f->result(), QDialog::Accepted) << Messages::lastText().toStdString();
+    const auto row = tdb->query(QStringLiteral("select telefono, statoliqui, ragionesociale from fditt")).front();
+    EXPECT_EQ(row.text(QStringLiteral("telefono")), QStringLiteral("089 1"));
+    EXPECT_EQ(row.text(QStringLiteral("statoliqui")), QStringLiteral("LN"));
+    EXPECT_EQ(row.text(QStringLiteral("ragionesociale")), QStringLiteral("MEIER GMBH"));
+}
+
+TEST_F(FirmDataDialogTest, F2OnACodeFieldPicksFromItsGenericTable) {
+    tdb->exec(QStringLiteral("insert into fdtbki (dk_codtab, dk_codalf, dk_descrizione) values (2, 'MC', 'Macerata')"));
+    ASSERT_TRUE(f->OpenFirm());
+    QTimer::singleShot(0, [] {
+        auto* z = qobject_cast<GenericTableLookup*>(QApplication::activeModalWidget());
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(z->windowTitle(), QStringLiteral("TABELLE GENERICHE [Province]"));
+        EXPECT_EQ(z->grid()->visibleRowCount(), 2);   // only the provinces
+        for (int r = 0; r < z->grid()->model()->rowCountLoaded(); ++r)
+            if (z->grid()->model()->row(r).text(QStringLiteral("DK_CODALF")) == QLatin1String("MC")) z->grid()->setCurrentRow(r);
+        z->Select();
+    });
+    QTest::keyClick(f->edit(QStringLiteral("PROVINCIA")), Qt::Key_F2);
+    EXPECT_EQ(f->edit(QStringLiteral("PROVINCIA"))->text(), QStringLiteral("MC"));
+    EXPECT_EQ(f->description(QStringLiteral("PROVINCIA"))->text(), QStringLiteral("Macerata"));
+}
+
+TEST_F(FirmDataDialogTest, SupportCopyIsRefusedForATenDigitVatNumber) {
+    DittaRec().RagioneSociale = QStringLiteral("ROSSI SRL");
+    DittaRec().PIva = QStringLiteral("1234567890");
+    DittaRec().CODICEDESTI = QStringLiteral("ABC1234");
+    DittaRec().Telefono = QStringLiteral("071 1");
+    QGuiApplication::clipboard()->setText(QStringLiteral("PRIMA"));
+    SupportStringDialog s;
+    s.Prepare(QStringLiteral("Stringa tickets"), QStringLiteral("QUARVOEL-TCK"));
+    EXPECT_EQ(s.windowTitle(), QStringLiteral("Stringa tickets"));
+    EXPECT_EQ(s.StrInPPal->text(), QStringLiteral("QUARVOEL-TCK-1234567890-ABC1234-ROSSI SRL-071 1"));
+    s.BBCpyTiClipb->click();
+    EXPECT_TRUE(Messages::lastText().contains(QStringLiteral(">> Partita iva mancante o errata!")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("PRIMA"));
+
+    DittaRec().PIva = QStringLiteral("12345678903");
+    s.Prepare(QStringLiteral("Stringa tickets"), QStringLiteral("QUARVOEL-TCK"));
+    EXPECT_TRUE(s.BBCpyTiClipbClick());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("QUARVOEL-TCK-12345678903-ABC1234-ROSSI SRL-071 1"));
+}
+
+TEST_F(FirmDataDialogTest, MainWindowForcesTheFormThroughItsHook) {
+    ReleaseFFDITT();
+    tdb->exec(QStringLiteral("insert into fditt (codditta) values (1)"));
+    MainWindow w;
+    RegisterFirmDataForm(w);
+    EXPECT_TRUE(w.menuItem(QStringLiteral("DatidibasediTta1"))->isEnabled());
+    // Left without confirming: the firm-data form answers false.
+    QTimer::singleShot(0, [] {
+        auto* form = qobject_cast<FirmDataDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->isNewFirm());
+        form->BBAnnulla->click();
+    });
+    const std::optional<bool> answer = RunFirmDataForm(&w);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(*answer);
+    EXPECT_EQ(FFDITT(), nullptr);
+    w.forceClose();
+}
+
+} // namespace
+} // namespace quarvo::test
