@@ -1,36 +1,77 @@
 #include "app/db/Decimal.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace quarvo {
 
 namespace {
 
 using i128 = __int128;
+using u128 = unsigned __int128;
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 
+// 10^n for n in 0..38, the most that 128 bits hold.
 i128 pow10(int n) {
     i128 r = 1;
-    for (int i = 0; i < n; ++i) r *= 10;
+    for (int i = 0; i < n; ++i)
+        r *= 10;
     return r;
 }
 
-bool fits(i128 v) { return v >= kMin && v <= kMax; }
+bool fits(i128 v) {
+    return v >= kMin && v <= kMax;
+}
 
-// v / 10^n rounded half away from zero.
+// v / d (d > 0) rounded half away from zero.
 i128 roundDiv(i128 v, i128 d) {
     i128 q = v / d;
     i128 r = v % d;
     if (r < 0) r = -r;
-    if (r * 2 >= d) q += (v < 0 ? -1 : 1);
+    if (r >= d - r) q += (v < 0 ? -1 : 1);
     return q;
 }
 
+// The quotient a / b at `scale` decimals, exact then rounded once half away from zero; nullopt
+// when it does not fit in 64 bits. a.u * 10^shift can need 55 digits, so when the numerator
+// is to be widened the quotient is found by long division, 18 digits a step.
+std::optional<i128> quotient(const Decimal& a, const Decimal& b, int scale) {
+    const bool neg = (a.units() < 0) != (b.units() < 0);
+    const u128 limit = neg ? u128(1) << 63 : u128(kMax);
+    u128 num = a.units() < 0 ? u128(-(i128)a.units()) : u128(a.units());
+    u128 den = b.units() < 0 ? u128(-(i128)b.units()) : u128(b.units());
+    // a.u/10^as / (b.u/10^bs) * 10^scale = a.u * 10^shift / b.u; shift >= -MaxScale.
+    int shift = scale + b.scale() - a.scale();
+    if (shift < 0) {
+        den *= u128(pow10(-shift));
+        shift = 0;
+    }
+    u128 q = num / den;
+    u128 r = num % den;
+    while (shift > 0) {
+        if (q > limit) return std::nullopt;
+        const int k = std::min(shift, 18);
+        const u128 p = u128(pow10(k));
+        // r < den <= 2^63, so r * 10^18 stays below 2^127.
+        q = q * p + r * p / den;
+        r = r * p % den;
+        shift -= k;
+    }
+    if (r >= den - r) ++q;
+    if (q > limit) return std::nullopt;
+    return neg ? -(i128)q : (i128)q;
+}
+
+// Decimals that carry a digit: trailing zeros are not worth an overflow.
+int significantScale(const Decimal& d) {
+    return d.normalized().scale();
+}
+
 Decimal make(i128 units, int scale, const char* op) {
-    // Keep the value if it fits; otherwise give up decimals above the operands' need.
     if (!fits(units)) throw DecimalError(std::string("Decimal overflow in ") + op);
     return Decimal::fromUnits(static_cast<std::int64_t>(units), scale);
 }
@@ -46,8 +87,10 @@ Decimal Decimal::fromUnits(std::int64_t units, int scale) {
 }
 
 std::optional<Decimal> Decimal::parse(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     if (s.empty()) return std::nullopt;
     bool neg = false;
     if (s.front() == '+' || s.front() == '-') {
@@ -92,12 +135,41 @@ Decimal Decimal::fromString(const QString& text) {
 
 Decimal Decimal::fromDouble(double v, int scale) {
     if (!std::isfinite(v)) throw DecimalError("Decimal from a non-finite number");
-    // Go through the shortest decimal text so that 0.1 becomes exactly 0.1.
-    QString t = QString::number(v, 'f', scale);
-    return fromString(t);
+    if (scale < 0) scale = 0;
+    if (scale > MaxScale) scale = MaxScale;
+    // The shortest text that reads back as v ("2.675e+00"), so that 2.675 is 2.675 and not
+    // the binary 2.67499999..., then one rounding to scale.
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    if (res.ec != std::errc()) throw DecimalError("Decimal from an unprintable number");
+    const std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
+    const size_t e = text.find('e');
+    i128 digits = 0;
+    int count = 0;
+    for (char c : text.substr(0, e)) {
+        if (c < '0' || c > '9') continue;
+        digits = digits * 10 + (c - '0');
+        ++count;
+    }
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    if (v < 0) digits = -digits;
+    // v = digits * 10^(exponent - count + 1); at most 17 digits, so 10^19 and up cannot fit and
+    // 10^-19 and below rounds to zero.
+    const int shift = exponent - count + 1 + scale;
+    i128 units = 0;
+    if (shift >= 0) {
+        if (shift > 19 && digits != 0) throw DecimalError("Decimal overflow from a double");
+        units = digits * pow10(shift);
+    } else if (shift > -19) {
+        units = roundDiv(digits, pow10(-shift));
+    }
+    return make(units, scale, "conversion from a double");
 }
 
-Decimal Decimal::abs() const { return units_ < 0 ? -*this : *this; }
+Decimal Decimal::abs() const {
+    return units_ < 0 ? -*this : *this;
+}
 
 Decimal Decimal::round(int decimals) const {
     if (decimals < 0) decimals = 0;
@@ -121,9 +193,13 @@ Decimal Decimal::normalized() const {
     return d;
 }
 
-std::int64_t Decimal::toInt64() const { return static_cast<std::int64_t>(units_ / (std::int64_t)pow10(scale_)); }
+std::int64_t Decimal::toInt64() const {
+    return static_cast<std::int64_t>(units_ / (std::int64_t)pow10(scale_));
+}
 
-double Decimal::toDouble() const { return toString().toDouble(); }
+double Decimal::toDouble() const {
+    return toString().toDouble();
+}
 
 QString Decimal::toString() const {
     i128 v = units_;
@@ -134,13 +210,16 @@ QString Decimal::toString() const {
         digits.insert(digits.begin(), char('0' + int(v % 10)));
         v /= 10;
     } while (v > 0);
-    while ((int)digits.size() <= scale_) digits.insert(digits.begin(), '0');
+    while ((int)digits.size() <= scale_)
+        digits.insert(digits.begin(), '0');
     if (scale_ > 0) digits.insert(digits.end() - scale_, '.');
     if (neg) digits.insert(digits.begin(), '-');
     return QString::fromLatin1(digits.c_str());
 }
 
-QString Decimal::toString(int decimals) const { return round(decimals).toString(); }
+QString Decimal::toString(int decimals) const {
+    return round(decimals).toString();
+}
 
 Decimal Decimal::operator-() const {
     if (units_ == kMin) throw DecimalError("Decimal overflow in negation");
@@ -162,42 +241,35 @@ Decimal Decimal::operator-(const Decimal& o) const {
 }
 
 Decimal Decimal::operator*(const Decimal& o) const {
-    i128 p = (i128)units_ * (i128)o.units_;
-    int s = scale_ + o.scale_;
-    // Give up surplus decimals (rounding) until the product fits, never below the operands' own.
-    int floor = std::max(scale_, o.scale_);
-    while (s > MaxScale || (!fits(p) && s > floor)) {
-        p = roundDiv(p, 10);
-        --s;
+    // Exact in 128 bits; surplus decimals are given up until the product fits, never an
+    // operand's significant one, and the exact product is rounded once.
+    const i128 p = (i128)units_ * (i128)o.units_;
+    const int exact = scale_ + o.scale_;
+    const int floor = std::max(significantScale(*this), significantScale(o));
+    for (int s = std::min(exact, MaxScale); s >= floor; --s) {
+        const i128 v = s == exact ? p : roundDiv(p, pow10(exact - s));
+        if (fits(v)) return fromUnits(static_cast<std::int64_t>(v), s);
     }
-    return make(p, s, "multiplication");
+    throw DecimalError("Decimal overflow in multiplication");
 }
 
 Decimal Decimal::operator/(const Decimal& o) const {
-    return divide(*this, o, std::max({DefaultDivScale, scale_, o.scale_}));
+    if (o.units_ == 0) throw DecimalError("Decimal division by zero");
+    // As for products: decimals beyond the operands' significant ones go when they do not fit.
+    const int floor = std::max(significantScale(*this), significantScale(o));
+    for (int s = std::max({DefaultDivScale, scale_, o.scale_}); s >= floor; --s) {
+        if (auto q = quotient(*this, o, s)) return fromUnits(static_cast<std::int64_t>(*q), s);
+    }
+    throw DecimalError("Decimal overflow in division");
 }
 
 Decimal Decimal::divide(const Decimal& a, const Decimal& b, int scale) {
     if (b.units_ == 0) throw DecimalError("Decimal division by zero");
     if (scale < 0) scale = 0;
     if (scale > MaxScale) scale = MaxScale;
-    // a.u/10^as / (b.u/10^bs) * 10^scale = a.u * 10^(scale + bs - as) / b.u
-    int shift = scale + b.scale_ - a.scale_;
-    i128 num = a.units_;
-    i128 den = b.units_;
-    if (shift >= 0) {
-        i128 p = pow10(shift);
-        if (num != 0 && (num > ((i128)1 << 100) / p || -num > ((i128)1 << 100) / p))
-            throw DecimalError("Decimal overflow in division");
-        num *= p;
-    } else {
-        den *= pow10(-shift);
-    }
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    return make(roundDiv(num, den), scale, "division");
+    auto q = quotient(a, b, scale);
+    if (!q) throw DecimalError("Decimal overflow in division");
+    return fromUnits(static_cast<std::int64_t>(*q), scale);
 }
 
 int Decimal::compare(const Decimal& a, const Decimal& b) {

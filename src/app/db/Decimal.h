@@ -30,13 +30,15 @@ public:
     constexpr Decimal(long long v) : units_(v), scale_(0) {}
 
     static Decimal fromUnits(std::int64_t units, int scale);
-    // "123.4567", "-0.0001", "+5", "12." ; no thousands separators. nullopt when not a number
-    // or when it does not fit.
+    // "123.4567", "-0.0001", "+5", "12." ; blanks around are ignored. No thousands separators, no
+    // exponent ("1e5") and no decimal comma ("1,5"): an operator's comma is turned into "." by the
+    // caller. nullopt when not a number or when it does not fit.
     static std::optional<Decimal> parse(std::string_view text);
     static std::optional<Decimal> parse(const QString& text);
     // As parse(), but throws DecimalError on bad text.
     static Decimal fromString(const QString& text);
-    // For values that arrive as binary floating point (old interfaces): rounded to scale.
+    // For values that arrive as binary floating point (old interfaces): the shortest text that
+    // reads back as v (2.675, not 2.67499...), rounded half away from zero to scale.
     static Decimal fromDouble(double v, int scale);
 
     std::int64_t units() const { return units_; }
@@ -68,15 +70,18 @@ public:
     Decimal operator-() const;
     Decimal operator+(const Decimal& o) const;
     Decimal operator-(const Decimal& o) const;
+    // Exact product rounded once to at most MaxScale decimals, to fewer when it would not fit but
+    // never below the operands' significant ones; DecimalError when even that does not fit.
     Decimal operator*(const Decimal& o) const;
-    // Division to DefaultDivScale decimals (or more when an operand has more), rounded.
+    // Division to DefaultDivScale decimals (or more when an operand has more), rounded once from
+    // the exact quotient; fewer, never below the operands' significant ones, when it would not fit.
     Decimal operator/(const Decimal& o) const;
     Decimal& operator+=(const Decimal& o) { return *this = *this + o; }
     Decimal& operator-=(const Decimal& o) { return *this = *this - o; }
     Decimal& operator*=(const Decimal& o) { return *this = *this * o; }
     Decimal& operator/=(const Decimal& o) { return *this = *this / o; }
 
-    // a / b rounded to `scale` decimals.
+    // a / b rounded once to `scale` decimals; DecimalError when it does not fit.
     static Decimal divide(const Decimal& a, const Decimal& b, int scale);
 
     static constexpr int DefaultDivScale = 10;

@@ -2,25 +2,48 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+
 using quarvo::Decimal;
 using quarvo::DecimalError;
 
 namespace {
 
-Decimal D(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
+Decimal D(const char* s) {
+    return Decimal::fromString(QString::fromLatin1(s));
+}
+
+// The result as text, or the error, so that one failing case does not hide the others.
+std::string textOf(const std::function<Decimal()>& op) {
+    try {
+        return op().toString().toStdString();
+    } catch (const DecimalError& e) {
+        return std::string("DecimalError: ") + e.what();
+    }
+}
 
 TEST(Decimal, ParsesAndFormatsExactly) {
     struct Case {
         const char* in;
         const char* out;
     } cases[] = {
-        {"123.4567", "123.4567"}, {"-0.0001", "-0.0001"}, {"0", "0"},     {"+5", "5"},
-        {"12.", "12"},            {".5", "0.5"},         {"-12.50", "-12.50"},
+        {"123.4567", "123.4567"},
+        {"-0.0001", "-0.0001"},
+        {"0", "0"},
+        {"+5", "5"},
+        {"12.", "12"},
+        {".5", "0.5"},
+        {"-12.50", "-12.50"},
         {"922337203685477.5807", "922337203685477.5807"},
         {"-922337203685477.5808", "-922337203685477.5808"},
     };
-    for (const auto& c : cases) EXPECT_EQ(D(c.in).toString(), QString::fromLatin1(c.out)) << c.in;
-    for (const char* bad : {"", "abc", "1.2.3", "1,5", "-", "9223372036854775808", "1e5"})
+    for (const auto& c : cases)
+        EXPECT_EQ(D(c.in).toString(), QString::fromLatin1(c.out)) << c.in;
+    // Operator-typed text: no exponent, no decimal comma, nothing around the digits but blanks.
+    for (const char* bad : {"", " ", ".", "abc", "1.2.3", "1,5", "-", "--1", "9223372036854775808", "1e5",
+                            "1E5", "2.5e-3", "0x10", "1 000", "0.0000000000000000001"})
         EXPECT_FALSE(Decimal::parse(std::string_view(bad)).has_value()) << bad;
 }
 
@@ -44,7 +67,7 @@ TEST(Decimal, RoundsHalfAwayFromZero) {
         int decimals;
         const char* out;
     } cases[] = {
-        {"2.675", 2, "2.68"}, {"-0.5", 0, "-1"}, {"0.5", 0, "1"},   {"2.665", 2, "2.67"},
+        {"2.675", 2, "2.68"},   {"-0.5", 0, "-1"},      {"0.5", 0, "1"},  {"2.665", 2, "2.67"},
         {"-2.675", 2, "-2.68"}, {"1.2344", 3, "1.234"}, {"7", 2, "7.00"}, {"0.0049", 2, "0.00"},
     };
     for (const auto& c : cases)
@@ -61,6 +84,133 @@ TEST(Decimal, OverflowIsDetected) {
     EXPECT_THROW(Decimal::divide(D("1"), D("0"), 2), DecimalError);
     // A product keeps its operands' decimals and gives up only the surplus ones.
     EXPECT_EQ((D("123456789.123456") * D("1.000001")).toString(), QStringLiteral("123456912.5802451235"));
+
+    // Every widening and every result out of range is a DecimalError, never a wrapped value.
+    const Decimal big = D("937426549199.4");
+    const Decimal lire = D("10000000000.00000");
+    const Decimal min = Decimal::fromUnits(std::numeric_limits<std::int64_t>::min(), 0);
+    struct Case {
+        const char* what;
+        std::function<Decimal()> op;
+    } cases[] = {
+        {"round(7)", [&] { return big.round(7); }},
+        {"truncate(8)", [&] { return big.truncate(8); }},
+        {"withScale(18)", [&] { return big.withScale(18); }},
+        {"abs(min)", [&] { return min.abs(); }},
+        {"min / -1", [&] { return min / Decimal(-1); }},
+        {"divide(min, -1, 0)", [&] { return Decimal::divide(min, Decimal(-1), 0); }},
+        {"divide to 10 decimals", [&] { return Decimal::divide(D("1000000000"), D("1"), 10); }},
+        {"quotient over its operands' decimals", [&] { return max / D("0.5"); }},
+        {"product that would lose a significant decimal", [&] { return D("0.3333333333") * lire; }},
+        {"fromUnits scale 19", [&] { return Decimal::fromUnits(1, 19); }},
+    };
+    for (const auto& c : cases)
+        EXPECT_THROW(c.op(), DecimalError) << c.what;
+    EXPECT_THROW((void)big.toString(7), DecimalError);
+    EXPECT_EQ(big.round(6).toString(), QStringLiteral("937426549199.400000"));
+}
+
+// Quotients are computed exactly and rounded once, half away from zero; scale -1 is operator/.
+TEST(Decimal, QuotientIsExactThenRoundedOnce) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int scale;
+        const char* out;
+    } cases[] = {
+        {"0.02", "0.0339670012468125", -1, "0.5888067614410566"},
+        {"81000000.00", "810000.000000000000", -1, "100.000000000000"},
+        {"0.1", "0.0000003", -1, "333333.3333333333"},
+        {"922337203685477.5807", "3.0000000000000000", 4, "307445734561825.8602"},
+        {"9223372036854775807", "9223372036854775806", 18, "1.000000000000000000"},
+        {"1", "7", 18, "0.142857142857142857"},
+        {"-2", "0.000000000000000003", 0, "-666666666666666667"},
+        {"0.000000000000000001", "2", 18, "0.000000000000000001"},
+        {"-0.000000000000000001", "2", 18, "-0.000000000000000001"},
+        {"-1", "8", 2, "-0.13"},
+        {"1", "-8", 2, "-0.13"},
+        {"-1", "-8", 2, "0.13"},
+        {"1", "8", 2, "0.13"},
+        {"1.2344", "1", 3, "1.234"},
+    };
+    for (const auto& c : cases) {
+        const Decimal a = D(c.a), b = D(c.b);
+        EXPECT_EQ(textOf([&] { return c.scale < 0 ? a / b : Decimal::divide(a, b, c.scale); }), c.out)
+            << c.a << " / " << c.b << " at " << c.scale;
+    }
+    // Gross from a net of 81.00 after two discounts of 10.0000: the divisor carries 12 decimals.
+    const Decimal den =
+        (Decimal(100) - D("10.0000")) * (Decimal(100) - D("10.0000")) * (Decimal(100) - D("0.0000"));
+    EXPECT_EQ(textOf([&] { return (D("81.00") * Decimal(1000000) / den).normalized(); }), "100");
+}
+
+// A product is rounded once from the exact value: one digit at a time drifts on a tie.
+TEST(Decimal, ProductIsRoundedOnce) {
+    struct Case {
+        const char* a;
+        const char* b;
+        const char* out;
+    } cases[] = {
+        {"1.0000000001", "1.0000000045", "1.000000004600000000"},
+        {"0.0000000001", "0.0000000045", "0.000000000000000000"},
+        {"34352451.85", "-121678.781797", "-4179964492848.098974"},
+        {"-34352451.85", "-121678.781797", "4179964492848.098974"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(textOf([&] { return D(c.a) * D(c.b); }), c.out) << c.a << " x " << c.b;
+}
+
+// Old lire: a taxable of ten billion at 5 decimals, its 22% VAT and a head discount. Trailing
+// zero decimals (a rate divided by 100) are given up before an overflow is declared.
+TEST(Decimal, LargeLireAmountsStayInRange) {
+    const Decimal taxable = D("10000000000.00000");
+    const Decimal rate = D("22.000000");
+    struct Case {
+        const char* what;
+        std::function<Decimal()> op;
+        const char* out;
+    } cases[] = {
+        {"taxable x rate / 100", [&] { return taxable * rate / Decimal(100); }, "2200000000.000000000"},
+        {"rate / 100 x taxable", [&] { return rate / Decimal(100) * taxable; }, "2200000000.000000000"},
+        {"taxable - taxable x 12.5 / 100", [&] { return taxable - taxable * D("12.5") / Decimal(100); },
+         "8750000000.000000000"},
+        {"odd taxable x 12.5 / 100", [&] { return D("12345678901.23456") * D("12.5") / Decimal(100); },
+         "1543209862.654320000"},
+        {"rate / 100 x odd taxable", [&] { return rate / Decimal(100) * D("12345678901.23456"); },
+         "2716049358.271603200"},
+        {"taxable / 3", [&] { return taxable / Decimal(3); }, "3333333333.333333333"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(textOf(c.op), c.out) << c.what;
+}
+
+// A double is taken at its shortest decimal text (2.675 is "2.675"), then rounded half away from zero.
+TEST(Decimal, FromDoubleRoundsTheShortestText) {
+    struct Case {
+        double v;
+        int scale;
+        const char* out;
+    } cases[] = {
+        {2.675, 2, "2.68"},
+        {-2.675, 2, "-2.68"},
+        {1.005, 2, "1.01"},
+        {4.35, 1, "4.4"},
+        {5e-7, 6, "0.000001"},
+        {0.00005, 4, "0.0001"},
+        {0.1, 3, "0.100"},
+        {1234.5, 0, "1235"},
+        {-1234.5, 0, "-1235"},
+        {123456789.125, 2, "123456789.13"},
+        {922337203685477.5, 4, "922337203685477.5000"},
+        {1e18, 0, "1000000000000000000"},
+        {1e-300, 2, "0.00"},
+        {-0.0, 2, "0.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(textOf([&] { return Decimal::fromDouble(c.v, c.scale); }), c.out)
+            << c.v << " at " << c.scale;
+    for (double bad : {1e19, 9.3e14, 1e300, -1e300, std::nan(""), std::numeric_limits<double>::infinity()})
+        EXPECT_THROW(Decimal::fromDouble(bad, 4), DecimalError) << bad;
 }
 
 } // namespace
