@@ -3,7 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
+
+#include <algorithm>
+
+#include <ibase.h>
+
+#include <unistd.h>
 
 namespace quarvo::db {
 
@@ -70,6 +77,53 @@ QStringList splitSqlScript(const QString& script) {
     return out;
 }
 
+namespace {
+
+const QString kVersionTable = QStringLiteral("SCHEMA_VERSION");
+
+// How long a second program waits for another one that is building the same database.
+constexpr int kOtherBuilderWaitMs = 120000;
+
+bool tableExists(Database& db, Transaction& tx, const QString& table) {
+    return db.queryOne(tx, QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = ?"), {table})
+        .has_value();
+}
+
+bool versionTableExists(Database& db) {
+    auto tx = db.begin(true);
+    const bool found = tableExists(db, *tx, kVersionTable);
+    tx->commit();
+    return found;
+}
+
+QStringList readStatements(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("Script di database non leggibile: %1").arg(file));
+    return splitSqlScript(QString::fromUtf8(f.readAll()));
+}
+
+bool isCommit(const QString& statement) {
+    static const QRegularExpression commit(QStringLiteral("^COMMIT(\\s+WORK)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return commit.match(statement).hasMatch();
+}
+
+DbError statementError(const QString& what, const QString& file, const QString& statement, const DbError& e) {
+    return DbError(QStringLiteral("Errore nello %1 %2, istruzione: %3 : %4")
+                       .arg(what, QFileInfo(file).fileName(), statement.left(400), e.message()),
+                   e.codes());
+}
+
+// Makes the database file's contents durable before it gets its final name.
+void syncToDisk(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly) || ::fsync(f.handle()) != 0)
+        throw DbError(QStringLiteral("Impossibile scrivere su disco il database %1").arg(file));
+}
+
+} // namespace
+
 QStringList SchemaRunner::scriptFiles() const {
     QStringList files;
     QDir root(dir_);
@@ -85,52 +139,89 @@ QStringList SchemaRunner::scriptFiles() const {
     return files;
 }
 
+std::vector<Migration> SchemaRunner::migrations() const {
+    std::vector<Migration> out;
+    QDir d(QDir(dir_).filePath(QStringLiteral("migrations")));
+    if (!d.exists()) return out;
+    static const QRegularExpression name(QStringLiteral("^(\\d{4,})_.+\\.sql$"));
+    for (const QString& f : d.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        const auto m = name.match(f);
+        const int version = m.hasMatch() ? m.captured(1).toInt() : 0;
+        if (version <= 0)
+            throw DbError(
+                QStringLiteral("Nome dello script di migrazione non valido: %1 (atteso NNNN_descrizione.sql)")
+                    .arg(d.filePath(f)));
+        out.push_back({version, d.filePath(f)});
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Migration& a, const Migration& b) { return a.version < b.version; });
+    for (size_t i = 1; i < out.size(); ++i) {
+        // Two branches that picked the same number: their order would be a guess.
+        if (out[i].version == out[i - 1].version)
+            throw DbError(QStringLiteral("Due script di migrazione con il numero %1: %2, %3")
+                              .arg(out[i].version)
+                              .arg(QFileInfo(out[i - 1].file).fileName(), QFileInfo(out[i].file).fileName()));
+    }
+    return out;
+}
+
+QStringList SchemaRunner::migrationFiles() const {
+    QStringList files;
+    for (const Migration& m : migrations())
+        files << m.file;
+    return files;
+}
+
+int SchemaRunner::latestVersion() const {
+    const auto list = migrations();
+    return list.empty() ? 0 : list.back().version;
+}
+
+QString SchemaRunner::versionTableScript() const {
+    return QDir(dir_).filePath(QStringLiteral("tables/SCHEMA_VERSION.sql"));
+}
+
+void SchemaRunner::runScript(Database& db, const QString& file) const {
+    const QStringList statements = readStatements(file);
+    const bool seed = file.contains(QLatin1String("/seed/")) || file.contains(QLatin1String("/firststart/"));
+    std::unique_ptr<Transaction> tx = db.begin();
+    for (const QString& st : statements) {
+        if (isCommit(st)) {
+            tx->commit();
+            tx = db.begin();
+            continue;
+        }
+        try {
+            db.execute(*tx, st);
+            // Metadata must be committed before later scripts use it.
+            if (!seed) {
+                tx->commit();
+                tx = db.begin();
+            }
+        } catch (const DbError& e) {
+            throw statementError(QStringLiteral("script"), file, st, e);
+        }
+    }
+    tx->commit();
+}
+
 void SchemaRunner::run(Database& db) const {
     const QStringList files = scriptFiles();
     if (files.isEmpty()) throw DbError(QStringLiteral("Nessuno script di database in: %1").arg(dir_));
-    for (const QString& file : files) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            throw DbError(QStringLiteral("Script di database non leggibile: %1").arg(file));
-        const QStringList statements = splitSqlScript(QString::fromUtf8(f.readAll()));
-        const bool seed = file.contains(QLatin1String("/seed/")) || file.contains(QLatin1String("/firststart/"));
-        std::unique_ptr<Transaction> tx = db.begin();
-        for (const QString& st : statements) {
-            if (st.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0) {
-                tx->commit();
-                tx = db.begin();
-                continue;
-            }
-            try {
-                db.execute(*tx, st);
-                // Metadata must be committed before later scripts use it.
-                if (!seed) {
-                    tx->commit();
-                    tx = db.begin();
-                }
-            } catch (const DbError& e) {
-                throw DbError(QStringLiteral("Errore nello script %1, istruzione: %2 : %3")
-                                  .arg(QFileInfo(file).fileName(), st.left(400), e.message()),
-                              e.codes());
-            }
-        }
-        tx->commit();
-    }
+    // A misnamed migration stops the creation before any work.
+    const int version = latestVersion();
+    for (const QString& file : files)
+        runScript(db, file);
+    ensureVersionTable(db);
+    auto tx = db.begin();
+    db.execute(*tx, QStringLiteral("insert into SCHEMA_VERSION (VERSION) values (?)"), {version});
+    tx->commit();
 }
 
-void SchemaRunner::createDatabase(Database& db, const ConnectionParams& params) const {
-    ConnectionParams building = params;
-    building.forcedWrites = false;
-    db.create(building);
+void SchemaRunner::build(Database& db, const ConnectionParams& params) const {
+    db.create(params);
     try {
         run(db);
-        if (params.forcedWrites.value_or(true)) {
-            // The finished database keeps its data safe on disk.
-            db.detach();
-            ConnectionParams finished = params;
-            finished.forcedWrites = true;
-            db.attach(finished);
-        }
     } catch (...) {
         // Leave no half-made database behind.
         try {
@@ -140,6 +231,156 @@ void SchemaRunner::createDatabase(Database& db, const ConnectionParams& params) 
             if (!Database::isRemotePath(params.path)) QFile::remove(params.path);
         }
         throw;
+    }
+}
+
+void SchemaRunner::createDatabase(Database& db, const ConnectionParams& params) const {
+    ConnectionParams finished = params;
+    finished.forcedWrites = params.forcedWrites.value_or(true);
+    ConnectionParams building = params;
+    building.forcedWrites = false;
+
+    if (Database::isRemotePath(params.path)) {
+        // A server's file cannot be renamed from here: it is built in place.
+        build(db, building);
+        db.detach();
+        db.attach(finished);
+        return;
+    }
+
+    const QString folder = QFileInfo(params.path).absolutePath();
+    const QString notWritable =
+        QStringLiteral("Impossibile creare il database in %1: cartella non scrivibile")
+            .arg(QDir::toNativeSeparators(folder));
+    if (!QDir().mkpath(folder)) throw DbError(notWritable);
+    building.path = params.path + QStringLiteral(".creating");
+
+    // One builder at a time: a second program started meanwhile waits, then opens what the
+    // first one made. A builder that died is told by its process id, not by the lock's age.
+    QLockFile lock(building.path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(kOtherBuilderWaitMs)) {
+        if (lock.error() == QLockFile::LockFailedError)
+            throw DbError(
+                QStringLiteral("Il database %1 è in creazione da un altro programma: riprovare fra poco.")
+                    .arg(QDir::toNativeSeparators(params.path)));
+        throw DbError(notWritable);
+    }
+    if (QFileInfo::exists(params.path)) {
+        db.attach(finished);
+        return;
+    }
+    // What an interrupted creation left is never used: it is built again from the start.
+    if (QFileInfo::exists(building.path) && !QFile::remove(building.path))
+        throw DbError(QStringLiteral("Impossibile rimuovere %1, lasciato da una creazione interrotta")
+                          .arg(QDir::toNativeSeparators(building.path)));
+
+    build(db, building);
+    try {
+        db.detach();
+        if (*finished.forcedWrites) {
+            // The finished database keeps its data safe on disk, and has all of it there
+            // before it can be found under its name.
+            ConnectionParams safe = building;
+            safe.forcedWrites = true;
+            db.attach(safe);
+            db.detach();
+            syncToDisk(building.path);
+        }
+        if (!QFile::rename(building.path, params.path))
+            throw DbError(
+                QStringLiteral("Impossibile rinominare %1 in %2")
+                    .arg(QDir::toNativeSeparators(building.path), QDir::toNativeSeparators(params.path)));
+    } catch (...) {
+        db.detach();
+        QFile::remove(building.path);
+        throw;
+    }
+    db.attach(finished);
+}
+
+void SchemaRunner::ensureVersionTable(Database& db) const {
+    if (versionTableExists(db)) return;
+    const QString script = versionTableScript();
+    if (!QFileInfo::exists(script))
+        throw DbError(QStringLiteral("Script della tabella delle versioni mancante: %1").arg(script));
+    try {
+        runScript(db, script);
+    } catch (const DbError&) {
+        // Another workstation may have made it at the same moment.
+        if (!versionTableExists(db)) throw;
+    }
+}
+
+int SchemaRunner::schemaVersion(Database& db) {
+    auto tx = db.begin(true);
+    int version = 0;
+    if (tableExists(db, *tx, kVersionTable)) {
+        auto row = db.queryOne(*tx, QStringLiteral("select max(VERSION) as V from SCHEMA_VERSION"));
+        if (row) version = static_cast<int>(row->integer(QStringLiteral("V")));
+    }
+    tx->commit();
+    return version;
+}
+
+void SchemaRunner::migrate(Database& db) const {
+    const std::vector<Migration> list = migrations();
+    const int latest = list.empty() ? 0 : list.back().version;
+    ensureVersionTable(db);
+    const int current = schemaVersion(db);
+    if (current > latest)
+        throw DbError(QStringLiteral("Il database è stato aggiornato da una versione più recente del "
+                                     "programma: aggiornare il programma."));
+    for (const Migration& m : list)
+        if (m.version > current) applyMigration(db, m);
+}
+
+void SchemaRunner::applyMigration(Database& db, const Migration& m) const {
+    const QString name = QFileInfo(m.file).fileName();
+    const QStringList statements = readStatements(m.file);
+    // A COMMIT would split the migration from its version row: a failure after it would leave
+    // a database that is neither the old version nor the new one.
+    for (const QString& st : statements)
+        if (isCommit(st))
+            throw DbError(
+                QStringLiteral("Lo script di migrazione %1 contiene COMMIT: ogni migrazione si applica "
+                               "in una sola transazione")
+                    .arg(name));
+
+    auto tx = db.begin();
+    // The version row first: a second workstation migrating at the same moment stops here,
+    // before any change of its own.
+    try {
+        db.execute(*tx, QStringLiteral("insert into SCHEMA_VERSION (VERSION) values (?)"), {m.version});
+    } catch (const DbError& e) {
+        tx.reset();
+        if (schemaVersion(db) >= m.version) return; // applied by the other workstation
+        // Its version row, not yet committed, holds the key.
+        if (e.isLockConflict() || e.hasCode(isc_unique_key_violation) || e.hasCode(isc_no_dup))
+            throw DbError(
+                QStringLiteral(
+                    "Il database è in aggiornamento da un'altra postazione (%1): riprovare fra poco.")
+                    .arg(name),
+                e.codes());
+        throw DbError(QStringLiteral("Errore nello script di migrazione %1: %2").arg(name, e.message()),
+                      e.codes());
+    }
+    for (const QString& st : statements) {
+        try {
+            db.execute(*tx, st);
+        } catch (const DbError& e) {
+            tx.reset();
+            throw statementError(QStringLiteral("script di migrazione"), m.file, st, e);
+        }
+    }
+    try {
+        tx->commit();
+    } catch (const DbError& e) {
+        // Metadata changes are checked at commit (a unique index over duplicate rows).
+        tx.reset();
+        throw DbError(
+            QStringLiteral("Errore nello script di migrazione %1, alla conferma: %2").arg(name, e.message()),
+            e.codes());
     }
 }
 
