@@ -55,11 +55,14 @@ bool CheckCodiceFiscale(const QString& text, QString& message) {
         message = QStringLiteral("Codice fiscale errato: Numero di caratteri non corretto (=16 chr)!");
         return false;
     }
-    const QString cf = text.toUpper();
     auto wrong = [&](const QString& what) {
         message = QStringLiteral("Codice fiscale errato: carattere ") + what + QStringLiteral(" non corretto!");
         return false;
     };
+    // Checked before upper-casing: some non-ASCII letters (the long s) upper-case to A-Z.
+    for (QChar c : text)
+        if (c.unicode() >= 128) return wrong(QString(c));
+    const QString cf = text.toUpper();
     for (QChar c : cf)
         if (!isDigit(c) && !isUpperLetter(c)) return wrong(QString(c));
 

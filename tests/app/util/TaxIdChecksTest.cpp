@@ -59,6 +59,8 @@ TEST(TaxIdChecks, CodiceFiscale) {
         {"RSSMRA85T105562S", false, "Codice fiscale errato: carattere 5 non corretto!"}, // position 12
         {"RSSMRA85T10A5621", false, "Codice fiscale errato: carattere 1 non corretto!"}, // position 16
         {"RSSMRA85T10A56-S", false, "Codice fiscale errato: carattere - non corretto!"},
+        {"R\u017FSMRA85T10A562S", false, "Codice fiscale errato: carattere \u017F non corretto!"}, // long s
+        {"RSSMRA85T10A562\u00DF", false, "Codice fiscale errato: carattere \u00DF non corretto!"}, // sharp s
         {"RSSMRA85T1LA562S", false,
          "Codice fiscale errato: Carattere di controllo non coerente con il C.Fiscale!"}, // letters allowed at 11
     };
