@@ -10,19 +10,6 @@ class FirmDataEditTest : public DataModuleTest {
 protected:
     void SetUp() override {
         DataModuleTest::SetUp();
-        int n = 1;
-        for (const char* t : {"ISONAZ", "ISOPRV", "ISOVAL", "REGIMIFISC"})
-            tdb->exec(QStringLiteral("insert into fttbki (tk_codtab, tk_codalf) values (?, ?)"), {n++, QString::fromLatin1(t)});
-        item(1, "IT", "Italia");
-        item(1, "DE", "Germania");
-        item(2, "AN", "Ancona");
-        item(2, "MC", "Macerata");
-        item(3, "EU", "Euro");
-        item(4, "RF01", "Ordinario");
-    }
-    void item(int table, const char* code, const char* descr) {
-        tdb->exec(QStringLiteral("insert into fdtbki (dk_codtab, dk_codalf, dk_descrizione) values (?, ?, ?)"),
-                  {table, QString::fromLatin1(code), QString::fromLatin1(descr)});
     }
     // A firm that passes every check.
     static TFDITTRecord goodFirm() {
