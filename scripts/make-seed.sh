@@ -185,7 +185,27 @@ def write(table, source, rows):
     with open(path, "wb") as f:
         f.write(data)
     print("%-10s %4d rows  %6d bytes  %s" % (table, len(rows), len(data), os.path.relpath(path)))
+    # A database made before these rows shipped gets whatever of them it lacks: the header by
+    # name when there is none, the items by code under the header found by name.
+    upgrade.append("-- %s" % table)
+    upgrade.append(
+        "INSERT INTO FTTBKI (TK_CODTAB, TK_CODALF, TK_DESCRIZIONE) SELECT %d, %s, %s FROM RDB$DATABASE "
+        "WHERE NOT EXISTS (SELECT 1 FROM FTTBKI WHERE TK_CODALF = %s);"
+        % (number, sql_text(table), sql_text(title), sql_text(table)))
+    for num, code, descr in rows:
+        upgrade.append(
+            "INSERT INTO FDTBKI (DK_CODTAB, DK_CODNUM, DK_CODALF, DK_DESCRIZIONE) SELECT T.TK_CODTAB, %d, %s, %s "
+            "FROM FTTBKI T WHERE T.TK_CODALF = %s AND NOT EXISTS (SELECT 1 FROM FDTBKI D "
+            "WHERE D.DK_CODTAB = T.TK_CODTAB AND D.DK_CODALF = %s);"
+            % (num, sql_text(code), sql_text(descr), sql_text(table), sql_text(code)))
     return len(data)
+
+
+upgrade = [
+    "-- The starter code tables (nations, provinces, currencies, fiscal regimes) for a database made",
+    "-- before a new database shipped with them; rows already there are kept.",
+    "-- Made by scripts/make-seed.sh; change the script and run it again rather than this file.",
+]
 
 
 total = 0
@@ -197,6 +217,10 @@ total += write("ISOVAL", "currencies of ISO 4217 (code, ISO numeric code, Italia
                "the euro as EU" % iso_version, currencies())
 total += write("REGIMIFISC", "fiscal regimes of the e-invoice (RegimeFiscaleType of %s)"
                % os.path.basename(xsd_path), regimes())
+migration = os.path.join(os.path.dirname(out_dir.rstrip("/")), "migrations", "0001_starter_code_tables.sql")
+with open(migration, "wb") as f:
+    f.write(("\n".join(upgrade) + "\n").encode("utf-8"))
+print("upgrade   %s" % os.path.relpath(migration))
 print("total %d bytes" % total)
 for w in warnings:
     print("warning: " + w, file=sys.stderr)

@@ -1,6 +1,7 @@
 #include "support/TestDatabase.h"
 
 #include "app/data/Lookups.h"
+#include "app/db/SchemaRunner.h"
 #include "app/shell/FirmDataEdit.h"
 #include "app/util/Messages.h"
 
@@ -62,6 +63,40 @@ TEST_F(StarterDataTest, NewFirmWithItsDefaultsPassesTheChecks) {
 
     const FirmCheckResult result = CheckFirmData(*dm, firm, decimalsU, decimalsT);
     EXPECT_TRUE(result.ok) << result.message.toStdString() << " " << result.field.toStdString();
+}
+
+// A database made before the starter rows shipped (version 0, empty tables but one row the firm
+// typed itself) gets what it lacks on upgrade, and keeps what it has.
+TEST(StarterDataUpgrade, OlderDatabaseGetsTheMissingRowsAndKeepsItsOwn) {
+    TestDatabase tdb;
+    tdb.exec(QStringLiteral("delete from fdtbki"));
+    tdb.exec(QStringLiteral("delete from fttbki"));
+    tdb.exec(QStringLiteral("delete from schema_version"));
+    tdb.exec(QStringLiteral(
+        "insert into fttbki (tk_codtab, tk_codalf, tk_descrizione) values (7, 'ISOPRV', 'Province')"));
+    tdb.exec(QStringLiteral("insert into fdtbki (dk_codtab, dk_codnum, dk_codalf, dk_descrizione) "
+                            "values (7, 0, 'MI', 'Milano (sede)')"));
+    {
+        auto db = tdb.attach();
+        db::SchemaRunner(sourceSchemaDir()).migrate(*db);
+    }
+    auto description = [&](const char* table, const char* code) {
+        const auto rows =
+            tdb.query(QStringLiteral("select d.dk_descrizione from fdtbki d join fttbki t on "
+                                     "t.tk_codtab = d.dk_codtab where t.tk_codalf = ? and d.dk_codalf = ?"),
+                      {QString::fromLatin1(table), QString::fromLatin1(code)});
+        return rows.size() == 1 ? rows.front().text(QStringLiteral("DK_DESCRIZIONE"))
+                                : QStringLiteral("<%1 rows>").arg(rows.size());
+    };
+    EXPECT_EQ(description("ISOPRV", "MI"), QStringLiteral("Milano (sede)"));
+    EXPECT_EQ(description("ISOPRV", "RM"), QStringLiteral("ROMA"));
+    EXPECT_EQ(description("ISONAZ", "IT"), QStringLiteral("ITALIA"));
+    EXPECT_EQ(description("ISOVAL", "EU"), QStringLiteral("EURO"));
+    EXPECT_EQ(description("REGIMIFISC", "RF01"), QStringLiteral("REGIME ORDINARIO"));
+    EXPECT_EQ(tdb.query(QStringLiteral("select count(*) as n from fttbki where tk_codalf = 'ISOPRV'"))
+                  .front()
+                  .integer(QStringLiteral("n")),
+              1);
 }
 
 } // namespace
