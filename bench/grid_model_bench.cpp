@@ -39,10 +39,11 @@ int main(int argc, char** argv) {
                       "PREZZO numeric(18,4), DATA date)");
         t->commit();
         auto w = d.begin();
-        d.execute(*w, QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
-                                     "insert into ART values ('ART' || lpad(:i, 8, '0'), 'Articolo ' || :i, "
-                                     "mod(:i * 7919, 100000) / 100.0, dateadd(mod(:i, 365) day to date '2026-01-01')); "
-                                     "i = i + 1; end end")
+        d.execute(*w, QStringLiteral(
+                          "execute block as declare i int = 0; begin while (i < %1) do begin "
+                          "insert into ART values ('ART' || lpad(:i, 8, '0'), 'Articolo ' || :i, "
+                          "mod(:i * 7919, 100000) / 100.0, dateadd(mod(:i, 365) day to date '2026-01-01')); "
+                          "i = i + 1; end end")
                           .arg(n));
         w->commit();
     }
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
     t.start();
     m.open(d, "select * from ART");
     for (int r = 0; r < 40 && r < m.rowCount(); ++r)
-        for (int c = 0; c < 4; ++c) (void)m.data(m.index(r, c));
+        for (int c = 0; c < 4; ++c)
+            (void)m.data(m.index(r, c));
     const double first = ms(t);
     const int firstRows = m.rowCount();
     m.fetchAll();

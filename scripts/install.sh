@@ -3,14 +3,15 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build ccache g++ pkg-config git
+  cmake ninja-build ccache g++ pkg-config git clang-format
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
+  firebird3.0-server
   libgtest-dev libgmock-dev
   libsodium-dev libxlsxwriter-dev libzint-dev libcurl4-openssl-dev libxml2-dev
   tango-icon-theme imagemagick
   socat python3-aiosmtpd
-  xdg-utils
+  xdg-utils tzdata
 )
 
 missing=()
@@ -22,5 +23,22 @@ done
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 echo "Installing: ${missing[*]}"
+
+# The Firebird server is for tests and benchmarks, started by scripts/firebird-server.sh:
+# its package must not start it as a service. A policy-rc.d that refuses (101) every
+# service action stands in for the machine's own (if any) during the install.
+policy=/usr/sbin/policy-rc.d
+saved=""
+if [ -e "$policy" ]; then
+  saved="$(mktemp)"
+  $SUDO cp -p "$policy" "$saved"
+fi
+restore_policy() {
+  if [ -n "$saved" ]; then $SUDO cp -p "$saved" "$policy" && rm -f "$saved"; else $SUDO rm -f "$policy"; fi
+}
+trap restore_policy EXIT
+printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
+$SUDO chmod 755 "$policy"
+
 $SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the tests.
+# Installs what is missing, builds everything and runs the tests. The tests where several
+# workstations meet use a Firebird server started here for the run and stopped after it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install.sh
@@ -7,5 +8,9 @@ scripts/build.sh
 BUILD_DIR="${BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen
 export QUARVO_TEST_CACHE="$PWD/$BUILD_DIR/test-cache"
+server="$PWD/scripts/firebird-server.sh"
+trap '"$server" stop' EXIT
+server_env="$("$server" start)"
+eval "$(sed 's/^/export /' <<<"$server_env")"
 cd "$BUILD_DIR"
 ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"

@@ -1,13 +1,14 @@
-#include "app/util/Messages.h"
-#include "app/util/SystemHelpers.h"
+#include "app/data/DataModule.h"
+#include "app/framework/forms/dialogs/MessageBoxSink.h"
 #include "app/framework/forms/dialogs/PrinterDialog.h"
 #include "app/shell/StartUp.h"
-#include "app/data/DataModule.h"
-#include "app/shell/forms/MainWindowCommands.h"
-#include "app/shell/forms/MainWindowInstanceGuard.h"
-#include "app/framework/forms/dialogs/MessageBoxSink.h"
 #include "app/shell/forms/FirmDataDialog.h"
 #include "app/shell/forms/MainWindow.h"
+#include "app/shell/forms/MainWindowInstanceGuard.h"
+#include "app/shell/forms/ShellCommands.h"
+#include "app/util/Messages.h"
+#include "app/util/SystemHelpers.h"
+#include "partners/forms/PartnersCommands.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,8 +29,9 @@ QString userName() {
 int main(int argc, char* argv[]) {
     ApplyFixedFormats();
     QApplication app(argc, argv);
+    // The application title names message boxes without a title of their own. It is not the
+    // display name: Qt would append that to every window title.
     app.setApplicationName(ApplicationTitle());
-    app.setApplicationDisplayName(ApplicationTitle());
 
     // One copy per program folder and user: a later copy brings the running one to the front
     // and ends without a word.
@@ -41,7 +43,11 @@ int main(int argc, char* argv[]) {
     const bool exitAfterStart = qEnvironmentVariableIsSet("QUARVO_EXIT_AFTER_START");
     if (!exitAfterStart) Messages::setSink(std::make_unique<MessageBoxSink>());
     // Text printouts ask for their printer through the printer-choice dialog.
-    SetTextPrinterChooser(&PrinterDialog::SelectPrinter);
+    SetTextPrinterChooser([](QString& name) {
+        const std::optional<QString> chosen = PrinterDialog::SelectPrinter();
+        name = chosen.value_or(QString());
+        return chosen.has_value();
+    });
 
     DataModule dm;
     QStringList args = app.arguments();
@@ -59,7 +65,9 @@ int main(int argc, char* argv[]) {
     // The firm-data form: menu command and the form forced on an empty firm identity.
     // Not in a start check: nobody would be there to fill it.
     if (!exitAfterStart) RegisterFirmDataForm(w);
-    RegisterAvailableMenuCommands(w);
+    // Each subsystem adds the menu commands of the forms it has.
+    RegisterShellCommands(w.commands(), &w);
+    RegisterPartnersCommands(w.commands(), &w);
     QObject::connect(&guard, &MainWindowInstanceGuard::activationRequested, &w, &MainWindow::bringToFront);
     w.showMaximized();
     QCoreApplication::processEvents();

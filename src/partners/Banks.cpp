@@ -1,8 +1,8 @@
 #include "partners/Banks.h"
 
+#include "app/data/DataModule.h"
 #include "app/data/DataSet.h"
 #include "app/data/DataSetHelpers.h"
-#include "app/data/DataModule.h"
 #include "app/util/TextHelpers.h"
 
 namespace quarvo {
@@ -25,6 +25,19 @@ QString LengthText(const QString& what, int len) {
 
 } // namespace
 
+BranchFields BranchOf(const db::Row& row) {
+    BranchFields b;
+    b.banca = row.text(QStringLiteral("BANCA"));
+    b.agenzia = row.text(QStringLiteral("AGENZIA"));
+    b.abicab = row.text(QStringLiteral("ABICAB"));
+    b.descri = row.text(QStringLiteral("DESCRI"));
+    b.swift = row.text(QStringLiteral("BANCA_SWIFT"));
+    b.iban = row.text(QStringLiteral("BANCA_IBAN"));
+    b.cin = row.text(QStringLiteral("BANCA_CIN"));
+    b.ncc = row.text(QStringLiteral("BANCA_N_CC"));
+    return b;
+}
+
 QString CheckBankFields(QString& codtab, QString& descritab, QString& base) {
     codtab = codtab.toUpper();
     if (codtab.trimmed().isEmpty()) return QStringLiteral("Codice banca richiesto");
@@ -37,7 +50,8 @@ QString CheckBankFields(QString& codtab, QString& descritab, QString& base) {
 }
 
 bool BankExists(const QString& code) {
-    return HasRow(QStringLiteral(" select * from ftbki   where numtab  = 2     and codtab  = ? "), {code.trimmed()});
+    return HasRow(QStringLiteral(" select * from ftbki   where numtab  = 2     and codtab  = ? "),
+                  {code.trimmed()});
 }
 
 QString BankExistsText(const QString& code) {
@@ -81,7 +95,8 @@ QString CheckBranchFields(BranchFields& b) {
     b.ncc = b.ncc.toUpper();
     if (iban.size() != 4) msg = LengthText(QStringLiteral("IBAN"), 4);
     if (cin.size() != 1) msg = LengthText(QStringLiteral("CIN"), 1);
-    if (!ncc.isEmpty() && !IsDigitsOnly(ncc)) msg = QStringLiteral("C/C errato: ammessi solo valori numerici!");
+    if (!ncc.isEmpty() && !IsDigitsOnly(ncc))
+        msg = QStringLiteral("C/C errato: ammessi solo valori numerici!");
     if (ncc.size() != 12) msg = LengthText(QStringLiteral("C/C"), 12);
     if (iban.isEmpty() || cin.isEmpty() || ncc.isEmpty())
         msg = QStringLiteral("I riferimenti nostra banca errati: Ns.IBAN, Ns.CIN e Ns.C/C tutti richiesti !");
@@ -95,7 +110,8 @@ QString CheckBranchListFields(const BranchFields& b) {
     if (b.banca.trimmed().isEmpty()) msg = QStringLiteral("Banca richiesta!");
     if (abicab.isEmpty()) msg = QStringLiteral("AbiCab richiesto!");
     if (b.descri.trimmed().isEmpty()) msg = QStringLiteral("Descrizione richiesta!");
-    if (!abicab.isEmpty() && !IsDigitsOnly(abicab)) msg = QStringLiteral("AbiCab errato: ammessi solo valori numerici!");
+    if (!abicab.isEmpty() && !IsDigitsOnly(abicab))
+        msg = QStringLiteral("AbiCab errato: ammessi solo valori numerici!");
     if (!abicab.isEmpty() && abicab.size() != 10) msg = LengthText(QStringLiteral("AbiCab"), 10);
     return msg;
 }
@@ -114,7 +130,8 @@ bool GetAgenzia(const QString& bank, const QString& branch, QString& descri, QSt
     abicab.clear();
     bic.clear();
     DataSet q;
-    if (!DM1().OpenMQ(q, QStringLiteral(" select * from FBANAGEN where banca= ?    and agenzia = ? "), {bank, branch}))
+    if (!DM1().OpenMQ(q, QStringLiteral(" select * from FBANAGEN where banca= ?    and agenzia = ? "),
+                      {bank, branch}))
         return false;
     const bool found = !IsDataSetEmpty(q);
     if (found) {
@@ -126,12 +143,14 @@ bool GetAgenzia(const QString& bank, const QString& branch, QString& descri, QSt
     return found;
 }
 
-bool GetAgenziaDaAbiCab(const QString& bank, const QString& abicab, QString& descri, QString& branch, QString& bic) {
+bool GetAgenziaDaAbiCab(const QString& bank, const QString& abicab, QString& descri, QString& branch,
+                        QString& bic) {
     descri.clear();
     branch.clear();
     bic.clear();
     DataSet q;
-    if (!DM1().OpenMQ(q, QStringLiteral(" select * from FBANAGEN where banca= ?    and Abicab = ? "), {bank, abicab}))
+    if (!DM1().OpenMQ(q, QStringLiteral(" select * from FBANAGEN where banca= ?    and Abicab = ? "),
+                      {bank, abicab}))
         return false;
     const bool found = !IsDataSetEmpty(q);
     if (found) {

@@ -4,6 +4,8 @@
 // banks-and-branches editor and of the branch list, the existence tests and the branch
 // lookups that cards, documents and schedules call. No widgets here.
 
+#include "app/db/Row.h"
+
 #include <QString>
 
 namespace quarvo {
@@ -28,10 +30,13 @@ struct BranchFields {
     QString abicab;
     QString descri;
     QString swift;
-    QString iban;  // first four characters of the firm's IBAN
+    QString iban; // first four characters of the firm's IBAN
     QString cin;
-    QString ncc;   // the firm's account number
+    QString ncc; // the firm's account number
 };
+
+// The branch columns of a FBANAGEN row.
+BranchFields BranchOf(const db::Row& row);
 
 // The checks of the banks-and-branches editor. Every check runs and the message of the last
 // failing one is answered (empty: fine). DESCRI and AGENZIA, and the account trio when any of
@@ -47,6 +52,7 @@ QString BranchExistsText(const QString& branch);
 
 // Lookups of one branch; the outputs are cleared first; true when found.
 bool GetAgenzia(const QString& bank, const QString& branch, QString& descri, QString& abicab, QString& bic);
-bool GetAgenziaDaAbiCab(const QString& bank, const QString& abicab, QString& descri, QString& branch, QString& bic);
+bool GetAgenziaDaAbiCab(const QString& bank, const QString& abicab, QString& descri, QString& branch,
+                        QString& bic);
 
 } // namespace quarvo

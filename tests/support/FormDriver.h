@@ -2,8 +2,8 @@
 
 // Drives a grid-edit form with the keyboard as an operator does.
 
-#include "app/framework/forms/gridedit/GridEditRow.h"
 #include "app/framework/forms/gridedit/GridEditForm.h"
+#include "app/framework/forms/gridedit/GridEditRow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -46,13 +46,14 @@ inline void typeInto(GridEditRow* row, const QString& column, const QString& tex
 
 // Runs `drive` on the modal form once it is up and active; a form still open afterwards is
 // closed, so that a failing step cannot hang the test.
-template <class Form, class Fn>
-void whenModal(Fn drive) {
+template <class Form, class Fn> void whenModal(Fn drive) {
     QTimer::singleShot(0, [drive] {
         auto* f = qobject_cast<Form*>(QApplication::activeModalWidget());
         if (f) {
-            if (QTest::qWaitForWindowActive(f)) drive(f);
-            else ADD_FAILURE() << "modal form not active";
+            if (QTest::qWaitForWindowActive(f))
+                drive(f);
+            else
+                ADD_FAILURE() << "modal form not active";
             if (f->isVisible()) {
                 ADD_FAILURE() << "modal form left open";
                 f->done(QDialog::Rejected);
@@ -63,6 +64,17 @@ void whenModal(Fn drive) {
     });
 }
 
-inline bool editing(const GridEditForm& f) { return f.PgcEdit->currentWidget() == f.TbsConfirm; }
+// A named part of a form (widget, action), found by its objectName.
+template <class T = QWidget> T* part(const QObject* form, const char* name) {
+    T* p = form->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(p, nullptr) << "no " << name << " in " << form->objectName().toStdString();
+    return p;
+}
+
+// Whether a grid-edit form shows its confirm page, as it does while a row is open.
+inline bool editing(const GridEditForm& f) {
+    return part<QStackedWidget>(&f, "editPages")->currentWidget()->objectName() ==
+           QLatin1String("confirmPage");
+}
 
 } // namespace quarvo::test

@@ -1,8 +1,8 @@
 #include "support/TestDatabase.h"
 
+#include "app/db/SchemaRunner.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
-#include "app/db/SchemaRunner.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,7 +12,9 @@
 
 namespace quarvo::test {
 
-QString sourceSchemaDir() { return QStringLiteral(QUARVO_SOURCE_DIR "/schema"); }
+QString sourceSchemaDir() {
+    return QStringLiteral(QUARVO_SOURCE_DIR "/schema");
+}
 
 namespace {
 
@@ -21,7 +23,7 @@ QString templateDatabase() {
     // Tests seed the rows they need: no first-start rows.
     db::SchemaRunner runner(sourceSchemaDir(), false);
     QCryptographicHash h(QCryptographicHash::Sha1);
-    for (const QString& f : runner.scriptFiles()) {
+    for (const QString& f : runner.scriptFiles() + runner.migrationFiles()) {
         QFile file(f);
         if (file.open(QIODevice::ReadOnly)) {
             h.addData(f.toUtf8());
@@ -56,7 +58,8 @@ QString templateDatabase() {
 TestDatabase::TestDatabase() {
     if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
     QDir d(dir_.path());
-    for (const char* sub : {"IBDB", "PDFDocs", "Allegati", "Emails"}) d.mkpath(QString::fromLatin1(sub));
+    for (const char* sub : {"IBDB", "PDFDocs", "Allegati", "Emails"})
+        d.mkpath(QString::fromLatin1(sub));
     const QString tpl = templateDatabase();
     if (!QFile::copy(tpl, path())) throw std::runtime_error("cannot copy the template database");
     QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -64,9 +67,15 @@ TestDatabase::TestDatabase() {
 
 TestDatabase::~TestDatabase() = default;
 
-QString TestDatabase::programFolder() const { return dir_.path() + QStringLiteral("/"); }
-QString TestDatabase::programFile() const { return programFolder() + QStringLiteral("quarvo"); }
-QString TestDatabase::path() const { return programFolder() + QStringLiteral("IBDB/ODRESTA.GDB"); }
+QString TestDatabase::programFolder() const {
+    return dir_.path() + QStringLiteral("/");
+}
+QString TestDatabase::programFile() const {
+    return programFolder() + QStringLiteral("quarvo");
+}
+QString TestDatabase::path() const {
+    return programFolder() + QStringLiteral("IBDB/ODRESTA.GDB");
+}
 
 db::ConnectionParams TestDatabase::params() const {
     db::ConnectionParams p;

@@ -20,9 +20,9 @@ public:
     TestDatabase();
     ~TestDatabase();
 
-    QString programFolder() const;     // ends with "/"
-    QString programFile() const;       // programFolder() + "quarvo"
-    QString path() const;              // the database file
+    QString programFolder() const; // ends with "/"
+    QString programFile() const;   // programFolder() + "quarvo"
+    QString path() const;          // the database file
     db::ConnectionParams params() const;
 
     // A new attachment of its own.

@@ -1,37 +1,38 @@
 #include "accounting/forms/AccountingCategoryLookup.h"
 
-#include "app/framework/LookupSql.h"
-#include "app/framework/forms/grid/DataGrid.h"
-
 namespace quarvo {
 
-AccountingCategoryLookup::AccountingCategoryLookup(QWidget* parent) : LookupForm(parent) {
-    setObjectName(QStringLiteral("TfrmZoomfctar"));
-    sqlStr = {zoomsql::FctarList(), {}};
-    SqlRead = {zoomsql::FctarRead(), {}};
-    sOrder = QStringLiteral(" ctar_codi ");
-    TabKeys = QStringLiteral("ctar_codi;");
-    cxGrid1->setColumns({{QStringLiteral("CTAR_CODI"), QStringLiteral("Codice"), 90},
-                         {QStringLiteral("CTAR_DESC"), QStringLiteral("Descrizione"), 300},
-                         {QStringLiteral("CTAR_CTR_IACQ"), QStringLiteral("Categ. Acq.Ita"), 100},
-                         {QStringLiteral("CTAR_CTR_IVEN"), QStringLiteral("Categ.Ven.Ita"), 100}});
+namespace {
+
+QString categoryTitle(const QString& kind) {
+    const QString k = kind.trimmed().toUpper();
+    if (k == QLatin1String("CV")) return QStringLiteral("CATEGORIE CONTABILI VENDITA ");
+    if (k == QLatin1String("CA")) return QStringLiteral("CATEGORIE CONTABILI ACQUISTO ");
+    return {};
 }
 
-void AccountingCategoryLookup::Init(const QString& kind) { kind_ = kind; }
+} // namespace
 
-void AccountingCategoryLookup::BuildSqlExec() {
-    LookupForm::BuildSqlExec();
-    setWindowTitle(zoomsql::FctarCaption(kind_));
-    replaceInExec(QStringLiteral("$FILTRO"), zoomsql::FctarFilter(kind_));
+LookupSpec accountingCategoryLookup(const QString& kind) {
+    return {.objectName = QStringLiteral("TfrmZoomfctar"),
+            .title = categoryTitle(kind),
+            .columns = {{QStringLiteral("CTAR_CODI"), QStringLiteral("Codice"), 90},
+                        {QStringLiteral("CTAR_DESC"), QStringLiteral("Descrizione"), 300},
+                        {QStringLiteral("CTAR_CTR_IACQ"), QStringLiteral("Categ. Acq.Ita"), 100},
+                        {QStringLiteral("CTAR_CTR_IVEN"), QStringLiteral("Categ.Ven.Ita"), 100}},
+            .list = {QStringLiteral(
+                         " select FCTAR.ctar_codi,FCTAR.ctar_desc,CTAR_CTR_IACQ,CTAR_CTR_IVEN  from FCTAR "
+                         " where 1=1  $FILTRO "),
+                     {}},
+            .filter = EqualsUnlessBlank(QStringLiteral("ctar_tipoleg"), kind),
+            .read = {QStringLiteral("  select *      from FCTAR    where 1=1 $KEYS "), {}},
+            .keys = QStringLiteral("ctar_codi;"),
+            .order = QStringLiteral(" ctar_codi ")};
 }
 
-bool ZoomFctarCategory(const QString& kind, QString& code, QString& description, QWidget* parent) {
-    AccountingCategoryLookup f(parent);
-    f.Init(kind);
-    if (!f.ShowZoom()) return false;
-    code = f.ZResult().text(QStringLiteral("ctar_codi"));
-    description = f.ZResult().text(QStringLiteral("ctar_desc"));
-    return true;
+std::optional<LookupChoice> ZoomFctarCategory(const QString& kind, QWidget* parent) {
+    return LookupForm::pickChoice(accountingCategoryLookup(kind), QStringLiteral("ctar_codi"),
+                                  QStringLiteral("ctar_desc"), parent);
 }
 
 } // namespace quarvo

@@ -6,18 +6,10 @@
 
 namespace quarvo {
 
-// Lookup of the accounting categories (TfrmZoomfctar).
-class AccountingCategoryLookup : public LookupForm {
-    Q_OBJECT
-public:
-    explicit AccountingCategoryLookup(QWidget* parent = nullptr);
-    void Init(const QString& kind);
-    void BuildSqlExec() override;
+// Lookup of the accounting categories (TfrmZoomfctar); a blank kind lists every category.
+LookupSpec accountingCategoryLookup(const QString& kind);
 
-private:
-    QString kind_;
-};
-
-bool ZoomFctarCategory(const QString& kind, QString& code, QString& description, QWidget* parent = nullptr);
+// The chosen CTAR_CODI and CTAR_DESC.
+std::optional<LookupChoice> ZoomFctarCategory(const QString& kind, QWidget* parent = nullptr);
 
 } // namespace quarvo

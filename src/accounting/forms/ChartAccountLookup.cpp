@@ -1,45 +1,36 @@
 #include "accounting/forms/ChartAccountLookup.h"
 
-#include "app/framework/LookupSql.h"
-#include "app/framework/forms/grid/DataGrid.h"
-
 namespace quarvo {
 
-ChartAccountLookup::ChartAccountLookup(QWidget* parent) : LookupForm(parent) {
-    setObjectName(QStringLiteral("TFrmZoomCGcgdm"));
-    sqlStr = {zoomsql::FcdgmList(), {}};
-    SqlRead = {zoomsql::FcdgmRead(), {}};
-    sOrder = QStringLiteral(" cdgm_conc ");
-    TabKeys = QStringLiteral("cdgm_conc;cdgm_desc");
-    cxGrid1->setColumns({{QStringLiteral("CDGM_CONC"), QStringLiteral("Codice"), 100},
-                         {QStringLiteral("CDGM_DESC"), QStringLiteral("Descrizione"), 360}});
+LookupSpec chartAccountLookup(const QString& cod1, const QString& clal01, const QString& clal10,
+                              const QString& clal03, const QString& title) {
+    db::SqlFragment filter;
+    const std::pair<const char*, const QString*> conditions[] = {
+        {"cdgm_cod1", &cod1}, {"cdgm_clal01", &clal01}, {"cdgm_clal10", &clal10}, {"cdgm_clal03", &clal03}};
+    for (const auto& [column, value] : conditions)
+        filter.add(EqualsUnlessBlank(QLatin1String(column), *value));
+    return {.objectName = QStringLiteral("TFrmZoomCGcgdm"),
+            .title = title.trimmed(),
+            .columns = {{QStringLiteral("CDGM_CONC"), QStringLiteral("Codice"), 100},
+                        {QStringLiteral("CDGM_DESC"), QStringLiteral("Descrizione"), 360}},
+            // Only the accounts listed in generic table 13.
+            .list = {QStringLiteral(" select FCDGM.cdgm_conc,FCDGM.cdgm_desc  from FCDGM,FDTBKI  where 1=1 "
+                                    "    and (dk_codtab = 13   and  dk_codnum = cdgm_conc)    $FILTRO  "),
+                     {}},
+            .filter = filter,
+            .read = {QStringLiteral(
+                         "  select * from FCDGM,FDTBKI    where 1=1 "
+                         "                   and (dk_codtab = 13   and  dk_codnum = cdgm_conc) $KEYS "),
+                     {}},
+            .keys = QStringLiteral("cdgm_conc;cdgm_desc"),
+            .order = QStringLiteral(" cdgm_conc ")};
 }
 
-void ChartAccountLookup::Init(const QString& systemCode, const QString& cod1, const QString& clal01,
-                          const QString& clal10, const QString& clal03, const QString& title) {
-    system_ = systemCode;
-    cod1_ = cod1;
-    clal01_ = clal01;
-    clal10_ = clal10;
-    clal03_ = clal03;
-    title_ = title;
-}
-
-void ChartAccountLookup::BuildSqlExec() {
-    LookupForm::BuildSqlExec();
-    setWindowTitle(title_.trimmed());
-    replaceInExec(QStringLiteral("$FILTRO"), zoomsql::FcdgmFilter(cod1_, clal01_, clal10_, clal03_));
-}
-
-bool ZoomFcdgmAccount(const QString& systemCode, const QString& cod1, const QString& clal01, const QString& clal10,
-                      const QString& clal03, const QString& title, qint64& account, QString& description,
-                      QWidget* parent) {
-    ChartAccountLookup f(parent);
-    f.Init(systemCode, cod1, clal01, clal10, clal03, title);
-    if (!f.ShowZoom()) return false;
-    account = f.ZResult().integer(QStringLiteral("cdgm_conc"));
-    description = f.ZResult().text(QStringLiteral("cdgm_desc"));
-    return true;
+std::optional<NumberedChoice> ZoomFcdgmAccount(const QString& /*systemCode*/, const QString& cod1,
+                                               const QString& clal01, const QString& clal10,
+                                               const QString& clal03, const QString& title, QWidget* parent) {
+    return LookupForm::pickNumbered(chartAccountLookup(cod1, clal01, clal10, clal03, title),
+                                    QStringLiteral("cdgm_conc"), QStringLiteral("cdgm_desc"), parent);
 }
 
 } // namespace quarvo

@@ -6,13 +6,10 @@
 
 namespace quarvo {
 
-// Lookup of the VAT document types (TFrmZoomFCTDI).
-class VatDocTypeLookup : public LookupForm {
-    Q_OBJECT
-public:
-    explicit VatDocTypeLookup(QWidget* parent = nullptr);
-};
+// Lookup of the VAT document types (TFrmZoomFCTDI): every type, no title.
+LookupSpec vatDocTypeLookup();
 
-bool ZoomFctdiVatDocType(int& number, QString& description, QWidget* parent = nullptr);
+// The chosen CTDI_TDI1 as number and CTDI_DESC.
+std::optional<NumberedChoice> ZoomFctdiVatDocType(QWidget* parent = nullptr);
 
 } // namespace quarvo

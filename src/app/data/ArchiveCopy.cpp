@@ -1,8 +1,9 @@
 #include "app/data/ArchiveCopy.h"
 
-#include "app/util/Messages.h"
 #include "app/data/DataModule.h"
+#include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
+#include "app/util/Messages.h"
 
 #include <QHash>
 
@@ -172,28 +173,27 @@ QString buildCopy(db::Database& db, db::Transaction& tx, const QString& from, co
 
 } // namespace
 
-std::optional<ArchiveTables> SetArchiveTables(int kind) {
+std::optional<ArchiveTables> SetArchiveTables(ArchiveKind kind) {
     switch (kind) {
-    case ArchiveQuotes:
+    case ArchiveKind::Quotes:
         return ArchiveTables{QStringLiteral("FTPREVC"), QStringLiteral("FDPREVC"), QStringLiteral("ATPREVC"),
                              QStringLiteral("ADPREVC")};
-    case ArchiveOrders:
+    case ArchiveKind::Orders:
         return ArchiveTables{QStringLiteral("FTORD"), QStringLiteral("FDORD"), QStringLiteral("ATORD"),
                              QStringLiteral("ADORD")};
-    case ArchivePurchaseProposals:
+    case ArchiveKind::PurchaseProposals:
         return ArchiveTables{QStringLiteral("FTPROPA"), QStringLiteral("FDPROPA"), QStringLiteral("ATPROPA"),
                              QStringLiteral("ADPROPA")};
-    default:
-        return std::nullopt;
     }
+    return std::nullopt;
 }
 
-bool ArchiveDocument(DataModule& dm, int kind, const QString& nDocumento, const QString& documentata,
+bool ArchiveDocument(DataModule& dm, ArchiveKind kind, const QString& nDocumento, const QString& documentata,
                      const QString& cCliFor, const QString& tipo, const QDate& dDocumento) {
     const std::optional<ArchiveTables> t = SetArchiveTables(kind);
     if (!t) {
         Messages::internalError(QStringLiteral("ERRORE INTERNO:tipo documento da archiviare non previsto:") +
-                                QString::number(kind));
+                                QString::number(static_cast<int>(kind)));
         return false;
     }
     // An owned transaction is rolled back by the scope on every failure; a joined one is left
@@ -258,11 +258,6 @@ bool ArchiveDocument(DataModule& dm, int kind, const QString& nDocumento, const 
         return false;
     }
     return true;
-}
-
-bool ArchiveDocument(int kind, const QString& nDocumento, const QString& documentata, const QString& cCliFor,
-                     const QString& tipo, const QDate& dDocumento) {
-    return ArchiveDocument(DM1(), kind, nDocumento, documentata, cCliFor, tipo, dDocumento);
 }
 
 const QStringList& PrintTableBaseNames() {
@@ -362,12 +357,8 @@ QString CopyQueryToPrintTable(DataModule& dm, const QString& baseTable, db::Curs
     });
 }
 
-QString CopyQueryToPrintTable(const QString& baseTable, db::Cursor& query) {
-    return CopyQueryToPrintTable(DM1(), baseTable, query);
-}
-
-QString CopyQueryToPrintTable(DataModule& dm, const QString& baseTable, const std::vector<db::ColumnInfo>& columns,
-                              const std::vector<db::Row>& rows) {
+QString CopyRowsToPrintTable(DataModule& dm, const QString& baseTable,
+                             const std::vector<db::ColumnInfo>& columns, const std::vector<db::Row>& rows) {
     size_t i = 0;
     return copyRows(dm, baseTable, columns,
                     [&]() -> const db::Row* { return i < rows.size() ? &rows[i++] : nullptr; });

@@ -21,22 +21,21 @@ struct ArchiveTables {
     QString fromHead, fromLines, toHead, toLines;
 };
 
-// Document kinds that can be archived.
-enum ArchiveKind { ArchiveQuotes = 14, ArchiveOrders = 15, ArchivePurchaseProposals = 16 };
+// Document kinds that can be archived, by the numbers the program gives them.
+enum class ArchiveKind { Quotes = 14, Orders = 15, PurchaseProposals = 16 };
 
-// 14 quotes FTPREVC/FDPREVC -> ATPREVC/ADPREVC, 15 orders FTORD/FDORD -> ATORD/ADORD,
-// 16 purchase proposals FTPROPA/FDPROPA -> ATPROPA/ADPROPA; nothing for any other kind.
-std::optional<ArchiveTables> SetArchiveTables(int kind);
+// Quotes FTPREVC/FDPREVC -> ATPREVC/ADPREVC, orders FTORD/FDORD -> ATORD/ADORD, purchase
+// proposals FTPROPA/FDPROPA -> ATPROPA/ADPROPA; nothing for any other value.
+std::optional<ArchiveTables> SetArchiveTables(ArchiveKind kind);
 
 // Moves one document (head and lines, selected by type, party, number, date and DOCUMENTATA)
 // into the archive tables of its kind and deletes it from the live ones. Shows each failure
 // and returns false. Runs in the open transaction of DB1 when there is one (left open, holding
 // what was done, for the caller to roll back on failure); else in a transaction of its own,
 // committed on success and rolled back on failure. Other kinds are refused.
-bool ArchiveDocument(int kind, const QString& nDocumento, const QString& documentata, const QString& cCliFor,
-                     const QString& tipo, const QDate& dDocumento);
-bool ArchiveDocument(DataModule& dm, int kind, const QString& nDocumento, const QString& documentata,
-                     const QString& cCliFor, const QString& tipo, const QDate& dDocumento);
+[[nodiscard]] bool ArchiveDocument(DataModule& dm, ArchiveKind kind, const QString& nDocumento,
+                                   const QString& documentata, const QString& cCliFor, const QString& tipo,
+                                   const QDate& dDocumento);
 
 // Base tables whose rows are copied for the output program; the copies go to <name>_PRT.
 const QStringList& PrintTableBaseNames();
@@ -48,10 +47,10 @@ const QStringList& PrintTableBaseNames();
 // rows from there to the end are copied. Returns an error text, empty on success; on failure
 // nothing is committed. The second connection is disconnected afterwards when this call
 // connected it.
-QString CopyQueryToPrintTable(const QString& baseTable, db::Cursor& query);
-QString CopyQueryToPrintTable(DataModule& dm, const QString& baseTable, db::Cursor& query);
-// The same for rows already read, described by `columns` (for the text rule).
-QString CopyQueryToPrintTable(DataModule& dm, const QString& baseTable, const std::vector<db::ColumnInfo>& columns,
-                              const std::vector<db::Row>& rows);
+[[nodiscard]] QString CopyQueryToPrintTable(DataModule& dm, const QString& baseTable, db::Cursor& query);
+// The same for rows already read (a data set's), described by `columns` (for the text rule).
+[[nodiscard]] QString CopyRowsToPrintTable(DataModule& dm, const QString& baseTable,
+                                           const std::vector<db::ColumnInfo>& columns,
+                                           const std::vector<db::Row>& rows);
 
 } // namespace quarvo

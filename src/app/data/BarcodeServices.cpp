@@ -6,7 +6,6 @@
 
 namespace quarvo {
 
-using lookup::firstRow;
 using lookup::showUnexpected;
 
 namespace {
@@ -20,7 +19,8 @@ enum class Hit { None, Barcode, Code };
 // DESCART, PZ_LISTINO, PZ_IMPONIBILE and COD_IVA. Throws db::DbError.
 Hit findArticleRow(DataModule& dm, const QString& rawCode, db::Row& found) {
     const QString code = rawCode.toUpper();
-    static const QString cols = QStringLiteral("a.codart, a.descart, a.pz_listino, a.pz_imponibile, a.cod_iva");
+    static const QString cols =
+        QStringLiteral("a.codart, a.descart, a.pz_listino, a.pz_imponibile, a.cod_iva");
     const QString searches[] = {
         QStringLiteral("select ") + cols +
             QStringLiteral(" from fbarcofor b join fart2 a on a.codart = b.bf_codart where b.bf_barco = ?"),
@@ -29,7 +29,7 @@ Hit findArticleRow(DataModule& dm, const QString& rawCode, db::Row& found) {
         QStringLiteral("select ") + cols + QStringLiteral(" from fart2 a where a.codart = ?"),
     };
     for (int i = 0; i < 3; ++i) {
-        if (auto row = firstRow(dm, searches[i], {code})) {
+        if (auto row = dm.ReadOne(searches[i], {code})) {
             found = *row;
             return i < 2 ? Hit::Barcode : Hit::Code;
         }
@@ -42,7 +42,8 @@ Hit findArticleRow(DataModule& dm, const QString& rawCode, db::Row& found) {
 bool FindArticleBySupplierBarcode(DataModule& dm, const QString& barcode, QString& article) {
     article.clear();
     try {
-        auto row = firstRow(dm, QStringLiteral("select bf_codart from fbarcofor where bf_barco = ?"), {barcode.trimmed()});
+        auto row = dm.ReadOne(QStringLiteral("select bf_codart from fbarcofor where bf_barco = ?"),
+                              {barcode.trimmed()});
         if (!row) return false;
         article = row->text(QStringLiteral("bf_codart")).trimmed();
         return true;
@@ -55,7 +56,8 @@ bool FindArticleBySupplierBarcode(DataModule& dm, const QString& barcode, QStrin
 bool GetInternalBarcode(DataModule& dm, const QString& article, QString& barcode) {
     barcode.clear();
     try {
-        auto row = firstRow(dm, QStringLiteral("select bc_interno from fbarcodes where bc_codart = ?"), {article.trimmed()});
+        auto row = dm.ReadOne(QStringLiteral("select bc_interno from fbarcodes where bc_codart = ?"),
+                              {article.trimmed()});
         if (!row) return false;
         barcode = row->text(QStringLiteral("bc_interno")).trimmed();
         return true;
@@ -67,7 +69,8 @@ bool GetInternalBarcode(DataModule& dm, const QString& article, QString& barcode
 
 bool FindInternalBarcode(DataModule& dm, const QString& article, QString& barcode) {
     try {
-        auto row = firstRow(dm, QStringLiteral("select bc_interno from fbarcodes where bc_codart = ?"), {article});
+        auto row =
+            dm.ReadOne(QStringLiteral("select bc_interno from fbarcodes where bc_codart = ?"), {article});
         if (!row || row->isNull(QStringLiteral("bc_interno"))) return false;
         barcode = row->text(QStringLiteral("bc_interno"));
         return true;
@@ -120,8 +123,10 @@ bool FindArticleByBarcodeNetPrice(DataModule& dm, const QString& code, QString& 
 
 bool IsBomComponent(DataModule& dm, const QString& article) {
     try {
-        return firstRow(dm, QStringLiteral("select first 1 db_codice_figlio from disbase where db_codice_figlio = ?"),
-                        {article})
+        return dm
+            .ReadOne(
+                QStringLiteral("select first 1 db_codice_figlio from disbase where db_codice_figlio = ?"),
+                {article})
             .has_value();
     } catch (const std::exception& e) {
         showUnexpected(e);
@@ -131,8 +136,9 @@ bool IsBomComponent(DataModule& dm, const QString& article) {
 
 bool GetOwnProductionArticleDescription(DataModule& dm, const QString& article, QString& description) {
     try {
-        auto row = firstRow(dm, QStringLiteral("select descart from fart2 where codart = ? and produz_propria = 'I'"),
-                            {article.trimmed()});
+        auto row =
+            dm.ReadOne(QStringLiteral("select descart from fart2 where codart = ? and produz_propria = 'I'"),
+                       {article.trimmed()});
         if (row) {
             description = row->text(QStringLiteral("descart"));
             return true;
@@ -149,8 +155,8 @@ QString GetMAxBarcodeInt(DataModule& dm) {
     try {
         // Only six-digit numbers take part: another text in the column (an article code used as
         // its own barcode) must neither stop the numbering nor jump it forward.
-        row = firstRow(dm, QStringLiteral("select max(trim(bc_interno)) as top from fbarcodes"
-                                          " where trim(bc_interno) similar to '[0-9]{6}'"));
+        row = dm.ReadOne(QStringLiteral("select max(trim(bc_interno)) as top from fbarcodes"
+                                        " where trim(bc_interno) similar to '[0-9]{6}'"));
     } catch (const std::exception& e) {
         showUnexpected(e);
         return result;
@@ -167,10 +173,9 @@ QString GetMAxBarcodeInt(DataModule& dm) {
 
 bool CheckSupplierBarcodeFree(DataModule& dm, const QString& article, const QString& barcode) {
     try {
-        auto row = firstRow(dm,
-                            QStringLiteral("select first 1 bf_codart from fbarcofor"
-                                           " where bf_barco = ? and trim(bf_codart) <> ?"),
-                            {barcode, article.trimmed()});
+        auto row = dm.ReadOne(QStringLiteral("select first 1 bf_codart from fbarcofor"
+                                             " where bf_barco = ? and trim(bf_codart) <> ?"),
+                              {barcode, article.trimmed()});
         if (!row) return true;
         Messages::warning(QStringLiteral("barcode:") + barcode + QStringLiteral(" gia' assegnato a:") +
                           row->text(QStringLiteral("bf_codart")).trimmed());
@@ -181,7 +186,8 @@ bool CheckSupplierBarcodeFree(DataModule& dm, const QString& article, const QStr
     }
 }
 
-bool InsertSupplierBarcode(DataModule& dm, const QString& article, const QString& supplier, const QString& barcode) {
+bool InsertSupplierBarcode(DataModule& dm, const QString& article, const QString& supplier,
+                           const QString& barcode) {
     if (!CheckSupplierBarcodeFree(dm, article, barcode)) return false;
     const QDateTime unset(QDate(1900, 1, 1), QTime(0, 0));
     const QString error = dm.ExecSql(

@@ -41,6 +41,7 @@ QString GetMAxBarcodeInt(DataModule& dm);
 // "barcode:<barcode> gia' assegnato a:<other article>" and answers false.
 bool CheckSupplierBarcodeFree(DataModule& dm, const QString& article, const QString& barcode);
 // Links a supplier barcode to an article when the barcode is free for it.
-bool InsertSupplierBarcode(DataModule& dm, const QString& article, const QString& supplier, const QString& barcode);
+bool InsertSupplierBarcode(DataModule& dm, const QString& article, const QString& supplier,
+                           const QString& barcode);
 
 } // namespace quarvo

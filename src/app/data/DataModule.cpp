@@ -1,10 +1,9 @@
 #include "app/data/DataModule.h"
 
+#include "app/db/SchemaRunner.h"
 #include "app/util/IniFile.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
-#include "app/db/SchemaRunner.h"
-#include "app/framework/QueryTableModel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +14,9 @@ namespace {
 DataModule* g_instance = nullptr;
 }
 
-QString DefaultDbPassword() { return QStringLiteral("quillbark"); }
+QString DefaultDbPassword() {
+    return QStringLiteral("quillbark");
+}
 
 DataModule::DataModule(QObject* parent) : QObject(parent) {
     if (!g_instance) g_instance = this;
@@ -26,7 +27,9 @@ DataModule::~DataModule() {
     if (g_instance == this) g_instance = nullptr;
 }
 
-DataModule* DataModule::instance() { return g_instance; }
+DataModule* DataModule::instance() {
+    return g_instance;
+}
 
 DataModule& DM1() {
     if (!g_instance) throw db::DbError(QStringLiteral("ERRORE INTERNO: modulo dati non creato"));
@@ -62,7 +65,10 @@ bool DataModule::DataModuleCreate(const QString& programFile, const QStringList&
     s.IniFound = QFileInfo::exists(ini);
     InitGlobalSettings(s);
     LastOpenError.clear();
-    if (db1_) db1_->detach();
+    if (isDB1Connected()) {
+        emit aboutToDisconnect();
+        db1_->detach();
+    }
 
     if (s.IniFound)
         ReadIniFile(ini);
@@ -98,9 +104,7 @@ QString DataModule::schemaDir() const {
 }
 
 void DataModule::DataModuleDestroy() {
-    // Lists still reading in chunks hold transactions of their own: end them first, or the
-    // connections cannot be closed.
-    QueryTableModel::CloseAllCursors();
+    emit aboutToDisconnect();
     if (tx_ && tx_->isActive()) {
         try {
             tx_->rollback();
@@ -130,7 +134,8 @@ void DataModule::connect(db::Database& db, const char* which) {
         try {
             db::SchemaRunner(schemaDir()).createDatabase(db, p);
         } catch (const db::DbError& e) {
-            throw db::DbError(QStringLiteral("Creazione del database non riuscita: ") + e.message(), e.codes());
+            throw db::DbError(QStringLiteral("Creazione del database non riuscita: ") + e.message(),
+                              e.codes());
         }
         return;
     }
@@ -145,7 +150,17 @@ void DataModule::connect(db::Database& db, const char* which) {
 
 db::Database& DataModule::DB1() {
     if (!db1_) db1_ = std::make_unique<db::Database>();
-    if (!db1_->isAttached()) connect(*db1_, "DB1");
+    if (!db1_->isAttached()) {
+        connect(*db1_, "DB1");
+        try {
+            // Brought up to this build's schema before anything reads it or a second
+            // connection holds its tables.
+            db::SchemaRunner(schemaDir()).migrate(*db1_);
+        } catch (...) {
+            db1_->detach(); // left attached, the next DB1() would skip the upgrade
+            throw;
+        }
+    }
     return *db1_;
 }
 
@@ -208,36 +223,6 @@ QString DataModule::RollbackDbTransaction() {
 void DataModule::PostTransactionState() {
     if (!MainWindowRegistered) return;
     emit transactionStateChanged(InTransaction());
-}
-
-TransactionScope::TransactionScope() : TransactionScope(DM1()) {}
-
-TransactionScope::TransactionScope(DataModule& dm) : dm_(dm) {
-    if (dm_.InTransaction()) return;
-    error_ = dm_.BeginDbTransaction();
-    owns_ = error_.isEmpty();
-}
-
-TransactionScope::~TransactionScope() {
-    if (owns_ && !done_) rollback();
-}
-
-db::Transaction& TransactionScope::tx() const {
-    db::Transaction* t = dm_.transaction();
-    if (!t) throw db::DbError(error_.isEmpty() ? QStringLiteral("Nessuna transazione aperta") : error_);
-    return *t;
-}
-
-QString TransactionScope::commit() {
-    if (!owns_ || done_) return QString();
-    done_ = true;
-    return dm_.CommitDbTransaction();
-}
-
-void TransactionScope::rollback() {
-    if (!owns_ || done_) return;
-    done_ = true;
-    dm_.RollbackDbTransaction();
 }
 
 } // namespace quarvo

@@ -53,8 +53,9 @@ public:
     // ---- transactions on the main connection ----
     // At most one transaction is open on DB1. Begin while one is open, or commit/rollback with
     // none, give an error text (empty on success) instead of failing in the connection layer.
-    QString BeginDbTransaction();
-    QString CommitDbTransaction();
+    [[nodiscard]] QString BeginDbTransaction();
+    [[nodiscard]] QString CommitDbTransaction();
+    // Rolling back is also the way out of a failure; its own error may be left unread.
     QString RollbackDbTransaction();
     bool InTransaction() const { return tx_ && tx_->isActive(); }
     // The open transaction of DB1, or null.
@@ -67,28 +68,29 @@ public:
     // (committed at once; rolled back on failure). Values are bound to the "?" of the text.
     //
     // Executes one statement; on failure context + ":" + the database message.
-    QString ExecSql(const QString& context, const QString& sql, const db::Params& params = {});
+    [[nodiscard]] QString ExecSql(const QString& context, const QString& sql, const db::Params& params = {});
     // ExecSql with the error text handed back; true when it is empty after trimming.
-    bool ExecSqlOk(const QString& context, const QString& sql, QString& errorText, const db::Params& params = {});
+    [[nodiscard]] bool ExecSqlOk(const QString& context, const QString& sql, QString& errorText,
+                                 const db::Params& params = {});
     // Whether the select yields a row. errorText is cleared first; on failure it becomes
     // context + ":" + message and the result is false.
-    bool SqlHasRows(const QString& context, const QString& sql, QString& errorText, const db::Params& params = {});
+    [[nodiscard]] bool SqlHasRows(const QString& context, const QString& sql, QString& errorText,
+                                  const db::Params& params = {});
     // Resets the caller's query (ResetQuery: warns when it was still open), sets the text and
     // opens it. On failure LastOpenError becomes "OPENMQ:Dati non accessibili :" + message +
     // "!" + CR LF + the text, the query is closed and cleared and the result is false.
     // LastOpenError is not cleared on success.
-    bool OpenMQ(DataSet& query, const QString& sql, const db::Params& params = {});
+    [[nodiscard]] bool OpenMQ(DataSet& query, const QString& sql, const db::Params& params = {});
     // One statement on the second connection IBDB1 in a short transaction of its own: committed
     // on success, rolled back on failure (the error text is then the database message alone).
     // IBDB1 is disconnected afterwards when this call connected it.
-    QString ExecIBSql(const QString& sql, const db::Params& params = {});
+    [[nodiscard]] QString ExecIBSql(const QString& sql, const db::Params& params = {});
 
     // ---- reads on the main connection ----
     // Runs `f(tx)` in the transaction open on DB1, or in a short read-only one of its own that
     // ends with it: a single read must not occupy the module's one transaction, nor send
     // transaction notices to the main window. Throws db::DbError.
-    template <class F>
-    auto InReadTransaction(F&& f) -> decltype(f(std::declval<db::Transaction&>()));
+    template <class F> auto InReadTransaction(F&& f) -> decltype(f(std::declval<db::Transaction&>()));
     // First row of a select (nullopt when none), and all rows, read as above.
     std::optional<db::Row> ReadOne(const QString& sql, const db::Params& params = {});
     std::vector<db::Row> ReadRows(const QString& sql, const db::Params& params = {});
@@ -101,8 +103,12 @@ public:
     static DataModule* instance();
 
 signals:
-    // True: a transaction is open on DB1. Connect queued to have the "posted" behaviour.
+    // True: a transaction is open on DB1. Connect it queued: the notice then arrives from the
+    // event loop, after the work that changed the state.
     void transactionStateChanged(bool open);
+    // The connections are about to close: whoever reads through them (lists reading in
+    // chunks hold transactions of their own) lets go now, or they cannot be closed.
+    void aboutToDisconnect();
 
 private:
     void connect(db::Database& db, const char* which);
@@ -127,35 +133,6 @@ auto DataModule::InReadTransaction(F&& f) -> decltype(f(std::declval<db::Transac
         return result;
     }
 }
-
-// Joins the transaction open on DB1, or starts one and owns it: only an owned transaction is
-// committed by commit() and rolled back by the destructor when not committed. This is the
-// program's rule "start a transaction only when none is open, end only the one you started".
-class TransactionScope {
-public:
-    explicit TransactionScope(DataModule& dm);
-    TransactionScope();
-    ~TransactionScope();
-    TransactionScope(const TransactionScope&) = delete;
-    TransactionScope& operator=(const TransactionScope&) = delete;
-
-    // Empty when the transaction is usable; else the error of starting it.
-    const QString& error() const { return error_; }
-    bool ok() const { return error_.isEmpty(); }
-    bool owns() const { return owns_; }
-    db::Transaction& tx() const;
-    db::Database& db() const { return dm_.DB1(); }
-    // Commits an owned transaction (a joined one is left to its owner). Error text or empty.
-    QString commit();
-    // Rolls back an owned transaction now.
-    void rollback();
-
-private:
-    DataModule& dm_;
-    bool owns_ = false;
-    bool done_ = false;
-    QString error_;
-};
 
 // The program's data module.
 DataModule& DM1();

@@ -29,8 +29,7 @@ QString storedName(const QString& written) {
 
 // Runs `work(db, tx)` in the data module's open transaction, or in a short one of its own that
 // is committed on success and rolled back (by the transaction's destructor) on failure.
-template <typename F>
-auto runInTransaction(DataModule& dm, bool readOnly, F&& work) {
+template <typename F> auto runInTransaction(DataModule& dm, bool readOnly, F&& work) {
     db::Database& db = dm.DB1();
     if (db::Transaction* open = dm.transaction()) return work(db, *open);
     auto tx = db.begin(readOnly);
@@ -72,9 +71,13 @@ DataSet::DataSet(DataModule* dm) : dm_(dm) {}
 
 DataSet::~DataSet() = default;
 
-DataModule& DataSet::dm() const { return dm_ ? *dm_ : DM1(); }
+DataModule& DataSet::dm() const {
+    return dm_ ? *dm_ : DM1();
+}
 
-QString DataSet::sqlText() const { return sql_.join(QLatin1Char('\n')); }
+QString DataSet::sqlText() const {
+    return sql_.join(QLatin1Char('\n'));
+}
 
 void DataSet::setSql(const QString& text, const db::Params& params) {
     sql_ = QStringList{text};
@@ -98,7 +101,8 @@ void DataSet::open() {
     runInTransaction(dm(), true, [&](db::Database& db, db::Transaction& tx) {
         auto c = db.open(tx, text, params_);
         std::vector<db::Row> rows;
-        while (c->next()) rows.push_back(c->row());
+        while (c->next())
+            rows.push_back(c->row());
         info_ = c->columnInfo();
         cols_ = c->columns();
         rows_ = std::move(rows);
@@ -138,13 +142,15 @@ bool DataSet::locate(const QStringList& names, const db::Params& values) {
         idx.push_back(i);
     }
     auto normal = [](const QVariant& v) {
-        if (v.metaType().id() == QMetaType::QString) return QVariant(v.toString().remove(QRegularExpression(QStringLiteral(" +$"))));
+        if (v.metaType().id() == QMetaType::QString)
+            return QVariant(v.toString().remove(QRegularExpression(QStringLiteral(" +$"))));
         return v;
     };
     for (int r = 0; r < recordCount(); ++r) {
         const db::Row& row = rows_[static_cast<size_t>(r)];
         bool all = true;
-        for (size_t k = 0; k < idx.size() && all; ++k) all = sameValue(normal(row.value(idx[k])), normal(values[k]));
+        for (size_t k = 0; k < idx.size() && all; ++k)
+            all = sameValue(normal(row.value(idx[k])), normal(values[k]));
         if (all) {
             setPosition(r);
             return true;
@@ -198,9 +204,13 @@ void DataSet::moveTo(int index) {
     setPosition(index);
 }
 
-QStringList DataSet::fieldNames() const { return cols_ ? cols_->names() : QStringList(); }
+QStringList DataSet::fieldNames() const {
+    return cols_ ? cols_->names() : QStringList();
+}
 
-bool DataSet::hasField(const QString& name) const { return cols_ && cols_->indexOf(name) >= 0; }
+bool DataSet::hasField(const QString& name) const {
+    return cols_ && cols_->indexOf(name) >= 0;
+}
 
 const db::Row& DataSet::row() const {
     if (state_ == State::Edit || state_ == State::Insert) return buffer_;
@@ -222,7 +232,8 @@ void DataSet::setValue(const QString& name, const QVariant& value) {
 void DataSet::requireLive(const char* what) const {
     if (state_ == State::Inactive) throw db::DbError(QStringLiteral("Dataset chiuso"));
     if (!live_)
-        throw db::DbError(QStringLiteral("Dataset in sola lettura: %1 non consentito").arg(QString::fromLatin1(what)));
+        throw db::DbError(
+            QStringLiteral("Dataset in sola lettura: %1 non consentito").arg(QString::fromLatin1(what)));
 }
 
 void DataSet::edit() {
@@ -264,11 +275,12 @@ DataSet::TableMeta DataSet::loadTableMeta(db::Database& db, db::Transaction& tx)
     m.table = storedName(written);
 
     // Columns of the table (computed ones cannot be written).
-    const auto fields = db.query(tx,
-                                 QStringLiteral("select trim(rf.rdb$field_name) from rdb$relation_fields rf "
-                                                "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-                                                "where rf.rdb$relation_name = ? and f.rdb$computed_blr is null"),
-                                 {m.table});
+    const auto fields =
+        db.query(tx,
+                 QStringLiteral("select trim(rf.rdb$field_name) from rdb$relation_fields rf "
+                                "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                                "where rf.rdb$relation_name = ? and f.rdb$computed_blr is null"),
+                 {m.table});
     if (fields.empty()) throw db::DbError(QStringLiteral("Tabella %1 non trovata").arg(m.table));
     QHash<QString, QString> byUpper;
     for (const auto& f : fields) {
@@ -284,12 +296,13 @@ DataSet::TableMeta DataSet::loadTableMeta(db::Database& db, db::Transaction& tx)
     if (m.writable.empty())
         throw db::DbError(QStringLiteral("Nessuna colonna della tabella %1 nel risultato").arg(m.table));
 
-    const auto pk = db.query(tx,
-                             QStringLiteral("select trim(s.rdb$field_name) from rdb$relation_constraints c "
-                                            "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
-                                            "where c.rdb$relation_name = ? and c.rdb$constraint_type = ? "
-                                            "order by s.rdb$field_position"),
-                             {m.table, QStringLiteral("PRIMARY KEY")});
+    const auto pk =
+        db.query(tx,
+                 QStringLiteral("select trim(s.rdb$field_name) from rdb$relation_constraints c "
+                                "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
+                                "where c.rdb$relation_name = ? and c.rdb$constraint_type = ? "
+                                "order by s.rdb$field_position"),
+                 {m.table, QStringLiteral("PRIMARY KEY")});
     bool pkComplete = !pk.empty();
     for (const auto& k : pk) {
         const QString n = k.value(0).toString();
@@ -319,8 +332,8 @@ DataSet::TableMeta DataSet::loadTableMeta(db::Database& db, db::Transaction& tx)
 namespace {
 
 // " where "K1" is not distinct from ? and ..." with the original key values.
-QString keyCondition(const std::vector<QString>& keyNames, const std::vector<int>& key, const db::Row& original,
-                     db::Params& params) {
+QString keyCondition(const std::vector<QString>& keyNames, const std::vector<int>& key,
+                     const db::Row& original, db::Params& params) {
     QString w = QStringLiteral(" where ");
     for (size_t j = 0; j < key.size(); ++j) {
         if (j) w += QStringLiteral(" and ");
@@ -335,14 +348,16 @@ QString keyCondition(const std::vector<QString>& keyNames, const std::vector<int
 // " returning "C1", "C2" ..." of the written columns: the values as stored (defaults, triggers).
 QString DataSet::returningClause(const TableMeta& m) {
     QStringList cols;
-    for (const QString& n : m.names) cols << quoteIdent(n);
+    for (const QString& n : m.names)
+        cols << quoteIdent(n);
     return QStringLiteral(" returning ") + cols.join(QStringLiteral(", "));
 }
 
 void DataSet::takeStored(const TableMeta& m, const db::Row& stored) {
     if (stored.columnCount() != static_cast<int>(m.writable.size())) return;
     std::vector<QVariant> values = buffer_.values();
-    for (size_t j = 0; j < m.writable.size(); ++j) values[static_cast<size_t>(m.writable[j])] = stored.value(static_cast<int>(j));
+    for (size_t j = 0; j < m.writable.size(); ++j)
+        values[static_cast<size_t>(m.writable[j])] = stored.value(static_cast<int>(j));
     buffer_ = db::Row(cols_, std::move(values));
 }
 
@@ -368,8 +383,8 @@ void DataSet::post() {
             if (names.isEmpty())
                 sql += QStringLiteral(" default values");
             else
-                sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
-                       marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+                sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+                       QStringLiteral(") values (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
             sql += returningClause(m);
             db::Row stored;
             db.execute(tx, sql, params, &stored);
@@ -401,7 +416,8 @@ void DataSet::post() {
         if (m.byPrimaryKey) sql += returningClause(m);
         db::Row stored;
         if (db.execute(tx, sql, params, m.byPrimaryKey ? &stored : nullptr) == 0)
-            throw db::DbError(QStringLiteral("Record non trovato: modificato o cancellato da un altro utente"));
+            throw db::DbError(
+                QStringLiteral("Record non trovato: modificato o cancellato da un altro utente"));
         if (m.byPrimaryKey) takeStored(m, stored);
     });
     rows_[static_cast<size_t>(cur_)] = buffer_;
@@ -421,10 +437,11 @@ void DataSet::deleteRow() {
     runInTransaction(dm(), false, [&](db::Database& db, db::Transaction& tx) {
         const TableMeta m = loadTableMeta(db, tx);
         db::Params params;
-        const QString sql =
-            QStringLiteral("delete from ") + quoteIdent(m.table) + keyCondition(m.keyNames, m.key, original, params);
+        const QString sql = QStringLiteral("delete from ") + quoteIdent(m.table) +
+                            keyCondition(m.keyNames, m.key, original, params);
         if (db.execute(tx, sql, params) == 0)
-            throw db::DbError(QStringLiteral("Record non trovato: modificato o cancellato da un altro utente"));
+            throw db::DbError(
+                QStringLiteral("Record non trovato: modificato o cancellato da un altro utente"));
     });
     rows_.erase(rows_.begin() + cur_);
     setPosition(cur_);
@@ -434,18 +451,29 @@ void DataSet::deleteRow() {
 int FieldTypeCode(const db::ColumnInfo& c) {
     switch (c.sqlType & ~1) {
     case SQL_TEXT:
-    case SQL_VARYING: return 1;                       // String
-    case SQL_SHORT: return c.scale > 0 ? 8 : 2;       // BCD / SmallInt
-    case SQL_LONG: return c.scale > 0 ? 8 : 3;        // BCD / Integer
-    case SQL_INT64: return 8;                         // BCD (NUMERIC(18,x)) or large integer
-    case SQL_BOOLEAN: return 5;                       // Boolean
+    case SQL_VARYING:
+        return 1; // String
+    case SQL_SHORT:
+        return c.scale > 0 ? 8 : 2; // BCD / SmallInt
+    case SQL_LONG:
+        return c.scale > 0 ? 8 : 3; // BCD / Integer
+    case SQL_INT64:
+        return 8; // BCD (NUMERIC(18,x)) or large integer
+    case SQL_BOOLEAN:
+        return 5; // Boolean
     case SQL_FLOAT:
-    case SQL_DOUBLE: return 6;                        // Float
-    case SQL_TYPE_DATE: return 9;                     // Date
-    case SQL_TYPE_TIME: return 10;                    // Time
-    case SQL_TIMESTAMP: return 11;                    // DateTime
-    case SQL_BLOB: return c.subType == 1 ? 16 : 15;   // Memo / Blob
-    default: return 0;                                // Unknown
+    case SQL_DOUBLE:
+        return 6; // Float
+    case SQL_TYPE_DATE:
+        return 9; // Date
+    case SQL_TYPE_TIME:
+        return 10; // Time
+    case SQL_TIMESTAMP:
+        return 11; // DateTime
+    case SQL_BLOB:
+        return c.subType == 1 ? 16 : 15; // Memo / Blob
+    default:
+        return 0; // Unknown
     }
 }
 

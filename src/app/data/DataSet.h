@@ -11,10 +11,9 @@ namespace quarvo {
 
 class DataModule;
 
-// An editable result set on the main connection: the program's replacement for the live
-// query of the old data layer. It holds an SQL text (a list of lines) with its bound
-// parameters, fetches the whole result into memory when opened, and writes single rows back
-// to one table by key.
+// An editable result set on the main connection: the live query behind the edit forms. It
+// holds an SQL text (a list of lines) with its bound parameters, fetches the whole result into
+// memory when opened, and writes single rows back to one table by key.
 //
 //   DataSet q;
 //   q.setSql("select * from FTESS where tipo = ? and c_clifor = ?", {tipo, cliente});
@@ -164,13 +163,13 @@ private:
     bool bof_ = true;
     bool eof_ = true;
 
-    db::Row blank_;               // all NULL, read when there is no current row
-    db::Row buffer_;              // the row being edited or inserted
-    std::vector<bool> assigned_;  // columns set since insert()
+    db::Row blank_;              // all NULL, read when there is no current row
+    db::Row buffer_;             // the row being edited or inserted
+    std::vector<bool> assigned_; // columns set since insert()
 };
 
-// Delphi dataset field-type code (TFieldType) of a result column, for the type names of
-// FieldTypeToName: 1 String, 3 Integer, 8 BCD, 9 Date ... (0 Unknown for anything else).
+// The dataset field-type code of a result column, as FieldTypeToName names them: 1 String,
+// 3 Integer, 8 BCD, 9 Date ... (0 Unknown for anything else).
 int FieldTypeCode(const db::ColumnInfo& column);
 
 } // namespace quarvo

@@ -1,12 +1,13 @@
 #include "app/data/DataSetHelpers.h"
 
+#include "app/db/SqlFragment.h"
 #include "app/util/Messages.h"
-
-#include <QRegularExpression>
 
 namespace quarvo {
 
-bool IsDataSetEmpty(const DataSet& ds) { return ds.recordCount() == 0; }
+bool IsDataSetEmpty(const DataSet& ds) {
+    return ds.recordCount() == 0;
+}
 
 void CloseAndClearSql(DataSet& q) {
     if (q.isOpen()) q.close();
@@ -47,11 +48,9 @@ bool OpenSqlReadOnly(const QString& sql, DataSet& q, const db::Params& params) {
 
 bool OpenTableForInsert(const QString& table, DataSet& q, QString& errorText) {
     CloseAndClearSql(q);
-    // The name becomes part of the statement: only a plain table name is accepted.
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
     try {
-        if (!plain.match(table).hasMatch())
-            throw db::DbError(QStringLiteral("Nome di tabella non valido"));
+        // The name becomes part of the statement: only a plain table name is accepted.
+        if (!db::IsPlainIdentifier(table)) throw db::DbError(QStringLiteral("Nome di tabella non valido"));
         q.setSql(QStringLiteral(" select * from ") + table + QStringLiteral(" where 1=0 "));
         q.setRequestLive(true);
         q.setUpdateTable(table);
@@ -91,17 +90,18 @@ bool CancelWithError(DataSet& ds, QString& errorText) {
 namespace {
 
 // The head tables and whether DOCUMENTATA is part of the key read back.
-int postAndReopen(DataSet& q, const QString& table, bool withDocumentata) {
+PostReopen postAndReopen(DataSet& q, const QString& table, bool withDocumentata) {
     QStringList keys{QStringLiteral("tipo"), QStringLiteral("c_clifor"), QStringLiteral("d_documento"),
                      QStringLiteral("n_documento")};
     if (withDocumentata) keys << QStringLiteral("documentata");
     db::Params values;
-    for (const QString& k : keys) values.push_back(q.value(k));
+    for (const QString& k : keys)
+        values.push_back(q.value(k));
 
     QString err;
     if (!PostWithError(q, err)) {
         if (withDocumentata) Messages::error(QStringLiteral("Errore POST:") + err);
-        return PostReopenPostFailed;
+        return PostReopen::PostFailed;
     }
 
     CloseAndClearSql(q);
@@ -116,17 +116,27 @@ int postAndReopen(DataSet& q, const QString& table, bool withDocumentata) {
         q.open();
     } catch (const db::DbError& e) {
         Messages::error(QStringLiteral("Errore interno open:") + e.message());
-        return PostReopenReadFailed;
+        return PostReopen::ReadFailed;
     }
-    return PostReopenOk;
+    return PostReopen::Ok;
 }
 
 } // namespace
 
-int PostAndReopenFtest(DataSet& q) { return postAndReopen(q, QStringLiteral("FTEST"), false); }
-int PostAndReopenFtord(DataSet& q) { return postAndReopen(q, QStringLiteral("FTORD"), false); }
-int PostAndReopenFtprevc(DataSet& q) { return postAndReopen(q, QStringLiteral("FTPREVC"), false); }
-int PostAndReopenFtpropa(DataSet& q) { return postAndReopen(q, QStringLiteral("FTPROPA"), false); }
-int PostAndReopenFtess(DataSet& q) { return postAndReopen(q, QStringLiteral("FTESS"), true); }
+PostReopen PostAndReopenFtest(DataSet& q) {
+    return postAndReopen(q, QStringLiteral("FTEST"), false);
+}
+PostReopen PostAndReopenFtord(DataSet& q) {
+    return postAndReopen(q, QStringLiteral("FTORD"), false);
+}
+PostReopen PostAndReopenFtprevc(DataSet& q) {
+    return postAndReopen(q, QStringLiteral("FTPREVC"), false);
+}
+PostReopen PostAndReopenFtpropa(DataSet& q) {
+    return postAndReopen(q, QStringLiteral("FTPROPA"), false);
+}
+PostReopen PostAndReopenFtess(DataSet& q) {
+    return postAndReopen(q, QStringLiteral("FTESS"), true);
+}
 
 } // namespace quarvo

@@ -25,32 +25,33 @@ bool ResetQuery(DataSet& q);
 // Adds `sql` (with its parameters) as one more line of the query and opens it. True and an
 // empty error text, or false and " Archivio Non Disponibile:" + the database message.
 // Callers clear the query first: a second call appends its text behind the first.
-bool OpenSqlWithError(DataSet& q, const QString& sql, QString& errorText, const db::Params& params = {});
+[[nodiscard]] bool OpenSqlWithError(DataSet& q, const QString& sql, QString& errorText,
+                                    const db::Params& params = {});
 
 // Close-and-clear, `sql` as the only text, read-only result, open. False with the query
 // closed and cleared again when the open fails.
-bool OpenSqlReadOnly(const QString& sql, DataSet& q, const db::Params& params = {});
+[[nodiscard]] bool OpenSqlReadOnly(const QString& sql, DataSet& q, const db::Params& params = {});
 
 // Close-and-clear, " select * from <table> where 1=0 " as a live result, open, then a new
 // row is started (insert state): true. On failure errorText becomes
 // "Archivio <table> non disponibile !" + the database message, the query is closed and
 // cleared, and the result is false; on success errorText is left alone. `table` must be a
 // plain table name (letters, digits, "_", "$").
-bool OpenTableForInsert(const QString& table, DataSet& q, QString& errorText);
+[[nodiscard]] bool OpenTableForInsert(const QString& table, DataSet& q, QString& errorText);
 
 // Posts the pending edit or insertion: true and an empty text, or shows "POST ERROR:" + the
 // message and gives false and "Err:" + the message.
-bool PostWithError(DataSet& ds, QString& errorText);
+[[nodiscard]] bool PostWithError(DataSet& ds, QString& errorText);
 
 // Cancels the pending edit: true and an empty text, or false and "Err:" + the message (no
 // message is shown).
-bool CancelWithError(DataSet& ds, QString& errorText);
+[[nodiscard]] bool CancelWithError(DataSet& ds, QString& errorText);
 
 // Result codes of the post-and-reopen routines.
-enum PostAndReopenResult : int {
-    PostReopenOk = 1,            // posted and read back
-    PostReopenReadFailed = 254,  // stored, but reading the head back failed (query closed)
-    PostReopenPostFailed = 255,  // the post failed; the query is left as the post left it
+enum class PostReopen : int {
+    Ok = 1,           // posted and read back
+    ReadFailed = 254, // stored, but reading the head back failed (query closed)
+    PostFailed = 255, // the post failed; the query is left as the post left it
 };
 
 // A document editor saves its head and goes on working on the stored row: the key columns
@@ -59,10 +60,10 @@ enum PostAndReopenResult : int {
 // columns, key values bound). A failed reopen shows "Errore interno open:" + the message;
 // FTESS also shows "Errore POST:" + the error text when the post fails. None of them ends a
 // transaction.
-int PostAndReopenFtest(DataSet& q);
-int PostAndReopenFtord(DataSet& q);
-int PostAndReopenFtprevc(DataSet& q);
-int PostAndReopenFtpropa(DataSet& q);
-int PostAndReopenFtess(DataSet& q);
+[[nodiscard]] PostReopen PostAndReopenFtest(DataSet& q);
+[[nodiscard]] PostReopen PostAndReopenFtord(DataSet& q);
+[[nodiscard]] PostReopen PostAndReopenFtprevc(DataSet& q);
+[[nodiscard]] PostReopen PostAndReopenFtpropa(DataSet& q);
+[[nodiscard]] PostReopen PostAndReopenFtess(DataSet& q);
 
 } // namespace quarvo

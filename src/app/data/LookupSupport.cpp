@@ -4,10 +4,6 @@
 
 namespace quarvo::lookup {
 
-std::optional<db::Row> firstRow(DataModule& dm, const QString& sql, const db::Params& params) {
-    return dm.ReadOne(sql, params);
-}
-
 QString errorText(const std::exception& e) {
     if (auto* dbe = dynamic_cast<const db::DbError*>(&e)) return dbe->message();
     return QString::fromUtf8(e.what());
@@ -18,7 +14,8 @@ void showUnexpected(const std::exception& e) {
 }
 
 void setLastOpenError(DataModule& dm, const std::exception& e, const QString& sql) {
-    dm.LastOpenError = QStringLiteral("OPENMQ:Dati non accessibili :") + errorText(e) + QStringLiteral("!\r\n") + sql;
+    dm.LastOpenError =
+        QStringLiteral("OPENMQ:Dati non accessibili :") + errorText(e) + QStringLiteral("!\r\n") + sql;
 }
 
 std::optional<QString> optText(const db::Row& row, const QString& name) {

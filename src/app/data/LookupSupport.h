@@ -1,27 +1,17 @@
 #pragma once
 
-// Shared plumbing of the data module's lookups: where their statements run and how an
-// unexpected database failure reaches the operator.
+// Shared plumbing of the data module's lookups: how an unexpected database failure reaches the
+// operator. Their reads go through the data module's ReadOne / ReadRows.
 
 #include "app/data/DataModule.h"
 #include "app/db/Database.h"
 
 #include <QString>
 
+#include <exception>
 #include <optional>
-#include <type_traits>
-#include <utility>
 
 namespace quarvo::lookup {
-
-// Runs `f(tx)` as the data module's reads do (see DataModule::InReadTransaction).
-template <class F>
-auto inReadTx(DataModule& dm, F&& f) -> decltype(f(std::declval<db::Transaction&>())) {
-    return dm.InReadTransaction(std::forward<F>(f));
-}
-
-// First row of a select, or nullopt. Throws db::DbError.
-std::optional<db::Row> firstRow(DataModule& dm, const QString& sql, const db::Params& params = {});
 
 // Text of a failure that is not one of a lookup's own cases; the operator sees it as the
 // program would show any failed read, and the lookup answers "not found".

@@ -1,33 +1,37 @@
 #include "app/data/Lookups.h"
 
-#include "app/shell/Operators.h"
-
-#include "app/util/Clock.h"
 #include "app/data/LookupSupport.h"
+#include "app/data/PasswordHash.h"
+#include "app/records/ArticleRecords.h"
+#include "app/records/FirmRecords.h"
+#include "app/records/PartnerRecords.h"
+#include "app/util/Clock.h"
 #include "app/util/Messages.h"
-#include "app/records/Records.h"
 
 namespace quarvo {
 
-using lookup::firstRow;
 using lookup::showUnexpected;
 
 namespace {
 
-QVariant dec(const Decimal& d) { return QVariant::fromValue(d); }
+QVariant dec(const Decimal& d) {
+    return QVariant::fromValue(d);
+}
 
-const QString kGenericItemSql = QStringLiteral(
-    "select d.dk_descrizione from fdtbki d join fttbki t on t.tk_codtab = d.dk_codtab"
-    " where t.tk_codalf = ? and d.dk_codalf = ?");
+const QString kGenericItemSql =
+    QStringLiteral("select d.dk_descrizione from fdtbki d join fttbki t on t.tk_codtab = d.dk_codtab"
+                   " where t.tk_codalf = ? and d.dk_codalf = ?");
 
-QDate oldDate() { return QDate(1900, 1, 1); }
+QDate oldDate() {
+    return QDate(1900, 1, 1);
+}
 
 // A one-row lookup: `read` takes the row found and gives the answer; no row answers false, and
 // an unexpected failure is shown and answers false.
 template <class Read>
 bool readFirstRow(DataModule& dm, const QString& sql, const db::Params& params, Read&& read) {
     try {
-        auto row = firstRow(dm, sql, params);
+        auto row = dm.ReadOne(sql, params);
         return row && read(*row);
     } catch (const std::exception& e) {
         showUnexpected(e);
@@ -39,9 +43,10 @@ bool readFirstRow(DataModule& dm, const QString& sql, const db::Params& params, 
 
 // ---- generic code tables ----
 
-bool GetGenericTableDescription(DataModule& dm, const QString& table, const QString& code, QString& description) {
+bool GetGenericTableDescription(DataModule& dm, const QString& table, const QString& code,
+                                QString& description) {
     try {
-        auto row = firstRow(dm, kGenericItemSql, {table, code});
+        auto row = dm.ReadOne(kGenericItemSql, {table, code});
         if (!row) {
             description.clear();
             return false;
@@ -56,9 +61,10 @@ bool GetGenericTableDescription(DataModule& dm, const QString& table, const QStr
     }
 }
 
-bool GetCustomTypeDescription(DataModule& dm, const QString& table, const QString& code, QString& description) {
+bool GetCustomTypeDescription(DataModule& dm, const QString& table, const QString& code,
+                              QString& description) {
     try {
-        auto row = firstRow(dm, kGenericItemSql, {table, code});
+        auto row = dm.ReadOne(kGenericItemSql, {table, code});
         auto text = row ? lookup::optText(*row, QStringLiteral("dk_descrizione")) : std::nullopt;
         if (!text) {
             description = marker::NotFound;
@@ -122,12 +128,12 @@ bool FindBolliSpeseBand(DataModule& dm, const QString& char2, const QString& cha
     account = 0;
     QString material;
     try {
-        auto row = firstRow(dm,
-                            QStringLiteral("select d.dk_descrizione, d.dk_float3, d.dk_integer3, d.dk_char50"
-                                           " from fdtbki d join fttbki t on t.tk_codtab = d.dk_codtab"
-                                           " where t.tk_codalf = 'FABOLSPESD' and d.dk_char2 = ?"
-                                           " and d.dk_char12 = ? and d.dk_float1 <= ? and d.dk_float2 >= ?"),
-                            {char2, char12, dec(amount), dec(amount)});
+        auto row =
+            dm.ReadOne(QStringLiteral("select d.dk_descrizione, d.dk_float3, d.dk_integer3, d.dk_char50"
+                                      " from fdtbki d join fttbki t on t.tk_codtab = d.dk_codtab"
+                                      " where t.tk_codalf = 'FABOLSPESD' and d.dk_char2 = ?"
+                                      " and d.dk_char12 = ? and d.dk_float1 <= ? and d.dk_float2 >= ?"),
+                       {char2, char12, dec(amount), dec(amount)});
         if (!row) return false;
         description = row->text(QStringLiteral("dk_descrizione"));
         charge = row->decimal(QStringLiteral("dk_float3"));
@@ -158,7 +164,8 @@ bool GetVatRate(DataModule& dm, const QString& code, Decimal& rate, QString& des
     rate = Decimal();
     description.clear();
     try {
-        auto row = firstRow(dm, QStringLiteral("select ctci_riva, ctci_desc from fctci where ctci_eiva = ?"), {code});
+        auto row =
+            dm.ReadOne(QStringLiteral("select ctci_riva, ctci_desc from fctci where ctci_eiva = ?"), {code});
         if (row) {
             rate = row->decimal(QStringLiteral("ctci_riva"));
             description = row->text(QStringLiteral("ctci_desc"));
@@ -174,7 +181,8 @@ bool FindVatCode(DataModule& dm, const QString& code, QString& description, Deci
     description.clear();
     rate = Decimal();
     try {
-        auto row = firstRow(dm, QStringLiteral("select ctci_desc, ctci_riva from fctci where ctci_eiva = ?"), {code});
+        auto row =
+            dm.ReadOne(QStringLiteral("select ctci_desc, ctci_riva from fctci where ctci_eiva = ?"), {code});
         if (!row) return false;
         description = row->text(QStringLiteral("ctci_desc"));
         rate = row->decimal(QStringLiteral("ctci_riva"));
@@ -187,10 +195,9 @@ bool FindVatCode(DataModule& dm, const QString& code, QString& description, Deci
 bool FindVatCodeDescription(DataModule& dm, const QString& type, const QString& code, const Decimal& rate,
                             QString& description) {
     try {
-        auto row = firstRow(dm,
-                            QStringLiteral("select ctci_desc from fctci"
-                                           " where ctci_tico = ? and ctci_eiva = ? and ctci_riva = ?"),
-                            {type, code, dec(rate)});
+        auto row = dm.ReadOne(QStringLiteral("select ctci_desc from fctci"
+                                             " where ctci_tico = ? and ctci_eiva = ? and ctci_riva = ?"),
+                              {type, code, dec(rate)});
         if (!row) {
             description = marker::NotFound;
             return false;
@@ -202,18 +209,17 @@ bool FindVatCodeDescription(DataModule& dm, const QString& type, const QString& 
     }
 }
 
-bool FindVatCodeForRate(DataModule& dm, const Decimal& rate, int& count, QString& code, QString& description) {
+bool FindVatCodeForRate(DataModule& dm, const Decimal& rate, int& count, QString& code,
+                        QString& description) {
     count = 0;
     code.clear();
     description.clear();
     const QString type = rate.isZero() ? QStringLiteral("ES") : QStringLiteral("AL");
     try {
-        auto rows = lookup::inReadTx(dm, [&](db::Transaction& tx) {
-            return dm.DB1().query(tx,
-                                  QStringLiteral("select ctci_eiva, ctci_desc from fctci"
-                                                 " where ctci_tico = ? and ctci_riva = ? order by ctci_eiva"),
-                                  {type, dec(rate)});
-        });
+        const auto rows =
+            dm.ReadRows(QStringLiteral("select ctci_eiva, ctci_desc from fctci"
+                                       " where ctci_tico = ? and ctci_riva = ? order by ctci_eiva"),
+                        {type, dec(rate)});
         count = static_cast<int>(rows.size());
         if (count == 1) {
             code = rows.front().text(QStringLiteral("ctci_eiva"));
@@ -228,7 +234,7 @@ bool FindVatCodeForRate(DataModule& dm, const Decimal& rate, int& count, QString
 
 bool GetVatDocTypeDescription(DataModule& dm, int docType, QString& description) {
     try {
-        auto row = firstRow(dm, QStringLiteral("select ctdi_desc from fctdi where ctdi_tdi1 = ?"), {docType});
+        auto row = dm.ReadOne(QStringLiteral("select ctdi_desc from fctdi where ctdi_tdi1 = ?"), {docType});
         if (!row) {
             description = marker::NotFound;
             return false;
@@ -255,7 +261,7 @@ bool GetVatDepartment(DataModule& dm, const QString& code, Decimal& rate, int& d
     const QString sql = QStringLiteral("select ctci_riva from fctci where ctci_eiva = ?");
     std::optional<db::Row> row;
     try {
-        row = firstRow(dm, sql, {code});
+        row = dm.ReadOne(sql, {code});
     } catch (const std::exception& e) {
         lookup::setLastOpenError(dm, e, sql);
         Messages::error(QStringLiteral("Errore apertura Tabella IVA:") + dm.LastOpenError);
@@ -280,7 +286,7 @@ bool GetVatDepartment(DataModule& dm, const QString& code, Decimal& rate, int& d
 bool GetChartAccountDescription(DataModule& dm, qint64 account, QString& description) {
     description.clear();
     try {
-        auto row = firstRow(dm, QStringLiteral("select cdgm_desc from fcdgm where cdgm_conc = ?"), {account});
+        auto row = dm.ReadOne(QStringLiteral("select cdgm_desc from fcdgm where cdgm_conc = ?"), {account});
         if (!row) return false;
         description = row->text(QStringLiteral("cdgm_desc"));
         return true;
@@ -304,9 +310,9 @@ bool FindChartAccountDescription(DataModule& dm, qint64 account, const QString& 
 bool GetAccountingCategoryDescription(DataModule& dm, const QString& ledgerKind, const QString& category,
                                       QString& description) {
     try {
-        auto row = firstRow(dm,
-                            QStringLiteral("select ctar_desc from fctar where ctar_tipoleg = ? and ctar_codi = ?"),
-                            {ledgerKind, category});
+        auto row =
+            dm.ReadOne(QStringLiteral("select ctar_desc from fctar where ctar_tipoleg = ? and ctar_codi = ?"),
+                       {ledgerKind, category});
         if (row) {
             description = row->text(QStringLiteral("ctar_desc"));
             return true;
@@ -351,7 +357,7 @@ bool IsNationalCliFor(DataModule& dm, const QString& docTypeCf, const QString& p
                             ? QStringLiteral("select nazionalita from fanac where c_clifor = ?")
                             : QStringLiteral("select nazionalita from fanaf where c_clifor = ?");
     try {
-        auto row = firstRow(dm, sql, {partyCode});
+        auto row = dm.ReadOne(sql, {partyCode});
         return row && row->text(QStringLiteral("nazionalita")).trimmed() == QLatin1String("N");
     } catch (const std::exception& e) {
         showUnexpected(e);
@@ -378,11 +384,10 @@ bool IsNationalCliFor(DataModule& dm, const records::TFTIPDOCRecord& docType, co
 
 bool GetCarrierName(DataModule& dm, const QString& carrierCode, QString& name) {
     try {
-        auto row = firstRow(dm,
-                            QStringLiteral("select f.ragionesociale from fanaf f"
-                                           " join fctan c on c.ctan_cclifor = f.c_clifor"
-                                           " where f.c_clifor = ? and c.ctan_tp_personal = '12'"),
-                            {carrierCode});
+        auto row = dm.ReadOne(QStringLiteral("select f.ragionesociale from fanaf f"
+                                             " join fctan c on c.ctan_cclifor = f.c_clifor"
+                                             " where f.c_clifor = ? and c.ctan_tp_personal = '12'"),
+                              {carrierCode});
         if (!row) {
             name = marker::NotFound;
             return false;
@@ -398,10 +403,10 @@ bool GetCarrierName(DataModule& dm, const QString& carrierCode, QString& name) {
 
 bool ReadCarrierRecord(DataModule& dm, const QString& carrierCode, records::TFANACRecord& carrier) {
     try {
-        auto row = firstRow(dm,
-                            QStringLiteral("select f.* from fanaf f join fctan c on c.ctan_cclifor = f.c_clifor"
-                                           " where f.c_clifor = ? and c.ctan_tp_personal = '12'"),
-                            {carrierCode});
+        auto row =
+            dm.ReadOne(QStringLiteral("select f.* from fanaf f join fctan c on c.ctan_cclifor = f.c_clifor"
+                                      " where f.c_clifor = ? and c.ctan_tp_personal = '12'"),
+                       {carrierCode});
         if (!row) return false;
         records::ReadFANACRecordFromFANAF(*row, carrier);
         return true;
@@ -413,11 +418,10 @@ bool ReadCarrierRecord(DataModule& dm, const QString& carrierCode, records::TFAN
 
 bool GetAgentByNumber(DataModule& dm, qint64 agentNumber, QString& agentCode, QString& name) {
     try {
-        auto row = firstRow(dm,
-                            QStringLiteral("select c.ctan_cclifor, f.ragionesociale from fctan c"
-                                           " join fanaf f on f.c_clifor = c.ctan_cclifor"
-                                           " where c.ctan_nclifor = ? and c.ctan_tp_personal = '11'"),
-                            {agentNumber});
+        auto row = dm.ReadOne(QStringLiteral("select c.ctan_cclifor, f.ragionesociale from fctan c"
+                                             " join fanaf f on f.c_clifor = c.ctan_cclifor"
+                                             " where c.ctan_nclifor = ? and c.ctan_tp_personal = '11'"),
+                              {agentNumber});
         if (!row) {
             agentCode.clear();
             name = marker::NotFound;
@@ -436,8 +440,8 @@ bool GetAgentByNumber(DataModule& dm, qint64 agentNumber, QString& agentCode, QS
 
 bool GetCausaleDescription(DataModule& dm, const QString& causal, QString& description) {
     try {
-        auto row = firstRow(dm, QStringLiteral("select te_descri_causale from tecau where te_codice_causale = ?"),
-                            {causal});
+        auto row = dm.ReadOne(
+            QStringLiteral("select te_descri_causale from tecau where te_codice_causale = ?"), {causal});
         if (!row) {
             description = marker::CausalErr;
             return false;
@@ -454,10 +458,9 @@ bool GetCausaleDescription(DataModule& dm, const QString& causal, QString& descr
 bool GetCausaleWarehouseKind(DataModule& dm, const QString& causal, int step, const QString& movementCode,
                              QString& kind) {
     try {
-        auto row = firstRow(dm,
-                            QStringLiteral("select tc_codice_mag from tbcau where tc_codice_causale = ?"
-                                           " and tc_sequenza = ? and tc_codice_mov = ?"),
-                            {causal, step, movementCode});
+        auto row = dm.ReadOne(QStringLiteral("select tc_codice_mag from tbcau where tc_codice_causale = ?"
+                                             " and tc_sequenza = ? and tc_codice_mov = ?"),
+                              {causal, step, movementCode});
         if (!row) {
             Messages::warning(QStringLiteral("Nessuna causale per:") + causal);
             return false;
@@ -481,12 +484,13 @@ bool GetCausaleWarehouseKind(DataModule& dm, const QString& causal, int step, co
 bool GetQtaInFornMag(DataModule& dm, const QString& warehouse, const QString& article, Decimal& quantity) {
     quantity = Decimal();
     try {
-        auto row = firstRow(dm,
-                            QStringLiteral("select sa_qta_giac, sa_qta_terzi, sa_qta_impegnata from saldimag"
-                                           " where sa_tipomag = 'F' and sa_codice_mag = ? and sa_codice_art = ?"),
-                            {warehouse.trimmed(), article});
+        auto row =
+            dm.ReadOne(QStringLiteral("select sa_qta_giac, sa_qta_terzi, sa_qta_impegnata from saldimag"
+                                      " where sa_tipomag = 'F' and sa_codice_mag = ? and sa_codice_art = ?"),
+                       {warehouse.trimmed(), article});
         if (row)
-            quantity = row->decimal(QStringLiteral("sa_qta_giac")) - row->decimal(QStringLiteral("sa_qta_terzi")) -
+            quantity = row->decimal(QStringLiteral("sa_qta_giac")) -
+                       row->decimal(QStringLiteral("sa_qta_terzi")) -
                        row->decimal(QStringLiteral("sa_qta_impegnata"));
         return true;
     } catch (const std::exception& e) {
@@ -521,10 +525,9 @@ bool GetDocumentWeight(DataModule& dm, const QString& customer, const QString& n
                        Decimal& weight) {
     weight = Decimal();
     try {
-        auto row = firstRow(dm,
-                            QStringLiteral("select peso from ftess where c_clifor = ? and n_documento = ?"
-                                           " and d_documento = ?"),
-                            {customer, number, date});
+        auto row = dm.ReadOne(QStringLiteral("select peso from ftess where c_clifor = ? and n_documento = ?"
+                                             " and d_documento = ?"),
+                              {customer, number, date});
         if (!row) return false;
         weight = row->decimal(QStringLiteral("peso"));
         return true;
@@ -537,12 +540,12 @@ bool GetDocumentWeight(DataModule& dm, const QString& customer, const QString& n
 bool GetCustomerOrderReference(DataModule& dm, const QString& orderType, const QString& customer,
                                const QString& number, const QDate& date, QString& reference) {
     try {
-        auto row = firstRow(dm,
-                            QStringLiteral("select o.vs_riferimento from ftord o"
-                                           " where o.tipo = ? and o.c_clifor = ? and o.n_documento = ?"
-                                           " and o.d_documento = ? and o.tipo in"
-                                           " (select codice from ftipdoc where tipoform = 'ORD' and cf = 'C')"),
-                            {orderType, customer, number, date});
+        auto row =
+            dm.ReadOne(QStringLiteral("select o.vs_riferimento from ftord o"
+                                      " where o.tipo = ? and o.c_clifor = ? and o.n_documento = ?"
+                                      " and o.d_documento = ? and o.tipo in"
+                                      " (select codice from ftipdoc where tipoform = 'ORD' and cf = 'C')"),
+                       {orderType, customer, number, date});
         if (!row) {
             reference = marker::BlankReference;
             return false;
@@ -559,10 +562,10 @@ bool GetCustomerOrderReference(DataModule& dm, const QString& orderType, const Q
 
 bool IsCustomerVatExempt(DataModule& dm, const QString& customer, const QDate& date) {
     try {
-        auto row = firstRow(dm,
-                            QStringLiteral("select first 1 fc_c_clifor from fcli1 where fc_c_clifor = ?"
-                                           " and fc_esenzione = 'S' and fc_data_ini <= ? and fc_data_fin >= ?"),
-                            {customer, date, date});
+        auto row =
+            dm.ReadOne(QStringLiteral("select first 1 fc_c_clifor from fcli1 where fc_c_clifor = ?"
+                                      " and fc_esenzione = 'S' and fc_data_ini <= ? and fc_data_fin >= ?"),
+                       {customer, date, date});
         return row.has_value();
     } catch (const std::exception& e) {
         Messages::error(QStringLiteral("Errore apertura archivio :") + lookup::errorText(e));
@@ -583,17 +586,22 @@ bool ReadMrpStatus(DataModule& dm, QDate& lastUpdate) {
 }
 
 bool UpdateMrpStatus(DataModule& dm, const QString& aligned, QString& errorText) {
-    errorText = dm.ExecSql(QString(),
-                                QStringLiteral("update fmrpstat set mr_lastupd = ?, mr_allineato = ?"),
-                                {Clock::today(), aligned});
+    errorText = dm.ExecSql(QString(), QStringLiteral("update fmrpstat set mr_lastupd = ?, mr_allineato = ?"),
+                           {Clock::today(), aligned});
     return errorText.trimmed().isEmpty();
 }
 
 // ---- operators ----
 
 bool CheckUserPassword(DataModule& dm, const QString& code, const QString& password) {
-    // Passwords are kept as hashes: the operators' service verifies them.
-    return Operators::CheckUserPassword(dm, code, password);
+    if (code.isEmpty() || password.isEmpty()) return false;
+    try {
+        const auto row =
+            dm.ReadOne(QStringLiteral("select us_pwd, us_pwdhash from fusers where us_codice = ?"), {code});
+        return row && StoredPasswordMatches(*row, password);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 } // namespace quarvo

@@ -25,22 +25,24 @@ struct TFTIPDOCRecord;
 
 // Markers written into a text result in place of a value.
 namespace marker {
-inline const QString Err = QStringLiteral("-ERR");               // the table cannot be read
-inline const QString ErrStart = QStringLiteral("-ERR-");         // start value of some lookups
-inline const QString CausalErr = QStringLiteral("-!ERR!-");      // causal missing or unreadable
+inline const QString Err = QStringLiteral("-ERR");          // the table cannot be read
+inline const QString ErrStart = QStringLiteral("-ERR-");    // start value of some lookups
+inline const QString CausalErr = QStringLiteral("-!ERR!-"); // causal missing or unreadable
 inline const QString NotFound = QStringLiteral("-NON ESISTENTE-");
-inline const QString BlankReference = QStringLiteral("---");     // an order reference that is blank
-inline const QString NoBarcode = QStringLiteral("-????????-");   // barcode space exhausted
+inline const QString BlankReference = QStringLiteral("---");    // an order reference that is blank
+inline const QString NoBarcode = QStringLiteral("-???????\?-"); // barcode space exhausted ("-????????-")
 } // namespace marker
 
 // ---- generic code tables (FTTBKI header by name, FDTBKI items) ----
 
 // Description of an item of a named generic table. Missing: empty, false. Unreadable: message
 // "Tabelle generiche", "-ERR", false.
-bool GetGenericTableDescription(DataModule& dm, const QString& table, const QString& code, QString& description);
+bool GetGenericTableDescription(DataModule& dm, const QString& table, const QString& code,
+                                QString& description);
 // As above, trimmed. Missing (or a NULL description): "-NON ESISTENTE-", false. Unreadable:
 // message "Tabella  Tipi personalizzati non disponibile", "-ERR", false.
-bool GetCustomTypeDescription(DataModule& dm, const QString& table, const QString& code, QString& description);
+bool GetCustomTypeDescription(DataModule& dm, const QString& table, const QString& code,
+                              QString& description);
 // The item that also matches DK_CHAR2.
 bool GetGenericTableDescriptionByChar2(DataModule& dm, const QString& table, const QString& code,
                                        const QString& char2, QString& description);

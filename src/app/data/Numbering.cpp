@@ -1,9 +1,10 @@
 #include "app/data/Numbering.h"
 
-#include "app/util/Messages.h"
 #include "app/data/DataModule.h"
+#include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
-#include "app/records/RecordLayouts.h"
+#include "app/records/ProductionRecords.h"
+#include "app/util/Messages.h"
 
 #include <QThread>
 
@@ -25,11 +26,9 @@ QString generationError(const QString& code) {
     return QStringLiteral("Errore in generazione numerazione per:") + code;
 }
 
-} // namespace
-
-bool NextDocumentNumber(db::Database& db, db::Transaction& tx, const QString& code, QString& number,
-                        const RetryPause& pause) {
-    number.clear();
+// The draw on one attachment inside `tx` (left open for its owner); failures are shown.
+std::optional<QString> drawNumber(db::Database& db, db::Transaction& tx, const QString& code,
+                                  const RetryPause& pause) {
     // One statement reads and advances the counter: the row stays locked by this transaction
     // until it ends, so a second workstation cannot get the same value.
     static const QString draw =
@@ -41,16 +40,15 @@ bool NextDocumentNumber(db::Database& db, db::Transaction& tx, const QString& co
             const qint64 n = db.execute(tx, draw, {code}, &row);
             if (n == 0) {
                 Messages::fatal(QStringLiteral("FATAL:Numerazione assente per:") + code);
-                return false;
+                return std::nullopt;
             }
-            number = row.text(QStringLiteral("ND_PREFISSO")) +
-                     row.decimal(QStringLiteral("ND_PROGRESSIVO")).normalized().toString();
-            return true;
+            return row.text(QStringLiteral("ND_PREFISSO")) +
+                   row.decimal(QStringLiteral("ND_PROGRESSIVO")).normalized().toString();
         } catch (const db::DbError& e) {
             if (!e.isLockConflict()) {
                 Messages::fatal(QStringLiteral("FATAL:Archivio Numer. non disponibile per:") + code +
                                 QStringLiteral(":") + e.message());
-                return false;
+                return std::nullopt;
             }
             // The row is being changed by another workstation: wait and try again (the pause
             // also follows the last attempt, as the operators are used to).
@@ -58,33 +56,26 @@ bool NextDocumentNumber(db::Database& db, db::Transaction& tx, const QString& co
         }
     }
     Messages::error(generationError(code));
-    return false;
+    return std::nullopt;
 }
 
-bool NextDocumentNumber(DataModule& dm, const QString& code, QString& number, const RetryPause& pause) {
-    number.clear();
+} // namespace
+
+std::optional<QString> NextDocumentNumber(DataModule& dm, const QString& code, const RetryPause& pause) {
     TransactionScope scope(dm);
     if (!scope.ok()) {
         Messages::fatal(QStringLiteral("FATAL:Archivio Numer. non disponibile per:") + code +
                         QStringLiteral(":") + scope.error());
-        return false;
+        return std::nullopt;
     }
-    if (!NextDocumentNumber(scope.db(), scope.tx(), code, number, pause)) {
-        number.clear();
-        return false;
-    }
-    const QString err = scope.commit();
-    if (!err.isEmpty()) {
+    std::optional<QString> number = drawNumber(scope.db(), scope.tx(), code, pause);
+    if (!number) return std::nullopt;
+    if (const QString err = scope.commit(); !err.isEmpty()) {
         Messages::error(QStringLiteral("POST ERROR:") + err);
         Messages::error(generationError(code));
-        number.clear();
-        return false;
+        return std::nullopt;
     }
-    return true;
-}
-
-bool NextDocumentNumber(const QString& code, QString& number, const RetryPause& pause) {
-    return NextDocumentNumber(DM1(), code, number, pause);
+    return number;
 }
 
 bool SettleJobOrderAndOrderLine(DataModule& dm, const JobOrderSettlement& job) {
@@ -145,10 +136,6 @@ bool SettleJobOrderAndOrderLine(DataModule& dm, const JobOrderSettlement& job) {
     return true;
 }
 
-bool SettleJobOrderAndOrderLine(const JobOrderSettlement& job) {
-    return SettleJobOrderAndOrderLine(DM1(), job);
-}
-
 JobOrderSettlement JobOrderSettlementOf(const records::TFCOMMESSARecord& job) {
     JobOrderSettlement s;
     s.cm_numero = job.cm_numero;
@@ -162,28 +149,16 @@ JobOrderSettlement JobOrderSettlementOf(const records::TFCOMMESSARecord& job) {
     return s;
 }
 
-bool SettleJobOrderAndOrderLine(const records::TFCOMMESSARecord& job) {
-    return SettleJobOrderAndOrderLine(DM1(), JobOrderSettlementOf(job));
-}
-
-Decimal GetOpenProductionQty(DataModule& dm, const QString& tipo, const QString& cliFor, const QDate& dDocumento,
-                             const QString& nDocumento, int progressivo, const QString& codArt) {
-    TransactionScope scope(dm);
-    if (!scope.ok()) throw db::DbError(scope.error());
-    std::optional<db::Row> row = scope.db().queryOne(
-        scope.tx(),
+Decimal GetOpenProductionQty(DataModule& dm, const QString& tipo, const QString& cliFor,
+                             const QDate& dDocumento, const QString& nDocumento, int progressivo,
+                             const QString& codArt) {
+    const std::optional<db::Row> row = dm.ReadOne(
         QStringLiteral("SELECT SUM(PS_QTA - PS_QTA_VERS) AS APERTA FROM FSPRODUZ "
                        "WHERE PS_TIPO = ? AND PS_C_CLIFOR = ? AND PS_D_DOCUMENTO = ? AND PS_N_DOCUMENTO = ? "
                        "AND PS_PROGRESSIVO = ? AND PS_CODART = ? AND PS_SALDATO <> 'S'"),
         {tipo, cliFor, dDocumento, nDocumento, progressivo, codArt});
-    scope.commit();
     // No rows, or a NULL sum, is nothing to produce.
     return row ? row->decimal(QStringLiteral("APERTA")) : Decimal();
-}
-
-Decimal GetOpenProductionQty(const QString& tipo, const QString& cliFor, const QDate& dDocumento,
-                             const QString& nDocumento, int progressivo, const QString& codArt) {
-    return GetOpenProductionQty(DM1(), tipo, cliFor, dDocumento, nDocumento, progressivo, codArt);
 }
 
 } // namespace quarvo

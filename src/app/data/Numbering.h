@@ -6,14 +6,11 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace quarvo {
 
 class DataModule;
-namespace db {
-class Database;
-class Transaction;
-} // namespace db
 namespace records {
 struct TFCOMMESSARecord;
 } // namespace records
@@ -23,16 +20,13 @@ struct TFCOMMESSARecord;
 using RetryPause = std::function<void(int ms)>;
 
 // Draws the next number of the FNUMDOC series `code` (production orders, series "XOP") and
-// returns true with `number` = series prefix + the new number ("XOP42"). The counter is advanced
-// by one statement that returns the new value, so two workstations never get the same number.
-// A row held by another transaction is tried again, six attempts one second apart. Every
-// failure is shown here; the caller only tests the result (and must not use `number`).
-// Runs in the open transaction of DB1 when there is one, else in a short one of its own.
-bool NextDocumentNumber(const QString& code, QString& number, const RetryPause& pause = {});
-bool NextDocumentNumber(DataModule& dm, const QString& code, QString& number, const RetryPause& pause = {});
-// The same draw on any attachment, inside `tx` (left open for its owner).
-bool NextDocumentNumber(db::Database& db, db::Transaction& tx, const QString& code, QString& number,
-                        const RetryPause& pause = {});
+// returns it as series prefix + the new number ("XOP42"). The counter is advanced by one
+// statement that returns the new value, so two workstations never get the same number. A row
+// held by another transaction is tried again, six attempts one second apart. Every failure is
+// shown here and answers nullopt. Runs in the open transaction of DB1 when there is one (the
+// draw is then kept or undone with it), else in a short one of its own.
+[[nodiscard]] std::optional<QString> NextDocumentNumber(DataModule& dm, const QString& code,
+                                                        const RetryPause& pause = {});
 
 // The key of one job order taken into a document and of the customer-order line it came from.
 struct JobOrderSettlement {
@@ -50,17 +44,14 @@ struct JobOrderSettlement {
 // consumed = ordered) and, when no open line is left, the order head. Shows its own messages.
 // Inside the open transaction of DB1 when there is one (a failure leaves the earlier steps in
 // it for the caller to roll back); else in a transaction of its own, rolled back whole on failure.
-bool SettleJobOrderAndOrderLine(const JobOrderSettlement& job);
-bool SettleJobOrderAndOrderLine(DataModule& dm, const JobOrderSettlement& job);
+[[nodiscard]] bool SettleJobOrderAndOrderLine(DataModule& dm, const JobOrderSettlement& job);
 // The job-order entry as the document editors collect it.
-bool SettleJobOrderAndOrderLine(const records::TFCOMMESSARecord& job);
 JobOrderSettlement JobOrderSettlementOf(const records::TFCOMMESSARecord& job);
 
 // The quantity still to produce for an order line and article: the sum of PS_QTA - PS_QTA_VERS
 // over its unsettled schedule rows; 0 when there is none. A failing select throws db::DbError.
-Decimal GetOpenProductionQty(const QString& tipo, const QString& cliFor, const QDate& dDocumento,
-                             const QString& nDocumento, int progressivo, const QString& codArt);
-Decimal GetOpenProductionQty(DataModule& dm, const QString& tipo, const QString& cliFor, const QDate& dDocumento,
-                             const QString& nDocumento, int progressivo, const QString& codArt);
+Decimal GetOpenProductionQty(DataModule& dm, const QString& tipo, const QString& cliFor,
+                             const QDate& dDocumento, const QString& nDocumento, int progressivo,
+                             const QString& codArt);
 
 } // namespace quarvo

@@ -1,8 +1,8 @@
 #include "app/data/SqlServices.h"
 
+#include "app/data/DataModule.h"
 #include "app/data/DataSet.h"
 #include "app/data/DataSetHelpers.h"
-#include "app/data/DataModule.h"
 
 namespace quarvo {
 
@@ -14,9 +14,9 @@ QString QuoteSqlString(const QString& text) {
 
 void FieldTypeToName(int code, QString& name) {
     static const char* const names[] = {
-        "Unknown", "String", "SmallInt", "Integer", "Word", "Boolean", "Float", "Currency",
-        "BCD", "Date", "Time", "DateTime", "Bytes", "VarBytes", "AutoInc", "Blob",
-        "Memo", "Graphic", "FmtMemo", "Paradox-OLE", "dBASE-OLE", "TypedBinary"};
+        "Unknown", "String",  "SmallInt", "Integer",     "Word",      "Boolean",    "Float",   "Currency",
+        "BCD",     "Date",    "Time",     "DateTime",    "Bytes",     "VarBytes",   "AutoInc", "Blob",
+        "Memo",    "Graphic", "FmtMemo",  "Paradox-OLE", "dBASE-OLE", "TypedBinary"};
     const int c = code & 0x7F;
     if (c < static_cast<int>(std::size(names))) name = QString::fromLatin1(names[c]);
 }
@@ -39,12 +39,14 @@ QString DataModule::ExecSql(const QString& context, const QString& sql, const db
     return QString();
 }
 
-bool DataModule::ExecSqlOk(const QString& context, const QString& sql, QString& errorText, const db::Params& params) {
+bool DataModule::ExecSqlOk(const QString& context, const QString& sql, QString& errorText,
+                           const db::Params& params) {
     errorText = ExecSql(context, sql, params);
     return errorText.trimmed().isEmpty();
 }
 
-bool DataModule::SqlHasRows(const QString& context, const QString& sql, QString& errorText, const db::Params& params) {
+bool DataModule::SqlHasRows(const QString& context, const QString& sql, QString& errorText,
+                            const db::Params& params) {
     errorText.clear();
     try {
         return ReadOne(sql, params).has_value();
@@ -60,7 +62,8 @@ bool DataModule::OpenMQ(DataSet& query, const QString& sql, const db::Params& pa
     try {
         query.open();
     } catch (const db::DbError& e) {
-        LastOpenError = QStringLiteral("OPENMQ:Dati non accessibili :") + e.message() + QStringLiteral("!\r\n") + sql;
+        LastOpenError =
+            QStringLiteral("OPENMQ:Dati non accessibili :") + e.message() + QStringLiteral("!\r\n") + sql;
         CloseAndClearSql(query);
         return false;
     }

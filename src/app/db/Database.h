@@ -1,130 +1,56 @@
 #pragma once
 
-#include "app/db/Decimal.h"
+// The Firebird access layer: Database (one attachment), Transaction, Statement, Cursor, Row and
+// DbError. Including this header gives all of them.
 
-#include <QByteArray>
-#include <QDate>
-#include <QDateTime>
+#include "app/db/Cursor.h"
+#include "app/db/DbError.h"
+#include "app/db/Decimal.h"
+#include "app/db/Row.h"
+#include "app/db/Statement.h"
+#include "app/db/Transaction.h"
+
 #include <QString>
-#include <QStringList>
-#include <QVariant>
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace Firebird {
 class IAttachment;
-class ITransaction;
+class FbException;
 } // namespace Firebird
 
 namespace quarvo::db {
 
-// A failure of the database layer. `message()` is the server's own text (all lines joined
-// by a blank); `codes()` the ISC status codes, used to tell lock conflicts apart.
-class DbError : public std::runtime_error {
-public:
-    DbError(const QString& message, std::vector<long> codes = {});
-    QString message() const { return message_; }
-    const std::vector<long>& codes() const { return codes_; }
-    bool hasCode(long code) const;
-    // Another transaction holds the row (no-wait lock conflict, update conflict, deadlock).
-    bool isLockConflict() const;
-
-private:
-    QString message_;
-    std::vector<long> codes_;
-};
-
-// A read column missing from a row: the name is in the text.
-class MissingColumnError : public DbError {
-public:
-    explicit MissingColumnError(const QString& column);
-    QString column() const { return column_; }
-
-private:
-    QString column_;
-};
-
-// Values travel as QVariant: invalid = NULL, qint64/int, quarvo::Decimal, double, QString,
-// QDate, QTime, QDateTime, QByteArray (binary blob), bool.
-using Params = std::vector<QVariant>;
-
-// The column names of a result, shared by its rows; lookup is case-insensitive.
-class Columns {
-public:
-    explicit Columns(QStringList names);
-    const QStringList& names() const { return names_; }
-    int indexOf(const QString& name) const; // -1 when missing
-    int count() const { return static_cast<int>(names_.size()); }
-
-private:
-    QStringList names_;
-    QStringList upper_;
-};
-
-// One fetched row. Read by column name in any case, or by position.
-class Row {
-public:
-    Row() = default;
-    Row(std::shared_ptr<const Columns> cols, std::vector<QVariant> values)
-        : cols_(std::move(cols)), values_(std::move(values)) {}
-
-    bool has(const QString& name) const { return cols_ && cols_->indexOf(name) >= 0; }
-    // Throws MissingColumnError when the row has no such column.
-    const QVariant& value(const QString& name) const;
-    const QVariant& value(int index) const { return values_.at(static_cast<size_t>(index)); }
-    bool isNull(const QString& name) const { return !value(name).isValid() || value(name).isNull(); }
-    void set(const QString& name, const QVariant& v);
-
-    // NULL reads as empty text, 0, or 30/12/1899 (the zero date of the record layouts).
-    QString text(const QString& name) const;
-    qint64 integer(const QString& name) const;
-    Decimal decimal(const QString& name) const;
-    double real(const QString& name) const;
-    QDate date(const QString& name) const;
-    QDateTime dateTime(const QString& name) const;
-
-    int columnCount() const { return cols_ ? cols_->count() : 0; }
-    QString columnName(int i) const { return cols_->names().at(i); }
-    const std::shared_ptr<const Columns>& columns() const { return cols_; }
-    const std::vector<QVariant>& values() const { return values_; }
-
-private:
-    std::shared_ptr<const Columns> cols_;
-    std::vector<QVariant> values_;
-};
-
-// The zero date-time of the record layouts (TDateTime 0).
-QDate zeroDate();
-QDateTime zeroDateTime();
-
-// Description of one result column, for grids and exports.
-struct ColumnInfo {
-    QString name;
-    int sqlType = 0;  // SQL_TEXT, SQL_VARYING, SQL_LONG ... of the client API
-    int subType = 0;
-    int scale = 0;    // decimals (positive)
-    int length = 0;   // bytes
-    bool nullable = true;
-};
-
-class Transaction;
-class Cursor;
-class Statement;
+class PreparedStatement;
+class StatementCache;
+struct ErrorContext;
 
 struct ConnectionParams {
-    QString path;              // local file (embedded engine) or host:/path (server)
+    QString path; // local file (embedded engine) or host:/path (server)
     QString user = QStringLiteral("SYSDBA");
-    QString password;          // ignored by the embedded engine
+    QString password; // ignored by the embedded engine
     int pageSize = 8192;
     // Synchronous writes of the database file: set on attach when given. A new database is
     // built with them off and switched on at the end (tests keep them off).
     std::optional<bool> forcedWrites;
+    // Seconds to wait for a server that does not answer before reporting it (0: the client's
+    // own default, minutes).
+    int connectTimeout = 10;
 };
 
 // One attachment to a Firebird database over fbclient's object API, dialect 3, UTF8.
+//
+// Statements run through execute/run/query/queryOne/open/describe are prepared once per SQL text
+// and kept (up to a few hundred, the least recently used freed first); all of them are freed
+// before the attachment closes. DDL frees them and stops keeping new ones until its transaction
+// ends, so that no kept statement holds a table the DDL changes.
+//
+// A lost connection (network error, server shut down, attachment killed) is noticed on the
+// first call that meets it: the call throws DbError with "Connessione al database interrotta";
+// the attachment is let go with its statements and transactions (whose work is lost), isDead()
+// is true, and the next begin() or readTransaction() attaches again.
 class Database {
 public:
     Database();
@@ -134,28 +60,43 @@ public:
 
     void attach(const ConnectionParams& params);
     void create(const ConnectionParams& params);
+    // Rolls back what is still open, frees the statements and detaches.
     void detach();
     // Drops the attached database (its file goes with it).
     void dropDatabase();
     bool isAttached() const { return att_ != nullptr; }
+    // The connection was lost and not yet attached again.
+    bool isDead() const { return dead_; }
     const ConnectionParams& params() const { return params_; }
 
-    // Read committed, record version, no wait; read-write unless readOnly.
+    // Read committed, record version, no wait; read-write unless readOnly. Attaches again first
+    // after a lost connection.
     std::unique_ptr<Transaction> begin(bool readOnly = false);
+    // One long-lived read-only read-committed transaction for lookups and short reads: it sees
+    // every commit as it happens and does not hold back garbage collection. Started on first
+    // use, and again when it has ended (a lost connection, or a caller's commit). Owned by the
+    // Database: never keep it across a detach.
+    Transaction& readTransaction();
 
     // Runs `sql` once. Returns the affected rows, or the RETURNING row through `returning`.
     qint64 execute(Transaction& tx, const QString& sql, const Params& params = {}, Row* returning = nullptr);
+    // Runs `sql` once for its effect only: no count of affected rows, which on a server is a
+    // round trip of its own.
+    void run(Transaction& tx, const QString& sql, const Params& params = {});
     // All rows of a select.
     std::vector<Row> query(Transaction& tx, const QString& sql, const Params& params = {});
     // First row of a select, or nullopt.
     std::optional<Row> queryOne(Transaction& tx, const QString& sql, const Params& params = {});
-    // A statement prepared once and run many times (bulk work); it must not outlive this
-    // attachment.
+    // A statement of its own, prepared once and run many times (bulk work); it must not outlive
+    // this Database.
     std::unique_ptr<Statement> prepare(Transaction& tx, const QString& sql);
     // A cursor for large results; it must not outlive `tx`.
     std::unique_ptr<Cursor> open(Transaction& tx, const QString& sql, const Params& params = {});
     // Statement not run: only its result columns (for empty grids).
     std::vector<ColumnInfo> describe(Transaction& tx, const QString& sql);
+
+    // Prepared statements kept for reuse.
+    size_t cachedStatements() const;
 
     Firebird::IAttachment* handle() const { return att_; }
 
@@ -163,58 +104,30 @@ public:
     static bool isRemotePath(const QString& path);
 
 private:
+    friend class Transaction;
+    friend class Statement;
+    friend class Cursor;
+    class Lease;
+
     void connectTo(const ConnectionParams& params, bool creating);
+    // The handle of `tx` when work can run in it; throws DbError otherwise.
+    Firebird::ITransaction* usable(const Transaction& tx) const;
+    qint64 runStatement(Transaction& tx, const QString& sql, const Params& params, Row* returning,
+                        bool count);
+    // The DbError of an engine failure; a lost connection is let go here.
+    DbError failure(const Firebird::FbException& e, const ErrorContext& ctx);
+    void connectionLost();
+    void transactionEnded(Transaction& tx);
+    void forget(Transaction& tx);
+    QString referencedTable(const QString& constraint);
+
     Firebird::IAttachment* att_ = nullptr;
     ConnectionParams params_;
-};
-
-class Transaction {
-public:
-    ~Transaction();
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void commit();
-    void rollback();
-    bool isActive() const { return tr_ != nullptr; }
-    Firebird::ITransaction* handle() const { return tr_; }
-    Database& database() const { return db_; }
-
-private:
-    friend class Database;
-    Transaction(Database& db, Firebird::ITransaction* tr) : db_(db), tr_(tr) {}
-    Database& db_;
-    Firebird::ITransaction* tr_;
-};
-
-class Statement {
-public:
-    ~Statement();
-    // Runs the statement with `params` in `tx`; affected rows (or rows fetched by a select).
-    qint64 execute(Transaction& tx, const Params& params = {}, Row* returning = nullptr);
-
-private:
-    friend class Database;
-    struct Impl;
-    explicit Statement(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
-};
-
-class Cursor {
-public:
-    ~Cursor();
-    // Fetches the next row; false at the end.
-    bool next();
-    const Row& row() const { return row_; }
-    const std::shared_ptr<const Columns>& columns() const { return cols_; }
-    const std::vector<ColumnInfo>& columnInfo() const;
-
-private:
-    friend class Database;
-    struct Impl;
-    explicit Cursor(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
-    std::shared_ptr<const Columns> cols_;
-    Row row_;
+    bool dead_ = false;
+    bool lookingUp_ = false;
+    std::unique_ptr<StatementCache> cache_;
+    std::unique_ptr<Transaction> readTx_;
+    std::vector<Transaction*> transactions_;
 };
 
 } // namespace quarvo::db

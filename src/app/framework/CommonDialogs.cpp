@@ -4,20 +4,19 @@
 
 #include <QRegularExpression>
 
-#include <cmath>
-
 namespace quarvo {
 
-void GetMonthBounds(QDate& first, QDate& last) {
-    if (!first.isValid()) return;
-    first = QDate(first.year(), first.month(), 1);
-    for (int day : {31, 30, 29, 28}) {
-        QDate d(first.year(), first.month(), day);
-        if (d.isValid()) {
-            last = d;
-            return;
+DateRange GetMonthBounds(const QDate& day) {
+    if (!day.isValid()) return {};
+    DateRange r{QDate(day.year(), day.month(), 1), QDate()};
+    for (int d : {31, 30, 29, 28}) {
+        const QDate last(day.year(), day.month(), d);
+        if (last.isValid()) {
+            r.to = last;
+            break;
         }
     }
+    return r;
 }
 
 QDate ParseDateText(const QString& text) {
@@ -27,51 +26,44 @@ QDate ParseDateText(const QString& text) {
     return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
 }
 
-QString CheckDateDialog(const QString& fromText, const QString& toText, bool rangeMode, int& focusTo, QDate& from,
-                        QDate& to) {
+DateCheck CheckDateDialog(const QString& fromText, const QString& toText, DateDialogMode mode) {
+    const bool range = mode == DateDialogMode::Range;
     const QString f = fromText.trimmed(), t = toText.trimmed();
-    focusTo = 0;
-    if (f.size() < 10) return QString::fromLatin1(kMsgDateErrate);
-    if (rangeMode && t.size() < 10) {
-        focusTo = 1;
-        return QString::fromLatin1(kMsgDateErrate);
-    }
-    QDate a = ParseDateText(f);
-    QDate b = rangeMode ? ParseDateText(t) : QDate();
-    if (!a.isValid() || (rangeMode && !b.isValid())) return QString::fromLatin1(kMsgDateErrate);
-    if (rangeMode && b < a) return QString::fromLatin1(kMsgIntervalloDateErrate);
-    from = a;
-    if (rangeMode) to = b;
-    return QString();
+    DateCheck check;
+    auto refuse = [&](const char* message, DateField focus) {
+        check.error = QString::fromLatin1(message);
+        check.focus = focus;
+        return check;
+    };
+    if (f.size() < 10) return refuse(kMsgDateErrate, DateField::From);
+    if (range && t.size() < 10) return refuse(kMsgDateErrate, DateField::To);
+    const QDate a = ParseDateText(f);
+    const QDate b = range ? ParseDateText(t) : QDate();
+    if (!a.isValid() || (range && !b.isValid())) return refuse(kMsgDateErrate, DateField::From);
+    if (range && b < a) return refuse(kMsgIntervalloDateErrate, DateField::From);
+    check.dates = {a, b};
+    return check;
 }
 
-bool ParseQuantity(const QString& text, double& value) {
-    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    const QString t = text.trimmed();
-    if (!re.match(t).hasMatch()) return false;
-    bool ok = false;
-    double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return false;
-    value = v;
-    return true;
+std::optional<Decimal> ParseQuantity(const QString& text) {
+    // Decimal::parse takes exactly this shape: sign, digits, one "."; no comma, no exponent.
+    return Decimal::parse(text.trimmed());
 }
 
-QString QuantityText(double value) { return QString::number(value, 'g', 15); }
+QString QuantityText(const Decimal& value) {
+    return value.normalized().toString();
+}
 
-QString LoadPrinterNames(QStringList& names) {
-    names.clear();
+PrinterNames LoadPrinterNames(DataModule& dm) {
+    PrinterNames result;
     try {
-        TransactionScope scope;
-        if (!scope.ok()) return QString::fromLatin1(kMsgTabellaNonDisponibile) + scope.error();
-        auto cur = scope.db().open(scope.tx(), QStringLiteral("select * from FPRTS "));
-        while (cur->next()) names << cur->row().value(0).toString().trimmed();
-        cur.reset();
-        scope.commit();
+        for (const db::Row& row : dm.ReadRows(QStringLiteral("select * from FPRTS ")))
+            result.names << row.value(0).toString().trimmed();
     } catch (const db::DbError& e) {
-        names.clear();
-        return QString::fromLatin1(kMsgTabellaNonDisponibile) + e.message();
+        result.names.clear();
+        result.error = QString::fromLatin1(kMsgTabellaNonDisponibile) + e.message();
     }
-    return QString();
+    return result;
 }
 
 } // namespace quarvo

@@ -3,11 +3,17 @@
 // The checks and data behind the common dialogs (date range, quantity, printer choice): kept
 // apart from the windows so that other services can use them without a screen.
 
+#include "app/db/Decimal.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace quarvo {
+
+class DataModule;
 
 // Messages of the common dialogs.
 inline const char* const kMsgDateErrate = "Date errate !";
@@ -15,25 +21,46 @@ inline const char* const kMsgIntervalloDateErrate = "Intervallo date errate !";
 inline const char* const kMsgQtaErrata = "Qta errata !";
 inline const char* const kMsgTabellaNonDisponibile = "Tabella non disponibile:";
 
-// First and last day of the month of `first` (first becomes day 1).
-void GetMonthBounds(QDate& first, QDate& last);
+struct DateRange {
+    QDate from;
+    QDate to;
+};
+
+// The date dialog asks a range (from-date and to-date) or a single date (the from-date only).
+enum class DateDialogMode { Range, Single };
+// The date edit that gets the focus after a refused "&Conferma".
+enum class DateField { From, To };
+
+// First and last day of the month of `day`; both invalid when `day` is.
+DateRange GetMonthBounds(const QDate& day);
 
 // A date as the program writes it: "dd/mm/yyyy". Invalid when the text is not a real date.
-// (DateText of app/DateHelpers.h writes it.)
+// (DateText of app/util/DateHelpers.h writes it.)
 QDate ParseDateText(const QString& text);
 
-// Check of "&Conferma" in the date dialog, in the dialog's order. Empty when the dates are good;
-// otherwise the message, and `focusTo` tells which edit gets the focus (0 from-date, 1 to-date).
-QString CheckDateDialog(const QString& fromText, const QString& toText, bool rangeMode, int& focusTo,
-                        QDate& from, QDate& to);
+// The outcome of "&Conferma" in the date dialog: the dates when `error` is empty; otherwise the
+// message and the edit that gets the focus.
+struct DateCheck {
+    QString error;
+    DateField focus = DateField::From;
+    DateRange dates; // `to` stays invalid in single mode
+    bool ok() const { return error.isEmpty(); }
+};
+// Check of "&Conferma" in the date dialog, in the dialog's order.
+[[nodiscard]] DateCheck CheckDateDialog(const QString& fromText, const QString& toText, DateDialogMode mode);
 
-// A quantity typed as a floating-point number with "." as decimal separator ("1,5" is refused).
-bool ParseQuantity(const QString& text, double& value);
-// The quantity as the dialog shows it.
-QString QuantityText(double value);
+// A quantity typed as an optional sign, digits and at most one "." ("1,5" and "1e5" are
+// refused); nullopt when the text is not such a number.
+std::optional<Decimal> ParseQuantity(const QString& text);
+// The quantity as the dialog shows it, without trailing zero decimals.
+QString QuantityText(const Decimal& value);
 
-// Names of the printers of FPRTS (first column of every row, in the order read). Answers an
-// empty text, or "Tabella non disponibile:" + the error when the table cannot be read.
-QString LoadPrinterNames(QStringList& names);
+// Names of the printers of FPRTS (first column of every row, in the order read), or the error
+// "Tabella non disponibile:" + the database message (and no names) when the table cannot be read.
+struct PrinterNames {
+    QStringList names;
+    QString error;
+};
+[[nodiscard]] PrinterNames LoadPrinterNames(DataModule& dm);
 
 } // namespace quarvo

@@ -1,7 +1,7 @@
 #include "app/framework/FilterProxyModel.h"
 
-#include "app/util/Clock.h"
 #include "app/framework/GridTexts.h"
+#include "app/util/Clock.h"
 
 #include <QDateTime>
 
@@ -9,9 +9,13 @@ namespace quarvo {
 
 namespace {
 
-bool nullish(const QVariant& v) { return !v.isValid() || v.isNull(); }
+bool nullish(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
 
-bool isDecimal(const QVariant& v) { return v.userType() == qMetaTypeId<Decimal>(); }
+bool isDecimal(const QVariant& v) {
+    return v.userType() == qMetaTypeId<Decimal>();
+}
 
 bool isNumber(const QVariant& v) {
     switch (v.metaType().id()) {
@@ -55,7 +59,9 @@ void FilterProxyModel::setGridFilter(const GridFilter& f) {
     emit gridFilterChanged();
 }
 
-void FilterProxyModel::clearGridFilter() { setGridFilter(GridFilter()); }
+void FilterProxyModel::clearGridFilter() {
+    setGridFilter(GridFilter());
+}
 
 void FilterProxyModel::setSearchPrefix(int column, const QString& prefix) {
     prefixColumn_ = column;
@@ -66,7 +72,8 @@ void FilterProxyModel::setSearchPrefix(int column, const QString& prefix) {
 QString FilterProxyModel::filterCaption() const {
     QStringList parts;
     for (const auto& c : filter_.conditions) {
-        QString col = model_ ? model_->headerData(c.column, Qt::Horizontal).toString() : QString::number(c.column);
+        QString col =
+            model_ ? model_->headerData(c.column, Qt::Horizontal).toString() : QString::number(c.column);
         QString t = col + QLatin1Char(' ') + FilterOpText(c.op);
         if (!FilterOpUnary(c.op)) {
             t += QLatin1Char(' ') + c.value;
@@ -90,7 +97,8 @@ int FilterProxyModel::compareValues(const QVariant& a, const QVariant& b) {
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     const int ta = a.metaType().id(), tb = b.metaType().id();
-    if ((ta == QMetaType::QDate || ta == QMetaType::QDateTime) && (tb == QMetaType::QDate || tb == QMetaType::QDateTime)) {
+    if ((ta == QMetaType::QDate || ta == QMetaType::QDateTime) &&
+        (tb == QMetaType::QDate || tb == QMetaType::QDateTime)) {
         QDateTime x = ta == QMetaType::QDate ? a.toDate().startOfDay() : a.toDateTime();
         QDateTime y = tb == QMetaType::QDate ? b.toDate().startOfDay() : b.toDateTime();
         return x < y ? -1 : (x > y ? 1 : 0);
@@ -108,8 +116,10 @@ QVariant FilterProxyModel::parseValue(const QString& text, ColFormat f) {
     case ColFormat::Integer: {
         QString s = t;
         // "1,5" is read as 1.5 when no point is there; otherwise "," separates thousands.
-        if (s.contains(QLatin1Char('.'))) s.remove(QLatin1Char(','));
-        else s.replace(QLatin1Char(','), QLatin1Char('.'));
+        if (s.contains(QLatin1Char('.')))
+            s.remove(QLatin1Char(','));
+        else
+            s.replace(QLatin1Char(','), QLatin1Char('.'));
         auto d = Decimal::parse(s);
         return d ? QVariant::fromValue(*d) : QVariant();
     }
@@ -130,7 +140,8 @@ bool FilterProxyModel::matches(int sourceRow, const FilterCondition& c) const {
     if (!model_) return true;
     const QVariant v = model_->raw(sourceRow, c.column);
     const ColFormat f = model_->formatOf(c.column);
-    const bool textual = f == ColFormat::Text || f == ColFormat::Auto || f == ColFormat::Bool || f == ColFormat::Time;
+    const bool textual =
+        f == ColFormat::Text || f == ColFormat::Auto || f == ColFormat::Bool || f == ColFormat::Time;
     const QString shown = model_->text(sourceRow, c.column);
     auto cmp = [&](const QString& typed, bool& ok) {
         ok = true;
@@ -145,12 +156,30 @@ bool FilterProxyModel::matches(int sourceRow, const FilterCondition& c) const {
     const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
     bool ok = true;
     switch (c.op) {
-    case FilterOp::Equals: { int r = cmp(c.value, ok); return ok && !nullish(v) && r == 0; }
-    case FilterOp::NotEquals: { int r = cmp(c.value, ok); return !ok || nullish(v) || r != 0; }
-    case FilterOp::Less: { int r = cmp(c.value, ok); return ok && !nullish(v) && r < 0; }
-    case FilterOp::LessOrEqual: { int r = cmp(c.value, ok); return ok && !nullish(v) && r <= 0; }
-    case FilterOp::Greater: { int r = cmp(c.value, ok); return ok && !nullish(v) && r > 0; }
-    case FilterOp::GreaterOrEqual: { int r = cmp(c.value, ok); return ok && !nullish(v) && r >= 0; }
+    case FilterOp::Equals: {
+        int r = cmp(c.value, ok);
+        return ok && !nullish(v) && r == 0;
+    }
+    case FilterOp::NotEquals: {
+        int r = cmp(c.value, ok);
+        return !ok || nullish(v) || r != 0;
+    }
+    case FilterOp::Less: {
+        int r = cmp(c.value, ok);
+        return ok && !nullish(v) && r < 0;
+    }
+    case FilterOp::LessOrEqual: {
+        int r = cmp(c.value, ok);
+        return ok && !nullish(v) && r <= 0;
+    }
+    case FilterOp::Greater: {
+        int r = cmp(c.value, ok);
+        return ok && !nullish(v) && r > 0;
+    }
+    case FilterOp::GreaterOrEqual: {
+        int r = cmp(c.value, ok);
+        return ok && !nullish(v) && r >= 0;
+    }
     case FilterOp::Between:
     case FilterOp::NotBetween: {
         bool ok2 = true;
@@ -177,14 +206,22 @@ bool FilterProxyModel::matches(int sourceRow, const FilterCondition& c) const {
         const int off = c.op == FilterOp::IsYesterday ? -1 : (c.op == FilterOp::IsToday ? 0 : 1);
         return toDate(v) == Clock::today().addDays(off);
     }
-    case FilterOp::IsBlank: return shown.trimmed().isEmpty();
-    case FilterOp::IsNotBlank: return !shown.trimmed().isEmpty();
-    case FilterOp::BeginsWith: return shown.startsWith(c.value, cs);
-    case FilterOp::NotBeginsWith: return !shown.startsWith(c.value, cs);
-    case FilterOp::EndsWith: return shown.endsWith(c.value, cs);
-    case FilterOp::NotEndsWith: return !shown.endsWith(c.value, cs);
-    case FilterOp::Contains: return shown.contains(c.value, cs);
-    case FilterOp::NotContains: return !shown.contains(c.value, cs);
+    case FilterOp::IsBlank:
+        return shown.trimmed().isEmpty();
+    case FilterOp::IsNotBlank:
+        return !shown.trimmed().isEmpty();
+    case FilterOp::BeginsWith:
+        return shown.startsWith(c.value, cs);
+    case FilterOp::NotBeginsWith:
+        return !shown.startsWith(c.value, cs);
+    case FilterOp::EndsWith:
+        return shown.endsWith(c.value, cs);
+    case FilterOp::NotEndsWith:
+        return !shown.endsWith(c.value, cs);
+    case FilterOp::Contains:
+        return shown.contains(c.value, cs);
+    case FilterOp::NotContains:
+        return !shown.contains(c.value, cs);
     }
     return true;
 }
@@ -193,8 +230,10 @@ bool FilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& source
     if (sourceParent.isValid() || !model_) return true;
     if (prefixColumn_ >= 0 && !prefix_.isEmpty()) {
         const QVariant v = model_->raw(sourceRow, prefixColumn_);
-        const QString s = nullish(v) ? QString() : (v.metaType().id() == QMetaType::QString ? v.toString()
-                                                                                            : model_->text(sourceRow, prefixColumn_));
+        const QString s =
+            nullish(v) ? QString()
+                       : (v.metaType().id() == QMetaType::QString ? v.toString()
+                                                                  : model_->text(sourceRow, prefixColumn_));
         if (!s.startsWith(prefix_, Qt::CaseSensitive)) return false;
     }
     if (filter_.isEmpty()) return true;
@@ -210,7 +249,8 @@ bool FilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& source
 
 bool FilterProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
     if (!model_) return QSortFilterProxyModel::lessThan(left, right);
-    return compareValues(model_->raw(left.row(), left.column()), model_->raw(right.row(), right.column())) < 0;
+    return compareValues(model_->raw(left.row(), left.column()), model_->raw(right.row(), right.column())) <
+           0;
 }
 
 } // namespace quarvo

@@ -7,7 +7,9 @@
 
 namespace quarvo {
 
-QString GlyphFolder() { return Settings().ProgramFolder + QStringLiteral("glyps/"); }
+QString GlyphFolder() {
+    return Settings().ProgramFolder + QStringLiteral("glyps/");
+}
 
 QString FindGlyphFile(const QString& folder, const QString& fileName) {
     QDir dir(folder);

@@ -8,40 +8,29 @@ QStringList ParseKeyFields(const QString& keyFields) {
     for (const QString& p : parts) {
         const QString name = p.trimmed();
         if (name.isEmpty()) continue;
-        if (out.size() >= MaxGrEditKeys) break;
+        if (out.size() >= MaxKeyColumns) break;
         out << name;
     }
     return out;
 }
 
-bool IsPlainColumnName(const QString& name) {
-    if (name.isEmpty()) return false;
-    for (const QChar c : name) {
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_') && c != QLatin1Char('$'))
-            return false;
-    }
-    return !name.at(0).isDigit();
-}
-
-KeyCondition BuildKeyCondition(const QStringList& keys, const db::Row& row) {
-    KeyCondition c;
+KeyMatch MatchByKey(const QStringList& keys, const db::Row& row) {
+    KeyMatch m;
     for (const QString& k : keys) {
-        if (!IsPlainColumnName(k)) {
-            c.error = QStringLiteral("Nome di colonna chiave non valido: ") + k;
-            return c;
+        if (!db::IsPlainIdentifier(k)) {
+            m.error = QStringLiteral("Nome di colonna chiave non valido: ") + k;
+            return m;
         }
         if (!row.has(k)) {
-            c.error = QStringLiteral("Colonna chiave mancante: ") + k;
-            return c;
+            m.error = QStringLiteral("Colonna chiave mancante: ") + k;
+            return m;
         }
-        if (row.isNull(k)) {
-            c.sql += QStringLiteral(" and ") + k + QStringLiteral(" is null ");
-        } else {
-            c.sql += QStringLiteral(" and ") + k + QStringLiteral(" = ? ");
-            c.params.push_back(row.value(k));
-        }
+        if (row.isNull(k))
+            m.condition.add(QStringLiteral(" and ") + k + QStringLiteral(" is null "));
+        else
+            m.condition.add(QStringLiteral(" and ") + k + QStringLiteral(" = ? "), {row.value(k)});
     }
-    return c;
+    return m;
 }
 
 QString SelectTemplateMarker(const QString& selectSql) {
@@ -51,25 +40,23 @@ QString SelectTemplateMarker(const QString& selectSql) {
     return {};
 }
 
-BoundSql ReplaceKeyMarker(const QString& selectSql, const KeyCondition& cond) {
-    BoundSql out;
+std::optional<db::SqlFragment> ReplaceKeyMarker(const QString& selectSql, const db::SqlFragment& condition) {
     const QString marker = SelectTemplateMarker(selectSql);
-    if (marker.isEmpty() || !cond.error.isEmpty()) return out;
-    QString text;
+    if (marker.isEmpty()) return std::nullopt;
+    db::SqlFragment out;
     int from = 0;
     for (;;) {
         const int at = selectSql.indexOf(marker, from, Qt::CaseInsensitive);
         if (at < 0) break;
-        text += selectSql.mid(from, at - from) + cond.sql;
-        out.params.insert(out.params.end(), cond.params.begin(), cond.params.end());
+        out.add(selectSql.mid(from, at - from)).add(condition);
         from = at + marker.size();
     }
-    text += selectSql.mid(from);
-    out.sql = text;
-    out.ok = true;
+    out.add(selectSql.mid(from));
     return out;
 }
 
-QString KeyMarkerMissingText() { return QStringLiteral("bfrmGrEdit errorKEY01: Contattare l'assistenza"); }
+QString KeyMarkerMissingText() {
+    return QStringLiteral("bfrmGrEdit errorKEY01: Contattare l'assistenza");
+}
 
 } // namespace quarvo

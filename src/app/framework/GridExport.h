@@ -18,10 +18,10 @@ enum class ExportFormat { Excel = 0, Text = 1, Html = 2 };
 QString ExportExtension(ExportFormat f);
 
 struct ExportRequest {
-    FilterProxyModel* rows = nullptr;       // rows and order as the grid shows them
-    std::vector<int> columns;            // model columns to write; empty = every visible one
+    FilterProxyModel* rows = nullptr; // rows and order as the grid shows them
+    std::vector<int> columns;         // model columns to write; empty = every visible one
     QString heading;
-    QString path;                        // full file name, extension included
+    QString path; // full file name, extension included
 };
 
 // Writes the file; answers the error text, empty on success.

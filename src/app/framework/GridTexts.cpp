@@ -68,6 +68,8 @@ const QHash<QString, QString>& table() {
 
 } // namespace
 
-QString GridText(const QString& english) { return table().value(english, english); }
+QString GridText(const QString& english) {
+    return table().value(english, english);
+}
 
 } // namespace quarvo

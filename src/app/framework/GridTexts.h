@@ -8,6 +8,8 @@ namespace quarvo {
 // (filter builder, filter operators, grid captions); any key without a replacement comes back
 // unchanged.
 QString GridText(const QString& english);
-inline QString GridText(const char* english) { return GridText(QString::fromLatin1(english)); }
+inline QString GridText(const char* english) {
+    return GridText(QString::fromLatin1(english));
+}
 
 } // namespace quarvo

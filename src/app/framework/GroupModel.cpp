@@ -35,7 +35,8 @@ void GroupModel::rebuild() {
     beginResetModel();
     // Keep the expanded state of groups that are still there.
     std::map<QString, bool> was;
-    for (const auto& g : groups_) was[g.text] = g.expanded;
+    for (const auto& g : groups_)
+        was[g.text] = g.expanded;
     groups_.clear();
     if (src_ && groupColumn_ >= 0 && groupColumn_ < src_->columnCount()) {
         const int n = src_->rowCount();
@@ -73,20 +74,23 @@ void GroupModel::layout() {
     for (size_t g = 0; g < groups_.size(); ++g) {
         entries_.push_back({static_cast<int>(g), -1});
         if (groups_[g].expanded)
-            for (int r : groups_[g].rows) entries_.push_back({static_cast<int>(g), r});
+            for (int r : groups_[g].rows)
+                entries_.push_back({static_cast<int>(g), r});
     }
 }
 
 void GroupModel::expandAll() {
     beginResetModel();
-    for (auto& g : groups_) g.expanded = true;
+    for (auto& g : groups_)
+        g.expanded = true;
     layout();
     endResetModel();
 }
 
 void GroupModel::collapseAll() {
     beginResetModel();
-    for (auto& g : groups_) g.expanded = false;
+    for (auto& g : groups_)
+        g.expanded = false;
     layout();
     endResetModel();
 }
@@ -106,7 +110,8 @@ void GroupModel::toggle(int row) {
 
 bool GroupModel::isGroupHeader(int row) const {
     if (groupColumn_ < 0) return false;
-    return row >= 0 && row < static_cast<int>(entries_.size()) && entries_[static_cast<size_t>(row)].source < 0;
+    return row >= 0 && row < static_cast<int>(entries_.size()) &&
+           entries_[static_cast<size_t>(row)].source < 0;
 }
 
 int GroupModel::sourceRow(int row) const {

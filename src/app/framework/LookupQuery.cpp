@@ -1,19 +1,14 @@
 #include "app/framework/LookupQuery.h"
 
-#include "app/util/Clock.h"
-#include "app/framework/GridEditKeys.h"
 #include "app/framework/FilterProxyModel.h"
+#include "app/framework/GridEditKeys.h"
+#include "app/util/Clock.h"
 
 namespace quarvo {
 
-SqlPart& SqlPart::add(const QString& text, const db::Params& p) {
-    sql += text;
-    params.insert(params.end(), p.begin(), p.end());
-    return *this;
-}
-
-SqlPart ReplaceMarkerBound(const SqlPart& text, const QString& marker, const SqlPart& part) {
-    SqlPart out;
+db::SqlFragment ReplaceMarkerBound(const db::SqlFragment& text, const QString& marker,
+                                   const db::SqlFragment& part) {
+    db::SqlFragment out;
     const QString& s = text.sql;
     size_t nextParam = 0;
     QChar quote;
@@ -44,10 +39,19 @@ SqlPart ReplaceMarkerBound(const SqlPart& text, const QString& marker, const Sql
     return out;
 }
 
-bool IsUnion(const QString& sql) { return sql.contains(QLatin1String("UNION"), Qt::CaseInsensitive); }
+bool IsUnion(const QString& sql) {
+    return sql.contains(QLatin1String("UNION"), Qt::CaseInsensitive);
+}
 
 bool IsGroupedOrUnion(const QString& sql) {
     return IsUnion(sql) || sql.toUpper().contains(QLatin1String("GROUP BY"));
+}
+
+db::SqlFragment EqualsUnlessBlank(const QString& column, const QString& value) {
+    db::SqlFragment p;
+    if (!value.trimmed().isEmpty())
+        p.add(QStringLiteral(" and ") + column + QStringLiteral(" = ? "), {value});
+    return p;
 }
 
 QString NextSortMode(const QString& sOrder, const QString& sOrderMode, const QString& column) {
@@ -56,9 +60,9 @@ QString NextSortMode(const QString& sOrder, const QString& sOrderMode, const QSt
     return QStringLiteral(" ASC ");
 }
 
-QString ZoomOrderByTerm(const QString& sql, const QString& sOrder, const QStringList& resultColumns) {
+QString OrderByTerm(const QString& sql, const QString& sOrder, const QStringList& resultColumns) {
     const QString name = sOrder.trimmed();
-    if (!IsPlainColumnName(name)) return {};
+    if (!db::IsPlainIdentifier(name)) return {};
     if (!IsUnion(sql)) return sOrder;
     for (int i = 0; i < resultColumns.size(); ++i) {
         if (resultColumns.at(i).compare(name, Qt::CaseInsensitive) == 0)
@@ -87,8 +91,8 @@ QString likeEscaped(const QString& v) {
 }
 
 // One condition; false when it can match nothing (an unreadable value).
-SqlPart oneCondition(const FilterCondition& c, const ZoomFilterColumn& col) {
-    SqlPart p;
+db::SqlFragment oneCondition(const FilterCondition& c, const LookupFilterColumn& col) {
+    db::SqlFragment p;
     const QString& n = col.name;
     const bool textual = isTextual(col.format);
     auto typed = [&](const QString& v) -> QVariant {
@@ -102,22 +106,29 @@ SqlPart oneCondition(const FilterCondition& c, const ZoomFilterColumn& col) {
         return p.add(lhs + QLatin1Char(' ') + QLatin1String(op) + QStringLiteral(" ?"), {v});
     };
     switch (c.op) {
-    case FilterOp::Equals: return compare("=");
-    case FilterOp::Less: return compare("<");
-    case FilterOp::LessOrEqual: return compare("<=");
-    case FilterOp::Greater: return compare(">");
-    case FilterOp::GreaterOrEqual: return compare(">=");
+    case FilterOp::Equals:
+        return compare("=");
+    case FilterOp::Less:
+        return compare("<");
+    case FilterOp::LessOrEqual:
+        return compare("<=");
+    case FilterOp::Greater:
+        return compare(">");
+    case FilterOp::GreaterOrEqual:
+        return compare(">=");
     case FilterOp::NotEquals: {
         const QVariant v = typed(c.value);
         if (!v.isValid()) return p.add(QStringLiteral("1=1"));
-        return p.add(QStringLiteral("(") + n + QStringLiteral(" is null or ") + lhs + QStringLiteral(" <> ?)"), {v});
+        return p.add(
+            QStringLiteral("(") + n + QStringLiteral(" is null or ") + lhs + QStringLiteral(" <> ?)"), {v});
     }
     case FilterOp::Between:
     case FilterOp::NotBetween: {
         const QVariant a = typed(c.value), b = typed(c.value2);
         const bool neg = c.op == FilterOp::NotBetween;
         if (!a.isValid() || !b.isValid()) return p.add(neg ? QStringLiteral("1=1") : QStringLiteral("1=0"));
-        return p.add((neg ? QStringLiteral("not (") : QStringLiteral("(")) + lhs + QStringLiteral(" between ? and ?)"),
+        return p.add((neg ? QStringLiteral("not (") : QStringLiteral("(")) + lhs +
+                         QStringLiteral(" between ? and ?)"),
                      {a, b});
     }
     case FilterOp::In:
@@ -141,10 +152,12 @@ SqlPart oneCondition(const FilterCondition& c, const ZoomFilterColumn& col) {
     case FilterOp::IsToday:
     case FilterOp::IsTomorrow: {
         const int off = c.op == FilterOp::IsYesterday ? -1 : (c.op == FilterOp::IsToday ? 0 : 1);
-        return p.add(QStringLiteral("cast(") + n + QStringLiteral(" as date) = ?"), {Clock::today().addDays(off)});
+        return p.add(QStringLiteral("cast(") + n + QStringLiteral(" as date) = ?"),
+                     {Clock::today().addDays(off)});
     }
     case FilterOp::IsBlank:
-        return p.add(QStringLiteral("(") + n + QStringLiteral(" is null or ") + shownText(n) + QStringLiteral(" = '')"));
+        return p.add(QStringLiteral("(") + n + QStringLiteral(" is null or ") + shownText(n) +
+                     QStringLiteral(" = '')"));
     case FilterOp::IsNotBlank:
         return p.add(QStringLiteral("(") + n + QStringLiteral(" is not null and ") + shownText(n) +
                      QStringLiteral(" <> '')"));
@@ -173,41 +186,45 @@ SqlPart oneCondition(const FilterCondition& c, const ZoomFilterColumn& col) {
 
 } // namespace
 
-SqlPart ZoomFilterConditions(const GridFilter& filter, const std::vector<ZoomFilterColumn>& columns) {
-    SqlPart out;
-    QStringList parts;
-    db::Params params;
+db::SqlFragment LookupFilterConditions(const GridFilter& filter,
+                                       const std::vector<LookupFilterColumn>& columns) {
+    // Every condition applies unless the user asked for any of them: an "or" here would widen
+    // the list to rows that match one column only.
+    const QString join = filter.orJoin ? QStringLiteral(" or ") : QStringLiteral(" and ");
+    db::SqlFragment joined;
     for (const FilterCondition& c : filter.conditions) {
         if (c.column < 0 || c.column >= static_cast<int>(columns.size())) continue;
-        const ZoomFilterColumn& col = columns[static_cast<size_t>(c.column)];
-        if (!IsPlainColumnName(col.name)) continue;
-        SqlPart one = oneCondition(c, col);
+        const LookupFilterColumn& col = columns[static_cast<size_t>(c.column)];
+        if (!db::IsPlainIdentifier(col.name)) continue;
+        const db::SqlFragment one = oneCondition(c, col);
         if (one.isEmpty()) continue;
-        parts << one.sql;
-        params.insert(params.end(), one.params.begin(), one.params.end());
+        if (!joined.isEmpty()) joined.add(join);
+        joined.add(one);
     }
-    if (parts.isEmpty()) return out;
-    const QString join = filter.orJoin ? QStringLiteral(" or ") : QStringLiteral(" and ");
-    out.add(QStringLiteral(" and (") + parts.join(join) + QStringLiteral(") "), params);
-    return out;
+    db::SqlFragment out;
+    if (joined.isEmpty()) return out;
+    return out.add(QStringLiteral(" and (")).add(joined).add(QStringLiteral(") "));
 }
 
-ZoomListQuery BuildZoomListQuery(const SqlPart& sqlExec, const SqlPart& gridFilter, const QString& sOrder,
-                                 const QString& sOrderMode, const QStringList& resultColumns) {
-    ZoomListQuery q;
-    SqlPart text = sqlExec;
+LookupListQuery BuildLookupListQuery(const db::SqlFragment& sqlExec, const db::SqlFragment& gridFilter,
+                                     const QString& sOrder, const QString& sOrderMode,
+                                     const QStringList& resultColumns) {
+    LookupListQuery q;
+    db::SqlFragment text = sqlExec;
     if (!gridFilter.isEmpty()) {
-        text = SqlPart{};
-        text.add(QStringLiteral("select * from (") + sqlExec.sql + QStringLiteral(") zq where 1=1 "), sqlExec.params);
+        text = db::SqlFragment{};
+        text.add(QStringLiteral("select * from (") + sqlExec.sql + QStringLiteral(") zq where 1=1 "),
+                 sqlExec.params);
         text.add(gridFilter.sql, gridFilter.params);
     }
     q.unordered = text;
     if (!IsGroupedOrUnion(text.sql)) {
-        q.count.add(QStringLiteral("select count(*) from (") + text.sql + QStringLiteral(") zc"), text.params);
+        q.count.add(QStringLiteral("select count(*) from (") + text.sql + QStringLiteral(") zc"),
+                    text.params);
     }
     q.select = text;
     if (!sOrder.trimmed().isEmpty()) {
-        const QString term = ZoomOrderByTerm(text.sql, sOrder, resultColumns);
+        const QString term = OrderByTerm(text.sql, sOrder, resultColumns);
         if (!term.trimmed().isEmpty()) {
             q.select.add(QStringLiteral(" order by ") + term);
             const QString mode = sOrderMode.trimmed().toUpper();
@@ -218,27 +235,28 @@ ZoomListQuery BuildZoomListQuery(const SqlPart& sqlExec, const SqlPart& gridFilt
     return q;
 }
 
-int ZoomFetchChunk(qint64 count) {
+int LookupFetchChunk(qint64 count) {
     if (count < 5000) return count > 0 ? static_cast<int>(count) : 1;
     return 2000;
 }
 
-ZoomReadBack BuildZoomReadBack(const SqlPart& sqlReadExec, const QString& tabKeys, const db::Row& row) {
-    ZoomReadBack rb;
+LookupReadBack BuildLookupReadBack(const db::SqlFragment& sqlReadExec, const QString& tabKeys,
+                                   const db::Row& row) {
+    LookupReadBack rb;
     if (!sqlReadExec.sql.contains(QLatin1String("$KEYS"), Qt::CaseInsensitive)) {
         rb.query = sqlReadExec;
         return rb;
     }
-    const KeyCondition cond = BuildKeyCondition(ParseKeyFields(tabKeys), row);
-    if (!cond.error.isEmpty()) {
-        rb.error = cond.error;
+    const KeyMatch match = MatchByKey(ParseKeyFields(tabKeys), row);
+    if (!match.error.isEmpty()) {
+        rb.error = match.error;
         return rb;
     }
-    rb.query = ReplaceMarkerBound(sqlReadExec, QStringLiteral("$KEYS"), SqlPart{cond.sql, cond.params});
+    rb.query = ReplaceMarkerBound(sqlReadExec, QStringLiteral("$KEYS"), match.condition);
     return rb;
 }
 
-qint64 RunZoomCount(db::Database& dbase, const SqlPart& count) {
+qint64 RunLookupCount(db::Database& dbase, const db::SqlFragment& count) {
     auto tx = dbase.begin(true);
     auto row = dbase.queryOne(*tx, count.sql, count.params);
     tx->commit();
@@ -246,19 +264,20 @@ qint64 RunZoomCount(db::Database& dbase, const SqlPart& count) {
     return row->value(0).toLongLong();
 }
 
-std::vector<db::Row> RunZoomRead(db::Database& dbase, const SqlPart& query) {
+std::vector<db::Row> RunLookupRead(db::Database& dbase, const db::SqlFragment& query) {
     auto tx = dbase.begin(true);
     auto rows = dbase.query(*tx, query.sql, query.params);
     tx->commit();
     return rows;
 }
 
-QStringList ZoomResultColumns(db::Database& dbase, const SqlPart& query) {
+QStringList LookupResultColumns(db::Database& dbase, const db::SqlFragment& query) {
     auto tx = dbase.begin(true);
     const auto info = dbase.describe(*tx, query.sql);
     tx->commit();
     QStringList names;
-    for (const auto& c : info) names << c.name.toUpper();
+    for (const auto& c : info)
+        names << c.name.toUpper();
     return names;
 }
 

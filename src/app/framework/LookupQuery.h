@@ -10,6 +10,7 @@
 // table, and a union is ordered by the position of its sort column.
 
 #include "app/db/Database.h"
+#include "app/db/SqlFragment.h"
 #include "app/framework/GridFilter.h"
 #include "app/framework/QueryTableModel.h"
 
@@ -20,24 +21,20 @@
 
 namespace quarvo {
 
-// A piece of SQL text with the values of its "?".
-struct SqlPart {
-    QString sql;
-    db::Params params;
-    bool isEmpty() const { return sql.trimmed().isEmpty(); }
-    // Appends text and its parameters.
-    SqlPart& add(const QString& text, const db::Params& p = {});
-};
-
 // Replaces every occurrence of `marker` (ignoring case) by `part`, keeping the parameters in the
 // order of their "?" in the result: those of `text` where its own "?" stand, those of `part` at
 // each occurrence. Quoted literals of `text` are copied unchanged.
-SqlPart ReplaceMarkerBound(const SqlPart& text, const QString& marker, const SqlPart& part);
+db::SqlFragment ReplaceMarkerBound(const db::SqlFragment& text, const QString& marker,
+                                   const db::SqlFragment& part);
 
 // True when the text holds "GROUP BY" or "UNION" (any case): such lists have no row count and
 // a union is ordered by column position.
 bool IsGroupedOrUnion(const QString& sql);
 bool IsUnion(const QString& sql);
+
+// " and <column> = ? " with the value, or nothing for a blank value: a lookup's caller leaves a
+// condition out by passing a blank text. `column` comes from the lookup's own text.
+db::SqlFragment EqualsUnlessBlank(const QString& column, const QString& value);
 
 // The sort cycle of a header click: another column starts at " ASC "; the same column (exact
 // text) goes empty -> " ASC " -> " DESC " -> " ASC ".
@@ -46,47 +43,50 @@ QString NextSortMode(const QString& sOrder, const QString& sOrderMode, const QSt
 // The term after "order by": for a union " n " (the 1-based position of the trimmed sort column
 // among the result columns, empty when missing); otherwise the sort column unchanged. Empty
 // too when the name is not a plain column name.
-QString ZoomOrderByTerm(const QString& sql, const QString& sOrder, const QStringList& resultColumns);
+QString OrderByTerm(const QString& sql, const QString& sOrder, const QStringList& resultColumns);
 
 // A column of the list as the grid filter sees it.
-struct ZoomFilterColumn {
-    QString name;                         // result column name
+struct LookupFilterColumn {
+    QString name; // result column name
     ColFormat format = ColFormat::Text;
 };
 
 // The grid filter as bound conditions " and (...) " on the result columns; empty for an empty
 // filter. Texts compare without case on the trimmed value, as the grid shows them.
-SqlPart ZoomFilterConditions(const GridFilter& filter, const std::vector<ZoomFilterColumn>& columns);
+db::SqlFragment LookupFilterConditions(const GridFilter& filter,
+                                       const std::vector<LookupFilterColumn>& columns);
 
 // The list query of one run.
-struct ZoomListQuery {
-    SqlPart select;        // with the grid filter and the order
-    SqlPart count;         // empty for grouped and union lists
-    SqlPart unordered;     // the select before the order (to learn a union's result columns)
+struct LookupListQuery {
+    db::SqlFragment select;    // with the grid filter and the order
+    db::SqlFragment count;     // empty for grouped and union lists
+    db::SqlFragment unordered; // the select before the order (to learn a union's result columns)
 };
 
 // From the built list (SqlExec with its parameters) and the grid filter: the text the list
 // runs and its count. `resultColumns` is needed only to order a union.
-ZoomListQuery BuildZoomListQuery(const SqlPart& sqlExec, const SqlPart& gridFilter, const QString& sOrder,
-                                 const QString& sOrderMode, const QStringList& resultColumns = {});
+LookupListQuery BuildLookupListQuery(const db::SqlFragment& sqlExec, const db::SqlFragment& gridFilter,
+                                     const QString& sOrder, const QString& sOrderMode,
+                                     const QStringList& resultColumns = {});
 
 // The rows the grid reads at a time: the whole result when the count is below 5000, else 2000.
-int ZoomFetchChunk(qint64 count);
+int LookupFetchChunk(qint64 count);
 
 // The read-back: "$KEYS" (any case, every occurrence) replaced by " and KEY = ? " for each key
 // column of the chosen row. A template without the marker runs unchanged. `error` is set when a
 // key is not a plain column name or is missing in the row.
-struct ZoomReadBack {
-    SqlPart query;
+struct LookupReadBack {
+    db::SqlFragment query;
     QString error;
 };
-ZoomReadBack BuildZoomReadBack(const SqlPart& sqlReadExec, const QString& tabKeys, const db::Row& row);
+[[nodiscard]] LookupReadBack BuildLookupReadBack(const db::SqlFragment& sqlReadExec, const QString& tabKeys,
+                                                 const db::Row& row);
 
 // Runs the count in a fresh read transaction of `dbase`. Throws db::DbError.
-qint64 RunZoomCount(db::Database& dbase, const SqlPart& count);
+qint64 RunLookupCount(db::Database& dbase, const db::SqlFragment& count);
 // Runs a select in a fresh read transaction of `dbase`. Throws db::DbError.
-std::vector<db::Row> RunZoomRead(db::Database& dbase, const SqlPart& query);
+std::vector<db::Row> RunLookupRead(db::Database& dbase, const db::SqlFragment& query);
 // The result column names of a select (upper case). Throws db::DbError.
-QStringList ZoomResultColumns(db::Database& dbase, const SqlPart& query);
+QStringList LookupResultColumns(db::Database& dbase, const db::SqlFragment& query);
 
 } // namespace quarvo

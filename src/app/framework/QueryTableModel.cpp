@@ -14,8 +14,8 @@ namespace {
 
 // Result column types of the client API (ibase.h), enough to choose a display format.
 constexpr int kSqlVarying = 448, kSqlText = 452, kSqlDouble = 480, kSqlFloat = 482, kSqlDFloat = 530,
-              kSqlLong = 496, kSqlShort = 500, kSqlTimestamp = 510, kSqlInt64 = 580,
-              kSqlTypeTime = 560, kSqlTypeDate = 570, kSqlBoolean = 32764;
+              kSqlLong = 496, kSqlShort = 500, kSqlTimestamp = 510, kSqlInt64 = 580, kSqlTypeTime = 560,
+              kSqlTypeDate = 570, kSqlBoolean = 32764;
 
 ColFormat formatOfType(const db::ColumnInfo& ci) {
     switch (ci.sqlType & ~1) {
@@ -79,7 +79,9 @@ QString groupThousands(const QString& plain) {
     return out + plain.mid(end);
 }
 
-bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+bool isNull(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
 
 } // namespace
 
@@ -90,7 +92,9 @@ std::set<QueryTableModel*>& liveModels() {
 }
 } // namespace
 
-QueryTableModel::QueryTableModel(QObject* parent) : QAbstractTableModel(parent) { liveModels().insert(this); }
+QueryTableModel::QueryTableModel(QObject* parent) : QAbstractTableModel(parent) {
+    liveModels().insert(this);
+}
 
 QueryTableModel::~QueryTableModel() {
     liveModels().erase(this);
@@ -98,7 +102,8 @@ QueryTableModel::~QueryTableModel() {
 }
 
 void QueryTableModel::CloseAllCursors() {
-    for (QueryTableModel* m : liveModels()) m->endCursor();
+    for (QueryTableModel* m : liveModels())
+        m->endCursor();
 }
 
 void QueryTableModel::beginReset() {
@@ -129,7 +134,7 @@ int QueryTableModel::columnIndex(const QString& name) const {
 }
 
 void QueryTableModel::mapColumns(const std::shared_ptr<const db::Columns>& cols,
-                              const std::vector<db::ColumnInfo>* info) {
+                                 const std::vector<db::ColumnInfo>* info) {
     if (!cols) return;
     if (autoColumns_ || cols_.empty()) {
         autoColumns_ = true;
@@ -175,8 +180,9 @@ void QueryTableModel::mapColumns(const std::shared_ptr<const db::Columns>& cols,
 void QueryTableModel::setRows(std::vector<db::Row> rows) {
     beginReset();
     endCursor();
+    provider_ = nullptr;
     db_ = nullptr;
-    useDM_ = false;
+    QObject::disconnect(disconnectWatch_);
     sql_.clear();
     params_.clear();
     orderColumn_ = -1;
@@ -187,27 +193,34 @@ void QueryTableModel::setRows(std::vector<db::Row> rows) {
     emit reloaded();
 }
 
-void QueryTableModel::openDM(const QString& sql, const db::Params& params) {
-    useDM_ = true;
-    openQuery(nullptr, sql, params);
+void QueryTableModel::openDM(DataModule& dm, const QString& sql, const db::Params& params) {
+    QObject::disconnect(disconnectWatch_);
+    disconnectWatch_ = connect(&dm, &DataModule::aboutToDisconnect, this, [this] { endCursor(); });
+    DataModule* module = &dm;
+    openQuery([module] { return QueryConnection{&module->DB1(), module->transaction()}; }, sql, params);
 }
 
-QString QueryTableModel::tryOpenDM(const QString& sql, const db::Params& params) {
+QString QueryTableModel::tryOpenDM(DataModule& dm, const QString& sql, const db::Params& params) {
     try {
-        openDM(sql, params);
+        openDM(dm, sql, params);
         return QString();
     } catch (const db::DbError& e) {
         return e.message();
     }
 }
 
-void QueryTableModel::open(db::Database& dbase, const QString& sql, const db::Params& params) {
-    useDM_ = false;
-    openQuery(&dbase, sql, params);
+void QueryTableModel::open(ConnectionProvider provider, const QString& sql, const db::Params& params) {
+    QObject::disconnect(disconnectWatch_);
+    openQuery(std::move(provider), sql, params);
 }
 
-void QueryTableModel::openQuery(db::Database* dbase, const QString& sql, const db::Params& params) {
-    db_ = dbase;
+void QueryTableModel::open(db::Database& dbase, const QString& sql, const db::Params& params) {
+    db::Database* fixed = &dbase;
+    open([fixed] { return QueryConnection{fixed, nullptr}; }, sql, params);
+}
+
+void QueryTableModel::openQuery(ConnectionProvider provider, const QString& sql, const db::Params& params) {
+    provider_ = std::move(provider);
     sql_ = sql;
     params_ = params;
     orderColumn_ = -1;
@@ -240,16 +253,14 @@ void QueryTableModel::runQuery() {
     endCursor();
     rows_.clear();
     open_ = false;
-    db::Transaction* shared = nullptr;
-    if (useDM_) {
-        DataModule* dm = DataModule::instance();
-        if (!dm) throw db::DbError(QStringLiteral("ERRORE INTERNO: modulo dati non creato"));
-        db_ = &dm->DB1();
-        shared = dm->transaction();
-    }
+    if (!provider_) return;
+    const QueryConnection connection = provider_();
+    db_ = connection.db;
+    db::Transaction* shared = connection.openTransaction;
     if (!db_) return;
     QString sql = sql_;
-    if (orderColumn_ >= 0 && orderColumn_ < static_cast<int>(srcIndex_.size()) && srcIndex_[orderColumn_] >= 0) {
+    if (orderColumn_ >= 0 && orderColumn_ < static_cast<int>(srcIndex_.size()) &&
+        srcIndex_[orderColumn_] >= 0) {
         // Only a column position reaches the text, never a name or a value.
         sql = QStringLiteral("select * from (") + sql_ + QStringLiteral(") order by ") +
               QString::number(srcIndex_[orderColumn_] + 1) +
@@ -298,7 +309,8 @@ void QueryTableModel::readChunk(int n, bool notify) {
         const bool was = resetting_;
         resetting_ = true;
         if (notify) beginInsertRows(QModelIndex(), first, first + static_cast<int>(got.size()) - 1);
-        for (auto& r : got) rows_.push_back(std::move(r));
+        for (auto& r : got)
+            rows_.push_back(std::move(r));
         if (notify) endInsertRows();
         resetting_ = was;
     }
@@ -317,7 +329,7 @@ void QueryTableModel::endCursor() {
 }
 
 void QueryTableModel::refresh() {
-    if (!db_ && !useDM_) return;
+    if (!provider_) return;
     rerunQuery();
 }
 
@@ -349,8 +361,9 @@ void QueryTableModel::close() {
     beginReset();
     endCursor();
     rows_.clear();
+    provider_ = nullptr;
     db_ = nullptr;
-    useDM_ = false;
+    QObject::disconnect(disconnectWatch_);
     open_ = false;
     orderColumn_ = -1;
     endReset();
@@ -423,7 +436,8 @@ QString QueryTableModel::formatValue(const QVariant& v, const GridColumn& c) {
         if (v.userType() == qMetaTypeId<Decimal>()) return QString::number(v.value<Decimal>().toInt64());
         return QString::number(v.toLongLong());
     case ColFormat::Date:
-        if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+        if (v.metaType().id() == QMetaType::QDateTime)
+            return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case ColFormat::DateTime:
         return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));

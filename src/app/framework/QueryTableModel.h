@@ -17,20 +17,33 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace quarvo {
 
+class DataModule;
+
+// Where a query model reads: the attachment and, when the rows must be read inside it, an open
+// transaction of its owner (the list is then read whole at once, since a cursor cannot outlive
+// that transaction; without one it is read in chunks in a read-only transaction of its own).
+struct QueryConnection {
+    db::Database* db = nullptr;
+    db::Transaction* openTransaction = nullptr;
+};
+// Asked again at each run of the query. Throws db::DbError when there is no connection.
+using ConnectionProvider = std::function<QueryConnection()>;
+
 enum class ColFormat { Auto, Text, Integer, Decimal, Date, DateTime, Time, Bool };
 
 struct GridColumn {
-    QString name;            // column of the result (any case)
-    QString caption;         // header text; empty = name
-    int width = 80;          // pixels
+    QString name;                       // column of the result (any case)
+    QString caption;                    // header text; empty = name
+    int width = 80;                     // pixels
     ColFormat format = ColFormat::Auto; // Auto = by the result column's type
-    int decimals = -1;       // Decimal: fixed decimals; -1 = the column's own scale
-    bool thousands = true;   // Decimal: "," between thousands
+    int decimals = -1;                  // Decimal: fixed decimals; -1 = the column's own scale
+    bool thousands = true;              // Decimal: "," between thousands
     bool visible = true;
 };
 using GridColumns = std::vector<GridColumn>;
@@ -53,16 +66,19 @@ public:
 
     // Rows held in memory (closes any open query).
     void setRows(std::vector<db::Row> rows);
-    // Runs a select and reads its first chunk; the rest comes through fetchMore. Throws db::DbError.
+    // Runs a select through the provider's connection and reads its first chunk; the rest comes
+    // through fetchMore. Throws db::DbError.
+    void open(ConnectionProvider provider, const QString& sql, const db::Params& params = {});
+    // On one attachment, in chunks.
     void open(db::Database& dbase, const QString& sql, const db::Params& params = {});
     // As open(), but answers the error text (empty on success) and leaves the model empty on error.
     QString tryOpen(db::Database& dbase, const QString& sql, const db::Params& params = {});
-    // The usual way for forms: the query runs on the data module's main connection (DB1). While
-    // the data module holds a transaction the list is read whole inside it (so it shows rows
-    // written and not yet committed); otherwise in chunks in a read-only transaction of its own.
-    // Each refresh chooses again.
-    void openDM(const QString& sql, const db::Params& params = {});
-    QString tryOpenDM(const QString& sql, const db::Params& params = {});
+    // On the data module's main connection (DB1): while the module holds a transaction the list
+    // is read whole inside it (so it shows rows written and not yet committed), otherwise in
+    // chunks; each refresh chooses again. The cursor is let go when the module is about to
+    // disconnect.
+    void openDM(DataModule& dm, const QString& sql, const db::Params& params = {});
+    QString tryOpenDM(DataModule& dm, const QString& sql, const db::Params& params = {});
     // Runs the same query again (keeps the server order if one was set).
     void refresh();
     // Re-runs the query ordered by a column on the server: large lists sort without reading
@@ -73,13 +89,14 @@ public:
     void close();
 
     bool isOpen() const { return open_; }
-    bool isQuery() const { return db_ != nullptr || useDM_; }
+    bool isQuery() const { return static_cast<bool>(provider_); }
     bool allFetched() const { return !cursor_; }
     // Reads every remaining row (filters, grouping and exports need the whole list).
     void fetchAll();
     void setChunkSize(int n) { chunk_ = n > 0 ? n : 1; }
     // Ends the open cursors of every list (the rows read stay, nothing more is read): call it
-    // before the database connection is closed.
+    // before closing an attachment that lists read through. Lists on the data module end theirs
+    // by themselves when it is about to disconnect.
     static void CloseAllCursors();
     int chunkSize() const { return chunk_; }
 
@@ -109,7 +126,7 @@ signals:
     void reloaded();
 
 private:
-    void openQuery(db::Database* dbase, const QString& sql, const db::Params& params);
+    void openQuery(ConnectionProvider provider, const QString& sql, const db::Params& params);
     void runQuery(); // throws
     // runQuery inside a model reset; views hear of the reload even when it fails. Throws.
     void rerunQuery();
@@ -121,14 +138,15 @@ private:
 
     GridColumns cols_;
     bool autoColumns_ = false;
-    std::vector<int> srcIndex_;         // result position of each column (-1 missing)
-    std::vector<ColFormat> resolved_;   // Auto resolved by the result type
-    std::vector<int> scale_;            // result scale of each column
+    std::vector<int> srcIndex_;       // result position of each column (-1 missing)
+    std::vector<ColFormat> resolved_; // Auto resolved by the result type
+    std::vector<int> scale_;          // result scale of each column
     std::vector<db::Row> rows_;
     bool open_ = false;
 
-    db::Database* db_ = nullptr;
-    bool useDM_ = false;
+    ConnectionProvider provider_; // empty: rows held in memory
+    db::Database* db_ = nullptr;  // the attachment of the last run
+    QMetaObject::Connection disconnectWatch_;
     QString sql_;
     db::Params params_;
     int orderColumn_ = -1;

@@ -1,22 +1,20 @@
 #include "app/records/RecordCore.h"
 
-#include <QRegularExpression>
-
 namespace quarvo::records {
 
 namespace {
 
 // Identifiers reach SQL text only from the code's own lists; this keeps it so.
 const QString& checkedName(const QString& name) {
-    static const QRegularExpression ok(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
-    if (!ok.match(name).hasMatch())
+    if (!db::IsPlainIdentifier(name))
         throw db::DbError(QStringLiteral("Nome di tabella o colonna non valido: %1").arg(name));
     return name;
 }
 
 QString columnList(const db::Row& row) {
     QStringList cols;
-    for (int i = 0; i < row.columnCount(); ++i) cols << checkedName(row.columnName(i)).toUpper();
+    for (int i = 0; i < row.columnCount(); ++i)
+        cols << checkedName(row.columnName(i)).toUpper();
     return cols.join(QStringLiteral(", "));
 }
 
@@ -27,40 +25,45 @@ db::Row emptyRow(const QStringList& columns) {
                    std::vector<QVariant>(static_cast<size_t>(columns.size())));
 }
 
-Statement insertStatement(const QString& table, const db::Row& row) {
-    if (row.columnCount() == 0) throw db::DbError(QStringLiteral("Nessuna colonna da inserire in %1").arg(table));
+db::SqlFragment insertStatement(const QString& table, const db::Row& row) {
+    if (row.columnCount() == 0)
+        throw db::DbError(QStringLiteral("Nessuna colonna da inserire in %1").arg(table));
     QStringList marks;
-    for (int i = 0; i < row.columnCount(); ++i) marks << QStringLiteral("?");
+    for (int i = 0; i < row.columnCount(); ++i)
+        marks << QStringLiteral("?");
     return {QStringLiteral("insert into %1 (%2) values (%3)")
                 .arg(checkedName(table).toUpper(), columnList(row), marks.join(QStringLiteral(", "))),
             row.values()};
 }
 
-Statement updateStatement(const QString& table, const db::Row& row, const QStringList& keyColumns,
-                          const db::Params& keyValues) {
-    if (row.columnCount() == 0) throw db::DbError(QStringLiteral("Nessuna colonna da aggiornare in %1").arg(table));
+db::SqlFragment updateStatement(const QString& table, const db::Row& row, const QStringList& keyColumns,
+                                const db::Params& keyValues) {
+    if (row.columnCount() == 0)
+        throw db::DbError(QStringLiteral("Nessuna colonna da aggiornare in %1").arg(table));
     if (keyColumns.isEmpty() || keyColumns.size() != static_cast<qsizetype>(keyValues.size()))
         throw db::DbError(QStringLiteral("Chiave di aggiornamento incompleta per %1").arg(table));
     QStringList sets;
-    for (int i = 0; i < row.columnCount(); ++i) sets << checkedName(row.columnName(i)).toUpper() + QStringLiteral(" = ?");
+    for (int i = 0; i < row.columnCount(); ++i)
+        sets << checkedName(row.columnName(i)).toUpper() + QStringLiteral(" = ?");
     QStringList where;
-    for (const QString& k : keyColumns) where << checkedName(k).toUpper() + QStringLiteral(" = ?");
-    Statement st{QStringLiteral("update %1 set %2 where %3")
-                     .arg(checkedName(table).toUpper(), sets.join(QStringLiteral(", ")),
-                          where.join(QStringLiteral(" and "))),
-                 row.values()};
-    st.params.insert(st.params.end(), keyValues.begin(), keyValues.end());
+    for (const QString& k : keyColumns)
+        where << checkedName(k).toUpper() + QStringLiteral(" = ?");
+    db::SqlFragment st;
+    st.add(QStringLiteral("update %1 set %2 where ")
+               .arg(checkedName(table).toUpper(), sets.join(QStringLiteral(", "))),
+           row.values());
+    st.add(where.join(QStringLiteral(" and ")), keyValues);
     return st;
 }
 
 qint64 insertRow(db::Database& db, db::Transaction& tx, const QString& table, const db::Row& row) {
-    Statement st = insertStatement(table, row);
+    const db::SqlFragment st = insertStatement(table, row);
     return db.execute(tx, st.sql, st.params);
 }
 
 qint64 updateRow(db::Database& db, db::Transaction& tx, const QString& table, const db::Row& row,
                  const QStringList& keyColumns, const db::Params& keyValues) {
-    Statement st = updateStatement(table, row, keyColumns, keyValues);
+    const db::SqlFragment st = updateStatement(table, row, keyColumns, keyValues);
     return db.execute(tx, st.sql, st.params);
 }
 

@@ -1,4 +1,14 @@
-#include "app/records/Records.h"
+#include "app/records/RecordLayouts.h"
+
+#include "app/records/AccountingRecords.h"
+#include "app/records/ArticleRecords.h"
+#include "app/records/DocumentRecords.h"
+#include "app/records/FirmRecords.h"
+#include "app/records/OrderRecords.h"
+#include "app/records/PartnerRecords.h"
+#include "app/records/ProductionRecords.h"
+#include "app/records/RecordFields.h"
+#include "app/records/WarehouseRecords.h"
 
 namespace quarvo::records {
 

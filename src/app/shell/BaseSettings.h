@@ -23,6 +23,6 @@ bool ReadBaseSettings(DataModule& dm, BaseSettingsValues& values, bool& exists, 
 
 // Writes the values into the first FSTAT row, or inserts the row when there is none. Runs in
 // the open transaction of DB1 when there is one. Error text, empty on success.
-QString WriteBaseSettings(DataModule& dm, const BaseSettingsValues& values);
+[[nodiscard]] QString WriteBaseSettings(DataModule& dm, const BaseSettingsValues& values);
 
 } // namespace quarvo

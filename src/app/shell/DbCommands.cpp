@@ -36,8 +36,9 @@ SqlBatchResult RunSqlBatch(DataModule& dm, const QString& text) {
         if (isTransactionControl(st)) {
             res.status = SqlBatchResult::Failed;
             res.failedStatement = st;
-            res.message = kRunError + st + QStringLiteral("\r\nComandi di transazione non ammessi: "
-                                                          "le istruzioni sono eseguite in un'unica transazione");
+            res.message = kRunError + st +
+                          QStringLiteral("\r\nComandi di transazione non ammessi: "
+                                         "le istruzioni sono eseguite in un'unica transazione");
             return res;
         }
     }

@@ -10,12 +10,14 @@ namespace quarvo {
 class DataModule;
 
 struct SqlBatchResult {
-    enum Status {
+    enum class Status {
         Empty,   // nothing but blanks: nothing ran
         Refused, // a transaction of the program is open: nothing ran
         Done,    // every statement ran and the batch is committed
         Failed,  // a statement (or the commit) failed: the whole batch is rolled back
-    } status = Empty;
+    };
+    using enum Status;
+    Status status = Empty;
     QString message;         // what the form shows; empty for Empty
     QString failedStatement; // the statement that failed
     int executed = 0;        // statements that ran before the end or the failure
@@ -25,12 +27,12 @@ struct SqlBatchResult {
 // honoured) and runs them in order in one transaction of DB1, which must not have one open.
 // Messages: "Transazione in corso. Impossibile proseguire", "Esecuzione terminata
 // correttamente !", or "Errore in esecuzione:" + the statement + CR LF + the database error.
-SqlBatchResult RunSqlBatch(DataModule& dm, const QString& text);
+[[nodiscard]] SqlBatchResult RunSqlBatch(DataModule& dm, const QString& text);
 
 // The message of a failed "Visualizza": "Errore in esecuzione:" + text + CR LF + error.
 QString SelectErrorMessage(const QString& sqlText, const QString& error);
 
 // Reads a text file (UTF-8); error text, empty on success.
-QString ReadSqlFile(const QString& path, QString& text);
+[[nodiscard]] QString ReadSqlFile(const QString& path, QString& text);
 
 } // namespace quarvo

@@ -1,5 +1,7 @@
 #include "app/shell/DeadlinePanel.h"
 
+#include "app/data/DataModule.h"
+
 #include <optional>
 
 namespace quarvo {
@@ -9,7 +11,9 @@ namespace {
 // The countdown turns red from this value up.
 constexpr int kRedFrom = -3;
 
-int monthIndex(const QDate& d) { return d.year() * 12 + d.month(); }
+int monthIndex(const QDate& d) {
+    return d.year() * 12 + d.month();
+}
 
 } // namespace
 
@@ -23,11 +27,20 @@ DeadlinePanelState ComputeDeadlinePanel(const std::vector<PendingEInvoice>& rows
         DeadlineRow* row = nullptr;
         QDate* minimum = nullptr;
         switch (p.kind) {
-        case 1: row = &st.immediate; minimum = &minImmediate; break;
-        case 2: row = &st.deferred; minimum = &minDeferred; break;
-        case 4: row = &st.notes; minimum = &minNotes; break;
-        default: continue;
+        case EInvoiceKind::Immediate:
+            row = &st.immediate;
+            minimum = &minImmediate;
+            break;
+        case EInvoiceKind::Deferred:
+            row = &st.deferred;
+            minimum = &minDeferred;
+            break;
+        case EInvoiceKind::Notes:
+            row = &st.notes;
+            minimum = &minNotes;
+            break;
         }
+        if (!row) continue; // a kind the panel does not show
         if (!p.date.isValid() || !(p.date < *minimum)) continue;
         *minimum = p.date;
         row->date = p.date.toString(QStringLiteral("dd.MM.yyyy"));
@@ -37,7 +50,7 @@ DeadlinePanelState ComputeDeadlinePanel(const std::vector<PendingEInvoice>& rows
         // Whole days from the document to now, fractions cut.
         const qint64 elapsed = QDateTime(p.date, QTime(0, 0)).secsTo(now) / 86400;
         std::optional<qint64> countdown;
-        if (p.kind == 2) {
+        if (p.kind == EInvoiceKind::Deferred) {
             if (monthIndex(p.date) < monthIndex(today)) countdown = today.day() - 15;
         } else {
             countdown = elapsed + 1 - 12;
@@ -50,7 +63,7 @@ DeadlinePanelState ComputeDeadlinePanel(const std::vector<PendingEInvoice>& rows
     return st;
 }
 
-std::vector<PendingEInvoice> ReadPendingEInvoices(db::Database& db, const QDate& today) {
+std::vector<PendingEInvoice> ReadPendingEInvoices(DataModule& dm, const QDate& today) {
     const QDate r = today.addMonths(-2);
     const QString sql = QStringLiteral(
         "select d.dk_integer3 as ntipo, t.tipo as tipo, min(t.d_documento) as data "
@@ -67,22 +80,20 @@ std::vector<PendingEInvoice> ReadPendingEInvoices(db::Database& db, const QDate&
         "and cast(substring(d.dk_codalf from 3 for 2) as integer) = t.rif_regf "
         "and cast(? as date) between d.dk_date1 and d.dk_date2 "
         "group by 1, 2 order by 3");
-    auto tx = db.begin(true);
-    const auto rows = db.query(*tx, sql,
-                               {QStringLiteral("FAU"), QStringLiteral("FPF"), QStringLiteral("FSV"), r,
-                                QStringLiteral("TPDOCUMENTO"), r});
-    tx->commit();
+    const auto rows = dm.ReadRows(sql, {QStringLiteral("FAU"), QStringLiteral("FPF"), QStringLiteral("FSV"),
+                                        r, QStringLiteral("TPDOCUMENTO"), r});
     std::vector<PendingEInvoice> out;
     out.reserve(rows.size());
+    // The select keeps the kinds 1, 2 and 4 only.
     for (const db::Row& row : rows)
-        out.push_back({static_cast<int>(row.integer(QStringLiteral("ntipo"))), row.text(QStringLiteral("tipo")),
-                       row.date(QStringLiteral("data"))});
+        out.push_back({static_cast<EInvoiceKind>(row.integer(QStringLiteral("ntipo"))),
+                       row.text(QStringLiteral("tipo")), row.date(QStringLiteral("data"))});
     return out;
 }
 
-DeadlinePanelState RefreshEInvoiceDeadlines(db::Database& db, const QDateTime& now) {
+DeadlinePanelState RefreshEInvoiceDeadlines(DataModule& dm, const QDateTime& now) {
     try {
-        return ComputeDeadlinePanel(ReadPendingEInvoices(db, now.date()), now);
+        return ComputeDeadlinePanel(ReadPendingEInvoices(dm, now.date()), now);
     } catch (const db::DbError& e) {
         DeadlinePanelState st;
         st.error = QStringLiteral("Info e-fatture non disponibili: ") + e.message();

@@ -1,32 +1,37 @@
 #pragma once
 
-#include "app/db/Database.h"
-
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 
+#include <vector>
+
 namespace quarvo {
+
+class DataModule;
+
+// The e-invoice kinds of the document types (their generic-table items' DK_INTEGER3).
+enum class EInvoiceKind { Immediate = 1, Deferred = 2, Notes = 4 };
 
 // One row of the e-invoice deadline panel.
 struct DeadlineRow {
-    QString type;       // document type of the oldest pending document
-    QString date;       // its date, dd.mm.yyyy
-    QString countdown;  // whole number, or empty
-    bool red = false;   // deadline near: fill red instead of dark blue
+    QString type;      // document type of the oldest pending document
+    QString date;      // its date, dd.mm.yyyy
+    QString countdown; // whole number, or empty
+    bool red = false;  // deadline near: fill red instead of dark blue
 };
 
 // The panel's three rows and, when the query failed, its message.
 struct DeadlinePanelState {
-    DeadlineRow deferred;  // kind 2
-    DeadlineRow immediate; // kind 1
-    DeadlineRow notes;     // kind 4
+    DeadlineRow deferred;
+    DeadlineRow immediate;
+    DeadlineRow notes;
     QString error;
 };
 
 // One result row of the deadline query.
 struct PendingEInvoice {
-    int kind = 0;
+    EInvoiceKind kind = EInvoiceKind::Immediate;
     QString type;
     QDate date;
 };
@@ -36,9 +41,9 @@ DeadlinePanelState ComputeDeadlinePanel(const std::vector<PendingEInvoice>& rows
 
 // Per e-invoice kind and document type, the oldest document of the last two months that has no
 // FATT_FE row yet. Throws db::DbError.
-std::vector<PendingEInvoice> ReadPendingEInvoices(db::Database& db, const QDate& today);
+std::vector<PendingEInvoice> ReadPendingEInvoices(DataModule& dm, const QDate& today);
 
 // Reads and computes; a failing query leaves the rows empty and sets `error`.
-DeadlinePanelState RefreshEInvoiceDeadlines(db::Database& db, const QDateTime& now);
+DeadlinePanelState RefreshEInvoiceDeadlines(DataModule& dm, const QDateTime& now);
 
 } // namespace quarvo

@@ -1,8 +1,9 @@
 #include "app/shell/FirmData.h"
 
+#include "app/data/DataModule.h"
+#include "app/records/RecordFields.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
-#include "app/data/DataModule.h"
 
 namespace quarvo {
 
@@ -11,10 +12,10 @@ FirmDataValues& FirmData() {
     return values;
 }
 
-bool LoadDittaRec(TFDITTRecord& rec) {
+bool LoadDittaRec(DataModule& dm, TFDITTRecord& rec) {
     std::optional<db::Row> row;
     try {
-        row = DM1().ReadOne(QStringLiteral("select * from fditt where CodDitta = ?"), {FirmCode});
+        row = dm.ReadOne(QStringLiteral("select * from fditt where CodDitta = ?"), {FirmCode});
         if (!row) return false;
         TFDITTRecord read;
         records::readRecord(*row, read);
@@ -29,20 +30,20 @@ bool LoadDittaRec(TFDITTRecord& rec) {
 namespace {
 
 QString townPart(const TFDITTRecord& r) {
-    return r.Cap.trimmed() + QLatin1Char(' ') + r.Localita.trimmed() + QStringLiteral(" (") + r.Provincia.trimmed() +
-           QLatin1Char(')');
+    return r.Cap.trimmed() + QLatin1Char(' ') + r.Localita.trimmed() + QStringLiteral(" (") +
+           r.Provincia.trimmed() + QLatin1Char(')');
 }
 
 } // namespace
 
 QString BuildHeadingTwoLines(const TFDITTRecord& r) {
-    return r.RagioneSociale.trimmed() + QStringLiteral("\r\n") + r.Indirizzo.trimmed() + QStringLiteral("   ") +
-           townPart(r) + QLatin1Char(' ');
+    return r.RagioneSociale.trimmed() + QStringLiteral("\r\n") + r.Indirizzo.trimmed() +
+           QStringLiteral("   ") + townPart(r) + QLatin1Char(' ');
 }
 
 QString BuildHeadingOneLine(const TFDITTRecord& r) {
-    return r.RagioneSociale.trimmed() + QLatin1Char(' ') + r.Indirizzo.trimmed() + QLatin1Char(' ') + townPart(r) +
-           QLatin1Char(' ');
+    return r.RagioneSociale.trimmed() + QLatin1Char(' ') + r.Indirizzo.trimmed() + QLatin1Char(' ') +
+           townPart(r) + QLatin1Char(' ');
 }
 
 QStringList BuildHeadingLines(const TFDITTRecord& r) {
@@ -54,9 +55,9 @@ QStringList BuildHeadingLines(const TFDITTRecord& r) {
             r.PIva.trimmed()};
 }
 
-void SetIntesta() {
+void SetIntesta(DataModule& dm) {
     FirmDataValues& f = FirmData();
-    if (!LoadDittaRec(f.DittaRec)) return;
+    if (!LoadDittaRec(dm, f.DittaRec)) return;
     Settings().ClientCode = f.DittaRec.Flag2.trimmed();
     f.HeadingTwoLines = BuildHeadingTwoLines(f.DittaRec);
     f.HeadingOneLine = BuildHeadingOneLine(f.DittaRec);

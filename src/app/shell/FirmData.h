@@ -1,11 +1,13 @@
 #pragma once
 
-#include "app/records/Records.h"
+#include "app/records/FirmRecords.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace quarvo {
+
+class DataModule;
 
 using records::TFDITTRecord;
 
@@ -22,18 +24,20 @@ struct FirmDataValues {
 };
 
 FirmDataValues& FirmData();
-inline TFDITTRecord& DittaRec() { return FirmData().DittaRec; }
+inline TFDITTRecord& DittaRec() {
+    return FirmData().DittaRec;
+}
 
 // The firm's code: its row in FDITT.
 constexpr int FirmCode = 1;
 
 // Reads FDITT row 1 into `rec`. False, with `rec` unchanged, when there is no row (or the
 // table cannot be read: the error is shown).
-bool LoadDittaRec(TFDITTRecord& rec);
+bool LoadDittaRec(DataModule& dm, TFDITTRecord& rec);
 
 // Loads DittaRec and, when the row exists, sets ClientCode, the headings and the firm
 // password; without the row all of them stay as they were.
-void SetIntesta();
+void SetIntesta(DataModule& dm);
 
 // The heading texts of a firm record (every part trimmed).
 QString BuildHeadingTwoLines(const TFDITTRecord& rec);

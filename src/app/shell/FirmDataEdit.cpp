@@ -1,8 +1,9 @@
 #include "app/shell/FirmDataEdit.h"
 
 #include "app/data/Lookups.h"
+#include "app/data/TransactionScope.h"
+#include "app/records/RecordFields.h"
 #include "app/util/TaxIdChecks.h"
-#include "app/records/RecordCore.h"
 
 namespace quarvo {
 
@@ -33,7 +34,9 @@ bool found(DataModule& dm, const QString& table, const QString& code) {
     return GetGenericTableDescription(dm, table, code.trimmed(), description);
 }
 
-bool hasAt(const QString& s) { return s.contains(QLatin1Char('@')); }
+bool hasAt(const QString& s) {
+    return s.contains(QLatin1Char('@'));
+}
 
 // A decimals field: empty becomes "0"; true when it is a number other than 0.
 bool decimalsGiven(QString& text) {
@@ -44,9 +47,11 @@ bool decimalsGiven(QString& text) {
 
 } // namespace
 
-FirmCheckResult CheckFirmData(DataModule& dm, const TFDITTRecord& rec, QString& decimaliU, QString& decimaliT) {
+FirmCheckResult CheckFirmData(DataModule& dm, const TFDITTRecord& rec, QString& decimaliU,
+                              QString& decimaliT) {
     const QString nazione = rec.Nazione.trimmed();
-    if (rec.RagioneSociale.trimmed().isEmpty()) return fail(QStringLiteral("Ragione sociale richiesta!"), "RAGIONESOCIALE");
+    if (rec.RagioneSociale.trimmed().isEmpty())
+        return fail(QStringLiteral("Ragione sociale richiesta!"), "RAGIONESOCIALE");
     if (nazione.isEmpty()) return fail(QStringLiteral("Nazione richiesta!"), "NAZIONE");
     if (!found(dm, FirmCountryTable, nazione)) return fail(QStringLiteral("Nazione errata!"), "NAZIONE");
     if (rec.Indirizzo.trimmed().isEmpty()) return fail(QStringLiteral("Indirizzo richiesto!"), "INDIRIZZO");
@@ -55,7 +60,8 @@ FirmCheckResult CheckFirmData(DataModule& dm, const TFDITTRecord& rec, QString& 
         return fail(QStringLiteral("Cap errato: Numero di caratteri non corretto (=5 chr)!"), "CAP");
     if (rec.Localita.trimmed().isEmpty()) return fail(QStringLiteral("Locatità richiesta!"), "LOCALITA");
     if (rec.Provincia.trimmed().isEmpty()) return fail(QStringLiteral("Provincia richiesta!"), "PROVINCIA");
-    if (!found(dm, FirmProvinceTable, rec.Provincia)) return fail(QStringLiteral("Provincia errata!"), "PROVINCIA");
+    if (!found(dm, FirmProvinceTable, rec.Provincia))
+        return fail(QStringLiteral("Provincia errata!"), "PROVINCIA");
     if (!rec.email.trimmed().isEmpty() && !hasAt(rec.email))
         return fail(QStringLiteral("Indirizzo mail errato!"), "EMAIL");
     if (nazione.compare(QLatin1String("IT"), Qt::CaseInsensitive) == 0) {
@@ -67,15 +73,18 @@ FirmCheckResult CheckFirmData(DataModule& dm, const TFDITTRecord& rec, QString& 
         if (piva.isEmpty()) return fail(QStringLiteral("Partita iva richiesta!"), "PIVA");
         if (!CheckPartitaIva(piva, msg)) return fail(msg, "PIVA");
     }
-    if (rec.REGIMEFISCALE.trimmed().isEmpty()) return fail(QStringLiteral("Regime fiscale richiesto!"), "REGIMEFISCALE");
+    if (rec.REGIMEFISCALE.trimmed().isEmpty())
+        return fail(QStringLiteral("Regime fiscale richiesto!"), "REGIMEFISCALE");
     if (!found(dm, FirmRegimeTable, rec.REGIMEFISCALE))
         return fail(QStringLiteral("Regime fiscale errato!"), "REGIMEFISCALE");
     if (!rec.CCIAANO.trimmed().isEmpty() && rec.CCIAAPR.trimmed().isEmpty())
         return fail(QStringLiteral("Provincia CCIAA mancante!"), "CCIAAPR");
-    if (!found(dm, FirmProvinceTable, rec.CCIAAPR)) return fail(QStringLiteral("Provincia CCIAA errata!"), "CCIAAPR");
+    if (!found(dm, FirmProvinceTable, rec.CCIAAPR))
+        return fail(QStringLiteral("Provincia CCIAA errata!"), "CCIAAPR");
     if (!rec.REANO.trimmed().isEmpty() && rec.REAPR.trimmed().isEmpty())
         return fail(QStringLiteral("Provincia REA mancante!"), "REAPR");
-    if (!found(dm, FirmProvinceTable, rec.REAPR)) return fail(QStringLiteral("Provincia REA errata!"), "REAPR");
+    if (!found(dm, FirmProvinceTable, rec.REAPR))
+        return fail(QStringLiteral("Provincia REA errata!"), "REAPR");
     const QString desti = rec.CODICEDESTI.trimmed();
     const QString pec = rec.EMAILPEC.trimmed();
     if (desti.isEmpty() && pec.isEmpty())
@@ -100,9 +109,12 @@ QString SaveFirmData(DataModule& dm, const TFDITTRecord& rec) {
     for (const auto& f : TFDITTRecord::fields()) {
         const QString col = QString::fromLatin1(f.column).toUpper();
         QVariant v = records::fieldValue(f, rec);
-        if (col == QLatin1String("NDECIMALIU")) v = static_cast<int>(rec.NDecimaliU.toInt64());
-        else if (col == QLatin1String("NDECIMALIT")) v = static_cast<int>(rec.NDecimaliT.toInt64());
-        else if (col == QLatin1String("CODDITTA")) v = FirmCode;
+        if (col == QLatin1String("NDECIMALIU"))
+            v = static_cast<int>(rec.NDecimaliU.toInt64());
+        else if (col == QLatin1String("NDECIMALIT"))
+            v = static_cast<int>(rec.NDecimaliT.toInt64());
+        else if (col == QLatin1String("CODDITTA"))
+            v = FirmCode;
         cols << col;
         marks << QStringLiteral("?");
         params.push_back(v);
@@ -152,11 +164,13 @@ QString StatoLiquiDescription(const QString& code) {
 }
 
 QString SupportStringLabel() {
-    return QStringLiteral("Tipo - Partita Iva - Indirizzo mail PEC o Codice destinatario - Ragione Sociale - Telefono");
+    return QStringLiteral(
+        "Tipo - Partita Iva - Indirizzo mail PEC o Codice destinatario - Ragione Sociale - Telefono");
 }
 
 QString BuildSupportString(const TFDITTRecord& rec, const QString& prefix) {
-    const QString dest = rec.CODICEDESTI.trimmed().isEmpty() ? rec.EMAILPEC.trimmed() : rec.CODICEDESTI.trimmed();
+    const QString dest =
+        rec.CODICEDESTI.trimmed().isEmpty() ? rec.EMAILPEC.trimmed() : rec.CODICEDESTI.trimmed();
     return prefix + QLatin1Char('-') + rec.PIva.trimmed() + QLatin1Char('-') + dest + QLatin1Char('-') +
            rec.RagioneSociale.trimmed() + QLatin1Char('-') + rec.Telefono.trimmed();
 }
@@ -172,8 +186,10 @@ QString CheckSupportString(const TFDITTRecord& rec) {
     if (rec.CODICEDESTI.trimmed().isEmpty() && rec.EMAILPEC.trimmed().isEmpty())
         return message(billing, QStringLiteral(">> Codice destinatario o indirizzo mail-pec mancanti! "));
     const QString piva = rec.PIva.trimmed();
-    if (piva.isEmpty() || piva.size() != 11) return message(billing, QStringLiteral(">> Partita iva mancante o errata!"));
-    if (rec.RagioneSociale.trimmed().isEmpty()) return message(billing, QStringLiteral(">> Ragione sociale mancante!"));
+    if (piva.isEmpty() || piva.size() != 11)
+        return message(billing, QStringLiteral(">> Partita iva mancante o errata!"));
+    if (rec.RagioneSociale.trimmed().isEmpty())
+        return message(billing, QStringLiteral(">> Ragione sociale mancante!"));
     if (rec.Telefono.trimmed().isEmpty())
         return message(QStringLiteral("Informazioni fondamentali mancanti o errare"),
                        QStringLiteral(">> Numero di telefono richiesto!"));

@@ -4,8 +4,8 @@
 // the firm-data form, the save, and the support string with its checks. Nothing here shows a
 // message: checks answer the text for the caller to show.
 
-#include "app/shell/FirmData.h"
 #include "app/data/DataModule.h"
+#include "app/shell/FirmData.h"
 
 #include <QString>
 
@@ -18,30 +18,32 @@ inline const QString FirmCurrencyTable = QStringLiteral("ISOVAL");
 inline const QString FirmRegimeTable = QStringLiteral("REGIMIFISC");
 
 // A new firm row: CODDITTA 1, country "IT", currency "EU", decimals 5 and 2, no password in
-// the row (the firm password is kept hashed with the operators' settings), FLAG4 01/01/1900, everything else empty or 0.
+// the row (the firm password is kept hashed with the operators' settings), FLAG4 01/01/1900, everything else
+// empty or 0.
 TFDITTRecord NewFirmDefaults();
 
 // The result of a check: the message and the column of the field to focus.
 struct FirmCheckResult {
     bool ok = true;
     QString message;
-    QString field;   // FDITT column name, e.g. "CAP"
+    QString field; // FDITT column name, e.g. "CAP"
 };
 
 // The checks of the firm-data form in their order; the first failing one is answered. The
 // decimals are given as typed: an empty one is first set to "0" (written back).
-FirmCheckResult CheckFirmData(DataModule& dm, const TFDITTRecord& rec, QString& decimaliU, QString& decimaliT);
+FirmCheckResult CheckFirmData(DataModule& dm, const TFDITTRecord& rec, QString& decimaliU,
+                              QString& decimaliT);
 
 // Writes the row (update or insert of CODDITTA 1) in the open transaction or a short one of
 // its own. Error text, empty on success.
-QString SaveFirmData(DataModule& dm, const TFDITTRecord& rec);
+[[nodiscard]] QString SaveFirmData(DataModule& dm, const TFDITTRecord& rec);
 
 // Reads FDITT row 1; `found` false without the row. Error text (the database's), empty on success.
-QString ReadFirmRow(DataModule& dm, TFDITTRecord& rec, bool& found);
+[[nodiscard]] QString ReadFirmRow(DataModule& dm, TFDITTRecord& rec, bool& found);
 
 // Descriptions of the two choices.
-QString SocioUnicoDescription(const QString& code);   // "SM" "+ SOCI", "SU" "SOCIO UNICO"
-QString StatoLiquiDescription(const QString& code);   // "LS" "IN LIQUIDAZIONE", "LN" "NON IN LIQUIDAZIONE"
+QString SocioUnicoDescription(const QString& code); // "SM" "+ SOCI", "SU" "SOCIO UNICO"
+QString StatoLiquiDescription(const QString& code); // "LS" "IN LIQUIDAZIONE", "LN" "NON IN LIQUIDAZIONE"
 
 // ---- support string ----
 QString SupportStringLabel();

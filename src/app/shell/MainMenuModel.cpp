@@ -1,5 +1,7 @@
 #include "app/shell/MainMenuModel.h"
 
+#include "app/data/DataModule.h"
+
 #include <map>
 
 namespace quarvo {
@@ -138,33 +140,35 @@ DocTypeMenuRow menuRowOf(const db::Row& row) {
 }
 } // namespace
 
-std::optional<DocTypeMenuRow> FindDocumentType(db::Database& db, const QString& code) {
-    auto tx = db.begin(true);
-    const auto row = db.queryOne(*tx, QStringLiteral("select * from FTIPDOC where Codice = ?"), {code});
-    tx->commit();
+std::optional<DocTypeMenuRow> FindDocumentType(DataModule& dm, const QString& code) {
+    const auto row = dm.ReadOne(QStringLiteral("select * from FTIPDOC where Codice = ?"), {code});
     if (!row) return std::nullopt;
     return menuRowOf(*row);
 }
 
 QStringList EditorFormsOf(DocMenuCommand command) {
     switch (command) {
-    case DocMenuCommand::Invoice: return {QStringLiteral("FAT"), QStringLiteral("BOL"), QStringLiteral("MOR")};
-    case DocMenuCommand::DeliveryNote: return {QStringLiteral("BOL"), QStringLiteral("MOR")};
-    case DocMenuCommand::Order: return {QStringLiteral("ORD")};
-    case DocMenuCommand::DebitCreditNote: return {QStringLiteral("FAT")};
-    case DocMenuCommand::Loading: return {QStringLiteral("COE")};
+    case DocMenuCommand::Invoice:
+        return {QStringLiteral("FAT"), QStringLiteral("BOL"), QStringLiteral("MOR")};
+    case DocMenuCommand::DeliveryNote:
+        return {QStringLiteral("BOL"), QStringLiteral("MOR")};
+    case DocMenuCommand::Order:
+        return {QStringLiteral("ORD")};
+    case DocMenuCommand::DebitCreditNote:
+        return {QStringLiteral("FAT")};
+    case DocMenuCommand::Loading:
+        return {QStringLiteral("COE")};
     }
     return {};
 }
 
-DocTypesRead ReadDocumentTypesForMenu(db::Database& db) {
+DocTypesRead ReadDocumentTypesForMenu(DataModule& dm) {
     DocTypesRead out;
     try {
-        auto tx = db.begin(true);
-        const auto rows = db.query(*tx, QStringLiteral(" select * from FTIPDOC   where 1 = 1 "
-                                                       "  order by menu, cf, menOrd, InConto "));
-        for (const db::Row& row : rows) out.rows.push_back(menuRowOf(row));
-        tx->commit();
+        const auto rows = dm.ReadRows(QStringLiteral(" select * from FTIPDOC   where 1 = 1 "
+                                                     "  order by menu, cf, menOrd, InConto "));
+        for (const db::Row& row : rows)
+            out.rows.push_back(menuRowOf(row));
     } catch (const db::DbError& e) {
         out.rows.clear();
         out.error = QStringLiteral("TipDoc:") + QStringLiteral(" Archivio Non Disponibile:") + e.message();
@@ -172,57 +176,271 @@ DocTypesRead ReadDocumentTypesForMenu(db::Database& db) {
     return out;
 }
 
-std::vector<MenuSwitchState> ModuleSwitchMenuStates(const ProgramSettings& s) {
-    std::vector<MenuSwitchState> out;
-    auto at = [&out](const char* name) -> MenuSwitchState& {
-        const QString n = QString::fromLatin1(name);
-        for (auto& st : out)
-            if (st.item == n) return st;
-        out.push_back({n, std::nullopt, std::nullopt});
-        return out.back();
-    };
-    auto both = [&](bool on, std::initializer_list<const char*> items) {
-        for (const char* i : items) {
-            at(i).enabled = on;
-            at(i).visible = on;
-        }
-    };
-    auto enable = [&](bool on, std::initializer_list<const char*> items) {
-        for (const char* i : items) at(i).enabled = on;
-    };
-    auto show = [&](bool on, std::initializer_list<const char*> items) {
-        for (const char* i : items) at(i).visible = on;
-    };
+namespace {
 
-    both(s.SwProduzione, {"Produzione1", "ListaOrdiniProdIterna1", "FabbisognoMaterialeperCLavoro1"});
-    show(s.SwProduzione, {"MerceinTansitoperCLavoro1", "Generici1"});
-    both(s.SwManutenzioneMotore, {"Manutenzionemotore1"});
-    both(s.SwStatistiche, {"Statistiche1"});
-    both(s.SwPreventivi, {"Preventivi1"});
-    both(s.SwGeneraOrdineDaProposta, {"GeneraORdinedaProposta1"});
-    both(s.SwFifoContoLavoro != 0, {"FIFOentratexcl1"});
-    both(s.SwCorrispettivi, {"CorriSpettivi2"});
-    both(s.SwPos, {"POS1"});
-    both(s.SwEtichette, {"Etichette1"});
-    both(s.SwBarcode != 0, {"Barcodes1"});
-    both(s.SwGestioneOperatori, {"GestioneOperatoriditta1"});
-    both(s.SwProposteAcquisto, {"Propostedacquisto1"});
-    both(s.SwAgenti, {"Zoneagenti1", "AnagraficaAgenti1"});
-    enable(s.SwDepositi, {"MerceinTansitoperCLavoro1", "PianificaMensile1",
-                          "PianificaMensileApprovvigionamentoDepositi1"});
-    show(false, {"PianificaMensile1", "PianificaMensileApprovvigionamentoDepositi1"});
-    both(s.SwDifetti, {"Difetti1"});
-    show(s.SwWeb, {"B1"});
-    show(s.SwOrdiniFornitore, {"Ordiniafornitore1", "Ordiniafornitore2"});
-    show(s.SwOrdiniCliente, {"Ordini1", "Ordinidacliente1"});
-    show(s.SwArticoliPerFornitore, {"Articoliperfornitore1"});
-    show(s.SwRicevuteBancarie, {"RicevuteBancarie2"});
-    show(s.SwDistintaBase, {"DistintaBase1"});
-    show(s.SwSchedeTrasporto, {"StampaschedediTrasporto1"});
-    show(s.SwVendutoPerArticolo, {"VendutoperarticoloDescrizione1"});
-    show(s.SwListinoExport, {"ListinoarticoliM"});
-    show(!s.SwListinoExport, {"ListinoArticoli1"});
+constexpr MainMenuEntry submenu(int depth, const char* name, const char* caption) {
+    MainMenuEntry e;
+    e.depth = depth;
+    e.kind = MenuEntryKind::Submenu;
+    e.name = name;
+    e.caption = caption;
+    return e;
+}
+
+constexpr MainMenuEntry item(int depth, const char* name, const char* caption) {
+    MainMenuEntry e;
+    e.depth = depth;
+    e.kind = MenuEntryKind::Item;
+    e.name = name;
+    e.caption = caption;
+    e.command = name;
+    return e;
+}
+
+constexpr MainMenuEntry separator(int depth) {
+    MainMenuEntry e;
+    e.depth = depth;
+    e.kind = MenuEntryKind::Separator;
+    return e;
+}
+
+// Indented by depth to show the menus' nesting. The document submenus ("Da fornitore", "Fatture di
+// uscita", "DDT1"...) get their items from the document types when the main window is first shown.
+// clang-format off
+constexpr MainMenuEntry kMainMenu[] = {
+    submenu(0, "Sistema1", "&Sistema"),
+        item(1, "DatidibasediTta1", "Dati di base di&Tta"),
+        item(1, "GestioneOperatoriditta1", "&Gestione Operatori ditta").switchedBy("SwGestioneOperatori"),
+        item(1, "Manutenzionemotore1", "Manutenzione motore").switchedBy("SwManutenzioneMotore"),
+        submenu(1, "AssistenzaTecnicainremoto1", "Assistenza &Tecnica in remoto"),
+            item(2, "Stringatickets1", "Stringa &Ticket"),
+            submenu(2, "Assistenza1", "Assistenza"),
+                item(3, "Comandidiretti1", "&Comandi diretti DB"),
+                item(3, "Tipidocumenti1", "&Tipologie documenti"),
+                item(3, "abelleGenManutenibili1", "Tabelle &Gen.Manutenibili"),
+                item(3, "SUManDocumenti1", "Manutenzione &Documenti"),
+        item(1, "Uscita1", "&Uscita (Alt+F4)"),
+    submenu(0, "Archivi1", "&Archivi"),
+        item(1, "AnagraficaFornitori1", "Anagrafica &Fornitori"),
+        item(1, "AnagraficaClienti1", "Anagrafica &Clienti"),
+        item(1, "AnagraficaVettori1", "Anagrafica Vettori"),
+        item(1, "AnagraficaAgenti1", "Anagrafica Agenti").switchedBy("SwAgenti"),
+        item(1, "ListinoArticoli1", "&Listino Articoli").shownWhen("!SwListinoExport"),
+        submenu(1, "ListinoarticoliM", "&Listino Articoli").shownWhen("SwListinoExport"),
+            item(2, "ListinoArticoli2", "&Listino Articoli").runs("ListinoArticoli1"),
+            item(2, "EXportListinoArticoli1", "E&Xport Listino Articoli"),
+        submenu(1, "DistintaBase1", "Distinta Base")
+            .shownWhen("SwDistintaBase").startsAs(MenuStart::DisabledUntilShown),
+            item(2, "Esplosione1", "Esplosione"),
+            item(2, "Implosione1", "Implosione"),
+        separator(1),
+        submenu(1, "PrimeNote1", "Prime &Note"),
+            item(2, "TabellaConti2", "&Tabella Conti"),
+            item(2, "PrimaNotaCassa1", "Prima Nota &Cassa"),
+            item(2, "PrimaNotaBanca2", "Prima Nota &Banca"),
+            item(2, "CorriSpettivi2", "Corri&Spettivi").switchedBy("SwCorrispettivi"),
+            item(2, "POS1", "&POS").switchedBy("SwPos"),
+        submenu(1, "ListaScaDenze1", "Lista Sca&Denze"),
+            item(2, "Scadenzario2", "&Scadenzario"),
+            item(2, "RicevuteBancarie2", "&Ricevute Bancarie")
+                .shownWhen("SwRicevuteBancarie").startsAs(MenuStart::HiddenUntilShown),
+        separator(1),
+        submenu(1, "Tabellegenerali1", "Tabelle generali"),
+            item(2, "AliquoteIVA1", "Aliquote/Esenzioni &Iva"),
+            item(2, "Tipipagamento1", "Tipi &Pagamento"),
+            item(2, "Banche1", "&Banche/Agenzie"),
+            submenu(2, "Barcodes1", "Barcodes").switchedBy("SwBarcode"), // opens empty
+            item(2, "Generici1", "&Generici").shownWhen("SwProduzione"),
+            item(2, "Difetti1", "Di&Fetti").switchedBy("SwDifetti"),
+            item(2, "Classiprodotto1", "&Classi/Sottoclassi prodotto"),
+            item(2, "AspettoBeni1", "Asp&Etto Beni"),
+            item(2, "Mezzo1", "&Mezzo"),
+            item(2, "Unitadimisura1", "&Unita di Misura"),
+            item(2, "Zoneagenti1", "Regole Provvigionali").switchedBy("SwAgenti"),
+            separator(2),
+            item(2, "LegamiFornitoriArticoli1", "Legami Fornitori -Articoli"),
+        submenu(1, "ConfManDocumenti1", "Conf./Man. Documenti"),
+            item(2, "Numerazioni1", "Numerazioni"),
+            item(2, "Mandocumentiemessi1", "Canc./Riprist. documenti emessi"),
+    submenu(0, "Magazzino1", "&Magazzino").startsAs(MenuStart::DisabledUntilShown),
+        submenu(1, "Carico1", "&Carico"),
+            submenu(2, "Dafornitore1", "Da fornitore"),
+            submenu(2, "Dacliente1", "Da cliente"),
+        submenu(1, "Movimenti1", "Movimenti"),
+            submenu(2, "MovimentiPerArticolo1", "Per &Articolo"),
+                item(3, "Tutti2", "&Tutti i movimenti"),
+                item(3, "VersoFornitori1", "Relativi a &Fornitori"),
+                item(3, "versoClienti1", "Relativi a &Clienti"),
+            item(2, "PerarticoloFornitore1", "Per articolo + &Fornitore"),
+            item(2, "PerarticoloCliente1", "Per articolo + &Cliente"),
+            item(2, "Articoliperfornitore1", "Per gli articoli f&Orniti da ...")
+                .shownWhen("SwArticoliPerFornitore"),
+        submenu(1, "Giacenze1", "&Giacenze"),
+            item(2, "Perarticolo1", "Per &Articolo"),
+            item(2, "Permagazzino1", "Per &Magazzino"),
+        submenu(1, "FIFOentratexcl1", "&FIFO entrate x c/l ").switchedBy("SwFifoContoLavoro"),
+            item(2, "PerArticolo2", "Per &Articolo"),
+            item(2, "PerCliente1", "Per &Cliente"),
+            item(2, "Tutti1", "&Tutti"),
+        item(1, "ListaDocumentidiCarico1", "&Lista documenti di carico"),
+        submenu(1, "MerceinTansitoperCLavoro1", "Merce in Transito per C/Lavoro ")
+            .enabledWhen("SwDepositi").shownWhen("SwProduzione"),
+            item(2, "Esportazioni1", "Esportazioni"),
+            item(2, "Importazioni1", "Importazioni"),
+        item(1, "PianificaMensile1", "Pianifica Mensile ").enabledWhen("SwDepositi").shownWhen("never"),
+        submenu(1, "PianificaMensileApprovvigionamentoDepositi1", "&Pianifica mensile approvvigionamento Depositi")
+            .enabledWhen("SwDepositi").shownWhen("never"),
+            item(2, "PerCliente6", "&Per Cliente"),
+            item(2, "Tutti9", "Per &Tutti i Clienti"),
+    submenu(0, "Documenti1", "&Documenti").startsAs(MenuStart::DisabledUntilShown),
+        submenu(1, "FatturaDiretta1", "Fatture di uscita").startsAs(MenuStart::DisabledUntilShown),
+        item(1, "Fattureriepilogative1", "Fatture riepilogative").startsAs(MenuStart::HiddenUntilShown),
+        submenu(1, "FattureElettroniche1", "Fatture &Elettroniche").startsAs(MenuStart::HiddenUntilShown),
+            item(2, "FatturedaEmettere1", "&Generazione fatture in formato elettronico (xml)"),
+            item(2, "EFattureEmesse", "Fatture &Emesse in formato xml "),
+        separator(1),
+        submenu(1, "Ordini1", "Ordini da cliente").shownWhen("SwOrdiniCliente"),
+            submenu(2, "Incl1", "In conto /lavoro"),
+            submenu(2, "Perallestimento1", "In c/vendita "),
+        submenu(1, "Ordiniafornitore1", "Ordini a fornitore ").shownWhen("SwOrdiniFornitore"),
+        submenu(1, "DDT1", "DDT di uscita a CLIENTE"),
+        submenu(1, "DDT2", "DDT di uscita a FORNITORE"),
+        separator(1),
+        submenu(1, "NoteDebCredito1", "Note Deb/&Credito"),
+            submenu(2, "Acliente2", "A &Cliente"),
+            submenu(2, "AFornitore2", "A &Fornitore").startsAs(MenuStart::Hidden),
+        separator(1),
+        submenu(1, "Preventivi1", "Preventivi").switchedBy("SwPreventivi"),
+            item(2, "Generazionepreventivo1", "Generazione preventivo"),
+            submenu(2, "ListaPreventivi1", "Lista "),
+                submenu(3, "TuttiPreventivi1", "Tutti"),
+                    item(4, "Confermati1", "Confermati"),
+                    item(4, "Nonconfermati1", "Non confermati"),
+                submenu(3, "PerclientePreventivi1", "Per cliente"),
+                    item(4, "Confermati2", "Confermati"),
+                    item(4, "Nonconfermati2", "Non confermati"),
+        // The purchase-proposal commands do no work.
+        submenu(1, "Propostedacquisto1", "Proposte d'acquisto").switchedBy("SwProposteAcquisto"),
+            item(2, "GenerazioneProposta1", "Generazione Proposta"),
+            submenu(2, "ListaProposte1", "Lista"),
+                submenu(3, "PerFornitoreProposte1", "Per Fornitore"),
+                    item(4, "NonConfermate1", "Non Confermate"),
+                    item(4, "Confermate1", "&Confermate"),
+                submenu(3, "TutteProposte1", "Tutte"),
+                    item(4, "Confemrate1", "Confermate"),
+                    item(4, "NonConfermate2", "Non Confermate"),
+        separator(1),
+        submenu(1, "ListaDocumenti1", "&Lista Documenti"),
+            item(2, "Emessi1", "&Emessi (Tutti)"),
+            separator(2),
+            item(2, "DDTdafatturare1", "DDT da fatturare"),
+        separator(1),
+        item(1, "GeneraORdinedaProposta1", "&Genera ordini da Pianificazione")
+            .switchedBy("SwGeneraOrdineDaProposta"),
+        separator(1),
+        item(1, "StampaschedediTrasporto1", "Stampa schede di Trasporto").shownWhen("SwSchedeTrasporto"),
+    submenu(0, "Ordinidacliente1", "Sit. &ordini cliente").shownWhen("SwOrdiniCliente"),
+        submenu(1, "ListaInevasiSaldo1", "&Lista Inevasi (Aperti/A Saldo)"),
+            item(2, "ODCtutti", "&Tutti"),
+            item(2, "ODCarticolo", "Per &Articolo"),
+            item(2, "ODCCliente", "Per &Cliente"),
+            item(2, "ODCarticoloCliente", "&Per articolo + cliente"),
+        submenu(1, "ListaInevasiAperti1", "Lista &Inevasi ( Aperti )"),
+            item(2, "Tutti4", "&Tutti"),
+            item(2, "PerCliente3", "Per &Cliente"),
+        item(1, "ListaOrdiniProdIterna1", "Lista Ordini Prod. Interna").switchedBy("SwProduzione"),
+        submenu(1, "FabbisognoMaterialeperCLavoro1", "&Fabbisogno Materiale per C/Lavoro")
+            .switchedBy("SwProduzione"),
+            item(2, "Tutti5", "&Tutti"),
+            item(2, "PerCliente4", "Per &Cliente"),
+    submenu(0, "Ordiniafornitore2", "Sit. ordini a &fornitore").shownWhen("SwOrdiniFornitore"),
+        submenu(1, "Listanonevasi1", "Lista non evasi"),
+            item(2, "ODFtutti", "Tutti"),
+            item(2, "ODFarticolo", "Per Articolo"),
+            item(2, "ODFCliente", "Per Fornitore"),
+            item(2, "ODFarticolocliente", "Per articolo + fornitore"),
+    submenu(0, "Produzione1", "Produzione").switchedBy("SwProduzione"),
+        item(1, "LineaMontaggio1", "Linee Montaggio"),
+        item(1, "ArticoliRichieste1", "Articoli-Richieste"),
+        item(1, "CentriLavoro1", "Centri Lavoro"),
+        item(1, "Macchine1", "&Macchine"),
+        submenu(1, "Pianidiproduzione1", "Piani di produzione"),
+            item(2, "Perlineamontaggio1", "Per linea montaggio"),
+            item(2, "Percentrolavoro1", "Per centro lavoro"),
+            item(2, "Permacchina1", "Per macchina"),
+    submenu(0, "Statistiche1", "Statisti&che").switchedBy("SwStatistiche"),
+        item(1, "VendutoperarticoloDescrizione1", "Venduto per articolo (Descrizione)")
+            .shownWhen("SwVendutoPerArticolo"),
+    submenu(0, "Etichette1", "Etichette").switchedBy("SwEtichette"),
+        submenu(1, "VisualizzaStampa1", "Visualizza/Stampa"),
+            item(2, "SegnaPrezzo1", "&Segna Prezzo"),
+            item(2, "marcaPosto1", "&Marca Articolo"),
+    submenu(0, "B1", "Web").shownWhen("SwWeb"),
+        item(1, "ImportDati1", "&Import Dati"),
+        item(1, "ListaWEBUtentiPagPr", "&Lista utenti pagamenti/provvigioni"),
+};
+// clang-format on
+
+struct NamedSwitch {
+    std::string_view name;
+    bool (*on)(const ProgramSettings&);
+};
+
+// The feature switches a menu condition may name; the macro keeps each name equal to its field.
+#define QUARVO_MENU_SWITCH(field)                                                                            \
+    NamedSwitch {                                                                                            \
+#field, [](const ProgramSettings& s) { return static_cast<bool>(s.field); }                          \
+    }
+constexpr NamedSwitch kMenuSwitches[] = {
+    QUARVO_MENU_SWITCH(SwAgenti),
+    QUARVO_MENU_SWITCH(SwArticoliPerFornitore),
+    QUARVO_MENU_SWITCH(SwBarcode),
+    QUARVO_MENU_SWITCH(SwCorrispettivi),
+    QUARVO_MENU_SWITCH(SwDepositi),
+    QUARVO_MENU_SWITCH(SwDifetti),
+    QUARVO_MENU_SWITCH(SwDistintaBase),
+    QUARVO_MENU_SWITCH(SwEtichette),
+    QUARVO_MENU_SWITCH(SwFifoContoLavoro),
+    QUARVO_MENU_SWITCH(SwGeneraOrdineDaProposta),
+    QUARVO_MENU_SWITCH(SwGestioneOperatori),
+    QUARVO_MENU_SWITCH(SwListinoExport),
+    QUARVO_MENU_SWITCH(SwManutenzioneMotore),
+    QUARVO_MENU_SWITCH(SwOrdiniCliente),
+    QUARVO_MENU_SWITCH(SwOrdiniFornitore),
+    QUARVO_MENU_SWITCH(SwPos),
+    QUARVO_MENU_SWITCH(SwPreventivi),
+    QUARVO_MENU_SWITCH(SwProduzione),
+    QUARVO_MENU_SWITCH(SwProposteAcquisto),
+    QUARVO_MENU_SWITCH(SwRicevuteBancarie),
+    QUARVO_MENU_SWITCH(SwSchedeTrasporto),
+    QUARVO_MENU_SWITCH(SwStatistiche),
+    QUARVO_MENU_SWITCH(SwVendutoPerArticolo),
+    QUARVO_MENU_SWITCH(SwWeb),
+};
+#undef QUARVO_MENU_SWITCH
+
+} // namespace
+
+std::span<const MainMenuEntry> MainMenuTable() {
+    return kMainMenu;
+}
+
+QStringList MainMenuCommandNames() {
+    QStringList out;
+    for (const MainMenuEntry& e : kMainMenu) {
+        const QString command = QString::fromLatin1(e.command);
+        if (!command.isEmpty() && !out.contains(command)) out << command;
+    }
     return out;
+}
+
+std::optional<bool> MenuConditionValue(const ProgramSettings& s, std::string_view condition) {
+    if (condition == "never") return false;
+    const bool negated = condition.starts_with('!');
+    if (negated) condition.remove_prefix(1);
+    for (const NamedSwitch& sw : kMenuSwitches)
+        if (sw.name == condition) return sw.on(s) != negated;
+    return std::nullopt;
 }
 
 QString WarehouseMenuCaption(const ProgramSettings& s) {

@@ -1,15 +1,19 @@
 #pragma once
 
-#include "app/util/Settings.h"
 #include "app/db/Database.h"
+#include "app/util/Settings.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace quarvo {
+
+class DataModule;
 
 // The FTIPDOC columns that place a document type in the main menu.
 struct DocTypeMenuRow {
@@ -28,16 +32,16 @@ enum class DocMenuCommand { Invoice, Order, DeliveryNote, DebitCreditNote, Loadi
 
 // One entry of a document submenu: an item or a (disabled) separator.
 struct DocMenuEntry {
-    QString submenu;       // object name of the submenu: "DDT1", "FatturaDiretta1" ...
+    QString submenu; // object name of the submenu: "DDT1", "FatturaDiretta1" ...
     bool separator = false;
-    QString caption;       // what the operator sees, "Ddt   (bc)"
-    QString code;          // the type code as stored (carried as the item's data)
+    QString caption; // what the operator sees, "Ddt   (bc)"
+    QString code;    // the type code as stored (carried as the item's data)
     DocMenuCommand command = DocMenuCommand::Invoice;
 };
 
 struct DocMenuPlan {
-    std::vector<DocMenuEntry> entries; // in the order they are appended
-    bool inclEnabled = false;          // Incl1: at least one "OL" item
+    std::vector<DocMenuEntry> entries;   // in the order they are appended
+    bool inclEnabled = false;            // Incl1: at least one "OL" item
     bool perallestimentoEnabled = false; // Perallestimento1: at least one "OP" item
 };
 
@@ -59,20 +63,73 @@ struct DocTypesRead {
     std::vector<DocTypeMenuRow> rows;
     QString error;
 };
-DocTypesRead ReadDocumentTypesForMenu(db::Database& db);
+DocTypesRead ReadDocumentTypesForMenu(DataModule& dm);
 // The FTIPDOC row of a code, or nullopt. Throws db::DbError.
-std::optional<DocTypeMenuRow> FindDocumentType(db::Database& db, const QString& code);
+std::optional<DocTypeMenuRow> FindDocumentType(DataModule& dm, const QString& code);
 // The editor forms (TIPOFORM) that a built item's command may open.
 QStringList EditorFormsOf(DocMenuCommand command);
 
-// ---- module switches applied to the menu at the end of start-up ----
-struct MenuSwitchState {
-    QString item;                  // object name of the menu item
-    std::optional<bool> enabled;   // set when the table decides it
-    std::optional<bool> visible;
+// ---- the main menu: one table builds it and switches it ----
+
+enum class MenuEntryKind { Submenu, Item, Separator };
+
+// How an entry stands when the menu is built, before any switch applies.
+enum class MenuStart {
+    Normal,
+    DisabledUntilShown, // enabled when the main window is first shown
+    HiddenUntilShown,   // shown when the main window is first shown
+    Hidden,             // never shown
 };
-// Every item that the feature switches enable, show or hide, with its state for `s`.
-std::vector<MenuSwitchState> ModuleSwitchMenuStates(const ProgramSettings& s);
+
+// One entry of the main menu bar. A switch condition names a feature switch of the settings
+// ("SwProduzione"); "!" before the name shows the entry while the switch is off, "never" hides
+// it whatever the switches say, an empty text leaves that state alone.
+struct MainMenuEntry {
+    int depth = 0; // 0: on the menu bar; n: in the nearest submenu of depth n - 1 above it
+    MenuEntryKind kind = MenuEntryKind::Item;
+    const char* name = ""; // object name of the item or submenu
+    const char* caption = "";
+    const char* command = "";   // items: the command run on a click, by default the item's own name
+    const char* enabledBy = ""; // switch condition for "enabled", applied at the end of start-up
+    const char* shownBy = "";   // switch condition for "visible", applied at the end of start-up
+    MenuStart start = MenuStart::Normal;
+
+    constexpr MainMenuEntry switchedBy(const char* condition) const {
+        MainMenuEntry e = *this;
+        e.enabledBy = condition;
+        e.shownBy = condition;
+        return e;
+    }
+    constexpr MainMenuEntry enabledWhen(const char* condition) const {
+        MainMenuEntry e = *this;
+        e.enabledBy = condition;
+        return e;
+    }
+    constexpr MainMenuEntry shownWhen(const char* condition) const {
+        MainMenuEntry e = *this;
+        e.shownBy = condition;
+        return e;
+    }
+    constexpr MainMenuEntry startsAs(MenuStart s) const {
+        MainMenuEntry e = *this;
+        e.start = s;
+        return e;
+    }
+    // Another item's command, for two items that do the same thing.
+    constexpr MainMenuEntry runs(const char* otherCommand) const {
+        MainMenuEntry e = *this;
+        e.command = otherCommand;
+        return e;
+    }
+};
+
+// Every entry of the menu bar, depth first, in the order the menus show them.
+std::span<const MainMenuEntry> MainMenuTable();
+// The commands the menu's items run, each once.
+QStringList MainMenuCommandNames();
+// The value of a switch condition for `s`; nullopt when it names no feature switch.
+std::optional<bool> MenuConditionValue(const ProgramSettings& s, std::string_view condition);
+
 // Caption of the warehouse menu Magazzino1.
 QString WarehouseMenuCaption(const ProgramSettings& s);
 

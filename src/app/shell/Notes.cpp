@@ -1,19 +1,24 @@
 #include "app/shell/Notes.h"
 
-#include "app/util/Clock.h"
 #include "app/data/DataModule.h"
+#include "app/data/TransactionScope.h"
+#include "app/util/Clock.h"
 
 #include <QDateTime>
 
 namespace quarvo {
 
 namespace {
-QDateTime todayStamp() { return QDateTime(Clock::today(), QTime(0, 0)); }
+QDateTime todayStamp() {
+    return QDateTime(Clock::today(), QTime(0, 0));
+}
 } // namespace
 
 NotesSession::NotesSession(DataModule& dm) : dm_(dm) {}
 
-NotesSession::~NotesSession() { finish(); }
+NotesSession::~NotesSession() {
+    finish();
+}
 
 QString NotesSession::start(const QString& key, const QString& kind) {
     key_ = key.trimmed();
@@ -30,7 +35,8 @@ bool NotesSession::load(QString& text, QString& error) {
     hasNote_ = false;
     try {
         const std::optional<db::Row> row = dm_.ReadOne(
-            QStringLiteral("select first 1 ft_descri from fnotes where ft_key = ? and ft_tipo = ?"), {key_, kind_});
+            QStringLiteral("select first 1 ft_descri from fnotes where ft_key = ? and ft_tipo = ?"),
+            {key_, kind_});
         if (!row) return false;
         text = row->text(QStringLiteral("FT_DESCRI"));
         hasNote_ = true;
@@ -57,14 +63,18 @@ QString NotesSession::save(const QString& text) {
         TransactionScope scope(dm_);
         if (!scope.ok()) return fail + scope.error();
         db::Database& db = scope.db();
-        const qint64 changed =
-            db.execute(scope.tx(), QStringLiteral("update fnotes set ft_descri = ?, ft_data_var = ? where ft_key = ? and ft_tipo = ?"),
-                       {text, todayStamp(), key_, kind_});
+        const qint64 changed = db.execute(
+            scope.tx(),
+            QStringLiteral(
+                "update fnotes set ft_descri = ?, ft_data_var = ? where ft_key = ? and ft_tipo = ?"),
+            {text, todayStamp(), key_, kind_});
         if (changed == 0) {
-            db.execute(scope.tx(),
-                       QStringLiteral("insert into fnotes (ft_key, ft_tipo, ft_descri, ft_flgchr, ft_flgint, ft_flgdate, "
-                                      "ft_data_ins, ft_data_var) values (?, ?, ?, '', 0, ?, ?, ?)"),
-                       {key_, kind_, text, todayStamp(), todayStamp(), todayStamp()});
+            db.execute(
+                scope.tx(),
+                QStringLiteral(
+                    "insert into fnotes (ft_key, ft_tipo, ft_descri, ft_flgchr, ft_flgint, ft_flgdate, "
+                    "ft_data_ins, ft_data_var) values (?, ?, ?, '', 0, ?, ?, ?)"),
+                {key_, kind_, text, todayStamp(), todayStamp(), todayStamp()});
         }
         if (const QString err = scope.commit(); !err.isEmpty()) return fail + err;
     } catch (const db::DbError& e) {
@@ -75,12 +85,14 @@ QString NotesSession::save(const QString& text) {
     return QString();
 }
 
-void NotesSession::cancel() { afterWrite(false); }
+void NotesSession::cancel() {
+    afterWrite(false);
+}
 
 QString NotesSession::remove() {
     const QString fail = QStringLiteral("errore delete:");
-    const QString err = dm_.ExecSql(QString(), QStringLiteral("delete from fnotes where ft_key = ? and ft_tipo = ?"),
-                                    {key_, kind_});
+    const QString err = dm_.ExecSql(
+        QString(), QStringLiteral("delete from fnotes where ft_key = ? and ft_tipo = ?"), {key_, kind_});
     if (!err.isEmpty()) return fail + err.mid(1);
     hasNote_ = false;
     if (const QString e = afterWrite(true); !e.isEmpty()) return fail + e;

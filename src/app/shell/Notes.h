@@ -23,7 +23,7 @@ public:
     NotesSession& operator=(const NotesSession&) = delete;
 
     // Error text of starting the owned transaction, empty on success.
-    QString start(const QString& key, const QString& kind);
+    [[nodiscard]] QString start(const QString& key, const QString& kind);
     bool callerHeldTransaction() const { return callerHeld_; }
     const QString& key() const { return key_; }
     const QString& kind() const { return kind_; }
@@ -35,11 +35,11 @@ public:
 
     // Writes the text: a new note when there is none, else the text and the change date.
     // Error text "errore Post:" + message, empty on success.
-    QString save(const QString& text);
+    [[nodiscard]] QString save(const QString& text);
     // Drops the edit: an owned transaction is rolled back and a new one started.
     void cancel();
     // Deletes the note. Error text "errore delete:" + message, empty on success.
-    QString remove();
+    [[nodiscard]] QString remove();
     // Ends the session: an owned transaction still open is rolled back.
     void finish();
 

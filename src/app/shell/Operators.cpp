@@ -1,77 +1,37 @@
 #include "app/shell/Operators.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/Lookups.h"
+#include "app/data/TransactionScope.h"
 
 #include <QDateTime>
-
-#include <sodium.h>
-
-#include <atomic>
-#include <mutex>
-#include <stdexcept>
 
 namespace quarvo {
 
 namespace {
 
-std::atomic<PasswordHashCost> g_cost{PasswordHashCost::Interactive};
-
-void ensureSodium() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (sodium_init() < 0) throw std::runtime_error("libsodium: inizializzazione non riuscita");
-    });
+QDateTime oldDate() {
+    return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
 }
 
-
-QDateTime oldDate() { return QDateTime(QDate(1900, 1, 1), QTime(0, 0)); }
-
-// The stored password of one FUSERS row: its hash, or a clear text left by an older program.
-bool rowPasswordMatches(const db::Row& r, const QString& password) {
-    if (password.isEmpty()) return false;
-    const QString hash = r.text(QStringLiteral("US_PWDHASH")).trimmed();
-    if (!hash.isEmpty()) return VerifyPasswordHash(hash, password);
-    const QString clear = r.text(QStringLiteral("US_PWD"));
-    return !clear.isEmpty() && clear == password;
-}
-
-const QString kPasswordInUse = QStringLiteral("Password gia' assegnata ad un altro operatore: sceglierne un'altra");
+const QString kPasswordInUse =
+    QStringLiteral("Password gia' assegnata ad un altro operatore: sceglierne un'altra");
 
 } // namespace
 
-// ---- hashing ----
-
-void SetPasswordHashCost(PasswordHashCost cost) { g_cost = cost; }
-
-QString HashPassword(const QString& password) {
-    ensureSodium();
-    const QByteArray utf8 = password.toUtf8();
-    const bool min = g_cost == PasswordHashCost::Minimum;
-    char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
-                          min ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          min ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw std::runtime_error("Memoria insufficiente per la cifratura della password");
-    return QString::fromLatin1(out);
+QString NormaliseLoginText(const QString& typed) {
+    return typed.trimmed().toUpper();
 }
-
-bool VerifyPasswordHash(const QString& hash, const QString& password) {
-    if (password.isEmpty() || hash.trimmed().isEmpty()) return false;
-    ensureSodium();
-    const QByteArray h = hash.trimmed().toLatin1();
-    const QByteArray utf8 = password.toUtf8();
-    return crypto_pwhash_str_verify(h.constData(), utf8.constData(), static_cast<unsigned long long>(utf8.size())) == 0;
-}
-
-QString NormaliseLoginText(const QString& typed) { return typed.trimmed().toUpper(); }
 
 // ---- guard passwords ----
 
 bool GuardPasswordMatches(DataModule& dm, const QString& name, const QString& answer) {
     if (answer.isEmpty()) return false;
     try {
-        const auto rows = dm.ReadRows(QStringLiteral("select pw_hash from fpwdset where pw_nome = ?"), {name});
-        return !rows.empty() && VerifyPasswordHash(rows.front().text(QStringLiteral("PW_HASH")), answer.toUpper());
+        const auto rows =
+            dm.ReadRows(QStringLiteral("select pw_hash from fpwdset where pw_nome = ?"), {name});
+        return !rows.empty() &&
+               VerifyPasswordHash(rows.front().text(QStringLiteral("PW_HASH")), answer.toUpper());
     } catch (const std::exception&) {
         return false;
     }
@@ -89,42 +49,35 @@ QString SetGuardPassword(DataModule& dm, const QString& name, const QString& pas
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
-    return dm.ExecSql(QStringLiteral("Password"),
-                      QStringLiteral("update or insert into fpwdset (pw_nome, pw_hash, pw_data_var) values (?, ?, ?) "
-                                     "matching (pw_nome)"),
-                      {name, hash, QDateTime::currentDateTime()});
+    return dm.ExecSql(
+        QStringLiteral("Password"),
+        QStringLiteral("update or insert into fpwdset (pw_nome, pw_hash, pw_data_var) values (?, ?, ?) "
+                       "matching (pw_nome)"),
+        {name, hash, QDateTime::currentDateTime()});
 }
 
 // ---- operators ----
 
 bool Operators::CheckUserPassword(DataModule& dm, const QString& code, const QString& password) {
-    if (code.isEmpty() || password.isEmpty()) return false;
-    try {
-        const auto rows =
-            dm.ReadRows(QStringLiteral("select us_pwd, us_pwdhash from fusers where us_codice = ?"), {code});
-        return !rows.empty() && rowPasswordMatches(rows.front(), password);
-    } catch (const std::exception&) {
-        return false;
-    }
+    return quarvo::CheckUserPassword(dm, code, password);
 }
 
-bool Operators::FindUserByPassword(DataModule& dm, const QString& password, QString& code) {
-    if (password.isEmpty()) return false;
+std::optional<QString> Operators::FindUserByPassword(DataModule& dm, const QString& password) {
+    if (password.isEmpty()) return std::nullopt;
     try {
-        for (const auto& r : dm.ReadRows(QStringLiteral("select us_codice, us_pwd, us_pwdhash from fusers order by us_codice"))) {
-            if (rowPasswordMatches(r, password)) {
-                code = r.text(QStringLiteral("US_CODICE"));
-                return true;
-            }
+        for (const auto& r : dm.ReadRows(
+                 QStringLiteral("select us_codice, us_pwd, us_pwdhash from fusers order by us_codice"))) {
+            if (StoredPasswordMatches(r, password)) return r.text(QStringLiteral("US_CODICE"));
         }
     } catch (const std::exception&) {
     }
-    return false;
+    return std::nullopt;
 }
 
 QString Operators::GetUserName(DataModule& dm, const QString& code) {
     try {
-        const auto rows = dm.ReadRows(QStringLiteral("select us_nome from fusers where us_codice = ?"), {code});
+        const auto rows =
+            dm.ReadRows(QStringLiteral("select us_nome from fusers where us_codice = ?"), {code});
         return rows.empty() ? QString() : rows.front().text(QStringLiteral("US_NOME"));
     } catch (const std::exception&) {
         return QString();
@@ -133,12 +86,15 @@ QString Operators::GetUserName(DataModule& dm, const QString& code) {
 
 bool Operators::Read(DataModule& dm, const QString& code, OperatorData& op) {
     try {
-        const auto rows = dm.ReadRows(QStringLiteral("select us_codice, us_cognome, us_nome, us_supuser from fusers where us_codice = ?"),
-                                   {code});
+        const auto rows = dm.ReadRows(
+            QStringLiteral(
+                "select us_codice, us_cognome, us_nome, us_supuser from fusers where us_codice = ?"),
+            {code});
         if (rows.empty()) return false;
         const auto& r = rows.front();
-        op = {r.text(QStringLiteral("US_CODICE")), r.text(QStringLiteral("US_COGNOME")), r.text(QStringLiteral("US_NOME")),
-              QString(), r.text(QStringLiteral("US_SUPUSER")).trimmed() == QLatin1String("S")};
+        op = {r.text(QStringLiteral("US_CODICE")), r.text(QStringLiteral("US_COGNOME")),
+              r.text(QStringLiteral("US_NOME")), QString(),
+              r.text(QStringLiteral("US_SUPUSER")).trimmed() == QLatin1String("S")};
         return true;
     } catch (const std::exception&) {
         return false;
@@ -146,23 +102,27 @@ bool Operators::Read(DataModule& dm, const QString& code, OperatorData& op) {
 }
 
 int Operators::Count(DataModule& dm) {
-    return static_cast<int>(dm.ReadRows(QStringLiteral("select count(*) as n from fusers")).front().integer(QStringLiteral("N")));
+    return static_cast<int>(
+        dm.ReadRows(QStringLiteral("select count(*) as n from fusers")).front().integer(QStringLiteral("N")));
 }
 
 bool Operators::IsSupervisor(DataModule& dm, const QString& code) {
-    const auto rows = dm.ReadRows(QStringLiteral("select us_supuser from fusers where us_codice = ?"), {code});
+    const auto rows =
+        dm.ReadRows(QStringLiteral("select us_supuser from fusers where us_codice = ?"), {code});
     return !rows.empty() && rows.front().text(QStringLiteral("US_SUPUSER")).trimmed() == QLatin1String("S");
 }
 
-Operators::SupervisorCheck Operators::CheckSupervisor(DataModule& dm, const QString& code, const QString& password) {
+Operators::SupervisorCheck Operators::CheckSupervisor(DataModule& dm, const QString& code,
+                                                      const QString& password) {
     if (!CheckUserPassword(dm, code, password)) return SupervisorCheck::NotFound;
     return IsSupervisor(dm, code) ? SupervisorCheck::Supervisor : SupervisorCheck::NotSupervisor;
 }
 
 bool Operators::PasswordInUse(DataModule& dm, const QString& password, const QString& exceptCode) {
-    for (const auto& r : dm.ReadRows(QStringLiteral("select us_codice, us_pwd, us_pwdhash from fusers where us_codice <> ?"),
-                                  {exceptCode})) {
-        if (rowPasswordMatches(r, password)) return true;
+    for (const auto& r :
+         dm.ReadRows(QStringLiteral("select us_codice, us_pwd, us_pwdhash from fusers where us_codice <> ?"),
+                     {exceptCode})) {
+        if (StoredPasswordMatches(r, password)) return true;
     }
     return false;
 }
@@ -179,8 +139,10 @@ QString Operators::AddOperator(DataModule& dm, const OperatorData& op) {
     }
     const QString err = dm.ExecSql(
         QStringLiteral("Errore inserimento operatore"),
-        QStringLiteral("insert into fusers (us_codice, us_cognome, us_nome, us_pwd, us_pwdhash, us_supuser, us_data_ins, "
-                       "us_data_var, us_flgchr, us_flgint, us_flgdbl) values (?, ?, ?, '', ?, ?, ?, ?, '', 0, 0)"),
+        QStringLiteral(
+            "insert into fusers (us_codice, us_cognome, us_nome, us_pwd, us_pwdhash, us_supuser, "
+            "us_data_ins, "
+            "us_data_var, us_flgchr, us_flgint, us_flgdbl) values (?, ?, ?, '', ?, ?, ?, ?, '', 0, 0)"),
         {NormaliseLoginText(op.code), NormaliseLoginText(op.surname), NormaliseLoginText(op.name), hash,
          op.supervisor ? QStringLiteral("S") : QStringLiteral("N"), oldDate(), oldDate()});
     return err;
@@ -196,9 +158,10 @@ QString Operators::ChangePassword(DataModule& dm, const QString& code, const QSt
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
-    return dm.ExecSql(QStringLiteral("Errore modifica password"),
-                      QStringLiteral("update fusers set us_pwdhash = ?, us_pwd = '', us_data_var = ? where us_codice = ?"),
-                      {hash, oldDate(), code});
+    return dm.ExecSql(
+        QStringLiteral("Errore modifica password"),
+        QStringLiteral("update fusers set us_pwdhash = ?, us_pwd = '', us_data_var = ? where us_codice = ?"),
+        {hash, oldDate(), code});
 }
 
 Operators::DeleteRule Operators::DeleteRuleFor(DataModule& dm, const QString& code) {
@@ -207,7 +170,8 @@ Operators::DeleteRule Operators::DeleteRuleFor(DataModule& dm, const QString& co
 }
 
 QString Operators::DeleteOperator(DataModule& dm, const QString& code) {
-    const QString err = dm.ExecSql(QString(), QStringLiteral("delete from fusers where us_codice = ?"), {code});
+    const QString err =
+        dm.ExecSql(QString(), QStringLiteral("delete from fusers where us_codice = ?"), {code});
     return err.isEmpty() ? QString() : QStringLiteral("Errore in cancellazione Operatore:") + err;
 }
 
@@ -216,11 +180,14 @@ QString Operators::HashClearPasswords(DataModule& dm) {
         TransactionScope scope(dm);
         if (!scope.ok()) return scope.error();
         const auto rows = scope.db().query(
-            scope.tx(), QStringLiteral("select us_codice, us_pwd from fusers where us_pwd is not null and us_pwd <> '' "
-                                       "and (us_pwdhash is null or us_pwdhash = '')"));
+            scope.tx(),
+            QStringLiteral("select us_codice, us_pwd from fusers where us_pwd is not null and us_pwd <> '' "
+                           "and (us_pwdhash is null or us_pwdhash = '')"));
         for (const auto& r : rows) {
-            scope.db().execute(scope.tx(), QStringLiteral("update fusers set us_pwdhash = ?, us_pwd = '' where us_codice = ?"),
-                               {HashPassword(r.text(QStringLiteral("US_PWD"))), r.text(QStringLiteral("US_CODICE"))});
+            scope.db().execute(
+                scope.tx(),
+                QStringLiteral("update fusers set us_pwdhash = ?, us_pwd = '' where us_codice = ?"),
+                {HashPassword(r.text(QStringLiteral("US_PWD"))), r.text(QStringLiteral("US_CODICE"))});
         }
         return scope.commit();
     } catch (const db::DbError& e) {
@@ -232,8 +199,10 @@ QString Operators::HashClearPasswords(DataModule& dm) {
 
 // ---- input checks ----
 
-LoginOutcome EvaluateLogin(DataModule& dm, const QString& code, const QString& password, const QString& confirm) {
-    const QString c = NormaliseLoginText(code), p = NormaliseLoginText(password), k = NormaliseLoginText(confirm);
+LoginOutcome EvaluateLogin(DataModule& dm, const QString& code, const QString& password,
+                           const QString& confirm) {
+    const QString c = NormaliseLoginText(code), p = NormaliseLoginText(password),
+                  k = NormaliseLoginText(confirm);
     if (c.isEmpty()) return {LoginOutcome::StayOpen, QStringLiteral("Operatore richiesto"), FieldOperator};
     if (p.isEmpty()) return {LoginOutcome::StayOpen, QStringLiteral("Password richiesta"), FieldPassword};
     if (k.isEmpty()) return {LoginOutcome::StayOpen, QStringLiteral("Confermare Password "), FieldConfirm};
@@ -245,9 +214,12 @@ LoginOutcome EvaluateLogin(DataModule& dm, const QString& code, const QString& p
 
 CardCheck CheckOperatorCard(const OperatorData& op, const QString& confirm, bool changingPassword) {
     if (!changingPassword) {
-        if (NormaliseLoginText(op.code).isEmpty()) return {QStringLiteral("Codice Operatore Richiesto"), FieldOperator};
-        if (NormaliseLoginText(op.surname).isEmpty()) return {QStringLiteral("Cognome Operatore Richiesto"), FieldSurname};
-        if (NormaliseLoginText(op.name).isEmpty()) return {QStringLiteral("Nome Operatore Richiesto"), FieldName};
+        if (NormaliseLoginText(op.code).isEmpty())
+            return {QStringLiteral("Codice Operatore Richiesto"), FieldOperator};
+        if (NormaliseLoginText(op.surname).isEmpty())
+            return {QStringLiteral("Cognome Operatore Richiesto"), FieldSurname};
+        if (NormaliseLoginText(op.name).isEmpty())
+            return {QStringLiteral("Nome Operatore Richiesto"), FieldName};
     }
     const QString p = NormaliseLoginText(op.password), k = NormaliseLoginText(confirm);
     if (p.isEmpty()) return {QStringLiteral("pwd Operatore Richiesto"), FieldPassword};

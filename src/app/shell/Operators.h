@@ -1,32 +1,18 @@
 #pragma once
 
-// Operators of the firm (FUSERS) and the guard passwords of the program.
-//
-// No password is kept in clear: operators' passwords live in FUSERS.US_PWDHASH and the guard
-// passwords (supervisor, firm) in FPWDSET.PW_HASH, each as a salted argon2id hash
-// (libsodium crypto_pwhash_str) of the text as typed and normalised: upper case, and for the
-// login dialog and the operator card trimmed of blanks. An empty password never matches.
-// Rows of older databases that still carry US_PWD in clear are accepted until
-// Operators::HashClearPasswords has turned them into hashes.
+// Operators of the firm (FUSERS) and the guard passwords of the program (FPWDSET); how their
+// passwords are kept is in PasswordHash.h. Passwords are compared as typed and normalised: upper
+// case, and for the login dialog and the operator card trimmed of blanks.
+
+#include "app/data/PasswordHash.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace quarvo {
 
 class DataModule;
-
-// ---- hashing ----
-
-enum class PasswordHashCost {
-    Interactive, // libsodium's interactive limits: the program's setting
-    Minimum,     // the lowest limits; for tests, where hashing time adds up
-};
-void SetPasswordHashCost(PasswordHashCost cost);
-
-// A new salted hash of the password (UTF-8). Throws std::runtime_error when hashing fails.
-QString HashPassword(const QString& password);
-// True when `password` is not empty and matches `hash`.
-bool VerifyPasswordHash(const QString& hash, const QString& password);
 
 // What the login dialog and the operator card compare: trimmed, upper case.
 QString NormaliseLoginText(const QString& typed);
@@ -44,7 +30,7 @@ bool GuardPasswordMatches(DataModule& dm, const QString& name, const QString& an
 bool SupervisorOrFirmPasswordMatches(DataModule& dm, const QString& answer);
 // Sets a guard password (upper-cased); error text, empty on success. An empty password is
 // refused ("Password richiesta").
-QString SetGuardPassword(DataModule& dm, const QString& name, const QString& password);
+[[nodiscard]] QString SetGuardPassword(DataModule& dm, const QString& name, const QString& password);
 
 // ---- operators (FUSERS) ----
 
@@ -60,8 +46,8 @@ class Operators {
 public:
     // True when FUSERS has the operator `code` with that password.
     static bool CheckUserPassword(DataModule& dm, const QString& code, const QString& password);
-    // The code of the first operator (by code) whose password it is; false when none.
-    static bool FindUserByPassword(DataModule& dm, const QString& password, QString& code);
+    // The code of the first operator (by code) whose password it is; nullopt when none.
+    static std::optional<QString> FindUserByPassword(DataModule& dm, const QString& password);
     // The operator's first name; empty when there is no such operator.
     static QString GetUserName(DataModule& dm, const QString& code);
 
@@ -79,17 +65,17 @@ public:
 
     // Inserts the operator (texts normalised, dates 1 January 1900). Error text, empty on
     // success: a password that another operator has, or the database message.
-    static QString AddOperator(DataModule& dm, const OperatorData& op);
+    [[nodiscard]] static QString AddOperator(DataModule& dm, const OperatorData& op);
     // Replaces the password of `code`. Error text, empty on success.
-    static QString ChangePassword(DataModule& dm, const QString& code, const QString& password);
+    [[nodiscard]] static QString ChangePassword(DataModule& dm, const QString& code, const QString& password);
 
     enum class DeleteRule { Delete, AskSupervisorAlone, RefuseSupervisorWithOthers };
     static DeleteRule DeleteRuleFor(DataModule& dm, const QString& code);
     // Deletes the operator: empty, or "Errore in cancellazione Operatore:" + the error.
-    static QString DeleteOperator(DataModule& dm, const QString& code);
+    [[nodiscard]] static QString DeleteOperator(DataModule& dm, const QString& code);
 
     // Turns every password still kept in clear into a hash; error text, empty on success.
-    static QString HashClearPasswords(DataModule& dm);
+    [[nodiscard]] static QString HashClearPasswords(DataModule& dm);
 };
 
 // ---- input checks of the login dialog and the operator card ----
@@ -102,12 +88,15 @@ inline const QString FieldSurname = QStringLiteral("EdCognome");
 inline const QString FieldName = QStringLiteral("EdNome");
 
 struct LoginOutcome {
-    enum Kind { StayOpen, Accept, Reject } kind = StayOpen;
+    enum class Kind { StayOpen, Accept, Reject };
+    using enum Kind;
+    Kind kind = StayOpen;
     QString message; // to show; empty for none
     QString focus;   // box to focus when the dialog stays open
 };
 // The confirm of the login dialog on the texts as typed.
-LoginOutcome EvaluateLogin(DataModule& dm, const QString& code, const QString& password, const QString& confirm);
+LoginOutcome EvaluateLogin(DataModule& dm, const QString& code, const QString& password,
+                           const QString& confirm);
 
 struct CardCheck {
     QString message; // empty: the card may be saved

@@ -1,8 +1,8 @@
 #include "app/shell/StartUp.h"
 
-#include "app/util/CurrencyService.h"
+#include "app/data/DataModule.h"
 #include "app/shell/FirmData.h"
-
+#include "app/data/CurrencyService.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,14 +17,18 @@ void ApplyFixedFormats() {
     QLocale::setDefault(QLocale::c());
 }
 
-QString ApplicationTitle() { return QStringLiteral("QU.A.R.VO. EL - Vortan Software Bellmoor"); }
-
-QString VersionLabelText() {
-    return QStringLiteral("Vers.") + QStringLiteral("PRO+") + QStringLiteral(" ") + QStringLiteral("8.4.7-eF1.8") +
-           QStringLiteral("   ");
+QString ApplicationTitle() {
+    return QStringLiteral("QU.A.R.VO. EL - Vortan Software Bellmoor");
 }
 
-QString VersionNumberText() { return QStringLiteral("1.0.0 EF1.9"); }
+QString VersionLabelText() {
+    return QStringLiteral("Vers.") + QStringLiteral("PRO+") + QStringLiteral(" ") +
+           QStringLiteral("8.4.7-eF1.8") + QStringLiteral("   ");
+}
+
+QString VersionNumberText() {
+    return QStringLiteral("1.0.0 EF1.9");
+}
 
 QString MainWindowCaption(const QDateTime& now, const QString& currency) {
     return QStringLiteral("QUARVO Vers.") + QStringLiteral("EL 1.0.0") + QStringLiteral(" - SDI Morvi") +
@@ -32,9 +36,9 @@ QString MainWindowCaption(const QDateTime& now, const QString& currency) {
            now.time().toString(QStringLiteral("HH:mm")) + QStringLiteral("  ") + currency;
 }
 
-FirmIdentity LoadFirmAndCurrency(db::Database&) {
+FirmIdentity LoadFirmAndCurrency(DataModule& dm) {
     // DittaRec and the heading texts; a missing row leaves them as they were.
-    SetIntesta();
+    SetIntesta(dm);
     const TFDITTRecord& r = DittaRec();
     FirmIdentity f;
     f.codDitta = static_cast<int>(r.CodDitta);
@@ -43,9 +47,9 @@ FirmIdentity LoadFirmAndCurrency(db::Database&) {
     f.piva = r.PIva;
     f.valutaRow = r.valuta;
     // The working currency, its euro base and its decimals.
-    CurrencyService currency;
+    CurrencyService currency(dm);
     currency.InitCompanyCurrency(FirmCode);
-    LoadCurrencyDecimals(ValutaDitta());
+    LoadCurrencyDecimals(dm, ValutaDitta());
     f.valuta = ValutaDitta();
     return f;
 }
@@ -54,11 +58,9 @@ bool FirmIdentityMissing(const FirmIdentity& f) {
     return f.codDitta == 1 && f.ragioneSociale.trimmed().isEmpty() && f.piva.trimmed().isEmpty();
 }
 
-QString DatabaseVersionWarning(db::Database& db) {
+QString DatabaseVersionWarning(DataModule& dm) {
     try {
-        auto tx = db.begin(true);
-        db.query(*tx, QStringLiteral(" select scarico_Iva from FPAGA where 1 = 1 "));
-        tx->commit();
+        dm.ReadOne(QStringLiteral(" select scarico_Iva from FPAGA where 1 = 1 "));
         return QString();
     } catch (const db::DbError&) {
         return QStringLiteral("              ATTENZIONE !!!!!!                         \r\n"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/util/Settings.h"
-#include "app/db/Database.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -9,8 +8,12 @@
 
 namespace quarvo {
 
+class DataModule;
+
 // The empty date the document editors compare their dates with.
-inline QDate NullDate() { return Settings().NullDate; }
+inline QDate NullDate() {
+    return Settings().NullDate;
+}
 
 // Fixed number and date formats: the program never follows the system locale.
 void ApplyFixedFormats();
@@ -25,21 +28,21 @@ QString MainWindowCaption(const QDateTime& now, const QString& currency);
 
 // The firm row as start-up needs it.
 struct FirmIdentity {
-    bool found = false;   // a row with CODDITTA 1 exists
-    int codDitta = 0;     // 0 without a row
+    bool found = false; // a row with CODDITTA 1 exists
+    int codDitta = 0;   // 0 without a row
     QString ragioneSociale;
     QString piva;
-    QString valutaRow;    // VALUTA of the row
-    QString valuta;       // the working currency (ValutaDitta)
+    QString valutaRow; // VALUTA of the row
+    QString valuta;    // the working currency (ValutaDitta)
 };
 // Loads the firm's row and the working currency with its decimals.
-FirmIdentity LoadFirmAndCurrency(db::Database& db);
+FirmIdentity LoadFirmAndCurrency(DataModule& dm);
 // True when the firm-data form must be forced: the firm's row exists with an empty name and an
 // empty VAT number.
 bool FirmIdentityMissing(const FirmIdentity& f);
 
 // Empty when the database has the expected payment table; otherwise the version warning.
-QString DatabaseVersionWarning(db::Database& db);
+QString DatabaseVersionWarning(DataModule& dm);
 // Empty when the two discount policies agree; otherwise "... errore 1" or "... errore 2".
 QString DiscountPolicyError(const ProgramSettings& s);
 // True when the marker "CPBUSY.txt" is in the program folder.

@@ -13,20 +13,10 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
-// The program-wide settings and feature switches. Their start values are the product's
-// configuration; InitGlobalSettings gives them before any window exists.
-struct ProgramSettings {
-    // ---- folders and database (set by the data module at start) ----
-    QString ProgramFolder;     // always ends with "/"
-    QString PdfFolder;         // ProgramFolder + "PDFDocs/"
-    QString AttachmentsFolder; // ProgramFolder + "Allegati/"
-    QString EmailsFolder;      // ProgramFolder + "Emails/"
-    QString ServerPath;
-    QString ClientPath;
-    QString DbPassword;        // never logged or shown
-    QString DbPath;            // the path chosen by the command line
-    bool IniFound = false;
-
+// The start values of the program-wide settings and feature switches: the product's
+// configuration, given before any window exists and again at each start of the data module
+// (InitGlobalSettings). Only the settings that start-up assigns belong here.
+struct SettingsStartValues {
     // ---- module switches ----
     bool SwAgenti = false;
     bool SwArticoliPerFornitore = false;
@@ -34,7 +24,6 @@ struct ProgramSettings {
     bool SwCorrispettivi = false;
     bool SwDepositi = false;
     bool SwDifetti = false;
-    bool SwDocRifFatture = false;
     bool SwDistintaBase = false;
     bool SwEtichette = false;
     int SwFifoContoLavoro = 0;
@@ -97,23 +86,48 @@ struct ProgramSettings {
     QString DefaultProduzPropria = QStringLiteral("C");
     QString DefaultUmArticolo = QStringLiteral("N.");
     QString DefaultCodIvaArticolo = QStringLiteral("42P");
+
+    bool operator==(const SettingsStartValues&) const = default;
+};
+
+// Settings that hold their value from program load: start-up never assigns them.
+struct SettingsLoadValues {
+    bool SwDocRifFatture = false;
     QString DefaultNazione = QStringLiteral("IT");
     Rgb PanelColor{212, 208, 200};
     Rgb PanelFontColor{0, 0, 0};
+};
+
+// What the program learns while it runs: folders, database paths, and the values the main
+// window sets when first shown. Never reset by InitGlobalSettings.
+struct SettingsRuntimeState {
+    // ---- folders and database (set by the data module at start) ----
+    QString ProgramFolder;     // always ends with "/"
+    QString PdfFolder;         // ProgramFolder + "PDFDocs/"
+    QString AttachmentsFolder; // ProgramFolder + "Allegati/"
+    QString EmailsFolder;      // ProgramFolder + "Emails/"
+    QString ServerPath;
+    QString ClientPath;
+    QString DbPassword; // never logged or shown
+    QString DbPath;     // the path chosen by the command line
+    bool IniFound = false;
 
     // ---- set by the main window when first shown ----
-    QDate NullDate;            // 1 January 1900 once the main window has been shown
-    QString VersionNumber;     // printed by document reports
+    QDate NullDate;        // 1 January 1900 once the main window has been shown
+    QString VersionNumber; // printed by document reports
     bool BarcodeEnabled = false;
     bool UseCaprodBusy = false;
     bool SupervisorMaintMode = false;
 };
 
+// The program-wide settings, read by name (Settings().SwProduzione). A new setting goes into the
+// part that says who assigns it, so resetting the start values cannot touch anything else.
+struct ProgramSettings : SettingsStartValues, SettingsLoadValues, SettingsRuntimeState {};
+
 // The one settings object of the program.
 ProgramSettings& Settings();
 
-// Gives every setting its start value (all but SwDocRifFatture, DefaultNazione and the panel
-// colours, which keep the value they were born with).
+// Gives every start value (SettingsStartValues) its value again; the rest is left as it is.
 void InitGlobalSettings(ProgramSettings& s);
 
 // Message of the document-from-orders mode check: empty when SelDocModo is the grid mode.

@@ -1,39 +1,24 @@
 #include "articles/forms/ArticleLookup.h"
 
-#include "app/framework/LookupSql.h"
-#include "app/framework/forms/grid/DataGrid.h"
-
 namespace quarvo {
 
-ArticleLookup::ArticleLookup(QWidget* parent) : LookupForm(parent) {
-    setObjectName(QStringLiteral("TfrmzoomFart2"));
-    sqlStr = {zoomsql::Fart2List(), {}};
-    SqlRead = {zoomsql::Fart2Read(), {}};
-    sOrder = QStringLiteral(" descart ");
-    TabKeys = QStringLiteral("codart;");
-    cxGrid1->setColumns({{QStringLiteral("CODART"), QStringLiteral("Codice "), 140},
-                         {QStringLiteral("DESCART"), QStringLiteral("Descrizione"), 360}});
+LookupSpec articleLookup(const QString& ownProduction, const QString& title) {
+    return {
+        .objectName = QStringLiteral("TfrmzoomFart2"),
+        .title = QStringLiteral("ANAGRAFICA ARTICOLI [") + title + QStringLiteral("]"),
+        .columns = {{QStringLiteral("CODART"), QStringLiteral("Codice "), 140},
+                    {QStringLiteral("DESCART"), QStringLiteral("Descrizione"), 360}},
+        .list = {QStringLiteral(" select FART2.codart,FART2.descart  from FART2 where 1=1  $FILTRO "), {}},
+        .filter = EqualsUnlessBlank(QStringLiteral("produz_propria"), ownProduction),
+        .read = {QStringLiteral(" select * from fart2 where 1 = 1 $KEYS "), {}},
+        .keys = QStringLiteral("codart;"),
+        .order = QStringLiteral(" descart ")};
 }
 
-void ArticleLookup::Init(const QString& ownProduction, const QString& title) {
-    ownProduction_ = ownProduction;
-    title_ = title;
-}
-
-void ArticleLookup::BuildSqlExec() {
-    LookupForm::BuildSqlExec();
-    setWindowTitle(zoomsql::Fart2Caption(title_));
-    replaceInExec(QStringLiteral("$FILTRO"), zoomsql::Fart2Filter(ownProduction_));
-}
-
-bool ZoomFart2Article(const QString& ownProduction, const QString& title, QString& code, QString& description,
-                      QWidget* parent) {
-    ArticleLookup f(parent);
-    f.Init(ownProduction, title);
-    if (!f.ShowZoom()) return false;
-    code = f.ZResult().text(QStringLiteral("codart"));
-    description = f.ZResult().text(QStringLiteral("descart"));
-    return true;
+std::optional<LookupChoice> ZoomFart2Article(const QString& ownProduction, const QString& title,
+                                             QWidget* parent) {
+    return LookupForm::pickChoice(articleLookup(ownProduction, title), QStringLiteral("codart"),
+                                  QStringLiteral("descart"), parent);
 }
 
 } // namespace quarvo

@@ -1,25 +1,17 @@
 #pragma once
 
-// Lookup of the articles (FART2) by their own-production value.
+// Lookup of the articles (FART2) of one own-production value; the picker hands back CODART and
+// DESCART.
 
 #include "app/framework/forms/lookup/LookupForm.h"
 
 namespace quarvo {
 
-// Lookup of the articles (TfrmzoomFart2).
-class ArticleLookup : public LookupForm {
-    Q_OBJECT
-public:
-    explicit ArticleLookup(QWidget* parent = nullptr);
-    void Init(const QString& ownProduction, const QString& title);
-    void BuildSqlExec() override;
+// Lookup of the articles (TfrmzoomFart2), e.g. own production "I" with the title "CODICI
+// IMBALLO". A blank value lists every article.
+LookupSpec articleLookup(const QString& ownProduction, const QString& title);
 
-private:
-    QString ownProduction_, title_;
-};
-
-// E.g. "I" with the title "CODICI IMBALLO".
-bool ZoomFart2Article(const QString& ownProduction, const QString& title, QString& code, QString& description,
-                      QWidget* parent = nullptr);
+std::optional<LookupChoice> ZoomFart2Article(const QString& ownProduction, const QString& title,
+                                             QWidget* parent = nullptr);
 
 } // namespace quarvo

@@ -11,29 +11,33 @@ class QLineEdit;
 
 namespace quarvo {
 
+// The list of the VAT-code lookup; all codes show the rate and non-deductible columns.
+LookupSpec vatCodeLookup(const Decimal& rate, bool allCodes);
+
 // Lookup of the VAT codes (TFrmZoomCGctci).
 class VatCodeLookup : public LookupForm {
     Q_OBJECT
 public:
-    explicit VatCodeLookup(QWidget* parent = nullptr);
-    void Init(const Decimal& rate, bool allCodes);
-    void BuildSqlExec() override;
-
-    QWidget* PnlEsenzione;
-    QLineEdit* EdNaturaCod;
-    QLineEdit* EdNaturaDes;
-    QLineEdit* EdBolloCod;
-    QLineEdit* EdBolloDes;
+    VatCodeLookup(const Decimal& rate, bool allCodes, QWidget* parent = nullptr);
 
 private:
+    // Shows the nature and stamp of the current exemption, when the generic tables know them.
     void onRowChanged();
-    Decimal rate_;
-    bool all_ = false;
+
+    QWidget* exemptionPanel_;
+    QLineEdit* natureCodeEdit_;
+    QLineEdit* natureDescriptionEdit_;
+    QLineEdit* stampCodeEdit_;
+    QLineEdit* stampDescriptionEdit_;
 };
 
-// Code and description are emptied on entry; on a choice rate, non-deductible percentage, code
-// and description take the chosen row's values.
-bool ZoomFctciVatCode(Decimal& rate, Decimal& nonDeductible, QString& code, QString& description, bool allCodes,
-                      QWidget* parent = nullptr);
+// The chosen CTCI_EIVA and CTCI_DESC with the code's rate and non-deductible percentage.
+struct VatCodeChoice : LookupChoice {
+    Decimal rate;
+    Decimal nonDeductible;
+};
+
+// A caller that keeps a code and description empties them when nothing is chosen.
+std::optional<VatCodeChoice> ZoomFctciVatCode(const Decimal& rate, bool allCodes, QWidget* parent = nullptr);
 
 } // namespace quarvo

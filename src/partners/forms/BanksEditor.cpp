@@ -1,12 +1,10 @@
 #include "partners/forms/BanksEditor.h"
 
 #include "app/data/DataSetHelpers.h"
-#include "app/util/Messages.h"
-#include "app/framework/forms/gridedit/GridEditRow.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/gridedit/GridEditRow.h"
+#include "app/util/Messages.h"
 
-#include <QAction>
-#include <QPushButton>
 #include <QTableView>
 
 #include <exception>
@@ -15,19 +13,6 @@
 namespace quarvo {
 
 namespace {
-
-BranchFields branchOf(const DataSet& ds) {
-    BranchFields b;
-    b.banca = ds.text(QStringLiteral("BANCA"));
-    b.agenzia = ds.text(QStringLiteral("AGENZIA"));
-    b.abicab = ds.text(QStringLiteral("ABICAB"));
-    b.descri = ds.text(QStringLiteral("DESCRI"));
-    b.swift = ds.text(QStringLiteral("BANCA_SWIFT"));
-    b.iban = ds.text(QStringLiteral("BANCA_IBAN"));
-    b.cin = ds.text(QStringLiteral("BANCA_CIN"));
-    b.ncc = ds.text(QStringLiteral("BANCA_N_CC"));
-    return b;
-}
 
 // Writes a text back only when it changed, so that an untouched NULL stays NULL.
 void putText(DataSet& ds, const QString& name, const QString& value) {
@@ -39,71 +24,74 @@ void putText(DataSet& ds, const QString& name, const QString& value) {
 BanksEditor::BanksEditor(QWidget* parent) : MasterDetailEditForm(parent) {
     setObjectName(QStringLiteral("TfrmBanche"));
     setWindowTitle(QStringLiteral("Banche/Agenzie"));
-    BaseSql = QStringLiteral(" select * from ftbki where numtab = 2 ");
-    SelectSql = QStringLiteral(" select * from ftbki where 1 = 1 $KEYS ");
-    KeyFields = QStringLiteral("numtab;codtab;");
-    InGridEdit = true;
-    DetailInGridEdit = true;
-    DetailTable = QStringLiteral("FBANAGEN");
-    DetailKeyFields = QStringLiteral("BANCA;AGENZIA;");
-    DetailLinkField = QStringLiteral("BANCA");
-    DetailMasterField = QStringLiteral("CODTAB");
-    MasterViewKeyFields = QStringLiteral("NUMTAB;CODTAB");
-    DetailViewKeyFields = QStringLiteral("BANCA;AGENZIA");
-    ActDuplica->setEnabled(false);
-    BBduplica->setEnabled(false);
-
     GridColumn numtab{QStringLiteral("NUMTAB"), QStringLiteral("NUMTAB"), 40};
     numtab.visible = false;
-    setMasterColumns({numtab,
-                      {QStringLiteral("CODTAB"), QStringLiteral("Cod.Banca"), 80},
-                      {QStringLiteral("DESCRITAB"), QStringLiteral("Descrizione Banca"), 280},
-                      {QStringLiteral("BASE"), QStringLiteral("Ns.Cod.SIA (Servizi Interbancari Applicativi)"), 260}});
-    dbGrid1->setCaption(QStringLiteral("BANCHE"));
+    GridEditConfig banks;
+    banks.baseSql.add(QStringLiteral(" select * from ftbki where numtab = 2 "));
+    banks.selectSql = QStringLiteral(" select * from ftbki where 1 = 1 $KEYS ");
+    banks.keyColumns = {QStringLiteral("NUMTAB"), QStringLiteral("CODTAB")};
+    banks.columns = {
+        numtab,
+        {QStringLiteral("CODTAB"), QStringLiteral("Cod.Banca"), 80},
+        {QStringLiteral("DESCRITAB"), QStringLiteral("Descrizione Banca"), 280},
+        {QStringLiteral("BASE"), QStringLiteral("Ns.Cod.SIA (Servizi Interbancari Applicativi)"), 260}};
+    banks.caption = QStringLiteral("BANCHE");
+    banks.inGridEdit = true;
+    banks.duplicate = false;
+    configure(banks);
+
     GridColumn banca{QStringLiteral("BANCA"), QStringLiteral("BANCA"), 60};
     banca.visible = false;
-    setDetailColumns({banca,
-                      {QStringLiteral("AGENZIA"), QStringLiteral("Cod.Agenzia"), 80},
-                      {QStringLiteral("ABICAB"), QStringLiteral("AbiCab"), 100},
-                      {QStringLiteral("DESCRI"), QStringLiteral("Descrizione Agenzia"), 240},
-                      {QStringLiteral("BANCA_SWIFT"), QStringLiteral("Swift"), 110},
-                      {QStringLiteral("BANCA_IBAN"), QStringLiteral("Ns.IBAN"), 60},
-                      {QStringLiteral("BANCA_CIN"), QStringLiteral("Ns.CIN"), 50},
-                      {QStringLiteral("BANCA_N_CC"), QStringLiteral("Ns.C/C"), 110}});
+    DetailGridConfig branches;
+    branches.table = QStringLiteral("FBANAGEN");
+    branches.keyColumns = {QStringLiteral("BANCA"), QStringLiteral("AGENZIA")};
+    branches.linkColumn = QStringLiteral("BANCA");
+    branches.masterColumn = QStringLiteral("CODTAB");
+    branches.columns = {banca,
+                        {QStringLiteral("AGENZIA"), QStringLiteral("Cod.Agenzia"), 80},
+                        {QStringLiteral("ABICAB"), QStringLiteral("AbiCab"), 100},
+                        {QStringLiteral("DESCRI"), QStringLiteral("Descrizione Agenzia"), 240},
+                        {QStringLiteral("BANCA_SWIFT"), QStringLiteral("Swift"), 110},
+                        {QStringLiteral("BANCA_IBAN"), QStringLiteral("Ns.IBAN"), 60},
+                        {QStringLiteral("BANCA_CIN"), QStringLiteral("Ns.CIN"), 50},
+                        {QStringLiteral("BANCA_N_CC"), QStringLiteral("Ns.C/C"), 110}};
+    branches.inGridEdit = true;
+    configureDetail(branches);
 }
 
 void BanksEditor::QrMainAfterOpen() {
-    dbGrid1->view()->setFocus();
-    dbGrid1->clearSort();
-    dbGrid1->sortByColumn(1, Qt::AscendingOrder);
-    dbGrid1->setFocusedColumn(1);
+    masterGrid()->view()->setFocus();
+    masterGrid()->clearSort();
+    masterGrid()->sortByColumn(1, Qt::AscendingOrder);
+    masterGrid()->setFocusedColumn(1);
     MasterDetailEditForm::QrMainAfterOpen();
 }
 
-void BanksEditor::QrMainAfterInsert() {
-    MasterDetailEditForm::QrMainAfterInsert();
-    QrMain.setValue(QStringLiteral("NUMTAB"), BankTableNumber);
-    for (const char* c : {"CODTAB", "DESCRITAB", "BASE"}) QrMain.setValue(QLatin1String(c), QString());
+void BanksEditor::QrMainAfterInsert(DataSet& q) {
+    MasterDetailEditForm::QrMainAfterInsert(q);
+    q.setValue(QStringLiteral("NUMTAB"), BankTableNumber);
+    for (const char* c : {"CODTAB", "DESCRITAB", "BASE"})
+        q.setValue(QLatin1String(c), QString());
 }
 
-bool BanksEditor::QrMainBeforePost() {
-    if (!MasterDetailEditForm::QrMainBeforePost()) return false;
-    if (QrMain.integer(QStringLiteral("NUMTAB")) != BankTableNumber)
-        QrMain.setValue(QStringLiteral("NUMTAB"), BankTableNumber);
-    QString cod = QrMain.text(QStringLiteral("CODTAB"));
-    QString des = QrMain.text(QStringLiteral("DESCRITAB"));
-    QString base = QrMain.text(QStringLiteral("BASE"));
+bool BanksEditor::QrMainBeforePost(DataSet& q) {
+    if (!MasterDetailEditForm::QrMainBeforePost(q)) return false;
+    if (q.integer(QStringLiteral("NUMTAB")) != BankTableNumber)
+        q.setValue(QStringLiteral("NUMTAB"), BankTableNumber);
+    QString cod = q.text(QStringLiteral("CODTAB"));
+    QString des = q.text(QStringLiteral("DESCRITAB"));
+    QString base = q.text(QStringLiteral("BASE"));
     const QString msg = CheckBankFields(cod, des, base);
-    putText(QrMain, QStringLiteral("CODTAB"), cod);
-    putText(QrMain, QStringLiteral("DESCRITAB"), des);
-    putText(QrMain, QStringLiteral("BASE"), base);
+    putText(q, QStringLiteral("CODTAB"), cod);
+    putText(q, QStringLiteral("DESCRITAB"), des);
+    putText(q, QStringLiteral("BASE"), base);
     if (!msg.isEmpty()) {
         Messages::warning(msg);
         return false;
     }
-    if (QrMain.state() == DataSet::State::Insert && BankExists(cod)) {
+    if (q.state() == DataSet::State::Insert && BankExists(cod)) {
         Messages::warning(BankExistsText(cod));
-        dbEditRow1->focusColumn(QStringLiteral("CODTAB"));
+        masterEditRow()->focusColumn(QStringLiteral("CODTAB"));
         return false;
     }
     return true;
@@ -111,7 +99,7 @@ bool BanksEditor::QrMainBeforePost() {
 
 bool BanksEditor::MayDeleteRow() {
     if (!MasterDetailEditForm::MayDeleteRow()) return false;
-    if (WorkGrid == dbGrid1 && BankHasBranches(QrMain.text(QStringLiteral("CODTAB")))) {
+    if (masterInUse() && BankHasBranches(mainQuery().text(QStringLiteral("CODTAB")))) {
         Messages::warning(BankHasBranchesText());
         return false;
     }
@@ -120,33 +108,34 @@ bool BanksEditor::MayDeleteRow() {
 
 void BanksEditor::TbDetailAfterOpen() {
     MasterDetailEditForm::TbDetailAfterOpen();
-    dbGrid2->setCaption(IsDataSetEmpty(QrMain)
-                            ? QString()
-                            : QStringLiteral("AGENZIE DI: ") + QrMain.text(QStringLiteral("DESCRITAB")));
+    detailGrid()->setCaption(IsDataSetEmpty(mainQuery()) ? QString()
+                                                         : QStringLiteral("AGENZIE DI: ") +
+                                                               mainQuery().text(QStringLiteral("DESCRITAB")));
 }
 
-void BanksEditor::TbDetailAfterInsert() {
-    MasterDetailEditForm::TbDetailAfterInsert();
-    TbDetail.setValue(QStringLiteral("BANCA"), QrMain.text(QStringLiteral("CODTAB")));
-    for (const char* c : {"AGENZIA", "ABICAB", "DESCRI", "BANCA_SWIFT", "BANCA_N_CC", "BANCA_CIN", "BANCA_IBAN"})
-        TbDetail.setValue(QLatin1String(c), QString());
+void BanksEditor::TbDetailAfterInsert(DataSet& q) {
+    MasterDetailEditForm::TbDetailAfterInsert(q);
+    q.setValue(QStringLiteral("BANCA"), mainQuery().text(QStringLiteral("CODTAB")));
+    for (const char* c :
+         {"AGENZIA", "ABICAB", "DESCRI", "BANCA_SWIFT", "BANCA_N_CC", "BANCA_CIN", "BANCA_IBAN"})
+        q.setValue(QLatin1String(c), QString());
 }
 
-bool BanksEditor::TbDetailBeforePost() {
-    if (!MasterDetailEditForm::TbDetailBeforePost()) return false;
-    BranchFields b = branchOf(TbDetail);
+bool BanksEditor::TbDetailBeforePost(DataSet& q) {
+    if (!MasterDetailEditForm::TbDetailBeforePost(q)) return false;
+    BranchFields b = BranchOf(q.row());
     const QString msg = CheckBranchFields(b);
-    putText(TbDetail, QStringLiteral("DESCRI"), b.descri);
-    putText(TbDetail, QStringLiteral("AGENZIA"), b.agenzia);
-    putText(TbDetail, QStringLiteral("BANCA_IBAN"), b.iban);
-    putText(TbDetail, QStringLiteral("BANCA_CIN"), b.cin);
-    putText(TbDetail, QStringLiteral("BANCA_N_CC"), b.ncc);
+    putText(q, QStringLiteral("DESCRI"), b.descri);
+    putText(q, QStringLiteral("AGENZIA"), b.agenzia);
+    putText(q, QStringLiteral("BANCA_IBAN"), b.iban);
+    putText(q, QStringLiteral("BANCA_CIN"), b.cin);
+    putText(q, QStringLiteral("BANCA_N_CC"), b.ncc);
     if (!msg.isEmpty()) {
         Messages::warning(msg);
-        dbEditRow2->setFocus();
+        detailEditRow()->setFocus();
         return false;
     }
-    if (TbDetail.state() == DataSet::State::Insert && BranchExists(b.banca, b.agenzia)) {
+    if (q.state() == DataSet::State::Insert && BranchExists(b.banca, b.agenzia)) {
         Messages::warning(BranchExistsText(b.agenzia));
         return false;
     }
@@ -168,9 +157,9 @@ std::optional<BankChoice> SelectBanca(const QString& currentCode, QWidget* paren
     BanksEditor frm(parent);
     if (!frm.ExecuteSelectAt(QStringLiteral("codtab"), currentCode)) return std::nullopt;
     BankChoice c;
-    c.codTab = frm.QZoom.text(QStringLiteral("CodTab"));
-    c.descriTab = frm.QZoom.text(QStringLiteral("DescriTab"));
-    if (!IsDataSetEmpty(frm.TbDetail)) c.branch = branchOf(frm.TbDetail);
+    c.codTab = frm.selection().text(QStringLiteral("CodTab"));
+    c.descriTab = frm.selection().text(QStringLiteral("DescriTab"));
+    if (!IsDataSetEmpty(frm.detailQuery())) c.branch = BranchOf(frm.detailQuery().row());
     return c;
 }
 

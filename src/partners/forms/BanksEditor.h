@@ -19,12 +19,12 @@ public:
 
 protected:
     void QrMainAfterOpen() override;
-    void QrMainAfterInsert() override;
-    bool QrMainBeforePost() override;
+    void QrMainAfterInsert(DataSet& q) override;
+    bool QrMainBeforePost(DataSet& q) override;
     bool MayDeleteRow() override;
     void TbDetailAfterOpen() override;
-    void TbDetailAfterInsert() override;
-    bool TbDetailBeforePost() override;
+    void TbDetailAfterInsert(DataSet& q) override;
+    bool TbDetailBeforePost(DataSet& q) override;
 };
 
 // The main menu command: the editor in browse mode.
@@ -33,7 +33,7 @@ void BrowseBancheAgenzie(QWidget* parent = nullptr);
 struct BankChoice {
     QString codTab;
     QString descriTab;
-    std::optional<BranchFields> branch;  // the current branch of the chosen bank, if it has any
+    std::optional<BranchFields> branch; // the current branch of the chosen bank, if it has any
 };
 
 // The cards' bank picker, opened on `currentCode`; empty when the operator leaves without choosing.

@@ -1,90 +1,75 @@
 #pragma once
 
 // "Agenzie per banca": the branches of one bank (or of all banks) to browse, add, modify and
-// pick. Shared: AcquireFFAgenzie / ReleaseFFAgenzie keep a use count; FFAgenzie() is the form
-// while the count is above zero.
+// pick, typed in the grid through the grid-edit cycle. Shared: AcquireFFAgenzie /
+// ReleaseFFAgenzie keep a use count; FFAgenzie() is the form while the count is above zero.
+// The lookups of one branch need no form: they are GetAgenzia / GetAgenziaDaAbiCab of Banks.h.
 
 #include "app/data/DataSet.h"
+#include "app/framework/forms/gridedit/EditCycle.h"
 #include "partners/Banks.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class QAction;
 class QPushButton;
 
 namespace quarvo {
 
-class GridEditRow;
-class GridControlButton;
 class DataGrid;
+class EditableGrid;
+class GridControlButton;
+class GridEditRow;
 
 // The branch list of a bank (TFFAgenzie).
-class BranchList : public QDialog {
+class BranchList : public QDialog, private EditCycle::Client {
     Q_OBJECT
 public:
     explicit BranchList(QWidget* parent = nullptr);
     ~BranchList() override;
 
     void BrowseAgenzieBanca(const QString& bank, const QString& bankName);
-    bool SelectAgenzia(const QString& bank, const QString& bankName, QString& agenzia, QString& descri,
-                       QString& abicab, QString& bic);
-    bool SelectAgenziaCC(const QString& bank, const QString& bankName, QString& agenzia, QString& descri,
-                         QString& abicab, QString& bic, QString& ncc, QString& cin, QString& iban);
-    // The lookups need no shown form; they are the branch services.
-    static bool GetAgenzia(const QString& bank, const QString& branch, QString& descri, QString& abicab, QString& bic) {
-        return quarvo::GetAgenzia(bank, branch, descri, abicab, bic);
-    }
-    static bool GetAgenziaDaAbiCab(const QString& bank, const QString& abicab, QString& descri, QString& branch,
-                                   QString& bic) {
-        return quarvo::GetAgenziaDaAbiCab(bank, abicab, descri, branch, bic);
-    }
+    // The chosen branch (code, description, ABI-CAB, BIC); nothing when the operator leaves
+    // without choosing.
+    std::optional<BranchFields> SelectAgenzia(const QString& bank, const QString& bankName);
+    // The same with the firm's account at the branch: number, CIN and IBAN prefix.
+    std::optional<BranchFields> SelectAgenziaCC(const QString& bank, const QString& bankName);
 
     bool isEditing() const;
-
-    int Mode = 7;
-    QString BankCode;
-    QString BankName;
-    // The chosen row.
-    BranchFields Result;
-
-    DataSet Query1;
-    DataGrid* cxGrid1;
-    GridEditRow* EditRow;
-    QWidget* Panel1;
-    QWidget* Panel2;
-    QPushButton* BBclose;
-    QPushButton* BBmodifica;
-    QPushButton* BBnuovo;
-    QPushButton* BBseleziona;
-    GridControlButton* GridCtrlBtn1;
-    QPushButton* BBconferma;
-    QPushButton* BBannulla;
-    QAction* ActNuovo;
-    QAction* ActModifica;
-    QAction* ActConferma;
-    QAction* ActAnnulla;
-    QAction* ActOrdina;
-
     void reject() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void FormShow();
-    void OpenQuery();
-    void SetPanels();
-    void BBnuovoClick();
-    void BBmodificaClick();
-    void BBconfermaClick();
-    void BBannullaClick();
-    void BBselezionaClick();
-    bool run(int mode, const QString& bank, const QString& bankName);
+    void rowInserted(EditableGrid& g) override;
+    bool rowAccepted(EditableGrid& g) override;
+    void rowWritten(EditableGrid& g, const db::Row& written) override;
+    void editStateChanged() override;
+
+    std::optional<BranchFields> run(EditorMode mode, const QString& bank, const QString& bankName);
+    void openRows();
+    void pick();
+
+    EditorMode mode_ = EditorMode::Browse;
+    QString bankCode_;
+    QString bankName_;
+    std::optional<BranchFields> chosen_;
+
+    DataSet query_;
+    QWidget* browsePanel_;
+    QWidget* confirmPanel_;
+    QPushButton* selectButton_;
+    QPushButton* confirmButton_;
+    GridControlButton* gridButton_;
+    QAction* orderAction_;
+    EditableGrid* rows_;
+    EditCycle* cycle_;
 };
 
-bool AcquireFFAgenzie();
+[[nodiscard]] bool AcquireFFAgenzie();
 void ReleaseFFAgenzie();
 BranchList* FFAgenzie();
 

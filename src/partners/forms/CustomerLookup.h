@@ -1,23 +1,14 @@
 #pragma once
 
-// Lookup of the customers (FANAC).
+// Lookup of the customers (FANAC) by name; the picker hands back C_CLIFOR and RAGIONESOCIALE.
 
 #include "app/framework/forms/lookup/LookupForm.h"
 
 namespace quarvo {
 
 // Lookup of the customers (TfrmzoomFanac).
-class CustomerLookup : public LookupForm {
-    Q_OBJECT
-public:
-    explicit CustomerLookup(QWidget* parent = nullptr);
-    void Init(const QString& title);
-    void BuildSqlExec() override;
+LookupSpec customerLookup(const QString& title);
 
-private:
-    QString title_;
-};
-
-bool ZoomFanacCustomer(const QString& title, QString& code, QString& name, QWidget* parent = nullptr);
+std::optional<LookupChoice> ZoomFanacCustomer(const QString& title, QWidget* parent = nullptr);
 
 } // namespace quarvo

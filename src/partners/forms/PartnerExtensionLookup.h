@@ -1,6 +1,7 @@
 #pragma once
 
-// Lookup of the anagraphic extensions FCTAN of customers ("C"), suppliers ("F") and banks ("B").
+// Lookup of the anagraphic extensions FCTAN of customers ("C"), suppliers ("F") and banks ("B",
+// named after their ledger account): a union of the three, read back by the chosen row's kind.
 
 #include "app/framework/forms/lookup/LookupForm.h"
 
@@ -8,28 +9,20 @@
 
 namespace quarvo {
 
-// Lookup of the customer, supplier and bank extensions (TFrmZoomCGctan).
-class PartnerExtensionLookup : public LookupForm {
-    Q_OBJECT
-public:
-    explicit PartnerExtensionLookup(QWidget* parent = nullptr);
-    // Validity mode "O": within date1..date2; "F": valid on date1; "C": as "F", not a component.
-    void Init(const QString& causal, const QString& personalType, const QString& title, const QDate& date1,
-              const QDate& date2, const QString& mode);
-    void BuildSqlExec() override;
-    // The read-back by the current row's CTAN_CLIFOR.
-    bool BuildSqlReadExec() override;
+// Lookup of the customer, supplier and bank extensions (TFrmZoomCGctan). A blank causal or
+// personal type adds no condition. Validity mode "O": within date1..date2; "F": valid on date1;
+// "C": as "F" and not a component; any other: no dates.
+LookupSpec partnerExtensionLookup(const QString& causal, const QString& personalType, const QString& title,
+                                  const QDate& date1, const QDate& date2, const QString& mode);
 
-private:
-    QString causal_, personalType_, title_, mode_;
-    QDate date1_, date2_;
-};
-
-bool ZoomFctanExtension(const QString& causal, const QString& personalType, const QString& title,
-                        const QDate& date1, const QDate& date2, const QString& mode, int& number, QString& name,
-                        QWidget* parent = nullptr);
-bool ZoomFctanExtensionNumber(const QString& causal, const QString& personalType, const QString& title,
-                              const QDate& date1, const QDate& date2, const QString& mode, int& number,
-                              QWidget* parent = nullptr);
+// The chosen CTAN_NCLIFOR as number and the customer's, supplier's or account's name as
+// description.
+std::optional<NumberedChoice> ZoomFctanExtension(const QString& causal, const QString& personalType,
+                                                 const QString& title, const QDate& date1, const QDate& date2,
+                                                 const QString& mode, QWidget* parent = nullptr);
+// The chosen CTAN_NCLIFOR.
+std::optional<int> ZoomFctanExtensionNumber(const QString& causal, const QString& personalType,
+                                            const QString& title, const QDate& date1, const QDate& date2,
+                                            const QString& mode, QWidget* parent = nullptr);
 
 } // namespace quarvo

@@ -1,42 +1,33 @@
 #include "partners/forms/SupplierLookup.h"
 
 #include "app/util/Clock.h"
-#include "app/framework/LookupSql.h"
-#include "app/framework/forms/grid/DataGrid.h"
 
 namespace quarvo {
 
-SupplierLookup::SupplierLookup(QWidget* parent) : LookupForm(parent) {
-    setObjectName(QStringLiteral("TFrmZoomCGFanaf"));
-    // The validity is measured against the day the form is created.
-    sqlStr = zoomsql::FanafList(Clock::today());
-    SqlRead = {zoomsql::FanafRead(), {}};
-    sOrder = QStringLiteral(" RagioneSociale ");
-    TabKeys = QStringLiteral("c_clifor;");
-    cxGrid1->setColumns({{QStringLiteral("C_CLIFOR"), QStringLiteral("Codice"), 90},
-                         {QStringLiteral("RAGIONESOCIALE"), QStringLiteral("Ragione Sociale"), 300},
-                         {QStringLiteral("PARTITA_IVA"), QStringLiteral("Partita Iva"), 120}});
+LookupSpec supplierLookup(const QString& personalType, const QString& title) {
+    // Valid after the day the lookup is made.
+    db::SqlFragment list;
+    list.add(
+        QStringLiteral(" select FANAF.C_clifor,FANAF.ragionesociale,FANAF.partita_iva  from FCTAN,FANAF "
+                       "where 1=1  and fanaf.c_clifor = fctan.ctan_cclifor  and fctan.ctan_dfin_val > ? "),
+        {Clock::today()});
+    list.add(QStringLiteral(" $FILTRO "));
+    return {.objectName = QStringLiteral("TFrmZoomCGFanaf"),
+            .title = title,
+            .columns = {{QStringLiteral("C_CLIFOR"), QStringLiteral("Codice"), 90},
+                        {QStringLiteral("RAGIONESOCIALE"), QStringLiteral("Ragione Sociale"), 300},
+                        {QStringLiteral("PARTITA_IVA"), QStringLiteral("Partita Iva"), 120}},
+            .list = list,
+            .filter = EqualsUnlessBlank(QStringLiteral("ctan_tp_personal"), personalType),
+            .read = {QStringLiteral(" select * from fanaf where 1 = 1 $KEYS "), {}},
+            .keys = QStringLiteral("c_clifor;"),
+            .order = QStringLiteral(" RagioneSociale ")};
 }
 
-void SupplierLookup::Init(const QString& personalType, const QString& title) {
-    personalType_ = personalType;
-    title_ = title;
-}
-
-void SupplierLookup::BuildSqlExec() {
-    LookupForm::BuildSqlExec();
-    setWindowTitle(title_);
-    replaceInExec(QStringLiteral("$FILTRO"), zoomsql::FanafFilter(personalType_));
-}
-
-bool ZoomFanafSupplier(const QString& personalType, const QString& title, QString& code, QString& name,
-                       QWidget* parent) {
-    SupplierLookup f(parent);
-    f.Init(personalType, title);
-    if (!f.ShowZoom()) return false;
-    code = f.ZResult().text(QStringLiteral("c_clifor"));
-    name = f.ZResult().text(QStringLiteral("RagioneSociale"));
-    return true;
+std::optional<LookupChoice> ZoomFanafSupplier(const QString& personalType, const QString& title,
+                                              QWidget* parent) {
+    return LookupForm::pickChoice(supplierLookup(personalType, title), QStringLiteral("c_clifor"),
+                                  QStringLiteral("RagioneSociale"), parent);
 }
 
 } // namespace quarvo

@@ -1,25 +1,21 @@
 #pragma once
 
-// Lookup of suppliers, agents and carriers (FANAF) with an extension valid after today.
+// Lookup of suppliers, agents and carriers (FANAF) with an extension valid after today, listed
+// once for each such extension; the picker hands back C_CLIFOR and RAGIONESOCIALE.
 
 #include "app/framework/forms/lookup/LookupForm.h"
 
 namespace quarvo {
 
-// Lookup of suppliers, agents and carriers (TFrmZoomCGFanaf).
-class SupplierLookup : public LookupForm {
-    Q_OBJECT
-public:
-    explicit SupplierLookup(QWidget* parent = nullptr);
-    void Init(const QString& personalType, const QString& title);
-    void BuildSqlExec() override;
+// The personal types the callers list: the carriers and the agents, with their titles.
+inline const QString CarrierPersonalType = QStringLiteral("12"); // "ANAGRAFICA VETTORI"
+inline const QString AgentPersonalType = QStringLiteral("11");   // "ANAGRAFICA AGENTI"
 
-private:
-    QString personalType_, title_;
-};
+// Lookup of suppliers, agents and carriers (TFrmZoomCGFanaf). A blank personal type adds no
+// condition; the title is the window's as given.
+LookupSpec supplierLookup(const QString& personalType, const QString& title);
 
-// Personal type "12" carriers ("ANAGRAFICA VETTORI"), "11" agents ("ANAGRAFICA AGENTI").
-bool ZoomFanafSupplier(const QString& personalType, const QString& title, QString& code, QString& name,
-                       QWidget* parent = nullptr);
+std::optional<LookupChoice> ZoomFanafSupplier(const QString& personalType, const QString& title,
+                                              QWidget* parent = nullptr);
 
 } // namespace quarvo

@@ -1,8 +1,8 @@
 // Moving quotes, orders and purchase proposals into their archive tables, and copying query rows
 // into the print tables over the second connection.
 #include "app/data/ArchiveCopy.h"
-#include "app/util/Messages.h"
 #include "app/data/DataModule.h"
+#include "app/util/Messages.h"
 
 #include "support/TestDatabase.h"
 
@@ -34,7 +34,7 @@ protected:
         return tdb->query(QStringLiteral("SELECT TIPO FROM %1 WHERE N_DOCUMENTO = ?").arg(table), {number})
             .size();
     }
-    bool archive(int kind, const QString& number = QStringLiteral("OC1")) {
+    bool archive(ArchiveKind kind, const QString& number = QStringLiteral("OC1")) {
         return ArchiveDocument(*dm, kind, number, QStringLiteral("N"), QStringLiteral("C001"),
                                QStringLiteral("OCL"), docDate);
     }
@@ -44,7 +44,7 @@ protected:
                          [this](bool open) { notices.push_back(open); });
     }
     std::vector<bool> notices;
-    const ArchiveTables orders = *SetArchiveTables(ArchiveOrders);
+    const ArchiveTables orders = *SetArchiveTables(ArchiveKind::Orders);
 };
 
 TEST_F(ArchiveTest, OrderOfThreeLinesMovesInItsOwnTransaction) {
@@ -52,7 +52,7 @@ TEST_F(ArchiveTest, OrderOfThreeLinesMovesInItsOwnTransaction) {
     seedDocument(orders, QStringLiteral("OC2"), 1);
     listenToTransactions();
 
-    ASSERT_TRUE(archive(ArchiveOrders));
+    ASSERT_TRUE(archive(ArchiveKind::Orders));
     EXPECT_TRUE(Messages::shownTexts().isEmpty());
     EXPECT_EQ(notices, (std::vector<bool>{true, false})); // one transaction, committed
     EXPECT_EQ(count(QStringLiteral("FTORD")), 0u);
@@ -88,7 +88,7 @@ TEST_F(ArchiveTest, InsideTheCallersTransactionNothingIsCommitted) {
     seedDocument(orders, QStringLiteral("OC1"), 3);
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
 
-    ASSERT_TRUE(archive(ArchiveOrders));
+    ASSERT_TRUE(archive(ArchiveKind::Orders));
     EXPECT_TRUE(dm->InTransaction());
     EXPECT_EQ(count(QStringLiteral("FDORD")), 3u); // other workstations still see the live order
     EXPECT_EQ(count(QStringLiteral("ADORD")), 0u);
@@ -106,7 +106,7 @@ TEST_F(ArchiveTest, FailedLineDeletionKeepsTheDocument) {
     other->execute(*otherTx, QStringLiteral("UPDATE FDORD SET QTAESE = 1 WHERE PROGRESSIVO = 2"));
 
     // Own transaction: rolled back whole.
-    EXPECT_FALSE(archive(ArchiveOrders));
+    EXPECT_FALSE(archive(ArchiveKind::Orders));
     EXPECT_TRUE(Messages::lastText().startsWith(QStringLiteral("Errore in cancellazione documento:")))
         << Messages::lastText().toStdString();
     EXPECT_FALSE(dm->InTransaction());
@@ -114,7 +114,7 @@ TEST_F(ArchiveTest, FailedLineDeletionKeepsTheDocument) {
     // Caller's transaction: left open for the caller, who rolls back.
     Messages::clear();
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
-    EXPECT_FALSE(archive(ArchiveOrders));
+    EXPECT_FALSE(archive(ArchiveKind::Orders));
     EXPECT_TRUE(Messages::lastText().startsWith(QStringLiteral("Errore in cancellazione documento:")));
     EXPECT_TRUE(dm->InTransaction());
     ASSERT_EQ(dm->RollbackDbTransaction(), QString());
@@ -127,18 +127,20 @@ TEST_F(ArchiveTest, FailedLineDeletionKeepsTheDocument) {
 }
 
 TEST_F(ArchiveTest, EachKindUsesItsOwnTablesAndOthersAreRefused) {
-    for (int kind : {ArchiveQuotes, ArchiveOrders, ArchivePurchaseProposals}) {
+    for (ArchiveKind kind : {ArchiveKind::Quotes, ArchiveKind::Orders, ArchiveKind::PurchaseProposals}) {
         const ArchiveTables t = *SetArchiveTables(kind);
         seedDocument(t, QStringLiteral("OC1"), 2);
-        ASSERT_TRUE(archive(kind)) << kind << Messages::lastText().toStdString();
-        EXPECT_EQ(count(t.fromHead) + count(t.fromLines), 0u) << kind;
-        EXPECT_EQ(count(t.toHead), 1u) << kind;
-        EXPECT_EQ(count(t.toLines), 2u) << kind;
+        ASSERT_TRUE(archive(kind)) << t.fromHead.toStdString() << Messages::lastText().toStdString();
+        EXPECT_EQ(count(t.fromHead) + count(t.fromLines), 0u) << t.fromHead.toStdString();
+        EXPECT_EQ(count(t.toHead), 1u) << t.fromHead.toStdString();
+        EXPECT_EQ(count(t.toLines), 2u) << t.fromHead.toStdString();
     }
 
+    // A kind number the program does not archive.
+    const auto otherKind = static_cast<ArchiveKind>(13);
     seedDocument(orders, QStringLiteral("OC9"), 1);
-    EXPECT_FALSE(SetArchiveTables(13).has_value());
-    EXPECT_FALSE(archive(13, QStringLiteral("OC9")));
+    EXPECT_FALSE(SetArchiveTables(otherKind).has_value());
+    EXPECT_FALSE(archive(otherKind, QStringLiteral("OC9")));
     EXPECT_TRUE(Messages::lastText().startsWith(QStringLiteral("ERRORE INTERNO")));
     EXPECT_EQ(count(QStringLiteral("FTORD"), QStringLiteral("OC9")), 1u);
     EXPECT_FALSE(dm->InTransaction());
@@ -161,11 +163,12 @@ protected:
     }
     // Opens `sql` on the main connection, moves to row `first` (1-based) and copies from there.
     QString copy(const QString& base, const QString& sql, int first = 1) {
-        TransactionScope scope(*dm);
-        auto cursor = scope.db().open(scope.tx(), sql);
-        for (int i = 0; i < first; ++i)
-            if (!cursor->next()) return QStringLiteral("no row");
-        return CopyQueryToPrintTable(*dm, base, *cursor);
+        return dm->InReadTransaction([&](db::Transaction& tx) {
+            auto cursor = dm->DB1().open(tx, sql);
+            for (int i = 0; i < first; ++i)
+                if (!cursor->next()) return QStringLiteral("no row");
+            return CopyQueryToPrintTable(*dm, base, *cursor);
+        });
     }
     std::vector<db::Row> printed() const {
         return tdb->query(QStringLiteral("SELECT N_DOCUMENTO, VS_RIFERIMENTO, NOTA1, PESO, TOT_DOCUMENTO "

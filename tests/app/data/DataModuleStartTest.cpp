@@ -1,6 +1,7 @@
+#include "app/data/DataModule.h"
+#include "app/framework/QueryTableModel.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
-#include "app/data/DataModule.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -16,7 +17,8 @@ struct ProgramFolder {
     QTemporaryDir dir;
     explicit ProgramFolder(const QByteArray* ini, bool folders = true) {
         if (folders)
-            for (const char* f : {"PDFDocs", "Allegati", "Emails"}) QDir(dir.path()).mkpath(f);
+            for (const char* f : {"PDFDocs", "Allegati", "Emails"})
+                QDir(dir.path()).mkpath(f);
         if (ini) {
             QFile f(dir.filePath("qquarvo.ini"));
             f.open(QIODevice::WriteOnly);
@@ -69,7 +71,8 @@ TEST(DataModuleStart, MissingFoldersAreWarnedInOrderAndNotCreated) {
     const QStringList shown = Messages::shownTexts();
     ASSERT_EQ(shown.size(), 3);
     const QString tail = "\r\nContattare la Vortan Software.";
-    EXPECT_EQ(shown[0], "ATTENZIONE!La cartella:" + pf.folder() + "PDFDocs/:per la stampa PDF non esiste." + tail);
+    EXPECT_EQ(shown[0],
+              "ATTENZIONE!La cartella:" + pf.folder() + "PDFDocs/:per la stampa PDF non esiste." + tail);
     EXPECT_EQ(shown[1], "ATTENZIONE!La cartella:" + pf.folder() +
                             "Allegati/:per il salvataggio degli allegati non esiste." + tail);
     EXPECT_EQ(shown[2], "ATTENZIONE!La cartella:" + pf.folder() +
@@ -86,50 +89,44 @@ TEST(DataModuleStart, NoProgramFolderEndsStartUp) {
     Messages::clear();
 }
 
-TEST(DataModuleStart, SettingsGetTheirStartValues) {
+TEST(DataModuleStart, StartResetsTheStartValuesAndKeepsWhatTheProgramLearnt) {
     ProgramSettings& s = Settings();
+    // Start values changed since the last start ...
     s.SwProduzione = true;
     s.InstallVariant = 3;
     s.ClientCode = "CHANGED";
+    s.RequireNumColli = true;
+    // ... values held from program load, and what the main window set.
+    s.SwDocRifFatture = true;
+    s.PanelColor = Rgb{1, 2, 3};
+    s.NullDate = QDate(1900, 1, 1);
+    s.SupervisorMaintMode = true;
     ProgramFolder pf(nullptr);
     DataModule dm;
     ASSERT_TRUE(dm.DataModuleCreate(pf.program(), {}));
-    // Module switches: supplier orders, sold quantities and the exporting price list on.
-    EXPECT_TRUE(s.SwOrdiniFornitore);
-    EXPECT_TRUE(s.SwVendutoPerArticolo);
-    EXPECT_TRUE(s.SwListinoExport);
-    for (bool off : {s.SwAgenti, s.SwPreventivi, s.SwProduzione, s.SwOrdiniCliente, s.SwPos, s.SwEtichette,
-                     s.SwStatistiche, s.SwDifetti, s.SwRicevuteBancarie, s.SwCorrispettivi, s.SwWeb,
-                     s.SwDepositi, s.SwDistintaBase, s.SwGestioneOperatori, s.SwProposteAcquisto})
-        EXPECT_FALSE(off);
-    EXPECT_EQ(s.SwBarcode, 0);
-    EXPECT_EQ(s.SwFifoContoLavoro, 0);
-    // Behaviour switches and values read by other modules.
-    EXPECT_TRUE(s.CalcPrezzoDaRicarica);
-    EXPECT_FALSE(s.RequireNumColli);
-    EXPECT_TRUE(s.SwArtZoomRicorda);
-    EXPECT_EQ(s.OrdineListaArticoli, 1);
-    EXPECT_TRUE(s.SwRicercaMaiuscolo);
-    EXPECT_TRUE(s.SwApriInModifica);
-    EXPECT_TRUE(s.SwSpeseIncasso);
-    EXPECT_EQ(s.InstallVariant, 200);
-    EXPECT_EQ(s.DescArtWidth, 80);
-    EXPECT_EQ(s.PoliticaSconti, "2");
-    EXPECT_EQ(s.PoliticaScontiOrdine, "213");
-    EXPECT_EQ(s.VersionText, "QUARVO Vers.EL 1.0.0");
+
+    const SettingsStartValues& start = s;
+    EXPECT_TRUE(start == SettingsStartValues{}) << "every start value is given again";
+    EXPECT_FALSE(s.SwProduzione);
     EXPECT_EQ(s.ClientCode, "DAVOVIRU");
-    EXPECT_EQ(s.DefaultProduzPropria, "C");
-    EXPECT_EQ(s.DefaultUmArticolo, "N.");
-    EXPECT_EQ(s.DefaultCodIvaArticolo, "42P");
-    EXPECT_EQ(s.DefaultNazione, "IT");
-    EXPECT_EQ(s.PanelColor, (Rgb{212, 208, 200}));
-    // Document-from-orders mode: the grid; the other values give their messages.
+    EXPECT_TRUE(s.SwDocRifFatture);
+    EXPECT_EQ(s.PanelColor, (Rgb{1, 2, 3}));
+    EXPECT_EQ(s.NullDate, QDate(1900, 1, 1));
+    EXPECT_TRUE(s.SupervisorMaintMode);
+    EXPECT_EQ(s.ProgramFolder, pf.folder());
+
+    // Leave the settings as a fresh program has them.
+    static_cast<SettingsLoadValues&>(s) = SettingsLoadValues{};
+    static_cast<SettingsRuntimeState&>(s) = SettingsRuntimeState{};
+}
+
+TEST(DataModuleStart, DocumentFromOrdersModeOtherThanTheGridIsAnError) {
+    ProgramSettings s;
     EXPECT_EQ(SelDocModoError(s), QString());
-    ProgramSettings other = s;
-    other.SelDocModo = 1;
-    EXPECT_EQ(SelDocModoError(other), "Errore interno SELDOCMODO 01");
-    other.SelDocModo = 3;
-    EXPECT_EQ(SelDocModoError(other), "ERRORE CONFIGURAZIONE SELDOCMODO=3");
+    s.SelDocModo = 1;
+    EXPECT_EQ(SelDocModoError(s), "Errore interno SELDOCMODO 01");
+    s.SelDocModo = 3;
+    EXPECT_EQ(SelDocModoError(s), "ERRORE CONFIGURAZIONE SELDOCMODO=3");
 }
 
 class DataModuleConnection : public test::DataModuleTest {};
@@ -142,6 +139,20 @@ TEST_F(DataModuleConnection, ConnectsOnFirstUseAndBothConnectionsSeeTheSameData)
     ASSERT_EQ(dm->CommitDbTransaction(), QString());
     auto tx = dm->IBDB1().begin(true);
     EXPECT_EQ(dm->IBDB1().query(*tx, "select ID from T_DM").size(), 1u);
+}
+
+TEST_F(DataModuleConnection, ListsReadingInChunksLetGoBeforeTheConnectionCloses) {
+    tdb->exec("create table T_LIST (ID integer)");
+    tdb->exec("execute block as declare i int = 0; begin while (i < 30) do begin "
+              "insert into T_LIST values (:i); i = i + 1; end end");
+    QueryTableModel list;
+    list.setChunkSize(10);
+    list.openDM(*dm, "select ID from T_LIST order by ID");
+    ASSERT_FALSE(list.allFetched()); // its own read transaction is open
+    dm->DataModuleDestroy();
+    EXPECT_FALSE(dm->isDB1Connected());
+    EXPECT_TRUE(list.allFetched());
+    EXPECT_EQ(list.rowCount(), 10); // the rows read stay
 }
 
 TEST(DataModuleConnectionErrors, DamagedOrMissingDatabaseGivesAMessageNotACrash) {
@@ -157,7 +168,8 @@ TEST(DataModuleConnectionErrors, DamagedOrMissingDatabaseGivesAMessageNotACrash)
         dm.DB1();
         FAIL() << "a damaged file must not open";
     } catch (const db::DbError& e) {
-        EXPECT_TRUE(e.message().startsWith("Connessione al database non riuscita")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith("Connessione al database non riuscita"))
+            << e.message().toStdString();
     }
     // A configured path that does not exist is reported, never created.
     const QByteArray ini = "SERVERPATH=" + pf.folder().toUtf8() + "nowhere/X.FDB\r\n";

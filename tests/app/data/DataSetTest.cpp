@@ -1,9 +1,9 @@
 // The editable result set and the dataset helpers that forms share.
 #include "app/data/DataSet.h"
-#include "app/data/DataSetHelpers.h"
-#include "app/util/Messages.h"
-#include "app/data/SqlServices.h"
 #include "app/data/DataModule.h"
+#include "app/data/DataSetHelpers.h"
+#include "app/data/SqlServices.h"
+#include "app/util/Messages.h"
 
 #include "support/TestDatabase.h"
 
@@ -59,9 +59,12 @@ TEST_F(DmDataSet, OpenTableForInsertWritesOnlyTheColumnsSetAndDefaultsTheRest) {
     EXPECT_EQ(err, QStringLiteral("untouched"));
     EXPECT_EQ(q.state(), DataSet::State::Insert);
     // Column types by the dataset type names that exports show.
-    for (const auto& [column, type] : {std::pair{"TIPO", "String"}, {"D_DOCUMENTO", "Date"}, {"PESO", "BCD"}}) {
+    for (const auto& [column, type] :
+         {std::pair{"TIPO", "String"}, {"D_DOCUMENTO", "Date"}, {"PESO", "BCD"}}) {
         const auto& info = q.columnInfo();
-        const auto it = std::find_if(info.begin(), info.end(), [&](const db::ColumnInfo& c) { return c.name == QLatin1String(column); });
+        const auto it = std::find_if(info.begin(), info.end(), [&](const db::ColumnInfo& c) {
+            return c.name == QLatin1String(column);
+        });
         ASSERT_NE(it, info.end()) << column;
         QString name;
         FieldTypeToName(FieldTypeCode(*it), name);
@@ -72,7 +75,8 @@ TEST_F(DmDataSet, OpenTableForInsertWritesOnlyTheColumnsSetAndDefaultsTheRest) {
     q.setValue(QStringLiteral("C_CLIFOR"), QStringLiteral("C1"));
     q.setValue(QStringLiteral("d_documento"), QDate(2024, 2, 29));
     q.setValue(QStringLiteral("n_documento"), QStringLiteral("12"));
-    q.setValue(QStringLiteral("peso"), QVariant::fromValue(Decimal::parse(QStringLiteral("12.3456")).value()));
+    q.setValue(QStringLiteral("peso"),
+               QVariant::fromValue(Decimal::parse(QStringLiteral("12.3456")).value()));
     EXPECT_THROW(q.setValue(QStringLiteral("nonexistent"), 1), db::MissingColumnError);
     ASSERT_TRUE(PostWithError(q, err)) << err.toStdString();
     EXPECT_EQ(err, QString());
@@ -89,7 +93,8 @@ TEST_F(DmDataSet, OpenTableForInsertWritesOnlyTheColumnsSetAndDefaultsTheRest) {
 TEST_F(DmDataSet, OpenHelpersTurnFailuresIntoTexts) {
     DataSet q;
     QString err;
-    ASSERT_TRUE(OpenSqlWithError(q, QStringLiteral("select * from FTESS where c_clifor = ?"), err, {QStringLiteral("X")}));
+    ASSERT_TRUE(OpenSqlWithError(q, QStringLiteral("select * from FTESS where c_clifor = ?"), err,
+                                 {QStringLiteral("X")}));
     EXPECT_EQ(err, QString());
     // Without clearing, the second text goes behind the first: the statement no longer parses.
     q.close();
@@ -110,8 +115,9 @@ TEST_F(DmDataSet, EditCancelDeleteAndRowChangedByAnotherWorkstation) {
                              "values ('OC', 'C1', '2024-01-10', '5', 'rif')"));
     DataSet q;
     q.setRequestLive(true);
-    ASSERT_TRUE(OpenSqlWithError(q, QStringLiteral("select tipo, c_clifor, d_documento, n_documento, "
-                                                   "vs_riferimento as rif, documentata from FTORD"),
+    ASSERT_TRUE(OpenSqlWithError(q,
+                                 QStringLiteral("select tipo, c_clifor, d_documento, n_documento, "
+                                                "vs_riferimento as rif, documentata from FTORD"),
                                  *std::make_unique<QString>()));
     ASSERT_EQ(q.recordCount(), 1);
 
@@ -167,7 +173,7 @@ TEST_F(DmDataSet, TableWithoutPrimaryKeyIsWrittenByAllItsColumns) {
 struct HeadCase {
     const char* table;
     bool documentata;
-    std::function<int(DataSet&)> postAndReopen;
+    std::function<PostReopen(DataSet&)> postAndReopen;
 };
 
 TEST_F(DmDataSet, PostAndReopenFindsHeadsWhoseKeysHoldDoubleQuotes) {
@@ -179,8 +185,10 @@ TEST_F(DmDataSet, PostAndReopenFindsHeadsWhoseKeysHoldDoubleQuotes) {
     for (const HeadCase& c : cases) {
         const QString table = QString::fromLatin1(c.table);
         // A neighbour with the same key but for the quote must not be found instead.
-        tdb->exec(QStringLiteral("insert into ") + table +
-                  QStringLiteral(" (tipo, c_clifor, d_documento, n_documento) values ('F\"1', 'AB', '2024-06-30', '1')"));
+        tdb->exec(
+            QStringLiteral("insert into ") + table +
+            QStringLiteral(
+                " (tipo, c_clifor, d_documento, n_documento) values ('F\"1', 'AB', '2024-06-30', '1')"));
         DataSet q;
         QString err;
         ASSERT_TRUE(OpenTableForInsert(table, q, err)) << err.toStdString();
@@ -190,7 +198,7 @@ TEST_F(DmDataSet, PostAndReopenFindsHeadsWhoseKeysHoldDoubleQuotes) {
         q.setValue(QStringLiteral("n_documento"), QStringLiteral("1\"2"));
         if (c.documentata) q.setValue(QStringLiteral("documentata"), QStringLiteral("N"));
 
-        ASSERT_EQ(c.postAndReopen(q), PostReopenOk) << c.table;
+        ASSERT_EQ(c.postAndReopen(q), PostReopen::Ok) << c.table;
         ASSERT_EQ(q.recordCount(), 1) << c.table;
         EXPECT_EQ(q.text(QStringLiteral("c_clifor")), QStringLiteral("AB\"C"));
         EXPECT_EQ(q.text(QStringLiteral("n_documento")), QStringLiteral("1\"2"));
@@ -199,8 +207,10 @@ TEST_F(DmDataSet, PostAndReopenFindsHeadsWhoseKeysHoldDoubleQuotes) {
         q.edit();
         q.setValue(QStringLiteral("n_documento"), QStringLiteral("2"));
         EXPECT_TRUE(PostWithError(q, err)) << err.toStdString();
-        EXPECT_EQ(tdb->query(QStringLiteral("select * from ") + table + QStringLiteral(" where n_documento = '2'")).size(),
-                  1u);
+        EXPECT_EQ(
+            tdb->query(QStringLiteral("select * from ") + table + QStringLiteral(" where n_documento = '2'"))
+                .size(),
+            1u);
     }
     EXPECT_TRUE(Messages::shown().empty());
 }
@@ -216,7 +226,7 @@ TEST_F(DmDataSet, PostAndReopenOfADuplicateHeadAnswers255) {
     q.setValue(QStringLiteral("documentata"), QStringLiteral("N"));
     q.setValue(QStringLiteral("d_documento"), QDate(2024, 6, 30));
     q.setValue(QStringLiteral("n_documento"), QStringLiteral("1"));
-    EXPECT_EQ(PostAndReopenFtess(q), PostReopenPostFailed);
+    EXPECT_EQ(PostAndReopenFtess(q), PostReopen::PostFailed);
     EXPECT_EQ(q.state(), DataSet::State::Insert); // as the failed post left it
     const QStringList shown = Messages::shownTexts();
     ASSERT_EQ(shown.size(), 2);
@@ -233,16 +243,19 @@ namespace {
 
 TEST_F(DmDataSet, NavigationLocateAndRefreshInTheCallersTransaction) {
     for (const char* n : {"1", "2", "3"})
-        tdb->exec(QStringLiteral("insert into FTEST (tipo, c_clifor, d_documento, n_documento) values (?, ?, ?, ?)"),
+        tdb->exec(QStringLiteral(
+                      "insert into FTEST (tipo, c_clifor, d_documento, n_documento) values (?, ?, ?, ?)"),
                   {QStringLiteral("EFT"), QStringLiteral("F1"), QDate(2024, 1, 1), QString::fromLatin1(n)});
     DataSet q;
     q.setRequestLive(true);
-    q.setSql(QStringLiteral("select * from FTEST where c_clifor = ? order by n_documento"), {QStringLiteral("F1")});
+    q.setSql(QStringLiteral("select * from FTEST where c_clifor = ? order by n_documento"),
+             {QStringLiteral("F1")});
     q.open();
     EXPECT_TRUE(q.bof());
     EXPECT_EQ(q.text(QStringLiteral("n_documento")), QStringLiteral("1"));
     int seen = 0;
-    for (q.first(); !q.eof(); q.next()) ++seen;
+    for (q.first(); !q.eof(); q.next())
+        ++seen;
     EXPECT_EQ(seen, 3);
     ASSERT_TRUE(q.locate(QStringLiteral("N_DOCUMENTO"), QStringLiteral("2")));
     EXPECT_EQ(q.recNo(), 1);
@@ -251,10 +264,12 @@ TEST_F(DmDataSet, NavigationLocateAndRefreshInTheCallersTransaction) {
 
     // Inside a transaction the result sees that transaction's own uncommitted rows.
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
-    ASSERT_EQ(dm->ExecSql(QStringLiteral("Ins"),
-                          QStringLiteral("insert into FTEST (tipo, c_clifor, d_documento, n_documento) values (?, ?, ?, ?)"),
-                          {QStringLiteral("EFT"), QStringLiteral("F1"), QDate(2024, 1, 1), QStringLiteral("4")}),
-              QString());
+    ASSERT_EQ(
+        dm->ExecSql(QStringLiteral("Ins"),
+                    QStringLiteral(
+                        "insert into FTEST (tipo, c_clifor, d_documento, n_documento) values (?, ?, ?, ?)"),
+                    {QStringLiteral("EFT"), QStringLiteral("F1"), QDate(2024, 1, 1), QStringLiteral("4")}),
+        QString());
     q.refresh();
     EXPECT_EQ(q.recordCount(), 4);
     EXPECT_EQ(q.recNo(), 1);

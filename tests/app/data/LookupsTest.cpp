@@ -1,22 +1,27 @@
 #include "support/TestDatabase.h"
 
 #include "app/data/BarcodeServices.h"
-#include "app/util/Clock.h"
 #include "app/data/Lookups.h"
+#include "app/records/ArticleRecords.h"
+#include "app/records/FirmRecords.h"
+#include "app/records/PartnerRecords.h"
+#include "app/util/Clock.h"
 #include "app/util/Messages.h"
-#include "app/records/Records.h"
 
 #include <QVariant>
 
 namespace quarvo::test {
 namespace {
 
-QVariant dec(const char* text) { return QVariant::fromValue(Decimal::fromString(QString::fromLatin1(text))); }
+QVariant dec(const char* text) {
+    return QVariant::fromValue(Decimal::fromString(QString::fromLatin1(text)));
+}
 
 class LookupsTest : public DataModuleTest {
 protected:
     void vatCode(const QString& code, const QString& type, const char* rate, const QString& descr) {
-        tdb->exec(QStringLiteral("insert into fctci (ctci_eiva, ctci_tico, ctci_riva, ctci_desc) values (?, ?, ?, ?)"),
+        tdb->exec(QStringLiteral(
+                      "insert into fctci (ctci_eiva, ctci_tico, ctci_riva, ctci_desc) values (?, ?, ?, ?)"),
                   {code, type, dec(rate), descr});
     }
     void genericTable(int number, const QString& name) {
@@ -24,12 +29,15 @@ protected:
     }
     void article(const QString& code, const QString& descr, const char* listPrice, const char* netPrice,
                  const QString& vat, const QString& kind = QStringLiteral("C")) {
-        tdb->exec(QStringLiteral("insert into fart2 (codart, descart, pz_listino, pz_imponibile, cod_iva, produz_propria)"
-                                 " values (?, ?, ?, ?, ?, ?)"),
-                  {code, descr, dec(listPrice), dec(netPrice), vat, kind});
+        tdb->exec(
+            QStringLiteral(
+                "insert into fart2 (codart, descart, pz_listino, pz_imponibile, cod_iva, produz_propria)"
+                " values (?, ?, ?, ?, ?, ?)"),
+            {code, descr, dec(listPrice), dec(netPrice), vat, kind});
     }
     void internalBarcode(const QString& article, const QString& barcode) {
-        tdb->exec(QStringLiteral("insert into fbarcodes (bc_codart, bc_interno) values (?, ?)"), {article, barcode});
+        tdb->exec(QStringLiteral("insert into fbarcodes (bc_codart, bc_interno) values (?, ?)"),
+                  {article, barcode});
     }
     void supplierBarcode(const QString& article, const QString& supplier, const QString& barcode) {
         tdb->exec(QStringLiteral("insert into fbarcofor (bf_codart, bf_codfor, bf_barco) values (?, ?, ?)"),
@@ -88,16 +96,17 @@ TEST_F(LookupsTest, VatCodeForRateCountsCodesOfTheRightType) {
         QString code;
         QString descr;
     } cases[] = {
-        {"22", 2, "", ""},                 // two codes: no code chosen
+        {"22", 2, "", ""}, // two codes: no code chosen
         {"10", 1, "A10", "IVA 10%"},
         {"0", 1, "E08", "ESENTE ART. 8"}, // rate 0 looks among the exemptions
-        {"15", 0, "", ""},                 // only an exemption has 15
+        {"15", 0, "", ""},                // only an exemption has 15
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
         int n = -1;
         QString code = "x", descr = "x";
-        EXPECT_TRUE(FindVatCodeForRate(*dm, Decimal::fromString(QString::fromLatin1(c.rate)), n, code, descr));
+        EXPECT_TRUE(
+            FindVatCodeForRate(*dm, Decimal::fromString(QString::fromLatin1(c.rate)), n, code, descr));
         EXPECT_EQ(n, c.count);
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(descr, c.descr);
@@ -132,14 +141,18 @@ TEST_F(LookupsTest, UnreadableTablesGiveTheirMarkersAndMessages) {
 TEST_F(LookupsTest, SmallLookupsFoundAndMissing) {
     vatCode("A22", "AL", "22", "IVA 22%");
     tdb->exec("insert into fctdi (ctdi_tdi1, ctdi_desc) values (1, 'FATTURA   ')");
-    tdb->exec("insert into fcdgm (cdgm_conc, cdgm_desc, cdgm_cmat, cdgm_cod1, cdgm_clal01, cdgm_clal10, cdgm_clal03)"
+    tdb->exec("insert into fcdgm (cdgm_conc, cdgm_desc, cdgm_cmat, cdgm_cod1, cdgm_clal01, cdgm_clal10, "
+              "cdgm_clal03)"
               " values (4010, 'RICAVI', 'MAT40', 'C', 'R', 'X', 'Y')");
     genericTable(13, "CONTI");
-    tdb->exec("insert into fdtbki (dk_codtab, dk_codalf, dk_descrizione, dk_char50) values (13, 'R1', 'R', 'MAT40')");
-    tdb->exec("insert into fdtbki (dk_codtab, dk_codalf, dk_descrizione, dk_char50) values (13, 'R2', 'R', 'NONE')");
+    tdb->exec("insert into fdtbki (dk_codtab, dk_codalf, dk_descrizione, dk_char50) values (13, 'R1', 'R', "
+              "'MAT40')");
+    tdb->exec("insert into fdtbki (dk_codtab, dk_codalf, dk_descrizione, dk_char50) values (13, 'R2', 'R', "
+              "'NONE')");
     article("ART1", "PRODOTTO", "1", "1", "A22", "I");
     article("ART2", "COMPRATO", "1", "1", "A22", "C");
-    tdb->exec("insert into disbase (db_codice_padre, db_codice_figlio, db_qta_utilizzo) values ('ART1', 'ART2', 2)");
+    tdb->exec("insert into disbase (db_codice_padre, db_codice_figlio, db_qta_utilizzo) values ('ART1', "
+              "'ART2', 2)");
     internalBarcode("ART1", "000003");
     supplierBarcode("ART2", "FOR1", "8003");
 
@@ -192,16 +205,18 @@ TEST_F(LookupsTest, NextInternalBarcode) {
         {"none yet", {}, "000001", false},
         {"after 41", {"000041", "000007"}, "000042", false},
         {"other texts ignored", {"000041", "ART99", "8001234567890"}, "000042", false},
-        {"last number used", {"999999"}, "-????????-", true},
+        {"last number used", {"999999"}, "-???????\?-", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         tdb->exec("delete from fbarcodes");
         int i = 0;
-        for (const QString& b : c.existing) internalBarcode(QStringLiteral("ART%1").arg(i++), b);
+        for (const QString& b : c.existing)
+            internalBarcode(QStringLiteral("ART%1").arg(i++), b);
         Messages::clear();
         EXPECT_EQ(GetMAxBarcodeInt(*dm), c.next);
-        EXPECT_EQ(Messages::shownTexts(), c.overflow ? QStringList{"GetMAxBarcodeInt:Overflow"} : QStringList{});
+        EXPECT_EQ(Messages::shownTexts(),
+                  c.overflow ? QStringList{"GetMAxBarcodeInt:Overflow"} : QStringList{});
     }
 }
 
@@ -262,10 +277,12 @@ TEST_F(LookupsTest, ArticleByBarcodeSearchesSupplierThenInternalThenCode) {
 TEST_F(LookupsTest, ExpenseBandIncludesBothLimits) {
     genericTable(7, "FABOLSPESD");
     tdb->exec("insert into fcdgm (cdgm_conc, cdgm_desc, cdgm_cmat) values (5810, 'SPESE INCASSO', 'MAT01')");
-    auto band = [&](const char* descr, const char* from, const char* to, const char* charge, const QString& mat) {
-        tdb->exec("insert into fdtbki (dk_codtab, dk_codalf, dk_descrizione, dk_char2, dk_char12, dk_float1,"
-                  " dk_float2, dk_float3, dk_integer3, dk_char50) values (7, ?, ?, 'IT', 'RIBA', ?, ?, ?, 22, ?)",
-                  {QString::fromLatin1(descr), QString::fromLatin1(descr), dec(from), dec(to), dec(charge), mat});
+    auto band = [&](const char* descr, const char* from, const char* to, const char* charge,
+                    const QString& mat) {
+        tdb->exec(
+            "insert into fdtbki (dk_codtab, dk_codalf, dk_descrizione, dk_char2, dk_char12, dk_float1,"
+            " dk_float2, dk_float3, dk_integer3, dk_char50) values (7, ?, ?, 'IT', 'RIBA', ?, ?, ?, 22, ?)",
+            {QString::fromLatin1(descr), QString::fromLatin1(descr), dec(from), dec(to), dec(charge), mat});
     };
     band("FINO A 77.47", "0", "77.47", "0", "MAT01");
     band("OLTRE", "77.48", "999999", "2", "NOMAT");
@@ -288,8 +305,8 @@ TEST_F(LookupsTest, ExpenseBandIncludesBothLimits) {
         Decimal charge(9);
         int rate = -1;
         qint64 account = -1;
-        EXPECT_EQ(FindBolliSpeseBand(*dm, "IT", "RIBA", Decimal::fromString(QString::fromLatin1(c.amount)), descr,
-                                     charge, rate, account),
+        EXPECT_EQ(FindBolliSpeseBand(*dm, "IT", "RIBA", Decimal::fromString(QString::fromLatin1(c.amount)),
+                                     descr, charge, rate, account),
                   c.found);
         EXPECT_EQ(descr, c.descr);
         EXPECT_EQ(charge, Decimal::fromString(QString::fromLatin1(c.charge)));
@@ -319,9 +336,11 @@ TEST_F(LookupsTest, GenericAndCustomTypeDescriptions) {
 // Inputs are bound, never pasted into the statement: codes holding quotes are found.
 TEST_F(LookupsTest, CodesHoldingQuotesAreFound) {
     genericTable(4, "T\"X");
-    tdb->exec("insert into fdtbki (dk_codtab, dk_codalf, dk_descrizione) values (4, ?, 'VIRGOLETTE')", {"A\"B"});
+    tdb->exec("insert into fdtbki (dk_codtab, dk_codalf, dk_descrizione) values (4, ?, 'VIRGOLETTE')",
+              {"A\"B"});
     tdb->exec("insert into fanaf (c_clifor, ragionesociale) values (?, 'VETTORE \"UNO\"')", {"V\"1"});
-    tdb->exec("insert into fctan (ctan_nclifor, ctan_cclifor, ctan_tp_personal) values (1, ?, '12')", {"V\"1"});
+    tdb->exec("insert into fctan (ctan_nclifor, ctan_cclifor, ctan_tp_personal) values (1, ?, '12')",
+              {"V\"1"});
     tdb->exec("insert into tecau (te_codice_causale, te_descri_causale) values (?, 'RESO')", {"C'1"});
     tdb->exec("insert into fusers (us_codice, us_pwd) values (?, ?)", {"U\"1", "P'W\""});
     article("AR\"1", "ARTICOLO", "1", "1", "A22");
@@ -382,12 +401,15 @@ TEST_F(LookupsTest, CarriersAgentsAndCausals) {
 }
 
 TEST_F(LookupsTest, CounterAccountsBySalesAndNationality) {
-    tdb->exec("insert into fctar (ctar_tipoleg, ctar_codi, ctar_desc, ctar_ctr_iven, ctar_ctr_even, ctar_ctr_iacq,"
-              " ctar_ctr_eacq) values ('CV', 'V1', 'VENDITE', 1, 2, 0, 0)");
-    tdb->exec("insert into fctar (ctar_tipoleg, ctar_codi, ctar_desc, ctar_ctr_iven, ctar_ctr_even, ctar_ctr_iacq,"
-              " ctar_ctr_eacq) values ('CA', 'A1', 'ACQUISTI', 0, 0, 3, 4)");
-    tdb->exec("insert into fctar (ctar_tipoleg, ctar_codi, ctar_desc, ctar_ctr_iven, ctar_ctr_even, ctar_ctr_iacq,"
-              " ctar_ctr_eacq) values ('TA', 'P', 'PRODOTTI', 5, 6, 7, 8)");
+    tdb->exec(
+        "insert into fctar (ctar_tipoleg, ctar_codi, ctar_desc, ctar_ctr_iven, ctar_ctr_even, ctar_ctr_iacq,"
+        " ctar_ctr_eacq) values ('CV', 'V1', 'VENDITE', 1, 2, 0, 0)");
+    tdb->exec(
+        "insert into fctar (ctar_tipoleg, ctar_codi, ctar_desc, ctar_ctr_iven, ctar_ctr_even, ctar_ctr_iacq,"
+        " ctar_ctr_eacq) values ('CA', 'A1', 'ACQUISTI', 0, 0, 3, 4)");
+    tdb->exec(
+        "insert into fctar (ctar_tipoleg, ctar_codi, ctar_desc, ctar_ctr_iven, ctar_ctr_even, ctar_ctr_iacq,"
+        " ctar_ctr_eacq) values ('TA', 'P', 'PRODOTTI', 5, 6, 7, 8)");
     struct Case {
         bool national;
         const char* uscita;
@@ -449,10 +471,8 @@ TEST_F(LookupsTest, CustomerOrderReference) {
         bool found;
         QString reference;
     } cases[] = {
-        {"OC", "1", true, "VS. ORDINE 12"},
-        {"OC", "2", true, "---"}, // blank reference
-        {"OC", "3", true, "---"},
-        {"OF", "4", false, "---"}, // not a customer order type
+        {"OC", "1", true, "VS. ORDINE 12"}, {"OC", "2", true, "---"},  // blank reference
+        {"OC", "3", true, "---"},           {"OF", "4", false, "---"}, // not a customer order type
         {"OC", "9", false, "---"},
     };
     for (const Case& c : cases) {
@@ -466,7 +486,8 @@ TEST_F(LookupsTest, CustomerOrderReference) {
 TEST_F(LookupsTest, LastYearInventoryAndLeapDay) {
     tdb->exec("insert into ftbki (numtab, codtab, descritab) values (55, 'FIFO', 'FIFO')");
     auto inventory = [&](const QDate& d, const char* type, const char* cost) {
-        tdb->exec("insert into fappinve (codart, data_inve, tipo_val, costo, qta, flag1) values ('ART1', ?, ?, ?, 3, 'X')",
+        tdb->exec("insert into fappinve (codart, data_inve, tipo_val, costo, qta, flag1) values ('ART1', ?, "
+                  "?, ?, 3, 'X')",
                   {d, QString::fromLatin1(type), dec(cost)});
     };
     inventory(QDate(2025, 12, 31), "FIFO", "1.25");
@@ -547,7 +568,8 @@ TEST_F(LookupsTest, PlanningStateReadAndUpdate) {
 
 TEST_F(LookupsTest, WorkInsideTheOpenTransactionEndsWithIt) {
     ASSERT_EQ(dm->BeginDbTransaction(), "");
-    dm->DB1().execute(*dm->transaction(), "insert into fbarcodes (bc_codart, bc_interno) values ('ART1', '000010')");
+    dm->DB1().execute(*dm->transaction(),
+                      "insert into fbarcodes (bc_codart, bc_interno) values ('ART1', '000010')");
     EXPECT_EQ(GetMAxBarcodeInt(*dm), "000011"); // sees the open transaction's own rows
     EXPECT_TRUE(InsertSupplierBarcode(*dm, "ART1", "FOR1", "8009"));
     QString error;

@@ -1,9 +1,9 @@
 // Drawing numbers from FNUMDOC, settling job orders with their order lines, and the quantity
 // still to produce for an order line.
 #include "app/data/Numbering.h"
-#include "app/util/Messages.h"
 #include "app/data/DataModule.h"
-#include "app/records/RecordLayouts.h"
+#include "app/records/ProductionRecords.h"
+#include "app/util/Messages.h"
 
 #include "support/TestDatabase.h"
 
@@ -35,9 +35,7 @@ protected:
 };
 
 TEST_F(NumberingTest, DrawGivesPrefixAndNextNumberAndStoresIt) {
-    QString number;
-    ASSERT_TRUE(NextDocumentNumber(*dm, QStringLiteral("XOP"), number, countingPause()));
-    EXPECT_EQ(number, QStringLiteral("XOP42"));
+    EXPECT_EQ(NextDocumentNumber(*dm, QStringLiteral("XOP"), countingPause()), QStringLiteral("XOP42"));
     EXPECT_EQ(counter(), 42); // committed: another attachment sees it
     EXPECT_FALSE(dm->InTransaction());
     EXPECT_TRUE(pauses.empty());
@@ -45,8 +43,7 @@ TEST_F(NumberingTest, DrawGivesPrefixAndNextNumberAndStoresIt) {
 
     // Inside the caller's transaction the draw belongs to it: a rollback gives the number back.
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
-    ASSERT_TRUE(NextDocumentNumber(*dm, QStringLiteral("XOP"), number, countingPause()));
-    EXPECT_EQ(number, QStringLiteral("XOP43"));
+    EXPECT_EQ(NextDocumentNumber(*dm, QStringLiteral("XOP"), countingPause()), QStringLiteral("XOP43"));
     EXPECT_TRUE(dm->InTransaction());
     EXPECT_EQ(counter(), 42);
     ASSERT_EQ(dm->RollbackDbTransaction(), QString());
@@ -54,10 +51,8 @@ TEST_F(NumberingTest, DrawGivesPrefixAndNextNumberAndStoresIt) {
 }
 
 TEST_F(NumberingTest, MissingSeriesWritesNothing) {
-    QString number = QStringLiteral("stale");
-    EXPECT_FALSE(NextDocumentNumber(*dm, QStringLiteral("ZZZ"), number, countingPause()));
+    EXPECT_EQ(NextDocumentNumber(*dm, QStringLiteral("ZZZ"), countingPause()), std::nullopt);
     EXPECT_EQ(Messages::lastText(), QStringLiteral("FATAL:Numerazione assente per:ZZZ"));
-    EXPECT_TRUE(number.isEmpty());
     EXPECT_EQ(counter(), 41);
     EXPECT_EQ(tdb->query(QStringLiteral("SELECT ND_CODICE FROM FNUMDOC")).size(), 1u);
     EXPECT_TRUE(pauses.empty());
@@ -69,8 +64,7 @@ TEST_F(NumberingTest, RowHeldByAnotherWorkstationIsRetriedSixTimesThenRefused) {
     other->execute(*otherTx,
                    QStringLiteral("UPDATE FNUMDOC SET ND_PROGRESSIVO = 50 WHERE ND_CODICE = 'XOP'"));
 
-    QString number;
-    EXPECT_FALSE(NextDocumentNumber(*dm, QStringLiteral("XOP"), number, countingPause()));
+    EXPECT_EQ(NextDocumentNumber(*dm, QStringLiteral("XOP"), countingPause()), std::nullopt);
     EXPECT_EQ(pauses, std::vector<int>(6, 1000));
     EXPECT_EQ(Messages::shownTexts(),
               QStringList{QStringLiteral("Errore in generazione numerazione per:XOP")});
@@ -81,34 +75,31 @@ TEST_F(NumberingTest, RowHeldByAnotherWorkstationIsRetriedSixTimesThenRefused) {
 }
 
 TEST_F(NumberingTest, TwoWorkstationsNeverGetTheSameNumber) {
-    auto other = tdb->attach();
+    // The second workstation: a data module of its own on the same database.
+    DataModule other;
+    ASSERT_TRUE(other.DataModuleCreate(tdb->programFile(), {}));
     std::vector<QString> drawn;
-    QString number;
+    const auto draw = [&](DataModule& station, const RetryPause& pause) {
+        const std::optional<QString> number = NextDocumentNumber(station, QStringLiteral("XOP"), pause);
+        EXPECT_TRUE(number.has_value());
+        drawn.push_back(number.value_or(QString()));
+    };
 
     // The first workstation holds its draw in an open transaction; the second one waits for
     // the row and, once the first commits during its pause, gets the following number.
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
-    ASSERT_TRUE(NextDocumentNumber(*dm, QStringLiteral("XOP"), number, countingPause()));
-    drawn.push_back(number);
-    {
-        auto tx = other->begin();
-        ASSERT_TRUE(NextDocumentNumber(*other, *tx, QStringLiteral("XOP"), number,
-                                       countingPause([&] { dm->CommitDbTransaction(); })));
-        tx->commit();
-        drawn.push_back(number);
-    }
+    draw(*dm, countingPause());
+    draw(other, countingPause([&] { EXPECT_EQ(dm->CommitDbTransaction(), QString()); }));
     EXPECT_EQ(pauses.size(), 1u);
 
     // Then interleaved: the second workstation draws and holds its transaction; the first one
     // finds the row busy until the other commits.
     for (int i = 0; i < 5; ++i) {
-        auto tx = other->begin();
-        ASSERT_TRUE(NextDocumentNumber(*other, *tx, QStringLiteral("XOP"), number, countingPause()));
-        drawn.push_back(number);
-        ASSERT_TRUE(
-            NextDocumentNumber(*dm, QStringLiteral("XOP"), number, countingPause([&] { tx->commit(); })));
-        drawn.push_back(number);
+        ASSERT_EQ(other.BeginDbTransaction(), QString());
+        draw(other, countingPause());
+        draw(*dm, countingPause([&] { EXPECT_EQ(other.CommitDbTransaction(), QString()); }));
     }
+    EXPECT_FALSE(other.InTransaction());
     EXPECT_EQ(pauses.size(), 6u);
     const std::set<QString> unique(drawn.begin(), drawn.end());
     EXPECT_EQ(unique.size(), drawn.size());
@@ -194,7 +185,7 @@ TEST_F(SettlementTest, LastOpenLineSettlesTheHead) {
     rec.cm_dataord = QDateTime(orderDate, QTime(0, 0));
     rec.cm_rigord = 2;
     rec.cm_c_clifor = QStringLiteral("C001");
-    ASSERT_TRUE(SettleJobOrderAndOrderLine(rec));
+    ASSERT_TRUE(SettleJobOrderAndOrderLine(*dm, JobOrderSettlementOf(rec)));
     EXPECT_EQ(lineStates(), (QStringList{QStringLiteral("S/2.5000"), QStringLiteral("S/5.0000")}));
     EXPECT_EQ(headState(), QStringLiteral("S"));
     EXPECT_TRUE(Messages::shownTexts().isEmpty());

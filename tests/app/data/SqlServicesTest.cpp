@@ -1,22 +1,23 @@
 // Statement services of the data module: error texts, row tests, the kept open error,
 // the second connection, and lock conflicts between workstations.
+#include "app/data/SqlServices.h"
+#include "app/data/DataModule.h"
 #include "app/data/DataSet.h"
 #include "app/data/DataSetHelpers.h"
 #include "app/util/Messages.h"
-#include "app/data/SqlServices.h"
-#include "app/data/DataModule.h"
 
 #include "support/TestDatabase.h"
 
 namespace quarvo::test {
 namespace {
 
-const QString kInsertHead = QStringLiteral(
-    "insert into FTESS (tipo, c_clifor, documentata, d_documento, n_documento, peso) values (?, ?, ?, ?, ?, ?)");
+const QString kInsertHead = QStringLiteral("insert into FTESS (tipo, c_clifor, documentata, d_documento, "
+                                           "n_documento, peso) values (?, ?, ?, ?, ?, ?)");
 
 db::Params head(const QString& cliente, const QString& numero) {
-    return {QStringLiteral("BOL"), cliente, QStringLiteral("N"), QDate(2024, 5, 2), numero,
-            QVariant::fromValue(Decimal::parse(QStringLiteral("1.5")).value())};
+    return {
+        QStringLiteral("BOL"), cliente, QStringLiteral("N"),
+        QDate(2024, 5, 2),     numero,  QVariant::fromValue(Decimal::parse(QStringLiteral("1.5")).value())};
 }
 
 class DmSql : public DataModuleTest {};
@@ -29,7 +30,8 @@ TEST_F(DmSql, ExecSqlReturnsContextColonMessage) {
     } cases[] = {
         {QString(), QStringLiteral("update NO_SUCH_TABLE set x = 1"), QStringLiteral(":")},
         {QStringLiteral("Salva"), QStringLiteral("update NO_SUCH_TABLE set x = 1"), QStringLiteral("Salva:")},
-        {QStringLiteral("Salva"), QStringLiteral("delete from FTESS where tipo = 'x"), QStringLiteral("Salva:")},
+        {QStringLiteral("Salva"), QStringLiteral("delete from FTESS where tipo = 'x"),
+         QStringLiteral("Salva:")},
         {QStringLiteral("Salva"), QStringLiteral("update FTESS set peso = 0"), QString()},
     };
     for (const Case& c : cases) {
@@ -43,13 +45,16 @@ TEST_F(DmSql, ExecSqlReturnsContextColonMessage) {
             EXPECT_FALSE(err.mid(c.expectedPrefix.size()).startsWith(QLatin1Char(':')));
         }
     }
-    EXPECT_TRUE(dm->ExecSql(QString(), QStringLiteral("update NO_SUCH_TABLE set x = 1")).contains(QStringLiteral("NO_SUCH_TABLE")));
+    EXPECT_TRUE(dm->ExecSql(QString(), QStringLiteral("update NO_SUCH_TABLE set x = 1"))
+                    .contains(QStringLiteral("NO_SUCH_TABLE")));
     EXPECT_TRUE(Messages::shown().empty());
 
     QString err = QStringLiteral("old");
-    EXPECT_TRUE(dm->ExecSqlOk(QStringLiteral("Ins"), kInsertHead, err, head(QStringLiteral("C1"), QStringLiteral("1"))));
+    EXPECT_TRUE(dm->ExecSqlOk(QStringLiteral("Ins"), kInsertHead, err,
+                              head(QStringLiteral("C1"), QStringLiteral("1"))));
     EXPECT_EQ(err, QString());
-    EXPECT_FALSE(dm->ExecSqlOk(QStringLiteral("Ins"), kInsertHead, err, head(QStringLiteral("C1"), QStringLiteral("1"))));
+    EXPECT_FALSE(dm->ExecSqlOk(QStringLiteral("Ins"), kInsertHead, err,
+                               head(QStringLiteral("C1"), QStringLiteral("1"))));
     EXPECT_TRUE(err.startsWith(QStringLiteral("Ins:")));
     EXPECT_FALSE(dm->InTransaction());
     EXPECT_EQ(tdb->query(QStringLiteral("select * from FTESS")).size(), 1u); // autocommitted
@@ -59,7 +64,8 @@ TEST_F(DmSql, ValuesTravelBoundEvenWithQuotes) {
     const QString nasty = QStringLiteral("O'Hara\" --");
     ASSERT_EQ(dm->ExecSql(QStringLiteral("Ins"), kInsertHead, head(nasty, QStringLiteral("7"))), QString());
     QString err;
-    EXPECT_TRUE(dm->SqlHasRows(QStringLiteral("Has"), QStringLiteral("select 1 from FTESS where c_clifor = ?"), err, {nasty}));
+    EXPECT_TRUE(dm->SqlHasRows(QStringLiteral("Has"),
+                               QStringLiteral("select 1 from FTESS where c_clifor = ?"), err, {nasty}));
     EXPECT_EQ(err, QString());
 }
 
@@ -69,9 +75,11 @@ TEST_F(DmSql, SqlHasRowsOnEmptyTableAndOnFailure) {
     EXPECT_EQ(err, QString());
 
     tdb->exec(kInsertHead, head(QStringLiteral("C1"), QStringLiteral("1")));
-    EXPECT_TRUE(dm->SqlHasRows(QStringLiteral("Has"), QStringLiteral("select * from FTESS where c_clifor = ?"), err,
+    EXPECT_TRUE(dm->SqlHasRows(QStringLiteral("Has"),
+                               QStringLiteral("select * from FTESS where c_clifor = ?"), err,
                                {QStringLiteral("C1")}));
-    EXPECT_FALSE(dm->SqlHasRows(QStringLiteral("Has"), QStringLiteral("select * from FTESS where c_clifor = ?"), err,
+    EXPECT_FALSE(dm->SqlHasRows(QStringLiteral("Has"),
+                                QStringLiteral("select * from FTESS where c_clifor = ?"), err,
                                 {QStringLiteral("C2")}));
     EXPECT_EQ(err, QString());
 
@@ -84,7 +92,8 @@ TEST_F(DmSql, OpenMqKeepsTheLastErrorAndWarnsAboutAnOpenQuery) {
     tdb->exec(kInsertHead, head(QStringLiteral("C1"), QStringLiteral("1")));
     DataSet q;
     dm->LastOpenError = QStringLiteral("earlier");
-    ASSERT_TRUE(dm->OpenMQ(q, QStringLiteral("select * from FTESS where c_clifor = ?"), {QStringLiteral("C1")}));
+    ASSERT_TRUE(
+        dm->OpenMQ(q, QStringLiteral("select * from FTESS where c_clifor = ?"), {QStringLiteral("C1")}));
     EXPECT_EQ(q.recordCount(), 1);
     EXPECT_EQ(dm->LastOpenError, QStringLiteral("earlier")); // not cleared on success
     EXPECT_TRUE(Messages::shown().empty());
@@ -132,7 +141,9 @@ TEST_F(DmSql, LockConflictWithAnotherWorkstationIsReportedAtOnce) {
     otherTx->rollback();
     EXPECT_TRUE(PostWithError(q, postErr)) << postErr.toStdString();
     ASSERT_EQ(dm->CommitDbTransaction(), QString());
-    EXPECT_EQ(tdb->query(QStringLiteral("select co_pagamento from FTESS")).at(0).text(QStringLiteral("co_pagamento")),
+    EXPECT_EQ(tdb->query(QStringLiteral("select co_pagamento from FTESS"))
+                  .at(0)
+                  .text(QStringLiteral("co_pagamento")),
               QStringLiteral("RB30"));
 }
 
@@ -142,11 +153,12 @@ TEST_F(DmSql, ExecIbSqlRunsAShortTransactionOnTheSecondConnection) {
     EXPECT_EQ(tdb->query(QStringLiteral("select * from FTESS")).size(), 1u);
 
     // A failure is the server's message alone and leaves nothing behind.
-    const QString err = dm->ExecIBSql(QStringLiteral(
-        "execute block as begin "
-        "insert into FTESS (tipo, c_clifor, d_documento, n_documento) values ('BOL', 'C8', '2024-01-01', '1'); "
-        "insert into FTESS (tipo, c_clifor, d_documento, n_documento) values ('BOL', 'C9', '2024-05-02', '9'); "
-        "end"));
+    const QString err = dm->ExecIBSql(QStringLiteral("execute block as begin "
+                                                     "insert into FTESS (tipo, c_clifor, d_documento, "
+                                                     "n_documento) values ('BOL', 'C8', '2024-01-01', '1'); "
+                                                     "insert into FTESS (tipo, c_clifor, d_documento, "
+                                                     "n_documento) values ('BOL', 'C9', '2024-05-02', '9'); "
+                                                     "end"));
     EXPECT_FALSE(err.isEmpty());
     EXPECT_FALSE(err.startsWith(QLatin1Char(':')));
     EXPECT_TRUE(err.contains(QStringLiteral("PK_FTESS"))) << err.toStdString();
@@ -162,9 +174,11 @@ TEST(SqlText, QuoteSqlStringAndFieldTypeToName) {
         int code;
         QString expected;
     } cases[] = {
-        {0, QStringLiteral("Unknown")},    {1, QStringLiteral("String")},       {8, QStringLiteral("BCD")},
-        {19, QStringLiteral("Paradox-OLE")}, {21, QStringLiteral("TypedBinary")}, {128 + 3, QStringLiteral("Integer")},
-        {22, QStringLiteral("keep")},      {23, QStringLiteral("keep")},        {127, QStringLiteral("keep")},
+        {0, QStringLiteral("Unknown")},      {1, QStringLiteral("String")},
+        {8, QStringLiteral("BCD")},          {19, QStringLiteral("Paradox-OLE")},
+        {21, QStringLiteral("TypedBinary")}, {128 + 3, QStringLiteral("Integer")},
+        {22, QStringLiteral("keep")},        {23, QStringLiteral("keep")},
+        {127, QStringLiteral("keep")},
     };
     for (const Case& c : cases) {
         QString name = QStringLiteral("keep");

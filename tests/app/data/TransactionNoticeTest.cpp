@@ -1,6 +1,7 @@
 // Transactions of the data module: the notices a registered main window receives, and the
 // rule that a routine joining the caller's transaction ends nothing of its own.
 #include "app/data/DataModule.h"
+#include "app/data/TransactionScope.h"
 
 #include "support/TestDatabase.h"
 
@@ -17,29 +18,32 @@ protected:
 };
 
 // A routine written the program's way: it joins an open transaction or owns one.
-QString SaveTwoHeads(const QString& second) {
-    TransactionScope scope;
+QString SaveTwoHeads(DataModule& dm, const QString& second) {
+    TransactionScope scope(dm);
     if (!scope.ok()) return scope.error();
-    QString err = DM1().ExecSql(QStringLiteral("SaveTwoHeads"),
-                                QStringLiteral("insert into FTESS (tipo, c_clifor, d_documento, n_documento) "
-                                               "values (?, ?, ?, ?)"),
-                                {QStringLiteral("BOL"), QStringLiteral("C1"), QDate(2024, 3, 1), QStringLiteral("1")});
+    QString err =
+        dm.ExecSql(QStringLiteral("SaveTwoHeads"),
+                   QStringLiteral("insert into FTESS (tipo, c_clifor, d_documento, n_documento) "
+                                  "values (?, ?, ?, ?)"),
+                   {QStringLiteral("BOL"), QStringLiteral("C1"), QDate(2024, 3, 1), QStringLiteral("1")});
     if (err.isEmpty())
-        err = DM1().ExecSql(QStringLiteral("SaveTwoHeads"),
-                            QStringLiteral("insert into FTESS (tipo, c_clifor, d_documento, n_documento) "
-                                           "values (?, ?, ?, ?)"),
-                            {QStringLiteral("BOL"), QStringLiteral("C1"), QDate(2024, 3, 1), second});
+        err = dm.ExecSql(QStringLiteral("SaveTwoHeads"),
+                         QStringLiteral("insert into FTESS (tipo, c_clifor, d_documento, n_documento) "
+                                        "values (?, ?, ?, ?)"),
+                         {QStringLiteral("BOL"), QStringLiteral("C1"), QDate(2024, 3, 1), second});
     if (!err.isEmpty()) return err; // an owned transaction is rolled back by the scope
     return scope.commit();
 }
 
 TEST_F(DmTransactions, RegisteredListenerSeesEveryStateChangeAndNothingBefore) {
     std::vector<bool> direct;
-    QObject::connect(dm.get(), &DataModule::transactionStateChanged, [&](bool open) { direct.push_back(open); });
+    QObject::connect(dm.get(), &DataModule::transactionStateChanged,
+                     [&](bool open) { direct.push_back(open); });
     QObject receiver;
-    std::vector<bool> posted;
-    QObject::connect(dm.get(), &DataModule::transactionStateChanged, &receiver,
-                     [&](bool open) { posted.push_back(open); }, Qt::QueuedConnection);
+    std::vector<bool> queued;
+    QObject::connect(
+        dm.get(), &DataModule::transactionStateChanged, &receiver, [&](bool open) { queued.push_back(open); },
+        Qt::QueuedConnection);
 
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
     ASSERT_EQ(dm->CommitDbTransaction(), QString());
@@ -58,19 +62,20 @@ TEST_F(DmTransactions, RegisteredListenerSeesEveryStateChangeAndNothingBefore) {
 
     const std::vector<bool> expected{true, false, true, false, false};
     EXPECT_EQ(direct, expected);
-    // Queued like a posted window message: nothing arrives before the event loop runs.
-    EXPECT_TRUE(posted.empty());
+    // Queued: nothing arrives before the event loop runs.
+    EXPECT_TRUE(queued.empty());
     QCoreApplication::processEvents();
-    EXPECT_EQ(posted, expected);
+    EXPECT_EQ(queued, expected);
 }
 
 TEST_F(DmTransactions, RoutineJoiningTheCallersTransactionCommitsNothingOfItsOwn) {
     dm->MainWindowRegistered = true;
     std::vector<bool> notices;
-    QObject::connect(dm.get(), &DataModule::transactionStateChanged, [&](bool open) { notices.push_back(open); });
+    QObject::connect(dm.get(), &DataModule::transactionStateChanged,
+                     [&](bool open) { notices.push_back(open); });
 
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
-    EXPECT_EQ(SaveTwoHeads(QStringLiteral("2")), QString());
+    EXPECT_EQ(SaveTwoHeads(*dm, QStringLiteral("2")), QString());
     EXPECT_TRUE(dm->InTransaction());
     EXPECT_EQ(countHeads(), 0); // another attachment sees nothing yet
     ASSERT_EQ(dm->RollbackDbTransaction(), QString());
@@ -79,7 +84,7 @@ TEST_F(DmTransactions, RoutineJoiningTheCallersTransactionCommitsNothingOfItsOwn
 
     // Alone, the same routine owns its transaction and commits it.
     notices.clear();
-    EXPECT_EQ(SaveTwoHeads(QStringLiteral("2")), QString());
+    EXPECT_EQ(SaveTwoHeads(*dm, QStringLiteral("2")), QString());
     EXPECT_FALSE(dm->InTransaction());
     EXPECT_EQ(countHeads(), 2);
     EXPECT_EQ(notices, (std::vector<bool>{true, false}));
@@ -87,14 +92,14 @@ TEST_F(DmTransactions, RoutineJoiningTheCallersTransactionCommitsNothingOfItsOwn
 
 TEST_F(DmTransactions, FailedRoutineRollsBackWholeOnlyWhenItOwnsTheTransaction) {
     // The second insert repeats the key: the owned transaction loses the first one too.
-    const QString err = SaveTwoHeads(QStringLiteral("1"));
+    const QString err = SaveTwoHeads(*dm, QStringLiteral("1"));
     EXPECT_TRUE(err.startsWith(QStringLiteral("SaveTwoHeads:"))) << err.toStdString();
     EXPECT_FALSE(dm->InTransaction());
     EXPECT_EQ(countHeads(), 0);
 
     // Inside the caller's transaction the failure is reported and the caller decides.
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
-    EXPECT_FALSE(SaveTwoHeads(QStringLiteral("1")).isEmpty());
+    EXPECT_FALSE(SaveTwoHeads(*dm, QStringLiteral("1")).isEmpty());
     EXPECT_TRUE(dm->InTransaction());
     ASSERT_EQ(dm->CommitDbTransaction(), QString());
     EXPECT_EQ(countHeads(), 1);

@@ -15,7 +15,11 @@ protected:
                  "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
                  "where rf.rdb$relation_name = ? order by 1",
                  {table}))
-            out << QStringLiteral("%1 %2 %3 %4").arg(r.text("n")).arg(r.integer("t")).arg(r.integer("l")).arg(r.integer("s"));
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(r.text("n"))
+                       .arg(r.integer("t"))
+                       .arg(r.integer("l"))
+                       .arg(r.integer("s"));
         return out;
     }
 };
@@ -24,10 +28,18 @@ protected:
 // added to one side only would be lost silently.
 TEST_F(TwinTablesTest, ArchiveAndPrintCopiesHaveTheColumnsOfTheirLiveTables) {
     const std::pair<const char*, const char*> twins[] = {
-        {"FTORD", "ATORD"},     {"FDORD", "ADORD"},         {"FTPREVC", "ATPREVC"},
-        {"FDPREVC", "ADPREVC"}, {"FTPROPA", "ATPROPA"},     {"FDPROPA", "ADPROPA"},
-        {"FTORD", "FTORD_PRT"}, {"FDORD", "FDORD_PRT"},     {"FTPREVC", "FTPREVC_PRT"},
-        {"FDPREVC", "FDPREVC_PRT"}, {"FTESS", "FTESS_PRT"}, {"FDETS", "FDETS_PRT"},
+        {"FTORD", "ATORD"},
+        {"FDORD", "ADORD"},
+        {"FTPREVC", "ATPREVC"},
+        {"FDPREVC", "ADPREVC"},
+        {"FTPROPA", "ATPROPA"},
+        {"FDPROPA", "ADPROPA"},
+        {"FTORD", "FTORD_PRT"},
+        {"FDORD", "FDORD_PRT"},
+        {"FTPREVC", "FTPREVC_PRT"},
+        {"FDPREVC", "FDPREVC_PRT"},
+        {"FTESS", "FTESS_PRT"},
+        {"FDETS", "FDETS_PRT"},
         {"FTESS_DEXT", "FTESS_DEXT_PRT"},
     };
     for (const auto& [live, copy] : twins) {

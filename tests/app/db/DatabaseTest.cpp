@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <ctime>
+
 using namespace quarvo;
 using namespace quarvo::db;
 
@@ -13,13 +15,16 @@ namespace {
 
 class DatabaseTest : public test::DbTest {};
 
-QVariant dec(const char* s) { return QVariant::fromValue(Decimal::fromString(QString::fromLatin1(s))); }
+QVariant dec(const char* s) {
+    return QVariant::fromValue(Decimal::fromString(QString::fromLatin1(s)));
+}
 
 TEST_F(DatabaseTest, Numeric18_4RoundTripsWithoutFloatingPoint) {
     tdb->exec("create table T_NUM (ID integer not null primary key, V numeric(18,4))");
     const char* values[] = {"123.4567", "-0.0001", "922337203685477.5807", "-922337203685477.5808", "0"};
     int id = 0;
-    for (const char* v : values) tdb->exec("insert into T_NUM values (?, ?)", {++id, dec(v)});
+    for (const char* v : values)
+        tdb->exec("insert into T_NUM values (?, ?)", {++id, dec(v)});
     // 0.1 + 0.2 computed in the program and stored.
     const Decimal sum = Decimal::fromString("0.1") + Decimal::fromString("0.2");
     tdb->exec("insert into T_NUM values (?, ?)", {++id, QVariant::fromValue(sum)});
@@ -31,7 +36,8 @@ TEST_F(DatabaseTest, Numeric18_4RoundTripsWithoutFloatingPoint) {
     auto rows = tdb->query("select ID, V from T_NUM order by ID");
     ASSERT_EQ(rows.size(), 8u);
     const char* stored[] = {"123.4567", "-0.0001", "922337203685477.5807", "-922337203685477.5808", "0.0000"};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(rows[i].decimal("v").toString(), QString::fromLatin1(stored[i]));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(rows[i].decimal("v").toString(), QString::fromLatin1(stored[i]));
     EXPECT_EQ(rows[5].decimal("V").toString(), QStringLiteral("0.3000"));
     EXPECT_EQ(rows[6].decimal("V"), Decimal::fromString("0.3"));
     EXPECT_TRUE(rows[7].isNull("V"));
@@ -114,6 +120,177 @@ TEST_F(DatabaseTest, ExecuteReturnsAffectedRowsAndReturningValues) {
     t->commit();
 }
 
+TEST_F(DatabaseTest, OneStatementPerTextWhateverKindsOfValuesItIsGiven) {
+    tdb->exec("create table T_BIND (ID integer not null primary key, C varchar(40), N numeric(18,4), "
+              "R double precision, TS timestamp)");
+    auto d = tdb->attach();
+    auto t = d->begin();
+    const QString insert = QStringLiteral("insert into T_BIND values (?, ?, ?, ?, ?)");
+    const QDateTime at(QDate(2024, 5, 6), QTime(7, 8, 9, 120));
+    // The same text with values of other kinds, NULLs and longer texts each time.
+    const std::vector<Params> rows = {
+        {1, QStringLiteral("a"), dec("1.5"), 2.5, at},
+        {2, QVariant(), QVariant(), QVariant(), QVariant()},
+        {3, QString(40, QChar(0x00E8)), 7, QStringLiteral("3.25"), QDate(2024, 5, 6)},
+        {4, 44, QStringLiteral("12.3456"), 1, QStringLiteral("2024-05-06 07:08:09")},
+        {5, QStringLiteral("b"), dec("-0.0001"), 0.125, at},
+    };
+    for (const Params& p : rows)
+        d->execute(*t, insert, p);
+    EXPECT_EQ(d->cachedStatements(), 1u);
+    const auto read = d->query(*t, "select * from T_BIND order by ID");
+    t->commit();
+    ASSERT_EQ(read.size(), rows.size());
+    EXPECT_EQ(read[0].text("C"), "a");
+    EXPECT_EQ(read[0].decimal("N").toString(), "1.5000");
+    EXPECT_EQ(read[0].real("R"), 2.5);
+    EXPECT_EQ(read[0].dateTime("TS"), at);
+    for (const char* c : {"C", "N", "R", "TS"})
+        EXPECT_TRUE(read[1].isNull(c)) << c;
+    EXPECT_EQ(read[2].text("C"), QString(40, QChar(0x00E8)));
+    EXPECT_EQ(read[2].decimal("N").toString(), "7.0000");
+    EXPECT_EQ(read[2].real("R"), 3.25);
+    EXPECT_EQ(read[2].dateTime("TS"), QDateTime(QDate(2024, 5, 6), QTime(0, 0)));
+    EXPECT_EQ(read[3].text("C"), "44");
+    EXPECT_EQ(read[3].decimal("N").toString(), "12.3456");
+    EXPECT_EQ(read[3].real("R"), 1.0);
+    EXPECT_EQ(read[3].dateTime("TS"), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+    EXPECT_EQ(read[4].decimal("N").toString(), "-0.0001");
+}
+
+TEST_F(DatabaseTest, ReadsOfTheSameTextNestInsideAnOpenCursor) {
+    tdb->exec("create table T_NEST (ID integer not null primary key)");
+    tdb->exec("execute block as declare i int = 1; begin while (i <= 5) do begin "
+              "insert into T_NEST values (:i); i = i + 1; end end");
+    auto d = tdb->attach();
+    auto t = d->begin(true);
+    const QString sql = QStringLiteral("select ID from T_NEST where ID >= ? order by ID");
+    auto outer = d->open(*t, sql, {1});
+    QStringList seen;
+    while (outer->next()) {
+        const qint64 id = outer->row().integer("ID");
+        // The same text again while the outer cursor is open on it.
+        auto inner = d->queryOne(*t, sql, {id + 1});
+        seen << QStringLiteral("%1:%2").arg(id).arg(inner ? inner->integer("ID") : 0);
+    }
+    t->commit();
+    EXPECT_EQ(seen, QStringList({"1:2", "2:3", "3:4", "4:5", "5:0"}));
+}
+
+TEST_F(DatabaseTest, DdlChangesTablesThatKeptStatementsRead) {
+    tdb->exec("create table T_DDL (ID integer not null primary key, N integer)");
+    auto d = tdb->attach();
+    auto t = d->begin();
+    d->execute(*t, "insert into T_DDL values (?, ?)", {1, 2});
+    EXPECT_EQ(d->queryOne(*t, "select N from T_DDL where ID = ?", {1})->integer("N"), 2);
+    t->commit();
+    t = d->begin();
+    d->execute(*t, "alter table T_DDL drop N");
+    d->execute(*t, "create table T_DDL2 (ID integer)");
+    t->commit();
+    t = d->begin();
+    d->execute(*t, "drop table T_DDL");
+    t->commit();
+    t = d->begin();
+    EXPECT_THROW(d->queryOne(*t, "select N from T_DDL where ID = ?", {1}), DbError);
+    d->execute(*t, "insert into T_DDL2 values (?)", {1});
+    EXPECT_EQ(d->query(*t, "select ID from T_DDL2").size(), 1u);
+    t->commit();
+}
+
+TEST_F(DatabaseTest, ReadTransactionSeesEachCommitAndWritesNothing) {
+    tdb->exec("create table T_RT (ID integer not null primary key)");
+    auto reader = tdb->attach();
+    auto writer = tdb->attach();
+    Transaction& r = reader->readTransaction();
+    EXPECT_EQ(&reader->readTransaction(), &r);
+    const QString count = QStringLiteral("select count(*) as N from T_RT");
+    EXPECT_EQ(reader->queryOne(r, count)->integer("N"), 0);
+    auto w = writer->begin();
+    writer->execute(*w, "insert into T_RT values (1)");
+    EXPECT_EQ(reader->queryOne(reader->readTransaction(), count)->integer("N"), 0);
+    w->commit();
+    EXPECT_EQ(reader->queryOne(reader->readTransaction(), count)->integer("N"), 1);
+    EXPECT_THROW(reader->execute(reader->readTransaction(), "insert into T_RT values (2)"), DbError);
+    // Ended by a caller, it starts again.
+    reader->readTransaction().commit();
+    EXPECT_EQ(reader->queryOne(reader->readTransaction(), count)->integer("N"), 1);
+}
+
+TEST_F(DatabaseTest, ValueThatIsNoExactDecimalIsADatabaseErrorNamingItsColumn) {
+    auto rows =
+        tdb->query("select cast(1e20 as double precision) as BIG, cast(12.5 as double precision) as SMALL "
+                   "from RDB$DATABASE");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].decimal("SMALL").toString(), "12.5");
+    try {
+        rows[0].decimal("BIG");
+        FAIL() << "1e20 has no exact decimal";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("BIG")) << e.message().toStdString();
+    }
+}
+
+TEST_F(DatabaseTest, TimestampsKeepTheirWallClockInTheHoursSummerTimeSkipsAndRepeats) {
+    if (!QFileInfo::exists("/usr/share/zoneinfo/Europe/Rome")) GTEST_SKIP() << "no time zone data";
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "Europe/Rome");
+    tzset();
+    struct Restore {
+        QByteArray tz;
+        ~Restore() {
+            if (tz.isEmpty())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", tz);
+            tzset();
+        }
+    } restore{oldTz};
+
+    tdb->exec("create table T_TS (ID integer not null primary key, TS timestamp)");
+    // Skipped (spring) and repeated (autumn) hours in Italy, and an ordinary one.
+    const char* stamps[] = {"2024-03-31 02:30:00", "2024-10-27 02:30:00", "2024-06-01 12:00:00"};
+    auto d = tdb->attach();
+    auto t = d->begin();
+    for (int i = 0; i < 3; ++i)
+        d->execute(*t, QStringLiteral("insert into T_TS values (%1, timestamp '%2')").arg(i).arg(stamps[i]));
+    // What was read goes back unchanged.
+    for (const Row& r : d->query(*t, "select ID, TS from T_TS order by ID"))
+        d->execute(*t, "insert into T_TS values (?, ?)", {r.integer("ID") + 10, r.dateTime("TS")});
+    const auto rows = d->query(*t, "select ID, TS, cast(TS as varchar(24)) as TEXT from T_TS order by ID");
+    t->commit();
+    ASSERT_EQ(rows.size(), 6u);
+    for (const Row& r : rows) {
+        const QDateTime ts = r.dateTime("TS");
+        const QString expected = QString::fromLatin1(stamps[r.integer("ID") % 10]);
+        EXPECT_TRUE(ts.isValid()) << expected.toStdString();
+        EXPECT_EQ(ts.toString("yyyy-MM-dd hh:mm:ss"), expected);
+        EXPECT_TRUE(r.text("TEXT").startsWith(expected)) << r.text("TEXT").toStdString();
+    }
+    // Ordinary hours are local time, as the program's own clock.
+    EXPECT_EQ(rows[2].dateTime("TS"), QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
+}
+
+TEST_F(DatabaseTest, FetchThatFailsHalfWayIsNeverTakenForTheEnd) {
+    tdb->exec("create table T_FETCH (ID integer not null primary key)");
+    tdb->exec("execute block as declare i int = 1; begin while (i <= 8) do begin "
+              "insert into T_FETCH values (:i); i = i + 1; end end");
+    auto d = tdb->attach();
+    auto t = d->begin(true);
+    auto c = d->open(*t, "select ID, 10 / (ID - 5) as Q from T_FETCH order by ID");
+    int read = 0;
+    try {
+        while (c->next())
+            ++read;
+        FAIL() << "the division by zero at the fifth row must be reported";
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(read, 4);
+    EXPECT_THROW(c->next(), DbError);
+    EXPECT_THROW(d->query(*t, "select ID, 10 / (ID - 5) as Q from T_FETCH order by ID"), DbError);
+    t->commit();
+}
+
 TEST(SchemaRunner, FailedScriptLeavesNoDatabaseAndNamesTheStatement) {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath("schema/tables");
@@ -140,13 +317,12 @@ TEST(SchemaRunner, FailedScriptLeavesNoDatabaseAndNamesTheStatement) {
 }
 
 TEST(SchemaRunner, SplitsScriptsWithSetTermLiteralsAndComments) {
-    const QString script = QStringLiteral(
-        "create table X (A varchar(5) default ';');  -- a ; in a comment\n"
-        "/* block ; comment */ insert into X values ('a;b');\n"
-        "SET TERM ^ ;\n"
-        "create procedure P as begin insert into X values ('p'); end^\n"
-        "SET TERM ; ^\n"
-        "commit;");
+    const QString script = QStringLiteral("create table X (A varchar(5) default ';');  -- a ; in a comment\n"
+                                          "/* block ; comment */ insert into X values ('a;b');\n"
+                                          "SET TERM ^ ;\n"
+                                          "create procedure P as begin insert into X values ('p'); end^\n"
+                                          "SET TERM ; ^\n"
+                                          "commit;");
     const QStringList st = splitSqlScript(script);
     ASSERT_EQ(st.size(), 4);
     EXPECT_EQ(st[0], QStringLiteral("create table X (A varchar(5) default ';')"));

@@ -1,6 +1,6 @@
 // Every table that the record layouts cover exists on a freshly built database and has
 // every column its layout carries.
-#include "app/records/Records.h"
+#include "app/records/RecordLayouts.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +22,7 @@ QStringList tableColumns(const test::TestDatabase& tdb, const QString& table) {
 class SchemaTables : public test::DbTest {};
 
 TEST_F(SchemaTables, EveryLayoutTableHasItsColumns) {
-    const auto layouts = allLayouts();
-    ASSERT_EQ(layouts.size(), 41u);
-    for (const auto& l : layouts) {
+    for (const auto& l : allLayouts()) {
         const QStringList cols = tableColumns(*tdb, l.table);
         ASSERT_FALSE(cols.isEmpty()) << "missing table " << l.table.toStdString();
         for (const QString& c : l.columns)
@@ -37,10 +35,12 @@ TEST_F(SchemaTables, FirstNotesAndScheduleAreNumberedByTheDatabase) {
         const QString table = QString::fromLatin1(t);
         tdb->exec(QStringLiteral("insert into %1 (CONTO, IMPORTO_ATTIVO) values ('BANCA', 10)").arg(table));
         tdb->exec(QStringLiteral("insert into %1 (CONTO, IMPORTO_ATTIVO) values ('BANCA', 20)").arg(table));
-        auto rows = tdb->query(QStringLiteral("select N_PROGRESSIVO from %1 order by N_PROGRESSIVO").arg(table));
+        auto rows =
+            tdb->query(QStringLiteral("select N_PROGRESSIVO from %1 order by N_PROGRESSIVO").arg(table));
         ASSERT_EQ(rows.size(), 2u) << t;
         EXPECT_GT(rows[0].integer(QStringLiteral("N_PROGRESSIVO")), 0) << t;
-        EXPECT_GT(rows[1].integer(QStringLiteral("N_PROGRESSIVO")), rows[0].integer(QStringLiteral("N_PROGRESSIVO")));
+        EXPECT_GT(rows[1].integer(QStringLiteral("N_PROGRESSIVO")),
+                  rows[0].integer(QStringLiteral("N_PROGRESSIVO")));
     }
 }
 

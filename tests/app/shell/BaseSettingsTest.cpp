@@ -11,8 +11,9 @@ class BaseSettingsTest : public DataModuleTest {};
 
 TEST_F(BaseSettingsTest, ViewAndModifyTheOneRowKeepingOtherColumns) {
     tdb->exec(QStringLiteral("delete from fstat"));
-    tdb->exec(QStringLiteral("insert into fstat (prefisso_bolle, numero_bolle, bolcodqta0, bolcodqta9, anno_corrente) "
-                             "values ('B', 12, 'Z', 'Q', '2023')"));
+    tdb->exec(QStringLiteral(
+        "insert into fstat (prefisso_bolle, numero_bolle, bolcodqta0, bolcodqta9, anno_corrente) "
+        "values ('B', 12, 'Z', 'Q', '2023')"));
     BaseSettingsValues v;
     bool exists = false;
     QString err;
@@ -40,7 +41,8 @@ TEST_F(BaseSettingsTest, ViewAndModifyTheOneRowKeepingOtherColumns) {
     // Too long for the column: refused whole.
     v.annoCorrente = QStringLiteral("20245");
     EXPECT_FALSE(WriteBaseSettings(*dm, v).isEmpty());
-    EXPECT_EQ(tdb->query(QStringLiteral("select anno_corrente from fstat")).front().text("ANNO_CORRENTE"), QStringLiteral("2024"));
+    EXPECT_EQ(tdb->query(QStringLiteral("select anno_corrente from fstat")).front().text("ANNO_CORRENTE"),
+              QStringLiteral("2024"));
 }
 
 TEST_F(BaseSettingsTest, EmptyTableReadsEmptyAndModifyAddsTheRow) {

@@ -29,10 +29,12 @@ TEST_F(DbCommandsTest, StatementsRunTogetherAndAreCommitted) {
 
 TEST_F(DbCommandsTest, FailingSecondStatementRollsBackTheFirstAndIsNamed) {
     const QString bad = QStringLiteral("insert into no_such_table (x) values (1)");
-    const auto res = RunSqlBatch(*dm, QStringLiteral("insert into fusers (us_codice) values ('A'); ") + bad + ";");
+    const auto res =
+        RunSqlBatch(*dm, QStringLiteral("insert into fusers (us_codice) values ('A'); ") + bad + ";");
     EXPECT_EQ(res.status, SqlBatchResult::Failed);
     EXPECT_EQ(res.failedStatement, bad);
-    EXPECT_TRUE(res.message.startsWith(QStringLiteral("Errore in esecuzione:") + bad + QStringLiteral("\r\n")))
+    EXPECT_TRUE(
+        res.message.startsWith(QStringLiteral("Errore in esecuzione:") + bad + QStringLiteral("\r\n")))
         << res.message.toStdString();
     EXPECT_TRUE(res.message.contains(QStringLiteral("NO_SUCH_TABLE"), Qt::CaseInsensitive));
     EXPECT_FALSE(dm->InTransaction());
@@ -40,8 +42,9 @@ TEST_F(DbCommandsTest, FailingSecondStatementRollsBackTheFirstAndIsNamed) {
 }
 
 TEST_F(DbCommandsTest, SemicolonInsideALiteralIsKept) {
-    const auto res = RunSqlBatch(*dm, QStringLiteral("insert into fusers (us_codice, us_nome) values ('A', 'x;y');"
-                                                     "insert into fusers (us_codice, us_nome) values ('B', 'it''s; ok')"));
+    const auto res =
+        RunSqlBatch(*dm, QStringLiteral("insert into fusers (us_codice, us_nome) values ('A', 'x;y');"
+                                        "insert into fusers (us_codice, us_nome) values ('B', 'it''s; ok')"));
     EXPECT_EQ(res.status, SqlBatchResult::Done) << res.message.toStdString();
     EXPECT_EQ(codes(), (QStringList{"A=x;y", "B=it's; ok"}));
 }
@@ -62,7 +65,8 @@ TEST_F(DbCommandsTest, BlanksDoNothingAndAnOpenTransactionRefuses) {
 TEST_F(DbCommandsTest, TransactionCommandsAreRefusedBeforeAnythingRuns) {
     for (const char* st : {"commit", "COMMIT WORK", "rollback", "set transaction"}) {
         const auto res = RunSqlBatch(*dm, QStringLiteral("insert into fusers (us_codice) values ('A'); %1; "
-                                                         "insert into fusers (us_codice) values ('B')").arg(QString::fromLatin1(st)));
+                                                         "insert into fusers (us_codice) values ('B')")
+                                              .arg(QString::fromLatin1(st)));
         EXPECT_EQ(res.status, SqlBatchResult::Failed) << st;
         EXPECT_EQ(res.failedStatement, QString::fromLatin1(st));
         EXPECT_EQ(res.executed, 0);
@@ -70,8 +74,9 @@ TEST_F(DbCommandsTest, TransactionCommandsAreRefusedBeforeAnythingRuns) {
         EXPECT_TRUE(codes().isEmpty());
     }
     // A savepoint stays inside the one transaction.
-    const auto res = RunSqlBatch(*dm, QStringLiteral("savepoint s1; insert into fusers (us_codice) values ('A'); "
-                                                     "rollback to savepoint s1; insert into fusers (us_codice) values ('B')"));
+    const auto res = RunSqlBatch(
+        *dm, QStringLiteral("savepoint s1; insert into fusers (us_codice) values ('A'); "
+                            "rollback to savepoint s1; insert into fusers (us_codice) values ('B')"));
     EXPECT_EQ(res.status, SqlBatchResult::Done) << res.message.toStdString();
     EXPECT_EQ(codes(), QStringList{"B="});
 }

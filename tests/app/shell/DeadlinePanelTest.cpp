@@ -1,19 +1,19 @@
-#include "app/util/Clock.h"
 #include "app/shell/DeadlinePanel.h"
+#include "app/util/Clock.h"
 
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 using namespace quarvo;
-using quarvo::test::DbTest;
+using quarvo::test::DataModuleTest;
 
 namespace {
 
-class DeadlinePanelDb : public DbTest {
+class DeadlinePanelDb : public DataModuleTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
+        DataModuleTest::SetUp();
         tdb->exec(QStringLiteral("insert into FTTBKI (tk_codtab, tk_codalf) values (7, 'TPDOCUMENTO')"));
         sdiType("TD01", 1);
         sdiType("TD24", 2);
@@ -25,20 +25,21 @@ protected:
                   {QString::fromLatin1(code), kind, QDate(2019, 1, 1), QDate(2070, 12, 31)});
     }
     void head(const char* tipo, const char* number, const QDate& d, int rifRegf, const char* party = "C1") {
-        tdb->exec(QStringLiteral("insert into FTESS (tipo, c_clifor, documentata, d_documento, n_documento, rif_regf) "
-                                 "values (?, ?, 'N', ?, ?, ?)"),
-                  {QString::fromLatin1(tipo), QString::fromLatin1(party), d, QString::fromLatin1(number), rifRegf});
+        tdb->exec(
+            QStringLiteral(
+                "insert into FTESS (tipo, c_clifor, documentata, d_documento, n_documento, rif_regf) "
+                "values (?, ?, 'N', ?, ?, ?)"),
+            {QString::fromLatin1(tipo), QString::fromLatin1(party), d, QString::fromLatin1(number), rifRegf});
     }
     void converted(const char* tipo, const char* number, const QDate& d, const char* party = "C1") {
-        tdb->exec(QStringLiteral("insert into FATT_FE (sdi_progre, tipo, c_clifor, documentata, d_documento, n_documento) "
-                                 "values (?, ?, ?, 'N', ?, ?)"),
-                  {QStringLiteral("A") + QString::fromLatin1(number), QString::fromLatin1(tipo),
-                   QString::fromLatin1(party), d, QString::fromLatin1(number)});
+        tdb->exec(
+            QStringLiteral(
+                "insert into FATT_FE (sdi_progre, tipo, c_clifor, documentata, d_documento, n_documento) "
+                "values (?, ?, ?, 'N', ?, ?)"),
+            {QStringLiteral("A") + QString::fromLatin1(number), QString::fromLatin1(tipo),
+             QString::fromLatin1(party), d, QString::fromLatin1(number)});
     }
-    DeadlinePanelState refresh(const QDateTime& now) {
-        auto dbase = tdb->attach();
-        return RefreshEInvoiceDeadlines(*dbase, now);
-    }
+    DeadlinePanelState refresh(const QDateTime& now) { return RefreshEInvoiceDeadlines(*dm, now); }
 };
 
 } // namespace
@@ -89,35 +90,42 @@ TEST_F(DeadlinePanelDb, AFailingQueryLeavesThePanelEmptyWithItsMessage) {
 }
 
 TEST(DeadlineCountdown, ImmediateAndDeferredRules) {
+    constexpr auto Immediate = EInvoiceKind::Immediate, Deferred = EInvoiceKind::Deferred,
+                   Notes = EInvoiceKind::Notes;
     struct Case {
-        int kind;
+        EInvoiceKind kind;
         QDate date;
         QDateTime now;
         const char* countdown;
         bool red;
     } cases[] = {
         // An immediate invoice of today reads -11; red from the eighth day (-3).
-        {1, QDate(2024, 3, 20), QDateTime(QDate(2024, 3, 20), QTime(23, 59)), "-11", false},
-        {1, QDate(2024, 3, 12), QDateTime(QDate(2024, 3, 19), QTime(23, 59)), "-4", false},
-        {1, QDate(2024, 3, 12), QDateTime(QDate(2024, 3, 20), QTime(0, 0)), "-3", true},
-        {4, QDate(2024, 3, 12), QDateTime(QDate(2024, 3, 20), QTime(8, 0)), "-3", true},
+        {Immediate, QDate(2024, 3, 20), QDateTime(QDate(2024, 3, 20), QTime(23, 59)), "-11", false},
+        {Immediate, QDate(2024, 3, 12), QDateTime(QDate(2024, 3, 19), QTime(23, 59)), "-4", false},
+        {Immediate, QDate(2024, 3, 12), QDateTime(QDate(2024, 3, 20), QTime(0, 0)), "-3", true},
+        {Notes, QDate(2024, 3, 12), QDateTime(QDate(2024, 3, 20), QTime(8, 0)), "-3", true},
         // A deferred invoice of a month before: day of the month - 15, red from the 12th.
-        {2, QDate(2024, 2, 28), QDateTime(QDate(2024, 3, 11), QTime(9, 0)), "-4", false},
-        {2, QDate(2024, 2, 28), QDateTime(QDate(2024, 3, 12), QTime(9, 0)), "-3", true},
-        {2, QDate(2023, 12, 28), QDateTime(QDate(2024, 1, 2), QTime(9, 0)), "-13", false},
+        {Deferred, QDate(2024, 2, 28), QDateTime(QDate(2024, 3, 11), QTime(9, 0)), "-4", false},
+        {Deferred, QDate(2024, 2, 28), QDateTime(QDate(2024, 3, 12), QTime(9, 0)), "-3", true},
+        {Deferred, QDate(2023, 12, 28), QDateTime(QDate(2024, 1, 2), QTime(9, 0)), "-13", false},
     };
     for (const Case& c : cases) {
         const DeadlinePanelState st = ComputeDeadlinePanel({{c.kind, QStringLiteral("T"), c.date}}, c.now);
-        const DeadlineRow& row = c.kind == 1 ? st.immediate : c.kind == 2 ? st.deferred : st.notes;
-        EXPECT_EQ(row.countdown, QString::fromLatin1(c.countdown)) << c.kind << " " << c.date.toString().toStdString();
-        EXPECT_EQ(row.red, c.red) << c.kind << " " << c.date.toString().toStdString();
+        const DeadlineRow& row = c.kind == Immediate  ? st.immediate
+                                 : c.kind == Deferred ? st.deferred
+                                                      : st.notes;
+        const int kind = static_cast<int>(c.kind);
+        EXPECT_EQ(row.countdown, QString::fromLatin1(c.countdown))
+            << kind << " " << c.date.toString().toStdString();
+        EXPECT_EQ(row.red, c.red) << kind << " " << c.date.toString().toStdString();
     }
 }
 
 TEST(DeadlineCountdown, OnlyTheFirstRowOfAKindIsShown) {
-    const DeadlinePanelState st = ComputeDeadlinePanel(
-        {{1, QStringLiteral("AAA"), QDate(2024, 3, 10)}, {1, QStringLiteral("BBB"), QDate(2024, 3, 10)},
-         {1, QStringLiteral("CCC"), QDate(2024, 3, 15)}},
-        QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
+    const DeadlinePanelState st =
+        ComputeDeadlinePanel({{EInvoiceKind::Immediate, QStringLiteral("AAA"), QDate(2024, 3, 10)},
+                              {EInvoiceKind::Immediate, QStringLiteral("BBB"), QDate(2024, 3, 10)},
+                              {EInvoiceKind::Immediate, QStringLiteral("CCC"), QDate(2024, 3, 15)}},
+                             QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
     EXPECT_EQ(st.immediate.type, QStringLiteral("AAA"));
 }

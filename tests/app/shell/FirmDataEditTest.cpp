@@ -8,9 +8,7 @@ namespace {
 
 class FirmDataEditTest : public DataModuleTest {
 protected:
-    void SetUp() override {
-        DataModuleTest::SetUp();
-    }
+    void SetUp() override { DataModuleTest::SetUp(); }
     // A firm that passes every check.
     static TFDITTRecord goodFirm() {
         TFDITTRecord r = NewFirmDefaults();
@@ -25,7 +23,8 @@ protected:
         r.CODICEDESTI = QStringLiteral("ABC1234");
         return r;
     }
-    FirmCheckResult check(const TFDITTRecord& r, QString decU = QStringLiteral("5"), QString decT = QStringLiteral("2")) {
+    FirmCheckResult check(const TFDITTRecord& r, QString decU = QStringLiteral("5"),
+                          QString decT = QStringLiteral("2")) {
         return CheckFirmData(*dm, r, decU, decT);
     }
 };
@@ -34,36 +33,61 @@ TEST_F(FirmDataEditTest, ChecksInOrderWithTheirFields) {
     struct Case {
         const char* what;
         std::function<void(TFDITTRecord&)> change;
-        const char* message;   // empty: passes
+        const char* message; // empty: passes
         const char* field;
     };
     const std::vector<Case> cases = {
         {"good", [](TFDITTRecord&) {}, "", ""},
-        {"no name and no address: the name first", [](TFDITTRecord& r) { r.RagioneSociale.clear(); r.Indirizzo.clear(); },
+        {"no name and no address: the name first",
+         [](TFDITTRecord& r) {
+             r.RagioneSociale.clear();
+             r.Indirizzo.clear();
+         },
          "Ragione sociale richiesta!", "RAGIONESOCIALE"},
-        {"unknown country", [](TFDITTRecord& r) { r.Nazione = QStringLiteral("XX"); }, "Nazione errata!", "NAZIONE"},
+        {"unknown country", [](TFDITTRecord& r) { r.Nazione = QStringLiteral("XX"); }, "Nazione errata!",
+         "NAZIONE"},
         {"postcode of 4", [](TFDITTRecord& r) { r.Cap = QStringLiteral("6010"); },
          "Cap errato: Numero di caratteri non corretto (=5 chr)!", "CAP"},
-        {"unknown province", [](TFDITTRecord& r) { r.Provincia = QStringLiteral("ZZ"); }, "Provincia errata!", "PROVINCIA"},
-        {"mail without at", [](TFDITTRecord& r) { r.email = QStringLiteral("rossi.it"); }, "Indirizzo mail errato!", "EMAIL"},
-        {"IT without fiscal code", [](TFDITTRecord& r) { r.CFiscale.clear(); }, "Codice fiscale richiesto!", "CFISCALE"},
+        {"unknown province", [](TFDITTRecord& r) { r.Provincia = QStringLiteral("ZZ"); }, "Provincia errata!",
+         "PROVINCIA"},
+        {"mail without at", [](TFDITTRecord& r) { r.email = QStringLiteral("rossi.it"); },
+         "Indirizzo mail errato!", "EMAIL"},
+        {"IT without fiscal code", [](TFDITTRecord& r) { r.CFiscale.clear(); }, "Codice fiscale richiesto!",
+         "CFISCALE"},
         {"DE skips fiscal code and VAT",
-         [](TFDITTRecord& r) { r.Nazione = QStringLiteral("DE"); r.CFiscale.clear(); r.PIva = QStringLiteral("DE123"); }, "", ""},
+         [](TFDITTRecord& r) {
+             r.Nazione = QStringLiteral("DE");
+             r.CFiscale.clear();
+             r.PIva = QStringLiteral("DE123");
+         },
+         "", ""},
         {"fiscal code equal to the VAT number skips the fiscal-code check",
          [](TFDITTRecord& r) { r.CFiscale = r.PIva; }, "", ""},
         {"equal but wrong VAT number is still refused",
-         [](TFDITTRecord& r) { r.PIva = QStringLiteral("12345678901"); r.CFiscale = r.PIva; }, "*", "PIVA"},
+         [](TFDITTRecord& r) {
+             r.PIva = QStringLiteral("12345678901");
+             r.CFiscale = r.PIva;
+         },
+         "*", "PIVA"},
         {"no VAT number", [](TFDITTRecord& r) { r.PIva.clear(); }, "Partita iva richiesta!", "PIVA"},
         {"CCIAA number without province", [](TFDITTRecord& r) { r.CCIAANO = QStringLiteral("123"); },
          "Provincia CCIAA mancante!", "CCIAAPR"},
-        {"REA province unknown", [](TFDITTRecord& r) { r.REAPR = QStringLiteral("QQ"); }, "Provincia REA errata!", "REAPR"},
+        {"REA province unknown", [](TFDITTRecord& r) { r.REAPR = QStringLiteral("QQ"); },
+         "Provincia REA errata!", "REAPR"},
         {"recipient code of 6", [](TFDITTRecord& r) { r.CODICEDESTI = QStringLiteral("ABC123"); },
          "Codice destinatario errato: Numero di caratteri non corretto (=7 chr)!", "CODICEDESTI"},
-        {"PEC only", [](TFDITTRecord& r) { r.CODICEDESTI.clear(); r.EMAILPEC = QStringLiteral("rossi@pec.it"); }, "", ""},
+        {"PEC only",
+         [](TFDITTRecord& r) {
+             r.CODICEDESTI.clear();
+             r.EMAILPEC = QStringLiteral("rossi@pec.it");
+         },
+         "", ""},
         {"neither recipient code nor PEC", [](TFDITTRecord& r) { r.CODICEDESTI.clear(); },
          "Codice destinatario o e-mail pec richiesto/a!", "CODICEDESTI"},
-        {"PEC without at", [](TFDITTRecord& r) { r.EMAILPEC = QStringLiteral("pec"); }, "Indirizzo mail PEC errato!", "EMAILPEC"},
-        {"unknown currency", [](TFDITTRecord& r) { r.valuta = QStringLiteral("XX"); }, "Valuta errata!", "VALUTA"},
+        {"PEC without at", [](TFDITTRecord& r) { r.EMAILPEC = QStringLiteral("pec"); },
+         "Indirizzo mail PEC errato!", "EMAILPEC"},
+        {"unknown currency", [](TFDITTRecord& r) { r.valuta = QStringLiteral("XX"); }, "Valuta errata!",
+         "VALUTA"},
     };
     for (const Case& c : cases) {
         TFDITTRecord r = goodFirm();
@@ -75,7 +99,9 @@ TEST_F(FirmDataEditTest, ChecksInOrderWithTheirFields) {
             continue;
         }
         EXPECT_FALSE(res.ok) << c.what;
-        if (expected != QLatin1String("*")) EXPECT_EQ(res.message, expected) << c.what;
+        if (expected != QLatin1String("*")) {
+            EXPECT_EQ(res.message, expected) << c.what;
+        }
         EXPECT_EQ(res.field, QString::fromLatin1(c.field)) << c.what;
     }
 }
@@ -87,7 +113,8 @@ TEST_F(FirmDataEditTest, EmptyDecimalsBecomeZeroAndAreRefused) {
     EXPECT_EQ(decU, QStringLiteral("0"));
     decU = QStringLiteral("5");
     decT = QStringLiteral("0");
-    EXPECT_EQ(CheckFirmData(*dm, goodFirm(), decU, decT).message, QStringLiteral("Numero decimali importi totali mancanti !"));
+    EXPECT_EQ(CheckFirmData(*dm, goodFirm(), decU, decT).message,
+              QStringLiteral("Numero decimali importi totali mancanti !"));
 }
 
 TEST_F(FirmDataEditTest, NewFirmIsSavedWithItsDefaultsAndReadBack) {
@@ -104,12 +131,14 @@ TEST_F(FirmDataEditTest, NewFirmIsSavedWithItsDefaultsAndReadBack) {
     EXPECT_EQ(r.NDecimaliU, Decimal(5));
     EXPECT_EQ(r.NDecimaliT, Decimal(2));
     EXPECT_EQ(r.Passwd, QString()); // never kept in clear in the firm row
-    EXPECT_TRUE(LoadDittaRec(r));
+    EXPECT_TRUE(LoadDittaRec(*dm, r));
     // A second save changes the same row.
     TFDITTRecord changed = goodFirm();
     changed.Telefono = QStringLiteral("071 123");
     ASSERT_EQ(SaveFirmData(*dm, changed), QString());
-    EXPECT_EQ(tdb->query(QStringLiteral("select count(*) as n, max(telefono) as t from fditt")).front().text(QStringLiteral("t")),
+    EXPECT_EQ(tdb->query(QStringLiteral("select count(*) as n, max(telefono) as t from fditt"))
+                  .front()
+                  .text(QStringLiteral("t")),
               QStringLiteral("071 123"));
 }
 
@@ -124,7 +153,8 @@ TEST(SupportString, UsesTheRecipientCodeAndChecksInOrder) {
               QStringLiteral("QUARVOEL-TCK-12345678903-ABC1234-ROSSI SRL-071"));
     EXPECT_TRUE(CheckSupportString(r).isEmpty());
     r.CODICEDESTI.clear();
-    EXPECT_EQ(BuildSupportString(r, QStringLiteral("P")), QStringLiteral("P-12345678903-rossi@pec.it-ROSSI SRL-071"));
+    EXPECT_EQ(BuildSupportString(r, QStringLiteral("P")),
+              QStringLiteral("P-12345678903-rossi@pec.it-ROSSI SRL-071"));
 
     r.PIva = QStringLiteral("1234567890");
     EXPECT_EQ(CheckSupportString(r),
@@ -134,10 +164,12 @@ TEST(SupportString, UsesTheRecipientCodeAndChecksInOrder) {
                              "Copia della stringa negli appunti annullata!"));
     r.PIva = QStringLiteral("12345678903");
     r.Telefono.clear();
-    EXPECT_TRUE(CheckSupportString(r).startsWith(QStringLiteral("Informazioni fondamentali mancanti o errare\r\n\r\n"
-                                                                ">> Numero di telefono richiesto!")));
+    EXPECT_TRUE(
+        CheckSupportString(r).startsWith(QStringLiteral("Informazioni fondamentali mancanti o errare\r\n\r\n"
+                                                        ">> Numero di telefono richiesto!")));
     r.EMAILPEC.clear();
-    EXPECT_TRUE(CheckSupportString(r).contains(QStringLiteral(">> Codice destinatario o indirizzo mail-pec mancanti! ")));
+    EXPECT_TRUE(CheckSupportString(r).contains(
+        QStringLiteral(">> Codice destinatario o indirizzo mail-pec mancanti! ")));
 }
 
 } // namespace

@@ -17,15 +17,16 @@ protected:
 };
 
 TEST_F(FirmDataTest, HeadingsAreBuiltFromTrimmedFirmFields) {
-    tdb->exec(QStringLiteral(
-                  "insert into fditt (codditta, ragionesociale, indirizzo, cap, localita, provincia, telefono, "
-                  "cfiscale, piva, passwd, flag2, ndecimaliu, ndecimalit, valuta) "
-                  "values (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 2, 2, 'EU')"),
-              {QStringLiteral("  ROSSI SRL  "), QStringLiteral(" VIA ROMA 1 "), QStringLiteral(" 60100"),
-               QStringLiteral(" ANCONA "), QStringLiteral(" AN "), QStringLiteral(" 071 123456 "),
-               QStringLiteral(" 01234567890 "), QStringLiteral(" 01234567890"), QStringLiteral("segreto"),
-               QStringLiteral(" ROSSI ")});
-    SetIntesta();
+    tdb->exec(
+        QStringLiteral(
+            "insert into fditt (codditta, ragionesociale, indirizzo, cap, localita, provincia, telefono, "
+            "cfiscale, piva, passwd, flag2, ndecimaliu, ndecimalit, valuta) "
+            "values (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 2, 2, 'EU')"),
+        {QStringLiteral("  ROSSI SRL  "), QStringLiteral(" VIA ROMA 1 "), QStringLiteral(" 60100"),
+         QStringLiteral(" ANCONA "), QStringLiteral(" AN "), QStringLiteral(" 071 123456 "),
+         QStringLiteral(" 01234567890 "), QStringLiteral(" 01234567890"), QStringLiteral("segreto"),
+         QStringLiteral(" ROSSI ")});
+    SetIntesta(*dm);
     const FirmDataValues& f = FirmData();
     EXPECT_EQ(f.HeadingTwoLines, QStringLiteral("ROSSI SRL\r\nVIA ROMA 1   60100 ANCONA (AN) "));
     EXPECT_EQ(f.HeadingOneLine, QStringLiteral("ROSSI SRL VIA ROMA 1 60100 ANCONA (AN) "));
@@ -49,10 +50,10 @@ TEST_F(FirmDataTest, WithoutTheFirmRowNothingChanges) {
 
     TFDITTRecord rec;
     rec.RagioneSociale = QStringLiteral("X");
-    EXPECT_FALSE(LoadDittaRec(rec));
+    EXPECT_FALSE(LoadDittaRec(*dm, rec));
     EXPECT_EQ(rec.RagioneSociale, QStringLiteral("X"));
 
-    SetIntesta();
+    SetIntesta(*dm);
     EXPECT_EQ(f.DittaRec.RagioneSociale, QStringLiteral("PRIMA"));
     EXPECT_EQ(f.HeadingOneLine, QStringLiteral("PRIMA "));
     EXPECT_EQ(Settings().ClientCode, clientCode);

@@ -1,5 +1,8 @@
 #include "app/shell/MainMenuModel.h"
+#include "app/shell/CommandTable.h"
 #include "app/shell/StartUp.h"
+
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -7,8 +10,8 @@ using namespace quarvo;
 
 namespace {
 
-DocTypeMenuRow row(const char* menu, const char* cf, const char* inconto, const char* tipoeff, const char* desc,
-                   const char* code) {
+DocTypeMenuRow row(const char* menu, const char* cf, const char* inconto, const char* tipoeff,
+                   const char* desc, const char* code) {
     DocTypeMenuRow r;
     r.menu = QString::fromLatin1(menu);
     r.cf = QString::fromLatin1(cf);
@@ -22,7 +25,8 @@ DocTypeMenuRow row(const char* menu, const char* cf, const char* inconto, const 
 // "submenu|caption" per entry, "submenu|-" for separators.
 QStringList flatten(const DocMenuPlan& p) {
     QStringList out;
-    for (const auto& e : p.entries) out << e.submenu + QLatin1Char('|') + (e.separator ? QStringLiteral("-") : e.caption);
+    for (const auto& e : p.entries)
+        out << e.submenu + QLatin1Char('|') + (e.separator ? QStringLiteral("-") : e.caption);
     return out;
 }
 
@@ -72,8 +76,10 @@ TEST(DocumentMenus, BuildsEachSubmenuFromTheTypeTable) {
     EXPECT_EQ(flatten(plan), expected);
     EXPECT_TRUE(plan.inclEnabled);
     EXPECT_FALSE(plan.perallestimentoEnabled);
-    for (const auto& e : plan.entries)
-        if (!e.separator) EXPECT_EQ(TypeCodeFromCaption(e.caption).value_or(QString()), e.code) << e.caption.toStdString();
+    for (const auto& e : plan.entries) {
+        if (e.separator) continue;
+        EXPECT_EQ(TypeCodeFromCaption(e.caption).value_or(QString()), e.code) << e.caption.toStdString();
+    }
 }
 
 TEST(DocumentMenus, OnlyOrderTypesOfTheirKindEnableTheirSubmenus) {
@@ -93,7 +99,8 @@ TEST(DocumentMenus, WordRemovalIsCaseSensitiveAndKeepsTheBlanks) {
 TEST(DocumentMenus, CaptionCodeAndCapitalisation) {
     EXPECT_EQ(CapitalizeFirst(QStringLiteral("ORDINE CLIENTE")), QStringLiteral("Ordine cliente"));
     EXPECT_EQ(CapitalizeFirst(QString()), QString());
-    EXPECT_EQ(DocItemCaption(QStringLiteral("ORDINE CLIENTE"), QStringLiteral("OC")), QStringLiteral("Ordine cliente  (oc)"));
+    EXPECT_EQ(DocItemCaption(QStringLiteral("ORDINE CLIENTE"), QStringLiteral("OC")),
+              QStringLiteral("Ordine cliente  (oc)"));
     // A description with brackets hides the code from the caption: the item carries the code
     // itself for that reason.
     EXPECT_EQ(TypeCodeFromCaption(DocItemCaption(QStringLiteral("FATTURA (ACCOMP.)"), QStringLiteral("FAC"))),
@@ -130,4 +137,96 @@ TEST(StartUpTexts, InstanceKeyDependsOnFolderAndUser) {
     EXPECT_EQ(a, SingleInstanceKey(QStringLiteral("/opt/quarvo"), QStringLiteral("anna")));
     EXPECT_NE(a, SingleInstanceKey(QStringLiteral("/opt/quarvo2"), QStringLiteral("anna")));
     EXPECT_NE(a, SingleInstanceKey(QStringLiteral("/opt/quarvo"), QStringLiteral("bruno")));
+}
+
+TEST(MainMenuTable, EveryNameInItExists) {
+    QSet<QString> names;
+    QSet<QString> items;
+    QSet<QString> submenus;
+    int deepestAllowed = 0; // an entry sits on the bar or inside the last submenu above it
+    const ProgramSettings settings;
+    for (const MainMenuEntry& e : MainMenuTable()) {
+        const QString name = QString::fromLatin1(e.name);
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_GE(e.depth, 0);
+        EXPECT_LE(e.depth, deepestAllowed);
+        deepestAllowed = e.kind == MenuEntryKind::Submenu ? e.depth + 1 : e.depth;
+        if (e.kind == MenuEntryKind::Separator) {
+            EXPECT_TRUE(name.isEmpty());
+        } else {
+            EXPECT_FALSE(name.isEmpty());
+            EXPECT_FALSE(names.contains(name)) << "twice in the menu";
+            names << name;
+        }
+        if (e.kind == MenuEntryKind::Item) items << name;
+        if (e.kind == MenuEntryKind::Submenu) submenus << name;
+        EXPECT_EQ(*e.command != 0, e.kind == MenuEntryKind::Item) << "only items run commands";
+        for (const char* condition : {e.enabledBy, e.shownBy}) {
+            if (*condition == 0) continue;
+            EXPECT_TRUE(MenuConditionValue(settings, condition).has_value()) << condition;
+        }
+    }
+    // A shared command is another item's own.
+    for (const QString& command : MainMenuCommandNames())
+        EXPECT_TRUE(items.contains(command)) << command.toStdString();
+
+    // Every submenu that the document types fill.
+    const DocMenuPlan plan = BuildDocumentMenuPlan({
+        row("BE", "C", "", "", "D", "1"),
+        row("BE", "F", "", "", "D", "2"),
+        row("BU", "C", "", "", "D", "3"),
+        row("BU", "F", "", "", "D", "4"),
+        row("FU", "", "", "", "D", "5"),
+        row("NO", "C", "", "", "D", "6"),
+        row("NO", "F", "", "", "D", "7"),
+        row("OC", "C", "", "OA", "D", "8"),
+        row("OC", "C", "", "OL", "D", "9"),
+        row("OC", "C", "", "OP", "D", "10"),
+        row("OF", "F", "", "", "D", "11"),
+    });
+    ASSERT_EQ(plan.entries.size(), 11u);
+    for (const DocMenuEntry& e : plan.entries)
+        EXPECT_TRUE(submenus.contains(e.submenu)) << e.submenu.toStdString();
+}
+
+TEST(MainMenuTable, SwitchConditions) {
+    ProgramSettings s;
+    s.SwBarcode = 2;
+    s.SwListinoExport = true;
+    s.SwProduzione = false;
+    struct Case {
+        const char* condition;
+        std::optional<bool> value;
+    } cases[] = {
+        {"SwBarcode", true},
+        {"SwListinoExport", true},
+        {"!SwListinoExport", false},
+        {"!SwProduzione", true},
+        {"never", false},
+        {"SwProduzine", std::nullopt},
+        {"SwDocRifFatture", std::nullopt}, // a switch, but no menu's
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MenuConditionValue(s, c.condition), c.value) << c.condition;
+}
+
+TEST(CommandTable, TakesOnlyTheCommandsTheMenuRuns) {
+    CommandTable table(MainMenuCommandNames());
+    QStringList added;
+    QObject::connect(&table, &CommandTable::commandAdded, [&added](const QString& name) { added << name; });
+    int runs = 0;
+    EXPECT_TRUE(table.add(QStringLiteral("Banche1"), [&runs] { ++runs; }));
+    EXPECT_FALSE(table.add(QStringLiteral("Banche2"), [&runs] { ++runs; }));          // no item runs it
+    EXPECT_FALSE(table.add(QStringLiteral("Barcodes1"), [&runs] { ++runs; }));        // a submenu
+    EXPECT_FALSE(table.add(QStringLiteral("ListinoArticoli2"), [&runs] { ++runs; })); // runs ListinoArticoli1
+    EXPECT_FALSE(table.add(QStringLiteral("Uscita1"), {}));
+    EXPECT_EQ(added, QStringList{QStringLiteral("Banche1")});
+    EXPECT_EQ(table.refusedNames(),
+              (QStringList{QStringLiteral("Banche2"), QStringLiteral("Barcodes1"),
+                           QStringLiteral("ListinoArticoli2"), QStringLiteral("Uscita1")}));
+    ASSERT_TRUE(table.contains(QStringLiteral("Banche1")));
+    EXPECT_FALSE(table.contains(QStringLiteral("Uscita1")));
+    table.handler(QStringLiteral("Banche1"))();
+    EXPECT_EQ(runs, 1);
 }

@@ -1,7 +1,7 @@
 // Notes of a key and kind: own transaction versus the caller's, save, cancel, delete, stamp.
-#include "app/util/Clock.h"
 #include "app/shell/Notes.h"
 #include "app/data/DataModule.h"
+#include "app/util/Clock.h"
 
 #include "support/TestDatabase.h"
 
@@ -14,7 +14,9 @@ protected:
         DataModuleTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2024, 3, 7), QTime(10, 0)));
     }
-    int noteRows() { return static_cast<int>(tdb->query(QStringLiteral("select ft_key from fnotes")).size()); }
+    int noteRows() {
+        return static_cast<int>(tdb->query(QStringLiteral("select ft_key from fnotes")).size());
+    }
     const QString key = QStringLiteral("FDORD0ORD00000000000000000001");
 };
 
@@ -63,7 +65,7 @@ TEST_F(NotesTest, CallersRollbackUndoesAConfirmedNote) {
         EXPECT_EQ(s.save(QStringLiteral("nota")), QString());
         QString text, err;
         EXPECT_TRUE(s.load(text, err)); // seen inside the caller's transaction
-        EXPECT_EQ(noteRows(), 0);      // not committed
+        EXPECT_EQ(noteRows(), 0);       // not committed
     }
     EXPECT_TRUE(dm->InTransaction()); // the session never ends the caller's transaction
     EXPECT_EQ(dm->RollbackDbTransaction(), QString());

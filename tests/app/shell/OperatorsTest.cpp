@@ -15,14 +15,17 @@ protected:
         SetPasswordHashCost(PasswordHashCost::Minimum);
     }
     void add(const QString& code, const QString& pwd, bool sup = false) {
-        ASSERT_EQ(Operators::AddOperator(*dm, {code, QStringLiteral("ROSSI"), QStringLiteral("MARIO"), pwd, sup}), QString());
+        ASSERT_EQ(
+            Operators::AddOperator(*dm, {code, QStringLiteral("ROSSI"), QStringLiteral("MARIO"), pwd, sup}),
+            QString());
     }
 };
 
 TEST_F(OperatorsTest, StoredPasswordIsASaltedHashThatVerifies) {
     add(QStringLiteral(" anna "), QStringLiteral(" segreto "), true);
     add(QStringLiteral("bruno"), QStringLiteral("altro"));
-    const auto rows = tdb->query(QStringLiteral("select us_codice, us_pwd, us_pwdhash, us_supuser, us_data_ins from fusers order by 1"));
+    const auto rows = tdb->query(QStringLiteral(
+        "select us_codice, us_pwd, us_pwdhash, us_supuser, us_data_ins from fusers order by 1"));
     ASSERT_EQ(rows.size(), 2u);
     const auto& r = rows[0];
     EXPECT_EQ(r.text("US_CODICE"), QStringLiteral("ANNA"));
@@ -44,11 +47,9 @@ TEST_F(OperatorsTest, StoredPasswordIsASaltedHashThatVerifies) {
     EXPECT_FALSE(Operators::CheckUserPassword(*dm, QStringLiteral("NESSUNO"), QStringLiteral("SEGRETO")));
     EXPECT_FALSE(Operators::CheckUserPassword(*dm, QStringLiteral("ANNA"), hash));
 
-    QString code;
-    EXPECT_TRUE(Operators::FindUserByPassword(*dm, QStringLiteral("ALTRO"), code));
-    EXPECT_EQ(code, QStringLiteral("BRUNO"));
-    EXPECT_FALSE(Operators::FindUserByPassword(*dm, QStringLiteral("NESSUNA"), code));
-    EXPECT_FALSE(Operators::FindUserByPassword(*dm, QString(), code));
+    EXPECT_EQ(Operators::FindUserByPassword(*dm, QStringLiteral("ALTRO")), QStringLiteral("BRUNO"));
+    EXPECT_EQ(Operators::FindUserByPassword(*dm, QStringLiteral("NESSUNA")), std::nullopt);
+    EXPECT_EQ(Operators::FindUserByPassword(*dm, QString()), std::nullopt);
     EXPECT_EQ(Operators::GetUserName(*dm, QStringLiteral("BRUNO")), QStringLiteral("MARIO"));
     EXPECT_EQ(Operators::GetUserName(*dm, QStringLiteral("X")), QString());
 }
@@ -56,7 +57,8 @@ TEST_F(OperatorsTest, StoredPasswordIsASaltedHashThatVerifies) {
 TEST_F(OperatorsTest, PasswordOfAnotherOperatorIsRefusedSoIdentificationStaysUnambiguous) {
     add(QStringLiteral("ANNA"), QStringLiteral("UNO"), true);
     add(QStringLiteral("BRUNO"), QStringLiteral("DUE"));
-    const QString refused = Operators::AddOperator(*dm, {QStringLiteral("CARLO"), QStringLiteral("C"), QStringLiteral("C"), QStringLiteral("uno")});
+    const QString refused = Operators::AddOperator(
+        *dm, {QStringLiteral("CARLO"), QStringLiteral("C"), QStringLiteral("C"), QStringLiteral("uno")});
     EXPECT_TRUE(refused.startsWith(QStringLiteral("Password gia' assegnata"))) << refused.toStdString();
     EXPECT_EQ(Operators::Count(*dm), 2);
     EXPECT_FALSE(Operators::ChangePassword(*dm, QStringLiteral("BRUNO"), QStringLiteral("UNO")).isEmpty());
@@ -66,7 +68,9 @@ TEST_F(OperatorsTest, PasswordOfAnotherOperatorIsRefusedSoIdentificationStaysUna
     EXPECT_TRUE(Operators::CheckUserPassword(*dm, QStringLiteral("BRUNO"), QStringLiteral("TRE")));
     EXPECT_FALSE(Operators::CheckUserPassword(*dm, QStringLiteral("BRUNO"), QStringLiteral("DUE")));
     // A duplicate code fails in the database and is reported.
-    EXPECT_FALSE(Operators::AddOperator(*dm, {QStringLiteral("ANNA"), QStringLiteral("B"), QStringLiteral("B"), QStringLiteral("QUATTRO")}).isEmpty());
+    EXPECT_FALSE(Operators::AddOperator(*dm, {QStringLiteral("ANNA"), QStringLiteral("B"),
+                                              QStringLiteral("B"), QStringLiteral("QUATTRO")})
+                     .isEmpty());
 }
 
 TEST_F(OperatorsTest, SupervisorCheckAndDeleteRules) {
@@ -74,7 +78,8 @@ TEST_F(OperatorsTest, SupervisorCheckAndDeleteRules) {
     add(QStringLiteral("BRUNO"), QStringLiteral("DUE"));
     using SC = Operators::SupervisorCheck;
     EXPECT_EQ(Operators::CheckSupervisor(*dm, QStringLiteral("ANNA"), QStringLiteral("UNO")), SC::Supervisor);
-    EXPECT_EQ(Operators::CheckSupervisor(*dm, QStringLiteral("BRUNO"), QStringLiteral("DUE")), SC::NotSupervisor);
+    EXPECT_EQ(Operators::CheckSupervisor(*dm, QStringLiteral("BRUNO"), QStringLiteral("DUE")),
+              SC::NotSupervisor);
     EXPECT_EQ(Operators::CheckSupervisor(*dm, QStringLiteral("ANNA"), QStringLiteral("DUE")), SC::NotFound);
 
     using DR = Operators::DeleteRule;
@@ -153,7 +158,8 @@ TEST_F(OperatorsTest, GuardPasswordsComeFromTheHashedSetting) {
 }
 
 TEST_F(OperatorsTest, ClearPasswordsOfAnOlderDatabaseStillWorkAndAreHashed) {
-    tdb->exec(QStringLiteral("insert into fusers (us_codice, us_nome, us_pwd, us_supuser) values ('VECCHIO', 'V', 'CHIARA', 'S')"));
+    tdb->exec(QStringLiteral("insert into fusers (us_codice, us_nome, us_pwd, us_supuser) values ('VECCHIO', "
+                             "'V', 'CHIARA', 'S')"));
     EXPECT_TRUE(Operators::CheckUserPassword(*dm, QStringLiteral("VECCHIO"), QStringLiteral("CHIARA")));
     EXPECT_EQ(Operators::HashClearPasswords(*dm), QString());
     const auto r = tdb->query(QStringLiteral("select us_pwd, us_pwdhash from fusers")).front();

@@ -1,8 +1,8 @@
 // "Banche/Agenzie" driven with its keys against a real database.
 
-#include "app/util/Messages.h"
-#include "app/framework/forms/grid/DataGrid.h"
 #include "partners/forms/BanksEditor.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Messages.h"
 #include "support/TestDatabase.h"
 
 #include "support/FormDriver.h"
@@ -22,10 +22,12 @@ class BanksEditorTest : public DataModuleTest {
 protected:
     void SetUp() override {
         DataModuleTest::SetUp();
-        tdb->exec("insert into FTBKI (NUMTAB, CODTAB, DESCRITAB, BASE) values (2, 'B1', 'BANCA UNO', 'SIA01')");
+        tdb->exec(
+            "insert into FTBKI (NUMTAB, CODTAB, DESCRITAB, BASE) values (2, 'B1', 'BANCA UNO', 'SIA01')");
         tdb->exec("insert into FTBKI (NUMTAB, CODTAB, DESCRITAB) values (2, 'B2', 'BANCA DUE')");
         tdb->exec("insert into FTBKI (NUMTAB, CODTAB, DESCRITAB) values (3, 'B3', 'ALTRA TABELLA')");
-        tdb->exec("insert into FBANAGEN (BANCA, AGENZIA, ABICAB, DESCRI) values ('B2', 'A1', '0123456789', 'SEDE')");
+        tdb->exec("insert into FBANAGEN (BANCA, AGENZIA, ABICAB, DESCRI) values ('B2', 'A1', '0123456789', "
+                  "'SEDE')");
     }
     void TearDown() override {
         if (frm) {
@@ -34,19 +36,26 @@ protected:
         }
         DataModuleTest::TearDown();
     }
-    BanksEditor& open() {
-        frm = std::make_unique<BanksEditor>();
-        frm->Mode = 7;
+    template <class Form = BanksEditor> Form& open() {
+        auto f = std::make_unique<Form>();
+        Form& ref = *f;
+        frm = std::move(f);
+        frm->setMode(EditorMode::Browse);
         showActive(frm.get());
-        openTexts = Messages::shownTexts();  // missing button pictures are reported too
+        openTexts = Messages::shownTexts(); // missing button pictures are reported too
         Messages::clear();
-        return *frm;
+        return ref;
     }
+    DataGrid* masterGrid() const { return part<DataGrid>(frm.get(), "masterGrid"); }
+    DataGrid* detailGrid() const { return part<DataGrid>(frm.get(), "detailGrid"); }
+    GridEditRow* masterRow() const { return part<GridEditRow>(frm.get(), "masterEditRow"); }
+    GridEditRow* detailRow() const { return part<GridEditRow>(frm.get(), "detailEditRow"); }
     // Makes the bank with this code current.
     void goToBank(const QString& code) {
-        for (int i = 0; i < frm->QrMain.recordCount(); ++i)
-            if (frm->QrMain.rows()[static_cast<size_t>(i)].text("CODTAB") == code) frm->dbGrid1->setCurrentRow(i);
-        ASSERT_EQ(frm->QrMain.text("CODTAB"), code);
+        for (int i = 0; i < frm->mainQuery().recordCount(); ++i)
+            if (frm->mainQuery().rows()[static_cast<size_t>(i)].text("CODTAB") == code)
+                masterGrid()->setCurrentRow(i);
+        ASSERT_EQ(frm->mainQuery().text("CODTAB"), code);
     }
     QString bankName(const QString& code) {
         const auto rows = tdb->query("select DESCRITAB from FTBKI where NUMTAB = 2 and CODTAB = ?", {code});
@@ -61,29 +70,40 @@ protected:
 
 TEST_F(BanksEditorTest, ShowsTheBanksOfTableTwoWithTheStatusText) {
     BanksEditor& f = open();
-    EXPECT_EQ(f.QrMain.recordCount(), 2);
-    EXPECT_EQ(f.stb1->currentMessage(), " CTRL-A per passare da Testata->Dettagli e viceversa");
+    EXPECT_EQ(f.mainQuery().recordCount(), 2);
+    EXPECT_EQ(part<QStatusBar>(&f, "detailStatusBar")->currentMessage(),
+              " CTRL-A per passare da Testata->Dettagli e viceversa");
     EXPECT_TRUE(openTexts.filter("non settat").isEmpty()) << openTexts.join('|').toStdString();
     goToBank("B2");
-    EXPECT_EQ(f.TbDetail.recordCount(), 1);
-    EXPECT_EQ(f.dbGrid2->caption(), "AGENZIE DI: BANCA DUE");
-    EXPECT_FALSE(f.ActDuplica->isEnabled());
-    EXPECT_FALSE(f.BBselect->isVisible());
+    EXPECT_EQ(f.detailQuery().recordCount(), 1);
+    EXPECT_EQ(part<DataGrid>(&f, "detailGrid")->caption(), "AGENZIE DI: BANCA DUE");
+    EXPECT_FALSE(part<QAction>(&f, "duplicateAction")->isEnabled());
+    EXPECT_FALSE(part<QPushButton>(&f, "selectButton")->isVisible());
 
     // F3 moves the order to the next visible column, and from the last back to the first.
-    EXPECT_EQ(f.dbGrid1->sortColumn(), 1);
+    EXPECT_EQ(masterGrid()->sortColumn(), 1);
     press(&f, Qt::Key_F3);
-    EXPECT_EQ(f.dbGrid1->sortColumn(), 2);
+    EXPECT_EQ(masterGrid()->sortColumn(), 2);
     press(&f, Qt::Key_F3);
     press(&f, Qt::Key_F3);
-    EXPECT_EQ(f.dbGrid1->sortColumn(), 1);
+    EXPECT_EQ(masterGrid()->sortColumn(), 1);
 }
 
+// The editor with branches typed in a dialog of its own.
+class BanksWithBranchDialog : public BanksEditor {
+public:
+    BanksWithBranchDialog() {
+        DetailGridConfig d = detailConfig();
+        d.inGridEdit = false;
+        configureDetail(d);
+    }
+};
+
 TEST_F(BanksEditorTest, DetailWithoutInGridEditingUsesItsDialogAndMasterEditsBlockTheSwitch) {
-    BanksEditor& f = open();
+    BanksEditor& f = open<BanksWithBranchDialog>();
     int dialogs = 0;
-    QObject::connect(f.ActDetailMapIns, &QAction::triggered, [&dialogs] { ++dialogs; });
-    f.DetailInGridEdit = false;
+    QObject::connect(part<QAction>(&f, "detailInsertDialogAction"), &QAction::triggered,
+                     [&dialogs] { ++dialogs; });
     goToBank("B2");
     press(&f, Qt::Key_A, Qt::ControlModifier);
     press(&f, Qt::Key_F8);
@@ -91,13 +111,13 @@ TEST_F(BanksEditorTest, DetailWithoutInGridEditingUsesItsDialogAndMasterEditsBlo
     EXPECT_FALSE(editing(f));
 
     press(&f, Qt::Key_A, Qt::ControlModifier);
-    ASSERT_EQ(f.WorkGrid, f.dbGrid1);
+    ASSERT_EQ(f.workGrid(), masterGrid());
     press(&f, Qt::Key_F9);
     ASSERT_TRUE(editing(f));
     Messages::clear();
-    QTest::mouseClick(f.dbGrid2->view()->viewport(), Qt::LeftButton);
+    QTest::mouseClick(detailGrid()->view()->viewport(), Qt::LeftButton);
     EXPECT_EQ(Messages::lastText(), "Confermare o annullare le modifiche nella griglia superiore !");
-    EXPECT_EQ(f.WorkGrid, f.dbGrid1);
+    EXPECT_EQ(f.workGrid(), masterGrid());
     press(&f, Qt::Key_F10);
     EXPECT_FALSE(editing(f));
 }
@@ -106,14 +126,14 @@ TEST_F(BanksEditorTest, NewBankIsCheckedThenConfirmedWithF9) {
     BanksEditor& f = open();
     press(&f, Qt::Key_F8);
     ASSERT_TRUE(editing(f));
-    EXPECT_EQ(f.dbEditRow1->columnOf("NUMTAB"), -1);  // hidden column, set by the form
-    typeInto(f.dbEditRow1, "CODTAB", "b9");
-    typeInto(f.dbEditRow1, "DESCRITAB", "nuova banca");
-    typeInto(f.dbEditRow1, "BASE", "ABCD");
+    EXPECT_EQ(masterRow()->columnOf("NUMTAB"), -1); // hidden column, set by the form
+    typeInto(masterRow(), "CODTAB", "b9");
+    typeInto(masterRow(), "DESCRITAB", "nuova banca");
+    typeInto(masterRow(), "BASE", "ABCD");
 
     // Closing is refused while the row is open.
     Messages::clear();
-    f.BBclose->click();
+    part<QPushButton>(&f, "closeButton")->click();
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(Messages::lastText(), "Confermare/Annullare la modifica in corso !");
 
@@ -122,18 +142,18 @@ TEST_F(BanksEditorTest, NewBankIsCheckedThenConfirmedWithF9) {
     EXPECT_TRUE(editing(f));
     EXPECT_EQ(bankName("B9"), "<none>");
 
-    typeInto(f.dbEditRow1, "BASE", "");
+    typeInto(masterRow(), "BASE", "");
     press(&f, Qt::Key_F9);
     EXPECT_FALSE(editing(f));
     EXPECT_EQ(bankName("B9"), "NUOVA BANCA");
-    EXPECT_EQ(f.QrMain.text("CODTAB"), "B9");  // the written row stays current
-    EXPECT_TRUE(f.ActModifica->shortcut() == QKeySequence(Qt::Key_F9));
+    EXPECT_EQ(f.mainQuery().text("CODTAB"), "B9"); // the written row stays current
+    EXPECT_TRUE(part<QAction>(&f, "modifyAction")->shortcut() == QKeySequence(Qt::Key_F9));
 
     // A new bank with a code in use.
     Messages::clear();
     press(&f, Qt::Key_Insert);
-    typeInto(f.dbEditRow1, "CODTAB", "b1");
-    typeInto(f.dbEditRow1, "DESCRITAB", "doppia");
+    typeInto(masterRow(), "CODTAB", "b1");
+    typeInto(masterRow(), "DESCRITAB", "doppia");
     press(&f, Qt::Key_F9);
     EXPECT_EQ(Messages::lastText(), "Codice banca B1 esistente!");
     EXPECT_TRUE(editing(f));
@@ -145,10 +165,10 @@ TEST_F(BanksEditorTest, NewBankIsCheckedThenConfirmedWithF9) {
     press(&f, Qt::Key_F8);
     press(&f, Qt::Key_F9);
     EXPECT_EQ(Messages::lastText(), "Codice banca richiesto");
-    typeInto(f.dbEditRow1, "CODTAB", "b8");
+    typeInto(masterRow(), "CODTAB", "b8");
     press(&f, Qt::Key_F9);
     EXPECT_EQ(Messages::lastText(), "Descrizione banca richiesta !");
-    press(&f, Qt::Key_Escape);  // Esc cancels the edit; the form stays
+    press(&f, Qt::Key_Escape); // Esc cancels the edit; the form stays
     EXPECT_FALSE(editing(f));
     EXPECT_TRUE(f.isVisible());
 }
@@ -158,15 +178,15 @@ TEST_F(BanksEditorTest, F9ModifiesWithTheKeyReadOnlyAndConfirms) {
     goToBank("B1");
     press(&f, Qt::Key_F9);
     ASSERT_TRUE(editing(f));
-    EXPECT_FALSE(f.dbEditRow1->isEditableColumn("CODTAB"));
-    EXPECT_TRUE(f.dbEditRow1->isEditableColumn("DESCRITAB"));
-    EXPECT_FALSE(f.ActModifica->isEnabled());
-    EXPECT_TRUE(f.ActConferma->shortcut() == QKeySequence(Qt::Key_F9));
-    typeInto(f.dbEditRow1, "DESCRITAB", "banca uno bis");
+    EXPECT_FALSE(masterRow()->isEditableColumn("CODTAB"));
+    EXPECT_TRUE(masterRow()->isEditableColumn("DESCRITAB"));
+    EXPECT_FALSE(part<QAction>(&f, "modifyAction")->isEnabled());
+    EXPECT_TRUE(part<QAction>(&f, "confirmAction")->shortcut() == QKeySequence(Qt::Key_F9));
+    typeInto(masterRow(), "DESCRITAB", "banca uno bis");
     Messages::clear();
     press(&f, Qt::Key_F9);
     EXPECT_FALSE(editing(f));
-    EXPECT_TRUE(Messages::shownTexts().isEmpty()) << Messages::lastText().toStdString();  // no existence test
+    EXPECT_TRUE(Messages::shownTexts().isEmpty()) << Messages::lastText().toStdString(); // no existence test
     EXPECT_EQ(bankName("B1"), "BANCA UNO BIS");
 }
 
@@ -174,12 +194,12 @@ TEST_F(BanksEditorTest, BranchChecksAndSwitchingGrids) {
     BanksEditor& f = open();
     goToBank("B1");
     press(&f, Qt::Key_A, Qt::ControlModifier);
-    ASSERT_EQ(f.WorkGrid, f.dbGrid2);
+    ASSERT_EQ(f.workGrid(), detailGrid());
     press(&f, Qt::Key_F8);
     ASSERT_TRUE(editing(f));
-    EXPECT_EQ(f.TbDetail.text("BANCA"), "B1");
-    typeInto(f.dbEditRow2, "AGENZIA", "a1");
-    typeInto(f.dbEditRow2, "ABICAB", "012345678");
+    EXPECT_EQ(f.detailQuery().text("BANCA"), "B1");
+    typeInto(detailRow(), "AGENZIA", "a1");
+    typeInto(detailRow(), "ABICAB", "012345678");
     press(&f, Qt::Key_F9);
     // Every check runs; the last failing one speaks.
     EXPECT_EQ(Messages::lastText(), "AbiCab errato: lunghezza campo = 10 !");
@@ -188,17 +208,18 @@ TEST_F(BanksEditorTest, BranchChecksAndSwitchingGrids) {
     Messages::clear();
     press(&f, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(Messages::lastText(), "Confermare o annullare le modifiche nella griglia inferiore !");
-    EXPECT_EQ(f.WorkGrid, f.dbGrid2);
+    EXPECT_EQ(f.workGrid(), detailGrid());
     EXPECT_TRUE(editing(f));
 
-    typeInto(f.dbEditRow2, "ABICAB", "0123456789");
-    typeInto(f.dbEditRow2, "DESCRI", "filiale");
-    typeInto(f.dbEditRow2, "BANCA_CIN", "x");
+    typeInto(detailRow(), "ABICAB", "0123456789");
+    typeInto(detailRow(), "DESCRI", "filiale");
+    typeInto(detailRow(), "BANCA_CIN", "x");
     press(&f, Qt::Key_F9);
-    EXPECT_EQ(Messages::lastText(), "I riferimenti nostra banca errati: Ns.IBAN, Ns.CIN e Ns.C/C tutti richiesti !");
+    EXPECT_EQ(Messages::lastText(),
+              "I riferimenti nostra banca errati: Ns.IBAN, Ns.CIN e Ns.C/C tutti richiesti !");
     EXPECT_EQ(branches("B1"), 0);
 
-    typeInto(f.dbEditRow2, "BANCA_CIN", "");
+    typeInto(detailRow(), "BANCA_CIN", "");
     press(&f, Qt::Key_F9);
     EXPECT_FALSE(editing(f));
     const auto rows = tdb->query("select * from FBANAGEN where BANCA = 'B1'");
@@ -209,27 +230,68 @@ TEST_F(BanksEditorTest, BranchChecksAndSwitchingGrids) {
     // The same branch code again.
     Messages::clear();
     press(&f, Qt::Key_F8);
-    typeInto(f.dbEditRow2, "AGENZIA", "A1");
-    typeInto(f.dbEditRow2, "ABICAB", "0123456789");
-    typeInto(f.dbEditRow2, "DESCRI", "doppia");
+    typeInto(detailRow(), "AGENZIA", "A1");
+    typeInto(detailRow(), "ABICAB", "0123456789");
+    typeInto(detailRow(), "DESCRI", "doppia");
     press(&f, Qt::Key_F9);
     EXPECT_EQ(Messages::lastText(), "Codice agenzia A1 esistente!");
     press(&f, Qt::Key_F10);
 
     // Modifying a branch keeps its codes read-only; the account trio in full is accepted.
     press(&f, Qt::Key_F9);
-    EXPECT_FALSE(f.dbEditRow2->isEditableColumn("AGENZIA"));
-    EXPECT_TRUE(f.dbEditRow2->isEditableColumn("ABICAB"));
-    typeInto(f.dbEditRow2, "BANCA_IBAN", "it60");
-    typeInto(f.dbEditRow2, "BANCA_CIN", "x");
-    typeInto(f.dbEditRow2, "BANCA_N_CC", "000000123456");
+    EXPECT_FALSE(detailRow()->isEditableColumn("AGENZIA"));
+    EXPECT_TRUE(detailRow()->isEditableColumn("ABICAB"));
+    typeInto(detailRow(), "BANCA_IBAN", "it60");
+    typeInto(detailRow(), "BANCA_CIN", "x");
+    typeInto(detailRow(), "BANCA_N_CC", "000000123456");
     press(&f, Qt::Key_F9);
     EXPECT_FALSE(editing(f));
     const auto acc = tdb->query("select BANCA_IBAN, BANCA_CIN, BANCA_N_CC from FBANAGEN where BANCA = 'B1'");
-    EXPECT_EQ(acc[0].text("BANCA_IBAN") + acc[0].text("BANCA_CIN") + acc[0].text("BANCA_N_CC"), "IT60X000000123456");
+    EXPECT_EQ(acc[0].text("BANCA_IBAN") + acc[0].text("BANCA_CIN") + acc[0].text("BANCA_N_CC"),
+              "IT60X000000123456");
 
     press(&f, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(f.WorkGrid, f.dbGrid1);
+    EXPECT_EQ(f.workGrid(), masterGrid());
+}
+
+TEST_F(BanksEditorTest, AKeyOfTwoColumnsChangesOnlyItsOwnRow) {
+    // Rows that share one column of the key with the bank and the branch being changed.
+    tdb->exec("insert into FTBKI (NUMTAB, CODTAB, DESCRITAB) values (3, 'B2', 'ALTRA B2')");
+    tdb->exec("insert into FBANAGEN (BANCA, AGENZIA, ABICAB, DESCRI) values ('B1', 'A1', '1111111111', "
+              "'ALTRA SEDE')");
+    tdb->exec(
+        "insert into FBANAGEN (BANCA, AGENZIA, ABICAB, DESCRI) values ('B2', 'A2', '2222222222', 'FILIALE')");
+    auto descriptions = [this] {
+        QStringList out;
+        for (const auto& r :
+             tdb->query("select NUMTAB, CODTAB, DESCRITAB from FTBKI order by NUMTAB, CODTAB"))
+            out << r.text("NUMTAB") + r.text("CODTAB") + "=" + r.text("DESCRITAB");
+        for (const auto& r :
+             tdb->query("select BANCA, AGENZIA, DESCRI from FBANAGEN order by BANCA, AGENZIA"))
+            out << r.text("BANCA") + r.text("AGENZIA") + "=" + r.text("DESCRI");
+        return out.join(' ').toStdString();
+    };
+    BanksEditor& f = open();
+    goToBank("B2");
+    press(&f, Qt::Key_F9);
+    typeInto(masterRow(), "DESCRITAB", "banca due bis");
+    press(&f, Qt::Key_F9);
+    ASSERT_FALSE(editing(f)) << Messages::lastText().toStdString();
+
+    press(&f, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(f.workGrid(), detailGrid());
+    ASSERT_EQ(f.detailQuery().text("AGENZIA"), "A1");
+    press(&f, Qt::Key_F9);
+    typeInto(detailRow(), "DESCRI", "sede bis");
+    press(&f, Qt::Key_F9);
+    ASSERT_FALSE(editing(f)) << Messages::lastText().toStdString();
+    EXPECT_EQ(descriptions(), "2B1=BANCA UNO 2B2=BANCA DUE BIS 3B2=ALTRA B2 3B3=ALTRA TABELLA "
+                              "B1A1=ALTRA SEDE B2A1=SEDE BIS B2A2=FILIALE");
+
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    press(&f, Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_EQ(descriptions(), "2B1=BANCA UNO 2B2=BANCA DUE BIS 3B2=ALTRA B2 3B3=ALTRA TABELLA "
+                              "B1A1=ALTRA SEDE B2A2=FILIALE");
 }
 
 TEST_F(BanksEditorTest, ABankWithBranchesCannotBeDeleted) {
@@ -262,14 +324,15 @@ TEST_F(BanksEditorTest, AFailedPostShowsTheDatabaseErrorAndWritesNothing) {
     BanksEditor& f = open();
     goToBank("B1");
     press(&f, Qt::Key_F9);
-    typeInto(f.dbEditRow1, "DESCRITAB", "mia modifica");
+    typeInto(masterRow(), "DESCRITAB", "mia modifica");
     Messages::clear();
     press(&f, Qt::Key_F9);
     ASSERT_FALSE(Messages::shown().empty());
     EXPECT_EQ(Messages::shown().back().kind, Messages::Kind::Error);
-    EXPECT_TRUE(Messages::lastText().startsWith("Errore in registrazione:")) << Messages::lastText().toStdString();
+    EXPECT_TRUE(Messages::lastText().startsWith("Errore in registrazione:"))
+        << Messages::lastText().toStdString();
     EXPECT_TRUE(editing(f));
-    EXPECT_EQ(f.dbEditRow1->text("DESCRITAB"), "MIA MODIFICA");
+    EXPECT_EQ(masterRow()->text("DESCRITAB"), "MIA MODIFICA");
 
     tx->rollback();
     EXPECT_EQ(bankName("B1"), "BANCA UNO");
@@ -282,8 +345,8 @@ TEST_F(BanksEditorTest, AFailedPostShowsTheDatabaseErrorAndWritesNothing) {
 TEST_F(BanksEditorTest, SelectModeHandsBackTheBankAndItsBranch) {
     std::optional<BankChoice> choice;
     whenModal<BanksEditor>([](BanksEditor* f) {
-        EXPECT_EQ(f->QrMain.text("CODTAB"), "B2");  // opened on the card's bank
-        EXPECT_TRUE(f->BBselect->isVisible());
+        EXPECT_EQ(f->mainQuery().text("CODTAB"), "B2"); // opened on the card's bank
+        EXPECT_TRUE(part<QPushButton>(f, "selectButton")->isVisible());
         press(f, Qt::Key_F5);
     });
     choice = SelectBanca("B2");

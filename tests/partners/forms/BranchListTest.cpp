@@ -1,8 +1,8 @@
 // "Agenzie per banca": browsing, adding and picking the branches of a bank.
 
-#include "app/util/Messages.h"
-#include "app/framework/forms/grid/DataGrid.h"
 #include "partners/forms/BranchList.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Messages.h"
 #include "support/TestDatabase.h"
 
 #include "support/FormDriver.h"
@@ -20,10 +20,13 @@ protected:
         DataModuleTest::SetUp();
         tdb->exec("insert into FTBKI (NUMTAB, CODTAB, DESCRITAB) values (2, 'B1', 'BANCA UNO')");
         tdb->exec("insert into FTBKI (NUMTAB, CODTAB, DESCRITAB) values (2, 'B2', 'BANCA DUE')");
-        tdb->exec("insert into FBANAGEN values ('B2', 'A1', '0123456789', 'SEDE', 'BICXITMM', 'IT60', 'X', '000000123456')");
-        tdb->exec("insert into FBANAGEN values ('B2', 'A2', '0123400000', 'FILIALE', null, null, null, null)");
+        tdb->exec("insert into FBANAGEN values ('B2', 'A1', '0123456789', 'SEDE', 'BICXITMM', 'IT60', 'X', "
+                  "'000000123456')");
+        tdb->exec(
+            "insert into FBANAGEN values ('B2', 'A2', '0123400000', 'FILIALE', null, null, null, null)");
         ASSERT_TRUE(AcquireFFAgenzie());
     }
+    static GridEditRow* row(BranchList* f) { return part<GridEditRow>(f, "branchEditRow"); }
     void TearDown() override {
         ReleaseFFAgenzie();
         EXPECT_EQ(FFAgenzie(), nullptr);
@@ -33,45 +36,47 @@ protected:
 
 TEST_F(BranchListTest, ABankWithoutBranchesIsReportedAndABranchCanBeAdded) {
     whenModal<BranchList>([this](BranchList* f) {
-        EXPECT_EQ(Messages::shownTexts().filter("Nessuna agenzia per banca o banca non esistente!").size(), 1);
-        EXPECT_EQ(f->cxGrid1->caption(), "AGENZIE DI: BANCA UNO (B1)");
-        EXPECT_FALSE(f->BBseleziona->isVisible());
+        EXPECT_EQ(Messages::shownTexts().filter("Nessuna agenzia per banca o banca non esistente!").size(),
+                  1);
+        EXPECT_EQ(part<DataGrid>(f, "branchGrid")->caption(), "AGENZIE DI: BANCA UNO (B1)");
+        EXPECT_FALSE(part<QPushButton>(f, "selectButton")->isVisible());
         press(f, Qt::Key_F8);
         ASSERT_TRUE(f->isEditing());
-        EXPECT_FALSE(f->EditRow->isEditableColumn("BANCA"));
-        typeInto(f->EditRow, "AGENZIA", "n1");
-        typeInto(f->EditRow, "ABICAB", "12345");
+        EXPECT_FALSE(row(f)->isEditableColumn("BANCA"));
+        typeInto(row(f), "AGENZIA", "n1");
+        typeInto(row(f), "ABICAB", "12345");
         press(f, Qt::Key_F9);
-        EXPECT_EQ(Messages::lastText(), "AbiCab errato: lunghezza campo = 10 !");  // the last failing check
+        EXPECT_EQ(Messages::lastText(), "AbiCab errato: lunghezza campo = 10 !"); // the last failing check
         Messages::clear();
         f->close();
         EXPECT_TRUE(f->isVisible());
         EXPECT_EQ(Messages::lastText(), "Confermare/Annullare la modifica in corso !");
-        typeInto(f->EditRow, "ABICAB", "1234500000");
-        typeInto(f->EditRow, "DESCRI", "nuova");
+        typeInto(row(f), "ABICAB", "1234500000");
+        typeInto(row(f), "DESCRI", "nuova");
         press(f, Qt::Key_F9);
         EXPECT_FALSE(f->isEditing());
-        EXPECT_EQ(f->Query1.recordCount(), 1);
+        EXPECT_EQ(part<DataGrid>(f, "branchGrid")->model()->rowCount(), 1);
         // Modifying keeps the codes.
         press(f, Qt::Key_F9);
-        EXPECT_FALSE(f->EditRow->isEditableColumn("AGENZIA"));
-        EXPECT_FALSE(f->EditRow->isEditableColumn("ABICAB"));
-        EXPECT_TRUE(f->EditRow->isEditableColumn("DESCRI"));
+        EXPECT_FALSE(row(f)->isEditableColumn("AGENZIA"));
+        EXPECT_FALSE(row(f)->isEditableColumn("ABICAB"));
+        EXPECT_TRUE(row(f)->isEditableColumn("DESCRI"));
         press(f, Qt::Key_F10);
-        f->BBclose->click();
+        part<QPushButton>(f, "closeButton")->click();
     });
     FFAgenzie()->BrowseAgenzieBanca("B1", "BANCA UNO");
     const auto rows = tdb->query("select * from FBANAGEN where BANCA = 'B1'");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].text("AGENZIA") + "|" + rows[0].text("DESCRI") + "|" + rows[0].text("ABICAB"), "N1|NUOVA|1234500000");
+    EXPECT_EQ(rows[0].text("AGENZIA") + "|" + rows[0].text("DESCRI") + "|" + rows[0].text("ABICAB"),
+              "N1|NUOVA|1234500000");
 }
 
 TEST_F(BranchListTest, AnExistingBranchCodeIsRefused) {
     whenModal<BranchList>([](BranchList* f) {
         press(f, Qt::Key_Insert);
-        typeInto(f->EditRow, "AGENZIA", "a1");
-        typeInto(f->EditRow, "ABICAB", "0123456789");
-        typeInto(f->EditRow, "DESCRI", "doppia");
+        typeInto(row(f), "AGENZIA", "a1");
+        typeInto(row(f), "ABICAB", "0123456789");
+        typeInto(row(f), "DESCRI", "doppia");
         press(f, Qt::Key_F9);
         EXPECT_EQ(Messages::lastText(), "Codice agenzia A1 esistente!");
         EXPECT_TRUE(f->isEditing());
@@ -85,17 +90,24 @@ TEST_F(BranchListTest, AnExistingBranchCodeIsRefused) {
 
 TEST_F(BranchListTest, PickHandsBackTheBranchWithItsAccount) {
     whenModal<BranchList>([](BranchList* f) {
-        EXPECT_TRUE(f->BBseleziona->isVisible());
-        f->cxGrid1->view()->setFocus();
+        EXPECT_TRUE(part<QPushButton>(f, "selectButton")->isVisible());
+        part<DataGrid>(f, "branchGrid")->view()->setFocus();
         press(f, Qt::Key_Return);
     });
-    QString ag, de, ab, bic, ncc, cin, iban;
-    ASSERT_TRUE(FFAgenzie()->SelectAgenziaCC("B2", "BANCA DUE", ag, de, ab, bic, ncc, cin, iban));
-    EXPECT_EQ(QStringList({ag, de, ab, bic, ncc, cin, iban}).join('|'), "A1|SEDE|0123456789|BICXITMM|000000123456|X|IT60");
+    const std::optional<BranchFields> b = FFAgenzie()->SelectAgenziaCC("B2", "BANCA DUE");
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(QStringList({b->agenzia, b->descri, b->abicab, b->swift, b->ncc, b->cin, b->iban}).join('|'),
+              "A1|SEDE|0123456789|BICXITMM|000000123456|X|IT60");
+
+    // Without "CC" the account stays out.
+    whenModal<BranchList>([](BranchList* f) { part<QPushButton>(f, "selectButton")->click(); });
+    const std::optional<BranchFields> plain = FFAgenzie()->SelectAgenzia("B2", "BANCA DUE");
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(QStringList({plain->agenzia, plain->swift, plain->ncc, plain->cin, plain->iban}).join('|'),
+              "A1|BICXITMM|||");
 
     whenModal<BranchList>([](BranchList* f) { press(f, Qt::Key_Escape); });
-    EXPECT_FALSE(FFAgenzie()->SelectAgenzia("B2", "", ag, de, ab, bic));
-    EXPECT_TRUE(ag.isEmpty() && de.isEmpty() && ab.isEmpty() && bic.isEmpty());
+    EXPECT_FALSE(FFAgenzie()->SelectAgenzia("B2", "").has_value());
 
     // Shared: a second user keeps the form alive.
     BranchList* first = FFAgenzie();

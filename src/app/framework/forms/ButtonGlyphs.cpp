@@ -1,7 +1,7 @@
 #include "app/framework/forms/ButtonGlyphs.h"
 
-#include "app/util/Messages.h"
 #include "app/framework/GlyphFiles.h"
+#include "app/util/Messages.h"
 
 #include <QAbstractButton>
 #include <QAction>

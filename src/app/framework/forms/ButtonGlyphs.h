@@ -21,8 +21,10 @@ bool LoadGlyph(QAction* action, const QString& fileName);
 // Forgets which missing files were already reported, and cached pictures (tests).
 void ResetGlyphCache();
 
-#define QUARVO_GLYPH_LOADER(Name, File) \
-    inline bool LoadGlyph##Name(QAbstractButton* b) { return LoadGlyph(b, QStringLiteral(File)); }
+#define QUARVO_GLYPH_LOADER(Name, File)                                                                      \
+    inline bool LoadGlyph##Name(QAbstractButton* b) {                                                        \
+        return LoadGlyph(b, QStringLiteral(File));                                                           \
+    }
 
 QUARVO_GLYPH_LOADER(Lockshut, "lockshut.bmp")
 QUARVO_GLYPH_LOADER(Annulla, "annulla.bmp")

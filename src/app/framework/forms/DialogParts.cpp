@@ -27,7 +27,8 @@ QLineEdit* NewUpperCaseEdit(QWidget* parent, const QString& objectName, int maxL
     return e;
 }
 
-QPushButton* AddBarButton(QWidget* parent, QBoxLayout* bar, const QString& objectName, const QString& caption) {
+QPushButton* AddBarButton(QWidget* parent, QBoxLayout* bar, const QString& objectName,
+                          const QString& caption) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(objectName);
     b->setAutoDefault(false);
@@ -54,6 +55,18 @@ ConfirmCancelButtons AddConfirmCancelBar(QDialog* dialog, QBoxLayout* layout, co
     QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return {confirm, cancel};
+}
+
+QPushButton* AddCloseBar(QDialog* dialog, QBoxLayout* layout) {
+    auto* bar = new QHBoxLayout;
+    auto* close = new QPushButton(QStringLiteral("&Chiudi"), dialog);
+    close->setObjectName(QStringLiteral("closeButton"));
+    LoadGlyphAbort(close);
+    bar->addStretch();
+    bar->addWidget(close);
+    layout->addLayout(bar);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+    return close;
 }
 
 } // namespace quarvo

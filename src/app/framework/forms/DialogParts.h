@@ -1,7 +1,7 @@
 #pragma once
 
-// Pieces shared by the small entry dialogs: the confirm/cancel bar at the foot and the
-// line edits that take capitals only.
+// Pieces shared by the small entry dialogs: the confirm/cancel and close bars at the foot and
+// the line edits that take capitals only.
 
 #include <QString>
 
@@ -22,7 +22,8 @@ QLineEdit* NewUpperCaseEdit(QWidget* parent, const QString& objectName, int maxL
 
 // A button appended to a bar of buttons; it never becomes the default one, so Enter in the
 // form's fields does not press it.
-QPushButton* AddBarButton(QWidget* parent, QBoxLayout* bar, const QString& objectName, const QString& caption);
+QPushButton* AddBarButton(QWidget* parent, QBoxLayout* bar, const QString& objectName,
+                          const QString& caption);
 
 struct ConfirmCancelButtons {
     QPushButton* confirm;
@@ -33,7 +34,11 @@ struct ConfirmCancelButtons {
 // cancel button (rejects it), with their pictures, at the foot of `layout`.
 ConfirmCancelButtons AddConfirmCancelBar(QDialog* dialog, QBoxLayout* layout, const QString& confirmText,
                                          const QString& cancelText,
-                                         const QString& confirmName = QStringLiteral("BBConferma"),
-                                         const QString& cancelName = QStringLiteral("BBAnnulla"));
+                                         const QString& confirmName = QStringLiteral("confirmButton"),
+                                         const QString& cancelName = QStringLiteral("cancelButton"));
+
+// Adds the right-aligned "&Chiudi" bar (button "closeButton", accepts the dialog) at the foot of
+// `layout`.
+QPushButton* AddCloseBar(QDialog* dialog, QBoxLayout* layout);
 
 } // namespace quarvo

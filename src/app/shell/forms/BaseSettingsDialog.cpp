@@ -1,10 +1,10 @@
 #include "app/shell/forms/BaseSettingsDialog.h"
 
-#include "app/shell/BaseSettings.h"
-#include "app/util/Messages.h"
 #include "app/data/DataModule.h"
 #include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/shell/BaseSettings.h"
+#include "app/util/Messages.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -27,39 +27,41 @@ BaseSettingsDialog::BaseSettingsDialog(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < 10; ++i) {
         auto* lb = new QLabel(QString::number(i), box);
         auto* e = new QLineEdit(box);
-        e->setObjectName(QStringLiteral("EdQta%1").arg(i));
+        e->setObjectName(QStringLiteral("quantityCodeEdit%1").arg(i));
         e->setMaxLength(1);
         e->setMaximumWidth(40);
         g->addWidget(lb, 0, i, Qt::AlignCenter);
         g->addWidget(e, 1, i);
-        EdQta[static_cast<size_t>(i)] = e;
+        quantityCodeEdits[static_cast<size_t>(i)] = e;
     }
     v->addWidget(box);
     auto* form = new QFormLayout;
-    EdAnnoCorrente = new QLineEdit(this);
-    EdAnnoCorrente->setObjectName(QStringLiteral("EdAnnoCorrente"));
-    EdAnnoCorrente->setMaxLength(4);
-    EdAnnoPosizionamento = new QLineEdit(this);
-    EdAnnoPosizionamento->setObjectName(QStringLiteral("EdAnnoPosizionamento"));
-    EdAnnoPosizionamento->setMaxLength(4);
-    form->addRow(QStringLiteral("Anno corrente"), EdAnnoCorrente);
-    form->addRow(QStringLiteral("Anno posizionamento"), EdAnnoPosizionamento);
+    currentYearEdit = new QLineEdit(this);
+    currentYearEdit->setObjectName(QStringLiteral("currentYearEdit"));
+    currentYearEdit->setMaxLength(4);
+    positioningYearEdit = new QLineEdit(this);
+    positioningYearEdit->setObjectName(QStringLiteral("positioningYearEdit"));
+    positioningYearEdit->setMaxLength(4);
+    form->addRow(QStringLiteral("Anno corrente"), currentYearEdit);
+    form->addRow(QStringLiteral("Anno posizionamento"), positioningYearEdit);
     v->addLayout(form);
     auto* bar = new QHBoxLayout;
-    BBModifica = AddBarButton(this, bar, QStringLiteral("BBModifica"), QStringLiteral("&Modifica"));
-    BBConferma = AddBarButton(this, bar, QStringLiteral("BBConferma"), QStringLiteral("&Conferma"));
-    BBAnnulla = AddBarButton(this, bar, QStringLiteral("BBAnnulla"), QStringLiteral("&Esci "));
-    LoadGlyphEdit(BBModifica);
-    LoadGlyphConferma(BBConferma);
-    LoadGlyphAnnulla(BBAnnulla);
+    modifyButton = AddBarButton(this, bar, QStringLiteral("modifyButton"), QStringLiteral("&Modifica"));
+    confirmButton = AddBarButton(this, bar, QStringLiteral("confirmButton"), QStringLiteral("&Conferma"));
+    closeButton = AddBarButton(this, bar, QStringLiteral("closeButton"), QStringLiteral("&Esci "));
+    LoadGlyphEdit(modifyButton);
+    LoadGlyphConferma(confirmButton);
+    LoadGlyphAnnulla(closeButton);
     v->addLayout(bar);
-    connect(BBModifica, &QPushButton::clicked, this, &BaseSettingsDialog::BBModificaClick);
-    connect(BBConferma, &QPushButton::clicked, this, &BaseSettingsDialog::BBConfermaClick);
-    connect(BBAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    connect(modifyButton, &QPushButton::clicked, this, &BaseSettingsDialog::startModify);
+    connect(confirmButton, &QPushButton::clicked, this, &BaseSettingsDialog::save);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
     // Insert in any edit or on the confirm and cancel buttons confirms.
-    for (QLineEdit* e : EdQta) e->installEventFilter(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{EdAnnoCorrente, EdAnnoPosizionamento, BBConferma, BBAnnulla})
+    for (QLineEdit* e : quantityCodeEdits)
+        e->installEventFilter(this);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{currentYearEdit, positioningYearEdit, confirmButton, closeButton})
         w->installEventFilter(this);
 }
 
@@ -67,7 +69,7 @@ bool BaseSettingsDialog::eventFilter(QObject* obj, QEvent* ev) {
     if (ev->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(ev);
         if (k->key() == Qt::Key_Insert && k->modifiers() == Qt::NoModifier) {
-            if (BBConferma->isEnabled()) BBConfermaClick();
+            if (confirmButton->isEnabled()) save();
             return true;
         }
     }
@@ -75,16 +77,17 @@ bool BaseSettingsDialog::eventFilter(QObject* obj, QEvent* ev) {
 }
 
 void BaseSettingsDialog::setEditable(bool on) {
-    for (QLineEdit* e : EdQta) e->setEnabled(on);
-    EdAnnoCorrente->setEnabled(on);
-    EdAnnoPosizionamento->setEnabled(on);
-    BBConferma->setEnabled(on);
-    BBModifica->setEnabled(!on);
-    BBAnnulla->setEnabled(true);
+    for (QLineEdit* e : quantityCodeEdits)
+        e->setEnabled(on);
+    currentYearEdit->setEnabled(on);
+    positioningYearEdit->setEnabled(on);
+    confirmButton->setEnabled(on);
+    modifyButton->setEnabled(!on);
+    closeButton->setEnabled(true);
 }
 
 bool BaseSettingsDialog::loadView() {
-    mode_ = ModeView;
+    mode_ = Mode::View;
     BaseSettingsValues values;
     bool exists = false;
     QString err;
@@ -93,28 +96,30 @@ bool BaseSettingsDialog::loadView() {
         Messages::error(QStringLiteral("Dati non accessibili !"));
         return false;
     }
-    for (int i = 0; i < 10; ++i) EdQta[static_cast<size_t>(i)]->setText(values.codQta[static_cast<size_t>(i)]);
-    EdAnnoCorrente->setText(values.annoCorrente);
-    EdAnnoPosizionamento->setText(values.annoPosizionamento);
-    BBAnnulla->setFocus();
+    for (int i = 0; i < 10; ++i)
+        quantityCodeEdits[static_cast<size_t>(i)]->setText(values.codQta[static_cast<size_t>(i)]);
+    currentYearEdit->setText(values.annoCorrente);
+    positioningYearEdit->setText(values.annoPosizionamento);
+    closeButton->setFocus();
     return true;
 }
 
-void BaseSettingsDialog::BBModificaClick() {
-    if (!BBModifica->isEnabled()) return;
+void BaseSettingsDialog::startModify() {
+    if (!modifyButton->isEnabled()) return;
     // Start from the row as stored now.
     if (!loadView()) return;
-    mode_ = ModeModify;
+    mode_ = Mode::Modify;
     setEditable(true);
-    EdQta[0]->setFocus();
+    quantityCodeEdits[0]->setFocus();
 }
 
-void BaseSettingsDialog::BBConfermaClick() {
-    if (mode_ == ModeView) return;
+void BaseSettingsDialog::save() {
+    if (mode_ == Mode::View) return;
     BaseSettingsValues values;
-    for (int i = 0; i < 10; ++i) values.codQta[static_cast<size_t>(i)] = EdQta[static_cast<size_t>(i)]->text();
-    values.annoCorrente = EdAnnoCorrente->text();
-    values.annoPosizionamento = EdAnnoPosizionamento->text();
+    for (int i = 0; i < 10; ++i)
+        values.codQta[static_cast<size_t>(i)] = quantityCodeEdits[static_cast<size_t>(i)]->text();
+    values.annoCorrente = currentYearEdit->text();
+    values.annoPosizionamento = positioningYearEdit->text();
     if (const QString err = WriteBaseSettings(DM1(), values); !err.isEmpty()) {
         Messages::error(QStringLiteral("POST ERROR:") + err);
         Messages::error(QStringLiteral("Errore in scrittura !"));

@@ -15,36 +15,33 @@ namespace quarvo {
 class BaseSettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    enum Mode { ModeView = 7, ModeInsert = 1, ModeModify = 2 };
+    enum class Mode { View, Insert, Modify };
 
     explicit BaseSettingsDialog(QWidget* parent = nullptr);
 
-    // Reads the row and shows it read-only (mode 7); false ("Dati non accessibili !") on failure.
+    // Reads the row and shows it read-only; false ("Dati non accessibili !") on failure.
     bool loadView();
-    int mode() const { return mode_; }
-    QLineEdit* qtaEdit(int digit) const { return EdQta[static_cast<size_t>(digit)]; }
-    QLineEdit* annoCorrenteEdit() const { return EdAnnoCorrente; }
-    QLineEdit* annoPosizionamentoEdit() const { return EdAnnoPosizionamento; }
+    Mode mode() const { return mode_; }
 
     static void ShowBaseSettings(QWidget* parent = nullptr);
-
-public slots:
-    void BBModificaClick();
-    void BBConfermaClick();
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
+private slots:
+    void startModify(); // "&Modifica": the row as stored now, editable
+    void save();        // "&Conferma" or Insert
+
 private:
     void setEditable(bool on);
 
-    int mode_ = ModeView;
-    std::array<QLineEdit*, 10> EdQta{};
-    QLineEdit* EdAnnoCorrente;
-    QLineEdit* EdAnnoPosizionamento;
-    QPushButton* BBModifica;
-    QPushButton* BBConferma;
-    QPushButton* BBAnnulla;
+    Mode mode_ = Mode::View;
+    std::array<QLineEdit*, 10> quantityCodeEdits{};
+    QLineEdit* currentYearEdit;
+    QLineEdit* positioningYearEdit;
+    QPushButton* modifyButton;
+    QPushButton* confirmButton;
+    QPushButton* closeButton;
 };
 
 } // namespace quarvo

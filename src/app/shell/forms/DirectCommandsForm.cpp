@@ -1,11 +1,11 @@
 #include "app/shell/forms/DirectCommandsForm.h"
 
-#include "app/shell/DbCommands.h"
-#include "app/util/Messages.h"
 #include "app/data/DataModule.h"
 #include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/shell/DbCommands.h"
+#include "app/util/Messages.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -23,56 +23,59 @@ DirectCommandsForm::DirectCommandsForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Comandi diretti DB"));
     resize(800, 600);
     auto* v = new QVBoxLayout(this);
-    LbAttenzione = new QLabel(QStringLiteral("Attenzione utilizzare solo sotto controllo dell'assistenza tecnica !!!!!!!!"), this);
-    LbAttenzione->setObjectName(QStringLiteral("LbAttenzione"));
-    LbAttenzione->hide();
-    v->addWidget(LbAttenzione);
+    warningLabel = new QLabel(
+        QStringLiteral("Attenzione utilizzare solo sotto controllo dell'assistenza tecnica !!!!!!!!"), this);
+    warningLabel->setObjectName(QStringLiteral("warningLabel"));
+    warningLabel->hide();
+    v->addWidget(warningLabel);
     auto* fileRow = new QHBoxLayout;
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setReadOnly(true);
-    Button1 = new QPushButton(QStringLiteral("?"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
-    fileRow->addWidget(Edit1);
-    fileRow->addWidget(Button1);
+    fileEdit = new QLineEdit(this);
+    fileEdit->setObjectName(QStringLiteral("fileEdit"));
+    fileEdit->setReadOnly(true);
+    openFileButton = new QPushButton(QStringLiteral("?"), this);
+    openFileButton->setObjectName(QStringLiteral("openFileButton"));
+    openFileButton->setAutoDefault(false);
+    fileRow->addWidget(fileEdit);
+    fileRow->addWidget(openFileButton);
     v->addLayout(fileRow);
     auto* split = new QSplitter(Qt::Vertical, this);
-    Memo1 = new QPlainTextEdit(split);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    DBGrid1 = new DataGrid(split);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    statementsEdit = new QPlainTextEdit(split);
+    statementsEdit->setObjectName(QStringLiteral("statementsEdit"));
+    resultGrid = new DataGrid(split);
+    resultGrid->setObjectName(QStringLiteral("resultGrid"));
     v->addWidget(split, 1);
     auto* bar = new QHBoxLayout;
-    auto mk = [&](const QString& name, const QString& caption) { return AddBarButton(this, bar, name, caption); };
-    BitBtn1 = mk(QStringLiteral("BitBtn1"), QStringLiteral("C&Lear"));
+    auto mk = [&](const QString& name, const QString& caption) {
+        return AddBarButton(this, bar, name, caption);
+    };
+    clearButton = mk(QStringLiteral("clearButton"), QStringLiteral("C&Lear"));
     bar->addStretch();
-    BBesegui = mk(QStringLiteral("BBesegui"), QStringLiteral("&Esegui"));
-    BBquery = mk(QStringLiteral("BBquery"), QStringLiteral("&Visualizza"));
-    BBclose = mk(QStringLiteral("BBclose"), QStringLiteral("&Chiudi"));
-    LoadGlyphConferma(BBesegui);
-    LoadGlyphAbort(BBquery);
-    LoadGlyphAnnulla(BBclose);
+    runButton = mk(QStringLiteral("runButton"), QStringLiteral("&Esegui"));
+    showButton = mk(QStringLiteral("showButton"), QStringLiteral("&Visualizza"));
+    closeButton = mk(QStringLiteral("closeButton"), QStringLiteral("&Chiudi"));
+    LoadGlyphConferma(runButton);
+    LoadGlyphAbort(showButton);
+    LoadGlyphAnnulla(closeButton);
     v->addLayout(bar);
-    connect(Button1, &QPushButton::clicked, this, &DirectCommandsForm::Button1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &DirectCommandsForm::BitBtn1Click);
-    connect(BBesegui, &QPushButton::clicked, this, &DirectCommandsForm::BBeseguiClick);
-    connect(BBquery, &QPushButton::clicked, this, &DirectCommandsForm::BBqueryClick);
-    connect(BBclose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(openFileButton, &QPushButton::clicked, this, &DirectCommandsForm::openFile);
+    connect(clearButton, &QPushButton::clicked, this, &DirectCommandsForm::clearStatements);
+    connect(runButton, &QPushButton::clicked, this, &DirectCommandsForm::runStatements);
+    connect(showButton, &QPushButton::clicked, this, &DirectCommandsForm::showQuery);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void DirectCommandsForm::showEvent(QShowEvent* e) {
-    Edit1->clear();
-    Memo1->clear();
+    fileEdit->clear();
+    statementsEdit->clear();
     QDialog::showEvent(e);
 }
 
 void DirectCommandsForm::done(int r) {
-    DBGrid1->close();
+    resultGrid->close();
     QDialog::done(r);
 }
 
-void DirectCommandsForm::Button1Click() {
+void DirectCommandsForm::openFile() {
     const QString name = Messages::openFileName(QStringLiteral("Apri"), QDir::currentPath(),
                                                 QStringLiteral("text file (*.txt);;any file (*)"));
     if (name.isEmpty()) return;
@@ -81,14 +84,16 @@ void DirectCommandsForm::Button1Click() {
         Messages::error(err);
         return;
     }
-    Edit1->setText(name);
-    Memo1->setPlainText(text);
+    fileEdit->setText(name);
+    statementsEdit->setPlainText(text);
 }
 
-void DirectCommandsForm::BitBtn1Click() { Memo1->clear(); }
+void DirectCommandsForm::clearStatements() {
+    statementsEdit->clear();
+}
 
-void DirectCommandsForm::BBeseguiClick() {
-    const SqlBatchResult res = RunSqlBatch(DM1(), Memo1->toPlainText());
+void DirectCommandsForm::runStatements() {
+    const SqlBatchResult res = RunSqlBatch(DM1(), statementsEdit->toPlainText());
     switch (res.status) {
     case SqlBatchResult::Empty:
         return;
@@ -104,11 +109,11 @@ void DirectCommandsForm::BBeseguiClick() {
     }
 }
 
-void DirectCommandsForm::BBqueryClick() {
-    DBGrid1->close();
-    DBGrid1->setColumns({});
-    const QString text = Memo1->toPlainText();
-    if (const QString err = DBGrid1->open(DM1().DB1(), text); !err.isEmpty())
+void DirectCommandsForm::showQuery() {
+    resultGrid->close();
+    resultGrid->setColumns({});
+    const QString text = statementsEdit->toPlainText();
+    if (const QString err = resultGrid->open(DM1().DB1(), text); !err.isEmpty())
         Messages::error(SelectErrorMessage(text, err));
 }
 

@@ -20,33 +20,29 @@ class DirectCommandsForm : public QDialog {
 public:
     explicit DirectCommandsForm(QWidget* parent = nullptr);
 
-    QPlainTextEdit* memo() const { return Memo1; }
-    QLineEdit* fileEdit() const { return Edit1; }
-    DataGrid* grid() const { return DBGrid1; }
-
     // The menu entries open it after the supervisor password.
     static void ShowDbCommands(QWidget* parent = nullptr);
-
-public slots:
-    void Button1Click();  // "?": load a file
-    void BitBtn1Click();  // "C&Lear"
-    void BBeseguiClick(); // "&Esegui"
-    void BBqueryClick();  // "&Visualizza"
 
 protected:
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
 
+private slots:
+    void openFile();        // "?": load a file
+    void clearStatements(); // "C&Lear"
+    void runStatements();   // "&Esegui"
+    void showQuery();       // "&Visualizza"
+
 private:
-    QLabel* LbAttenzione;
-    QLineEdit* Edit1;
-    QPushButton* Button1;
-    QPlainTextEdit* Memo1;
-    DataGrid* DBGrid1;
-    QPushButton* BitBtn1;
-    QPushButton* BBesegui;
-    QPushButton* BBquery;
-    QPushButton* BBclose;
+    QLabel* warningLabel;
+    QLineEdit* fileEdit;
+    QPushButton* openFileButton;
+    QPlainTextEdit* statementsEdit;
+    DataGrid* resultGrid;
+    QPushButton* clearButton;
+    QPushButton* runButton;
+    QPushButton* showButton;
+    QPushButton* closeButton;
 };
 
 } // namespace quarvo

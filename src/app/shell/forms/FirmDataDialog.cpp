@@ -5,16 +5,15 @@
 #include "app/shell/forms/MainWindow.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
+#include "app/framework/forms/lookup/LookupField.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -52,24 +51,6 @@ bool identityField(const QString& c) {
 
 QString decimalText(const Decimal& d) { return d.normalized().toString(); }
 
-// F2 on a code field opens its lookup.
-class F2Filter : public QObject {
-public:
-    F2Filter(std::function<void()> fn, QObject* parent) : QObject(parent), fn_(std::move(fn)) {}
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override {
-        if (ev->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(ev)->key() == Qt::Key_F2) {
-            fn_();
-            return true;
-        }
-        return QObject::eventFilter(obj, ev);
-    }
-
-private:
-    std::function<void()> fn_;
-};
-
 FirmDataDialog*& formInstance() {
     static FirmDataDialog* f = nullptr;
     return f;
@@ -89,21 +70,15 @@ FirmDataDialog::FirmDataDialog(QWidget* parent) : QDialog(parent) {
 
     auto line = [&](const QString& column, const QString& caption, bool upper, int maxLen,
                     const QString& table = QString(), const QString& title = QString(), bool withDesc = false) {
+        if (!table.isEmpty()) {
+            row(caption, addLookup(column, caption, upper, maxLen, table, title, withDesc));
+            return;
+        }
         QLineEdit* e = addEdit(column, caption, upper, maxLen);
         auto* box = new QWidget(this);
         auto* h = new QHBoxLayout(box);
         h->setContentsMargins(0, 0, 0, 0);
         h->addWidget(e);
-        if (!table.isEmpty()) {
-            addLookup(column, table, title, withDesc);
-            auto* b = new QToolButton(box);
-            b->setObjectName(QStringLiteral("BTN") + column);
-            b->setText(QStringLiteral("..."));
-            b->setFocusPolicy(Qt::NoFocus);
-            connect(b, &QToolButton::clicked, this, [this, column] { lookupCode(column); });
-            h->addWidget(b);
-            if (withDesc) h->addWidget(descriptions_.value(column), 1);
-        }
         row(caption, box);
     };
 
@@ -182,8 +157,9 @@ FirmDataDialog::FirmDataDialog(QWidget* parent) : QDialog(parent) {
 
 FirmDataDialog::~FirmDataDialog() = default;
 
-QLineEdit* FirmDataDialog::addEdit(const QString& column, const QString& caption, bool upper, int maxLength) {
-    auto* e = new QLineEdit(this);
+QLineEdit* FirmDataDialog::addEdit(const QString& column, const QString& caption, bool upper, int maxLength,
+                                   QLineEdit* e) {
+    if (!e) e = new QLineEdit(this);
     e->setObjectName(QStringLiteral("DBE") + column);
     e->setAccessibleName(caption);
     if (maxLength > 0) e->setMaxLength(maxLength);
@@ -200,37 +176,27 @@ QLineEdit* FirmDataDialog::addEdit(const QString& column, const QString& caption
     return e;
 }
 
-void FirmDataDialog::addLookup(const QString& column, const QString& table, const QString& title, bool withDescription) {
-    lookupTables_.insert(column, table);
-    lookupTitles_.insert(column, title);
-    QLineEdit* e = edits_.value(column);
-    e->installEventFilter(new F2Filter([this, column] { lookupCode(column); }, e));
+LookupField* FirmDataDialog::addLookup(const QString& column, const QString& caption, bool upper,
+                                       int maxLength, const QString& table, const QString& title,
+                                       bool withDescription) {
+    auto* field = new LookupField(this);
+    field->setObjectNames(QStringLiteral("DBE") + column, QStringLiteral("BTN") + column,
+                          QStringLiteral("LD") + column);
+    addEdit(column, caption, upper, maxLength, field->codeEdit());
+    field->setPicker([this, table, title] { return ZoomGenericTable(table, title, this); });
     if (withDescription) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QStringLiteral("LD") + column);
-        l->setMinimumWidth(180);
-        descriptions_.insert(column, l);
-        connect(e, &QLineEdit::editingFinished, this, [this, column] { refreshDescription(column); });
+        field->setDescriber([table](const QString& code) {
+            QString desc;
+            return GetGenericTableDescription(DM1(), table, code, desc) ? desc : QString();
+        });
     }
+    lookupFields_.insert(column, field);
+    return field;
 }
 
-void FirmDataDialog::lookupCode(const QString& column) {
-    QLineEdit* e = edits_.value(column);
-    if (!e || e->isReadOnly()) return;
-    QString code, desc;
-    if (!ZoomGenericTable(lookupTables_.value(column), lookupTitles_.value(column), code, desc, this)) return;
-    e->setText(code.trimmed());
-    if (QLabel* l = descriptions_.value(column)) l->setText(desc.trimmed());
-}
-
-void FirmDataDialog::refreshDescription(const QString& column) {
-    QLabel* l = descriptions_.value(column);
-    QLineEdit* e = edits_.value(column);
-    if (!l || !e) return;
-    QString desc;
-    const QString code = e->text().trimmed();
-    if (code.isEmpty() || !GetGenericTableDescription(DM1(), lookupTables_.value(column), code, desc)) desc.clear();
-    l->setText(desc.trimmed());
+QLabel* FirmDataDialog::description(const QString& column) const {
+    const LookupField* f = lookupFields_.value(column);
+    return f && f->hasDescription() ? f->descriptionLabel() : nullptr;
 }
 
 void FirmDataDialog::refreshChoices() {
@@ -249,7 +215,8 @@ void FirmDataDialog::showRecord() {
     };
     setChoice(CBSocioUnico, rec_.SOCIOUNICO);
     setChoice(CBStatoLiqui, rec_.STATOLIQUI);
-    for (const QString& c : descriptions_.keys()) refreshDescription(c);
+    for (LookupField* f : std::as_const(lookupFields_))
+        f->refreshDescription();
     refreshChoices();
 }
 
@@ -344,14 +311,14 @@ void FirmDataDialog::BBConfermaClick() {
         return;
     }
     rowFound_ = true;
-    SetIntesta();
+    SetIntesta(DM1());
     accept();
 }
 
 bool FirmDataDialog::EditDatiDitta() {
     if (!OpenFirm()) return false;
     const bool confirmed = exec() == QDialog::Accepted;
-    SetIntesta();
+    SetIntesta(DM1());
     return confirmed;
 }
 

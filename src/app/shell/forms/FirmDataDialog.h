@@ -19,6 +19,7 @@ class QPushButton;
 
 namespace quarvo {
 
+class LookupField;
 class MainWindow;
 
 // The firm data dialog (TFFDITT).
@@ -43,7 +44,8 @@ public:
 
     // The edit of an FDITT column ("CAP", "PROVINCIA" ...), or null.
     QLineEdit* edit(const QString& column) const { return edits_.value(column); }
-    QLabel* description(const QString& column) const { return descriptions_.value(column); }
+    // The description beside a code field ("PROVINCIA" ...), or null.
+    QLabel* description(const QString& column) const;
 
     QPushButton* BBAnnulla;
     QPushButton* BBModifica;
@@ -54,10 +56,12 @@ public:
     QLabel* LStatoLiqui;
 
 private:
-    QLineEdit* addEdit(const QString& column, const QString& caption, bool upper, int maxLength);
-    void addLookup(const QString& column, const QString& table, const QString& title, bool withDescription);
-    void lookupCode(const QString& column);
-    void refreshDescription(const QString& column);
+    // Registers the edit of a column; a new one unless given.
+    QLineEdit* addEdit(const QString& column, const QString& caption, bool upper, int maxLength,
+                       QLineEdit* e = nullptr);
+    // A code field whose F2 picks from the generic table `table`.
+    LookupField* addLookup(const QString& column, const QString& caption, bool upper, int maxLength,
+                           const QString& table, const QString& title, bool withDescription);
     void refreshChoices();
     void showRecord();
     void collectRecord();
@@ -65,9 +69,7 @@ private:
     void focusField(const QString& column);
 
     QHash<QString, QLineEdit*> edits_;
-    QHash<QString, QLabel*> descriptions_;
-    QHash<QString, QString> lookupTables_;
-    QHash<QString, QString> lookupTitles_;
+    QHash<QString, LookupField*> lookupFields_;
     TFDITTRecord rec_;
     bool rowFound_ = false;
     bool newFirm_ = false;

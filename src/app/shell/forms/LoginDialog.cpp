@@ -1,9 +1,9 @@
 #include "app/shell/forms/LoginDialog.h"
 
-#include "app/util/Messages.h"
-#include "app/shell/Operators.h"
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/shell/Operators.h"
+#include "app/util/Messages.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -18,41 +18,48 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFGetUtente"));
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    EdOperatore = NewUpperCaseEdit(this, FieldOperator, 20, false);
-    EdPassword = NewUpperCaseEdit(this, FieldPassword, 20, true);
-    EdConferma = NewUpperCaseEdit(this, FieldConfirm, 20, true);
-    form->addRow(QStringLiteral("Operatore "), EdOperatore);
-    form->addRow(QStringLiteral("PassWord"), EdPassword);
-    form->addRow(QStringLiteral("Conferma \nPassWord"), EdConferma);
+    operatorEdit = NewUpperCaseEdit(this, FieldOperator, 20, false);
+    passwordEdit = NewUpperCaseEdit(this, FieldPassword, 20, true);
+    confirmEdit = NewUpperCaseEdit(this, FieldConfirm, 20, true);
+    form->addRow(QStringLiteral("Operatore "), operatorEdit);
+    form->addRow(QStringLiteral("PassWord"), passwordEdit);
+    form->addRow(QStringLiteral("Conferma \nPassWord"), confirmEdit);
     v->addLayout(form);
-    const auto bar = AddConfirmCancelBar(this, v, QStringLiteral("Conferma (INS)"), QStringLiteral("Annulla (ALT-F4)"));
-    BBConferma = bar.confirm;
-    BBAnnulla = bar.cancel;
+    const auto bar =
+        AddConfirmCancelBar(this, v, QStringLiteral("Conferma (INS)"), QStringLiteral("Annulla (ALT-F4)"),
+                            QStringLiteral("confirmButton"), QStringLiteral("cancelButton"));
+    confirmButton = bar.confirm;
+    cancelButton = bar.cancel;
 }
 
 void LoginDialog::prepareLogin(const QString& caption) {
     setWindowTitle(caption);
-    EdOperatore->setEnabled(true);
-    EdOperatore->clear();
-    EdPassword->clear();
-    EdConferma->clear();
-    EdOperatore->setFocus();
+    operatorEdit->setEnabled(true);
+    operatorEdit->clear();
+    passwordEdit->clear();
+    confirmEdit->clear();
+    operatorEdit->setFocus();
 }
 
 void LoginDialog::prepareOperator(const QString& code) {
     setWindowTitle(QStringLiteral("Password"));
-    EdOperatore->setText(code);
-    EdOperatore->setEnabled(false);
-    EdPassword->clear();
-    EdConferma->clear();
-    EdPassword->setFocus();
+    operatorEdit->setText(code);
+    operatorEdit->setEnabled(false);
+    passwordEdit->clear();
+    confirmEdit->clear();
+    passwordEdit->setFocus();
 }
 
-QString LoginDialog::code() const { return NormaliseLoginText(EdOperatore->text()); }
-QString LoginDialog::password() const { return NormaliseLoginText(EdPassword->text()); }
+QString LoginDialog::code() const {
+    return NormaliseLoginText(operatorEdit->text());
+}
+QString LoginDialog::password() const {
+    return NormaliseLoginText(passwordEdit->text());
+}
 
 void LoginDialog::accept() {
-    const LoginOutcome o = EvaluateLogin(DM1(), EdOperatore->text(), EdPassword->text(), EdConferma->text());
+    const LoginOutcome o =
+        EvaluateLogin(DM1(), operatorEdit->text(), passwordEdit->text(), confirmEdit->text());
     if (!o.message.isEmpty()) Messages::warning(o.message);
     switch (o.kind) {
     case LoginOutcome::StayOpen:
@@ -75,21 +82,18 @@ void LoginDialog::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
-bool LoginDialog::Login(const QString& caption, QString& code, QString& password, QWidget* parent) {
+std::optional<LoginDialog::Credentials> LoginDialog::Login(const QString& caption, QWidget* parent) {
     LoginDialog dlg(parent);
     dlg.prepareLogin(caption);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    code = dlg.code();
-    password = dlg.password();
-    return true;
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return Credentials{dlg.code(), dlg.password()};
 }
 
-bool LoginDialog::AskOperatorPassword(const QString& code, QString& password, QWidget* parent) {
+std::optional<QString> LoginDialog::AskOperatorPassword(const QString& code, QWidget* parent) {
     LoginDialog dlg(parent);
     dlg.prepareOperator(code);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    password = dlg.password();
-    return true;
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.password();
 }
 
 } // namespace quarvo

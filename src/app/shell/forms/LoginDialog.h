@@ -2,9 +2,9 @@
 
 // The operator login dialog: operator, password and its confirmation, checked against FUSERS.
 
-#include "app/framework/forms/DialogParts.h"
-
 #include <QDialog>
+
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -24,13 +24,15 @@ public:
 
     QString code() const;
     QString password() const;
-    QLineEdit* operatorEdit() const { return EdOperatore; }
-    QLineEdit* passwordEdit() const { return EdPassword; }
-    QLineEdit* confirmEdit() const { return EdConferma; }
 
-    // True on a confirmed login; code and password as typed, normalised.
-    static bool Login(const QString& caption, QString& code, QString& password, QWidget* parent = nullptr);
-    static bool AskOperatorPassword(const QString& code, QString& password, QWidget* parent = nullptr);
+    struct Credentials {
+        QString code;
+        QString password;
+    };
+    // A confirmed login, code and password as typed, normalised; nullopt when left.
+    static std::optional<Credentials> Login(const QString& caption, QWidget* parent = nullptr);
+    // The confirmed password of operator `code`; nullopt when left.
+    static std::optional<QString> AskOperatorPassword(const QString& code, QWidget* parent = nullptr);
 
 public slots:
     void accept() override;
@@ -39,11 +41,11 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    QLineEdit* EdOperatore;
-    QLineEdit* EdPassword;
-    QLineEdit* EdConferma;
-    QPushButton* BBConferma;
-    QPushButton* BBAnnulla;
+    QLineEdit* operatorEdit;
+    QLineEdit* passwordEdit;
+    QLineEdit* confirmEdit;
+    QPushButton* confirmButton;
+    QPushButton* cancelButton;
 };
 
 } // namespace quarvo

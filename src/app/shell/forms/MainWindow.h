@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/CommandTable.h"
 #include "app/shell/MainMenuModel.h"
 #include "app/shell/StartUp.h"
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -18,19 +20,14 @@ class QWidget;
 
 namespace quarvo {
 
-// The main window (TQUARVO): the menu that reaches every function, the version banner, the transaction
-// indicator and the e-invoice deadline panel. It is disabled and shows "Attendere..." from
-// its creation until FinishStartUp.
+// The main window (TQUARVO): the menu that reaches every function, the version banner, the
+// transaction indicator and the e-invoice deadline panel. It is disabled and shows
+// "Attendere..." from its creation until FinishStartUp.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
-
-    static QString ApplicationTitle() { return quarvo::ApplicationTitle(); }
-
-    // When true a close request ends the program without the confirmation question.
-    bool CloseWithoutAsking = false;
 
     // The firm-data form forced at activation. Answers true when confirmed, false when left
     // without confirming, nullopt when it could not be created. Empty: nothing is forced.
@@ -42,18 +39,22 @@ public:
     using NewDocumentFn = std::function<bool(const QString& code)>;
     static void setDocumentEditor(const QString& tipoForm, NewDocumentFn fn);
 
-    // Wires a menu command to its form once the form exists in the program: the item is then
-    // enabled, unless its feature switch says otherwise.
-    void setMenuCommand(const QString& name, std::function<void()> handler);
+    // The menu's commands by name. A command added here enables the items that run it, unless
+    // their feature switch says otherwise; items without a command stay disabled.
+    CommandTable& commands() { return commands_; }
+    // Shorthand for commands().add().
+    bool setMenuCommand(const QString& name, std::function<void()> handler) {
+        return commands_.add(name, std::move(handler));
+    }
 
-    // Start-up steps 4 to 7: enabled, logo shown, switches applied to the menu.
+    // The end of start-up: the window enabled, the logo shown, the feature switches applied to the
+    // menu and the warehouse menu captioned.
     void FinishStartUp();
     bool startUpFinished() const { return startUpFinished_; }
 
-    // Runs once, at the first show.
-    void FormShow();
-    // Each time the window becomes active: forces the firm-data form on an empty firm identity.
-    void FormActivate();
+    // Run each time the window becomes active: forces the firm-data form on an empty firm
+    // identity.
+    void checkFirmIdentity();
 
     void BuildDocumentMenus();
     void RefreshEInvoiceDeadlines();
@@ -63,11 +64,12 @@ public:
     QAction* menuItem(const QString& name) const;
     QMenu* submenu(const QString& name) const;
 
-    // WM_USER+1: close with the confirmation (unless CloseWithoutAsking).
+    // The usual close request: asks "Fine lavoro. Conferma ?" unless closing without asking was
+    // set.
     void requestClose();
-    // WM_USER+2: close without asking.
+    // Closes without asking.
     void forceClose();
-    // WM_USER+200 / WM_USER+201.
+    // The transaction indicator: open (red) or closed (navy).
     void setTransactionState(bool open);
     // A later copy of the program asked for this window.
     void bringToFront();
@@ -80,33 +82,42 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // A menu entry as built, with the table row it comes from.
+    struct BuiltEntry {
+        QAction* action;
+        const MainMenuEntry* entry;
+    };
+
     void buildLayout();
     void buildMenus();
-    QMenu* addMenu(QWidget* parent, const QString& name, const QString& caption);
-    QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
-                     std::function<void()> handler = {});
-    void addSeparator(QMenu* menu);
-    void setEnabledIfWired(const QString& name, bool enabled);
+    void firstShow();
+    // The built entry of an item the code names; ends the program when the table lacks it.
+    const BuiltEntry& requiredItem(const char* name) const;
+    void runCommand(const QString& name);
+    void commandAdded(const QString& name);
+    void setEnabledIfRunnable(const BuiltEntry& b, bool enabled);
     void documentItemTriggered(QAction* action, DocMenuCommand command);
-    void FormClose();
-    void SBWNewClick();
+    void closeDatabase();
+    void openWhatsNew();
 
+    CommandTable commands_;
+    std::vector<BuiltEntry> entries_;
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> menus_;
-    QHash<QAction*, bool> wired_;
     QList<QAction*> builtItems_;
 
-    QWidget* logoPanel_ = nullptr;
-    QLabel* lbAttendere_ = nullptr;
-    QLabel* labVer_ = nullptr;
-    QLabel* stTransaction_ = nullptr;
-    QLabel* shapeTrans_ = nullptr;
-    QFrame* pnlInfoEFatture_ = nullptr;
-    QLabel* deadlineLabels_[3][3] = {}; // [row: deferred, immediate, notes][type, date, countdown]
-    QLabel* deadlineError_ = nullptr;
-    QToolButton* sbwNew_ = nullptr;
+    QLabel* logoLabel = nullptr;
+    QLabel* waitLabel = nullptr;
+    QLabel* versionLabel = nullptr;
+    QLabel* transactionLabel = nullptr;
+    QLabel* transactionLamp = nullptr;
+    QFrame* deadlinePanel = nullptr;
+    QLabel* deadlineLabels[3][3] = {}; // [row: deferred, immediate, notes][type, date, countdown]
+    QLabel* deadlineErrorLabel = nullptr;
+    QToolButton* whatsNewButton = nullptr;
 
     FirmIdentity firm_;
+    bool closeWithoutAsking_ = false;
     bool shownOnce_ = false;
     bool startUpFinished_ = false;
     bool inFirmCheck_ = false;

@@ -1,10 +1,10 @@
 #include "app/shell/forms/NotesForm.h"
 
-#include "app/util/Clock.h"
-#include "app/util/Messages.h"
 #include "app/data/DataModule.h"
 #include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -24,59 +24,62 @@ NotesForm::NotesForm(QWidget* parent) : QDialog(parent), session_(DM1()) {
     auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Tipo nota"), this));
-    cbTipo = new QComboBox(this);
-    cbTipo->setObjectName(QStringLiteral("cbTipo"));
-    cbTipo->addItem(QStringLiteral("N"));
-    cbTipo->setEnabled(false);
-    top->addWidget(cbTipo);
-    lbTipoDescr = new QLabel(QStringLiteral("NOTA STANDARD"), this);
-    lbTipoDescr->setObjectName(QStringLiteral("lbTipoDescr"));
-    top->addWidget(lbTipoDescr);
+    kindCombo = new QComboBox(this);
+    kindCombo->setObjectName(QStringLiteral("kindCombo"));
+    kindCombo->addItem(QStringLiteral("N"));
+    kindCombo->setEnabled(false);
+    top->addWidget(kindCombo);
+    kindLabel = new QLabel(QStringLiteral("NOTA STANDARD"), this);
+    kindLabel->setObjectName(QStringLiteral("kindLabel"));
+    top->addWidget(kindLabel);
     top->addStretch();
     v->addLayout(top);
-    cxDBdescri = new QPlainTextEdit(this);
-    cxDBdescri->setObjectName(QStringLiteral("cxDBdescri"));
-    cxDBdescri->setReadOnly(true);
-    cxDBdescri->setLineWrapMode(QPlainTextEdit::NoWrap);
-    cxDBdescri->installEventFilter(this);
-    v->addWidget(cxDBdescri, 1);
+    noteEdit = new QPlainTextEdit(this);
+    noteEdit->setObjectName(QStringLiteral("noteEdit"));
+    noteEdit->setReadOnly(true);
+    noteEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    noteEdit->installEventFilter(this);
+    v->addWidget(noteEdit, 1);
 
     auto mk = [this](const QString& name, const QString& caption, QHBoxLayout* bar) {
         return AddBarButton(this, bar, name, caption);
     };
-    PanMod = new QWidget(this);
-    PanMod->setObjectName(QStringLiteral("PanMod"));
-    auto* edit = new QHBoxLayout(PanMod);
+    editPanel = new QWidget(this);
+    editPanel->setObjectName(QStringLiteral("editPanel"));
+    auto* edit = new QHBoxLayout(editPanel);
     edit->setContentsMargins(0, 0, 0, 0);
-    cxButton1 = mk(QStringLiteral("cxButton1"), QStringLiteral("&Conferma"), edit);
-    cxButton3 = mk(QStringLiteral("cxButton3"), QStringLiteral("&Annulla"), edit);
-    cxButton4 = mk(QStringLiteral("cxButton4"), QStringLiteral("F4- Inserisci Data"), edit);
-    for (QPushButton* b : {cxButton1, cxButton3, cxButton4}) b->setParent(PanMod);
+    confirmButton = mk(QStringLiteral("confirmButton"), QStringLiteral("&Conferma"), edit);
+    cancelEditButton = mk(QStringLiteral("cancelEditButton"), QStringLiteral("&Annulla"), edit);
+    dateStampButton = mk(QStringLiteral("dateStampButton"), QStringLiteral("F4- Inserisci Data"), edit);
+    for (QPushButton* b : {confirmButton, cancelEditButton, dateStampButton})
+        b->setParent(editPanel);
     edit->addStretch();
-    v->addWidget(PanMod);
+    v->addWidget(editPanel);
     auto* bar = new QHBoxLayout;
-    cxModIns = mk(QStringLiteral("cxModIns"), QStringLiteral("&Inserisci "), bar);
-    cxElimina = mk(QStringLiteral("cxElimina"), QStringLiteral("&Elimina"), bar);
+    editNoteButton = mk(QStringLiteral("editNoteButton"), QStringLiteral("&Inserisci "), bar);
+    deleteButton = mk(QStringLiteral("deleteButton"), QStringLiteral("&Elimina"), bar);
     bar->addStretch();
-    cxButton2 = mk(QStringLiteral("cxButton2"), QStringLiteral("&Annulla"), bar);
+    closeButton = mk(QStringLiteral("closeButton"), QStringLiteral("&Annulla"), bar);
     v->addLayout(bar);
-    LoadGlyphConferma(cxButton1);
-    LoadGlyphAbort(cxButton3);
-    LoadGlyphCalendar(cxButton4);
-    LoadGlyphEdit(cxModIns);
-    LoadGlyphErase(cxElimina);
-    LoadGlyphAnnulla(cxButton2);
+    LoadGlyphConferma(confirmButton);
+    LoadGlyphAbort(cancelEditButton);
+    LoadGlyphCalendar(dateStampButton);
+    LoadGlyphEdit(editNoteButton);
+    LoadGlyphErase(deleteButton);
+    LoadGlyphAnnulla(closeButton);
 
-    connect(cxModIns, &QPushButton::clicked, this, &NotesForm::cxModInsClick);
-    connect(cxButton1, &QPushButton::clicked, this, &NotesForm::cxButton1Click);
-    connect(cxButton3, &QPushButton::clicked, this, &NotesForm::cxButton3Click);
-    connect(cxButton4, &QPushButton::clicked, this, &NotesForm::cxButton4Click);
-    connect(cxElimina, &QPushButton::clicked, this, &NotesForm::cxEliminaClick);
-    connect(cxButton2, &QPushButton::clicked, this, &QDialog::reject);
-    PanMod->hide();
+    connect(editNoteButton, &QPushButton::clicked, this, &NotesForm::startEdit);
+    connect(confirmButton, &QPushButton::clicked, this, &NotesForm::saveNote);
+    connect(cancelEditButton, &QPushButton::clicked, this, &NotesForm::cancelEdit);
+    connect(dateStampButton, &QPushButton::clicked, this, &NotesForm::InsertDateStamp);
+    connect(deleteButton, &QPushButton::clicked, this, &NotesForm::deleteNote);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    editPanel->hide();
 }
 
-NotesForm::~NotesForm() { session_.finish(); }
+NotesForm::~NotesForm() {
+    session_.finish();
+}
 
 void NotesForm::open(const QString& key, const QString& kind, const QString& caption) {
     caption_ = caption;
@@ -90,7 +93,7 @@ void NotesForm::LoadNotes(bool announce) {
     insertMode_ = false;
     QString text, err;
     const bool found = session_.load(text, err);
-    cxDBdescri->setPlainText(text);
+    noteEdit->setPlainText(text);
     if (!found && err.isEmpty()) {
         if (announce) Messages::info(QStringLiteral("Nessuna Registrazione"));
         insertMode_ = announce;
@@ -99,36 +102,37 @@ void NotesForm::LoadNotes(bool announce) {
 
 void NotesForm::UpdateCaptions() {
     setWindowTitle(caption_.isEmpty() ? QStringLiteral("Visualizzazione Note") : caption_);
-    cxModIns->setText(insertMode_ ? QStringLiteral("Inserisci &Nota") : QStringLiteral("Modifica &Nota"));
+    editNoteButton->setText(insertMode_ ? QStringLiteral("Inserisci &Nota")
+                                        : QStringLiteral("Modifica &Nota"));
 }
 
 void NotesForm::updateButtons() {
-    PanMod->setVisible(editing_);
-    cxModIns->setEnabled(!editing_);
-    cxDBdescri->setReadOnly(!editing_);
+    editPanel->setVisible(editing_);
+    editNoteButton->setEnabled(!editing_);
+    noteEdit->setReadOnly(!editing_);
     const bool canDelete = !editing_ && session_.hasNote();
-    cxElimina->setEnabled(canDelete);
-    cxElimina->setVisible(canDelete);
-    cxElimina->setFocusPolicy(canDelete ? Qt::StrongFocus : Qt::NoFocus);
-    cxButton2->setEnabled(!editing_);
-    cxButton2->setVisible(!editing_);
-    cxButton2->setFocusPolicy(editing_ ? Qt::NoFocus : Qt::StrongFocus);
+    deleteButton->setEnabled(canDelete);
+    deleteButton->setVisible(canDelete);
+    deleteButton->setFocusPolicy(canDelete ? Qt::StrongFocus : Qt::NoFocus);
+    closeButton->setEnabled(!editing_);
+    closeButton->setVisible(!editing_);
+    closeButton->setFocusPolicy(editing_ ? Qt::NoFocus : Qt::StrongFocus);
 }
 
-void NotesForm::cxModInsClick() {
+void NotesForm::startEdit() {
     if (editing_) return;
     if (insertMode_) {
-        cxDBdescri->clear();
+        noteEdit->clear();
     } else {
         // The note as stored now; a key without any note starts a new one.
         QString text, err;
         session_.load(text, err);
-        cxDBdescri->setPlainText(text);
+        noteEdit->setPlainText(text);
     }
     editing_ = true;
     updateButtons();
-    cxDBdescri->setFocus();
-    cxDBdescri->moveCursor(QTextCursor::End);
+    noteEdit->setFocus();
+    noteEdit->moveCursor(QTextCursor::End);
 }
 
 void NotesForm::leaveEdit() {
@@ -139,38 +143,36 @@ void NotesForm::leaveEdit() {
     updateButtons();
 }
 
-void NotesForm::cxButton1Click() {
+void NotesForm::saveNote() {
     if (!editing_) return;
-    if (const QString err = session_.save(cxDBdescri->toPlainText()); !err.isEmpty()) {
+    if (const QString err = session_.save(noteEdit->toPlainText()); !err.isEmpty()) {
         // The typed text stays in the editor, to correct or to copy.
         Messages::error(err);
-        cxDBdescri->setFocus();
+        noteEdit->setFocus();
         return;
     }
     leaveEdit();
 }
 
-void NotesForm::cxButton3Click() {
+void NotesForm::cancelEdit() {
     if (!editing_) return;
     session_.cancel();
     leaveEdit();
 }
 
-void NotesForm::cxButton4Click() { InsertDateStamp(); }
-
 void NotesForm::InsertDateStamp() {
     if (!editing_) return;
-    QTextCursor c = cxDBdescri->textCursor();
+    QTextCursor c = noteEdit->textCursor();
     c.clearSelection();
-    const DateStamp s = quarvo::InsertDateStamp(cxDBdescri->toPlainText(), c.position(), Clock::today());
-    cxDBdescri->setPlainText(s.text);
-    QTextCursor after = cxDBdescri->textCursor();
+    const DateStamp s = quarvo::InsertDateStamp(noteEdit->toPlainText(), c.position(), Clock::today());
+    noteEdit->setPlainText(s.text);
+    QTextCursor after = noteEdit->textCursor();
     after.setPosition(s.caret);
-    cxDBdescri->setTextCursor(after);
-    cxDBdescri->setFocus();
+    noteEdit->setTextCursor(after);
+    noteEdit->setFocus();
 }
 
-void NotesForm::cxEliminaClick() {
+void NotesForm::deleteNote() {
     if (editing_ || !session_.hasNote()) return;
     if (!Messages::confirm(QStringLiteral("Conferma cancellazione nota ?"), QString(), false)) return;
     if (const QString err = session_.remove(); !err.isEmpty()) Messages::error(err);
@@ -183,7 +185,7 @@ void NotesForm::cxEliminaClick() {
 void NotesForm::done(int r) {
     if (editing_) {
         Messages::warning(QStringLiteral("Confermare o Annullare l'operazione in Corso"));
-        cxButton1->setFocus();
+        confirmButton->setFocus();
         return;
     }
     session_.finish();
@@ -191,7 +193,7 @@ void NotesForm::done(int r) {
 }
 
 bool NotesForm::eventFilter(QObject* obj, QEvent* ev) {
-    if (obj == cxDBdescri && ev->type() == QEvent::KeyPress) {
+    if (obj == noteEdit && ev->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(ev);
         if (k->key() == Qt::Key_F4 && k->modifiers() == Qt::NoModifier) {
             InsertDateStamp();

@@ -28,28 +28,21 @@ public:
     bool editing() const { return editing_; }
     bool insertMode() const { return insertMode_; }
 
-    QPlainTextEdit* memo() const { return cxDBdescri; }
-    QPushButton* modInsButton() const { return cxModIns; }
-    QPushButton* deleteButton() const { return cxElimina; }
-    QPushButton* closeButton() const { return cxButton2; }
-    QPushButton* confirmButton() const { return cxButton1; }
-    QPushButton* cancelEditButton() const { return cxButton3; }
-    QPushButton* stampButton() const { return cxButton4; }
-
     // Callers: build the key, then ShowNotes(key, "N").
     static void ShowNotes(const QString& key, const QString& kind, const QString& caption = QString(),
                           QWidget* parent = nullptr);
 
 public slots:
-    void cxModInsClick();
-    void cxButton1Click(); // "&Conferma"
-    void cxButton3Click(); // "&Annulla" of the edit panel
-    void cxButton4Click(); // "F4- Inserisci Data"
-    void cxEliminaClick();
     void done(int r) override;
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private slots:
+    void startEdit();  // "Inserisci &Nota" / "Modifica &Nota"
+    void saveNote();   // "&Conferma"
+    void cancelEdit(); // "&Annulla" of the edit panel
+    void deleteNote(); // "&Elimina"
 
 private:
     void LoadNotes(bool announce);
@@ -63,16 +56,16 @@ private:
     bool insertMode_ = false;
     bool editing_ = false;
 
-    QComboBox* cbTipo;
-    QLabel* lbTipoDescr;
-    QPlainTextEdit* cxDBdescri;
-    QPushButton* cxModIns;
-    QPushButton* cxButton2;
-    QPushButton* cxElimina;
-    QWidget* PanMod;
-    QPushButton* cxButton1;
-    QPushButton* cxButton3;
-    QPushButton* cxButton4;
+    QComboBox* kindCombo;
+    QLabel* kindLabel;
+    QPlainTextEdit* noteEdit;
+    QPushButton* editNoteButton;
+    QPushButton* closeButton;
+    QPushButton* deleteButton;
+    QWidget* editPanel;
+    QPushButton* confirmButton;
+    QPushButton* cancelEditButton;
+    QPushButton* dateStampButton;
 };
 
 } // namespace quarvo

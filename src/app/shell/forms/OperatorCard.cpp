@@ -1,10 +1,10 @@
 #include "app/shell/forms/OperatorCard.h"
 
-#include "app/util/Messages.h"
-#include "app/shell/Operators.h"
 #include "app/data/DataModule.h"
-#include "app/shell/forms/LoginDialog.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/shell/Operators.h"
+#include "app/shell/forms/LoginDialog.h"
+#include "app/util/Messages.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -19,43 +19,46 @@ namespace quarvo {
 OperatorCard::OperatorCard(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFMFUSERS"));
     auto* v = new QVBoxLayout(this);
-    LbAttenzione = new QLabel(QStringLiteral("ATTENZIONE !!!"), this);
-    LbAttenzione->setObjectName(QStringLiteral("LbAttenzione"));
-    LbSupervisore = new QLabel(QStringLiteral("INSERIRE  I  DATI  RELATIVI  AL  SUPERVISORE"), this);
-    LbSupervisore->setObjectName(QStringLiteral("LbSupervisore"));
-    v->addWidget(LbAttenzione);
-    v->addWidget(LbSupervisore);
+    warningLabel = new QLabel(QStringLiteral("ATTENZIONE !!!"), this);
+    warningLabel->setObjectName(QStringLiteral("warningLabel"));
+    supervisorLabel = new QLabel(QStringLiteral("INSERIRE  I  DATI  RELATIVI  AL  SUPERVISORE"), this);
+    supervisorLabel->setObjectName(QStringLiteral("supervisorLabel"));
+    v->addWidget(warningLabel);
+    v->addWidget(supervisorLabel);
     auto* form = new QFormLayout;
-    EdOperatore = NewUpperCaseEdit(this, FieldOperator, 20, false);
-    EdCognome = NewUpperCaseEdit(this, FieldSurname, 60, false);
-    EdNome = NewUpperCaseEdit(this, FieldName, 60, false);
-    EdPassword = NewUpperCaseEdit(this, FieldPassword, 20, true);
-    EdConferma = NewUpperCaseEdit(this, FieldConfirm, 20, true);
-    form->addRow(QStringLiteral("Codice Operatore"), EdOperatore);
-    form->addRow(QStringLiteral("Cognome"), EdCognome);
-    form->addRow(QStringLiteral("Nome"), EdNome);
-    form->addRow(QStringLiteral("PASSWORD"), EdPassword);
-    form->addRow(QStringLiteral("Conferma Password"), EdConferma);
+    operatorEdit = NewUpperCaseEdit(this, FieldOperator, 20, false);
+    surnameEdit = NewUpperCaseEdit(this, FieldSurname, 60, false);
+    nameEdit = NewUpperCaseEdit(this, FieldName, 60, false);
+    passwordEdit = NewUpperCaseEdit(this, FieldPassword, 20, true);
+    confirmEdit = NewUpperCaseEdit(this, FieldConfirm, 20, true);
+    form->addRow(QStringLiteral("Codice Operatore"), operatorEdit);
+    form->addRow(QStringLiteral("Cognome"), surnameEdit);
+    form->addRow(QStringLiteral("Nome"), nameEdit);
+    form->addRow(QStringLiteral("PASSWORD"), passwordEdit);
+    form->addRow(QStringLiteral("Conferma Password"), confirmEdit);
     v->addLayout(form);
-    const auto bar = AddConfirmCancelBar(this, v, QStringLiteral("&Conferma"), QStringLiteral("&Annulla"));
-    BBConferma = bar.confirm;
-    BBAnnulla = bar.cancel;
+    const auto bar = AddConfirmCancelBar(this, v, QStringLiteral("&Conferma"), QStringLiteral("&Annulla"),
+                                         QStringLiteral("confirmButton"), QStringLiteral("cancelButton"));
+    confirmButton = bar.confirm;
+    cancelButton = bar.cancel;
 }
 
-QLineEdit* OperatorCard::field(const QString& objectName) const { return findChild<QLineEdit*>(objectName); }
+QLineEdit* OperatorCard::field(const QString& objectName) const {
+    return findChild<QLineEdit*>(objectName);
+}
 
 void OperatorCard::prepareNew(bool supervisor) {
     changing_ = false;
     supervisor_ = supervisor;
     code_.clear();
     setWindowTitle(QStringLiteral("Inserimento Nuovo Operatore"));
-    LbAttenzione->setVisible(supervisor);
-    LbSupervisore->setVisible(supervisor);
-    for (QLineEdit* e : {EdOperatore, EdCognome, EdNome, EdPassword, EdConferma}) {
+    warningLabel->setVisible(supervisor);
+    supervisorLabel->setVisible(supervisor);
+    for (QLineEdit* e : {operatorEdit, surnameEdit, nameEdit, passwordEdit, confirmEdit}) {
         e->clear();
         e->setEnabled(true);
     }
-    EdOperatore->setFocus();
+    operatorEdit->setFocus();
 }
 
 bool OperatorCard::prepareChangePassword(const QString& code) {
@@ -67,27 +70,30 @@ bool OperatorCard::prepareChangePassword(const QString& code) {
     changing_ = true;
     code_ = op.code;
     setWindowTitle(QStringLiteral("Modifica Password Operatore"));
-    LbAttenzione->setVisible(false);
-    LbSupervisore->setVisible(false);
-    EdOperatore->setText(op.code);
-    EdCognome->setText(op.surname);
-    EdNome->setText(op.name);
-    for (QLineEdit* e : {EdOperatore, EdCognome, EdNome}) e->setEnabled(false);
-    EdPassword->clear();
-    EdConferma->clear();
-    EdPassword->setFocus();
+    warningLabel->setVisible(false);
+    supervisorLabel->setVisible(false);
+    operatorEdit->setText(op.code);
+    surnameEdit->setText(op.surname);
+    nameEdit->setText(op.name);
+    for (QLineEdit* e : {operatorEdit, surnameEdit, nameEdit})
+        e->setEnabled(false);
+    passwordEdit->clear();
+    confirmEdit->clear();
+    passwordEdit->setFocus();
     return true;
 }
 
 void OperatorCard::accept() {
-    const OperatorData op{EdOperatore->text(), EdCognome->text(), EdNome->text(), EdPassword->text(), supervisor_};
-    const CardCheck check = CheckOperatorCard(op, EdConferma->text(), changing_);
+    const OperatorData op{operatorEdit->text(), surnameEdit->text(), nameEdit->text(), passwordEdit->text(),
+                          supervisor_};
+    const CardCheck check = CheckOperatorCard(op, confirmEdit->text(), changing_);
     if (!check.message.isEmpty()) {
         Messages::warning(check.message);
         if (QLineEdit* e = field(check.focus)) e->setFocus();
         return;
     }
-    const QString err = changing_ ? Operators::ChangePassword(DM1(), code_, op.password) : Operators::AddOperator(DM1(), op);
+    const QString err =
+        changing_ ? Operators::ChangePassword(DM1(), code_, op.password) : Operators::AddOperator(DM1(), op);
     if (!err.isEmpty()) {
         // The card stays open with what was typed.
         Messages::error(err);

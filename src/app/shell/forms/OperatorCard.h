@@ -23,7 +23,6 @@ public:
     bool prepareChangePassword(const QString& code);
 
     QString code() const { return code_; }
-    QLineEdit* field(const QString& objectName) const;
 
     // On OK the new code; empty when cancelled.
     static QString NewOperator(bool supervisor, QWidget* parent = nullptr);
@@ -37,18 +36,20 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    QLineEdit* field(const QString& objectName) const;
+
     bool changing_ = false;
     bool supervisor_ = false;
     QString code_;
-    QLabel* LbAttenzione;
-    QLabel* LbSupervisore;
-    QLineEdit* EdOperatore;
-    QLineEdit* EdCognome;
-    QLineEdit* EdNome;
-    QLineEdit* EdPassword;
-    QLineEdit* EdConferma;
-    QPushButton* BBConferma;
-    QPushButton* BBAnnulla;
+    QLabel* warningLabel;
+    QLabel* supervisorLabel;
+    QLineEdit* operatorEdit;
+    QLineEdit* surnameEdit;
+    QLineEdit* nameEdit;
+    QLineEdit* passwordEdit;
+    QLineEdit* confirmEdit;
+    QPushButton* confirmButton;
+    QPushButton* cancelButton;
 };
 
 } // namespace quarvo

@@ -1,14 +1,14 @@
 #include "app/shell/forms/OperatorsList.h"
 
-#include "app/util/Messages.h"
-#include "app/shell/Operators.h"
 #include "app/data/DataModule.h"
-#include "app/shell/forms/LoginDialog.h"
-#include "app/shell/forms/OperatorCard.h"
-#include "app/shell/forms/PasswordDialog.h"
 #include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/shell/Operators.h"
+#include "app/shell/forms/LoginDialog.h"
+#include "app/shell/forms/OperatorCard.h"
+#include "app/shell/forms/PasswordDialog.h"
+#include "app/util/Messages.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -26,44 +26,47 @@ OperatorsList::OperatorsList(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Operatori "));
     resize(640, 420);
     auto* v = new QVBoxLayout(this);
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setColumns({{QStringLiteral("US_CODICE"), QStringLiteral("Codice"), 120},
-                         {QStringLiteral("US_COGNOME"), QStringLiteral("Cognome"), 180},
-                         {QStringLiteral("US_NOME"), QStringLiteral("Nome"), 180},
-                         {QStringLiteral("US_SUPUSER"), QStringLiteral("Supervisore"), 80}});
-    v->addWidget(DBGrid1);
+    operatorsGrid = new DataGrid(this);
+    operatorsGrid->setObjectName(QStringLiteral("operatorsGrid"));
+    operatorsGrid->setColumns({{QStringLiteral("US_CODICE"), QStringLiteral("Codice"), 120},
+                               {QStringLiteral("US_COGNOME"), QStringLiteral("Cognome"), 180},
+                               {QStringLiteral("US_NOME"), QStringLiteral("Nome"), 180},
+                               {QStringLiteral("US_SUPUSER"), QStringLiteral("Supervisore"), 80}});
+    v->addWidget(operatorsGrid);
     auto* bar = new QHBoxLayout;
-    auto mk = [&](const QString& name, const QString& caption) { return AddBarButton(this, bar, name, caption); };
-    BBNuovo = mk(QStringLiteral("BBNuovo"), QStringLiteral("Nuovo Utente (F8)"));
-    BBModifica = mk(QStringLiteral("BBModifica"), QStringLiteral("Modifica (F9)"));
-    BBElimina = mk(QStringLiteral("BBElimina"), QStringLiteral("Elimina (S+F12)"));
-    BBResetPwd = mk(QStringLiteral("BBResetPwd"), QStringLiteral("Reimposta &Password"));
-    BBGuardPwd = mk(QStringLiteral("BBGuardPwd"), QStringLiteral("Password di sis&tema"));
+    auto mk = [&](const QString& name, const QString& caption) {
+        return AddBarButton(this, bar, name, caption);
+    };
+    newButton = mk(QStringLiteral("newButton"), QStringLiteral("Nuovo Utente (F8)"));
+    modifyButton = mk(QStringLiteral("modifyButton"), QStringLiteral("Modifica (F9)"));
+    deleteButton = mk(QStringLiteral("deleteButton"), QStringLiteral("Elimina (S+F12)"));
+    resetPasswordButton = mk(QStringLiteral("resetPasswordButton"), QStringLiteral("Reimposta &Password"));
+    guardPasswordButton = mk(QStringLiteral("guardPasswordButton"), QStringLiteral("Password di sis&tema"));
     bar->addStretch();
-    BBChiudi = mk(QStringLiteral("BBChiudi"), QStringLiteral("Chiudi (ALT-F4)"));
-    LoadGlyphFileNew(BBNuovo);
-    LoadGlyphEdit(BBModifica);
-    LoadGlyphErase(BBElimina);
-    LoadGlyphLockshut(BBResetPwd);
-    LoadGlyphAnnulla(BBChiudi);
+    closeButton = mk(QStringLiteral("closeButton"), QStringLiteral("Chiudi (ALT-F4)"));
+    LoadGlyphFileNew(newButton);
+    LoadGlyphEdit(modifyButton);
+    LoadGlyphErase(deleteButton);
+    LoadGlyphLockshut(resetPasswordButton);
+    LoadGlyphAnnulla(closeButton);
     v->addLayout(bar);
-    connect(BBNuovo, &QPushButton::clicked, this, &OperatorsList::BBNuovoClick);
-    connect(BBModifica, &QPushButton::clicked, this, &OperatorsList::BBModificaClick);
-    connect(BBElimina, &QPushButton::clicked, this, &OperatorsList::BBEliminaClick);
-    connect(BBResetPwd, &QPushButton::clicked, this, &OperatorsList::BBResetPwdClick);
-    connect(BBGuardPwd, &QPushButton::clicked, this, &OperatorsList::BBGuardPwdClick);
-    connect(BBChiudi, &QPushButton::clicked, this, &QDialog::reject);
+    connect(newButton, &QPushButton::clicked, this, &OperatorsList::addOperators);
+    connect(modifyButton, &QPushButton::clicked, this, &OperatorsList::changeOwnPassword);
+    connect(deleteButton, &QPushButton::clicked, this, &OperatorsList::deleteOperator);
+    connect(resetPasswordButton, &QPushButton::clicked, this, &OperatorsList::resetPassword);
+    connect(guardPasswordButton, &QPushButton::clicked, this, &OperatorsList::changeGuardPassword);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
     struct Key {
         QList<QKeySequence> keys;
         void (OperatorsList::*slot)();
     };
     const Key keys[] = {
-        {{QKeySequence(Qt::Key_F8)}, &OperatorsList::BBNuovoClick},
-        {{QKeySequence(Qt::Key_F9)}, &OperatorsList::BBModificaClick},
-        {{QKeySequence(Qt::SHIFT | Qt::Key_F12), QKeySequence(Qt::CTRL | Qt::Key_F12), QKeySequence(Qt::ALT | Qt::Key_F12)},
-         &OperatorsList::BBEliminaClick},
+        {{QKeySequence(Qt::Key_F8)}, &OperatorsList::addOperators},
+        {{QKeySequence(Qt::Key_F9)}, &OperatorsList::changeOwnPassword},
+        {{QKeySequence(Qt::SHIFT | Qt::Key_F12), QKeySequence(Qt::CTRL | Qt::Key_F12),
+          QKeySequence(Qt::ALT | Qt::Key_F12)},
+         &OperatorsList::deleteOperator},
     };
     for (const Key& k : keys) {
         auto* a = new QAction(this);
@@ -76,30 +79,32 @@ OperatorsList::OperatorsList(QWidget* parent) : QDialog(parent) {
 
 void OperatorsList::loadList(const QString& code) {
     if (const QString err = Operators::HashClearPasswords(DM1()); !err.isEmpty()) Messages::error(err);
-    const QString err = DBGrid1->open(DM1().DB1(), QStringLiteral("select us_codice, us_cognome, us_nome, us_supuser "
-                                                                  "from fusers order by us_codice"));
+    const QString err =
+        operatorsGrid->open(DM1().DB1(), QStringLiteral("select us_codice, us_cognome, us_nome, us_supuser "
+                                                        "from fusers order by us_codice"));
     if (!err.isEmpty()) {
         Messages::error(err);
         return;
     }
-    DBGrid1->model()->fetchAll();
-    DBGrid1->first();
+    operatorsGrid->model()->fetchAll();
+    operatorsGrid->first();
     if (code.isEmpty()) return;
-    for (int r = 0; r < DBGrid1->model()->rowCountLoaded(); ++r) {
-        if (DBGrid1->model()->row(r).text(QStringLiteral("US_CODICE")) == code) {
-            DBGrid1->setCurrentRow(r);
+    for (int r = 0; r < operatorsGrid->model()->rowCountLoaded(); ++r) {
+        if (operatorsGrid->model()->row(r).text(QStringLiteral("US_CODICE")) == code) {
+            operatorsGrid->setCurrentRow(r);
             return;
         }
     }
 }
 
-QString OperatorsList::currentCode() const { return DBGrid1->currentValue(QStringLiteral("US_CODICE")).toString().trimmed(); }
+QString OperatorsList::currentCode() const {
+    return operatorsGrid->currentValue(QStringLiteral("US_CODICE")).toString().trimmed();
+}
 
 bool OperatorsList::CheckSupervisor() {
-    QString code, password;
     bool ok = false;
-    if (LoginDialog::Login(QStringLiteral("Dati Supervisore"), code, password, this)) {
-        switch (Operators::CheckSupervisor(DM1(), code, password)) {
+    if (const auto login = LoginDialog::Login(QStringLiteral("Dati Supervisore"), this)) {
+        switch (Operators::CheckSupervisor(DM1(), login->code, login->password)) {
         case Operators::SupervisorCheck::NotFound:
             Messages::warning(QStringLiteral(" Operatore non esistente"));
             break;
@@ -110,21 +115,22 @@ bool OperatorsList::CheckSupervisor() {
             break;
         }
     }
-    DBGrid1->first();
+    operatorsGrid->first();
     return ok;
 }
 
 bool OperatorsList::CheckOwnPassword(const QString& code) {
-    QString answer;
-    if (!PasswordDialog::AskPassword(QStringLiteral("Password operatore ") + code, answer, this)) return false;
-    if (!Operators::CheckUserPassword(DM1(), code, answer)) {
+    const std::optional<QString> answer =
+        PasswordDialog::AskPassword(QStringLiteral("Password operatore ") + code, this);
+    if (!answer) return false;
+    if (!Operators::CheckUserPassword(DM1(), code, *answer)) {
         Messages::warning(QStringLiteral("PassWord errata "));
         return false;
     }
     return true;
 }
 
-void OperatorsList::BBNuovoClick() {
+void OperatorsList::addOperators() {
     int count = 0;
     try {
         count = Operators::Count(DM1());
@@ -150,7 +156,7 @@ void OperatorsList::BBNuovoClick() {
     loadList(last);
 }
 
-void OperatorsList::BBModificaClick() {
+void OperatorsList::changeOwnPassword() {
     const QString code = currentCode();
     if (code.isEmpty()) return;
     if (!CheckOwnPassword(code)) return;
@@ -158,7 +164,7 @@ void OperatorsList::BBModificaClick() {
     loadList(code);
 }
 
-void OperatorsList::BBResetPwdClick() {
+void OperatorsList::resetPassword() {
     const QString code = currentCode();
     if (code.isEmpty()) return;
     if (!CheckSupervisor()) {
@@ -169,7 +175,7 @@ void OperatorsList::BBResetPwdClick() {
     loadList(code);
 }
 
-void OperatorsList::BBEliminaClick() {
+void OperatorsList::deleteOperator() {
     const QString code = currentCode();
     if (code.isEmpty()) return;
     if (!CheckSupervisor()) {
@@ -179,10 +185,13 @@ void OperatorsList::BBEliminaClick() {
     try {
         switch (Operators::DeleteRuleFor(DM1(), code)) {
         case Operators::DeleteRule::RefuseSupervisorWithOthers:
-            Messages::warning(QStringLiteral("Prima di eliminare il Supervisore cancellare gli altri operatori"));
+            Messages::warning(
+                QStringLiteral("Prima di eliminare il Supervisore cancellare gli altri operatori"));
             return;
         case Operators::DeleteRule::AskSupervisorAlone:
-            if (!Messages::confirm(QStringLiteral("Confermare l'eliminazione del Supervisore?"), QString(), false)) return;
+            if (!Messages::confirm(QStringLiteral("Confermare l'eliminazione del Supervisore?"), QString(),
+                                   false))
+                return;
             break;
         case Operators::DeleteRule::Delete:
             break;
@@ -195,21 +204,23 @@ void OperatorsList::BBEliminaClick() {
     loadList();
 }
 
-void OperatorsList::BBGuardPwdClick() {
+void OperatorsList::changeGuardPassword() {
     if (!PasswordDialog::CheckFixedSupervisorPassword(QStringLiteral("Password supervisore attuale"), this)) {
         Messages::warning(kNotEnabled);
         return;
     }
-    const bool supervisor =
-        Messages::confirm(QStringLiteral("Modificare la password del Supervisore ? (No: password della ditta)"));
-    QString first, second;
-    if (!PasswordDialog::AskPassword(QStringLiteral("Nuova password"), first, this)) return;
-    if (!PasswordDialog::AskPassword(QStringLiteral("Conferma nuova password"), second, this)) return;
-    if (first != second) {
+    const bool supervisor = Messages::confirm(
+        QStringLiteral("Modificare la password del Supervisore ? (No: password della ditta)"));
+    const std::optional<QString> first = PasswordDialog::AskPassword(QStringLiteral("Nuova password"), this);
+    if (!first) return;
+    const std::optional<QString> second =
+        PasswordDialog::AskPassword(QStringLiteral("Conferma nuova password"), this);
+    if (!second) return;
+    if (*first != *second) {
         Messages::warning(QStringLiteral("Password errata!!!"));
         return;
     }
-    const QString err = SetGuardPassword(DM1(), supervisor ? GuardSupervisor : GuardFirm, first);
+    const QString err = SetGuardPassword(DM1(), supervisor ? GuardSupervisor : GuardFirm, *first);
     if (!err.isEmpty()) {
         Messages::error(err);
         return;

@@ -19,7 +19,6 @@ public:
 
     // Hashes any password still in clear and reads the list, positioned on `code` when given.
     void loadList(const QString& code = QString());
-    DataGrid* grid() const { return DBGrid1; }
     QString currentCode() const;
 
     // The supervisor's login ("Dati Supervisore"): true only for the supervisor.
@@ -30,22 +29,23 @@ public:
     // The menu entry "&Gestione Operatori ditta".
     static void ShowUsers(QWidget* parent = nullptr);
 
-public slots:
-    void BBNuovoClick();
-    void BBModificaClick();
-    void BBEliminaClick();
-    void BBResetPwdClick();
-    // Changes a guard password (supervisor or firm) after the current supervisor password.
-    void BBGuardPwdClick();
+private slots:
+    void addOperators();      // "Nuovo Utente (F8)"
+    void changeOwnPassword(); // "Modifica (F9)"
+    void deleteOperator();    // "Elimina (S+F12)"
+    void resetPassword();     // "Reimposta &Password"
+    // "Password di sis&tema": a guard password (supervisor or firm) after the current
+    // supervisor password.
+    void changeGuardPassword();
 
 private:
-    DataGrid* DBGrid1;
-    QPushButton* BBNuovo;
-    QPushButton* BBModifica;
-    QPushButton* BBElimina;
-    QPushButton* BBResetPwd;
-    QPushButton* BBGuardPwd;
-    QPushButton* BBChiudi;
+    DataGrid* operatorsGrid;
+    QPushButton* newButton;
+    QPushButton* modifyButton;
+    QPushButton* deleteButton;
+    QPushButton* resetPasswordButton;
+    QPushButton* guardPasswordButton;
+    QPushButton* closeButton;
 };
 
 } // namespace quarvo

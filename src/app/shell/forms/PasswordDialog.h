@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,21 +24,20 @@ public:
     void prepare(const QString& prompt);
     // The typed text in capitals (not trimmed).
     QString answer() const;
-    QLineEdit* edit() const { return Edit1; }
 
-    // True on "&Conferma" with the typed text upper-cased; false and empty otherwise.
-    static bool AskPassword(const QString& prompt, QString& answer, QWidget* parent = nullptr);
+    // The typed text upper-cased on "&Conferma"; nullopt otherwise.
+    static std::optional<QString> AskPassword(const QString& prompt, QWidget* parent = nullptr);
     // True when the answer is the firm's password or the supervisor password.
     static bool CheckSupervisorPassword(const QString& prompt, QWidget* parent = nullptr);
     // True when the answer is the supervisor password (the menu entries that accept only it).
     static bool CheckFixedSupervisorPassword(const QString& prompt, QWidget* parent = nullptr);
 
 private:
-    QLabel* LbTitolo;
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QPushButton* BBConferma;
-    QPushButton* BBAnnulla;
+    QLabel* titleLabel;
+    QLabel* promptLabel;
+    QLineEdit* passwordEdit;
+    QPushButton* confirmButton;
+    QPushButton* cancelButton;
 };
 
 } // namespace quarvo

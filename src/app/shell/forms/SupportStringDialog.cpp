@@ -18,49 +18,48 @@ SupportStringDialog::SupportStringDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Stringhe per acquisti"));
     setModal(true);
     auto* v = new QVBoxLayout(this);
-    LCodice = new QLabel(this);
-    LCodice->setObjectName(QStringLiteral("LCodice"));
-    StrInPPal = new QLineEdit(this);
-    StrInPPal->setObjectName(QStringLiteral("StrInPPal"));
-    StrInPPal->setReadOnly(true);
-    StrInPPal->setMinimumWidth(560);
-    v->addWidget(LCodice);
-    v->addWidget(StrInPPal);
+    legendLabel = new QLabel(this);
+    legendLabel->setObjectName(QStringLiteral("legendLabel"));
+    supportStringEdit = new QLineEdit(this);
+    supportStringEdit->setObjectName(QStringLiteral("supportStringEdit"));
+    supportStringEdit->setReadOnly(true);
+    supportStringEdit->setMinimumWidth(560);
+    v->addWidget(legendLabel);
+    v->addWidget(supportStringEdit);
     auto* h = new QHBoxLayout;
-    BBCpyTiClipb = new QPushButton(QStringLiteral("Copia negli appunti"), this);
-    BBCpyTiClipb->setObjectName(QStringLiteral("BBCpyTiClipb"));
-    BBAnnulla = new QPushButton(QStringLiteral("&Esci"), this);
-    BBAnnulla->setObjectName(QStringLiteral("BBAnnulla"));
+    copyButton = new QPushButton(QStringLiteral("Copia negli appunti"), this);
+    copyButton->setObjectName(QStringLiteral("copyButton"));
+    closeButton = new QPushButton(QStringLiteral("&Esci"), this);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
     h->addStretch();
-    h->addWidget(BBCpyTiClipb);
-    h->addWidget(BBAnnulla);
+    h->addWidget(copyButton);
+    h->addWidget(closeButton);
     v->addLayout(h);
-    connect(BBCpyTiClipb, &QPushButton::clicked, this, [this] { BBCpyTiClipbClick(); });
-    connect(BBAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    connect(copyButton, &QPushButton::clicked, this, &SupportStringDialog::copyToClipboard);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void SupportStringDialog::Prepare(const QString& caption, const QString& prefix) {
+void SupportStringDialog::prepare(const QString& caption, const QString& prefix) {
     setWindowTitle(caption);
-    LCodice->setText(SupportStringLabel());
-    StrInPPal->setText(BuildSupportString(DittaRec(), prefix));
-    BBCpyTiClipb->setFocus();
+    legendLabel->setText(SupportStringLabel());
+    supportStringEdit->setText(BuildSupportString(DittaRec(), prefix));
+    copyButton->setFocus();
 }
 
 void SupportStringDialog::ShowSupportString(const QString& caption, const QString& prefix) {
-    Prepare(caption, prefix);
+    prepare(caption, prefix);
     exec();
 }
 
-bool SupportStringDialog::BBCpyTiClipbClick() {
+void SupportStringDialog::copyToClipboard() {
     const QString message = CheckSupportString(DittaRec());
     if (!message.isEmpty()) {
         Messages::warning(message);
-        return false;
+        return;
     }
     QClipboard* cb = QGuiApplication::clipboard();
     cb->clear();
-    cb->setText(StrInPPal->text());
-    return true;
+    cb->setText(supportStringEdit->text());
 }
 
 } // namespace quarvo

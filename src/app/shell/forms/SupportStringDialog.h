@@ -19,15 +19,18 @@ public:
 
     // Sets caption, label and string (from the firm record), then shows the form modally.
     void ShowSupportString(const QString& caption, const QString& prefix);
-    // The steps before showing.
-    void Prepare(const QString& caption, const QString& prefix);
-    // "Copia negli appunti": true when the string was copied.
-    bool BBCpyTiClipbClick();
+    // Caption, label and string, without showing the form.
+    void prepare(const QString& caption, const QString& prefix);
 
-    QLabel* LCodice;
-    QLineEdit* StrInPPal;
-    QPushButton* BBCpyTiClipb;
-    QPushButton* BBAnnulla;
+private slots:
+    // "Copia negli appunti": copies the string, or warns when the firm data it needs are missing.
+    void copyToClipboard();
+
+private:
+    QLabel* legendLabel;
+    QLineEdit* supportStringEdit;
+    QPushButton* copyButton;
+    QPushButton* closeButton;
 };
 
 } // namespace quarvo

@@ -1,13 +1,16 @@
-// The common dialogs: dates and month bounds, quantity, printer choice, free text, pictures.
+// The common dialogs: dates and month bounds, quantity, printer choice, free text, text windows,
+// pictures.
 
-#include "app/util/Messages.h"
-#include "app/util/Settings.h"
 #include "app/framework/CommonDialogs.h"
 #include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/dialogs/DateDialog.h"
-#include "app/framework/forms/dialogs/QuantityDialog.h"
+#include "app/framework/forms/dialogs/MemoWindow.h"
 #include "app/framework/forms/dialogs/PrinterDialog.h"
+#include "app/framework/forms/dialogs/QuantityDialog.h"
 #include "app/framework/forms/dialogs/TextDialog.h"
+#include "app/framework/forms/dialogs/TextFileViewer.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -27,10 +30,16 @@ using namespace quarvo;
 
 namespace {
 
-// Closes the next modal dialog with OK once it is shown.
+// Closes the next modal dialog with OK (or Cancel) once it is shown.
 void acceptNextModal() {
     QTimer::singleShot(0, [] {
         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->accept();
+    });
+}
+
+void rejectNextModal() {
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
     });
 }
 
@@ -44,10 +53,9 @@ TEST(DateDialog, MonthBounds) {
         {QDate(2023, 12, 31), QDate(2023, 12, 1), QDate(2023, 12, 31)},
     };
     for (const auto& c : cases) {
-        QDate first = c.in, last;
-        DateDialog::GetMonthBounds(first, last);
-        EXPECT_EQ(first, c.first);
-        EXPECT_EQ(last, c.last);
+        const DateRange month = DateDialog::GetMonthBounds(c.in);
+        EXPECT_EQ(month.from, c.first);
+        EXPECT_EQ(month.to, c.last);
     }
 }
 
@@ -60,21 +68,23 @@ TEST(DateDialog, ConfirmChecksDatesInOrderAndKeepsTheDialogOpen) {
         const char* message; // "" = accepted
         const char* focus;
     } cases[] = {
-        {"", "29/02/2024", true, "Date errate !", "MEDaData"},
-        {"01/02/2024", "", true, "Date errate !", "MeAData"},
-        {"30/02/2024", "01/03/2024", true, "Date errate !", "MEDaData"},
-        {"10/03/2024", "01/03/2024", true, "Intervallo date errate !", "MEDaData"},
+        {"", "29/02/2024", true, "Date errate !", "fromEdit"},
+        {"01/02/2024", "", true, "Date errate !", "toEdit"},
+        {"30/02/2024", "01/03/2024", true, "Date errate !", "fromEdit"},
+        {"10/03/2024", "01/03/2024", true, "Intervallo date errate !", "fromEdit"},
         {"01/03/2024", "01/03/2024", true, "", ""},
         {"29/02/2024", "", false, "", ""},
-        {"29/02/2023", "", false, "Date errate !", "MEDaData"},
+        {"29/02/2023", "", false, "Date errate !", "fromEdit"},
     };
     for (const auto& c : cases) {
         DateDialog dlg;
-        if (c.range) dlg.setRange("Stampa", "Periodo", QDate(2024, 1, 1), QDate(2024, 1, 31));
-        else dlg.setSingle("Data", QDate(2024, 1, 1));
+        if (c.range)
+            dlg.setRange("Stampa", "Periodo", QDate(2024, 1, 1), QDate(2024, 1, 31));
+        else
+            dlg.setSingle("Data", QDate(2024, 1, 1));
         dlg.show();
-        dlg.fromEdit()->setText(c.from);
-        dlg.toEdit()->setText(c.to);
+        dlg.findChild<QLineEdit*>("fromEdit")->setText(c.from);
+        dlg.findChild<QLineEdit*>("toEdit")->setText(c.to);
         Messages::clear();
         dlg.accept();
         if (*c.message) {
@@ -88,38 +98,50 @@ TEST(DateDialog, ConfirmChecksDatesInOrderAndKeepsTheDialogOpen) {
             EXPECT_EQ(dlg.from(), ParseDateText(c.from));
         }
     }
-    // The routine hands the dates back only on confirm.
-    QDate from(2024, 2, 15), to;
-    DateDialog::GetMonthBounds(from, to);
+    // The routines hand the dates back only on confirm.
+    const DateRange month = DateDialog::GetMonthBounds(QDate(2024, 2, 15));
     acceptNextModal();
-    ASSERT_TRUE(DateDialog::AskDateRange("Stampa", "Periodo", from, to));
-    EXPECT_EQ(from, QDate(2024, 2, 1));
-    EXPECT_EQ(to, QDate(2024, 2, 29));
+    const std::optional<DateRange> range =
+        DateDialog::AskDateRange("Stampa", "Periodo", month.from, month.to);
+    ASSERT_TRUE(range.has_value());
+    EXPECT_EQ(range->from, QDate(2024, 2, 1));
+    EXPECT_EQ(range->to, QDate(2024, 2, 29));
+    acceptNextModal();
+    EXPECT_EQ(DateDialog::AskDate("Data DDT", QDate(2024, 3, 5)), QDate(2024, 3, 5));
+    rejectNextModal();
+    EXPECT_EQ(DateDialog::AskDate("Data DDT", QDate(2024, 3, 5)), std::nullopt);
 }
 
 TEST(QuantityDialog, OnlyAPointSeparatedNumberIsAccepted) {
     struct {
         const char* text;
-        bool ok;
-        double value;
-    } cases[] = {{"1,5", false, 0}, {"abc", false, 0}, {"", false, 0}, {"1.5", true, 1.5}, {" -2 ", true, -2}};
+        const char* value; // nullptr = refused
+    } cases[] = {{"1,5", nullptr}, {"1e5", nullptr}, {"abc", nullptr}, {"", nullptr},  {"1.2.3", nullptr},
+                 {"1.5", "1.5"},   {" -2 ", "-2"},   {"+.25", "0.25"}, {"0.1", "0.1"}, {"12.", "12"}};
     for (const auto& c : cases) {
         QuantityDialog dlg;
-        dlg.setQuantity("Quantita' da stampare", 3);
-        EXPECT_EQ(dlg.edit()->text(), "3");
+        dlg.setQuantity("Quantita' da stampare", Decimal::fromString("2.50"));
+        auto* edit = dlg.findChild<QLineEdit*>("quantityEdit");
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), "2.5");
         dlg.show();
-        dlg.edit()->setText(c.text);
+        edit->setText(c.text);
         Messages::clear();
         dlg.accept();
-        if (c.ok) {
+        if (c.value) {
             EXPECT_EQ(dlg.result(), QDialog::Accepted) << c.text;
-            EXPECT_DOUBLE_EQ(dlg.quantity(), c.value);
+            EXPECT_EQ(dlg.quantity(), Decimal::fromString(c.value)) << c.text;
         } else {
             EXPECT_EQ(Messages::lastText(), "Qta errata !") << c.text;
             EXPECT_TRUE(dlg.isVisible());
-            EXPECT_DOUBLE_EQ(dlg.quantity(), 3);
+            EXPECT_EQ(dlg.quantity(), Decimal::fromString("2.5"));
         }
     }
+    // The routine hands the quantity back only on confirm.
+    acceptNextModal();
+    EXPECT_EQ(QuantityDialog::AskQuantity("Modifica Qta :", Decimal(4)), Decimal(4));
+    rejectNextModal();
+    EXPECT_EQ(QuantityDialog::AskQuantity("Modifica Qta :", Decimal(4)), std::nullopt);
 }
 
 class PrinterDialogTest : public test::DataModuleTest {};
@@ -129,38 +151,37 @@ TEST_F(PrinterDialogTest, ListsThePrintersOfTheTableInTheOrderRead) {
     tdb->exec("insert into FPRTS (NOME_STAMPANTE) values ('\\\\SERVER\\EPSON')");
     PrinterDialog dlg;
     dlg.loadPrinters();
-    ASSERT_EQ(dlg.list()->count(), 2);
-    EXPECT_EQ(dlg.list()->itemText(0), "LPT1");
-    EXPECT_EQ(dlg.list()->itemText(1), "\\\\SERVER\\EPSON");
-    EXPECT_EQ(dlg.list()->currentIndex(), 0);
+    const auto* list = dlg.findChild<QComboBox*>("printerCombo");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->itemText(0), "LPT1");
+    EXPECT_EQ(list->itemText(1), "\\\\SERVER\\EPSON");
+    EXPECT_EQ(list->currentIndex(), 0);
     EXPECT_FALSE(dm->InTransaction());
 
-    QString name = "x";
     acceptNextModal();
-    EXPECT_TRUE(PrinterDialog::SelectPrinter(name));
-    EXPECT_EQ(name, "LPT1");
+    EXPECT_EQ(PrinterDialog::SelectPrinter(), "LPT1");
+    rejectNextModal();
+    EXPECT_EQ(PrinterDialog::SelectPrinter(), std::nullopt);
 }
 
 int tableMessages() {
     int n = 0;
-    for (const QString& t : Messages::shownTexts()) n += t.startsWith("Tabella non disponibile:") ? 1 : 0;
+    for (const QString& t : Messages::shownTexts())
+        n += t.startsWith("Tabella non disponibile:") ? 1 : 0;
     return n;
 }
 
 TEST_F(PrinterDialogTest, EmptyTableGivesNoPrinter) {
-    QString name = "x";
     acceptNextModal();
-    EXPECT_FALSE(PrinterDialog::SelectPrinter(name));
-    EXPECT_EQ(name, "");
+    EXPECT_EQ(PrinterDialog::SelectPrinter(), std::nullopt);
     EXPECT_EQ(tableMessages(), 0);
 }
 
 TEST_F(PrinterDialogTest, UnreadableTableIsReported) {
     tdb->exec("drop table FPRTS");
-    QString name = "x";
     acceptNextModal();
-    EXPECT_FALSE(PrinterDialog::SelectPrinter(name));
-    EXPECT_EQ(name, "");
+    EXPECT_EQ(PrinterDialog::SelectPrinter(), std::nullopt);
     EXPECT_EQ(tableMessages(), 1);
     EXPECT_FALSE(dm->InTransaction());
 }
@@ -169,16 +190,54 @@ TEST(FreeTextDialog, TextIsCutToTheMaximumAndTypingStopsAt200) {
     QString text(350, QLatin1Char('x'));
     text[299] = QLatin1Char('y');
     acceptNextModal();
-    ASSERT_TRUE(EditTextInDialog("DESCRIZIONE DEL MOTIVO DI SCARTO", 300, text));
-    EXPECT_EQ(text.size(), 300);
-    EXPECT_TRUE(text.endsWith("y"));
+    const std::optional<QString> typed = EditTextInDialog("DESCRIZIONE DEL MOTIVO DI SCARTO", 300, text);
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_EQ(typed->size(), 300);
+    EXPECT_TRUE(typed->endsWith("y"));
+    rejectNextModal();
+    EXPECT_EQ(EditTextInDialog("Nota", 300, "abc"), std::nullopt);
 
     TextDialog dlg;
-    dlg.setup("Nota", "abc");
+    dlg.setCaption("Nota");
+    dlg.setText("abc");
     dlg.show();
-    dlg.memo()->moveCursor(QTextCursor::End);
-    QTest::keyClicks(dlg.memo(), QString(250, QLatin1Char('z')));
+    auto* memo = dlg.findChild<QPlainTextEdit*>("textEdit");
+    ASSERT_NE(memo, nullptr);
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, QString(250, QLatin1Char('z')));
     EXPECT_EQ(dlg.text().size(), 200);
+}
+
+TEST(TextWindows, ShowTheTextAndEmptyItOnClose) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/riassunto.txt";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("riga 1\nriga 2\n");
+    f.close();
+    TextFileViewer viewer;
+    ASSERT_TRUE(viewer.loadFile(path));
+    EXPECT_EQ(viewer.windowTitle(), " TESTO FILE ");
+    auto* text = viewer.findChild<QPlainTextEdit*>("textView");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), "riga 1\nriga 2\n");
+    viewer.findChild<QPushButton*>("closeButton")->click();
+    EXPECT_EQ(viewer.result(), QDialog::Accepted);
+    EXPECT_TRUE(text->toPlainText().isEmpty());
+    // An unreadable file reaches the operator as the file system's message.
+    Messages::clear();
+    EXPECT_FALSE(viewer.loadFile(dir.path() + "/manca.txt"));
+    EXPECT_TRUE(Messages::lastText().endsWith(dir.path() + "/manca.txt"))
+        << Messages::lastText().toStdString();
+
+    MemoWindow memo;
+    EXPECT_EQ(memo.objectName(), "TFMEMO");
+    memo.setLines({"PRIMA", "SECONDA"});
+    auto* lines = memo.findChild<QPlainTextEdit*>("memoEdit");
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->toPlainText(), "PRIMA\nSECONDA");
+    memo.findChild<QPushButton*>("closeButton")->click();
+    EXPECT_TRUE(lines->toPlainText().isEmpty());
 }
 
 class Pictures : public ::testing::Test {
@@ -202,7 +261,7 @@ TEST_F(Pictures, MissingFolderIsReportedOnceAndTheFormStillWorks) {
     {
         QuantityDialog dlg;
         dlg.show();
-        dlg.edit()->setText("2");
+        dlg.findChild<QLineEdit*>("quantityEdit")->setText("2");
         dlg.accept();
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
     }
@@ -226,8 +285,9 @@ TEST_F(Pictures, ShippedPicturesLoadWithNormalAndDisabledImages) {
     p.start("sh", {QStringLiteral(QUARVO_SOURCE_DIR "/scripts/make-glyps.sh"), dir.path() + "/glyps"});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    for (const char* f : {"lockshut.bmp", "annulla.bmp", "edit.bmp", "conferma.bmp", "print.bmp", "abort.bmp",
-                          "arrow1ur.bmp", "cut.bmp", "fileNew.bmp", "Insert.bmp", "Export.bmp", "arrow1u.bmp"})
+    for (const char* f :
+         {"lockshut.bmp", "annulla.bmp", "edit.bmp", "conferma.bmp", "print.bmp", "abort.bmp", "arrow1ur.bmp",
+          "cut.bmp", "fileNew.bmp", "Insert.bmp", "Export.bmp", "arrow1u.bmp"})
         EXPECT_TRUE(QFile::exists(dir.path() + "/glyps/" + f)) << f;
     // Names match without regard to case.
     ASSERT_TRUE(QFile::rename(dir.path() + "/glyps/Insert.bmp", dir.path() + "/glyps/INSERT.BMP"));

@@ -1,9 +1,9 @@
 // The grid button and the shared export dialog: filtered heading, nested users, the files.
 
-#include "app/util/Messages.h"
-#include "app/framework/forms/grid/GridExportDialog.h"
-#include "app/framework/forms/grid/GridControlButton.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/grid/GridControlButton.h"
+#include "app/framework/forms/grid/GridExportDialog.h"
+#include "app/util/Messages.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -29,7 +29,8 @@ protected:
         const char* ins = "insert into TEXP values (?, ?, ?, ?, ?)";
         tdb->exec(ins, {"AB1", "Vite <M6> & dado", QVariant::fromValue(Decimal::fromString("1234.5")), 3,
                         QDate(2024, 2, 29)});
-        tdb->exec(ins, {"AB2", "Rondella", QVariant::fromValue(Decimal::fromString("-0.25")), 10, QDate(2024, 3, 1)});
+        tdb->exec(ins, {"AB2", "Rondella", QVariant::fromValue(Decimal::fromString("-0.25")), 10,
+                        QDate(2024, 3, 1)});
         tdb->exec(ins, {"XY9", "Bullone", QVariant::fromValue(Decimal::fromString("7")), 1, QVariant()});
         dbase = tdb->attach();
         grid = std::make_unique<DataGrid>();
@@ -47,6 +48,7 @@ protected:
         dbase.reset();
         DbTest::TearDown();
     }
+    QAction* action(const char* name) { return btn.popup()->findChild<QAction*>(name); }
     void filterAB() {
         GridFilter f;
         f.conditions = {{0, FilterOp::BeginsWith, "AB"}};
@@ -60,25 +62,27 @@ protected:
 
 TEST_F(ExportTest, MenuOfTheGridButton) {
     EXPECT_EQ(btn.text(), "Griglia");
-    EXPECT_EQ(btn.popup()->objectName(), "gcbPopup");
-    QStringList names;
-    for (QAction* a : btn.popup()->actions()) names << a->objectName() + "=" + a->text();
-    EXPECT_EQ(names, QStringList({"gcbEsporta1=Esporta", "gcbEspandi1=Espandi", "gcbContrai1=Contrai", "gcbN1=",
-                                  "gcbRaggruppa1=Raggruppa", "gcbCambiaordinamento=Cambia ordinamento"}));
+    EXPECT_EQ(btn.popup()->objectName(), "gridMenu");
+    QStringList items;
+    for (QAction* a : btn.popup()->actions())
+        items << a->objectName() + "=" + a->text() + (a->isSeparator() ? "" : "/" + a->data().toString());
+    EXPECT_EQ(items,
+              QStringList({"exportAction=Esporta/1", "expandAction=Espandi/2", "collapseAction=Contrai/3",
+                           "=", "groupAction=Raggruppa/4", "changeOrderAction=Cambia ordinamento/5"}));
     EXPECT_EQ(btn.OrderShortCut(), "F3");
     btn.setOrderShortCut("F4");
-    EXPECT_EQ(btn.item("gcbCambiaordinamento")->shortcut().toString(), "F4");
+    EXPECT_EQ(action("changeOrderAction")->shortcut().toString(), "F4");
 
     // Without a handler "Esporta" does nothing.
     filterAB();
-    btn.item("gcbEsporta1")->trigger();
+    action("exportAction")->trigger();
     EXPECT_EQ(grid->caption(), "");
 
     // "Raggruppa" shows and hides the group box, with its check mark.
-    btn.item("gcbRaggruppa1")->trigger();
+    action("groupAction")->trigger();
     EXPECT_TRUE(grid->groupBoxVisible());
-    EXPECT_TRUE(btn.item("gcbRaggruppa1")->isChecked());
-    btn.item("gcbRaggruppa1")->trigger();
+    EXPECT_TRUE(action("groupAction")->isChecked());
+    action("groupAction")->trigger();
     EXPECT_FALSE(grid->groupBoxVisible());
 }
 
@@ -86,9 +90,9 @@ TEST_F(ExportTest, FilteredExportCarriesTheFilterInTheHeadingThenRestoresIt) {
     QStringList seen;
     btn.OnExportGrid = [&](GridControlButton*, DataGrid* g) { seen << g->caption(); };
     filterAB();
-    btn.item("gcbEsporta1")->trigger();
+    action("exportAction")->trigger();
     grid->setCaption("Articoli");
-    btn.item("gcbEsporta1")->trigger();
+    action("exportAction")->trigger();
     EXPECT_EQ(seen, QStringList({"Lista Filtrata x:Codice comincia con AB",
                                  "Articoli (Filtrata x:Codice comincia con AB)"}));
     EXPECT_EQ(grid->caption(), "Articoli");
@@ -96,12 +100,12 @@ TEST_F(ExportTest, FilteredExportCarriesTheFilterInTheHeadingThenRestoresIt) {
     // A handler that switches the filter off does not leave a stale heading behind.
     btn.OnExportGrid = [&](GridControlButton*, DataGrid* g) { g->clearFilter(); };
     filterAB();
-    btn.item("gcbEsporta1")->trigger();
+    action("exportAction")->trigger();
     EXPECT_EQ(grid->caption(), "Articoli");
 
     // Unfiltered: the heading is the caption itself.
     btn.OnExportGrid = [&](GridControlButton*, DataGrid* g) { seen << g->caption(); };
-    btn.item("gcbEsporta1")->trigger();
+    action("exportAction")->trigger();
     EXPECT_EQ(seen.last(), "Articoli");
 }
 
@@ -154,7 +158,9 @@ QByteArray zipMember(const QString& zipPath, const QByteArray& name) {
     return QByteArray();
 }
 
-QString sheetXml(const QString& xlsx) { return QString::fromUtf8(zipMember(xlsx, "xl/worksheets/sheet1.xml")); }
+QString sheetXml(const QString& xlsx) {
+    return QString::fromUtf8(zipMember(xlsx, "xl/worksheets/sheet1.xml"));
+}
 
 TEST_F(ExportTest, ExcelExportIsARealWorkbookWithNumbersAsNumbers) {
     grid->sortByColumn(2, Qt::DescendingOrder); // 1234.5, 7, -0.25
@@ -185,7 +191,8 @@ TEST_F(ExportTest, ExcelExportIsARealWorkbookWithNumbersAsNumbers) {
     EXPECT_TRUE(cell("C3").endsWith("|<v>1234.5</v>")) << cell("C3").toStdString();
     EXPECT_TRUE(cell("C4").endsWith("|<v>-0.25</v>")) << cell("C4").toStdString();
     EXPECT_TRUE(cell("D4").endsWith("|<v>10</v>"));
-    EXPECT_TRUE(cell("E3").endsWith("|<v>45351</v>")) << cell("E3").toStdString(); // 29/02/2024 as a date serial
+    EXPECT_TRUE(cell("E3").endsWith("|<v>45351</v>"))
+        << cell("E3").toStdString();   // 29/02/2024 as a date serial
     EXPECT_TRUE(cell("A5").isEmpty()); // the filtered row is not there
     ReleaseFGRID2EXL();
 }

@@ -1,21 +1,21 @@
 // The generic table model and the grid: formats, chunked reading, sorting, filters, grouping.
 
-#include "app/framework/GridTexts.h"
 #include "app/framework/FilterProxyModel.h"
+#include "app/framework/GridTexts.h"
 #include "app/framework/GroupModel.h"
 #include "app/framework/QueryTableModel.h"
-#include "app/framework/forms/grid/FilterBuilderDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/grid/FilterBuilderDialog.h"
 #include "support/TestDatabase.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
 #include <QTableView>
 
 using namespace quarvo;
@@ -35,14 +35,16 @@ protected:
         DbTest::TearDown();
     }
     void seedMany(int n) {
-        tdb->exec(QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
-                                 "insert into TGRID values (lpad(:i, 6, '0'), iif(mod(:i, 3) = 0, 'AAA', 'BBB'), "
-                                 ":i * 1.5, dateadd(:i day to date '2024-01-01'), :i); i = i + 1; end end")
-                      .arg(n));
+        tdb->exec(
+            QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
+                           "insert into TGRID values (lpad(:i, 6, '0'), iif(mod(:i, 3) = 0, 'AAA', 'BBB'), "
+                           ":i * 1.5, dateadd(:i day to date '2024-01-01'), :i); i = i + 1; end end")
+                .arg(n));
     }
     void seedFew() {
         const char* ins = "insert into TGRID values (?, ?, ?, ?, ?)";
-        tdb->exec(ins, {"AB1", "AAA", QVariant::fromValue(Decimal::fromString("1234.5")), QDate(2024, 2, 29), 3});
+        tdb->exec(ins,
+                  {"AB1", "AAA", QVariant::fromValue(Decimal::fromString("1234.5")), QDate(2024, 2, 29), 3});
         tdb->exec(ins, {"AB2", "BBB", QVariant::fromValue(Decimal::fromString("-2")), QDate(2023, 12, 1), 1});
         tdb->exec(ins, {"XY1", "AAA", QVariant::fromValue(Decimal::fromString("10")), QVariant(), 2});
         tdb->exec(ins, {"ab3", "CCC", QVariant(), QDate(2024, 1, 5), QVariant()});
@@ -65,19 +67,21 @@ TEST_F(GridTest, ShowsFixedFormatsAndPassesTheModelTester) {
     m.open(*dbase, "select * from TGRID order by CODICE");
     ASSERT_EQ(m.rowCount(), 4);
     EXPECT_EQ(m.headerData(2, Qt::Horizontal).toString(), "Importo");
-    EXPECT_EQ(m.text(0, 2), "1,234.50");   // fixed decimals, "," thousands whatever the locale
+    EXPECT_EQ(m.text(0, 2), "1,234.50"); // fixed decimals, "," thousands whatever the locale
     EXPECT_EQ(m.text(1, 2), "-2.00");
     EXPECT_EQ(m.text(0, 3), "29/02/2024");
-    EXPECT_EQ(m.text(2, 3), "");           // NULL date shows nothing
+    EXPECT_EQ(m.text(2, 3), ""); // NULL date shows nothing
     EXPECT_EQ(m.text(3, 2), "");
     EXPECT_EQ(m.text(0, 4), "3");
     EXPECT_EQ(m.raw(0, 2).value<Decimal>(), Decimal::fromString("1234.5"));
-    EXPECT_EQ(m.data(m.index(0, 2), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_EQ(m.data(m.index(0, 2), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight,
+              Qt::AlignRight);
     EXPECT_EQ(m.raw(1, "codice").toString(), "AB2");
 
     // Without a column table every result column is shown as it comes; floats keep their decimals.
     QueryTableModel a;
-    a.open(*dbase, "select CODICE, IMPORTO, cast(2.5 as double precision) as D, QTA from TGRID order by CODICE");
+    a.open(*dbase,
+           "select CODICE, IMPORTO, cast(2.5 as double precision) as D, QTA from TGRID order by CODICE");
     ASSERT_EQ(a.columnCount(), 4);
     EXPECT_EQ(a.headerData(1, Qt::Horizontal).toString(), "IMPORTO");
     EXPECT_EQ(a.text(0, 1), "1,234.5000");
@@ -120,7 +124,8 @@ TEST_F(GridTest, SortsByValuesAndFiltersWithItalianOperators) {
     ASSERT_EQ(g.open(*dbase, "select * from TGRID"), "");
     g.sortByColumn(2, Qt::AscendingOrder); // NULL, -2, 10, 1234.5: numbers, not texts
     QStringList order;
-    for (int r = 0; r < g.visibleRowCount(); ++r) order << g.model()->text(g.sourceRowAt(r), 0);
+    for (int r = 0; r < g.visibleRowCount(); ++r)
+        order << g.model()->text(g.sourceRowAt(r), 0);
     EXPECT_EQ(order, QStringList({"ab3", "AB2", "XY1", "AB1"}));
     g.sortByColumn(3, Qt::DescendingOrder);
     EXPECT_EQ(g.model()->text(g.sourceRowAt(0), 0), "AB1");
@@ -129,14 +134,10 @@ TEST_F(GridTest, SortsByValuesAndFiltersWithItalianOperators) {
         FilterCondition c;
         int rows;
     } cases[] = {
-        {{0, FilterOp::BeginsWith, "ab"}, 3},
-        {{0, FilterOp::NotBeginsWith, "ab"}, 1},
-        {{2, FilterOp::Greater, "9,5"}, 2},
-        {{2, FilterOp::Between, "-2", "10"}, 2},
-        {{2, FilterOp::IsBlank}, 1},
-        {{3, FilterOp::LessOrEqual, "01/01/2024"}, 1},
-        {{1, FilterOp::In, "AAA;CCC"}, 3},
-        {{0, FilterOp::Contains, "Y"}, 1},
+        {{0, FilterOp::BeginsWith, "ab"}, 3}, {{0, FilterOp::NotBeginsWith, "ab"}, 1},
+        {{2, FilterOp::Greater, "9,5"}, 2},   {{2, FilterOp::Between, "-2", "10"}, 2},
+        {{2, FilterOp::IsBlank}, 1},          {{3, FilterOp::LessOrEqual, "01/01/2024"}, 1},
+        {{1, FilterOp::In, "AAA;CCC"}, 3},    {{0, FilterOp::Contains, "Y"}, 1},
     };
     for (const auto& k : cases) {
         GridFilter f;
@@ -191,7 +192,7 @@ TEST_F(GridTest, GroupsByAColumnAndKeepsRowsAddressable) {
     // A column header dropped on the group box groups by it.
     g.setGroupBoxVisible(true);
     g.show();
-    QWidget* box = g.findChild<QWidget*>("pnlGroupBox");
+    QWidget* box = g.findChild<QWidget*>("groupBox");
     ASSERT_NE(box, nullptr);
     QMimeData mime;
     mime.setData("application/x-quarvo-grid-column", "3");
@@ -237,18 +238,20 @@ TEST_F(GridOnDataModule, ListInsideTheOpenTransactionSeesItsRowsOutsideReadsInCh
 TEST(GridTexts, FilterBuilderSpeaksItalianAndBuildsTheFilter) {
     FilterBuilderDialog b({"Codice", "Importo"});
     EXPECT_EQ(b.windowTitle(), "Generazione filtro");
-    EXPECT_EQ(b.findChild<QPushButton*>("btnAddCondition")->text(), "Aggiungi una &Condizione");
-    EXPECT_EQ(b.findChild<QPushButton*>("btnApply")->text(), "&Applica");
+    EXPECT_EQ(b.findChild<QPushButton*>("addConditionButton")->text(), "Aggiungi una &Condizione");
+    EXPECT_EQ(b.findChild<QPushButton*>("applyButton")->text(), "&Applica");
     b.addCondition(1, FilterOp::Between, "1", "9");
-    auto* ops = b.findChild<QComboBox*>("cbOperator");
+    auto* ops = b.findChild<QComboBox*>("operatorCombo");
     ASSERT_NE(ops, nullptr);
     QStringList texts;
-    for (int i = 0; i < ops->count(); ++i) texts << ops->itemText(i);
-    for (const char* t : {"e' uguale a", "e' diverso da", "comincia con", "nel range tra", "non e' vuoto", "contiene"})
+    for (int i = 0; i < ops->count(); ++i)
+        texts << ops->itemText(i);
+    for (const char* t :
+         {"e' uguale a", "e' diverso da", "comincia con", "nel range tra", "non e' vuoto", "contiene"})
         EXPECT_TRUE(texts.contains(t)) << t;
     EXPECT_EQ(ops->currentText(), "nel range tra");
     b.addCondition(0, FilterOp::Contains, "AB");
-    b.findChild<QComboBox*>("cbJoin")->setCurrentIndex(1);
+    b.findChild<QComboBox*>("joinCombo")->setCurrentIndex(1);
     GridFilter f = b.filter();
     ASSERT_EQ(f.conditions.size(), 2u);
     EXPECT_TRUE(f.orJoin);

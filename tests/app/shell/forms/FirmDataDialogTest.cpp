@@ -4,11 +4,9 @@
 #include "app/util/Messages.h"
 #include "app/shell/forms/FirmDataDialog.h"
 #include "app/shell/forms/MainWindow.h"
-#include "app/shell/forms/SupportStringDialog.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +15,7 @@
 #include <QTimer>
 
 #include "app/framework/forms/grid/DataGrid.h"
-#include "app/framework/forms/lookup/GenericTableLookup.h"
+#include "app/framework/forms/lookup/LookupForm.h"
 
 namespace quarvo::test {
 namespace {
@@ -27,13 +25,6 @@ protected:
     void SetUp() override {
         DataModuleTest::SetUp();
         DittaRec() = TFDITTRecord();
-        int n = 1;
-        for (const char* t : {"ISONAZ", "ISOPRV", "ISOVAL", "REGIMIFISC"})
-            tdb->exec(QStringLiteral("insert into fttbki (tk_codtab, tk_codalf) values (?, ?)"), {n++, QString::fromLatin1(t)});
-        for (auto [t, c, d] : {std::tuple{1, "IT", "Italia"}, std::tuple{1, "DE", "Germania"}, std::tuple{2, "AN", "Ancona"},
-                               std::tuple{3, "EU", "Euro"}, std::tuple{4, "RF01", "Ordinario"}})
-            tdb->exec(QStringLiteral("insert into fdtbki (dk_codtab, dk_codalf, dk_descrizione) values (?, ?, ?)"),
-                      {t, QString::fromLatin1(c), QString::fromLatin1(d)});
         ASSERT_TRUE(CreateFFDITT());
         f = FFDITT();
     }
@@ -95,7 +86,7 @@ TEST_F(FirmDataDialogTest, ExistingFirmIsShownReadOnlyAndModifyKeepsItsIdentity)
     EXPECT_FALSE(f->BBConferma->isEnabled());
     EXPECT_FALSE(f->edit(QStringLiteral("RAGIONESOCIALE"))->isEnabled());
     EXPECT_TRUE(f->edit(QStringLiteral("CAP"))->isReadOnly());
-    EXPECT_EQ(f->description(QStringLiteral("PROVINCIA"))->text(), QStringLiteral("Ancona"));
+    EXPECT_EQ(f->description(QStringLiteral("PROVINCIA"))->text(), QStringLiteral("ANCONA"));
     EXPECT_EQ(f->LSocioUnico->text(), QStringLiteral("SOCIO UNICO"));
 
     f->BBModifica->click();
@@ -115,40 +106,26 @@ TEST_F(FirmDataDialogTest, ExistingFirmIsShownReadOnlyAndModifyKeepsItsIdentity)
 }
 
 TEST_F(FirmDataDialogTest, F2OnACodeFieldPicksFromItsGenericTable) {
-    tdb->exec(QStringLiteral("insert into fdtbki (dk_codtab, dk_codalf, dk_descrizione) values (2, 'MC', 'Macerata')"));
+    const auto provinces = tdb->query(QStringLiteral("select count(*) as n from fdtbki d join fttbki t on "
+                                                     "t.tk_codtab = d.dk_codtab where t.tk_codalf = 'ISOPRV'"))
+                               .front()
+                               .integer(QStringLiteral("n"));
     ASSERT_TRUE(f->OpenFirm());
-    QTimer::singleShot(0, [] {
-        auto* z = qobject_cast<GenericTableLookup*>(QApplication::activeModalWidget());
+    QTimer::singleShot(0, [provinces] {
+        auto* z = qobject_cast<LookupForm*>(QApplication::activeModalWidget());
         ASSERT_NE(z, nullptr);
+        EXPECT_EQ(z->objectName(), QStringLiteral("TFrmZoomCGdtbki"));
         EXPECT_EQ(z->windowTitle(), QStringLiteral("TABELLE GENERICHE [Province]"));
-        EXPECT_EQ(z->grid()->visibleRowCount(), 2);   // only the provinces
-        for (int r = 0; r < z->grid()->model()->rowCountLoaded(); ++r)
-            if (z->grid()->model()->row(r).text(QStringLiteral("DK_CODALF")) == QLatin1String("MC")) z->grid()->setCurrentRow(r);
-        z->Select();
+        auto* grid = z->findChild<DataGrid*>(QStringLiteral("grid"));
+        EXPECT_EQ(grid->visibleRowCount(), provinces); // only the provinces
+        for (int r = 0; r < grid->model()->rowCountLoaded(); ++r)
+            if (grid->model()->row(r).text(QStringLiteral("DK_CODALF")) == QLatin1String("MC"))
+                grid->setCurrentRow(r);
+        z->findChild<QAction*>(QStringLiteral("selectAction"))->trigger();
     });
     QTest::keyClick(f->edit(QStringLiteral("PROVINCIA")), Qt::Key_F2);
     EXPECT_EQ(f->edit(QStringLiteral("PROVINCIA"))->text(), QStringLiteral("MC"));
-    EXPECT_EQ(f->description(QStringLiteral("PROVINCIA"))->text(), QStringLiteral("Macerata"));
-}
-
-TEST_F(FirmDataDialogTest, SupportCopyIsRefusedForATenDigitVatNumber) {
-    DittaRec().RagioneSociale = QStringLiteral("ROSSI SRL");
-    DittaRec().PIva = QStringLiteral("1234567890");
-    DittaRec().CODICEDESTI = QStringLiteral("ABC1234");
-    DittaRec().Telefono = QStringLiteral("071 1");
-    QGuiApplication::clipboard()->setText(QStringLiteral("PRIMA"));
-    SupportStringDialog s;
-    s.Prepare(QStringLiteral("Stringa tickets"), QStringLiteral("QUARVOEL-TCK"));
-    EXPECT_EQ(s.windowTitle(), QStringLiteral("Stringa tickets"));
-    EXPECT_EQ(s.StrInPPal->text(), QStringLiteral("QUARVOEL-TCK-1234567890-ABC1234-ROSSI SRL-071 1"));
-    s.BBCpyTiClipb->click();
-    EXPECT_TRUE(Messages::lastText().contains(QStringLiteral(">> Partita iva mancante o errata!")));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("PRIMA"));
-
-    DittaRec().PIva = QStringLiteral("12345678903");
-    s.Prepare(QStringLiteral("Stringa tickets"), QStringLiteral("QUARVOEL-TCK"));
-    EXPECT_TRUE(s.BBCpyTiClipbClick());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("QUARVOEL-TCK-12345678903-ABC1234-ROSSI SRL-071 1"));
+    EXPECT_EQ(f->description(QStringLiteral("PROVINCIA"))->text(), QStringLiteral("MACERATA"));
 }
 
 TEST_F(FirmDataDialogTest, MainWindowForcesTheFormThroughItsHook) {

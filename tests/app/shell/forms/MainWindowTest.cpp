@@ -1,12 +1,13 @@
-#include "app/util/Clock.h"
+#include "app/shell/forms/MainWindow.h"
+#include "app/data/DataModule.h"
 #include "app/shell/FirmData.h"
+#include "app/shell/StartUp.h"
+#include "app/shell/forms/MainWindowInstanceGuard.h"
+#include "app/shell/forms/ShellCommands.h"
+#include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
-#include "app/shell/StartUp.h"
-#include "app/data/DataModule.h"
-#include "app/shell/forms/MainWindowCommands.h"
-#include "app/shell/forms/MainWindowInstanceGuard.h"
-#include "app/shell/forms/MainWindow.h"
+#include "partners/forms/PartnersCommands.h"
 
 #include "support/TestDatabase.h"
 
@@ -14,8 +15,6 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QToolButton>
-#include <QUrl>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -23,8 +22,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace quarvo;
 using quarvo::test::DataModuleTest;
@@ -42,7 +45,8 @@ protected:
         if (w) w->forceClose();
         w.reset();
         MainWindow::setFirmDataFormHook({});
-        for (const char* f : {"FAT", "BOL", "MOR", "ORD", "COE"}) MainWindow::setDocumentEditor(QString::fromLatin1(f), {});
+        for (const char* f : {"FAT", "BOL", "MOR", "ORD", "COE"})
+            MainWindow::setDocumentEditor(QString::fromLatin1(f), {});
         DataModuleTest::TearDown();
     }
     // Start-up as the program runs it: shown at once, then finished.
@@ -59,11 +63,13 @@ protected:
     QAction* item(const char* name) { return w->menuItem(QString::fromLatin1(name)); }
     void docType(const char* code, const char* desc, const char* menu, const char* cf, const char* inconto,
                  const char* tipoeff, const char* tipoform, int menord = 100) {
-        tdb->exec(QStringLiteral("insert into FTIPDOC (codice, descrizione, menu, cf, inconto, tipoeff, tipoform, menord) "
-                                 "values (?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {QString::fromLatin1(code), QString::fromLatin1(desc), QString::fromLatin1(menu),
-                   QString::fromLatin1(cf), QString::fromLatin1(inconto), QString::fromLatin1(tipoeff),
-                   QString::fromLatin1(tipoform), menord});
+        tdb->exec(
+            QStringLiteral(
+                "insert into FTIPDOC (codice, descrizione, menu, cf, inconto, tipoeff, tipoform, menord) "
+                "values (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {QString::fromLatin1(code), QString::fromLatin1(desc), QString::fromLatin1(menu),
+             QString::fromLatin1(cf), QString::fromLatin1(inconto), QString::fromLatin1(tipoeff),
+             QString::fromLatin1(tipoform), menord});
     }
     std::unique_ptr<MainWindow> w;
 };
@@ -80,27 +86,30 @@ public:
 
 QStringList captions(QMenu* m) {
     QStringList out;
-    for (QAction* a : m->actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    for (QAction* a : m->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
     return out;
 }
 
 } // namespace
 
 TEST_F(MainWindowTest, StartsWaitingThenBecomesUsable) {
-    tdb->exec(QStringLiteral("insert into FDITT (codditta, ragionesociale, valuta) values (1, 'ROSSI SRL', 'EU')"));
+    tdb->exec(
+        QStringLiteral("insert into FDITT (codditta, ragionesociale, valuta) values (1, 'ROSSI SRL', 'EU')"));
     MainWindow window;
     EXPECT_FALSE(window.isEnabled());
-    EXPECT_FALSE(window.findChild<QLabel*>(QStringLiteral("LbAttendere"))->isHidden());
+    EXPECT_FALSE(window.findChild<QLabel*>(QStringLiteral("waitLabel"))->isHidden());
     w.reset();
     start();
     EXPECT_TRUE(w->isEnabled());
-    EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("LbAttendere"))->isHidden());
-    EXPECT_EQ(text("LabVer"), QStringLiteral("Vers.PRO+ 8.4.7-eF1.8   "));
+    EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("waitLabel"))->isHidden());
+    EXPECT_EQ(text("versionLabel"), QStringLiteral("Vers.PRO+ 8.4.7-eF1.8   "));
     EXPECT_EQ(Settings().VersionNumber, QStringLiteral("1.0.0 EF1.9"));
     EXPECT_EQ(NullDate(), QDate(1900, 1, 1));
     EXPECT_TRUE(item("Uscita1")->isEnabled());
     EXPECT_TRUE(item("Documenti1")->isEnabled());
-    EXPECT_TRUE(Messages::shownTexts().isEmpty()) << Messages::shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Messages::shownTexts().isEmpty())
+        << Messages::shownTexts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(MainWindowTest, CaprodBusyMarkerIsReadAtFirstShow) {
@@ -119,21 +128,23 @@ TEST_F(MainWindowTest, CaprodBusyMarkerIsReadAtFirstShow) {
 
 TEST_F(MainWindowTest, IndicatorFollowsTheDataModuleTransactions) {
     start();
-    EXPECT_EQ(text("StTransaction"), QStringLiteral("Transazione Chiusa"));
-    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("StTransaction"))->property("textColor").value<QColor>(),
-              QColor(0, 0, 0x80));
+    EXPECT_EQ(text("transactionLabel"), QStringLiteral("Transazione Chiusa"));
+    EXPECT_EQ(
+        w->findChild<QLabel*>(QStringLiteral("transactionLabel"))->property("textColor").value<QColor>(),
+        QColor(0, 0, 0x80));
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
     QCoreApplication::processEvents();
-    EXPECT_EQ(text("StTransaction"), QStringLiteral("Transazione Aperta "));
-    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("ShapeTrans"))->property("lampColor").value<QColor>(),
+    EXPECT_EQ(text("transactionLabel"), QStringLiteral("Transazione Aperta "));
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("transactionLamp"))->property("lampColor").value<QColor>(),
               QColor(Qt::red));
     ASSERT_EQ(dm->CommitDbTransaction(), QString());
     QCoreApplication::processEvents();
-    EXPECT_EQ(text("StTransaction"), QStringLiteral("Transazione Chiusa"));
+    EXPECT_EQ(text("transactionLabel"), QStringLiteral("Transazione Chiusa"));
 }
 
 TEST_F(MainWindowTest, CaptionCarriesDateTimeAndFirmCurrency) {
-    tdb->exec(QStringLiteral("insert into FDITT (codditta, ragionesociale, valuta) values (1, 'ROSSI SRL', 'EU')"));
+    tdb->exec(
+        QStringLiteral("insert into FDITT (codditta, ragionesociale, valuta) values (1, 'ROSSI SRL', 'EU')"));
     Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 7)));
     start();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("QUARVO Vers.EL 1.0.0 - SDI Morvi - 05.03.2024 - 09:07  EU"));
@@ -141,14 +152,32 @@ TEST_F(MainWindowTest, CaptionCarriesDateTimeAndFirmCurrency) {
 
 TEST_F(MainWindowTest, StartValuesOfTheSwitchesHideAndShowTheirMenus) {
     start();
-    for (const char* hidden : {"Produzione1", "ListaOrdiniProdIterna1", "FabbisognoMaterialeperCLavoro1", "Statistiche1",
-                               "Preventivi1", "Etichette1", "Barcodes1", "GestioneOperatoriditta1",
-                               "Propostedacquisto1", "Zoneagenti1", "AnagraficaAgenti1", "CorriSpettivi2", "POS1",
-                               "Difetti1", "B1", "Ordini1", "Ordinidacliente1", "MerceinTansitoperCLavoro1",
-                               "PianificaMensile1", "ListinoArticoli1", "Tipidocumenti1", "AFornitore2"})
+    for (const char* hidden : {"Produzione1",
+                               "ListaOrdiniProdIterna1",
+                               "FabbisognoMaterialeperCLavoro1",
+                               "Statistiche1",
+                               "Preventivi1",
+                               "Etichette1",
+                               "Barcodes1",
+                               "GestioneOperatoriditta1",
+                               "Propostedacquisto1",
+                               "Zoneagenti1",
+                               "AnagraficaAgenti1",
+                               "CorriSpettivi2",
+                               "POS1",
+                               "Difetti1",
+                               "B1",
+                               "Ordini1",
+                               "Ordinidacliente1",
+                               "MerceinTansitoperCLavoro1",
+                               "PianificaMensile1",
+                               "ListinoArticoli1",
+                               "Tipidocumenti1",
+                               "AFornitore2"})
         EXPECT_FALSE(item(hidden)->isVisible()) << hidden;
-    for (const char* shown : {"Ordiniafornitore1", "Ordiniafornitore2", "RicevuteBancarie2", "ListinoarticoliM",
-                              "Fattureriepilogative1", "FattureElettroniche1", "VendutoperarticoloDescrizione1"})
+    for (const char* shown :
+         {"Ordiniafornitore1", "Ordiniafornitore2", "RicevuteBancarie2", "ListinoarticoliM",
+          "Fattureriepilogative1", "FattureElettroniche1", "VendutoperarticoloDescrizione1"})
         EXPECT_TRUE(item(shown)->isVisible()) << shown;
     EXPECT_EQ(w->submenu(QStringLiteral("Magazzino1"))->title(), QStringLiteral("Magazzino"));
 
@@ -186,13 +215,33 @@ TEST_F(MainWindowTest, WiredCommandsFollowTheirSwitches) {
     EXPECT_TRUE(item("GestioneOperatoriditta1")->isVisible());
 }
 
-TEST_F(MainWindowTest, CommandsOfTheAvailableFormsAreWired) {
+TEST_F(MainWindowTest, SubsystemsAddTheirCommandsByName) {
     start();
-    RegisterAvailableMenuCommands(*w);
-    for (const char* on : {"Stringatickets1", "Comandidiretti1", "Banche1"}) EXPECT_TRUE(item(on)->isEnabled()) << on;
+    // As main.cpp puts the program together: no subsystem names a command the menu lacks.
+    RegisterShellCommands(w->commands(), w.get());
+    RegisterPartnersCommands(w->commands(), w.get());
+    EXPECT_TRUE(w->commands().refusedNames().isEmpty())
+        << w->commands().refusedNames().join(u',').toStdString();
+    for (const char* on : {"Stringatickets1", "Comandidiretti1", "Banche1"})
+        EXPECT_TRUE(item(on)->isEnabled()) << on;
     // Its switch is off at start.
     EXPECT_FALSE(item("GestioneOperatoriditta1")->isEnabled());
     EXPECT_FALSE(item("GestioneOperatoriditta1")->isVisible());
+
+    // Two items that do the same thing run one command; a failing command leaves the program
+    // running.
+    int runs = 0;
+    EXPECT_FALSE(item("ListinoArticoli2")->isEnabled());
+    w->commands().add(QStringLiteral("ListinoArticoli1"), [&runs] {
+        ++runs;
+        throw std::runtime_error("guasto");
+    });
+    EXPECT_TRUE(item("ListinoArticoli2")->isEnabled()); // ListinoArticoli1 is hidden by SwListinoExport
+    Messages::clear();
+    item("ListinoArticoli2")->trigger();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("ERRORE INTERNO:guasto"));
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(MainWindowTest, DocumentSubmenusCarryTheTypeCode) {
@@ -247,8 +296,8 @@ TEST_F(MainWindowTest, StartWarningsDoNotStopStartUp) {
     const QStringList shown = Messages::shownTexts();
     EXPECT_EQ(shown.filter(QStringLiteral("Versione NON aggiornata")).size(), 1);
     EXPECT_TRUE(shown.contains(QStringLiteral("Politica gestione sconti errata. errore 2")));
-    EXPECT_FALSE(text("LbInfoEFattureErrore").isEmpty());
-    EXPECT_TRUE(text("STggFatDirette").isEmpty());
+    EXPECT_FALSE(text("deadlineErrorLabel").isEmpty());
+    EXPECT_TRUE(text("immediateDaysLabel").isEmpty());
     EXPECT_TRUE(w->isEnabled());
 }
 
@@ -256,16 +305,18 @@ TEST_F(MainWindowTest, DeadlinePanelShowsNearDeadlinesInRed) {
     tdb->exec(QStringLiteral("insert into FTTBKI (tk_codtab, tk_codalf) values (7, 'TPDOCUMENTO')"));
     tdb->exec(QStringLiteral("insert into FDTBKI (dk_codtab, dk_codalf, dk_integer3, dk_date1, dk_date2) "
                              "values (7, 'TD01', 1, '2000-01-01', '2070-12-31')"));
-    tdb->exec(QStringLiteral("insert into FTESS (tipo, c_clifor, documentata, d_documento, n_documento, rif_regf) "
-                             "values ('FTI', 'C1', 'N', '2024-03-11', '12', 1)"));
+    tdb->exec(
+        QStringLiteral("insert into FTESS (tipo, c_clifor, documentata, d_documento, n_documento, rif_regf) "
+                       "values ('FTI', 'C1', 'N', '2024-03-11', '12', 1)"));
     Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
     start();
-    EXPECT_EQ(text("STTipoFatDirette"), QStringLiteral("FTI"));
-    EXPECT_EQ(text("STDataFatDirette"), QStringLiteral("11.03.2024"));
-    EXPECT_EQ(text("STggFatDirette"), QStringLiteral("-2"));
-    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("STggFatDirette"))->property("fillColor").value<QColor>(),
-              QColor(Qt::red));
-    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("STggNote"))->property("fillColor").value<QColor>(),
+    EXPECT_EQ(text("immediateTypeLabel"), QStringLiteral("FTI"));
+    EXPECT_EQ(text("immediateDateLabel"), QStringLiteral("11.03.2024"));
+    EXPECT_EQ(text("immediateDaysLabel"), QStringLiteral("-2"));
+    EXPECT_EQ(
+        w->findChild<QLabel*>(QStringLiteral("immediateDaysLabel"))->property("fillColor").value<QColor>(),
+        QColor(Qt::red));
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("notesDaysLabel"))->property("fillColor").value<QColor>(),
               QColor(0x00, 0x4F, 0x98));
 }
 
@@ -273,10 +324,11 @@ TEST_F(MainWindowTest, WhatsNewOpensTheShortcutOfTheWorkingFolder) {
     start();
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-    QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("SBWNew")), Qt::LeftButton);
+    QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("whatsNewButton")), Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_EQ(catcher.urls.size(), 1);
-    EXPECT_EQ(catcher.urls.at(0).toLocalFile(), QDir::current().absoluteFilePath(QStringLiteral("whatsNew.url")));
+    EXPECT_EQ(catcher.urls.at(0).toLocalFile(),
+              QDir::current().absoluteFilePath(QStringLiteral("whatsNew.url")));
 }
 
 TEST_F(MainWindowTest, ClosingAsksUnlessForced) {
@@ -304,7 +356,8 @@ TEST_F(MainWindowTest, ForcedCloseDoesNotAsk) {
 }
 
 TEST_F(MainWindowTest, EmptyFirmIdentityForcesTheFirmFormAndCancelEndsWithoutAsking) {
-    tdb->exec(QStringLiteral("insert into FDITT (codditta, ragionesociale, piva, valuta) values (1, '  ', '', 'EU')"));
+    tdb->exec(QStringLiteral(
+        "insert into FDITT (codditta, ragionesociale, piva, valuta) values (1, '  ', '', 'EU')"));
     int opened = 0;
     MainWindow::setFirmDataFormHook([&opened]() -> std::optional<bool> {
         ++opened;
@@ -312,7 +365,7 @@ TEST_F(MainWindowTest, EmptyFirmIdentityForcesTheFirmFormAndCancelEndsWithoutAsk
     });
     start();
     // The window's activation opens the form; without a window manager, activate it by hand.
-    if (!QTest::qWaitFor([&] { return opened > 0; }, 1000)) w->FormActivate();
+    if (!QTest::qWaitFor([&] { return opened > 0; }, 1000)) w->checkFirmIdentity();
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 2000));
     EXPECT_FALSE(Messages::shownTexts().contains(QStringLiteral("Fine lavoro. Conferma ?")));
@@ -325,12 +378,13 @@ TEST_F(MainWindowTest, FirmWithANameOrNoRowForcesNothing) {
         return false;
     });
     start(); // no firm row at all
-    w->FormActivate();
-    tdb->exec(QStringLiteral("insert into FDITT (codditta, ragionesociale, piva, valuta) values (1, '', '01234567890', 'EU')"));
+    w->checkFirmIdentity();
+    tdb->exec(QStringLiteral(
+        "insert into FDITT (codditta, ragionesociale, piva, valuta) values (1, '', '01234567890', 'EU')"));
     w->forceClose();
     w.reset();
     start();
-    w->FormActivate();
+    w->checkFirmIdentity();
     EXPECT_EQ(opened, 0);
     EXPECT_TRUE(w->isVisible());
 }
@@ -342,7 +396,8 @@ TEST(MainWindowNewDatabase, FirstStartOnAnEmptyDatabase) {
     DittaRec() = TFDITTRecord();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char* sub : {"PDFDocs", "Allegati", "Emails"}) QDir(dir.path()).mkpath(QString::fromLatin1(sub));
+    for (const char* sub : {"PDFDocs", "Allegati", "Emails"})
+        QDir(dir.path()).mkpath(QString::fromLatin1(sub));
     {
         DataModule dm;
         dm.setSchemaDir(quarvo::test::sourceSchemaDir());
@@ -355,8 +410,9 @@ TEST(MainWindowNewDatabase, FirstStartOnAnEmptyDatabase) {
         EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/IBDB/ODRESTA.GDB")));
         EXPECT_TRUE(w.isEnabled());
         EXPECT_TRUE(w.menuItem(QStringLiteral("Uscita1"))->isEnabled());
-        EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("StTransaction"))->text(), QStringLiteral("Transazione Chiusa"));
-        EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("LbInfoEFattureErrore"))->text().isEmpty());
+        EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("transactionLabel"))->text(),
+                  QStringLiteral("Transazione Chiusa"));
+        EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("deadlineErrorLabel"))->text().isEmpty());
         const QStringList shown = Messages::shownTexts();
         EXPECT_TRUE(shown.filter(QStringLiteral("TipDoc:")).isEmpty());
         EXPECT_TRUE(shown.filter(QStringLiteral("Versione NON aggiornata")).isEmpty());
@@ -368,7 +424,8 @@ TEST(MainWindowNewDatabase, FirstStartOnAnEmptyDatabase) {
 
 // A second copy of the program brings the running one to the front and ends silently.
 TEST(MainWindowSingleInstance, SecondCopyRaisesTheFirstAndExits) {
-    const QString program = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../quarvo"));
+    const QString program =
+        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../quarvo"));
     if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "program not built";
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty()) user = qEnvironmentVariable("LOGNAME");

@@ -1,18 +1,19 @@
 // Operators list, card, login and password prompt driven through their widgets.
-#include "app/util/Messages.h"
-#include "app/shell/Operators.h"
 #include "app/data/DataModule.h"
-#include "app/shell/forms/OperatorsList.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/shell/Operators.h"
 #include "app/shell/forms/LoginDialog.h"
 #include "app/shell/forms/OperatorCard.h"
+#include "app/shell/forms/OperatorsList.h"
 #include "app/shell/forms/PasswordDialog.h"
-#include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Messages.h"
 
 #include "support/TestDatabase.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -44,8 +45,17 @@ void whenModal(const QString& name, std::function<void(QDialog*)> f, int tries =
     });
 }
 
+QLineEdit* edit(QDialog& d, const QString& name) {
+    return d.findChild<QLineEdit*>(name);
+}
+
+void click(QDialog& d, const char* button) {
+    d.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+}
+
 void fill(QDialog* d, const std::vector<std::pair<QString, QString>>& values) {
-    for (const auto& [field, text] : values) d->findChild<QLineEdit*>(field)->setText(text);
+    for (const auto& [field, text] : values)
+        d->findChild<QLineEdit*>(field)->setText(text);
 }
 
 // Answers the login dialog with code and password (twice).
@@ -72,7 +82,9 @@ protected:
         QApplication::setActiveWindow(&w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     }
-    std::vector<db::Row> users() { return tdb->query(QStringLiteral("select * from fusers order by us_codice")); }
+    std::vector<db::Row> users() {
+        return tdb->query(QStringLiteral("select * from fusers order by us_codice"));
+    }
 };
 
 TEST_F(OperatorsForms, FirstOperatorBecomesSupervisorWithoutAnyCheck) {
@@ -81,8 +93,12 @@ TEST_F(OperatorsForms, FirstOperatorBecomesSupervisorWithoutAnyCheck) {
     list.loadList();
     bool warned = false;
     whenModal(QStringLiteral("TFMFUSERS"), [&](QDialog* d) {
-        warned = d->findChild<QLabel*>(QStringLiteral("LbSupervisore"))->isVisibleTo(d);
-        fill(d, {{FieldOperator, "capo"}, {FieldSurname, "Rossi"}, {FieldName, "Anna"}, {FieldPassword, "uno"}, {FieldConfirm, "uno"}});
+        warned = d->findChild<QLabel*>(QStringLiteral("supervisorLabel"))->isVisibleTo(d);
+        fill(d, {{FieldOperator, "capo"},
+                 {FieldSurname, "Rossi"},
+                 {FieldName, "Anna"},
+                 {FieldPassword, "uno"},
+                 {FieldConfirm, "uno"}});
         d->accept();
     });
     QTest::keyClick(&list, Qt::Key_F8);
@@ -93,7 +109,10 @@ TEST_F(OperatorsForms, FirstOperatorBecomesSupervisorWithoutAnyCheck) {
     EXPECT_EQ(rows[0].text("US_SUPUSER"), QStringLiteral("S"));
     EXPECT_EQ(rows[0].text("US_PWD"), QString());
     EXPECT_EQ(list.currentCode(), QStringLiteral("CAPO"));
-    EXPECT_EQ(list.grid()->model()->columnIndex(QStringLiteral("US_PWD")), -1);
+    EXPECT_EQ(list.findChild<DataGrid*>(QStringLiteral("operatorsGrid"))
+                  ->model()
+                  ->columnIndex(QStringLiteral("US_PWD")),
+              -1);
 }
 
 TEST_F(OperatorsForms, NonSupervisorIsRefusedAndSupervisorAddsUntilCancel) {
@@ -104,24 +123,32 @@ TEST_F(OperatorsForms, NonSupervisorIsRefusedAndSupervisorAddsUntilCancel) {
     list.loadList();
 
     answerLogin("BRUNO", "DUE");
-    list.BBNuovoClick();
+    click(list, "newButton");
     EXPECT_TRUE(Messages::shownTexts().contains(QStringLiteral("Operazione non abilitata ")));
     EXPECT_EQ(users().size(), 2u);
 
     answerLogin("CAPO", "UNO");
     whenModal(QStringLiteral("TFMFUSERS"), [](QDialog* d) {
-        fill(d, {{FieldOperator, "CARLO"}, {FieldSurname, "C"}, {FieldName, "C"}, {FieldPassword, "TRE"}, {FieldConfirm, "TRE"}});
+        fill(d, {{FieldOperator, "CARLO"},
+                 {FieldSurname, "C"},
+                 {FieldName, "C"},
+                 {FieldPassword, "TRE"},
+                 {FieldConfirm, "TRE"}});
         d->accept();
         whenModal(QStringLiteral("TFMFUSERS"), [](QDialog* d2) {
             // A password already in use keeps the card open.
-            fill(d2, {{FieldOperator, "DARIO"}, {FieldSurname, "D"}, {FieldName, "D"}, {FieldPassword, "DUE"}, {FieldConfirm, "DUE"}});
+            fill(d2, {{FieldOperator, "DARIO"},
+                      {FieldSurname, "D"},
+                      {FieldName, "D"},
+                      {FieldPassword, "DUE"},
+                      {FieldConfirm, "DUE"}});
             d2->accept();
             EXPECT_TRUE(d2->isVisible());
             EXPECT_FALSE(Messages::shownTexts().filter(QStringLiteral("Password gia' assegnata")).isEmpty());
             d2->reject();
         });
     });
-    list.BBNuovoClick();
+    click(list, "newButton");
     EXPECT_EQ(users().size(), 3u);
     EXPECT_EQ(list.currentCode(), QStringLiteral("CARLO"));
 }
@@ -135,23 +162,25 @@ TEST_F(OperatorsForms, DeleteRulesOfTheSupervisor) {
 
     answerLogin("CAPO", "UNO");
     QTest::keyClick(&list, Qt::Key_F12, Qt::ShiftModifier);
-    EXPECT_TRUE(Messages::shownTexts().contains(QStringLiteral("Prima di eliminare il Supervisore cancellare gli altri operatori")));
+    EXPECT_TRUE(Messages::shownTexts().contains(
+        QStringLiteral("Prima di eliminare il Supervisore cancellare gli altri operatori")));
     EXPECT_EQ(users().size(), 2u);
 
     list.loadList(QStringLiteral("BRUNO"));
     answerLogin("CAPO", "UNO");
-    list.BBEliminaClick(); // no question for an ordinary operator
+    click(list, "deleteButton"); // no question for an ordinary operator
     ASSERT_EQ(users().size(), 1u);
 
     list.loadList(QStringLiteral("CAPO"));
     answerLogin("CAPO", "UNO");
     Messages::setNextAnswer(Messages::Answer::No);
-    list.BBEliminaClick();
-    EXPECT_TRUE(Messages::shownTexts().contains(QStringLiteral("Confermare l'eliminazione del Supervisore?")));
+    click(list, "deleteButton");
+    EXPECT_TRUE(
+        Messages::shownTexts().contains(QStringLiteral("Confermare l'eliminazione del Supervisore?")));
     EXPECT_EQ(users().size(), 1u);
     answerLogin("CAPO", "UNO");
     Messages::setNextAnswer(Messages::Answer::Yes);
-    list.BBEliminaClick();
+    click(list, "deleteButton");
     EXPECT_TRUE(users().empty());
 }
 
@@ -167,13 +196,13 @@ TEST_F(OperatorsForms, ResetByTheSupervisorReplacesShowingPasswords) {
         fill(d, {{FieldPassword, "NUOVA"}, {FieldConfirm, "NUOVA"}});
         d->accept();
     });
-    list.BBResetPwdClick();
+    click(list, "resetPasswordButton");
     EXPECT_TRUE(Operators::CheckUserPassword(*dm, "BRUNO", "NUOVA"));
     EXPECT_FALSE(Operators::CheckUserPassword(*dm, "BRUNO", "DUE"));
 
     // Changing one's own password needs the current one.
     whenModal(QStringLiteral("TTFgetPwd"), [](QDialog* d) {
-        d->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText("SBAGLIATA");
+        d->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText("SBAGLIATA");
         d->accept();
     });
     activate(list);
@@ -186,20 +215,21 @@ TEST_F(OperatorsForms, GuardPasswordIsChangedOnlyWithTheCurrentOne) {
     activate(list);
     auto answerPrompt = [](const QString& text, std::function<void()> next) {
         whenModal(QStringLiteral("TTFgetPwd"), [text, next](QDialog* d) {
-            d->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(text);
+            d->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(text);
             d->accept();
             if (next) next();
         });
     };
     answerPrompt(QStringLiteral("GANVUT"), nullptr); // the firm's password is not the supervisor's
-    list.BBGuardPwdClick();
+    click(list, "guardPasswordButton");
     EXPECT_TRUE(Messages::shownTexts().contains(QStringLiteral("Operazione non abilitata ")));
 
     Messages::setNextAnswer(Messages::Answer::Yes);
     answerPrompt(QStringLiteral("TRIVASOKEGN"), [answerPrompt] {
-        answerPrompt(QStringLiteral("NUOVA"), [answerPrompt] { answerPrompt(QStringLiteral("NUOVA"), nullptr); });
+        answerPrompt(QStringLiteral("NUOVA"),
+                     [answerPrompt] { answerPrompt(QStringLiteral("NUOVA"), nullptr); });
     });
-    list.BBGuardPwdClick();
+    click(list, "guardPasswordButton");
     EXPECT_TRUE(Messages::shownTexts().contains(QStringLiteral("Password modificata")));
     EXPECT_TRUE(GuardPasswordMatches(*dm, GuardSupervisor, QStringLiteral("NUOVA")));
     EXPECT_FALSE(GuardPasswordMatches(*dm, GuardSupervisor, QStringLiteral("TRIVASOKEGN")));
@@ -214,11 +244,11 @@ TEST_F(OperatorsForms, LoginDialogMessagesAndOutcome) {
     QTest::keyClick(&dlg, Qt::Key_Insert);
     EXPECT_TRUE(Messages::shownTexts().contains(QStringLiteral("Operatore richiesto")));
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_TRUE(dlg.operatorEdit()->hasFocus());
-    QTest::keyClicks(dlg.operatorEdit(), "capo");
-    EXPECT_EQ(dlg.operatorEdit()->text(), QStringLiteral("CAPO"));
-    dlg.passwordEdit()->setText("UNO");
-    dlg.confirmEdit()->setText("DUE");
+    EXPECT_TRUE(edit(dlg, FieldOperator)->hasFocus());
+    QTest::keyClicks(edit(dlg, FieldOperator), "capo");
+    EXPECT_EQ(edit(dlg, FieldOperator)->text(), QStringLiteral("CAPO"));
+    edit(dlg, FieldPassword)->setText("UNO");
+    edit(dlg, FieldConfirm)->setText("DUE");
     dlg.accept();
     EXPECT_TRUE(Messages::shownTexts().contains(QStringLiteral("Password errata ")));
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
@@ -226,9 +256,9 @@ TEST_F(OperatorsForms, LoginDialogMessagesAndOutcome) {
     LoginDialog ok;
     ok.prepareOperator(QStringLiteral("CAPO"));
     ok.show();
-    EXPECT_FALSE(ok.operatorEdit()->isEnabled());
-    ok.passwordEdit()->setText("UNO");
-    ok.confirmEdit()->setText("UNO");
+    EXPECT_FALSE(edit(ok, FieldOperator)->isEnabled());
+    edit(ok, FieldPassword)->setText("UNO");
+    edit(ok, FieldConfirm)->setText("UNO");
     ok.accept();
     EXPECT_EQ(ok.result(), QDialog::Accepted);
 }
@@ -238,22 +268,22 @@ TEST_F(OperatorsForms, PasswordPromptAcceptsTheGuardPasswordsOnly) {
         const char* typed;
         bool accept, expected;
     } cases[] = {
-        {"trivasokegn", true, true},
-        {"ganvut", true, true},
-        {"", true, false},
-        {"ALTRO", true, false},
-        {"TRIVASOKEGN", false, false},
+        {"trivasokegn", true, true}, {"ganvut", true, true},        {"", true, false},
+        {"ALTRO", true, false},      {"TRIVASOKEGN", false, false},
     };
     for (const auto& c : cases) {
         whenModal(QStringLiteral("TTFgetPwd"), [c](QDialog* d) {
-            QTest::keyClicks(d->findChild<QLineEdit*>(QStringLiteral("Edit1")), c.typed);
-            if (c.accept) d->accept();
-            else d->reject();
+            QTest::keyClicks(d->findChild<QLineEdit*>(QStringLiteral("passwordEdit")), c.typed);
+            if (c.accept)
+                d->accept();
+            else
+                d->reject();
         });
-        EXPECT_EQ(PasswordDialog::CheckSupervisorPassword(QStringLiteral("Manutenzione")), c.expected) << c.typed;
+        EXPECT_EQ(PasswordDialog::CheckSupervisorPassword(QStringLiteral("Manutenzione")), c.expected)
+            << c.typed;
     }
     whenModal(QStringLiteral("TTFgetPwd"), [](QDialog* d) {
-        d->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText("GANVUT");
+        d->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText("GANVUT");
         d->accept();
     });
     EXPECT_FALSE(PasswordDialog::CheckFixedSupervisorPassword(QStringLiteral("Comandi diretti")));

@@ -1,11 +1,11 @@
 // Direct DB commands, base settings and notes driven through their forms.
-#include "app/util/Clock.h"
-#include "app/util/Messages.h"
 #include "app/data/DataModule.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/shell/forms/BaseSettingsDialog.h"
 #include "app/shell/forms/DirectCommandsForm.h"
 #include "app/shell/forms/NotesForm.h"
-#include "app/shell/forms/BaseSettingsDialog.h"
-#include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
 
 #include "support/TestDatabase.h"
 
@@ -19,6 +19,16 @@
 
 namespace quarvo::test {
 namespace {
+
+template <typename T> T* child(QWidget& form, const char* name) {
+    T* w = form.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+void click(QWidget& form, const char* button) {
+    child<QPushButton>(form, button)->click();
+}
 
 class SupportForms : public DataModuleTest {
 protected:
@@ -38,32 +48,36 @@ TEST_F(SupportForms, DbCommandsLoadRunAndView) {
     DirectCommandsForm form;
     form.show();
     Messages::setNextFileName(file);
-    form.Button1Click();
-    EXPECT_EQ(form.fileEdit()->text(), file);
-    form.BBeseguiClick();
+    click(form, "openFileButton");
+    EXPECT_EQ(child<QLineEdit>(form, "fileEdit")->text(), file);
+    click(form, "runButton");
     EXPECT_TRUE(shown(QStringLiteral("Esecuzione terminata correttamente !")));
     EXPECT_EQ(rows(QStringLiteral("select * from fusers")), 2);
 
-    form.memo()->setPlainText(QStringLiteral("select us_codice, us_nome from fusers order by 1"));
-    form.BBqueryClick();
-    ASSERT_EQ(form.grid()->model()->rowCountLoaded(), 2);
-    EXPECT_EQ(form.grid()->model()->row(0).text("US_NOME"), QStringLiteral("uno;due"));
+    child<QPlainTextEdit>(form, "statementsEdit")
+        ->setPlainText(QStringLiteral("select us_codice, us_nome from fusers order by 1"));
+    click(form, "showButton");
+    ASSERT_EQ(child<DataGrid>(form, "resultGrid")->model()->rowCountLoaded(), 2);
+    EXPECT_EQ(child<DataGrid>(form, "resultGrid")->model()->row(0).text("US_NOME"),
+              QStringLiteral("uno;due"));
 
     Messages::clear();
-    form.memo()->setPlainText(QStringLiteral("select nothing from nowhere"));
-    form.BBqueryClick();
+    child<QPlainTextEdit>(form, "statementsEdit")
+        ->setPlainText(QStringLiteral("select nothing from nowhere"));
+    click(form, "showButton");
     ASSERT_FALSE(Messages::shownTexts().isEmpty());
-    EXPECT_TRUE(Messages::lastText().startsWith(QStringLiteral("Errore in esecuzione:select nothing from nowhere\r\n")));
+    EXPECT_TRUE(Messages::lastText().startsWith(
+        QStringLiteral("Errore in esecuzione:select nothing from nowhere\r\n")));
 
     // Refused while any transaction of the program is open.
-    form.memo()->setPlainText(QStringLiteral("delete from fusers"));
+    child<QPlainTextEdit>(form, "statementsEdit")->setPlainText(QStringLiteral("delete from fusers"));
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
-    form.BBeseguiClick();
+    click(form, "runButton");
     EXPECT_TRUE(shown(QStringLiteral("Transazione in corso. Impossibile proseguire")));
     EXPECT_EQ(dm->RollbackDbTransaction(), QString());
     EXPECT_EQ(rows(QStringLiteral("select * from fusers")), 2);
-    form.BitBtn1Click();
-    EXPECT_TRUE(form.memo()->toPlainText().isEmpty());
+    click(form, "clearButton");
+    EXPECT_TRUE(child<QPlainTextEdit>(form, "statementsEdit")->toPlainText().isEmpty());
 }
 
 TEST_F(SupportForms, BaseSettingsViewModifyAndDiscard) {
@@ -73,18 +87,19 @@ TEST_F(SupportForms, BaseSettingsViewModifyAndDiscard) {
         BaseSettingsDialog form;
         form.show();
         ASSERT_TRUE(form.loadView());
-        EXPECT_EQ(form.mode(), BaseSettingsDialog::ModeView);
-        EXPECT_EQ(form.qtaEdit(1)->text(), QStringLiteral("A"));
-        EXPECT_FALSE(form.qtaEdit(1)->isEnabled());
-        EXPECT_FALSE(form.findChild<QPushButton*>(QStringLiteral("BBConferma"))->isEnabled());
-        EXPECT_EQ(form.findChild<QPushButton*>(QStringLiteral("BBAnnulla"))->text(), QStringLiteral("&Esci "));
+        EXPECT_EQ(form.mode(), BaseSettingsDialog::Mode::View);
+        EXPECT_EQ(child<QLineEdit>(form, "quantityCodeEdit1")->text(), QStringLiteral("A"));
+        EXPECT_FALSE(child<QLineEdit>(form, "quantityCodeEdit1")->isEnabled());
+        EXPECT_FALSE(form.findChild<QPushButton*>(QStringLiteral("confirmButton"))->isEnabled());
+        EXPECT_EQ(form.findChild<QPushButton*>(QStringLiteral("closeButton"))->text(),
+                  QStringLiteral("&Esci "));
 
-        form.BBModificaClick();
-        EXPECT_EQ(form.mode(), BaseSettingsDialog::ModeModify);
-        ASSERT_TRUE(form.qtaEdit(2)->isEnabled());
-        form.qtaEdit(2)->setText(QStringLiteral("B"));
-        form.annoCorrenteEdit()->setText(QStringLiteral("2024"));
-        QTest::keyClick(form.annoCorrenteEdit(), Qt::Key_Insert); // Insert confirms
+        click(form, "modifyButton");
+        EXPECT_EQ(form.mode(), BaseSettingsDialog::Mode::Modify);
+        ASSERT_TRUE(child<QLineEdit>(form, "quantityCodeEdit2")->isEnabled());
+        child<QLineEdit>(form, "quantityCodeEdit2")->setText(QStringLiteral("B"));
+        child<QLineEdit>(form, "currentYearEdit")->setText(QStringLiteral("2024"));
+        QTest::keyClick(child<QLineEdit>(form, "currentYearEdit"), Qt::Key_Insert); // Insert confirms
         EXPECT_EQ(form.result(), QDialog::Accepted);
     }
     auto r = tdb->query(QStringLiteral("select * from fstat")).front();
@@ -96,11 +111,12 @@ TEST_F(SupportForms, BaseSettingsViewModifyAndDiscard) {
         BaseSettingsDialog form;
         form.show();
         ASSERT_TRUE(form.loadView());
-        form.BBModificaClick();
-        form.annoCorrenteEdit()->setText(QStringLiteral("1999"));
+        click(form, "modifyButton");
+        child<QLineEdit>(form, "currentYearEdit")->setText(QStringLiteral("1999"));
         form.reject(); // leaving in edit discards
     }
-    EXPECT_EQ(tdb->query(QStringLiteral("select anno_corrente from fstat")).front().text("ANNO_CORRENTE"), QStringLiteral("2024"));
+    EXPECT_EQ(tdb->query(QStringLiteral("select anno_corrente from fstat")).front().text("ANNO_CORRENTE"),
+              QStringLiteral("2024"));
 }
 
 class NotesFormTest : public SupportForms {
@@ -117,28 +133,28 @@ TEST_F(NotesFormTest, NewNoteWithDateStampCancelAndDelete) {
     form.show();
     form.open(key, QStringLiteral("N"));
     EXPECT_TRUE(shown(QStringLiteral("Nessuna Registrazione")));
-    EXPECT_EQ(form.modInsButton()->text(), QStringLiteral("Inserisci &Nota"));
+    EXPECT_EQ(child<QPushButton>(form, "editNoteButton")->text(), QStringLiteral("Inserisci &Nota"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Visualizzazione Note"));
-    EXPECT_FALSE(form.deleteButton()->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(form, "deleteButton")->isEnabled());
 
     // Cancelling a new note leaves no row; the button then reads "Modifica".
-    form.cxModInsClick();
+    click(form, "editNoteButton");
     EXPECT_TRUE(form.editing());
-    form.memo()->setPlainText(QStringLiteral("xyz"));
-    form.cxButton3Click();
+    child<QPlainTextEdit>(form, "noteEdit")->setPlainText(QStringLiteral("xyz"));
+    click(form, "cancelEditButton");
     EXPECT_EQ(rows(QStringLiteral("select * from fnotes")), 0);
-    EXPECT_EQ(form.modInsButton()->text(), QStringLiteral("Modifica &Nota"));
+    EXPECT_EQ(child<QPushButton>(form, "editNoteButton")->text(), QStringLiteral("Modifica &Nota"));
 
     // Pressing it starts a new note: F4 after the third letter adds the stamp.
-    form.cxModInsClick();
-    EXPECT_TRUE(form.memo()->toPlainText().isEmpty());
-    QTest::keyClick(form.memo(), Qt::Key_F4);
-    EXPECT_EQ(form.memo()->toPlainText(), QStringLiteral(" 07/03/2024 "));
-    form.memo()->setPlainText(QStringLiteral("abc"));
-    form.memo()->moveCursor(QTextCursor::End);
-    QTest::keyClick(form.memo(), Qt::Key_F4);
-    EXPECT_EQ(form.memo()->toPlainText(), QStringLiteral("abc 07/03/2024 "));
-    EXPECT_EQ(form.memo()->textCursor().position(), 15);
+    click(form, "editNoteButton");
+    EXPECT_TRUE(child<QPlainTextEdit>(form, "noteEdit")->toPlainText().isEmpty());
+    QTest::keyClick(child<QPlainTextEdit>(form, "noteEdit"), Qt::Key_F4);
+    EXPECT_EQ(child<QPlainTextEdit>(form, "noteEdit")->toPlainText(), QStringLiteral(" 07/03/2024 "));
+    child<QPlainTextEdit>(form, "noteEdit")->setPlainText(QStringLiteral("abc"));
+    child<QPlainTextEdit>(form, "noteEdit")->moveCursor(QTextCursor::End);
+    QTest::keyClick(child<QPlainTextEdit>(form, "noteEdit"), Qt::Key_F4);
+    EXPECT_EQ(child<QPlainTextEdit>(form, "noteEdit")->toPlainText(), QStringLiteral("abc 07/03/2024 "));
+    EXPECT_EQ(child<QPlainTextEdit>(form, "noteEdit")->textCursor().position(), 15);
 
     // Closing is refused while editing.
     Messages::clear();
@@ -146,24 +162,24 @@ TEST_F(NotesFormTest, NewNoteWithDateStampCancelAndDelete) {
     EXPECT_TRUE(shown(QStringLiteral("Confermare o Annullare l'operazione in Corso")));
     EXPECT_TRUE(form.isVisible());
 
-    form.cxButton1Click();
+    click(form, "confirmButton");
     EXPECT_FALSE(form.editing());
     auto stored = tdb->query(QStringLiteral("select ft_descri from fnotes"));
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].text("FT_DESCRI"), QStringLiteral("abc 07/03/2024 "));
-    EXPECT_TRUE(form.deleteButton()->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(form, "deleteButton")->isEnabled());
 
     // Delete: "No" keeps it, "Yes" removes it and the form goes back to inserting.
     Messages::setNextAnswer(Messages::Answer::No);
-    form.cxEliminaClick();
+    click(form, "deleteButton");
     EXPECT_EQ(rows(QStringLiteral("select * from fnotes")), 1);
     Messages::clear();
     Messages::setNextAnswer(Messages::Answer::Yes);
-    form.cxEliminaClick();
+    click(form, "deleteButton");
     EXPECT_TRUE(shown(QStringLiteral("Conferma cancellazione nota ?")));
     EXPECT_TRUE(shown(QStringLiteral("Nessuna Registrazione")));
     EXPECT_EQ(rows(QStringLiteral("select * from fnotes")), 0);
-    EXPECT_EQ(form.modInsButton()->text(), QStringLiteral("Inserisci &Nota"));
+    EXPECT_EQ(child<QPushButton>(form, "editNoteButton")->text(), QStringLiteral("Inserisci &Nota"));
     form.reject();
     EXPECT_FALSE(dm->InTransaction());
 }
@@ -173,14 +189,15 @@ TEST_F(NotesFormTest, FailedPostKeepsTheTypedText) {
     form.show();
     form.open(QString(200, QLatin1Char('K')), QStringLiteral("N"), QStringLiteral("Note riga"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Note riga"));
-    form.cxModInsClick();
-    form.memo()->setPlainText(QStringLiteral("testo lungo da non perdere"));
+    click(form, "editNoteButton");
+    child<QPlainTextEdit>(form, "noteEdit")->setPlainText(QStringLiteral("testo lungo da non perdere"));
     Messages::clear();
-    form.cxButton1Click();
+    click(form, "confirmButton");
     ASSERT_FALSE(Messages::shownTexts().filter(QStringLiteral("errore Post:")).isEmpty());
     EXPECT_TRUE(form.editing());
-    EXPECT_EQ(form.memo()->toPlainText(), QStringLiteral("testo lungo da non perdere"));
-    form.cxButton3Click();
+    EXPECT_EQ(child<QPlainTextEdit>(form, "noteEdit")->toPlainText(),
+              QStringLiteral("testo lungo da non perdere"));
+    click(form, "cancelEditButton");
     form.reject();
     EXPECT_FALSE(dm->InTransaction());
 }
@@ -191,10 +208,10 @@ TEST_F(NotesFormTest, CallersRollbackTakesTheConfirmedNoteAway) {
         NotesForm form;
         form.show();
         form.open(key, QStringLiteral("N"));
-        form.cxModInsClick();
-        form.memo()->setPlainText(QStringLiteral("nota"));
-        form.cxButton1Click();
-        EXPECT_EQ(form.memo()->toPlainText(), QStringLiteral("nota"));
+        click(form, "editNoteButton");
+        child<QPlainTextEdit>(form, "noteEdit")->setPlainText(QStringLiteral("nota"));
+        click(form, "confirmButton");
+        EXPECT_EQ(child<QPlainTextEdit>(form, "noteEdit")->toPlainText(), QStringLiteral("nota"));
         form.reject();
     }
     ASSERT_TRUE(dm->InTransaction());

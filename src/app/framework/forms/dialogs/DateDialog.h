@@ -4,9 +4,14 @@
 // "&Conferma" checks the dates and keeps the dialog open with "Date errate !" or
 // "Intervallo date errate !".
 
+#include "app/framework/CommonDialogs.h"
+
 #include <QDate>
 #include <QDialog>
 
+#include <optional>
+
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,6 +22,8 @@ namespace quarvo {
 class DateDialog : public QDialog {
     Q_OBJECT
 public:
+    using Mode = DateDialogMode;
+
     explicit DateDialog(QWidget* parent = nullptr);
 
     // Range mode: title shown, both dates.
@@ -25,16 +32,14 @@ public:
     void setSingle(const QString& caption, const QDate& date);
     QDate from() const { return from_; }
     QDate to() const { return to_; }
-    bool rangeMode() const { return range_; }
+    Mode mode() const { return mode_; }
 
-    QLineEdit* fromEdit() const { return MEDaData; }
-    QLineEdit* toEdit() const { return MeAData; }
-
-    // The routines of the callers: true on "&Conferma" with the dates set; unchanged otherwise.
-    static bool AskDateRange(const QString& caption, const QString& title, QDate& from, QDate& to);
-    static bool AskDate(const QString& caption, QDate& date);
-    // First date -> first day of its month, last date -> last day of that month.
-    static void GetMonthBounds(QDate& first, QDate& last);
+    // The routines of the callers: the dates on "&Conferma", nullopt on "&Annulla".
+    static std::optional<DateRange> AskDateRange(const QString& caption, const QString& title,
+                                                 const QDate& from, const QDate& to);
+    static std::optional<QDate> AskDate(const QString& caption, const QDate& date);
+    // The first and the last day of the month of `day`, to preset a range.
+    static DateRange GetMonthBounds(const QDate& day);
 
 public slots:
     void accept() override;
@@ -43,14 +48,15 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    QLabel* StaticText1;
-    QLabel* STTitolo;
-    QLineEdit* MEDaData;
-    QLineEdit* MeAData;
-    QLabel* Label2;
-    QPushButton* BbConferma;
-    QPushButton* BBAnnulla;
-    bool range_ = true;
+    QLabel* titleLabel;
+    QFrame* datesPanel;
+    QLabel* promptLabel;
+    QLineEdit* fromEdit;
+    QLineEdit* toEdit;
+    QLabel* noteLabel;
+    QPushButton* confirmButton;
+    QPushButton* cancelButton;
+    Mode mode_ = Mode::Range;
     QDate from_;
     QDate to_;
 };

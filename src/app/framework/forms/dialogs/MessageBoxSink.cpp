@@ -9,7 +9,9 @@
 namespace quarvo {
 
 namespace {
-QString titleOr(const QString& t) { return t.isEmpty() ? QApplication::applicationName() : t; }
+QString titleOr(const QString& t) {
+    return t.isEmpty() ? QApplication::applicationName() : t;
+}
 } // namespace
 
 void MessageBoxSink::show(Messages::Kind kind, const QString& title, const QString& text) {
@@ -31,8 +33,9 @@ Messages::Answer MessageBoxSink::ask(const QString& title, const QString& text, 
                                      Messages::Answer dflt) {
     QWidget* parent = QApplication::activeWindow();
     if (okCancel) {
-        auto b = QMessageBox::question(parent, titleOr(title), text, QMessageBox::Ok | QMessageBox::Cancel,
-                                       dflt == Messages::Answer::Cancel ? QMessageBox::Cancel : QMessageBox::Ok);
+        auto b =
+            QMessageBox::question(parent, titleOr(title), text, QMessageBox::Ok | QMessageBox::Cancel,
+                                  dflt == Messages::Answer::Cancel ? QMessageBox::Cancel : QMessageBox::Ok);
         return b == QMessageBox::Ok ? Messages::Answer::Ok : Messages::Answer::Cancel;
     }
     QMessageBox box(QMessageBox::Question, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, parent);

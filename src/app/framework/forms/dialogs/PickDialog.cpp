@@ -14,45 +14,47 @@ namespace quarvo {
 PickDialog::PickDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFGENPICK"));
     auto* v = new QVBoxLayout(this);
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->setVisible(false);
-    v->addWidget(DBGrid1);
+    rowsView = new QTableView(this);
+    rowsView->setObjectName(QStringLiteral("rowsView"));
+    rowsView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rowsView->setSelectionMode(QAbstractItemView::SingleSelection);
+    rowsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rowsView->verticalHeader()->setVisible(false);
+    v->addWidget(rowsView);
     auto* bar = new QHBoxLayout;
-    BitBtn1 = new QPushButton(QStringLiteral("&Seleziona"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("&Annulla"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    LoadGlyphArrow1ur(BitBtn1);
-    LoadGlyphAbort(BitBtn2);
+    selectButton = new QPushButton(QStringLiteral("&Seleziona"), this);
+    selectButton->setObjectName(QStringLiteral("selectButton"));
+    selectButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("&Annulla"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    LoadGlyphArrow1ur(selectButton);
+    LoadGlyphAbort(cancelButton);
     bar->addStretch();
-    bar->addWidget(BitBtn1);
-    bar->addWidget(BitBtn2);
+    bar->addWidget(selectButton);
+    bar->addWidget(cancelButton);
     v->addLayout(bar);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGrid1, &QTableView::doubleClicked, this, &QDialog::accept);
+    connect(selectButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(rowsView, &QTableView::doubleClicked, this, &QDialog::accept);
     resize(600, 400);
 }
 
 void PickDialog::setModel(QueryTableModel* model) {
-    DBGrid1->setModel(model);
-    if (model && model->rowCount() > 0) DBGrid1->setCurrentIndex(model->index(0, 0));
+    rowsView->setModel(model);
+    if (model && model->rowCount() > 0) rowsView->setCurrentIndex(model->index(0, 0));
 }
 
-int PickDialog::currentRow() const { return DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : -1; }
+int PickDialog::currentRow() const {
+    return rowsView->currentIndex().isValid() ? rowsView->currentIndex().row() : -1;
+}
 
-bool PickDialog::PickRow(QueryTableModel* model, int& row) {
+std::optional<int> PickDialog::PickRow(QueryTableModel* model) {
     PickDialog dlg;
     dlg.setModel(model);
-    const bool ok = dlg.exec() == QDialog::Accepted && dlg.currentRow() >= 0;
-    if (ok) row = dlg.currentRow();
+    std::optional<int> row;
+    if (dlg.exec() == QDialog::Accepted && dlg.currentRow() >= 0) row = dlg.currentRow();
     dlg.setModel(nullptr);
-    return ok;
+    return row;
 }
 
 } // namespace quarvo

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QPushButton;
 class QTableView;
 
@@ -16,17 +18,19 @@ class PickDialog : public QDialog {
     Q_OBJECT
 public:
     explicit PickDialog(QWidget* parent = nullptr);
+    // The caller's opened list; the first row becomes the current one.
     void setModel(QueryTableModel* model);
-    QTableView* grid() const { return DBGrid1; }
+    // The current row of the model, -1 when none.
     int currentRow() const;
 
-    // Shows the caller's opened list; true on "&Seleziona" with `row` the chosen row of the model.
-    static bool PickRow(QueryTableModel* model, int& row);
+    // Shows the caller's opened list: the chosen row of the model on "&Seleziona", nullopt on
+    // "&Annulla" or when no row is current.
+    static std::optional<int> PickRow(QueryTableModel* model);
 
 private:
-    QTableView* DBGrid1;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    QTableView* rowsView;
+    QPushButton* selectButton;
+    QPushButton* cancelButton;
 };
 
 } // namespace quarvo

@@ -1,8 +1,9 @@
 #include "app/framework/forms/dialogs/PrinterDialog.h"
 
-#include "app/util/Messages.h"
+#include "app/data/DataModule.h"
 #include "app/framework/CommonDialogs.h"
 #include "app/framework/forms/ButtonGlyphs.h"
+#include "app/util/Messages.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -18,33 +19,32 @@ PrinterDialog::PrinterDialog(QWidget* parent) : QDialog(parent) {
     auto* v = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Stampante    :"), this));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setMinimumWidth(260);
-    row->addWidget(ComboBox1, 1);
+    printerCombo = new QComboBox(this);
+    printerCombo->setObjectName(QStringLiteral("printerCombo"));
+    printerCombo->setMinimumWidth(260);
+    row->addWidget(printerCombo, 1);
     v->addLayout(row);
     auto* bar = new QHBoxLayout;
-    Button1 = new QPushButton(QStringLiteral("&Seleziona"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    BitBtn1 = new QPushButton(QStringLiteral("&Annulla"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    LoadGlyphAbort(BitBtn1);
+    selectButton = new QPushButton(QStringLiteral("&Seleziona"), this);
+    selectButton->setObjectName(QStringLiteral("selectButton"));
+    selectButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("&Annulla"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    LoadGlyphAbort(cancelButton);
     bar->addStretch();
-    bar->addWidget(Button1);
-    bar->addWidget(BitBtn1);
+    bar->addWidget(selectButton);
+    bar->addWidget(cancelButton);
     v->addLayout(bar);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(selectButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void PrinterDialog::loadPrinters() {
-    ComboBox1->clear();
-    QStringList names;
-    const QString err = LoadPrinterNames(names);
-    if (!err.isEmpty()) Messages::error(err);
-    ComboBox1->addItems(names);
-    if (ComboBox1->count() > 0) ComboBox1->setCurrentIndex(0);
+    printerCombo->clear();
+    const PrinterNames printers = LoadPrinterNames(DM1());
+    if (!printers.error.isEmpty()) Messages::error(printers.error);
+    printerCombo->addItems(printers.names);
+    if (printerCombo->count() > 0) printerCombo->setCurrentIndex(0);
     loaded_ = true;
 }
 
@@ -53,14 +53,15 @@ void PrinterDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
 }
 
-QString PrinterDialog::selected() const { return ComboBox1->count() > 0 ? ComboBox1->currentText() : QString(); }
+QString PrinterDialog::selected() const {
+    return printerCombo->count() > 0 ? printerCombo->currentText() : QString();
+}
 
-bool PrinterDialog::SelectPrinter(QString& name) {
+std::optional<QString> PrinterDialog::SelectPrinter() {
     PrinterDialog dlg;
     dlg.loadPrinters();
-    const bool ok = dlg.exec() == QDialog::Accepted && dlg.list()->count() > 0;
-    name = ok ? dlg.selected() : QString();
-    return ok;
+    if (dlg.exec() != QDialog::Accepted || dlg.printerCombo->count() == 0) return std::nullopt;
+    return dlg.selected();
 }
 
 } // namespace quarvo

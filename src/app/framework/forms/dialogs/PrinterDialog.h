@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QComboBox;
 class QPushButton;
 
@@ -16,20 +18,19 @@ public:
     explicit PrinterDialog(QWidget* parent = nullptr);
     // Fills the list from FPRTS ("Tabella non disponibile:" + error when it cannot be read).
     void loadPrinters();
-    QComboBox* list() const { return ComboBox1; }
     // The selected name after OK; empty when the list is empty.
     QString selected() const;
 
-    // True on "&Seleziona" with the name; false and an empty name otherwise.
-    static bool SelectPrinter(QString& name);
+    // The chosen name on "&Seleziona"; nullopt on "&Annulla" or when the list is empty.
+    static std::optional<QString> SelectPrinter();
 
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    QComboBox* ComboBox1;
-    QPushButton* Button1;
-    QPushButton* BitBtn1;
+    QComboBox* printerCombo;
+    QPushButton* selectButton;
+    QPushButton* cancelButton;
     bool loaded_ = false;
 };
 

@@ -2,7 +2,11 @@
 
 // The quantity dialog: "&Conferma" accepts only a number written with "." ("Qta errata !").
 
+#include "app/db/Decimal.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -16,22 +20,22 @@ class QuantityDialog : public QDialog {
 public:
     explicit QuantityDialog(QWidget* parent = nullptr);
 
-    void setQuantity(const QString& label, double quantity);
-    double quantity() const { return qta_; }
-    QLineEdit* edit() const { return Edit1; }
+    // The label above the edit and the quantity proposed (selected in the edit).
+    void setQuantity(const QString& label, const Decimal& quantity);
+    Decimal quantity() const { return quantity_; }
 
-    // True on "&Conferma" with the quantity set.
-    static bool AskQuantity(const QString& label, double& quantity);
+    // The quantity typed on "&Conferma", nullopt on "&Annulla".
+    static std::optional<Decimal> AskQuantity(const QString& label, const Decimal& quantity);
 
 public slots:
     void accept() override;
 
 private:
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
-    double qta_ = 0;
+    QLabel* promptLabel;
+    QLineEdit* quantityEdit;
+    QPushButton* confirmButton;
+    QPushButton* cancelButton;
+    Decimal quantity_;
 };
 
 } // namespace quarvo

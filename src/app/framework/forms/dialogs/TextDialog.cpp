@@ -7,62 +7,68 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quarvo {
 
 TextDialog::TextDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TfrmTEXTDLG"));
     auto* v = new QVBoxLayout(this);
-    pnlCaption = new QLabel(this);
-    pnlCaption->setObjectName(QStringLiteral("pnlCaption"));
-    pnlCaption->setAlignment(Qt::AlignCenter);
-    pnlCaption->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    v->addWidget(pnlCaption);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    v->addWidget(Memo1);
+    captionLabel = new QLabel(this);
+    captionLabel->setObjectName(QStringLiteral("captionLabel"));
+    captionLabel->setAlignment(Qt::AlignCenter);
+    captionLabel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    v->addWidget(captionLabel);
+    textEdit = new QPlainTextEdit(this);
+    textEdit->setObjectName(QStringLiteral("textEdit"));
+    v->addWidget(textEdit);
     auto* bar = new QHBoxLayout;
-    btnOneSent = new QPushButton(QStringLiteral("Conferma"), this);
-    btnOneSent->setObjectName(QStringLiteral("btnOneSent"));
-    bntFail = new QPushButton(QStringLiteral("Annulla"), this);
-    bntFail->setObjectName(QStringLiteral("bntFail"));
+    confirmButton = new QPushButton(QStringLiteral("Conferma"), this);
+    confirmButton->setObjectName(QStringLiteral("confirmButton"));
+    cancelButton = new QPushButton(QStringLiteral("Annulla"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
     bar->addStretch();
-    bar->addWidget(btnOneSent);
-    bar->addWidget(bntFail);
+    bar->addWidget(confirmButton);
+    bar->addWidget(cancelButton);
     v->addLayout(bar);
-    connect(btnOneSent, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bntFail, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Memo1, &QPlainTextEdit::textChanged, this, &TextDialog::limitTyping);
+    connect(confirmButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(textEdit, &QPlainTextEdit::textChanged, this, &TextDialog::limitTyping);
     resize(480, 240);
 }
 
-void TextDialog::setup(const QString& caption, const QString& text) {
-    Memo1->clear();
-    pnlCaption->setText(caption);
-    // A longer text from the caller stays whole; typing cannot make it longer.
+void TextDialog::setCaption(const QString& caption) {
+    captionLabel->setText(caption);
+}
+
+void TextDialog::setText(const QString& text) {
+    textEdit->clear();
     limit_ = std::max<int>(MaxTyped, static_cast<int>(text.size()));
-    Memo1->setPlainText(text);
+    textEdit->setPlainText(text);
 }
 
 void TextDialog::limitTyping() {
-    const QString t = Memo1->toPlainText();
+    const QString t = textEdit->toPlainText();
     if (t.size() <= limit_) return;
-    QSignalBlocker block(Memo1);
-    Memo1->setPlainText(t.left(limit_));
-    Memo1->moveCursor(QTextCursor::End);
+    QSignalBlocker block(textEdit);
+    textEdit->setPlainText(t.left(limit_));
+    textEdit->moveCursor(QTextCursor::End);
 }
 
-QString TextDialog::text() const { return Memo1->toPlainText(); }
+QString TextDialog::text() const {
+    return textEdit->toPlainText();
+}
 
 QString CutToMaxLength(const QString& text, int maxLength) {
     return maxLength >= 0 && text.size() > maxLength ? text.left(maxLength) : text;
 }
 
-bool EditTextInDialog(const QString& caption, int maxLength, QString& text) {
+std::optional<QString> EditTextInDialog(const QString& caption, int maxLength, const QString& text) {
     TextDialog dlg;
-    dlg.setup(caption, text);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    text = CutToMaxLength(dlg.text(), maxLength);
-    return true;
+    dlg.setCaption(caption);
+    dlg.setText(text);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return CutToMaxLength(dlg.text(), maxLength);
 }
 
 } // namespace quarvo

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -15,23 +17,25 @@ class TextDialog : public QDialog {
     Q_OBJECT
 public:
     explicit TextDialog(QWidget* parent = nullptr);
-    void setup(const QString& caption, const QString& text);
+    // The caption above the memo.
+    void setCaption(const QString& caption);
+    // The text proposed; a longer one than MaxTyped stays whole, but typing cannot lengthen it.
+    void setText(const QString& text);
     QString text() const;
-    QPlainTextEdit* memo() const { return Memo1; }
     static constexpr int MaxTyped = 200;
 
 private:
     void limitTyping();
 
-    QLabel* pnlCaption;
-    QPlainTextEdit* Memo1;
-    QPushButton* btnOneSent;
-    QPushButton* bntFail;
+    QLabel* captionLabel;
+    QPlainTextEdit* textEdit;
+    QPushButton* confirmButton;
+    QPushButton* cancelButton;
     int limit_ = MaxTyped;
 };
 
-// True on "Conferma" with `text` set to the memo's text cut to `maxLength` characters.
-bool EditTextInDialog(const QString& caption, int maxLength, QString& text);
+// The memo's text cut to `maxLength` characters on "Conferma", nullopt on "Annulla".
+std::optional<QString> EditTextInDialog(const QString& caption, int maxLength, const QString& text);
 // The result rule of the dialog, for callers that fill it themselves.
 QString CutToMaxLength(const QString& text, int maxLength);
 

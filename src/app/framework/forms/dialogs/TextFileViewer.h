@@ -1,6 +1,6 @@
 #pragma once
 
-// The read-only text-file viewer (" TESTO FILE ") and the plain memo window.
+// The read-only text-file viewer (" TESTO FILE ").
 
 #include <QDialog>
 
@@ -16,32 +16,15 @@ public:
     explicit TextFileViewer(QWidget* parent = nullptr);
     // Loads the file; false (and the file system's message shown) when it cannot be read.
     bool loadFile(const QString& path);
-    QPlainTextEdit* memo() const { return Memo1; }
+    // Shows the file modally; nothing when it cannot be read (the message is shown).
     static void ShowTextFile(const QString& path);
 
 protected:
     void done(int r) override;
 
 private:
-    QPlainTextEdit* Memo1;
-    QPushButton* BitBtn1;
-};
-
-// The plain memo window (TFMEMO).
-class MemoWindow : public QDialog {
-    Q_OBJECT
-public:
-    explicit MemoWindow(QWidget* parent = nullptr);
-    QPlainTextEdit* memo() const { return Memo1; }
-    // Fills the memo with the lines and shows the window modally.
-    static void ShowLines(const QString& caption, const QStringList& lines);
-
-protected:
-    void done(int r) override;
-
-private:
-    QPlainTextEdit* Memo1;
-    QPushButton* BitBtn1;
+    QPlainTextEdit* textView;
+    QPushButton* closeButton;
 };
 
 } // namespace quarvo

@@ -1,19 +1,20 @@
 #include "app/framework/forms/grid/DataGrid.h"
 
+#include "app/data/DataModule.h"
 #include "app/framework/GridTexts.h"
 #include "app/framework/forms/grid/FilterBuilderDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDrag>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
@@ -35,13 +36,13 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     v->setSpacing(2);
 
     groupBox_ = new QFrame(this);
-    groupBox_->setObjectName(QStringLiteral("pnlGroupBox"));
+    groupBox_->setObjectName(QStringLiteral("groupBox"));
     groupBox_->setFrameShape(QFrame::StyledPanel);
     auto* gh = new QHBoxLayout(groupBox_);
     gh->setContentsMargins(4, 2, 4, 2);
     auto* gl = new QLabel(GridText("Drag a column header here to group by that column"), groupBox_);
     groupCombo_ = new QComboBox(groupBox_);
-    groupCombo_->setObjectName(QStringLiteral("cbGroupBy"));
+    groupCombo_->setObjectName(QStringLiteral("groupCombo"));
     gh->addWidget(gl);
     gh->addWidget(groupCombo_);
     gh->addStretch();
@@ -50,13 +51,13 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     connect(groupCombo_, &QComboBox::activated, this, [this](int i) { setGroupColumn(i - 1); });
 
     captionLabel_ = new QLabel(this);
-    captionLabel_->setObjectName(QStringLiteral("lblCaption"));
+    captionLabel_->setObjectName(QStringLiteral("captionLabel"));
     captionLabel_->setAlignment(Qt::AlignCenter);
     captionLabel_->setVisible(false);
     v->addWidget(captionLabel_);
 
     view_ = new QTableView(this);
-    view_->setObjectName(QStringLiteral("tvGrid"));
+    view_->setObjectName(QStringLiteral("view"));
     view_->setModel(proxy_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -88,17 +89,17 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
 
     auto* foot = new QHBoxLayout;
     filterLabel_ = new QLabel(GridText("<Filter is Empty>"), this);
-    filterLabel_->setObjectName(QStringLiteral("lblFilter"));
+    filterLabel_->setObjectName(QStringLiteral("filterLabel"));
     filterButton_ = new QPushButton(GridText("Customize..."), this);
-    filterButton_->setObjectName(QStringLiteral("btnFilter"));
+    filterButton_->setObjectName(QStringLiteral("filterButton"));
     filterButton_->setFocusPolicy(Qt::NoFocus);
     clearFilterButton_ = new QPushButton(QStringLiteral("X"), this);
-    clearFilterButton_->setObjectName(QStringLiteral("btnClearFilter"));
+    clearFilterButton_->setObjectName(QStringLiteral("clearFilterButton"));
     clearFilterButton_->setFocusPolicy(Qt::NoFocus);
     clearFilterButton_->setToolTip(GridText("Clear &All").remove(QLatin1Char('&')));
     clearFilterButton_->setMaximumWidth(28);
     countLabel_ = new QLabel(this);
-    countLabel_->setObjectName(QStringLiteral("lblCount"));
+    countLabel_->setObjectName(QStringLiteral("countLabel"));
     foot->addWidget(filterButton_);
     foot->addWidget(clearFilterButton_);
     foot->addWidget(filterLabel_, 1);
@@ -144,7 +145,7 @@ QString DataGrid::open(db::Database& dbase, const QString& sql, const db::Params
 }
 
 QString DataGrid::open(const QString& sql, const db::Params& params) {
-    return openWith([&] { return model_->tryOpenDM(sql, params); });
+    return openWith([&] { return model_->tryOpenDM(DM1(), sql, params); });
 }
 
 QString DataGrid::openWith(const std::function<QString()>& run) {
@@ -187,7 +188,9 @@ QString DataGrid::refresh(const QString& keyColumn) {
     return QString();
 }
 
-void DataGrid::close() { model_->close(); }
+void DataGrid::close() {
+    model_->close();
+}
 
 int DataGrid::sourceOfViewRow(int viewRow) const {
     if (viewRow < 0) return -1;
@@ -212,13 +215,16 @@ int DataGrid::sourceRowAt(int proxyRow) const {
     return s.isValid() ? s.row() : -1;
 }
 
-int DataGrid::currentRow() const { return sourceOfViewRow(view_->currentIndex().row()); }
+int DataGrid::currentRow() const {
+    return sourceOfViewRow(view_->currentIndex().row());
+}
 
 bool DataGrid::setCurrentRow(int sourceRow) {
     int vr = viewRowOfSource(sourceRow);
     if (vr < 0) return false;
     int col = view_->currentIndex().isValid() ? view_->currentIndex().column() : 0;
-    while (col < model_->columnCount() - 1 && view_->isColumnHidden(col)) ++col;
+    while (col < model_->columnCount() - 1 && view_->isColumnHidden(col))
+        ++col;
     view_->setCurrentIndex(view_->model()->index(vr, col));
     view_->scrollTo(view_->currentIndex());
     return true;
@@ -259,6 +265,26 @@ int DataGrid::focusedColumn() const {
     return ix.isValid() ? ix.column() : -1;
 }
 
+int DataGrid::nextVisibleColumn() const {
+    const int focused = focusedColumn();
+    if (focused < 0) return -1;
+    const int n = model_->columnCount();
+    int first = -1, last = -1;
+    for (int c = 0; c < n; ++c) {
+        if (view_->isColumnHidden(c)) continue;
+        if (first < 0) first = c;
+        last = c;
+    }
+    if (first < 0 || focused == last) return first;
+    for (int c = focused + 1; c <= last; ++c)
+        if (!view_->isColumnHidden(c)) return c;
+    return first;
+}
+
+void DataGrid::setRowCountVisible(bool on) {
+    countLabel_->setVisible(on);
+}
+
 void DataGrid::setFocusedColumn(int column) {
     if (column < 0 || column >= model_->columnCount()) return;
     QModelIndex ix = view_->currentIndex();
@@ -295,8 +321,10 @@ void DataGrid::sortByColumn(int column, Qt::SortOrder order) {
     }
     if (!done) proxy_->sort(column, order);
     view_->horizontalHeader()->setSortIndicator(column, order);
-    if (!done && keep >= 0) setCurrentRow(keep);
-    else if (done) first();
+    if (!done && keep >= 0)
+        setCurrentRow(keep);
+    else if (done)
+        first();
 }
 
 void DataGrid::clearSort() {
@@ -319,11 +347,14 @@ void DataGrid::setFilter(const GridFilter& f) {
     emit filterChanged();
 }
 
-void DataGrid::clearFilter() { setFilter(GridFilter()); }
+void DataGrid::clearFilter() {
+    setFilter(GridFilter());
+}
 
 bool DataGrid::showFilterBuilder(int column) {
     QStringList caps;
-    for (int c = 0; c < model_->columnCount(); ++c) caps << model_->headerData(c, Qt::Horizontal).toString();
+    for (int c = 0; c < model_->columnCount(); ++c)
+        caps << model_->headerData(c, Qt::Horizontal).toString();
     FilterBuilderDialog dlg(caps, this);
     dlg.setFilter(proxy_->gridFilter());
     if (dlg.conditionCount() == 0) dlg.addCondition(column >= 0 ? column : 0);
@@ -378,9 +409,13 @@ void DataGrid::collapseAll() {
     if (grouped_) group_->collapseAll();
 }
 
-void DataGrid::setGroupBoxVisible(bool on) { groupBox_->setVisible(on); }
+void DataGrid::setGroupBoxVisible(bool on) {
+    groupBox_->setVisible(on);
+}
 
-bool DataGrid::groupBoxVisible() const { return !groupBox_->isHidden(); }
+bool DataGrid::groupBoxVisible() const {
+    return !groupBox_->isHidden();
+}
 
 void DataGrid::setCaption(const QString& caption) {
     caption_ = caption;
@@ -388,7 +423,9 @@ void DataGrid::setCaption(const QString& caption) {
     captionLabel_->setVisible(!caption.trimmed().isEmpty());
 }
 
-QString DataGrid::footerText() const { return countLabel_->text(); }
+QString DataGrid::footerText() const {
+    return countLabel_->text();
+}
 
 void DataGrid::updateFooter() {
     const int n = proxy_->rowCount();
@@ -397,8 +434,10 @@ void DataGrid::updateFooter() {
     countLabel_->setText(t);
     filterLabel_->setText(proxy_->filterActive() ? proxy_->filterCaption() : GridText("<Filter is Empty>"));
     clearFilterButton_->setEnabled(proxy_->filterActive());
-    if (n == 0 && model_->isOpen()) view_->setToolTip(GridText("<No data to display>"));
-    else view_->setToolTip(QString());
+    if (n == 0 && model_->isOpen())
+        view_->setToolTip(GridText("<No data to display>"));
+    else
+        view_->setToolTip(QString());
 }
 
 QStringList DataGrid::columnFilterValues(int column, int max) const {
@@ -416,7 +455,8 @@ QStringList DataGrid::columnFilterValues(int column, int max) const {
     std::stable_sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) {
         return FilterProxyModel::compareValues(a.first, b.first) < 0;
     });
-    for (const auto& v : seen) values << v.second;
+    for (const auto& v : seen)
+        values << v.second;
     return values;
 }
 
@@ -445,7 +485,7 @@ void DataGrid::clearColumnFilter(int column) {
 void DataGrid::showHeaderMenu(const QPoint& pos) {
     const int section = view_->horizontalHeader()->logicalIndexAt(pos);
     QMenu menu(this);
-    menu.setObjectName(QStringLiteral("mnuHeader"));
+    menu.setObjectName(QStringLiteral("headerMenu"));
     QAction* all = nullptr;
     QAction* custom = nullptr;
     QAction* blanks = nullptr;
@@ -453,13 +493,14 @@ void DataGrid::showHeaderMenu(const QPoint& pos) {
     std::vector<std::pair<QAction*, QString>> valueActions;
     if (section >= 0) {
         QMenu* fm = menu.addMenu(GridText("Filter"));
-        fm->setObjectName(QStringLiteral("mnuColumnFilter"));
+        fm->setObjectName(QStringLiteral("columnFilterMenu"));
         all = fm->addAction(GridText("(All)"));
         custom = fm->addAction(GridText("(Custom...)"));
         blanks = fm->addAction(GridText("(Blanks)"));
         nonBlanks = fm->addAction(GridText("(NonBlanks)"));
         fm->addSeparator();
-        for (const QString& v : columnFilterValues(section, 40)) valueActions.emplace_back(fm->addAction(v), v);
+        for (const QString& v : columnFilterValues(section, 40))
+            valueActions.emplace_back(fm->addAction(v), v);
     }
     QAction* g = menu.addAction(QStringLiteral("Raggruppa per questa colonna"));
     QAction* ng = menu.addAction(QStringLiteral("Togli raggruppamento"));
@@ -467,12 +508,18 @@ void DataGrid::showHeaderMenu(const QPoint& pos) {
     g->setEnabled(section >= 0);
     QAction* chosen = menu.exec(view_->horizontalHeader()->mapToGlobal(pos));
     if (!chosen) return;
-    if (chosen == all) clearColumnFilter(section);
-    else if (chosen == custom) showFilterBuilder(section);
-    else if (chosen == blanks) setColumnFilter(section, FilterOp::IsBlank);
-    else if (chosen == nonBlanks) setColumnFilter(section, FilterOp::IsNotBlank);
-    else if (chosen == g) setGroupColumn(section);
-    else if (chosen == ng) setGroupColumn(-1);
+    if (chosen == all)
+        clearColumnFilter(section);
+    else if (chosen == custom)
+        showFilterBuilder(section);
+    else if (chosen == blanks)
+        setColumnFilter(section, FilterOp::IsBlank);
+    else if (chosen == nonBlanks)
+        setColumnFilter(section, FilterOp::IsNotBlank);
+    else if (chosen == g)
+        setGroupColumn(section);
+    else if (chosen == ng)
+        setGroupColumn(-1);
     else
         for (const auto& [a, v] : valueActions)
             if (a == chosen) setColumnFilter(section, FilterOp::Equals, v);
@@ -487,12 +534,15 @@ bool DataGrid::eventFilter(QObject* obj, QEvent* ev) {
     QWidget* headerPort = view_->horizontalHeader()->viewport();
     if (obj == headerPort && ev->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(ev);
-        dragSection_ = me->button() == Qt::LeftButton ? view_->horizontalHeader()->logicalIndexAt(me->pos()) : -1;
+        dragSection_ =
+            me->button() == Qt::LeftButton ? view_->horizontalHeader()->logicalIndexAt(me->pos()) : -1;
         dragStart_ = me->pos();
-    } else if (obj == headerPort && ev->type() == QEvent::MouseMove && dragSection_ >= 0 && groupBoxVisible()) {
+    } else if (obj == headerPort && ev->type() == QEvent::MouseMove && dragSection_ >= 0 &&
+               groupBoxVisible()) {
         auto* me = static_cast<QMouseEvent*>(ev);
         // Only a drag upwards out of the header: sideways moves stay clicks.
-        if (me->pos().y() < 0 && (me->pos() - dragStart_).manhattanLength() >= QApplication::startDragDistance()) {
+        if (me->pos().y() < 0 &&
+            (me->pos() - dragStart_).manhattanLength() >= QApplication::startDragDistance()) {
             auto* mime = new QMimeData;
             mime->setData(QLatin1String(kColumnMime), QByteArray::number(dragSection_));
             auto* drag = new QDrag(this);
@@ -519,7 +569,8 @@ bool DataGrid::eventFilter(QObject* obj, QEvent* ev) {
     }
     if (obj == view_ && ev->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(ev);
-        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && ke->modifiers() == Qt::NoModifier) {
+        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) &&
+            ke->modifiers() == Qt::NoModifier) {
             const int vr = view_->currentIndex().row();
             if (grouped_ && group_->isGroupHeader(vr)) {
                 group_->toggle(vr);

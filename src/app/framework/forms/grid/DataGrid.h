@@ -13,8 +13,8 @@
 // its sort, filter and grouping. Large query results are read in chunks while scrolling; sorting
 // such a list re-runs the query ordered on the server, and filtering or grouping reads it whole.
 
-#include "app/framework/GridFilter.h"
 #include "app/framework/FilterProxyModel.h"
+#include "app/framework/GridFilter.h"
 #include "app/framework/GroupModel.h"
 #include "app/framework/QueryTableModel.h"
 
@@ -57,7 +57,7 @@ public:
     bool isOpen() const { return model_->isOpen(); }
 
     // ---- current row ----
-    int currentRow() const;                  // source row or -1
+    int currentRow() const; // source row or -1
     bool setCurrentRow(int sourceRow);
     const db::Row* currentRecord() const;
     QVariant currentValue(const QString& resultColumn) const;
@@ -73,6 +73,11 @@ public:
     Qt::SortOrder sortOrder() const { return sortOrder_; }
     // The column (model position) with the focus; -1 none.
     int focusedColumn() const;
+    // The next visible column after the focused one, wrapping to the first; -1 when no column
+    // is focused or none is visible.
+    int nextVisibleColumn() const;
+    // Shows or hides the grid's own row count (a lookup shows its own).
+    void setRowCountVisible(bool on);
     void setFocusedColumn(int column);
 
     // ---- filter ----
@@ -90,7 +95,7 @@ public:
     QStringList columnFilterValues(int column, int max = 40) const;
 
     // ---- grouping ----
-    void setGroupColumn(int column);         // -1 = none
+    void setGroupColumn(int column); // -1 = none
     int groupColumn() const { return group_->groupColumn(); }
     void expandAll();
     void collapseAll();

@@ -18,19 +18,20 @@ FilterBuilderDialog::FilterBuilderDialog(const QStringList& captions, QWidget* p
     auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* lbl = new QLabel(GridText("Show rows where:"), this);
-    join_ = new QComboBox(this);
-    join_->setObjectName(QStringLiteral("cbJoin"));
-    join_->addItem(GridText("and"));
-    join_->addItem(GridText("or"));
+    joinCombo_ = new QComboBox(this);
+    joinCombo_->setObjectName(QStringLiteral("joinCombo"));
+    joinCombo_->addItem(GridText("and"));
+    joinCombo_->addItem(GridText("or"));
     top->addWidget(lbl);
-    top->addWidget(join_);
+    top->addWidget(joinCombo_);
     top->addStretch();
     v->addLayout(top);
     lines_ = new QVBoxLayout;
     v->addLayout(lines_);
-    auto* hint = new QLabel(GridText("Use") + QStringLiteral(" _ ") + GridText("to represent any single character") +
-                                QStringLiteral(", % ") + GridText("to represent any series of characters"),
-                            this);
+    auto* hint =
+        new QLabel(GridText("Use") + QStringLiteral(" _ ") + GridText("to represent any single character") +
+                       QStringLiteral(", % ") + GridText("to represent any series of characters"),
+                   this);
     hint->setVisible(false); // wildcards are not used: "contiene" and "comincia con" cover them
     v->addWidget(hint);
     v->addStretch();
@@ -43,12 +44,12 @@ FilterBuilderDialog::FilterBuilderDialog(const QStringList& captions, QWidget* p
         bar->addWidget(b);
         return b;
     };
-    auto* add = mk("btnAddCondition", GridText("Add &Condition"));
-    auto* rem = mk("btnRemoveRow", GridText("&Remove Row"));
-    auto* clr = mk("btnClearAll", GridText("Clear &All"));
+    auto* add = mk("addConditionButton", GridText("Add &Condition"));
+    auto* rem = mk("removeRowButton", GridText("&Remove Row"));
+    auto* clr = mk("clearAllButton", GridText("Clear &All"));
     bar->addStretch();
-    auto* apply = mk("btnApply", GridText("&Apply"));
-    auto* cancel = mk("btnCancel", GridText("Cancel"));
+    auto* apply = mk("applyButton", GridText("&Apply"));
+    auto* cancel = mk("cancelButton", GridText("Cancel"));
     apply->setDefault(true);
     v->addLayout(bar);
     connect(add, &QPushButton::clicked, this, [this] { addCondition(); });
@@ -66,11 +67,11 @@ void FilterBuilderDialog::addCondition(int column, FilterOp op, const QString& v
     auto* h = new QHBoxLayout(line);
     h->setContentsMargins(0, 0, 0, 0);
     auto* col = new QComboBox(line);
-    col->setObjectName(QStringLiteral("cbColumn"));
+    col->setObjectName(QStringLiteral("columnCombo"));
     col->addItems(captions_);
     col->setCurrentIndex(column >= 0 && column < captions_.size() ? column : 0);
     auto* ops = new QComboBox(line);
-    ops->setObjectName(QStringLiteral("cbOperator"));
+    ops->setObjectName(QStringLiteral("operatorCombo"));
     int opIndex = 0;
     for (FilterOp o : AllFilterOps()) {
         if (o == op) opIndex = ops->count();
@@ -78,10 +79,10 @@ void FilterBuilderDialog::addCondition(int column, FilterOp op, const QString& v
     }
     ops->setCurrentIndex(opIndex);
     auto* v1 = new QLineEdit(value, line);
-    v1->setObjectName(QStringLiteral("edValue"));
+    v1->setObjectName(QStringLiteral("valueEdit"));
     v1->setPlaceholderText(GridText("<empty>"));
     auto* v2 = new QLineEdit(value2, line);
-    v2->setObjectName(QStringLiteral("edValue2"));
+    v2->setObjectName(QStringLiteral("secondValueEdit"));
     v2->setPlaceholderText(GridText("<empty>"));
     auto sync = [ops, v1, v2] {
         const auto o = static_cast<FilterOp>(ops->currentData().toInt());
@@ -105,28 +106,33 @@ void FilterBuilderDialog::removeLastCondition() {
 }
 
 void FilterBuilderDialog::clearAll() {
-    while (lines_->count() > 0) removeLastCondition();
+    while (lines_->count() > 0)
+        removeLastCondition();
 }
 
-int FilterBuilderDialog::conditionCount() const { return lines_->count(); }
+int FilterBuilderDialog::conditionCount() const {
+    return lines_->count();
+}
 
 void FilterBuilderDialog::setFilter(const GridFilter& f) {
     clearAll();
-    join_->setCurrentIndex(f.orJoin ? 1 : 0);
-    for (const auto& c : f.conditions) addCondition(c.column, c.op, c.value, c.value2);
+    joinCombo_->setCurrentIndex(f.orJoin ? 1 : 0);
+    for (const auto& c : f.conditions)
+        addCondition(c.column, c.op, c.value, c.value2);
 }
 
 GridFilter FilterBuilderDialog::filter() const {
     GridFilter f;
-    f.orJoin = join_->currentIndex() == 1;
+    f.orJoin = joinCombo_->currentIndex() == 1;
     for (int i = 0; i < lines_->count(); ++i) {
         QWidget* w = lines_->itemAt(i)->widget();
         if (!w) continue;
         FilterCondition c;
-        c.column = w->findChild<QComboBox*>(QStringLiteral("cbColumn"))->currentIndex();
-        c.op = static_cast<FilterOp>(w->findChild<QComboBox*>(QStringLiteral("cbOperator"))->currentData().toInt());
-        c.value = w->findChild<QLineEdit*>(QStringLiteral("edValue"))->text();
-        c.value2 = w->findChild<QLineEdit*>(QStringLiteral("edValue2"))->text();
+        c.column = w->findChild<QComboBox*>(QStringLiteral("columnCombo"))->currentIndex();
+        c.op = static_cast<FilterOp>(
+            w->findChild<QComboBox*>(QStringLiteral("operatorCombo"))->currentData().toInt());
+        c.value = w->findChild<QLineEdit*>(QStringLiteral("valueEdit"))->text();
+        c.value2 = w->findChild<QLineEdit*>(QStringLiteral("secondValueEdit"))->text();
         f.conditions.push_back(c);
     }
     return f;

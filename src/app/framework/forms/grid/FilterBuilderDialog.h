@@ -31,7 +31,7 @@ public:
 
 private:
     QStringList captions_;
-    QComboBox* join_;
+    QComboBox* joinCombo_;
     QVBoxLayout* lines_;
 };
 

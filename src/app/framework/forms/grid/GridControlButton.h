@@ -1,6 +1,6 @@
 #pragma once
 
-// The grid button "Griglia" beside a list's grid: its menu "gcbPopup" exports, expands,
+// The grid button "Griglia" beside a list's grid: its menu "gridMenu" exports, expands,
 // collapses, groups and re-sorts the grid (F3 = "Cambia ordinamento").
 //
 //   auto* btn = new GridControlButton(this);
@@ -19,7 +19,7 @@ namespace quarvo {
 class DataGrid;
 class GridControlButton;
 
-using TGridEvent = std::function<void(GridControlButton* sender, DataGrid* agrid)>;
+using GridExportHandler = std::function<void(GridControlButton* sender, DataGrid* agrid)>;
 
 // The grid control button (TGridCtrlBtn).
 class GridControlButton : public QToolButton {
@@ -33,10 +33,9 @@ public:
 
     void setBGrid(DataGrid* grid) { grid_ = grid; }
     DataGrid* BGrid() const { return grid_; }
-    QMenu* popup() const { return gcbPopup; }
-    QAction* item(const QString& name) const;
+    QMenu* popup() const { return gridMenu; }
 
-    TGridEvent OnExportGrid;
+    GridExportHandler OnExportGrid;
 
     // "Cambia ordinamento": the next visible column after the focused one (the first after the
     // last) is sorted ascending and focused.
@@ -48,12 +47,12 @@ public:
     void Group();
 
 private:
-    QMenu* gcbPopup;
-    QAction* gcbEsporta1;
-    QAction* gcbEspandi1;
-    QAction* gcbContrai1;
-    QAction* gcbRaggruppa1;
-    QAction* gcbCambiaordinamento;
+    QMenu* gridMenu;
+    QAction* exportAction;
+    QAction* expandAction;
+    QAction* collapseAction;
+    QAction* groupAction;
+    QAction* changeOrderAction;
     DataGrid* grid_ = nullptr;
 };
 

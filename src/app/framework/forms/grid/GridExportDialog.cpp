@@ -1,7 +1,7 @@
 #include "app/framework/forms/grid/GridExportDialog.h"
 
-#include "app/util/Messages.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Messages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,49 +33,49 @@ GridExportDialog::GridExportDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Esporta "));
     auto* v = new QVBoxLayout(this);
     auto* box = new QGroupBox(QStringLiteral(" in formato:  "), this);
-    box->setObjectName(QStringLiteral("rgFormato"));
+    box->setObjectName(QStringLiteral("formatBox"));
     auto* bv = new QVBoxLayout(box);
-    rbExcel = new QRadioButton(QStringLiteral(" EXCEL"), box);
-    rbExcel->setObjectName(QStringLiteral("rbExcel"));
-    rbText = new QRadioButton(QStringLiteral("TESTO (ascii)"), box);
-    rbText->setObjectName(QStringLiteral("rbTesto"));
-    rbHtml = new QRadioButton(QStringLiteral("HTML"), box);
-    rbHtml->setObjectName(QStringLiteral("rbHtml"));
-    bv->addWidget(rbExcel);
-    bv->addWidget(rbText);
-    bv->addWidget(rbHtml);
+    excelRadio = new QRadioButton(QStringLiteral(" EXCEL"), box);
+    excelRadio->setObjectName(QStringLiteral("excelRadio"));
+    textRadio = new QRadioButton(QStringLiteral("TESTO (ascii)"), box);
+    textRadio->setObjectName(QStringLiteral("textRadio"));
+    htmlRadio = new QRadioButton(QStringLiteral("HTML"), box);
+    htmlRadio->setObjectName(QStringLiteral("htmlRadio"));
+    bv->addWidget(excelRadio);
+    bv->addWidget(textRadio);
+    bv->addWidget(htmlRadio);
     v->addWidget(box);
-    cbEspandi = new QCheckBox(QStringLiteral("Espandi dettagli"), this);
-    cbEspandi->setObjectName(QStringLiteral("cbEspandi"));
-    v->addWidget(cbEspandi);
+    expandCheck = new QCheckBox(QStringLiteral("Espandi dettagli"), this);
+    expandCheck->setObjectName(QStringLiteral("expandCheck"));
+    v->addWidget(expandCheck);
     auto* bar = new QHBoxLayout;
-    btnSalva = new QPushButton(QStringLiteral("    Salva             "), this);
-    btnSalva->setObjectName(QStringLiteral("btnSalva"));
-    btnSalvaEsegui = new QPushButton(QStringLiteral("Salva ed esegui"), this);
-    btnSalvaEsegui->setObjectName(QStringLiteral("btnSalvaEsegui"));
-    btnAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    btnAnnulla->setObjectName(QStringLiteral("btnAnnulla"));
-    for (auto* b : {btnSalva, btnSalvaEsegui, btnAnnulla}) {
+    saveButton = new QPushButton(QStringLiteral("    Salva             "), this);
+    saveButton->setObjectName(QStringLiteral("saveButton"));
+    saveAndOpenButton = new QPushButton(QStringLiteral("Salva ed esegui"), this);
+    saveAndOpenButton->setObjectName(QStringLiteral("saveAndOpenButton"));
+    cancelButton = new QPushButton(QStringLiteral("Annulla"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    for (auto* b : {saveButton, saveAndOpenButton, cancelButton}) {
         b->setAutoDefault(false);
         bar->addWidget(b);
     }
     v->addLayout(bar);
-    connect(btnSalva, &QPushButton::clicked, this, [this] {
+    connect(saveButton, &QPushButton::clicked, this, [this] {
         if (save(false)) accept();
     });
-    connect(btnSalvaEsegui, &QPushButton::clicked, this, [this] {
+    connect(saveAndOpenButton, &QPushButton::clicked, this, [this] {
         if (save(true)) accept();
     });
-    connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void GridExportDialog::prepare(DataGrid* grid, bool allowExpand) {
     grid_ = grid;
     allowExpand_ = allowExpand;
-    rbExcel->setChecked(true);
-    cbEspandi->setEnabled(allowExpand);
-    if (!allowExpand) cbEspandi->setChecked(false);
-    btnAnnulla->setFocus();
+    excelRadio->setChecked(true);
+    expandCheck->setEnabled(allowExpand);
+    if (!allowExpand) expandCheck->setChecked(false);
+    cancelButton->setFocus();
 }
 
 int GridExportDialog::RunExport(DataGrid* grid, bool allowExpand) {
@@ -84,13 +84,16 @@ int GridExportDialog::RunExport(DataGrid* grid, bool allowExpand) {
 }
 
 ExportFormat GridExportDialog::exportFormat() const {
-    if (rbText->isChecked()) return ExportFormat::Text;
-    if (rbHtml->isChecked()) return ExportFormat::Html;
+    if (textRadio->isChecked()) return ExportFormat::Text;
+    if (htmlRadio->isChecked()) return ExportFormat::Html;
     return ExportFormat::Excel;
 }
 
 void GridExportDialog::setExportFormat(ExportFormat f) {
-    (f == ExportFormat::Text ? rbText : f == ExportFormat::Html ? rbHtml : rbExcel)->setChecked(true);
+    (f == ExportFormat::Text   ? textRadio
+     : f == ExportFormat::Html ? htmlRadio
+                               : excelRadio)
+        ->setChecked(true);
 }
 
 bool GridExportDialog::save(bool execute) {
@@ -102,7 +105,8 @@ bool GridExportDialog::save(bool execute) {
     const int first = f == ExportFormat::Html ? 0 : (f == ExportFormat::Excel ? 1 : 2);
     filters.move(first, 0);
     filters << QStringLiteral("qualsiasi file (*)");
-    QString name = Messages::saveFileName(windowTitle().trimmed(), QString(), filters.join(QStringLiteral(";;")));
+    QString name =
+        Messages::saveFileName(windowTitle().trimmed(), QString(), filters.join(QStringLiteral(";;")));
     if (name.isEmpty()) return false;
     // The format decides the extension, whatever the name was given with.
     QFileInfo fi(name);
@@ -112,7 +116,7 @@ bool GridExportDialog::save(bool execute) {
         repaint();
         QApplication::processEvents();
     }
-    const bool expand = cbEspandi->isChecked() && allowExpand_;
+    const bool expand = expandCheck->isChecked() && allowExpand_;
     if (expand) grid_->expandAll();
     ExportRequest req;
     req.rows = grid_->proxy();
@@ -128,9 +132,13 @@ bool GridExportDialog::save(bool execute) {
     return true;
 }
 
-GridExportDialog* FGRID2EXL() { return g_instance; }
+GridExportDialog* FGRID2EXL() {
+    return g_instance;
+}
 
-int FGRID2EXLUseCount() { return g_useCount; }
+int FGRID2EXLUseCount() {
+    return g_useCount;
+}
 
 bool AcquireFGRID2EXL() {
     if (g_useCount == 0 || !g_instance) {
@@ -164,6 +172,8 @@ void OpenWithShell(const QString& file) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
 }
 
-void SetOpenWithShellHook(std::function<void(const QString&)> hook) { shellHook() = std::move(hook); }
+void SetOpenWithShellHook(std::function<void(const QString&)> hook) {
+    shellHook() = std::move(hook);
+}
 
 } // namespace quarvo

@@ -44,13 +44,13 @@ private:
     DataGrid* grid_ = nullptr;
     bool allowExpand_ = false;
     QString lastFile_;
-    QRadioButton* rbExcel;
-    QRadioButton* rbText;
-    QRadioButton* rbHtml;
-    QCheckBox* cbEspandi;
-    QPushButton* btnSalva;
-    QPushButton* btnSalvaEsegui;
-    QPushButton* btnAnnulla;
+    QRadioButton* excelRadio;
+    QRadioButton* textRadio;
+    QRadioButton* htmlRadio;
+    QCheckBox* expandCheck;
+    QPushButton* saveButton;
+    QPushButton* saveAndOpenButton;
+    QPushButton* cancelButton;
 };
 
 // The shared instance (null when no user holds it) and its use count.

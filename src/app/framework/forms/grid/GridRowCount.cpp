@@ -9,10 +9,16 @@ int GetTableViewRowCount(const QAbstractItemView* view) {
     return view && view->model() ? view->model()->rowCount(view->rootIndex()) : 0;
 }
 
-int GetBandedViewRowCount(const QAbstractItemView* view) { return GetTableViewRowCount(view); }
+int GetBandedViewRowCount(const QAbstractItemView* view) {
+    return GetTableViewRowCount(view);
+}
 
-bool IsTableViewEmpty(const QAbstractItemView* view) { return GetTableViewRowCount(view) == 0; }
+bool IsTableViewEmpty(const QAbstractItemView* view) {
+    return GetTableViewRowCount(view) == 0;
+}
 
-bool IsBandedViewEmpty(const QAbstractItemView* view) { return GetTableViewRowCount(view) == 0; }
+bool IsBandedViewEmpty(const QAbstractItemView* view) {
+    return GetTableViewRowCount(view) == 0;
+}
 
 } // namespace quarvo

@@ -19,12 +19,16 @@ SearchEdit::SearchEdit(QWidget* parent) : QLineEdit(parent) {
     });
 }
 
-SearchEdit::~SearchEdit() { timer_->stop(); }
+SearchEdit::~SearchEdit() {
+    timer_->stop();
+}
 
 void SearchEdit::setActiveTimer(bool on) {
     activeTimer_ = on;
-    if (on) autoSearch_ = false;
-    else timer_->stop();
+    if (on)
+        autoSearch_ = false;
+    else
+        timer_->stop();
 }
 
 void SearchEdit::setAutoSearch(bool on) {
@@ -37,22 +41,16 @@ void SearchEdit::setIntTimeSearch(int ms) {
     timer_->setInterval(ms);
 }
 
-void SearchEdit::setUseLocate(bool on) {
-    useLocate_ = on;
-    if (on) useRange_ = useFilter_ = false;
+void SearchEdit::setKindSwitch(SearchKind kind, bool on) {
+    if (on)
+        kind_ = kind;
+    else if (kind_ == kind)
+        kind_ = SearchKind::NearestKey;
 }
 
-void SearchEdit::setUseRange(bool on) {
-    useRange_ = on;
-    if (on) useLocate_ = useFilter_ = false;
+bool SearchEdit::timerActive() const {
+    return timer_->isActive();
 }
-
-void SearchEdit::setUseFilter(bool on) {
-    useFilter_ = on;
-    if (on) useLocate_ = useRange_ = false;
-}
-
-bool SearchEdit::timerActive() const { return timer_->isActive(); }
 
 void SearchEdit::restartTimer() {
     timer_->stop();
@@ -68,9 +66,13 @@ void SearchEdit::StopSearchTimer() {
     if (activeTimer_ && timer_->isActive()) timer_->stop();
 }
 
-bool SearchEdit::datasetOpen() const { return grid_ && grid_->isOpen(); }
+bool SearchEdit::datasetOpen() const {
+    return grid_ && grid_->isOpen();
+}
 
-int SearchEdit::fieldColumn() const { return grid_ ? grid_->model()->columnIndex(field_) : -1; }
+int SearchEdit::fieldColumn() const {
+    return grid_ ? grid_->model()->columnIndex(field_) : -1;
+}
 
 void SearchEdit::DoSearch() {
     timer_->stop();
@@ -101,14 +103,14 @@ void SearchEdit::DoSearch() {
             }
         }
     };
-    if (t.isEmpty() && !useFilter_ && !useRange_) {
+    if (t.isEmpty() && kind_ != SearchKind::Filter && kind_ != SearchKind::Range) {
         filterExpr_.clear();
         p->clearSearchPrefix();
         grid_->first();
-    } else if (useLocate_) {
+    } else if (kind_ == SearchKind::Locate) {
         // Locate: the field begins with the text.
         goToFirst([&](const QString& value) { return value.startsWith(t, Qt::CaseSensitive); });
-    } else if (useRange_) {
+    } else if (kind_ == SearchKind::Range) {
         if (!t.isEmpty()) {
             m->fetchAll();
             p->setSearchPrefix(col, t);
@@ -120,7 +122,7 @@ void SearchEdit::DoSearch() {
             p->clearSearchPrefix();
             grid_->refresh();
         }
-    } else if (useFilter_) {
+    } else if (kind_ == SearchKind::Filter) {
         if (!t.isEmpty()) {
             filterExpr_ = QStringLiteral(" ") + field_ + QStringLiteral(" = '") + t + QStringLiteral("*'");
             m->fetchAll();

@@ -20,6 +20,10 @@ class DataGrid;
 class SearchEdit : public QLineEdit {
     Q_OBJECT
 public:
+    // How a search finds rows: the first row that begins with the text, the rows in the key
+    // range of the text, a filter on the text, or the nearest key.
+    enum class SearchKind { Locate, Range, Filter, NearestKey };
+
     explicit SearchEdit(QWidget* parent = nullptr);
     ~SearchEdit() override;
 
@@ -34,12 +38,16 @@ public:
     void setAutoSearch(bool on);
     int IntTimeSearch() const { return interval_; }
     void setIntTimeSearch(int ms);
-    bool UseLocate() const { return useLocate_; }
-    void setUseLocate(bool on);
-    bool UseRange() const { return useRange_; }
-    void setUseRange(bool on);
-    bool UseFilter() const { return useFilter_; }
-    void setUseFilter(bool on);
+    SearchKind searchKind() const { return kind_; }
+    void setSearchKind(SearchKind kind) { kind_ = kind; }
+    // The switches of the kinds exclude each other: setting one sets the others false; with all
+    // three false the search goes to the nearest key.
+    bool UseLocate() const { return kind_ == SearchKind::Locate; }
+    void setUseLocate(bool on) { setKindSwitch(SearchKind::Locate, on); }
+    bool UseRange() const { return kind_ == SearchKind::Range; }
+    void setUseRange(bool on) { setKindSwitch(SearchKind::Range, on); }
+    bool UseFilter() const { return kind_ == SearchKind::Filter; }
+    void setUseFilter(bool on) { setKindSwitch(SearchKind::Filter, on); }
     bool ClearOnEnter() const { return clearOnEnter_; }
     void setClearOnEnter(bool on) { clearOnEnter_ = on; }
 
@@ -66,6 +74,7 @@ private:
     bool datasetOpen() const;
     int fieldColumn() const;
     void restartTimer();
+    void setKindSwitch(SearchKind kind, bool on);
 
     QPointer<DataGrid> grid_;
     QString field_;
@@ -73,9 +82,7 @@ private:
     bool activeTimer_ = true;
     bool autoSearch_ = false;
     int interval_ = 1000;
-    bool useLocate_ = true;
-    bool useRange_ = false;
-    bool useFilter_ = false;
+    SearchKind kind_ = SearchKind::Locate;
     bool clearOnEnter_ = false;
     bool searching_ = false;
     QString filterExpr_;

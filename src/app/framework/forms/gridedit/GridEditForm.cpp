@@ -1,19 +1,19 @@
 #include "app/framework/forms/gridedit/GridEditForm.h"
 
 #include "app/data/DataSetHelpers.h"
-#include "app/util/Messages.h"
-#include "app/framework/forms/ButtonGlyphs.h"
-#include "app/framework/forms/gridedit/GridEditRow.h"
-#include "app/framework/forms/grid/GridControlButton.h"
+#include "app/framework/GridEditKeys.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/grid/GridControlButton.h"
+#include "app/framework/forms/gridedit/EditableGrid.h"
+#include "app/framework/forms/gridedit/GridEditRow.h"
+#include "app/util/Messages.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -22,15 +22,10 @@ namespace quarvo {
 
 namespace {
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-bool editingState(const DataSet* ds) {
-    return ds && (ds->state() == DataSet::State::Edit || ds->state() == DataSet::State::Insert);
+QWidget* makePanel(QWidget* parent, const QString& objectName) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(objectName);
+    return w;
 }
 
 } // namespace
@@ -40,275 +35,221 @@ GridEditForm::GridEditForm(QWidget* parent) : QDialog(parent) {
     resize(900, 600);
 
     auto* v = new QVBoxLayout(this);
-    PnlTop = new QWidget(this);
-    PnlTop->setObjectName(QStringLiteral("PnlTop"));
-    auto* top = new QHBoxLayout(PnlTop);
+    QWidget* topPanel = makePanel(this, QStringLiteral("topPanel"));
+    auto* top = new QHBoxLayout(topPanel);
     top->setContentsMargins(0, 0, 0, 0);
-
-    PgcEdit = new QStackedWidget(PnlTop);
-    PgcEdit->setObjectName(QStringLiteral("PgcEdit"));
-    TbsBrowse = new QWidget(PgcEdit);
-    TbsBrowse->setObjectName(QStringLiteral("TbsBrowse"));
-    TbsConfirm = new QWidget(PgcEdit);
-    TbsConfirm->setObjectName(QStringLiteral("TbsConfirm"));
-    PgcEdit->addWidget(TbsBrowse);
-    PgcEdit->addWidget(TbsConfirm);
-    top->addWidget(PgcEdit);
+    editPages_ = new QStackedWidget(topPanel);
+    editPages_->setObjectName(QStringLiteral("editPages"));
+    browsePage_ = makePanel(editPages_, QStringLiteral("browsePage"));
+    confirmPage_ = makePanel(editPages_, QStringLiteral("confirmPage"));
+    editPages_->addWidget(browsePage_);
+    editPages_->addWidget(confirmPage_);
+    top->addWidget(editPages_);
     top->addStretch();
+    gridButton_ = new GridControlButton(topPanel);
+    gridButton_->setObjectName(QStringLiteral("gridButton"));
+    auto* closeButton = makeBarButton(topPanel, QStringLiteral("closeButton"),
+                                      QStringLiteral("&Chiudi (ALT-F4)"), QStringLiteral("annulla.bmp"));
+    top->addWidget(gridButton_);
+    top->addWidget(closeButton);
+    v->addWidget(topPanel);
 
-    PnlCloseGrid = new QWidget(PnlTop);
-    PnlCloseGrid->setObjectName(QStringLiteral("PnlCloseGrid"));
-    auto* cg = new QHBoxLayout(PnlCloseGrid);
-    cg->setContentsMargins(0, 0, 0, 0);
-    BBgriglia = new GridControlButton(PnlCloseGrid);
-    BBgriglia->setObjectName(QStringLiteral("BBgriglia"));
-    BBclose = makeButton(PnlCloseGrid, "BBclose", QStringLiteral("&Chiudi (ALT-F4)"));
-    cg->addWidget(BBgriglia);
-    cg->addWidget(BBclose);
-    top->addWidget(PnlCloseGrid);
-    v->addWidget(PnlTop);
-
-    PnlMaster = new QWidget(this);
-    PnlMaster->setObjectName(QStringLiteral("PnlMaster"));
-    auto* pm = new QVBoxLayout(PnlMaster);
+    QWidget* masterPanel = makePanel(this, QStringLiteral("masterPanel"));
+    auto* pm = new QVBoxLayout(masterPanel);
     pm->setContentsMargins(0, 0, 0, 0);
-    dbGrid1 = new DataGrid(PnlMaster);
-    dbGrid1->setObjectName(QStringLiteral("dbGrid1"));
-    dbGrid1->view()->setObjectName(QStringLiteral("dbgTVB1"));
-    dbEditRow1 = new GridEditRow(PnlMaster);
-    dbEditRow1->setObjectName(QStringLiteral("dbEditRow1"));
-    pm->addWidget(dbGrid1);
-    pm->addWidget(dbEditRow1);
-    v->addWidget(PnlMaster, 3);
+    master_ = new EditableGrid(main_, masterPanel, QStringLiteral("master"));
+    master_->addTo(pm);
+    v->addWidget(masterPanel, 3);
 
-    PnlDetail = new QWidget(this);
-    PnlDetail->setObjectName(QStringLiteral("PnlDetail"));
-    PnlDetail->hide();
-    v->addWidget(PnlDetail, 2);
+    detailPanel_ = makePanel(this, QStringLiteral("detailPanel"));
+    detailPanel_->hide();
+    v->addWidget(detailPanel_, 2);
+
+    cycle_ = new EditCycle(this, *this,
+                           {QStringLiteral("Nuovo (INS/F8)"), QStringLiteral("Modifica (F9)"),
+                            QStringLiteral("Conferma (F9)"), QStringLiteral("Annulla (Esc/F10)")},
+                           QStringLiteral("Errore in registrazione:\r\n"));
+    cycle_->setGrid(master_);
 
     // The action table: caption with its key, shortcuts, handler.
-    ActSeleziona = makeAction("ActSeleziona", QStringLiteral("Seleziona (F5)"), {QKeySequence(Qt::Key_F5)},
-                              &GridEditForm::ActSelezionaExecute);
-    ActNuovo = makeAction("ActNuovo", QStringLiteral("Nuovo (INS/F8)"),
-                          {QKeySequence(Qt::Key_F8), QKeySequence(Qt::Key_Insert)}, &GridEditForm::ActNuovoExecute);
-    ActModifica = makeAction("ActModifica", QStringLiteral("Modifica (F9)"), {QKeySequence(Qt::Key_F9)},
-                             &GridEditForm::ActModificaExecute);
-    ActConferma = makeAction("ActConferma", QStringLiteral("Conferma (F9)"), {}, &GridEditForm::ActConfermaExecute);
-    ActAnnulla = makeAction("ActAnnulla", QStringLiteral("Annulla (Esc/F10)"), {QKeySequence(Qt::Key_F10)},
-                            &GridEditForm::ActAnnullaExecute);
-    ActDelete = makeAction("ActDelete", QStringLiteral("Elimina"), {QKeySequence(Qt::SHIFT | Qt::Key_F12)},
+    auto handle = [this](QAction* a, void (GridEditForm::*handler)()) {
+        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        return a;
+    };
+    selectAction_ = handle(makeFormAction(this, QStringLiteral("selectAction"),
+                                          QStringLiteral("Seleziona (F5)"), {QKeySequence(Qt::Key_F5)}),
+                           &GridEditForm::ActSelezionaExecute);
+    handle(cycle_->insertAction(), &GridEditForm::ActNuovoExecute);
+    handle(cycle_->modifyAction(), &GridEditForm::ActModificaExecute);
+    handle(cycle_->confirmAction(), &GridEditForm::ActConfermaExecute);
+    handle(cycle_->cancelAction(), &GridEditForm::ActAnnullaExecute);
+    deleteAction_ = handle(makeFormAction(this, QStringLiteral("deleteAction"), QStringLiteral("Elimina"),
+                                          {QKeySequence(Qt::SHIFT | Qt::Key_F12)}),
                            &GridEditForm::ActDeleteExecute);
-    ActDuplica = makeAction("ActDuplica", QStringLiteral("Duplica (ctrl-Ins)"),
-                            {QKeySequence(Qt::CTRL | Qt::Key_Insert)}, &GridEditForm::ActDuplicaExecute);
-    ActEsporta = makeAction("ActEsporta", QStringLiteral("Esporta"), {}, nullptr);
-    ActEspandi = makeAction("ActEspandi", QStringLiteral("Espandi"), {}, nullptr);
-    ActContrai = makeAction("ActContrai", QStringLiteral("Contrai"), {}, nullptr);
-    ActGroupBy = makeAction("ActGroupBy", QStringLiteral("Raggruppa"), {}, nullptr);
-    ActOrderBy = makeAction("ActOrderBy", QStringLiteral("Cambia ordinamento"), {QKeySequence(Qt::Key_F3)}, nullptr);
-    ActSelGrid = makeAction("ActSelGrid", QStringLiteral("Seleziona griglia (CTRL-A)"),
-                            {QKeySequence(Qt::CTRL | Qt::Key_A)}, &GridEditForm::ActSelGridExecute);
-    ActMasterMapIns = makeAction("ActMasterMapIns", QStringLiteral("MasterMapIns"), {},
-                                 &GridEditForm::ActMasterMapInsExecute);
-    ActMasterMapEdit = makeAction("ActMasterMapEdit", QStringLiteral("ActMasterMapEdit"), {},
-                                  &GridEditForm::ActMasterMapEditExecute);
+    duplicateAction_ =
+        handle(makeFormAction(this, QStringLiteral("duplicateAction"), QStringLiteral("Duplica (ctrl-Ins)"),
+                              {QKeySequence(Qt::CTRL | Qt::Key_Insert)}),
+               &GridEditForm::ActDuplicaExecute);
+    QAction* exportAction =
+        makeFormAction(this, QStringLiteral("gridExportAction"), QStringLiteral("Esporta"));
+    QAction* expandAction =
+        makeFormAction(this, QStringLiteral("gridExpandAction"), QStringLiteral("Espandi"));
+    QAction* collapseAction =
+        makeFormAction(this, QStringLiteral("gridCollapseAction"), QStringLiteral("Contrai"));
+    QAction* groupAction =
+        makeFormAction(this, QStringLiteral("gridGroupAction"), QStringLiteral("Raggruppa"));
+    QAction* orderAction = makeFormAction(this, QStringLiteral("gridOrderAction"),
+                                          QStringLiteral("Cambia ordinamento"), {QKeySequence(Qt::Key_F3)});
+    QAction* switchGridAction = handle(makeFormAction(this, QStringLiteral("switchGridAction"),
+                                                      QStringLiteral("Seleziona griglia (CTRL-A)"),
+                                                      {QKeySequence(Qt::CTRL | Qt::Key_A)}),
+                                       &GridEditForm::ActSelGridExecute);
+    masterInsertDialogAction_ = handle(
+        makeFormAction(this, QStringLiteral("masterInsertDialogAction"), QStringLiteral("MasterMapIns")),
+        &GridEditForm::ActMasterMapInsExecute);
+    masterEditDialogAction_ = handle(
+        makeFormAction(this, QStringLiteral("masterEditDialogAction"), QStringLiteral("ActMasterMapEdit")),
+        &GridEditForm::ActMasterMapEditExecute);
 
     // The grid button works on the grid in use.
-    BBgriglia->setBGrid(dbGrid1);
-    BBgriglia->OnExportGrid = [this](GridControlButton*, DataGrid* g) { ExportCurrentGrid(g); };
-    connect(ActEsporta, &QAction::triggered, this, [this] { BBgriglia->DoExportGrid(WorkGrid); });
-    connect(ActEspandi, &QAction::triggered, this, [this] { BBgriglia->setBGrid(WorkGrid); BBgriglia->Expand(); });
-    connect(ActContrai, &QAction::triggered, this, [this] { BBgriglia->setBGrid(WorkGrid); BBgriglia->Collapse(); });
-    connect(ActGroupBy, &QAction::triggered, this, [this] { BBgriglia->setBGrid(WorkGrid); BBgriglia->Group(); });
-    connect(ActOrderBy, &QAction::triggered, this, [this] {
-        BBgriglia->setBGrid(WorkGrid);
-        BBgriglia->ChangeOrder();
-    });
-    Selezionagriglia1 = BBgriglia->popup()->addAction(QStringLiteral("Seleziona griglia "));
-    Selezionagriglia1->setObjectName(QStringLiteral("Selezionagriglia1"));
-    connect(Selezionagriglia1, &QAction::triggered, ActSelGrid, &QAction::trigger);
+    gridButton_->setBGrid(master_->grid());
+    gridButton_->OnExportGrid = [this](GridControlButton*, DataGrid* g) { ExportCurrentGrid(g); };
+    connect(exportAction, &QAction::triggered, this, [this] { gridButton_->DoExportGrid(workGrid()); });
+    auto onWorkGrid = [this](QAction* a, void (GridControlButton::*command)()) {
+        connect(a, &QAction::triggered, this, [this, command] {
+            gridButton_->setBGrid(workGrid());
+            (gridButton_->*command)();
+        });
+    };
+    onWorkGrid(expandAction, &GridControlButton::Expand);
+    onWorkGrid(collapseAction, &GridControlButton::Collapse);
+    onWorkGrid(groupAction, &GridControlButton::Group);
+    onWorkGrid(orderAction, &GridControlButton::ChangeOrder);
+    QAction* switchGridItem = gridButton_->popup()->addAction(QStringLiteral("Seleziona griglia "));
+    switchGridItem->setObjectName(QStringLiteral("switchGridMenuItem"));
+    connect(switchGridItem, &QAction::triggered, switchGridAction, &QAction::trigger);
 
     // Buttons take caption and key from their actions.
-    auto* br = new QHBoxLayout(TbsBrowse);
+    auto* br = new QHBoxLayout(browsePage_);
     br->setContentsMargins(0, 0, 0, 0);
-    BBselect = makeButton(TbsBrowse, "BBselect", ActSeleziona->text());
-    BBNuovo = makeButton(TbsBrowse, "BBNuovo", ActNuovo->text());
-    BBmodifica = makeButton(TbsBrowse, "BBmodifica", ActModifica->text());
-    BBdelete = makeButton(TbsBrowse, "BBdelete", QStringLiteral("Elimina (Sh+F12)"));
-    BBduplica = makeButton(TbsBrowse, "BBduplica", ActDuplica->text());
-    for (QPushButton* b : {BBselect, BBNuovo, BBmodifica, BBdelete, BBduplica}) br->addWidget(b);
-    auto* cr = new QHBoxLayout(TbsConfirm);
+    selectButton_ = makeBarButton(browsePage_, QStringLiteral("selectButton"), selectAction_->text(),
+                                  QStringLiteral("arrow1ur.bmp"));
+    bindButton(selectButton_, selectAction_);
+    QPushButton* newButton = cycle_->button(cycle_->insertAction(), browsePage_, QStringLiteral("newButton"));
+    modifyButton_ = cycle_->button(cycle_->modifyAction(), browsePage_, QStringLiteral("modifyButton"));
+    QPushButton* deleteButton = makeBarButton(browsePage_, QStringLiteral("deleteButton"),
+                                              QStringLiteral("Elimina (Sh+F12)"), QStringLiteral("cut.bmp"));
+    bindButton(deleteButton, deleteAction_);
+    QPushButton* duplicateButton = makeBarButton(browsePage_, QStringLiteral("duplicateButton"),
+                                                 duplicateAction_->text(), QStringLiteral("Copy.bmp"));
+    bindButton(duplicateButton, duplicateAction_);
+    for (QPushButton* b : {selectButton_, newButton, modifyButton_, deleteButton, duplicateButton})
+        br->addWidget(b);
+    auto* cr = new QHBoxLayout(confirmPage_);
     cr->setContentsMargins(0, 0, 0, 0);
-    BBconfEdit = makeButton(TbsConfirm, "BBconfEdit", ActConferma->text());
-    BBcancelEdit = makeButton(TbsConfirm, "BBcancelEdit", ActAnnulla->text());
-    cr->addWidget(BBconfEdit);
-    cr->addWidget(BBcancelEdit);
-    auto bind = [](QPushButton* b, QAction* a) {
-        connect(b, &QPushButton::clicked, a, &QAction::trigger);
-        connect(a, &QAction::changed, b, [b, a] { b->setEnabled(a->isEnabled()); });
-    };
-    bind(BBselect, ActSeleziona);
-    bind(BBNuovo, ActNuovo);
-    bind(BBmodifica, ActModifica);
-    bind(BBdelete, ActDelete);
-    bind(BBduplica, ActDuplica);
-    bind(BBconfEdit, ActConferma);
-    bind(BBcancelEdit, ActAnnulla);
-    connect(BBclose, &QPushButton::clicked, this, &GridEditForm::reject);
+    cr->addWidget(cycle_->button(cycle_->confirmAction(), confirmPage_, QStringLiteral("confirmButton")));
+    cr->addWidget(cycle_->button(cycle_->cancelAction(), confirmPage_, QStringLiteral("cancelButton")));
+    connect(closeButton, &QPushButton::clicked, this, &GridEditForm::reject);
 
-    LoadGlyph(BBconfEdit, QStringLiteral("conferma.bmp"));
-    LoadGlyph(BBcancelEdit, QStringLiteral("abort.bmp"));
-    LoadGlyph(BBmodifica, QStringLiteral("edit.bmp"));
-    LoadGlyph(BBNuovo, QStringLiteral("fileNew.bmp"));
-    LoadGlyph(BBselect, QStringLiteral("arrow1ur.bmp"));
-    LoadGlyph(BBclose, QStringLiteral("annulla.bmp"));
-    LoadGlyph(BBdelete, QStringLiteral("cut.bmp"));
-    LoadGlyph(BBduplica, QStringLiteral("Copy.bmp"));
-
-    PgcEdit->setCurrentWidget(TbsBrowse);
-    WorkGrid = dbGrid1;
-    WorkDataSet = &QrMain;
-
-    connect(dbGrid1, &DataGrid::currentRowChanged, this, [this](int row) {
-        if (syncing_ || !QrMain.isOpen()) return;
-        if (editingState(&QrMain)) {
-            // The row in edit stays current until it is confirmed or cancelled.
-            syncing_ = true;
-            dbGrid1->setCurrentRow(QrMain.recNo());
-            syncing_ = false;
-            return;
-        }
-        if (row >= 0 && row != QrMain.recNo()) {
-            QrMain.moveTo(row);
-            QrMainAfterScroll();
-        }
-    });
-    connect(dbGrid1, &DataGrid::activated, this, [this](int) { MasterActivated(); });
+    connect(master_, &EditableGrid::rowChanged, this, [this] { QrMainAfterScroll(); });
+    connect(master_, &EditableGrid::activated, this, [this] { MasterActivated(); });
     setBrowseState(true);
 }
 
 GridEditForm::~GridEditForm() {
-    QrMain.close();
-    QZoom.close();
+    main_.close();
+    zoom_.close();
 }
 
-QAction* GridEditForm::makeAction(const char* name, const QString& caption, std::initializer_list<QKeySequence> keys,
-                                void (GridEditForm::*handler)()) {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcuts(QList<QKeySequence>(keys));
-    a->setShortcutContext(Qt::WindowShortcut);
-    addAction(a);
-    if (handler) connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    return a;
+void GridEditForm::configure(const GridEditConfig& config) {
+    config_ = config;
+    master_->grid()->setColumns(config_.columns);
+    master_->grid()->setCaption(config_.caption);
+    master_->setKeyColumns(config_.keyColumns);
+    duplicateAction_->setEnabled(config_.duplicate);
 }
 
 // ---- entries ----
 
 bool GridEditForm::ExecuteSelectAt(const QString& field, const QString& value) {
-    Mode = 5;
-    LocateField = field;
-    LocateValue = value;
+    mode_ = EditorMode::Select;
+    locateField_ = field;
+    locateValue_ = value;
     return exec() == QDialog::Accepted;
 }
 
-bool GridEditForm::ExecuteSelect() { return ExecuteSelectAt(QString(), QString()); }
+bool GridEditForm::ExecuteSelect() {
+    return ExecuteSelectAt(QString(), QString());
+}
 
 void GridEditForm::ExecuteBrowse() {
-    Mode = 7;
-    LocateField.clear();
-    LocateValue.clear();
+    mode_ = EditorMode::Browse;
+    locateField_.clear();
+    locateValue_.clear();
     exec();
 }
 
-// ---- columns and rows ----
+// ---- grids ----
 
-void GridEditForm::setMasterColumns(const GridColumns& cols) {
-    masterCols_ = cols;
-    dbGrid1->setColumns(cols);
+DataGrid* GridEditForm::workGrid() const {
+    return cycle_->grid()->grid();
 }
 
-GridEditRow* GridEditForm::editRowOf(DataGrid* grid) const { return grid == dbGrid1 ? dbEditRow1 : nullptr; }
-
-DataSet* GridEditForm::dataSetOf(DataGrid* grid) { return grid == dbGrid1 ? &QrMain : nullptr; }
-
-const GridColumns& GridEditForm::columnsOf(DataGrid*) const { return masterCols_; }
-
-bool GridEditForm::isEditing() const { return editingState(&QrMain) || editingState(WorkDataSet); }
-
-void GridEditForm::showRows(DataGrid* grid, const DataSet& ds) {
-    syncing_ = true;
-    if (ds.isOpen()) {
-        grid->setRows(ds.rows());
-        if (ds.recNo() >= 0) grid->setCurrentRow(ds.recNo());
-    } else {
-        grid->setRows({});
-    }
-    syncing_ = false;
+DataGrid* GridEditForm::masterGrid() const {
+    return master_->grid();
 }
 
-void GridEditForm::locateRow(DataSet& ds, const QStringList& keys, const db::Row& row) {
-    if (keys.isEmpty() || !ds.isOpen()) return;
-    const auto& rows = ds.rows();
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        bool same = true;
-        for (const QString& k : keys) {
-            if (!rows[static_cast<size_t>(i)].has(k) || !row.has(k) ||
-                rows[static_cast<size_t>(i)].value(k) != row.value(k)) {
-                same = false;
-                break;
-            }
-        }
-        if (same) {
-            ds.moveTo(i);
-            return;
-        }
-    }
+GridEditRow* GridEditForm::masterEditRow() const {
+    return master_->editRow();
+}
+
+bool GridEditForm::masterInUse() const {
+    return cycle_->grid() == master_;
+}
+
+bool GridEditForm::isEditing() const {
+    return master_->isEditing() || cycle_->isEditing();
 }
 
 // ---- opening ----
 
 void GridEditForm::OpenMain() {
-    if (QrMain.isOpen()) QrMainBeforeClose();
-    CloseAndClearSql(QrMain);
-    MainSql = BaseSql;
-    MainParams = BaseParams;
-    BeforeOpenMain();
-    QrMain.setRequestLive(!GridReadOnly);
-    QrMain.setSql(MainSql, MainParams);
-    try {
-        QrMain.open();
-    } catch (const db::DbError& e) {
-        Messages::error(QStringLiteral("Errore in Apertura Archivio :") + e.message());
-        CloseAndClearSql(QrMain);
-        showRows(dbGrid1, QrMain);
+    if (main_.isOpen()) QrMainBeforeClose();
+    CloseAndClearSql(main_);
+    db::SqlFragment sql = config_.baseSql;
+    BeforeOpenMain(sql);
+    main_.setRequestLive(!config_.readOnly);
+    main_.setUpdateTable(config_.table);
+    if (!master_->open(sql, QStringLiteral("Errore in Apertura Archivio :"))) {
+        master_->showRows();
         return;
     }
-    if (!LocateField.trimmed().isEmpty()) {
-        const auto& rows = QrMain.rows();
+    if (!locateField_.trimmed().isEmpty()) {
+        const auto& rows = main_.rows();
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
             const db::Row& r = rows[static_cast<size_t>(i)];
-            if (r.has(LocateField) && r.text(LocateField) == LocateValue) {
-                QrMain.moveTo(i);
+            if (r.has(locateField_) && r.text(locateField_) == locateValue_) {
+                main_.moveTo(i);
                 break;
             }
         }
     }
-    showRows(dbGrid1, QrMain);
+    master_->showRows();
     QrMainAfterOpen();
 }
 
-void GridEditForm::QrMainAfterOpen() {}
-
 void GridEditForm::RefreshLocate(const QString& field, const QString& value) {
-    LocateField = field;
-    LocateValue = value;
+    locateField_ = field;
+    locateValue_ = value;
     OpenMain();
-    LocateField.clear();
-    LocateValue.clear();
+    locateField_.clear();
+    locateValue_.clear();
 }
 
-BoundSql GridEditForm::BuildSelectSql(const DataSet& q) const {
-    return ReplaceKeyMarker(SelectSql, BuildKeyCondition(ParseKeyFields(KeyFields), q.row()));
+std::optional<db::SqlFragment> GridEditForm::BuildSelectSql(const DataSet& q) const {
+    const KeyMatch key = MatchByKey(config_.keyColumns, q.row());
+    if (!key.error.isEmpty()) return std::nullopt;
+    return ReplaceKeyMarker(config_.selectSql, key.condition);
 }
 
 // ---- showing ----
@@ -322,186 +263,113 @@ void GridEditForm::showEvent(QShowEvent* e) {
 }
 
 void GridEditForm::FormShow() {
-    if (MasterViewKeyFields.trimmed().isEmpty()) Messages::warning(QStringLiteral("Attenzione ! Keyfield non settato !"));
-    WorkGrid = dbGrid1;
-    WorkDataSet = &QrMain;
+    if (config_.keyColumns.isEmpty())
+        Messages::warning(QStringLiteral("Attenzione ! Keyfield non settato !"));
+    cycle_->setGrid(master_);
     OpenMain();
-    setBrowseState(!GridReadOnly);
-    dbGrid1->view()->setFocus();
+    setBrowseState(!config_.readOnly);
+    master_->grid()->view()->setFocus();
 }
 
 // ---- states ----
 
 void GridEditForm::setBrowseState(bool enableEditActions) {
-    PgcEdit->setCurrentWidget(TbsBrowse);
-    ActNuovo->setEnabled(enableEditActions);
-    ActDelete->setEnabled(enableEditActions);
-    ActModifica->setEnabled(enableEditActions);
-    ActConferma->setShortcuts({});
-    ActModifica->setShortcut(QKeySequence(Qt::Key_F9));
-    ActConferma->setEnabled(false);
-    ActAnnulla->setEnabled(false);
-    BBgriglia->setEnabled(true);
-    ActSeleziona->setEnabled(Mode == 5);
-    BBselect->setVisible(Mode == 5);
-    BBselect->setEnabled(Mode == 5);
+    editPages_->setCurrentWidget(browsePage_);
+    cycle_->showBrowsing(enableEditActions);
+    deleteAction_->setEnabled(enableEditActions);
+    gridButton_->setEnabled(true);
+    const bool selecting = mode_ == EditorMode::Select;
+    selectAction_->setEnabled(selecting);
+    selectButton_->setVisible(selecting);
+    selectButton_->setEnabled(selecting);
 }
 
 void GridEditForm::setEditState() {
-    PgcEdit->setCurrentWidget(TbsConfirm);
-    ActNuovo->setEnabled(false);
-    ActDelete->setEnabled(false);
-    ActModifica->setEnabled(false);
-    ActModifica->setShortcuts({});
-    ActConferma->setEnabled(true);
-    ActAnnulla->setEnabled(true);
-    ActConferma->setShortcut(QKeySequence(Qt::Key_F9));
-    BBgriglia->setEnabled(false);
+    editPages_->setCurrentWidget(confirmPage_);
+    cycle_->showEditing();
+    deleteAction_->setEnabled(false);
+    gridButton_->setEnabled(false);
 }
 
-void GridEditForm::DataSourceStateChange(DataSet* ds) {
-    if (editingState(ds))
+void GridEditForm::editStateChanged() {
+    if (cycle_->isEditing())
         setEditState();
     else
-        setBrowseState(!GridReadOnly);
+        setBrowseState(!config_.readOnly);
 }
 
-void GridEditForm::beginInGrid(DataGrid* grid, bool inserting) {
-    GridEditRow* er = editRowOf(grid);
-    DataSet* ds = dataSetOf(grid);
-    if (!er || !ds) return;
-    const QStringList keys = ParseKeyFields(CurrentKeyFields());
-    er->begin(columnsOf(grid), *ds, [inserting, keys](const QString& upperName) {
-        if (upperName.startsWith(QLatin1String("JOIN_"))) return false;
-        if (inserting) return true;
-        for (const QString& k : keys)
-            if (k.compare(upperName, Qt::CaseInsensitive) == 0) return false;
-        return true;
-    });
+// ---- the edit cycle's calls ----
+
+void GridEditForm::rowInserted(EditableGrid& g) {
+    if (&g == master_) QrMainAfterInsert(main_);
 }
 
-// ---- hooks around posts ----
-
-void GridEditForm::AfterInsertOf(DataSet* ds) {
-    if (ds == &QrMain) QrMainAfterInsert();
+bool GridEditForm::rowAccepted(EditableGrid& g) {
+    return &g == master_ ? QrMainBeforePost(main_) : true;
 }
 
-bool GridEditForm::BeforePostOf(DataSet* ds) { return ds == &QrMain ? QrMainBeforePost() : true; }
-
-void GridEditForm::AfterPostOf(DataSet* ds, const db::Row& posted) {
-    if (ds != &QrMain) return;
+void GridEditForm::rowWritten(EditableGrid& g, const db::Row& written) {
+    if (&g != master_) return;
     OpenMain();
     // Stay on the row just written.
-    locateRow(QrMain, ParseKeyFields(KeyFields), posted);
-    showRows(dbGrid1, QrMain);
+    master_->locate(written);
+    master_->showRows();
     QrMainAfterScroll();
 }
 
 // ---- actions ----
 
 void GridEditForm::ActNuovoExecute() {
-    if (!ActNuovo->isEnabled()) return;
-    DataSet* ds = WorkDataSet;
-    if (InGridEditing()) {
-        if (!ds || !ds->isOpen()) return;
-        try {
-            ds->insert();
-        } catch (const db::DbError& e) {
-            Messages::error(QStringLiteral("Errore insert:") + e.message());
-            return;
-        }
-        AfterInsertOf(ds);
-        beginInGrid(WorkGrid, true);
-        DataSourceStateChange(ds);
-    } else if (WorkGrid == dbGrid1) {
-        ActMasterMapIns->trigger();
-    }
+    if (!cycle_->insertAction()->isEnabled()) return;
+    if (InGridEditing())
+        cycle_->insertRow();
+    else if (masterInUse())
+        masterInsertDialogAction_->trigger();
 }
 
 void GridEditForm::ActModificaExecute() {
-    if (!ActModifica->isEnabled()) return;
-    DataSet* ds = WorkDataSet;
-    if (InGridEditing()) {
-        if (!ds || IsDataSetEmpty(*ds)) return;
-        try {
-            ds->edit();
-        } catch (const db::DbError& e) {
-            Messages::error(e.message());
-            return;
-        }
-        beginInGrid(WorkGrid, false);
-        DataSourceStateChange(ds);
-    } else if (WorkGrid == dbGrid1) {
-        ActMasterMapEdit->trigger();
-    }
+    if (!cycle_->modifyAction()->isEnabled()) return;
+    if (InGridEditing())
+        cycle_->modifyRow();
+    else if (masterInUse())
+        masterEditDialogAction_->trigger();
 }
 
 void GridEditForm::ActConfermaExecute() {
-    DataSet* ds = WorkDataSet;
-    if (!InGridEditing() || !editingState(ds)) return;
-    GridEditRow* er = editRowOf(WorkGrid);
-    if (!er) return;
-    QString err;
-    if (!er->writeTo(*ds, err)) {
-        Messages::error(err);
-        return;
-    }
-    if (!BeforePostOf(ds)) {
-        er->reload(*ds);
-        return;
-    }
-    er->reload(*ds);
-    try {
-        ds->post();
-    } catch (const db::DbError& e) {
-        // Nothing was written; the row stays in edit for the operator to correct or cancel.
-        Messages::error(QStringLiteral("Errore in registrazione:\r\n") + e.message());
-        return;
-    }
-    const db::Row posted = ds->row();
-    // The focus goes back to the grid of the edit before its row editor hides.
-    DataGrid* grid = WorkGrid;
-    grid->view()->setFocus();
-    er->end();
-    DataSourceStateChange(ds);
-    AfterPostOf(ds, posted);
+    if (InGridEditing()) cycle_->confirmRow();
 }
 
 void GridEditForm::ActAnnullaExecute() {
-    DataSet* ds = WorkDataSet;
-    if (!InGridEditing() || !editingState(ds)) return;
-    ds->cancel();
-    WorkGrid->view()->setFocus();
-    if (GridEditRow* er = editRowOf(WorkGrid)) er->end();
-    DataSourceStateChange(ds);
+    if (InGridEditing()) cycle_->cancelRow();
 }
 
 void GridEditForm::ActDeleteExecute() {
-    if (!ActDelete->isEnabled()) return;
-    DataSet* ds = WorkDataSet;
-    if (!ds || IsDataSetEmpty(*ds)) return;
+    if (!deleteAction_->isEnabled()) return;
+    EditableGrid& g = *cycle_->grid();
+    if (IsDataSetEmpty(g.data())) return;
     if (!MayDeleteRow()) return;
     if (!Messages::confirm(QStringLiteral("Conferma cancellazione riga ?"))) return;
     try {
-        ds->deleteRow();
+        g.data().deleteRow();
     } catch (const db::DbError& e) {
         Messages::error(QStringLiteral("Errore in cancellazione:\r\n") + e.message());
     }
-    showRows(WorkGrid, *ds);
-    if (ds == &QrMain) QrMainAfterScroll();
+    g.showRows();
+    if (&g == master_) QrMainAfterScroll();
 }
 
 void GridEditForm::ActSelezionaExecute() {
-    if (Mode != 5 || !ActSeleziona->isEnabled() || IsDataSetEmpty(QrMain) || isEditing()) return;
-    const BoundSql b = BuildSelectSql(QrMain);
-    if (!b.ok) {
+    if (mode_ != EditorMode::Select || !selectAction_->isEnabled() || IsDataSetEmpty(main_) || isEditing())
+        return;
+    const std::optional<db::SqlFragment> sql = BuildSelectSql(main_);
+    if (!sql) {
         Messages::error(KeyMarkerMissingText());
         return;
     }
-    CloseAndClearSql(QZoom);
-    QZoom.setSql(b.sql, b.params);
+    CloseAndClearSql(zoom_);
+    zoom_.setSql(sql->sql, sql->params);
     try {
-        QZoom.open();
+        zoom_.open();
     } catch (const db::DbError& e) {
         Messages::error(QStringLiteral("Errore in Apertura Archivio :") + e.message());
         return;
@@ -510,49 +378,28 @@ void GridEditForm::ActSelezionaExecute() {
 }
 
 void GridEditForm::ActSelGridExecute() {
-    dbGrid1->view()->setFocus();
+    master_->grid()->view()->setFocus();
 }
 
 void GridEditForm::MasterActivated() {
-    if (IsDataSetEmpty(QrMain) || editingState(&QrMain)) return;
-    if (Mode == 5 && ActSeleziona->isEnabled()) {
-        BBselect->setFocus();
-        ActSeleziona->trigger();
-    } else if (Mode == 2 && ActModifica->isEnabled()) {
-        BBmodifica->setFocus();
-        ActModifica->trigger();
+    if (IsDataSetEmpty(main_) || master_->isEditing()) return;
+    if (mode_ == EditorMode::Select && selectAction_->isEnabled()) {
+        selectButton_->setFocus();
+        selectAction_->trigger();
+    } else if (mode_ == EditorMode::Edit && cycle_->modifyAction()->isEnabled()) {
+        modifyButton_->setFocus();
+        cycle_->modifyAction()->trigger();
     }
+}
+
+void GridEditForm::ExportCurrentGrid(DataGrid* grid) {
+    StandardGridExport(gridButton_, grid);
 }
 
 // ---- closing ----
 
-bool GridEditForm::refuseWhileEditing() {
-    if (!isEditing()) return false;
-    Messages::warning(QStringLiteral("Confermare/Annullare la modifica in corso !"));
-    return true;
-}
-
 void GridEditForm::reject() {
-    if (refuseWhileEditing()) return;
-    QDialog::reject();
-}
-
-void GridEditForm::closeEvent(QCloseEvent* e) {
-    if (refuseWhileEditing()) {
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
-}
-
-void GridEditForm::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && isEditing()) {
-        // Esc cancels the edit, as its caption says; closing waits for browse state.
-        ActAnnulla->trigger();
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    if (!cycle_->refuseWhileEditing()) QDialog::reject();
 }
 
 } // namespace quarvo

@@ -2,35 +2,58 @@
 
 // The base form of the small table editors: one live query in a grid and the actions new,
 // modify, confirm, cancel, delete, select, duplicate, export, expand, collapse, group, change
-// order and switch grid. Rows are typed in the grid (InGridEdit) or in a dialog of the
-// descendant (ActMasterMapIns / ActMasterMapEdit).
+// order and switch grid. Rows are typed in the grid (GridEditConfig::inGridEdit, through the
+// form's EditCycle) or in a dialog of the descendant (ActMasterMapInsExecute /
+// ActMasterMapEditExecute).
 //
-// A descendant sets BaseSql, SelectSql, KeyFields, InGridEdit (and GridReadOnly) in its
-// constructor and its grid columns with setMasterColumns(); callers use ExecuteSelectAt /
-// ExecuteSelect (the chosen row is then the current row of QZoom) or ExecuteBrowse.
+// A descendant passes its GridEditConfig to configure() in its constructor; callers use
+// ExecuteSelectAt / ExecuteSelect (the chosen row is then selection()) or ExecuteBrowse.
 //
 // Every post and delete of the live query is written at once; a failed post shows the
 // database message and keeps the row in edit.
 
 #include "app/data/DataSet.h"
-#include "app/framework/GridEditKeys.h"
+#include "app/db/SqlFragment.h"
 #include "app/framework/QueryTableModel.h"
+#include "app/framework/forms/gridedit/EditCycle.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class QAction;
 class QPushButton;
 class QStackedWidget;
-class QStatusBar;
 
 namespace quarvo {
 
-class GridEditRow;
-class GridControlButton;
 class DataGrid;
+class EditableGrid;
+class GridControlButton;
+class GridEditRow;
+
+// What a grid-edit form shows and edits.
+struct GridEditConfig {
+    // The main query, as a rule ending in a condition list ("where numtab = 2") so that
+    // BeforeOpenMain can append conditions.
+    db::SqlFragment baseSql;
+    // The table the rows are written to; empty: the first one named after "from".
+    QString table;
+    // The selection template: its marker ($KEY$, $KEYS or $KEY) takes the key conditions of
+    // the chosen row.
+    QString selectSql;
+    // The key of the rows: it reads the chosen row back, stays read-only while a row is
+    // modified and finds a written row again. A form without one is reported when shown.
+    QStringList keyColumns;
+    GridColumns columns;
+    QString caption;         // the heading of the grid and of its exports
+    bool inGridEdit = false; // rows are typed in the grid
+    bool readOnly = false;   // the query is not live; new, modify and delete stay off
+    bool duplicate = true;   // false: the form offers no duplicate
+};
 
 // The grid-edit base form (TfrmGrEdit).
-class GridEditForm : public QDialog {
+class GridEditForm : public QDialog, protected EditCycle::Client {
     Q_OBJECT
 public:
     explicit GridEditForm(QWidget* parent = nullptr);
@@ -41,91 +64,46 @@ public:
     bool ExecuteSelect();
     void ExecuteBrowse();
 
-    // ---- state ----
-    QString BaseSql;
-    db::Params BaseParams;     // parameters of BaseSql (and of what BeforeOpenMain appends)
-    QString SelectSql;
-    QString MainSql;
-    db::Params MainParams;
-    bool GridReadOnly = false;
-    bool InGridEdit = false;
-    QString KeyFields;
-    QString LocateField;
-    QString LocateValue;
-    int Mode = 0;
-    // The grid's own key field names (of the design); reported when blank.
-    QString MasterViewKeyFields;
+    EditorMode mode() const { return mode_; }
+    // The entries set it; a descendant sets EditorMode::Edit in its show handler.
+    void setMode(EditorMode mode) { mode_ = mode; }
+    const GridEditConfig& config() const { return config_; }
 
-    DataGrid* WorkGrid = nullptr;
-    DataSet* WorkDataSet = nullptr;
-
-    DataSet QrMain;
-    DataSet QZoom;
-
-    // ---- components ----
-    QWidget* PnlTop;
-    QWidget* PnlCloseGrid;
-    QPushButton* BBclose;
-    GridControlButton* BBgriglia;
-    QStackedWidget* PgcEdit;
-    QWidget* TbsBrowse;
-    QWidget* TbsConfirm;
-    QPushButton* BBselect;
-    QPushButton* BBNuovo;
-    QPushButton* BBmodifica;
-    QPushButton* BBdelete;
-    QPushButton* BBduplica;
-    QPushButton* BBconfEdit;
-    QPushButton* BBcancelEdit;
-    QWidget* PnlMaster;
-    DataGrid* dbGrid1;
-    GridEditRow* dbEditRow1;
-    QWidget* PnlDetail;
-
-    QAction* ActSeleziona;
-    QAction* ActNuovo;
-    QAction* ActModifica;
-    QAction* ActConferma;
-    QAction* ActAnnulla;
-    QAction* ActDelete;
-    QAction* ActDuplica;
-    QAction* ActEsporta;
-    QAction* ActEspandi;
-    QAction* ActContrai;
-    QAction* ActGroupBy;
-    QAction* ActOrderBy;
-    QAction* ActSelGrid;
-    QAction* ActMasterMapIns;
-    QAction* ActMasterMapEdit;
-    QAction* Selezionagriglia1;
+    const DataSet& mainQuery() const { return main_; }
+    // After ExecuteSelect: the chosen row, read again through the selection template.
+    const DataSet& selection() const { return zoom_; }
+    // The grid the actions work on.
+    DataGrid* workGrid() const;
+    // True while the dataset in use is in edit or insert.
+    bool isEditing() const;
 
     // ---- operations ----
     void OpenMain();
     void RefreshLocate(const QString& field, const QString& value);
-    // The selection template with the bound conditions of the current row of `q`.
-    BoundSql BuildSelectSql(const DataSet& q) const;
+    // The selection template with the bound conditions of the current row of `q`; nothing when
+    // the template holds no marker or a key column cannot be read.
+    [[nodiscard]] std::optional<db::SqlFragment> BuildSelectSql(const DataSet& q) const;
 
-    void setMasterColumns(const GridColumns& cols);
-    const GridColumns& masterColumns() const { return masterCols_; }
-    // The row editor of a grid (null for a grid of no editor).
-    virtual GridEditRow* editRowOf(DataGrid* grid) const;
-    // True while the dataset in use is in edit or insert.
-    bool isEditing() const;
+    void reject() override;
 
 protected:
+    void configure(const GridEditConfig& config);
+
     // ---- hooks ----
-    virtual void BeforeOpenMain() {}
+    // Before the main query opens: conditions appended to `mainSql`, a copy of baseSql.
+    virtual void BeforeOpenMain(db::SqlFragment& /*mainSql*/) {}
     virtual bool MayDeleteRow() { return true; }
-    virtual void ExportCurrentGrid(DataGrid*) {}
-    virtual bool InGridEditing() const { return InGridEdit; }
-    virtual QString CurrentKeyFields() const { return KeyFields; }
+    // "Esporta" of the grid menu: the export dialog on the grid in use.
+    virtual void ExportCurrentGrid(DataGrid* grid);
+    virtual bool InGridEditing() const { return config_.inGridEdit; }
 
     virtual void FormShow();
-    virtual void QrMainAfterOpen();
+    virtual void QrMainAfterOpen() {}
     virtual void QrMainBeforeClose() {}
-    virtual void QrMainAfterInsert() {}
+    // A new main row: its default values.
+    virtual void QrMainAfterInsert(DataSet& /*main*/) {}
     // Validation before a post: show the message and answer false to stop it.
-    virtual bool QrMainBeforePost() { return true; }
+    virtual bool QrMainBeforePost(DataSet& /*main*/) { return true; }
     virtual void QrMainAfterScroll() {}
 
     virtual void ActNuovoExecute();
@@ -135,44 +113,60 @@ protected:
     virtual void ActDeleteExecute();
     virtual void ActSelezionaExecute();
     virtual void ActDuplicaExecute() {}
+    // The descendant's insert and edit dialogs of a master that is not typed in the grid.
     virtual void ActMasterMapInsExecute() {}
     virtual void ActMasterMapEditExecute() {}
     virtual void ActSelGridExecute();
     virtual void MasterActivated();
 
-    // The dataset of a grid, and the hooks run around its posts.
-    virtual DataSet* dataSetOf(DataGrid* grid);
-    virtual void AfterInsertOf(DataSet* ds);
-    virtual bool BeforePostOf(DataSet* ds);
-    virtual void AfterPostOf(DataSet* ds, const db::Row& posted);
-    virtual const GridColumns& columnsOf(DataGrid* grid) const;
-
-    // Pages, actions and keys after a state change of a dataset.
-    virtual void DataSourceStateChange(DataSet* ds);
+    // ---- the edit cycle's calls, per grid ----
+    void rowInserted(EditableGrid& g) override;
+    bool rowAccepted(EditableGrid& g) override;
+    void rowWritten(EditableGrid& g, const db::Row& written) override;
+    // Pages, actions and keys after a state change of the grid in use.
+    void editStateChanged() override;
     void setBrowseState(bool enableEditActions);
     void setEditState();
-    // Starts editing `ds` in its grid: every non-JOIN_ column (insert) or every non-key,
-    // non-JOIN_ column (edit) takes input.
-    void beginInGrid(DataGrid* grid, bool inserting);
-    // Shows the rows of a dataset in its grid, on its current row.
-    void showRows(DataGrid* grid, const DataSet& ds);
-    // Locates the row whose columns `keys` equal those of `row` (after a re-read).
-    static void locateRow(DataSet& ds, const QStringList& keys, const db::Row& row);
+
+    // ---- for descendants ----
+    EditCycle& cycle() const { return *cycle_; }
+    EditableGrid& master() const { return *master_; }
+    DataGrid* masterGrid() const;
+    GridEditRow* masterEditRow() const;
+    bool masterInUse() const;
+    QAction* selectAction() const { return selectAction_; }
+    QPushButton* selectButton() const { return selectButton_; }
+    QPushButton* modifyButton() const { return modifyButton_; }
+    GridControlButton* gridButton() const { return gridButton_; }
+    // The panel under the master grid, where the master-detail form puts its detail grid.
+    QWidget* detailPanel() const { return detailPanel_; }
 
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-
-public:
-    void reject() override;
 
 private:
-    QAction* makeAction(const char* name, const QString& caption, std::initializer_list<QKeySequence> keys,
-                        void (GridEditForm::*handler)());
-    bool refuseWhileEditing();
+    GridEditConfig config_;
+    EditorMode mode_ = EditorMode::Plain;
+    QString locateField_;
+    QString locateValue_;
 
-    GridColumns masterCols_;
-    bool syncing_ = false;
+    DataSet main_;
+    DataSet zoom_;
+
+    QStackedWidget* editPages_;
+    QWidget* browsePage_;
+    QWidget* confirmPage_;
+    GridControlButton* gridButton_;
+    QPushButton* selectButton_;
+    QPushButton* modifyButton_;
+    QWidget* detailPanel_;
+
+    EditableGrid* master_;
+    EditCycle* cycle_;
+    QAction* selectAction_;
+    QAction* deleteAction_;
+    QAction* duplicateAction_;
+    QAction* masterInsertDialogAction_;
+    QAction* masterEditDialogAction_;
 };
 
 } // namespace quarvo

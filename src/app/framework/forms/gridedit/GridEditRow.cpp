@@ -44,7 +44,8 @@ bool textToValue(const db::ColumnInfo& info, const QString& text, QVariant& out)
             return ok;
         }
         try {
-            out = QVariant::fromValue(Decimal::fromString(QString(t).replace(QLatin1Char(','), QLatin1Char('.'))));
+            out = QVariant::fromValue(
+                Decimal::fromString(QString(t).replace(QLatin1Char(','), QLatin1Char('.'))));
             return true;
         } catch (...) {
             return false;
@@ -90,7 +91,8 @@ GridEditRow::GridEditRow(QWidget* parent) : QTableWidget(parent) {
 
 QString GridEditRow::valueToText(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
-    if (v.canConvert<Decimal>() && v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().toString();
+    if (v.canConvert<Decimal>() && v.userType() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>().toString();
     switch (v.typeId()) {
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -103,7 +105,8 @@ QString GridEditRow::valueToText(const QVariant& v) {
     }
 }
 
-void GridEditRow::begin(const GridColumns& cols, const DataSet& ds, const std::function<bool(const QString&)>& editable) {
+void GridEditRow::begin(const GridColumns& cols, const DataSet& ds,
+                        const std::function<bool(const QString&)>& editable) {
     cols_.clear();
     for (const auto& c : cols)
         if (c.visible) cols_.push_back(c);
@@ -143,7 +146,7 @@ void GridEditRow::reload(const DataSet& ds) {
     }
 }
 
-bool GridEditRow::writeTo(DataSet& ds, QString& error) {
+QString GridEditRow::writeTo(DataSet& ds) {
     if (state() == QAbstractItemView::EditingState) {
         // The cell being typed in: take its text first.
         QWidget* ed = QApplication::focusWidget();
@@ -161,13 +164,12 @@ bool GridEditRow::writeTo(DataSet& ds, QString& error) {
         if (!info) continue;
         QVariant v;
         if (!textToValue(*info, it->text(), v)) {
-            error = QStringLiteral("Valore non valido: ") + (c.caption.isEmpty() ? c.name : c.caption);
             setCurrentCell(0, i);
-            return false;
+            return QStringLiteral("Valore non valido: ") + (c.caption.isEmpty() ? c.name : c.caption);
         }
         ds.setValue(c.name, v);
     }
-    return true;
+    return {};
 }
 
 void GridEditRow::end() {

@@ -15,6 +15,7 @@ namespace quarvo {
 
 class DataSet;
 
+// The row editor of a grid-edit form.
 class GridEditRow : public QTableWidget {
     Q_OBJECT
 public:
@@ -22,12 +23,14 @@ public:
 
     // Shows the buffer of `ds` in the columns; `editable` answers for an upper-case column name.
     // The first editable column gets the focus.
-    void begin(const GridColumns& cols, const DataSet& ds, const std::function<bool(const QString&)>& editable);
+    void begin(const GridColumns& cols, const DataSet& ds,
+               const std::function<bool(const QString&)>& editable);
     // Reads the buffer again (after a check changed it).
     void reload(const DataSet& ds);
-    // Writes the changed texts into the buffer. False with `error` when a text is not a value
-    // of its column (number, date).
-    bool writeTo(DataSet& ds, QString& error);
+    // Writes the changed texts into the buffer. Answers the message when a text is not a value
+    // of its column (number, date), empty when every text went in. A decimal comma counts as
+    // the point.
+    [[nodiscard]] QString writeTo(DataSet& ds);
     void end();
 
     bool isEditableColumn(const QString& name) const;

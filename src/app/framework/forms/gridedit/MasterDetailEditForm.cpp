@@ -1,10 +1,11 @@
 #include "app/framework/forms/gridedit/MasterDetailEditForm.h"
 
 #include "app/data/DataSetHelpers.h"
-#include "app/util/Messages.h"
-#include "app/framework/forms/gridedit/GridEditRow.h"
-#include "app/framework/forms/grid/GridControlButton.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/grid/GridControlButton.h"
+#include "app/framework/forms/gridedit/EditableGrid.h"
+#include "app/framework/forms/gridedit/GridEditRow.h"
+#include "app/util/Messages.h"
 
 #include <QAction>
 #include <QEvent>
@@ -15,124 +16,87 @@
 
 namespace quarvo {
 
-namespace {
-
-bool editingState(const DataSet* ds) {
-    return ds && (ds->state() == DataSet::State::Edit || ds->state() == DataSet::State::Insert);
-}
-
-} // namespace
-
 MasterDetailEditForm::MasterDetailEditForm(QWidget* parent) : GridEditForm(parent) {
     setObjectName(QStringLiteral("TfrmGrEditMD"));
-    PnlDetail->show();
-    auto* v = new QVBoxLayout(PnlDetail);
+    QWidget* panel = detailPanel();
+    panel->show();
+    auto* v = new QVBoxLayout(panel);
     v->setContentsMargins(0, 0, 0, 0);
-    PnlDetailTop = new QWidget(PnlDetail);
-    PnlDetailTop->setObjectName(QStringLiteral("PnlDetailTop"));
-    PnlDetailClient = new QWidget(PnlDetail);
-    PnlDetailClient->setObjectName(QStringLiteral("PnlDetailClient"));
-    PnlDetailBottom = new QWidget(PnlDetail);
-    PnlDetailBottom->setObjectName(QStringLiteral("PnlDetailBottom"));
-    auto* client = new QVBoxLayout(PnlDetailClient);
-    client->setContentsMargins(0, 0, 0, 0);
-    dbGrid2 = new DataGrid(PnlDetailClient);
-    dbGrid2->setObjectName(QStringLiteral("dbGrid2"));
-    dbGrid2->view()->setObjectName(QStringLiteral("dbgTvb2"));
-    dbEditRow2 = new GridEditRow(PnlDetailClient);
-    dbEditRow2->setObjectName(QStringLiteral("dbEditRow2"));
-    client->addWidget(dbGrid2);
-    client->addWidget(dbEditRow2);
-    auto* bottom = new QVBoxLayout(PnlDetailBottom);
-    bottom->setContentsMargins(0, 0, 0, 0);
-    stb1 = new QStatusBar(PnlDetailBottom);
-    stb1->setObjectName(QStringLiteral("stb1"));
-    stb1->setSizeGripEnabled(false);
-    bottom->addWidget(stb1);
-    v->addWidget(PnlDetailTop);
-    v->addWidget(PnlDetailClient, 1);
-    v->addWidget(PnlDetailBottom);
+    auto* top = new QWidget(panel);
+    top->setObjectName(QStringLiteral("detailTopPanel"));
+    detailRows_ = new EditableGrid(detail_, panel, QStringLiteral("detail"));
+    statusBar_ = new QStatusBar(panel);
+    statusBar_->setObjectName(QStringLiteral("detailStatusBar"));
+    statusBar_->setSizeGripEnabled(false);
+    v->addWidget(top);
+    detailRows_->addTo(v, 1);
+    v->addWidget(statusBar_);
 
-    ActDetailMapIns = new QAction(QStringLiteral("ActDetailMapIns"), this);
-    ActDetailMapIns->setObjectName(QStringLiteral("ActDetailMapIns"));
-    ActDetailMapEdit = new QAction(QStringLiteral("ActDetailMapEdit"), this);
-    ActDetailMapEdit->setObjectName(QStringLiteral("ActDetailMapEdit"));
-    connect(ActDetailMapIns, &QAction::triggered, this, [this] { ActDetailMapInsExecute(); });
-    connect(ActDetailMapEdit, &QAction::triggered, this, [this] { ActDetailMapEditExecute(); });
+    detailInsertDialogAction_ =
+        makeFormAction(this, QStringLiteral("detailInsertDialogAction"), QStringLiteral("ActDetailMapIns"));
+    detailEditDialogAction_ =
+        makeFormAction(this, QStringLiteral("detailEditDialogAction"), QStringLiteral("ActDetailMapEdit"));
+    connect(detailInsertDialogAction_, &QAction::triggered, this, [this] { ActDetailMapInsExecute(); });
+    connect(detailEditDialogAction_, &QAction::triggered, this, [this] { ActDetailMapEditExecute(); });
 
-    dbGrid1->view()->installEventFilter(this);
-    dbGrid2->view()->installEventFilter(this);
-    connect(dbGrid2, &DataGrid::currentRowChanged, this, [this](int row) {
-        if (syncingDetail_ || !TbDetail.isOpen()) return;
-        if (editingState(&TbDetail)) {
-            syncingDetail_ = true;
-            dbGrid2->setCurrentRow(TbDetail.recNo());
-            syncingDetail_ = false;
-            return;
-        }
-        if (row >= 0 && row != TbDetail.recNo()) TbDetail.moveTo(row);
-    });
-    connect(dbGrid2, &DataGrid::activated, this, [this](int) { DetailActivated(); });
+    connect(detailRows_, &EditableGrid::activated, this, [this] { DetailActivated(); });
+    masterGrid()->view()->installEventFilter(this);
+    detailRows_->grid()->view()->installEventFilter(this);
 }
 
-MasterDetailEditForm::~MasterDetailEditForm() { TbDetail.close(); }
-
-void MasterDetailEditForm::setDetailColumns(const GridColumns& cols) {
-    detailCols_ = cols;
-    dbGrid2->setColumns(cols);
+MasterDetailEditForm::~MasterDetailEditForm() {
+    detail_.close();
 }
 
-GridEditRow* MasterDetailEditForm::editRowOf(DataGrid* grid) const {
-    return grid == dbGrid2 ? dbEditRow2 : GridEditForm::editRowOf(grid);
+void MasterDetailEditForm::configureDetail(const DetailGridConfig& config) {
+    detailConfig_ = config;
+    detail_.setRequestLive(true);
+    detail_.setUpdateTable(config.table);
+    detailRows_->grid()->setColumns(config.columns);
+    detailRows_->setKeyColumns(config.keyColumns);
 }
 
-DataSet* MasterDetailEditForm::dataSetOf(DataGrid* grid) { return grid == dbGrid2 ? &TbDetail : GridEditForm::dataSetOf(grid); }
-
-const GridColumns& MasterDetailEditForm::columnsOf(DataGrid* grid) const {
-    return grid == dbGrid2 ? detailCols_ : GridEditForm::columnsOf(grid);
+DataGrid* MasterDetailEditForm::detailGrid() const {
+    return detailRows_->grid();
 }
 
-bool MasterDetailEditForm::InGridEditing() const { return WorkGrid == dbGrid1 ? InGridEdit : DetailInGridEdit; }
+GridEditRow* MasterDetailEditForm::detailEditRow() const {
+    return detailRows_->editRow();
+}
 
-QString MasterDetailEditForm::CurrentKeyFields() const { return WorkGrid == dbGrid1 ? KeyFields : DetailKeyFields; }
+bool MasterDetailEditForm::InGridEditing() const {
+    return masterInUse() ? GridEditForm::InGridEditing() : detailConfig_.inGridEdit;
+}
 
 void MasterDetailEditForm::OpenDetail() {
-    syncingDetail_ = true;
-    CloseAndClearSql(TbDetail);
-    syncingDetail_ = false;
-    const bool linkOk = IsPlainColumnName(DetailTable.trimmed()) && IsPlainColumnName(DetailLinkField.trimmed());
-    if (linkOk && QrMain.isOpen() && !IsDataSetEmpty(QrMain) && QrMain.hasField(DetailMasterField)) {
-        QString sql = QStringLiteral("select * from ") + DetailTable.trimmed() + QStringLiteral(" where ") +
-                      DetailLinkField.trimmed() + QStringLiteral(" = ? ");
-        const QStringList keys = ParseKeyFields(DetailKeyFields);
+    CloseAndClearSql(detail_);
+    const DetailGridConfig& d = detailConfig_;
+    const DataSet& master = mainQuery();
+    const bool linkOk = db::IsPlainIdentifier(d.table) && db::IsPlainIdentifier(d.linkColumn);
+    if (linkOk && master.isOpen() && !IsDataSetEmpty(master) && master.hasField(d.masterColumn)) {
+        db::SqlFragment sql;
+        sql.add(QStringLiteral("select * from ") + d.table + QStringLiteral(" where ") + d.linkColumn +
+                    QStringLiteral(" = ? "),
+                {master.value(d.masterColumn)});
         QStringList order;
-        for (const QString& k : keys)
-            if (IsPlainColumnName(k)) order << k;
-        if (!order.isEmpty()) sql += QStringLiteral(" order by ") + order.join(QLatin1Char(','));
-        TbDetail.setSql(sql, {QrMain.value(DetailMasterField)});
-        TbDetail.setRequestLive(true);
-        TbDetail.setUpdateTable(DetailTable.trimmed());
-        try {
-            TbDetail.open();
-        } catch (const db::DbError& e) {
-            Messages::error(QStringLiteral("Errore in Apertura Archivio :") + e.message());
-            CloseAndClearSql(TbDetail);
-        }
+        for (const QString& k : d.keyColumns)
+            if (db::IsPlainIdentifier(k)) order << k;
+        if (!order.isEmpty()) sql.add(QStringLiteral(" order by ") + order.join(QLatin1Char(',')));
+        detailRows_->open(sql, QStringLiteral("Errore in Apertura Archivio :"));
     }
-    syncingDetail_ = true;
-    showRows(dbGrid2, TbDetail);
-    syncingDetail_ = false;
+    detailRows_->showRows();
     TbDetailAfterOpen();
 }
 
 void MasterDetailEditForm::FormShow() {
     GridEditForm::FormShow();
-    if (DetailViewKeyFields.trimmed().isEmpty())
+    if (detailConfig_.keyColumns.isEmpty())
         Messages::warning(QStringLiteral("Attenzione ! Keyfield detail non settato !"));
-    if (DetailTable.trimmed().isEmpty()) Messages::warning(QStringLiteral("Tabella di dettaglio non settata !"));
-    if (DetailKeyFields.trimmed().isEmpty())
+    if (detailConfig_.table.trimmed().isEmpty())
+        Messages::warning(QStringLiteral("Tabella di dettaglio non settata !"));
+    if (detailConfig_.keyColumns.isEmpty())
         Messages::warning(QStringLiteral("Chiave della Tabella di dettaglio non settata !"));
-    stb1->showMessage(QStringLiteral(" CTRL-A per passare da Testata->Dettagli e viceversa"));
+    statusBar_->showMessage(QStringLiteral(" CTRL-A per passare da Testata->Dettagli e viceversa"));
 }
 
 void MasterDetailEditForm::QrMainAfterOpen() {
@@ -142,7 +106,7 @@ void MasterDetailEditForm::QrMainAfterOpen() {
 
 void MasterDetailEditForm::QrMainBeforeClose() {
     GridEditForm::QrMainBeforeClose();
-    CloseAndClearSql(TbDetail);
+    CloseAndClearSql(detail_);
 }
 
 void MasterDetailEditForm::QrMainAfterScroll() {
@@ -150,67 +114,64 @@ void MasterDetailEditForm::QrMainAfterScroll() {
     OpenDetail();
 }
 
-void MasterDetailEditForm::AfterInsertOf(DataSet* ds) {
-    if (ds == &TbDetail) {
-        if (QrMain.hasField(DetailMasterField) && TbDetail.hasField(DetailLinkField))
-            TbDetail.setValue(DetailLinkField, QrMain.value(DetailMasterField));
-        TbDetailAfterInsert();
-    } else {
-        GridEditForm::AfterInsertOf(ds);
+void MasterDetailEditForm::rowInserted(EditableGrid& g) {
+    if (&g != detailRows_) {
+        GridEditForm::rowInserted(g);
+        return;
     }
+    if (mainQuery().hasField(detailConfig_.masterColumn) && detail_.hasField(detailConfig_.linkColumn))
+        detail_.setValue(detailConfig_.linkColumn, mainQuery().value(detailConfig_.masterColumn));
+    TbDetailAfterInsert(detail_);
 }
 
-bool MasterDetailEditForm::BeforePostOf(DataSet* ds) {
-    return ds == &TbDetail ? TbDetailBeforePost() : GridEditForm::BeforePostOf(ds);
+bool MasterDetailEditForm::rowAccepted(EditableGrid& g) {
+    return &g == detailRows_ ? TbDetailBeforePost(detail_) : GridEditForm::rowAccepted(g);
 }
 
-void MasterDetailEditForm::AfterPostOf(DataSet* ds, const db::Row& posted) {
-    if (ds != &TbDetail) {
-        GridEditForm::AfterPostOf(ds, posted);
+void MasterDetailEditForm::rowWritten(EditableGrid& g, const db::Row& written) {
+    if (&g != detailRows_) {
+        GridEditForm::rowWritten(g, written);
         return;
     }
     try {
-        TbDetail.refresh();
+        detail_.refresh();
     } catch (const db::DbError& e) {
         Messages::error(QStringLiteral("Errore in Apertura Archivio :") + e.message());
     }
-    locateRow(TbDetail, ParseKeyFields(DetailKeyFields), posted);
-    syncingDetail_ = true;
-    showRows(dbGrid2, TbDetail);
-    syncingDetail_ = false;
+    detailRows_->locate(written);
+    detailRows_->showRows();
 }
 
-void MasterDetailEditForm::DataSourceStateChange(DataSet* ds) {
-    if (ds == &TbDetail && !editingState(ds))
+void MasterDetailEditForm::editStateChanged() {
+    // The detail's rows may change whatever the master allows.
+    if (!masterInUse() && !cycle().isEditing())
         setBrowseState(true);
     else
-        GridEditForm::DataSourceStateChange(ds);
+        GridEditForm::editStateChanged();
 }
 
 void MasterDetailEditForm::ActNuovoExecute() {
-    if (WorkGrid == dbGrid2 && !DetailInGridEdit) {
-        if (ActNuovo->isEnabled()) ActDetailMapIns->trigger();
+    if (!masterInUse() && !detailConfig_.inGridEdit) {
+        if (cycle().insertAction()->isEnabled()) detailInsertDialogAction_->trigger();
         return;
     }
     GridEditForm::ActNuovoExecute();
 }
 
 void MasterDetailEditForm::ActModificaExecute() {
-    if (WorkGrid == dbGrid2 && !DetailInGridEdit) {
-        if (ActModifica->isEnabled()) ActDetailMapEdit->trigger();
+    if (!masterInUse() && !detailConfig_.inGridEdit) {
+        if (cycle().modifyAction()->isEnabled()) detailEditDialogAction_->trigger();
         return;
     }
     GridEditForm::ActModificaExecute();
 }
 
 void MasterDetailEditForm::ActSelGridExecute() {
-    if (WorkGrid == dbGrid1)
-        dbGrid2->view()->setFocus(Qt::ShortcutFocusReason);
-    else
-        dbGrid1->view()->setFocus(Qt::ShortcutFocusReason);
+    const bool toDetail = masterInUse();
+    (toDetail ? detailRows_->grid() : masterGrid())->view()->setFocus(Qt::ShortcutFocusReason);
     // Without an active window no focus event arrives: apply the entry rules at once.
     if (!isActiveWindow()) {
-        if (WorkGrid == dbGrid1)
+        if (toDetail)
             enterDetail();
         else
             enterMaster();
@@ -218,44 +179,44 @@ void MasterDetailEditForm::ActSelGridExecute() {
 }
 
 void MasterDetailEditForm::DetailActivated() {
-    if (IsDataSetEmpty(QrMain) || IsDataSetEmpty(TbDetail) || editingState(&TbDetail)) return;
-    if (ActSeleziona->isEnabled()) {
-        BBselect->setFocus();
-        ActSeleziona->trigger();
-    } else if (ActModifica->isEnabled()) {
-        BBmodifica->setFocus();
-        ActModifica->trigger();
+    if (IsDataSetEmpty(mainQuery()) || IsDataSetEmpty(detail_) || detailRows_->isEditing()) return;
+    if (selectAction()->isEnabled()) {
+        selectButton()->setFocus();
+        selectAction()->trigger();
+    } else if (cycle().modifyAction()->isEnabled()) {
+        modifyButton()->setFocus();
+        cycle().modifyAction()->trigger();
     }
 }
 
 void MasterDetailEditForm::enterMaster() {
-    if (WorkGrid == dbGrid1) return;
-    if (editingState(&TbDetail)) {
-        dbEditRow2->setFocus();
+    if (masterInUse()) return;
+    if (detailRows_->isEditing()) {
+        detailRows_->editRow()->setFocus();
         Messages::warning(QStringLiteral("Confermare o annullare le modifiche nella griglia inferiore !"));
         return;
     }
-    WorkGrid = dbGrid1;
-    WorkDataSet = &QrMain;
-    BBgriglia->setBGrid(dbGrid1);
+    cycle().setGrid(&master());
+    gridButton()->setBGrid(masterGrid());
 }
 
 void MasterDetailEditForm::enterDetail() {
-    if (WorkGrid == dbGrid2) return;
-    if (editingState(&QrMain)) {
-        dbEditRow1->setFocus();
+    if (!masterInUse()) return;
+    if (master().isEditing()) {
+        masterEditRow()->setFocus();
         Messages::warning(QStringLiteral("Confermare o annullare le modifiche nella griglia superiore !"));
         return;
     }
-    WorkGrid = dbGrid2;
-    WorkDataSet = &TbDetail;
-    BBgriglia->setBGrid(dbGrid2);
+    cycle().setGrid(detailRows_);
+    gridButton()->setBGrid(detailRows_->grid());
 }
 
 bool MasterDetailEditForm::eventFilter(QObject* obj, QEvent* ev) {
     if (ev->type() == QEvent::FocusIn) {
-        if (obj == dbGrid1->view()) enterMaster();
-        else if (obj == dbGrid2->view()) enterDetail();
+        if (obj == masterGrid()->view())
+            enterMaster();
+        else if (obj == detailRows_->grid()->view())
+            enterDetail();
     }
     return GridEditForm::eventFilter(obj, ev);
 }

@@ -1,16 +1,29 @@
 #pragma once
 
 // The master-detail grid-edit form: the base form with a detail grid under the master grid.
-// The detail rows are those of DetailTable whose DetailLinkField equals the master's
-// DetailMasterField; they are read again whenever the master row changes or the master is
-// read again. Every action works on the grid in use; Ctrl+A switches grids, which is
-// refused while the other grid holds an edit.
+// The detail rows are those of the detail table whose link column equals the master row's
+// master column; they are read again whenever the master row changes or the master is read
+// again. Every action works on the grid in use; Ctrl+A switches grids, which is refused while
+// the other grid holds an edit.
 
 #include "app/framework/forms/gridedit/GridEditForm.h"
 
 class QStatusBar;
 
 namespace quarvo {
+
+// What the detail grid of a master-detail form shows and edits.
+struct DetailGridConfig {
+    QString table;
+    // The key of the detail rows: their order, read-only while a row is modified, and how a
+    // written row is found again. A form without one is reported when shown.
+    QStringList keyColumns;
+    // The link: `linkColumn` of the detail equals `masterColumn` of the master row.
+    QString linkColumn;
+    QString masterColumn;
+    GridColumns columns;
+    bool inGridEdit = false; // detail rows are typed in the grid
+};
 
 // The master-detail grid-edit base form (TfrmGrEditMD).
 class MasterDetailEditForm : public GridEditForm {
@@ -19,42 +32,29 @@ public:
     explicit MasterDetailEditForm(QWidget* parent = nullptr);
     ~MasterDetailEditForm() override;
 
-    bool DetailInGridEdit = false;
-    QString DetailTable;
-    QString DetailKeyFields;
-    // The link: DetailLinkField of the detail equals DetailMasterField of the master row.
-    QString DetailLinkField;
-    QString DetailMasterField;
-    // The detail grid's own key field names (of the design); reported when blank.
-    QString DetailViewKeyFields;
-
-    DataSet TbDetail;
-
-    QWidget* PnlDetailTop;
-    QWidget* PnlDetailClient;
-    QWidget* PnlDetailBottom;
-    QStatusBar* stb1;
-    DataGrid* dbGrid2;
-    GridEditRow* dbEditRow2;
-    QAction* ActDetailMapIns;
-    QAction* ActDetailMapEdit;
-
-    void setDetailColumns(const GridColumns& cols);
-    GridEditRow* editRowOf(DataGrid* grid) const override;
+    // The detail rows of the current master row.
+    const DataSet& detailQuery() const { return detail_; }
     // Reads the detail rows of the current master row again.
     void OpenDetail();
 
 protected:
+    void configureDetail(const DetailGridConfig& config);
+    const DetailGridConfig& detailConfig() const { return detailConfig_; }
+    DataGrid* detailGrid() const;
+    GridEditRow* detailEditRow() const;
+
     bool InGridEditing() const override;
-    QString CurrentKeyFields() const override;
 
     void FormShow() override;
     void QrMainAfterOpen() override;
     void QrMainBeforeClose() override;
     void QrMainAfterScroll() override;
     virtual void TbDetailAfterOpen() {}
-    virtual void TbDetailAfterInsert() {}
-    virtual bool TbDetailBeforePost() { return true; }
+    // A new detail row, its link already set: its default values.
+    virtual void TbDetailAfterInsert(DataSet& /*detail*/) {}
+    // Validation before a detail post: show the message and answer false to stop it.
+    virtual bool TbDetailBeforePost(DataSet& /*detail*/) { return true; }
+    // The descendant's insert and edit dialogs of a detail that is not typed in the grid.
     virtual void ActDetailMapInsExecute() {}
     virtual void ActDetailMapEditExecute() {}
 
@@ -63,12 +63,10 @@ protected:
     void ActSelGridExecute() override;
     virtual void DetailActivated();
 
-    DataSet* dataSetOf(DataGrid* grid) override;
-    void AfterInsertOf(DataSet* ds) override;
-    bool BeforePostOf(DataSet* ds) override;
-    void AfterPostOf(DataSet* ds, const db::Row& posted) override;
-    const GridColumns& columnsOf(DataGrid* grid) const override;
-    void DataSourceStateChange(DataSet* ds) override;
+    void rowInserted(EditableGrid& g) override;
+    bool rowAccepted(EditableGrid& g) override;
+    void rowWritten(EditableGrid& g, const db::Row& written) override;
+    void editStateChanged() override;
 
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
@@ -76,8 +74,12 @@ private:
     void enterMaster();
     void enterDetail();
 
-    GridColumns detailCols_;
-    bool syncingDetail_ = false;
+    DetailGridConfig detailConfig_;
+    DataSet detail_;
+    QStatusBar* statusBar_;
+    EditableGrid* detailRows_;
+    QAction* detailInsertDialogAction_;
+    QAction* detailEditDialogAction_;
 };
 
 } // namespace quarvo

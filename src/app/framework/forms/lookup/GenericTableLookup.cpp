@@ -1,64 +1,62 @@
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 
-#include "app/framework/LookupSql.h"
-#include "app/framework/forms/grid/DataGrid.h"
-
 namespace quarvo {
-
-GenericTableLookup::GenericTableLookup(QWidget* parent) : LookupForm(parent) {
-    setObjectName(QStringLiteral("TFrmZoomCGdtbki"));
-    sqlStr = {zoomsql::GenericTableList(), {}};
-    SqlRead = {zoomsql::GenericTableRead(), {}};
-    sOrder = QStringLiteral(" dk_descrizione ");
-    TabKeys = QStringLiteral("dk_codtab;dk_codnum;dk_codalf;");
-    cxGrid1->setColumns({{QStringLiteral("DK_CODNUM"), QStringLiteral("Cod.NUM"), 70},
-                         {QStringLiteral("DK_CODALF"), QStringLiteral("Cod.ALF"), 90},
-                         {QStringLiteral("DK_DESCRIZIONE"), QStringLiteral("Descrizione"), 380}});
-}
-
-void GenericTableLookup::Init(const QString& table, const QString& title, const QString& char2, const QDate& refDate) {
-    table_ = table;
-    title_ = title;
-    char2_ = char2;
-    refDate_ = refDate;
-}
-
-void GenericTableLookup::BuildSqlExec() {
-    LookupForm::BuildSqlExec();
-    setWindowTitle(zoomsql::GenericTableCaption(title_));
-    const SqlPart tables{zoomsql::GenericTableTables(), {}};
-    replaceInExec(QStringLiteral("$FILTRO"), zoomsql::GenericTableFilter(table_, char2_, refDate_));
-    replaceInExec(QStringLiteral("$TABELLA"), tables);
-    replaceInRead(QStringLiteral("$TABELLA"), tables);
-}
 
 namespace {
 
-bool pick(const QString& table, const QString& title, const QString& char2, const QDate& refDate, QString& code,
-          QString& description, QWidget* parent) {
-    GenericTableLookup f(parent);
-    f.Init(table, title, char2, refDate);
-    if (!f.ShowZoom()) return false;
-    code = f.ZResult().text(QStringLiteral("dk_codAlf"));
-    description = f.ZResult().text(QStringLiteral("dk_descrizione"));
-    return true;
+// Both templates read the two tables; the read-back does not join them, but every row it
+// returns carries the chosen item's DK_ columns, so the first row serves.
+db::SqlFragment bothTables(const QString& text) {
+    return ReplaceMarkerBound({text, {}}, QStringLiteral("$TABELLA"), {QStringLiteral("fttbki,fdtbki"), {}});
 }
 
 } // namespace
 
-bool ZoomGenericTable(const QString& table, const QString& title, QString& code, QString& description,
-                      QWidget* parent) {
-    return pick(table, title, QString(), QDate(), code, description, parent);
+LookupSpec genericTableLookup(const QString& table, const QString& title, const QString& char2,
+                              const QDate& refDate) {
+    db::SqlFragment filter;
+    if (!table.trimmed().isEmpty()) {
+        filter.add(QStringLiteral(" and tk_codalf   = ? "), {table});
+        filter.add(QStringLiteral(" and tk_codtab   = dk_codtab"));
+    }
+    filter.add(EqualsUnlessBlank(QStringLiteral("dk_char2"), char2));
+    if (refDate.isValid() && refDate > QDate(1900, 1, 1)) {
+        filter.add(QStringLiteral(" and dk_date1 <= ? "), {refDate});
+        filter.add(QStringLiteral(" and dk_date2 >= ? "), {refDate});
+    }
+    return {.objectName = QStringLiteral("TFrmZoomCGdtbki"),
+            .title = QStringLiteral("TABELLE GENERICHE [") + title.trimmed() + QStringLiteral("]"),
+            .columns = {{QStringLiteral("DK_CODNUM"), QStringLiteral("Cod.NUM"), 70},
+                        {QStringLiteral("DK_CODALF"), QStringLiteral("Cod.ALF"), 90},
+                        {QStringLiteral("DK_DESCRIZIONE"), QStringLiteral("Descrizione"), 380}},
+            .list = bothTables(QStringLiteral(" select  *  from $TABELLA where 1=1  $FILTRO ")),
+            .filter = filter,
+            .read = bothTables(QStringLiteral(" select * from $TABELLA where 1=1 $KEYS ")),
+            .keys = QStringLiteral("dk_codtab;dk_codnum;dk_codalf;"),
+            .order = QStringLiteral(" dk_descrizione ")};
 }
 
-bool ZoomGenericTableByChar2(const QString& table, const QString& title, const QString& char2, QString& code,
-                             QString& description, QWidget* parent) {
-    return pick(table, title, char2, QDate(), code, description, parent);
+namespace {
+
+std::optional<LookupChoice> pickItem(LookupSpec spec, QWidget* parent) {
+    return LookupForm::pickChoice(std::move(spec), QStringLiteral("dk_codAlf"),
+                                  QStringLiteral("dk_descrizione"), parent);
 }
 
-bool ZoomGenericTableAtDate(const QString& table, const QString& title, QString& code, const QDate& refDate,
-                            QString& description, QWidget* parent) {
-    return pick(table, title, QString(), refDate, code, description, parent);
+} // namespace
+
+std::optional<LookupChoice> ZoomGenericTable(const QString& table, const QString& title, QWidget* parent) {
+    return pickItem(genericTableLookup(table, title), parent);
+}
+
+std::optional<LookupChoice> ZoomGenericTableByChar2(const QString& table, const QString& title,
+                                                    const QString& char2, QWidget* parent) {
+    return pickItem(genericTableLookup(table, title, char2), parent);
+}
+
+std::optional<LookupChoice> ZoomGenericTableAtDate(const QString& table, const QString& title,
+                                                   const QDate& refDate, QWidget* parent) {
+    return pickItem(genericTableLookup(table, title, QString(), refDate), parent);
 }
 
 } // namespace quarvo

@@ -1,6 +1,7 @@
 #pragma once
 
-// Lookup of the generic code tables (FTTBKI / FDTBKI): by table, by DK_CHAR2 value, at a date.
+// Lookup of the generic code tables (FTTBKI / FDTBKI): the items of one table, optionally of one
+// DK_CHAR2 value and valid at a date. The pickers hand back DK_CODALF and DK_DESCRIZIONE.
 
 #include "app/framework/forms/lookup/LookupForm.h"
 
@@ -8,25 +9,16 @@
 
 namespace quarvo {
 
-// Lookup of the generic code tables (TFrmZoomCGdtbki).
-class GenericTableLookup : public LookupForm {
-    Q_OBJECT
-public:
-    explicit GenericTableLookup(QWidget* parent = nullptr);
-    void Init(const QString& table, const QString& title, const QString& char2, const QDate& refDate);
-    void BuildSqlExec() override;
+// Lookup of the generic code tables (TFrmZoomCGdtbki). A blank table or DK_CHAR2 value adds no
+// condition; a reference date up to 01/01/1900 adds no validity condition.
+LookupSpec genericTableLookup(const QString& table, const QString& title, const QString& char2 = QString(),
+                              const QDate& refDate = QDate());
 
-private:
-    QString table_, title_, char2_;
-    QDate refDate_;
-};
-
-bool ZoomGenericTable(const QString& table, const QString& title, QString& code, QString& description,
-                      QWidget* parent = nullptr);
-bool ZoomGenericTableByChar2(const QString& table, const QString& title, const QString& char2, QString& code,
-                             QString& description, QWidget* parent = nullptr);
-// A reference date up to 01/01/1900 adds no validity condition.
-bool ZoomGenericTableAtDate(const QString& table, const QString& title, QString& code, const QDate& refDate,
-                            QString& description, QWidget* parent = nullptr);
+std::optional<LookupChoice> ZoomGenericTable(const QString& table, const QString& title,
+                                             QWidget* parent = nullptr);
+std::optional<LookupChoice> ZoomGenericTableByChar2(const QString& table, const QString& title,
+                                                    const QString& char2, QWidget* parent = nullptr);
+std::optional<LookupChoice> ZoomGenericTableAtDate(const QString& table, const QString& title,
+                                                   const QDate& refDate, QWidget* parent = nullptr);
 
 } // namespace quarvo

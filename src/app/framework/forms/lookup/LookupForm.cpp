@@ -1,8 +1,8 @@
 #include "app/framework/forms/lookup/LookupForm.h"
 
-#include "app/util/Messages.h"
 #include "app/data/DataModule.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Messages.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -13,14 +13,17 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <tuple>
+#include <utility>
+
 namespace quarvo {
 
 namespace {
 
 // Cells of one background: light grey for the list, plain for the sort column.
-class ZoomCellDelegate : public QStyledItemDelegate {
+class LookupCellDelegate : public QStyledItemDelegate {
 public:
-    ZoomCellDelegate(const QBrush& brush, QObject* parent) : QStyledItemDelegate(parent), brush_(brush) {}
+    LookupCellDelegate(const QBrush& brush, QObject* parent) : QStyledItemDelegate(parent), brush_(brush) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
@@ -34,223 +37,217 @@ private:
 
 } // namespace
 
-LookupForm::LookupForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TfrmfsZm01"));
+LookupForm::LookupForm(LookupSpec spec, QWidget* parent) : QDialog(parent), spec_(std::move(spec)) {
+    setObjectName(spec_.objectName.isEmpty() ? QStringLiteral("TfrmfsZm01") : spec_.objectName);
+    setWindowTitle(spec_.title);
     setModal(true);
     resize(760, 520);
+    sOrder_ = spec_.order;
 
     auto* v = new QVBoxLayout(this);
-    PnlTop = new QWidget(this);
-    PnlTop->setObjectName(QStringLiteral("PnlTop"));
-    auto* top = new QHBoxLayout(PnlTop);
-    top->setContentsMargins(0, 0, 0, 0);
-    cxButton3 = new QPushButton(QStringLiteral("F6 Cambia ordinamento"), PnlTop);
-    cxButton3->setObjectName(QStringLiteral("cxButton3"));
-    cxButton1 = new QPushButton(QStringLiteral("Annulla"), PnlTop);
-    cxButton1->setObjectName(QStringLiteral("cxButton1"));
-    cxButton2 = new QPushButton(QStringLiteral("Seleziona"), PnlTop);
-    cxButton2->setObjectName(QStringLiteral("cxButton2"));
-    cxButton2->setDefault(true);
-    cxButton2->setAutoDefault(true);
-    top->addWidget(cxButton3);
-    top->addStretch();
-    top->addWidget(cxButton1);
-    top->addWidget(cxButton2);
-    v->addWidget(PnlTop);
+    auto* top = new QWidget(this);
+    top->setObjectName(QStringLiteral("topPanel"));
+    auto* topRow = new QHBoxLayout(top);
+    topRow->setContentsMargins(0, 0, 0, 0);
+    // Each command is an action with its button.
+    auto command = [this, top](const QString& text, const QString& role) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(role + QStringLiteral("Action"));
+        auto* b = new QPushButton(text, top);
+        b->setObjectName(role + QStringLiteral("Button"));
+        connect(b, &QPushButton::clicked, a, &QAction::trigger);
+        return std::pair{a, b};
+    };
+    std::tie(sortNextAction_, sortNextButton_) =
+        command(QStringLiteral("F6 Cambia ordinamento"), QStringLiteral("sortNext"));
+    std::tie(cancelAction_, cancelButton_) = command(QStringLiteral("Annulla"), QStringLiteral("cancel"));
+    std::tie(selectAction_, selectButton_) = command(QStringLiteral("Seleziona"), QStringLiteral("select"));
+    selectButton_->setDefault(true);
+    selectButton_->setAutoDefault(true);
+    topRow->addWidget(sortNextButton_);
+    topRow->addStretch();
+    topRow->addWidget(cancelButton_);
+    topRow->addWidget(selectButton_);
+    v->addWidget(top);
 
-    cxGrid1 = new DataGrid(this);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    v->addWidget(cxGrid1, 1);
+    grid_ = new DataGrid(this);
+    grid_->setObjectName(QStringLiteral("grid"));
+    grid_->setColumns(spec_.columns);
+    // The form shows its own count ("Num.Righe="): the grid's would say the same again, or
+    // "n+" while it does not know it has read the last row.
+    grid_->setRowCountVisible(false);
+    v->addWidget(grid_, 1);
 
-    STlabCount = new QLabel(this);
-    STlabCount->setObjectName(QStringLiteral("STlabCount"));
-    v->addWidget(STlabCount);
+    countLabel_ = new QLabel(this);
+    countLabel_->setObjectName(QStringLiteral("rowCountLabel"));
+    v->addWidget(countLabel_);
 
-    ActAnnulla = new QAction(QStringLiteral("Annulla"), this);
-    ActAnnulla->setObjectName(QStringLiteral("ActAnnulla"));
-    ActSelect = new QAction(QStringLiteral("Seleziona"), this);
-    ActSelect->setObjectName(QStringLiteral("ActSelect"));
-    ActSortNext = new QAction(QStringLiteral("F6 Cambia ordinamento"), this);
-    ActSortNext->setObjectName(QStringLiteral("ActSortNext"));
-    ActSortNext->setShortcut(QKeySequence(Qt::Key_F6));
-    ActSortNext->setShortcutContext(Qt::WindowShortcut);
-    addAction(ActSortNext);
-    connect(ActAnnulla, &QAction::triggered, this, &QDialog::reject);
-    connect(ActSelect, &QAction::triggered, this, &LookupForm::Select);
-    connect(ActSortNext, &QAction::triggered, this, &LookupForm::SortNext);
-    connect(cxButton1, &QPushButton::clicked, ActAnnulla, &QAction::trigger);
-    connect(cxButton2, &QPushButton::clicked, ActSelect, &QAction::trigger);
-    connect(cxButton3, &QPushButton::clicked, ActSortNext, &QAction::trigger);
+    sortNextAction_->setShortcut(QKeySequence(Qt::Key_F6));
+    sortNextAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(sortNextAction_);
+    connect(cancelAction_, &QAction::triggered, this, &QDialog::reject);
+    connect(selectAction_, &QAction::triggered, this, &LookupForm::Select);
+    connect(sortNextAction_, &QAction::triggered, this, &LookupForm::SortNext);
 
-    contentDelegate_ = new ZoomCellDelegate(QBrush(QColor(0xEE, 0xEE, 0xEE)), this);
-    sortDelegate_ = new ZoomCellDelegate(QBrush(), this);
+    contentDelegate_ = new LookupCellDelegate(QBrush(QColor(0xEE, 0xEE, 0xEE)), this);
+    sortDelegate_ = new LookupCellDelegate(QBrush(), this);
 
     // The list sorts on the server: the header click is ours, not the grid's.
-    QHeaderView* header = cxGrid1->view()->horizontalHeader();
-    QObject::disconnect(header, &QHeaderView::sectionClicked, cxGrid1, nullptr);
+    QHeaderView* header = grid_->view()->horizontalHeader();
+    QObject::disconnect(header, &QHeaderView::sectionClicked, grid_, nullptr);
     connect(header, &QHeaderView::sectionClicked, this, &LookupForm::onHeaderClicked);
-    connect(cxGrid1, &DataGrid::filterChanged, this, &LookupForm::onFilterChanged);
-    connect(cxGrid1, &DataGrid::activated, this, [this](int) { Select(); });
+    connect(grid_, &DataGrid::filterChanged, this, &LookupForm::onFilterChanged);
+    connect(grid_, &DataGrid::activated, this, [this](int) { Select(); });
 }
 
 LookupForm::~LookupForm() = default;
 
-bool LookupForm::ShowZoom() { return exec() == QDialog::Accepted; }
+std::optional<db::Row> LookupForm::ShowZoom() {
+    if (exec() != QDialog::Accepted || readBack_.empty()) return std::nullopt;
+    return readBack_.front();
+}
 
-const db::Row& LookupForm::ZResult() const {
-    static const db::Row empty;
-    return readBack_.empty() ? empty : readBack_.front();
+std::optional<db::Row> LookupForm::pick(LookupSpec spec, QWidget* parent) {
+    LookupForm form(std::move(spec), parent);
+    return form.ShowZoom();
+}
+
+std::optional<LookupChoice> LookupForm::pickChoice(LookupSpec spec, const QString& codeColumn,
+                                                   const QString& descriptionColumn, QWidget* parent) {
+    std::optional<db::Row> row = pick(std::move(spec), parent);
+    if (!row) return std::nullopt;
+    return LookupChoice{row->text(codeColumn), row->text(descriptionColumn), std::move(*row)};
+}
+
+std::optional<NumberedChoice> LookupForm::pickNumbered(LookupSpec spec, const QString& numberColumn,
+                                                       const QString& descriptionColumn, QWidget* parent) {
+    std::optional<LookupChoice> c = pickChoice(std::move(spec), numberColumn, descriptionColumn, parent);
+    if (!c) return std::nullopt;
+    const qint64 number = c->row.integer(numberColumn);
+    return NumberedChoice{{QString::number(number), c->description, std::move(c->row)}, number};
 }
 
 void LookupForm::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (shown_) return;
     shown_ = true;
-    cxGrid1->view()->setFocus();
+    grid_->view()->setFocus();
     RunQuery();
 }
 
-void LookupForm::BuildSqlExec() {
-    built_ = true;
-    SqlExec = sqlStr;
+void LookupForm::insertPanel(QWidget* panel) {
+    auto* v = static_cast<QVBoxLayout*>(layout());
+    v->insertWidget(v->indexOf(countLabel_), panel);
 }
 
-bool LookupForm::BuildSqlReadExec() {
-    SqlReadExec = SqlRead;
-    return true;
-}
-
-void LookupForm::replaceInExec(const QString& marker, const SqlPart& part) {
-    SqlExec = ReplaceMarkerBound(SqlExec, marker, part);
-}
-
-void LookupForm::replaceInRead(const QString& marker, const SqlPart& part) {
-    SqlRead = ReplaceMarkerBound(SqlRead, marker, part);
-}
-
-std::vector<ZoomFilterColumn> LookupForm::filterColumns() const {
-    std::vector<ZoomFilterColumn> cols;
-    QueryTableModel* m = cxGrid1->model();
-    for (int c = 0; c < m->columnCount(); ++c) cols.push_back({m->column(c).name, m->formatOf(c)});
+std::vector<LookupFilterColumn> LookupForm::filterColumns() const {
+    std::vector<LookupFilterColumn> cols;
+    QueryTableModel* m = grid_->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        cols.push_back({m->column(c).name, m->formatOf(c)});
     return cols;
 }
 
 bool LookupForm::RunQuery() {
-    BuildSqlExec();
+    built_ = true;
+    sqlExec_ = ReplaceMarkerBound(spec_.list, QStringLiteral("$FILTRO"), spec_.filter);
     lastCount_ = -1;
     try {
         db::Database& ib = DM1().IBDB1();
-        ZoomListQuery q = BuildZoomListQuery(SqlExec, gridFilter_, sOrder, sOrderMode);
-        if (IsUnion(q.unordered.sql) && !sOrder.trimmed().isEmpty()) {
-            const QStringList names = ZoomResultColumns(ib, q.unordered);
-            q = BuildZoomListQuery(SqlExec, gridFilter_, sOrder, sOrderMode, names);
+        LookupListQuery q = BuildLookupListQuery(sqlExec_, gridFilter_, sOrder_, sOrderMode_);
+        if (IsUnion(q.unordered.sql) && !sOrder_.trimmed().isEmpty()) {
+            const QStringList names = LookupResultColumns(ib, q.unordered);
+            q = BuildLookupListQuery(sqlExec_, gridFilter_, sOrder_, sOrderMode_, names);
         }
         lastQuery_ = q;
         int chunk = 2000;
         if (q.count.isEmpty()) {
-            STlabCount->clear();
+            countLabel_->clear();
         } else {
-            lastCount_ = RunZoomCount(ib, q.count);
-            STlabCount->setText(QStringLiteral("Num.Righe=") + QString::number(lastCount_));
-            chunk = ZoomFetchChunk(lastCount_);
+            lastCount_ = RunLookupCount(ib, q.count);
+            countLabel_->setText(QStringLiteral("Num.Righe=") + QString::number(lastCount_));
+            chunk = LookupFetchChunk(lastCount_);
         }
-        cxGrid1->model()->setChunkSize(chunk);
-        cxGrid1->model()->open(ib, q.select.sql, q.select.params);
+        grid_->model()->setChunkSize(chunk);
+        grid_->model()->open(ib, q.select.sql, q.select.params);
     } catch (const db::DbError& e) {
-        cxGrid1->close();
+        grid_->close();
         Messages::error(e.message());
         return false;
     }
-    if (!sOrder.trimmed().isEmpty()) {
-        HighlightSortColumn(sOrder);
-        const int c = cxGrid1->model()->columnIndex(sOrder.trimmed());
-        cxGrid1->view()->horizontalHeader()->setSortIndicator(
-            c, sOrderMode.trimmed().compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ? Qt::DescendingOrder
-                                                                                              : Qt::AscendingOrder);
+    QHeaderView* header = grid_->view()->horizontalHeader();
+    if (!sOrder_.trimmed().isEmpty()) {
+        HighlightSortColumn(sOrder_);
+        const int c = grid_->model()->columnIndex(sOrder_.trimmed());
+        const bool descending =
+            sOrderMode_.trimmed().compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+        header->setSortIndicator(c, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     } else {
-        cxGrid1->view()->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        header->setSortIndicator(-1, Qt::AscendingOrder);
     }
     return true;
 }
 
 void LookupForm::HighlightSortColumn(const QString& name) {
-    QueryTableModel* m = cxGrid1->model();
+    QueryTableModel* m = grid_->model();
     const int col = m->columnIndex(name.trimmed());
     if (col < 0) return;
-    QTableView* view = cxGrid1->view();
-    for (int c = 0; c < m->columnCount(); ++c) view->setItemDelegateForColumn(c, contentDelegate_);
+    QTableView* view = grid_->view();
+    for (int c = 0; c < m->columnCount(); ++c)
+        view->setItemDelegateForColumn(c, contentDelegate_);
     view->setItemDelegateForColumn(col, sortDelegate_);
-    cxGrid1->setFocusedColumn(col);
+    grid_->setFocusedColumn(col);
 }
 
 void LookupForm::SortOnColumn(const QString& column) {
-    sOrderMode = NextSortMode(sOrder, sOrderMode, column);
-    sOrder = column;
+    sOrderMode_ = NextSortMode(sOrder_, sOrderMode_, column);
+    sOrder_ = column;
     RunQuery();
 }
 
 void LookupForm::onHeaderClicked(int column) {
-    QueryTableModel* m = cxGrid1->model();
+    QueryTableModel* m = grid_->model();
     if (column < 0 || column >= m->columnCount()) return;
     SortOnColumn(m->column(column).name);
 }
 
 void LookupForm::SortNext() {
-    cxGrid1->view()->setFocus();
-    const int focused = cxGrid1->focusedColumn();
-    if (focused < 0) return;
-    QTableView* view = cxGrid1->view();
-    const int n = cxGrid1->model()->columnCount();
-    int first = -1, last = -1;
-    for (int c = 0; c < n; ++c) {
-        if (view->isColumnHidden(c)) continue;
-        if (first < 0) first = c;
-        last = c;
-    }
-    if (first < 0) return;
-    int target = first;
-    if (focused != last) {
-        for (int c = focused + 1; c < n; ++c) {
-            if (!view->isColumnHidden(c)) {
-                target = c;
-                break;
-            }
-        }
-    }
-    SortOnColumn(cxGrid1->model()->column(target).name);
+    grid_->view()->setFocus();
+    const int target = grid_->nextVisibleColumn();
+    if (target < 0) return;
+    SortOnColumn(grid_->model()->column(target).name);
 }
 
 void LookupForm::onFilterChanged() {
-    FilterStr = cxGrid1->filterActive() ? cxGrid1->filterCaption().trimmed() : QString();
-    gridFilter_ = ZoomFilterConditions(cxGrid1->proxy()->gridFilter(), filterColumns());
+    filterStr_ = grid_->filterActive() ? grid_->filterCaption().trimmed() : QString();
+    gridFilter_ = LookupFilterConditions(grid_->proxy()->gridFilter(), filterColumns());
     if (built_) RunQuery();
 }
 
 const db::Row* LookupForm::currentRow() const {
-    if (const db::Row* r = cxGrid1->currentRecord()) return r;
-    if (cxGrid1->visibleRowCount() > 0) {
-        const int src = cxGrid1->sourceRowAt(0);
-        if (src >= 0) return &cxGrid1->model()->row(src);
+    if (const db::Row* r = grid_->currentRecord()) return r;
+    if (grid_->visibleRowCount() > 0) {
+        const int src = grid_->sourceRowAt(0);
+        if (src >= 0) return &grid_->model()->row(src);
     }
     return nullptr;
 }
 
 void LookupForm::Select() {
-    if (!BuildSqlReadExec()) return;
     const db::Row* row = currentRow();
     if (!row) return;
-    const ZoomReadBack rb = BuildZoomReadBack(SqlReadExec, TabKeys, *row);
+    LookupReadBack rb = spec_.readFor ? spec_.readFor(*row) : LookupReadBack{spec_.read, {}};
+    if (rb.error.isEmpty()) rb = BuildLookupReadBack(rb.query, spec_.keys, *row);
     if (!rb.error.isEmpty()) {
         Messages::error(rb.error);
         return;
     }
     try {
-        readBack_ = RunZoomRead(DM1().IBDB1(), rb.query);
+        readBack_ = RunLookupRead(DM1().IBDB1(), rb.query);
     } catch (const db::DbError& e) {
         Messages::error(e.message());
         return;
     }
-    AfterSelect();
     accept();
 }
 

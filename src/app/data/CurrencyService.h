@@ -1,28 +1,39 @@
 #pragma once
 
+#include "app/db/Database.h"
 #include "app/db/Decimal.h"
 
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace quarvo {
+
+class DataModule;
 
 // The firm's currency and its decimals: set once at start-up, read everywhere.
 struct CompanyCurrencyValues {
-    QString ValutaDitta;      // the firm's currency code
-    Decimal CompanyEuroBase;  // fixed base of the firm's currency towards the euro, 0 if none
-    int UnitDecimals = 0;     // decimals of unit prices in the firm's currency
-    int TotalDecimals = 0;    // decimals of totals in the firm's currency
+    QString ValutaDitta;     // the firm's currency code
+    Decimal CompanyEuroBase; // fixed base of the firm's currency towards the euro, 0 if none
+    int UnitDecimals = 0;    // decimals of unit prices in the firm's currency
+    int TotalDecimals = 0;   // decimals of totals in the firm's currency
     bool CurrencyInitialised = false;
 };
 
 CompanyCurrencyValues& CompanyCurrency();
-inline const QString& ValutaDitta() { return CompanyCurrency().ValutaDitta; }
-inline int UnitDecimals() { return CompanyCurrency().UnitDecimals; }
-inline int TotalDecimals() { return CompanyCurrency().TotalDecimals; }
+inline const QString& ValutaDitta() {
+    return CompanyCurrency().ValutaDitta;
+}
+inline int UnitDecimals() {
+    return CompanyCurrency().UnitDecimals;
+}
+inline int TotalDecimals() {
+    return CompanyCurrency().TotalDecimals;
+}
 
 // TotalDecimals from kind "T" and UnitDecimals from kind "U" of `currency`.
-void LoadCurrencyDecimals(const QString& currency);
+void LoadCurrencyDecimals(DataModule& dm, const QString& currency);
 
 // The whole part of a x b x 10^n (plus 0.5 when the trimmed mode is "E"), divided by 10^n;
 // 0 when a is 0. The cut is towards zero, so "E" rounds halves up only for positive products.
@@ -43,11 +54,13 @@ Decimal ApplyPriceStep(const Decimal& price, const Decimal& step);
 // The currency service (TFFCAMXVAL): the firm's currency, decimals of each currency, exchange rates
 // (FCAMB) and conversion to and from the base currency "EU", rounding, amounts in words and
 // article prices from cost and markup. Missing rows give messages and fall-back values; no
-// routine throws to its caller for them.
+// routine throws to its caller for them. It reads through the data module it is given.
 class CurrencyService {
 public:
     static inline const QString EuroCode = QStringLiteral("EU");
     static inline const QString LiraCode = QStringLiteral("LT");
+
+    explicit CurrencyService(DataModule& dm) : dm_(dm) {}
 
     // Reads the firm's currency, its euro base and checks that its decimals row exists.
     void InitCompanyCurrency(int firmCode);
@@ -75,7 +88,8 @@ public:
     // amount / rate rounded with the decimals of "EU"; a rate of 0 means the latest rate.
     Decimal ToEuro(const QString& currency, const QString& kind, const Decimal& rate, const Decimal& amount);
     // amount x rate rounded with the decimals of the currency; a rate of 0 means the latest rate.
-    Decimal FromEuro(const QString& currency, const QString& kind, const Decimal& rate, const Decimal& amount);
+    Decimal FromEuro(const QString& currency, const QString& kind, const Decimal& rate,
+                     const Decimal& amount);
 
     // "DODICIEURO/50": the whole part in words, "EURO", "/" and the cents ("/00" without).
     QString AmountInWordsEuro(const Decimal& amount);
@@ -90,24 +104,30 @@ public:
     // With CalcPrezzoDaRicarica on PriceFromMarkup, else MarkupFromListPrice.
     void RecalcPrices(Decimal& cost, Decimal& listPrice, Decimal& netPrice, Decimal& step, Decimal& extraCost,
                       Decimal& markup, Decimal& markedUpPrice, const Decimal& vatFactor);
-    void PriceFromMarkup(Decimal& cost, Decimal& listPrice, Decimal& netPrice, Decimal& step, Decimal& extraCost,
-                         Decimal& markup, Decimal& markedUpPrice, const Decimal& vatFactor);
+    void PriceFromMarkup(Decimal& cost, Decimal& listPrice, Decimal& netPrice, Decimal& step,
+                         Decimal& extraCost, Decimal& markup, Decimal& markedUpPrice,
+                         const Decimal& vatFactor);
     void MarkupFromListPrice(Decimal& cost, Decimal& listPrice, Decimal& netPrice, Decimal& step,
-                             Decimal& extraCost, Decimal& markup, Decimal& markedUpPrice, const Decimal& vatFactor);
+                             Decimal& extraCost, Decimal& markup, Decimal& markedUpPrice,
+                             const Decimal& vatFactor);
     // Searches the markup whose list price equals the given one. False (with the caller's values
     // back) when no markup reaches it.
     bool MarkupFromGrossPrice(Decimal& cost, Decimal& listPrice, Decimal& netPrice, Decimal& step,
-                              Decimal& extraCost, Decimal& markup, Decimal& markedUpPrice, const Decimal& vatFactor);
+                              Decimal& extraCost, Decimal& markup, Decimal& markedUpPrice,
+                              const Decimal& vatFactor);
 
 private:
+    // One row of a lookup (inside the open transaction when there is one); a database failure
+    // is shown and reads as no row.
+    std::optional<db::Row> readOne(const QString& sql, const db::Params& params);
+    std::optional<db::Row> readTableRow(const QString& table, const QString& code);
     bool isLira() const;
     // Marked-up and list price from a markup, by the firm currency's rules.
-    void pricesFromMarkup(const Decimal& cost, const Decimal& extra, const Decimal& markup, const Decimal& step,
-                          const Decimal& factor, Decimal& markedUp, Decimal& list);
+    void pricesFromMarkup(const Decimal& cost, const Decimal& extra, const Decimal& markup,
+                          const Decimal& step, const Decimal& factor, Decimal& markedUp, Decimal& list);
     Decimal netFromList(const Decimal& list, const Decimal& factor);
-};
 
-// The one currency service of the program.
-CurrencyService& FFCAMXVAL();
+    DataModule& dm_;
+};
 
 } // namespace quarvo

@@ -1,8 +1,8 @@
-#include "app/util/CurrencyService.h"
+#include "app/data/CurrencyService.h"
 
+#include "app/data/DataModule.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
-#include "app/data/DataModule.h"
 #include "app/util/TextHelpers.h"
 
 #include <optional>
@@ -11,31 +11,18 @@ namespace quarvo {
 
 namespace {
 
-// One row of a lookup on the main connection: inside the open transaction when there is one,
-// else in a short read-only transaction of its own (a lookup must not occupy the data
-// module's one transaction). A database failure is shown and reads as no row.
-std::optional<db::Row> readOne(const QString& sql, const db::Params& params) {
-    try {
-        return DM1().ReadOne(sql, params);
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-        return std::nullopt;
-    }
-}
-
-std::optional<db::Row> readTableRow(const QString& table, const QString& code) {
-    return readOne(QStringLiteral("select tx_integer, tx_float from ftbkx where tx_tabella = ? and tx_codice = ?"),
-                   {table.trimmed(), code.trimmed()});
-}
-
 const QDate kBaseLastDay(1998, 12, 31);
 const QDate kNoExactDay(1900, 1, 1);
 const QDate kFarLimitDay(4999, 12, 31);
 
-int clampDecimals(int n) { return n < 0 ? 0 : (n > Decimal::MaxScale - 2 ? Decimal::MaxScale - 2 : n); }
+int clampDecimals(int n) {
+    return n < 0 ? 0 : (n > Decimal::MaxScale - 2 ? Decimal::MaxScale - 2 : n);
+}
 
 // 1 + markup / 100, kept at 10 decimals so that products with prices stay in range.
-Decimal markupFactor(const Decimal& markup) { return Decimal(1) + Decimal::divide(markup, Decimal(100), 10); }
+Decimal markupFactor(const Decimal& markup) {
+    return Decimal(1) + Decimal::divide(markup, Decimal(100), 10);
+}
 
 Decimal percentFactor(const Decimal& d) {
     return Decimal(1) - Decimal::divide(d, Decimal(100), std::min(d.scale() + 2, Decimal::MaxScale));
@@ -50,14 +37,10 @@ CompanyCurrencyValues& CompanyCurrency() {
     return values;
 }
 
-CurrencyService& FFCAMXVAL() {
-    static CurrencyService service;
-    return service;
-}
-
-void LoadCurrencyDecimals(const QString& currency) {
-    CompanyCurrency().TotalDecimals = FFCAMXVAL().GetDecimals(currency, QStringLiteral("T"));
-    CompanyCurrency().UnitDecimals = FFCAMXVAL().GetDecimals(currency, QStringLiteral("U"));
+void LoadCurrencyDecimals(DataModule& dm, const QString& currency) {
+    CurrencyService service(dm);
+    CompanyCurrency().TotalDecimals = service.GetDecimals(currency, QStringLiteral("T"));
+    CompanyCurrency().UnitDecimals = service.GetDecimals(currency, QStringLiteral("U"));
 }
 
 Decimal MultiplyRounded(int n, const QString& mode, const Decimal& a, const Decimal& b) {
@@ -74,14 +57,37 @@ Decimal GrossFromNet3Discounts(const Decimal& net, const Decimal& d1, const Deci
     return (net * Decimal(1000000) / den).normalized();
 }
 
-bool BothZero(const Decimal& a, const Decimal& b) { return a.isZero() && b.isZero(); }
-bool ExactlyOneZero(const Decimal& a, const Decimal& b) { return a.isZero() != b.isZero(); }
-bool BothEmpty(const QString& a, const QString& b) { return a.isEmpty() && b.isEmpty(); }
+bool BothZero(const Decimal& a, const Decimal& b) {
+    return a.isZero() && b.isZero();
+}
+bool ExactlyOneZero(const Decimal& a, const Decimal& b) {
+    return a.isZero() != b.isZero();
+}
+bool BothEmpty(const QString& a, const QString& b) {
+    return a.isEmpty() && b.isEmpty();
+}
 
 Decimal ApplyPriceStep(const Decimal& price, const Decimal& step) {
     if (step.isZero() || !(step < price)) return price;
     Decimal steps = (price / step + Decimal::fromUnits(9, 1)).truncate(0);
     return steps * step;
+}
+
+// ---- reads ----
+
+std::optional<db::Row> CurrencyService::readOne(const QString& sql, const db::Params& params) {
+    try {
+        return dm_.ReadOne(sql, params);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return std::nullopt;
+    }
+}
+
+std::optional<db::Row> CurrencyService::readTableRow(const QString& table, const QString& code) {
+    return readOne(
+        QStringLiteral("select tx_integer, tx_float from ftbkx where tx_tabella = ? and tx_codice = ?"),
+        {table.trimmed(), code.trimmed()});
 }
 
 // ---- firm currency and decimals ----
@@ -103,7 +109,8 @@ void CurrencyService::InitCompanyCurrency(int firmCode) {
 }
 
 void CurrencyService::CheckInit() {
-    if (!CompanyCurrency().CurrencyInitialised) Messages::error(QStringLiteral("Errore interno cambixval 00001"));
+    if (!CompanyCurrency().CurrencyInitialised)
+        Messages::error(QStringLiteral("Errore interno cambixval 00001"));
 }
 
 QString CurrencyService::GetValutaDitta(int firmCode) {
@@ -115,7 +122,8 @@ QString CurrencyService::GetValutaDitta(int firmCode) {
 int CurrencyService::GetDecimals(const QString& currency, const QString& kind) {
     CheckInit();
     const QString k = kind.trimmed();
-    if (!k.isEmpty() && k.at(0) >= QLatin1Char('0') && k.at(0) <= QLatin1Char('6')) return k.at(0).digitValue();
+    if (!k.isEmpty() && k.at(0) >= QLatin1Char('0') && k.at(0) <= QLatin1Char('6'))
+        return k.at(0).digitValue();
     auto row = readTableRow(QStringLiteral("VALUT"), currency);
     if (!row) return 0;
     int decimals = static_cast<int>(row->integer(QStringLiteral("tx_integer")));
@@ -137,7 +145,9 @@ Decimal CurrencyService::RoundCurrency(const QString& currency, const QString& k
     return RoundTo(GetDecimals(currency, kind), value);
 }
 
-Decimal CurrencyService::TruncToInteger(const Decimal& value) { return value.truncate(0); }
+Decimal CurrencyService::TruncToInteger(const Decimal& value) {
+    return value.truncate(0);
+}
 
 Decimal CurrencyService::TruncDecimals(int n, const Decimal& value) {
     return value.truncate(n >= 1 && n <= 6 ? n : 0);
@@ -156,8 +166,9 @@ qint64 CurrencyService::GetValutaBase(const QString& currency, const QDate& day)
     qint64 base = 0;
     const QVariant& v = row->value(QStringLiteral("tx_float"));
     if (v.metaType().id() == QMetaType::QString && !Decimal::parse(v.toString())) {
-        Messages::info(QStringLiteral("Attenzione la valuta ") + code + QStringLiteral(" non ha base definita in") +
-                       QStringLiteral("FTBKX assunto 0\r\nChiudere l'applicazione e contattare l'assistenza"));
+        Messages::info(
+            QStringLiteral("Attenzione la valuta ") + code + QStringLiteral(" non ha base definita in") +
+            QStringLiteral("FTBKX assunto 0\r\nChiudere l'applicazione e contattare l'assistenza"));
     } else {
         base = row->decimal(QStringLiteral("tx_float")).toInt64();
     }
@@ -182,8 +193,9 @@ Decimal CurrencyService::GetCambio(const QString& currency, const QDate& limitDa
             rate = row->decimal(QStringLiteral("cambio"));
         }
     } else {
-        auto last = readOne(QStringLiteral("select max(data) as data from fcamb where cod_valuta = ? and data <= ?"),
-                            {code, limitDay});
+        auto last =
+            readOne(QStringLiteral("select max(data) as data from fcamb where cod_valuta = ? and data <= ?"),
+                    {code, limitDay});
         if (!last || last->isNull(QStringLiteral("data"))) {
             Messages::info(QStringLiteral("Non esiste i valori di cambio per la valuta richiesta !"));
         } else {
@@ -199,13 +211,15 @@ Decimal CurrencyService::GetCambio(const QString& currency, const QDate& limitDa
     return rate;
 }
 
-Decimal CurrencyService::ToEuro(const QString& currency, const QString& kind, const Decimal& rate, const Decimal& amount) {
+Decimal CurrencyService::ToEuro(const QString& currency, const QString& kind, const Decimal& rate,
+                                const Decimal& amount) {
     CheckInit();
     Decimal r = rate.isZero() ? GetCambio(currency, kFarLimitDay, kNoExactDay) : rate;
     return RoundCurrency(EuroCode, kind, amount / r);
 }
 
-Decimal CurrencyService::FromEuro(const QString& currency, const QString& kind, const Decimal& rate, const Decimal& amount) {
+Decimal CurrencyService::FromEuro(const QString& currency, const QString& kind, const Decimal& rate,
+                                  const Decimal& amount) {
     CheckInit();
     Decimal r = rate.isZero() ? GetCambio(currency, kFarLimitDay, kNoExactDay) : rate;
     return RoundCurrency(currency, kind, amount * r);
@@ -230,23 +244,27 @@ QString CurrencyService::AmountInWordsEuro(const Decimal& amount) {
 // ---- discounts and prices ----
 
 Decimal CurrencyService::ApplyFiveDiscounts(int n, const Decimal& value, const Decimal& d1, const Decimal& d2,
-                                       const Decimal& d3, const Decimal& d4, const Decimal& d5) {
+                                            const Decimal& d3, const Decimal& d4, const Decimal& d5) {
     Decimal v = value * percentFactor(d1) * percentFactor(d2) * percentFactor(d3) * percentFactor(d4) *
                 percentFactor(d5);
     return RoundTo(n, v);
 }
 
-bool CurrencyService::isLira() const { return ValutaDitta().trimmed() == LiraCode; }
+bool CurrencyService::isLira() const {
+    return ValutaDitta().trimmed() == LiraCode;
+}
 
 void CurrencyService::pricesFromMarkup(const Decimal& cost, const Decimal& extra, const Decimal& markup,
-                                  const Decimal& step, const Decimal& factor, Decimal& markedUp, Decimal& list) {
+                                       const Decimal& step, const Decimal& factor, Decimal& markedUp,
+                                       Decimal& list) {
     const QString u = QStringLiteral("U");
     if (isLira()) {
         markedUp = cost * markupFactor(markup) + extra;
         list = ApplyPriceStep((markedUp * factor + kHalf).truncate(0), step);
     } else {
         markedUp = RoundCurrency(ValutaDitta(), u, cost * markupFactor(markup) + extra);
-        list = RoundCurrency(ValutaDitta(), u, ApplyPriceStep(RoundCurrency(ValutaDitta(), u, markedUp * factor), step));
+        list = RoundCurrency(ValutaDitta(), u,
+                             ApplyPriceStep(RoundCurrency(ValutaDitta(), u, markedUp * factor), step));
     }
 }
 
@@ -256,8 +274,9 @@ Decimal CurrencyService::netFromList(const Decimal& list, const Decimal& factor)
     return RoundCurrency(ValutaDitta(), QStringLiteral("U"), list / factor);
 }
 
-void CurrencyService::RecalcPrices(Decimal& cost, Decimal& listPrice, Decimal& netPrice, Decimal& step, Decimal& extraCost,
-                              Decimal& markup, Decimal& markedUpPrice, const Decimal& vatFactor) {
+void CurrencyService::RecalcPrices(Decimal& cost, Decimal& listPrice, Decimal& netPrice, Decimal& step,
+                                   Decimal& extraCost, Decimal& markup, Decimal& markedUpPrice,
+                                   const Decimal& vatFactor) {
     if (Settings().CalcPrezzoDaRicarica)
         PriceFromMarkup(cost, listPrice, netPrice, step, extraCost, markup, markedUpPrice, vatFactor);
     else
@@ -265,8 +284,8 @@ void CurrencyService::RecalcPrices(Decimal& cost, Decimal& listPrice, Decimal& n
 }
 
 void CurrencyService::PriceFromMarkup(Decimal& cost, Decimal& listPrice, Decimal& netPrice, Decimal& step,
-                                 Decimal& extraCost, Decimal& markup, Decimal& markedUpPrice,
-                                 const Decimal& vatFactor) {
+                                      Decimal& extraCost, Decimal& markup, Decimal& markedUpPrice,
+                                      const Decimal& vatFactor) {
     if (isLira()) {
         markedUpPrice = cost * markupFactor(markup) + extraCost;
         listPrice = (markedUpPrice * vatFactor + kHalf).truncate(0);
@@ -279,20 +298,21 @@ void CurrencyService::PriceFromMarkup(Decimal& cost, Decimal& listPrice, Decimal
     netPrice = netFromList(listPrice, vatFactor);
 }
 
-void CurrencyService::MarkupFromListPrice(Decimal& cost, Decimal& listPrice, Decimal& netPrice, Decimal& /*step*/,
-                                     Decimal& extraCost, Decimal& markup, Decimal& markedUpPrice,
-                                     const Decimal& vatFactor) {
+void CurrencyService::MarkupFromListPrice(Decimal& cost, Decimal& listPrice, Decimal& netPrice,
+                                          Decimal& /*step*/, Decimal& extraCost, Decimal& markup,
+                                          Decimal& markedUpPrice, const Decimal& vatFactor) {
     const QString u = QStringLiteral("U");
     netPrice = RoundCurrency(ValutaDitta(), u, netPrice);
     markedUpPrice = netPrice;
     listPrice = RoundCurrency(ValutaDitta(), u, netPrice * vatFactor);
     // Without a cost there is no markup to compute: it is left as it was.
-    if (!cost.isZero()) markup = (((markedUpPrice - extraCost) / cost - Decimal(1)) * Decimal(100)).normalized();
+    if (!cost.isZero())
+        markup = (((markedUpPrice - extraCost) / cost - Decimal(1)) * Decimal(100)).normalized();
 }
 
-bool CurrencyService::MarkupFromGrossPrice(Decimal& cost, Decimal& listPrice, Decimal& netPrice, Decimal& step,
-                                      Decimal& extraCost, Decimal& markup, Decimal& markedUpPrice,
-                                      const Decimal& vatFactor) {
+bool CurrencyService::MarkupFromGrossPrice(Decimal& cost, Decimal& listPrice, Decimal& netPrice,
+                                           Decimal& step, Decimal& extraCost, Decimal& markup,
+                                           Decimal& markedUpPrice, const Decimal& vatFactor) {
     const Decimal keptCost = cost, keptList = listPrice, keptMarkup = markup, keptExtra = extraCost,
                   keptStep = step;
     const bool lira = isLira();

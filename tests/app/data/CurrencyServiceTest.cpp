@@ -1,4 +1,5 @@
-#include "app/util/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/data/CurrencyService.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "support/TestDatabase.h"
@@ -8,7 +9,9 @@
 namespace quarvo {
 namespace {
 
-Decimal D(const char* text) { return Decimal::fromString(QString::fromLatin1(text)); }
+Decimal D(const char* text) {
+    return Decimal::fromString(QString::fromLatin1(text));
+}
 
 void setFirmCurrency(const QString& code) {
     CompanyCurrencyValues& c = CompanyCurrency();
@@ -28,6 +31,9 @@ protected:
         CompanyCurrency() = CompanyCurrencyValues();
         Messages::clear();
     }
+    // These routines read nothing: the data module is never connected.
+    CurrencyService currency() { return CurrencyService(dm); }
+    DataModule dm;
 };
 
 TEST_F(CurrencyMathTest, RoundToLooksAtOneMoreDecimalOnly) {
@@ -36,29 +42,29 @@ TEST_F(CurrencyMathTest, RoundToLooksAtOneMoreDecimalOnly) {
         const char* in;
         const char* out;
     } cases[] = {
-        {2, "2.675", "2.68"},  {0, "0.5", "1"},      {0, "-0.5", "-1"},   {2, "1.2349", "1.23"},
-        {2, "1.235", "1.24"},  {2, "-1.235", "-1.24"}, {5, "3.1415926", "3.14159"}, {2, "7", "7"},
-        {0, "2.4999", "2"},    {3, "0.0005", "0.001"},
+        {2, "2.675", "2.68"}, {0, "0.5", "1"},        {0, "-0.5", "-1"},           {2, "1.2349", "1.23"},
+        {2, "1.235", "1.24"}, {2, "-1.235", "-1.24"}, {5, "3.1415926", "3.14159"}, {2, "7", "7"},
+        {0, "2.4999", "2"},   {3, "0.0005", "0.001"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FFCAMXVAL().RoundTo(c.n, D(c.in)), D(c.out)) << c.n << " " << c.in;
+        EXPECT_EQ(currency().RoundTo(c.n, D(c.in)), D(c.out)) << c.n << " " << c.in;
     }
-    EXPECT_EQ(FFCAMXVAL().Round2(D("10.005")), D("10.01"));
+    EXPECT_EQ(currency().Round2(D("10.005")), D("10.01"));
     EXPECT_TRUE(Messages::shown().empty());
 }
 
 TEST_F(CurrencyMathTest, TruncationCutsTowardsZero) {
-    EXPECT_EQ(FFCAMXVAL().TruncToInteger(D("-1.9")), D("-1"));
-    EXPECT_EQ(FFCAMXVAL().TruncDecimals(2, D("1.239")), D("1.23"));
-    EXPECT_EQ(FFCAMXVAL().TruncDecimals(6, D("-0.1234567")), D("-0.123456"));
-    EXPECT_EQ(FFCAMXVAL().TruncDecimals(7, D("1.99")), D("1"));
-    EXPECT_EQ(FFCAMXVAL().TruncDecimals(0, D("1.99")), D("1"));
+    EXPECT_EQ(currency().TruncToInteger(D("-1.9")), D("-1"));
+    EXPECT_EQ(currency().TruncDecimals(2, D("1.239")), D("1.23"));
+    EXPECT_EQ(currency().TruncDecimals(6, D("-0.1234567")), D("-0.123456"));
+    EXPECT_EQ(currency().TruncDecimals(7, D("1.99")), D("1"));
+    EXPECT_EQ(currency().TruncDecimals(0, D("1.99")), D("1"));
 }
 
 TEST_F(CurrencyMathTest, EveryCheckingRoutineComplainsBeforeInitialisation) {
     CompanyCurrency().CurrencyInitialised = false;
     // Round currency -> get decimals -> round to: three checks, and the rounding still happens.
-    EXPECT_EQ(FFCAMXVAL().RoundCurrency(QStringLiteral("EU"), QStringLiteral("2"), D("1.005")), D("1.01"));
+    EXPECT_EQ(currency().RoundCurrency(QStringLiteral("EU"), QStringLiteral("2"), D("1.005")), D("1.01"));
     EXPECT_EQ(Messages::shownTexts(), QStringList(3, QStringLiteral("Errore interno cambixval 00001")));
 }
 
@@ -70,8 +76,8 @@ TEST_F(CurrencyMathTest, MultiplyRounded) {
         const char* b;
         const char* out;
     } cases[] = {
-        {1, "E", "0.25", "1", "0.3"},  {1, "", "0.25", "1", "0.2"},    {1, " E ", "0.25", "1", "0.3"},
-        {1, "E", "-0.25", "1", "-0.2"}, {2, "E", "0", "5", "0"},        {2, "E", "1.234", "3", "3.70"},
+        {1, "E", "0.25", "1", "0.3"},   {1, "", "0.25", "1", "0.2"}, {1, " E ", "0.25", "1", "0.3"},
+        {1, "E", "-0.25", "1", "-0.2"}, {2, "E", "0", "5", "0"},     {2, "E", "1.234", "3", "3.70"},
         {2, "X", "1.239", "1", "1.23"}, {0, "E", "2.5", "1", "3"},
     };
     for (const auto& c : cases) {
@@ -85,10 +91,10 @@ TEST_F(CurrencyMathTest, DiscountsCascade) {
     EXPECT_EQ(GrossFromNet3Discounts(D("50"), D("50"), D("0"), D("0")), D("100"));
     EXPECT_EQ(GrossFromNet3Discounts(D("0"), D("100"), D("0"), D("0")), D("0"));
 
-    EXPECT_EQ(FFCAMXVAL().ApplyFiveDiscounts(2, D("100"), D("10"), D("10"), D("0"), D("0"), D("0")), D("81"));
-    EXPECT_EQ(FFCAMXVAL().ApplyFiveDiscounts(2, D("33.33"), D("3"), D("2.5"), D("1"), D("0.5"), D("0")),
+    EXPECT_EQ(currency().ApplyFiveDiscounts(2, D("100"), D("10"), D("10"), D("0"), D("0"), D("0")), D("81"));
+    EXPECT_EQ(currency().ApplyFiveDiscounts(2, D("33.33"), D("3"), D("2.5"), D("1"), D("0.5"), D("0")),
               D("31.05")); // 31.05059...
-    EXPECT_EQ(FFCAMXVAL().ApplyFiveDiscounts(0, D("10"), D("0"), D("0"), D("0"), D("0"), D("0")), D("10"));
+    EXPECT_EQ(currency().ApplyFiveDiscounts(0, D("10"), D("0"), D("0"), D("0"), D("0"), D("0")), D("10"));
 }
 
 TEST_F(CurrencyMathTest, PairTests) {
@@ -131,11 +137,14 @@ protected:
         CompanyCurrency() = CompanyCurrencyValues();
         DataModuleTest::TearDown();
     }
+    CurrencyService currency() { return CurrencyService(*dm); }
     void addCurrency(const QString& code, int decimals, const QString& base) {
-        tdb->exec(QStringLiteral("insert into ftbkx (tx_tabella, tx_codice, tx_integer) values ('VALUT', ?, ?)"),
-                  {code, decimals});
-        tdb->exec(QStringLiteral("insert into ftbkx (tx_tabella, tx_codice, tx_float) values ('VEURO', ?, ?)"),
-                  {code, QVariant::fromValue(Decimal::fromString(base))});
+        tdb->exec(
+            QStringLiteral("insert into ftbkx (tx_tabella, tx_codice, tx_integer) values ('VALUT', ?, ?)"),
+            {code, decimals});
+        tdb->exec(
+            QStringLiteral("insert into ftbkx (tx_tabella, tx_codice, tx_float) values ('VEURO', ?, ?)"),
+            {code, QVariant::fromValue(Decimal::fromString(base))});
     }
     void addRate(const QString& code, QDate day, const char* rate) {
         tdb->exec(QStringLiteral("insert into fcamb (cod_valuta, data, cambio) values (?, ?, ?)"),
@@ -156,28 +165,30 @@ TEST_F(CurrencyDbTest, DecimalsByKind) {
         {"JP", "U", 0}, {"ZZ", "U", 0}, {"ZZ", "T", 0}, {"EU", "U", 5}, {" EU ", "T", 2},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FFCAMXVAL().GetDecimals(QString::fromLatin1(c.currency), QString::fromLatin1(c.kind)), c.decimals)
+        EXPECT_EQ(currency().GetDecimals(QString::fromLatin1(c.currency), QString::fromLatin1(c.kind)),
+                  c.decimals)
             << c.currency << " " << c.kind;
     }
-    LoadCurrencyDecimals(QStringLiteral("EU"));
+    LoadCurrencyDecimals(*dm, QStringLiteral("EU"));
     EXPECT_EQ(UnitDecimals(), 5);
     EXPECT_EQ(TotalDecimals(), 2);
-    EXPECT_EQ(FFCAMXVAL().RoundCurrency(QStringLiteral("US"), QStringLiteral("U"), D("1.234567")), D("1.2346"));
-    EXPECT_EQ(FFCAMXVAL().RoundCurrency(QStringLiteral("JP"), QStringLiteral("T"), D("99.5")), D("100"));
+    EXPECT_EQ(currency().RoundCurrency(QStringLiteral("US"), QStringLiteral("U"), D("1.234567")),
+              D("1.2346"));
+    EXPECT_EQ(currency().RoundCurrency(QStringLiteral("JP"), QStringLiteral("T"), D("99.5")), D("100"));
     EXPECT_TRUE(Messages::shown().empty());
 }
 
 TEST_F(CurrencyDbTest, InitCompanyCurrency) {
     CompanyCurrency() = CompanyCurrencyValues();
     addFirm(QStringLiteral("LT"));
-    FFCAMXVAL().InitCompanyCurrency(1);
+    currency().InitCompanyCurrency(1);
     EXPECT_TRUE(CompanyCurrency().CurrencyInitialised);
     EXPECT_EQ(ValutaDitta(), QStringLiteral("LT"));
     EXPECT_EQ(CompanyCurrency().CompanyEuroBase, D("1936.27"));
     EXPECT_TRUE(Messages::shown().empty());
 
     // No firm row: a blank currency, which has neither base nor decimals.
-    FFCAMXVAL().InitCompanyCurrency(2);
+    currency().InitCompanyCurrency(2);
     EXPECT_EQ(ValutaDitta(), QStringLiteral(" "));
     EXPECT_EQ(CompanyCurrency().CompanyEuroBase, D("0"));
     EXPECT_EQ(Messages::shownTexts(), (QStringList{QStringLiteral("Valuta ditta non inizializzata !!"),
@@ -185,12 +196,12 @@ TEST_F(CurrencyDbTest, InitCompanyCurrency) {
 }
 
 TEST_F(CurrencyDbTest, EuroBaseAppliesOnlyBeforeTheEuroForALiraFirm) {
-    EXPECT_EQ(FFCAMXVAL().GetValutaBase(QStringLiteral("LT"), QDate(1998, 6, 1)), 0); // firm in euro
+    EXPECT_EQ(currency().GetValutaBase(QStringLiteral("LT"), QDate(1998, 6, 1)), 0); // firm in euro
     CompanyCurrency().CompanyEuroBase = D("1936.27");
-    EXPECT_EQ(FFCAMXVAL().GetValutaBase(QStringLiteral("LT"), QDate(1998, 6, 1)), 1936);
-    EXPECT_EQ(FFCAMXVAL().GetValutaBase(QStringLiteral("LT"), QDate(1998, 12, 31)), 0);
+    EXPECT_EQ(currency().GetValutaBase(QStringLiteral("LT"), QDate(1998, 6, 1)), 1936);
+    EXPECT_EQ(currency().GetValutaBase(QStringLiteral("LT"), QDate(1998, 12, 31)), 0);
     EXPECT_TRUE(Messages::shown().empty());
-    EXPECT_EQ(FFCAMXVAL().GetValutaBase(QStringLiteral("QQ"), QDate(1998, 6, 1)), -1);
+    EXPECT_EQ(currency().GetValutaBase(QStringLiteral("QQ"), QDate(1998, 6, 1)), -1);
     EXPECT_EQ(Messages::lastText(), QStringLiteral("ATTENZIONE: La valuta QQ non esiste !"));
 }
 
@@ -199,7 +210,7 @@ TEST_F(CurrencyDbTest, RatesOfADay) {
     addRate(QStringLiteral("US"), QDate(2024, 2, 1), "1.08");
     addRate(QStringLiteral("JP"), QDate(2024, 1, 10), "0");
     const QDate none(1900, 1, 1);
-    auto& s = FFCAMXVAL();
+    CurrencyService s = currency();
     EXPECT_EQ(s.GetCambio(QStringLiteral("US"), QDate(2024, 1, 31), none), D("1.10"));
     EXPECT_EQ(s.GetCambio(QStringLiteral("US"), QDate(2024, 2, 1), none), D("1.08"));
     EXPECT_EQ(s.GetCambio(QStringLiteral("US "), QDate(2099, 1, 1), QDate(2024, 1, 10)), D("1.10"));
@@ -211,14 +222,22 @@ TEST_F(CurrencyDbTest, RatesOfADay) {
         QDate exact;
         QStringList messages;
     } cases[] = {
-        {"US", QDate(2024, 1, 31), QDate(2024, 1, 15),
-         {QStringLiteral("Nessun cambio disponibile per valuta/giorno"), QStringLiteral("Cambio=0  oppure Cambio = NULL")}},
-        {"US", QDate(2024, 1, 9), none,
+        {"US",
+         QDate(2024, 1, 31),
+         QDate(2024, 1, 15),
+         {QStringLiteral("Nessun cambio disponibile per valuta/giorno"),
+          QStringLiteral("Cambio=0  oppure Cambio = NULL")}},
+        {"US",
+         QDate(2024, 1, 9),
+         none,
          {QStringLiteral("Non esiste i valori di cambio per la valuta richiesta !"),
           QStringLiteral("Cambio=0  oppure Cambio = NULL")}},
         {"JP", QDate(2024, 1, 31), none, {QStringLiteral("Cambio=0  oppure Cambio = NULL")}},
-        {"QQ", QDate(2024, 1, 31), none,
-         {QStringLiteral("ATTENZIONE: La valuta QQ non esiste !"), QStringLiteral("Cambio=0  oppure Cambio = NULL")}},
+        {"QQ",
+         QDate(2024, 1, 31),
+         none,
+         {QStringLiteral("ATTENZIONE: La valuta QQ non esiste !"),
+          QStringLiteral("Cambio=0  oppure Cambio = NULL")}},
     };
     for (const auto& c : cases) {
         Messages::clear();
@@ -228,16 +247,18 @@ TEST_F(CurrencyDbTest, RatesOfADay) {
 }
 
 TEST_F(CurrencyDbTest, ConversionToAndFromEuro) {
-    auto& s = FFCAMXVAL();
+    CurrencyService s = currency();
     // No rate at all: the messages, then the amount divided by 1.
     EXPECT_EQ(s.ToEuro(QStringLiteral("US"), QStringLiteral("T"), D("0"), D("123.456")), D("123.46"));
-    EXPECT_EQ(Messages::shownTexts(), (QStringList{QStringLiteral("Non esiste i valori di cambio per la valuta richiesta !"),
-                                                   QStringLiteral("Cambio=0  oppure Cambio = NULL")}));
+    EXPECT_EQ(Messages::shownTexts(),
+              (QStringList{QStringLiteral("Non esiste i valori di cambio per la valuta richiesta !"),
+                           QStringLiteral("Cambio=0  oppure Cambio = NULL")}));
     Messages::clear();
 
     addRate(QStringLiteral("US"), QDate(2024, 1, 10), "1.10");
     addRate(QStringLiteral("US"), QDate(2024, 2, 1), "1.08");
-    EXPECT_EQ(s.ToEuro(QStringLiteral("US"), QStringLiteral("T"), D("0"), D("108")), D("100.00")); // latest rate
+    EXPECT_EQ(s.ToEuro(QStringLiteral("US"), QStringLiteral("T"), D("0"), D("108")),
+              D("100.00")); // latest rate
     EXPECT_EQ(s.ToEuro(QStringLiteral("US"), QStringLiteral("U"), D("3"), D("1")), D("0.33333"));
     EXPECT_EQ(s.FromEuro(QStringLiteral("US"), QStringLiteral("T"), D("1.10"), D("100")), D("110.00"));
     EXPECT_EQ(s.FromEuro(QStringLiteral("US"), QStringLiteral("U"), D("0"), D("1.23456")), D("1.3333"));
@@ -259,12 +280,12 @@ TEST_F(CurrencyDbTest, AmountsInWords) {
         {"1.01", "UNOEURO/01"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FFCAMXVAL().AmountInWordsEuro(D(c.amount)), QString::fromLatin1(c.words)) << c.amount;
+        EXPECT_EQ(currency().AmountInWordsEuro(D(c.amount)), QString::fromLatin1(c.words)) << c.amount;
     }
 }
 
 TEST_F(CurrencyDbTest, PricesFromCostAndMarkup) {
-    auto& s = FFCAMXVAL();
+    CurrencyService s = currency();
     Decimal cost = D("10"), list, net, step = D("0"), extra = D("1"), markup = D("50"), marked;
     s.PriceFromMarkup(cost, list, net, step, extra, markup, marked, D("1.22"));
     EXPECT_EQ(marked, D("16"));
@@ -304,7 +325,7 @@ TEST_F(CurrencyDbTest, PricesFromCostAndMarkup) {
 }
 
 TEST_F(CurrencyDbTest, MarkupFromGrossPriceFound) {
-    auto& s = FFCAMXVAL();
+    CurrencyService s = currency();
     Decimal cost = D("10"), list = D("18.30"), net, step = D("0"), extra = D("0"), markup = D("20"), marked;
     EXPECT_TRUE(s.MarkupFromGrossPrice(cost, list, net, step, extra, markup, marked, D("1.22")));
     EXPECT_EQ(markup, D("50.0"));
@@ -312,7 +333,8 @@ TEST_F(CurrencyDbTest, MarkupFromGrossPriceFound) {
     EXPECT_EQ(list, D("18.30"));
     EXPECT_EQ(marked, D("15"));
     EXPECT_EQ(net, D("15"));
-    EXPECT_EQ(Messages::shownTexts(), QStringList{QStringLiteral("Perc. ricarica ricalcolata dal prezzo di listino !")});
+    EXPECT_EQ(Messages::shownTexts(),
+              QStringList{QStringLiteral("Perc. ricarica ricalcolata dal prezzo di listino !")});
 
     // A markup that already gives the list price is kept, without a message.
     Messages::clear();
@@ -343,7 +365,7 @@ TEST_F(CurrencyDbTest, MarkupFromGrossPriceFound) {
 }
 
 TEST_F(CurrencyDbTest, MarkupFromGrossPriceNotFound) {
-    auto& s = FFCAMXVAL();
+    CurrencyService s = currency();
     // Below cost x factor + extra x factor: only a negative markup would reach it.
     Decimal cost = D("10"), list = D("13"), net, step = D("0"), extra = D("1"), markup = D("30"), marked;
     EXPECT_FALSE(s.MarkupFromGrossPrice(cost, list, net, step, extra, markup, marked, D("1.22")));

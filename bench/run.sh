@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark on the embedded engine and on a Firebird server started for
+# the run (scripts/firebird-server.sh), and prints their ratios. By hand only; never in CI.
+# Arguments go to each benchmark (e.g. a smaller row count).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR="${BUILD_DIR:-build}"
+BENCHES=(insert_bench lookup_bench table_model_bench)
+scripts/build.sh --target "${BENCHES[@]}"
+
+for b in "${BENCHES[@]}"; do "$BUILD_DIR/bench/$b" "$@"; done
+
+trap 'scripts/firebird-server.sh stop' EXIT
+eval "$(scripts/firebird-server.sh start | sed 's/^/export /')"
+for b in "${BENCHES[@]}"; do "$BUILD_DIR/bench/$b" --server "$@"; done

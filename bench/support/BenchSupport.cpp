@@ -1,0 +1,173 @@
+#include "BenchSupport.h"
+
+#include "app/db/Database.h"
+#include "app/db/SchemaRunner.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <cstdio>
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace quarvo::bench {
+
+using namespace Firebird;
+
+Target::Target(const QStringList& args) {
+    for (const QString& a : args) {
+        if (a == QLatin1String("--server"))
+            server_ = true;
+        else
+            numbers_ << a;
+    }
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        qputenv("FIREBIRD_LOCK", (work_.path() + "/lock").toLocal8Bit());
+    if (server_) {
+        host_ = qEnvironmentVariable("QUARVO_TEST_SERVER");
+        serverDir_ = qEnvironmentVariable("QUARVO_TEST_SERVER_DIR");
+        password_ = qEnvironmentVariable("QUARVO_TEST_SERVER_PASSWORD");
+        if (host_.isEmpty() || serverDir_.isEmpty()) {
+            std::fprintf(stderr, "--server needs QUARVO_TEST_SERVER and QUARVO_TEST_SERVER_DIR "
+                                 "(eval \"$(scripts/firebird-server.sh start)\")\n");
+            std::exit(2);
+        }
+    }
+}
+
+Target::~Target() {
+    for (const QString& f : made_)
+        QFile::remove(f);
+}
+
+int Target::number(int position, int dflt) const {
+    return position < numbers_.size() ? numbers_[position].toInt() : dflt;
+}
+
+QString Target::templatePath() {
+    if (template_.isEmpty()) {
+        template_ = work_.path() + QStringLiteral("/template.fdb");
+        db::Database d;
+        db::ConnectionParams p;
+        p.path = template_;
+        p.forcedWrites = false;
+        db::SchemaRunner(QStringLiteral(QUARVO_SOURCE_DIR "/schema"), false).createDatabase(d, p);
+        // The tables the benchmarks fill, beside the program's own.
+        auto tx = d.begin();
+        d.execute(*tx,
+                  QStringLiteral("create table BENCH (ID integer not null primary key, CODICE varchar(20), "
+                                 "IMPORTO numeric(18,4), DATA date)"));
+        d.execute(*tx, QStringLiteral("create table BENCH_ART (CODART varchar(20) not null primary key, "
+                                      "DESCR varchar(60), PREZZO numeric(18,4), DATA date)"));
+        tx->commit();
+        d.detach();
+    }
+    return template_;
+}
+
+QString Target::freshDatabase(const QString& name) {
+    const QString tpl = templatePath();
+    const QString file =
+        (server_ ? serverDir_ : work_.path()) + QLatin1Char('/') + name + QStringLiteral(".fdb");
+    QFile::remove(file);
+    if (!QFile::copy(tpl, file)) {
+        std::fprintf(stderr, "cannot copy the database to %s\n", qPrintable(file));
+        std::exit(2);
+    }
+    made_ << file;
+    if (server_) {
+        // The server runs as its own user.
+        if (passwd* fb = ::getpwnam("firebird"); fb && ::geteuid() == 0) {
+            if (::chown(file.toLocal8Bit().constData(), fb->pw_uid, fb->pw_gid) != 0) std::perror("chown");
+        } else {
+            QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther);
+        }
+        return host_ + QLatin1Char(':') + file;
+    }
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return file;
+}
+
+QString Target::programFolderFor(const QString& path) {
+    static int n = 0;
+    const QString folder = work_.path() + QStringLiteral("/program%1/").arg(++n);
+    QDir d(folder);
+    for (const char* sub : {"IBDB", "PDFDocs", "Allegati", "Emails"})
+        d.mkpath(QString::fromLatin1(sub));
+    QFile ini(folder + QStringLiteral("qquarvo.ini"));
+    ini.open(QIODevice::WriteOnly);
+    ini.write(QStringLiteral("SERVERPATH=%1\r\nPASSWORD=%2\r\n").arg(path, password_).toUtf8());
+    return folder;
+}
+
+double timeMs(const std::function<void()>& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+void compare(const char* title, const char* a, const std::function<double()>& runA, const char* b,
+             const std::function<double()>& runB, int reps) {
+    std::printf("%s\n", title);
+    double bestA = 0, bestB = 0;
+    for (int i = 0; i < reps; ++i) {
+        const double ta = runA();
+        const double tb = runB();
+        std::printf("  run %d: %s %.0f ms, %s %.0f ms\n", i + 1, a, ta, b, tb);
+        bestA = i == 0 ? ta : std::min(bestA, ta);
+        bestB = i == 0 ? tb : std::min(bestB, tb);
+    }
+    std::printf("  best: %s %.0f ms, %s %.0f ms, ratio %.2f\n", a, bestA, b, bestB, bestA / bestB);
+    std::fflush(stdout);
+}
+
+bool runIsql(const QString& script) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("isql-fb"),
+            {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-i"), script});
+    p.waitForFinished(-1);
+    const QByteArray out = p.readAll();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "isql-fb failed:\n%s\n", out.constData());
+        return false;
+    }
+    return true;
+}
+
+Bare::Bare(const QString& path, const QString& password)
+    : master(fb_get_master_interface()), raw(master->getStatus()), status(raw) {
+    IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
+    if (!password.isEmpty()) dpb->insertString(&status, isc_dpb_password, password.toUtf8().constData());
+    dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
+    IProvider* prov = master->getDispatcher();
+    att = prov->attachDatabase(&status, path.toUtf8().constData(), dpb->getBufferLength(&status),
+                               dpb->getBuffer(&status));
+    prov->release();
+    dpb->dispose();
+}
+
+Bare::~Bare() {
+    if (att) att->detach(&status);
+    raw->dispose();
+}
+
+ITransaction* Bare::begin(bool readOnly) {
+    IXpbBuilder* tpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
+    tpb->insertTag(&status, readOnly ? isc_tpb_read : isc_tpb_write);
+    tpb->insertTag(&status, isc_tpb_read_committed);
+    tpb->insertTag(&status, isc_tpb_rec_version);
+    tpb->insertTag(&status, isc_tpb_nowait);
+    ITransaction* tr = att->startTransaction(&status, tpb->getBufferLength(&status), tpb->getBuffer(&status));
+    tpb->dispose();
+    return tr;
+}
+
+} // namespace quarvo::bench

@@ -1,0 +1,72 @@
+#pragma once
+
+// Shared set-up of the benchmarks: where their databases live (the embedded engine, or the
+// Firebird server that bench/run.sh starts), a program database made from schema/, timing, and
+// a bare attachment through fbclient's object API for the "bare" side of each comparison.
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <firebird/Interface.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quarvo::bench {
+
+// The engine a benchmark runs on. `--server` on the command line picks the server named by
+// QUARVO_TEST_SERVER (host/port), QUARVO_TEST_SERVER_DIR and QUARVO_TEST_SERVER_PASSWORD, as
+// scripts/firebird-server.sh prints them; otherwise the embedded engine in a temporary folder.
+class Target {
+public:
+    explicit Target(const QStringList& args);
+    ~Target();
+
+    bool isServer() const { return server_; }
+    QString name() const { return server_ ? QStringLiteral("server ") + host_ : QStringLiteral("embedded"); }
+    QString password() const { return password_; }
+    // A fresh copy of an empty program database (made once from schema/); its connection path.
+    QString freshDatabase(const QString& name);
+    // The program folder of the data module (qquarvo.ini points it at `path`).
+    QString programFolderFor(const QString& path);
+    // Numbers on the command line after the options.
+    int number(int position, int dflt) const;
+
+private:
+    QString templatePath();
+    bool server_ = false;
+    QString host_;
+    QString serverDir_;
+    QString password_;
+    QStringList numbers_;
+    QTemporaryDir work_;
+    QString template_;
+    QStringList made_;
+};
+
+// Milliseconds taken by f.
+double timeMs(const std::function<void()>& f);
+
+// The best of `reps` runs of each side, run in turns (a, b, a, b ...) so that neither side
+// gets the warm caches alone. Prints each run and the ratio a/b.
+void compare(const char* title, const char* a, const std::function<double()>& runA, const char* b,
+             const std::function<double()>& runB, int reps);
+
+// Runs isql-fb on a script; false (and the output printed) on failure.
+bool runIsql(const QString& script);
+
+// A bare attachment through the object API, with a throwing status.
+struct Bare {
+    explicit Bare(const QString& path, const QString& password);
+    ~Bare();
+    Firebird::IMaster* master;
+    Firebird::IStatus* raw;
+    Firebird::ThrowStatusWrapper status;
+    Firebird::IAttachment* att = nullptr;
+    // Read committed, record version, no wait; read-only when asked.
+    Firebird::ITransaction* begin(bool readOnly);
+};
+
+} // namespace quarvo::bench

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Starts and stops a Firebird server (Debian's firebird3.0-server, never run as a service) for
+# the tests and benchmarks where several workstations meet.
+#
+#   scripts/firebird-server.sh start   starts it (or finds it running), waits until it accepts
+#                                      connections and prints, shell-quoted for eval:
+#                                        QUARVO_TEST_SERVER=localhost/<port>
+#                                        QUARVO_TEST_SERVER_DIR=<folder the server writes in>
+#                                        QUARVO_TEST_SERVER_PASSWORD=<SYSDBA's password>
+#   scripts/firebird-server.sh stop    stops it by its process id and removes its databases.
+#
+# QUARVO_FB_PORT (default 3051) and QUARVO_FB_DIR (default /var/tmp/quarvo-firebird) change the
+# port and the state folder. Needs root or sudo.
+set -euo pipefail
+
+PORT="${QUARVO_FB_PORT:-3051}"
+STATE="${QUARVO_FB_DIR:-/var/tmp/quarvo-firebird}"
+PIDFILE="$STATE/server.pid"
+DBDIR="$STATE/db"
+PASSFILE=/etc/firebird/3.0/SYSDBA.password
+SERVER=/usr/sbin/firebird
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+running_pid() {
+  local pid
+  pid="$($SUDO cat "$PIDFILE" 2>/dev/null || true)"
+  if [ -n "$pid" ] && $SUDO kill -0 "$pid" 2>/dev/null; then echo "$pid"; fi
+}
+
+accepts() { (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; }
+
+print_env() {
+  local password
+  password="$($SUDO sed -n 's/^ISC_PASSWORD="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$PASSFILE")"
+  printf 'QUARVO_TEST_SERVER=%q\n' "localhost/$PORT"
+  printf 'QUARVO_TEST_SERVER_DIR=%q\n' "$DBDIR"
+  printf 'QUARVO_TEST_SERVER_PASSWORD=%q\n' "$password"
+}
+
+start() {
+  if [ ! -x "$SERVER" ] || ! $SUDO test -r "$PASSFILE"; then
+    echo "firebird-server: firebird3.0-server is not installed (scripts/install.sh)" >&2
+    exit 1
+  fi
+  if [ -n "$(running_pid)" ]; then
+    print_env
+    return
+  fi
+  if accepts; then
+    echo "firebird-server: port $PORT is taken by another program (set QUARVO_FB_PORT)" >&2
+    exit 1
+  fi
+  # The server runs as the firebird user: its lock folder and the databases' folder are its own.
+  $SUDO install -d -o firebird -g firebird -m 0770 /run/firebird3.0
+  $SUDO install -d -o firebird -g firebird -m 0775 "$STATE" "$DBDIR"
+  $SUDO rm -f "$PIDFILE"
+  # The shell writes its own id and becomes the server: that id is the server's.
+  $SUDO env -u FIREBIRD_LOCK -u FIREBIRD su -s /bin/sh firebird -c \
+    "echo \$\$ > '$PIDFILE'; exec $SERVER -p $PORT" </dev/null >"$STATE/server.log" 2>&1 &
+  for _ in $(seq 1 150); do
+    if accepts; then
+      print_env
+      return
+    fi
+    sleep 0.1
+  done
+  echo "firebird-server: the server did not start; see $STATE/server.log" >&2
+  stop >/dev/null 2>&1 || true
+  exit 1
+}
+
+stop() {
+  local pid
+  pid="$(running_pid)"
+  if [ -n "$pid" ]; then
+    $SUDO kill "$pid" 2>/dev/null || true
+    for _ in $(seq 1 100); do
+      $SUDO kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if $SUDO kill -0 "$pid" 2>/dev/null; then $SUDO kill -9 "$pid" 2>/dev/null || true; fi
+  fi
+  $SUDO rm -f "$PIDFILE"
+  if [ -d "$DBDIR" ]; then $SUDO find "$DBDIR" -mindepth 1 -delete; fi
+}
+
+case "${1:-}" in
+start) start ;;
+stop) stop ;;
+*)
+  echo "usage: $0 start|stop" >&2
+  exit 2
+  ;;
+esac

@@ -1,0 +1,75 @@
+#include "app/db/Cursor.h"
+
+#include "app/db/Database.h"
+#include "app/db/EngineErrors.h"
+#include "app/db/FirebirdApi.h"
+#include "app/db/PreparedStatement.h"
+#include "app/db/StatementCache.h"
+
+#include <utility>
+
+using namespace Firebird;
+
+namespace quarvo::db {
+
+Cursor::Cursor(Database& db, ITransaction* tr, std::shared_ptr<PreparedStatement> prepared, IResultSet* rs)
+    : db_(db), tr_(tr), prepared_(std::move(prepared)), rs_(rs) {}
+
+Cursor::~Cursor() {
+    close();
+    db_.cache_->giveBack(prepared_);
+}
+
+const std::shared_ptr<const Columns>& Cursor::columns() const {
+    return prepared_->columns();
+}
+
+const std::vector<ColumnInfo>& Cursor::columnInfo() const {
+    return prepared_->columnInfo();
+}
+
+void Cursor::close() noexcept {
+    if (!rs_) return;
+    IResultSet* rs = std::exchange(rs_, nullptr);
+    // A freed statement took its cursor with it.
+    if (prepared_->isFreed()) {
+        rs->release();
+        return;
+    }
+    try {
+        rs->close(fb::status());
+    } catch (const FbException&) {
+        rs->release();
+    }
+}
+
+bool Cursor::next() {
+    if (failed_) throw *failed_;
+    if (!rs_) return false;
+    if (prepared_->isFreed()) {
+        failed_ = std::make_shared<DbError>(
+            prepared_->wasLost()
+                ? connectionLostError()
+                : DbError(QStringLiteral("Lettura interrotta: la connessione al database è stata chiusa")));
+        close();
+        throw *failed_;
+    }
+    try {
+        if (rs_->fetchNext(fb::status(), prepared_->outBuffer()) != IStatus::RESULT_OK) {
+            close();
+            return false;
+        }
+        row_ = prepared_->currentRow(tr_);
+        return true;
+    } catch (const FbException& e) {
+        ErrorContext ctx;
+        ctx.sql = &prepared_->sql();
+        failed_ = std::make_shared<DbError>(db_.failure(e, ctx));
+    } catch (const DbError& e) {
+        failed_ = std::make_shared<DbError>(e);
+    }
+    close();
+    throw *failed_;
+}
+
+} // namespace quarvo::db

@@ -1,0 +1,97 @@
+#pragma once
+
+// One statement prepared on an attachment: not for code outside src/app/db.
+
+#include "app/db/FirebirdApi.h"
+#include "app/db/Row.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quarvo::db {
+
+// A statement prepared once, with what each run needs worked out once: the layout of its result
+// (names, types, offsets) and the input message for the kinds of values last bound, rebuilt only
+// when they change. Firebird::FbException escapes from its calls; the caller turns it into
+// DbError.
+class PreparedStatement {
+public:
+    PreparedStatement(Firebird::IAttachment* att, Firebird::ITransaction* tr, const QString& sql);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+    const QString& sql() const { return sql_; }
+    bool isSelect() const;
+    bool isDdl() const;
+    // Worth keeping for later runs: not DDL, not transaction control.
+    bool isCacheable() const;
+    bool hasResult() const { return !outColumns_.empty(); }
+    const std::vector<ColumnInfo>& columnInfo() const { return info_; }
+    const std::shared_ptr<const Columns>& columns() const { return columns_; }
+
+    // Fills the input message with `params`; blobs are written in `tr`. Throws DbError on a
+    // wrong number of values.
+    void bind(Firebird::ITransaction* tr, const Params& params);
+    // Runs the statement once. A select is read to its end (a selectable procedure run for its
+    // effect). The first row of the result goes to `returning` when given. Answers the affected
+    // rows (rows read for a select) when `count`, else 0.
+    qint64 run(Firebird::ITransaction* tr, Row* returning, bool count);
+    // Opens the cursor of a select over the bound values.
+    Firebird::IResultSet* openCursor(Firebird::ITransaction* tr);
+    unsigned char* outBuffer() { return out_.data(); }
+    // The row in the output message; blobs are read in `tr`.
+    Row currentRow(Firebird::ITransaction* tr) const;
+
+    // Frees the statement on the server; with `serverAlive` false (a lost connection) it only
+    // lets go of it. Either way later use is refused.
+    void free(bool serverAlive);
+    bool isFreed() const { return stmt_ == nullptr; }
+    // Freed because the connection was lost.
+    bool wasLost() const { return lost_; }
+
+    // Kept by the statement cache.
+    bool inUse = false;
+    std::uint64_t lastUse = 0;
+
+private:
+    struct OutColumn {
+        unsigned type, subType, charset, offset, nullOffset, length;
+        int scale;
+    };
+    struct InSlot {
+        unsigned type, offset, nullOffset;
+    };
+    struct InBase {
+        unsigned type, length;
+    };
+    QVariant readValue(const OutColumn& c, Firebird::ITransaction* tr) const;
+    void rebuildInput();
+
+    Firebird::IAttachment* att_;
+    Firebird::IStatement* stmt_ = nullptr;
+    QString sql_;
+    unsigned type_ = 0;
+    bool lost_ = false;
+
+    fb::Ref<Firebird::IMessageMetadata> inBase_;
+    std::vector<InBase> inBaseColumns_;
+    fb::Ref<Firebird::IMessageMetadata> inMeta_;
+    std::vector<InSlot> inSlots_;
+    std::vector<std::uint64_t> inSignature_;
+    std::vector<std::uint64_t> signature_; // of the values being bound
+    std::vector<QByteArray> texts_;        // their UTF-8 texts
+    std::vector<unsigned char> in_;
+
+    fb::Ref<Firebird::IMessageMetadata> outMeta_;
+    std::vector<OutColumn> outColumns_;
+    std::vector<unsigned char> out_;
+    std::vector<ColumnInfo> info_;
+    std::shared_ptr<const Columns> columns_;
+};
+
+} // namespace quarvo::db

@@ -1,0 +1,45 @@
+#pragma once
+
+namespace Firebird {
+class ITransaction;
+} // namespace Firebird
+
+namespace quarvo::db {
+
+class Database;
+
+// A transaction on one attachment: read committed, record version, no wait. Rolled back when
+// destroyed while still active.
+class Transaction {
+public:
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Throws DbError. A commit that fails ends the transaction all the same: its work is rolled
+    // back and isActive() turns false, so nothing can go on as if it were still there.
+    void commit();
+    // Throws DbError; the transaction has ended either way.
+    void rollback();
+    bool isActive() const { return tr_ != nullptr; }
+    bool isReadOnly() const { return readOnly_; }
+    // Ended by a lost connection, with its work.
+    bool wasLost() const { return lost_; }
+    Firebird::ITransaction* handle() const { return tr_; }
+    Database& database() const { return *db_; }
+
+private:
+    friend class Database;
+    Transaction(Database& db, Firebird::ITransaction* tr, bool readOnly);
+    // Ends the transaction without a word to the server: the connection is gone.
+    void lose();
+    // Rolls back before the connection closes.
+    void abandon();
+
+    Database* db_;
+    Firebird::ITransaction* tr_;
+    bool readOnly_;
+    bool lost_ = false;
+};
+
+} // namespace quarvo::db

@@ -1,0 +1,19 @@
+#include "app/records/AccountingRecords.h"
+
+#include "app/records/RecordFields.h"
+
+namespace quarvo::records {
+
+QUARVO_RECORD_FIELDS(TFPAGARecord, QUARVO_FIELDS_TFPAGARecord)
+QUARVO_READER_BODY(ReadFPAGARecord, TFPAGARecord)
+
+QUARVO_RECORD_FIELDS(TFPNBARecord, QUARVO_FIELDS_TFPNBARecord)
+QUARVO_READER_BODY(ReadFPNBARecord, TFPNBARecord)
+
+QUARVO_RECORD_FIELDS(TFPNCARecord, QUARVO_FIELDS_TFPNCARecord)
+QUARVO_READER_BODY(ReadFPNCARecord, TFPNCARecord)
+
+QUARVO_RECORD_FIELDS(TFSCADRecord, QUARVO_FIELDS_TFSCADRecord)
+QUARVO_READER_BODY(ReadFSCADRecord, TFSCADRecord)
+
+} // namespace quarvo::records

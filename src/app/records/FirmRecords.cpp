@@ -1,0 +1,18 @@
+#include "app/records/FirmRecords.h"
+
+#include "app/records/RecordFields.h"
+
+namespace quarvo::records {
+
+QUARVO_RECORD_FIELDS(TFDITTRecord, QUARVO_FIELDS_TFDITTRecord)
+
+QUARVO_RECORD_FIELDS(TFSTATRecord, QUARVO_FIELDS_TFSTATRecord)
+QUARVO_READER_BODY(ReadFSTATRecord, TFSTATRecord)
+
+QUARVO_RECORD_FIELDS(TFTIPDOCRecord, QUARVO_FIELDS_TFTIPDOCRecord)
+QUARVO_READER_BODY(ReadFTIPDOCRecord, TFTIPDOCRecord)
+
+QUARVO_RECORD_FIELDS(TFNUMDOCRecord, QUARVO_FIELDS_TFNUMDOCRecord)
+QUARVO_READER_BODY(ReadFNUMDOCRecord, TFNUMDOCRecord)
+
+} // namespace quarvo::records

@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+
+namespace quarvo {
+
+class CommandTable;
+
+// Adds the menu commands of the shell's own forms (operators, support string, direct database
+// commands); their forms open over `parent`.
+void RegisterShellCommands(CommandTable& commands, QWidget* parent);
+
+} // namespace quarvo

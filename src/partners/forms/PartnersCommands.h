@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+
+namespace quarvo {
+
+class CommandTable;
+
+// Adds the main-menu commands of the partners' forms (banks and branches); their forms open
+// over `parent`.
+void RegisterPartnersCommands(CommandTable& commands, QWidget* parent);
+
+} // namespace quarvo
