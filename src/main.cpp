@@ -2,7 +2,9 @@
 #include "app/framework/forms/dialogs/MessageBoxSink.h"
 #include "app/framework/forms/dialogs/PrinterDialog.h"
 #include "app/shell/StartUp.h"
+#include "app/shell/TerminationSignals.h"
 #include "app/shell/forms/FirmDataDialog.h"
+#include "app/shell/forms/GuardedApplication.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/shell/forms/MainWindowInstanceGuard.h"
 #include "app/shell/forms/ShellCommands.h"
@@ -10,7 +12,6 @@
 #include "app/util/SystemHelpers.h"
 #include "partners/forms/PartnersCommands.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTimer>
 
@@ -28,7 +29,10 @@ QString userName() {
 
 int main(int argc, char* argv[]) {
     ApplyFixedFormats();
-    QApplication app(argc, argv);
+    // An exception escaping a handler is shown as an internal error instead of ending the program.
+    GuardedApplication app(argc, argv);
+    // Standard buttons and file dialogs in Italian too.
+    app.installQtTranslations();
     // The application title names message boxes without a title of their own. It is not the
     // display name: Qt would append that to every window title.
     app.setApplicationName(ApplicationTitle());
@@ -62,6 +66,11 @@ int main(int argc, char* argv[]) {
 
     // The main window is shown at once: its first show and activation run while it waits.
     MainWindow w;
+    // The end of the session closes as the forced close does. After the first attachment: the
+    // embedded engine sets handlers of its own when it loads.
+    TerminationSignals terminationSignals;
+    if (terminationSignals.install())
+        QObject::connect(&terminationSignals, &TerminationSignals::received, &w, &MainWindow::endSession);
     // The firm-data form: menu command and the form forced on an empty firm identity.
     // Not in a start check: nobody would be there to fill it.
     if (!exitAfterStart) RegisterFirmDataForm(w);

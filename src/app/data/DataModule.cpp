@@ -1,5 +1,6 @@
 #include "app/data/DataModule.h"
 
+#include "app/data/PasswordHash.h"
 #include "app/db/SchemaRunner.h"
 #include "app/util/IniFile.h"
 #include "app/util/Messages.h"
@@ -11,8 +12,30 @@
 namespace quarvo {
 
 namespace {
+
 DataModule* g_instance = nullptr;
+
+// A new database's guard passwords: their start values hashed here, each with a salt of its
+// own, in place of the rows of the schema, which every installation would share.
+void hashDefaultGuardPasswords(db::Database& db) {
+    const ProgramSettings& s = Settings();
+    const std::pair<QString, QString> guards[] = {
+        {QStringLiteral("SUPERVISORE"), s.DefaultSupervisorPassword},
+        {QStringLiteral("DITTA"), s.DefaultFirmPassword}};
+    auto tx = db.begin();
+    for (const auto& [name, password] : guards) {
+        QString hash;
+        try {
+            hash = HashPassword(password.toUpper());
+        } catch (const std::exception& e) {
+            throw db::DbError(QString::fromUtf8(e.what()));
+        }
+        db.execute(*tx, QStringLiteral("update FPWDSET set PW_HASH = ? where PW_NOME = ?"), {hash, name});
+    }
+    tx->commit();
 }
+
+} // namespace
 
 QString DefaultDbPassword() {
     return QStringLiteral("quillbark");
@@ -75,7 +98,9 @@ bool DataModule::DataModuleCreate(const QString& programFile, const QStringList&
     else
         SetIniDefaults();
 
-    const bool client = !args.isEmpty() && args.first().toUpper() == QLatin1String("C");
+    // Without the file there is no client path to choose: every command line opens the
+    // default database.
+    const bool client = s.IniFound && !args.isEmpty() && args.first().toUpper() == QLatin1String("C");
     s.DbPath = client ? s.ClientPath : s.ServerPath;
     return true;
 }
@@ -133,6 +158,7 @@ void DataModule::connect(db::Database& db, const char* which) {
         QDir().mkpath(QFileInfo(p.path).absolutePath());
         try {
             db::SchemaRunner(schemaDir()).createDatabase(db, p);
+            hashDefaultGuardPasswords(db);
         } catch (const db::DbError& e) {
             throw db::DbError(QStringLiteral("Creazione del database non riuscita: ") + e.message(),
                               e.codes());
@@ -199,10 +225,12 @@ QString DataModule::CommitDbTransaction() {
     QString err;
     try {
         tx_->commit();
-        tx_.reset();
     } catch (const db::DbError& e) {
         err = e.message();
     }
+    // A failed commit has ended the transaction as well (rolled back or lost with the
+    // connection): the module holds none either way.
+    tx_.reset();
     PostTransactionState();
     return err;
 }

@@ -8,7 +8,6 @@
 
 #include <memory>
 #include <optional>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -123,15 +122,9 @@ template <class F>
 auto DataModule::InReadTransaction(F&& f) -> decltype(f(std::declval<db::Transaction&>())) {
     db::Database& db = DB1();
     if (db::Transaction* open = transaction()) return f(*open);
-    auto own = db.begin(true);
-    if constexpr (std::is_void_v<decltype(f(*own))>) {
-        f(*own);
-        own->commit();
-    } else {
-        auto result = f(*own);
-        own->commit();
-        return result;
-    }
+    // The connection's long-lived read-only transaction: read committed, so it sees every
+    // commit, and it holds no garbage collection back.
+    return f(db.readTransaction());
 }
 
 // The program's data module.

@@ -343,6 +343,38 @@ QString keyCondition(const std::vector<QString>& keyNames, const std::vector<int
     return w;
 }
 
+const QString kNotFound = QStringLiteral("Record non trovato: modificato o cancellato da un altro utente");
+
+// Runs an update or delete that must touch exactly the row it was written for (a key of every
+// column may match identical rows). Touching several rolls its effect back: in a transaction of
+// the data set's own the throw does it; inside the caller's transaction a savepoint does, so
+// that the caller's earlier work stays. `action` names it in the message ("modifica").
+void runOnOneRow(db::Database& db, db::Transaction& tx, bool callersTransaction, const QString& sql,
+                 const db::Params& params, db::Row* returning, const QString& action) {
+    static const QString savepoint = QStringLiteral("savepoint DATASET_ROW");
+    static const QString release = QStringLiteral("release savepoint DATASET_ROW only");
+    if (callersTransaction) db.run(tx, savepoint);
+    qint64 n = 0;
+    try {
+        n = db.execute(tx, sql, params, returning);
+        if (n > 1 && callersTransaction) db.run(tx, QStringLiteral("rollback to savepoint DATASET_ROW"));
+        if (callersTransaction) db.run(tx, release);
+    } catch (...) {
+        // A failed statement undoes itself; only the savepoint is left to go.
+        if (callersTransaction) {
+            try {
+                db.run(tx, release);
+            } catch (const db::DbError&) {
+            }
+        }
+        throw;
+    }
+    if (n == 0) throw db::DbError(kNotFound);
+    if (n > 1)
+        throw db::DbError(
+            QStringLiteral("La %1 riguarda %2 righe invece di una: annullata.").arg(action).arg(n));
+}
+
 } // namespace
 
 // " returning "C1", "C2" ..." of the written columns: the values as stored (defaults, triggers).
@@ -413,12 +445,14 @@ void DataSet::post() {
         QString sql = QStringLiteral("update ") + quoteIdent(m.table) + QStringLiteral(" set ") +
                       sets.join(QStringLiteral(", ")) + keyCondition(m.keyNames, m.key, original, params);
         // Read the stored values back only when the key names one row (RETURNING allows no more).
-        if (m.byPrimaryKey) sql += returningClause(m);
         db::Row stored;
-        if (db.execute(tx, sql, params, m.byPrimaryKey ? &stored : nullptr) == 0)
-            throw db::DbError(
-                QStringLiteral("Record non trovato: modificato o cancellato da un altro utente"));
-        if (m.byPrimaryKey) takeStored(m, stored);
+        if (m.byPrimaryKey) {
+            sql += returningClause(m);
+            if (db.execute(tx, sql, params, &stored) == 0) throw db::DbError(kNotFound);
+            takeStored(m, stored);
+        } else {
+            runOnOneRow(db, tx, dm().transaction() == &tx, sql, params, nullptr, QStringLiteral("modifica"));
+        }
     });
     rows_[static_cast<size_t>(cur_)] = buffer_;
     buffer_ = db::Row();
@@ -439,9 +473,12 @@ void DataSet::deleteRow() {
         db::Params params;
         const QString sql = QStringLiteral("delete from ") + quoteIdent(m.table) +
                             keyCondition(m.keyNames, m.key, original, params);
-        if (db.execute(tx, sql, params) == 0)
-            throw db::DbError(
-                QStringLiteral("Record non trovato: modificato o cancellato da un altro utente"));
+        if (m.byPrimaryKey) {
+            if (db.execute(tx, sql, params) == 0) throw db::DbError(kNotFound);
+        } else {
+            runOnOneRow(db, tx, dm().transaction() == &tx, sql, params, nullptr,
+                        QStringLiteral("cancellazione"));
+        }
     });
     rows_.erase(rows_.begin() + cur_);
     setPosition(cur_);

@@ -39,14 +39,17 @@ class DataModule;
 //  - an UPDATE writes only the columns changed since edit(); an INSERT writes the columns set
 //    since insert() (so that column defaults apply to the others);
 //  - an UPDATE or DELETE that finds no row fails ("Record non trovato ..."); a row held by
-//    another transaction fails at once with the server's lock-conflict message.
+//    another transaction fails at once with the server's lock-conflict message;
+//  - an UPDATE or DELETE by the all-columns key that matches several (identical) rows is
+//    undone and fails ("La modifica riguarda N righe invece di una: annullata."): inside the
+//    data module's transaction through a savepoint, so that the work before it stays.
 // After post() the row holds the values as stored (read back with RETURNING, so column
 // defaults and before-triggers show), except after an update found by the all-columns key:
 // there the row is kept as written. Other rows are not refreshed: reopen for that.
 //
 // A failed post() leaves the dataset in its edit or insert state, so that the caller may
-// correct and post again, or cancel(). The all-columns key cannot tell identical rows apart:
-// tables that are edited this way should have a primary key.
+// correct and post again, or cancel(). The all-columns key cannot tell identical rows apart, so
+// such rows cannot be changed one at a time: tables edited this way should have a primary key.
 //
 // The whole result is held in memory: fine for edit forms, heads and lookups; long lists
 // use the table model that reads in chunks. The shared routines built on this class

@@ -27,10 +27,10 @@ QString DataModule::ExecSql(const QString& context, const QString& sql, const db
     try {
         db::Database& db = DB1();
         if (db::Transaction* open = transaction()) {
-            db.execute(*open, sql, params);
+            db.run(*open, sql, params);
         } else {
             auto tx = db.begin();
-            db.execute(*tx, sql, params);
+            db.run(*tx, sql, params);
             tx->commit();
         }
     } catch (const db::DbError& e) {
@@ -77,7 +77,7 @@ QString DataModule::ExecIBSql(const QString& sql, const db::Params& params) {
         db::Database& db = IBDB1();
         auto tx = db.begin();
         try {
-            db.execute(*tx, sql, params);
+            db.run(*tx, sql, params);
             tx->commit();
         } catch (const db::DbError& e) {
             err = e.message();

@@ -19,9 +19,14 @@ db::Transaction& TransactionScope::tx() const {
 }
 
 QString TransactionScope::commit() {
-    if (!owns_ || done_) return QString();
-    done_ = true;
-    return dm_.CommitDbTransaction();
+    if (done_) return QString();
+    if (!owns_) {
+        // The owner commits; but a transaction lost under the joined work must not look saved.
+        return dm_.InTransaction() ? QString() : QStringLiteral("La transazione in corso è stata interrotta");
+    }
+    const QString err = dm_.CommitDbTransaction();
+    if (err.isEmpty()) done_ = true;
+    return err;
 }
 
 void TransactionScope::rollback() {

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <cmath>
+
 namespace quarvo {
 
 namespace {
@@ -30,9 +32,9 @@ bool isNumber(const QVariant& v) {
     }
 }
 
+// Decimals and integers (doubles are compared as doubles).
 Decimal toDecimal(const QVariant& v) {
     if (isDecimal(v)) return v.value<Decimal>();
-    if (v.metaType().id() == QMetaType::Double) return Decimal::fromDouble(v.toDouble(), 6);
     return Decimal(static_cast<long long>(v.toLongLong()));
 }
 
@@ -91,6 +93,9 @@ int FilterProxyModel::compareValues(const QVariant& a, const QVariant& b) {
         if (a.metaType().id() == QMetaType::Double || b.metaType().id() == QMetaType::Double) {
             double x = isDecimal(a) ? a.value<Decimal>().toDouble() : a.toDouble();
             double y = isDecimal(b) ? b.value<Decimal>().toDouble() : b.toDouble();
+            // NaN first, as one value: sorting needs an order that holds for every pair.
+            const bool nx = std::isnan(x), ny = std::isnan(y);
+            if (nx || ny) return nx == ny ? 0 : (nx ? -1 : 1);
             return x < y ? -1 : (x > y ? 1 : 0);
         }
         Decimal x = toDecimal(a), y = toDecimal(b);

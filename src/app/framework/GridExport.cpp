@@ -5,6 +5,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cmath>
 #include <map>
 
 namespace quarvo {
@@ -43,12 +44,44 @@ bool isNumeric(ColFormat f) {
     return f == ColFormat::Decimal || f == ColFormat::Integer;
 }
 
+// The largest text a spreadsheet cell holds.
+constexpr int kMaxCellText = 32767;
+
+QString excelRefused(const QString& why) {
+    return QStringLiteral("Esportazione annullata: ") + why +
+           QStringLiteral(". Esportare in formato testo o HTML.");
+}
+
 QString writeExcel(const ExportRequest& req, const Layout& l) {
+    // A list that a sheet cannot hold whole (too many rows, a text too long for a cell) is
+    // refused, never cut: a cut copy would pass for the list. Rows are counted before any
+    // file is made; a refused cell removes the file begun.
+    const bool heading = !req.heading.trimmed().isEmpty();
+    const qint64 sheetRows = static_cast<qint64>(l.rows.size()) + 1 + (heading ? 1 : 0);
+    if (sheetRows > LXW_ROW_MAX)
+        return excelRefused(QStringLiteral("%1 righe non stanno in un foglio Excel (al massimo %2)")
+                                .arg(l.rows.size())
+                                .arg(LXW_ROW_MAX - 1 - (heading ? 1 : 0)));
+    if (l.cols.size() > LXW_COL_MAX)
+        return excelRefused(QStringLiteral("%1 colonne non stanno in un foglio Excel (al massimo %2)")
+                                .arg(l.cols.size())
+                                .arg(LXW_COL_MAX));
+
     lxw_workbook_options opt{};
     opt.constant_memory = LXW_TRUE;
     const QByteArray path = req.path.toLocal8Bit();
     lxw_workbook* wb = workbook_new_opt(path.constData(), &opt);
     if (!wb) return QStringLiteral("Impossibile creare il file ") + req.path;
+    // Any refused write ends the export: the workbook is closed and its file removed.
+    auto abandon = [&](const QString& message) {
+        workbook_close(wb);
+        QFile::remove(req.path);
+        return message;
+    };
+    auto writeError = [&](lxw_error err) {
+        return QStringLiteral("Errore nella scrittura del file ") + req.path + QStringLiteral(": ") +
+               QString::fromLatin1(lxw_strerror(err));
+    };
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
     lxw_format* bold = workbook_add_format(wb);
     format_set_bold(bold);
@@ -69,53 +102,79 @@ QString writeExcel(const ExportRequest& req, const Layout& l) {
         decFmt[dec] = f;
         return f;
     };
+    // Longer texts than a cell holds are refused here too: the library counts characters
+    // otherwise than the spreadsheet does.
+    auto putText = [&](lxw_row_t row, lxw_col_t col, const QString& text, lxw_format* fmt) {
+        if (text.size() > kMaxCellText) return LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED;
+        return worksheet_write_string(ws, row, col, text.toUtf8().constData(), fmt);
+    };
+    auto failure = [&](lxw_error err, const QString& where) {
+        if (err == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+            return abandon(
+                excelRefused(QStringLiteral("il testo di %1 supera i %2 caratteri di una cella Excel")
+                                 .arg(where)
+                                 .arg(kMaxCellText)));
+        return abandon(writeError(err));
+    };
     for (size_t i = 0; i < l.cols.size(); ++i) {
         const int w = l.model->column(l.cols[i]).width;
         worksheet_set_column(ws, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i), w > 0 ? w / 7.0 : 12,
                              nullptr);
     }
     lxw_row_t row = 0;
-    if (!req.heading.trimmed().isEmpty()) {
-        worksheet_write_string(ws, row++, 0, req.heading.toUtf8().constData(), bold);
+    if (heading) {
+        if (const lxw_error err = putText(row++, 0, req.heading, bold); err != LXW_NO_ERROR)
+            return failure(err, QStringLiteral("titolo"));
     }
-    for (size_t i = 0; i < l.cols.size(); ++i)
-        worksheet_write_string(ws, row, static_cast<lxw_col_t>(i), caption(l, l.cols[i]).toUtf8().constData(),
-                               bold);
+    for (size_t i = 0; i < l.cols.size(); ++i) {
+        const QString cap = caption(l, l.cols[i]);
+        if (const lxw_error err = putText(row, static_cast<lxw_col_t>(i), cap, bold); err != LXW_NO_ERROR)
+            return failure(err, QStringLiteral("intestazione \"%1\"").arg(cap));
+    }
     ++row;
+    int listRow = 0;
     for (int r : l.rows) {
+        ++listRow;
         for (size_t i = 0; i < l.cols.size(); ++i) {
             const int c = l.cols[i];
             const lxw_col_t col = static_cast<lxw_col_t>(i);
             const QVariant v = l.model->raw(r, c);
             if (nullish(v)) continue;
             const ColFormat f = l.model->formatOf(c);
-            if (f == ColFormat::Decimal) {
-                double x =
-                    v.userType() == qMetaTypeId<Decimal>() ? v.value<Decimal>().toDouble() : v.toDouble();
-                worksheet_write_number(ws, row, col, x, decimalFormat(l.model->decimalsOf(c)));
-            } else if (f == ColFormat::Integer) {
-                double x =
-                    v.userType() == qMetaTypeId<Decimal>() ? v.value<Decimal>().toDouble() : v.toDouble();
-                worksheet_write_number(ws, row, col, x, intFmt);
+            const bool numeric = f == ColFormat::Decimal || f == ColFormat::Integer;
+            const double x = !numeric                                 ? 0.0
+                             : v.userType() == qMetaTypeId<Decimal>() ? v.value<Decimal>().toDouble()
+                                                                      : v.toDouble();
+            lxw_error err = LXW_NO_ERROR;
+            if (numeric && std::isfinite(x)) {
+                err = worksheet_write_number(ws, row, col, x,
+                                             f == ColFormat::Integer ? intFmt
+                                                                     : decimalFormat(l.model->decimalsOf(c)));
             } else if ((f == ColFormat::Date || f == ColFormat::DateTime) &&
                        (v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime) &&
                        v.toDate().year() >= 1900) {
                 const QDateTime dt =
                     v.metaType().id() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
-                lxw_datetime x{dt.date().year(),   dt.date().month(),
+                lxw_datetime d{dt.date().year(),   dt.date().month(),
                                dt.date().day(),    dt.time().hour(),
                                dt.time().minute(), dt.time().second() + dt.time().msec() / 1000.0};
-                worksheet_write_datetime(ws, row, col, &x, f == ColFormat::Date ? dateFmt : dateTimeFmt);
+                err =
+                    worksheet_write_datetime(ws, row, col, &d, f == ColFormat::Date ? dateFmt : dateTimeFmt);
             } else {
-                worksheet_write_string(ws, row, col, l.model->text(r, c).toUtf8().constData(), nullptr);
+                // Texts, and numbers a sheet cannot hold as numbers (NaN, infinities), as shown.
+                err = putText(row, col, l.model->text(r, c), nullptr);
             }
+            if (err != LXW_NO_ERROR)
+                return failure(err,
+                               QStringLiteral("riga %1, colonna \"%2\"").arg(listRow).arg(caption(l, c)));
         }
         ++row;
     }
     lxw_error err = workbook_close(wb);
-    if (err != LXW_NO_ERROR)
-        return QStringLiteral("Errore nella scrittura del file ") + req.path + QStringLiteral(": ") +
-               QString::fromLatin1(lxw_strerror(err));
+    if (err != LXW_NO_ERROR) {
+        QFile::remove(req.path);
+        return writeError(err);
+    }
     return QString();
 }
 
@@ -209,7 +268,12 @@ QString ExportExtension(ExportFormat f) {
 QString ExportGrid(const ExportRequest& req, ExportFormat f) {
     if (!req.rows || !req.rows->tableModel())
         return QStringLiteral("ERRORE INTERNO: nessuna griglia da esportare");
-    req.rows->tableModel()->fetchAll(); // the whole list, not only the rows read so far
+    QueryTableModel* model = req.rows->tableModel();
+    model->fetchAll(); // the whole list, not only the rows read so far
+    if (model->readBroken())
+        return QStringLiteral("Esportazione annullata: la lettura dell'elenco si e' interrotta, le righe "
+                              "non sono complete.\n") +
+               model->lastError();
     const Layout l = layoutOf(req);
     switch (f) {
     case ExportFormat::Excel:

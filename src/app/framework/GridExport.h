@@ -24,7 +24,9 @@ struct ExportRequest {
     QString path; // full file name, extension included
 };
 
-// Writes the file; answers the error text, empty on success.
-QString ExportGrid(const ExportRequest& req, ExportFormat f);
+// Writes the file; answers the error text, empty on success. The whole list or nothing: a list
+// whose read broke half-way is not exported, nor is a spreadsheet refused by its limits (more
+// than 1,048,576 rows, a text over 32,767 characters in a cell); no file is left then.
+[[nodiscard]] QString ExportGrid(const ExportRequest& req, ExportFormat f);
 
 } // namespace quarvo

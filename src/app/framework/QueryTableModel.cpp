@@ -5,6 +5,8 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <limits>
 #include <set>
 
@@ -81,6 +83,108 @@ QString groupThousands(const QString& plain) {
 
 bool isNull(const QVariant& v) {
     return !v.isValid() || v.isNull();
+}
+
+// A plain decimal text of any length ("-1234.5678") rounded half away from zero to `dec`
+// decimals, or padded with zeros to them. Works on the digits, so no magnitude can overflow.
+QString roundPlain(const QString& plain, int dec) {
+    const bool neg = plain.startsWith(QLatin1Char('-'));
+    const QString body = neg ? plain.mid(1) : plain;
+    const auto dot = body.indexOf(QLatin1Char('.'));
+    QString whole = dot < 0 ? body : body.left(dot);
+    QString frac = dot < 0 ? QString() : body.mid(dot + 1);
+    if (whole.isEmpty()) whole = QStringLiteral("0");
+    if (frac.size() <= dec) {
+        frac += QString(dec - frac.size(), QLatin1Char('0'));
+    } else {
+        const bool up = frac.at(dec) >= QLatin1Char('5');
+        frac.truncate(dec);
+        if (up) {
+            QString digits = whole + frac;
+            auto i = digits.size() - 1;
+            while (i >= 0 && digits.at(i) == QLatin1Char('9'))
+                digits[i--] = QLatin1Char('0');
+            if (i < 0)
+                digits.prepend(QLatin1Char('1'));
+            else
+                digits[i] = QChar(digits.at(i).unicode() + 1);
+            whole = digits.left(digits.size() - dec);
+            frac = digits.right(dec);
+        }
+    }
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    const bool zero = whole == QLatin1String("0") && std::all_of(frac.cbegin(), frac.cend(), [](QChar ch) {
+                          return ch == QLatin1Char('0');
+                      });
+    QString out = (neg && !zero ? QStringLiteral("-") : QString()) + whole;
+    if (dec > 0) out += QLatin1Char('.') + frac;
+    return out;
+}
+
+// Drops trailing zero decimals and a bare point: "2.500" -> "2.5", "3.000" -> "3".
+QString dropTrailingZeros(QString s) {
+    if (!s.contains(QLatin1Char('.'))) return s;
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    return s;
+}
+
+// The shortest text that reads back as v, as digits and the exponent of the first one:
+// 2.675 -> {"2675", 0}, 5e-7 -> {"5", -7}.
+struct ShortestDigits {
+    bool negative = false;
+    QString digits;
+    int exponent = 0;
+};
+
+ShortestDigits shortestDigits(double v) {
+    ShortestDigits d;
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    const std::string_view text(buf, res.ec == std::errc() ? static_cast<size_t>(res.ptr - buf) : 0);
+    const size_t e = text.find('e');
+    for (char c : text.substr(0, e)) {
+        if (c == '-') d.negative = true;
+        if (c >= '0' && c <= '9') d.digits += QLatin1Char(c);
+    }
+    if (e != std::string_view::npos && e + 1 < text.size()) {
+        const char* from = text.data() + e + (text[e + 1] == '+' ? 2 : 1);
+        std::from_chars(from, text.data() + text.size(), d.exponent);
+    }
+    while (d.digits.size() > 1 && d.digits.endsWith(QLatin1Char('0')))
+        d.digits.chop(1);
+    if (d.digits.isEmpty()) d.digits = QStringLiteral("0");
+    return d;
+}
+
+// From here on a double carries no exact whole digits: shown as "1.5E+20".
+constexpr double kExponentFrom = 1e15;
+
+// Display text of a floating value with `dec` decimals (-1: up to 6, trailing zeros dropped).
+QString formatDouble(double v, int dec, bool thousands) {
+    if (std::isnan(v)) return QStringLiteral("NaN");
+    if (std::isinf(v)) return v < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
+    const ShortestDigits d = shortestDigits(v);
+    const QString sign = d.negative ? QStringLiteral("-") : QString();
+    if (std::fabs(v) >= kExponentFrom) {
+        QString mantissa = d.digits.left(1);
+        if (d.digits.size() > 1) mantissa += QLatin1Char('.') + d.digits.mid(1);
+        return sign + mantissa + QStringLiteral("E+") + QString::number(d.exponent);
+    }
+    const int point = d.exponent + 1; // whole digits
+    const auto n = static_cast<int>(d.digits.size());
+    QString plain;
+    if (point <= 0)
+        plain = QStringLiteral("0.") + QString(-point, QLatin1Char('0')) + d.digits;
+    else if (point >= n)
+        plain = d.digits + QString(point - n, QLatin1Char('0'));
+    else
+        plain = d.digits.left(point) + QLatin1Char('.') + d.digits.mid(point);
+    QString s = roundPlain(sign + plain, dec >= 0 ? dec : 6);
+    if (dec < 0) s = dropTrailingZeros(s);
+    return thousands ? groupThousands(s) : s;
 }
 
 } // namespace
@@ -180,6 +284,8 @@ void QueryTableModel::mapColumns(const std::shared_ptr<const db::Columns>& cols,
 void QueryTableModel::setRows(std::vector<db::Row> rows) {
     beginReset();
     endCursor();
+    readError_.clear();
+    readErrorCodes_.clear();
     provider_ = nullptr;
     db_ = nullptr;
     QObject::disconnect(disconnectWatch_);
@@ -253,6 +359,8 @@ void QueryTableModel::runQuery() {
     endCursor();
     rows_.clear();
     open_ = false;
+    readError_.clear();
+    readErrorCodes_.clear();
     if (!provider_) return;
     const QueryConnection connection = provider_();
     db_ = connection.db;
@@ -274,6 +382,7 @@ void QueryTableModel::runQuery() {
         mapColumns(cursor_->columns(), &cursor_->columnInfo());
         readChunk(std::numeric_limits<int>::max(), false);
         cursor_.reset();
+        failIfBroken();
         return;
     }
     tx_ = db_->begin(true);
@@ -286,6 +395,15 @@ void QueryTableModel::runQuery() {
     open_ = true;
     mapColumns(cursor_->columns(), &cursor_->columnInfo());
     readChunk(chunk_, false);
+    failIfBroken();
+}
+
+void QueryTableModel::failIfBroken() {
+    if (readError_.isEmpty()) return;
+    // A first read that breaks is a failed open: no partial list is shown as the result.
+    rows_.clear();
+    open_ = false;
+    throw db::DbError(readError_, readErrorCodes_);
 }
 
 void QueryTableModel::readChunk(int n, bool notify) {
@@ -293,17 +411,23 @@ void QueryTableModel::readChunk(int n, bool notify) {
     std::vector<db::Row> got;
     got.reserve(static_cast<size_t>(std::min(n, 4096)));
     bool end = false;
+    QString failure;
+    std::vector<long> codes;
     try {
         while (static_cast<int>(got.size()) < n) {
             if (!cursor_->next()) {
                 end = true;
                 break;
             }
-            got.push_back(cursor_->row());
+            got.push_back(cursor_->takeRow());
         }
-    } catch (const db::DbError&) {
-        end = true; // a broken cursor ends the list with what was read
+    } catch (const db::DbError& e) {
+        failure = e.message();
+        codes = e.codes();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
     }
+    if (!failure.isEmpty()) end = true; // what was read stays, marked as incomplete
     if (!got.empty()) {
         const int first = static_cast<int>(rows_.size());
         const bool was = resetting_;
@@ -315,6 +439,12 @@ void QueryTableModel::readChunk(int n, bool notify) {
         resetting_ = was;
     }
     if (end) endCursor();
+    if (!failure.isEmpty()) {
+        readError_ = failure;
+        readErrorCodes_ = std::move(codes);
+        // While the query opens, the caller hears of it through open()'s error.
+        if (notify) emit readFailed(readError_);
+    }
 }
 
 void QueryTableModel::endCursor() {
@@ -361,6 +491,8 @@ void QueryTableModel::close() {
     beginReset();
     endCursor();
     rows_.clear();
+    readError_.clear();
+    readErrorCodes_.clear();
     provider_ = nullptr;
     db_ = nullptr;
     QObject::disconnect(disconnectWatch_);
@@ -414,26 +546,29 @@ QString QueryTableModel::text(int r, int c) const {
 QString QueryTableModel::formatValue(const QVariant& v, const GridColumn& c) {
     if (isNull(v)) return QString();
     ColFormat f = c.format == ColFormat::Auto ? formatOfValue(v) : c.format;
+    const bool isDouble = v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float;
     switch (f) {
     case ColFormat::Decimal: {
-        Decimal d;
+        if (isDouble) return formatDouble(v.toDouble(), c.decimals, c.thousands);
+        QString plain;
+        int scale = 0;
         if (v.userType() == qMetaTypeId<Decimal>()) {
-            d = v.value<Decimal>();
-        } else if (v.metaType().id() == QMetaType::Double) {
-            d = Decimal::fromDouble(v.toDouble(), c.decimals >= 0 ? c.decimals : 6);
-            if (c.decimals < 0) d = d.normalized();
+            const Decimal d = v.value<Decimal>();
+            plain = d.toString();
+            scale = d.scale();
         } else {
             bool ok = false;
-            qlonglong n = v.toLongLong(&ok);
+            const qlonglong n = v.toLongLong(&ok);
             if (!ok) return v.toString();
-            d = Decimal(static_cast<long long>(n));
+            plain = QString::number(n);
         }
-        const int dec = c.decimals >= 0 ? c.decimals : d.scale();
-        QString s = d.toString(dec);
+        // Rounded on the text: a wider scale than the value's own cannot overflow.
+        QString s = roundPlain(plain, c.decimals >= 0 ? c.decimals : scale);
         return c.thousands ? groupThousands(s) : s;
     }
     case ColFormat::Integer:
         if (v.userType() == qMetaTypeId<Decimal>()) return QString::number(v.value<Decimal>().toInt64());
+        if (isDouble) return formatDouble(v.toDouble(), 0, false);
         return QString::number(v.toLongLong());
     case ColFormat::Date:
         if (v.metaType().id() == QMetaType::QDateTime)
@@ -464,6 +599,15 @@ int QueryTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant QueryTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return QVariant();
+    // Views call this while painting: nothing may escape from here.
+    try {
+        return dataOf(index, role);
+    } catch (...) {
+        return QVariant();
+    }
+}
+
+QVariant QueryTableModel::dataOf(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return text(index.row(), index.column());

@@ -11,6 +11,11 @@
 // Roles: DisplayRole = formatted text, EditRole/RawRole = the value as read (Decimal, qint64,
 // QDate, QString ...; invalid = NULL). Use it with FilterProxyModel (sorting by the raw values and
 // the filter conditions of the grid) and GroupModel (grouping).
+//
+// A read that breaks half-way is never taken for the end of the list: when it breaks while the
+// query opens, open() fails and the model stays empty; when it breaks in a later chunk, the rows
+// read stay, lastError() holds the cause and readFailed() is emitted. Nothing here throws into a
+// view: data() shows any value, however large or odd, as text.
 
 #include "app/db/Database.h"
 
@@ -91,6 +96,10 @@ public:
     bool isOpen() const { return open_; }
     bool isQuery() const { return static_cast<bool>(provider_); }
     bool allFetched() const { return !cursor_; }
+    // The cause of a read that broke after the query opened (empty when the rows read are the
+    // whole result, so far). Cleared by each run of the query, setRows and close.
+    QString lastError() const { return readError_; }
+    bool readBroken() const { return !readError_.isEmpty(); }
     // Reads every remaining row (filters, grouping and exports need the whole list).
     void fetchAll();
     void setChunkSize(int n) { chunk_ = n > 0 ? n : 1; }
@@ -107,7 +116,9 @@ public:
     QVariant raw(int r, const QString& resultColumn) const;
     QString text(int r, int c) const;
 
-    // The fixed display format of the program.
+    // The fixed display format of the program. Never throws: numbers beyond the exact decimal
+    // range show all their digits, or in exponent form from 1E+15 ("1E+20"); NaN and infinities
+    // show as "NaN", "Infinity", "-Infinity".
     static QString formatValue(const QVariant& v, const GridColumn& c);
     // Effective format of a column once the result is known.
     ColFormat formatOf(int c) const;
@@ -124,12 +135,18 @@ public:
 signals:
     // After open/refresh/setRows/close.
     void reloaded();
+    // A later chunk could not be read: the list holds only the rows before it.
+    void readFailed(const QString& message);
 
 private:
     void openQuery(ConnectionProvider provider, const QString& sql, const db::Params& params);
     void runQuery(); // throws
+    // After the first read of a run: throws its failure, leaving the model empty.
+    void failIfBroken();
+    QVariant dataOf(const QModelIndex& index, int role) const;
     // runQuery inside a model reset; views hear of the reload even when it fails. Throws.
     void rerunQuery();
+    // Reads up to n rows; a broken read ends the cursor and is kept in readError_. Never throws.
     void readChunk(int n, bool notify);
     void endCursor();
     void beginReset();
@@ -155,6 +172,8 @@ private:
     std::unique_ptr<db::Cursor> cursor_;
     int chunk_ = 500;
     bool resetting_ = false;
+    QString readError_;
+    std::vector<long> readErrorCodes_;
 };
 
 } // namespace quarvo

@@ -21,6 +21,13 @@ bool isTransactionControl(const QString& statement) {
     if (w[0] == QLatin1String("ROLLBACK")) return !(w.size() > 1 && w[1] == QLatin1String("TO"));
     return w[0] == QLatin1String("SET") && w.size() > 1 && w[1] == QLatin1String("TRANSACTION");
 }
+
+// A select changes nothing, though the engine counts the rows it read.
+bool isQuery(const QString& statement) {
+    static const QRegularExpression first(QStringLiteral("^\\s*(\\w+)"));
+    const QString word = first.match(statement).captured(1).toUpper();
+    return word == QLatin1String("SELECT") || word == QLatin1String("WITH");
+}
 } // namespace
 
 SqlBatchResult RunSqlBatch(DataModule& dm, const QString& text) {
@@ -49,13 +56,17 @@ SqlBatchResult RunSqlBatch(DataModule& dm, const QString& text) {
         return res;
     }
     for (const QString& st : statements) {
-        const QString err = dm.ExecSql(QString(), st);
-        if (!err.isEmpty()) {
+        try {
+            // An UPDATE that matches nothing succeeds: only the count tells the operator.
+            db::Transaction* tx = dm.transaction();
+            if (!tx) throw db::DbError(QStringLiteral("Nessuna transazione aperta"));
+            const qint64 changed = dm.DB1().execute(*tx, st);
+            if (!isQuery(st)) res.changedRows += changed;
+        } catch (const db::DbError& e) {
             dm.RollbackDbTransaction();
             res.status = SqlBatchResult::Failed;
             res.failedStatement = st;
-            // ExecSql's text starts with the (empty) context and ":".
-            res.message = kRunError + st + QStringLiteral("\r\n") + err.mid(1);
+            res.message = kRunError + st + QStringLiteral("\r\n") + e.message();
             return res;
         }
         ++res.executed;
@@ -67,7 +78,8 @@ SqlBatchResult RunSqlBatch(DataModule& dm, const QString& text) {
         return res;
     }
     res.status = SqlBatchResult::Done;
-    res.message = QStringLiteral("Esecuzione terminata correttamente !");
+    res.message = QStringLiteral("Esecuzione terminata correttamente !") +
+                  QStringLiteral(" Righe modificate: ") + QString::number(res.changedRows);
     return res;
 }
 

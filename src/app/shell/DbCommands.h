@@ -4,6 +4,7 @@
 // in one transaction on the main connection, all or nothing.
 
 #include <QString>
+#include <QtGlobal>
 
 namespace quarvo {
 
@@ -21,12 +22,14 @@ struct SqlBatchResult {
     QString message;         // what the form shows; empty for Empty
     QString failedStatement; // the statement that failed
     int executed = 0;        // statements that ran before the end or the failure
+    qint64 changedRows = 0;  // rows inserted, updated or deleted by the statements that ran
 };
 
 // Splits the text into statements at ";" outside quoted literals and comments (SET TERM is
 // honoured) and runs them in order in one transaction of DB1, which must not have one open.
 // Messages: "Transazione in corso. Impossibile proseguire", "Esecuzione terminata
-// correttamente !", or "Errore in esecuzione:" + the statement + CR LF + the database error.
+// correttamente ! Righe modificate: " + the rows changed, or "Errore in esecuzione:" + the
+// statement + CR LF + the database error.
 [[nodiscard]] SqlBatchResult RunSqlBatch(DataModule& dm, const QString& text);
 
 // The message of a failed "Visualizza": "Errore in esecuzione:" + text + CR LF + error.

@@ -4,6 +4,11 @@
 #include "app/data/TransactionScope.h"
 #include "app/records/RecordFields.h"
 #include "app/util/TaxIdChecks.h"
+#include "app/util/TextHelpers.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace quarvo {
 
@@ -99,6 +104,31 @@ FirmCheckResult CheckFirmData(DataModule& dm, const TFDITTRecord& rec, QString& 
         return fail(QStringLiteral("Numero decimali importi unitari mancanti !"), "NDECIMALIU");
     if (!decimalsGiven(decimaliT))
         return fail(QStringLiteral("Numero decimali importi totali mancanti !"), "NDECIMALIT");
+    return {};
+}
+
+std::optional<Decimal> ParseCapitaleSociale(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return Decimal(0);
+    // Groups of three after each thousands point, or no points at all.
+    static const QRegularExpression italian(
+        QStringLiteral("^(?:\\d{1,3}(?:\\.\\d{3})+|\\d+)(?:,(\\d{1,4}))?$"));
+    if (!italian.match(t).hasMatch()) return std::nullopt;
+    QString plain = t;
+    plain.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+    return Decimal::parse(plain);
+}
+
+QString CapitaleSocialeText(const Decimal& value) {
+    return FormatNumberIt(value, 0, std::max(2, value.normalized().scale()));
+}
+
+FirmCheckResult CheckCapitaleSociale(const QString& text, Decimal& value) {
+    const std::optional<Decimal> parsed = ParseCapitaleSociale(text);
+    if (!parsed)
+        return fail(QStringLiteral("Capitale sociale errato: scrivere l'importo come 50.000,00!"),
+                    "CAPITALESOC");
+    value = *parsed;
     return {};
 }
 

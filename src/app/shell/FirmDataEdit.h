@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace quarvo {
 
 // The generic tables of the firm's codes.
@@ -33,6 +35,15 @@ struct FirmCheckResult {
 // decimals are given as typed: an empty one is first set to "0" (written back).
 FirmCheckResult CheckFirmData(DataModule& dm, const TFDITTRecord& rec, QString& decimaliU,
                               QString& decimaliT);
+
+// The share capital as typed: thousands "." and decimals "," ("50.000,00"), or the plain digits
+// ("50000", "50000,5"); at most 4 decimals, never negative; blank is 0. nullopt for anything
+// else.
+std::optional<Decimal> ParseCapitaleSociale(const QString& text);
+// The capital as the form shows it, so that it reads back unchanged: "50.000,00".
+QString CapitaleSocialeText(const Decimal& value);
+// The check of the typed capital, after those of CheckFirmData; `value` receives the amount.
+FirmCheckResult CheckCapitaleSociale(const QString& text, Decimal& value);
 
 // Writes the row (update or insert of CODDITTA 1) in the open transaction or a short one of
 // its own. Error text, empty on success.

@@ -211,6 +211,8 @@ constexpr MainMenuEntry kMainMenu[] = {
     submenu(0, "Sistema1", "&Sistema"),
         item(1, "DatidibasediTta1", "Dati di base di&Tta"),
         item(1, "GestioneOperatoriditta1", "&Gestione Operatori ditta").switchedBy("SwGestioneOperatori"),
+        // The guard passwords are changed here whether operators are managed or not.
+        item(1, "PasswordSistema1", "&Password supervisore/ditta"),
         item(1, "Manutenzionemotore1", "Manutenzione motore").switchedBy("SwManutenzioneMotore"),
         submenu(1, "AssistenzaTecnicainremoto1", "Assistenza &Tecnica in remoto"),
             item(2, "Stringatickets1", "Stringa &Ticket"),

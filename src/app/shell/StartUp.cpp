@@ -1,8 +1,8 @@
 #include "app/shell/StartUp.h"
 
+#include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/shell/FirmData.h"
-#include "app/data/CurrencyService.h"
 
 #include <QCryptographicHash>
 #include <QDir>

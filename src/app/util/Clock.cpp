@@ -9,8 +9,14 @@ QDateTime& fixedAt() {
 }
 } // namespace
 
-QDateTime Clock::now() { return fixedAt().isValid() ? fixedAt() : QDateTime::currentDateTime(); }
-void Clock::setFixed(const QDateTime& at) { fixedAt() = at; }
-void Clock::reset() { fixedAt() = QDateTime(); }
+QDateTime Clock::now() {
+    return fixedAt().isValid() ? fixedAt() : QDateTime::currentDateTime();
+}
+void Clock::setFixed(const QDateTime& at) {
+    fixedAt() = at;
+}
+void Clock::reset() {
+    fixedAt() = QDateTime();
+}
 
 } // namespace quarvo

@@ -7,8 +7,12 @@ namespace quarvo {
 
 namespace {
 
-QString two(int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); }
-QString four(int v) { return QString::number(v).rightJustified(4, QLatin1Char('0')); }
+QString two(int v) {
+    return QString::number(v).rightJustified(2, QLatin1Char('0'));
+}
+QString four(int v) {
+    return QString::number(v).rightJustified(4, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -31,7 +35,9 @@ QString DateTimeToSqlText(const QDateTime& dateTime) {
     return text;
 }
 
-QString TodayDdMmYyyy() { return DateText(Clock::today()).remove(QLatin1Char('/')); }
+QString TodayDdMmYyyy() {
+    return DateText(Clock::today()).remove(QLatin1Char('/'));
+}
 
 QString DateToDdMmYy(const QDate& date) {
     return two(date.day()) + two(date.month()) + QString::number(date.year()).mid(2, 2);
@@ -44,8 +50,9 @@ QString DateToDdMmYyyy(const QDate& date) {
 }
 
 QString MonthNameIt(int month) {
-    static const char* const names[12] = {"GENNAIO", "FEBBRAIO", "MARZO",     "APRILE",  "MAGGIO",   "GIUGNO",
-                                          "LUGLIO",  "AGOSTO",   "SETTEMBRE", "OTTOBRE", "NOVEMBRE", "DICEMBRE"};
+    static const char* const names[12] = {"GENNAIO",   "FEBBRAIO", "MARZO",    "APRILE",
+                                          "MAGGIO",    "GIUGNO",   "LUGLIO",   "AGOSTO",
+                                          "SETTEMBRE", "OTTOBRE",  "NOVEMBRE", "DICEMBRE"};
     if (month < 1 || month > 12) return QStringLiteral("?");
     return QString::fromLatin1(names[month - 1]);
 }
@@ -63,7 +70,9 @@ int CompareDates(const QDate& a, const QDate& b) {
     return 0;
 }
 
-int CompareDates(const QDateTime& a, const QDateTime& b) { return CompareDates(a.date(), b.date()); }
+int CompareDates(const QDateTime& a, const QDateTime& b) {
+    return CompareDates(a.date(), b.date());
+}
 
 bool DaysBetween(const QDateTime& a, const QDateTime& b, int& days) {
     // Counted on the calendar and the clock face, so that a change of daylight saving time
@@ -98,9 +107,13 @@ void DateToDmy(const QDate& date, Dmy& out) {
     out.day = date.day();
 }
 
-QDate DmyToDate(const Dmy& dmy) { return QDate(dmy.year, dmy.month, dmy.day); }
+QDate DmyToDate(const Dmy& dmy) {
+    return QDate(dmy.year, dmy.month, dmy.day);
+}
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 MonthDaysTable SetFebruaryDays(const Dmy& dmy) {
     MonthDaysTable t{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -118,17 +131,23 @@ QDateTime EncodeDateHourMin(int year, int month, int day, int hour, int minute) 
     if (!date.isValid()) return QDateTime();
     QTime time(hour, minute, 0);
     if (!time.isValid()) {
-        Messages::info(QStringLiteral("EncodeDateTime error H:M ") + QString::number(hour) + QLatin1Char(':') +
-                       QString::number(minute));
+        Messages::info(QStringLiteral("EncodeDateTime error H:M ") + QString::number(hour) +
+                       QLatin1Char(':') + QString::number(minute));
         time = QTime(0, 0);
     }
     return QDateTime(date, time);
 }
 
-QDateTime DateOnly(const QDateTime& dateTime) { return QDateTime(dateTime.date(), QTime(0, 0)); }
+QDateTime DateOnly(const QDateTime& dateTime) {
+    return QDateTime(dateTime.date(), QTime(0, 0));
+}
 
-QDate FarFutureDate() { return QDate(3000, 12, 12); }
+QDate FarFutureDate() {
+    return QDate(3000, 12, 12);
+}
 
-QDateTime FarFutureDateTime() { return QDateTime(FarFutureDate(), QTime(0, 0)); }
+QDateTime FarFutureDateTime() {
+    return QDateTime(FarFutureDate(), QTime(0, 0));
+}
 
 } // namespace quarvo

@@ -23,7 +23,9 @@ IniFile IniFile::fromBytes(const QByteArray& bytes) {
     return ini;
 }
 
-bool IniFile::contains(const QString& key) const { return value(key).has_value(); }
+bool IniFile::contains(const QString& key) const {
+    return value(key).has_value();
+}
 
 std::optional<QString> IniFile::value(const QString& key) const {
     const QString k = key.trimmed().toUpper();
@@ -32,6 +34,8 @@ std::optional<QString> IniFile::value(const QString& key) const {
     return std::nullopt;
 }
 
-QString IniFile::value(const QString& key, const QString& dflt) const { return value(key).value_or(dflt); }
+QString IniFile::value(const QString& key, const QString& dflt) const {
+    return value(key).value_or(dflt);
+}
 
 } // namespace quarvo

@@ -41,15 +41,23 @@ void display(Messages::Kind kind, const QString& title, const QString& text) {
 
 } // namespace
 
-void Messages::info(const QString& text, const QString& title) { display(Kind::Info, title, text); }
-void Messages::warning(const QString& text, const QString& title) { display(Kind::Warning, title, text); }
-void Messages::error(const QString& text, const QString& title) { display(Kind::Error, title, text); }
+void Messages::info(const QString& text, const QString& title) {
+    display(Kind::Info, title, text);
+}
+void Messages::warning(const QString& text, const QString& title) {
+    display(Kind::Warning, title, text);
+}
+void Messages::error(const QString& text, const QString& title) {
+    display(Kind::Error, title, text);
+}
 void Messages::fatal(const QString& text) {
-    display(Kind::Error, QString(), text.startsWith(QLatin1String("FATAL")) ? text : QStringLiteral("FATAL:") + text);
+    display(Kind::Error, QString(),
+            text.startsWith(QLatin1String("FATAL")) ? text : QStringLiteral("FATAL:") + text);
 }
 void Messages::internalError(const QString& text) {
     display(Kind::Error, QString(),
-            text.startsWith(QLatin1String("ERRORE INTERNO")) ? text : QStringLiteral("ERRORE INTERNO:") + text);
+            text.startsWith(QLatin1String("ERRORE INTERNO")) ? text
+                                                             : QStringLiteral("ERRORE INTERNO:") + text);
 }
 
 bool Messages::confirm(const QString& text, const QString& title, bool defaultYes) {
@@ -107,20 +115,35 @@ bool Messages::inputText(const QString& title, const QString& label, QString& va
     return s.sink->inputText(title, label, password, value);
 }
 
-void Messages::setSink(std::unique_ptr<Sink> sink) { state().sink = std::move(sink); }
-void Messages::setTestMode(bool on) { state().testMode = on; }
-void Messages::setNextAnswer(Answer a) { state().answers.push_back(a); }
-void Messages::setNextFileName(const QString& name) { state().fileNames.push_back(name); }
-void Messages::setNextInput(const QString& text, bool accepted) { state().inputs.push_back({text, accepted}); }
-const std::deque<Messages::Shown>& Messages::shown() { return state().shown; }
+void Messages::setSink(std::unique_ptr<Sink> sink) {
+    state().sink = std::move(sink);
+}
+void Messages::setTestMode(bool on) {
+    state().testMode = on;
+}
+void Messages::setNextAnswer(Answer a) {
+    state().answers.push_back(a);
+}
+void Messages::setNextFileName(const QString& name) {
+    state().fileNames.push_back(name);
+}
+void Messages::setNextInput(const QString& text, bool accepted) {
+    state().inputs.push_back({text, accepted});
+}
+const std::deque<Messages::Shown>& Messages::shown() {
+    return state().shown;
+}
 
 QStringList Messages::shownTexts() {
     QStringList l;
-    for (const auto& m : state().shown) l << m.text;
+    for (const auto& m : state().shown)
+        l << m.text;
     return l;
 }
 
-QString Messages::lastText() { return state().shown.empty() ? QString() : state().shown.back().text; }
+QString Messages::lastText() {
+    return state().shown.empty() ? QString() : state().shown.back().text;
+}
 
 void Messages::clear() {
     auto& s = state();

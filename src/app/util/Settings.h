@@ -86,6 +86,9 @@ struct SettingsStartValues {
     QString DefaultProduzPropria = QStringLiteral("C");
     QString DefaultUmArticolo = QStringLiteral("N.");
     QString DefaultCodIvaArticolo = QStringLiteral("42P");
+    // The guard passwords a new database starts with (hashed there, never stored in clear).
+    QString DefaultSupervisorPassword = QStringLiteral("TRIVASOKEGN");
+    QString DefaultFirmPassword = QStringLiteral("GANVUT");
 
     bool operator==(const SettingsStartValues&) const = default;
 };

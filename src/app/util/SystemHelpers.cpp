@@ -15,7 +15,9 @@ TextPrinterChooser& chooser() {
 }
 } // namespace
 
-void SetTextPrinterChooser(TextPrinterChooser c) { chooser() = std::move(c); }
+void SetTextPrinterChooser(TextPrinterChooser c) {
+    chooser() = std::move(c);
+}
 
 bool OpenTextPrinter(QFile& file) {
     QString name;

@@ -6,8 +6,12 @@ namespace quarvo {
 
 namespace {
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-bool isUpperLetter(QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); }
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+bool isUpperLetter(QChar c) {
+    return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+}
 
 } // namespace
 
@@ -56,7 +60,8 @@ bool CheckCodiceFiscale(const QString& text, QString& message) {
         return false;
     }
     auto wrong = [&](const QString& what) {
-        message = QStringLiteral("Codice fiscale errato: carattere ") + what + QStringLiteral(" non corretto!");
+        message =
+            QStringLiteral("Codice fiscale errato: carattere ") + what + QStringLiteral(" non corretto!");
         return false;
     };
     // Checked before upper-casing: some non-ASCII letters (the long s) upper-case to A-Z.
@@ -79,7 +84,7 @@ bool CheckCodiceFiscale(const QString& text, QString& message) {
     }
 
     // Odd positions: values of A..Z (a digit counts as the letter in its place of A..J).
-    static const int odd[26] = {1, 0, 5, 7, 9, 13, 15, 17, 19, 21, 2, 4, 18,
+    static const int odd[26] = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
                                 20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
     int sum = 0;
     for (int i = 0; i < 15; ++i) {
@@ -88,7 +93,8 @@ bool CheckCodiceFiscale(const QString& text, QString& message) {
         sum += (i % 2 == 0) ? odd[idx] : idx; // i even = odd position
     }
     if (QChar(QLatin1Char(static_cast<char>('A' + sum % 26))) != cf.at(15)) {
-        message = QStringLiteral("Codice fiscale errato: Carattere di controllo non coerente con il C.Fiscale!");
+        message =
+            QStringLiteral("Codice fiscale errato: Carattere di controllo non coerente con il C.Fiscale!");
         return false;
     }
     return true;
@@ -117,7 +123,8 @@ bool CheckNumContoCorrente(const QString& text, QString& message) {
     }
     QChar bad;
     if (!AllDigitsOrBadChar(text, bad)) {
-        message = QStringLiteral("Banca Num.Contro Corrente errato : ") + bad + QStringLiteral(" non ammesso!");
+        message =
+            QStringLiteral("Banca Num.Contro Corrente errato : ") + bad + QStringLiteral(" non ammesso!");
         return false;
     }
     return true;

@@ -5,12 +5,13 @@
 
 #include <Qt>
 
-
 namespace quarvo {
 
 // ---------------------------------------------------------------- width and filling
 
-QString Spaces(int n) { return n > 0 ? QString(n, QLatin1Char(' ')) : QString(); }
+QString Spaces(int n) {
+    return n > 0 ? QString(n, QLatin1Char(' ')) : QString();
+}
 
 QString PadLeftChar(const QString& text, int n, QChar c) {
     if (text.size() >= n) return text;
@@ -22,7 +23,9 @@ QString PadRightChar(const QString& text, int n, QChar c) {
     return text + QString(n - text.size(), c);
 }
 
-QString ZeroPadLeft(const QString& text, int n) { return PadLeftChar(text, n, QLatin1Char('0')); }
+QString ZeroPadLeft(const QString& text, int n) {
+    return PadLeftChar(text, n, QLatin1Char('0'));
+}
 
 QString IntToSpacePad(std::int64_t value, int n) {
     return PadLeftChar(QString::number(value), n, QLatin1Char(' '));
@@ -44,8 +47,10 @@ namespace {
 QString trimBlanks(const QString& text) {
     qsizetype from = 0;
     qsizetype to = text.size();
-    while (from < to && text.at(from).unicode() <= 32) ++from;
-    while (to > from && text.at(to - 1).unicode() <= 32) --to;
+    while (from < to && text.at(from).unicode() <= 32)
+        ++from;
+    while (to > from && text.at(to - 1).unicode() <= 32)
+        --to;
     return text.mid(from, to - from);
 }
 
@@ -98,7 +103,8 @@ QStringList WrapToLines(const QString& text, int n) {
     qsizetype pos = 0;
     const qsizetype len = rest.size();
     while (pos < len) {
-        while (pos < len && rest.at(pos) == QLatin1Char(' ')) ++pos;
+        while (pos < len && rest.at(pos) == QLatin1Char(' '))
+            ++pos;
         if (pos >= len) break;
         if (len - pos <= n) {
             lines << rest.mid(pos);
@@ -125,7 +131,8 @@ QString EscapeDoubleQuotes(const QString& text) {
 
 QString CharsToQuotedList(const QString& text) {
     QStringList items;
-    for (QChar c : text) items << QLatin1Char('"') + QString(c) + QLatin1Char('"');
+    for (QChar c : text)
+        items << QLatin1Char('"') + QString(c) + QLatin1Char('"');
     return items.join(QLatin1Char(','));
 }
 
@@ -155,7 +162,9 @@ bool FindCharInSet(const QString& text, const QString& set, QChar& found) {
 // ---------------------------------------------------------------- character tests
 
 namespace {
-bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 } // namespace
 
 bool IsDigitsOnly(const QString& text) {
@@ -181,8 +190,16 @@ bool AllDigitsOrBadChar(const QString& text, QChar& bad) {
 
 bool IsVowel(QChar c) {
     switch (c.unicode()) {
-    case 'A': case 'E': case 'I': case 'O': case 'U':
-    case 'a': case 'e': case 'i': case 'o': case 'u':
+    case 'A':
+    case 'E':
+    case 'I':
+    case 'O':
+    case 'U':
+    case 'a':
+    case 'e':
+    case 'i':
+    case 'o':
+    case 'u':
         return true;
     default:
         return false;
@@ -221,7 +238,8 @@ std::uint8_t HexPairToByte(const QString& text) {
 
 QByteArray HexToBytes(const QString& text) {
     QByteArray out;
-    for (qsizetype i = 0; i < text.size(); i += 2) out.append(static_cast<char>(HexPairToByte(text.mid(i, 2))));
+    for (qsizetype i = 0; i < text.size(); i += 2)
+        out.append(static_cast<char>(HexPairToByte(text.mid(i, 2))));
     return out;
 }
 
@@ -258,25 +276,30 @@ QString FloatToTextOrZero(double value) {
     return FloatToDotText(value);
 }
 
-QString FloatToDotText(const Decimal& value) { return value.normalized().toString(); }
+QString FloatToDotText(const Decimal& value) {
+    return value.normalized().toString();
+}
 
 QString FloatToDotText(double value) {
-    return QString::number(value, 'f', QLocale::FloatingPointShortest).replace(QLatin1Char(','), QLatin1Char('.'));
+    return QString::number(value, 'f', QLocale::FloatingPointShortest)
+        .replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
 namespace {
 
 const char* const kUnits[10] = {"", "UNO", "DUE", "TRE", "QUATTRO", "CINQUE", "SEI", "SETTE", "OTTO", "NOVE"};
-const char* const kTens[10] = {"", "DIECI", "VENTI", "TRENTA", "QUARANTA", "CINQUANTA", "SESSANTA", "SETTANTA",
-                               "OTTANTA", "NOVANTA"};
-const char* const kTeens[10] = {"DIECI", "UNDICI", "DODICI", "TREDICI", "QUATTORDICI", "QUINDICI", "SEDICI",
-                                "DICIASSETTE", "DICIOTTO", "DICIANNOVE"};
+const char* const kTens[10] = {"",          "DIECI",    "VENTI",    "TRENTA",  "QUARANTA",
+                               "CINQUANTA", "SESSANTA", "SETTANTA", "OTTANTA", "NOVANTA"};
+const char* const kTeens[10] = {"DIECI",    "UNDICI", "DODICI",      "TREDICI",  "QUATTORDICI",
+                                "QUINDICI", "SEDICI", "DICIASSETTE", "DICIOTTO", "DICIANNOVE"};
 
 // One group of three digits; `isUnitsGroup` keeps "UNO" where a group word would say it.
 QString groupWords(int h, int t, int u, bool isUnitsGroup) {
     QString w;
-    if (h >= 2) w += QLatin1String(kUnits[h]) + QLatin1String("CENTO");
-    else if (h == 1) w += QLatin1String("CENTO");
+    if (h >= 2)
+        w += QLatin1String(kUnits[h]) + QLatin1String("CENTO");
+    else if (h == 1)
+        w += QLatin1String("CENTO");
     if (t == 0) {
         if (!(u == 1 && h == 0 && !isUnitsGroup)) w += QLatin1String(kUnits[u]);
     } else if (t == 1) {
@@ -317,7 +340,9 @@ QString NumberToWordsIt(std::int64_t value) {
     return words;
 }
 
-QString NumberToWordsIt(const Decimal& value) { return NumberToWordsIt(value.toInt64()); }
+QString NumberToWordsIt(const Decimal& value) {
+    return NumberToWordsIt(value.toInt64());
+}
 
 // ---------------------------------------------------------------- short texts of codes
 
@@ -328,12 +353,24 @@ bool ApprovvigionamentoText(const QString& code, QString& text) {
         return false;
     }
     switch (c.at(0).unicode()) {
-    case 'A': text = QStringLiteral("ACQUISTO"); return true;
-    case 'E': text = QStringLiteral("PROD. EST. C/LAV"); return true;
-    case 'G': text = QStringLiteral("GENERICO"); return true;
-    case 'I': text = QStringLiteral("DA CLIENTE X C/LAV"); return true;
-    case 'P': text = QStringLiteral("PRODUZIONE"); return true;
-    default: text = QStringLiteral("?"); return false;
+    case 'A':
+        text = QStringLiteral("ACQUISTO");
+        return true;
+    case 'E':
+        text = QStringLiteral("PROD. EST. C/LAV");
+        return true;
+    case 'G':
+        text = QStringLiteral("GENERICO");
+        return true;
+    case 'I':
+        text = QStringLiteral("DA CLIENTE X C/LAV");
+        return true;
+    case 'P':
+        text = QStringLiteral("PRODUZIONE");
+        return true;
+    default:
+        text = QStringLiteral("?");
+        return false;
     }
 }
 
@@ -341,33 +378,51 @@ bool CliForKindText(const QString& code, QString& text) {
     text.clear();
     if (code.isEmpty()) return false;
     switch (code.at(0).unicode()) {
-    case 'C': text = QStringLiteral("CLIENTE"); return true;
-    case 'F': text = QStringLiteral("FORNITORE"); return true;
-    case 'I': text = QStringLiteral("INTERNO"); return true;
-    case 'T': return true;
-    default: return false;
+    case 'C':
+        text = QStringLiteral("CLIENTE");
+        return true;
+    case 'F':
+        text = QStringLiteral("FORNITORE");
+        return true;
+    case 'I':
+        text = QStringLiteral("INTERNO");
+        return true;
+    case 'T':
+        return true;
+    default:
+        return false;
     }
 }
 
-void FillApprovvPA(QStringList& list) { list = QStringList{QStringLiteral("P"), QStringLiteral("A")}; }
+void FillApprovvPA(QStringList& list) {
+    list = QStringList{QStringLiteral("P"), QStringLiteral("A")};
+}
 void FillApprovvPAG(QStringList& list) {
     list = QStringList{QStringLiteral("P"), QStringLiteral("A"), QStringLiteral("G")};
 }
-void FillApprovvG(QStringList& list) { list = QStringList{QStringLiteral("G")}; }
-
-bool ListModeAllowsEdit(int mode) { return mode != 3 && mode != 6; }
-
-QStringList NavigatorHintsIt() {
-    return {QStringLiteral("Primo record"),        QStringLiteral("Precedente"),
-            QStringLiteral("Successivo"),          QStringLiteral("Ultimo record"),
-            QStringLiteral("AGGIUNGI  Ins"),       QStringLiteral("ELIMINA   CTRL+Canc"),
-            QStringLiteral("MODIFICA  F9"),        QStringLiteral("CONFERMA  Ins"),
-            QStringLiteral("ANNULLA   ESC"),       QStringLiteral("Rileggi archivio")};
+void FillApprovvG(QStringList& list) {
+    list = QStringList{QStringLiteral("G")};
 }
 
-Decimal KeepLineAmount(const Decimal& value) { return value; }
+bool ListModeAllowsEdit(int mode) {
+    return mode != 3 && mode != 6;
+}
 
-QString BlankIfEmpty(const QString& text) { return text.trimmed().isEmpty() ? QStringLiteral(" ") : text; }
+QStringList NavigatorHintsIt() {
+    return {QStringLiteral("Primo record"),  QStringLiteral("Precedente"),
+            QStringLiteral("Successivo"),    QStringLiteral("Ultimo record"),
+            QStringLiteral("AGGIUNGI  Ins"), QStringLiteral("ELIMINA   CTRL+Canc"),
+            QStringLiteral("MODIFICA  F9"),  QStringLiteral("CONFERMA  Ins"),
+            QStringLiteral("ANNULLA   ESC"), QStringLiteral("Rileggi archivio")};
+}
+
+Decimal KeepLineAmount(const Decimal& value) {
+    return value;
+}
+
+QString BlankIfEmpty(const QString& text) {
+    return text.trimmed().isEmpty() ? QStringLiteral(" ") : text;
+}
 
 // ---------------------------------------------------------------- keys and coded texts
 
@@ -390,11 +445,12 @@ QString BuildFpproduzNoteKey(const QString& tipo, const QString& cClifor, const 
 QString PdfDocKey(const QString& tipo, const QString& cClifor, const QString& nDocumento, const QDate& date) {
     const QChar u = QLatin1Char('_');
     return PadLeftChar(tipo.trimmed(), 3, u) + PadLeftChar(cClifor.trimmed(), 16, u) +
-           PadLeftChar(DateText(date).remove(QLatin1Char('/')), 8, u) + PadLeftChar(nDocumento.trimmed(), 10, u);
+           PadLeftChar(DateText(date).remove(QLatin1Char('/')), 8, u) +
+           PadLeftChar(nDocumento.trimmed(), 10, u);
 }
 
-QString BuildPipedKeyValue(const QString& a, const QString& b, const QString& c, const QDate& date, int integer,
-                           const QString& name, const Decimal& number) {
+QString BuildPipedKeyValue(const QString& a, const QString& b, const QString& c, const QDate& date,
+                           int integer, const QString& name, const Decimal& number) {
     const QChar bar = QLatin1Char('|');
     return a + bar + b + bar + c + bar + DateText(date) + bar + QString::number(integer) + bar + name +
            QLatin1Char('=') + FloatToDotText(number);

@@ -100,16 +100,15 @@ QString BlankIfEmpty(const QString& text);
 // ---- keys and coded texts ----
 // 68 characters: tipo (4), c_clifor (20), n_documento (32), ddmmyy (6), line (6), all
 // zero-filled in front; a longer part is not cut.
-QString BuildDocLineKey(const QString& tipo, const QString& cClifor, const QString& nDocumento,
-                        int line, const QDate& date);
-QString BuildFdordNoteKey(const QString& tipo, const QString& cClifor, const QString& nDocumento,
-                          int line, const QDate& date);
-QString BuildFpproduzNoteKey(const QString& tipo, const QString& cClifor, const QString& nDocumento,
-                             int line, const QDate& date);
+QString BuildDocLineKey(const QString& tipo, const QString& cClifor, const QString& nDocumento, int line,
+                        const QDate& date);
+QString BuildFdordNoteKey(const QString& tipo, const QString& cClifor, const QString& nDocumento, int line,
+                          const QDate& date);
+QString BuildFpproduzNoteKey(const QString& tipo, const QString& cClifor, const QString& nDocumento, int line,
+                             const QDate& date);
 // Document part of a PDF file name: tipo (3), c_clifor (16), ddmmyyyy (8), number (10),
 // each trimmed and filled with "_" in front.
-QString PdfDocKey(const QString& tipo, const QString& cClifor, const QString& nDocumento,
-                  const QDate& date);
+QString PdfDocKey(const QString& tipo, const QString& cClifor, const QString& nDocumento, const QDate& date);
 
 struct PipedKeyValue {
     QString a;

@@ -1,5 +1,5 @@
-#include "app/data/DataModule.h"
 #include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "support/TestDatabase.h"

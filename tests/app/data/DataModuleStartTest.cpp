@@ -1,4 +1,5 @@
 #include "app/data/DataModule.h"
+#include "app/data/PasswordHash.h"
 #include "app/framework/QueryTableModel.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
@@ -7,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <map>
 
 using namespace quarvo;
 
@@ -41,7 +44,7 @@ TEST(DataModuleStart, ConfigurationFileAndFirstArgumentChooseTheDatabase) {
         QString expectPassword;
     } cases[] = {
         {"no ini, no argument", nullptr, {}, "<default>", "quillbark"},
-        {"no ini, C", nullptr, {"C"}, "", "quillbark"},
+        {"no ini, C", nullptr, {"C"}, "<default>", "quillbark"},
         {"no ini, S", nullptr, {"S"}, "<default>", "quillbark"},
         {"ini, no argument", &full, {}, "srv:/data/ODRESTA.GDB", "segreta"},
         {"ini, lower-case c", &full, {"c"}, "C:\\Q\\IBDB\\ODRESTA.GDB;x,y", "segreta"},
@@ -194,6 +197,36 @@ TEST(DataModuleConnectionErrors, DefaultDatabaseIsCreatedOnFirstStart) {
     EXPECT_EQ(firm[0].text("RAGIONESOCIALE"), QString());
     EXPECT_EQ(firm[0].text("PIVA"), QString());
     EXPECT_EQ(firm[0].text("VALUTA"), "EU");
+}
+
+TEST(DataModuleNewDatabase, GuardPasswordsAreHashedWithSaltsOfItsOwn) {
+    SetPasswordHashCost(PasswordHashCost::Minimum);
+    // The guard passwords of a database the program has just created, by name.
+    auto created = [](const QString& firmPassword) {
+        ProgramFolder pf(nullptr);
+        DataModule dm;
+        dm.setSchemaDir(test::sourceSchemaDir());
+        EXPECT_TRUE(dm.DataModuleCreate(pf.program(), {}));
+        if (!firmPassword.isEmpty()) Settings().DefaultFirmPassword = firmPassword;
+        std::map<QString, QString> hashes;
+        for (const auto& r : dm.ReadRows("select PW_NOME, PW_HASH from FPWDSET"))
+            hashes[r.text("PW_NOME").trimmed()] = r.text("PW_HASH");
+        return hashes;
+    };
+    auto first = created(QString());
+    auto second = created(QString());
+    auto other = created("altra");
+    SetPasswordHashCost(PasswordHashCost::Interactive);
+    for (auto* db : {&first, &second}) {
+        EXPECT_TRUE(VerifyPasswordHash((*db)["SUPERVISORE"], "TRIVASOKEGN"));
+        EXPECT_TRUE(VerifyPasswordHash((*db)["DITTA"], "GANVUT"));
+        EXPECT_FALSE(VerifyPasswordHash((*db)["DITTA"], "TRIVASOKEGN"));
+    }
+    EXPECT_NE(first["SUPERVISORE"], second["SUPERVISORE"]);
+    EXPECT_NE(first["DITTA"], second["DITTA"]);
+    // The start value is the setting's.
+    EXPECT_TRUE(VerifyPasswordHash(other["DITTA"], "ALTRA"));
+    EXPECT_FALSE(VerifyPasswordHash(other["DITTA"], "GANVUT"));
 }
 
 } // namespace

@@ -170,6 +170,76 @@ TEST_F(DmDataSet, TableWithoutPrimaryKeyIsWrittenByAllItsColumns) {
     EXPECT_EQ(rows[1].text(QStringLiteral("testo")), QStringLiteral("seconda"));
 }
 
+TEST_F(DmDataSet, EditMatchingSeveralRowsOfATableWithoutKeyIsUndone) {
+    // Two identical production rows: the all-columns key of one matches both.
+    const QString ins = QStringLiteral(
+        "insert into FPPRODUZ (DP_TIPORDP, DP_NUMORDP, DP_CODART, DP_PRIORITA) values ('ODP', ?, 'ART1', ?)");
+    struct Case {
+        bool remove;
+        bool inCallersTransaction;
+        const char* message;
+    } cases[] = {
+        {false, false, "La modifica riguarda 2 righe invece di una: annullata."},
+        {true, false, "La cancellazione riguarda 2 righe invece di una: annullata."},
+        {false, true, "La modifica riguarda 2 righe invece di una: annullata."},
+        {true, true, "La cancellazione riguarda 2 righe invece di una: annullata."},
+    };
+    for (const Case& c : cases) {
+        tdb->exec(QStringLiteral("delete from FPPRODUZ"));
+        for (int i = 0; i < 2; ++i)
+            tdb->exec(ins, {QStringLiteral("1"), 5});
+        tdb->exec(ins, {QStringLiteral("2"), 5});
+        if (c.inCallersTransaction) {
+            ASSERT_EQ(dm->BeginDbTransaction(), QString());
+            dm->DB1().execute(*dm->transaction(), ins, {QStringLiteral("3"), 1}); // the caller's own work
+        }
+        DataSet q;
+        q.setRequestLive(true);
+        q.setSql(QStringLiteral("select * from FPPRODUZ where DP_NUMORDP = '1'"));
+        q.open();
+        try {
+            if (c.remove) {
+                q.deleteRow();
+            } else {
+                q.edit();
+                q.setValue(QStringLiteral("DP_PRIORITA"), 9);
+                q.post();
+            }
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(q.recordCount(), 2);
+        if (c.inCallersTransaction) {
+            ASSERT_EQ(dm->CommitDbTransaction(), QString());
+        }
+        const auto rows =
+            tdb->query(QStringLiteral("select DP_NUMORDP, DP_PRIORITA from FPPRODUZ order by 1, 2"));
+        ASSERT_EQ(rows.size(), c.inCallersTransaction ? 4u : 3u) << c.message;
+        for (const auto& r : rows)
+            EXPECT_NE(r.integer(QStringLiteral("DP_PRIORITA")), 9) << c.message;
+        EXPECT_EQ(rows.back().text(QStringLiteral("DP_NUMORDP")).trimmed(),
+                  c.inCallersTransaction ? QStringLiteral("3") : QStringLiteral("2"));
+    }
+    EXPECT_FALSE(dm->InTransaction());
+
+    // A row that is one of a kind is changed as before, whatever its trigger writes elsewhere.
+    tdb->exec(QStringLiteral("create table T_LOG (n integer)"));
+    tdb->exec(QStringLiteral("insert into T_LOG values (1)"));
+    tdb->exec(QStringLiteral("insert into T_LOG values (2)"));
+    tdb->exec(QStringLiteral("create trigger T_FPPRODUZ_LOG for FPPRODUZ after update as begin "
+                             "update T_LOG set n = n + 1; end"));
+    DataSet q;
+    q.setRequestLive(true);
+    q.setSql(QStringLiteral("select * from FPPRODUZ where DP_NUMORDP = '2'"));
+    q.open();
+    q.edit();
+    q.setValue(QStringLiteral("DP_PRIORITA"), 7);
+    ASSERT_NO_THROW(q.post());
+    EXPECT_EQ(tdb->query(QStringLiteral("select * from FPPRODUZ where DP_PRIORITA = 7")).size(), 1u);
+    EXPECT_EQ(tdb->query(QStringLiteral("select * from T_LOG where n in (2, 3)")).size(), 2u);
+}
+
 struct HeadCase {
     const char* table;
     bool documentata;

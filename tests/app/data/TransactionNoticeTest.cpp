@@ -105,5 +105,31 @@ TEST_F(DmTransactions, FailedRoutineRollsBackWholeOnlyWhenItOwnsTheTransaction) 
     EXPECT_EQ(countHeads(), 1);
 }
 
+// The main connection dropped by the server (another attachment kills it) while a routine has
+// written into its own transaction: nothing reports success, the module holds no transaction
+// afterwards, and the next routine works on a new attachment.
+TEST_F(DmTransactions, LostConnectionIsNeverReportedAsSavedAndTheNextRoutineWorks) {
+    const qint64 id = dm->ReadOne(QStringLiteral("select CURRENT_CONNECTION as ID from RDB$DATABASE"))
+                          ->integer(QStringLiteral("ID"));
+    auto killAttachment = [&] {
+        tdb->exec(QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = ?"), {id});
+    };
+    {
+        TransactionScope outer(*dm);
+        ASSERT_TRUE(outer.ok());
+        ASSERT_EQ(dm->ExecSql(QStringLiteral("T"),
+                              QStringLiteral("insert into FTESS (tipo, c_clifor, d_documento, n_documento) "
+                                             "values ('BOL', 'C1', '2024-03-01', '9')")),
+                  QString());
+        killAttachment();
+        // A routine joining the dead transaction must not report success, nor the owner.
+        EXPECT_FALSE(SaveTwoHeads(*dm, QStringLiteral("2")).isEmpty());
+        EXPECT_FALSE(outer.commit().isEmpty());
+        EXPECT_FALSE(dm->InTransaction());
+    }
+    EXPECT_EQ(SaveTwoHeads(*dm, QStringLiteral("2")), QString());
+    EXPECT_EQ(countHeads(), 2); // the two of the last routine, nothing of the lost one
+}
+
 } // namespace
 } // namespace quarvo::test

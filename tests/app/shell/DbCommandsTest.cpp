@@ -22,9 +22,38 @@ TEST_F(DbCommandsTest, StatementsRunTogetherAndAreCommitted) {
                                                      "insert into fusers (us_codice) values ('B')  "));
     EXPECT_EQ(res.status, SqlBatchResult::Done);
     EXPECT_EQ(res.executed, 2);
-    EXPECT_EQ(res.message, QStringLiteral("Esecuzione terminata correttamente !"));
+    EXPECT_EQ(res.message, QStringLiteral("Esecuzione terminata correttamente ! Righe modificate: 2"));
     EXPECT_FALSE(dm->InTransaction());
     EXPECT_EQ(codes(), (QStringList{"A=", "B="}));
+}
+
+TEST_F(DbCommandsTest, TheRowsChangedAreCounted) {
+    ASSERT_EQ(RunSqlBatch(*dm, QStringLiteral("insert into fusers (us_codice) values ('A');"
+                                              "insert into fusers (us_codice) values ('B');"
+                                              "insert into fusers (us_codice) values ('C')"))
+                  .changedRows,
+              3);
+    struct Case {
+        const char* statements;
+        qint64 changed;
+    } cases[] = {
+        {"update fusers set us_nome = 'X' where us_codice = 'NESSUNO'", 0},
+        {"update fusers set us_nome = 'X' where us_codice in ('A', 'B')", 2},
+        {"update fusers set us_nome = 'Y' where us_codice = 'A'; delete from fusers where us_codice = 'C'",
+         2},
+        {"select * from fusers", 0},
+        {"with u as (select * from fusers) select * from u", 0},
+        {"create table T_CONTA (N integer)", 0},
+    };
+    for (const Case& c : cases) {
+        const auto res = RunSqlBatch(*dm, QString::fromLatin1(c.statements));
+        EXPECT_EQ(res.status, SqlBatchResult::Done) << c.statements << ": " << res.message.toStdString();
+        EXPECT_EQ(res.changedRows, c.changed) << c.statements;
+        EXPECT_EQ(res.message,
+                  QStringLiteral("Esecuzione terminata correttamente ! Righe modificate: %1").arg(c.changed))
+            << c.statements;
+    }
+    EXPECT_EQ(codes(), (QStringList{"A=Y", "B=X"}));
 }
 
 TEST_F(DbCommandsTest, FailingSecondStatementRollsBackTheFirstAndIsNamed) {

@@ -117,6 +117,51 @@ TEST_F(FirmDataEditTest, EmptyDecimalsBecomeZeroAndAreRefused) {
               QStringLiteral("Numero decimali importi totali mancanti !"));
 }
 
+TEST(CapitaleSociale, ItalianAmountsAreTakenAndAnythingElseRefused) {
+    struct Case {
+        const char* typed;
+        const char* value; // nullptr: refused
+    } cases[] = {
+        {"50.000,00", "50000"},
+        {" 1.234.567,5 ", "1234567.5"},
+        {"50000", "50000"},
+        {"50000,5", "50000.5"},
+        {"10.000", "10000"},
+        {"0,1234", "0.1234"},
+        {"", "0"},
+        {"abc", nullptr},
+        {"50,000.00", nullptr},
+        {"50.00,00", nullptr},
+        {"5.0000", nullptr},
+        {"50000.5", nullptr},
+        {"1,23456", nullptr},
+        {"-100", nullptr},
+        {"100 euro", nullptr},
+        {"99999999999999999999", nullptr},
+    };
+    for (const Case& c : cases) {
+        Decimal value(-1);
+        const FirmCheckResult res = CheckCapitaleSociale(QString::fromUtf8(c.typed), value);
+        if (!c.value) {
+            EXPECT_FALSE(res.ok) << c.typed;
+            EXPECT_EQ(res.message,
+                      QStringLiteral("Capitale sociale errato: scrivere l'importo come 50.000,00!"));
+            EXPECT_EQ(res.field, QStringLiteral("CAPITALESOC"));
+            EXPECT_EQ(value, Decimal(-1)) << c.typed;
+            continue;
+        }
+        EXPECT_TRUE(res.ok) << c.typed;
+        EXPECT_EQ(value, Decimal::fromString(QString::fromLatin1(c.value))) << c.typed;
+    }
+    // What the form shows reads back as the same amount.
+    for (const char* v : {"0", "50000", "1234567.5", "0.1234"}) {
+        const Decimal d = Decimal::fromString(QString::fromLatin1(v));
+        EXPECT_EQ(ParseCapitaleSociale(CapitaleSocialeText(d)), d) << v;
+    }
+    EXPECT_EQ(CapitaleSocialeText(Decimal::fromString(QStringLiteral("50000.0000"))),
+              QStringLiteral("50.000,00"));
+}
+
 TEST_F(FirmDataEditTest, NewFirmIsSavedWithItsDefaultsAndReadBack) {
     TFDITTRecord r;
     bool found = true;

@@ -1,5 +1,5 @@
-#include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Clock.h"
 #include "app/util/Messages.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,9 @@ using namespace quarvo;
 
 namespace {
 
-QDateTime at(int y, int m, int d, int h = 0, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min)); }
+QDateTime at(int y, int m, int d, int h = 0, int min = 0) {
+    return QDateTime(QDate(y, m, d), QTime(h, min));
+}
 
 TEST(DateHelpers, Texts) {
     const QDate d(2024, 8, 7);
@@ -43,10 +45,8 @@ TEST(DateHelpers, CompareAndMeasure) {
         int want;
     };
     const Cmp cmps[] = {
-        {at(2024, 3, 5, 23), at(2024, 3, 5, 1), 0},
-        {at(2025, 1, 1), at(2024, 12, 31, 23, 59), 1},
-        {at(2024, 12, 31, 23, 59), at(2025, 1, 1), -1},
-        {at(2024, 2, 1), at(2024, 1, 31), 1},
+        {at(2024, 3, 5, 23), at(2024, 3, 5, 1), 0},     {at(2025, 1, 1), at(2024, 12, 31, 23, 59), 1},
+        {at(2024, 12, 31, 23, 59), at(2025, 1, 1), -1}, {at(2024, 2, 1), at(2024, 1, 31), 1},
         {at(2023, 12, 1), at(2024, 1, 1), -1},
     };
     for (const auto& c : cmps) {
@@ -103,7 +103,8 @@ TEST(DateHelpers, MonthDays) {
     EXPECT_EQ(SetFebruaryDays(Dmy{2023, 1, 1}), want);
     EXPECT_EQ(DaysInMonth(2024, 0), 0);
     EXPECT_EQ(DaysInMonth(2024, 13), 0);
-    for (int m = 1; m <= 12; ++m) EXPECT_EQ(DaysInMonth(2024, m), QDate(2024, m, 1).daysInMonth()) << m;
+    for (int m = 1; m <= 12; ++m)
+        EXPECT_EQ(DaysInMonth(2024, m), QDate(2024, m, 1).daysInMonth()) << m;
 
     Dmy r;
     DateToDmy(QDate(2024, 8, 7), r);

@@ -1,5 +1,5 @@
-#include "app/util/Messages.h"
 #include "app/util/SystemHelpers.h"
+#include "app/util/Messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +29,8 @@ TEST(SystemHelpers, OpenTextPrinterSendsCondensedByteFirst) {
     ASSERT_TRUE(OpenTextPrinter(out, path));
     out.write("RIGA 1\r\n");
     out.close();
-    EXPECT_EQ(readAll(path), QByteArray("\x0F" "RIGA 1\r\n"));
+    EXPECT_EQ(readAll(path), QByteArray("\x0F"
+                                        "RIGA 1\r\n"));
     EXPECT_TRUE(Messages::shownTexts().isEmpty());
 }
 

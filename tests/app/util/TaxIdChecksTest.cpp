@@ -45,11 +45,12 @@ TEST(TaxIdChecks, CodiceFiscale) {
     const QString wrong = "Codice fiscale errato: carattere ";
     const Case cases[] = {
         {"RSSMRA85T10A562S", true, ""},
-        {"rssmra85t10a562s", true, ""},  // checked in capitals
-        {"RSSMRA85T10A562T", false, "Codice fiscale errato: Carattere di controllo non coerente con il C.Fiscale!"},
-        {"8ABC", true, ""},               // starting with 8 or 9: no further check
+        {"rssmra85t10a562s", true, ""}, // checked in capitals
+        {"RSSMRA85T10A562T", false,
+         "Codice fiscale errato: Carattere di controllo non coerente con il C.Fiscale!"},
+        {"8ABC", true, ""}, // starting with 8 or 9: no further check
         {"91234567890123456789", true, ""},
-        {"01234567897", true, ""},        // a firm's code in the form of a VAT number
+        {"01234567897", true, ""}, // a firm's code in the form of a VAT number
         {"", false, "Codice fiscale errato: Numero di caratteri non corretto (=16 chr)!"},
         {"RSSMRA85T10A562", false, "Codice fiscale errato: Numero di caratteri non corretto (=16 chr)!"},
         {"0123456789", false, "Codice fiscale errato: Numero di caratteri non corretto (=16 chr)!"},
@@ -62,7 +63,8 @@ TEST(TaxIdChecks, CodiceFiscale) {
         {"R\u017FSMRA85T10A562S", false, "Codice fiscale errato: carattere \u017F non corretto!"}, // long s
         {"RSSMRA85T10A562\u00DF", false, "Codice fiscale errato: carattere \u00DF non corretto!"}, // sharp s
         {"RSSMRA85T1LA562S", false,
-         "Codice fiscale errato: Carattere di controllo non coerente con il C.Fiscale!"}, // letters allowed at 11
+         "Codice fiscale errato: Carattere di controllo non coerente con il C.Fiscale!"}, // letters allowed
+                                                                                          // at 11
     };
     for (const auto& c : cases) {
         QString message = "old";
@@ -119,7 +121,8 @@ TEST(TaxIdChecks, ShortCodeFromName) {
         {QString::fromUtf8("§°ç|Z9"), "Z9Z"},
         {"Rossi S.p.A.", "Ros"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ShortCodeFromName(c.name), QString(c.code)) << c.name.toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(ShortCodeFromName(c.name), QString(c.code)) << c.name.toStdString();
 }
 
 } // namespace

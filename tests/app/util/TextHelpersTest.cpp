@@ -1,5 +1,5 @@
-#include "app/util/Messages.h"
 #include "app/util/TextHelpers.h"
+#include "app/util/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,8 @@ TEST(TextHelpers, WidthsAndFilling) {
         {"BlankIfEmpty blanks", BlankIfEmpty("   "), " "},
         {"BlankIfEmpty text", BlankIfEmpty(" x"), " x"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.want) << c.what;
 }
 
 TEST(TextHelpers, CutAtBlank) {
@@ -54,8 +55,8 @@ TEST(TextHelpers, CutAtBlank) {
     };
     const Case cases[] = {
         {"  ABC DEF GHI ", 9, true, "ABC DEF ", 8}, // cut after the last blank at or before 9
-        {"ABCDEFGH", 4, true, "ABCD", 4},            // no blank: first N characters
-        {"ABC", 10, true, "ABC", 3},                 // not below the length: whole, N = length
+        {"ABCDEFGH", 4, true, "ABCD", 4},           // no blank: first N characters
+        {"ABC", 10, true, "ABC", 3},                // not below the length: whole, N = length
         {"   ", 5, false, "", 5},
         {"ABC", 0, false, "ABC", 0},
     };
@@ -86,13 +87,16 @@ TEST(TextHelpers, WrapToLines) {
         {"", 4, {}},
         {"   ", 4, {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(WrapToLines(c.text, c.n), c.lines) << c.text.toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(WrapToLines(c.text, c.n), c.lines) << c.text.toStdString();
 
     // No character lost: the lines hold every non-blank character once, in order.
-    const QString long_ = "Lorem ipsum dolor sit amet, consectetur adipiscing elitsedoeiusmodtempor incididunt";
+    const QString long_ =
+        "Lorem ipsum dolor sit amet, consectetur adipiscing elitsedoeiusmodtempor incididunt";
     for (int n = 1; n <= 20; ++n) {
         const QStringList lines = WrapToLines(long_, n);
-        for (const auto& l : lines) EXPECT_LE(l.size(), n);
+        for (const auto& l : lines)
+            EXPECT_LE(l.size(), n);
         EXPECT_EQ(lines.join("").remove(' '), QString(long_).remove(' ')) << n;
     }
 }
@@ -138,7 +142,8 @@ TEST(TextHelpers, Hex) {
         {"", QByteArray()},
         {"G1", QByteArray("\x01", 1)},
     };
-    for (const auto& c : cases) EXPECT_EQ(HexToBytes(c.text), c.bytes) << c.text.toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(HexToBytes(c.text), c.bytes) << c.text.toStdString();
     EXPECT_EQ(HexPairToByte("1F"), 0x1F);
 }
 
@@ -200,7 +205,8 @@ TEST(TextHelpers, NumberToWordsIt) {
                        "NOVECENTONOVANTANOVEMILANOVECENTONOVANTANOVE"},
         {-21, "MENOVENTUNO"},
     };
-    for (const auto& c : cases) EXPECT_EQ(NumberToWordsIt(std::int64_t(c.value)), QString(c.words)) << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberToWordsIt(std::int64_t(c.value)), QString(c.words)) << c.value;
     EXPECT_EQ(NumberToWordsIt(Decimal::fromString("1234.99")), "MILLEDUECENTOTRENTAQUATTRO");
 
     Messages::clear();
@@ -217,9 +223,9 @@ TEST(TextHelpers, CodeTexts) {
         bool ok;
         const char* text;
     };
-    const Case approvv[] = {{"A", true, "ACQUISTO"},     {" E ", true, "PROD. EST. C/LAV"},
-                            {"G", true, "GENERICO"},     {"Ixx", true, "DA CLIENTE X C/LAV"},
-                            {"P", true, "PRODUZIONE"},   {"Z", false, "?"},
+    const Case approvv[] = {{"A", true, "ACQUISTO"},   {" E ", true, "PROD. EST. C/LAV"},
+                            {"G", true, "GENERICO"},   {"Ixx", true, "DA CLIENTE X C/LAV"},
+                            {"P", true, "PRODUZIONE"}, {"Z", false, "?"},
                             {"  ", false, ""}};
     for (const auto& c : approvv) {
         QString t = "old";
@@ -227,7 +233,7 @@ TEST(TextHelpers, CodeTexts) {
         EXPECT_EQ(t, QString(c.text)) << c.code;
     }
     const Case kinds[] = {{"C", true, "CLIENTE"}, {"F", true, "FORNITORE"}, {"I", true, "INTERNO"},
-                          {"T", true, ""},        {"X", false, ""},        {"", false, ""}};
+                          {"T", true, ""},        {"X", false, ""},         {"", false, ""}};
     for (const auto& c : kinds) {
         QString t = "old";
         EXPECT_EQ(CliForKindText(c.code, t), c.ok) << c.code;
@@ -240,7 +246,8 @@ TEST(TextHelpers, CodeTexts) {
     EXPECT_EQ(l, (QStringList{"P", "A"}));
     FillApprovvG(l);
     EXPECT_EQ(l, (QStringList{"G"}));
-    for (int mode : {1, 2, 3, 5, 6, 7}) EXPECT_EQ(ListModeAllowsEdit(mode), mode != 3 && mode != 6) << mode;
+    for (int mode : {1, 2, 3, 5, 6, 7})
+        EXPECT_EQ(ListModeAllowsEdit(mode), mode != 3 && mode != 6) << mode;
     EXPECT_EQ(NavigatorHintsIt().size(), 10);
     EXPECT_EQ(NavigatorHintsIt().at(5), "ELIMINA   CTRL+Canc");
 }
@@ -257,8 +264,8 @@ TEST(TextHelpers, KeysAndSdiCodes) {
     EXPECT_EQ(PdfDocKey(" FV ", "C001 ", "12", QDate(2024, 8, 7)),
               "_FV" + QString(12, '_') + "C001" + "07082024" + "________12");
 
-    const QString piped = BuildPipedKeyValue("A", "B", "C", QDate(2024, 3, 5), 42, "QTA",
-                                             Decimal::fromString("12.500"));
+    const QString piped =
+        BuildPipedKeyValue("A", "B", "C", QDate(2024, 3, 5), 42, "QTA", Decimal::fromString("12.500"));
     EXPECT_EQ(piped, "A|B|C|05/03/2024|42|QTA=12.5");
     PipedKeyValue back;
     ASSERT_TRUE(ParsePipedKeyValue(piped + "  ", back));
@@ -276,7 +283,8 @@ TEST(TextHelpers, KeysAndSdiCodes) {
         bool ok;
         const char* code;
     };
-    const SdiCase sdi[] = {{1, true, "TD01"}, {3, true, "TD03"}, {24, true, "TD24"}, {0, false, ""}, {-2, false, ""}};
+    const SdiCase sdi[] = {
+        {1, true, "TD01"}, {3, true, "TD03"}, {24, true, "TD24"}, {0, false, ""}, {-2, false, ""}};
     for (const auto& c : sdi) {
         QString code = "old";
         EXPECT_EQ(SdiTipoDocCode(c.number, code), c.ok) << c.number;

@@ -1,20 +1,28 @@
 #include "app/shell/forms/FirmDataDialog.h"
 
 #include "app/data/Lookups.h"
-#include "app/util/Messages.h"
-#include "app/shell/forms/MainWindow.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/LookupField.h"
+#include "app/shell/forms/MainWindow.h"
+#include "app/util/Messages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -29,27 +37,50 @@ struct TextField {
 };
 
 const std::vector<TextField>& textFields() {
-    static const std::vector<TextField> f{
-        {"RAGIONESOCIALE", &TFDITTRecord::RagioneSociale}, {"FLAG2", &TFDITTRecord::Flag2},
-        {"INDIRIZZO", &TFDITTRecord::Indirizzo}, {"CAP", &TFDITTRecord::Cap},
-        {"LOCALITA", &TFDITTRecord::Localita}, {"PROVINCIA", &TFDITTRecord::Provincia},
-        {"NAZIONE", &TFDITTRecord::Nazione}, {"TELEFONO", &TFDITTRecord::Telefono},
-        {"FAX", &TFDITTRecord::Fax}, {"EMAIL", &TFDITTRecord::email},
-        {"CFISCALE", &TFDITTRecord::CFiscale}, {"PIVA", &TFDITTRecord::PIva},
-        {"VALUTA", &TFDITTRecord::valuta}, {"REGIMEFISCALE", &TFDITTRecord::REGIMEFISCALE},
-        {"CCIAAPR", &TFDITTRecord::CCIAAPR}, {"CCIAANO", &TFDITTRecord::CCIAANO},
-        {"REAPR", &TFDITTRecord::REAPR}, {"REANO", &TFDITTRecord::REANO},
-        {"CODICEORI", &TFDITTRecord::CODICEORI}, {"CODICEDESTI", &TFDITTRecord::CODICEDESTI},
-        {"EMAILPEC", &TFDITTRecord::EMAILPEC}};
+    static const std::vector<TextField> f{{"RAGIONESOCIALE", &TFDITTRecord::RagioneSociale},
+                                          {"FLAG2", &TFDITTRecord::Flag2},
+                                          {"INDIRIZZO", &TFDITTRecord::Indirizzo},
+                                          {"CAP", &TFDITTRecord::Cap},
+                                          {"LOCALITA", &TFDITTRecord::Localita},
+                                          {"PROVINCIA", &TFDITTRecord::Provincia},
+                                          {"NAZIONE", &TFDITTRecord::Nazione},
+                                          {"TELEFONO", &TFDITTRecord::Telefono},
+                                          {"FAX", &TFDITTRecord::Fax},
+                                          {"EMAIL", &TFDITTRecord::email},
+                                          {"CFISCALE", &TFDITTRecord::CFiscale},
+                                          {"PIVA", &TFDITTRecord::PIva},
+                                          {"VALUTA", &TFDITTRecord::valuta},
+                                          {"REGIMEFISCALE", &TFDITTRecord::REGIMEFISCALE},
+                                          {"CCIAAPR", &TFDITTRecord::CCIAAPR},
+                                          {"CCIAANO", &TFDITTRecord::CCIAANO},
+                                          {"REAPR", &TFDITTRecord::REAPR},
+                                          {"REANO", &TFDITTRecord::REANO},
+                                          {"CODICEORI", &TFDITTRecord::CODICEORI},
+                                          {"CODICEDESTI", &TFDITTRecord::CODICEDESTI},
+                                          {"EMAILPEC", &TFDITTRecord::EMAILPEC}};
     return f;
 }
 
 // Fields that only a new firm may change.
 bool identityField(const QString& c) {
-    return c == QLatin1String("RAGIONESOCIALE") || c == QLatin1String("PIVA") || c == QLatin1String("CFISCALE");
+    return c == QLatin1String("RAGIONESOCIALE") || c == QLatin1String("PIVA") ||
+           c == QLatin1String("CFISCALE");
 }
 
-QString decimalText(const Decimal& d) { return d.normalized().toString(); }
+QString decimalText(const Decimal& d) {
+    return d.normalized().toString();
+}
+
+// 768 pixels less a taskbar and the title bar.
+constexpr int kMaxDefaultHeight = 680;
+
+// A field that takes no input looks like one: grey where an editable field is white.
+void showOpen(QLineEdit* e, bool open) {
+    e->setReadOnly(!open);
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, QApplication::palette().color(open ? QPalette::Base : QPalette::Window));
+    e->setPalette(p);
+}
 
 FirmDataDialog*& formInstance() {
     static FirmDataDialog* f = nullptr;
@@ -63,13 +94,23 @@ FirmDataDialog::FirmDataDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Dati di base DITTA"));
     setModal(true);
 
+    // The fields scroll inside the window; the button bar below them stays in sight on small
+    // screens.
     auto* v = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    v->addLayout(form);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("fieldsArea"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* fields = new QWidget(scroll);
+    fields->setObjectName(QStringLiteral("fieldsPanel"));
+    auto* form = new QFormLayout(fields);
+    scroll->setWidget(fields);
+    v->addWidget(scroll, 1);
     auto row = [&](const QString& caption, QWidget* w) { form->addRow(caption, w); };
 
     auto line = [&](const QString& column, const QString& caption, bool upper, int maxLen,
-                    const QString& table = QString(), const QString& title = QString(), bool withDesc = false) {
+                    const QString& table = QString(), const QString& title = QString(),
+                    bool withDesc = false) {
         if (!table.isEmpty()) {
             row(caption, addLookup(column, caption, upper, maxLen, table, title, withDesc));
             return;
@@ -87,23 +128,25 @@ FirmDataDialog::FirmDataDialog(QWidget* parent) : QDialog(parent) {
     line(QStringLiteral("INDIRIZZO"), QStringLiteral("Indirizzo"), true, 60);
     line(QStringLiteral("CAP"), QStringLiteral("Cap"), true, 10);
     line(QStringLiteral("LOCALITA"), QStringLiteral("Località"), true, 60);
-    line(QStringLiteral("PROVINCIA"), QStringLiteral("Provincia"), false, 4, FirmProvinceTable,
+    line(QStringLiteral("PROVINCIA"), QStringLiteral("Provincia"), true, 4, FirmProvinceTable,
          QStringLiteral("Province"), true);
-    line(QStringLiteral("NAZIONE"), QStringLiteral("Nazione"), false, 3, FirmCountryTable, QStringLiteral("Nazioni"));
+    line(QStringLiteral("NAZIONE"), QStringLiteral("Nazione"), true, 3, FirmCountryTable,
+         QStringLiteral("Nazioni"));
     line(QStringLiteral("TELEFONO"), QStringLiteral("Telefono"), false, 30);
     line(QStringLiteral("FAX"), QStringLiteral("Fax"), false, 30);
     line(QStringLiteral("EMAIL"), QStringLiteral("E-mail"), false, 100);
     line(QStringLiteral("CFISCALE"), QStringLiteral("Codice fiscale"), true, 16);
     line(QStringLiteral("PIVA"), QStringLiteral("Partita iva"), true, 28);
-    line(QStringLiteral("VALUTA"), QStringLiteral("Valuta"), false, 3, FirmCurrencyTable, QStringLiteral("Valute"));
+    line(QStringLiteral("VALUTA"), QStringLiteral("Valuta"), true, 3, FirmCurrencyTable,
+         QStringLiteral("Valute"));
     line(QStringLiteral("NDECIMALIU"), QStringLiteral("Decimali importi unitari"), false, 2);
     line(QStringLiteral("NDECIMALIT"), QStringLiteral("Decimali importi totali"), false, 2);
-    line(QStringLiteral("REGIMEFISCALE"), QStringLiteral("Regime fiscale"), false, 4, FirmRegimeTable,
+    line(QStringLiteral("REGIMEFISCALE"), QStringLiteral("Regime fiscale"), true, 4, FirmRegimeTable,
          QStringLiteral("Regimi fiscali"), true);
-    line(QStringLiteral("CCIAAPR"), QStringLiteral("Provincia CCIAA"), false, 4, FirmProvinceTable,
+    line(QStringLiteral("CCIAAPR"), QStringLiteral("Provincia CCIAA"), true, 4, FirmProvinceTable,
          QStringLiteral("Province"), true);
     line(QStringLiteral("CCIAANO"), QStringLiteral("Numero CCIAA"), true, 20);
-    line(QStringLiteral("REAPR"), QStringLiteral("Provincia REA"), false, 4, FirmProvinceTable,
+    line(QStringLiteral("REAPR"), QStringLiteral("Provincia REA"), true, 4, FirmProvinceTable,
          QStringLiteral("Province"), true);
     line(QStringLiteral("REANO"), QStringLiteral("Numero REA"), true, 20);
     line(QStringLiteral("CAPITALESOC"), QStringLiteral("Capitale sociale"), false, 20);
@@ -148,11 +191,22 @@ FirmDataDialog::FirmDataDialog(QWidget* parent) : QDialog(parent) {
     f9->setShortcut(QKeySequence(Qt::Key_F9));
     addAction(f9);
     connect(f9, &QAction::triggered, this, [this] {
-        if (editing_) BBConfermaClick();
-        else if (BBModifica->isEnabled()) BBModificaClick();
+        if (editing_)
+            BBConfermaClick();
+        else if (BBModifica->isEnabled())
+            BBModificaClick();
     });
 
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Every field in sight where the screen allows it, never taller than a 1366x768 screen
+    // leaves between its panels and the title bar.
+    const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 728);
+    const QSize content = fields->sizeHint();
+    const int width = content.width() + scroll->verticalScrollBar()->sizeHint().width() +
+                      v->contentsMargins().left() + v->contentsMargins().right();
+    const int height = content.height() + v->spacing() + BBConferma->sizeHint().height() +
+                       v->contentsMargins().top() + v->contentsMargins().bottom();
+    resize(std::min(width, avail.width() - 40), std::min({height, avail.height() - 40, kMaxDefaultHeight}));
 }
 
 FirmDataDialog::~FirmDataDialog() = default;
@@ -205,10 +259,11 @@ void FirmDataDialog::refreshChoices() {
 }
 
 void FirmDataDialog::showRecord() {
-    for (const TextField& f : textFields()) edits_.value(QLatin1String(f.column))->setText((rec_.*f.member).trimmed());
+    for (const TextField& f : textFields())
+        edits_.value(QLatin1String(f.column))->setText((rec_.*f.member).trimmed());
     edits_.value(QStringLiteral("NDECIMALIU"))->setText(decimalText(rec_.NDecimaliU));
     edits_.value(QStringLiteral("NDECIMALIT"))->setText(decimalText(rec_.NDecimaliT));
-    edits_.value(QStringLiteral("CAPITALESOC"))->setText(decimalText(rec_.CAPITALESOC));
+    edits_.value(QStringLiteral("CAPITALESOC"))->setText(CapitaleSocialeText(rec_.CAPITALESOC));
     auto setChoice = [](QComboBox* cb, const QString& v) {
         const int i = cb->findText(v.trimmed().isEmpty() ? QStringLiteral(" ") : v.trimmed().toUpper());
         cb->setCurrentIndex(i >= 0 ? i : 0);
@@ -221,31 +276,34 @@ void FirmDataDialog::showRecord() {
 }
 
 void FirmDataDialog::collectRecord() {
-    for (const TextField& f : textFields()) rec_.*f.member = edits_.value(QLatin1String(f.column))->text().trimmed();
+    for (const TextField& f : textFields())
+        rec_.*f.member = edits_.value(QLatin1String(f.column))->text().trimmed();
     rec_.SOCIOUNICO = CBSocioUnico->currentText().trimmed();
     rec_.STATOLIQUI = CBStatoLiqui->currentText().trimmed();
-    const auto cap = Decimal::parse(edits_.value(QStringLiteral("CAPITALESOC"))->text().trimmed());
-    rec_.CAPITALESOC = cap ? *cap : Decimal(0);
+    // The capital is taken by its check on confirm: a text that is no amount is refused there.
 }
 
 void FirmDataDialog::setEditable(bool on) {
     for (auto it = edits_.begin(); it != edits_.end(); ++it) {
         const bool open = on && (!identityField(it.key()) || newFirm_);
-        it.value()->setReadOnly(!open);
-        if (identityField(it.key())) {
-            it.value()->setEnabled(newFirm_);
-            it.value()->setStyleSheet(newFirm_ ? QStringLiteral("background: white;")
-                                               : QStringLiteral("background: lightgray;"));
-        }
+        showOpen(it.value(), open);
+        if (identityField(it.key())) it.value()->setEnabled(newFirm_);
     }
+    // The lookups open only where a code may be typed.
+    for (auto it = lookupFields_.begin(); it != lookupFields_.end(); ++it)
+        if (auto* b = it.value()->findChild<QToolButton*>(QStringLiteral("BTN") + it.key()))
+            b->setEnabled(on);
     CBSocioUnico->setEnabled(on);
     CBStatoLiqui->setEnabled(on);
 }
 
 void FirmDataDialog::focusField(const QString& column) {
-    if (column == QLatin1String("SOCIOUNICO")) CBSocioUnico->setFocus();
-    else if (column == QLatin1String("STATOLIQUI")) CBStatoLiqui->setFocus();
-    else if (QLineEdit* e = edits_.value(column)) e->setFocus();
+    if (column == QLatin1String("SOCIOUNICO"))
+        CBSocioUnico->setFocus();
+    else if (column == QLatin1String("STATOLIQUI"))
+        CBStatoLiqui->setFocus();
+    else if (QLineEdit* e = edits_.value(column))
+        e->setFocus();
 }
 
 bool FirmDataDialog::OpenFirm() {
@@ -293,9 +351,11 @@ void FirmDataDialog::BBConfermaClick() {
     collectRecord();
     QString decU = edits_.value(QStringLiteral("NDECIMALIU"))->text();
     QString decT = edits_.value(QStringLiteral("NDECIMALIT"))->text();
-    const FirmCheckResult check = CheckFirmData(DM1(), rec_, decU, decT);
+    FirmCheckResult check = CheckFirmData(DM1(), rec_, decU, decT);
     edits_.value(QStringLiteral("NDECIMALIU"))->setText(decU);
     edits_.value(QStringLiteral("NDECIMALIT"))->setText(decT);
+    if (check.ok)
+        check = CheckCapitaleSociale(edits_.value(QStringLiteral("CAPITALESOC"))->text(), rec_.CAPITALESOC);
     if (!check.ok) {
         Messages::warning(check.message);
         focusField(check.field);
@@ -306,8 +366,9 @@ void FirmDataDialog::BBConfermaClick() {
     rec_.CodDitta = FirmCode;
     const QString err = SaveFirmData(DM1(), rec_);
     if (!err.isEmpty()) {
-        Messages::error(QStringLiteral("> Anomalia nelle informazioni, aggiornamento dati ditta non effettuato: ") + err +
-                        QStringLiteral("!"));
+        Messages::error(
+            QStringLiteral("> Anomalia nelle informazioni, aggiornamento dati ditta non effettuato: ") + err +
+            QStringLiteral("!"));
         return;
     }
     rowFound_ = true;
@@ -339,7 +400,9 @@ void ReleaseFFDITT() {
     formInstance() = nullptr;
 }
 
-FirmDataDialog* FFDITT() { return formInstance(); }
+FirmDataDialog* FFDITT() {
+    return formInstance();
+}
 
 std::optional<bool> RunFirmDataForm(QWidget* parent) {
     if (!CreateFFDITT(parent)) return std::nullopt;

@@ -3,7 +3,8 @@
 // "Dati di base DITTA": shows and edits the firm's own row (FDITT, CODDITTA 1). A firm with an
 // empty name and VAT number opens as a new firm, straight in modify mode with the name, VAT
 // number and fiscal code open; otherwise the row is shown read-only until "Modifica".
-// The checks and the save are the services of FirmDataEdit.h.
+// The fields scroll inside a window that fits small screens and can be resized; while viewing
+// they are read-only and look it. The checks and the save are the services of FirmDataEdit.h.
 
 #include "app/shell/FirmDataEdit.h"
 

@@ -7,6 +7,7 @@
 #include "app/util/Settings.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFrame>
@@ -550,6 +551,12 @@ void MainWindow::requestClose() {
 void MainWindow::forceClose() {
     closeWithoutAsking_ = true;
     close();
+}
+
+void MainWindow::endSession() {
+    forceClose();
+    // Every loop ends, modal ones too, and none starts again: no question can hold up the end.
+    QCoreApplication::exit(0);
 }
 
 void MainWindow::bringToFront() {

@@ -69,6 +69,9 @@ public:
     void requestClose();
     // Closes without asking.
     void forceClose();
+    // The end of the desktop session (a termination signal): closes as forceClose() does, rolling
+    // back an open transaction and detaching both connections, and ends the event loops with 0.
+    void endSession();
     // The transaction indicator: open (red) or closed (navy).
     void setTransactionState(bool open);
     // A later copy of the program asked for this window.

@@ -104,15 +104,20 @@ QString OperatorsList::currentCode() const {
 bool OperatorsList::CheckSupervisor() {
     bool ok = false;
     if (const auto login = LoginDialog::Login(QStringLiteral("Dati Supervisore"), this)) {
-        switch (Operators::CheckSupervisor(DM1(), login->code, login->password)) {
-        case Operators::SupervisorCheck::NotFound:
-            Messages::warning(QStringLiteral(" Operatore non esistente"));
-            break;
-        case Operators::SupervisorCheck::NotSupervisor:
-            break;
-        case Operators::SupervisorCheck::Supervisor:
-            ok = true;
-            break;
+        // An unreadable operator row refuses the check with the database's reason.
+        try {
+            switch (Operators::CheckSupervisor(DM1(), login->code, login->password)) {
+            case Operators::SupervisorCheck::NotFound:
+                Messages::warning(QStringLiteral(" Operatore non esistente"));
+                break;
+            case Operators::SupervisorCheck::NotSupervisor:
+                break;
+            case Operators::SupervisorCheck::Supervisor:
+                ok = true;
+                break;
+            }
+        } catch (const std::exception& e) {
+            Messages::error(QString::fromUtf8(e.what()));
         }
     }
     operatorsGrid->first();
@@ -205,27 +210,7 @@ void OperatorsList::deleteOperator() {
 }
 
 void OperatorsList::changeGuardPassword() {
-    if (!PasswordDialog::CheckFixedSupervisorPassword(QStringLiteral("Password supervisore attuale"), this)) {
-        Messages::warning(kNotEnabled);
-        return;
-    }
-    const bool supervisor = Messages::confirm(
-        QStringLiteral("Modificare la password del Supervisore ? (No: password della ditta)"));
-    const std::optional<QString> first = PasswordDialog::AskPassword(QStringLiteral("Nuova password"), this);
-    if (!first) return;
-    const std::optional<QString> second =
-        PasswordDialog::AskPassword(QStringLiteral("Conferma nuova password"), this);
-    if (!second) return;
-    if (*first != *second) {
-        Messages::warning(QStringLiteral("Password errata!!!"));
-        return;
-    }
-    const QString err = SetGuardPassword(DM1(), supervisor ? GuardSupervisor : GuardFirm, *first);
-    if (!err.isEmpty()) {
-        Messages::error(err);
-        return;
-    }
-    Messages::info(QStringLiteral("Password modificata"));
+    PasswordDialog::ChangeGuardPassword(this);
 }
 
 void OperatorsList::ShowUsers(QWidget* parent) {

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/shell/Operators.h"
+#include "app/util/Messages.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +55,29 @@ bool PasswordDialog::CheckSupervisorPassword(const QString& prompt, QWidget* par
 bool PasswordDialog::CheckFixedSupervisorPassword(const QString& prompt, QWidget* parent) {
     const std::optional<QString> answer = AskPassword(prompt, parent);
     return answer && GuardPasswordMatches(DM1(), GuardSupervisor, *answer);
+}
+
+void PasswordDialog::ChangeGuardPassword(QWidget* parent) {
+    if (!CheckFixedSupervisorPassword(QStringLiteral("Password supervisore attuale"), parent)) {
+        Messages::warning(QStringLiteral("Operazione non abilitata "));
+        return;
+    }
+    const bool supervisor = Messages::confirm(
+        QStringLiteral("Modificare la password del Supervisore ? (No: password della ditta)"));
+    const std::optional<QString> first = AskPassword(QStringLiteral("Nuova password"), parent);
+    if (!first) return;
+    const std::optional<QString> second = AskPassword(QStringLiteral("Conferma nuova password"), parent);
+    if (!second) return;
+    if (*first != *second) {
+        Messages::warning(QStringLiteral("Password errata!!!"));
+        return;
+    }
+    const QString err = SetGuardPassword(DM1(), supervisor ? GuardSupervisor : GuardFirm, *first);
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        return;
+    }
+    Messages::info(QStringLiteral("Password modificata"));
 }
 
 } // namespace quarvo

@@ -31,6 +31,9 @@ public:
     static bool CheckSupervisorPassword(const QString& prompt, QWidget* parent = nullptr);
     // True when the answer is the supervisor password (the menu entries that accept only it).
     static bool CheckFixedSupervisorPassword(const QString& prompt, QWidget* parent = nullptr);
+    // Changes the supervisor's or the firm's password, after the current supervisor password;
+    // the new one is typed twice. Reached from the System menu and from the operators list.
+    static void ChangeGuardPassword(QWidget* parent = nullptr);
 
 private:
     QLabel* titleLabel;

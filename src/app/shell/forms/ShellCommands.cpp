@@ -10,6 +10,8 @@ namespace quarvo {
 
 void RegisterShellCommands(CommandTable& commands, QWidget* parent) {
     commands.add(QStringLiteral("GestioneOperatoriditta1"), [parent] { OperatorsList::ShowUsers(parent); });
+    commands.add(QStringLiteral("PasswordSistema1"),
+                 [parent] { PasswordDialog::ChangeGuardPassword(parent); });
     commands.add(QStringLiteral("Stringatickets1"), [parent] {
         SupportStringDialog form(parent);
         form.ShowSupportString(QStringLiteral("Stringa tickets per assistenza telefonica e/o in remoto "),

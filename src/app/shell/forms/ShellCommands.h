@@ -6,8 +6,8 @@ namespace quarvo {
 
 class CommandTable;
 
-// Adds the menu commands of the shell's own forms (operators, support string, direct database
-// commands); their forms open over `parent`.
+// Adds the menu commands of the shell's own forms (operators, guard passwords, support string, direct
+// database commands); their forms open over `parent`.
 void RegisterShellCommands(CommandTable& commands, QWidget* parent);
 
 } // namespace quarvo

@@ -6,6 +6,7 @@
 #include "app/framework/QueryTableModel.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/FilterBuilderDialog.h"
+#include "app/util/Messages.h"
 #include "support/TestDatabase.h"
 
 #include <QAbstractItemModelTester>
@@ -203,6 +204,29 @@ TEST_F(GridTest, GroupsByAColumnAndKeepsRowsAddressable) {
     QApplication::sendEvent(box, &drop);
     EXPECT_EQ(g.groupColumn(), 3);
     EXPECT_EQ(gm->groupCount(), 4); // three dates and one empty
+}
+
+TEST_F(GridTest, ReadThatBreaksHalfWayIsReportedNotShownAsTheList) {
+    tdb->exec("create table TBRK (ID integer not null primary key)");
+    tdb->exec("execute block as declare i int = 1; begin while (i <= 10) do begin "
+              "insert into TBRK values (:i); i = i + 1; end end");
+    const char* breaksAtRow5 = "select ID, 10 / (ID - 5) as Q from TBRK order by ID";
+    DataGrid g;
+    // Broken in the first chunk: the open fails and nothing is listed.
+    EXPECT_NE(g.open(*dbase, breaksAtRow5), "");
+    EXPECT_EQ(g.visibleRowCount(), 0);
+
+    // Broken while scrolling: the rows read stay, the operator is told, the footer says so.
+    g.model()->setChunkSize(2);
+    ASSERT_EQ(g.open(*dbase, breaksAtRow5), "");
+    Messages::clear();
+    while (g.model()->canFetchMore(QModelIndex()))
+        g.model()->fetchMore(QModelIndex());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.visibleRowCount(), 4);
+    EXPECT_EQ(Messages::shownTexts().filter(QStringLiteral("Lettura dell'elenco interrotta")).size(), 1)
+        << Messages::shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(g.footerText(), QStringLiteral("Righe: 4 (lettura interrotta)"));
 }
 
 class GridOnDataModule : public test::DataModuleTest {};

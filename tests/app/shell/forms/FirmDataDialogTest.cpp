@@ -1,9 +1,9 @@
 #include "support/TestDatabase.h"
 
 #include "app/shell/FirmData.h"
-#include "app/util/Messages.h"
 #include "app/shell/forms/FirmDataDialog.h"
 #include "app/shell/forms/MainWindow.h"
+#include "app/util/Messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,8 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/lookup/LookupForm.h"
@@ -33,8 +36,14 @@ protected:
         MainWindow::setFirmDataFormHook({});
         DataModuleTest::TearDown();
     }
-    void set(const char* column, const char* value) { f->edit(QString::fromLatin1(column))->setText(QString::fromUtf8(value)); }
-    int firmRows() { return static_cast<int>(tdb->query(QStringLiteral("select count(*) as n from fditt")).front().integer(QStringLiteral("n"))); }
+    void set(const char* column, const char* value) {
+        f->edit(QString::fromLatin1(column))->setText(QString::fromUtf8(value));
+    }
+    int firmRows() {
+        return static_cast<int>(tdb->query(QStringLiteral("select count(*) as n from fditt"))
+                                    .front()
+                                    .integer(QStringLiteral("n")));
+    }
     FirmDataDialog* f = nullptr;
 };
 
@@ -57,17 +66,18 @@ TEST_F(FirmDataDialogTest, NewFirmOpensInModifyModeAndSavesOnlyWhenTheChecksPass
     set("CAP", "60100");
     set("LOCALITA", "ANCONA");
     set("PROVINCIA", "AN");
-    set("CFISCALE", "12345678903");   // a firm's numeric code, equal to its VAT number
+    set("CFISCALE", "12345678903"); // a firm's numeric code, equal to its VAT number
     set("PIVA", "12345678903");
     set("REGIMEFISCALE", "RF01");
     set("CODICEDESTI", "ABC123");
     f->BBConferma->click();
-    EXPECT_EQ(Messages::lastText(), QStringLiteral("Codice destinatario errato: Numero di caratteri non corretto (=7 chr)!"));
+    EXPECT_EQ(Messages::lastText(),
+              QStringLiteral("Codice destinatario errato: Numero di caratteri non corretto (=7 chr)!"));
     EXPECT_EQ(firmRows(), 0);
     EXPECT_NE(f->result(), QDialog::Accepted);
 
     set("CODICEDESTI", "");
-    set("EMAILPEC", "rossi@pec.it");   // PEC only passes
+    set("EMAILPEC", "rossi@pec.it"); // PEC only passes
     f->BBConferma->click();
     EXPECT_EQ(f->result(), QDialog::Accepted);
     ASSERT_EQ(firmRows(), 1);
@@ -76,10 +86,11 @@ TEST_F(FirmDataDialogTest, NewFirmOpensInModifyModeAndSavesOnlyWhenTheChecksPass
 }
 
 TEST_F(FirmDataDialogTest, ExistingFirmIsShownReadOnlyAndModifyKeepsItsIdentity) {
-    tdb->exec(QStringLiteral("insert into fditt (codditta, ragionesociale, indirizzo, cap, localita, provincia, nazione, "
-                             "piva, cfiscale, valuta, ndecimaliu, ndecimalit, regimefiscale, codicedesti, sociounico) "
-                             "values (1, 'MEIER GMBH', 'HAUPTSTR 1', '80331', 'MUENCHEN', 'AN', 'DE', 'DE999', '', 'EU', 5, 2, "
-                             "'RF01', 'XXXXXXX', 'SU')"));
+    tdb->exec(QStringLiteral(
+        "insert into fditt (codditta, ragionesociale, indirizzo, cap, localita, provincia, nazione, "
+        "piva, cfiscale, valuta, ndecimaliu, ndecimalit, regimefiscale, codicedesti, sociounico) "
+        "values (1, 'MEIER GMBH', 'HAUPTSTR 1', '80331', 'MUENCHEN', 'AN', 'DE', 'DE999', '', 'EU', 5, 2, "
+        "'RF01', 'XXXXXXX', 'SU')"));
     ASSERT_TRUE(f->OpenFirm());
     EXPECT_FALSE(f->isNewFirm());
     EXPECT_FALSE(f->isEditing());
@@ -99,17 +110,145 @@ TEST_F(FirmDataDialogTest, ExistingFirmIsShownReadOnlyAndModifyKeepsItsIdentity)
     // Nation DE: neither the empty fiscal code nor the foreign VAT number is checked.
     f->BBConferma->click();
     EXPECT_EQ(f->result(), QDialog::Accepted) << Messages::lastText().toStdString();
-    const auto row = tdb->query(QStringLiteral("select telefono, statoliqui, ragionesociale from fditt")).front();
+    const auto row =
+        tdb->query(QStringLiteral("select telefono, statoliqui, ragionesociale from fditt")).front();
     EXPECT_EQ(row.text(QStringLiteral("telefono")), QStringLiteral("089 1"));
     EXPECT_EQ(row.text(QStringLiteral("statoliqui")), QStringLiteral("LN"));
     EXPECT_EQ(row.text(QStringLiteral("ragionesociale")), QStringLiteral("MEIER GMBH"));
 }
 
+TEST_F(FirmDataDialogTest, CapitalIsTypedTheItalianWayAndAnythingElseKeepsTheFormOpen) {
+    ASSERT_TRUE(f->OpenFirm());
+    f->show();
+    set("RAGIONESOCIALE", "ROSSI SRL");
+    set("INDIRIZZO", "VIA ROMA 1");
+    set("CAP", "60100");
+    set("LOCALITA", "ANCONA");
+    set("PROVINCIA", "AN");
+    set("CFISCALE", "12345678903");
+    set("PIVA", "12345678903");
+    set("REGIMEFISCALE", "RF01");
+    set("CODICEDESTI", "ABC1234");
+    QLineEdit* capital = f->edit(QStringLiteral("CAPITALESOC"));
+    for (const char* wrong : {"abc", "50,000.00"}) {
+        capital->clear();
+        QTest::keyClicks(capital, QString::fromLatin1(wrong));
+        Messages::clear();
+        f->BBConferma->click();
+        EXPECT_EQ(Messages::lastText(),
+                  QStringLiteral("Capitale sociale errato: scrivere l'importo come 50.000,00!"))
+            << wrong;
+        EXPECT_TRUE(f->isVisible()) << wrong;
+        EXPECT_EQ(f->focusWidget(), capital) << wrong;
+        EXPECT_EQ(firmRows(), 0) << wrong;
+    }
+    capital->clear();
+    QTest::keyClicks(capital, QStringLiteral("50.000,00"));
+    f->BBConferma->click();
+    ASSERT_EQ(f->result(), QDialog::Accepted) << Messages::lastText().toStdString();
+    EXPECT_EQ(tdb->query(QStringLiteral("select capitalesoc from fditt"))
+                  .front()
+                  .decimal(QStringLiteral("capitalesoc")),
+              Decimal(50000));
+
+    // Shown again as it was typed.
+    ReleaseFFDITT();
+    ASSERT_TRUE(CreateFFDITT());
+    f = FFDITT();
+    ASSERT_TRUE(f->OpenFirm());
+    EXPECT_EQ(f->edit(QStringLiteral("CAPITALESOC"))->text(), QStringLiteral("50.000,00"));
+}
+
+TEST_F(FirmDataDialogTest, CodeFieldsTakeCapitalsAsTyped) {
+    ASSERT_TRUE(f->OpenFirm());
+    f->show();
+    for (const char* column : {"PROVINCIA", "NAZIONE", "VALUTA", "REGIMEFISCALE", "CCIAAPR", "REAPR"}) {
+        QLineEdit* e = f->edit(QString::fromLatin1(column));
+        e->clear();
+        QTest::keyClicks(e, QStringLiteral("rf"));
+        EXPECT_EQ(e->text(), QStringLiteral("RF")) << column;
+    }
+}
+
+TEST_F(FirmDataDialogTest, ViewModeShowsTheFieldsReadOnlyAndItsLookupsStayShut) {
+    tdb->exec(QStringLiteral(
+        "insert into fditt (codditta, ragionesociale, indirizzo, cap, localita, provincia, nazione, "
+        "piva, cfiscale, valuta, ndecimaliu, ndecimalit, regimefiscale, codicedesti) "
+        "values (1, 'ROSSI SRL', 'VIA ROMA 1', '60100', 'ANCONA', 'AN', 'IT', '12345678903', "
+        "'12345678903', 'EU', 5, 2, 'RF01', 'ABC1234')"));
+    ASSERT_TRUE(f->OpenFirm());
+    f->show();
+    const QColor editable = QApplication::palette().color(QPalette::Base);
+    const QColor readOnly = QApplication::palette().color(QPalette::Window);
+    ASSERT_NE(editable, readOnly);
+    const QList<QLineEdit*> edits = f->findChildren<QLineEdit*>(QRegularExpression(QStringLiteral("^DBE")));
+    ASSERT_GE(edits.size(), 20);
+    for (QLineEdit* e : edits) {
+        EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
+        EXPECT_EQ(e->palette().color(QPalette::Base), readOnly) << e->objectName().toStdString();
+    }
+    for (const char* button : {"BTNPROVINCIA", "BTNNAZIONE", "BTNVALUTA", "BTNREGIMEFISCALE"})
+        EXPECT_FALSE(f->findChild<QToolButton*>(QString::fromLatin1(button))->isEnabled()) << button;
+
+    // F2 on a code that cannot be changed opens nothing.
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget* w = QApplication::activeModalWidget(); qobject_cast<LookupForm*>(w)) {
+            opened = true;
+            w->close();
+        }
+    });
+    QTest::keyClick(f->edit(QStringLiteral("PROVINCIA")), Qt::Key_F2);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(f->edit(QStringLiteral("PROVINCIA"))->text(), QStringLiteral("AN"));
+
+    f->BBModifica->click();
+    for (const char* column : {"PROVINCIA", "TELEFONO", "CAPITALESOC"}) {
+        QLineEdit* e = f->edit(QString::fromLatin1(column));
+        EXPECT_FALSE(e->isReadOnly()) << column;
+        EXPECT_EQ(e->palette().color(QPalette::Base), editable) << column;
+    }
+    EXPECT_TRUE(f->findChild<QToolButton*>(QStringLiteral("BTNPROVINCIA"))->isEnabled());
+    // The firm's identity stays locked.
+    EXPECT_FALSE(f->edit(QStringLiteral("PIVA"))->isEnabled());
+    EXPECT_EQ(f->edit(QStringLiteral("PIVA"))->palette().color(QPalette::Base), readOnly);
+}
+
+TEST_F(FirmDataDialogTest, FitsASmallScreenWithItsButtonsInSightAndResizes) {
+    ASSERT_TRUE(f->OpenFirm());
+    f->show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(f->width(), 1366);
+    EXPECT_LE(f->height(), 768 - 80); // a taskbar and the title bar
+    auto buttonsInSight = [this] {
+        for (QPushButton* b : {f->BBModifica, f->BBConferma, f->BBAnnulla}) {
+            const QRect r(b->mapTo(f, QPoint(0, 0)), b->size());
+            if (!b->isVisible() || !f->rect().contains(r)) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(buttonsInSight());
+    f->resize(f->width() + 100, 320);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->height(), 320);
+    EXPECT_TRUE(buttonsInSight());
+    // The fields scroll to the last one.
+    QLineEdit* last = f->edit(QStringLiteral("EMAILPEC"));
+    last->setFocus();
+    auto* area = f->findChild<QScrollArea*>(QStringLiteral("fieldsArea"));
+    area->ensureWidgetVisible(last);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(
+        area->viewport()->rect().contains(QRect(last->mapTo(area->viewport(), QPoint(0, 0)), last->size())));
+}
+
 TEST_F(FirmDataDialogTest, F2OnACodeFieldPicksFromItsGenericTable) {
-    const auto provinces = tdb->query(QStringLiteral("select count(*) as n from fdtbki d join fttbki t on "
-                                                     "t.tk_codtab = d.dk_codtab where t.tk_codalf = 'ISOPRV'"))
-                               .front()
-                               .integer(QStringLiteral("n"));
+    const auto provinces =
+        tdb->query(QStringLiteral("select count(*) as n from fdtbki d join fttbki t on "
+                                  "t.tk_codtab = d.dk_codtab where t.tk_codalf = 'ISOPRV'"))
+            .front()
+            .integer(QStringLiteral("n"));
     ASSERT_TRUE(f->OpenFirm());
     QTimer::singleShot(0, [provinces] {
         auto* z = qobject_cast<LookupForm*>(QApplication::activeModalWidget());

@@ -184,6 +184,23 @@ TEST_F(OperatorsForms, DeleteRulesOfTheSupervisor) {
     EXPECT_TRUE(users().empty());
 }
 
+TEST_F(OperatorsForms, SupervisorFlagThatCannotBeReadRefusesTheCheckAndTheListStays) {
+    ASSERT_EQ(Operators::AddOperator(*dm, {"CAPO", "R", "A", "UNO", true}), QString());
+    OperatorsList list;
+    activate(list);
+    list.loadList(QStringLiteral("CAPO"));
+    // The password still checks out, the flag's read fails.
+    tdb->exec(QStringLiteral("alter table FUSERS drop US_SUPUSER"));
+    Messages::clear();
+    answerLogin("CAPO", "UNO");
+    click(list, "newButton");
+    const QStringList shown = Messages::shownTexts();
+    ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("US_SUPUSER"))) << shown[0].toStdString();
+    EXPECT_EQ(shown[1], QStringLiteral("Operazione non abilitata "));
+    EXPECT_TRUE(list.isVisible());
+}
+
 TEST_F(OperatorsForms, ResetByTheSupervisorReplacesShowingPasswords) {
     ASSERT_EQ(Operators::AddOperator(*dm, {"CAPO", "R", "A", "UNO", true}), QString());
     ASSERT_EQ(Operators::AddOperator(*dm, {"BRUNO", "B", "B", "DUE", false}), QString());

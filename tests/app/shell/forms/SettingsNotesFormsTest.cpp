@@ -51,7 +51,7 @@ TEST_F(SupportForms, DbCommandsLoadRunAndView) {
     click(form, "openFileButton");
     EXPECT_EQ(child<QLineEdit>(form, "fileEdit")->text(), file);
     click(form, "runButton");
-    EXPECT_TRUE(shown(QStringLiteral("Esecuzione terminata correttamente !")));
+    EXPECT_TRUE(shown(QStringLiteral("Esecuzione terminata correttamente ! Righe modificate: 2")));
     EXPECT_EQ(rows(QStringLiteral("select * from fusers")), 2);
 
     child<QPlainTextEdit>(form, "statementsEdit")

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/GridTexts.h"
 #include "app/framework/forms/grid/FilterBuilderDialog.h"
+#include "app/util/Messages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -117,6 +118,17 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
         applyColumnLayout();
         updateFooter();
     });
+    // Queued: a chunk is read while the view lays itself out or scrolls, no place for a box.
+    connect(
+        model_, &QueryTableModel::readFailed, this,
+        [this](const QString& err) {
+            updateFooter();
+            Messages::error(QStringLiteral("Lettura dell'elenco interrotta: l'elenco e' incompleto (%1 righe "
+                                           "lette).\n")
+                                .arg(model_->rowCountLoaded()) +
+                            err);
+        },
+        Qt::QueuedConnection);
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &DataGrid::onCurrentChanged);
     updateFooter();
 }
@@ -431,6 +443,7 @@ void DataGrid::updateFooter() {
     const int n = proxy_->rowCount();
     QString t = QStringLiteral("Righe: %1").arg(n);
     if (!model_->allFetched()) t += QLatin1Char('+');
+    if (model_->readBroken()) t += QStringLiteral(" (lettura interrotta)");
     countLabel_->setText(t);
     filterLabel_->setText(proxy_->filterActive() ? proxy_->filterCaption() : GridText("<Filter is Empty>"));
     clearFilterButton_->setEnabled(proxy_->filterActive());

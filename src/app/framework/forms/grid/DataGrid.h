@@ -12,6 +12,8 @@
 // Rows are addressed by their position in the model ("source row"); the grid maps them through
 // its sort, filter and grouping. Large query results are read in chunks while scrolling; sorting
 // such a list re-runs the query ordered on the server, and filtering or grouping reads it whole.
+// A later chunk that cannot be read is reported in a message box, and the footer says the list
+// is incomplete.
 
 #include "app/framework/FilterProxyModel.h"
 #include "app/framework/GridFilter.h"

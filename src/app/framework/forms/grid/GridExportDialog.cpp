@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +21,12 @@ namespace {
 
 GridExportDialog* g_instance = nullptr;
 int g_useCount = 0;
+
+// The folder of the last file exported in this session.
+QString& lastExportFolder() {
+    static QString folder;
+    return folder;
+}
 
 std::function<void(const QString&)>& shellHook() {
     static std::function<void(const QString&)> h;
@@ -105,8 +112,8 @@ bool GridExportDialog::save(bool execute) {
     const int first = f == ExportFormat::Html ? 0 : (f == ExportFormat::Excel ? 1 : 2);
     filters.move(first, 0);
     filters << QStringLiteral("qualsiasi file (*)");
-    QString name =
-        Messages::saveFileName(windowTitle().trimmed(), QString(), filters.join(QStringLiteral(";;")));
+    QString name = Messages::saveFileName(windowTitle().trimmed(), ExportStartFolder(),
+                                          filters.join(QStringLiteral(";;")));
     if (name.isEmpty()) return false;
     // The format decides the extension, whatever the name was given with.
     QFileInfo fi(name);
@@ -128,8 +135,15 @@ bool GridExportDialog::save(bool execute) {
         return false;
     }
     lastFile_ = path;
+    lastExportFolder() = QFileInfo(path).absolutePath();
     if (execute) OpenWithShell(path);
     return true;
+}
+
+QString ExportStartFolder() {
+    const QString& last = lastExportFolder();
+    // Never the working folder, which is wherever the program was started from.
+    return !last.isEmpty() && QDir(last).exists() ? last : QDir::homePath();
 }
 
 GridExportDialog* FGRID2EXL() {

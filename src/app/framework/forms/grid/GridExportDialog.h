@@ -59,6 +59,10 @@ int FGRID2EXLUseCount();
 bool AcquireFGRID2EXL();
 void ReleaseFGRID2EXL();
 
+// Where the save dialog of the export opens: the folder of the last export of this session,
+// else the user's home.
+QString ExportStartFolder();
+
 // Opens a file with the desktop's default program for its type (tests can catch the call).
 void OpenWithShell(const QString& file);
 void SetOpenWithShellHook(std::function<void(const QString&)> hook);

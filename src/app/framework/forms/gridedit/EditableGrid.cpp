@@ -1,5 +1,6 @@
 #include "app/framework/forms/gridedit/EditableGrid.h"
 
+#include "app/data/DataModule.h"
 #include "app/data/DataSet.h"
 #include "app/data/DataSetHelpers.h"
 #include "app/framework/forms/grid/DataGrid.h"
@@ -94,7 +95,30 @@ void EditableGrid::locate(const db::Row& row) {
     }
 }
 
+void EditableGrid::readMaxLengths() {
+    const QString table = data_.updateTable().trimmed().toUpper();
+    if (table.isEmpty() || table == lengthsTable_) return;
+    lengthsTable_ = table;
+    lengths_.clear();
+    try {
+        // CHAR and VARCHAR columns.
+        const auto rows = DM1().ReadRows(
+            QStringLiteral(
+                "select trim(rf.RDB$FIELD_NAME) as NAME, f.RDB$CHARACTER_LENGTH as LEN "
+                "from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                "where rf.RDB$RELATION_NAME = ? and f.RDB$FIELD_TYPE in (14, 37)"),
+            {table});
+        for (const db::Row& r : rows)
+            if (const int length = static_cast<int>(r.integer(QStringLiteral("LEN"))); length > 0)
+                lengths_.insert(r.text(QStringLiteral("NAME")).toUpper(), length);
+    } catch (const db::DbError&) {
+        // Without the lengths the database still refuses a text too long, with its message.
+    }
+    editRow_->setMaxLengths(lengths_);
+}
+
 void EditableGrid::beginEdit(bool inserting) {
+    readMaxLengths();
     editRow_->begin(grid_->model()->columns(), data_,
                     [this, inserting](const QString& column) { return takesInput(column, inserting); });
 }

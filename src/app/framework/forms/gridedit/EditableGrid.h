@@ -6,6 +6,7 @@
 
 #include "app/db/SqlFragment.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -63,8 +64,13 @@ private:
     DataSet& data_;
     DataGrid* grid_;
     GridEditRow* editRow_;
+    // The character lengths of the written table's text columns, read at the first edit.
+    void readMaxLengths();
+
     QStringList keys_;
     QStringList fixed_;
+    QString lengthsTable_;
+    QHash<QString, int> lengths_;
     bool syncing_ = false;
 };
 

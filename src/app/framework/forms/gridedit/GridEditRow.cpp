@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 
 namespace quarvo {
 
@@ -78,9 +80,28 @@ bool textToValue(const db::ColumnInfo& info, const QString& text, QVariant& out)
     }
 }
 
+// The cells' editors, held to their column's length.
+class LengthDelegate : public QStyledItemDelegate {
+public:
+    explicit LengthDelegate(GridEditRow* row) : QStyledItemDelegate(row), row_(row) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        const QTableWidgetItem* it = row_->item(index.row(), index.column());
+        const int length = it ? row_->maxLength(it->data(Qt::UserRole).toString()) : 0;
+        if (line && length > 0) line->setMaxLength(length);
+        return editor;
+    }
+
+private:
+    GridEditRow* row_;
+};
+
 } // namespace
 
 GridEditRow::GridEditRow(QWidget* parent) : QTableWidget(parent) {
+    setItemDelegate(new LengthDelegate(this));
     setObjectName(QStringLiteral("GridEditRow"));
     verticalHeader()->setVisible(false);
     setEditTriggers(QAbstractItemView::AllEditTriggers);

@@ -7,6 +7,7 @@
 
 #include "app/framework/QueryTableModel.h"
 
+#include <QHash>
 #include <QTableWidget>
 
 #include <functional>
@@ -32,6 +33,10 @@ public:
     // the point.
     [[nodiscard]] QString writeTo(DataSet& ds);
     void end();
+    // The most characters each text column takes (upper-case column name -> length); the cell's
+    // editor stops the typing there, before the database would refuse the text.
+    void setMaxLengths(const QHash<QString, int>& lengths) { maxLengths_ = lengths; }
+    int maxLength(const QString& name) const { return maxLengths_.value(name.toUpper()); }
 
     bool isEditableColumn(const QString& name) const;
     int columnOf(const QString& name) const;
@@ -45,6 +50,7 @@ public:
 private:
     GridColumns cols_;
     QStringList original_;
+    QHash<QString, int> maxLengths_;
 };
 
 } // namespace quarvo

@@ -1,0 +1,118 @@
+// The supervisor's and the firm's passwords are changed from the System menu, also while the
+// operators are not managed (the start value of the switch).
+#include "app/data/DataModule.h"
+#include "app/data/PasswordHash.h"
+#include "app/shell/Operators.h"
+#include "app/shell/forms/MainWindow.h"
+#include "app/shell/forms/ShellCommands.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+
+#include "support/TestDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <deque>
+
+namespace quarvo::test {
+namespace {
+
+// Answers the password prompts that come one after the other with these texts; a prompt with
+// no answer left is cancelled.
+void answerPrompts(std::shared_ptr<std::deque<QString>> answers, int tries = 0) {
+    QTimer::singleShot(tries == 0 ? 0 : 5, [answers, tries] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || d->objectName() != QLatin1String("TTFgetPwd") || !d->isVisible()) {
+            if (tries < 400 && !answers->empty()) answerPrompts(answers, tries + 1);
+            return;
+        }
+        if (answers->empty()) {
+            d->reject();
+            return;
+        }
+        d->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(answers->front());
+        answers->pop_front();
+        d->accept();
+        answerPrompts(answers, 1);
+    });
+}
+
+class SystemPasswordsRoad : public DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        SetPasswordHashCost(PasswordHashCost::Minimum);
+        w = std::make_unique<MainWindow>();
+        RegisterShellCommands(w->commands(), w.get());
+        w->show();
+        QCoreApplication::processEvents();
+        w->FinishStartUp();
+    }
+    void TearDown() override {
+        w->forceClose();
+        w.reset();
+        DataModuleTest::TearDown();
+    }
+    QAction* item() { return w->menuItem(QStringLiteral("PasswordSistema1")); }
+    std::unique_ptr<MainWindow> w;
+};
+
+TEST_F(SystemPasswordsRoad, ChangedFromTheSystemMenuWithOperatorsSwitchedOff) {
+    ASSERT_FALSE(Settings().SwGestioneOperatori);
+    ASSERT_NE(item(), nullptr);
+    EXPECT_FALSE(w->menuItem(QStringLiteral("GestioneOperatoriditta1"))->isVisible());
+    EXPECT_TRUE(item()->isVisible());
+    ASSERT_TRUE(item()->isEnabled());
+    EXPECT_EQ(item()->text(), QStringLiteral("&Password supervisore/ditta"));
+
+    struct Case {
+        const char* what;
+        std::vector<QString> prompts;
+        Messages::Answer supervisorOrFirm;
+        const char* shown;
+        const char* supervisorAfter;
+        const char* firmAfter;
+    } cases[] = {
+        {"the firm's password does not open it",
+         {"GANVUT"},
+         Messages::Answer::No,
+         "Operazione non abilitata ",
+         "TRIVASOKEGN",
+         "GANVUT"},
+        {"two different new passwords",
+         {"TRIVASOKEGN", "UNO", "DUE"},
+         Messages::Answer::No,
+         "Password errata!!!",
+         "TRIVASOKEGN",
+         "GANVUT"},
+        {"the firm's",
+         {"trivasokegn", "ditta1", "DITTA1"},
+         Messages::Answer::No,
+         "Password modificata",
+         "TRIVASOKEGN",
+         "DITTA1"},
+        {"the supervisor's",
+         {"TRIVASOKEGN", "CAPO", "CAPO"},
+         Messages::Answer::Yes,
+         "Password modificata",
+         "CAPO",
+         "DITTA1"},
+    };
+    for (const Case& c : cases) {
+        Messages::clear();
+        Messages::setNextAnswer(c.supervisorOrFirm);
+        answerPrompts(std::make_shared<std::deque<QString>>(c.prompts.begin(), c.prompts.end()));
+        item()->trigger();
+        EXPECT_EQ(Messages::lastText(), QString::fromLatin1(c.shown)) << c.what;
+        EXPECT_TRUE(GuardPasswordMatches(*dm, GuardSupervisor, QString::fromLatin1(c.supervisorAfter)))
+            << c.what;
+        EXPECT_TRUE(GuardPasswordMatches(*dm, GuardFirm, QString::fromLatin1(c.firmAfter))) << c.what;
+    }
+}
+
+} // namespace
+} // namespace quarvo::test
