@@ -151,12 +151,13 @@ FirmDataDialog::FirmDataDialog(QWidget* parent) : QDialog(parent) {
     line(QStringLiteral("REANO"), QStringLiteral("Numero REA"), true, 20);
     line(QStringLiteral("CAPITALESOC"), QStringLiteral("Capitale sociale"), false, 20);
 
-    auto choice = [&](const char* name, const QStringList& items, QLabel*& label, const QString& caption) {
+    auto choice = [&](const char* name, const char* labelName, const QStringList& items, QLabel*& label,
+                      const QString& caption) {
         auto* cb = new QComboBox(this);
         cb->setObjectName(QLatin1String(name));
         cb->addItems(items);
         label = new QLabel(this);
-        label->setObjectName(QStringLiteral("L") + QLatin1String(name).mid(2));
+        label->setObjectName(QLatin1String(labelName));
         auto* box = new QWidget(this);
         auto* h = new QHBoxLayout(box);
         h->setContentsMargins(0, 0, 0, 0);
@@ -166,10 +167,12 @@ FirmDataDialog::FirmDataDialog(QWidget* parent) : QDialog(parent) {
         connect(cb, &QComboBox::currentTextChanged, this, [this] { refreshChoices(); });
         return cb;
     };
-    CBSocioUnico = choice("CBSocioUnico", {QStringLiteral(" "), QStringLiteral("SU"), QStringLiteral("SM")},
-                          LSocioUnico, QStringLiteral("Socio unico"));
-    CBStatoLiqui = choice("CBStatoLiqui", {QStringLiteral(" "), QStringLiteral("LS"), QStringLiteral("LN")},
-                          LStatoLiqui, QStringLiteral("Stato liquidazione"));
+    soleShareholderCombo_ = choice("soleShareholderCombo", "soleShareholderLabel",
+                                   {QStringLiteral(" "), QStringLiteral("SU"), QStringLiteral("SM")},
+                                   soleShareholderLabel_, QStringLiteral("Socio unico"));
+    liquidationCombo_ = choice("liquidationCombo", "liquidationLabel",
+                               {QStringLiteral(" "), QStringLiteral("LS"), QStringLiteral("LN")},
+                               liquidationLabel_, QStringLiteral("Stato liquidazione"));
 
     line(QStringLiteral("CODICEORI"), QStringLiteral("Codice EORI"), false, 17);
     line(QStringLiteral("CODICEDESTI"), QStringLiteral("Codice destinatario"), true, 7);
@@ -177,13 +180,14 @@ FirmDataDialog::FirmDataDialog(QWidget* parent) : QDialog(parent) {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    BBModifica = AddBarButton(this, buttons, QStringLiteral("BBModifica"), QStringLiteral("&Modifica"));
-    BBConferma = AddBarButton(this, buttons, QStringLiteral("BBConferma"), QStringLiteral("&Conferma"));
-    BBAnnulla = AddBarButton(this, buttons, QStringLiteral("BBAnnulla"), QStringLiteral("&Esci "));
+    modifyButton_ = AddBarButton(this, buttons, QStringLiteral("modifyButton"), QStringLiteral("&Modifica"));
+    confirmButton_ =
+        AddBarButton(this, buttons, QStringLiteral("confirmButton"), QStringLiteral("&Conferma"));
+    exitButton_ = AddBarButton(this, buttons, QStringLiteral("exitButton"), QStringLiteral("&Esci "));
     v->addLayout(buttons);
-    connect(BBModifica, &QPushButton::clicked, this, &FirmDataDialog::BBModificaClick);
-    connect(BBConferma, &QPushButton::clicked, this, &FirmDataDialog::BBConfermaClick);
-    connect(BBAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    connect(modifyButton_, &QPushButton::clicked, this, &FirmDataDialog::startModify);
+    connect(confirmButton_, &QPushButton::clicked, this, &FirmDataDialog::confirm);
+    connect(exitButton_, &QPushButton::clicked, this, &QDialog::reject);
 
     // F9 presses "Modifica" while viewing and "Conferma" while editing.
     auto* f9 = new QAction(this);
@@ -192,9 +196,9 @@ FirmDataDialog::FirmDataDialog(QWidget* parent) : QDialog(parent) {
     addAction(f9);
     connect(f9, &QAction::triggered, this, [this] {
         if (editing_)
-            BBConfermaClick();
-        else if (BBModifica->isEnabled())
-            BBModificaClick();
+            confirm();
+        else if (modifyButton_->isEnabled())
+            startModify();
     });
 
     // Every field in sight where the screen allows it, never taller than a 1366x768 screen
@@ -204,7 +208,7 @@ FirmDataDialog::FirmDataDialog(QWidget* parent) : QDialog(parent) {
     const QSize content = fields->sizeHint();
     const int width = content.width() + scroll->verticalScrollBar()->sizeHint().width() +
                       v->contentsMargins().left() + v->contentsMargins().right();
-    const int height = content.height() + v->spacing() + BBConferma->sizeHint().height() +
+    const int height = content.height() + v->spacing() + confirmButton_->sizeHint().height() +
                        v->contentsMargins().top() + v->contentsMargins().bottom();
     resize(std::min(width, avail.width() - 40), std::min({height, avail.height() - 40, kMaxDefaultHeight}));
 }
@@ -254,8 +258,8 @@ QLabel* FirmDataDialog::description(const QString& column) const {
 }
 
 void FirmDataDialog::refreshChoices() {
-    LSocioUnico->setText(SocioUnicoDescription(CBSocioUnico->currentText()));
-    LStatoLiqui->setText(StatoLiquiDescription(CBStatoLiqui->currentText()));
+    soleShareholderLabel_->setText(SocioUnicoDescription(soleShareholderCombo_->currentText()));
+    liquidationLabel_->setText(StatoLiquiDescription(liquidationCombo_->currentText()));
 }
 
 void FirmDataDialog::showRecord() {
@@ -268,8 +272,8 @@ void FirmDataDialog::showRecord() {
         const int i = cb->findText(v.trimmed().isEmpty() ? QStringLiteral(" ") : v.trimmed().toUpper());
         cb->setCurrentIndex(i >= 0 ? i : 0);
     };
-    setChoice(CBSocioUnico, rec_.SOCIOUNICO);
-    setChoice(CBStatoLiqui, rec_.STATOLIQUI);
+    setChoice(soleShareholderCombo_, rec_.SOCIOUNICO);
+    setChoice(liquidationCombo_, rec_.STATOLIQUI);
     for (LookupField* f : std::as_const(lookupFields_))
         f->refreshDescription();
     refreshChoices();
@@ -278,8 +282,8 @@ void FirmDataDialog::showRecord() {
 void FirmDataDialog::collectRecord() {
     for (const TextField& f : textFields())
         rec_.*f.member = edits_.value(QLatin1String(f.column))->text().trimmed();
-    rec_.SOCIOUNICO = CBSocioUnico->currentText().trimmed();
-    rec_.STATOLIQUI = CBStatoLiqui->currentText().trimmed();
+    rec_.SOCIOUNICO = soleShareholderCombo_->currentText().trimmed();
+    rec_.STATOLIQUI = liquidationCombo_->currentText().trimmed();
     // The capital is taken by its check on confirm: a text that is no amount is refused there.
 }
 
@@ -293,15 +297,15 @@ void FirmDataDialog::setEditable(bool on) {
     for (auto it = lookupFields_.begin(); it != lookupFields_.end(); ++it)
         if (auto* b = it.value()->findChild<QToolButton*>(QStringLiteral("BTN") + it.key()))
             b->setEnabled(on);
-    CBSocioUnico->setEnabled(on);
-    CBStatoLiqui->setEnabled(on);
+    soleShareholderCombo_->setEnabled(on);
+    liquidationCombo_->setEnabled(on);
 }
 
 void FirmDataDialog::focusField(const QString& column) {
     if (column == QLatin1String("SOCIOUNICO"))
-        CBSocioUnico->setFocus();
+        soleShareholderCombo_->setFocus();
     else if (column == QLatin1String("STATOLIQUI"))
-        CBStatoLiqui->setFocus();
+        liquidationCombo_->setFocus();
     else if (QLineEdit* e = edits_.value(column))
         e->setFocus();
 }
@@ -317,24 +321,24 @@ bool FirmDataDialog::OpenFirm() {
     }
     showRecord();
     setEditable(false);
-    BBAnnulla->setEnabled(true);
+    exitButton_->setEnabled(true);
     if (rec_.RagioneSociale.trimmed().isEmpty() && rec_.PIva.trimmed().isEmpty()) {
         newFirm_ = true;
-        BBConferma->setEnabled(true);
-        BBModificaClick();
+        confirmButton_->setEnabled(true);
+        startModify();
     } else {
-        BBConferma->setEnabled(false);
-        BBModifica->setEnabled(true);
-        BBAnnulla->setFocus();
+        confirmButton_->setEnabled(false);
+        modifyButton_->setEnabled(true);
+        exitButton_->setFocus();
     }
     return true;
 }
 
-void FirmDataDialog::BBModificaClick() {
+void FirmDataDialog::startModify() {
     if (editing_) return;
     editing_ = true;
-    BBConferma->setEnabled(true);
-    BBModifica->setEnabled(false);
+    confirmButton_->setEnabled(true);
+    modifyButton_->setEnabled(false);
     if (!rowFound_) {
         rec_ = NewFirmDefaults();
         showRecord();
@@ -343,7 +347,7 @@ void FirmDataDialog::BBModificaClick() {
     focusField(newFirm_ ? QStringLiteral("RAGIONESOCIALE") : QStringLiteral("FLAG2"));
 }
 
-void FirmDataDialog::BBConfermaClick() {
+void FirmDataDialog::confirm() {
     if (!editing_) {
         accept();
         return;

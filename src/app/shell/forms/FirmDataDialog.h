@@ -40,23 +40,25 @@ public:
     bool isNewFirm() const { return newFirm_; }
     bool isEditing() const { return editing_; }
 
-    void BBModificaClick();
-    void BBConfermaClick();
-
     // The edit of an FDITT column ("CAP", "PROVINCIA" ...), or null.
     QLineEdit* edit(const QString& column) const { return edits_.value(column); }
     // The description beside a code field ("PROVINCIA" ...), or null.
     QLabel* description(const QString& column) const;
 
-    QPushButton* BBAnnulla;
-    QPushButton* BBModifica;
-    QPushButton* BBConferma;
-    QComboBox* CBSocioUnico;
-    QComboBox* CBStatoLiqui;
-    QLabel* LSocioUnico;
-    QLabel* LStatoLiqui;
-
 private:
+    // "&Modifica": the fields become editable.
+    void startModify();
+    // "&Conferma": checks and saves; the form closes when saved.
+    void confirm();
+
+    QPushButton* exitButton_;
+    QPushButton* modifyButton_;
+    QPushButton* confirmButton_;
+    QComboBox* soleShareholderCombo_;
+    QComboBox* liquidationCombo_;
+    QLabel* soleShareholderLabel_;
+    QLabel* liquidationLabel_;
+
     // Registers the edit of a column; a new one unless given.
     QLineEdit* addEdit(const QString& column, const QString& caption, bool upper, int maxLength,
                        QLineEdit* e = nullptr);

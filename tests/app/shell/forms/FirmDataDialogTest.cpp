@@ -51,8 +51,8 @@ TEST_F(FirmDataDialogTest, NewFirmOpensInModifyModeAndSavesOnlyWhenTheChecksPass
     ASSERT_TRUE(f->OpenFirm());
     EXPECT_TRUE(f->isNewFirm());
     EXPECT_TRUE(f->isEditing());
-    EXPECT_TRUE(f->BBConferma->isEnabled());
-    EXPECT_FALSE(f->BBModifica->isEnabled());
+    EXPECT_TRUE(f->findChild<QPushButton*>(QStringLiteral("confirmButton"))->isEnabled());
+    EXPECT_FALSE(f->findChild<QPushButton*>(QStringLiteral("modifyButton"))->isEnabled());
     EXPECT_TRUE(f->edit(QStringLiteral("RAGIONESOCIALE"))->isEnabled());
     EXPECT_FALSE(f->edit(QStringLiteral("PIVA"))->isReadOnly());
     // A new row takes the defaults.
@@ -70,7 +70,7 @@ TEST_F(FirmDataDialogTest, NewFirmOpensInModifyModeAndSavesOnlyWhenTheChecksPass
     set("PIVA", "12345678903");
     set("REGIMEFISCALE", "RF01");
     set("CODICEDESTI", "ABC123");
-    f->BBConferma->click();
+    f->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
     EXPECT_EQ(Messages::lastText(),
               QStringLiteral("Codice destinatario errato: Numero di caratteri non corretto (=7 chr)!"));
     EXPECT_EQ(firmRows(), 0);
@@ -78,7 +78,7 @@ TEST_F(FirmDataDialogTest, NewFirmOpensInModifyModeAndSavesOnlyWhenTheChecksPass
 
     set("CODICEDESTI", "");
     set("EMAILPEC", "rossi@pec.it"); // PEC only passes
-    f->BBConferma->click();
+    f->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
     EXPECT_EQ(f->result(), QDialog::Accepted);
     ASSERT_EQ(firmRows(), 1);
     EXPECT_EQ(DittaRec().RagioneSociale, QStringLiteral("ROSSI SRL"));
@@ -94,21 +94,23 @@ TEST_F(FirmDataDialogTest, ExistingFirmIsShownReadOnlyAndModifyKeepsItsIdentity)
     ASSERT_TRUE(f->OpenFirm());
     EXPECT_FALSE(f->isNewFirm());
     EXPECT_FALSE(f->isEditing());
-    EXPECT_FALSE(f->BBConferma->isEnabled());
+    EXPECT_FALSE(f->findChild<QPushButton*>(QStringLiteral("confirmButton"))->isEnabled());
     EXPECT_FALSE(f->edit(QStringLiteral("RAGIONESOCIALE"))->isEnabled());
     EXPECT_TRUE(f->edit(QStringLiteral("CAP"))->isReadOnly());
     EXPECT_EQ(f->description(QStringLiteral("PROVINCIA"))->text(), QStringLiteral("ANCONA"));
-    EXPECT_EQ(f->LSocioUnico->text(), QStringLiteral("SOCIO UNICO"));
+    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("soleShareholderLabel"))->text(),
+              QStringLiteral("SOCIO UNICO"));
 
-    f->BBModifica->click();
+    f->findChild<QPushButton*>(QStringLiteral("modifyButton"))->click();
     EXPECT_TRUE(f->isEditing());
     EXPECT_FALSE(f->edit(QStringLiteral("RAGIONESOCIALE"))->isEnabled());
     EXPECT_FALSE(f->edit(QStringLiteral("TELEFONO"))->isReadOnly());
-    f->CBStatoLiqui->setCurrentText(QStringLiteral("LN"));
-    EXPECT_EQ(f->LStatoLiqui->text(), QStringLiteral("NON IN LIQUIDAZIONE"));
+    f->findChild<QComboBox*>(QStringLiteral("liquidationCombo"))->setCurrentText(QStringLiteral("LN"));
+    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("liquidationLabel"))->text(),
+              QStringLiteral("NON IN LIQUIDAZIONE"));
     set("TELEFONO", "089 1");
     // Nation DE: neither the empty fiscal code nor the foreign VAT number is checked.
-    f->BBConferma->click();
+    f->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
     EXPECT_EQ(f->result(), QDialog::Accepted) << Messages::lastText().toStdString();
     const auto row =
         tdb->query(QStringLiteral("select telefono, statoliqui, ragionesociale from fditt")).front();
@@ -134,7 +136,7 @@ TEST_F(FirmDataDialogTest, CapitalIsTypedTheItalianWayAndAnythingElseKeepsTheFor
         capital->clear();
         QTest::keyClicks(capital, QString::fromLatin1(wrong));
         Messages::clear();
-        f->BBConferma->click();
+        f->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
         EXPECT_EQ(Messages::lastText(),
                   QStringLiteral("Capitale sociale errato: scrivere l'importo come 50.000,00!"))
             << wrong;
@@ -144,7 +146,7 @@ TEST_F(FirmDataDialogTest, CapitalIsTypedTheItalianWayAndAnythingElseKeepsTheFor
     }
     capital->clear();
     QTest::keyClicks(capital, QStringLiteral("50.000,00"));
-    f->BBConferma->click();
+    f->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
     ASSERT_EQ(f->result(), QDialog::Accepted) << Messages::lastText().toStdString();
     EXPECT_EQ(tdb->query(QStringLiteral("select capitalesoc from fditt"))
                   .front()
@@ -203,7 +205,7 @@ TEST_F(FirmDataDialogTest, ViewModeShowsTheFieldsReadOnlyAndItsLookupsStayShut) 
     EXPECT_FALSE(opened);
     EXPECT_EQ(f->edit(QStringLiteral("PROVINCIA"))->text(), QStringLiteral("AN"));
 
-    f->BBModifica->click();
+    f->findChild<QPushButton*>(QStringLiteral("modifyButton"))->click();
     for (const char* column : {"PROVINCIA", "TELEFONO", "CAPITALESOC"}) {
         QLineEdit* e = f->edit(QString::fromLatin1(column));
         EXPECT_FALSE(e->isReadOnly()) << column;
@@ -222,7 +224,9 @@ TEST_F(FirmDataDialogTest, FitsASmallScreenWithItsButtonsInSightAndResizes) {
     EXPECT_LE(f->width(), 1366);
     EXPECT_LE(f->height(), 768 - 80); // a taskbar and the title bar
     auto buttonsInSight = [this] {
-        for (QPushButton* b : {f->BBModifica, f->BBConferma, f->BBAnnulla}) {
+        for (QPushButton* b : {f->findChild<QPushButton*>(QStringLiteral("modifyButton")),
+                               f->findChild<QPushButton*>(QStringLiteral("confirmButton")),
+                               f->findChild<QPushButton*>(QStringLiteral("exitButton"))}) {
             const QRect r(b->mapTo(f, QPoint(0, 0)), b->size());
             if (!b->isVisible() || !f->rect().contains(r)) return false;
         }
@@ -278,7 +282,7 @@ TEST_F(FirmDataDialogTest, MainWindowForcesTheFormThroughItsHook) {
         auto* form = qobject_cast<FirmDataDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
         EXPECT_TRUE(form->isNewFirm());
-        form->BBAnnulla->click();
+        form->findChild<QPushButton*>(QStringLiteral("exitButton"))->click();
     });
     const std::optional<bool> answer = RunFirmDataForm(&w);
     ASSERT_TRUE(answer.has_value());

@@ -53,10 +53,10 @@ void fillFirmFormWhenShown(std::shared_ptr<QString> seen, int tries = 0) {
             e->clear();
             QTest::keyClicks(e, QString::fromLatin1(text));
         }
-        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("BBConferma")), Qt::LeftButton);
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
         if (form->isVisible()) {
             ADD_FAILURE() << "the firm was refused: " << Messages::lastText().toStdString();
-            form->BBAnnulla->click();
+            form->findChild<QPushButton*>(QStringLiteral("exitButton"))->click();
         }
     });
 }
