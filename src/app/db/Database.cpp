@@ -5,6 +5,7 @@
 #include "app/db/PreparedStatement.h"
 #include "app/db/StatementCache.h"
 
+#include <limits>
 #include <utility>
 
 using namespace Firebird;
@@ -227,7 +228,8 @@ qint64 Database::runStatement(Transaction& tx, const QString& sql, const Params&
     }
 }
 
-std::vector<Row> Database::query(Transaction& tx, const QString& sql, const Params& params) {
+std::vector<Row> Database::fetch(Transaction& tx, const QString& sql, const Params& params,
+                                 std::size_t limit) {
     ITransaction* tr = usable(tx);
     try {
         Lease s(*this, tr, sql);
@@ -235,7 +237,7 @@ std::vector<Row> Database::query(Transaction& tx, const QString& sql, const Para
         s->bind(tr, params);
         fb::Ref<IResultSet> rs(s->openCursor(tr));
         std::vector<Row> rows;
-        while (rs->fetchNext(fb::status(), s->outBuffer()) == IStatus::RESULT_OK)
+        while (rows.size() < limit && rs->fetchNext(fb::status(), s->outBuffer()) == IStatus::RESULT_OK)
             rows.push_back(s->currentRow(tr));
         rs->close(fb::status());
         rs.dismiss();
@@ -245,21 +247,14 @@ std::vector<Row> Database::query(Transaction& tx, const QString& sql, const Para
     }
 }
 
+std::vector<Row> Database::query(Transaction& tx, const QString& sql, const Params& params) {
+    return fetch(tx, sql, params, std::numeric_limits<std::size_t>::max());
+}
+
 std::optional<Row> Database::queryOne(Transaction& tx, const QString& sql, const Params& params) {
-    ITransaction* tr = usable(tx);
-    try {
-        Lease s(*this, tr, sql);
-        if (!s->hasResult()) throw DbError(QStringLiteral("L'istruzione non restituisce righe"));
-        s->bind(tr, params);
-        fb::Ref<IResultSet> rs(s->openCursor(tr));
-        std::optional<Row> row;
-        if (rs->fetchNext(fb::status(), s->outBuffer()) == IStatus::RESULT_OK) row = s->currentRow(tr);
-        rs->close(fb::status());
-        rs.dismiss();
-        return row;
-    } catch (const FbException& e) {
-        throw failure(e, statementContext(sql, params));
-    }
+    std::vector<Row> rows = fetch(tx, sql, params, 1);
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
 }
 
 std::unique_ptr<Statement> Database::prepare(Transaction& tx, const QString& sql) {

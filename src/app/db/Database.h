@@ -112,6 +112,8 @@ private:
     void connectTo(const ConnectionParams& params, bool creating);
     // The handle of `tx` when work can run in it; throws DbError otherwise.
     Firebird::ITransaction* usable(const Transaction& tx) const;
+    // Up to `limit` rows of a select.
+    std::vector<Row> fetch(Transaction& tx, const QString& sql, const Params& params, std::size_t limit);
     qint64 runStatement(Transaction& tx, const QString& sql, const Params& params, Row* returning,
                         bool count);
     // The DbError of an engine failure; a lost connection is let go here.

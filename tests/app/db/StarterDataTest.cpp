@@ -2,8 +2,10 @@
 
 #include "app/data/Lookups.h"
 #include "app/db/SchemaRunner.h"
+
 #include "app/shell/FirmDataEdit.h"
 #include "app/util/Messages.h"
+#include <QFile>
 
 namespace quarvo::test {
 namespace {
@@ -65,20 +67,25 @@ TEST_F(StarterDataTest, NewFirmWithItsDefaultsPassesTheChecks) {
     EXPECT_TRUE(result.ok) << result.message.toStdString() << " " << result.field.toStdString();
 }
 
-// A database made before the starter rows shipped (version 0, empty tables but one row the firm
+// A database made before the starter rows shipped (empty tables but one row the firm
 // typed itself) gets what it lacks on upgrade, and keeps what it has.
 TEST(StarterDataUpgrade, OlderDatabaseGetsTheMissingRowsAndKeepsItsOwn) {
     TestDatabase tdb;
     tdb.exec(QStringLiteral("delete from fdtbki"));
     tdb.exec(QStringLiteral("delete from fttbki"));
-    tdb.exec(QStringLiteral("delete from schema_version"));
     tdb.exec(QStringLiteral(
         "insert into fttbki (tk_codtab, tk_codalf, tk_descrizione) values (7, 'ISOPRV', 'Province')"));
     tdb.exec(QStringLiteral("insert into fdtbki (dk_codtab, dk_codnum, dk_codalf, dk_descrizione) "
                             "values (7, 0, 'MI', 'Milano (sede)')"));
     {
         auto db = tdb.attach();
-        db::SchemaRunner(sourceSchemaDir()).migrate(*db);
+        // The upgrade script alone: later migrations assume their own starting points.
+        QFile script(sourceSchemaDir() + QStringLiteral("/migrations/0001_starter_code_tables.sql"));
+        ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+        auto tx = db->begin();
+        for (const QString& statement : db::splitSqlScript(QString::fromUtf8(script.readAll())))
+            db->execute(*tx, statement);
+        tx->commit();
     }
     auto description = [&](const char* table, const char* code) {
         const auto rows =
