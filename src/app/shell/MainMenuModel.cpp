@@ -250,6 +250,8 @@ constexpr MainMenuEntry kMainMenu[] = {
         submenu(1, "Tabellegenerali1", "Tabelle generali"),
             item(2, "AliquoteIVA1", "Aliquote/Esenzioni &Iva"),
             item(2, "Tipipagamento1", "Tipi &Pagamento"),
+            // Shown, although the old menu hid it: the diversions are kept from here.
+            item(2, "DirottamentiScadenzePag1", "&Dirottamenti Scadenze Pag."),
             item(2, "Banche1", "&Banche/Agenzie"),
             submenu(2, "Barcodes1", "Barcodes").switchedBy("SwBarcode"), // opens empty
             item(2, "Generici1", "&Generici").shownWhen("SwProduzione"),

@@ -6,7 +6,7 @@ namespace quarvo {
 
 class CommandTable;
 
-// Adds the main-menu commands of the partners' forms (banks and branches); their forms open
+// Adds the main-menu commands of the partners' forms (banks and branches, payment terms); their forms open
 // over `parent`.
 void RegisterPartnersCommands(CommandTable& commands, QWidget* parent);
 
