@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/grid/GridControlButton.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "partners/DueDateDiversions.h"
@@ -36,8 +37,9 @@ DiversionList::DiversionList(QWidget* parent) : QDialog(parent) {
     auto* top = new QHBoxLayout;
     for (QPushButton* b : {newButton, deleteButton, exitButton})
         top->addWidget(b);
-    top->addStretch();
     rulesGrid = new DataGrid(this);
+    top->addWidget(AddGridButton(this, rulesGrid));
+    top->addStretch();
     rulesGrid->setObjectName(QStringLiteral("rulesGrid"));
     rulesGrid->setCaption(QStringLiteral("DIROTTAMENTO SCADENZE PAGAMENTI"));
     rulesGrid->setColumns({{QStringLiteral("DS_DA_GG"), QStringLiteral("Da Data Scad.(GG)"), 110},

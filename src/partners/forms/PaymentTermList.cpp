@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/grid/GridControlButton.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "partners/PaymentTerms.h"
@@ -69,9 +70,10 @@ PaymentTermList::PaymentTermList(PaymentTermListMode mode, QWidget* parent) : QD
     auto* top = new QHBoxLayout;
     for (QPushButton* b : {newButton, modifyButton, selectButton, exitButton})
         top->addWidget(b);
-    top->addStretch();
 
     termsGrid = new DataGrid(this);
+    top->addWidget(AddGridButton(this, termsGrid));
+    top->addStretch();
     termsGrid->setObjectName(QStringLiteral("termsGrid"));
     termsGrid->setColumns({{QStringLiteral("C_PAGAMENTO"), QStringLiteral("Codice "), 80},
                            {QStringLiteral("D_PAGAMENTO"), QStringLiteral("Descrizione Pagamento"), 280},

@@ -1,6 +1,7 @@
 #include "partners/forms/PaymentTermList.h"
 
 #include "app/data/CurrencyService.h"
+#include "app/framework/forms/grid/GridControlButton.h"
 #include "app/shell/FirmData.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Clock.h"
@@ -74,6 +75,8 @@ TEST_F(PaymentTermListTest, MainMenuOpensTheListAndAddsATerm) {
     whenModal<PaymentTermList>([&preview](PaymentTermList* list) {
         EXPECT_EQ(list->objectName(), QStringLiteral("TFFPAGA"));
         EXPECT_FALSE(part<QPushButton>(list, "selectButton")->isVisible());
+        EXPECT_NE(list->findChild<GridControlButton*>(QStringLiteral("gridButton")),
+                  nullptr); // "Griglia", export
         // The first card: a term in three instalments; confirmed, it is committed.
         whenModal<PaymentTermCard>([](PaymentTermCard* card) {
             EXPECT_EQ(card->mode(), PaymentTermCardMode::New);

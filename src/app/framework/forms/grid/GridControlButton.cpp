@@ -91,6 +91,20 @@ void GridControlButton::ChangeOrder() {
     emit grid_->headerClicked(target);
 }
 
+GridControlButton* AddGridButton(QWidget* form, DataGrid* grid) {
+    auto* button = new GridControlButton(form);
+    button->setObjectName(QStringLiteral("gridButton"));
+    button->setBGrid(grid);
+    button->OnExportGrid = StandardGridExport;
+    auto* order = new QAction(QStringLiteral("Cambia ordinamento"), form);
+    order->setObjectName(QStringLiteral("orderAction"));
+    order->setShortcut(QKeySequence(Qt::Key_F3));
+    order->setShortcutContext(Qt::WindowShortcut);
+    form->addAction(order);
+    QObject::connect(order, &QAction::triggered, button, &GridControlButton::ChangeOrder);
+    return button;
+}
+
 void StandardGridExport(GridControlButton*, DataGrid* agrid) {
     if (!AcquireFGRID2EXL()) return;
     FGRID2EXL()->RunExport(agrid, true);

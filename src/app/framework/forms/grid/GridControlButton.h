@@ -60,4 +60,8 @@ private:
 // (details may be expanded) and releases it.
 void StandardGridExport(GridControlButton* sender, DataGrid* agrid);
 
+// The "Griglia" button of a plain list form on `grid`, with the standard export, and F3 on the
+// form to change the order.
+GridControlButton* AddGridButton(QWidget* form, DataGrid* grid);
+
 } // namespace quarvo
