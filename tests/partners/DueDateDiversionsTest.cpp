@@ -113,7 +113,9 @@ TEST_F(DueDateDiversionsTest, CardChecksInOrder) {
 // A database of the build before the diversions gains their table at start.
 TEST(DueDateDiversionsSchema, EarlierDatabaseGainsTheTable) {
     test::TestDatabase tdb;
+    // A database of version 1 has neither this table nor those of later versions.
     tdb.exec(QStringLiteral("drop table FDIROSCAD"));
+    tdb.exec(QStringLiteral("drop table FANAC_FE"));
     tdb.exec(QStringLiteral("delete from SCHEMA_VERSION where VERSION >= 2"));
     {
         auto d = tdb.attach();
