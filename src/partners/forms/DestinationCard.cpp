@@ -1,6 +1,7 @@
 #include "partners/forms/DestinationCard.h"
 
 #include "app/data/DataModule.h"
+#include "app/framework/forms/DialogParts.h"
 #include "app/util/Messages.h"
 
 #include <QGridLayout>
@@ -14,17 +15,6 @@
 #include <exception>
 
 namespace quarvo {
-
-namespace {
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 DestinationCard::DestinationCard(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFMFLUDE"));
@@ -60,9 +50,9 @@ DestinationCard::DestinationCard(QWidget* parent) : QDialog(parent) {
     row("Responsabile", EditResponsabile);
     row("Telefono", EditTelefono);
 
-    BBConferma = makeButton(this, QStringLiteral("BBConferma"), QStringLiteral("&Conferma (INS)"));
-    BBModifica = makeButton(this, QStringLiteral("BBModifica"), QStringLiteral("&Modifica (INS)"));
-    BBAnnulla = makeButton(this, QStringLiteral("BBAnnulla"), QStringLiteral("&Annulla  (ALT-F4)"));
+    BBConferma = NewBarButton(this, QStringLiteral("BBConferma"), QStringLiteral("&Conferma (INS)"));
+    BBModifica = NewBarButton(this, QStringLiteral("BBModifica"), QStringLiteral("&Modifica (INS)"));
+    BBAnnulla = NewBarButton(this, QStringLiteral("BBAnnulla"), QStringLiteral("&Annulla  (ALT-F4)"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {BBConferma, BBModifica, BBAnnulla})
         buttons->addWidget(b);

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
+#include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/util/Messages.h"
@@ -17,26 +18,15 @@
 
 namespace quarvo {
 
-namespace {
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 DestinationList::DestinationList(PartyKind kind, const QString& partyCode, int mode, QWidget* parent)
     : QDialog(parent), kind_(kind), partyCode_(partyCode), mode_(mode) {
     setObjectName(QStringLiteral("TFFLUDE"));
     setWindowTitle(QStringLiteral("Destinazioni alternative"));
-    BBselect = makeButton(this, QStringLiteral("BBselect"), QStringLiteral("&Seleziona (INVIO)"));
-    BBModifica = makeButton(this, QStringLiteral("BBModifica"), QStringLiteral("&Modifica"));
-    BBNuovo = makeButton(this, QStringLiteral("BBNuovo"), QStringLiteral("&Nuovo (INS)"));
-    cxButton1 = makeButton(this, QStringLiteral("cxButton1"), QStringLiteral("&Elimina"));
-    BBclose = makeButton(this, QStringLiteral("BBclose"), QStringLiteral("&Esci (ALT-F4)"));
+    BBselect = NewBarButton(this, QStringLiteral("BBselect"), QStringLiteral("&Seleziona (INVIO)"));
+    BBModifica = NewBarButton(this, QStringLiteral("BBModifica"), QStringLiteral("&Modifica"));
+    BBNuovo = NewBarButton(this, QStringLiteral("BBNuovo"), QStringLiteral("&Nuovo (INS)"));
+    cxButton1 = NewBarButton(this, QStringLiteral("cxButton1"), QStringLiteral("&Elimina"));
+    BBclose = NewBarButton(this, QStringLiteral("BBclose"), QStringLiteral("&Esci (ALT-F4)"));
     cxGrid1 = new DataGrid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setColumns(

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
+#include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/util/DateHelpers.h"
@@ -17,23 +18,12 @@
 
 namespace quarvo {
 
-namespace {
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 DiversionList::DiversionList(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFFDiroScad"));
     setWindowTitle(QStringLiteral("Dirottamenti Scadenze Pagamenti"));
-    newButton = makeButton(this, QStringLiteral("newButton"), QStringLiteral("&Nuovo"));
-    deleteButton = makeButton(this, QStringLiteral("deleteButton"), QStringLiteral("&Elimina"));
-    exitButton = makeButton(this, QStringLiteral("exitButton"), QStringLiteral("Esci  (Alt-f4)"));
+    newButton = NewBarButton(this, QStringLiteral("newButton"), QStringLiteral("&Nuovo"));
+    deleteButton = NewBarButton(this, QStringLiteral("deleteButton"), QStringLiteral("&Elimina"));
+    exitButton = NewBarButton(this, QStringLiteral("exitButton"), QStringLiteral("Esci  (Alt-f4)"));
     auto* top = new QHBoxLayout;
     for (QPushButton* b : {newButton, deleteButton, exitButton})
         top->addWidget(b);

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
+#include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/util/Clock.h"
@@ -25,13 +26,6 @@ namespace quarvo {
 namespace {
 
 const QString ListSql = QStringLiteral(" select * from FPAGA ");
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLabel* makeBox(QWidget* parent, const QString& name, const QString& text) {
     auto* l = new QLabel(text, parent);
@@ -63,10 +57,10 @@ template <class F> std::optional<QString> inTransaction(F&& cardStep) {
 PaymentTermList::PaymentTermList(PaymentTermListMode mode, QWidget* parent) : QDialog(parent), mode_(mode) {
     setObjectName(QStringLiteral("TFFPAGA"));
     setWindowTitle(QStringLiteral("Modalita' di pagamento"));
-    newButton = makeButton(this, QStringLiteral("newButton"), QStringLiteral("&Nuovo (INS)"));
-    modifyButton = makeButton(this, QStringLiteral("modifyButton"), QStringLiteral("&Modifica (F9)"));
-    selectButton = makeButton(this, QStringLiteral("selectButton"), QStringLiteral("&Seleziona (INVIO)"));
-    exitButton = makeButton(this, QStringLiteral("exitButton"), QStringLiteral("Esci (ALT-F4)"));
+    newButton = NewBarButton(this, QStringLiteral("newButton"), QStringLiteral("&Nuovo (INS)"));
+    modifyButton = NewBarButton(this, QStringLiteral("modifyButton"), QStringLiteral("&Modifica (F9)"));
+    selectButton = NewBarButton(this, QStringLiteral("selectButton"), QStringLiteral("&Seleziona (INVIO)"));
+    exitButton = NewBarButton(this, QStringLiteral("exitButton"), QStringLiteral("Esci (ALT-F4)"));
     auto* top = new QHBoxLayout;
     for (QPushButton* b : {newButton, modifyButton, selectButton, exitButton})
         top->addWidget(b);

@@ -27,11 +27,16 @@ QLineEdit* NewUpperCaseEdit(QWidget* parent, const QString& objectName, int maxL
     return e;
 }
 
-QPushButton* AddBarButton(QWidget* parent, QBoxLayout* bar, const QString& objectName,
-                          const QString& caption) {
+QPushButton* NewBarButton(QWidget* parent, const QString& objectName, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(objectName);
     b->setAutoDefault(false);
+    return b;
+}
+
+QPushButton* AddBarButton(QWidget* parent, QBoxLayout* bar, const QString& objectName,
+                          const QString& caption) {
+    QPushButton* b = NewBarButton(parent, objectName, caption);
     bar->addWidget(b);
     return b;
 }

@@ -20,6 +20,9 @@ void ForceUpperCase(QLineEdit* edit);
 // typing as a password.
 QLineEdit* NewUpperCaseEdit(QWidget* parent, const QString& objectName, int maxLength, bool secret);
 
+// A button that never becomes the default one, so Enter in the form's fields does not press it.
+QPushButton* NewBarButton(QWidget* parent, const QString& objectName, const QString& caption);
+
 // A button appended to a bar of buttons; it never becomes the default one, so Enter in the
 // form's fields does not press it.
 QPushButton* AddBarButton(QWidget* parent, QBoxLayout* bar, const QString& objectName,
