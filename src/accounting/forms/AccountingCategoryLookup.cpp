@@ -13,7 +13,7 @@ QString categoryTitle(const QString& kind) {
 
 } // namespace
 
-LookupSpec accountingCategoryLookup(const QString& kind) {
+LookupDescription accountingCategoryLookup(const QString& kind) {
     return {.objectName = QStringLiteral("TfrmZoomfctar"),
             .title = categoryTitle(kind),
             .columns = {{QStringLiteral("CTAR_CODI"), QStringLiteral("Codice"), 90},

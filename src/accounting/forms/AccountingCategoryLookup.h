@@ -7,7 +7,7 @@
 namespace quarvo {
 
 // Lookup of the accounting categories (TfrmZoomfctar); a blank kind lists every category.
-LookupSpec accountingCategoryLookup(const QString& kind);
+LookupDescription accountingCategoryLookup(const QString& kind);
 
 // The chosen CTAR_CODI and CTAR_DESC.
 std::optional<LookupChoice> ZoomFctarCategory(const QString& kind, QWidget* parent = nullptr);

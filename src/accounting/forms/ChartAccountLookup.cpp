@@ -2,8 +2,8 @@
 
 namespace quarvo {
 
-LookupSpec chartAccountLookup(const QString& cod1, const QString& clal01, const QString& clal10,
-                              const QString& clal03, const QString& title) {
+LookupDescription chartAccountLookup(const QString& cod1, const QString& clal01, const QString& clal10,
+                                     const QString& clal03, const QString& title) {
     db::SqlFragment filter;
     const std::pair<const char*, const QString*> conditions[] = {
         {"cdgm_cod1", &cod1}, {"cdgm_clal01", &clal01}, {"cdgm_clal10", &clal10}, {"cdgm_clal03", &clal03}};

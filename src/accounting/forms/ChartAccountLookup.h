@@ -8,8 +8,8 @@ namespace quarvo {
 
 // Lookup of the chart of accounts (TFrmZoomCGcgdm). A blank value adds no condition; callers
 // pass cdgm_cod1 "00", cdgm_clal01 "@@", cdgm_clal10 "CH" and the title "CONTI MOVIMENTABILI".
-LookupSpec chartAccountLookup(const QString& cod1, const QString& clal01, const QString& clal10,
-                              const QString& clal03, const QString& title);
+LookupDescription chartAccountLookup(const QString& cod1, const QString& clal01, const QString& clal10,
+                                     const QString& clal03, const QString& title);
 
 // The chosen CDGM_CONC as number and CDGM_DESC. The accounting-system code ("ZURIZUZ") is
 // taken as the callers give it; the list does not depend on it.

@@ -2,7 +2,7 @@
 
 namespace quarvo {
 
-LookupSpec vatDocTypeLookup() {
+LookupDescription vatDocTypeLookup() {
     return {.objectName = QStringLiteral("TFrmZoomFCTDI"),
             .columns = {{QStringLiteral("CTDI_TDI1"), QStringLiteral("Codice"), 80},
                         {QStringLiteral("CTDI_DESC"), QStringLiteral("Descrizione"), 360}},

@@ -7,7 +7,7 @@
 namespace quarvo {
 
 // Lookup of the VAT document types (TFrmZoomFCTDI): every type, no title.
-LookupSpec vatDocTypeLookup();
+LookupDescription vatDocTypeLookup();
 
 // The chosen CTDI_TDI1 as number and CTDI_DESC.
 std::optional<NumberedChoice> ZoomFctdiVatDocType(QWidget* parent = nullptr);

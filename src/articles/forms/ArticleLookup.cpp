@@ -2,7 +2,7 @@
 
 namespace quarvo {
 
-LookupSpec articleLookup(const QString& ownProduction, const QString& title) {
+LookupDescription articleLookup(const QString& ownProduction, const QString& title) {
     return {
         .objectName = QStringLiteral("TfrmzoomFart2"),
         .title = QStringLiteral("ANAGRAFICA ARTICOLI [") + title + QStringLiteral("]"),

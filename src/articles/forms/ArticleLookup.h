@@ -9,7 +9,7 @@ namespace quarvo {
 
 // Lookup of the articles (TfrmzoomFart2), e.g. own production "I" with the title "CODICI
 // IMBALLO". A blank value lists every article.
-LookupSpec articleLookup(const QString& ownProduction, const QString& title);
+LookupDescription articleLookup(const QString& ownProduction, const QString& title);
 
 std::optional<LookupChoice> ZoomFart2Article(const QString& ownProduction, const QString& title,
                                              QWidget* parent = nullptr);

@@ -10,7 +10,7 @@
 
 namespace quarvo {
 
-LookupSpec vatCodeLookup(const Decimal& rate, bool allCodes) {
+LookupDescription vatCodeLookup(const Decimal& rate, bool allCodes) {
     db::SqlFragment filter;
     if (!allCodes) {
         // A negative rate adds the rate condition alone.

@@ -12,7 +12,7 @@ class QLineEdit;
 namespace quarvo {
 
 // The list of the VAT-code lookup; all codes show the rate and non-deductible columns.
-LookupSpec vatCodeLookup(const Decimal& rate, bool allCodes);
+LookupDescription vatCodeLookup(const Decimal& rate, bool allCodes);
 
 // Lookup of the VAT codes (TFrmZoomCGctci).
 class VatCodeLookup : public LookupForm {

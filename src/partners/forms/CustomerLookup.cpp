@@ -2,7 +2,7 @@
 
 namespace quarvo {
 
-LookupSpec customerLookup(const QString& title) {
+LookupDescription customerLookup(const QString& title) {
     return {.objectName = QStringLiteral("TfrmzoomFanac"),
             .title = QStringLiteral("ANAGRAFICA CLIENTI [") + title + QStringLiteral("]"),
             .columns = {{QStringLiteral("C_clifor"), QStringLiteral("Codice Cli."), 100},

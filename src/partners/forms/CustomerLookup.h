@@ -7,7 +7,7 @@
 namespace quarvo {
 
 // Lookup of the customers (TfrmzoomFanac).
-LookupSpec customerLookup(const QString& title);
+LookupDescription customerLookup(const QString& title);
 
 std::optional<LookupChoice> ZoomFanacCustomer(const QString& title, QWidget* parent = nullptr);
 

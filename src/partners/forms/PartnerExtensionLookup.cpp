@@ -55,8 +55,9 @@ GridColumns extensionColumns() {
 
 } // namespace
 
-LookupSpec partnerExtensionLookup(const QString& causal, const QString& personalType, const QString& title,
-                                  const QDate& date1, const QDate& date2, const QString& mode) {
+LookupDescription partnerExtensionLookup(const QString& causal, const QString& personalType,
+                                         const QString& title, const QDate& date1, const QDate& date2,
+                                         const QString& mode) {
     db::SqlFragment filter = EqualsUnlessBlank(QStringLiteral("ctan_tp_causale"), causal);
     filter.add(EqualsUnlessBlank(QStringLiteral("ctan_tp_personal"), personalType));
     const QString m = mode.trimmed().toUpper();

@@ -12,8 +12,9 @@ namespace quarvo {
 // Lookup of the customer, supplier and bank extensions (TFrmZoomCGctan). A blank causal or
 // personal type adds no condition. Validity mode "O": within date1..date2; "F": valid on date1;
 // "C": as "F" and not a component; any other: no dates.
-LookupSpec partnerExtensionLookup(const QString& causal, const QString& personalType, const QString& title,
-                                  const QDate& date1, const QDate& date2, const QString& mode);
+LookupDescription partnerExtensionLookup(const QString& causal, const QString& personalType,
+                                         const QString& title, const QDate& date1, const QDate& date2,
+                                         const QString& mode);
 
 // The chosen CTAN_NCLIFOR as number and the customer's, supplier's or account's name as
 // description.

@@ -4,7 +4,7 @@
 
 namespace quarvo {
 
-LookupSpec supplierLookup(const QString& personalType, const QString& title) {
+LookupDescription supplierLookup(const QString& personalType, const QString& title) {
     // Valid after the day the lookup is made.
     db::SqlFragment list;
     list.add(

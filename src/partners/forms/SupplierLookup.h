@@ -13,7 +13,7 @@ inline const QString AgentPersonalType = QStringLiteral("11");   // "ANAGRAFICA 
 
 // Lookup of suppliers, agents and carriers (TFrmZoomCGFanaf). A blank personal type adds no
 // condition; the title is the window's as given.
-LookupSpec supplierLookup(const QString& personalType, const QString& title);
+LookupDescription supplierLookup(const QString& personalType, const QString& title);
 
 std::optional<LookupChoice> ZoomFanafSupplier(const QString& personalType, const QString& title,
                                               QWidget* parent = nullptr);

@@ -387,7 +387,7 @@ TEST_F(LookupFormsTest, LookupFieldPicksOnF2OnlyWhileEditableAndDescribesTypedCo
     EXPECT_TRUE(field.descriptionLabel()->text().isEmpty());
 }
 
-TEST(LookupSpecs, BlankParametersAndEarlyDatesAddNoCondition) {
+TEST(LookupDescriptions, BlankParametersAndEarlyDatesAddNoCondition) {
     EXPECT_EQ(chartAccountLookup(QStringLiteral("00"), QStringLiteral("  "), QString(), QString(), QString())
                   .filter.params.size(),
               1u);

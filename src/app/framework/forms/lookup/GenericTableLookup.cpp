@@ -12,8 +12,8 @@ db::SqlFragment bothTables(const QString& text) {
 
 } // namespace
 
-LookupSpec genericTableLookup(const QString& table, const QString& title, const QString& char2,
-                              const QDate& refDate) {
+LookupDescription genericTableLookup(const QString& table, const QString& title, const QString& char2,
+                                     const QDate& refDate) {
     db::SqlFragment filter;
     if (!table.trimmed().isEmpty()) {
         filter.add(QStringLiteral(" and tk_codalf   = ? "), {table});
@@ -38,8 +38,8 @@ LookupSpec genericTableLookup(const QString& table, const QString& title, const 
 
 namespace {
 
-std::optional<LookupChoice> pickItem(LookupSpec spec, QWidget* parent) {
-    return LookupForm::pickChoice(std::move(spec), QStringLiteral("dk_codAlf"),
+std::optional<LookupChoice> pickItem(LookupDescription description, QWidget* parent) {
+    return LookupForm::pickChoice(std::move(description), QStringLiteral("dk_codAlf"),
                                   QStringLiteral("dk_descrizione"), parent);
 }
 

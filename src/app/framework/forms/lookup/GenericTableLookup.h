@@ -11,8 +11,8 @@ namespace quarvo {
 
 // Lookup of the generic code tables (TFrmZoomCGdtbki). A blank table or DK_CHAR2 value adds no
 // condition; a reference date up to 01/01/1900 adds no validity condition.
-LookupSpec genericTableLookup(const QString& table, const QString& title, const QString& char2 = QString(),
-                              const QDate& refDate = QDate());
+LookupDescription genericTableLookup(const QString& table, const QString& title,
+                                     const QString& char2 = QString(), const QDate& refDate = QDate());
 
 std::optional<LookupChoice> ZoomGenericTable(const QString& table, const QString& title,
                                              QWidget* parent = nullptr);

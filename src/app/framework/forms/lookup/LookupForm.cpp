@@ -37,12 +37,13 @@ private:
 
 } // namespace
 
-LookupForm::LookupForm(LookupSpec spec, QWidget* parent) : QDialog(parent), spec_(std::move(spec)) {
-    setObjectName(spec_.objectName.isEmpty() ? QStringLiteral("TfrmfsZm01") : spec_.objectName);
-    setWindowTitle(spec_.title);
+LookupForm::LookupForm(LookupDescription description, QWidget* parent)
+    : QDialog(parent), description_(std::move(description)) {
+    setObjectName(description_.objectName.isEmpty() ? QStringLiteral("TfrmfsZm01") : description_.objectName);
+    setWindowTitle(description_.title);
     setModal(true);
     resize(760, 520);
-    sOrder_ = spec_.order;
+    sOrder_ = description_.order;
 
     auto* v = new QVBoxLayout(this);
     auto* top = new QWidget(this);
@@ -72,7 +73,7 @@ LookupForm::LookupForm(LookupSpec spec, QWidget* parent) : QDialog(parent), spec
 
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("grid"));
-    grid_->setColumns(spec_.columns);
+    grid_->setColumns(description_.columns);
     // The form shows its own count ("Num.Righe="): the grid's would say the same again, or
     // "n+" while it does not know it has read the last row.
     grid_->setRowCountVisible(false);
@@ -107,21 +108,23 @@ std::optional<db::Row> LookupForm::ShowZoom() {
     return readBack_.front();
 }
 
-std::optional<db::Row> LookupForm::pick(LookupSpec spec, QWidget* parent) {
-    LookupForm form(std::move(spec), parent);
+std::optional<db::Row> LookupForm::pick(LookupDescription description, QWidget* parent) {
+    LookupForm form(std::move(description), parent);
     return form.ShowZoom();
 }
 
-std::optional<LookupChoice> LookupForm::pickChoice(LookupSpec spec, const QString& codeColumn,
+std::optional<LookupChoice> LookupForm::pickChoice(LookupDescription description, const QString& codeColumn,
                                                    const QString& descriptionColumn, QWidget* parent) {
-    std::optional<db::Row> row = pick(std::move(spec), parent);
+    std::optional<db::Row> row = pick(std::move(description), parent);
     if (!row) return std::nullopt;
     return LookupChoice{row->text(codeColumn), row->text(descriptionColumn), std::move(*row)};
 }
 
-std::optional<NumberedChoice> LookupForm::pickNumbered(LookupSpec spec, const QString& numberColumn,
+std::optional<NumberedChoice> LookupForm::pickNumbered(LookupDescription description,
+                                                       const QString& numberColumn,
                                                        const QString& descriptionColumn, QWidget* parent) {
-    std::optional<LookupChoice> c = pickChoice(std::move(spec), numberColumn, descriptionColumn, parent);
+    std::optional<LookupChoice> c =
+        pickChoice(std::move(description), numberColumn, descriptionColumn, parent);
     if (!c) return std::nullopt;
     const qint64 number = c->row.integer(numberColumn);
     return NumberedChoice{{QString::number(number), c->description, std::move(c->row)}, number};
@@ -150,7 +153,7 @@ std::vector<LookupFilterColumn> LookupForm::filterColumns() const {
 
 bool LookupForm::RunQuery() {
     built_ = true;
-    sqlExec_ = ReplaceMarkerBound(spec_.list, QStringLiteral("$FILTRO"), spec_.filter);
+    sqlExec_ = ReplaceMarkerBound(description_.list, QStringLiteral("$FILTRO"), description_.filter);
     lastCount_ = -1;
     try {
         db::Database& ib = DM1().IBDB1();
@@ -236,8 +239,9 @@ const db::Row* LookupForm::currentRow() const {
 void LookupForm::Select() {
     const db::Row* row = currentRow();
     if (!row) return;
-    LookupReadBack rb = spec_.readFor ? spec_.readFor(*row) : LookupReadBack{spec_.read, {}};
-    if (rb.error.isEmpty()) rb = BuildLookupReadBack(rb.query, spec_.keys, *row);
+    LookupReadBack rb =
+        description_.readFor ? description_.readFor(*row) : LookupReadBack{description_.read, {}};
+    if (rb.error.isEmpty()) rb = BuildLookupReadBack(rb.query, description_.keys, *row);
     if (!rb.error.isEmpty()) {
         Messages::error(rb.error);
         return;

@@ -6,9 +6,9 @@
 // changes, and after the choice reads the chosen row again by its key columns so that the
 // caller can read any column of it.
 //
-// A lookup is a LookupSpec: its texts, columns, keys, starting order and title, with the
+// A lookup is a LookupDescription: its texts, columns, keys, starting order and title, with the
 // caller's conditions already built. Each subsystem keeps its lookups beside its forms as a
-// function that makes the spec and a picker routine on top of LookupForm::pickChoice:
+// function that makes the description and a picker routine on top of LookupForm::pickChoice:
 //
 //   std::optional<LookupChoice> ZoomFart2Article(const QString& own, const QString& title, QWidget* parent) {
 //       return LookupForm::pickChoice(articleLookup(own, title), "codart", "descart", parent);
@@ -35,7 +35,7 @@ class DataGrid;
 
 // What one lookup lists and how it reads the chosen row back. Every member has its empty
 // default, so a description names only what it uses.
-struct LookupSpec {
+struct LookupDescription {
     QString objectName{};     // the original identifier of the lookup, the form's objectName
     QString title{};          // the window title
     GridColumns columns{};    // in the order of the select list
@@ -67,19 +67,21 @@ struct NumberedChoice : LookupChoice {
 class LookupForm : public QDialog {
     Q_OBJECT
 public:
-    explicit LookupForm(LookupSpec spec, QWidget* parent = nullptr);
+    explicit LookupForm(LookupDescription description, QWidget* parent = nullptr);
     ~LookupForm() override;
 
     // Shows the form modally: the chosen row read back (the first row of the read-back), or
     // nullopt when the form was left.
     [[nodiscard]] std::optional<db::Row> ShowZoom();
     // Creates the lookup, shows it and frees it; the chosen row or nullopt.
-    [[nodiscard]] static std::optional<db::Row> pick(LookupSpec spec, QWidget* parent = nullptr);
+    [[nodiscard]] static std::optional<db::Row> pick(LookupDescription description,
+                                                     QWidget* parent = nullptr);
     // The same, handing back two columns of the chosen row as code and description.
-    [[nodiscard]] static std::optional<LookupChoice> pickChoice(LookupSpec spec, const QString& codeColumn,
+    [[nodiscard]] static std::optional<LookupChoice> pickChoice(LookupDescription description,
+                                                                const QString& codeColumn,
                                                                 const QString& descriptionColumn,
                                                                 QWidget* parent = nullptr);
-    [[nodiscard]] static std::optional<NumberedChoice> pickNumbered(LookupSpec spec,
+    [[nodiscard]] static std::optional<NumberedChoice> pickNumbered(LookupDescription description,
                                                                     const QString& numberColumn,
                                                                     const QString& descriptionColumn,
                                                                     QWidget* parent = nullptr);
@@ -120,7 +122,7 @@ private:
     void onFilterChanged();
     std::vector<LookupFilterColumn> filterColumns() const;
 
-    LookupSpec spec_;
+    LookupDescription description_;
     db::SqlFragment sqlExec_; // the list with its markers replaced
     QString sOrder_;
     QString sOrderMode_;
