@@ -93,4 +93,22 @@ QString DataModule::ExecIBSql(const QString& sql, const db::Params& params) {
     return err;
 }
 
+QHash<QString, int> TextColumnLengths(DataModule& dm, const QString& table) {
+    QHash<QString, int> lengths;
+    try {
+        const auto rows = dm.ReadRows(
+            QStringLiteral(
+                "select trim(rf.RDB$FIELD_NAME) as NAME, f.RDB$CHARACTER_LENGTH as LEN "
+                "from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                "where rf.RDB$RELATION_NAME = ? and f.RDB$FIELD_TYPE in (14, 37)"),
+            {table.trimmed().toUpper()});
+        for (const db::Row& r : rows)
+            if (const int length = static_cast<int>(r.integer(QStringLiteral("LEN"))); length > 0)
+                lengths.insert(r.text(QStringLiteral("NAME")).toUpper(), length);
+    } catch (const db::DbError&) {
+        // Without the lengths the database still refuses a text too long, with its message.
+    }
+    return lengths;
+}
+
 } // namespace quarvo

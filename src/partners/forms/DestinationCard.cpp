@@ -19,18 +19,18 @@ namespace quarvo {
 DestinationCard::DestinationCard(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFMFLUDE"));
     setWindowTitle(QStringLiteral("Destinazione alternativa"));
-    EditCodCli = addEdit(QStringLiteral("EditCodCli"), 15);
-    EditCodCli->setReadOnly(true);
-    EDescC_Clifor = addEdit(QStringLiteral("EDescC_Clifor"), 60);
-    EDescC_Clifor->setReadOnly(true);
-    EditCodDest = addEdit(QStringLiteral("EditCodDest"), 5);
-    EditRagioneSociale = addEdit(QStringLiteral("EditRagioneSociale"), 40);
-    EditIndirizzo = addEdit(QStringLiteral("EditIndirizzo"), 30);
-    EditCitta = addEdit(QStringLiteral("EditCitta"), 30);
-    EditProvincia = addEdit(QStringLiteral("EditProvincia"), 2);
-    EditCap = addEdit(QStringLiteral("EditCap"), 5);
-    EditResponsabile = addEdit(QStringLiteral("EditResponsabile"), 30);
-    EditTelefono = addEdit(QStringLiteral("EditTelefono"), 30);
+    partyCodeEdit = addEdit(QStringLiteral("partyCodeEdit"), 15);
+    partyCodeEdit->setReadOnly(true);
+    partyNameEdit = addEdit(QStringLiteral("partyNameEdit"), 60);
+    partyNameEdit->setReadOnly(true);
+    destinationCodeEdit = addEdit(QStringLiteral("destinationCodeEdit"), 5);
+    nameEdit = addEdit(QStringLiteral("nameEdit"), 40);
+    addressEdit = addEdit(QStringLiteral("addressEdit"), 30);
+    townEdit = addEdit(QStringLiteral("townEdit"), 30);
+    provinceEdit = addEdit(QStringLiteral("provinceEdit"), 2);
+    postcodeEdit = addEdit(QStringLiteral("postcodeEdit"), 5);
+    contactEdit = addEdit(QStringLiteral("contactEdit"), 30);
+    phoneEdit = addEdit(QStringLiteral("phoneEdit"), 30);
 
     auto* grid = new QGridLayout;
     int r = 0;
@@ -40,35 +40,35 @@ DestinationCard::DestinationCard(QWidget* parent) : QDialog(parent) {
         if (beside) grid->addWidget(beside, r, 2);
         ++r;
     };
-    row("Cod.Cliente/Fornitore", EditCodCli, EDescC_Clifor);
-    row("C.Dest.", EditCodDest);
-    row("Ragione Sociale", EditRagioneSociale);
-    row("Indirizzo", EditIndirizzo);
-    row("Citta", EditCitta);
-    row("PR", EditProvincia);
-    row("Cap", EditCap);
-    row("Responsabile", EditResponsabile);
-    row("Telefono", EditTelefono);
+    row("Cod.Cliente/Fornitore", partyCodeEdit, partyNameEdit);
+    row("C.Dest.", destinationCodeEdit);
+    row("Ragione Sociale", nameEdit);
+    row("Indirizzo", addressEdit);
+    row("Citta", townEdit);
+    row("PR", provinceEdit);
+    row("Cap", postcodeEdit);
+    row("Responsabile", contactEdit);
+    row("Telefono", phoneEdit);
 
-    BBConferma = NewBarButton(this, QStringLiteral("BBConferma"), QStringLiteral("&Conferma (INS)"));
-    BBModifica = NewBarButton(this, QStringLiteral("BBModifica"), QStringLiteral("&Modifica (INS)"));
-    BBAnnulla = NewBarButton(this, QStringLiteral("BBAnnulla"), QStringLiteral("&Annulla  (ALT-F4)"));
+    confirmButton = NewBarButton(this, QStringLiteral("confirmButton"), QStringLiteral("&Conferma (INS)"));
+    modifyButton = NewBarButton(this, QStringLiteral("modifyButton"), QStringLiteral("&Modifica (INS)"));
+    cancelButton = NewBarButton(this, QStringLiteral("cancelButton"), QStringLiteral("&Annulla  (ALT-F4)"));
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {BBConferma, BBModifica, BBAnnulla})
+    for (QPushButton* b : {confirmButton, modifyButton, cancelButton})
         buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    connect(BBConferma, &QPushButton::clicked, this, &DestinationCard::accept);
-    connect(BBModifica, &QPushButton::clicked, this, [this] {
+    connect(confirmButton, &QPushButton::clicked, this, &DestinationCard::accept);
+    connect(modifyButton, &QPushButton::clicked, this, [this] {
         try {
             modify();
         } catch (const std::exception& e) {
             Messages::internalError(QString::fromUtf8(e.what()));
         }
     });
-    connect(BBAnnulla, &QPushButton::clicked, this, &DestinationCard::reject);
+    connect(cancelButton, &QPushButton::clicked, this, &DestinationCard::reject);
 }
 
 void DestinationCard::keyPressEvent(QKeyEvent* e) {
@@ -97,46 +97,45 @@ QLineEdit* DestinationCard::addEdit(const QString& name, int maxLength) {
 
 void DestinationCard::setMode(Mode m) {
     mode_ = m;
-    const bool editing = m != View;
-    for (QLineEdit* e : {EditRagioneSociale, EditIndirizzo, EditCitta, EditProvincia, EditCap,
-                         EditResponsabile, EditTelefono})
+    const bool editing = m != Mode::View;
+    for (QLineEdit* e : {nameEdit, addressEdit, townEdit, provinceEdit, postcodeEdit, contactEdit, phoneEdit})
         e->setEnabled(editing);
-    EditCodDest->setEnabled(m == New);
-    EditCodDest->setReadOnly(m != New);
-    BBConferma->setEnabled(editing);
-    BBModifica->setEnabled(!editing);
-    BBAnnulla->setEnabled(true);
-    if (m == New)
-        EditCodDest->setFocus();
-    else if (m == View)
-        BBAnnulla->setFocus();
+    destinationCodeEdit->setEnabled(m == Mode::New);
+    destinationCodeEdit->setReadOnly(m != Mode::New);
+    confirmButton->setEnabled(editing);
+    modifyButton->setEnabled(!editing);
+    cancelButton->setEnabled(true);
+    if (m == Mode::New)
+        destinationCodeEdit->setFocus();
+    else if (m == Mode::View)
+        cancelButton->setFocus();
     else
-        EditRagioneSociale->setFocus();
+        nameEdit->setFocus();
 }
 
 void DestinationCard::fill(const records::TFLUDERecord& d) {
-    EditCodCli->setText(d.CODCLI.trimmed());
-    EditCodDest->setText(d.CODDEST.trimmed());
-    EditRagioneSociale->setText(d.RAGIONESOCIALE.trimmed());
-    EditIndirizzo->setText(d.INDIRIZZO.trimmed());
-    EditCitta->setText(d.CITTA.trimmed());
-    EditProvincia->setText(d.PROVINCIA.trimmed());
-    EditCap->setText(d.CAP.trimmed());
-    EditResponsabile->setText(d.RESPONSABILE.trimmed());
-    EditTelefono->setText(d.TELEFONO.trimmed());
+    partyCodeEdit->setText(d.CODCLI.trimmed());
+    destinationCodeEdit->setText(d.CODDEST.trimmed());
+    nameEdit->setText(d.RAGIONESOCIALE.trimmed());
+    addressEdit->setText(d.INDIRIZZO.trimmed());
+    townEdit->setText(d.CITTA.trimmed());
+    provinceEdit->setText(d.PROVINCIA.trimmed());
+    postcodeEdit->setText(d.CAP.trimmed());
+    contactEdit->setText(d.RESPONSABILE.trimmed());
+    phoneEdit->setText(d.TELEFONO.trimmed());
 }
 
 records::TFLUDERecord DestinationCard::record() const {
     records::TFLUDERecord d;
-    d.CODCLI = EditCodCli->text();
-    d.CODDEST = EditCodDest->text().trimmed();
-    d.RAGIONESOCIALE = EditRagioneSociale->text();
-    d.INDIRIZZO = EditIndirizzo->text();
-    d.CITTA = EditCitta->text();
-    d.PROVINCIA = EditProvincia->text();
-    d.CAP = EditCap->text();
-    d.RESPONSABILE = EditResponsabile->text();
-    d.TELEFONO = EditTelefono->text();
+    d.CODCLI = partyCodeEdit->text();
+    d.CODDEST = destinationCodeEdit->text().trimmed();
+    d.RAGIONESOCIALE = nameEdit->text();
+    d.INDIRIZZO = addressEdit->text();
+    d.CITTA = townEdit->text();
+    d.PROVINCIA = provinceEdit->text();
+    d.CAP = postcodeEdit->text();
+    d.RESPONSABILE = contactEdit->text();
+    d.TELEFONO = phoneEdit->text();
     return d;
 }
 
@@ -148,8 +147,8 @@ QString DestinationCard::InsertDestinazione(PartyKind kind, const QString& party
     d.CODCLI = partyCode;
     d.RAGIONESOCIALE = partyName;
     fill(d);
-    EDescC_Clifor->setText(partyName.trimmed());
-    setMode(New);
+    partyNameEdit->setText(partyName.trimmed());
+    setMode(Mode::New);
     if (exec() != QDialog::Accepted) return QString();
     return newCode_;
 }
@@ -171,20 +170,20 @@ bool DestinationCard::ShowDestinazione(PartyKind kind, const QString& partyCode,
         return false;
     }
     fill(*d);
-    EDescC_Clifor->setText(partyName.trimmed());
-    setMode(View);
+    partyNameEdit->setText(partyName.trimmed());
+    setMode(Mode::View);
     return exec() == QDialog::Accepted;
 }
 
 void DestinationCard::modify() {
-    if (mode_ != View) return;
-    setMode(Modify);
+    if (mode_ != Mode::View) return;
+    setMode(Mode::Modify);
 }
 
 void DestinationCard::confirmKey() {
-    if (mode_ == View) {
-        if (BBModifica->isEnabled()) BBModifica->click();
-    } else if (BBConferma->isEnabled()) {
+    if (mode_ == Mode::View) {
+        if (modifyButton->isEnabled()) modifyButton->click();
+    } else if (confirmButton->isEnabled()) {
         accept();
     }
 }
@@ -198,18 +197,19 @@ void DestinationCard::accept() {
 }
 
 void DestinationCard::confirm() {
-    if (mode_ == View) return;
+    if (mode_ == Mode::View) return;
     const records::TFLUDERecord d = record();
     if (const auto error = CheckDestination(d)) {
         Messages::warning(error->message);
-        QLineEdit* focus = error->focus == DestinationField::Code   ? EditCodDest
-                           : error->focus == DestinationField::Name ? EditRagioneSociale
-                                                                    : EditIndirizzo;
+        QLineEdit* focus = error->focus == DestinationField::Code   ? destinationCodeEdit
+                           : error->focus == DestinationField::Name ? nameEdit
+                                                                    : addressEdit;
         focus->setFocus();
         return;
     }
     DataModule& dm = *DataModule::instance();
-    const QString failure = mode_ == New ? InsertDestination(dm, kind_, d) : UpdateDestination(dm, kind_, d);
+    const QString failure =
+        mode_ == Mode::New ? InsertDestination(dm, kind_, d) : UpdateDestination(dm, kind_, d);
     if (!failure.isEmpty()) {
         // Nothing was written: the card stays open with the database's message.
         Messages::error(failure);

@@ -33,7 +33,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    enum Mode { New = 1, Modify = 2, View = 7 };
+    enum class Mode { New = 1, Modify = 2, View = 7 };
     QLineEdit* addEdit(const QString& name, int maxLength);
     void setMode(Mode m);
     void fill(const records::TFLUDERecord& d);
@@ -43,22 +43,22 @@ private:
     void confirmKey();
 
     PartyKind kind_ = PartyKind::Customer;
-    Mode mode_ = View;
+    Mode mode_ = Mode::View;
     QString newCode_;
 
-    QLineEdit* EditCodCli;
-    QLineEdit* EditCodDest;
-    QLineEdit* EditRagioneSociale;
-    QLineEdit* EditIndirizzo;
-    QLineEdit* EditCitta;
-    QLineEdit* EditProvincia;
-    QLineEdit* EditCap;
-    QLineEdit* EditResponsabile;
-    QLineEdit* EditTelefono;
-    QLineEdit* EDescC_Clifor;
-    QPushButton* BBConferma;
-    QPushButton* BBModifica;
-    QPushButton* BBAnnulla;
+    QLineEdit* partyCodeEdit;
+    QLineEdit* destinationCodeEdit;
+    QLineEdit* nameEdit;
+    QLineEdit* addressEdit;
+    QLineEdit* townEdit;
+    QLineEdit* provinceEdit;
+    QLineEdit* postcodeEdit;
+    QLineEdit* contactEdit;
+    QLineEdit* phoneEdit;
+    QLineEdit* partyNameEdit;
+    QPushButton* confirmButton;
+    QPushButton* modifyButton;
+    QPushButton* cancelButton;
 };
 
 } // namespace quarvo

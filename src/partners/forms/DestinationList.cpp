@@ -18,18 +18,19 @@
 
 namespace quarvo {
 
-DestinationList::DestinationList(PartyKind kind, const QString& partyCode, int mode, QWidget* parent)
+DestinationList::DestinationList(PartyKind kind, const QString& partyCode, DestinationListMode mode,
+                                 QWidget* parent)
     : QDialog(parent), kind_(kind), partyCode_(partyCode), mode_(mode) {
     setObjectName(QStringLiteral("TFFLUDE"));
     setWindowTitle(QStringLiteral("Destinazioni alternative"));
-    BBselect = NewBarButton(this, QStringLiteral("BBselect"), QStringLiteral("&Seleziona (INVIO)"));
-    BBModifica = NewBarButton(this, QStringLiteral("BBModifica"), QStringLiteral("&Modifica"));
-    BBNuovo = NewBarButton(this, QStringLiteral("BBNuovo"), QStringLiteral("&Nuovo (INS)"));
-    cxButton1 = NewBarButton(this, QStringLiteral("cxButton1"), QStringLiteral("&Elimina"));
-    BBclose = NewBarButton(this, QStringLiteral("BBclose"), QStringLiteral("&Esci (ALT-F4)"));
-    cxGrid1 = new DataGrid(this);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->setColumns(
+    selectButton = NewBarButton(this, QStringLiteral("selectButton"), QStringLiteral("&Seleziona (INVIO)"));
+    modifyButton = NewBarButton(this, QStringLiteral("modifyButton"), QStringLiteral("&Modifica"));
+    newButton = NewBarButton(this, QStringLiteral("newButton"), QStringLiteral("&Nuovo (INS)"));
+    deleteButton = NewBarButton(this, QStringLiteral("deleteButton"), QStringLiteral("&Elimina"));
+    closeButton = NewBarButton(this, QStringLiteral("closeButton"), QStringLiteral("&Esci (ALT-F4)"));
+    destinationsGrid = new DataGrid(this);
+    destinationsGrid->setObjectName(QStringLiteral("destinationsGrid"));
+    destinationsGrid->setColumns(
         {{QStringLiteral("CODCLI"), QStringLiteral("Cod.Cli."), 90, ColFormat::Auto, -1, true, false},
          {QStringLiteral("CODDEST"), QStringLiteral("C.Dest."), 60},
          {QStringLiteral("RAGIONESOCIALE"), QStringLiteral("Ragione Sociale"), 220},
@@ -38,29 +39,30 @@ DestinationList::DestinationList(PartyKind kind, const QString& partyCode, int m
          {QStringLiteral("CITTA"), QStringLiteral("Citta"), 150},
          {QStringLiteral("PROVINCIA"), QStringLiteral("PR"), 30}});
     auto* top = new QHBoxLayout;
-    for (QPushButton* b : {BBselect, BBModifica, BBNuovo, cxButton1, BBclose})
+    for (QPushButton* b : {selectButton, modifyButton, newButton, deleteButton, closeButton})
         top->addWidget(b);
-    top->addWidget(AddGridButton(this, cxGrid1));
+    top->addWidget(AddGridButton(this, destinationsGrid));
     top->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(cxGrid1);
+    layout->addWidget(destinationsGrid);
 
-    const bool picks = mode_ == 3 || mode_ == 5;
-    const bool edits = mode_ == 5 || mode_ == 7;
-    BBselect->setVisible(picks);
-    BBselect->setEnabled(picks);
-    BBNuovo->setVisible(edits);
-    BBNuovo->setEnabled(edits);
-    BBModifica->setVisible(edits);
-    BBModifica->setEnabled(edits);
+    const bool picks = mode_ == DestinationListMode::Pick || mode_ == DestinationListMode::PickAndEdit;
+    const bool edits = mode_ == DestinationListMode::PickAndEdit || mode_ == DestinationListMode::Browse;
+    selectButton->setVisible(picks);
+    selectButton->setEnabled(picks);
+    newButton->setVisible(edits);
+    newButton->setEnabled(edits);
+    modifyButton->setVisible(edits);
+    modifyButton->setEnabled(edits);
 
-    connect(BBselect, &QPushButton::clicked, this, [this] { guarded([this] { select(); }); });
-    connect(BBNuovo, &QPushButton::clicked, this, [this] { guarded([this] { newDestinations(); }); });
-    connect(BBModifica, &QPushButton::clicked, this, [this] { guarded([this] { modifyDestination(); }); });
-    connect(cxButton1, &QPushButton::clicked, this, [this] { guarded([this] { deleteDestination(); }); });
-    connect(BBclose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cxGrid1, &DataGrid::activated, this, [this](int) { guarded([this] { enterOrDoubleClick(); }); });
+    connect(selectButton, &QPushButton::clicked, this, [this] { guarded([this] { select(); }); });
+    connect(newButton, &QPushButton::clicked, this, [this] { guarded([this] { newDestinations(); }); });
+    connect(modifyButton, &QPushButton::clicked, this, [this] { guarded([this] { modifyDestination(); }); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { guarded([this] { deleteDestination(); }); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(destinationsGrid, &DataGrid::activated, this,
+            [this](int) { guarded([this] { enterOrDoubleClick(); }); });
 }
 
 void DestinationList::guarded(const std::function<void()>& step) {
@@ -83,14 +85,14 @@ void DestinationList::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     guarded([this] {
         const QString caption = QStringLiteral("DESTINAZIONI ALTERNATIVE");
-        cxGrid1->setCaption(partyCode_.isEmpty() ? caption
-                                                 : caption + QStringLiteral(" PER ") + partyName().trimmed());
+        destinationsGrid->setCaption(
+            partyCode_.isEmpty() ? caption : caption + QStringLiteral(" PER ") + partyName().trimmed());
         openList();
     });
-    if (mode_ == 5)
-        BBselect->setFocus();
+    if (mode_ == DestinationListMode::PickAndEdit)
+        selectButton->setFocus();
     else
-        BBNuovo->setFocus();
+        newButton->setFocus();
 }
 
 void DestinationList::openList(const QString& destCode) {
@@ -101,22 +103,22 @@ void DestinationList::openList(const QString& destCode) {
             if (!destCode.isEmpty() &&
                 rows[i].text(QStringLiteral("CODDEST")).trimmed() == destCode.trimmed())
                 current = static_cast<int>(i);
-        cxGrid1->setRows(std::move(rows));
-        if (current >= 0) cxGrid1->setCurrentRow(current);
+        destinationsGrid->setRows(std::move(rows));
+        if (current >= 0) destinationsGrid->setCurrentRow(current);
     } catch (const std::exception& e) {
-        cxGrid1->setRows({});
+        destinationsGrid->setRows({});
         Messages::error(QStringLiteral("Archivio Destinazioni non disponibile:") +
                         QString::fromUtf8(e.what()));
     }
 }
 
 QString DestinationList::currentCode() const {
-    const db::Row* row = cxGrid1->currentRecord();
+    const db::Row* row = destinationsGrid->currentRecord();
     return row ? row->text(QStringLiteral("CODDEST")).trimmed() : QString();
 }
 
 void DestinationList::select() {
-    const db::Row* row = cxGrid1->currentRecord();
+    const db::Row* row = destinationsGrid->currentRecord();
     if (!row) return;
     records::TFLUDERecord d;
     records::ReadFLUDERecord(*row, d);
@@ -125,9 +127,9 @@ void DestinationList::select() {
 }
 
 void DestinationList::enterOrDoubleClick() {
-    if (mode_ == 3 || mode_ == 5)
+    if (mode_ == DestinationListMode::Pick || mode_ == DestinationListMode::PickAndEdit)
         select();
-    else if (BBModifica->isEnabled())
+    else if (modifyButton->isEnabled())
         modifyDestination();
 }
 
@@ -164,8 +166,8 @@ void DestinationList::newDestinations() {
             break;
         }
         last = code;
-    } while (mode_ != 5);
-    openList(mode_ == 5 && !last.isEmpty() ? last : bookmark);
+    } while (mode_ != DestinationListMode::PickAndEdit);
+    openList(mode_ == DestinationListMode::PickAndEdit && !last.isEmpty() ? last : bookmark);
 }
 
 void DestinationList::modifyDestination() {
@@ -188,7 +190,7 @@ void DestinationList::modifyDestination() {
 }
 
 void DestinationList::deleteDestination() {
-    const db::Row* row = cxGrid1->currentRecord();
+    const db::Row* row = destinationsGrid->currentRecord();
     if (!row) return;
     if (!Messages::confirm(QStringLiteral(" Confermare cancellazione destinazione alternativa per Cliente?")))
         return;
@@ -202,7 +204,7 @@ void DestinationList::deleteDestination() {
 namespace {
 
 std::optional<DestinationChoice> pick(PartyKind kind, const QString& code, QWidget* parent) {
-    DestinationList list(kind, code, 5, parent);
+    DestinationList list(kind, code, DestinationListMode::PickAndEdit, parent);
     if (list.exec() != QDialog::Accepted) return std::nullopt;
     return list.choice();
 }
@@ -218,12 +220,12 @@ std::optional<DestinationChoice> SelectDestinazioneFornitore(const QString& supp
 }
 
 void BrowseDestinazioniCliente(const QString& customerCode, QWidget* parent) {
-    DestinationList list(PartyKind::Customer, customerCode, 7, parent);
+    DestinationList list(PartyKind::Customer, customerCode, DestinationListMode::Browse, parent);
     list.exec();
 }
 
 void BrowseDestinazioniFornitore(const QString& supplierCode, QWidget* parent) {
-    DestinationList list(PartyKind::Supplier, supplierCode, 7, parent);
+    DestinationList list(PartyKind::Supplier, supplierCode, DestinationListMode::Browse, parent);
     list.exec();
 }
 

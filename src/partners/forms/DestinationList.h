@@ -24,11 +24,14 @@ struct DestinationChoice {
 };
 
 // Alternative destinations list (TFFLUDE).
+// Pick only, pick and edit, look only, browse and edit.
+enum class DestinationListMode { Pick = 3, PickAndEdit = 5, Look = 6, Browse = 7 };
+
 class DestinationList : public QDialog {
     Q_OBJECT
 public:
-    // Modes: 3 pick only, 5 pick and edit, 6 look only, 7 browse and edit.
-    DestinationList(PartyKind kind, const QString& partyCode, int mode, QWidget* parent = nullptr);
+    DestinationList(PartyKind kind, const QString& partyCode, DestinationListMode mode,
+                    QWidget* parent = nullptr);
 
     const std::optional<DestinationChoice>& choice() const { return choice_; }
 
@@ -50,15 +53,15 @@ private:
 
     PartyKind kind_;
     QString partyCode_;
-    int mode_;
+    DestinationListMode mode_;
     std::optional<DestinationChoice> choice_;
 
-    DataGrid* cxGrid1;
-    QPushButton* BBselect;
-    QPushButton* BBModifica;
-    QPushButton* BBNuovo;
-    QPushButton* cxButton1;
-    QPushButton* BBclose;
+    DataGrid* destinationsGrid;
+    QPushButton* selectButton;
+    QPushButton* modifyButton;
+    QPushButton* newButton;
+    QPushButton* deleteButton;
+    QPushButton* closeButton;
 };
 
 std::optional<DestinationChoice> SelectDestinazioneCliente(const QString& customerCode,

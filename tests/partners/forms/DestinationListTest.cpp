@@ -38,23 +38,23 @@ void type(QWidget* form, const char* name, const char* text) {
 TEST_F(DestinationListTest, NewDestinationWhilePickingRefusesADuplicateAndIsPicked) {
     QString caption;
     whenModal<DestinationList>([&](DestinationList* list) {
-        caption = part<DataGrid>(list, "cxGrid1")->caption();
+        caption = part<DataGrid>(list, "destinationsGrid")->caption();
         whenModal<DestinationCard>([](DestinationCard* card) {
-            EXPECT_EQ(part<QLineEdit>(card, "EditRagioneSociale")->text(), QStringLiteral("ROSSI SRL"));
-            type(card, "EditCodDest", "d1");
-            type(card, "EditIndirizzo", "via roma 1");
-            type(card, "EditCitta", "milano");
-            QTest::mouseClick(part<QPushButton>(card, "BBConferma"), Qt::LeftButton);
+            EXPECT_EQ(part<QLineEdit>(card, "nameEdit")->text(), QStringLiteral("ROSSI SRL"));
+            type(card, "destinationCodeEdit", "d1");
+            type(card, "addressEdit", "via roma 1");
+            type(card, "townEdit", "milano");
+            QTest::mouseClick(part<QPushButton>(card, "confirmButton"), Qt::LeftButton);
             // The code is taken: the card stays open with the database's message.
             EXPECT_TRUE(card->isVisible());
             EXPECT_TRUE(Messages::lastText().startsWith(QStringLiteral("Errore in POST :")));
             EXPECT_GT(Messages::lastText().size(), 20);
-            type(card, "EditCodDest", "d2");
-            QTest::keyClick(part<QLineEdit>(card, "EditCitta"), Qt::Key_F9);
+            type(card, "destinationCodeEdit", "d2");
+            QTest::keyClick(part<QLineEdit>(card, "townEdit"), Qt::Key_F9);
         });
-        QTest::mouseClick(part<QPushButton>(list, "BBNuovo"), Qt::LeftButton);
-        EXPECT_EQ(part<DataGrid>(list, "cxGrid1")->visibleRowCount(), 2);
-        QTest::mouseClick(part<QPushButton>(list, "BBselect"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(list, "newButton"), Qt::LeftButton);
+        EXPECT_EQ(part<DataGrid>(list, "destinationsGrid")->visibleRowCount(), 2);
+        QTest::mouseClick(part<QPushButton>(list, "selectButton"), Qt::LeftButton);
     });
     const auto chosen = SelectDestinazioneCliente(QStringLiteral("C1"));
     EXPECT_EQ(caption, QStringLiteral("DESTINAZIONI ALTERNATIVE PER ROSSI SRL"));
@@ -68,11 +68,11 @@ TEST_F(DestinationListTest, NewDestinationWhilePickingRefusesADuplicateAndIsPick
 TEST_F(DestinationListTest, LeavingANewDestinationWithAnnullaWritesNothing) {
     whenModal<DestinationList>([&](DestinationList* list) {
         whenModal<DestinationCard>([](DestinationCard* card) {
-            type(card, "EditCodDest", "D9");
-            QTest::mouseClick(part<QPushButton>(card, "BBAnnulla"), Qt::LeftButton);
+            type(card, "destinationCodeEdit", "D9");
+            QTest::mouseClick(part<QPushButton>(card, "cancelButton"), Qt::LeftButton);
         });
-        QTest::mouseClick(part<QPushButton>(list, "BBNuovo"), Qt::LeftButton);
-        QTest::mouseClick(part<QPushButton>(list, "BBclose"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(list, "newButton"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(list, "closeButton"), Qt::LeftButton);
     });
     EXPECT_FALSE(SelectDestinazioneCliente(QStringLiteral("C1")));
     EXPECT_EQ(tdb->query(QStringLiteral("select * from FLUDE")).size(), 1u);

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/DataSet.h"
 #include "app/data/DataSetHelpers.h"
+#include "app/data/SqlServices.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/gridedit/GridEditRow.h"
 #include "app/util/Messages.h"
@@ -99,21 +100,7 @@ void EditableGrid::readMaxLengths() {
     const QString table = data_.updateTable().trimmed().toUpper();
     if (table.isEmpty() || table == lengthsTable_) return;
     lengthsTable_ = table;
-    lengths_.clear();
-    try {
-        // CHAR and VARCHAR columns.
-        const auto rows = DM1().ReadRows(
-            QStringLiteral(
-                "select trim(rf.RDB$FIELD_NAME) as NAME, f.RDB$CHARACTER_LENGTH as LEN "
-                "from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-                "where rf.RDB$RELATION_NAME = ? and f.RDB$FIELD_TYPE in (14, 37)"),
-            {table});
-        for (const db::Row& r : rows)
-            if (const int length = static_cast<int>(r.integer(QStringLiteral("LEN"))); length > 0)
-                lengths_.insert(r.text(QStringLiteral("NAME")).toUpper(), length);
-    } catch (const db::DbError&) {
-        // Without the lengths the database still refuses a text too long, with its message.
-    }
+    lengths_ = TextColumnLengths(DM1(), table);
     editRow_->setMaxLengths(lengths_);
 }
 
