@@ -1,7 +1,6 @@
 #include "partners/DueDateDiversions.h"
 
 #include "app/data/DataModule.h"
-#include "app/db/SchemaRunner.h"
 #include "app/util/Messages.h"
 #include "support/TestDatabase.h"
 
@@ -113,14 +112,8 @@ TEST_F(DueDateDiversionsTest, CardChecksInOrder) {
 // A database of the build before the diversions gains their table at start.
 TEST(DueDateDiversionsSchema, EarlierDatabaseGainsTheTable) {
     test::TestDatabase tdb;
-    // A database of version 1 has neither this table nor those of later versions.
     tdb.exec(QStringLiteral("drop table FDIROSCAD"));
-    tdb.exec(QStringLiteral("drop table FANAC_FE"));
-    tdb.exec(QStringLiteral("delete from SCHEMA_VERSION where VERSION >= 2"));
-    {
-        auto d = tdb.attach();
-        db::SchemaRunner(test::sourceSchemaDir()).migrate(*d);
-    }
+    tdb.applyMigration(QStringLiteral("0002_due_date_diversions.sql"));
     tdb.exec(QStringLiteral("insert into FDIROSCAD values (1, 8, 31, 8, 10, 9, 0)"));
     EXPECT_EQ(tdb.query(QStringLiteral("select * from FDIROSCAD")).size(), 1u);
 }

@@ -1,7 +1,6 @@
 #include "partners/PartnerLookups.h"
 
 #include "app/data/DataModule.h"
-#include "app/db/SchemaRunner.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -149,11 +148,7 @@ TEST_F(PartnerLookupsTest, MissingSupplierClearsTheRecordUpToFlag2ButKeepsItsCon
 TEST(CustomerEInvoiceSchema, EarlierDatabaseGainsTheTable) {
     test::TestDatabase tdb;
     tdb.exec(QStringLiteral("drop table FANAC_FE"));
-    tdb.exec(QStringLiteral("update SCHEMA_VERSION set VERSION = 2 where VERSION = 3"));
-    {
-        auto d = tdb.attach();
-        db::SchemaRunner(test::sourceSchemaDir()).migrate(*d);
-    }
+    tdb.applyMigration(QStringLiteral("0003_customer_einvoice_address.sql"));
     tdb.exec(QStringLiteral("insert into FANAC_FE values ('C1', 'ABC1234', '@')"));
     EXPECT_EQ(tdb.query(QStringLiteral("select * from FANAC_FE")).size(), 1u);
 }

@@ -96,6 +96,16 @@ void TestDatabase::exec(const QString& sql, const db::Params& params) const {
     tx->commit();
 }
 
+void TestDatabase::applyMigration(const QString& fileName) const {
+    QFile script(sourceSchemaDir() + QStringLiteral("/migrations/") + fileName);
+    if (!script.open(QIODevice::ReadOnly)) throw db::DbError(QStringLiteral("missing migration ") + fileName);
+    auto d = attach();
+    auto tx = d->begin();
+    for (const QString& statement : db::splitSqlScript(QString::fromUtf8(script.readAll())))
+        d->execute(*tx, statement);
+    tx->commit();
+}
+
 std::vector<db::Row> TestDatabase::query(const QString& sql, const db::Params& params) const {
     auto d = attach();
     auto tx = d->begin(true);

@@ -30,6 +30,9 @@ public:
     // Runs statements in one committed transaction (seeding).
     void exec(const QString& sql, const db::Params& params = {}) const;
     std::vector<db::Row> query(const QString& sql, const db::Params& params = {}) const;
+    // Runs one script of schema/migrations/ in one committed transaction, as an upgrade of a
+    // database made before it would (the test first takes away what the script adds).
+    void applyMigration(const QString& fileName) const;
 
 private:
     QTemporaryDir dir_;

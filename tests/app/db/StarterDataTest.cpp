@@ -1,11 +1,8 @@
 #include "support/TestDatabase.h"
 
 #include "app/data/Lookups.h"
-#include "app/db/SchemaRunner.h"
-
 #include "app/shell/FirmDataEdit.h"
 #include "app/util/Messages.h"
-#include <QFile>
 
 namespace quarvo::test {
 namespace {
@@ -77,16 +74,7 @@ TEST(StarterDataUpgrade, OlderDatabaseGetsTheMissingRowsAndKeepsItsOwn) {
         "insert into fttbki (tk_codtab, tk_codalf, tk_descrizione) values (7, 'ISOPRV', 'Province')"));
     tdb.exec(QStringLiteral("insert into fdtbki (dk_codtab, dk_codnum, dk_codalf, dk_descrizione) "
                             "values (7, 0, 'MI', 'Milano (sede)')"));
-    {
-        auto db = tdb.attach();
-        // The upgrade script alone: later migrations assume their own starting points.
-        QFile script(sourceSchemaDir() + QStringLiteral("/migrations/0001_starter_code_tables.sql"));
-        ASSERT_TRUE(script.open(QIODevice::ReadOnly));
-        auto tx = db->begin();
-        for (const QString& statement : db::splitSqlScript(QString::fromUtf8(script.readAll())))
-            db->execute(*tx, statement);
-        tx->commit();
-    }
+    tdb.applyMigration(QStringLiteral("0001_starter_code_tables.sql"));
     auto description = [&](const char* table, const char* code) {
         const auto rows =
             tdb.query(QStringLiteral("select d.dk_descrizione from fdtbki d join fttbki t on "
