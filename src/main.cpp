@@ -10,6 +10,7 @@
 #include "app/shell/forms/ShellCommands.h"
 #include "app/util/Messages.h"
 #include "app/util/SystemHelpers.h"
+#include "documents/forms/DocumentsCommands.h"
 #include "partners/forms/PartnersCommands.h"
 
 #include <QDir>
@@ -77,6 +78,7 @@ int main(int argc, char* argv[]) {
     // Each subsystem adds the menu commands of the forms it has.
     RegisterShellCommands(w.commands(), &w);
     RegisterPartnersCommands(w.commands(), &w);
+    RegisterDocumentsCommands(w.commands(), &w);
     QObject::connect(&guard, &MainWindowInstanceGuard::activationRequested, &w, &MainWindow::bringToFront);
     w.showMaximized();
     QCoreApplication::processEvents();

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
+#include "app/records/FirmRecords.h"
 #include "app/records/ProductionRecords.h"
 #include "app/util/Messages.h"
 
@@ -26,37 +27,34 @@ QString generationError(const QString& code) {
     return QStringLiteral("Errore in generazione numerazione per:") + code;
 }
 
-// The draw on one attachment inside `tx` (left open for its owner); failures are shown.
-std::optional<QString> drawNumber(db::Database& db, db::Transaction& tx, const QString& code,
-                                  const RetryPause& pause) {
-    // One statement reads and advances the counter: the row stays locked by this transaction
-    // until it ends, so a second workstation cannot get the same value.
-    static const QString draw =
-        QStringLiteral("UPDATE FNUMDOC SET ND_PROGRESSIVO = COALESCE(ND_PROGRESSIVO, 0) + 1 "
-                       "WHERE ND_CODICE = ? RETURNING ND_PROGRESSIVO, ND_PREFISSO");
-    for (int attempt = 1; attempt <= DrawAttempts; ++attempt) {
-        try {
-            db::Row row;
-            const qint64 n = db.execute(tx, draw, {code}, &row);
-            if (n == 0) {
-                Messages::fatal(QStringLiteral("FATAL:Numerazione assente per:") + code);
-                return std::nullopt;
-            }
-            return row.text(QStringLiteral("ND_PREFISSO")) +
-                   row.decimal(QStringLiteral("ND_PROGRESSIVO")).normalized().toString();
-        } catch (const db::DbError& e) {
-            if (!e.isLockConflict()) {
-                Messages::fatal(QStringLiteral("FATAL:Archivio Numer. non disponibile per:") + code +
-                                QStringLiteral(":") + e.message());
-                return std::nullopt;
-            }
-            // The row is being changed by another workstation: wait and try again (the pause
-            // also follows the last attempt, as the operators are used to).
-            waitFor(pause, DrawPauseMs);
-        }
-    }
-    Messages::error(generationError(code));
-    return std::nullopt;
+QString tableUnavailable(const QString& code, const QString& message) {
+    return QStringLiteral("FATAL:Archivio Numer. non disponibile per:") + code + QStringLiteral(":") +
+           message;
+}
+
+bool seriesExists(db::Database& db, db::Transaction& tx, const QString& code) {
+    return db.queryOne(tx, QStringLiteral("SELECT ND_CODICE FROM FNUMDOC WHERE ND_CODICE = ?"), {code})
+        .has_value();
+}
+
+qint64 integerAt(const db::Row& row, int column) {
+    return row.integer(row.columnName(column));
+}
+
+// One call of the series' procedure: the number, or nullopt when it drew none (the row is held
+// by another transaction). Throws db::DbError.
+std::optional<QString> drawOnce(db::Database& db, db::Transaction& tx, const QString& code,
+                                DocNumberKind kind) {
+    const QString sql = kind == DocNumberKind::Definitive ? QStringLiteral("SELECT * FROM GetNumDocReal(?)")
+                                                          : QStringLiteral("SELECT * FROM GetNumDocFalse(?)");
+    const std::vector<db::Row> rows = db.query(tx, sql, {code});
+    // The draw is the second row: number, prefix, status (-2: nothing drawn).
+    if (rows.size() < 2 || rows[1].columnCount() < 3) return std::nullopt;
+    const db::Row& draw = rows[1];
+    if (integerAt(draw, 2) == -2) return std::nullopt;
+    const QString digits = QString::number(integerAt(draw, 0));
+    if (kind == DocNumberKind::Provisional) return QStringLiteral("FSV") + digits;
+    return draw.text(draw.columnName(1)) + digits;
 }
 
 } // namespace
@@ -64,18 +62,129 @@ std::optional<QString> drawNumber(db::Database& db, db::Transaction& tx, const Q
 std::optional<QString> NextDocumentNumber(DataModule& dm, const QString& code, const RetryPause& pause) {
     TransactionScope scope(dm);
     if (!scope.ok()) {
-        Messages::fatal(QStringLiteral("FATAL:Archivio Numer. non disponibile per:") + code +
-                        QStringLiteral(":") + scope.error());
+        Messages::fatal(tableUnavailable(code, scope.error()));
         return std::nullopt;
     }
-    std::optional<QString> number = drawNumber(scope.db(), scope.tx(), code, pause);
-    if (!number) return std::nullopt;
-    if (const QString err = scope.commit(); !err.isEmpty()) {
-        Messages::error(QStringLiteral("POST ERROR:") + err);
-        Messages::error(generationError(code));
+    try {
+        if (!seriesExists(scope.db(), scope.tx(), code)) {
+            Messages::fatal(QStringLiteral("FATAL:Numerazione assente per:") + code);
+            return std::nullopt;
+        }
+        for (int attempt = 1; attempt <= DrawAttempts; ++attempt) {
+            if (std::optional<QString> number =
+                    drawOnce(scope.db(), scope.tx(), code, DocNumberKind::Definitive)) {
+                if (const QString err = scope.commit(); !err.isEmpty()) {
+                    Messages::error(QStringLiteral("POST ERROR:") + err);
+                    Messages::error(generationError(code));
+                    return std::nullopt;
+                }
+                return number;
+            }
+            // The row is being changed by another workstation: wait and try again (the pause
+            // also follows the last attempt, as the operators are used to).
+            waitFor(pause, DrawPauseMs);
+        }
+    } catch (const db::DbError& e) {
+        Messages::fatal(tableUnavailable(code, e.message()));
         return std::nullopt;
     }
-    return number;
+    Messages::error(generationError(code));
+    return std::nullopt;
+}
+
+std::optional<QString> TryGetNumDoc(DataModule& dm, const QString& code, DocNumberKind kind,
+                                    const RetryPause& pause) {
+    try {
+        const bool exists =
+            dm.InReadTransaction([&](db::Transaction& tx) { return seriesExists(dm.DB1(), tx, code); });
+        if (!exists) {
+            Messages::fatal(QStringLiteral("FATAL:Numerazione per:") + code +
+                            QStringLiteral(": non codificata !"));
+            return std::nullopt;
+        }
+    } catch (const db::DbError& e) {
+        Messages::fatal(tableUnavailable(code, e.message()));
+        return std::nullopt;
+    }
+    for (int attempt = 1; attempt <= DrawAttempts; ++attempt) {
+        // Any failure of an attempt (a busy row, a lost connection, a failed commit) is silent:
+        // the next attempt, or the operator's question, follows.
+        try {
+            TransactionScope scope(dm);
+            if (scope.ok()) {
+                std::optional<QString> number = drawOnce(scope.db(), scope.tx(), code, kind);
+                if (number && scope.commit().isEmpty()) return number;
+            }
+        } catch (const db::DbError&) {
+        }
+        waitFor(pause, DrawPauseMs);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> TryGetProvisionalNumDoc(DataModule& dm, const QString& code, const RetryPause& pause) {
+    return TryGetNumDoc(dm, code, DocNumberKind::Provisional, pause);
+}
+
+std::optional<QString> TryGetDefinitiveNumDoc(DataModule& dm, const QString& code, const RetryPause& pause) {
+    return TryGetNumDoc(dm, code, DocNumberKind::Definitive, pause);
+}
+
+namespace {
+
+std::optional<QString> getNumDoc(DataModule& dm, const QString& code, DocNumberKind kind,
+                                 const RetryPause& pause) {
+    for (;;) {
+        if (std::optional<QString> number = TryGetNumDoc(dm, code, kind, pause)) return number;
+        // No by default: Enter on the question never starts another endless round.
+        if (!Messages::confirm(QStringLiteral("Risorsa Numerazioni in uso da altro utente.\r\nRiprova "
+                                              "[YES]\r\nAnnulla [NO]"),
+                               QString(), false))
+            return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<QString> GetProvisionalNumDoc(DataModule& dm, const QString& code, const RetryPause& pause) {
+    return getNumDoc(dm, code, DocNumberKind::Provisional, pause);
+}
+
+std::optional<QString> GetDefinitiveNumDoc(DataModule& dm, const QString& code, const RetryPause& pause) {
+    return getNumDoc(dm, code, DocNumberKind::Definitive, pause);
+}
+
+std::optional<records::TFNUMDOCRecord> GetNumerazione(DataModule& dm, const QString& code) {
+    const std::optional<db::Row> row = dm.ReadOne(
+        QStringLiteral(
+            "SELECT ND_CODICE, ND_PREFISSO, ND_PROGRESSIVO, ND_FITTIZIO FROM FNUMDOC WHERE ND_CODICE = ?"),
+        {code});
+    if (!row) return std::nullopt;
+    records::TFNUMDOCRecord rec;
+    records::ReadFNUMDOCRecord(*row, rec);
+    return rec;
+}
+
+QString UpdateNumerazione(DataModule& dm, const records::TFNUMDOCRecord& read,
+                          const records::TFNUMDOCRecord& changed) {
+    TransactionScope scope(dm);
+    if (!scope.ok()) return scope.error();
+    try {
+        // Only while the row still holds what the operator saw: a counter put back over numbers
+        // drawn meanwhile would give them again.
+        const qint64 n = scope.db().execute(
+            scope.tx(),
+            QStringLiteral("UPDATE FNUMDOC SET ND_PREFISSO = ?, ND_PROGRESSIVO = ? WHERE ND_CODICE = ? "
+                           "AND COALESCE(ND_PREFISSO, '') = ? AND COALESCE(ND_PROGRESSIVO, 0) = ?"),
+            {changed.ND_PREFISSO, changed.ND_PROGRESSIVO, read.ND_CODICE, read.ND_PREFISSO,
+             read.ND_PROGRESSIVO});
+        if (n == 0)
+            return QStringLiteral("Numerazione modificata da un'altra postazione nel frattempo: uscire e "
+                                  "riprovare");
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+    return scope.commit();
 }
 
 bool SettleJobOrderAndOrderLine(DataModule& dm, const JobOrderSettlement& job) {

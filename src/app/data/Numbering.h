@@ -13,20 +13,56 @@ namespace quarvo {
 class DataModule;
 namespace records {
 struct TFCOMMESSARecord;
+struct TFNUMDOCRecord;
 } // namespace records
 
 // Waits between two attempts on a busy row; the argument is in milliseconds. Tests pass their
 // own to avoid real waits; an empty one sleeps.
 using RetryPause = std::function<void(int ms)>;
 
-// Draws the next number of the FNUMDOC series `code` (production orders, series "XOP") and
-// returns it as series prefix + the new number ("XOP42"). The counter is advanced by one
-// statement that returns the new value, so two workstations never get the same number. A row
-// held by another transaction is tried again, six attempts one second apart. Every failure is
-// shown here and answers nullopt. Runs in the open transaction of DB1 when there is one (the
-// draw is then kept or undone with it), else in a short one of its own.
+// Every number of an FNUMDOC series is drawn by the database procedures GetNumDocReal (the
+// definitive counter ND_PROGRESSIVO) and GetNumDocFalse (the provisional counter ND_FITTIZIO):
+// each advances the counter of the series row and returns the new value in one step, so two
+// workstations never get the same number, and reports a row held by another transaction at once
+// instead of waiting for it. The draws below run in the open transaction of DB1 when there is one
+// (the number is then kept or given back with it), else in a short one of their own, committed
+// as soon as the number is drawn.
+
+// Draws the next number of the series `code` (production orders, series "XOP") and returns it as
+// series prefix + the new number ("XOP42"). A busy row is tried again, six attempts one second
+// apart. Every failure is shown here and answers nullopt.
 [[nodiscard]] std::optional<QString> NextDocumentNumber(DataModule& dm, const QString& code,
                                                         const RetryPause& pause = {});
+
+// The two numbers of a document: provisional ("FSV" + n) while it is written, definitive (series
+// prefix + n) once archived.
+enum class DocNumberKind { Provisional, Definitive };
+
+// One cycle of up to six attempts one second apart (the pause follows every failed attempt, the
+// sixth too), without asking the operator. A missing series ("FATAL:Numerazione per:...") or an
+// unreadable table is shown here and ends the cycle at once. The number, or nullopt.
+[[nodiscard]] std::optional<QString> TryGetNumDoc(DataModule& dm, const QString& code, DocNumberKind kind,
+                                                  const RetryPause& pause = {});
+[[nodiscard]] std::optional<QString> TryGetProvisionalNumDoc(DataModule& dm, const QString& code,
+                                                             const RetryPause& pause = {});
+[[nodiscard]] std::optional<QString> TryGetDefinitiveNumDoc(DataModule& dm, const QString& code,
+                                                            const RetryPause& pause = {});
+// Cycles until a number is drawn; after each failed cycle the operator chooses between another
+// one and giving up (nullopt). Used when a document is created (provisional, committed by the
+// caller at once) and when it is archived (definitive, inside the archive transaction).
+[[nodiscard]] std::optional<QString> GetProvisionalNumDoc(DataModule& dm, const QString& code,
+                                                          const RetryPause& pause = {});
+[[nodiscard]] std::optional<QString> GetDefinitiveNumDoc(DataModule& dm, const QString& code,
+                                                         const RetryPause& pause = {});
+
+// The row of a series, nullopt when there is none. Throws db::DbError.
+std::optional<records::TFNUMDOCRecord> GetNumerazione(DataModule& dm, const QString& code);
+// Writes the prefix and the definitive counter of `changed` over the series row read as `read`;
+// the provisional counter belongs to the database and is never written. Refused when the row no
+// longer holds what was read (a number drawn since then would be given twice). Error text, empty
+// on success.
+[[nodiscard]] QString UpdateNumerazione(DataModule& dm, const records::TFNUMDOCRecord& read,
+                                        const records::TFNUMDOCRecord& changed);
 
 // The key of one job order taken into a document and of the customer-order line it came from.
 struct JobOrderSettlement {

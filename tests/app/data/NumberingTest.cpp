@@ -1,12 +1,15 @@
-// Drawing numbers from FNUMDOC, settling job orders with their order lines, and the quantity
-// still to produce for an order line.
+// Drawing numbers from FNUMDOC (production orders, provisional and definitive document numbers)
+// and keeping its series, settling job orders with their order lines, and the quantity still to
+// produce for an order line.
 #include "app/data/Numbering.h"
 #include "app/data/DataModule.h"
+#include "app/records/FirmRecords.h"
 #include "app/records/ProductionRecords.h"
 #include "app/util/Messages.h"
 
 #include "support/TestDatabase.h"
 
+#include <algorithm>
 #include <set>
 
 namespace quarvo::test {
@@ -54,7 +57,7 @@ TEST_F(NumberingTest, MissingSeriesWritesNothing) {
     EXPECT_EQ(NextDocumentNumber(*dm, QStringLiteral("ZZZ"), countingPause()), std::nullopt);
     EXPECT_EQ(Messages::lastText(), QStringLiteral("FATAL:Numerazione assente per:ZZZ"));
     EXPECT_EQ(counter(), 41);
-    EXPECT_EQ(tdb->query(QStringLiteral("SELECT ND_CODICE FROM FNUMDOC")).size(), 1u);
+    EXPECT_TRUE(tdb->query(QStringLiteral("SELECT ND_CODICE FROM FNUMDOC WHERE ND_CODICE = 'ZZZ'")).empty());
     EXPECT_TRUE(pauses.empty());
 }
 
@@ -106,6 +109,246 @@ TEST_F(NumberingTest, TwoWorkstationsNeverGetTheSameNumber) {
     EXPECT_EQ(drawn.front(), QStringLiteral("XOP42"));
     EXPECT_EQ(drawn.back(), QStringLiteral("XOP53"));
     EXPECT_EQ(counter(), 53);
+}
+
+// ---- document numbers ----
+
+const QString BusyQuestion =
+    QStringLiteral("Risorsa Numerazioni in uso da altro utente.\r\nRiprova [YES]\r\nAnnulla [NO]");
+
+class DocNumberingTest : public DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        // As the series card leaves them: a prefix, or the single blank of a new series.
+        series(QStringLiteral("FAT"), QStringLiteral("F/"), 41, 9);
+        series(QStringLiteral("BOL"), QStringLiteral(" "), 0, 0);
+    }
+    void series(const QString& code, const QString& prefix, int progressivo, int fittizio) const {
+        tdb->exec(QStringLiteral("INSERT INTO FNUMDOC (ND_CODICE, ND_PREFISSO, ND_PROGRESSIVO, ND_FITTIZIO) "
+                                 "VALUES (?, ?, ?, ?)"),
+                  {code, prefix, progressivo, fittizio});
+    }
+    // "progressivo/fittizio" as committed.
+    QString counters(const QString& code) const {
+        const auto rows = tdb->query(
+            QStringLiteral("SELECT ND_PROGRESSIVO, ND_FITTIZIO FROM FNUMDOC WHERE ND_CODICE = ?"), {code});
+        return rows.empty() ? QString()
+                            : QStringLiteral("%1/%2")
+                                  .arg(rows[0].integer(QStringLiteral("ND_PROGRESSIVO")))
+                                  .arg(rows[0].integer(QStringLiteral("ND_FITTIZIO")));
+    }
+    RetryPause countingPause(std::function<void()> onPause = {}) {
+        return [this, onPause](int ms) {
+            pauses.push_back(ms);
+            if (onPause) onPause();
+        };
+    }
+    std::vector<int> pauses;
+};
+
+TEST_F(DocNumberingTest, ProvisionalAndDefinitiveNumbersComeFromTheirCounters) {
+    struct Case {
+        const char* code;
+        DocNumberKind kind;
+        const char* number;
+        const char* counters; // after the draw
+    } cases[] = {
+        {"FAT", DocNumberKind::Definitive, "F/42", "42/9"},
+        {"FAT", DocNumberKind::Provisional, "FSV10", "42/10"},
+        {"BOL", DocNumberKind::Definitive, "1", "1/0"}, // a blank prefix: the bare digits
+        {"BOL", DocNumberKind::Provisional, "FSV1", "1/1"},
+    };
+    for (const Case& c : cases) {
+        const QString code = QString::fromLatin1(c.code);
+        const auto number = c.kind == DocNumberKind::Definitive
+                                ? GetDefinitiveNumDoc(*dm, code, countingPause())
+                                : GetProvisionalNumDoc(*dm, code, countingPause());
+        EXPECT_EQ(number, QString::fromLatin1(c.number));
+        // Drawn with no transaction open: committed at once.
+        EXPECT_EQ(counters(code), QString::fromLatin1(c.counters)) << c.number;
+    }
+    EXPECT_FALSE(dm->InTransaction());
+    EXPECT_TRUE(pauses.empty());
+    EXPECT_TRUE(Messages::shown().empty());
+
+    // The definitive number drawn by an archive that is then rolled back is given again.
+    ASSERT_EQ(dm->BeginDbTransaction(), QString());
+    EXPECT_EQ(GetDefinitiveNumDoc(*dm, QStringLiteral("FAT"), countingPause()), QStringLiteral("F/43"));
+    ASSERT_EQ(dm->RollbackDbTransaction(), QString());
+    EXPECT_EQ(GetDefinitiveNumDoc(*dm, QStringLiteral("FAT"), countingPause()), QStringLiteral("F/43"));
+    // Production orders draw from the same counter.
+    EXPECT_EQ(NextDocumentNumber(*dm, QStringLiteral("FAT"), countingPause()), QStringLiteral("F/44"));
+    EXPECT_EQ(counters(QStringLiteral("FAT")), QStringLiteral("44/10"));
+}
+
+TEST_F(DocNumberingTest, TwoWorkstationsDrawDistinctNumbersAndDefinitiveOnesWithoutGaps) {
+    DataModule other;
+    ASSERT_TRUE(other.DataModuleCreate(tdb->programFile(), {}));
+    std::vector<QString> definitive;
+    std::vector<QString> provisional;
+    // Each archive holds its definitive number in its open transaction; the other workstation
+    // meanwhile creates a document (provisional number) and archives it too, finding the series
+    // busy until the first one commits during its pause.
+    DataModule* stations[] = {dm.get(), &other};
+    for (int i = 0; i < 6; ++i) {
+        DataModule& first = *stations[i % 2];
+        DataModule& second = *stations[(i + 1) % 2];
+        ASSERT_EQ(first.BeginDbTransaction(), QString());
+        definitive.push_back(
+            GetDefinitiveNumDoc(first, QStringLiteral("FAT"), countingPause()).value_or(QStringLiteral("-")));
+        const RetryPause commitFirst = countingPause([&] {
+            if (first.InTransaction()) {
+                EXPECT_EQ(first.CommitDbTransaction(), QString());
+            }
+        });
+        provisional.push_back(
+            GetProvisionalNumDoc(second, QStringLiteral("FAT"), commitFirst).value_or(QStringLiteral("-")));
+        ASSERT_EQ(second.BeginDbTransaction(), QString());
+        definitive.push_back(
+            GetDefinitiveNumDoc(second, QStringLiteral("FAT"), commitFirst).value_or(QStringLiteral("-")));
+        ASSERT_EQ(second.CommitDbTransaction(), QString());
+    }
+    std::vector<QString> expected;
+    for (int n = 42; n < 54; ++n)
+        expected.push_back(QStringLiteral("F/%1").arg(n));
+    EXPECT_EQ(definitive, expected);
+    EXPECT_EQ(std::set<QString>(provisional.begin(), provisional.end()).size(), provisional.size());
+    EXPECT_EQ(std::count(provisional.begin(), provisional.end(), QStringLiteral("-")), 0);
+    EXPECT_EQ(pauses.size(), 6u); // the busy row met once per round
+    EXPECT_EQ(counters(QStringLiteral("FAT")), QStringLiteral("53/15"));
+    EXPECT_TRUE(Messages::shown().empty());
+}
+
+TEST_F(DocNumberingTest, HeldSeriesIsReportedAtOnceRetriedAndLeftToTheOperator) {
+    auto otherWorkstation = tdb->attach();
+    auto held = otherWorkstation->begin();
+    otherWorkstation->execute(*held,
+                              QStringLiteral("UPDATE FNUMDOC SET ND_PREFISSO = 'X' WHERE ND_CODICE = 'FAT'"));
+
+    // The procedure answers -2 on its second row instead of waiting for the row.
+    for (const char* procedure : {"GetNumDocReal", "GetNumDocFalse"}) {
+        auto tx = dm->DB1().begin();
+        const auto rows =
+            dm->DB1().query(*tx, QStringLiteral("SELECT * FROM %1('FAT')").arg(QLatin1String(procedure)));
+        tx->rollback();
+        ASSERT_EQ(rows.size(), 2u) << procedure;
+        EXPECT_EQ(rows[1].integer(rows[1].columnName(2)), -2) << procedure;
+    }
+
+    // Six silent attempts one second apart, then the question; "Riprova" starts six more.
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    Messages::setNextAnswer(Messages::Answer::No);
+    EXPECT_EQ(GetDefinitiveNumDoc(*dm, QStringLiteral("FAT"), countingPause()), std::nullopt);
+    EXPECT_EQ(pauses, std::vector<int>(12, 1000));
+    EXPECT_EQ(Messages::shownTexts(), (QStringList{BusyQuestion, BusyQuestion}));
+    EXPECT_FALSE(dm->InTransaction());
+
+    pauses.clear();
+    EXPECT_EQ(TryGetProvisionalNumDoc(*dm, QStringLiteral("FAT"), countingPause()), std::nullopt);
+    EXPECT_EQ(pauses.size(), 6u);
+    held->rollback();
+    EXPECT_EQ(counters(QStringLiteral("FAT")), QStringLiteral("41/9"));
+    // Once the row is free the next attempt draws.
+    EXPECT_EQ(GetProvisionalNumDoc(*dm, QStringLiteral("FAT"), countingPause()), QStringLiteral("FSV10"));
+}
+
+TEST_F(DocNumberingTest, OnlyASecondRowWithoutStatusMinusTwoGivesANumber) {
+    // The procedure as another database might answer; installed through the program's own
+    // connection, so that it prepares the new one.
+    const auto install = [&](const char* rows) {
+        const QString ddl =
+            QStringLiteral("CREATE OR ALTER PROCEDURE GETNUMDOCREAL (CODICE VARCHAR(50)) RETURNS "
+                           "(NUMERO INTEGER, PREFISSO VARCHAR(10), STATO INTEGER) AS BEGIN %1 END")
+                .arg(QString::fromLatin1(rows));
+        ASSERT_EQ(dm->ExecSql(QString(), ddl), QString());
+    };
+    struct Case {
+        const char* rows;
+        const char* number; // nullptr: no number
+    } cases[] = {
+        {"NUMERO = 5; PREFISSO = 'A'; STATO = 0; SUSPEND;", nullptr},
+        {"NUMERO = 0; STATO = 0; SUSPEND; NUMERO = 5; PREFISSO = 'A'; STATO = -2; SUSPEND;", nullptr},
+        {"NUMERO = 0; STATO = 0; SUSPEND; NUMERO = 5; PREFISSO = 'A'; STATO = 0; SUSPEND;", "A5"},
+        {"NUMERO = 0; STATO = 0; SUSPEND; NUMERO = 5; PREFISSO = ''; STATO = 0; SUSPEND; SUSPEND;", "5"},
+    };
+    for (const Case& c : cases) {
+        install(c.rows);
+        pauses.clear();
+        const auto number = TryGetDefinitiveNumDoc(*dm, QStringLiteral("FAT"), countingPause());
+        if (c.number) {
+            EXPECT_EQ(number, QString::fromLatin1(c.number));
+            EXPECT_TRUE(pauses.empty());
+        } else {
+            EXPECT_EQ(number, std::nullopt) << c.rows;
+            EXPECT_EQ(pauses.size(), 6u) << c.rows;
+        }
+    }
+    EXPECT_TRUE(Messages::shown().empty());
+}
+
+TEST_F(DocNumberingTest, MissingSeriesIsShownAtEachCycleUntilTheOperatorGivesUp) {
+    const QString fatal = QStringLiteral("FATAL:Numerazione per:ZZZ: non codificata !");
+    EXPECT_EQ(TryGetDefinitiveNumDoc(*dm, QStringLiteral("ZZZ"), countingPause()), std::nullopt);
+    EXPECT_EQ(Messages::shownTexts(), QStringList{fatal});
+
+    Messages::clear();
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    Messages::setNextAnswer(Messages::Answer::No);
+    EXPECT_EQ(GetProvisionalNumDoc(*dm, QStringLiteral("ZZZ"), countingPause()), std::nullopt);
+    EXPECT_EQ(Messages::shownTexts(), (QStringList{fatal, BusyQuestion, fatal, BusyQuestion}));
+    EXPECT_TRUE(pauses.empty());
+    EXPECT_TRUE(tdb->query(QStringLiteral("SELECT ND_CODICE FROM FNUMDOC WHERE ND_CODICE = 'ZZZ'")).empty());
+}
+
+TEST_F(DocNumberingTest, SeriesChangedByTheOperatorOnlyOverWhatTheyRead) {
+    auto read = GetNumerazione(*dm, QStringLiteral("FAT"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->ND_PREFISSO, QStringLiteral("F/"));
+    records::TFNUMDOCRecord changed = *read;
+    changed.ND_PREFISSO = QStringLiteral("FT");
+    changed.ND_PROGRESSIVO = 100;
+    changed.ND_FITTIZIO = 0;
+
+    // Another workstation archives a document meanwhile: writing the old counter back would
+    // give its number again.
+    DataModule other;
+    ASSERT_TRUE(other.DataModuleCreate(tdb->programFile(), {}));
+    ASSERT_EQ(GetDefinitiveNumDoc(other, QStringLiteral("FAT"), countingPause()), QStringLiteral("F/42"));
+    EXPECT_EQ(
+        UpdateNumerazione(*dm, *read, changed),
+        QStringLiteral("Numerazione modificata da un'altra postazione nel frattempo: uscire e riprovare"));
+    EXPECT_EQ(counters(QStringLiteral("FAT")), QStringLiteral("42/9"));
+
+    read = GetNumerazione(*dm, QStringLiteral("FAT"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(UpdateNumerazione(*dm, *read, changed), QString());
+    // The provisional counter is the database's own.
+    EXPECT_EQ(counters(QStringLiteral("FAT")), QStringLiteral("100/9"));
+    EXPECT_EQ(GetDefinitiveNumDoc(other, QStringLiteral("FAT"), countingPause()), QStringLiteral("FT101"));
+    EXPECT_FALSE(dm->InTransaction());
+    EXPECT_EQ(GetNumerazione(*dm, QStringLiteral("ZZZ")), std::nullopt);
+}
+
+// A database made before the numbering procedures gains them at start.
+TEST(NumberingSchema, EarlierDatabaseGainsTheProcedures) {
+    TestDatabase tdb;
+    tdb.exec(QStringLiteral("DROP PROCEDURE GETNUMDOCREAL"));
+    tdb.exec(QStringLiteral("DROP PROCEDURE GETNUMDOCFALSE"));
+    tdb.applyMigration(QStringLiteral("0009_numbering_procedures.sql"));
+    tdb.exec(QStringLiteral("INSERT INTO FNUMDOC (ND_CODICE, ND_PREFISSO, ND_PROGRESSIVO, ND_FITTIZIO) "
+                            "VALUES ('BOL', 'B', 0, 0)"));
+    auto d = tdb.attach();
+    auto tx = d->begin();
+    for (const char* procedure : {"GetNumDocReal", "GetNumDocFalse"}) {
+        const auto rows =
+            d->query(*tx, QStringLiteral("SELECT * FROM %1('BOL')").arg(QLatin1String(procedure)));
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[1].integer(QStringLiteral("NUMERO")), 1);
+        EXPECT_EQ(rows[1].text(QStringLiteral("PREFISSO")), QStringLiteral("B"));
+        EXPECT_EQ(rows[1].integer(QStringLiteral("STATO")), 0);
+    }
+    tx->commit();
 }
 
 class SettlementTest : public DataModuleTest {

@@ -1,0 +1,6 @@
+-- The movement kinds of a database upgraded through 0010, which creates TBMOV and so cannot fill
+-- it: "CAR" (load) and "SCA" (unload), as a new database gets them.
+INSERT INTO TBMOV (TM_CODICE_MOV, TM_DESCRI_MOV, TM_SEGNO)
+SELECT 'CAR', 'CARICO', '+' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM TBMOV WHERE TM_CODICE_MOV = 'CAR');
+INSERT INTO TBMOV (TM_CODICE_MOV, TM_DESCRI_MOV, TM_SEGNO)
+SELECT 'SCA', 'SCARICO', '-' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM TBMOV WHERE TM_CODICE_MOV = 'SCA');

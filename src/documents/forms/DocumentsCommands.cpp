@@ -1,0 +1,20 @@
+#include "documents/forms/DocumentsCommands.h"
+
+#include "app/shell/CommandTable.h"
+#include "app/util/Messages.h"
+#include "documents/forms/NumberingSeriesList.h"
+
+namespace quarvo {
+
+void RegisterDocumentsCommands(CommandTable& commands, QWidget* parent) {
+    commands.add(QStringLiteral("Numerazioni1"), [parent] {
+        if (!Messages::confirm(
+                QStringLiteral(" >>> Attenzione\r\n\r\n L'aggiornamento delle numerazioni "
+                               "progressive\r\n dei documenti e' una operazione critica\r\n\r\n "
+                               "Vuoi proseguire ? ")))
+            return;
+        BrowseNumerazioni(parent);
+    });
+}
+
+} // namespace quarvo

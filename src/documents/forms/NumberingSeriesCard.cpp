@@ -1,0 +1,152 @@
+#include "documents/forms/NumberingSeriesCard.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/Numbering.h"
+#include "app/framework/forms/DialogParts.h"
+#include "app/util/Messages.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <functional>
+#include <limits>
+
+namespace quarvo {
+
+namespace {
+
+void guarded(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        Messages::internalError(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
+
+NumberingSeriesCard::NumberingSeriesCard(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TFMFNUMDOC"));
+    setWindowTitle(QStringLiteral("Numerazione documenti"));
+    codeEdit = NewUpperCaseEdit(this, QStringLiteral("codeEdit"), 50, false);
+    prefixEdit = NewUpperCaseEdit(this, QStringLiteral("prefixEdit"), 10, false);
+    progressiveEdit = NewUpperCaseEdit(this, QStringLiteral("progressiveEdit"), 10, false);
+    // Digits only: the counter is a whole number.
+    progressiveEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), progressiveEdit));
+    provisionalEdit = NewUpperCaseEdit(this, QStringLiteral("provisionalEdit"), 10, false);
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Codice"), codeEdit);
+    fields->addRow(QStringLiteral("Prefisso"), prefixEdit);
+    fields->addRow(QStringLiteral("Progressivo"), progressiveEdit);
+    fields->addRow(QStringLiteral("Fittizio "), provisionalEdit);
+
+    auto* bar = new QHBoxLayout;
+    confirmButton = AddBarButton(this, bar, QStringLiteral("confirmButton"), QStringLiteral("Conferma [F9]"));
+    modifyButton = AddBarButton(this, bar, QStringLiteral("modifyButton"), QStringLiteral("&Modifica (F9)"));
+    exitButton = AddBarButton(this, bar, QStringLiteral("exitButton"), QStringLiteral("&Esci (ALT-F4)"));
+    bar->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addLayout(fields);
+
+    connect(confirmButton, &QPushButton::clicked, this, &NumberingSeriesCard::accept);
+    connect(modifyButton, &QPushButton::clicked, this, [this] { guarded([this] { modify(); }); });
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void NumberingSeriesCard::load(const records::TFNUMDOCRecord& series) {
+    read_ = series;
+    codeEdit->setText(series.ND_CODICE);
+    prefixEdit->setText(series.ND_PREFISSO);
+    progressiveEdit->setText(QString::number(series.ND_PROGRESSIVO));
+    provisionalEdit->setText(QString::number(series.ND_FITTIZIO));
+}
+
+void NumberingSeriesCard::applyMode(NumberingSeriesCardMode mode) {
+    mode_ = mode;
+    const bool modify = mode == NumberingSeriesCardMode::Modify;
+    codeEdit->setEnabled(false);
+    prefixEdit->setEnabled(modify);
+    progressiveEdit->setEnabled(modify);
+    provisionalEdit->setEnabled(false);
+    confirmButton->setEnabled(modify);
+    modifyButton->setEnabled(!modify);
+    (modify ? static_cast<QWidget*>(prefixEdit) : static_cast<QWidget*>(exitButton))->setFocus();
+}
+
+bool NumberingSeriesCard::ShowNumerazione(const QString& code) {
+    std::optional<records::TFNUMDOCRecord> series;
+    try {
+        series = GetNumerazione(*DataModule::instance(), code);
+    } catch (const db::DbError&) {
+    }
+    if (!series) {
+        Messages::error(QStringLiteral("Errore di riposizionamento 01"));
+        return false;
+    }
+    load(*series);
+    applyMode(NumberingSeriesCardMode::View);
+    return exec() == QDialog::Accepted;
+}
+
+void NumberingSeriesCard::modify() {
+    if (mode_ != NumberingSeriesCardMode::View) return;
+    // The change starts from the row as it is now, not as it was when the card opened.
+    const std::optional<records::TFNUMDOCRecord> series =
+        GetNumerazione(*DataModule::instance(), read_.ND_CODICE);
+    if (!series) {
+        Messages::error(QStringLiteral("Errore di riposizionamento 01"));
+        return;
+    }
+    load(*series);
+    applyMode(NumberingSeriesCardMode::Modify);
+}
+
+void NumberingSeriesCard::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F9 && e->modifiers() == Qt::NoModifier) {
+        if (mode_ == NumberingSeriesCardMode::View)
+            guarded([this] { modify(); });
+        else
+            accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void NumberingSeriesCard::accept() {
+    guarded([this] { confirm(); });
+}
+
+void NumberingSeriesCard::confirm() {
+    if (mode_ != NumberingSeriesCardMode::Modify) return;
+    if (codeEdit->text().trimmed().isEmpty()) {
+        Messages::error(QStringLiteral(" Nd_codice errato !"));
+        codeEdit->setFocus();
+        return;
+    }
+    bool ok = false;
+    const qlonglong progressive = progressiveEdit->text().trimmed().toLongLong(&ok);
+    if (!ok || progressive > std::numeric_limits<int>::max()) {
+        Messages::error(QStringLiteral(" Nd_progressivo errato !"));
+        progressiveEdit->setFocus();
+        return;
+    }
+    records::TFNUMDOCRecord changed = read_;
+    changed.ND_PREFISSO = prefixEdit->text();
+    changed.ND_PROGRESSIVO = static_cast<int>(progressive);
+    const QString failure = UpdateNumerazione(*DataModule::instance(), read_, changed);
+    if (!failure.isEmpty()) {
+        Messages::error(QStringLiteral("Errore in POST Update/Insert:") + failure);
+        return;
+    }
+    QDialog::accept();
+}
+
+} // namespace quarvo
