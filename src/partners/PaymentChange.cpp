@@ -1,0 +1,96 @@
+#include "partners/PaymentChange.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/TransactionScope.h"
+#include "app/util/DateHelpers.h"
+
+namespace quarvo {
+
+namespace {
+
+bool sameText(const QString& a, const QString& b) {
+    // CHAR columns come back padded with blanks.
+    return a.trimmed() == b.trimmed();
+}
+
+QString describe(const DocumentKey& d) {
+    return d.tipo.trimmed() + QLatin1Char(' ') + d.nDocumento.trimmed() + QStringLiteral(" del ") +
+           DateText(d.dDocumento);
+}
+
+// Each document by its full key; the first failure stops the run. Throws db::DbError.
+QString updateAll(db::Database& db, db::Transaction& tx, const std::vector<DocumentKey>& documents,
+                  const QString& newPaymentCode) {
+    for (const DocumentKey& d : documents) {
+        const qint64 n =
+            db.execute(tx,
+                       QStringLiteral("update ftess set co_pagamento = ?"
+                                      " where tipo = ? and c_clifor = ? and d_documento = ?"
+                                      " and n_documento = ? and documentata = ?"),
+                       {newPaymentCode, d.tipo, d.cClifor, d.dDocumento, d.nDocumento, d.documentata});
+        // A document carried forward or deleted since it was listed is not silently skipped.
+        if (n != 1)
+            return QStringLiteral("Documento non trovato (modificato o cancellato da un altro utente): ") +
+                   describe(d);
+    }
+    return QString();
+}
+
+} // namespace
+
+bool DocumentKey::operator==(const DocumentKey& other) const {
+    return sameText(tipo, other.tipo) && sameText(cClifor, other.cClifor) && dDocumento == other.dDocumento &&
+           sameText(nDocumento, other.nDocumento) && sameText(documentata, other.documentata);
+}
+
+std::vector<db::Row> ReadOpenDocumentsWithOtherPayment(DataModule& dm, const QString& customerCode,
+                                                       const QString& newPaymentCode) {
+    return dm.ReadRows(
+        QStringLiteral("select s.tipo, s.c_clifor, s.d_documento, s.n_documento, s.documentata,"
+                       " s.co_pagamento, t.d_pagamento, f.descrizione"
+                       " from ftess s"
+                       " join ftipdoc f on f.codice = s.tipo"
+                       " left outer join fpaga t on t.c_pagamento = s.co_pagamento"
+                       " where s.documentata = 'N' and s.c_clifor = ? and s.co_pagamento <> ?"
+                       " and f.cf = 'C'"
+                       " order by s.tipo, s.c_clifor, s.d_documento"),
+        {customerCode, newPaymentCode});
+}
+
+DocumentKey DocumentKeyOf(const db::Row& row) {
+    return {row.text(QStringLiteral("TIPO")), row.text(QStringLiteral("C_CLIFOR")),
+            row.date(QStringLiteral("D_DOCUMENTO")), row.text(QStringLiteral("N_DOCUMENTO")),
+            row.text(QStringLiteral("DOCUMENTATA"))};
+}
+
+QString ChangeDocumentsPayment(DataModule& dm, const std::vector<DocumentKey>& documents,
+                               const QString& newPaymentCode) {
+    TransactionScope scope(dm);
+    if (!scope.ok()) return scope.error();
+    // Inside the caller's transaction a savepoint undoes this run alone; a transaction of our
+    // own is simply rolled back.
+    const bool joined = !scope.owns();
+    QString error;
+    try {
+        if (joined) scope.db().run(scope.tx(), QStringLiteral("savepoint PAYMENT_CHANGE"));
+        error = updateAll(scope.db(), scope.tx(), documents, newPaymentCode);
+    } catch (const db::DbError& e) {
+        error = e.message();
+    }
+    if (joined) {
+        try {
+            scope.db().run(scope.tx(), error.isEmpty()
+                                           ? QStringLiteral("release savepoint PAYMENT_CHANGE only")
+                                           : QStringLiteral("rollback to savepoint PAYMENT_CHANGE"));
+        } catch (const db::DbError& e) {
+            if (error.isEmpty()) error = e.message();
+        }
+    }
+    if (!error.isEmpty()) {
+        scope.rollback();
+        return error;
+    }
+    return scope.commit();
+}
+
+} // namespace quarvo

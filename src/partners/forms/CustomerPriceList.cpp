@@ -1,0 +1,626 @@
+#include "partners/forms/CustomerPriceList.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/Lookups.h"
+#include "app/framework/forms/ButtonGlyphs.h"
+#include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/grid/GridControlButton.h"
+#include "app/framework/forms/grid/SearchEdit.h"
+#include "app/shell/FirmData.h"
+#include "app/shell/forms/PasswordDialog.h"
+#include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Messages.h"
+#include "articles/forms/ArticleLookup.h"
+#include "partners/BillingMonths.h"
+#include "partners/CustomerPrices.h"
+#include "partners/PartnerLookups.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <memory>
+
+namespace quarvo {
+
+namespace {
+
+QLineEdit* readOnlyBox(QWidget* parent, const QString& name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QString decimalText(const Decimal& d, int decimals) {
+    return d.toString(decimals);
+}
+
+// A number as the operator typed it ("," or "."); anything else counts as 0.
+Decimal typedNumber(const QLineEdit* edit) {
+    QString t = edit->text().trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return Decimal::parse(t).value_or(Decimal(0));
+}
+
+// The one-row editor of a customer price (Form5): price, discounts and validity of the row,
+// beside the article's own cost and prices, with the net price and the price with VAT worked
+// out while typing. Its change is written in the open transaction, or at once without one.
+class CustomerPriceEditor : public QDialog {
+public:
+    explicit CustomerPriceEditor(QWidget* parent) : QDialog(parent) {
+        setObjectName(QStringLiteral("Form5"));
+        setWindowTitle(QStringLiteral("listino cliente"));
+        auto* grid = new QGridLayout;
+        int line = 0;
+        const auto add = [&](const QString& caption, QWidget* w, QWidget* second = nullptr) {
+            grid->addWidget(new QLabel(caption, this), line, 0);
+            grid->addWidget(w, line, 1);
+            if (second) grid->addWidget(second, line, 2);
+            ++line;
+        };
+        articleCodeEdit = readOnlyBox(this, QStringLiteral("articleCodeEdit"));
+        articleDescriptionEdit = readOnlyBox(this, QStringLiteral("articleDescriptionEdit"));
+        currencyEdit = readOnlyBox(this, QStringLiteral("currencyEdit"));
+        costBox = readOnlyBox(this, QStringLiteral("costBox"));
+        markupBox = readOnlyBox(this, QStringLiteral("markupBox"));
+        markedUpPriceBox = readOnlyBox(this, QStringLiteral("markedUpPriceBox"));
+        listPriceBox = readOnlyBox(this, QStringLiteral("listPriceBox"));
+        add(QStringLiteral("Articolo"), articleCodeEdit, articleDescriptionEdit);
+        add(QStringLiteral("Valuta"), currencyEdit);
+        add(QStringLiteral("Cst.In."), costBox);
+        add(QStringLiteral("% Ricarica"), markupBox);
+        add(QStringLiteral("Pz.Imponibile"), markedUpPriceBox);
+        add(QStringLiteral("Pz.Listino"), listPriceBox);
+
+        priceEdit = numberEdit(QStringLiteral("priceEdit"));
+        add(QStringLiteral("Pz.Imponibile"), priceEdit);
+        for (int i = 0; i < 4; ++i) {
+            discountEdits[i] = numberEdit(QStringLiteral("discount%1Edit").arg(i + 1));
+            add(QStringLiteral("% Sconto %1").arg(i + 1), discountEdits[i]);
+        }
+        validFromEdit = dateEdit(QStringLiteral("validFromEdit"));
+        validToEdit = dateEdit(QStringLiteral("validToEdit"));
+        add(QStringLiteral("Inizio/fine validità"), validFromEdit, validToEdit);
+
+        netPriceBox = readOnlyBox(this, QStringLiteral("netPriceBox"));
+        vatRateBox = readOnlyBox(this, QStringLiteral("vatRateBox"));
+        grossPriceBox = readOnlyBox(this, QStringLiteral("grossPriceBox"));
+        add(QStringLiteral("Pz.Netto (-%Sc.)"), netPriceBox);
+        add(QStringLiteral("% Iva"), vatRateBox);
+        add(QStringLiteral("Pz.Listino"), grossPriceBox);
+
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(grid);
+        AddConfirmCancelBar(this, layout, QStringLiteral("&Conferma"), QStringLiteral("&Annulla"));
+    }
+
+    // "Conferma": the row is checked and written before the editor closes.
+    void accept() override {
+        if (confirmed()) QDialog::accept();
+    }
+
+    bool EditPrezzoCliente(const QString& customer, const QString& article, const QString& currency) {
+        DataModule& dm = DM1();
+        QString code = customer;
+        if (const auto name = customers::GetRagioneSociale(dm, code))
+            setWindowTitle(QStringLiteral("Listino cliente: ") + name->trimmed());
+        const auto row = ReadCustomerPrice(dm, customer, article, currency);
+        if (!row) {
+            Messages::error(QStringLiteral("Errore di riposizionamento 01"));
+            return false;
+        }
+        row_ = *row;
+        vatRate_ = Decimal(0);
+        currencyEdit->setText(row_.COD_VAL);
+        articleCodeEdit->setText(row_.COD_ART);
+        if (const auto a = ReadArticlePrice(dm, article)) {
+            articleDescriptionEdit->setText(a->description);
+            QString vatDescription;
+            Decimal rate;
+            if (GetVatRate(dm, a->vatCode, rate, vatDescription)) vatRate_ = rate;
+            costBox->setText(decimalText(a->cost, 5));
+            markupBox->setText(decimalText(a->markup, 2));
+            markedUpPriceBox->setText(decimalText(a->markedUpPrice, 5));
+            listPriceBox->setText(decimalText(a->listPrice, 5));
+        }
+        vatRateBox->setText(decimalText(vatRate_, 2));
+        priceEdit->setText(row_.PREZZO.normalized().toString());
+        const Decimal* discounts[] = {&row_.SCONTO1, &row_.SCONTO2, &row_.SCONTO3, &row_.SCONTO4};
+        for (int i = 0; i < 4; ++i)
+            discountEdits[i]->setText(discounts[i]->normalized().toString());
+        setDate(validFromEdit, row_.DATA_IN_VAL);
+        setDate(validToEdit, row_.DATA_FI_VAL);
+        recalc();
+        priceEdit->setFocus();
+        priceEdit->selectAll();
+        return exec() == QDialog::Accepted;
+    }
+
+private:
+    QLineEdit* numberEdit(const QString& name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        connect(e, &QLineEdit::textChanged, this, [this] { recalc(); });
+        return e;
+    }
+
+    QDateEdit* dateEdit(const QString& name) {
+        auto* e = new QDateEdit(this);
+        e->setObjectName(name);
+        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        e->setMinimumDate(QDate(1900, 1, 1));
+        e->setMaximumDate(QDate(9999, 12, 31));
+        return e;
+    }
+
+    static void setDate(QDateEdit* e, const QDate& d) { e->setDate(d.isValid() ? d : Clock::today()); }
+
+    CustomerPriceRow typedRow() const {
+        CustomerPriceRow r = row_;
+        r.PREZZO = typedNumber(priceEdit).round(6);
+        Decimal* discounts[] = {&r.SCONTO1, &r.SCONTO2, &r.SCONTO3, &r.SCONTO4};
+        for (int i = 0; i < 4; ++i)
+            *discounts[i] = typedNumber(discountEdits[i]).round(4);
+        r.DATA_IN_VAL = validFromEdit->date();
+        r.DATA_FI_VAL = validToEdit->date();
+        return r;
+    }
+
+    void recalc() {
+        try {
+            const Decimal net = NetCustomerPrice(typedRow());
+            netPriceBox->setText(decimalText(net, 5));
+            grossPriceBox->setText(decimalText(net * (Decimal(1) + vatRate_ / Decimal(100)), 5));
+        } catch (const std::exception&) {
+            // Figures too large for the exact type: nothing sensible to show.
+            netPriceBox->clear();
+            grossPriceBox->clear();
+        }
+    }
+
+    bool confirmed() {
+        try {
+            const CustomerPriceRow r = typedRow();
+            if (const auto field = CheckCustomerPrice(r)) {
+                focus(*field);
+                return false;
+            }
+            const QString failure = UpdateCustomerPrice(DM1(), r);
+            if (failure.isEmpty()) return true;
+            // Kept open: closing would pass the row as saved.
+            Messages::error(failure);
+        } catch (const std::exception& e) {
+            Messages::internalError(QString::fromUtf8(e.what()));
+        }
+        return false;
+    }
+
+    void focus(CustomerPriceField field) {
+        QWidget* w = priceEdit;
+        switch (field) {
+        case CustomerPriceField::Discount1:
+            w = discountEdits[0];
+            break;
+        case CustomerPriceField::Discount2:
+            w = discountEdits[1];
+            break;
+        case CustomerPriceField::Discount3:
+            w = discountEdits[2];
+            break;
+        case CustomerPriceField::Discount4:
+            w = discountEdits[3];
+            break;
+        case CustomerPriceField::Price:
+            w = priceEdit;
+            break;
+        case CustomerPriceField::ValidFrom:
+            w = validFromEdit;
+            break;
+        }
+        w->setFocus();
+    }
+
+    CustomerPriceRow row_;
+    Decimal vatRate_;
+    QLineEdit* articleCodeEdit;
+    QLineEdit* articleDescriptionEdit;
+    QLineEdit* currencyEdit;
+    QLineEdit* costBox;
+    QLineEdit* markupBox;
+    QLineEdit* markedUpPriceBox;
+    QLineEdit* listPriceBox;
+    QLineEdit* priceEdit;
+    QLineEdit* discountEdits[4];
+    QDateEdit* validFromEdit;
+    QDateEdit* validToEdit;
+    QLineEdit* netPriceBox;
+    QLineEdit* vatRateBox;
+    QLineEdit* grossPriceBox;
+};
+
+} // namespace
+
+CustomerPriceList::CustomerPriceList(const QString& customerCode, const QString& customerName,
+                                     QWidget* parent)
+    : QDialog(parent), customerCode_(customerCode.trimmed()), customerName_(customerName) {
+    setObjectName(QStringLiteral("TFLISTXCLI"));
+    setWindowTitle(QStringLiteral("Generazione/Manutenzione listino per cliente "));
+
+    auto* customerLine = new QHBoxLayout;
+    customerLine->addWidget(new QLabel(QStringLiteral("Cliente "), this));
+    customerCodeEdit = readOnlyBox(this, QStringLiteral("customerCodeEdit"));
+    customerNameEdit = readOnlyBox(this, QStringLiteral("customerNameEdit"));
+    customerCodeEdit->setText(customerCode_);
+    customerNameEdit->setText(customerName_);
+    customerLine->addWidget(customerCodeEdit);
+    customerLine->addWidget(customerNameEdit, 1);
+
+    auto* views = new QGroupBox(QStringLiteral(" Visualizza articoli "), this);
+    customerRowsRadio = new QRadioButton(QStringLiteral("&Listino cliente"), views);
+    customerRowsRadio->setObjectName(QStringLiteral("customerRowsRadio"));
+    excludedRadio = new QRadioButton(QStringLiteral("&Esclusi dal listino"), views);
+    excludedRadio->setObjectName(QStringLiteral("excludedRadio"));
+    auto* viewsLayout = new QHBoxLayout(views);
+    viewsLayout->addWidget(customerRowsRadio);
+    viewsLayout->addWidget(excludedRadio);
+    customerLine->addWidget(views);
+
+    pricesGrid = new DataGrid(this);
+    pricesGrid->setObjectName(QStringLiteral("pricesGrid"));
+    const auto price = [](const char* name, const char* caption, int decimals, bool visible = true) {
+        return GridColumn{QString::fromLatin1(name),
+                          QString::fromUtf8(caption),
+                          90,
+                          ColFormat::Decimal,
+                          decimals,
+                          true,
+                          visible};
+    };
+    const auto date = [](const char* name, const char* caption) {
+        return GridColumn{QString::fromLatin1(name), QString::fromLatin1(caption), 80, ColFormat::Date};
+    };
+    pricesGrid->setColumns({{QStringLiteral("CODART"), QStringLiteral("Articolo"), 140},
+                            {QStringLiteral("DESCART"), QStringLiteral("Descrizione"), 260},
+                            {QStringLiteral("UNMISURA"), QStringLiteral("UM"), 40},
+                            price("PZ_IMPONIBILE", "Pz.Impon.(Lis.Gen.)", 5, false),
+                            price("PREZZO", "Pz.Imponibile", 5),
+                            price("SCONTO1", "Sc1%", 2),
+                            price("SCONTO2", "Sc2%", 2),
+                            price("SCONTO3", "Sc3%", 2),
+                            price("SCONTO4", "Sc4%", 2),
+                            price("PZ_NETCLI", "Pz.Netto (-%Sc)", 5),
+                            price("AIVA", "% Iva", 2),
+                            price("PZ_LISTCLI", "Pz.Listino", 2),
+                            date("DATA_IN_VAL", "D.Ini.Val."),
+                            date("DATA_FI_VAL", "D.Fin.Val.")});
+
+    auto* bar = new QHBoxLayout;
+    addButton = AddBarButton(this, bar, QStringLiteral("addButton"), QStringLiteral("&Aggiungi al listino"));
+    deleteRowButton =
+        AddBarButton(this, bar, QStringLiteral("deleteRowButton"), QStringLiteral("&Cancella dal listino"));
+    modifyButton = AddBarButton(this, bar, QStringLiteral("modifyButton"),
+                                QStringLiteral("&Modifica\nPz.Imponibile/sconti"));
+    generateButton =
+        AddBarButton(this, bar, QStringLiteral("generateButton"), QStringLiteral("&Genera listino"));
+    deleteListButton =
+        AddBarButton(this, bar, QStringLiteral("deleteListButton"), QStringLiteral("&Elimina listino"));
+    LoadGlyphCut(deleteListButton);
+    LoadGlyphInsert(deleteListButton);
+    exitButton = AddBarButton(this, bar, QStringLiteral("exitButton"), QStringLiteral("Esci (ALT-F4) "));
+    gridButton = AddGridButton(this, pricesGrid);
+    bar->addWidget(gridButton);
+    bar->addStretch();
+
+    searchEdit = new SearchEdit(this);
+    searchEdit->setObjectName(QStringLiteral("searchEdit"));
+    searchEdit->setDataSource(pricesGrid);
+    searchEdit->setDataField(QStringLiteral("CODART"));
+    searchEdit->setUseLocate(true);
+    auto* searchLine = new QHBoxLayout;
+    searchLine->addWidget(new QLabel(QStringLiteral("Cerca articolo"), this));
+    searchLine->addWidget(searchEdit);
+    searchLine->addStretch();
+
+    articleLabel = new QLabel(this);
+    articleLabel->setObjectName(QStringLiteral("articleLabel"));
+    auto* details = new QGridLayout;
+    int column = 0;
+    const auto detail = [&](const QString& caption, const QString& name) {
+        QLineEdit* box = readOnlyBox(this, name);
+        details->addWidget(new QLabel(caption, this), 0, column);
+        details->addWidget(box, 1, column++);
+        return box;
+    };
+    details->addWidget(articleLabel, 0, column++, 2, 1);
+    vatCodeBox = detail(QStringLiteral("Cod.Iva"), QStringLiteral("vatCodeBox"));
+    validFromBox = detail(QStringLiteral("Validità"), QStringLiteral("validFromBox"));
+    validToBox = detail(QString(), QStringLiteral("validToBox"));
+    classBox = detail(QStringLiteral("Classe Prod."), QStringLiteral("classBox"));
+    currencyBox = detail(QStringLiteral("Valuta"), QStringLiteral("currencyBox"));
+    costBox = detail(QStringLiteral("Cst.In."), QStringLiteral("costBox"));
+    markupBox = detail(QStringLiteral("% Ricarica"), QStringLiteral("markupBox"));
+    markedUpPriceBox = detail(QStringLiteral("Pz.Ricaricato"), QStringLiteral("markedUpPriceBox"));
+    listPriceBox = detail(QStringLiteral("Pz.Listino"), QStringLiteral("listPriceBox"));
+
+    progressPanel = new QWidget(this);
+    progressPanel->setObjectName(QStringLiteral("progressPanel"));
+    progressLabel = new QLabel(progressPanel);
+    progressLabel->setObjectName(QStringLiteral("progressLabel"));
+    progressBar = new QProgressBar(progressPanel);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setTextVisible(false);
+    auto* progressLayout = new QGridLayout(progressPanel);
+    progressLayout->addWidget(progressLabel, 0, 0, 1, 3);
+    progressLayout->addWidget(new QLabel(QStringLiteral("0%"), progressPanel), 1, 0);
+    progressLayout->addWidget(progressBar, 1, 1);
+    progressLayout->addWidget(new QLabel(QStringLiteral("100%"), progressPanel), 1, 2);
+    progressPanel->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(customerLine);
+    layout->addLayout(bar);
+    layout->addLayout(searchLine);
+    layout->addWidget(progressPanel);
+    layout->addWidget(pricesGrid, 1);
+    layout->addLayout(details);
+    resize(1100, 650);
+
+    connect(customerRowsRadio, &QRadioButton::clicked, this, [this] { guarded([this] { openGrid(); }); });
+    connect(excludedRadio, &QRadioButton::clicked, this, [this] { guarded([this] { openGrid(); }); });
+    connect(addButton, &QPushButton::clicked, this, [this] { guarded([this] { addArticle(); }); });
+    connect(deleteRowButton, &QPushButton::clicked, this, [this] { guarded([this] { deleteArticle(); }); });
+    connect(modifyButton, &QPushButton::clicked, this, [this] { guarded([this] { modifyRow(); }); });
+    connect(generateButton, &QPushButton::clicked, this, [this] { guarded([this] { generateList(); }); });
+    connect(deleteListButton, &QPushButton::clicked, this, [this] { guarded([this] { deleteList(); }); });
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(pricesGrid, &DataGrid::currentRowChanged, this,
+            [this] { guarded([this] { showCurrentRow(); }); });
+}
+
+void CustomerPriceList::guarded(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        Messages::internalError(QString::fromUtf8(e.what()));
+    }
+}
+
+void CustomerPriceList::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (shown_) return;
+    shown_ = true;
+    guarded([this] {
+        const records::TFDITTRecord& firm = DittaRec();
+        pricesGrid->setCaption(QStringLiteral(">> ") + firm.RagioneSociale.trimmed() + QStringLiteral(", ") +
+                               firm.Localita.trimmed().toUpper() + QStringLiteral(" (") +
+                               firm.Provincia.trimmed().toUpper() +
+                               QStringLiteral(")     LISTINO PREZZI PER CLIENTE: ") + customerName_ +
+                               QStringLiteral("      Data: ") + DateToDdMmYyyy(Clock::today()));
+        progressPanel->hide();
+        customerRowsRadio->setChecked(true);
+        openGrid();
+    });
+}
+
+bool CustomerPriceList::showingCustomerRows() const {
+    return !excludedRadio->isChecked();
+}
+
+bool CustomerPriceList::openGrid(const QString& article) {
+    const db::SqlFragment query = CustomerPriceListQuery(
+        showingCustomerRows() ? PriceListView::CustomerRows : PriceListView::Excluded, customerCode_);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString error = pricesGrid->open(query.sql, query.params);
+    QApplication::restoreOverrideCursor();
+    bool positioned = false;
+    if (!error.isEmpty()) {
+        pricesGrid->close();
+        Messages::error(QStringLiteral("Errore apertura archivio listino cliente: ") + error);
+    } else {
+        pricesGrid->clearSort();
+        pricesGrid->sortByColumn(0, Qt::AscendingOrder);
+        pricesGrid->setFocusedColumn(0);
+        pricesGrid->view()->setFocus();
+        if (article.isEmpty()) {
+            pricesGrid->first();
+            positioned = true;
+        } else {
+            QueryTableModel* model = pricesGrid->model();
+            model->fetchAll();
+            for (int r = 0; r < model->rowCountLoaded() && !positioned; ++r)
+                if (model->row(r).text(QStringLiteral("CODART")).trimmed() == article)
+                    positioned = pricesGrid->setCurrentRow(r);
+        }
+        if (showingCustomerRows() && pricesGrid->visibleRowCount() == 0)
+            Messages::info(QStringLiteral("Listino per cliente/articolo non presente!"));
+    }
+    setButtons();
+    showCurrentRow();
+    return positioned;
+}
+
+void CustomerPriceList::setButtons() {
+    const bool rows = pricesGrid->visibleRowCount() > 0;
+    const bool own = showingCustomerRows();
+    addButton->setEnabled(own || rows);
+    generateButton->setEnabled(own);
+    deleteRowButton->setEnabled(own && rows);
+    modifyButton->setEnabled(own && rows);
+    deleteListButton->setEnabled(own && rows);
+    gridButton->setEnabled(rows);
+}
+
+void CustomerPriceList::showCurrentRow() {
+    const db::Row* row = pricesGrid->currentRecord();
+    const auto text = [row](const char* column) {
+        return row ? row->text(QString::fromLatin1(column)).trimmed() : QString();
+    };
+    const auto number = [row](const char* column, int decimals) {
+        return row ? row->decimal(QString::fromLatin1(column)).toString(decimals) : QString();
+    };
+    const auto day = [row](const char* column) {
+        return row && !row->isNull(QString::fromLatin1(column))
+                   ? DateToDdMmYyyy(row->date(QString::fromLatin1(column)))
+                   : QString();
+    };
+    articleLabel->setText(text("CODART"));
+    vatCodeBox->setText(text("CODICEIVA"));
+    validFromBox->setText(day("DATA_IN_VAL"));
+    validToBox->setText(day("DATA_FI_VAL"));
+    classBox->setText(text("CLASSEPROD"));
+    currencyBox->setText(text("COD_VAL"));
+    costBox->setText(number("COSTOIN", 5));
+    markupBox->setText(number("P_RICARICA", 2));
+    markedUpPriceBox->setText(number("PZ_RICARICATO", 5));
+    listPriceBox->setText(number("PZ_LISTINO", 2));
+}
+
+QString CustomerPriceList::currentArticle() const {
+    const db::Row* row = pricesGrid->currentRecord();
+    return row ? row->text(QStringLiteral("CODART")).trimmed() : QString();
+}
+
+bool CustomerPriceList::editPrice(const QString& customer, const QString& article, const QString& currency) {
+    std::unique_ptr<CustomerPriceEditor> editor;
+    try {
+        editor = std::make_unique<CustomerPriceEditor>(this);
+    } catch (const std::exception& e) {
+        Messages::error(QStringLiteral("Form5 CREATION ERROR:") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    return editor->EditPrezzoCliente(customer, article, currency);
+}
+
+void CustomerPriceList::addArticle() {
+    const QString customer = customerCodeEdit->text().trimmed();
+    DataModule& dm = DM1();
+    QString code;
+    if (showingCustomerRows()) {
+        const auto choice = ZoomFart2Article(QString(), QStringLiteral("LISTINO CLIENTE"), this);
+        if (!choice) return;
+        code = choice->code.trimmed();
+    } else {
+        code = currentArticle();
+    }
+    if (code.isEmpty()) return;
+    const auto article = ReadArticlePrice(dm, code);
+    if (!article) return;
+    if (!AddArticleToPriceList(dm, customer, *article, [&](const QString& currency) {
+            return editPrice(customer, article->code, currency);
+        }))
+        return;
+    openGrid(article->code);
+}
+
+void CustomerPriceList::deleteArticle() {
+    const QString article = currentArticle();
+    if (article.isEmpty()) return;
+    DataModule& dm = DM1();
+    const auto listed = [&] {
+        try {
+            return HasCustomerPrice(dm, customerCode_, article);
+        } catch (const db::DbError& e) {
+            Messages::error(QStringLiteral("Archivio articoli per cliente non disponibile:") + e.message());
+            return false;
+        }
+    };
+    if (!listed()) return;
+    if (!Messages::confirm(QStringLiteral("Cancellazione articolo: ") + article +
+                           QStringLiteral(" dal listino cliente\r\n\r\nConfermi ?")))
+        return;
+    if (!listed()) return;
+    const QString failure = DeleteCustomerPriceArticle(dm, customerCode_, article);
+    if (!failure.isEmpty()) {
+        Messages::error(failure);
+        return;
+    }
+    openGrid();
+}
+
+void CustomerPriceList::modifyRow() {
+    const db::Row* row = pricesGrid->currentRecord();
+    if (!row) return;
+    const QString article = row->text(QStringLiteral("CODART")).trimmed();
+    const QString currency = row->text(QStringLiteral("COD_VAL")).trimmed();
+    if (!ExistsFanmf(DM1(), customerCode_)) {
+        Messages::error(QStringLiteral(" Errore estrazione dati per cliente"));
+        return;
+    }
+    if (currency.isEmpty()) {
+        Messages::error(QStringLiteral("Listino per cliente/articolo non presente"));
+        return;
+    }
+    if (!editPrice(customerCode_, article, currency)) return;
+    if (!openGrid(article)) Messages::error(QStringLiteral("Errore di riposizionamento "));
+}
+
+void CustomerPriceList::generateList() {
+    if (!Messages::confirm(QStringLiteral("Generazione/aggiornamento listino cliente con tutti\r\n"
+                                          "gli articoli contenuti nel listino articoli generale.\r\n\r\n"
+                                          "Confermi ? ")))
+        return;
+    DataModule& dm = DM1();
+    const auto answer = PasswordDialog::AskPassword(QStringLiteral("Password (Generazione listino)"), this);
+    if (!answer || !CheckPriceListPassword(dm, *answer)) return;
+
+    GenerationProgress progress;
+    progress.started = [this](int total) {
+        progressBar->setRange(0, total);
+        progressBar->setValue(0);
+        progressLabel->clear();
+        progressPanel->show();
+        pricesGrid->setUpdatesEnabled(false);
+    };
+    progress.advanced = [this](int done, int total) {
+        progressBar->setValue(done);
+        progressLabel->setText(
+            QStringLiteral("Generazione/aggiornamento listino in corso (%1/%2) ...").arg(done).arg(total));
+        progressPanel->repaint();
+    };
+    GenerateCustomerPriceList(dm, customerCode_, progress);
+    pricesGrid->setUpdatesEnabled(true);
+    progressPanel->hide();
+    openGrid();
+}
+
+void CustomerPriceList::deleteList() {
+    if (!Messages::confirm(QStringLiteral("Cancellazione di tutto il listino cliente\r\n\r\nConfermi ?")))
+        return;
+    DataModule& dm = DM1();
+    const auto answer = PasswordDialog::AskPassword(QStringLiteral("Password (Cancellazione listino)"), this);
+    if (!answer || !CheckPriceListPassword(dm, *answer)) return;
+    if (customerCode_.isEmpty()) {
+        Messages::warning(QStringLiteral("Attenzione: Cliente non presente!"));
+        return;
+    }
+    const QString failure = DeleteCustomerPriceList(dm, customerCode_);
+    if (!failure.isEmpty()) Messages::error(failure);
+    openGrid();
+}
+
+void ShowListinoCliente(const QString& customerCode, const QString& customerName, QWidget* parent) {
+    std::unique_ptr<CustomerPriceList> form;
+    try {
+        form = std::make_unique<CustomerPriceList>(customerCode, customerName, parent);
+    } catch (const std::exception& e) {
+        Messages::error(QStringLiteral("FLISTXCLI CREATION ERROR:") + QString::fromUtf8(e.what()));
+        return;
+    }
+    form->exec();
+}
+
+} // namespace quarvo

@@ -1,0 +1,189 @@
+#include "partners/forms/CustomerPriceList.h"
+
+#include "app/data/CurrencyService.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/grid/GridControlButton.h"
+#include "app/shell/FirmData.h"
+#include "app/shell/forms/PasswordDialog.h"
+#include "app/util/Messages.h"
+#include "partners/BillingMonths.h"
+#include "partners/CustomerPrices.h"
+#include "support/FormDriver.h"
+#include "support/TestDatabase.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quarvo {
+namespace {
+
+using test::part;
+using test::whenModal;
+
+class CustomerPriceListTest : public test::DataModuleTest {
+protected:
+    void SetUp() override {
+        test::DataModuleTest::SetUp();
+        tdb->exec(QStringLiteral("insert into FDITT (CODDITTA, VALUTA) values (1, 'EU')"));
+        CurrencyService(*dm).InitCompanyCurrency(FirmCode);
+        tdb->exec(
+            QStringLiteral("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_RIVA) values ('22', 'AL', 22)"));
+        for (const char* code : {"C1", "C2"}) {
+            tdb->exec(
+                QStringLiteral(
+                    "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, SCONTI) values (?, 'ROSSI SRL', 'B')"),
+                {QString::fromLatin1(code)});
+            ASSERT_TRUE(InsertDefaultInFanmf(*dm, QString::fromLatin1(code)));
+        }
+        for (const char* code : {"A1", "A2"})
+            tdb->exec(
+                QStringLiteral("insert into FART2 (CODART, DESCART, UNMISURA, COD_IVA, PRODUZ_PROPRIA, "
+                               "PZ_IMPONIBILE, A1, B1) values (?, 'VITE', 'N.', '22', 'C', 40, 5, 7.5)"),
+                {QString::fromLatin1(code)});
+    }
+    int rowCount(const char* customer) const {
+        return static_cast<int>(tdb->query(QStringLiteral("select * from FART4 where COD_GEN = ?"),
+                                           {QString::fromLatin1(customer)})
+                                    .size());
+    }
+};
+
+void click(QWidget* form, const char* name) {
+    QTest::mouseClick(part<QPushButton>(form, name), Qt::LeftButton);
+}
+
+void type(QWidget* form, const char* name, const QString& text) {
+    auto* e = part<QLineEdit>(form, name);
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+}
+
+// Answers the next password prompt.
+void answerPassword(const QString& password) {
+    whenModal<PasswordDialog>([password](PasswordDialog* dlg) {
+        type(dlg, "passwordEdit", password);
+        click(dlg, "confirmButton");
+    });
+}
+
+// What the form said, questions and picture-file notices aside.
+QStringList notices() {
+    QStringList out;
+    for (const auto& m : Messages::shown())
+        if (m.kind != Messages::Kind::Question &&
+            !m.text.startsWith(QStringLiteral("Impossibile aprire il file")))
+            out << m.text;
+    return out;
+}
+
+QStringList enabledButtons(QWidget* form) {
+    QStringList out;
+    for (const char* name :
+         {"addButton", "deleteRowButton", "modifyButton", "generateButton", "deleteListButton", "gridButton"})
+        if (part<QWidget>(form, name)->isEnabled()) out << QString::fromLatin1(name);
+    return out;
+}
+
+TEST_F(CustomerPriceListTest, ACustomerWithoutRowsIsToldSoAndSeesEveryArticleExcluded) {
+    whenModal<CustomerPriceList>([](CustomerPriceList* form) {
+        EXPECT_TRUE(notices().contains(QStringLiteral("Listino per cliente/articolo non presente!")));
+        EXPECT_EQ(part<QLineEdit>(form, "customerCodeEdit")->text(), QStringLiteral("C1"));
+        EXPECT_EQ(enabledButtons(form),
+                  (QStringList{QStringLiteral("addButton"), QStringLiteral("generateButton")}));
+        part<QRadioButton>(form, "excludedRadio")->click();
+        EXPECT_EQ(part<DataGrid>(form, "pricesGrid")->visibleRowCount(), 2);
+        EXPECT_EQ(enabledButtons(form),
+                  (QStringList{QStringLiteral("addButton"), QStringLiteral("gridButton")}));
+        click(form, "exitButton");
+    });
+    ShowListinoCliente(QStringLiteral(" C1 "), QStringLiteral("ROSSI SRL"));
+}
+
+TEST_F(CustomerPriceListTest, AnArticleAddedIsGoneWhenItsPriceEditorIsLeftAndKeptWhenConfirmed) {
+    whenModal<CustomerPriceList>([this](CustomerPriceList* form) {
+        part<QRadioButton>(form, "excludedRadio")->click();
+        whenModal<QDialog>([](QDialog* editor) {
+            EXPECT_EQ(editor->objectName(), QStringLiteral("Form5"));
+            click(editor, "cancelButton");
+        });
+        click(form, "addButton");
+        EXPECT_EQ(rowCount("C1"), 0);
+
+        whenModal<QDialog>([](QDialog* editor) {
+            EXPECT_EQ(editor->windowTitle(), QStringLiteral("Listino cliente: ROSSI SRL"));
+            EXPECT_EQ(part<QLineEdit>(editor, "priceEdit")->text(), QStringLiteral("40"));
+            EXPECT_EQ(part<QLineEdit>(editor, "discount1Edit")->text(), QStringLiteral("7.5"));
+            // A price of 0 is refused and the editor stays.
+            type(editor, "priceEdit", QStringLiteral("0"));
+            click(editor, "confirmButton");
+            EXPECT_TRUE(editor->isVisible());
+            type(editor, "priceEdit", QStringLiteral("36,5"));
+            type(editor, "discount2Edit", QStringLiteral("10"));
+            EXPECT_EQ(part<QLineEdit>(editor, "netPriceBox")->text(), QStringLiteral("30.38625"));
+            click(editor, "confirmButton");
+        });
+        click(form, "addButton");
+        // The excluded view now lists only the other article.
+        EXPECT_EQ(part<DataGrid>(form, "pricesGrid")->visibleRowCount(), 1);
+        click(form, "exitButton");
+    });
+    ShowListinoCliente(QStringLiteral("C1"), QStringLiteral("ROSSI SRL"));
+    const auto row = ReadCustomerPrice(*dm, QStringLiteral("C1"), QStringLiteral("A1"), QStringLiteral("EU"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->PREZZO, Decimal::fromString(QStringLiteral("36.5")));
+    EXPECT_EQ(row->SCONTO1, Decimal::fromString(QStringLiteral("7.5")));
+    EXPECT_EQ(row->SCONTO2, Decimal(10));
+    EXPECT_EQ(rowCount("C1"), 1);
+    EXPECT_FALSE(dm->InTransaction());
+}
+
+TEST_F(CustomerPriceListTest, TheWholeListIsGeneratedAndDeletedOnlyBehindThePassword) {
+    ASSERT_TRUE(InserisciRigaListino(*dm, QStringLiteral("C2"), QStringLiteral("A1"), QStringLiteral("EU"),
+                                     Decimal(40), Decimal(0))
+                    .isEmpty());
+    whenModal<CustomerPriceList>([this](CustomerPriceList* form) {
+        auto* grid = part<DataGrid>(form, "pricesGrid");
+        Messages::clear();
+        answerPassword(QStringLiteral("sbagliata"));
+        click(form, "generateButton");
+        EXPECT_EQ(notices(), QStringList());
+        EXPECT_EQ(rowCount("C1"), 0);
+
+        answerPassword(QStringLiteral("ganvut"));
+        click(form, "generateButton");
+        EXPECT_EQ(Messages::lastText(),
+                  QStringLiteral("Generazione/aggiornamento listino per cliente avvenuto correttamente!"));
+        EXPECT_EQ(grid->visibleRowCount(), 2);
+        EXPECT_EQ(grid->currentValue(QStringLiteral("SCONTO1")).value<Decimal>(),
+                  Decimal::fromString(QStringLiteral("7.5")));
+        EXPECT_EQ(enabledButtons(form).size(), 6);
+
+        // One article, after its question.
+        grid->first();
+        click(form, "deleteRowButton");
+        EXPECT_TRUE(
+            Messages::lastText().startsWith(QStringLiteral("Cancellazione articolo: A1 dal listino")));
+        EXPECT_EQ(grid->visibleRowCount(), 1);
+
+        Messages::clear();
+        answerPassword(QStringLiteral("nessuna"));
+        click(form, "deleteListButton");
+        EXPECT_EQ(notices(), QStringList());
+        EXPECT_EQ(rowCount("C1"), 1);
+        answerPassword(QStringLiteral("TRIVASOKEGN"));
+        click(form, "deleteListButton");
+        EXPECT_EQ(grid->visibleRowCount(), 0);
+        click(form, "exitButton");
+    });
+    ShowListinoCliente(QStringLiteral("C1"), QStringLiteral("ROSSI SRL"));
+    EXPECT_EQ(rowCount("C1"), 0);
+    EXPECT_EQ(rowCount("C2"), 1);
+}
+
+} // namespace
+} // namespace quarvo
