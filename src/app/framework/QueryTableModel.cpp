@@ -1,6 +1,7 @@
 #include "app/framework/QueryTableModel.h"
 
 #include "app/data/DataModule.h"
+#include "app/db/SqlFragment.h"
 
 #include <QDateTime>
 
@@ -240,6 +241,7 @@ int QueryTableModel::columnIndex(const QString& name) const {
 void QueryTableModel::mapColumns(const std::shared_ptr<const db::Columns>& cols,
                                  const std::vector<db::ColumnInfo>* info) {
     if (!cols) return;
+    resultCols_ = cols;
     if (autoColumns_ || cols_.empty()) {
         autoColumns_ = true;
         cols_.clear();
@@ -292,6 +294,7 @@ void QueryTableModel::setRows(std::vector<db::Row> rows) {
     sql_.clear();
     params_.clear();
     orderColumn_ = -1;
+    start_ = QVariant();
     rows_ = std::move(rows);
     open_ = true;
     if (!rows_.empty()) mapColumns(rows_.front().columns(), nullptr);
@@ -330,6 +333,7 @@ void QueryTableModel::openQuery(ConnectionProvider provider, const QString& sql,
     sql_ = sql;
     params_ = params;
     orderColumn_ = -1;
+    start_ = QVariant();
     rerunQuery();
 }
 
@@ -366,18 +370,18 @@ void QueryTableModel::runQuery() {
     db_ = connection.db;
     db::Transaction* shared = connection.openTransaction;
     if (!db_) return;
-    QString sql = sql_;
-    if (orderColumn_ >= 0 && orderColumn_ < static_cast<int>(srcIndex_.size()) &&
-        srcIndex_[orderColumn_] >= 0) {
-        // Only a column position reaches the text, never a name or a value.
-        sql = QStringLiteral("select * from (") + sql_ + QStringLiteral(") order by ") +
-              QString::number(srcIndex_[orderColumn_] + 1) +
-              (order_ == Qt::DescendingOrder ? QStringLiteral(" desc") : QString());
-    }
+    const bool fromKey = start_.isValid() && orderColumn_ >= 0;
+    const QString sql = orderedSql(orderColumn_, order_,
+                                   !fromKey                        ? QString()
+                                   : order_ == Qt::DescendingOrder ? QStringLiteral("<=")
+                                                                   : QStringLiteral(">="),
+                                   false);
+    db::Params params = params_;
+    if (fromKey && sql != sql_) params.push_back(start_);
     if (shared) {
         // Inside the data module's transaction the list must see its uncommitted rows; the
         // cursor cannot outlive that transaction, so the list is read whole at once.
-        cursor_ = db_->open(*shared, sql, params_);
+        cursor_ = db_->open(*shared, sql, params);
         open_ = true;
         mapColumns(cursor_->columns(), &cursor_->columnInfo());
         readChunk(std::numeric_limits<int>::max(), false);
@@ -387,7 +391,7 @@ void QueryTableModel::runQuery() {
     }
     tx_ = db_->begin(true);
     try {
-        cursor_ = db_->open(*tx_, sql, params_);
+        cursor_ = db_->open(*tx_, sql, params);
     } catch (...) {
         tx_.reset();
         throw;
@@ -463,16 +467,59 @@ void QueryTableModel::refresh() {
     rerunQuery();
 }
 
-void QueryTableModel::setServerOrder(int column, Qt::SortOrder order) {
+QString QueryTableModel::orderedSql(int column, Qt::SortOrder order, const QString& condition,
+                                    bool firstOnly) const {
+    if (column < 0 || column >= static_cast<int>(srcIndex_.size()) || srcIndex_[column] < 0) return sql_;
+    const int pos = srcIndex_[column];
+    QString where;
+    if (!condition.isEmpty()) {
+        // Only a name the engine gave to the result reaches the text, and only a plain one.
+        const QString name =
+            resultCols_ && pos < resultCols_->count() ? resultCols_->names().at(pos) : QString();
+        if (!db::IsPlainIdentifier(name))
+            throw db::DbError(QStringLiteral("Colonna non utilizzabile per la ricerca: ") + name);
+        where = QStringLiteral(" where \"") + name + QStringLiteral("\" ") + condition + QStringLiteral(" ?");
+    }
+    return QStringLiteral("select ") + (firstOnly ? QStringLiteral("first 1 ") : QString()) +
+           QStringLiteral("* from (") + sql_ + QStringLiteral(")") + where + QStringLiteral(" order by ") +
+           QString::number(pos + 1) + (order == Qt::DescendingOrder ? QStringLiteral(" desc") : QString());
+}
+
+std::optional<db::Row> QueryTableModel::readOne(int column, const QString& condition,
+                                                const QVariant& value) const {
+    if (!provider_) return std::nullopt;
+    const QString sql = orderedSql(column, Qt::AscendingOrder, condition, true);
+    if (sql == sql_) return std::nullopt;
+    const QueryConnection connection = provider_();
+    if (!connection.db) return std::nullopt;
+    db::Params params = params_;
+    params.push_back(value);
+    db::Transaction& tx =
+        connection.openTransaction ? *connection.openTransaction : connection.db->readTransaction();
+    return connection.db->queryOne(tx, sql, params);
+}
+
+std::optional<db::Row> QueryTableModel::firstRowFrom(int column, const QVariant& key) const {
+    return readOne(column, QStringLiteral(">="), key);
+}
+
+std::optional<db::Row> QueryTableModel::rowWhere(int column, const QVariant& value) const {
+    return readOne(column, QStringLiteral("="), value);
+}
+
+void QueryTableModel::setServerOrder(int column, Qt::SortOrder order, const QVariant& startKey) {
     const int old = orderColumn_;
     const Qt::SortOrder oldOrder = order_;
+    const QVariant oldStart = start_;
     orderColumn_ = column;
     order_ = order;
+    start_ = startKey;
     try {
         refresh();
     } catch (...) {
         orderColumn_ = old;
         order_ = oldOrder;
+        start_ = oldStart;
         try {
             refresh();
         } catch (...) {
@@ -484,6 +531,7 @@ void QueryTableModel::setServerOrder(int column, Qt::SortOrder order) {
 void QueryTableModel::clearServerOrder() {
     if (orderColumn_ < 0) return;
     orderColumn_ = -1;
+    start_ = QVariant();
     refresh();
 }
 
@@ -498,6 +546,7 @@ void QueryTableModel::close() {
     QObject::disconnect(disconnectWatch_);
     open_ = false;
     orderColumn_ = -1;
+    start_ = QVariant();
     endReset();
     emit reloaded();
 }

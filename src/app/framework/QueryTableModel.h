@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quarvo {
@@ -87,9 +88,21 @@ public:
     // Runs the same query again (keeps the server order if one was set).
     void refresh();
     // Re-runs the query ordered by a column on the server: large lists sort without reading
-    // every row. Throws db::DbError (e.g. a select the server cannot wrap).
-    void setServerOrder(int column, Qt::SortOrder order);
+    // every row. With a start key the list begins at the first row whose value is not below it
+    // (not above it, descending): a long list is positioned on a key without reading the rows
+    // before it. Throws db::DbError (e.g. a select the server cannot wrap).
+    void setServerOrder(int column, Qt::SortOrder order, const QVariant& startKey = QVariant());
     void clearServerOrder();
+    int serverOrderColumn() const { return orderColumn_; }
+    Qt::SortOrder serverOrder() const { return order_; }
+    // The start key of the server order; invalid when the list begins at its first row.
+    const QVariant& serverStart() const { return start_; }
+    // The first row of the query, ordered ascending by `column`, whose value there is not below
+    // `key`, read alone (the model is left as it is); nullopt when none. Throws db::DbError.
+    std::optional<db::Row> firstRowFrom(int column, const QVariant& key) const;
+    // A row of the query whose value in `column` is `value`, read alone; nullopt when none.
+    // Throws db::DbError.
+    std::optional<db::Row> rowWhere(int column, const QVariant& value) const;
     // Closes the cursor and forgets the rows (the column table stays).
     void close();
 
@@ -152,6 +165,10 @@ private:
     void beginReset();
     void endReset();
     void mapColumns(const std::shared_ptr<const db::Columns>& cols, const std::vector<db::ColumnInfo>* info);
+    // The query wrapped in the order of a column and, when `condition` is given (">=", "<=",
+    // "="), a condition on that column with one more parameter.
+    QString orderedSql(int column, Qt::SortOrder order, const QString& condition, bool firstOnly) const;
+    std::optional<db::Row> readOne(int column, const QString& condition, const QVariant& value) const;
 
     GridColumns cols_;
     bool autoColumns_ = false;
@@ -168,6 +185,8 @@ private:
     db::Params params_;
     int orderColumn_ = -1;
     Qt::SortOrder order_ = Qt::AscendingOrder;
+    QVariant start_;
+    std::shared_ptr<const db::Columns> resultCols_; // the names of the last result
     std::unique_ptr<db::Transaction> tx_;
     std::unique_ptr<db::Cursor> cursor_;
     int chunk_ = 500;

@@ -101,9 +101,13 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     clearFilterButton_->setMaximumWidth(28);
     countLabel_ = new QLabel(this);
     countLabel_->setObjectName(QStringLiteral("countLabel"));
+    searchLabel_ = new QLabel(this);
+    searchLabel_->setObjectName(QStringLiteral("searchLabel"));
+    searchLabel_->setVisible(false);
     foot->addWidget(filterButton_);
     foot->addWidget(clearFilterButton_);
     foot->addWidget(filterLabel_, 1);
+    foot->addWidget(searchLabel_);
     foot->addWidget(countLabel_);
     v->addLayout(foot);
     connect(filterButton_, &QPushButton::clicked, this, [this] { showFilterBuilder(focusedColumn()); });
@@ -265,6 +269,8 @@ void DataGrid::first() {
 }
 
 void DataGrid::onCurrentChanged() {
+    // Moving to another row by any other way ends the search.
+    if (!locating_ && !searchText_.isEmpty()) setSearchText(QString());
     int r = currentRow();
     if (r != lastCurrent_) {
         lastCurrent_ = r;
@@ -349,6 +355,151 @@ void DataGrid::clearSort() {
         } catch (const db::DbError&) {
         }
     }
+}
+
+bool DataGrid::locate(int column, const QString& text) {
+    if (column < 0 || column >= model_->columnCount() || text.isEmpty()) return false;
+    locating_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{locating_};
+    if (model_->allFetched() || !model_->isQuery() || model_->formatOf(column) != ColFormat::Text) {
+        // The rows read, as shown.
+        for (int vr = 0; vr < view_->model()->rowCount(); ++vr) {
+            const int r = sourceOfViewRow(vr);
+            if (r >= 0 && model_->text(r, column).startsWith(text)) return setCurrentRow(r);
+        }
+        return false;
+    }
+    if (model_->serverOrderColumn() == column && model_->serverOrder() == Qt::AscendingOrder) {
+        const QVariant start = model_->serverStart();
+        if (!start.isValid() || QString::compare(start.toString(), text) <= 0) {
+            // The rows read are the first ones from the start in order: the first one not below
+            // the text decides.
+            for (int r = 0; r < model_->rowCountLoaded(); ++r) {
+                const QString value = model_->text(r, column);
+                if (QString::compare(value, text) >= 0) return value.startsWith(text) && setCurrentRow(r);
+            }
+        }
+    }
+    try {
+        const std::optional<db::Row> found = model_->firstRowFrom(column, text);
+        if (!found || !found->text(model_->column(column).name).startsWith(text)) return false;
+        proxy_->sort(-1);
+        model_->setServerOrder(column, Qt::AscendingOrder, text);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return false;
+    }
+    sortColumn_ = column;
+    sortOrder_ = Qt::AscendingOrder;
+    view_->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
+    if (model_->rowCount() == 0) return false;
+    view_->setCurrentIndex(view_->model()->index(viewRowOfSource(0), column));
+    view_->scrollTo(view_->currentIndex());
+    return true;
+}
+
+bool DataGrid::locateKey(const QString& keyColumn, const QVariant& key) {
+    auto findRead = [&] {
+        for (int r = 0; r < model_->rowCountLoaded(); ++r)
+            if (FilterProxyModel::compareValues(model_->raw(r, keyColumn), key) == 0) return setCurrentRow(r);
+        return false;
+    };
+    if (findRead()) return true;
+    if (model_->allFetched() || !model_->isQuery()) return false;
+    const int order = model_->serverOrderColumn();
+    const int keyIndex = model_->columnIndex(keyColumn);
+    if (order >= 0 && keyIndex >= 0) {
+        QVariant value;
+        try {
+            const std::optional<db::Row> row = model_->rowWhere(keyIndex, key);
+            if (!row) return false;
+            value = row->value(model_->column(order).name);
+            if (!value.isValid() || value.isNull()) value = QVariant();
+            if (value.isValid()) model_->setServerOrder(order, model_->serverOrder(), value);
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+            return false;
+        }
+        if (value.isValid()) {
+            // The row is among the first ones that share its value.
+            for (int r = 0;; ++r) {
+                if (r >= model_->rowCountLoaded()) {
+                    if (model_->allFetched()) return false;
+                    model_->fetchMore(QModelIndex());
+                    if (r >= model_->rowCountLoaded()) return false;
+                }
+                if (FilterProxyModel::compareValues(model_->raw(r, keyColumn), key) == 0)
+                    return setCurrentRow(r);
+                if (FilterProxyModel::compareValues(model_->raw(r, order), value) != 0) return false;
+            }
+        }
+    }
+    // Not sorted on the server: read on until the row.
+    for (int r = 0;; ++r) {
+        if (r >= model_->rowCountLoaded()) {
+            if (model_->allFetched()) return false;
+            model_->fetchMore(QModelIndex());
+            if (r >= model_->rowCountLoaded()) return false;
+        }
+        if (FilterProxyModel::compareValues(model_->raw(r, keyColumn), key) == 0) return setCurrentRow(r);
+    }
+}
+
+void DataGrid::setIncrementalSearch(bool on, bool capitals) {
+    incremental_ = on;
+    capitals_ = capitals;
+    if (!on) setSearchText(QString());
+}
+
+void DataGrid::setSearchText(const QString& text) {
+    searchText_ = text;
+    searchLabel_->setText(QStringLiteral("Cerca: ") + text);
+    searchLabel_->setVisible(!text.isEmpty());
+}
+
+bool DataGrid::readFromKey() const {
+    return model_->isQuery() && model_->serverStart().isValid();
+}
+
+void DataGrid::showFromStart() {
+    if (!readFromKey()) return;
+    try {
+        model_->setServerOrder(model_->serverOrderColumn(), model_->serverOrder());
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    }
+    first();
+}
+
+bool DataGrid::searchKey(QKeyEvent* ke) {
+    const Qt::KeyboardModifiers mods = ke->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const QString typed = ke->text();
+    if (mods == Qt::NoModifier && !typed.isEmpty() && typed.at(0).isPrint()) {
+        const int column = focusedColumn() >= 0 ? focusedColumn() : sortColumn_;
+        const QString wanted = searchText_ + (capitals_ ? typed.toUpper() : typed);
+        // A text no row begins with is refused; the row stays.
+        if (locate(column, wanted)) setSearchText(wanted);
+        return true;
+    }
+    if (ke->key() == Qt::Key_Backspace && mods == Qt::NoModifier && !searchText_.isEmpty()) {
+        const QString shorter = searchText_.chopped(1);
+        if (!shorter.isEmpty()) locate(focusedColumn(), shorter);
+        setSearchText(shorter);
+        return true;
+    }
+    if (ke->key() == Qt::Key_Escape && mods == Qt::NoModifier && (!searchText_.isEmpty() || readFromKey())) {
+        setSearchText(QString());
+        showFromStart();
+        return true;
+    }
+    if (ke->key() == Qt::Key_Home && mods == Qt::ControlModifier && readFromKey()) {
+        showFromStart();
+        return true;
+    }
+    return false;
 }
 
 void DataGrid::setFilter(const GridFilter& f) {
@@ -582,6 +733,7 @@ bool DataGrid::eventFilter(QObject* obj, QEvent* ev) {
     }
     if (obj == view_ && ev->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(ev);
+        if (incremental_ && searchKey(ke)) return true;
         if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) &&
             ke->modifiers() == Qt::NoModifier) {
             const int vr = view_->currentIndex().row();

@@ -30,6 +30,7 @@ class QLabel;
 class QComboBox;
 class QFrame;
 class QPushButton;
+class QKeyEvent;
 
 namespace quarvo {
 
@@ -82,6 +83,26 @@ public:
     void setRowCountVisible(bool on);
     void setFocusedColumn(int column);
 
+    // ---- incremental search ----
+    // Moves to the first row (as shown) whose text in `column` begins with `text`; false, the
+    // row staying, when none does. A list not read whole is searched by the database: sorted
+    // by that column (ascending) on the server and read again from the first such row, so the
+    // rows before it are never read.
+    bool locate(int column, const QString& text);
+    // Moves to the row whose `keyColumn` holds `key`. A list not read whole and sorted on the
+    // server is read again from that row's value in the sort column (one keyed read) rather
+    // than up to the row. False when the row is not in the list.
+    bool locateKey(const QString& keyColumn, const QVariant& key);
+    // Typing on the grid searches the focused column (in capitals when asked); Backspace
+    // shortens the text, Esc ends the search and, on a list read from a key, shows it from its
+    // first row again, as Ctrl+Home does.
+    void setIncrementalSearch(bool on, bool capitals = false);
+    QString searchText() const { return searchText_; }
+    // Whether the list was read from a key (its first rows are not shown).
+    bool readFromKey() const;
+    // Reads a list read from a key again from its first row.
+    void showFromStart();
+
     // ---- filter ----
     void setFilter(const GridFilter& f);
     void clearFilter();
@@ -131,6 +152,9 @@ private:
     int viewRowOfSource(int sourceRow) const;
     int sourceOfViewRow(int viewRow) const;
     void showHeaderMenu(const QPoint& pos);
+    // Incremental search keys on the view; true when the key was used.
+    bool searchKey(QKeyEvent* ke);
+    void setSearchText(const QString& text);
 
     QueryTableModel* model_;
     FilterProxyModel* proxy_;
@@ -143,6 +167,11 @@ private:
     QPushButton* filterButton_;
     QPushButton* clearFilterButton_;
     QLabel* countLabel_;
+    QLabel* searchLabel_;
+    QString searchText_;
+    bool incremental_ = false;
+    bool capitals_ = false;
+    bool locating_ = false;
     QString caption_;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

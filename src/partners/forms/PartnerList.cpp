@@ -1,0 +1,530 @@
+#include "partners/forms/PartnerList.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/TransactionScope.h"
+#include "app/framework/forms/ButtonGlyphs.h"
+#include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/grid/GridControlButton.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "partners/BillingMonths.h"
+#include "partners/forms/BillingDataCard.h"
+#include "partners/forms/CustomerCard.h"
+#include "partners/forms/CustomerPriceList.h"
+#include "partners/forms/DestinationList.h"
+#include "partners/forms/SupplierCard.h"
+#include "partners/forms/SupplierPrint.h"
+#include "partners/forms/VatExemptionCard.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace quarvo {
+
+namespace {
+
+const QString CodeColumn = QStringLiteral("C_CLIFOR");
+const QString NameColumn = QStringLiteral("RAGIONESOCIALE");
+constexpr int NameColumnIndex = 1;
+
+QString bandCaption(PartnerListKind kind) {
+    switch (kind) {
+    case PartnerListKind::Customers:
+        return QStringLiteral("ANAGRAFICA CLIENTI");
+    case PartnerListKind::Suppliers:
+        return QStringLiteral("ANAGRAFICA FORNITORI");
+    case PartnerListKind::Agents:
+        return QStringLiteral("ANAGRAFICA AGENTI");
+    case PartnerListKind::Carriers:
+        break;
+    }
+    return QStringLiteral("ANAGRAFICA VETTORI");
+}
+
+// An entry whose form is not part of the program yet: shown, never active.
+QAction* absentEntry(QMenu* menu, const QString& name, const QString& caption) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    a->setEnabled(false);
+    return a;
+}
+
+QMenu* absentSubmenu(QMenu* menu, const QString& name, const QString& caption, const QStringList& entries) {
+    QMenu* sub = menu->addMenu(caption);
+    sub->setObjectName(name);
+    for (const QString& entry : entries)
+        sub->addAction(entry)->setEnabled(false);
+    sub->menuAction()->setEnabled(false);
+    return sub;
+}
+
+} // namespace
+
+PartnerList::PartnerList(PartnerListKind kind, PartnerListMode mode, bool editing, QWidget* parent)
+    : QDialog(parent), kind_(kind), mode_(mode), editing_(editing) {
+    setObjectName(customers() ? QStringLiteral("TFFANAC") : QStringLiteral("TFFANAF"));
+    setWindowTitle(bandCaption(kind_));
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    partnersGrid = new DataGrid(this);
+    partnersGrid->setObjectName(QStringLiteral("partnersGrid"));
+    partnersGrid->setColumns({{CodeColumn, QStringLiteral("Codice"), 110},
+                              {NameColumn, QStringLiteral("Ragione Sociale"), 330},
+                              {QStringLiteral("PARTITA_IVA"), QStringLiteral("Partita Iva"), 130},
+                              {QStringLiteral("CITTA"), QStringLiteral("Citta"), 200},
+                              {QStringLiteral("PROVINCIA"), QStringLiteral("Prov."), 50}});
+    partnersGrid->view()->horizontalHeader()->setSectionResizeMode(NameColumnIndex, QHeaderView::Stretch);
+    partnersGrid->setGroupBoxVisible(false);
+    partnersGrid->setIncrementalSearch(true, Settings().SwRicercaMaiuscolo);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(AddGridButton(this, partnersGrid));
+    exitButton =
+        AddBarButton(this, top, QStringLiteral("exitButton"),
+                     customers() ? QStringLiteral("Esci  (Alt-f4)") : QStringLiteral("&Esci (Alt-f4)"));
+    newButton = AddBarButton(this, top, QStringLiteral("newButton"), QStringLiteral("Nuovo (Ins)"));
+    modifyButton =
+        AddBarButton(this, top, QStringLiteral("modifyButton"), QStringLiteral("Modifica (Invio)"));
+    selectButton =
+        AddBarButton(this, top, QStringLiteral("selectButton"), QStringLiteral("Seleziona (Invio)"));
+    if (customers())
+        exemptionsButton = AddBarButton(this, top, QStringLiteral("exemptionsButton"),
+                                        QStringLiteral("Esenzioni, sconti e altro (F4)"));
+    top->addStretch();
+    LoadGlyphEdit(modifyButton);
+    LoadGlyphFileNew(newButton);
+    LoadGlyphArrow1ur(selectButton);
+    LoadGlyphAnnulla(exitButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(partnersGrid, 1);
+
+    buildPopup();
+
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(newButton, &QPushButton::clicked, this, [this] { guarded([this] { newPartners(); }); });
+    connect(modifyButton, &QPushButton::clicked, this, [this] { guarded([this] { modifyPartner(); }); });
+    connect(selectButton, &QPushButton::clicked, this, [this] { guarded([this] { select(); }); });
+    if (exemptionsButton)
+        connect(exemptionsButton, &QPushButton::clicked, this,
+                [this] { guarded([this] { editExemptions(); }); });
+    connect(partnersGrid, &DataGrid::activated, this,
+            [this](int) { guarded([this] { enterOrDoubleClick(); }); });
+    // A clicked header becomes the column that typing searches in.
+    connect(partnersGrid, &DataGrid::headerClicked, this,
+            [this](int column) { partnersGrid->setFocusedColumn(column); });
+}
+
+QString PartnerList::personalType() const {
+    switch (kind_) {
+    case PartnerListKind::Suppliers:
+        return QStringLiteral("10");
+    case PartnerListKind::Agents:
+        return QStringLiteral("11");
+    case PartnerListKind::Carriers:
+        return QStringLiteral("12");
+    case PartnerListKind::Customers:
+        break;
+    }
+    return QString();
+}
+
+void PartnerList::buildPopup() {
+    partnersMenu = new QMenu(this);
+    partnersMenu->setObjectName(QStringLiteral("partnersMenu"));
+    QMenu* m = partnersMenu;
+    auto onCurrent = [this](QAction* a, std::function<void(const QString&, const QString&)> act) {
+        connect(a, &QAction::triggered, this, [this, act] {
+            guarded([this, act] {
+                if (!empty()) act(currentCode(), currentName());
+            });
+        });
+    };
+    absentEntry(m, QStringLiteral("openItemsAction"), QStringLiteral("&Partite aperte"));
+    absentSubmenu(m, QStringLiteral("closedItemsMenu"), QStringLiteral("Part&ite chiuse"),
+                  {QStringLiteral("&Banca"), QStringLiteral("&Cassa")});
+    if (customers()) {
+        QAction* exemptions = m->addAction(QStringLiteral("Esen&Zioni e sconti"));
+        exemptions->setObjectName(QStringLiteral("exemptionsAction"));
+        exemptions->setShortcut(QKeySequence(Qt::Key_F4));
+        exemptions->setShortcutContext(Qt::WidgetShortcut);
+        exemptions->setVisible(editing_);
+        connect(exemptions, &QAction::triggered, this, [this] { guarded([this] { editExemptions(); }); });
+        // Hidden in the old program; shown here, since it is the only road to a customer's
+        // billing months.
+        QAction* billing = m->addAction(QStringLiteral("Calendario &Fatturazioni"));
+        billing->setObjectName(QStringLiteral("billingCalendarAction"));
+        onCurrent(billing, [this](const QString& code, const QString&) {
+            ensureBillingMonths(code);
+            ShowDatiFatturazione(code, this);
+        });
+        QAction* destinations = m->addAction(QStringLiteral("&Destinazioni alternative"));
+        destinations->setObjectName(QStringLiteral("destinationsAction"));
+        onCurrent(destinations,
+                  [this](const QString& code, const QString&) { BrowseDestinazioniCliente(code, this); });
+        absentEntry(m, QStringLiteral("invoiceReferencesAction"),
+                    QStringLiteral("D&Ocumenti di riferimento per fatture"))
+            ->setVisible(Settings().SwDocRifFatture);
+        absentEntry(m, QStringLiteral("issuedDocumentsAction"), QStringLiteral("Documenti eme&Ssi"));
+        absentSubmenu(m, QStringLiteral("quotesMenu"), QStringLiteral("Pre&ventivi"),
+                      {QStringLiteral("Confer&mati"), QStringLiteral("&Non Confermati")})
+            ->menuAction()
+            ->setVisible(Settings().SwPreventivi);
+        absentEntry(m, QStringLiteral("purchasedArticlesAction"), QStringLiteral("&Articoli aquistati"));
+        QAction* prices = m->addAction(QStringLiteral("Gestione &Listino"));
+        prices->setObjectName(QStringLiteral("priceListAction"));
+        onCurrent(prices,
+                  [this](const QString& code, const QString& name) { ShowListinoCliente(code, name, this); });
+        absentEntry(m, QStringLiteral("articlesPerCustomerAction"), QStringLiteral("Ar&Ticoli per cliente"))
+            ->setVisible(false);
+    } else {
+        const bool suppliers = kind_ == PartnerListKind::Suppliers;
+        absentEntry(m, QStringLiteral("suppliedArticlesAction"), QStringLiteral("&Articoli forniti"))
+            ->setVisible(suppliers);
+        QAction* destinations = m->addAction(QStringLiteral("&Destinazioni Alternative"));
+        destinations->setObjectName(QStringLiteral("destinationsAction"));
+        destinations->setVisible(suppliers);
+        // The destinations of the current code, an empty one on an empty list.
+        connect(destinations, &QAction::triggered, this,
+                [this] { guarded([this] { BrowseDestinazioniFornitore(currentCode(), this); }); });
+        absentEntry(m, QStringLiteral("issuedDocumentsAction"), QStringLiteral("Documeni eme&Ssi"))
+            ->setVisible(suppliers);
+        absentSubmenu(m, QStringLiteral("purchaseProposalsMenu"), QStringLiteral("Proposte d' Acquisto"),
+                      {QStringLiteral("Confermate"), QStringLiteral("Non Confermate")})
+            ->menuAction()
+            ->setVisible(Settings().SwProposteAcquisto);
+        if (suppliers) {
+            QMenu* print = m->addMenu(QStringLiteral("S&tampa fornitori"));
+            print->setObjectName(QStringLiteral("printMenu"));
+            QAction* byName = print->addAction(QStringLiteral("Per &Ragione Sociale"));
+            byName->setObjectName(QStringLiteral("printByNameAction"));
+            QAction* byCode = print->addAction(QStringLiteral("Per &Codice"));
+            byCode->setObjectName(QStringLiteral("printByCodeAction"));
+            connect(byName, &QAction::triggered, this,
+                    [this] { guarded([this] { PreviewFornitori(this, SupplierPrintOrder::ByName); }); });
+            connect(byCode, &QAction::triggered, this,
+                    [this] { guarded([this] { PreviewFornitori(this, SupplierPrintOrder::ByCode); }); });
+        }
+    }
+    newAction = m->addAction(customers() ? QStringLiteral("&Nuovo") : QStringLiteral("Nuovo"));
+    newAction->setObjectName(QStringLiteral("newAction"));
+    newAction->setShortcut(QKeySequence(Qt::Key_Insert));
+    newAction->setShortcutContext(Qt::WidgetShortcut);
+    modifyAction =
+        m->addAction(customers() ? QStringLiteral("&Modifica (Invio)") : QStringLiteral("Modifica"));
+    modifyAction->setObjectName(QStringLiteral("modifyAction"));
+    if (!customers()) {
+        modifyAction->setShortcut(QKeySequence(Qt::Key_F9));
+        modifyAction->setShortcutContext(Qt::WidgetShortcut);
+    }
+    closeAction = m->addAction(customers() ? QStringLiteral("&Chiudi (ALT-F4)")
+                                           : QStringLiteral("Chiudi      (ALT-F4)"));
+    closeAction->setObjectName(QStringLiteral("closeAction"));
+    if (customers()) {
+        newAction->setVisible(editing_);
+        modifyAction->setVisible(editing_);
+    }
+    connect(newAction, &QAction::triggered, this, [this] { guarded([this] { newPartners(); }); });
+    connect(modifyAction, &QAction::triggered, this, [this] { guarded([this] { modifyPartner(); }); });
+    connect(closeAction, &QAction::triggered, this, &QDialog::reject);
+}
+
+void PartnerList::setButtonsByMode() {
+    modifyButton->setText(customers() ? QStringLiteral("Modifica (Invio)")
+                                      : QStringLiteral("Modifica (INVIO)"));
+    exitButton->setVisible(true);
+    exitButton->setEnabled(true);
+    if (exemptionsButton) {
+        exemptionsButton->setVisible(true);
+        exemptionsButton->setEnabled(true);
+    }
+    auto set = [](QPushButton* b, bool on) {
+        b->setVisible(on);
+        b->setEnabled(on);
+    };
+    switch (mode_) {
+    case PartnerListMode::Pick:
+        set(newButton, false);
+        set(modifyButton, false);
+        set(selectButton, true);
+        break;
+    case PartnerListMode::PickAndEdit:
+        modifyButton->setText(QStringLiteral("Modifica"));
+        set(newButton, true);
+        set(modifyButton, true);
+        set(selectButton, true);
+        break;
+    case PartnerListMode::Look:
+        set(newButton, false);
+        set(modifyButton, false);
+        set(selectButton, false);
+        break;
+    case PartnerListMode::Browse:
+        set(newButton, true);
+        set(modifyButton, true);
+        set(selectButton, false);
+        break;
+    }
+    selectButton->setDefault(mode_ == PartnerListMode::Pick || mode_ == PartnerListMode::PickAndEdit);
+    if (!editing_) {
+        set(newButton, false);
+        set(modifyButton, false);
+        if (exemptionsButton) set(exemptionsButton, false);
+    }
+}
+
+void PartnerList::guarded(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        Messages::internalError(QString::fromUtf8(e.what()));
+    }
+}
+
+void PartnerList::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (opened_) return;
+    opened_ = true;
+    guarded([this] {
+        partnersGrid->setCaption(bandCaption(kind_));
+        setButtonsByMode();
+        openList();
+    });
+}
+
+void PartnerList::done(int result) {
+    partnersGrid->close();
+    QDialog::done(result);
+}
+
+QString PartnerList::listSql() const {
+    if (customers())
+        return QStringLiteral(
+            "select c_clifor,RagioneSociale,Partita_Iva,Citta,Provincia from FANAC  where 1 = 1 ");
+    return QStringLiteral(
+        "select c_clifor,RagioneSociale,Partita_Iva,Citta,Provincia from FANAF,FCTAN  where 1 = 1 "
+        " and c_clifor = ctan_cclifor  and ctan_tp_personal = ?");
+}
+
+bool PartnerList::openList() {
+    const db::Params params = customers() ? db::Params{} : db::Params{personalType()};
+    const QString error = partnersGrid->open(listSql(), params);
+    if (error.isEmpty()) {
+        // Ordered by name on the server: a long list shows its first rows without being read whole.
+        partnersGrid->sortByColumn(NameColumnIndex, Qt::AscendingOrder);
+        partnersGrid->setFocusedColumn(NameColumnIndex);
+    } else {
+        partnersGrid->close();
+        Messages::error((customers() ? QStringLiteral("Archivio clienti non diponibile:")
+                                     : QStringLiteral("Archivio fornitori non diponibile:")) +
+                        error);
+    }
+    partnersGrid->view()->setFocus();
+    return error.isEmpty();
+}
+
+void PartnerList::reopenOn(const QString& code) {
+    if (!partnersGrid->isOpen()) {
+        if (openList() && !code.isEmpty()) partnersGrid->locateKey(CodeColumn, code);
+        return;
+    }
+    QueryTableModel* model = partnersGrid->model();
+    const int seen = model->rowCountLoaded();
+    const QString error = partnersGrid->refresh();
+    if (!error.isEmpty()) {
+        partnersGrid->close();
+        Messages::error((customers() ? QStringLiteral("Archivio clienti non diponibile:")
+                                     : QStringLiteral("Archivio fornitori non diponibile:")) +
+                        error);
+        return;
+    }
+    // The rows the operator had already scrolled through come back, so the list looks as it did.
+    while (model->rowCountLoaded() < seen && !model->allFetched())
+        model->fetchMore(QModelIndex());
+    if (code.isEmpty() || !partnersGrid->locateKey(CodeColumn, code)) partnersGrid->first();
+}
+
+QString PartnerList::currentCode() const {
+    return partnersGrid->currentValue(CodeColumn).toString().trimmed();
+}
+
+QString PartnerList::currentName() const {
+    return partnersGrid->currentValue(NameColumn).toString().trimmed();
+}
+
+bool PartnerList::empty() const {
+    return partnersGrid->currentRecord() == nullptr;
+}
+
+void PartnerList::ensureBillingMonths(const QString& code) {
+    DataModule& dm = *DataModule::instance();
+    if (!ExistsFanmf(dm, code)) EnsureFanmf(dm, code);
+}
+
+void PartnerList::select() {
+    if (empty()) return;
+    const QString code = currentCode();
+    const QString name = currentName();
+    if (customers()) ensureBillingMonths(code);
+    choice_ = PartnerChoice{code, name};
+    accept();
+}
+
+void PartnerList::enterOrDoubleClick() {
+    if (empty()) return;
+    if (mode_ == PartnerListMode::Pick || mode_ == PartnerListMode::PickAndEdit)
+        select();
+    else if (mode_ == PartnerListMode::Browse)
+        modifyPartner();
+}
+
+void PartnerList::newPartners() {
+    // A read-only pick adds nothing, whatever key is pressed.
+    if (!editing_ || !editAllowed()) return;
+    const QString bookmark = currentCode();
+    DataModule& dm = *DataModule::instance();
+    QString last;
+    // While picking, one partner; otherwise one after the other until the card is left unsaved.
+    do {
+        TransactionScope scope(dm);
+        if (!scope.ok()) {
+            Messages::error(scope.error());
+            break;
+        }
+        const QString code =
+            (customers() ? InsertCliente(this) : InsertFornitore(personalType(), this)).trimmed();
+        if (code.isEmpty()) break; // the scope rolls back what it began
+        const QString failure = scope.commit();
+        if (!failure.isEmpty()) {
+            Messages::error(failure);
+            break;
+        }
+        last = code;
+    } while (mode_ != PartnerListMode::PickAndEdit);
+    reopenOn(last.isEmpty() ? bookmark : last);
+}
+
+void PartnerList::modifyPartner() {
+    if (!editing_) return;
+    // The customer's billing months exist from here on, whatever the card does.
+    if (customers() && !empty()) ensureBillingMonths(currentCode());
+    if (!editAllowed() || empty()) return;
+    const QString code = currentCode();
+    {
+        TransactionScope scope(*DataModule::instance());
+        if (!scope.ok()) {
+            Messages::error(scope.error());
+            return;
+        }
+        const bool saved = customers() ? ShowCliente(code, this) : ShowFornitore(personalType(), code, this);
+        if (saved) {
+            const QString failure = scope.commit();
+            if (!failure.isEmpty()) Messages::error(failure);
+        }
+    }
+    reopenOn(code);
+}
+
+void PartnerList::editExemptions() {
+    if (!customers() || !editing_ || empty()) return;
+    const QString code = currentCode();
+    const QString name = currentName();
+    TransactionScope scope(*DataModule::instance());
+    if (!scope.ok()) {
+        Messages::error(scope.error());
+        return;
+    }
+    if (EditEsenzioni(code, name, this)) {
+        const QString failure = scope.commit();
+        if (!failure.isEmpty()) Messages::error(failure);
+    }
+}
+
+void PartnerList::keyPressEvent(QKeyEvent* e) {
+    if (e->modifiers() == Qt::NoModifier) {
+        switch (e->key()) {
+        case Qt::Key_Insert:
+            guarded([this] { newPartners(); });
+            return;
+        case Qt::Key_F4:
+            if (customers()) {
+                guarded([this] { editExemptions(); });
+                return;
+            }
+            break;
+        case Qt::Key_F9:
+            if (!customers()) {
+                guarded([this] { modifyPartner(); });
+                return;
+            }
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            guarded([this] { enterOrDoubleClick(); });
+            return;
+        default:
+            break;
+        }
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void PartnerList::contextMenuEvent(QContextMenuEvent* e) {
+    // A read-only pick has no popup menu.
+    e->accept();
+    if (editing_) partnersMenu->exec(e->globalPos());
+}
+
+namespace {
+
+void browse(PartnerListKind kind, QWidget* parent) {
+    PartnerList list(kind, PartnerListMode::Browse, true, parent);
+    list.exec();
+}
+
+std::optional<PartnerChoice> pick(PartnerListKind kind, bool editing, QWidget* parent) {
+    PartnerList list(kind, PartnerListMode::PickAndEdit, editing, parent);
+    if (list.exec() != QDialog::Accepted) return std::nullopt;
+    return list.choice();
+}
+
+} // namespace
+
+void BrowseClienti(QWidget* parent) {
+    browse(PartnerListKind::Customers, parent);
+}
+
+std::optional<PartnerChoice> SelectCliente(QWidget* parent) {
+    return pick(PartnerListKind::Customers, true, parent);
+}
+
+std::optional<PartnerChoice> SelectClienteReadOnly(QWidget* parent) {
+    return pick(PartnerListKind::Customers, false, parent);
+}
+
+void BrowseFornitori(QWidget* parent) {
+    browse(PartnerListKind::Suppliers, parent);
+}
+
+void BrowseVettori(QWidget* parent) {
+    browse(PartnerListKind::Carriers, parent);
+}
+
+void BrowseAgenti(QWidget* parent) {
+    browse(PartnerListKind::Agents, parent);
+}
+
+std::optional<PartnerChoice> SelectFornitore(QWidget* parent) {
+    return pick(PartnerListKind::Suppliers, true, parent);
+}
+
+} // namespace quarvo

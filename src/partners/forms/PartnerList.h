@@ -1,0 +1,105 @@
+#pragma once
+
+// The lists of the business partners: the customers of FANAC (TFFANAC) and the suppliers,
+// agents and carriers of FANAF, told apart by their personal type in FCTAN (TFFANAF). One form
+// serves them all: it browses, searches and sorts the list, picks a partner for another form,
+// and opens the partner's card to add or change one, each change in a transaction of its own
+// unless the caller already holds one (then the change lives and dies with the caller's).
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QMenu;
+class QPushButton;
+
+namespace quarvo {
+
+class DataGrid;
+
+// A picked partner: its code and its name.
+struct PartnerChoice {
+    QString code;
+    QString name;
+};
+
+// The registry a list shows.
+enum class PartnerListKind { Customers, Suppliers, Agents, Carriers };
+
+// Pick only, pick with new and modify, look only, browse with new and modify.
+enum class PartnerListMode { Pick = 3, PickAndEdit = 5, Look = 6, Browse = 7 };
+
+// Customer list (TFFANAC) and supplier, carrier and agent list (TFFANAF).
+class PartnerList : public QDialog {
+    Q_OBJECT
+public:
+    // `editing` false: a read-only pick, with no new partner, card, exemptions or popup menu.
+    PartnerList(PartnerListKind kind, PartnerListMode mode, bool editing = true, QWidget* parent = nullptr);
+
+    PartnerListKind kind() const { return kind_; }
+    PartnerListMode mode() const { return mode_; }
+    // The personal type in FCTAN: "10" suppliers, "11" agents, "12" carriers; empty for customers.
+    QString personalType() const;
+    // The picked partner once the list closed with OK.
+    const std::optional<PartnerChoice>& choice() const { return choice_; }
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    bool customers() const { return kind_ == PartnerListKind::Customers; }
+    bool editAllowed() const {
+        return mode_ == PartnerListMode::PickAndEdit || mode_ == PartnerListMode::Browse;
+    }
+    void buildPopup();
+    void setButtonsByMode();
+    QString listSql() const;
+    // Reads the list; false after showing why it cannot be read (the grid is then empty).
+    bool openList();
+    // Reads the list again and goes to the partner of `code` (the first row when none).
+    void reopenOn(const QString& code);
+    QString currentCode() const;
+    QString currentName() const;
+    bool empty() const;
+    // The customer's billing-months row, made when missing.
+    void ensureBillingMonths(const QString& code);
+    void select();
+    void newPartners();
+    void modifyPartner();
+    void editExemptions();
+    void enterOrDoubleClick();
+    void guarded(const std::function<void()>& step);
+
+    PartnerListKind kind_;
+    PartnerListMode mode_;
+    bool editing_;
+    bool opened_ = false;
+    std::optional<PartnerChoice> choice_;
+
+    DataGrid* partnersGrid;
+    QPushButton* exitButton;
+    QPushButton* newButton;
+    QPushButton* modifyButton;
+    QPushButton* selectButton;
+    QPushButton* exemptionsButton = nullptr;
+    QMenu* partnersMenu;
+    QAction* newAction;
+    QAction* modifyAction;
+    QAction* closeAction;
+};
+
+void BrowseClienti(QWidget* parent = nullptr);
+std::optional<PartnerChoice> SelectCliente(QWidget* parent = nullptr);
+std::optional<PartnerChoice> SelectClienteReadOnly(QWidget* parent = nullptr);
+void BrowseFornitori(QWidget* parent = nullptr);
+void BrowseVettori(QWidget* parent = nullptr);
+void BrowseAgenti(QWidget* parent = nullptr);
+std::optional<PartnerChoice> SelectFornitore(QWidget* parent = nullptr);
+
+} // namespace quarvo

@@ -1,0 +1,163 @@
+#include "partners/forms/PartnerCard.h"
+
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "app/util/TaxIdChecks.h"
+#include "partners/forms/CustomerCard.h"
+#include "partners/forms/SupplierCard.h"
+#include "support/FormDriver.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quarvo {
+namespace {
+
+using test::part;
+using test::whenModal;
+
+class PartnerCardTest : public test::DataModuleTest {
+protected:
+    void SetUp() override {
+        test::DataModuleTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    }
+    size_t count(const char* sql) { return tdb->query(QString::fromLatin1(sql)).size(); }
+};
+
+void type(QWidget* card, const char* name, const char* text) {
+    auto* e = part<QLineEdit>(card, name);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, QString::fromUtf8(text));
+}
+
+// The first page of a national customer, after the name.
+void fillCustomer(QWidget* card) {
+    type(card, "addressEdit", "via roma 1");
+    type(card, "townEdit", "bergamo");
+    type(card, "postCodeEdit", "24100");
+    type(card, "vatNumberEdit", "01234567897");
+    type(card, "certifiedMailEdit", "ROSSI@PEC.IT");
+}
+
+TEST_F(PartnerCardTest, NewCustomerRefusedForACommaThenSavedWithTheCodeFromItsName) {
+    const QString expected = ShortCodeFromName(QStringLiteral("ROSSI SRL")) + QStringLiteral("05032400709");
+    whenModal<PartnerCard>([&](PartnerCard* card) {
+        EXPECT_EQ(card->objectName(), QStringLiteral("TFMFANAC"));
+        EXPECT_EQ(part<QComboBox>(card, "nationalityCombo")->currentText(), QStringLiteral("N"));
+        EXPECT_EQ(part<QLabel>(card, "nationEditBox")->text(), QStringLiteral("ITALIA"));
+        type(card, "nameEdit", "rossi, srl");
+        QTest::keyClick(part<QLineEdit>(card, "nameEdit"), Qt::Key_Tab);
+        fillCustomer(card);
+        // The province is picked from its list; here it is set as the list would.
+        part<QLineEdit>(card, "provinceEdit")->setText(QStringLiteral("BG"));
+        QTest::keyClick(part<QLineEdit>(card, "townEdit"), Qt::Key_F9);
+        EXPECT_TRUE(card->isVisible());
+        EXPECT_EQ(Messages::lastText(),
+                  QStringLiteral("Attenzione!Descrizione Cliente con carattere non ammesso[,]"));
+        EXPECT_EQ(QApplication::focusWidget(), part<QLineEdit>(card, "nameEdit"));
+        EXPECT_EQ(part<QLineEdit>(card, "codeEdit")->text(), expected);
+        type(card, "nameEdit", "rossi srl");
+        QTest::keyClick(part<QLineEdit>(card, "nameEdit"), Qt::Key_F9);
+    });
+    EXPECT_EQ(InsertCliente(), expected) << Messages::lastText().toStdString();
+    EXPECT_EQ(count("select * from FANAC where RAGIONESOCIALE = 'ROSSI SRL' and CITTA = 'BERGAMO'"), 1u);
+    const auto ctan = tdb->query(QStringLiteral("select CTAN_CCLIFOR from FCTAN"));
+    ASSERT_EQ(ctan.size(), 1u);
+    EXPECT_EQ(ctan[0].text(QStringLiteral("CTAN_CCLIFOR")).trimmed(), expected);
+    EXPECT_EQ(count("select * from FANAC_FE where EMAILPEC = 'rossi@pec.it'"), 1u);
+    EXPECT_EQ(count("select * from FANMF"), 1u);
+    EXPECT_FALSE(dm->InTransaction());
+}
+
+TEST_F(PartnerCardTest, AFailingSaveKeepsTheCardAndCancelLeavesNothing) {
+    tdb->exec(QStringLiteral("create exception E_REFUSED 'scrittura rifiutata'"));
+    tdb->exec(QStringLiteral(
+        "create trigger REFUSE_FCTAN for FCTAN before insert as begin exception E_REFUSED; end"));
+    ASSERT_EQ(dm->BeginDbTransaction(), QString()); // the list's transaction
+    whenModal<PartnerCard>([&](PartnerCard* card) {
+        type(card, "nameEdit", "rossi srl");
+        QTest::keyClick(part<QLineEdit>(card, "nameEdit"), Qt::Key_Tab);
+        fillCustomer(card);
+        part<QLineEdit>(card, "provinceEdit")->setText(QStringLiteral("BG"));
+        QTest::mouseClick(part<QPushButton>(card, "confirmButton"), Qt::LeftButton);
+        EXPECT_TRUE(card->isVisible());
+        EXPECT_TRUE(Messages::lastText().startsWith(QStringLiteral("Errore in Est.Anag. :")))
+            << Messages::lastText().toStdString();
+        QTest::mouseClick(part<QPushButton>(card, "cancelButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(InsertCliente(), QString());
+    EXPECT_TRUE(dm->InTransaction());
+    // Even committed, the failed save left nothing behind.
+    ASSERT_EQ(dm->CommitDbTransaction(), QString());
+    for (const char* sql :
+         {"select * from FANAC", "select * from FANAC_FE", "select * from FANMF", "select * from FCLIMAIL"})
+        EXPECT_EQ(count(sql), 0u) << sql;
+}
+
+TEST_F(PartnerCardTest, ShownCustomerIsModifiedWithF9) {
+    tdb->exec(QStringLiteral(
+        "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CITTA, CAP, PROVINCIA, NAZIONE, "
+        "NAZIONALITA, PARTITA_IVA, SCONTI) values ('C1', 'ROSSI SRL', 'VIA ROMA 1', 'BERGAMO', "
+        "'24100', 'BG', 'IT', 'N', '01234567897', 'N')"));
+    tdb->exec(QStringLiteral("insert into FANAC_FE values ('C1', 'ABC1234', '@')"));
+    whenModal<PartnerCard>([&](PartnerCard* card) {
+        EXPECT_FALSE(part<QWidget>(card, "mainPanel")->isEnabled());
+        EXPECT_EQ(part<QLineEdit>(card, "certifiedMailEdit")->text(), QStringLiteral("@"));
+        EXPECT_EQ(part<QLabel>(card, "nationalityBox")->text(), QStringLiteral("NAZIONALE"));
+        QTest::keyClick(part<QPushButton>(card, "cancelButton"), Qt::Key_F9);
+        EXPECT_TRUE(part<QWidget>(card, "mainPanel")->isEnabled());
+        EXPECT_FALSE(part<QComboBox>(card, "nationalityCombo")->isEnabled());
+        EXPECT_FALSE(part<QLineEdit>(card, "codeEdit")->isEnabled());
+        type(card, "phoneEdit", "035 123");
+        QTest::keyClick(part<QLineEdit>(card, "phoneEdit"), Qt::Key_Insert);
+    });
+    EXPECT_TRUE(ShowCliente(QStringLiteral("C1"))) << Messages::lastText().toStdString();
+    EXPECT_EQ(count("select * from FANAC where TELEFONO = '035 123'"), 1u);
+    // The missing classification and contacts rows came with the save.
+    EXPECT_EQ(count("select * from FCTAN where CTAN_CCLIFOR = 'C1' and CTAN_CLIFOR = 'C'"), 1u);
+    EXPECT_EQ(count("select * from FCLIMAIL where C_CLIFOR = 'C1'"), 1u);
+    EXPECT_FALSE(ShowCliente(QStringLiteral("NONE")));
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("Errore di riposizionamento 01"));
+}
+
+TEST_F(PartnerCardTest, CarrierCardNamesItsRoleAndLocksTheNationalityOnModify) {
+    whenModal<PartnerCard>([&](PartnerCard* card) {
+        EXPECT_EQ(card->objectName(), QStringLiteral("TFMFANAF"));
+        EXPECT_EQ(card->windowTitle(), QStringLiteral("ANAGRAFICA VETTORI"));
+        type(card, "nameEdit", "gialli trasporti");
+        QTest::keyClick(part<QLineEdit>(card, "nameEdit"), Qt::Key_Tab);
+        part<QComboBox>(card, "nationalityCombo")->setCurrentText(QStringLiteral("E"));
+        EXPECT_EQ(part<QLineEdit>(card, "accountCategoryEdit")->text(), QStringLiteral("10FE"));
+        type(card, "vatNumberEdit", "DE123");
+        QTest::keyClick(part<QLineEdit>(card, "vatNumberEdit"), Qt::Key_F9);
+    });
+    const QString code = InsertFornitore(QStringLiteral("12"));
+    ASSERT_FALSE(code.isEmpty()) << Messages::lastText().toStdString();
+    const auto ctan = tdb->query(QStringLiteral("select * from FCTAN where CTAN_CCLIFOR = ?"), {code});
+    ASSERT_EQ(ctan.size(), 1u);
+    EXPECT_EQ(ctan[0].text(QStringLiteral("CTAN_TP_PERSONAL")).trimmed(), QStringLiteral("12"));
+    EXPECT_EQ(ctan[0].text(QStringLiteral("CTAN_CLIFOR")).trimmed(), QStringLiteral("F"));
+    EXPECT_EQ(ctan[0].text(QStringLiteral("CTAN_TP_CATCONTA")).trimmed(), QStringLiteral("10FE"));
+
+    whenModal<PartnerCard>([&](PartnerCard* card) {
+        QTest::mouseClick(part<QPushButton>(card, "modifyButton"), Qt::LeftButton);
+        EXPECT_FALSE(part<QComboBox>(card, "nationalityCombo")->isEnabled());
+        EXPECT_EQ(part<QComboBox>(card, "nationalityCombo")->currentText(), QStringLiteral("E"));
+        QTest::mouseClick(part<QPushButton>(card, "cancelButton"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(ShowFornitore(QStringLiteral("12"), code));
+}
+
+} // namespace
+} // namespace quarvo
