@@ -7,11 +7,9 @@
 #include "app/shell/forms/GuardedApplication.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/shell/forms/MainWindowInstanceGuard.h"
-#include "app/shell/forms/ShellCommands.h"
 #include "app/util/Messages.h"
 #include "app/util/SystemHelpers.h"
-#include "documents/forms/DocumentsCommands.h"
-#include "partners/forms/PartnersCommands.h"
+#include "program/forms/ProgramAssembly.h"
 
 #include <QDir>
 #include <QTimer>
@@ -76,9 +74,7 @@ int main(int argc, char* argv[]) {
     // Not in a start check: nobody would be there to fill it.
     if (!exitAfterStart) RegisterFirmDataForm(w);
     // Each subsystem adds the menu commands of the forms it has.
-    RegisterShellCommands(w.commands(), &w);
-    RegisterPartnersCommands(w.commands(), &w);
-    RegisterDocumentsCommands(w.commands(), &w);
+    AssembleCommands(w);
     QObject::connect(&guard, &MainWindowInstanceGuard::activationRequested, &w, &MainWindow::bringToFront);
     w.showMaximized();
     QCoreApplication::processEvents();

@@ -1,8 +1,22 @@
--- Bill of materials: one line per parent and component.
+-- Bill of materials: one line per parent, component and sequence, with the quantity used per
+-- unit of the parent, the component's flags copied from the article master and a validity.
 CREATE TABLE DISBASE (
   DB_CODICE_PADRE CHAR(26) NOT NULL,
   DB_CODICE_FIGLIO CHAR(26) NOT NULL,
-  DB_QTA_UTILIZZO NUMERIC(18,6) DEFAULT 0
+  DB_QTA_UTILIZZO NUMERIC(18,6) DEFAULT 0,
+  DB_SEQUENZA INTEGER,
+  DB_POS_DIS CHAR(20),
+  DB_PERC_SCARTO NUMERIC(18,4),
+  DB_PERC_IMPIEGO NUMERIC(18,4),
+  DB_FANTASMA CHAR(2),
+  DB_UDM CHAR(5),
+  DB_FAT_CNV NUMERIC(18,6),
+  DB_GEST_PROD CHAR(2),
+  DB_DISEGNO CHAR(16),
+  DB_DATA_INI_VAL TIMESTAMP,
+  DB_DATA_FIN_VAL TIMESTAMP,
+  DB_DATA_VAR TIMESTAMP,
+  DB_OPERATORE CHAR(10)
 );
 CREATE INDEX DISBASE_PADRE ON DISBASE (DB_CODICE_PADRE);
 CREATE INDEX DISBASE_FIGLIO ON DISBASE (DB_CODICE_FIGLIO);

@@ -66,46 +66,6 @@ ArticlePrice articleOf(const db::Row& r) {
     return a;
 }
 
-// The rows of a making are kept or dropped together: in a transaction of their own, or under a
-// savepoint inside a transaction the caller holds, so that a failure never leaves half a list
-// in the caller's work either.
-class AllOrNothing {
-public:
-    explicit AllOrNothing(DataModule& dm) : dm_(dm), scope_(dm) {
-        if (!scope_.ok() || scope_.owns()) return;
-        error_ = dm_.ExecSql(QStringLiteral("SAVEPOINT"), QStringLiteral("savepoint CUSTOMER_PRICES"));
-        savepoint_ = error_.isEmpty();
-    }
-    ~AllOrNothing() { rollback(); }
-    AllOrNothing(const AllOrNothing&) = delete;
-    AllOrNothing& operator=(const AllOrNothing&) = delete;
-
-    QString error() const { return scope_.ok() ? error_ : scope_.error(); }
-
-    [[nodiscard]] QString commit() {
-        if (savepoint_) {
-            savepoint_ = false;
-            (void)dm_.ExecSql(QString(), QStringLiteral("release savepoint CUSTOMER_PRICES"));
-            return QString();
-        }
-        return scope_.commit();
-    }
-    void rollback() {
-        if (savepoint_) {
-            savepoint_ = false;
-            (void)dm_.ExecSql(QString(), QStringLiteral("rollback to savepoint CUSTOMER_PRICES"));
-            return;
-        }
-        scope_.rollback();
-    }
-
-private:
-    DataModule& dm_;
-    TransactionScope scope_;
-    QString error_;
-    bool savepoint_ = false;
-};
-
 } // namespace
 
 // ---- rules ----
@@ -315,7 +275,7 @@ bool AddArticleToPriceList(DataModule& dm, const QString& customer, const Articl
         ClassDiscount(Settings().PoliticaScontiOrdine, checked->priceClass, article).value_or(Decimal(0));
     const Decimal price = CustomerListPrice(dm, article.price);
 
-    AllOrNothing work(dm);
+    AllOrNothingScope work(dm, QStringLiteral("CUSTOMER_PRICES"));
     if (!work.error().isEmpty()) {
         Messages::error(work.error());
         return false;
@@ -367,7 +327,7 @@ bool GenerateCustomerPriceList(DataModule& dm, const QString& customer, const Ge
     }
     if (progress.started) progress.started(total);
 
-    AllOrNothing work(dm);
+    AllOrNothingScope work(dm, QStringLiteral("CUSTOMER_PRICES"));
     if (!work.error().isEmpty()) {
         Messages::error(work.error());
         return false;

@@ -143,22 +143,14 @@ CardSaveResult refused(CardPage page, const CheckFailure& failure) {
 
 // The writes of a save; false after showing why.
 bool writeParty(DataModule& dm, const PartyCardRole& role, CardMode mode, PartyCardData& data) {
-    TransactionScope scope(dm);
+    AllOrNothingScope scope(dm, Savepoint);
     if (!scope.ok()) {
         Messages::error(scope.error());
         return false;
     }
     db::Database& db = scope.db();
     db::Transaction& tx = scope.tx();
-    db.run(tx, QStringLiteral("savepoint ") + Savepoint);
-    auto undo = [&] {
-        try {
-            db.run(tx, QStringLiteral("rollback to savepoint ") + Savepoint);
-            db.run(tx, QStringLiteral("release savepoint ") + Savepoint + QStringLiteral(" only"));
-        } catch (const db::DbError&) {
-            // The scope's own rollback (or the caller's) still undoes it.
-        }
-    };
+    auto undo = [&] { scope.rollback(); };
     const QString code = data.code();
     const bool customer = role.isCustomer();
     if (customer) {
@@ -191,7 +183,6 @@ bool writeParty(DataModule& dm, const PartyCardRole& role, CardMode mode, PartyC
         step = QStringLiteral("Errore in contatti :");
         writeRow(db, tx, role.mailTable, data.mail, data.storedMail ? &*data.storedMail : nullptr,
                  QStringLiteral("C_CLIFOR"), data.storedMail ? data.storedMail->C_CLIFOR : QString());
-        db.run(tx, QStringLiteral("release savepoint ") + Savepoint + QStringLiteral(" only"));
     } catch (const db::DbError& e) {
         Messages::error(step + e.message());
         undo();

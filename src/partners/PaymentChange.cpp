@@ -65,32 +65,19 @@ DocumentKey DocumentKeyOf(const db::Row& row) {
 
 QString ChangeDocumentsPayment(DataModule& dm, const std::vector<DocumentKey>& documents,
                                const QString& newPaymentCode) {
-    TransactionScope scope(dm);
-    if (!scope.ok()) return scope.error();
-    // Inside the caller's transaction a savepoint undoes this run alone; a transaction of our
-    // own is simply rolled back.
-    const bool joined = !scope.owns();
+    AllOrNothingScope work(dm, QStringLiteral("PAYMENT_CHANGE"));
+    if (!work.ok()) return work.error();
     QString error;
     try {
-        if (joined) scope.db().run(scope.tx(), QStringLiteral("savepoint PAYMENT_CHANGE"));
-        error = updateAll(scope.db(), scope.tx(), documents, newPaymentCode);
+        error = updateAll(work.db(), work.tx(), documents, newPaymentCode);
     } catch (const db::DbError& e) {
         error = e.message();
     }
-    if (joined) {
-        try {
-            scope.db().run(scope.tx(), error.isEmpty()
-                                           ? QStringLiteral("release savepoint PAYMENT_CHANGE only")
-                                           : QStringLiteral("rollback to savepoint PAYMENT_CHANGE"));
-        } catch (const db::DbError& e) {
-            if (error.isEmpty()) error = e.message();
-        }
-    }
     if (!error.isEmpty()) {
-        scope.rollback();
+        work.rollback();
         return error;
     }
-    return scope.commit();
+    return work.commit();
 }
 
 } // namespace quarvo

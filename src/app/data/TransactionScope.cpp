@@ -35,4 +35,46 @@ void TransactionScope::rollback() {
     dm_.RollbackDbTransaction();
 }
 
+AllOrNothingScope::AllOrNothingScope(DataModule& dm, const QString& savepointName)
+    : scope_(dm), savepoint_(savepointName) {
+    error_ = scope_.error();
+    if (!ok() || scope_.owns()) return;
+    try {
+        db().run(tx(), QStringLiteral("savepoint ") + savepoint_);
+        underSavepoint_ = true;
+    } catch (const db::DbError& e) {
+        error_ = e.message();
+    }
+}
+
+AllOrNothingScope::~AllOrNothingScope() {
+    rollback();
+}
+
+QString AllOrNothingScope::commit() {
+    if (underSavepoint_) {
+        underSavepoint_ = false;
+        try {
+            db().run(tx(), QStringLiteral("release savepoint ") + savepoint_ + QStringLiteral(" only"));
+        } catch (const db::DbError& e) {
+            return e.message();
+        }
+    }
+    return scope_.commit();
+}
+
+void AllOrNothingScope::rollback() {
+    if (underSavepoint_) {
+        underSavepoint_ = false;
+        try {
+            db().run(tx(), QStringLiteral("rollback to savepoint ") + savepoint_);
+            db().run(tx(), QStringLiteral("release savepoint ") + savepoint_ + QStringLiteral(" only"));
+        } catch (const db::DbError&) {
+            // The caller's rollback still undoes it.
+        }
+        return;
+    }
+    scope_.rollback();
+}
+
 } // namespace quarvo

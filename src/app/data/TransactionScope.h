@@ -34,4 +34,34 @@ private:
     QString error_;
 };
 
+// Work kept or dropped whole: in a transaction of its own, or, inside a transaction the caller
+// holds, under a savepoint, so that a failure undoes this work alone and leaves the caller's
+// earlier work in place. Nested uses need different savepoint names: Firebird replaces a
+// savepoint of the same name.
+class AllOrNothingScope {
+public:
+    AllOrNothingScope(DataModule& dm, const QString& savepointName);
+    // Undoes what was not committed.
+    ~AllOrNothingScope();
+    AllOrNothingScope(const AllOrNothingScope&) = delete;
+    AllOrNothingScope& operator=(const AllOrNothingScope&) = delete;
+
+    // Empty when the work can start; else why not.
+    const QString& error() const { return error_; }
+    bool ok() const { return error_.isEmpty(); }
+    bool owns() const { return scope_.owns(); }
+    db::Transaction& tx() const { return scope_.tx(); }
+    db::Database& db() const { return scope_.db(); }
+    // Keeps the work: releases the savepoint or commits the own transaction. Error text or empty.
+    [[nodiscard]] QString commit();
+    // Drops the work now.
+    void rollback();
+
+private:
+    TransactionScope scope_;
+    QString savepoint_;
+    bool underSavepoint_ = false;
+    QString error_;
+};
+
 } // namespace quarvo

@@ -1,6 +1,7 @@
 #include "app/shell/MainMenuModel.h"
 
 #include "app/data/DataModule.h"
+#include "app/util/Messages.h"
 
 #include <map>
 
@@ -206,6 +207,8 @@ constexpr MainMenuEntry separator(int depth) {
 
 // Indented by depth to show the menus' nesting. The document submenus ("Da fornitore", "Fatture di
 // uscita", "DDT1"...) get their items from the document types when the main window is first shown.
+// Items kept out of sight in the old menu wait for their command (HiddenWithoutCommand): once the
+// form behind one is part of the program, the menu reaches it.
 // clang-format off
 constexpr MainMenuEntry kMainMenu[] = {
     submenu(0, "Sistema1", "&Sistema"),
@@ -217,10 +220,46 @@ constexpr MainMenuEntry kMainMenu[] = {
         submenu(1, "AssistenzaTecnicainremoto1", "Assistenza &Tecnica in remoto"),
             item(2, "Stringatickets1", "Stringa &Ticket"),
             submenu(2, "Assistenza1", "Assistenza"),
-                item(3, "Comandidiretti1", "&Comandi diretti DB"),
-                item(3, "Tipidocumenti1", "&Tipologie documenti"),
-                item(3, "abelleGenManutenibili1", "Tabelle &Gen.Manutenibili"),
-                item(3, "SUManDocumenti1", "Manutenzione &Documenti"),
+                item(3, "Comandidiretti1", "&Comandi diretti DB")
+                    .gatedBy(MenuGate::Supervisor, "Comandi diretti DB"),
+                item(3, "Tipidocumenti1", "&Tipologie documenti")
+                    .gatedBy(MenuGate::Supervisor, "Tipologie documenti")
+                    .startsAs(MenuStart::HiddenWithoutCommand),
+                item(3, "abelleGenManutenibili1", "Tabelle &Gen.Manutenibili")
+                    .gatedBy(MenuGate::Supervisor, " Tabelle gen.manutenibili"),
+                // The form of "Canc./Riprist. documenti emessi", with its supervisor controls.
+                item(3, "SUManDocumenti1", "Manutenzione &Documenti").runs("Mandocumentiemessi1")
+                    .gatedBy(MenuGate::Supervisor, "Manutenzione documenti")
+                    .inMaintenanceMode(MaintenanceModeUse::OnWhileRunning),
+        item(1, "Datidibase1", "&Dati di base").startsAs(MenuStart::HiddenWithoutCommand),
+        item(1, "Configurazionestame1", "&Configurazione stampe")
+            .gatedBy(MenuGate::Supervisor, " Configurazione stampe  ")
+            .startsAs(MenuStart::HiddenWithoutCommand),
+        item(1, "taBellastampantidirete1", "Ta&Bella stampanti di rete").startsAs(MenuStart::HiddenWithoutCommand),
+        // The bulk runs behind the supervisor's or the firm's password.
+        item(1, "fart3ToDB1", "fart3ToDB")
+            .gatedBy(MenuGate::SupervisorOrFirm, "fart3ToDB")
+            .asks("Conferma generazione DB da fart3 ?")
+            .startsAs(MenuStart::HiddenWithoutCommand),
+        item(1, "PopolaStoricoCosti1", "&Popola Storico Costi")
+            .gatedBy(MenuGate::SupervisorOrFirm, "Popola Storico Costi")
+            .startsAs(MenuStart::HiddenWithoutCommand),
+        item(1, "Crealistinogenerico1", "&Crea listino generico").withoutCommand().startsAs(MenuStart::Hidden),
+        submenu(1, "ManutenzioneDB1", "Manutenzione DB").startsAs(MenuStart::HiddenWithoutCommand),
+            item(2, "Comandidiretti2", "Comandi diretti").runs("Comandidiretti1")
+                .gatedBy(MenuGate::Supervisor, "Comandi diretti DB")
+                .startsAs(MenuStart::HiddenWithoutCommand),
+            item(2, "RicalcolacostiListino1", "Ricalcola costi Listino")
+                .gatedBy(MenuGate::SupervisorOrFirm, "Ricalcola costi listino")
+                .startsAs(MenuStart::HiddenWithoutCommand),
+            item(2, "AllineaAnagraficaDistintabase1", "Allinea Anagrafica/Distinta base")
+                .gatedBy(MenuGate::SupervisorOrFirm, "Allineam. Anagrafica/DB")
+                .asks("Conferma Allineamento Parametri Anagrafica/Distinta base ?")
+                .startsAs(MenuStart::HiddenWithoutCommand),
+            item(2, "RicalcolaImportosuFART11", "Ricalcola Importi Legami ART-FOR")
+                .gatedBy(MenuGate::SupervisorOrFirm, "Ricalc.imp.legami art.-fornitori")
+                .asks("Conferma ricalcolo Importi per legami Articoli-Fornitori?")
+                .startsAs(MenuStart::HiddenWithoutCommand),
         item(1, "Uscita1", "&Uscita (Alt+F4)"),
     submenu(0, "Archivi1", "&Archivi"),
         item(1, "AnagraficaFornitori1", "Anagrafica &Fornitori"),
@@ -242,6 +281,7 @@ constexpr MainMenuEntry kMainMenu[] = {
             item(2, "PrimaNotaBanca2", "Prima Nota &Banca"),
             item(2, "CorriSpettivi2", "Corri&Spettivi").switchedBy("SwCorrispettivi"),
             item(2, "POS1", "&POS").switchedBy("SwPos"),
+            item(2, "RegistazioneDoppia1", "&Registazione Doppia").startsAs(MenuStart::HiddenWithoutCommand),
         submenu(1, "ListaScaDenze1", "Lista Sca&Denze"),
             item(2, "Scadenzario2", "&Scadenzario"),
             item(2, "RicevuteBancarie2", "&Ricevute Bancarie")
@@ -250,13 +290,27 @@ constexpr MainMenuEntry kMainMenu[] = {
         submenu(1, "Tabellegenerali1", "Tabelle generali"),
             item(2, "AliquoteIVA1", "Aliquote/Esenzioni &Iva"),
             item(2, "Tipipagamento1", "Tipi &Pagamento"),
-            // Shown, although the old menu hid it: the diversions are kept from here.
-            item(2, "DirottamentiScadenzePag1", "&Dirottamenti Scadenze Pag."),
+            item(2, "DirottamentiScadenzePag1", "&Dirottamenti Scadenze Pag.")
+                .startsAs(MenuStart::HiddenWithoutCommand),
             item(2, "Banche1", "&Banche/Agenzie"),
-            submenu(2, "Barcodes1", "Barcodes").switchedBy("SwBarcode"), // opens empty
+            // Opens empty until the barcode forms are part of the program.
+            submenu(2, "Barcodes1", "Barcodes").switchedBy("SwBarcode"),
+                item(3, "Interni1", "Interni")
+                    .enabledWhen("BarcodeEnabled").startsAs(MenuStart::HiddenWithoutCommand),
+                submenu(3, "InternazionaliEAN1", "Internazionali EAN").startsAs(MenuStart::HiddenWithoutCommand),
+                    item(4, "PerFornitore1", "Per Fornitore")
+                        .enabledWhen("BarcodeEnabled").startsAs(MenuStart::HiddenWithoutCommand),
+                    item(4, "PerArticolo5", "Per Articolo")
+                        .enabledWhen("BarcodeEnabled").startsAs(MenuStart::HiddenWithoutCommand),
+                    item(4, "tutti6", "&Per Articolo+Fornitore")
+                        .enabledWhen("BarcodeEnabled").startsAs(MenuStart::HiddenWithoutCommand),
+                    item(4, "Tutti7", "&Tutti")
+                        .enabledWhen("BarcodeEnabled").startsAs(MenuStart::HiddenWithoutCommand),
             item(2, "Generici1", "&Generici").shownWhen("SwProduzione"),
             item(2, "Difetti1", "Di&Fetti").switchedBy("SwDifetti"),
             item(2, "Classiprodotto1", "&Classi/Sottoclassi prodotto"),
+            // Not in the old menu, which left the warehouse causals without a road.
+            item(2, "Causalimagazzino1", "Causali di &magazzino"),
             item(2, "AspettoBeni1", "Asp&Etto Beni"),
             item(2, "Mezzo1", "&Mezzo"),
             item(2, "Unitadimisura1", "&Unita di Misura"),
@@ -264,8 +318,14 @@ constexpr MainMenuEntry kMainMenu[] = {
             separator(2),
             item(2, "LegamiFornitoriArticoli1", "Legami Fornitori -Articoli"),
         submenu(1, "ConfManDocumenti1", "Conf./Man. Documenti"),
+            // Registered with its own "Attenzione" question.
             item(2, "Numerazioni1", "Numerazioni"),
-            item(2, "Mandocumentiemessi1", "Canc./Riprist. documenti emessi"),
+            item(2, "Mandocumentiemessi1", "Canc./Riprist. documenti emessi")
+                .asks(" >>> Attenzione\r\n\r\n La cancellazione/ripristino dei documenti emessi\r\n"
+                      " e' una operazione critica\r\n\r\n Vuoi proseguire ? ")
+                .inMaintenanceMode(MaintenanceModeUse::Off),
+        item(1, "Magazzini1", "Ma&Gazzini").startsAs(MenuStart::HiddenWithoutCommand),
+        item(1, "Stabilimenti1", "Stabili&Menti").startsAs(MenuStart::HiddenWithoutCommand),
     submenu(0, "Magazzino1", "&Magazzino").startsAs(MenuStart::DisabledUntilShown),
         submenu(1, "Carico1", "&Carico"),
             submenu(2, "Dafornitore1", "Da fornitore"),
@@ -287,18 +347,23 @@ constexpr MainMenuEntry kMainMenu[] = {
             item(2, "PerCliente1", "Per &Cliente"),
             item(2, "Tutti1", "&Tutti"),
         item(1, "ListaDocumentidiCarico1", "&Lista documenti di carico"),
+        item(1, "Inventario2", "Inventario ").withoutCommand().startsAs(MenuStart::Hidden),
         submenu(1, "MerceinTansitoperCLavoro1", "Merce in Transito per C/Lavoro ")
             .enabledWhen("SwDepositi").shownWhen("SwProduzione"),
             item(2, "Esportazioni1", "Esportazioni"),
             item(2, "Importazioni1", "Importazioni"),
-        item(1, "PianificaMensile1", "Pianifica Mensile ").enabledWhen("SwDepositi").shownWhen("never"),
+        item(1, "PianificaMensile1", "Pianifica Mensile ")
+            .enabledWhen("SwDepositi").startsAs(MenuStart::HiddenWithoutCommand),
         submenu(1, "PianificaMensileApprovvigionamentoDepositi1", "&Pianifica mensile approvvigionamento Depositi")
-            .enabledWhen("SwDepositi").shownWhen("never"),
-            item(2, "PerCliente6", "&Per Cliente"),
-            item(2, "Tutti9", "Per &Tutti i Clienti"),
+            .enabledWhen("SwDepositi").startsAs(MenuStart::HiddenWithoutCommand),
+            item(2, "PerCliente6", "&Per Cliente").startsAs(MenuStart::HiddenWithoutCommand),
+            item(2, "Tutti9", "Per &Tutti i Clienti").startsAs(MenuStart::HiddenWithoutCommand),
     submenu(0, "Documenti1", "&Documenti").startsAs(MenuStart::DisabledUntilShown),
         submenu(1, "FatturaDiretta1", "Fatture di uscita").startsAs(MenuStart::DisabledUntilShown),
-        item(1, "Fattureriepilogative1", "Fatture riepilogative").startsAs(MenuStart::HiddenUntilShown),
+        item(1, "Fattureriepilogative1", "Fatture riepilogative")
+            .tells(" >>> ATTENZIONE <<< \r\n\r\n FATTURE RIEPILOGATIVE: E' CONSIGLIABILE\r\n"
+                   " EFFETTUARE UN SALVATAGGIO DEGLI ARCHIVI!!\r\n")
+            .startsAs(MenuStart::HiddenUntilShown),
         submenu(1, "FattureElettroniche1", "Fatture &Elettroniche").startsAs(MenuStart::HiddenUntilShown),
             item(2, "FatturedaEmettere1", "&Generazione fatture in formato elettronico (xml)"),
             item(2, "EFattureEmesse", "Fatture &Emesse in formato xml "),
@@ -351,7 +416,9 @@ constexpr MainMenuEntry kMainMenu[] = {
             item(2, "ODCarticoloCliente", "&Per articolo + cliente"),
         submenu(1, "ListaInevasiAperti1", "Lista &Inevasi ( Aperti )"),
             item(2, "Tutti4", "&Tutti"),
+            item(2, "PerArticolo4", "Per &Articolo").startsAs(MenuStart::HiddenWithoutCommand),
             item(2, "PerCliente3", "Per &Cliente"),
+            item(2, "PerArticoloCliente2", "&Per Articolo + Cliente ").startsAs(MenuStart::HiddenWithoutCommand),
         item(1, "ListaOrdiniProdIterna1", "Lista Ordini Prod. Interna").switchedBy("SwProduzione"),
         submenu(1, "FabbisognoMaterialeperCLavoro1", "&Fabbisogno Materiale per C/Lavoro")
             .switchedBy("SwProduzione"),
@@ -366,12 +433,13 @@ constexpr MainMenuEntry kMainMenu[] = {
     submenu(0, "Produzione1", "Produzione").switchedBy("SwProduzione"),
         item(1, "LineaMontaggio1", "Linee Montaggio"),
         item(1, "ArticoliRichieste1", "Articoli-Richieste"),
-        item(1, "CentriLavoro1", "Centri Lavoro"),
-        item(1, "Macchine1", "&Macchine"),
+        // Shown, and never enabled.
+        item(1, "CentriLavoro1", "Centri Lavoro").withoutCommand(),
+        item(1, "Macchine1", "&Macchine").withoutCommand(),
         submenu(1, "Pianidiproduzione1", "Piani di produzione"),
             item(2, "Perlineamontaggio1", "Per linea montaggio"),
-            item(2, "Percentrolavoro1", "Per centro lavoro"),
-            item(2, "Permacchina1", "Per macchina"),
+            item(2, "Percentrolavoro1", "Per centro lavoro").withoutCommand(),
+            item(2, "Permacchina1", "Per macchina").withoutCommand(),
     submenu(0, "Statistiche1", "Statisti&che").switchedBy("SwStatistiche"),
         item(1, "VendutoperarticoloDescrizione1", "Venduto per articolo (Descrizione)")
             .shownWhen("SwVendutoPerArticolo"),
@@ -382,6 +450,7 @@ constexpr MainMenuEntry kMainMenu[] = {
     submenu(0, "B1", "Web").shownWhen("SwWeb"),
         item(1, "ImportDati1", "&Import Dati"),
         item(1, "ListaWEBUtentiPagPr", "&Lista utenti pagamenti/provvigioni"),
+        item(1, "Invioemail1", "Invio e-mail").startsAs(MenuStart::HiddenWithoutCommand),
 };
 // clang-format on
 
@@ -398,6 +467,7 @@ struct NamedSwitch {
 constexpr NamedSwitch kMenuSwitches[] = {
     QUARVO_MENU_SWITCH(SwAgenti),
     QUARVO_MENU_SWITCH(SwArticoliPerFornitore),
+    QUARVO_MENU_SWITCH(BarcodeEnabled),
     QUARVO_MENU_SWITCH(SwBarcode),
     QUARVO_MENU_SWITCH(SwCorrispettivi),
     QUARVO_MENU_SWITCH(SwDepositi),
@@ -445,6 +515,80 @@ std::optional<bool> MenuConditionValue(const ProgramSettings& s, std::string_vie
     for (const NamedSwitch& sw : kMenuSwitches)
         if (sw.name == condition) return sw.on(s) != negated;
     return std::nullopt;
+}
+
+MenuEntryView MenuEntryViewOf(const MainMenuEntry& e, const ProgramSettings& s, bool shown, bool runnable) {
+    MenuEntryView v;
+    if (e.kind == MenuEntryKind::Separator) {
+        v.enabled = false;
+        return v;
+    }
+    switch (e.start) {
+    case MenuStart::Normal:
+        break;
+    case MenuStart::DisabledUntilShown:
+        v.enabled = shown;
+        break;
+    case MenuStart::HiddenUntilShown:
+        v.visible = shown;
+        break;
+    case MenuStart::Hidden:
+        v.visible = false;
+        break;
+    case MenuStart::HiddenWithoutCommand:
+        v.visible = runnable;
+        break;
+    }
+    v.enabled = v.enabled && runnable;
+    if (*e.enabledBy) v.enabled = v.enabled && MenuConditionValue(s, e.enabledBy).value_or(false);
+    if (*e.shownBy) v.visible = v.visible && MenuConditionValue(s, e.shownBy).value_or(false);
+    return v;
+}
+
+std::span<const MainMenuEntry> MenuEntriesUnder(size_t index) {
+    const std::span<const MainMenuEntry> all(kMainMenu);
+    if (index >= all.size() || all[index].kind != MenuEntryKind::Submenu) return {};
+    size_t end = index + 1;
+    while (end < all.size() && all[end].depth > all[index].depth)
+        ++end;
+    return all.subspan(index + 1, end - index - 1);
+}
+
+void RepeatEntries(DataModule& dm, const std::function<bool()>& entry) {
+    // Noted once: a transaction that another form opened stays its own.
+    const bool joined = dm.InTransaction();
+    for (;;) {
+        if (!joined) {
+            const QString err = dm.BeginDbTransaction();
+            if (!err.isEmpty()) {
+                Messages::error(err);
+                return;
+            }
+        }
+        bool saved = false;
+        try {
+            saved = entry();
+        } catch (...) {
+            if (!joined) dm.RollbackDbTransaction();
+            throw;
+        }
+        if (!saved) {
+            if (!joined) dm.RollbackDbTransaction();
+            return;
+        }
+        if (!joined) {
+            const QString err = dm.CommitDbTransaction();
+            if (!err.isEmpty()) {
+                Messages::error(err);
+                dm.RollbackDbTransaction();
+                return;
+            }
+        }
+    }
+}
+
+void RunPosEntries(DataModule& dm, const std::function<QString()>& insertPosCredit) {
+    RepeatEntries(dm, [&insertPosCredit] { return !insertPosCredit().isEmpty(); });
 }
 
 QString WarehouseMenuCaption(const ProgramSettings& s) {

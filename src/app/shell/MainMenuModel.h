@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -76,23 +77,50 @@ enum class MenuEntryKind { Submenu, Item, Separator };
 // How an entry stands when the menu is built, before any switch applies.
 enum class MenuStart {
     Normal,
-    DisabledUntilShown, // enabled when the main window is first shown
-    HiddenUntilShown,   // shown when the main window is first shown
-    Hidden,             // never shown
+    DisabledUntilShown,   // enabled when the main window is first shown
+    HiddenUntilShown,     // shown when the main window is first shown
+    Hidden,               // never shown
+    HiddenWithoutCommand, // shown once a command runs it (a submenu: once one of its items can run)
+};
+
+// The password an item asks before its command runs. A refused or cancelled password runs
+// nothing and says nothing.
+enum class MenuGate {
+    None,
+    Supervisor,       // the supervisor's password
+    SupervisorOrFirm, // the supervisor's or the firm's password
+};
+
+// The document maintenance mode (Settings().SupervisorMaintMode) around an item's command.
+enum class MaintenanceModeUse {
+    Untouched,
+    Off,           // set off before the command runs
+    OnWhileRunning // on while the command runs, off after it and when the password is refused
 };
 
 // One entry of the main menu bar. A switch condition names a feature switch of the settings
 // ("SwProduzione"); "!" before the name shows the entry while the switch is off, "never" hides
 // it whatever the switches say, an empty text leaves that state alone.
+//
+// An item runs its command through the main window, which first shows its notice, asks its
+// password, then its question, and sets the maintenance mode: the command a subsystem registers
+// under the item's name only opens its form or does its work.
 struct MainMenuEntry {
     int depth = 0; // 0: on the menu bar; n: in the nearest submenu of depth n - 1 above it
     MenuEntryKind kind = MenuEntryKind::Item;
     const char* name = ""; // object name of the item or submenu
     const char* caption = "";
-    const char* command = "";   // items: the command run on a click, by default the item's own name
-    const char* enabledBy = ""; // switch condition for "enabled", applied at the end of start-up
-    const char* shownBy = "";   // switch condition for "visible", applied at the end of start-up
+    // Items: the command run on a click, by default the item's own name; empty for the items
+    // that have no action in any configuration (they stay disabled).
+    const char* command = "";
+    const char* enabledBy = ""; // switch condition for "enabled"
+    const char* shownBy = "";   // switch condition for "visible"
     MenuStart start = MenuStart::Normal;
+    MenuGate gate = MenuGate::None;
+    const char* prompt = "";   // the password prompt of a gated item
+    const char* question = ""; // asked with Yes and No before the command; No ends it
+    const char* notice = "";   // shown before the command
+    MaintenanceModeUse maintenanceMode = MaintenanceModeUse::Untouched;
 
     constexpr MainMenuEntry switchedBy(const char* condition) const {
         MainMenuEntry e = *this;
@@ -121,6 +149,29 @@ struct MainMenuEntry {
         e.command = otherCommand;
         return e;
     }
+    // An item with no action: it stays disabled.
+    constexpr MainMenuEntry withoutCommand() const { return runs(""); }
+    constexpr MainMenuEntry gatedBy(MenuGate g, const char* passwordPrompt) const {
+        MainMenuEntry e = *this;
+        e.gate = g;
+        e.prompt = passwordPrompt;
+        return e;
+    }
+    constexpr MainMenuEntry asks(const char* yesNoQuestion) const {
+        MainMenuEntry e = *this;
+        e.question = yesNoQuestion;
+        return e;
+    }
+    constexpr MainMenuEntry tells(const char* text) const {
+        MainMenuEntry e = *this;
+        e.notice = text;
+        return e;
+    }
+    constexpr MainMenuEntry inMaintenanceMode(MaintenanceModeUse use) const {
+        MainMenuEntry e = *this;
+        e.maintenanceMode = use;
+        return e;
+    }
 };
 
 // Every entry of the menu bar, depth first, in the order the menus show them.
@@ -129,6 +180,32 @@ std::span<const MainMenuEntry> MainMenuTable();
 QStringList MainMenuCommandNames();
 // The value of a switch condition for `s`; nullopt when it names no feature switch.
 std::optional<bool> MenuConditionValue(const ProgramSettings& s, std::string_view condition);
+
+// How an entry looks: its start state, its switch conditions and whether it can run. `runnable`
+// is, for an item, whether its command is there; for a submenu that waits for a command,
+// whether one of its items can run (other submenus pass true). `shown`: the main window has
+// been shown.
+struct MenuEntryView {
+    bool visible = true;
+    bool enabled = true;
+};
+MenuEntryView MenuEntryViewOf(const MainMenuEntry& e, const ProgramSettings& s, bool shown, bool runnable);
+// The entries of the submenu at `index` of MainMenuTable() (its items and submenus at any
+// depth): indexes after it, up to the next entry at its own depth or above.
+std::span<const MainMenuEntry> MenuEntriesUnder(size_t index);
+
+// ---- the loops of the repeated entries (POS receipts, double registrations) ----
+// The entry form comes from its subsystem; the transactions are handled here.
+
+// Runs `entry` again and again while it answers true (an entry saved). When the main connection
+// held no transaction as the loop began, each entry runs in one started here: a saved entry
+// commits it, the entry that answers false rolls it back and ends the loop. A transaction that
+// was already open is joined and neither committed nor rolled back.
+void RepeatEntries(DataModule& dm, const std::function<bool()>& entry);
+
+// The POS entries: `insertPosCredit` gives back the text of a saved entry, empty when nothing
+// was saved.
+void RunPosEntries(DataModule& dm, const std::function<QString()>& insertPosCredit);
 
 // Caption of the warehouse menu Magazzino1.
 QString WarehouseMenuCaption(const ProgramSettings& s);

@@ -2,6 +2,7 @@
 
 #include "app/shell/CommandTable.h"
 #include "app/util/Messages.h"
+#include "documents/forms/DocumentTypeList.h"
 #include "documents/forms/NumberingSeriesList.h"
 
 namespace quarvo {
@@ -15,6 +16,8 @@ void RegisterDocumentsCommands(CommandTable& commands, QWidget* parent) {
             return;
         BrowseNumerazioni(parent);
     });
+    // The main window asks the supervisor password before it runs.
+    commands.add(QStringLiteral("Tipidocumenti1"), [parent] { BrowseTipiDocumento(parent); });
 }
 
 } // namespace quarvo

@@ -247,4 +247,10 @@ BranchList* FFAgenzie() {
     return g_form;
 }
 
+void BrowseAgenzieBanca(const QString& bank, const QString& bankName) {
+    if (!AcquireFFAgenzie()) return;
+    FFAgenzie()->BrowseAgenzieBanca(bank, bankName);
+    ReleaseFFAgenzie();
+}
+
 } // namespace quarvo

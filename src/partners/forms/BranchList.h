@@ -72,5 +72,7 @@ private:
 [[nodiscard]] bool AcquireFFAgenzie();
 void ReleaseFFAgenzie();
 BranchList* FFAgenzie();
+// The branches of one bank, browsed through the shared form.
+void BrowseAgenzieBanca(const QString& bank, const QString& bankName);
 
 } // namespace quarvo

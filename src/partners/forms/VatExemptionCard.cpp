@@ -3,10 +3,10 @@
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/lookup/LookupField.h"
+#include "app/framework/forms/lookup/VatCodeLookup.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
-#include "articles/forms/VatCodeLookup.h"
 #include "partners/VatExemptions.h"
 
 #include <QButtonGroup>

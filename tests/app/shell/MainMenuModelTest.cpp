@@ -160,7 +160,10 @@ TEST(MainMenuTable, EveryNameInItExists) {
         }
         if (e.kind == MenuEntryKind::Item) items << name;
         if (e.kind == MenuEntryKind::Submenu) submenus << name;
-        EXPECT_EQ(*e.command != 0, e.kind == MenuEntryKind::Item) << "only items run commands";
+        if (e.kind != MenuEntryKind::Item) {
+            EXPECT_EQ(*e.command, 0) << "only items run commands";
+        }
+        EXPECT_EQ(e.gate != MenuGate::None, *e.prompt != 0) << "a password comes with its prompt";
         for (const char* condition : {e.enabledBy, e.shownBy}) {
             if (*condition == 0) continue;
             EXPECT_TRUE(MenuConditionValue(settings, condition).has_value()) << condition;
@@ -229,4 +232,228 @@ TEST(CommandTable, TakesOnlyTheCommandsTheMenuRuns) {
     EXPECT_FALSE(table.contains(QStringLiteral("Uscita1")));
     table.handler(QStringLiteral("Banche1"))();
     EXPECT_EQ(runs, 1);
+}
+
+namespace {
+
+const MainMenuEntry& entry(const char* name) {
+    for (const MainMenuEntry& e : MainMenuTable())
+        if (qstrcmp(e.name, name) == 0) return e;
+    throw std::runtime_error(std::string("no menu entry ") + name);
+}
+
+// Every named entry that `s` shows, or enables, once the window is up and every command is there.
+QSet<QString> namesWhere(const ProgramSettings& s, bool (*pick)(const MenuEntryView&)) {
+    QSet<QString> out;
+    for (const MainMenuEntry& e : MainMenuTable())
+        if (*e.name && pick(MenuEntryViewOf(e, s, true, true))) out << QString::fromLatin1(e.name);
+    return out;
+}
+
+} // namespace
+
+// Each switch turns its branches on and off, and nothing else.
+TEST(MainMenuTable, EachStartSwitchShowsAndEnablesItsBranches) {
+    const ProgramSettings off = [] {
+        ProgramSettings s;
+        s.SwListinoExport = false;
+        s.SwOrdiniFornitore = false;
+        s.SwRicevuteBancarie = false;
+        s.SwVendutoPerArticolo = false;
+        return s;
+    }();
+    struct Case {
+        const char* name;
+        void (*turnOn)(ProgramSettings&);
+        QSet<QString> shown;   // entries that appear
+        QSet<QString> hidden;  // entries that disappear
+        QSet<QString> enabled; // entries that become usable
+    };
+    const auto set = [](std::initializer_list<const char*> names) {
+        QSet<QString> out;
+        for (const char* n : names)
+            out << QString::fromLatin1(n);
+        return out;
+    };
+    const Case cases[] = {
+        {"SwProduzione",
+         [](ProgramSettings& s) { s.SwProduzione = true; },
+         set({"Produzione1", "ListaOrdiniProdIterna1", "FabbisognoMaterialeperCLavoro1",
+              "MerceinTansitoperCLavoro1", "Generici1"}),
+         {},
+         set({"Produzione1", "ListaOrdiniProdIterna1", "FabbisognoMaterialeperCLavoro1"})},
+        {"SwManutenzioneMotore",
+         [](ProgramSettings& s) { s.SwManutenzioneMotore = true; },
+         set({"Manutenzionemotore1"}),
+         {},
+         set({"Manutenzionemotore1"})},
+        {"SwStatistiche",
+         [](ProgramSettings& s) { s.SwStatistiche = true; },
+         set({"Statistiche1"}),
+         {},
+         set({"Statistiche1"})},
+        {"SwPreventivi",
+         [](ProgramSettings& s) { s.SwPreventivi = true; },
+         set({"Preventivi1"}),
+         {},
+         set({"Preventivi1"})},
+        {"SwGeneraOrdineDaProposta",
+         [](ProgramSettings& s) { s.SwGeneraOrdineDaProposta = true; },
+         set({"GeneraORdinedaProposta1"}),
+         {},
+         set({"GeneraORdinedaProposta1"})},
+        {"SwFifoContoLavoro",
+         [](ProgramSettings& s) { s.SwFifoContoLavoro = 2; },
+         set({"FIFOentratexcl1"}),
+         {},
+         set({"FIFOentratexcl1"})},
+        {"SwCorrispettivi",
+         [](ProgramSettings& s) { s.SwCorrispettivi = true; },
+         set({"CorriSpettivi2"}),
+         {},
+         set({"CorriSpettivi2"})},
+        {"SwPos", [](ProgramSettings& s) { s.SwPos = true; }, set({"POS1"}), {}, set({"POS1"})},
+        {"SwEtichette",
+         [](ProgramSettings& s) { s.SwEtichette = true; },
+         set({"Etichette1"}),
+         {},
+         set({"Etichette1"})},
+        {"SwBarcode",
+         [](ProgramSettings& s) { s.SwBarcode = 1; },
+         set({"Barcodes1"}),
+         {},
+         set({"Barcodes1"})},
+        {"BarcodeEnabled",
+         [](ProgramSettings& s) { s.BarcodeEnabled = true; },
+         {},
+         {},
+         set({"Interni1", "PerFornitore1", "PerArticolo5", "tutti6", "Tutti7"})},
+        {"SwGestioneOperatori",
+         [](ProgramSettings& s) { s.SwGestioneOperatori = true; },
+         set({"GestioneOperatoriditta1"}),
+         {},
+         set({"GestioneOperatoriditta1"})},
+        {"SwProposteAcquisto",
+         [](ProgramSettings& s) { s.SwProposteAcquisto = true; },
+         set({"Propostedacquisto1"}),
+         {},
+         set({"Propostedacquisto1"})},
+        {"SwAgenti",
+         [](ProgramSettings& s) { s.SwAgenti = true; },
+         set({"Zoneagenti1", "AnagraficaAgenti1"}),
+         {},
+         set({"Zoneagenti1", "AnagraficaAgenti1"})},
+        {"SwDepositi",
+         [](ProgramSettings& s) { s.SwDepositi = true; },
+         {},
+         {},
+         set({"MerceinTansitoperCLavoro1", "PianificaMensile1",
+              "PianificaMensileApprovvigionamentoDepositi1"})},
+        {"SwDifetti",
+         [](ProgramSettings& s) { s.SwDifetti = true; },
+         set({"Difetti1"}),
+         {},
+         set({"Difetti1"})},
+        {"SwWeb", [](ProgramSettings& s) { s.SwWeb = true; }, set({"B1"}), {}, {}},
+        {"SwOrdiniFornitore",
+         [](ProgramSettings& s) { s.SwOrdiniFornitore = true; },
+         set({"Ordiniafornitore1", "Ordiniafornitore2"}),
+         {},
+         {}},
+        {"SwOrdiniCliente",
+         [](ProgramSettings& s) { s.SwOrdiniCliente = true; },
+         set({"Ordini1", "Ordinidacliente1"}),
+         {},
+         {}},
+        {"SwArticoliPerFornitore",
+         [](ProgramSettings& s) { s.SwArticoliPerFornitore = true; },
+         set({"Articoliperfornitore1"}),
+         {},
+         {}},
+        {"SwRicevuteBancarie",
+         [](ProgramSettings& s) { s.SwRicevuteBancarie = true; },
+         set({"RicevuteBancarie2"}),
+         {},
+         {}},
+        {"SwDistintaBase",
+         [](ProgramSettings& s) { s.SwDistintaBase = true; },
+         set({"DistintaBase1"}),
+         {},
+         {}},
+        {"SwSchedeTrasporto",
+         [](ProgramSettings& s) { s.SwSchedeTrasporto = true; },
+         set({"StampaschedediTrasporto1"}),
+         {},
+         {}},
+        {"SwVendutoPerArticolo",
+         [](ProgramSettings& s) { s.SwVendutoPerArticolo = true; },
+         set({"VendutoperarticoloDescrizione1"}),
+         {},
+         {}},
+        {"SwListinoExport",
+         [](ProgramSettings& s) { s.SwListinoExport = true; },
+         set({"ListinoarticoliM"}),
+         set({"ListinoArticoli1"}),
+         {}},
+    };
+    const auto visible = [](const MenuEntryView& v) { return v.visible; };
+    const auto usable = [](const MenuEntryView& v) { return v.enabled; };
+    const QSet<QString> shownOff = namesWhere(off, visible);
+    const QSet<QString> enabledOff = namesWhere(off, usable);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramSettings on = off;
+        c.turnOn(on);
+        const QSet<QString> shownOn = namesWhere(on, visible);
+        const QSet<QString> enabledOn = namesWhere(on, usable);
+        EXPECT_EQ(QSet<QString>(shownOn).subtract(shownOff), c.shown);
+        EXPECT_EQ(QSet<QString>(shownOff).subtract(shownOn), c.hidden);
+        EXPECT_EQ(QSet<QString>(enabledOn).subtract(enabledOff), c.enabled);
+        EXPECT_TRUE(QSet<QString>(enabledOff).subtract(enabledOn).isEmpty());
+    }
+}
+
+TEST(MainMenuTable, StartStatesWaitForTheFirstShowOrForACommand) {
+    const ProgramSettings s;
+    struct Case {
+        const char* name;
+        bool shown;
+        bool runnable;
+        bool visible;
+        bool enabled;
+    } cases[] = {
+        // Shown when the window is first shown (its switch is on at start).
+        {"Fattureriepilogative1", false, true, false, true},
+        {"Fattureriepilogative1", true, true, true, true},
+        // Enabled when the window is first shown.
+        {"Documenti1", false, true, true, false},
+        {"Documenti1", true, true, true, true},
+        // A form not in the program: visible, disabled.
+        {"Scadenzario2", true, false, true, false},
+        // Kept out of sight until its form is part of the program.
+        {"Datidibase1", true, false, false, false},
+        {"Datidibase1", true, true, true, true},
+        {"Tipidocumenti1", true, false, false, false},
+        {"ManutenzioneDB1", true, false, false, false},
+        {"ManutenzioneDB1", true, true, true, true},
+        // No action in any configuration.
+        {"Crealistinogenerico1", true, true, false, true},
+        {"AFornitore2", true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        const MenuEntryView v = MenuEntryViewOf(entry(c.name), s, c.shown, c.runnable);
+        EXPECT_EQ(v.visible, c.visible) << c.name << " shown " << c.shown << " runnable " << c.runnable;
+        EXPECT_EQ(v.enabled, c.enabled) << c.name << " shown " << c.shown << " runnable " << c.runnable;
+    }
+    for (const char* never : {"CentriLavoro1", "Macchine1", "Percentrolavoro1", "Permacchina1",
+                              "Crealistinogenerico1", "Inventario2"})
+        EXPECT_EQ(*entry(never).command, 0) << never;
+    // The submenu's entries, down to its deepest item.
+    const auto table = MainMenuTable();
+    const auto at = static_cast<size_t>(&entry("Barcodes1") - table.data());
+    QStringList under;
+    for (const MainMenuEntry& e : MenuEntriesUnder(at))
+        under << QString::fromLatin1(e.name);
+    EXPECT_EQ(under, (QStringList{"Interni1", "InternazionaliEAN1", "PerFornitore1", "PerArticolo5", "tutti6",
+                                  "Tutti7"}));
 }

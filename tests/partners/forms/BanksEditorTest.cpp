@@ -263,8 +263,8 @@ TEST_F(BanksEditorTest, AKeyOfTwoColumnsChangesOnlyItsOwnRow) {
         "insert into FBANAGEN (BANCA, AGENZIA, ABICAB, DESCRI) values ('B2', 'A2', '2222222222', 'FILIALE')");
     auto descriptions = [this] {
         QStringList out;
-        for (const auto& r :
-             tdb->query("select NUMTAB, CODTAB, DESCRITAB from FTBKI order by NUMTAB, CODTAB"))
+        for (const auto& r : tdb->query("select NUMTAB, CODTAB, DESCRITAB from FTBKI where NUMTAB in (2, 3) "
+                                        "order by NUMTAB, CODTAB"))
             out << r.text("NUMTAB") + r.text("CODTAB") + "=" + r.text("DESCRITAB");
         for (const auto& r :
              tdb->query("select BANCA, AGENZIA, DESCRI from FBANAGEN order by BANCA, AGENZIA"))

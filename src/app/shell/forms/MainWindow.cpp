@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/shell/DeadlinePanel.h"
+#include "app/shell/forms/PasswordDialog.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
@@ -50,11 +51,6 @@ void setLamp(QLabel* lamp, const QColor& c) {
     lamp->setProperty("lampColor", c);
 }
 
-// A switch condition of the menu table for the current settings.
-bool conditionHolds(const char* condition) {
-    return MenuConditionValue(Settings(), condition).value_or(false);
-}
-
 } // namespace
 
 void MainWindow::setFirmDataFormHook(FirmDataFormHook hook) {
@@ -79,7 +75,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), commands_(MainMen
     for (const char* doesNothing :
          {"GenerazioneProposta1", "NonConfermate1", "Confermate1", "Confemrate1", "NonConfermate2"})
         commands_.add(QString::fromLatin1(doesNothing), [] {});
-    connect(&commands_, &CommandTable::commandAdded, this, &MainWindow::commandAdded);
+    connect(&commands_, &CommandTable::commandAdded, this, &MainWindow::refreshMenu);
     buildLayout();
     buildMenus();
 
@@ -236,60 +232,97 @@ void MainWindow::buildMenus() {
         }
         case MenuEntryKind::Item: {
             a = open.empty() ? bar->addAction(caption) : open.back()->addAction(caption);
-            const QString command = QString::fromLatin1(e.command);
-            connect(a, &QAction::triggered, this, [this, command] { runCommand(command); });
-            // A command whose form is not part of the program yet leaves its item disabled.
-            a->setEnabled(commands_.contains(command));
+            const MainMenuEntry* entry = &e;
+            connect(a, &QAction::triggered, this, [this, entry] { runEntry(*entry); });
             break;
         }
         case MenuEntryKind::Separator:
             a = open.empty() ? bar->addSeparator() : open.back()->addSeparator();
-            a->setEnabled(false);
             break;
         }
         if (!name.isEmpty()) {
             a->setObjectName(name);
             actions_.insert(name, a);
         }
-        switch (e.start) {
-        case MenuStart::Normal:
-            break;
-        case MenuStart::DisabledUntilShown:
-            a->setEnabled(false);
-            break;
-        case MenuStart::HiddenUntilShown:
-        case MenuStart::Hidden:
-            a->setVisible(false);
-            break;
-        }
         entries_.push_back({a, &e});
     }
+    refreshMenu();
 }
 
-void MainWindow::setEnabledIfRunnable(const BuiltEntry& b, bool enabled) {
-    const bool runnable =
-        b.entry->kind == MenuEntryKind::Submenu || commands_.contains(QString::fromLatin1(b.entry->command));
-    b.action->setEnabled(enabled && runnable);
+bool MainWindow::canRun(size_t index) const {
+    const MainMenuEntry& e = *entries_[index].entry;
+    switch (e.kind) {
+    case MenuEntryKind::Item:
+        return commands_.contains(QString::fromLatin1(e.command));
+    case MenuEntryKind::Submenu:
+        if (e.start != MenuStart::HiddenWithoutCommand) return true;
+        for (const MainMenuEntry& under : MenuEntriesUnder(index))
+            if (under.kind == MenuEntryKind::Item && commands_.contains(QString::fromLatin1(under.command)))
+                return true;
+        return false;
+    case MenuEntryKind::Separator:
+        return false;
+    }
+    return false;
 }
 
-void MainWindow::commandAdded(const QString& name) {
-    for (const BuiltEntry& b : entries_) {
-        if (b.entry->kind != MenuEntryKind::Item || name != QLatin1String(b.entry->command)) continue;
-        b.action->setEnabled(true);
-        if (*b.entry->enabledBy) b.action->setEnabled(conditionHolds(b.entry->enabledBy));
+void MainWindow::refreshMenu() {
+    const ProgramSettings& s = Settings();
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const BuiltEntry& b = entries_[i];
+        const MenuEntryView v = MenuEntryViewOf(*b.entry, s, shownOnce_, canRun(i));
+        b.action->setVisible(v.visible);
+        b.action->setEnabled(v.enabled && !emptyTypeSubmenus_.contains(QLatin1String(b.entry->name)));
     }
 }
 
-void MainWindow::runCommand(const QString& name) {
-    const CommandTable::Handler handler = commands_.handler(name);
+void MainWindow::runEntry(const MainMenuEntry& item) {
+    const CommandTable::Handler handler = commands_.handler(QString::fromLatin1(item.command));
     if (!handler) return;
+    ProgramSettings& s = Settings();
     try {
-        handler();
+        if (*item.notice) Messages::warning(QString::fromLatin1(item.notice));
+        if (item.gate != MenuGate::None && !passwordAccepted(item)) {
+            if (item.maintenanceMode == MaintenanceModeUse::OnWhileRunning) s.SupervisorMaintMode = false;
+            return;
+        }
+        if (*item.question && !Messages::confirm(QString::fromLatin1(item.question))) return;
+        switch (item.maintenanceMode) {
+        case MaintenanceModeUse::Untouched:
+            handler();
+            break;
+        case MaintenanceModeUse::Off:
+            s.SupervisorMaintMode = false;
+            handler();
+            break;
+        case MaintenanceModeUse::OnWhileRunning: {
+            // Off again however the command ends.
+            struct ModeOff {
+                ~ModeOff() { Settings().SupervisorMaintMode = false; }
+            } off;
+            s.SupervisorMaintMode = true;
+            handler();
+            break;
+        }
+        }
     } catch (const db::DbError& e) {
         Messages::internalError(e.message());
     } catch (const std::exception& e) {
         Messages::internalError(QString::fromLocal8Bit(e.what()));
     }
+}
+
+bool MainWindow::passwordAccepted(const MainMenuEntry& item) {
+    const QString prompt = QString::fromLatin1(item.prompt);
+    switch (item.gate) {
+    case MenuGate::None:
+        return true;
+    case MenuGate::Supervisor:
+        return PasswordDialog::CheckFixedSupervisorPassword(prompt, this);
+    case MenuGate::SupervisorOrFirm:
+        return PasswordDialog::CheckSupervisorPassword(prompt, this);
+    }
+    return false;
 }
 
 QAction* MainWindow::menuItem(const QString& name) const {
@@ -333,9 +366,6 @@ void MainWindow::firstShow() {
             Messages::error(e.message());
         }
     }
-    for (const BuiltEntry& b : entries_)
-        if (b.entry->start == MenuStart::DisabledUntilShown) setEnabledIfRunnable(b, true);
-
     versionLabel->setText(VersionLabelText());
     setWindowTitle(MainWindowCaption(Clock::now(), firm_.valuta));
     Settings().VersionNumber = VersionNumberText();
@@ -345,11 +375,10 @@ void MainWindow::firstShow() {
         if (!warn.isEmpty()) Messages::warning(warn);
     }
 
-    for (const BuiltEntry& b : entries_)
-        if (b.entry->start == MenuStart::HiddenUntilShown) b.action->setVisible(true);
     deadlinePanel->show();
     s.SwRicevuteBancarie = true;
-    requiredItem("Tipidocumenti1").action->setVisible(false);
+    // The entries waiting for the first show: enabled, shown.
+    refreshMenu();
 
     if (dbase) BuildDocumentMenus();
 
@@ -359,18 +388,7 @@ void MainWindow::firstShow() {
     const QString policy = DiscountPolicyError(s);
     if (!policy.isEmpty()) Messages::warning(policy);
 
-    // Production items that stay disabled for good.
-    for (const char* n : {"CentriLavoro1", "Macchine1", "Percentrolavoro1", "Permacchina1"})
-        setEnabledIfRunnable(requiredItem(n), false);
-    setEnabledIfRunnable(requiredItem("ArticoliRichieste1"), true);
-
     if (dbase) RefreshEInvoiceDeadlines();
-}
-
-const MainWindow::BuiltEntry& MainWindow::requiredItem(const char* name) const {
-    for (const BuiltEntry& b : entries_)
-        if (qstrcmp(b.entry->name, name) == 0) return b;
-    qFatal("The main menu has no item %s", name);
 }
 
 // ---- activation ----
@@ -411,10 +429,7 @@ void MainWindow::FinishStartUp() {
 }
 
 void MainWindow::ApplyModuleSwitches() {
-    for (const BuiltEntry& b : entries_) {
-        if (*b.entry->enabledBy) setEnabledIfRunnable(b, conditionHolds(b.entry->enabledBy));
-        if (*b.entry->shownBy) b.action->setVisible(conditionHolds(b.entry->shownBy));
-    }
+    refreshMenu();
 }
 
 // ---- transaction indicator ----
@@ -469,8 +484,10 @@ void MainWindow::BuildDocumentMenus() {
         }
         builtItems_.push_back(a);
     }
-    menus_.value(QStringLiteral("Incl1"))->setEnabled(plan.inclEnabled);
-    menus_.value(QStringLiteral("Perallestimento1"))->setEnabled(plan.perallestimentoEnabled);
+    emptyTypeSubmenus_.clear();
+    if (!plan.inclEnabled) emptyTypeSubmenus_.insert(QStringLiteral("Incl1"));
+    if (!plan.perallestimentoEnabled) emptyTypeSubmenus_.insert(QStringLiteral("Perallestimento1"));
+    refreshMenu();
 }
 
 void MainWindow::documentItemTriggered(QAction* action, DocMenuCommand command) {

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QSet>
 
 #include <functional>
 #include <optional>
@@ -40,7 +41,8 @@ public:
     static void setDocumentEditor(const QString& tipoForm, NewDocumentFn fn);
 
     // The menu's commands by name. A command added here enables the items that run it, unless
-    // their feature switch says otherwise; items without a command stay disabled.
+    // their feature switch says otherwise; items without a command stay disabled. The window
+    // asks an item's password and question (MainMenuModel) before its command runs.
     CommandTable& commands() { return commands_; }
     // Shorthand for commands().add().
     bool setMenuCommand(const QString& name, std::function<void()> handler) {
@@ -94,11 +96,11 @@ private:
     void buildLayout();
     void buildMenus();
     void firstShow();
-    // The built entry of an item the code names; ends the program when the table lacks it.
-    const BuiltEntry& requiredItem(const char* name) const;
-    void runCommand(const QString& name);
-    void commandAdded(const QString& name);
-    void setEnabledIfRunnable(const BuiltEntry& b, bool enabled);
+    // Gives every entry the state its start, its switches and its command say.
+    void refreshMenu();
+    bool canRun(size_t index) const;
+    void runEntry(const MainMenuEntry& item);
+    bool passwordAccepted(const MainMenuEntry& item);
     void documentItemTriggered(QAction* action, DocMenuCommand command);
     void closeDatabase();
     void openWhatsNew();
@@ -108,6 +110,8 @@ private:
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> menus_;
     QList<QAction*> builtItems_;
+    // Submenus that the document types leave without items ("Incl1", "Perallestimento1").
+    QSet<QString> emptyTypeSubmenus_;
 
     QLabel* logoLabel = nullptr;
     QLabel* waitLabel = nullptr;

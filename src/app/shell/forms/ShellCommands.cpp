@@ -1,12 +1,27 @@
 #include "app/shell/forms/ShellCommands.h"
 
+#include "app/data/DataModule.h"
+#include "app/framework/forms/dialogs/DateDialog.h"
 #include "app/shell/CommandTable.h"
+#include "app/shell/MaintenanceRuns.h"
+#include "app/shell/forms/BaseSettingsDialog.h"
 #include "app/shell/forms/DirectCommandsForm.h"
+#include "app/shell/forms/MaintenanceProgress.h"
 #include "app/shell/forms/OperatorsList.h"
 #include "app/shell/forms/PasswordDialog.h"
 #include "app/shell/forms/SupportStringDialog.h"
 
 namespace quarvo {
+
+namespace {
+
+// A bulk run with its progress window over `parent`.
+template <class Run> void withProgress(QWidget* parent, Run run) {
+    MaintenanceProgress progress(parent);
+    (void)run(progress);
+}
+
+} // namespace
 
 void RegisterShellCommands(CommandTable& commands, QWidget* parent) {
     commands.add(QStringLiteral("GestioneOperatoriditta1"), [parent] { OperatorsList::ShowUsers(parent); });
@@ -17,10 +32,24 @@ void RegisterShellCommands(CommandTable& commands, QWidget* parent) {
         form.ShowSupportString(QStringLiteral("Stringa tickets per assistenza telefonica e/o in remoto "),
                                QStringLiteral("QUARVOEL-TCK"));
     });
-    // Supervisor command: a refused password does nothing and says nothing.
-    commands.add(QStringLiteral("Comandidiretti1"), [parent] {
-        if (PasswordDialog::CheckFixedSupervisorPassword(QStringLiteral("Comandi diretti DB"), parent))
-            DirectCommandsForm::ShowDbCommands(parent);
+    commands.add(QStringLiteral("Comandidiretti1"), [parent] { DirectCommandsForm::ShowDbCommands(parent); });
+    commands.add(QStringLiteral("Datidibase1"), [parent] { BaseSettingsDialog::ShowBaseSettings(parent); });
+    commands.add(QStringLiteral("RicalcolaImportosuFART11"), [parent] {
+        withProgress(parent, [](RunProgress& p) { return RecalcSupplierLinkAmounts(DM1(), p); });
+    });
+    commands.add(QStringLiteral("PopolaStoricoCosti1"), [parent] {
+        withProgress(parent, [](RunProgress& p) {
+            return PopulateCostHistory(DM1(), p, [](const DateRange& preset) {
+                const QString title = QStringLiteral("Intervallo date docum. ");
+                return DateDialog::AskDateRange(title, title, preset.from, preset.to);
+            });
+        });
+    });
+    commands.add(QStringLiteral("AllineaAnagraficaDistintabase1"), [parent] {
+        withProgress(parent, [](RunProgress& p) { return AlignBillOfMaterialsFlags(DM1(), p); });
+    });
+    commands.add(QStringLiteral("fart3ToDB1"), [parent] {
+        withProgress(parent, [](RunProgress& p) { return ImportBillsFromFart3(DM1(), p); });
     });
 }
 

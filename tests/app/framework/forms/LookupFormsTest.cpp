@@ -6,9 +6,9 @@
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/LookupField.h"
+#include "app/framework/forms/lookup/VatCodeLookup.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
-#include "articles/forms/VatCodeLookup.h"
 #include "partners/forms/CustomerLookup.h"
 #include "partners/forms/PartnerExtensionLookup.h"
 #include "partners/forms/SupplierLookup.h"
@@ -167,10 +167,7 @@ TEST_F(LookupFormsTest, VatLookupByRate) {
     tdb->exec(QString::fromLatin1(sql), {QStringLiteral("N2"), QStringLiteral("ES"), dec("0"),
                                          QStringLiteral("NON SOGG"), QStringLiteral("N2.2")});
     tdb->exec(QString::fromLatin1(sql), {QStringLiteral("E8"), QStringLiteral("ES"), dec("0"),
-                                         QStringLiteral("ART 8"), QStringLiteral("N3.1")});
-    tdb->exec(QStringLiteral("insert into fttbki (tk_codtab, tk_codalf) values (50, 'FANATURAES')"));
-    tdb->exec(QStringLiteral("insert into fdtbki (dk_codtab, dk_codalf, dk_descrizione) values (50, 'N2.2', "
-                             "'NON SOGGETTE ALTRI')"));
+                                         QStringLiteral("ART 8"), QStringLiteral("N9")});
 
     struct Case {
         const char* rate;
@@ -193,7 +190,7 @@ TEST_F(LookupFormsTest, VatLookupByRate) {
             choose(f, "CTCI_EIVA", QStringLiteral("N2"));
             EXPECT_EQ(natureCode->text(), QStringLiteral("N2.2"));
             EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("natureDescriptionEdit"))->text(),
-                      QStringLiteral("NON SOGGETTE ALTRI"));
+                      QStringLiteral("NON SOGGETTE - ALTRI CASI"));
             choose(f, "CTCI_EIVA", QStringLiteral("E8")); // not in the table: the boxes stay empty
             EXPECT_TRUE(natureCode->text().isEmpty());
         }

@@ -1,4 +1,4 @@
-#include "articles/forms/VatCodeLookup.h"
+#include "app/framework/forms/lookup/VatCodeLookup.h"
 
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"

@@ -1,4 +1,4 @@
-#include "articles/forms/ArticleLookup.h"
+#include "app/framework/forms/lookup/ArticleLookup.h"
 
 namespace quarvo {
 

@@ -1,0 +1,52 @@
+-- The words of one article's description into FART2_PAROLE: upper case, split at blanks and
+-- punctuation (the separators below; the program splits a search text at the same ones), each
+-- cut to 40 characters and written once. Words of one character are left out. The caller
+-- removes the article's old words first.
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE FART2_PAROLE_SCRIVI (CODART CHAR(26), DESCART CHAR(80))
+AS
+  DECLARE s VARCHAR(200);
+  DECLARE seen VARCHAR(200) = '|';
+  DECLARE i INTEGER = 1;
+  DECLARE j INTEGER;
+  DECLARE n INTEGER;
+  DECLARE w VARCHAR(40);
+BEGIN
+  s = UPPER(TRIM(COALESCE(DESCART, '')));
+  s = REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(
+        s, '.', ' '), ',', ' '), ';', ' '), ':', ' '), '/', ' '), '-', ' '), '(', ' '), ')', ' '), '"', ' '),
+        '''', ' ');
+  s = REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(
+        s, '\', ' '), '_', ' '), '+', ' '), '*', ' '), '[', ' '), ']', ' '), '|', ' '), '#', ' '), '=', ' ')
+      || ' ';
+  n = CHAR_LENGTH(s);
+  WHILE (i <= n) DO
+  BEGIN
+    j = POSITION(' ', s, i);
+    IF (j > i + 1) THEN
+    BEGIN
+      w = SUBSTRING(s FROM i FOR MINVALUE(j - i, 40));
+      IF (POSITION('|' || w || '|', seen) = 0) THEN
+      BEGIN
+        INSERT INTO FART2_PAROLE (PAROLA, CODART) VALUES (:w, :CODART);
+        seen = seen || w || '|';
+      END
+    END
+    i = j + 1;
+  END
+END^
+SET TERM ; ^
+
+-- The word index of every article written again (after a bulk load, or for a database that had
+-- articles before the index existed).
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE FART2_PAROLE_RICOSTRUISCI
+AS
+  DECLARE c CHAR(26);
+  DECLARE d CHAR(80);
+BEGIN
+  DELETE FROM FART2_PAROLE;
+  FOR SELECT CODART, DESCART FROM FART2 INTO :c, :d DO
+    EXECUTE PROCEDURE FART2_PAROLE_SCRIVI(:c, :d);
+END^
+SET TERM ; ^

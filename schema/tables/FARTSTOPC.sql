@@ -1,0 +1,17 @@
+-- Article cost history: per article and day, a snapshot of its costs and selling prices.
+CREATE TABLE FARTSTOPC (
+    CODART CHAR(26) NOT NULL,
+    DATA_VAR DATE NOT NULL,
+    PZ_STD NUMERIC(18,6),
+    COSTOLA NUMERIC(18,6),
+    COSTOCP NUMERIC(18,6),
+    COSTOIN NUMERIC(18,6),
+    PZ_IMPONIBILE NUMERIC(18,6),
+    PZ_LISTINO NUMERIC(18,6),
+    FLG_INT1 NUMERIC(18,4),
+    FLG_INT2 NUMERIC(18,4),
+    FLG_DATA1 TIMESTAMP,
+    FLG_DATA2 TIMESTAMP,
+    -- One row per article and day.
+    CONSTRAINT PK_FARTSTOPC PRIMARY KEY (CODART, DATA_VAR)
+);

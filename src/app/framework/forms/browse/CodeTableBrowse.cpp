@@ -1,0 +1,558 @@
+#include "app/framework/forms/browse/CodeTableBrowse.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/SqlServices.h"
+#include "app/framework/FilterProxyModel.h"
+#include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/grid/SearchEdit.h"
+#include "app/framework/forms/gridedit/EditCycle.h"
+#include "app/util/Messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QStyleOptionHeader>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace quarvo {
+
+namespace {
+
+// Paints each title in the colour the browse gives it, underlined where it says so.
+class TitleStyle : public QProxyStyle {
+public:
+    explicit TitleStyle(const CodeTableBrowse* browse) : browse_(browse) {}
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
+        if (element != CE_HeaderLabel || !header) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionHeader title(*header);
+        const QColor colour = browse_->titleColor(title.section);
+        title.palette.setColor(QPalette::ButtonText, colour);
+        title.palette.setColor(QPalette::WindowText, colour);
+        painter->save();
+        if (browse_->titleUnderlined(title.section)) {
+            QFont font = painter->font();
+            font.setUnderline(true);
+            painter->setFont(font);
+        }
+        QProxyStyle::drawControl(element, &title, painter, widget);
+        painter->restore();
+    }
+
+private:
+    const CodeTableBrowse* browse_;
+};
+
+const QString ShowAllCaption = QStringLiteral("&Visualizza tutto");
+
+bool sameText(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// A text as the search compares it: trailing blanks of fixed-width columns do not count.
+QString withoutTrailingBlanks(QString text) {
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+CodeTableBrowse::CodeTableBrowse(CodeTableBrowseConfig config, BrowseState* kept, QWidget* parent)
+    : QDialog(parent), config_(std::move(config)), kept_(kept) {
+    setObjectName(config_.objectName);
+    setWindowTitle(config_.caption);
+    state_.filter = config_.baseFilter;
+    if (kept_) state_ = *kept_;
+
+    auto* bar = new QHBoxLayout;
+    closeButton_ = AddBarButton(this, bar, QStringLiteral("closeButton"), QStringLiteral("&Chiudi"));
+    selectButton_ = AddBarButton(this, bar, QStringLiteral("selectButton"), QStringLiteral("&Seleziona"));
+    insertButton_ = AddBarButton(this, bar, QStringLiteral("insertButton"), QStringLiteral("&Aggiungi (F8)"));
+    deleteButton_ =
+        AddBarButton(this, bar, QStringLiteral("deleteButton"), QStringLiteral("&Elimina (S+F12) "));
+    modifyButton_ = AddBarButton(this, bar, QStringLiteral("modifyButton"), QStringLiteral("&Modifica (F9)"));
+    bar->addStretch();
+    filteredButton_ = AddBarButton(this, bar, QStringLiteral("filteredButton"), QStringLiteral("Filtrata !"));
+    filteredButton_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    filteredButton_->setVisible(false);
+    selectButton_->setEnabled(false);
+
+    grid_ = new DataGrid(this);
+    grid_->setObjectName(QStringLiteral("browseGrid"));
+    grid_->setColumns(config_.columns);
+    grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    searchStrip_ = new QWidget(this);
+    searchStrip_->setObjectName(QStringLiteral("searchStrip"));
+    searchEdit_ = new SearchEdit(searchStrip_);
+    searchEdit_->setObjectName(QStringLiteral("searchEdit"));
+    searchEdit_->setDataSource(grid_);
+    searchEdit_->setVisible(false);
+    searchStrip_->setFixedHeight(searchEdit_->sizeHint().height());
+    sidePanel_ = new QWidget(this);
+    sidePanel_->setObjectName(QStringLiteral("sidePanel"));
+    sidePanel_->setVisible(false);
+
+    auto* gridColumn = new QVBoxLayout;
+    gridColumn->setSpacing(0);
+    gridColumn->addWidget(searchStrip_);
+    gridColumn->addWidget(grid_, 1);
+    auto* body = new QHBoxLayout;
+    body->addLayout(gridColumn, 1);
+    body->addWidget(sidePanel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addLayout(body, 1);
+
+    QHeaderView* header = grid_->view()->horizontalHeader();
+    auto* titles = new TitleStyle(this);
+    titles->setParent(this);
+    header->setStyle(titles);
+
+    popup_ = new QMenu(this);
+    popup_->setObjectName(QStringLiteral("PopGrid"));
+    QAction* heading = popup_->addAction(QStringLiteral("-------Limita visualizzazione/Ricerca-------"));
+    heading->setEnabled(false);
+    QAction* showAllAction = popup_->addAction(ShowAllCaption);
+    showAllAction->setObjectName(QStringLiteral("showAllAction"));
+    QMenu* only = popup_->addMenu(QStringLiteral("Visualizza &Solo le righe :"));
+    only->setObjectName(QStringLiteral("onlyRowsMenu"));
+    const struct {
+        const char* name;
+        const char* caption;
+        BrowseComparison comparison;
+    } comparisons[] = {
+        {"equalAction", "=  &Con questo valore", BrowseComparison::Equal},
+        {"differentAction", "<> Con valore &Diverso  da questo", BrowseComparison::NotEqual},
+        {"greaterAction", ">  Con valore &Maggiore di questo", BrowseComparison::Greater},
+        {"lessAction", "<  Con valore mi&Nore di questo", BrowseComparison::Less},
+    };
+    for (const auto& c : comparisons) {
+        QAction* a = only->addAction(QString::fromUtf8(c.caption));
+        a->setObjectName(QString::fromLatin1(c.name));
+        // An action of the form too, so that it can be reached without the menu.
+        addAction(a);
+        const BrowseComparison comparison = c.comparison;
+        connect(a, &QAction::triggered, this, [this, comparison] {
+            try {
+                keepOnlyRows(comparison);
+            } catch (const std::exception& e) {
+                Messages::internalError(QString::fromUtf8(e.what()));
+            }
+        });
+    }
+    QAction* searchAction = popup_->addAction(QStringLiteral("&Cerca un valore in questa colonna"));
+    searchAction->setObjectName(QStringLiteral("searchAction"));
+    addAction(showAllAction);
+    addAction(searchAction);
+
+    QAction* insertKey = makeFormAction(this, QStringLiteral("insertKeyAction"), QStringLiteral("F8"),
+                                        {QKeySequence(Qt::Key_F8)});
+    QAction* modifyKey = makeFormAction(this, QStringLiteral("modifyKeyAction"), QStringLiteral("F9"),
+                                        {QKeySequence(Qt::Key_F9)});
+    QAction* deleteKey = makeFormAction(this, QStringLiteral("deleteKeyAction"), QStringLiteral("Shift+F12"),
+                                        {QKeySequence(Qt::SHIFT | Qt::Key_F12)});
+    // The keys are taken whether or not their button is enabled; a disabled button does nothing.
+    connect(insertKey, &QAction::triggered, this,
+            [this] { runKey(insertButton_, &CodeTableBrowse::insertRow); });
+    connect(modifyKey, &QAction::triggered, this,
+            [this] { runKey(modifyButton_, &CodeTableBrowse::modifyRow); });
+    connect(deleteKey, &QAction::triggered, this,
+            [this] { runKey(deleteButton_, &CodeTableBrowse::deleteRow); });
+    connect(insertButton_, &QPushButton::clicked, this, [this] { runGuarded(&CodeTableBrowse::insertRow); });
+    connect(modifyButton_, &QPushButton::clicked, this, [this] { runGuarded(&CodeTableBrowse::modifyRow); });
+    connect(deleteButton_, &QPushButton::clicked, this, [this] { runGuarded(&CodeTableBrowse::deleteRow); });
+    connect(selectButton_, &QPushButton::clicked, this, [this] { runGuarded(&CodeTableBrowse::pick); });
+    connect(closeButton_, &QPushButton::clicked, this, [this] {
+        if (config_.closeButtonCloses) reject();
+    });
+    connect(showAllAction, &QAction::triggered, this, [this] { runGuarded(&CodeTableBrowse::showAll); });
+    connect(searchAction, &QAction::triggered, this,
+            [this] { runGuarded(&CodeTableBrowse::searchInColumn); });
+    connect(grid_->view(), &QWidget::customContextMenuRequested, this, &CodeTableBrowse::showContextMenu);
+    connect(grid_, &DataGrid::headerClicked, this, [this](int column) {
+        try {
+            sortByTitle(column);
+        } catch (const std::exception& e) {
+            Messages::internalError(QString::fromUtf8(e.what()));
+        }
+    });
+    connect(grid_, &DataGrid::activated, this, [this] {
+        if (config_.doubleClickPicks && selectButton_->isEnabled()) runGuarded(&CodeTableBrowse::pick);
+    });
+    auto relay = [this] { laySearchBox(); };
+    connect(header, &QHeaderView::sectionResized, this, relay);
+    connect(header, &QHeaderView::sectionMoved, this, relay);
+    connect(header, &QHeaderView::geometriesChanged, this, relay);
+    connect(grid_->view()->horizontalScrollBar(), &QScrollBar::valueChanged, this, relay);
+    grid_->view()->installEventFilter(this);
+}
+
+CodeTableBrowse::~CodeTableBrowse() {
+    // The header must not paint with a style that goes before it.
+    grid_->view()->horizontalHeader()->setStyle(nullptr);
+}
+
+void CodeTableBrowse::runGuarded(void (CodeTableBrowse::*handler)()) {
+    try {
+        (this->*handler)();
+    } catch (const std::exception& e) {
+        Messages::internalError(QString::fromUtf8(e.what()));
+    }
+}
+
+void CodeTableBrowse::runKey(QPushButton* button, void (CodeTableBrowse::*handler)()) {
+    if (button->isEnabled()) runGuarded(handler);
+}
+
+void CodeTableBrowse::keyPressEvent(QKeyEvent* e) {
+    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (e->key() == Qt::Key_F8 && mods == Qt::NoModifier) {
+        runKey(insertButton_, &CodeTableBrowse::insertRow);
+        return;
+    }
+    if (e->key() == Qt::Key_F9 && mods == Qt::NoModifier) {
+        runKey(modifyButton_, &CodeTableBrowse::modifyRow);
+        return;
+    }
+    if (e->key() == Qt::Key_F12 && mods == Qt::ShiftModifier) {
+        runKey(deleteButton_, &CodeTableBrowse::deleteRow);
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void CodeTableBrowse::setMode(BrowseMode mode) {
+    mode_ = mode;
+    const bool select = mode == BrowseMode::Select;
+    selectButton_->setEnabled(select);
+    selectButton_->setDefault(select);
+}
+
+void CodeTableBrowse::keepState() {
+    if (kept_) *kept_ = state_;
+}
+
+// ---- the list ----
+
+bool CodeTableBrowse::loadList() {
+    db::SqlFragment sql;
+    sql.add(config_.listSql);
+    sql.add(BrowseFilterSql(state_.filter));
+    if (!state_.sortColumn.isEmpty() && db::IsPlainIdentifier(state_.sortColumn))
+        sql.add(QStringLiteral(" order by ") + state_.sortColumn +
+                (state_.sortOrder == Qt::DescendingOrder ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString error = grid_->open(sql.sql, sql.params);
+    QApplication::restoreOverrideCursor();
+    moveSortedColumn();
+    if (error.isEmpty()) grid_->setFocusedColumn(firstShownColumn());
+    showFilterIndicator();
+    grid_->view()->horizontalHeader()->viewport()->update();
+    if (!error.isEmpty()) {
+        Messages::error(error);
+        return false;
+    }
+    return true;
+}
+
+bool CodeTableBrowse::hasRows() const {
+    return grid_->isOpen() && grid_->visibleRowCount() > 0;
+}
+
+db::Params CodeTableBrowse::currentKey() const {
+    const db::Row* row = grid_->currentRecord();
+    if (!row) return {};
+    db::Params key;
+    for (const QString& column : config_.keyColumns)
+        key.push_back(row->value(column));
+    return key;
+}
+
+bool CodeTableBrowse::locate(const db::Params& key) {
+    if (key.size() != static_cast<size_t>(config_.keyColumns.size()) || !grid_->isOpen()) return false;
+    QueryTableModel* m = grid_->model();
+    m->fetchAll();
+    for (int r = 0; r < m->rowCountLoaded(); ++r) {
+        bool same = true;
+        for (int k = 0; k < config_.keyColumns.size() && same; ++k) {
+            const QVariant v = m->raw(r, config_.keyColumns.at(k));
+            const QVariant& want = key.at(static_cast<size_t>(k));
+            if (v.metaType().id() == QMetaType::QString || want.metaType().id() == QMetaType::QString)
+                same = withoutTrailingBlanks(v.toString()) == withoutTrailingBlanks(want.toString());
+            else
+                same = FilterProxyModel::compareValues(v, want) == 0;
+        }
+        if (same) return grid_->setCurrentRow(r);
+    }
+    return false;
+}
+
+bool CodeTableBrowse::reloadAt(const db::Params& key) {
+    if (!loadList()) return false;
+    return locate(key);
+}
+
+// ---- filter ----
+
+void CodeTableBrowse::setFilter(BrowseFilter filter) {
+    state_.filter = std::move(filter);
+    keepState();
+    showFilterIndicator();
+}
+
+bool CodeTableBrowse::isFiltered() const {
+    return !(state_.filter == config_.baseFilter);
+}
+
+void CodeTableBrowse::showFilterIndicator() {
+    const bool filtered = isFiltered();
+    filteredButton_->setVisible(filtered);
+    filteredButton_->setEnabled(filtered);
+    filteredButton_->setFocusPolicy(filtered ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void CodeTableBrowse::showAll() {
+    state_.filter = config_.baseFilter;
+    keepState();
+    loadList();
+}
+
+void CodeTableBrowse::keepOnlyRows(BrowseComparison comparison) {
+    if (!hasRows()) return;
+    const int column = grid_->focusedColumn();
+    const int row = grid_->currentRow();
+    if (column < 0 || row < 0) return;
+    // The column is one of the list's own; the value goes to the server as a parameter.
+    const QString name = grid_->model()->column(column).name;
+    BrowseFilter next = state_.filter;
+    next.push_back({name, comparison, grid_->model()->raw(row, column)});
+    state_.filter = std::move(next);
+    keepState();
+    loadList();
+}
+
+void CodeTableBrowse::showContextMenu(const QPoint& pos) {
+    const QModelIndex at = grid_->view()->indexAt(pos);
+    if (at.isValid()) grid_->view()->setCurrentIndex(at);
+    popup_->popup(grid_->view()->viewport()->mapToGlobal(pos));
+}
+
+// ---- sort ----
+
+int CodeTableBrowse::columnOf(const QString& name) const {
+    return name.isEmpty() ? -1 : grid_->model()->columnIndex(name);
+}
+
+bool CodeTableBrowse::sortable(int column) const {
+    if (column < 0 || column >= grid_->model()->columnCount()) return false;
+    const QString name = grid_->model()->column(column).name;
+    if (!db::IsPlainIdentifier(name)) return false;
+    if (config_.sortableColumns.isEmpty()) return true;
+    for (const QString& s : config_.sortableColumns)
+        if (sameText(s, name)) return true;
+    return false;
+}
+
+void CodeTableBrowse::sortByTitle(int column) {
+    if (!hasRows() || !sortable(column)) {
+        // The grid may have ordered its rows by itself: the browse's own order stands.
+        if (grid_->isOpen()) loadList();
+        return;
+    }
+    const QString name = grid_->model()->column(column).name;
+    if (sameText(name, state_.sortColumn)) {
+        state_.sortOrder = state_.sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    } else {
+        state_.sortColumn = name;
+        state_.sortOrder = Qt::AscendingOrder;
+    }
+    keepState();
+    searchEdit_->clear();
+    loadList();
+    laySearchBox();
+}
+
+void CodeTableBrowse::setSort(const QString& column, Qt::SortOrder order) {
+    state_.sortColumn = column;
+    state_.sortOrder = order;
+    keepState();
+}
+
+void CodeTableBrowse::moveSortedColumn() {
+    QHeaderView* header = grid_->view()->horizontalHeader();
+    const int target = config_.movesSortedColumn ? columnOf(state_.sortColumn) : -1;
+    if (movedColumn_ >= 0 && movedColumn_ != target) {
+        const int now = header->visualIndex(movedColumn_);
+        if (now >= 0 && movedFrom_ >= 0 && now != movedFrom_) header->moveSection(now, movedFrom_);
+        movedColumn_ = -1;
+        movedFrom_ = -1;
+    }
+    if (target < 0) return;
+    const int now = header->visualIndex(target);
+    if (movedColumn_ != target) {
+        movedColumn_ = target;
+        movedFrom_ = now;
+    }
+    if (now > 0) header->moveSection(now, 0);
+}
+
+int CodeTableBrowse::firstShownColumn() const {
+    const QHeaderView* header = grid_->view()->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        if (logical >= 0 && !header->isSectionHidden(logical)) return logical;
+    }
+    return -1;
+}
+
+QColor CodeTableBrowse::titleColor(int column) const {
+    const int sorted = columnOf(state_.sortColumn);
+    if (sorted >= 0)
+        return column != sorted
+                   ? QColor(Qt::black)
+                   : (state_.sortOrder == Qt::AscendingOrder ? QColor(Qt::red) : QColor(Qt::green));
+    return column == firstShownColumn() ? QColor(Qt::red) : QColor(Qt::black);
+}
+
+bool CodeTableBrowse::titleUnderlined(int column) const {
+    if (column < 0 || column >= grid_->model()->columnCount()) return false;
+    const QString name = grid_->model()->column(column).name;
+    for (const QString& u : config_.underlinedColumns)
+        if (sameText(u, name)) return true;
+    return false;
+}
+
+// ---- search ----
+
+void CodeTableBrowse::laySearchBox() {
+    const int sorted = columnOf(state_.sortColumn);
+    const int column = sorted >= 0 ? sorted : firstShownColumn();
+    if (column < 0 || !grid_->isOpen()) {
+        searchEdit_->setVisible(false);
+        return;
+    }
+    const QString field = grid_->model()->column(column).name;
+    if (!sameText(searchEdit_->DataField(), field)) {
+        searchEdit_->setDataField(field);
+        int size = 0;
+        if (DataModule* dm = DataModule::instance())
+            size = TextColumnLengths(*dm, config_.table).value(field.toUpper(), 0);
+        searchEdit_->setMaxLength(size > 0 ? size : 10);
+    }
+    QHeaderView* header = grid_->view()->horizontalHeader();
+    const QPoint at = header->viewport()->mapTo(this, QPoint(header->sectionViewportPosition(column), 0));
+    const QPoint inStrip = searchStrip_->mapFrom(this, at);
+    searchEdit_->setGeometry(inStrip.x(), 0, header->sectionSize(column), searchStrip_->height());
+    searchEdit_->setVisible(true);
+}
+
+void CodeTableBrowse::searchInColumn() {
+    if (!hasRows()) return;
+    int column = grid_->focusedColumn();
+    if (column < 0) column = firstShownColumn();
+    if (column < 0) return;
+    QString value;
+    if (!Messages::inputText(QStringLiteral("Ricerca"), QStringLiteral("Valore:"), value)) return;
+    QueryTableModel* m = grid_->model();
+    QVariant wanted;
+    bool dateOnly = false;
+    switch (m->formatOf(column)) {
+    case ColFormat::Text:
+        wanted = withoutTrailingBlanks(value);
+        break;
+    case ColFormat::Integer:
+    case ColFormat::Decimal: {
+        bool ok = false;
+        const qlonglong n = value.trimmed().toLongLong(&ok);
+        if (!ok) {
+            Messages::error(QStringLiteral("'") + value + QStringLiteral("' non e' un numero intero valido"));
+            return;
+        }
+        wanted = n;
+        break;
+    }
+    case ColFormat::Date:
+    case ColFormat::DateTime:
+        wanted = FilterProxyModel::parseValue(value, ColFormat::Date);
+        if (!wanted.isValid()) {
+            Messages::error(QStringLiteral("'") + value + QStringLiteral("' non e' una data valida"));
+            return;
+        }
+        dateOnly = true;
+        break;
+    default:
+        Messages::warning(QStringLiteral("Operazione non consentita in questa colonna !"));
+        return;
+    }
+    m->fetchAll();
+    for (int shown = 0; shown < grid_->visibleRowCount(); ++shown) {
+        const int r = grid_->sourceRowAt(shown);
+        if (r < 0) continue;
+        const QVariant v = m->raw(r, column);
+        bool match = false;
+        if (!v.isValid() || v.isNull())
+            match = false;
+        else if (wanted.metaType().id() == QMetaType::QString)
+            match = sameText(withoutTrailingBlanks(v.toString()), wanted.toString());
+        else if (dateOnly)
+            match = (v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate()) ==
+                    wanted.toDate();
+        else
+            match = FilterProxyModel::compareValues(v, wanted) == 0;
+        if (match) {
+            grid_->setCurrentRow(r);
+            grid_->setFocusedColumn(column);
+            return;
+        }
+    }
+    Messages::info(QStringLiteral("Non trovato!"));
+}
+
+// ---- pick ----
+
+void CodeTableBrowse::pick() {
+    if (mode_ != BrowseMode::Select || !selectButton_->isEnabled() || !hasRows()) return;
+    const db::Row* row = grid_->currentRecord();
+    if (!row) return;
+    picked_ = *row;
+    accept();
+}
+
+// ---- showing ----
+
+void CodeTableBrowse::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (e->spontaneous()) return;
+    searchEdit_->setVisible(false);
+    setMode(mode_);
+    loadList();
+    laySearchBox();
+    grid_->view()->setFocus();
+}
+
+bool CodeTableBrowse::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_->view() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        laySearchBox();
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace quarvo

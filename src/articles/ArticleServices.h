@@ -1,0 +1,161 @@
+#pragma once
+
+// The article master (FART2) as the rest of the program uses it: reading an article, its
+// description or type, moving its stock, a customer's price and discounts, the article-list
+// filter, the bills of materials walked into lists, copied and aligned with the master, and
+// the queries of the article picker. No widgets: the article forms call these too.
+//
+// Reads throw db::DbError when the database cannot be read; a missing article is nullopt,
+// never a message. Writes run in the data module's open transaction, or in a short one.
+
+#include "app/db/Decimal.h"
+#include "app/db/SqlFragment.h"
+#include "app/records/ArticleRecords.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace quarvo {
+
+class DataModule;
+
+// ---- reading ----
+
+// The article of that code (unchanged, not trimmed).
+[[nodiscard]] std::optional<records::TFART2Record> GetArticolo(DataModule& dm, const QString& code);
+// Its DESCART as stored.
+[[nodiscard]] std::optional<QString> GetDescArt(DataModule& dm, const QString& code);
+// Its type (PRODUZ_PROPRIA) as stored.
+[[nodiscard]] std::optional<QString> GetProduzPropria(DataModule& dm, const QString& code);
+// Whether the article is a generic one (MOVIMENTA "G").
+[[nodiscard]] bool IsGenerico(DataModule& dm, const QString& code);
+
+// ---- stock ----
+
+// Adds the quantity (negative lowers it) to the article's ESISTENZA. Error text, empty on
+// success: "Aggiungi:" + the database message. The caller shows it.
+[[nodiscard]] QString AddEsistenza(DataModule& dm, const QString& code, const Decimal& quantity);
+
+// ---- customer price ----
+
+// The article with the customer's price in PZ_IMPONIBILE and the four discounts in A1, B1, C1
+// and D1, tried in the order of PoliticaScontiOrdine: "1" the article's discount of the price
+// class letter (A to D; any other letter goes on), "2" the customer's price row of the
+// currency (FART4), "3" the customer's own discounts (FCLI1, the walk goes on after it). With
+// PoliticaSconti "1" the price row's price is netted of its discounts. nullopt when the article
+// does not exist, or when the order holds another character: that shows
+// "ERRORE FATALE DI SISTEMA :GESTIONE SCONTI-01:" + the character.
+[[nodiscard]] std::optional<records::TFART2Record>
+GetPrezzoScontiCliente(DataModule& dm, const QString& customer, const QString& article,
+                       const QString& currency, const QString& priceClass);
+
+// ---- article-list filter (TFart2Filter) ----
+
+struct ArticleFilter {
+    bool Attivo = false;                        // some part is on: the list says so in its caption
+    QString TipiArticolo = QStringLiteral("*"); // the types admitted one after the other; "*" all
+    bool TipiAttivo = false;
+    QString Classe;
+    bool ClasseAttiva = false;
+    QString SottoClasse;
+    bool SottoClasseAttiva = false;
+    QString Descrizione; // text the description must contain, as typed (case counts)
+    bool DescrizioneAttiva = false;
+};
+
+// The filter of the article list, program-wide: it stays in force for later showings of the
+// list until the list reloads without it.
+ArticleFilter& ArticleListFilter();
+
+// Sets the filter: types, class and subclass trimmed, the description as given, and the part
+// switches recomputed (the `active` flag given is overwritten: on when the types, the class or
+// the subclass are; the description does not count).
+void SetFiltroArticoli(ArticleFilter& filter, bool active, const QString& types, const QString& productClass,
+                       const QString& subclass, const QString& description);
+// Back to no filter.
+void ClearFiltroArticoli(ArticleFilter& filter);
+// Whether the article passes every part that is on. An empty type is never admitted.
+[[nodiscard]] bool ArticleFilterAdmits(const ArticleFilter& filter, const records::TFART2Record& article);
+// The same as a condition on FART2 columns (" and ..." with its values; empty when nothing is
+// on), for lists that read the table in chunks.
+[[nodiscard]] db::SqlFragment ArticleFilterCondition(const ArticleFilter& filter);
+
+// ---- bills of materials (DISBASE) ----
+
+// Sets DB_FANTASMA and DB_GEST_PROD of every line whose component is the article. A failure
+// shows "Errore update distinta:" + the error and gives false.
+bool UpdateDisbaseFlagsFiglio(DataModule& dm, const QString& code, const QString& phantom,
+                              const QString& procurement);
+// The component of the first line of the article's bill (any validity) whose code begins with
+// "2" to "8"; nullopt when none does.
+[[nodiscard]] std::optional<QString> FindFiglioCodice2to8(DataModule& dm, const QString& code);
+// Whether the article has bill-of-materials lines; false also when they cannot be counted.
+[[nodiscard]] bool HasDistinta(DataModule& dm, const QString& code);
+
+// Appends one line per component of the article's bill (every line whatever its validity):
+// the component code, "=", and its quantity times the multiplier ("0.0" for zero). The walk of
+// all levels follows each line with the lines of that component's own bill (depth first). A
+// component met again on the path it is reached by (a cyclic bill) stops the walk with
+// "Distinta di:" + code + " Ciclica per:" + component and the path: false, the lines so far
+// kept. True when the walk was complete. Throws db::DbError when the lines cannot be read.
+bool ExplodeDistintaAllLevels(DataModule& dm, const QString& code, QStringList& lines,
+                              const Decimal& multiplier);
+void ExplodeDistintaOneLevel(DataModule& dm, const QString& code, QStringList& lines,
+                             const Decimal& multiplier);
+
+// Copies every line of the source article's bill to the target, all columns as they are but
+// the parent. All or nothing: the first line that fails shows "Errore:" + the error + CR LF +
+// " in duplicazione distinta !" and nothing is copied (inside the caller's transaction too).
+// True when every line was copied, also when there were none.
+bool DuplicaDistinta(DataModule& dm, const QString& source, const QString& target);
+
+// ---- article picker queries ----
+
+// The columns the picker sorts and searches.
+enum class PickerColumn { Code, Description, Type };
+// The table column of a picker column ("CODART", "DESCART", "PRODUZ_PROPRIA").
+QString PickerColumnName(PickerColumn column);
+
+// What the picker lists: CODART, DESCART, PRODUZ_PROPRIA and PZ_CASSA (the list price VAT
+// included, or the net price, rounded to 2 decimals), ordered by one column.
+struct ArticlePickerQuery {
+    bool nonGeneric = false; // leave out the generic articles
+    bool listPrice = false;  // PZ_CASSA from PZ_LISTINO, else from PZ_IMPONIBILE
+    QStringList words;       // each the beginning of a word of the description
+    PickerColumn order = PickerColumn::Description;
+    bool descending = false;
+    // The list begins at this value of the order column (rows before it are left out).
+    QVariant start;
+};
+
+// The words of a search text: upper case, split at blanks and punctuation, each cut to 40
+// characters, repeated ones once.
+[[nodiscard]] QStringList SearchWords(const QString& text);
+
+// The picker's select. Its plan depends on how common the words are: a rare word leads the
+// read from the word index; words common together are checked row by row along the order's
+// index; common words seldom together are intersected in the word index. Each gives the first
+// screen without reading the table. Throws db::DbError.
+[[nodiscard]] db::SqlFragment ArticlePickerSql(DataModule& dm, const ArticlePickerQuery& query);
+
+// Where a search for `prefix` in the order column begins: the first value in the list's order
+// that begins with it (the smallest ascending, the largest descending); nullopt when no row of
+// the list begins with it. Throws db::DbError.
+[[nodiscard]] std::optional<QVariant> ArticlePickerSearchStart(DataModule& dm, ArticlePickerQuery query,
+                                                               const QString& prefix);
+
+// An article of the list and its value in the order column.
+struct PickerPosition {
+    QString code;
+    QVariant key;
+};
+
+// The first article of the list (by code) whose code begins with `code`, for opening the list
+// on it; nullopt when the list has no such article. Throws db::DbError.
+[[nodiscard]] std::optional<PickerPosition> ArticlePickerStartOf(DataModule& dm, ArticlePickerQuery query,
+                                                                 const QString& code);
+
+} // namespace quarvo

@@ -1,0 +1,450 @@
+#include "articles/forms/ArticlePicker.h"
+
+#include "app/data/DataModule.h"
+#include "app/framework/QueryTableModel.h"
+#include "app/framework/forms/DialogParts.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace quarvo {
+
+namespace {
+
+// What the run remembers of the last pick.
+struct PickerMemory {
+    QString code;
+    std::optional<PickerColumn> order;
+};
+
+PickerMemory& memory() {
+    static PickerMemory m;
+    return m;
+}
+
+QString rtrim(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return text.left(n);
+}
+
+// Rows read at a time: a screenful, so that a list checked row by row shows its first screen
+// as soon as the database has found that many.
+constexpr int ScreenRows = 60;
+
+// Column titles coloured by the order and underlined where the search box can go.
+class PickerHeader : public QHeaderView {
+public:
+    PickerHeader(const ArticlePicker* picker, QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent), picker_(picker) {}
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        option->palette.setColor(QPalette::ButtonText, picker_->titleColor(logicalIndex));
+    }
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        painter->save();
+        QFont f = font();
+        f.setUnderline(logicalIndex == ArticlePicker::CodeColumn ||
+                       logicalIndex == ArticlePicker::DescriptionColumn);
+        painter->setFont(f);
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        painter->restore();
+    }
+
+private:
+    const ArticlePicker* picker_;
+};
+
+} // namespace
+
+ArticlePicker::ArticlePicker(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TFARTZOOM"));
+    setWindowTitle(QStringLiteral("Selezione articolo"));
+    resize(900, 600);
+
+    selectButton = NewBarButton(this, QStringLiteral("selectButton"), QStringLiteral("&Seleziona"));
+    cancelButton = NewBarButton(this, QStringLiteral("cancelButton"), QStringLiteral("&Annulla"));
+    bestSupplierButton =
+        NewBarButton(this, QStringLiteral("bestSupplierButton"), QStringLiteral("&Miglior Fornitore "));
+    // The suppliers of an article have no form yet.
+    bestSupplierButton->setEnabled(false);
+    wordsEdit = new QLineEdit(this);
+    wordsEdit->setObjectName(QStringLiteral("wordsEdit"));
+    wordsEdit->setMaxLength(80);
+    wordsEdit->setToolTip(
+        QStringLiteral("Gli articoli la cui descrizione ha parole che iniziano con quelle scritte"));
+    auto* wordsLabel = new QLabel(QStringLiteral("Parole della descrizione:"), this);
+    wordsLabel->setBuddy(wordsEdit);
+    wordsTimer = new QTimer(this);
+    wordsTimer->setSingleShot(true);
+    wordsTimer->setInterval(400);
+
+    model = new QueryTableModel(this);
+    model->setChunkSize(ScreenRows);
+    const bool listPrice = Settings().TipoPrezzoLista == 1;
+    model->setColumns(
+        {{QStringLiteral("CODART"), QStringLiteral("Cod.Art."), 170},
+         {QStringLiteral("DESCART"), QStringLiteral("Descrizione"), 430},
+         {QStringLiteral("PRODUZ_PROPRIA"), QStringLiteral("Tipo art."), 60},
+         {QStringLiteral("PZ_CASSA"), listPrice ? QStringLiteral("Pz.Cassa") : QStringLiteral("Pz.Impon."),
+          90, ColFormat::Decimal, 2}});
+    articlesView = new QTableView(this);
+    articlesView->setObjectName(QStringLiteral("articlesView"));
+    articlesView->setHorizontalHeader(new PickerHeader(this, articlesView));
+    articlesView->setModel(model);
+    articlesView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    articlesView->setSelectionMode(QAbstractItemView::SingleSelection);
+    articlesView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    articlesView->setAlternatingRowColors(true);
+    articlesView->setWordWrap(false);
+    articlesView->verticalHeader()->setVisible(false);
+    articlesView->verticalHeader()->setDefaultSectionSize(articlesView->fontMetrics().height() + 6);
+    QHeaderView* header = articlesView->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    for (int c = 0; c < model->columnCount(); ++c)
+        articlesView->setColumnWidth(c, model->column(c).width);
+
+    searchStrip = new QWidget(this);
+    searchStrip->setObjectName(QStringLiteral("searchStrip"));
+    searchEdit = new QLineEdit(searchStrip);
+    searchEdit->setObjectName(QStringLiteral("searchEdit"));
+    searchStrip->setFixedHeight(searchEdit->sizeHint().height());
+
+    auto* bar = new QHBoxLayout;
+    for (QPushButton* b : {selectButton, cancelButton, bestSupplierButton})
+        bar->addWidget(b);
+    bar->addStretch();
+    bar->addWidget(wordsLabel);
+    bar->addWidget(wordsEdit, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(searchStrip);
+    layout->addWidget(articlesView, 1);
+
+    connect(selectButton, &QPushButton::clicked, this, [this] { guarded([this] { pick(); }); });
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(articlesView, &QAbstractItemView::doubleClicked, this, [this] { guarded([this] { pick(); }); });
+    connect(header, &QHeaderView::sectionClicked, this,
+            [this](int column) { guarded([this, column] { onTitleClicked(column); }); });
+    connect(header, &QHeaderView::sectionResized, this, [this] { placeSearchBox(); });
+    connect(header, &QHeaderView::sectionMoved, this, [this] { placeSearchBox(); });
+    connect(header, &QHeaderView::geometriesChanged, this, [this] { placeSearchBox(); });
+    connect(articlesView->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { placeSearchBox(); });
+    connect(searchEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const bool capitals = query_.order != PickerColumn::Description || Settings().SwRicercaMaiuscolo;
+        QString typed = text;
+        if (capitals && typed != typed.toUpper()) {
+            const int pos = searchEdit->cursorPosition();
+            typed = typed.toUpper();
+            searchEdit->setText(typed);
+            searchEdit->setCursorPosition(pos);
+        }
+        guarded([this, typed] { search(typed); });
+    });
+    connect(wordsEdit, &QLineEdit::textEdited, wordsTimer, qOverload<>(&QTimer::start));
+    connect(wordsTimer, &QTimer::timeout, this, [this] { guarded([this] { applyWords(); }); });
+    searchStrip->installEventFilter(this);
+    articlesView->installEventFilter(this);
+}
+
+ArticlePicker::~ArticlePicker() {
+    model->close();
+}
+
+void ArticlePicker::guarded(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    } catch (const std::exception& e) {
+        Messages::internalError(QString::fromUtf8(e.what()));
+    }
+}
+
+bool ArticlePicker::remembersPosition() const {
+    return Settings().SwArtZoomRicorda;
+}
+
+void ArticlePicker::ForgetPosition() {
+    memory() = PickerMemory{};
+}
+
+void ArticlePicker::preparePick(bool nonGeneric) {
+    picking_ = true;
+    picked_.reset();
+    query_ = ArticlePickerQuery{};
+    query_.nonGeneric = nonGeneric;
+    query_.listPrice = Settings().TipoPrezzoLista == 1;
+    // Without a remembered order the list is in code order, the column the search box is over.
+    query_.order =
+        remembersPosition() ? memory().order.value_or(PickerColumn::Code) : PickerColumn::Description;
+    query_.descending = false;
+    movedColumn_ = -1;
+    movedFrom_ = 0;
+    bestSupplierButton->setVisible(!nonGeneric);
+}
+
+int ArticlePicker::columnOf(PickerColumn column) const {
+    switch (column) {
+    case PickerColumn::Code:
+        return CodeColumn;
+    case PickerColumn::Type:
+        return TypeColumn;
+    case PickerColumn::Description:
+        break;
+    }
+    return DescriptionColumn;
+}
+
+QColor ArticlePicker::titleColor(int column) const {
+    if (column != columnOf(query_.order)) return QColor(Qt::black);
+    return query_.descending ? QColor(Qt::darkGreen) : QColor(Qt::red);
+}
+
+void ArticlePicker::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    searchEdit->hide();
+    if (!remembersPosition()) searchEdit->clear();
+    selectButton->setEnabled(picking_);
+    selectButton->setDefault(picking_);
+    guarded([this] {
+        query_.start = QVariant();
+        std::optional<PickerPosition> position;
+        if (remembersPosition() && !memory().code.isEmpty())
+            position = ArticlePickerStartOf(*DataModule::instance(), query_, memory().code);
+        if (position) query_.start = position->key;
+        if (!openList()) return;
+        if (position) positionOn(*position);
+    });
+    articlesView->horizontalHeader()->viewport()->update();
+    placeSearchBox();
+    searchEdit->show();
+    if (remembersPosition())
+        articlesView->setFocus();
+    else
+        searchEdit->setFocus();
+}
+
+bool ArticlePicker::openList() {
+    DataModule& dm = *DataModule::instance();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    try {
+        const db::SqlFragment sql = ArticlePickerSql(dm, query_);
+        error = model->tryOpen(dm.DB1(), sql.sql, sql.params);
+    } catch (const db::DbError& e) {
+        error = e.message();
+    }
+    QApplication::restoreOverrideCursor();
+    if (!error.isEmpty()) {
+        model->close();
+        Messages::error(QStringLiteral("Archivio articoli non disponibile: ") + error);
+        return false;
+    }
+    articlesView->horizontalHeader()->viewport()->update();
+    setCurrentRow(0);
+    return true;
+}
+
+int ArticlePicker::currentRow() const {
+    const QModelIndex current = articlesView->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void ArticlePicker::setCurrentRow(int row) {
+    if (row < 0 || row >= model->rowCount()) return;
+    const QModelIndex current = articlesView->currentIndex();
+    const int column =
+        current.isValid() ? current.column() : articlesView->horizontalHeader()->logicalIndex(0);
+    articlesView->setCurrentIndex(model->index(row, column));
+    articlesView->scrollTo(articlesView->currentIndex());
+}
+
+void ArticlePicker::positionOn(const PickerPosition& position) {
+    const QString column = PickerColumnName(query_.order);
+    const QString key = rtrim(position.key.toString());
+    for (int r = 0;; ++r) {
+        if (r >= model->rowCount()) {
+            if (!model->canFetchMore(QModelIndex())) return;
+            model->fetchMore(QModelIndex());
+            if (r >= model->rowCount()) return;
+        }
+        if (rtrim(model->raw(r, QStringLiteral("CODART")).toString()) == rtrim(position.code)) {
+            setCurrentRow(r);
+            return;
+        }
+        // Past the articles that share its value: not in the list.
+        if (rtrim(model->raw(r, column).toString()) != key) return;
+    }
+}
+
+void ArticlePicker::onTitleClicked(int column) {
+    if (model->rowCount() == 0) return;
+    PickerColumn order;
+    if (column == CodeColumn)
+        order = PickerColumn::Code;
+    else if (column == DescriptionColumn)
+        order = PickerColumn::Description;
+    else if (column == TypeColumn)
+        order = PickerColumn::Type;
+    else
+        return; // the price is worked out, not a column of the table
+    memory().code.clear();
+    if (order == query_.order) {
+        query_.descending = !query_.descending;
+    } else {
+        query_.order = order;
+        query_.descending = false;
+    }
+    QHeaderView* header = articlesView->horizontalHeader();
+    if (movedColumn_ >= 0) header->moveSection(header->visualIndex(movedColumn_), movedFrom_);
+    movedColumn_ = column;
+    movedFrom_ = header->visualIndex(column);
+    header->moveSection(movedFrom_, 0);
+    searchEdit->clear();
+    query_.start = QVariant();
+    openList();
+    placeSearchBox();
+}
+
+void ArticlePicker::placeSearchBox() {
+    const int column = columnOf(query_.order);
+    QHeaderView* header = articlesView->horizontalHeader();
+    const int x = articlesView->frameWidth() + header->sectionViewportPosition(column);
+    const int width = std::min(header->sectionSize(column), searchStrip->width() - x);
+    searchEdit->setGeometry(std::max(0, x), 0, std::max(0, width), searchStrip->height());
+    searchEdit->setMaxLength(query_.order == PickerColumn::Code   ? 26
+                             : query_.order == PickerColumn::Type ? 1
+                                                                  : 80);
+}
+
+void ArticlePicker::search(const QString& text) {
+    DataModule& dm = *DataModule::instance();
+    if (text.isEmpty()) {
+        if (query_.start.isValid()) {
+            query_.start = QVariant();
+            openList();
+        }
+        return;
+    }
+    const QString column = PickerColumnName(query_.order);
+    if (!query_.start.isValid() && !model->canFetchMore(QModelIndex())) {
+        // The whole list is here: the first row, as shown, that begins with the text.
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->raw(r, column).toString().startsWith(text)) {
+                setCurrentRow(r);
+                return;
+            }
+        return;
+    }
+    // Read again from the first such row: the rows before it are never read.
+    const std::optional<QVariant> start = ArticlePickerSearchStart(dm, query_, text);
+    if (!start) return; // no article begins so: the row stays
+    query_.start = *start;
+    openList();
+}
+
+void ArticlePicker::applyWords() {
+    wordsTimer->stop();
+    const QStringList words = SearchWords(wordsEdit->text());
+    if (words == query_.words) return;
+    query_.words = words;
+    query_.start = QVariant();
+    searchEdit->clear();
+    openList();
+}
+
+void ArticlePicker::pick() {
+    if (!selectButton->isEnabled() || model->rowCount() == 0) return;
+    const int row = currentRow() < 0 ? 0 : currentRow();
+    const QString code = model->raw(row, QStringLiteral("CODART")).toString();
+    const std::optional<records::TFART2Record> article = GetArticolo(code);
+    if (!article) {
+        Messages::error(QStringLiteral("Errore di riposizionamento 01"));
+        return;
+    }
+    picked_ = article;
+    memory().code = rtrim(code);
+    memory().order = query_.order;
+    accept();
+}
+
+std::optional<records::TFART2Record> ArticlePicker::GetArticolo(const QString& code) {
+    try {
+        return quarvo::GetArticolo(*DataModule::instance(), code);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return std::nullopt;
+    }
+}
+
+void ArticlePicker::keyPressEvent(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (wordsEdit->hasFocus()) {
+            guarded([this] { applyWords(); });
+            articlesView->setFocus();
+        } else {
+            guarded([this] { pick(); });
+        }
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool ArticlePicker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == searchStrip && event->type() == QEvent::Resize) placeSearchBox();
+    if (watched == articlesView && event->type() == QEvent::KeyPress) {
+        // Typing on the list types into the search box.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        if (mods == Qt::NoModifier && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+            searchEdit->setFocus();
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
+            QApplication::sendEvent(searchEdit, &copy);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+namespace {
+
+std::optional<records::TFART2Record> runPick(bool nonGeneric, QWidget* parent) {
+    ArticlePicker picker(parent);
+    picker.preparePick(nonGeneric);
+    if (picker.exec() != QDialog::Accepted) return std::nullopt;
+    return picker.picked();
+}
+
+} // namespace
+
+std::optional<records::TFART2Record> ArticlePicker::SelectArticolo(QWidget* parent) {
+    return runPick(false, parent);
+}
+
+std::optional<records::TFART2Record> ArticlePicker::SelectArticoloNonGenerico(QWidget* parent) {
+    return runPick(true, parent);
+}
+
+} // namespace quarvo

@@ -1,0 +1,30 @@
+#include "articles/forms/ArticlesCommands.h"
+
+#include "app/shell/CommandTable.h"
+#include "articles/forms/CodeTableEditor.h"
+#include "articles/forms/GenericArticleList.h"
+#include "articles/forms/GenericTableEditor.h"
+#include "articles/forms/PlantList.h"
+#include "articles/forms/ProductClassEditor.h"
+#include "articles/forms/VatCodeList.h"
+#include "articles/forms/WarehouseList.h"
+
+namespace quarvo {
+
+void RegisterArticlesCommands(CommandTable& commands, QWidget* parent) {
+    commands.add(QStringLiteral("Unitadimisura1"), [parent] { CodeTableEditor::BrowseUnitaMisura(parent); });
+    // Shown only with SwProduzione, as the menu says.
+    commands.add(QStringLiteral("Generici1"), [parent] { BrowseGenerici(parent); });
+    commands.add(QStringLiteral("Classiprodotto1"), [parent] { BrowseClassiProdotto(parent); });
+    commands.add(QStringLiteral("AliquoteIVA1"), [parent] { BrowseAliquote(parent); });
+    commands.add(QStringLiteral("Stabilimenti1"), [parent] { BrowseStabilimenti(parent); });
+    commands.add(QStringLiteral("Magazzini1"), [parent] { BrowseMagazzini(parent); });
+    commands.add(QStringLiteral("Mezzo1"), [parent] { CodeTableEditor::BrowseMezzi(parent); });
+    commands.add(QStringLiteral("AspettoBeni1"), [parent] { CodeTableEditor::BrowseAspettoBeni(parent); });
+    // Shown only with SwDifetti, as the menu says.
+    commands.add(QStringLiteral("Difetti1"), [parent] { CodeTableEditor::BrowseDifetti(parent); });
+    // The main window asks the supervisor password before it runs.
+    commands.add(QStringLiteral("abelleGenManutenibili1"), [parent] { ShowGenericTables(parent); });
+}
+
+} // namespace quarvo

@@ -1,0 +1,26 @@
+#pragma once
+
+// The document-type browse (TFTBFTIPDOC), "Tipi documento": every type, sorted and filtered as
+// the code-table browses are, with adding, changing and deleting through the type card. The
+// rest of the program reads types through GetTipoDoc (documents/DocumentTypes.h).
+
+#include "app/framework/forms/browse/CodeTableBrowse.h"
+
+namespace quarvo {
+
+// Document-type browse (TFTBFTIPDOC).
+class DocumentTypeList : public CodeTableBrowse {
+    Q_OBJECT
+public:
+    explicit DocumentTypeList(QWidget* parent = nullptr);
+
+protected:
+    void insertRow() override;
+    void modifyRow() override;
+    void deleteRow() override;
+};
+
+// The main menu's browse: every type, ordered by code, with add, modify and delete.
+void BrowseTipiDocumento(QWidget* parent = nullptr);
+
+} // namespace quarvo

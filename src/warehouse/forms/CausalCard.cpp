@@ -1,0 +1,82 @@
+#include "warehouse/forms/CausalCard.h"
+
+#include "app/data/DataModule.h"
+#include "app/records/RecordFields.h"
+#include "app/util/Messages.h"
+#include "warehouse/StockCausals.h"
+#include "warehouse/forms/CausalRows.h"
+
+#include <QLineEdit>
+
+namespace quarvo {
+
+namespace {
+
+const QString Code = QStringLiteral("TE_CODICE_CAUSALE");
+
+} // namespace
+
+CausalCard::CausalCard(QWidget* parent) : CodeTableCard(parent) {
+    setObjectName(QStringLiteral("TFMtecau"));
+    setWindowTitle(QStringLiteral("Causale di magazzino"));
+    codeEdit = addTextBox(Code, QStringLiteral("te_codice_causa"), 5, BoxRole::Key);
+    addTextBox(QStringLiteral("TE_DESCRI_CAUSALE"), QStringLiteral("te_descri_causa"), 35);
+    addTextBox(QStringLiteral("TE_TIPO_CAUSALE"), QStringLiteral("te_tipo_causale"), 2);
+    addTextBox(QStringLiteral("TE_FORM"), QStringLiteral("te_form"), 12);
+    addTextBox(QStringLiteral("TE_STABILIMENTO"), QStringLiteral("te_stabilimento"), 12);
+    addTextBox(QStringLiteral("TE_FLAG1"), QStringLiteral("te_flag1"), 2);
+    addTextBox(QStringLiteral("TE_FLAG2"), QStringLiteral("te_flag2"), 2);
+    addTextBox(QStringLiteral("TE_FLAG3"), QStringLiteral("te_flag3"), 2);
+    addTextBox(QStringLiteral("TE_FLAG4"), QStringLiteral("te_flag4"), 5);
+    addIntegerBox(QStringLiteral("TE_DITTA"), QStringLiteral("te_ditta"));
+    addDateTimeBox(QStringLiteral("TE_DATA_INS"), QStringLiteral("te_data_ins"));
+    addDateTimeBox(QStringLiteral("TE_DATA_VAR"), QStringLiteral("te_data_var"));
+    addTextBox(QStringLiteral("TE_OPERATORE"), QStringLiteral("te_operatore"), 10);
+}
+
+std::optional<db::Row> CausalCard::readCausal(const QString& code) {
+    std::optional<records::TTECAURecord> rec;
+    try {
+        rec = GetCausale(*DataModule::instance(), code);
+    } catch (const db::DbError&) {
+    }
+    if (!rec) {
+        Messages::error(QStringLiteral("Errore di riposizionamento 01"));
+        return std::nullopt;
+    }
+    return records::rowOf(*rec);
+}
+
+bool CausalCard::ShowCausale(const QString& code) {
+    const std::optional<db::Row> row = readCausal(code);
+    if (!row) return false;
+    setRow(*row);
+    return run(CodeTableCardMode::View);
+}
+
+bool CausalCard::InsertCausale() {
+    setRow(records::rowOf(NewCausale()));
+    return run(CodeTableCardMode::Insert);
+}
+
+QString CausalCard::savedCode() const {
+    return row().text(Code).trimmed();
+}
+
+std::optional<db::Row> CausalCard::rowForModify() {
+    return readCausal(row().text(Code));
+}
+
+void CausalCard::validate(const db::Row& /*changed*/) {
+    if (boxText(Code).trimmed().isEmpty()) fail(QStringLiteral(" te_codice_causa errato !"), codeEdit);
+}
+
+QString CausalCard::save(const db::Row& row) {
+    records::TTECAURecord rec;
+    records::ReadTECAURecord(row, rec);
+    rec.TE_CODICE_CAUSALE = rec.TE_CODICE_CAUSALE.trimmed();
+    DataModule& dm = *DataModule::instance();
+    return mode() == CodeTableCardMode::Modify ? UpdateCausaleRow(dm, rec) : InsertCausaleRow(dm, rec);
+}
+
+} // namespace quarvo

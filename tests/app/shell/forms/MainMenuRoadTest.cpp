@@ -1,0 +1,341 @@
+// The main menu as the program puts it together: the passwords of the supervisor items, the
+// document maintenance mode, the items that wait for their forms, and a walk through every item
+// that can be used.
+#include "app/data/DataModule.h"
+#include "app/data/PasswordHash.h"
+#include "app/shell/FirmData.h"
+#include "app/shell/forms/FirmDataDialog.h"
+#include "app/shell/forms/MainWindow.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "program/forms/ProgramAssembly.h"
+
+#include "support/TestDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace quarvo::test {
+namespace {
+
+// Answers the password prompts that come one after the other; nullopt cancels a prompt. A
+// prompt with no answer left is cancelled.
+void answerPrompts(std::shared_ptr<std::deque<std::optional<QString>>> answers, int tries = 0) {
+    QTimer::singleShot(tries == 0 ? 0 : 5, [answers, tries] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || d->objectName() != QLatin1String("TTFgetPwd") || !d->isVisible()) {
+            if (tries < 400 && !answers->empty()) answerPrompts(answers, tries + 1);
+            return;
+        }
+        if (answers->empty() || !answers->front()) {
+            if (!answers->empty()) answers->pop_front();
+            d->reject();
+        } else {
+            d->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(*answers->front());
+            answers->pop_front();
+            d->accept();
+        }
+        if (!answers->empty()) answerPrompts(answers, 1);
+    });
+}
+void answerPrompts(std::initializer_list<std::optional<QString>> answers) {
+    answerPrompts(std::make_shared<std::deque<std::optional<QString>>>(answers));
+}
+
+// Runs `drive` on the first modal dialog named `name` that comes up within two seconds.
+void whenUp(const char* name, std::function<void(QDialog*)> drive, int tries = 0) {
+    QTimer::singleShot(5, [name, drive, tries] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (d && d->objectName() == QLatin1String(name) && d->isVisible()) {
+            drive(d);
+            return;
+        }
+        if (tries < 400)
+            whenUp(name, drive, tries + 1);
+        else
+            ADD_FAILURE() << name << " never came up";
+    });
+}
+
+// Closes whatever modal window comes up while it lives, as an operator leaving each one would;
+// password prompts get the supervisor's password, so that the forms behind them open too.
+class ModalCloser : public QObject {
+public:
+    ModalCloser() {
+        connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+        timer_.start(5);
+    }
+    QStringList closed;
+
+private:
+    void tick() {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || !m->isVisible()) return;
+        if (m != last_) {
+            last_ = m;
+            tries_ = 0;
+            closed << m->objectName();
+        }
+        auto* d = qobject_cast<QDialog*>(m);
+        if (d && d->objectName() == QLatin1String("TTFgetPwd") && tries_ == 0) {
+            ++tries_;
+            d->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(QStringLiteral("TRIVASOKEGN"));
+            d->accept();
+            last_ = nullptr; // the next prompt is a new one
+            return;
+        }
+        if (!d)
+            m->close();
+        else if (++tries_ < 50)
+            d->reject(); // a form may refuse to go at first (a question, an edit in progress)
+        else
+            d->done(QDialog::Rejected);
+    }
+    QTimer timer_;
+    QPointer<QWidget> last_;
+    int tries_ = 0;
+};
+
+class MainMenuRoad : public DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        SetPasswordHashCost(PasswordHashCost::Minimum);
+        DittaRec() = TFDITTRecord();
+        w = std::make_unique<MainWindow>();
+        // As src/main.cpp puts the program together.
+        RegisterFirmDataForm(*w);
+        AssembleCommands(*w);
+        w->show();
+        QCoreApplication::processEvents();
+        w->FinishStartUp();
+        QCoreApplication::processEvents();
+        Messages::clear();
+    }
+    void TearDown() override {
+        w->forceClose();
+        w.reset();
+        MainWindow::setFirmDataFormHook({});
+        Settings().SupervisorMaintMode = false;
+        Settings().BarcodeEnabled = false;
+        DataModuleTest::TearDown();
+    }
+    QAction* item(const char* name) {
+        QAction* a = w->menuItem(QString::fromLatin1(name));
+        EXPECT_NE(a, nullptr) << name;
+        return a;
+    }
+    std::unique_ptr<MainWindow> w;
+};
+
+// The messages shown, less the one about button pictures missing from the test's program folder.
+QStringList shownTexts() {
+    QStringList out;
+    for (const QString& t : Messages::shownTexts())
+        if (!t.startsWith(QStringLiteral("Impossibile aprire il file"))) out << t;
+    return out;
+}
+
+// Every item the operator can reach: shown and enabled, in shown and enabled submenus.
+void collectUsable(QMenu* menu, QList<QAction*>& out) {
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
+        if (a->menu())
+            collectUsable(a->menu(), out);
+        else
+            out << a;
+    }
+}
+
+} // namespace
+
+TEST_F(MainMenuRoad, SupervisorItemsRunOnlyWithTheirPasswordAndRefuseSilently) {
+    struct Case {
+        const char* item;
+        std::optional<QString> answer;
+        bool runs;
+    } cases[] = {
+        {"Tipidocumenti1", QStringLiteral("SBAGLIATA"), false},
+        {"Tipidocumenti1", QStringLiteral("GANVUT"), false}, // the firm's password is not the supervisor's
+        {"Tipidocumenti1", std::nullopt, false},
+        {"Tipidocumenti1", QStringLiteral("trivasokegn"), true}, // taken in capitals
+        {"abelleGenManutenibili1", QStringLiteral("TRIVASOKEGN"), true},
+        {"abelleGenManutenibili1", QString(), false},
+        {"Configurazionestame1", QStringLiteral("GANVUT"), false},
+        // The maintenance items take the firm's password too.
+        {"RicalcolacostiListino1", QStringLiteral("GANVUT"), true},
+        {"RicalcolacostiListino1", QStringLiteral("TRIVASOKEGN"), true},
+        {"RicalcolacostiListino1", QStringLiteral("SBAGLIATA"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " / " +
+                     c.answer.value_or(QStringLiteral("(annulla)")).toStdString());
+        int runs = 0;
+        ASSERT_TRUE(w->commands().add(QString::fromLatin1(c.item), [&runs] { ++runs; }));
+        ASSERT_TRUE(item(c.item)->isEnabled());
+        Messages::clear();
+        answerPrompts({c.answer});
+        item(c.item)->trigger();
+        EXPECT_EQ(runs, c.runs ? 1 : 0);
+        EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'|').toStdString();
+    }
+}
+
+TEST_F(MainMenuRoad, MaintenanceModeIsOnOnlyInsideTheSupervisorsDocumentMaintenance) {
+    QList<bool> modes; // the mode each time the maintenance form opens
+    w->commands().add(QStringLiteral("Mandocumentiemessi1"),
+                      [&modes] { modes << Settings().SupervisorMaintMode; });
+    ASSERT_TRUE(item("SUManDocumenti1")->isEnabled());
+
+    // A refused password opens nothing and leaves the mode off.
+    Settings().SupervisorMaintMode = true;
+    answerPrompts({QStringLiteral("SBAGLIATA")});
+    item("SUManDocumenti1")->trigger();
+    EXPECT_TRUE(modes.isEmpty());
+    EXPECT_FALSE(Settings().SupervisorMaintMode);
+
+    answerPrompts({QStringLiteral("TRIVASOKEGN")});
+    item("SUManDocumenti1")->trigger();
+    EXPECT_EQ(modes, QList<bool>{true});
+    EXPECT_FALSE(Settings().SupervisorMaintMode);
+
+    // "Canc./Riprist. documenti emessi": No opens nothing; Yes opens the form with the mode off.
+    Messages::clear();
+    Messages::setNextAnswer(Messages::Answer::No);
+    item("Mandocumentiemessi1")->trigger();
+    EXPECT_EQ(modes, QList<bool>{true});
+    EXPECT_TRUE(
+        Messages::lastText().contains(QStringLiteral("La cancellazione/ripristino dei documenti emessi")));
+    Settings().SupervisorMaintMode = true;
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    item("Mandocumentiemessi1")->trigger();
+    EXPECT_EQ(modes, (QList<bool>{true, false}));
+
+    // A form that fails still ends the mode.
+    w->commands().add(QStringLiteral("Mandocumentiemessi1"), [] { throw std::runtime_error("guasto"); });
+    Messages::clear();
+    answerPrompts({QStringLiteral("TRIVASOKEGN")});
+    item("SUManDocumenti1")->trigger();
+    EXPECT_FALSE(Settings().SupervisorMaintMode);
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("ERRORE INTERNO:guasto"));
+}
+
+TEST_F(MainMenuRoad, ItemsKeptOutOfSightAppearWithTheirForm) {
+    // The base settings and the maintenance runs are part of the program.
+    for (const char* shown :
+         {"Datidibase1", "ManutenzioneDB1", "RicalcolaImportosuFART11", "PopolaStoricoCosti1",
+          "AllineaAnagraficaDistintabase1", "fart3ToDB1", "DirottamentiScadenzePag1"}) {
+        EXPECT_TRUE(item(shown)->isVisible()) << shown;
+        EXPECT_TRUE(item(shown)->isEnabled()) << shown;
+    }
+    for (const char* hidden : {"Invioemail1", "Crealistinogenerico1", "Inventario2", "PianificaMensile1"})
+        EXPECT_FALSE(item(hidden)->isVisible()) << hidden;
+    // The duplicate of "Comandi diretti DB" under "Manutenzione DB" runs the same command.
+    EXPECT_TRUE(item("Comandidiretti2")->isVisible());
+
+    int runs = 0;
+    ASSERT_TRUE(w->commands().add(QStringLiteral("Invioemail1"), [&runs] { ++runs; }));
+    EXPECT_TRUE(item("Invioemail1")->isVisible());
+    item("Invioemail1")->trigger();
+    EXPECT_EQ(runs, 1);
+
+    // The production items without a form are shown with their menu, never enabled.
+    Settings().SwProduzione = true;
+    w->ApplyModuleSwitches();
+    for (const char* never : {"CentriLavoro1", "Macchine1", "Percentrolavoro1", "Permacchina1"}) {
+        EXPECT_TRUE(item(never)->isVisible()) << never;
+        EXPECT_FALSE(item(never)->isEnabled()) << never;
+    }
+
+    // "Barcodes" shown by its switch opens empty.
+    Settings().SwBarcode = 1;
+    w->ApplyModuleSwitches();
+    EXPECT_TRUE(item("Barcodes1")->isVisible());
+    for (QAction* a : w->submenu(QStringLiteral("Barcodes1"))->actions())
+        EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
+}
+
+TEST_F(MainMenuRoad, CostHistoryFromTheSystemMenu) {
+    Clock::setFixed(QDateTime(QDate(2024, 4, 20), QTime(9, 0)));
+    tdb->exec(QStringLiteral("insert into FART2 (CODART, PZ_STD, COSTOIN) values ('ART1', 12, 15)"));
+    answerPrompts({QStringLiteral("GANVUT")});
+    QString preset;
+    whenUp("TF2DATE", [&preset](QDialog* d) {
+        preset = d->findChild<QLineEdit*>(QStringLiteral("fromEdit"))->text() + QLatin1Char('-') +
+                 d->findChild<QLineEdit*>(QStringLiteral("toEdit"))->text();
+        d->accept();
+    });
+    item("PopolaStoricoCosti1")->trigger();
+    EXPECT_EQ(preset, QStringLiteral("01/01/1900-19/04/2024"));
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("Operazione Conclusa correttamente"));
+    const auto rows = tdb->query(QStringLiteral("select PZ_STD, COSTOIN from FARTSTOPC where CODART = 'ART1' "
+                                                "and DATA_VAR = '2024-04-20'"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().decimal(QStringLiteral("COSTOIN")), Decimal(15));
+    // The progress window went with the run.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->objectName() == QLatin1String("MaintenanceProgress") && top->isVisible());
+}
+
+TEST_F(MainMenuRoad, EveryUsableItemOpensAndClosesWithoutHarm) {
+    QList<QAction*> usable;
+    for (QAction* top : w->menuBar()->actions())
+        if (top->menu() && top->isVisible() && top->isEnabled()) collectUsable(top->menu(), usable);
+    QStringList walked;
+    QAction* exit = nullptr;
+    for (QAction* a : usable) {
+        if (a->objectName() == QLatin1String("Uscita1")) {
+            exit = a;
+            continue;
+        }
+        SCOPED_TRACE(a->objectName().toStdString());
+        QSet<QWidget*> before;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible()) before << top;
+        Messages::clear();
+        {
+            ModalCloser closer;
+            a->trigger();
+            QCoreApplication::processEvents();
+        }
+        walked << a->objectName();
+        for (const QString& text : Messages::shownTexts())
+            EXPECT_FALSE(text.startsWith(QStringLiteral("ERRORE INTERNO")) ||
+                         text.startsWith(QStringLiteral("FATAL")))
+                << text.toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && !before.contains(top)) top->close();
+        ASSERT_TRUE(w->isVisible());
+        EXPECT_FALSE(dm->InTransaction());
+    }
+    for (const char* reached :
+         {"DatidibasediTta1", "PasswordSistema1", "Stringatickets1", "Comandidiretti1", "Datidibase1",
+          "RicalcolaImportosuFART11", "PopolaStoricoCosti1", "AllineaAnagraficaDistintabase1", "fart3ToDB1",
+          "AnagraficaClienti1", "AnagraficaFornitori1", "Banche1", "Tipipagamento1",
+          "DirottamentiScadenzePag1", "Numerazioni1"})
+        EXPECT_TRUE(walked.contains(QString::fromLatin1(reached))) << reached;
+    // The close request, answered No.
+    ASSERT_NE(exit, nullptr);
+    Messages::setNextAnswer(Messages::Answer::No);
+    exit->trigger();
+    EXPECT_TRUE(w->isVisible());
+}
+
+} // namespace quarvo::test

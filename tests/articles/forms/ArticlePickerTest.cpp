@@ -1,0 +1,155 @@
+#include "articles/forms/ArticlePicker.h"
+
+#include "app/framework/QueryTableModel.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "support/FormDriver.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quarvo {
+namespace {
+
+using test::part;
+using test::whenModal;
+
+class ArticlePickerTest : public test::DataModuleTest {
+protected:
+    void SetUp() override {
+        test::DataModuleTest::SetUp();
+        InitGlobalSettings(Settings());
+        ArticlePicker::ForgetPosition();
+        // 300 articles, every third one generic; A00007 is "VITE INOX", the others alternate.
+        tdb->exec(QStringLiteral(
+            "execute block as declare i int = 0; begin while (i < 300) do begin "
+            "insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA, PZ_IMPONIBILE) values "
+            "('A' || lpad(:i, 5, '0'), iif(:i = 7, 'VITE INOX', trim(iif(mod(:i, 2) = 0, 'DADO', 'BULLONE')) "
+            "|| ' ' || lpad(:i, 5, '0')), iif(mod(:i, 3) = 0, 'G', 'A'), 'C', 10.125); i = i + 1; end end"));
+    }
+    void TearDown() override {
+        ArticlePicker::ForgetPosition();
+        InitGlobalSettings(Settings());
+        test::DataModuleTest::TearDown();
+    }
+    static QueryTableModel* listOf(ArticlePicker* p) {
+        return qobject_cast<QueryTableModel*>(part<QTableView>(p, "articlesView")->model());
+    }
+    static QString currentCode(ArticlePicker* p) {
+        auto* view = part<QTableView>(p, "articlesView");
+        return listOf(p)->raw(view->currentIndex().row(), QStringLiteral("CODART")).toString().trimmed();
+    }
+    static void clickTitle(ArticlePicker* p, int column) {
+        QHeaderView* header = part<QTableView>(p, "articlesView")->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    }
+};
+
+TEST_F(ArticlePickerTest, TheNonGenericPickerNeverListsAGenericArticleAndReadsAScreenAtATime) {
+    QStringList codes;
+    int firstRead = 0;
+    whenModal<ArticlePicker>([&](ArticlePicker* p) {
+        QueryTableModel* list = listOf(p);
+        firstRead = list->rowCount();
+        while (list->canFetchMore(QModelIndex()))
+            list->fetchMore(QModelIndex());
+        for (int r = 0; r < list->rowCount(); ++r)
+            codes << list->raw(r, QStringLiteral("CODART")).toString().trimmed();
+        EXPECT_FALSE(part<QPushButton>(p, "bestSupplierButton")->isVisible());
+        QTest::mouseClick(part<QPushButton>(p, "cancelButton"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(ArticlePicker::SelectArticoloNonGenerico());
+    EXPECT_LT(firstRead, 300);
+    EXPECT_EQ(codes.size(), 200);
+    for (const QString& code : codes)
+        EXPECT_NE(code.mid(1).toInt() % 3, 0) << code.toStdString();
+    EXPECT_FALSE(ArticlePicker::GetArticolo(QStringLiteral("NONE")));
+}
+
+TEST_F(ArticlePickerTest, AFirstUseSortsByCodeAndTheSearchBoxGoesToTheFirstArticleThatBeginsSo) {
+    whenModal<ArticlePicker>([&](ArticlePicker* p) {
+        EXPECT_EQ(p->sortColumn(), PickerColumn::Code);
+        EXPECT_EQ(p->titleColor(ArticlePicker::CodeColumn), QColor(Qt::red));
+        auto* search = part<QLineEdit>(p, "searchEdit");
+        auto* view = part<QTableView>(p, "articlesView");
+        EXPECT_EQ(search->x(), view->frameWidth() + view->horizontalHeader()->sectionViewportPosition(0));
+        EXPECT_TRUE(view->hasFocus());
+        // Typing on the list types into the search box.
+        QTest::keyClicks(view, QStringLiteral("a0025"));
+        EXPECT_EQ(search->text(), QStringLiteral("A0025"));
+        EXPECT_EQ(currentCode(p), QStringLiteral("A00250"));
+        // No article begins so: the row stays.
+        QTest::keyClicks(search, QStringLiteral("X"));
+        EXPECT_EQ(currentCode(p), QStringLiteral("A00250"));
+        QTest::keyClick(search, Qt::Key_Backspace);
+        QTest::keyClick(search, Qt::Key_Return);
+    });
+    const auto picked = ArticlePicker::SelectArticolo();
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->CODART.trimmed(), QStringLiteral("A00250"));
+    EXPECT_EQ(picked->DESCART.trimmed(), QStringLiteral("DADO 00250"));
+}
+
+TEST_F(ArticlePickerTest, ASecondClickOnTheTitleSortsBackwardsAndThePickerReopensOnTheSameOrderAndArticle) {
+    QString chosen;
+    whenModal<ArticlePicker>([&](ArticlePicker* p) {
+        clickTitle(p, ArticlePicker::DescriptionColumn);
+        EXPECT_EQ(p->sortColumn(), PickerColumn::Description);
+        EXPECT_FALSE(p->descending());
+        EXPECT_EQ(p->titleColor(ArticlePicker::DescriptionColumn), QColor(Qt::red));
+        auto* header = part<QTableView>(p, "articlesView")->horizontalHeader();
+        EXPECT_EQ(header->visualIndex(ArticlePicker::DescriptionColumn), 0);
+        clickTitle(p, ArticlePicker::DescriptionColumn);
+        EXPECT_TRUE(p->descending());
+        EXPECT_EQ(p->titleColor(ArticlePicker::DescriptionColumn), QColor(Qt::darkGreen));
+        EXPECT_EQ(currentCode(p), QStringLiteral("A00007")); // "VITE INOX" comes first backwards
+        // The price is worked out, not sorted by.
+        clickTitle(p, ArticlePicker::PriceColumn);
+        EXPECT_TRUE(p->descending());
+        EXPECT_EQ(listOf(p)->text(0, ArticlePicker::PriceColumn), QStringLiteral("10.13"));
+        QTest::keyClick(part<QTableView>(p, "articlesView"), Qt::Key_Down);
+        chosen = currentCode(p);
+        QTest::mouseClick(part<QPushButton>(p, "selectButton"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(ArticlePicker::SelectArticolo());
+    EXPECT_EQ(chosen, QStringLiteral("A00298"));
+
+    whenModal<ArticlePicker>([&](ArticlePicker* p) {
+        EXPECT_EQ(p->sortColumn(), PickerColumn::Description);
+        EXPECT_FALSE(p->descending());
+        EXPECT_EQ(currentCode(p), chosen);
+        QTest::mouseClick(part<QPushButton>(p, "cancelButton"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(ArticlePicker::SelectArticolo());
+}
+
+TEST_F(ArticlePickerTest, TheWordsBoxKeepsTheArticlesWithThoseWords) {
+    whenModal<ArticlePicker>([&](ArticlePicker* p) {
+        auto* words = part<QLineEdit>(p, "wordsEdit");
+        words->setFocus();
+        QTest::keyClicks(words, QStringLiteral("ino vit"));
+        QTest::keyClick(words, Qt::Key_Return); // applies the words, picks nothing
+        EXPECT_TRUE(p->isVisible());
+        EXPECT_EQ(listOf(p)->rowCount(), 1);
+        EXPECT_EQ(currentCode(p), QStringLiteral("A00007"));
+        words->clear();
+        QTest::keyClicks(words, QStringLiteral("bullone"));
+        p->applyWords();
+        while (listOf(p)->canFetchMore(QModelIndex()))
+            listOf(p)->fetchMore(QModelIndex());
+        EXPECT_EQ(listOf(p)->rowCount(), 149);
+        QTest::mouseClick(part<QPushButton>(p, "cancelButton"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(ArticlePicker::SelectArticolo());
+}
+
+} // namespace
+} // namespace quarvo
