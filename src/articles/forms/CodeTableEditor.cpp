@@ -302,14 +302,7 @@ void CodeTableEditor::showEvent(QShowEvent* e) {
 
 void CodeTableEditor::editStateChanged() {
     const bool ed = isEditing();
-    confirmPanel_->setVisible(ed);
-    confirmPanel_->setEnabled(ed);
-    commandPanel_->setVisible(!ed);
-    commandPanel_->setEnabled(!ed);
-    if (ed)
-        cycle_->showEditing();
-    else
-        cycle_->showBrowsing(true);
+    cycle_->showPanels(ed, confirmPanel_, commandPanel_);
     deleteAction_->setEnabled(!ed);
     confirmButton_->setDefault(ed);
     selectButton_->setDefault(!ed && entry_.pick);

@@ -159,14 +159,7 @@ void BranchList::openRows() {
 
 void BranchList::editStateChanged() {
     const bool ed = isEditing();
-    confirmPanel_->setVisible(ed);
-    confirmPanel_->setEnabled(ed);
-    browsePanel_->setVisible(!ed);
-    browsePanel_->setEnabled(!ed);
-    if (ed)
-        cycle_->showEditing();
-    else
-        cycle_->showBrowsing(true);
+    cycle_->showPanels(ed, confirmPanel_, browsePanel_);
     orderAction_->setEnabled(!ed);
     confirmButton_->setDefault(ed);
 }

@@ -90,6 +90,17 @@ void EditCycle::showEditing() {
     confirm_->setShortcut(QKeySequence(Qt::Key_F9));
 }
 
+void EditCycle::showPanels(bool editing, QWidget* confirmPanel, QWidget* browsePanel) {
+    confirmPanel->setVisible(editing);
+    confirmPanel->setEnabled(editing);
+    browsePanel->setVisible(!editing);
+    browsePanel->setEnabled(!editing);
+    if (editing)
+        showEditing();
+    else
+        showBrowsing(true);
+}
+
 void EditCycle::insertRow() {
     if (!grid_ || !insert_->isEnabled() || isEditing()) return;
     DataSet& ds = grid_->data();

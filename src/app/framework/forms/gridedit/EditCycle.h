@@ -90,6 +90,9 @@ public:
     // cancel enabled, F9 confirms.
     void showBrowsing(bool editsAllowed);
     void showEditing();
+    // Either look, with the form's confirm panel shown only while editing and its browse panel
+    // only while browsing (edits allowed).
+    void showPanels(bool editing, QWidget* confirmPanel, QWidget* browsePanel);
 
     // The steps. runStepsOnActions() gives them to the actions; a form with rules of its own
     // connects its handlers and calls them.
