@@ -2,6 +2,7 @@
 
 #include "app/shell/CommandTable.h"
 #include "articles/forms/CodeTableEditor.h"
+#include "articles/forms/CostRollupProgress.h"
 #include "articles/forms/GenericArticleList.h"
 #include "articles/forms/GenericTableEditor.h"
 #include "articles/forms/PlantList.h"
@@ -15,6 +16,8 @@ void RegisterArticlesCommands(CommandTable& commands, QWidget* parent) {
     commands.add(QStringLiteral("Unitadimisura1"), [parent] { CodeTableEditor::BrowseUnitaMisura(parent); });
     // Shown only with SwProduzione, as the menu says.
     commands.add(QStringLiteral("Generici1"), [parent] { BrowseGenerici(parent); });
+    // Its question is asked by the main window.
+    commands.add(QStringLiteral("RicalcolacostiListino1"), [parent] { RicalcolaCostiListino(parent); });
     commands.add(QStringLiteral("Classiprodotto1"), [parent] { BrowseClassiProdotto(parent); });
     commands.add(QStringLiteral("AliquoteIVA1"), [parent] { BrowseAliquote(parent); });
     commands.add(QStringLiteral("Stabilimenti1"), [parent] { BrowseStabilimenti(parent); });

@@ -1,5 +1,7 @@
 #include "partners/forms/CustomerPriceList.h"
 
+#include "partners/forms/CustomerPriceDialog.h"
+
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
 #include "app/framework/forms/ButtonGlyphs.h"
@@ -18,7 +20,6 @@
 #include "partners/PartnerLookups.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -44,213 +45,6 @@ QLineEdit* readOnlyBox(QWidget* parent, const QString& name) {
     e->setFocusPolicy(Qt::NoFocus);
     return e;
 }
-
-QString decimalText(const Decimal& d, int decimals) {
-    return d.toString(decimals);
-}
-
-// A number as the operator typed it ("," or "."); anything else counts as 0.
-Decimal typedNumber(const QLineEdit* edit) {
-    QString t = edit->text().trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return Decimal::parse(t).value_or(Decimal(0));
-}
-
-// The one-row editor of a customer price (Form5): price, discounts and validity of the row,
-// beside the article's own cost and prices, with the net price and the price with VAT worked
-// out while typing. Its change is written in the open transaction, or at once without one.
-class CustomerPriceEditor : public QDialog {
-public:
-    explicit CustomerPriceEditor(QWidget* parent) : QDialog(parent) {
-        setObjectName(QStringLiteral("Form5"));
-        setWindowTitle(QStringLiteral("listino cliente"));
-        auto* grid = new QGridLayout;
-        int line = 0;
-        const auto add = [&](const QString& caption, QWidget* w, QWidget* second = nullptr) {
-            grid->addWidget(new QLabel(caption, this), line, 0);
-            grid->addWidget(w, line, 1);
-            if (second) grid->addWidget(second, line, 2);
-            ++line;
-        };
-        articleCodeEdit = readOnlyBox(this, QStringLiteral("articleCodeEdit"));
-        articleDescriptionEdit = readOnlyBox(this, QStringLiteral("articleDescriptionEdit"));
-        currencyEdit = readOnlyBox(this, QStringLiteral("currencyEdit"));
-        costBox = readOnlyBox(this, QStringLiteral("costBox"));
-        markupBox = readOnlyBox(this, QStringLiteral("markupBox"));
-        markedUpPriceBox = readOnlyBox(this, QStringLiteral("markedUpPriceBox"));
-        listPriceBox = readOnlyBox(this, QStringLiteral("listPriceBox"));
-        add(QStringLiteral("Articolo"), articleCodeEdit, articleDescriptionEdit);
-        add(QStringLiteral("Valuta"), currencyEdit);
-        add(QStringLiteral("Cst.In."), costBox);
-        add(QStringLiteral("% Ricarica"), markupBox);
-        add(QStringLiteral("Pz.Imponibile"), markedUpPriceBox);
-        add(QStringLiteral("Pz.Listino"), listPriceBox);
-
-        priceEdit = numberEdit(QStringLiteral("priceEdit"));
-        add(QStringLiteral("Pz.Imponibile"), priceEdit);
-        for (int i = 0; i < 4; ++i) {
-            discountEdits[i] = numberEdit(QStringLiteral("discount%1Edit").arg(i + 1));
-            add(QStringLiteral("% Sconto %1").arg(i + 1), discountEdits[i]);
-        }
-        validFromEdit = dateEdit(QStringLiteral("validFromEdit"));
-        validToEdit = dateEdit(QStringLiteral("validToEdit"));
-        add(QStringLiteral("Inizio/fine validità"), validFromEdit, validToEdit);
-
-        netPriceBox = readOnlyBox(this, QStringLiteral("netPriceBox"));
-        vatRateBox = readOnlyBox(this, QStringLiteral("vatRateBox"));
-        grossPriceBox = readOnlyBox(this, QStringLiteral("grossPriceBox"));
-        add(QStringLiteral("Pz.Netto (-%Sc.)"), netPriceBox);
-        add(QStringLiteral("% Iva"), vatRateBox);
-        add(QStringLiteral("Pz.Listino"), grossPriceBox);
-
-        auto* layout = new QVBoxLayout(this);
-        layout->addLayout(grid);
-        AddConfirmCancelBar(this, layout, QStringLiteral("&Conferma"), QStringLiteral("&Annulla"));
-    }
-
-    // "Conferma": the row is checked and written before the editor closes.
-    void accept() override {
-        if (confirmed()) QDialog::accept();
-    }
-
-    bool EditPrezzoCliente(const QString& customer, const QString& article, const QString& currency) {
-        DataModule& dm = DM1();
-        QString code = customer;
-        if (const auto name = customers::GetRagioneSociale(dm, code))
-            setWindowTitle(QStringLiteral("Listino cliente: ") + name->trimmed());
-        const auto row = ReadCustomerPrice(dm, customer, article, currency);
-        if (!row) {
-            Messages::error(QStringLiteral("Errore di riposizionamento 01"));
-            return false;
-        }
-        row_ = *row;
-        vatRate_ = Decimal(0);
-        currencyEdit->setText(row_.COD_VAL);
-        articleCodeEdit->setText(row_.COD_ART);
-        if (const auto a = ReadArticlePrice(dm, article)) {
-            articleDescriptionEdit->setText(a->description);
-            QString vatDescription;
-            Decimal rate;
-            if (GetVatRate(dm, a->vatCode, rate, vatDescription)) vatRate_ = rate;
-            costBox->setText(decimalText(a->cost, 5));
-            markupBox->setText(decimalText(a->markup, 2));
-            markedUpPriceBox->setText(decimalText(a->markedUpPrice, 5));
-            listPriceBox->setText(decimalText(a->listPrice, 5));
-        }
-        vatRateBox->setText(decimalText(vatRate_, 2));
-        priceEdit->setText(row_.PREZZO.normalized().toString());
-        const Decimal* discounts[] = {&row_.SCONTO1, &row_.SCONTO2, &row_.SCONTO3, &row_.SCONTO4};
-        for (int i = 0; i < 4; ++i)
-            discountEdits[i]->setText(discounts[i]->normalized().toString());
-        setDate(validFromEdit, row_.DATA_IN_VAL);
-        setDate(validToEdit, row_.DATA_FI_VAL);
-        recalc();
-        priceEdit->setFocus();
-        priceEdit->selectAll();
-        return exec() == QDialog::Accepted;
-    }
-
-private:
-    QLineEdit* numberEdit(const QString& name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        connect(e, &QLineEdit::textChanged, this, [this] { recalc(); });
-        return e;
-    }
-
-    QDateEdit* dateEdit(const QString& name) {
-        auto* e = new QDateEdit(this);
-        e->setObjectName(name);
-        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        e->setMinimumDate(QDate(1900, 1, 1));
-        e->setMaximumDate(QDate(9999, 12, 31));
-        return e;
-    }
-
-    static void setDate(QDateEdit* e, const QDate& d) { e->setDate(d.isValid() ? d : Clock::today()); }
-
-    CustomerPriceRow typedRow() const {
-        CustomerPriceRow r = row_;
-        r.PREZZO = typedNumber(priceEdit).round(6);
-        Decimal* discounts[] = {&r.SCONTO1, &r.SCONTO2, &r.SCONTO3, &r.SCONTO4};
-        for (int i = 0; i < 4; ++i)
-            *discounts[i] = typedNumber(discountEdits[i]).round(4);
-        r.DATA_IN_VAL = validFromEdit->date();
-        r.DATA_FI_VAL = validToEdit->date();
-        return r;
-    }
-
-    void recalc() {
-        try {
-            const Decimal net = NetCustomerPrice(typedRow());
-            netPriceBox->setText(decimalText(net, 5));
-            grossPriceBox->setText(decimalText(net * (Decimal(1) + vatRate_ / Decimal(100)), 5));
-        } catch (const std::exception&) {
-            // Figures too large for the exact type: nothing sensible to show.
-            netPriceBox->clear();
-            grossPriceBox->clear();
-        }
-    }
-
-    bool confirmed() {
-        try {
-            const CustomerPriceRow r = typedRow();
-            if (const auto field = CheckCustomerPrice(r)) {
-                focus(*field);
-                return false;
-            }
-            const QString failure = UpdateCustomerPrice(DM1(), r);
-            if (failure.isEmpty()) return true;
-            // Kept open: closing would pass the row as saved.
-            Messages::error(failure);
-        } catch (const std::exception& e) {
-            Messages::internalError(QString::fromUtf8(e.what()));
-        }
-        return false;
-    }
-
-    void focus(CustomerPriceField field) {
-        QWidget* w = priceEdit;
-        switch (field) {
-        case CustomerPriceField::Discount1:
-            w = discountEdits[0];
-            break;
-        case CustomerPriceField::Discount2:
-            w = discountEdits[1];
-            break;
-        case CustomerPriceField::Discount3:
-            w = discountEdits[2];
-            break;
-        case CustomerPriceField::Discount4:
-            w = discountEdits[3];
-            break;
-        case CustomerPriceField::Price:
-            w = priceEdit;
-            break;
-        case CustomerPriceField::ValidFrom:
-            w = validFromEdit;
-            break;
-        }
-        w->setFocus();
-    }
-
-    CustomerPriceRow row_;
-    Decimal vatRate_;
-    QLineEdit* articleCodeEdit;
-    QLineEdit* articleDescriptionEdit;
-    QLineEdit* currencyEdit;
-    QLineEdit* costBox;
-    QLineEdit* markupBox;
-    QLineEdit* markedUpPriceBox;
-    QLineEdit* listPriceBox;
-    QLineEdit* priceEdit;
-    QLineEdit* discountEdits[4];
-    QDateEdit* validFromEdit;
-    QDateEdit* validToEdit;
-    QLineEdit* netPriceBox;
-    QLineEdit* vatRateBox;
-    QLineEdit* grossPriceBox;
-};
 
 } // namespace
 
@@ -495,14 +289,7 @@ QString CustomerPriceList::currentArticle() const {
 }
 
 bool CustomerPriceList::editPrice(const QString& customer, const QString& article, const QString& currency) {
-    std::unique_ptr<CustomerPriceEditor> editor;
-    try {
-        editor = std::make_unique<CustomerPriceEditor>(this);
-    } catch (const std::exception& e) {
-        Messages::error(QStringLiteral("Form5 CREATION ERROR:") + QString::fromUtf8(e.what()));
-        return false;
-    }
-    return editor->EditPrezzoCliente(customer, article, currency);
+    return EditPrezzoCliente(customer, article, currency, this);
 }
 
 void CustomerPriceList::addArticle() {
