@@ -7,6 +7,7 @@
 #include "articles/forms/GenericTableEditor.h"
 #include "articles/forms/PlantList.h"
 #include "articles/forms/ProductClassEditor.h"
+#include "articles/forms/SupplierArticleLinkList.h"
 #include "articles/forms/VatCodeList.h"
 #include "articles/forms/WarehouseList.h"
 
@@ -18,6 +19,8 @@ void RegisterArticlesCommands(CommandTable& commands, QWidget* parent) {
     commands.add(QStringLiteral("Generici1"), [parent] { BrowseGenerici(parent); });
     // Its question is asked by the main window.
     commands.add(QStringLiteral("RicalcolacostiListino1"), [parent] { RicalcolaCostiListino(parent); });
+    commands.add(QStringLiteral("LegamiFornitoriArticoli1"),
+                 [parent] { BrowseLegamiFornitore(QString(), parent); });
     commands.add(QStringLiteral("Classiprodotto1"), [parent] { BrowseClassiProdotto(parent); });
     commands.add(QStringLiteral("AliquoteIVA1"), [parent] { BrowseAliquote(parent); });
     commands.add(QStringLiteral("Stabilimenti1"), [parent] { BrowseStabilimenti(parent); });

@@ -151,3 +151,26 @@ TEST_F(SupplierArticleLinkCardTest, SimpleCardAddsASupplierWithTheTimeOfPurchase
 
 } // namespace
 } // namespace quarvo
+
+namespace quarvo {
+namespace {
+
+TEST_F(SupplierArticleLinkCardTest, ShownLinkIsChangedAfterF9AndConfirmedWithF9) {
+    addLink("XA", "ART1");
+    SupplierArticleLinkCard card;
+    whenModal<SupplierArticleLinkCard>([&](SupplierArticleLinkCard* c) {
+        QTest::keyClick(part<QLineEdit>(c, "DBEUltimo_List_netto"), Qt::Key_F9);
+        type(c, "DBEUltimo_List_netto", QStringLiteral("20"));
+        QTest::keyClick(part<QLineEdit>(c, "DBEUltimo_List_netto"), Qt::Key_F9);
+        if (c->isVisible()) {
+            ADD_FAILURE() << "still open: " << Messages::lastText().toStdString();
+            c->reject();
+        }
+    });
+    QString article = QStringLiteral("ART1");
+    EXPECT_TRUE(card.ShowLegame(QStringLiteral("F1"), QStringLiteral("XA"), article));
+    EXPECT_EQ(link("XA")->ULTIMO_LIST_NETTO, Decimal(20));
+}
+
+} // namespace
+} // namespace quarvo
