@@ -162,11 +162,9 @@ bool DocumentBankControl::lookupPayment(const QString& code) {
 bool DocumentBankControl::lookupBankName(const QString& code) {
     bankName_.clear();
     try {
-        const auto row =
-            dm_.ReadOne(QStringLiteral(" select DESCRITAB from FTBKI where NUMTAB = ? and CODTAB = ? "),
-                        {BankTableNumber, code});
-        if (!row) return false;
-        bankName_ = row->text(S("DESCRITAB"));
+        const auto name = BankName(code);
+        if (!name) return false;
+        bankName_ = *name;
         return true;
     } catch (const std::exception& e) {
         bankName_ = QStringLiteral("-!ERR!-");

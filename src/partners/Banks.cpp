@@ -54,6 +54,13 @@ bool BankExists(const QString& code) {
                   {code.trimmed()});
 }
 
+std::optional<QString> BankName(const QString& code) {
+    const auto row = DataModule::instance()->ReadOne(
+        QStringLiteral("select DESCRITAB from FTBKI where NUMTAB = 2 and CODTAB = ?"), {code});
+    if (!row) return std::nullopt;
+    return row->text(QStringLiteral("DESCRITAB"));
+}
+
 QString BankExistsText(const QString& code) {
     return QStringLiteral("Codice banca ") + code.trimmed() + QStringLiteral(" esistente!");
 }

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace quarvo {
 
 constexpr int BankTableNumber = 2;
@@ -19,6 +21,8 @@ QString CheckBankFields(QString& codtab, QString& descritab, QString& base);
 // Whether bank `code` (trimmed) exists in table 2. A failed read counts as "no".
 bool BankExists(const QString& code);
 QString BankExistsText(const QString& code);
+// The name (DESCRITAB) of bank `code` in table 2; nullopt when there is none. Throws db::DbError.
+std::optional<QString> BankName(const QString& code);
 
 // Whether the bank (trimmed, upper case) has branches. A failed read counts as "no".
 bool BankHasBranches(const QString& code);

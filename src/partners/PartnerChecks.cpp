@@ -5,6 +5,7 @@
 #include "app/util/Messages.h"
 #include "app/util/TaxIdChecks.h"
 #include "app/util/TextHelpers.h"
+#include "partners/Banks.h"
 #include "partners/Destinations.h"
 #include "partners/PaymentTerms.h"
 
@@ -308,13 +309,6 @@ std::optional<QString> GetDescrMezzo(DataModule& dm, const QString& code) {
     return row->text(QStringLiteral("DESCRITAB"));
 }
 
-std::optional<QString> GetDescrBanca(DataModule& dm, const QString& code) {
-    const auto row =
-        dm.ReadOne(QStringLiteral("select DESCRITAB from FTBKI where NUMTAB = 2 and CODTAB = ?"), {code});
-    if (!row) return std::nullopt;
-    return row->text(QStringLiteral("DESCRITAB"));
-}
-
 Decode DecodeField(DataModule& dm, const PartyCardRole& role, const PartyCardData& data, PartyField field) {
     const records::TFANACRecord& p = data.party;
     try {
@@ -336,11 +330,9 @@ Decode DecodeField(DataModule& dm, const PartyCardRole& role, const PartyCardDat
         case PartyField::Transport:
             return optionalDecode(p.FLAG2, [&](const QString& code) { return GetDescrMezzo(dm, code); });
         case PartyField::Bank:
-            return optionalDecode(p.BANCA_APPOGGIO,
-                                  [&](const QString& code) { return GetDescrBanca(dm, code); });
+            return optionalDecode(p.BANCA_APPOGGIO, [](const QString& code) { return BankName(code); });
         case PartyField::FirmBank:
-            return optionalDecode(p.NS_BANCA_APPOGGIO,
-                                  [&](const QString& code) { return GetDescrBanca(dm, code); });
+            return optionalDecode(p.NS_BANCA_APPOGGIO, [](const QString& code) { return BankName(code); });
         case PartyField::Carrier: {
             const QString code = p.VETTORE.trimmed();
             if (code.isEmpty()) return {};

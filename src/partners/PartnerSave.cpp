@@ -6,6 +6,7 @@
 #include "app/util/Messages.h"
 #include "partners/BillingMonths.h"
 #include "partners/PartnerLookups.h"
+#include "partners/PaymentChange.h"
 #include "partners/PaymentTerms.h"
 
 #include <variant>
@@ -47,16 +48,6 @@ bool AggiornaFANAC_FE(DataModule& dm, const QString& code, const QString& recipi
 }
 
 } // namespace customers
-
-bool HasOpenDocumentsWithOtherPayment(DataModule& dm, const QString& customerCode,
-                                      const QString& newPayment) {
-    return dm
-        .ReadOne(
-            QStringLiteral("select first 1 s.TIPO from FTESS s, FTIPDOC f where s.DOCUMENTATA = 'N' "
-                           "and s.C_CLIFOR = ? and s.CO_PAGAMENTO <> ? and f.CODICE = s.TIPO and f.CF = 'C'"),
-            {customerCode, newPayment})
-        .has_value();
-}
 
 bool HasFixedDiscounts(DataModule& dm, const QString& customerCode) {
     const auto row = dm.ReadOne(

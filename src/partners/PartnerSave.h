@@ -27,10 +27,6 @@ bool AggiornaFANAC_FE(DataModule& dm, const QString& code, const QString& recipi
 
 } // namespace customers
 
-// Whether the customer has documents not yet carried into another (FTESS documentata "N") of a
-// customer document type, paid otherwise than `newPayment`. Throws db::DbError.
-bool HasOpenDocumentsWithOtherPayment(DataModule& dm, const QString& customerCode, const QString& newPayment);
-
 // Whether the customer's first exemption row (FCLI1) carries one of the first three fixed
 // discounts. Throws db::DbError.
 bool HasFixedDiscounts(DataModule& dm, const QString& customerCode);

@@ -57,6 +57,16 @@ std::vector<db::Row> ReadOpenDocumentsWithOtherPayment(DataModule& dm, const QSt
         {customerCode, newPaymentCode});
 }
 
+bool HasOpenDocumentsWithOtherPayment(DataModule& dm, const QString& customerCode,
+                                      const QString& newPayment) {
+    return dm
+        .ReadOne(
+            QStringLiteral("select first 1 s.TIPO from FTESS s, FTIPDOC f where s.DOCUMENTATA = 'N' "
+                           "and s.C_CLIFOR = ? and s.CO_PAGAMENTO <> ? and f.CODICE = s.TIPO and f.CF = 'C'"),
+            {customerCode, newPayment})
+        .has_value();
+}
+
 DocumentKey DocumentKeyOf(const db::Row& row) {
     return {row.text(QStringLiteral("TIPO")), row.text(QStringLiteral("C_CLIFOR")),
             row.date(QStringLiteral("D_DOCUMENTO")), row.text(QStringLiteral("N_DOCUMENTO")),

@@ -32,6 +32,11 @@ struct DocumentKey {
 [[nodiscard]] std::vector<db::Row>
 ReadOpenDocumentsWithOtherPayment(DataModule& dm, const QString& customerCode, const QString& newPaymentCode);
 
+// Whether the customer has documents not yet carried into another (FTESS documentata "N") of a
+// customer document type, paid otherwise than `newPayment`. Throws db::DbError.
+[[nodiscard]] bool HasOpenDocumentsWithOtherPayment(DataModule& dm, const QString& customerCode,
+                                                    const QString& newPayment);
+
 // The key of a row of that list.
 DocumentKey DocumentKeyOf(const db::Row& row);
 
