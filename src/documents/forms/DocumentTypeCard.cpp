@@ -5,7 +5,7 @@
 #include "app/data/Lookups.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/util/Messages.h"
-#include "documents/forms/DocumentTypeRows.h"
+#include "documents/DocumentTypeRows.h"
 #include "partners/PartnerLookups.h"
 #include "partners/forms/SupplierLookup.h"
 

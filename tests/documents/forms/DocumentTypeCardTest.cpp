@@ -7,7 +7,7 @@
 #include "app/shell/CommandTable.h"
 #include "app/util/Messages.h"
 #include "documents/forms/DocumentTypeList.h"
-#include "documents/forms/DocumentTypeRows.h"
+#include "documents/DocumentTypeRows.h"
 #include "documents/forms/DocumentsCommands.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"

@@ -1,4 +1,4 @@
-#include "documents/forms/DocumentTypeRows.h"
+#include "documents/DocumentTypeRows.h"
 
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
