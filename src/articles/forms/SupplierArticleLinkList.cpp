@@ -7,6 +7,7 @@
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/util/Messages.h"
+#include "app/util/Settings.h"
 #include "articles/SupplierArticleLinks.h"
 #include "articles/forms/SupplierArticleLinkCard.h"
 #include "partners/PartnerLookups.h"
@@ -46,9 +47,17 @@ QStringList keyOf(const db::Row& row) {
 
 } // namespace
 
-int& SupplierArticleLinkList::LegameInsertSingolo() {
-    static int value = 0;
-    return value;
+namespace {
+
+SupplierArticleLinkList::PriceIncrease& priceIncrease() {
+    static SupplierArticleLinkList::PriceIncrease raise;
+    return raise;
+}
+
+} // namespace
+
+void SupplierArticleLinkList::setPriceIncrease(PriceIncrease raise) {
+    priceIncrease() = std::move(raise);
 }
 
 SupplierArticleLinkList::SupplierArticleLinkList(Mode mode, const QString& supplier, QWidget* parent)
@@ -64,7 +73,6 @@ SupplierArticleLinkList::SupplierArticleLinkList(Mode mode, const QString& suppl
     raiseButton = AddBarButton(this, bar, QStringLiteral("Button7"), QStringLiteral("Aumenta &Listino"));
     // The list-price increase is reached from elsewhere: nothing here shows it.
     raiseButton->setVisible(false);
-    raiseButton->setEnabled(false);
     bar->addStretch();
     exitButton = AddBarButton(this, bar, QStringLiteral("button3"), QStringLiteral("Esci (ALT- F4)"));
 
@@ -121,6 +129,7 @@ SupplierArticleLinkList::SupplierArticleLinkList(Mode mode, const QString& suppl
     connect(selectButton, &QPushButton::clicked, this, [this] { guarded([this] { pick(); }); });
     connect(modifyButton, &QPushButton::clicked, this, [this] { guarded([this] { change(); }); });
     connect(newButton, &QPushButton::clicked, this, [this] { guarded([this] { add(); }); });
+    connect(raiseButton, &QPushButton::clicked, this, [this] { guarded([this] { raisePrices(); }); });
     connect(listGrid, &DataGrid::activated, this, [this](int) { guarded([this] { pick(); }); });
     connect(listGrid, &DataGrid::currentRowChanged, this,
             [this](int) { guarded([this] { showCurrent(); }); });
@@ -224,7 +233,7 @@ void SupplierArticleLinkList::add() {
                 }
             }
         }
-        if (!posted || LegameInsertSingolo() == 1) break;
+        if (!posted || Settings().LegameInsertSingolo == 1) break;
     }
     reload(last);
 }
@@ -290,6 +299,16 @@ void SupplierArticleLinkList::pick() {
     pickedListPrice_ = current->decimal(QStringLiteral("ULTIMO_LIST_NETTO")).normalized().toString();
     pickedArticle_ = current->text(QStringLiteral("CODART"));
     accept();
+}
+
+void SupplierArticleLinkList::raisePrices() {
+    const db::Row* current = listGrid->currentRecord();
+    if (!current || !priceIncrease()) return;
+    QString supplier = current->text(QStringLiteral("CODFOR")).trimmed();
+    const auto name = suppliers::GetRagioneSociale(*DataModule::instance(), supplier);
+    if (!name) supplier.clear();
+    priceIncrease()(supplier, name ? name->trimmed() : QString(), this);
+    reload();
 }
 
 bool SupplierArticleLinkList::eventFilter(QObject* watched, QEvent* event) {

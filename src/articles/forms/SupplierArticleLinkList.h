@@ -24,9 +24,11 @@ public:
 
     SupplierArticleLinkList(Mode mode, const QString& supplier, QWidget* parent = nullptr);
 
-    // Program-wide: 1 makes "&Nuovo (INS)" insert one link per press; any other value opens the
-    // card again after each link inserted, until the operator cancels it. 0 at start-up.
-    static int& LegameInsertSingolo();
+    // "Aumenta &Listino" (hidden: nothing shows it) raises the prices of the current row's
+    // supplier; the program sets the dialog that does it. Gets supplier code and name.
+    using PriceIncrease = std::function<void(const QString& supplier, const QString& name, QWidget* parent)>;
+    static void setPriceIncrease(PriceIncrease raise);
+    QPushButton* raiseListButton() const { return raiseButton; }
 
     Mode mode() const { return mode_; }
     DataGrid* grid() const { return listGrid; }
@@ -52,6 +54,7 @@ private:
     void change();
     void remove();
     void pick();
+    void raisePrices();
     void guarded(const std::function<void()>& step);
 
     Mode mode_;

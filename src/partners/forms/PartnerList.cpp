@@ -67,7 +67,16 @@ QMenu* absentSubmenu(QMenu* menu, const QString& name, const QString& caption, c
     return sub;
 }
 
+PartnerList::SupplierView& suppliedArticlesBrowser() {
+    static PartnerList::SupplierView browse;
+    return browse;
+}
+
 } // namespace
+
+void PartnerList::setSuppliedArticlesBrowser(SupplierView browse) {
+    suppliedArticlesBrowser() = std::move(browse);
+}
 
 PartnerList::PartnerList(PartnerListKind kind, PartnerListMode mode, bool editing, QWidget* parent)
     : QDialog(parent), kind_(kind), mode_(mode), editing_(editing) {
@@ -188,8 +197,13 @@ void PartnerList::buildPopup() {
             ->setVisible(false);
     } else {
         const bool suppliers = kind_ == PartnerListKind::Suppliers;
-        absentEntry(m, QStringLiteral("suppliedArticlesAction"), QStringLiteral("&Articoli forniti"))
-            ->setVisible(suppliers);
+        QAction* supplied = m->addAction(QStringLiteral("&Articoli forniti"));
+        supplied->setObjectName(QStringLiteral("suppliedArticlesAction"));
+        supplied->setVisible(suppliers);
+        supplied->setEnabled(static_cast<bool>(suppliedArticlesBrowser()));
+        onCurrent(supplied, [this](const QString& code, const QString&) {
+            if (suppliedArticlesBrowser()) suppliedArticlesBrowser()(code, this);
+        });
         QAction* destinations = m->addAction(QStringLiteral("&Destinazioni Alternative"));
         destinations->setObjectName(QStringLiteral("destinationsAction"));
         destinations->setVisible(suppliers);

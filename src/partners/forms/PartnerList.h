@@ -38,6 +38,11 @@ public:
     // `editing` false: a read-only pick, with no new partner, card, exemptions or popup menu.
     PartnerList(PartnerListKind kind, PartnerListMode mode, bool editing = true, QWidget* parent = nullptr);
 
+    // The supplier-article links of a supplier ("&Articoli forniti") belong to the articles: the
+    // program sets the opener where its subsystems are put together; without it the entry is off.
+    using SupplierView = std::function<void(const QString& supplier, QWidget* parent)>;
+    static void setSuppliedArticlesBrowser(SupplierView browse);
+
     PartnerListKind kind() const { return kind_; }
     PartnerListMode mode() const { return mode_; }
     // The personal type in FCTAN: "10" suppliers, "11" agents, "12" carriers; empty for customers.

@@ -187,3 +187,28 @@ TEST_F(SupplierListTest, CarriersAreEnteredOneAfterTheOtherAndTheListStopsOnTheL
 
 } // namespace
 } // namespace quarvo
+
+namespace quarvo {
+namespace {
+
+TEST_F(SupplierListTest, SuppliedArticlesOpenTheLinksOfTheCurrentSupplierWhenTheListHasRows) {
+    QStringList opened;
+    PartnerList::setSuppliedArticlesBrowser([&](const QString& supplier, QWidget*) { opened << supplier; });
+    whenModal<PartnerList>([&](PartnerList* list) {
+        part<QAction>(list, "suppliedArticlesAction")->trigger();
+        QTest::mouseClick(part<QPushButton>(list, "exitButton"), Qt::LeftButton);
+    });
+    BrowseFornitori(nullptr);
+    party(QStringLiteral("S1"), QStringLiteral("FORNITORE UNO"), QStringLiteral("10"));
+    whenModal<PartnerList>([&](PartnerList* list) {
+        EXPECT_TRUE(part<QAction>(list, "suppliedArticlesAction")->isEnabled());
+        part<QAction>(list, "suppliedArticlesAction")->trigger();
+        QTest::mouseClick(part<QPushButton>(list, "exitButton"), Qt::LeftButton);
+    });
+    BrowseFornitori(nullptr);
+    PartnerList::setSuppliedArticlesBrowser({});
+    EXPECT_EQ(opened, QStringList{QStringLiteral("S1")});
+}
+
+} // namespace
+} // namespace quarvo
