@@ -1,0 +1,115 @@
+#pragma once
+
+// The queue of components a customer sends to be worked on account (FIFOCL): each received
+// line with the quantity still held. Finished goods returned with a delivery note consume
+// their components first in, first out (oldest receiving document first). The document
+// editors plan the consumption line by line into a FifoPlan, note the source documents in a
+// SourceDocuments list, and apply the plan when the document is saved, in its transaction.
+// No widgets.
+
+#include "app/db/Decimal.h"
+
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+namespace quarvo {
+
+class DataModule;
+
+// One planned unload of a queue row.
+struct FifoUnload {
+    bool active = true;
+    QString article;
+    Decimal quantity; // taken from the queue row
+    QString type;     // TIPO of the queue row
+    QString number;   // N_DOCUMENTO
+    QDate date;       // D_DOCUMENTO
+    QString customer; // C_CLIFOR
+    int row = 0;      // PROGRESSIVO
+    Decimal residual; // the row's residual after this unload, as planned
+};
+
+// The planned unloads of one outgoing document (TFifoObj), kept in key order: type, date,
+// number, customer, row. At most 100.
+class FifoPlan {
+public:
+    static constexpr int MaxEntries = 100;
+
+    void Clear() { entries_.clear(); }
+    int count() const { return static_cast<int>(entries_.size()); }
+    // 0-based here; the entries in key order.
+    const FifoUnload& at(int i) const { return entries_.at(static_cast<size_t>(i)); }
+    FifoUnload& at(int i) { return entries_.at(static_cast<size_t>(i)); }
+
+    // Inserts before the first entry whose key is not smaller (so a key already held goes
+    // first). With 100 held: "Fatal error FIFO DOC Overflow !" and false.
+    bool AddSorted(const QString& article, const QString& type, const Decimal& quantity,
+                   const QString& number, const QDate& date, const QString& customer, int row,
+                   const Decimal& residual);
+    // The quantity of all entries of the customer and article, active or not.
+    Decimal SumQtaCliArt(const QString& customer, const QString& article) const;
+
+    // The sort key: type (4), "yyyymmdd", number (40), customer (30), row (4 digits).
+    static QString SortKey(const QString& type, const QString& number, const QDate& date,
+                           const QString& customer, int row);
+    // 1, 0, -1 as the first key is greater, equal, smaller.
+    static int CompareKey(const FifoUnload& a, const FifoUnload& b);
+
+private:
+    std::vector<FifoUnload> entries_;
+};
+
+// A source document referred to by an outgoing document (TDocsList entry).
+struct SourceDocument {
+    QString code1;
+    QString code2;
+    QDate date;
+    QString code3;
+};
+
+// The distinct source documents an outgoing document refers to (TDocsList), in the order
+// added; at most 100. Callers ask HasDoc before AddDoc.
+class SourceDocuments {
+public:
+    static constexpr int MaxEntries = 100;
+
+    void Clear() { docs_.clear(); }
+    int count() const { return static_cast<int>(docs_.size()); }
+    const SourceDocument& at(int i) const { return docs_.at(static_cast<size_t>(i)); }
+
+    // With 100 held: "Fatal error DOCS_IN Overflow !" and false.
+    bool AddDoc(const QString& code1, const QString& code2, const QDate& date, const QString& code3);
+    // Same codes and a date on the same day.
+    bool HasDoc(const QString& code1, const QString& code2, const QDate& date, const QString& code3) const;
+
+private:
+    std::vector<SourceDocument> docs_;
+};
+
+// Queues one received line of a loading document, its whole quantity still held. Empty on
+// success, else the error text.
+[[nodiscard]] QString InsertFifoRow(DataModule& dm, const QString& article, const QString& customer,
+                                    const QDate& date, const QString& number, int row, const QString& type,
+                                    const Decimal& quantity);
+
+// Plans the unload of `needed` of the customer's article, beyond `alreadyPlanned` (taken off
+// the first eligible row only), oldest row first, adding one entry per row to `plan`. Only
+// rows whose residual is above the already planned quantity are eligible. False when the
+// queue cannot be read ("Errore lettura fifo:" + message) or holds no eligible row; true
+// also when the need is not covered in full (the rest is simply not planned).
+bool PlanFifoUnload(DataModule& dm, const QString& customer, const QString& article, const Decimal& needed,
+                    const Decimal& alreadyPlanned, FifoPlan& plan);
+
+// Lowers the residual of one queue row by `quantity` (relative to the residual found at save
+// time). False with "Errore aggiornamento coda FIFO 0002" in `error`.
+bool ScaricaFifoDoc(DataModule& dm, const QString& type, const QString& number, const QString& customer,
+                    const QDate& date, int row, const Decimal& quantity, QString& error);
+
+// Applies every active entry, in the transaction open on the data module (it neither starts
+// nor ends one). Each failure shows "Scarico FIFO, errore:" + the error and the rest is still
+// applied; true only when none failed.
+bool ApplyFifoUnload(DataModule& dm, const FifoPlan& plan);
+
+} // namespace quarvo

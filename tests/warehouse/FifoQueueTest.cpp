@@ -1,0 +1,113 @@
+#include "warehouse/FifoQueue.h"
+
+#include "app/data/DataModule.h"
+#include "app/util/Messages.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace quarvo {
+namespace {
+
+class FifoQueueTest : public test::DataModuleTest {
+protected:
+    // Two receipts of customer C1's component COMP: 5 held on an older note, 10 on a newer one.
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        ASSERT_EQ(InsertFifoRow(*dm, QStringLiteral("COMP"), QStringLiteral("C1"), QDate(2025, 1, 10),
+                                QStringLiteral("7"), 1, QStringLiteral("BCL"), Decimal(5)),
+                  QString());
+        ASSERT_EQ(InsertFifoRow(*dm, QStringLiteral("COMP"), QStringLiteral("C1"), QDate(2025, 2, 3),
+                                QStringLiteral("12"), 2, QStringLiteral("BCL"), Decimal(10)),
+                  QString());
+    }
+    Decimal residual(const char* number) {
+        return tdb
+            ->query(QStringLiteral("select QTARESIDUA from FIFOCL where N_DOCUMENTO = ?"),
+                    {QLatin1String(number)})
+            .at(0)
+            .decimal(QStringLiteral("QTARESIDUA"));
+    }
+};
+
+TEST_F(FifoQueueTest, PlanTakesTheOldestRowsFirstBeyondWhatIsAlreadyPlanned) {
+    FifoPlan document;
+    ASSERT_TRUE(
+        PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(8), Decimal(), document));
+    ASSERT_EQ(document.count(), 2);
+    EXPECT_EQ(document.at(0).number, QStringLiteral("7"));
+    EXPECT_EQ(document.at(0).quantity, Decimal(5));
+    EXPECT_EQ(document.at(0).residual, Decimal(0));
+    EXPECT_EQ(document.at(1).quantity, Decimal(3));
+    EXPECT_EQ(document.at(1).residual, Decimal(7));
+
+    // A second line of the same component: 8 already planned, so only the row of 10 qualifies,
+    // with 2 available; the other 2 stay uncovered.
+    FifoPlan line;
+    const Decimal planned = document.SumQtaCliArt(QStringLiteral("C1"), QStringLiteral("COMP"));
+    EXPECT_EQ(planned, Decimal(8));
+    ASSERT_TRUE(PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(4), planned, line));
+    ASSERT_EQ(line.count(), 1);
+    EXPECT_EQ(line.at(0).number, QStringLiteral("12"));
+    EXPECT_EQ(line.at(0).quantity, Decimal(2));
+    EXPECT_EQ(line.at(0).residual, Decimal(0));
+
+    // More than the queue holds: every row taken whole, still true.
+    FifoPlan all;
+    ASSERT_TRUE(
+        PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(100), Decimal(), all));
+    EXPECT_EQ(all.SumQtaCliArt(QStringLiteral("C1"), QStringLiteral("COMP")), Decimal(15));
+
+    // Nothing above the planned quantity, or another customer: false, nothing added.
+    FifoPlan none;
+    EXPECT_FALSE(
+        PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(1), Decimal(10), none));
+    EXPECT_FALSE(
+        PlanFifoUnload(*dm, QStringLiteral("C2"), QStringLiteral("COMP"), Decimal(1), Decimal(), none));
+    EXPECT_EQ(none.count(), 0);
+}
+
+TEST_F(FifoQueueTest, ApplyingThePlanLowersTheResidualsInTheCallersTransaction) {
+    FifoPlan plan;
+    ASSERT_TRUE(
+        PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(8), Decimal(), plan));
+    ASSERT_EQ(dm->BeginDbTransaction(), QString());
+    ASSERT_TRUE(ApplyFifoUnload(*dm, plan));
+    // Relative: a second application subtracts again.
+    ASSERT_TRUE(ApplyFifoUnload(*dm, plan));
+    dm->RollbackDbTransaction();
+    EXPECT_EQ(residual("7"), Decimal(5));
+    ASSERT_TRUE(ApplyFifoUnload(*dm, plan));
+    EXPECT_EQ(residual("7"), Decimal(0));
+    EXPECT_EQ(residual("12"), Decimal(7));
+}
+
+TEST_F(FifoQueueTest, PlanKeepsKeyOrderAndStopsAtOneHundred) {
+    FifoPlan plan;
+    const QDate day(2025, 3, 1);
+    ASSERT_TRUE(plan.AddSorted("A", "BCL", Decimal(1), "2", day, "C1", 1, Decimal()));
+    ASSERT_TRUE(plan.AddSorted("B", "BCL", Decimal(2), "1", day, "C1", 1, Decimal()));
+    ASSERT_TRUE(plan.AddSorted("C", "BCL", Decimal(3), "1", day, "C1", 1, Decimal()));
+    ASSERT_TRUE(plan.AddSorted("D", "AAA", Decimal(4), "9", day.addDays(5), "C1", 1, Decimal()));
+    // Type first, then date and number; an equal key goes before the one already held.
+    QStringList order;
+    for (int i = 0; i < plan.count(); ++i)
+        order << plan.at(i).article;
+    EXPECT_EQ(order, (QStringList{"D", "C", "B", "A"}));
+
+    Messages::clear();
+    FifoPlan full;
+    for (int i = 0; i < FifoPlan::MaxEntries; ++i)
+        ASSERT_TRUE(full.AddSorted("A", "BCL", Decimal(1), "1", day, "C1", i, Decimal()));
+    EXPECT_FALSE(full.AddSorted("A", "BCL", Decimal(1), "1", day, "C1", 999, Decimal()));
+    EXPECT_EQ(full.count(), FifoPlan::MaxEntries);
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("Fatal error FIFO DOC Overflow !"));
+
+    SourceDocuments docs;
+    ASSERT_TRUE(docs.AddDoc("7", "7", day, "C1"));
+    EXPECT_TRUE(docs.HasDoc("7", "7", day, "C1"));
+    EXPECT_FALSE(docs.HasDoc("7", "7", day.addDays(1), "C1"));
+}
+
+} // namespace
+} // namespace quarvo
