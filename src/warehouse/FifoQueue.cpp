@@ -129,4 +129,32 @@ bool ApplyFifoUnload(DataModule& dm, const FifoPlan& plan) {
     return allApplied;
 }
 
+namespace {
+
+const QString keyCondition = QStringLiteral(" where CODART = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and "
+                                            "N_DOCUMENTO = ? and PROGRESSIVO = ? and TIPO = ?");
+
+db::Params keyParams(const FifoRowKey& key) {
+    return {key.article, key.customer, key.date, key.number, key.row, key.type};
+}
+
+} // namespace
+
+QString CorrectFifoResidual(DataModule& dm, const FifoRowKey& key, const Decimal& residual) {
+    db::Params params{QVariant::fromValue(residual)};
+    for (const QVariant& v : keyParams(key))
+        params.push_back(v);
+    return dm.ExecSql(QStringLiteral("Modifica"),
+                      QStringLiteral("update FIFOCL set QTARESIDUA = ?") + keyCondition, params);
+}
+
+QString DeleteFifoRow(DataModule& dm, const FifoRowKey& key) {
+    return dm.ExecSql(QStringLiteral("Elimina"), QStringLiteral("delete from FIFOCL") + keyCondition,
+                      keyParams(key));
+}
+
+QString EmptyFifoQueue(DataModule& dm) {
+    return dm.ExecSql(QStringLiteral("Svuota"), QStringLiteral("delete from FIFOCL"));
+}
+
 } // namespace quarvo

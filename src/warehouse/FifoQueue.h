@@ -10,6 +10,7 @@
 #include "app/db/Decimal.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <vector>
@@ -111,5 +112,23 @@ bool ScaricaFifoDoc(DataModule& dm, const QString& type, const QString& number, 
 // nor ends one). Each failure shows "Scarico FIFO, errore:" + the error and the rest is still
 // applied; true only when none failed.
 bool ApplyFifoUnload(DataModule& dm, const FifoPlan& plan);
+
+// ---- upkeep of the queue by hand ----
+// A queue row by its six key columns.
+struct FifoRowKey {
+    QString article;
+    QString customer;
+    QDateTime date;
+    QString number;
+    int row = 0;
+    QString type;
+};
+
+// Sets the residual of the row. Empty on success, else the error text.
+[[nodiscard]] QString CorrectFifoResidual(DataModule& dm, const FifoRowKey& key, const Decimal& residual);
+// Deletes the row. Empty on success, else the error text.
+[[nodiscard]] QString DeleteFifoRow(DataModule& dm, const FifoRowKey& key);
+// Empties the whole queue. Empty on success, else the error text.
+[[nodiscard]] QString EmptyFifoQueue(DataModule& dm);
 
 } // namespace quarvo

@@ -1,5 +1,6 @@
 #include "program/forms/ProgramAssembly.h"
 
+#include "app/framework/forms/lookup/ArticleLookup.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/shell/forms/ShellCommands.h"
 #include "articles/forms/ArticlesCommands.h"
@@ -12,6 +13,7 @@
 #include "partners/forms/PartnerList.h"
 #include "partners/forms/PartnersCommands.h"
 #include "partners/forms/SupplierLookup.h"
+#include "warehouse/forms/FifoQueueList.h"
 #include "warehouse/forms/WarehouseCommands.h"
 
 namespace quarvo {
@@ -22,6 +24,14 @@ void AssembleCommands(MainWindow& w) {
     RegisterArticlesCommands(w.commands(), &w);
     RegisterDocumentsCommands(w.commands(), &w);
     RegisterWarehouseCommands(w.commands(), &w);
+    // The queue of one component or one customer: its picker first.
+    w.commands().add(QStringLiteral("PerArticolo2"), [parent = &w] {
+        if (const auto a = ZoomFart2Article(QString(), QStringLiteral("Articoli"), parent))
+            ShowFifoArticolo(a->code, a->description, parent);
+    });
+    w.commands().add(QStringLiteral("PerCliente1"), [parent = &w] {
+        if (const auto c = SelectCliente(parent)) ShowFifoCliente(c->code, c->name, parent);
+    });
     CodeTableEditor::setBranchBrowser(
         [](const QString& bank, const QString& name, QWidget*) { BrowseAgenzieBanca(bank, name); });
     PartnerList::setSuppliedArticlesBrowser(

@@ -2,11 +2,13 @@
 
 #include "app/shell/CommandTable.h"
 #include "warehouse/forms/CausalList.h"
+#include "warehouse/forms/FifoQueueList.h"
 
 namespace quarvo {
 
 void RegisterWarehouseCommands(CommandTable& commands, QWidget* parent) {
     commands.add(QStringLiteral("Causalimagazzino1"), [parent] { BrowseCausali(parent); });
+    commands.add(QStringLiteral("Tutti1"), [parent] { ShowFifoTutti(parent); });
 }
 
 } // namespace quarvo

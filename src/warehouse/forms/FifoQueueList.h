@@ -1,0 +1,65 @@
+#pragma once
+
+// The queue of components held on account of work (TFFIFOCL): the whole queue, or the rows of
+// one customer or one component, with the residual corrected or a row deleted by hand, and the
+// whole queue emptied.
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace quarvo {
+
+class DataGrid;
+
+class FifoQueueList : public QDialog {
+    Q_OBJECT
+public:
+    enum class View { All, Customer, Article };
+
+    // `code` and `name`: the customer or the component of the view; unused for All.
+    FifoQueueList(View view, const QString& code, const QString& name, QWidget* parent = nullptr);
+
+    DataGrid* grid() const { return listGrid; }
+    // Reads the list again; the cursor on the first row.
+    void reload();
+
+    // The printout of the list (set where the program is put together; without it "&Stampa" is
+    // off). Gets the article code of the view, the customer text and the list's query.
+    using Printer = std::function<void(const QString& article, const QString& customer, const QString& sql,
+                                       QWidget* parent)>;
+    static void setPrinter(Printer print);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void correct();
+    void remove();
+    void empty();
+    void print();
+    void showCurrent();
+    void guarded(const std::function<void()>& step);
+
+    View view_;
+    QString code_;
+    QString name_;
+    QString condition_;
+    QString sql_;
+    DataGrid* listGrid;
+    QLabel* description;
+    QPushButton* correctButton;
+    QPushButton* deleteButton;
+    QPushButton* emptyButton;
+    QPushButton* printButton;
+    QPushButton* exitButton;
+};
+
+void ShowFifoTutti(QWidget* parent = nullptr);
+void ShowFifoCliente(const QString& customer, const QString& name, QWidget* parent = nullptr);
+void ShowFifoArticolo(const QString& article, const QString& description, QWidget* parent = nullptr);
+
+} // namespace quarvo
