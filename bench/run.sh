@@ -14,7 +14,10 @@ trap 'scripts/firebird-server.sh stop' EXIT
 eval "$(scripts/firebird-server.sh start | sed 's/^/export /')"
 for b in "${BENCHES[@]}"; do "$BUILD_DIR/bench/$b" --server "$@"; done
 
-# The article picker on a catalogue of 600,000 articles, on both engines (the server still runs).
-scripts/build.sh --target article_picker_bench
-"$BUILD_DIR/bench/article_picker_bench" "$@"
-"$BUILD_DIR/bench/article_picker_bench" --server "$@"
+# The article picker and the article list on a catalogue of 600,000 articles, on both engines
+# (the server still runs).
+for b in article_picker_bench article_list_bench; do
+  scripts/build.sh --target "$b"
+  "$BUILD_DIR/bench/$b" "$@"
+  "$BUILD_DIR/bench/$b" --server "$@"
+done

@@ -313,6 +313,24 @@ void ClearFiltroArticoli(ArticleFilter& filter) {
     filter = ArticleFilter{};
 }
 
+QString GetTipiArticoloAttivi(DataModule& dm) {
+    QString types;
+    const auto rows =
+        dm.ReadRows(QStringLiteral("select DK_CODALF from FTTBKI, FDTBKI where DK_CODTAB = TK_CODTAB "
+                                   "and TK_CODALF = ?"),
+                    {QStringLiteral("TPARTICOLI")});
+    for (const db::Row& row : rows) {
+        const QString code = row.text(QStringLiteral("DK_CODALF")).trimmed();
+        if (code != QLatin1String("O")) types += code;
+    }
+    return types;
+}
+
+void SetFiltroIniziale(DataModule& dm, ArticleFilter& filter) {
+    const QString types = Settings().InstallVariant == 1 ? GetTipiArticoloAttivi(dm) : QStringLiteral("*");
+    SetFiltroArticoli(filter, types != QLatin1String("*"), types, QString(), QString(), QString());
+}
+
 bool ArticleFilterAdmits(const ArticleFilter& filter, const records::TFART2Record& article) {
     if (filter.TipiAttivo) {
         const QString type = article.PRODUZ_PROPRIA.trimmed();

@@ -77,6 +77,12 @@ void SetFiltroArticoli(ArticleFilter& filter, bool active, const QString& types,
                        const QString& subclass, const QString& description);
 // Back to no filter.
 void ClearFiltroArticoli(ArticleFilter& filter);
+// The article types of the generic table "TPARTICOLI" other than "O", trimmed, one after the
+// other in the order read. Throws db::DbError.
+[[nodiscard]] QString GetTipiArticoloAttivi(DataModule& dm);
+// The article list's start filter: installation variant 1 admits the types above, the others
+// every type. Throws db::DbError.
+void SetFiltroIniziale(DataModule& dm, ArticleFilter& filter);
 // Whether the article passes every part that is on. An empty type is never admitted.
 [[nodiscard]] bool ArticleFilterAdmits(const ArticleFilter& filter, const records::TFART2Record& article);
 // The same as a condition on FART2 columns (" and ..." with its values; empty when nothing is

@@ -94,9 +94,9 @@ void DocumentTotals::AddDettaglio(const records::TFDPREVCRecord& line) {
 int DocumentTotals::slotForRate(Slots& table, int& count, const Decimal& rate) const {
     for (int i = 1; i <= count; ++i)
         if (table[static_cast<size_t>(i - 1)].Aliquota == rate) return i;
-    if (count > NMaxAliquote) return 0; // already over the limit: the extra slot stays empty
+    if (count > maxRates_) return 0; // already over the limit: the extra slot stays empty
     ++count;
-    if (count > NMaxAliquote) {
+    if (count > maxRates_) {
         Messages::error(kTooManyRates);
         return 0;
     }
@@ -105,7 +105,7 @@ int DocumentTotals::slotForRate(Slots& table, int& count, const Decimal& rate) c
 
 void DocumentTotals::addLine(const Decimal& importo, const Decimal& iva) {
     if (importo.isZero()) return; // descriptive lines
-    if (lineCount_ > NMaxAliquote) {
+    if (lineCount_ > maxRates_) {
         Messages::error(kTooManyRates);
         return;
     }

@@ -21,6 +21,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -50,7 +51,9 @@ public:
     static constexpr int SlotCount = 7;
     static inline const QString LiraCode = QStringLiteral("LT");
 
-    explicit DocumentTotals(DataModule& dm) : dm_(dm) {}
+    // maxRates: the rates a document may hold (invoices printed in text mode hold 7).
+    explicit DocumentTotals(DataModule& dm, int maxRates = NMaxAliquote)
+        : dm_(dm), maxRates_(std::clamp(maxRates, 1, SlotCount)) {}
 
     // Starts over on the head of an issued document (FTESS). Always true.
     bool InitFromTess(const records::TFTESSRecord& head);
@@ -70,7 +73,7 @@ public:
 
     // Rate slots in use; NMaxAliquote + 1 marks a document over the limit.
     int NAliquote() const { return nAliquote_; }
-    bool overLimit() const { return nAliquote_ > NMaxAliquote; }
+    bool overLimit() const { return nAliquote_ > maxRates_; }
     // Slot n, 1..SlotCount.
     const VatSlot& slot(int n) const;
 
@@ -104,6 +107,7 @@ private:
     void computeInLire();
 
     DataModule& dm_;
+    int maxRates_ = NMaxAliquote;
 
     // What the lines gave, kept apart so that each computation starts from them.
     Slots lineSlots_{};

@@ -1,5 +1,7 @@
 #include "warehouse/FifoQueue.h"
 
+#include "warehouse/FifoQueuePrint.h"
+
 #include "app/data/DataModule.h"
 #include "app/util/Messages.h"
 #include "support/TestDatabase.h"
@@ -107,6 +109,18 @@ TEST_F(FifoQueueTest, PlanKeepsKeyOrderAndStopsAtOneHundred) {
     ASSERT_TRUE(docs.AddDoc("7", "7", day, "C1"));
     EXPECT_TRUE(docs.HasDoc("7", "7", day, "C1"));
     EXPECT_FALSE(docs.HasDoc("7", "7", day.addDays(1), "C1"));
+}
+
+TEST_F(FifoQueueTest, PrintoutListsEachRowUnderTheHeadingOfItsView) {
+    tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART) values ('COMP', 'VITE M6')"));
+    const auto rows = tdb->query(QStringLiteral("select FIFOCL.*, FART2.DESCART from FIFOCL, FART2 where "
+                                                "FIFOCL.CODART = FART2.CODART order by D_DOCUMENTO"));
+    const report::RecordedReport printed =
+        report::RecordReport(FifoQueueReport(QString(), QStringLiteral(" TUTTI"), rows));
+    EXPECT_EQ(printed.pageCount, 1);
+    for (const char* text : {"SITUAZIONE MAGAZZINO COMPONENTI ", " TUTTI", "Pag. 1", "Qta Res", "10/01/2025",
+                             "12", "10,00", "VITE M6"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text;
 }
 
 } // namespace

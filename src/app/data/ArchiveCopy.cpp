@@ -275,74 +275,58 @@ bool isTextColumn(const db::ColumnInfo& c) {
     return type == 452 /* SQL_TEXT */ || type == 448 /* SQL_VARYING */;
 }
 
-// Copies rows handed out one by one by `nextRow` (false at the end) into <base>_PRT.
+// Inserts rows handed out one by one by `nextRow` (null at the end) into <base>_PRT, in the
+// caller's transaction of the second connection. Throws db::DbError.
+template <typename NextRow>
+void insertRows(db::Database& ib, db::Transaction& tx, const QString& baseTable,
+                const std::vector<db::ColumnInfo>& columns, NextRow nextRow) {
+    const QString base = baseTable.trimmed().toUpper();
+    if (!PrintTableBaseNames().contains(base))
+        throw db::DbError(QStringLiteral("Tabella di stampa non prevista:") + baseTable);
+    const QString target = base + QStringLiteral("_PRT");
+    QHash<QString, QString> targetColumns;
+    for (const CatalogueColumn& c : tableColumns(ib, tx, target))
+        targetColumns.insert(c.name.toUpper(), c.name);
+    if (targetColumns.isEmpty())
+        throw db::DbError(QStringLiteral("Tabella ") + target + QStringLiteral(" non trovata"));
+    QStringList names, marks;
+    for (const db::ColumnInfo& c : columns) {
+        const QString name = targetColumns.value(c.name.toUpper());
+        if (name.isEmpty())
+            throw db::DbError(target + QStringLiteral(": campo '") + c.name +
+                              QStringLiteral("' non trovato"));
+        names << quoted(name);
+        marks << QStringLiteral("?");
+    }
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(target, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const db::Row* row = nullptr;
+    while ((row = nextRow()) != nullptr) {
+        db::Params values;
+        values.reserve(columns.size());
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const QVariant& v = row->value(static_cast<int>(i));
+            if (isTextColumn(columns[i])) {
+                // The output program expects a blank, not an empty or NULL text.
+                const QString text = v.isValid() && !v.isNull() ? v.toString() : QString();
+                values.emplace_back(text < QStringLiteral(" ") ? QStringLiteral(" ") : text);
+            } else {
+                values.push_back(v);
+            }
+        }
+        ib.execute(tx, insert, values);
+    }
+}
+
+// insertRows in a short transaction of its own on the second connection.
 template <typename NextRow>
 QString copyRows(DataModule& dm, const QString& baseTable, const std::vector<db::ColumnInfo>& columns,
                  NextRow nextRow) {
-    const QString base = baseTable.trimmed().toUpper();
-    if (!PrintTableBaseNames().contains(base))
+    if (!PrintTableBaseNames().contains(baseTable.trimmed().toUpper()))
         return QStringLiteral("Tabella di stampa non prevista:") + baseTable;
-    const QString target = base + QStringLiteral("_PRT");
-
-    QString error;
-    // Another user of the second connection keeps it; a connection opened here is closed again.
-    const bool wasConnected = dm.isIBDB1Connected();
-    db::Database* ib = nullptr;
-    std::unique_ptr<db::Transaction> tx;
-    try {
-        ib = &dm.IBDB1();
-        tx = ib->begin();
-        QHash<QString, QString> targetColumns;
-        for (const CatalogueColumn& c : tableColumns(*ib, *tx, target))
-            targetColumns.insert(c.name.toUpper(), c.name);
-        if (targetColumns.isEmpty())
-            throw db::DbError(QStringLiteral("Tabella ") + target + QStringLiteral(" non trovata"));
-        QStringList names, marks;
-        for (const db::ColumnInfo& c : columns) {
-            const QString name = targetColumns.value(c.name.toUpper());
-            if (name.isEmpty())
-                throw db::DbError(target + QStringLiteral(": campo '") + c.name +
-                                  QStringLiteral("' non trovato"));
-            names << quoted(name);
-            marks << QStringLiteral("?");
-        }
-        const QString insert =
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(target, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        const db::Row* row = nullptr;
-        while ((row = nextRow()) != nullptr) {
-            db::Params values;
-            values.reserve(columns.size());
-            for (size_t i = 0; i < columns.size(); ++i) {
-                const QVariant& v = row->value(static_cast<int>(i));
-                if (isTextColumn(columns[i])) {
-                    // The output program expects a blank, not an empty or NULL text.
-                    const QString text = v.isValid() && !v.isNull() ? v.toString() : QString();
-                    values.emplace_back(text < QStringLiteral(" ") ? QStringLiteral(" ") : text);
-                } else {
-                    values.push_back(v);
-                }
-            }
-            ib->execute(*tx, insert, values);
-        }
-        tx->commit();
-    } catch (const db::DbError& e) {
-        error = e.message();
-        if (tx && tx->isActive()) {
-            try {
-                tx->rollback();
-            } catch (const db::DbError&) {
-            }
-        }
-    }
-    tx.reset();
-    if (ib && !wasConnected) {
-        try {
-            ib->detach();
-        } catch (const db::DbError&) {
-        }
-    }
-    return error;
+    return WithPrintConnection(
+        dm, [&](db::Database& ib, db::Transaction& tx) { insertRows(ib, tx, baseTable, columns, nextRow); });
 }
 
 } // namespace
@@ -362,6 +346,44 @@ QString CopyRowsToPrintTable(DataModule& dm, const QString& baseTable,
     size_t i = 0;
     return copyRows(dm, baseTable, columns,
                     [&]() -> const db::Row* { return i < rows.size() ? &rows[i++] : nullptr; });
+}
+
+void CopyRowsToPrintTable(db::Database& ib, db::Transaction& tx, const QString& baseTable,
+                          const std::vector<db::ColumnInfo>& columns, const std::vector<db::Row>& rows) {
+    size_t i = 0;
+    insertRows(ib, tx, baseTable, columns,
+               [&]() -> const db::Row* { return i < rows.size() ? &rows[i++] : nullptr; });
+}
+
+QString WithPrintConnection(DataModule& dm,
+                            const std::function<void(db::Database&, db::Transaction&)>& work) {
+    QString error;
+    // Another user of the second connection keeps it; a connection opened here is closed again.
+    const bool wasConnected = dm.isIBDB1Connected();
+    db::Database* ib = nullptr;
+    std::unique_ptr<db::Transaction> tx;
+    try {
+        ib = &dm.IBDB1();
+        tx = ib->begin();
+        work(*ib, *tx);
+        tx->commit();
+    } catch (const db::DbError& e) {
+        error = e.message();
+        if (tx && tx->isActive()) {
+            try {
+                tx->rollback();
+            } catch (const db::DbError&) {
+            }
+        }
+    }
+    tx.reset();
+    if (ib && !wasConnected) {
+        try {
+            ib->detach();
+        } catch (const db::DbError&) {
+        }
+    }
+    return error;
 }
 
 } // namespace quarvo

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace quarvo {
 class DataModule;
 namespace db {
 class Cursor;
+class Database;
+class Transaction;
 class Row;
 struct ColumnInfo;
 } // namespace db
@@ -52,5 +55,16 @@ const QStringList& PrintTableBaseNames();
 [[nodiscard]] QString CopyRowsToPrintTable(DataModule& dm, const QString& baseTable,
                                            const std::vector<db::ColumnInfo>& columns,
                                            const std::vector<db::Row>& rows);
+
+// The same inside the caller's transaction of the second connection: throws db::DbError and
+// commits nothing, so that several copies can be kept or dropped together.
+void CopyRowsToPrintTable(db::Database& ib, db::Transaction& tx, const QString& baseTable,
+                          const std::vector<db::ColumnInfo>& columns, const std::vector<db::Row>& rows);
+
+// Runs `work` in one short transaction of the second connection: committed when it returns,
+// rolled back when it throws db::DbError (whose message is returned; empty on success). The
+// connection is disconnected afterwards when this call connected it.
+[[nodiscard]] QString WithPrintConnection(DataModule& dm,
+                                          const std::function<void(db::Database&, db::Transaction&)>& work);
 
 } // namespace quarvo

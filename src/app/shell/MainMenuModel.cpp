@@ -236,6 +236,9 @@ constexpr MainMenuEntry kMainMenu[] = {
             .gatedBy(MenuGate::Supervisor, " Configurazione stampe  ")
             .startsAs(MenuStart::HiddenWithoutCommand),
         item(1, "taBellastampantidirete1", "Ta&Bella stampanti di rete").startsAs(MenuStart::HiddenWithoutCommand),
+        // Outgoing mail: the connections, and one message with an attachment.
+        item(1, "MailServers1", "&Mail Servers posta in uscita").startsAs(MenuStart::HiddenWithoutCommand),
+        item(1, "Parametriemail1", "Invio e-mail con &allegato").startsAs(MenuStart::HiddenWithoutCommand),
         // The bulk runs behind the supervisor's or the firm's password.
         item(1, "fart3ToDB1", "fart3ToDB")
             .gatedBy(MenuGate::SupervisorOrFirm, "fart3ToDB")

@@ -90,6 +90,51 @@ struct SettingsStartValues {
     QString DefaultSupervisorPassword = QStringLiteral("TRIVASOKEGN");
     QString DefaultFirmPassword = QStringLiteral("GANVUT");
 
+    // 1: "&Nuovo (INS)" of the supplier-article links inserts one link per press; any other
+    // value opens the link card again after each insertion until the operator cancels it.
+    int LegameInsertSingolo = 0;
+
+    // ---- text-mode printing ----
+    int Vortancli = 2; // the installation's client code; 5 writes the invoices' record file
+    // The text printer opened when the operator is not asked (a device or file path, or a
+    // CUPS queue name), the code page of its characters, and the command that sends to a queue.
+    QString TextPrinter = QStringLiteral("/dev/usb/lp0");
+    QString TextPrinterCodePage = QStringLiteral("CP850");
+    QString RawQueueCommand = QStringLiteral("lp");
+
+    // ---- mail ----
+    int MailSmtpPort = 25;    // port of the outgoing mail servers (465: TLS, 587: STARTTLS required)
+    QString DirectMailSender; // firm's sender for documents mailed at once; empty: the connection's
+    // Document lines of supplier "OR" documents take the article's pack as quantity.
+    bool SwQtaDaConfezione = false;
+
+    // The article card shows its class discounts (with "1" in PoliticaScontiOrdine).
+    bool SwScontiPerClasse = false;
+
+    // ---- sibling output program (prints and mails the "M" documents) ----
+    // Its path (relative paths start from the program folder) and working folder (empty: the
+    // program folder).
+    QString SiblingProgram = QStringLiteral("zidivuruzuzo");
+    QString SiblingWorkFolder;
+
+    // ---- graphic document layouts ----
+    // The credit line under the documents: product and edition, then " Vers." and the version
+    // number, then the maker when given; empty text: no credit line.
+    QString ReportCreditText = QStringLiteral("QUARVO EL");
+    QString ReportCreditMaker;
+    // The pro-forma's line naming the firm's customs agent; empty: no line.
+    QString CustomsAgentLine;
+
+    // With the FIFO planning of goods on account on, each source reference line of a return is
+    // preceded by a line naming the article and the quantity taken from that source.
+    bool SwFifoRifArticolo = false;
+
+    // The label printer of the article labels: a device or file path, or a print queue that
+    // gets the label raw.
+    QString ArticleLabelPrinter = QStringLiteral("ZEBRA");
+
+    // Deferred invoices: 1 keeps the zero-price descriptive lines of the delivery notes.
+    int RigheZeroInFattura = 0;
     bool operator==(const SettingsStartValues&) const = default;
 };
 
@@ -120,6 +165,7 @@ struct SettingsRuntimeState {
     QString VersionNumber; // printed by document reports
     bool BarcodeEnabled = false;
     bool UseCaprodBusy = false;
+    bool CurrentDocNoPrezzi = false; // the document being printed hides its prices
     bool SupervisorMaintMode = false;
 };
 

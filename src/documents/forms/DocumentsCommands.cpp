@@ -2,6 +2,7 @@
 
 #include "app/shell/CommandTable.h"
 #include "app/util/Messages.h"
+#include "documents/forms/DeliveryNotePick.h"
 #include "documents/forms/DocumentTypeList.h"
 #include "documents/forms/NumberingSeriesList.h"
 
@@ -18,6 +19,8 @@ void RegisterDocumentsCommands(CommandTable& commands, QWidget* parent) {
     });
     // The main window asks the supervisor password before it runs.
     commands.add(QStringLiteral("Tipidocumenti1"), [parent] { BrowseTipiDocumento(parent); });
+    // A delivery note found by its number, opened in its editor.
+    commands.add(QStringLiteral("DDTdafatturare1"), [parent] { PickDeliveryNoteToEdit(parent); });
 }
 
 } // namespace quarvo

@@ -1,15 +1,36 @@
 #include "program/forms/ProgramAssembly.h"
 
+#include "accounting/forms/ChartAccountLookup.h"
 #include "app/framework/forms/lookup/ArticleLookup.h"
+#include "app/framework/forms/report/ReportPreview.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/shell/forms/ShellCommands.h"
+#include "app/util/Clock.h"
+#include "articles/forms/ArticleCustomerList.h"
+#include "articles/forms/ArticleLabelPrint.h"
+#include "articles/forms/ArticleList.h"
+#include "articles/forms/ArticlePicker.h"
+#include "articles/forms/ArticleSupplierList.h"
 #include "articles/forms/ArticlesCommands.h"
+#include "articles/forms/BomEditor.h"
+#include "articles/forms/BomWhereUsedList.h"
 #include "articles/forms/CodeTableEditor.h"
+#include "articles/forms/ConfiguratorCodingDialog.h"
+#include "articles/forms/CustomerArticleLinkCard.h"
+#include "articles/forms/PriceListParamsDialog.h"
 #include "articles/forms/SupplierArticleLinkList.h"
+#include "articles/forms/SupplierPriceIncreaseDialog.h"
+#include "articles/forms/TechnicalSheetCard.h"
 #include "articles/forms/WarehouseCard.h"
+#include "documents/forms/DeliveryNoteEditor.h"
+#include "documents/forms/DocumentLineDialog.h"
 #include "documents/forms/DocumentsCommands.h"
+#include "documents/forms/InvoiceEditor.h"
+#include "output/forms/OutputCommands.h"
 #include "partners/forms/BranchList.h"
 #include "partners/forms/CustomerLookup.h"
+#include "partners/forms/CustomerPriceDialog.h"
+#include "partners/forms/PartnerExtensionLookup.h"
 #include "partners/forms/PartnerList.h"
 #include "partners/forms/PartnersCommands.h"
 #include "partners/forms/SupplierLookup.h"
@@ -18,12 +39,102 @@
 
 namespace quarvo {
 
+namespace {
+
+std::optional<LookupChoice> asChoice(const std::optional<PartnerChoice>& c) {
+    if (!c) return std::nullopt;
+    return LookupChoice{c->code, c->name, {}};
+}
+
+// What the article forms open in other subsystems, and the article views the list opens.
+void AssembleArticleHooks() {
+    ArticleList::setCommandHook(ArticleListCommand::BillOfMaterials,
+                                [](const QString& code, const QString& description, QWidget* parent) {
+                                    ShowDistinta(code, description, true, parent);
+                                    return true;
+                                });
+    ArticleList::setCommandHook(ArticleListCommand::WhereUsed,
+                                [](const QString& code, const QString& description, QWidget* parent) {
+                                    ShowImplosione(code, description, parent);
+                                    return true;
+                                });
+    ArticleList::setCommandHook(ArticleListCommand::BestSuppliers,
+                                [](const QString& code, const QString& description, QWidget* parent) {
+                                    BrowseFornitoriArticolo(code, description, parent);
+                                    return false;
+                                });
+    ArticleList::setCommandHook(ArticleListCommand::CustomerPurchases,
+                                [](const QString& code, const QString& description, QWidget* parent) {
+                                    ShowClientiArticolo(code, description, parent);
+                                    return false;
+                                });
+    ArticleList::setCommandHook(ArticleListCommand::TechnicalSheet,
+                                [](const QString& code, const QString& description, QWidget* parent) {
+                                    return SchedaTecnica(code, description, parent);
+                                });
+    ArticleList::setCommandHook(ArticleListCommand::Label,
+                                [](const QString& code, const QString& description, QWidget* parent) {
+                                    return StampaEtichettaArticolo(code, description, parent);
+                                });
+    PriceListParamsDialog::setCustomerPicker([](QWidget* parent) {
+        const auto c = SelectClienteReadOnly(parent);
+        return c ? c->code : QString();
+    });
+    ArticleList::setCustomerPriceHook(
+        [](const QString& customer, const QString& code, const QString&, const QString& currency,
+           QWidget* parent) { ShowPrezzoCliente(customer, code, currency, parent); });
+    // A new article coded by the configurator (with SwManutenzioneMotore).
+    ArticleList::setEngineInsertHook([](QWidget* parent) {
+        const CodingResult r = CodificaArticolo(parent);
+        return r.ok ? r.code : QString();
+    });
+    SupplierArticleLinkList::setPriceIncrease(
+        [](const QString& supplier, const QString& name, QWidget* parent) {
+            ShowAumentoListino(supplier, name, parent);
+        });
+    CustomerArticleLinkCard::setCustomerPicker(
+        [](QWidget* parent) { return asChoice(SelectCliente(parent)); });
+    SupplierPriceIncreaseDialog::setSupplierPicker(
+        [](QWidget* parent) { return asChoice(SelectFornitore(parent)); });
+}
+
+// The pick lists the document line dialog opens in other subsystems.
+void AssembleDocumentHooks() {
+    DocumentLineDialog::Pickers pickers;
+    pickers.article = [](const QString&, QWidget* parent) -> std::optional<LookupChoice> {
+        if (const auto a = ArticlePicker::SelectArticolo(parent))
+            return LookupChoice{a->CODART, a->DESCART, {}};
+        return std::nullopt;
+    };
+    pickers.supplierArticle = [](const QString& supplier, QWidget* parent) -> std::optional<QString> {
+        QString supplierArticle, article;
+        if (SelectLegameFornitore(supplier, supplierArticle, article, false, parent)) return article;
+        return std::nullopt;
+    };
+    pickers.unit = [](QWidget* parent) { return CodeTableEditor::SelectUnitaMisura(parent); };
+    pickers.defect = [](QWidget* parent) { return CodeTableEditor::SelectDifetto(parent); };
+    pickers.agent = [](const QString& title, QWidget* parent) {
+        return ZoomFctanExtension(QString(), QStringLiteral("11"), title, Clock::today().addDays(-1),
+                                  QDate(1900, 1, 1), QString(), parent);
+    };
+    pickers.counterAccount = [](QWidget* parent) {
+        return ZoomFcdgmAccount(QStringLiteral("ZURIZUZ"), QStringLiteral("00"), QStringLiteral("@@"),
+                                QStringLiteral("CH"), QString(), QStringLiteral("CONTI MOVIMENTABILI"),
+                                parent);
+    };
+    DocumentLineDialog::setPickers(std::move(pickers));
+}
+
+} // namespace
+
 void AssembleCommands(MainWindow& w) {
+    report::InstallReportOutputs();
     RegisterShellCommands(w.commands(), &w);
     RegisterPartnersCommands(w.commands(), &w);
     RegisterArticlesCommands(w.commands(), &w);
     RegisterDocumentsCommands(w.commands(), &w);
     RegisterWarehouseCommands(w.commands(), &w);
+    RegisterOutputCommands(w.commands(), &w);
     // The queue of one component or one customer: its picker first.
     w.commands().add(QStringLiteral("PerArticolo2"), [parent = &w] {
         if (const auto a = ZoomFart2Article(QString(), QStringLiteral("Articoli"), parent))
@@ -32,6 +143,14 @@ void AssembleCommands(MainWindow& w) {
     w.commands().add(QStringLiteral("PerCliente1"), [parent = &w] {
         if (const auto c = SelectCliente(parent)) ShowFifoCliente(c->code, c->name, parent);
     });
+    // New delivery notes from the documents menu (types whose form is "BOL").
+    MainWindow::setDocumentEditor(
+        QStringLiteral("BOL"), [parent = &w](const QString& code) { return NewDeliveryNote(code, parent); });
+    // Direct and deferred invoices, debit and credit notes (types whose form is "FAT").
+    MainWindow::setDocumentEditor(QStringLiteral("FAT"),
+                                  [parent = &w](const QString& code) { return NewInvoice(code, parent); });
+    AssembleArticleHooks();
+    AssembleDocumentHooks();
     CodeTableEditor::setBranchBrowser(
         [](const QString& bank, const QString& name, QWidget*) { BrowseAgenzieBanca(bank, name); });
     PartnerList::setSuppliedArticlesBrowser(

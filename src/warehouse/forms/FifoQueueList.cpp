@@ -7,6 +7,7 @@
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/util/Messages.h"
 #include "warehouse/FifoQueue.h"
+#include "warehouse/FifoQueuePrint.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,11 +21,6 @@
 namespace quarvo {
 
 namespace {
-
-FifoQueueList::Printer& printer() {
-    static FifoQueueList::Printer print;
-    return print;
-}
 
 GridColumns fifoColumns() {
     return {{QStringLiteral("CODART"), QStringLiteral("Articolo"), 140},
@@ -47,10 +43,6 @@ FifoRowKey keyOf(const db::Row& r) {
 }
 
 } // namespace
-
-void FifoQueueList::setPrinter(Printer print) {
-    printer() = std::move(print);
-}
 
 FifoQueueList::FifoQueueList(View view, const QString& code, const QString& name, QWidget* parent)
     : QDialog(parent), view_(view), code_(code), name_(name) {
@@ -100,7 +92,6 @@ FifoQueueList::FifoQueueList(View view, const QString& code, const QString& name
         break;
     }
     emptyButton->setEnabled(view_ == View::All);
-    printButton->setEnabled(static_cast<bool>(printer()));
 
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(correctButton, &QPushButton::clicked, this, [this] { guarded([this] { correct(); }); });
@@ -124,9 +115,9 @@ void FifoQueueList::reload() {
     sql_ = QStringLiteral(
                "select FIFOCL.*, FART2.DESCART from FIFOCL, FART2 where FIFOCL.CODART = FART2.CODART") +
            condition_;
-    db::Params params;
-    if (view_ != View::All) params.push_back(code_);
-    const QString failure = listGrid->open(sql_, params);
+    params_.clear();
+    if (view_ != View::All) params_.push_back(code_);
+    const QString failure = listGrid->open(sql_, params_);
     if (!failure.isEmpty()) Messages::error(QStringLiteral("Tabella non disponibile:") + failure);
     const int byDate = listGrid->model()->columnIndex(QStringLiteral("D_DOCUMENTO"));
     if (byDate >= 0) {
@@ -185,11 +176,11 @@ void FifoQueueList::empty() {
 }
 
 void FifoQueueList::print() {
-    if (!listGrid->currentRecord() || !printer()) return;
+    if (!listGrid->currentRecord()) return;
     const QString customer =
         view_ == View::Customer ? code_ + QStringLiteral(" ") + name_ : QStringLiteral(" TUTTI");
     const QString article = view_ == View::Article ? code_ : QString();
-    printer()(article, customer, sql_, this);
+    PrintFifo(*DataModule::instance(), article, customer, sql_, params_);
 }
 
 void FifoQueueList::keyPressEvent(QKeyEvent* e) {

@@ -4,6 +4,8 @@
 // one customer or one component, with the residual corrected or a row deleted by hand, and the
 // whole queue emptied.
 
+#include "app/db/Row.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -27,12 +29,6 @@ public:
     // Reads the list again; the cursor on the first row.
     void reload();
 
-    // The printout of the list (set where the program is put together; without it "&Stampa" is
-    // off). Gets the article code of the view, the customer text and the list's query.
-    using Printer = std::function<void(const QString& article, const QString& customer, const QString& sql,
-                                       QWidget* parent)>;
-    static void setPrinter(Printer print);
-
 protected:
     void keyPressEvent(QKeyEvent* e) override;
 
@@ -49,6 +45,7 @@ private:
     QString name_;
     QString condition_;
     QString sql_;
+    db::Params params_;
     DataGrid* listGrid;
     QLabel* description;
     QPushButton* correctButton;

@@ -5,9 +5,10 @@
 
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/shell/CommandTable.h"
+#include "app/shell/MainMenuModel.h"
 #include "app/util/Messages.h"
-#include "documents/forms/DocumentTypeList.h"
 #include "documents/DocumentTypeRows.h"
+#include "documents/forms/DocumentTypeList.h"
 #include "documents/forms/DocumentsCommands.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
@@ -230,7 +231,7 @@ TEST_F(DocumentTypeCardTest, ATypeOpensReadyToChangeWithItsDecodedTextsAndIsDele
 }
 
 TEST_F(DocumentTypeCardTest, SupervisorMenuCommandIsRegistered) {
-    CommandTable commands({QStringLiteral("Numerazioni1"), QStringLiteral("Tipidocumenti1")});
+    CommandTable commands(MainMenuCommandNames());
     RegisterDocumentsCommands(commands, nullptr);
     EXPECT_TRUE(commands.contains(QStringLiteral("Tipidocumenti1")));
     EXPECT_TRUE(commands.refusedNames().isEmpty());

@@ -1,0 +1,76 @@
+#include "app/framework/forms/report/ReportPreview.h"
+
+#include "app/framework/report/ReportOutput.h"
+
+#include <QApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace quarvo::report {
+
+namespace {
+
+void preparePrinter(const ReportDocument& doc, QPrinter& printer) {
+    printer.setFullPage(true);
+    printer.setDocName(doc.name);
+    printer.setPageLayout(
+        QPageLayout(QPageSize(QSizeF(doc.pageWidthMm, doc.pageHeightMm), QPageSize::Millimeter),
+                    QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+}
+
+} // namespace
+
+void RenderReportOnPrinter(const ReportDocument& doc, QPrinter& printer) {
+    // The report brings its own page and margins.
+    preparePrinter(doc, printer);
+    QPainter painter;
+    if (!painter.begin(&printer)) return;
+    RenderReport(doc, painter, printer);
+    painter.end();
+}
+
+QPrintPreviewDialog* NewReportPreview(const ReportDocument& doc, QWidget* parent) {
+    auto* printer = new QPrinter(QPrinter::HighResolution);
+    preparePrinter(doc, *printer);
+    auto* dialog = new QPrintPreviewDialog(printer, parent);
+    dialog->setObjectName(QStringLiteral("ReportPreview"));
+    dialog->setWindowTitle(doc.name.isEmpty() ? QStringLiteral("Anteprima di stampa") : doc.name);
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
+                     [doc](QPrinter* p) { RenderReportOnPrinter(doc, *p); });
+    QObject::connect(dialog, &QObject::destroyed, [printer]() { delete printer; });
+    return dialog;
+}
+
+void ShowReportPreview(const ReportDocument& doc, QWidget* parent) {
+    QPrintPreviewDialog* dialog = NewReportPreview(doc, parent ? parent : QApplication::activeWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog->exec();
+    delete dialog;
+}
+
+QString PrintReportOn(const ReportDocument& doc, const QString& printerName) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printerName.isEmpty()) {
+        if (QPrinterInfo::printerInfo(printerName).isNull())
+            return QStringLiteral("Stampante non trovata: ") + printerName;
+        printer.setPrinterName(printerName);
+    }
+    if (!printer.isValid()) return QStringLiteral("Nessuna stampante disponibile");
+    preparePrinter(doc, printer);
+    QPainter painter;
+    if (!painter.begin(&printer)) return QStringLiteral("Errore di stampa: ") + printer.printerName();
+    RenderReport(doc, painter, printer);
+    if (!painter.end()) return QStringLiteral("Errore di stampa: ") + printer.printerName();
+    return {};
+}
+
+void InstallReportOutputs() {
+    SetReportPreviewer([](const ReportDocument& doc) { ShowReportPreview(doc); });
+    SetReportPrinter([](const ReportDocument& doc, const QString& name) { return PrintReportOn(doc, name); });
+}
+
+} // namespace quarvo::report

@@ -1,0 +1,963 @@
+#include "articles/forms/ArticleList.h"
+
+#include "app/data/BarcodeServices.h"
+#include "app/data/DataModule.h"
+#include "app/data/TransactionScope.h"
+#include "app/db/DbError.h"
+#include "app/framework/forms/ButtonGlyphs.h"
+#include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "articles/ArticleCard.h"
+#include "articles/ArticleServices.h"
+#include "articles/forms/ArticleCardForm.h"
+#include "articles/forms/ArticleFilterDialog.h"
+#include "articles/forms/ArticleUsageForm.h"
+#include "articles/forms/CostHistoryGrid.h"
+#include "articles/forms/GenericArticleList.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <map>
+
+namespace quarvo {
+
+namespace {
+
+const QString CodeColumn = QStringLiteral("CODART");
+const QString DescriptionColumn = QStringLiteral("DESCART");
+const QString ListCaption = QStringLiteral("ANAGRAFICA ARTICOLI ");
+
+// What the run keeps of the list between showings.
+struct ListMemory {
+    bool started = false; // the start filter is set
+    ArticleListOrder order = ArticleListOrder::Code;
+    QString code;
+    QString description;
+    QString searchText;
+};
+
+ListMemory& memory() {
+    static ListMemory m;
+    return m;
+}
+
+std::map<ArticleListCommand, ArticleList::CommandHook>& hooks() {
+    static std::map<ArticleListCommand, ArticleList::CommandHook> h;
+    return h;
+}
+
+ArticleList::CustomerPriceHook& customerPriceHook() {
+    static ArticleList::CustomerPriceHook h;
+    return h;
+}
+
+ArticleList::EngineInsertHook& engineInsertHook() {
+    static ArticleList::EngineInsertHook h;
+    return h;
+}
+
+bool hooked(ArticleListCommand command) {
+    const auto it = hooks().find(command);
+    return it != hooks().end() && it->second;
+}
+
+QAction* addEntry(QMenu* menu, const QString& name, const QString& caption) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    return a;
+}
+
+void setShown(QWidget* w, bool on) {
+    w->setVisible(on);
+    w->setEnabled(on);
+}
+
+} // namespace
+
+void ArticleList::setCommandHook(ArticleListCommand command, CommandHook hook) {
+    hooks()[command] = std::move(hook);
+}
+
+void ArticleList::setCustomerPriceHook(CustomerPriceHook hook) {
+    customerPriceHook() = std::move(hook);
+}
+
+void ArticleList::setEngineInsertHook(EngineInsertHook hook) {
+    engineInsertHook() = std::move(hook);
+}
+
+void ArticleList::ForgetPosition() {
+    memory() = ListMemory{};
+}
+
+ArticleList::ArticleList(ArticleListMode mode, const QString& customer, QWidget* parent)
+    : QDialog(parent), mode_(mode), customer_(customer.trimmed()) {
+    setObjectName(QStringLiteral("TFFart2"));
+    setWindowTitle(QStringLiteral("Anagrafica Articoli"));
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    const bool pricesShown = Settings().SwColonnePrezzi == 1;
+    const bool cashColumn = Settings().TipoPrezzoLista == 1;
+    articlesGrid = new DataGrid(this);
+    articlesGrid->setObjectName(QStringLiteral("articlesGrid"));
+    articlesGrid->setColumns(
+        {{CodeColumn, QStringLiteral("Codice"), 170},
+         {DescriptionColumn, QStringLiteral("Descrizione"), 430},
+         {QStringLiteral("PRODUZ_PROPRIA"), QStringLiteral("Tipo "), 50},
+         {QStringLiteral("LISTINO"), QStringLiteral("Listino"), 110, ColFormat::Decimal, 5, true,
+          pricesShown},
+         {QStringLiteral("PREZZO"),
+          pricesShown && cashColumn ? QStringLiteral("Cassa") : QStringLiteral("Pz.Impon."), 100,
+          ColFormat::Decimal, 2, true, pricesShown || Settings().InstallVariant == 1},
+         {QStringLiteral("GIACENZA"), QStringLiteral("Giac. GF_CMP"), 100, ColFormat::Decimal, -1, true,
+          !pricesShown}});
+    articlesGrid->view()->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    articlesGrid->setGroupBoxVisible(false);
+    // A screenful or two at a time: the first screen comes without reading further.
+    articlesGrid->model()->setChunkSize(100);
+    articlesGrid->view()->installEventFilter(this);
+    // The titles of code and description set the order; the others do nothing.
+    articlesGrid->view()->horizontalHeader()->viewport()->installEventFilter(this);
+
+    codeSearchEdit = new QLineEdit(this);
+    codeSearchEdit->setObjectName(QStringLiteral("codeSearchEdit"));
+    codeSearchEdit->setMaxLength(26);
+    descriptionSearchEdit = new QLineEdit(this);
+    descriptionSearchEdit->setObjectName(QStringLiteral("descriptionSearchEdit"));
+    descriptionSearchEdit->setMaxLength(80);
+    descriptionFilterEdit = new QLineEdit(this);
+    descriptionFilterEdit->setObjectName(QStringLiteral("descriptionFilterEdit"));
+    descriptionFilterEdit->setPlaceholderText(QStringLiteral("La descrizione contiene ...."));
+    barcodeEdit = new QLineEdit(this);
+    barcodeEdit->setObjectName(QStringLiteral("barcodeEdit"));
+    barcodeEdit->installEventFilter(this);
+    barcodeLabel = new QLabel(QStringLiteral("Inserire il Barcode o ESC o  F6 per Annullare"), this);
+    barcodeLabel->setObjectName(QStringLiteral("barcodeLabel"));
+
+    buildButtons();
+    buildPopup();
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(new QLabel(QStringLiteral("Cerca:"), this));
+    searchRow->addWidget(codeSearchEdit, 1);
+    searchRow->addWidget(descriptionSearchEdit, 2);
+    searchRow->addWidget(barcodeLabel);
+    searchRow->addWidget(barcodeEdit, 1);
+    searchRow->addSpacing(20);
+    searchRow->addWidget(new QLabel(QStringLiteral("Filtri di visualizzazione"), this));
+    searchRow->addWidget(descriptionFilterEdit, 2);
+    searchRow->addWidget(applyButton);
+
+    auto* top = new QHBoxLayout;
+    for (QPushButton* b : {newButton, duplicateButton, modifyButton, deleteButton, selectButton, closeButton})
+        top->addWidget(b);
+    top->addStretch();
+    auto* second = new QHBoxLayout;
+    for (QPushButton* b : {orderButton, reloadButton, stockLimitsButton, barcodeButton, specificButton,
+                           bomButton, customerPriceButton, multipleInsertButton, filterButton})
+        second->addWidget(b);
+    second->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(second);
+    layout->addLayout(searchRow);
+    layout->addWidget(articlesGrid, 1);
+
+    auto upper = [](QLineEdit* e, bool on) {
+        connect(e, &QLineEdit::textEdited, e, [e, on](const QString& text) {
+            if (on && text != text.toUpper()) {
+                const int pos = e->cursorPosition();
+                e->setText(text.toUpper());
+                e->setCursorPosition(pos);
+            }
+        });
+    };
+    upper(codeSearchEdit, true);
+    upper(descriptionSearchEdit, Settings().SwRicercaMaiuscolo);
+    upper(descriptionFilterEdit, true);
+    connect(codeSearchEdit, &QLineEdit::textEdited, this,
+            [this] { guarded([this] { search(codeSearchEdit->text()); }); });
+    connect(descriptionSearchEdit, &QLineEdit::textEdited, this,
+            [this] { guarded([this] { search(descriptionSearchEdit->text()); }); });
+    connect(articlesGrid, &DataGrid::activated, this, [this](int) {
+        guarded([this] {
+            if (mode_ == ArticleListMode::Pick)
+                select();
+            else
+                modifyArticle();
+        });
+    });
+
+    DataModule& dm = *DataModule::instance();
+    if (!memory().started) {
+        guarded([&dm] { SetFiltroIniziale(dm, ArticleListFilter()); });
+        memory().started = true;
+    }
+}
+
+ArticleList::~ArticleList() {
+    articlesGrid->close();
+}
+
+void ArticleList::buildButtons() {
+    auto button = [this](const char* name, const QString& caption, std::function<void()> act) {
+        QPushButton* b = NewBarButton(this, QString::fromLatin1(name), caption);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, act] { guarded(act); });
+        return b;
+    };
+    newButton = button("newButton", QStringLiteral("Nuovo (Ins)"), [this] { newArticles(); });
+    duplicateButton =
+        button("duplicateButton", QStringLiteral("Duplica (Ctrl-Ins)"), [this] { duplicateArticle(); });
+    modifyButton = button("modifyButton", QStringLiteral("Modifica (F9)"), [this] { modifyArticle(); });
+    deleteButton = button("deleteButton", QStringLiteral("Elimina "), [this] { deleteArticle(); });
+    selectButton = button("selectButton", QStringLiteral("Seleziona(Invio)"), [this] { select(); });
+    closeButton = NewBarButton(this, QStringLiteral("closeButton"), QStringLiteral("Chiudi (ALT-F4)"));
+    closeButton->setAutoDefault(false);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    orderButton = button("orderButton", QStringLiteral("Ordina Per Descriz. (F3) "), [this] {
+        setOrder(order_ == ArticleListOrder::Code ? ArticleListOrder::Description : ArticleListOrder::Code);
+    });
+    reloadButton = button("reloadButton", QStringLiteral("Ricarica  Anagrafica (F8)"), [this] { reload(); });
+    stockLimitsButton = button("stockLimitsButton", QStringLiteral("Scorte per Magazzino (F7)"),
+                               [this] { runHook(ArticleListCommand::StockLimits); });
+    barcodeButton =
+        button("barcodeButton", QStringLiteral("Cerca con Barcode  (F6)"), [this] { toggleBarcodeBox(); });
+    specificButton = button("specificButton", QStringLiteral("Articoli Specifici (F11)"), [this] {
+        if (!empty() && IsGenerico(*DataModule::instance(), currentCode()))
+            ShowSpecificiGenerico(currentCode(), this);
+    });
+    specificButton->setVisible(false);
+    bomButton = button("bomButton", QStringLiteral("Apri  Distinta Base   (F5)"),
+                       [this] { runHook(ArticleListCommand::BillOfMaterials); });
+    customerPriceButton = button("customerPriceButton", QStringLiteral("Prezzi per  Cliente (ALT-F9)"),
+                                 [this] { customerPrice(QStringLiteral("EU")); });
+    multipleInsertButton = button("multipleInsertButton", QStringLiteral("Ins.Multiplo"), [] {});
+    multipleInsertButton->setEnabled(false);
+    filterButton =
+        button("filterButton", QStringLiteral(" LIMITA ANAGRAFICA (F12)"), [this] { editFilter(); });
+    applyButton = button("applyButton", QStringLiteral("Applica"), [this] { applyDescriptionFilter(); });
+    LoadGlyphFileNew(newButton);
+    LoadGlyphEdit(modifyButton);
+    LoadGlyphArrow1ur(selectButton);
+    LoadGlyphAnnulla(closeButton);
+}
+
+void ArticleList::buildPopup() {
+    articlesMenu = new QMenu(this);
+    articlesMenu->setObjectName(QStringLiteral("articlesMenu"));
+    QMenu* m = articlesMenu;
+    auto hookEntry = [this, m](const char* name, const QString& caption, ArticleListCommand command) {
+        QAction* a = addEntry(m, QString::fromLatin1(name), caption);
+        a->setEnabled(hooked(command));
+        connect(a, &QAction::triggered, this,
+                [this, command] { guarded([this, command] { runHook(command); }); });
+        return a;
+    };
+    hookEntry("bestSuppliersAction", QStringLiteral("&Miglior Fornitore/i"),
+              ArticleListCommand::BestSuppliers);
+    hookEntry("customerPurchasesAction", QStringLiteral("Acquisti &Cliente/i"),
+              ArticleListCommand::CustomerPurchases);
+    QAction* cycles =
+        hookEntry("workCyclesAction", QStringLiteral("&Fasi di Lavorazione"), ArticleListCommand::WorkCycles);
+    cycles->setVisible(Settings().SwProduzione);
+    cycles->setEnabled(Settings().SwProduzione && hooked(ArticleListCommand::WorkCycles));
+    hookEntry("stockLimitsAction", QStringLiteral("&Scorte per magazzino"), ArticleListCommand::StockLimits);
+    hookEntry("stockAction", QStringLiteral("&Giacenze"), ArticleListCommand::Stock);
+    QAction* sheet = addEntry(m, QStringLiteral("technicalSheetAction"), QStringLiteral("Sc&Heda Tecnica "));
+    sheet->setVisible(Settings().SwProduzione);
+    sheet->setEnabled(Settings().SwProduzione && hooked(ArticleListCommand::TechnicalSheet));
+    connect(sheet, &QAction::triggered, this, [this] { guarded([this] { technicalSheet(); }); });
+    specificAction = addEntry(m, QStringLiteral("specificAction"), QStringLiteral("&Articoli Specifici"));
+    connect(specificAction, &QAction::triggered, this, [this] { specificButton->click(); });
+    QAction* history =
+        addEntry(m, QStringLiteral("costHistoryAction"), QStringLiteral("Storico costi/pz.&Vendita"));
+    connect(history, &QAction::triggered, this, [this] {
+        guarded([this] {
+            if (!empty()) ShowStorico(currentCode(), currentDescription(), this);
+        });
+    });
+    QAction* label =
+        hookEntry("labelAction", QStringLiteral("Stampa etichetta  (TEST)"), ArticleListCommand::Label);
+    label->setVisible(false);
+    label->setEnabled(false);
+    QMenu* bom = m->addMenu(QStringLiteral("&Distinta base"));
+    bom->setObjectName(QStringLiteral("bomMenu"));
+    bom->menuAction()->setVisible(false);
+    QAction* explode = addEntry(bom, QStringLiteral("explodeAction"), QStringLiteral("&Esplosione"));
+    explode->setEnabled(hooked(ArticleListCommand::BillOfMaterials));
+    connect(explode, &QAction::triggered, this,
+            [this] { guarded([this] { runHook(ArticleListCommand::BillOfMaterials); }); });
+    QAction* implode = addEntry(bom, QStringLiteral("implodeAction"), QStringLiteral("&Implosione"));
+    implode->setEnabled(hooked(ArticleListCommand::WhereUsed));
+    connect(implode, &QAction::triggered, this,
+            [this] { guarded([this] { runHook(ArticleListCommand::WhereUsed); }); });
+    QAction* order = addEntry(m, QStringLiteral("orderAction"), QStringLiteral("Cambia &Ordinamento"));
+    connect(order, &QAction::triggered, this, [this] { orderButton->click(); });
+    QAction* add = addEntry(m, QStringLiteral("newAction"), QStringLiteral("Nuovo"));
+    add->setShortcut(QKeySequence(Qt::Key_Insert));
+    add->setShortcutContext(Qt::WidgetShortcut);
+    connect(add, &QAction::triggered, this, [this] { guarded([this] { newArticles(); }); });
+    QAction* duplicate = addEntry(m, QStringLiteral("duplicateAction"), QStringLiteral("Duplica"));
+    duplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    duplicate->setShortcutContext(Qt::WidgetShortcut);
+    connect(duplicate, &QAction::triggered, this, [this] { guarded([this] { duplicateArticle(); }); });
+    QAction* modify = addEntry(m, QStringLiteral("modifyAction"), QStringLiteral("Modifica (Invio)"));
+    connect(modify, &QAction::triggered, this, [this] { guarded([this] { modifyArticle(); }); });
+    QAction* close = addEntry(m, QStringLiteral("closeAction"), QStringLiteral("Chiudi (ALT-F4)"));
+    connect(close, &QAction::triggered, this, &QDialog::reject);
+}
+
+void ArticleList::guarded(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    } catch (const std::exception& e) {
+        Messages::internalError(QString::fromUtf8(e.what()));
+    }
+}
+
+// ---- showing ----
+
+void ArticleList::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (e->spontaneous()) return;
+    guarded([this] {
+        descriptionFilterEdit->clear();
+        barcodeOpen_ = false;
+        barcodeEdit->hide();
+        barcodeLabel->hide();
+        setShown(barcodeButton, Settings().BarcodeEnabled);
+        updateCaption();
+        setShown(customerPriceButton, mode_ == ArticleListMode::Pick && !customer_.isEmpty() &&
+                                          static_cast<bool>(customerPriceHook()));
+
+        ListMemory& m = memory();
+        order_ = m.order;
+        const bool remembers = Settings().SwArtZoomRicorda;
+        if (mode_ == ArticleListMode::Pick && !remembers)
+            order_ =
+                Settings().OrdineListaArticoli == 2 ? ArticleListOrder::Description : ArticleListOrder::Code;
+        codeSearchEdit->clear();
+        descriptionSearchEdit->clear();
+        setOrder(order_);
+        if (mode_ == ArticleListMode::Pick && remembers) {
+            // Back to the last pick: its search text, then its row.
+            if (order_ == ArticleListOrder::Description && !m.description.isEmpty()) {
+                descriptionSearchEdit->setText(m.searchText);
+                search(m.searchText);
+                locateDescription(m.description);
+            } else if (order_ == ArticleListOrder::Code && !m.code.isEmpty()) {
+                codeSearchEdit->setText(m.searchText);
+                search(m.searchText);
+                locateCode(m.code);
+            }
+        }
+        setButtonsByMode();
+        articlesGrid->view()->setFocus();
+    });
+}
+
+void ArticleList::setButtonsByMode() {
+    const bool pick = mode_ == ArticleListMode::Pick;
+    setShown(newButton, true);
+    setShown(duplicateButton, true);
+    setShown(modifyButton, true);
+    setShown(selectButton, pick);
+    selectButton->setDefault(pick);
+    const bool bom = !pick && Settings().SwDistintaBase;
+    bomButton->setVisible(bom);
+    bomButton->setEnabled(bom && hooked(ArticleListCommand::BillOfMaterials));
+    stockLimitsButton->setEnabled(hooked(ArticleListCommand::StockLimits));
+}
+
+void ArticleList::updateCaption() {
+    const ArticleFilter& f = ArticleListFilter();
+    if (f.Attivo) {
+        QString caption = QStringLiteral("*ANAGRAFICA FILTRATA");
+        if (f.ClasseAttiva) caption += QStringLiteral(" CLASSE=") + f.Classe;
+        if (f.SottoClasseAttiva) caption += QStringLiteral(" SOTTOCLASSE=") + f.SottoClasse;
+        caption += QStringLiteral("*");
+        setWindowTitle(caption);
+        filterButton->setText(QStringLiteral(" CAMBIA/VISUALIZZA FILTRI ATTIVI (F12)"));
+        descriptionCaptionShown_ = false;
+    } else {
+        if (!descriptionCaptionShown_) setWindowTitle(ListCaption);
+        filterButton->setText(QStringLiteral(" LIMITA ANAGRAFICA (F12)"));
+    }
+}
+
+QLineEdit* ArticleList::searchBox() const {
+    return order_ == ArticleListOrder::Code ? codeSearchEdit : descriptionSearchEdit;
+}
+
+// ---- the list ----
+
+QString ArticleList::listSql(db::Params& params) const {
+    const bool pricesShown = Settings().SwColonnePrezzi == 1;
+    QString sql =
+        QStringLiteral("select CODART, DESCART, PRODUZ_PROPRIA, PZ_LISTINO as LISTINO, ") +
+        (Settings().TipoPrezzoLista == 1 ? QStringLiteral("PZ_LISTINO") : QStringLiteral("PZ_IMPONIBILE")) +
+        QStringLiteral(" as PREZZO");
+    // The stock column is worked out only when it is shown.
+    if (!pricesShown)
+        sql += QStringLiteral(
+            ", coalesce((select sum(s.SA_QTA_GIAC) from SALDIMAG s where s.SA_CODICE_ART = "
+            "FART2.CODART and s.SA_CODICE_MAG = 'GF-CMP' and s.SA_TIPOMAG = 'I'), 0) as GIACENZA");
+    sql += QStringLiteral(" from FART2 where 1=1");
+    const db::SqlFragment filter = ArticleFilterCondition(ArticleListFilter());
+    sql += filter.sql;
+    params = filter.params;
+    const QString text = searchBox()->text();
+    const QString column = order_ == ArticleListOrder::Code ? CodeColumn : DescriptionColumn;
+    if (!text.isEmpty()) {
+        sql += QStringLiteral(" and ") + column + QStringLiteral(" starting with ?");
+        params.push_back(text);
+    }
+    if (start_.isValid()) {
+        sql += QStringLiteral(" and ") + column + QStringLiteral(" >= ?");
+        params.push_back(start_);
+    }
+    // In the order of the index: the first screen is read without sorting the table.
+    sql += QStringLiteral(" order by ") + column;
+    return sql;
+}
+
+bool ArticleList::openList() {
+    db::Params params;
+    const QString sql = listSql(params);
+    const QString error = articlesGrid->open(sql, params);
+    if (!error.isEmpty()) {
+        articlesGrid->close();
+        Messages::error(QStringLiteral("Archivio Fart2 non disponibile:") + error);
+        return false;
+    }
+    articlesGrid->setFocusedColumn(order_ == ArticleListOrder::Code ? 0 : 1);
+    return true;
+}
+
+void ArticleList::search(const QString& text) {
+    start_ = QVariant();
+    QLineEdit* box = searchBox();
+    if (box->text() != text) box->setText(text);
+    openList();
+}
+
+void ArticleList::setOrder(ArticleListOrder order) {
+    const bool changed = order != order_;
+    order_ = order;
+    memory().order = order;
+    start_ = QVariant();
+    if (changed) searchBox()->clear();
+    const bool byCode = order_ == ArticleListOrder::Code;
+    codeSearchEdit->setVisible(byCode);
+    codeSearchEdit->setEnabled(byCode);
+    descriptionSearchEdit->setVisible(!byCode);
+    descriptionSearchEdit->setEnabled(!byCode);
+    orderButton->setText(byCode ? QStringLiteral("Ordina Per Descriz. (F3) ")
+                                : QStringLiteral("Ordina Per Codice (F3) "));
+    openList();
+}
+
+bool ArticleList::locateLoaded(const QString& code, const QString& description) {
+    QueryTableModel* model = articlesGrid->model();
+    for (int r = 0; r < model->rowCountLoaded(); ++r)
+        if ((code.isEmpty() || model->raw(r, CodeColumn).toString().trimmed() == code) &&
+            (description.isNull() || model->raw(r, DescriptionColumn).toString().trimmed() == description))
+            return articlesGrid->setCurrentRow(r);
+    return false;
+}
+
+bool ArticleList::readFrom(const QVariant& key, const QString& code) {
+    // A row far down the list: read again from its value in the order column, rather than
+    // every row before it; the row is among the first ones that share the value.
+    start_ = key;
+    if (!openList()) return false;
+    const QString column = order_ == ArticleListOrder::Code ? CodeColumn : DescriptionColumn;
+    const QString value = key.toString().trimmed();
+    QueryTableModel* model = articlesGrid->model();
+    for (int r = 0;; ++r) {
+        if (r >= model->rowCountLoaded()) {
+            if (model->allFetched()) return false;
+            model->fetchMore(QModelIndex());
+            if (r >= model->rowCountLoaded()) return false;
+        }
+        if (model->raw(r, column).toString().trimmed() != value) return false;
+        if (code.isEmpty() || model->raw(r, CodeColumn).toString().trimmed() == code)
+            return articlesGrid->setCurrentRow(r);
+    }
+}
+
+bool ArticleList::locateCode(const QString& wanted) {
+    const QString code = wanted.trimmed();
+    if (code.isEmpty() || !articlesGrid->isOpen()) return false;
+    if (locateLoaded(code, QString())) return true;
+    if (articlesGrid->model()->allFetched()) return false;
+    QVariant key = code;
+    if (order_ == ArticleListOrder::Description) {
+        const auto description = GetDescArt(*DataModule::instance(), code);
+        if (!description) return false;
+        key = *description;
+    }
+    return readFrom(key, code);
+}
+
+bool ArticleList::locateDescription(const QString& description) {
+    if (description.isEmpty() || !articlesGrid->isOpen()) return false;
+    if (locateLoaded(QString(), description)) return true;
+    if (articlesGrid->model()->allFetched()) return false;
+    return readFrom(description, QString());
+}
+
+void ArticleList::showFromStart() {
+    if (!start_.isValid()) return;
+    start_ = QVariant();
+    openList();
+}
+
+void ArticleList::reopenOn(const QString& code, bool throughCodeBox) {
+    if (throughCodeBox) {
+        if (order_ != ArticleListOrder::Code) setOrder(ArticleListOrder::Code);
+        codeSearchEdit->setText(code);
+        search(code);
+    } else {
+        openList();
+    }
+    if (!locateCode(code)) articlesGrid->first();
+}
+
+QString ArticleList::currentCode() const {
+    return articlesGrid->currentValue(CodeColumn).toString().trimmed();
+}
+
+QString ArticleList::currentDescription() const {
+    return articlesGrid->currentValue(DescriptionColumn).toString().trimmed();
+}
+
+bool ArticleList::empty() const {
+    return articlesGrid->currentRecord() == nullptr;
+}
+
+void ArticleList::done(int result) {
+    articlesGrid->close();
+    QDialog::done(result);
+}
+
+// ---- commands ----
+
+void ArticleList::select() {
+    if (empty()) return;
+    choice_ = ArticleChoice{currentCode(), currentDescription()};
+    ListMemory& m = memory();
+    m.code = choice_->code;
+    m.description = choice_->description;
+    m.searchText = searchBox()->text();
+    accept();
+}
+
+void ArticleList::newArticles() {
+    if (Settings().SwManutenzioneMotore) {
+        insertFromEngine();
+        return;
+    }
+    const QString bookmark = currentCode();
+    DataModule& dm = *DataModule::instance();
+    QString last;
+    ArticleCardForm card(this);
+    // While picking one article; browsing, one after the other until the card is cancelled.
+    do {
+        TransactionScope scope(dm);
+        if (!scope.ok()) {
+            Messages::error(scope.error());
+            break;
+        }
+        const QString code = card.InsertArticolo();
+        if (code.isEmpty()) break; // the scope rolls back what it began
+        const QString failure = scope.commit();
+        if (!failure.isEmpty()) {
+            Messages::error(failure);
+            break;
+        }
+        last = code;
+    } while (mode_ == ArticleListMode::Browse);
+    if (last.isEmpty())
+        reopenOn(bookmark, false);
+    else
+        reopenOn(last, true);
+}
+
+void ArticleList::insertFromEngine() {
+    if (!engineInsertHook()) return;
+    DataModule& dm = *DataModule::instance();
+    QString code;
+    {
+        TransactionScope scope(dm);
+        if (!scope.ok()) {
+            Messages::error(scope.error());
+            return;
+        }
+        code = engineInsertHook()(this).trimmed();
+        if (code.isEmpty()) {
+            Messages::error(QStringLiteral("Inserimento da Motore NON avvenuto "));
+            return;
+        }
+        if (ModificaArticolo(code, this)) {
+            const QString failure = scope.commit();
+            if (!failure.isEmpty()) Messages::error(failure);
+        }
+    }
+    reopenOn(code, true);
+}
+
+void ArticleList::duplicateArticle() {
+    if (empty()) return;
+    const QString source = currentCode();
+    DataModule& dm = *DataModule::instance();
+    const bool hasBom = HasDistinta(dm, source);
+    QString last;
+    ArticleCardForm card(this);
+    do {
+        TransactionScope scope(dm);
+        if (!scope.ok()) {
+            Messages::error(scope.error());
+            break;
+        }
+        const QString code = card.DuplicaArticolo(source);
+        if (code.isEmpty()) break;
+        const QString failure = scope.commit();
+        if (!failure.isEmpty()) {
+            Messages::error(failure);
+            break;
+        }
+        last = code;
+    } while (mode_ == ArticleListMode::Browse);
+    if (!last.isEmpty() && hasBom && Settings().SwDuplicaDistinta &&
+        Messages::confirm(QStringLiteral("Duplica anche eventuale distinta ?"))) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        (void)DuplicaDistinta(dm, source, last);
+        QApplication::restoreOverrideCursor();
+    }
+    if (last.isEmpty())
+        reopenOn(source, false);
+    else
+        reopenOn(last, true);
+}
+
+void ArticleList::modifyArticle() {
+    if (empty()) return;
+    const QString code = currentCode();
+    const QString text = searchBox()->text();
+    bool saved = false;
+    {
+        TransactionScope scope(*DataModule::instance());
+        if (!scope.ok()) {
+            Messages::error(scope.error());
+            return;
+        }
+        saved = ModificaArticolo(code, this);
+        if (saved) {
+            const QString failure = scope.commit();
+            if (!failure.isEmpty()) Messages::error(failure);
+        }
+    }
+    if (!saved) return;
+    searchBox()->setText(text);
+    openList();
+    if (!locateCode(code)) articlesGrid->first();
+}
+
+void ArticleList::deleteArticle() {
+    if (empty()) return;
+    const QString code = currentCode();
+    const QString description = currentDescription();
+    // The question offers Yes and No: No goes straight to the confirmation, where No stops.
+    if (Messages::ask(QStringLiteral("Controllare i documenti prima della cancellazione?")) ==
+        Messages::Answer::Yes) {
+        if (!CheckArticolo(code, description, this)) {
+            reload();
+            return;
+        }
+    }
+    if (!Messages::confirm(QStringLiteral("Conferma cancellazione articolo?"))) return;
+    const QString failure = DeleteArticolo(*DataModule::instance(), code);
+    if (!failure.isEmpty()) Messages::error(failure);
+    reload();
+}
+
+void ArticleList::reload() {
+    start_ = QVariant();
+    SetFiltroIniziale(*DataModule::instance(), ArticleListFilter());
+    descriptionFilterEdit->clear();
+    descriptionCaptionShown_ = false;
+    setWindowTitle(ListCaption);
+    updateCaption();
+    openList();
+}
+
+void ArticleList::applyDescriptionFilter() {
+    start_ = QVariant();
+    ArticleFilter& f = ArticleListFilter();
+    const QString text = descriptionFilterEdit->text();
+    const bool filterCaption = f.Attivo;
+    if (!text.isEmpty()) {
+        if (!filterCaption) {
+            setWindowTitle(QStringLiteral("Anagrafica Articoli:*") + text + QStringLiteral("*"));
+            descriptionCaptionShown_ = true;
+        }
+    } else if (!filterCaption) {
+        setWindowTitle(QStringLiteral("ANAGRAFICA ARTICOLI"));
+        descriptionCaptionShown_ = false;
+    }
+    SetFiltroArticoli(f, f.Attivo, f.TipiArticolo, f.Classe, f.SottoClasse, text);
+    openList();
+}
+
+void ArticleList::editFilter() {
+    ArticleFilter& f = ArticleListFilter();
+    ArticleFilterDialog dialog(this);
+    if (!dialog.EditFiltro(f)) return;
+    articlesGrid->close();
+    start_ = QVariant();
+    SetFiltroArticoli(f, f.Attivo, f.TipiArticolo, f.Classe, f.SottoClasse, f.Descrizione);
+    openList();
+    updateCaption();
+}
+
+void ArticleList::toggleBarcodeBox() {
+    if (!Settings().BarcodeEnabled) return;
+    barcodeOpen_ = !barcodeOpen_;
+    barcodeEdit->setVisible(barcodeOpen_);
+    barcodeLabel->setVisible(barcodeOpen_);
+    if (barcodeOpen_) {
+        codeSearchEdit->hide();
+        descriptionSearchEdit->hide();
+        selectButton->setDefault(false);
+        barcodeButton->setText(QStringLiteral("Chiudi ricerca barcode"));
+        barcodeEdit->setFocus();
+    } else {
+        barcodeEdit->clear();
+        barcodeButton->setText(QStringLiteral("Ricerca con Barcode (F6)"));
+        searchBox()->show();
+        selectButton->setDefault(mode_ == ArticleListMode::Pick);
+        articlesGrid->view()->setFocus();
+    }
+}
+
+void ArticleList::lookUpBarcode() {
+    const QString text = barcodeEdit->text().trimmed().toUpper();
+    if (text.isEmpty()) return;
+    QString article, description;
+    Decimal price;
+    int department = -1;
+    if (!FindArticleByBarcode(*DataModule::instance(), text, article, description, price, department)) {
+        Messages::error(QStringLiteral("NESSUN ARTICOLO trovato con il barcode inserito "));
+        return;
+    }
+    if (locateCode(article)) {
+        barcodeEdit->clear();
+        if (barcodeOpen_) toggleBarcodeBox();
+    }
+}
+
+void ArticleList::runHook(ArticleListCommand command) {
+    const auto it = hooks().find(command);
+    if (it == hooks().end() || !it->second || empty()) return;
+    it->second(currentCode(), currentDescription(), this);
+}
+
+void ArticleList::technicalSheet() {
+    if (!Settings().SwProduzione || empty()) return;
+    const auto it = hooks().find(ArticleListCommand::TechnicalSheet);
+    if (it == hooks().end() || !it->second) return;
+    const QString code = currentCode();
+    {
+        TransactionScope scope(*DataModule::instance());
+        if (!scope.ok()) {
+            Messages::error(scope.error());
+            return;
+        }
+        if (it->second(code, currentDescription(), this)) {
+            const QString failure = scope.commit();
+            if (!failure.isEmpty()) Messages::error(failure);
+        }
+    }
+    openList();
+    if (!locateCode(code)) articlesGrid->first();
+}
+
+void ArticleList::customerPrice(const QString& currency) {
+    if (mode_ != ArticleListMode::Pick || customer_.isEmpty() || empty() || !customerPriceHook()) return;
+    customerPriceHook()(customer_, currentCode(), currentDescription(), currency, this);
+}
+
+// ---- keys ----
+
+void ArticleList::keyPressEvent(QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    auto run = [this](QPushButton* b) {
+        if (b->isEnabled()) b->click();
+    };
+    if (mods == Qt::NoModifier) {
+        switch (e->key()) {
+        case Qt::Key_Insert:
+            guarded([this] { newArticles(); });
+            return;
+        case Qt::Key_F3:
+            run(orderButton);
+            return;
+        case Qt::Key_F5:
+            run(bomButton);
+            return;
+        case Qt::Key_F6:
+            run(barcodeButton);
+            return;
+        case Qt::Key_F7:
+            run(stockLimitsButton);
+            return;
+        case Qt::Key_F8:
+            if (articlesGrid->isOpen()) run(reloadButton);
+            return;
+        case Qt::Key_F9:
+            run(modifyButton);
+            return;
+        case Qt::Key_F11:
+            if (specificButton->isEnabled()) specificButton->click();
+            return;
+        case Qt::Key_F12:
+            run(filterButton);
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (barcodeEdit->hasFocus()) return;
+            if (descriptionFilterEdit->hasFocus()) {
+                run(applyButton);
+                return;
+            }
+            guarded([this] {
+                if (mode_ == ArticleListMode::Pick)
+                    select();
+                else
+                    modifyArticle();
+            });
+            return;
+        default:
+            break;
+        }
+    } else if (mods == Qt::ControlModifier && e->key() == Qt::Key_Insert) {
+        run(duplicateButton);
+        return;
+    } else if (mods == Qt::AltModifier && e->key() == Qt::Key_F9) {
+        guarded([this] { customerPrice(QStringLiteral("LT")); });
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool ArticleList::eventFilter(QObject* watched, QEvent* event) {
+    QTableView* view = articlesGrid->view();
+    if (watched == view && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+        const QString text = key->text();
+        // Typing on the grid types into the search box of the order; the grid keeps the focus.
+        if (mods == Qt::NoModifier &&
+            ((!text.isEmpty() && text.at(0).isPrint()) || key->key() == Qt::Key_Backspace)) {
+            QLineEdit* box = searchBox();
+            QString typed = box->text();
+            if (key->key() == Qt::Key_Backspace)
+                typed.chop(1);
+            else
+                typed += text;
+            if (box == codeSearchEdit || Settings().SwRicercaMaiuscolo) typed = typed.toUpper();
+            guarded([this, typed] { search(typed); });
+            return true;
+        }
+        // Esc and Ctrl+Home show a list read from a row from its first row again.
+        if ((mods == Qt::NoModifier && key->key() == Qt::Key_Escape && start_.isValid()) ||
+            (mods == Qt::ControlModifier && key->key() == Qt::Key_Home && start_.isValid())) {
+            guarded([this] {
+                showFromStart();
+                articlesGrid->first();
+            });
+            return true;
+        }
+        return false;
+    }
+    if (watched == view->horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const int section = view->horizontalHeader()->logicalIndexAt(mouse->position().toPoint());
+        if (section == 0 && order_ != ArticleListOrder::Code)
+            guarded([this] { setOrder(ArticleListOrder::Code); });
+        else if (section == 1 && order_ != ArticleListOrder::Description)
+            guarded([this] { setOrder(ArticleListOrder::Description); });
+        return true;
+    }
+    if (watched == barcodeEdit) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                guarded([this] { lookUpBarcode(); });
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_F6) {
+                if (barcodeOpen_) toggleBarcodeBox();
+                return true;
+            }
+        }
+        if (event->type() == QEvent::FocusOut && barcodeOpen_) guarded([this] { lookUpBarcode(); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- context menu ----
+
+void ArticleList::contextMenuEvent(QContextMenuEvent* e) {
+    e->accept();
+    // Specific articles belong to a generic article only.
+    bool generic = false;
+    guarded([this, &generic] { generic = !empty() && IsGenerico(*DataModule::instance(), currentCode()); });
+    specificAction->setVisible(generic);
+    specificAction->setEnabled(generic);
+    articlesMenu->exec(e->globalPos());
+}
+
+// ---- entries ----
+
+std::optional<ArticleChoice> SelectArticolo(const QString& customer, QWidget* parent) {
+    ArticleList list(ArticleListMode::Pick, customer, parent);
+    if (list.exec() != QDialog::Accepted) return std::nullopt;
+    return list.choice();
+}
+
+std::optional<records::TFART2Record> SelectArticoloRecord(const QString& customer, QWidget* parent) {
+    const auto choice = SelectArticolo(customer, parent);
+    if (!choice) return std::nullopt;
+    try {
+        return GetArticolo(*DataModule::instance(), choice->code);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return std::nullopt;
+    }
+}
+
+void BrowseArticoli(QWidget* parent) {
+    ArticleList list(ArticleListMode::Browse, QString(), parent);
+    list.exec();
+}
+
+} // namespace quarvo

@@ -1,0 +1,66 @@
+#include "articles/forms/ConfiguratorAnswerList.h"
+
+#include "articles/forms/ConfiguratorAnswerCard.h"
+
+namespace quarvo {
+
+namespace {
+
+const QString AnswerCode = QStringLiteral("RI_CODI_RISPOSTA");
+const QString AnswerQuestion = QStringLiteral("RI_CODI_DOMANDA");
+const QString AnswerText = QStringLiteral("RI_DESCRI_RISP");
+const QString NextQuestion = QStringLiteral("RI_NEXT_DOM");
+
+CodeTableBrowseConfig answerConfig(int question, const QString& questionText) {
+    CodeTableBrowseConfig c;
+    c.objectName = QStringLiteral("TFTBrisposte");
+    c.caption = QStringLiteral("Lista risposte per la domanda:") + questionText;
+    c.table = QStringLiteral("RISPOSTE");
+    c.listSql = QStringLiteral("select * from risposte  where 1=1 ");
+    c.columns = {{AnswerText, QStringLiteral("Descrizione"), 260},
+                 {QStringLiteral("RI_SIGLA_CODICE"), QStringLiteral("Parte x codice"), 110},
+                 {NextQuestion, QStringLiteral("Prox Domanda"), 80},
+                 {AnswerCode, QStringLiteral("progr. risposta"), 80},
+                 {AnswerQuestion, QStringLiteral("Codice domanda"), 80},
+                 {QStringLiteral("RI_SIGLA_DESCR"), QStringLiteral("Sigla descriz."), 160},
+                 {QStringLiteral("RI_DATA_INS"), QStringLiteral("Inserito il"), 120},
+                 {QStringLiteral("RI_DATA_VAR"), QStringLiteral("Modificato il"), 120},
+                 {QStringLiteral("COMPONENTE1"), QStringLiteral("Componente1"), 160},
+                 {QStringLiteral("COMPONENTE2"), QStringLiteral("Componente2"), 160}};
+    c.keyColumns = {AnswerCode};
+    c.underlinedColumns = {AnswerCode};
+    c.baseFilter = {BrowseCondition{AnswerQuestion, BrowseComparison::Equal, question}};
+    return c;
+}
+
+} // namespace
+
+ConfiguratorAnswerList::ConfiguratorAnswerList(int question, const QString& questionText, QWidget* parent)
+    : CodeTableBrowse(answerConfig(question, questionText), nullptr, parent), question_(question) {
+    setSort(AnswerCode, Qt::AscendingOrder);
+}
+
+void ConfiguratorAnswerList::insertRow() {
+    ConfiguratorAnswerCard card(this);
+    if (card.InsertRisposta(question_)) loadList();
+}
+
+void ConfiguratorAnswerList::modifyRow() {
+    if (!hasRows()) return;
+    const db::Params key = currentKey();
+    ConfiguratorAnswerCard card(this);
+    if (card.EditRisposta(key.front().toInt())) reloadAt(key);
+}
+
+void ConfiguratorAnswerList::deleteRow() {
+    if (!hasRows()) return;
+    ConfiguratorAnswerCard card(this);
+    if (card.DeleteRisposta(currentKey().front().toInt())) loadList();
+}
+
+void BrowseRisposte(int question, const QString& questionText, QWidget* parent) {
+    ConfiguratorAnswerList list(question, questionText, parent);
+    list.exec();
+}
+
+} // namespace quarvo

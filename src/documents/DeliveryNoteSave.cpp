@@ -1,0 +1,440 @@
+#include "documents/DeliveryNoteSave.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/Numbering.h"
+#include "app/data/TransactionScope.h"
+#include "app/db/DbError.h"
+#include "app/records/DocumentRecords.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "documents/DeliveryNoteSession.h"
+#include "documents/DocumentTotals.h"
+#include "warehouse/FifoQueue.h"
+#include "warehouse/StockPosting.h"
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+using Outcome = DeliveryNoteSaveResult::Outcome;
+
+const QString KeySql =
+    S("TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+
+bool is(const QString& value, const char* text) {
+    return value.trimmed() == QLatin1String(text);
+}
+
+class Save {
+public:
+    Save(DeliveryNoteSession& s, const DeliveryNoteSaveOptions& o, const DocumentOutputHooks& h)
+        : s_(s), o_(o), h_(h), dm_(s.dataModule()), type_(s.type()),
+          isNew_(s.mode() == DeliveryNoteSession::Mode::New), own_(s.ownTransaction()) {}
+
+    DeliveryNoteSaveResult run();
+
+private:
+    void wait(bool busy, const QString& text) const {
+        if (o_.showWait) o_.showWait(busy, text);
+    }
+    // Rolls back the work after the provisional commit and starts over: the editor stays open.
+    DeliveryNoteSaveResult restart() {
+        s_.RestartTransaction();
+        return r_;
+    }
+    db::Params key(const QString& number) const {
+        return {s_.field(S("TIPO")), s_.field(S("C_CLIFOR")), s_.field(S("DOCUMENTATA")),
+                s_.head().date(S("D_DOCUMENTO")), number};
+    }
+    bool addAutomaticLines();
+    bool partyFound() const;
+    bool destinationFound() const;
+    // The print stage: false on a failure that was already handled (the save stops as it is).
+    enum class PrintEnd { Printed, Failed, Stopped };
+    PrintEnd print();
+    bool settleJobOrders();
+    DeliveryNoteSaveResult rekeyFailed();
+    bool rekeyAndMoveStock();
+    void afterCommit();
+    void fillSchedule(const Decimal& vat);
+
+    DeliveryNoteSession& s_;
+    const DeliveryNoteSaveOptions& o_;
+    const DocumentOutputHooks& h_;
+    DataModule& dm_;
+    const records::TFTIPDOCRecord type_;
+    const bool isNew_;
+    const bool own_;
+    DeliveryNoteSaveResult r_;
+    QString docNumber_;
+    records::TFTESSRecord head_;
+    PrintConfirmationAnswer answer_;
+};
+
+DeliveryNoteSaveResult Save::run() {
+    // 1. validation
+    const HeadValidation v = s_.ValidateHead(true, true);
+    if (!v.ok) {
+        Messages::error(v.message);
+        r_.validationFailed = true;
+        r_.focus = v.focus;
+        return r_;
+    }
+    // 3. the head as edited
+    if (!s_.PostAndReopenHead().isEmpty()) {
+        Messages::error(S("FATAL ERROR:Errore inserimento testata"));
+        return r_;
+    }
+    const QString tipoShort = type_.TIPOSHORT.trimmed();
+    Decimal linesAmount;
+    if (isNew_ && (tipoShort == QLatin1String("FAT") || tipoShort == QLatin1String("BOL"))) {
+        DataSet& lines = s_.lines();
+        for (const db::Row& row : lines.rows())
+            linesAmount += row.decimal(S("IMPORTO"));
+    }
+    // 6. a new document is committed under its provisional number: a later failure returns here
+    if (isNew_ && own_) {
+        QString err = dm_.CommitDbTransaction();
+        if (err.isEmpty()) err = dm_.BeginDbTransaction();
+        if (!err.isEmpty()) {
+            Messages::error(err);
+            return restart();
+        }
+    }
+    // 8. the number
+    if (isNew_) {
+        const auto number = GetDefinitiveNumDoc(dm_, type_.NUME.trimmed());
+        if (!number) return restart();
+        docNumber_ = *number;
+    } else {
+        docNumber_ = s_.field(S("N_DOCUMENTO"));
+    }
+    s_.setDocNumber(docNumber_);
+    // 9. automatic lines
+    if (isNew_ && !addAutomaticLines()) return restart();
+
+    // 11. print
+    switch (print()) {
+    case PrintEnd::Stopped:
+        return restart();
+    case PrintEnd::Failed:
+        Messages::error(S("Stampa interrotta"));
+        return restart();
+    case PrintEnd::Printed:
+        break;
+    }
+    // 12. confirmation
+    answer_ = h_.confirmPrint ? h_.confirmPrint(type_, isNew_, s_.field(S("C_CLIFOR")))
+                              : PrintConfirmationAnswer{true, 0, QString()};
+    if (!answer_.confirmed) {
+        if (!isNew_) {
+            // The changes stay in the open transaction.
+            Messages::warning(
+                S("ATTENZIONE modifiche non archiviate !\rconfermare o ristampare e convalidare la "
+                  "stampa."));
+            return r_;
+        }
+        Messages::warning(S("ATTENZIONE documento non archiviato !\rristampare e convalidare la stampa."));
+        return restart();
+    }
+    // 13. job orders, every one tried
+    if (!settleJobOrders()) return restart();
+    // 14. monthly plan: its answer does not stop the save
+    if (h_.updateMonthlyPlan) {
+        records::TFTESSRecord stored;
+        ReadFTESSRecord(s_.head().row(), stored);
+        (void)h_.updateMonthlyPlan(dm_, stored);
+    }
+    // 15-17. lines and head under the definitive number, stock moved
+    if (isNew_) {
+        if (!rekeyAndMoveStock()) return rekeyFailed();
+        s_.setField(S("N_DOCUMENTO"), docNumber_);
+    }
+    if (!s_.PostAndReopenHead().isEmpty()) return isNew_ ? rekeyFailed() : restart();
+    ReadFTESSRecord(s_.head().row(), head_);
+    // 18. commit
+    if (own_) {
+        const QString err = dm_.CommitDbTransaction();
+        if (!err.isEmpty()) {
+            Messages::error(err);
+            return isNew_ ? rekeyFailed() : restart();
+        }
+    }
+    s_.MarkSaved(docNumber_);
+    afterCommit();
+    r_.outcome = Outcome::Saved;
+    return r_;
+}
+
+bool Save::addAutomaticLines() {
+    const QString tipoShort = type_.TIPOSHORT.trimmed();
+    int counter = std::max(s_.lineCounter(), s_.GetLastLineNumber());
+    QString error;
+    if (tipoShort == QLatin1String("FAT") || tipoShort == QLatin1String("BOL")) {
+        Decimal amount;
+        for (const db::Row& row : s_.lines().rows())
+            amount += row.decimal(S("IMPORTO"));
+        if (!s_.AddTransportLine(s_.field(S("NAZIONALITA")), S("TRASPORTO"), error, counter, amount) ||
+            !error.isEmpty()) {
+            Messages::error(error);
+            return false;
+        }
+    }
+    if (is(type_.RIGACONAI, "S") && tipoShort == QLatin1String("FAT") && is(type_.TIPOSTAMPA, "T")) {
+        if (!s_.AddDescriptiveLine(S("-- CONTRIBUTO CONAI ASSOLTO --"), counter, error) ||
+            !s_.AddDescriptiveLine(S("-- OVE DOVUTO --"), counter, error)) {
+            Messages::error(S("Errore inserimento dettagli descrittivi !"));
+            return false;
+        }
+    }
+    if (s_.isCustomerType()) {
+        if (s_.exemption().notes.isEmpty())
+            s_.ReadExemption(s_.field(S("C_CLIFOR")), s_.head().date(S("D_DOCUMENTO")));
+        const VatExemptionAtDate& e = s_.exemption();
+        const ExemptionPrintFlags flags = e.print.value_or(ExemptionPrintFlags{});
+        const bool wanted = ((e.exempt || e.substitute) && tipoShort == QLatin1String("FAT") &&
+                             (flags.invoice || flags.ddtInvoice)) ||
+                            (tipoShort == QLatin1String("BOL") && flags.ddt);
+        if (!e.notes.isEmpty() && wanted) {
+            QStringList texts{QString(), QString()};
+            texts += e.notes;
+            for (const QString& text : texts) {
+                if (!s_.AddDescriptiveLine(text, counter, error)) {
+                    Messages::error(S("Errore inserimento descrizioni esenzione/regime sostitutivo IVA:") +
+                                    error);
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool Save::partyFound() const {
+    const QString table = s_.isCustomerType() ? S("FANAC") : S("FANAF");
+    try {
+        return dm_
+            .ReadOne(S("select C_CLIFOR from ") + table + S(" where C_CLIFOR = ?"), {s_.field(S("C_CLIFOR"))})
+            .has_value();
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+bool Save::destinationFound() const {
+    const QString destination = s_.field(S("L_DESTINAZIONE")).trimmed();
+    if (destination.isEmpty() || !s_.isCustomerType()) return true;
+    try {
+        return dm_
+            .ReadOne(S("select CODDEST from FLUDE where CODCLI = ? and CODDEST = ?"),
+                     {s_.field(S("C_CLIFOR")), destination})
+            .has_value();
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+void Save::fillSchedule(const Decimal& vat) {
+    if (!isNew_ || is(type_.MOVISCAD, "N")) return;
+    ScheduleRequest& q = r_.schedule;
+    q.cf = type_.CF.trimmed();
+    q.cliFor = s_.field(S("C_CLIFOR"));
+    q.date = s_.head().date(S("D_DOCUMENTO"));
+    q.number = docNumber_;
+    q.total = q.totalAgain = s_.head().decimal(S("TOT_DOCUMENTO"));
+    q.payment = s_.field(S("CO_PAGAMENTO"));
+    q.taxable = s_.head().decimal(S("TOT_IMPONIBILE"));
+    q.vat = vat;
+    q.plusSign = is(type_.MOVISCAD, "+");
+    q.tipo = s_.field(S("TIPO"));
+    q.swift = s_.field(S("BANCA_SWIFT"));
+    q.abiCab = s_.field(S("BANCA_ABI_CAB"));
+    q.bban = s_.field(S("BANCA_COD_BBAN"));
+    r_.scheduleFilled = true;
+}
+
+Save::PrintEnd Save::print() {
+    records::TFTESSRecord head;
+    ReadFTESSRecord(s_.head().row(), head);
+    DocumentPrintRequest request;
+    request.cf = type_.CF.trimmed();
+    request.tipo = head.TIPO;
+    request.cliFor = head.C_CLIFOR;
+    request.documentata = head.DOCUMENTATA;
+    request.date = head.D_DOCUMENTO.date();
+    request.storedNumber = head.N_DOCUMENTO;
+    request.displayNumber = docNumber_;
+    request.noPrices = !o_.printPrices;
+    request.toPrinter = is(type_.TIPOSTAMPA, "P");
+
+    // The calculator's totals: the report mode's, and the text mode's when nothing prints.
+    DocumentTotals calc(dm_);
+    calc.InitFromTess(head);
+    for (const db::Row& row : s_.lines().rows()) {
+        records::TFDETSRecord line;
+        ReadFDETSRecord(row, line);
+        calc.AddDettaglio(line);
+    }
+    calc.ComputeTotals();
+    Decimal totDoc = calc.TotDocumento();
+    Decimal totImp = calc.TotImponibile();
+    Decimal totIva = calc.TotIva();
+    bool failed = false;
+
+    if (is(type_.TIPOSTAMPA, "T") && !o_.noPrint) {
+        if (!partyFound()) {
+            Messages::error(S("Errore lettura dati cliente/fornitore !"));
+            return PrintEnd::Stopped;
+        }
+        if (!destinationFound()) {
+            Messages::error(S("Errore in destinazione alternativa !"));
+            return PrintEnd::Stopped;
+        }
+        if (is(type_.BOLLE, "S")) {
+            request.documentTitle = S("Documento di trasporto");
+            request.documentKind = QLatin1Char('T');
+        } else if (is(type_.FATTURA, "S")) {
+            request.documentTitle = S("Fattura");
+            request.documentKind = QLatin1Char('F');
+        }
+        if (h_.printText) {
+            const QString layout =
+                Settings().InstallVariant == 9 && is(type_.REPORT, "FATTACC") ? S("FA") : S("BO");
+            const TextPrintOutcome out = h_.printText(layout, request);
+            failed = !out.ok;
+            totDoc = out.totDocumento;
+            totImp = out.totImponibile;
+            totIva = out.totIva;
+        }
+    } else {
+        request.totals = &calc;
+        wait(true, S("STAMPA..."));
+        const auto layout = [&](const char* name) {
+            return !h_.printLayout || h_.printLayout(S(name), request);
+        };
+        const QString report = type_.REPORT.trimmed();
+        if (report == QLatin1String("DDT") || report == QLatin1String("ORD_C") ||
+            report == QLatin1String("FATTACC"))
+            failed = !layout(report.toLatin1().constData());
+        else if (report == QLatin1String("ORD_F"))
+            Messages::info(S("Stamperei tipo report ORD_F !"));
+        if (is(type_.CODICE, "FPF")) (void)layout("FPF");
+        if (report == QLatin1String("RICFISC") && !layout("RICFISC")) failed = true;
+        wait(false, QString());
+    }
+    if (failed) return PrintEnd::Failed;
+    s_.setField(S("TOT_DOCUMENTO"), QVariant::fromValue(totDoc));
+    s_.setField(S("TOT_IMPONIBILE"), QVariant::fromValue(totImp));
+    fillSchedule(totIva);
+    return PrintEnd::Printed;
+}
+
+bool Save::settleJobOrders() {
+    bool ok = true;
+    const JobOrderBuffer& jobs = s_.jobOrders();
+    for (int i = 1; i <= jobs.count(); ++i) {
+        const JobOrderEntry& e = jobs.entry(i);
+        const JobOrderSettlement job{e.cmNumero,    e.cmData.date(),    e.cmPriorita, e.orderType,
+                                     e.orderNumber, e.orderDate.date(), e.orderLine,  e.cClifor};
+        if (!SettleJobOrderAndOrderLine(dm_, job)) {
+            Messages::error(S("Errore in chiusura commesse !"));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool Save::rekeyAndMoveStock() {
+    const QString start = s_.startNumber();
+    std::vector<db::Row> lines;
+    try {
+        lines = dm_.ReadRows(S("select PROGRESSIVO, CODART, QTA, CAUSALE from FDETS where ") + KeySql +
+                                 S(" order by PROGRESSIVO"),
+                             key(start));
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return false;
+    }
+    db::Params params{docNumber_, QVariant::fromValue(Decimal(s_.stockTransNum()))};
+    for (const QVariant& v : key(start))
+        params.push_back(v);
+    const QString err =
+        dm_.ExecSql(S("Rinumerazione righe"),
+                    S("update FDETS set N_DOCUMENTO = ?, MOVITRANS = ? where ") + KeySql, params);
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        return false;
+    }
+    if (is(type_.MOVIMAG, "S")) {
+        const QString headCausal = s_.field(S("CAUSALE"));
+        for (const db::Row& line : lines) {
+            const QString article = line.text(S("CODART")).trimmed();
+            const Decimal qty = line.decimal(S("QTA"));
+            if (article.isEmpty() || qty.isZero()) continue;
+            const QString causal = line.text(S("CAUSALE")).trimmed();
+            ++s_.moveRowCounterRef();
+            if (!PostStockMovement(dm_, s_.stockTransNum(), s_.moveRowCounterRef(), s_.field(S("TIPO")),
+                                   docNumber_, s_.head().date(S("D_DOCUMENTO")),
+                                   static_cast<int>(line.integer(S("PROGRESSIVO"))), s_.field(S("C_CLIFOR")),
+                                   article, causal.isEmpty() ? headCausal : causal, qty))
+                return false;
+        }
+    }
+    return true;
+}
+
+DeliveryNoteSaveResult Save::rekeyFailed() {
+    Messages::error(S("ERRORE !:Chiamare RazuDiv/DovidurAra con:\r NumFalso:") + s_.startNumber() +
+                    S(" e NumVero:") + docNumber_);
+    s_.setField(S("N_DOCUMENTO"), s_.startNumber());
+    s_.RestartTransaction();
+    r_.outcome = Outcome::Cancelled;
+    return r_;
+}
+
+void Save::afterCommit() {
+    if (own_ && answer_.mailMode != 0 && h_.dispatchMail) {
+        wait(true, S("Invio E-Mail..."));
+        const QString err = h_.dispatchMail(type_.CF.trimmed(), head_, answer_.address, answer_.mailMode);
+        wait(false, QString());
+        if (!err.isEmpty()) Messages::error(err);
+    }
+    if (!isNew_) return;
+    if (r_.scheduleFilled && h_.addSchedule) {
+        QString error;
+        if (!h_.addSchedule(r_.schedule, error)) {
+            if (!error.isEmpty()) Messages::error(error);
+            Messages::error(S("Passaggio in scadenzario avvenuto con errori, controllare ! ! !"));
+        }
+    }
+    // The document is committed: a failing FIFO unload is reported and the save still stands.
+    if (Settings().SwFifoContoLavoro != 0 && s_.plannedFifoUnloads().count() > 0) {
+        TransactionScope scope(dm_);
+        if (!scope.ok()) {
+            Messages::error(S("Scarico FIFO non eseguito, documento archiviato:") + scope.error());
+            return;
+        }
+        (void)ApplyFifoUnload(dm_, s_.plannedFifoUnloads());
+        const QString err = scope.commit();
+        if (!err.isEmpty()) Messages::error(S("Scarico FIFO non eseguito, documento archiviato:") + err);
+    }
+}
+
+} // namespace
+
+DeliveryNoteSaveResult SaveDeliveryNote(DeliveryNoteSession& session, const DeliveryNoteSaveOptions& options,
+                                        const DocumentOutputHooks& hooks) {
+    try {
+        return Save(session, options, hooks).run();
+    } catch (const std::exception& e) {
+        Messages::error(QString::fromUtf8(e.what()));
+        session.RestartTransaction();
+        return {};
+    }
+}
+
+} // namespace quarvo

@@ -1,0 +1,49 @@
+#pragma once
+
+// The save of a delivery-note document (TFDOCBOL.ArchiveDocument), without widgets: validation,
+// the head stored, for a new document the provisional state committed, the definitive number
+// and the automatic lines (transport, CONAI, exemption notes), the print and its confirmation
+// through DocumentOutputHooks, the job orders, the monthly plan, the lines re-keyed under the
+// definitive number with their stock movements under the editor's transaction number, the
+// commit, then the mail, the payment schedule and the FIFO of goods on account.
+
+#include "documents/DocumentOutputHooks.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace quarvo {
+
+class DeliveryNoteSession;
+
+struct DeliveryNoteSaveOptions {
+    // "Aggiorna Senza Stampa (F5)": only a text-mode printout is left out.
+    bool noPrint = false;
+    // The price choice of the editor ("Si" selected): prices appear in a text printout.
+    bool printPrices = true;
+    // Shows (true, text) or hides (false) the editor's wait notice; may be empty.
+    std::function<void(bool busy, const QString& text)> showWait;
+};
+
+struct DeliveryNoteSaveResult {
+    enum class Outcome {
+        Saved,     // stored under the definitive number: the editor closes with OK
+        StaysOpen, // nothing more to do: the editor stays open (see the session's transaction)
+        Cancelled  // the re-keying failed after the provisional commit: the editor closes with Cancel
+    };
+    Outcome outcome = Outcome::StaysOpen;
+    // A refused validation: the editor shows its head page and focuses this box.
+    bool validationFailed = false;
+    QString focus;
+    // The schedule request prepared for a new document (filled when MOVISCAD is not "N").
+    ScheduleRequest schedule;
+    bool scheduleFilled = false;
+};
+
+// Saves the document of the session. Every message is shown here; the hooks default to the
+// program-wide ones.
+DeliveryNoteSaveResult SaveDeliveryNote(DeliveryNoteSession& session, const DeliveryNoteSaveOptions& options,
+                                        const DocumentOutputHooks& hooks = DocumentOutput());
+
+} // namespace quarvo

@@ -1,0 +1,1418 @@
+#include "documents/DeliveryNoteSession.h"
+
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/data/DataSetHelpers.h"
+#include "app/data/Lookups.h"
+#include "app/data/Numbering.h"
+#include "app/data/TransactionScope.h"
+#include "app/db/DbError.h"
+#include "app/records/DocumentRecords.h"
+#include "app/shell/Operators.h"
+#include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "app/util/TextHelpers.h"
+#include "articles/ArticleServices.h"
+#include "articles/CodeTables.h"
+#include "documents/DocumentTypes.h"
+#include "partners/Destinations.h"
+#include "partners/PartnerChecks.h"
+#include "warehouse/StockCausals.h"
+#include "warehouse/StockPosting.h"
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+QVariant dec(const Decimal& d) {
+    return QVariant::fromValue(d);
+}
+
+// A rate as the rate boxes show it: "22", "4.5", "0".
+QString rateText(const Decimal& rate) {
+    QString t = rate.toString();
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    }
+    return t.isEmpty() ? S("0") : t;
+}
+
+const QString KeySql =
+    S("TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+
+} // namespace
+
+DeliveryNoteSession::DeliveryNoteSession(DataModule& dm)
+    : dm_(dm), head_(&dm), lines_(&dm), bank_(std::make_unique<DocumentBankControl>(dm)) {}
+
+DeliveryNoteSession::~DeliveryNoteSession() {
+    Close();
+}
+
+// ---- the type ----
+
+bool DeliveryNoteSession::isCustomerType() const {
+    return type_.CF.trimmed() == QLatin1String("C");
+}
+bool DeliveryNoteSession::noVat() const {
+    return type_.IVA.trimmed() == QLatin1String("N");
+}
+bool DeliveryNoteSession::noPrices() const {
+    return type_.PREZZI.trimmed() == QLatin1String("N");
+}
+bool DeliveryNoteSession::transportShown() const {
+    return type_.CONTRSOR.trimmed() == QLatin1String("1");
+}
+bool DeliveryNoteSession::pricePrintChoice() const {
+    return type_.BOLLE.trimmed() == QLatin1String("S") && type_.TIPOSTAMPA.trimmed() == QLatin1String("T");
+}
+bool DeliveryNoteSession::materialsEnabled() const {
+    return type_.CF.trimmed() == QLatin1String("F") && type_.BOLLE.trimmed() == QLatin1String("S") &&
+           type_.USCITA.trimmed() == QLatin1String("S") && type_.CLAVORO.trimmed() == QLatin1String("S") &&
+           Settings().SwProduzione;
+}
+bool DeliveryNoteSession::paymentEnabled() {
+    return bank_->GetPayer() != Payer::NoBank;
+}
+
+// ---- entry ----
+
+bool DeliveryNoteSession::drawTransNum() {
+    moveRowCounter_ = 0;
+    stockTransNum_ = 0;
+    if (type_.MOVIMAG.trimmed() != QLatin1String("S")) return true;
+    const int n = GetNextTransNum(dm_);
+    if (n == -1) {
+        Messages::error(S("ERRORE in lettura numero transazione:") + LastXtrError());
+        return false;
+    }
+    stockTransNum_ = n;
+    return true;
+}
+
+bool DeliveryNoteSession::StartNew(const records::TFTIPDOCRecord& type) {
+    Close();
+    mode_ = Mode::New;
+    ownTransaction_ = true;
+    type_ = type;
+    exemption_ = {};
+    linesExemptLoaded_ = linesExempt_ = false;
+    const QString report = type_.REPORT.trimmed();
+    if (report != QLatin1String("DDT") && report != QLatin1String("FATTACC"))
+        Settings().RequireNumColli = false;
+    saved_ = false;
+    partyDiscountKind_ = S(" ");
+    key_ = {type_.CODICE.trimmed(), type_.DOCUMENTATO.trimmed(), QString(), QString(), QDate()};
+    lineCounter_ = initialLineCount_ = 0;
+    resetLineState();
+    headError_.clear();
+    if (!drawTransNum()) return false;
+
+    QString err = dm_.BeginDbTransaction();
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        return false;
+    }
+    const auto number = GetProvisionalNumDoc(dm_, type_.NUME.trimmed());
+    if (!number) {
+        dm_.RollbackDbTransaction();
+        return false;
+    }
+    startNumber_ = docNumber_ = *number;
+    // The series row is released at once; the edit runs in a transaction of its own.
+    err = dm_.CommitDbTransaction();
+    if (err.isEmpty()) err = dm_.BeginDbTransaction();
+    if (!err.isEmpty()) {
+        dm_.RollbackDbTransaction();
+        Messages::error(err);
+        return false;
+    }
+    editTransaction_ = true;
+    applyTypeState();
+    openHeadForInsert();
+    return true;
+}
+
+bool DeliveryNoteSession::StartExisting(const DeliveryNoteKey& key, bool ownTransaction) {
+    Close();
+    mode_ = Mode::Modify;
+    ownTransaction_ = ownTransaction;
+    headError_.clear();
+    std::optional<records::TFTIPDOCRecord> t;
+    try {
+        t = GetTipoDoc(dm_, key.tipo);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return false;
+    }
+    if (!t) {
+        Messages::error(S("Tipo documento da aggiornare non trovato:") + key.tipo);
+        return false;
+    }
+    type_ = *t;
+    saved_ = false;
+    exemption_ = {};
+    linesExemptLoaded_ = linesExempt_ = false;
+    if (!drawTransNum()) return false;
+    partyDiscountKind_ = S(" ");
+    key_ = key;
+    lineCounter_ = initialLineCount_ = 0;
+    resetLineState();
+    if (ownTransaction_) {
+        const QString err = dm_.BeginDbTransaction();
+        if (!err.isEmpty()) {
+            Messages::error(err);
+            return false;
+        }
+        editTransaction_ = true;
+    }
+    startNumber_ = docNumber_ = key.number;
+    applyTypeState();
+    loadExistingHead();
+    return true;
+}
+
+void DeliveryNoteSession::Close() {
+    if (editTransaction_ && dm_.InTransaction() && !saved_) dm_.RollbackDbTransaction();
+    editTransaction_ = false;
+    head_.close();
+    lines_.close();
+}
+
+void DeliveryNoteSession::applyTypeState() {
+    agentsMode_ = Settings().SwAgenti ? type_.Gest_age.trimmed() : S("N");
+    counterAccountRequired_ = type_.CONTROPARTITA.trimmed() == QLatin1String("S");
+    causalLoadWarehouse_ = GetCausaleWarehouses(dm_, type_.CAUSALE.trimmed()).load;
+    planEnabled_ = type_.CODICE.trimmed() == QLatin1String("UCD");
+    displays_.clear();
+    expenses_ = {};
+    exemptRateText_ = taxedRateText_ = S("0");
+    operatorPassword_.clear();
+}
+
+void DeliveryNoteSession::openHeadForInsert() {
+    QString err;
+    if (!OpenTableForInsert(S("FTESS"), head_, err)) {
+        headError_ = err;
+        Messages::error(err);
+        return;
+    }
+    setHeadDefaults();
+    bank_->Bind(type_, head_);
+    bank_->InitFromHead();
+    (void)bank_->takeMessages();
+    ValidateHead(false, false);
+    RefreshLines();
+    SetExemptExpenseEditable(false, false);
+    SetTaxedExpenseEditable(false, false);
+    setDisplay(dnfield::ExemptCodeText, QString());
+    setDisplay(dnfield::TaxedCodeText, QString());
+    setDisplay(dnfield::DestinationText, QString());
+    if (type_.RIGACONAI.trimmed() == QLatin1String("S") && type_.TIPOSTAMPA.trimmed() != QLatin1String("T")) {
+        setField(S("NOTA1"), S("Contributo CONAI assolto, ove dovuto."));
+        if (Settings().SwNotaImpostaUtf)
+            setField(S("NOTA2"),
+                     S("Prezzi comprensivi di imposta UTF e COU (Contributo Consorzio Olii Usati)."));
+    }
+}
+
+void DeliveryNoteSession::setHeadDefaults() {
+    const QDateTime now = Clock::now();
+    const QDate today = now.date();
+    setField(S("TIPO"), type_.CODICE.trimmed());
+    setField(S("C_CLIFOR"), S("0000000"));
+    setField(S("DOCUMENTATA"), type_.DOCUMENTATO.trimmed());
+    setField(S("D_DOCUMENTO"), today);
+    setField(S("N_DOCUMENTO"), startNumber_);
+    setField(S("CAUSALE"), type_.CAUSALE.trimmed());
+    // "KG." cut to the two characters of the column.
+    setField(S("UM_PESO"), S("KG"));
+    setField(S("D_INIZIOTRAS"), today);
+    const QString time = now.time().toString(S("hh:mm:ss"));
+    setField(S("H_INIZIOTRAS"), time.mid(0, 2));
+    setField(S("M_INIZIOTRAS"), time.mid(3, 2));
+    setField(S("TRANSNUM"), startNumber_);
+    setField(S("VALUTA"), ValutaDitta());
+    setField(S("NAZIONALITA"), S("N"));
+    setField(S("RIF_BANCA"), S("V"));
+    setField(S("D_ORDINE"), QDate(1900, 1, 1));
+    for (const char* empty : {"CO_PAGAMENTO",     "OPERATORE",      "N_ORDINE",      "L_DESTINAZIONE",
+                              "A_MEZZO",          "PORTO",          "ASPETTOBENI",   "C_AGENTE",
+                              "C_VETTORE",        "DSPESE_NOIVA",   "DBOLLI",        "NS_RIFERIMENTO",
+                              "VS_RIFERIMENTO",   "BANCA_APPOGGIO", "BANCA_AGENZIA", "BANCA_AGENZIA_CODICE",
+                              "BANCA_ABI_CAB",    "BANCA_CIN",      "BANCA_IBAN",    "BANCA_SWIFT",
+                              "BANCA_CODICE_ISO", "BANCA_COD_BBAN", "BANCA_N_CC",    "COD_IVAN",
+                              "COD_IVAI",         "TIP_SPESAN",     "TIP_SPESAI"})
+        setField(S(empty), QString());
+    for (const char* zero : {"PESO", "SCONTO", "SPESE_NOIVA", "SPESE_IVA", "PSPESE_IVA", "BOLLI",
+                             "TOT_IMPONIBILE", "TOT_DOCUMENTO", "SPESE_TRASPORTO"})
+        setField(S(zero), dec(Decimal()));
+    setField(S("N_COLLI"), 0);
+}
+
+void DeliveryNoteSession::loadExistingHead() {
+    try {
+        head_.close();
+        head_.clearSql();
+        head_.setSql(S("select * from FTESS where ") + KeySql,
+                     {key_.tipo, key_.cliFor, key_.documentata, key_.date, key_.number});
+        head_.setRequestLive(true);
+        head_.open();
+        if (head_.isEmpty()) throw db::DbError(S("Documento non trovato"));
+        head_.edit();
+    } catch (const db::DbError& e) {
+        headError_ = S("!!! ERRORE IN RICERCA BOLLA !!!!") + e.message() + S("\n\r") +
+                     S("!!!  ANNULLARE L'OPERAZIONE !!!!");
+        Messages::error(headError_);
+        head_.close();
+        lines_.close();
+        return;
+    }
+    RefreshLines();
+    expenses_ = {true, true, true, true, false};
+    taxedRateText_ = rateText(head_.decimal(S("PSPESE_IVA")));
+    bank_->Bind(type_, head_);
+    bank_->InitFromHead();
+    (void)bank_->takeMessages();
+    ValidateHead(false, false);
+    if (isCustomerType() && type_.FATTURA.trimmed() == QLatin1String("S")) {
+        ReadExemption(field(S("C_CLIFOR")), head_.date(S("D_DOCUMENTO")));
+        LockExpensesForExemption();
+    }
+    lineCounter_ = initialLineCount_ = GetLastLineNumber();
+    RefreshTaxableTotal();
+}
+
+// ---- datasets ----
+
+void DeliveryNoteSession::RefreshLines() {
+    if (!head_.isOpen()) return;
+    try {
+        lines_.close();
+        lines_.clearSql();
+        lines_.setSql(S("select * from FDETS where ") + KeySql + S(" order by PROGRESSIVO"),
+                      {field(S("TIPO")), field(S("C_CLIFOR")), field(S("DOCUMENTATA")),
+                       head_.date(S("D_DOCUMENTO")), field(S("N_DOCUMENTO"))});
+        // Lines are appended, changed and deleted through this dataset.
+        lines_.setRequestLive(true);
+        lines_.open();
+    } catch (const db::DbError& e) {
+        lines_.close();
+        Messages::error(e.message());
+    }
+}
+
+int DeliveryNoteSession::GetLastLineNumber() {
+    try {
+        const auto row = dm_.ReadOne(S("select max(PROGRESSIVO) as N from FDETS where ") + KeySql,
+                                     {field(S("TIPO")), field(S("C_CLIFOR")), field(S("DOCUMENTATA")),
+                                      head_.date(S("D_DOCUMENTO")), field(S("N_DOCUMENTO"))});
+        return row ? static_cast<int>(row->integer(S("N"))) : 0;
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return 0;
+    }
+}
+
+void DeliveryNoteSession::setField(const QString& column, const QVariant& value) {
+    if (!headLoaded()) return;
+    head_.setValue(column, value);
+}
+
+QString DeliveryNoteSession::field(const QString& column) const {
+    return head_.isOpen() ? head_.text(column).trimmed() : QString();
+}
+
+// ---- party and field checks ----
+
+void DeliveryNoteSession::showBankDisplays() {
+    const BankDisplays& d = bank_->displays();
+    setDisplay(dnfield::PartyName, d.partyName);
+    setDisplay(dnfield::PaymentText, d.paymentDescription);
+    setDisplay(dnfield::BankName, d.bankName);
+    setDisplay(dnfield::NationalityText, d.nationality);
+}
+
+bool DeliveryNoteSession::PartyChanged() {
+    if (!headLoaded()) return false;
+    const DocumentBankControl::Change c = bank_->CliForChanged();
+    showBankDisplays();
+    if (!c.found) return false;
+    if (!c.changed) return true;
+    const QString party = field(S("C_CLIFOR"));
+    if (isCustomerType()) {
+        ReadExemption(party, Clock::today());
+        ApplyCollectionExpenses(party, Clock::today());
+        LockExpensesForExemption();
+    }
+    const QString discounts = bank_->party().SCONTI.trimmed();
+    partyDiscountKind_ = discounts.isEmpty() ? S(" ") : discounts.left(1);
+    if (mode_ != Mode::Modify) {
+        ClearTransportFields();
+        ApplyPartyTransportDefaults();
+    }
+    return true;
+}
+
+bool DeliveryNoteSession::CheckPayment() {
+    const bool found = bank_->PagamentoChanged().found;
+    showBankDisplays();
+    return found;
+}
+
+bool DeliveryNoteSession::CheckBank() {
+    const bool found = bank_->BancaChanged().found;
+    showBankDisplays();
+    return found;
+}
+
+bool DeliveryNoteSession::CheckBankBranch() {
+    const bool found = bank_->AgenziaChanged().found;
+    showBankDisplays();
+    return found;
+}
+
+bool DeliveryNoteSession::CheckDestination() {
+    const QString code = field(S("L_DESTINAZIONE"));
+    if (code.isEmpty()) {
+        setDisplay(dnfield::DestinationText, QString());
+        return true;
+    }
+    QString dest = code;
+    const auto address = isCustomerType()
+                             ? GetIndirizzoDestinazioneCliente(dm_, field(S("C_CLIFOR")), dest)
+                             : GetIndirizzoDestinazioneFornitore(dm_, field(S("C_CLIFOR")), dest);
+    setDisplay(dnfield::DestinationText, address ? address->address.trimmed() : QString());
+    return address.has_value();
+}
+
+bool DeliveryNoteSession::CheckCarrier() {
+    const QString code = field(S("C_VETTORE"));
+    QString name;
+    const bool found = code.isEmpty() || GetCarrierName(dm_, code, name);
+    setDisplay(dnfield::CarrierText, name);
+    return found;
+}
+
+bool DeliveryNoteSession::CheckTransportMeans() {
+    const QString code = field(S("A_MEZZO"));
+    const auto description = code.isEmpty() ? std::optional<QString>(QString()) : GetDescrMezzo(dm_, code);
+    setDisplay(dnfield::MeansText, description.value_or(QString()).trimmed());
+    return description.has_value();
+}
+
+bool DeliveryNoteSession::CheckPort() {
+    const QString code = field(S("PORTO"));
+    QString description;
+    const bool found = code.isEmpty() || GetGenericTableDescription(dm_, S("TPPORTO"), code, description);
+    setDisplay(dnfield::PortText, found ? description.trimmed() : QString());
+    return found;
+}
+
+bool DeliveryNoteSession::CheckBankReference() {
+    const QString rif = field(S("RIF_BANCA"));
+    if (rif == QLatin1String("V") || rif == QLatin1String("N")) {
+        setDisplay(dnfield::ReferenceText, rif == QLatin1String("V") ? S("VS.BANCA") : S("NS.BANCA"));
+        return true;
+    }
+    setDisplay(dnfield::ReferenceText, QString());
+    return false;
+}
+
+bool DeliveryNoteSession::CheckNationality() {
+    const QString n = field(S("NAZIONALITA"));
+    if (n == QLatin1String("N") || n == QLatin1String("E")) {
+        setDisplay(dnfield::NationalityText, n == QLatin1String("N") ? S("NAZIONALE") : S("ESTERO"));
+        return true;
+    }
+    setDisplay(dnfield::NationalityText, S("?????????"));
+    return false;
+}
+
+void DeliveryNoteSession::ClearTransportFields() {
+    for (const char* column : {"L_DESTINAZIONE", "C_VETTORE", "A_MEZZO", "PORTO"})
+        setField(S(column), QString());
+    for (const QString& box :
+         {dnfield::DestinationText, dnfield::CarrierText, dnfield::MeansText, dnfield::PortText})
+        setDisplay(box, QString());
+}
+
+void DeliveryNoteSession::ApplyPartyTransportDefaults() {
+    const records::TFANACRecord& party = bank_->party();
+    const QString partyCode = field(S("C_CLIFOR"));
+    const QString destCode = party.CODDEST.trimmed();
+    if (field(S("L_DESTINAZIONE")).isEmpty() && !destCode.isEmpty()) {
+        QString dest = destCode;
+        const auto address = isCustomerType() ? GetIndirizzoDestinazioneCliente(dm_, partyCode, dest)
+                                              : GetIndirizzoDestinazioneFornitore(dm_, partyCode, dest);
+        if (address) {
+            const QString text = address->address.trimmed() + S(" ") + address->place.trimmed();
+            if (Messages::confirm(S("Utilizzare Destinazione Alternativa :\r\n") + text + S("\r\n") +
+                                  S("da anagrafica ? "))) {
+                setField(S("L_DESTINAZIONE"), destCode);
+                setDisplay(dnfield::DestinationText, text);
+            }
+        }
+    }
+    const QString carrier = party.VETTORE.trimmed();
+    QString name;
+    if (field(S("C_VETTORE")).isEmpty() && !carrier.isEmpty() && GetCarrierName(dm_, carrier, name)) {
+        setField(S("C_VETTORE"), carrier);
+        setDisplay(dnfield::CarrierText, name.trimmed());
+    }
+    // Transport means and port are one character in the head.
+    const QString means = party.FLAG2.trimmed();
+    if (field(S("A_MEZZO")).isEmpty() && !means.isEmpty()) {
+        if (const auto description = GetDescrMezzo(dm_, means)) {
+            setField(S("A_MEZZO"), means.left(1));
+            setDisplay(dnfield::MeansText, description->trimmed());
+        }
+    }
+    const QString port = party.FLAG1.trimmed();
+    QString portText;
+    if (field(S("PORTO")).isEmpty() && !port.isEmpty() &&
+        GetGenericTableDescription(dm_, S("TPPORTO"), port, portText)) {
+        setField(S("PORTO"), port.left(1));
+        setDisplay(dnfield::PortText, portText.trimmed());
+    }
+}
+
+// ---- expenses and exemption ----
+
+bool DeliveryNoteSession::ExpenseAmountLeft(ExpenseKind kind) {
+    const bool exempt = kind == ExpenseKind::Exempt;
+    const Decimal amount = head_.decimal(exempt ? S("SPESE_NOIVA") : S("SPESE_IVA"));
+    if (amount.sign() > 0) {
+        exempt ? SetExemptExpenseEditable(true, false) : SetTaxedExpenseEditable(true, false);
+        return true;
+    }
+    if (amount.isZero())
+        exempt ? SetExemptExpenseEditable(false, true) : SetTaxedExpenseEditable(false, true);
+    return false;
+}
+
+void DeliveryNoteSession::SetExemptExpenseEditable(bool enabled, bool clear) {
+    expenses_.exemptGroup = enabled;
+    if (enabled || !clear) return;
+    setField(S("TIP_SPESAN"), QString());
+    setField(S("COD_IVAN"), QString());
+    setDisplay(dnfield::ExemptTypeText, QString());
+    setDisplay(dnfield::ExemptCodeText, QString());
+}
+
+void DeliveryNoteSession::SetTaxedExpenseEditable(bool enabled, bool clear) {
+    expenses_.taxedGroup = enabled;
+    if (enabled || !clear) return;
+    setField(S("TIP_SPESAI"), QString());
+    setField(S("COD_IVAI"), QString());
+    setDisplay(dnfield::TaxedTypeText, QString());
+    setDisplay(dnfield::TaxedCodeText, QString());
+}
+
+bool DeliveryNoteSession::checkExpenseType(const QString& column, const QString& box) {
+    const QString code = field(column);
+    QString description;
+    const bool found = code.isEmpty() || GetGenericTableDescriptionByChar2(
+                                             dm_, S("FABOLSPES"), code, field(S("NAZIONALITA")), description);
+    setDisplay(box, found ? description.trimmed() : QString());
+    return found;
+}
+
+bool DeliveryNoteSession::CheckExemptExpenseType() {
+    return checkExpenseType(S("TIP_SPESAN"), dnfield::ExemptTypeText);
+}
+
+bool DeliveryNoteSession::CheckTaxedExpenseType() {
+    return checkExpenseType(S("TIP_SPESAI"), dnfield::TaxedTypeText);
+}
+
+void DeliveryNoteSession::SetExemptExpenseCode(const QString& code, const QString& description) {
+    setField(S("COD_IVAN"), code);
+    setDisplay(dnfield::ExemptCodeText, description);
+}
+
+void DeliveryNoteSession::SetTaxedExpenseCode(const QString& code, const QString& description,
+                                              const Decimal& rate) {
+    setField(S("COD_IVAI"), code);
+    setDisplay(dnfield::TaxedCodeText, description);
+    taxedRateText_ = rateText(rate);
+    setField(S("PSPESE_IVA"), dec(rate));
+}
+
+bool DeliveryNoteSession::TaxedRateLeft(QString& message) {
+    message.clear();
+    const QString text = taxedRateText_.trimmed();
+    if (text.isEmpty()) {
+        setField(S("COD_IVAI"), QString());
+        setDisplay(dnfield::TaxedCodeText, QString());
+        return true;
+    }
+    const auto rate = Decimal::parse(text);
+    if (!rate) {
+        message = S("Errore conversione aliquota spese soggette");
+        return false;
+    }
+    if (rate->isZero()) return true;
+    setField(S("PSPESE_IVA"), dec(*rate));
+    int count = 0;
+    QString code;
+    QString description;
+    if (!FindVatCodeForRate(dm_, *rate, count, code, description)) {
+        message = S("Aliquota non esistente");
+        return false;
+    }
+    if (count == 1) {
+        setField(S("COD_IVAI"), code);
+        setDisplay(dnfield::TaxedCodeText, description);
+        return true;
+    }
+    if (FindVatCodeDescription(dm_, S("AL"), field(S("COD_IVAI")), *rate, description)) {
+        setDisplay(dnfield::TaxedCodeText, description);
+        return true;
+    }
+    message = S("Codice Iva per Aliquota Spese Iva non esistente");
+    return false;
+}
+
+void DeliveryNoteSession::ReadExemption(const QString& customer, const QDate& date) {
+    exemption_ = GetCustomerVatExemption(dm_, customer, date);
+}
+
+void DeliveryNoteSession::ApplyCollectionExpenses(const QString& customer, const QDate& moment) {
+    if (!isCustomerType() || type_.FATTURA.trimmed() != QLatin1String("S") ||
+        bank_->party().BOLLI_SPESE.trimmed() != QLatin1String("S") || !Settings().SwSpeseIncasso)
+        return;
+    expenses_.nationality = expenses_.taxedAmount = expenses_.exemptAmount = false;
+    SetExemptExpenseEditable(false, false);
+    SetTaxedExpenseEditable(false, false);
+
+    const QString key = field(S("NAZIONALITA")) + S("INCASSO");
+    if (field(S("TIP_SPESAI")) == key) {
+        setField(S("SPESE_IVA"), dec(Decimal()));
+        setField(S("TIP_SPESAI"), QString());
+        setDisplay(dnfield::TaxedTypeText, QString());
+        taxedRateText_ = S("0");
+        setField(S("PSPESE_IVA"), dec(Decimal()));
+        setField(S("COD_IVAI"), QString());
+        setDisplay(dnfield::TaxedCodeText, QString());
+    }
+    if (field(S("TIP_SPESAN")) == key) {
+        setField(S("SPESE_NOIVA"), dec(Decimal()));
+        setField(S("TIP_SPESAN"), QString());
+        setDisplay(dnfield::ExemptTypeText, QString());
+        exemptRateText_ = S("0");
+        setField(S("PSPESE_IVA"), dec(Decimal()));
+        setField(S("COD_IVAN"), QString());
+        setDisplay(dnfield::ExemptCodeText, QString());
+    }
+
+    const bool exempt = IsCustomerVatExempt(dm_, customer, moment);
+    QString itemText;
+    Decimal amount;
+    Decimal itemRate;
+    GetGenericTableFloats(dm_, S("FABOLSPES"), key, itemText, amount, itemRate);
+    if (exempt) {
+        const Decimal rate = exemption_.replacingRate;
+        const QString code = exemption_.vatCode.trimmed();
+        setField(S("SPESE_NOIVA"), dec(amount));
+        setField(S("TIP_SPESAN"), key);
+        setDisplay(dnfield::ExemptTypeText, itemText.trimmed());
+        exemptRateText_ = rateText(rate);
+        setField(S("PSPESE_IVA"), dec(rate));
+        setField(S("COD_IVAN"), code);
+        QString description;
+        FindVatCodeDescription(dm_, S("ES"), code, rate, description);
+        setDisplay(dnfield::ExemptCodeText, description);
+        return;
+    }
+    Decimal rate = itemRate;
+    QString code;
+    if (exemption_.substitute && rate == exemption_.replacedRate) {
+        rate = exemption_.replacingRate;
+        code = exemption_.vatCode.trimmed();
+    }
+    setField(S("SPESE_IVA"), dec(amount));
+    setField(S("TIP_SPESAI"), key);
+    setDisplay(dnfield::TaxedTypeText, itemText.trimmed());
+    taxedRateText_ = rateText(rate);
+    setField(S("PSPESE_IVA"), dec(rate));
+    QString description;
+    if (code.isEmpty()) {
+        int count = 0;
+        QString found;
+        if (FindVatCodeForRate(dm_, rate, count, found, description) && count == 1) {
+            code = found;
+        } else {
+            description.clear();
+        }
+    } else {
+        FindVatCodeDescription(dm_, S("AL"), code, rate, description);
+    }
+    setField(S("COD_IVAI"), code);
+    setDisplay(dnfield::TaxedCodeText, description);
+    expenses_.exemptAmount = true;
+}
+
+void DeliveryNoteSession::LockExpensesForExemption() {
+    if (exemption_.exempt) {
+        expenses_.taxedAmount = false;
+        SetTaxedExpenseEditable(false, false);
+    }
+    if (mode_ == Mode::Modify && isCustomerType() && type_.FATTURA.trimmed() == QLatin1String("S") &&
+        bank_->party().BOLLI_SPESE.trimmed() == QLatin1String("S") && Settings().SwSpeseIncasso) {
+        const QString key = field(S("NAZIONALITA")) + S("INCASSO");
+        if (field(S("TIP_SPESAN")) == key) {
+            expenses_.exemptAmount = false;
+            SetExemptExpenseEditable(false, false);
+        }
+        if (field(S("TIP_SPESAI")) == key) {
+            expenses_.taxedAmount = false;
+            SetTaxedExpenseEditable(false, false);
+        }
+    }
+}
+
+void DeliveryNoteSession::ApplyExemptionToLine(DataSet& line) {
+    const QString shortKind = type_.TIPOSHORT.trimmed();
+    if (!linesExemptLoaded_ &&
+        ((shortKind == QLatin1String("FAT") && mode_ == Mode::New) || shortKind == QLatin1String("BOL"))) {
+        ReadExemption(field(S("C_CLIFOR")), head_.date(S("D_DOCUMENTO")));
+        linesExempt_ = exemption_.exempt;
+        linesExemptLoaded_ = true;
+    }
+    if (linesExempt_) {
+        line.setValue(S("IVA"), dec(Decimal()));
+        line.setValue(S("COD_IVA"), QString());
+        if (line.decimal(S("LIST_NETTO")).sign() > 0)
+            line.setValue(S("COD_IVA"), exemption_.vatCode.trimmed());
+    }
+    if (exemption_.substitute && line.text(S("COD_IVA")).trimmed() == exemption_.replacedVatCode.trimmed()) {
+        line.setValue(S("IVA"), dec(exemption_.replacingRate));
+        line.setValue(S("COD_IVA"), exemption_.vatCode.trimmed());
+    }
+}
+
+// ---- validation ----
+
+HeadValidation DeliveryNoteSession::ValidateHead(bool transport, bool lines) {
+    HeadValidation v;
+    const auto fail = [&v](const QString& message, const QString& focus) {
+        v.ok = false;
+        v.message = message;
+        v.focus = focus;
+    };
+    if (!headLoaded()) {
+        fail(headError_, dnfield::Party);
+        return v;
+    }
+
+    // First the expenses, stopping at the first failure.
+    if (!head_.decimal(S("SPESE_NOIVA")).isZero()) {
+        QString description;
+        if (field(S("TIP_SPESAN")).isEmpty()) {
+            fail(S("Tipo Spese NO Iva richiesto"), dnfield::ExemptType);
+        } else if (field(S("COD_IVAN")).isEmpty()) {
+            fail(S("Codice Iva Spese NO Iva richiesto"), dnfield::ExemptRate);
+        } else if (!FindVatCodeDescription(dm_, S("ES"), field(S("COD_IVAN")), Decimal(), description)) {
+            fail(S("Codice Iva Spese-Esenti errato"), dnfield::ExemptRate);
+        } else {
+            setDisplay(dnfield::ExemptCodeText, description);
+        }
+        if (!v.ok) return v;
+    }
+    if (!head_.decimal(S("SPESE_IVA")).isZero()) {
+        const QString rateText = taxedRateText_.trimmed();
+        const auto rate = Decimal::parse(rateText);
+        QString description;
+        if (field(S("TIP_SPESAI")).isEmpty()) {
+            fail(S("Tipo spese soggette richiesto"), dnfield::TaxedType);
+        } else if (rateText.isEmpty()) {
+            fail(S("Valorizzare l'aliquota per le spese soggette"), dnfield::TaxedRate);
+        } else if (!rate) {
+            fail(S("Errore conversione aliquota spese soggette"), dnfield::TaxedRate);
+        } else if (rate->isZero()) {
+            fail(S("Aliquota spese soggette = 0 "), dnfield::TaxedRate);
+        } else if (field(S("COD_IVAI")).isEmpty()) {
+            fail(S("Codice spese soggette richiesto"), dnfield::TaxedRate);
+        } else if (!FindVatCodeDescription(dm_, S("AL"), field(S("COD_IVAI")), *rate, description)) {
+            fail(S("Codice spese soggette errato"), dnfield::TaxedRate);
+        } else {
+            setDisplay(dnfield::TaxedCodeText, description);
+        }
+        if (!v.ok) return v;
+    }
+
+    // Then every field, the last failure kept.
+    if (!PartyChanged()) fail(isCustomerType() ? S("Cliente errato") : S("Fornitore errato"), dnfield::Party);
+    if (!CheckPayment()) fail(S("Pagamento errato !"), dnfield::Payment);
+    if (!CheckBankReference()) fail(S("Riferimento banca errato!"), dnfield::BankReference);
+    if (!CheckNationality()) fail(S("Nazioanlita Cliente/Fornitore errata !"), dnfield::Nationality);
+    if (!CheckBank()) fail(S("Banca errata !"), dnfield::Bank);
+    if (!CheckBankBranch()) fail(S("Banca Agenzia errata !"), dnfield::BankBranch);
+    if (!bank_->CheckAbiCab()) fail(S("Abi+Cab errato !"), dnfield::AbiCab);
+    if (!bank_->UpdateBban()) fail(bank_->message(), dnfield::Cin);
+    // The validation reports through its result; the controller's queue is not shown here.
+    (void)bank_->takeMessages();
+    if (!CheckTransportMeans()) fail(S("Mezzo errato !"), dnfield::Means);
+    if (!CheckDestination()) fail(S("Destinazione errata !"), dnfield::Destination);
+    if (!CheckPort()) fail(S("Porto errato !"), dnfield::Port);
+    if (!CheckCarrier()) fail(S("Vettore errato !"), dnfield::Carrier);
+    if (!CheckExemptExpenseType()) fail(S("Tipo spese esenti errato !"), dnfield::ExemptType);
+    if (!CheckTaxedExpenseType()) fail(S("Tipo spese soggette errato !"), dnfield::TaxedType);
+
+    if (transport && transportShown()) {
+        if (Settings().RequireNumColli && head_.integer(S("N_COLLI")) <= 0)
+            fail(S("Numero colli richiesto !"), dnfield::Packages);
+        if (field(S("ASPETTOBENI")).isEmpty()) fail(S("Aspetto beni richiesto !"), dnfield::Appearance);
+        if (head_.isNull(S("D_INIZIOTRAS")))
+            fail(S("Data inizio trasporto richiesta !"), dnfield::TransportDate);
+        if (field(S("H_INIZIOTRAS")).isEmpty())
+            fail(S("Ora inizio trasporto richiesta !"), dnfield::TransportHour);
+        if (field(S("M_INIZIOTRAS")).isEmpty())
+            fail(S("Minuti inizio trasporto richiesta !"), dnfield::TransportMinute);
+        if (field(S("A_MEZZO")).isEmpty()) fail(S("Trasporto A Mezzo ... richiesto !"), dnfield::Means);
+    }
+    if (lines) {
+        RefreshLines();
+        if (lines_.recordCount() == 0) fail(S("Nessun dettaglio !!!"), dnfield::LinesButton);
+    }
+    if (mode_ == Mode::New && Settings().SwGestioneOperatori) {
+        QString message;
+        if (!CheckOperatorPassword(true, message)) {
+            fail(message, dnfield::Password);
+            setField(S("OPERATORE"), QString());
+        }
+    }
+    return v;
+}
+
+bool DeliveryNoteSession::CheckOperatorPassword(bool required, QString& message) {
+    message.clear();
+    const QString typed = operatorPassword_.trimmed();
+    setField(S("OPERATORE"), QString());
+    if (typed.isEmpty()) {
+        if (!required) return true;
+        message = S("Password Operatore richiesta");
+        return false;
+    }
+    // Stored passwords are hashes of the normalised text.
+    const auto code = Operators::FindUserByPassword(dm_, NormaliseLoginText(typed));
+    if (!code) {
+        message = S("Password Operatore non esistente ");
+        return false;
+    }
+    setField(S("OPERATORE"), code->trimmed());
+    return true;
+}
+
+// ---- lines ----
+
+void DeliveryNoteSession::resetLineState() {
+    lastStoredLine_ = 0;
+    taxableTotal_ = Decimal();
+    plannedFifoUnloads_.Clear();
+    sourceOrderMode_ = false;
+    sourceOrderNumber_.clear();
+    sourceOrderDate_ = QDate();
+    planCount_ = 0;
+    planCustomer_.clear();
+    jobOrders_ = JobOrderBuffer{};
+}
+
+void DeliveryNoteSession::setSourceOrder(bool on, const QString& number, const QDate& date) {
+    sourceOrderMode_ = on;
+    sourceOrderNumber_ = on ? number : QString();
+    sourceOrderDate_ = on ? date : QDate();
+}
+
+LineHead DeliveryNoteSession::lineHead() const {
+    return {type_, type_.CODICE.trimmed(), field(S("C_CLIFOR")),
+            head_.isOpen() ? head_.date(S("D_DOCUMENTO")) : QDate()};
+}
+
+DocumentLine DeliveryNoteSession::BlankLine() const {
+    DocumentLine line;
+    line.IsArticolo = true;
+    line.ConDataConsegna = false;
+    line.ClassePrezzo = partyDiscountKind_;
+    ClearLineAgents(line.Agenti);
+    return line;
+}
+
+bool DeliveryNoteSession::movesStock() const {
+    return mode_ == Mode::Modify && type_.MOVIMAG.trimmed() == QLatin1String("S");
+}
+
+QString DeliveryNoteSession::defectNote(const QString& code, const QString& description) const {
+    if (type_.CQ.trimmed() != QLatin1String("S")) return QString();
+    return S("\r\n( Reso per Difetto:") + code + S("-- ") + description + S(" --)");
+}
+
+bool DeliveryNoteSession::postMovement(int lineNumber, const QString& article, const QString& causal,
+                                       const Decimal& quantity) {
+    ++moveRowCounter_;
+    return PostStockMovement(dm_, stockTransNum_, moveRowCounter_, field(S("TIPO")), field(S("N_DOCUMENTO")),
+                             head_.date(S("D_DOCUMENTO")), lineNumber, field(S("C_CLIFOR")), article, causal,
+                             quantity);
+}
+
+// The defaults of a new line row (Table2AfterInsert with ClearLineAgents).
+void DeliveryNoteSession::lineRowDefaults() {
+    const QDate empty(1900, 1, 1);
+    for (const char* text :
+         {"TIPO", "C_CLIFOR", "DOCUMENTATA", "N_DOCUMENTO", "CODART", "DESCART", "DESCR_ESTESA", "UNMISURA",
+          "NU_DOCUMENTO", "TIPORD", "NUMORD", "TRANSNUM", "CAUSALE"})
+        lines_.setValue(S(text), QString());
+    lines_.setValue(S("D_DOCUMENTO"), empty);
+    lines_.setValue(S("DA_DOCUMENTO"), empty);
+    lines_.setValue(S("DATAORD"), empty.startOfDay());
+    for (const char* zero : {"PROGRESSIVO", "RIGORD", "CONTROPARTITA", "CDC"})
+        lines_.setValue(S(zero), 0);
+    for (const char* zero :
+         {"QTA", "LIST_NETTO", "SCONTO_P1", "SCONTO_P2", "SCONTO_P3", "IMPORTO", "IVA", "MOVITRANS"})
+        lines_.setValue(S(zero), dec(Decimal()));
+    for (int k = 1; k <= 3; ++k) {
+        const QString n = QString::number(k);
+        lines_.setValue(S("BP_AGENTE") + n, 0);
+        lines_.setValue(S("BP_TIPOPR") + n, S("N"));
+        lines_.setValue(S("BP_GESTITO") + n, S("N"));
+        lines_.setValue(S("BP_IMPOPR") + n, dec(Decimal()));
+        lines_.setValue(S("BP_PERCPR") + n, dec(Decimal()));
+    }
+}
+
+namespace {
+
+void writeAgents(DataSet& row, const LineAgents& agents) {
+    for (int k = 0; k < 3; ++k) {
+        const QString n = QString::number(k + 1);
+        const LineAgent& a = agents[static_cast<size_t>(k)];
+        row.setValue(S("BP_AGENTE") + n, a.number);
+        row.setValue(S("BP_PERCPR") + n, dec(a.percent));
+        row.setValue(S("BP_IMPOPR") + n, dec(a.amount));
+        row.setValue(S("BP_TIPOPR") + n, a.kind);
+        row.setValue(S("BP_GESTITO") + n, a.managed);
+    }
+}
+
+// The line editor's numbers and codes into the row being written.
+void writeLineValues(DataSet& row, const DocumentLine& line) {
+    row.setValue(S("UNMISURA"), line.UnMisura);
+    row.setValue(S("QTA"), dec(line.Qta));
+    row.setValue(S("LIST_NETTO"), dec(KeepLineAmount(line.ListNetto)));
+    row.setValue(S("SCONTO_P1"), dec(line.Sconto1));
+    row.setValue(S("SCONTO_P2"), dec(line.Sconto2));
+    row.setValue(S("SCONTO_P3"), dec(line.Sconto3));
+    row.setValue(S("IMPORTO"), dec(KeepLineAmount(line.Importo)));
+    row.setValue(S("IVA"), dec(line.Iva));
+    row.setValue(S("COD_IVA"), line.CodIva);
+    row.setValue(S("CONTROPARTITA"), static_cast<int>(line.Contropartita));
+    row.setValue(S("CDC"), line.Cdc);
+    writeAgents(row, line.Agenti);
+}
+
+} // namespace
+
+bool DeliveryNoteSession::StoreNewLine(const DocumentLine& line) {
+    if (!head_.isOpen()) return false;
+    if (!lines_.isOpen()) RefreshLines();
+    if (!lines_.isOpen()) return false;
+    const bool quality = type_.CQ.trimmed() == QLatin1String("S");
+    QString descArt;
+    QString extended;
+    if (line.IsArticolo) {
+        descArt = line.DescArt.trimmed();
+        extended = line.DescrEstesa.trimmed().isEmpty() ? line.DescArt.trimmed() : line.DescrEstesa.trimmed();
+        extended += defectNote(line.CodDifetto, line.DescDifetto);
+    } else {
+        descArt = line.DescArt;
+        extended = line.DescrEstesa;
+    }
+
+    // A store that fails leaves nothing behind: line, reference lines, plan and movement go
+    // together.
+    AllOrNothingScope scope(dm_, S("DN_STORE_LINE"));
+    if (!scope.ok()) {
+        Messages::error(scope.error());
+        return false;
+    }
+    const FifoPlan planBefore = plannedFifoUnloads_;
+    const auto undo = [&] {
+        scope.rollback();
+        plannedFifoUnloads_ = planBefore;
+        if (lines_.state() == DataSet::State::Insert) lines_.cancel();
+        RefreshLines();
+        RefreshTaxableTotal();
+        return false;
+    };
+
+    ++lineCounter_;
+    lastStoredLine_ = lineCounter_;
+    try {
+        lines_.last();
+        lines_.insert();
+        lineRowDefaults();
+        lines_.setValue(S("TIPO"), field(S("TIPO")));
+        lines_.setValue(S("C_CLIFOR"), field(S("C_CLIFOR")));
+        lines_.setValue(S("DOCUMENTATA"), field(S("DOCUMENTATA")));
+        lines_.setValue(S("D_DOCUMENTO"), head_.date(S("D_DOCUMENTO")));
+        lines_.setValue(S("N_DOCUMENTO"), field(S("N_DOCUMENTO")));
+        lines_.setValue(S("PROGRESSIVO"), lineCounter_);
+        lines_.setValue(S("CODART"), line.CodArt);
+        lines_.setValue(S("DESCART"), descArt);
+        lines_.setValue(S("DESCR_ESTESA"), extended);
+        writeLineValues(lines_, line);
+        lines_.setValue(S("DA_DOCUMENTO"), sourceOrderMode_ ? sourceOrderDate_ : QDate(1900, 1, 1));
+        lines_.setValue(S("NU_DOCUMENTO"), quality            ? line.CodDifetto
+                                           : sourceOrderMode_ ? sourceOrderNumber_
+                                                              : S("UNSET"));
+        lines_.setValue(S("DATAORD"), Clock::now());
+        lines_.setValue(S("CAUSALE"), field(S("CAUSALE")));
+        lines_.setValue(S("TRANSNUM"), startNumber_);
+        ApplyExemptionToLine(lines_);
+        lines_.post();
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return undo();
+    }
+
+    // Goods a customer returns that were worked on account: their components leave the queue
+    // first in, first out, and the line names the notes they came with.
+    const int fifo = Settings().SwFifoContoLavoro;
+    if (fifo != 0 && line.IsArticolo && type_.RESO.trimmed() == QLatin1String("S") && isCustomerType()) {
+        const QString party = field(S("C_CLIFOR"));
+        FifoPlan planned;
+        SourceDocuments referenced;
+        const Decimal already = plannedFifoUnloads_.SumQtaCliArt(party, line.CodArt);
+        if (PlanFifoUnload(dm_, party, line.CodArt, line.Qta, already, planned)) {
+            for (int i = 0; i < planned.count(); ++i) {
+                const FifoUnload& u = planned.at(i);
+                if (!plannedFifoUnloads_.AddSorted(u.article, u.type, u.quantity, u.number, u.date,
+                                                   u.customer, u.row, u.residual))
+                    return undo();
+                const bool held = referenced.HasDoc(u.type, u.number, u.date, u.customer);
+                const QString source = S(" del:") + DateText(u.date);
+                const auto reference = [&](const QString& text) {
+                    return AddReferenceLine(lineCounter_, text, QString(), QString(), Clock::now());
+                };
+                if (Settings().SwFifoRifArticolo) {
+                    if (fifo == 1 && (!reference(S(" Art:") + u.article + S(" qta:") +
+                                                 u.quantity.normalized().toString()) ||
+                                      !reference(S("           Vs.Rif.DDT N.:") + u.number + source)))
+                        return undo();
+                } else if (!held && fifo == 1 && !reference(S("    Vs.Rif. DDT N..:") + u.number + source)) {
+                    return undo();
+                }
+                if (!held && !referenced.AddDoc(u.type, u.number, u.date, u.customer)) return undo();
+            }
+        }
+    }
+
+    if (movesStock() && line.IsArticolo && !line.Qta.isZero() &&
+        !postMovement(lastStoredLine_, line.CodArt, field(S("CAUSALE")), line.Qta))
+        return undo();
+
+    const QString err = scope.commit();
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        return undo();
+    }
+    RefreshTaxableTotal();
+    return true;
+}
+
+bool DeliveryNoteSession::AddReferenceLine(int& counter, const QString& text, const QString& kind,
+                                           const QString& number, const QDateTime& date) {
+    ++counter;
+    try {
+        lines_.last();
+        lines_.insert();
+        lineRowDefaults();
+        const bool sourced = !number.trimmed().isEmpty();
+        lines_.setValue(S("TIPO"), type_.CODICE.trimmed());
+        lines_.setValue(S("C_CLIFOR"), field(S("C_CLIFOR")));
+        lines_.setValue(S("DOCUMENTATA"), type_.DOCUMENTATO.trimmed());
+        lines_.setValue(S("D_DOCUMENTO"), head_.date(S("D_DOCUMENTO")));
+        lines_.setValue(S("N_DOCUMENTO"), startNumber_);
+        lines_.setValue(S("PROGRESSIVO"), counter);
+        // The extended description is the text as the column keeps it.
+        const QString stored = text.left(80);
+        lines_.setValue(S("DESCART"), stored);
+        lines_.setValue(S("DESCR_ESTESA"), stored);
+        lines_.setValue(S("DA_DOCUMENTO"), sourced ? date.date() : QDate(1900, 1, 1));
+        lines_.setValue(S("NU_DOCUMENTO"), sourced ? number : S("UNSET"));
+        lines_.setValue(S("TIPORD"), kind);
+        lines_.setValue(S("NUMORD"), number);
+        lines_.setValue(S("DATAORD"), date);
+        lines_.setValue(S("TRANSNUM"), startNumber_);
+        lines_.setValue(S("MOVITRANS"), dec(Decimal(stockTransNum_)));
+        lines_.setValue(S("CAUSALE"), field(S("CAUSALE")));
+        ApplyExemptionToLine(lines_);
+        lines_.post();
+        return true;
+    } catch (const db::DbError& e) {
+        if (lines_.state() == DataSet::State::Insert) lines_.cancel();
+        Messages::error(S("Errore ins rif. ddt:") + e.message());
+        return false;
+    }
+}
+
+DocumentLine DeliveryNoteSession::LineRecordAt(int index) {
+    DocumentLine line;
+    if (index < 0 || index >= lines_.recordCount()) return line;
+    records::TFDETSRecord r;
+    records::ReadFDETSRecord(lines_.rows().at(static_cast<size_t>(index)), r);
+    line.ClassePrezzo.clear();
+    line.IsArticolo = !r.CODART.trimmed().isEmpty() || !r.IMPORTO.isZero();
+    line.ConDataConsegna = false;
+    if (line.IsArticolo) {
+        line.CodArt = r.CODART.trimmed();
+        line.DescArt = r.DESCART.trimmed();
+        if (type_.CQ.trimmed() == QLatin1String("S")) {
+            line.CodDifetto = r.NU_DOCUMENTO.trimmed();
+            codetables::GetDescrDifetto(dm_, line.CodDifetto, line.DescDifetto);
+            line.DescDifetto = line.DescDifetto.trimmed();
+        }
+        // The stored extended description goes to the editor without the defect note, which
+        // the store writes again from the defect then chosen.
+        QString extended = r.DESCR_ESTESA;
+        const int note = extended.indexOf(S("\r\n( Reso per Difetto:"));
+        if (type_.CQ.trimmed() == QLatin1String("S") && note >= 0) extended.truncate(note);
+        line.DescrEstesa = extended;
+        line.Agenti = ReadBpAgents(r);
+    } else {
+        line.DescrEstesa = r.DESCR_ESTESA;
+        ClearLineAgents(line.Agenti);
+    }
+    line.UnMisura = r.UNMISURA.trimmed();
+    line.Qta = r.QTA;
+    line.ListNetto = r.LIST_NETTO;
+    line.Sconto1 = r.SCONTO_P1, line.Sconto2 = r.SCONTO_P2, line.Sconto3 = r.SCONTO_P3;
+    line.Importo = r.IMPORTO;
+    line.Iva = r.IVA;
+    line.CodIva = r.COD_IVA.trimmed();
+    line.Contropartita = r.CONTROPARTITA;
+    line.Cdc = r.CDC;
+    return line;
+}
+
+bool DeliveryNoteSession::ChangeNeedsStockQuestion(int index) {
+    if (mode_ != Mode::Modify || index < 0 || index >= lines_.recordCount()) return false;
+    const QString article = lines_.rows().at(static_cast<size_t>(index)).text(S("CODART")).trimmed();
+    if (article.isEmpty()) return false;
+    std::optional<QString> kind;
+    try {
+        kind = GetProduzPropria(dm_, article);
+    } catch (const db::DbError&) {
+    }
+    return kind.value_or(QString()).trimmed() != QLatin1String("D");
+}
+
+bool DeliveryNoteSession::isPreExistingLine(int index) const {
+    if (index < 0 || index >= lines_.recordCount()) return false;
+    return lines_.rows().at(static_cast<size_t>(index)).integer(S("PROGRESSIVO")) <= initialLineCount_;
+}
+
+LineOutcome DeliveryNoteSession::ModifyLine(int index, const DocumentLine& edited) {
+    if (index < 0 || index >= lines_.recordCount()) return LineOutcome::Failed;
+    const db::Row& old = lines_.rows().at(static_cast<size_t>(index));
+    const QString oldArticle = old.text(S("CODART")).trimmed();
+    const Decimal oldQty = old.decimal(S("QTA"));
+    const int number = static_cast<int>(old.integer(S("PROGRESSIVO")));
+    const QString lineCausal = old.text(S("CAUSALE")).trimmed();
+    const bool preExisting = isPreExistingLine(index);
+
+    AllOrNothingScope scope(dm_, S("DN_CHANGE_LINE"));
+    if (!scope.ok()) {
+        Messages::error(scope.error());
+        return LineOutcome::Failed;
+    }
+    // Stock first: a refused movement leaves the line as it was.
+    if (movesStock()) {
+        const QString newArticle = edited.IsArticolo ? edited.CodArt.trimmed() : QString();
+        const QString causal = field(S("CAUSALE"));
+        bool ok = true;
+        if (newArticle == oldArticle) {
+            if (!newArticle.isEmpty() && edited.Qta != oldQty)
+                ok = postMovement(number, oldArticle, causal, edited.Qta - oldQty);
+        } else {
+            // Another article: the old one comes back, the new one goes out.
+            if (!oldArticle.isEmpty() && !oldQty.isZero())
+                ok = postMovement(number, oldArticle, lineCausal.isEmpty() ? causal : lineCausal, -oldQty);
+            if (ok && !newArticle.isEmpty() && !edited.Qta.isZero())
+                ok = postMovement(number, newArticle, causal, edited.Qta);
+        }
+        if (!ok) {
+            scope.rollback();
+            Messages::error(S("Attenzione errore in aggiornamento movimenti !"));
+            return LineOutcome::StockRefused;
+        }
+    }
+
+    try {
+        lines_.moveTo(index);
+        lines_.edit();
+        lines_.setValue(S("CODART"), edited.CodArt);
+        if (edited.IsArticolo) {
+            lines_.setValue(S("DESCART"), edited.DescArt);
+            const QString extended =
+                edited.DescrEstesa.trimmed().isEmpty() ? edited.DescArt : edited.DescrEstesa;
+            lines_.setValue(S("DESCR_ESTESA"), extended + defectNote(edited.CodDifetto, edited.DescDifetto));
+        } else {
+            lines_.setValue(S("DESCART"), edited.DescArt);
+            lines_.setValue(S("DESCR_ESTESA"), edited.DescrEstesa);
+        }
+        if (type_.CQ.trimmed() == QLatin1String("S")) lines_.setValue(S("NU_DOCUMENTO"), edited.CodDifetto);
+        writeLineValues(lines_, edited);
+        ApplyExemptionToLine(lines_);
+        lines_.post();
+    } catch (const db::DbError& e) {
+        if (lines_.state() == DataSet::State::Edit) lines_.cancel();
+        scope.rollback();
+        Messages::error(S("Errore in aggiornamento !"));
+        RefreshTaxableTotal();
+        return LineOutcome::Failed;
+    }
+    const QString err = scope.commit();
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        RefreshLines();
+        RefreshTaxableTotal();
+        return LineOutcome::Failed;
+    }
+    if (preExisting && planCount_ > 0)
+        Messages::warning(S("Attenzione il piano mensile di approvvigionamento\r\nnon viene automaticamente "
+                            "aggiornato.\r\nProvvedere (se necessario) manualmente."));
+    RefreshTaxableTotal();
+    return LineOutcome::Done;
+}
+
+LineOutcome DeliveryNoteSession::DeleteLine(int index) {
+    if (index < 0 || index >= lines_.recordCount()) return LineOutcome::Failed;
+    const db::Row& old = lines_.rows().at(static_cast<size_t>(index));
+    const QString article = old.text(S("CODART")).trimmed();
+    const Decimal qty = old.decimal(S("QTA"));
+    const QString causal = old.text(S("CAUSALE")).trimmed();
+    const int number = static_cast<int>(old.integer(S("PROGRESSIVO")));
+    const bool preExisting = isPreExistingLine(index);
+
+    AllOrNothingScope scope(dm_, S("DN_DELETE_LINE"));
+    if (!scope.ok()) {
+        Messages::error(scope.error());
+        return LineOutcome::Failed;
+    }
+    // The reversal is posted under the line's own number, and a refused one keeps the line.
+    if (movesStock() && !article.isEmpty() && !qty.isZero() &&
+        !postMovement(number, article, causal.isEmpty() ? field(S("CAUSALE")) : causal, -qty)) {
+        scope.rollback();
+        Messages::error(S("Attenzione errore in aggiornamento movimenti !"));
+        return LineOutcome::StockRefused;
+    }
+    try {
+        lines_.moveTo(index);
+        lines_.deleteRow();
+    } catch (const db::DbError&) {
+        scope.rollback();
+        Messages::error(S("Annullamento non possibile : FSCBOP 0004"));
+        RefreshLines();
+        return LineOutcome::Failed;
+    }
+    const QString err = scope.commit();
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        RefreshLines();
+        RefreshTaxableTotal();
+        return LineOutcome::Failed;
+    }
+    RefreshTaxableTotal();
+    if (preExisting && planCount_ > 0)
+        Messages::warning(S("Attenzione il piano mensile di approvigionamento\r\nnon viene automaticamente "
+                            "aggiornato.\r\nProvvedere (se necessario) manualmente."));
+    return LineOutcome::Done;
+}
+
+Decimal DeliveryNoteSession::RefreshTaxableTotal() {
+    Decimal sum;
+    if (lines_.isOpen() && lines_.recordCount() > 0) {
+        try {
+            const auto row = dm_.ReadOne(S("select sum(IMPORTO) as T from FDETS where TIPO = ? and C_CLIFOR "
+                                           "= ? and D_DOCUMENTO = ? and "
+                                           "N_DOCUMENTO = ?"),
+                                         {field(S("TIPO")), field(S("C_CLIFOR")),
+                                          head_.date(S("D_DOCUMENTO")), field(S("N_DOCUMENTO"))});
+            if (row) sum = row->decimal(S("T"));
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+        }
+    }
+    taxableTotal_ = KeepLineAmount(sum);
+    return taxableTotal_;
+}
+
+// ---- save support ----
+
+void DeliveryNoteSession::reopenHead() {
+    head_.close();
+    head_.clearSql();
+    head_.setSql(S("select * from FTESS where ") + KeySql,
+                 {key_.tipo, key_.cliFor, key_.documentata, key_.date, key_.number});
+    head_.setRequestLive(true);
+    head_.open();
+    if (head_.isEmpty()) throw db::DbError(S("Documento non trovato"));
+    head_.edit();
+}
+
+QString DeliveryNoteSession::PostAndReopenHead() {
+    try {
+        if (head_.state() == DataSet::State::Insert || head_.state() == DataSet::State::Edit) head_.post();
+        key_ = {field(S("TIPO")), field(S("DOCUMENTATA")), field(S("C_CLIFOR")), field(S("N_DOCUMENTO")),
+                head_.date(S("D_DOCUMENTO"))};
+        reopenHead();
+        RefreshLines();
+        return {};
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+}
+
+void DeliveryNoteSession::RestartTransaction() {
+    if (!ownTransaction_) return;
+    if (dm_.InTransaction()) dm_.RollbackDbTransaction();
+    const QString err = dm_.BeginDbTransaction();
+    editTransaction_ = err.isEmpty();
+    if (!err.isEmpty()) Messages::error(err);
+    try {
+        // A new document rolled back to what was committed: its head under its current key.
+        if (!key_.number.isEmpty()) reopenHead();
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    }
+    RefreshLines();
+    lineCounter_ = std::max(lineCounter_, GetLastLineNumber());
+}
+
+void DeliveryNoteSession::MarkSaved(const QString& number) {
+    saved_ = true;
+    docNumber_ = number;
+    key_.number = number;
+    editTransaction_ = false;
+}
+
+bool DeliveryNoteSession::AddTransportLine(const QString& nationality, const QString& kind, QString& error,
+                                           int& counter, const Decimal& amount) {
+    error.clear();
+    QString description;
+    Decimal charge;
+    int vatRate = 0;
+    qint64 account = 0;
+    if (!FindBolliSpeseBand(dm_, nationality, kind, amount, description, charge, vatRate, account))
+        return true;
+    if (counterAccountRequired_ && account == 0) {
+        error = S("Codice contropartita mancante o errato !!");
+        return false;
+    }
+    if (!noPrices() &&
+        Messages::ask(S("Attenzione:  Sono previste delle spese di trasporto \r\nper imponibile documento, "
+                        "Confermi l'inserimento ?")) != Messages::Answer::Yes)
+        return true;
+    Decimal rate(vatRate);
+    QString code;
+    const QString party = field(S("C_CLIFOR"));
+    const QDate date = head_.date(S("D_DOCUMENTO"));
+    if (IsCustomerVatExempt(dm_, party, date)) {
+        if (!linesExemptLoaded_) ReadExemption(party, date);
+        rate = exemption_.replacingRate;
+        code = exemption_.vatCode;
+    } else {
+        int count = 0;
+        QString vatDescription;
+        if (!FindVatCodeForRate(dm_, rate, count, code, vatDescription) || count != 1) {
+            error = S("+ codici iva o aliquota inesistente !!");
+            return false;
+        }
+    }
+    ++counter;
+    try {
+        lines_.last();
+        lines_.insert();
+        lineRowDefaults();
+        lines_.setValue(S("TIPO"), field(S("TIPO")));
+        lines_.setValue(S("C_CLIFOR"), party);
+        lines_.setValue(S("DOCUMENTATA"), field(S("DOCUMENTATA")));
+        lines_.setValue(S("D_DOCUMENTO"), date);
+        lines_.setValue(S("N_DOCUMENTO"), field(S("N_DOCUMENTO")));
+        lines_.setValue(S("PROGRESSIVO"), counter);
+        lines_.setValue(S("DESCART"), description);
+        lines_.setValue(S("DESCR_ESTESA"), description);
+        lines_.setValue(S("UNMISURA"), S("N."));
+        lines_.setValue(S("QTA"), dec(Decimal(1)));
+        lines_.setValue(S("LIST_NETTO"), dec(charge));
+        lines_.setValue(S("IMPORTO"), dec(charge));
+        lines_.setValue(S("IVA"), dec(rate));
+        lines_.setValue(S("COD_IVA"), code);
+        lines_.setValue(S("NU_DOCUMENTO"), S("UNSET"));
+        lines_.setValue(S("TRANSNUM"), startNumber_);
+        lines_.post();
+    } catch (const db::DbError&) {
+        if (lines_.state() == DataSet::State::Insert) lines_.cancel();
+        error = S("Errore inserimento riga");
+        return false;
+    }
+    RefreshLines();
+    return true;
+}
+
+bool DeliveryNoteSession::AddDescriptiveLine(const QString& text, int& counter, QString& error) {
+    error.clear();
+    ++counter;
+    try {
+        lines_.last();
+        lines_.insert();
+        lineRowDefaults();
+        lines_.setValue(S("TIPO"), field(S("TIPO")));
+        lines_.setValue(S("C_CLIFOR"), field(S("C_CLIFOR")));
+        lines_.setValue(S("DOCUMENTATA"), field(S("DOCUMENTATA")));
+        lines_.setValue(S("D_DOCUMENTO"), head_.date(S("D_DOCUMENTO")));
+        lines_.setValue(S("N_DOCUMENTO"), field(S("N_DOCUMENTO")));
+        lines_.setValue(S("PROGRESSIVO"), counter);
+        lines_.setValue(S("DESCART"), text.left(80));
+        lines_.setValue(S("DESCR_ESTESA"), text);
+        lines_.setValue(S("NU_DOCUMENTO"), S("UNSET"));
+        lines_.setValue(S("TRANSNUM"), startNumber_);
+        lines_.setValue(S("CAUSALE"), field(S("CAUSALE")));
+        lines_.post();
+    } catch (const db::DbError&) {
+        if (lines_.state() == DataSet::State::Insert) lines_.cancel();
+        error = S("Errore inserimento riga ");
+        return false;
+    }
+    RefreshLines();
+    return true;
+}
+
+std::vector<db::Row> FindDeliveryNotesByNumber(DataModule& dm, const QString& number) {
+    return dm.ReadRows(S("select h.TIPO, h.D_DOCUMENTO, h.N_DOCUMENTO, h.C_CLIFOR, h.DOCUMENTATA,"
+                         " coalesce(c.RAGIONESOCIALE, f.RAGIONESOCIALE) as RAGIONESOCIALE"
+                         " from FTESS h join FTIPDOC t on t.CODICE = h.TIPO"
+                         " left join FANAC c on t.CF = 'C' and c.C_CLIFOR = h.C_CLIFOR"
+                         " left join FANAF f on t.CF <> 'C' and f.C_CLIFOR = h.C_CLIFOR"
+                         " where t.TIPOFORM = 'BOL' and h.DOCUMENTATA = 'N' and h.N_DOCUMENTO = ?"
+                         " order by h.D_DOCUMENTO desc, h.TIPO, h.C_CLIFOR"),
+                       {number.trimmed()});
+}
+
+DeliveryNoteKey DeliveryNoteKeyOf(const db::Row& head) {
+    return {head.text(S("TIPO")).trimmed(), head.text(S("DOCUMENTATA")).trimmed(),
+            head.text(S("C_CLIFOR")).trimmed(), head.text(S("N_DOCUMENTO")).trimmed(),
+            head.date(S("D_DOCUMENTO"))};
+}
+
+} // namespace quarvo

@@ -1,0 +1,366 @@
+#pragma once
+
+// One edit of an issued document of the delivery-note family (FTESS head, FDETS lines): the
+// document as the editor TFDOCBOL holds it, without widgets. A new document draws its
+// provisional number in a transaction committed at once, then keeps one transaction open for
+// the whole edit; an existing one is edited in a transaction of its own or in the caller's.
+// Closing without saving rolls back what the edit wrote.
+//
+// The head is a live dataset on FTESS (in insertion for a new document, in edit for an
+// existing one); the editor writes its fields there and reads back the texts of its display
+// boxes (displays(), keyed by the box names) and which expense boxes may be used (expenses()).
+
+#include "app/data/DataSet.h"
+#include "app/db/Decimal.h"
+#include "app/records/FirmRecords.h"
+#include "documents/DocumentBankControl.h"
+#include "documents/DocumentLine.h"
+#include "documents/JobOrderBuffer.h"
+#include "partners/VatExemptions.h"
+#include "warehouse/FifoQueue.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace quarvo {
+
+class DataModule;
+
+// The head fields and display boxes of the editor, by object name.
+namespace dnfield {
+inline const QString Party = QStringLiteral("EditC_Clifor");
+inline const QString Payment = QStringLiteral("EditCo_Pagamento");
+inline const QString BankReference = QStringLiteral("DBCRIF_BANCA");
+inline const QString Nationality = QStringLiteral("DbNazionalita");
+inline const QString Bank = QStringLiteral("EditBanca_Appoggio");
+inline const QString BankBranch = QStringLiteral("EditBanca_Agenzia");
+inline const QString AbiCab = QStringLiteral("EditBanca_Abi_Cab");
+inline const QString Cin = QStringLiteral("EditBanca_cin");
+inline const QString Means = QStringLiteral("DBCA_Mezzo");
+inline const QString Destination = QStringLiteral("EditL_Destinazione");
+inline const QString Port = QStringLiteral("DBCPorto");
+inline const QString Carrier = QStringLiteral("EditC_vettore");
+inline const QString ExemptType = QStringLiteral("DBTIP_SPESAN");
+inline const QString TaxedType = QStringLiteral("DBTIPO_SPESAI");
+inline const QString ExemptRate = QStringLiteral("cxAliq_NoIva");
+inline const QString TaxedRate = QStringLiteral("cxAliq_Iva");
+inline const QString Packages = QStringLiteral("EditN_Colli");
+inline const QString Appearance = QStringLiteral("DBCAspettoBeni");
+inline const QString TransportDate = QStringLiteral("EditD_InizioTras");
+inline const QString TransportHour = QStringLiteral("EditH_InizioTras");
+inline const QString TransportMinute = QStringLiteral("EditM_InizioTras");
+inline const QString LinesButton = QStringLiteral("Bdaproduzione");
+inline const QString Password = QStringLiteral("cxPwd");
+
+// Display boxes.
+inline const QString PartyName = QStringLiteral("EDescC_Clifor");
+inline const QString PaymentText = QStringLiteral("EDescCo_pagamento");
+inline const QString BankName = QStringLiteral("EDescBanca_Appoggio");
+inline const QString ReferenceText = QStringLiteral("EDescrif_banca");
+inline const QString NationalityText = QStringLiteral("EDescNAZIONALITA");
+inline const QString DestinationText = QStringLiteral("EDescL_Destinazione");
+inline const QString CarrierText = QStringLiteral("EDescC_vettore");
+inline const QString MeansText = QStringLiteral("EDescA_Mezzo");
+inline const QString PortText = QStringLiteral("EDescPorto");
+inline const QString ExemptTypeText = QStringLiteral("edescriTipoSpese_NoIva");
+inline const QString TaxedTypeText = QStringLiteral("edescriTipoSpese_Iva");
+inline const QString ExemptCodeText = QStringLiteral("EdescriCodIvan");
+inline const QString TaxedCodeText = QStringLiteral("EdescriCodIvai");
+} // namespace dnfield
+
+// The key of a document as a caller names it.
+struct DeliveryNoteKey {
+    QString tipo;
+    QString documentata;
+    QString cliFor;
+    QString number;
+    QDate date;
+};
+
+// Which expense boxes can be used.
+struct ExpenseControls {
+    bool exemptAmount = true; // Editspese_NoIva
+    bool taxedAmount = true;  // EditSpese_Iva
+    bool exemptGroup = false; // DBTIP_SPESAN with its rate button
+    bool taxedGroup = false;  // DBTIPO_SPESAI with cxAliq_Iva
+    bool nationality = true;  // DbNazionalita
+};
+
+// The outcome of the head validation: the last message and the box to focus.
+struct HeadValidation {
+    bool ok = true;
+    QString message;
+    QString focus;
+};
+
+// Which kind of expense.
+enum class ExpenseKind { Exempt, Taxed };
+
+// How a change or a deletion of a stored line ended.
+enum class LineOutcome {
+    Done,
+    StockRefused, // a stock movement was refused: nothing changed
+    Failed        // the row could not be written: nothing changed
+};
+
+class DeliveryNoteSession {
+public:
+    enum class Mode { New = 1, Modify = 2 };
+
+    explicit DeliveryNoteSession(DataModule& dm);
+    // Rolls back an own transaction still open.
+    ~DeliveryNoteSession();
+    DeliveryNoteSession(const DeliveryNoteSession&) = delete;
+    DeliveryNoteSession& operator=(const DeliveryNoteSession&) = delete;
+
+    // ---- entry ----
+    // A new document of the type: transaction number, provisional number (committed at once),
+    // the edit transaction, the new head with its defaults. False (with the message shown)
+    // when the editor cannot open; nothing is left open then.
+    bool StartNew(const records::TFTIPDOCRecord& type);
+    // An existing document, in a transaction of its own (ownTransaction) or in the caller's.
+    // False when the editor cannot open. A head that cannot be read is not a failure here: the
+    // editor opens empty and headError() tells why.
+    bool StartExisting(const DeliveryNoteKey& key, bool ownTransaction);
+    // Ends an edit that was not saved: rolls back an own transaction, closes the datasets.
+    void Close();
+
+    // ---- state ----
+    Mode mode() const { return mode_; }
+    bool ownTransaction() const { return ownTransaction_; }
+    const records::TFTIPDOCRecord& type() const { return type_; }
+    const DeliveryNoteKey& key() const { return key_; }
+    const QString& startNumber() const { return startNumber_; }
+    const QString& docNumber() const { return docNumber_; }
+    int stockTransNum() const { return stockTransNum_; }
+    int moveRowCounter() const { return moveRowCounter_; }
+    int lineCounter() const { return lineCounter_; }
+    int initialLineCount() const { return initialLineCount_; }
+    bool saved() const { return saved_; }
+    bool headLoaded() const { return head_.isOpen() && head_.state() != DataSet::State::Browse; }
+    const QString& headError() const { return headError_; }
+    bool counterAccountRequired() const { return counterAccountRequired_; }
+    QString agentsMode() const { return agentsMode_; }
+    QString partyDiscountKind() const { return partyDiscountKind_; }
+    bool planEnabled() const { return planEnabled_; }
+    const QString& causalLoadWarehouse() const { return causalLoadWarehouse_; }
+    // What the type asks of the editor.
+    bool isCustomerType() const;
+    bool noVat() const;          // the type's IVA is "N"
+    bool noPrices() const;       // the type's PREZZI is "N"
+    bool transportShown() const; // CONTRSOR "1"
+    bool pricePrintChoice() const;
+    bool materialsEnabled() const;
+    bool paymentEnabled();
+
+    // ---- datasets ----
+    DataSet& head() { return head_; }
+    // The stored lines of the document, read-only, by PROGRESSIVO.
+    DataSet& lines() { return lines_; }
+    void RefreshLines();
+    DocumentBankControl& bankControl() { return *bank_; }
+
+    // ---- displays and expense boxes ----
+    const QHash<QString, QString>& displays() const { return displays_; }
+    QString display(const QString& box) const { return displays_.value(box); }
+    const ExpenseControls& expenses() const { return expenses_; }
+    // The texts of the two rate boxes (cxAliq_NoIva always "0", cxAliq_Iva as typed).
+    const QString& exemptRateText() const { return exemptRateText_; }
+    const QString& taxedRateText() const { return taxedRateText_; }
+    void setTaxedRateText(const QString& text) { taxedRateText_ = text; }
+    // The operator password typed in cxPwd.
+    void setOperatorPassword(const QString& typed) { operatorPassword_ = typed; }
+
+    // ---- head fields ----
+    // Writes one head column (texts, numbers, dates); ignored while no head is being edited.
+    void setField(const QString& column, const QVariant& value);
+    QString field(const QString& column) const;
+
+    // ---- party and field checks (each refreshes its display) ----
+    bool PartyChanged();
+    bool CheckPayment();
+    bool CheckBank();
+    bool CheckBankBranch();
+    bool CheckDestination();
+    bool CheckCarrier();
+    bool CheckTransportMeans();
+    bool CheckPort();
+    bool CheckBankReference();
+    bool CheckNationality();
+    void ClearTransportFields();
+    // The party's destination (asked), carrier, transport means and port where blank.
+    void ApplyPartyTransportDefaults();
+
+    // ---- expenses and exemption ----
+    // Leaving an amount box: above 0 opens the kind's group, exactly 0 closes and clears it.
+    // True when the group was opened (the editor then focuses its type).
+    bool ExpenseAmountLeft(ExpenseKind kind);
+    void SetExemptExpenseEditable(bool enabled, bool clear);
+    void SetTaxedExpenseEditable(bool enabled, bool clear);
+    bool CheckExemptExpenseType();
+    bool CheckTaxedExpenseType();
+    // A VAT code picked for a kind (the taxed one with its rate).
+    void SetExemptExpenseCode(const QString& code, const QString& description);
+    void SetTaxedExpenseCode(const QString& code, const QString& description, const Decimal& rate);
+    // Leaving cxAliq_Iva. False when the rate was refused (message in the text; focus the box).
+    bool TaxedRateLeft(QString& message);
+    void ApplyCollectionExpenses(const QString& customer, const QDate& moment);
+    void LockExpensesForExemption();
+    // Reads the customer's exemption into the editor (ExemptionData).
+    void ReadExemption(const QString& customer, const QDate& date);
+    const VatExemptionAtDate& exemption() const { return exemption_; }
+    // The line rules of the exemption, applied to a line about to be stored (IVA, COD_IVA,
+    // LIST_NETTO of a dataset in edit or insertion). The first line of the edit reads the
+    // exemption at the head date; later lines keep what was read.
+    void ApplyExemptionToLine(DataSet& line);
+    bool linesExempt() const { return linesExempt_; }
+
+    // ---- lines ----
+    // Every line is written at once into the edit's transaction. In a modified document each
+    // stored, changed or deleted article line also moves stock at once (types with MOVIMAG "S"),
+    // numbered by moveRowCounter() within stockTransNum(); a new document moves stock at save.
+
+    // What the line editor is given: the type, its code, the head's party and date.
+    LineHead lineHead() const;
+    // A blank new line: article mode, the party's price class, agents cleared.
+    DocumentLine BlankLine() const;
+    // Appends one finished line (TFDOCBOL.StoreNewLine): the line, the FIFO planning of goods on
+    // account a customer returns with its reference lines, and in modification its stock
+    // movement. True when all of it succeeded; otherwise nothing of it stays written (the line
+    // counter stays advanced).
+    bool StoreNewLine(const DocumentLine& line);
+    // Appends one descriptive reference line after advancing `counter`. False after "Errore ins
+    // rif. ddt:" + the error.
+    bool AddReferenceLine(int& counter, const QString& text, const QString& kind, const QString& number,
+                          const QDateTime& date);
+    // The record the line editor changes for the stored line at `index` of lines(), with its
+    // stored extended description (the defect note taken off: it is written again on store).
+    DocumentLine LineRecordAt(int index);
+    // Whether changing the line at `index` asks first: in modification, an article line whose
+    // article is not of kind "D".
+    bool ChangeNeedsStockQuestion(int index);
+    // Writes the edited record back into the line at `index`. In modification a changed quantity
+    // posts the difference, a changed article takes the old one back and posts the new one; a
+    // refused movement leaves the line and the stock as they were.
+    LineOutcome ModifyLine(int index, const DocumentLine& edited);
+    // Deletes the line at `index`; in modification its article is taken back into stock under
+    // the line's own number, and a refused reversal keeps the line.
+    LineOutcome DeleteLine(int index);
+    // Whether the line at `index` was there when the document was opened.
+    bool isPreExistingLine(int index) const;
+    // Sum of the line amounts, as EditTot_Imponibile shows it (RefreshTaxableTotal).
+    Decimal RefreshTaxableTotal();
+    const Decimal& taxableTotal() const { return taxableTotal_; }
+    // The highest PROGRESSIVO of the document as it was opened; 0 without lines.
+    int GetLastLineNumber();
+    int lastStoredLine() const { return lastStoredLine_; }
+    // The FIFO unloads planned during the edit, applied when a new document is saved.
+    FifoPlan& plannedFifoUnloads() { return plannedFifoUnloads_; }
+    // Lines taken from an open subcontracting order carry its number and date.
+    void setSourceOrder(bool on, const QString& number = QString(), const QDate& date = QDate());
+    bool sourceOrderMode() const { return sourceOrderMode_; }
+    // The monthly depot plan: how many plans are offered and the customer chosen for it.
+    int planCount() const { return planCount_; }
+    void setPlanCount(int count) { planCount_ = count; }
+    const QString& planCustomer() const { return planCustomer_; }
+    void setPlanCustomer(const QString& code) { planCustomer_ = code; }
+
+    // ---- save support (the save itself: DeliveryNoteSave.h) ----
+    DataModule& dataModule() { return dm_; }
+    // The job orders taken into the document, settled when it is saved.
+    JobOrderBuffer& jobOrders() { return jobOrders_; }
+    int& moveRowCounterRef() { return moveRowCounter_; }
+    void setDocNumber(const QString& number) { docNumber_ = number; }
+    // Posts the head and reads it back by its key, in edit, with its lines. Empty on success,
+    // else the database message (the head then stays as it was).
+    QString PostAndReopenHead();
+    // Rolls back the edit's own transaction (when open), starts a new one and reads head and
+    // lines again. Nothing happens in the caller's transaction.
+    void RestartTransaction();
+    // The transport-expense line of the band of `amount` (TFDOCBOL.AddTransportLine). No band,
+    // or the operator declining it: no line and an empty error. False with the error text.
+    bool AddTransportLine(const QString& nationality, const QString& kind, QString& error, int& counter,
+                          const Decimal& amount);
+    // One descriptive line numbered counter + 1 (TFDOCBOL.AddDescriptiveLine).
+    bool AddDescriptiveLine(const QString& text, int& counter, QString& error);
+    // The save stored the document under `number`: nothing is rolled back on close any more.
+    void MarkSaved(const QString& number);
+
+    // ---- validation ----
+    HeadValidation ValidateHead(bool transport, bool lines);
+    // The typed password names an operator: OPERATORE takes its code. Message when refused.
+    bool CheckOperatorPassword(bool required, QString& message);
+
+private:
+    bool drawTransNum();
+    void applyTypeState();
+    void openHeadForInsert();
+    void loadExistingHead();
+    void reopenHead();
+    void setHeadDefaults();
+    void setDisplay(const QString& box, const QString& text) { displays_.insert(box, text); }
+    void showBankDisplays();
+    bool checkExpenseType(const QString& column, const QString& box);
+    void resetLineState();
+    void lineRowDefaults();
+    bool postMovement(int lineNumber, const QString& article, const QString& causal, const Decimal& quantity);
+    bool movesStock() const;
+    QString defectNote(const QString& code, const QString& description) const;
+
+    DataModule& dm_;
+    Mode mode_ = Mode::New;
+    bool ownTransaction_ = true;
+    records::TFTIPDOCRecord type_;
+    DeliveryNoteKey key_;
+    QString startNumber_;
+    QString docNumber_;
+    int stockTransNum_ = 0;
+    int moveRowCounter_ = 0;
+    int lineCounter_ = 0;
+    int initialLineCount_ = 0;
+    bool saved_ = false;
+    QString headError_;
+    bool counterAccountRequired_ = false;
+    QString agentsMode_;
+    QString partyDiscountKind_ = QStringLiteral(" ");
+    bool planEnabled_ = false;
+    QString causalLoadWarehouse_;
+
+    DataSet head_;
+    DataSet lines_;
+    std::unique_ptr<DocumentBankControl> bank_;
+    QHash<QString, QString> displays_;
+    ExpenseControls expenses_;
+    QString exemptRateText_ = QStringLiteral("0");
+    QString taxedRateText_ = QStringLiteral("0");
+    QString operatorPassword_;
+    bool editTransaction_ = false; // the own transaction of the edit is open
+
+    int lastStoredLine_ = 0;
+    Decimal taxableTotal_;
+    FifoPlan plannedFifoUnloads_;
+    bool sourceOrderMode_ = false;
+    QString sourceOrderNumber_;
+    QDate sourceOrderDate_;
+    int planCount_ = 0;
+    QString planCustomer_;
+    JobOrderBuffer jobOrders_;
+
+    VatExemptionAtDate exemption_;
+    bool linesExemptLoaded_ = false;
+    bool linesExempt_ = false;
+};
+
+// The stored heads of documents edited here (types whose editor is "BOL") that carry `number`,
+// not yet carried into another document (DOCUMENTATA "N"): TIPO, D_DOCUMENTO, N_DOCUMENTO,
+// C_CLIFOR, DOCUMENTATA and the party's RAGIONESOCIALE, newest first. Throws db::DbError.
+std::vector<db::Row> FindDeliveryNotesByNumber(DataModule& dm, const QString& number);
+DeliveryNoteKey DeliveryNoteKeyOf(const db::Row& head);
+
+} // namespace quarvo

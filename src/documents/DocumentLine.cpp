@@ -1,0 +1,716 @@
+#include "documents/DocumentLine.h"
+
+#include "app/data/BarcodeServices.h"
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/data/Lookups.h"
+#include "app/db/DbError.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "articles/ArticleServices.h"
+#include "articles/CodeTables.h"
+#include "articles/SupplierArticleLinks.h"
+
+namespace quarvo {
+
+namespace {
+
+const QString Zero = QStringLiteral("0.0");
+const QString ExemptCode = QStringLiteral("99");
+const QString ExemptDescription = QStringLiteral("** CLIENTE ESENTE IVA **");
+
+bool is(const QString& v, const char* text) {
+    return v.trimmed().compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString DescriptiveLineDescription(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.size() < 80) return t + QStringLiteral("....");
+    return t.left(78).trimmed() + QStringLiteral("..");
+}
+
+DocumentLineEditor::DocumentLineEditor(DataModule& dm) : dm_(dm) {}
+
+bool DocumentLineEditor::defectsActive() const {
+    return !is(head_.type.CQ, "N") && !is(head_.type.CQ, "X");
+}
+bool DocumentLineEditor::customerType() const {
+    return is(head_.type.CF, "C");
+}
+bool DocumentLineEditor::supplierType() const {
+    return is(head_.type.CF, "F");
+}
+bool DocumentLineEditor::hasPrices() const {
+    return !is(head_.type.PREZZI, "N");
+}
+
+QString DocumentLineEditor::format(const Decimal& v) const {
+    return v.toString(lira_ ? 0 : unitDecimals_);
+}
+
+Decimal DocumentLineEditor::round(const Decimal& v) const {
+    if (lira_) return v;
+    return CurrencyService(dm_).RoundCurrency(ValutaDitta(), QStringLiteral("U"), v);
+}
+
+std::optional<Decimal> DocumentLineEditor::parse(const QString& text) const {
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (t.isEmpty()) return std::nullopt;
+    return Decimal::parse(t);
+}
+
+Decimal DocumentLineEditor::readNumber(QString& text, const QString& name, bool& ok) {
+    if (auto v = parse(text)) return *v;
+    Messages::warning(QStringLiteral("valore di:") + name + QStringLiteral(" errato, assunto 0"));
+    text = Zero;
+    ok = false;
+    return Decimal(0);
+}
+
+void DocumentLineEditor::fillTexts() {
+    const DocumentLine& l = line;
+    texts.qty = l.Qta.isZero() ? Zero : l.Qta.normalized().toString();
+    texts.price = l.ListNetto.isZero() ? Zero : format(l.ListNetto);
+    const Decimal incl = (l.Iva / Decimal(100) + Decimal(1)) * l.ListNetto;
+    texts.vatInclusive = incl.isZero() ? Zero : format(round(incl));
+    texts.d1 = l.Sconto1.normalized().toString();
+    texts.d2 = l.Sconto2.normalized().toString();
+    texts.d3 = l.Sconto3.normalized().toString();
+    texts.amount = l.Importo.isZero() ? Zero : format(l.Importo);
+    texts.vatRate = l.Iva.normalized().toString();
+    texts.counterAccount = QString::number(l.Contropartita);
+    for (int k = 0; k < 3; ++k) {
+        const LineAgent& a = l.Agenti[k];
+        texts.agentPercent[k] = a.percent.normalized().toString();
+        texts.agentAmount[k] = (a.kind == agentkind::Percent || a.kind == agentkind::None || a.kind.isEmpty())
+                                   ? Zero
+                                   : format(a.amount);
+    }
+}
+
+bool DocumentLineEditor::Begin(Entry entry, const LineHead& head, const DocumentLine& incoming) {
+    head_ = head;
+    entry_ = entry;
+    line = incoming;
+    focus = LineField::None;
+    descriptionMemo.clear();
+    vatDescription.clear();
+    counterAccountDescription.clear();
+    agentNames = {};
+    lastAgentArticle_.clear();
+    article_.reset();
+    supplierOrderPanel = false;
+    referenceCost = supplierPrice = supplierD1 = supplierD2 = supplierD3 = Decimal(0);
+
+    lira_ = ValutaDitta().trimmed() == CurrencyService::LiraCode;
+    unitDecimals_ = CurrencyService(dm_).GetDecimals(ValutaDitta(), QStringLiteral("U"));
+    chargesVat_ = is(head.type.IVA, "S");
+    exempt_ = customerType() && IsCustomerVatExempt(dm_, head.party, head.date);
+    national_ = IsNationalCliFor(dm_, head.type, head.party);
+    agentsActive_ = !is(head.type.Gest_age, "N") && Settings().SwAgenti;
+    counterActive_ = is(head.type.CONTROPARTITA, "S");
+    counterEditable_ = true;
+
+    if (entry == Entry::NewLineArticleMode) line.IsArticolo = true;
+    articleMode = line.IsArticolo;
+    fillTexts();
+    if (entry == Entry::EditLine && !line.IsArticolo) {
+        descriptionMemo = line.DescrEstesa;
+        line.DescArt.clear();
+    }
+    // The work-plan entry starts without the record's counter-account.
+    if (entry == Entry::NewLineArticleMode) texts.counterAccount = QStringLiteral("0");
+
+    if (entry == Entry::EditLineFromArticleCode && line.IsArticolo) {
+        line.ListNetto = line.Sconto1 = line.Sconto2 = line.Sconto3 = line.Importo = Decimal(0);
+        texts.price = texts.vatInclusive = texts.d1 = texts.d2 = texts.d3 = texts.amount = Zero;
+        texts.vatRate.clear();
+        const QString code = line.CodArt;
+        if (!LoadArticle(code)) {
+            Messages::error(QStringLiteral("Errore! articolo:") + code + QStringLiteral(": non trovato !"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void DocumentLineEditor::Show() {
+    if (counterActive_) RefreshCounterAccountDescription();
+    if (articleMode && !line.CodIva.isEmpty() && vatDescription.isEmpty()) CheckVatCode();
+    if (agentsActive_) {
+        if (isNewLine()) {
+            ClearLineAgents(line.Agenti);
+            for (int k = 0; k < 3; ++k)
+                texts.agentPercent[k] = texts.agentAmount[k] = Zero;
+        }
+        for (int k = 0; k < 3; ++k)
+            RefreshAgentName(k);
+    }
+}
+
+// ---- article ----
+
+bool DocumentLineEditor::LoadArticle(const QString& rawCode) {
+    const QString code = rawCode.trimmed();
+    std::optional<records::TFART2Record> art;
+    try {
+        art = GetPrezzoScontiCliente(dm_, customerType() ? head_.party : QString(), code, ValutaDitta(),
+                                     line.ClassePrezzo);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return false;
+    }
+    if (!art) {
+        focus = LineField::ArticleCode;
+        return false;
+    }
+    article_ = art;
+    const records::TFART2Record& a = *art;
+
+    if (is(a.PRODUZ_PROPRIA, "D")) {
+        line.CodArt.clear();
+        articleMode = false;
+        line.IsArticolo = false;
+        descriptionMemo = a.DESCR_ESTESA.trimmed().isEmpty() ? a.DESCART.trimmed() : a.DESCR_ESTESA;
+        focus = LineField::Memo;
+        return true;
+    }
+
+    line.CodArt = a.CODART.trimmed();
+    line.UnMisura = a.UMACQ.trimmed();
+    if (Settings().SwQtaDaConfezione && !customerType() && is(head_.type.TIPOEFF, "OR") &&
+        a.CONFEZIONE > Decimal(0))
+        texts.qty = a.CONFEZIONE.normalized().toString();
+    vatFromArticle(a);
+    line.DescArt = a.DESCART.trimmed();
+    line.DescrEstesa = a.DESCR_ESTESA.trimmed().isEmpty() ? a.DESCART.trimmed() : a.DESCR_ESTESA;
+    if (Settings().SwSottoclasseInDescrizione && !a.SOTTOCLASSE.trimmed().isEmpty())
+        line.DescrEstesa += QStringLiteral(" (") + a.SOTTOCLASSE.trimmed() + QStringLiteral(")");
+
+    auto setPrice = [this](const Decimal& p, const Decimal& d1, const Decimal& d2, const Decimal& d3) {
+        texts.price = format(p);
+        texts.d1 = d1.normalized().toString();
+        texts.d2 = d2.normalized().toString();
+        texts.d3 = d3.normalized().toString();
+    };
+
+    if (head_.type.FLGINT2 == 1) {
+        setPrice(a.COSTOIN, 0, 0, 0);
+    } else if (!customerType()) {
+        supplierPrice = supplierD1 = supplierD2 = supplierD3 = Decimal(0);
+        if (is(head_.type.TIPOEFF, "BL")) line.UnMisura = a.UMTEC.trimmed();
+        QString supplierArticle;
+        if (is(head_.type.TIPOEFF, "OL")) {
+            std::optional<QString> child;
+            try {
+                child = FindFiglioCodice2to8(dm_, a.CODART);
+            } catch (const db::DbError& e) {
+                Messages::error(QStringLiteral("ERRORE Ricerca C/L:") + e.message());
+            }
+            if (child) {
+                if (auto c = GetArticolo(dm_, *child)) {
+                    vatFromArticle(*c);
+                    setPrice(c->COSTOIN, 0, 0, 0);
+                    referenceCost = c->PZ_STD;
+                }
+                Decimal p, d1, d2, d3;
+                if (GetUltimoAcquisto(dm_, head_.party, code, supplierArticle, p, d1, d2, d3)) {
+                    setPrice(p, d1, d2, d3);
+                    supplierPrice = p, supplierD1 = d1, supplierD2 = d2, supplierD3 = d3;
+                }
+            } else {
+                Messages::error(QStringLiteral("ERRORE Ricerca C/L:") +
+                                QStringLiteral("nessun componente con codice da 2 a 8 per ") + code);
+            }
+        } else {
+            Decimal p, d1, d2, d3;
+            if (GetUltimoAcquisto(dm_, head_.party, a.CODART, supplierArticle, p, d1, d2, d3)) {
+                setPrice(p, d1, d2, d3);
+                supplierPrice = p, supplierD1 = d1, supplierD2 = d2, supplierD3 = d3;
+            } else {
+                setPrice(a.COSTOIN, 0, 0, 0);
+            }
+            referenceCost = a.COSTOIN;
+        }
+        if (is(head_.type.ORDINE, "S")) {
+            texts.price = texts.d1 = texts.d2 = texts.d3 = Zero;
+            supplierOrderPanel = true;
+        }
+    } else {
+        if (is(a.PRODUZ_PROPRIA, "B"))
+            setPrice(a.PZ_IMPONIBILE, 0, 0, 0);
+        else
+            setPrice(a.PZ_IMPONIBILE, a.A1, a.B1, a.C1);
+        if (counterActive_) counterAccountFromArticle(true);
+        if (agentsActive_) AssignAgentsByRules();
+    }
+    Recompute();
+    focus = LineField::Quantity;
+    return true;
+}
+
+void DocumentLineEditor::vatFromArticle(const records::TFART2Record& a) {
+    texts.vatRate = Zero;
+    line.CodIva.clear();
+    vatDescription.clear();
+    if (exempt_ &&
+        (!a.CODART.trimmed().isEmpty() || !a.PZ_IMPONIBILE.isZero() || !a.UMACQ.trimmed().isEmpty())) {
+        line.CodIva = ExemptCode;
+        vatDescription = ExemptDescription;
+    }
+    if (chargesVat_ && !exempt_) {
+        line.CodIva = a.COD_IVA.trimmed();
+        Decimal rate;
+        QString description;
+        GetVatRate(dm_, line.CodIva, rate, description);
+        texts.vatRate = rate.normalized().toString();
+        vatDescription = description.trimmed();
+    }
+}
+
+void DocumentLineEditor::counterAccountFromArticle(bool requirePrice) {
+    texts.counterAccount = QStringLiteral("0");
+    counterEditable_ = true;
+    if (article_ && (!requirePrice || !article_->PZ_IMPONIBILE.isZero())) {
+        qint64 account = 0;
+        GetArticleCounterAccount(dm_, national_, head_.type, *article_, account);
+        texts.counterAccount = QString::number(account);
+        counterEditable_ = account == 0;
+    }
+    RefreshCounterAccountDescription();
+}
+
+bool DocumentLineEditor::ReadBarcode(const QString& text) {
+    const QString code = text.trimmed().toUpper();
+    QString article, description;
+    Decimal price;
+    int department = 0;
+    if (!FindArticleByBarcode(dm_, code, article, description, price, department)) {
+        Messages::warning(QStringLiteral("Barcode non assegnato.Inserire il Codice dell'Articolo "));
+        line.CodArt.clear();
+        focus = LineField::ArticleCode;
+        return false;
+    }
+    line.CodArt = article.trimmed();
+    if (!LoadArticle(line.CodArt)) {
+        line.CodArt.clear();
+        return false;
+    }
+    texts.qty = QStringLiteral("1");
+    if (articleMode) Recompute();
+    focus = articleMode ? LineField::Quantity : LineField::Memo;
+    return true;
+}
+
+void DocumentLineEditor::UseReferenceCost() {
+    texts.price = format(referenceCost);
+    texts.d1 = texts.d2 = texts.d3 = Zero;
+    Recompute();
+    focus = LineField::Quantity;
+}
+
+void DocumentLineEditor::UseSupplierPrice() {
+    texts.price = format(supplierPrice);
+    texts.d1 = supplierD1.normalized().toString();
+    texts.d2 = supplierD2.normalized().toString();
+    texts.d3 = supplierD3.normalized().toString();
+    Recompute();
+    focus = LineField::Quantity;
+}
+
+// ---- modes ----
+
+bool DocumentLineEditor::ChooseArticleMode() {
+    if (!descriptionMemo.trimmed().isEmpty()) {
+        articleMode = false;
+        return false;
+    }
+    articleMode = true;
+    focus = isNewLine() ? LineField::ArticleCode : LineField::Quantity;
+    return true;
+}
+
+bool DocumentLineEditor::ChooseDescriptionMode() {
+    const auto price = parse(texts.price);
+    if (!line.CodArt.trimmed().isEmpty() || !line.DescArt.trimmed().isEmpty() ||
+        (price && !price->isZero())) {
+        articleMode = true;
+        return false;
+    }
+    articleMode = false;
+    focus = LineField::Memo;
+    return true;
+}
+
+// ---- amounts and VAT ----
+
+bool DocumentLineEditor::Recompute() {
+    bool ok = true;
+    const Decimal q = readNumber(texts.qty, QStringLiteral("Quantita'"), ok);
+    Decimal v = readNumber(texts.vatRate, QStringLiteral("Iva"), ok);
+    if (!chargesVat_ || exempt_) {
+        v = Decimal(0);
+        texts.vatRate = Zero;
+    }
+    readNumber(texts.vatInclusive, QStringLiteral("Listino"), ok);
+    Decimal p = readNumber(texts.price, QStringLiteral("Listino netto"), ok);
+    if (customerType() && is(head_.type.PREZZI, "S")) {
+        p = round(p);
+        texts.price = format(p);
+    }
+    const Decimal d1 = readNumber(texts.d1, QStringLiteral("sconto 1"), ok);
+    const Decimal d2 = readNumber(texts.d2, QStringLiteral("sconto 2"), ok);
+    const Decimal d3 = readNumber(texts.d3, QStringLiteral("sconto 3"), ok);
+    const Decimal one(1), hundred(100);
+    texts.vatInclusive = format(round((v / hundred + one) * p));
+    const Decimal amount = round(p * (one - d1 / hundred) * (one - d2 / hundred) * (one - d3 / hundred) * q);
+    texts.amount = format(amount);
+    return ok;
+}
+
+void DocumentLineEditor::VatInclusivePriceLeft() {
+    const auto g = parse(texts.vatInclusive);
+    const auto p = parse(texts.price);
+    Decimal v = parse(texts.vatRate).value_or(Decimal(0));
+    if (!chargesVat_ || exempt_) v = Decimal(0);
+    const Decimal factor = v / Decimal(100) + Decimal(1);
+    if (g && !g->isZero() && format(*g) != format(round(factor * p.value_or(Decimal(0)))))
+        texts.price = format(round(Decimal::divide(*g, factor, Decimal::DefaultDivScale)));
+    Recompute();
+}
+
+void DocumentLineEditor::VatRateLeft() {
+    const Decimal rate = parse(texts.vatRate).value_or(Decimal(0));
+    const Decimal price = parse(texts.price).value_or(Decimal(0));
+    const bool blankLine =
+        price.isZero() && line.CodIva.trimmed().isEmpty() && line.UnMisura.trimmed().isEmpty();
+    if (blankLine || !exempt_) {
+        int count = 0;
+        QString code, description;
+        FindVatCodeForRate(dm_, rate, count, code, description);
+        if (count == 1) {
+            line.CodIva = code.trimmed();
+            vatDescription = description.trimmed();
+        }
+    }
+    if (exempt_) {
+        line.CodIva = ExemptCode;
+        vatDescription = ExemptDescription;
+    }
+    Recompute();
+}
+
+void DocumentLineEditor::SetVatCode(const QString& code, const Decimal& rate, const QString& description) {
+    line.CodIva = code.trimmed();
+    texts.vatRate = rate.normalized().toString();
+    vatDescription = description.trimmed();
+    Recompute();
+}
+
+bool DocumentLineEditor::CheckVatCode() {
+    const QString code = line.CodIva.trimmed();
+    if (code.isEmpty()) {
+        vatDescription.clear();
+        return false;
+    }
+    const Decimal rate = parse(texts.vatRate).value_or(Decimal(0));
+    QString description;
+    const bool found = FindVatCodeDescription(
+        dm_, rate.isZero() ? QStringLiteral("ES") : QStringLiteral("AL"), code, rate, description);
+    vatDescription = found ? description.trimmed() : QString();
+    return found;
+}
+
+void DocumentLineEditor::PriceLeft() {
+    if (!counterActive_) return;
+    const Decimal price = parse(texts.price).value_or(Decimal(0));
+    if (isNewLine()) {
+        texts.counterAccount = QStringLiteral("0");
+        counterEditable_ = false;
+        counterAccountDescription.clear();
+    }
+    if (!price.isZero()) {
+        counterEditable_ = true;
+        if (texts.counterAccount.trimmed() == QLatin1String("0") && !line.CodArt.trimmed().isEmpty())
+            counterAccountFromArticle(false);
+    }
+}
+
+bool DocumentLineEditor::RefreshCounterAccountDescription() {
+    bool ok = false;
+    const qint64 account = texts.counterAccount.trimmed().toLongLong(&ok);
+    counterAccountDescription.clear();
+    if (!ok) return false;
+    if (account == 0) return true;
+    // Only shown beside the field: a missing description blocks nothing.
+    return GetChartAccountDescription(dm_, account, counterAccountDescription);
+}
+
+// ---- agents ----
+
+Decimal DocumentLineEditor::currentAmount() const {
+    return parse(texts.amount).value_or(Decimal(0));
+}
+
+Decimal DocumentLineEditor::Commission(int k) const {
+    const Decimal c = AgentCommission(line.Agenti[k], currentAmount());
+    return lira_ ? c : c.round(unitDecimals_);
+}
+
+// Percent and amount are exclusive: a typed value closes the other field, and a value back at 0
+// opens it again.
+bool DocumentLineEditor::agentPercentEnabled(int k) const {
+    const LineAgent& a = line.Agenti[k];
+    return a.kind != agentkind::Amount || a.amount.isZero();
+}
+bool DocumentLineEditor::agentAmountEnabled(int k) const {
+    const LineAgent& a = line.Agenti[k];
+    return a.kind != agentkind::Percent || a.percent.isZero();
+}
+
+bool DocumentLineEditor::AgentPercentLeft(int k, const QString& text) {
+    LineAgent& a = line.Agenti[k];
+    const auto v = parse(text);
+    if (!v) {
+        Messages::warning(QStringLiteral("Valore perc.provv. agente %1 non corretto").arg(k + 1));
+        focus = static_cast<LineField>(static_cast<int>(LineField::AgentPercent1) + k);
+        return false;
+    }
+    a.percent = *v;
+    texts.agentPercent[k] = text.trimmed();
+    a.amount = Decimal(0);
+    texts.agentAmount[k] = Zero;
+    ApplyAgentKindRule(a);
+    return true;
+}
+
+bool DocumentLineEditor::AgentAmountLeft(int k, const QString& text) {
+    LineAgent& a = line.Agenti[k];
+    const auto v = parse(text);
+    if (!v) {
+        Messages::warning(QStringLiteral("Valore importo provv. agente %1 non corretto").arg(k + 1));
+        focus = static_cast<LineField>(static_cast<int>(LineField::AgentAmount1) + k);
+        return false;
+    }
+    a.amount = *v;
+    texts.agentAmount[k] = text.trimmed();
+    a.percent = Decimal(0);
+    texts.agentPercent[k] = Zero;
+    ApplyAgentKindRule(a);
+    return true;
+}
+
+void DocumentLineEditor::SetAgent(int k, int number, const QString& name) {
+    LineAgent& a = line.Agenti[k];
+    a.number = number;
+    a.percent = a.amount = Decimal(0);
+    a.kind = agentkind::None; // both fields open until one is typed
+    a.managed = number != 0 ? agentkind::Assigned : agentkind::None;
+    texts.agentPercent[k] = texts.agentAmount[k] = Zero;
+    agentNames[k] = name;
+}
+
+void DocumentLineEditor::ClearAgent(int k) {
+    line.Agenti[k] = LineAgent{0, Decimal(0), Decimal(0), agentkind::None, agentkind::None};
+    texts.agentPercent[k] = texts.agentAmount[k] = Zero;
+    agentNames[k].clear();
+}
+
+bool DocumentLineEditor::RefreshAgentName(int k) {
+    agentNames[k].clear();
+    if (line.Agenti[k].number == 0) return true;
+    QString code;
+    return GetAgentByNumber(dm_, line.Agenti[k].number, code, agentNames[k]);
+}
+
+void DocumentLineEditor::AssignAgentsByRules() {
+    const QString code = line.CodArt.trimmed();
+    if (code.isEmpty() || code == lastAgentArticle_) return;
+    lastAgentArticle_ = code;
+    CommissionRuleAgents found;
+    try {
+        const CommissionRuleKeys keys = LoadRegProvvKeys(dm_, head_.party, code);
+        if (!FindRegProvvAgents(dm_, keys, Clock::today(), found)) {
+            Messages::info(QStringLiteral("Nessun agente da assegnare !"));
+            return;
+        }
+    } catch (const db::DbError&) {
+        Messages::error(QStringLiteral("Errore costruzione parametri per agente!"));
+        return;
+    }
+    if (found.moreThanThree)
+        Messages::info(QStringLiteral("Piu' di tre agenti selezionabili, presi i primi 3!"));
+    for (int k = 0; k < 3 && k < static_cast<int>(found.agents.size()); ++k) {
+        line.Agenti[k] = found.agents[k];
+        texts.agentPercent[k] = found.agents[k].percent.normalized().toString();
+        texts.agentAmount[k] =
+            found.agents[k].kind == agentkind::Amount ? format(found.agents[k].amount) : Zero;
+        RefreshAgentName(k);
+    }
+}
+
+bool DocumentLineEditor::collectAgents() {
+    bool ok = true;
+    for (int k = 0; k < 3; ++k) {
+        LineAgent& a = line.Agenti[k];
+        const Decimal value = Commission(k);
+        if (a.number != 0 && a.percent.isZero() && value.isZero()) {
+            Messages::warning(QStringLiteral(" Informazioni provvigione agente%1 mancanti").arg(k + 1));
+            focus = static_cast<LineField>(static_cast<int>(LineField::AgentAmount1) + k);
+            ok = false;
+            continue;
+        }
+        ApplyAgentKindRule(a);
+        a.amount = value;
+    }
+    return ok;
+}
+
+// ---- confirmation ----
+
+bool DocumentLineEditor::Confirm() {
+    focus = LineField::None;
+    return articleMode ? confirmArticle() : confirmDescription();
+}
+
+bool DocumentLineEditor::confirmArticle() {
+    DocumentLine& l = line;
+    l.IsArticolo = true;
+    l.CodArt = l.CodArt.trimmed();
+    l.DescArt = l.DescArt.trimmed();
+    l.UnMisura = l.UnMisura.trimmed();
+    auto fail = [this](const QString& message, LineField field) {
+        Messages::warning(message);
+        focus = field;
+        return false;
+    };
+
+    QString kind = QStringLiteral("M");
+    if (!l.CodArt.isEmpty()) {
+        std::optional<records::TFART2Record> art;
+        try {
+            art = GetArticolo(dm_, l.CodArt);
+        } catch (const db::DbError&) {
+        }
+        if (!art) return fail(QStringLiteral("Codice articolo inesistente !"), LineField::ArticleCode);
+        kind = art->PRODUZ_PROPRIA.trimmed();
+    }
+    if (l.ConDataConsegna) {
+        const bool empty = !l.DataConsegna.isValid() || l.DataConsegna == QDate(1900, 1, 1);
+        if (empty && head_.typeCode.trimmed() != QLatin1String("PRV"))
+            return fail(QStringLiteral("Data consegna errata !"), LineField::DeliveryDate);
+    }
+    if (l.DescArt.isEmpty()) return fail(QStringLiteral("Descrizione mancante !"), LineField::Description);
+    QString unitDescription;
+    if (l.UnMisura.isEmpty() || !codetables::GetDescrUnitaMisura(dm_, l.UnMisura, unitDescription))
+        return fail(QStringLiteral("Unita' di misura errata o mancante !"), LineField::Unit);
+    if (texts.qty.trimmed().isEmpty()) texts.qty = Zero;
+    const auto q = parse(texts.qty);
+    if (!q || (q->isZero() && kind != QLatin1String("D")))
+        return fail(QStringLiteral("Quantita' errata !"), LineField::Quantity);
+    for (QString* t : {&texts.price, &texts.d1, &texts.d2, &texts.d3, &texts.amount})
+        if (t->trimmed().isEmpty()) *t = Zero;
+
+    if (agentsActive_ && !collectAgents()) return false;
+
+    if (chargesVat_) {
+        if (texts.vatRate.trimmed().isEmpty())
+            return fail(QStringLiteral("Aliquota Iva richiesta !"), LineField::VatRate);
+        if (!parse(texts.vatRate)) return fail(QStringLiteral("Aliquota Iva errata !"), LineField::VatRate);
+        if (l.CodIva.trimmed().isEmpty())
+            return fail(QStringLiteral("Codice Iva richiesto !"), LineField::VatCode);
+        if (!CheckVatCode())
+            return fail(QStringLiteral("Codice Iva non esistente per aliquota !"), LineField::VatCode);
+    } else {
+        texts.vatRate = Zero;
+        l.CodIva.clear();
+        vatDescription.clear();
+    }
+
+    if (is(head_.type.CQ, "S")) {
+        QString description;
+        if (l.CodDifetto.trimmed().isEmpty())
+            return fail(QStringLiteral("Codice Difetto Mancante !"), LineField::DefectCode);
+        if (!codetables::GetDescrDifetto(dm_, l.CodDifetto.trimmed(), description))
+            return fail(QStringLiteral("Codice difetto inesistente !"), LineField::DefectCode);
+        l.CodDifetto = l.CodDifetto.trimmed();
+        l.DescDifetto = description.trimmed();
+    }
+
+    if (hasPrices()) {
+        const auto price = parse(texts.price);
+        if (!price) {
+            focus = LineField::Price;
+            return false;
+        }
+        if (price->isZero()) {
+            if (supplierType() && is(head_.type.ORDINE, "S"))
+                return fail(QStringLiteral("Ordine a fornitore, prezzo richiesto !"), LineField::Price);
+            if (!Messages::confirm(QStringLiteral("Prezzo a 0, conferma  ?"))) {
+                focus = LineField::Price;
+                return false;
+            }
+        }
+        if (counterActive_) {
+            bool ok = false;
+            const qint64 account = texts.counterAccount.trimmed().toLongLong(&ok);
+            if (!ok)
+                return fail(QStringLiteral("Errore in conversione Contropartita"), LineField::CounterAccount);
+            if (account == 0 && !price->isZero())
+                return fail(QStringLiteral("Contropartita non settata"), LineField::CounterAccount);
+            l.Contropartita = account;
+        }
+        if (!parse(texts.d1)) return fail(QStringLiteral("Sconto1 errato !"), LineField::Discount1);
+        if (!parse(texts.d2)) return fail(QStringLiteral("Sconto2 errato !"), LineField::Discount2);
+        if (!parse(texts.d3)) return fail(QStringLiteral("Sconto3 errato !"), LineField::Discount3);
+        const auto amount = parse(texts.amount);
+        if (!amount || (amount->isZero() && !price->isZero()))
+            return fail(QStringLiteral("Importo errato !"), LineField::Amount);
+    } else {
+        const auto price = parse(texts.price);
+        if (price && !price->isZero() &&
+            !Messages::confirm(QStringLiteral("Attenzione documento codificato senza prezzi !!\r\n"
+                                              "I  prezzi  verranno  comunque  forzati  a  0 !!"))) {
+            focus = LineField::Price;
+            return false;
+        }
+        texts.price = texts.d1 = texts.d2 = texts.d3 = texts.amount = Zero;
+    }
+    if (!Recompute()) return false;
+
+    l.Qta = *parse(texts.qty);
+    l.ListNetto = *parse(texts.price);
+    l.Sconto1 = *parse(texts.d1);
+    l.Sconto2 = *parse(texts.d2);
+    l.Sconto3 = *parse(texts.d3);
+    l.Importo = *parse(texts.amount);
+    l.Iva = parse(texts.vatRate).value_or(Decimal(0));
+    // The commissions follow the recomputed amount.
+    if (agentsActive_)
+        for (int k = 0; k < 3; ++k)
+            if (l.Agenti[k].number != 0) l.Agenti[k].amount = Commission(k);
+    return true;
+}
+
+bool DocumentLineEditor::confirmDescription() {
+    if (descriptionMemo.trimmed().isEmpty()) {
+        Messages::warning(QStringLiteral("Descrizione mancante !"));
+        focus = LineField::Memo;
+        return false;
+    }
+    DocumentLine& l = line;
+    l.IsArticolo = false;
+    l.CodArt.clear();
+    l.DescrEstesa = descriptionMemo;
+    l.DescArt = DescriptiveLineDescription(descriptionMemo);
+    l.Qta = l.Sconto1 = l.Sconto2 = l.Sconto3 = l.Iva = l.Importo = l.ListNetto = Decimal(0);
+    l.UnMisura.clear();
+    l.CodIva.clear();
+    return true;
+}
+
+} // namespace quarvo

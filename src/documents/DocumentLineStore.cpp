@@ -1,0 +1,100 @@
+#include "documents/DocumentLineStore.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/DataSet.h"
+#include "app/data/DataSetHelpers.h"
+#include "app/db/DbError.h"
+#include "app/util/Messages.h"
+#include "documents/DocumentHeadRules.h"
+#include "warehouse/StockPosting.h"
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+QVariant dec(const Decimal& d) {
+    return QVariant::fromValue(d);
+}
+
+} // namespace
+
+void SetNewLineDefaults(DataSet& row) {
+    const QDate empty(1900, 1, 1);
+    for (const char* text :
+         {"TIPO", "C_CLIFOR", "DOCUMENTATA", "N_DOCUMENTO", "CODART", "DESCART", "DESCR_ESTESA", "UNMISURA",
+          "NU_DOCUMENTO", "TIPORD", "NUMORD", "TRANSNUM", "CAUSALE", "COD_IVA"})
+        row.setValue(S(text), QString());
+    row.setValue(S("D_DOCUMENTO"), empty);
+    row.setValue(S("DA_DOCUMENTO"), empty);
+    row.setValue(S("DATAORD"), empty.startOfDay());
+    for (const char* zero : {"PROGRESSIVO", "RIGORD", "CONTROPARTITA", "CDC"})
+        row.setValue(S(zero), 0);
+    for (const char* zero :
+         {"QTA", "LIST_NETTO", "SCONTO_P1", "SCONTO_P2", "SCONTO_P3", "IMPORTO", "IVA", "MOVITRANS"})
+        row.setValue(S(zero), dec(Decimal()));
+    ClearLineAgents(row);
+}
+
+void WriteLineAgents(DataSet& row, const LineAgents& agents) {
+    for (int k = 0; k < 3; ++k) {
+        const QString n = QString::number(k + 1);
+        const LineAgent& a = agents[static_cast<size_t>(k)];
+        row.setValue(S("BP_AGENTE") + n, a.number);
+        row.setValue(S("BP_PERCPR") + n, dec(a.percent));
+        row.setValue(S("BP_IMPOPR") + n, dec(a.amount));
+        row.setValue(S("BP_TIPOPR") + n, a.kind.isEmpty() ? S("N") : a.kind);
+        row.setValue(S("BP_GESTITO") + n, a.managed.isEmpty() ? S("N") : a.managed);
+    }
+}
+
+void ClearLineAgents(DataSet& row) {
+    for (int k = 1; k <= 3; ++k) {
+        const QString n = QString::number(k);
+        row.setValue(S("BP_AGENTE") + n, 0);
+        row.setValue(S("BP_TIPOPR") + n, S("N"));
+        row.setValue(S("BP_GESTITO") + n, S("N"));
+        row.setValue(S("BP_IMPOPR") + n, dec(Decimal()));
+        row.setValue(S("BP_PERCPR") + n, dec(Decimal()));
+    }
+}
+
+QString InsertLineRow(DataModule& dm, const QString& table, const LineValues& values,
+                      const DocumentHeadRules* rules) {
+    DataSet row(&dm);
+    QString err;
+    if (!OpenTableForInsert(table, row, err)) return err;
+    try {
+        SetNewLineDefaults(row);
+        for (const auto& [column, value] : values)
+            row.setValue(column, value);
+        if (rules) rules->ApplyExemptionToLine(row);
+        row.post();
+    } catch (const db::DbError& e) {
+        if (row.state() == DataSet::State::Insert) row.cancel();
+        return e.message();
+    }
+    return QString();
+}
+
+bool LineStockPoster::Post(const QString& docType, const QString& docNumber, const QDate& docDate,
+                           int lineNumber, const QString& party, const QString& article,
+                           const QString& causal, const Decimal& quantity) {
+    if (transNum_ == 0) {
+        const int n = GetNextTransNum(dm_);
+        if (n == -1) {
+            Messages::error(S("ERRORE in lettura numero transazione:") + LastXtrError());
+            return false;
+        }
+        transNum_ = n;
+        rowCounter_ = 0;
+    }
+    ++rowCounter_;
+    return PostStockMovement(dm_, transNum_, rowCounter_, docType, docNumber, docDate, lineNumber, party,
+                             article, causal, quantity);
+}
+
+} // namespace quarvo

@@ -1,0 +1,54 @@
+#pragma once
+
+// Writing one line row of the FTESS family (FDETS) in the caller's open transaction, as the
+// document editors store their lines: the defaults of a new row, the agents, the customer's
+// exemption rules, and the stock movement a line posts while a stock-moving document is
+// modified. No widgets.
+
+#include "app/db/Decimal.h"
+#include "documents/LineAgents.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include <utility>
+#include <vector>
+
+namespace quarvo {
+
+class DataModule;
+class DataSet;
+class DocumentHeadRules;
+
+using LineValues = std::vector<std::pair<QString, QVariant>>;
+
+// The defaults of a new line row: texts empty, dates 01/01/1900, numbers 0, agents cleared.
+void SetNewLineDefaults(DataSet& row);
+void WriteLineAgents(DataSet& row, const LineAgents& agents);
+void ClearLineAgents(DataSet& row);
+
+// Inserts one row into `table` (defaults first, then `values`, then the exemption rules of
+// `rules` when given). Empty on success, else the database message; nothing is left behind.
+[[nodiscard]] QString InsertLineRow(DataModule& dm, const QString& table, const LineValues& values,
+                                    const DocumentHeadRules* rules = nullptr);
+
+// The stock movements of the lines of one modified document: the transaction number is drawn
+// at the first movement and kept for the others. (DeliveryNoteSession::postMovement could
+// use it.)
+class LineStockPoster {
+public:
+    explicit LineStockPoster(DataModule& dm) : dm_(dm) {}
+    // True when posted; false after the refusal or the failure was shown.
+    bool Post(const QString& docType, const QString& docNumber, const QDate& docDate, int lineNumber,
+              const QString& party, const QString& article, const QString& causal, const Decimal& quantity);
+    int transNum() const { return transNum_; }
+    void Reset() { transNum_ = 0, rowCounter_ = 0; }
+
+private:
+    DataModule& dm_;
+    int transNum_ = 0;
+    int rowCounter_ = 0;
+};
+
+} // namespace quarvo

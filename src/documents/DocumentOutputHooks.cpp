@@ -1,0 +1,10 @@
+#include "documents/DocumentOutputHooks.h"
+
+namespace quarvo {
+
+DocumentOutputHooks& DocumentOutput() {
+    static DocumentOutputHooks hooks;
+    return hooks;
+}
+
+} // namespace quarvo

@@ -1,0 +1,108 @@
+#pragma once
+
+// What the document core asks of the output subsystem (print layouts, text-mode printing, the
+// operator's confirmation of a print, the mail hand-off) and of the payment schedule and the
+// depot plan, none of which the core may reach directly. The program sets the members when it
+// assembles its commands; each unset member has a stated meaning, so that the save of a
+// document can run (and be tested) without any output at all.
+
+#include "app/db/Decimal.h"
+#include "app/records/DocumentRecords.h"
+#include "app/records/FirmRecords.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+namespace quarvo {
+
+class DataModule;
+class DocumentTotals;
+
+// One document to print: its key as stored (a new document is still under its provisional
+// number), the number to show, and where the output goes.
+struct DocumentPrintRequest {
+    QString cf;                             // the type's CF
+    QString tipo;                           // head TIPO
+    QString cliFor;                         // head C_CLIFOR
+    QString documentata;                    // head DOCUMENTATA
+    QDate date;                             // head D_DOCUMENTO
+    QString storedNumber;                   // head N_DOCUMENTO, the key the layouts read by
+    QString displayNumber;                  // the definitive number
+    bool toPrinter = false;                 // the type's TIPOSTAMPA is "P"
+    bool noPrices = false;                  // prices left out of a text printout
+    const DocumentTotals* totals = nullptr; // report mode: the computed calculator
+    // Text mode: "Documento di trasporto" / "T" (BOLLE "S"), "Fattura" / "F" (FATTURA "S"),
+    // otherwise blank.
+    QString documentTitle;
+    QChar documentKind = QLatin1Char(' ');
+};
+
+// The outcome of a text-mode printout: its totals replace the head's.
+struct TextPrintOutcome {
+    bool ok = false;
+    Decimal totDocumento;
+    Decimal totImponibile;
+    Decimal totIva;
+};
+
+// The operator's answer after a print.
+struct PrintConfirmationAnswer {
+    bool confirmed = false;
+    int mailMode = 0; // 0 none, 1 send, 2 queue
+    QString address;
+};
+
+// The payment-schedule request of a saved document, in the order the schedule takes it.
+struct ScheduleRequest {
+    QString cf;
+    QString cliFor;
+    QDate date;
+    QString number;
+    QString blank1 = QStringLiteral(" ");
+    Decimal total;
+    QString payment;
+    QString kind = QStringLiteral("D");
+    Decimal totalAgain;
+    Decimal taxable;
+    Decimal vat;
+    bool plusSign = false; // MOVISCAD "+"
+    QString tipo;
+    QString swift;
+    QString abiCab;
+    QString bban;
+    QString blank2 = QStringLiteral(" ");
+    int zero = 0;
+};
+
+struct DocumentOutputHooks {
+    // Prints through the report layout named ("DDT", "ORD_C", "FATTACC", "FPF", "RICFISC").
+    // True when printed. Unset: nothing is printed and the answer is true.
+    std::function<bool(const QString& layout, const DocumentPrintRequest& request)> printLayout;
+    // Prints the document in text mode ("FA" accompanying invoice or "BO" delivery note as
+    // `layoutKey`) and answers the totals of the printout. Unset: nothing is printed and the
+    // save takes the totals of the document calculator.
+    std::function<TextPrintOutcome(const QString& layoutKey, const DocumentPrintRequest& request)> printText;
+    // Asks whether the print was good (and, for a new document, whether to archive it), with
+    // the mail choice. Unset: confirmed, no mail.
+    std::function<PrintConfirmationAnswer(const records::TFTIPDOCRecord& type, bool newDocument,
+                                          const QString& party)>
+        confirmPrint;
+    // Hands a committed document to mail (mode 1 send, 2 queue). Empty on success, else the
+    // error to show. Unset: nothing is sent.
+    std::function<QString(const QString& cf, const records::TFTESSRecord& head, const QString& address,
+                          int mailMode)>
+        dispatchMail;
+    // Writes the payment schedule of a committed document, in a transaction of its own. False
+    // with the text in `error`. Unset: the document has no schedule written and it is not an error.
+    std::function<bool(const ScheduleRequest& request, QString& error)> addSchedule;
+    // Updates the monthly depot plan of the document being saved (head key as stored), in the
+    // save's transaction. Its answer does not stop the save. Unset: nothing to update.
+    std::function<bool(DataModule& dm, const records::TFTESSRecord& head)> updateMonthlyPlan;
+};
+
+// The program-wide hooks, set once at start-up.
+DocumentOutputHooks& DocumentOutput();
+
+} // namespace quarvo

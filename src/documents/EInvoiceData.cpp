@@ -1,0 +1,169 @@
+#include "documents/EInvoiceData.h"
+
+#include "app/data/DataModule.h"
+#include "app/db/DbError.h"
+#include "app/util/TextHelpers.h"
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+const QString TypesSql =
+    S("select d.DK_CODALF, d.DK_DESCRIZIONE, d.DK_INTEGER3 from FDTBKI d join FTTBKI t on t.TK_CODTAB = "
+      "d.DK_CODTAB where t.TK_CODALF = 'TPDOCUMENTO' and (d.DK_DATE1 is null or d.DK_DATE1 <= ?) "
+      "and (d.DK_DATE2 is null or d.DK_DATE2 >= ?)");
+
+EInvoiceDocType typeOf(const db::Row& row) {
+    EInvoiceDocType t;
+    t.code = row.text(S("DK_CODALF")).trimmed();
+    ParseSdiTipoDocCode(t.code, t.number);
+    t.description = row.text(S("DK_DESCRIZIONE")).trimmed();
+    t.deferred = row.integer(S("DK_INTEGER3")) == 2;
+    return t;
+}
+
+QDateTime noDate() {
+    return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+}
+
+} // namespace
+
+std::optional<EInvoiceDocType> FindEInvoiceDocType(DataModule& dm, int number, const QDate& date) {
+    QString code;
+    if (!SdiTipoDocCode(number, code)) return std::nullopt;
+    const auto row = dm.ReadOne(TypesSql + S(" and d.DK_CODALF = ?"), {date, date, code});
+    if (!row) return std::nullopt;
+    return typeOf(*row);
+}
+
+std::vector<EInvoiceDocType> EInvoiceDocTypesAt(DataModule& dm, const QDate& date) {
+    std::vector<EInvoiceDocType> out;
+    for (const db::Row& r : dm.ReadRows(TypesSql + S(" order by d.DK_CODALF"), {date, date}))
+        out.push_back(typeOf(r));
+    return out;
+}
+
+bool IsDeferredTpDocumento(DataModule& dm, int number, const QDate& date) {
+    try {
+        const auto t = FindEInvoiceDocType(dm, number, date);
+        return t && t->deferred;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+bool IsDeferredTpDocumentoCode(DataModule& dm, const QString& code, const QDate& date) {
+    int number = 0;
+    return ParseSdiTipoDocCode(code.trimmed(), number) && IsDeferredTpDocumento(dm, number, date);
+}
+
+std::optional<QString> GetBolliVatCode(DataModule& dm, const QString& nationality) {
+    try {
+        const auto row = dm.ReadOne(S("select d.DK_CHAR12 from FDTBKI d join FTTBKI t on t.TK_CODTAB = "
+                                      "d.DK_CODTAB where t.TK_CODALF = 'FABOLLI' and d.DK_CODALF = ?"),
+                                    {S("TV") + nationality.trimmed() + S("BOLLI")});
+        if (!row) return std::nullopt;
+        const QString code = row->text(S("DK_CHAR12")).trimmed();
+        if (code.isEmpty()) return std::nullopt;
+        return code;
+    } catch (const db::DbError&) {
+        return std::nullopt;
+    }
+}
+
+bool HasFattFe(DataModule& dm, const QString& tipo, const QString& cliFor, const QString& documentata,
+               const QString& number, const QDate& date) {
+    const auto row =
+        dm.ReadOne(S("select first 1 SDI_PROGRE from FATT_FE where TIPO = ? and C_CLIFOR = ? and "
+                     "DOCUMENTATA = ? and N_DOCUMENTO = ? and D_DOCUMENTO = ? and "
+                     "trim(SDI_PROGRE) <> ''"),
+                   {tipo.trimmed(), cliFor.trimmed(), documentata.trimmed(), number.trimmed(), date});
+    return row.has_value();
+}
+
+records::TFTESS_DEXTRecord EmptyEInvoiceExtension() {
+    records::TFTESS_DEXTRecord r;
+    r.d_documento = noDate();
+    r.data = noDate();
+    return r;
+}
+
+std::optional<records::TFTESS_DEXTRecord> ReadEInvoiceExtension(DataModule& dm, const QString& tipo,
+                                                                const QString& cliFor, const QDate& date,
+                                                                const QString& number,
+                                                                const QString& destination) {
+    const auto row =
+        dm.ReadOne(S("select * from FTESS_DEXT where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? "
+                     "and N_DOCUMENTO = ? and CODDEST = ?"),
+                   {tipo.trimmed(), cliFor.trimmed(), date, number.trimmed(), destination.trimmed()});
+    if (!row) return std::nullopt;
+    records::TFTESS_DEXTRecord r;
+    const auto text = [&](const char* c) { return row->text(S(c)).trimmed(); };
+    r.tipo = text("TIPO");
+    r.c_clifor = text("C_CLIFOR");
+    r.d_documento = QDateTime(row->date(S("D_DOCUMENTO")), QTime(0, 0));
+    r.n_documento = text("N_DOCUMENTO");
+    r.coddest = text("CODDEST");
+    r.tipodocrif = text("TIPODOCRIF");
+    r.rifnumriga = text("RIFNUMRIGA");
+    r.iddocumento = text("IDDOCUMENTO");
+    const QDate d = row->date(S("DATA"));
+    r.data = d.isValid() ? QDateTime(d, QTime(0, 0)) : noDate();
+    r.numitem = text("NUMITEM");
+    r.codicecommconv = text("CODICECOMMCONV");
+    r.codicecup = text("CODICECUP");
+    r.codicecig = text("CODICECIG");
+    return r;
+}
+
+QString AggiornaFTESS_DEXT(DataModule& dm, const records::TFTESS_DEXTRecord& record) {
+    const QString context = S("Errore");
+    const QDate date = record.d_documento.date();
+    std::optional<records::TFTESS_DEXTRecord> stored;
+    try {
+        stored =
+            ReadEInvoiceExtension(dm, record.tipo, record.c_clifor, date, record.n_documento, record.coddest);
+    } catch (const db::DbError& e) {
+        return context + S(":") + e.message();
+    }
+    const QDate data = record.data.date();
+    const QVariant dataValue = data.isValid() ? QVariant(data) : QVariant(QDate(1900, 1, 1));
+    const db::Params values{record.tipodocrif.trimmed(),  record.rifnumriga.trimmed(),
+                            record.iddocumento.trimmed(), dataValue,
+                            record.numitem.trimmed(),     record.codicecommconv.trimmed(),
+                            record.codicecig.trimmed(),   record.codicecup.trimmed()};
+    const db::Params key{record.tipo.trimmed(), record.c_clifor.trimmed(), date, record.n_documento.trimmed(),
+                         record.coddest.trimmed()};
+    if (stored) {
+        const bool same = stored->tipodocrif == record.tipodocrif.trimmed() &&
+                          stored->rifnumriga == record.rifnumriga.trimmed() &&
+                          stored->iddocumento == record.iddocumento.trimmed() &&
+                          stored->data.date() == data && stored->numitem == record.numitem.trimmed() &&
+                          stored->codicecommconv == record.codicecommconv.trimmed() &&
+                          stored->codicecig == record.codicecig.trimmed() &&
+                          stored->codicecup == record.codicecup.trimmed();
+        if (same) return {};
+        db::Params p = values;
+        p.insert(p.end(), key.begin(), key.end());
+        return dm.ExecSql(
+            context,
+            S("update FTESS_DEXT set TIPODOCRIF = ?, RIFNUMRIGA = ?, IDDOCUMENTO = ?, DATA = ?, "
+              "NUMITEM = ?, CODICECOMMCONV = ?, CODICECIG = ?, CODICECUP = ? where TIPO = ? and "
+              "C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ? and CODDEST = ?"),
+            p);
+    }
+    db::Params p = key;
+    p.insert(p.end(), values.begin(), values.end());
+    return dm.ExecSql(
+        context,
+        S("insert into FTESS_DEXT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, CODDEST, TIPODOCRIF, "
+          "RIFNUMRIGA, IDDOCUMENTO, DATA, NUMITEM, CODICECOMMCONV, CODICECIG, CODICECUP) values "
+          "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        p);
+}
+
+} // namespace quarvo

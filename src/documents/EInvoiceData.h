@@ -1,0 +1,55 @@
+#pragma once
+
+// What the document editors use of the electronic invoice: the exchange system's document types
+// (generic table TPDOCUMENTO: code "TD" + two digits, validity dates DK_DATE1..DK_DATE2,
+// DK_INTEGER3 = 2 for the deferred invoice), the stamp-duty exemption codes (FABOLLI), the
+// register of the generated e-invoices (FATT_FE) and the head extension FTESS_DEXT. No widgets.
+
+#include "app/records/DocumentRecords.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace quarvo {
+
+class DataModule;
+
+struct EInvoiceDocType {
+    int number = 0;      // nn of "TDnn"
+    QString code;        // "TD" + two digits
+    QString description; // the table item's description
+    bool deferred = false;
+};
+
+// The type "TDnn" of `number` valid at `date`; nullopt when there is none. Throws db::DbError.
+[[nodiscard]] std::optional<EInvoiceDocType> FindEInvoiceDocType(DataModule& dm, int number,
+                                                                 const QDate& date);
+// The types valid at `date`, by code. Throws db::DbError.
+[[nodiscard]] std::vector<EInvoiceDocType> EInvoiceDocTypesAt(DataModule& dm, const QDate& date);
+// IsDeferredTpDocumento: "TDnn" is valid at the date and is the deferred invoice.
+bool IsDeferredTpDocumento(DataModule& dm, int number, const QDate& date);
+// IsDeferredTpDocumentoCode: the same for a code given as text ("TD24").
+bool IsDeferredTpDocumentoCode(DataModule& dm, const QString& code, const QDate& date);
+// GetBolliVatCode: the stamp-duty exemption VAT code (DK_CHAR12) of the FABOLLI item
+// "TV" + nationality + "BOLLI"; nullopt when missing or blank.
+[[nodiscard]] std::optional<QString> GetBolliVatCode(DataModule& dm, const QString& nationality);
+// HasFattFe: the register holds a non-blank SDI progressive for the document.
+bool HasFattFe(DataModule& dm, const QString& tipo, const QString& cliFor, const QString& documentata,
+               const QString& number, const QDate& date);
+
+// ClearEInvoiceData: texts empty, both dates 01/01/1900.
+records::TFTESS_DEXTRecord EmptyEInvoiceExtension();
+// ReadFTESS_DEXT: the row of the key and destination; nullopt without one (an empty DATA reads
+// as 01/01/1900). Throws db::DbError.
+[[nodiscard]] std::optional<records::TFTESS_DEXTRecord>
+ReadEInvoiceExtension(DataModule& dm, const QString& tipo, const QString& cliFor, const QDate& date,
+                      const QString& number, const QString& destination);
+// AggiornaFTESS_DEXT: inserts the row of the record's key and destination when missing,
+// updates it when a value differs, writes nothing when equal. Runs in the transaction open on
+// the data module (or one of its own). Error text, empty on success.
+[[nodiscard]] QString AggiornaFTESS_DEXT(DataModule& dm, const records::TFTESS_DEXTRecord& record);
+
+} // namespace quarvo

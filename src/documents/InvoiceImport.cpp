@@ -1,0 +1,477 @@
+#include "documents/InvoiceImport.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/Lookups.h"
+#include "app/data/TransactionScope.h"
+#include "app/db/DbError.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "app/util/TextHelpers.h"
+#include "articles/ArticleServices.h"
+#include "articles/CodeTables.h"
+#include "documents/DocumentLineStore.h"
+#include "documents/InvoiceSession.h"
+#include "partners/Banks.h"
+#include "partners/BillingMonths.h"
+#include "partners/Destinations.h"
+#include "partners/PaymentTerms.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+QVariant dec(const Decimal& d) {
+    return QVariant::fromValue(d);
+}
+
+// The values a grouped or an expense line takes from its first line.
+struct GroupRecord {
+    QString codart, descart, descrEstesa, unmisura, codIva;
+    Decimal listNetto, sconto1, sconto2, sconto3, iva;
+    qint64 account = 0;
+    int cdc = 0;
+};
+
+GroupRecord recordOf(const db::Row& r, qint64 account) {
+    return {r.text(QStringLiteral("CODART")),
+            r.text(QStringLiteral("DESCART")),
+            r.text(QStringLiteral("DESCR_ESTESA")),
+            r.text(QStringLiteral("UNMISURA")),
+            r.text(QStringLiteral("COD_IVA")),
+            r.decimal(QStringLiteral("LIST_NETTO")),
+            r.decimal(QStringLiteral("SCONTO_P1")),
+            r.decimal(QStringLiteral("SCONTO_P2")),
+            r.decimal(QStringLiteral("SCONTO_P3")),
+            r.decimal(QStringLiteral("IVA")),
+            account,
+            static_cast<int>(r.integer(QStringLiteral("CDC")))};
+}
+
+const QString NoteKeySql = S("TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+
+// One import: the invoice it writes into and the note it reads.
+class NoteImport {
+public:
+    NoteImport(InvoiceSession& s, const PickedNote& note) : s_(s), dm_(s.dm()), note_(note) {}
+
+    bool run(const InvoiceImportOptions& options);
+
+private:
+    struct Expense {
+        Decimal amount;
+        QString type, vatCode, description;
+        Decimal rate;
+        qint64 account = 0;
+    };
+
+    // The values every line of the import shares; `values` adds its own.
+    QString append(LineValues values, const Decimal& amount, const Decimal& rate);
+    QString appendRecord(const GroupRecord& r, const Decimal& amount, const Decimal& qty);
+    QString addDescriptive(const QString& text);
+    QString copyLine(const db::Row& r, qint64 account);
+    Expense readExpense(const db::Row& head, const char* amount, const char* type, const char* code);
+    Decimal lineVat(const Decimal& vat) const { return intent_ ? Decimal() : vat; }
+    QVariant lineVatCode(const QString& code) const;
+
+    InvoiceSession& s_;
+    DataModule& dm_;
+    PickedNote note_;
+    bool intent_ = false;
+    bool national_ = true;
+    Decimal totDocument_;
+};
+
+QVariant NoteImport::lineVatCode(const QString& code) const {
+    if (!intent_) return code;
+    // Under a declaration of intent the line carries the customer's exemption code, or none.
+    const auto& e = s_.rules().exemption();
+    return e.exempt ? e.vatCode.trimmed() : QString();
+}
+
+QString NoteImport::append(LineValues values, const Decimal& amount, const Decimal& rate) {
+    const int number = s_.NextLineNumber();
+    LineValues v{{S("TIPO"), s_.field(S("TIPO"))},
+                 {S("C_CLIFOR"), s_.field(S("C_CLIFOR"))},
+                 // The lines share the head's key, whatever the type's DOCUMENTATO.
+                 {S("DOCUMENTATA"), s_.field(S("DOCUMENTATA"))},
+                 {S("D_DOCUMENTO"), s_.head().date(S("D_DOCUMENTO"))},
+                 {S("N_DOCUMENTO"), s_.field(S("N_DOCUMENTO"))},
+                 {S("PROGRESSIVO"), number},
+                 {S("TRANSNUM"), s_.startNumber()},
+                 {S("CAUSALE"), s_.field(S("CAUSALE"))}};
+    v.insert(v.end(), values.begin(), values.end());
+    const QString err = InsertLineRow(dm_, S("FDETS"), v, &s_.rules());
+    if (err.isEmpty())
+        totDocument_ = KeepLineAmount(amount * (rate / Decimal(100) + Decimal(1)) + totDocument_);
+    return err;
+}
+
+QString NoteImport::addDescriptive(const QString& text) {
+    return append({{S("DESCART"), text},
+                   {S("DESCR_ESTESA"), text},
+                   {S("DA_DOCUMENTO"), note_.date},
+                   {S("NU_DOCUMENTO"), note_.number},
+                   {S("TIPORD"), note_.tipo},
+                   {S("NUMORD"), note_.number},
+                   {S("DATAORD"), note_.date.startOfDay()}},
+                  Decimal(), Decimal());
+}
+
+QString NoteImport::appendRecord(const GroupRecord& r, const Decimal& amount, const Decimal& qty) {
+    const Decimal vat = lineVat(r.iva);
+    return append({{S("CODART"), r.codart},
+                   {S("DESCART"), r.descart},
+                   {S("DESCR_ESTESA"), r.descrEstesa},
+                   {S("UNMISURA"), r.unmisura},
+                   {S("LIST_NETTO"), dec(KeepLineAmount(r.listNetto))},
+                   {S("SCONTO_P1"), dec(r.sconto1)},
+                   {S("SCONTO_P2"), dec(r.sconto2)},
+                   {S("SCONTO_P3"), dec(r.sconto3)},
+                   {S("IVA"), dec(vat)},
+                   {S("COD_IVA"), lineVatCode(r.codIva)},
+                   {S("CONTROPARTITA"), static_cast<int>(r.account)},
+                   {S("CDC"), r.cdc},
+                   {S("QTA"), dec(qty)},
+                   {S("IMPORTO"), dec(KeepLineAmount(amount))},
+                   {S("DA_DOCUMENTO"), note_.date},
+                   {S("DATAORD"), note_.date.startOfDay()},
+                   {S("NU_DOCUMENTO"), note_.number},
+                   {S("NUMORD"), note_.number},
+                   {S("TIPORD"), note_.tipo}},
+                  KeepLineAmount(amount), vat);
+}
+
+QString NoteImport::copyLine(const db::Row& r, qint64 account) {
+    const Decimal vat = lineVat(r.decimal(S("IVA")));
+    const Decimal amount = KeepLineAmount(r.decimal(S("IMPORTO")));
+    LineValues v{{S("CODART"), r.text(S("CODART"))},
+                 {S("DESCART"), r.text(S("DESCART"))},
+                 {S("DESCR_ESTESA"), r.text(S("DESCR_ESTESA"))},
+                 {S("UNMISURA"), r.text(S("UNMISURA"))},
+                 {S("QTA"), dec(r.decimal(S("QTA")))},
+                 {S("SCONTO_P1"), dec(r.decimal(S("SCONTO_P1")))},
+                 {S("SCONTO_P2"), dec(r.decimal(S("SCONTO_P2")))},
+                 {S("SCONTO_P3"), dec(r.decimal(S("SCONTO_P3")))},
+                 {S("IVA"), dec(vat)},
+                 {S("COD_IVA"), lineVatCode(r.text(S("COD_IVA")))},
+                 {S("LIST_NETTO"), dec(KeepLineAmount(r.decimal(S("LIST_NETTO"))))},
+                 {S("IMPORTO"), dec(amount)},
+                 {S("DA_DOCUMENTO"), note_.date},
+                 {S("NU_DOCUMENTO"), note_.number},
+                 {S("TIPORD"), note_.tipo},
+                 {S("NUMORD"), note_.number},
+                 {S("DATAORD"), note_.date.startOfDay()},
+                 {S("RIGORD"), static_cast<int>(r.integer(S("PROGRESSIVO")))},
+                 {S("CONTROPARTITA"), static_cast<int>(account)},
+                 {S("CDC"), static_cast<int>(r.integer(S("CDC")))}};
+    if (s_.agentsMode() != QLatin1String("N")) {
+        for (int k = 1; k <= 3; ++k) {
+            const QString n = QString::number(k);
+            v.emplace_back(S("BP_AGENTE") + n, static_cast<int>(r.integer(S("BP_AGENTE") + n)));
+            v.emplace_back(S("BP_PERCPR") + n, dec(r.decimal(S("BP_PERCPR") + n)));
+            v.emplace_back(S("BP_IMPOPR") + n, dec(r.decimal(S("BP_IMPOPR") + n)));
+            v.emplace_back(S("BP_TIPOPR") + n, r.text(S("BP_TIPOPR") + n));
+            v.emplace_back(S("BP_GESTITO") + n, r.text(S("BP_GESTITO") + n));
+        }
+    }
+    return append(v, amount, vat);
+}
+
+NoteImport::Expense NoteImport::readExpense(const db::Row& head, const char* amount, const char* type,
+                                            const char* code) {
+    Expense e;
+    if (head.isNull(S(amount)) || head.decimal(S(amount)).sign() <= 0) return e;
+    e.amount = head.decimal(S(amount));
+    e.type = head.text(S(type)).trimmed();
+    e.vatCode = head.text(S(code)).trimmed();
+    QString vatDescription;
+    FindVatCode(dm_, e.vatCode, vatDescription, e.rate);
+    GetGenericTableDescriptionByChar2(dm_, S("FABOLSPES"), e.type, s_.field(S("NAZIONALITA")), e.description);
+    GetGenericTableChartAccount(dm_, 11, e.type, e.account);
+    return e;
+}
+
+bool LineLeavesGroup(const db::Row& line, const db::Row& group) {
+    for (const char* c : {"CODART", "COD_IVA"})
+        if (line.text(S(c)).trimmed() != group.text(S(c)).trimmed()) return true;
+    for (const char* c : {"LIST_NETTO", "SCONTO_P1", "SCONTO_P2", "SCONTO_P3"})
+        if (line.decimal(S(c)) != group.decimal(S(c))) return true;
+    return line.integer(S("CONTROPARTITA")) != group.integer(S("CONTROPARTITA"));
+}
+
+// Grouping reads the lines by article, unit price, VAT rate and line number.
+Decimal unitPrice(const db::Row& r) {
+    const Decimal qty = r.decimal(S("QTA"));
+    return qty.isZero() ? r.decimal(S("LIST_NETTO")) : r.decimal(S("IMPORTO")) / qty;
+}
+
+bool NoteImport::run(const InvoiceImportOptions& options) {
+    const QString party = s_.field(S("C_CLIFOR"));
+    const QDate invoiceDate = s_.head().date(S("D_DOCUMENTO"));
+    const auto& type = s_.type();
+    const bool invoice = type.TIPOSHORT.trimmed() == QLatin1String("FAT");
+    std::optional<db::Row> head;
+    std::vector<db::Row> lines;
+    try {
+        head = dm_.ReadOne(S("select * from FTESS where ") + NoteKeySql,
+                           {note_.tipo, note_.party, note_.date, note_.number});
+        if (!head) throw db::DbError(S("Bolla non trovata: ") + note_.tipo + S(" ") + note_.number);
+        lines = dm_.ReadRows(S("select * from FDETS where ") + NoteKeySql +
+                                 S(" and DOCUMENTATA = 'N' order by PROGRESSIVO"),
+                             {note_.tipo, note_.party, note_.date, note_.number});
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return false;
+    }
+    national_ = s_.field(S("NAZIONALITA")) == QLatin1String("N");
+    // Checked at the invoice's date, the date the exemption is read at.
+    intent_ = DeclarationOfIntentValid(dm_, party, invoiceDate);
+
+    // Before the head is stored its values are compared with the notes' at save.
+    if (s_.mode() == InvoiceSession::Mode::New)
+        CollectHeaderValues(s_, true, head->text(S("CO_PAGAMENTO")), head->decimal(S("SCONTO")),
+                            head->text(S("BANCA_AGENZIA_CODICE")), head->text(S("BANCA_APPOGGIO")));
+    const Expense exempt = readExpense(*head, "SPESE_NOIVA", "TIP_SPESAN", "COD_IVAN");
+    const Expense taxed = readExpense(*head, "SPESE_IVA", "TIP_SPESAI", "COD_IVAI");
+    s_.AddSourceNote({note_.tipo, note_.number, note_.date});
+    totDocument_ = s_.head().decimal(S("TOT_DOCUMENTO"));
+
+    if (lines.empty()) {
+        Messages::info(S("Bolla senza dettagli !"));
+        return true;
+    }
+    if (options.groupEqualArticles)
+        std::stable_sort(lines.begin(), lines.end(), [](const db::Row& a, const db::Row& b) {
+            const QString ca = a.text(S("CODART")), cb = b.text(S("CODART"));
+            if (ca != cb) return ca < cb;
+            const Decimal pa = unitPrice(a), pb = unitPrice(b);
+            if (pa != pb) return pa < pb;
+            if (a.decimal(S("IVA")) != b.decimal(S("IVA"))) return a.decimal(S("IVA")) < b.decimal(S("IVA"));
+            return a.integer(S("PROGRESSIVO")) < b.integer(S("PROGRESSIVO"));
+        });
+
+    const auto fail = [](const QString& err) {
+        Messages::error(err);
+        return false;
+    };
+    QString err = addDescriptive(S(">DDT n.") + note_.number.trimmed() + S(" del ") + DateText(note_.date));
+    if (!err.isEmpty()) return fail(S("Errore inserimento dettagli nel docuemnto :") + err);
+    if (options.withDestination && !note_.destination.trimmed().isEmpty()) {
+        try {
+            const auto d = type.CF.trimmed() == QLatin1String("F")
+                               ? GetDestinazioneFornitore(dm_, party, note_.destination.trimmed())
+                               : GetDestinazioneCliente(dm_, party, note_.destination.trimmed());
+            if (d) err = addDescriptive(S(" Dest.:") + d->INDIRIZZO.trimmed() + S(" ") + d->CITTA.trimmed());
+        } catch (const db::DbError& e) {
+            err = e.message();
+        }
+        if (!err.isEmpty()) return fail(S("Errore inserimento dettagli nel docuemnto :") + err);
+    }
+
+    std::optional<db::Row> group;
+    Decimal groupAmount, groupQty;
+    QString lastReference = S("---");
+    const auto closeGroup = [&]() -> bool {
+        if (!group) return true;
+        const QString e =
+            appendRecord(recordOf(*group, group->integer(S("CONTROPARTITA"))), groupAmount, groupQty);
+        group.reset();
+        if (e.isEmpty()) return true;
+        Messages::error(S("Errore inserimento dettaglio:") + e);
+        return false;
+    };
+    for (db::Row line : lines) {
+        const QString code = line.text(S("CODART")).trimmed();
+        if (invoice && Settings().RigheZeroInFattura != 1 && code.isEmpty() &&
+            line.decimal(S("LIST_NETTO")).isZero())
+            continue;
+        qint64 account = 0;
+        if (invoice && !code.isEmpty()) {
+            std::optional<records::TFART2Record> article;
+            try {
+                article = GetArticolo(dm_, code);
+            } catch (const db::DbError& e) {
+                return fail(e.message());
+            }
+            if (article && article->PRODUZ_PROPRIA.trimmed() == QLatin1String("T")) continue;
+            if (article && s_.counterAccountRequired() && !line.decimal(S("LIST_NETTO")).isZero()) {
+                account = line.integer(S("CONTROPARTITA"));
+                if (account == 0) GetArticleCounterAccount(dm_, national_, type, *article, account);
+            }
+        }
+        line.set(S("CONTROPARTITA"), static_cast<int>(account));
+        if (Settings().SwRifOrdineInFattura && invoice && !code.isEmpty()) {
+            QString reference = S("---");
+            if (!line.text(S("TIPORD")).trimmed().isEmpty())
+                GetCustomerOrderReference(
+                    dm_, line.text(S("TIPORD")).trimmed(), line.text(S("C_CLIFOR")).trimmed(),
+                    line.text(S("NUMORD")).trimmed(), line.date(S("DATAORD")), reference);
+            if (reference.trimmed().isEmpty()) reference = S("---");
+            if (reference != lastReference) {
+                // A reference line that cannot be written is left out.
+                (void)addDescriptive(reference == QLatin1String("---") ? reference
+                                                                       : S(" Vs.Rif.Ord.") + reference);
+                lastReference = reference;
+            }
+        }
+        if (options.groupEqualArticles && !code.isEmpty()) {
+            if (group && !LineLeavesGroup(line, *group)) {
+                groupAmount = groupAmount + line.decimal(S("IMPORTO"));
+                groupQty = groupQty + line.decimal(S("QTA"));
+                continue;
+            }
+            if (!closeGroup()) return false;
+            group = line;
+            groupAmount = line.decimal(S("IMPORTO"));
+            groupQty = line.decimal(S("QTA"));
+            continue;
+        }
+        err = copyLine(line, account);
+        if (!err.isEmpty()) return fail(S("Errore inserimento dettaglio:") + err);
+    }
+    if (!closeGroup()) return false;
+
+    // Expense lines: the taxed one carries its taxable amount; the VAT comes from the totals.
+    bool ok = true;
+    for (const Expense* e : {&exempt, &taxed}) {
+        if (e->amount.sign() <= 0) continue;
+        const bool isTaxed = e == &taxed;
+        GroupRecord r;
+        r.descart = r.descrEstesa = e->description;
+        r.unmisura = S("NR.");
+        r.listNetto = e->amount;
+        r.iva = isTaxed ? e->rate : Decimal();
+        r.codIva = e->vatCode;
+        r.account = e->account;
+        if (!appendRecord(r, e->amount, Decimal(1)).isEmpty()) ok = false;
+    }
+    s_.setField(S("TOT_DOCUMENTO"), dec(totDocument_));
+    return ok;
+}
+
+void takeSingle(InvoiceSession& s, QStringList& list,
+                const std::function<void(const QString&, const QString&)>& set) {
+    if (list.size() != 1) return;
+    const QString entry = list.front();
+    const qsizetype eq = entry.indexOf(QLatin1Char('='));
+    set(eq < 0 ? entry : entry.left(eq), eq < 0 ? QString() : entry.mid(eq + 1));
+    list.clear();
+    (void)s;
+}
+
+void addOrRemove(QStringList& list, const QString& entry, bool add) {
+    if (add) {
+        if (!list.contains(entry)) {
+            list.append(entry);
+            list.sort();
+        }
+    } else {
+        list.removeAll(entry);
+    }
+}
+
+} // namespace
+
+QString TooManyNotesText() {
+    return S("Raggiunto il numero massimo di ") + QString::number(InvoiceSession::MaxSourceNotes) +
+           S(" bolle per fattura !");
+}
+
+bool ImportDeliveryNote(InvoiceSession& session, const PickedNote& note,
+                        const InvoiceImportOptions& options) {
+    if (static_cast<int>(session.sourceNotes().size()) >= InvoiceSession::MaxSourceNotes) {
+        Messages::error(TooManyNotesText());
+        return false;
+    }
+    AllOrNothingScope scope(session.dm(), S("INV_IMPORT_NOTE"));
+    if (!scope.ok()) {
+        Messages::error(scope.error());
+        return false;
+    }
+    NoteImport import(session, note);
+    bool ok = import.run(options);
+    if (ok) {
+        const QString err = scope.commit();
+        if (!err.isEmpty()) {
+            Messages::error(err);
+            ok = false;
+        }
+    } else {
+        scope.rollback();
+    }
+    session.RefreshLines();
+    if (ok) session.RefreshTaxableTotal();
+    return ok;
+}
+
+void CollectHeaderValues(InvoiceSession& s, bool fromNotes, const QString& payment, const Decimal& discount,
+                         const QString& agency, const QString& bank) {
+    DataModule& dm = s.dm();
+    HeaderValueLists& lists = s.headerValues();
+    try {
+        const QString pay = payment.trimmed();
+        if (!pay.isEmpty()) {
+            if (const auto p = GetPagamento(dm, pay))
+                addOrRemove(lists.payments, pay + S("=") + p->D_PAGAMENTO.trimmed(), fromNotes);
+        } else if (!fromNotes) {
+            takeSingle(s, lists.payments, [&](const QString& code, const QString&) {
+                s.setField(S("CO_PAGAMENTO"), code);
+                s.rules().CheckPayment();
+            });
+        }
+        const QString b = bank.trimmed();
+        if (!b.isEmpty()) {
+            QString name;
+            if (codetables::GetDescrBanca(dm, b, name))
+                addOrRemove(lists.banks, b + S("=") + name.trimmed(), fromNotes);
+        } else if (!fromNotes) {
+            takeSingle(s, lists.banks, [&](const QString& code, const QString&) {
+                s.setField(S("BANCA_APPOGGIO"), code);
+                s.rules().CheckBank();
+            });
+        }
+        const QString a = agency.trimmed();
+        if (!a.isEmpty()) {
+            QString description, abicab, bic;
+            if (GetAgenzia(b, a, description, abicab, bic))
+                addOrRemove(lists.agencies, a + S("=") + description.trimmed(), fromNotes);
+        } else if (!fromNotes) {
+            takeSingle(s, lists.agencies, [&](const QString& code, const QString& description) {
+                s.setField(S("BANCA_AGENZIA"), description);
+                s.setField(S("BANCA_AGENZIA_CODICE"), code);
+            });
+        }
+        if (!discount.isZero()) {
+            addOrRemove(lists.discounts, discount.normalized().toString().trimmed(), fromNotes);
+        } else if (!fromNotes) {
+            takeSingle(s, lists.discounts, [&](const QString& value, const QString&) {
+                s.setField(S("SCONTO"), dec(Decimal::parse(value).value_or(Decimal())));
+            });
+        }
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    }
+}
+
+bool DeclarationOfIntentValid(DataModule& dm, const QString& customer, const QDate& date) {
+    try {
+        const BillingMonthsRow r = GetFanmf(dm, customer);
+        if (!r.found || r.row.A_LETT_INTENTO != 1) return false;
+        const QDate from = r.row.A_D_INIZ_L_INTENTO.date();
+        const QDate to = r.row.A_D_FINE_L_INTENTO.date();
+        return (!from.isValid() || date >= from) && (!to.isValid() || date <= to);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return false;
+    }
+}
+
+} // namespace quarvo

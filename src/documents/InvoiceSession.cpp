@@ -1,0 +1,789 @@
+#include "documents/InvoiceSession.h"
+
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/data/DataSetHelpers.h"
+#include "app/data/Numbering.h"
+#include "app/data/TransactionScope.h"
+#include "app/db/DbError.h"
+#include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "app/util/TextHelpers.h"
+#include "articles/ArticleServices.h"
+#include "documents/DocumentTypes.h"
+#include "documents/EInvoiceData.h"
+#include "partners/PartnerLookups.h"
+#include "partners/PartnerSave.h"
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+QVariant dec(const Decimal& d) {
+    return QVariant::fromValue(d);
+}
+
+const QString KeySql =
+    S("TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+
+const ExpenseCheckTexts InvoiceExpenseTexts{
+    S("Tipo Spesa esente richiesto"),
+    S("Codice esenzione richiesto"),
+    S("Codice esenzione errato"),
+    S("Tipo spese soggette richiesto"),
+    S("Valorizzare l'aliquota per le spese soggette"),
+    S("Errore conversione aliquota per spese soggette"),
+    S("Aliquota per spese soggette = 0 "),
+    S("Codice spese soggette richiesto"),
+    S("Codice spese soggette errato"),
+};
+
+bool is(const QString& value, const char* text) {
+    return value.trimmed() == QLatin1String(text);
+}
+
+} // namespace
+
+InvoiceSession::InvoiceSession(DataModule& dm)
+    : dm_(dm), head_(&dm), lines_(&dm), bank_(std::make_unique<DocumentBankControl>(dm)),
+      rules_(dm, head_, *bank_), stock_(dm) {}
+
+InvoiceSession::~InvoiceSession() {
+    Close();
+}
+
+// ---- the type ----
+
+bool InvoiceSession::isNote() const {
+    return is(type_.TIPOSHORT, "NOT");
+}
+bool InvoiceSession::noVat() const {
+    return is(type_.IVA, "N");
+}
+bool InvoiceSession::noPrices() const {
+    return is(type_.PREZZI, "N");
+}
+
+bool InvoiceSession::articleButtonEnabled() const {
+    // A document already sent keeps its lines: no article entry at all.
+    if (hasEInvoice_) return false;
+    if (isNote()) return true;
+    return !is(type_.CF, "F");
+}
+
+bool InvoiceSession::deliveryNotesButtonEnabled() const {
+    if (hasEInvoice_ || isNote() || is(type_.MENU, "NO") || !headLoaded()) return false;
+    // Once the SDI type is known only a deferred invoice takes delivery notes.
+    if (mode_ == Mode::Modify || eInvoiceDialogRan_) return deferredGate_;
+    return true;
+}
+
+bool InvoiceSession::eInvoiceButtonEnabled() const {
+    if (hasEInvoice_ || !headLoaded() || !isCustomerType()) return false;
+    return mode_ == Mode::Modify || eInvoiceDialogRan_ || partyValid_;
+}
+
+bool InvoiceSession::stampDutyShown() const {
+    const QString report = type_.REPORT.trimmed();
+    if (report == QLatin1String("FAT")) return true;
+    return report == QLatin1String("FATTACC") && !is(type_.TIPOSHORT, "BOL");
+}
+
+bool InvoiceSession::paymentEnabled() {
+    return bank_->GetPayer() != Payer::NoBank;
+}
+
+// ---- entry ----
+
+void InvoiceSession::applyTypeState() {
+    agentsMode_ = Settings().SwAgenti ? type_.Gest_age.trimmed() : S("N");
+    counterAccountRequired_ = is(type_.CONTROPARTITA, "S");
+    rules_.Reset(type_, mode_ == Mode::Modify);
+    partyDiscountKind_ = S(" ");
+    lineCounter_ = 0;
+    saved_ = false;
+    partyLocked_ = false;
+    partyValid_ = false;
+    deferredGate_ = false;
+    headError_.clear();
+    eInvoiceData_ = EmptyEInvoiceExtension();
+    eInvoiceDataEdited_ = 0;
+    eInvoiceDialogRan_ = false;
+    sourceNotes_.clear();
+    headerValues_ = {};
+    stock_.Reset();
+}
+
+bool InvoiceSession::StartNew(const records::TFTIPDOCRecord& type) {
+    Close();
+    mode_ = Mode::New;
+    ownTransaction_ = true;
+    hasEInvoice_ = false;
+    type_ = type;
+    applyTypeState();
+    key_ = {type_.CODICE.trimmed(), type_.DOCUMENTATO.trimmed(), QString(), QString(), QDate()};
+    caption_ = type_.CODICE.trimmed() + S(" - ") + type_.DESCRIZIONE.trimmed();
+
+    QString err = dm_.BeginDbTransaction();
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        return false;
+    }
+    const auto number = GetProvisionalNumDoc(dm_, type_.NUME.trimmed());
+    if (!number) {
+        dm_.RollbackDbTransaction();
+        return false;
+    }
+    startNumber_ = docNumber_ = *number;
+    // The drawn number is kept at once so that no other workstation draws it again.
+    err = dm_.CommitDbTransaction();
+    if (err.isEmpty()) err = dm_.BeginDbTransaction();
+    if (!err.isEmpty()) {
+        dm_.RollbackDbTransaction();
+        Messages::error(err);
+        return false;
+    }
+    editTransaction_ = true;
+    openHeadForInsert();
+    return true;
+}
+
+bool InvoiceSession::StartExisting(const InvoiceKey& key, bool ownTransaction) {
+    Close();
+    mode_ = Mode::Modify;
+    ownTransaction_ = ownTransaction;
+    std::optional<records::TFTIPDOCRecord> t;
+    try {
+        t = GetTipoDoc(dm_, key.tipo);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return false;
+    }
+    if (!t) {
+        Messages::error(S("Tipo documento da aggiornare non trovato:") + key.tipo);
+        return false;
+    }
+    type_ = *t;
+    applyTypeState();
+    key_ = key;
+    caption_ = S("Modifica ") + type_.CODICE.trimmed() + S(" - ") + type_.DESCRIZIONE.trimmed();
+    // Looked up for every entry: a document sent to the exchange system stays as it was sent.
+    try {
+        hasEInvoice_ = HasFattFe(dm_, key.tipo, key.cliFor, key.documentata, key.number, key.date);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return false;
+    }
+    if (ownTransaction_) {
+        const QString err = dm_.BeginDbTransaction();
+        if (!err.isEmpty()) {
+            Messages::error(err);
+            return false;
+        }
+        editTransaction_ = true;
+    }
+    startNumber_ = docNumber_ = key.number;
+    loadExistingHead();
+    return true;
+}
+
+void InvoiceSession::Close() {
+    if (editTransaction_ && dm_.InTransaction() && !saved_) dm_.RollbackDbTransaction();
+    editTransaction_ = false;
+    head_.close();
+    lines_.close();
+}
+
+void InvoiceSession::openHeadForInsert() {
+    QString err;
+    if (!OpenTableForInsert(S("FTESS"), head_, err)) {
+        headError_ = err;
+        Messages::error(err);
+        return;
+    }
+    setHeadDefaults();
+    bank_->Bind(type_, head_);
+    bank_->InitFromHead();
+    (void)bank_->takeMessages();
+    ValidateHead(false, false);
+    RefreshLines();
+    if (is(type_.RIGACONAI, "S")) {
+        setField(S("NOTA1"), S("Contributo CONAI assolto, ove dovuto."));
+        if (Settings().SwNotaImpostaUtf)
+            setField(S("NOTA2"),
+                     S("Prezzi comprensivi di imposta UTF e COU (Contributo Consorzio Olii Usati)."));
+    }
+    rules_.SetExemptExpenseEditable(false, false);
+    rules_.SetTaxedExpenseEditable(false, false);
+    rules_.setDisplay(headbox::ExemptCodeText, QString());
+    rules_.setDisplay(headbox::TaxedCodeText, QString());
+    rules_.setDisplay(headbox::StampDutyText, QString());
+}
+
+void InvoiceSession::setHeadDefaults() {
+    const QDateTime now = Clock::now();
+    const QDate today = now.date();
+    const QString time = now.time().toString(S("hh:mm:ss")).rightJustified(8, QLatin1Char('0'));
+    setField(S("TIPO"), key_.tipo);
+    setField(S("C_CLIFOR"), S("0000000"));
+    setField(S("DOCUMENTATA"), key_.documentata);
+    setField(S("D_DOCUMENTO"), today);
+    setField(S("N_DOCUMENTO"), startNumber_);
+    setField(S("D_ORDINE"), QDate(1900, 1, 1));
+    setField(S("CAUSALE"), type_.CAUSALE.trimmed());
+    setField(S("D_INIZIOTRAS"), today);
+    setField(S("H_INIZIOTRAS"), time.mid(0, 2));
+    setField(S("M_INIZIOTRAS"), time.mid(3, 2));
+    setField(S("TRANSNUM"), startNumber_);
+    setField(S("VALUTA"), ValutaDitta());
+    setField(S("NAZIONALITA"), S("N"));
+    setField(S("RIF_BANCA"), S("V"));
+    for (const char* empty : {"CO_PAGAMENTO",
+                              "N_ORDINE",
+                              "L_DESTINAZIONE",
+                              "A_MEZZO",
+                              "PORTO",
+                              "UM_PESO",
+                              "ASPETTOBENI",
+                              "C_AGENTE",
+                              "C_VETTORE",
+                              "DSPESE_NOIVA",
+                              "DBOLLI",
+                              "NS_RIFERIMENTO",
+                              "VS_RIFERIMENTO",
+                              "BANCA_APPOGGIO",
+                              "BANCA_AGENZIA",
+                              "BANCA_AGENZIA_CODICE",
+                              "BANCA_ABI_CAB",
+                              "BANCA_CIN",
+                              "BANCA_IBAN",
+                              "BANCA_SWIFT",
+                              "BANCA_CODICE_ISO",
+                              "BANCA_COD_BBAN",
+                              "BANCA_N_CC",
+                              "COD_IVAN",
+                              "COD_IVAI",
+                              "TIP_SPESAN",
+                              "TIP_SPESAI"})
+        setField(S(empty), QString());
+    for (const char* zero : {"PESO", "SCONTO", "SPESE_NOIVA", "SPESE_IVA", "PSPESE_IVA", "BOLLI",
+                             "TOT_IMPONIBILE", "TOT_DOCUMENTO", "SPESE_TRASPORTO"})
+        setField(S(zero), dec(Decimal()));
+    setField(S("N_COLLI"), 0);
+}
+
+void InvoiceSession::loadExistingHead() {
+    try {
+        head_.close();
+        head_.clearSql();
+        head_.setSql(S("select * from FTESS where ") + KeySql,
+                     {key_.tipo, key_.cliFor, key_.documentata, key_.date, key_.number});
+        head_.setRequestLive(true);
+        head_.open();
+        if (head_.isEmpty()) throw db::DbError(S("Documento non trovato"));
+        head_.edit();
+    } catch (const db::DbError& e) {
+        headError_ = S("!!! ERRORE IN RICERCA BOLLA !!!!") + e.message() + S("\n\r") +
+                     S("!!!  ANNULLARE L'OPERAZIONE !!!!");
+        Messages::error(headError_);
+        lines_.close();
+        head_.close();
+        head_.clearSql();
+        return;
+    }
+    RefreshLines();
+    rules_.expenses() = {true, true, true, true, false};
+    rules_.setTaxedRateText(HeadRateText(head_.decimal(S("PSPESE_IVA"))));
+    bank_->Bind(type_, head_);
+    bank_->InitFromHead();
+    (void)bank_->takeMessages();
+    refreshCaption();
+    updateDeliveryNoteGate();
+    ValidateHead(false, false);
+    if (isCustomerType()) {
+        rules_.ReadExemption(key_.cliFor, key_.date);
+        rules_.LockExpensesForExemption();
+    }
+    lineCounter_ = lastLineNumber();
+}
+
+void InvoiceSession::refreshCaption() {
+    const int number = static_cast<int>(head_.integer(S("RIF_REGF")));
+    if (number <= 0) return;
+    try {
+        if (const auto sdi = FindEInvoiceDocType(dm_, number, head_.date(S("D_DOCUMENTO"))))
+            caption_ = type_.CODICE.trimmed() + S(" - ") + type_.DESCRIZIONE.trimmed() + S("  --  ") +
+                       sdi->code + S(" ") + sdi->description;
+    } catch (const db::DbError&) {
+        Messages::error(S("Tabella tipologie documento SDI non disponibile"));
+    }
+}
+
+void InvoiceSession::updateDeliveryNoteGate() {
+    const int number = static_cast<int>(head_.integer(S("RIF_REGF")));
+    deferredGate_ = number > 0 && IsDeferredTpDocumento(dm_, number, head_.date(S("D_DOCUMENTO")));
+}
+
+// ---- datasets ----
+
+void InvoiceSession::RefreshLines() {
+    if (!head_.isOpen()) return;
+    try {
+        lines_.close();
+        lines_.clearSql();
+        lines_.setSql(S("select * from FDETS where ") + KeySql + S(" order by PROGRESSIVO"),
+                      {field(S("TIPO")), field(S("C_CLIFOR")), field(S("DOCUMENTATA")),
+                       head_.date(S("D_DOCUMENTO")), field(S("N_DOCUMENTO"))});
+        lines_.setRequestLive(false);
+        lines_.open();
+    } catch (const db::DbError& e) {
+        lines_.close();
+        Messages::error(e.message());
+    }
+}
+
+int InvoiceSession::lastLineNumber() {
+    try {
+        const auto row = dm_.ReadOne(S("select max(PROGRESSIVO) as N from FDETS where ") + KeySql,
+                                     {key_.tipo, key_.cliFor, key_.documentata, key_.date, key_.number});
+        return row ? static_cast<int>(row->integer(S("N"))) : 0;
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return 0;
+    }
+}
+
+void InvoiceSession::setField(const QString& column, const QVariant& value) {
+    if (hasEInvoice_ && !head_.isEmpty() && head_.state() == DataSet::State::Edit) return;
+    rules_.setField(column, value);
+}
+
+// ---- party, payment, stamp duty ----
+
+bool InvoiceSession::PartyChanged() {
+    const auto r = rules_.PartyChanged(Clock::today(), partyDiscountKind_);
+    if (!r.found) return false;
+    if (r.changed && isCustomerType())
+        setField(S("SCONTO"), dec(rules_.PaymentDiscount(bank_->party().PAGAMENTO)));
+    return true;
+}
+
+bool InvoiceSession::PartyLeft() {
+    const bool ok = PartyChanged();
+    if (mode_ != Mode::New) return false;
+    partyValid_ = ok;
+    return ok && isCustomerType() && !eInvoiceDialogRan_;
+}
+
+void InvoiceSession::PaymentPicked(const std::optional<QString>& code) {
+    // A cancelled pick leaves the payment and its discount as they were.
+    if (!code) return;
+    setField(S("CO_PAGAMENTO"), code->trimmed());
+    rules_.CheckPayment();
+    setField(S("SCONTO"), dec(rules_.PaymentDiscount(*code)));
+}
+
+bool InvoiceSession::StampDutyLeft(QString& message) {
+    return rules_.StampDutyLeft(message);
+}
+
+// ---- e-invoice data ----
+
+std::optional<EInvoiceDialogInput> InvoiceSession::PrepareEInvoiceData() {
+    if (!isCustomerType() || !head_.isOpen() || head_.isEmpty()) return std::nullopt;
+    EInvoiceDialogInput in;
+    const QString party = field(S("C_CLIFOR"));
+    const QDate date = head_.date(S("D_DOCUMENTO"));
+    records::TFTESS_DEXTRecord r = EmptyEInvoiceExtension();
+    r.tipo = field(S("TIPO"));
+    r.c_clifor = party;
+    r.d_documento = QDateTime(date, QTime(0, 0));
+    r.n_documento = field(S("N_DOCUMENTO"));
+    r.coddest = field(S("L_DESTINAZIONE"));
+    in.caption = S("Cliente: ") + party + S(" Documento: ") + r.tipo + S(" ") + DateToSqlText(date) + S(" ") +
+                 r.n_documento;
+    try {
+        if (const auto fe = customers::GetFanacFe(dm_, party)) {
+            in.recipientCode = fe->recipientCode.trimmed();
+            in.certifiedMail = fe->certifiedMail.trimmed();
+        }
+        if (const auto stored = ReadEInvoiceExtension(dm_, r.tipo, party, date, r.n_documento, r.coddest))
+            r = *stored;
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    }
+    in.record = r;
+    in.partyCode = party;
+    in.partyName = display(headbox::PartyName);
+    in.documentDate = date;
+    in.editorMode = static_cast<int>(mode_);
+    in.edited = eInvoiceDataEdited_;
+    in.readOnly = hasEInvoice_;
+    if (mode_ == Mode::Modify) {
+        const int number = static_cast<int>(head_.integer(S("RIF_REGF")));
+        try {
+            if (const auto sdi = number > 0 ? FindEInvoiceDocType(dm_, number, date) : std::nullopt)
+                in.sdiCode = sdi->code;
+        } catch (const db::DbError&) {
+            Messages::error(S("Tabella tipologie documento SDI non disponibile"));
+        }
+        refreshCaption();
+    }
+    return in;
+}
+
+void InvoiceSession::ApplyEInvoiceData(const EInvoiceDialogResult& result) {
+    if (hasEInvoice_) return;
+    int number = 0;
+    if (ParseSdiTipoDocCode(result.sdiCode.trimmed(), number)) {
+        setField(S("RIF_REGF"), number);
+        setField(S("DAT_REGF"), head_.date(S("D_DOCUMENTO")));
+        refreshCaption();
+    }
+    eInvoiceData_ = result.record;
+    eInvoiceDataEdited_ = result.edited;
+    customers::AggiornaFANAC_FE(dm_, field(S("C_CLIFOR")), result.recipientCode, result.certifiedMail);
+    const QString err = AggiornaFTESS_DEXT(dm_, eInvoiceData_);
+    if (!err.trimmed().isEmpty()) Messages::error(err);
+    eInvoiceDialogRan_ = true;
+    const int stored = static_cast<int>(head_.integer(S("RIF_REGF")));
+    deferredGate_ = stored > 0 && IsDeferredTpDocumento(dm_, stored, head_.date(S("DAT_REGF")));
+    // Once the e-invoice data are given the party cannot change.
+    partyLocked_ = true;
+}
+
+void InvoiceSession::DateChanged(const QDate& date) {
+    if (!headLoaded() || hasEInvoice_ || !date.isValid()) return;
+    const QDate old = head_.date(S("D_DOCUMENTO"));
+    setField(S("D_DOCUMENTO"), date);
+    if (head_.integer(S("RIF_REGF")) > 0) setField(S("DAT_REGF"), date);
+    if (old == date) return;
+    // The extension row goes with the document: stored under the new date and no longer
+    // under the old one. Before the dialog a new document has no row to move.
+    std::optional<records::TFTESS_DEXTRecord> row;
+    if (eInvoiceDialogRan_) {
+        row = eInvoiceData_;
+    } else if (mode_ == Mode::Modify) {
+        try {
+            row = ReadEInvoiceExtension(dm_, field(S("TIPO")), field(S("C_CLIFOR")), old,
+                                        field(S("N_DOCUMENTO")), field(S("L_DESTINAZIONE")));
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+        }
+    }
+    if (row) {
+        row->d_documento = QDateTime(date, QTime(0, 0));
+        QString err = AggiornaFTESS_DEXT(dm_, *row);
+        if (err.trimmed().isEmpty())
+            err = dm_.ExecSql(
+                S("Errore"),
+                S("delete from FTESS_DEXT where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and "
+                  "N_DOCUMENTO = ? and CODDEST = ?"),
+                {row->tipo.trimmed(), row->c_clifor.trimmed(), old, row->n_documento.trimmed(),
+                 row->coddest.trimmed()});
+        if (!err.trimmed().isEmpty()) Messages::error(err);
+        if (eInvoiceDialogRan_) eInvoiceData_ = *row;
+    }
+    const int number = static_cast<int>(head_.integer(S("RIF_REGF")));
+    if (number > 0) deferredGate_ = IsDeferredTpDocumento(dm_, number, date);
+}
+
+// ---- delivery notes ----
+
+OpenNotesQuery InvoiceSession::OpenNotes() const {
+    OpenNotesQuery q;
+    q.party = field(S("C_CLIFOR"));
+    q.typePatterns = SourceTypePatterns(type_);
+    q.excluded = sourceNotes_;
+    return q;
+}
+
+// ---- lines ----
+
+DocumentLine InvoiceSession::BlankLine() const {
+    DocumentLine l;
+    l.IsArticolo = true;
+    l.ConDataConsegna = false;
+    l.ClassePrezzo = partyDiscountKind_;
+    return l;
+}
+
+LineHead InvoiceSession::lineHead() const {
+    return {type_, type_.CODICE.trimmed(), field(S("C_CLIFOR")), head_.date(S("D_DOCUMENTO"))};
+}
+
+bool InvoiceSession::isDeferredInvoice() const {
+    if (mode_ != Mode::Modify || !head_.isOpen() || head_.isEmpty()) return false;
+    const int number = static_cast<int>(head_.integer(S("RIF_REGF")));
+    return number > 0 && IsDeferredTpDocumento(dm_, number, head_.date(S("D_DOCUMENTO")));
+}
+
+bool InvoiceSession::movesStock() const {
+    return mode_ == Mode::Modify && is(type_.MOVIMAG, "S") && !isDeferredInvoice();
+}
+
+bool InvoiceSession::LineChangeAllowed(int index, bool deletion, QString& message) {
+    message.clear();
+    if (mode_ != Mode::Modify || index < 0 || index >= lines_.recordCount()) return true;
+    const db::Row& row = lines_.rows().at(static_cast<size_t>(index));
+    const QString code = row.text(S("CODART")).trimmed();
+    const bool deferred = isDeferredInvoice();
+    if (code.isEmpty()) {
+        // The reference lines of the notes stay as the import wrote them.
+        return !(deferred && row.text(S("DESCART")).startsWith(S(">DDT")));
+    }
+    if (!deferred && !is(type_.MOVIMAG, "S")) return true;
+    std::optional<QString> kind;
+    try {
+        kind = GetProduzPropria(dm_, code);
+    } catch (const db::DbError& e) {
+        message = e.message();
+        return false;
+    }
+    if (kind && kind->trimmed() == QLatin1String("D")) return true;
+    if (deferred)
+        message = deletion
+                      ? S(" >> Fattura differita \r\n\r\n E' possibile cancellare solo righe descrittive!! ")
+                      : S(" >> Fattura differita \r\n\r\n E' possibile modificare solo righe descrittive!! ");
+    else
+        message = deletion
+                      ? S(" >> Fattura diretta \r\n\r\n E' possibile cancellare solo righe descrittive!! ")
+                      : S(" >> Fattura diretta: \r\n\r\n E' possibile modificare solo righe descrittive!! ");
+    return false;
+}
+
+DocumentLine InvoiceSession::LineRecord(int index) const {
+    DocumentLine l;
+    l.ConDataConsegna = false;
+    if (index < 0 || index >= lines_.recordCount()) return l;
+    const db::Row& r = lines_.rows().at(static_cast<size_t>(index));
+    // An expense line (no code, an amount) is edited as an article line.
+    l.IsArticolo = !r.text(S("CODART")).trimmed().isEmpty() || !r.decimal(S("IMPORTO")).isZero();
+    l.DescrEstesa = r.text(S("DESCR_ESTESA"));
+    if (!l.IsArticolo) return l;
+    l.CodArt = r.text(S("CODART")).trimmed();
+    l.DescArt = r.text(S("DESCART")).trimmed();
+    l.UnMisura = r.text(S("UNMISURA")).trimmed();
+    l.Qta = r.decimal(S("QTA"));
+    l.ListNetto = r.decimal(S("LIST_NETTO"));
+    l.Sconto1 = r.decimal(S("SCONTO_P1"));
+    l.Sconto2 = r.decimal(S("SCONTO_P2"));
+    l.Sconto3 = r.decimal(S("SCONTO_P3"));
+    l.Importo = r.decimal(S("IMPORTO"));
+    l.Iva = r.decimal(S("IVA"));
+    l.CodIva = r.text(S("COD_IVA")).trimmed();
+    l.Contropartita = r.integer(S("CONTROPARTITA"));
+    l.Cdc = static_cast<int>(r.integer(S("CDC")));
+    for (int k = 0; k < 3; ++k) {
+        const QString n = QString::number(k + 1);
+        LineAgent& a = l.Agenti[static_cast<size_t>(k)];
+        a.number = static_cast<int>(r.integer(S("BP_AGENTE") + n));
+        a.percent = r.decimal(S("BP_PERCPR") + n);
+        a.amount = r.decimal(S("BP_IMPOPR") + n);
+        a.kind = r.text(S("BP_TIPOPR") + n).trimmed();
+        a.managed = r.text(S("BP_GESTITO") + n).trimmed();
+    }
+    return l;
+}
+
+namespace {
+
+// The columns the line editor gives, as a stored or changed row takes them.
+void lineEditorValues(LineValues& v, const DocumentLine& line) {
+    v.emplace_back(S("UNMISURA"), line.UnMisura);
+    v.emplace_back(S("QTA"), dec(line.Qta));
+    v.emplace_back(S("LIST_NETTO"), dec(KeepLineAmount(line.ListNetto)));
+    v.emplace_back(S("SCONTO_P1"), dec(line.Sconto1));
+    v.emplace_back(S("SCONTO_P2"), dec(line.Sconto2));
+    v.emplace_back(S("SCONTO_P3"), dec(line.Sconto3));
+    v.emplace_back(S("IMPORTO"), dec(KeepLineAmount(line.Importo)));
+    v.emplace_back(S("IVA"), dec(line.Iva));
+    v.emplace_back(S("COD_IVA"), line.CodIva);
+    v.emplace_back(S("CONTROPARTITA"), static_cast<int>(line.Contropartita));
+    v.emplace_back(S("CDC"), line.Cdc);
+}
+
+QString extendedText(const DocumentLine& line) {
+    if (!line.IsArticolo) return line.DescrEstesa.trimmed();
+    return line.DescrEstesa.trimmed().isEmpty() ? line.DescArt.trimmed() : line.DescrEstesa.trimmed();
+}
+
+} // namespace
+
+bool InvoiceSession::AppendLine(const DocumentLine& line) {
+    if (!head_.isOpen()) return false;
+    AllOrNothingScope scope(dm_, S("INV_STORE_LINE"));
+    if (!scope.ok()) {
+        Messages::error(scope.error());
+        return false;
+    }
+    const int number = NextLineNumber();
+    const bool stock =
+        movesStock() && line.IsArticolo && !line.CodArt.trimmed().isEmpty() && !line.Qta.isZero();
+    LineValues v{{S("TIPO"), field(S("TIPO"))},
+                 {S("C_CLIFOR"), field(S("C_CLIFOR"))},
+                 {S("DOCUMENTATA"), field(S("DOCUMENTATA"))},
+                 {S("D_DOCUMENTO"), head_.date(S("D_DOCUMENTO"))},
+                 {S("N_DOCUMENTO"), field(S("N_DOCUMENTO"))},
+                 {S("PROGRESSIVO"), number},
+                 {S("CODART"), line.CodArt},
+                 {S("DESCART"), line.DescArt},
+                 {S("DESCR_ESTESA"), extendedText(line)},
+                 {S("DA_DOCUMENTO"), QDate(1900, 1, 1)},
+                 {S("NU_DOCUMENTO"), S("UNSET")},
+                 {S("DATAORD"), Clock::now()},
+                 {S("RIGORD"), 0},
+                 {S("TRANSNUM"), startNumber_},
+                 {S("CAUSALE"), field(S("CAUSALE"))}};
+    lineEditorValues(v, line);
+    for (int k = 0; k < 3; ++k) {
+        const QString n = QString::number(k + 1);
+        const LineAgent& a = line.Agenti[static_cast<size_t>(k)];
+        v.emplace_back(S("BP_AGENTE") + n, a.number);
+        v.emplace_back(S("BP_PERCPR") + n, dec(a.percent));
+        v.emplace_back(S("BP_IMPOPR") + n, dec(a.amount));
+        v.emplace_back(S("BP_TIPOPR") + n, a.kind.isEmpty() ? S("N") : a.kind);
+        v.emplace_back(S("BP_GESTITO") + n, a.managed.isEmpty() ? S("N") : a.managed);
+    }
+    QString err = InsertLineRow(dm_, S("FDETS"), v, &rules_);
+    bool ok = err.isEmpty();
+    if (!ok) Messages::error(err);
+    // An article added to a stock-moving direct invoice moves stock as a delivery note's does.
+    if (ok && stock)
+        ok = stock_.Post(field(S("TIPO")), field(S("N_DOCUMENTO")), head_.date(S("D_DOCUMENTO")), number,
+                         field(S("C_CLIFOR")), line.CodArt.trimmed(), field(S("CAUSALE")), line.Qta);
+    if (ok && stock)
+        err = dm_.ExecSql(
+            S("Errore"), S("update FDETS set MOVITRANS = ? where ") + KeySql + S(" and PROGRESSIVO = ?"),
+            {dec(Decimal(stock_.transNum())), field(S("TIPO")), field(S("C_CLIFOR")), field(S("DOCUMENTATA")),
+             head_.date(S("D_DOCUMENTO")), field(S("N_DOCUMENTO")), number});
+    if (ok && !err.isEmpty()) {
+        Messages::error(err);
+        ok = false;
+    }
+    if (ok) {
+        err = scope.commit();
+        if (!err.isEmpty()) {
+            Messages::error(err);
+            ok = false;
+        }
+    }
+    if (!ok) scope.rollback();
+    RefreshLines();
+    if (ok) RefreshTaxableTotal();
+    partyLocked_ = true;
+    return ok;
+}
+
+bool InvoiceSession::WriteBackLine(int index, const DocumentLine& line) {
+    if (index < 0 || index >= lines_.recordCount()) return false;
+    const int number =
+        static_cast<int>(lines_.rows().at(static_cast<size_t>(index)).integer(S("PROGRESSIVO")));
+    DataSet row(&dm_);
+    bool ok = true;
+    try {
+        row.setSql(S("select * from FDETS where ") + KeySql + S(" and PROGRESSIVO = ?"),
+                   {field(S("TIPO")), field(S("C_CLIFOR")), field(S("DOCUMENTATA")),
+                    head_.date(S("D_DOCUMENTO")), field(S("N_DOCUMENTO")), number});
+        row.setRequestLive(true);
+        row.open();
+        if (row.isEmpty()) throw db::DbError(S("Riga non trovata"));
+        row.edit();
+        row.setValue(S("CODART"), line.CodArt);
+        row.setValue(S("DESCART"), line.DescArt);
+        row.setValue(S("DESCR_ESTESA"), line.IsArticolo ? extendedText(line) : line.DescrEstesa);
+        LineValues v;
+        lineEditorValues(v, line);
+        for (const auto& [column, value] : v)
+            row.setValue(column, value);
+        WriteLineAgents(row, line.Agenti);
+        rules_.ApplyExemptionToLine(row);
+        row.post();
+    } catch (const db::DbError&) {
+        if (row.isOpen() && row.state() == DataSet::State::Edit) row.cancel();
+        Messages::error(S("Errore in aggiornamento !"));
+        ok = false;
+    }
+    RefreshLines();
+    RefreshTaxableTotal();
+    return ok;
+}
+
+bool InvoiceSession::DeleteLine(int index) {
+    if (index < 0 || index >= lines_.recordCount()) return false;
+    const int number =
+        static_cast<int>(lines_.rows().at(static_cast<size_t>(index)).integer(S("PROGRESSIVO")));
+    const QString err =
+        dm_.ExecSql(S("Errore"), S("delete from FDETS where ") + KeySql + S(" and PROGRESSIVO = ?"),
+                    {field(S("TIPO")), field(S("C_CLIFOR")), field(S("DOCUMENTATA")),
+                     head_.date(S("D_DOCUMENTO")), field(S("N_DOCUMENTO")), number});
+    RefreshLines();
+    return err.trimmed().isEmpty();
+}
+
+Decimal InvoiceSession::RefreshTaxableTotal() {
+    Decimal sum;
+    if (head_.isOpen()) {
+        try {
+            const auto row = dm_.ReadOne(S("select sum(IMPORTO) as S from FDETS where TIPO = ? and C_CLIFOR "
+                                           "= ? and D_DOCUMENTO = ? and "
+                                           "N_DOCUMENTO = ?"),
+                                         {field(S("TIPO")), field(S("C_CLIFOR")),
+                                          head_.date(S("D_DOCUMENTO")), field(S("N_DOCUMENTO"))});
+            if (row && !row->isNull(S("S"))) sum = row->decimal(S("S"));
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+        }
+        sum = KeepLineAmount(sum);
+        setField(S("TOT_IMPONIBILE"), dec(sum));
+    }
+    return sum;
+}
+
+void InvoiceSession::AddSourceNote(const NoteKey& key) {
+    for (const NoteKey& k : sourceNotes_)
+        if (k.tipo == key.tipo && k.number == key.number && k.date == key.date) return;
+    sourceNotes_.push_back(key);
+}
+
+// ---- validation ----
+
+HeadCheck InvoiceSession::ValidateHead(bool /*checks*/, bool lines) {
+    HeadCheck v;
+    if (!headLoaded()) {
+        v.fail(headError_, headbox::Party);
+        return v;
+    }
+    if (!PartyChanged())
+        v.fail(isCustomerType() ? S("Cliente errato") : S("Fornitore errato"), headbox::Party);
+    const HeadCheck expenses = rules_.CheckExpenseAmounts(InvoiceExpenseTexts);
+    if (!expenses.ok) return expenses;
+
+    if (!rules_.CheckExemptExpenseType()) v.fail(S("Tipo spese esenti errato !"), headbox::ExemptType);
+    if (!rules_.CheckTaxedExpenseType()) v.fail(S("Tipo spese soggette errato !"), headbox::TaxedType);
+    rules_.RefreshStampDutyText();
+    if (!rules_.CheckPayment()) v.fail(S("pagamento errato !"), headbox::Payment);
+    if (!rules_.CheckBankReference()) v.fail(S("Riferimento banca errato!"), headbox::BankReference);
+    if (!rules_.CheckNationality()) v.fail(S("Nazionalita Cliente/Fornitore errata !"), headbox::Nationality);
+    if (!rules_.CheckBank()) v.fail(S("Banca errata !"), headbox::Bank);
+    if (!rules_.CheckBankBranch()) v.fail(S("Banca agenzia errata !"), headbox::BankBranch);
+    if (!bank_->CheckAbiCab()) v.fail(S("Abi+Cab errato !"), headbox::AbiCab);
+    if (!bank_->UpdateBban()) v.fail(bank_->message(), headbox::Cin);
+    // The validation reports through its result; the controller's queue is not shown here.
+    (void)bank_->takeMessages();
+    if (lines) {
+        RefreshLines();
+        if (lines_.recordCount() == 0)
+            v.fail(S("Nessun dettaglio !!!"),
+                   deliveryNotesButtonEnabled() ? S("Bdaproduzione") : S("BitBtn5"));
+    }
+    return v;
+}
+
+} // namespace quarvo

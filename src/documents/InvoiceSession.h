@@ -1,0 +1,252 @@
+#pragma once
+
+// One edit of an invoice or a credit/debit note (TFSCFATB: FTESS head, FDETS lines), without
+// widgets. A new document draws its provisional number in a transaction committed at once, then
+// keeps one transaction open for the whole edit; an existing one is edited in a transaction of
+// its own or in the caller's. Closing without saving rolls back what the edit wrote (lines,
+// e-invoice extension rows). A document already sent as an electronic invoice (an SDI
+// progressive in FATT_FE) is opened read-only, whatever the entry.
+//
+// The head is a live dataset on FTESS (in insertion for a new document, in edit for an
+// existing one); the editor writes its fields there and reads back the texts of its display
+// boxes (displays()) and which boxes and buttons may be used.
+
+#include "app/data/DataSet.h"
+#include "app/db/Decimal.h"
+#include "app/records/DocumentRecords.h"
+#include "app/records/FirmRecords.h"
+#include "documents/DocumentBankControl.h"
+#include "documents/DocumentHeadRules.h"
+#include "documents/DocumentLine.h"
+#include "documents/DocumentLineStore.h"
+#include "documents/OpenDeliveryNotes.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quarvo {
+
+class DataModule;
+
+// The key of an invoice as a caller names it.
+struct InvoiceKey {
+    QString tipo;
+    QString documentata;
+    QString cliFor;
+    QString number;
+    QDate date;
+};
+
+// What the e-invoice data dialog is handed.
+struct EInvoiceDialogInput {
+    QString caption; // "Cliente: ... Documento: ..."
+    QString partyCode;
+    QString partyName;
+    QDate documentDate;
+    int editorMode = 1;
+    int edited = 0;  // EInvoiceDataEdited
+    QString sdiCode; // proposed "TDnn"; empty for a new document
+    bool readOnly = false;
+    records::TFTESS_DEXTRecord record;
+    QString recipientCode;
+    QString certifiedMail;
+};
+
+// What it hands back, whatever the operator did.
+struct EInvoiceDialogResult {
+    QString sdiCode;
+    int edited = 0;
+    records::TFTESS_DEXTRecord record;
+    QString recipientCode;
+    QString certifiedMail;
+};
+
+// The payments, banks, agencies and discounts met on the delivery notes taken, each list sorted
+// and without duplicates; the save asks which value the head keeps.
+struct HeaderValueLists {
+    QStringList payments;  // code "=" description
+    QStringList banks;     // code "=" name
+    QStringList agencies;  // agency code "=" description
+    QStringList discounts; // the discount as text
+};
+
+class InvoiceSession {
+public:
+    // The delivery notes one invoice can take.
+    static constexpr int MaxSourceNotes = 300;
+
+    enum class Mode { New = 1, Modify = 2 };
+
+    explicit InvoiceSession(DataModule& dm);
+    // Rolls back an own transaction still open.
+    ~InvoiceSession();
+    InvoiceSession(const InvoiceSession&) = delete;
+    InvoiceSession& operator=(const InvoiceSession&) = delete;
+
+    // ---- entry ----
+    // A new document of the type: provisional number (committed at once), the edit
+    // transaction, the new head with its defaults. False (message shown) when it cannot open.
+    bool StartNew(const records::TFTIPDOCRecord& type);
+    // An existing document, in a transaction of its own (ownTransaction) or in the caller's.
+    // False when the type is missing. A head that cannot be read opens an empty editor;
+    // headError() tells why.
+    bool StartExisting(const InvoiceKey& key, bool ownTransaction);
+    // Ends an edit that was not saved: rolls back an own transaction, closes the datasets.
+    void Close();
+    // The save (archiving) marks the edit saved; the editor then closes without asking.
+    void MarkSaved() { saved_ = true; }
+
+    // ---- state ----
+    Mode mode() const { return mode_; }
+    bool ownTransaction() const { return ownTransaction_; }
+    const records::TFTIPDOCRecord& type() const { return type_; }
+    const InvoiceKey& key() const { return key_; }
+    const QString& startNumber() const { return startNumber_; }
+    const QString& docNumber() const { return docNumber_; }
+    int lineCounter() const { return lineCounter_; }
+    bool saved() const { return saved_; }
+    bool headLoaded() const { return rules_.headEditable(); }
+    const QString& headError() const { return headError_; }
+    bool hasEInvoice() const { return hasEInvoice_; }
+    bool counterAccountRequired() const { return counterAccountRequired_; }
+    QString agentsMode() const { return agentsMode_; }
+    QString partyDiscountKind() const { return partyDiscountKind_; }
+    bool isCustomerType() const { return rules_.isCustomerType(); }
+    bool isNote() const; // TIPOSHORT "NOT"
+    bool noVat() const;
+    bool noPrices() const;
+    // The caption of the editor.
+    const QString& caption() const { return caption_; }
+
+    // ---- what can be used ----
+    bool headEnabled() const { return headLoaded() && !hasEInvoice_; }
+    bool partyEditable() const { return mode_ == Mode::New && !partyLocked_ && !hasEInvoice_; }
+    bool articleButtonEnabled() const;                                 // BitBtn5 "Ar&Ticolo (F8)"
+    bool deliveryNotesButtonEnabled() const;                           // Bdaproduzione "Bolle  (INS)"
+    bool eInvoiceButtonEnabled() const;                                // BBInfoEFatture
+    bool lineButtonsEnabled() const { return !hasEInvoice_; }          // BitBtn3, BitBtn4
+    bool saveEnabled() const { return headLoaded() && !hasEInvoice_; } // BitBtn1, BitBtn6
+    bool stampDutyShown() const;
+    bool groupingEnabled() const { return agentsMode_ == QLatin1String("N"); } // CBRaggruppaItems
+    bool paymentEnabled();
+
+    // ---- datasets ----
+    DataSet& head() { return head_; }
+    // The document's stored lines, read-only, by PROGRESSIVO.
+    DataSet& lines() { return lines_; }
+    const DataSet& lines() const { return lines_; }
+    void RefreshLines();
+    DocumentBankControl& bankControl() { return *bank_; }
+    DocumentHeadRules& rules() { return rules_; }
+
+    // ---- head fields ----
+    void setField(const QString& column, const QVariant& value);
+    QString field(const QString& column) const { return rules_.field(column); }
+    QString display(const QString& box) const { return rules_.display(box); }
+
+    // ---- party, payment, stamp duty ----
+    bool PartyChanged();
+    // Leaving the party box: true when the party passed and the e-invoice data dialog is due
+    // (a new customer document whose party is still open).
+    bool PartyLeft();
+    // A payment pick: the code and its discount; a cancelled pick (nullopt) changes nothing.
+    void PaymentPicked(const std::optional<QString>& code);
+    bool StampDutyLeft(QString& message);
+
+    // ---- e-invoice data ----
+    const records::TFTESS_DEXTRecord& eInvoiceData() const { return eInvoiceData_; }
+    int eInvoiceDataEdited() const { return eInvoiceDataEdited_; }
+    bool eInvoiceDialogRan() const { return eInvoiceDialogRan_; }
+    // Steps before the dialog: nullopt for a supplier type (no dialog).
+    std::optional<EInvoiceDialogInput> PrepareEInvoiceData();
+    // Steps after it: SDI type, record and address stored, the party locked.
+    void ApplyEInvoiceData(const EInvoiceDialogResult& result);
+    // Leaving the date box: the head's D_DOCUMENTO and DAT_REGF follow; the extension row is
+    // stored under the new date once the dialog has given it.
+    void DateChanged(const QDate& date);
+
+    // ---- delivery notes ----
+    // The query of the notes this invoice may take (party, source types, notes taken).
+    OpenNotesQuery OpenNotes() const;
+    // A note already taken is not added twice.
+    void AddSourceNote(const NoteKey& key);
+    const std::vector<NoteKey>& sourceNotes() const { return sourceNotes_; }
+
+    HeaderValueLists& headerValues() { return headerValues_; }
+    // The next line number (the counter never goes back).
+    int NextLineNumber() { return ++lineCounter_; }
+    DataModule& dm() { return dm_; }
+
+    // ---- lines ----
+    // A blank line record for the line editor (article mode, the party's price class).
+    DocumentLine BlankLine() const;
+    LineHead lineHead() const;
+    // A stored invoice whose SDI type is the deferred invoice at its date.
+    bool isDeferredInvoice() const;
+    // Lines added in a modification post their stock (direct invoice of a stock-moving type).
+    bool movesStock() const;
+    // The limits of a modification on the line at `index`: false when refused, with the
+    // message to show (empty: refused silently).
+    bool LineChangeAllowed(int index, bool deletion, QString& message);
+    // The line at `index` as the line editor takes it.
+    DocumentLine LineRecord(int index) const;
+    // Stores one finished line; false (message shown) when it could not be stored.
+    bool AppendLine(const DocumentLine& line);
+    // Writes the edited line back over the row at `index`; false after "Errore in aggiornamento !".
+    bool WriteBackLine(int index, const DocumentLine& line);
+    // Deletes the row at `index`; false when the database refused.
+    bool DeleteLine(int index);
+    // The sum of the line amounts into the head's TOT_IMPONIBILE.
+    Decimal RefreshTaxableTotal();
+
+    // ---- validation ----
+    HeadCheck ValidateHead(bool checks, bool lines);
+
+private:
+    void applyTypeState();
+    void openHeadForInsert();
+    void loadExistingHead();
+    void setHeadDefaults();
+    void refreshCaption();
+    void updateDeliveryNoteGate();
+    int lastLineNumber();
+
+    DataModule& dm_;
+    Mode mode_ = Mode::New;
+    bool ownTransaction_ = true;
+    records::TFTIPDOCRecord type_;
+    InvoiceKey key_;
+    QString startNumber_;
+    QString docNumber_;
+    int lineCounter_ = 0;
+    bool saved_ = false;
+    bool hasEInvoice_ = false;
+    bool partyLocked_ = false;
+    bool partyValid_ = false;   // the party last left passed its check
+    bool deferredGate_ = false; // the SDI type allows delivery notes
+    QString headError_;
+    QString caption_;
+    bool counterAccountRequired_ = false;
+    QString agentsMode_;
+    QString partyDiscountKind_ = QStringLiteral(" ");
+    bool editTransaction_ = false;
+
+    DataSet head_;
+    DataSet lines_;
+    std::unique_ptr<DocumentBankControl> bank_;
+    DocumentHeadRules rules_;
+
+    records::TFTESS_DEXTRecord eInvoiceData_;
+    int eInvoiceDataEdited_ = 0;
+    bool eInvoiceDialogRan_ = false;
+    std::vector<NoteKey> sourceNotes_;
+    HeaderValueLists headerValues_;
+    LineStockPoster stock_;
+};
+
+} // namespace quarvo

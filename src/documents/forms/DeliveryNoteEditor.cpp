@@ -1,0 +1,978 @@
+#include "documents/forms/DeliveryNoteEditor.h"
+
+#include "app/data/DataModule.h"
+#include "app/db/DbError.h"
+#include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/lookup/GenericTableLookup.h"
+#include "app/framework/forms/lookup/LookupField.h"
+#include "app/framework/forms/lookup/VatCodeLookup.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "articles/forms/CodeTableEditor.h"
+#include "documents/DeliveryNoteSave.h"
+#include "documents/DocumentTypes.h"
+#include "documents/forms/DocumentLineDialog.h"
+#include "partners/forms/BanksEditor.h"
+#include "partners/forms/BranchList.h"
+#include "partners/forms/CustomerLookup.h"
+#include "partners/forms/DestinationList.h"
+#include "partners/forms/PaymentTermList.h"
+#include "partners/forms/SupplierLookup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+const QString NoDate = S("30/12/1899");
+
+} // namespace
+
+DeliveryNoteEditor::DeliveryNoteEditor(DataModule& dm, QWidget* parent)
+    : QDialog(parent), dm_(dm), session_(dm) {
+    setObjectName(S("TFDOCBOL"));
+    auto* v = new QVBoxLayout(this);
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(S("PageControl1"));
+    headPage_ = new QWidget(pages_);
+    headPage_->setObjectName(S("TbTesta"));
+    bodyPage_ = new QWidget(pages_);
+    bodyPage_->setObjectName(S("TbCorpo"));
+    pages_->addTab(headPage_, QString());
+    pages_->addTab(bodyPage_, QString());
+    v->addWidget(pages_, 1);
+    buildHeadPage(headPage_);
+    buildBodyPage(bodyPage_);
+    buildBottom(v);
+    statusBar_ = new QLineEdit(this);
+    statusBar_->setObjectName(S("stB1"));
+    statusBar_->setReadOnly(true);
+    statusBar_->setFocusPolicy(Qt::NoFocus);
+    v->addWidget(statusBar_);
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (switching_) return;
+        // Leaving the head for the lines needs a valid head.
+        if (index == 1) {
+            switching_ = true;
+            pages_->setCurrentIndex(0);
+            switching_ = false;
+            if (!CanLeaveHeadPage()) return;
+            switching_ = true;
+            pages_->setCurrentIndex(1);
+            switching_ = false;
+        }
+        UpdatePageCaptions();
+    });
+    UpdatePageCaptions();
+    resize(1000, 680);
+}
+
+DeliveryNoteEditor::~DeliveryNoteEditor() = default;
+
+// ---- layout ----
+
+QLineEdit* DeliveryNoteEditor::addEdit(const QString& name, const QString& column, Kind kind, int maxLength) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(name);
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    bound_.push_back({e, column, kind});
+    const Bound b = bound_.back();
+    connect(e, &QLineEdit::editingFinished, this, [this, b] {
+        if (b.edit->isModified()) fieldLeft(b);
+    });
+    return e;
+}
+
+QLineEdit* DeliveryNoteEditor::addDisplay(const QString& name) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    displays_.insert(name, e);
+    return e;
+}
+
+LookupField* DeliveryNoteEditor::addLookup(const QString& name, const QString& column, int maxLength,
+                                           std::function<void()> pick) {
+    auto* f = new LookupField(this);
+    f->setObjectNames(name, S("BH_") + name, S("LD_") + name);
+    f->codeEdit()->setMaxLength(maxLength);
+    // The editor's own picks write the column and run the field's check.
+    f->setPicker([pick]() -> std::optional<LookupChoice> {
+        pick();
+        return std::nullopt;
+    });
+    bound_.push_back({f->codeEdit(), column, Kind::Text});
+    const Bound b = bound_.back();
+    connect(f->codeEdit(), &QLineEdit::editingFinished, this, [this, b] {
+        if (b.edit->isModified()) fieldLeft(b);
+        statusBar_->clear();
+    });
+    f->codeEdit()->installEventFilter(this);
+    lookups_.insert(column, f);
+    return f;
+}
+
+QDateEdit* DeliveryNoteEditor::addDate(const QString& name, const QString& column) {
+    auto* d = new QDateEdit(this);
+    d->setObjectName(name);
+    d->setDisplayFormat(S("dd/MM/yyyy"));
+    d->setCalendarPopup(true);
+    connect(d, &QDateEdit::dateChanged, this, [this, column](const QDate& date) {
+        if (!switching_) session_.setField(column, date);
+    });
+    dates_.insert(column, d);
+    return d;
+}
+
+void DeliveryNoteEditor::buildHeadPage(QWidget* page) {
+    auto* grid = new QGridLayout(page);
+    int row = 0;
+    const auto put = [&](const QString& caption, QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) {
+        auto* l = new QLabel(caption, page);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(a, row, 1);
+        if (b) grid->addWidget(b, row, 2);
+        if (c) grid->addWidget(c, row, 3);
+        ++row;
+        return l;
+    };
+
+    auto* party = addLookup(dnfield::Party, S("C_CLIFOR"), 15, [this] { pickParty(); });
+    put(S("Cliente"), party, addDisplay(dnfield::PartyName));
+    partyLabel_ = qobject_cast<QLabel*>(grid->itemAtPosition(row - 1, 0)->widget());
+    partyLabel_->setObjectName(S("Label2"));
+    auto* number = addEdit(S("EditN_Documento"), S("N_DOCUMENTO"));
+    number->setReadOnly(true);
+    put(S("Data / Numero"), addDate(S("EditD_Documento"), S("D_DOCUMENTO")), number);
+    put(S("Sconto %"), addEdit(S("EditSconto"), S("SCONTO"), Kind::Number));
+    put(S("Ns. / Vs. riferimento"), addEdit(S("DBNS_RIFERIMENTO"), S("NS_RIFERIMENTO"), Kind::Text, 40),
+        addEdit(S("DBVS_RIFERIMENTO"), S("VS_RIFERIMENTO"), Kind::Text, 40));
+    put(S("Ordine / Data"), addEdit(S("EditN_Ordine"), S("N_ORDINE"), Kind::Text, 32),
+        addDate(S("EditD_Ordine"), S("D_ORDINE")));
+    put(S("Note"), addEdit(S("DBEnota1"), S("NOTA1"), Kind::Text, 80));
+    put(QString(), addEdit(S("DBnota2"), S("NOTA2"), Kind::Text, 80));
+    nationality_ = new QComboBox(page);
+    nationality_->setObjectName(dnfield::Nationality);
+    nationality_->addItems({S("N"), S("E")});
+    connect(nationality_, &QComboBox::activated, this, [this] {
+        session_.setField(S("NAZIONALITA"), nationality_->currentText());
+        runCheck(S("NAZIONALITA"));
+    });
+    put(S("Nazionalita'"), nationality_, addDisplay(dnfield::NationalityText));
+
+    // Payment and bank.
+    paymentPanel_ = new QGroupBox(S("Pagamento e banca"), page);
+    paymentPanel_->setObjectName(S("PanPaga"));
+    auto* pay = new QGridLayout(paymentPanel_);
+    pay->addWidget(new QLabel(S("Pagamento"), paymentPanel_), 0, 0);
+    pay->addWidget(addLookup(dnfield::Payment, S("CO_PAGAMENTO"), 5, [this] { pickPayment(); }), 0, 1);
+    pay->addWidget(addDisplay(dnfield::PaymentText), 0, 2);
+    bankReference_ = new QComboBox(paymentPanel_);
+    bankReference_->setObjectName(dnfield::BankReference);
+    bankReference_->addItems({S("V"), S("N")});
+    connect(bankReference_, &QComboBox::activated, this, [this] {
+        session_.setField(S("RIF_BANCA"), bankReference_->currentText());
+        runCheck(S("RIF_BANCA"));
+    });
+    pay->addWidget(new QLabel(S("Riferimento banca"), paymentPanel_), 1, 0);
+    pay->addWidget(bankReference_, 1, 1);
+    pay->addWidget(addDisplay(dnfield::ReferenceText), 1, 2);
+    pay->addWidget(new QLabel(S("Banca Appoggio"), paymentPanel_), 2, 0);
+    pay->addWidget(addLookup(dnfield::Bank, S("BANCA_APPOGGIO"), 5, [this] { pickBank(); }), 2, 1);
+    pay->addWidget(addDisplay(dnfield::BankName), 2, 2);
+    pay->addWidget(new QLabel(S("Agenzia"), paymentPanel_), 3, 0);
+    pay->addWidget(addLookup(dnfield::BankBranch, S("BANCA_AGENZIA"), 35, [this] { PickBankBranch(); }), 3, 1,
+                   1, 2);
+    pay->addWidget(new QLabel(S("Abi+Cab / CIN"), paymentPanel_), 4, 0);
+    pay->addWidget(addEdit(dnfield::AbiCab, S("BANCA_ABI_CAB"), Kind::Text, 10), 4, 1);
+    pay->addWidget(addEdit(dnfield::Cin, S("BANCA_CIN"), Kind::Text, 1), 4, 2);
+    pay->addWidget(new QLabel(S("Paese+CIN EU / Conto"), paymentPanel_), 5, 0);
+    pay->addWidget(addEdit(S("EditBanca_IBAN"), S("BANCA_IBAN"), Kind::Text, 6), 5, 1);
+    pay->addWidget(addEdit(S("DBEdit7"), S("BANCA_N_CC"), Kind::Text, 15), 5, 2);
+    pay->addWidget(new QLabel(S("Swift"), paymentPanel_), 6, 0);
+    pay->addWidget(addEdit(S("EditBanca_swift"), S("BANCA_SWIFT"), Kind::Text, 15), 6, 1);
+    grid->addWidget(paymentPanel_, 0, 4, 7, 3);
+
+    // Transport.
+    transportPanel_ = new QGroupBox(S("Dati trasporto"), page);
+    transportPanel_->setObjectName(S("PanelTrasp"));
+    auto* tr = new QGridLayout(transportPanel_);
+    int t = 0;
+    const auto trRow = [&](const QString& caption, QWidget* a, QWidget* b = nullptr) {
+        tr->addWidget(new QLabel(caption, transportPanel_), t, 0);
+        tr->addWidget(a, t, 1);
+        if (b) tr->addWidget(b, t, 2);
+        ++t;
+    };
+    auto* destination =
+        addLookup(dnfield::Destination, S("L_DESTINAZIONE"), 5, [this] { pickDestination(); });
+    trRow(S("Destinazione"), destination, addDisplay(dnfield::DestinationText));
+    trRow(S("Vettore"), addLookup(dnfield::Carrier, S("C_VETTORE"), 15, [this] { pickCarrier(); }),
+          addDisplay(dnfield::CarrierText));
+    trRow(S("A mezzo"), addLookup(dnfield::Means, S("A_MEZZO"), 1, [this] { pickMeans(); }),
+          addDisplay(dnfield::MeansText));
+    trRow(S("Porto"), addLookup(dnfield::Port, S("PORTO"), 1, [this] { pickPort(); }),
+          addDisplay(dnfield::PortText));
+    trRow(S("Aspetto beni"), addLookup(dnfield::Appearance, S("ASPETTOBENI"), 30, [this] {
+              if (auto c = CodeTableEditor::SelectAspettoBeni(this)) {
+                  session_.setField(S("ASPETTOBENI"), c->description.trimmed().left(30));
+                  refresh();
+              }
+          }));
+    trRow(S("Colli / Peso"), addEdit(dnfield::Packages, S("N_COLLI"), Kind::Integer),
+          addEdit(S("EditPeso"), S("PESO"), Kind::Number));
+    trRow(S("Unita' peso"), addEdit(S("EditUM_Peso"), S("UM_PESO"), Kind::Text, 2));
+    trRow(S("Inizio trasporto"), addDate(dnfield::TransportDate, S("D_INIZIOTRAS")));
+    trRow(S("Ora / Minuti"), addEdit(dnfield::TransportHour, S("H_INIZIOTRAS"), Kind::Text, 2),
+          addEdit(dnfield::TransportMinute, S("M_INIZIOTRAS"), Kind::Text, 2));
+    grid->addWidget(transportPanel_, row, 0, 1, 4);
+    ++row;
+
+    // Expenses.
+    auto* exp = new QGroupBox(S("Spese"), page);
+    exp->setObjectName(S("GBspese"));
+    auto* eg = new QGridLayout(exp);
+    eg->addWidget(new QLabel(S("Spese NO Iva"), exp), 0, 0);
+    eg->addWidget(addEdit(S("Editspese_NoIva"), S("SPESE_NOIVA"), Kind::Number), 0, 1);
+    eg->addWidget(
+        addLookup(dnfield::ExemptType, S("TIP_SPESAN"), 12, [this] { pickExpenseType(ExpenseKind::Exempt); }),
+        0, 2);
+    eg->addWidget(addDisplay(dnfield::ExemptTypeText), 0, 3);
+    exemptRate_ = new QLineEdit(exp);
+    exemptRate_->setObjectName(dnfield::ExemptRate);
+    exemptRate_->setReadOnly(true);
+    auto* exemptRateButton = new QPushButton(S("..."), exp);
+    exemptRateButton->setObjectName(S("BHAliq_NoIva"));
+    connect(exemptRateButton, &QPushButton::clicked, this, [this] { pickExemptCode(); });
+    eg->addWidget(exemptRate_, 0, 4);
+    eg->addWidget(exemptRateButton, 0, 5);
+    auto* exemptCode = addEdit(S("DBCOD_IVAN"), S("COD_IVAN"));
+    exemptCode->setReadOnly(true);
+    eg->addWidget(exemptCode, 0, 6);
+    eg->addWidget(addDisplay(dnfield::ExemptCodeText), 0, 7);
+    eg->addWidget(new QLabel(S("Spese soggette"), exp), 1, 0);
+    eg->addWidget(addEdit(S("EditSpese_Iva"), S("SPESE_IVA"), Kind::Number), 1, 1);
+    eg->addWidget(
+        addLookup(dnfield::TaxedType, S("TIP_SPESAI"), 12, [this] { pickExpenseType(ExpenseKind::Taxed); }),
+        1, 2);
+    eg->addWidget(addDisplay(dnfield::TaxedTypeText), 1, 3);
+    taxedRate_ = new QLineEdit(exp);
+    taxedRate_->setObjectName(dnfield::TaxedRate);
+    connect(taxedRate_, &QLineEdit::editingFinished, this, [this] {
+        if (!taxedRate_->isModified()) return;
+        taxedRate_->setModified(false);
+        session_.setTaxedRateText(taxedRate_->text());
+        QString message;
+        if (!session_.TaxedRateLeft(message)) {
+            Messages::error(message);
+            taxedRate_->setFocus();
+        }
+        refresh();
+    });
+    auto* taxedRateButton = new QPushButton(S("..."), exp);
+    taxedRateButton->setObjectName(S("BHAliq_Iva"));
+    connect(taxedRateButton, &QPushButton::clicked, this, [this] { pickTaxedCode(); });
+    eg->addWidget(taxedRate_, 1, 4);
+    eg->addWidget(taxedRateButton, 1, 5);
+    auto* taxedCode = addEdit(S("DBCOD_IVAI"), S("COD_IVAI"));
+    taxedCode->setReadOnly(true);
+    eg->addWidget(taxedCode, 1, 6);
+    eg->addWidget(addDisplay(dnfield::TaxedCodeText), 1, 7);
+    // The sum of the line amounts, not a head column.
+    taxable_ = new QLineEdit(exp);
+    taxable_->setObjectName(S("EditTot_Imponibile"));
+    taxable_->setReadOnly(true);
+    taxable_->setFocusPolicy(Qt::NoFocus);
+    eg->addWidget(new QLabel(S("Imponibile"), exp), 2, 0);
+    eg->addWidget(taxable_, 2, 1);
+    grid->addWidget(exp, row, 0, 1, 7);
+    ++row;
+
+    // Price print choice and operator.
+    pricePrint_ = new QGroupBox(S("Stampa Prezzi"), page);
+    pricePrint_->setObjectName(S("GBstampaPrezzi"));
+    auto* pp = new QHBoxLayout(pricePrint_);
+    auto* yes = new QRadioButton(S("Si"), pricePrint_);
+    yes->setObjectName(S("RBstampaPrezzi"));
+    yes->setChecked(true);
+    auto* no = new QRadioButton(S("No"), pricePrint_);
+    no->setObjectName(S("RbNostampaPrezzi"));
+    pp->addWidget(yes);
+    pp->addWidget(no);
+    grid->addWidget(pricePrint_, row, 0, 1, 2);
+    operatorPanel_ = new QGroupBox(S("Operatore"), page);
+    operatorPanel_->setObjectName(S("PanOperatore"));
+    auto* op = new QHBoxLayout(operatorPanel_);
+    auto* opCode = addEdit(S("DBOPERATORE"), S("OPERATORE"));
+    opCode->setReadOnly(true);
+    op->addWidget(opCode);
+    password_ = new QLineEdit(operatorPanel_);
+    password_->setObjectName(dnfield::Password);
+    password_->setEchoMode(QLineEdit::Password);
+    connect(password_, &QLineEdit::editingFinished, this, [this] {
+        session_.setOperatorPassword(password_->text());
+        QString message;
+        if (!session_.CheckOperatorPassword(false, message)) {
+            Messages::error(message);
+            password_->setFocus();
+        }
+        refresh();
+    });
+    op->addWidget(password_);
+    grid->addWidget(operatorPanel_, row, 2, 1, 3);
+}
+
+void DeliveryNoteEditor::buildBodyPage(QWidget* page) {
+    auto* v = new QVBoxLayout(page);
+    grid_ = new QTableWidget(page);
+    grid_->setObjectName(S("DBGrid1"));
+    grid_->setColumnCount(5);
+    grid_->setHorizontalHeaderLabels(
+        {S("Articolo"), S("Descrizione"), S("U.M."), S("Quantita'"), S("Contropartita")});
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    v->addWidget(grid_, 1);
+    auto* detail = new QHBoxLayout;
+    for (const auto& [column, caption] : {std::pair{"LIST_NETTO", "Netto"},
+                                          {"SCONTO_P1", "Sc.%1"},
+                                          {"SCONTO_P2", "Sc.%2"},
+                                          {"SCONTO_P3", "Sc.%3"},
+                                          {"IMPORTO", "Imp."},
+                                          {"IVA", "IVA"},
+                                          {"COD_IVA", "Cod.IVA"}}) {
+        detail->addWidget(new QLabel(S(caption), page));
+        auto* e = new QLineEdit(page);
+        e->setObjectName(S("Det_") + S(column));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        detail->addWidget(e);
+    }
+    v->addLayout(detail);
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this, page](int r) {
+        const DataSet& lines = session_.lines();
+        for (const char* column :
+             {"LIST_NETTO", "SCONTO_P1", "SCONTO_P2", "SCONTO_P3", "IMPORTO", "IVA", "COD_IVA"}) {
+            auto* e = page->findChild<QLineEdit*>(S("Det_") + S(column));
+            const bool has = r >= 0 && r < lines.recordCount();
+            e->setText(has ? lines.rows().at(static_cast<size_t>(r)).text(S(column)).trimmed() : QString());
+        }
+    });
+    grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* deleteItem = new QAction(S("Elimina riga dettaglio"), grid_);
+    deleteItem->setObjectName(S("Eliminarigadettaglio1"));
+    grid_->addAction(deleteItem);
+    connect(deleteItem, &QAction::triggered, this, [this] { DeleteCurrentLine(); });
+    auto* bar = new QHBoxLayout;
+    bar->setObjectName(S("PanelMod1"));
+    deleteButton_ = AddBarButton(page, bar, S("BitBtn3"), S("Elimina dett."));
+    modifyButton_ = AddBarButton(page, bar, S("BitBtn4"), S("Modifica dett. (F9)"));
+    connect(deleteButton_, &QPushButton::clicked, this, [this] { DeleteCurrentLine(); });
+    connect(modifyButton_, &QPushButton::clicked, this, [this] { ModifyCurrentLine(); });
+    bar->addStretch(1);
+    v->addLayout(bar);
+}
+
+void DeliveryNoteEditor::buildBottom(QLayout* layout) {
+    auto* bar = new QHBoxLayout;
+    insertButton_ = AddBarButton(this, bar, S("Bdaproduzione"), S("Articoli  (INS)"));
+    for (const char* hidden : {"BBreintegro", "BBmatCl", "BBreadTerm", "cxButton1"}) {
+        auto* b = NewBarButton(this, S(hidden), S(hidden));
+        b->hide();
+    }
+    auto* purchased = AddBarButton(this, bar, S("BitBtn5"), S("Art.Acquistati"));
+    // The purchased-articles register of customers is not part of the program yet.
+    purchased->setEnabled(false);
+    bar->addStretch(1);
+    saveButton_ = AddBarButton(this, bar, S("BitBtn6"), S("&Aggiorna\nSenza Stampa (F5)"));
+    printButton_ = AddBarButton(this, bar, S("BitBtn1"), S("Stampa  (F7)"));
+    auto* cancel = AddBarButton(this, bar, S("BitBtn2"), S("Annulla operazione\n  (ALT-F4)"));
+    connect(cancel, &QPushButton::clicked, this, &DeliveryNoteEditor::reject);
+    connect(insertButton_, &QPushButton::clicked, this, [this] { AddLines(); });
+    connect(saveButton_, &QPushButton::clicked, this, [this] { ArchiveDocument(true); });
+    connect(printButton_, &QPushButton::clicked, this, [this] { ArchiveDocument(false); });
+    wait_ = new QLabel(this);
+    wait_->setObjectName(S("lblWait"));
+    wait_->hide();
+    bottomPanel_ = new QWidget(this);
+    bottomPanel_->setObjectName(S("PanelBottom"));
+    bottomPanel_->setLayout(bar);
+    static_cast<QBoxLayout*>(layout)->addWidget(wait_);
+    static_cast<QBoxLayout*>(layout)->addWidget(bottomPanel_);
+}
+
+// ---- entries ----
+
+bool DeliveryNoteEditor::OpenNew(const records::TFTIPDOCRecord& type) {
+    if (!session_.StartNew(type)) return false;
+    setWindowTitle(type.CODICE.trimmed() + S(" - ") + type.DESCRIZIONE.trimmed() + S(" (DOCBOL)"));
+    LockDocumentKey(false);
+    afterEntry();
+    focusBox(Settings().SwGestioneOperatori ? dnfield::Password : dnfield::Party);
+    return true;
+}
+
+bool DeliveryNoteEditor::OpenExisting(const DeliveryNoteKey& key, bool ownTransaction) {
+    if (!session_.StartExisting(key, ownTransaction)) return false;
+    const auto& type = session_.type();
+    setWindowTitle(S("Modifica ") + type.CODICE.trimmed() + S(" - ") + type.DESCRIZIONE.trimmed());
+    LockDocumentKey(true);
+    afterEntry();
+    return true;
+}
+
+void DeliveryNoteEditor::afterEntry() {
+    partyLabel_->setText(session_.isCustomerType() ? S("Cliente") : S("Fornitore"));
+    transportPanel_->setVisible(session_.transportShown());
+    transportPanel_->setEnabled(session_.transportShown());
+    pricePrint_->setVisible(session_.pricePrintChoice());
+    pricePrint_->setEnabled(session_.pricePrintChoice());
+    operatorPanel_->setVisible(Settings().SwGestioneOperatori);
+    operatorPanel_->setEnabled(session_.mode() == DeliveryNoteSession::Mode::New);
+    paymentPanel_->setEnabled(session_.paymentEnabled());
+    grid_->setColumnHidden(4, !session_.counterAccountRequired());
+    exemptRate_->setText(S("0"));
+    ShowHeadPage();
+    refresh();
+    fillGrid(0);
+}
+
+static bool runEditor(DeliveryNoteEditor& editor, bool own, DataModule& dm) {
+    const bool ok = editor.exec() == QDialog::Accepted;
+    if (ok) {
+        if (own && dm.InTransaction()) Messages::error(S("Errore in transaction 0001"));
+        return true;
+    }
+    editor.session().Close();
+    return false;
+}
+
+bool DeliveryNoteEditor::NewDocument(const records::TFTIPDOCRecord& type, QWidget* parent) {
+    DeliveryNoteEditor editor(DM1(), parent);
+    if (!editor.OpenNew(type)) return false;
+    return runEditor(editor, true, DM1());
+}
+
+bool DeliveryNoteEditor::EditDocument(const DeliveryNoteKey& key, QWidget* parent) {
+    DeliveryNoteEditor editor(DM1(), parent);
+    if (!editor.OpenExisting(key, true)) return false;
+    return runEditor(editor, true, DM1());
+}
+
+bool DeliveryNoteEditor::EditDocumentInCallerTransaction(const DeliveryNoteKey& key, QWidget* parent) {
+    DeliveryNoteEditor editor(DM1(), parent);
+    if (!editor.OpenExisting(key, false)) return false;
+    return runEditor(editor, false, DM1());
+}
+
+bool NewDeliveryNote(const QString& code, QWidget* parent) {
+    std::optional<records::TFTIPDOCRecord> type;
+    try {
+        type = GetTipoDoc(DM1(), code);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return false;
+    }
+    if (!type) {
+        Messages::error(S("Tipo documento non trovato:") + code);
+        return false;
+    }
+    return DeliveryNoteEditor::NewDocument(*type, parent);
+}
+
+// ---- pages and keys ----
+
+bool DeliveryNoteEditor::CanLeaveHeadPage() {
+    if (pages_->currentIndex() == 1) return true;
+    syncFocusedEdit();
+    const HeadValidation v = session_.ValidateHead(true, false);
+    refresh();
+    if (v.ok) return true;
+    ShowHeadPage();
+    showValidation(v);
+    return false;
+}
+
+void DeliveryNoteEditor::TogglePage() {
+    if (!CanLeaveHeadPage()) return;
+    switching_ = true;
+    pages_->setCurrentIndex(pages_->currentIndex() == 0 ? 1 : 0);
+    switching_ = false;
+    UpdatePageCaptions();
+    if (pages_->currentIndex() == 1) refreshLines();
+}
+
+bool DeliveryNoteEditor::EnsureBodyPage() {
+    if (pages_->currentIndex() == 1) return true;
+    TogglePage();
+    return pages_->currentIndex() == 1;
+}
+
+void DeliveryNoteEditor::ShowHeadPage() {
+    switching_ = true;
+    pages_->setCurrentIndex(0);
+    switching_ = false;
+    UpdatePageCaptions();
+}
+
+void DeliveryNoteEditor::UpdatePageCaptions() {
+    const bool body = pages_->currentIndex() == 1;
+    pages_->setTabText(0, body ? S(" Testa del documento (F6) ") : S(" Testa del documento "));
+    pages_->setTabText(1, body ? S(" Corpo del documento ") : S(" Corpo del documento (F6) "));
+}
+
+void DeliveryNoteEditor::LockDocumentKey(bool lock) {
+    for (const QString& name : {dnfield::Party, S("EditD_Documento"), S("EditN_Documento")}) {
+        if (auto* w = findChild<QWidget*>(name)) {
+            w->setEnabled(!lock);
+            w->setFocusPolicy(lock ? Qt::NoFocus : Qt::StrongFocus);
+        }
+    }
+    if (auto* f = lookups_.value(S("C_CLIFOR"))) f->setEnabled(!lock);
+}
+
+void DeliveryNoteEditor::keyPressEvent(QKeyEvent* event) {
+    const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+    if (event->key() == Qt::Key_F6 && mods == Qt::NoModifier) {
+        TogglePage();
+        event->accept();
+        return;
+    }
+    // The keys of the bottom buttons press them while they can be used.
+    QPushButton* button = nullptr;
+    if (event->key() == Qt::Key_F5 && mods == Qt::NoModifier) button = saveButton_;
+    if (event->key() == Qt::Key_F7 && mods == Qt::NoModifier) button = printButton_;
+    if (event->key() == Qt::Key_Insert && mods == Qt::NoModifier) button = insertButton_;
+    if (event->key() == Qt::Key_F9 && mods == Qt::NoModifier) button = modifyButton_;
+    if (event->key() == Qt::Key_Delete && mods == Qt::ControlModifier) button = deleteButton_;
+    if (button && button->isEnabled()) {
+        button->setFocus();
+        button->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool DeliveryNoteEditor::eventFilter(QObject* watched, QEvent* event) {
+    // Entering a field with a lookup tells how to open it.
+    if (event->type() == QEvent::FocusIn && statusBar_) statusBar_->setText(S(">>>>>F2=LISTA"));
+    return QDialog::eventFilter(watched, event);
+}
+
+void DeliveryNoteEditor::ShowWait(bool busy, const QString& text) {
+    wait_->setText(text);
+    wait_->setVisible(busy);
+    bottomPanel_->setEnabled(!busy);
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    repaint();
+}
+
+void DeliveryNoteEditor::ArchiveDocument(bool noPrint) {
+    syncFocusedEdit();
+    DeliveryNoteSaveOptions options;
+    options.noPrint = noPrint;
+    const auto* prices = findChild<QRadioButton*>(S("RBstampaPrezzi"));
+    options.printPrices = !prices || prices->isChecked();
+    options.showWait = [this](bool busy, const QString& text) { ShowWait(busy, text); };
+    // The save shows its own messages and catches what the database throws.
+    const DeliveryNoteSaveResult r = SaveDeliveryNote(session_, options);
+    switch (r.outcome) {
+    case DeliveryNoteSaveResult::Outcome::Saved:
+        closing_ = true;
+        accept();
+        closing_ = false;
+        return;
+    case DeliveryNoteSaveResult::Outcome::Cancelled:
+        closing_ = true;
+        session_.Close();
+        QDialog::reject();
+        closing_ = false;
+        return;
+    case DeliveryNoteSaveResult::Outcome::StaysOpen:
+        break;
+    }
+    if (r.validationFailed) ShowHeadPage();
+    refresh();
+    refreshLines();
+    focusBox(r.focus);
+}
+
+bool DeliveryNoteEditor::confirmCancel() {
+    if (session_.saved()) return true;
+    return Messages::confirm(S("Conferma annullamento operazione ?"));
+}
+
+void DeliveryNoteEditor::reject() {
+    if (closing_) return;
+    if (!confirmCancel()) return;
+    closing_ = true;
+    session_.Close();
+    QDialog::reject();
+    closing_ = false;
+}
+
+void DeliveryNoteEditor::closeEvent(QCloseEvent* event) {
+    if (closing_ || !isVisible()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    reject();
+}
+
+// ---- fields ----
+
+void DeliveryNoteEditor::syncFocusedEdit() {
+    for (const Bound& b : bound_) {
+        if (b.edit->isModified()) fieldLeft(b);
+    }
+}
+
+void DeliveryNoteEditor::fieldLeft(const Bound& b) {
+    b.edit->setModified(false);
+    const QString text = b.edit->text().trimmed();
+    QVariant value = text;
+    if (b.kind != Kind::Text) {
+        const auto number = text.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(text);
+        if (!number) {
+            Messages::error(S("Valore non valido: ") + text);
+            refresh();
+            b.edit->setFocus();
+            return;
+        }
+        value = b.kind == Kind::Integer ? QVariant(static_cast<int>(number->toInt64()))
+                                        : QVariant::fromValue(*number);
+    }
+    session_.setField(b.column, value);
+    runCheck(b.column);
+}
+
+void DeliveryNoteEditor::runCheck(const QString& column) {
+    if (column == QLatin1String("C_CLIFOR")) {
+        session_.PartyChanged();
+    } else if (column == QLatin1String("CO_PAGAMENTO")) {
+        session_.CheckPayment();
+    } else if (column == QLatin1String("BANCA_APPOGGIO")) {
+        session_.CheckBank();
+    } else if (column == QLatin1String("BANCA_AGENZIA")) {
+        session_.CheckBankBranch();
+    } else if (column == QLatin1String("L_DESTINAZIONE")) {
+        session_.CheckDestination();
+    } else if (column == QLatin1String("C_VETTORE")) {
+        session_.CheckCarrier();
+    } else if (column == QLatin1String("A_MEZZO")) {
+        session_.CheckTransportMeans();
+    } else if (column == QLatin1String("PORTO")) {
+        session_.CheckPort();
+    } else if (column == QLatin1String("RIF_BANCA")) {
+        session_.CheckBankReference();
+    } else if (column == QLatin1String("NAZIONALITA")) {
+        session_.CheckNationality();
+    } else if (column == QLatin1String("TIP_SPESAN")) {
+        session_.CheckExemptExpenseType();
+    } else if (column == QLatin1String("TIP_SPESAI")) {
+        session_.CheckTaxedExpenseType();
+    } else if (column == QLatin1String("SPESE_NOIVA") || column == QLatin1String("SPESE_IVA")) {
+        const ExpenseKind kind =
+            column == QLatin1String("SPESE_NOIVA") ? ExpenseKind::Exempt : ExpenseKind::Taxed;
+        if (session_.ExpenseAmountLeft(kind)) {
+            refresh();
+            focusBox(kind == ExpenseKind::Exempt ? dnfield::ExemptType : dnfield::TaxedType);
+            return;
+        }
+    }
+    for (const auto& m : session_.bankControl().takeMessages())
+        Messages::error(m.text);
+    refresh();
+}
+
+void DeliveryNoteEditor::refresh() {
+    DataSet& head = session_.head();
+    const bool loaded = session_.headLoaded();
+    switching_ = true;
+    for (const Bound& b : bound_) {
+        if (b.edit->hasFocus() && b.edit->isModified()) continue;
+        QString text = loaded ? head.text(b.column).trimmed() : QString();
+        if (loaded && b.kind == Kind::Number) text = head.decimal(b.column).normalized().toString();
+        b.edit->setText(text);
+        b.edit->setModified(false);
+    }
+    for (auto it = dates_.begin(); it != dates_.end(); ++it) {
+        if (loaded) it.value()->setDate(head.date(it.key()));
+    }
+    if (loaded) {
+        nationality_->setCurrentText(head.text(S("NAZIONALITA")).trimmed());
+        bankReference_->setCurrentText(head.text(S("RIF_BANCA")).trimmed());
+    }
+    switching_ = false;
+    for (auto it = displays_.begin(); it != displays_.end(); ++it)
+        it.value()->setText(session_.display(it.key()));
+    if (!taxedRate_->hasFocus()) taxedRate_->setText(session_.taxedRateText());
+    taxable_->setText(session_.taxableTotal().normalized().toString());
+    exemptRate_->setText(session_.exemptRateText());
+
+    const ExpenseControls& e = session_.expenses();
+    const auto enable = [this](const QString& name, bool on) {
+        if (auto* w = findChild<QWidget*>(name)) {
+            w->setEnabled(on);
+            w->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+        }
+    };
+    enable(S("Editspese_NoIva"), e.exemptAmount);
+    enable(S("EditSpese_Iva"), e.taxedAmount);
+    lookups_.value(S("TIP_SPESAN"))->setEnabled(e.exemptGroup);
+    findChild<QWidget*>(S("BHAliq_NoIva"))->setEnabled(e.exemptGroup);
+    lookups_.value(S("TIP_SPESAI"))->setEnabled(e.taxedGroup);
+    enable(dnfield::TaxedRate, e.taxedGroup);
+    findChild<QWidget*>(S("BHAliq_Iva"))->setEnabled(e.taxedGroup);
+    enable(dnfield::Nationality, e.nationality && session_.mode() == DeliveryNoteSession::Mode::New);
+    headPage_->setEnabled(loaded);
+}
+
+void DeliveryNoteEditor::refreshLines() {
+    session_.RefreshLines();
+    fillGrid(0);
+}
+
+void DeliveryNoteEditor::fillGrid(int current) {
+    const DataSet& lines = session_.lines();
+    const int count = lines.isOpen() ? lines.recordCount() : 0;
+    grid_->setUpdatesEnabled(false);
+    grid_->setRowCount(count);
+    for (int r = 0; r < count; ++r) {
+        const db::Row& row = lines.rows().at(static_cast<size_t>(r));
+        int c = 0;
+        for (const char* column : {"CODART", "DESCART", "UNMISURA", "QTA", "CONTROPARTITA"}) {
+            QString text = row.text(S(column)).trimmed();
+            if (c == 3) text = row.decimal(S(column)).normalized().toString();
+            if (auto* item = grid_->item(r, c))
+                item->setText(text);
+            else
+                grid_->setItem(r, c, new QTableWidgetItem(text));
+            ++c;
+        }
+    }
+    grid_->setUpdatesEnabled(true);
+    if (count > 0) grid_->setCurrentCell(qBound(0, current, count - 1), 0);
+    taxable_->setText(session_.taxableTotal().normalized().toString());
+}
+
+// ---- lines ----
+
+void DeliveryNoteEditor::AddLines() {
+    session_.setSourceOrder(false);
+    if (!EnsureBodyPage()) return;
+    if (session_.planEnabled() && session_.planCount() > 0 && session_.planCustomer().trimmed().isEmpty() &&
+        Messages::ask(QStringLiteral("ATTENZIONE ! Nessuna delle Pianifiche  è stata selezionata !\r\n"
+                                     "-----------------------------------------------------------\r\n"
+                                     "                 Continuare comunque ?"),
+                      false, Messages::Answer::No) != Messages::Answer::Yes) {
+        ShowHeadPage();
+        focusBox(S("BBH_Pianifica"));
+        return;
+    }
+    LockDocumentKey(true);
+    grid_->setFocus();
+    if (session_.isCustomerType() && session_.type().FATTURA.trimmed() == QLatin1String("S") &&
+        session_.mode() == DeliveryNoteSession::Mode::New) {
+        const QString party = session_.field(S("C_CLIFOR"));
+        const QDate date = session_.head().date(S("D_DOCUMENTO"));
+        session_.ReadExemption(party, date);
+        session_.ApplyCollectionExpenses(party, date);
+        session_.LockExpensesForExemption();
+        refresh();
+    }
+    bool failed = false;
+    for (;;) {
+        const auto line = NewLine(session_.lineHead(), session_.BlankLine(), this);
+        if (!line) break;
+        if (!StoreLine(*line)) failed = true;
+    }
+    // A line that could not be stored ends the edit (with its question).
+    if (failed) reject();
+}
+
+bool DeliveryNoteEditor::StoreLine(const DocumentLine& line) {
+    const bool ok = session_.StoreNewLine(line);
+    if (!ok) Messages::error(S("Errore in acquisizione dettaglio !"));
+    fillGrid(session_.lines().recordCount() - 1);
+    LockDocumentKey(true);
+    return ok;
+}
+
+void DeliveryNoteEditor::ModifyCurrentLine() {
+    const int index = grid_->currentRow();
+    if (session_.lines().recordCount() == 0 || index < 0) return;
+    if (session_.ChangeNeedsStockQuestion(index) &&
+        Messages::ask(
+            QStringLiteral("Attenzione: \r\n\r\nLa modifica del codice articolo o della quantità   \r\n"
+                           "comporta la rettifica manuale delle quantità in    \r\n"
+                           "giacenza dell'articolo o degli articoli coinvolti.\r\n\r\n"
+                           "Vuoi comunque effettare la modifica ?"),
+            false, Messages::Answer::No) != Messages::Answer::Yes)
+        return;
+    const auto edited = EditLine(session_.lineHead(), session_.LineRecordAt(index), this);
+    if (!edited) return;
+    session_.ModifyLine(index, *edited);
+    fillGrid(index);
+}
+
+void DeliveryNoteEditor::DeleteCurrentLine() {
+    const int index = grid_->currentRow();
+    if (session_.lines().recordCount() == 0 || index < 0) return;
+    if (Messages::ask(S("Conferma eliminazione riga ?"), false, Messages::Answer::No) !=
+        Messages::Answer::Yes)
+        return;
+    deleteButton_->setEnabled(false);
+    modifyButton_->setEnabled(false);
+    session_.DeleteLine(index);
+    deleteButton_->setEnabled(true);
+    modifyButton_->setEnabled(true);
+    fillGrid(index);
+}
+
+void DeliveryNoteEditor::showValidation(const HeadValidation& v) {
+    if (!v.message.isEmpty()) Messages::error(v.message);
+    focusBox(v.focus);
+}
+
+void DeliveryNoteEditor::focusBox(const QString& name) {
+    if (name.isEmpty()) return;
+    if (auto* w = findChild<QWidget*>(name)) w->setFocus();
+}
+
+// ---- picks ----
+
+void DeliveryNoteEditor::pickParty() {
+    const auto c = session_.isCustomerType() ? ZoomFanacCustomer(S("Clienti"), this)
+                                             : ZoomFanafSupplier(S("10"), S("ANAGRAFICA FORNITORI"), this);
+    if (!c) return;
+    session_.setField(S("C_CLIFOR"), c->code.trimmed());
+    runCheck(S("C_CLIFOR"));
+}
+
+void DeliveryNoteEditor::pickPayment() {
+    const auto c = SelectPagamento(this);
+    if (!c) return;
+    session_.setField(S("CO_PAGAMENTO"), c->code.trimmed());
+    runCheck(S("CO_PAGAMENTO"));
+}
+
+void DeliveryNoteEditor::pickBank() {
+    const auto c = SelectBanca(session_.field(S("BANCA_APPOGGIO")), this);
+    if (!c) return;
+    session_.setField(S("BANCA_APPOGGIO"), c->codTab.trimmed());
+    runCheck(S("BANCA_APPOGGIO"));
+}
+
+void DeliveryNoteEditor::PickBankBranch() {
+    if (!AcquireFFAgenzie()) return;
+    if (session_.field(S("BANCA_APPOGGIO")).isEmpty()) {
+        // A branch belongs to a bank: without one, the bank is chosen first.
+        const auto bank = SelectBanca(QString(), this);
+        if (!bank) {
+            ReleaseFFAgenzie();
+            return;
+        }
+        session_.setField(S("BANCA_APPOGGIO"), bank->codTab.trimmed());
+        runCheck(S("BANCA_APPOGGIO"));
+    }
+    const auto branch =
+        FFAgenzie()->SelectAgenzia(session_.field(S("BANCA_APPOGGIO")), session_.display(dnfield::BankName));
+    ReleaseFFAgenzie();
+    if (!branch) return;
+    session_.setField(S("BANCA_AGENZIA"), branch->descri.trimmed().left(35));
+    session_.setField(S("BANCA_AGENZIA_CODICE"), branch->agenzia.trimmed().left(5));
+    session_.setField(S("BANCA_ABI_CAB"), branch->abicab.trimmed().left(10));
+    session_.setField(S("BANCA_SWIFT"), branch->swift.trimmed().left(15));
+    runCheck(S("BANCA_AGENZIA"));
+    focusBox(S("EditBanca_IBAN"));
+}
+
+void DeliveryNoteEditor::pickDestination() {
+    const QString party = session_.field(S("C_CLIFOR"));
+    const auto c = session_.isCustomerType() ? SelectDestinazioneCliente(party, this)
+                                             : SelectDestinazioneFornitore(party, this);
+    if (!c) return;
+    session_.setField(S("L_DESTINAZIONE"), c->code.trimmed());
+    runCheck(S("L_DESTINAZIONE"));
+}
+
+void DeliveryNoteEditor::pickCarrier() {
+    const auto c = ZoomFanafSupplier(CarrierPersonalType, S("ANAGRAFICA VETTORI"), this);
+    if (!c) return;
+    session_.setField(S("C_VETTORE"), c->code.trimmed());
+    runCheck(S("C_VETTORE"));
+}
+
+void DeliveryNoteEditor::pickMeans() {
+    const auto c = CodeTableEditor::SelectMezzo(this);
+    if (!c) return;
+    session_.setField(S("A_MEZZO"), c->code.trimmed().left(1));
+    runCheck(S("A_MEZZO"));
+}
+
+void DeliveryNoteEditor::pickPort() {
+    const auto c = ZoomGenericTable(S("TPPORTO"), S("Porto"), this);
+    if (!c) return;
+    session_.setField(S("PORTO"), c->code.trimmed().left(1));
+    runCheck(S("PORTO"));
+}
+
+void DeliveryNoteEditor::pickExpenseType(ExpenseKind kind) {
+    const bool exempt = kind == ExpenseKind::Exempt;
+    const auto c = ZoomGenericTableByChar2(S("FABOLSPES"),
+                                           exempt ? S("TIPOLOGIE SPESE NO IVA") : S("TIPOLOGIE SPESE IVA"),
+                                           session_.field(S("NAZIONALITA")), this);
+    if (!c) return;
+    const QString column = exempt ? S("TIP_SPESAN") : S("TIP_SPESAI");
+    session_.setField(column, c->code.trimmed());
+    runCheck(column);
+}
+
+void DeliveryNoteEditor::pickExemptCode() {
+    const auto c = ZoomFctciVatCode(Decimal(), false, this);
+    if (!c) return;
+    session_.SetExemptExpenseCode(c->code.trimmed(), c->description.trimmed());
+    refresh();
+}
+
+void DeliveryNoteEditor::pickTaxedCode() {
+    const QString typed = taxedRate_->text().trimmed();
+    const auto rate = Decimal::parse(typed);
+    const bool allCodes = typed.isEmpty() || !rate;
+    const auto c = ZoomFctciVatCode(allCodes ? Decimal() : *rate, allCodes, this);
+    if (!c) return;
+    session_.SetTaxedExpenseCode(c->code.trimmed(), c->description.trimmed(), c->rate);
+    refresh();
+}
+
+} // namespace quarvo

@@ -1,0 +1,164 @@
+#pragma once
+
+// The editor of the delivery-note family (TFDOCBOL): delivery notes to customers and suppliers,
+// accompanying and pro-forma invoices, receipts. Two pages: the head (party, payment and bank,
+// transport, expenses, operator) and the body (the document's lines). F6 switches page once the
+// head passes its validation; closing without saving asks first and rolls the edit back.
+
+#include "app/records/FirmRecords.h"
+#include "documents/DeliveryNoteSession.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QTabWidget;
+class QWidget;
+
+namespace quarvo {
+
+class DataModule;
+class LookupField;
+
+class DeliveryNoteEditor : public QDialog {
+    Q_OBJECT
+public:
+    explicit DeliveryNoteEditor(DataModule& dm, QWidget* parent = nullptr);
+    ~DeliveryNoteEditor() override;
+
+    // ---- entries: true when the document was saved ----
+    static bool NewDocument(const records::TFTIPDOCRecord& type, QWidget* parent = nullptr);
+    static bool EditDocument(const DeliveryNoteKey& key, QWidget* parent = nullptr);
+    static bool EditDocumentInCallerTransaction(const DeliveryNoteKey& key, QWidget* parent = nullptr);
+
+    // The first half of the entries: prepares the editor without showing it. False when it
+    // cannot open.
+    bool OpenNew(const records::TFTIPDOCRecord& type);
+    bool OpenExisting(const DeliveryNoteKey& key, bool ownTransaction);
+
+    DeliveryNoteSession& session() { return session_; }
+
+    // ---- pages ----
+    bool CanLeaveHeadPage();
+    void TogglePage();
+    bool EnsureBodyPage();
+    void ShowHeadPage();
+    void UpdatePageCaptions();
+    void LockDocumentKey(bool lock);
+
+    // ---- lines ----
+    // INS: new lines through the line editor, one after the other, until it is closed.
+    void AddLines();
+    // Stores one finished line and shows it (every source of lines ends here); false after
+    // "Errore in acquisizione dettaglio !".
+    bool StoreLine(const DocumentLine& line);
+    // F9: the current line through the line editor.
+    void ModifyCurrentLine();
+    // Ctrl+Delete: the current line, after the question.
+    void DeleteCurrentLine();
+
+    // ---- save ----
+    // F5 (noPrint) and F7: saves the document; success closes the editor with OK, a failure
+    // after the provisional commit with Cancel; otherwise it stays open.
+    void ArchiveDocument(bool noPrint);
+    // The wait notice over the bottom buttons.
+    void ShowWait(bool busy, const QString& text);
+
+public slots:
+    // Asks "Conferma annullamento operazione ?" unless saved; rolls the edit back on Yes.
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Kind { Text, Number, Integer };
+    struct Bound {
+        QLineEdit* edit;
+        QString column;
+        Kind kind;
+    };
+
+    void buildHeadPage(QWidget* page);
+    void buildBodyPage(QWidget* page);
+    void buildBottom(QLayout* layout);
+    QLineEdit* addEdit(const QString& name, const QString& column, Kind kind = Kind::Text, int maxLength = 0);
+    QLineEdit* addDisplay(const QString& name);
+    LookupField* addLookup(const QString& name, const QString& column, int maxLength,
+                           std::function<void()> afterPick = {});
+    QDateEdit* addDate(const QString& name, const QString& column);
+
+    void afterEntry();
+    void syncFocusedEdit();
+    void fieldLeft(const Bound& b);
+    void runCheck(const QString& column);
+    void refresh();
+    void refreshLines();
+    void fillGrid(int current);
+    void showValidation(const HeadValidation& v);
+    void focusBox(const QString& name);
+    bool confirmCancel();
+
+    void pickParty();
+    void pickPayment();
+    void pickBank();
+    void PickBankBranch();
+    void pickDestination();
+    void pickCarrier();
+    void pickMeans();
+    void pickPort();
+    void pickExpenseType(ExpenseKind kind);
+    void pickExemptCode();
+    void pickTaxedCode();
+
+    DataModule& dm_;
+    DeliveryNoteSession session_;
+    bool closing_ = false;
+    bool switching_ = false;
+
+    QTabWidget* pages_ = nullptr;
+    QWidget* headPage_ = nullptr;
+    QWidget* bodyPage_ = nullptr;
+    QLabel* partyLabel_ = nullptr;
+    QWidget* transportPanel_ = nullptr;
+    QWidget* paymentPanel_ = nullptr;
+    QWidget* operatorPanel_ = nullptr;
+    QGroupBox* pricePrint_ = nullptr;
+    QComboBox* nationality_ = nullptr;
+    QComboBox* bankReference_ = nullptr;
+    QLineEdit* exemptRate_ = nullptr;
+    QLineEdit* taxedRate_ = nullptr;
+    QLineEdit* password_ = nullptr;
+    QLineEdit* taxable_ = nullptr;
+    QLineEdit* statusBar_ = nullptr;
+    QTableWidget* grid_ = nullptr;
+    QHash<QString, QDateEdit*> dates_;
+    QHash<QString, LookupField*> lookups_;
+    std::vector<Bound> bound_;
+    QHash<QString, QLineEdit*> displays_;
+    QPushButton* insertButton_ = nullptr;
+    QPushButton* modifyButton_ = nullptr;
+    QPushButton* deleteButton_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* printButton_ = nullptr;
+    QWidget* bottomPanel_ = nullptr;
+    QLabel* wait_ = nullptr;
+};
+
+// The main menu's new-document routine for the types whose editor is "BOL": opens a new
+// document of the type `code`; true when it was saved.
+bool NewDeliveryNote(const QString& code, QWidget* parent = nullptr);
+
+} // namespace quarvo

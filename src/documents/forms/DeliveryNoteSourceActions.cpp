@@ -1,0 +1,296 @@
+#include "documents/forms/DeliveryNoteSourceActions.h"
+
+#include "app/data/DataModule.h"
+#include "app/db/DbError.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Messages.h"
+#include "articles/Warehouses.h"
+#include "documents/DeliveryNoteSession.h"
+#include "documents/JobOrderBuffer.h"
+#include "documents/forms/DeliveryNoteEditor.h"
+#include "documents/forms/DeliveryNoteSourceDialog.h"
+#include "documents/forms/DocumentLineDialog.h"
+#include "partners/Destinations.h"
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+QString number(const Decimal& d) {
+    return d.normalized().toString();
+}
+
+} // namespace
+
+DeliveryNoteSourceActions::DeliveryNoteSourceActions(DeliveryNoteEditor& editor) : editor_(editor) {}
+
+DeliveryNoteSession& DeliveryNoteSourceActions::session() {
+    return editor_.session();
+}
+
+bool DeliveryNoteSourceActions::validateHead() {
+    const HeadValidation v = session().ValidateHead(true, false);
+    if (v.ok) return true;
+    editor_.ShowHeadPage();
+    if (!v.message.isEmpty()) Messages::error(v.message);
+    if (auto* w = editor_.findChild<QWidget*>(v.focus); w && !v.focus.isEmpty()) w->setFocus();
+    return false;
+}
+
+// ---- restock ----
+
+void DeliveryNoteSourceActions::Restock() {
+    DeliveryNoteSession& s = session();
+    s.setSourceOrder(false);
+    if (!editor_.EnsureBodyPage()) return;
+    if (s.planEnabled() && s.planCount() > 0 && !plan_ &&
+        Messages::ask(QStringLiteral("ATTENZIONE ! Nessuna delle Pianifiche è stata selezionata !\r\n"
+                                     "----------------------------------------------------------\r\n"
+                                     "                Continuare comunque ?"),
+                      false, Messages::Answer::No) != Messages::Answer::Yes) {
+        editor_.ShowHeadPage();
+        return;
+    }
+    editor_.LockDocumentKey(true);
+    const RestockWarehouse w =
+        RestockWarehouseFor(s.causalLoadWarehouse(), s.type().CF, s.field(S("C_CLIFOR")));
+    if (w.skip) return;
+    DataModule& dm = s.dataModule();
+    std::vector<RestockRow> rows;
+    try {
+        if (!GetMagazzinoTipo(dm, w.code, w.type)) {
+            Messages::warning(S("Attenzione!Magazzino non presente"));
+            return;
+        }
+        rows = ListRestockArticles(dm, w.code, w.type);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return;
+    }
+    if (rows.empty()) {
+        Messages::info(S("Nessun Articolo da reintegrare per il magazzino ") + w.code);
+        return;
+    }
+    DeliveryNoteSourceDialog pick(
+        DeliveryNoteSourceDialog::Mode::Several, S("LISTA ARTICOLI SOTTOSCORTA PER MAGAZZINO ") + w.code,
+        {S("Codice"), S("Descrizione"), S("Qta in Giac."), S("Min. Scorta"), S("Max Scorta"), S("Scoperto")},
+        &editor_);
+    for (const RestockRow& r : rows)
+        pick.addRow({r.code, r.description, number(r.stock), number(r.minimum), number(r.maximum),
+                     number(r.shortfall)});
+    if (pick.exec() != QDialog::Accepted || pick.pickedRows().empty()) {
+        Messages::info(S("Reintegro Materiale Annullato"));
+        return;
+    }
+    for (const int index : pick.pickedRows()) {
+        const auto line = RestockLine(dm, rows[static_cast<size_t>(index)], s.partyDiscountKind());
+        if (!line) continue;
+        // The editor stays open when a store fails (StoreLine shows why).
+        if (const auto confirmed = EditLine(s.lineHead(), *line, &editor_)) editor_.StoreLine(*confirmed);
+    }
+}
+
+// ---- materials for a subcontractor ----
+
+void DeliveryNoteSourceActions::MaterialsOnAccount() {
+    DeliveryNoteSession& s = session();
+    if (!s.materialsEnabled() || !editor_.EnsureBodyPage()) return;
+    if (!validateHead()) return;
+    editor_.LockDocumentKey(true);
+    const QString party = s.field(S("C_CLIFOR")).trimmed();
+    const QString name = s.display(dnfield::PartyName).trimmed();
+    DataModule& dm = s.dataModule();
+    std::vector<db::Row> orders;
+    try {
+        orders = ListOpenSubcontractOrders(dm, party, QDate(1900, 1, 1), QDate(4999, 12, 31));
+    } catch (const db::DbError& e) {
+        Messages::error(S("FFORDXFOR REPORT CREATION ERROR:") + e.message());
+        return;
+    }
+    DeliveryNoteSourceDialog pickOrder(
+        DeliveryNoteSourceDialog::Mode::One, S("Ordini C/L inevasi "),
+        {S("Data Cons."), S("Tipo Ordine"), S("Data Doc."), S("Num.Doc."), S("Ns.Rif."), S("Vs.Rif.")},
+        &editor_);
+    for (const db::Row& o : orders)
+        pickOrder.addRow({DateText(o.date(S("DATARICHIESTA"))), o.text(S("DESCRIZIONE")).trimmed(),
+                          DateText(o.date(S("D_DOCUMENTO"))), o.text(S("N_DOCUMENTO")).trimmed(),
+                          o.text(S("NS_RIFERIMENTO")).trimmed(), o.text(S("VS_RIFERIMENTO")).trimmed()});
+    if (pickOrder.exec() != QDialog::Accepted || pickOrder.pickedRows().empty()) return;
+    const db::Row& picked = orders[static_cast<size_t>(pickOrder.pickedRows().front())];
+    const SubcontractOrder order{party, picked.text(S("TIPO")).trimmed(),
+                                 picked.text(S("N_DOCUMENTO")).trimmed(), picked.date(S("D_DOCUMENTO"))};
+    s.setSourceOrder(true, order.number, order.date);
+
+    QString message;
+    std::vector<OrderComponent> components =
+        ListOrderComponents(dm, order, NoteLineSources(s.lines().rows()), message);
+    if (!message.isEmpty()) Messages::info(message);
+    if (components.empty()) return;
+    DeliveryNoteSourceDialog sendDialog(DeliveryNoteSourceDialog::Mode::Quantities,
+                                        S("Ordine ") + order.type + S(" N. ") + order.number + S(" del ") +
+                                            DateText(order.date) + S(" - ") + name,
+                                        {S("Codice Padre"), S("Qta Res."), S("Codice Figlio "),
+                                         S("Descrizione"), S("QtaUtilizzo"), S("QtaMag For"), S("QtaNec")},
+                                        &editor_);
+    for (const OrderComponent& c : components)
+        sendDialog.addRow({c.parent, number(c.remaining), c.component, c.description, number(c.usage),
+                           number(c.held), number(c.needed)},
+                          c.toSend);
+    if (sendDialog.exec() != QDialog::Accepted) return;
+    const std::vector<Decimal> typed = sendDialog.quantities();
+    for (size_t i = 0; i < components.size() && i < typed.size(); ++i)
+        components[i].toSend = typed[i];
+    if (!StoreMaterialLines(dm, components, s.partyDiscountKind(),
+                            [this](const DocumentLine& l) { return editor_.StoreLine(l); }))
+        editor_.reject();
+}
+
+// ---- barcode terminal ----
+
+void DeliveryNoteSourceActions::ReadFromTerminal() {
+    if (!editor_.EnsureBodyPage()) return;
+    std::unique_ptr<TerminalReader> reader;
+    if (terminal_) reader = terminal_();
+    if (!reader) {
+        Messages::error(S("Errore creazione modulo lettura da terminale:") + S("lettore non disponibile"));
+        return;
+    }
+    DeliveryNoteSession& s = session();
+    const TerminalOutcome out = TakeTerminalRows(
+        *reader, s.partyDiscountKind(),
+        [this](const DocumentLine& l, bool autoConfirm) {
+            return EditLineFromArticleCode(session().lineHead(), l, autoConfirm, &editor_);
+        },
+        [this](const DocumentLine& l) { return editor_.StoreLine(l); });
+    if (out.storeFailed) editor_.reject();
+}
+
+// ---- finished job orders ----
+
+void DeliveryNoteSourceActions::JobOrders() {
+    DeliveryNoteSession& s = session();
+    if (!editor_.EnsureBodyPage()) return;
+    if (!validateHead()) return;
+    JobOrderBuffer& buffer = s.jobOrders();
+    if (buffer.count() >= JobOrderBuffer::MaxCount()) {
+        Messages::warning(S("Buffer per commesse esaurito. \r\nimpossibile inserire altre commesse !"));
+        return;
+    }
+    editor_.LockDocumentKey(true);
+    DataModule& dm = s.dataModule();
+    const QString party = s.field(S("C_CLIFOR")).trimmed();
+    const QString destination = s.field(S("L_DESTINAZIONE")).trimmed();
+    std::vector<db::Row> rows;
+    try {
+        rows = ListFinishedJobOrders(dm, party, destination, &buffer);
+    } catch (const db::DbError& e) {
+        Messages::error(S("Errore creazione Modulo lettura commesse :") + e.message());
+        return;
+    }
+    if (rows.empty()) {
+        Messages::info(S("Nessuna commessa "));
+        return;
+    }
+    QString caption = S("COMMESSE DISP. PER ") + s.display(dnfield::PartyName).trimmed();
+    if (!destination.isEmpty()) {
+        QString code = destination;
+        if (const auto a = GetIndirizzoDestinazioneCliente(dm, party, code))
+            caption += S("---- Destinazione: ") + a->address.trimmed() + S(" ") + a->place.trimmed();
+    }
+    DeliveryNoteSourceDialog pick(DeliveryNoteSourceDialog::Mode::Several, caption,
+                                  {S("Numero "), S("Data"), S("Data Consegna"), S("Codice"), S("Descrizione"),
+                                   S("Qta Disp."), S("Tipo"), S("Riga"), S("Data"), S("Numero")},
+                                  &editor_);
+    pick.setNothingSelectedMessage(S(" Selezionare almeno una riga di commessa o annullare "));
+    for (const db::Row& r : rows)
+        pick.addRow({r.text(S("CM_NUMERO")).trimmed(), DateText(r.date(S("CM_DATA"))),
+                     DateText(r.date(S("DATACONSEGNA"))), r.text(S("CM_CODART")).trimmed(),
+                     r.text(S("DESCART")).trimmed(), number(r.decimal(S("CM_QTA_RICHIESTA"))),
+                     r.text(S("CM_TIPOORD")).trimmed(), QString::number(r.integer(S("CM_RIGORD"))),
+                     DateText(r.date(S("CM_DATAORD"))), r.text(S("CM_NUMORD")).trimmed()});
+    if (pick.exec() != QDialog::Accepted) return;
+    std::vector<db::Row> selected;
+    for (const int index : pick.pickedRows())
+        selected.push_back(rows[static_cast<size_t>(index)]);
+
+    JobOrderSteps steps;
+    steps.addReference = [this](const QString& text) { return writeReference_ && writeReference_(text); };
+    steps.edit = [this](const DocumentLine& l, bool autoConfirm) {
+        return EditLineFromArticleCode(session().lineHead(), l, autoConfirm, &editor_);
+    };
+    steps.store = [this](const DocumentLine& l) { return editor_.StoreLine(l); };
+    steps.lastStoredLine = [this] { return session().lastStoredLine(); };
+    try {
+        const JobOrderOutcome out =
+            TakeJobOrders(dm, selected, party, s.partyDiscountKind(), s.agentsMode(), buffer, steps);
+        if (out.storeFailed) editor_.reject();
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    }
+}
+
+// ---- monthly depot plan ----
+
+void DeliveryNoteSourceActions::takePlan(const DepotPlanKey& key) {
+    plan_ = key;
+    session().setPlanCustomer(key.cliFor);
+}
+
+void DeliveryNoteSourceActions::SuggestMonthlyPlan() {
+    DeliveryNoteSession& s = session();
+    if (!s.planEnabled() || plan_) return;
+    const PlanSuggestion found = SuggestDepotPlan(s.dataModule(), s.field(S("C_CLIFOR")));
+    s.setPlanCount(found.count);
+    if (found.plan) takePlan(*found.plan);
+    if (planChanged_) planChanged_();
+}
+
+void DeliveryNoteSourceActions::ChoosePlan() {
+    DeliveryNoteSession& s = session();
+    std::vector<db::Row> plans;
+    try {
+        plans = OpenDepotPlans(s.dataModule(), s.field(S("C_CLIFOR")));
+    } catch (const db::DbError& e) {
+        Messages::error(S("Archivio Pianifiche non disponibile:") + e.message());
+        return;
+    }
+    DeliveryNoteSourceDialog pick(DeliveryNoteSourceDialog::Mode::One, S("Pianifiche deposito"),
+                                  {S("Cliente"), S("Settimana"), S("Numero"), S("Data"), S("Tipo")},
+                                  &editor_);
+    for (const db::Row& p : plans)
+        pick.addRow({p.text(S("C_CLIFOR")).trimmed(), DateText(p.dateTime(S("ACT_WEEK")).date()),
+                     p.text(S("N_DOCUMENTO")).trimmed(), DateText(p.date(S("D_DOCUMENTO"))),
+                     p.text(S("TIPO")).trimmed()});
+    if (pick.exec() != QDialog::Accepted || pick.pickedRows().empty()) return;
+    takePlan(DepotPlanKeyOf(plans[static_cast<size_t>(pick.pickedRows().front())]));
+    if (planChanged_) planChanged_();
+}
+
+bool DeliveryNoteSourceActions::UpdateMonthlyPlan() {
+    DeliveryNoteSession& s = session();
+    // Without a chosen plan every article is reported as missing.
+    return quarvo::UpdateMonthlyPlan(s.dataModule(), s.planCount(), plan_.value_or(DepotPlanKey{}),
+                                     PlanLinesOf(s.lines().rows()), s.initialLineCount());
+}
+
+QString DeliveryNoteSourceActions::planCustomerText() const {
+    return plan_ ? plan_->cliFor : QString();
+}
+
+QString DeliveryNoteSourceActions::planWeekText() const {
+    return plan_ ? DateText(plan_->actWeek.date()) : QString();
+}
+
+bool DeliveryNoteSourceActions::planPanelEnabled() const {
+    return const_cast<DeliveryNoteSourceActions*>(this)->session().planCount() > 0;
+}
+
+bool DeliveryNoteSourceActions::planChoiceEnabled() const {
+    return const_cast<DeliveryNoteSourceActions*>(this)->session().planCount() >= 2;
+}
+
+} // namespace quarvo

@@ -1,0 +1,69 @@
+#pragma once
+
+// What the delivery-note editor's line-source buttons and its depot-plan panel run: restock
+// ("Reintegro"), materials for a subcontractor ("Materiali in CL"), barcode terminal ("Da
+// terminale"), finished job orders ("Commesse"), the plan proposal when a document opens or
+// its party changes, the plan choice ("?") and the booking of the new lines at save. One per
+// editor; every line ends in the editor's StoreLine.
+
+#include "documents/DeliveryNoteSources.h"
+#include "documents/DepotPlan.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quarvo {
+
+class DeliveryNoteEditor;
+class DeliveryNoteSession;
+
+class DeliveryNoteSourceActions {
+public:
+    explicit DeliveryNoteSourceActions(DeliveryNoteEditor& editor);
+
+    // Writes one descriptive line after the last one (the job orders' reference line): the
+    // editor hands in the session's routine with its line counter.
+    void setReferenceLineWriter(std::function<bool(const QString& text)> writer) {
+        writeReference_ = std::move(writer);
+    }
+    // Creates the terminal reading dialog; unset, "Da terminale" reports that it cannot be made.
+    void setTerminalReaderFactory(std::function<std::unique_ptr<TerminalReader>()> f) {
+        terminal_ = std::move(f);
+    }
+    // Called after the plan changed, so that the editor refreshes EdCliPian / EdAnnoPian and
+    // the state of PanPianifica / BBH_Pianifica.
+    void setPlanChanged(std::function<void()> f) { planChanged_ = std::move(f); }
+
+    void Restock();
+    void MaterialsOnAccount();
+    void ReadFromTerminal();
+    void JobOrders();
+
+    // SuggestMonthlyPlan: only with the plan enabled and none chosen yet.
+    void SuggestMonthlyPlan();
+    // BBH_PianificaClick.
+    void ChoosePlan();
+    // UpdateMonthlyPlan, for the save: books the lines added in this edit. Always true.
+    bool UpdateMonthlyPlan();
+    const std::optional<DepotPlanKey>& plan() const { return plan_; }
+    // What EdCliPian and EdAnnoPian show; empty without a plan.
+    QString planCustomerText() const;
+    QString planWeekText() const;
+    // PanPianifica enabled (some plan found) and BBH_Pianifica in use (several plans).
+    bool planPanelEnabled() const;
+    bool planChoiceEnabled() const;
+
+private:
+    DeliveryNoteSession& session();
+    bool validateHead();
+    void takePlan(const DepotPlanKey& key);
+
+    DeliveryNoteEditor& editor_;
+    std::function<bool(const QString&)> writeReference_;
+    std::function<std::unique_ptr<TerminalReader>()> terminal_;
+    std::function<void()> planChanged_;
+    std::optional<DepotPlanKey> plan_;
+};
+
+} // namespace quarvo

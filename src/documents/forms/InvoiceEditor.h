@@ -1,0 +1,170 @@
+#pragma once
+
+// The editor of invoices and credit/debit notes (TFSCFATB, "Fattura diretta"). Two pages: the
+// head (party, payment and bank, nationality, expenses, stamp duty, the options of the
+// delivery-note import) and the body (the document's lines, read-only here). F6 switches page
+// once the head passes its validation; closing without saving asks first and rolls the edit
+// back. The e-invoice data are asked when the customer of a new document is chosen and on
+// "Info e-fatture"; a document already sent as an electronic invoice can be looked at only.
+//
+// The line entry (F8, F9, Ctrl+Del), the lines taken from delivery notes (INS, after the pick
+// of each note) and the save (F5, F7) are the editor's actions: a button whose action is not
+// set stays disabled.
+
+#include "app/records/FirmRecords.h"
+#include "documents/InvoiceSession.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QTabWidget;
+class QWidget;
+
+namespace quarvo {
+
+class DataModule;
+class LookupField;
+
+class InvoiceEditor : public QDialog {
+    Q_OBJECT
+public:
+    // What the lines and the save add to the editor.
+    struct Actions {
+        std::function<void(InvoiceEditor&)> addArticles;                 // F8
+        std::function<bool(InvoiceEditor&, const PickedNote&)> takeNote; // each note picked (INS)
+        std::function<void(InvoiceEditor&)> modifyLine;                  // F9
+        std::function<void(InvoiceEditor&)> deleteLine;                  // Ctrl+Del
+        std::function<bool(InvoiceEditor&, bool withPrint)> save;        // F7 (true), F5 (false)
+    };
+    static void setActions(Actions actions);
+    static Actions& actions();
+
+    explicit InvoiceEditor(DataModule& dm, QWidget* parent = nullptr);
+    ~InvoiceEditor() override;
+
+    // ---- entries: true when the document was saved ----
+    static bool NewDocument(const records::TFTIPDOCRecord& type, QWidget* parent = nullptr);
+    static bool EditDocument(const InvoiceKey& key, QWidget* parent = nullptr);
+    static bool EditDocumentInCallerTransaction(const InvoiceKey& key, QWidget* parent = nullptr);
+
+    // The first half of the entries: prepares the editor without showing it.
+    bool OpenNew(const records::TFTIPDOCRecord& type);
+    bool OpenExisting(const InvoiceKey& key, bool ownTransaction);
+
+    InvoiceSession& session() { return session_; }
+    bool groupEqualArticles() const;
+    bool invoiceWithDestinations() const;
+
+    // ---- pages ----
+    bool CanLeaveHeadPage();
+    void TogglePage();
+    bool EnsureBodyPage();
+    void ShowHeadPage();
+    void UpdatePageCaptions();
+    void LockDocumentKey(bool lock);
+    // Re-reads the head and the lines into the boxes (after an action changed them).
+    void refresh();
+    void refreshLines();
+    // The row of the current line, -1 when the document has none.
+    int currentLineIndex() const;
+
+    // ---- actions of the head ----
+    void EditEInvoiceData();
+    void ImportDeliveryNotes();
+    void AddArticles();
+
+public slots:
+    // Asks "Conferma annullamento operazione ?" unless saved; rolls the edit back on Yes.
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Kind { Text, Number, Integer };
+    struct Bound {
+        QLineEdit* edit;
+        QString column;
+        Kind kind;
+    };
+
+    void buildHeadPage(QWidget* page);
+    void buildBodyPage(QWidget* page);
+    void buildBottom(QLayout* layout);
+    QLineEdit* addEdit(const QString& name, const QString& column, Kind kind = Kind::Text, int maxLength = 0);
+    QLineEdit* addDisplay(const QString& name);
+    LookupField* addLookup(const QString& name, const QString& column, int maxLength,
+                           std::function<void()> pick);
+
+    void afterEntry();
+    void syncFocusedEdit();
+    void fieldLeft(const Bound& b);
+    void runCheck(const QString& column);
+    void partyLeft();
+    void dateLeft();
+    void updateButtons();
+    void showValidation(const HeadCheck& v);
+    void focusBox(const QString& name);
+
+    void pickParty();
+    void pickPayment();
+    void pickBank();
+    void PickBankBranch();
+    void pickExpenseType(HeadExpense kind);
+    void pickExemptCode();
+    void pickTaxedCode();
+
+    DataModule& dm_;
+    InvoiceSession session_;
+    bool closing_ = false;
+    bool switching_ = false;
+
+    QTabWidget* pages_ = nullptr;
+    QWidget* headPage_ = nullptr;
+    QWidget* bodyPage_ = nullptr;
+    QWidget* headPanel_ = nullptr;
+    QLabel* partyLabel_ = nullptr;
+    QWidget* paymentPanel_ = nullptr;
+    QWidget* stampPanel_ = nullptr;
+    QDateEdit* date_ = nullptr;
+    QComboBox* nationality_ = nullptr;
+    QComboBox* bankReference_ = nullptr;
+    QLineEdit* exemptRate_ = nullptr;
+    QLineEdit* taxedRate_ = nullptr;
+    QLineEdit* statusBar_ = nullptr;
+    QRadioButton* withoutDestinations_ = nullptr;
+    QRadioButton* withDestinations_ = nullptr;
+    QCheckBox* groupItems_ = nullptr;
+    QTableWidget* grid_ = nullptr;
+    QLabel* wait_ = nullptr;
+    QHash<QString, LookupField*> lookups_;
+    std::vector<Bound> bound_;
+    QHash<QString, QLineEdit*> displays_;
+    QPushButton* notesButton_ = nullptr;
+    QPushButton* articleButton_ = nullptr;
+    QPushButton* eInvoiceButton_ = nullptr;
+    QPushButton* modifyButton_ = nullptr;
+    QPushButton* deleteButton_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* printButton_ = nullptr;
+};
+
+// The main menu's new-document routine for the types whose editor is "FAT": opens a new
+// document of the type `code`; true when it was saved.
+bool NewInvoice(const QString& code, QWidget* parent = nullptr);
+
+} // namespace quarvo

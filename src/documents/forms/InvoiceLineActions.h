@@ -1,0 +1,24 @@
+#pragma once
+
+// The line actions of the invoice editor: the article entry (F8) through the line editor, the
+// change (F9) and the deletion (Ctrl+Del) of the current line with the limits of a stored
+// invoice, the import of each delivery note picked (INS), and the choice of the head values
+// the imported notes disagree on (asked by the save).
+
+#include "documents/forms/InvoiceEditor.h"
+
+namespace quarvo {
+
+// The editor's actions with the line actions filled in (the save left as it is).
+InvoiceEditor::Actions InvoiceLineActions(InvoiceEditor::Actions actions);
+
+void AddInvoiceArticles(InvoiceEditor& editor);
+void ModifyInvoiceLine(InvoiceEditor& editor);
+void DeleteInvoiceLine(InvoiceEditor& editor);
+bool TakeInvoiceDeliveryNote(InvoiceEditor& editor, const PickedNote& note);
+
+// The payment, bank, agency and discount the notes disagree on, one item at a time; false
+// when the operator cancelled.
+bool ResolveHeaderConflicts(InvoiceEditor& editor);
+
+} // namespace quarvo

@@ -1,0 +1,25 @@
+#include "output/forms/NetworkPrinterList.h"
+
+namespace quarvo {
+
+NetworkPrinterList::NetworkPrinterList(QWidget* parent) : GridEditForm(parent) {
+    setObjectName(QStringLiteral("TFPRTAB"));
+    setWindowTitle(QStringLiteral("Tabella stampanti di rete"));
+    GridEditConfig config;
+    config.baseSql.add(QStringLiteral(" select * from FPRTS where 1 = 1 "));
+    config.table = QStringLiteral("FPRTS");
+    config.selectSql = QStringLiteral(" select * from FPRTS where 1 = 1 $KEYS ");
+    config.keyColumns = {QStringLiteral("NOME_STAMPANTE")};
+    config.columns = {{QStringLiteral("NOME_STAMPANTE"), QStringLiteral("Nome stampante"), 320}};
+    config.caption = QStringLiteral("Tabella stampanti di rete");
+    config.inGridEdit = true;
+    config.duplicate = false;
+    configure(config);
+}
+
+void BrowseStampantiRete(QWidget* parent) {
+    NetworkPrinterList list(parent);
+    list.ExecuteBrowse();
+}
+
+} // namespace quarvo

@@ -1,0 +1,77 @@
+#include "output/forms/PrintLayoutEditor.h"
+
+#include "app/framework/forms/grid/DataGrid.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace quarvo {
+
+namespace {
+
+GridColumns layoutColumns() {
+    GridColumns c;
+    for (const char* name : {"TIPO", "POS_Y", "POS_X", "LEN", "CAMPO_ID", "DESCRIZIONE", "BOTTOM", "TOP",
+                             "MODLEN", "DETTAGLI", "STRSTART", "STRSTOP"}) {
+        const QString n = QLatin1String(name);
+        const int width =
+            n == QLatin1String("DESCRIZIONE") ? 220 : (n.startsWith(QLatin1String("STR")) ? 180 : 70);
+        c.push_back({n, n, width});
+    }
+    return c;
+}
+
+} // namespace
+
+PrintLayoutEditor::PrintLayoutEditor(QWidget* parent) : GridEditForm(parent) {
+    setObjectName(QStringLiteral("TFTabPrn"));
+    setWindowTitle(QStringLiteral("Settaggio stampa campi ID"));
+    GridEditConfig config;
+    config.baseSql.add(QStringLiteral(" select * from FCFST where 1 = 1 "));
+    config.table = QStringLiteral("FCFST");
+    config.selectSql = QStringLiteral(" select * from FCFST where 1 = 1 $KEYS ");
+    config.keyColumns = {QStringLiteral("TIPO"), QStringLiteral("POS_Y"), QStringLiteral("POS_X"),
+                         QStringLiteral("CAMPO_ID")};
+    config.columns = layoutColumns();
+    config.caption = QStringLiteral("Settaggio stampa campi ID");
+    config.inGridEdit = true;
+    config.duplicate = false;
+    configure(config);
+
+    searchEdit_ = new QLineEdit(this);
+    searchEdit_->setObjectName(QStringLiteral("searchEdit"));
+    searchEdit_->setMaximumWidth(80);
+    auto* find = new QPushButton(QStringLiteral("&Trova"), this);
+    find->setObjectName(QStringLiteral("findButton"));
+    connect(find, &QPushButton::clicked, this, [this] { findField(); });
+    connect(searchEdit_, &QLineEdit::returnPressed, this, [this] { findField(); });
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("Campo ID"), this));
+    bar->addWidget(searchEdit_);
+    bar->addWidget(find);
+    bar->addStretch();
+    if (auto* box = qobject_cast<QBoxLayout*>(layout())) box->insertLayout(0, bar);
+}
+
+void PrintLayoutEditor::FormShow() {
+    GridEditForm::FormShow();
+    searchEdit_->setText(QStringLiteral("0"));
+    searchEdit_->setFocus();
+}
+
+bool PrintLayoutEditor::findField() {
+    bool ok = false;
+    const int field = searchEdit_->text().trimmed().toInt(&ok);
+    if (!ok || field == 0) return false;
+    return workGrid()->locateKey(QStringLiteral("CAMPO_ID"), field);
+}
+
+void ShowConfigurazioneStampe(QWidget* parent) {
+    PrintLayoutEditor editor(parent);
+    editor.ExecuteBrowse();
+}
+
+} // namespace quarvo

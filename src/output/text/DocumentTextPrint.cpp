@@ -1,0 +1,52 @@
+#include "output/text/DocumentTextPrint.h"
+
+#include "app/data/DataModule.h"
+#include "output/text/LayoutTextPrint.h"
+#include "output/text/TextOutput.h"
+#include "partners/Destinations.h"
+#include "partners/PartnerLookups.h"
+
+namespace quarvo::text {
+
+std::optional<TextPrintDocument> LoadTextPrintDocument(DataModule& dm, const QString& tipo,
+                                                       const QString& cClifor, const QString& documentata,
+                                                       const QDate& date, const QString& nDocumento) {
+    const db::Params key{tipo, cClifor, documentata, date, nDocumento};
+    const auto head = dm.ReadOne(QStringLiteral("select * from FTESS where TIPO = ? and C_CLIFOR = ? and "
+                                                "DOCUMENTATA = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
+                                 key);
+    if (!head) return std::nullopt;
+    TextPrintDocument doc;
+    records::ReadFTESSRecord(*head, doc.head);
+    if (auto customer = customers::GetCliente(dm, doc.head.C_CLIFOR)) {
+        doc.party = *customer;
+    } else if (!suppliers::GetFornitore(dm, doc.head.C_CLIFOR, doc.party)) {
+        doc.party = records::TFANACRecord{};
+    }
+    if (!doc.head.L_DESTINAZIONE.trimmed().isEmpty())
+        if (auto d = GetDestinazioneCliente(dm, doc.head.C_CLIFOR, doc.head.L_DESTINAZIONE))
+            doc.destination = *d;
+    for (const db::Row& r :
+         dm.ReadRows(QStringLiteral("select * from FDETS where TIPO = ? and C_CLIFOR = ? and "
+                                    "DOCUMENTATA = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ? "
+                                    "order by PROGRESSIVO"),
+                     key)) {
+        records::TFDETSRecord line;
+        records::ReadFDETSRecord(r, line);
+        doc.lines.push_back(std::move(line));
+    }
+    return doc;
+}
+
+bool PrintTextDocument(LayoutTextPrint& obj, const TextPrintDocument& doc) {
+    obj.SetDocument(doc.head, doc.party, doc.destination);
+    for (const records::TFDETSRecord& line : doc.lines)
+        if (!obj.PrintDetail(line) || TextPrint().TextPrintError) {
+            obj.ClosePort();
+            return false;
+        }
+    const records::TFDETSRecord last = doc.lines.empty() ? records::TFDETSRecord{} : doc.lines.back();
+    return obj.EndPrint(last) && !TextPrint().TextPrintError;
+}
+
+} // namespace quarvo::text

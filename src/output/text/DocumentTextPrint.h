@@ -1,0 +1,40 @@
+#pragma once
+
+// Printing one stored document in text mode: the document read with its party, destination and
+// lines, then the print objects' protocol (document, every line in order, the end), stopping at
+// the first failure or write error.
+
+#include "app/records/DocumentRecords.h"
+#include "app/records/PartnerRecords.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace quarvo {
+class DataModule;
+}
+
+namespace quarvo::text {
+
+class LayoutTextPrint;
+
+struct TextPrintDocument {
+    records::TFTESSRecord head;
+    records::TFANACRecord party; // the customer, or the supplier when there is no such customer
+    records::TFLUDERecord destination;
+    std::vector<records::TFDETSRecord> lines; // in line order
+};
+
+// The document of that key; nullopt when there is no head. Throws db::DbError.
+std::optional<TextPrintDocument> LoadTextPrintDocument(DataModule& dm, const QString& tipo,
+                                                       const QString& cClifor, const QString& documentata,
+                                                       const QDate& date, const QString& nDocumento);
+
+// The document through an initialised print object: false at the first failing line, on a write
+// error or when the end fails (TextPrintError tells a failed output apart).
+bool PrintTextDocument(LayoutTextPrint& obj, const TextPrintDocument& doc);
+
+} // namespace quarvo::text

@@ -1,0 +1,63 @@
+#pragma once
+
+// The one text output of the program for character-mode printing (a file, a device file such
+// as /dev/usb/lp0, or a CUPS queue that gets the bytes raw), the state shared by every text
+// print object, and the conversion of text into the printer's code page. None of the routines
+// throws or shows a message: a failure sets TextPrintError and its text, which stay until the
+// next print object is initialised.
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace quarvo::text {
+
+struct TextPrintState {
+    bool TextPrintError = false;
+    QString TextPrintErrorText;
+    // One pair of margins for every print object: a layout's page setup replaces them and the
+    // later prints of the same run keep them.
+    int TopMargin = 3;
+    int BottomMargin = 5;
+    // The coded-quantity letters of the digits 0-9.
+    QString BolCodQta;
+};
+TextPrintState& TextPrint();
+
+constexpr int DefaultPageLength = 72;
+
+// Asks the operator for a printer name (the printer-choice dialog installs itself here).
+using PrinterChooser = std::function<bool(QString& name)>;
+void SetPrinterChooser(PrinterChooser chooser);
+
+// Opens the printer the operator chooses (askPrinter) or else the text printer of the
+// settings. False when the choice is cancelled or the open fails.
+bool OpenPrinterPort(bool askPrinter);
+// The text printer of the settings.
+bool OpenLpt1();
+// A name with a "/" is a file or device, opened for writing from its start; any other name is
+// a CUPS queue: the bytes are kept in a temporary file and sent raw when the output closes.
+bool OpenNamedPrinter(const QString& name);
+bool CloseNamedPrinter();
+// Trial prints go to "zelpr.txt" in the program folder.
+bool OpenTestPrintFile();
+bool CloseTestPrintFile();
+// Closes the output (and hands a queue's bytes to the spooler); true when that succeeded.
+bool ClosePrinterPort();
+bool IsOutputOpen();
+
+// Writes and flushes at once. A failed write is lost and sets TextPrintError with "Errore
+// invio dati alla stampante"; later writes are still attempted.
+void MyWrite(const QByteArray& bytes);
+void MyWrite(const QString& text);
+// The text and CR LF.
+void MyWriteLn(const QString& text);
+// Page-setup and write traces: kept for debugging, they print nothing.
+void PrintTrace(const QString& text);
+
+// The text in the code page ("CP850", "CP437" or "ISO-8859-1"/"LATIN1"); a character the page
+// lacks becomes "?".
+QByteArray EncodeForPrinter(const QString& text, const QString& codePage);
+
+} // namespace quarvo::text

@@ -1,0 +1,74 @@
+#include "app/framework/forms/report/ReportPreview.h"
+#include "app/framework/report/ReportOutput.h"
+
+#include "support/FormDriver.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quarvo::report;
+
+namespace {
+
+ReportDocument twoPageReport() {
+    ReportDocument doc;
+    doc.name = QStringLiteral("Prova");
+    doc.pageHeader = ReportBand(8);
+    doc.pageHeader.add(
+        ReportText::at({150, 0, 40, 6}, QStringLiteral("Pag. ") + ReportDocument::pageNumberToken()));
+    for (int i = 1; i <= 60; ++i) {
+        ReportBand b(6);
+        b.add(ReportText::at({0, 0, 60, 5}, QStringLiteral("RIGA%1").arg(i)));
+        doc.detail.push_back(std::move(b));
+    }
+    return doc;
+}
+
+} // namespace
+
+TEST(ReportPreview, ShowsThePagesOfTheReport) {
+    std::unique_ptr<QPrintPreviewDialog> dialog(NewReportPreview(twoPageReport()));
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("ReportPreview"));
+    auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(preview, nullptr);
+    dialog->show();
+    preview->updatePreview();
+    EXPECT_EQ(preview->pageCount(), 2);
+}
+
+TEST(ReportPreview, ServicesReachThePreviewOnceInstalled) {
+    SetReportPreviewer(nullptr);
+    EXPECT_FALSE(PreviewReport(twoPageReport()));
+    InstallReportOutputs();
+    bool shown = false;
+    quarvo::test::whenModal<QPrintPreviewDialog>([&shown](QPrintPreviewDialog* d) {
+        shown = d->objectName() == QStringLiteral("ReportPreview");
+        d->reject();
+    });
+    EXPECT_TRUE(PreviewReport(twoPageReport()));
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(PrintReport(twoPageReport(), QStringLiteral("NESSUNA-STAMPANTE")).isEmpty());
+    SetReportPreviewer(nullptr);
+    SetReportPrinter(nullptr);
+}
+
+TEST(ReportPreview, PrinterGetsTheWholePageWithItsText) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("stampa.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setFullPage(false); // as a printer comes; the report makes it whole
+    RenderReportOnPrinter(twoPageReport(), printer);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* s : {"RIGA1", "RIGA60", "Pag. 1", "Pag. 2"})
+        EXPECT_TRUE(out.contains(QString::fromLatin1(s))) << s;
+}

@@ -1,0 +1,328 @@
+// The save of a delivery note: definitive number, lines re-keyed, stock under one transaction
+// number, print and confirmation through the output hooks, and the failure paths that must
+// leave the document as it was committed under its provisional number.
+#include "documents/DeliveryNoteSave.h"
+
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/db/DbError.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "articles/ArticleCard.h"
+#include "articles/Warehouses.h"
+#include "documents/DeliveryNoteSession.h"
+#include "documents/DocumentTypeRows.h"
+#include "documents/DocumentTypes.h"
+#include "output/text/DocumentTextPrint.h"
+#include "output/text/TextOutput.h"
+#include "output/text/TotalsTextPrint.h"
+#include "support/TestDatabase.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace quarvo {
+namespace {
+
+QString L(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+Decimal D(const char* text) {
+    return Decimal::fromString(L(text));
+}
+
+const QDate Today(2026, 3, 10);
+
+class DeliveryNoteSaveTest : public test::DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        Clock::setFixed(QDateTime(Today, QTime(9, 5, 0)));
+        saved_ = Settings();
+        tdb->exec(L("insert into TECAU (TE_CODICE_CAUSALE, TE_DESCRI_CAUSALE) values ('VE', 'VENDITA')"));
+        tdb->exec(L("insert into TBCAU (TC_CODICE_CAUSALE, TC_SEQUENZA, TC_CODICE_MOV, TC_CODICE_MAG) "
+                    "values ('VE', 1, 'SCA', 'GF-CMP')"));
+        records::TTABMAGRecord main = NewWarehouse(Clock::now());
+        main.TG_CODICE_MAG = L("GF-CMP");
+        main.TG_DESCR = L("MAGAZZINO PRINCIPALE");
+        main.TG_STABILIMENTO = L("SEDE");
+        ASSERT_EQ(InsertWarehouse(*dm, main), QString());
+        tdb->exec(
+            L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1) "
+              "values ('RD', 'RIMESSA DIRETTA', 'N', 'S', 1, 0, 100)"));
+        tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA) values "
+                    "('C2', 'BIANCHI SNC', 'RD', 'N')"));
+        for (const char* code : {"ART1", "ART2"}) {
+            records::TFART2Record a = NewArticleRow(Clock::now());
+            a.CODART = L(code);
+            a.DESCART = L("ARTICOLO ") + L(code);
+            ASSERT_EQ(InsertArticleRow(*dm, a), QString());
+        }
+        docType(
+            "DDT",
+            {{"MOVIMAG", "S"}, {"CAUSALE", "VE"}, {"REPORT", "DDT"}, {"CONTRSOR", "0"}, {"MOVISCAD", "S"}});
+        Messages::clear();
+    }
+    void TearDown() override {
+        Settings() = saved_;
+        Clock::reset();
+        DataModuleTest::TearDown();
+    }
+
+    void docType(const char* code, std::vector<std::pair<const char*, const char*>> values) {
+        db::Row row = NewTipoDocRow();
+        row.set(L("CODICE"), L(code));
+        row.set(L("DESCRIZIONE"), L("DOCUMENTO ") + L(code));
+        row.set(L("TIPOFORM"), L("BOL"));
+        row.set(L("TIPOSHORT"), L("BOL"));
+        row.set(L("CF"), L("C"));
+        row.set(L("NUME"), L(code));
+        row.set(L("FLGINT1"), 2);
+        row.set(L("DOCUMENTATO"), L("N"));
+        for (const auto& [column, value] : values)
+            row.set(L(column), L(value));
+        ASSERT_EQ(SaveTipoDoc(*dm, row, true), QString()) << code;
+    }
+
+    static DocumentLine article(const char* code, const char* qty, const char* amount) {
+        DocumentLine l;
+        l.CodArt = L(code);
+        l.DescArt = L("ARTICOLO ") + L(code);
+        l.UnMisura = L("PZ");
+        l.Qta = D(qty);
+        l.ListNetto = D("2");
+        l.Importo = D(amount);
+        l.CodIva = L("22");
+        l.Iva = D("22");
+        return l;
+    }
+
+    // A new note for C2 with two article lines and a descriptive one between them.
+    void edit(DeliveryNoteSession& s, const char* type = "DDT") {
+        ASSERT_TRUE(s.StartNew(*GetTipoDoc(*dm, L(type))));
+        s.setField(L("C_CLIFOR"), L("C2"));
+        ASSERT_TRUE(s.PartyChanged());
+        ASSERT_TRUE(s.StoreNewLine(article("ART1", "2", "4")));
+        DocumentLine text;
+        text.IsArticolo = false;
+        text.DescArt = L("CONSEGNA URGENTE");
+        ASSERT_TRUE(s.StoreNewLine(text));
+        DocumentLine reduced = article("ART2", "3", "6.35");
+        reduced.CodIva = L("10");
+        reduced.Iva = D("10");
+        ASSERT_TRUE(s.StoreNewLine(reduced));
+        Messages::clear();
+    }
+
+    QStringList column(const char* sql) const {
+        QStringList out;
+        for (const db::Row& r : tdb->query(L(sql)))
+            out << r.value(0).toString().trimmed();
+        return out;
+    }
+    qint64 definitiveCounter() const {
+        return tdb->query(L("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'DDT'"))
+            .front()
+            .integer(L("ND_PROGRESSIVO"));
+    }
+
+    struct Printed {
+        QString layout, stored, shown;
+    };
+    // Hooks that record the print and answer the confirmation.
+    DocumentOutputHooks recording(std::vector<Printed>& printed, bool confirm) {
+        DocumentOutputHooks h;
+        h.printLayout = [&printed](const QString& layout, const DocumentPrintRequest& r) {
+            printed.push_back({layout, r.storedNumber, r.displayNumber});
+            return true;
+        };
+        h.confirmPrint = [confirm](const records::TFTIPDOCRecord&, bool, const QString&) {
+            return PrintConfirmationAnswer{confirm, 0, QString()};
+        };
+        return h;
+    }
+
+    ProgramSettings saved_;
+};
+
+TEST_F(DeliveryNoteSaveTest, ASavedNoteIsStoredUnderItsDefinitiveNumberWithOneMovementPerArticleLine) {
+    DeliveryNoteSession s(*dm);
+    edit(s);
+    const QString fsv = s.startNumber();
+    std::vector<Printed> printed;
+    std::vector<ScheduleRequest> schedules;
+    DocumentOutputHooks hooks = recording(printed, true);
+    hooks.addSchedule = [&schedules](const ScheduleRequest& r, QString&) {
+        schedules.push_back(r);
+        return true;
+    };
+
+    const DeliveryNoteSaveResult r = SaveDeliveryNote(s, {}, hooks);
+    ASSERT_EQ(r.outcome, DeliveryNoteSaveResult::Outcome::Saved)
+        << Messages::shownTexts().join(L("|")).toStdString();
+    EXPECT_TRUE(s.saved());
+    EXPECT_FALSE(dm->InTransaction());
+    const QString number = s.docNumber();
+    EXPECT_FALSE(number.startsWith(L("FSV")));
+    EXPECT_EQ(definitiveCounter(), 1);
+
+    // The layout read the document by its provisional key and showed the definitive number.
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].layout, L("DDT"));
+    EXPECT_EQ(printed[0].stored, fsv);
+    EXPECT_EQ(printed[0].shown, number);
+
+    EXPECT_EQ(column("select N_DOCUMENTO from FTESS"), QStringList{number});
+    EXPECT_EQ(column("select cast(TOT_IMPONIBILE as varchar(30)) from FTESS"), QStringList{L("10.3500")});
+    EXPECT_EQ(column("select N_DOCUMENTO from FDETS order by PROGRESSIVO"),
+              (QStringList{number, number, number}));
+    EXPECT_EQ(column("select count(*) from FDETS where N_DOCUMENTO starting with 'FSV'"),
+              QStringList{L("0")});
+    const QString trans = QString::number(s.stockTransNum());
+    EXPECT_EQ(column("select distinct cast(cast(MOVITRANS as integer) as varchar(20)) from FDETS"),
+              QStringList{trans});
+    // One movement per article line, all under the editor's transaction number and the new number.
+    EXPECT_EQ(column("select DM_TRANSAZIONE || '/' || trim(DM_NUM_DOC) || '/' || DM_RIGA_DOC || '/' || "
+                     "trim(DM_CODICE_ART) from FMOVI order by DM_RIGA_DOC"),
+              (QStringList{trans + L("/") + number + L("/1/ART1"), trans + L("/") + number + L("/3/ART2")}));
+    // The schedule is handed the committed document.
+    ASSERT_EQ(schedules.size(), 1u);
+    EXPECT_EQ(schedules[0].number, number);
+    EXPECT_EQ(schedules[0].cliFor, L("C2"));
+}
+
+TEST_F(DeliveryNoteSaveTest, ARefusedConfirmationKeepsTheDocumentUnderItsProvisionalNumber) {
+    DeliveryNoteSession s(*dm);
+    edit(s);
+    const QString fsv = s.startNumber();
+    std::vector<Printed> printed;
+
+    const DeliveryNoteSaveResult r = SaveDeliveryNote(s, {}, recording(printed, false));
+    EXPECT_EQ(r.outcome, DeliveryNoteSaveResult::Outcome::StaysOpen);
+    EXPECT_EQ(Messages::lastText(),
+              L("ATTENZIONE documento non archiviato !\rristampare e convalidare la stampa."));
+    EXPECT_FALSE(s.saved());
+    // The editor goes on in a new transaction; closing it keeps what the save committed.
+    EXPECT_TRUE(dm->InTransaction());
+    s.Close();
+    EXPECT_EQ(column("select N_DOCUMENTO from FTESS"), QStringList{fsv});
+    EXPECT_EQ(column("select distinct N_DOCUMENTO from FDETS"), QStringList{fsv});
+    EXPECT_EQ(column("select count(*) from FMOVI"), QStringList{L("0")});
+    // The definitive number went back to the series.
+    EXPECT_EQ(definitiveCounter(), 0);
+}
+
+TEST_F(DeliveryNoteSaveTest, AJobOrderThatCannotBeSettledRollsTheSaveBackAfterEveryOneWasTried) {
+    DeliveryNoteSession s(*dm);
+    edit(s);
+    const QString fsv = s.startNumber();
+    // Job order numbers longer than their column: the database refuses each settlement.
+    for (int i = 0; i < 2; ++i) {
+        JobOrderEntry e;
+        e.cmNumero = QString(40, QLatin1Char('A' + i));
+        e.cmData = QDateTime(Today, QTime());
+        e.orderType = L("OC");
+        e.orderNumber = L("1");
+        e.cClifor = L("C2");
+        ASSERT_TRUE(s.jobOrders().Add(e));
+    }
+    std::vector<Printed> printed;
+
+    const DeliveryNoteSaveResult r = SaveDeliveryNote(s, {}, recording(printed, true));
+    EXPECT_EQ(r.outcome, DeliveryNoteSaveResult::Outcome::StaysOpen);
+    EXPECT_EQ(Messages::shownTexts().count(L("Errore in chiusura commesse !")), 2);
+    s.Close();
+    EXPECT_EQ(column("select N_DOCUMENTO from FTESS"), QStringList{fsv});
+    EXPECT_EQ(column("select distinct N_DOCUMENTO from FDETS"), QStringList{fsv});
+    EXPECT_EQ(column("select count(*) from FMOVI"), QStringList{L("0")});
+    EXPECT_EQ(definitiveCounter(), 0);
+}
+
+// The text-mode printout as the program wires it: the text engine prints the stored document
+// under the definitive number and answers its totals.
+TextPrintOutcome printText(DataModule& dm, const QString& layoutKey, const DocumentPrintRequest& r) {
+    TextPrintOutcome out;
+    try {
+        auto doc = text::LoadTextPrintDocument(dm, r.tipo, r.cliFor, r.documentata, r.date, r.storedNumber);
+        if (!doc) return out;
+        doc->head.N_DOCUMENTO = r.displayNumber;
+        Settings().CurrentDocNoPrezzi = r.noPrices;
+        text::TotalsTextPrint obj(dm);
+        if (!obj.Init({}, QByteArray("\f"), layoutKey, true, false)) {
+            Messages::error(L("Errore init oggetto di stampa"));
+            return out;
+        }
+        obj.DocumentTitle = r.documentTitle;
+        obj.DocumentKind = r.documentKind;
+        out.ok = text::PrintTextDocument(obj, *doc);
+        out.totDocumento = obj.DocumentTotal;
+        out.totImponibile = obj.TaxableTotal;
+        out.totIva = obj.VatTotal;
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    }
+    return out;
+}
+
+TEST_F(DeliveryNoteSaveTest, TheTextPrintoutAndTheCalculatorGiveTheSameTotals) {
+    const CompanyCurrencyValues currency = CompanyCurrency();
+    CompanyCurrency().ValutaDitta = L("EU");
+    CompanyCurrency().UnitDecimals = 5;
+    CompanyCurrency().TotalDecimals = 2;
+    CompanyCurrency().CurrencyInitialised = true;
+    Settings().TextPrinter = tdb->programFolder() + L("stampa.txt");
+    docType("DTT", {{"MOVIMAG", "S"},
+                    {"CAUSALE", "VE"},
+                    {"REPORT", "DDT"},
+                    {"CONTRSOR", "0"},
+                    {"MOVISCAD", "S"},
+                    {"TIPOSTAMPA", "T"},
+                    {"BOLLE", "S"}});
+    // The delivery-note layout: its page and the number, as the layout editor posts them.
+    tdb->exec(
+        L("insert into FCFST (TIPO, POS_Y, POS_X, LEN, CAMPO_ID, MODLEN, TOP, BOTTOM, DETTAGLI, STRSTART, "
+          "STRSTOP) values ('DDBO', 0, 0, 0, 0, 40, 2, 2, 20, '', '')"));
+    tdb->exec(L("insert into FCFST (TIPO, POS_Y, POS_X, LEN, CAMPO_ID, DESCRIZIONE, STRSTART, STRSTOP) "
+                "values ('TEBO', 1, 1, 10, 4, 'campo', '', '')"));
+    DocumentOutputHooks hooks;
+    hooks.printText = [this](const QString& key, const DocumentPrintRequest& r) {
+        return printText(*dm, key, r);
+    };
+
+    struct Totals {
+        QString document, taxable, vat;
+    };
+    std::vector<Totals> got;
+    for (const bool noPrint : {false, true}) {
+        DeliveryNoteSession s(*dm);
+        edit(s, "DTT");
+        DeliveryNoteSaveOptions options;
+        options.noPrint = noPrint;
+        const DeliveryNoteSaveResult r = SaveDeliveryNote(s, options, hooks);
+        ASSERT_EQ(r.outcome, DeliveryNoteSaveResult::Outcome::Saved)
+            << Messages::shownTexts().join(L("|")).toStdString();
+        const db::Row head =
+            tdb->query(L("select TOT_DOCUMENTO, TOT_IMPONIBILE from FTESS where N_DOCUMENTO = ?"),
+                       {s.docNumber()})
+                .front();
+        got.push_back({head.decimal(L("TOT_DOCUMENTO")).normalized().toString(),
+                       head.decimal(L("TOT_IMPONIBILE")).normalized().toString(),
+                       r.schedule.vat.normalized().toString()});
+    }
+    text::ClosePrinterPort();
+    CompanyCurrency() = currency;
+    // 4 at 22% and 6.35 at 10%.
+    EXPECT_EQ(got[0].taxable, L("10.35"));
+    EXPECT_EQ(got[0].vat, L("1.52"));
+    EXPECT_EQ(got[0].document, L("11.87"));
+    EXPECT_EQ(got[1].document, got[0].document);
+    EXPECT_EQ(got[1].taxable, got[0].taxable);
+    EXPECT_EQ(got[1].vat, got[0].vat);
+    EXPECT_TRUE(QFile::exists(Settings().TextPrinter));
+}
+
+} // namespace
+} // namespace quarvo

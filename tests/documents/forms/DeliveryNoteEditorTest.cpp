@@ -1,0 +1,365 @@
+#include "documents/forms/DeliveryNoteEditor.h"
+#include "documents/forms/DeliveryNotePick.h"
+
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "documents/DocumentTypeRows.h"
+#include "documents/DocumentTypes.h"
+#include "documents/forms/DocumentLineDialog.h"
+#include "support/FormDriver.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace quarvo {
+namespace {
+
+using test::part;
+using test::whenModal;
+
+QString L(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+class DeliveryNoteEditorTest : public test::DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 5, 0)));
+        db::Row row = NewTipoDocRow();
+        for (const auto& [column, value] :
+             std::vector<std::pair<const char*, const char*>>{{"CODICE", "DDT"},
+                                                              {"DESCRIZIONE", "DDT A CLIENTE"},
+                                                              {"TIPOFORM", "BOL"},
+                                                              {"CF", "C"},
+                                                              {"NUME", "DDT"},
+                                                              {"CONTRSOR", "1"},
+                                                              {"REPORT", "DDT"}})
+            row.set(L(column), L(value));
+        row.set(L("FLGINT1"), 2);
+        row.set(L("DOCUMENTATO"), L("N"));
+        row.set(L("MOVIMAG"), L("S"));
+        row.set(L("CAUSALE"), L("VE"));
+        ASSERT_EQ(SaveTipoDoc(*dm, row, true), QString());
+        tdb->exec(L("insert into TECAU (TE_CODICE_CAUSALE, TE_DESCRI_CAUSALE) values ('VE', 'VENDITA')"));
+        tdb->exec(L("insert into TBCAU (TC_CODICE_CAUSALE, TC_SEQUENZA, TC_CODICE_MOV, TC_CODICE_MAG) "
+                    "values ('VE', 1, 'SCA', 'GF-CMP')"));
+        CompanyCurrencyValues& c = CompanyCurrency();
+        c = CompanyCurrencyValues();
+        c.ValutaDitta = L("EU");
+        c.CurrencyInitialised = true;
+        tdb->exec(L("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_RIVA, CTCI_DESC) values "
+                    "('22', 'AL', 22, 'IVA 22%')"));
+        tdb->exec(L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, PZ_IMPONIBILE) "
+                    "values ('ART1', 'VITE M6', 'C', 'PZ', '22', 10)"));
+        tdb->exec(
+            L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1) "
+              "values ('RD', 'RIMESSA DIRETTA', 'N', 'S', 1, 0, 100)"));
+        tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA) "
+                    "values ('C1', 'ROSSI SRL', 'RD', 'N')"));
+        Messages::clear();
+    }
+    void TearDown() override {
+        CompanyCurrency() = CompanyCurrencyValues();
+        Clock::reset();
+        DataModuleTest::TearDown();
+    }
+
+    static void type(QWidget* form, const char* name, const QString& text) {
+        auto* e = part<QLineEdit>(form, name);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, text);
+        emit e->editingFinished();
+    }
+};
+
+TEST_F(DeliveryNoteEditorTest, F6LeavesTheHeadOnlyOnceItPassesAndCancellingAsksAndRollsBack) {
+    bool saved = true;
+    whenModal<DeliveryNoteEditor>([](DeliveryNoteEditor* f) {
+        auto* pages = part<QTabWidget>(f, "PageControl1");
+        EXPECT_EQ(f->windowTitle(), L("DDT - DDT A CLIENTE (DOCBOL)"));
+        EXPECT_EQ(pages->tabText(1), L(" Corpo del documento (F6) "));
+        EXPECT_EQ(part<QLineEdit>(f, "EditC_Clifor")->text(), L("0000000"));
+        EXPECT_TRUE(part<QWidget>(f, "PanelTrasp")->isVisible());
+        EXPECT_TRUE(part<QWidget>(f, "BitBtn6")->isEnabled());
+
+        // The head fails (placeholder party, no payment, no transport data): the last failure
+        // is shown and its box focused.
+        QTest::keyClick(f, Qt::Key_F6);
+        EXPECT_EQ(pages->currentIndex(), 0);
+        EXPECT_EQ(Messages::lastText(), L("Trasporto A Mezzo ... richiesto !"));
+        EXPECT_TRUE(part<QWidget>(f, "DBCA_Mezzo")->hasFocus());
+
+        type(f, "EditC_Clifor", L("C1"));
+        EXPECT_EQ(part<QLineEdit>(f, "EDescC_Clifor")->text(), L("ROSSI SRL"));
+        EXPECT_EQ(part<QLineEdit>(f, "EditCo_Pagamento")->text(), L("RD"));
+        type(f, "DBCAspettoBeni", L("SCATOLE"));
+        type(f, "DBCA_Mezzo", L("V"));
+        EXPECT_EQ(part<QLineEdit>(f, "EDescA_Mezzo")->text(), L("VETTORE"));
+        QTest::keyClick(f, Qt::Key_F6);
+        EXPECT_EQ(pages->currentIndex(), 1);
+        EXPECT_EQ(pages->tabText(0), L(" Testa del documento (F6) "));
+
+        // An expense of 0 keeps its type closed and empty.
+        QTest::keyClick(f, Qt::Key_F6);
+        type(f, "EditSpese_Iva", L("10"));
+        EXPECT_TRUE(part<QWidget>(f, "cxAliq_Iva")->isEnabled());
+        type(f, "EditSpese_Iva", L("0"));
+        EXPECT_FALSE(part<QWidget>(f, "cxAliq_Iva")->isEnabled());
+
+        Messages::setNextAnswer(Messages::Answer::No);
+        f->reject();
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(Messages::lastText(), L("Conferma annullamento operazione ?"));
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        f->reject();
+    });
+    saved = DeliveryNoteEditor::NewDocument(*GetTipoDoc(*dm, L("DDT")));
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(dm->InTransaction());
+    EXPECT_TRUE(tdb->query(L("select * from FTESS")).empty());
+}
+
+// A document as stored by an earlier edit.
+DeliveryNoteKey storedDocument(DataModule& dm) {
+    DeliveryNoteSession s(dm);
+    EXPECT_TRUE(s.StartNew(*GetTipoDoc(dm, L("DDT"))));
+    s.setField(L("C_CLIFOR"), L("C1"));
+    EXPECT_TRUE(s.PartyChanged());
+    s.head().post();
+    const DeliveryNoteKey key{L("DDT"), L("N"), L("C1"), s.startNumber(), QDate(2026, 3, 10)};
+    EXPECT_EQ(dm.CommitDbTransaction(), QString());
+    return key;
+}
+
+TEST_F(DeliveryNoteEditorTest, AnExistingDocumentKeepsItsKeyLocked) {
+    const DeliveryNoteKey key = storedDocument(*dm);
+    DeliveryNoteEditor f(*dm);
+    ASSERT_TRUE(f.OpenExisting(key, true));
+    EXPECT_EQ(f.windowTitle(), L("Modifica DDT - DDT A CLIENTE"));
+    EXPECT_FALSE(part<QWidget>(&f, "EditC_Clifor")->isEnabled());
+    EXPECT_FALSE(part<QWidget>(&f, "EditD_Documento")->isEnabled());
+    EXPECT_EQ(part<QLineEdit>(&f, "EditN_Documento")->text(), key.number);
+    EXPECT_EQ(part<QLineEdit>(&f, "EDescC_Clifor")->text(), L("ROSSI SRL"));
+    f.session().Close();
+    EXPECT_FALSE(dm->InTransaction());
+}
+
+TEST_F(DeliveryNoteEditorTest, AStoredDocumentIsReachedByItsNumber) {
+    const DeliveryNoteKey key = storedDocument(*dm);
+    Messages::setNextInput(L("NONE"));
+    EXPECT_FALSE(PickDeliveryNoteToEdit());
+    EXPECT_EQ(Messages::lastText(), L("Documento non trovato:NONE"));
+
+    Messages::setNextInput(key.number);
+    whenModal<DeliveryNoteEditor>([&key](DeliveryNoteEditor* f) {
+        EXPECT_EQ(f->windowTitle(), L("Modifica DDT - DDT A CLIENTE"));
+        EXPECT_EQ(part<QLineEdit>(f, "EditN_Documento")->text(), key.number);
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        f->reject();
+    });
+    EXPECT_FALSE(PickDeliveryNoteToEdit());
+    EXPECT_FALSE(dm->InTransaction());
+}
+
+TEST_F(DeliveryNoteEditorTest, F5SavesTheNoteUnderItsDefinitiveNumberAndClosesTheEditor) {
+    QString provisional;
+    whenModal<DeliveryNoteEditor>([this, &provisional](DeliveryNoteEditor* f) {
+        provisional = f->session().startNumber();
+        // A head that fails keeps the editor open on the failing box.
+        QTest::keyClick(f, Qt::Key_F5);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(part<QTabWidget>(f, "PageControl1")->currentIndex(), 0);
+        type(f, "EditC_Clifor", L("C1"));
+        type(f, "DBCAspettoBeni", L("SCATOLE"));
+        type(f, "DBCA_Mezzo", L("V"));
+        type(f, "EditN_Colli", L("1"));
+        DocumentLine line;
+        line.CodArt = L("ART1");
+        line.DescArt = L("VITE M6");
+        line.UnMisura = L("PZ");
+        line.Qta = Decimal(4);
+        line.ListNetto = Decimal(10);
+        line.Importo = Decimal(40);
+        line.CodIva = L("22");
+        line.Iva = Decimal(22);
+        ASSERT_TRUE(f->StoreLine(line));
+        QTest::keyClick(f, Qt::Key_F5);
+        if (f->isVisible()) {
+            ADD_FAILURE() << Messages::lastText().toStdString();
+            Messages::setNextAnswer(Messages::Answer::Yes);
+            f->reject();
+        }
+    });
+    EXPECT_TRUE(DeliveryNoteEditor::NewDocument(*GetTipoDoc(*dm, L("DDT"))));
+    EXPECT_FALSE(dm->InTransaction());
+    const auto heads = tdb->query(L("select N_DOCUMENTO from FTESS"));
+    ASSERT_EQ(heads.size(), 1u);
+    const QString number = heads.front().text(L("N_DOCUMENTO")).trimmed();
+    EXPECT_NE(number, provisional);
+    EXPECT_EQ(tdb->query(L("select trim(DM_NUM_DOC) as N from FMOVI")).front().text(L("N")), number);
+}
+
+// Answers the line editors that open one after the other, one step each, in order.
+class LineEditors {
+public:
+    explicit LineEditors(std::vector<std::function<void(DocumentLineDialog*)>> steps)
+        : steps_(std::move(steps)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start(20);
+    }
+    size_t answered() const { return next_; }
+
+private:
+    void poll() {
+        auto* d = qobject_cast<DocumentLineDialog*>(QApplication::activeModalWidget());
+        if (busy_ || !d || !d->isVisible()) return;
+        busy_ = true;
+        if (QTest::qWaitForWindowActive(d) && next_ < steps_.size())
+            steps_[next_++](d);
+        else
+            ADD_FAILURE() << "line editor not expected";
+        if (d->isVisible()) {
+            ADD_FAILURE() << "line editor left open";
+            d->done(QDialog::Rejected);
+        }
+        busy_ = false;
+    }
+    std::vector<std::function<void(DocumentLineDialog*)>> steps_;
+    size_t next_ = 0;
+    bool busy_ = false;
+    QTimer timer_;
+};
+
+void typeLine(QWidget* d, const char* name, const QString& text) {
+    auto* e = part<QLineEdit>(d, name);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Tab);
+}
+
+TEST_F(DeliveryNoteEditorTest, InsEntersLinesUntilTheLineEditorIsClosedAndCtrlDeleteAsksFirst) {
+    DeliveryNoteEditor f(*dm);
+    ASSERT_TRUE(f.OpenNew(*GetTipoDoc(*dm, L("DDT"))));
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    type(&f, "EditC_Clifor", L("C1"));
+    type(&f, "DBCAspettoBeni", L("SCATOLE"));
+    type(&f, "DBCA_Mezzo", L("V"));
+
+    const auto article = [](const char* qty) {
+        return [qty](DocumentLineDialog* d) {
+            typeLine(d, "cxCodArt", L("ART1"));
+            typeLine(d, "cxQta", L(qty));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        };
+    };
+    const auto close = [](DocumentLineDialog* d) {
+        QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+    };
+    {
+        LineEditors editors({article("3"), article("2"), close});
+        QTest::keyClick(&f, Qt::Key_Insert);
+        EXPECT_EQ(editors.answered(), 3u);
+    }
+    EXPECT_EQ(part<QTabWidget>(&f, "PageControl1")->currentIndex(), 1);
+    EXPECT_FALSE(part<QWidget>(&f, "EditC_Clifor")->isEnabled());
+    auto* grid = part<QTableWidget>(&f, "DBGrid1");
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->item(1, 3)->text(), L("2"));
+    const auto rows = dm->ReadRows(L("select PROGRESSIVO, IMPORTO from FDETS order by PROGRESSIVO"));
+    ASSERT_EQ(rows.size(), 2u);
+    const Decimal total = rows[0].decimal(L("IMPORTO")) + rows[1].decimal(L("IMPORTO"));
+    EXPECT_FALSE(total.isZero());
+    EXPECT_EQ(part<QLineEdit>(&f, "EditTot_Imponibile")->text(), total.normalized().toString());
+    EXPECT_TRUE(dm->ReadRows(L("select * from FMOVI")).empty()) << "a new document moves stock at save";
+
+    // Ctrl+Delete asks; No keeps the line.
+    grid->setCurrentCell(0, 0);
+    Messages::setNextAnswer(Messages::Answer::No);
+    QTest::keyClick(&f, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Messages::lastText(), L("Conferma eliminazione riga ?"));
+    EXPECT_EQ(grid->rowCount(), 2);
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    QTest::keyClick(&f, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(part<QLineEdit>(&f, "EditTot_Imponibile")->text(),
+              rows[1].decimal(L("IMPORTO")).normalized().toString());
+
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    f.reject();
+    EXPECT_FALSE(dm->InTransaction());
+    EXPECT_TRUE(tdb->query(L("select * from FDETS")).empty());
+}
+
+TEST_F(DeliveryNoteEditorTest, F9OnAStoredArticleLineWarnsOfTheStockAndChangesItThroughTheLineEditor) {
+    const DeliveryNoteKey key = storedDocument(*dm);
+    {
+        DeliveryNoteSession s(*dm);
+        ASSERT_TRUE(s.StartExisting(key, true));
+        DocumentLine line;
+        line.CodArt = L("ART1");
+        line.DescArt = L("VITE M6");
+        line.DescrEstesa = L("VITE M6 ZINCATA");
+        line.Qta = Decimal(4);
+        line.UnMisura = L("PZ");
+        line.ListNetto = Decimal(10);
+        line.Importo = Decimal(40);
+        line.CodIva = L("22");
+        line.Iva = Decimal(22);
+        ASSERT_TRUE(s.StoreNewLine(line));
+        ASSERT_EQ(dm->CommitDbTransaction(), QString());
+    }
+    DeliveryNoteEditor f(*dm);
+    ASSERT_TRUE(f.OpenExisting(key, true));
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_EQ(part<QTableWidget>(&f, "DBGrid1")->rowCount(), 1);
+    type(&f, "DBCAspettoBeni", L("SCATOLE"));
+    type(&f, "DBCA_Mezzo", L("V"));
+    QTest::keyClick(&f, Qt::Key_F6);
+    ASSERT_EQ(part<QTabWidget>(&f, "PageControl1")->currentIndex(), 1);
+    Messages::setNextAnswer(Messages::Answer::No);
+    QTest::keyClick(&f, Qt::Key_F9);
+    EXPECT_TRUE(Messages::lastText().startsWith(L("Attenzione: \r\n\r\nLa modifica del codice articolo")));
+
+    QString memo;
+    {
+        LineEditors editors({[&memo](DocumentLineDialog* d) {
+            memo = d->editor().line.DescrEstesa;
+            typeLine(d, "cxQta", L("1"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+            EXPECT_FALSE(d->isVisible()) << Messages::lastText().toStdString();
+        }});
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        QTest::keyClick(&f, Qt::Key_F9);
+        EXPECT_EQ(editors.answered(), 1u);
+    }
+    EXPECT_EQ(memo, L("VITE M6 ZINCATA"));
+    EXPECT_EQ(part<QTableWidget>(&f, "DBGrid1")->item(0, 3)->text(), L("1"));
+    // Four went out with the earlier edit; three come back now.
+    const auto moved =
+        dm->ReadRows(L("select DM_QTA from FMOVI where DM_TRANSAZIONE = ?"), {f.session().stockTransNum()});
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved.front().decimal(L("DM_QTA")), Decimal(3));
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    f.reject();
+}
+
+} // namespace
+} // namespace quarvo

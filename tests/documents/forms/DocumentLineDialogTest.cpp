@@ -1,0 +1,155 @@
+#include "documents/forms/DocumentLineDialog.h"
+
+#include "app/data/CurrencyService.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "support/FormDriver.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace quarvo {
+namespace {
+
+using test::part;
+using test::whenModal;
+
+Decimal D(const char* text) {
+    return Decimal::fromString(QString::fromLatin1(text));
+}
+
+void typeText(QWidget* form, const char* name, const QString& text) {
+    auto* e = part<QLineEdit>(form, name);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Tab);
+}
+
+class DocumentLineDialogTest : public test::DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        CompanyCurrencyValues& c = CompanyCurrency();
+        c = CompanyCurrencyValues();
+        c.ValutaDitta = QStringLiteral("EU");
+        c.CurrencyInitialised = true;
+        InitGlobalSettings(Settings());
+        tdb->exec(QStringLiteral("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_RIVA, CTCI_DESC) values "
+                                 "('22', 'AL', 22, 'IVA 22%')"));
+        tdb->exec(QStringLiteral(
+            "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, PZ_IMPONIBILE) "
+            "values ('ART1', 'VITE M6', 'C', 'PZ', '22', 10)"));
+        tdb->exec(
+            QStringLiteral("insert into FART4 (COD_GEN, COD_ART, COD_VAL, PREZZO, SCONTO1, SCONTO2, SCONTO3, "
+                           "SCONTO4) values ('C1', 'ART1', 'EU', 10, 10, 5, 0, 0)"));
+        head.type.CF = QStringLiteral("C");
+        head.type.IVA = QStringLiteral("S");
+        head.type.PREZZI = QStringLiteral("S");
+        head.type.CQ = QStringLiteral("N");
+        head.type.Gest_age = QStringLiteral("N");
+        head.typeCode = QStringLiteral("BOL");
+        head.party = QStringLiteral("C1");
+        head.date = QDate(2026, 3, 10);
+    }
+    void TearDown() override {
+        InitGlobalSettings(Settings());
+        CompanyCurrency() = CompanyCurrencyValues();
+        DataModuleTest::TearDown();
+    }
+    // A form that should close by itself is closed after a while, so a failing test cannot hang;
+    // the guard stops with the test.
+    void closeIfStillOpen() {
+        guard_.setSingleShot(true);
+        QObject::connect(&guard_, &QTimer::timeout, [] {
+            if (auto* f = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "dialog still open";
+                f->done(QDialog::Rejected);
+            }
+        });
+        guard_.start(5000);
+    }
+    QTimer guard_;
+    LineHead head;
+};
+
+TEST_F(DocumentLineDialogTest, TypedArticleLineIsPricedAndConfirmedWithIns) {
+    whenModal<DocumentLineDialog>([](DocumentLineDialog* d) {
+        EXPECT_EQ(d->objectName(), QStringLiteral("TFRIGBOL"));
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Riga documento"));
+        typeText(d, "cxCodArt", QStringLiteral("ART1"));
+        EXPECT_EQ(part<QLineEdit>(d, "cxDescArt")->text(), QStringLiteral("VITE M6"));
+        EXPECT_EQ(QApplication::focusWidget(), part<QLineEdit>(d, "cxQta"));
+        typeText(d, "cxQta", QStringLiteral("3"));
+        EXPECT_EQ(part<QLineEdit>(d, "cxImporto")->text(), QStringLiteral("25.65000"));
+        EXPECT_EQ(part<QLineEdit>(d, "cxListino")->text(), QStringLiteral("12.20000"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+    });
+    const auto line = NewLine(head, DocumentLine{});
+    ASSERT_TRUE(line.has_value()) << Messages::lastText().toStdString();
+    EXPECT_EQ(line->CodArt, QStringLiteral("ART1"));
+    EXPECT_EQ(line->Importo, D("25.65"));
+    EXPECT_EQ(line->Qta, D("3"));
+    EXPECT_EQ(line->CodIva, QStringLiteral("22"));
+}
+
+TEST_F(DocumentLineDialogTest, CancelLeavesTheCallersLineUnchanged) {
+    DocumentLine line;
+    line.CodArt = QStringLiteral("ART1");
+    line.DescArt = QStringLiteral("VITE M6");
+    line.UnMisura = QStringLiteral("PZ");
+    line.Qta = D("2");
+    line.ListNetto = D("10");
+    line.Importo = D("20");
+    line.CodIva = QStringLiteral("22");
+    line.Iva = D("22");
+    line.Cdc = 4;
+    const DocumentLine before = line;
+    whenModal<DocumentLineDialog>([](DocumentLineDialog* d) {
+        typeText(d, "cxQta", QStringLiteral("9"));
+        typeText(d, "cxDescArt", QStringLiteral("ALTRO"));
+        EXPECT_EQ(part<QLineEdit>(d, "cxImporto")->text(), QStringLiteral("90.00000"));
+        QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(EditLine(head, line).has_value());
+    EXPECT_EQ(line, before);
+}
+
+TEST_F(DocumentLineDialogTest, LineFromArticleCodeConfirmsItself) {
+    DocumentLine line;
+    line.CodArt = QStringLiteral("ART1");
+    line.Qta = D("2");
+    closeIfStillOpen();
+    const auto done = EditLineFromArticleCode(head, line, true);
+    ASSERT_TRUE(done.has_value()) << Messages::lastText().toStdString();
+    EXPECT_EQ(done->Importo, D("17.1"));
+    EXPECT_EQ(done->Cdc, line.Cdc);
+}
+
+TEST_F(DocumentLineDialogTest, DescriptiveLineFromTheMemo) {
+    whenModal<DocumentLineDialog>([](DocumentLineDialog* d) {
+        QTest::mouseClick(part<QRadioButton>(d, "rbDescrizione"), Qt::LeftButton);
+        auto* memo = part<QPlainTextEdit>(d, "memodescri");
+        EXPECT_TRUE(memo->isEnabled());
+        memo->setFocus();
+        QTest::keyClicks(memo, QStringLiteral("0123456789"));
+        QTest::mouseClick(part<QPushButton>(d, "confirmButton"), Qt::LeftButton);
+    });
+    const auto line = NewLine(head, DocumentLine{});
+    ASSERT_TRUE(line.has_value());
+    EXPECT_FALSE(line->IsArticolo);
+    EXPECT_EQ(line->DescArt, QStringLiteral("0123456789...."));
+    EXPECT_EQ(line->DescrEstesa, QStringLiteral("0123456789"));
+}
+
+} // namespace
+} // namespace quarvo
