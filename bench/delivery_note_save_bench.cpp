@@ -1,7 +1,8 @@
 // The save of a delivery note of 400 lines, end to end without printing (validation, provisional
 // commit, definitive number, lines re-keyed, one stock movement per line, head, commit), against
 // the same rows written by a bare isql-fb script (the number drawn, the lines re-keyed, the
-// movements posted through the same procedure, the head re-keyed). Target: within 2x.
+// register of sold articles, the movements posted through the same procedure, the head
+// re-keyed). Target: within 2x.
 // Usage: delivery_note_save_bench [--server] [lines=400] [runs=3]
 
 #include "support/BenchSupport.h"
@@ -188,6 +189,17 @@ int main(int argc, char** argv) {
                         .toUtf8());
             for (int i = 0; i < lines; ++i) {
                 const DocumentLine l = line(i);
+                // The register of sold articles.
+                f.write(QStringLiteral(
+                            "merge into FCLAR t using (select 'C1' as C, '%1' as A, '%2' as D, 12 as P, "
+                            "%3 as Q from RDB$DATABASE) s on t.C_CLIFOR = s.C and t.CODART = s.A and "
+                            "t.DESCART = s.D when matched then update set U_NETTO = s.P, U_QTA = s.Q, "
+                            "U_DATA = '%4', T_SPESA = coalesce(t.T_SPESA, 0) + s.P * s.Q, T_QTA = "
+                            "coalesce(t.T_QTA, 0) + s.Q when not matched then insert (C_CLIFOR, CODART, "
+                            "DESCART, U_NETTO, U_QTA, U_DATA, D_PRIMO_ACQ, T_SPESA, T_QTA, VALUTA) values "
+                            "(s.C, s.A, s.D, s.P, s.Q, '%4', '%4', s.P * s.Q, s.Q, 'EU');\n")
+                            .arg(l.CodArt, l.DescArt, l.Qta.toString(), day)
+                            .toUtf8());
                 f.write(QStringLiteral(
                             "select ERRORE from SP_DOCARICASCARICA(%1, %2, 'DDT', 'B1', '%3', %4, 'C1', "
                             "'%5', 'VE', %6, '', '%3');\n")

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <exception>
+#include <functional>
 
 namespace quarvo {
 
@@ -123,52 +124,71 @@ QString updateArticleCosts(DataModule& dm, const QString& article, const Decimal
     return dm.ExecSql(context, sql, params);
 }
 
-} // namespace
+// One pass over the supplier's links in an all-or-nothing scope: `apply` each link (its failure
+// text, empty when done); the first failure rolls the whole pass back.
+struct LinkPass {
+    bool ok = false;
+    int links = 0; // links applied (0 when rolled back)
+    QString failure;
+};
 
-PriceIncreaseOutcome AumentaListinoFornitore(DataModule& dm, const QString& supplier, const Decimal& percent,
-                                             const QDate& date, bool updateArticles) {
-    PriceIncreaseOutcome out;
-    const QString failed = QStringLiteral("Aggiornamento Listino Concluso CON ERRORI ");
-    AllOrNothingScope scope(dm, QStringLiteral("LIST_PRICE_INCREASE"));
+LinkPass ApplyToSupplierLinks(DataModule& dm, const QString& supplier, const QString& savepoint,
+                              const std::function<QString(const db::Row&)>& apply) {
+    LinkPass pass;
+    AllOrNothingScope scope(dm, savepoint);
     if (!scope.ok()) {
-        out.failure = scope.error();
-        out.summary = failed;
-        return out;
+        pass.failure = scope.error();
+        return pass;
     }
     std::vector<db::Row> links;
     try {
         links = dm.ReadRows(kLinks, {supplier});
     } catch (const db::DbError& e) {
-        out.failure = e.message();
-        out.summary = failed;
-        return out;
+        pass.failure = e.message();
+        return pass;
     }
     for (const db::Row& l : links) {
-        const LinkPrices p = RaisedLinkPrices(dm, percent, l.decimal(QStringLiteral("ULTIMO_LIST_NETTO")),
-                                              l.decimal(QStringLiteral("ULTIMO_SCONTO_P1")),
-                                              l.decimal(QStringLiteral("ULTIMO_SCONTO_P2")),
-                                              l.decimal(QStringLiteral("ULTIMO_SCONTO_P3")));
-        const QString article = l.text(QStringLiteral("CODART"));
-        out.failure = UpdateLegameListino(dm, l.text(QStringLiteral("CODFOR")),
-                                          l.text(QStringLiteral("CODARTFOR")), article, p.list, p.net, date);
-        if (out.failure.isEmpty() && updateArticles)
-            out.failure = AggiornaCostiArticolo(dm, article, p.net, p.list);
-        if (!out.failure.isEmpty()) {
+        pass.failure = apply(l);
+        if (!pass.failure.isEmpty()) {
             scope.rollback();
-            out.links = 0;
-            out.summary = failed;
-            return out;
+            pass.links = 0;
+            return pass;
         }
-        ++out.links;
+        ++pass.links;
     }
-    out.failure = scope.commit();
-    if (!out.failure.isEmpty()) {
-        out.links = 0;
-        out.summary = failed;
-        return out;
+    pass.failure = scope.commit();
+    if (!pass.failure.isEmpty()) {
+        pass.links = 0;
+        return pass;
     }
-    out.ok = true;
-    out.summary = QStringLiteral("Aggiornamento Listino Concluso Correttamente ");
+    pass.ok = true;
+    return pass;
+}
+
+} // namespace
+
+PriceIncreaseOutcome AumentaListinoFornitore(DataModule& dm, const QString& supplier, const Decimal& percent,
+                                             const QDate& date, bool updateArticles) {
+    const LinkPass pass =
+        ApplyToSupplierLinks(dm, supplier, QStringLiteral("LIST_PRICE_INCREASE"), [&](const db::Row& l) {
+            const LinkPrices p = RaisedLinkPrices(dm, percent, l.decimal(QStringLiteral("ULTIMO_LIST_NETTO")),
+                                                  l.decimal(QStringLiteral("ULTIMO_SCONTO_P1")),
+                                                  l.decimal(QStringLiteral("ULTIMO_SCONTO_P2")),
+                                                  l.decimal(QStringLiteral("ULTIMO_SCONTO_P3")));
+            const QString article = l.text(QStringLiteral("CODART"));
+            QString failure =
+                UpdateLegameListino(dm, l.text(QStringLiteral("CODFOR")), l.text(QStringLiteral("CODARTFOR")),
+                                    article, p.list, p.net, date);
+            if (failure.isEmpty() && updateArticles)
+                failure = AggiornaCostiArticolo(dm, article, p.net, p.list);
+            return failure;
+        });
+    PriceIncreaseOutcome out;
+    out.ok = pass.ok;
+    out.links = pass.links;
+    out.failure = pass.failure;
+    out.summary = pass.ok ? QStringLiteral("Aggiornamento Listino Concluso Correttamente ")
+                          : QStringLiteral("Aggiornamento Listino Concluso CON ERRORI ");
     return out;
 }
 
@@ -188,43 +208,21 @@ QString OpenTransactionRefusal() {
 
 ArticleRefreshOutcome AggiornaAnagraficaDaLegami(DataModule& dm, const QString& supplier) {
     ArticleRefreshOutcome out;
-    const QString failed = QStringLiteral("Aggiornamento concluso con errori");
     // Work of the caller's still open would be lost with a rollback: refuse instead.
     if (dm.InTransaction()) {
         out.failure = OpenTransactionRefusal();
         return out;
     }
-    AllOrNothingScope scope(dm, QStringLiteral("ARTICLE_COST_REFRESH"));
-    if (!scope.ok()) {
-        out.failure = scope.error();
-        out.summary = failed;
-        return out;
-    }
-    std::vector<db::Row> links;
-    try {
-        links = dm.ReadRows(kLinks, {supplier});
-    } catch (const db::DbError& e) {
-        out.failure = e.message();
-        out.summary = failed;
-        return out;
-    }
-    for (const db::Row& l : links) {
-        out.failure = AggiornaCostiArticolo(dm, l.text(QStringLiteral("CODART")),
-                                            l.decimal(QStringLiteral("ULTIMO_IMPORTO")),
-                                            l.decimal(QStringLiteral("ULTIMO_LIST_NETTO")));
-        if (!out.failure.isEmpty()) {
-            scope.rollback();
-            out.summary = failed;
-            return out;
-        }
-    }
-    out.failure = scope.commit();
-    if (!out.failure.isEmpty()) {
-        out.summary = failed;
-        return out;
-    }
-    out.ok = true;
-    out.summary = QStringLiteral("Aggiornamento concluso correttamente");
+    const LinkPass pass =
+        ApplyToSupplierLinks(dm, supplier, QStringLiteral("ARTICLE_COST_REFRESH"), [&](const db::Row& l) {
+            return AggiornaCostiArticolo(dm, l.text(QStringLiteral("CODART")),
+                                         l.decimal(QStringLiteral("ULTIMO_IMPORTO")),
+                                         l.decimal(QStringLiteral("ULTIMO_LIST_NETTO")));
+        });
+    out.ok = pass.ok;
+    out.failure = pass.failure;
+    out.summary = pass.ok ? QStringLiteral("Aggiornamento concluso correttamente")
+                          : QStringLiteral("Aggiornamento concluso con errori");
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "documents/DeliveryNoteSave.h"
 
+#include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/data/Numbering.h"
 #include "app/data/TransactionScope.h"
@@ -27,6 +28,27 @@ const QString KeySql =
 
 bool is(const QString& value, const char* text) {
     return value.trimmed() == QLatin1String(text);
+}
+
+// The customer's register of sold articles (FCLAR): last net price, quantity and date, the
+// cumulated quantity and spend; one row per customer, article and description.
+bool UpdateVenduto(DataModule& dm, const QString& party, const QString& article, const QString& description,
+                   const Decimal& unitPrice, const Decimal& quantity, const QDate& date) {
+    const QString err = dm.ExecSql(
+        S("Errore aggiornamento venduto "),
+        S("merge into FCLAR t using (select cast(? as char(15)) as C, cast(? as char(26)) as A, "
+          "cast(? as char(80)) as D, cast(? as numeric(18,6)) as P, cast(? as numeric(18,4)) as Q, "
+          "cast(? as date) as DT, cast(? as char(2)) as V from RDB$DATABASE) s "
+          "on t.C_CLIFOR = s.C and t.CODART = s.A and t.DESCART = s.D "
+          "when matched then update set U_NETTO = s.P, U_QTA = s.Q, U_DATA = s.DT, "
+          "T_SPESA = coalesce(t.T_SPESA, 0) + s.P * s.Q, T_QTA = coalesce(t.T_QTA, 0) + s.Q "
+          "when not matched then insert (C_CLIFOR, CODART, DESCART, U_NETTO, U_QTA, U_DATA, D_PRIMO_ACQ, "
+          "T_SPESA, T_QTA, VALUTA) values (s.C, s.A, s.D, s.P, s.Q, s.DT, s.DT, s.P * s.Q, s.Q, s.V)"),
+        {party, article, description.left(80), QVariant::fromValue(unitPrice), QVariant::fromValue(quantity),
+         date, ValutaDitta()});
+    if (err.isEmpty()) return true;
+    Messages::error(err);
+    return false;
 }
 
 class Save {
@@ -352,9 +374,10 @@ bool Save::rekeyAndMoveStock() {
     const QString start = s_.startNumber();
     std::vector<db::Row> lines;
     try {
-        lines = dm_.ReadRows(S("select PROGRESSIVO, CODART, QTA, CAUSALE from FDETS where ") + KeySql +
-                                 S(" order by PROGRESSIVO"),
-                             key(start));
+        lines =
+            dm_.ReadRows(S("select PROGRESSIVO, CODART, DESCART, QTA, IMPORTO, CAUSALE from FDETS where ") +
+                             KeySql + S(" order by PROGRESSIVO"),
+                         key(start));
     } catch (const db::DbError& e) {
         Messages::error(e.message());
         return false;
@@ -369,12 +392,19 @@ bool Save::rekeyAndMoveStock() {
         Messages::error(err);
         return false;
     }
-    if (is(type_.MOVIMAG, "S")) {
+    const bool sold = is(type_.AGGIORNAVENDUTO, "S");
+    const bool moves = is(type_.MOVIMAG, "S");
+    if (sold || moves) {
         const QString headCausal = s_.field(S("CAUSALE"));
         for (const db::Row& line : lines) {
             const QString article = line.text(S("CODART")).trimmed();
             const Decimal qty = line.decimal(S("QTA"));
-            if (article.isEmpty() || qty.isZero()) continue;
+            // The register is a statistic: a failure is shown and the save goes on.
+            if (sold && !qty.isZero())
+                (void)UpdateVenduto(dm_, s_.field(S("C_CLIFOR")), article, line.text(S("DESCART")).trimmed(),
+                                    Decimal::divide(line.decimal(S("IMPORTO")), qty, 6), qty,
+                                    s_.head().date(S("D_DOCUMENTO")));
+            if (!moves || article.isEmpty() || qty.isZero()) continue;
             const QString causal = line.text(S("CAUSALE")).trimmed();
             ++s_.moveRowCounterRef();
             if (!PostStockMovement(dm_, s_.stockTransNum(), s_.moveRowCounterRef(), s_.field(S("TIPO")),

@@ -141,6 +141,8 @@ public:
     int stockTransNum() const { return stockTransNum_; }
     int moveRowCounter() const { return moveRowCounter_; }
     int lineCounter() const { return lineCounter_; }
+    // The counter itself, for the line sources that write reference lines.
+    int& lineCounterRef() { return lineCounter_; }
     int initialLineCount() const { return initialLineCount_; }
     bool saved() const { return saved_; }
     bool headLoaded() const { return head_.isOpen() && head_.state() != DataSet::State::Browse; }

@@ -42,6 +42,12 @@ protected:
         DataModuleTest::SetUp();
         Clock::setFixed(QDateTime(Today, QTime(9, 5, 0)));
         saved_ = Settings();
+        savedCurrency_ = CompanyCurrency();
+        // The firm works in euro with two decimals on totals.
+        CompanyCurrency().ValutaDitta = L("EU");
+        CompanyCurrency().UnitDecimals = 5;
+        CompanyCurrency().TotalDecimals = 2;
+        CompanyCurrency().CurrencyInitialised = true;
         tdb->exec(L("insert into TECAU (TE_CODICE_CAUSALE, TE_DESCRI_CAUSALE) values ('VE', 'VENDITA')"));
         tdb->exec(L("insert into TBCAU (TC_CODICE_CAUSALE, TC_SEQUENZA, TC_CODICE_MOV, TC_CODICE_MAG) "
                     "values ('VE', 1, 'SCA', 'GF-CMP')"));
@@ -68,6 +74,7 @@ protected:
     }
     void TearDown() override {
         Settings() = saved_;
+        CompanyCurrency() = savedCurrency_;
         Clock::reset();
         DataModuleTest::TearDown();
     }
@@ -146,6 +153,7 @@ protected:
     }
 
     ProgramSettings saved_;
+    CompanyCurrencyValues savedCurrency_;
 };
 
 TEST_F(DeliveryNoteSaveTest, ASavedNoteIsStoredUnderItsDefinitiveNumberWithOneMovementPerArticleLine) {
@@ -188,6 +196,11 @@ TEST_F(DeliveryNoteSaveTest, ASavedNoteIsStoredUnderItsDefinitiveNumberWithOneMo
     EXPECT_EQ(column("select DM_TRANSAZIONE || '/' || trim(DM_NUM_DOC) || '/' || DM_RIGA_DOC || '/' || "
                      "trim(DM_CODICE_ART) from FMOVI order by DM_RIGA_DOC"),
               (QStringList{trans + L("/") + number + L("/1/ART1"), trans + L("/") + number + L("/3/ART2")}));
+    // The customer's register of sold articles: last unit price and cumulated quantity.
+    EXPECT_EQ(
+        column("select trim(C_CLIFOR) || '/' || trim(CODART) || '/' || cast(U_NETTO as varchar(30)) || '/' "
+               "|| cast(T_QTA as varchar(30)) from FCLAR order by CODART"),
+        (QStringList{L("C2/ART1/2.000000/2.0000"), L("C2/ART2/2.116667/3.0000")}));
     // The schedule is handed the committed document.
     ASSERT_EQ(schedules.size(), 1u);
     EXPECT_EQ(schedules[0].number, number);
@@ -241,6 +254,86 @@ TEST_F(DeliveryNoteSaveTest, AJobOrderThatCannotBeSettledRollsTheSaveBackAfterEv
     EXPECT_EQ(definitiveCounter(), 0);
 }
 
+TEST_F(DeliveryNoteSaveTest, AFifoUnloadThatFailsAfterTheCommitStillLeavesTheNoteSaved) {
+    Settings().SwFifoContoLavoro = 1;
+    DeliveryNoteSession s(*dm);
+    edit(s);
+    // A planned unload of a queue row the database refuses to lower.
+    tdb->exec(L("insert into FIFOCL (CODART, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, TIPO, QTA, "
+                "QTARESIDUA) values ('ART1', 'C2', ?, 'F1', 1, 'DDF', 5, 5)"),
+              {QDateTime(Today, QTime(0, 0))});
+    tdb->exec(
+        L("create trigger FIFOCL_REFUSED for FIFOCL before update as begin new.QTARESIDUA = 1 / 0; end"));
+    ASSERT_TRUE(
+        s.plannedFifoUnloads().AddSorted(L("ART1"), L("DDF"), D("1"), L("F1"), Today, L("C2"), 1, D("5")));
+    std::vector<Printed> printed;
+
+    const DeliveryNoteSaveResult r = SaveDeliveryNote(s, {}, recording(printed, true));
+    EXPECT_EQ(r.outcome, DeliveryNoteSaveResult::Outcome::Saved);
+    EXPECT_TRUE(
+        Messages::shownTexts().contains(L("Scarico FIFO, errore:Errore aggiornamento coda FIFO 0002")))
+        << Messages::shownTexts().join(L("|")).toStdString();
+    EXPECT_FALSE(dm->InTransaction());
+    EXPECT_EQ(column("select N_DOCUMENTO from FTESS"), QStringList{s.docNumber()});
+}
+
+TEST_F(DeliveryNoteSaveTest, ATextModeInvoiceGetsItsConaiLinesAfterTheLastLine) {
+    // F5: nothing is printed, the totals come from the calculator.
+    docType("FTT", {{"CAUSALE", "VE"},
+                    {"REPORT", "FATTACC"},
+                    {"CONTRSOR", "0"},
+                    {"TIPOSHORT", "FAT"},
+                    {"TIPOSTAMPA", "T"},
+                    {"FATTURA", "S"},
+                    {"RIGACONAI", "S"}});
+    DeliveryNoteSession s(*dm);
+    edit(s, "FTT");
+    DeliveryNoteSaveOptions options;
+    options.noPrint = true;
+    const DeliveryNoteSaveResult r = SaveDeliveryNote(s, options, DocumentOutputHooks{});
+    ASSERT_EQ(r.outcome, DeliveryNoteSaveResult::Outcome::Saved)
+        << Messages::shownTexts().join(L("|")).toStdString();
+    EXPECT_EQ(column("select PROGRESSIVO || ':' || trim(DESCART) from FDETS order by PROGRESSIVO"),
+              (QStringList{L("1:ARTICOLO ART1"), L("2:CONSEGNA URGENTE"), L("3:ARTICOLO ART2"),
+                           L("4:-- CONTRIBUTO CONAI ASSOLTO --"), L("5:-- OVE DOVUTO --")}));
+    EXPECT_EQ(column("select distinct N_DOCUMENTO from FDETS"), QStringList{s.docNumber()});
+    EXPECT_EQ(column("select count(*) from FMOVI"), QStringList{L("0")});
+}
+
+TEST_F(DeliveryNoteSaveTest, AModifiedNoteKeepsItsNumberAndARefusalKeepsTheChangesOpen) {
+    DeliveryNoteKey key;
+    {
+        DeliveryNoteSession s(*dm);
+        edit(s);
+        std::vector<Printed> printed;
+        ASSERT_EQ(SaveDeliveryNote(s, {}, recording(printed, true)).outcome,
+                  DeliveryNoteSaveResult::Outcome::Saved);
+        key = {L("DDT"), L("N"), L("C2"), s.docNumber(), Today};
+    }
+    const QString movements = column("select count(*) from FMOVI").value(0);
+    DeliveryNoteSession s(*dm);
+    ASSERT_TRUE(s.StartExisting(key, true));
+    s.setField(L("NOTA1"), L("CONSEGNA AL PIANO"));
+    std::vector<Printed> printed;
+
+    EXPECT_EQ(SaveDeliveryNote(s, {}, recording(printed, false)).outcome,
+              DeliveryNoteSaveResult::Outcome::StaysOpen);
+    EXPECT_EQ(Messages::lastText(),
+              L("ATTENZIONE modifiche non archiviate !\rconfermare o ristampare e convalidare la stampa."));
+    // The change waits in the edit's transaction.
+    EXPECT_TRUE(dm->InTransaction());
+    EXPECT_EQ(dm->ReadOne(L("select NOTA1 from FTESS"))->text(L("NOTA1")).trimmed(), L("CONSEGNA AL PIANO"));
+
+    ASSERT_EQ(SaveDeliveryNote(s, {}, recording(printed, true)).outcome,
+              DeliveryNoteSaveResult::Outcome::Saved);
+    EXPECT_FALSE(dm->InTransaction());
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[1].stored, key.number);
+    EXPECT_EQ(column("select trim(N_DOCUMENTO) || ' ' || trim(NOTA1) from FTESS"),
+              QStringList{key.number + L(" CONSEGNA AL PIANO")});
+    EXPECT_EQ(column("select count(*) from FMOVI").value(0), movements);
+}
+
 // The text-mode printout as the program wires it: the text engine prints the stored document
 // under the definitive number and answers its totals.
 TextPrintOutcome printText(DataModule& dm, const QString& layoutKey, const DocumentPrintRequest& r) {
@@ -268,11 +361,6 @@ TextPrintOutcome printText(DataModule& dm, const QString& layoutKey, const Docum
 }
 
 TEST_F(DeliveryNoteSaveTest, TheTextPrintoutAndTheCalculatorGiveTheSameTotals) {
-    const CompanyCurrencyValues currency = CompanyCurrency();
-    CompanyCurrency().ValutaDitta = L("EU");
-    CompanyCurrency().UnitDecimals = 5;
-    CompanyCurrency().TotalDecimals = 2;
-    CompanyCurrency().CurrencyInitialised = true;
     Settings().TextPrinter = tdb->programFolder() + L("stampa.txt");
     docType("DTT", {{"MOVIMAG", "S"},
                     {"CAUSALE", "VE"},
@@ -284,9 +372,11 @@ TEST_F(DeliveryNoteSaveTest, TheTextPrintoutAndTheCalculatorGiveTheSameTotals) {
     // The delivery-note layout: its page and the number, as the layout editor posts them.
     tdb->exec(
         L("insert into FCFST (TIPO, POS_Y, POS_X, LEN, CAMPO_ID, MODLEN, TOP, BOTTOM, DETTAGLI, STRSTART, "
-          "STRSTOP) values ('DDBO', 0, 0, 0, 0, 40, 2, 2, 20, '', '')"));
-    tdb->exec(L("insert into FCFST (TIPO, POS_Y, POS_X, LEN, CAMPO_ID, DESCRIZIONE, STRSTART, STRSTOP) "
-                "values ('TEBO', 1, 1, 10, 4, 'campo', '', '')"));
+          "STRSTOP) values ('DDBO', 0, 0, 0, 0, 72, 1, 0, 20, '', '')"));
+    for (const char* field : {"'TEBO', 0, 1, 10, 12", "'DEBO', 10, 1, 30, 30", "'COBO', 11, 1, 10, 45"})
+        tdb->exec(L("insert into FCFST (TIPO, POS_Y, POS_X, LEN, CAMPO_ID, DESCRIZIONE, STRSTART, STRSTOP) "
+                    "values (") +
+                  L(field) + L(", 'campo', '', '')"));
     DocumentOutputHooks hooks;
     hooks.printText = [this](const QString& key, const DocumentPrintRequest& r) {
         return printText(*dm, key, r);
@@ -313,7 +403,6 @@ TEST_F(DeliveryNoteSaveTest, TheTextPrintoutAndTheCalculatorGiveTheSameTotals) {
                        r.schedule.vat.normalized().toString()});
     }
     text::ClosePrinterPort();
-    CompanyCurrency() = currency;
     // 4 at 22% and 6.35 at 10%.
     EXPECT_EQ(got[0].taxable, L("10.35"));
     EXPECT_EQ(got[0].vat, L("1.52"));

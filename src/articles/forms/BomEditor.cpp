@@ -11,6 +11,7 @@
 #include "articles/BomPrint.h"
 #include "articles/CostRollup.h"
 #include "articles/forms/ArticlePicker.h"
+#include "articles/forms/BomFormGuard.h"
 #include "articles/forms/BomLineCard.h"
 #include "articles/forms/GenericArticleList.h"
 
@@ -490,15 +491,7 @@ void BomEditor::done(int r) {
 }
 
 void BomEditor::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const db::DbError& e) {
-        if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-        Messages::error(QStringLiteral("Archivio non disponibile:") + e.message());
-    } catch (const std::exception& e) {
-        if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
+    RunBomFormStep(step);
 }
 
 void ShowDistinta(const QString& code, const QString& description, bool editing, QWidget* parent) {

@@ -11,6 +11,7 @@
 #include "articles/BomPrint.h"
 #include "articles/BomWhereUsed.h"
 #include "articles/forms/ArticlePicker.h"
+#include "articles/forms/BomFormGuard.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -134,15 +135,7 @@ void BomWhereUsedList::done(int r) {
 }
 
 void BomWhereUsedList::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const db::DbError& e) {
-        if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-        Messages::error(QStringLiteral("Archivio non disponibile:") + e.message());
-    } catch (const std::exception& e) {
-        if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
+    RunBomFormStep(step);
 }
 
 void ShowImplosione(const QString& code, const QString& description, QWidget* parent) {

@@ -5,6 +5,7 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "articles/Configurator.h"
+#include "articles/forms/ConfiguratorCardSteps.h"
 #include "articles/forms/ConfiguratorQuestionList.h"
 
 #include <QHBoxLayout>
@@ -59,18 +60,7 @@ ConfiguratorAnswerCard::ConfiguratorAnswerCard(QWidget* parent) : CodeTableCard(
 }
 
 std::optional<db::Row> ConfiguratorAnswerCard::readAnswer(int code, const QString& failure) {
-    std::optional<TRISPOSTERecord> rec;
-    QString cause;
-    try {
-        rec = GetRisposta(dm(), code);
-    } catch (const db::DbError& e) {
-        cause = e.message();
-    }
-    if (!rec) {
-        Messages::error(failure + cause);
-        return std::nullopt;
-    }
-    return records::rowOf(*rec);
+    return ReadConfiguratorRow([code] { return GetRisposta(dm(), code); }, failure);
 }
 
 bool ConfiguratorAnswerCard::InsertRisposta(int question) {
@@ -167,13 +157,8 @@ QString ConfiguratorAnswerCard::save(const db::Row& row) {
 }
 
 void ConfiguratorAnswerCard::confirmDelete() {
-    if (!Messages::confirm(QStringLiteral("Conferma eliminazione riga ?"))) return;
-    const QString error = quarvo::DeleteRisposta(dm(), static_cast<int>(row().integer(AnswerCode)));
-    if (!error.isEmpty()) {
-        Messages::error(QStringLiteral("Errore in cancellazione :") + error);
-        return;
-    }
-    QDialog::accept();
+    const int code = static_cast<int>(row().integer(AnswerCode));
+    if (ConfirmedConfiguratorDelete([code] { return quarvo::DeleteRisposta(dm(), code); })) QDialog::accept();
 }
 
 } // namespace quarvo

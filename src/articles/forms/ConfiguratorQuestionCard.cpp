@@ -6,6 +6,7 @@
 #include "app/util/Messages.h"
 #include "articles/Configurator.h"
 #include "articles/forms/ConfiguratorAnswerList.h"
+#include "articles/forms/ConfiguratorCardSteps.h"
 
 #include <QLayout>
 #include <QLineEdit>
@@ -36,18 +37,7 @@ ConfiguratorQuestionCard::ConfiguratorQuestionCard(QWidget* parent) : CodeTableC
 }
 
 std::optional<db::Row> ConfiguratorQuestionCard::readQuestion(int code, const QString& failure) {
-    std::optional<TDOMANDERecord> rec;
-    QString cause;
-    try {
-        rec = GetDomanda(dm(), code);
-    } catch (const db::DbError& e) {
-        cause = e.message();
-    }
-    if (!rec) {
-        Messages::error(failure + cause);
-        return std::nullopt;
-    }
-    return records::rowOf(*rec);
+    return ReadConfiguratorRow([code] { return GetDomanda(dm(), code); }, failure);
 }
 
 int ConfiguratorQuestionCard::questionCode() const {
@@ -102,13 +92,8 @@ QString ConfiguratorQuestionCard::save(const db::Row& row) {
 }
 
 void ConfiguratorQuestionCard::confirmDelete() {
-    if (!Messages::confirm(QStringLiteral("Conferma eliminazione riga ?"))) return;
-    const QString error = quarvo::DeleteDomanda(dm(), questionCode());
-    if (!error.isEmpty()) {
-        Messages::error(QStringLiteral("Errore in cancellazione :") + error);
-        return;
-    }
-    QDialog::accept();
+    const int code = questionCode();
+    if (ConfirmedConfiguratorDelete([code] { return quarvo::DeleteDomanda(dm(), code); })) QDialog::accept();
 }
 
 void ConfiguratorQuestionCard::showAnswers() {

@@ -8,6 +8,7 @@
 #include "articles/ArticleServices.h"
 #include "articles/SupplierArticleLinks.h"
 #include "articles/forms/ArticlePicker.h"
+#include "articles/forms/SupplierArticleLinkParts.h"
 #include "partners/PartnerLookups.h"
 #include "partners/forms/SupplierLookup.h"
 
@@ -71,11 +72,7 @@ SupplierArticleLinkCard::SupplierArticleLinkCard(QWidget* parent) : QDialog(pare
 
     auto* grid = new QGridLayout;
     auto addRow = [&](const QString& caption, QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) {
-        const int r = grid->rowCount();
-        grid->addWidget(new QLabel(caption, this), r, 0);
-        grid->addWidget(a, r, 1);
-        if (b) grid->addWidget(b, r, 2);
-        if (c) grid->addWidget(c, r, 3);
+        AddLinkCardRow(grid, this, caption, a, b, c);
     };
     addRow(QStringLiteral("Codice fornitore"), supplierEdit, supplierButton, supplierName);
     addRow(QStringLiteral("Codice articolo fornitore"), supplierArticleEdit);
@@ -122,11 +119,7 @@ SupplierArticleLinkCard::SupplierArticleLinkCard(QWidget* parent) : QDialog(pare
 }
 
 void SupplierArticleLinkCard::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
+    RunLinkCardStep(step);
 }
 
 bool SupplierArticleLinkCard::editing() const {
@@ -184,17 +177,9 @@ bool SupplierArticleLinkCard::startShown(Mode mode, const QString& supplier, con
     mode_ = mode;
     savedKey_.clear();
     savedSupplier_.clear();
-    std::optional<records::TFART1Record> link;
-    try {
-        link = GetLegameEsatto(*DataModule::instance(), supplier, supplierArticle, article);
-    } catch (const db::DbError&) {
-        link.reset();
-    }
     // A link removed meanwhile opens no empty card that "&Modifica" would turn into a new one.
-    if (!link) {
-        Messages::error(QStringLiteral("Errore di riposizionamento 01"));
-        return false;
-    }
+    const std::optional<records::TFART1Record> link = ReadShownLink(supplier, supplierArticle, article);
+    if (!link) return false;
     original_ = link;
     fill(*link);
     applyMode();
@@ -267,11 +252,7 @@ void SupplierArticleLinkCard::applyMode() {
 }
 
 void SupplierArticleLinkCard::checkSupplier(QString* failure, QWidget** field) {
-    QString code = supplierEdit->text().trimmed();
-    std::optional<QString> name;
-    if (!code.isEmpty()) name = suppliers::GetRagioneSociale(*DataModule::instance(), code);
-    supplierName->setText(name ? name->trimmed() : QString());
-    if (!name) {
+    if (!ShowLinkSupplierName(supplierEdit, supplierName)) {
         *failure = QStringLiteral("Codice fornitore errato");
         *field = supplierEdit;
     }
@@ -311,12 +292,7 @@ void SupplierArticleLinkCard::confirm() {
     recomputeNet();
     if (!check(true, true)) return;
     const records::TFART1Record l = record();
-    const QString failure = SaveLegame(*DataModule::instance(), l, original_);
-    if (!failure.isEmpty()) {
-        Messages::error(QStringLiteral("POST ERROR:") + failure);
-        Messages::error(QStringLiteral("Errore in inserimento :") + failure);
-        return;
-    }
+    if (!PostLink(l, original_)) return;
     if (mode_ == Changing || mode_ == NewForSupplier)
         savedKey_ = QStringList{l.CODFOR, l.CODARTFOR, l.CODART};
     if (mode_ == NewForArticle || mode_ == ChangingFromArticle) savedSupplier_ = l.CODFOR;
@@ -332,15 +308,9 @@ void SupplierArticleLinkCard::cancel() {
 void SupplierArticleLinkCard::modify() {
     if (mode_ != Showing && mode_ != ShowingFromArticle) return;
     // The row is read again: the one shown may have gone meanwhile.
-    std::optional<records::TFART1Record> link;
-    try {
-        link = GetLegameEsatto(*DataModule::instance(), original_->CODFOR, original_->CODARTFOR,
-                               original_->CODART);
-    } catch (const db::DbError&) {
-        link.reset();
-    }
+    const std::optional<records::TFART1Record> link =
+        ReadShownLink(original_->CODFOR, original_->CODARTFOR, original_->CODART);
     if (!link) {
-        Messages::error(QStringLiteral("Errore di riposizionamento 01"));
         cancel();
         return;
     }
@@ -352,10 +322,7 @@ void SupplierArticleLinkCard::modify() {
 
 void SupplierArticleLinkCard::pickSupplier() {
     if (!supplierEdit->isEnabled()) return;
-    const auto choice = ZoomFanafSupplier(QStringLiteral("10"), QStringLiteral("ANAGRAFICA FORNITORI"), this);
-    if (!choice) return;
-    supplierEdit->setText(choice->code.trimmed());
-    supplierName->setText(choice->description.trimmed());
+    PickLinkSupplier(this, supplierEdit, supplierName);
 }
 
 void SupplierArticleLinkCard::pickArticle() {

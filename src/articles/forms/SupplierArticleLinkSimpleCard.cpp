@@ -8,6 +8,7 @@
 #include "articles/ArticleServices.h"
 #include "articles/SupplierArticleLinks.h"
 #include "articles/forms/SupplierArticleLinkCard.h"
+#include "articles/forms/SupplierArticleLinkParts.h"
 #include "partners/PartnerLookups.h"
 #include "partners/forms/SupplierLookup.h"
 
@@ -59,11 +60,7 @@ SupplierArticleLinkSimpleCard::SupplierArticleLinkSimpleCard(QWidget* parent) : 
 
     auto* grid = new QGridLayout;
     auto addRow = [&](const QString& caption, QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) {
-        const int r = grid->rowCount();
-        grid->addWidget(new QLabel(caption, this), r, 0);
-        grid->addWidget(a, r, 1);
-        if (b) grid->addWidget(b, r, 2);
-        if (c) grid->addWidget(c, r, 3);
+        AddLinkCardRow(grid, this, caption, a, b, c);
     };
     addRow(QStringLiteral("Codice fornitore"), supplierEdit, supplierButton, supplierName);
     addRow(QStringLiteral("Codice articolo fornitore"), supplierArticleEdit);
@@ -94,11 +91,7 @@ SupplierArticleLinkSimpleCard::SupplierArticleLinkSimpleCard(QWidget* parent) : 
 }
 
 void SupplierArticleLinkSimpleCard::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
+    RunLinkCardStep(step);
 }
 
 void SupplierArticleLinkSimpleCard::fill(const records::TFART1Record& l) {
@@ -173,11 +166,7 @@ void SupplierArticleLinkSimpleCard::applyMode() {
 bool SupplierArticleLinkSimpleCard::check(bool confirming, bool show) {
     QString failure;
     QWidget* field = nullptr;
-    QString code = supplierEdit->text().trimmed();
-    std::optional<QString> name;
-    if (!code.isEmpty()) name = suppliers::GetRagioneSociale(*DataModule::instance(), code);
-    supplierName->setText(name ? name->trimmed() : QString());
-    if (!name) {
+    if (!ShowLinkSupplierName(supplierEdit, supplierName)) {
         failure = QStringLiteral("Codice fornitore errato");
         field = supplierEdit;
     }
@@ -203,12 +192,7 @@ void SupplierArticleLinkSimpleCard::confirm() {
     }
     const records::TFART1Record l = record();
     if (mode_ == New) savedSupplier_ = l.CODFOR;
-    const QString failure = SaveLegame(*DataModule::instance(), l, original_);
-    if (!failure.isEmpty()) {
-        Messages::error(QStringLiteral("POST ERROR:") + failure);
-        Messages::error(QStringLiteral("Errore in inserimento :") + failure);
-        return;
-    }
+    if (!PostLink(l, original_)) return;
     accept();
 }
 
@@ -219,15 +203,9 @@ void SupplierArticleLinkSimpleCard::cancel() {
 
 void SupplierArticleLinkSimpleCard::modify() {
     if (mode_ != Showing) return;
-    std::optional<records::TFART1Record> link;
-    try {
-        link = GetLegameEsatto(*DataModule::instance(), original_->CODFOR, original_->CODARTFOR,
-                               original_->CODART);
-    } catch (const db::DbError&) {
-        link.reset();
-    }
+    const std::optional<records::TFART1Record> link =
+        ReadShownLink(original_->CODFOR, original_->CODARTFOR, original_->CODART);
     if (!link) {
-        Messages::error(QStringLiteral("Errore di riposizionamento 01"));
         cancel();
         return;
     }
@@ -239,10 +217,7 @@ void SupplierArticleLinkSimpleCard::modify() {
 
 void SupplierArticleLinkSimpleCard::pickSupplier() {
     if (!supplierButton->isEnabled()) return;
-    const auto choice = ZoomFanafSupplier(QStringLiteral("10"), QStringLiteral("ANAGRAFICA FORNITORI"), this);
-    if (!choice) return;
-    supplierEdit->setText(choice->code.trimmed());
-    supplierName->setText(choice->description.trimmed());
+    PickLinkSupplier(this, supplierEdit, supplierName);
 }
 
 bool SupplierArticleLinkSimpleCard::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,8 @@
 #include "documents/forms/DeliveryNoteEditor.h"
 
+#include "app/util/Clock.h"
+#include "documents/forms/DeliveryNoteSourceActions.h"
+
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
@@ -53,6 +56,13 @@ const QString NoDate = S("30/12/1899");
 DeliveryNoteEditor::DeliveryNoteEditor(DataModule& dm, QWidget* parent)
     : QDialog(parent), dm_(dm), session_(dm) {
     setObjectName(S("TFDOCBOL"));
+    sources_ = std::make_unique<DeliveryNoteSourceActions>(*this);
+    sources_->setReferenceLineWriter([this](const QString& text) {
+        const bool ok =
+            session_.AddReferenceLine(session_.lineCounterRef(), text, QString(), QString(), Clock::now());
+        fillGrid(session_.lines().recordCount() - 1);
+        return ok;
+    });
     auto* v = new QVBoxLayout(this);
     pages_ = new QTabWidget(this);
     pages_->setObjectName(S("PageControl1"));
@@ -400,9 +410,16 @@ void DeliveryNoteEditor::buildBodyPage(QWidget* page) {
 void DeliveryNoteEditor::buildBottom(QLayout* layout) {
     auto* bar = new QHBoxLayout;
     insertButton_ = AddBarButton(this, bar, S("Bdaproduzione"), S("Articoli  (INS)"));
-    for (const char* hidden : {"BBreintegro", "BBmatCl", "BBreadTerm", "cxButton1"}) {
-        auto* b = NewBarButton(this, S(hidden), S(hidden));
+    // The other sources of lines: hidden on the form, as the firm's program has them.
+    const std::pair<const char*, void (DeliveryNoteSourceActions::*)()> sources[] = {
+        {"BBreintegro", &DeliveryNoteSourceActions::Restock},
+        {"BBmatCl", &DeliveryNoteSourceActions::MaterialsOnAccount},
+        {"BBreadTerm", &DeliveryNoteSourceActions::ReadFromTerminal},
+        {"cxButton1", &DeliveryNoteSourceActions::JobOrders}};
+    for (const auto& [name, run] : sources) {
+        auto* b = AddBarButton(this, bar, S(name), S(name));
         b->hide();
+        connect(b, &QPushButton::clicked, this, [this, run = run] { (sources_.get()->*run)(); });
     }
     auto* purchased = AddBarButton(this, bar, S("BitBtn5"), S("Art.Acquistati"));
     // The purchased-articles register of customers is not part of the program yet.
@@ -442,6 +459,7 @@ bool DeliveryNoteEditor::OpenExisting(const DeliveryNoteKey& key, bool ownTransa
     setWindowTitle(S("Modifica ") + type.CODICE.trimmed() + S(" - ") + type.DESCRIZIONE.trimmed());
     LockDocumentKey(true);
     afterEntry();
+    sources_->SuggestMonthlyPlan();
     return true;
 }
 
@@ -603,7 +621,12 @@ void DeliveryNoteEditor::ArchiveDocument(bool noPrint) {
     options.printPrices = !prices || prices->isChecked();
     options.showWait = [this](bool busy, const QString& text) { ShowWait(busy, text); };
     // The save shows its own messages and catches what the database throws.
-    const DeliveryNoteSaveResult r = SaveDeliveryNote(session_, options);
+    // The monthly plan of this edit is booked by its own source actions.
+    DocumentOutputHooks hooks = DocumentOutput();
+    hooks.updateMonthlyPlan = [this](DataModule&, const records::TFTESSRecord&) {
+        return sources_->UpdateMonthlyPlan();
+    };
+    const DeliveryNoteSaveResult r = SaveDeliveryNote(session_, options, hooks);
     switch (r.outcome) {
     case DeliveryNoteSaveResult::Outcome::Saved:
         closing_ = true;
@@ -678,6 +701,7 @@ void DeliveryNoteEditor::fieldLeft(const Bound& b) {
 void DeliveryNoteEditor::runCheck(const QString& column) {
     if (column == QLatin1String("C_CLIFOR")) {
         session_.PartyChanged();
+        if (session_.type().CF.trimmed() != QLatin1String("C")) sources_->SuggestMonthlyPlan();
     } else if (column == QLatin1String("CO_PAGAMENTO")) {
         session_.CheckPayment();
     } else if (column == QLatin1String("BANCA_APPOGGIO")) {

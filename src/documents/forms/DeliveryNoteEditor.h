@@ -9,8 +9,10 @@
 #include "documents/DeliveryNoteSession.h"
 
 #include <QDialog>
+
 #include <QHash>
 #include <QString>
+#include <memory>
 
 #include <functional>
 #include <vector>
@@ -26,6 +28,8 @@ class QTabWidget;
 class QWidget;
 
 namespace quarvo {
+
+class DeliveryNoteSourceActions;
 
 class DataModule;
 class LookupField;
@@ -84,6 +88,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::unique_ptr<DeliveryNoteSourceActions> sources_;
     enum class Kind { Text, Number, Integer };
     struct Bound {
         QLineEdit* edit;

@@ -286,11 +286,11 @@ QString DeliveryNoteSourceActions::planWeekText() const {
 }
 
 bool DeliveryNoteSourceActions::planPanelEnabled() const {
-    return const_cast<DeliveryNoteSourceActions*>(this)->session().planCount() > 0;
+    return editor_.session().planCount() > 0;
 }
 
 bool DeliveryNoteSourceActions::planChoiceEnabled() const {
-    return const_cast<DeliveryNoteSourceActions*>(this)->session().planCount() >= 2;
+    return editor_.session().planCount() >= 2;
 }
 
 } // namespace quarvo

@@ -11,12 +11,8 @@ report::ReportDocument AccompanyingInvoiceLayout::build() const {
     const DocumentLayoutData& d = data_;
     const db::Row& head = d.doc.head;
     report::ReportDocument doc;
-    doc.name = InvoiceTitle(d.tipoEff, d.typeDescription).trimmed() + QStringLiteral(" ") +
-               d.doc.displayNumber.trimmed();
-    const std::vector<LineColumn> columns = InvoiceColumns(true);
-    AppendCaptions(doc.pageHeader, columns, AddInvoiceHead(doc.pageHeader, d, true));
-    for (const db::Row& line : d.doc.lineRows)
-        doc.detail.push_back(LineTableRow(columns, line));
+    doc.name = DocumentName(InvoiceTitle(d.tipoEff, d.typeDescription).trimmed(), d);
+    AppendLineTable(doc, InvoiceColumns(true), d.doc.lineRows, AddInvoiceHead(doc.pageHeader, d, true));
 
     report::ReportBand& t = doc.summary;
     double y = AddInvoiceTotals(t, d, 2) + 1;

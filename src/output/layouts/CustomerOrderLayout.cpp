@@ -8,7 +8,6 @@ namespace quarvo {
 using namespace layoutblocks;
 using namespace layoutdata;
 using report::ReportBand;
-using report::ReportBox;
 using report::ReportFont;
 
 report::ReportDocument CustomerOrderLayout::build() const {
@@ -16,11 +15,10 @@ report::ReportDocument CustomerOrderLayout::build() const {
     const db::Row& head = d.doc.head;
     const bool customer = d.doc.cf.trimmed() == QLatin1String("C");
     report::ReportDocument doc;
-    doc.name = d.typeDescription + QStringLiteral(" ") + d.doc.displayNumber.trimmed();
+    doc.name = DocumentName(d.typeDescription, d);
 
     ReportBand& h = doc.pageHeader;
-    const double firmBottom = AddFirm(h, d.firm, 0, 0, 98, 4);
-    h.add(ReportBox({100, 0, 90, 24}, 0.3));
+    const double headTop = AddFirmAndFrame(h, d.firm, 4, 24);
     AddText(h, {102, 1, 70, 6}, d.typeDescription, ReportFont::bolded(11));
     AddPageNumber(h, {172, 1, 16, 6});
     AddField(h, 102, 8, 30, QStringLiteral("Numero"), d.doc.displayNumber.trimmed());
@@ -28,7 +26,7 @@ report::ReportDocument CustomerOrderLayout::build() const {
     const QDate wanted = Date(head, "DATARICHIESTA");
     AddField(h, 160, 8, 28, QStringLiteral("Data Cons./Rich."),
              IsEmptyDate(wanted) ? QString() : DateText(wanted));
-    double y = std::max(firmBottom, 24.0) + 2;
+    double y = headTop + 2;
     AddLinesBox(h, 100, y, 90, QStringLiteral("Spett.le "), d.partyLines);
     if (d.party && !d.party->FAX.trimmed().isEmpty())
         AddText(h, {140, y, 50, 3.5}, QStringLiteral("Fax - ") + d.party->FAX.trimmed(),
@@ -53,27 +51,7 @@ report::ReportDocument CustomerOrderLayout::build() const {
     AddField(h, 30, y, 30, QStringLiteral("CAB"), CabOf(head));
     y += kFieldHeight + 2;
 
-    const std::vector<LineColumn> columns{
-        {QStringLiteral("Codice"), 0, 28, kAlignLeft, [](const db::Row& l) { return Text(l, "CODART"); }},
-        {QStringLiteral("Descrizione"), 28, 70, kAlignLeft,
-         [](const db::Row& l) { return MemoCell(l, false); }, true},
-        {QStringLiteral("Um"), 98, 9, kAlignLeft, [](const db::Row& l) { return UnitCell(l); }},
-        {QStringLiteral("Qtà"), 107, 16, kAlignRight,
-         [](const db::Row& l) { return QuantityCell(l, false); }},
-        {QStringLiteral("Prezzo"), 123, 19, kAlignRight,
-         [](const db::Row& l) { return UnitAmountCell(Number(l, "LIST_NETTO")); }},
-        {QStringLiteral("Sconti"), 142, 15, kAlignRight, [](const db::Row& l) { return DiscountsCell(l); }},
-        {QStringLiteral("Importo"), 157, 23, kAlignRight,
-         [](const db::Row& l) { return UnitAmountCell(Number(l, "IMPORTO")); }},
-        {QStringLiteral("Iva"), 180, 10, kAlignRight,
-         [](const db::Row& l) { return PlainNumberCell(Number(l, "IVA")); }},
-    };
-    AppendCaptions(h, columns, y);
-    Decimal total;
-    for (const db::Row& line : d.doc.lineRows) {
-        doc.detail.push_back(LineTableRow(columns, line));
-        total += Number(line, "IMPORTO");
-    }
+    const Decimal total = AppendLineTable(doc, OrderColumns(0), d.doc.lineRows, y);
 
     ReportBand& t = doc.summary;
     y = 2;

@@ -8,27 +8,24 @@ namespace quarvo {
 using namespace layoutblocks;
 using namespace layoutdata;
 using report::ReportBand;
-using report::ReportBox;
 using report::ReportFont;
 
 report::ReportDocument DeliveryNoteLayout::build() const {
     const DocumentLayoutData& d = data_;
     const db::Row& head = d.doc.head;
     report::ReportDocument doc;
-    doc.name = d.typeDescription + QStringLiteral(" ") + d.doc.displayNumber.trimmed();
+    doc.name = DocumentName(d.typeDescription, d);
 
     ReportBand& h = doc.pageHeader;
-    const double firmBottom = AddFirm(h, d.firm, 0, 0, 98, 6);
-    h.add(ReportBox({100, 0, 90, 30}, 0.3));
+    const double headTop = AddFirmAndFrame(h, d.firm, 6, 30);
     AddText(h, {102, 1, 86, 6}, d.typeDescription, ReportFont::bolded(11));
     AddText(h, {102, 7, 60, 4.5}, QStringLiteral("DOCUMENTO DI TRASPORTO "), ReportFont::bolded(8));
     AddText(h, {162, 7, 26, 4.5}, QStringLiteral("(DPR 472/96)"), ReportFont::normal(7), kAlignRight);
     AddField(h, 102, 13, 40, QStringLiteral("Numero"), d.doc.displayNumber.trimmed());
     AddField(h, 144, 13, 28, QStringLiteral("Data"), DateText(d.doc.date));
     AddPageNumber(h, {172, 13, 16, 8});
-    double y = std::max(firmBottom, 30.0) + 2;
-    AddLinesBox(h, 0, y, 95, QStringLiteral("Destinazione"),
-                d.hasDestination ? d.destinationLines : d.partyLines);
+    double y = headTop + 2;
+    AddLinesBox(h, 0, y, 95, QStringLiteral("Destinazione"), DestinationOrPartyLines(d));
     AddLinesBox(h, 100, y, 90, QStringLiteral("Spett.le "), d.partyLines);
     y += kLinesBoxHeight + 2;
     AddField(h, 0, y, 70, QStringLiteral("C.F./P.Iva"), TaxIdsText(d.party));
@@ -43,9 +40,7 @@ report::ReportDocument DeliveryNoteLayout::build() const {
         {QStringLiteral("Qtà"), 164, 26, kAlignRight,
          [](const db::Row& l) { return QuantityCell(l, false); }},
     };
-    AppendCaptions(h, columns, y);
-    for (const db::Row& line : d.doc.lineRows)
-        if (!IsTransportLine(line)) doc.detail.push_back(LineTableRow(columns, line));
+    AppendLineTable(doc, columns, d.doc.lineRows, y, true);
 
     ReportBand& t = doc.summary;
     y = 2;

@@ -57,6 +57,12 @@ double AddFirm(ReportBand& band, const FirmHeading& firm, double x, double y, do
     return y;
 }
 
+double AddFirmAndFrame(ReportBand& band, const FirmHeading& firm, int lineCount, double frameHeight) {
+    const double firmBottom = AddFirm(band, firm, 0, 0, 98, lineCount);
+    band.add(ReportBox({100, 0, 90, frameHeight}, 0.3));
+    return std::max(firmBottom, frameHeight);
+}
+
 void AddPageNumber(ReportBand& band, const QRectF& mm) {
     band.add(ReportText::at(mm, QStringLiteral("Pag. ") + report::ReportDocument::pageNumberToken(),
                             ReportFont::normal(7.5), kAlignRight));
@@ -96,6 +102,36 @@ void AppendCaptions(ReportBand& head, const std::vector<LineColumn>& columns, do
         head.add(std::move(it));
     }
     head.height = std::max(head.height, y + 6);
+}
+
+Decimal AppendLineTable(report::ReportDocument& doc, const std::vector<LineColumn>& columns,
+                        const std::vector<db::Row>& lines, double y, bool skipTransport) {
+    AppendCaptions(doc.pageHeader, columns, y);
+    Decimal total;
+    for (const db::Row& line : lines) {
+        if (skipTransport && IsTransportLine(line)) continue;
+        doc.detail.push_back(LineTableRow(columns, line));
+        total += Number(line, "IMPORTO");
+    }
+    return total;
+}
+
+std::vector<LineColumn> OrderColumns(int descWidth) {
+    return {
+        {QStringLiteral("Codice"), 0, 28, kAlignLeft, [](const db::Row& l) { return Text(l, "CODART"); }},
+        {QStringLiteral("Descrizione"), 28, 70, kAlignLeft,
+         [descWidth](const db::Row& l) { return MemoCell(l, false, descWidth); }, true},
+        {QStringLiteral("Um"), 98, 9, kAlignLeft, [](const db::Row& l) { return UnitCell(l); }},
+        {QStringLiteral("Qtà"), 107, 16, kAlignRight,
+         [](const db::Row& l) { return QuantityCell(l, false); }},
+        {QStringLiteral("Prezzo"), 123, 19, kAlignRight,
+         [](const db::Row& l) { return UnitAmountCell(Number(l, "LIST_NETTO")); }},
+        {QStringLiteral("Sconti"), 142, 15, kAlignRight, [](const db::Row& l) { return DiscountsCell(l); }},
+        {QStringLiteral("Importo"), 157, 23, kAlignRight,
+         [](const db::Row& l) { return UnitAmountCell(Number(l, "IMPORTO")); }},
+        {QStringLiteral("Iva"), 180, 10, kAlignRight,
+         [](const db::Row& l) { return PlainNumberCell(Number(l, "IVA")); }},
+    };
 }
 
 QString DiscountsCell(const db::Row& line) {
@@ -167,6 +203,18 @@ double AddVatRows(ReportBand& band, double x, double y, const std::optional<Layo
     return y + 0.5;
 }
 
+double AddTaxTotals(ReportBand& band, double y, const std::optional<LayoutTotals>& totals,
+                    const QString& totalCaption, double totalWidth) {
+    const double vatBottom = AddVatRows(band, 1, y, totals, kVatSummaryRows);
+    AddField(band, 120, y, 70, QStringLiteral("Totale imponibile"), TotalText(totals, &LayoutTotals::taxable),
+             kAlignRight);
+    AddField(band, 120, y + 8, 70, QStringLiteral("Totale imposta"), TotalText(totals, &LayoutTotals::tax),
+             kAlignRight);
+    AddField(band, 120, y + 16, totalWidth, totalCaption, TotalText(totals, &LayoutTotals::total),
+             kAlignRight);
+    return std::max(vatBottom, y + 24);
+}
+
 void AddNotes(ReportBand& band, double x, double y, double w, const db::Row& head) {
     band.add(ReportBox({x, y, w, kNotesHeight}, 0.15));
     band.add(ReportText::at({x + 1, y + 0.3, 20, 3}, QStringLiteral("Note"), ReportFont::normal(5.5)));
@@ -234,6 +282,14 @@ QString TaxIdsText(const std::optional<records::TFANACRecord>& party, const QStr
         vat.isEmpty() ? QString() : (vatPrefix.isEmpty() ? vat : vatPrefix + QStringLiteral(" ") + vat);
     if (!cf.isEmpty() && !vatText.isEmpty()) return cf + QStringLiteral(" / ") + vatText;
     return cf.isEmpty() ? vatText : cf;
+}
+
+QString DocumentName(const QString& title, const DocumentLayoutData& data) {
+    return title + QStringLiteral(" ") + data.doc.displayNumber.trimmed();
+}
+
+QStringList DestinationOrPartyLines(const DocumentLayoutData& data) {
+    return data.hasDestination ? data.destinationLines : data.partyLines;
 }
 
 QStringList ThreeLines(const QStringList& lines) {

@@ -29,6 +29,9 @@ void AddLinesBox(report::ReportBand& band, double x, double y, double w, const Q
 // The firm's name and its first `lineCount` heading lines; the bottom in mm.
 double AddFirm(report::ReportBand& band, const FirmHeading& firm, double x, double y, double w,
                int lineCount);
+// The firm's heading at the left (`lineCount` lines) and the document's frame at the right,
+// `frameHeight` mm high; where the head continues below both, in mm.
+double AddFirmAndFrame(report::ReportBand& band, const FirmHeading& firm, int lineCount, double frameHeight);
 // "Pag." and the page number, right-aligned in the rectangle.
 void AddPageNumber(report::ReportBand& band, const QRectF& mm);
 
@@ -45,6 +48,13 @@ report::ReportBand LineTableCaptions(const std::vector<LineColumn>& columns);
 report::ReportBand LineTableRow(const std::vector<LineColumn>& columns, const db::Row& line);
 // The captions of the table at the foot of the head band, so that every page repeats them.
 void AppendCaptions(report::ReportBand& head, const std::vector<LineColumn>& columns, double y);
+// The captions at `y` of the head band and one detail row a line, leaving out the transport-cost
+// lines when `skipTransport`; the sum of IMPORTO over the rows printed.
+Decimal AppendLineTable(report::ReportDocument& doc, const std::vector<LineColumn>& columns,
+                        const std::vector<db::Row>& lines, double y, bool skipTransport = false);
+// The columns of the quote and the customer order: code, memo (cut to `descWidth`), unit,
+// quantity, price, discounts, amount and VAT rate.
+std::vector<LineColumn> OrderColumns(int descWidth);
 // The line discounts as "10+5", each blank when 0.
 QString DiscountsCell(const db::Row& line);
 
@@ -70,6 +80,10 @@ constexpr int kVatSummaryRows = 5;
 // rates, up to `rows`. The bottom in mm.
 double AddVatRows(report::ReportBand& band, double x, double y, const std::optional<LayoutTotals>& totals,
                   int rows);
+// "Totale imponibile", "Totale imposta" and the total under `totalCaption` at x 120 beside the VAT
+// rows from `y`; the bottom in mm.
+double AddTaxTotals(report::ReportBand& band, double y, const std::optional<LayoutTotals>& totals,
+                    const QString& totalCaption, double totalWidth = 70);
 // A framed "Note" block with NOTA1 and NOTA2; 12 mm high.
 constexpr double kNotesHeight = 12;
 void AddNotes(report::ReportBand& band, double x, double y, double w, const db::Row& head);
@@ -93,6 +107,10 @@ QString WeightText(const db::Row& head);
 // CODICE_FISCALE and PARTITA_IVA joined by " / " when both are given; `vatPrefix` before the VAT
 // number (the invoice's nationality).
 QString TaxIdsText(const std::optional<records::TFANACRecord>& party, const QString& vatPrefix = QString());
+// `title`, one blank and the document number: the name of the printed document.
+QString DocumentName(const QString& title, const DocumentLayoutData& data);
+// The destination's lines, the party's when the document has no destination.
+QStringList DestinationOrPartyLines(const DocumentLayoutData& data);
 // The three lines of a block, padded with empty ones.
 QStringList ThreeLines(const QStringList& lines);
 

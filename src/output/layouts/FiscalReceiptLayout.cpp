@@ -9,33 +9,30 @@ namespace quarvo {
 using namespace layoutblocks;
 using namespace layoutdata;
 using report::ReportBand;
-using report::ReportBox;
 using report::ReportFont;
 
 report::ReportDocument FiscalReceiptLayout::build() const {
     const DocumentLayoutData& d = data_;
     const db::Row& head = d.doc.head;
     report::ReportDocument doc;
-    doc.name = QStringLiteral("Ricevuta fiscale ") + d.doc.displayNumber.trimmed();
+    doc.name = DocumentName(QStringLiteral("Ricevuta fiscale"), d);
 
     ReportBand& h = doc.pageHeader;
-    const double firmBottom = AddFirm(h, d.firm, 0, 0, 98, 4);
-    h.add(ReportBox({100, 0, 90, 18}, 0.3));
+    const double headTop = AddFirmAndFrame(h, d.firm, 4, 18);
     AddText(h, {102, 1, 70, 6}, QStringLiteral("RICEVUTA  FISCALE "), ReportFont::bolded(12));
     AddPageNumber(h, {172, 1, 16, 6});
     AddText(h, {102, 9, 22, 5}, QStringLiteral("Ricevuta  N."), ReportFont::normal(7.5));
     AddText(h, {124, 9, 30, 5}, d.doc.displayNumber.trimmed(), ReportFont::bolded(9));
     AddText(h, {154, 9, 8, 5}, QStringLiteral("Del"), ReportFont::normal(7.5));
     AddText(h, {162, 9, 26, 5}, DateText(d.doc.date), ReportFont::bolded(9));
-    double y = std::max(firmBottom, 18.0) + 2;
+    double y = headTop + 2;
     AddLinesBox(h, 100, y, 90, QStringLiteral("Spett.le "), d.partyLines);
     if (d.party)
         AddText(h, {140, y, 50, 3.5},
                 QStringLiteral("Tel.") + d.party->PREFTEL.trimmed() + QStringLiteral("/") +
                     d.party->TELEFONO.trimmed(),
                 ReportFont::normal(6.5), kAlignRight);
-    AddLinesBox(h, 0, y, 95, QStringLiteral("Destinazione"),
-                d.hasDestination ? d.destinationLines : d.partyLines);
+    AddLinesBox(h, 0, y, 95, QStringLiteral("Destinazione"), DestinationOrPartyLines(d));
     y += kLinesBoxHeight + 2;
     QString taxId;
     if (d.party)
@@ -69,9 +66,7 @@ report::ReportDocument FiscalReceiptLayout::build() const {
         {QStringLiteral("Iva"), 180, 10, kAlignRight,
          [](const db::Row& l) { return PlainNumberCell(Number(l, "IVA")); }},
     };
-    AppendCaptions(h, columns, y);
-    for (const db::Row& line : d.doc.lineRows)
-        doc.detail.push_back(LineTableRow(columns, line));
+    AppendLineTable(doc, columns, d.doc.lineRows, y);
 
     ReportBand& t = doc.summary;
     y = 2;
@@ -86,14 +81,7 @@ report::ReportDocument FiscalReceiptLayout::build() const {
              kAlignRight);
     AddField(t, 156, y, 34, QStringLiteral("Bolli"), StoredAmountCell(Number(head, "BOLLI")), kAlignRight);
     y += kFieldHeight + 1;
-    const double vatBottom = AddVatRows(t, 1, y, d.totals, kVatSummaryRows);
-    AddField(t, 120, y, 70, QStringLiteral("Totale imponibile"), TotalText(d.totals, &LayoutTotals::taxable),
-             kAlignRight);
-    AddField(t, 120, y + 8, 70, QStringLiteral("Totale imposta"), TotalText(d.totals, &LayoutTotals::tax),
-             kAlignRight);
-    AddField(t, 120, y + 16, 70, QStringLiteral("Totale RICEVUTA"), TotalText(d.totals, &LayoutTotals::total),
-             kAlignRight);
-    y = std::max(vatBottom, y + 24) + 2;
+    y = AddTaxTotals(t, y, d.totals, QStringLiteral("Totale RICEVUTA")) + 2;
     AddNotes(t, 0, y, 190, head);
     t.height = y + kNotesHeight + 1;
     return doc;

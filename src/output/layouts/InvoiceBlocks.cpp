@@ -6,13 +6,11 @@ namespace quarvo::layoutblocks {
 
 using namespace layoutdata;
 using report::ReportBand;
-using report::ReportBox;
 using report::ReportFont;
 
 double AddInvoiceHead(ReportBand& h, const DocumentLayoutData& d, bool accompanying) {
     const db::Row& head = d.doc.head;
-    const double firmBottom = AddFirm(h, d.firm, 0, 0, 98, 6);
-    h.add(ReportBox({100, 0, 90, 30}, 0.3));
+    const double headTop = AddFirmAndFrame(h, d.firm, 6, 30);
     AddText(h, {102, 1, 70, 6}, InvoiceTitle(d.tipoEff, d.typeDescription), ReportFont::bolded(11));
     AddPageNumber(h, {172, 1, 16, 6});
     if (accompanying)
@@ -27,15 +25,14 @@ double AddInvoiceHead(ReportBand& h, const DocumentLayoutData& d, bool accompany
             ReportFont::bolded(7));
     AddText(h, {102, 25, 86, 4}, QStringLiteral("T.Doc.SDI"), ReportFont::normal(6));
     AddText(h, {116, 25, 72, 4}, d.sdiType, ReportFont::normal(7));
-    double y = std::max(firmBottom, 30.0) + 1;
+    double y = headTop + 1;
     AddText(h, {0, y, 190, 3.5},
             QStringLiteral(
                 "Il documento fiscalmente valido, inviato elettronicamente allo SDI, è consultabile c/o "
                 "l'Area Risevata del sito dell'Agenzia delle Entrate."),
             ReportFont::normal(6));
     y += 4;
-    AddLinesBox(h, 0, y, 95, QStringLiteral("Destinazione"),
-                d.hasDestination ? d.destinationLines : d.partyLines);
+    AddLinesBox(h, 0, y, 95, QStringLiteral("Destinazione"), DestinationOrPartyLines(d));
     AddLinesBox(h, 100, y, 90, QStringLiteral("Spett.le "), d.partyLines);
     y += kLinesBoxHeight + 1;
     const QString nation = d.party ? d.party->NAZIONE.trimmed() : QString();
@@ -106,16 +103,10 @@ double AddInvoiceTotals(ReportBand& t, const DocumentLayoutData& d, double y) {
     AddField(t, 129, y, 14, QStringLiteral("CI"), Text(head, "COD_IVAN"));
     AddField(t, 143, y, 47, QString(), d.expenseNoVatText);
     y += kFieldHeight + 1;
-    const double vatBottom = AddVatRows(t, 1, y, d.totals, kVatSummaryRows);
-    AddField(t, 120, y, 70, QStringLiteral("Totale imponibile"), TotalText(d.totals, &LayoutTotals::taxable),
-             kAlignRight);
-    AddField(t, 120, y + 8, 70, QStringLiteral("Totale imposta"), TotalText(d.totals, &LayoutTotals::tax),
-             kAlignRight);
-    AddField(t, 120, y + 16, 52, QStringLiteral("Totale DOCUMENTO"),
-             TotalText(d.totals, &LayoutTotals::total), kAlignRight);
+    const double totalsBottom = AddTaxTotals(t, y, d.totals, QStringLiteral("Totale DOCUMENTO"), 52);
     AddText(t, {172, y + 19, 18, 4.5}, QStringLiteral("(") + Text(head, "VALUTA") + QStringLiteral(")"),
             ReportFont::normal(8), kAlignCenter);
-    y = std::max(vatBottom, y + 24) + 1;
+    y = totalsBottom + 1;
     AddField(t, 0, y, 190, QStringLiteral("CI=CN-Rif.norm."), d.exemptions);
     y += kFieldHeight + 1;
     AddNotes(t, 0, y, 190, head);

@@ -8,12 +8,9 @@ using namespace layoutblocks;
 
 report::ReportDocument InvoiceLayout::build() const {
     report::ReportDocument doc;
-    doc.name = layoutdata::InvoiceTitle(data_.tipoEff, data_.typeDescription).trimmed() +
-               QStringLiteral(" ") + data_.doc.displayNumber.trimmed();
-    const std::vector<LineColumn> columns = InvoiceColumns(false);
-    AppendCaptions(doc.pageHeader, columns, AddInvoiceHead(doc.pageHeader, data_, false));
-    for (const db::Row& line : data_.doc.lineRows)
-        doc.detail.push_back(LineTableRow(columns, line));
+    doc.name = DocumentName(layoutdata::InvoiceTitle(data_.tipoEff, data_.typeDescription).trimmed(), data_);
+    AppendLineTable(doc, InvoiceColumns(false), data_.doc.lineRows,
+                    AddInvoiceHead(doc.pageHeader, data_, false));
     // The totals close every page of the invoice.
     doc.pageFooter.height = AddInvoiceTotals(doc.pageFooter, data_, 1);
     return doc;

@@ -9,27 +9,24 @@ namespace quarvo {
 using namespace layoutblocks;
 using namespace layoutdata;
 using report::ReportBand;
-using report::ReportBox;
 using report::ReportFont;
 
 report::ReportDocument ProFormaLayout::build() const {
     const DocumentLayoutData& d = data_;
     const db::Row& head = d.doc.head;
     report::ReportDocument doc;
-    doc.name = QStringLiteral("Fattura proforma ") + d.doc.displayNumber.trimmed();
+    doc.name = DocumentName(QStringLiteral("Fattura proforma"), d);
 
     ReportBand& h = doc.pageHeader;
-    const double firmBottom = AddFirm(h, d.firm, 0, 0, 98, 4);
-    h.add(ReportBox({100, 0, 90, 18}, 0.3));
+    const double headTop = AddFirmAndFrame(h, d.firm, 4, 18);
     AddText(h, {102, 1, 50, 6}, QStringLiteral("FATTURA PROFORMA - N. "), ReportFont::bolded(10));
     AddText(h, {152, 1, 36, 6}, d.doc.displayNumber.trimmed(), ReportFont::bolded(10));
     AddText(h, {102, 7, 10, 5}, QStringLiteral("DEL"), ReportFont::normal(8));
     AddText(h, {112, 7, 30, 5}, DateText(d.doc.date), ReportFont::bolded(9));
     AddText(h, {102, 12, 60, 5}, QStringLiteral("- ESPORTAZIONE -"), ReportFont::bolded(9));
     AddPageNumber(h, {172, 12, 16, 5});
-    double y = std::max(firmBottom, 18.0) + 2;
-    AddLinesBox(h, 100, y, 90, QStringLiteral("Destinazione"),
-                d.hasDestination ? d.destinationLines : d.partyLines);
+    double y = headTop + 2;
+    AddLinesBox(h, 100, y, 90, QStringLiteral("Destinazione"), DestinationOrPartyLines(d));
     y += kLinesBoxHeight + 2;
 
     const std::vector<LineColumn> columns{
@@ -43,9 +40,7 @@ report::ReportDocument ProFormaLayout::build() const {
         {QStringLiteral("Importo"), 165, 25, kAlignRight,
          [](const db::Row& l) { return UnitAmountCell(Number(l, "IMPORTO")); }},
     };
-    AppendCaptions(h, columns, y);
-    for (const db::Row& line : d.doc.lineRows)
-        doc.detail.push_back(LineTableRow(columns, line));
+    AppendLineTable(doc, columns, d.doc.lineRows, y);
 
     ReportBand& t = doc.summary;
     y = 2;

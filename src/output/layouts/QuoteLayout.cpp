@@ -17,7 +17,7 @@ report::ReportDocument QuoteLayout::build() const {
     const db::Row& head = d.doc.head;
     const bool customer = d.doc.cf.trimmed() == QLatin1String("C");
     report::ReportDocument doc;
-    doc.name = d.typeDescription + QStringLiteral(" ") + d.doc.displayNumber.trimmed();
+    doc.name = DocumentName(d.typeDescription, d);
 
     ReportBand& h = doc.pageHeader;
     const double firmBottom = AddFirm(h, d.firm, 0, 0, 98, 4);
@@ -55,25 +55,7 @@ report::ReportDocument QuoteLayout::build() const {
     AddField(h, 135, y, 55, bank.code, Text(head, "BANCA_COD_BBAN"));
     y += kFieldHeight + 2;
 
-    const int descWidth = Settings().DescArtWidth;
-    const std::vector<LineColumn> columns{
-        {QStringLiteral("Codice"), 0, 28, kAlignLeft, [](const db::Row& l) { return Text(l, "CODART"); }},
-        {QStringLiteral("Descrizione"), 28, 70, kAlignLeft,
-         [descWidth](const db::Row& l) { return MemoCell(l, false, descWidth); }, true},
-        {QStringLiteral("Um"), 98, 9, kAlignLeft, [](const db::Row& l) { return UnitCell(l); }},
-        {QStringLiteral("Qtà"), 107, 16, kAlignRight,
-         [](const db::Row& l) { return QuantityCell(l, false); }},
-        {QStringLiteral("Prezzo"), 123, 19, kAlignRight,
-         [](const db::Row& l) { return UnitAmountCell(Number(l, "LIST_NETTO")); }},
-        {QStringLiteral("Sconti"), 142, 15, kAlignRight, [](const db::Row& l) { return DiscountsCell(l); }},
-        {QStringLiteral("Importo"), 157, 23, kAlignRight,
-         [](const db::Row& l) { return UnitAmountCell(Number(l, "IMPORTO")); }},
-        {QStringLiteral("Iva"), 180, 10, kAlignRight,
-         [](const db::Row& l) { return PlainNumberCell(Number(l, "IVA")); }},
-    };
-    AppendCaptions(h, columns, y);
-    for (const db::Row& line : d.doc.lineRows)
-        doc.detail.push_back(LineTableRow(columns, line));
+    AppendLineTable(doc, OrderColumns(Settings().DescArtWidth), d.doc.lineRows, y);
 
     ReportBand& t = doc.summary;
     y = 2;
@@ -88,14 +70,7 @@ report::ReportDocument QuoteLayout::build() const {
              kAlignRight);
     AddField(t, 162, y, 28, QStringLiteral("Varie"), QString());
     y += kFieldHeight + 1;
-    const double vatBottom = AddVatRows(t, 1, y, d.totals, kVatSummaryRows);
-    AddField(t, 120, y, 70, QStringLiteral("Totale imponibile"), TotalText(d.totals, &LayoutTotals::taxable),
-             kAlignRight);
-    AddField(t, 120, y + 8, 70, QStringLiteral("Totale imposta"), TotalText(d.totals, &LayoutTotals::tax),
-             kAlignRight);
-    AddField(t, 120, y + 16, 70, QStringLiteral("Totale DOCUMENTO"),
-             TotalText(d.totals, &LayoutTotals::total), kAlignRight);
-    y = std::max(vatBottom, y + 24) + 3;
+    y = AddTaxTotals(t, y, d.totals, QStringLiteral("Totale DOCUMENTO")) + 3;
     AddText(t, {0, y, 190, 4.5}, QStringLiteral("Per  accettazione contratto e condizioni di vendita  "),
             ReportFont::normal(8));
     y += 5;

@@ -8,7 +8,6 @@ namespace quarvo {
 using namespace layoutblocks;
 using namespace layoutdata;
 using report::ReportBand;
-using report::ReportBox;
 using report::ReportFont;
 
 namespace {
@@ -28,18 +27,17 @@ report::ReportDocument SupplierOrderLayout::build() const {
     const db::Row& head = d.doc.head;
     const bool supplier = d.doc.cf.trimmed() == QLatin1String("F");
     report::ReportDocument doc;
-    doc.name = d.typeDescription + QStringLiteral(" ") + d.doc.displayNumber.trimmed();
+    doc.name = DocumentName(d.typeDescription, d);
 
     ReportBand& h = doc.pageHeader;
-    const double firmBottom = AddFirm(h, d.firm, 0, 0, 98, 6);
-    h.add(ReportBox({100, 0, 90, 18}, 0.3));
+    const double headTop = AddFirmAndFrame(h, d.firm, 6, 18);
     AddText(h, {102, 1, 70, 6}, d.typeDescription, ReportFont::bolded(11));
     AddPageNumber(h, {172, 1, 16, 6});
     AddText(h, {102, 9, 16, 5}, QStringLiteral("Numero:"), ReportFont::normal(7.5));
     AddText(h, {118, 9, 34, 5}, d.doc.displayNumber.trimmed(), ReportFont::bolded(9));
     AddText(h, {152, 9, 10, 5}, QStringLiteral("Data:"), ReportFont::normal(7.5));
     AddText(h, {162, 9, 26, 5}, DateText(d.doc.date), ReportFont::bolded(9));
-    double y = std::max(firmBottom, 18.0) + 2;
+    double y = headTop + 2;
     AddLinesBox(h, 100, y, 90, QStringLiteral("Spett.le "), d.partyLines);
     QStringList dest = d.destinationLines;
     if (!d.hasDestination)
@@ -74,12 +72,7 @@ report::ReportDocument SupplierOrderLayout::build() const {
         {QStringLiteral("Iva"), 182, 8, kAlignRight,
          [](const db::Row& l) { return PlainNumberCell(Number(l, "IVA")); }},
     };
-    AppendCaptions(h, columns, y);
-    Decimal total;
-    for (const db::Row& line : d.doc.lineRows) {
-        doc.detail.push_back(LineTableRow(columns, line));
-        total += Number(line, "IMPORTO");
-    }
+    const Decimal total = AppendLineTable(doc, columns, d.doc.lineRows, y);
 
     ReportBand& t = doc.summary;
     y = 2;

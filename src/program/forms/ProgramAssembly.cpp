@@ -1,11 +1,15 @@
 #include "program/forms/ProgramAssembly.h"
 
 #include "accounting/forms/ChartAccountLookup.h"
+#include "app/data/DataModule.h"
+#include "app/db/DbError.h"
 #include "app/framework/forms/lookup/ArticleLookup.h"
 #include "app/framework/forms/report/ReportPreview.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/shell/forms/ShellCommands.h"
 #include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
 #include "articles/forms/ArticleCustomerList.h"
 #include "articles/forms/ArticleLabelPrint.h"
 #include "articles/forms/ArticleList.h"
@@ -22,11 +26,18 @@
 #include "articles/forms/SupplierPriceIncreaseDialog.h"
 #include "articles/forms/TechnicalSheetCard.h"
 #include "articles/forms/WarehouseCard.h"
+#include "documents/DocumentOutputHooks.h"
+#include "documents/DocumentTotals.h"
 #include "documents/forms/DeliveryNoteEditor.h"
 #include "documents/forms/DocumentLineDialog.h"
 #include "documents/forms/DocumentsCommands.h"
 #include "documents/forms/InvoiceEditor.h"
+#include "output/DocumentPrint.h"
+#include "output/MailDispatch.h"
 #include "output/forms/OutputCommands.h"
+#include "output/forms/PrintConfirmDialog.h"
+#include "output/text/DocumentTextPrint.h"
+#include "output/text/TotalsTextPrint.h"
 #include "partners/forms/BranchList.h"
 #include "partners/forms/CustomerLookup.h"
 #include "partners/forms/CustomerPriceDialog.h"
@@ -125,6 +136,65 @@ void AssembleDocumentHooks() {
     DocumentLineDialog::setPickers(std::move(pickers));
 }
 
+// What the document editors print, confirm and mail through the output subsystem.
+void AssembleDocumentOutput(QWidget* window) {
+    DocumentOutputHooks& out = DocumentOutput();
+    out.printLayout = [](const QString& layout, const DocumentPrintRequest& r) {
+        DataModule& dm = DM1();
+        if (layout == QLatin1String("DDT"))
+            return PrintDdt(dm, r.cf, r.tipo, r.cliFor, r.documentata, r.date, r.storedNumber,
+                            r.displayNumber, r.toPrinter);
+        if (layout == QLatin1String("ORD_C"))
+            return PrintCustomerOrder(dm, r.cf, r.tipo, r.cliFor, r.date, r.storedNumber, r.displayNumber,
+                                      r.toPrinter);
+        if (layout == QLatin1String("FATTACC"))
+            return PrintFattAcc(dm, r.cf, r.tipo, r.cliFor, r.documentata, r.date, r.storedNumber,
+                                r.displayNumber, *r.totals, r.toPrinter);
+        if (layout == QLatin1String("FPF"))
+            return PrintProForma(dm, r.cf, r.tipo, r.cliFor, r.documentata, r.date, r.storedNumber,
+                                 r.displayNumber, *r.totals);
+        if (layout == QLatin1String("RICFISC"))
+            return PrintRicevutaFiscale(dm, r.cf, r.tipo, r.cliFor, r.documentata, r.date, r.storedNumber,
+                                        r.displayNumber, *r.totals);
+        return true;
+    };
+    out.printText = [](const QString& layoutKey, const DocumentPrintRequest& r) {
+        TextPrintOutcome result;
+        DataModule& dm = DM1();
+        try {
+            auto doc =
+                text::LoadTextPrintDocument(dm, r.tipo, r.cliFor, r.documentata, r.date, r.storedNumber);
+            if (!doc) return result;
+            doc->head.N_DOCUMENTO = r.displayNumber;
+            Settings().CurrentDocNoPrezzi = r.noPrices;
+            text::TotalsTextPrint obj(dm);
+            if (!obj.Init({}, QByteArray("\f"), layoutKey, true, false)) {
+                Messages::error(QStringLiteral("Errore init oggetto di stampa"));
+                return result;
+            }
+            obj.DocumentTitle = r.documentTitle;
+            obj.DocumentKind = r.documentKind;
+            result.ok = text::PrintTextDocument(obj, *doc);
+            result.totDocumento = obj.DocumentTotal;
+            result.totImponibile = obj.TaxableTotal;
+            result.totIva = obj.VatTotal;
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+        }
+        return result;
+    };
+    out.confirmPrint = [window](const records::TFTIPDOCRecord& type, bool newDocument, const QString& party) {
+        const PrintConfirmResult a = ConfirmPrintAndMail(DM1(), type, newDocument, party, window);
+        return PrintConfirmationAnswer{a.confirmed, static_cast<int>(a.sendMode), a.email};
+    };
+    out.dispatchMail = [](const QString& cf, const records::TFTESSRecord& head, const QString& address,
+                          int mode) {
+        return DispatchDocumentMail(DM1(), cf, static_cast<SendMode>(mode), address, head);
+    };
+    // addSchedule: unset until the payment schedule is built.
+    // updateMonthlyPlan: H16's depot plan routine, (DataModule&, const records::TFTESSRecord&) -> bool.
+}
+
 } // namespace
 
 void AssembleCommands(MainWindow& w) {
@@ -151,6 +221,7 @@ void AssembleCommands(MainWindow& w) {
                                   [parent = &w](const QString& code) { return NewInvoice(code, parent); });
     AssembleArticleHooks();
     AssembleDocumentHooks();
+    AssembleDocumentOutput(&w);
     CodeTableEditor::setBranchBrowser(
         [](const QString& bank, const QString& name, QWidget*) { BrowseAgenzieBanca(bank, name); });
     PartnerList::setSuppliedArticlesBrowser(
