@@ -16,6 +16,7 @@
 #include "app/util/TextHelpers.h"
 #include "articles/ArticleServices.h"
 #include "articles/CodeTables.h"
+#include "documents/DocumentLineStore.h"
 #include "documents/DocumentTypes.h"
 #include "partners/Destinations.h"
 #include "partners/PartnerChecks.h"
@@ -34,24 +35,14 @@ QVariant dec(const Decimal& d) {
     return QVariant::fromValue(d);
 }
 
-// A rate as the rate boxes show it: "22", "4.5", "0".
-QString rateText(const Decimal& rate) {
-    QString t = rate.toString();
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
-    }
-    return t.isEmpty() ? S("0") : t;
-}
-
 const QString KeySql =
     S("TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
 
 } // namespace
 
 DeliveryNoteSession::DeliveryNoteSession(DataModule& dm)
-    : dm_(dm), head_(&dm), lines_(&dm), bank_(std::make_unique<DocumentBankControl>(dm)) {}
+    : dm_(dm), head_(&dm), lines_(&dm), bank_(std::make_unique<DocumentBankControl>(dm)),
+      rules_(dm, head_, *bank_) {}
 
 DeliveryNoteSession::~DeliveryNoteSession() {
     Close();
@@ -103,7 +94,7 @@ bool DeliveryNoteSession::StartNew(const records::TFTIPDOCRecord& type) {
     mode_ = Mode::New;
     ownTransaction_ = true;
     type_ = type;
-    exemption_ = {};
+    rules_.Reset(type_, false);
     linesExemptLoaded_ = linesExempt_ = false;
     const QString report = type_.REPORT.trimmed();
     if (report != QLatin1String("DDT") && report != QLatin1String("FATTACC"))
@@ -159,7 +150,7 @@ bool DeliveryNoteSession::StartExisting(const DeliveryNoteKey& key, bool ownTran
     }
     type_ = *t;
     saved_ = false;
-    exemption_ = {};
+    rules_.Reset(type_, true);
     linesExemptLoaded_ = linesExempt_ = false;
     if (!drawTransNum()) return false;
     partyDiscountKind_ = S(" ");
@@ -192,9 +183,7 @@ void DeliveryNoteSession::applyTypeState() {
     counterAccountRequired_ = type_.CONTROPARTITA.trimmed() == QLatin1String("S");
     causalLoadWarehouse_ = GetCausaleWarehouses(dm_, type_.CAUSALE.trimmed()).load;
     planEnabled_ = type_.CODICE.trimmed() == QLatin1String("UCD");
-    displays_.clear();
-    expenses_ = {};
-    exemptRateText_ = taxedRateText_ = S("0");
+    rules_.Reset(type_, mode_ == Mode::Modify);
     operatorPassword_.clear();
 }
 
@@ -277,8 +266,8 @@ void DeliveryNoteSession::loadExistingHead() {
         return;
     }
     RefreshLines();
-    expenses_ = {true, true, true, true, false};
-    taxedRateText_ = rateText(head_.decimal(S("PSPESE_IVA")));
+    rules_.expenses() = {true, true, true, true, false};
+    rules_.setTaxedRateText(HeadRateText(head_.decimal(S("PSPESE_IVA"))));
     bank_->Bind(type_, head_);
     bank_->InitFromHead();
     (void)bank_->takeMessages();
@@ -333,51 +322,15 @@ QString DeliveryNoteSession::field(const QString& column) const {
 
 // ---- party and field checks ----
 
-void DeliveryNoteSession::showBankDisplays() {
-    const BankDisplays& d = bank_->displays();
-    setDisplay(dnfield::PartyName, d.partyName);
-    setDisplay(dnfield::PaymentText, d.paymentDescription);
-    setDisplay(dnfield::BankName, d.bankName);
-    setDisplay(dnfield::NationalityText, d.nationality);
-}
-
 bool DeliveryNoteSession::PartyChanged() {
-    if (!headLoaded()) return false;
-    const DocumentBankControl::Change c = bank_->CliForChanged();
-    showBankDisplays();
-    if (!c.found) return false;
-    if (!c.changed) return true;
-    const QString party = field(S("C_CLIFOR"));
-    if (isCustomerType()) {
-        ReadExemption(party, Clock::today());
-        ApplyCollectionExpenses(party, Clock::today());
-        LockExpensesForExemption();
-    }
-    const QString discounts = bank_->party().SCONTI.trimmed();
-    partyDiscountKind_ = discounts.isEmpty() ? S(" ") : discounts.left(1);
+    const DocumentHeadRules::PartyResult r = rules_.PartyChanged(Clock::today(), partyDiscountKind_);
+    if (!r.found) return false;
+    if (!r.changed) return true;
     if (mode_ != Mode::Modify) {
         ClearTransportFields();
         ApplyPartyTransportDefaults();
     }
     return true;
-}
-
-bool DeliveryNoteSession::CheckPayment() {
-    const bool found = bank_->PagamentoChanged().found;
-    showBankDisplays();
-    return found;
-}
-
-bool DeliveryNoteSession::CheckBank() {
-    const bool found = bank_->BancaChanged().found;
-    showBankDisplays();
-    return found;
-}
-
-bool DeliveryNoteSession::CheckBankBranch() {
-    const bool found = bank_->AgenziaChanged().found;
-    showBankDisplays();
-    return found;
 }
 
 bool DeliveryNoteSession::CheckDestination() {
@@ -415,26 +368,6 @@ bool DeliveryNoteSession::CheckPort() {
     const bool found = code.isEmpty() || GetGenericTableDescription(dm_, S("TPPORTO"), code, description);
     setDisplay(dnfield::PortText, found ? description.trimmed() : QString());
     return found;
-}
-
-bool DeliveryNoteSession::CheckBankReference() {
-    const QString rif = field(S("RIF_BANCA"));
-    if (rif == QLatin1String("V") || rif == QLatin1String("N")) {
-        setDisplay(dnfield::ReferenceText, rif == QLatin1String("V") ? S("VS.BANCA") : S("NS.BANCA"));
-        return true;
-    }
-    setDisplay(dnfield::ReferenceText, QString());
-    return false;
-}
-
-bool DeliveryNoteSession::CheckNationality() {
-    const QString n = field(S("NAZIONALITA"));
-    if (n == QLatin1String("N") || n == QLatin1String("E")) {
-        setDisplay(dnfield::NationalityText, n == QLatin1String("N") ? S("NAZIONALE") : S("ESTERO"));
-        return true;
-    }
-    setDisplay(dnfield::NationalityText, S("?????????"));
-    return false;
 }
 
 void DeliveryNoteSession::ClearTransportFields() {
@@ -487,197 +420,10 @@ void DeliveryNoteSession::ApplyPartyTransportDefaults() {
 
 // ---- expenses and exemption ----
 
-bool DeliveryNoteSession::ExpenseAmountLeft(ExpenseKind kind) {
-    const bool exempt = kind == ExpenseKind::Exempt;
-    const Decimal amount = head_.decimal(exempt ? S("SPESE_NOIVA") : S("SPESE_IVA"));
-    if (amount.sign() > 0) {
-        exempt ? SetExemptExpenseEditable(true, false) : SetTaxedExpenseEditable(true, false);
-        return true;
-    }
-    if (amount.isZero())
-        exempt ? SetExemptExpenseEditable(false, true) : SetTaxedExpenseEditable(false, true);
-    return false;
-}
-
-void DeliveryNoteSession::SetExemptExpenseEditable(bool enabled, bool clear) {
-    expenses_.exemptGroup = enabled;
-    if (enabled || !clear) return;
-    setField(S("TIP_SPESAN"), QString());
-    setField(S("COD_IVAN"), QString());
-    setDisplay(dnfield::ExemptTypeText, QString());
-    setDisplay(dnfield::ExemptCodeText, QString());
-}
-
-void DeliveryNoteSession::SetTaxedExpenseEditable(bool enabled, bool clear) {
-    expenses_.taxedGroup = enabled;
-    if (enabled || !clear) return;
-    setField(S("TIP_SPESAI"), QString());
-    setField(S("COD_IVAI"), QString());
-    setDisplay(dnfield::TaxedTypeText, QString());
-    setDisplay(dnfield::TaxedCodeText, QString());
-}
-
-bool DeliveryNoteSession::checkExpenseType(const QString& column, const QString& box) {
-    const QString code = field(column);
-    QString description;
-    const bool found = code.isEmpty() || GetGenericTableDescriptionByChar2(
-                                             dm_, S("FABOLSPES"), code, field(S("NAZIONALITA")), description);
-    setDisplay(box, found ? description.trimmed() : QString());
-    return found;
-}
-
-bool DeliveryNoteSession::CheckExemptExpenseType() {
-    return checkExpenseType(S("TIP_SPESAN"), dnfield::ExemptTypeText);
-}
-
-bool DeliveryNoteSession::CheckTaxedExpenseType() {
-    return checkExpenseType(S("TIP_SPESAI"), dnfield::TaxedTypeText);
-}
-
-void DeliveryNoteSession::SetExemptExpenseCode(const QString& code, const QString& description) {
-    setField(S("COD_IVAN"), code);
-    setDisplay(dnfield::ExemptCodeText, description);
-}
-
-void DeliveryNoteSession::SetTaxedExpenseCode(const QString& code, const QString& description,
-                                              const Decimal& rate) {
-    setField(S("COD_IVAI"), code);
-    setDisplay(dnfield::TaxedCodeText, description);
-    taxedRateText_ = rateText(rate);
-    setField(S("PSPESE_IVA"), dec(rate));
-}
+// The rules are shared with the invoice editor; the delivery note keeps its own wording.
 
 bool DeliveryNoteSession::TaxedRateLeft(QString& message) {
-    message.clear();
-    const QString text = taxedRateText_.trimmed();
-    if (text.isEmpty()) {
-        setField(S("COD_IVAI"), QString());
-        setDisplay(dnfield::TaxedCodeText, QString());
-        return true;
-    }
-    const auto rate = Decimal::parse(text);
-    if (!rate) {
-        message = S("Errore conversione aliquota spese soggette");
-        return false;
-    }
-    if (rate->isZero()) return true;
-    setField(S("PSPESE_IVA"), dec(*rate));
-    int count = 0;
-    QString code;
-    QString description;
-    if (!FindVatCodeForRate(dm_, *rate, count, code, description)) {
-        message = S("Aliquota non esistente");
-        return false;
-    }
-    if (count == 1) {
-        setField(S("COD_IVAI"), code);
-        setDisplay(dnfield::TaxedCodeText, description);
-        return true;
-    }
-    if (FindVatCodeDescription(dm_, S("AL"), field(S("COD_IVAI")), *rate, description)) {
-        setDisplay(dnfield::TaxedCodeText, description);
-        return true;
-    }
-    message = S("Codice Iva per Aliquota Spese Iva non esistente");
-    return false;
-}
-
-void DeliveryNoteSession::ReadExemption(const QString& customer, const QDate& date) {
-    exemption_ = GetCustomerVatExemption(dm_, customer, date);
-}
-
-void DeliveryNoteSession::ApplyCollectionExpenses(const QString& customer, const QDate& moment) {
-    if (!isCustomerType() || type_.FATTURA.trimmed() != QLatin1String("S") ||
-        bank_->party().BOLLI_SPESE.trimmed() != QLatin1String("S") || !Settings().SwSpeseIncasso)
-        return;
-    expenses_.nationality = expenses_.taxedAmount = expenses_.exemptAmount = false;
-    SetExemptExpenseEditable(false, false);
-    SetTaxedExpenseEditable(false, false);
-
-    const QString key = field(S("NAZIONALITA")) + S("INCASSO");
-    if (field(S("TIP_SPESAI")) == key) {
-        setField(S("SPESE_IVA"), dec(Decimal()));
-        setField(S("TIP_SPESAI"), QString());
-        setDisplay(dnfield::TaxedTypeText, QString());
-        taxedRateText_ = S("0");
-        setField(S("PSPESE_IVA"), dec(Decimal()));
-        setField(S("COD_IVAI"), QString());
-        setDisplay(dnfield::TaxedCodeText, QString());
-    }
-    if (field(S("TIP_SPESAN")) == key) {
-        setField(S("SPESE_NOIVA"), dec(Decimal()));
-        setField(S("TIP_SPESAN"), QString());
-        setDisplay(dnfield::ExemptTypeText, QString());
-        exemptRateText_ = S("0");
-        setField(S("PSPESE_IVA"), dec(Decimal()));
-        setField(S("COD_IVAN"), QString());
-        setDisplay(dnfield::ExemptCodeText, QString());
-    }
-
-    const bool exempt = IsCustomerVatExempt(dm_, customer, moment);
-    QString itemText;
-    Decimal amount;
-    Decimal itemRate;
-    GetGenericTableFloats(dm_, S("FABOLSPES"), key, itemText, amount, itemRate);
-    if (exempt) {
-        const Decimal rate = exemption_.replacingRate;
-        const QString code = exemption_.vatCode.trimmed();
-        setField(S("SPESE_NOIVA"), dec(amount));
-        setField(S("TIP_SPESAN"), key);
-        setDisplay(dnfield::ExemptTypeText, itemText.trimmed());
-        exemptRateText_ = rateText(rate);
-        setField(S("PSPESE_IVA"), dec(rate));
-        setField(S("COD_IVAN"), code);
-        QString description;
-        FindVatCodeDescription(dm_, S("ES"), code, rate, description);
-        setDisplay(dnfield::ExemptCodeText, description);
-        return;
-    }
-    Decimal rate = itemRate;
-    QString code;
-    if (exemption_.substitute && rate == exemption_.replacedRate) {
-        rate = exemption_.replacingRate;
-        code = exemption_.vatCode.trimmed();
-    }
-    setField(S("SPESE_IVA"), dec(amount));
-    setField(S("TIP_SPESAI"), key);
-    setDisplay(dnfield::TaxedTypeText, itemText.trimmed());
-    taxedRateText_ = rateText(rate);
-    setField(S("PSPESE_IVA"), dec(rate));
-    QString description;
-    if (code.isEmpty()) {
-        int count = 0;
-        QString found;
-        if (FindVatCodeForRate(dm_, rate, count, found, description) && count == 1) {
-            code = found;
-        } else {
-            description.clear();
-        }
-    } else {
-        FindVatCodeDescription(dm_, S("AL"), code, rate, description);
-    }
-    setField(S("COD_IVAI"), code);
-    setDisplay(dnfield::TaxedCodeText, description);
-    expenses_.exemptAmount = true;
-}
-
-void DeliveryNoteSession::LockExpensesForExemption() {
-    if (exemption_.exempt) {
-        expenses_.taxedAmount = false;
-        SetTaxedExpenseEditable(false, false);
-    }
-    if (mode_ == Mode::Modify && isCustomerType() && type_.FATTURA.trimmed() == QLatin1String("S") &&
-        bank_->party().BOLLI_SPESE.trimmed() == QLatin1String("S") && Settings().SwSpeseIncasso) {
-        const QString key = field(S("NAZIONALITA")) + S("INCASSO");
-        if (field(S("TIP_SPESAN")) == key) {
-            expenses_.exemptAmount = false;
-            SetExemptExpenseEditable(false, false);
-        }
-        if (field(S("TIP_SPESAI")) == key) {
-            expenses_.taxedAmount = false;
-            SetTaxedExpenseEditable(false, false);
-        }
-    }
+    return rules_.TaxedRateLeft(message, S("Errore conversione aliquota spese soggette"));
 }
 
 void DeliveryNoteSession::ApplyExemptionToLine(DataSet& line) {
@@ -685,70 +431,35 @@ void DeliveryNoteSession::ApplyExemptionToLine(DataSet& line) {
     if (!linesExemptLoaded_ &&
         ((shortKind == QLatin1String("FAT") && mode_ == Mode::New) || shortKind == QLatin1String("BOL"))) {
         ReadExemption(field(S("C_CLIFOR")), head_.date(S("D_DOCUMENTO")));
-        linesExempt_ = exemption_.exempt;
+        linesExempt_ = exemption().exempt;
         linesExemptLoaded_ = true;
     }
-    if (linesExempt_) {
-        line.setValue(S("IVA"), dec(Decimal()));
-        line.setValue(S("COD_IVA"), QString());
-        if (line.decimal(S("LIST_NETTO")).sign() > 0)
-            line.setValue(S("COD_IVA"), exemption_.vatCode.trimmed());
-    }
-    if (exemption_.substitute && line.text(S("COD_IVA")).trimmed() == exemption_.replacedVatCode.trimmed()) {
-        line.setValue(S("IVA"), dec(exemption_.replacingRate));
-        line.setValue(S("COD_IVA"), exemption_.vatCode.trimmed());
-    }
+    // Later lines keep the exemption read for the first one.
+    rules_.ApplyExemptionToLine(line, linesExempt_);
 }
 
 // ---- validation ----
 
 HeadValidation DeliveryNoteSession::ValidateHead(bool transport, bool lines) {
     HeadValidation v;
-    const auto fail = [&v](const QString& message, const QString& focus) {
-        v.ok = false;
-        v.message = message;
-        v.focus = focus;
-    };
+    const auto fail = [&v](const QString& message, const QString& focus) { v.fail(message, focus); };
     if (!headLoaded()) {
         fail(headError_, dnfield::Party);
         return v;
     }
 
     // First the expenses, stopping at the first failure.
-    if (!head_.decimal(S("SPESE_NOIVA")).isZero()) {
-        QString description;
-        if (field(S("TIP_SPESAN")).isEmpty()) {
-            fail(S("Tipo Spese NO Iva richiesto"), dnfield::ExemptType);
-        } else if (field(S("COD_IVAN")).isEmpty()) {
-            fail(S("Codice Iva Spese NO Iva richiesto"), dnfield::ExemptRate);
-        } else if (!FindVatCodeDescription(dm_, S("ES"), field(S("COD_IVAN")), Decimal(), description)) {
-            fail(S("Codice Iva Spese-Esenti errato"), dnfield::ExemptRate);
-        } else {
-            setDisplay(dnfield::ExemptCodeText, description);
-        }
-        if (!v.ok) return v;
-    }
-    if (!head_.decimal(S("SPESE_IVA")).isZero()) {
-        const QString rateText = taxedRateText_.trimmed();
-        const auto rate = Decimal::parse(rateText);
-        QString description;
-        if (field(S("TIP_SPESAI")).isEmpty()) {
-            fail(S("Tipo spese soggette richiesto"), dnfield::TaxedType);
-        } else if (rateText.isEmpty()) {
-            fail(S("Valorizzare l'aliquota per le spese soggette"), dnfield::TaxedRate);
-        } else if (!rate) {
-            fail(S("Errore conversione aliquota spese soggette"), dnfield::TaxedRate);
-        } else if (rate->isZero()) {
-            fail(S("Aliquota spese soggette = 0 "), dnfield::TaxedRate);
-        } else if (field(S("COD_IVAI")).isEmpty()) {
-            fail(S("Codice spese soggette richiesto"), dnfield::TaxedRate);
-        } else if (!FindVatCodeDescription(dm_, S("AL"), field(S("COD_IVAI")), *rate, description)) {
-            fail(S("Codice spese soggette errato"), dnfield::TaxedRate);
-        } else {
-            setDisplay(dnfield::TaxedCodeText, description);
-        }
-        if (!v.ok) return v;
-    }
+    static const ExpenseCheckTexts expenseTexts{S("Tipo Spese NO Iva richiesto"),
+                                                S("Codice Iva Spese NO Iva richiesto"),
+                                                S("Codice Iva Spese-Esenti errato"),
+                                                S("Tipo spese soggette richiesto"),
+                                                S("Valorizzare l'aliquota per le spese soggette"),
+                                                S("Errore conversione aliquota spese soggette"),
+                                                S("Aliquota spese soggette = 0 "),
+                                                S("Codice spese soggette richiesto"),
+                                                S("Codice spese soggette errato")};
+    v = rules_.CheckExpenseAmounts(expenseTexts);
+    if (!v.ok) return v;
 
     // Then every field, the last failure kept.
     if (!PartyChanged()) fail(isCustomerType() ? S("Cliente errato") : S("Fornitore errato"), dnfield::Party);
@@ -864,44 +575,13 @@ bool DeliveryNoteSession::postMovement(int lineNumber, const QString& article, c
                              quantity);
 }
 
-// The defaults of a new line row (Table2AfterInsert with ClearLineAgents).
+// The defaults of a new line row (Table2AfterInsert with ClearLineAgents); COD_IVA stays as the
+// row has it.
 void DeliveryNoteSession::lineRowDefaults() {
-    const QDate empty(1900, 1, 1);
-    for (const char* text :
-         {"TIPO", "C_CLIFOR", "DOCUMENTATA", "N_DOCUMENTO", "CODART", "DESCART", "DESCR_ESTESA", "UNMISURA",
-          "NU_DOCUMENTO", "TIPORD", "NUMORD", "TRANSNUM", "CAUSALE"})
-        lines_.setValue(S(text), QString());
-    lines_.setValue(S("D_DOCUMENTO"), empty);
-    lines_.setValue(S("DA_DOCUMENTO"), empty);
-    lines_.setValue(S("DATAORD"), empty.startOfDay());
-    for (const char* zero : {"PROGRESSIVO", "RIGORD", "CONTROPARTITA", "CDC"})
-        lines_.setValue(S(zero), 0);
-    for (const char* zero :
-         {"QTA", "LIST_NETTO", "SCONTO_P1", "SCONTO_P2", "SCONTO_P3", "IMPORTO", "IVA", "MOVITRANS"})
-        lines_.setValue(S(zero), dec(Decimal()));
-    for (int k = 1; k <= 3; ++k) {
-        const QString n = QString::number(k);
-        lines_.setValue(S("BP_AGENTE") + n, 0);
-        lines_.setValue(S("BP_TIPOPR") + n, S("N"));
-        lines_.setValue(S("BP_GESTITO") + n, S("N"));
-        lines_.setValue(S("BP_IMPOPR") + n, dec(Decimal()));
-        lines_.setValue(S("BP_PERCPR") + n, dec(Decimal()));
-    }
+    SetNewLineDefaults(lines_, false);
 }
 
 namespace {
-
-void writeAgents(DataSet& row, const LineAgents& agents) {
-    for (int k = 0; k < 3; ++k) {
-        const QString n = QString::number(k + 1);
-        const LineAgent& a = agents[static_cast<size_t>(k)];
-        row.setValue(S("BP_AGENTE") + n, a.number);
-        row.setValue(S("BP_PERCPR") + n, dec(a.percent));
-        row.setValue(S("BP_IMPOPR") + n, dec(a.amount));
-        row.setValue(S("BP_TIPOPR") + n, a.kind);
-        row.setValue(S("BP_GESTITO") + n, a.managed);
-    }
-}
 
 // The line editor's numbers and codes into the row being written.
 void writeLineValues(DataSet& row, const DocumentLine& line) {
@@ -916,7 +596,7 @@ void writeLineValues(DataSet& row, const DocumentLine& line) {
     row.setValue(S("COD_IVA"), line.CodIva);
     row.setValue(S("CONTROPARTITA"), static_cast<int>(line.Contropartita));
     row.setValue(S("CDC"), line.Cdc);
-    writeAgents(row, line.Agenti);
+    WriteLineAgents(row, line.Agenti, false);
 }
 
 } // namespace
@@ -1329,8 +1009,8 @@ bool DeliveryNoteSession::AddTransportLine(const QString& nationality, const QSt
     const QDate date = head_.date(S("D_DOCUMENTO"));
     if (IsCustomerVatExempt(dm_, party, date)) {
         if (!linesExemptLoaded_) ReadExemption(party, date);
-        rate = exemption_.replacingRate;
-        code = exemption_.vatCode;
+        rate = exemption().replacingRate;
+        code = exemption().vatCode;
     } else {
         int count = 0;
         QString vatDescription;

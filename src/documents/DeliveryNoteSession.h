@@ -14,6 +14,7 @@
 #include "app/db/Decimal.h"
 #include "app/records/FirmRecords.h"
 #include "documents/DocumentBankControl.h"
+#include "documents/DocumentHeadRules.h"
 #include "documents/DocumentLine.h"
 #include "documents/JobOrderBuffer.h"
 #include "partners/VatExemptions.h"
@@ -32,24 +33,17 @@ namespace quarvo {
 
 class DataModule;
 
-// The head fields and display boxes of the editor, by object name.
+// The head fields and display boxes of the editor, by object name: the boxes of the shared head
+// rules (headbox), except the party and the CIN boxes, spelt the editor's own way, and the
+// transport boxes.
 namespace dnfield {
+using namespace headbox;
 inline const QString Party = QStringLiteral("EditC_Clifor");
-inline const QString Payment = QStringLiteral("EditCo_Pagamento");
-inline const QString BankReference = QStringLiteral("DBCRIF_BANCA");
-inline const QString Nationality = QStringLiteral("DbNazionalita");
-inline const QString Bank = QStringLiteral("EditBanca_Appoggio");
-inline const QString BankBranch = QStringLiteral("EditBanca_Agenzia");
-inline const QString AbiCab = QStringLiteral("EditBanca_Abi_Cab");
 inline const QString Cin = QStringLiteral("EditBanca_cin");
 inline const QString Means = QStringLiteral("DBCA_Mezzo");
 inline const QString Destination = QStringLiteral("EditL_Destinazione");
 inline const QString Port = QStringLiteral("DBCPorto");
 inline const QString Carrier = QStringLiteral("EditC_vettore");
-inline const QString ExemptType = QStringLiteral("DBTIP_SPESAN");
-inline const QString TaxedType = QStringLiteral("DBTIPO_SPESAI");
-inline const QString ExemptRate = QStringLiteral("cxAliq_NoIva");
-inline const QString TaxedRate = QStringLiteral("cxAliq_Iva");
 inline const QString Packages = QStringLiteral("EditN_Colli");
 inline const QString Appearance = QStringLiteral("DBCAspettoBeni");
 inline const QString TransportDate = QStringLiteral("EditD_InizioTras");
@@ -59,19 +53,10 @@ inline const QString LinesButton = QStringLiteral("Bdaproduzione");
 inline const QString Password = QStringLiteral("cxPwd");
 
 // Display boxes.
-inline const QString PartyName = QStringLiteral("EDescC_Clifor");
-inline const QString PaymentText = QStringLiteral("EDescCo_pagamento");
-inline const QString BankName = QStringLiteral("EDescBanca_Appoggio");
-inline const QString ReferenceText = QStringLiteral("EDescrif_banca");
-inline const QString NationalityText = QStringLiteral("EDescNAZIONALITA");
 inline const QString DestinationText = QStringLiteral("EDescL_Destinazione");
 inline const QString CarrierText = QStringLiteral("EDescC_vettore");
 inline const QString MeansText = QStringLiteral("EDescA_Mezzo");
 inline const QString PortText = QStringLiteral("EDescPorto");
-inline const QString ExemptTypeText = QStringLiteral("edescriTipoSpese_NoIva");
-inline const QString TaxedTypeText = QStringLiteral("edescriTipoSpese_Iva");
-inline const QString ExemptCodeText = QStringLiteral("EdescriCodIvan");
-inline const QString TaxedCodeText = QStringLiteral("EdescriCodIvai");
 } // namespace dnfield
 
 // The key of a document as a caller names it.
@@ -84,23 +69,11 @@ struct DeliveryNoteKey {
 };
 
 // Which expense boxes can be used.
-struct ExpenseControls {
-    bool exemptAmount = true; // Editspese_NoIva
-    bool taxedAmount = true;  // EditSpese_Iva
-    bool exemptGroup = false; // DBTIP_SPESAN with its rate button
-    bool taxedGroup = false;  // DBTIPO_SPESAI with cxAliq_Iva
-    bool nationality = true;  // DbNazionalita
-};
-
+using ExpenseControls = HeadExpenseBoxes;
 // The outcome of the head validation: the last message and the box to focus.
-struct HeadValidation {
-    bool ok = true;
-    QString message;
-    QString focus;
-};
-
+using HeadValidation = HeadCheck;
 // Which kind of expense.
-enum class ExpenseKind { Exempt, Taxed };
+using ExpenseKind = HeadExpense;
 
 // How a change or a deletion of a stored line ended.
 enum class LineOutcome {
@@ -169,13 +142,13 @@ public:
     DocumentBankControl& bankControl() { return *bank_; }
 
     // ---- displays and expense boxes ----
-    const QHash<QString, QString>& displays() const { return displays_; }
-    QString display(const QString& box) const { return displays_.value(box); }
-    const ExpenseControls& expenses() const { return expenses_; }
+    const QHash<QString, QString>& displays() const { return rules_.displays(); }
+    QString display(const QString& box) const { return rules_.display(box); }
+    const ExpenseControls& expenses() const { return rules_.expenses(); }
     // The texts of the two rate boxes (cxAliq_NoIva always "0", cxAliq_Iva as typed).
-    const QString& exemptRateText() const { return exemptRateText_; }
-    const QString& taxedRateText() const { return taxedRateText_; }
-    void setTaxedRateText(const QString& text) { taxedRateText_ = text; }
+    const QString& exemptRateText() const { return rules_.exemptRateText(); }
+    const QString& taxedRateText() const { return rules_.taxedRateText(); }
+    void setTaxedRateText(const QString& text) { rules_.setTaxedRateText(text); }
     // The operator password typed in cxPwd.
     void setOperatorPassword(const QString& typed) { operatorPassword_ = typed; }
 
@@ -186,15 +159,15 @@ public:
 
     // ---- party and field checks (each refreshes its display) ----
     bool PartyChanged();
-    bool CheckPayment();
-    bool CheckBank();
-    bool CheckBankBranch();
+    bool CheckPayment() { return rules_.CheckPayment(); }
+    bool CheckBank() { return rules_.CheckBank(); }
+    bool CheckBankBranch() { return rules_.CheckBankBranch(); }
     bool CheckDestination();
     bool CheckCarrier();
     bool CheckTransportMeans();
     bool CheckPort();
-    bool CheckBankReference();
-    bool CheckNationality();
+    bool CheckBankReference() { return rules_.CheckBankReference(); }
+    bool CheckNationality() { return rules_.CheckNationality(); }
     void ClearTransportFields();
     // The party's destination (asked), carrier, transport means and port where blank.
     void ApplyPartyTransportDefaults();
@@ -202,21 +175,29 @@ public:
     // ---- expenses and exemption ----
     // Leaving an amount box: above 0 opens the kind's group, exactly 0 closes and clears it.
     // True when the group was opened (the editor then focuses its type).
-    bool ExpenseAmountLeft(ExpenseKind kind);
-    void SetExemptExpenseEditable(bool enabled, bool clear);
-    void SetTaxedExpenseEditable(bool enabled, bool clear);
-    bool CheckExemptExpenseType();
-    bool CheckTaxedExpenseType();
+    bool ExpenseAmountLeft(ExpenseKind kind) { return rules_.ExpenseAmountLeft(kind, false); }
+    void SetExemptExpenseEditable(bool enabled, bool clear) {
+        rules_.SetExemptExpenseEditable(enabled, clear);
+    }
+    void SetTaxedExpenseEditable(bool enabled, bool clear) { rules_.SetTaxedExpenseEditable(enabled, clear); }
+    bool CheckExemptExpenseType() { return rules_.CheckExemptExpenseType(); }
+    bool CheckTaxedExpenseType() { return rules_.CheckTaxedExpenseType(); }
     // A VAT code picked for a kind (the taxed one with its rate).
-    void SetExemptExpenseCode(const QString& code, const QString& description);
-    void SetTaxedExpenseCode(const QString& code, const QString& description, const Decimal& rate);
+    void SetExemptExpenseCode(const QString& code, const QString& description) {
+        rules_.SetExemptExpenseCode(code, description);
+    }
+    void SetTaxedExpenseCode(const QString& code, const QString& description, const Decimal& rate) {
+        rules_.SetTaxedExpenseCode(code, description, rate);
+    }
     // Leaving cxAliq_Iva. False when the rate was refused (message in the text; focus the box).
     bool TaxedRateLeft(QString& message);
-    void ApplyCollectionExpenses(const QString& customer, const QDate& moment);
-    void LockExpensesForExemption();
+    void ApplyCollectionExpenses(const QString& customer, const QDate& moment) {
+        rules_.ApplyCollectionExpenses(customer, moment);
+    }
+    void LockExpensesForExemption() { rules_.LockExpensesForExemption(); }
     // Reads the customer's exemption into the editor (ExemptionData).
-    void ReadExemption(const QString& customer, const QDate& date);
-    const VatExemptionAtDate& exemption() const { return exemption_; }
+    void ReadExemption(const QString& customer, const QDate& date) { rules_.ReadExemption(customer, date); }
+    const VatExemptionAtDate& exemption() const { return rules_.exemption(); }
     // The line rules of the exemption, applied to a line about to be stored (IVA, COD_IVA,
     // LIST_NETTO of a dataset in edit or insertion). The first line of the edit reads the
     // exemption at the head date; later lines keep what was read.
@@ -306,9 +287,7 @@ private:
     void loadExistingHead();
     void reopenHead();
     void setHeadDefaults();
-    void setDisplay(const QString& box, const QString& text) { displays_.insert(box, text); }
-    void showBankDisplays();
-    bool checkExpenseType(const QString& column, const QString& box);
+    void setDisplay(const QString& box, const QString& text) { rules_.setDisplay(box, text); }
     void resetLineState();
     void lineRowDefaults();
     bool postMovement(int lineNumber, const QString& article, const QString& causal, const Decimal& quantity);
@@ -337,10 +316,8 @@ private:
     DataSet head_;
     DataSet lines_;
     std::unique_ptr<DocumentBankControl> bank_;
-    QHash<QString, QString> displays_;
-    ExpenseControls expenses_;
-    QString exemptRateText_ = QStringLiteral("0");
-    QString taxedRateText_ = QStringLiteral("0");
+    // The head rules shared with the other editors, over head_ and *bank_ (declared after both).
+    DocumentHeadRules rules_;
     QString operatorPassword_;
     bool editTransaction_ = false; // the own transaction of the edit is open
 
@@ -354,7 +331,6 @@ private:
     QString planCustomer_;
     JobOrderBuffer jobOrders_;
 
-    VatExemptionAtDate exemption_;
     bool linesExemptLoaded_ = false;
     bool linesExempt_ = false;
 };

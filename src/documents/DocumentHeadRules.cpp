@@ -198,6 +198,10 @@ void DocumentHeadRules::SetTaxedExpenseCode(const QString& code, const QString& 
 }
 
 bool DocumentHeadRules::TaxedRateLeft(QString& message) {
+    return TaxedRateLeft(message, S("Errore conversione aliquota per spese soggette"));
+}
+
+bool DocumentHeadRules::TaxedRateLeft(QString& message, const QString& notNumberText) {
     message.clear();
     const QString text = taxedRateText_.trimmed();
     if (text.isEmpty()) {
@@ -207,7 +211,7 @@ bool DocumentHeadRules::TaxedRateLeft(QString& message) {
     }
     const auto rate = Decimal::parse(text);
     if (!rate) {
-        message = S("Errore conversione aliquota per spese soggette");
+        message = notNumberText;
         return false;
     }
     if (rate->isZero()) return true;
@@ -333,7 +337,11 @@ void DocumentHeadRules::LockExpensesForExemption() {
 }
 
 void DocumentHeadRules::ApplyExemptionToLine(DataSet& line) const {
-    if (exemption_.exempt) {
+    ApplyExemptionToLine(line, exemption_.exempt);
+}
+
+void DocumentHeadRules::ApplyExemptionToLine(DataSet& line, bool exempt) const {
+    if (exempt) {
         line.setValue(S("IVA"), dec(Decimal()));
         line.setValue(S("COD_IVA"), QString());
         if (line.decimal(S("LIST_NETTO")).sign() > 0)

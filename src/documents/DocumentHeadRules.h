@@ -141,6 +141,8 @@ public:
     void SetTaxedExpenseCode(const QString& code, const QString& description, const Decimal& rate);
     // Leaving the taxed rate box. False when refused (message set; focus the box).
     bool TaxedRateLeft(QString& message);
+    // The same with the editor's own text for a rate that is not a number.
+    bool TaxedRateLeft(QString& message, const QString& notNumberText);
     // The customer's collection charge (FABOLSPES "<nationality>INCASSO") in the exempt or the
     // taxed column by its exemption; only for customer invoice types whose party pays them.
     void ApplyCollectionExpenses(const QString& customer, const QDate& moment);
@@ -149,6 +151,8 @@ public:
     const VatExemptionAtDate& exemption() const { return exemption_; }
     // The exemption rules on one line about to be stored (IVA, COD_IVA, LIST_NETTO).
     void ApplyExemptionToLine(DataSet& line) const;
+    // The same with the exemption of the lines decided by the caller (`exempt`).
+    void ApplyExemptionToLine(DataSet& line, bool exempt) const;
     // The expense amounts' checks, stopping at the first failure.
     HeadCheck CheckExpenseAmounts(const ExpenseCheckTexts& texts);
 

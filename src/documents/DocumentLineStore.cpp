@@ -22,12 +22,13 @@ QVariant dec(const Decimal& d) {
 
 } // namespace
 
-void SetNewLineDefaults(DataSet& row) {
+void SetNewLineDefaults(DataSet& row, bool clearVatCode) {
     const QDate empty(1900, 1, 1);
     for (const char* text :
          {"TIPO", "C_CLIFOR", "DOCUMENTATA", "N_DOCUMENTO", "CODART", "DESCART", "DESCR_ESTESA", "UNMISURA",
-          "NU_DOCUMENTO", "TIPORD", "NUMORD", "TRANSNUM", "CAUSALE", "COD_IVA"})
+          "NU_DOCUMENTO", "TIPORD", "NUMORD", "TRANSNUM", "CAUSALE"})
         row.setValue(S(text), QString());
+    if (clearVatCode) row.setValue(S("COD_IVA"), QString());
     row.setValue(S("D_DOCUMENTO"), empty);
     row.setValue(S("DA_DOCUMENTO"), empty);
     row.setValue(S("DATAORD"), empty.startOfDay());
@@ -39,15 +40,15 @@ void SetNewLineDefaults(DataSet& row) {
     ClearLineAgents(row);
 }
 
-void WriteLineAgents(DataSet& row, const LineAgents& agents) {
+void WriteLineAgents(DataSet& row, const LineAgents& agents, bool blankAsN) {
     for (int k = 0; k < 3; ++k) {
         const QString n = QString::number(k + 1);
         const LineAgent& a = agents[static_cast<size_t>(k)];
         row.setValue(S("BP_AGENTE") + n, a.number);
         row.setValue(S("BP_PERCPR") + n, dec(a.percent));
         row.setValue(S("BP_IMPOPR") + n, dec(a.amount));
-        row.setValue(S("BP_TIPOPR") + n, a.kind.isEmpty() ? S("N") : a.kind);
-        row.setValue(S("BP_GESTITO") + n, a.managed.isEmpty() ? S("N") : a.managed);
+        row.setValue(S("BP_TIPOPR") + n, blankAsN && a.kind.isEmpty() ? S("N") : a.kind);
+        row.setValue(S("BP_GESTITO") + n, blankAsN && a.managed.isEmpty() ? S("N") : a.managed);
     }
 }
 

@@ -24,8 +24,11 @@ class DocumentHeadRules;
 using LineValues = std::vector<std::pair<QString, QVariant>>;
 
 // The defaults of a new line row: texts empty, dates 01/01/1900, numbers 0, agents cleared.
-void SetNewLineDefaults(DataSet& row);
-void WriteLineAgents(DataSet& row, const LineAgents& agents);
+// Without `clearVatCode` COD_IVA is left as the row has it (the delivery note sets it itself).
+void SetNewLineDefaults(DataSet& row, bool clearVatCode = true);
+// Blank agent kinds and managed flags are written as "N" unless `blankAsN` is false (then as
+// given, as the delivery note writes them).
+void WriteLineAgents(DataSet& row, const LineAgents& agents, bool blankAsN = true);
 void ClearLineAgents(DataSet& row);
 
 // Inserts one row into `table` (defaults first, then `values`, then the exemption rules of
@@ -34,8 +37,8 @@ void ClearLineAgents(DataSet& row);
                                     const DocumentHeadRules* rules = nullptr);
 
 // The stock movements of the lines of one modified document: the transaction number is drawn
-// at the first movement and kept for the others. (DeliveryNoteSession::postMovement could
-// use it.)
+// at the first movement and kept for the others. (The delivery note draws its number when the
+// edit opens and shares the row counter with its save, so it posts on its own.)
 class LineStockPoster {
 public:
     explicit LineStockPoster(DataModule& dm) : dm_(dm) {}

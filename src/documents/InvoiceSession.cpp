@@ -200,6 +200,38 @@ void InvoiceSession::Close() {
     lines_.close();
 }
 
+void InvoiceSession::MarkSaved(const QString& number) {
+    saved_ = true;
+    docNumber_ = number;
+    key_.number = number;
+    editTransaction_ = false;
+}
+
+QString InvoiceSession::StoreHead() {
+    try {
+        if (head_.state() == DataSet::State::Insert || head_.state() == DataSet::State::Edit) head_.post();
+        key_ = {field(S("TIPO")), field(S("DOCUMENTATA")), field(S("C_CLIFOR")), field(S("N_DOCUMENTO")),
+                head_.date(S("D_DOCUMENTO"))};
+        loadExistingHead();
+        return headError_;
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+}
+
+void InvoiceSession::RestartTransaction(const QString& number) {
+    if (ownTransaction_) {
+        if (dm_.InTransaction()) dm_.RollbackDbTransaction();
+        const QString err = dm_.BeginDbTransaction();
+        editTransaction_ = err.isEmpty();
+        if (!err.isEmpty()) Messages::error(err);
+    }
+    if (!number.isEmpty()) key_.number = number;
+    // The head as last stored (a new document: under its provisional number).
+    if (head_.isOpen() && head_.state() != DataSet::State::Insert) loadExistingHead();
+    lineCounter_ = std::max(lineCounter_, lastLineNumber());
+}
+
 void InvoiceSession::openHeadForInsert() {
     QString err;
     if (!OpenTableForInsert(S("FTESS"), head_, err)) {

@@ -100,6 +100,15 @@ public:
     void Close();
     // The save (archiving) marks the edit saved; the editor then closes without asking.
     void MarkSaved() { saved_ = true; }
+    // The archiving's end: the edit is saved under `number`; its transaction is no longer the
+    // session's to roll back.
+    void MarkSaved(const QString& number);
+    // Posts the head (insert or edit) and reopens it by its key as stored, with its lines.
+    // Empty on success, else the database message.
+    QString StoreHead();
+    // Rolls back an own transaction and starts another, then reopens the head by its key (its
+    // number replaced by `number` when given) with its lines.
+    void RestartTransaction(const QString& number = QString());
 
     // ---- state ----
     Mode mode() const { return mode_; }

@@ -18,6 +18,7 @@
 #include "partners/forms/PartnerList.h"
 #include "partners/forms/PaymentTermList.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -813,6 +814,27 @@ void InvoiceEditor::refreshLines() {
 void InvoiceEditor::showValidation(const HeadCheck& v) {
     if (!v.message.isEmpty()) Messages::error(v.message);
     focusBox(v.focus);
+}
+
+void InvoiceEditor::ShowWait(bool shown, const QString& text) {
+    if (shown)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    wait_->setText(text);
+    wait_->setVisible(shown);
+    for (QPushButton* b : {saveButton_, printButton_})
+        b->setEnabled(!shown && session_.saveEnabled() && actions().save);
+    repaint();
+}
+
+void InvoiceEditor::ShowFailedCheck(const QString& box) {
+    if (box == QLatin1String("lines")) {
+        if (EnsureBodyPage() && grid_) grid_->setFocus();
+        return;
+    }
+    ShowHeadPage();
+    focusBox(box);
 }
 
 void InvoiceEditor::focusBox(const QString& name) {

@@ -72,6 +72,11 @@ public:
     void TogglePage();
     bool EnsureBodyPage();
     void ShowHeadPage();
+    // After a refused save: the page of the failed check to the front, `box` focused ("lines":
+    // the lines grid).
+    void ShowFailedCheck(const QString& box);
+    // The wait notice of the save (lblWait), the bottom buttons disabled while it shows.
+    void ShowWait(bool shown, const QString& text);
     void UpdatePageCaptions();
     void LockDocumentKey(bool lock);
     // Re-reads the head and the lines into the boxes (after an action changed them).

@@ -2,6 +2,7 @@
 
 #include "app/util/Messages.h"
 #include "documents/InvoiceImport.h"
+#include "documents/InvoiceSave.h"
 #include "documents/forms/DocumentLineDialog.h"
 #include "documents/forms/HeaderValueChoiceDialog.h"
 
@@ -22,6 +23,7 @@ InvoiceEditor::Actions InvoiceLineActions(InvoiceEditor::Actions actions) {
     actions.modifyLine = ModifyInvoiceLine;
     actions.deleteLine = DeleteInvoiceLine;
     actions.takeNote = TakeInvoiceDeliveryNote;
+    actions.save = SaveInvoiceDocument;
     return actions;
 }
 
@@ -152,6 +154,30 @@ bool ResolveHeaderConflicts(InvoiceEditor& editor) {
     }
     editor.refresh();
     return true;
+}
+
+bool SaveInvoiceDocument(InvoiceEditor& editor, bool withPrint) {
+    InvoiceSession& s = editor.session();
+    // The head values of the notes are settled once, while the head was never stored.
+    if (s.mode() == InvoiceSession::Mode::New && s.head().state() == DataSet::State::Insert) {
+        CollectHeaderValues(s, false, s.field(S("CO_PAGAMENTO")), s.head().decimal(S("SCONTO")),
+                            s.field(S("BANCA_AGENZIA_CODICE")), s.field(S("BANCA_APPOGGIO")));
+        if (!ResolveHeaderConflicts(editor)) return false;
+    }
+    InvoiceSaveOptions options;
+    options.noPrint = !withPrint;
+    options.showWait = [&editor](bool shown, const QString& text) { editor.ShowWait(shown, text); };
+    const InvoiceSaveResult r = SaveInvoice(s, options);
+    editor.refresh();
+    if (r.validationFailed) {
+        editor.ShowFailedCheck(r.focus);
+        return false;
+    }
+    if (r.outcome == InvoiceSaveResult::Outcome::Cancelled) {
+        editor.reject();
+        return false;
+    }
+    return r.outcome == InvoiceSaveResult::Outcome::Saved;
 }
 
 } // namespace quarvo

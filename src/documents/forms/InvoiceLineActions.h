@@ -9,7 +9,7 @@
 
 namespace quarvo {
 
-// The editor's actions with the line actions filled in (the save left as it is).
+// The editor's actions with the line actions and the save filled in.
 InvoiceEditor::Actions InvoiceLineActions(InvoiceEditor::Actions actions);
 
 void AddInvoiceArticles(InvoiceEditor& editor);
@@ -20,5 +20,10 @@ bool TakeInvoiceDeliveryNote(InvoiceEditor& editor, const PickedNote& note);
 // The payment, bank, agency and discount the notes disagree on, one item at a time; false
 // when the operator cancelled.
 bool ResolveHeaderConflicts(InvoiceEditor& editor);
+
+// The save (F7 with the print, F5 without a text printout): the head values of the notes
+// settled, then the archiving. True when saved; a failure after the provisional commit closes
+// the editor through its close question.
+bool SaveInvoiceDocument(InvoiceEditor& editor, bool withPrint);
 
 } // namespace quarvo

@@ -153,6 +153,9 @@ void AssembleDocumentOutput(QWidget* window) {
         if (layout == QLatin1String("FPF"))
             return PrintProForma(dm, r.cf, r.tipo, r.cliFor, r.documentata, r.date, r.storedNumber,
                                  r.displayNumber, *r.totals);
+        if (layout == QLatin1String("FATTURA"))
+            return PrintInvoice(dm, r.cf, r.tipo, r.cliFor, r.documentata, r.date, r.storedNumber,
+                                r.displayNumber, *r.totals, true, r.toPrinter, false);
         if (layout == QLatin1String("RICFISC"))
             return PrintRicevutaFiscale(dm, r.cf, r.tipo, r.cliFor, r.documentata, r.date, r.storedNumber,
                                         r.displayNumber, *r.totals);

@@ -36,6 +36,21 @@ class DeliveryNoteEditorTest : public test::DataModuleTest {
 protected:
     void SetUp() override {
         DataModuleTest::SetUp();
+        // A dialog that no step answers would hang the test: after 10 s it is named and closed.
+        QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal != lastModal_) {
+                lastModal_ = modal;
+                modalTicks_ = 0;
+                return;
+            }
+            if (++modalTicks_ < 50) return;
+            ADD_FAILURE() << "window left open: " << modal->metaObject()->className() << " "
+                          << modal->objectName().toStdString();
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(QDialog::Rejected);
+            modalTicks_ = 0;
+        });
+        watchdog_.start(200);
         Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 5, 0)));
         db::Row row = NewTipoDocRow();
         for (const auto& [column, value] :
@@ -84,6 +99,9 @@ protected:
         QTest::keyClicks(e, text);
         emit e->editingFinished();
     }
+    QTimer watchdog_;
+    QWidget* lastModal_ = nullptr;
+    int modalTicks_ = 0;
 };
 
 TEST_F(DeliveryNoteEditorTest, F6LeavesTheHeadOnlyOnceItPassesAndCancellingAsksAndRollsBack) {
@@ -225,8 +243,18 @@ public:
 
 private:
     void poll() {
-        auto* d = qobject_cast<DocumentLineDialog*>(QApplication::activeModalWidget());
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* d = qobject_cast<DocumentLineDialog*>(modal);
+        // Any other window left open by a step would hang the test: it is named and closed.
+        if (!busy_ && modal && !d && modal->isVisible() && ++strangePolls_ > 100) {
+            ADD_FAILURE() << "unexpected window " << modal->metaObject()->className() << " "
+                          << modal->objectName().toStdString() << " " << modal->windowTitle().toStdString();
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(QDialog::Rejected);
+            strangePolls_ = 0;
+            return;
+        }
         if (busy_ || !d || !d->isVisible()) return;
+        strangePolls_ = 0;
         busy_ = true;
         if (QTest::qWaitForWindowActive(d) && next_ < steps_.size())
             steps_[next_++](d);
@@ -241,6 +269,7 @@ private:
     std::vector<std::function<void(DocumentLineDialog*)>> steps_;
     size_t next_ = 0;
     bool busy_ = false;
+    int strangePolls_ = 0;
     QTimer timer_;
 };
 

@@ -304,3 +304,56 @@ TEST_F(InvoiceEditorTest, F8InANewInvoiceAsksForLinesUntilTheLineEditorIsCancell
 
 } // namespace
 } // namespace quarvo
+
+namespace quarvo {
+namespace {
+
+// F5 archives the invoice of the notes taken and closes the editor.
+TEST_F(InvoiceEditorTest, F5ArchivesTheInvoiceAndMarksTheNoteTaken) {
+    InvoiceEditor::setActions(InvoiceLineActions({}));
+    storeNote("1", "N");
+    {
+        records::TFDETSRecord d;
+        d.TIPO = L("DDT");
+        d.C_CLIFOR = L("C1");
+        d.DOCUMENTATA = L("N");
+        d.D_DOCUMENTO = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
+        d.N_DOCUMENTO = L("1");
+        d.PROGRESSIVO = 1;
+        d.DESCART = L("MONTAGGIO");
+        d.QTA = Decimal::fromString(L("1"));
+        d.LIST_NETTO = d.IMPORTO = Decimal::fromString(L("100"));
+        TransactionScope scope(*dm);
+        records::insertRow(scope.db(), scope.tx(), L("FDETS"), records::rowOf(d));
+        ASSERT_EQ(scope.commit(), QString());
+    }
+    InvoiceEditor editor(*dm);
+    ASSERT_TRUE(editor.OpenNew(GetTipoDoc(*dm, L("FAD")).value()));
+    test::showActive(&editor);
+    whenModal<EInvoiceDataDialog>([](EInvoiceDataDialog* d) {
+        auto* types = part<QComboBox>(d, "cbTipoDocumento");
+        types->setCurrentIndex(types->findData(L("TD24")));
+        part<QPushButton>(d, "BBok")->click();
+    });
+    type(&editor, "EditC_CliFor", L("C1"));
+    whenModal<OpenDeliveryNotePick>([](OpenDeliveryNotePick* d) {
+        whenModal<OpenDeliveryNotePick>(
+            [](OpenDeliveryNotePick* again) { part<QPushButton>(again, "BBcancel")->click(); });
+        part<QPushButton>(d, "BBsel")->click();
+    });
+    QTest::keyClick(&editor, Qt::Key_Insert);
+    const QString provisional = editor.session().startNumber();
+    ASSERT_TRUE(part<QPushButton>(&editor, "BitBtn6")->isEnabled())
+        << Messages::shownTexts().join(L("|")).toStdString();
+    QTest::keyClick(&editor, Qt::Key_F5);
+    EXPECT_EQ(editor.result(), QDialog::Accepted) << Messages::shownTexts().join(L("|")).toStdString();
+    EXPECT_EQ(
+        tdb->query(L("select DOCUMENTATA from FTESS where TIPO = 'DDT'")).front().text(L("DOCUMENTATA")),
+        L("S"));
+    const auto head = tdb->query(L("select N_DOCUMENTO from FTESS where TIPO = 'FAD'"));
+    ASSERT_EQ(head.size(), 1u);
+    EXPECT_NE(head.front().text(L("N_DOCUMENTO")).trimmed(), provisional.trimmed());
+}
+
+} // namespace
+} // namespace quarvo

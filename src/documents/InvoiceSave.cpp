@@ -1,0 +1,521 @@
+#include "documents/InvoiceSave.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/Lookups.h"
+#include "app/data/Numbering.h"
+#include "app/data/TransactionScope.h"
+#include "app/db/Database.h"
+#include "app/db/DbError.h"
+#include "app/records/DocumentRecords.h"
+#include "app/util/Messages.h"
+#include "documents/DocumentTotals.h"
+#include "documents/InvoiceSession.h"
+#include "warehouse/StockPosting.h"
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+bool is(const QString& value, const char* text) {
+    return value.trimmed() == QLatin1String(text);
+}
+
+using Outcome = InvoiceSaveResult::Outcome;
+
+const QString KeySql =
+    S("TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+
+class Save {
+public:
+    Save(InvoiceSession& s, const InvoiceSaveOptions& o, const DocumentOutputHooks& h)
+        : s_(s), o_(o), h_(h), dm_(s.dm()), type_(s.type()), isNew_(s.mode() == InvoiceSession::Mode::New),
+          own_(s.ownTransaction()) {}
+
+    InvoiceSaveResult run();
+
+private:
+    void wait(bool busy, const QString& text) const {
+        if (o_.showWait) o_.showWait(busy, text);
+    }
+    InvoiceSaveResult undo() {
+        s_.RestartTransaction();
+        return r_;
+    }
+    db::Params key(const QString& number) const {
+        return {s_.field(S("TIPO")), s_.field(S("C_CLIFOR")), s_.field(S("DOCUMENTATA")),
+                s_.head().date(S("D_DOCUMENTO")), number};
+    }
+    bool counterAccountsSet();
+    bool partyFound() const;
+    bool addAutomaticLines();
+    QString addTransportLine();
+    bool addText(const QString& text);
+    bool print();
+    void fillSchedule(const Decimal& vat);
+    // Steps that must all succeed together after the confirmation (new document).
+    bool markNotes();
+    bool rekeyAndMoveStock();
+    bool renumberHeadAndExtension();
+    InvoiceSaveResult failed();
+    void afterCommit();
+
+    InvoiceSession& s_;
+    const InvoiceSaveOptions& o_;
+    const DocumentOutputHooks& h_;
+    DataModule& dm_;
+    const records::TFTIPDOCRecord type_;
+    const bool isNew_;
+    const bool own_;
+    InvoiceSaveResult r_;
+    QString docNumber_;
+    Decimal taxable_;
+    records::TFTESSRecord head_;
+    PrintConfirmationAnswer answer_;
+};
+
+InvoiceSaveResult Save::run() {
+    const HeadCheck v = s_.ValidateHead(true, true);
+    if (!v.ok) {
+        Messages::error(v.message);
+        r_.validationFailed = true;
+        r_.focus = v.focus;
+        return r_;
+    }
+    if (s_.counterAccountRequired() && !counterAccountsSet()) return r_;
+
+    if (isNew_ && is(type_.TIPOSHORT, "FAT"))
+        for (const db::Row& row : s_.lines().rows())
+            taxable_ += row.decimal(S("IMPORTO"));
+
+    const QString err = s_.StoreHead();
+    if (!err.isEmpty()) {
+        Messages::error(isNew_ ? S("FATAL ERROR:Errore inserimento testata:") + err
+                               : S("Errore interno open:") + err);
+        return r_;
+    }
+    // A new document is committed under its provisional number: a later failure returns here.
+    if (isNew_ && own_) {
+        QString e = dm_.CommitDbTransaction();
+        if (e.isEmpty()) e = dm_.BeginDbTransaction();
+        if (!e.isEmpty()) {
+            Messages::error(e);
+            return undo();
+        }
+    }
+    if (isNew_) {
+        const auto number = GetDefinitiveNumDoc(dm_, type_.NUME.trimmed());
+        if (!number) return undo();
+        docNumber_ = *number;
+    } else {
+        docNumber_ = s_.field(S("N_DOCUMENTO"));
+    }
+    if (isNew_ && !addAutomaticLines()) return undo();
+    if (!partyFound()) {
+        Messages::error(S("Errore lettura dati cliente/fornitore !"));
+        return undo();
+    }
+    if (!print()) return undo();
+
+    answer_ = h_.confirmPrint ? h_.confirmPrint(type_, isNew_, s_.field(S("C_CLIFOR")))
+                              : PrintConfirmationAnswer{true, 0, QString()};
+    if (!answer_.confirmed) {
+        Messages::warning(
+            S("01- ATTENZIONE Documento non archiviato !\rristampare e convalidare la stampa."));
+        if (!isNew_) {
+            Messages::warning(
+                S("03- ATTENZIONE modifiche non archiviate !\rristampare e convalidare la stampa."));
+            return r_;
+        }
+        Messages::warning(
+            S("02- ATTENZIONE documento non archiviato !\rristampare e convalidare la stampa."));
+        return undo();
+    }
+
+    if (!isNew_) {
+        if (!s_.StoreHead().isEmpty()) {
+            Messages::error(S("Errore in chiusura modifiche, operazione annullata !"));
+            return undo();
+        }
+    } else {
+        // Under a savepoint too, so that a caller's transaction never keeps half of it.
+        AllOrNothingScope scope(dm_, S("INVOICE_ARCHIVE"));
+        bool ok = scope.ok() && markNotes() && rekeyAndMoveStock() && renumberHeadAndExtension();
+        if (!scope.ok()) Messages::error(scope.error());
+        if (ok) {
+            const QString e = scope.commit();
+            if (!e.isEmpty()) Messages::error(e);
+            ok = e.isEmpty();
+        }
+        if (!ok) {
+            scope.rollback();
+            return failed();
+        }
+    }
+    ReadFTESSRecord(s_.head().row(), head_);
+    if (own_) {
+        const QString e = dm_.CommitDbTransaction();
+        if (!e.isEmpty()) {
+            Messages::error(e);
+            return isNew_ ? failed() : undo();
+        }
+    }
+    s_.MarkSaved(docNumber_);
+    afterCommit();
+    r_.outcome = Outcome::Saved;
+    return r_;
+}
+
+bool Save::counterAccountsSet() {
+    for (const db::Row& row : s_.lines().rows()) {
+        if (!row.decimal(S("LIST_NETTO")).isZero() && row.integer(S("CONTROPARTITA")) == 0) {
+            Messages::error(S("Attenzione !!! Contropartita per l'articolo :") +
+                            row.text(S("CODART")).trimmed() + S(": non settata !!"));
+            r_.validationFailed = true;
+            r_.focus = S("lines");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Save::partyFound() const {
+    const QString table = is(type_.CF, "C") ? S("FANAC") : S("FANAF");
+    try {
+        return dm_
+            .ReadOne(S("select C_CLIFOR from ") + table + S(" where C_CLIFOR = ?"), {s_.field(S("C_CLIFOR"))})
+            .has_value();
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+bool Save::addText(const QString& text) {
+    DocumentLine line;
+    line.IsArticolo = false;
+    line.DescArt = text;
+    line.DescrEstesa = text;
+    return s_.AppendLine(line);
+}
+
+QString Save::addTransportLine() {
+    QString description;
+    Decimal charge;
+    int vatRate = 0;
+    qint64 account = 0;
+    if (!FindBolliSpeseBand(dm_, s_.field(S("NAZIONALITA")), S("TRASPORTO"), taxable_, description, charge,
+                            vatRate, account))
+        return {};
+    if (s_.counterAccountRequired() && account == 0) return S("Codice contropartita mancante o errato !!");
+    if (Messages::ask(S("Attenzione:  Sono previste delle spese di trasporto \r\nper imponibile documento, "
+                        "Confermi l'inserimento ?")) != Messages::Answer::Yes)
+        return {};
+    Decimal rate(vatRate);
+    QString code;
+    const QString party = s_.field(S("C_CLIFOR"));
+    const QDate date = s_.head().date(S("D_DOCUMENTO"));
+    if (IsCustomerVatExempt(dm_, party, date)) {
+        s_.rules().ReadExemption(party, date);
+        rate = s_.rules().exemption().replacingRate;
+        code = s_.rules().exemption().vatCode;
+    } else {
+        int count = 0;
+        QString vatDescription;
+        if (!FindVatCodeForRate(dm_, rate, count, code, vatDescription) || count != 1)
+            return S("+ codici iva o aliquota inesistente !!");
+    }
+    DocumentLine line;
+    line.DescArt = description;
+    line.DescrEstesa = description;
+    line.UnMisura = S("N.");
+    line.Qta = Decimal(1);
+    line.ListNetto = charge;
+    line.Importo = charge;
+    line.Iva = rate;
+    line.CodIva = code;
+    // The band's account, so that a later save's counter-account check passes this line.
+    line.Contropartita = account;
+    return s_.AppendLine(line) ? QString() : S("Errore inserimento riga");
+}
+
+bool Save::addAutomaticLines() {
+    const bool invoice = is(type_.TIPOSHORT, "FAT");
+    const bool text = is(type_.TIPOSTAMPA, "T");
+    if (invoice) {
+        const QString error = addTransportLine();
+        if (!error.isEmpty()) {
+            Messages::error(error);
+            return false;
+        }
+    }
+    if (invoice && text && is(type_.RIGACONAI, "S")) {
+        for (const char* t : {"", "-- CONTRIBUTO CONAI ASSOLTO --", "-- OVE DOVUTO --"})
+            if (!addText(S(t))) {
+                Messages::error(S("Errore inserimento dettagli descrittivi !"));
+                return false;
+            }
+    }
+    if (s_.isCustomerType()) {
+        s_.rules().ReadExemption(s_.field(S("C_CLIFOR")), s_.head().date(S("D_DOCUMENTO")));
+        const VatExemptionAtDate& e = s_.rules().exemption();
+        const ExemptionPrintFlags flags = e.print.value_or(ExemptionPrintFlags{});
+        const bool wanted = ((e.exempt || e.substitute) && invoice && (flags.invoice || flags.ddtInvoice)) ||
+                            (is(type_.TIPOSHORT, "BOL") && flags.ddt);
+        if (!e.notes.isEmpty() && wanted) {
+            QStringList texts{QString(), QString()};
+            texts += e.notes;
+            for (const QString& t : texts)
+                if (!addText(t)) {
+                    Messages::error(S("Errore inserimento descrizioni esenzione/regime sostitutivo IVA:") +
+                                    Messages::lastText());
+                    return false;
+                }
+        }
+    }
+    if (!is(type_.NOTA, "N") && text && !addText(S("-Trattasi di ") + type_.DESCRIZIONE.trimmed() + S("-"))) {
+        Messages::error(S("Errore inserimento Riga Descrittiva per NOTE !"));
+        return false;
+    }
+    return true;
+}
+
+bool Save::print() {
+    records::TFTESSRecord head;
+    ReadFTESSRecord(s_.head().row(), head);
+    DocumentPrintRequest request;
+    request.cf = type_.CF.trimmed();
+    request.tipo = head.TIPO;
+    request.cliFor = head.C_CLIFOR;
+    request.documentata = head.DOCUMENTATA;
+    request.date = head.D_DOCUMENTO.date();
+    request.storedNumber = head.N_DOCUMENTO;
+    request.displayNumber = docNumber_;
+    request.toPrinter = is(type_.TIPOSTAMPA, "P");
+
+    // The calculator's totals, whatever way the document prints.
+    DocumentTotals calc(dm_);
+    calc.InitFromTess(head);
+    for (const db::Row& row : s_.lines().rows()) {
+        records::TFDETSRecord line;
+        ReadFDETSRecord(row, line);
+        calc.AddDettaglio(line);
+    }
+    calc.ComputeTotals();
+    // The totals are the calculator's whatever the layout, so that the head and the schedule
+    // never keep the running totals of the import; a text printout gives its own.
+    Decimal totDoc = calc.TotDocumento();
+    Decimal totImp = calc.TotImponibile();
+    Decimal totIva = calc.TotIva();
+    bool ok = true;
+    if (is(type_.TIPOSTAMPA, "T") && !o_.noPrint) {
+        if (is(type_.BOLLE, "S")) {
+            request.documentTitle = S("Documento di trasporto");
+            request.documentKind = QLatin1Char('T');
+        } else if (is(type_.FATTURA, "S")) {
+            request.documentTitle = S("Fattura");
+            request.documentKind = QLatin1Char('F');
+        } else if (!is(type_.NOTA, "S")) {
+            request.documentTitle = S(" ");
+        } else {
+            request.documentTitle = type_.DESCRIZIONE.trimmed().left(30);
+            request.documentKind = QLatin1Char('F');
+        }
+        if (h_.printText) {
+            const TextPrintOutcome out = h_.printText(S("FA"), request);
+            ok = out.ok;
+            totDoc = out.totDocumento;
+            totImp = out.totImponibile;
+            totIva = out.totIva;
+        }
+    } else if (is(type_.REPORT, "FAT") && h_.printLayout) {
+        request.totals = &calc;
+        wait(true, S("STAMPA.."));
+        ok = h_.printLayout(is(type_.CODICE, "FPF") ? S("FPF") : S("FATTURA"), request);
+        wait(false, QString());
+    }
+    if (!ok) {
+        // A failed printout is never taken for a good one.
+        Messages::error(S("Stampa interrotta"));
+        return false;
+    }
+    s_.setField(S("TOT_DOCUMENTO"), QVariant::fromValue(totDoc));
+    s_.setField(S("TOT_IMPONIBILE"), QVariant::fromValue(totImp));
+    fillSchedule(totIva);
+    return true;
+}
+
+void Save::fillSchedule(const Decimal& vat) {
+    if (!isNew_ || is(type_.MOVISCAD, "N") || s_.field(S("CO_PAGAMENTO")).trimmed().isEmpty()) return;
+    ScheduleRequest& q = r_.schedule;
+    q.cf = type_.CF.trimmed();
+    q.cliFor = s_.field(S("C_CLIFOR"));
+    q.date = s_.head().date(S("D_DOCUMENTO"));
+    q.number = docNumber_;
+    q.total = q.totalAgain = s_.head().decimal(S("TOT_DOCUMENTO"));
+    q.payment = s_.field(S("CO_PAGAMENTO"));
+    q.taxable = s_.head().decimal(S("TOT_IMPONIBILE"));
+    q.vat = vat;
+    q.plusSign = is(type_.MOVISCAD, "+");
+    q.tipo = s_.field(S("TIPO"));
+    q.swift = s_.field(S("BANCA_SWIFT"));
+    q.abiCab = s_.field(S("BANCA_ABI_CAB"));
+    q.bban = s_.field(S("BANCA_COD_BBAN"));
+    r_.scheduleFilled = true;
+}
+
+bool Save::markNotes() {
+    for (const NoteKey& note : s_.sourceNotes()) {
+        QString error;
+        if (!MarkNoteInvoiced(dm_, note.tipo, s_.field(S("C_CLIFOR")), note.date, note.number, error)) {
+            Messages::error(S("Errore in documentazione:") + type_.DOCUMENTA.trimmed() + S(" ") + error);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Save::rekeyAndMoveStock() {
+    const QString start = s_.startNumber();
+    const bool moves = is(type_.MOVIMAG, "S");
+    int transNum = 0;
+    if (moves) {
+        transNum = GetNextTransNum(dm_);
+        if (transNum == -1) {
+            Messages::error(S("ERRORE GENERAZIONE MOVIMENTI:") + LastXtrError());
+            return false;
+        }
+    }
+    std::vector<db::Row> lines;
+    try {
+        lines = dm_.ReadRows(S("select PROGRESSIVO, CODART, QTA, CAUSALE from FDETS where ") + KeySql +
+                                 S(" order by PROGRESSIVO"),
+                             key(start));
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return false;
+    }
+    db::Params params{docNumber_};
+    for (const QVariant& v : key(start))
+        params.push_back(v);
+    const QString err =
+        dm_.ExecSql(S("Rinumerazione righe"), S("update FDETS set N_DOCUMENTO = ? where ") + KeySql, params);
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        return false;
+    }
+    if (!moves) return true;
+    int rowCounter = 0;
+    const QString headCausal = s_.field(S("CAUSALE")).trimmed().isEmpty() ? type_.CAUSALE.trimmed()
+                                                                          : s_.field(S("CAUSALE")).trimmed();
+    for (const db::Row& line : lines) {
+        const QString article = line.text(S("CODART")).trimmed();
+        const Decimal qty = line.decimal(S("QTA"));
+        if (article.isEmpty() || qty.isZero()) continue;
+        const QString causal = line.text(S("CAUSALE")).trimmed();
+        ++rowCounter;
+        if (!PostStockMovement(dm_, transNum, rowCounter, s_.field(S("TIPO")), docNumber_,
+                               s_.head().date(S("D_DOCUMENTO")),
+                               static_cast<int>(line.integer(S("PROGRESSIVO"))), s_.field(S("C_CLIFOR")),
+                               article, causal.isEmpty() ? headCausal : causal, qty))
+            return false;
+    }
+    return true;
+}
+
+bool Save::renumberHeadAndExtension() {
+    const QString start = s_.startNumber();
+    const QString err = dm_.ExecSql(
+        S("Errore in aggiornamento Info e-fatture!"),
+        S("update FTESS_DEXT set N_DOCUMENTO = ? where N_DOCUMENTO = ? and "
+          "C_CLIFOR = ? and TIPO = ? and D_DOCUMENTO = ?"),
+        {docNumber_, start, s_.field(S("C_CLIFOR")), s_.field(S("TIPO")), s_.head().date(S("D_DOCUMENTO"))});
+    if (!err.isEmpty()) {
+        Messages::error(S("Errore in aggiornamento Info e-fatture!"));
+        return false;
+    }
+    // The head last: its totals from the print go with its definitive number.
+    s_.setField(S("N_DOCUMENTO"), docNumber_);
+    const QString headErr = s_.StoreHead();
+    if (!headErr.isEmpty()) {
+        Messages::error(headErr);
+        return false;
+    }
+    return true;
+}
+
+InvoiceSaveResult Save::failed() {
+    Messages::error(S("ERRORE !:Chiamare RazuDiv/DovidurAra con:\r NumFalso:") + s_.startNumber() +
+                    S(" e NumVero:") + docNumber_);
+    s_.RestartTransaction(s_.startNumber());
+    r_.outcome = Outcome::Cancelled;
+    return r_;
+}
+
+void Save::afterCommit() {
+    bool scheduleOk = true;
+    if (r_.scheduleFilled && h_.addSchedule) {
+        QString error;
+        if (!h_.addSchedule(r_.schedule, error)) {
+            scheduleOk = false;
+            if (!error.isEmpty()) Messages::error(error);
+            Messages::error(S("Passaggio in scadenzario avvenuto con errori, controllare !!!"));
+        }
+    }
+    // A failed schedule leaves the invoice saved and not mailed.
+    if (scheduleOk && answer_.mailMode != 0 && h_.dispatchMail) {
+        wait(true, S("Invio E-Mail..."));
+        const QString err = h_.dispatchMail(type_.CF.trimmed(), head_, answer_.address, answer_.mailMode);
+        wait(false, QString());
+        if (!err.isEmpty()) Messages::error(err);
+    }
+}
+
+} // namespace
+
+bool MarkNoteInvoiced(DataModule& dm, const QString& tipo, const QString& party, const QDate& date,
+                      const QString& number, QString& error) {
+    error.clear();
+    db::Transaction* tx = dm.transaction();
+    if (!tx) {
+        error = S("nessuna transazione aperta");
+        return false;
+    }
+    const db::Params key{tipo, party, date, number};
+    try {
+        // Conditional: the note must still be open in this transaction's view; a note another
+        // workstation invoiced meanwhile matches no row (or conflicts) and refuses the save.
+        const qint64 heads =
+            dm.DB1().execute(*tx,
+                             S("update FTESS set DOCUMENTATA = 'S' where TIPO = ? and C_CLIFOR = ? "
+                               "and D_DOCUMENTO = ? and N_DOCUMENTO = ? and DOCUMENTATA = 'N'"),
+                             key);
+        if (heads != 1) {
+            error = S("bolla ") + number.trimmed() + S(" già documentata");
+            return false;
+        }
+        dm.DB1().execute(*tx,
+                         S("update FDETS set DOCUMENTATA = 'S' where TIPO = ? and C_CLIFOR = ? and "
+                           "D_DOCUMENTO = ? and N_DOCUMENTO = ? and DOCUMENTATA = 'N'"),
+                         key);
+    } catch (const db::DbError& e) {
+        error = e.message();
+        return false;
+    }
+    return true;
+}
+
+InvoiceSaveResult SaveInvoice(InvoiceSession& session, const InvoiceSaveOptions& options,
+                              const DocumentOutputHooks& hooks) {
+    try {
+        return Save(session, options, hooks).run();
+    } catch (const std::exception& e) {
+        Messages::error(QString::fromUtf8(e.what()));
+        session.RestartTransaction();
+        return {};
+    }
+}
+
+} // namespace quarvo

@@ -1,0 +1,53 @@
+#pragma once
+
+// The save (archiving) of an invoice or credit note (TFSCFATB.ArchiveDocument), without widgets:
+// the head checked and stored, for a new document the provisional state committed, the
+// definitive number, the print with the calculator's totals and its confirmation through
+// DocumentOutputHooks, then all at once: the source delivery notes marked as invoiced (a note
+// another workstation invoiced meanwhile refuses the save), the lines re-keyed under the
+// definitive number with their stock movements, the head and the e-invoice extension renumbered,
+// the commit; after it the payment schedule and the mail.
+
+#include "documents/DocumentOutputHooks.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+namespace quarvo {
+
+class DataModule;
+class InvoiceSession;
+
+struct InvoiceSaveOptions {
+    // "Aggiorna Senza Stampa (F5)": only a text-mode printout is left out.
+    bool noPrint = false;
+    // Shows (true, text) or hides (false) the editor's wait notice; may be empty.
+    std::function<void(bool busy, const QString& text)> showWait;
+};
+
+struct InvoiceSaveResult {
+    enum class Outcome {
+        Saved,     // archived: the editor closes with OK
+        StaysOpen, // stopped or undone: the editor stays open
+        Cancelled  // failed after the provisional commit: the editor closes with Cancel
+    };
+    Outcome outcome = Outcome::StaysOpen;
+    bool validationFailed = false;
+    QString focus;
+    ScheduleRequest schedule;
+    bool scheduleFilled = false;
+};
+
+// Saves the document of the session; every message is shown here.
+InvoiceSaveResult SaveInvoice(InvoiceSession& session, const InvoiceSaveOptions& options,
+                              const DocumentOutputHooks& hooks = DocumentOutput());
+
+// Marks one delivery note (head and lines) as invoiced, in the open transaction. Only a note
+// still open is marked: a note already invoiced (by another workstation too) gives false with
+// the reason in `error`.
+bool MarkNoteInvoiced(DataModule& dm, const QString& tipo, const QString& party, const QDate& date,
+                      const QString& number, QString& error);
+
+} // namespace quarvo
