@@ -9,6 +9,7 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/DeliveryNoteSession.h"
+#include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentTotals.h"
 #include "warehouse/FifoQueue.h"
 #include "warehouse/StockPosting.h"
@@ -22,9 +23,6 @@ QString S(const char* text) {
 }
 
 using Outcome = DeliveryNoteSaveResult::Outcome;
-
-const QString KeySql =
-    S("TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
 
 bool is(const QString& value, const char* text) {
     return value.trimmed() == QLatin1String(text);
@@ -51,27 +49,14 @@ bool UpdateVenduto(DataModule& dm, const QString& party, const QString& article,
     return false;
 }
 
-class Save {
+class Save : docsteps::DocumentSave<DeliveryNoteSession, DeliveryNoteSaveOptions, DeliveryNoteSaveResult> {
 public:
     Save(DeliveryNoteSession& s, const DeliveryNoteSaveOptions& o, const DocumentOutputHooks& h)
-        : s_(s), o_(o), h_(h), dm_(s.dataModule()), type_(s.type()),
-          isNew_(s.mode() == DeliveryNoteSession::Mode::New), own_(s.ownTransaction()) {}
+        : DocumentSave(s, o, h, s.dataModule(), s.mode() == DeliveryNoteSession::Mode::New) {}
 
     DeliveryNoteSaveResult run();
 
 private:
-    void wait(bool busy, const QString& text) const {
-        if (o_.showWait) o_.showWait(busy, text);
-    }
-    // Rolls back the work after the provisional commit and starts over: the editor stays open.
-    DeliveryNoteSaveResult restart() {
-        s_.RestartTransaction();
-        return r_;
-    }
-    db::Params key(const QString& number) const {
-        return {s_.field(S("TIPO")), s_.field(S("C_CLIFOR")), s_.field(S("DOCUMENTATA")),
-                s_.head().date(S("D_DOCUMENTO")), number};
-    }
     bool addAutomaticLines();
     bool partyFound() const;
     bool destinationFound() const;
@@ -83,29 +68,11 @@ private:
     bool rekeyAndMoveStock();
     void afterCommit();
     void fillSchedule(const Decimal& vat);
-
-    DeliveryNoteSession& s_;
-    const DeliveryNoteSaveOptions& o_;
-    const DocumentOutputHooks& h_;
-    DataModule& dm_;
-    const records::TFTIPDOCRecord type_;
-    const bool isNew_;
-    const bool own_;
-    DeliveryNoteSaveResult r_;
-    QString docNumber_;
-    records::TFTESSRecord head_;
-    PrintConfirmationAnswer answer_;
 };
 
 DeliveryNoteSaveResult Save::run() {
     // 1. validation
-    const HeadValidation v = s_.ValidateHead(true, true);
-    if (!v.ok) {
-        Messages::error(v.message);
-        r_.validationFailed = true;
-        r_.focus = v.focus;
-        return r_;
-    }
+    if (!headValid()) return r_;
     // 3. the head as edited
     if (!s_.PostAndReopenHead().isEmpty()) {
         Messages::error(S("FATAL ERROR:Errore inserimento testata"));
@@ -119,22 +86,10 @@ DeliveryNoteSaveResult Save::run() {
             linesAmount += row.decimal(S("IMPORTO"));
     }
     // 6. a new document is committed under its provisional number: a later failure returns here
-    if (isNew_ && own_) {
-        QString err = dm_.CommitDbTransaction();
-        if (err.isEmpty()) err = dm_.BeginDbTransaction();
-        if (!err.isEmpty()) {
-            Messages::error(err);
-            return restart();
-        }
-    }
+    if (isNew_ && own_ && !docsteps::CommitAndBegin(dm_)) return restart();
     // 8. the number
-    if (isNew_) {
-        const auto number = GetDefinitiveNumDoc(dm_, type_.NUME.trimmed());
-        if (!number) return restart();
-        docNumber_ = *number;
-    } else {
-        docNumber_ = s_.field(S("N_DOCUMENTO"));
-    }
+    if (!docsteps::TakeDocumentNumber(dm_, type_, isNew_, s_.field(S("N_DOCUMENTO")), docNumber_))
+        return restart();
     s_.setDocNumber(docNumber_);
     // 9. automatic lines
     if (isNew_ && !addAutomaticLines()) return restart();
@@ -179,13 +134,7 @@ DeliveryNoteSaveResult Save::run() {
     if (!s_.PostAndReopenHead().isEmpty()) return isNew_ ? rekeyFailed() : restart();
     ReadFTESSRecord(s_.head().row(), head_);
     // 18. commit
-    if (own_) {
-        const QString err = dm_.CommitDbTransaction();
-        if (!err.isEmpty()) {
-            Messages::error(err);
-            return isNew_ ? rekeyFailed() : restart();
-        }
-    }
+    if (own_ && !docsteps::Commit(dm_)) return isNew_ ? rekeyFailed() : restart();
     s_.MarkSaved(docNumber_);
     afterCommit();
     r_.outcome = Outcome::Saved;
@@ -237,14 +186,7 @@ bool Save::addAutomaticLines() {
 }
 
 bool Save::partyFound() const {
-    const QString table = s_.isCustomerType() ? S("FANAC") : S("FANAF");
-    try {
-        return dm_
-            .ReadOne(S("select C_CLIFOR from ") + table + S(" where C_CLIFOR = ?"), {s_.field(S("C_CLIFOR"))})
-            .has_value();
-    } catch (const db::DbError&) {
-        return false;
-    }
+    return docsteps::PartyExists(dm_, s_.isCustomerType(), s_.field(S("C_CLIFOR")));
 }
 
 bool Save::destinationFound() const {
@@ -262,46 +204,18 @@ bool Save::destinationFound() const {
 
 void Save::fillSchedule(const Decimal& vat) {
     if (!isNew_ || is(type_.MOVISCAD, "N")) return;
-    ScheduleRequest& q = r_.schedule;
-    q.cf = type_.CF.trimmed();
-    q.cliFor = s_.field(S("C_CLIFOR"));
-    q.date = s_.head().date(S("D_DOCUMENTO"));
-    q.number = docNumber_;
-    q.total = q.totalAgain = s_.head().decimal(S("TOT_DOCUMENTO"));
-    q.payment = s_.field(S("CO_PAGAMENTO"));
-    q.taxable = s_.head().decimal(S("TOT_IMPONIBILE"));
-    q.vat = vat;
-    q.plusSign = is(type_.MOVISCAD, "+");
-    q.tipo = s_.field(S("TIPO"));
-    q.swift = s_.field(S("BANCA_SWIFT"));
-    q.abiCab = s_.field(S("BANCA_ABI_CAB"));
-    q.bban = s_.field(S("BANCA_COD_BBAN"));
-    r_.scheduleFilled = true;
+    scheduleWith(vat);
 }
 
 Save::PrintEnd Save::print() {
     records::TFTESSRecord head;
     ReadFTESSRecord(s_.head().row(), head);
-    DocumentPrintRequest request;
-    request.cf = type_.CF.trimmed();
-    request.tipo = head.TIPO;
-    request.cliFor = head.C_CLIFOR;
-    request.documentata = head.DOCUMENTATA;
-    request.date = head.D_DOCUMENTO.date();
-    request.storedNumber = head.N_DOCUMENTO;
-    request.displayNumber = docNumber_;
+    DocumentPrintRequest request = docsteps::PrintRequestFor(head, type_, docNumber_);
     request.noPrices = !o_.printPrices;
-    request.toPrinter = is(type_.TIPOSTAMPA, "P");
 
     // The calculator's totals: the report mode's, and the text mode's when nothing prints.
     DocumentTotals calc(dm_);
-    calc.InitFromTess(head);
-    for (const db::Row& row : s_.lines().rows()) {
-        records::TFDETSRecord line;
-        ReadFDETSRecord(row, line);
-        calc.AddDettaglio(line);
-    }
-    calc.ComputeTotals();
+    docsteps::ComputeDocumentTotals(calc, head, s_.lines());
     Decimal totDoc = calc.TotDocumento();
     Decimal totImp = calc.TotImponibile();
     Decimal totIva = calc.TotIva();
@@ -373,25 +287,12 @@ bool Save::settleJobOrders() {
 bool Save::rekeyAndMoveStock() {
     const QString start = s_.startNumber();
     std::vector<db::Row> lines;
-    try {
-        lines =
-            dm_.ReadRows(S("select PROGRESSIVO, CODART, DESCART, QTA, IMPORTO, CAUSALE from FDETS where ") +
-                             KeySql + S(" order by PROGRESSIVO"),
-                         key(start));
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
+    if (!docsteps::ReadLines(dm_, S("PROGRESSIVO, CODART, DESCART, QTA, IMPORTO, CAUSALE"), key(start),
+                             lines))
         return false;
-    }
-    db::Params params{docNumber_, QVariant::fromValue(Decimal(s_.stockTransNum()))};
-    for (const QVariant& v : key(start))
-        params.push_back(v);
-    const QString err =
-        dm_.ExecSql(S("Rinumerazione righe"),
-                    S("update FDETS set N_DOCUMENTO = ?, MOVITRANS = ? where ") + KeySql, params);
-    if (!err.isEmpty()) {
-        Messages::error(err);
+    if (!docsteps::RenumberLines(dm_, S("N_DOCUMENTO = ?, MOVITRANS = ?"),
+                                 {docNumber_, QVariant::fromValue(Decimal(s_.stockTransNum()))}, key(start)))
         return false;
-    }
     const bool sold = is(type_.AGGIORNAVENDUTO, "S");
     const bool moves = is(type_.MOVIMAG, "S");
     if (sold || moves) {
@@ -418,8 +319,7 @@ bool Save::rekeyAndMoveStock() {
 }
 
 DeliveryNoteSaveResult Save::rekeyFailed() {
-    Messages::error(S("ERRORE !:Chiamare RazuDiv/DovidurAra con:\r NumFalso:") + s_.startNumber() +
-                    S(" e NumVero:") + docNumber_);
+    Messages::error(docsteps::RekeyFailedText(s_.startNumber(), docNumber_));
     s_.setField(S("N_DOCUMENTO"), s_.startNumber());
     s_.RestartTransaction();
     r_.outcome = Outcome::Cancelled;
@@ -427,20 +327,11 @@ DeliveryNoteSaveResult Save::rekeyFailed() {
 }
 
 void Save::afterCommit() {
-    if (own_ && answer_.mailMode != 0 && h_.dispatchMail) {
-        wait(true, S("Invio E-Mail..."));
-        const QString err = h_.dispatchMail(type_.CF.trimmed(), head_, answer_.address, answer_.mailMode);
-        wait(false, QString());
-        if (!err.isEmpty()) Messages::error(err);
-    }
+    if (own_) docsteps::MailDocument(h_, o_.showWait, type_, head_, answer_);
     if (!isNew_) return;
-    if (r_.scheduleFilled && h_.addSchedule) {
-        QString error;
-        if (!h_.addSchedule(r_.schedule, error)) {
-            if (!error.isEmpty()) Messages::error(error);
-            Messages::error(S("Passaggio in scadenzario avvenuto con errori, controllare ! ! !"));
-        }
-    }
+    if (r_.scheduleFilled)
+        (void)docsteps::AddToSchedule(h_, r_.schedule,
+                                      S("Passaggio in scadenzario avvenuto con errori, controllare ! ! !"));
     // The document is committed: a failing FIFO unload is reported and the save still stands.
     if (Settings().SwFifoContoLavoro != 0 && s_.plannedFifoUnloads().count() > 0) {
         TransactionScope scope(dm_);
@@ -458,13 +349,8 @@ void Save::afterCommit() {
 
 DeliveryNoteSaveResult SaveDeliveryNote(DeliveryNoteSession& session, const DeliveryNoteSaveOptions& options,
                                         const DocumentOutputHooks& hooks) {
-    try {
-        return Save(session, options, hooks).run();
-    } catch (const std::exception& e) {
-        Messages::error(QString::fromUtf8(e.what()));
-        session.RestartTransaction();
-        return {};
-    }
+    return docsteps::GuardedSave<DeliveryNoteSaveResult>(session,
+                                                         [&] { return Save(session, options, hooks).run(); });
 }
 
 } // namespace quarvo

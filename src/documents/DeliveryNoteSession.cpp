@@ -17,6 +17,7 @@
 #include "articles/ArticleServices.h"
 #include "articles/CodeTables.h"
 #include "documents/DocumentLineStore.h"
+#include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentTypes.h"
 #include "partners/Destinations.h"
 #include "partners/PartnerChecks.h"
@@ -35,8 +36,7 @@ QVariant dec(const Decimal& d) {
     return QVariant::fromValue(d);
 }
 
-const QString KeySql =
-    S("TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+const QString& KeySql = docsteps::DocumentKeySql();
 
 } // namespace
 
@@ -107,25 +107,7 @@ bool DeliveryNoteSession::StartNew(const records::TFTIPDOCRecord& type) {
     headError_.clear();
     if (!drawTransNum()) return false;
 
-    QString err = dm_.BeginDbTransaction();
-    if (!err.isEmpty()) {
-        Messages::error(err);
-        return false;
-    }
-    const auto number = GetProvisionalNumDoc(dm_, type_.NUME.trimmed());
-    if (!number) {
-        dm_.RollbackDbTransaction();
-        return false;
-    }
-    startNumber_ = docNumber_ = *number;
-    // The series row is released at once; the edit runs in a transaction of its own.
-    err = dm_.CommitDbTransaction();
-    if (err.isEmpty()) err = dm_.BeginDbTransaction();
-    if (!err.isEmpty()) {
-        dm_.RollbackDbTransaction();
-        Messages::error(err);
-        return false;
-    }
+    if (!docsteps::DrawProvisionalNumber(dm_, type_, startNumber_, docNumber_)) return false;
     editTransaction_ = true;
     applyTypeState();
     openHeadForInsert();
@@ -137,17 +119,8 @@ bool DeliveryNoteSession::StartExisting(const DeliveryNoteKey& key, bool ownTran
     mode_ = Mode::Modify;
     ownTransaction_ = ownTransaction;
     headError_.clear();
-    std::optional<records::TFTIPDOCRecord> t;
-    try {
-        t = GetTipoDoc(dm_, key.tipo);
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-        return false;
-    }
-    if (!t) {
-        Messages::error(S("Tipo documento da aggiornare non trovato:") + key.tipo);
-        return false;
-    }
+    const std::optional<records::TFTIPDOCRecord> t = docsteps::TypeToEdit(dm_, key.tipo);
+    if (!t) return false;
     type_ = *t;
     saved_ = false;
     rules_.Reset(type_, true);
@@ -158,11 +131,7 @@ bool DeliveryNoteSession::StartExisting(const DeliveryNoteKey& key, bool ownTran
     lineCounter_ = initialLineCount_ = 0;
     resetLineState();
     if (ownTransaction_) {
-        const QString err = dm_.BeginDbTransaction();
-        if (!err.isEmpty()) {
-            Messages::error(err);
-            return false;
-        }
+        if (!docsteps::BeginEdit(dm_)) return false;
         editTransaction_ = true;
     }
     startNumber_ = docNumber_ = key.number;
@@ -172,10 +141,7 @@ bool DeliveryNoteSession::StartExisting(const DeliveryNoteKey& key, bool ownTran
 }
 
 void DeliveryNoteSession::Close() {
-    if (editTransaction_ && dm_.InTransaction() && !saved_) dm_.RollbackDbTransaction();
-    editTransaction_ = false;
-    head_.close();
-    lines_.close();
+    docsteps::CloseEdit(dm_, editTransaction_, saved_, head_, lines_);
 }
 
 void DeliveryNoteSession::applyTypeState() {
@@ -206,10 +172,7 @@ void DeliveryNoteSession::openHeadForInsert() {
     setDisplay(dnfield::TaxedCodeText, QString());
     setDisplay(dnfield::DestinationText, QString());
     if (type_.RIGACONAI.trimmed() == QLatin1String("S") && type_.TIPOSTAMPA.trimmed() != QLatin1String("T")) {
-        setField(S("NOTA1"), S("Contributo CONAI assolto, ove dovuto."));
-        if (Settings().SwNotaImpostaUtf)
-            setField(S("NOTA2"),
-                     S("Prezzi comprensivi di imposta UTF e COU (Contributo Consorzio Olii Usati)."));
+        docsteps::SetConaiNotes([this](const QString& c, const QVariant& v) { setField(c, v); });
     }
 }
 
@@ -241,25 +204,14 @@ void DeliveryNoteSession::setHeadDefaults() {
                               "BANCA_CODICE_ISO", "BANCA_COD_BBAN", "BANCA_N_CC",    "COD_IVAN",
                               "COD_IVAI",         "TIP_SPESAN",     "TIP_SPESAI"})
         setField(S(empty), QString());
-    for (const char* zero : {"PESO", "SCONTO", "SPESE_NOIVA", "SPESE_IVA", "PSPESE_IVA", "BOLLI",
-                             "TOT_IMPONIBILE", "TOT_DOCUMENTO", "SPESE_TRASPORTO"})
-        setField(S(zero), dec(Decimal()));
-    setField(S("N_COLLI"), 0);
+    docsteps::ResetHeadAmounts([this](const QString& c, const QVariant& v) { setField(c, v); });
 }
 
 void DeliveryNoteSession::loadExistingHead() {
     try {
-        head_.close();
-        head_.clearSql();
-        head_.setSql(S("select * from FTESS where ") + KeySql,
-                     {key_.tipo, key_.cliFor, key_.documentata, key_.date, key_.number});
-        head_.setRequestLive(true);
-        head_.open();
-        if (head_.isEmpty()) throw db::DbError(S("Documento non trovato"));
-        head_.edit();
+        reopenHead();
     } catch (const db::DbError& e) {
-        headError_ = S("!!! ERRORE IN RICERCA BOLLA !!!!") + e.message() + S("\n\r") +
-                     S("!!!  ANNULLARE L'OPERAZIONE !!!!");
+        headError_ = docsteps::HeadSearchError(e.message());
         Messages::error(headError_);
         head_.close();
         lines_.close();
@@ -283,27 +235,16 @@ void DeliveryNoteSession::loadExistingHead() {
 // ---- datasets ----
 
 void DeliveryNoteSession::RefreshLines() {
-    if (!head_.isOpen()) return;
-    try {
-        lines_.close();
-        lines_.clearSql();
-        lines_.setSql(S("select * from FDETS where ") + KeySql + S(" order by PROGRESSIVO"),
-                      {field(S("TIPO")), field(S("C_CLIFOR")), field(S("DOCUMENTATA")),
-                       head_.date(S("D_DOCUMENTO")), field(S("N_DOCUMENTO"))});
-        // Lines are appended, changed and deleted through this dataset.
-        lines_.setRequestLive(true);
-        lines_.open();
-    } catch (const db::DbError& e) {
-        lines_.close();
-        Messages::error(e.message());
-    }
+    // Lines are appended, changed and deleted through this dataset.
+    docsteps::ReloadLines(
+        head_, lines_, [this](const QString& column) { return field(column); }, true);
 }
 
 int DeliveryNoteSession::GetLastLineNumber() {
     try {
-        const auto row = dm_.ReadOne(S("select max(PROGRESSIVO) as N from FDETS where ") + KeySql,
-                                     {field(S("TIPO")), field(S("C_CLIFOR")), field(S("DOCUMENTATA")),
-                                      head_.date(S("D_DOCUMENTO")), field(S("N_DOCUMENTO"))});
+        const auto row =
+            dm_.ReadOne(S("select max(PROGRESSIVO) as N from FDETS where ") + KeySql,
+                        docsteps::HeadKey([this](const QString& column) { return field(column); }, head_));
         return row ? static_cast<int>(row->integer(S("N"))) : 0;
     } catch (const db::DbError& e) {
         Messages::error(e.message());
@@ -585,17 +526,8 @@ namespace {
 
 // The line editor's numbers and codes into the row being written.
 void writeLineValues(DataSet& row, const DocumentLine& line) {
-    row.setValue(S("UNMISURA"), line.UnMisura);
-    row.setValue(S("QTA"), dec(line.Qta));
-    row.setValue(S("LIST_NETTO"), dec(KeepLineAmount(line.ListNetto)));
-    row.setValue(S("SCONTO_P1"), dec(line.Sconto1));
-    row.setValue(S("SCONTO_P2"), dec(line.Sconto2));
-    row.setValue(S("SCONTO_P3"), dec(line.Sconto3));
-    row.setValue(S("IMPORTO"), dec(KeepLineAmount(line.Importo)));
-    row.setValue(S("IVA"), dec(line.Iva));
-    row.setValue(S("COD_IVA"), line.CodIva);
-    row.setValue(S("CONTROPARTITA"), static_cast<int>(line.Contropartita));
-    row.setValue(S("CDC"), line.Cdc);
+    docsteps::LineEditorValues(
+        line, [&row](const QString& column, const QVariant& value) { row.setValue(column, value); });
     WriteLineAgents(row, line.Agenti, false);
 }
 
@@ -940,21 +872,13 @@ Decimal DeliveryNoteSession::RefreshTaxableTotal() {
 // ---- save support ----
 
 void DeliveryNoteSession::reopenHead() {
-    head_.close();
-    head_.clearSql();
-    head_.setSql(S("select * from FTESS where ") + KeySql,
-                 {key_.tipo, key_.cliFor, key_.documentata, key_.date, key_.number});
-    head_.setRequestLive(true);
-    head_.open();
-    if (head_.isEmpty()) throw db::DbError(S("Documento non trovato"));
-    head_.edit();
+    docsteps::OpenHeadForEdit(head_, key_.tipo, key_.cliFor, key_.documentata, key_.date, key_.number);
 }
 
 QString DeliveryNoteSession::PostAndReopenHead() {
     try {
-        if (head_.state() == DataSet::State::Insert || head_.state() == DataSet::State::Edit) head_.post();
-        key_ = {field(S("TIPO")), field(S("DOCUMENTATA")), field(S("C_CLIFOR")), field(S("N_DOCUMENTO")),
-                head_.date(S("D_DOCUMENTO"))};
+        key_ = docsteps::PostHead<decltype(key_)>(head_,
+                                                  [this](const QString& column) { return field(column); });
         reopenHead();
         RefreshLines();
         return {};
@@ -965,10 +889,7 @@ QString DeliveryNoteSession::PostAndReopenHead() {
 
 void DeliveryNoteSession::RestartTransaction() {
     if (!ownTransaction_) return;
-    if (dm_.InTransaction()) dm_.RollbackDbTransaction();
-    const QString err = dm_.BeginDbTransaction();
-    editTransaction_ = err.isEmpty();
-    if (!err.isEmpty()) Messages::error(err);
+    editTransaction_ = docsteps::RollbackAndBegin(dm_);
     try {
         // A new document rolled back to what was committed: its head under its current key.
         if (!key_.number.isEmpty()) reopenHead();

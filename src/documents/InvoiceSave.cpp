@@ -8,6 +8,7 @@
 #include "app/db/DbError.h"
 #include "app/records/DocumentRecords.h"
 #include "app/util/Messages.h"
+#include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentTotals.h"
 #include "documents/InvoiceSession.h"
 #include "warehouse/StockPosting.h"
@@ -26,29 +27,14 @@ bool is(const QString& value, const char* text) {
 
 using Outcome = InvoiceSaveResult::Outcome;
 
-const QString KeySql =
-    S("TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
-
-class Save {
+class Save : docsteps::DocumentSave<InvoiceSession, InvoiceSaveOptions, InvoiceSaveResult> {
 public:
     Save(InvoiceSession& s, const InvoiceSaveOptions& o, const DocumentOutputHooks& h)
-        : s_(s), o_(o), h_(h), dm_(s.dm()), type_(s.type()), isNew_(s.mode() == InvoiceSession::Mode::New),
-          own_(s.ownTransaction()) {}
+        : DocumentSave(s, o, h, s.dm(), s.mode() == InvoiceSession::Mode::New) {}
 
     InvoiceSaveResult run();
 
 private:
-    void wait(bool busy, const QString& text) const {
-        if (o_.showWait) o_.showWait(busy, text);
-    }
-    InvoiceSaveResult undo() {
-        s_.RestartTransaction();
-        return r_;
-    }
-    db::Params key(const QString& number) const {
-        return {s_.field(S("TIPO")), s_.field(S("C_CLIFOR")), s_.field(S("DOCUMENTATA")),
-                s_.head().date(S("D_DOCUMENTO")), number};
-    }
     bool counterAccountsSet();
     bool partyFound() const;
     bool addAutomaticLines();
@@ -63,28 +49,11 @@ private:
     InvoiceSaveResult failed();
     void afterCommit();
 
-    InvoiceSession& s_;
-    const InvoiceSaveOptions& o_;
-    const DocumentOutputHooks& h_;
-    DataModule& dm_;
-    const records::TFTIPDOCRecord type_;
-    const bool isNew_;
-    const bool own_;
-    InvoiceSaveResult r_;
-    QString docNumber_;
     Decimal taxable_;
-    records::TFTESSRecord head_;
-    PrintConfirmationAnswer answer_;
 };
 
 InvoiceSaveResult Save::run() {
-    const HeadCheck v = s_.ValidateHead(true, true);
-    if (!v.ok) {
-        Messages::error(v.message);
-        r_.validationFailed = true;
-        r_.focus = v.focus;
-        return r_;
-    }
+    if (!headValid()) return r_;
     if (s_.counterAccountRequired() && !counterAccountsSet()) return r_;
 
     if (isNew_ && is(type_.TIPOSHORT, "FAT"))
@@ -98,27 +67,15 @@ InvoiceSaveResult Save::run() {
         return r_;
     }
     // A new document is committed under its provisional number: a later failure returns here.
-    if (isNew_ && own_) {
-        QString e = dm_.CommitDbTransaction();
-        if (e.isEmpty()) e = dm_.BeginDbTransaction();
-        if (!e.isEmpty()) {
-            Messages::error(e);
-            return undo();
-        }
-    }
-    if (isNew_) {
-        const auto number = GetDefinitiveNumDoc(dm_, type_.NUME.trimmed());
-        if (!number) return undo();
-        docNumber_ = *number;
-    } else {
-        docNumber_ = s_.field(S("N_DOCUMENTO"));
-    }
-    if (isNew_ && !addAutomaticLines()) return undo();
+    if (isNew_ && own_ && !docsteps::CommitAndBegin(dm_)) return restart();
+    if (!docsteps::TakeDocumentNumber(dm_, type_, isNew_, s_.field(S("N_DOCUMENTO")), docNumber_))
+        return restart();
+    if (isNew_ && !addAutomaticLines()) return restart();
     if (!partyFound()) {
         Messages::error(S("Errore lettura dati cliente/fornitore !"));
-        return undo();
+        return restart();
     }
-    if (!print()) return undo();
+    if (!print()) return restart();
 
     answer_ = h_.confirmPrint ? h_.confirmPrint(type_, isNew_, s_.field(S("C_CLIFOR")))
                               : PrintConfirmationAnswer{true, 0, QString()};
@@ -132,13 +89,13 @@ InvoiceSaveResult Save::run() {
         }
         Messages::warning(
             S("02- ATTENZIONE documento non archiviato !\rristampare e convalidare la stampa."));
-        return undo();
+        return restart();
     }
 
     if (!isNew_) {
         if (!s_.StoreHead().isEmpty()) {
             Messages::error(S("Errore in chiusura modifiche, operazione annullata !"));
-            return undo();
+            return restart();
         }
     } else {
         // Under a savepoint too, so that a caller's transaction never keeps half of it.
@@ -156,13 +113,7 @@ InvoiceSaveResult Save::run() {
         }
     }
     ReadFTESSRecord(s_.head().row(), head_);
-    if (own_) {
-        const QString e = dm_.CommitDbTransaction();
-        if (!e.isEmpty()) {
-            Messages::error(e);
-            return isNew_ ? failed() : undo();
-        }
-    }
+    if (own_ && !docsteps::Commit(dm_)) return isNew_ ? failed() : restart();
     s_.MarkSaved(docNumber_);
     afterCommit();
     r_.outcome = Outcome::Saved;
@@ -183,14 +134,7 @@ bool Save::counterAccountsSet() {
 }
 
 bool Save::partyFound() const {
-    const QString table = is(type_.CF, "C") ? S("FANAC") : S("FANAF");
-    try {
-        return dm_
-            .ReadOne(S("select C_CLIFOR from ") + table + S(" where C_CLIFOR = ?"), {s_.field(S("C_CLIFOR"))})
-            .has_value();
-    } catch (const db::DbError&) {
-        return false;
-    }
+    return docsteps::PartyExists(dm_, is(type_.CF, "C"), s_.field(S("C_CLIFOR")));
 }
 
 bool Save::addText(const QString& text) {
@@ -285,25 +229,11 @@ bool Save::addAutomaticLines() {
 bool Save::print() {
     records::TFTESSRecord head;
     ReadFTESSRecord(s_.head().row(), head);
-    DocumentPrintRequest request;
-    request.cf = type_.CF.trimmed();
-    request.tipo = head.TIPO;
-    request.cliFor = head.C_CLIFOR;
-    request.documentata = head.DOCUMENTATA;
-    request.date = head.D_DOCUMENTO.date();
-    request.storedNumber = head.N_DOCUMENTO;
-    request.displayNumber = docNumber_;
-    request.toPrinter = is(type_.TIPOSTAMPA, "P");
+    DocumentPrintRequest request = docsteps::PrintRequestFor(head, type_, docNumber_);
 
     // The calculator's totals, whatever way the document prints.
     DocumentTotals calc(dm_);
-    calc.InitFromTess(head);
-    for (const db::Row& row : s_.lines().rows()) {
-        records::TFDETSRecord line;
-        ReadFDETSRecord(row, line);
-        calc.AddDettaglio(line);
-    }
-    calc.ComputeTotals();
+    docsteps::ComputeDocumentTotals(calc, head, s_.lines());
     // The totals are the calculator's whatever the layout, so that the head and the schedule
     // never keep the running totals of the import; a text printout gives its own.
     Decimal totDoc = calc.TotDocumento();
@@ -349,21 +279,7 @@ bool Save::print() {
 
 void Save::fillSchedule(const Decimal& vat) {
     if (!isNew_ || is(type_.MOVISCAD, "N") || s_.field(S("CO_PAGAMENTO")).trimmed().isEmpty()) return;
-    ScheduleRequest& q = r_.schedule;
-    q.cf = type_.CF.trimmed();
-    q.cliFor = s_.field(S("C_CLIFOR"));
-    q.date = s_.head().date(S("D_DOCUMENTO"));
-    q.number = docNumber_;
-    q.total = q.totalAgain = s_.head().decimal(S("TOT_DOCUMENTO"));
-    q.payment = s_.field(S("CO_PAGAMENTO"));
-    q.taxable = s_.head().decimal(S("TOT_IMPONIBILE"));
-    q.vat = vat;
-    q.plusSign = is(type_.MOVISCAD, "+");
-    q.tipo = s_.field(S("TIPO"));
-    q.swift = s_.field(S("BANCA_SWIFT"));
-    q.abiCab = s_.field(S("BANCA_ABI_CAB"));
-    q.bban = s_.field(S("BANCA_COD_BBAN"));
-    r_.scheduleFilled = true;
+    scheduleWith(vat);
 }
 
 bool Save::markNotes() {
@@ -389,23 +305,8 @@ bool Save::rekeyAndMoveStock() {
         }
     }
     std::vector<db::Row> lines;
-    try {
-        lines = dm_.ReadRows(S("select PROGRESSIVO, CODART, QTA, CAUSALE from FDETS where ") + KeySql +
-                                 S(" order by PROGRESSIVO"),
-                             key(start));
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-        return false;
-    }
-    db::Params params{docNumber_};
-    for (const QVariant& v : key(start))
-        params.push_back(v);
-    const QString err =
-        dm_.ExecSql(S("Rinumerazione righe"), S("update FDETS set N_DOCUMENTO = ? where ") + KeySql, params);
-    if (!err.isEmpty()) {
-        Messages::error(err);
-        return false;
-    }
+    if (!docsteps::ReadLines(dm_, S("PROGRESSIVO, CODART, QTA, CAUSALE"), key(start), lines)) return false;
+    if (!docsteps::RenumberLines(dm_, S("N_DOCUMENTO = ?"), {docNumber_}, key(start))) return false;
     if (!moves) return true;
     int rowCounter = 0;
     const QString headCausal = s_.field(S("CAUSALE")).trimmed().isEmpty() ? type_.CAUSALE.trimmed()
@@ -447,30 +348,19 @@ bool Save::renumberHeadAndExtension() {
 }
 
 InvoiceSaveResult Save::failed() {
-    Messages::error(S("ERRORE !:Chiamare RazuDiv/DovidurAra con:\r NumFalso:") + s_.startNumber() +
-                    S(" e NumVero:") + docNumber_);
+    Messages::error(docsteps::RekeyFailedText(s_.startNumber(), docNumber_));
     s_.RestartTransaction(s_.startNumber());
     r_.outcome = Outcome::Cancelled;
     return r_;
 }
 
 void Save::afterCommit() {
-    bool scheduleOk = true;
-    if (r_.scheduleFilled && h_.addSchedule) {
-        QString error;
-        if (!h_.addSchedule(r_.schedule, error)) {
-            scheduleOk = false;
-            if (!error.isEmpty()) Messages::error(error);
-            Messages::error(S("Passaggio in scadenzario avvenuto con errori, controllare !!!"));
-        }
-    }
+    const bool scheduleOk =
+        !r_.scheduleFilled ||
+        docsteps::AddToSchedule(h_, r_.schedule,
+                                S("Passaggio in scadenzario avvenuto con errori, controllare !!!"));
     // A failed schedule leaves the invoice saved and not mailed.
-    if (scheduleOk && answer_.mailMode != 0 && h_.dispatchMail) {
-        wait(true, S("Invio E-Mail..."));
-        const QString err = h_.dispatchMail(type_.CF.trimmed(), head_, answer_.address, answer_.mailMode);
-        wait(false, QString());
-        if (!err.isEmpty()) Messages::error(err);
-    }
+    if (scheduleOk) docsteps::MailDocument(h_, o_.showWait, type_, head_, answer_);
 }
 
 } // namespace
@@ -509,13 +399,8 @@ bool MarkNoteInvoiced(DataModule& dm, const QString& tipo, const QString& party,
 
 InvoiceSaveResult SaveInvoice(InvoiceSession& session, const InvoiceSaveOptions& options,
                               const DocumentOutputHooks& hooks) {
-    try {
-        return Save(session, options, hooks).run();
-    } catch (const std::exception& e) {
-        Messages::error(QString::fromUtf8(e.what()));
-        session.RestartTransaction();
-        return {};
-    }
+    return docsteps::GuardedSave<InvoiceSaveResult>(session,
+                                                    [&] { return Save(session, options, hooks).run(); });
 }
 
 } // namespace quarvo

@@ -12,6 +12,7 @@
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
 #include "articles/ArticleServices.h"
+#include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentTypes.h"
 #include "documents/EInvoiceData.h"
 #include "partners/PartnerLookups.h"
@@ -29,8 +30,7 @@ QVariant dec(const Decimal& d) {
     return QVariant::fromValue(d);
 }
 
-const QString KeySql =
-    S("TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+const QString& KeySql = docsteps::DocumentKeySql();
 
 const ExpenseCheckTexts InvoiceExpenseTexts{
     S("Tipo Spesa esente richiesto"),
@@ -130,25 +130,7 @@ bool InvoiceSession::StartNew(const records::TFTIPDOCRecord& type) {
     key_ = {type_.CODICE.trimmed(), type_.DOCUMENTATO.trimmed(), QString(), QString(), QDate()};
     caption_ = type_.CODICE.trimmed() + S(" - ") + type_.DESCRIZIONE.trimmed();
 
-    QString err = dm_.BeginDbTransaction();
-    if (!err.isEmpty()) {
-        Messages::error(err);
-        return false;
-    }
-    const auto number = GetProvisionalNumDoc(dm_, type_.NUME.trimmed());
-    if (!number) {
-        dm_.RollbackDbTransaction();
-        return false;
-    }
-    startNumber_ = docNumber_ = *number;
-    // The drawn number is kept at once so that no other workstation draws it again.
-    err = dm_.CommitDbTransaction();
-    if (err.isEmpty()) err = dm_.BeginDbTransaction();
-    if (!err.isEmpty()) {
-        dm_.RollbackDbTransaction();
-        Messages::error(err);
-        return false;
-    }
+    if (!docsteps::DrawProvisionalNumber(dm_, type_, startNumber_, docNumber_)) return false;
     editTransaction_ = true;
     openHeadForInsert();
     return true;
@@ -158,17 +140,8 @@ bool InvoiceSession::StartExisting(const InvoiceKey& key, bool ownTransaction) {
     Close();
     mode_ = Mode::Modify;
     ownTransaction_ = ownTransaction;
-    std::optional<records::TFTIPDOCRecord> t;
-    try {
-        t = GetTipoDoc(dm_, key.tipo);
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-        return false;
-    }
-    if (!t) {
-        Messages::error(S("Tipo documento da aggiornare non trovato:") + key.tipo);
-        return false;
-    }
+    const std::optional<records::TFTIPDOCRecord> t = docsteps::TypeToEdit(dm_, key.tipo);
+    if (!t) return false;
     type_ = *t;
     applyTypeState();
     key_ = key;
@@ -181,11 +154,7 @@ bool InvoiceSession::StartExisting(const InvoiceKey& key, bool ownTransaction) {
         return false;
     }
     if (ownTransaction_) {
-        const QString err = dm_.BeginDbTransaction();
-        if (!err.isEmpty()) {
-            Messages::error(err);
-            return false;
-        }
+        if (!docsteps::BeginEdit(dm_)) return false;
         editTransaction_ = true;
     }
     startNumber_ = docNumber_ = key.number;
@@ -194,10 +163,7 @@ bool InvoiceSession::StartExisting(const InvoiceKey& key, bool ownTransaction) {
 }
 
 void InvoiceSession::Close() {
-    if (editTransaction_ && dm_.InTransaction() && !saved_) dm_.RollbackDbTransaction();
-    editTransaction_ = false;
-    head_.close();
-    lines_.close();
+    docsteps::CloseEdit(dm_, editTransaction_, saved_, head_, lines_);
 }
 
 void InvoiceSession::MarkSaved(const QString& number) {
@@ -209,9 +175,8 @@ void InvoiceSession::MarkSaved(const QString& number) {
 
 QString InvoiceSession::StoreHead() {
     try {
-        if (head_.state() == DataSet::State::Insert || head_.state() == DataSet::State::Edit) head_.post();
-        key_ = {field(S("TIPO")), field(S("DOCUMENTATA")), field(S("C_CLIFOR")), field(S("N_DOCUMENTO")),
-                head_.date(S("D_DOCUMENTO"))};
+        key_ = docsteps::PostHead<decltype(key_)>(head_,
+                                                  [this](const QString& column) { return field(column); });
         loadExistingHead();
         return headError_;
     } catch (const db::DbError& e) {
@@ -220,12 +185,7 @@ QString InvoiceSession::StoreHead() {
 }
 
 void InvoiceSession::RestartTransaction(const QString& number) {
-    if (ownTransaction_) {
-        if (dm_.InTransaction()) dm_.RollbackDbTransaction();
-        const QString err = dm_.BeginDbTransaction();
-        editTransaction_ = err.isEmpty();
-        if (!err.isEmpty()) Messages::error(err);
-    }
+    if (ownTransaction_) editTransaction_ = docsteps::RollbackAndBegin(dm_);
     if (!number.isEmpty()) key_.number = number;
     // The head as last stored (a new document: under its provisional number).
     if (head_.isOpen() && head_.state() != DataSet::State::Insert) loadExistingHead();
@@ -245,12 +205,8 @@ void InvoiceSession::openHeadForInsert() {
     (void)bank_->takeMessages();
     ValidateHead(false, false);
     RefreshLines();
-    if (is(type_.RIGACONAI, "S")) {
-        setField(S("NOTA1"), S("Contributo CONAI assolto, ove dovuto."));
-        if (Settings().SwNotaImpostaUtf)
-            setField(S("NOTA2"),
-                     S("Prezzi comprensivi di imposta UTF e COU (Contributo Consorzio Olii Usati)."));
-    }
+    if (is(type_.RIGACONAI, "S"))
+        docsteps::SetConaiNotes([this](const QString& c, const QVariant& v) { setField(c, v); });
     rules_.SetExemptExpenseEditable(false, false);
     rules_.SetTaxedExpenseEditable(false, false);
     rules_.setDisplay(headbox::ExemptCodeText, QString());
@@ -304,25 +260,14 @@ void InvoiceSession::setHeadDefaults() {
                               "TIP_SPESAN",
                               "TIP_SPESAI"})
         setField(S(empty), QString());
-    for (const char* zero : {"PESO", "SCONTO", "SPESE_NOIVA", "SPESE_IVA", "PSPESE_IVA", "BOLLI",
-                             "TOT_IMPONIBILE", "TOT_DOCUMENTO", "SPESE_TRASPORTO"})
-        setField(S(zero), dec(Decimal()));
-    setField(S("N_COLLI"), 0);
+    docsteps::ResetHeadAmounts([this](const QString& c, const QVariant& v) { setField(c, v); });
 }
 
 void InvoiceSession::loadExistingHead() {
     try {
-        head_.close();
-        head_.clearSql();
-        head_.setSql(S("select * from FTESS where ") + KeySql,
-                     {key_.tipo, key_.cliFor, key_.documentata, key_.date, key_.number});
-        head_.setRequestLive(true);
-        head_.open();
-        if (head_.isEmpty()) throw db::DbError(S("Documento non trovato"));
-        head_.edit();
+        docsteps::OpenHeadForEdit(head_, key_.tipo, key_.cliFor, key_.documentata, key_.date, key_.number);
     } catch (const db::DbError& e) {
-        headError_ = S("!!! ERRORE IN RICERCA BOLLA !!!!") + e.message() + S("\n\r") +
-                     S("!!!  ANNULLARE L'OPERAZIONE !!!!");
+        headError_ = docsteps::HeadSearchError(e.message());
         Messages::error(headError_);
         lines_.close();
         head_.close();
@@ -365,19 +310,8 @@ void InvoiceSession::updateDeliveryNoteGate() {
 // ---- datasets ----
 
 void InvoiceSession::RefreshLines() {
-    if (!head_.isOpen()) return;
-    try {
-        lines_.close();
-        lines_.clearSql();
-        lines_.setSql(S("select * from FDETS where ") + KeySql + S(" order by PROGRESSIVO"),
-                      {field(S("TIPO")), field(S("C_CLIFOR")), field(S("DOCUMENTATA")),
-                       head_.date(S("D_DOCUMENTO")), field(S("N_DOCUMENTO"))});
-        lines_.setRequestLive(false);
-        lines_.open();
-    } catch (const db::DbError& e) {
-        lines_.close();
-        Messages::error(e.message());
-    }
+    docsteps::ReloadLines(
+        head_, lines_, [this](const QString& column) { return field(column); }, false);
 }
 
 int InvoiceSession::lastLineNumber() {
@@ -628,17 +562,8 @@ namespace {
 
 // The columns the line editor gives, as a stored or changed row takes them.
 void lineEditorValues(LineValues& v, const DocumentLine& line) {
-    v.emplace_back(S("UNMISURA"), line.UnMisura);
-    v.emplace_back(S("QTA"), dec(line.Qta));
-    v.emplace_back(S("LIST_NETTO"), dec(KeepLineAmount(line.ListNetto)));
-    v.emplace_back(S("SCONTO_P1"), dec(line.Sconto1));
-    v.emplace_back(S("SCONTO_P2"), dec(line.Sconto2));
-    v.emplace_back(S("SCONTO_P3"), dec(line.Sconto3));
-    v.emplace_back(S("IMPORTO"), dec(KeepLineAmount(line.Importo)));
-    v.emplace_back(S("IVA"), dec(line.Iva));
-    v.emplace_back(S("COD_IVA"), line.CodIva);
-    v.emplace_back(S("CONTROPARTITA"), static_cast<int>(line.Contropartita));
-    v.emplace_back(S("CDC"), line.Cdc);
+    docsteps::LineEditorValues(
+        line, [&v](const QString& column, const QVariant& value) { v.emplace_back(column, value); });
 }
 
 QString extendedText(const DocumentLine& line) {

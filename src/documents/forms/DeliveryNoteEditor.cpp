@@ -2,6 +2,7 @@
 
 #include "app/util/Clock.h"
 #include "documents/forms/DeliveryNoteSourceActions.h"
+#include "documents/forms/DocumentEditorParts.h"
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
@@ -54,7 +55,7 @@ const QString NoDate = S("30/12/1899");
 } // namespace
 
 DeliveryNoteEditor::DeliveryNoteEditor(DataModule& dm, QWidget* parent)
-    : QDialog(parent), dm_(dm), session_(dm) {
+    : DocumentEditorBase(parent), dm_(dm), session_(dm) {
     setObjectName(S("TFDOCBOL"));
     sources_ = std::make_unique<DeliveryNoteSourceActions>(*this);
     sources_->setReferenceLineWriter([this](const QString& text) {
@@ -64,37 +65,17 @@ DeliveryNoteEditor::DeliveryNoteEditor(DataModule& dm, QWidget* parent)
         return ok;
     });
     auto* v = new QVBoxLayout(this);
-    pages_ = new QTabWidget(this);
-    pages_->setObjectName(S("PageControl1"));
-    headPage_ = new QWidget(pages_);
-    headPage_->setObjectName(S("TbTesta"));
-    bodyPage_ = new QWidget(pages_);
-    bodyPage_->setObjectName(S("TbCorpo"));
-    pages_->addTab(headPage_, QString());
-    pages_->addTab(bodyPage_, QString());
-    v->addWidget(pages_, 1);
+    const EditorPages p = AddEditorPages(this, v);
+    pages_ = p.pages;
+    headPage_ = p.head;
+    bodyPage_ = p.body;
     buildHeadPage(headPage_);
     buildBodyPage(bodyPage_);
     buildBottom(v);
-    statusBar_ = new QLineEdit(this);
-    statusBar_->setObjectName(S("stB1"));
-    statusBar_->setReadOnly(true);
-    statusBar_->setFocusPolicy(Qt::NoFocus);
-    v->addWidget(statusBar_);
-    connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
-        if (switching_) return;
-        // Leaving the head for the lines needs a valid head.
-        if (index == 1) {
-            switching_ = true;
-            pages_->setCurrentIndex(0);
-            switching_ = false;
-            if (!CanLeaveHeadPage()) return;
-            switching_ = true;
-            pages_->setCurrentIndex(1);
-            switching_ = false;
-        }
-        UpdatePageCaptions();
-    });
+    statusBar_ = AddEditorStatusBar(this, v);
+    GuardHeadPage(
+        this, pages_, switching_, [this] { return CanLeaveHeadPage(); }, {},
+        [this] { UpdatePageCaptions(); });
     UpdatePageCaptions();
     resize(1000, 680);
 }
@@ -102,48 +83,6 @@ DeliveryNoteEditor::DeliveryNoteEditor(DataModule& dm, QWidget* parent)
 DeliveryNoteEditor::~DeliveryNoteEditor() = default;
 
 // ---- layout ----
-
-QLineEdit* DeliveryNoteEditor::addEdit(const QString& name, const QString& column, Kind kind, int maxLength) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(name);
-    if (maxLength > 0) e->setMaxLength(maxLength);
-    bound_.push_back({e, column, kind});
-    const Bound b = bound_.back();
-    connect(e, &QLineEdit::editingFinished, this, [this, b] {
-        if (b.edit->isModified()) fieldLeft(b);
-    });
-    return e;
-}
-
-QLineEdit* DeliveryNoteEditor::addDisplay(const QString& name) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    displays_.insert(name, e);
-    return e;
-}
-
-LookupField* DeliveryNoteEditor::addLookup(const QString& name, const QString& column, int maxLength,
-                                           std::function<void()> pick) {
-    auto* f = new LookupField(this);
-    f->setObjectNames(name, S("BH_") + name, S("LD_") + name);
-    f->codeEdit()->setMaxLength(maxLength);
-    // The editor's own picks write the column and run the field's check.
-    f->setPicker([pick]() -> std::optional<LookupChoice> {
-        pick();
-        return std::nullopt;
-    });
-    bound_.push_back({f->codeEdit(), column, Kind::Text});
-    const Bound b = bound_.back();
-    connect(f->codeEdit(), &QLineEdit::editingFinished, this, [this, b] {
-        if (b.edit->isModified()) fieldLeft(b);
-        statusBar_->clear();
-    });
-    f->codeEdit()->installEventFilter(this);
-    lookups_.insert(column, f);
-    return f;
-}
 
 QDateEdit* DeliveryNoteEditor::addDate(const QString& name, const QString& column) {
     auto* d = new QDateEdit(this);
@@ -194,31 +133,17 @@ void DeliveryNoteEditor::buildHeadPage(QWidget* page) {
     put(S("Nazionalita'"), nationality_, addDisplay(dnfield::NationalityText));
 
     // Payment and bank.
-    paymentPanel_ = new QGroupBox(S("Pagamento e banca"), page);
-    paymentPanel_->setObjectName(S("PanPaga"));
-    auto* pay = new QGridLayout(paymentPanel_);
-    pay->addWidget(new QLabel(S("Pagamento"), paymentPanel_), 0, 0);
-    pay->addWidget(addLookup(dnfield::Payment, S("CO_PAGAMENTO"), 5, [this] { pickPayment(); }), 0, 1);
-    pay->addWidget(addDisplay(dnfield::PaymentText), 0, 2);
-    bankReference_ = new QComboBox(paymentPanel_);
-    bankReference_->setObjectName(dnfield::BankReference);
-    bankReference_->addItems({S("V"), S("N")});
-    connect(bankReference_, &QComboBox::activated, this, [this] {
-        session_.setField(S("RIF_BANCA"), bankReference_->currentText());
-        runCheck(S("RIF_BANCA"));
-    });
-    pay->addWidget(new QLabel(S("Riferimento banca"), paymentPanel_), 1, 0);
-    pay->addWidget(bankReference_, 1, 1);
-    pay->addWidget(addDisplay(dnfield::ReferenceText), 1, 2);
-    pay->addWidget(new QLabel(S("Banca Appoggio"), paymentPanel_), 2, 0);
-    pay->addWidget(addLookup(dnfield::Bank, S("BANCA_APPOGGIO"), 5, [this] { pickBank(); }), 2, 1);
-    pay->addWidget(addDisplay(dnfield::BankName), 2, 2);
-    pay->addWidget(new QLabel(S("Agenzia"), paymentPanel_), 3, 0);
-    pay->addWidget(addLookup(dnfield::BankBranch, S("BANCA_AGENZIA"), 35, [this] { PickBankBranch(); }), 3, 1,
-                   1, 2);
-    pay->addWidget(new QLabel(S("Abi+Cab / CIN"), paymentPanel_), 4, 0);
-    pay->addWidget(addEdit(dnfield::AbiCab, S("BANCA_ABI_CAB"), Kind::Text, 10), 4, 1);
-    pay->addWidget(addEdit(dnfield::Cin, S("BANCA_CIN"), Kind::Text, 1), 4, 2);
+    const HeadBoxMaker make = boxMaker();
+    const PaymentBox payment =
+        BuildPaymentBox(page, make, dnfield::Cin,
+                        {[this] { pickPayment(); }, [this] { pickBank(); }, [this] { PickBankBranch(); },
+                         [this] {
+                             session_.setField(S("RIF_BANCA"), bankReference_->currentText());
+                             runCheck(S("RIF_BANCA"));
+                         }});
+    paymentPanel_ = payment.box;
+    bankReference_ = payment.bankReference;
+    auto* pay = payment.grid;
     pay->addWidget(new QLabel(S("Paese+CIN EU / Conto"), paymentPanel_), 5, 0);
     pay->addWidget(addEdit(S("EditBanca_IBAN"), S("BANCA_IBAN"), Kind::Text, 6), 5, 1);
     pay->addWidget(addEdit(S("DBEdit7"), S("BANCA_N_CC"), Kind::Text, 15), 5, 2);
@@ -262,35 +187,14 @@ void DeliveryNoteEditor::buildHeadPage(QWidget* page) {
     ++row;
 
     // Expenses.
-    auto* exp = new QGroupBox(S("Spese"), page);
-    exp->setObjectName(S("GBspese"));
-    auto* eg = new QGridLayout(exp);
-    eg->addWidget(new QLabel(S("Spese NO Iva"), exp), 0, 0);
-    eg->addWidget(addEdit(S("Editspese_NoIva"), S("SPESE_NOIVA"), Kind::Number), 0, 1);
-    eg->addWidget(
-        addLookup(dnfield::ExemptType, S("TIP_SPESAN"), 12, [this] { pickExpenseType(ExpenseKind::Exempt); }),
-        0, 2);
-    eg->addWidget(addDisplay(dnfield::ExemptTypeText), 0, 3);
-    exemptRate_ = new QLineEdit(exp);
-    exemptRate_->setObjectName(dnfield::ExemptRate);
-    exemptRate_->setReadOnly(true);
-    auto* exemptRateButton = new QPushButton(S("..."), exp);
-    exemptRateButton->setObjectName(S("BHAliq_NoIva"));
-    connect(exemptRateButton, &QPushButton::clicked, this, [this] { pickExemptCode(); });
-    eg->addWidget(exemptRate_, 0, 4);
-    eg->addWidget(exemptRateButton, 0, 5);
-    auto* exemptCode = addEdit(S("DBCOD_IVAN"), S("COD_IVAN"));
-    exemptCode->setReadOnly(true);
-    eg->addWidget(exemptCode, 0, 6);
-    eg->addWidget(addDisplay(dnfield::ExemptCodeText), 0, 7);
-    eg->addWidget(new QLabel(S("Spese soggette"), exp), 1, 0);
-    eg->addWidget(addEdit(S("EditSpese_Iva"), S("SPESE_IVA"), Kind::Number), 1, 1);
-    eg->addWidget(
-        addLookup(dnfield::TaxedType, S("TIP_SPESAI"), 12, [this] { pickExpenseType(ExpenseKind::Taxed); }),
-        1, 2);
-    eg->addWidget(addDisplay(dnfield::TaxedTypeText), 1, 3);
-    taxedRate_ = new QLineEdit(exp);
-    taxedRate_->setObjectName(dnfield::TaxedRate);
+    const ExpenseBox expenses =
+        BuildExpenseBox(page, make, S("Spese NO Iva"),
+                        {[this] { pickExpenseType(true); }, [this] { pickExpenseType(false); },
+                         [this] { pickExemptCode(); }, [this] { pickTaxedCode(); }});
+    auto* exp = expenses.box;
+    auto* eg = expenses.grid;
+    exemptRate_ = expenses.exemptRate;
+    taxedRate_ = expenses.taxedRate;
     connect(taxedRate_, &QLineEdit::editingFinished, this, [this] {
         if (!taxedRate_->isModified()) return;
         taxedRate_->setModified(false);
@@ -302,20 +206,8 @@ void DeliveryNoteEditor::buildHeadPage(QWidget* page) {
         }
         refresh();
     });
-    auto* taxedRateButton = new QPushButton(S("..."), exp);
-    taxedRateButton->setObjectName(S("BHAliq_Iva"));
-    connect(taxedRateButton, &QPushButton::clicked, this, [this] { pickTaxedCode(); });
-    eg->addWidget(taxedRate_, 1, 4);
-    eg->addWidget(taxedRateButton, 1, 5);
-    auto* taxedCode = addEdit(S("DBCOD_IVAI"), S("COD_IVAI"));
-    taxedCode->setReadOnly(true);
-    eg->addWidget(taxedCode, 1, 6);
-    eg->addWidget(addDisplay(dnfield::TaxedCodeText), 1, 7);
     // The sum of the line amounts, not a head column.
-    taxable_ = new QLineEdit(exp);
-    taxable_->setObjectName(S("EditTot_Imponibile"));
-    taxable_->setReadOnly(true);
-    taxable_->setFocusPolicy(Qt::NoFocus);
+    taxable_ = NewDisplayEdit(exp, S("EditTot_Imponibile"));
     eg->addWidget(new QLabel(S("Imponibile"), exp), 2, 0);
     eg->addWidget(taxable_, 2, 1);
     grid->addWidget(exp, row, 0, 1, 7);
@@ -357,40 +249,16 @@ void DeliveryNoteEditor::buildHeadPage(QWidget* page) {
 
 void DeliveryNoteEditor::buildBodyPage(QWidget* page) {
     auto* v = new QVBoxLayout(page);
-    grid_ = new QTableWidget(page);
-    grid_->setObjectName(S("DBGrid1"));
-    grid_->setColumnCount(5);
-    grid_->setHorizontalHeaderLabels(
-        {S("Articolo"), S("Descrizione"), S("U.M."), S("Quantita'"), S("Contropartita")});
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->horizontalHeader()->setStretchLastSection(true);
-    v->addWidget(grid_, 1);
-    auto* detail = new QHBoxLayout;
-    for (const auto& [column, caption] : {std::pair{"LIST_NETTO", "Netto"},
-                                          {"SCONTO_P1", "Sc.%1"},
-                                          {"SCONTO_P2", "Sc.%2"},
-                                          {"SCONTO_P3", "Sc.%3"},
-                                          {"IMPORTO", "Imp."},
-                                          {"IVA", "IVA"},
-                                          {"COD_IVA", "Cod.IVA"}}) {
-        detail->addWidget(new QLabel(S(caption), page));
-        auto* e = new QLineEdit(page);
-        e->setObjectName(S("Det_") + S(column));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        detail->addWidget(e);
-    }
-    v->addLayout(detail);
+    grid_ = AddLinesGrid(page, v,
+                         {S("Articolo"), S("Descrizione"), S("U.M."), S("Quantita'"), S("Contropartita")});
+    static const LineDetailColumns detail = {{S("LIST_NETTO"), S("Netto")}, {S("SCONTO_P1"), S("Sc.%1")},
+                                             {S("SCONTO_P2"), S("Sc.%2")},  {S("SCONTO_P3"), S("Sc.%3")},
+                                             {S("IMPORTO"), S("Imp.")},     {S("IVA"), S("IVA")},
+                                             {S("COD_IVA"), S("Cod.IVA")}};
+    AddLineDetail(page, v, detail);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this, page](int r) {
         const DataSet& lines = session_.lines();
-        for (const char* column :
-             {"LIST_NETTO", "SCONTO_P1", "SCONTO_P2", "SCONTO_P3", "IMPORTO", "IVA", "COD_IVA"}) {
-            auto* e = page->findChild<QLineEdit*>(S("Det_") + S(column));
-            const bool has = r >= 0 && r < lines.recordCount();
-            e->setText(has ? lines.rows().at(static_cast<size_t>(r)).text(S(column)).trimmed() : QString());
-        }
+        ShowLineDetail(page, lines, r, r >= 0 && r < lines.recordCount(), detail);
     });
     grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* deleteItem = new QAction(S("Elimina riga dettaglio"), grid_);
@@ -479,47 +347,24 @@ void DeliveryNoteEditor::afterEntry() {
     fillGrid(0);
 }
 
-static bool runEditor(DeliveryNoteEditor& editor, bool own, DataModule& dm) {
-    const bool ok = editor.exec() == QDialog::Accepted;
-    if (ok) {
-        if (own && dm.InTransaction()) Messages::error(S("Errore in transaction 0001"));
-        return true;
-    }
-    editor.session().Close();
-    return false;
-}
-
 bool DeliveryNoteEditor::NewDocument(const records::TFTIPDOCRecord& type, QWidget* parent) {
-    DeliveryNoteEditor editor(DM1(), parent);
-    if (!editor.OpenNew(type)) return false;
-    return runEditor(editor, true, DM1());
+    return OpenAndRunEditor<DeliveryNoteEditor>([&](DeliveryNoteEditor& e) { return e.OpenNew(type); }, true,
+                                                parent);
 }
 
 bool DeliveryNoteEditor::EditDocument(const DeliveryNoteKey& key, QWidget* parent) {
-    DeliveryNoteEditor editor(DM1(), parent);
-    if (!editor.OpenExisting(key, true)) return false;
-    return runEditor(editor, true, DM1());
+    return OpenAndRunEditor<DeliveryNoteEditor>(
+        [&](DeliveryNoteEditor& e) { return e.OpenExisting(key, true); }, true, parent);
 }
 
 bool DeliveryNoteEditor::EditDocumentInCallerTransaction(const DeliveryNoteKey& key, QWidget* parent) {
-    DeliveryNoteEditor editor(DM1(), parent);
-    if (!editor.OpenExisting(key, false)) return false;
-    return runEditor(editor, false, DM1());
+    return OpenAndRunEditor<DeliveryNoteEditor>(
+        [&](DeliveryNoteEditor& e) { return e.OpenExisting(key, false); }, false, parent);
 }
 
 bool NewDeliveryNote(const QString& code, QWidget* parent) {
-    std::optional<records::TFTIPDOCRecord> type;
-    try {
-        type = GetTipoDoc(DM1(), code);
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-        return false;
-    }
-    if (!type) {
-        Messages::error(S("Tipo documento non trovato:") + code);
-        return false;
-    }
-    return DeliveryNoteEditor::NewDocument(*type, parent);
+    const auto type = DocumentTypeForNew(code);
+    return type && DeliveryNoteEditor::NewDocument(*type, parent);
 }
 
 // ---- pages and keys ----
@@ -535,34 +380,6 @@ bool DeliveryNoteEditor::CanLeaveHeadPage() {
     return false;
 }
 
-void DeliveryNoteEditor::TogglePage() {
-    if (!CanLeaveHeadPage()) return;
-    switching_ = true;
-    pages_->setCurrentIndex(pages_->currentIndex() == 0 ? 1 : 0);
-    switching_ = false;
-    UpdatePageCaptions();
-    if (pages_->currentIndex() == 1) refreshLines();
-}
-
-bool DeliveryNoteEditor::EnsureBodyPage() {
-    if (pages_->currentIndex() == 1) return true;
-    TogglePage();
-    return pages_->currentIndex() == 1;
-}
-
-void DeliveryNoteEditor::ShowHeadPage() {
-    switching_ = true;
-    pages_->setCurrentIndex(0);
-    switching_ = false;
-    UpdatePageCaptions();
-}
-
-void DeliveryNoteEditor::UpdatePageCaptions() {
-    const bool body = pages_->currentIndex() == 1;
-    pages_->setTabText(0, body ? S(" Testa del documento (F6) ") : S(" Testa del documento "));
-    pages_->setTabText(1, body ? S(" Corpo del documento ") : S(" Corpo del documento (F6) "));
-}
-
 void DeliveryNoteEditor::LockDocumentKey(bool lock) {
     for (const QString& name : {dnfield::Party, S("EditD_Documento"), S("EditN_Documento")}) {
         if (auto* w = findChild<QWidget*>(name)) {
@@ -574,42 +391,25 @@ void DeliveryNoteEditor::LockDocumentKey(bool lock) {
 }
 
 void DeliveryNoteEditor::keyPressEvent(QKeyEvent* event) {
-    const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
-    if (event->key() == Qt::Key_F6 && mods == Qt::NoModifier) {
+    if (IsPlainKey(event, Qt::Key_F6)) {
         TogglePage();
         event->accept();
         return;
     }
     // The keys of the bottom buttons press them while they can be used.
-    QPushButton* button = nullptr;
-    if (event->key() == Qt::Key_F5 && mods == Qt::NoModifier) button = saveButton_;
-    if (event->key() == Qt::Key_F7 && mods == Qt::NoModifier) button = printButton_;
-    if (event->key() == Qt::Key_Insert && mods == Qt::NoModifier) button = insertButton_;
-    if (event->key() == Qt::Key_F9 && mods == Qt::NoModifier) button = modifyButton_;
-    if (event->key() == Qt::Key_Delete && mods == Qt::ControlModifier) button = deleteButton_;
-    if (button && button->isEnabled()) {
-        button->setFocus();
-        button->click();
+    if (PressEnabled(
+            KeyButton(event, {saveButton_, printButton_, insertButton_, modifyButton_, deleteButton_}))) {
         event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
 }
 
-bool DeliveryNoteEditor::eventFilter(QObject* watched, QEvent* event) {
-    // Entering a field with a lookup tells how to open it.
-    if (event->type() == QEvent::FocusIn && statusBar_) statusBar_->setText(S(">>>>>F2=LISTA"));
-    return QDialog::eventFilter(watched, event);
-}
-
 void DeliveryNoteEditor::ShowWait(bool busy, const QString& text) {
     wait_->setText(text);
     wait_->setVisible(busy);
     bottomPanel_->setEnabled(!busy);
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    SetWaitCursor(busy);
     repaint();
 }
 
@@ -662,15 +462,6 @@ void DeliveryNoteEditor::reject() {
     closing_ = false;
 }
 
-void DeliveryNoteEditor::closeEvent(QCloseEvent* event) {
-    if (closing_ || !isVisible()) {
-        QDialog::closeEvent(event);
-        return;
-    }
-    event->ignore();
-    reject();
-}
-
 // ---- fields ----
 
 void DeliveryNoteEditor::syncFocusedEdit() {
@@ -679,23 +470,16 @@ void DeliveryNoteEditor::syncFocusedEdit() {
     }
 }
 
-void DeliveryNoteEditor::fieldLeft(const Bound& b) {
-    b.edit->setModified(false);
-    const QString text = b.edit->text().trimmed();
-    QVariant value = text;
-    if (b.kind != Kind::Text) {
-        const auto number = text.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(text);
-        if (!number) {
-            Messages::error(S("Valore non valido: ") + text);
-            refresh();
-            b.edit->setFocus();
-            return;
-        }
-        value = b.kind == Kind::Integer ? QVariant(static_cast<int>(number->toInt64()))
-                                        : QVariant::fromValue(*number);
-    }
-    session_.setField(b.column, value);
-    runCheck(b.column);
+QString DeliveryNoteEditor::headField(const QString& column) const {
+    return session_.field(column);
+}
+
+void DeliveryNoteEditor::setHeadField(const QString& column, const QVariant& value) {
+    session_.setField(column, value);
+}
+
+QString DeliveryNoteEditor::headDisplay(const QString& box) const {
+    return session_.display(box);
 }
 
 void DeliveryNoteEditor::runCheck(const QString& column) {
@@ -757,27 +541,14 @@ void DeliveryNoteEditor::refresh() {
         bankReference_->setCurrentText(head.text(S("RIF_BANCA")).trimmed());
     }
     switching_ = false;
-    for (auto it = displays_.begin(); it != displays_.end(); ++it)
-        it.value()->setText(session_.display(it.key()));
+    showDisplays();
     if (!taxedRate_->hasFocus()) taxedRate_->setText(session_.taxedRateText());
     taxable_->setText(session_.taxableTotal().normalized().toString());
     exemptRate_->setText(session_.exemptRateText());
 
     const ExpenseControls& e = session_.expenses();
-    const auto enable = [this](const QString& name, bool on) {
-        if (auto* w = findChild<QWidget*>(name)) {
-            w->setEnabled(on);
-            w->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
-        }
-    };
-    enable(S("Editspese_NoIva"), e.exemptAmount);
-    enable(S("EditSpese_Iva"), e.taxedAmount);
-    lookups_.value(S("TIP_SPESAN"))->setEnabled(e.exemptGroup);
-    findChild<QWidget*>(S("BHAliq_NoIva"))->setEnabled(e.exemptGroup);
-    lookups_.value(S("TIP_SPESAI"))->setEnabled(e.taxedGroup);
-    enable(dnfield::TaxedRate, e.taxedGroup);
-    findChild<QWidget*>(S("BHAliq_Iva"))->setEnabled(e.taxedGroup);
-    enable(dnfield::Nationality, e.nationality && session_.mode() == DeliveryNoteSession::Mode::New);
+    enableExpenseBoxes(e);
+    enableBox(dnfield::Nationality, e.nationality && session_.mode() == DeliveryNoteSession::Mode::New);
     headPage_->setEnabled(loaded);
 }
 
@@ -888,11 +659,6 @@ void DeliveryNoteEditor::showValidation(const HeadValidation& v) {
     focusBox(v.focus);
 }
 
-void DeliveryNoteEditor::focusBox(const QString& name) {
-    if (name.isEmpty()) return;
-    if (auto* w = findChild<QWidget*>(name)) w->setFocus();
-}
-
 // ---- picks ----
 
 void DeliveryNoteEditor::pickParty() {
@@ -908,37 +674,6 @@ void DeliveryNoteEditor::pickPayment() {
     if (!c) return;
     session_.setField(S("CO_PAGAMENTO"), c->code.trimmed());
     runCheck(S("CO_PAGAMENTO"));
-}
-
-void DeliveryNoteEditor::pickBank() {
-    const auto c = SelectBanca(session_.field(S("BANCA_APPOGGIO")), this);
-    if (!c) return;
-    session_.setField(S("BANCA_APPOGGIO"), c->codTab.trimmed());
-    runCheck(S("BANCA_APPOGGIO"));
-}
-
-void DeliveryNoteEditor::PickBankBranch() {
-    if (!AcquireFFAgenzie()) return;
-    if (session_.field(S("BANCA_APPOGGIO")).isEmpty()) {
-        // A branch belongs to a bank: without one, the bank is chosen first.
-        const auto bank = SelectBanca(QString(), this);
-        if (!bank) {
-            ReleaseFFAgenzie();
-            return;
-        }
-        session_.setField(S("BANCA_APPOGGIO"), bank->codTab.trimmed());
-        runCheck(S("BANCA_APPOGGIO"));
-    }
-    const auto branch =
-        FFAgenzie()->SelectAgenzia(session_.field(S("BANCA_APPOGGIO")), session_.display(dnfield::BankName));
-    ReleaseFFAgenzie();
-    if (!branch) return;
-    session_.setField(S("BANCA_AGENZIA"), branch->descri.trimmed().left(35));
-    session_.setField(S("BANCA_AGENZIA_CODICE"), branch->agenzia.trimmed().left(5));
-    session_.setField(S("BANCA_ABI_CAB"), branch->abicab.trimmed().left(10));
-    session_.setField(S("BANCA_SWIFT"), branch->swift.trimmed().left(15));
-    runCheck(S("BANCA_AGENZIA"));
-    focusBox(S("EditBanca_IBAN"));
 }
 
 void DeliveryNoteEditor::pickDestination() {
@@ -969,17 +704,6 @@ void DeliveryNoteEditor::pickPort() {
     if (!c) return;
     session_.setField(S("PORTO"), c->code.trimmed().left(1));
     runCheck(S("PORTO"));
-}
-
-void DeliveryNoteEditor::pickExpenseType(ExpenseKind kind) {
-    const bool exempt = kind == ExpenseKind::Exempt;
-    const auto c = ZoomGenericTableByChar2(S("FABOLSPES"),
-                                           exempt ? S("TIPOLOGIE SPESE NO IVA") : S("TIPOLOGIE SPESE IVA"),
-                                           session_.field(S("NAZIONALITA")), this);
-    if (!c) return;
-    const QString column = exempt ? S("TIP_SPESAN") : S("TIP_SPESAI");
-    session_.setField(column, c->code.trimmed());
-    runCheck(column);
 }
 
 void DeliveryNoteEditor::pickExemptCode() {

@@ -7,6 +7,7 @@
 
 #include "app/records/FirmRecords.h"
 #include "documents/DeliveryNoteSession.h"
+#include "documents/forms/DocumentEditorParts.h"
 
 #include <QDialog>
 
@@ -34,7 +35,7 @@ class DeliveryNoteSourceActions;
 class DataModule;
 class LookupField;
 
-class DeliveryNoteEditor : public QDialog {
+class DeliveryNoteEditor : public DocumentEditorBase {
     Q_OBJECT
 public:
     explicit DeliveryNoteEditor(DataModule& dm, QWidget* parent = nullptr);
@@ -53,11 +54,7 @@ public:
     DeliveryNoteSession& session() { return session_; }
 
     // ---- pages ----
-    bool CanLeaveHeadPage();
-    void TogglePage();
-    bool EnsureBodyPage();
-    void ShowHeadPage();
-    void UpdatePageCaptions();
+    bool CanLeaveHeadPage() override;
     void LockDocumentKey(bool lock);
 
     // ---- lines ----
@@ -84,58 +81,39 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::unique_ptr<DeliveryNoteSourceActions> sources_;
-    enum class Kind { Text, Number, Integer };
-    struct Bound {
-        QLineEdit* edit;
-        QString column;
-        Kind kind;
-    };
 
     void buildHeadPage(QWidget* page);
     void buildBodyPage(QWidget* page);
     void buildBottom(QLayout* layout);
-    QLineEdit* addEdit(const QString& name, const QString& column, Kind kind = Kind::Text, int maxLength = 0);
-    QLineEdit* addDisplay(const QString& name);
-    LookupField* addLookup(const QString& name, const QString& column, int maxLength,
-                           std::function<void()> afterPick = {});
     QDateEdit* addDate(const QString& name, const QString& column);
 
     void afterEntry();
     void syncFocusedEdit();
-    void fieldLeft(const Bound& b);
-    void runCheck(const QString& column);
-    void refresh();
-    void refreshLines();
+    QString headField(const QString& column) const override;
+    void setHeadField(const QString& column, const QVariant& value) override;
+    QString headDisplay(const QString& box) const override;
+    void runCheck(const QString& column) override;
+    void refresh() override;
+    void refreshLines() override;
     void fillGrid(int current);
     void showValidation(const HeadValidation& v);
-    void focusBox(const QString& name);
     bool confirmCancel();
 
     void pickParty();
     void pickPayment();
-    void pickBank();
-    void PickBankBranch();
     void pickDestination();
     void pickCarrier();
     void pickMeans();
     void pickPort();
-    void pickExpenseType(ExpenseKind kind);
     void pickExemptCode();
     void pickTaxedCode();
 
     DataModule& dm_;
     DeliveryNoteSession session_;
-    bool closing_ = false;
-    bool switching_ = false;
 
-    QTabWidget* pages_ = nullptr;
-    QWidget* headPage_ = nullptr;
-    QWidget* bodyPage_ = nullptr;
     QLabel* partyLabel_ = nullptr;
     QWidget* transportPanel_ = nullptr;
     QWidget* paymentPanel_ = nullptr;
@@ -147,12 +125,8 @@ private:
     QLineEdit* taxedRate_ = nullptr;
     QLineEdit* password_ = nullptr;
     QLineEdit* taxable_ = nullptr;
-    QLineEdit* statusBar_ = nullptr;
     QTableWidget* grid_ = nullptr;
     QHash<QString, QDateEdit*> dates_;
-    QHash<QString, LookupField*> lookups_;
-    std::vector<Bound> bound_;
-    QHash<QString, QLineEdit*> displays_;
     QPushButton* insertButton_ = nullptr;
     QPushButton* modifyButton_ = nullptr;
     QPushButton* deleteButton_ = nullptr;

@@ -10,6 +10,7 @@
 #include "app/util/Settings.h"
 #include "documents/DocumentTypes.h"
 #include "documents/InvoiceImport.h"
+#include "documents/forms/DocumentEditorParts.h"
 #include "documents/forms/EInvoiceDataDialog.h"
 #include "documents/forms/InvoiceLineActions.h"
 #include "documents/forms/OpenDeliveryNotePick.h"
@@ -59,42 +60,22 @@ void InvoiceEditor::setActions(Actions actions) {
     InvoiceEditor::actions() = std::move(actions);
 }
 
-InvoiceEditor::InvoiceEditor(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), session_(dm) {
+InvoiceEditor::InvoiceEditor(DataModule& dm, QWidget* parent)
+    : DocumentEditorBase(parent), dm_(dm), session_(dm) {
     setObjectName(S("FSCFATB"));
     setWindowTitle(S("Fattura diretta"));
     auto* v = new QVBoxLayout(this);
-    pages_ = new QTabWidget(this);
-    pages_->setObjectName(S("PageControl1"));
-    headPage_ = new QWidget(pages_);
-    headPage_->setObjectName(S("TbTesta"));
-    bodyPage_ = new QWidget(pages_);
-    bodyPage_->setObjectName(S("TbCorpo"));
-    pages_->addTab(headPage_, QString());
-    pages_->addTab(bodyPage_, QString());
-    v->addWidget(pages_, 1);
+    const EditorPages p = AddEditorPages(this, v);
+    pages_ = p.pages;
+    headPage_ = p.head;
+    bodyPage_ = p.body;
     buildHeadPage(headPage_);
     buildBodyPage(bodyPage_);
     buildBottom(v);
-    statusBar_ = new QLineEdit(this);
-    statusBar_->setObjectName(S("stB1"));
-    statusBar_->setReadOnly(true);
-    statusBar_->setFocusPolicy(Qt::NoFocus);
-    v->addWidget(statusBar_);
-    connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
-        if (switching_) return;
-        // Leaving the head for the lines needs a valid head.
-        if (index == 1) {
-            switching_ = true;
-            pages_->setCurrentIndex(0);
-            switching_ = false;
-            if (!CanLeaveHeadPage()) return;
-            switching_ = true;
-            pages_->setCurrentIndex(1);
-            switching_ = false;
-            refreshLines();
-        }
-        UpdatePageCaptions();
-    });
+    statusBar_ = AddEditorStatusBar(this, v);
+    GuardHeadPage(
+        this, pages_, switching_, [this] { return CanLeaveHeadPage(); }, [this] { refreshLines(); },
+        [this] { UpdatePageCaptions(); });
     UpdatePageCaptions();
     resize(1100, 720);
 }
@@ -102,52 +83,6 @@ InvoiceEditor::InvoiceEditor(DataModule& dm, QWidget* parent) : QDialog(parent),
 InvoiceEditor::~InvoiceEditor() = default;
 
 // ---- layout ----
-
-QLineEdit* InvoiceEditor::addEdit(const QString& name, const QString& column, Kind kind, int maxLength) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(name);
-    if (maxLength > 0) e->setMaxLength(maxLength);
-    bound_.push_back({e, column, kind});
-    const Bound b = bound_.back();
-    connect(e, &QLineEdit::editingFinished, this, [this, b] {
-        if (b.edit->isModified()) fieldLeft(b);
-    });
-    return e;
-}
-
-QLineEdit* InvoiceEditor::addDisplay(const QString& name) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    displays_.insert(name, e);
-    return e;
-}
-
-LookupField* InvoiceEditor::addLookup(const QString& name, const QString& column, int maxLength,
-                                      std::function<void()> pick) {
-    auto* f = new LookupField(this);
-    f->setObjectNames(name, S("BH_") + name, S("LD_") + name);
-    f->codeEdit()->setMaxLength(maxLength);
-    // The editor's own picks write the column and run the field's check.
-    f->setPicker([pick]() -> std::optional<LookupChoice> {
-        pick();
-        return std::nullopt;
-    });
-    bound_.push_back({f->codeEdit(), column, Kind::Text});
-    const Bound b = bound_.back();
-    connect(f->codeEdit(), &QLineEdit::editingFinished, this, [this, b] {
-        if (b.edit->isModified()) {
-            fieldLeft(b);
-        } else if (b.column == QLatin1String("C_CLIFOR")) {
-            partyLeft();
-        }
-        statusBar_->clear();
-    });
-    f->codeEdit()->installEventFilter(this);
-    lookups_.insert(column, f);
-    return f;
-}
 
 void InvoiceEditor::buildHeadPage(QWidget* page) {
     auto* outer = new QVBoxLayout(page);
@@ -193,31 +128,17 @@ void InvoiceEditor::buildHeadPage(QWidget* page) {
     put(S("Imponibile"), taxable);
 
     // Payment and bank.
-    paymentPanel_ = new QGroupBox(S("Pagamento e banca"), headPanel_);
-    paymentPanel_->setObjectName(S("PanPaga"));
-    auto* pay = new QGridLayout(paymentPanel_);
-    pay->addWidget(new QLabel(S("Pagamento"), paymentPanel_), 0, 0);
-    pay->addWidget(addLookup(headbox::Payment, S("CO_PAGAMENTO"), 5, [this] { pickPayment(); }), 0, 1);
-    pay->addWidget(addDisplay(headbox::PaymentText), 0, 2);
-    bankReference_ = new QComboBox(paymentPanel_);
-    bankReference_->setObjectName(headbox::BankReference);
-    bankReference_->addItems({S("V"), S("N")});
-    connect(bankReference_, &QComboBox::activated, this, [this] {
-        session_.setField(S("RIF_BANCA"), bankReference_->currentText());
-        runCheck(S("RIF_BANCA"));
-    });
-    pay->addWidget(new QLabel(S("Riferimento banca"), paymentPanel_), 1, 0);
-    pay->addWidget(bankReference_, 1, 1);
-    pay->addWidget(addDisplay(headbox::ReferenceText), 1, 2);
-    pay->addWidget(new QLabel(S("Banca Appoggio"), paymentPanel_), 2, 0);
-    pay->addWidget(addLookup(headbox::Bank, S("BANCA_APPOGGIO"), 5, [this] { pickBank(); }), 2, 1);
-    pay->addWidget(addDisplay(headbox::BankName), 2, 2);
-    pay->addWidget(new QLabel(S("Agenzia"), paymentPanel_), 3, 0);
-    pay->addWidget(addLookup(headbox::BankBranch, S("BANCA_AGENZIA"), 35, [this] { PickBankBranch(); }), 3, 1,
-                   1, 2);
-    pay->addWidget(new QLabel(S("Abi+Cab / CIN"), paymentPanel_), 4, 0);
-    pay->addWidget(addEdit(headbox::AbiCab, S("BANCA_ABI_CAB"), Kind::Text, 10), 4, 1);
-    pay->addWidget(addEdit(headbox::Cin, S("BANCA_CIN"), Kind::Text, 1), 4, 2);
+    const HeadBoxMaker make = boxMaker();
+    const PaymentBox payment =
+        BuildPaymentBox(headPanel_, make, headbox::Cin,
+                        {[this] { pickPayment(); }, [this] { pickBank(); }, [this] { PickBankBranch(); },
+                         [this] {
+                             session_.setField(S("RIF_BANCA"), bankReference_->currentText());
+                             runCheck(S("RIF_BANCA"));
+                         }});
+    paymentPanel_ = payment.box;
+    bankReference_ = payment.bankReference;
+    auto* pay = payment.grid;
     auto* ibanLabel = new QLabel(S("Codice IBAN"), paymentPanel_);
     ibanLabel->setObjectName(S("LAbBBAN"));
     pay->addWidget(ibanLabel, 5, 0);
@@ -246,35 +167,13 @@ void InvoiceEditor::buildHeadPage(QWidget* page) {
     grid->addWidget(stampPanel_, row++, 0, 1, 6);
 
     // Expenses.
-    auto* exp = new QGroupBox(S("Spese"), headPanel_);
-    exp->setObjectName(S("GBspese"));
-    auto* eg = new QGridLayout(exp);
-    eg->addWidget(new QLabel(S("Spese esenti"), exp), 0, 0);
-    eg->addWidget(addEdit(S("Editspese_NoIva"), S("SPESE_NOIVA"), Kind::Number), 0, 1);
-    eg->addWidget(
-        addLookup(headbox::ExemptType, S("TIP_SPESAN"), 12, [this] { pickExpenseType(HeadExpense::Exempt); }),
-        0, 2);
-    eg->addWidget(addDisplay(headbox::ExemptTypeText), 0, 3);
-    exemptRate_ = new QLineEdit(exp);
-    exemptRate_->setObjectName(headbox::ExemptRate);
-    exemptRate_->setReadOnly(true);
-    auto* exemptRateButton = new QPushButton(S("..."), exp);
-    exemptRateButton->setObjectName(S("BHAliq_NoIva"));
-    connect(exemptRateButton, &QPushButton::clicked, this, [this] { pickExemptCode(); });
-    eg->addWidget(exemptRate_, 0, 4);
-    eg->addWidget(exemptRateButton, 0, 5);
-    auto* exemptCode = addEdit(S("DBCOD_IVAN"), S("COD_IVAN"));
-    exemptCode->setReadOnly(true);
-    eg->addWidget(exemptCode, 0, 6);
-    eg->addWidget(addDisplay(headbox::ExemptCodeText), 0, 7);
-    eg->addWidget(new QLabel(S("Spese soggette"), exp), 1, 0);
-    eg->addWidget(addEdit(S("EditSpese_Iva"), S("SPESE_IVA"), Kind::Number), 1, 1);
-    eg->addWidget(
-        addLookup(headbox::TaxedType, S("TIP_SPESAI"), 12, [this] { pickExpenseType(HeadExpense::Taxed); }),
-        1, 2);
-    eg->addWidget(addDisplay(headbox::TaxedTypeText), 1, 3);
-    taxedRate_ = new QLineEdit(exp);
-    taxedRate_->setObjectName(headbox::TaxedRate);
+    const ExpenseBox expenses =
+        BuildExpenseBox(headPanel_, make, S("Spese esenti"),
+                        {[this] { pickExpenseType(true); }, [this] { pickExpenseType(false); },
+                         [this] { pickExemptCode(); }, [this] { pickTaxedCode(); }});
+    auto* exp = expenses.box;
+    exemptRate_ = expenses.exemptRate;
+    taxedRate_ = expenses.taxedRate;
     connect(taxedRate_, &QLineEdit::editingFinished, this, [this] {
         statusBar_->clear();
         if (!taxedRate_->isModified()) return;
@@ -287,15 +186,6 @@ void InvoiceEditor::buildHeadPage(QWidget* page) {
         }
         refresh();
     });
-    auto* taxedRateButton = new QPushButton(S("..."), exp);
-    taxedRateButton->setObjectName(S("BHAliq_Iva"));
-    connect(taxedRateButton, &QPushButton::clicked, this, [this] { pickTaxedCode(); });
-    eg->addWidget(taxedRate_, 1, 4);
-    eg->addWidget(taxedRateButton, 1, 5);
-    auto* taxedCode = addEdit(S("DBCOD_IVAI"), S("COD_IVAI"));
-    taxedCode->setReadOnly(true);
-    eg->addWidget(taxedCode, 1, 6);
-    eg->addWidget(addDisplay(headbox::TaxedCodeText), 1, 7);
     grid->addWidget(exp, row++, 0, 1, 6);
 
     // The options of the delivery-note import.
@@ -322,33 +212,19 @@ void InvoiceEditor::buildHeadPage(QWidget* page) {
 
 void InvoiceEditor::buildBodyPage(QWidget* page) {
     auto* v = new QVBoxLayout(page);
-    grid_ = new QTableWidget(page);
-    grid_->setObjectName(S("DBGrid1"));
-    grid_->setColumnCount(5);
-    grid_->setHorizontalHeaderLabels(
-        {S("Cod.Art."), S("Descr.Art."), S("U.Mis."), S("Qta."), S("Contropartita")});
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->horizontalHeader()->setStretchLastSection(true);
-    v->addWidget(grid_, 1);
-    auto* detail = new QHBoxLayout;
-    for (const char* column : LineDetail) {
-        detail->addWidget(new QLabel(S(column), page));
-        auto* e = new QLineEdit(page);
-        e->setObjectName(S("Det_") + S(column));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        detail->addWidget(e);
-    }
-    v->addLayout(detail);
+    grid_ =
+        AddLinesGrid(page, v, {S("Cod.Art."), S("Descr.Art."), S("U.Mis."), S("Qta."), S("Contropartita")});
+    // The detail boxes are captioned with their column.
+    static const LineDetailColumns detail = [] {
+        LineDetailColumns columns;
+        for (const char* column : LineDetail)
+            columns.emplace_back(S(column), S(column));
+        return columns;
+    }();
+    AddLineDetail(page, v, detail);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this, page](int r) {
         const DataSet& lines = session_.lines();
-        const bool has = lines.isOpen() && r >= 0 && r < lines.recordCount();
-        for (const char* column : LineDetail) {
-            auto* e = page->findChild<QLineEdit*>(S("Det_") + S(column));
-            e->setText(has ? lines.rows().at(static_cast<size_t>(r)).text(S(column)).trimmed() : QString());
-        }
+        ShowLineDetail(page, lines, r, lines.isOpen() && r >= 0 && r < lines.recordCount(), detail);
     });
     auto* bar = new QHBoxLayout;
     deleteButton_ = AddBarButton(page, bar, S("BitBtn3"), S("Elimina dett.  "));
@@ -425,47 +301,23 @@ void InvoiceEditor::afterEntry() {
     refresh();
 }
 
-static bool runEditor(InvoiceEditor& editor, bool own, DataModule& dm) {
-    const bool ok = editor.exec() == QDialog::Accepted;
-    if (ok) {
-        if (own && dm.InTransaction()) Messages::error(S("Errore in transaction 0001"));
-        return true;
-    }
-    editor.session().Close();
-    return false;
-}
-
 bool InvoiceEditor::NewDocument(const records::TFTIPDOCRecord& type, QWidget* parent) {
-    InvoiceEditor editor(DM1(), parent);
-    if (!editor.OpenNew(type)) return false;
-    return runEditor(editor, true, DM1());
+    return OpenAndRunEditor<InvoiceEditor>([&](InvoiceEditor& e) { return e.OpenNew(type); }, true, parent);
 }
 
 bool InvoiceEditor::EditDocument(const InvoiceKey& key, QWidget* parent) {
-    InvoiceEditor editor(DM1(), parent);
-    if (!editor.OpenExisting(key, true)) return false;
-    return runEditor(editor, true, DM1());
+    return OpenAndRunEditor<InvoiceEditor>([&](InvoiceEditor& e) { return e.OpenExisting(key, true); }, true,
+                                           parent);
 }
 
 bool InvoiceEditor::EditDocumentInCallerTransaction(const InvoiceKey& key, QWidget* parent) {
-    InvoiceEditor editor(DM1(), parent);
-    if (!editor.OpenExisting(key, false)) return false;
-    return runEditor(editor, false, DM1());
+    return OpenAndRunEditor<InvoiceEditor>([&](InvoiceEditor& e) { return e.OpenExisting(key, false); },
+                                           false, parent);
 }
 
 bool NewInvoice(const QString& code, QWidget* parent) {
-    std::optional<records::TFTIPDOCRecord> type;
-    try {
-        type = GetTipoDoc(DM1(), code);
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-        return false;
-    }
-    if (!type) {
-        Messages::error(S("Tipo documento non trovato:") + code);
-        return false;
-    }
-    return InvoiceEditor::NewDocument(*type, parent);
+    const auto type = DocumentTypeForNew(code);
+    return type && InvoiceEditor::NewDocument(*type, parent);
 }
 
 bool InvoiceEditor::groupEqualArticles() const {
@@ -489,34 +341,6 @@ bool InvoiceEditor::CanLeaveHeadPage() {
     return false;
 }
 
-void InvoiceEditor::TogglePage() {
-    if (!CanLeaveHeadPage()) return;
-    switching_ = true;
-    pages_->setCurrentIndex(pages_->currentIndex() == 0 ? 1 : 0);
-    switching_ = false;
-    UpdatePageCaptions();
-    if (pages_->currentIndex() == 1) refreshLines();
-}
-
-bool InvoiceEditor::EnsureBodyPage() {
-    if (pages_->currentIndex() == 1) return true;
-    TogglePage();
-    return pages_->currentIndex() == 1;
-}
-
-void InvoiceEditor::ShowHeadPage() {
-    switching_ = true;
-    pages_->setCurrentIndex(0);
-    switching_ = false;
-    UpdatePageCaptions();
-}
-
-void InvoiceEditor::UpdatePageCaptions() {
-    const bool body = pages_->currentIndex() == 1;
-    pages_->setTabText(0, body ? S(" Testa del documento (F6) ") : S(" Testa del documento "));
-    pages_->setTabText(1, body ? S(" Corpo del documento ") : S(" Corpo del documento (F6) "));
-}
-
 void InvoiceEditor::LockDocumentKey(bool lock) {
     for (const char* name : {"EditD_documento", "editN_DOCUMENTO"}) {
         if (auto* w = findChild<QWidget*>(S(name))) {
@@ -528,39 +352,24 @@ void InvoiceEditor::LockDocumentKey(bool lock) {
 }
 
 void InvoiceEditor::keyPressEvent(QKeyEvent* event) {
-    const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
-    if (event->key() == Qt::Key_F6 && mods == Qt::NoModifier) {
+    if (IsPlainKey(event, Qt::Key_F6)) {
         TogglePage();
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_F8 && mods == Qt::NoModifier) {
+    if (IsPlainKey(event, Qt::Key_F8)) {
         AddArticles();
         event->accept();
         return;
     }
-    // The keys of the bottom buttons press them while they can be used.
-    QPushButton* button = nullptr;
-    if (event->key() == Qt::Key_F5 && mods == Qt::NoModifier) button = saveButton_;
-    if (event->key() == Qt::Key_F7 && mods == Qt::NoModifier) button = printButton_;
-    if (event->key() == Qt::Key_Insert && mods == Qt::NoModifier) button = notesButton_;
-    if (event->key() == Qt::Key_F9 && mods == Qt::NoModifier) button = modifyButton_;
-    if (event->key() == Qt::Key_Delete && mods == Qt::ControlModifier) button = deleteButton_;
-    if (button) {
-        if (button->isEnabled()) {
-            button->setFocus();
-            button->click();
-        }
+    // The keys of the bottom buttons press them while they can be used; a disabled one eats its key.
+    if (QPushButton* button =
+            KeyButton(event, {saveButton_, printButton_, notesButton_, modifyButton_, deleteButton_})) {
+        PressEnabled(button);
         event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-bool InvoiceEditor::eventFilter(QObject* watched, QEvent* event) {
-    // Entering a field with a lookup tells how to open it.
-    if (event->type() == QEvent::FocusIn && statusBar_) statusBar_->setText(S(">>>>>F2=LISTA"));
-    return QDialog::eventFilter(watched, event);
 }
 
 void InvoiceEditor::reject() {
@@ -570,15 +379,6 @@ void InvoiceEditor::reject() {
     session_.Close();
     QDialog::reject();
     closing_ = false;
-}
-
-void InvoiceEditor::closeEvent(QCloseEvent* event) {
-    if (closing_ || !isVisible()) {
-        QDialog::closeEvent(event);
-        return;
-    }
-    event->ignore();
-    reject();
 }
 
 // ---- head actions ----
@@ -644,30 +444,15 @@ void InvoiceEditor::ImportDeliveryNotes() {
 
 // ---- fields ----
 
+void InvoiceEditor::lookupLeftUnchanged(const Bound& b) {
+    if (b.column == QLatin1String("C_CLIFOR")) partyLeft();
+}
+
 void InvoiceEditor::syncFocusedEdit() {
     for (const Bound& b : bound_) {
         if (b.edit->isModified()) fieldLeft(b);
     }
     if (session_.headEnabled() && date_->date() != session_.head().date(S("D_DOCUMENTO"))) dateLeft();
-}
-
-void InvoiceEditor::fieldLeft(const Bound& b) {
-    b.edit->setModified(false);
-    const QString text = b.edit->text().trimmed();
-    QVariant value = text;
-    if (b.kind != Kind::Text) {
-        const auto number = text.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(text);
-        if (!number) {
-            Messages::error(S("Valore non valido: ") + text);
-            refresh();
-            b.edit->setFocus();
-            return;
-        }
-        value = b.kind == Kind::Integer ? QVariant(static_cast<int>(number->toInt64()))
-                                        : QVariant::fromValue(*number);
-    }
-    session_.setField(b.column, value);
-    runCheck(b.column);
 }
 
 void InvoiceEditor::partyLeft() {
@@ -681,6 +466,18 @@ void InvoiceEditor::dateLeft() {
     if (switching_ || !session_.headEnabled()) return;
     session_.DateChanged(date_->date());
     refresh();
+}
+
+QString InvoiceEditor::headField(const QString& column) const {
+    return session_.field(column);
+}
+
+void InvoiceEditor::setHeadField(const QString& column, const QVariant& value) {
+    session_.setField(column, value);
+}
+
+QString InvoiceEditor::headDisplay(const QString& box) const {
+    return session_.display(box);
 }
 
 void InvoiceEditor::runCheck(const QString& column) {
@@ -745,27 +542,14 @@ void InvoiceEditor::refresh() {
         bankReference_->setCurrentText(head.text(S("RIF_BANCA")).trimmed());
     }
     switching_ = false;
-    for (auto it = displays_.begin(); it != displays_.end(); ++it)
-        it.value()->setText(session_.display(it.key()));
+    showDisplays();
     const DocumentHeadRules& rules = session_.rules();
     if (!taxedRate_->hasFocus()) taxedRate_->setText(rules.taxedRateText());
     exemptRate_->setText(rules.exemptRateText());
 
     const HeadExpenseBoxes& e = rules.expenses();
-    const auto enable = [this](const QString& name, bool on) {
-        if (auto* w = findChild<QWidget*>(name)) {
-            w->setEnabled(on);
-            w->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
-        }
-    };
-    enable(S("Editspese_NoIva"), e.exemptAmount);
-    enable(S("EditSpese_Iva"), e.taxedAmount);
-    lookups_.value(S("TIP_SPESAN"))->setEnabled(e.exemptGroup);
-    findChild<QWidget*>(S("BHAliq_NoIva"))->setEnabled(e.exemptGroup);
-    lookups_.value(S("TIP_SPESAI"))->setEnabled(e.taxedGroup);
-    enable(headbox::TaxedRate, e.taxedGroup);
-    findChild<QWidget*>(S("BHAliq_Iva"))->setEnabled(e.taxedGroup);
-    enable(headbox::Nationality, e.nationality && session_.mode() == InvoiceSession::Mode::New);
+    enableExpenseBoxes(e);
+    enableBox(headbox::Nationality, e.nationality && session_.mode() == InvoiceSession::Mode::New);
     lookups_.value(S("C_CLIFOR"))->setEnabled(session_.partyEditable());
     // A document already sent can be looked at only.
     headPanel_->setEnabled(session_.headEnabled());
@@ -817,10 +601,7 @@ void InvoiceEditor::showValidation(const HeadCheck& v) {
 }
 
 void InvoiceEditor::ShowWait(bool shown, const QString& text) {
-    if (shown)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    SetWaitCursor(shown);
     wait_->setText(text);
     wait_->setVisible(shown);
     for (QPushButton* b : {saveButton_, printButton_})
@@ -835,11 +616,6 @@ void InvoiceEditor::ShowFailedCheck(const QString& box) {
     }
     ShowHeadPage();
     focusBox(box);
-}
-
-void InvoiceEditor::focusBox(const QString& name) {
-    if (name.isEmpty()) return;
-    if (auto* w = findChild<QWidget*>(name)) w->setFocus();
 }
 
 // ---- picks ----
@@ -864,48 +640,6 @@ void InvoiceEditor::pickPayment() {
     const auto c = SelectPagamento(this);
     session_.PaymentPicked(c ? std::optional<QString>(c->code.trimmed()) : std::nullopt);
     refresh();
-}
-
-void InvoiceEditor::pickBank() {
-    const auto c = SelectBanca(session_.field(S("BANCA_APPOGGIO")), this);
-    if (!c) return;
-    session_.setField(S("BANCA_APPOGGIO"), c->codTab.trimmed());
-    runCheck(S("BANCA_APPOGGIO"));
-}
-
-void InvoiceEditor::PickBankBranch() {
-    if (!AcquireFFAgenzie()) return;
-    if (session_.field(S("BANCA_APPOGGIO")).isEmpty()) {
-        // A branch belongs to a bank: without one, the bank is chosen first.
-        const auto bank = SelectBanca(QString(), this);
-        if (!bank) {
-            ReleaseFFAgenzie();
-            return;
-        }
-        session_.setField(S("BANCA_APPOGGIO"), bank->codTab.trimmed());
-        runCheck(S("BANCA_APPOGGIO"));
-    }
-    const auto branch =
-        FFAgenzie()->SelectAgenzia(session_.field(S("BANCA_APPOGGIO")), session_.display(headbox::BankName));
-    ReleaseFFAgenzie();
-    if (!branch) return;
-    session_.setField(S("BANCA_AGENZIA"), branch->descri.trimmed().left(35));
-    session_.setField(S("BANCA_AGENZIA_CODICE"), branch->agenzia.trimmed().left(5));
-    session_.setField(S("BANCA_ABI_CAB"), branch->abicab.trimmed().left(10));
-    session_.setField(S("BANCA_SWIFT"), branch->swift.trimmed().left(15));
-    runCheck(S("BANCA_AGENZIA"));
-    focusBox(S("EditBanca_IBAN"));
-}
-
-void InvoiceEditor::pickExpenseType(HeadExpense kind) {
-    const bool exempt = kind == HeadExpense::Exempt;
-    const auto c = ZoomGenericTableByChar2(S("FABOLSPES"),
-                                           exempt ? S("TIPOLOGIE SPESE NO IVA") : S("TIPOLOGIE SPESE IVA"),
-                                           session_.field(S("NAZIONALITA")), this);
-    if (!c) return;
-    const QString column = exempt ? S("TIP_SPESAN") : S("TIP_SPESAI");
-    session_.setField(column, c->code.trimmed());
-    runCheck(column);
 }
 
 void InvoiceEditor::pickExemptCode() {

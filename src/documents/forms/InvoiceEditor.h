@@ -13,6 +13,7 @@
 
 #include "app/records/FirmRecords.h"
 #include "documents/InvoiceSession.h"
+#include "documents/forms/DocumentEditorParts.h"
 
 #include <QDialog>
 #include <QHash>
@@ -37,7 +38,7 @@ namespace quarvo {
 class DataModule;
 class LookupField;
 
-class InvoiceEditor : public QDialog {
+class InvoiceEditor : public DocumentEditorBase {
     Q_OBJECT
 public:
     // What the lines and the save add to the editor.
@@ -68,20 +69,16 @@ public:
     bool invoiceWithDestinations() const;
 
     // ---- pages ----
-    bool CanLeaveHeadPage();
-    void TogglePage();
-    bool EnsureBodyPage();
-    void ShowHeadPage();
+    bool CanLeaveHeadPage() override;
     // After a refused save: the page of the failed check to the front, `box` focused ("lines":
     // the lines grid).
     void ShowFailedCheck(const QString& box);
     // The wait notice of the save (lblWait), the bottom buttons disabled while it shows.
     void ShowWait(bool shown, const QString& text);
-    void UpdatePageCaptions();
     void LockDocumentKey(bool lock);
     // Re-reads the head and the lines into the boxes (after an action changed them).
-    void refresh();
-    void refreshLines();
+    void refresh() override;
+    void refreshLines() override;
     // The row of the current line, -1 when the document has none.
     int currentLineIndex() const;
 
@@ -96,51 +93,32 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Kind { Text, Number, Integer };
-    struct Bound {
-        QLineEdit* edit;
-        QString column;
-        Kind kind;
-    };
-
     void buildHeadPage(QWidget* page);
     void buildBodyPage(QWidget* page);
     void buildBottom(QLayout* layout);
-    QLineEdit* addEdit(const QString& name, const QString& column, Kind kind = Kind::Text, int maxLength = 0);
-    QLineEdit* addDisplay(const QString& name);
-    LookupField* addLookup(const QString& name, const QString& column, int maxLength,
-                           std::function<void()> pick);
 
     void afterEntry();
     void syncFocusedEdit();
-    void fieldLeft(const Bound& b);
-    void runCheck(const QString& column);
+    void lookupLeftUnchanged(const Bound& b) override;
+    QString headField(const QString& column) const override;
+    void setHeadField(const QString& column, const QVariant& value) override;
+    QString headDisplay(const QString& box) const override;
+    void runCheck(const QString& column) override;
     void partyLeft();
     void dateLeft();
     void updateButtons();
     void showValidation(const HeadCheck& v);
-    void focusBox(const QString& name);
 
     void pickParty();
     void pickPayment();
-    void pickBank();
-    void PickBankBranch();
-    void pickExpenseType(HeadExpense kind);
     void pickExemptCode();
     void pickTaxedCode();
 
     DataModule& dm_;
     InvoiceSession session_;
-    bool closing_ = false;
-    bool switching_ = false;
 
-    QTabWidget* pages_ = nullptr;
-    QWidget* headPage_ = nullptr;
-    QWidget* bodyPage_ = nullptr;
     QWidget* headPanel_ = nullptr;
     QLabel* partyLabel_ = nullptr;
     QWidget* paymentPanel_ = nullptr;
@@ -150,15 +128,11 @@ private:
     QComboBox* bankReference_ = nullptr;
     QLineEdit* exemptRate_ = nullptr;
     QLineEdit* taxedRate_ = nullptr;
-    QLineEdit* statusBar_ = nullptr;
     QRadioButton* withoutDestinations_ = nullptr;
     QRadioButton* withDestinations_ = nullptr;
     QCheckBox* groupItems_ = nullptr;
     QTableWidget* grid_ = nullptr;
     QLabel* wait_ = nullptr;
-    QHash<QString, LookupField*> lookups_;
-    std::vector<Bound> bound_;
-    QHash<QString, QLineEdit*> displays_;
     QPushButton* notesButton_ = nullptr;
     QPushButton* articleButton_ = nullptr;
     QPushButton* eInvoiceButton_ = nullptr;

@@ -1,0 +1,280 @@
+#include "documents/DocumentSessionSteps.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/Numbering.h"
+#include "app/db/DbError.h"
+#include "app/db/Decimal.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "app/util/TextHelpers.h"
+#include "documents/DocumentTotals.h"
+#include "documents/DocumentTypes.h"
+
+namespace quarvo::docsteps {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+bool is(const QString& value, const char* text) {
+    return value.trimmed() == QLatin1String(text);
+}
+
+} // namespace
+
+const QString& DocumentKeySql() {
+    static const QString sql =
+        S("TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+    return sql;
+}
+
+bool DrawProvisionalNumber(DataModule& dm, const records::TFTIPDOCRecord& type, QString& startNumber,
+                           QString& docNumber) {
+    QString err = dm.BeginDbTransaction();
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        return false;
+    }
+    const auto drawn = GetProvisionalNumDoc(dm, type.NUME.trimmed());
+    if (!drawn) {
+        dm.RollbackDbTransaction();
+        return false;
+    }
+    startNumber = docNumber = *drawn;
+    err = dm.CommitDbTransaction();
+    if (err.isEmpty()) err = dm.BeginDbTransaction();
+    if (!err.isEmpty()) {
+        dm.RollbackDbTransaction();
+        Messages::error(err);
+        return false;
+    }
+    return true;
+}
+
+std::optional<records::TFTIPDOCRecord> TypeToEdit(DataModule& dm, const QString& tipo) {
+    std::optional<records::TFTIPDOCRecord> t;
+    try {
+        t = GetTipoDoc(dm, tipo);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return std::nullopt;
+    }
+    if (!t) Messages::error(S("Tipo documento da aggiornare non trovato:") + tipo);
+    return t;
+}
+
+bool BeginEdit(DataModule& dm) {
+    const QString err = dm.BeginDbTransaction();
+    if (!err.isEmpty()) Messages::error(err);
+    return err.isEmpty();
+}
+
+void CloseEdit(DataModule& dm, bool& editTransaction, bool saved, DataSet& head, DataSet& lines) {
+    if (editTransaction && dm.InTransaction() && !saved) dm.RollbackDbTransaction();
+    editTransaction = false;
+    head.close();
+    lines.close();
+}
+
+void OpenHeadForEdit(DataSet& head, const QString& tipo, const QString& cliFor, const QString& documentata,
+                     const QDate& date, const QString& number) {
+    head.close();
+    head.clearSql();
+    head.setSql(S("select * from FTESS where ") + DocumentKeySql(),
+                {tipo, cliFor, documentata, date, number});
+    head.setRequestLive(true);
+    head.open();
+    if (head.isEmpty()) throw db::DbError(S("Documento non trovato"));
+    head.edit();
+}
+
+QString HeadSearchError(const QString& reason) {
+    return S("!!! ERRORE IN RICERCA BOLLA !!!!") + reason + S("\n\r") + S("!!!  ANNULLARE L'OPERAZIONE !!!!");
+}
+
+db::Params HeadKey(const FieldGetter& field, const DataSet& head) {
+    return {field(S("TIPO")), field(S("C_CLIFOR")), field(S("DOCUMENTATA")), head.date(S("D_DOCUMENTO")),
+            field(S("N_DOCUMENTO"))};
+}
+
+db::Params HeadKey(const FieldGetter& field, const DataSet& head, const QString& number) {
+    return {field(S("TIPO")), field(S("C_CLIFOR")), field(S("DOCUMENTATA")), head.date(S("D_DOCUMENTO")),
+            number};
+}
+
+void ReloadLines(const DataSet& head, DataSet& lines, const FieldGetter& field, bool live) {
+    if (!head.isOpen()) return;
+    try {
+        lines.close();
+        lines.clearSql();
+        lines.setSql(S("select * from FDETS where ") + DocumentKeySql() + S(" order by PROGRESSIVO"),
+                     HeadKey(field, head));
+        lines.setRequestLive(live);
+        lines.open();
+    } catch (const db::DbError& e) {
+        lines.close();
+        Messages::error(e.message());
+    }
+}
+
+void LineEditorValues(const DocumentLine& line, const FieldSetter& set) {
+    set(S("UNMISURA"), line.UnMisura);
+    set(S("QTA"), QVariant::fromValue(line.Qta));
+    set(S("LIST_NETTO"), QVariant::fromValue(KeepLineAmount(line.ListNetto)));
+    set(S("SCONTO_P1"), QVariant::fromValue(line.Sconto1));
+    set(S("SCONTO_P2"), QVariant::fromValue(line.Sconto2));
+    set(S("SCONTO_P3"), QVariant::fromValue(line.Sconto3));
+    set(S("IMPORTO"), QVariant::fromValue(KeepLineAmount(line.Importo)));
+    set(S("IVA"), QVariant::fromValue(line.Iva));
+    set(S("COD_IVA"), line.CodIva);
+    set(S("CONTROPARTITA"), static_cast<int>(line.Contropartita));
+    set(S("CDC"), line.Cdc);
+}
+
+void ResetHeadAmounts(const FieldSetter& set) {
+    for (const char* zero : {"PESO", "SCONTO", "SPESE_NOIVA", "SPESE_IVA", "PSPESE_IVA", "BOLLI",
+                             "TOT_IMPONIBILE", "TOT_DOCUMENTO", "SPESE_TRASPORTO"})
+        set(S(zero), QVariant::fromValue(Decimal()));
+    set(S("N_COLLI"), 0);
+}
+
+void SetConaiNotes(const FieldSetter& set) {
+    set(S("NOTA1"), S("Contributo CONAI assolto, ove dovuto."));
+    if (Settings().SwNotaImpostaUtf)
+        set(S("NOTA2"), S("Prezzi comprensivi di imposta UTF e COU (Contributo Consorzio Olii Usati)."));
+}
+
+bool RollbackAndBegin(DataModule& dm) {
+    if (dm.InTransaction()) dm.RollbackDbTransaction();
+    const QString err = dm.BeginDbTransaction();
+    if (!err.isEmpty()) Messages::error(err);
+    return err.isEmpty();
+}
+
+bool CommitAndBegin(DataModule& dm) {
+    QString err = dm.CommitDbTransaction();
+    if (err.isEmpty()) err = dm.BeginDbTransaction();
+    if (!err.isEmpty()) Messages::error(err);
+    return err.isEmpty();
+}
+
+bool ReadLines(DataModule& dm, const QString& columns, const db::Params& key, std::vector<db::Row>& rows) {
+    try {
+        rows = dm.ReadRows(S("select ") + columns + S(" from FDETS where ") + DocumentKeySql() +
+                               S(" order by PROGRESSIVO"),
+                           key);
+        return true;
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return false;
+    }
+}
+
+bool RenumberLines(DataModule& dm, const QString& assignments, db::Params values, const db::Params& key) {
+    values.insert(values.end(), key.begin(), key.end());
+    const QString err =
+        dm.ExecSql(S("Rinumerazione righe"),
+                   S("update FDETS set ") + assignments + S(" where ") + DocumentKeySql(), values);
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        return false;
+    }
+    return true;
+}
+
+bool Commit(DataModule& dm) {
+    const QString err = dm.CommitDbTransaction();
+    if (!err.isEmpty()) Messages::error(err);
+    return err.isEmpty();
+}
+
+bool TakeDocumentNumber(DataModule& dm, const records::TFTIPDOCRecord& type, bool isNew,
+                        const QString& current, QString& number) {
+    if (!isNew) {
+        number = current;
+        return true;
+    }
+    const auto definitive = GetDefinitiveNumDoc(dm, type.NUME.trimmed());
+    if (!definitive) return false;
+    number = *definitive;
+    return true;
+}
+
+bool PartyExists(DataModule& dm, bool customer, const QString& code) {
+    const QString table = customer ? S("FANAC") : S("FANAF");
+    try {
+        return dm.ReadOne(S("select C_CLIFOR from ") + table + S(" where C_CLIFOR = ?"), {code}).has_value();
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+DocumentPrintRequest PrintRequestFor(const records::TFTESSRecord& head, const records::TFTIPDOCRecord& type,
+                                     const QString& displayNumber) {
+    DocumentPrintRequest request;
+    request.cf = type.CF.trimmed();
+    request.tipo = head.TIPO;
+    request.cliFor = head.C_CLIFOR;
+    request.documentata = head.DOCUMENTATA;
+    request.date = head.D_DOCUMENTO.date();
+    request.storedNumber = head.N_DOCUMENTO;
+    request.displayNumber = displayNumber;
+    request.toPrinter = is(type.TIPOSTAMPA, "P");
+    return request;
+}
+
+void ComputeDocumentTotals(DocumentTotals& calc, const records::TFTESSRecord& head, const DataSet& lines) {
+    calc.InitFromTess(head);
+    for (const db::Row& row : lines.rows()) {
+        records::TFDETSRecord line;
+        ReadFDETSRecord(row, line);
+        calc.AddDettaglio(line);
+    }
+    calc.ComputeTotals();
+}
+
+void FillSchedule(ScheduleRequest& q, const records::TFTIPDOCRecord& type, const FieldGetter& field,
+                  const DataSet& head, const QString& number, const Decimal& vat) {
+    q.cf = type.CF.trimmed();
+    q.cliFor = field(S("C_CLIFOR"));
+    q.date = head.date(S("D_DOCUMENTO"));
+    q.number = number;
+    q.total = q.totalAgain = head.decimal(S("TOT_DOCUMENTO"));
+    q.payment = field(S("CO_PAGAMENTO"));
+    q.taxable = head.decimal(S("TOT_IMPONIBILE"));
+    q.vat = vat;
+    q.plusSign = is(type.MOVISCAD, "+");
+    q.tipo = field(S("TIPO"));
+    q.swift = field(S("BANCA_SWIFT"));
+    q.abiCab = field(S("BANCA_ABI_CAB"));
+    q.bban = field(S("BANCA_COD_BBAN"));
+}
+
+QString RekeyFailedText(const QString& provisional, const QString& definitive) {
+    return S("ERRORE !:Chiamare RazuDiv/DovidurAra con:\r NumFalso:") + provisional + S(" e NumVero:") +
+           definitive;
+}
+
+bool AddToSchedule(const DocumentOutputHooks& hooks, const ScheduleRequest& schedule,
+                   const QString& failureText) {
+    if (!hooks.addSchedule) return true;
+    QString error;
+    if (hooks.addSchedule(schedule, error)) return true;
+    if (!error.isEmpty()) Messages::error(error);
+    Messages::error(failureText);
+    return false;
+}
+
+void MailDocument(const DocumentOutputHooks& hooks, const WaitNotice& wait,
+                  const records::TFTIPDOCRecord& type, const records::TFTESSRecord& head,
+                  const PrintConfirmationAnswer& answer) {
+    if (answer.mailMode == 0 || !hooks.dispatchMail) return;
+    if (wait) wait(true, S("Invio E-Mail..."));
+    const QString err = hooks.dispatchMail(type.CF.trimmed(), head, answer.address, answer.mailMode);
+    if (wait) wait(false, QString());
+    if (!err.isEmpty()) Messages::error(err);
+}
+
+} // namespace quarvo::docsteps

@@ -1,0 +1,442 @@
+#include "documents/forms/DocumentEditorParts.h"
+
+#include "app/data/DataSet.h"
+#include "app/db/DbError.h"
+#include "app/db/Decimal.h"
+#include "app/framework/forms/lookup/GenericTableLookup.h"
+#include "app/framework/forms/lookup/LookupField.h"
+#include "app/util/Messages.h"
+#include "documents/DocumentHeadRules.h"
+#include "documents/DocumentTypes.h"
+#include "partners/forms/BanksEditor.h"
+#include "partners/forms/BranchList.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+EditorPages AddEditorPages(QWidget* owner, QBoxLayout* layout) {
+    EditorPages p;
+    p.pages = new QTabWidget(owner);
+    p.pages->setObjectName(S("PageControl1"));
+    p.head = new QWidget(p.pages);
+    p.head->setObjectName(S("TbTesta"));
+    p.body = new QWidget(p.pages);
+    p.body->setObjectName(S("TbCorpo"));
+    p.pages->addTab(p.head, QString());
+    p.pages->addTab(p.body, QString());
+    layout->addWidget(p.pages, 1);
+    return p;
+}
+
+QLineEdit* AddEditorStatusBar(QWidget* owner, QBoxLayout* layout) {
+    auto* bar = NewDisplayEdit(owner, S("stB1"));
+    layout->addWidget(bar);
+    return bar;
+}
+
+void GuardHeadPage(QWidget* owner, QTabWidget* pages, bool& switching, std::function<bool()> canLeaveHead,
+                   std::function<void()> enteredBody, std::function<void()> captions) {
+    bool* flag = &switching;
+    QObject::connect(pages, &QTabWidget::currentChanged, owner,
+                     [pages, flag, canLeaveHead = std::move(canLeaveHead),
+                      enteredBody = std::move(enteredBody), captions = std::move(captions)](int index) {
+                         if (*flag) return;
+                         // Leaving the head for the lines needs a valid head.
+                         if (index == 1) {
+                             *flag = true;
+                             pages->setCurrentIndex(0);
+                             *flag = false;
+                             if (!canLeaveHead()) return;
+                             *flag = true;
+                             pages->setCurrentIndex(1);
+                             *flag = false;
+                             if (enteredBody) enteredBody();
+                         }
+                         captions();
+                     });
+}
+
+void SetEditorPageCaptions(QTabWidget* pages) {
+    const bool body = pages->currentIndex() == 1;
+    pages->setTabText(0, body ? S(" Testa del documento (F6) ") : S(" Testa del documento "));
+    pages->setTabText(1, body ? S(" Corpo del documento ") : S(" Corpo del documento (F6) "));
+}
+
+QLineEdit* NewDisplayEdit(QWidget* parent, const QString& name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QTableWidget* AddLinesGrid(QWidget* page, QBoxLayout* layout, const QStringList& headers) {
+    auto* grid = new QTableWidget(page);
+    grid->setObjectName(S("DBGrid1"));
+    grid->setColumnCount(static_cast<int>(headers.size()));
+    grid->setHorizontalHeaderLabels(headers);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(grid, 1);
+    return grid;
+}
+
+void AddLineDetail(QWidget* page, QBoxLayout* layout, const LineDetailColumns& columns) {
+    auto* detail = new QHBoxLayout;
+    for (const auto& [column, caption] : columns) {
+        detail->addWidget(new QLabel(caption, page));
+        detail->addWidget(NewDisplayEdit(page, S("Det_") + column));
+    }
+    layout->addLayout(detail);
+}
+
+void ShowLineDetail(QWidget* page, const DataSet& lines, int row, bool has,
+                    const LineDetailColumns& columns) {
+    for (const auto& column : columns) {
+        auto* e = page->findChild<QLineEdit*>(S("Det_") + column.first);
+        if (!e) continue;
+        e->setText(has ? lines.rows().at(static_cast<size_t>(row)).text(column.first).trimmed() : QString());
+    }
+}
+
+bool IsPlainKey(const QKeyEvent* event, int key) {
+    const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+    return event->key() == key && mods == Qt::NoModifier;
+}
+
+QPushButton* KeyButton(const QKeyEvent* event, const EditorKeyButtons& buttons) {
+    const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+    if (mods == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_F5:
+            return buttons.save;
+        case Qt::Key_F7:
+            return buttons.print;
+        case Qt::Key_Insert:
+            return buttons.insert;
+        case Qt::Key_F9:
+            return buttons.modify;
+        default:
+            return nullptr;
+        }
+    }
+    if (event->key() == Qt::Key_Delete && mods == Qt::ControlModifier) return buttons.remove;
+    return nullptr;
+}
+
+bool PressEnabled(QPushButton* button) {
+    if (!button || !button->isEnabled()) return false;
+    button->setFocus();
+    button->click();
+    return true;
+}
+
+PaymentBox BuildPaymentBox(QWidget* parent, const HeadBoxMaker& make, const QString& cinName,
+                           const PaymentPicks& picks) {
+    PaymentBox p;
+    p.box = new QGroupBox(S("Pagamento e banca"), parent);
+    p.box->setObjectName(S("PanPaga"));
+    auto* pay = new QGridLayout(p.box);
+    p.grid = pay;
+    pay->addWidget(new QLabel(S("Pagamento"), p.box), 0, 0);
+    pay->addWidget(make.lookup(headbox::Payment, S("CO_PAGAMENTO"), 5, picks.payment), 0, 1);
+    pay->addWidget(make.display(headbox::PaymentText), 0, 2);
+    p.bankReference = new QComboBox(p.box);
+    p.bankReference->setObjectName(headbox::BankReference);
+    p.bankReference->addItems({S("V"), S("N")});
+    QObject::connect(p.bankReference, &QComboBox::activated, p.box,
+                     [chosen = picks.referenceChosen] { chosen(); });
+    pay->addWidget(new QLabel(S("Riferimento banca"), p.box), 1, 0);
+    pay->addWidget(p.bankReference, 1, 1);
+    pay->addWidget(make.display(headbox::ReferenceText), 1, 2);
+    pay->addWidget(new QLabel(S("Banca Appoggio"), p.box), 2, 0);
+    pay->addWidget(make.lookup(headbox::Bank, S("BANCA_APPOGGIO"), 5, picks.bank), 2, 1);
+    pay->addWidget(make.display(headbox::BankName), 2, 2);
+    pay->addWidget(new QLabel(S("Agenzia"), p.box), 3, 0);
+    pay->addWidget(make.lookup(headbox::BankBranch, S("BANCA_AGENZIA"), 35, picks.branch), 3, 1, 1, 2);
+    pay->addWidget(new QLabel(S("Abi+Cab / CIN"), p.box), 4, 0);
+    pay->addWidget(make.edit(headbox::AbiCab, S("BANCA_ABI_CAB"), BoxKind::Text, 10), 4, 1);
+    pay->addWidget(make.edit(cinName, S("BANCA_CIN"), BoxKind::Text, 1), 4, 2);
+    return p;
+}
+
+ExpenseBox BuildExpenseBox(QWidget* parent, const HeadBoxMaker& make, const QString& exemptCaption,
+                           const ExpensePicks& picks) {
+    ExpenseBox x;
+    auto* exp = new QGroupBox(S("Spese"), parent);
+    x.box = exp;
+    exp->setObjectName(S("GBspese"));
+    auto* eg = new QGridLayout(exp);
+    x.grid = eg;
+    eg->addWidget(new QLabel(exemptCaption, exp), 0, 0);
+    eg->addWidget(make.edit(S("Editspese_NoIva"), S("SPESE_NOIVA"), BoxKind::Number, 0), 0, 1);
+    eg->addWidget(make.lookup(headbox::ExemptType, S("TIP_SPESAN"), 12, picks.exemptType), 0, 2);
+    eg->addWidget(make.display(headbox::ExemptTypeText), 0, 3);
+    x.exemptRate = new QLineEdit(exp);
+    x.exemptRate->setObjectName(headbox::ExemptRate);
+    x.exemptRate->setReadOnly(true);
+    auto* exemptRateButton = new QPushButton(S("..."), exp);
+    exemptRateButton->setObjectName(S("BHAliq_NoIva"));
+    QObject::connect(exemptRateButton, &QPushButton::clicked, exp, [pick = picks.exemptCode] { pick(); });
+    eg->addWidget(x.exemptRate, 0, 4);
+    eg->addWidget(exemptRateButton, 0, 5);
+    auto* exemptCode = make.edit(S("DBCOD_IVAN"), S("COD_IVAN"), BoxKind::Text, 0);
+    exemptCode->setReadOnly(true);
+    eg->addWidget(exemptCode, 0, 6);
+    eg->addWidget(make.display(headbox::ExemptCodeText), 0, 7);
+    eg->addWidget(new QLabel(S("Spese soggette"), exp), 1, 0);
+    eg->addWidget(make.edit(S("EditSpese_Iva"), S("SPESE_IVA"), BoxKind::Number, 0), 1, 1);
+    eg->addWidget(make.lookup(headbox::TaxedType, S("TIP_SPESAI"), 12, picks.taxedType), 1, 2);
+    eg->addWidget(make.display(headbox::TaxedTypeText), 1, 3);
+    x.taxedRate = new QLineEdit(exp);
+    x.taxedRate->setObjectName(headbox::TaxedRate);
+    auto* taxedRateButton = new QPushButton(S("..."), exp);
+    taxedRateButton->setObjectName(S("BHAliq_Iva"));
+    QObject::connect(taxedRateButton, &QPushButton::clicked, exp, [pick = picks.taxedCode] { pick(); });
+    eg->addWidget(x.taxedRate, 1, 4);
+    eg->addWidget(taxedRateButton, 1, 5);
+    auto* taxedCode = make.edit(S("DBCOD_IVAI"), S("COD_IVAI"), BoxKind::Text, 0);
+    taxedCode->setReadOnly(true);
+    eg->addWidget(taxedCode, 1, 6);
+    eg->addWidget(make.display(headbox::TaxedCodeText), 1, 7);
+    return x;
+}
+
+QLineEdit* DocumentEditorBase::addEdit(const QString& name, const QString& column, Kind kind, int maxLength) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(name);
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    bound_.push_back({e, column, kind});
+    const Bound b = bound_.back();
+    connect(e, &QLineEdit::editingFinished, this, [this, b] {
+        if (b.edit->isModified()) fieldLeft(b);
+    });
+    return e;
+}
+
+QLineEdit* DocumentEditorBase::addDisplay(const QString& name) {
+    auto* e = NewDisplayEdit(this, name);
+    displays_.insert(name, e);
+    return e;
+}
+
+LookupField* DocumentEditorBase::addLookup(const QString& name, const QString& column, int maxLength,
+                                           std::function<void()> pick) {
+    auto* f = new LookupField(this);
+    f->setObjectNames(name, S("BH_") + name, S("LD_") + name);
+    f->codeEdit()->setMaxLength(maxLength);
+    // The editor's own picks write the column and run the field's check.
+    f->setPicker([pick]() -> std::optional<LookupChoice> {
+        pick();
+        return std::nullopt;
+    });
+    bound_.push_back({f->codeEdit(), column, Kind::Text});
+    const Bound b = bound_.back();
+    connect(f->codeEdit(), &QLineEdit::editingFinished, this, [this, b] {
+        if (b.edit->isModified())
+            fieldLeft(b);
+        else
+            lookupLeftUnchanged(b);
+        statusBar_->clear();
+    });
+    f->codeEdit()->installEventFilter(this);
+    lookups_.insert(column, f);
+    return f;
+}
+
+HeadBoxMaker DocumentEditorBase::boxMaker() {
+    HeadBoxMaker m;
+    m.edit = [this](const QString& name, const QString& column, BoxKind kind, int maxLength) {
+        return addEdit(name, column, kind, maxLength);
+    };
+    m.lookup = [this](const QString& name, const QString& column, int maxLength,
+                      std::function<void()> pick) -> QWidget* {
+        return addLookup(name, column, maxLength, std::move(pick));
+    };
+    m.display = [this](const QString& name) { return addDisplay(name); };
+    return m;
+}
+
+void DocumentEditorBase::TogglePage() {
+    if (!CanLeaveHeadPage()) return;
+    switching_ = true;
+    pages_->setCurrentIndex(pages_->currentIndex() == 0 ? 1 : 0);
+    switching_ = false;
+    UpdatePageCaptions();
+    if (pages_->currentIndex() == 1) refreshLines();
+}
+
+bool DocumentEditorBase::EnsureBodyPage() {
+    if (pages_->currentIndex() == 1) return true;
+    TogglePage();
+    return pages_->currentIndex() == 1;
+}
+
+void DocumentEditorBase::ShowHeadPage() {
+    switching_ = true;
+    pages_->setCurrentIndex(0);
+    switching_ = false;
+    UpdatePageCaptions();
+}
+
+void DocumentEditorBase::UpdatePageCaptions() {
+    SetEditorPageCaptions(pages_);
+}
+
+void DocumentEditorBase::pickBank() {
+    const auto c = SelectBanca(headField(S("BANCA_APPOGGIO")), this);
+    if (!c) return;
+    setHeadField(S("BANCA_APPOGGIO"), c->codTab.trimmed());
+    runCheck(S("BANCA_APPOGGIO"));
+}
+
+void DocumentEditorBase::PickBankBranch() {
+    if (!AcquireFFAgenzie()) return;
+    if (headField(S("BANCA_APPOGGIO")).isEmpty()) {
+        // A branch belongs to a bank: without one, the bank is chosen first.
+        const auto bank = SelectBanca(QString(), this);
+        if (!bank) {
+            ReleaseFFAgenzie();
+            return;
+        }
+        setHeadField(S("BANCA_APPOGGIO"), bank->codTab.trimmed());
+        runCheck(S("BANCA_APPOGGIO"));
+    }
+    const auto branch =
+        FFAgenzie()->SelectAgenzia(headField(S("BANCA_APPOGGIO")), headDisplay(headbox::BankName));
+    ReleaseFFAgenzie();
+    if (!branch) return;
+    setHeadField(S("BANCA_AGENZIA"), branch->descri.trimmed().left(35));
+    setHeadField(S("BANCA_AGENZIA_CODICE"), branch->agenzia.trimmed().left(5));
+    setHeadField(S("BANCA_ABI_CAB"), branch->abicab.trimmed().left(10));
+    setHeadField(S("BANCA_SWIFT"), branch->swift.trimmed().left(15));
+    runCheck(S("BANCA_AGENZIA"));
+    focusBox(S("EditBanca_IBAN"));
+}
+
+void DocumentEditorBase::pickExpenseType(bool exempt) {
+    const auto c = ZoomGenericTableByChar2(S("FABOLSPES"),
+                                           exempt ? S("TIPOLOGIE SPESE NO IVA") : S("TIPOLOGIE SPESE IVA"),
+                                           headField(S("NAZIONALITA")), this);
+    if (!c) return;
+    const QString column = exempt ? S("TIP_SPESAN") : S("TIP_SPESAI");
+    setHeadField(column, c->code.trimmed());
+    runCheck(column);
+}
+
+void DocumentEditorBase::fieldLeft(const Bound& b) {
+    b.edit->setModified(false);
+    const QString text = b.edit->text().trimmed();
+    QVariant value = text;
+    if (b.kind != Kind::Text) {
+        const auto number = text.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(text);
+        if (!number) {
+            Messages::error(S("Valore non valido: ") + text);
+            refresh();
+            b.edit->setFocus();
+            return;
+        }
+        value = b.kind == Kind::Integer ? QVariant(static_cast<int>(number->toInt64()))
+                                        : QVariant::fromValue(*number);
+    }
+    setHeadField(b.column, value);
+    runCheck(b.column);
+}
+
+void DocumentEditorBase::showDisplays() {
+    for (auto it = displays_.begin(); it != displays_.end(); ++it)
+        it.value()->setText(headDisplay(it.key()));
+}
+
+void DocumentEditorBase::enableBox(const QString& name, bool on) {
+    if (auto* w = findChild<QWidget*>(name)) {
+        w->setEnabled(on);
+        w->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+    }
+}
+
+void DocumentEditorBase::enableExpenseBoxes(const HeadExpenseBoxes& e) {
+    enableBox(S("Editspese_NoIva"), e.exemptAmount);
+    enableBox(S("EditSpese_Iva"), e.taxedAmount);
+    lookups_.value(S("TIP_SPESAN"))->setEnabled(e.exemptGroup);
+    findChild<QWidget*>(S("BHAliq_NoIva"))->setEnabled(e.exemptGroup);
+    lookups_.value(S("TIP_SPESAI"))->setEnabled(e.taxedGroup);
+    enableBox(headbox::TaxedRate, e.taxedGroup);
+    findChild<QWidget*>(S("BHAliq_Iva"))->setEnabled(e.taxedGroup);
+}
+
+void DocumentEditorBase::focusBox(const QString& name) {
+    if (name.isEmpty()) return;
+    if (auto* w = findChild<QWidget*>(name)) w->setFocus();
+}
+
+void DocumentEditorBase::closeEvent(QCloseEvent* event) {
+    if (closing_ || !isVisible()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    reject();
+}
+
+bool DocumentEditorBase::eventFilter(QObject* watched, QEvent* event) {
+    // Entering a field with a lookup tells how to open it.
+    if (event->type() == QEvent::FocusIn && statusBar_) statusBar_->setText(S(">>>>>F2=LISTA"));
+    return QDialog::eventFilter(watched, event);
+}
+
+bool RunDocumentEditor(QDialog& editor, bool ownTransaction, DataModule& dm,
+                       const std::function<void()>& closeSession) {
+    const bool ok = editor.exec() == QDialog::Accepted;
+    if (ok) {
+        if (ownTransaction && dm.InTransaction()) Messages::error(S("Errore in transaction 0001"));
+        return true;
+    }
+    closeSession();
+    return false;
+}
+
+std::optional<records::TFTIPDOCRecord> DocumentTypeForNew(const QString& code) {
+    std::optional<records::TFTIPDOCRecord> type;
+    try {
+        type = GetTipoDoc(DM1(), code);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return std::nullopt;
+    }
+    if (!type) Messages::error(S("Tipo documento non trovato:") + code);
+    return type;
+}
+
+void SetWaitCursor(bool busy) {
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+} // namespace quarvo

@@ -1,0 +1,215 @@
+#pragma once
+
+// The parts the two document editors (delivery notes, invoices) share: the head and body pages
+// with their F6 guard, the status bar, the payment/bank and expense groups, the lines grid with
+// its detail strip, the keys of the bottom buttons, the wait cursor, the entries, and a base
+// class for the boxes bound to head columns and the picks both heads make alike.
+
+#include "app/data/DataModule.h"
+#include "app/records/FirmRecords.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QBoxLayout;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QKeyEvent;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QWidget;
+
+namespace quarvo {
+
+class DataSet;
+class LookupField;
+struct HeadExpenseBoxes;
+
+// How a head box reads its text.
+enum class BoxKind { Text, Number, Integer };
+
+// The editor's own box makers: a box bound to a head column, a lookup field (its code box
+// bound to the column, `pick` run by its button and F2) and a display box.
+struct HeadBoxMaker {
+    std::function<QLineEdit*(const QString& name, const QString& column, BoxKind kind, int maxLength)> edit;
+    std::function<QWidget*(const QString& name, const QString& column, int maxLength,
+                           std::function<void()> pick)>
+        lookup;
+    std::function<QLineEdit*(const QString& name)> display;
+};
+
+// The payment and bank group (PanPaga), rows 0-4: payment, bank reference (`referenceChosen`
+// after a choice), bank, branch, ABI+CAB and CIN (`cinName`). The caller adds the rest.
+struct PaymentBox {
+    QGroupBox* box = nullptr;
+    QGridLayout* grid = nullptr;
+    QComboBox* bankReference = nullptr;
+};
+struct PaymentPicks {
+    std::function<void()> payment, bank, branch, referenceChosen;
+};
+PaymentBox BuildPaymentBox(QWidget* parent, const HeadBoxMaker& make, const QString& cinName,
+                           const PaymentPicks& picks);
+
+// The expenses group (GBspese): the exempt row (captioned `exemptCaption`) and the taxed row,
+// each with its expense type, rate and VAT code. The taxed rate is typed: its check is the caller's.
+struct ExpenseBox {
+    QGroupBox* box = nullptr;
+    QGridLayout* grid = nullptr;
+    QLineEdit* exemptRate = nullptr;
+    QLineEdit* taxedRate = nullptr;
+};
+struct ExpensePicks {
+    std::function<void()> exemptType, taxedType, exemptCode, taxedCode;
+};
+ExpenseBox BuildExpenseBox(QWidget* parent, const HeadBoxMaker& make, const QString& exemptCaption,
+                           const ExpensePicks& picks);
+
+struct EditorPages {
+    QTabWidget* pages = nullptr;
+    QWidget* head = nullptr;
+    QWidget* body = nullptr;
+};
+
+// PageControl1 with the head (TbTesta) and body (TbCorpo) pages, added to `layout`.
+EditorPages AddEditorPages(QWidget* owner, QBoxLayout* layout);
+
+// The read-only status bar (stB1) under the pages.
+QLineEdit* AddEditorStatusBar(QWidget* owner, QBoxLayout* layout);
+
+// Switching to the body page goes through `canLeaveHead`; `enteredBody` runs once the body is
+// current, `captions` after every switch. `switching` is the editor's own re-entry flag.
+void GuardHeadPage(QWidget* owner, QTabWidget* pages, bool& switching, std::function<bool()> canLeaveHead,
+                   std::function<void()> enteredBody, std::function<void()> captions);
+
+// The page captions name F6 on the page it leads to.
+void SetEditorPageCaptions(QTabWidget* pages);
+
+// A box that only shows a value: read-only, never focused.
+QLineEdit* NewDisplayEdit(QWidget* parent, const QString& name);
+
+// The lines grid (DBGrid1): whole read-only rows, one at a time.
+QTableWidget* AddLinesGrid(QWidget* page, QBoxLayout* layout, const QStringList& headers);
+
+// The detail strip under the grid: a Det_<column> box for every (column, caption).
+using LineDetailColumns = std::vector<std::pair<QString, QString>>;
+void AddLineDetail(QWidget* page, QBoxLayout* layout, const LineDetailColumns& columns);
+// Shows row `row` of `lines` in the strip; empties it when `has` is false.
+void ShowLineDetail(QWidget* page, const DataSet& lines, int row, bool has, const LineDetailColumns& columns);
+
+// The bottom buttons pressed by a key, any of them may be null.
+struct EditorKeyButtons {
+    QPushButton* save = nullptr;   // F5
+    QPushButton* print = nullptr;  // F7
+    QPushButton* insert = nullptr; // INS
+    QPushButton* modify = nullptr; // F9
+    QPushButton* remove = nullptr; // Ctrl+Del
+};
+// The button `event` stands for, or null.
+QPushButton* KeyButton(const QKeyEvent* event, const EditorKeyButtons& buttons);
+// True for `key` without Shift, Alt or Ctrl.
+bool IsPlainKey(const QKeyEvent* event, int key);
+// Focuses and clicks the button when it can be used; false when it is disabled.
+bool PressEnabled(QPushButton* button);
+
+// The wait cursor of a long save.
+void SetWaitCursor(bool busy);
+
+// Runs an opened editor modally; true when the document was saved. A cancelled edit closes
+// the session (`closeSession`).
+bool RunDocumentEditor(QDialog& editor, bool ownTransaction, DataModule& dm,
+                       const std::function<void()>& closeSession);
+
+// The entries: a new editor on the main data module, opened by `open` and run.
+template <class Editor, class Open> bool OpenAndRunEditor(Open open, bool ownTransaction, QWidget* parent) {
+    Editor editor(DM1(), parent);
+    if (!open(editor)) return false;
+    return RunDocumentEditor(editor, ownTransaction, DM1(), [&editor] { editor.session().Close(); });
+}
+
+// The document type of the main menu's new-document routines; none (after its message) when
+// it cannot be read or does not exist.
+std::optional<records::TFTIPDOCRecord> DocumentTypeForNew(const QString& code);
+
+// What the two editors keep alike: the boxes bound to head columns, the display boxes, the
+// lookups and the status bar that tells how to open them, and closing through reject().
+class DocumentEditorBase : public QDialog {
+public:
+    using QDialog::QDialog;
+
+    // ---- pages ----
+    // The head may be left for the lines only once it passes its validation.
+    virtual bool CanLeaveHeadPage() = 0;
+    // F6: the other page (the lines are re-read on entering them).
+    void TogglePage();
+    bool EnsureBodyPage();
+    void ShowHeadPage();
+    void UpdatePageCaptions();
+
+protected:
+    virtual void refreshLines() = 0;
+    // Re-reads the head into the boxes.
+    virtual void refresh() = 0;
+
+    // The head as the session holds it, and the check of a column after a change.
+    virtual QString headField(const QString& column) const = 0;
+    virtual void setHeadField(const QString& column, const QVariant& value) = 0;
+    virtual QString headDisplay(const QString& box) const = 0;
+    virtual void runCheck(const QString& column) = 0;
+
+    // The picks of the bank, its branch (the bank first when there is none) and the expense types.
+    void pickBank();
+    void PickBankBranch();
+    void pickExpenseType(bool exempt);
+
+    using Kind = BoxKind;
+    struct Bound {
+        QLineEdit* edit;
+        QString column;
+        Kind kind;
+    };
+
+    QLineEdit* addEdit(const QString& name, const QString& column, Kind kind = Kind::Text, int maxLength = 0);
+    QLineEdit* addDisplay(const QString& name);
+    LookupField* addLookup(const QString& name, const QString& column, int maxLength,
+                           std::function<void()> pick);
+    HeadBoxMaker boxMaker();
+    void focusBox(const QString& name);
+    // The display boxes from the head, and which expense boxes can be used; enableBox also
+    // takes the box out of the focus chain when off.
+    void showDisplays();
+    void enableBox(const QString& name, bool on);
+    void enableExpenseBoxes(const HeadExpenseBoxes& e);
+
+    // A bound box was left changed: its value to the head (a number must read as one), then
+    // the column's check.
+    void fieldLeft(const Bound& b);
+    // A lookup's code box was left unchanged.
+    virtual void lookupLeftUnchanged(const Bound&) {}
+
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QTabWidget* pages_ = nullptr;
+    QWidget* headPage_ = nullptr;
+    QWidget* bodyPage_ = nullptr;
+    bool closing_ = false;
+    bool switching_ = false;
+    QLineEdit* statusBar_ = nullptr;
+    QHash<QString, LookupField*> lookups_;
+    std::vector<Bound> bound_;
+    QHash<QString, QLineEdit*> displays_;
+};
+
+} // namespace quarvo
