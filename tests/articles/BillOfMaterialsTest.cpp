@@ -169,7 +169,7 @@ TEST_F(BillOfMaterialsTest, ANewLineTakesTheNextSequenceAndTheCardDefaults) {
 TEST_F(BillOfMaterialsTest, TheCardChecksRefuseWhatCannotBeStored) {
     article("P");
     article("GEN", "G");
-    article("SPEC");
+    article("VITE-A");
     article("EXT", "E");
     const auto check = [&](const char* parent, const char* component, const QStringList& choices) {
         BomLine l = NewBomLine(*dm, QString::fromLatin1(parent), Now);
@@ -183,7 +183,7 @@ TEST_F(BillOfMaterialsTest, TheCardChecksRefuseWhatCannotBeStored) {
     const QStringList pa{"P", "A"};
     EXPECT_EQ(check("P", "", pa), QStringLiteral(" componente errato !"));
     EXPECT_EQ(check("P", "NONE", pa), QStringLiteral(" componente errato !"));
-    EXPECT_EQ(check("", "SPEC", pa), QStringLiteral(" Distinta errato !"));
+    EXPECT_EQ(check("", "VITE-A", pa), QStringLiteral(" Distinta errato !"));
     // An external-processing article is offered "P" and "A" only: refused until one is chosen.
     EXPECT_EQ(check("P", "EXT", ProcurementChoices(QStringLiteral("E"))),
               QStringLiteral(" Gestione produttiva errata !"));
@@ -191,9 +191,9 @@ TEST_F(BillOfMaterialsTest, TheCardChecksRefuseWhatCannotBeStored) {
     EXPECT_EQ(check("P", "GEN", ProcurementChoices(QStringLiteral("G"))),
               QStringLiteral("Attenzione ! Per il generico inserito non esistono specifici "));
     tdb->exec(QStringLiteral("insert into FGENSPEC (GS_GENERICO, GS_SPECIFICO, GS_PRIORITA, GS_RIFE, "
-                             "GS_DATA_FIN_VAL) values ('GEN', 'SPEC', 1, 'GENRIFGEN', '4999-12-31')"));
+                             "GS_DATA_FIN_VAL) values ('GEN', 'VITE-A', 1, 'GENRIFGEN', '4999-12-31')"));
     EXPECT_EQ(check("P", "GEN", ProcurementChoices(QStringLiteral("G"))), QString());
-    EXPECT_EQ(check("P", "SPEC", pa), QString());
+    EXPECT_EQ(check("P", "VITE-A", pa), QString());
     // A stored line whose article changed kind can no longer be confirmed.
     EXPECT_EQ(ProcurementChoicesForLine(QStringLiteral("G"), QStringLiteral("P")), QStringList());
     EXPECT_EQ(ProcurementChoicesForLine(QStringLiteral("A"), QStringLiteral("E")), (QStringList{"P", "A"}));
