@@ -14,6 +14,8 @@
 #include "warehouse/FifoQueue.h"
 #include "warehouse/StockPosting.h"
 
+#include <optional>
+
 namespace quarvo {
 
 namespace {
@@ -65,7 +67,10 @@ private:
     PrintEnd print();
     bool settleJobOrders();
     DeliveryNoteSaveResult rekeyFailed();
-    bool rekeyAndMoveStock();
+    // Lines and head under the definitive number (new document).
+    bool renumber();
+    // The sold register and the stock movements of the lines (new document).
+    bool moveStock();
     void afterCommit();
     void fillSchedule(const Decimal& vat);
 };
@@ -94,13 +99,35 @@ DeliveryNoteSaveResult Save::run() {
     // 9. automatic lines
     if (isNew_ && !addAutomaticLines()) return restart();
 
+    // A new document is printed under its definitive number, so that the printout, its PDF and
+    // its print copies carry the number it keeps; a refused print gives the number back. Under a
+    // savepoint too, so that a caller's transaction never keeps half of it.
+    std::optional<AllOrNothingScope> scope;
+    if (isNew_) {
+        scope.emplace(dm_, S("DDT_ARCHIVE"));
+        if (!scope->ok()) {
+            Messages::error(scope->error());
+            return rekeyFailed();
+        }
+        if (!renumber()) {
+            scope->rollback();
+            return rekeyFailed();
+        }
+    }
+    const auto backToProvisional = [&] {
+        if (!scope) return restart();
+        scope->rollback();
+        s_.RestartTransaction(s_.startNumber());
+        return r_;
+    };
+
     // 11. print
     switch (print()) {
     case PrintEnd::Stopped:
-        return restart();
+        return backToProvisional();
     case PrintEnd::Failed:
         Messages::error(S("Stampa interrotta"));
-        return restart();
+        return backToProvisional();
     case PrintEnd::Printed:
         break;
     }
@@ -116,22 +143,30 @@ DeliveryNoteSaveResult Save::run() {
             return r_;
         }
         Messages::warning(S("ATTENZIONE documento non archiviato !\rristampare e convalidare la stampa."));
-        return restart();
+        return backToProvisional();
     }
     // 13. job orders, every one tried
-    if (!settleJobOrders()) return restart();
+    if (!settleJobOrders()) return backToProvisional();
     // 14. monthly plan: its answer does not stop the save
     if (h_.updateMonthlyPlan) {
         records::TFTESSRecord stored;
         ReadFTESSRecord(s_.head().row(), stored);
         (void)h_.updateMonthlyPlan(dm_, stored);
     }
-    // 15-17. lines and head under the definitive number, stock moved
-    if (isNew_) {
-        if (!rekeyAndMoveStock()) return rekeyFailed();
-        s_.setField(S("N_DOCUMENTO"), docNumber_);
+    // 15-17. stock moved and the sold register, the head with its totals
+    const auto undone = [&] {
+        if (scope) scope->rollback();
+        return rekeyFailed();
+    };
+    if (isNew_ && !moveStock()) return undone();
+    if (!s_.PostAndReopenHead().isEmpty()) return isNew_ ? undone() : restart();
+    if (scope) {
+        const QString e = scope->commit();
+        if (!e.isEmpty()) {
+            Messages::error(e);
+            return undone();
+        }
     }
-    if (!s_.PostAndReopenHead().isEmpty()) return isNew_ ? rekeyFailed() : restart();
     ReadFTESSRecord(s_.head().row(), head_);
     // 18. commit
     if (own_ && !docsteps::Commit(dm_)) return isNew_ ? rekeyFailed() : restart();
@@ -284,14 +319,22 @@ bool Save::settleJobOrders() {
     return ok;
 }
 
-bool Save::rekeyAndMoveStock() {
-    const QString start = s_.startNumber();
-    std::vector<db::Row> lines;
-    if (!docsteps::ReadLines(dm_, S("PROGRESSIVO, CODART, DESCART, QTA, IMPORTO, CAUSALE"), key(start),
-                             lines))
-        return false;
+bool Save::renumber() {
     if (!docsteps::RenumberLines(dm_, S("N_DOCUMENTO = ?, MOVITRANS = ?"),
-                                 {docNumber_, QVariant::fromValue(Decimal(s_.stockTransNum()))}, key(start)))
+                                 {docNumber_, QVariant::fromValue(Decimal(s_.stockTransNum()))},
+                                 key(s_.startNumber())))
+        return false;
+    s_.setField(S("N_DOCUMENTO"), docNumber_);
+    const QString err = s_.PostAndReopenHead();
+    if (err.isEmpty()) return true;
+    Messages::error(err);
+    return false;
+}
+
+bool Save::moveStock() {
+    std::vector<db::Row> lines;
+    if (!docsteps::ReadLines(dm_, S("PROGRESSIVO, CODART, DESCART, QTA, IMPORTO, CAUSALE"), key(docNumber_),
+                             lines))
         return false;
     const bool sold = is(type_.AGGIORNAVENDUTO, "S");
     const bool moves = is(type_.MOVIMAG, "S");
@@ -320,8 +363,7 @@ bool Save::rekeyAndMoveStock() {
 
 DeliveryNoteSaveResult Save::rekeyFailed() {
     Messages::error(docsteps::RekeyFailedText(s_.startNumber(), docNumber_));
-    s_.setField(S("N_DOCUMENTO"), s_.startNumber());
-    s_.RestartTransaction();
+    s_.RestartTransaction(s_.startNumber());
     r_.outcome = Outcome::Cancelled;
     return r_;
 }

@@ -70,7 +70,7 @@ bool DeliveryNoteSession::materialsEnabled() const {
            type_.USCITA.trimmed() == QLatin1String("S") && type_.CLAVORO.trimmed() == QLatin1String("S") &&
            Settings().SwProduzione;
 }
-bool DeliveryNoteSession::paymentEnabled() {
+bool DeliveryNoteSession::bankFieldsEnabled() {
     return bank_->GetPayer() != Payer::NoBank;
 }
 
@@ -887,9 +887,10 @@ QString DeliveryNoteSession::PostAndReopenHead() {
     }
 }
 
-void DeliveryNoteSession::RestartTransaction() {
-    if (!ownTransaction_) return;
-    editTransaction_ = docsteps::RollbackAndBegin(dm_);
+void DeliveryNoteSession::RestartTransaction(const QString& number) {
+    if (!number.isEmpty()) key_.number = number;
+    if (!ownTransaction_ && number.isEmpty()) return;
+    if (ownTransaction_) editTransaction_ = docsteps::RollbackAndBegin(dm_);
     try {
         // A new document rolled back to what was committed: its head under its current key.
         if (!key_.number.isEmpty()) reopenHead();

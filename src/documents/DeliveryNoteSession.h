@@ -132,7 +132,8 @@ public:
     bool transportShown() const; // CONTRSOR "1"
     bool pricePrintChoice() const;
     bool materialsEnabled() const;
-    bool paymentEnabled();
+    // The bank fields of the payment panel (the payment term itself is always there).
+    bool bankFieldsEnabled();
 
     // ---- datasets ----
     DataSet& head() { return head_; }
@@ -264,8 +265,10 @@ public:
     // else the database message (the head then stays as it was).
     QString PostAndReopenHead();
     // Rolls back the edit's own transaction (when open), starts a new one and reads head and
-    // lines again. Nothing happens in the caller's transaction.
-    void RestartTransaction();
+    // lines again. Nothing happens in the caller's transaction, except that with a `number` (the
+    // provisional one, after the save's work under the definitive one was undone) head and lines
+    // are read again under it in either case.
+    void RestartTransaction(const QString& number = QString());
     // The transport-expense line of the band of `amount` (TFDOCBOL.AddTransportLine). No band,
     // or the operator declining it: no line and an empty error. False with the error text.
     bool AddTransportLine(const QString& nationality, const QString& kind, QString& error, int& counter,

@@ -189,9 +189,7 @@ void DocumentBankControl::showNationality() {
 }
 
 void DocumentBankControl::showPaymentDescription() {
-    if (bound_)
-        displays_.paymentDescription =
-            paymentFound_ && GetPayer() != Payer::NoBank ? payment_.D_PAGAMENTO : QString();
+    if (bound_) displays_.paymentDescription = paymentFound_ ? payment_.D_PAGAMENTO : QString();
 }
 
 void DocumentBankControl::showReference() {
@@ -208,7 +206,7 @@ void DocumentBankControl::showBankName() {
 // ---- payer and reference ----
 
 bool DocumentBankControl::IsBankPayment() const {
-    return paymentFound_ && payment_.TRAMITE_BANCA.trimmed() == QLatin1String("S");
+    return payer_ != Payer::NoBank && paymentFound_ && payment_.TRAMITE_BANCA.trimmed() == QLatin1String("S");
 }
 
 QString DocumentBankControl::ChooseRifBanca() {
@@ -295,7 +293,8 @@ DocumentBankControl::Change DocumentBankControl::CliForChanged() {
         if (partyFound_) {
             ResetForNewParty();
             showPartyName();
-            if (editing() && GetPayer() != Payer::NoBank) {
+            // The party's payment term, whatever the payer: it gives the document its due dates.
+            if (editing()) {
                 setHead(S("CO_PAGAMENTO"), party_.PAGAMENTO);
                 PagamentoChanged();
             }
@@ -341,8 +340,16 @@ void DocumentBankControl::ResetForNewParty() {
 DocumentBankControl::Change DocumentBankControl::PagamentoChanged() {
     Change c;
     if (GetPayer() == Payer::NoBank) {
-        paymentFound_ = true;
-        c.found = true;
+        // No bank coordinates: the payment term is only looked up and shown; none is also right.
+        const QString code = headText(S("CO_PAGAMENTO"));
+        if (code != lastPayment_) {
+            lastPayment_ = code;
+            paymentFound_ = lookupPayment(code);
+            bankTransfer_ = false;
+            c.changed = true;
+            showPaymentDescription();
+        }
+        c.found = paymentFound_ || code.trimmed().isEmpty();
         return c;
     }
     const QString code = headText(S("CO_PAGAMENTO"));

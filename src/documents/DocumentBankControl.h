@@ -106,7 +106,8 @@ public:
     // with a message, at its first use.
     Payer GetPayer();
 
-    // A bank payment: a found payment term paid through the bank (TRAMITE_BANCA "S").
+    // A bank payment: a found payment term paid through the bank (TRAMITE_BANCA "S"), on a
+    // document that carries bank coordinates.
     bool IsBankPayment() const;
 
     // The messages queued since the last call, oldest first.

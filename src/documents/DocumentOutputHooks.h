@@ -94,6 +94,13 @@ struct DocumentOutputHooks {
     std::function<QString(const QString& cf, const records::TFTESSRecord& head, const QString& address,
                           int mailMode)>
         dispatchMail;
+    // Before an invoice is printed as a PDF: whether its PDF is to be mailed at once after the
+    // save (the party wants its invoices by mail). Unset: never.
+    std::function<bool(const records::TFTIPDOCRecord& type, const records::TFTESSRecord& head)>
+        preparePdfMail;
+    // After the commit of such an invoice (head as saved): its PDF mailed to the party and
+    // recorded in the mail queue. Empty on success, else why it was not sent. Unset: nothing.
+    std::function<QString(const records::TFTIPDOCRecord& type, const records::TFTESSRecord& head)> mailPdf;
     // Writes the payment schedule of a committed document, in a transaction of its own. False
     // with the text in `error`. Unset: the document has no schedule written and it is not an error.
     std::function<bool(const ScheduleRequest& request, QString& error)> addSchedule;

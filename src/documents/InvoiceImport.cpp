@@ -57,6 +57,9 @@ GroupRecord recordOf(const db::Row& r, qint64 account) {
 
 const QString NoteKeySql = S("TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
 
+// The decimals of FTESS.TOT_DOCUMENTO.
+constexpr int TotalDecimals = 4;
+
 // One import: the invoice it writes into and the note it reads.
 class NoteImport {
 public:
@@ -109,8 +112,13 @@ QString NoteImport::append(LineValues values, const Decimal& amount, const Decim
                  {S("CAUSALE"), s_.field(S("CAUSALE"))}};
     v.insert(v.end(), values.begin(), values.end());
     const QString err = InsertLineRow(dm_, S("FDETS"), v, &s_.rules());
-    if (err.isEmpty())
-        totDocument_ = KeepLineAmount(amount * (rate / Decimal(100) + Decimal(1)) + totDocument_);
+    if (err.isEmpty()) {
+        // The rate as an exact fraction, and the running total at the decimals of its column: a
+        // quotient at the default division scale would carry 15 decimals into every later sum.
+        const Decimal fraction =
+            Decimal::divide(rate, Decimal(100), std::min(rate.scale() + 2, Decimal::MaxScale));
+        totDocument_ = KeepLineAmount(amount * (fraction + Decimal(1)) + totDocument_).round(TotalDecimals);
+    }
     return err;
 }
 
@@ -385,8 +393,18 @@ QString TooManyNotesText() {
            S(" bolle per fattura !");
 }
 
+QString NoteAlreadyTakenText(const PickedNote& note) {
+    return S("Bolla n.") + note.number.trimmed() + S(" del ") + DateText(note.date) +
+           QStringLiteral(" già acquisita nel documento !");
+}
+
 bool ImportDeliveryNote(InvoiceSession& session, const PickedNote& note,
                         const InvoiceImportOptions& options) {
+    // Taken twice, its lines would be invoiced twice.
+    if (session.HasSourceNote({note.tipo, note.number, note.date})) {
+        Messages::error(NoteAlreadyTakenText(note));
+        return false;
+    }
     if (static_cast<int>(session.sourceNotes().size()) >= InvoiceSession::MaxSourceNotes) {
         Messages::error(TooManyNotesText());
         return false;
@@ -396,16 +414,29 @@ bool ImportDeliveryNote(InvoiceSession& session, const PickedNote& note,
         Messages::error(scope.error());
         return false;
     }
+    // An import undone leaves neither the note among those taken nor its values in the lists.
+    const std::vector<NoteKey> notesBefore = session.sourceNotes();
+    const HeaderValueLists valuesBefore = session.headerValues();
     NoteImport import(session, note);
-    bool ok = import.run(options);
+    bool ok = false;
+    try {
+        ok = import.run(options);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    } catch (const std::exception& e) {
+        Messages::internalError(QString::fromUtf8(e.what()));
+    }
     if (ok) {
         const QString err = scope.commit();
         if (!err.isEmpty()) {
             Messages::error(err);
             ok = false;
         }
-    } else {
+    }
+    if (!ok) {
         scope.rollback();
+        session.RestoreSourceNotes(notesBefore);
+        session.headerValues() = valuesBefore;
     }
     session.RefreshLines();
     if (ok) session.RefreshTaxableTotal();

@@ -24,11 +24,14 @@ struct InvoiceImportOptions {
 
 // Takes one note. False after an error whose message was shown (an expense line's error is
 // left to the caller's "Errore in acquisizione dettaglio !"); also false, with a message, when
-// the invoice already holds the most notes it may take.
+// the invoice already holds the note or the most notes it may take. A failed import is undone
+// whole: no line, no note taken, no head value collected.
 bool ImportDeliveryNote(InvoiceSession& session, const PickedNote& note, const InvoiceImportOptions& options);
 
 // The message of a note beyond the most an invoice takes.
 QString TooManyNotesText();
+// The message of a note the invoice has already taken.
+QString NoteAlreadyTakenText(const PickedNote& note);
 
 // Adds the note's values (fromNotes true) to the head-value lists, or (false: the head's own
 // values at save) takes them out; an empty head value takes the only value met.

@@ -35,6 +35,12 @@ public:
     InvoiceSaveResult run();
 
 private:
+    InvoiceSaveResult saveModified();
+    // The operator's answer on the printout; false (messages shown) when it is not confirmed.
+    bool confirmed();
+    // Back to the document as committed under its provisional number; the editor stays open.
+    InvoiceSaveResult restartProvisional();
+    bool preparePdfMail() const;
     bool counterAccountsSet();
     bool partyFound() const;
     bool addAutomaticLines();
@@ -42,12 +48,16 @@ private:
     bool addText(const QString& text);
     bool print();
     void fillSchedule(const Decimal& vat);
-    // Steps that must all succeed together after the confirmation (new document).
-    bool markNotes();
-    bool rekeyAndMoveStock();
+    // Steps that must all succeed together (new document): the definitive number before the
+    // print, the notes, the stock and the totals after the confirmation.
+    bool renumberLines();
     bool renumberHeadAndExtension();
+    bool markNotes();
+    bool noteInInvoice(const NoteKey& note);
+    bool moveStock();
+    bool storeTotals();
     InvoiceSaveResult failed();
-    void afterCommit();
+    void afterCommit(bool mailPdf);
 
     Decimal taxable_;
 };
@@ -75,49 +85,90 @@ InvoiceSaveResult Save::run() {
         Messages::error(S("Errore lettura dati cliente/fornitore !"));
         return restart();
     }
-    if (!print()) return restart();
+    if (!isNew_) return saveModified();
 
-    answer_ = h_.confirmPrint ? h_.confirmPrint(type_, isNew_, s_.field(S("C_CLIFOR")))
-                              : PrintConfirmationAnswer{true, 0, QString()};
-    if (!answer_.confirmed) {
-        Messages::warning(
-            S("01- ATTENZIONE Documento non archiviato !\rristampare e convalidare la stampa."));
-        if (!isNew_) {
-            Messages::warning(
-                S("03- ATTENZIONE modifiche non archiviate !\rristampare e convalidare la stampa."));
-            return r_;
-        }
-        Messages::warning(
-            S("02- ATTENZIONE documento non archiviato !\rristampare e convalidare la stampa."));
-        return restart();
+    // A new document is printed under its definitive number, so that the printout, its PDF and
+    // its print copies carry the number it keeps; a refused print gives the number back. Under a
+    // savepoint too, so that a caller's transaction never keeps half of it.
+    AllOrNothingScope scope(dm_, S("INVOICE_ARCHIVE"));
+    if (!scope.ok()) {
+        Messages::error(scope.error());
+        return failed();
     }
-
-    if (!isNew_) {
-        if (!s_.StoreHead().isEmpty()) {
-            Messages::error(S("Errore in chiusura modifiche, operazione annullata !"));
-            return restart();
-        }
-    } else {
-        // Under a savepoint too, so that a caller's transaction never keeps half of it.
-        AllOrNothingScope scope(dm_, S("INVOICE_ARCHIVE"));
-        bool ok = scope.ok() && markNotes() && rekeyAndMoveStock() && renumberHeadAndExtension();
-        if (!scope.ok()) Messages::error(scope.error());
-        if (ok) {
-            const QString e = scope.commit();
-            if (!e.isEmpty()) Messages::error(e);
-            ok = e.isEmpty();
-        }
-        if (!ok) {
-            scope.rollback();
-            return failed();
-        }
+    if (!renumberLines() || !renumberHeadAndExtension()) {
+        scope.rollback();
+        return failed();
+    }
+    const bool mailPdf = preparePdfMail();
+    if (!print()) {
+        scope.rollback();
+        return restartProvisional();
+    }
+    if (!confirmed()) {
+        scope.rollback();
+        return restartProvisional();
+    }
+    bool ok = markNotes() && moveStock() && storeTotals();
+    if (ok) {
+        const QString e = scope.commit();
+        if (!e.isEmpty()) Messages::error(e);
+        ok = e.isEmpty();
+    }
+    if (!ok) {
+        scope.rollback();
+        return failed();
     }
     ReadFTESSRecord(s_.head().row(), head_);
-    if (own_ && !docsteps::Commit(dm_)) return isNew_ ? failed() : restart();
+    if (own_ && !docsteps::Commit(dm_)) return failed();
     s_.MarkSaved(docNumber_);
-    afterCommit();
+    afterCommit(mailPdf);
     r_.outcome = Outcome::Saved;
     return r_;
+}
+
+InvoiceSaveResult Save::saveModified() {
+    const bool mailPdf = preparePdfMail();
+    if (!print()) return restart();
+    if (!confirmed()) return r_;
+    if (!s_.StoreHead().isEmpty()) {
+        Messages::error(S("Errore in chiusura modifiche, operazione annullata !"));
+        return restart();
+    }
+    ReadFTESSRecord(s_.head().row(), head_);
+    if (own_ && !docsteps::Commit(dm_)) return restart();
+    s_.MarkSaved(docNumber_);
+    afterCommit(mailPdf);
+    r_.outcome = Outcome::Saved;
+    return r_;
+}
+
+bool Save::confirmed() {
+    answer_ = h_.confirmPrint ? h_.confirmPrint(type_, isNew_, s_.field(S("C_CLIFOR")))
+                              : PrintConfirmationAnswer{true, 0, QString()};
+    if (answer_.confirmed) return true;
+    Messages::warning(S("01- ATTENZIONE Documento non archiviato !\rristampare e convalidare la stampa."));
+    if (!isNew_)
+        Messages::warning(
+            S("03- ATTENZIONE modifiche non archiviate !\rristampare e convalidare la stampa."));
+    else
+        Messages::warning(
+            S("02- ATTENZIONE documento non archiviato !\rristampare e convalidare la stampa."));
+    return false;
+}
+
+InvoiceSaveResult Save::restartProvisional() {
+    s_.RestartTransaction(s_.startNumber());
+    return r_;
+}
+
+// An invoice printed as a PDF (not the pro-forma) whose party wants it by mail.
+bool Save::preparePdfMail() const {
+    if (!h_.preparePdfMail || !is(type_.TIPOSTAMPA, "P") || !is(type_.REPORT, "FAT") ||
+        is(type_.CODICE, "FPF"))
+        return false;
+    records::TFTESSRecord head;
+    ReadFTESSRecord(s_.head().row(), head);
+    return h_.preparePdfMail(type_, head);
 }
 
 bool Save::counterAccountsSet() {
@@ -284,6 +335,8 @@ void Save::fillSchedule(const Decimal& vat) {
 
 bool Save::markNotes() {
     for (const NoteKey& note : s_.sourceNotes()) {
+        // A note none of whose lines reached the invoice stays open, to be invoiced later.
+        if (!noteInInvoice(note)) continue;
         QString error;
         if (!MarkNoteInvoiced(dm_, note.tipo, s_.field(S("C_CLIFOR")), note.date, note.number, error)) {
             Messages::error(S("Errore in documentazione:") + type_.DOCUMENTA.trimmed() + S(" ") + error);
@@ -293,21 +346,41 @@ bool Save::markNotes() {
     return true;
 }
 
-bool Save::rekeyAndMoveStock() {
-    const QString start = s_.startNumber();
-    const bool moves = is(type_.MOVIMAG, "S");
-    int transNum = 0;
-    if (moves) {
-        transNum = GetNextTransNum(dm_);
-        if (transNum == -1) {
-            Messages::error(S("ERRORE GENERAZIONE MOVIMENTI:") + LastXtrError());
-            return false;
-        }
+// A line of the invoice came from the note (reference and other text lines of the import do not
+// count), or the note has no open line left.
+bool Save::noteInInvoice(const NoteKey& note) {
+    db::Params params = key(docNumber_);
+    params.insert(params.end(), {note.tipo.trimmed(), note.number.trimmed(), note.date, note.tipo.trimmed(),
+                                 s_.field(S("C_CLIFOR")), note.date, note.number.trimmed()});
+    try {
+        const auto row = dm_.ReadOne(
+            S("select (select count(*) from FDETS where ") + docsteps::DocumentKeySql() +
+                S(" and TIPORD = ? and NU_DOCUMENTO = ? and DA_DOCUMENTO = ? and (RIGORD > 0 or "
+                  "trim(CODART) <> '' or IMPORTO <> 0 or LIST_NETTO <> 0 or QTA <> 0)) as TAKEN, "
+                  "(select count(*) from FDETS where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and "
+                  "N_DOCUMENTO = ? and DOCUMENTATA = 'N') as OPEN_LINES from RDB$DATABASE"),
+            params);
+        return row && (row->integer(S("TAKEN")) > 0 || row->integer(S("OPEN_LINES")) == 0);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return false;
+    }
+}
+
+bool Save::renumberLines() {
+    return docsteps::RenumberLines(dm_, S("N_DOCUMENTO = ?"), {docNumber_}, key(s_.startNumber()));
+}
+
+bool Save::moveStock() {
+    if (!is(type_.MOVIMAG, "S")) return true;
+    const int transNum = GetNextTransNum(dm_);
+    if (transNum == -1) {
+        Messages::error(S("ERRORE GENERAZIONE MOVIMENTI:") + LastXtrError());
+        return false;
     }
     std::vector<db::Row> lines;
-    if (!docsteps::ReadLines(dm_, S("PROGRESSIVO, CODART, QTA, CAUSALE"), key(start), lines)) return false;
-    if (!docsteps::RenumberLines(dm_, S("N_DOCUMENTO = ?"), {docNumber_}, key(start))) return false;
-    if (!moves) return true;
+    if (!docsteps::ReadLines(dm_, S("PROGRESSIVO, CODART, QTA, CAUSALE"), key(docNumber_), lines))
+        return false;
     int rowCounter = 0;
     const QString headCausal = s_.field(S("CAUSALE")).trimmed().isEmpty() ? type_.CAUSALE.trimmed()
                                                                           : s_.field(S("CAUSALE")).trimmed();
@@ -326,6 +399,13 @@ bool Save::rekeyAndMoveStock() {
     return true;
 }
 
+bool Save::storeTotals() {
+    const QString err = s_.StoreHead();
+    if (err.isEmpty()) return true;
+    Messages::error(err);
+    return false;
+}
+
 bool Save::renumberHeadAndExtension() {
     const QString start = s_.startNumber();
     const QString err = dm_.ExecSql(
@@ -337,7 +417,6 @@ bool Save::renumberHeadAndExtension() {
         Messages::error(S("Errore in aggiornamento Info e-fatture!"));
         return false;
     }
-    // The head last: its totals from the print go with its definitive number.
     s_.setField(S("N_DOCUMENTO"), docNumber_);
     const QString headErr = s_.StoreHead();
     if (!headErr.isEmpty()) {
@@ -354,7 +433,12 @@ InvoiceSaveResult Save::failed() {
     return r_;
 }
 
-void Save::afterCommit() {
+void Save::afterCommit(bool mailPdf) {
+    // The PDF of the printout mailed at once, once the invoice is committed under its number.
+    if (mailPdf && h_.mailPdf) {
+        const QString err = h_.mailPdf(type_, head_);
+        if (!err.isEmpty()) Messages::warning(S("Invio E-Mail non riuscito: ") + err);
+    }
     const bool scheduleOk =
         !r_.scheduleFilled ||
         docsteps::AddToSchedule(h_, r_.schedule,
@@ -383,7 +467,7 @@ bool MarkNoteInvoiced(DataModule& dm, const QString& tipo, const QString& party,
                                "and D_DOCUMENTO = ? and N_DOCUMENTO = ? and DOCUMENTATA = 'N'"),
                              key);
         if (heads != 1) {
-            error = S("bolla ") + number.trimmed() + S(" già documentata");
+            error = S("bolla ") + number.trimmed() + QStringLiteral(" già documentata");
             return false;
         }
         dm.DB1().execute(*tx,

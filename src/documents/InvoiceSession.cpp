@@ -95,7 +95,7 @@ bool InvoiceSession::stampDutyShown() const {
     return report == QLatin1String("FATTACC") && !is(type_.TIPOSHORT, "BOL");
 }
 
-bool InvoiceSession::paymentEnabled() {
+bool InvoiceSession::bankFieldsEnabled() {
     return bank_->GetPayer() != Payer::NoBank;
 }
 
@@ -465,7 +465,7 @@ void InvoiceSession::DateChanged(const QDate& date) {
 OpenNotesQuery InvoiceSession::OpenNotes() const {
     OpenNotesQuery q;
     q.party = field(S("C_CLIFOR"));
-    q.typePatterns = SourceTypePatterns(type_);
+    q.sourceTypes = SourceTypes(type_);
     q.excluded = sourceNotes_;
     return q;
 }
@@ -704,9 +704,15 @@ Decimal InvoiceSession::RefreshTaxableTotal() {
 }
 
 void InvoiceSession::AddSourceNote(const NoteKey& key) {
+    if (!HasSourceNote(key)) sourceNotes_.push_back(key);
+}
+
+bool InvoiceSession::HasSourceNote(const NoteKey& key) const {
     for (const NoteKey& k : sourceNotes_)
-        if (k.tipo == key.tipo && k.number == key.number && k.date == key.date) return;
-    sourceNotes_.push_back(key);
+        if (k.tipo.trimmed() == key.tipo.trimmed() && k.number.trimmed() == key.number.trimmed() &&
+            k.date == key.date)
+            return true;
+    return false;
 }
 
 // ---- validation ----

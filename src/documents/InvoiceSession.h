@@ -142,7 +142,8 @@ public:
     bool saveEnabled() const { return headLoaded() && !hasEInvoice_; } // BitBtn1, BitBtn6
     bool stampDutyShown() const;
     bool groupingEnabled() const { return agentsMode_ == QLatin1String("N"); } // CBRaggruppaItems
-    bool paymentEnabled();
+    // The bank fields of the payment panel (the payment term itself is always there).
+    bool bankFieldsEnabled();
 
     // ---- datasets ----
     DataSet& head() { return head_; }
@@ -184,6 +185,10 @@ public:
     OpenNotesQuery OpenNotes() const;
     // A note already taken is not added twice.
     void AddSourceNote(const NoteKey& key);
+    // Whether the note (type, number, date) is among the notes taken.
+    bool HasSourceNote(const NoteKey& key) const;
+    // The notes taken as they were before an import that was undone.
+    void RestoreSourceNotes(std::vector<NoteKey> notes) { sourceNotes_ = std::move(notes); }
     const std::vector<NoteKey>& sourceNotes() const { return sourceNotes_; }
 
     HeaderValueLists& headerValues() { return headerValues_; }

@@ -22,10 +22,12 @@ QString checkedTable(const QString& name) {
 
 // The common conditions on a head or line table under `alias` ("t." or empty).
 QString openConditions(const QString& alias, const OpenNotesQuery& q, db::Params& params) {
+    // TIPO is a fixed-width column: "BC" is stored as "BC ", which an equality (blank-padded)
+    // matches and a like does not.
     QStringList typeTests;
-    for (const QString& pattern : q.typePatterns) {
-        typeTests << alias + S("TIPO like ?");
-        params.push_back(pattern.trimmed());
+    for (const QString& type : q.sourceTypes) {
+        typeTests << alias + S("TIPO = ?");
+        params.push_back(type.trimmed());
     }
     // Without patterns no type is a source type.
     QString sql = typeTests.isEmpty() ? S("1 = 0") : S("(") + typeTests.join(S(" or ")) + S(")");
@@ -52,7 +54,7 @@ QString destinationText(DataModule& dm, const QString& party, const QString& des
 
 } // namespace
 
-QStringList SourceTypePatterns(const records::TFTIPDOCRecord& t) {
+QStringList SourceTypes(const records::TFTIPDOCRecord& t) {
     QStringList out{t.DOCUMENTA.trimmed()};
     for (const QString& linked : {t.COLLEGATO, t.COLLEGATO1, t.COLLEGATO2})
         if (!linked.trimmed().isEmpty()) out << linked.trimmed();

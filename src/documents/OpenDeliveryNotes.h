@@ -30,15 +30,15 @@ struct OpenNotesQuery {
     QString headTable = QStringLiteral("FTESS");
     QString lineTable = QStringLiteral("FDETS");
     QString party;
-    // "like" patterns on the head's TIPO, any of which a note must match.
-    QStringList typePatterns;
+    // The types a note may have (its TIPO equals one of them).
+    QStringList sourceTypes;
     // Notes already taken, never listed again.
     std::vector<NoteKey> excluded;
 };
 
-// The type patterns of an invoice type: DOCUMENTA always (even empty), then each of
+// The source types of an invoice type: DOCUMENTA always (even empty), then each of
 // COLLEGATO, COLLEGATO1, COLLEGATO2 that is not empty.
-QStringList SourceTypePatterns(const records::TFTIPDOCRecord& invoiceType);
+QStringList SourceTypes(const records::TFTIPDOCRecord& invoiceType);
 
 // The open notes, each row with the head's columns (and, for FTESS, the columns of
 // FTESS_DEXT) and DEST_DESCRI, the destination's address ("street postal-code town province")

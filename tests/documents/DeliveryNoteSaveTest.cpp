@@ -177,11 +177,13 @@ TEST_F(DeliveryNoteSaveTest, ASavedNoteIsStoredUnderItsDefinitiveNumberWithOneMo
     EXPECT_FALSE(number.startsWith(L("FSV")));
     EXPECT_EQ(definitiveCounter(), 1);
 
-    // The layout read the document by its provisional key and showed the definitive number.
+    // Printed once the note is stored under its definitive number: the layout reads it, and
+    // names its PDF, by that number.
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].layout, L("DDT"));
-    EXPECT_EQ(printed[0].stored, fsv);
+    EXPECT_EQ(printed[0].stored, number);
     EXPECT_EQ(printed[0].shown, number);
+    EXPECT_NE(number, fsv);
 
     EXPECT_EQ(column("select N_DOCUMENTO from FTESS"), QStringList{number});
     EXPECT_EQ(column("select cast(TOT_IMPONIBILE as varchar(30)) from FTESS"), QStringList{L("10.3500")});

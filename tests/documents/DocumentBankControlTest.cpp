@@ -420,10 +420,10 @@ TEST_F(DocumentBankControlTest, PayerComesFromTheDocumentType) {
         Payer payer;
         QStringList atBind;
         QStringList atFirstUse;
-        const char* term; // written into the head by the party change
+        const char* term; // written into the head by the party change, whatever the payer
         const char* rif;
     } cases[] = {
-        {"PRO", Payer::NoBank, {}, {}, "", "V"},
+        {"PRO", Payer::NoBank, {}, {}, "BB30", "V"},
         {"OFO", Payer::Sender, {}, {}, "BB30", "V"},
         {"FTV", Payer::Recipient, {}, {}, "BB30", "N"},
         {"XXX", Payer::Recipient, {notDefined}, {assumed}, "BB30", "N"},

@@ -196,6 +196,57 @@ TEST_F(InvoiceImportTest, NoteLinesAreCopiedOrGroupedByArticlePriceAndVat) {
     }
 }
 
+// A price made from a cost of 10 and a markup of 25%: lines of 100 and 20 pieces at 12.50.
+TEST_F(InvoiceImportTest, LargeAmountsAddUpInTheRunningTotal) {
+    const PickedNote picked =
+        storeNote("30", {{"ART1", "100", "12.5", "1250"}, {"ART1", "20", "12.5", "250"}});
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group);
+        InvoiceSession s(*dm);
+        ASSERT_TRUE(startInvoice(s));
+        InvoiceImportOptions options;
+        options.groupEqualArticles = group;
+        ASSERT_TRUE(ImportDeliveryNote(s, picked, options)) << Messages::lastText().toStdString();
+        EXPECT_EQ(lineTexts(s).size(), group ? 2 : 3);
+        EXPECT_EQ(s.head().decimal(L("TOT_IMPONIBILE")), D("1500"));
+        EXPECT_EQ(s.head().decimal(L("TOT_DOCUMENTO")), D("1830"));
+        // The running total has the decimals of its column.
+        EXPECT_LE(s.head().decimal(L("TOT_DOCUMENTO")).scale(), 4);
+        s.Close();
+    }
+}
+
+TEST_F(InvoiceImportTest, ANoteIsTakenOnce) {
+    const PickedNote picked = storeNote("31", {{"ART1", "2", "5", "10"}});
+    InvoiceSession s(*dm);
+    ASSERT_TRUE(startInvoice(s));
+    ASSERT_TRUE(ImportDeliveryNote(s, picked, {}));
+    const QStringList once = lineTexts(s);
+    EXPECT_FALSE(ImportDeliveryNote(s, picked, {}));
+    EXPECT_EQ(Messages::lastText(),
+              QStringLiteral("Bolla n.31 del 02/03/2026 già acquisita nel documento !"));
+    EXPECT_EQ(lineTexts(s), once);
+    EXPECT_EQ(s.head().decimal(L("TOT_IMPONIBILE")), D("10"));
+    EXPECT_EQ(s.sourceNotes().size(), 1u);
+}
+
+// Amounts beyond what the invoice's total holds: the import fails and leaves nothing behind, so
+// that the note is neither invoiced empty at save nor hidden from the next pick.
+TEST_F(InvoiceImportTest, AFailedImportLeavesNeitherLinesNorTheNoteTaken) {
+    const std::vector<NoteLine> huge(90, NoteLine{"ART1", "1", "9000000000000", "9000000000000"});
+    const PickedNote tooLarge = storeNote("33", huge);
+    const PickedNote fine = storeNote("34", {{"ART1", "1", "5", "5"}});
+    InvoiceSession s(*dm);
+    ASSERT_TRUE(startInvoice(s));
+    EXPECT_FALSE(ImportDeliveryNote(s, tooLarge, {}));
+    EXPECT_TRUE(Messages::lastText().startsWith(L("ERRORE INTERNO:"))) << Messages::lastText().toStdString();
+    EXPECT_EQ(lineTexts(s), QStringList());
+    EXPECT_TRUE(s.sourceNotes().empty());
+    ASSERT_TRUE(ImportDeliveryNote(s, fine, {}));
+    EXPECT_EQ(lineTexts(s), (QStringList{L(">DDT n.34 del 02/03/2026"), L("ART1 1 5")}));
+    EXPECT_EQ(s.sourceNotes().size(), 1u);
+}
+
 TEST_F(InvoiceImportTest, ZeroPriceTextLinesFollowTheSettingAndKitsAreNeverInvoiced) {
     const std::vector<NoteLine> note = {
         {"ART1", "1", "4", "4"}, {"", "0", "0", "0"}, {"KIT", "1", "9", "9"}, {"ART2", "0", "0", "0"}};

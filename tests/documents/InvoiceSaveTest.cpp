@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quarvo {
 namespace {
 
@@ -65,8 +67,9 @@ protected:
             ASSERT_EQ(InsertArticleRow(*dm, a), QString());
         }
         // The hooks stand in for the output subsystem and the schedule, recording what they get.
-        hooks_.printLayout = [this](const QString& layout, const DocumentPrintRequest&) {
+        hooks_.printLayout = [this](const QString& layout, const DocumentPrintRequest& r) {
             printed_ << layout;
+            printedKeys_ << r.storedNumber + L("/") + r.displayNumber;
             return printOk_;
         };
         hooks_.confirmPrint = [this](const records::TFTIPDOCRecord&, bool, const QString&) {
@@ -147,6 +150,7 @@ protected:
     ProgramSettings saved_;
     DocumentOutputHooks hooks_;
     QStringList printed_;
+    QStringList printedKeys_; // stored number "/" number shown
     bool printOk_ = true;
     bool confirm_ = true;
     std::vector<ScheduleRequest> schedules_;
@@ -173,6 +177,9 @@ TEST_F(InvoiceSaveTest, TwoNotesAreInvoicedUnderTheDefinitiveNumberAllAtOnce) {
     EXPECT_EQ(printed_, QStringList{L("FATTURA")});
     const QString number = s.docNumber();
     EXPECT_NE(number, provisional);
+    // Printed once the invoice is stored under its definitive number: the layout reads it, and
+    // names its PDF, by that number.
+    EXPECT_EQ(printedKeys_, QStringList{number + L("/") + number});
 
     // The notes, head and lines, are invoiced.
     EXPECT_EQ(count("select count(*) as N from FTESS where TIPO = 'DDT' and DOCUMENTATA = 'S'"), 2);
@@ -251,6 +258,77 @@ TEST_F(InvoiceSaveTest, ANoteInvoicedByAnotherWorkstationRefusesTheSecondSave) {
                   .size(),
               1u);
     EXPECT_EQ(count("select count(*) as N from FTESS where TIPO = 'DDT' and DOCUMENTATA = 'S'"), 1);
+}
+
+DocumentLine articleLine(const char* code, const char* qty, const char* amount);
+
+// A note is marked invoiced only when one of its lines reached the invoice (or it has no open
+// line left); the reference line of the import alone does not count.
+TEST_F(InvoiceSaveTest, OnlyNotesWhoseLinesAreInTheInvoiceAreMarked) {
+    const PickedNote n7 = storeNote("7", {{"ART1", "2", "100"}});
+    const PickedNote n8 = storeNote("8", {{"ART2", "1", "50"}});
+    const PickedNote n9 = storeNote("9", {});
+    InvoiceSession s(*dm);
+    ASSERT_TRUE(startInvoice(s));
+    for (const PickedNote& n : {n7, n8, n9})
+        ASSERT_TRUE(ImportDeliveryNote(s, n, {}));
+    // The line of note 7 is taken out again and a line typed in its place.
+    const auto& rows = s.lines().rows();
+    const auto it = std::find_if(rows.begin(), rows.end(),
+                                 [](const db::Row& r) { return r.text(L("CODART")).trimmed() == L("ART1"); });
+    ASSERT_NE(it, rows.end());
+    ASSERT_TRUE(s.DeleteLine(static_cast<int>(it - rows.begin())));
+    ASSERT_TRUE(s.AppendLine(articleLine("ART2", "1", "10")));
+
+    ASSERT_EQ(SaveInvoice(s, {}, hooks_).outcome, InvoiceSaveResult::Outcome::Saved)
+        << Messages::lastText().toStdString();
+    const auto marks =
+        tdb->query(L("select trim(N_DOCUMENTO) || DOCUMENTATA as M from FTESS where TIPO = 'DDT' "
+                     "order by N_DOCUMENTO"));
+    QStringList m;
+    for (const db::Row& r : marks)
+        m << r.text(L("M"));
+    EXPECT_EQ(m, (QStringList{L("7N"), L("8S"), L("9S")}));
+    EXPECT_EQ(count("select count(*) as N from FDETS where TIPO = 'DDT' and N_DOCUMENTO = '7' and "
+                    "DOCUMENTATA = 'N'"),
+              1);
+}
+
+// A PDF invoice whose party wants it by mail is mailed once saved, under its definitive number;
+// one whose print is refused is not.
+TEST_F(InvoiceSaveTest, APdfInvoiceIsMailedOnceSavedUnderItsNumber) {
+    docType("FAP", "FAT", {{"TIPOSTAMPA", "P"}, {"FATTURA", "S"}});
+    docType("FAG", "FAT", {{"TIPOSTAMPA", "G"}, {"FATTURA", "S"}});
+    QStringList mailed;
+    hooks_.preparePdfMail = [](const records::TFTIPDOCRecord&, const records::TFTESSRecord&) { return true; };
+    hooks_.mailPdf = [&](const records::TFTIPDOCRecord&, const records::TFTESSRecord& head) {
+        // The invoice is committed when its PDF leaves.
+        const qint64 stored =
+            tdb->query(L("select count(*) as N from FTESS where TIPO = ? and N_DOCUMENTO = ?"),
+                       {head.TIPO, head.N_DOCUMENTO})
+                .front()
+                .integer(L("N"));
+        mailed << head.TIPO.trimmed() + L(" ") + head.N_DOCUMENTO.trimmed() + L(" ") +
+                      QString::number(stored);
+        return QString();
+    };
+    struct Case {
+        const char* type;
+        bool confirm;
+        bool mailed;
+    } cases[] = {{"FAP", false, false}, {"FAP", true, true}, {"FAG", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.confirm ? " confirmed" : " refused"));
+        mailed.clear();
+        confirm_ = c.confirm;
+        InvoiceSession s(*dm);
+        ASSERT_TRUE(startInvoice(s, c.type));
+        ASSERT_TRUE(s.AppendLine(articleLine("ART1", "1", "100")));
+        (void)SaveInvoice(s, {}, hooks_);
+        EXPECT_EQ(mailed, c.mailed ? QStringList{L(c.type) + L(" ") + s.docNumber().trimmed() + L(" 1")}
+                                   : QStringList());
+        s.Close();
+    }
 }
 
 DocumentLine articleLine(const char* code, const char* qty, const char* amount) {

@@ -395,7 +395,49 @@ TEST_F(InvoiceSessionTest, AFailingExemptExpenseEndsTheValidationBeforeTheOtherC
     EXPECT_EQ(v.message, L("Riferimento banca errato!"));
 }
 
+// A type whose payer is "NESSUNO" carries no bank coordinates, but its documents still take the
+// customer's payment term: it gives the due dates and the print's payment conditions.
+TEST_F(InvoiceSessionTest, ATypeWithoutBankCoordinatesStillTakesTheCustomersPaymentTerm) {
+    docType("FNB", "C", "FAT", {{"REPORT", "FAT"}});
+    tdb->exec(L("update FTIPDOC set FLGINT1 = 0 where CODICE = 'FNB'"));
+    InvoiceSession s(*dm);
+    ASSERT_TRUE(s.StartNew(type("FNB")));
+    ASSERT_TRUE(chooseParty(s, "C1"));
+    EXPECT_FALSE(s.bankFieldsEnabled());
+    EXPECT_EQ(s.field(L("CO_PAGAMENTO")).trimmed(), L("RD"));
+    EXPECT_EQ(s.display(headbox::PaymentText).trimmed(), L("RIMESSA DIRETTA"));
+    EXPECT_TRUE(s.ValidateHead(true, false).ok);
+    // Another term is taken, an unknown one refused, none at all accepted.
+    struct Case {
+        const char* term;
+        bool ok;
+        const char* text;
+    } cases[] = {{"R30", true, "RIMESSA 30 GG"}, {"XX", false, ""}, {"", true, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        s.setField(L("CO_PAGAMENTO"), L(c.term));
+        const HeadCheck v = s.ValidateHead(true, false);
+        EXPECT_EQ(v.ok, c.ok);
+        if (!c.ok) EXPECT_EQ(v.message, L("pagamento errato !"));
+        EXPECT_EQ(s.display(headbox::PaymentText).trimmed(), L(c.text));
+    }
+    EXPECT_TRUE(s.field(L("BANCA_APPOGGIO")).trimmed().isEmpty());
+}
+
 // ---- the open delivery notes ----
+
+// TIPO is three characters wide: a two-letter source type is stored with a trailing blank.
+TEST_F(InvoiceSessionTest, ATwoLetterSourceTypeFindsItsNotes) {
+    docType("FBC", "C", "FAT", {{"REPORT", "FAT"}, {"DOCUMENTA", "BC"}});
+    storeHead("BC", "C1", "5", QDate(2026, 2, 1));
+    storeHead("BCX", "C1", "6", QDate(2026, 2, 1));
+    InvoiceSession s(*dm);
+    ASSERT_TRUE(s.StartNew(type("FBC")));
+    ASSERT_TRUE(chooseParty(s, "C1"));
+    const auto rows = ListOpenDeliveryNotes(*dm, s.OpenNotes());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text(L("N_DOCUMENTO")).trimmed(), L("5"));
+}
 
 TEST_F(InvoiceSessionTest, OnlyTheOpenDefinitiveNotesOfTheSourceTypesAreListed) {
     const QDate d1(2026, 1, 10);
@@ -417,7 +459,7 @@ TEST_F(InvoiceSessionTest, OnlyTheOpenDefinitiveNotesOfTheSourceTypesAreListed) 
     ASSERT_TRUE(s.StartNew(type("FAD")));
     ASSERT_TRUE(chooseParty(s, "C1"));
     OpenNotesQuery q = s.OpenNotes();
-    EXPECT_EQ(q.typePatterns, (QStringList{L("DDT"), L("DDV")}));
+    EXPECT_EQ(q.sourceTypes, (QStringList{L("DDT"), L("DDV")}));
     auto rows = ListOpenDeliveryNotes(*dm, q);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].text(L("N_DOCUMENTO")).trimmed(), L("3")) << "oldest first";

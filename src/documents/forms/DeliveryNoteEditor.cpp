@@ -251,12 +251,9 @@ void DeliveryNoteEditor::buildBodyPage(QWidget* page) {
     auto* v = new QVBoxLayout(page);
     grid_ = AddLinesGrid(page, v,
                          {S("Articolo"), S("Descrizione"), S("U.M."), S("Quantita'"), S("Contropartita")});
-    static const LineDetailColumns detail = {{S("LIST_NETTO"), S("Netto")}, {S("SCONTO_P1"), S("Sc.%1")},
-                                             {S("SCONTO_P2"), S("Sc.%2")},  {S("SCONTO_P3"), S("Sc.%3")},
-                                             {S("IMPORTO"), S("Imp.")},     {S("IVA"), S("IVA")},
-                                             {S("COD_IVA"), S("Cod.IVA")}};
+    const LineDetailColumns& detail = LineDetailCaptions();
     AddLineDetail(page, v, detail);
-    connect(grid_, &QTableWidget::currentCellChanged, this, [this, page](int r) {
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this, page, &detail](int r) {
         const DataSet& lines = session_.lines();
         ShowLineDetail(page, lines, r, r >= 0 && r < lines.recordCount(), detail);
     });
@@ -339,7 +336,7 @@ void DeliveryNoteEditor::afterEntry() {
     pricePrint_->setEnabled(session_.pricePrintChoice());
     operatorPanel_->setVisible(Settings().SwGestioneOperatori);
     operatorPanel_->setEnabled(session_.mode() == DeliveryNoteSession::Mode::New);
-    paymentPanel_->setEnabled(session_.paymentEnabled());
+    SetBankFieldsEnabled(paymentPanel_, session_.bankFieldsEnabled());
     grid_->setColumnHidden(4, !session_.counterAccountRequired());
     exemptRate_->setText(S("0"));
     ShowHeadPage();

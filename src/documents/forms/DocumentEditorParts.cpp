@@ -105,6 +105,14 @@ QTableWidget* AddLinesGrid(QWidget* page, QBoxLayout* layout, const QStringList&
     return grid;
 }
 
+const LineDetailColumns& LineDetailCaptions() {
+    static const LineDetailColumns columns = {{S("LIST_NETTO"), S("Netto")}, {S("SCONTO_P1"), S("Sc.%1")},
+                                              {S("SCONTO_P2"), S("Sc.%2")},  {S("SCONTO_P3"), S("Sc.%3")},
+                                              {S("IMPORTO"), S("Importo")},  {S("IVA"), S("IVA")},
+                                              {S("COD_IVA"), S("Cod.IVA")}};
+    return columns;
+}
+
 void AddLineDetail(QWidget* page, QBoxLayout* layout, const LineDetailColumns& columns) {
     auto* detail = new QHBoxLayout;
     for (const auto& [column, caption] : columns) {
@@ -119,7 +127,13 @@ void ShowLineDetail(QWidget* page, const DataSet& lines, int row, bool has,
     for (const auto& column : columns) {
         auto* e = page->findChild<QLineEdit*>(S("Det_") + column.first);
         if (!e) continue;
-        e->setText(has ? lines.rows().at(static_cast<size_t>(row)).text(column.first).trimmed() : QString());
+        const QString text =
+            has ? lines.rows().at(static_cast<size_t>(row)).text(column.first).trimmed() : QString();
+        e->setText(text);
+        // The value whole, with every decimal of its column: the box widens to it.
+        const QMargins m = e->textMargins() + e->contentsMargins();
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(text + S("  ")) + m.left() + m.right() + 8);
+        e->setCursorPosition(0);
     }
 }
 
@@ -182,6 +196,16 @@ PaymentBox BuildPaymentBox(QWidget* parent, const HeadBoxMaker& make, const QStr
     pay->addWidget(make.edit(headbox::AbiCab, S("BANCA_ABI_CAB"), BoxKind::Text, 10), 4, 1);
     pay->addWidget(make.edit(cinName, S("BANCA_CIN"), BoxKind::Text, 1), 4, 2);
     return p;
+}
+
+void SetBankFieldsEnabled(QWidget* paymentBox, bool enabled) {
+    auto* grid = qobject_cast<QGridLayout*>(paymentBox->layout());
+    if (!grid) return;
+    for (int i = 0; i < grid->count(); ++i) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(i, &row, &column, &rows, &columns);
+        if (QWidget* w = grid->itemAt(i)->widget(); w && row > 0) w->setEnabled(enabled);
+    }
 }
 
 ExpenseBox BuildExpenseBox(QWidget* parent, const HeadBoxMaker& make, const QString& exemptCaption,

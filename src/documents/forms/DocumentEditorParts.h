@@ -61,6 +61,8 @@ struct PaymentPicks {
 };
 PaymentBox BuildPaymentBox(QWidget* parent, const HeadBoxMaker& make, const QString& cinName,
                            const PaymentPicks& picks);
+// Enables the bank rows of the payment box; its first row, the payment term, stays enabled.
+void SetBankFieldsEnabled(QWidget* paymentBox, bool enabled);
 
 // The expenses group (GBspese): the exempt row (captioned `exemptCaption`) and the taxed row,
 // each with its expense type, rate and VAT code. The taxed rate is typed: its check is the caller's.
@@ -104,6 +106,8 @@ QTableWidget* AddLinesGrid(QWidget* page, QBoxLayout* layout, const QStringList&
 
 // The detail strip under the grid: a Det_<column> box for every (column, caption).
 using LineDetailColumns = std::vector<std::pair<QString, QString>>;
+// The strip of both editors: net price, three discounts, amount, VAT rate and code.
+const LineDetailColumns& LineDetailCaptions();
 void AddLineDetail(QWidget* page, QBoxLayout* layout, const LineDetailColumns& columns);
 // Shows row `row` of `lines` in the strip; empties it when `has` is false.
 void ShowLineDetail(QWidget* page, const DataSet& lines, int row, bool has, const LineDetailColumns& columns);

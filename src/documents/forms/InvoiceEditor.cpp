@@ -46,8 +46,6 @@ QString S(const char* text) {
 }
 
 const char* const LineColumns[] = {"CODART", "DESCART", "UNMISURA", "QTA", "CONTROPARTITA"};
-const char* const LineDetail[] = {"LIST_NETTO", "SCONTO_P1", "SCONTO_P2", "SCONTO_P3",
-                                  "IMPORTO",    "IVA",       "COD_IVA"};
 
 } // namespace
 
@@ -214,15 +212,9 @@ void InvoiceEditor::buildBodyPage(QWidget* page) {
     auto* v = new QVBoxLayout(page);
     grid_ =
         AddLinesGrid(page, v, {S("Cod.Art."), S("Descr.Art."), S("U.Mis."), S("Qta."), S("Contropartita")});
-    // The detail boxes are captioned with their column.
-    static const LineDetailColumns detail = [] {
-        LineDetailColumns columns;
-        for (const char* column : LineDetail)
-            columns.emplace_back(S(column), S(column));
-        return columns;
-    }();
+    const LineDetailColumns& detail = LineDetailCaptions();
     AddLineDetail(page, v, detail);
-    connect(grid_, &QTableWidget::currentCellChanged, this, [this, page](int r) {
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this, page, &detail](int r) {
         const DataSet& lines = session_.lines();
         ShowLineDetail(page, lines, r, lines.isOpen() && r >= 0 && r < lines.recordCount(), detail);
     });
@@ -295,7 +287,7 @@ void InvoiceEditor::afterEntry() {
     groupItems_->setChecked(false);
     groupItems_->setEnabled(session_.groupingEnabled());
     stampPanel_->setVisible(session_.stampDutyShown());
-    paymentPanel_->setEnabled(session_.paymentEnabled());
+    SetBankFieldsEnabled(paymentPanel_, session_.bankFieldsEnabled());
     grid_->setColumnHidden(4, !session_.counterAccountRequired());
     ShowHeadPage();
     refresh();

@@ -11,7 +11,7 @@ report::ReportDocument AccompanyingInvoiceLayout::build() const {
     const DocumentLayoutData& d = data_;
     const db::Row& head = d.doc.head;
     report::ReportDocument doc;
-    doc.name = DocumentName(InvoiceTitle(d.tipoEff, d.typeDescription).trimmed(), d);
+    doc.name = DocumentName(InvoiceTitle(d.sdiCode, d.tipoEff, d.typeDescription).trimmed(), d);
     AppendLineTable(doc, InvoiceColumns(true), d.doc.lineRows, AddInvoiceHead(doc.pageHeader, d, true));
 
     report::ReportBand& t = doc.summary;

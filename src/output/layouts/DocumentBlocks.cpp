@@ -48,7 +48,8 @@ void AddLinesBox(ReportBand& band, double x, double y, double w, const QString& 
 }
 
 double AddFirm(ReportBand& band, const FirmHeading& firm, double x, double y, double w, int lineCount) {
-    band.add(ReportText::at({x, y, w, 7}, firm.name, ReportFont::bolded(13)));
+    // The firm's name whole, however long: smaller, or on two lines.
+    band.add(ReportText::fitted({x, y, w, 7}, firm.name, ReportFont::bolded(13), 8));
     y += 7.5;
     for (int i = 0; i < lineCount && i < firm.lines.size(); ++i) {
         band.add(ReportText::at({x, y, w, 3.6}, firm.lines[i], ReportFont::normal(7.5)));

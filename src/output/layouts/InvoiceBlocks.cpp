@@ -11,7 +11,8 @@ using report::ReportFont;
 double AddInvoiceHead(ReportBand& h, const DocumentLayoutData& d, bool accompanying) {
     const db::Row& head = d.doc.head;
     const double headTop = AddFirmAndFrame(h, d.firm, 6, 30);
-    AddText(h, {102, 1, 70, 6}, InvoiceTitle(d.tipoEff, d.typeDescription), ReportFont::bolded(11));
+    AddText(h, {102, 1, 70, 6}, InvoiceTitle(d.sdiCode, d.tipoEff, d.typeDescription),
+            ReportFont::bolded(11));
     AddPageNumber(h, {172, 1, 16, 6});
     if (accompanying)
         AddText(h, {102, 7, 86, 4}, QStringLiteral("DPR 14/08/1996 n.472/Art.21 DPR n.633 del 26/10/1972"),
@@ -29,7 +30,7 @@ double AddInvoiceHead(ReportBand& h, const DocumentLayoutData& d, bool accompany
     AddText(h, {0, y, 190, 3.5},
             QStringLiteral(
                 "Il documento fiscalmente valido, inviato elettronicamente allo SDI, è consultabile c/o "
-                "l'Area Risevata del sito dell'Agenzia delle Entrate."),
+                "l'Area Riservata del sito dell'Agenzia delle Entrate."),
             ReportFont::normal(6));
     y += 4;
     AddLinesBox(h, 0, y, 95, QStringLiteral("Destinazione"), DestinationOrPartyLines(d));

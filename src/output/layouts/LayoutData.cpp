@@ -34,7 +34,10 @@ bool IsEmptyDate(const QDate& date) {
     return !date.isValid() || date <= QDate(1900, 1, 1);
 }
 
-QString InvoiceTitle(const QString& tipoEff, const QString& typeDescription) {
+QString InvoiceTitle(const QString& sdiCode, const QString& tipoEff, const QString& typeDescription) {
+    const QString sdi = sdiCode.trimmed();
+    if (sdi == QLatin1String("TD24") || sdi == QLatin1String("TD25"))
+        return QStringLiteral("Fattura differita ");
     static const std::pair<const char*, const char*> titles[] = {
         {"ND", "Nota debito "},
         {"NC", "Nota credito "},
@@ -215,8 +218,10 @@ DocumentLayoutData ReadLayoutData(DataModule& dm, DocumentPrintData doc, const D
     // The electronic-invoice data of the documents kept in FTESS.
     if (head.has(QStringLiteral("RIF_REGF"))) {
         const QDate date = d.doc.date;
-        if (auto sdi = GetTpDocumento(dm, int(head.integer(QStringLiteral("RIF_REGF"))), date))
+        if (auto sdi = GetTpDocumento(dm, int(head.integer(QStringLiteral("RIF_REGF"))), date)) {
+            d.sdiCode = sdi->code.trimmed();
             d.sdiType = sdi->code + QStringLiteral(" ") + sdi->description;
+        }
         if (customer)
             if (auto fe = customers::GetFanacFe(dm, partyCode)) {
                 d.recipientCode = fe->recipientCode.trimmed();

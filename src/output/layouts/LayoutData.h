@@ -70,6 +70,7 @@ struct DocumentLayoutData {
     QString bankName;         // BANCA_APPOGGIO's description
 
     // Electronic invoice.
+    QString sdiCode;       // "TDnn" valid at the document date
     QString sdiType;       // "TDnn description" valid at the document date
     QString recipientCode; // the customer's CODDESTI
     QString certifiedMail; // the customer's EMAILPEC, empty when only "@"
@@ -98,8 +99,10 @@ QDate Date(const db::Row& row, const char* column);
 // The date is the program's empty date (01/01/1900, or none).
 bool IsEmptyDate(const QDate& date);
 
-// The invoice title of a TIPOEFF; a code outside the table gives the type's description.
-QString InvoiceTitle(const QString& tipoEff, const QString& typeDescription);
+// The invoice title of a TIPOEFF; a code outside the table gives the type's description. A
+// deferred invoice (SDI type TD24 or TD25), which no TIPOEFF names, is titled as such whatever
+// its TIPOEFF.
+QString InvoiceTitle(const QString& sdiCode, const QString& tipoEff, const QString& typeDescription);
 // The reference caption of a TIPODOCRIF.
 QString ReferenceCaption(const QString& tipoDocRif);
 

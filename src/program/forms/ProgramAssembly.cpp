@@ -194,6 +194,21 @@ void AssembleDocumentOutput(QWidget* window) {
                           int mode) {
         return DispatchDocumentMail(DM1(), cf, static_cast<SendMode>(mode), address, head);
     };
+    out.preparePdfMail = [](const records::TFTIPDOCRecord& type, const records::TFTESSRecord& head) {
+        try {
+            return PreparePdfForMail(DM1(), type, type.CF, head.C_CLIFOR, head.TIPO, head.D_DOCUMENTO.date(),
+                                     head.N_DOCUMENTO);
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+            return false;
+        }
+    };
+    out.mailPdf = [](const records::TFTIPDOCRecord& type, const records::TFTESSRecord& head) {
+        const QDate date = head.D_DOCUMENTO.date();
+        const QString pdf = DocumentPdfPath(type.CF, head.TIPO, head.C_CLIFOR, date, head.N_DOCUMENTO);
+        return MailPdfDocument(DM1(), type, type.CF, head.C_CLIFOR, head.TIPO, date, head.N_DOCUMENTO, pdf)
+            .error;
+    };
     // addSchedule: unset until the payment schedule is built.
     // updateMonthlyPlan: H16's depot plan routine, (DataModule&, const records::TFTESSRecord&) -> bool.
 }

@@ -9,11 +9,13 @@
 #include "app/records/RecordFields.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
+#include "documents/DocumentLine.h"
 #include "documents/DocumentTypeRows.h"
 #include "documents/DocumentTypes.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -233,13 +235,53 @@ TEST_F(InvoiceEditorTest, AnEInvoicedDocumentBlocksF8AndTheSave) {
     editor.reject();
 }
 
+// The strip under the lines names its boxes in words and shows each value whole, with the
+// decimals of its column.
+TEST_F(InvoiceEditorTest, TheLineDetailShowsWholeValuesUnderItalianCaptions) {
+    InvoiceEditor editor(*dm);
+    ASSERT_TRUE(editor.OpenNew(GetTipoDoc(*dm, L("FAD")).value()));
+    test::showActive(&editor);
+    whenModal<EInvoiceDataDialog>([](EInvoiceDataDialog* d) {
+        auto* types = part<QComboBox>(d, "cbTipoDocumento");
+        types->setCurrentIndex(types->findData(L("TD24")));
+        part<QPushButton>(d, "BBok")->click();
+    });
+    type(&editor, "EditC_CliFor", L("C1"));
+    DocumentLine line;
+    line.CodArt = L("ART1");
+    line.DescArt = L("ARTICOLO ART1");
+    line.Qta = Decimal(100);
+    line.ListNetto = Decimal::fromString(L("12.5"));
+    line.Importo = Decimal(1250);
+    line.CodIva = L("22");
+    line.Iva = Decimal(22);
+    ASSERT_TRUE(editor.session().AppendLine(line));
+    editor.refreshLines();
+    QApplication::processEvents();
+
+    QStringList captions;
+    for (const QLabel* l : editor.findChildren<QLabel*>())
+        captions << l->text();
+    for (const char* raw : {"LIST_NETTO", "SCONTO_P1", "SCONTO_P2", "SCONTO_P3", "IMPORTO", "COD_IVA"})
+        EXPECT_FALSE(captions.contains(L(raw))) << raw;
+    EXPECT_TRUE(captions.contains(L("Importo")));
+    for (const auto& [name, text] :
+         {std::pair{"Det_IMPORTO", "1250.000000"}, {"Det_LIST_NETTO", "12.500000"}}) {
+        auto* box = part<QLineEdit>(&editor, name);
+        EXPECT_EQ(box->text(), L(text));
+        EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->text())) << name;
+    }
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    editor.reject();
+}
+
 TEST_F(InvoiceEditorTest, ThePickListsOnlyOpenDefinitiveNotesAndACancelEmptiesTheAnswer) {
     storeNote("1", "N");
     storeNote("2", "S");
     storeNote("FSV000000003", "N");
     OpenNotesQuery q;
     q.party = L("C1");
-    q.typePatterns = {L("DDT")};
+    q.sourceTypes = {L("DDT")};
     PickedNote picked;
     whenModal<OpenDeliveryNotePick>([](OpenDeliveryNotePick* d) {
         auto* grid = part<QTableWidget>(d, "DbGrid1");

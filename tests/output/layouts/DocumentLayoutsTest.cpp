@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quarvo {
 namespace {
 
@@ -571,6 +574,66 @@ TEST_F(DocumentLayoutsTest, FirmHeadingPutsThePhonesOnTheFirstFreeLine) {
     EXPECT_EQ(nextText(full, L("CCIAA AN 1234, REA AN 5678")), L("Capitale sociale I.V. 10.000,00 Euro"));
     EXPECT_EQ(nextText(full, L("Capitale sociale I.V. 10.000,00 Euro")), L("Tel.: 071 123"));
     EXPECT_TRUE(full.contains(L("QUARVO EL Vers.1.0.0 - Officina Software")));
+}
+
+// The firm's name is printed whole however long it is: in a smaller font, or on two lines.
+TEST_F(DocumentLayoutsTest, TheFirmsNameIsPrintedWhole) {
+    addType("BOL", "BOLLA DI CONSEGNA", "BO");
+    addType("FAT", "FATTURA DI VENDITA", "FV");
+    addTess(tessHead("BOL", "C1", "B1"), {{"VITE6", "VITE TESTA PIANA M6", "10", "0.5", "22"}});
+    addTess(tessHead("FAT", "C1", "F1"), {{"VITE6", "VITE TESTA PIANA M6", "10", "0.5", "22"}});
+    const QString names[] = {
+        L("OFFICINE MECCANICHE OROBICHE S.R.L."),
+        L("OFFICINE MECCANICHE E CARPENTERIA METALLICA DELLE VALLI OROBICHE S.R.L. UNIPERS")};
+    for (const QString& name : names) {
+        addFirm([&](records::TFDITTRecord& f) { f.RagioneSociale = name; });
+        const RecordedReport prints[] = {
+            render(DocumentLayoutKind::DeliveryNote, printData("FTESS", "FDETS", "BOL", "C", "C1", "B1")),
+            renderTess(DocumentLayoutKind::Invoice, "FAT", "F1")};
+        for (const RecordedReport& r : prints) {
+            const auto it = std::find_if(r.texts.begin(), r.texts.end(),
+                                         [&](const RecordedText& t) { return t.text == name; });
+            ASSERT_NE(it, r.texts.end()) << name.toStdString();
+            const double width = report::TextWidthMm(name, it->font);
+            // On one line, or wrapped over the two lines its box holds.
+            const double lines = it->rectMm.height() / (it->font.pointSize * 25.4 / 72 * 1.2);
+            EXPECT_LE(width, it->rectMm.width() * std::max(1.0, std::floor(lines))) << name.toStdString();
+            EXPECT_GE(it->font.pointSize, 8);
+        }
+    }
+    const double oneLine = report::TextWidthMm(names[0], report::ReportFont::bolded(13));
+    EXPECT_GT(oneLine, 98) << "the name does not fit the heading at its own size";
+}
+
+// The heading of a deferred invoice names it, whatever the type's TIPOEFF; the payment term of
+// the head prints under its caption.
+TEST_F(DocumentLayoutsTest, ADeferredInvoiceIsHeadedAsSuch) {
+    addType("FAD", "FATTURA DIFFERITA", "FD");
+    addType("FED", "ESTRAZIONE DA DEPOSITO", "FD");
+    tdb->exec(
+        L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1) "
+          "values ('R30', 'RIMESSA DIRETTA 30 GG', 'N', 'S', 1, 30, 100)"));
+    addGenericItem("TPDOCUMENTO", "TD24", "FATTURA DIFFERITA", "", QDate(2021, 1, 1), QDate(2099, 12, 31));
+    addGenericItem("TPDOCUMENTO", "TD22", "ESTRAZIONE BENI DA DEPOSITO IVA", "", QDate(2021, 1, 1),
+                   QDate(2099, 12, 31));
+    records::TFTESSRecord deferred = tessHead("FAD", "C1", "F1");
+    deferred.RIF_REGF = 24;
+    deferred.CO_PAGAMENTO = L("R30");
+    addTess(deferred, {{"VITE6", "VITE TESTA PIANA M6", "10", "0.5", "22"}});
+    records::TFTESSRecord extraction = tessHead("FED", "C1", "F2");
+    extraction.RIF_REGF = 22;
+    addTess(extraction, {{"VITE6", "VITE TESTA PIANA M6", "10", "0.5", "22"}});
+    const QString depositTitle = L("Estrazione beni da deposito IVA o Iva + Versamento Iva");
+
+    const RecordedReport d = renderTess(DocumentLayoutKind::Invoice, "FAD", "F1");
+    EXPECT_TRUE(d.contains(L("Fattura differita ")));
+    EXPECT_FALSE(d.contains(depositTitle));
+    EXPECT_EQ(nextText(d, L("T.Doc.SDI")), L("TD24 FATTURA DIFFERITA"));
+    EXPECT_EQ(valueUnder(d, L("Condizioni di pagamento")), L("RIMESSA DIRETTA 30 GG"));
+    EXPECT_TRUE(d.contains(L("Il documento fiscalmente valido, inviato elettronicamente allo SDI, ") +
+                           QString::fromUtf8("\xc3\xa8") +
+                           L(" consultabile c/o l'Area Riservata del sito dell'Agenzia delle Entrate.")));
+    EXPECT_TRUE(renderTess(DocumentLayoutKind::Invoice, "FED", "F2").contains(depositTitle));
 }
 
 TEST_F(DocumentLayoutsTest, TotalsPrintedAreTheCalculators) {

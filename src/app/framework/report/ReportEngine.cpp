@@ -2,10 +2,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+
+#include <algorithm>
 
 namespace quarvo::report {
 
@@ -33,6 +36,27 @@ QFont toQFont(const ReportFont& f) {
 }
 
 } // namespace
+
+double TextWidthMm(const QString& text, const ReportFont& font) {
+    // Measured at a large pixel size, where hinting does not matter, and scaled to the points.
+    constexpr int em = 1000;
+    QFont f = toQFont(font);
+    f.setPixelSize(em);
+    const double advance = QFontMetricsF(f).horizontalAdvance(text);
+    return advance / em * font.pointSize * 25.4 / 72.0;
+}
+
+ReportItem ReportText::fitted(const QRectF& mm, const QString& text, const ReportFont& font,
+                              double minPointSize, int alignment) {
+    // A little room for the difference between the screen's metrics and the printer's.
+    const double room = mm.width() * 0.97;
+    ReportFont f = font;
+    while (f.pointSize - 0.5 >= minPointSize && TextWidthMm(text, f) > room)
+        f.pointSize -= 0.5;
+    if (TextWidthMm(text, f) <= room) return at(mm, text, f, alignment);
+    f.pointSize = std::min(font.pointSize, minPointSize);
+    return at(mm, text, f, (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop, true);
+}
 
 ReportItem ReportText::at(const QRectF& mm, const QString& text, const ReportFont& font, int alignment,
                           bool wordWrap) {

@@ -82,7 +82,13 @@ struct ReportItem {
 struct ReportText {
     static ReportItem at(const QRectF& mm, const QString& text, const ReportFont& font = ReportFont::normal(),
                          int alignment = Qt::AlignLeft | Qt::AlignVCenter, bool wordWrap = false);
+    // The text whole in the rectangle: its font shrunk in half points down to minPointSize, and
+    // below that wrapped over the rectangle's height.
+    static ReportItem fitted(const QRectF& mm, const QString& text, const ReportFont& font,
+                             double minPointSize, int alignment = Qt::AlignLeft | Qt::AlignVCenter);
 };
+// The width in mm of one line of text in the font.
+double TextWidthMm(const QString& text, const ReportFont& font);
 ReportItem ReportLine(const QPointF& fromMm, const QPointF& toMm, double penWidthMm = 0.2);
 ReportItem ReportBox(const QRectF& mm, double penWidthMm = 0.2, const QColor& fill = QColor());
 ReportItem ReportImage(const QRectF& mm, const QImage& image);
