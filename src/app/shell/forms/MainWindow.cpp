@@ -1,6 +1,7 @@
 #include "app/shell/forms/MainWindow.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypeEvents.h"
 #include "app/shell/DeadlinePanel.h"
 #include "app/shell/forms/PasswordDialog.h"
 #include "app/util/Clock.h"
@@ -351,6 +352,9 @@ void MainWindow::firstShow() {
             Qt::QueuedConnection);
     dm.MainWindowRegistered = true;
     dm.PostTransactionState();
+    // A type saved by the supervisor is in the menus at once.
+    connect(&DocumentTypeEvents::instance(), &DocumentTypeEvents::changed, this,
+            &MainWindow::BuildDocumentMenus);
 
     db::Database* dbase = nullptr;
     try {
