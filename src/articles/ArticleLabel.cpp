@@ -5,8 +5,8 @@
 #include "app/db/Decimal.h"
 #include "app/shell/FirmData.h"
 #include "app/util/Clock.h"
-#include "articles/ArticleServices.h"
 #include "app/util/Settings.h"
+#include "articles/ArticleServices.h"
 #include "articles/PriceListTextOutput.h"
 #include "output/text/TextOutput.h"
 
@@ -121,8 +121,8 @@ QByteArray EncodeLabel(const QString& text, const QString& codePage) {
     return out;
 }
 
-QString ArticleLabelText(const QString& mediaCode, const LabelFirm& firm, const LabelHalf& a, const LabelHalf& b,
-                         const QString& codePage) {
+QString ArticleLabelText(const QString& mediaCode, const LabelFirm& firm, const LabelHalf& a,
+                         const LabelHalf& b, const QString& codePage) {
     // The scanner reads every character of the bars: the code without the blanks that pad it.
     auto bars = [](const QString& code) {
         QString c = clean(code);

@@ -125,7 +125,8 @@ TEST_F(ArticleLabelTest, TheLabelNamesItsCharacterSetAndIsWrittenInIt) {
     for (const Case& c : cases) {
         Settings().LabelPrinterCodePage = QString::fromLatin1(c.page);
         const QString target = dir.filePath(QStringLiteral("label.zpl"));
-        ASSERT_EQ(StampaEtichettaArticolo(*dm, QStringLiteral("A1"), QStringLiteral("TERMICA"), target), QString());
+        ASSERT_EQ(StampaEtichettaArticolo(*dm, QStringLiteral("A1"), QStringLiteral("TERMICA"), target),
+                  QString());
         QFile f(target);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();

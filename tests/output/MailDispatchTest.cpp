@@ -4,8 +4,8 @@
 #include "output/mail/MailQueue.h"
 #include "output/mail/MailServers.h"
 
-#include "app/util/Clock.h"
 #include "app/shell/FirmSettings.h"
+#include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "support/SecretService.h"
@@ -339,7 +339,8 @@ QString pythonWithAiosmtpd() {
     for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
         QProcess probe;
         probe.start(candidate, {QStringLiteral("-c"), QStringLiteral("import aiosmtpd")});
-        if (probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+        if (probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit &&
+            probe.exitCode() == 0)
             return candidate;
     }
     return {};
@@ -379,11 +380,11 @@ TEST_F(MailDispatchTest, MailGoesThroughStartTlsWithTheCertificateTrustedInTheSe
     const QString key = dir.filePath(QStringLiteral("server.key"));
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                   QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), key,
-                   QStringLiteral("-out"), cert});
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
     ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0)
         << openssl.readAllStandardError().toStdString();
 
@@ -411,20 +412,23 @@ TEST_F(MailDispatchTest, MailGoesThroughStartTlsWithTheCertificateTrustedInTheSe
     const QStringList body{QStringLiteral("Buongiorno")};
     // Not trusted yet: nothing leaves in clear.
     ASSERT_EQ(configure(QString()), QString());
-    const QString refused = PrepareDirectMail(*dm, QStringLiteral("Prova"), body, QStringLiteral("cliente@cliente.it"),
-                                              QString());
-    EXPECT_TRUE(refused.startsWith(QStringLiteral("connessione sicura non riuscita (127.0.0.1:%1)").arg(port)))
+    const QString refused = PrepareDirectMail(*dm, QStringLiteral("Prova"), body,
+                                              QStringLiteral("cliente@cliente.it"), QString());
+    EXPECT_TRUE(
+        refused.startsWith(QStringLiteral("connessione sicura non riuscita (127.0.0.1:%1)").arg(port)))
         << refused.toStdString();
     EXPECT_FALSE(QFile::exists(received));
 
     ASSERT_EQ(configure(cert), QString());
-    EXPECT_EQ(PrepareDirectMail(*dm, QStringLiteral("Prova"), body, QStringLiteral("cliente@cliente.it"), QString()),
+    EXPECT_EQ(PrepareDirectMail(*dm, QStringLiteral("Prova"), body, QStringLiteral("cliente@cliente.it"),
+                                QString()),
               QString());
     server.closeWriteChannel();
     server.waitForFinished(30000);
     QFile got(received);
     ASSERT_TRUE(got.open(QIODevice::ReadOnly));
-    EXPECT_EQ(test::ParseMessage(got.readAll())[QStringLiteral("subject")].toString(), QStringLiteral("Prova"));
+    EXPECT_EQ(test::ParseMessage(got.readAll())[QStringLiteral("subject")].toString(),
+              QStringLiteral("Prova"));
     QFile login(received + QStringLiteral(".login"));
     ASSERT_TRUE(login.open(QIODevice::ReadOnly));
     EXPECT_EQ(login.readAll(), QByteArray("ufficio\nsegreta"));
@@ -434,12 +438,15 @@ TEST_F(MailDispatchTest, PasswordsLeaveTheTableForTheKeyringAndAreAskedWhenMissi
     test::SmtpSink sink;
     Settings().MailSmtpPort = sink.port();
     // A connection as an older version left it: the password in clear in the table.
-    tdb->exec(QStringLiteral("insert into FPOPS (FP_CONNESSIONE, FP_USERNAME, FP_PWD, FP_OUTSERVER, FP_EMAIL) "
-                             "values ('VECCHIA', 'anna', 'in-chiaro', '127.0.0.1', 'anna@ditta.it')"));
+    tdb->exec(
+        QStringLiteral("insert into FPOPS (FP_CONNESSIONE, FP_USERNAME, FP_PWD, FP_OUTSERVER, FP_EMAIL) "
+                       "values ('VECCHIA', 'anna', 'in-chiaro', '127.0.0.1', 'anna@ditta.it')"));
     EXPECT_EQ(mail::MoveClearMailPasswords(*dm), QStringList());
-    EXPECT_EQ(tdb->query(QStringLiteral("select FP_PWD from FPOPS"))[0].text(QStringLiteral("FP_PWD")), QString());
+    EXPECT_EQ(tdb->query(QStringLiteral("select FP_PWD from FPOPS"))[0].text(QStringLiteral("FP_PWD")),
+              QString());
     const QStringList body{QStringLiteral("Buongiorno")};
-    EXPECT_EQ(PrepareDirectMail(*dm, QStringLiteral("Uno"), body, QStringLiteral("c@cliente.it"), QString()), QString());
+    EXPECT_EQ(PrepareDirectMail(*dm, QStringLiteral("Uno"), body, QStringLiteral("c@cliente.it"), QString()),
+              QString());
     EXPECT_EQ(sink.loginPassword(), QStringLiteral("in-chiaro"));
 
     // Refused by the server: forgotten, then asked once and kept for the next sends.
@@ -451,10 +458,12 @@ TEST_F(MailDispatchTest, PasswordsLeaveTheTableForTheKeyringAndAreAskedWhenMissi
     EXPECT_EQ(PrepareDirectMail(*dm, QStringLiteral("Due"), body, QStringLiteral("c@cliente.it"), QString()),
               QStringLiteral("password della posta non inserita"));
     Messages::setNextInput(QStringLiteral("nuova"));
-    EXPECT_EQ(PrepareDirectMail(*dm, QStringLiteral("Tre"), body, QStringLiteral("c@cliente.it"), QString()), QString());
-    EXPECT_EQ(sink.loginPassword(), QStringLiteral("nuova"));
-    EXPECT_EQ(PrepareDirectMail(*dm, QStringLiteral("Quattro"), body, QStringLiteral("c@cliente.it"), QString()),
+    EXPECT_EQ(PrepareDirectMail(*dm, QStringLiteral("Tre"), body, QStringLiteral("c@cliente.it"), QString()),
               QString());
+    EXPECT_EQ(sink.loginPassword(), QStringLiteral("nuova"));
+    EXPECT_EQ(
+        PrepareDirectMail(*dm, QStringLiteral("Quattro"), body, QStringLiteral("c@cliente.it"), QString()),
+        QString());
     EXPECT_EQ(sink.messages().size(), 3);
     for (const QString& shown : Messages::shownTexts())
         EXPECT_FALSE(shown.contains(QStringLiteral("nuova")) || shown.contains(QStringLiteral("in-chiaro")));
@@ -469,8 +478,8 @@ TEST_F(MailDispatchTest, ASentDocumentStaysSentAfterAFailedResend) {
     {
         test::SmtpSink sink;
         mailConnection(sink.port());
-        EXPECT_TRUE(MailPdfDocument(*dm, invoice, QStringLiteral("C"), QStringLiteral("C1"), QStringLiteral("FAT"),
-                                    date, QStringLiteral("8"), pdf)
+        EXPECT_TRUE(MailPdfDocument(*dm, invoice, QStringLiteral("C"), QStringLiteral("C1"),
+                                    QStringLiteral("FAT"), date, QStringLiteral("8"), pdf)
                         .sent);
     }
     test::SmtpSink refusing({true, 250, 554});
@@ -487,8 +496,9 @@ TEST_F(MailDispatchTest, ASentDocumentStaysSentAfterAFailedResend) {
 TEST_F(MailDispatchTest, ControlCharactersOfTheDocumentDataNeverReachTheFileName) {
     const QDate date(2026, 12, 1);
     const QString number = QStringLiteral("12") + QChar(0) + QStringLiteral("A\r\nB\t/\\");
-    EXPECT_EQ(mail::MailPdfName(QStringLiteral("C"), QStringLiteral("FAT"), QStringLiteral("C\n1"), date, number),
-              QStringLiteral("CFAT_____________C_10112202612_A__B___.pdf"));
+    EXPECT_EQ(
+        mail::MailPdfName(QStringLiteral("C"), QStringLiteral("FAT"), QStringLiteral("C\n1"), date, number),
+        QStringLiteral("CFAT_____________C_10112202612_A__B___.pdf"));
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <csignal>
+#include <signal.h>
+#include <sys/types.h>
 #include <cstdlib>
 #include <memory>
 
@@ -52,7 +53,8 @@ bool start(Service& s) {
                {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
                 QStringLiteral("--address=unix:path=") + root + QStringLiteral("/bus")});
     if (!bus->waitForStarted(30000) || !bus->waitForReadyRead(30000)) {
-        s.why = QStringLiteral("dbus-daemon did not start: ") + QString::fromLocal8Bit(bus->readAllStandardError());
+        s.why = QStringLiteral("dbus-daemon did not start: ") +
+                QString::fromLocal8Bit(bus->readAllStandardError());
         return false;
     }
     s.busPid = bus->processId();
@@ -78,7 +80,8 @@ bool start(Service& s) {
     keyring.write("quarvo-test");
     keyring.closeWriteChannel();
     if (!keyring.waitForFinished(60000) || keyring.exitCode() != 0) {
-        s.why = QStringLiteral("gnome-keyring-daemon failed: ") + QString::fromLocal8Bit(keyring.readAllStandardError());
+        s.why = QStringLiteral("gnome-keyring-daemon failed: ") +
+                QString::fromLocal8Bit(keyring.readAllStandardError());
         return false;
     }
     // Ready when the secret service has its name on the bus.
@@ -88,7 +91,8 @@ bool start(Service& s) {
         ask.start(QStringLiteral("dbus-send"),
                   {QStringLiteral("--session"), QStringLiteral("--print-reply"),
                    QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                   QStringLiteral("org.freedesktop.DBus.NameHasOwner"), QStringLiteral("string:org.freedesktop.secrets")});
+                   QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+                   QStringLiteral("string:org.freedesktop.secrets")});
         if (ask.waitForFinished(30000) && ask.readAllStandardOutput().contains("boolean true")) return true;
     }
     s.why = QStringLiteral("the secret service never appeared on the private bus");

@@ -12,7 +12,7 @@ namespace quarvo {
 
 QStringList LoadFirmSettings(DataModule& dm, ProgramSettings& s) {
     QStringList problems;
-    for (const db::Row& r : dm.ReadRows(QStringLiteral("select NOME, VALORE from FIMPOST"))) {
+    for (const db::Row& r : dm.ReadRows(QStringLiteral("select NOME, VALORE from FIMPOST order by NOME"))) {
         const SettingDef* def = FindSetting(r.text(QStringLiteral("NOME")));
         if (!def || def->home != SettingHome::Firm) continue;
         const QString value = r.text(QStringLiteral("VALORE"));
@@ -21,7 +21,8 @@ QStringList LoadFirmSettings(DataModule& dm, ProgramSettings& s) {
     return problems;
 }
 
-QString SaveSettings(DataModule& dm, const QString& iniPath, const SettingValues& values, ProgramSettings& s) {
+QString SaveSettings(DataModule& dm, const QString& iniPath, const SettingValues& values,
+                     ProgramSettings& s) {
     SettingValues firm;
     SettingValues station;
     for (const auto& [key, value] : values) {

@@ -25,7 +25,8 @@ public:
     // is rewritten, a missing key is appended, every other line stays byte for byte (its line
     // ends too). A missing file is created with `firstLines` before the values. Empty on
     // success, else why not (the file is then unchanged).
-    [[nodiscard]] static QString writeValues(const QString& path, const QList<QPair<QString, QString>>& values,
+    [[nodiscard]] static QString writeValues(const QString& path,
+                                             const QList<QPair<QString, QString>>& values,
                                              const QList<QPair<QString, QString>>& firstLines = {});
 
 private:

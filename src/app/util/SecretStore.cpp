@@ -72,9 +72,9 @@ QString StoreSecret(const QString& schemaName, const SecretAttributes& attribute
     GError* error = nullptr;
     const QByteArray labelBytes = label.toUtf8();
     QByteArray secretBytes = secret.toUtf8();
-    const gboolean ok = secret_password_storev_sync(&s.schema, s.attributes, SECRET_COLLECTION_DEFAULT,
-                                                    labelBytes.constData(), secretBytes.constData(), nullptr,
-                                                    &error);
+    const gboolean ok =
+        secret_password_storev_sync(&s.schema, s.attributes, SECRET_COLLECTION_DEFAULT,
+                                    labelBytes.constData(), secretBytes.constData(), nullptr, &error);
     secretBytes.fill('\0');
     const QString text = takeError(error);
     if (!ok && text.isEmpty()) return QStringLiteral("archivio delle password del desktop non disponibile");

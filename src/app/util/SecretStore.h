@@ -24,8 +24,8 @@ struct SecretLookup {
 SecretLookup LookupSecret(const QString& schema, const SecretAttributes& attributes);
 // Keeps the secret (replacing one with the same attributes) under a label the keyring shows.
 // Empty on success, else why not.
-[[nodiscard]] QString StoreSecret(const QString& schema, const SecretAttributes& attributes, const QString& label,
-                                  const QString& secret);
+[[nodiscard]] QString StoreSecret(const QString& schema, const SecretAttributes& attributes,
+                                  const QString& label, const QString& secret);
 // Forgets it; empty on success (also when there was none).
 QString RemoveSecret(const QString& schema, const SecretAttributes& attributes);
 

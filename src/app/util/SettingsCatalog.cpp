@@ -19,8 +19,7 @@ const QString Station = QStringLiteral("Questa postazione (qquarvo.ini)");
 // The longest text a firm setting holds (FIMPOST.VALORE).
 constexpr int FirmTextLength = 1000;
 
-SettingDef sw(const char* key, const QString& group, const char* caption, const char* help,
-              bool P::*field) {
+SettingDef sw(const char* key, const QString& group, const char* caption, const char* help, bool P::*field) {
     SettingDef d;
     d.key = QString::fromLatin1(key);
     d.group = group;
@@ -103,8 +102,9 @@ std::vector<SettingDef> buildCatalog() {
                    &P::SwAgenti));
     c.push_back(sw("SwArticoliPerFornitore", Modules, "Articoli per fornitore",
                    "Mostra l'elenco degli articoli per fornitore nel menu.", &P::SwArticoliPerFornitore));
-    c.push_back(choice("SwBarcode", Modules, "Codici a barre", "Mostra il menu \"Barcodes\".", &P::SwBarcode,
-                       {opt("0", "Spenti"), opt("1", "Attivi"), opt("2", "Attivi, anche nella scheda articolo")}));
+    c.push_back(
+        choice("SwBarcode", Modules, "Codici a barre", "Mostra il menu \"Barcodes\".", &P::SwBarcode,
+               {opt("0", "Spenti"), opt("1", "Attivi"), opt("2", "Attivi, anche nella scheda articolo")}));
     c.push_back(sw("SwCorrispettivi", Modules, "Corrispettivi", "Mostra \"CorriSpettivi\" nel menu.",
                    &P::SwCorrispettivi));
     c.push_back(sw("SwDepositi", Modules, "Depositi",
@@ -147,11 +147,12 @@ std::vector<SettingDef> buildCatalog() {
                    "produzione.",
                    &P::SwProduzione));
     c.push_back(sw("SwProposteAcquisto", Modules, "Proposte d'acquisto",
-                   "Mostra \"Proposte d'acquisto\" e le proposte nell'elenco fornitori.", &P::SwProposteAcquisto));
+                   "Mostra \"Proposte d'acquisto\" e le proposte nell'elenco fornitori.",
+                   &P::SwProposteAcquisto));
     c.push_back(sw("SwSchedeTrasporto", Modules, "Schede di trasporto",
                    "Mostra \"Stampa schede di Trasporto\".", &P::SwSchedeTrasporto));
-    c.push_back(sw("SwStatistiche", Modules, "Statistiche", "Mostra il menu \"Statistiche\".",
-                   &P::SwStatistiche));
+    c.push_back(
+        sw("SwStatistiche", Modules, "Statistiche", "Mostra il menu \"Statistiche\".", &P::SwStatistiche));
     c.push_back(sw("SwVendutoPerArticolo", Modules, "Venduto per articolo",
                    "Mostra \"Venduto per articolo\" fra le statistiche.", &P::SwVendutoPerArticolo));
     c.push_back(sw("SwWeb", Modules, "Importazione dati dal web",
@@ -232,8 +233,9 @@ std::vector<SettingDef> buildCatalog() {
                    "L'elenco dei documenti emessi mostra il riquadro della pubblica amministrazione; le "
                    "riepilogative il raggruppamento.",
                    &P::SwFatturePA));
-    c.push_back(sw("SwStatoSdi", Behaviour, "Stato SDI", "L'elenco dei documenti emessi mostra consegna e "
-                                                          "file della fattura elettronica.",
+    c.push_back(sw("SwStatoSdi", Behaviour, "Stato SDI",
+                   "L'elenco dei documenti emessi mostra consegna e "
+                   "file della fattura elettronica.",
                    &P::SwStatoSdi));
     c.push_back(sw("SwRiepilogoB2B", Behaviour, "Riepilogative B2B/B2C",
                    "Le esenzioni cliente e le fatture riepilogative offrono i raggruppamenti B2B/B2C.",
@@ -272,9 +274,10 @@ std::vector<SettingDef> buildCatalog() {
     c.push_back(choice("RigheZeroInFattura", Modes, "Righe descrittive senza prezzo in fattura",
                        "Le fatture differite tengono le righe descrittive a prezzo zero delle bolle.",
                        &P::RigheZeroInFattura, {opt("0", "No"), opt("1", "Sì")}));
-    c.push_back(choice("PoliticaSconti", Modes, "Politica sconti",
-                       "Controllo della sequenza degli sconti all'avvio.", &P::PoliticaSconti,
-                       {opt("1", "1 - la sequenza non contiene 2"), opt("2", "2 - la sequenza inizia con 2")}));
+    c.push_back(
+        choice("PoliticaSconti", Modes, "Politica sconti", "Controllo della sequenza degli sconti all'avvio.",
+               &P::PoliticaSconti,
+               {opt("1", "1 - la sequenza non contiene 2"), opt("2", "2 - la sequenza inizia con 2")}));
     c.push_back(text("PoliticaScontiOrdine", Modes, "Sequenza degli sconti",
                      "Cifre della sequenza degli sconti (es. 213) usata da articoli, listini e clienti.",
                      &P::PoliticaScontiOrdine, 10));
@@ -290,10 +293,10 @@ std::vector<SettingDef> buildCatalog() {
                      "Codice IVA di un nuovo articolo.", &P::DefaultCodIvaArticolo, 4));
     c.push_back(text("DefaultNazione", Defaults, "Nazione dei nuovi clienti",
                      "Nazione di un nuovo cliente e dei clienti nazionali.", &P::DefaultNazione, 12));
-    c.push_back(choice("CodiceAnagraficaModo", Defaults, "Codice dei nuovi clienti e fornitori",
-                       "Come una nuova anagrafica riceve il codice.", &P::CodiceAnagraficaModo,
-                       {opt("1", "Scritto dall'operatore (vuoto: dal nome e dalla data)"),
-                        opt("2", "Numero progressivo")}));
+    c.push_back(choice(
+        "CodiceAnagraficaModo", Defaults, "Codice dei nuovi clienti e fornitori",
+        "Come una nuova anagrafica riceve il codice.", &P::CodiceAnagraficaModo,
+        {opt("1", "Scritto dall'operatore (vuoto: dal nome e dalla data)"), opt("2", "Numero progressivo")}));
 
     // ---- texts of the prints, look ----
     c.push_back(text("VersionText", Prints, "Riga prodotto e versione",
@@ -341,10 +344,10 @@ std::vector<SettingDef> buildCatalog() {
     c.push_back(station(text("LABELPRINTER", {}, "Stampante delle etichette",
                              "Dispositivo o file (con \"/\") o coda della stampante delle etichette.",
                              &P::ArticleLabelPrinter, 255)));
-    c.push_back(station(choice("LABELPRINTERCODEPAGE", {}, "Tabella caratteri delle etichette",
-                               "Tabella dei caratteri che l'etichetta chiede alla stampante (^CI).",
-                               &P::LabelPrinterCodePage,
-                               {opt("CP850", "CP850"), opt("CP1252", "Windows 1252"), opt("UTF-8", "UTF-8")})));
+    c.push_back(station(
+        choice("LABELPRINTERCODEPAGE", {}, "Tabella caratteri delle etichette",
+               "Tabella dei caratteri che l'etichetta chiede alla stampante (^CI).", &P::LabelPrinterCodePage,
+               {opt("CP850", "CP850"), opt("CP1252", "Windows 1252"), opt("UTF-8", "UTF-8")})));
     c.push_back(station(text("SIBLINGPROGRAM", {}, "Programma di stampa e invio",
                              "Programma che stampa e spedisce i documenti (relativo alla cartella del "
                              "programma).",
@@ -422,9 +425,10 @@ QString SettingTextError(const SettingDef& def, const QString& text) {
         bool ok = false;
         const int v = text.trimmed().toInt(&ok);
         if (!ok || v < def.minimum || v > def.maximum)
-            return named + QStringLiteral("il valore deve essere un numero intero da %1 a %2: ")
-                               .arg(def.minimum)
-                               .arg(def.maximum) +
+            return named +
+                   QStringLiteral("il valore deve essere un numero intero da %1 a %2: ")
+                       .arg(def.minimum)
+                       .arg(def.maximum) +
                    text;
         return {};
     }
@@ -437,7 +441,8 @@ QString SettingTextError(const SettingDef& def, const QString& text) {
             return named + QStringLiteral("colore non valido, scrivere rosso,verde,blu da 0 a 255: ") + text;
         return {};
     case SettingKind::Text:
-        if (hasControlCharacter(text)) return named + QStringLiteral("il testo contiene caratteri di controllo");
+        if (hasControlCharacter(text))
+            return named + QStringLiteral("il testo contiene caratteri di controllo");
         if (def.maxLength > 0 && text.size() > def.maxLength)
             return named + QStringLiteral("il testo supera %1 caratteri").arg(def.maxLength);
         return {};

@@ -150,8 +150,8 @@ void MailServerList::fillEdits(const mail::MailServer& s) {
     userEdit->setText(s.FP_USERNAME.trimmed());
     // The password stays in this workstation's secret store: an empty field keeps it.
     passwordEdit->clear();
-    const bool kept = !s.FP_CONNESSIONE.trimmed().isEmpty() &&
-                      (!s.FP_PWD.isEmpty() || mail::HasStoredMailPassword(s));
+    const bool kept =
+        !s.FP_CONNESSIONE.trimmed().isEmpty() && (!s.FP_PWD.isEmpty() || mail::HasStoredMailPassword(s));
     passwordEdit->setPlaceholderText(kept ? QStringLiteral("(invariata)") : QString());
     inServerEdit->setText(s.FP_INSERVER.trimmed());
     outServerEdit->setText(s.FP_OUTSERVER.trimmed());

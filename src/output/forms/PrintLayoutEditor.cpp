@@ -80,7 +80,7 @@ bool PrintLayoutEditor::QrMainBeforePost(DataSet& main) {
     const QString problem = text::PageLengthProblem(static_cast<int>(main.integer(QStringLiteral("MODLEN"))));
     if (problem.isEmpty()) return true;
     Messages::error(problem);
-    masterEditRow()->focusColumn(QStringLiteral("MODLEN"));
+    if (GridEditRow* row = masterEditRow()) row->focusColumn(QStringLiteral("MODLEN"));
     return false;
 }
 

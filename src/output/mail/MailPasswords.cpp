@@ -60,14 +60,16 @@ MailPassword MailLoginPassword(DataModule& dm, const MailServer& server) {
     }
     QString typed;
     const QString label = QStringLiteral("Password di ") + server.FP_USERNAME.trimmed() +
-                          QStringLiteral(" per il server di posta ") + server.FP_OUTSERVER.trimmed() + QLatin1Char(':');
+                          QStringLiteral(" per il server di posta ") + server.FP_OUTSERVER.trimmed() +
+                          QLatin1Char(':');
     if (!Messages::inputText(QStringLiteral("Password della posta"), label, typed, true) || typed.isEmpty()) {
         out.error = QStringLiteral("password della posta non inserita");
         if (!found.error.isEmpty()) out.error += QStringLiteral(": ") + found.error;
         return out;
     }
     out.password = typed;
-    if (const QString kept = StoreSecret(Schema, attributesOf(server), labelOf(server), typed); !kept.isEmpty())
+    if (const QString kept = StoreSecret(Schema, attributesOf(server), labelOf(server), typed);
+        !kept.isEmpty())
         Messages::warning(QStringLiteral("La password della posta vale solo per questo invio: ") + kept);
     return out;
 }

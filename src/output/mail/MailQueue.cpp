@@ -40,7 +40,8 @@ QString PdfFileName(const QString& tipo, const QString& cClifor, const QDate& da
 
 QString MailPdfName(const QString& cf, const QString& tipo, const QString& cClifor, const QDate& date,
                     const QString& nDocumento) {
-    return SafeFileNamePart(cf.trimmed() + PdfFileName(tipo, cClifor, date, nDocumento) + QStringLiteral(".pdf"));
+    return SafeFileNamePart(cf.trimmed() + PdfFileName(tipo, cClifor, date, nDocumento) +
+                            QStringLiteral(".pdf"));
 }
 
 QString RecordMailQueue(DataModule& dm, const QString& cf, const QString& cClifor, const QString& pdfPath,

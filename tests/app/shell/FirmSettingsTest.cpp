@@ -45,9 +45,11 @@ TEST_F(FirmSettingsTest, NewAndUpgradedDatabasesHoldEveryFirmSettingAtItsStartVa
         for (const SettingDef& def : SettingsCatalog()) {
             if (def.home != SettingHome::Firm) continue;
             ++firm;
-            EXPECT_EQ(stored(def.key.toLatin1().constData()), SettingText(def, start)) << which << " " << def.key.toStdString();
+            EXPECT_EQ(stored(def.key.toLatin1().constData()), SettingText(def, start))
+                << which << " " << def.key.toStdString();
         }
-        EXPECT_EQ(tdb->query(QStringLiteral("select NOME from FIMPOST")).size(), static_cast<size_t>(firm)) << which;
+        EXPECT_EQ(tdb->query(QStringLiteral("select NOME from FIMPOST")).size(), static_cast<size_t>(firm))
+            << which;
     };
     expectStartValues("new");
     tdb->exec(QStringLiteral("delete from FIMPOST"));
@@ -69,10 +71,11 @@ TEST_F(FirmSettingsTest, LoadingTakesTheFirmsValuesAndKeepsStartValuesForRefused
     EXPECT_EQ(s.PanelColor, (Rgb{255, 0, 0}));
     EXPECT_FALSE(s.SwProduzione);
     EXPECT_EQ(s.MailSmtpPort, 25);
-    EXPECT_EQ(problems,
-              QStringList({QStringLiteral("Impostazione \"Produzione\": valore non ammesso (0 o 1): forse"),
-                           QStringLiteral("Impostazione \"Porta del server di posta\": il valore deve essere un "
-                                          "numero intero da 1 a 65535: 70000")}));
+    EXPECT_EQ(
+        problems,
+        QStringList({QStringLiteral("Impostazione \"Porta del server di posta\": il valore deve essere un "
+                                    "numero intero da 1 a 65535: 70000"),
+                     QStringLiteral("Impostazione \"Produzione\": valore non ammesso (0 o 1): forse")}));
 }
 
 TEST_F(FirmSettingsTest, SavingStoresFirmValuesAndWritesThisWorkstationsFileKeepingItsOtherLines) {
@@ -99,17 +102,19 @@ TEST_F(FirmSettingsTest, SavingStoresFirmValuesAndWritesThisWorkstationsFileKeep
     EXPECT_TRUE(s.SwDistintaBase);
     EXPECT_EQ(s.TextPrinter, QStringLiteral("ufficio"));
     EXPECT_EQ(s.PdfFolder, QStringLiteral("/srv/pdf/"));
-    EXPECT_EQ(iniBytes(), QByteArray("SERVERPATH=C:\\dati;x,y\\ODRESTA.GDB\r\nvarie senza uguale\r\n"
-                                     "textprinter=ufficio\r\nTEXTPRINTERCODEPAGE=CP858\r\nPDFFOLDER=/srv/pdf\r\n"));
+    EXPECT_EQ(iniBytes(),
+              QByteArray("SERVERPATH=C:\\dati;x,y\\ODRESTA.GDB\r\nvarie senza uguale\r\n"
+                         "textprinter=ufficio\r\nTEXTPRINTERCODEPAGE=CP858\r\nPDFFOLDER=/srv/pdf\r\n"));
 
     // A refused value stores nothing of the rest.
-    EXPECT_EQ(SaveSettings(*dm, iniPath(),
-                           {{QStringLiteral("SwAgenti"), QStringLiteral("1")},
-                            {QStringLiteral("TEXTPRINTER"), QStringLiteral("altra")},
-                            {QStringLiteral("DescArtWidth"), QStringLiteral("500")}},
-                           s),
-              QStringLiteral("Impostazione \"Larghezza descrizione articolo\": il valore deve essere un numero "
-                             "intero da 10 a 200: 500"));
+    EXPECT_EQ(
+        SaveSettings(*dm, iniPath(),
+                     {{QStringLiteral("SwAgenti"), QStringLiteral("1")},
+                      {QStringLiteral("TEXTPRINTER"), QStringLiteral("altra")},
+                      {QStringLiteral("DescArtWidth"), QStringLiteral("500")}},
+                     s),
+        QStringLiteral("Impostazione \"Larghezza descrizione articolo\": il valore deve essere un numero "
+                       "intero da 10 a 200: 500"));
     EXPECT_EQ(stored("SwAgenti"), QStringLiteral("0"));
     EXPECT_FALSE(s.SwAgenti);
     EXPECT_EQ(s.TextPrinter, QStringLiteral("ufficio"));
@@ -117,8 +122,9 @@ TEST_F(FirmSettingsTest, SavingStoresFirmValuesAndWritesThisWorkstationsFileKeep
     EXPECT_EQ(notices, 1);
     QObject::disconnect(counting);
     // A line break cannot reach the file.
-    EXPECT_FALSE(SaveSettings(*dm, iniPath(), {{QStringLiteral("TEXTPRINTER"), QStringLiteral("a\nSERVERPATH=x")}}, s)
-                     .isEmpty());
+    EXPECT_FALSE(
+        SaveSettings(*dm, iniPath(), {{QStringLiteral("TEXTPRINTER"), QStringLiteral("a\nSERVERPATH=x")}}, s)
+            .isEmpty());
 }
 
 // Without a file, the one made for this workstation still names the database it uses; the next

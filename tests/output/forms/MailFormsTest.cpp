@@ -222,7 +222,8 @@ TEST_F(MailFormsTest, ServersListChecksPostsAndKeepsThePasswordHidden) {
     EXPECT_EQ(rows[0].text(QStringLiteral("FP_PWD")), QString());
     const auto saved = mail::FindMailServer(*dm, QStringLiteral("ARUBA"));
     ASSERT_TRUE(saved);
-    EXPECT_EQ(mail::MailLoginPassword(*dm, *saved).password, std::optional<QString>(QStringLiteral("segreta")));
+    EXPECT_EQ(mail::MailLoginPassword(*dm, *saved).password,
+              std::optional<QString>(QStringLiteral("segreta")));
 
     whenModal<MailServerList>([](MailServerList* list) { click(list, "selectButton"); });
     EXPECT_EQ(SelectConnection(), std::optional<QString>(QStringLiteral("ARUBA")));

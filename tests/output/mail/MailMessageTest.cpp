@@ -124,12 +124,14 @@ TEST(MimeMessage, AddressListsThatWouldLoseOrSpoilAnAddressAreRefused) {
         {"mario", "mario (manca il dominio dopo @)", {}},
         {"mario@", "mario@ (manca il dominio dopo @)", {}},
         {"@y.it", "@y.it (manca il nome prima di @)", {}},
-        {"nicolò@y.it", "nicolò@y.it (prima di @ sono ammesse solo lettere senza accenti, cifre e . _ - +)", {}},
+        {"nicolò@y.it",
+         "nicolò@y.it (prima di @ sono ammesse solo lettere senza accenti, cifre e . _ - +)",
+         {}},
         {"m@y..it", "m@y..it (dominio non valido)", {}},
         {"\"Rossi, Mario\" <m@y.it>; b@c.it", "", {"m@y.it", "b@c.it"}},
         {"\"Ma\\\"rio\" <m@y.it>", "", {"m@y.it"}},
         // A domain in other letters travels in its ASCII form.
-        {"Mario <m@perù.it>", "", {"m@xn--per-wna.it"}},
+        {"Mario <m@perù.it>", "", {"m@xn--per-6na.it"}},
     };
     for (const Case& c : cases) {
         MailMessage m;
@@ -138,7 +140,8 @@ TEST(MimeMessage, AddressListsThatWouldLoseOrSpoilAnAddressAreRefused) {
         m.subject = QStringLiteral("Fattura");
         const MimeResult mime = WriteMime(m);
         if (*c.refusal) {
-            EXPECT_EQ(mime.error, QStringLiteral("Indirizzo e-mail non valido: ") + QString::fromUtf8(c.refusal))
+            EXPECT_EQ(mime.error,
+                      QStringLiteral("Indirizzo e-mail non valido: ") + QString::fromUtf8(c.refusal))
                 << c.typed;
             EXPECT_TRUE(mime.bytes.isEmpty()) << c.typed;
         } else {

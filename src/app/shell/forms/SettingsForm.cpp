@@ -120,10 +120,12 @@ QWidget* SettingsForm::makeField(const SettingDef& def, QWidget* parent) {
 
 QString SettingsForm::fieldText(const SettingDef& def) const {
     QWidget* w = fields_.value(def.key);
-    if (auto* c = qobject_cast<QCheckBox*>(w)) return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (auto* c = qobject_cast<QCheckBox*>(w))
+        return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     if (auto* sp = qobject_cast<QSpinBox*>(w)) return QString::number(sp->value());
     if (auto* cb = qobject_cast<QComboBox*>(w)) return cb->currentData().toString();
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return def.kind == SettingKind::Colour ? e->text().trimmed() : e->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return def.kind == SettingKind::Colour ? e->text().trimmed() : e->text();
     return shownTexts_.value(def.key);
 }
 
@@ -139,7 +141,8 @@ void SettingsForm::save() {
     }
     QString error;
     try {
-        error = SaveSettings(DM1(), Settings().ProgramFolder + QStringLiteral("qquarvo.ini"), changed, Settings());
+        error = SaveSettings(DM1(), Settings().ProgramFolder + QStringLiteral("qquarvo.ini"), changed,
+                             Settings());
     } catch (const db::DbError& e) {
         error = e.message();
     }

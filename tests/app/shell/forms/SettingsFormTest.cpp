@@ -36,7 +36,8 @@ protected:
         DittaRec() = TFDITTRecord();
     }
     void TearDown() override {
-        for (auto& w : windows) w->forceClose();
+        for (auto& w : windows)
+            w->forceClose();
         windows.clear();
         MainWindow::setFirmDataFormHook({});
         DataModuleTest::TearDown();
@@ -69,16 +70,18 @@ TEST_F(SettingsFormTest, ASwitchTurnedOnShowsItsMenuAtOnceAndInEveryLaterStart) 
     EXPECT_TRUE(running.menuItem(QStringLiteral("Impostazioni1"))->isEnabled());
     EXPECT_FALSE(running.menuItem(QStringLiteral("DistintaBase1"))->isVisible());
 
-    SettingsForm form(&running);
+    SettingsForm form;
     auto* bom = part<QCheckBox>(&form, "SwDistintaBase");
     EXPECT_FALSE(bom->isChecked());
     // Each switch says what it shows.
-    EXPECT_TRUE(part<QLabel>(&form, "SwDistintaBaseHelp")->text().contains(QStringLiteral("\"Distinta Base\"")));
+    EXPECT_TRUE(
+        part<QLabel>(&form, "SwDistintaBaseHelp")->text().contains(QStringLiteral("\"Distinta Base\"")));
     bom->setChecked(true);
     part<QCheckBox>(&form, "SwDepositi")->setChecked(true);
     form.show();
     confirm(form);
-    EXPECT_EQ(form.result(), QDialog::Accepted) << Messages::shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(form.result(), QDialog::Accepted)
+        << Messages::shownTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(stored("SwDistintaBase"), QStringLiteral("1"));
 
     // The window already open rebuilt its menu.
@@ -102,16 +105,18 @@ TEST_F(SettingsFormTest, ARefusedValueKeepsTheFormOpenAndStoresNothing) {
     form.show();
     confirm(form);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(Messages::lastText(),
-              QStringLiteral("Impostazione \"Colore dei riquadri\": colore non valido, scrivere rosso,verde,blu "
-                             "da 0 a 255: 300,0,0"));
+    EXPECT_EQ(
+        Messages::lastText(),
+        QStringLiteral("Impostazione \"Colore dei riquadri\": colore non valido, scrivere rosso,verde,blu "
+                       "da 0 a 255: 300,0,0"));
     EXPECT_EQ(stored("SwAgenti"), QStringLiteral("0"));
     EXPECT_FALSE(Settings().SwAgenti);
 
     // The workstation's code page is a choice of the printer's pages.
     auto* page = part<QComboBox>(&form, "TEXTPRINTERCODEPAGE");
     QStringList offered;
-    for (int i = 0; i < page->count(); ++i) offered << page->itemData(i).toString();
+    for (int i = 0; i < page->count(); ++i)
+        offered << page->itemData(i).toString();
     EXPECT_EQ(offered, QStringList({"CP437", "CP850", "CP858", "ISO-8859-1", "ISO-8859-15"}));
     form.reject();
 }
