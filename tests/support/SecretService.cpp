@@ -7,10 +7,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <signal.h>
-#include <sys/types.h>
 #include <cstdlib>
 #include <memory>
+#include <signal.h>
+#include <sys/types.h>
 
 namespace quarvo::test {
 

@@ -24,6 +24,14 @@ QByteArray everyByte() {
     return data;
 }
 
+// The test's server on this machine, plain text, no login.
+SmtpServer localServer(int port) {
+    SmtpServer s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = port;
+    return s;
+}
+
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& data) {
     const QString path = dir.filePath(name);
     QFile f(path);
@@ -194,8 +202,9 @@ TEST_F(MailSendingTest, TheSinkReceivesTheSavedBytesAfterLogin) {
     r.body = {QStringLiteral("Riga uno"), QStringLiteral(".punto")};
     r.attachment = writeFile(dir, QStringLiteral("ddt.pdf"), everyByte());
     r.saveAs = dir.filePath(QStringLiteral("copia"));
-    const SmtpServer server{QStringLiteral("127.0.0.1"), sink.port(), QStringLiteral("utente"),
-                            QStringLiteral("segreta!")};
+    SmtpServer server = localServer(sink.port());
+    server.user = QStringLiteral("utente");
+    server.password = QStringLiteral("segreta!");
 
     ASSERT_EQ(SendMailRecord(server, r), QString());
     EXPECT_EQ(r.saveAs, dir.filePath(QStringLiteral("copia.eml")));
@@ -228,7 +237,7 @@ TEST_F(MailSendingTest, RefusalsAndAMissingServerGiveTheirCause) {
     {
         test::SmtpSink sink({true, 250, 554});
         MailRecord copy = r;
-        const QString cause = SendMailRecord({QStringLiteral("127.0.0.1"), sink.port(), {}, {}}, copy);
+        const QString cause = SendMailRecord(localServer(sink.port()), copy);
         // The server's own reason is kept after the Italian cause.
         EXPECT_EQ(cause, QStringLiteral("messaggio rifiutato dal server: 554 message refused"));
         EXPECT_TRUE(sink.messages().isEmpty());
@@ -236,7 +245,7 @@ TEST_F(MailSendingTest, RefusalsAndAMissingServerGiveTheirCause) {
     {
         test::SmtpSink sink({true, 550, 250});
         MailRecord copy = r;
-        EXPECT_EQ(SendMailRecord({QStringLiteral("127.0.0.1"), sink.port(), {}, {}}, copy),
+        EXPECT_EQ(SendMailRecord(localServer(sink.port()), copy),
                   QStringLiteral("destinatario rifiutato dal server: 550 no such user"));
         EXPECT_TRUE(sink.messages().isEmpty());
     }
@@ -246,7 +255,7 @@ TEST_F(MailSendingTest, RefusalsAndAMissingServerGiveTheirCause) {
         closedPort = gone.port();
     }
     MailRecord copy = r;
-    EXPECT_FALSE(SendMailRecord({QStringLiteral("127.0.0.1"), closedPort, {}, {}}, copy).isEmpty());
+    EXPECT_FALSE(SendMailRecord(localServer(closedPort), copy).isEmpty());
 }
 
 TEST_F(MailSendingTest, AnUnsentMessageIsKeptInTheEmailsFolder) {
@@ -327,8 +336,7 @@ c.stop()
     m.attachmentPath = writeFile(dir, QStringLiteral("a.pdf"), everyByte());
     const MimeResult mime = WriteMime(m);
     ASSERT_EQ(mime.error, QString());
-    const QString cause =
-        SendSmtp({QStringLiteral("127.0.0.1"), port, {}, {}}, m.from, EnvelopeRecipients(m), mime.bytes);
+    const QString cause = SendSmtp(localServer(port), m.from, EnvelopeRecipients(m), mime.bytes);
     server.closeWriteChannel();
     server.waitForFinished(20000);
     ASSERT_EQ(cause, QString());
