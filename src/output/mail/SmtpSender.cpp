@@ -30,9 +30,10 @@ void initCurlOnce() {
 }
 
 // What the conversation showed: the verb of the last command sent (never its argument: AUTH
-// carries the password) and the last refusal the server replied.
+// carries the password), the last refusal the server replied and the command it refused.
 struct Conversation {
     QByteArray lastVerb;
+    QByteArray refusedVerb;
     QString lastRefusal;
 };
 
@@ -44,7 +45,10 @@ int trace(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     } else if (type == CURLINFO_HEADER_IN) {
         for (const QByteArray& line : text.split('\n')) {
             const QByteArray l = line.trimmed();
-            if (l.size() >= 3 && (l.at(0) == '4' || l.at(0) == '5')) c->lastRefusal = QString::fromUtf8(l);
+            if (l.size() >= 3 && (l.at(0) == '4' || l.at(0) == '5')) {
+                c->lastRefusal = QString::fromUtf8(l);
+                c->refusedVerb = c->lastVerb;
+            }
         }
     }
     return 0;
@@ -74,10 +78,12 @@ QString causeOf(CURLcode rc, const QString& curlText, const Conversation& talk, 
         break;
     }
     if (!reply.isEmpty()) {
-        if (talk.lastVerb == "RCPT") return QStringLiteral("destinatario rifiutato dal server: ") + reply;
-        if (talk.lastVerb == "MAIL") return QStringLiteral("mittente rifiutato dal server: ") + reply;
-        if (talk.lastVerb == "AUTH") return SmtpLoginRefused + QStringLiteral(": ") + reply;
-        if (talk.lastVerb == "DATA") return QStringLiteral("messaggio rifiutato dal server: ") + reply;
+        // Curl says QUIT after a refusal: the refused command is the one before.
+        const QByteArray& verb = talk.refusedVerb;
+        if (verb == "RCPT") return QStringLiteral("destinatario rifiutato dal server: ") + reply;
+        if (verb == "MAIL") return QStringLiteral("mittente rifiutato dal server: ") + reply;
+        if (verb == "AUTH") return SmtpLoginRefused + QStringLiteral(": ") + reply;
+        if (verb == "DATA") return QStringLiteral("messaggio rifiutato dal server: ") + reply;
         return QStringLiteral("risposta del server: ") + reply;
     }
     return QStringLiteral("errore di comunicazione con il server") + where + QStringLiteral(": ") + curlText;

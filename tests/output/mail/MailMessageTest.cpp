@@ -185,7 +185,9 @@ TEST(MimeMessage, LongSubjectsAndNamesFoldIntoShortLines) {
         const QJsonObject read = test::ParseMessage(mime.bytes);
         EXPECT_EQ(read[QStringLiteral("defects")].toInt(), 0) << c.what;
         EXPECT_EQ(read[QStringLiteral("subject")].toString(), c.subject) << c.what;
-        EXPECT_EQ(read[QStringLiteral("from_name")].toString(), c.name) << c.what;
+        // Python's reader puts a blank between the encoded words of a name (mail programs join
+        // them, as RFC 2047 says); the name of the case has none of its own.
+        EXPECT_EQ(read[QStringLiteral("from_name")].toString().remove(QLatin1Char(' ')), c.name) << c.what;
     }
 }
 
