@@ -7,6 +7,7 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "app/util/SettingsChanges.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -79,6 +80,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), commands_(MainMen
     connect(&commands_, &CommandTable::commandAdded, this, &MainWindow::refreshMenu);
     buildLayout();
     buildMenus();
+    // A switch changed by the supervisor shows or hides its entries at once.
+    connect(&SettingsChangeNotices(), &SettingsChanges::changed, this, [this] {
+        ApplyModuleSwitches();
+        menus_.value(QStringLiteral("Magazzino1"))->setTitle(WarehouseMenuCaption(Settings()));
+    });
 
     ProgramSettings& s = Settings();
     s.BarcodeEnabled = s.SwBarcode == 1 || s.SwBarcode == 2;
