@@ -9,6 +9,7 @@
 #include "app/shell/forms/MainWindow.h"
 #include "app/shell/forms/MainWindowInstanceGuard.h"
 #include "app/util/Messages.h"
+#include "app/util/SanitizerOptions.h"
 #include "app/util/SystemHelpers.h"
 #include "output/mail/MailPasswords.h"
 #include "program/forms/ProgramAssembly.h"

@@ -162,10 +162,16 @@ DocumentTypeCard::DocumentTypeCard(QWidget* parent) : CodeTableCard(parent) {
     connect(payer, &QLineEdit::editingFinished, this, [this] { checkPayer(); });
     auto* printMode = qobject_cast<QComboBox*>(boxOf(QStringLiteral("TIPOSTAMPA")));
     connect(printMode, &QComboBox::currentTextChanged, this, [this] { allowFreeReport(); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        const bool list = now == supplierField->codeEdit() || now == vatDocTypeField->codeEdit();
-        statusLabel->setText(list ? QStringLiteral(">>>>>F2=LISTA") : QString());
-    });
+    // The application's signal goes to the label, which it outlives: nothing of the card is
+    // touched once the card's destructor has run (focus moves while its children go).
+    const QWidget* supplierEdit = supplierField->codeEdit();
+    const QWidget* vatDocTypeEdit = vatDocTypeField->codeEdit();
+    QLabel* status = statusLabel;
+    connect(qApp, &QApplication::focusChanged, statusLabel,
+            [status, supplierEdit, vatDocTypeEdit](QWidget*, QWidget* now) {
+                const bool list = now && (now == supplierEdit || now == vatDocTypeEdit);
+                status->setText(list ? QStringLiteral(">>>>>F2=LISTA") : QString());
+            });
 }
 
 QComboBox* DocumentTypeCard::addChoice(const char* column, int maxLength, QLabel* beside) {

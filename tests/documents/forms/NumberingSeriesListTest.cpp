@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -98,17 +97,14 @@ TEST_F(NumberingSeriesListTest, SeriesOfTheTypesAreShownAndChangedThroughTheirCa
     ASSERT_TRUE(item->isEnabled());
 
     // "No" to the warning: nothing opens (a browse opened by mistake is closed and reported).
-    QTimer guard;
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* m = QApplication::activeModalWidget()) {
+    {
+        test::ModalSteps<QWidget> mistake({[](QWidget* m) {
             ADD_FAILURE() << "opened " << m->objectName().toStdString();
             m->close();
-        }
-    });
-    guard.start(200);
-    Messages::setNextAnswer(Messages::Answer::No);
-    item->trigger();
-    guard.stop();
+        }});
+        Messages::setNextAnswer(Messages::Answer::No);
+        item->trigger();
+    }
     EXPECT_EQ(Messages::shownTexts(), QStringList{CriticalQuestion});
 
     Messages::clear();
