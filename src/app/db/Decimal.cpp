@@ -76,16 +76,6 @@ Decimal make(i128 units, int scale, const char* op) {
     return Decimal::fromUnits(static_cast<std::int64_t>(units), scale);
 }
 
-// An exact sum or difference: trailing zero decimals (a value carried at a wide scale) are given
-// up when the value would not fit otherwise; a significant digit never is.
-Decimal makeExact(i128 units, int scale, const char* op) {
-    while (!fits(units) && scale > 0 && units % 10 == 0) {
-        units /= 10;
-        --scale;
-    }
-    return make(units, scale, op);
-}
-
 } // namespace
 
 Decimal Decimal::fromUnits(std::int64_t units, int scale) {
@@ -240,14 +230,14 @@ Decimal Decimal::operator+(const Decimal& o) const {
     int s = std::max(scale_, o.scale_);
     i128 a = (i128)units_ * pow10(s - scale_);
     i128 b = (i128)o.units_ * pow10(s - o.scale_);
-    return makeExact(a + b, s, "addition");
+    return make(a + b, s, "addition");
 }
 
 Decimal Decimal::operator-(const Decimal& o) const {
     int s = std::max(scale_, o.scale_);
     i128 a = (i128)units_ * pow10(s - scale_);
     i128 b = (i128)o.units_ * pow10(s - o.scale_);
-    return makeExact(a - b, s, "subtraction");
+    return make(a - b, s, "subtraction");
 }
 
 Decimal Decimal::operator*(const Decimal& o) const {

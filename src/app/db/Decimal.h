@@ -68,8 +68,6 @@ public:
     QString toString(int decimals) const;
 
     Decimal operator-() const;
-    // Exact, at the larger scale of the two; trailing zero decimals are given up when that scale
-    // would not fit, a significant digit never (DecimalError).
     Decimal operator+(const Decimal& o) const;
     Decimal operator-(const Decimal& o) const;
     // Exact product rounded once to at most MaxScale decimals, to fewer when it would not fit but

@@ -79,12 +79,6 @@ TEST(Decimal, RoundsHalfAwayFromZero) {
 TEST(Decimal, OverflowIsDetected) {
     const Decimal max = D("922337203685477.5807");
     EXPECT_THROW(max + D("0.0001"), DecimalError);
-    EXPECT_THROW(D("0.1") + D("922337203685477580.7"), DecimalError);
-    // A sum carried at a wide scale gives up its zero decimals rather than overflow.
-    const Decimal wide = Decimal::fromUnits(305 * 10'000'000'000'000'000LL, 16);
-    EXPECT_EQ((D("1525.000000000000000") + wide).normalized().toString(), QStringLiteral("1830"));
-    EXPECT_EQ((D("-1525.000000000000000") - wide).normalized().toString(), QStringLiteral("-1830"));
-    EXPECT_EQ((wide + D("1525.000000000000001")).toString(), QStringLiteral("1830.000000000000001"));
     EXPECT_THROW(max * 2, DecimalError);
     EXPECT_THROW(-D("-922337203685477.5808"), DecimalError);
     EXPECT_THROW(Decimal::divide(D("1"), D("0"), 2), DecimalError);
