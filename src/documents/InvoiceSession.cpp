@@ -391,16 +391,18 @@ std::optional<EInvoiceDialogInput> InvoiceSession::PrepareEInvoiceData() {
     in.editorMode = static_cast<int>(mode_);
     in.edited = eInvoiceDataEdited_;
     in.readOnly = hasEInvoice_;
-    if (mode_ == Mode::Modify) {
-        const int number = static_cast<int>(head_.integer(S("RIF_REGF")));
+    int number = static_cast<int>(head_.integer(S("RIF_REGF")));
+    // A new document without an SDI type yet starts from the one its document type names.
+    if (mode_ != Mode::Modify && number <= 0) number = static_cast<int>(type_.TIPDOC_IVA);
+    if (mode_ == Mode::Modify || number > 0) {
         try {
             if (const auto sdi = number > 0 ? FindEInvoiceDocType(dm_, number, date) : std::nullopt)
                 in.sdiCode = sdi->code;
         } catch (const db::DbError&) {
             Messages::error(S("Tabella tipologie documento SDI non disponibile"));
         }
-        refreshCaption();
     }
+    if (mode_ == Mode::Modify) refreshCaption();
     return in;
 }
 

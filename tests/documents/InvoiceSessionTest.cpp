@@ -343,6 +343,24 @@ TEST_F(InvoiceSessionTest, AnEInvoicedDocumentIsReadOnlyThroughEveryEntry) {
     EXPECT_EQ(s.caption(), L("Modifica FAD - DOCUMENTO FAD"));
 }
 
+TEST_F(InvoiceSessionTest, ANewInvoiceOffersTheSdiTypeItsDocumentTypeNames) {
+    docType("FTD", "C", "FAT", {{"REPORT", "FAT"}, {"DOCUMENTA", "DDT"}});
+    tdb->exec(L("update FTIPDOC set TIPDOC_IVA = 24 where CODICE = 'FTD'"));
+    InvoiceSession s(*dm);
+    ASSERT_TRUE(s.StartNew(type("FTD")));
+    ASSERT_TRUE(chooseParty(s, "C1"));
+    auto in = s.PrepareEInvoiceData();
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->sdiCode, L("TD24"));
+    // Confirmed as offered, the invoice is a deferred one and may take delivery notes.
+    s.ApplyEInvoiceData(dialogAnswer(*in, "TD24"));
+    EXPECT_TRUE(s.deliveryNotesButtonEnabled());
+    // Once chosen, the invoice's own type is offered again, not the document type's.
+    s.ApplyEInvoiceData(dialogAnswer(*s.PrepareEInvoiceData(), "TD01"));
+    EXPECT_EQ(s.PrepareEInvoiceData()->sdiCode, L("TD01"));
+    s.Close();
+}
+
 TEST_F(InvoiceSessionTest, AModificationShowsItsSdiTypeAndTheMissingTypeIsRefused) {
     const QDate date(2026, 2, 1);
     storeHead("FAD", "C1", "12", date);
