@@ -108,7 +108,12 @@ double AddInvoiceTotals(ReportBand& t, const DocumentLayoutData& d, double y) {
     AddText(t, {172, y + 19, 18, 4.5}, QStringLiteral("(") + Text(head, "VALUTA") + QStringLiteral(")"),
             ReportFont::normal(8), kAlignCenter);
     y = totalsBottom + 1;
-    AddField(t, 0, y, 190, QStringLiteral("CI=CN-Rif.norm."), d.exemptions);
+    AddField(t, 0, y, 100, QStringLiteral("CI=CN-Rif.norm."), d.exemptions);
+    QStringList due;
+    for (const auto& [date, amount] : d.dueDates)
+        due << date.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" ") +
+                   Amount(amount, d.totals ? d.totals->decimals : 2);
+    AddField(t, 100, y, 90, QStringLiteral("Scadenze"), due.join(QStringLiteral("  ")));
     y += kFieldHeight + 1;
     AddNotes(t, 0, y, 190, head);
     y += kNotesHeight + 0.5;

@@ -82,6 +82,9 @@ struct DocumentLayoutData {
     QString expenseNoVatText;
 
     std::optional<LayoutTotals> totals;
+    // The instalments of the payment term over the total (due date, amount); empty without
+    // totals or term.
+    std::vector<std::pair<QDate, Decimal>> dueDates;
 };
 
 // The data of a layout from what the print entry read and the database; `calc` (may be null)

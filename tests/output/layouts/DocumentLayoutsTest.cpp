@@ -606,7 +606,7 @@ TEST_F(DocumentLayoutsTest, TheFirmsNameIsPrintedWhole) {
 }
 
 // The heading of a deferred invoice names it, whatever the type's TIPOEFF; the payment term of
-// the head prints under its caption.
+// the head prints under its caption, with its due dates.
 TEST_F(DocumentLayoutsTest, ADeferredInvoiceIsHeadedAsSuch) {
     addType("FAD", "FATTURA DIFFERITA", "FD");
     addType("FED", "ESTRAZIONE DA DEPOSITO", "FD");
@@ -630,6 +630,8 @@ TEST_F(DocumentLayoutsTest, ADeferredInvoiceIsHeadedAsSuch) {
     EXPECT_FALSE(d.contains(depositTitle));
     EXPECT_EQ(nextText(d, L("T.Doc.SDI")), L("TD24 FATTURA DIFFERITA"));
     EXPECT_EQ(valueUnder(d, L("Condizioni di pagamento")), L("RIMESSA DIRETTA 30 GG"));
+    // Its instalment: 30 days after the invoice, the whole total.
+    EXPECT_EQ(valueUnder(d, L("Scadenze")), L("09/04/2026 6,10"));
     EXPECT_TRUE(d.contains(L("Il documento fiscalmente valido, inviato elettronicamente allo SDI, ") +
                            QString::fromUtf8("\xc3\xa8") +
                            L(" consultabile c/o l'Area Riservata del sito dell'Agenzia delle Entrate.")));
