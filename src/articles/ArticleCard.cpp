@@ -152,7 +152,9 @@ void RicalcolaPrezzi(DataModule& dm, records::TFART2Record& a, const Decimal& va
     a.COSTOIN = a.COSTOLA + a.COSTOCP + a.PZ_STD;
     CurrencyService currency(dm);
     const QString unit = QStringLiteral("U");
-    if (Settings().CalcPrezzoDaRicarica) {
+    // Without any cost there is nothing to mark up: the net price typed stands.
+    const bool noCost = (a.COSTOCP + a.PZ_STD + a.COSTOLA).isZero();
+    if (Settings().CalcPrezzoDaRicarica && !noCost) {
         Decimal cost = a.COSTOCP + a.PZ_STD;
         Decimal extra = a.COSTOLA;
         Decimal markup = a.P_RICARICA;

@@ -131,6 +131,13 @@ TEST_F(ArticleCardTest, TheMarkupGivesPricesFromCosts) {
     EXPECT_EQ(a.PZ_LISTINO, Decimal::fromString(QStringLiteral("20.74")));
     EXPECT_EQ(a.PZ_IMPONIBILE, Decimal::fromString(QStringLiteral("17.00")));
 
+    // Without any cost there is nothing to mark up: the net price typed stands.
+    records::TFART2Record typed = article(QStringLiteral("V2"));
+    typed.PZ_IMPONIBILE = Decimal::fromString(QStringLiteral("12.50"));
+    RicalcolaPrezzi(*dm, typed, Decimal(22));
+    EXPECT_EQ(typed.PZ_IMPONIBILE, Decimal::fromString(QStringLiteral("12.50")));
+    EXPECT_EQ(typed.PZ_LISTINO, Decimal::fromString(QStringLiteral("15.25")));
+
     // Without the markup the net price leads, in the unit-price decimals of the firm's currency.
     Settings().CalcPrezzoDaRicarica = false;
     a.PZ_IMPONIBILE = Decimal::fromString(QStringLiteral("10.000004"));
