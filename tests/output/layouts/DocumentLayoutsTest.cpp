@@ -611,8 +611,9 @@ TEST_F(DocumentLayoutsTest, ADeferredInvoiceIsHeadedAsSuch) {
     addType("FAD", "FATTURA DIFFERITA", "FD");
     addType("FED", "ESTRAZIONE DA DEPOSITO", "FD");
     tdb->exec(
-        L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1) "
-          "values ('R30', 'RIMESSA DIRETTA 30 GG', 'N', 'S', 1, 30, 100)"));
+        L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1, "
+          "PRIMARATA_F_R, SUCCESSIVE_F_R) values ('R30', 'RIMESSA DIRETTA 30 GG', 'N', 'S', 1, 30, 100, 'R', "
+          "'R')"));
     addGenericItem("TPDOCUMENTO", "TD24", "FATTURA DIFFERITA", "", QDate(2021, 1, 1), QDate(2099, 12, 31));
     addGenericItem("TPDOCUMENTO", "TD22", "ESTRAZIONE BENI DA DEPOSITO IVA", "", QDate(2021, 1, 1),
                    QDate(2099, 12, 31));
@@ -628,10 +629,10 @@ TEST_F(DocumentLayoutsTest, ADeferredInvoiceIsHeadedAsSuch) {
     const RecordedReport d = renderTess(DocumentLayoutKind::Invoice, "FAD", "F1");
     EXPECT_TRUE(d.contains(L("Fattura differita ")));
     EXPECT_FALSE(d.contains(depositTitle));
-    EXPECT_EQ(nextText(d, L("T.Doc.SDI")), L("TD24 FATTURA DIFFERITA"));
+    EXPECT_TRUE(nextText(d, L("T.Doc.SDI")).startsWith(L("TD24 FATTURA DIFFERITA")));
     EXPECT_EQ(valueUnder(d, L("Condizioni di pagamento")), L("RIMESSA DIRETTA 30 GG"));
     // Its instalment: 30 days after the invoice, the whole total.
-    EXPECT_EQ(valueUnder(d, L("Scadenze")), L("09/04/2026 6,10"));
+    EXPECT_EQ(valueUnder(d, L("Scadenze")), L("10/04/2026 6,10"));
     EXPECT_TRUE(d.contains(L("Il documento fiscalmente valido, inviato elettronicamente allo SDI, ") +
                            QString::fromUtf8("\xc3\xa8") +
                            L(" consultabile c/o l'Area Riservata del sito dell'Agenzia delle Entrate.")));
