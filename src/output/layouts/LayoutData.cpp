@@ -260,8 +260,8 @@ DocumentLayoutData ReadLayoutData(DataModule& dm, DocumentPrintData doc, const D
     if (calc) d.totals = LayoutTotalsOf(*calc);
     const QString pay = Text(head, "CO_PAGAMENTO");
     if (d.totals && !d.totals->total.isZero() && !pay.isEmpty() && GetPagamento(dm, pay)) {
-        const ScadenzeResult due =
-            ComputeScadenzeDaPagamento(dm, pay, d.doc.date, d.totals->total, d.totals->tax, d.totals->taxable);
+        const ScadenzeResult due = ComputeScadenzeDaPagamento(dm, pay, d.doc.date, d.totals->total,
+                                                              d.totals->tax, d.totals->taxable);
         if (due.ok)
             for (const Rata& r : due.rate.Rate)
                 d.dueDates.emplace_back(r.DataScadenza, r.Importo);
