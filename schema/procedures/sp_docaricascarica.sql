@@ -8,8 +8,9 @@
 -- Answers one row. ERRORE 0: posted. Otherwise nothing is written and MESSAGGIO says why;
 -- ERRORE is the position of the argument at fault (1 transaction, 7 party or warehouse,
 -- 8 article missing or not in FART2, 9 causal, 10 quantity), or 20 when a stock level is held
--- by another workstation's open transaction (the caller may try again). SEQUENZA is the posting number used in the transaction:
--- P_SEQUENZA, or the next free one when a caller's counter meets a number already used.
+-- by another workstation's open transaction (the caller may try again). SEQUENZA is the
+-- posting number used in the transaction: P_SEQUENZA, or the next free one when a caller's
+-- counter meets a number already used.
 -- P_RIFERIMENTO is a free reference kept on the rows; P_DATA_REG the registration date
 -- (the document date when empty).
 SET TERM ^ ;
