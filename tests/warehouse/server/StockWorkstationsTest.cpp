@@ -8,7 +8,6 @@
 
 #include <QThread>
 
-
 using namespace quarvo;
 
 namespace {
@@ -39,9 +38,10 @@ protected:
     }
     // Stock rows that are not the sum of their movements.
     qint64 stockNotTheSumOfItsMovements() {
-        return count("select count(*) as N from SALDIMAG S where S.SA_QTA_GIAC is distinct from (select "
-                     "sum(M.DM_QTA) from FMOVI M where M.DM_CODICE_ART = S.SA_CODICE_ART and M.DM_CODICE_MAG = "
-                     "S.SA_CODICE_MAG and M.DM_TIPOMAG = S.SA_TIPOMAG)");
+        return count(
+            "select count(*) as N from SALDIMAG S where S.SA_QTA_GIAC is distinct from (select "
+            "sum(M.DM_QTA) from FMOVI M where M.DM_CODICE_ART = S.SA_CODICE_ART and M.DM_CODICE_MAG = "
+            "S.SA_CODICE_MAG and M.DM_TIPOMAG = S.SA_TIPOMAG)");
     }
 };
 
