@@ -171,6 +171,7 @@ TEST_F(DeliveryNoteSessionTest, CancellingANewDocumentLeavesNoHeadLinesOrMovemen
     const qint64 drawn = provisionalCounter();
     EXPECT_EQ(L("FSV") + QString::number(drawn), s.startNumber());
     ASSERT_TRUE(chooseParty(s, "C2"));
+    tdb->exec(L("insert into FART2 (CODART, DESCART) values ('ART1', 'ARTICOLO')"));
     // What the edit writes before it is saved: the head, a line and its stock movement.
     s.head().post();
     ASSERT_EQ(dm->ExecSql(
