@@ -7,9 +7,10 @@
 --
 -- Answers one row. ERRORE 0: posted. Otherwise nothing is written and MESSAGGIO says why;
 -- ERRORE is the position of the argument at fault (1 transaction, 7 party or warehouse,
--- 8 article, 9 causal, 10 quantity), or 20 when a stock level is held by another
--- workstation's open transaction. SEQUENZA is the posting number used in the transaction:
--- P_SEQUENZA, or the next free one when a caller's counter meets a number already used.
+-- 8 article missing or not in FART2, 9 causal, 10 quantity), or 20 when a stock level is held
+-- by another workstation's open transaction (the caller may try again). SEQUENZA is the
+-- posting number used in the transaction: P_SEQUENZA, or the next free one when a caller's
+-- counter meets a number already used.
 -- P_RIFERIMENTO is a free reference kept on the rows; P_DATA_REG the registration date
 -- (the document date when empty).
 SET TERM ^ ;
@@ -58,6 +59,13 @@ BEGIN
   BEGIN
     ERRORE = 8;
     MESSAGGIO = 'Codice articolo mancante nel movimento di magazzino';
+    SUSPEND;
+    EXIT;
+  END
+  IF (NOT EXISTS (SELECT 1 FROM FART2 WHERE CODART = :P_CODICE_ART)) THEN
+  BEGIN
+    ERRORE = 8;
+    MESSAGGIO = 'Articolo inesistente: ' || TRIM(P_CODICE_ART);
     SUSPEND;
     EXIT;
   END
@@ -144,16 +152,27 @@ BEGIN
               :V_CODMAG, :V_TIPOMAG, :V_CLIFOR, :P_TIPO_DOC, :P_NUM_DOC, :P_DATA_DOC,
               COALESCE(:P_DATA_REG, :P_DATA_DOC, CURRENT_DATE), :V_QTA, COALESCE(:P_RIFERIMENTO, ''));
 
+      -- One stock row per article, warehouse and type (the key of SALDIMAG).
       UPDATE SALDIMAG SET SA_QTA_GIAC = COALESCE(SA_QTA_GIAC, 0) + :V_QTA, SA_DATA_VAR = CURRENT_TIMESTAMP
-        WHERE SA_CODICE_ART = :P_CODICE_ART AND SA_CODICE_MAG = :V_CODMAG AND SA_TIPOMAG = :V_TIPOMAG
-        ROWS 1;
+        WHERE SA_CODICE_ART = :P_CODICE_ART AND SA_CODICE_MAG = :V_CODMAG AND SA_TIPOMAG = :V_TIPOMAG;
       IF (ROW_COUNT = 0) THEN
+      BEGIN
         INSERT INTO SALDIMAG (SA_CODICE_ART, SA_CODICE_MAG, SA_TIPOMAG, SA_QTA_GIAC, SA_QTA_TERZI,
                               SA_QTA_IMPEGNATA, SA_DITTA, SA_DATA_INS, SA_DATA_VAR, SA_OPERATORE)
         VALUES (:P_CODICE_ART, :V_CODMAG, :V_TIPOMAG, :V_QTA, 0, 0, 1, CURRENT_TIMESTAMP,
                 CURRENT_TIMESTAMP, 'USER');
+        -- Another workstation stored the row since the update looked: add to its row, unless
+        -- its transaction is still open (then the row is busy, as below).
+        WHEN GDSCODE unique_key_violation DO
+        BEGIN
+          UPDATE SALDIMAG SET SA_QTA_GIAC = COALESCE(SA_QTA_GIAC, 0) + :V_QTA, SA_DATA_VAR = CURRENT_TIMESTAMP
+            WHERE SA_CODICE_ART = :P_CODICE_ART AND SA_CODICE_MAG = :V_CODMAG AND SA_TIPOMAG = :V_TIPOMAG;
+          IF (ROW_COUNT = 0) THEN
+            EXCEPTION;
+        END
+      END
     END
-    WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO
+    WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock, GDSCODE unique_key_violation DO
     BEGIN
       ERRORE = 20;
       MESSAGGIO = 'Giacenza dell''articolo ' || TRIM(P_CODICE_ART) || ' in uso da altro utente: riprovare';

@@ -6,6 +6,9 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 
+#include <QRandomGenerator>
+#include <QThread>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,6 +16,14 @@
 namespace quarvo {
 
 namespace {
+
+const QString XtrMissing = QStringLiteral("FATAL ERROR manca numerazione XTR !");
+const QString XtrBusy = QStringLiteral("Risorsa Numerazioni in uso da altro utente.");
+const QString AdjustmentFailed = QStringLiteral("Errore in carico/scarico operazione annullata");
+const QString NoAnswer =
+    QStringLiteral("Errore in carico/scarico: nessun esito dalla procedura di magazzino");
+// The procedure's answer for a stock level held by another transaction.
+constexpr qint64 StockLevelBusy = 20;
 
 QString& lastXtrError() {
     static QString text;
@@ -23,35 +34,91 @@ QVariant dateParam(const QDate& d) {
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
+// Attempts on a busy row, and the pauses between them: short and growing, about a second in
+// all, each with some chance in it so that workstations that met once do not meet again at the
+// same instant.
+constexpr int BusyAttempts = 10;
+
+void pauseAfter(int attempt, const RetryPause& pause) {
+    static constexpr int base[BusyAttempts - 1] = {10, 20, 30, 50, 70, 100, 140, 200, 300};
+    const int b = base[attempt - 1];
+    const int ms = b / 2 + static_cast<int>(QRandomGenerator::global()->bounded(b));
+    if (pause)
+        pause(ms);
+    else
+        QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+// One draw of the XTR counter in `tx`. Throws db::DbError.
+struct XtrDraw {
+    enum class State { Drawn, Busy, Missing } state;
+    int number = 0;
+};
+
+XtrDraw drawXtr(db::Database& db, db::Transaction& tx) {
+    const std::vector<db::Row> rows =
+        db.query(tx, QStringLiteral("SELECT NUMERO, STATO FROM GETNUMDOCREAL('XTR')"));
+    if (rows.empty() || rows.front().integer(QStringLiteral("STATO")) != 0) return {XtrDraw::State::Missing};
+    if (rows.size() < 2 || rows[1].integer(QStringLiteral("STATO")) != 0) return {XtrDraw::State::Busy};
+    return {XtrDraw::State::Drawn, static_cast<int>(rows[1].integer(QStringLiteral("NUMERO")))};
+}
+
+struct PostingAnswer {
+    qint64 code = 0;
+    QString message;
+    int counter = 0;
+};
+
+// One call of the procedure in `tx`; nullopt when it answered no row. Throws db::DbError.
+std::optional<PostingAnswer> callPosting(db::Database& db, db::Transaction& tx, int transNum, int rowCounter,
+                                         const QString& docType, const QString& docNumber,
+                                         const QDate& docDate, int lineNumber,
+                                         const QString& partyOrWarehouse, const QString& article,
+                                         const QString& causal, const Decimal& quantity) {
+    // The eleventh argument, a free reference, is left empty; the registration date is the
+    // document's.
+    const std::optional<db::Row> result = db.queryOne(
+        tx,
+        QStringLiteral("SELECT ERRORE, MESSAGGIO, SEQUENZA FROM SP_DOCARICASCARICA("
+                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {transNum, rowCounter, docType, docNumber, dateParam(docDate), lineNumber, partyOrWarehouse, article,
+         causal, QVariant::fromValue(quantity), QString(), dateParam(docDate)});
+    if (!result) return std::nullopt;
+    return PostingAnswer{result->integer(QStringLiteral("ERRORE")),
+                         result->text(QStringLiteral("MESSAGGIO")).trimmed(),
+                         static_cast<int>(result->integer(QStringLiteral("SEQUENZA")))};
+}
+
 } // namespace
 
 const QString& LastXtrError() {
     return lastXtrError();
 }
 
-int GetNextTransNum(DataModule& dm) {
-    static const QString missing = QStringLiteral("FATAL ERROR manca numerazione XTR !");
+int GetNextTransNum(DataModule& dm, const RetryPause& pause) {
     try {
         // The series' own draw, in a transaction of its own beside any the caller holds: the
         // counter row is held only for the instant of the draw.
         db::Database& db = dm.DB1();
-        std::unique_ptr<db::Transaction> tx = db.begin();
-        const std::vector<db::Row> rows =
-            db.query(*tx, QStringLiteral("SELECT NUMERO, STATO FROM GETNUMDOCREAL('XTR')"));
-        if (rows.empty() || rows.front().integer(QStringLiteral("STATO")) != 0) {
+        for (int attempt = 1;; ++attempt) {
+            std::unique_ptr<db::Transaction> tx = db.begin();
+            const XtrDraw draw = drawXtr(db, *tx);
+            if (draw.state == XtrDraw::State::Drawn) {
+                tx->commit();
+                return draw.number;
+            }
             tx->rollback();
-            lastXtrError() = missing;
-            Messages::fatal(missing);
-            return -1;
+            if (draw.state == XtrDraw::State::Missing) {
+                lastXtrError() = XtrMissing;
+                Messages::fatal(XtrMissing);
+                return -1;
+            }
+            if (attempt == BusyAttempts) {
+                lastXtrError() = XtrBusy;
+                return -1;
+            }
+            pauseAfter(attempt, pause);
         }
-        if (rows.size() < 2 || rows[1].integer(QStringLiteral("STATO")) != 0) {
-            tx->rollback();
-            lastXtrError() = QStringLiteral("Risorsa Numerazioni in uso da altro utente.");
-            return -1;
-        }
-        const int number = static_cast<int>(rows[1].integer(QStringLiteral("NUMERO")));
-        tx->commit();
-        return number;
     } catch (const db::DbError& e) {
         lastXtrError() = e.message();
         return -1;
@@ -61,36 +128,38 @@ int GetNextTransNum(DataModule& dm) {
 bool PostStockMovement(DataModule& dm, int transNum, int& rowCounter, const QString& docType,
                        const QString& docNumber, const QDate& docDate, int lineNumber,
                        const QString& partyOrWarehouse, const QString& article, const QString& causal,
-                       const Decimal& quantity) {
+                       const Decimal& quantity, const RetryPause& pause) {
     try {
-        TransactionScope scope(dm);
-        if (!scope.ok()) {
-            Messages::error(scope.error());
-            return false;
+        for (int attempt = 1;; ++attempt) {
+            TransactionScope scope(dm);
+            if (!scope.ok()) {
+                Messages::error(scope.error());
+                return false;
+            }
+            const std::optional<PostingAnswer> answer =
+                callPosting(scope.db(), scope.tx(), transNum, rowCounter, docType, docNumber, docDate,
+                            lineNumber, partyOrWarehouse, article, causal, quantity);
+            if (!answer) {
+                Messages::error(NoAnswer);
+                return false;
+            }
+            rowCounter = answer->counter;
+            // A refused movement wrote nothing: the next attempt starts clean.
+            if (answer->code == StockLevelBusy && attempt < BusyAttempts) {
+                scope.rollback();
+                pauseAfter(attempt, pause);
+                continue;
+            }
+            if (answer->code != 0) {
+                Messages::error(answer->message);
+                return false;
+            }
+            if (const QString err = scope.commit(); !err.isEmpty()) {
+                Messages::error(err);
+                return false;
+            }
+            return true;
         }
-        // The eleventh argument, a free reference, is left empty; the registration date is
-        // the document's.
-        const std::optional<db::Row> result = scope.db().queryOne(
-            scope.tx(),
-            QStringLiteral("SELECT ERRORE, MESSAGGIO, SEQUENZA FROM SP_DOCARICASCARICA("
-                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {transNum, rowCounter, docType, docNumber, dateParam(docDate), lineNumber, partyOrWarehouse,
-             article, causal, QVariant::fromValue(quantity), QString(), dateParam(docDate)});
-        if (!result) {
-            Messages::error(
-                QStringLiteral("Errore in carico/scarico: nessun esito dalla procedura di magazzino"));
-            return false;
-        }
-        rowCounter = static_cast<int>(result->integer(QStringLiteral("SEQUENZA")));
-        if (result->integer(QStringLiteral("ERRORE")) != 0) {
-            Messages::error(result->text(QStringLiteral("MESSAGGIO")).trimmed());
-            return false;
-        }
-        if (const QString err = scope.commit(); !err.isEmpty()) {
-            Messages::error(err);
-            return false;
-        }
-        return true;
     } catch (const db::DbError& e) {
         Messages::error(e.message());
         return false;
@@ -107,7 +176,7 @@ QString AdjustmentCausal(const QString& warehouseType, bool increase) {
 
 QString PostStockAdjustment(DataModule& dm, const QString& article, const QString& warehouse,
                             const QString& warehouseType, const Decimal& oldQuantity,
-                            const Decimal& newQuantity) {
+                            const Decimal& newQuantity, const RetryPause& pause) {
     const Decimal difference = newQuantity - oldQuantity;
     if (difference.isZero()) return QStringLiteral("Nessuna rettifica !");
     // The type is checked before a transaction number is spent on it.
@@ -115,18 +184,75 @@ QString PostStockAdjustment(DataModule& dm, const QString& article, const QStrin
     if (causal.isEmpty())
         return QStringLiteral("ERRORE !! Tipo magazzino:") + warehouseType + QStringLiteral(": Sconosciuto") +
                QStringLiteral("\r\nANNULLARE L'OPERAZIONE !!!");
-    const int transNum = GetNextTransNum(dm);
-    if (transNum == -1) return QStringLiteral("Errore in lettura numero transazione:") + LastXtrError();
-    int rowCounter = 1;
-    if (!PostStockMovement(dm, transNum, rowCounter, QStringLiteral("IVR"), QStringLiteral("1"),
-                           Clock::today(), 1, warehouse, article, causal, difference.abs()))
-        return QStringLiteral("Errore in carico/scarico operazione annullata");
-    return QString();
+    const QString numberError = QStringLiteral("Errore in lettura numero transazione:");
+    bool drawing = true;
+    try {
+        db::Database& db = dm.DB1();
+        for (int attempt = 1;; ++attempt) {
+            // The number is drawn in a transaction of its own, committed only once the movement
+            // is accepted: a refused adjustment gives it back, and the counter row is held no
+            // longer than the posting itself.
+            drawing = true;
+            std::unique_ptr<db::Transaction> numberTx = db.begin();
+            const XtrDraw draw = drawXtr(db, *numberTx);
+            if (draw.state != XtrDraw::State::Drawn) {
+                numberTx->rollback();
+                if (draw.state == XtrDraw::State::Missing) {
+                    lastXtrError() = XtrMissing;
+                    Messages::fatal(XtrMissing);
+                    return numberError + XtrMissing;
+                }
+                if (attempt == BusyAttempts) {
+                    lastXtrError() = XtrBusy;
+                    return numberError + XtrBusy;
+                }
+                pauseAfter(attempt, pause);
+                continue;
+            }
+            drawing = false;
+            AllOrNothingScope work(dm, QStringLiteral("STOCK_ADJUSTMENT"));
+            if (!work.ok()) {
+                Messages::error(work.error());
+                return AdjustmentFailed;
+            }
+            const std::optional<PostingAnswer> answer =
+                callPosting(work.db(), work.tx(), draw.number, 1, QStringLiteral("IVR"), QStringLiteral("1"),
+                            Clock::today(), 1, warehouse, article, causal, difference.abs());
+            if (!answer) {
+                Messages::error(NoAnswer);
+                return AdjustmentFailed;
+            }
+            if (answer->code == StockLevelBusy && attempt < BusyAttempts) {
+                work.rollback();
+                numberTx->rollback();
+                pauseAfter(attempt, pause);
+                continue;
+            }
+            if (answer->code != 0) {
+                Messages::error(answer->message);
+                return AdjustmentFailed;
+            }
+            numberTx->commit();
+            if (const QString err = work.commit(); !err.isEmpty()) {
+                Messages::error(err);
+                return AdjustmentFailed;
+            }
+            return QString();
+        }
+    } catch (const db::DbError& e) {
+        if (drawing) {
+            lastXtrError() = e.message();
+            return numberError + e.message();
+        }
+        Messages::error(e.message());
+        return AdjustmentFailed;
+    }
 }
 
 QString PostStockAdjustmentQty(DataModule& dm, const QString& article, const QString& warehouse,
-                               const QString& warehouseType, const Decimal& quantity) {
-    return PostStockAdjustment(dm, article, warehouse, warehouseType, Decimal(), quantity);
+                               const QString& warehouseType, const Decimal& quantity,
+                               const RetryPause& pause) {
+    return PostStockAdjustment(dm, article, warehouse, warehouseType, Decimal(), quantity, pause);
 }
 
 } // namespace quarvo

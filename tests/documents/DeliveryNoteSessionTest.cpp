@@ -100,6 +100,13 @@ protected:
             tdb->query(L("select count(*) as N from ") + L(table)).front().integer(L("N")));
     }
 
+    // The last provisional number drawn for the delivery notes' series.
+    qint64 provisionalCounter() const {
+        return tdb->query(L("select NF_FITTIZIO from FNUMDOC_FSV where NF_CODICE = 'DDT'"))
+            .front()
+            .integer(L("NF_FITTIZIO"));
+    }
+
     // The customer chosen in the party box.
     bool chooseParty(DeliveryNoteSession& s, const char* code) {
         s.setField(L("C_CLIFOR"), L(code));
@@ -161,11 +168,10 @@ TEST_F(DeliveryNoteSessionTest, ANewHeadStartsWithItsDefaultsAndFailsThePartyChe
 TEST_F(DeliveryNoteSessionTest, CancellingANewDocumentLeavesNoHeadLinesOrMovementsButTheNumberStaysDrawn) {
     DeliveryNoteSession s(*dm);
     ASSERT_TRUE(s.StartNew(type("DDT")));
-    const qint64 drawn = tdb->query(L("select ND_FITTIZIO from FNUMDOC where ND_CODICE = 'DDT'"))
-                             .front()
-                             .integer(L("ND_FITTIZIO"));
+    const qint64 drawn = provisionalCounter();
     EXPECT_EQ(L("FSV") + QString::number(drawn), s.startNumber());
     ASSERT_TRUE(chooseParty(s, "C2"));
+    tdb->exec(L("insert into FART2 (CODART, DESCART) values ('ART1', 'ARTICOLO')"));
     // What the edit writes before it is saved: the head, a line and its stock movement.
     s.head().post();
     ASSERT_EQ(dm->ExecSql(
@@ -186,10 +192,7 @@ TEST_F(DeliveryNoteSessionTest, CancellingANewDocumentLeavesNoHeadLinesOrMovemen
     EXPECT_EQ(count("FTESS"), 0);
     EXPECT_EQ(count("FDETS"), 0);
     EXPECT_EQ(count("FMOVI"), 0);
-    EXPECT_EQ(tdb->query(L("select ND_FITTIZIO from FNUMDOC where ND_CODICE = 'DDT'"))
-                  .front()
-                  .integer(L("ND_FITTIZIO")),
-              drawn);
+    EXPECT_EQ(provisionalCounter(), drawn);
 }
 
 TEST_F(DeliveryNoteSessionTest, TransportDataAreRequiredOnlyForTypesThatShowThem) {

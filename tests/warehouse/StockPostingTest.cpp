@@ -7,6 +7,12 @@
 
 #include "support/TestDatabase.h"
 
+#include "app/db/SchemaRunner.h"
+
+#include <QFile>
+
+#include <functional>
+
 namespace quarvo::test {
 namespace {
 
@@ -17,6 +23,10 @@ protected:
     void SetUp() override {
         DataModuleTest::SetUp();
         Clock::setFixed(QDateTime(Today, QTime(10, 30)));
+        // The articles of the catalogue; "ART9" is not one of them.
+        for (const char* code : {"A1", "ART1", "ART2", "ART3", "ART4", "ART5", "ART6", "ART7", "ART8"})
+            tdb->exec(QStringLiteral("INSERT INTO FART2 (CODART, DESCART) VALUES (?, 'ARTICOLO')"),
+                      {QString::fromLatin1(code)});
     }
     qint64 xtr() const {
         const auto rows =
@@ -24,6 +34,14 @@ protected:
         return rows.empty() ? -1 : rows.front().integer(QStringLiteral("ND_PROGRESSIVO"));
     }
     // Read through the data module, so that its open transaction sees its own work.
+    // Counts the pauses between attempts instead of sleeping; `onPause` runs at each.
+    RetryPause countingPause(std::function<void()> onPause = {}) {
+        return [this, onPause](int) {
+            ++pauses;
+            if (onPause) onPause();
+        };
+    }
+    int pauses = 0;
     std::vector<db::Row> movements(const QString& article) const {
         return dm->ReadRows(QStringLiteral("SELECT * FROM FMOVI WHERE DM_CODICE_ART = ? "
                                            "ORDER BY DM_TRANSAZIONE, DM_SEQUENZA, DM_SEQ_CAUSALE"),
@@ -212,6 +230,7 @@ TEST_F(StockPostingTest, RefusedMovementShowsItsMessageWritesNothingAndStillUpda
         {trans, "", "ART1", "IFP", 7, "Cliente/fornitore o magazzino mancante per la causale: IFP", 2},
         {trans, "", "ART1", "IRN", 7, "Cliente/fornitore o magazzino mancante per la causale: IRN", 2},
         {trans, "F001", " ", "CL", 8, "Codice articolo mancante nel movimento di magazzino", 2},
+        {trans, "F001", "ART9", "CL", 8, "Articolo inesistente: ART9", 2},
         {trans, "F001", "ART1", "ZZZ", 9, "Causale di magazzino inesistente: ZZZ", 2},
         {trans, "F001", "ART1", "VUOTA", 9, "Causale di magazzino senza movimenti: VUOTA", 2},
         {trans, "F001", "ART1", "NOSGN", 9, "Movimento XXX senza segno nella causale: NOSGN", 2},
@@ -237,11 +256,19 @@ TEST_F(StockPostingTest, RefusedMovementShowsItsMessageWritesNothingAndStillUpda
     EXPECT_EQ(movements("ART1").size(), 2u); // the first, accepted, movement only
     EXPECT_EQ(stock("ART1", "F001", "F"), "1");
     EXPECT_EQ(stock("ART1", "GF-CMP", "I"), "-1");
+    // An article missing from the catalogue gets no stock row either.
+    EXPECT_TRUE(tdb->query(QStringLiteral("SELECT 1 FROM SALDIMAG WHERE SA_CODICE_ART = 'ART9'")).empty());
+    const qint64 before = xtr();
+    EXPECT_EQ(PostStockAdjustmentQty(*dm, "ART9", "GF-CMP", "I", 1),
+              "Errore in carico/scarico operazione annullata");
+    EXPECT_EQ(Messages::lastText(), "Articolo inesistente: ART9");
+    EXPECT_EQ(xtr(), before); // a refused adjustment spends no transaction number
 }
 
 // Two workstations posting the same article and warehouse: the stock row held by the first
-// one's open transaction refuses the second at once, which may try again after the commit.
-TEST_F(StockPostingTest, StockLevelHeldByAnotherWorkstationRefusesThePostingWhole) {
+// one's open transaction refuses the second after a few attempts, and the second goes through
+// as soon as the first commits.
+TEST_F(StockPostingTest, StockLevelHeldByAnotherWorkstationIsTriedAgainThenRefusedWhole) {
     subcontractingCausal();
     ASSERT_EQ(PostStockAdjustmentQty(*dm, "ART1", "F001", "F", 10), QString());
     DataModule other;
@@ -252,16 +279,42 @@ TEST_F(StockPostingTest, StockLevelHeldByAnotherWorkstationRefusesThePostingWhol
     const int trans = GetNextTransNum(other);
     int counter = 1;
     // Its first step (the main warehouse) would go through; the second meets the held row.
-    EXPECT_FALSE(PostStockMovement(other, trans, counter, "DDT", "D1", Today, 1, "F001", "ART1", "CL", 2));
-    EXPECT_EQ(Messages::lastText(), "Giacenza dell'articolo ART1 in uso da altro utente: riprovare");
+    EXPECT_FALSE(PostStockMovement(other, trans, counter, "DDT", "D1", Today, 1, "F001", "ART1", "CL", 2,
+                                   countingPause()));
+    EXPECT_EQ(Messages::shownTexts(),
+              QStringList{"Giacenza dell'articolo ART1 in uso da altro utente: riprovare"});
+    EXPECT_EQ(pauses, 9);
     EXPECT_EQ(counter, 1);
-    EXPECT_EQ(dm->CommitDbTransaction(), QString());
     EXPECT_TRUE(tdb->query(QStringLiteral("SELECT 1 FROM FMOVI WHERE DM_TRANSAZIONE = ?"), {trans}).empty());
-    EXPECT_EQ(stock("ART1", "GF-CMP", "I"), "none");
+    // An adjustment refused the same way gives its transaction number back.
+    const qint64 drawn = xtr();
+    EXPECT_EQ(PostStockAdjustment(other, "ART1", "F001", "F", 11, 12, countingPause()),
+              "Errore in carico/scarico operazione annullata");
+    EXPECT_EQ(xtr(), drawn);
 
-    EXPECT_TRUE(PostStockMovement(other, trans, counter, "DDT", "D1", Today, 1, "F001", "ART1", "CL", 2));
+    // The first workstation commits while the second waits between two attempts.
+    pauses = 0;
+    EXPECT_TRUE(PostStockMovement(other, trans, counter, "DDT", "D1", Today, 1, "F001", "ART1", "CL", 2,
+                                  countingPause([&] {
+                                      if (pauses == 2) {
+                                          EXPECT_EQ(dm->CommitDbTransaction(), QString());
+                                      }
+                                  })));
+    EXPECT_EQ(pauses, 2);
     EXPECT_EQ(stock("ART1", "F001", "F"), "11");
     EXPECT_EQ(stock("ART1", "GF-CMP", "I"), "-2");
+    // ... and so does an adjustment, under the next number.
+    ASSERT_EQ(dm->BeginDbTransaction(), QString());
+    ASSERT_EQ(PostStockAdjustment(*dm, "ART1", "F001", "F", 11, 12), QString());
+    pauses = 0;
+    EXPECT_EQ(PostStockAdjustment(other, "ART1", "F001", "F", 12, 15, countingPause([&] {
+                                      if (pauses == 1) {
+                                          EXPECT_EQ(dm->CommitDbTransaction(), QString());
+                                      }
+                                  })),
+              QString());
+    EXPECT_EQ(stock("ART1", "F001", "F"), "15");
+    EXPECT_EQ(xtr(), drawn + 2);
 }
 
 TEST_F(StockPostingTest, ProcedureGivingNoAnswerIsAFailure) {
@@ -303,18 +356,26 @@ TEST_F(StockPostingTest, TransactionNumberIsDrawnWhileAnotherWorkstationHoldsIts
 }
 
 TEST_F(StockPostingTest, CounterRowHeldOrMissingRefusesTheNumber) {
-    // Held: another workstation changes the counter by hand and has not committed yet.
+    // Held: another workstation changes the counter by hand and has not committed yet. A few
+    // attempts, then the refusal.
     auto station = tdb->attach();
     auto held = station->begin();
     station->execute(*held,
                      QStringLiteral("UPDATE FNUMDOC SET ND_PROGRESSIVO = 100 WHERE ND_CODICE = 'XTR'"));
-    EXPECT_EQ(GetNextTransNum(*dm), -1);
+    EXPECT_EQ(GetNextTransNum(*dm, countingPause()), -1);
+    EXPECT_EQ(pauses, 9);
     const QString busy = QStringLiteral("Risorsa Numerazioni in uso da altro utente.");
     EXPECT_EQ(LastXtrError(), busy);
     EXPECT_TRUE(Messages::shownTexts().isEmpty()); // the caller shows it, after its own words
-    EXPECT_EQ(PostStockAdjustmentQty(*dm, "ART1", "GF-CMP", "I", 1),
+    EXPECT_EQ(PostStockAdjustmentQty(*dm, "ART1", "GF-CMP", "I", 1, countingPause()),
               QStringLiteral("Errore in lettura numero transazione:") + busy);
-    held->rollback();
+    // Released between two attempts: drawn.
+    pauses = 0;
+    EXPECT_EQ(GetNextTransNum(*dm, countingPause([&] {
+                  if (pauses == 3) held->rollback();
+              })),
+              1);
+    EXPECT_EQ(pauses, 3);
 
     // Missing: refused with the fatal message, and the program goes on.
     tdb->exec(QStringLiteral("DELETE FROM FNUMDOC WHERE ND_CODICE = 'XTR'"));
@@ -373,6 +434,127 @@ TEST(StockPostingUpgrade, OlderDatabaseGetsStockPosting) {
                   .normalized()
                   .toString(),
               "2");
+}
+
+// The definition of the objects the stock-row key and the provisional counters change, as the
+// system tables hold it.
+std::string schemaOf(const TestDatabase& d) {
+    QStringList out;
+    const auto add = [&](const QString& sql) {
+        for (const db::Row& r : d.query(sql)) {
+            QStringList values;
+            for (int i = 0; i < r.columnCount(); ++i)
+                values << r.value(r.columnName(i)).toString().trimmed();
+            out << values.join(QLatin1Char('|'));
+        }
+    };
+    const QString tables = QStringLiteral("('SALDIMAG', 'SALDIMAG_FUSIONI', 'FNUMDOC', 'FNUMDOC_FSV')");
+    add(QStringLiteral(
+            "SELECT RF.RDB$RELATION_NAME, RF.RDB$FIELD_NAME, RF.RDB$FIELD_POSITION, F.RDB$FIELD_TYPE, "
+            "F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE, RF.RDB$NULL_FLAG, RF.RDB$DEFAULT_SOURCE "
+            "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+            "WHERE RF.RDB$RELATION_NAME IN ") +
+        tables + QStringLiteral(" ORDER BY 1, 3"));
+    add(QStringLiteral("SELECT I.RDB$RELATION_NAME, I.RDB$INDEX_NAME, I.RDB$UNIQUE_FLAG, S.RDB$FIELD_NAME, "
+                       "S.RDB$FIELD_POSITION FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON "
+                       "S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME IN ") +
+        tables + QStringLiteral(" ORDER BY 1, 2, 5"));
+    add(QStringLiteral("SELECT RDB$RELATION_NAME, RDB$CONSTRAINT_NAME, RDB$CONSTRAINT_TYPE, RDB$INDEX_NAME "
+                       "FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE <> 'NOT NULL' "
+                       "AND RDB$RELATION_NAME IN ") +
+        tables +
+        QStringLiteral(" ORDER BY 1, 2")); // NOT NULL: the fields say it, under names of the engine's
+    const QString procedures = QStringLiteral("('SP_DOCARICASCARICA', 'GETNUMDOCFALSE', 'GETNUMDOCREAL')");
+    add(QStringLiteral("SELECT RDB$PROCEDURE_NAME, RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES "
+                       "WHERE RDB$PROCEDURE_NAME IN ") +
+        procedures + QStringLiteral(" ORDER BY 1"));
+    add(QStringLiteral(
+            "SELECT P.RDB$PROCEDURE_NAME, P.RDB$PARAMETER_NAME, P.RDB$PARAMETER_TYPE, "
+            "P.RDB$PARAMETER_NUMBER, F.RDB$FIELD_TYPE, F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE "
+            "FROM RDB$PROCEDURE_PARAMETERS P JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = P.RDB$FIELD_SOURCE "
+            "WHERE P.RDB$PROCEDURE_NAME IN ") +
+        procedures + QStringLiteral(" ORDER BY 1, 3, 4"));
+    return out.join(QLatin1Char('\n')).toStdString();
+}
+
+// A database made before the key of SALDIMAG: the rows of one article, warehouse and type are
+// merged into one holding their sums and logged, the provisional counters go on from where they
+// were, and the schema ends as a new database's.
+TEST(StockPostingUpgrade, DuplicateStockRowsAreMergedLoggedAndTheSchemaIsANewDatabases) {
+    TestDatabase tdb;
+    // The earlier procedures and tables.
+    tdb.applyMigration(QStringLiteral("0009_numbering_procedures.sql"));
+    QFile posting(sourceSchemaDir() + QStringLiteral("/migrations/0010_stock_posting.sql"));
+    ASSERT_TRUE(posting.open(QIODevice::ReadOnly));
+    for (const QString& statement : db::splitSqlScript(QString::fromUtf8(posting.readAll())))
+        if (statement.startsWith(QStringLiteral("CREATE PROCEDURE SP_DOCARICASCARICA")))
+            tdb.exec(QStringLiteral("ALTER") + statement.mid(6));
+    tdb.exec(QStringLiteral("DROP TABLE FNUMDOC_FSV"));
+    tdb.exec(QStringLiteral("DROP TABLE SALDIMAG_FUSIONI"));
+    tdb.exec(QStringLiteral("ALTER TABLE SALDIMAG DROP CONSTRAINT PK_SALDIMAG"));
+    tdb.exec(QStringLiteral(
+        "CREATE INDEX SALDIMAG_ART_MAG ON SALDIMAG (SA_CODICE_ART, SA_CODICE_MAG, SA_TIPOMAG)"));
+    ASSERT_NE(schemaOf(tdb), schemaOf(TestDatabase()));
+
+    // Two workstations posted the first movement of A1 at once; A1 at a supplier and A2 are
+    // single rows.
+    const char* rows[][5] = {{"A1", "M1", "I", "5", "1"},
+                             {"A1", "M1", "I", "7", "2"},
+                             {"A1", "F001", "F", "3", "0"},
+                             {"A2", "M1", "I", "4", "0"}};
+    for (const auto& r : rows)
+        tdb.exec(
+            QStringLiteral("INSERT INTO SALDIMAG (SA_CODICE_ART, SA_CODICE_MAG, SA_TIPOMAG, SA_QTA_GIAC, "
+                           "SA_QTA_TERZI, SA_QTA_IMPEGNATA, SA_DATA_INS) VALUES (?, ?, ?, ?, ?, 0, ?)"),
+            {QString::fromLatin1(r[0]), QString::fromLatin1(r[1]), QString::fromLatin1(r[2]),
+             QString::fromLatin1(r[3]).toInt(), QString::fromLatin1(r[4]).toInt(),
+             QDateTime(Today, QTime(8, 0))});
+    tdb.exec(QStringLiteral("INSERT INTO FNUMDOC (ND_CODICE, ND_PREFISSO, ND_PROGRESSIVO, ND_FITTIZIO) "
+                            "VALUES ('BOL', 'B', 4, 9)"));
+
+    tdb.applyMigration(QStringLiteral("0038_stock_row_merges_and_provisional_counters.sql"));
+    tdb.applyMigration(QStringLiteral("0039_stock_row_key_and_provisional_draws.sql"));
+
+    QStringList stock;
+    for (const db::Row& r : tdb.query(QStringLiteral("SELECT SA_CODICE_ART, SA_CODICE_MAG, SA_TIPOMAG, "
+                                                     "SA_QTA_GIAC, SA_QTA_TERZI, SA_DATA_INS FROM SALDIMAG "
+                                                     "ORDER BY SA_CODICE_ART, SA_CODICE_MAG")))
+        stock << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                     .arg(r.text(QStringLiteral("SA_CODICE_ART")).trimmed(),
+                          r.text(QStringLiteral("SA_CODICE_MAG")).trimmed(),
+                          r.text(QStringLiteral("SA_TIPOMAG")).trimmed(),
+                          r.decimal(QStringLiteral("SA_QTA_GIAC")).normalized().toString(),
+                          r.decimal(QStringLiteral("SA_QTA_TERZI")).normalized().toString(),
+                          r.dateTime(QStringLiteral("SA_DATA_INS")).date().toString(Qt::ISODate));
+    EXPECT_EQ(stock,
+              (QStringList{"A1 F001 F 3 0 2024-03-15", "A1 M1 I 12 3 2024-03-15", "A2 M1 I 4 0 2024-03-15"}));
+    // The rows as they were before the merge, with its time.
+    const auto merged = tdb.query(QStringLiteral(
+        "SELECT SF_CODICE_ART, SF_CODICE_MAG, SF_TIPOMAG, SF_QTA_GIAC, SF_FUSIONE FROM SALDIMAG_FUSIONI "
+        "ORDER BY SF_QTA_GIAC"));
+    ASSERT_EQ(merged.size(), 2u);
+    for (size_t i = 0; i < merged.size(); ++i) {
+        EXPECT_EQ(merged[i].text(QStringLiteral("SF_CODICE_ART")).trimmed() +
+                      merged[i].text(QStringLiteral("SF_CODICE_MAG")).trimmed() +
+                      merged[i].text(QStringLiteral("SF_TIPOMAG")).trimmed(),
+                  "A1M1I");
+        EXPECT_EQ(merged[i].decimal(QStringLiteral("SF_QTA_GIAC")), Decimal(i == 0 ? 5 : 7));
+        EXPECT_TRUE(merged[i].dateTime(QStringLiteral("SF_FUSIONE")).isValid());
+    }
+    EXPECT_EQ(schemaOf(tdb), schemaOf(TestDatabase()));
+
+    // The procedures as upgraded: a provisional number goes on from the series row, a
+    // second row of a stock triple is refused by its key.
+    auto d = tdb.attach();
+    auto tx = d->begin();
+    const auto draw = d->query(*tx, QStringLiteral("SELECT NUMERO, STATO FROM GETNUMDOCFALSE('BOL')"));
+    ASSERT_EQ(draw.size(), 2u);
+    EXPECT_EQ(draw[1].integer(QStringLiteral("NUMERO")), 10);
+    EXPECT_THROW(
+        d->execute(*tx, QStringLiteral("INSERT INTO SALDIMAG (SA_CODICE_ART, SA_CODICE_MAG, SA_TIPOMAG) "
+                                       "VALUES ('A2', 'M1', 'I')")),
+        db::DbError);
+    tx->rollback();
 }
 
 } // namespace

@@ -156,8 +156,9 @@ std::optional<QString> GetDefinitiveNumDoc(DataModule& dm, const QString& code, 
 
 std::optional<records::TFNUMDOCRecord> GetNumerazione(DataModule& dm, const QString& code) {
     const std::optional<db::Row> row = dm.ReadOne(
-        QStringLiteral(
-            "SELECT ND_CODICE, ND_PREFISSO, ND_PROGRESSIVO, ND_FITTIZIO FROM FNUMDOC WHERE ND_CODICE = ?"),
+        QStringLiteral("SELECT N.ND_CODICE, N.ND_PREFISSO, N.ND_PROGRESSIVO, "
+                       "COALESCE(F.NF_FITTIZIO, N.ND_FITTIZIO) AS ND_FITTIZIO FROM FNUMDOC N "
+                       "LEFT JOIN FNUMDOC_FSV F ON F.NF_CODICE = N.ND_CODICE WHERE N.ND_CODICE = ?"),
         {code});
     if (!row) return std::nullopt;
     records::TFNUMDOCRecord rec;

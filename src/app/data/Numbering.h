@@ -21,12 +21,13 @@ struct TFNUMDOCRecord;
 using RetryPause = std::function<void(int ms)>;
 
 // Every number of an FNUMDOC series is drawn by the database procedures GetNumDocReal (the
-// definitive counter ND_PROGRESSIVO) and GetNumDocFalse (the provisional counter ND_FITTIZIO):
-// each advances the counter of the series row and returns the new value in one step, so two
-// workstations never get the same number, and reports a row held by another transaction at once
-// instead of waiting for it. The draws below run in the open transaction of DB1 when there is one
-// (the number is then kept or given back with it), else in a short one of their own, committed
-// as soon as the number is drawn.
+// definitive counter ND_PROGRESSIVO of the series row) and GetNumDocFalse (the provisional
+// counter, kept in FNUMDOC_FSV so that opening a document never waits for a save holding the
+// series row): each advances its counter and returns the new value in one step, so two
+// workstations never get the same number, and reports a counter held by another transaction at
+// once instead of waiting for it. The draws below run in the open transaction of DB1 when there
+// is one (the number is then kept or given back with it), else in a short one of their own,
+// committed as soon as the number is drawn.
 
 // Draws the next number of the series `code` (production orders, series "XOP") and returns it as
 // series prefix + the new number ("XOP42"). A busy row is tried again, six attempts one second
@@ -55,7 +56,8 @@ enum class DocNumberKind { Provisional, Definitive };
 [[nodiscard]] std::optional<QString> GetDefinitiveNumDoc(DataModule& dm, const QString& code,
                                                          const RetryPause& pause = {});
 
-// The row of a series, nullopt when there is none. Throws db::DbError.
+// The row of a series with its current provisional counter, nullopt when there is none. Throws
+// db::DbError.
 std::optional<records::TFNUMDOCRecord> GetNumerazione(DataModule& dm, const QString& code);
 // Writes the prefix and the definitive counter of `changed` over the series row read as `read`;
 // the provisional counter belongs to the database and is never written. Refused when the row no

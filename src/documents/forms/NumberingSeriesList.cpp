@@ -87,10 +87,12 @@ void NumberingSeriesList::keyPressEvent(QKeyEvent* e) {
 }
 
 void NumberingSeriesList::openSeries() {
-    // Only the series some document type uses.
-    const QString error = seriesGrid->open(
-        QStringLiteral("select * from FNUMDOC where exists (select 1 from FTIPDOC where FTIPDOC.NUME = "
-                       "FNUMDOC.ND_CODICE) order by ND_CODICE"));
+    // Only the series some document type uses, with the provisional counter where the draws
+    // keep it.
+    const QString error = seriesGrid->open(QStringLiteral(
+        "select N.ND_CODICE, N.ND_PREFISSO, N.ND_PROGRESSIVO, coalesce(F.NF_FITTIZIO, N.ND_FITTIZIO) as "
+        "ND_FITTIZIO from FNUMDOC N left join FNUMDOC_FSV F on F.NF_CODICE = N.ND_CODICE "
+        "where exists (select 1 from FTIPDOC where FTIPDOC.NUME = N.ND_CODICE) order by N.ND_CODICE"));
     if (!error.isEmpty()) Messages::error(error);
     showTypesOfCurrent();
 }

@@ -129,10 +129,13 @@ protected:
                                  "VALUES (?, ?, ?, ?)"),
                   {code, prefix, progressivo, fittizio});
     }
-    // "progressivo/fittizio" as committed.
+    // "progressivo/fittizio" as committed, the provisional counter where the draws keep it.
     QString counters(const QString& code) const {
         const auto rows = tdb->query(
-            QStringLiteral("SELECT ND_PROGRESSIVO, ND_FITTIZIO FROM FNUMDOC WHERE ND_CODICE = ?"), {code});
+            QStringLiteral("SELECT N.ND_PROGRESSIVO, COALESCE(F.NF_FITTIZIO, N.ND_FITTIZIO) AS ND_FITTIZIO "
+                           "FROM FNUMDOC N LEFT JOIN FNUMDOC_FSV F ON F.NF_CODICE = N.ND_CODICE "
+                           "WHERE N.ND_CODICE = ?"),
+            {code});
         return rows.empty() ? QString()
                             : QStringLiteral("%1/%2")
                                   .arg(rows[0].integer(QStringLiteral("ND_PROGRESSIVO")))
@@ -188,8 +191,8 @@ TEST_F(DocNumberingTest, TwoWorkstationsDrawDistinctNumbersAndDefinitiveOnesWith
     std::vector<QString> definitive;
     std::vector<QString> provisional;
     // Each archive holds its definitive number in its open transaction; the other workstation
-    // meanwhile creates a document (provisional number) and archives it too, finding the series
-    // busy until the first one commits during its pause.
+    // meanwhile creates a document (its provisional number comes at once) and archives it too,
+    // finding the series busy until the first one commits during its pause.
     DataModule* stations[] = {dm.get(), &other};
     for (int i = 0; i < 6; ++i) {
         DataModule& first = *stations[i % 2];
@@ -204,6 +207,7 @@ TEST_F(DocNumberingTest, TwoWorkstationsDrawDistinctNumbersAndDefinitiveOnesWith
         });
         provisional.push_back(
             GetProvisionalNumDoc(second, QStringLiteral("FAT"), commitFirst).value_or(QStringLiteral("-")));
+        EXPECT_TRUE(first.InTransaction()); // never waited for
         ASSERT_EQ(second.BeginDbTransaction(), QString());
         definitive.push_back(
             GetDefinitiveNumDoc(second, QStringLiteral("FAT"), commitFirst).value_or(QStringLiteral("-")));
@@ -215,16 +219,21 @@ TEST_F(DocNumberingTest, TwoWorkstationsDrawDistinctNumbersAndDefinitiveOnesWith
     EXPECT_EQ(definitive, expected);
     EXPECT_EQ(std::set<QString>(provisional.begin(), provisional.end()).size(), provisional.size());
     EXPECT_EQ(std::count(provisional.begin(), provisional.end(), QStringLiteral("-")), 0);
-    EXPECT_EQ(pauses.size(), 6u); // the busy row met once per round
+    EXPECT_EQ(pauses.size(), 6u); // the busy series met once per round, by the second archive
     EXPECT_EQ(counters(QStringLiteral("FAT")), QStringLiteral("53/15"));
     EXPECT_TRUE(Messages::shown().empty());
 }
 
-TEST_F(DocNumberingTest, HeldSeriesIsReportedAtOnceRetriedAndLeftToTheOperator) {
+TEST_F(DocNumberingTest, HeldCounterIsReportedAtOnceRetriedAndLeftToTheOperator) {
+    // Another workstation holds the series row (a save with its definitive number still open)
+    // and the provisional counter (a document being opened).
+    ASSERT_EQ(GetProvisionalNumDoc(*dm, QStringLiteral("FAT"), countingPause()), QStringLiteral("FSV10"));
     auto otherWorkstation = tdb->attach();
     auto held = otherWorkstation->begin();
     otherWorkstation->execute(*held,
                               QStringLiteral("UPDATE FNUMDOC SET ND_PREFISSO = 'X' WHERE ND_CODICE = 'FAT'"));
+    otherWorkstation->execute(
+        *held, QStringLiteral("UPDATE FNUMDOC_FSV SET NF_FITTIZIO = NF_FITTIZIO WHERE NF_CODICE = 'FAT'"));
 
     // The procedure answers -2 on its second row instead of waiting for the row.
     for (const char* procedure : {"GetNumDocReal", "GetNumDocFalse"}) {
@@ -248,9 +257,24 @@ TEST_F(DocNumberingTest, HeldSeriesIsReportedAtOnceRetriedAndLeftToTheOperator) 
     EXPECT_EQ(TryGetProvisionalNumDoc(*dm, QStringLiteral("FAT"), countingPause()), std::nullopt);
     EXPECT_EQ(pauses.size(), 6u);
     held->rollback();
-    EXPECT_EQ(counters(QStringLiteral("FAT")), QStringLiteral("41/9"));
-    // Once the row is free the next attempt draws.
+    EXPECT_EQ(counters(QStringLiteral("FAT")), QStringLiteral("41/10"));
+    // Once the counter is free the next attempt draws.
+    EXPECT_EQ(GetProvisionalNumDoc(*dm, QStringLiteral("FAT"), countingPause()), QStringLiteral("FSV11"));
+}
+
+// A save holding its definitive number through the print keeps no one from opening documents
+// of the series: the provisional counter is not on the series row.
+TEST_F(DocNumberingTest, ProvisionalNumbersAreDrawnWhileASaveHoldsTheSeries) {
+    auto otherWorkstation = tdb->attach();
+    auto held = otherWorkstation->begin();
+    otherWorkstation->execute(
+        *held, QStringLiteral("UPDATE FNUMDOC SET ND_PROGRESSIVO = 42 WHERE ND_CODICE = 'FAT'"));
     EXPECT_EQ(GetProvisionalNumDoc(*dm, QStringLiteral("FAT"), countingPause()), QStringLiteral("FSV10"));
+    EXPECT_TRUE(pauses.empty());
+    EXPECT_EQ(GetNumerazione(*dm, QStringLiteral("FAT"))->ND_FITTIZIO, 10);
+    held->commit();
+    EXPECT_EQ(counters(QStringLiteral("FAT")), QStringLiteral("42/10"));
+    EXPECT_TRUE(Messages::shown().empty());
 }
 
 TEST_F(DocNumberingTest, OnlyASecondRowWithoutStatusMinusTwoGivesANumber) {

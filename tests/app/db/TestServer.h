@@ -9,7 +9,17 @@
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -55,8 +65,98 @@ public:
         return d;
     }
 
+    // A program folder whose configuration names this database, as a workstation has it;
+    // removed with this object.
+    QString programFolder() {
+        folders_.push_back(std::make_unique<QTemporaryDir>());
+        const QString f = folders_.back()->path() + QLatin1Char('/');
+        for (const char* sub : {"PDFDocs", "Allegati", "Emails"})
+            QDir(f).mkpath(QString::fromLatin1(sub));
+        QFile ini(f + QStringLiteral("qquarvo.ini"));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write(QStringLiteral("SERVERPATH=%1\r\nPASSWORD=%2\r\n")
+                          .arg(path(), qEnvironmentVariable("QUARVO_TEST_SERVER_PASSWORD"))
+                          .toUtf8());
+        return f;
+    }
+
 private:
     QString file_;
+    std::vector<std::unique_ptr<QTemporaryDir>> folders_;
 };
+
+// Another workstation, seen from the test: this test program run again with the DISABLED_ test
+// named `role`, which finds the server database in QUARVO_WS_PATH and its program folder in
+// QUARVO_WS_PROGRAM. The two talk by lines: the test tells, the workstation says (say/heard).
+class OtherWorkstation {
+public:
+    OtherWorkstation(const QString& role, const QString& path, const QString& programFolder = QString()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUARVO_WS_PATH"), path);
+        env.insert(QStringLiteral("QUARVO_WS_PROGRAM"), programFolder);
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--gtest_also_run_disabled_tests"),
+                        QStringLiteral("--gtest_filter=*.DISABLED_") + role});
+    }
+    ~OtherWorkstation() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    OtherWorkstation(const OtherWorkstation&) = delete;
+    OtherWorkstation& operator=(const OtherWorkstation&) = delete;
+
+    // The next thing it says; empty when it ended or kept silent for a minute.
+    QString said() {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            while (process_.canReadLine()) {
+                const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+                if (line.startsWith(QStringLiteral("WS "))) return line.mid(3);
+            }
+            if (clock.elapsed() > 60000 || process_.state() == QProcess::NotRunning) return QString();
+            process_.waitForReadyRead(100);
+        }
+    }
+    // Written at once, so that workstations told one after the other start together.
+    void tell(const QString& line) {
+        process_.write((line + QStringLiteral("\n")).toUtf8());
+        process_.waitForBytesWritten(10000);
+    }
+    bool endedWell() {
+        process_.closeWriteChannel();
+        return process_.waitForFinished(60000) && process_.exitStatus() == QProcess::NormalExit &&
+               process_.exitCode() == 0;
+    }
+
+private:
+    QProcess process_;
+};
+
+// The workstation's side: a line to the test, and the next line from it.
+inline void say(const QString& text) {
+    std::printf("WS %s\n", text.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+inline QString heard() {
+    std::string line;
+    std::getline(std::cin, line);
+    return QString::fromStdString(line).trimmed();
+}
+
+// The workstation's attachment to the server database.
+inline std::unique_ptr<db::Database> attachToServer() {
+    db::ConnectionParams p;
+    p.path = qEnvironmentVariable("QUARVO_WS_PATH");
+    p.password = qEnvironmentVariable("QUARVO_TEST_SERVER_PASSWORD");
+    auto d = std::make_unique<db::Database>();
+    d->attach(p);
+    return d;
+}
 
 } // namespace quarvo::test

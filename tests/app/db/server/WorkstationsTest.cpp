@@ -3,67 +3,23 @@
 #include "app/data/DataModule.h"
 #include "app/data/Numbering.h"
 #include "app/db/TestServer.h"
+#include "app/util/Messages.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
-#include <cstdio>
-#include <iostream>
 #include <random>
 #include <set>
-#include <string>
 
 using namespace quarvo;
 using namespace quarvo::db;
+using test::heard;
+using test::OtherWorkstation;
+using test::say;
 
 namespace {
 
 constexpr int kDraws = 40;
-
-// The other workstation, seen from the test.
-class OtherWorkstation {
-public:
-    OtherWorkstation(const QString& role, const QString& path, const QString& programFolder = QString()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QUARVO_WS_PATH", path);
-        env.insert("QUARVO_WS_PROGRAM", programFolder);
-        process_.setProcessEnvironment(env);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QCoreApplication::applicationFilePath(),
-                       {"--gtest_also_run_disabled_tests", "--gtest_filter=Workstation.DISABLED_" + role});
-    }
-    ~OtherWorkstation() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-    // The next thing it says; empty when it ended or kept silent for a minute.
-    QString said() {
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
-            while (process_.canReadLine()) {
-                const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-                if (line.startsWith("WS ")) return line.mid(3);
-            }
-            if (clock.elapsed() > 60000 || process_.state() == QProcess::NotRunning) return QString();
-            process_.waitForReadyRead(100);
-        }
-    }
-    void tell(const QString& line) { process_.write((line + "\n").toUtf8()); }
-    bool endedWell() {
-        process_.closeWriteChannel();
-        return process_.waitForFinished(60000) && process_.exitStatus() == QProcess::NormalExit &&
-               process_.exitCode() == 0;
-    }
-
-private:
-    QProcess process_;
-};
 
 class Workstations : public test::DbTest {
 protected:
@@ -75,21 +31,8 @@ protected:
         tdb->exec("create table T_WS (ID integer not null primary key)");
         server = std::make_unique<test::ServerDatabase>(*tdb, QStringLiteral("workstations"));
     }
-    // A program folder whose configuration names the server database.
-    QString programFolder() {
-        folders.push_back(std::make_unique<QTemporaryDir>());
-        const QString f = folders.back()->path() + QLatin1Char('/');
-        for (const char* sub : {"PDFDocs", "Allegati", "Emails"})
-            QDir(f).mkpath(sub);
-        QFile ini(f + "qquarvo.ini");
-        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("SERVERPATH=%1\r\nPASSWORD=%2\r\n")
-                      .arg(server->path(), qEnvironmentVariable("QUARVO_TEST_SERVER_PASSWORD"))
-                      .toUtf8());
-        return f;
-    }
+    QString programFolder() { return server->programFolder(); }
     std::unique_ptr<test::ServerDatabase> server;
-    std::vector<std::unique_ptr<QTemporaryDir>> folders;
 };
 
 TEST_F(Workstations, NumbersDrawnAtTheSameTimeAreNeverTheSame) {
@@ -167,27 +110,46 @@ TEST_F(Workstations, ConnectionKilledMidTransactionLosesItsWorkAndComesBack) {
     EXPECT_EQ(rows[0].integer("ID"), 2);
 }
 
+// One operator saves a document and looks at its print, the definitive number drawn in the
+// open save; another opens a new document of the same series at once, and its own save waits
+// for the first with the question, then takes the next number.
+TEST_F(Workstations, SaveHoldingItsNumberLetsOthersOpenDocumentsAndMakesTheNextSaveWait) {
+    OtherWorkstation first("SavesADocument", server->path(), programFolder());
+    ASSERT_EQ(first.said(), "drew XWS1");
+    DataModule dm;
+    ASSERT_TRUE(dm.DataModuleCreate(programFolder() + "quarvo", {}));
+    int pauses = 0;
+    const RetryPause counting = [&](int) { ++pauses; };
+    EXPECT_EQ(GetProvisionalNumDoc(dm, "XWS", counting), "FSV1");
+    EXPECT_EQ(GetProvisionalNumDoc(dm, "XWS", counting), "FSV2");
+    EXPECT_EQ(pauses, 0);
+    EXPECT_TRUE(Messages::shownTexts().isEmpty());
+
+    ASSERT_EQ(dm.BeginDbTransaction(), QString());
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    const auto second = GetDefinitiveNumDoc(dm, "XWS", [&](int) {
+        // The first save ends while the second waits.
+        if (++pauses == 6) {
+            first.tell("commit");
+            EXPECT_EQ(first.said(), "committed");
+        }
+    });
+    EXPECT_EQ(second, "XWS2");
+    EXPECT_EQ(pauses, 6);
+    EXPECT_EQ(Messages::shownTexts(),
+              QStringList{"Risorsa Numerazioni in uso da altro utente.\r\nRiprova [YES]\r\nAnnulla [NO]"});
+    ASSERT_EQ(dm.CommitDbTransaction(), QString());
+    EXPECT_TRUE(first.endedWell());
+    auto d = server->attach();
+    const auto counters = d->queryOne(
+        d->readTransaction(), "select N.ND_PROGRESSIVO, F.NF_FITTIZIO from FNUMDOC N "
+                              "join FNUMDOC_FSV F on F.NF_CODICE = N.ND_CODICE where N.ND_CODICE = 'XWS'");
+    ASSERT_TRUE(counters);
+    EXPECT_EQ(counters->integer("ND_PROGRESSIVO"), 2);
+    EXPECT_EQ(counters->integer("NF_FITTIZIO"), 2);
+}
+
 // ---- the other workstation ----
-
-void say(const QString& text) {
-    std::printf("WS %s\n", text.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-QString heard() {
-    std::string line;
-    std::getline(std::cin, line);
-    return QString::fromStdString(line).trimmed();
-}
-
-std::unique_ptr<Database> attachToServer() {
-    ConnectionParams p;
-    p.path = qEnvironmentVariable("QUARVO_WS_PATH");
-    p.password = qEnvironmentVariable("QUARVO_TEST_SERVER_PASSWORD");
-    auto d = std::make_unique<Database>();
-    d->attach(p);
-    return d;
-}
 
 TEST(Workstation, DISABLED_Draws) {
     DataModule dm;
@@ -202,8 +164,18 @@ TEST(Workstation, DISABLED_Draws) {
     say("end");
 }
 
+TEST(Workstation, DISABLED_SavesADocument) {
+    DataModule dm;
+    ASSERT_TRUE(dm.DataModuleCreate(qEnvironmentVariable("QUARVO_WS_PROGRAM") + "quarvo", {}));
+    ASSERT_EQ(dm.BeginDbTransaction(), QString());
+    say("drew " + GetDefinitiveNumDoc(dm, "XWS").value_or("-"));
+    ASSERT_EQ(heard(), "commit");
+    ASSERT_EQ(dm.CommitDbTransaction(), QString());
+    say("committed");
+}
+
 TEST(Workstation, DISABLED_HoldsTheCounter) {
-    auto d = attachToServer();
+    auto d = test::attachToServer();
     auto t = d->begin();
     d->execute(*t, "update FNUMDOC set ND_PROGRESSIVO = ND_PROGRESSIVO + 1 where ND_CODICE = 'XWS'");
     say("held");
@@ -213,7 +185,7 @@ TEST(Workstation, DISABLED_HoldsTheCounter) {
 }
 
 TEST(Workstation, DISABLED_LosesItsConnection) {
-    auto d = attachToServer();
+    auto d = test::attachToServer();
     auto t = d->begin();
     d->execute(*t, "insert into T_WS values (?)", {1});
     say("attachment " + d->queryOne(*t, "select CURRENT_CONNECTION as ID from RDB$DATABASE")->text("ID"));
