@@ -16,23 +16,42 @@ QString S(const char* text) {
 
 // The columns a movement is written with, N_PROGRESSIVO left to the database.
 const QStringList& movementColumns() {
-    static const QStringList c = {
-        S("N_PROTOCOLLO"),   S("CONTO"),          S("C_SOTTOCONTO"),    S("DATA_MOVIMENTO"),
-        S("DATA_VALUTA"),    S("DESCRIZIONE1"),   S("DESCRIZIONE2"),    S("C_CLIENTE"),
-        S("C_FORNITORE"),    S("N_DOCUMENTO"),    S("DATA_DOCUMENTO"),  S("T_DOCUMENTO"),
-        S("IMPORTO_ATTIVO"), S("IMPORTO_PASSIVO"), S("C_PAGAMENTO"),    S("VALUTA"),
-        S("TIPO"),           S("BANCA_CODICE_SWIFT"), S("BANCA_COD_BBAN"), S("BANCA_ABI_CAB")};
+    static const QStringList c = {S("N_PROTOCOLLO"),   S("CONTO"),
+                                  S("C_SOTTOCONTO"),   S("DATA_MOVIMENTO"),
+                                  S("DATA_VALUTA"),    S("DESCRIZIONE1"),
+                                  S("DESCRIZIONE2"),   S("C_CLIENTE"),
+                                  S("C_FORNITORE"),    S("N_DOCUMENTO"),
+                                  S("DATA_DOCUMENTO"), S("T_DOCUMENTO"),
+                                  S("IMPORTO_ATTIVO"), S("IMPORTO_PASSIVO"),
+                                  S("C_PAGAMENTO"),    S("VALUTA"),
+                                  S("TIPO"),           S("BANCA_CODICE_SWIFT"),
+                                  S("BANCA_COD_BBAN"), S("BANCA_ABI_CAB")};
     return c;
 }
 
 db::Params movementValues(const records::TFPNBARecord& m) {
     auto num = [](const Decimal& d) { return QVariant::fromValue(d); };
     const QString protocol = m.N_PROTOCOLLO.trimmed().isEmpty() ? S(" ") : m.N_PROTOCOLLO;
-    return {protocol,         m.CONTO.trimmed(),   m.C_SOTTOCONTO,        m.DATA_MOVIMENTO, m.DATA_VALUTA,
-            m.DESCRIZIONE1,   m.DESCRIZIONE2,      m.C_CLIENTE,           m.C_FORNITORE,    m.N_DOCUMENTO,
-            m.DATA_DOCUMENTO, num(m.T_DOCUMENTO),  num(m.IMPORTO_ATTIVO), num(m.IMPORTO_PASSIVO),
-            m.C_PAGAMENTO,    m.VALUTA,            m.TIPO,                m.BANCA_CODICE_SWIFT,
-            m.BANCA_COD_BBAN, m.BANCA_ABI_CAB};
+    return {protocol,
+            m.CONTO.trimmed(),
+            m.C_SOTTOCONTO,
+            m.DATA_MOVIMENTO,
+            m.DATA_VALUTA,
+            m.DESCRIZIONE1,
+            m.DESCRIZIONE2,
+            m.C_CLIENTE,
+            m.C_FORNITORE,
+            m.N_DOCUMENTO,
+            m.DATA_DOCUMENTO,
+            num(m.T_DOCUMENTO),
+            num(m.IMPORTO_ATTIVO),
+            num(m.IMPORTO_PASSIVO),
+            m.C_PAGAMENTO,
+            m.VALUTA,
+            m.TIPO,
+            m.BANCA_CODICE_SWIFT,
+            m.BANCA_COD_BBAN,
+            m.BANCA_ABI_CAB};
 }
 
 // An amount box: empty reads as 0; nullopt when it holds no number.
@@ -111,8 +130,8 @@ QString InsertMovimento(DataModule& dm, const records::TFPNBARecord& m) {
     for (int i = 0; i < movementColumns().size(); ++i)
         marks << S("?");
     return dm.ExecSql(S("InsertMovimento"),
-                      S("insert into ") + *table + S(" (") + movementColumns().join(S(", ")) + S(") values (") +
-                          marks.join(u',') + S(")"),
+                      S("insert into ") + *table + S(" (") + movementColumns().join(S(", ")) +
+                          S(") values (") + marks.join(u',') + S(")"),
                       movementValues(m));
 }
 

@@ -30,14 +30,14 @@ const char* const CommonColumns = "C_CLIENTE, C_FORNITORE, DESCRIZIONE1, DESCRIZ
                                   "BANCA_CODICE_SWIFT, BANCA_ABI_CAB, BANCA_COD_BBAN, N_DIST, N_SORG";
 
 QString insertText(const QString& table, bool withDueDate) {
-    const QString dates = withDueDate ? S("D_SCADENZA, DATA_MOVIMENTO, DATA_VALUTA, ")
-                                      : S("DATA_MOVIMENTO, DATA_VALUTA, ");
+    const QString dates =
+        withDueDate ? S("D_SCADENZA, DATA_MOVIMENTO, DATA_VALUTA, ") : S("DATA_MOVIMENTO, DATA_VALUTA, ");
     const int count = (withDueDate ? 3 : 2) + 21;
     QStringList marks;
     for (int i = 0; i < count; ++i)
         marks << S("?");
-    return S("insert into ") + table + S(" (") + dates + S(CommonColumns) + S(") values (") + marks.join(u',') +
-           S(")");
+    return S("insert into ") + table + S(" (") + dates + S(CommonColumns) + S(") values (") +
+           marks.join(u',') + S(")");
 }
 
 } // namespace
@@ -77,10 +77,11 @@ bool ScheduleService::addInstallments(const TRecXScad& doc) {
         const DescriptionLines description = SplitPartyName(party.RAGIONESOCIALE);
         const auto term = GetPagamento(dm_, doc.CodPagamento);
         const bool vatApart = term && term->SCARICO_IVA.trimmed() == QLatin1String("S");
-        const bool remittanceFirst = term && term->RIMESSA_DIRETTA.trimmed() == QLatin1String("S") && term->GG1 == 0;
+        const bool remittanceFirst =
+            term && term->RIMESSA_DIRETTA.trimmed() == QLatin1String("S") && term->GG1 == 0;
 
-        const ScadenzeResult rate = ComputeScadenze(dm_, doc.CodPagamento, vatApart, doc.DataDoc, doc.ImportoRate,
-                                                    doc.Imposta, doc.Imponibile);
+        const ScadenzeResult rate = ComputeScadenze(dm_, doc.CodPagamento, vatApart, doc.DataDoc,
+                                                    doc.ImportoRate, doc.Imposta, doc.Imponibile);
         if (!rate.ok) return false;
 
         // A schedule is kept whole: a failing instalment takes the ones before it away too.

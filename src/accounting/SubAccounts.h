@@ -28,6 +28,7 @@ inline const QString& ContoCassa() {
 
 // The description of the sub-account, as stored; nullopt when the pair is not there. The
 // account and the code are compared as given (callers trim them). A database error throws.
-[[nodiscard]] std::optional<QString> GetDSottoconto(DataModule& dm, const QString& conto, const QString& codice);
+[[nodiscard]] std::optional<QString> GetDSottoconto(DataModule& dm, const QString& conto,
+                                                    const QString& codice);
 
 } // namespace quarvo

@@ -47,7 +47,10 @@ TEST_F(FirstNoteEntry, MovementsAreCheckedInOrder) {
     const std::vector<Case> cases = {
         {"cash in", {"CASSA", "RD", "", "", "C1", "", "10", "0"}, {}, {}},
         {"bank out without a bank term", {"BANCA", "RD", "", "", "", "F1", "0", "10"}, {}, {}},
-        {"bank in needs a term through the bank", {"BANCA", "RD", "", "", "", "", "10", "0"}, {Incongruous}, F::Payment},
+        {"bank in needs a term through the bank",
+         {"BANCA", "RD", "", "", "", "", "10", "0"},
+         {Incongruous},
+         F::Payment},
         {"bank in through the bank", {"BANCA", "RB", "0306901234", "", "", "", "10", ""}, {}, {}},
         {"through the bank: ABI CAB of ten digits",
          {"BANCA", "RB", "12345", "", "", "", "10", "0"},
@@ -57,7 +60,10 @@ TEST_F(FirstNoteEntry, MovementsAreCheckedInOrder) {
          {"BANCA", "RB", "", "", "", "", "10", "0"},
          {"Banca AbiCab  richiesto "},
          F::AbiCab},
-        {"through the bank on the cash", {"CASSA", "RB", "0306901234", "", "", "", "10", "0"}, {Incongruous}, F::Payment},
+        {"through the bank on the cash",
+         {"CASSA", "RB", "0306901234", "", "", "", "10", "0"},
+         {Incongruous},
+         F::Payment},
         {"transfer needs the IBAN",
          {"BANCA", "BB", "", "", "", "", "0", "10"},
          {"Banca Codice IBAN richiesto"},
@@ -75,7 +81,8 @@ TEST_F(FirstNoteEntry, MovementsAreCheckedInOrder) {
         {"both zero", {"CASSA", "", "", "", "", "", "0", "0"}, {"IMPORTI NON CORRETTI"}, F::Attivo},
         {"several faults, the last one focused",
          {"CASSA", "RB", "", "", "C1", "F1", "10", "0"},
-         {"Banca AbiCab  richiesto ", Incongruous, "Attenzione! Inserire solo il cliente o solo il fornitore, non entrambi !"},
+         {"Banca AbiCab  richiesto ", Incongruous,
+          "Attenzione! Inserire solo il cliente o solo il fornitore, non entrambi !"},
          F::Supplier},
     };
     for (const Case& c : cases) {
@@ -83,7 +90,8 @@ TEST_F(FirstNoteEntry, MovementsAreCheckedInOrder) {
         PaymentFlags flags;
         const MovementCheck r = CheckMovimento(*dm, c.in, flags);
         EXPECT_EQ(r.ok, c.messages.empty());
-        ASSERT_EQ(r.messages.size(), static_cast<qsizetype>(c.messages.size())) << r.messages.join(L("|")).toStdString();
+        ASSERT_EQ(r.messages.size(), static_cast<qsizetype>(c.messages.size()))
+            << r.messages.join(L("|")).toStdString();
         for (size_t i = 0; i < c.messages.size(); ++i)
             EXPECT_TRUE(r.messages[static_cast<qsizetype>(i)].startsWith(L(c.messages[i])));
         EXPECT_EQ(r.focus, c.focus);

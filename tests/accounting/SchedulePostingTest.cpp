@@ -35,8 +35,10 @@ protected:
         term("IVA2", 2, {30, 60}, {"50", "50"}, "S");
         term("RD0", 3, {0, 30, 60}, {"40", "30", "30"}, "N", "S");
         term("RD30", 2, {30, 60}, {"50", "50"}, "N", "S");
-        tdb->exec(L("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('BANCA', 'B1', 'BANCA 1')"));
-        tdb->exec(L("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('CASSA', 'K1', 'CASSA 1')"));
+        tdb->exec(
+            L("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('BANCA', 'B1', 'BANCA 1')"));
+        tdb->exec(
+            L("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('CASSA', 'K1', 'CASSA 1')"));
         party("FANAC", "CB", "ROSSI SRL", "BANCA", "B1");
         party("FANAC", "CK", "VERDI SNC", "CASSA", "K1");
         party("FANAC", "C60", QString(L("A")).repeated(40) + QString(L("B")).repeated(20), "BANCA", "B1");
@@ -65,8 +67,10 @@ protected:
                     "values (?, ?, '+', '+', ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
                   p);
     }
-    void party(const char* table, const char* code, const QString& name, const char* account, const char* sub) {
-        tdb->exec(L("insert into ") + L(table) + L(" (C_CLIFOR, RAGIONESOCIALE, CONTO, C_SOTTOCONTO) values (?, ?, ?, ?)"),
+    void party(const char* table, const char* code, const QString& name, const char* account,
+               const char* sub) {
+        tdb->exec(L("insert into ") + L(table) +
+                      L(" (C_CLIFOR, RAGIONESOCIALE, CONTO, C_SOTTOCONTO) values (?, ?, ?, ?)"),
                   {L(code), name, L(account), L(sub)});
     }
 
@@ -89,7 +93,8 @@ protected:
             for (const db::Row& r : tdb->query(L("select * from ") + L(table) + L(" order by DATA_VALUTA"))) {
                 const Decimal a = r.decimal(L("IMPORTO_ATTIVO"));
                 const Decimal p = r.decimal(L("IMPORTO_PASSIVO"));
-                out.push_back(std::string(table) + ":" + (a.isZero() ? "-" + p.toString(2) : a.toString(2)).toStdString());
+                out.push_back(std::string(table) + ":" +
+                              (a.isZero() ? "-" + p.toString(2) : a.toString(2)).toStdString());
             }
         }
         return out;
@@ -109,12 +114,30 @@ TEST_F(SchedulePosting, SplitsTheDocumentIntoRowsByItsTerms) {
     };
     const std::vector<Case> cases = {
         {"one instalment, total rounded", "C", "CB", "R1", "122.456", "0", "0", {"FSCAD:122.46"}},
-        {"rounding difference on the first", "C", "CB", "R3", "100", "0", "0",
+        {"rounding difference on the first",
+         "C",
+         "CB",
+         "R3",
+         "100",
+         "0",
+         "0",
          {"FSCAD:33.33", "FSCAD:33.33", "FSCAD:33.34"}},
         {"VAT apart on the first", "C", "CB", "IVA2", "122", "100", "22", {"FSCAD:72.00", "FSCAD:50.00"}},
-        {"remittance at 0 days to the bank", "C", "CB", "RD0", "100", "0", "0",
+        {"remittance at 0 days to the bank",
+         "C",
+         "CB",
+         "RD0",
+         "100",
+         "0",
+         "0",
          {"FPNBA:40.00", "FSCAD:30.00", "FSCAD:30.00"}},
-        {"remittance at 0 days to the cash", "C", "CK", "RD0", "100", "0", "0",
+        {"remittance at 0 days to the cash",
+         "C",
+         "CK",
+         "RD0",
+         "100",
+         "0",
+         "0",
          {"FPNCA:40.00", "FSCAD:30.00", "FSCAD:30.00"}},
         {"remittance later than 0 days", "C", "CB", "RD30", "100", "0", "0", {"FSCAD:50.00", "FSCAD:50.00"}},
         {"supplier: amounts to pay", "f", "F1", "R1", "80", "0", "0", {"FSCAD:-80.00"}},
@@ -234,7 +257,8 @@ TEST_F(SchedulePostingRefused, AFailingSecondInstalmentTakesTheFirstAway) {
 
 TEST_F(SchedulePostingRefused, InsideTheCallersTransactionOnlyTheScheduleIsDropped) {
     TransactionScope caller(*dm);
-    ASSERT_TRUE(dm->ExecSql(L("t"), L("insert into FCONT (CONTO, C_SOTTOCONTO) values ('CASSA', 'K9')")).isEmpty());
+    ASSERT_TRUE(
+        dm->ExecSql(L("t"), L("insert into FCONT (CONTO, C_SOTTOCONTO) values ('CASSA', 'K9')")).isEmpty());
     EXPECT_FALSE(ScheduleService(*dm).addInstallments(document("C", "CB", "R3", "100")));
     ASSERT_TRUE(dm->InTransaction());
     ASSERT_TRUE(caller.commit().isEmpty());

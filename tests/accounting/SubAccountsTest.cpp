@@ -37,7 +37,8 @@ TEST_F(SubAccounts, RowsAreCheckedInOrder) {
 }
 
 TEST_F(SubAccounts, DecodeFindsThePairAsStoredQuotesIncluded) {
-    tdb->exec("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('BANCA', 'B\"1', 'CONTO \"A\"')");
+    tdb->exec(
+        "insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('BANCA', 'B\"1', 'CONTO \"A\"')");
     EXPECT_EQ(GetDSottoconto(*dm, "BANCA", "B\"1"), QStringLiteral("CONTO \"A\""));
     EXPECT_FALSE(GetDSottoconto(*dm, "CASSA", "B\"1").has_value());
     EXPECT_FALSE(GetDSottoconto(*dm, "BANCA", "B1").has_value());
@@ -50,7 +51,8 @@ TEST_F(SubAccounts, OlderDatabasesGetTheStarterRowsOnlyWhenTheyKeepNone) {
     for (const bool own : {false, true}) {
         SCOPED_TRACE(own);
         tdb->exec("delete from FCONT");
-        if (own) tdb->exec("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('BANCA', 'X', 'MIA')");
+        if (own)
+            tdb->exec("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('BANCA', 'X', 'MIA')");
         tdb->applyMigration(QStringLiteral("0050_starter_sub_accounts.sql"));
         EXPECT_EQ(tdb->query("select * from FCONT").size(), own ? 1u : 2u);
     }

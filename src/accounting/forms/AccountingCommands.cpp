@@ -10,8 +10,10 @@ namespace quarvo {
 void RegisterAccountingCommands(CommandTable& commands, QWidget* parent) {
     commands.add(QStringLiteral("TabellaConti2"), [] { ShowTabellaConti(); });
     // Until the first-note lists are part of the program, their commands open a new movement.
-    commands.add(QStringLiteral("PrimaNotaCassa1"), [parent] { NuovoMovimentoPrimaNota(ContoCassa(), parent); });
-    commands.add(QStringLiteral("PrimaNotaBanca2"), [parent] { NuovoMovimentoPrimaNota(ContoBanca(), parent); });
+    commands.add(QStringLiteral("PrimaNotaCassa1"),
+                 [parent] { NuovoMovimentoPrimaNota(ContoCassa(), parent); });
+    commands.add(QStringLiteral("PrimaNotaBanca2"),
+                 [parent] { NuovoMovimentoPrimaNota(ContoBanca(), parent); });
 }
 
 } // namespace quarvo

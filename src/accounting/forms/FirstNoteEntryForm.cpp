@@ -344,7 +344,8 @@ void FirstNoteEntryForm::decodeParty(bool customer) {
         return;
     }
     try {
-        const auto n = customer ? customers::GetRagioneSociale(DM1(), c) : suppliers::GetRagioneSociale(DM1(), c);
+        const auto n =
+            customer ? customers::GetRagioneSociale(DM1(), c) : suppliers::GetRagioneSociale(DM1(), c);
         name->setText(n.value_or(QString()).trimmed());
     } catch (const std::exception& e) {
         Messages::error(QString::fromUtf8(e.what()));
@@ -373,7 +374,8 @@ void FirstNoteEntryForm::valueDateLeft() {
 
 void FirstNoteEntryForm::pickSubAccount() {
     if (!subAccountEdit_->isEnabled() || !AcquireFFCont()) return;
-    const auto c = conto_ == ContoBanca() ? FFCont().SelectSottocontoBanca() : FFCont().SelectSottocontoCassa();
+    const auto c =
+        conto_ == ContoBanca() ? FFCont().SelectSottocontoBanca() : FFCont().SelectSottocontoCassa();
     ReleaseFFCont();
     if (!c) return;
     subAccountEdit_->setText(c->codice.trimmed());
@@ -404,14 +406,9 @@ void FirstNoteEntryForm::pickPayment() {
 void FirstNoteEntryForm::confirm() {
     if (!confirmButton_->isEnabled()) return;
     valueDateLeft();
-    const MovementInput in{conto_,
-                           payment_->text(),
-                           abiCab_->text(),
-                           bban_->text(),
-                           customerEdit_->text(),
-                           supplierEdit_->text(),
-                           attivo_->text(),
-                           passivo_->text()};
+    const MovementInput in{conto_,          payment_->text(),      abiCab_->text(),
+                           bban_->text(),   customerEdit_->text(), supplierEdit_->text(),
+                           attivo_->text(), passivo_->text()};
     MovementCheck check;
     try {
         check = CheckMovimento(DM1(), in, flags_);
@@ -425,11 +422,21 @@ void FirstNoteEntryForm::confirm() {
     if (!check.ok) {
         QLineEdit* focus = attivo_;
         switch (check.focus.value_or(MovementField::Attivo)) {
-        case MovementField::Payment: focus = payment_; break;
-        case MovementField::AbiCab: focus = abiCab_; break;
-        case MovementField::Iban: focus = bban_; break;
-        case MovementField::Supplier: focus = supplierEdit_; break;
-        case MovementField::Attivo: focus = attivo_; break;
+        case MovementField::Payment:
+            focus = payment_;
+            break;
+        case MovementField::AbiCab:
+            focus = abiCab_;
+            break;
+        case MovementField::Iban:
+            focus = bban_;
+            break;
+        case MovementField::Supplier:
+            focus = supplierEdit_;
+            break;
+        case MovementField::Attivo:
+            focus = attivo_;
+            break;
         }
         focus->setFocus();
         return;

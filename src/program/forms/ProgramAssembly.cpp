@@ -41,6 +41,7 @@
 #include "output/forms/PrintConfirmDialog.h"
 #include "output/text/DocumentTextPrint.h"
 #include "output/text/TotalsTextPrint.h"
+#include "partners/PaymentTerms.h"
 #include "partners/forms/BranchList.h"
 #include "partners/forms/CustomerLookup.h"
 #include "partners/forms/CustomerPriceDialog.h"
@@ -48,7 +49,6 @@
 #include "partners/forms/PartnerList.h"
 #include "partners/forms/PartnersCommands.h"
 #include "partners/forms/PaymentTermList.h"
-#include "partners/PaymentTerms.h"
 #include "partners/forms/SupplierLookup.h"
 #include "warehouse/forms/FifoQueueList.h"
 #include "warehouse/forms/WarehouseCommands.h"
@@ -240,19 +240,21 @@ void AssembleCommands(MainWindow& w) {
     RegisterWarehouseCommands(w.commands(), &w);
     RegisterOutputCommands(w.commands(), &w);
     RegisterAccountingCommands(w.commands(), &w);
-    FirstNoteEntryForm::setPickers(
-        {[](QWidget* parent) -> std::optional<CodeChoice> {
-             if (const auto c = SelectCliente(parent)) return CodeChoice{c->code, c->name};
-             return std::nullopt;
-         },
-         [](QWidget* parent) -> std::optional<CodeChoice> {
-             if (const auto c = SelectFornitore(parent)) return CodeChoice{c->code, c->name};
-             return std::nullopt;
-         },
-         [](QWidget* parent) -> std::optional<CodeChoice> {
-             if (const auto c = SelectPagamento(parent)) return CodeChoice{c->code, c->description};
-             return std::nullopt;
-         }});
+    FirstNoteEntryForm::setPickers({[](QWidget* parent) -> std::optional<CodeChoice> {
+                                        if (const auto c = SelectCliente(parent))
+                                            return CodeChoice{c->code, c->name};
+                                        return std::nullopt;
+                                    },
+                                    [](QWidget* parent) -> std::optional<CodeChoice> {
+                                        if (const auto c = SelectFornitore(parent))
+                                            return CodeChoice{c->code, c->name};
+                                        return std::nullopt;
+                                    },
+                                    [](QWidget* parent) -> std::optional<CodeChoice> {
+                                        if (const auto c = SelectPagamento(parent))
+                                            return CodeChoice{c->code, c->description};
+                                        return std::nullopt;
+                                    }});
     // The queue of one component or one customer: its picker first.
     w.commands().add(QStringLiteral("PerArticolo2"), [parent = &w] {
         if (const auto a = ZoomFart2Article(QString(), QStringLiteral("Articoli"), parent))

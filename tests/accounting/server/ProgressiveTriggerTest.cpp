@@ -48,8 +48,9 @@ TEST_F(ProgressiveTrigger, TwoConnectionsInsertingAlternatelyGetIncreasingNumber
         for (size_t i = 1; i < numbers.size(); ++i)
             EXPECT_GT(numbers[i], numbers[i - 1]);
         auto tx = a->begin(true);
-        const auto rows = a->query(*tx, QStringLiteral("select max(N_PROGRESSIVO) as M, count(*) as N from %1")
-                                            .arg(QLatin1String(table)));
+        const auto rows =
+            a->query(*tx, QStringLiteral("select max(N_PROGRESSIVO) as M, count(*) as N from %1")
+                              .arg(QLatin1String(table)));
         tx->commit();
         EXPECT_EQ(rows[0].integer(QStringLiteral("N")), 12);
         EXPECT_EQ(rows[0].integer(QStringLiteral("M")), numbers.back());
