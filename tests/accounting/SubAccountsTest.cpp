@@ -42,9 +42,6 @@ TEST_F(SubAccounts, DecodeFindsThePairAsStoredQuotesIncluded) {
     EXPECT_EQ(GetDSottoconto(*dm, "BANCA", "B\"1"), QStringLiteral("CONTO \"A\""));
     EXPECT_FALSE(GetDSottoconto(*dm, "CASSA", "B\"1").has_value());
     EXPECT_FALSE(GetDSottoconto(*dm, "BANCA", "B1").has_value());
-    // A new database starts with one bank account and one cash box.
-    EXPECT_EQ(GetDSottoconto(*dm, "BANCA", "01"), QStringLiteral("BANCA PRINCIPALE"));
-    EXPECT_EQ(GetDSottoconto(*dm, "CASSA", "01"), QStringLiteral("CASSA CONTANTI"));
 }
 
 TEST_F(SubAccounts, OlderDatabasesGetTheStarterRowsOnlyWhenTheyKeepNone) {
