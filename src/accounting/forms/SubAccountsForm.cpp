@@ -1,9 +1,11 @@
 #include "accounting/forms/SubAccountsForm.h"
 
 #include "accounting/SubAccounts.h"
+#include "app/data/DataModule.h"
 #include "app/util/Messages.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <exception>
