@@ -1,5 +1,6 @@
 #include "partners/PartnerChecks.h"
 
+#include "accounting/SubAccounts.h"
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
 #include "app/util/Messages.h"
@@ -292,15 +293,16 @@ QString AccountCategoryText(const PartyCardRole& role, const QString& nationalit
     return QStringLiteral("-?????????\?-");
 }
 
-std::optional<QString> GetDSottoconto(DataModule& dm, const QString& account, const QString& subAccount) {
-    // Nothing entered is no sub-account, not a wrong one: the table need not hold an empty pair.
-    if (account.trimmed().isEmpty() && subAccount.trimmed().isEmpty()) return QString();
-    const auto row =
-        dm.ReadOne(QStringLiteral("select D_SOTTOCONTO from FCONT where CONTO = ? and C_SOTTOCONTO = ?"),
-                   {account, subAccount});
-    if (!row) return std::nullopt;
-    return row->text(QStringLiteral("D_SOTTOCONTO"));
+namespace {
+
+// The sub-account's description; nullopt when the pair is not there. Nothing entered is no
+// sub-account, not a wrong one: the table need not hold an empty pair.
+std::optional<QString> partySubAccount(DataModule& dm, const QString& account, const QString& subAccount) {
+    if (account.isEmpty() && subAccount.isEmpty()) return QString();
+    return GetDSottoconto(dm, account, subAccount);
 }
+
+} // namespace
 
 std::optional<QString> GetDescrMezzo(DataModule& dm, const QString& code) {
     const auto row =
@@ -324,7 +326,7 @@ Decode DecodeField(DataModule& dm, const PartyCardRole& role, const PartyCardDat
             });
         case PartyField::SubAccount:
         case PartyField::Account: {
-            const auto d = GetDSottoconto(dm, p.CONTO.trimmed(), p.C_SOTTOCONTO.trimmed());
+            const auto d = partySubAccount(dm, p.CONTO.trimmed(), p.C_SOTTOCONTO.trimmed());
             return d ? Decode{d->trimmed(), true} : Decode{QString(), false};
         }
         case PartyField::Transport:

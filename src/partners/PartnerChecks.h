@@ -98,9 +98,6 @@ QString PartyKindText(const PartyCardRole& role, const QString& kind);
 // The box of "Tipo Categoria", from the nationality.
 QString AccountCategoryText(const PartyCardRole& role, const QString& nationality);
 
-// The sub-account's description (FCONT), nullopt when the pair is not there. An empty account
-// with an empty sub-account is no sub-account at all: valid, empty description.
-std::optional<QString> GetDSottoconto(DataModule& dm, const QString& account, const QString& subAccount);
 // Means of transport (general table 13) and bank (general table 2): the description, nullopt
 // when missing.
 std::optional<QString> GetDescrMezzo(DataModule& dm, const QString& code);

@@ -1,6 +1,9 @@
 #include "program/forms/ProgramAssembly.h"
 
+#include "accounting/ScheduleService.h"
+#include "accounting/forms/AccountingCommands.h"
 #include "accounting/forms/ChartAccountLookup.h"
+#include "accounting/forms/FirstNoteEntryForm.h"
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/lookup/ArticleLookup.h"
@@ -38,12 +41,14 @@
 #include "output/forms/PrintConfirmDialog.h"
 #include "output/text/DocumentTextPrint.h"
 #include "output/text/TotalsTextPrint.h"
+#include "partners/PaymentTerms.h"
 #include "partners/forms/BranchList.h"
 #include "partners/forms/CustomerLookup.h"
 #include "partners/forms/CustomerPriceDialog.h"
 #include "partners/forms/PartnerExtensionLookup.h"
 #include "partners/forms/PartnerList.h"
 #include "partners/forms/PartnersCommands.h"
+#include "partners/forms/PaymentTermList.h"
 #include "partners/forms/SupplierLookup.h"
 #include "warehouse/forms/FifoQueueList.h"
 #include "warehouse/forms/WarehouseCommands.h"
@@ -209,7 +214,33 @@ void AssembleDocumentOutput(QWidget* window) {
         return MailPdfDocument(DM1(), type, type.CF, head.C_CLIFOR, head.TIPO, date, head.N_DOCUMENTO, pdf)
             .error;
     };
-    // addSchedule: unset until the payment schedule is built.
+    // The schedule of a saved document: all its instalments or none, in a transaction of its
+    // own after the document's commit, so that a refused schedule leaves the document saved.
+    out.addSchedule = [](const ScheduleRequest& q, QString& error) {
+        TRecXScad r;
+        r.TipoCliFor = q.cf;
+        r.CodCliFor = q.cliFor;
+        r.DataDoc = q.date;
+        r.NumDoc = q.number;
+        r.NumProtocollo = q.blank1;
+        r.TotDoc = q.total;
+        r.CodPagamento = q.payment;
+        r.TipoInserimento = q.kind;
+        r.ImportoRate = q.totalAgain;
+        r.Imponibile = q.taxable;
+        r.Imposta = q.vat;
+        r.Attivo = q.plusSign;
+        r.TipoDoc = q.tipo;
+        r.BancaSwift = q.swift;
+        r.BancaAbiCab = q.abiCab;
+        r.BancaBBAN = q.bban;
+        r.NumDistinta = q.blank2;
+        r.NumSorgente = q.zero;
+        ScadenzeErrorText().clear();
+        if (ScheduleService(DM1()).addInstallments(r)) return true;
+        error = ScadenzeErrorText();
+        return false;
+    };
     // updateMonthlyPlan: H16's depot plan routine, (DataModule&, const records::TFTESSRecord&) -> bool.
 }
 
@@ -223,6 +254,22 @@ void AssembleCommands(MainWindow& w) {
     RegisterDocumentsCommands(w.commands(), &w);
     RegisterWarehouseCommands(w.commands(), &w);
     RegisterOutputCommands(w.commands(), &w);
+    RegisterAccountingCommands(w.commands(), &w);
+    FirstNoteEntryForm::setPickers({[](QWidget* parent) -> std::optional<CodeChoice> {
+                                        if (const auto c = SelectCliente(parent))
+                                            return CodeChoice{c->code, c->name};
+                                        return std::nullopt;
+                                    },
+                                    [](QWidget* parent) -> std::optional<CodeChoice> {
+                                        if (const auto c = SelectFornitore(parent))
+                                            return CodeChoice{c->code, c->name};
+                                        return std::nullopt;
+                                    },
+                                    [](QWidget* parent) -> std::optional<CodeChoice> {
+                                        if (const auto c = SelectPagamento(parent))
+                                            return CodeChoice{c->code, c->description};
+                                        return std::nullopt;
+                                    }});
     // The queue of one component or one customer: its picker first.
     w.commands().add(QStringLiteral("PerArticolo2"), [parent = &w] {
         if (const auto a = ZoomFart2Article(QString(), QStringLiteral("Articoli"), parent))

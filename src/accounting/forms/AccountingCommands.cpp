@@ -1,0 +1,19 @@
+#include "accounting/forms/AccountingCommands.h"
+
+#include "accounting/SubAccounts.h"
+#include "accounting/forms/FirstNoteEntryForm.h"
+#include "accounting/forms/SubAccountsForm.h"
+#include "app/shell/CommandTable.h"
+
+namespace quarvo {
+
+void RegisterAccountingCommands(CommandTable& commands, QWidget* parent) {
+    commands.add(QStringLiteral("TabellaConti2"), [] { ShowTabellaConti(); });
+    // Until the first-note lists are part of the program, their commands open a new movement.
+    commands.add(QStringLiteral("PrimaNotaCassa1"),
+                 [parent] { NuovoMovimentoPrimaNota(ContoCassa(), parent); });
+    commands.add(QStringLiteral("PrimaNotaBanca2"),
+                 [parent] { NuovoMovimentoPrimaNota(ContoBanca(), parent); });
+}
+
+} // namespace quarvo

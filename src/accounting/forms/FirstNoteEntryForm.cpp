@@ -1,0 +1,480 @@
+#include "accounting/forms/FirstNoteEntryForm.h"
+
+#include "accounting/SubAccounts.h"
+#include "accounting/forms/SubAccountsForm.h"
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/data/TransactionScope.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "partners/PartnerLookups.h"
+#include "partners/PaymentTerms.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+FirstNoteEntryForm::Pickers& pickers() {
+    static FirstNoteEntryForm::Pickers p;
+    return p;
+}
+
+QString dateText(const QDateTime& d) {
+    return d.isValid() && d.date() > QDate(1900, 1, 1) ? d.date().toString(S("dd/MM/yyyy")) : QString();
+}
+
+QDateTime dateOf(const QLineEdit* e) {
+    const QDate d = QDate::fromString(e->text().trimmed(), S("dd/MM/yyyy"));
+    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+}
+
+Decimal amountOf(const QLineEdit* e) {
+    return Decimal::parse(e->text().trimmed()).value_or(Decimal(0));
+}
+
+// F2 on an edit runs `pick`.
+void onF2(QLineEdit* edit, QWidget* form, std::function<void()> pick) {
+    auto* a = new QAction(edit);
+    a->setShortcut(QKeySequence(Qt::Key_F2));
+    a->setShortcutContext(Qt::WidgetShortcut);
+    edit->addAction(a);
+    QObject::connect(a, &QAction::triggered, form, [pick = std::move(pick)] { pick(); });
+}
+
+} // namespace
+
+void FirstNoteEntryForm::setPickers(Pickers p) {
+    pickers() = std::move(p);
+}
+
+QLineEdit* FirstNoteEntryForm::edit(const char* name, int maxLength, bool upper) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    if (upper)
+        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+            if (t != t.toUpper()) {
+                const int pos = e->cursorPosition();
+                e->setText(t.toUpper());
+                e->setCursorPosition(pos);
+            }
+        });
+    return e;
+}
+
+FirstNoteEntryForm::FirstNoteEntryForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(S("TFPNOTCAS"));
+    auto* v = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    v->addLayout(form);
+    auto row = [&](const QString& caption, std::initializer_list<QWidget*> widgets) {
+        auto* h = new QHBoxLayout;
+        for (QWidget* w : widgets)
+            h->addWidget(w);
+        form->addRow(caption, h);
+    };
+    auto label = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setMinimumWidth(200);
+        return l;
+    };
+
+    subAccountEdit_ = edit("EditC_SottoConto", 10, true);
+    subAccountText_ = label("EdescConto");
+    currencyLabel_ = label("LTipoValuta");
+    currencyLabel_->hide();
+    row(S("SottoConto (F2)"), {subAccountEdit_, subAccountText_, currencyLabel_});
+    movementDate_ = edit("EditData_Movimento");
+    valueDate_ = edit("EditData_Valuta");
+    for (QLineEdit* e : {movementDate_, valueDate_})
+        e->setInputMask(S("99/99/9999"));
+    row(S("Data Movimento"), {movementDate_});
+    row(S("Data Valuta"), {valueDate_});
+    description1_ = edit("EditDescrizione", 52, true);
+    description2_ = edit("EditDescrizione2", 52, true);
+    row(S("Descrizione"), {description1_});
+    row(QString(), {description2_});
+    customerEdit_ = edit("editC_cliente", 15, true);
+    customerName_ = label("Edit2");
+    row(S("Cliente (F2)"), {customerEdit_, customerName_});
+    supplierEdit_ = edit("editC_fornitore", 15, true);
+    supplierName_ = label("Edit1");
+    row(S("Fornitore (F2)"), {supplierEdit_, supplierName_});
+    documentNumber_ = edit("EditN_Documento", 32);
+    protocol_ = edit("EditN_protocollo", 15);
+    row(S("Num.Documento"), {documentNumber_, new QLabel(S("Num.Protoc."), this), protocol_});
+    documentDate_ = edit("EditData_Documento");
+    documentDate_->setInputMask(S("99/99/9999"));
+    documentTotal_ = edit("EditT_Documento");
+    row(S("Data Documento"), {documentDate_, new QLabel(S("Tot.Doc."), this), documentTotal_});
+    attivo_ = edit("EditImporto_Attivo");
+    passivo_ = edit("EditImporto_Passivo");
+    row(S("Importo Attivo"), {attivo_, new QLabel(S("Importo Passivo"), this), passivo_});
+    tipo_ = edit("DBEdit4", 5);
+    tipo_->setEnabled(false);
+    row(S("Tipo Doc"), {tipo_});
+    payment_ = edit("EditC_Pagamento", 5, true);
+    paymentText_ = label("EDescpagamento");
+    row(S("Pagamento (F2)"), {payment_, paymentText_});
+    swift_ = edit("DBEdit1", 15);
+    abiCab_ = edit("DBEdit3", 10);
+    bban_ = edit("DBEdit2", 40);
+    row(S("Banca SWIFT"), {swift_, new QLabel(S("B.Abi Cab"), this), abiCab_});
+    row(S("Cod.IBAN"), {bban_});
+
+    auto* buttons = new QHBoxLayout;
+    confirmButton_ = new QPushButton(S("&Conferma"), this);
+    confirmButton_->setObjectName(S("BBCOnferma"));
+    cancelButton_ = new QPushButton(S("&Annulla"), this);
+    cancelButton_->setObjectName(S("BBAnnulla"));
+    modifyButton_ = new QPushButton(S("&Modifica"), this);
+    modifyButton_->setObjectName(S("BBModifica"));
+    for (QPushButton* b : {confirmButton_, modifyButton_, cancelButton_}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    v->addLayout(buttons);
+
+    connect(confirmButton_, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(modifyButton_, &QPushButton::clicked, this, [this] { modify(); });
+    onF2(subAccountEdit_, this, [this] { pickSubAccount(); });
+    onF2(customerEdit_, this, [this] { pickParty(true); });
+    onF2(supplierEdit_, this, [this] { pickParty(false); });
+    onF2(payment_, this, [this] { pickPayment(); });
+    connect(subAccountEdit_, &QLineEdit::editingFinished, this, [this] {
+        decodeSubAccount();
+        DecodeParties();
+    });
+    connect(customerEdit_, &QLineEdit::editingFinished, this, [this] { decodeParty(true); });
+    connect(supplierEdit_, &QLineEdit::editingFinished, this, [this] { decodeParty(false); });
+    connect(valueDate_, &QLineEdit::editingFinished, this, [this] { valueDateLeft(); });
+}
+
+void FirstNoteEntryForm::load(const records::TFPNBARecord& m) {
+    subAccountEdit_->setText(m.C_SOTTOCONTO.trimmed());
+    movementDate_->setText(dateText(m.DATA_MOVIMENTO));
+    valueDate_->setText(dateText(m.DATA_VALUTA));
+    description1_->setText(m.DESCRIZIONE1.trimmed());
+    description2_->setText(m.DESCRIZIONE2.trimmed());
+    customerEdit_->setText(m.C_CLIENTE.trimmed());
+    supplierEdit_->setText(m.C_FORNITORE.trimmed());
+    documentNumber_->setText(m.N_DOCUMENTO.trimmed());
+    protocol_->setText(m.N_PROTOCOLLO.trimmed());
+    documentDate_->setText(dateText(m.DATA_DOCUMENTO));
+    documentTotal_->setText(m.T_DOCUMENTO.toString());
+    attivo_->setText(m.IMPORTO_ATTIVO.toString());
+    passivo_->setText(m.IMPORTO_PASSIVO.toString());
+    tipo_->setText(m.TIPO.trimmed());
+    payment_->setText(m.C_PAGAMENTO.trimmed());
+    swift_->setText(m.BANCA_CODICE_SWIFT.trimmed());
+    abiCab_->setText(m.BANCA_ABI_CAB.trimmed());
+    bban_->setText(m.BANCA_COD_BBAN.trimmed());
+    currency_ = m.VALUTA.trimmed();
+    currencyLabel_->setText(currency_);
+}
+
+records::TFPNBARecord FirstNoteEntryForm::collect() const {
+    records::TFPNBARecord m;
+    m.N_PROGRESSIVO = row_;
+    m.CONTO = conto_;
+    m.C_SOTTOCONTO = subAccountEdit_->text().trimmed();
+    m.DATA_MOVIMENTO = dateOf(movementDate_);
+    m.DATA_VALUTA = dateOf(valueDate_);
+    m.DESCRIZIONE1 = description1_->text();
+    m.DESCRIZIONE2 = description2_->text();
+    m.C_CLIENTE = customerEdit_->text().trimmed().isEmpty() ? S(" ") : customerEdit_->text().trimmed();
+    m.C_FORNITORE = supplierEdit_->text().trimmed();
+    m.N_DOCUMENTO = documentNumber_->text();
+    m.N_PROTOCOLLO = protocol_->text();
+    m.DATA_DOCUMENTO = dateOf(documentDate_);
+    m.T_DOCUMENTO = amountOf(documentTotal_);
+    m.IMPORTO_ATTIVO = amountOf(attivo_);
+    m.IMPORTO_PASSIVO = amountOf(passivo_);
+    m.C_PAGAMENTO = payment_->text().trimmed();
+    m.VALUTA = currency_;
+    m.TIPO = tipo_->text();
+    m.BANCA_CODICE_SWIFT = swift_->text();
+    m.BANCA_COD_BBAN = bban_->text();
+    m.BANCA_ABI_CAB = abiCab_->text().trimmed();
+    return m;
+}
+
+bool FirstNoteEntryForm::InsertMovimento(const QString& party, const QString& subAccount, const QString& kind,
+                                         const QString& conto, int& row) {
+    if (!FirstNoteTable(conto)) {
+        Messages::error(S("Errore interno né banca né cassa"));
+        row = 0;
+        return false;
+    }
+    conto_ = conto.trimmed();
+    kind_ = kind.trimmed();
+    party_ = party.trimmed();
+    subAccount_ = subAccount.trimmed();
+    mode_ = Mode::Insert;
+    row_ = 0;
+    flags_ = {};
+    records::TFPNBARecord m;
+    const QDateTime today(Clock::today(), QTime(0, 0));
+    m.DATA_MOVIMENTO = m.DATA_VALUTA = m.DATA_DOCUMENTO = today;
+    m.CONTO = conto_;
+    m.C_CLIENTE = kind_ == QLatin1String("C") ? party_ : S(" ");
+    m.C_FORNITORE = kind_ == QLatin1String("C") ? S(" ") : party_;
+    m.TIPO = S("000");
+    m.VALUTA = ValutaDitta();
+    if (kind_ == QLatin1String("S")) m.C_SOTTOCONTO = subAccount_;
+    load(m);
+    const bool ok = exec() == QDialog::Accepted;
+    row = ok ? row_ : 0;
+    return true;
+}
+
+bool FirstNoteEntryForm::EditMovimento(const QString& party, const QString& subAccount, const QString& kind,
+                                       const QString& conto, int& row) {
+    if (!FirstNoteTable(conto)) {
+        Messages::error(S("Errore interno né banca né cassa"));
+        row = 0;
+        return false;
+    }
+    conto_ = conto.trimmed();
+    kind_ = kind.trimmed();
+    party_ = party.trimmed();
+    subAccount_ = subAccount.trimmed();
+    mode_ = Mode::View;
+    flags_ = {};
+    std::optional<records::TFPNBARecord> m;
+    try {
+        m = ReadMovimento(DM1(), conto_, row);
+    } catch (const std::exception&) {
+        m.reset();
+    }
+    if (!m) {
+        Messages::error(S("Errore di riposizionamento 01"));
+        row = 0;
+        return false;
+    }
+    row_ = row;
+    load(*m);
+    const bool ok = exec() == QDialog::Accepted;
+    row = ok ? row_ : 0;
+    return ok;
+}
+
+void FirstNoteEntryForm::setEditable(bool on) {
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        e->setEnabled(on);
+    tipo_->setEnabled(false);
+    const bool bank = conto_ == ContoBanca();
+    for (QLineEdit* e : {swift_, abiCab_, bban_}) {
+        e->setEnabled(on && bank);
+        e->setFocusPolicy(bank ? Qt::StrongFocus : Qt::NoFocus);
+    }
+    if (!on) return;
+    // The edit the caller fixed stays as the caller gave it.
+    if (kind_ == QLatin1String("C")) customerEdit_->setEnabled(false);
+    if (kind_ == QLatin1String("F")) supplierEdit_->setEnabled(false);
+    if (kind_ == QLatin1String("S")) subAccountEdit_->setEnabled(false);
+}
+
+void FirstNoteEntryForm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    setWindowTitle(S("Inserimento/Modifica prima nota ") + conto_);
+    customerName_->clear();
+    supplierName_->clear();
+    subAccountText_->clear();
+    setEditable(mode_ != Mode::View);
+    if (mode_ == Mode::Insert) {
+        currency_ = ValutaDitta();
+        currencyLabel_->setText(currency_);
+    }
+    decodeSubAccount();
+    if (!customerEdit_->text().trimmed().isEmpty()) decodeParty(true);
+    if (!supplierEdit_->text().trimmed().isEmpty()) decodeParty(false);
+    if (const auto term = GetDescrPagamento(DM1(), payment_->text().trimmed()))
+        paymentText_->setText(term->description.trimmed());
+    confirmButton_->setText(S("Conferma "));
+    cancelButton_->setText(S("&Esci "));
+    confirmButton_->setEnabled(mode_ != Mode::View);
+    modifyButton_->setEnabled(mode_ == Mode::View);
+    cancelButton_->setFocus();
+}
+
+void FirstNoteEntryForm::modify() {
+    if (!modifyButton_->isEnabled()) return;
+    mode_ = Mode::Modify;
+    setEditable(true);
+    confirmButton_->setEnabled(true);
+    modifyButton_->setEnabled(false);
+}
+
+void FirstNoteEntryForm::decodeSubAccount() {
+    const QString code = subAccountEdit_->text().trimmed();
+    if (code.isEmpty()) {
+        subAccountText_->clear();
+        return;
+    }
+    try {
+        subAccountText_->setText(GetDSottoconto(DM1(), conto_, code).value_or(QString()).trimmed());
+    } catch (const std::exception& e) {
+        Messages::error(QString::fromUtf8(e.what()));
+    }
+}
+
+void FirstNoteEntryForm::decodeParty(bool customer) {
+    QLineEdit* code = customer ? customerEdit_ : supplierEdit_;
+    QLabel* name = customer ? customerName_ : supplierName_;
+    QString c = code->text().trimmed();
+    if (c.isEmpty()) {
+        name->clear();
+        return;
+    }
+    try {
+        const auto n =
+            customer ? customers::GetRagioneSociale(DM1(), c) : suppliers::GetRagioneSociale(DM1(), c);
+        name->setText(n.value_or(QString()).trimmed());
+    } catch (const std::exception& e) {
+        Messages::error(QString::fromUtf8(e.what()));
+    }
+}
+
+void FirstNoteEntryForm::DecodeParties() {
+    decodeParty(true);
+    decodeParty(false);
+    const bool customer = !customerEdit_->text().trimmed().isEmpty();
+    const bool supplier = !supplierEdit_->text().trimmed().isEmpty();
+    if (customer == supplier) {
+        for (QLineEdit* e : {customerEdit_, supplierEdit_})
+            e->clear();
+        customerName_->clear();
+        supplierName_->clear();
+    }
+}
+
+void FirstNoteEntryForm::valueDateLeft() {
+    const QDateTime d = dateOf(valueDate_);
+    if (!d.isValid()) return;
+    currency_ = CurrencyForValueDate(d.date());
+    currencyLabel_->setText(currency_);
+}
+
+void FirstNoteEntryForm::pickSubAccount() {
+    if (!subAccountEdit_->isEnabled() || !AcquireFFCont()) return;
+    const auto c =
+        conto_ == ContoBanca() ? FFCont().SelectSottocontoBanca() : FFCont().SelectSottocontoCassa();
+    ReleaseFFCont();
+    if (!c) return;
+    subAccountEdit_->setText(c->codice.trimmed());
+    subAccountText_->setText(c->descrizione.trimmed());
+}
+
+void FirstNoteEntryForm::pickParty(bool customer) {
+    QLineEdit* code = customer ? customerEdit_ : supplierEdit_;
+    QLabel* name = customer ? customerName_ : supplierName_;
+    const auto& pick = customer ? pickers().customer : pickers().supplier;
+    if (!code->isEnabled() || !pick) return;
+    code->clear();
+    name->clear();
+    if (const auto c = pick(this)) {
+        code->setText(c->code.trimmed());
+        name->setText(c->text.trimmed());
+    }
+}
+
+void FirstNoteEntryForm::pickPayment() {
+    if (!payment_->isEnabled() || !pickers().payment) return;
+    if (const auto c = pickers().payment(this)) {
+        payment_->setText(c->code.trimmed());
+        paymentText_->setText(c->text.trimmed());
+    }
+}
+
+void FirstNoteEntryForm::confirm() {
+    if (!confirmButton_->isEnabled()) return;
+    valueDateLeft();
+    const MovementInput in{conto_,          payment_->text(),      abiCab_->text(),
+                           bban_->text(),   customerEdit_->text(), supplierEdit_->text(),
+                           attivo_->text(), passivo_->text()};
+    MovementCheck check;
+    try {
+        check = CheckMovimento(DM1(), in, flags_);
+    } catch (const std::exception& e) {
+        Messages::error(QString::fromUtf8(e.what()));
+        return;
+    }
+    paymentText_->setText(check.paymentDescription.trimmed());
+    for (const QString& m : check.messages)
+        Messages::warning(m);
+    if (!check.ok) {
+        QLineEdit* focus = attivo_;
+        switch (check.focus.value_or(MovementField::Attivo)) {
+        case MovementField::Payment:
+            focus = payment_;
+            break;
+        case MovementField::AbiCab:
+            focus = abiCab_;
+            break;
+        case MovementField::Iban:
+            focus = bban_;
+            break;
+        case MovementField::Supplier:
+            focus = supplierEdit_;
+            break;
+        case MovementField::Attivo:
+            focus = attivo_;
+            break;
+        }
+        focus->setFocus();
+        return;
+    }
+    for (QLineEdit* d : {movementDate_, valueDate_, documentDate_}) {
+        if (!dateOf(d).isValid()) {
+            Messages::warning(S("Data errata !"));
+            d->setFocus();
+            return;
+        }
+    }
+    const records::TFPNBARecord m = collect();
+    QString err;
+    try {
+        err = mode_ == Mode::Insert ? quarvo::InsertMovimento(DM1(), m) : UpdateMovimento(DM1(), m);
+    } catch (const std::exception& e) {
+        err = QString::fromUtf8(e.what());
+    }
+    if (!err.isEmpty()) {
+        Messages::error((mode_ == Mode::Insert ? S("Ci sono stati problemi in inserimento:")
+                                               : S("Ci sono stati problemi in modifica:")) +
+                        err);
+        return;
+    }
+    accept();
+}
+
+void NuovoMovimentoPrimaNota(const QString& conto, QWidget* parent) {
+    TransactionScope scope(DM1());
+    if (!scope.ok()) {
+        Messages::error(scope.error());
+        return;
+    }
+    FirstNoteEntryForm form(parent);
+    int row = 0;
+    if (!form.InsertMovimento(QString(), QString(), QString(), conto, row)) return;
+    const QString err = scope.commit();
+    if (!err.isEmpty()) Messages::error(err);
+}
+
+} // namespace quarvo

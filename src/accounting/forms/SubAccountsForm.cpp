@@ -1,0 +1,173 @@
+#include "accounting/forms/SubAccountsForm.h"
+
+#include "accounting/SubAccounts.h"
+#include "app/data/DataModule.h"
+#include "app/util/Messages.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <memory>
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+struct Shared {
+    std::unique_ptr<SubAccountsForm> form;
+    int users = 0;
+};
+
+Shared& shared() {
+    static Shared s;
+    return s;
+}
+
+} // namespace
+
+SubAccountsForm::SubAccountsForm(QWidget* parent) : GridEditForm(parent) {
+    setObjectName(S("TFFcont"));
+    setWindowTitle(S("Tabella SottoConti"));
+    titleLabel_ = new QLabel(this);
+    titleLabel_->setObjectName(S("titleLabel"));
+    titleLabel_->setAlignment(Qt::AlignCenter);
+    QFont f = titleLabel_->font();
+    f.setBold(true);
+    titleLabel_->setFont(f);
+    if (auto* v = qobject_cast<QVBoxLayout*>(layout())) v->insertWidget(0, titleLabel_);
+
+    GridEditConfig config;
+    config.baseSql.add(S(" select * from FCONT where 1=1 "));
+    config.table = S("FCONT");
+    config.selectSql = S(" select * from FCONT where 1=1 $KEYS ");
+    config.keyColumns = {S("CONTO"), S("C_SOTTOCONTO")};
+    config.columns = {{S("CONTO"), S("Conto"), 80},
+                      {S("C_SOTTOCONTO"), S("SottoConto"), 110},
+                      {S("D_SOTTOCONTO"), S("Descrizione"), 360}};
+    config.caption = S("Tabella SottoConti");
+    config.inGridEdit = true;
+    config.duplicate = false;
+    configure(config);
+}
+
+void SubAccountsForm::BeforeOpenMain(db::SqlFragment& mainSql) {
+    if (!account_.isEmpty()) mainSql.add(S(" and CONTO = ? "), {account_});
+    mainSql.add(S(" order by CONTO, C_SOTTOCONTO "));
+}
+
+void SubAccountsForm::QrMainAfterInsert(DataSet& main) {
+    if (!account_.isEmpty()) main.setValue(S("CONTO"), account_);
+}
+
+bool SubAccountsForm::QrMainBeforePost(DataSet& main) {
+    // A bank or cash pick keeps its rows to its own account, whatever was typed in the column.
+    if (!account_.isEmpty() && main.text(S("CONTO")) != account_) main.setValue(S("CONTO"), account_);
+    const auto refused =
+        CheckSottoconto(main.text(S("CONTO")), main.text(S("C_SOTTOCONTO")), main.text(S("D_SOTTOCONTO")));
+    if (refused) {
+        Messages::warning(*refused);
+        return false;
+    }
+    main.setValue(S("CONTO"), main.text(S("CONTO")).trimmed());
+    return true;
+}
+
+void SubAccountsForm::ActSelezionaExecute() {
+    if (mode() == EditorMode::Select && isEditing()) {
+        Messages::warning(S("Prima chiudere la modifica in corso !"));
+        return;
+    }
+    GridEditForm::ActSelezionaExecute();
+}
+
+void SubAccountsForm::reject() {
+    if (isEditing()) {
+        Messages::warning(S("Confermare o annullare le operazioni in corso "));
+        return;
+    }
+    GridEditForm::reject();
+}
+
+void SubAccountsForm::ShowSottoconti() {
+    account_.clear();
+    titleLabel_->setText(S("TABELLA SOTTOCONTI"));
+    selectButton()->hide();
+    ExecuteBrowse();
+}
+
+std::optional<SubAccountChoice> SubAccountsForm::pick(const QString& account, const QString& title) {
+    account_ = account;
+    titleLabel_->setText(title);
+    selectButton()->show();
+    if (!ExecuteSelect()) return std::nullopt;
+    const DataSet& row = selection();
+    return SubAccountChoice{row.text(S("CONTO")), row.text(S("C_SOTTOCONTO")), row.text(S("D_SOTTOCONTO"))};
+}
+
+std::optional<SubAccountChoice> SubAccountsForm::SelectContoSottoconto() {
+    return pick(QString(), S("TABELLA CONTI SOTTOCONTI"));
+}
+
+std::optional<SubAccountChoice> SubAccountsForm::SelectSottocontoBanca() {
+    return pick(ContoBanca(), S("TABELLA SOTTOCONTI BANCA"));
+}
+
+std::optional<SubAccountChoice> SubAccountsForm::SelectSottocontoCassa() {
+    return pick(ContoCassa(), S("TABELLA SOTTOCONTI CASSA"));
+}
+
+std::optional<QString> SubAccountsForm::GetDSottoconto(const QString& conto, const QString& codice) {
+    return quarvo::GetDSottoconto(DM1(), conto, codice);
+}
+
+bool AcquireFFCont() {
+    Shared& s = shared();
+    ++s.users;
+    if (s.form) return true;
+    try {
+        s.form = std::make_unique<SubAccountsForm>();
+        return true;
+    } catch (const std::exception& e) {
+        Messages::error(S("FFCONT REPORT CREATION ERROR:") + QString::fromUtf8(e.what()));
+        s.users = 0;
+        return false;
+    }
+}
+
+void ReleaseFFCont() {
+    Shared& s = shared();
+    if (s.users <= 1) {
+        s.users = 0;
+        s.form.reset();
+    } else {
+        --s.users;
+    }
+}
+
+SubAccountsForm& FFCont() {
+    return *shared().form;
+}
+
+void ShowTabellaConti() {
+    if (!AcquireFFCont()) return;
+    FFCont().ShowSottoconti();
+    ReleaseFFCont();
+}
+
+std::optional<SubAccountChoice> PickSottoconto(const QString& account) {
+    if (!AcquireFFCont()) return std::nullopt;
+    const QString a = account.trimmed();
+    std::optional<SubAccountChoice> choice = a == ContoBanca()   ? FFCont().SelectSottocontoBanca()
+                                             : a == ContoCassa() ? FFCont().SelectSottocontoCassa()
+                                                                 : FFCont().SelectContoSottoconto();
+    ReleaseFFCont();
+    return choice;
+}
+
+} // namespace quarvo

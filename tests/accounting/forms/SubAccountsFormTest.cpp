@@ -1,0 +1,58 @@
+// The sub-accounts table picked from another form: rows typed in its grid, the pick handed back.
+
+#include "accounting/forms/SubAccountsForm.h"
+
+#include "app/data/DataModule.h"
+#include "app/framework/forms/gridedit/GridEditRow.h"
+#include "app/util/Messages.h"
+#include "support/FormDriver.h"
+#include "support/ModalDriver.h"
+#include "support/TestDatabase.h"
+
+#include <QLabel>
+
+using namespace quarvo;
+using namespace quarvo::test;
+
+namespace {
+
+class SubAccountsFormTest : public DataModuleTest {};
+
+TEST_F(SubAccountsFormTest, ABankPickStoresNewRowsUnderBancaAndHandsTheChosenRowBack) {
+    ASSERT_TRUE(AcquireFFCont());
+    ASSERT_TRUE(AcquireFFCont()); // a nested user shares the one form
+    std::optional<SubAccountChoice> choice;
+    whenModal<SubAccountsForm>([](SubAccountsForm* f) {
+        EXPECT_EQ(part<QLabel>(f, "titleLabel")->text(), QStringLiteral("TABELLA SOTTOCONTI BANCA"));
+        press(f, Qt::Key_F8);
+        ASSERT_TRUE(editing(*f));
+        auto* row = part<GridEditRow>(f, "masterEditRow");
+        typeInto(row, "CONTO", "CASSA");
+        typeInto(row, "C_SOTTOCONTO", "B2");
+        typeInto(row, "D_SOTTOCONTO", "   ");
+        press(f, Qt::Key_F9);
+        EXPECT_TRUE(editing(*f));
+        EXPECT_EQ(Messages::lastText(), QStringLiteral("Descrizione SottoConto richiesta !"));
+        // Picking is refused while the row is open.
+        press(f, Qt::Key_F5);
+        EXPECT_EQ(Messages::lastText(), QStringLiteral("Prima chiudere la modifica in corso !"));
+        typeInto(row, "D_SOTTOCONTO", "BANCA DUE");
+        press(f, Qt::Key_F9);
+        ASSERT_FALSE(editing(*f)) << Messages::lastText().toStdString();
+        press(f, Qt::Key_F5);
+    });
+    choice = FFCont().SelectSottocontoBanca();
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(choice->conto, QStringLiteral("BANCA"));
+    EXPECT_EQ(choice->codice.trimmed(), QStringLiteral("B2"));
+    EXPECT_EQ(choice->descrizione, QStringLiteral("BANCA DUE"));
+    EXPECT_EQ(tdb->query("select * from FCONT where C_SOTTOCONTO = 'B2' and CONTO = 'BANCA'").size(), 1u);
+
+    // Cancelled: nothing handed back.
+    whenModal<SubAccountsForm>([](SubAccountsForm* f) { f->reject(); });
+    EXPECT_FALSE(FFCont().SelectContoSottoconto().has_value());
+    ReleaseFFCont();
+    ReleaseFFCont();
+}
+
+} // namespace
