@@ -85,29 +85,70 @@ TEST(Decimal, OverflowIsDetected) {
     // A product keeps its operands' decimals and gives up only the surplus ones.
     EXPECT_EQ((D("123456789.123456") * D("1.000001")).toString(), QStringLiteral("123456912.5802451235"));
 
-    // Every widening and every result out of range is a DecimalError, never a wrapped value.
-    const Decimal big = D("937426549199.4");
+    // Every result out of range is a DecimalError, never a wrapped value.
     const Decimal lire = D("10000000000.00000");
     const Decimal min = Decimal::fromUnits(std::numeric_limits<std::int64_t>::min(), 0);
     struct Case {
         const char* what;
         std::function<Decimal()> op;
     } cases[] = {
-        {"round(7)", [&] { return big.round(7); }},
-        {"truncate(8)", [&] { return big.truncate(8); }},
-        {"withScale(18)", [&] { return big.withScale(18); }},
         {"abs(min)", [&] { return min.abs(); }},
         {"min / -1", [&] { return min / Decimal(-1); }},
         {"divide(min, -1, 0)", [&] { return Decimal::divide(min, Decimal(-1), 0); }},
-        {"divide to 10 decimals", [&] { return Decimal::divide(D("1000000000"), D("1"), 10); }},
+        {"inexact quotient too wide for its decimals", [&] { return Decimal::divide(D("100000000000000"), 3, 6); }},
         {"quotient over its operands' decimals", [&] { return max / D("0.5"); }},
         {"product that would lose a significant decimal", [&] { return D("0.3333333333") * lire; }},
+        {"sum whose last decimal does not fit", [&] { return D("10000000000000") + D("0.0000001"); }},
         {"fromUnits scale 19", [&] { return Decimal::fromUnits(1, 19); }},
     };
     for (const auto& c : cases)
         EXPECT_THROW(c.op(), DecimalError) << c.what;
-    EXPECT_THROW((void)big.toString(7), DecimalError);
-    EXPECT_EQ(big.round(6).toString(), QStringLiteral("937426549199.400000"));
+}
+
+// A value with fewer decimals than asked is already rounded: asking for more decimals than
+// 64 bits hold beside its whole part keeps the value (at the zero decimals that fit) and the
+// text still shows every decimal asked. Large lire amounts reach these sizes.
+TEST(Decimal, WideningNeverOverflowsAValueThatFits) {
+    struct Case {
+        const char* what;
+        std::function<Decimal()> op;
+        const char* value;
+    } cases[] = {
+        {"round(7)", [] { return D("937426549199.4").round(7); }, "937426549199.4"},
+        {"round(6) of a whole number", [] { return D("13155475003371").round(6); }, "13155475003371"},
+        {"truncate(8)", [] { return D("-937426549199.4").truncate(8); }, "-937426549199.4"},
+        {"withScale(18)", [] { return D("937426549199.4").withScale(18); }, "937426549199.4"},
+        {"sum of zero decimals", [] { return D("10000000000000") + D("0.000000"); }, "10000000000000"},
+        {"difference", [] { return D("-98765432109876") - D("0.500000"); }, "-98765432109876.5"},
+        {"exact quotient to 6 decimals", [] { return Decimal::divide(D("100000000000000"), 4, 6); }, "25000000000000"},
+        {"divide to 10 decimals", [] { return Decimal::divide(D("1000000000"), D("1"), 10); }, "1000000000"},
+        {"from a double", [] { return Decimal::fromDouble(9.3e14, 4); }, "930000000000000"},
+    };
+    for (const auto& c : cases) {
+        std::string got;
+        try {
+            got = c.op().normalized().toString().toStdString();
+        } catch (const DecimalError& e) {
+            got = std::string("DecimalError: ") + e.what();
+        }
+        EXPECT_EQ(got, c.value) << c.what;
+    }
+
+    struct Text {
+        const char* value;
+        int decimals;
+        const char* text;
+    } texts[] = {
+        {"937426549199.4", 7, "937426549199.4000000"},
+        {"10000000000000", 6, "10000000000000.000000"},
+        {"-98765432109876", 5, "-98765432109876.00000"},
+        {"-98765432109876.123", 2, "-98765432109876.12"},
+        {"7", 0, "7"},
+        {"7", 2, "7.00"},
+        {"0.5", 20, "0.500000000000000000"},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(D(t.value).toString(t.decimals).toStdString(), t.text) << t.value << " at " << t.decimals;
 }
 
 // Quotients are computed exactly and rounded once, half away from zero; scale -1 is operator/.
@@ -209,7 +250,7 @@ TEST(Decimal, FromDoubleRoundsTheShortestText) {
     for (const auto& c : cases)
         EXPECT_EQ(textOf([&] { return Decimal::fromDouble(c.v, c.scale); }), c.out)
             << c.v << " at " << c.scale;
-    for (double bad : {1e19, 9.3e14, 1e300, -1e300, std::nan(""), std::numeric_limits<double>::infinity()})
+    for (double bad : {1e19, 1e300, -1e300, std::nan(""), std::numeric_limits<double>::infinity()})
         EXPECT_THROW(Decimal::fromDouble(bad, 4), DecimalError) << bad;
 }
 
