@@ -38,9 +38,8 @@ i128 roundDiv(i128 v, i128 d) {
 
 // The quotient a / b at `scale` decimals, exact then rounded once half away from zero; nullopt
 // when it does not fit in 64 bits. a.u * 10^shift can need 55 digits, so when the numerator
-// is to be widened the quotient is found by long division, 18 digits a step. `exact` tells
-// whether nothing was left to round.
-std::optional<i128> quotient(const Decimal& a, const Decimal& b, int scale, bool* exact = nullptr) {
+// is to be widened the quotient is found by long division, 18 digits a step.
+std::optional<i128> quotient(const Decimal& a, const Decimal& b, int scale) {
     const bool neg = (a.units() < 0) != (b.units() < 0);
     const u128 limit = neg ? u128(1) << 63 : u128(kMax);
     u128 num = a.units() < 0 ? u128(-(i128)a.units()) : u128(a.units());
@@ -62,7 +61,6 @@ std::optional<i128> quotient(const Decimal& a, const Decimal& b, int scale, bool
         r = r * p % den;
         shift -= k;
     }
-    if (exact) *exact = r == 0;
     if (r >= den - r) ++q;
     if (q > limit) return std::nullopt;
     return neg ? -(i128)q : (i128)q;
@@ -76,16 +74,6 @@ int significantScale(const Decimal& d) {
 Decimal make(i128 units, int scale, const char* op) {
     if (!fits(units)) throw DecimalError(std::string("Decimal overflow in ") + op);
     return Decimal::fromUnits(static_cast<std::int64_t>(units), scale);
-}
-
-// An exact sum or difference: trailing zero decimals (a value carried at a wide scale) are given
-// up when the value would not fit otherwise; a significant digit never is.
-Decimal makeExact(i128 units, int scale, const char* op) {
-    while (!fits(units) && scale > 0 && units % 10 == 0) {
-        units /= 10;
-        --scale;
-    }
-    return make(units, scale, op);
 }
 
 } // namespace
@@ -168,13 +156,7 @@ Decimal Decimal::fromDouble(double v, int scale) {
     if (v < 0) digits = -digits;
     // v = digits * 10^(exponent - count + 1); at most 17 digits, so 10^19 and up cannot fit and
     // 10^-19 and below rounds to zero.
-    int shift = exponent - count + 1 + scale;
-    // A whole number is not widened to decimals that would not fit (1e14 at 6 decimals).
-    if (shift > 19) {
-        const int drop = std::min(shift - 19, scale);
-        scale -= drop;
-        shift -= drop;
-    }
+    const int shift = exponent - count + 1 + scale;
     i128 units = 0;
     if (shift >= 0) {
         if (shift > 19 && digits != 0) throw DecimalError("Decimal overflow from a double");
@@ -182,7 +164,7 @@ Decimal Decimal::fromDouble(double v, int scale) {
     } else if (shift > -19) {
         units = roundDiv(digits, pow10(-shift));
     }
-    return makeExact(units, scale, "conversion from a double");
+    return make(units, scale, "conversion from a double");
 }
 
 Decimal Decimal::abs() const {
@@ -192,8 +174,15 @@ Decimal Decimal::abs() const {
 Decimal Decimal::round(int decimals) const {
     if (decimals < 0) decimals = 0;
     if (decimals > MaxScale) decimals = MaxScale;
-    // Fewer decimals than asked: already rounded, widened only as far as it fits.
-    if (decimals >= scale_) return makeExact((i128)units_ * pow10(decimals - scale_), decimals, "round");
+    if (decimals >= scale_) {
+        // Fewer decimals than asked: already rounded. It is widened only as far as 64 bits hold
+        // (13155475003371 keeps 5 of 6 zero decimals), never refused.
+        const int widen = decimals - scale_;
+        int s = scale_;
+        while (s - scale_ < widen && fits((i128)units_ * pow10(s - scale_ + 1)))
+            ++s;
+        return fromUnits(static_cast<std::int64_t>((i128)units_ * pow10(s - scale_)), s);
+    }
     return make(roundDiv(units_, pow10(scale_ - decimals)), decimals, "round");
 }
 
@@ -259,14 +248,14 @@ Decimal Decimal::operator+(const Decimal& o) const {
     int s = std::max(scale_, o.scale_);
     i128 a = (i128)units_ * pow10(s - scale_);
     i128 b = (i128)o.units_ * pow10(s - o.scale_);
-    return makeExact(a + b, s, "addition");
+    return make(a + b, s, "addition");
 }
 
 Decimal Decimal::operator-(const Decimal& o) const {
     int s = std::max(scale_, o.scale_);
     i128 a = (i128)units_ * pow10(s - scale_);
     i128 b = (i128)o.units_ * pow10(s - o.scale_);
-    return makeExact(a - b, s, "subtraction");
+    return make(a - b, s, "subtraction");
 }
 
 Decimal Decimal::operator*(const Decimal& o) const {
@@ -296,14 +285,9 @@ Decimal Decimal::divide(const Decimal& a, const Decimal& b, int scale) {
     if (b.units_ == 0) throw DecimalError("Decimal division by zero");
     if (scale < 0) scale = 0;
     if (scale > MaxScale) scale = MaxScale;
-    if (auto q = quotient(a, b, scale)) return fromUnits(static_cast<std::int64_t>(*q), scale);
-    // Too wide at `scale`: an exact quotient at fewer decimals is the same value.
-    for (int s = scale - 1; s >= 0; --s) {
-        bool exact = false;
-        const auto q = quotient(a, b, s, &exact);
-        if (q && exact) return fromUnits(static_cast<std::int64_t>(*q), s);
-    }
-    throw DecimalError("Decimal overflow in division");
+    auto q = quotient(a, b, scale);
+    if (!q) throw DecimalError("Decimal overflow in division");
+    return fromUnits(static_cast<std::int64_t>(*q), scale);
 }
 
 int Decimal::compare(const Decimal& a, const Decimal& b) {

@@ -48,13 +48,11 @@ public:
     int sign() const { return units_ > 0 ? 1 : (units_ < 0 ? -1 : 0); }
     Decimal abs() const;
 
-    // Rounded half away from zero to `decimals` places; the result has that scale. A value with
-    // fewer decimals is already rounded: when it does not fit at that scale it keeps only the
-    // zero decimals that fit (13155475003371 at 6 places), never a DecimalError.
+    // Rounded half away from zero to `decimals` places; the result has that scale.
     Decimal round(int decimals) const;
-    // Cut (towards zero) to `decimals` places; fewer decimals as for round().
+    // Cut (towards zero) to `decimals` places.
     Decimal truncate(int decimals) const;
-    // Same value at a larger scale (as far as it fits, see round()), or rounded to a smaller one.
+    // Same value at a larger scale, or rounded to a smaller one.
     Decimal withScale(int scale) const { return round(scale); }
     // Drops trailing zero decimals.
     Decimal normalized() const;
@@ -66,12 +64,10 @@ public:
 
     // Plain text with "." and exactly scale() decimals ("-0.0001", "12.50").
     QString toString() const;
-    // Rounded to `decimals` places (at most MaxScale) and written with exactly that many.
+    // Rounded to `decimals` places.
     QString toString(int decimals) const;
 
     Decimal operator-() const;
-    // Exact, at the larger scale of the two; trailing zero decimals are given up when that scale
-    // would not fit, a significant digit never (DecimalError).
     Decimal operator+(const Decimal& o) const;
     Decimal operator-(const Decimal& o) const;
     // Exact product rounded once to at most MaxScale decimals, to fewer when it would not fit but
@@ -85,8 +81,7 @@ public:
     Decimal& operator*=(const Decimal& o) { return *this = *this * o; }
     Decimal& operator/=(const Decimal& o) { return *this = *this / o; }
 
-    // a / b rounded once to `scale` decimals; an exact quotient that does not fit there comes at
-    // fewer decimals; DecimalError when it does not fit.
+    // a / b rounded once to `scale` decimals; DecimalError when it does not fit.
     static Decimal divide(const Decimal& a, const Decimal& b, int scale);
 
     static constexpr int DefaultDivScale = 10;
