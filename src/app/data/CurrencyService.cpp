@@ -133,8 +133,9 @@ int CurrencyService::GetDecimals(const QString& currency, const QString& kind) {
     const QString code = DocumentCurrency(currency);
     auto row = readTableRow(QStringLiteral("VALUT"), code);
     if (!row) {
-        // Without the firm's currency the start-up has already said so.
-        if (!code.isEmpty()) Messages::error(UnknownCurrencyText(code));
+        // The firm's own currency missing (or none) was told once at start-up: a roll-up over
+        // many articles would otherwise show it once per price.
+        if (!code.isEmpty() && code != ValutaDitta().trimmed()) Messages::error(UnknownCurrencyText(code));
         return 0;
     }
     int decimals = static_cast<int>(row->integer(QStringLiteral("tx_integer")));

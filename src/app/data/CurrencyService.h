@@ -70,8 +70,8 @@ public:
     // VALUTA of the FDITT row of the firm; a single blank without a row.
     QString GetValutaDitta(int firmCode);
     // Decimals of a currency for kind "U" (unit prices), "T" (totals) or a digit "0".."6". A
-    // blank currency is the firm's; a currency missing from the table shows
-    // UnknownCurrencyText and answers 0.
+    // blank currency is the firm's; a currency missing from the table answers 0, and shows
+    // UnknownCurrencyText unless it is the firm's (start-up has told of that one).
     int GetDecimals(const QString& currency, const QString& kind);
     // The currency a document works in: its own code trimmed, or the firm's when it has none.
     static QString DocumentCurrency(const QString& currency);

@@ -218,6 +218,13 @@ TEST_F(CurrencyDbTest, DecimalsByKind) {
     EXPECT_EQ(currency().GetDecimals(QStringLiteral("ZZ"), QStringLiteral("U")), 0);
     EXPECT_EQ(Messages::shownTexts(),
               QStringList{QStringLiteral("La valuta \"ZZ\" non esiste nella tabella delle valute.")});
+
+    // The firm's own currency missing was told at start-up: not again for every price.
+    Messages::clear();
+    setFirmCurrency(QStringLiteral("ZZ"));
+    EXPECT_EQ(currency().GetDecimals(QString(), QStringLiteral("U")), 0);
+    EXPECT_EQ(currency().GetDecimals(QStringLiteral("ZZ"), QStringLiteral("T")), 0);
+    EXPECT_TRUE(Messages::shown().empty());
 }
 
 TEST_F(CurrencyDbTest, InitCompanyCurrency) {
