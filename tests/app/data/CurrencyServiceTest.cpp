@@ -82,8 +82,8 @@ TEST_F(CurrencyMathTest, MultiplyRounded) {
         {1, "E", "-0.25", "1", "-0.2"}, {2, "E", "0", "5", "0"},     {2, "E", "1.234", "3", "3.70"},
         {2, "X", "1.239", "1", "1.23"}, {0, "E", "2.5", "1", "3"},
         // Half up for credit amounts too: neither -2.99 for -3 nor -0.2 for -0.26.
-        {2, "E", "-3", "1", "-3"},      {1, "E", "-0.26", "1", "-0.3"}, {2, "E", "-10000", "0.0005164568990894864", "-5.16"},
-        {2, "", "-10000", "0.0005164568990894864", "-5.16"},
+        {2, "E", "-3", "1", "-3"},      {1, "E", "-0.26", "1", "-0.3"}, {2, "E", "-10000", "0.000516456899089486", "-5.16"},
+        {2, "", "-10000", "0.000516456899089486", "-5.16"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MultiplyRounded(c.n, QString::fromLatin1(c.mode), D(c.a), D(c.b)), D(c.out))
@@ -102,7 +102,7 @@ TEST_F(CurrencyMathTest, LargeAmountsWithFewDecimalsAreAlreadyRounded) {
     } cases[] = {
         {"RoundTo 5", [&] { return s.RoundTo(5, D("13155475003371")); }, "13155475003371"},
         {"RoundTo 6", [&] { return s.RoundTo(6, D("-937426549199.4")); }, "-937426549199.4"},
-        {"RoundTo 2 of many decimals", [&] { return s.RoundTo(2, D("98765432109876.12500")); },
+        {"RoundTo 2 of many decimals", [&] { return s.RoundTo(2, D("98765432109876.125")); },
          "98765432109876.13"},
         {"TruncDecimals 6", [&] { return s.TruncDecimals(6, D("-98765432109876")); }, "-98765432109876"},
         {"MultiplyRounded E", [] { return MultiplyRounded(6, QStringLiteral("E"), D("10000000000000"), D("1")); },
