@@ -643,8 +643,8 @@ bool DeliveryNoteSession::StoreNewLine(const DocumentLine& line) {
 }
 
 bool DeliveryNoteSession::returnsGoodsOnAccount(const DocumentLine& line) const {
-    return Settings().SwFifoContoLavoro != 0 && line.IsArticolo && type_.RESO.trimmed() == QLatin1String("S") &&
-           isCustomerType();
+    return Settings().SwFifoContoLavoro != 0 && line.IsArticolo &&
+           type_.RESO.trimmed() == QLatin1String("S") && isCustomerType();
 }
 
 void DeliveryNoteSession::replanFifo(int lineNumber, const DocumentLine& line) {

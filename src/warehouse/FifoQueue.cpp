@@ -95,9 +95,10 @@ bool PlanFifoUnload(DataModule& dm, const QString& customer, const QString& arti
                     const FifoPlan& alreadyPlanned, FifoPlan& plan) {
     std::vector<db::Row> rows;
     try {
-        rows = dm.ReadRows(QStringLiteral("select * from FIFOCL where C_CLIFOR = ? and CODART = ? "
-                                          "and QTARESIDUA > 0 order by D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO"),
-                           {customer, article});
+        rows =
+            dm.ReadRows(QStringLiteral("select * from FIFOCL where C_CLIFOR = ? and CODART = ? "
+                                       "and QTARESIDUA > 0 order by D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO"),
+                        {customer, article});
     } catch (const db::DbError& e) {
         Messages::error(QStringLiteral("Errore lettura fifo:") + e.message());
         return false;

@@ -391,7 +391,8 @@ TEST_F(DeliveryNoteLinesTest, PlannedUnloadsFollowTheirLinesUpToTheSave) {
              ASSERT_EQ(s.ModifyLine(0, changed), LineOutcome::Done);
          },
          "3,6"},
-        {"the 8 deleted", [](DeliveryNoteSession& s) { ASSERT_EQ(s.DeleteLine(0), LineOutcome::Done); }, "5,6"},
+        {"the 8 deleted", [](DeliveryNoteSession& s) { ASSERT_EQ(s.DeleteLine(0), LineOutcome::Done); },
+         "5,6"},
         {"the 4 changed to another article",
          [](DeliveryNoteSession& s) {
              DocumentLine changed = s.LineRecordAt(1);

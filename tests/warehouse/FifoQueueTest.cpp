@@ -46,7 +46,8 @@ TEST_F(FifoQueueTest, PlanTakesTheOldestRowsFirstBeyondWhatIsAlreadyPlanned) {
     // A second line of the same component: each row offers what the document has not taken
     // from it yet, so the older row has nothing left and the newer one 7, of which 4 go.
     FifoPlan line;
-    ASSERT_TRUE(PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(4), document, line));
+    ASSERT_TRUE(
+        PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(4), document, line));
     ASSERT_EQ(line.count(), 1);
     EXPECT_EQ(line.at(0).number, QStringLiteral("12"));
     EXPECT_EQ(line.at(0).quantity, Decimal(4));
@@ -57,7 +58,8 @@ TEST_F(FifoQueueTest, PlanTakesTheOldestRowsFirstBeyondWhatIsAlreadyPlanned) {
     ASSERT_TRUE(elsewhere.AddSorted("COMP", "BCL", Decimal(5), "7", QDate(2025, 1, 10), "C2", 1, Decimal()));
     ASSERT_TRUE(elsewhere.AddSorted("OTHER", "BCL", Decimal(5), "7", QDate(2025, 1, 10), "C1", 1, Decimal()));
     FifoPlan first;
-    ASSERT_TRUE(PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(5), elsewhere, first));
+    ASSERT_TRUE(
+        PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(5), elsewhere, first));
     ASSERT_EQ(first.count(), 1);
     EXPECT_EQ(first.at(0).number, QStringLiteral("7"));
     EXPECT_EQ(first.at(0).quantity, Decimal(5));

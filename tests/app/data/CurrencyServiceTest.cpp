@@ -78,11 +78,18 @@ TEST_F(CurrencyMathTest, MultiplyRounded) {
         const char* b;
         const char* out;
     } cases[] = {
-        {1, "E", "0.25", "1", "0.3"},   {1, "", "0.25", "1", "0.2"}, {1, " E ", "0.25", "1", "0.3"},
-        {1, "E", "-0.25", "1", "-0.2"}, {2, "E", "0", "5", "0"},     {2, "E", "1.234", "3", "3.70"},
-        {2, "X", "1.239", "1", "1.23"}, {0, "E", "2.5", "1", "3"},
+        {1, "E", "0.25", "1", "0.3"},
+        {1, "", "0.25", "1", "0.2"},
+        {1, " E ", "0.25", "1", "0.3"},
+        {1, "E", "-0.25", "1", "-0.2"},
+        {2, "E", "0", "5", "0"},
+        {2, "E", "1.234", "3", "3.70"},
+        {2, "X", "1.239", "1", "1.23"},
+        {0, "E", "2.5", "1", "3"},
         // Half up for credit amounts too: neither -2.99 for -3 nor -0.2 for -0.26.
-        {2, "E", "-3", "1", "-3"},      {1, "E", "-0.26", "1", "-0.3"}, {2, "E", "-10000", "0.000516456899089486", "-5.16"},
+        {2, "E", "-3", "1", "-3"},
+        {1, "E", "-0.26", "1", "-0.3"},
+        {2, "E", "-10000", "0.000516456899089486", "-5.16"},
         {2, "", "-10000", "0.000516456899089486", "-5.16"},
     };
     for (const auto& c : cases) {
@@ -105,9 +112,11 @@ TEST_F(CurrencyMathTest, LargeAmountsWithFewDecimalsAreAlreadyRounded) {
         {"RoundTo 2 of many decimals", [&] { return s.RoundTo(2, D("98765432109876.125")); },
          "98765432109876.13"},
         {"TruncDecimals 6", [&] { return s.TruncDecimals(6, D("-98765432109876")); }, "-98765432109876"},
-        {"MultiplyRounded E", [] { return MultiplyRounded(6, QStringLiteral("E"), D("10000000000000"), D("1")); },
+        {"MultiplyRounded E",
+         [] { return MultiplyRounded(6, QStringLiteral("E"), D("10000000000000"), D("1")); },
          "10000000000000"},
-        {"MultiplyRounded E negative", [] { return MultiplyRounded(5, QStringLiteral("E"), D("-98765432109876"), D("1")); },
+        {"MultiplyRounded E negative",
+         [] { return MultiplyRounded(5, QStringLiteral("E"), D("-98765432109876"), D("1")); },
          "-98765432109876"},
         {"MultiplyRounded cut", [] { return MultiplyRounded(6, QString(), D("-937426549199.4"), D("1")); },
          "-937426549199.4"},
@@ -198,8 +207,8 @@ TEST_F(CurrencyDbTest, DecimalsByKind) {
         const char* kind;
         int decimals;
     } cases[] = {
-        {"US", "3", 3}, {"ZZ", "6", 6}, {"US", "T", 2}, {"US", "U", 4}, {"JP", "T", 0},
-        {"JP", "U", 0}, {"EU", "U", 5}, {" EU ", "T", 2}, {"", "U", 5}, {"  ", "T", 2},
+        {"US", "3", 3}, {"ZZ", "6", 6}, {"US", "T", 2},   {"US", "U", 4}, {"JP", "T", 0},
+        {"JP", "U", 0}, {"EU", "U", 5}, {" EU ", "T", 2}, {"", "U", 5},   {"  ", "T", 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(currency().GetDecimals(QString::fromLatin1(c.currency), QString::fromLatin1(c.kind)),
