@@ -419,6 +419,7 @@ HeadValidation DeliveryNoteSession::ValidateHead(bool transport, bool lines) {
     if (!CheckCarrier()) fail(S("Vettore errato !"), dnfield::Carrier);
     if (!CheckExemptExpenseType()) fail(S("Tipo spese esenti errato !"), dnfield::ExemptType);
     if (!CheckTaxedExpenseType()) fail(S("Tipo spese soggette errato !"), dnfield::TaxedType);
+    if (QString message; !rules_.CheckCurrency(message)) fail(message, dnfield::Party);
 
     if (transport && transportShown()) {
         if (Settings().RequireNumColli && head_.integer(S("N_COLLI")) <= 0)
@@ -599,16 +600,16 @@ bool DeliveryNoteSession::StoreNewLine(const DocumentLine& line) {
     // Goods a customer returns that were worked on account: their components leave the queue
     // first in, first out, and the line names the notes they came with.
     const int fifo = Settings().SwFifoContoLavoro;
-    if (fifo != 0 && line.IsArticolo && type_.RESO.trimmed() == QLatin1String("S") && isCustomerType()) {
+    if (returnsGoodsOnAccount(line)) {
         const QString party = field(S("C_CLIFOR"));
         FifoPlan planned;
         SourceDocuments referenced;
-        const Decimal already = plannedFifoUnloads_.SumQtaCliArt(party, line.CodArt);
-        if (PlanFifoUnload(dm_, party, line.CodArt, line.Qta, already, planned)) {
+        const int articleLine = lineCounter_;
+        if (PlanFifoUnload(dm_, party, line.CodArt.trimmed(), line.Qta, plannedFifoUnloads_, planned)) {
             for (int i = 0; i < planned.count(); ++i) {
                 const FifoUnload& u = planned.at(i);
                 if (!plannedFifoUnloads_.AddSorted(u.article, u.type, u.quantity, u.number, u.date,
-                                                   u.customer, u.row, u.residual))
+                                                   u.customer, u.row, u.residual, articleLine))
                     return undo();
                 const bool held = referenced.HasDoc(u.type, u.number, u.date, u.customer);
                 const QString source = S(" del:") + DateText(u.date);
@@ -639,6 +640,27 @@ bool DeliveryNoteSession::StoreNewLine(const DocumentLine& line) {
     }
     RefreshTaxableTotal();
     return true;
+}
+
+bool DeliveryNoteSession::returnsGoodsOnAccount(const DocumentLine& line) const {
+    return Settings().SwFifoContoLavoro != 0 && line.IsArticolo &&
+           type_.RESO.trimmed() == QLatin1String("S") && isCustomerType();
+}
+
+void DeliveryNoteSession::replanFifo(int lineNumber, const DocumentLine& line) {
+    plannedFifoUnloads_.DropLine(lineNumber);
+    if (!returnsGoodsOnAccount(line)) return;
+    // The reference lines written with the line stay as they are: only the unloads follow it.
+    FifoPlan planned;
+    if (!PlanFifoUnload(dm_, field(S("C_CLIFOR")), line.CodArt.trimmed(), line.Qta, plannedFifoUnloads_,
+                        planned))
+        return;
+    for (int i = 0; i < planned.count(); ++i) {
+        const FifoUnload& u = planned.at(i);
+        if (!plannedFifoUnloads_.AddSorted(u.article, u.type, u.quantity, u.number, u.date, u.customer, u.row,
+                                           u.residual, lineNumber))
+            return;
+    }
 }
 
 bool DeliveryNoteSession::AddReferenceLine(int& counter, const QString& text, const QString& kind,
@@ -800,6 +822,8 @@ LineOutcome DeliveryNoteSession::ModifyLine(int index, const DocumentLine& edite
         RefreshTaxableTotal();
         return LineOutcome::Failed;
     }
+    // The line's planned unloads follow what it now returns.
+    replanFifo(number, edited);
     if (preExisting && planCount_ > 0)
         Messages::warning(S("Attenzione il piano mensile di approvvigionamento\r\nnon viene automaticamente "
                             "aggiornato.\r\nProvvedere (se necessario) manualmente."));
@@ -844,6 +868,8 @@ LineOutcome DeliveryNoteSession::DeleteLine(int index) {
         RefreshTaxableTotal();
         return LineOutcome::Failed;
     }
+    // A deleted line unloads nothing at the save.
+    plannedFifoUnloads_.DropLine(number);
     RefreshTaxableTotal();
     if (preExisting && planCount_ > 0)
         Messages::warning(S("Attenzione il piano mensile di approvigionamento\r\nnon viene automaticamente "

@@ -244,7 +244,8 @@ public:
     // The highest PROGRESSIVO of the document as it was opened; 0 without lines.
     int GetLastLineNumber();
     int lastStoredLine() const { return lastStoredLine_; }
-    // The FIFO unloads planned during the edit, applied when a new document is saved.
+    // The FIFO unloads planned during the edit, applied when a new document is saved. Each
+    // follows its line: a changed line is planned again, a deleted one unloads nothing.
     FifoPlan& plannedFifoUnloads() { return plannedFifoUnloads_; }
     // Lines taken from an open subcontracting order carry its number and date.
     void setSourceOrder(bool on, const QString& number = QString(), const QDate& date = QDate());
@@ -295,6 +296,11 @@ private:
     void lineRowDefaults();
     bool postMovement(int lineNumber, const QString& article, const QString& causal, const Decimal& quantity);
     bool movesStock() const;
+    // A returned article line of goods worked on account: its components leave the FIFO queue.
+    bool returnsGoodsOnAccount(const DocumentLine& line) const;
+    // Plans the line's unloads again after a change (none for a line that no longer returns
+    // goods on account), in place of those planned before.
+    void replanFifo(int lineNumber, const DocumentLine& line);
     QString defectNote(const QString& code, const QString& description) const;
 
     DataModule& dm_;

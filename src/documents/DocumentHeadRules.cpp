@@ -1,5 +1,6 @@
 #include "documents/DocumentHeadRules.h"
 
+#include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/data/DataSet.h"
 #include "app/data/Lookups.h"
@@ -127,6 +128,18 @@ bool DocumentHeadRules::CheckNationality() {
         return true;
     }
     setDisplay(headbox::NationalityText, S("?????????"));
+    return false;
+}
+
+bool DocumentHeadRules::CheckCurrency(QString& message) {
+    QString code = field(S("VALUTA"));
+    if (code.isEmpty()) {
+        code = CurrencyService::DocumentCurrency(code);
+        setField(S("VALUTA"), code);
+    }
+    // Without the firm's currency either, the start-up has already said so.
+    if (code.isEmpty() || CurrencyService(dm_).CurrencyExists(code)) return true;
+    message = CurrencyService::UnknownCurrencyText(code);
     return false;
 }
 

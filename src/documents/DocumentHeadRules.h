@@ -126,6 +126,9 @@ public:
     bool CheckBankBranch();
     bool CheckBankReference();
     bool CheckNationality();
+    // The head's currency: a head without one takes the firm's; false with the message for a
+    // currency missing from the table (amounts could not be rounded).
+    bool CheckCurrency(QString& message);
     // The discount percentage of a payment code; 0 when the payment is unknown.
     Decimal PaymentDiscount(const QString& paymentCode);
 

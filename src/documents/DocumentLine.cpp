@@ -28,7 +28,8 @@ bool is(const QString& v, const char* text) {
 
 QString DescriptiveLineDescription(const QString& text) {
     const QString t = text.trimmed();
-    if (t.size() < 80) return t + QStringLiteral("....");
+    // The dots are cut where the 80-character column ends: 77 characters and more keep fewer.
+    if (t.size() < 80) return (t + QStringLiteral("....")).left(80);
     return t.left(78).trimmed() + QStringLiteral("..");
 }
 

@@ -109,7 +109,8 @@ template <class R> void LineIntoRecord(const DocumentLine& l, R& r) {
 }
 
 // The description of a descriptive line: the trimmed text followed by "...." when shorter than
-// 80 characters, otherwise its first 78 characters trimmed and "..".
+// 80 characters, otherwise its first 78 characters trimmed and ".."; never over the 80
+// characters of the column (a text of 77 to 79 keeps the dots that fit).
 QString DescriptiveLineDescription(const QString& text);
 
 // The line editor's fields that hold numbers, as typed.

@@ -41,19 +41,25 @@ void DocumentTotals::reset() {
     daTestata_ = daPreventivo_ = false;
 }
 
-void DocumentTotals::takeCurrency(const QString& currency) {
-    valuta_ = currency;
+bool DocumentTotals::takeCurrency(const QString& currency) {
     CurrencyService service(dm_);
+    valuta_ = CurrencyService::DocumentCurrency(currency);
+    decimaliPrezzi_ = decimaliTotali_ = 0;
+    // Without the firm's currency either, the start-up has already said so.
+    if (!valuta_.isEmpty() && !service.CurrencyExists(valuta_)) {
+        Messages::error(CurrencyService::UnknownCurrencyText(valuta_));
+        return false;
+    }
     decimaliPrezzi_ = service.GetDecimals(valuta_, QStringLiteral("U"));
     decimaliTotali_ = service.GetDecimals(valuta_, QStringLiteral("T"));
+    return true;
 }
 
 bool DocumentTotals::InitFromTess(const records::TFTESSRecord& head) {
     reset();
     testata_ = head;
     daTestata_ = true;
-    takeCurrency(head.VALUTA);
-    return true;
+    return takeCurrency(head.VALUTA);
 }
 
 bool DocumentTotals::InitFromTprevc(const records::TFTPREVCRecord& head) {
@@ -68,8 +74,7 @@ bool DocumentTotals::InitFromTprevc(const records::TFTPREVCRecord& head) {
     testata_.BOLLI = head.BOLLI;
     testata_.DBOLLI = head.DBOLLI;
     testata_.VALUTA = head.VALUTA;
-    takeCurrency(head.VALUTA);
-    return true;
+    return takeCurrency(head.VALUTA);
 }
 
 void DocumentTotals::requireHead() const {

@@ -55,10 +55,12 @@ public:
     explicit DocumentTotals(DataModule& dm, int maxRates = NMaxAliquote)
         : dm_(dm), maxRates_(std::clamp(maxRates, 1, SlotCount)) {}
 
-    // Starts over on the head of an issued document (FTESS). Always true.
+    // Starts over on the head of an issued document (FTESS), in the head's currency or the
+    // firm's when the head has none. False, with CurrencyService::UnknownCurrencyText shown,
+    // for a currency missing from the table: no decimals are known to round with.
     bool InitFromTess(const records::TFTESSRecord& head);
     // Starts over on the head of a quote (FTPREVC); its discount, expenses, stamps and currency
-    // are copied into Testata(), which the computation reads. Always true.
+    // are copied into Testata(), which the computation reads. Currency as above.
     bool InitFromTprevc(const records::TFTPREVCRecord& head);
 
     // Adds one line by its IMPORTO and IVA. A line of amount 0 is ignored; a sixth rate, and
@@ -84,6 +86,7 @@ public:
     const Decimal& TotLordo() const { return totLordo_; }
     const Decimal& TotIva() const { return totIva_; }
 
+    // The currency the totals are in (the firm's for a head without one).
     const QString& Valuta() const { return valuta_; }
     int DecimaliPrezzi() const { return decimaliPrezzi_; }
     int DecimaliTotali() const { return decimaliTotali_; }
@@ -96,7 +99,7 @@ private:
     using Slots = std::array<VatSlot, SlotCount>;
 
     void reset();
-    void takeCurrency(const QString& currency);
+    bool takeCurrency(const QString& currency);
     void requireHead() const;
     void addLine(const Decimal& importo, const Decimal& iva);
     // The slot of a rate among those in use, or a new one; 0 when the rate passes the limit

@@ -742,6 +742,7 @@ HeadCheck InvoiceSession::ValidateHead(bool /*checks*/, bool lines) {
     if (!bank_->UpdateBban()) v.fail(bank_->message(), headbox::Cin);
     // The validation reports through its result; the controller's queue is not shown here.
     (void)bank_->takeMessages();
+    if (QString message; !rules_.CheckCurrency(message)) v.fail(message, headbox::Party);
     if (lines) {
         RefreshLines();
         if (lines_.recordCount() == 0)

@@ -133,7 +133,7 @@ bool readDocument(DataModule& dm, const EntryArgs& a, DocumentPrintData& data) {
         DocumentTotals calc(dm);
         records::TFTESSRecord tess;
         records::ReadFTESSRecord(data.head, tess);
-        calc.InitFromTess(tess);
+        if (!calc.InitFromTess(tess)) return false;
         for (const db::Row& line : data.lineRows) {
             records::TFDETSRecord dets;
             records::ReadFDETSRecord(line, dets);
@@ -144,7 +144,7 @@ bool readDocument(DataModule& dm, const EntryArgs& a, DocumentPrintData& data) {
     } else if (a.entry == Entry::Quote && a.quoteCalc) {
         records::TFTPREVCRecord prev;
         records::ReadFTPREVCRecord(data.head, prev);
-        a.quoteCalc->InitFromTprevc(prev);
+        if (!a.quoteCalc->InitFromTprevc(prev)) return false;
         for (const db::Row& line : data.lineRows) {
             records::TFDPREVCRecord dprev;
             records::ReadFDPREVCRecord(line, dprev);

@@ -28,12 +28,12 @@ int FifoPlan::CompareKey(const FifoUnload& a, const FifoUnload& b) {
 
 bool FifoPlan::AddSorted(const QString& article, const QString& type, const Decimal& quantity,
                          const QString& number, const QDate& date, const QString& customer, int row,
-                         const Decimal& residual) {
+                         const Decimal& residual, int line) {
     if (count() >= MaxEntries) {
         Messages::error(QStringLiteral("Fatal error FIFO DOC Overflow !"));
         return false;
     }
-    FifoUnload entry{true, article, quantity, type, number, date, customer, row, residual};
+    FifoUnload entry{true, article, quantity, type, number, date, customer, row, residual, line};
     auto at = entries_.begin();
     while (at != entries_.end() && CompareKey(*at, entry) < 0)
         ++at;
@@ -46,6 +46,22 @@ Decimal FifoPlan::SumQtaCliArt(const QString& customer, const QString& article) 
     for (const FifoUnload& e : entries_)
         if (e.customer == customer && e.article == article) sum = sum + e.quantity;
     return sum;
+}
+
+Decimal FifoPlan::PlannedOnRow(const QString& article, const QString& customer, const QString& type,
+                               const QString& number, const QDate& date, int row) const {
+    Decimal sum;
+    for (const FifoUnload& e : entries_)
+        if (e.active && e.article == article && e.customer == customer && e.type == type &&
+            e.number == number && e.date == date && e.row == row)
+            sum = sum + e.quantity;
+    return sum;
+}
+
+int FifoPlan::DropLine(int line) {
+    const auto before = entries_.size();
+    std::erase_if(entries_, [line](const FifoUnload& e) { return e.line == line; });
+    return static_cast<int>(before - entries_.size());
 }
 
 bool SourceDocuments::AddDoc(const QString& code1, const QString& code2, const QDate& date,
@@ -76,31 +92,35 @@ QString InsertFifoRow(DataModule& dm, const QString& article, const QString& cus
 }
 
 bool PlanFifoUnload(DataModule& dm, const QString& customer, const QString& article, const Decimal& needed,
-                    const Decimal& alreadyPlanned, FifoPlan& plan) {
+                    const FifoPlan& alreadyPlanned, FifoPlan& plan) {
     std::vector<db::Row> rows;
     try {
         rows =
             dm.ReadRows(QStringLiteral("select * from FIFOCL where C_CLIFOR = ? and CODART = ? "
-                                       "and QTARESIDUA > ? order by D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO"),
-                        {customer, article, QVariant::fromValue(alreadyPlanned)});
+                                       "and QTARESIDUA > 0 order by D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO"),
+                        {customer, article});
     } catch (const db::DbError& e) {
         Messages::error(QStringLiteral("Errore lettura fifo:") + e.message());
         return false;
     }
-    if (rows.empty()) return false;
     Decimal need = needed;
-    Decimal planned = alreadyPlanned;
+    bool eligible = false;
     for (const db::Row& r : rows) {
+        const QString type = r.text(QStringLiteral("TIPO"));
+        const QString number = r.text(QStringLiteral("N_DOCUMENTO"));
+        const QDate date = r.dateTime(QStringLiteral("D_DOCUMENTO")).date();
+        const int row = static_cast<int>(r.integer(QStringLiteral("PROGRESSIVO")));
+        // What earlier lines of the document already take from this very row.
+        const Decimal available = r.decimal(QStringLiteral("QTARESIDUA")) -
+                                  alreadyPlanned.PlannedOnRow(article, customer, type, number, date, row);
+        if (!(available > Decimal())) continue;
+        eligible = true;
         if (!(need > Decimal())) break;
-        const Decimal available = r.decimal(QStringLiteral("QTARESIDUA")) - planned;
-        planned = Decimal();
         const Decimal take = available < need ? available : need;
         need = need - take;
-        plan.AddSorted(article, r.text(QStringLiteral("TIPO")), take, r.text(QStringLiteral("N_DOCUMENTO")),
-                       r.dateTime(QStringLiteral("D_DOCUMENTO")).date(), customer,
-                       static_cast<int>(r.integer(QStringLiteral("PROGRESSIVO"))), available - take);
+        plan.AddSorted(article, type, take, number, date, customer, row, available - take);
     }
-    return true;
+    return eligible;
 }
 
 bool ScaricaFifoDoc(DataModule& dm, const QString& type, const QString& number, const QString& customer,

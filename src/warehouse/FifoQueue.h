@@ -30,6 +30,7 @@ struct FifoUnload {
     QString customer; // C_CLIFOR
     int row = 0;      // PROGRESSIVO
     Decimal residual; // the row's residual after this unload, as planned
+    int line = 0;     // the outgoing document's line it is planned for (0: none)
 };
 
 // The planned unloads of one outgoing document (TFifoObj), kept in key order: type, date,
@@ -48,9 +49,15 @@ public:
     // first). With 100 held: "Fatal error FIFO DOC Overflow !" and false.
     bool AddSorted(const QString& article, const QString& type, const Decimal& quantity,
                    const QString& number, const QDate& date, const QString& customer, int row,
-                   const Decimal& residual);
+                   const Decimal& residual, int line = 0);
     // The quantity of all entries of the customer and article, active or not.
     Decimal SumQtaCliArt(const QString& customer, const QString& article) const;
+    // The quantity planned on one queue row (its article and five key columns), active entries.
+    Decimal PlannedOnRow(const QString& article, const QString& customer, const QString& type,
+                         const QString& number, const QDate& date, int row) const;
+    // Takes out the entries planned for the document's line `line` (changed or deleted before
+    // the save, so they no longer unload the queue); how many went.
+    int DropLine(int line);
 
     // The sort key: type (4), "yyyymmdd", number (40), customer (30), row (4 digits).
     static QString SortKey(const QString& type, const QString& number, const QDate& date,
@@ -95,13 +102,13 @@ private:
                                     const QDate& date, const QString& number, int row, const QString& type,
                                     const Decimal& quantity);
 
-// Plans the unload of `needed` of the customer's article, beyond `alreadyPlanned` (taken off
-// the first eligible row only), oldest row first, adding one entry per row to `plan`. Only
-// rows whose residual is above the already planned quantity are eligible. False when the
-// queue cannot be read ("Errore lettura fifo:" + message) or holds no eligible row; true
-// also when the need is not covered in full (the rest is simply not planned).
+// Plans the unload of `needed` of the customer's article, oldest row first, adding one entry
+// per row to `plan`. A row offers its residual less what `alreadyPlanned` (the document's plan
+// so far) takes from that same row; rows with nothing left to offer are not eligible. False
+// when the queue cannot be read ("Errore lettura fifo:" + message) or holds no eligible row;
+// true also when the need is not covered in full (the rest is simply not planned).
 bool PlanFifoUnload(DataModule& dm, const QString& customer, const QString& article, const Decimal& needed,
-                    const Decimal& alreadyPlanned, FifoPlan& plan);
+                    const FifoPlan& alreadyPlanned, FifoPlan& plan);
 
 // Lowers the residual of one queue row by `quantity` (relative to the residual found at save
 // time). False with "Errore aggiornamento coda FIFO 0002" in `error`.

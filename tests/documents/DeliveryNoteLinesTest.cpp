@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quarvo {
 namespace {
 
@@ -359,12 +361,86 @@ TEST_F(DeliveryNoteLinesTest, AReturnOnAccountNamesTheNotesItsComponentsCameWith
         const bool planned = c.fifo != 0 && QLatin1String(c.type) == QLatin1String("DRS");
         EXPECT_EQ(s.plannedFifoUnloads().count(), planned ? 2 : 0);
         if (planned) {
-            // A second line of the same component plans only what is left beyond the first.
+            // A second line of the same component plans all of it from what the first left.
             ASSERT_TRUE(s.StoreNewLine(article("COMP", "4")));
-            EXPECT_EQ(s.plannedFifoUnloads().SumQtaCliArt(L("C1"), L("COMP")), Decimal(10));
+            EXPECT_EQ(s.plannedFifoUnloads().SumQtaCliArt(L("C1"), L("COMP")), Decimal(12));
         }
         s.Close();
     }
+}
+
+// The unloads planned for the return lines of one note, as the save applies them: each line
+// takes what earlier lines left on each queue row, and a line changed or deleted before the
+// save unloads only what it still returns.
+TEST_F(DeliveryNoteLinesTest, PlannedUnloadsFollowTheirLinesUpToTheSave) {
+    Settings().SwFifoContoLavoro = 2;
+    ASSERT_EQ(InsertFifoRow(*dm, L("COMP"), L("C1"), QDate(2025, 1, 10), L("7"), 1, L("BCL"), Decimal(5)),
+              QString());
+    ASSERT_EQ(InsertFifoRow(*dm, L("COMP"), L("C1"), QDate(2025, 2, 3), L("12"), 2, L("BCL"), Decimal(10)),
+              QString());
+    struct Case {
+        const char* what;
+        std::function<void(DeliveryNoteSession&)> edit; // after the lines of 8 and 4
+        const char* residuals;                          // of the notes 7 and 12 after the save
+    } cases[] = {
+        {"as entered", [](DeliveryNoteSession&) {}, "0,3"},
+        {"the 8 changed to 2",
+         [](DeliveryNoteSession& s) {
+             DocumentLine changed = s.LineRecordAt(0);
+             changed.Qta = D("2");
+             ASSERT_EQ(s.ModifyLine(0, changed), LineOutcome::Done);
+         },
+         "3,6"},
+        {"the 8 deleted", [](DeliveryNoteSession& s) { ASSERT_EQ(s.DeleteLine(0), LineOutcome::Done); },
+         "5,6"},
+        {"the 4 changed to another article",
+         [](DeliveryNoteSession& s) {
+             DocumentLine changed = s.LineRecordAt(1);
+             changed.CodArt = L("ART1");
+             ASSERT_EQ(s.ModifyLine(1, changed), LineOutcome::Done);
+         },
+         "0,7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeliveryNoteSession s(*dm);
+        ASSERT_TRUE(startNew(s, "DRS"));
+        ASSERT_TRUE(s.StoreNewLine(article("COMP", "8")));
+        ASSERT_TRUE(s.StoreNewLine(article("COMP", "4")));
+        c.edit(s);
+        ASSERT_TRUE(ApplyFifoUnload(*dm, s.plannedFifoUnloads()));
+        QStringList residuals;
+        for (const db::Row& r : dm->ReadRows(L("select QTARESIDUA from FIFOCL order by D_DOCUMENTO")))
+            residuals << r.decimal(L("QTARESIDUA")).normalized().toString();
+        EXPECT_EQ(residuals.join(L(",")), L(c.residuals));
+        s.Close();
+    }
+    EXPECT_TRUE(Messages::shownTexts().isEmpty()) << Messages::shownTexts().join(L("|")).toStdString();
+}
+
+// A descriptive line of 76 to 80 characters is stored whole in the 80-character column, with
+// the dots that fit.
+TEST_F(DeliveryNoteLinesTest, LongDescriptiveLinesFitTheirColumn) {
+    DeliveryNoteSession s(*dm);
+    ASSERT_TRUE(startNew(s, "DDT"));
+    struct Case {
+        int length;
+        const char* dots;
+    } cases[] = {{76, "...."}, {77, "..."}, {79, "."}, {80, ".."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        const QString text = QString(c.length - 1, QLatin1Char('X')) + QLatin1Char('Y');
+        DocumentLine line;
+        line.IsArticolo = false;
+        line.DescrEstesa = text;
+        line.DescArt = DescriptiveLineDescription(text);
+        ASSERT_TRUE(s.StoreNewLine(line));
+        const QString stored = lines().back().text(L("DESCART"));
+        const QString kept = c.length == 80 ? text.left(78) : text;
+        EXPECT_EQ(stored, kept + L(c.dots));
+    }
+    EXPECT_TRUE(Messages::shownTexts().isEmpty()) << Messages::shownTexts().join(L("|")).toStdString();
+    s.Close();
 }
 
 } // namespace

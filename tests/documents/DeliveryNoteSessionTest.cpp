@@ -1,5 +1,6 @@
 #include "documents/DeliveryNoteSession.h"
 
+#include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/data/PasswordHash.h"
 #include "app/shell/Operators.h"
@@ -163,6 +164,38 @@ TEST_F(DeliveryNoteSessionTest, ANewHeadStartsWithItsDefaultsAndFailsThePartyChe
     EXPECT_EQ(s.field(L("L_DESTINAZIONE")) + s.field(L("C_VETTORE")) + s.field(L("A_MEZZO")) +
                   s.field(L("PORTO")),
               QString());
+}
+
+// A head without a currency takes the firm's; one missing from the currency table is refused,
+// since its amounts could not be rounded.
+TEST_F(DeliveryNoteSessionTest, TheHeadTakesTheFirmsCurrencyAndRefusesAnUnknownOne) {
+    struct Restore {
+        CompanyCurrencyValues kept = CompanyCurrency();
+        ~Restore() { CompanyCurrency() = kept; }
+    } restore;
+    CompanyCurrency().ValutaDitta = L("EU");
+    CompanyCurrency().CurrencyInitialised = true;
+    struct Case {
+        const char* given;
+        const char* kept;
+        const char* message;
+    } cases[] = {
+        {"", "EU", ""},
+        {"LT", "LT", ""},
+        {"ZZ", "ZZ", "La valuta \"ZZ\" non esiste nella tabella delle valute."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        DeliveryNoteSession s(*dm);
+        ASSERT_TRUE(s.StartNew(type("DDT")));
+        ASSERT_TRUE(chooseParty(s, "C2"));
+        s.setField(L("VALUTA"), L(c.given));
+        const HeadValidation v = s.ValidateHead(false, false);
+        EXPECT_EQ(v.message, L(c.message));
+        EXPECT_EQ(v.ok, QByteArray(c.message).isEmpty());
+        EXPECT_EQ(s.field(L("VALUTA")), L(c.kept));
+        s.Close();
+    }
 }
 
 TEST_F(DeliveryNoteSessionTest, CancellingANewDocumentLeavesNoHeadLinesOrMovementsButTheNumberStaysDrawn) {

@@ -202,6 +202,44 @@ TEST_F(DocumentTotalsTest, QuoteHeadReadsTheSameAndComputingTwiceGivesTheSameTot
     EXPECT_EQ(calc.TotDocumento(), D("0"));
 }
 
+// The totals are rounded in the head's currency, the firm's when the head has none; a currency
+// missing from the table is refused rather than rounded to whole units.
+TEST_F(DocumentTotalsTest, AHeadWithoutCurrencyTakesTheFirmsAndAnUnknownOneIsRefused) {
+    struct Case {
+        const char* firm;
+        const char* valuta;
+        bool ok;
+        const char* currency;
+        int decimals;
+        const char* total; // of one line of 10.555 at 22%
+        const char* message;
+    } cases[] = {
+        {"EU", "", true, "EU", 2, "12.88", ""},
+        {"EU", " ", true, "EU", 2, "12.88", ""},
+        {"LT", "", true, "LT", 0, "14", ""}, // whole lire, the VAT of 2.42 up to 3
+        {"EU", "ZZ", false, "ZZ", 0, nullptr, "La valuta \"ZZ\" non esiste nella tabella delle valute."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.firm) + " '" + c.valuta + "'");
+        Messages::clear();
+        CompanyCurrency().ValutaDitta = QString::fromLatin1(c.firm);
+        records::TFTESSRecord head;
+        head.VALUTA = QString::fromLatin1(c.valuta);
+        DocumentTotals calc(*dm);
+        EXPECT_EQ(calc.InitFromTess(head), c.ok);
+        EXPECT_EQ(calc.Valuta(), QString::fromLatin1(c.currency));
+        EXPECT_EQ(calc.DecimaliTotali(), c.decimals);
+        EXPECT_EQ(Messages::shownTexts().join(QStringLiteral("|")), QString::fromUtf8(c.message));
+        if (!c.total) continue;
+        records::TFDETSRecord line;
+        line.IMPORTO = D("10.555");
+        line.IVA = D("22");
+        calc.AddDettaglio(line);
+        calc.ComputeTotals();
+        EXPECT_EQ(calc.TotDocumento(), D(c.total));
+    }
+}
+
 TEST_F(DocumentTotalsTest, UseBeforeInitialisationIsAProgrammingError) {
     DocumentTotals calc(*dm);
     EXPECT_THROW(calc.AddDettaglio(records::TFDETSRecord{}), DocumentTotalsError);

@@ -35,7 +35,7 @@ protected:
 TEST_F(FifoQueueTest, PlanTakesTheOldestRowsFirstBeyondWhatIsAlreadyPlanned) {
     FifoPlan document;
     ASSERT_TRUE(
-        PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(8), Decimal(), document));
+        PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(8), FifoPlan(), document));
     ASSERT_EQ(document.count(), 2);
     EXPECT_EQ(document.at(0).number, QStringLiteral("7"));
     EXPECT_EQ(document.at(0).quantity, Decimal(5));
@@ -43,36 +43,45 @@ TEST_F(FifoQueueTest, PlanTakesTheOldestRowsFirstBeyondWhatIsAlreadyPlanned) {
     EXPECT_EQ(document.at(1).quantity, Decimal(3));
     EXPECT_EQ(document.at(1).residual, Decimal(7));
 
-    // A second line of the same component: 8 already planned, so only the row of 10 qualifies,
-    // with 2 available; the other 2 stay uncovered.
+    // A second line of the same component: each row offers what the document has not taken
+    // from it yet, so the older row has nothing left and the newer one 7, of which 4 go.
     FifoPlan line;
-    const Decimal planned = document.SumQtaCliArt(QStringLiteral("C1"), QStringLiteral("COMP"));
-    EXPECT_EQ(planned, Decimal(8));
-    ASSERT_TRUE(PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(4), planned, line));
+    ASSERT_TRUE(
+        PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(4), document, line));
     ASSERT_EQ(line.count(), 1);
     EXPECT_EQ(line.at(0).number, QStringLiteral("12"));
-    EXPECT_EQ(line.at(0).quantity, Decimal(2));
-    EXPECT_EQ(line.at(0).residual, Decimal(0));
+    EXPECT_EQ(line.at(0).quantity, Decimal(4));
+    EXPECT_EQ(line.at(0).residual, Decimal(3));
+
+    // Planned on a row of another customer or article, nothing is taken off these rows.
+    FifoPlan elsewhere;
+    ASSERT_TRUE(elsewhere.AddSorted("COMP", "BCL", Decimal(5), "7", QDate(2025, 1, 10), "C2", 1, Decimal()));
+    ASSERT_TRUE(elsewhere.AddSorted("OTHER", "BCL", Decimal(5), "7", QDate(2025, 1, 10), "C1", 1, Decimal()));
+    FifoPlan first;
+    ASSERT_TRUE(
+        PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(5), elsewhere, first));
+    ASSERT_EQ(first.count(), 1);
+    EXPECT_EQ(first.at(0).number, QStringLiteral("7"));
+    EXPECT_EQ(first.at(0).quantity, Decimal(5));
 
     // More than the queue holds: every row taken whole, still true.
     FifoPlan all;
     ASSERT_TRUE(
-        PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(100), Decimal(), all));
+        PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(100), FifoPlan(), all));
     EXPECT_EQ(all.SumQtaCliArt(QStringLiteral("C1"), QStringLiteral("COMP")), Decimal(15));
 
-    // Nothing above the planned quantity, or another customer: false, nothing added.
+    // Every row already planned in full, or another customer: false, nothing added.
     FifoPlan none;
+    EXPECT_FALSE(PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(1), all, none));
     EXPECT_FALSE(
-        PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(1), Decimal(10), none));
-    EXPECT_FALSE(
-        PlanFifoUnload(*dm, QStringLiteral("C2"), QStringLiteral("COMP"), Decimal(1), Decimal(), none));
+        PlanFifoUnload(*dm, QStringLiteral("C2"), QStringLiteral("COMP"), Decimal(1), FifoPlan(), none));
     EXPECT_EQ(none.count(), 0);
 }
 
 TEST_F(FifoQueueTest, ApplyingThePlanLowersTheResidualsInTheCallersTransaction) {
     FifoPlan plan;
     ASSERT_TRUE(
-        PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(8), Decimal(), plan));
+        PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(8), FifoPlan(), plan));
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
     ASSERT_TRUE(ApplyFifoUnload(*dm, plan));
     // Relative: a second application subtracts again.

@@ -46,9 +46,15 @@ void LoadCurrencyDecimals(DataModule& dm, const QString& currency) {
 Decimal MultiplyRounded(int n, const QString& mode, const Decimal& a, const Decimal& b) {
     if (a.isZero()) return Decimal(0);
     n = clampDecimals(n);
-    Decimal p = a * b;
-    if (mode.trimmed() == QLatin1String("E")) p += Decimal::fromUnits(5, n + 1);
-    return p.truncate(n);
+    const Decimal p = a * b;
+    if (mode.trimmed() != QLatin1String("E")) return p.truncate(n);
+    // A product with no more decimals is already rounded (and is not widened to n + 1 first:
+    // large lire would not fit).
+    if (p.scale() <= n) return p.round(n);
+    const Decimal q = p + Decimal::fromUnits(5, n + 1);
+    const Decimal cut = q.truncate(n);
+    // Half up: the cut goes downwards, so that -0.26 gives -0.3 and not -0.2.
+    return cut > q ? cut - Decimal::fromUnits(1, n) : cut;
 }
 
 Decimal GrossFromNet3Discounts(const Decimal& net, const Decimal& d1, const Decimal& d2, const Decimal& d3) {
@@ -124,11 +130,31 @@ int CurrencyService::GetDecimals(const QString& currency, const QString& kind) {
     const QString k = kind.trimmed();
     if (!k.isEmpty() && k.at(0) >= QLatin1Char('0') && k.at(0) <= QLatin1Char('6'))
         return k.at(0).digitValue();
-    auto row = readTableRow(QStringLiteral("VALUT"), currency);
-    if (!row) return 0;
+    const QString code = DocumentCurrency(currency);
+    auto row = readTableRow(QStringLiteral("VALUT"), code);
+    if (!row) {
+        // The firm's own currency missing (or none) was told once at start-up: a roll-up over
+        // many articles would otherwise show it once per price.
+        if (!code.isEmpty() && code != ValutaDitta().trimmed()) Messages::error(UnknownCurrencyText(code));
+        return 0;
+    }
     int decimals = static_cast<int>(row->integer(QStringLiteral("tx_integer")));
     if (decimals > 0 && k == QLatin1String("T")) return 2;
     return decimals;
+}
+
+QString CurrencyService::DocumentCurrency(const QString& currency) {
+    const QString code = currency.trimmed();
+    return code.isEmpty() ? ValutaDitta().trimmed() : code;
+}
+
+bool CurrencyService::CurrencyExists(const QString& currency) {
+    return readTableRow(QStringLiteral("VALUT"), currency).has_value();
+}
+
+QString CurrencyService::UnknownCurrencyText(const QString& currency) {
+    return QStringLiteral("La valuta \"") + currency.trimmed() +
+           QStringLiteral("\" non esiste nella tabella delle valute.");
 }
 
 // ---- rounding ----
@@ -136,6 +162,8 @@ int CurrencyService::GetDecimals(const QString& currency, const QString& kind) {
 Decimal CurrencyService::RoundTo(int n, const Decimal& value) {
     CheckInit();
     n = clampDecimals(n);
+    // A value with no more decimals is already rounded (and is not widened to n + 1 first).
+    if (value.scale() <= n) return value.round(n);
     // Digits beyond one more decimal are cut first: 1.2349 gives 1.23 at 2 decimals.
     return value.truncate(n + 1).round(n);
 }

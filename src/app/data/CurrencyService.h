@@ -35,8 +35,9 @@ inline int TotalDecimals() {
 // TotalDecimals from kind "T" and UnitDecimals from kind "U" of `currency`.
 void LoadCurrencyDecimals(DataModule& dm, const QString& currency);
 
-// The whole part of a x b x 10^n (plus 0.5 when the trimmed mode is "E"), divided by 10^n;
-// 0 when a is 0. The cut is towards zero, so "E" rounds halves up only for positive products.
+// a x b cut towards zero to n decimals, or with the trimmed mode "E" rounded half up (the
+// largest multiple of 10^-n not above a x b + half a unit: 0.25 gives 0.3, -0.25 gives -0.2,
+// -0.26 gives -0.3); 0 when a is 0.
 Decimal MultiplyRounded(int n, const QString& mode, const Decimal& a, const Decimal& b);
 
 // The amount that gives `net` after three cascaded percentage discounts. A 100% discount has
@@ -68,8 +69,16 @@ public:
     void CheckInit();
     // VALUTA of the FDITT row of the firm; a single blank without a row.
     QString GetValutaDitta(int firmCode);
-    // Decimals of a currency for kind "U" (unit prices), "T" (totals) or a digit "0".."6".
+    // Decimals of a currency for kind "U" (unit prices), "T" (totals) or a digit "0".."6". A
+    // blank currency is the firm's; a currency missing from the table answers 0, and shows
+    // UnknownCurrencyText unless it is the firm's (start-up has told of that one).
     int GetDecimals(const QString& currency, const QString& kind);
+    // The currency a document works in: its own code trimmed, or the firm's when it has none.
+    static QString DocumentCurrency(const QString& currency);
+    // Whether the currency table holds the currency (trimmed).
+    bool CurrencyExists(const QString& currency);
+    // The message for a currency missing from the table.
+    static QString UnknownCurrencyText(const QString& currency);
 
     // Half away from zero at n decimals, looking at one more decimal only.
     Decimal RoundTo(int n, const Decimal& value);

@@ -174,7 +174,15 @@ Decimal Decimal::abs() const {
 Decimal Decimal::round(int decimals) const {
     if (decimals < 0) decimals = 0;
     if (decimals > MaxScale) decimals = MaxScale;
-    if (decimals >= scale_) return make((i128)units_ * pow10(decimals - scale_), decimals, "round");
+    if (decimals >= scale_) {
+        // Fewer decimals than asked: already rounded. It is widened only as far as 64 bits hold
+        // (13155475003371 keeps 5 of 6 zero decimals), never refused.
+        const int widen = decimals - scale_;
+        int s = scale_;
+        while (s - scale_ < widen && fits((i128)units_ * pow10(s - scale_ + 1)))
+            ++s;
+        return fromUnits(static_cast<std::int64_t>((i128)units_ * pow10(s - scale_)), s);
+    }
     return make(roundDiv(units_, pow10(scale_ - decimals)), decimals, "round");
 }
 
@@ -218,7 +226,17 @@ QString Decimal::toString() const {
 }
 
 QString Decimal::toString(int decimals) const {
-    return round(decimals).toString();
+    if (decimals < 0) decimals = 0;
+    if (decimals > MaxScale) decimals = MaxScale;
+    // A value that already has no more decimals is written as it is, then padded with zeros:
+    // widening it first could overflow where the text would not.
+    const Decimal r = decimals < scale_ ? round(decimals) : *this;
+    QString text = r.toString();
+    if (r.scale_ < decimals) {
+        if (r.scale_ == 0) text += QLatin1Char('.');
+        text += QString(decimals - r.scale_, QLatin1Char('0'));
+    }
+    return text;
 }
 
 Decimal Decimal::operator-() const {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quarvo {
 namespace {
 
@@ -76,13 +78,57 @@ TEST_F(CurrencyMathTest, MultiplyRounded) {
         const char* b;
         const char* out;
     } cases[] = {
-        {1, "E", "0.25", "1", "0.3"},   {1, "", "0.25", "1", "0.2"}, {1, " E ", "0.25", "1", "0.3"},
-        {1, "E", "-0.25", "1", "-0.2"}, {2, "E", "0", "5", "0"},     {2, "E", "1.234", "3", "3.70"},
-        {2, "X", "1.239", "1", "1.23"}, {0, "E", "2.5", "1", "3"},
+        {1, "E", "0.25", "1", "0.3"},
+        {1, "", "0.25", "1", "0.2"},
+        {1, " E ", "0.25", "1", "0.3"},
+        {1, "E", "-0.25", "1", "-0.2"},
+        {2, "E", "0", "5", "0"},
+        {2, "E", "1.234", "3", "3.70"},
+        {2, "X", "1.239", "1", "1.23"},
+        {0, "E", "2.5", "1", "3"},
+        // Half up for credit amounts too: neither -2.99 for -3 nor -0.2 for -0.26.
+        {2, "E", "-3", "1", "-3"},
+        {1, "E", "-0.26", "1", "-0.3"},
+        {2, "E", "-10000", "0.000516456899089486", "-5.16"},
+        {2, "", "-10000", "0.000516456899089486", "-5.16"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MultiplyRounded(c.n, QString::fromLatin1(c.mode), D(c.a), D(c.b)), D(c.out))
             << c.n << " '" << c.mode << "' " << c.a << " x " << c.b;
+    }
+}
+
+// Large lire amounts with few decimals: rounding to more decimals than they have keeps them as
+// they are, however many decimals 64 bits hold beside the whole part.
+TEST_F(CurrencyMathTest, LargeAmountsWithFewDecimalsAreAlreadyRounded) {
+    CurrencyService s = currency();
+    struct Case {
+        const char* what;
+        std::function<Decimal()> op;
+        const char* out;
+    } cases[] = {
+        {"RoundTo 5", [&] { return s.RoundTo(5, D("13155475003371")); }, "13155475003371"},
+        {"RoundTo 6", [&] { return s.RoundTo(6, D("-937426549199.4")); }, "-937426549199.4"},
+        {"RoundTo 2 of many decimals", [&] { return s.RoundTo(2, D("98765432109876.125")); },
+         "98765432109876.13"},
+        {"TruncDecimals 6", [&] { return s.TruncDecimals(6, D("-98765432109876")); }, "-98765432109876"},
+        {"MultiplyRounded E",
+         [] { return MultiplyRounded(6, QStringLiteral("E"), D("10000000000000"), D("1")); },
+         "10000000000000"},
+        {"MultiplyRounded E negative",
+         [] { return MultiplyRounded(5, QStringLiteral("E"), D("-98765432109876"), D("1")); },
+         "-98765432109876"},
+        {"MultiplyRounded cut", [] { return MultiplyRounded(6, QString(), D("-937426549199.4"), D("1")); },
+         "-937426549199.4"},
+    };
+    for (const auto& c : cases) {
+        std::string got;
+        try {
+            got = c.op().normalized().toString().toStdString();
+        } catch (const DecimalError& e) {
+            got = std::string("DecimalError: ") + e.what();
+        }
+        EXPECT_EQ(got, c.out) << c.what;
     }
 }
 
@@ -161,8 +207,8 @@ TEST_F(CurrencyDbTest, DecimalsByKind) {
         const char* kind;
         int decimals;
     } cases[] = {
-        {"US", "3", 3}, {"ZZ", "6", 6}, {"US", "T", 2}, {"US", "U", 4}, {"JP", "T", 0},
-        {"JP", "U", 0}, {"ZZ", "U", 0}, {"ZZ", "T", 0}, {"EU", "U", 5}, {" EU ", "T", 2},
+        {"US", "3", 3}, {"ZZ", "6", 6}, {"US", "T", 2},   {"US", "U", 4}, {"JP", "T", 0},
+        {"JP", "U", 0}, {"EU", "U", 5}, {" EU ", "T", 2}, {"", "U", 5},   {"  ", "T", 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(currency().GetDecimals(QString::fromLatin1(c.currency), QString::fromLatin1(c.kind)),
@@ -175,6 +221,18 @@ TEST_F(CurrencyDbTest, DecimalsByKind) {
     EXPECT_EQ(currency().RoundCurrency(QStringLiteral("US"), QStringLiteral("U"), D("1.234567")),
               D("1.2346"));
     EXPECT_EQ(currency().RoundCurrency(QStringLiteral("JP"), QStringLiteral("T"), D("99.5")), D("100"));
+    EXPECT_TRUE(Messages::shown().empty());
+
+    // A currency missing from the table has no decimals to give, and says so.
+    EXPECT_EQ(currency().GetDecimals(QStringLiteral("ZZ"), QStringLiteral("U")), 0);
+    EXPECT_EQ(Messages::shownTexts(),
+              QStringList{QStringLiteral("La valuta \"ZZ\" non esiste nella tabella delle valute.")});
+
+    // The firm's own currency missing was told at start-up: not again for every price.
+    Messages::clear();
+    setFirmCurrency(QStringLiteral("ZZ"));
+    EXPECT_EQ(currency().GetDecimals(QString(), QStringLiteral("U")), 0);
+    EXPECT_EQ(currency().GetDecimals(QStringLiteral("ZZ"), QStringLiteral("T")), 0);
     EXPECT_TRUE(Messages::shown().empty());
 }
 

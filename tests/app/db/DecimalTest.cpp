@@ -85,17 +85,13 @@ TEST(Decimal, OverflowIsDetected) {
     // A product keeps its operands' decimals and gives up only the surplus ones.
     EXPECT_EQ((D("123456789.123456") * D("1.000001")).toString(), QStringLiteral("123456912.5802451235"));
 
-    // Every widening and every result out of range is a DecimalError, never a wrapped value.
-    const Decimal big = D("937426549199.4");
+    // Every result out of range is a DecimalError, never a wrapped value.
     const Decimal lire = D("10000000000.00000");
     const Decimal min = Decimal::fromUnits(std::numeric_limits<std::int64_t>::min(), 0);
     struct Case {
         const char* what;
         std::function<Decimal()> op;
     } cases[] = {
-        {"round(7)", [&] { return big.round(7); }},
-        {"truncate(8)", [&] { return big.truncate(8); }},
-        {"withScale(18)", [&] { return big.withScale(18); }},
         {"abs(min)", [&] { return min.abs(); }},
         {"min / -1", [&] { return min / Decimal(-1); }},
         {"divide(min, -1, 0)", [&] { return Decimal::divide(min, Decimal(-1), 0); }},
@@ -106,8 +102,47 @@ TEST(Decimal, OverflowIsDetected) {
     };
     for (const auto& c : cases)
         EXPECT_THROW(c.op(), DecimalError) << c.what;
-    EXPECT_THROW((void)big.toString(7), DecimalError);
-    EXPECT_EQ(big.round(6).toString(), QStringLiteral("937426549199.400000"));
+}
+
+// A value with fewer decimals than asked is already rounded: asking for more decimals than
+// 64 bits hold beside its whole part keeps the value (at the zero decimals that fit) and the
+// text still shows every decimal asked. Large lire amounts reach these sizes.
+TEST(Decimal, WideningNeverOverflowsAValueThatFits) {
+    struct Case {
+        const char* what;
+        std::function<Decimal()> op;
+        const char* value;
+    } cases[] = {
+        {"round(7)", [] { return D("937426549199.4").round(7); }, "937426549199.4"},
+        {"round(6) of a whole number", [] { return D("13155475003371").round(6); }, "13155475003371"},
+        {"truncate(8)", [] { return D("-937426549199.4").truncate(8); }, "-937426549199.4"},
+        {"withScale(18)", [] { return D("937426549199.4").withScale(18); }, "937426549199.4"},
+    };
+    for (const auto& c : cases) {
+        std::string got;
+        try {
+            got = c.op().normalized().toString().toStdString();
+        } catch (const DecimalError& e) {
+            got = std::string("DecimalError: ") + e.what();
+        }
+        EXPECT_EQ(got, c.value) << c.what;
+    }
+
+    struct Text {
+        const char* value;
+        int decimals;
+        const char* text;
+    } texts[] = {
+        {"937426549199.4", 7, "937426549199.4000000"},
+        {"10000000000000", 6, "10000000000000.000000"},
+        {"-98765432109876", 5, "-98765432109876.00000"},
+        {"-98765432109876.123", 2, "-98765432109876.12"},
+        {"7", 0, "7"},
+        {"7", 2, "7.00"},
+        {"0.5", 20, "0.500000000000000000"},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(D(t.value).toString(t.decimals).toStdString(), t.text) << t.value << " at " << t.decimals;
 }
 
 // Quotients are computed exactly and rounded once, half away from zero; scale -1 is operator/.

@@ -153,6 +153,9 @@ TEST(TextHelpers, NumbersAsText) {
     EXPECT_EQ(FormatNumberIt(Decimal::fromString("999.995"), 8, 2), "1.000,00");
     EXPECT_EQ(FormatNumberIt(Decimal(12), 5, 0), "   12");
     EXPECT_EQ(FormatNumberIt(Decimal::fromString("0.5"), 6, 3), " 0,500");
+    // Large lire with more decimals asked than 64 bits hold beside them: padded, not refused.
+    EXPECT_EQ(FormatNumberIt(Decimal(10000000000000LL), 25, 6), "10.000.000.000.000,000000");
+    EXPECT_EQ(FormatNumberIt(Decimal(-98765432109876LL), 30, 5), "     -98.765.432.109.876,00000");
     EXPECT_EQ(FloatToTextOrZero(Decimal(0)), "0.0");
     EXPECT_EQ(FloatToTextOrZero(0.0), "0.0");
     EXPECT_EQ(FloatToTextOrZero(Decimal::fromString("2.500")), "2.5");
