@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QTimer>
 
+#include <future>
+
 using namespace quarvo;
 
 namespace {
@@ -56,26 +58,35 @@ int main(int argc, char* argv[]) {
     QStringList args = app.arguments();
     args.removeFirst();
     if (!dm.DataModuleCreate(QCoreApplication::applicationFilePath(), args)) return 1;
-    try {
-        dm.DB1();
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-        return 1;
-    }
+    // The database is opened (made, on a first start) while the main window is built; nothing
+    // uses it before the window is shown.
+    std::future<QString> opening = std::async(std::launch::async, [&dm] {
+        try {
+            dm.DB1();
+        } catch (const db::DbError& e) {
+            return e.message();
+        }
+        return QString();
+    });
 
     // The main window is shown at once: its first show and activation run while it waits.
     MainWindow w;
-    // The end of the session closes as the forced close does. After the first attachment: the
-    // embedded engine sets handlers of its own when it loads.
-    TerminationSignals terminationSignals;
-    if (terminationSignals.install())
-        QObject::connect(&terminationSignals, &TerminationSignals::received, &w, &MainWindow::endSession);
     // The firm-data form: menu command and the form forced on an empty firm identity.
     // Not in a start check: nobody would be there to fill it.
     if (!exitAfterStart) RegisterFirmDataForm(w);
     // Each subsystem adds the menu commands of the forms it has.
     AssembleCommands(w);
     QObject::connect(&guard, &MainWindowInstanceGuard::activationRequested, &w, &MainWindow::bringToFront);
+
+    if (const QString error = opening.get(); !error.isEmpty()) {
+        Messages::error(error);
+        return 1;
+    }
+    // The end of the session closes as the forced close does. After the first attachment: the
+    // embedded engine sets handlers of its own when it loads.
+    TerminationSignals terminationSignals;
+    if (terminationSignals.install())
+        QObject::connect(&terminationSignals, &TerminationSignals::received, &w, &MainWindow::endSession);
     w.showMaximized();
     QCoreApplication::processEvents();
     // The other forms are created when first used.
