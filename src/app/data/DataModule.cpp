@@ -35,8 +35,8 @@ std::vector<QString> guardPasswordHashes(db::Database& db) {
 // A new database's guard passwords: their start values hashed here, each with a salt of its
 // own, in place of the schema's rows, which every installation would share. A hash takes a good
 // part of a second by design, so this is done after the start, on an attachment of its own; until
-// then the rows hold the schema's hashes of the built-in start values. A row changed meanwhile
-// (a new password) is left as it is.
+// then the rows hold the schema's hashes of the built-in start values (for good, if the program
+// is killed before). A row changed meanwhile (a new password) is left as it is.
 void hashDefaultGuardPasswords(const db::ConnectionParams& params, const std::vector<QString>& schemaHashes,
                                const QString& supervisor, const QString& firm) {
     std::future<QString> second = std::async(std::launch::async, HashPassword, firm.toUpper());
