@@ -14,7 +14,8 @@ foreach(linker mold lld)
   endif()
 endforeach()
 
-# ccache with precompiled headers: the header's own compilation and its users are cached too.
+# ccache, which caches the precompiled headers and their users too with these settings.
+find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(QUARVO_CCACHE_LAUNCHER env
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime

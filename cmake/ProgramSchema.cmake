@@ -3,6 +3,7 @@
 # Both are made again when a script changes.
 add_executable(make_database ${CMAKE_SOURCE_DIR}/tools/make_database.cpp)
 target_link_libraries(make_database PRIVATE core)
+quarvo_precompile(make_database core)
 if(QUARVO_WERROR)
   target_compile_options(make_database PRIVATE -Werror)
 endif()
