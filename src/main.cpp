@@ -1,6 +1,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/forms/dialogs/MessageBoxSink.h"
 #include "app/framework/forms/dialogs/PrinterDialog.h"
+#include "app/shell/FirmSettings.h"
 #include "app/shell/StartUp.h"
 #include "app/shell/TerminationSignals.h"
 #include "app/shell/forms/FirmDataDialog.h"
@@ -8,13 +9,13 @@
 #include "app/shell/forms/MainWindow.h"
 #include "app/shell/forms/MainWindowInstanceGuard.h"
 #include "app/util/Messages.h"
+#include "app/util/SanitizerOptions.h"
 #include "app/util/SystemHelpers.h"
+#include "output/mail/MailPasswords.h"
 #include "program/forms/ProgramAssembly.h"
 
 #include <QDir>
 #include <QTimer>
-
-#include <future>
 
 using namespace quarvo;
 
@@ -58,35 +59,39 @@ int main(int argc, char* argv[]) {
     QStringList args = app.arguments();
     args.removeFirst();
     if (!dm.DataModuleCreate(QCoreApplication::applicationFilePath(), args)) return 1;
-    // The database is opened (made, on a first start) while the main window is built; nothing
-    // uses it before the window is shown.
-    std::future<QString> opening = std::async(std::launch::async, [&dm] {
-        try {
-            dm.DB1();
-        } catch (const db::DbError& e) {
-            return e.message();
-        }
-        return QString();
-    });
+    try {
+        dm.DB1();
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return 1;
+    }
+    // The firm's switches and defaults, before any window reads them.
+    try {
+        for (const QString& problem : LoadFirmSettings(dm, Settings()))
+            Messages::warning(problem);
+    } catch (const db::DbError& e) {
+        Messages::error(QStringLiteral("Impostazioni della ditta non leggibili: ") + e.message());
+    }
+    // Mail passwords left in clear by older versions go to this user's keyring; one that cannot
+    // go stays until the first send from a workstation whose keyring takes it.
+    try {
+        (void)mail::MoveClearMailPasswords(dm);
+    } catch (const db::DbError&) {
+    }
 
     // The main window is shown at once: its first show and activation run while it waits.
     MainWindow w;
+    // The end of the session closes as the forced close does. After the first attachment: the
+    // embedded engine sets handlers of its own when it loads.
+    TerminationSignals terminationSignals;
+    if (terminationSignals.install())
+        QObject::connect(&terminationSignals, &TerminationSignals::received, &w, &MainWindow::endSession);
     // The firm-data form: menu command and the form forced on an empty firm identity.
     // Not in a start check: nobody would be there to fill it.
     if (!exitAfterStart) RegisterFirmDataForm(w);
     // Each subsystem adds the menu commands of the forms it has.
     AssembleCommands(w);
     QObject::connect(&guard, &MainWindowInstanceGuard::activationRequested, &w, &MainWindow::bringToFront);
-
-    if (const QString error = opening.get(); !error.isEmpty()) {
-        Messages::error(error);
-        return 1;
-    }
-    // The end of the session closes as the forced close does. After the first attachment: the
-    // embedded engine sets handlers of its own when it loads.
-    TerminationSignals terminationSignals;
-    if (terminationSignals.install())
-        QObject::connect(&terminationSignals, &TerminationSignals::received, &w, &MainWindow::endSession);
     w.showMaximized();
     QCoreApplication::processEvents();
     // The other forms are created when first used.
