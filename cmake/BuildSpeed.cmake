@@ -1,7 +1,7 @@
 # What keeps a cold build short on a small machine (CI clones anew, with an empty compiler
 # cache, on two cores): the fastest linker at hand, precompiled Qt, standard and GoogleTest
-# headers shared by the targets whose flags match, and no debug information unless the build type
-# asks for it (scripts/build.sh builds without; BUILD_TYPE=RelWithDebInfo for a debugger).
+# headers shared by the targets whose flags match, and no debug information where nobody runs a
+# debugger (.ci/run sets QUARVO_DEBUG_INFO=OFF; the code is optimised as in a developer's build).
 
 # mold, else lld, else the system's linker: each of the 30-odd programs links the whole
 # program's code.
@@ -22,6 +22,12 @@ if(CCACHE_PROGRAM)
       ${CCACHE_PROGRAM})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${QUARVO_CCACHE_LAUNCHER})
   set(CMAKE_C_COMPILER_LAUNCHER ${QUARVO_CCACHE_LAUNCHER})
+endif()
+
+option(QUARVO_DEBUG_INFO "Debug information in the objects (as the build type gives)" ON)
+if(NOT QUARVO_DEBUG_INFO)
+  # After the build type's -g on the command line, so it wins.
+  add_compile_options(-g0)
 endif()
 
 option(QUARVO_PCH "Precompile the Qt, standard and GoogleTest headers" ON)
