@@ -1,5 +1,6 @@
 #include "app/data/DataModule.h"
 
+#include "app/data/NewDatabaseWork.h"
 #include "app/data/PasswordHash.h"
 #include "app/db/SchemaRunner.h"
 #include "app/util/IniFile.h"
@@ -17,6 +18,8 @@ namespace quarvo {
 namespace {
 
 DataModule* g_instance = nullptr;
+// The work the last new database left for after the start.
+std::future<void> g_newDatabaseWork;
 
 const QString kGuardNames[] = {QStringLiteral("SUPERVISORE"), QStringLiteral("DITTA")};
 
@@ -148,8 +151,8 @@ QString DataModule::schemaDir() const {
     return schemaDir_.isEmpty() ? db::defaultSchemaDir(Settings().ProgramFolder) : schemaDir_;
 }
 
-void DataModule::WaitForNewDatabaseWork() {
-    if (newDatabaseWork_.valid()) newDatabaseWork_.get();
+void WaitForNewDatabaseWork() {
+    if (g_newDatabaseWork.valid()) g_newDatabaseWork.get();
 }
 
 void DataModule::DataModuleDestroy() {
@@ -189,7 +192,7 @@ void DataModule::connect(db::Database& db, const char* which) {
             throw db::DbError(QStringLiteral("Creazione del database non riuscita: ") + e.message(),
                               e.codes());
         }
-        newDatabaseWork_ =
+        g_newDatabaseWork =
             std::async(std::launch::async, [p, schemaHashes, supervisor = s.DefaultSupervisorPassword,
                                             firm = s.DefaultFirmPassword] {
                 try {

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -29,10 +28,8 @@ public:
     // Start-up steps. `programFile` is the full path of the program; `args` the command line
     // without the program name. False when start-up cannot go on ("Errore in avvio 01").
     bool DataModuleCreate(const QString& programFile, const QStringList& args);
-    // Closes IBDB1, then DB1, once the work a new database left for after the start is done.
+    // Closes IBDB1, then DB1.
     void DataModuleDestroy();
-    // Waits for the work a new database leaves for after the start (its guard passwords' hashes).
-    void WaitForNewDatabaseWork();
 
     void ReadIniFile(const QString& iniPath);
     void SetIniDefaults();
@@ -119,7 +116,6 @@ private:
     std::unique_ptr<db::Database> ibdb1_;
     std::unique_ptr<db::Transaction> tx_;
     QString schemaDir_;
-    std::future<void> newDatabaseWork_;
 };
 
 template <class F>

@@ -1,4 +1,5 @@
 #include "app/data/DataModule.h"
+#include "app/data/NewDatabaseWork.h"
 #include "app/data/PasswordHash.h"
 #include "app/framework/QueryTableModel.h"
 #include "app/util/Messages.h"
@@ -209,7 +210,7 @@ TEST(DataModuleNewDatabase, GuardPasswordsAreHashedWithSaltsOfItsOwn) {
         EXPECT_TRUE(dm.DataModuleCreate(pf.program(), {}));
         if (!firmPassword.isEmpty()) Settings().DefaultFirmPassword = firmPassword;
         dm.DB1();
-        dm.WaitForNewDatabaseWork();
+        WaitForNewDatabaseWork();
         std::map<QString, QString> hashes;
         for (const auto& r : dm.ReadRows("select PW_NOME, PW_HASH from FPWDSET"))
             hashes[r.text("PW_NOME").trimmed()] = r.text("PW_HASH");
@@ -247,7 +248,7 @@ TEST(DataModuleNewDatabase, APasswordChangedBeforeItsOwnHashIsDoneIsKept) {
             ->text("PW_HASH");
     };
     EXPECT_TRUE(VerifyPasswordHash(hashOf("DITTA"), "GANVUT"));
-    dm.WaitForNewDatabaseWork();
+    WaitForNewDatabaseWork();
     EXPECT_EQ(hashOf("SUPERVISORE"), changed);
     EXPECT_TRUE(VerifyPasswordHash(hashOf("DITTA"), "GANVUT"));
 }
