@@ -102,9 +102,8 @@ constexpr int WordLength = 40;
 // from the word index and checked for the other words, and sorted (a few thousand at most). When
 // every word is common, the list walks its order's index and checks each row, which meets a
 // screenful soon when the words are common together; when they are not (two common words seldom
-// found together), the word index is read once for all the words, its rows grouped by article,
-// and the articles that have every word are sorted: reading an index row costs less than probing
-// the index for each article of the commonest word.
+// found together), each word's range of the word index is read, the rows grouped by article,
+// and the articles found for every word are sorted.
 constexpr int RareWordArticles = 2000;
 // The rows of the order looked at to tell whether the words are common together, and how many
 // of them must have the words: one in a hundred, a screenful within a few thousand rows.
@@ -175,13 +174,15 @@ db::SqlFragment pickerSelect(DataModule& dm, const ArticlePickerQuery& q, const 
     for (qsizetype i = 0; i < words.size() && lead < 0; ++i)
         if (isRareWord(dm, words[i])) lead = i;
     if (lead < 0 && !words.isEmpty() && !commonTogether(dm, q, words)) {
-        s.add(QStringLiteral("(select p.CODART from FART2_PAROLE p where "));
+        // Each word's articles from its own range of the index, then the articles found for
+        // every word.
+        s.add(QStringLiteral("(select u.CODART from ("));
         for (qsizetype i = 0; i < words.size(); ++i)
-            s.add(QStringLiteral("%1p.PAROLA starting with ?").arg(i ? QStringLiteral(" or ") : QString()),
+            s.add(QStringLiteral("%1select p.CODART, %2 as K from FART2_PAROLE p where p.PAROLA starting with ?")
+                      .arg(i ? QStringLiteral(" union all ") : QString())
+                      .arg(i),
                   {words[i]});
-        s.add(QStringLiteral(" group by p.CODART having 1=1"));
-        for (const QString& w : words)
-            s.add(QStringLiteral(" and sum(iif(p.PAROLA starting with ?, 1, 0)) > 0"), {w});
+        s.add(QStringLiteral(") u group by u.CODART having count(distinct u.K) = %1").arg(words.size()));
         s.add(QStringLiteral(") w join FART2 f on f.CODART = w.CODART where 1=1"));
     } else if (lead >= 0) {
         const QString leading = words.takeAt(lead);
