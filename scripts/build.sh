@@ -7,8 +7,10 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_NOHASHDIR=1
 BUILD_DIR="${BUILD_DIR:-build}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  # QUARVO_SANITIZE=ON (with a BUILD_DIR of its own) builds under the sanitizers.
+  # QUARVO_SANITIZE=ON (with a BUILD_DIR of its own) builds under the sanitizers;
+  # QUARVO_DEBUG_INFO=OFF builds without debug information (CI).
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
-    ${QUARVO_SANITIZE:+-DQUARVO_SANITIZE="$QUARVO_SANITIZE"}
+    ${QUARVO_SANITIZE:+-DQUARVO_SANITIZE="$QUARVO_SANITIZE"} \
+    ${QUARVO_DEBUG_INFO:+-DQUARVO_DEBUG_INFO="$QUARVO_DEBUG_INFO"}
 fi
 cmake --build "$BUILD_DIR" -j "${BUILD_JOBS:-$(nproc)}" "$@"

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QTimer>
 
+#include <future>
+
 using namespace quarvo;
 
 namespace {
@@ -59,39 +61,58 @@ int main(int argc, char* argv[]) {
     QStringList args = app.arguments();
     args.removeFirst();
     if (!dm.DataModuleCreate(QCoreApplication::applicationFilePath(), args)) return 1;
-    try {
-        dm.DB1();
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-        return 1;
-    }
-    // The firm's switches and defaults, before any window reads them.
-    try {
-        for (const QString& problem : LoadFirmSettings(dm, Settings()))
-            Messages::warning(problem);
-    } catch (const db::DbError& e) {
-        Messages::error(QStringLiteral("Impostazioni della ditta non leggibili: ") + e.message());
-    }
-    // Mail passwords left in clear by older versions go to this user's keyring; one that cannot
-    // go stays until the first send from a workstation whose keyring takes it.
-    try {
-        (void)mail::MoveClearMailPasswords(dm);
-    } catch (const db::DbError&) {
-    }
+    // The database is opened (made, on a first start) and the firm's switches and defaults read
+    // while the main window is built; the window reads no setting until they are in.
+    struct Opening {
+        QString error;
+        QStringList problems;
+        QString settingsError;
+    };
+    std::future<Opening> opening = std::async(std::launch::async, [&dm] {
+        Opening o;
+        try {
+            dm.DB1();
+        } catch (const db::DbError& e) {
+            o.error = e.message();
+            return o;
+        }
+        try {
+            o.problems = LoadFirmSettings(dm, Settings());
+        } catch (const db::DbError& e) {
+            o.settingsError = QStringLiteral("Impostazioni della ditta non leggibili: ") + e.message();
+        }
+        return o;
+    });
 
     // The main window is shown at once: its first show and activation run while it waits.
-    MainWindow w;
-    // The end of the session closes as the forced close does. After the first attachment: the
-    // embedded engine sets handlers of its own when it loads.
-    TerminationSignals terminationSignals;
-    if (terminationSignals.install())
-        QObject::connect(&terminationSignals, &TerminationSignals::received, &w, &MainWindow::endSession);
+    MainWindow w(nullptr, true);
     // The firm-data form: menu command and the form forced on an empty firm identity.
     // Not in a start check: nobody would be there to fill it.
     if (!exitAfterStart) RegisterFirmDataForm(w);
     // Each subsystem adds the menu commands of the forms it has.
     AssembleCommands(w);
     QObject::connect(&guard, &MainWindowInstanceGuard::activationRequested, &w, &MainWindow::bringToFront);
+
+    const Opening opened = opening.get();
+    if (!opened.error.isEmpty()) {
+        Messages::error(opened.error);
+        return 1;
+    }
+    for (const QString& problem : opened.problems)
+        Messages::warning(problem);
+    if (!opened.settingsError.isEmpty()) Messages::error(opened.settingsError);
+    // Mail passwords left in clear by older versions go to this user's keyring; one that cannot
+    // go stays until the first send from a workstation whose keyring takes it.
+    try {
+        (void)mail::MoveClearMailPasswords(dm);
+    } catch (const db::DbError&) {
+    }
+    w.SettingsLoaded();
+    // The end of the session closes as the forced close does. After the first attachment: the
+    // embedded engine sets handlers of its own when it loads.
+    TerminationSignals terminationSignals;
+    if (terminationSignals.install())
+        QObject::connect(&terminationSignals, &TerminationSignals::received, &w, &MainWindow::endSession);
     w.showMaximized();
     QCoreApplication::processEvents();
     // The other forms are created when first used.

@@ -101,9 +101,13 @@ constexpr int WordLength = 40;
 // How the list finds the articles of its words. A word of few articles leads: they are read
 // from the word index and sorted (a few thousand at most). When every word is common, the list
 // walks its order's index and checks each row, which meets a screenful soon when the words are
-// common together; when they are not (two common words seldom found together), the articles
-// are found in the word index, intersecting the words there, and sorted.
+// common together; when they are not (two common words seldom found together), the articles of
+// the least common word are read from the word index and checked for the others, and sorted:
+// each article read costs about as much as a check, so the lead is the word of fewest articles.
 constexpr int RareWordArticles = 2000;
+// The rows of the word index (in the order they were written, about six to an article) in
+// which the common words are counted to rank them.
+constexpr int SampleWordRows = 30000;
 // The rows of the order looked at to tell whether the words are common together, and how many
 // of them must have the words: one in a hundred, a screenful within a few thousand rows.
 constexpr int ProbeRows = 1000;
@@ -133,6 +137,30 @@ db::SqlFragment listConditions(const ArticlePickerQuery& q) {
 QString orderBy(const ArticlePickerQuery& q) {
     return QStringLiteral(" order by f.") + PickerColumnName(q.order) +
            (q.descending ? QStringLiteral(" desc") : QString());
+}
+
+// The words, the least common first, by how often each turns up among the first rows of the word
+// index; words found as often keep their order.
+QStringList byFrequency(DataModule& dm, QStringList words) {
+    db::SqlFragment s;
+    s.add(QStringLiteral("select "));
+    for (qsizetype i = 0; i < words.size(); ++i)
+        s.add(QStringLiteral("%1sum(iif(PAROLA starting with ?, 1, 0)) as N%2")
+                  .arg(i ? QStringLiteral(", ") : QString())
+                  .arg(i),
+              {words[i]});
+    s.add(QStringLiteral(" from (select first %1 PAROLA from FART2_PAROLE)").arg(SampleWordRows));
+    const auto row = dm.ReadOne(s.sql, s.params);
+    if (!row) return words;
+    std::vector<std::pair<qint64, QString>> ranked;
+    for (qsizetype i = 0; i < words.size(); ++i)
+        ranked.emplace_back(row->integer(QStringLiteral("N%1").arg(i)), words[i]);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    words.clear();
+    for (const auto& r : ranked)
+        words << r.second;
+    return words;
 }
 
 // " and exists (...)" for each word, on the article code `code`.
@@ -172,6 +200,8 @@ db::SqlFragment pickerSelect(DataModule& dm, const ArticlePickerQuery& q, const 
     qsizetype lead = -1;
     for (qsizetype i = 0; i < words.size() && lead < 0; ++i)
         if (isRareWord(dm, words[i])) lead = i;
+    // Common words, the least common first: it leads, and the checks of each row fail soonest.
+    if (lead < 0 && words.size() > 1) words = byFrequency(dm, words);
     if (lead < 0 && !words.isEmpty() && !commonTogether(dm, q, words)) lead = 0;
     if (lead >= 0) {
         const QString leading = words.takeAt(lead);

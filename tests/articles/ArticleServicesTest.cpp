@@ -333,6 +333,8 @@ TEST_F(ArticleServicesTest, CommonAndRareWordsListTheSameArticlesWhateverTheWayT
         {"vite rara", "V00000 V01000 V02000 3"}, // led by the rare word
         {"rara vite", "V00000 V01000 V02000 3"},
         {"vite dado", "V01300 V03900 2"}, // common each, seldom together: intersected in the index
+        {"dado vite", "V01300 V03900 2"},
+        {"dado vite 1300", "V01300 1"},
     };
     for (const Case& c : cases) {
         ArticlePickerQuery q;

@@ -1,5 +1,6 @@
 #include "app/data/DataModule.h"
 
+#include "app/data/NewDatabaseWork.h"
 #include "app/data/PasswordHash.h"
 #include "app/db/SchemaRunner.h"
 #include "app/util/IniFile.h"
@@ -10,29 +11,46 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <future>
+
 namespace quarvo {
 
 namespace {
 
 DataModule* g_instance = nullptr;
+// The work the last new database left for after the start.
+std::future<void> g_newDatabaseWork;
+
+const QString kGuardNames[] = {QStringLiteral("SUPERVISORE"), QStringLiteral("DITTA")};
+
+// The hashes a new database starts with: the schema's, the same in every installation.
+std::vector<QString> guardPasswordHashes(db::Database& db) {
+    std::vector<QString> hashes;
+    auto tx = db.begin(true);
+    for (const QString& name : kGuardNames) {
+        const auto row =
+            db.queryOne(*tx, QStringLiteral("select PW_HASH from FPWDSET where PW_NOME = ?"), {name});
+        hashes.push_back(row ? row->text(QStringLiteral("PW_HASH")) : QString());
+    }
+    tx->commit();
+    return hashes;
+}
 
 // A new database's guard passwords: their start values hashed here, each with a salt of its
-// own, in place of the rows of the schema, which every installation would share.
-void hashDefaultGuardPasswords(db::Database& db) {
-    const ProgramSettings& s = Settings();
-    const std::pair<QString, QString> guards[] = {
-        {QStringLiteral("SUPERVISORE"), s.DefaultSupervisorPassword},
-        {QStringLiteral("DITTA"), s.DefaultFirmPassword}};
+// own, in place of the schema's rows, which every installation would share. A hash takes a good
+// part of a second by design, so this is done after the start, on an attachment of its own; until
+// then the rows hold the schema's hashes of the built-in start values (for good, if the program
+// is killed before). A row changed meanwhile (a new password) is left as it is.
+void hashDefaultGuardPasswords(const db::ConnectionParams& params, const std::vector<QString>& schemaHashes,
+                               const QString& supervisor, const QString& firm) {
+    std::future<QString> second = std::async(std::launch::async, HashPassword, firm.toUpper());
+    const QString hashes[] = {HashPassword(supervisor.toUpper()), second.get()};
+    db::Database db;
+    db.attach(params);
     auto tx = db.begin();
-    for (const auto& [name, password] : guards) {
-        QString hash;
-        try {
-            hash = HashPassword(password.toUpper());
-        } catch (const std::exception& e) {
-            throw db::DbError(QString::fromUtf8(e.what()));
-        }
-        db.execute(*tx, QStringLiteral("update FPWDSET set PW_HASH = ? where PW_NOME = ?"), {hash, name});
-    }
+    for (int i = 0; i < 2; ++i)
+        db.execute(*tx, QStringLiteral("update FPWDSET set PW_HASH = ? where PW_NOME = ? and PW_HASH = ?"),
+                   {hashes[i], kGuardNames[i], schemaHashes[i]});
     tx->commit();
 }
 
@@ -133,7 +151,12 @@ QString DataModule::schemaDir() const {
     return schemaDir_.isEmpty() ? db::defaultSchemaDir(Settings().ProgramFolder) : schemaDir_;
 }
 
+void WaitForNewDatabaseWork() {
+    if (g_newDatabaseWork.valid()) g_newDatabaseWork.get();
+}
+
 void DataModule::DataModuleDestroy() {
+    WaitForNewDatabaseWork();
     emit aboutToDisconnect();
     if (tx_ && tx_->isActive()) {
         try {
@@ -161,13 +184,23 @@ void DataModule::connect(db::Database& db, const char* which) {
         if (QFileInfo(p.path).absoluteFilePath() != QFileInfo(defaultDatabasePath()).absoluteFilePath())
             throw db::DbError(QStringLiteral("Database non trovato: %1").arg(p.path));
         QDir().mkpath(QFileInfo(p.path).absolutePath());
+        std::vector<QString> schemaHashes;
         try {
             db::SchemaRunner(schemaDir()).createDatabase(db, p);
-            hashDefaultGuardPasswords(db);
+            schemaHashes = guardPasswordHashes(db);
         } catch (const db::DbError& e) {
             throw db::DbError(QStringLiteral("Creazione del database non riuscita: ") + e.message(),
                               e.codes());
         }
+        g_newDatabaseWork =
+            std::async(std::launch::async, [p, schemaHashes, supervisor = s.DefaultSupervisorPassword,
+                                            firm = s.DefaultFirmPassword] {
+                try {
+                    hashDefaultGuardPasswords(p, schemaHashes, supervisor, firm);
+                } catch (const std::exception&) {
+                    // The schema's hashes stay: the start values still open the guarded functions.
+                }
+            });
         return;
     }
     try {

@@ -1,11 +1,15 @@
 #include "app/db/FirebirdApi.h"
 
+#include "app/db/EngineLibraryLookup.h"
+
 namespace quarvo::db::fb {
 
 using namespace Firebird;
 
 IMaster* master() {
-    static IMaster* m = fb_get_master_interface();
+    // The engine loads with the first call; its ICU lookups go through the program's own dlopen
+    // (EngineLibraryLookup.h), which is linked in with this reference.
+    static IMaster* m = (LoadedIcuFolder(), fb_get_master_interface());
     return m;
 }
 

@@ -1,5 +1,6 @@
 #include "app/db/SchemaRunner.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -177,6 +178,32 @@ int SchemaRunner::latestVersion() const {
     return list.empty() ? 0 : list.back().version;
 }
 
+QString SchemaRunner::imageFile() const {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    const QDir root(dir_);
+    for (const QString& f : scriptFiles() + migrationFiles()) {
+        QFile file(f);
+        if (!file.open(QIODevice::ReadOnly))
+            throw DbError(QStringLiteral("Script di database non leggibile: %1").arg(f));
+        h.addData(root.relativeFilePath(f).toUtf8());
+        h.addData(file.readAll());
+    }
+    return root.filePath(
+        QStringLiteral("new-database-%1.fdb").arg(QString::fromLatin1(h.result().toHex().left(16))));
+}
+
+bool SchemaRunner::copyImage(const QString& to) const {
+    if (!useImage_ || !firstStart_) return false;
+    const QString image = imageFile();
+    if (!QFileInfo::exists(image)) return false;
+    if (!QFile::copy(image, to)) {
+        QFile::remove(to);
+        return false;
+    }
+    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
 QString SchemaRunner::versionTableScript() const {
     return QDir(dir_).filePath(QStringLiteral("tables/SCHEMA_VERSION.sql"));
 }
@@ -275,10 +302,14 @@ void SchemaRunner::createDatabase(Database& db, const ConnectionParams& params) 
         throw DbError(QStringLiteral("Impossibile rimuovere %1, lasciato da una creazione interrotta")
                           .arg(QDir::toNativeSeparators(building.path)));
 
-    build(db, building);
+    // The image, when there is one, is what the scripts would build, with its writes forced.
+    const bool copied = copyImage(building.path);
+    if (!copied) build(db, building);
     try {
         db.detach();
-        if (*finished.forcedWrites) {
+        if (copied && *finished.forcedWrites) {
+            syncToDisk(building.path);
+        } else if (*finished.forcedWrites) {
             // The finished database keeps its data safe on disk, and has all of it there
             // before it can be found under its name.
             ConnectionParams safe = building;

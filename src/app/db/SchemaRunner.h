@@ -43,6 +43,12 @@ public:
     // The highest migration number present (0 when there is none).
     int latestVersion() const;
 
+    // The image of a new database made from these scripts, first-start rows included: named
+    // after the scripts' contents, so that an image of other scripts is never taken.
+    QString imageFile() const;
+    // Creation runs the scripts even when the image is there (the build makes the image so).
+    void setUseImage(bool use) { useImage_ = use; }
+
     // Builds the database under a temporary name beside `params.path` and gives it its final
     // name only when complete; on return `db` is attached to the final file. A leftover of an
     // interrupted creation is removed and built anew. On failure no file is left behind and a
@@ -63,9 +69,11 @@ private:
     void ensureVersionTable(Database& db) const;
     void applyMigration(Database& db, const Migration& m) const;
     void build(Database& db, const ConnectionParams& params) const;
+    bool copyImage(const QString& to) const;
 
     QString dir_;
     bool firstStart_ = true;
+    bool useImage_ = true;
 };
 
 // The schema folder beside the program, else the one of the source tree.

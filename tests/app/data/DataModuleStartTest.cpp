@@ -1,4 +1,5 @@
 #include "app/data/DataModule.h"
+#include "app/data/NewDatabaseWork.h"
 #include "app/data/PasswordHash.h"
 #include "app/framework/QueryTableModel.h"
 #include "app/util/Messages.h"
@@ -208,6 +209,8 @@ TEST(DataModuleNewDatabase, GuardPasswordsAreHashedWithSaltsOfItsOwn) {
         dm.setSchemaDir(test::sourceSchemaDir());
         EXPECT_TRUE(dm.DataModuleCreate(pf.program(), {}));
         if (!firmPassword.isEmpty()) Settings().DefaultFirmPassword = firmPassword;
+        dm.DB1();
+        WaitForNewDatabaseWork();
         std::map<QString, QString> hashes;
         for (const auto& r : dm.ReadRows("select PW_NOME, PW_HASH from FPWDSET"))
             hashes[r.text("PW_NOME").trimmed()] = r.text("PW_HASH");
@@ -227,6 +230,27 @@ TEST(DataModuleNewDatabase, GuardPasswordsAreHashedWithSaltsOfItsOwn) {
     // The start value is the setting's.
     EXPECT_TRUE(VerifyPasswordHash(other["DITTA"], "ALTRA"));
     EXPECT_FALSE(VerifyPasswordHash(other["DITTA"], "GANVUT"));
+}
+
+// The guard passwords get their own hashes after the start: a password changed before that keeps
+// its new value, and the start values open the guarded functions all along.
+TEST(DataModuleNewDatabase, APasswordChangedBeforeItsOwnHashIsDoneIsKept) {
+    // At full cost the new hashes are still being worked out when the password changes.
+    ProgramFolder pf(nullptr);
+    DataModule dm;
+    dm.setSchemaDir(test::sourceSchemaDir());
+    ASSERT_TRUE(dm.DataModuleCreate(pf.program(), {}));
+    dm.DB1();
+    const QString changed = HashPassword("NUOVA");
+    EXPECT_EQ(dm.ExecSql("", "update FPWDSET set PW_HASH = ? where PW_NOME = 'SUPERVISORE'", {changed}), "");
+    auto hashOf = [&](const char* name) {
+        return dm.ReadOne("select PW_HASH from FPWDSET where PW_NOME = ?", {QString::fromLatin1(name)})
+            ->text("PW_HASH");
+    };
+    EXPECT_TRUE(VerifyPasswordHash(hashOf("DITTA"), "GANVUT"));
+    WaitForNewDatabaseWork();
+    EXPECT_EQ(hashOf("SUPERVISORE"), changed);
+    EXPECT_TRUE(VerifyPasswordHash(hashOf("DITTA"), "GANVUT"));
 }
 
 } // namespace

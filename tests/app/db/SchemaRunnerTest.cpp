@@ -312,6 +312,49 @@ TEST(SchemaCreation, UnwritableFolderIsReportedWithItsCause) {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// The build leaves the image of a new database beside the scripts; a first start copies it when
+// it is the image of the scripts it has, and runs them otherwise.
+TEST(SchemaCreation, NewDatabaseIsACopyOfTheImageOfItsScriptsOnly) {
+    SchemaFolder schema;
+    schema.add("tables/A.sql", kTableA);
+    schema.add("firststart/A_rows.sql", "INSERT INTO A (ID, X) VALUES (1, 1);\n");
+    QTemporaryDir dir;
+    {
+        // The image, told apart from what the scripts build by a table of its own.
+        SchemaRunner maker = schema.runner();
+        maker.setUseImage(false);
+        ConnectionParams p;
+        p.path = dir.filePath("image.fdb");
+        p.forcedWrites = false;
+        Database d;
+        maker.createDatabase(d, p);
+        auto tx = d.begin();
+        d.execute(*tx, "CREATE TABLE FROM_IMAGE (ID INTEGER)");
+        tx->commit();
+        d.detach();
+        ASSERT_TRUE(QFile::copy(p.path, schema.runner().imageFile()));
+    }
+    const QString image = schema.runner().imageFile();
+    auto made = [&](const SchemaRunner& runner, const QString& name) {
+        ConnectionParams p;
+        p.path = dir.filePath(name + "/ODRESTA.GDB");
+        Database d;
+        runner.createDatabase(d, p);
+        auto tx = d.begin(true);
+        const bool fromImage =
+            d.queryOne(*tx, "select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'FROM_IMAGE'").has_value();
+        EXPECT_EQ(d.query(*tx, "select ID from A").size(), 1u) << name.toStdString();
+        tx->commit();
+        return fromImage;
+    };
+    EXPECT_TRUE(made(schema.runner(), "copied"));
+    EXPECT_TRUE(QFileInfo::exists(image));
+    // A script changed since the image was made: the image is left aside.
+    schema.add("firststart/A_rows.sql", "INSERT INTO A (ID, X) VALUES (2, 2);\n");
+    EXPECT_NE(schema.runner().imageFile(), image);
+    EXPECT_FALSE(made(schema.runner(), "changed"));
+}
+
 // The first start is killed while the database is being built: nothing under the database's
 // name may be left for the next start to open, and the next start builds it whole.
 TEST(SchemaCreation, KilledCreationLeavesNoDatabaseAndTheNextStartBuildsIt) {

@@ -68,7 +68,8 @@ void MainWindow::setDocumentEditor(const QString& tipoForm, NewDocumentFn fn) {
 
 // ---- creation ----
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), commands_(MainMenuCommandNames()) {
+MainWindow::MainWindow(QWidget* parent, bool settingsLater)
+    : QMainWindow(parent), commands_(MainMenuCommandNames()) {
     setObjectName(QStringLiteral("TQUARVO"));
     setWindowTitle(ApplicationTitle());
     // The window's own commands; the subsystems add theirs from main.cpp. The purchase-proposal
@@ -86,8 +87,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), commands_(MainMen
         menus_.value(QStringLiteral("Magazzino1"))->setTitle(WarehouseMenuCaption(Settings()));
     });
 
-    ProgramSettings& s = Settings();
-    s.BarcodeEnabled = s.SwBarcode == 1 || s.SwBarcode == 2;
+    if (!settingsLater) SettingsLoaded();
     closeWithoutAsking_ = false;
 
     // Nothing can be used until start-up ends.
@@ -273,7 +273,16 @@ bool MainWindow::canRun(size_t index) const {
     return false;
 }
 
+void MainWindow::SettingsLoaded() {
+    settingsLoaded_ = true;
+    ProgramSettings& s = Settings();
+    s.BarcodeEnabled = s.SwBarcode == 1 || s.SwBarcode == 2;
+    refreshMenu();
+}
+
 void MainWindow::refreshMenu() {
+    // The switches are not known yet: SettingsLoaded applies them.
+    if (!settingsLoaded_) return;
     const ProgramSettings& s = Settings();
     for (size_t i = 0; i < entries_.size(); ++i) {
         const BuiltEntry& b = entries_[i];

@@ -27,7 +27,9 @@ namespace quarvo {
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // `settingsLater`: the firm's settings are still being read (main reads them with the
+    // database's opening while the window is built); the window reads none until SettingsLoaded.
+    explicit MainWindow(QWidget* parent = nullptr, bool settingsLater = false);
     ~MainWindow() override;
 
     // The firm-data form forced at activation. Answers true when confirmed, false when left
@@ -53,6 +55,8 @@ public:
     // menu and the warehouse menu captioned.
     void FinishStartUp();
     bool startUpFinished() const { return startUpFinished_; }
+    // The settings are in: what the window derives from them, and the menu's switches.
+    void SettingsLoaded();
 
     // Run each time the window becomes active: forces the firm-data form on an empty firm
     // identity.
@@ -127,6 +131,7 @@ private:
     bool closeWithoutAsking_ = false;
     bool shownOnce_ = false;
     bool startUpFinished_ = false;
+    bool settingsLoaded_ = false;
     bool inFirmCheck_ = false;
     bool closing_ = false;
 };
