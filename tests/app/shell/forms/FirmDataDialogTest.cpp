@@ -258,7 +258,7 @@ TEST_F(FirmDataDialogTest, F2OnACodeFieldPicksFromItsGenericTable) {
         auto* z = qobject_cast<LookupForm*>(QApplication::activeModalWidget());
         ASSERT_NE(z, nullptr);
         EXPECT_EQ(z->objectName(), QStringLiteral("TFrmZoomCGdtbki"));
-        EXPECT_EQ(z->windowTitle(), QStringLiteral("TABELLE GENERICHE [Province]"));
+        EXPECT_EQ(z->windowTitle(), QStringLiteral("Province"));
         auto* grid = z->findChild<DataGrid*>(QStringLiteral("grid"));
         EXPECT_EQ(grid->visibleRowCount(), provinces); // only the provinces
         for (int r = 0; r < grid->model()->rowCountLoaded(); ++r)

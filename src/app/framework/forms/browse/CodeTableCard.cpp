@@ -3,6 +3,7 @@
 #include "app/db/Decimal.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/util/Messages.h"
+#include "app/util/NumberInput.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -134,7 +135,7 @@ QLineEdit* CodeTableCard::addDecimalBox(const QString& column, const QString& la
     auto* edit = new QLineEdit(this);
     edit->setObjectName(column);
     edit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?[0-9]{0,14}([.][0-9]{0,4})?")), edit));
+        QRegularExpression(QStringLiteral("-?[0-9]{0,14}([.,][0-9]{0,4})?")), edit));
     addBox(column, label, BoxKind::Decimal, BoxRole::Other, edit, edit, nullptr);
     return edit;
 }
@@ -242,7 +243,7 @@ std::optional<db::Row> CodeTableCard::rowFromBoxes() {
             break;
         }
         case BoxKind::Decimal: {
-            const std::optional<Decimal> d = Decimal::parse(t);
+            const std::optional<Decimal> d = ParseTypedNumber(t);
             if (t.isEmpty())
                 row.set(b.column, QVariant());
             else if (d)

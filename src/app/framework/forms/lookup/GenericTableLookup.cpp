@@ -25,9 +25,10 @@ LookupDescription genericTableLookup(const QString& table, const QString& title,
         filter.add(QStringLiteral(" and dk_date2 >= ? "), {refDate});
     }
     return {.objectName = QStringLiteral("TFrmZoomCGdtbki"),
-            .title = QStringLiteral("TABELLE GENERICHE [") + title.trimmed() + QStringLiteral("]"),
-            .columns = {{QStringLiteral("DK_CODNUM"), QStringLiteral("Cod.NUM"), 70},
-                        {QStringLiteral("DK_CODALF"), QStringLiteral("Cod.ALF"), 90},
+            // The caller's title names what is picked; the item's number is the table editor's
+            // business (a pick hands back the code), so it is not shown.
+            .title = title.trimmed(),
+            .columns = {{QStringLiteral("DK_CODALF"), QStringLiteral("Codice"), 90},
                         {QStringLiteral("DK_DESCRIZIONE"), QStringLiteral("Descrizione"), 380}},
             .list = bothTables(QStringLiteral(" select  *  from $TABELLA where 1=1  $FILTRO ")),
             .filter = filter,
