@@ -3,6 +3,7 @@
 #include "app/data/DataSet.h"
 #include "app/db/DbError.h"
 #include "app/db/Decimal.h"
+#include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/util/Messages.h"
@@ -46,7 +47,8 @@ EditorPages AddEditorPages(QWidget* owner, QBoxLayout* layout) {
     p.body->setObjectName(S("TbCorpo"));
     p.pages->addTab(p.head, QString());
     p.pages->addTab(p.body, QString());
-    layout->addWidget(p.pages, 1);
+    // The pages scroll inside the window; the bars below them stay in sight on a small screen.
+    AddScrollingFields(owner, layout, p.pages);
     return p;
 }
 

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -238,19 +239,26 @@ VatExemptionCard::VatExemptionCard(QWidget* parent) : QDialog(parent) {
         discounts->addWidget(discountEdits[i]);
     }
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(header);
-    layout->addLayout(kinds);
-    layout->addWidget(exemptionPanel);
+    // The groups scroll inside the window; the confirm bar stays in sight on a small screen.
+    auto* fields = new QWidget(this);
+    fields->setObjectName(QStringLiteral("fieldsPanel"));
+    auto* fieldsLayout = new QVBoxLayout(fields);
+    fieldsLayout->setContentsMargins(0, 0, 0, 0);
+    fieldsLayout->addLayout(header);
+    fieldsLayout->addLayout(kinds);
+    fieldsLayout->addWidget(exemptionPanel);
     auto* deleteBar = new QHBoxLayout;
     deleteBar->addWidget(deleteButton);
     deleteBar->addStretch();
-    layout->addLayout(deleteBar);
-    layout->addWidget(summaryGroup);
-    layout->addWidget(invoiceInfoGroup);
-    layout->addWidget(discountsGroup);
+    fieldsLayout->addLayout(deleteBar);
+    fieldsLayout->addWidget(summaryGroup);
+    fieldsLayout->addWidget(invoiceInfoGroup);
+    fieldsLayout->addWidget(discountsGroup);
+    auto* layout = new QVBoxLayout(this);
+    QScrollArea* area = AddScrollingFields(this, layout, fields);
     const ConfirmCancelButtons bar =
         AddConfirmCancelBar(this, layout, QStringLiteral("&Conferma"), QStringLiteral("&Annulla (ALT-F4)"));
+    FitToScreen(this, area);
     confirmButton = bar.confirm;
     cancelButton = bar.cancel;
     // Enter moves through a card of many fields; it does not confirm it.

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -57,11 +58,17 @@ CodeTableCard::CodeTableCard(QWidget* parent) : QDialog(parent) {
     modifyButton_ = AddBarButton(this, bar, QStringLiteral("modifyButton"), QStringLiteral("&Modifica (F9)"));
     exitButton_ = AddBarButton(this, bar, QStringLiteral("exitButton"), QStringLiteral("&Esci (ALT-F4)"));
     bar->addStretch();
+    // The boxes scroll inside the window; the buttons above them stay in sight on a small screen.
+    auto* fields = new QWidget(this);
+    fields->setObjectName(QStringLiteral("fieldsPanel"));
+    auto* fieldsLayout = new QVBoxLayout(fields);
+    fieldsLayout->setContentsMargins(0, 0, 0, 0);
     boxGrid_ = new QGridLayout;
+    fieldsLayout->addLayout(boxGrid_);
+    fieldsLayout->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addLayout(boxGrid_);
-    layout->addStretch();
+    fieldsArea_ = AddScrollingFields(this, layout, fields);
 
     connect(confirmButton_, &QPushButton::clicked, this, &CodeTableCard::accept);
     connect(modifyButton_, &QPushButton::clicked, this, [this] {
@@ -362,6 +369,11 @@ void CodeTableCard::setModeFocus(QWidget* box) {
 
 void CodeTableCard::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    // Sized once its boxes are all there: the descendants add them after this base is built.
+    if (!e->spontaneous() && !sized_) {
+        sized_ = true;
+        FitToScreen(this, fieldsArea_);
+    }
     if (!e->spontaneous() && modeFocus_ && modeFocus_->isEnabled()) modeFocus_->setFocus();
 }
 
