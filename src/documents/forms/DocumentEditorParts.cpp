@@ -7,6 +7,7 @@
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/util/Messages.h"
+#include "app/util/NumberInput.h"
 #include "documents/DocumentHeadRules.h"
 #include "documents/DocumentTypes.h"
 #include "partners/forms/BanksEditor.h"
@@ -355,7 +356,7 @@ void DocumentEditorBase::fieldLeft(const Bound& b) {
     const QString text = b.edit->text().trimmed();
     QVariant value = text;
     if (b.kind != Kind::Text) {
-        const auto number = text.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(text);
+        const auto number = text.isEmpty() ? std::optional<Decimal>(Decimal()) : ParseTypedNumber(text);
         if (!number) {
             Messages::error(S("Valore non valido: ") + text);
             refresh();

@@ -32,7 +32,8 @@ TEST_F(FormsFitTheScreenTest, LargeFormsFitA1366x768ScreenAndScrollTheirFields) 
         std::function<std::unique_ptr<QWidget>()> make;
     } forms[] = {
         {"customer card", [] { return std::make_unique<PartnerCard>(CustomerCardRole()); }},
-        {"supplier card", [] { return std::make_unique<PartnerCard>(SupplierCardRole(SupplierPersonalType)); }},
+        {"supplier card",
+         [] { return std::make_unique<PartnerCard>(SupplierCardRole(SupplierPersonalType)); }},
         {"article card", [] { return std::make_unique<ArticleCardForm>(); }},
         {"firm data", [] { return std::make_unique<FirmDataDialog>(); }},
         {"VAT exemptions", [] { return std::make_unique<VatExemptionCard>(); }},
