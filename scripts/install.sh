@@ -12,6 +12,7 @@ PACKAGES=(
   tango-icon-theme imagemagick
   socat python3-aiosmtpd poppler-utils
   xdg-utils tzdata
+  libsecret-1-dev gnome-keyring dbus-daemon
 )
 
 missing=()

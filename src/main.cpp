@@ -1,6 +1,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/forms/dialogs/MessageBoxSink.h"
 #include "app/framework/forms/dialogs/PrinterDialog.h"
+#include "app/shell/FirmSettings.h"
 #include "app/shell/StartUp.h"
 #include "app/shell/TerminationSignals.h"
 #include "app/shell/forms/FirmDataDialog.h"
@@ -8,7 +9,9 @@
 #include "app/shell/forms/MainWindow.h"
 #include "app/shell/forms/MainWindowInstanceGuard.h"
 #include "app/util/Messages.h"
+#include "app/util/SanitizerOptions.h"
 #include "app/util/SystemHelpers.h"
+#include "output/mail/MailPasswords.h"
 #include "program/forms/ProgramAssembly.h"
 
 #include <QDir>
@@ -61,6 +64,19 @@ int main(int argc, char* argv[]) {
     } catch (const db::DbError& e) {
         Messages::error(e.message());
         return 1;
+    }
+    // The firm's switches and defaults, before any window reads them.
+    try {
+        for (const QString& problem : LoadFirmSettings(dm, Settings()))
+            Messages::warning(problem);
+    } catch (const db::DbError& e) {
+        Messages::error(QStringLiteral("Impostazioni della ditta non leggibili: ") + e.message());
+    }
+    // Mail passwords left in clear by older versions go to this user's keyring; one that cannot
+    // go stays until the first send from a workstation whose keyring takes it.
+    try {
+        (void)mail::MoveClearMailPasswords(dm);
+    } catch (const db::DbError&) {
     }
 
     // The main window is shown at once: its first show and activation run while it waits.

@@ -5,8 +5,10 @@
 #include "app/db/Decimal.h"
 #include "app/shell/FirmData.h"
 #include "app/util/Clock.h"
+#include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
 #include "articles/PriceListTextOutput.h"
+#include "output/text/TextOutput.h"
 
 #include <utility>
 #include <vector>
@@ -35,7 +37,7 @@ QString firmPieces(const char* nameAt, const char* addressAt) {
 
 QString labelTemplate() {
     return firmPieces("^FO20,20", "^FO20,60") + QStringLiteral("^FO20,120^BY2") +
-           QStringLiteral("^B3N,N,90,N,N^FD#C1^FS") + QStringLiteral("^FO170,220^AB,27,16^FD#C1^FS") +
+           QStringLiteral("^B3N,N,90,N,N^FD#B1^FS") + QStringLiteral("^FO170,220^AB,27,16^FD#C1^FS") +
            QStringLiteral("^FO20,270^AB,27,16^FD#D11^FS") + QStringLiteral("^FO20,300^AB,27,16^FD#D12^FS") +
            QStringLiteral("^FO20,350^AB,27,16^FDUM:#U1Tipo Prodotto:#T1^FS") +
            QStringLiteral("^FO20,410^AB,27,16^FD") + Rule + QStringLiteral("^FS") +
@@ -43,7 +45,7 @@ QString labelTemplate() {
            QStringLiteral("^FO20,470^AB,27,16^FD") + Rule + QStringLiteral("^FS") +
            QStringLiteral("^FO20,585^AB,27,16^FD") + QString(45, QLatin1Char('.')) + QStringLiteral("^FS") +
            firmPieces("^FO20,630", "^FO20,670") + QStringLiteral("^FO20,730^BY2") +
-           QStringLiteral("^B3N,N,90,N,N^FD#C2^FS") + QStringLiteral("^FO170,830^AB,27,16^FD#C2^FS") +
+           QStringLiteral("^B3N,N,90,N,N^FD#B2^FS") + QStringLiteral("^FO170,830^AB,27,16^FD#C2^FS") +
            QStringLiteral("^FO20,880^AB,27,16^FD#D21^FS") + QStringLiteral("^FO20,910^AB,27,16^FD#D22^FS") +
            QStringLiteral("^FO20,950^AB,27,16^FDUM:#U2Tipo Prodotto:#T2^FS") +
            QStringLiteral("^FO20,1020^AB,27,16^FD") + Rule + QStringLiteral("^FS") +
@@ -96,9 +98,40 @@ std::optional<QString> LabelMediaCode(const QString& kind) {
     return std::nullopt;
 }
 
+QString LabelCodePageCommand(const QString& codePage) {
+    const QString page = codePage.trimmed().toUpper();
+    if (page == QLatin1String("UTF-8")) return QStringLiteral("^CI28");
+    if (page == QLatin1String("CP1252")) return QStringLiteral("^CI27");
+    return QStringLiteral("^CI13");
+}
+
+QByteArray EncodeLabel(const QString& text, const QString& codePage) {
+    const QString page = codePage.trimmed().toUpper();
+    if (page == QLatin1String("UTF-8")) return text.toUtf8();
+    if (page != QLatin1String("CP1252")) return text::EncodeForPrinter(text, QStringLiteral("CP850"));
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+            out.append(static_cast<char>(u));
+        else
+            out.append(u == 0x20AC ? '\x80' : '?');
+    }
+    return out;
+}
+
 QString ArticleLabelText(const QString& mediaCode, const LabelFirm& firm, const LabelHalf& a,
-                         const LabelHalf& b) {
+                         const LabelHalf& b, const QString& codePage) {
+    // The scanner reads every character of the bars: the code without the blanks that pad it.
+    auto bars = [](const QString& code) {
+        QString c = clean(code);
+        while (c.endsWith(QLatin1Char(' ')))
+            c.chop(1);
+        return c;
+    };
     const std::vector<std::pair<QString, QString>> values = {
+        {QStringLiteral("#B1"), bars(a.code)},           {QStringLiteral("#B2"), bars(b.code)},
         {QStringLiteral("#FIRM"), clean(firm.name)},     {QStringLiteral("#ADDR"), clean(firm.address)},
         {QStringLiteral("#C1"), clean(a.code)},          {QStringLiteral("#D11"), clean(a.description1)},
         {QStringLiteral("#D12"), clean(a.description2)}, {QStringLiteral("#U1"), clean(a.unit)},
@@ -110,7 +143,8 @@ QString ArticleLabelText(const QString& mediaCode, const LabelFirm& firm, const 
         {QStringLiteral("#Y21"), clean(b.year1)},        {QStringLiteral("#Y22"), clean(b.year2)},
         {QStringLiteral("#Q21"), clean(b.quantity1)},    {QStringLiteral("#Q22"), clean(b.quantity2)},
     };
-    return QStringLiteral("^XA^") + mediaCode + substitute(labelTemplate(), values);
+    return QStringLiteral("^XA") + LabelCodePageCommand(codePage) + QLatin1Char('^') + mediaCode +
+           substitute(labelTemplate(), values);
 }
 
 LabelHalf FitLabelHalf(DataModule& dm, const LabelArticle& article, const QDate& today) {
@@ -158,9 +192,10 @@ QString StampaEtichetta(DataModule& dm, const QString& kind, const QString& targ
     const auto media = LabelMediaCode(kind);
     if (!media) return LabelKindError;
     const QDate today = Clock::today();
+    const QString codePage = Settings().LabelPrinterCodePage;
     const QString text = ArticleLabelText(*media, LabelFirmData(dm), FitLabelHalf(dm, first, today),
-                                          FitLabelHalf(dm, second, today));
-    return SendRawToPrinter(target, text.toLatin1() + "\r\n");
+                                          FitLabelHalf(dm, second, today), codePage);
+    return SendRawToPrinter(target, EncodeLabel(text, codePage) + "\r\n");
 }
 
 QString StampaEtichettaArticolo(DataModule& dm, const QString& code, const QString& kind,

@@ -6,6 +6,7 @@
 // inventory quantities of the last two years. The label goes as one line to a file or device
 // path, or raw to a print queue (see PriceListTextOutput.h).
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -45,11 +46,19 @@ inline const QString LabelKindError = QStringLiteral("Errore set tipostampa: val
 // "MTD" for "TERMICA", "MTT" for "FOIL", in any case; nullopt for anything else.
 [[nodiscard]] std::optional<QString> LabelMediaCode(const QString& kind);
 
-// The label text of the firm and the two fitted halves (no line end). The printer's command
-// characters "^" and "~" are taken out of every value, and each placeholder of the template is
-// replaced once: a value that looks like a placeholder is printed as it is.
+// The command that selects the label printer's character set: "^CI13" for "CP850" (and any
+// unknown name), "^CI27" for "CP1252", "^CI28" for "UTF-8".
+[[nodiscard]] QString LabelCodePageCommand(const QString& codePage);
+// The label's bytes in that character set; a character it lacks becomes "?".
+[[nodiscard]] QByteArray EncodeLabel(const QString& text, const QString& codePage);
+
+// The label text of the firm and the two fitted halves (no line end), telling the printer its
+// character set first. The printer's command characters "^" and "~" are taken out of every
+// value, and each placeholder of the template is replaced once: a value that looks like a
+// placeholder is printed as it is. The barcodes carry the code without its padding blanks.
 [[nodiscard]] QString ArticleLabelText(const QString& mediaCode, const LabelFirm& firm,
-                                       const LabelHalf& first, const LabelHalf& second);
+                                       const LabelHalf& first, const LabelHalf& second,
+                                       const QString& codePage = QStringLiteral("CP850"));
 
 // Fits an article into a half: the type's description from "TPARTICOLI", the inventory rows of
 // the same day one and two years before `today`. Throws db::DbError.
@@ -57,7 +66,8 @@ inline const QString LabelKindError = QStringLiteral("Errore set tipostampa: val
 // The firm's name and address from the firm data.
 [[nodiscard]] LabelFirm LabelFirmData(DataModule& dm);
 
-// Builds the label and writes it, followed by CR LF, to the printer or file name. Error text,
+// Builds the label in the label printer's character set (LabelPrinterCodePage of the settings)
+// and writes it, followed by CR LF, to the printer or file name. Error text,
 // empty on success: LabelKindError for a wrong kind (nothing written), else why the write failed.
 [[nodiscard]] QString StampaEtichetta(DataModule& dm, const QString& kind, const QString& target,
                                       const LabelArticle& first, const LabelArticle& second);

@@ -6,6 +6,7 @@
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
 #include "articles/PriceListTextOutput.h"
+#include "output/text/TextOutput.h"
 
 namespace quarvo {
 
@@ -151,7 +152,8 @@ void PriceListTextPrint::writeBytes(const QByteArray& bytes) {
 }
 
 void PriceListTextPrint::writeLine(const QString& text) {
-    writeBytes(EncodeCp437(text) + "\r\n");
+    // The text printer's own code page.
+    writeBytes(text::EncodeForPrinter(text, Settings().TextPrinterCodePage) + "\r\n");
 }
 
 bool PriceListTextPrint::newPage() {

@@ -4,6 +4,7 @@
 #include "app/data/Numbering.h"
 #include "app/db/DbError.h"
 #include "app/db/Decimal.h"
+#include "app/records/FirmRecords.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
@@ -22,6 +23,18 @@ bool is(const QString& value, const char* text) {
     return value.trimmed() == QLatin1String(text);
 }
 
+// A series that does not exist is told once and ends the draw: no other workstation holds it,
+// so the numbering's "try again" question would only come back until the operator gave up.
+bool seriesFound(DataModule& dm, const QString& code) {
+    try {
+        if (GetNumerazione(dm, code)) return true;
+        Messages::fatal(S("FATAL:Numerazione per:") + code + S(": non codificata !"));
+    } catch (const db::DbError& e) {
+        Messages::fatal(S("FATAL:Archivio Numer. non disponibile per:") + code + S(":") + e.message());
+    }
+    return false;
+}
+
 } // namespace
 
 const QString& DocumentKeySql() {
@@ -32,6 +45,7 @@ const QString& DocumentKeySql() {
 
 bool DrawProvisionalNumber(DataModule& dm, const records::TFTIPDOCRecord& type, QString& startNumber,
                            QString& docNumber) {
+    if (!seriesFound(dm, type.NUME.trimmed())) return false;
     QString err = dm.BeginDbTransaction();
     if (!err.isEmpty()) {
         Messages::error(err);
@@ -196,6 +210,7 @@ bool TakeDocumentNumber(DataModule& dm, const records::TFTIPDOCRecord& type, boo
         number = current;
         return true;
     }
+    if (!seriesFound(dm, type.NUME.trimmed())) return false;
     const auto definitive = GetDefinitiveNumDoc(dm, type.NUME.trimmed());
     if (!definitive) return false;
     number = *definitive;

@@ -67,6 +67,11 @@ private:
 db::Row NewTipoDocRow() {
     db::Row row = records::emptyRow(records::layoutColumns<records::TFTIPDOCRecord>());
     const QHash<QString, QString> texts{
+        {QStringLiteral("TIPOSHORT"), QStringLiteral("BOL")},
+        {QStringLiteral("TIPOFORM"), QStringLiteral("BOL")},
+        {QStringLiteral("MENU"), QStringLiteral("BU")},
+        {QStringLiteral("DOCUMENTATO"), QStringLiteral("N")},
+        {QStringLiteral("REPORT"), QStringLiteral("DDT")},
         {QStringLiteral("INCONTO"), QStringLiteral("XX")},
         {QStringLiteral("CF"), QStringLiteral("C")},
         {QStringLiteral("MOVISCAD"), QStringLiteral("N")},
@@ -74,7 +79,7 @@ db::Row NewTipoDocRow() {
         {QStringLiteral("IVA"), QStringLiteral("S")},
         {QStringLiteral("PREZZI"), QStringLiteral("S")},
         {QStringLiteral("PZDEF"), QStringLiteral("X")},
-        {QStringLiteral("TIPOSTAMPA"), QStringLiteral("S")},
+        {QStringLiteral("TIPOSTAMPA"), QStringLiteral("P")},
         {QStringLiteral("UTENTE"), QString()},
         {QStringLiteral("RIGACONAI"), QStringLiteral("S")},
         {QStringLiteral("AGGIORNAVENDUTO"), QStringLiteral("S")},
@@ -94,10 +99,12 @@ db::Row NewTipoDocRow() {
         {QStringLiteral("RESO"), QStringLiteral("N")},
         {QStringLiteral("NOTA"), QStringLiteral("N")},
         {QStringLiteral("GEST_AGE"), QStringLiteral("N")},
+        {QStringLiteral("CONTROPARTITA"), QStringLiteral("N")},
     };
     for (auto it = texts.cbegin(); it != texts.cend(); ++it)
         row.set(it.key(), it.value());
     row.set(QStringLiteral("MENORD"), 100);
+    row.set(QStringLiteral("FLGINT1"), 2);
     row.set(QStringLiteral("DATAREG"), Clock::now());
     return row;
 }
@@ -107,7 +114,98 @@ std::optional<db::Row> ReadTipoDocRow(DataModule& dm, const QString& code) {
                       {code});
 }
 
-// ---- choices and decoded texts ----
+// ---- captions, choices and decoded texts ----
+
+QString TipoDocCaption(const QString& column) {
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("CODICE"), QStringLiteral("Codice")},
+        {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")},
+        {QStringLiteral("TIPOEFF"), QStringLiteral("Sottotipo")},
+        {QStringLiteral("TIPOSHORT"), QStringLiteral("Genere documento")},
+        {QStringLiteral("TIPOFORM"), QStringLiteral("Maschera di gestione")},
+        {QStringLiteral("MENU"), QStringLiteral("Voce di menu")},
+        {QStringLiteral("MENORD"), QStringLiteral("Ordine nel menu")},
+        {QStringLiteral("INCONTO"), QStringLiteral("In conto")},
+        {QStringLiteral("CF"), QStringLiteral("Cliente/Fornitore")},
+        {QStringLiteral("MOVISCAD"), QStringLiteral("Scadenze")},
+        {QStringLiteral("MOVIMAG"), QStringLiteral("Movimenta magazzino")},
+        {QStringLiteral("CAUSALE"), QStringLiteral("Causale di magazzino")},
+        {QStringLiteral("DOCUMENTATO"), QStringLiteral("Documentato")},
+        {QStringLiteral("DOCUMENTA"), QStringLiteral("Documenta (tipo di origine)")},
+        {QStringLiteral("COLLEGATO"), QStringLiteral("Altro tipo di origine 1")},
+        {QStringLiteral("COLLEGATO1"), QStringLiteral("Altro tipo di origine 2")},
+        {QStringLiteral("COLLEGATO2"), QStringLiteral("Altro tipo di origine 3")},
+        {QStringLiteral("CONTRSOR"), QStringLiteral("Dati trasporto obbligatori")},
+        {QStringLiteral("IVA"), QStringLiteral("Con IVA")},
+        {QStringLiteral("PREZZI"), QStringLiteral("Con prezzi")},
+        {QStringLiteral("PZDEF"), QStringLiteral("Prezzi Def.")},
+        {QStringLiteral("REPORT"), QStringLiteral("Modulo di stampa")},
+        {QStringLiteral("TIPOSTAMPA"), QStringLiteral("Tipo stampa")},
+        {QStringLiteral("NIM"), QStringLiteral("Indicatore carichi")},
+        {QStringLiteral("UTENTE"), QStringLiteral("Utente")},
+        {QStringLiteral("DATAREG"), QStringLiteral("Data registrazione")},
+        {QStringLiteral("NUME"), QStringLiteral("Numerazione")},
+        {QStringLiteral("RIGACONAI"), QStringLiteral("Nota CONAI")},
+        {QStringLiteral("AGGIORNAVENDUTO"), QStringLiteral("Aggiorna venduto")},
+        {QStringLiteral("LEGGEPROD"), QStringLiteral("Legge produzione")},
+        {QStringLiteral("CQ"), QStringLiteral("Controllo qualità in uscita")},
+        {QStringLiteral("CQIN"), QStringLiteral("Controllo qualità in entrata")},
+        {QStringLiteral("SEGUEFATTURA"), QStringLiteral("Segue Fatt.")},
+        {QStringLiteral("ENTRATA"), QStringLiteral("Merce in entrata")},
+        {QStringLiteral("USCITA"), QStringLiteral("Merce in uscita")},
+        {QStringLiteral("BOLLE"), QStringLiteral("Documento di trasporto")},
+        {QStringLiteral("FATTURA"), QStringLiteral("Fattura")},
+        {QStringLiteral("ORDINE"), QStringLiteral("Ordine")},
+        {QStringLiteral("CLAVORO"), QStringLiteral("Conto lavoro")},
+        {QStringLiteral("PREVENTIVO"), QStringLiteral("Preventivo")},
+        {QStringLiteral("APERTO"), QStringLiteral("Ordine aperto")},
+        {QStringLiteral("DAPROD"), QStringLiteral("Da produzione")},
+        {QStringLiteral("RESO"), QStringLiteral("Reso")},
+        {QStringLiteral("NOTA"), QStringLiteral("Nota")},
+        {QStringLiteral("TIPDOC_IVA"), QStringLiteral("Tipo doc. Iva")},
+        {QStringLiteral("GEST_AGE"), QStringLiteral("Gestione agenti")},
+        {QStringLiteral("CONTROPARTITA"), QStringLiteral("Contropartita sulle righe")},
+        {QStringLiteral("FLGINT1"), QStringLiteral("Pagatore")},
+        {QStringLiteral("FLGINT2"), QStringLiteral("Prezzo a costo")},
+        {QStringLiteral("FLGCHAR1"), QStringLiteral("MERCE IN PARTENZA DA")},
+        {QStringLiteral("FLGCHAR2"), QStringLiteral("Testo libero")},
+        {QStringLiteral("FLGDATA1"), QStringLiteral("Data libera 1")},
+        {QStringLiteral("FLGDATA2"), QStringLiteral("Data libera 2")},
+        {QStringLiteral("FLGFLOAT1"), QStringLiteral("Valore libero 1")},
+        {QStringLiteral("FLGFLOAT2"), QStringLiteral("Valore libero 2")},
+    };
+    const QString c = column.toUpper();
+    return captions.value(c, c);
+}
+
+QString TipoDocHint(const QString& column) {
+    static const QHash<QString, QString> hints{
+        {QStringLiteral("TIPOSHORT"), QStringLiteral("BOL documento di trasporto, FAT fattura, NOT nota di "
+                                                     "credito/debito, ORD ordine")},
+        {QStringLiteral("TIPOFORM"),
+         QStringLiteral("BOL maschera DDT, FAT maschera fatture e note, ORD ordini, "
+                        "MOR documenti da righe d'ordine, COE carichi")},
+        {QStringLiteral("MENU"),
+         QStringLiteral("BU DDT di uscita, FU fatture di uscita, NO note, OC/OF ordini, "
+                        "BE/FE carichi, XX in nessun menu")},
+        {QStringLiteral("CF"), QStringLiteral("C cliente, F fornitore")},
+        {QStringLiteral("MOVISCAD"),
+         QStringLiteral("N nessuna scadenza, + o - segno delle scadenze scritte")},
+        {QStringLiteral("MOVIMAG"), QStringLiteral("S le righe movimentano il magazzino con la causale")},
+        {QStringLiteral("DOCUMENTATO"), QStringLiteral("N il documento resta da fatturare, S già chiuso")},
+        {QStringLiteral("DOCUMENTA"), QStringLiteral("Tipo dei documenti ripresi (per una fattura differita: "
+                                                     "il tipo dei DDT)")},
+        {QStringLiteral("CONTRSOR"), QStringLiteral("1 dati di trasporto visibili e obbligatori")},
+        {QStringLiteral("TIPOSTAMPA"),
+         QStringLiteral("P PDF, G anteprima, M programma di stampa esterno, T modo "
+                        "testo, R report con nome, N nessuna")},
+        {QStringLiteral("REPORT"), QStringLiteral("DDT, FAT, FATTACC, ORD_C, ORD_F, PREV, RICFISC, NESSUNO")},
+        {QStringLiteral("NUME"), QStringLiteral("Serie di numerazione: creata al salvataggio se non esiste")},
+        {QStringLiteral("FLGINT1"), QStringLiteral("0 nessuno, 1 mittente, 2 destinatario del documento")},
+        {QStringLiteral("TIPDOC_IVA"), QStringLiteral("Tipo documento SDI (F2 = lista)")},
+    };
+    return hints.value(column.toUpper());
+}
 
 QStringList TipoDocChoices(const QString& column) {
     const QString c = column.toUpper();
@@ -200,6 +298,10 @@ TipoDocCheck CheckTipoDoc(DataModule& dm, const db::Row& row) {
     if (NotaText(trimmedText(row, QStringLiteral("NOTA"))).isEmpty()) failing(" Tipo Nota Errato!", "NOTA");
     const QString reso = trimmedText(row, QStringLiteral("RESO"));
     if (reso != QLatin1String("S") && reso != QLatin1String("N")) failing(" Reso Errato !", "RESO");
+    const QString documentato = trimmedText(row, QStringLiteral("DOCUMENTATO"));
+    if (documentato != QLatin1String("S") && documentato != QLatin1String("N"))
+        failing(" Documentato errato (S o N) !", "DOCUMENTATO");
+    if (trimmedText(row, QStringLiteral("NUME")).isEmpty()) failing(" Numerazione richiesta !", "NUME");
     if (trimmedText(row, QStringLiteral("CODICE")).isEmpty()) failing(" Codice errato !", "CODICE");
     if (trimmedText(row, QStringLiteral("DESCRIZIONE")).isEmpty())
         failing(" Descrizione errato !", "DESCRIZIONE");
@@ -236,6 +338,23 @@ QString SaveTipoDoc(DataModule& dm, const db::Row& row, bool isNew) {
 QString DeleteTipoDocRow(DataModule& dm, const QString& code) {
     return dm.ExecSql(QStringLiteral("DoDelete"), QStringLiteral("delete from FTIPDOC where CODICE = ?"),
                       {code});
+}
+
+QString InsertNumerazione(DataModule& dm, const QString& code, const QString& prefix, int progressive) {
+    TransactionScope scope(dm);
+    if (!scope.ok()) return scope.error();
+    try {
+        if (scope.db().queryOne(scope.tx(), QStringLiteral("select 1 from FNUMDOC where ND_CODICE = ?"),
+                                {code}))
+            return QStringLiteral("Numerazione ") + code + QStringLiteral(" già esistente !");
+        scope.db().execute(scope.tx(),
+                           QStringLiteral("insert into FNUMDOC (ND_CODICE, ND_PREFISSO, ND_PROGRESSIVO, "
+                                          "ND_FITTIZIO) values (?, ?, ?, 0)"),
+                           {code, prefix, progressive});
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+    return scope.commit();
 }
 
 } // namespace quarvo

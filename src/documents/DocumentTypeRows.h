@@ -19,12 +19,21 @@ class DataModule;
 
 // ---- the row ----
 
-// A new type: every column of FTIPDOC, with the defaults of a type inserted by the card.
+// A new type: every column of FTIPDOC, with the defaults of a type inserted by the card. They
+// make a customer delivery note ready to work once it has a code, a description and a series:
+// in the menu, not yet invoiced (DOCUMENTATO "N"), paid by the customer (FLGINT1 2), printed
+// to a PDF on the DDT layout.
 db::Row NewTipoDocRow();
 // The type `code` with every column; nullopt when there is none. Throws db::DbError.
 std::optional<db::Row> ReadTipoDocRow(DataModule& dm, const QString& code);
 
-// ---- choices and decoded texts ----
+// ---- captions, choices and decoded texts ----
+
+// The caption of a column on the card and in the browse, in words ("Tipo stampa" for
+// TIPOSTAMPA); the column name itself for one it does not know.
+QString TipoDocCaption(const QString& column);
+// What the values of a coded column mean, for the operator (empty for the free ones).
+QString TipoDocHint(const QString& column);
 
 // The values offered for a coded column (empty for the free ones).
 QStringList TipoDocChoices(const QString& column);
@@ -44,7 +53,9 @@ struct TipoDocCheck {
     QString column;  // the box to focus
 };
 // The card's checks on the row about to be saved, in their order; the last failing one is
-// answered. A TIPDOC_IVA missing from FCTDI blocks only a TIPOSHORT "FAT" or "NOT".
+// answered. A TIPDOC_IVA missing from FCTDI blocks only a TIPOSHORT "FAT" or "NOT". Every
+// document draws its numbers from its series, so NUME is required, and DOCUMENTATO is "S" or
+// "N": a blank one would store documents that no invoice ever finds.
 TipoDocCheck CheckTipoDoc(DataModule& dm, const db::Row& row);
 
 // ---- writes (error texts, empty on success) ----
@@ -55,5 +66,11 @@ TipoDocCheck CheckTipoDoc(DataModule& dm, const db::Row& row);
 [[nodiscard]] QString SaveTipoDoc(DataModule& dm, const db::Row& row, bool isNew);
 // Deletes the type; its series stays.
 [[nodiscard]] QString DeleteTipoDocRow(DataModule& dm, const QString& code);
+
+// A new numbering series (the numbering browse's insertion): its code, prefix and counter of
+// definitive numbers; the provisional counter starts at 0. Refused when the code is taken.
+// Error text, empty on success.
+[[nodiscard]] QString InsertNumerazione(DataModule& dm, const QString& code, const QString& prefix,
+                                        int progressive);
 
 } // namespace quarvo

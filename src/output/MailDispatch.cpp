@@ -5,6 +5,7 @@
 #include "app/util/DateHelpers.h"
 #include "app/util/Settings.h"
 #include "output/SiblingRunner.h"
+#include "output/mail/MailPasswords.h"
 #include "output/mail/MailQueue.h"
 #include "output/mail/MailSending.h"
 
@@ -89,7 +90,12 @@ QString PrepareDirectMail(DataModule& dm, const QString& subject, const QStringL
             cause = QStringLiteral("NESSUNA CONNESSIONE DEFINITA !");
         } else {
             if (record.sender.isEmpty()) record.sender = server->FP_EMAIL.trimmed();
-            cause = mail::SendMailRecord(mail::SmtpServerOf(*server), record);
+            const mail::LoginServer login = mail::LoginServerOf(dm, *server);
+            cause = login.error;
+            if (login.server) {
+                cause = mail::SendMailRecord(*login.server, record);
+                mail::AfterSend(*server, cause);
+            }
         }
     } catch (const db::DbError& e) {
         cause = e.message();

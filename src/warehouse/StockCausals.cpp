@@ -38,6 +38,8 @@ QString GetMovimentoSegno(DataModule& dm, const QString& movementCode) {
 
 CausalWarehouses GetCausaleWarehouses(DataModule& dm, const QString& causal) {
     CausalWarehouses result;
+    // A type without a causal posts nothing: there is nothing to look up, nor to complain about.
+    if (causal.trimmed().isEmpty()) return result;
     try {
         if (!GetCausaleComponenti(dm, causal).isEmpty()) return result;
         // Step order, so that "the second step" is the same on every server.

@@ -28,7 +28,8 @@ class DataModule;
 
 // The warehouses a causal loads and unloads, from its steps: with one step that step, with two
 // the second; a "+" step gives the load warehouse, any other the unload one. Both empty for a
-// components causal, a causal without steps or with three or more, or a failing read.
+// components causal, a causal without steps or with three or more, a blank code (not looked
+// up) or a failing read.
 struct CausalWarehouses {
     QString load;
     QString unload;

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/util/Clock.h"
+#include "app/util/Settings.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -90,11 +91,13 @@ TEST_F(ArticleLabelTest, TheLabelIsOneLineWithTheFirmAndBothHalves) {
     ASSERT_TRUE(text.endsWith(QStringLiteral("^XZ\r\n")));
     EXPECT_EQ(text.count(QStringLiteral("\r\n")), 1);
     EXPECT_TRUE(text.startsWith(
-        QStringLiteral("^XA^MTT^FO20,20^AR,27,16^FDMOBILI ROSSI SRL^FS"
+        QStringLiteral("^XA^CI13^MTT^FO20,20^AR,27,16^FDMOBILI ROSSI SRL^FS"
                        "^FO20,60^AB,27,16^FDVIA ROMA 5 - 20100 MILANO (MI)^FS^FO20,120^BY2")));
     EXPECT_TRUE(text.contains(QStringLiteral("^FO20,630^AR,27,16^FDMOBILI ROSSI SRL^FS")));
-    // The command characters are gone from the data and a placeholder in it stays text.
-    EXPECT_TRUE(text.contains(QStringLiteral("^B3N,N,90,N,N^FDAB12") + QString(22, QLatin1Char(' ')) +
+    // The command characters are gone from the data and a placeholder in it stays text; the
+    // bars carry the code without the blanks that pad it in clear.
+    EXPECT_EQ(text.count(QStringLiteral("^B3N,N,90,N,N^FDAB12^FS")), 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("^FO170,220^AB,27,16^FDAB12") + QString(22, QLatin1Char(' ')) +
                               QStringLiteral("^FS")));
     EXPECT_TRUE(text.contains(QStringLiteral("^FO20,270^AB,27,16^FDANTA #C2 XZ")));
     EXPECT_TRUE(text.contains(QStringLiteral("^FO20,880^AB,27,16^FDANTA #C2 XZ")));
@@ -104,6 +107,33 @@ TEST_F(ArticleLabelTest, TheLabelIsOneLineWithTheFirmAndBothHalves) {
         text.contains(QStringLiteral("^FDQt.INV.:         ") + QStringLiteral("   Qt.INV.:         ^FS")));
     EXPECT_TRUE(text.contains(QStringLiteral("^FD0000^SFAAdddd,1^PQ1,0,1,Y^XZ")));
     EXPECT_EQ(text.count(QStringLiteral("^XZ")), 1);
+}
+
+TEST_F(ArticleLabelTest, TheLabelNamesItsCharacterSetAndIsWrittenInIt) {
+    tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART, UNMISURA, PRODUZ_PROPRIA) values "
+                             "('A1', 'ANTA PIÙ LUNGA È', 'NR', 'C')"));
+    struct Case {
+        const char* page;
+        const char* command;
+        QByteArray description;
+    };
+    const Case cases[] = {
+        {"CP850", "^CI13", QByteArray("ANTA PI\xEB LUNGA \xD4")},
+        {"CP1252", "^CI27", QByteArray("ANTA PI\xD9 LUNGA \xC8")},
+        {"UTF-8", "^CI28", QStringLiteral("ANTA PIÙ LUNGA È").toUtf8()},
+    };
+    for (const Case& c : cases) {
+        Settings().LabelPrinterCodePage = QString::fromLatin1(c.page);
+        const QString target = dir.filePath(QStringLiteral("label.zpl"));
+        ASSERT_EQ(StampaEtichettaArticolo(*dm, QStringLiteral("A1"), QStringLiteral("TERMICA"), target),
+                  QString());
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes.startsWith(QByteArray("^XA") + c.command + "^MTD^FO20,20")) << c.page;
+        EXPECT_TRUE(bytes.contains("^FO20,270^AB,27,16^FD" + c.description)) << c.page;
+    }
+    Settings().LabelPrinterCodePage = QStringLiteral("CP850");
 }
 
 TEST_F(ArticleLabelTest, AWrongKindWritesNothing) {

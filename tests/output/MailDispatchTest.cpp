@@ -1,10 +1,14 @@
 #include "output/MailDispatch.h"
 #include "output/PrintConfirmation.h"
+#include "output/mail/MailPasswords.h"
 #include "output/mail/MailQueue.h"
 #include "output/mail/MailServers.h"
 
+#include "app/shell/FirmSettings.h"
 #include "app/util/Clock.h"
+#include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "support/SecretService.h"
 #include "support/TestDatabase.h"
 
 #include "output/mail/MessageParser.h"
@@ -15,6 +19,8 @@
 #include <QJsonArray>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -40,12 +46,16 @@ TFTIPDOCRecord docType(const char* code, const char* printMode, const char* kind
 class MailDispatchTest : public test::DataModuleTest {
 protected:
     void SetUp() override {
+        QString why;
+        if (!test::UsePrivateSecretService(&why)) GTEST_SKIP() << why.toStdString();
         test::DataModuleTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 30)));
     }
     void TearDown() override {
         SetSiblingMailLauncher({});
         Settings().MailSmtpPort = 25;
+        Settings().MailSecurity = 0;
+        Settings().MailCaFile.clear();
         test::DataModuleTest::TearDown();
     }
     // A customer's mail row as the customer card stores it.
@@ -65,10 +75,11 @@ protected:
         mail::MailServer s;
         s.FP_CONNESSIONE = QStringLiteral("UFFICIO");
         s.FP_USERNAME = QStringLiteral("ufficio");
-        s.FP_PWD = QStringLiteral("segreta");
         s.FP_OUTSERVER = QStringLiteral("127.0.0.1");
         s.FP_EMAIL = QStringLiteral("ufficio@ditta.it");
         ASSERT_EQ(mail::SaveMailServer(*dm, s, true), QString());
+        // Typed once on this workstation, as the connections form keeps it.
+        ASSERT_EQ(mail::StoreMailPassword(s, QStringLiteral("segreta")), QString());
         Settings().MailSmtpPort = port;
     }
     // The PDF the print wrote for a document.
@@ -315,6 +326,179 @@ TEST_F(MailDispatchTest, DeliveryNotePdfReachesTheServerIntact) {
     EXPECT_EQ(a[QStringLiteral("type")].toString(), QStringLiteral("application/pdf"));
     EXPECT_EQ(QByteArray::fromBase64(a[QStringLiteral("data")].toString().toLatin1()), pdfBytes);
     EXPECT_EQ(queue().front().integer(QStringLiteral("SENT")), 1);
+}
+
+} // namespace
+} // namespace quarvo
+
+namespace quarvo {
+namespace {
+
+// The Debian python3 that has aiosmtpd, or empty.
+QString pythonWithAiosmtpd() {
+    for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+        QProcess probe;
+        probe.start(candidate, {QStringLiteral("-c"), QStringLiteral("import aiosmtpd")});
+        if (probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit &&
+            probe.exitCode() == 0)
+            return candidate;
+    }
+    return {};
+}
+
+// A mail server on a port of the test's choosing that takes mail only after STARTTLS and a
+// login, with a certificate the test makes for 127.0.0.1.
+const char* TlsServerScript = R"PY(
+import ssl, sys
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult
+out, port, cert, key = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+context.load_cert_chain(cert, key)
+def login(server, session, envelope, mechanism, auth_data):
+    with open(out + '.login', 'w') as f:
+        f.write(auth_data.login.decode() + '\n' + auth_data.password.decode())
+    return AuthResult(success=True)
+class Keep:
+    async def handle_DATA(self, server, session, envelope):
+        with open(out, 'wb') as f:
+            f.write(envelope.original_content)
+        return '250 OK'
+c = Controller(Keep(), hostname='127.0.0.1', port=port, tls_context=context, require_starttls=True,
+               authenticator=login, auth_require_tls=True)
+c.start()
+print('ready', flush=True)
+sys.stdin.read()
+c.stop()
+)PY";
+
+TEST_F(MailDispatchTest, MailGoesThroughStartTlsWithTheCertificateTrustedInTheSettings) {
+    const QString python = pythonWithAiosmtpd();
+    if (python.isEmpty()) GTEST_SKIP() << "python3-aiosmtpd is not installed (scripts/install.sh)";
+    QTemporaryDir dir;
+    const QString cert = dir.filePath(QStringLiteral("server.pem"));
+    const QString key = dir.filePath(QStringLiteral("server.key"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
+    ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0)
+        << openssl.readAllStandardError().toStdString();
+
+    int port = 0;
+    {
+        test::SmtpSink free; // a port nobody listens on any more
+        port = free.port();
+    }
+    const QString received = dir.filePath(QStringLiteral("received.eml"));
+    QProcess server;
+    server.start(python, {QStringLiteral("-c"), QString::fromLatin1(TlsServerScript), received,
+                          QString::number(port), cert, key});
+    ASSERT_TRUE(server.waitForReadyRead(30000)) << server.readAllStandardError().toStdString();
+
+    mailConnection(port);
+    // The supervisor's settings: the port, STARTTLS, and this workstation trusts the certificate.
+    const QString ini = tdb->programFolder() + QStringLiteral("qquarvo.ini");
+    auto configure = [&](const QString& caFile) {
+        return SaveSettings(*dm, ini,
+                            {{QStringLiteral("MailSmtpPort"), QString::number(port)},
+                             {QStringLiteral("MailSecurity"), QStringLiteral("2")},
+                             {QStringLiteral("MAILCAFILE"), caFile}},
+                            Settings());
+    };
+    const QStringList body{QStringLiteral("Buongiorno")};
+    // Not trusted yet: nothing leaves in clear.
+    ASSERT_EQ(configure(QString()), QString());
+    const QString refused = PrepareDirectMail(*dm, QStringLiteral("Prova"), body,
+                                              QStringLiteral("cliente@cliente.it"), QString());
+    EXPECT_TRUE(
+        refused.startsWith(QStringLiteral("connessione sicura non riuscita (127.0.0.1:%1)").arg(port)))
+        << refused.toStdString();
+    EXPECT_FALSE(QFile::exists(received));
+
+    ASSERT_EQ(configure(cert), QString());
+    EXPECT_EQ(PrepareDirectMail(*dm, QStringLiteral("Prova"), body, QStringLiteral("cliente@cliente.it"),
+                                QString()),
+              QString());
+    server.closeWriteChannel();
+    server.waitForFinished(30000);
+    QFile got(received);
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    EXPECT_EQ(test::ParseMessage(got.readAll())[QStringLiteral("subject")].toString(),
+              QStringLiteral("Prova"));
+    QFile login(received + QStringLiteral(".login"));
+    ASSERT_TRUE(login.open(QIODevice::ReadOnly));
+    EXPECT_EQ(login.readAll(), QByteArray("ufficio\nsegreta"));
+}
+
+TEST_F(MailDispatchTest, PasswordsLeaveTheTableForTheKeyringAndAreAskedWhenMissing) {
+    test::SmtpSink sink;
+    Settings().MailSmtpPort = sink.port();
+    // A connection as an older version left it: the password in clear in the table.
+    tdb->exec(
+        QStringLiteral("insert into FPOPS (FP_CONNESSIONE, FP_USERNAME, FP_PWD, FP_OUTSERVER, FP_EMAIL) "
+                       "values ('VECCHIA', 'anna', 'in-chiaro', '127.0.0.1', 'anna@ditta.it')"));
+    EXPECT_EQ(mail::MoveClearMailPasswords(*dm), QStringList());
+    EXPECT_EQ(tdb->query(QStringLiteral("select FP_PWD from FPOPS"))[0].text(QStringLiteral("FP_PWD")),
+              QString());
+    const QStringList body{QStringLiteral("Buongiorno")};
+    EXPECT_EQ(PrepareDirectMail(*dm, QStringLiteral("Uno"), body, QStringLiteral("c@cliente.it"), QString()),
+              QString());
+    EXPECT_EQ(sink.loginPassword(), QStringLiteral("in-chiaro"));
+
+    // Refused by the server: forgotten, then asked once and kept for the next sends.
+    const auto connection = mail::FindMailServer(*dm, QStringLiteral("VECCHIA"));
+    ASSERT_TRUE(connection);
+    mail::AfterSend(*connection, mail::SmtpLoginRefused + QStringLiteral(": 535 no"));
+    EXPECT_FALSE(mail::HasStoredMailPassword(*connection));
+    Messages::clear();
+    EXPECT_EQ(PrepareDirectMail(*dm, QStringLiteral("Due"), body, QStringLiteral("c@cliente.it"), QString()),
+              QStringLiteral("password della posta non inserita"));
+    Messages::setNextInput(QStringLiteral("nuova"));
+    EXPECT_EQ(PrepareDirectMail(*dm, QStringLiteral("Tre"), body, QStringLiteral("c@cliente.it"), QString()),
+              QString());
+    EXPECT_EQ(sink.loginPassword(), QStringLiteral("nuova"));
+    EXPECT_EQ(
+        PrepareDirectMail(*dm, QStringLiteral("Quattro"), body, QStringLiteral("c@cliente.it"), QString()),
+        QString());
+    EXPECT_EQ(sink.messages().size(), 3);
+    for (const QString& shown : Messages::shownTexts())
+        EXPECT_FALSE(shown.contains(QStringLiteral("nuova")) || shown.contains(QStringLiteral("in-chiaro")));
+}
+
+TEST_F(MailDispatchTest, ASentDocumentStaysSentAfterAFailedResend) {
+    customerMail("C1", 1, 1, 1, 1, 1, "amministrazione@cliente.it");
+    const TFTIPDOCRecord invoice = docType("FAT", "P", "fattura");
+    const QDate date(2026, 12, 3);
+    const QString pdf = pdfPath("C1", "FAT", date, QStringLiteral("8"));
+    writePdf(pdf);
+    {
+        test::SmtpSink sink;
+        mailConnection(sink.port());
+        EXPECT_TRUE(MailPdfDocument(*dm, invoice, QStringLiteral("C"), QStringLiteral("C1"),
+                                    QStringLiteral("FAT"), date, QStringLiteral("8"), pdf)
+                        .sent);
+    }
+    test::SmtpSink refusing({true, 250, 554});
+    Settings().MailSmtpPort = refusing.port();
+    const MailPdfOutcome again = MailPdfDocument(*dm, invoice, QStringLiteral("C"), QStringLiteral("C1"),
+                                                 QStringLiteral("FAT"), date, QStringLiteral("8"), pdf);
+    EXPECT_FALSE(again.sent);
+    EXPECT_EQ(again.error, QStringLiteral("messaggio rifiutato dal server: 554 message refused"));
+    const auto rows = queue();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].integer(QStringLiteral("SENT")), 1);
+}
+
+TEST_F(MailDispatchTest, ControlCharactersOfTheDocumentDataNeverReachTheFileName) {
+    const QDate date(2026, 12, 1);
+    const QString number = QStringLiteral("12") + QChar(0) + QStringLiteral("A\r\nB\t/\\");
+    EXPECT_EQ(
+        mail::MailPdfName(QStringLiteral("C"), QStringLiteral("FAT"), QStringLiteral("C\n1"), date, number),
+        QStringLiteral("CFAT_____________C_10112202612_A__B___.pdf"));
 }
 
 } // namespace

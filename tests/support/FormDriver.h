@@ -4,12 +4,12 @@
 
 #include "app/framework/forms/gridedit/GridEditForm.h"
 #include "app/framework/forms/gridedit/GridEditRow.h"
+#include "support/ModalDriver.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -42,26 +42,6 @@ inline void typeInto(GridEditRow* row, const QString& column, const QString& tex
     ed->selectAll();
     QTest::keyClick(ed, Qt::Key_Delete);
     if (!text.isEmpty()) QTest::keyClicks(ed, text);
-}
-
-// Runs `drive` on the modal form once it is up and active; a form still open afterwards is
-// closed, so that a failing step cannot hang the test.
-template <class Form, class Fn> void whenModal(Fn drive) {
-    QTimer::singleShot(0, [drive] {
-        auto* f = qobject_cast<Form*>(QApplication::activeModalWidget());
-        if (f) {
-            if (QTest::qWaitForWindowActive(f))
-                drive(f);
-            else
-                ADD_FAILURE() << "modal form not active";
-            if (f->isVisible()) {
-                ADD_FAILURE() << "modal form left open";
-                f->done(QDialog::Rejected);
-            }
-        } else {
-            ADD_FAILURE() << "no modal form";
-        }
-    });
 }
 
 // A named part of a form (widget, action), found by its objectName.

@@ -1,3 +1,4 @@
+#include "app/util/SanitizerOptions.h"
 #include "support/TestEnvironment.h"
 
 #include <QGuiApplication>

@@ -1,3 +1,5 @@
+#include "app/util/SanitizerOptions.h"
+#include "support/ModalDriver.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -9,5 +11,6 @@ int main(int argc, char** argv) {
     quarvo::test::initTestProcess();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new quarvo::test::ModalStepsCheck);
     return RUN_ALL_TESTS();
 }

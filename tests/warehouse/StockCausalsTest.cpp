@@ -60,6 +60,8 @@ TEST_F(StockCausalsTest, WarehousesOfACausalComeFromItsStepsAndTheirSigns) {
         {"NOSTP", "", "", {}},
         {"IRP", "", "", {}}, // the starter adjustment causal adjusts the warehouse it is given
         {"NONE", "", "", QStringLiteral("Errore estrazione Causale x comp da:NONE")},
+        {"", "", "", {}}, // a type without a causal: nothing looked up, nothing said
+        {" ", "", "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.causal);

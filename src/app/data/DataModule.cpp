@@ -5,6 +5,7 @@
 #include "app/util/IniFile.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "app/util/SettingsCatalog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -73,6 +74,21 @@ bool DataModule::DataModuleCreate(const QString& programFile, const QStringList&
     s.PdfFolder = folder + QStringLiteral("PDFDocs/");
     s.AttachmentsFolder = folder + QStringLiteral("Allegati/");
     s.EmailsFolder = folder + QStringLiteral("Emails/");
+    const QString ini = folder + QStringLiteral("qquarvo.ini");
+    s.IniFound = QFileInfo::exists(ini);
+    InitGlobalSettings(s);
+    LastOpenError.clear();
+    if (isDB1Connected()) {
+        emit aboutToDisconnect();
+        db1_->detach();
+    }
+
+    // The file first: it may name this workstation's PDF folder.
+    if (s.IniFound)
+        ReadIniFile(ini);
+    else
+        SetIniDefaults();
+
     const QString tail = QStringLiteral("\r\nContattare la Vortan Software.");
     if (!QDir(s.PdfFolder).exists())
         Messages::warning(QStringLiteral("ATTENZIONE!La cartella:") + s.PdfFolder +
@@ -83,20 +99,6 @@ bool DataModule::DataModuleCreate(const QString& programFile, const QStringList&
     if (!QDir(s.EmailsFolder).exists())
         Messages::warning(QStringLiteral("ATTENZIONE!La cartella:") + s.EmailsFolder +
                           QStringLiteral(":per il salvataggio delle e-mails non esiste.") + tail);
-
-    const QString ini = folder + QStringLiteral("qquarvo.ini");
-    s.IniFound = QFileInfo::exists(ini);
-    InitGlobalSettings(s);
-    LastOpenError.clear();
-    if (isDB1Connected()) {
-        emit aboutToDisconnect();
-        db1_->detach();
-    }
-
-    if (s.IniFound)
-        ReadIniFile(ini);
-    else
-        SetIniDefaults();
 
     // Without the file there is no client path to choose: every command line opens the
     // default database.
@@ -111,6 +113,9 @@ void DataModule::ReadIniFile(const QString& iniPath) {
     s.ServerPath = ini.value(QStringLiteral("SERVERPATH"), QString());
     s.ClientPath = ini.value(QStringLiteral("CLIENTPATH"), QString());
     s.DbPassword = ini.value(QStringLiteral("PASSWORD")).value_or(DefaultDbPassword());
+    // This workstation's printers, folders and sibling program.
+    for (const QString& problem : ApplyWorkstationSettings(ini, s))
+        Messages::warning(QStringLiteral("qquarvo.ini: ") + problem);
 }
 
 void DataModule::SetIniDefaults() {

@@ -232,6 +232,8 @@ constexpr MainMenuEntry kMainMenu[] = {
                     .gatedBy(MenuGate::Supervisor, "Manutenzione documenti")
                     .inMaintenanceMode(MaintenanceModeUse::OnWhileRunning),
         item(1, "Datidibase1", "&Dati di base").startsAs(MenuStart::HiddenWithoutCommand),
+        // The firm's switches, defaults, print texts and mail, and this workstation's printers.
+        item(1, "Impostazioni1", "&Impostazioni").gatedBy(MenuGate::Supervisor, "Impostazioni"),
         item(1, "Configurazionestame1", "&Configurazione stampe")
             .gatedBy(MenuGate::Supervisor, " Configurazione stampe  ")
             .startsAs(MenuStart::HiddenWithoutCommand),

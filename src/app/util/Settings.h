@@ -104,7 +104,13 @@ struct SettingsStartValues {
     QString RawQueueCommand = QStringLiteral("lp");
 
     // ---- mail ----
-    int MailSmtpPort = 25;    // port of the outgoing mail servers (465: TLS, 587: STARTTLS required)
+    int MailSmtpPort = 25; // port of the outgoing mail servers
+    // How the connection is secured: 0 by the port (465: TLS, 587: STARTTLS required, any other:
+    // STARTTLS when the server offers it), 1 none, 2 STARTTLS required, 3 TLS from the start.
+    int MailSecurity = 0;
+    // Certificates trusted for the mail server besides the system's (a PEM file); empty: the
+    // system's only.
+    QString MailCaFile;
     QString DirectMailSender; // firm's sender for documents mailed at once; empty: the connection's
     // Document lines of supplier "OR" documents take the article's pack as quantity.
     bool SwQtaDaConfezione = false;
@@ -133,6 +139,8 @@ struct SettingsStartValues {
     // The label printer of the article labels: a device or file path, or a print queue that
     // gets the label raw.
     QString ArticleLabelPrinter = QStringLiteral("ZEBRA");
+    // The character set the label printer is told to use ("CP850", "CP1252" or "UTF-8").
+    QString LabelPrinterCodePage = QStringLiteral("CP850");
 
     // Deferred invoices: 1 keeps the zero-price descriptive lines of the delivery notes.
     int RigheZeroInFattura = 0;

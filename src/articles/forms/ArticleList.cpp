@@ -6,6 +6,7 @@
 #include "app/db/DbError.h"
 #include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
@@ -210,6 +211,7 @@ ArticleList::ArticleList(ArticleListMode mode, const QString& customer, QWidget*
 }
 
 ArticleList::~ArticleList() {
+    DisconnectFromChildren(this);
     articlesGrid->close();
 }
 

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/QueryTableModel.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 
@@ -168,6 +169,7 @@ ArticlePicker::ArticlePicker(QWidget* parent) : QDialog(parent) {
 }
 
 ArticlePicker::~ArticlePicker() {
+    DisconnectFromChildren(this);
     model->close();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/data/DataSetHelpers.h"
 #include "app/db/SqlFragment.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/framework/forms/grid/SearchEdit.h"
@@ -175,6 +176,7 @@ CodeTableEditor::CodeTableEditor(QWidget* parent) : QDialog(parent) {
 }
 
 CodeTableEditor::~CodeTableEditor() {
+    DisconnectFromChildren(this);
     query_.close();
 }
 

@@ -1,5 +1,6 @@
 #include "documents/forms/DeliveryNoteEditor.h"
 
+#include "app/framework/forms/FormTeardown.h"
 #include "app/util/Clock.h"
 #include "documents/forms/DeliveryNoteSourceActions.h"
 #include "documents/forms/DocumentEditorParts.h"
@@ -80,7 +81,9 @@ DeliveryNoteEditor::DeliveryNoteEditor(DataModule& dm, QWidget* parent)
     resize(1000, 680);
 }
 
-DeliveryNoteEditor::~DeliveryNoteEditor() = default;
+DeliveryNoteEditor::~DeliveryNoteEditor() {
+    DisconnectFromChildren(this);
+}
 
 // ---- layout ----
 

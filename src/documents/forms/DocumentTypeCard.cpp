@@ -4,6 +4,8 @@
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
 #include "app/framework/forms/lookup/LookupField.h"
+#include "app/records/FirmRecords.h"
+#include "app/records/RecordFields.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentTypeRows.h"
 #include "partners/PartnerLookups.h"
@@ -54,50 +56,39 @@ DocumentTypeCard::DocumentTypeCard(QWidget* parent) : CodeTableCard(parent) {
     gestAgeText = newDescription(QStringLiteral("gestAgeText"));
     payerText = newDescription(QStringLiteral("payerText"));
 
-    addTextBox(Codice, QStringLiteral("Codice"), 3, BoxRole::Key);
-    addTextBox(QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione"), 50);
-    addChoice("TIPOEFF", QStringLiteral("Tipo eff."), 2);
-    addChoice("TIPOSHORT", QStringLiteral("Tipo short"), 4);
-    addChoice("TIPOFORM", QStringLiteral("Tipo form"), 6);
-    addChoice("MENU", QStringLiteral("Menu"), 2);
-    addIntegerBox(QStringLiteral("MENORD"), QStringLiteral("Ordine menu"));
-    addChoice("INCONTO", QStringLiteral("In conto"), 2, inContoText);
-    addChoice("CF", QStringLiteral("Cli/For"), 2);
-    addChoice("MOVISCAD", QStringLiteral("Movim. scad."), 2);
-    addChoice("MOVIMAG", QStringLiteral("Movim. mag."), 2);
-    addTextBox(QStringLiteral("CAUSALE"), QStringLiteral("Causale mag."), 5);
-    addChoice("DOCUMENTATO", QStringLiteral("Documentato"), 1);
-    addTextBox(QStringLiteral("DOCUMENTA"), QStringLiteral("Documenta"), 3);
-    addTextBox(QStringLiteral("COLLEGATO"), QStringLiteral("Collegato"), 3);
-    addTextBox(QStringLiteral("COLLEGATO1"), QStringLiteral("Collegato 1"), 3);
-    addTextBox(QStringLiteral("COLLEGATO2"), QStringLiteral("Collegato 2"), 3);
-    addChoice("CONTRSOR", QStringLiteral("Contr. trasporto"), 2);
-    addChoice("IVA", QStringLiteral("Iva"), 1);
-    addChoice("PREZZI", QStringLiteral("Prezzi"), 1);
-    addChoice("PZDEF", QStringLiteral("Prezzi Def."), 2);
-    addChoice("REPORT", QStringLiteral("Report"), 50);
-    addChoice("TIPOSTAMPA", QStringLiteral("Tipo stampa"), 1);
-    addTextBox(QStringLiteral("NIM"), QStringLiteral("Nim"), 2);
-    addTextBox(QStringLiteral("UTENTE"), QStringLiteral("Utente"), 5);
-    addDateTimeBox(QStringLiteral("DATAREG"), QStringLiteral("Data reg."));
-    addTextBox(QStringLiteral("NUME"), QStringLiteral("Numerazione"), 50);
-    addChoice("RIGACONAI", QStringLiteral("Riga CONAI"), 1);
-    addChoice("AGGIORNAVENDUTO", QStringLiteral("Aggiorna venduto"), 1);
-    addChoice("LEGGEPROD", QStringLiteral("Legge prod."), 1);
-    addChoice("CQ", QStringLiteral("ContQOut"), 2);
-    addChoice("CQIN", QStringLiteral("ContQIn"), 2);
-    addChoice("SEGUEFATTURA", QStringLiteral("Segue Fatt."), 2);
-    addChoice("ENTRATA", QStringLiteral("Entrata"), 2);
-    addChoice("USCITA", QStringLiteral("Uscita"), 2);
-    addChoice("BOLLE", QStringLiteral("Bolle"), 2);
-    addChoice("FATTURA", QStringLiteral("Fattura"), 2);
-    addChoice("ORDINE", QStringLiteral("Ordine"), 2);
-    addChoice("CLAVORO", QStringLiteral("C/lavoro"), 2);
-    addChoice("PREVENTIVO", QStringLiteral("Preventivo"), 2);
-    addChoice("APERTO", QStringLiteral("Aperto"), 2);
-    addChoice("DAPROD", QStringLiteral("Da prod."), 2);
-    addChoice("RESO", QStringLiteral("Reso"), 2);
-    addChoice("NOTA", QStringLiteral("Nota"), 2, notaText);
+    addTextBox(Codice, TipoDocCaption(Codice), 3, BoxRole::Key);
+    addText("DESCRIZIONE", 50);
+    addChoice("TIPOEFF", 2);
+    addChoice("TIPOSHORT", 4);
+    addChoice("TIPOFORM", 6);
+    addChoice("MENU", 2);
+    addIntegerBox(QStringLiteral("MENORD"), TipoDocCaption(QStringLiteral("MENORD")));
+    addChoice("INCONTO", 2, inContoText);
+    addChoice("CF", 2);
+    addChoice("MOVISCAD", 2);
+    addChoice("MOVIMAG", 2);
+    addText("CAUSALE", 5);
+    addChoice("DOCUMENTATO", 1);
+    addText("DOCUMENTA", 3);
+    addText("COLLEGATO", 3);
+    addText("COLLEGATO1", 3);
+    addText("COLLEGATO2", 3);
+    addChoice("CONTRSOR", 2);
+    addChoice("IVA", 1);
+    addChoice("PREZZI", 1);
+    addChoice("PZDEF", 2);
+    addChoice("REPORT", 50);
+    addChoice("TIPOSTAMPA", 1);
+    addText("NIM", 2);
+    addText("UTENTE", 5);
+    addDateTimeBox(QStringLiteral("DATAREG"), TipoDocCaption(QStringLiteral("DATAREG")));
+    addText("NUME", 50);
+    for (const char* column : {"RIGACONAI", "AGGIORNAVENDUTO", "LEGGEPROD"})
+        addChoice(column, 1);
+    for (const char* column : {"CQ", "CQIN", "SEGUEFATTURA", "ENTRATA", "USCITA", "BOLLE", "FATTURA",
+                               "ORDINE", "CLAVORO", "PREVENTIVO", "APERTO", "DAPROD", "RESO"})
+        addChoice(column, 2);
+    addChoice("NOTA", 2, notaText);
 
     vatDocTypeField = new LookupField(this);
     vatDocTypeField->setObjectNames(QStringLiteral("TIPDOC_IVA"), QStringLiteral("vatDocTypeButton"),
@@ -118,17 +109,18 @@ DocumentTypeCard::DocumentTypeCard(QWidget* parent) : CodeTableCard(parent) {
     clearVat->setObjectName(QStringLiteral("clearVatDocTypeButton"));
     clearVat->setAutoDefault(false);
     vatLayout->addWidget(clearVat);
-    addFieldBox(QStringLiteral("TIPDOC_IVA"), QStringLiteral("Tipo doc. Iva"), BoxKind::Integer,
+    addFieldBox(QStringLiteral("TIPDOC_IVA"), TipoDocCaption(QStringLiteral("TIPDOC_IVA")), BoxKind::Integer,
                 BoxRole::Other, vatDocTypeField->codeEdit(), vatBox);
     connect(clearVat, &QPushButton::clicked, this, [this] {
         vatDocTypeField->codeEdit()->clear();
         vatDocTypeField->refreshDescription();
     });
 
-    addChoice("GEST_AGE", QStringLiteral("Gestione agenti"), 2, gestAgeText);
-    addChoice("CONTROPARTITA", QStringLiteral("Contropartita"), 2);
-    QLineEdit* payer = addIntegerBox(QStringLiteral("FLGINT1"), QStringLiteral("Pagatore"), payerText);
-    addIntegerBox(QStringLiteral("FLGINT2"), QStringLiteral("Prezzo a costo"));
+    addChoice("GEST_AGE", 2, gestAgeText);
+    addChoice("CONTROPARTITA", 2);
+    QLineEdit* payer =
+        addIntegerBox(QStringLiteral("FLGINT1"), TipoDocCaption(QStringLiteral("FLGINT1")), payerText);
+    addIntegerBox(QStringLiteral("FLGINT2"), TipoDocCaption(QStringLiteral("FLGINT2")));
 
     supplierField = new LookupField(this);
     supplierField->setObjectNames(QStringLiteral("FLGCHAR1"), QStringLiteral("supplierButton"),
@@ -137,13 +129,17 @@ DocumentTypeCard::DocumentTypeCard(QWidget* parent) : CodeTableCard(parent) {
     supplierField->setPicker(
         [this] { return ZoomFanafSupplier(QString(), QStringLiteral("Fornitori"), this); });
     supplierField->setDescriber([](const QString& code) { return supplierName(code); });
-    addFieldBox(QStringLiteral("FLGCHAR1"), QStringLiteral("MERCE IN PARTENZA DA"), BoxKind::Text,
+    addFieldBox(QStringLiteral("FLGCHAR1"), TipoDocCaption(QStringLiteral("FLGCHAR1")), BoxKind::Text,
                 BoxRole::Other, supplierField->codeEdit(), supplierField);
-    addTextBox(QStringLiteral("FLGCHAR2"), QStringLiteral("Flgchar2"), 30);
-    addDateTimeBox(QStringLiteral("FLGDATA1"), QStringLiteral("Flgdata1"));
-    addDateTimeBox(QStringLiteral("FLGDATA2"), QStringLiteral("Flgdata2"));
-    addDecimalBox(QStringLiteral("FLGFLOAT1"), QStringLiteral("Flgfloat1"));
-    addDecimalBox(QStringLiteral("FLGFLOAT2"), QStringLiteral("Flgfloat2"));
+    addText("FLGCHAR2", 30);
+    for (const char* column : {"FLGDATA1", "FLGDATA2"})
+        addDateTimeBox(QLatin1String(column), TipoDocCaption(QLatin1String(column)));
+    for (const char* column : {"FLGFLOAT1", "FLGFLOAT2"})
+        addDecimalBox(QLatin1String(column), TipoDocCaption(QLatin1String(column)));
+
+    // What the codes mean, where a column has codes.
+    for (const QString& column : records::layoutColumns<records::TFTIPDOCRecord>())
+        if (QWidget* box = boxOf(column)) box->setToolTip(TipoDocHint(column));
 
     statusLabel = new QLabel(this);
     statusLabel->setObjectName(QStringLiteral("statusLabel"));
@@ -166,16 +162,26 @@ DocumentTypeCard::DocumentTypeCard(QWidget* parent) : CodeTableCard(parent) {
     connect(payer, &QLineEdit::editingFinished, this, [this] { checkPayer(); });
     auto* printMode = qobject_cast<QComboBox*>(boxOf(QStringLiteral("TIPOSTAMPA")));
     connect(printMode, &QComboBox::currentTextChanged, this, [this] { allowFreeReport(); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        const bool list = now == supplierField->codeEdit() || now == vatDocTypeField->codeEdit();
-        statusLabel->setText(list ? QStringLiteral(">>>>>F2=LISTA") : QString());
-    });
+    // The application's signal goes to the label, which it outlives: nothing of the card is
+    // touched once the card's destructor has run (focus moves while its children go).
+    const QWidget* supplierEdit = supplierField->codeEdit();
+    const QWidget* vatDocTypeEdit = vatDocTypeField->codeEdit();
+    QLabel* status = statusLabel;
+    connect(qApp, &QApplication::focusChanged, statusLabel,
+            [status, supplierEdit, vatDocTypeEdit](QWidget*, QWidget* now) {
+                const bool list = now && (now == supplierEdit || now == vatDocTypeEdit);
+                status->setText(list ? QStringLiteral(">>>>>F2=LISTA") : QString());
+            });
 }
 
-QComboBox* DocumentTypeCard::addChoice(const char* column, const QString& label, int maxLength,
-                                       QLabel* beside) {
+QComboBox* DocumentTypeCard::addChoice(const char* column, int maxLength, QLabel* beside) {
     const QString name = QLatin1String(column);
-    return addChoiceBox(name, label, TipoDocChoices(name), true, maxLength, beside);
+    return addChoiceBox(name, TipoDocCaption(name), TipoDocChoices(name), true, maxLength, beside);
+}
+
+void DocumentTypeCard::addText(const char* column, int maxLength) {
+    const QString name = QLatin1String(column);
+    addTextBox(name, TipoDocCaption(name), maxLength);
 }
 
 void DocumentTypeCard::allowFreeReport() {

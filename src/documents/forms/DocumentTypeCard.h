@@ -38,7 +38,9 @@ protected:
     void confirmDelete() override;
 
 private:
-    QComboBox* addChoice(const char* column, const QString& label, int maxLength, QLabel* beside = nullptr);
+    // A box captioned in words (TipoDocCaption).
+    QComboBox* addChoice(const char* column, int maxLength, QLabel* beside = nullptr);
+    void addText(const char* column, int maxLength);
     void refreshDecodedTexts();
     void checkPayer();
     void allowFreeReport();

@@ -1,10 +1,12 @@
 #include "documents/forms/DocumentTypeList.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypeEvents.h"
 #include "app/data/TransactionScope.h"
 #include "app/records/FirmRecords.h"
 #include "app/records/RecordFields.h"
 #include "app/util/Messages.h"
+#include "documents/DocumentTypeRows.h"
 #include "documents/forms/DocumentTypeCard.h"
 
 namespace quarvo {
@@ -19,11 +21,12 @@ CodeTableBrowseConfig typeConfig() {
     c.caption = QStringLiteral("Tipi documento");
     c.table = QStringLiteral("FTIPDOC");
     c.listSql = QStringLiteral("select * from FTIPDOC where 1=1 ");
-    c.columns = {{Codice, QStringLiteral("Codice"), 60},
-                 {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione"), 260}};
+    c.columns = {{Codice, TipoDocCaption(Codice), 60},
+                 {QStringLiteral("DESCRIZIONE"), TipoDocCaption(QStringLiteral("DESCRIZIONE")), 260}};
     for (const QString& column : records::layoutColumns<records::TFTIPDOCRecord>()) {
         const QString name = column.toUpper();
-        if (name != Codice && name != QLatin1String("DESCRIZIONE")) c.columns.push_back({name, name, 70});
+        if (name != Codice && name != QLatin1String("DESCRIZIONE"))
+            c.columns.push_back({name, TipoDocCaption(name), 110});
     }
     c.keyColumns = {Codice};
     c.underlinedColumns = {Codice};
@@ -56,6 +59,7 @@ void DocumentTypeList::insertRow() {
         if (commitOnOk(scope, card.InsertTipoDoc())) key = {card.savedCode()};
     }
     if (!key.empty()) {
+        DocumentTypeEvents::instance().notifyChanged();
         reloadAt(key);
         return;
     }
@@ -75,20 +79,24 @@ void DocumentTypeList::modifyRow() {
         DocumentTypeCard card(this);
         saved = commitOnOk(scope, card.ShowTipoDoc(key.front().toString()));
     }
-    if (saved)
+    if (saved) {
+        DocumentTypeEvents::instance().notifyChanged();
         reloadAt(key);
-    else
+    } else {
         locate(key);
+    }
 }
 
 void DocumentTypeList::deleteRow() {
     if (!hasRows()) return;
     const db::Params key = currentKey();
     DocumentTypeCard card(this);
-    if (card.DeleteTipoDoc(key.front().toString()))
+    if (card.DeleteTipoDoc(key.front().toString())) {
+        DocumentTypeEvents::instance().notifyChanged();
         loadList();
-    else
+    } else {
         locate(key);
+    }
 }
 
 void BrowseTipiDocumento(QWidget* parent) {

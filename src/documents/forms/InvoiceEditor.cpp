@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
@@ -81,7 +82,9 @@ InvoiceEditor::InvoiceEditor(DataModule& dm, QWidget* parent)
     resize(1100, 680);
 }
 
-InvoiceEditor::~InvoiceEditor() = default;
+InvoiceEditor::~InvoiceEditor() {
+    DisconnectFromChildren(this);
+}
 
 // ---- layout ----
 

@@ -4,6 +4,7 @@
 #include "app/data/Numbering.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/util/Messages.h"
+#include "documents/DocumentTypeRows.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -71,14 +72,18 @@ void NumberingSeriesCard::load(const records::TFNUMDOCRecord& series) {
 
 void NumberingSeriesCard::applyMode(NumberingSeriesCardMode mode) {
     mode_ = mode;
-    const bool modify = mode == NumberingSeriesCardMode::Modify;
-    codeEdit->setEnabled(false);
+    const bool insert = mode == NumberingSeriesCardMode::Insert;
+    const bool modify = mode == NumberingSeriesCardMode::Modify || insert;
+    codeEdit->setEnabled(insert);
     prefixEdit->setEnabled(modify);
     progressiveEdit->setEnabled(modify);
     provisionalEdit->setEnabled(false);
     confirmButton->setEnabled(modify);
     modifyButton->setEnabled(!modify);
-    (modify ? static_cast<QWidget*>(prefixEdit) : static_cast<QWidget*>(exitButton))->setFocus();
+    QWidget* focus = insert
+                         ? static_cast<QWidget*>(codeEdit)
+                         : (modify ? static_cast<QWidget*>(prefixEdit) : static_cast<QWidget*>(exitButton));
+    focus->setFocus();
 }
 
 bool NumberingSeriesCard::ShowNumerazione(const QString& code) {
@@ -93,6 +98,14 @@ bool NumberingSeriesCard::ShowNumerazione(const QString& code) {
     }
     load(*series);
     applyMode(NumberingSeriesCardMode::View);
+    return exec() == QDialog::Accepted;
+}
+
+bool NumberingSeriesCard::InsertNumerazione() {
+    records::TFNUMDOCRecord fresh;
+    fresh.ND_PREFISSO = QStringLiteral(" ");
+    load(fresh);
+    applyMode(NumberingSeriesCardMode::Insert);
     return exec() == QDialog::Accepted;
 }
 
@@ -125,7 +138,7 @@ void NumberingSeriesCard::accept() {
 }
 
 void NumberingSeriesCard::confirm() {
-    if (mode_ != NumberingSeriesCardMode::Modify) return;
+    if (mode_ == NumberingSeriesCardMode::View) return;
     if (codeEdit->text().trimmed().isEmpty()) {
         Messages::error(QStringLiteral(" Nd_codice errato !"));
         codeEdit->setFocus();
@@ -141,7 +154,15 @@ void NumberingSeriesCard::confirm() {
     records::TFNUMDOCRecord changed = read_;
     changed.ND_PREFISSO = prefixEdit->text();
     changed.ND_PROGRESSIVO = static_cast<int>(progressive);
-    const QString failure = UpdateNumerazione(*DataModule::instance(), read_, changed);
+    QString failure;
+    if (mode_ == NumberingSeriesCardMode::Insert) {
+        changed.ND_CODICE = codeEdit->text().trimmed();
+        failure = quarvo::InsertNumerazione(*DataModule::instance(), changed.ND_CODICE, changed.ND_PREFISSO,
+                                            changed.ND_PROGRESSIVO);
+        if (failure.isEmpty()) read_ = changed;
+    } else {
+        failure = UpdateNumerazione(*DataModule::instance(), read_, changed);
+    }
     if (!failure.isEmpty()) {
         Messages::error(QStringLiteral("Errore in POST Update/Insert:") + failure);
         return;

@@ -1,8 +1,8 @@
 #pragma once
 
 // The numbering series card (TFMFNUMDOC): shows one series and, after "&Modifica (F9)", lets
-// the operator change its prefix and its counter of definitive numbers. The counter of
-// provisional numbers is shown only: the database keeps it.
+// the operator change its prefix and its counter of definitive numbers; or makes a new series.
+// The counter of provisional numbers is shown only: the database keeps it.
 
 #include "app/records/FirmRecords.h"
 
@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace quarvo {
 
-enum class NumberingSeriesCardMode { View, Modify };
+enum class NumberingSeriesCardMode { View, Modify, Insert };
 
 // Numbering series card (TFMFNUMDOC).
 class NumberingSeriesCard : public QDialog {
@@ -24,6 +24,10 @@ public:
     // Shows the series `code`; true when it was changed and saved. A series that cannot be read
     // is reported and the card is not shown.
     bool ShowNumerazione(const QString& code);
+    // A new series (prefix one blank, counters 0, the focus on the code); true when it was
+    // saved (savedCode()).
+    bool InsertNumerazione();
+    QString savedCode() const { return read_.ND_CODICE.trimmed(); }
 
     NumberingSeriesCardMode mode() const { return mode_; }
 

@@ -35,6 +35,7 @@ NumberingSeriesList::NumberingSeriesList(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Numerazione documenti"));
     auto* bar = new QHBoxLayout;
     selectButton = AddBarButton(this, bar, QStringLiteral("selectButton"), QStringLiteral("&Seleziona"));
+    insertButton = AddBarButton(this, bar, QStringLiteral("insertButton"), QStringLiteral("&Aggiungi (F8)"));
     modifyButton = AddBarButton(this, bar, QStringLiteral("modifyButton"), QStringLiteral("&Modifica (F9)"));
     exitButton = AddBarButton(this, bar, QStringLiteral("exitButton"), QStringLiteral("&Esci (ALT-F4)"));
     // Nothing is picked from this browse.
@@ -61,6 +62,7 @@ NumberingSeriesList::NumberingSeriesList(QWidget* parent) : QDialog(parent) {
     layout->addLayout(bar);
     layout->addLayout(grids);
 
+    connect(insertButton, &QPushButton::clicked, this, [this] { guarded([this] { insertSeries(); }); });
     connect(modifyButton, &QPushButton::clicked, this, [this] { guarded([this] { modifySeries(); }); });
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(seriesGrid, &DataGrid::currentRowChanged, this,
@@ -75,6 +77,10 @@ void NumberingSeriesList::showEvent(QShowEvent* e) {
 void NumberingSeriesList::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_F9 && e->modifiers() == Qt::NoModifier) {
         if (modifyButton->isEnabled()) guarded([this] { modifySeries(); });
+        return;
+    }
+    if (e->key() == Qt::Key_F8 && e->modifiers() == Qt::NoModifier) {
+        if (insertButton->isEnabled()) guarded([this] { insertSeries(); });
         return;
     }
     QDialog::keyPressEvent(e);
@@ -111,6 +117,24 @@ void NumberingSeriesList::modifySeries() {
     if (!card.ShowNumerazione(code)) return;
     const QString error = seriesGrid->refresh(SeriesColumn);
     if (!error.isEmpty()) Messages::error(error);
+}
+
+void NumberingSeriesList::insertSeries() {
+    NumberingSeriesCard card(this);
+    if (!card.InsertNumerazione()) return;
+    const QString code = card.savedCode();
+    const QString error = seriesGrid->refresh(SeriesColumn);
+    if (!error.isEmpty()) Messages::error(error);
+    for (int r = 0; r < seriesGrid->visibleRowCount(); ++r) {
+        const int row = seriesGrid->sourceRowAt(r);
+        if (seriesGrid->model()->text(row, 0).trimmed() == code) {
+            seriesGrid->setCurrentRow(row);
+            return;
+        }
+    }
+    // Listed here once a document type names it.
+    Messages::info(QStringLiteral("Numerazione ") + code +
+                   QStringLiteral(" registrata: sarà elencata quando un tipo documento la userà."));
 }
 
 void BrowseNumerazioni(QWidget* parent) {

@@ -2,7 +2,8 @@
 
 // The numbering series browse (TFTBFNUMDOC), "Numerazione documenti": the series that some
 // document type uses, with the types of the current one beside them; a series is changed
-// through its card. Series are neither added nor deleted here.
+// through its card, and a new one (a series a type names but that is missing) is added through
+// it. Series are not deleted here.
 
 #include <QDialog>
 
@@ -26,10 +27,12 @@ private:
     void openSeries();
     void showTypesOfCurrent();
     void modifySeries();
+    void insertSeries();
 
     DataGrid* seriesGrid;
     DataGrid* typesGrid;
     QPushButton* selectButton;
+    QPushButton* insertButton;
     QPushButton* modifyButton;
     QPushButton* exitButton;
 };

@@ -5,6 +5,7 @@
 #include "app/db/DbError.h"
 #include "app/db/Decimal.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/TextHelpers.h"
@@ -465,7 +466,9 @@ OrderLineSelection::OrderLineSelection(QWidget* parent) : QDialog(parent) {
     });
 }
 
-OrderLineSelection::~OrderLineSelection() = default;
+OrderLineSelection::~OrderLineSelection() {
+    DisconnectFromChildren(this);
+}
 
 void OrderLineSelection::guarded(void (OrderLineSelection::*step)()) {
     try {

@@ -5,6 +5,7 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "output/forms/MailServerList.h"
+#include "output/mail/MailPasswords.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -108,14 +109,14 @@ MailComposeForm::MailComposeForm(QWidget* parent) : QDialog(parent) {
 
 void MailComposeForm::noConnection(const QString& text) {
     connectionLabel->setText(text);
-    server_ = {};
+    connection_.reset();
     sendButton->setEnabled(false);
 }
 
 void MailComposeForm::useConnection(const mail::MailServer& server) {
     connectionLabel->setText(server.FP_CONNESSIONE.trimmed());
     record_.sender = server.FP_EMAIL.trimmed();
-    server_ = mail::SmtpServerOf(server);
+    connection_ = server;
     fillEdits();
     sendButton->setEnabled(true);
 }
@@ -192,12 +193,22 @@ void MailComposeForm::chooseSaveAs() {
 void MailComposeForm::send() {
     copyEdits();
     mail::MailRecord sending = record_;
-    server_.port = Settings().MailSmtpPort;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString cause = mail::SendMailRecord(server_, sending);
-    QApplication::restoreOverrideCursor();
+    if (!connection_) return;
+    mail::LoginServer login;
+    try {
+        login = mail::LoginServerOf(DM1(), *connection_);
+    } catch (const db::DbError& e) {
+        login.error = e.message();
+    }
+    QString cause = login.error;
+    if (login.server) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        cause = mail::SendMailRecord(*login.server, sending);
+        QApplication::restoreOverrideCursor();
+        mail::AfterSend(*connection_, cause);
+    }
     if (!cause.isEmpty()) {
-        Messages::error(QStringLiteral("Errore in invio:") + cause);
+        Messages::error(QStringLiteral("Errore in invio: ") + cause);
         return;
     }
     record_ = sending;

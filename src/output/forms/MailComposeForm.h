@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -35,7 +37,9 @@ private:
     void send();
 
     mail::MailRecord record_;
-    mail::SmtpServer server_; // its password is never put in a widget
+    // The chosen connection; its password comes from the secret store at the send and is never
+    // put in a widget.
+    std::optional<mail::MailServer> connection_;
     QLabel* connectionLabel = nullptr;
     QPushButton* connectionButton = nullptr;
     QLineEdit* senderEdit = nullptr;

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/util/Messages.h"
+#include "output/mail/MailPasswords.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -147,9 +148,11 @@ void MailServerList::setMode(Mode mode) {
 void MailServerList::fillEdits(const mail::MailServer& s) {
     nameEdit->setText(s.FP_CONNESSIONE);
     userEdit->setText(s.FP_USERNAME.trimmed());
-    // The stored password stays in the database: an empty field keeps it.
+    // The password stays in this workstation's secret store: an empty field keeps it.
     passwordEdit->clear();
-    passwordEdit->setPlaceholderText(s.FP_PWD.isEmpty() ? QString() : QStringLiteral("(invariata)"));
+    const bool kept =
+        !s.FP_CONNESSIONE.trimmed().isEmpty() && (!s.FP_PWD.isEmpty() || mail::HasStoredMailPassword(s));
+    passwordEdit->setPlaceholderText(kept ? QStringLiteral("(invariata)") : QString());
     inServerEdit->setText(s.FP_INSERVER.trimmed());
     outServerEdit->setText(s.FP_OUTSERVER.trimmed());
     useProxyCheck->setChecked(s.FP_USEPROXY != 0);
@@ -216,6 +219,14 @@ void MailServerList::post() {
         Messages::error(error);
         return;
     }
+    QString kept;
+    if (!passwordEdit->text().isEmpty())
+        kept = mail::StoreMailPassword(s, passwordEdit->text());
+    else if (mode_ == Mode::Editing && current())
+        kept = mail::MoveMailPassword(*current(), s);
+    if (!kept.isEmpty())
+        Messages::warning(QStringLiteral("Password non salvata su questa postazione: ") + kept +
+                          QStringLiteral(". Sarà chiesta al primo invio."));
     passwordEdit->clear();
     setMode(Mode::Browsing);
     reload(s.FP_CONNESSIONE.trimmed());

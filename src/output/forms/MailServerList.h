@@ -18,8 +18,8 @@ class QTableWidget;
 namespace quarvo {
 
 // The outgoing mail connections (TfrmFpops): list, edit panel and, in selection mode, the
-// choice of one. The password is typed in a masked field and never shown back: an empty field
-// keeps the stored one.
+// choice of one. The password is typed in a masked field and never shown back: it is kept in
+// this workstation's secret store, and an empty field keeps the stored one.
 class MailServerList : public QDialog {
     Q_OBJECT
 public:

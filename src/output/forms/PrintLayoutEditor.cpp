@@ -1,6 +1,10 @@
 #include "output/forms/PrintLayoutEditor.h"
 
+#include "app/data/DataSet.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/gridedit/GridEditRow.h"
+#include "app/util/Messages.h"
+#include "output/text/LayoutTextPrint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,6 +71,17 @@ bool PrintLayoutEditor::findField() {
     const int field = searchEdit_->text().trimmed().toInt(&ok);
     if (!ok || field == 0) return false;
     return workGrid()->locateKey(QStringLiteral("CAMPO_ID"), field);
+}
+
+bool PrintLayoutEditor::QrMainBeforePost(DataSet& main) {
+    if (!GridEditForm::QrMainBeforePost(main)) return false;
+    // The page length is read from the "DD" row of a layout.
+    if (!main.text(QStringLiteral("TIPO")).trimmed().startsWith(QLatin1String("DD"))) return true;
+    const QString problem = text::PageLengthProblem(static_cast<int>(main.integer(QStringLiteral("MODLEN"))));
+    if (problem.isEmpty()) return true;
+    Messages::error(problem);
+    if (GridEditRow* row = masterEditRow()) row->focusColumn(QStringLiteral("MODLEN"));
+    return false;
 }
 
 void ShowConfigurazioneStampe(QWidget* parent) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The text-print layouts (FCFST), "Settaggio stampa campi ID": every column typed in the grid,
-// and a search by field number. Nothing is checked: the layout's consistency is the
-// supervisor's, who alone opens it.
+// and a search by field number. The layout's consistency is the supervisor's, who alone opens
+// it; only a page length the printer cannot take is refused.
 
 #include "app/framework/forms/gridedit/GridEditForm.h"
 
@@ -22,6 +22,7 @@ public:
 
 protected:
     void FormShow() override;
+    bool QrMainBeforePost(DataSet& main) override;
 
 private:
     QLineEdit* searchEdit_;

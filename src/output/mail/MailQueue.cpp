@@ -26,18 +26,22 @@ QString insertRow(DataModule& dm, const QString& cf, const QString& cClifor, con
 
 } // namespace
 
+QString SafeFileNamePart(QString text) {
+    for (QChar& c : text)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('_');
+    return text;
+}
+
 QString PdfFileName(const QString& tipo, const QString& cClifor, const QDate& date,
                     const QString& nDocumento) {
-    QString number = nDocumento.trimmed();
-    number.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return PdfDocKey(tipo, cClifor, number, date);
+    return SafeFileNamePart(PdfDocKey(tipo, cClifor, nDocumento.trimmed(), date));
 }
 
 QString MailPdfName(const QString& cf, const QString& tipo, const QString& cClifor, const QDate& date,
                     const QString& nDocumento) {
-    QString name = cf.trimmed() + PdfFileName(tipo, cClifor, date, nDocumento) + QStringLiteral(".pdf");
-    // Whatever else could make a folder of the name.
-    return name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    return SafeFileNamePart(cf.trimmed() + PdfFileName(tipo, cClifor, date, nDocumento) +
+                            QStringLiteral(".pdf"));
 }
 
 QString RecordMailQueue(DataModule& dm, const QString& cf, const QString& cClifor, const QString& pdfPath,
@@ -58,9 +62,11 @@ QString RecordMailQueue(DataModule& dm, const QString& cf, const QString& cClifo
                               {docPath});
         return e;
     }
-    return dm.ExecSql(
-        Context, QStringLiteral("update FMAILQUE set SENT = ?, CONFIRMED = ?, DATA = ? where DOCPATH = ?"),
-        {sent ? 1 : 0, confirmed ? 1 : 0, today, docPath});
+    // A message once accepted by the server stays sent, whatever a later attempt gives.
+    return dm.ExecSql(Context,
+                      QStringLiteral("update FMAILQUE set SENT = case when SENT = 1 then 1 else ? end, "
+                                     "CONFIRMED = ?, DATA = ? where DOCPATH = ?"),
+                      {sent ? 1 : 0, confirmed ? 1 : 0, today, docPath});
 }
 
 QString QueueDocumentMail(DataModule& dm, const QString& cf, const QString& tipo, const QString& cClifor,

@@ -14,9 +14,11 @@ class DataModule;
 
 namespace quarvo::mail {
 
+// A piece of a file name made from document data: "/", "\\" and control characters (NUL, line
+// breaks...) become "_", so that the name neither makes a folder nor is cut.
+QString SafeFileNamePart(QString text);
 // Document part of a PDF name: TIPO (3), C_CLIFOR (16), ddmmyyyy (8), N_DOCUMENTO (10), each
-// trimmed and filled with "_" in front (never cut), every "/" of the number as "_" (a "/" would
-// make the name a folder).
+// trimmed and filled with "_" in front (never cut), made safe by SafeFileNamePart.
 QString PdfFileName(const QString& tipo, const QString& cClifor, const QDate& date,
                     const QString& nDocumento);
 // The PDF's file name without folder: CF + the document part + ".pdf", no "/" or "\\" in it.

@@ -78,8 +78,9 @@ std::optional<MailServer> FindMailServer(DataModule& dm, const QString& name) {
 
 QString SaveMailServer(DataModule& dm, const MailServer& s, bool isNew) {
     if (const auto problem = CheckMailServer(s)) return problem->message;
+    // The password lives in each workstation's secret store (MailPasswords.h), never here.
     const db::Params values{s.FP_USERNAME,
-                            s.FP_PWD,
+                            QString(),
                             s.FP_INSERVER,
                             s.FP_OUTSERVER,
                             s.FP_USEPROXY,
@@ -104,11 +105,13 @@ QString SaveMailServer(DataModule& dm, const MailServer& s, bool isNew) {
 }
 
 SmtpServer SmtpServerOf(const MailServer& s) {
+    const ProgramSettings& settings = Settings();
     SmtpServer out;
     out.host = s.FP_OUTSERVER.trimmed();
-    out.port = Settings().MailSmtpPort;
+    out.port = settings.MailSmtpPort;
     out.user = s.FP_USERNAME.trimmed();
-    out.password = s.FP_PWD.trimmed();
+    out.security = static_cast<SmtpSecurity>(settings.MailSecurity);
+    out.caFile = settings.MailCaFile;
     return out;
 }
 

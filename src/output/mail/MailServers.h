@@ -1,7 +1,8 @@
 #pragma once
 
 // The outgoing mail connections (FPOPS): their checks, the address rule, reading and saving.
-// The password column FP_PWD is read only to log in; nothing shows or logs it.
+// FP_PWD held the login password in clear in older versions: it is read only to move it into
+// the secret store (MailPasswords.h) and saved empty.
 
 #include "output/mail/SmtpSender.h"
 
@@ -52,7 +53,8 @@ std::optional<MailServer> FindMailServer(DataModule& dm, const QString& name);
 // Empty on success; otherwise the check's message or the database's.
 [[nodiscard]] QString SaveMailServer(DataModule& dm, const MailServer& server, bool isNew);
 
-// The SMTP server of a connection: host, user and password trimmed, the port of the settings.
+// The SMTP server of a connection: host and user trimmed, port, security and trusted
+// certificates of the settings; no password (see MailPasswords.h).
 SmtpServer SmtpServerOf(const MailServer& server);
 
 } // namespace quarvo::mail

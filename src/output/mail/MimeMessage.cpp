@@ -26,7 +26,8 @@ bool isPlainAscii(const QString& s) {
 
 // A display name as a quoted string or encoded words.
 QByteArray displayName(const QString& name) {
-    if (!isPlainAscii(name)) return EncodeHeaderText(name);
+    // A long name could not be folded inside its quotes.
+    if (!isPlainAscii(name) || name.size() > 60) return EncodedWords(name);
     QString quoted = name;
     quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
         .replace(QLatin1Char('"'), QStringLiteral("\\\""));
@@ -43,6 +44,15 @@ QByteArray addressHeader(const QList<MailAddress>& list) {
             out += displayName(a.name) + " <" + a.address.toUtf8() + '>';
     }
     return out;
+}
+
+// The subject as it is when plain ASCII whose words fit a header line; else in encoded words,
+// which can be folded anywhere.
+QByteArray subjectText(const QString& subject) {
+    bool fits = isPlainAscii(subject);
+    for (const QString& word : subject.split(QLatin1Char(' ')))
+        if (word.size() > 66) fits = false;
+    return fits ? subject.toUtf8() : EncodedWords(subject);
 }
 
 // An unstructured header folded at blanks so that no line passes 78 characters.
@@ -152,40 +162,124 @@ QByteArray domainOf(const QString& address) {
 
 } // namespace
 
-QList<MailAddress> ParseAddressList(const QString& typed) {
-    QList<MailAddress> list;
+namespace {
+
+bool isAtext(QChar c) {
+    const ushort u = c.unicode();
+    if (u >= 0x80) return false;
+    if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) return true;
+    return QByteArrayView("!#$%&'*+/=?^_`{|}~-").contains(static_cast<char>(u));
+}
+
+} // namespace
+
+QString MailAddressProblem(const QString& address, QString* normalised) {
+    if (address.isEmpty()) return QStringLiteral("indirizzo mancante");
+    if (address.size() > 254) return QStringLiteral("indirizzo troppo lungo");
+    const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
+    if (at < 0 || at == address.size() - 1) return QStringLiteral("manca il dominio dopo @");
+    if (at == 0) return QStringLiteral("manca il nome prima di @");
+    const QString local = address.left(at);
+    for (const QChar c : local)
+        if (!isAtext(c) && c != QLatin1Char('.'))
+            return QStringLiteral("prima di @ sono ammesse solo lettere senza accenti, cifre e . _ - +");
+    if (local.startsWith(QLatin1Char('.')) || local.endsWith(QLatin1Char('.')) ||
+        local.contains(QStringLiteral("..")))
+        return QStringLiteral("punto fuori posto prima di @");
+    // A domain in other letters travels in its ASCII form.
+    const QString domain = QString::fromLatin1(QUrl::toAce(address.mid(at + 1)));
+    if (domain.isEmpty()) return QStringLiteral("dominio non valido");
+    for (const QString& label : domain.split(QLatin1Char('.'))) {
+        if (label.isEmpty() || label.size() > 63 || label.startsWith(QLatin1Char('-')) ||
+            label.endsWith(QLatin1Char('-')))
+            return QStringLiteral("dominio non valido");
+        for (const QChar c : label)
+            if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != QLatin1Char('-'))
+                return QStringLiteral("dominio non valido");
+    }
+    if (normalised) *normalised = local + QLatin1Char('@') + domain;
+    return {};
+}
+
+AddressList ParseAddresses(const QString& typed) {
+    AddressList out;
     QString current;
     bool quoted = false;
+    bool escaped = false;
     bool inAngle = false;
+    auto fail = [&](const QString& why) {
+        if (out.error.isEmpty()) out.error = why;
+    };
     auto flush = [&] {
         const QString part = current.trimmed();
         current.clear();
         if (part.isEmpty()) return;
         MailAddress a;
-        const int lt = part.lastIndexOf(QLatin1Char('<'));
-        const int gt = part.lastIndexOf(QLatin1Char('>'));
-        if (lt >= 0 && gt > lt) {
+        const qsizetype lt = part.indexOf(QLatin1Char('<'));
+        if (lt >= 0) {
+            const qsizetype gt = part.indexOf(QLatin1Char('>'), lt);
+            if (!part.mid(gt + 1).trimmed().isEmpty()) {
+                fail(part + QStringLiteral(" (testo dopo >)"));
+                return;
+            }
             a.address = part.mid(lt + 1, gt - lt - 1).trimmed();
-            a.name = part.left(lt).trimmed();
-            if (a.name.size() >= 2 && a.name.startsWith(QLatin1Char('"')) &&
-                a.name.endsWith(QLatin1Char('"')))
-                a.name = a.name.mid(1, a.name.size() - 2);
+            QString name = part.left(lt).trimmed();
+            if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"'))) {
+                name = name.mid(1, name.size() - 2);
+                name.replace(QStringLiteral("\\\""), QStringLiteral("\""));
+                name.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+            } else if (name.contains(QLatin1Char('"'))) {
+                fail(part + QStringLiteral(" (virgolette fuori posto)"));
+                return;
+            }
+            a.name = name;
         } else {
             a.address = part;
         }
-        list.append(a);
+        QString normal;
+        const QString problem = MailAddressProblem(a.address, &normal);
+        if (!problem.isEmpty()) {
+            fail(part + QStringLiteral(" (") + problem + QLatin1Char(')'));
+            return;
+        }
+        a.address = normal;
+        out.addresses.append(a);
     };
     for (const QChar c : typed) {
-        if (c == QLatin1Char('"') && !inAngle) quoted = !quoted;
-        if (c == QLatin1Char('<') && !quoted) inAngle = true;
-        if (c == QLatin1Char('>') && !quoted) inAngle = false;
-        if (!quoted && !inAngle && (c == QLatin1Char(',') || c == QLatin1Char(';')))
-            flush();
-        else
+        if (quoted) {
             current += c;
+            if (escaped)
+                escaped = false;
+            else if (c == QLatin1Char('\\'))
+                escaped = true;
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            continue;
+        }
+        if (c == QLatin1Char('"') && !inAngle) {
+            quoted = true;
+        } else if (c == QLatin1Char('<')) {
+            if (inAngle) fail(typed.trimmed() + QStringLiteral(" (< dentro <>)"));
+            inAngle = true;
+        } else if (c == QLatin1Char('>')) {
+            if (!inAngle) fail(typed.trimmed() + QStringLiteral(" (> senza <)"));
+            inAngle = false;
+        } else if (!inAngle && (c == QLatin1Char(',') || c == QLatin1Char(';'))) {
+            flush();
+            continue;
+        }
+        current += c;
     }
-    flush();
-    return list;
+    // An open quote or bracket would swallow the addresses after it: the list is refused.
+    if (quoted) fail(typed.trimmed() + QStringLiteral(" (virgolette non chiuse)"));
+    if (inAngle) fail(typed.trimmed() + QStringLiteral(" (< non chiuso)"));
+    if (out.error.isEmpty()) flush();
+    if (!out.error.isEmpty()) out.addresses.clear();
+    return out;
+}
+
+QList<MailAddress> ParseAddressList(const QString& typed) {
+    return ParseAddresses(typed).addresses;
 }
 
 QStringList EnvelopeRecipients(const MailMessage& message) {
@@ -203,11 +297,12 @@ QString CheckMessage(const MailMessage& message) {
         return QStringLiteral("Oggetto non valido: contiene un ritorno a capo !");
     if (hasLineBreak(QFileInfo(message.attachmentPath).fileName()))
         return QStringLiteral("Nome dell'allegato non valido: contiene un ritorno a capo !");
-    for (const MailAddress& a :
-         ParseAddressList(message.from) + ParseAddressList(message.to) + ParseAddressList(message.cc))
-        if (a.address.contains(QLatin1Char(' ')) || a.address.contains(QLatin1Char('<')) ||
-            a.address.contains(QLatin1Char('>')))
-            return QStringLiteral("Indirizzo e-mail non valido: ") + a.address;
+    for (const QString* list : {&message.from, &message.to, &message.cc}) {
+        const AddressList parsed = ParseAddresses(*list);
+        if (!parsed.error.isEmpty()) return QStringLiteral("Indirizzo e-mail non valido: ") + parsed.error;
+    }
+    if (ParseAddresses(message.from).addresses.size() > 1)
+        return QStringLiteral("Indirizzo e-mail non valido: un solo mittente");
     // A message kept for a later send gets its sender then.
     if (message.from.trimmed().isEmpty() && !message.unsent) return QStringLiteral("Mittente mancante !");
     if (EnvelopeRecipients(message).isEmpty()) return QStringLiteral("Destinatario mancante !");
@@ -216,6 +311,10 @@ QString CheckMessage(const MailMessage& message) {
 
 QByteArray EncodeHeaderText(const QString& text) {
     if (isPlainAscii(text)) return text.toUtf8();
+    return EncodedWords(text);
+}
+
+QByteArray EncodedWords(const QString& text) {
     // Whole characters per word: 39 bytes of UTF-8 make 52 of base64, so that even the first
     // word fits the line after "Subject: ".
     QByteArray out;
@@ -269,7 +368,7 @@ MimeResult WriteMime(const MailMessage& message) {
     if (!to.isEmpty()) h += "To: " + addressHeader(to) + Crlf;
     const QList<MailAddress> cc = ParseAddressList(message.cc);
     if (!cc.isEmpty()) h += "Cc: " + addressHeader(cc) + Crlf;
-    h += foldedHeader("Subject", EncodeHeaderText(message.subject).replace("\r\n ", " "));
+    h += foldedHeader("Subject", subjectText(message.subject).replace("\r\n ", " "));
     h += "Message-ID: <" + unique + '@' + domain + '>' + Crlf;
     if (!sender.address.isEmpty()) h += "Disposition-Notification-To: " + sender.address.toUtf8() + Crlf;
     h += "X-Priority: 3" + Crlf;

@@ -29,7 +29,20 @@ struct MailAddress {
     QString address;
 };
 
-// The addresses of a list as typed, separated by "," or ";" ("Name <addr>" or a bare address).
+// Why an address cannot travel ("manca il dominio dopo @"...), empty when it can. The local
+// part takes ASCII letters, digits and . ! # $ % & ' * + / = ? ^ _ ` { | } ~ -; a domain in
+// other letters is given back (in `normalised`) in its ASCII form.
+QString MailAddressProblem(const QString& address, QString* normalised = nullptr);
+
+struct AddressList {
+    QList<MailAddress> addresses;
+    QString error; // the part refused and why; no address comes back then
+};
+// The addresses of a list as typed, separated by "," or ";" ("Name <addr>", "\"Name\" <addr>"
+// or a bare address). A quote or "<" left open, an empty "<>" or an address that cannot
+// travel refuses the whole list: nothing is silently dropped.
+AddressList ParseAddresses(const QString& typed);
+// The addresses of ParseAddresses; none when the list is refused.
 QList<MailAddress> ParseAddressList(const QString& typed);
 // The bare addresses of to + cc, for the envelope.
 QStringList EnvelopeRecipients(const MailMessage& message);
@@ -41,6 +54,8 @@ QString CheckMessage(const MailMessage& message);
 // RFC 2047 encoded words ("=?UTF-8?B?...?=") for a text that is not plain printable ASCII;
 // the text as it is otherwise. Words longer than a header line allows are split.
 QByteArray EncodeHeaderText(const QString& text);
+// The text in encoded words whatever it holds, folded between words.
+QByteArray EncodedWords(const QString& text);
 
 struct MimeResult {
     QByteArray bytes;

@@ -29,6 +29,66 @@ void initCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// What the conversation showed: the verb of the last command sent (never its argument: AUTH
+// carries the password), the last refusal the server replied and the command it refused.
+struct Conversation {
+    QByteArray lastVerb;
+    QByteArray refusedVerb;
+    QString lastRefusal;
+};
+
+int trace(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+    auto* c = static_cast<Conversation*>(user);
+    const QByteArray text(data, static_cast<qsizetype>(size));
+    if (type == CURLINFO_HEADER_OUT) {
+        c->lastVerb = text.left(4).toUpper();
+    } else if (type == CURLINFO_HEADER_IN) {
+        for (const QByteArray& line : text.split('\n')) {
+            const QByteArray l = line.trimmed();
+            if (l.size() >= 3 && (l.at(0) == '4' || l.at(0) == '5')) {
+                c->lastRefusal = QString::fromUtf8(l);
+                c->refusedVerb = c->lastVerb;
+            }
+        }
+    }
+    return 0;
+}
+
+QString causeOf(CURLcode rc, const QString& curlText, const Conversation& talk, const SmtpServer& server) {
+    const QString where = QStringLiteral(" (%1:%2)").arg(server.host.trimmed()).arg(server.port);
+    const QString reply = talk.lastRefusal;
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("server non raggiungibile") + where;
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("il server non risponde") + where;
+    case CURLE_LOGIN_DENIED:
+        return SmtpLoginRefused + (reply.isEmpty() ? QString() : QStringLiteral(": ") + reply);
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("il server non offre STARTTLS") + where;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ISSUER_ERROR:
+        return QStringLiteral("connessione sicura non riuscita") + where + QStringLiteral(": ") + curlText;
+    default:
+        break;
+    }
+    if (!reply.isEmpty()) {
+        // Curl says QUIT after a refusal: the refused command is the one before.
+        const QByteArray& verb = talk.refusedVerb;
+        if (verb == "RCPT") return QStringLiteral("destinatario rifiutato dal server: ") + reply;
+        if (verb == "MAIL") return QStringLiteral("mittente rifiutato dal server: ") + reply;
+        if (verb == "AUTH") return SmtpLoginRefused + QStringLiteral(": ") + reply;
+        if (verb == "DATA") return QStringLiteral("messaggio rifiutato dal server: ") + reply;
+        return QStringLiteral("risposta del server: ") + reply;
+    }
+    return QStringLiteral("errore di comunicazione con il server") + where + QStringLiteral(": ") + curlText;
+}
+
 } // namespace
 
 QString SendSmtp(const SmtpServer& server, const QString& from, const QStringList& recipients,
@@ -39,7 +99,13 @@ QString SendSmtp(const SmtpServer& server, const QString& from, const QStringLis
     CURL* curl = curl_easy_init();
     if (!curl) return QStringLiteral("libcurl non disponibile");
 
-    const bool implicitTls = server.port == 465;
+    const bool implicitTls = server.security == SmtpSecurity::Tls ||
+                             (server.security == SmtpSecurity::ByPort && server.port == 465);
+    long useSsl = CURLUSESSL_TRY;
+    if (server.security == SmtpSecurity::None) useSsl = CURLUSESSL_NONE;
+    if (server.security == SmtpSecurity::StartTls || implicitTls ||
+        (server.security == SmtpSecurity::ByPort && server.port == 587))
+        useSsl = CURLUSESSL_ALL;
     const QByteArray url =
         QStringLiteral("%1://%2:%3")
             .arg(implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"), server.host.trimmed())
@@ -47,22 +113,26 @@ QString SendSmtp(const SmtpServer& server, const QString& from, const QStringLis
             .toUtf8();
     const QByteArray mailFrom = '<' + from.trimmed().toUtf8() + '>';
     const QByteArray user = server.user.toUtf8();
-    const QByteArray password = server.password.toUtf8();
+    QByteArray password = server.password.toUtf8();
+    const QByteArray caFile = server.caFile.trimmed().toLocal8Bit();
     curl_slist* rcpt = nullptr;
     for (const QString& r : recipients)
         rcpt = curl_slist_append(rcpt, ('<' + r.trimmed().toUtf8() + '>').constData());
 
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Upload upload{&message};
+    Conversation talk;
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 300L);
-    // Port 587 is the submission port: its STARTTLS is required. Elsewhere it is used when offered.
-    curl_easy_setopt(curl, CURLOPT_USE_SSL,
-                     server.port == 587 ? static_cast<long>(CURLUSESSL_ALL)
-                                        : static_cast<long>(CURLUSESSL_TRY));
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, useSsl);
+    if (!caFile.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+    // The server's replies are read to tell the user why it refused; nothing is printed.
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, trace);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &talk);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
     if (!user.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
@@ -77,11 +147,13 @@ QString SendSmtp(const SmtpServer& server, const QString& from, const QStringLis
     const CURLcode rc = curl_easy_perform(curl);
     QString error;
     if (rc != CURLE_OK) {
-        error = QString::fromUtf8(errorBuffer).trimmed();
-        if (error.isEmpty()) error = QString::fromUtf8(curl_easy_strerror(rc));
+        QString curlText = QString::fromUtf8(errorBuffer).trimmed();
+        if (curlText.isEmpty()) curlText = QString::fromUtf8(curl_easy_strerror(rc));
+        error = causeOf(rc, curlText, talk, server);
     }
     curl_slist_free_all(rcpt);
     curl_easy_cleanup(curl);
+    password.fill('\0');
     return error;
 }
 

@@ -46,6 +46,14 @@ std::optional<QByteArray> ControlBytes(const QString& hex) {
     return HexToBytes(t);
 }
 
+QString PageLengthProblem(int modlen) {
+    if (modlen >= MinPageLength && modlen <= MaxPageLength) return {};
+    return QStringLiteral("Lunghezza pagina (MODLEN) %1 non ammessa: la stampante accetta da %2 a %3 righe")
+        .arg(modlen)
+        .arg(MinPageLength)
+        .arg(MaxPageLength);
+}
+
 bool LayoutTextPrint::Init(const QByteArray& strStart, const QByteArray& strStop, const QString& layoutKey,
                            bool openPort, bool askPrinter) {
     if (!TextPrintObject::Init(strStart, strStop, layoutKey, openPort, askPrinter)) return false;
@@ -57,6 +65,11 @@ bool LayoutTextPrint::Init(const QByteArray& strStart, const QByteArray& strStop
     const auto rows = readLayout(QStringLiteral("DD"));
     if (!rows) return false;
     const LayoutRow& dd = rows->front();
+    // Out of range the printer's command would set another length, or none at all.
+    if (const QString problem = PageLengthProblem(dd.MODLEN); !problem.isEmpty()) {
+        Messages::error(problem + QStringLiteral(" (DD") + LayoutKey + QLatin1Char(')'));
+        return false;
+    }
     PageLength = dd.MODLEN;
     RowsPerPage = dd.DETTAGLI;
     TextPrint().TopMargin = dd.TOP;

@@ -81,4 +81,10 @@ QString DateText(const QDateTime& date);
 // count of them. Blanks around are ignored; lower-case digits are read as upper-case.
 std::optional<QByteArray> ControlBytes(const QString& hex);
 
+// The page length the printer's command (ESC C n) can hold: 1 to 127 lines.
+constexpr int MinPageLength = 1;
+constexpr int MaxPageLength = 127;
+// Why a layout's page length (MODLEN) cannot be printed; empty when it can.
+QString PageLengthProblem(int modlen);
+
 } // namespace quarvo::text

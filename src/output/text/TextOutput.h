@@ -56,8 +56,9 @@ void MyWriteLn(const QString& text);
 // Page-setup and write traces: kept for debugging, they print nothing.
 void PrintTrace(const QString& text);
 
-// The text in the code page ("CP850", "CP437" or "ISO-8859-1"/"LATIN1"); a character the page
-// lacks becomes "?".
+// The text in the printer's code page: "CP437", "CP850", "CP858" (CP850 with the euro at
+// 0xD5), "ISO-8859-1" or "ISO-8859-15"; any other name is taken as CP850. The euro sign of a
+// page without it prints as "EUR"; any other character the page lacks as "?".
 QByteArray EncodeForPrinter(const QString& text, const QString& codePage);
 
 } // namespace quarvo::text

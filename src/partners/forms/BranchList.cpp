@@ -2,6 +2,7 @@
 
 #include "app/data/DataSetHelpers.h"
 #include "app/db/SqlFragment.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/framework/forms/gridedit/EditableGrid.h"
@@ -98,6 +99,7 @@ BranchList::BranchList(QWidget* parent) : QDialog(parent) {
 }
 
 BranchList::~BranchList() {
+    DisconnectFromChildren(this);
     query_.close();
 }
 

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/LookupQuery.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/records/RecordFields.h"
 #include "app/util/Clock.h"
@@ -241,7 +242,9 @@ PartnerCard::PartnerCard(const PartyCardRole& role, QWidget* parent) : QDialog(p
     connect(pages, &QTabWidget::currentChanged, this, [this] { placeFocus(); });
 }
 
-PartnerCard::~PartnerCard() = default;
+PartnerCard::~PartnerCard() {
+    DisconnectFromChildren(this);
+}
 
 // ---- building ----
 

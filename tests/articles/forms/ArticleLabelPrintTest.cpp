@@ -38,7 +38,7 @@ TEST_F(ArticleLabelPrintTest, TheLabelGoesToTheLabelPrinterAndAFailureIsShown) {
     QFile f(Settings().ArticleLabelPrinter);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray label = f.readAll();
-    EXPECT_TRUE(label.startsWith("^XA^MTT"));
+    EXPECT_TRUE(label.startsWith("^XA^CI13^MTT"));
     EXPECT_EQ(label.count("^FDA1"), 4); // barcode and clear text, both halves
     EXPECT_TRUE(Messages::shownTexts().isEmpty());
 

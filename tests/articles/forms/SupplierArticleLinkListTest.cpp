@@ -132,13 +132,11 @@ TEST_F(SupplierArticleLinkListTest, NewKeepsInsertingUntilCancelledUnlessSetToOn
         SupplierArticleLinkList list(SupplierArticleLinkList::Maintain, QStringLiteral("F1"));
         whenModal<SupplierArticleLinkList>([&](SupplierArticleLinkList* l) {
             answerCard(QStringLiteral("XC"), QStringLiteral("ART3"));
-            QTimer::singleShot(0, [single] {
-                // The card comes back after the first link unless one link per press is set.
-                if (single == 0) {
-                    answerCard(QStringLiteral("XA"), QStringLiteral("ART1"));
-                    QTimer::singleShot(0, [] { answerCard(QString(), QString()); });
-                }
-            });
+            // The card comes back after the first link unless one link per press is set.
+            if (single == 0) {
+                answerCard(QStringLiteral("XA"), QStringLiteral("ART1"));
+                answerCard(QString(), QString());
+            }
             QTest::keyClick(l->grid()->view(), Qt::Key_F8);
             // The cursor is on the last link inserted.
             EXPECT_EQ(currentSupplierArticle(l), single == 0 ? QStringLiteral("XA") : QStringLiteral("XC"));

@@ -18,7 +18,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,21 +35,6 @@ class DeliveryNoteEditorTest : public test::DataModuleTest {
 protected:
     void SetUp() override {
         DataModuleTest::SetUp();
-        // A dialog that no step answers would hang the test: after 10 s it is named and closed.
-        QObject::connect(&watchdog_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal != lastModal_) {
-                lastModal_ = modal;
-                modalTicks_ = 0;
-                return;
-            }
-            if (++modalTicks_ < 50) return;
-            ADD_FAILURE() << "window left open: " << modal->metaObject()->className() << " "
-                          << modal->objectName().toStdString();
-            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(QDialog::Rejected);
-            modalTicks_ = 0;
-        });
-        watchdog_.start(200);
         Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 5, 0)));
         db::Row row = NewTipoDocRow();
         for (const auto& [column, value] :
@@ -99,9 +83,6 @@ protected:
         QTest::keyClicks(e, text);
         emit e->editingFinished();
     }
-    QTimer watchdog_;
-    QWidget* lastModal_ = nullptr;
-    int modalTicks_ = 0;
 };
 
 TEST_F(DeliveryNoteEditorTest, F6LeavesTheHeadOnlyOnceItPassesAndCancellingAsksAndRollsBack) {
@@ -232,46 +213,7 @@ TEST_F(DeliveryNoteEditorTest, F5SavesTheNoteUnderItsDefinitiveNumberAndClosesTh
 }
 
 // Answers the line editors that open one after the other, one step each, in order.
-class LineEditors {
-public:
-    explicit LineEditors(std::vector<std::function<void(DocumentLineDialog*)>> steps)
-        : steps_(std::move(steps)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-        timer_.start(20);
-    }
-    size_t answered() const { return next_; }
-
-private:
-    void poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* d = qobject_cast<DocumentLineDialog*>(modal);
-        // Any other window left open by a step would hang the test: it is named and closed.
-        if (!busy_ && modal && !d && modal->isVisible() && ++strangePolls_ > 100) {
-            ADD_FAILURE() << "unexpected window " << modal->metaObject()->className() << " "
-                          << modal->objectName().toStdString() << " " << modal->windowTitle().toStdString();
-            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(QDialog::Rejected);
-            strangePolls_ = 0;
-            return;
-        }
-        if (busy_ || !d || !d->isVisible()) return;
-        strangePolls_ = 0;
-        busy_ = true;
-        if (QTest::qWaitForWindowActive(d) && next_ < steps_.size())
-            steps_[next_++](d);
-        else
-            ADD_FAILURE() << "line editor not expected";
-        if (d->isVisible()) {
-            ADD_FAILURE() << "line editor left open";
-            d->done(QDialog::Rejected);
-        }
-        busy_ = false;
-    }
-    std::vector<std::function<void(DocumentLineDialog*)>> steps_;
-    size_t next_ = 0;
-    bool busy_ = false;
-    int strangePolls_ = 0;
-    QTimer timer_;
-};
+using LineEditors = test::ModalSteps<DocumentLineDialog>;
 
 void typeLine(QWidget* d, const char* name, const QString& text) {
     auto* e = part<QLineEdit>(d, name);

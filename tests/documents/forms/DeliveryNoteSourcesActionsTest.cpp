@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -103,11 +102,8 @@ TEST_F(DeliveryNoteSourcesActionsTest,
     DeliveryNoteSourceActions actions(f);
 
     // The line editor: the operator confirms the proposed line.
-    QTimer lineEditor;
     int confirmed = 0;
-    QObject::connect(&lineEditor, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<DocumentLineDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible() || !QTest::qWaitForWindowActive(d)) return;
+    test::ModalSteps<DocumentLineDialog> lineEditor({[&](DocumentLineDialog* d) {
         ++confirmed;
         // The restock line leaves the VAT code to the operator.
         auto* vat = part<QLineEdit>(d, "cxCodIva");
@@ -115,9 +111,7 @@ TEST_F(DeliveryNoteSourcesActionsTest,
         QTest::keyClicks(vat, L("22"));
         QTest::keyClick(vat, Qt::Key_Tab);
         QTest::mouseClick(part<QPushButton>(d, "confirmButton"), Qt::LeftButton);
-        if (d->isVisible()) d->done(QDialog::Rejected);
-    });
-    lineEditor.start(20);
+    }});
     bool listed = false;
     whenModal<DeliveryNoteSourceDialog>([&](DeliveryNoteSourceDialog* d) {
         listed = d->windowTitle() == L("LISTA ARTICOLI SOTTOSCORTA PER MAGAZZINO MAG1");
@@ -131,7 +125,6 @@ TEST_F(DeliveryNoteSourcesActionsTest,
         QTest::mouseClick(part<QPushButton>(d, "BBCOnferma"), Qt::LeftButton);
     });
     actions.Restock();
-    lineEditor.stop();
     EXPECT_TRUE(listed) << Messages::shownTexts().join(L(" | ")).toStdString();
     EXPECT_EQ(confirmed, 1);
     const auto rows = dm->ReadRows(L("select CODART, QTA from FDETS"));

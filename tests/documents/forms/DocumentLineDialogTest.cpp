@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -66,19 +65,6 @@ protected:
         CompanyCurrency() = CompanyCurrencyValues();
         DataModuleTest::TearDown();
     }
-    // A form that should close by itself is closed after a while, so a failing test cannot hang;
-    // the guard stops with the test.
-    void closeIfStillOpen() {
-        guard_.setSingleShot(true);
-        QObject::connect(&guard_, &QTimer::timeout, [] {
-            if (auto* f = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                ADD_FAILURE() << "dialog still open";
-                f->done(QDialog::Rejected);
-            }
-        });
-        guard_.start(5000);
-    }
-    QTimer guard_;
     LineHead head;
 };
 
@@ -128,7 +114,6 @@ TEST_F(DocumentLineDialogTest, LineFromArticleCodeConfirmsItself) {
     DocumentLine line;
     line.CodArt = QStringLiteral("ART1");
     line.Qta = D("2");
-    closeIfStillOpen();
     const auto done = EditLineFromArticleCode(head, line, true);
     ASSERT_TRUE(done.has_value()) << Messages::lastText().toStdString();
     EXPECT_EQ(done->Importo, D("17.1"));

@@ -6,6 +6,7 @@
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/shell/CommandTable.h"
 #include "app/shell/MainMenuModel.h"
+#include "app/shell/forms/MainWindow.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentTypeRows.h"
 #include "documents/forms/DocumentTypeList.h"
@@ -13,10 +14,12 @@
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -102,7 +105,7 @@ TEST_F(DocumentTypeCardTest, UnknownVatDocTypeBlocksInvoicesOnlyAndANewSeriesCom
     EXPECT_EQ(ddt.text("CF").trimmed(), "C");
     EXPECT_EQ(ddt.integer("MENORD"), 100);
     EXPECT_EQ(ddt.text("GEST_AGE").trimmed(), "N");
-    EXPECT_TRUE(ddt.isNull("FLGINT1"));
+    EXPECT_EQ(ddt.integer("FLGINT1"), 2);  // the customer pays
     EXPECT_EQ(series("BOLLE"), "'B' 7 3"); // already there: left alone
     EXPECT_EQ(b.grid()->currentValue("CODICE").toString().trimmed(), "DDT");
 
@@ -171,6 +174,10 @@ TEST_F(DocumentTypeCardTest, ChecksOfATypeLastFailingWins) {
         {{{"NOTA", ""}}, " Tipo Nota Errato!", "NOTA"},
         {{{"NOTA", "C"}, {"RESO", "S"}}, "", ""},
         {{{"RESO", "X"}}, " Reso Errato !", "RESO"},
+        {{{"DOCUMENTATO", ""}}, " Documentato errato (S o N) !", "DOCUMENTATO"},
+        {{{"DOCUMENTATO", "X"}, {"RESO", "X"}}, " Documentato errato (S o N) !", "DOCUMENTATO"},
+        {{{"DOCUMENTATO", ""}, {"NUME", ""}}, " Numerazione richiesta !", "NUME"},
+        {{{"NUME", " "}, {"CODICE", ""}}, " Codice errato !", "CODICE"},
         {{{"RESO", "X"}, {"CODICE", ""}}, " Codice errato !", "CODICE"},
         {{{"TIPOSHORT", "FAT"}, {"TIPDOC_IVA", 99}, {"CODICE", ""}, {"DESCRIZIONE", ""}},
          " Descrizione errato !",
@@ -180,6 +187,7 @@ TEST_F(DocumentTypeCardTest, ChecksOfATypeLastFailingWins) {
         db::Row row = NewTipoDocRow();
         row.set("CODICE", "DDT");
         row.set("DESCRIZIONE", "DDT");
+        row.set("NUME", "BOLLE");
         for (const auto& [column, value] : c.set)
             row.set(QString::fromLatin1(column), value);
         const TipoDocCheck check = CheckTipoDoc(*dm, row);
@@ -189,9 +197,9 @@ TEST_F(DocumentTypeCardTest, ChecksOfATypeLastFailingWins) {
 }
 
 TEST_F(DocumentTypeCardTest, ATypeOpensReadyToChangeWithItsDecodedTextsAndIsDeletedFromItsCard) {
-    tdb->exec(
-        "insert into FTIPDOC (CODICE, DESCRIZIONE, INCONTO, NOTA, RESO, GEST_AGE, FLGINT1) values ('NCC', "
-        "'NOTA CREDITO', 'VE', 'C', 'S', 'Z', 2)");
+    tdb->exec("insert into FTIPDOC (CODICE, DESCRIZIONE, INCONTO, NOTA, RESO, GEST_AGE, FLGINT1, "
+              "DOCUMENTATO, NUME) "
+              "values ('NCC', 'NOTA CREDITO', 'VE', 'C', 'S', 'Z', 2, 'S', 'BOLLE')");
     DocumentTypeList& b = open();
     whenModal<DocumentTypeCard>([](DocumentTypeCard* card) {
         EXPECT_EQ(card->mode(), CodeTableCardMode::Modify);
@@ -235,6 +243,93 @@ TEST_F(DocumentTypeCardTest, SupervisorMenuCommandIsRegistered) {
     RegisterDocumentsCommands(commands, nullptr);
     EXPECT_TRUE(commands.contains(QStringLiteral("Tipidocumenti1")));
     EXPECT_TRUE(commands.refusedNames().isEmpty());
+}
+
+TEST_F(DocumentTypeCardTest, ANewTypeStartsFromValidChoicesInWordsAndNeedsItsSeries) {
+    DocumentTypeList& b = open();
+    whenModal<DocumentTypeCard>([](DocumentTypeCard* card) {
+        // Every coded box starts on one of its own choices.
+        for (QComboBox* combo : card->findChildren<QComboBox*>()) {
+            QStringList items;
+            for (int i = 0; i < combo->count(); ++i)
+                items << combo->itemText(i);
+            EXPECT_TRUE(items.contains(combo->currentText()))
+                << combo->objectName().toStdString() << " starts on '" << combo->currentText().toStdString()
+                << "'";
+        }
+        EXPECT_EQ(part<QComboBox>(card, "TIPOSTAMPA")->currentText(), "P");
+        EXPECT_EQ(part<QComboBox>(card, "DOCUMENTATO")->currentText(), "N");
+        EXPECT_EQ(label(card, "payerText"), "DESTINATARIO DOCUM.");
+        // Captions are words, not column names.
+        const QStringList raw{"TIPOEFF",  "TIPOSHORT", "TIPOFORM",  "MOVISCAD", "CONTRSOR",
+                              "Flgchar2", "Flgdata1",  "Flgfloat1", "ContQOut", "ContQIn",
+                              "Nim",      "Tipo eff.", "Tipo short"};
+        QStringList captions;
+        for (QLabel* l : card->findChildren<QLabel*>())
+            captions << l->text();
+        for (const QString& name : raw)
+            EXPECT_FALSE(captions.contains(name)) << name.toStdString();
+        EXPECT_TRUE(captions.contains("Tipo stampa"));
+        EXPECT_TRUE(captions.contains("Numerazione"));
+
+        type(card, "CODICE", "dcl");
+        type(card, "DESCRIZIONE", "ddt a cliente");
+        press(card, Qt::Key_F9);
+        EXPECT_EQ(Messages::lastText(), " Numerazione richiesta !");
+        EXPECT_EQ(card->focusWidget(), part<QLineEdit>(card, "NUME"));
+        type(card, "NUME", "bolle");
+        choose(card, "DOCUMENTATO", "");
+        press(card, Qt::Key_F9);
+        EXPECT_EQ(Messages::lastText(), " Documentato errato (S o N) !");
+        choose(card, "DOCUMENTATO", "N");
+        press(card, Qt::Key_F9);
+    });
+    press(&b, Qt::Key_F8);
+    const db::Row dcl = docType("DCL").at(0);
+    const std::pair<const char*, const char*> stored[] = {
+        {"TIPOSHORT", "BOL"}, {"TIPOFORM", "BOL"}, {"MENU", "BU"},    {"CF", "C"},
+        {"DOCUMENTATO", "N"}, {"TIPOSTAMPA", "P"}, {"REPORT", "DDT"}, {"NUME", "BOLLE"},
+    };
+    for (const auto& [column, value] : stored)
+        EXPECT_EQ(dcl.text(column).trimmed(), value) << column;
+}
+
+TEST_F(DocumentTypeCardTest, ASavedTypeIsInTheMenusAtOnce) {
+    MainWindow w;
+    w.show();
+    QCoreApplication::processEvents();
+    w.FinishStartUp();
+    RegisterDocumentsCommands(w.commands(), &w);
+    Messages::clear();
+    const auto ddtItems = [&w] {
+        QStringList out;
+        for (QAction* a : w.submenu("DDT1")->actions())
+            if (!a->isSeparator()) out << a->data().toString().trimmed() + " " + a->text();
+        return out;
+    };
+    ASSERT_TRUE(ddtItems().isEmpty());
+
+    whenModal<DocumentTypeList>([&](DocumentTypeList* list) {
+        whenModal<DocumentTypeCard>([](DocumentTypeCard* card) {
+            type(card, "CODICE", "dcl");
+            type(card, "DESCRIZIONE", "consegna a cliente");
+            type(card, "NUME", "bolle");
+            press(card, Qt::Key_F9);
+        });
+        press(list, Qt::Key_F8);
+        // While the browse is still open.
+        EXPECT_EQ(ddtItems(), QStringList{"DCL Consegna   (dcl)"});
+
+        whenModal<DocumentTypeCard>([](DocumentTypeCard* card) {
+            Messages::setNextAnswer(Messages::Answer::Yes);
+            press(card, Qt::Key_F9);
+        });
+        press(list, Qt::Key_F12, Qt::ShiftModifier);
+        EXPECT_TRUE(ddtItems().isEmpty());
+        list->reject();
+    });
+    w.commands().handler("Tipidocumenti1")();
+    w.forceClose();
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -98,17 +97,14 @@ TEST_F(NumberingSeriesListTest, SeriesOfTheTypesAreShownAndChangedThroughTheirCa
     ASSERT_TRUE(item->isEnabled());
 
     // "No" to the warning: nothing opens (a browse opened by mistake is closed and reported).
-    QTimer guard;
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* m = QApplication::activeModalWidget()) {
+    {
+        test::ModalSteps<QWidget> mistake({[](QWidget* m) {
             ADD_FAILURE() << "opened " << m->objectName().toStdString();
             m->close();
-        }
-    });
-    guard.start(200);
-    Messages::setNextAnswer(Messages::Answer::No);
-    item->trigger();
-    guard.stop();
+        }});
+        Messages::setNextAnswer(Messages::Answer::No);
+        item->trigger();
+    }
     EXPECT_EQ(Messages::shownTexts(), QStringList{CriticalQuestion});
 
     Messages::clear();
@@ -175,6 +171,50 @@ TEST_F(NumberingSeriesListTest, SeriesOfTheTypesAreShownAndChangedThroughTheirCa
     });
     item->trigger();
     EXPECT_EQ(stored("FATT"), QStringLiteral("FT/|150|0"));
+    EXPECT_EQ(stored("BOLLE"), QStringLiteral("B|10|3"));
+    EXPECT_FALSE(dm->InTransaction());
+}
+
+TEST_F(NumberingSeriesListTest, AMissingSeriesIsAddedFromTheList) {
+    docType("DDM", "DDT DI MAGAZZINO", "BU", "MANCANTE"); // names a series nobody made
+    struct Case {
+        const char* code;
+        const char* message; // "" the series is saved and shown
+    } cases[] = {
+        {"", " Nd_codice errato !"},
+        {"bolle", "Errore in POST Update/Insert:Numerazione BOLLE già esistente !"},
+        {"mancante", ""},
+    };
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    whenModal<NumberingSeriesList>([&](NumberingSeriesList* list) {
+        auto* seriesGrid = part<DataGrid>(list, "seriesGrid");
+        EXPECT_EQ(column(seriesGrid, 0), (QStringList{QStringLiteral("BOLLE"), QStringLiteral("FATT")}));
+        whenModal<NumberingSeriesCard>([&](NumberingSeriesCard* card) {
+            EXPECT_EQ(card->mode(), NumberingSeriesCardMode::Insert);
+            EXPECT_EQ(card->focusWidget(), part<QLineEdit>(card, "codeEdit"));
+            EXPECT_FALSE(part<QLineEdit>(card, "provisionalEdit")->isEnabled());
+            EXPECT_EQ(part<QLineEdit>(card, "progressiveEdit")->text(), QStringLiteral("0"));
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.code);
+                typeInto(card, "codeEdit", c.code);
+                typeInto(card, "prefixEdit", "m/");
+                Messages::clear();
+                QTest::keyClick(card, Qt::Key_F9);
+                if (*c.message) {
+                    EXPECT_EQ(Messages::lastText(), QString::fromUtf8(c.message));
+                    EXPECT_TRUE(card->isVisible());
+                }
+            }
+        });
+        QTest::keyClick(list, Qt::Key_F8);
+        EXPECT_EQ(column(seriesGrid, 0),
+                  (QStringList{QStringLiteral("BOLLE"), QStringLiteral("FATT"), QStringLiteral("MANCANTE")}));
+        EXPECT_EQ(seriesGrid->currentValue(QStringLiteral("ND_CODICE")).toString().trimmed(),
+                  QStringLiteral("MANCANTE"));
+        QTest::mouseClick(part<QPushButton>(list, "exitButton"), Qt::LeftButton);
+    });
+    w->menuItem(QStringLiteral("Numerazioni1"))->trigger();
+    EXPECT_EQ(stored("MANCANTE"), QStringLiteral("M/|0|0"));
     EXPECT_EQ(stored("BOLLE"), QStringLiteral("B|10|3"));
     EXPECT_FALSE(dm->InTransaction());
 }

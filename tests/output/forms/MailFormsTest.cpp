@@ -3,7 +3,9 @@
 
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "output/mail/MailPasswords.h"
 #include "support/FormDriver.h"
+#include "support/SecretService.h"
 #include "support/TestDatabase.h"
 
 #include "output/mail/SmtpSink.h"
@@ -46,6 +48,11 @@ void expectNoPasswordShown(QWidget* form, const QString& password) {
 
 class MailFormsTest : public test::DataModuleTest {
 protected:
+    void SetUp() override {
+        QString why;
+        if (!test::UsePrivateSecretService(&why)) GTEST_SKIP() << why.toStdString();
+        test::DataModuleTest::SetUp();
+    }
     void TearDown() override {
         Settings().MailSmtpPort = 25;
         test::DataModuleTest::TearDown();
@@ -110,8 +117,8 @@ TEST_F(MailFormsTest, FirstConnectionSendsAfterAFailureAndTheSavedFileKeepsTheMe
         Settings().MailSmtpPort = downPort;
         click(f, "sendButton");
         EXPECT_TRUE(f->isVisible());
-        EXPECT_TRUE(Messages::lastText().startsWith(QStringLiteral("Errore in invio:")));
-        EXPECT_GT(Messages::lastText().size(), QStringLiteral("Errore in invio:").size());
+        EXPECT_EQ(Messages::lastText(),
+                  QStringLiteral("Errore in invio: server non raggiungibile (127.0.0.1:%1)").arg(downPort));
         EXPECT_TRUE(sink.messages().isEmpty());
 
         Settings().MailSmtpPort = sink.port();
@@ -209,8 +216,14 @@ TEST_F(MailFormsTest, ServersListChecksPostsAndKeepsThePasswordHidden) {
     const auto rows = tdb->query(QStringLiteral("select FP_CONNESSIONE, FP_PWD, FP_OUTSERVER from FPOPS"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].text(QStringLiteral("FP_CONNESSIONE")), QStringLiteral("ARUBA"));
-    EXPECT_EQ(rows[0].text(QStringLiteral("FP_PWD")), QStringLiteral("segreta"));
     EXPECT_EQ(rows[0].text(QStringLiteral("FP_OUTSERVER")), QStringLiteral("smtps.aruba.it"));
+    // The password went to this workstation's keyring, not to the table, and followed the
+    // changed server.
+    EXPECT_EQ(rows[0].text(QStringLiteral("FP_PWD")), QString());
+    const auto saved = mail::FindMailServer(*dm, QStringLiteral("ARUBA"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(mail::MailLoginPassword(*dm, *saved).password,
+              std::optional<QString>(QStringLiteral("segreta")));
 
     whenModal<MailServerList>([](MailServerList* list) { click(list, "selectButton"); });
     EXPECT_EQ(SelectConnection(), std::optional<QString>(QStringLiteral("ARUBA")));

@@ -24,6 +24,14 @@ QByteArray everyByte() {
     return data;
 }
 
+// The test's server on this machine, plain text, no login.
+SmtpServer localServer(int port) {
+    SmtpServer s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = port;
+    return s;
+}
+
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& data) {
     const QString path = dir.filePath(name);
     QFile f(path);
@@ -110,6 +118,79 @@ TEST(MimeMessage, LineBreaksInAddressesSubjectOrAttachmentNameAreRefused) {
     }
 }
 
+TEST(MimeMessage, AddressListsThatWouldLoseOrSpoilAnAddressAreRefused) {
+    struct Case {
+        const char* typed;
+        const char* refusal; // empty: accepted
+        QStringList envelope;
+    };
+    const Case cases[] = {
+        // An open quote would swallow the next address.
+        {"Ma\"rio <m@y.it>, b@c.it", "Ma\"rio <m@y.it>, b@c.it (virgolette non chiuse)", {}},
+        {"Mario <m@y.it, b@c.it", "Mario <m@y.it, b@c.it (< non chiuso)", {}},
+        {"Mario <>", "Mario <> (indirizzo mancante)", {}},
+        {"mario", "mario (manca il dominio dopo @)", {}},
+        {"mario@", "mario@ (manca il dominio dopo @)", {}},
+        {"@y.it", "@y.it (manca il nome prima di @)", {}},
+        {"nicolò@y.it",
+         "nicolò@y.it (prima di @ sono ammesse solo lettere senza accenti, cifre e . _ - +)",
+         {}},
+        {"m@y..it", "m@y..it (dominio non valido)", {}},
+        {"\"Rossi, Mario\" <m@y.it>; b@c.it", "", {"m@y.it", "b@c.it"}},
+        {"\"Ma\\\"rio\" <m@y.it>", "", {"m@y.it"}},
+        // A domain in other letters travels in its ASCII form.
+        {"Mario <m@perù.it>", "", {"m@xn--per-6na.it"}},
+    };
+    for (const Case& c : cases) {
+        MailMessage m;
+        m.from = QStringLiteral("ufficio@ditta.it");
+        m.to = QString::fromUtf8(c.typed);
+        m.subject = QStringLiteral("Fattura");
+        const MimeResult mime = WriteMime(m);
+        if (*c.refusal) {
+            EXPECT_EQ(mime.error,
+                      QStringLiteral("Indirizzo e-mail non valido: ") + QString::fromUtf8(c.refusal))
+                << c.typed;
+            EXPECT_TRUE(mime.bytes.isEmpty()) << c.typed;
+        } else {
+            EXPECT_EQ(mime.error, QString()) << c.typed;
+            EXPECT_EQ(EnvelopeRecipients(m), c.envelope) << c.typed;
+            const QJsonObject read = test::ParseMessage(mime.bytes);
+            EXPECT_EQ(read[QStringLiteral("to")].toArray().size(), c.envelope.size()) << c.typed;
+        }
+    }
+}
+
+TEST(MimeMessage, LongSubjectsAndNamesFoldIntoShortLines) {
+    struct Case {
+        const char* what;
+        QString subject;
+        QString name;
+    };
+    const Case cases[] = {
+        {"a subject without blanks", QString(2000, QLatin1Char('A')), {}},
+        {"words just too long", QString(67, QLatin1Char('b')) + QStringLiteral(" fine"), {}},
+        {"a long sender name", QStringLiteral("Fattura"), QString(300, QLatin1Char('N'))},
+    };
+    for (const Case& c : cases) {
+        MailMessage m;
+        m.from = QStringLiteral("ufficio@ditta.it");
+        m.fromName = c.name;
+        m.to = QStringLiteral("cliente@cliente.it");
+        m.subject = c.subject;
+        const MimeResult mime = WriteMime(m);
+        ASSERT_EQ(mime.error, QString()) << c.what;
+        for (const QByteArray& line : mime.bytes.split('\n'))
+            EXPECT_LE(line.size(), 79) << c.what;
+        const QJsonObject read = test::ParseMessage(mime.bytes);
+        EXPECT_EQ(read[QStringLiteral("defects")].toInt(), 0) << c.what;
+        EXPECT_EQ(read[QStringLiteral("subject")].toString(), c.subject) << c.what;
+        // Python's reader puts a blank between the encoded words of a name (mail programs join
+        // them, as RFC 2047 says); the name of the case has none of its own.
+        EXPECT_EQ(read[QStringLiteral("from_name")].toString().remove(QLatin1Char(' ')), c.name) << c.what;
+    }
+}
+
 class MailSendingTest : public test::DataModuleTest {};
 
 TEST_F(MailSendingTest, TheSinkReceivesTheSavedBytesAfterLogin) {
@@ -123,8 +204,9 @@ TEST_F(MailSendingTest, TheSinkReceivesTheSavedBytesAfterLogin) {
     r.body = {QStringLiteral("Riga uno"), QStringLiteral(".punto")};
     r.attachment = writeFile(dir, QStringLiteral("ddt.pdf"), everyByte());
     r.saveAs = dir.filePath(QStringLiteral("copia"));
-    const SmtpServer server{QStringLiteral("127.0.0.1"), sink.port(), QStringLiteral("utente"),
-                            QStringLiteral("segreta!")};
+    SmtpServer server = localServer(sink.port());
+    server.user = QStringLiteral("utente");
+    server.password = QStringLiteral("segreta!");
 
     ASSERT_EQ(SendMailRecord(server, r), QString());
     EXPECT_EQ(r.saveAs, dir.filePath(QStringLiteral("copia.eml")));
@@ -157,14 +239,16 @@ TEST_F(MailSendingTest, RefusalsAndAMissingServerGiveTheirCause) {
     {
         test::SmtpSink sink({true, 250, 554});
         MailRecord copy = r;
-        const QString cause = SendMailRecord({QStringLiteral("127.0.0.1"), sink.port(), {}, {}}, copy);
-        EXPECT_FALSE(cause.isEmpty());
+        const QString cause = SendMailRecord(localServer(sink.port()), copy);
+        // The server's own reason is kept after the Italian cause.
+        EXPECT_EQ(cause, QStringLiteral("messaggio rifiutato dal server: 554 message refused"));
         EXPECT_TRUE(sink.messages().isEmpty());
     }
     {
         test::SmtpSink sink({true, 550, 250});
         MailRecord copy = r;
-        EXPECT_FALSE(SendMailRecord({QStringLiteral("127.0.0.1"), sink.port(), {}, {}}, copy).isEmpty());
+        EXPECT_EQ(SendMailRecord(localServer(sink.port()), copy),
+                  QStringLiteral("destinatario rifiutato dal server: 550 no such user"));
         EXPECT_TRUE(sink.messages().isEmpty());
     }
     int closedPort = 0;
@@ -173,7 +257,7 @@ TEST_F(MailSendingTest, RefusalsAndAMissingServerGiveTheirCause) {
         closedPort = gone.port();
     }
     MailRecord copy = r;
-    EXPECT_FALSE(SendMailRecord({QStringLiteral("127.0.0.1"), closedPort, {}, {}}, copy).isEmpty());
+    EXPECT_FALSE(SendMailRecord(localServer(closedPort), copy).isEmpty());
 }
 
 TEST_F(MailSendingTest, AnUnsentMessageIsKeptInTheEmailsFolder) {
@@ -254,8 +338,7 @@ c.stop()
     m.attachmentPath = writeFile(dir, QStringLiteral("a.pdf"), everyByte());
     const MimeResult mime = WriteMime(m);
     ASSERT_EQ(mime.error, QString());
-    const QString cause =
-        SendSmtp({QStringLiteral("127.0.0.1"), port, {}, {}}, m.from, EnvelopeRecipients(m), mime.bytes);
+    const QString cause = SendSmtp(localServer(port), m.from, EnvelopeRecipients(m), mime.bytes);
     server.closeWriteChannel();
     server.waitForFinished(20000);
     ASSERT_EQ(cause, QString());

@@ -91,12 +91,21 @@ TEST_F(MailServersTest, SavedConnectionsAreFoundInKeyOrderAndByTheirTrimmedName)
     changed.FP_OUTSERVER = QStringLiteral("mail.altro.it");
     ASSERT_EQ(SaveMailServer(*dm, changed, false), QString());
     Settings().MailSmtpPort = 587;
-    const SmtpServer smtp = SmtpServerOf(*FindMailServer(*dm, QStringLiteral("ALFA")));
+    Settings().MailSecurity = 3;
+    Settings().MailCaFile = QStringLiteral("/etc/quarvo/ca.pem");
+    const auto found = FindMailServer(*dm, QStringLiteral("ALFA"));
+    // The password never reaches the table: each workstation keeps its own.
+    EXPECT_EQ(found->FP_PWD, QString());
+    const SmtpServer smtp = SmtpServerOf(*found);
     EXPECT_EQ(smtp.host, QStringLiteral("mail.altro.it"));
     EXPECT_EQ(smtp.user, QStringLiteral("utente"));
-    EXPECT_EQ(smtp.password, QStringLiteral("pw"));
+    EXPECT_EQ(smtp.password, QString());
     EXPECT_EQ(smtp.port, 587);
+    EXPECT_EQ(smtp.security, SmtpSecurity::Tls);
+    EXPECT_EQ(smtp.caFile, QStringLiteral("/etc/quarvo/ca.pem"));
     Settings().MailSmtpPort = 25;
+    Settings().MailSecurity = 0;
+    Settings().MailCaFile.clear();
 }
 
 TEST(MailSchemaUpgrade, OlderDatabaseGetsTheMailTables) {

@@ -652,6 +652,13 @@ TEST_F(TextPrintTest, MissingLayoutRowsOrBadControlStringsStopThePrintWithAMessa
              field("TEBO", 0, 1, 4, 80, "", "1B4");
          },
          "Stringa di controllo non esadecimale in TEBO campo 80: 1B4"},
+        // The printer's page-length command holds 1 to 127 lines.
+        {"page length 300", [this] { pageSetup("BO", 300, 0, 0, 0); },
+         "Lunghezza pagina (MODLEN) 300 non ammessa: la stampante accetta da 1 a 127 righe (DDBO)"},
+        {"page length 0", [this] { pageSetup("BO", 0, 0, 0, 0); },
+         "Lunghezza pagina (MODLEN) 0 non ammessa: la stampante accetta da 1 a 127 righe (DDBO)"},
+        {"page length -1", [this] { pageSetup("BO", -1, 0, 0, 0); },
+         "Lunghezza pagina (MODLEN) -1 non ammessa: la stampante accetta da 1 a 127 righe (DDBO)"},
     };
     for (const Case& c : cases) {
         tdb->exec(L("delete from FCFST"));
@@ -661,6 +668,29 @@ TEST_F(TextPrintTest, MissingLayoutRowsOrBadControlStringsStopThePrintWithAMessa
         EXPECT_FALSE(print(obj, "BO", head(), party(), {line("A", "1", "10", "22")})) << c.what;
         EXPECT_EQ(Messages::shownTexts().join(L("|")), L(c.message)) << c.what;
         text::ClosePrinterPort();
+    }
+}
+
+TEST_F(TextPrintTest, TheTextPrinterWritesInItsCodePage) {
+    const QString sample = L("àèéìòù È € 5");
+    struct Case {
+        const char* page;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"CP437", QByteArray("\x85\x8A\x82\x8D\x95\x97 ? EUR 5")},
+        // Code page 850 has a dotless i where 858 has the euro.
+        {"CP850", QByteArray("\x85\x8A\x82\x8D\x95\x97 \xD4 EUR 5")},
+        {"CP858", QByteArray("\x85\x8A\x82\x8D\x95\x97 \xD4 \xD5 5")},
+        {"ISO-8859-1", QByteArray("\xE0\xE8\xE9\xEC\xF2\xF9 \xC8 EUR 5")},
+        {"ISO-8859-15", QByteArray("\xE0\xE8\xE9\xEC\xF2\xF9 \xC8 \xA4 5")},
+    };
+    for (const Case& c : cases) {
+        Settings().TextPrinterCodePage = L(c.page);
+        ASSERT_TRUE(text::OpenLpt1());
+        text::MyWriteLn(sample);
+        ASSERT_TRUE(text::ClosePrinterPort());
+        EXPECT_EQ(printed().toHex(' ').toStdString(), (c.bytes + "\r\n").toHex(' ').toStdString()) << c.page;
     }
 }
 

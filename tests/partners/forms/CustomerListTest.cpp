@@ -49,18 +49,23 @@ QStringList shownNames(DataGrid* g) {
 // (a card left with Annulla); the answer tells whether one came up.
 bool otherWindowDuring(QWidget* list, const std::function<void()>& step) {
     bool seen = false;
-    QTimer::singleShot(0, [list, &seen] {
+    QTimer popups; // a popup menu runs a loop of its own, where this looks for it
+    QObject::connect(&popups, &QTimer::timeout, [&seen] {
         if (QWidget* popup = QApplication::activePopupWidget()) {
             seen = true;
             popup->close();
-        } else if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                   modal && modal != list) {
-            seen = true;
-            modal->done(QDialog::Rejected);
         }
     });
-    step();
-    QCoreApplication::processEvents();
+    popups.start(2);
+    {
+        test::ModalSteps<QDialog> modal({[list, &seen](QDialog* d) {
+            EXPECT_NE(d, list);
+            seen = true;
+            d->done(QDialog::Rejected);
+        }});
+        step();
+        QCoreApplication::processEvents();
+    }
     return seen;
 }
 
@@ -70,37 +75,17 @@ void rightClick(DataGrid* g) {
     QApplication::sendEvent(port, &e);
 }
 
-// Drives each customer card as it comes up, one step per card in turn; false when a card came
-// up with no step left (it is then left) or a step is still waiting at the end.
+// Drives each customer card as it comes up, one step per card in turn; a card that comes up
+// with no step left, or a step still waiting at the end, fails the test.
 class CardSteps {
 public:
-    explicit CardSteps(std::vector<std::function<void(QDialog*)>> steps) : steps_(std::move(steps)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* card = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (busy_ || !card || card->objectName() != QLatin1String("TFMFANAC") || !card->isVisible())
-                return;
-            busy_ = true;
-            if (next_ < steps_.size()) {
-                steps_[next_++](card);
-            } else {
-                ADD_FAILURE() << "one card more than expected";
-                card->done(QDialog::Rejected);
-            }
-            if (card->isVisible()) {
-                ADD_FAILURE() << "card " << next_ << " left open: " << Messages::lastText().toStdString();
-                card->done(QDialog::Rejected);
-            }
-            busy_ = false;
-        });
-        timer_.start(10);
-    }
-    ~CardSteps() { EXPECT_EQ(next_, steps_.size()) << "cards that never came up"; }
+    explicit CardSteps(std::vector<std::function<void(QDialog*)>> steps)
+        : count_(steps.size()), steps_(std::move(steps), QStringLiteral("TFMFANAC")) {}
+    ~CardSteps() { EXPECT_EQ(steps_.answered(), count_) << "cards that never came up"; }
 
 private:
-    std::vector<std::function<void(QDialog*)>> steps_;
-    size_t next_ = 0;
-    bool busy_ = false;
-    QTimer timer_;
+    size_t count_;
+    test::ModalSteps<QDialog> steps_;
 };
 
 void typeInto(QDialog* card, const char* name, const QString& text) {
@@ -296,8 +281,8 @@ TEST_F(CustomerListTest, PopupOpensTheDestinationsAndBillingMonthsOfTheCurrentCu
         EXPECT_FALSE(part<QAction>(list, "openItemsAction")->isEnabled());
         EXPECT_TRUE(part<QAction>(list, "openItemsAction")->isVisible());
         EXPECT_FALSE(part<QMenu>(list, "quotesMenu")->menuAction()->isVisible()); // SwPreventivi is off
-        QTimer::singleShot(0, [&] {
-            ASSERT_EQ(QApplication::activePopupWidget(), menu);
+        test::whenPopup<QMenu>([&](QMenu* shown) {
+            ASSERT_EQ(shown, menu);
             whenModal<DestinationList>([&](DestinationList* d) {
                 destinations = part<DataGrid>(d, "destinationsGrid")->caption();
                 d->reject();

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -35,31 +34,16 @@ QStringList shownNames(DataGrid* g) {
     return names;
 }
 
-// Runs each step on the next party card that comes up (a polling timer), in turn.
+// Runs each step on the next party card that comes up, in turn.
 class CardSteps {
 public:
-    explicit CardSteps(std::vector<std::function<void(QDialog*)>> steps) : steps_(std::move(steps)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* card = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (busy_ || !card || card->objectName() != QLatin1String("TFMFANAF") || !card->isVisible())
-                return;
-            busy_ = true;
-            if (next_ < steps_.size()) steps_[next_++](card);
-            if (card->isVisible()) {
-                ADD_FAILURE() << "card left open: " << Messages::lastText().toStdString();
-                card->done(QDialog::Rejected);
-            }
-            busy_ = false;
-        });
-        timer_.start(10);
-    }
-    ~CardSteps() { EXPECT_EQ(next_, steps_.size()) << "cards that never came up"; }
+    explicit CardSteps(std::vector<std::function<void(QDialog*)>> steps)
+        : count_(steps.size()), steps_(std::move(steps), QStringLiteral("TFMFANAF")) {}
+    ~CardSteps() { EXPECT_EQ(steps_.answered(), count_) << "cards that never came up"; }
 
 private:
-    std::vector<std::function<void(QDialog*)>> steps_;
-    size_t next_ = 0;
-    bool busy_ = false;
-    QTimer timer_;
+    size_t count_;
+    test::ModalSteps<QDialog> steps_;
 };
 
 class SupplierListTest : public test::DataModuleTest {

@@ -1,11 +1,13 @@
 #include "app/shell/forms/MainWindow.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypeEvents.h"
 #include "app/shell/DeadlinePanel.h"
 #include "app/shell/forms/PasswordDialog.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "app/util/SettingsChanges.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -78,6 +80,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), commands_(MainMen
     connect(&commands_, &CommandTable::commandAdded, this, &MainWindow::refreshMenu);
     buildLayout();
     buildMenus();
+    // A switch changed by the supervisor shows or hides its entries at once.
+    connect(&SettingsChangeNotices(), &SettingsChanges::changed, this, [this] {
+        ApplyModuleSwitches();
+        menus_.value(QStringLiteral("Magazzino1"))->setTitle(WarehouseMenuCaption(Settings()));
+    });
 
     ProgramSettings& s = Settings();
     s.BarcodeEnabled = s.SwBarcode == 1 || s.SwBarcode == 2;
@@ -351,6 +358,9 @@ void MainWindow::firstShow() {
             Qt::QueuedConnection);
     dm.MainWindowRegistered = true;
     dm.PostTransactionState();
+    // A type saved by the supervisor is in the menus at once.
+    connect(&DocumentTypeEvents::instance(), &DocumentTypeEvents::changed, this,
+            &MainWindow::BuildDocumentMenus);
 
     db::Database* dbase = nullptr;
     try {

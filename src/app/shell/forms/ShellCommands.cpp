@@ -9,6 +9,7 @@
 #include "app/shell/forms/MaintenanceProgress.h"
 #include "app/shell/forms/OperatorsList.h"
 #include "app/shell/forms/PasswordDialog.h"
+#include "app/shell/forms/SettingsForm.h"
 #include "app/shell/forms/SupportStringDialog.h"
 
 namespace quarvo {
@@ -34,6 +35,7 @@ void RegisterShellCommands(CommandTable& commands, QWidget* parent) {
     });
     commands.add(QStringLiteral("Comandidiretti1"), [parent] { DirectCommandsForm::ShowDbCommands(parent); });
     commands.add(QStringLiteral("Datidibase1"), [parent] { BaseSettingsDialog::ShowBaseSettings(parent); });
+    commands.add(QStringLiteral("Impostazioni1"), [parent] { SettingsForm::ShowSettings(parent); });
     commands.add(QStringLiteral("RicalcolaImportosuFART11"), [parent] {
         withProgress(parent, [](RunProgress& p) { return RecalcSupplierLinkAmounts(DM1(), p); });
     });

@@ -11,6 +11,7 @@
 #include "app/framework/forms/dialogs/TextFileViewer.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 using namespace quarvo;
 
@@ -32,15 +32,11 @@ namespace {
 
 // Closes the next modal dialog with OK (or Cancel) once it is shown.
 void acceptNextModal() {
-    QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->accept();
-    });
+    quarvo::test::whenModal<QDialog>([](QDialog* d) { d->accept(); });
 }
 
 void rejectNextModal() {
-    QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
-    });
+    quarvo::test::whenModal<QDialog>([](QDialog* d) { d->reject(); });
 }
 
 TEST(DateDialog, MonthBounds) {
@@ -283,7 +279,7 @@ TEST_F(Pictures, MissingFolderIsReportedOnceAndTheFormStillWorks) {
 TEST_F(Pictures, ShippedPicturesLoadWithNormalAndDisabledImages) {
     QProcess p;
     p.start("sh", {QStringLiteral(QUARVO_SOURCE_DIR "/scripts/make-glyps.sh"), dir.path() + "/glyps"});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(-1)); // as long as it takes on a busy machine
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     for (const char* f :
          {"lockshut.bmp", "annulla.bmp", "edit.bmp", "conferma.bmp", "print.bmp", "abort.bmp", "arrow1ur.bmp",

@@ -1,3 +1,4 @@
+#include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 
 #include "accounting/forms/ChartAccountLookup.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -68,11 +68,9 @@ protected:
         for (int r = 0; r < g->model()->rowCountLoaded(); ++r)
             if (g->model()->row(r).text(QString::fromLatin1(name)) == value) g->setCurrentRow(r);
     }
-    // Runs `act` on the lookup `objectName` once its modal loop runs.
+    // Runs `act` on the lookup `objectName` once it is up.
     static void whenShown(const char* objectName, std::function<void(LookupForm&)> act) {
-        QTimer::singleShot(0, [objectName, act] {
-            auto* f = qobject_cast<LookupForm*>(QApplication::activeModalWidget());
-            ASSERT_NE(f, nullptr);
+        whenModal<LookupForm>([objectName, act](LookupForm* f) {
             EXPECT_EQ(f->objectName(), QLatin1String(objectName));
             act(*f);
         });

@@ -1,3 +1,4 @@
+#include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 
 #include "app/shell/FirmData.h"
@@ -14,7 +15,6 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include "app/framework/forms/grid/DataGrid.h"
@@ -194,14 +194,14 @@ TEST_F(FirmDataDialogTest, ViewModeShowsTheFieldsReadOnlyAndItsLookupsStayShut) 
 
     // F2 on a code that cannot be changed opens nothing.
     bool opened = false;
-    QTimer::singleShot(0, [&opened] {
-        if (QWidget* w = QApplication::activeModalWidget(); qobject_cast<LookupForm*>(w)) {
+    {
+        ModalSteps<LookupForm> lookup({[&opened](LookupForm* w) {
             opened = true;
             w->close();
-        }
-    });
-    QTest::keyClick(f->edit(QStringLiteral("PROVINCIA")), Qt::Key_F2);
-    QCoreApplication::processEvents();
+        }});
+        QTest::keyClick(f->edit(QStringLiteral("PROVINCIA")), Qt::Key_F2);
+        QCoreApplication::processEvents();
+    }
     EXPECT_FALSE(opened);
     EXPECT_EQ(f->edit(QStringLiteral("PROVINCIA"))->text(), QStringLiteral("AN"));
 
@@ -254,9 +254,7 @@ TEST_F(FirmDataDialogTest, F2OnACodeFieldPicksFromItsGenericTable) {
             .front()
             .integer(QStringLiteral("n"));
     ASSERT_TRUE(f->OpenFirm());
-    QTimer::singleShot(0, [provinces] {
-        auto* z = qobject_cast<LookupForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(z, nullptr);
+    whenModal<LookupForm>([provinces](LookupForm* z) {
         EXPECT_EQ(z->objectName(), QStringLiteral("TFrmZoomCGdtbki"));
         EXPECT_EQ(z->windowTitle(), QStringLiteral("Province"));
         auto* grid = z->findChild<DataGrid*>(QStringLiteral("grid"));
@@ -278,9 +276,7 @@ TEST_F(FirmDataDialogTest, MainWindowForcesTheFormThroughItsHook) {
     RegisterFirmDataForm(w);
     EXPECT_TRUE(w.menuItem(QStringLiteral("DatidibasediTta1"))->isEnabled());
     // Left without confirming: the firm-data form answers false.
-    QTimer::singleShot(0, [] {
-        auto* form = qobject_cast<FirmDataDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(form, nullptr);
+    whenModal<FirmDataDialog>([](FirmDataDialog* form) {
         EXPECT_TRUE(form->isNewFirm());
         form->findChild<QPushButton*>(QStringLiteral("exitButton"))->click();
     });

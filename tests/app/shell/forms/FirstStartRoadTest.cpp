@@ -9,6 +9,8 @@
 #include "app/util/Messages.h"
 #include "partners/forms/PartnersCommands.h"
 
+#include "support/ModalDriver.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -17,7 +19,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -35,13 +36,8 @@ const std::pair<const char*, const char*> kFirm[] = {
 };
 
 // Fills and confirms the firm form once it is up; `seen` tells what it found.
-void fillFirmFormWhenShown(std::shared_ptr<QString> seen, int tries = 0) {
-    QTimer::singleShot(tries == 0 ? 0 : 10, [seen, tries] {
-        auto* form = qobject_cast<FirmDataDialog*>(QApplication::activeModalWidget());
-        if (!form || !form->isVisible()) {
-            if (tries < 500) fillFirmFormWhenShown(seen, tries + 1);
-            return;
-        }
+void fillFirmFormWhenShown(std::shared_ptr<QString> seen) {
+    whenModal<FirmDataDialog>([seen](FirmDataDialog* form) {
         *seen = form->objectName() + (form->isNewFirm() ? QStringLiteral(" new") : QStringLiteral(" known"));
         for (const auto& [name, text] : kFirm) {
             auto* e = form->findChild<QLineEdit*>(QString::fromLatin1(name));

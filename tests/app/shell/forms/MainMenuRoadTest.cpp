@@ -11,6 +11,7 @@
 #include "app/util/Settings.h"
 #include "program/forms/ProgramAssembly.h"
 
+#include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -26,7 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -34,43 +34,22 @@
 namespace quarvo::test {
 namespace {
 
-// Answers the password prompts that come one after the other; nullopt cancels a prompt. A
-// prompt with no answer left is cancelled.
-void answerPrompts(std::shared_ptr<std::deque<std::optional<QString>>> answers, int tries = 0) {
-    QTimer::singleShot(tries == 0 ? 0 : 5, [answers, tries] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || d->objectName() != QLatin1String("TTFgetPwd") || !d->isVisible()) {
-            if (tries < 400 && !answers->empty()) answerPrompts(answers, tries + 1);
-            return;
-        }
-        if (answers->empty() || !answers->front()) {
-            if (!answers->empty()) answers->pop_front();
-            d->reject();
-        } else {
-            d->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(*answers->front());
-            answers->pop_front();
-            d->accept();
-        }
-        if (!answers->empty()) answerPrompts(answers, 1);
-    });
-}
+// Answers the password prompts that come one after the other; nullopt cancels a prompt.
 void answerPrompts(std::initializer_list<std::optional<QString>> answers) {
-    answerPrompts(std::make_shared<std::deque<std::optional<QString>>>(answers));
+    for (const std::optional<QString>& answer : answers)
+        whenModalNamed<QDialog>(QStringLiteral("TTFgetPwd"), [answer](QDialog* d) {
+            if (!answer) {
+                d->reject();
+                return;
+            }
+            d->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(*answer);
+            d->accept();
+        });
 }
 
-// Runs `drive` on the first modal dialog named `name` that comes up within two seconds.
-void whenUp(const char* name, std::function<void(QDialog*)> drive, int tries = 0) {
-    QTimer::singleShot(5, [name, drive, tries] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (d && d->objectName() == QLatin1String(name) && d->isVisible()) {
-            drive(d);
-            return;
-        }
-        if (tries < 400)
-            whenUp(name, drive, tries + 1);
-        else
-            ADD_FAILURE() << name << " never came up";
-    });
+// Runs `drive` on the modal dialog named `name` once it is up.
+void whenUp(const char* name, std::function<void(QDialog*)> drive) {
+    whenModalNamed<QDialog>(QString::fromLatin1(name), std::move(drive));
 }
 
 // Closes whatever modal window comes up while it lives, as an operator leaving each one would;

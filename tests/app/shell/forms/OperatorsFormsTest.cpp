@@ -8,6 +8,7 @@
 #include "app/shell/forms/PasswordDialog.h"
 #include "app/util/Messages.h"
 
+#include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -15,34 +16,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
 namespace quarvo::test {
 namespace {
 
-int g_generation = 0;
-
-// Runs `f` on the next modal dialog named `name` once it is shown (each dialog only once).
-// A dialog that never comes is given up after a while, and waiting stops with its test.
-void whenModal(const QString& name, std::function<void(QDialog*)> f, int tries = 0, int generation = -1) {
-    if (generation < 0) generation = g_generation;
-    QTimer::singleShot(tries == 0 ? 0 : 5, [name, f, tries, generation] {
-        if (generation != g_generation) return;
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || d->objectName() != name || !d->isVisible() || d->property("handled").toBool()) {
-            if (tries > 400) {
-                ADD_FAILURE() << "no dialog " << name.toStdString();
-                if (d) d->reject();
-                return;
-            }
-            whenModal(name, f, tries + 1, generation);
-            return;
-        }
-        d->setProperty("handled", true);
-        f(d);
-    });
+// Runs `f` on the next modal dialog named `name` once it is up.
+void whenModal(const QString& name, std::function<void(QDialog*)> f) {
+    whenModalNamed<QDialog>(name, std::move(f));
 }
 
 QLineEdit* edit(QDialog& d, const QString& name) {
@@ -71,11 +53,6 @@ protected:
     void SetUp() override {
         DataModuleTest::SetUp();
         SetPasswordHashCost(PasswordHashCost::Minimum);
-        ++g_generation;
-    }
-    void TearDown() override {
-        ++g_generation;
-        DataModuleTest::TearDown();
     }
     static void activate(QWidget& w) {
         w.show();

@@ -42,7 +42,7 @@ TEST_F(SessionEnd, SignalRollsBackTheOpenTransactionAndDetaches) {
     dm->IBDB1();
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
     dm->DB1().execute(*dm->transaction(), QStringLiteral("insert into T_WORK values (1)"));
-    QTimer::singleShot(200, [] { sendSignal(QCoreApplication::applicationPid(), "TERM"); });
+    QTimer::singleShot(0, [] { sendSignal(QCoreApplication::applicationPid(), "TERM"); });
     // The program's own loop: the signal ends it with 0 (a minute's watchdog ends it with 1).
     // Closing the last window would also post a request to quit, left over for later tests.
     QGuiApplication::setQuitOnLastWindowClosed(false);

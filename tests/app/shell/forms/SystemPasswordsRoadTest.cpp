@@ -8,37 +8,26 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 
+#include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QTimer>
 
-#include <deque>
+#include <vector>
 
 namespace quarvo::test {
 namespace {
 
-// Answers the password prompts that come one after the other with these texts; a prompt with
-// no answer left is cancelled.
-void answerPrompts(std::shared_ptr<std::deque<QString>> answers, int tries = 0) {
-    QTimer::singleShot(tries == 0 ? 0 : 5, [answers, tries] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || d->objectName() != QLatin1String("TTFgetPwd") || !d->isVisible()) {
-            if (tries < 400 && !answers->empty()) answerPrompts(answers, tries + 1);
-            return;
-        }
-        if (answers->empty()) {
-            d->reject();
-            return;
-        }
-        d->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(answers->front());
-        answers->pop_front();
-        d->accept();
-        answerPrompts(answers, 1);
-    });
+// Answers the password prompts that come one after the other with these texts.
+void answerPrompts(const std::vector<QString>& answers) {
+    for (const QString& answer : answers)
+        whenModalNamed<QDialog>(QStringLiteral("TTFgetPwd"), [answer](QDialog* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(answer);
+            d->accept();
+        });
 }
 
 class SystemPasswordsRoad : public DataModuleTest {
@@ -105,7 +94,7 @@ TEST_F(SystemPasswordsRoad, ChangedFromTheSystemMenuWithOperatorsSwitchedOff) {
     for (const Case& c : cases) {
         Messages::clear();
         Messages::setNextAnswer(c.supervisorOrFirm);
-        answerPrompts(std::make_shared<std::deque<QString>>(c.prompts.begin(), c.prompts.end()));
+        answerPrompts(c.prompts);
         item()->trigger();
         EXPECT_EQ(Messages::lastText(), QString::fromLatin1(c.shown)) << c.what;
         EXPECT_TRUE(GuardPasswordMatches(*dm, GuardSupervisor, QString::fromLatin1(c.supervisorAfter)))

@@ -4,6 +4,7 @@
 #include "app/data/SqlServices.h"
 #include "app/framework/FilterProxyModel.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/SearchEdit.h"
 #include "app/framework/forms/gridedit/EditCycle.h"
@@ -207,6 +208,7 @@ CodeTableBrowse::CodeTableBrowse(CodeTableBrowseConfig config, BrowseState* kept
 }
 
 CodeTableBrowse::~CodeTableBrowse() {
+    DisconnectFromChildren(this);
     // The header must not paint with a style that goes before it.
     grid_->view()->horizontalHeader()->setStyle(nullptr);
 }

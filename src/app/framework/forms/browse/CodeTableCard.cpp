@@ -2,6 +2,7 @@
 
 #include "app/db/Decimal.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 
@@ -81,7 +82,9 @@ CodeTableCard::CodeTableCard(QWidget* parent) : QDialog(parent) {
     connect(exitButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-CodeTableCard::~CodeTableCard() = default;
+CodeTableCard::~CodeTableCard() {
+    DisconnectFromChildren(this);
+}
 
 // ---- building ----
 

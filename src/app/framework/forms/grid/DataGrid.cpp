@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/framework/GridTexts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/FilterBuilderDialog.h"
 #include "app/util/Messages.h"
 
@@ -137,7 +138,9 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     updateFooter();
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid() {
+    DisconnectFromChildren(this);
+}
 
 void DataGrid::setColumns(GridColumns cols) {
     model_->setColumns(std::move(cols));

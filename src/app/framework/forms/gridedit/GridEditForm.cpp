@@ -2,6 +2,7 @@
 
 #include "app/data/DataSetHelpers.h"
 #include "app/framework/GridEditKeys.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/framework/forms/gridedit/EditableGrid.h"
@@ -157,6 +158,7 @@ GridEditForm::GridEditForm(QWidget* parent) : QDialog(parent) {
 }
 
 GridEditForm::~GridEditForm() {
+    DisconnectFromChildren(this);
     main_.close();
     zoom_.close();
 }

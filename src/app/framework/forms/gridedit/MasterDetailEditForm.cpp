@@ -1,6 +1,7 @@
 #include "app/framework/forms/gridedit/MasterDetailEditForm.h"
 
 #include "app/data/DataSetHelpers.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/framework/forms/gridedit/EditableGrid.h"
@@ -45,6 +46,7 @@ MasterDetailEditForm::MasterDetailEditForm(QWidget* parent) : GridEditForm(paren
 }
 
 MasterDetailEditForm::~MasterDetailEditForm() {
+    DisconnectFromChildren(this);
     detail_.close();
 }
 

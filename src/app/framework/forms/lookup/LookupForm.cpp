@@ -1,6 +1,7 @@
 #include "app/framework/forms/lookup/LookupForm.h"
 
 #include "app/data/DataModule.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Messages.h"
 
@@ -101,7 +102,9 @@ LookupForm::LookupForm(LookupDescription description, QWidget* parent)
     connect(grid_, &DataGrid::activated, this, [this](int) { Select(); });
 }
 
-LookupForm::~LookupForm() = default;
+LookupForm::~LookupForm() {
+    DisconnectFromChildren(this);
+}
 
 std::optional<db::Row> LookupForm::ShowZoom() {
     if (exec() != QDialog::Accepted || readBack_.empty()) return std::nullopt;

@@ -1,0 +1,10 @@
+#include "app/data/DocumentTypeEvents.h"
+
+namespace quarvo {
+
+DocumentTypeEvents& DocumentTypeEvents::instance() {
+    static DocumentTypeEvents events;
+    return events;
+}
+
+} // namespace quarvo
