@@ -11,4 +11,4 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
     ${QUARVO_SANITIZE:+-DQUARVO_SANITIZE="$QUARVO_SANITIZE"}
 fi
-cmake --build "$BUILD_DIR" -j "$(nproc)" "$@"
+cmake --build "$BUILD_DIR" -j "${BUILD_JOBS:-$(nproc)}" "$@"

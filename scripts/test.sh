@@ -13,4 +13,4 @@ trap '"$server" stop' EXIT
 server_env="$("$server" start)"
 eval "$(sed 's/^/export /' <<<"$server_env")"
 cd "$BUILD_DIR"
-ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"
+ctest --output-on-failure -j "${TEST_JOBS:-$(nproc)}" --timeout 300 "$@"
