@@ -316,6 +316,15 @@ bool ArticleCardForm::prepareInsert(const std::optional<records::TFART2Record>& 
     }
     const QDateTime now = Clock::now();
     row_ = source ? DuplicateArticleRow(*source, now) : NewArticleRow(now);
+    // A new article starts with a VAT code this firm has.
+    if (!source) {
+        try {
+            row_.COD_IVA = NewArticleVatCode(dm);
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+            return false;
+        }
+    }
     mode_ = source ? ArticleCardMode::Duplicate : ArticleCardMode::Insert;
     posted_ = false;
     savedCode_.clear();

@@ -219,10 +219,13 @@ TEST_F(ArticleCardFormTest, TheVatCodeIsOneTheInstallationHasAndAnUnknownOneIsRe
     for (const QString& statement : db::splitSqlScript(QString::fromUtf8(script.readAll())))
         tdb->exec(statement);
     InitGlobalSettings(Settings());
+    // A firm upgraded from an earlier build may still name a code it never had.
+    Settings().DefaultCodIvaArticolo = QStringLiteral("42P");
     whenModal<ArticleCardForm>([this](ArticleCardForm* card) {
         auto* vat = part<QLineEdit>(card, "vatEdit");
         auto* rate = part<QLabel>(card, "vatRateLabel");
-        EXPECT_EQ(rate->text(), QStringLiteral("22")) << vat->text().toStdString();
+        EXPECT_EQ(vat->text(), QStringLiteral("A1"));
+        EXPECT_EQ(rate->text(), QStringLiteral("22"));
         typeInto(card, "descriptionEdit", QStringLiteral("VITE"));
         // "22" is a rate, not a code of this installation.
         typeInto(card, "vatEdit", QStringLiteral("22"));
