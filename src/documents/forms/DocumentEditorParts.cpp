@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -122,8 +124,22 @@ void ShowLineDetail(QWidget* page, const DataSet& lines, int row, bool has,
     for (const auto& column : columns) {
         auto* e = page->findChild<QLineEdit*>(S("Det_") + column.first);
         if (!e) continue;
-        e->setText(has ? lines.rows().at(static_cast<size_t>(row)).text(column.first).trimmed() : QString());
+        ShowWhole(e,
+                  has ? lines.rows().at(static_cast<size_t>(row)).text(column.first).trimmed() : QString());
     }
+}
+
+void ShowWhole(QLineEdit* box, const QString& text) {
+    box->setText(text);
+    // From its first digit, and wide enough for all of them with the field's decimals: a box
+    // narrower than its value would show the tail of an amount as if it were the amount.
+    box->setCursorPosition(0);
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    const int textWidth = box->fontMetrics().horizontalAdvance(text + QLatin1Char(' '));
+    const QSize need =
+        box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(textWidth, box->height()), box);
+    if (need.width() > box->minimumWidth()) box->setMinimumWidth(need.width());
 }
 
 bool IsPlainKey(const QKeyEvent* event, int key) {
