@@ -285,7 +285,7 @@ void PaymentTermCard::refreshPaymentType() {
 
 void PaymentTermCard::pickPaymentType() {
     if (paymentTypeEdit->isReadOnly()) return;
-    if (const auto choice = ZoomGenericTable(PaymentTypeTable, QStringLiteral("Tipi di pagamento"), this)) {
+    if (const auto choice = ZoomGenericTable(PaymentTypeTable, QStringLiteral("PAGAMENTI"), this)) {
         paymentTypeEdit->setText(choice->code.trimmed());
         paymentTypeLabel->setText(choice->description.trimmed());
     }

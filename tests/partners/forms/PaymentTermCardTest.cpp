@@ -135,7 +135,7 @@ TEST_F(PaymentTermCardTest, ChoicesAreFixedListsAndF9ModifiesThenConfirms) {
     EXPECT_EQ(rows[0].decimal(QStringLiteral("P1")), Decimal::fromString(QStringLiteral("33.3333")));
 }
 
-TEST_F(PaymentTermCardTest, ThePaymentTypeListHasAPlainCaptionAndNoNumberColumn) {
+TEST_F(PaymentTermCardTest, ThePaymentTypeListShowsCodesAndDescriptionsWithoutANumberColumn) {
     whenModal<PaymentTermCard>([](PaymentTermCard* card) {
         auto* typeEdit = part<QLineEdit>(card, "paymentTypeEdit");
         typeEdit->setFocus();
@@ -150,8 +150,8 @@ TEST_F(PaymentTermCardTest, ThePaymentTypeListHasAPlainCaptionAndNoNumberColumn)
             list->reject();
         });
         QTest::keyClick(typeEdit, Qt::Key_F2);
-        EXPECT_EQ(title, QStringLiteral("Tipi di pagamento"));
-        EXPECT_EQ(shown, (QStringList{QStringLiteral("Codice"), QStringLiteral("Descrizione")}));
+        EXPECT_EQ(title, QStringLiteral("TABELLE GENERICHE [PAGAMENTI]"));
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("Cod.ALF"), QStringLiteral("Descrizione")}));
         card->reject();
     });
     PaymentTermCard card;

@@ -224,7 +224,7 @@ TEST_F(LookupFormsTest, GenericTableAtDateCountsAndFiltersOnlyAfter1900) {
     for (const Case& c : cases) {
         LookupForm f(genericTableLookup(QStringLiteral("ZONE"), QStringLiteral(" Zone "), QString(), c.date));
         f.show();
-        EXPECT_EQ(f.windowTitle(), QStringLiteral("Zone"));
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("TABELLE GENERICHE [Zone]"));
         EXPECT_EQ(column(f, "DK_CODALF"), c.codes) << c.date.toString().toStdString();
         EXPECT_EQ(grid(f)->model()->chunkSize(), std::max<int>(1, static_cast<int>(c.codes.size())));
         // One count under the list, the lookup's own.

@@ -256,7 +256,7 @@ TEST_F(FirmDataDialogTest, F2OnACodeFieldPicksFromItsGenericTable) {
     ASSERT_TRUE(f->OpenFirm());
     whenModal<LookupForm>([provinces](LookupForm* z) {
         EXPECT_EQ(z->objectName(), QStringLiteral("TFrmZoomCGdtbki"));
-        EXPECT_EQ(z->windowTitle(), QStringLiteral("Province"));
+        EXPECT_EQ(z->windowTitle(), QStringLiteral("TABELLE GENERICHE [Province]"));
         auto* grid = z->findChild<DataGrid*>(QStringLiteral("grid"));
         EXPECT_EQ(grid->visibleRowCount(), provinces); // only the provinces
         for (int r = 0; r < grid->model()->rowCountLoaded(); ++r)

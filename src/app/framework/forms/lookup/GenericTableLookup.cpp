@@ -25,10 +25,10 @@ LookupDescription genericTableLookup(const QString& table, const QString& title,
         filter.add(QStringLiteral(" and dk_date2 >= ? "), {refDate});
     }
     return {.objectName = QStringLiteral("TFrmZoomCGdtbki"),
-            // The caller's title names what is picked; the item's number is the table editor's
-            // business (a pick hands back the code), so it is not shown.
-            .title = title.trimmed(),
-            .columns = {{QStringLiteral("DK_CODALF"), QStringLiteral("Codice"), 90},
+            .title = QStringLiteral("TABELLE GENERICHE [") + title.trimmed() + QStringLiteral("]"),
+            // The item's number is the table editor's business (a pick hands back the code, and
+            // most items are numbered 0), so it is not shown.
+            .columns = {{QStringLiteral("DK_CODALF"), QStringLiteral("Cod.ALF"), 90},
                         {QStringLiteral("DK_DESCRIZIONE"), QStringLiteral("Descrizione"), 380}},
             .list = bothTables(QStringLiteral(" select  *  from $TABELLA where 1=1  $FILTRO ")),
             .filter = filter,
