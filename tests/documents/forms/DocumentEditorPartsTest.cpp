@@ -14,11 +14,13 @@ namespace {
 TEST(DocumentEditorParts, ALineDetailBoxShowsItsAmountWhole) {
     QWidget page;
     auto* v = new QVBoxLayout(&page);
-    const LineDetailColumns columns = {
-        {QStringLiteral("LIST_NETTO"), QStringLiteral("Netto")}, {QStringLiteral("SCONTO_P1"), QStringLiteral("Sc.1")},
-        {QStringLiteral("SCONTO_P2"), QStringLiteral("Sc.2")},   {QStringLiteral("SCONTO_P3"), QStringLiteral("Sc.3")},
-        {QStringLiteral("IMPORTO"), QStringLiteral("Imp.")},     {QStringLiteral("IVA"), QStringLiteral("IVA")},
-        {QStringLiteral("COD_IVA"), QStringLiteral("Cod.IVA")}};
+    const LineDetailColumns columns = {{QStringLiteral("LIST_NETTO"), QStringLiteral("Netto")},
+                                       {QStringLiteral("SCONTO_P1"), QStringLiteral("Sc.1")},
+                                       {QStringLiteral("SCONTO_P2"), QStringLiteral("Sc.2")},
+                                       {QStringLiteral("SCONTO_P3"), QStringLiteral("Sc.3")},
+                                       {QStringLiteral("IMPORTO"), QStringLiteral("Imp.")},
+                                       {QStringLiteral("IVA"), QStringLiteral("IVA")},
+                                       {QStringLiteral("COD_IVA"), QStringLiteral("Cod.IVA")}};
     AddLineDetail(&page, v, columns);
     const QString amount = QStringLiteral("-1234567.250000");
     auto* box = page.findChild<QLineEdit*>(QStringLiteral("Det_IMPORTO"));
