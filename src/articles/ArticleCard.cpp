@@ -12,6 +12,7 @@
 #include "articles/CodeTables.h"
 #include "articles/CostHistory.h"
 #include "articles/ProductClasses.h"
+#include "articles/VatCodes.h"
 
 namespace quarvo {
 
@@ -61,6 +62,18 @@ records::TFART2Record NewArticleRow(const QDateTime& now) {
     a.DATA_ULT_CALC = now;
     a.COD_IVA = Settings().DefaultCodIvaArticolo;
     return a;
+}
+
+QString NewArticleVatCode(DataModule& dm) {
+    const QString preferred = Settings().DefaultCodIvaArticolo.trimmed();
+    QString description;
+    Decimal rate;
+    if (!preferred.isEmpty() && FindVatCode(dm, preferred, description, rate)) return preferred;
+    const std::optional<db::Row> ordinary = dm.ReadOne(
+        QStringLiteral(
+            "select first 1 CTCI_EIVA from FCTCI where CTCI_TICO = ? order by CTCI_RIVA desc, CTCI_EIVA"),
+        {VatRateKind});
+    return ordinary ? ordinary->text(QStringLiteral("CTCI_EIVA")).trimmed() : QString();
 }
 
 records::TFART2Record DuplicateArticleRow(const records::TFART2Record& source, const QDateTime& now) {

@@ -32,6 +32,9 @@ enum class ArticleCardMode { Insert = 1, Modify = 2, View = 7, Recalculating = 8
 // A new row as the card starts it: texts empty, numbers 0, type, units and VAT code from the
 // settings, CNVACQTEC 1, MOVIMENTA "A", CLAVORO "N", DATA_ULT_CALC `now`.
 [[nodiscard]] records::TFART2Record NewArticleRow(const QDateTime& now);
+// The VAT code a new article starts with: the settings' one when this firm has it, else the firm's
+// ordinary rate (its highest rate code); empty when it has no rate code. Throws db::DbError.
+[[nodiscard]] QString NewArticleVatCode(DataModule& dm);
 // A duplicate of the source: every column copied, the stock, order and commitment quantities 0
 // and DATA_ULT_CALC `now`.
 [[nodiscard]] records::TFART2Record DuplicateArticleRow(const records::TFART2Record& source,

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
+#include "app/util/NumberInput.h"
 
 #include <algorithm>
 
@@ -77,11 +78,9 @@ std::optional<QString> NextVatCode(DataModule& dm, bool exemption) {
 }
 
 std::optional<Decimal> ParseVatPercent(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    const auto value = Decimal::parse(t);
-    if (!value) return std::nullopt;
-    return value->scale() > PercentScale ? value->round(PercentScale) : *value;
+    const TypedNumber n = ReadTypedNumber(QString(), text, NumberFormat::numeric(18, PercentScale));
+    if (text.trimmed().isEmpty() || !n.ok()) return std::nullopt;
+    return n.value;
 }
 
 std::optional<VatCodeError> CheckVatCode(DataModule& dm, const VatCodeInput& in) {

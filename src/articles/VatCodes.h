@@ -53,7 +53,8 @@ VatCode NewVatCode(const QDateTime& now);
 // "A1"). nullopt when a code of the prefix is not followed by a whole number. Throws db::DbError.
 [[nodiscard]] std::optional<QString> NextVatCode(DataModule& dm, bool exemption);
 
-// A percentage as the operator types it ("22", "22.5", "22,5"); nullopt when not a number.
+// A percentage as the operator types it ("22", "22.5", "22,5"); nullopt when not a number or
+// with more decimals than the column keeps (4).
 [[nodiscard]] std::optional<Decimal> ParseVatPercent(const QString& text);
 
 // The card's fields as typed, for the checks.

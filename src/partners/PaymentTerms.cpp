@@ -4,6 +4,7 @@
 #include "app/data/DataModule.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
+#include "app/util/NumberInput.h"
 #include "partners/DueDateDiversions.h"
 
 #include <exception>
@@ -258,7 +259,7 @@ std::optional<FieldError> CheckPaymentTerm(const PaymentTermInput& in) {
         if (!ok) return FieldError{QStringLiteral("GG prima scadenza errati (GG1) !"), F::Gg1};
         if (gg1 <= 0) return FieldError{QStringLiteral("Giorni prima scadenza richiesti !"), F::Gg1};
         const QString p1Text = shortText(in.p1);
-        const auto p1 = Decimal::parse(p1Text);
+        const auto p1 = ParseTypedNumber(p1Text);
         if (!p1)
             return FieldError{QStringLiteral("% prima scadenza richiesta (GG1):") + QStringLiteral("'") +
                                   p1Text + QStringLiteral("' is not a valid floating point value"),

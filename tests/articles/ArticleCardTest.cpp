@@ -65,7 +65,7 @@ TEST_F(ArticleCardTest, ANewRowTakesTheDefaultsOfTheSettings) {
     EXPECT_EQ(a.PRODUZ_PROPRIA, QStringLiteral("C"));
     EXPECT_EQ(a.UMTEC, QStringLiteral("N."));
     EXPECT_EQ(a.UMACQ, QStringLiteral("N."));
-    EXPECT_EQ(a.COD_IVA, QStringLiteral("42P"));
+    EXPECT_EQ(a.COD_IVA, QStringLiteral("A1")); // the 22 % rate of a new installation
     EXPECT_EQ(a.CNVACQTEC, Decimal(1));
     EXPECT_EQ(a.MOVIMENTA, QStringLiteral("A"));
     EXPECT_EQ(a.CLAVORO, QStringLiteral("N"));

@@ -85,7 +85,8 @@ struct SettingsStartValues {
     QString ClientCode = QStringLiteral("DAVOVIRU");
     QString DefaultProduzPropria = QStringLiteral("C");
     QString DefaultUmArticolo = QStringLiteral("N.");
-    QString DefaultCodIvaArticolo = QStringLiteral("42P");
+    // The VAT code of a new article: the ordinary rate (22 %) of a new installation's VAT codes.
+    QString DefaultCodIvaArticolo = QStringLiteral("A1");
     // The guard passwords a new database starts with (hashed there, never stored in clear).
     QString DefaultSupervisorPassword = QStringLiteral("TRIVASOKEGN");
     QString DefaultFirmPassword = QStringLiteral("GANVUT");

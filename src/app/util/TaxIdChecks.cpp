@@ -13,6 +13,22 @@ bool isUpperLetter(QChar c) {
     return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
 }
 
+// The check digit of an eleven-digit number: a VAT number, or the fiscal code of a company or a
+// body.
+bool elevenDigitsCheckOut(const QString& text) {
+    int sum = 0;
+    for (int i = 0; i < 10; ++i) {
+        const int d = text.at(i).digitValue();
+        if (i % 2 == 0) {
+            sum += d;
+        } else {
+            const int twice = d * 2;
+            sum += twice >= 10 ? twice - 9 : twice;
+        }
+    }
+    return (10 - sum % 10) % 10 == text.at(10).digitValue();
+}
+
 } // namespace
 
 bool CheckPartitaIva(const QString& text, QString& message) {
@@ -29,18 +45,8 @@ bool CheckPartitaIva(const QString& text, QString& message) {
         message = QStringLiteral("Partita Iva errata: E' un codice fiscale (carattere iniziale = 8 o 9)! ");
         return false;
     }
-    int sum = 0;
-    for (int i = 0; i < 10; ++i) {
-        const int d = text.at(i).digitValue();
-        if (i % 2 == 0) {
-            sum += d;
-        } else {
-            const int twice = d * 2;
-            sum += twice >= 10 ? twice - 9 : twice;
-        }
-    }
     bool ok = true;
-    if ((10 - sum % 10) % 10 != text.at(10).digitValue()) {
+    if (!elevenDigitsCheckOut(text)) {
         message = QStringLiteral("Partita Iva errata: carattere di controllo non coerente con la p.iva!");
         ok = false;
     }
@@ -53,8 +59,19 @@ bool CheckPartitaIva(const QString& text, QString& message) {
 
 bool CheckCodiceFiscale(const QString& text, QString& message) {
     message.clear();
-    if (!text.isEmpty() && (text.at(0) == QLatin1Char('8') || text.at(0) == QLatin1Char('9'))) return true;
-    if (text.size() == 11 && IsDigitsOnly(text)) return true;
+    // A company's or a body's code is eleven digits with the check digit of a VAT number.
+    if (!text.isEmpty() && IsDigitsOnly(text)) {
+        if (text.size() != 11) {
+            message = QStringLiteral("Codice fiscale errato: Numero di caratteri non corretto (=11 chr)!");
+            return false;
+        }
+        if (!elevenDigitsCheckOut(text) || text == QString(11, text.at(0))) {
+            message = QStringLiteral(
+                "Codice fiscale errato: Carattere di controllo non coerente con il C.Fiscale!");
+            return false;
+        }
+        return true;
+    }
     if (text.size() != 16) {
         message = QStringLiteral("Codice fiscale errato: Numero di caratteri non corretto (=16 chr)!");
         return false;

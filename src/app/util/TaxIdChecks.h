@@ -9,7 +9,8 @@ namespace quarvo {
 // anything itself. Texts are checked as given (callers trim where they want it).
 
 bool CheckPartitaIva(const QString& text, QString& message);
-// Texts starting with 8 or 9 and eleven-digit firm codes pass without further checks.
+// A person's code of 16 characters, or a company's or a body's of eleven digits with the check
+// digit of a VAT number.
 bool CheckCodiceFiscale(const QString& text, QString& message);
 // Empty, or ten digits (ABI then CAB).
 bool CheckAbiCab(const QString& text, QString& message);

@@ -4,6 +4,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
 #include "app/util/Clock.h"
@@ -12,6 +13,7 @@
 #include "app/util/TextHelpers.h"
 #include "articles/ArticleServices.h"
 #include "articles/CostRollup.h"
+#include "articles/forms/CodeTableEditor.h"
 #include "articles/forms/ProductClassEditor.h"
 
 #include <QApplication>
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -45,18 +48,28 @@ QString numberText(const Decimal& d) {
     return d.normalized().toString();
 }
 
-Decimal numberOf(const QLineEdit* e) {
-    QString t = e->text().trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (t.isEmpty()) return Decimal(0);
-    return Decimal::parse(t).value_or(Decimal(0));
-}
-
 QLineEdit* newEdit(QWidget* parent, const QString& name, int maxLength = 0) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     if (maxLength > 0) e->setMaxLength(maxLength);
     return e;
+}
+
+// A number field of a NUMERIC(18, decimals) column.
+QLineEdit* newNumberEdit(QWidget* parent, const QString& name, const QString& caption, int decimals) {
+    QLineEdit* e = newEdit(parent, name);
+    SetNumberField(e, caption, NumberFormat::numeric(18, decimals));
+    return e;
+}
+
+// A price the card computes from others: it takes no typing and says where it comes from.
+void showAsDerived(QLineEdit* e, const QString& from) {
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setToolTip(QStringLiteral("Calcolato ") + from);
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, QApplication::palette().color(QPalette::Window));
+    e->setPalette(p);
 }
 
 QLabel* newLabel(QWidget* parent, const QString& name) {
@@ -111,17 +124,35 @@ ArticleCardForm::ArticleCardForm(QWidget* parent) : QDialog(parent) {
     phantomCombo->setObjectName(QStringLiteral("phantomCombo"));
     phantomCombo->addItems({QStringLiteral("S"), QStringLiteral("N")});
     phantomText = newLabel(this, QStringLiteral("phantomText"));
-    packageEdit = newEdit(this, QStringLiteral("packageEdit"));
-    minStockEdit = newEdit(this, QStringLiteral("minStockEdit"));
-    maxStockEdit = newEdit(this, QStringLiteral("maxStockEdit"));
-    standardCostEdit = newEdit(this, QStringLiteral("standardCostEdit"));
-    workCostEdit = newEdit(this, QStringLiteral("workCostEdit"));
-    componentCostEdit = newEdit(this, QStringLiteral("componentCostEdit"));
-    totalCostEdit = newEdit(this, QStringLiteral("totalCostEdit"));
-    totalCostEdit->setReadOnly(true);
-    netPriceEdit = newEdit(this, QStringLiteral("netPriceEdit"));
-    markupEdit = newEdit(this, QStringLiteral("markupEdit"));
-    listPriceEdit = newEdit(this, QStringLiteral("listPriceEdit"));
+    purchaseUnitEdit = newEdit(this, QStringLiteral("purchaseUnitEdit"), 5);
+    keepUpper(purchaseUnitEdit);
+    purchaseUnitDescription = newLabel(this, QStringLiteral("purchaseUnitDescription"));
+    technicalUnitEdit = newEdit(this, QStringLiteral("technicalUnitEdit"), 5);
+    keepUpper(technicalUnitEdit);
+    technicalUnitDescription = newLabel(this, QStringLiteral("technicalUnitDescription"));
+    packageEdit = newNumberEdit(this, QStringLiteral("packageEdit"), QStringLiteral("Confezione"), 4);
+    minStockEdit = newNumberEdit(this, QStringLiteral("minStockEdit"), QStringLiteral("Min.scorta"), 4);
+    maxStockEdit = newNumberEdit(this, QStringLiteral("maxStockEdit"), QStringLiteral("Qta reintegro"), 4);
+    standardCostEdit =
+        newNumberEdit(this, QStringLiteral("standardCostEdit"), QStringLiteral("Costo standard"), 6);
+    workCostEdit =
+        newNumberEdit(this, QStringLiteral("workCostEdit"), QStringLiteral("Costo lavorazione"), 6);
+    componentCostEdit =
+        newNumberEdit(this, QStringLiteral("componentCostEdit"), QStringLiteral("Costo CP"), 6);
+    totalCostEdit =
+        newNumberEdit(this, QStringLiteral("totalCostEdit"), QStringLiteral("Costo (Std+Lav+CP)"), 6);
+    showAsDerived(totalCostEdit, QStringLiteral("dai tre costi"));
+    netPriceEdit = newNumberEdit(this, QStringLiteral("netPriceEdit"), QStringLiteral("Pz.Imponibile"), 6);
+    markupEdit = newNumberEdit(this, QStringLiteral("markupEdit"), QStringLiteral("% Ricarica"), 4);
+    listPriceEdit = newNumberEdit(this, QStringLiteral("listPriceEdit"), QStringLiteral("Pz.Listino"), 6);
+    // The save computes the list price (and, from the markup, the net price too): what would be
+    // typed there would be lost, so those fields show the computation instead of taking input.
+    if (Settings().CalcPrezzoDaRicarica) {
+        showAsDerived(listPriceEdit, QStringLiteral("da costi, % ricarica e aliquota IVA"));
+        showAsDerived(netPriceEdit, QStringLiteral("dal Pz.Listino senza IVA"));
+    } else {
+        showAsDerived(listPriceEdit, QStringLiteral("dal Pz.Imponibile con IVA"));
+    }
     extendedDescriptionEdit = new QPlainTextEdit(this);
     extendedDescriptionEdit->setObjectName(QStringLiteral("extendedDescriptionEdit"));
 
@@ -152,6 +183,8 @@ ArticleCardForm::ArticleCardForm(QWidget* parent) : QDialog(parent) {
     main->addLayout(vatBox, r, 2, 1, 2);
     ++r;
     addRow(QStringLiteral("Fantasma "), phantomCombo, phantomText);
+    addRow(QStringLiteral("UM  Acquisto"), purchaseUnitEdit, purchaseUnitDescription);
+    addRow(QStringLiteral("UM Tecnica"), technicalUnitEdit, technicalUnitDescription);
     addRow(QStringLiteral("Confezione"), packageEdit);
     addRow(QStringLiteral("Min.scorta"), minStockEdit);
     addRow(QStringLiteral("Qta reintegro"), maxStockEdit);
@@ -172,7 +205,8 @@ ArticleCardForm::ArticleCardForm(QWidget* parent) : QDialog(parent) {
     const char* letters[] = {"A", "B", "C", "D"};
     for (int i = 0; i < 4; ++i) {
         discountEdits[i] =
-            newEdit(classDiscountPanel, QStringLiteral("discount%1Edit").arg(QLatin1String(letters[i])));
+            newNumberEdit(classDiscountPanel, QStringLiteral("discount%1Edit").arg(QLatin1String(letters[i])),
+                          QStringLiteral("Sconti per classe ") + QLatin1String(letters[i]), 4);
         dl->addWidget(new QLabel(QLatin1String(letters[i]), classDiscountPanel));
         dl->addWidget(discountEdits[i]);
     }
@@ -208,13 +242,20 @@ ArticleCardForm::ArticleCardForm(QWidget* parent) : QDialog(parent) {
     right->addWidget(classDiscountPanel);
     right->addStretch();
     body->addLayout(right, 1);
+    // The fields scroll inside the window; the buttons above and the status below stay in sight.
+    auto* fields = new QWidget(this);
+    fields->setObjectName(QStringLiteral("fieldsPanel"));
+    auto* fieldsLayout = new QVBoxLayout(fields);
+    fieldsLayout->setContentsMargins(0, 0, 0, 0);
+    fieldsLayout->addLayout(body);
+    fieldsLayout->addWidget(barcodePanel);
+    fieldsLayout->addWidget(new QLabel(QStringLiteral("Descrizione estesa"), this));
+    fieldsLayout->addWidget(extendedDescriptionEdit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addLayout(body);
-    layout->addWidget(barcodePanel);
-    layout->addWidget(new QLabel(QStringLiteral("Descrizione estesa"), this));
-    layout->addWidget(extendedDescriptionEdit);
+    QScrollArea* area = AddScrollingFields(this, layout, fields);
     layout->addWidget(statusLabel);
+    FitToScreen(this, area);
 
     connect(confirmButton, &QPushButton::clicked, this, [this] { guarded([this] { confirm(); }); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { guarded([this] { cancel(); }); });
@@ -223,7 +264,13 @@ ArticleCardForm::ArticleCardForm(QWidget* parent) : QDialog(parent) {
     connect(barcodeEanButton, &QPushButton::clicked, this, [this] { guarded([this] { barcodeLinks(); }); });
     for (QLineEdit* e : {standardCostEdit, workCostEdit, netPriceEdit, markupEdit})
         connect(e, &QLineEdit::editingFinished, this, [this] { guarded([this] { recalculatePrices(); }); });
-    for (QLineEdit* e : {typeEdit, classEdit, vatEdit}) {
+    // The purchase unit also gives the technical one when that is blank.
+    connect(purchaseUnitEdit, &QLineEdit::editingFinished, this, [this] {
+        if (technicalUnitEdit->isReadOnly()) return;
+        if (technicalUnitEdit->text().trimmed().isEmpty())
+            technicalUnitEdit->setText(purchaseUnitEdit->text().trimmed());
+    });
+    for (QLineEdit* e : {typeEdit, classEdit, vatEdit, purchaseUnitEdit, technicalUnitEdit}) {
         connect(e, &QLineEdit::editingFinished, this, [this] {
             guarded([this] {
                 collect();
@@ -269,6 +316,15 @@ bool ArticleCardForm::prepareInsert(const std::optional<records::TFART2Record>& 
     }
     const QDateTime now = Clock::now();
     row_ = source ? DuplicateArticleRow(*source, now) : NewArticleRow(now);
+    // A new article starts with a VAT code this firm has.
+    if (!source) {
+        try {
+            row_.COD_IVA = NewArticleVatCode(dm);
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+            return false;
+        }
+    }
     mode_ = source ? ArticleCardMode::Duplicate : ArticleCardMode::Insert;
     posted_ = false;
     savedCode_.clear();
@@ -337,6 +393,8 @@ void ArticleCardForm::showRow() {
     subclassEdit->setText(row_.SOTTOCLASSE.trimmed());
     vatEdit->setText(row_.COD_IVA.trimmed());
     phantomCombo->setCurrentText(row_.CLAVORO.trimmed());
+    purchaseUnitEdit->setText(row_.UMACQ.trimmed());
+    technicalUnitEdit->setText(row_.UMTEC.trimmed());
     packageEdit->setText(numberText(row_.CONFEZIONE));
     minStockEdit->setText(numberText(row_.MINSCORTA));
     maxStockEdit->setText(numberText(row_.MAXSCORTA));
@@ -362,20 +420,24 @@ void ArticleCardForm::collect() {
     row_.MOVIMENTA = procurementCombo->currentText();
     row_.COD_IVA = vatEdit->text().trimmed();
     row_.CLAVORO = phantomCombo->currentText();
-    row_.CONFEZIONE = numberOf(packageEdit);
-    row_.MINSCORTA = numberOf(minStockEdit);
-    row_.MAXSCORTA = numberOf(maxStockEdit);
-    row_.PZ_STD = numberOf(standardCostEdit);
-    row_.COSTOLA = numberOf(workCostEdit);
-    row_.COSTOCP = numberOf(componentCostEdit);
-    row_.COSTOIN = numberOf(totalCostEdit);
-    row_.PZ_IMPONIBILE = numberOf(netPriceEdit);
-    row_.P_RICARICA = numberOf(markupEdit);
-    row_.PZ_LISTINO = numberOf(listPriceEdit);
+    row_.UMACQ = purchaseUnitEdit->text().trimmed();
+    row_.UMTEC = technicalUnitEdit->text().trimmed();
     row_.DESCR_ESTESA = extendedDescriptionEdit->toPlainText();
+    // The numbers only once they are all taken (a check comes first): none is read as 0.
+    if (!NumberFieldsValid(this)) return;
+    row_.CONFEZIONE = NumberFieldValue(packageEdit);
+    row_.MINSCORTA = NumberFieldValue(minStockEdit);
+    row_.MAXSCORTA = NumberFieldValue(maxStockEdit);
+    row_.PZ_STD = NumberFieldValue(standardCostEdit);
+    row_.COSTOLA = NumberFieldValue(workCostEdit);
+    row_.COSTOCP = NumberFieldValue(componentCostEdit);
+    row_.COSTOIN = NumberFieldValue(totalCostEdit);
+    row_.PZ_IMPONIBILE = NumberFieldValue(netPriceEdit);
+    row_.P_RICARICA = NumberFieldValue(markupEdit);
+    row_.PZ_LISTINO = NumberFieldValue(listPriceEdit);
     Decimal* discounts[] = {&row_.A1, &row_.B1, &row_.C1, &row_.D1};
     for (int i = 0; i < 4; ++i)
-        *discounts[i] = numberOf(discountEdits[i]);
+        *discounts[i] = NumberFieldValue(discountEdits[i]);
 }
 
 void ArticleCardForm::refreshDescriptions() {
@@ -385,6 +447,8 @@ void ArticleCardForm::refreshDescriptions() {
     subclassDescription->setText(c.subclassDescription);
     procurementText->setText(c.procurementText);
     vatDescription->setText(c.vatDescription);
+    purchaseUnitDescription->setText(c.purchaseUnitDescription);
+    technicalUnitDescription->setText(c.technicalUnitDescription);
     vatRateLabel->setText(numberText(c.vatRate));
     vatRate_ = c.vatRate;
     phantomText->setText(c.phantomText);
@@ -409,10 +473,12 @@ void ArticleCardForm::fillProcurementChoices(bool view) {
 
 void ArticleCardForm::setEditable(bool on) {
     for (QLineEdit* e :
-         {codeEdit, descriptionEdit, typeEdit, classEdit, vatEdit, packageEdit, minStockEdit, maxStockEdit,
-          standardCostEdit, workCostEdit, componentCostEdit, netPriceEdit, markupEdit, listPriceEdit,
-          discountEdits[0], discountEdits[1], discountEdits[2], discountEdits[3]})
+         {codeEdit, descriptionEdit, typeEdit, classEdit, vatEdit, purchaseUnitEdit, technicalUnitEdit,
+          packageEdit, minStockEdit, maxStockEdit, standardCostEdit, workCostEdit, componentCostEdit,
+          netPriceEdit, markupEdit, discountEdits[0], discountEdits[1], discountEdits[2], discountEdits[3]})
         e->setReadOnly(!on);
+    // What the save computes stays read-only.
+    if (Settings().CalcPrezzoDaRicarica) netPriceEdit->setReadOnly(true);
     procurementCombo->setEnabled(on);
     phantomCombo->setEnabled(on);
     extendedDescriptionEdit->setReadOnly(!on);
@@ -475,9 +541,13 @@ void ArticleCardForm::focusField(ArticleField field) {
     case ArticleField::Phantom:
         w = phantomCombo;
         break;
-    case ArticleField::Packaging:
     case ArticleField::PurchaseUnit:
+        w = purchaseUnitEdit;
+        break;
     case ArticleField::TechnicalUnit:
+        w = technicalUnitEdit;
+        break;
+    case ArticleField::Packaging:
     case ArticleField::None:
         w = descriptionEdit;
         break;
@@ -489,6 +559,8 @@ void ArticleCardForm::focusField(ArticleField field) {
 
 void ArticleCardForm::recalculatePrices() {
     if (mode_ == ArticleCardMode::View || mode_ == ArticleCardMode::Recalculating) return;
+    // A number that is not taken waits for the save, which names it.
+    if (!NumberFieldsValid(this)) return;
     collect();
     refreshDescriptions();
     RicalcolaPrezzi(*DataModule::instance(), row_, vatRate_);
@@ -500,6 +572,7 @@ void ArticleCardForm::recalculatePrices() {
 
 bool ArticleCardForm::save() {
     DataModule& dm = *DataModule::instance();
+    if (!CheckNumberFields(this)) return false;
     collect();
     const ArticleCheck check = ValidaArticolo(dm, row_, true);
     refreshDescriptions();
@@ -568,7 +641,10 @@ void ArticleCardForm::recalculate() {
     if (!recalcButton->isEnabled() || !Settings().CalcPrezzoDaRicarica) return;
     if (mode_ != ArticleCardMode::View && mode_ != ArticleCardMode::Modify) return;
     DataModule& dm = *DataModule::instance();
-    if (mode_ == ArticleCardMode::Modify) collect();
+    if (mode_ == ArticleCardMode::Modify) {
+        if (!CheckNumberFields(this)) return;
+        collect();
+    }
     const ArticleCheck check = ValidaArticolo(dm, row_, true);
     if (!check.ok()) {
         Messages::error(check.message);
@@ -641,6 +717,17 @@ void ArticleCardForm::pickClass() {
     refreshDescriptions();
 }
 
+void ArticleCardForm::pickUnit(QLineEdit* edit) {
+    if (edit->isReadOnly()) return;
+    if (const auto choice = CodeTableEditor::SelectUnitaMisura(this)) {
+        edit->setText(choice->code.trimmed());
+        if (edit == purchaseUnitEdit && technicalUnitEdit->text().trimmed().isEmpty())
+            technicalUnitEdit->setText(choice->code.trimmed());
+        collect();
+        refreshDescriptions();
+    }
+}
+
 void ArticleCardForm::pickVat() {
     if (vatEdit->isReadOnly()) return;
     if (const auto choice = ZoomFctciVatCode(Decimal(0), true, this)) {
@@ -660,6 +747,8 @@ bool ArticleCardForm::eventFilter(QObject* watched, QEvent* event) {
             if (watched == typeEdit) pickType();
             if (watched == classEdit) pickClass();
             if (watched == vatEdit) pickVat();
+            if (watched == purchaseUnitEdit || watched == technicalUnitEdit)
+                pickUnit(static_cast<QLineEdit*>(watched));
         });
         return true;
     }

@@ -71,6 +71,7 @@ private:
     void pickType();
     void pickClass();
     void pickVat();
+    void pickUnit(QLineEdit* edit);
     void barcodeLinks();
     void guarded(const std::function<void()>& step);
 
@@ -98,6 +99,10 @@ private:
     QLabel* vatDescription;
     QComboBox* phantomCombo;
     QLabel* phantomText;
+    QLineEdit* purchaseUnitEdit;
+    QLabel* purchaseUnitDescription;
+    QLineEdit* technicalUnitEdit;
+    QLabel* technicalUnitDescription;
     QLineEdit* packageEdit;
     QLineEdit* minStockEdit;
     QLineEdit* maxStockEdit;

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/NumberFields.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "articles/Plants.h"
@@ -33,6 +34,7 @@ PlantCard::PlantCard(QWidget* parent)
     orderEdit = addEdit(QStringLiteral("orderEdit"), QStringLiteral("sb_flag2"), 20);
     orderEdit->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("-?\\d{0,13}([.,]\\d{0,4})?")), orderEdit));
+    SetNumberField(orderEdit, QStringLiteral("sb_flag2"), NumberFormat::numeric(18, 4));
     // The columns the program fills itself are shown, not typed.
     flag3Edit = addEdit(QStringLiteral("flag3Edit"), QStringLiteral("sb_flag3"), 0);
     firmEdit = addEdit(QStringLiteral("firmEdit"), QStringLiteral("sb_ditta"), 0);
@@ -75,9 +77,7 @@ records::TSTABIRecord PlantCard::record() const {
     p.SB_MAGA_DEFAULT = defaultWarehouseEdit->text();
     p.SB_SINONIMO = synonymEdit->text();
     p.SB_FLAG1 = flag1Edit->text();
-    QString order = orderEdit->text().trimmed();
-    order.replace(QLatin1Char(','), QLatin1Char('.'));
-    p.SB_FLAG2 = Decimal::parse(order).value_or(Decimal(0));
+    p.SB_FLAG2 = NumberFieldValue(orderEdit);
     return p;
 }
 
@@ -134,6 +134,8 @@ void PlantCard::enableFields(CardMode mode) {
 }
 
 std::optional<PlantWarehouseCard::Failure> PlantCard::check() {
+    if (const TypedNumber order = ReadNumberField(orderEdit); !order.ok())
+        return Failure{order.error, orderEdit};
     if (const auto message = CheckPlant(record())) return Failure{*message, codeEdit};
     return std::nullopt;
 }

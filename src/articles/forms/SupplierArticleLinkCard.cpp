@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/NumberFields.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
@@ -28,20 +29,19 @@
 namespace quarvo {
 
 std::optional<Decimal> LinkNumber(const QString& text) {
-    QString t = text.trimmed();
-    if (t.isEmpty()) return Decimal(0);
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return Decimal::parse(t);
+    if (text.trimmed().isEmpty()) return Decimal(0);
+    return ParseTypedNumber(text);
 }
 
 namespace {
 
 const QString F2Hint = QStringLiteral(">>>>>F2=LISTA");
 
-QLineEdit* numberEdit(QWidget* parent, const QString& name) {
+QLineEdit* numberEdit(QWidget* parent, const QString& name, const QString& caption, int decimals) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setAlignment(Qt::AlignRight);
+    SetNumberField(e, caption, NumberFormat::numeric(18, decimals));
     return e;
 }
 
@@ -63,11 +63,12 @@ SupplierArticleLinkCard::SupplierArticleLinkCard(QWidget* parent) : QDialog(pare
     articleButton->setFocusPolicy(Qt::NoFocus);
     articleDescription = new QLabel(this);
     articleDescription->setObjectName(QStringLiteral("EDescCodArt"));
-    listPriceEdit = numberEdit(this, QStringLiteral("DBEUltimo_List_netto"));
-    discount1Edit = numberEdit(this, QStringLiteral("DBEUltimo_sconto_P1"));
-    discount2Edit = numberEdit(this, QStringLiteral("DBEUltimo_Sconto_P2"));
-    discount3Edit = numberEdit(this, QStringLiteral("DBEUltimo_Sconto_P3"));
-    netEdit = numberEdit(this, QStringLiteral("DBEUltimo_Importo"));
+    listPriceEdit =
+        numberEdit(this, QStringLiteral("DBEUltimo_List_netto"), QStringLiteral("Ultimo Listino Netto"), 6);
+    discount1Edit = numberEdit(this, QStringLiteral("DBEUltimo_sconto_P1"), QStringLiteral("Ultimo Sc1"), 4);
+    discount2Edit = numberEdit(this, QStringLiteral("DBEUltimo_Sconto_P2"), QStringLiteral("Ultimo Sc2"), 4);
+    discount3Edit = numberEdit(this, QStringLiteral("DBEUltimo_Sconto_P3"), QStringLiteral("Ultimo Sc3"), 4);
+    netEdit = numberEdit(this, QStringLiteral("DBEUltimo_Importo"), QStringLiteral("Ultimo Importo"), 6);
     netEdit->setReadOnly(true);
 
     auto* grid = new QGridLayout;
@@ -145,16 +146,17 @@ records::TFART1Record SupplierArticleLinkCard::record() const {
     l.CODFOR = supplierEdit->text().trimmed();
     l.CODARTFOR = supplierArticleEdit->text().trimmed();
     l.CODART = articleEdit->text().trimmed();
-    l.ULTIMO_LIST_NETTO = LinkNumber(listPriceEdit->text()).value_or(Decimal(0));
-    l.ULTIMO_SCONTO_P1 = LinkNumber(discount1Edit->text()).value_or(Decimal(0));
-    l.ULTIMO_SCONTO_P2 = LinkNumber(discount2Edit->text()).value_or(Decimal(0));
-    l.ULTIMO_SCONTO_P3 = LinkNumber(discount3Edit->text()).value_or(Decimal(0));
-    l.ULTIMO_IMPORTO = LinkNumber(netEdit->text()).value_or(Decimal(0));
+    l.ULTIMO_LIST_NETTO = NumberFieldValue(listPriceEdit);
+    l.ULTIMO_SCONTO_P1 = NumberFieldValue(discount1Edit);
+    l.ULTIMO_SCONTO_P2 = NumberFieldValue(discount2Edit);
+    l.ULTIMO_SCONTO_P3 = NumberFieldValue(discount3Edit);
+    l.ULTIMO_IMPORTO = NumberFieldValue(netEdit);
     return l;
 }
 
 void SupplierArticleLinkCard::recomputeNet() {
-    if (!editing()) return;
+    // A figure that is not taken is named by the confirmation; nothing is computed from it.
+    if (!editing() || !NumberFieldsValid(this)) return;
     const records::TFART1Record l = record();
     const Decimal net = NetLastPurchase(*DataModule::instance(), l.ULTIMO_LIST_NETTO, l.ULTIMO_SCONTO_P1,
                                         l.ULTIMO_SCONTO_P2, l.ULTIMO_SCONTO_P3);
@@ -289,6 +291,7 @@ bool SupplierArticleLinkCard::check(bool confirming, bool show) {
 
 void SupplierArticleLinkCard::confirm() {
     if (!editing()) return;
+    if (!CheckNumberFields(this)) return;
     recomputeNet();
     if (!check(true, true)) return;
     const records::TFART1Record l = record();

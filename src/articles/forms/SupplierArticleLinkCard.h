@@ -107,7 +107,7 @@ private:
     QStatusBar* statusBar;
 };
 
-// Numbers of the link cards: "," or "." as decimal separator, blank as 0; nullopt when bad.
+// Numbers of the link cards by the rule of typed numbers, blank as 0; nullopt when bad.
 std::optional<Decimal> LinkNumber(const QString& text);
 
 } // namespace quarvo

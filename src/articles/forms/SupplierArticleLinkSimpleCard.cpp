@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/NumberFields.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
@@ -55,6 +56,7 @@ SupplierArticleLinkSimpleCard::SupplierArticleLinkSimpleCard(QWidget* parent) : 
     listPriceEdit = new QLineEdit(this);
     listPriceEdit->setObjectName(QStringLiteral("DBEdit1"));
     listPriceEdit->setAlignment(Qt::AlignRight);
+    SetNumberField(listPriceEdit, QStringLiteral("Ultimo Costo Listino Netto"), NumberFormat::numeric(18, 6));
     purchasedEdit = new QLineEdit(this);
     purchasedEdit->setObjectName(QStringLiteral("DBEdit2"));
 
@@ -108,7 +110,7 @@ records::TFART1Record SupplierArticleLinkSimpleCard::record() const {
     records::TFART1Record l = row_;
     l.CODFOR = supplierEdit->text().trimmed();
     l.CODARTFOR = supplierArticleEdit->text().trimmed();
-    l.ULTIMO_LIST_NETTO = LinkNumber(listPriceEdit->text()).value_or(Decimal(0));
+    l.ULTIMO_LIST_NETTO = NumberFieldValue(listPriceEdit);
     if (const auto at = parseDateTime(purchasedEdit->text())) l.ULTIMO_ACQUISTO = *at;
     return l;
 }
@@ -184,6 +186,7 @@ bool SupplierArticleLinkSimpleCard::check(bool confirming, bool show) {
 
 void SupplierArticleLinkSimpleCard::confirm() {
     if (mode_ == Showing) return;
+    if (!CheckNumberFields(this)) return;
     if (!check(true, true)) return;
     if (!parseDateTime(purchasedEdit->text())) {
         Messages::error(QStringLiteral("Data non valida"));

@@ -4,6 +4,7 @@
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/util/Messages.h"
+#include "app/util/NumberInput.h"
 #include "articles/ArticleServices.h"
 #include "articles/ProductClasses.h"
 
@@ -37,14 +38,12 @@ QString number(double v) {
     return QString::number(v, 'g', 12);
 }
 
-// A typed measure: "," taken as the decimal point, empty as 0.
+// A typed measure by the rule of typed numbers ("NaN", "inf" and exponents are no measure),
+// empty as 0.
 std::optional<double> parseMeasure(const QString& text) {
-    QString t = text.trimmed();
-    if (t.isEmpty()) return 0.0;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
+    if (text.trimmed().isEmpty()) return 0.0;
+    const std::optional<Decimal> v = ParseTypedNumber(text);
+    return v ? std::optional<double>(v->toDouble()) : std::nullopt;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "documents/forms/DeliveryNoteSourceDialog.h"
 
 #include "app/util/Messages.h"
+#include "app/util/NumberInput.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -77,14 +78,15 @@ void DeliveryNoteSourceDialog::addRow(const QStringList& cells, const Decimal& q
     if (row == 0 && mode_ == Mode::One) grid_->selectRow(0);
 }
 
+TypedNumber DeliveryNoteSourceDialog::quantityOf(int row) const {
+    const QTableWidgetItem* item = quantityColumn_ >= 0 ? grid_->item(row, quantityColumn_) : nullptr;
+    return ReadTypedNumber(S("Qta in DDT"), item ? item->text() : QString(), NumberFormat::numeric(18, 4));
+}
+
 std::vector<Decimal> DeliveryNoteSourceDialog::quantities() const {
     std::vector<Decimal> out;
-    for (int r = 0; r < grid_->rowCount(); ++r) {
-        const QTableWidgetItem* item = quantityColumn_ >= 0 ? grid_->item(r, quantityColumn_) : nullptr;
-        QString text = item ? item->text().trimmed() : QString();
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-        out.push_back(Decimal::parse(text).value_or(Decimal()));
-    }
+    for (int r = 0; r < grid_->rowCount(); ++r)
+        out.push_back(quantityOf(r).value);
     return out;
 }
 
@@ -99,6 +101,14 @@ void DeliveryNoteSourceDialog::selectAll(bool on) {
 void DeliveryNoteSourceDialog::confirm() {
     picked_.clear();
     if (mode_ == Mode::Quantities) {
+        // A quantity is taken as typed or named and refused: none becomes 0 on its own.
+        for (int r = 0; r < grid_->rowCount(); ++r) {
+            const TypedNumber n = quantityOf(r);
+            if (n.ok()) continue;
+            Messages::error(n.error);
+            grid_->setCurrentCell(r, quantityColumn_);
+            return;
+        }
         accept();
         return;
     }

@@ -6,6 +6,7 @@
 // the rows as texts and reads back the picked rows or the typed quantities.
 
 #include "app/db/Decimal.h"
+#include "app/util/NumberInput.h"
 
 #include <QDialog>
 #include <QString>
@@ -29,7 +30,8 @@ public:
     void addRow(const QStringList& cells, const Decimal& quantity = Decimal());
     // The rows picked ("&Seleziona" / "&Conferma"), in list order.
     std::vector<int> pickedRows() const { return picked_; }
-    // The quantities as typed (Quantities mode), one per row; an unreadable text counts as 0.
+    // The quantities as typed (Quantities mode), one per row; "&Conferma" refuses a text that is
+    // not a quantity, naming it.
     std::vector<Decimal> quantities() const;
     // The message shown when "&Conferma" finds no selected row (Several mode).
     void setNothingSelectedMessage(const QString& text) { nothingSelected_ = text; }
@@ -38,6 +40,8 @@ public:
     void confirm();
 
 private:
+    TypedNumber quantityOf(int row) const;
+
     Mode mode_;
     QTableWidget* grid_ = nullptr;
     QPushButton* confirmButton_ = nullptr;

@@ -3,9 +3,11 @@
 #include "app/data/DataSet.h"
 #include "app/db/DbError.h"
 #include "app/db/Decimal.h"
+#include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/util/Messages.h"
+#include "app/util/NumberInput.h"
 #include "documents/DocumentHeadRules.h"
 #include "documents/DocumentTypes.h"
 #include "partners/forms/BanksEditor.h"
@@ -23,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -46,7 +50,8 @@ EditorPages AddEditorPages(QWidget* owner, QBoxLayout* layout) {
     p.body->setObjectName(S("TbCorpo"));
     p.pages->addTab(p.head, QString());
     p.pages->addTab(p.body, QString());
-    layout->addWidget(p.pages, 1);
+    // The pages scroll inside the window; the bars below them stay in sight on a small screen.
+    AddScrollingFields(owner, layout, p.pages);
     return p;
 }
 
@@ -127,14 +132,22 @@ void ShowLineDetail(QWidget* page, const DataSet& lines, int row, bool has,
     for (const auto& column : columns) {
         auto* e = page->findChild<QLineEdit*>(S("Det_") + column.first);
         if (!e) continue;
-        const QString text =
-            has ? lines.rows().at(static_cast<size_t>(row)).text(column.first).trimmed() : QString();
-        e->setText(text);
-        // The value whole, with every decimal of its column: the box widens to it.
-        const QMargins m = e->textMargins() + e->contentsMargins();
-        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(text + S("  ")) + m.left() + m.right() + 8);
-        e->setCursorPosition(0);
+        ShowWhole(e,
+                  has ? lines.rows().at(static_cast<size_t>(row)).text(column.first).trimmed() : QString());
     }
+}
+
+void ShowWhole(QLineEdit* box, const QString& text) {
+    box->setText(text);
+    // From its first digit, and wide enough for all of them with the field's decimals: a box
+    // narrower than its value would show the tail of an amount as if it were the amount.
+    box->setCursorPosition(0);
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    const int textWidth = box->fontMetrics().horizontalAdvance(text + QLatin1Char(' '));
+    const QSize need =
+        box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(textWidth, box->height()), box);
+    if (need.width() > box->minimumWidth()) box->setMinimumWidth(need.width());
 }
 
 bool IsPlainKey(const QKeyEvent* event, int key) {
@@ -377,7 +390,7 @@ void DocumentEditorBase::fieldLeft(const Bound& b) {
     const QString text = b.edit->text().trimmed();
     QVariant value = text;
     if (b.kind != Kind::Text) {
-        const auto number = text.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(text);
+        const auto number = text.isEmpty() ? std::optional<Decimal>(Decimal()) : ParseTypedNumber(text);
         if (!number) {
             Messages::error(S("Valore non valido: ") + text);
             refresh();

@@ -111,6 +111,8 @@ const LineDetailColumns& LineDetailCaptions();
 void AddLineDetail(QWidget* page, QBoxLayout* layout, const LineDetailColumns& columns);
 // Shows row `row` of `lines` in the strip; empties it when `has` is false.
 void ShowLineDetail(QWidget* page, const DataSet& lines, int row, bool has, const LineDetailColumns& columns);
+// Shows `text` in a display box from its start, the box widened to show all of it.
+void ShowWhole(QLineEdit* box, const QString& text);
 
 // The bottom buttons pressed by a key, any of them may be null.
 struct EditorKeyButtons {

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -71,7 +72,12 @@ DocumentLineDialog::DocumentLineDialog(DataModule& dm, QWidget* parent)
 }
 
 void DocumentLineDialog::build() {
-    auto* root = new QVBoxLayout(this);
+    // The panels scroll inside the window; the foot with its buttons stays in sight.
+    auto* outer = new QVBoxLayout(this);
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("fieldsPanel"));
+    auto* root = new QVBoxLayout(content);
+    root->setContentsMargins(0, 0, 0, 0);
 
     // Mode.
     auto* modeBox = new QGroupBox(this);
@@ -303,6 +309,7 @@ void DocumentLineDialog::build() {
         });
     }
     root->addWidget(agentsPanel_);
+    QScrollArea* area = AddScrollingFields(this, outer, content);
 
     // Foot.
     auto* foot = new QHBoxLayout;
@@ -314,7 +321,8 @@ void DocumentLineDialog::build() {
         AddBarButton(this, foot, QStringLiteral("confirmButton"), QStringLiteral("&Conferma  (INS)"));
     QPushButton* cancel =
         AddBarButton(this, foot, QStringLiteral("cancelButton"), QStringLiteral("&Annulla  (ALT-F4)"));
-    root->addLayout(foot);
+    outer->addLayout(foot);
+    FitToScreen(this, area);
 
     connect(confirm, &QPushButton::clicked, this, &DocumentLineDialog::confirmLine);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -76,7 +76,8 @@ InvoiceEditor::InvoiceEditor(DataModule& dm, QWidget* parent)
         this, pages_, switching_, [this] { return CanLeaveHeadPage(); }, [this] { refreshLines(); },
         [this] { UpdatePageCaptions(); });
     UpdatePageCaptions();
-    resize(1100, 720);
+    // Within what a 1366x768 screen leaves below a taskbar and the title bar.
+    resize(1100, 680);
 }
 
 InvoiceEditor::~InvoiceEditor() {

@@ -4,6 +4,7 @@
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/NumberFields.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "partners/PartnerLookups.h"
@@ -28,13 +29,6 @@ QLineEdit* readOnlyBox(QWidget* parent, const QString& name) {
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
     return e;
-}
-
-// A number as the operator typed it ("," or "."); anything else counts as 0.
-Decimal typedNumber(const QLineEdit* edit) {
-    QString t = edit->text().trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return Decimal::parse(t).value_or(Decimal(0));
 }
 
 void setDate(QDateEdit* e, const QDate& d) {
@@ -69,9 +63,12 @@ CustomerPriceDialog::CustomerPriceDialog(QWidget* parent) : QDialog(parent) {
     add(QStringLiteral("Pz.Listino"), listPriceBox);
 
     priceEdit = numberEdit(QStringLiteral("priceEdit"));
+    SetNumberField(priceEdit, QStringLiteral("Pz.Imponibile"), NumberFormat::numeric(18, 6));
     add(QStringLiteral("Pz.Imponibile"), priceEdit);
     for (int i = 0; i < 4; ++i) {
         discountEdits[i] = numberEdit(QStringLiteral("discount%1Edit").arg(i + 1));
+        SetNumberField(discountEdits[i], QStringLiteral("% Sconto %1").arg(i + 1),
+                       NumberFormat::numeric(18, 4));
         add(QStringLiteral("% Sconto %1").arg(i + 1), discountEdits[i]);
     }
     validFromEdit = dateEdit(QStringLiteral("validFromEdit"));
@@ -198,16 +195,22 @@ void CustomerPriceDialog::accept() {
 
 CustomerPriceRow CustomerPriceDialog::typedRow() const {
     CustomerPriceRow r = row_;
-    r.PREZZO = typedNumber(priceEdit).round(6);
+    r.PREZZO = NumberFieldValue(priceEdit);
     Decimal* discounts[] = {&r.SCONTO1, &r.SCONTO2, &r.SCONTO3, &r.SCONTO4};
     for (int i = 0; i < 4; ++i)
-        *discounts[i] = typedNumber(discountEdits[i]).round(4);
+        *discounts[i] = NumberFieldValue(discountEdits[i]);
     r.DATA_IN_VAL = validFromEdit->date();
     r.DATA_FI_VAL = validToEdit->date();
     return r;
 }
 
 void CustomerPriceDialog::recalc() {
+    if (!NumberFieldsValid(this)) {
+        // Nothing to compute until every figure is a number the row takes.
+        netPriceBox->clear();
+        grossPriceBox->clear();
+        return;
+    }
     try {
         const Decimal net = NetCustomerPrice(typedRow());
         netPriceBox->setText(net.toString(5));
@@ -221,6 +224,7 @@ void CustomerPriceDialog::recalc() {
 
 bool CustomerPriceDialog::confirmed() {
     try {
+        if (!CheckNumberFields(this)) return false;
         const CustomerPriceRow r = typedRow();
         if (const auto field = CheckCustomerPrice(r)) {
             focus(*field);

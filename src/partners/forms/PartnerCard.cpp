@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -228,10 +229,12 @@ PartnerCard::PartnerCard(const PartyCardRole& role, QWidget* parent) : QDialog(p
     auto* status = new QHBoxLayout;
     status->addWidget(hintLabel, 1);
     status->addWidget(secondHintLabel, 2);
+    // The pages scroll inside the window, the buttons above and the hints below stay in sight.
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addWidget(pages, 1);
+    QScrollArea* fields = AddScrollingFields(this, layout, pages);
     layout->addLayout(status);
+    FitToScreen(this, fields);
 
     connect(confirmButton, &QPushButton::clicked, this, [this] { guarded([this] { confirm(); }); });
     connect(modifyButton, &QPushButton::clicked, this, [this] { guarded([this] { modify(); }); });
@@ -323,9 +326,11 @@ void PartnerCard::buildMainPage(QWidget* page) {
     auto* postCodeEdit = textEdit(Source::Party, "CAP", "postCodeEdit", 9);
     QWidget* province;
     if (customer) {
-        auto* f = codeField(Source::Party, "PROVINCIA", "provinceEdit", 10, true);
+        // Typed codes are taken as well as picked ones: leaving the field decodes them and the
+        // save refuses one that is not in its table.
+        auto* f = codeField(Source::Party, "PROVINCIA", "provinceEdit", 10, false);
         genericListField(f, QStringLiteral("ISOPRV"), QStringLiteral("Provincia"), PartyField::Province);
-        nationField = codeField(Source::Party, "NAZIONE", "nationEdit", 12, true);
+        nationField = codeField(Source::Party, "NAZIONE", "nationEdit", 12, false);
         genericListField(nationField, QStringLiteral("ISONAZ"), QStringLiteral("Nazione"),
                          PartyField::Nation);
         province = f;

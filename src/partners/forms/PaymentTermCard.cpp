@@ -2,9 +2,11 @@
 
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
+#include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/util/Messages.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace quarvo {
@@ -34,12 +37,24 @@ void upperCaseInput(QLineEdit* edit) {
     });
 }
 
-int intOf(const QString& text) {
-    return text.trimmed().toInt();
+int intOf(const QLineEdit* edit) {
+    return static_cast<int>(NumberFieldValue(edit).toInt64());
 }
 
-Decimal decimalOf(const QString& text) {
-    return Decimal::parse(text.trimmed()).value_or(Decimal(0));
+// A percentage with two decimals, more when it has them: a term saved again keeps its values.
+QString percentText(const Decimal& d) {
+    return d.toString(std::max(2, d.normalized().scale()));
+}
+
+// A choice list: a code not among the choices (an older row) is added so that it shows, and the
+// check then names it.
+void setChoice(QComboBox* c, const QString& code) {
+    int i = c->findText(code);
+    if (i < 0) {
+        c->addItem(code);
+        i = c->count() - 1;
+    }
+    c->setCurrentIndex(i);
 }
 
 } // namespace
@@ -53,14 +68,16 @@ PaymentTermCard::PaymentTermCard(QWidget* parent) : QDialog(parent) {
     paymentTypeEdit = addEdit(QStringLiteral("paymentTypeEdit"), QStringLiteral("Tipo pagamento"), 1, 0);
     paymentTypeLabel = new QLabel(this);
     paymentTypeLabel->setObjectName(QStringLiteral("paymentTypeLabel"));
-    const QStringList firstTypes{QStringLiteral("F"), QStringLiteral("R"), QStringLiteral("+"),
+    // The instalment types start blank on a new term: the check asks for the first one.
+    const QStringList firstTypes{QString(), QStringLiteral("F"), QStringLiteral("R"), QStringLiteral("+"),
                                  QStringLiteral("G")};
     firstTypeCombo =
         addCombo(QStringLiteral("firstTypeCombo"), QStringLiteral("PrimaRata"), firstTypes, 2, 0);
     firstTypeLabel = new QLabel(this);
     firstTypeLabel->setObjectName(QStringLiteral("firstTypeLabel"));
-    laterTypeCombo = addCombo(QStringLiteral("laterTypeCombo"), QStringLiteral("RateSuccessive"),
-                              {QStringLiteral("F"), QStringLiteral("R"), QStringLiteral("G")}, 3, 0);
+    laterTypeCombo =
+        addCombo(QStringLiteral("laterTypeCombo"), QStringLiteral("RateSuccessive"),
+                 {QString(), QStringLiteral("F"), QStringLiteral("R"), QStringLiteral("G")}, 3, 0);
     laterTypeLabel = new QLabel(this);
     laterTypeLabel->setObjectName(QStringLiteral("laterTypeLabel"));
     instalmentsEdit = addEdit(QStringLiteral("instalmentsEdit"), QStringLiteral("N.Rate"), 4, 0);
@@ -82,6 +99,12 @@ PaymentTermCard::PaymentTermCard(QWidget* parent) : QDialog(parent) {
     vatInFirstCombo =
         addCombo(QStringLiteral("vatInFirstCombo"), QStringLiteral("Iva In prima rata"), sn, 12, 2);
     discountEdit = addEdit(QStringLiteral("discountEdit"), QStringLiteral("% Sconto"), 13, 0);
+    SetNumberField(instalmentsEdit, QStringLiteral("N.Rate"), NumberFormat::smallint());
+    for (int i = 0; i < MaxInstalments; ++i) {
+        SetNumberField(daysEdits[i], QStringLiteral("GG%1").arg(i + 1), NumberFormat::smallint());
+        SetNumberField(percentEdits[i], QStringLiteral("% %1").arg(i + 1), NumberFormat::numeric(18, 4));
+    }
+    SetNumberField(discountEdit, QStringLiteral("% Sconto"), NumberFormat::numeric(18, 4));
 
     // Each edit and combo with its caption, at the place it was made for.
     for (QLineEdit* e : findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -122,7 +145,20 @@ PaymentTermCard::PaymentTermCard(QWidget* parent) : QDialog(parent) {
     connect(modifyButton, &QPushButton::clicked, this, [this] { modify(); });
     connect(cancelButton, &QPushButton::clicked, this, &PaymentTermCard::reject);
     for (QComboBox* c : {firstTypeCombo, laterTypeCombo, remittanceCombo, vatInFirstCombo})
-        connect(c, &QComboBox::editTextChanged, this, [this] { refreshBoxes(); });
+        connect(c, &QComboBox::currentTextChanged, this, [this] { refreshBoxes(); });
+
+    // F9 presses "&Modifica" while viewing and "&Conferma" while editing.
+    auto* f9 = new QAction(this);
+    f9->setObjectName(QStringLiteral("confirmKeyAction"));
+    f9->setShortcut(QKeySequence(Qt::Key_F9));
+    addAction(f9);
+    connect(f9, &QAction::triggered, this, [this] {
+        QPushButton* target = mode_ == PaymentTermCardMode::View ? modifyButton : confirmButton;
+        if (!target->isEnabled()) return;
+        // The field being left runs its exit work first.
+        target->setFocus();
+        target->click();
+    });
     connect(paymentTypeEdit, &QLineEdit::editingFinished, this, [this] {
         refreshPaymentType();
         statusLabel->clear();
@@ -157,13 +193,12 @@ QLineEdit* PaymentTermCard::addEdit(const QString& name, const QString& caption,
 
 QComboBox* PaymentTermCard::addCombo(const QString& name, const QString& caption, const QStringList& items,
                                      int row, int column) {
+    // A fixed list of codes: a typed letter picks its code, nothing else goes in.
     auto* c = new QComboBox(this);
     c->setObjectName(name);
-    c->setEditable(true);
     c->addItems(items);
     c->setProperty("captionText", caption);
     c->setProperty("at", QPoint(row, column));
-    upperCaseInput(c->lineEdit());
     return c;
 }
 
@@ -171,21 +206,21 @@ void PaymentTermCard::load(const records::TFPAGARecord& t) {
     codeEdit->setText(t.C_PAGAMENTO.trimmed());
     descriptionEdit->setText(t.D_PAGAMENTO.trimmed());
     paymentTypeEdit->setText(t.T_PAGAMENTO.trimmed());
-    firstTypeCombo->setEditText(t.PRIMARATA_F_R.trimmed());
-    laterTypeCombo->setEditText(t.SUCCESSIVE_F_R.trimmed());
+    setChoice(firstTypeCombo, t.PRIMARATA_F_R.trimmed());
+    setChoice(laterTypeCombo, t.SUCCESSIVE_F_R.trimmed());
     instalmentsEdit->setText(QString::number(t.N_RATE));
     const int days[] = {t.GG1, t.GG2, t.GG3, t.GG4, t.GG5, t.GG6};
     const Decimal percents[] = {t.P1, t.P2, t.P3, t.P4, t.P5, t.P6};
     for (int i = 0; i < MaxInstalments; ++i) {
         daysEdits[i]->setText(QString::number(days[i]));
-        percentEdits[i]->setText(percents[i].toString(2));
+        percentEdits[i]->setText(percentText(percents[i]));
     }
     fixedDayEdit->setText(t.GG_FISSO.trimmed());
-    bankCombo->setEditText(t.TRAMITE_BANCA.trimmed());
-    bankReceiptCombo->setEditText(t.RI_BA.trimmed());
-    remittanceCombo->setEditText(t.RIMESSA_DIRETTA.trimmed());
-    vatInFirstCombo->setEditText(t.SCARICO_IVA.trimmed());
-    discountEdit->setText(t.PSCONTO.toString(2));
+    setChoice(bankCombo, t.TRAMITE_BANCA.trimmed());
+    setChoice(bankReceiptCombo, t.RI_BA.trimmed());
+    setChoice(remittanceCombo, t.RIMESSA_DIRETTA.trimmed());
+    setChoice(vatInFirstCombo, t.SCARICO_IVA.trimmed());
+    discountEdit->setText(percentText(t.PSCONTO));
     cnPagamento_ = t.CN_PAGAMENTO;
 }
 
@@ -196,19 +231,19 @@ records::TFPAGARecord PaymentTermCard::collect() const {
     t.T_PAGAMENTO = paymentTypeEdit->text().trimmed().toUpper();
     t.PRIMARATA_F_R = firstTypeCombo->currentText().trimmed().toUpper();
     t.SUCCESSIVE_F_R = laterTypeCombo->currentText().trimmed().toUpper();
-    t.N_RATE = intOf(instalmentsEdit->text());
+    t.N_RATE = intOf(instalmentsEdit);
     int* days[] = {&t.GG1, &t.GG2, &t.GG3, &t.GG4, &t.GG5, &t.GG6};
     Decimal* percents[] = {&t.P1, &t.P2, &t.P3, &t.P4, &t.P5, &t.P6};
     for (int i = 0; i < MaxInstalments; ++i) {
-        *days[i] = intOf(daysEdits[i]->text());
-        *percents[i] = decimalOf(percentEdits[i]->text());
+        *days[i] = intOf(daysEdits[i]);
+        *percents[i] = NumberFieldValue(percentEdits[i]);
     }
     t.GG_FISSO = fixedDayEdit->text().trimmed();
     t.TRAMITE_BANCA = bankCombo->currentText().trimmed().toUpper();
     t.RI_BA = bankReceiptCombo->currentText().trimmed().toUpper();
     t.RIMESSA_DIRETTA = remittanceCombo->currentText().trimmed().toUpper();
     t.SCARICO_IVA = vatInFirstCombo->currentText().trimmed().toUpper();
-    t.PSCONTO = decimalOf(discountEdit->text());
+    t.PSCONTO = NumberFieldValue(discountEdit);
     t.CN_PAGAMENTO = cnPagamento_;
     return t;
 }
@@ -348,6 +383,8 @@ void PaymentTermCard::confirm() {
         controlOf(error->focus)->setFocus();
         return;
     }
+    // The numbers the checks above leave alone are taken as typed or refused, never stored as 0.
+    if (!CheckNumberFields(this)) return;
     const records::TFPAGARecord term = collect();
     const QString failure = mode_ == PaymentTermCardMode::New
                                 ? InsertPagamento(*DataModule::instance(), term)

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -88,8 +89,14 @@ PaymentTermList::PaymentTermList(PaymentTermListMode mode, QWidget* parent) : QD
     previewGrid->setHorizontalHeaderLabels({QStringLiteral("Rata"), QStringLiteral("Tipo"),
                                             QStringLiteral("Scadenza"), QStringLiteral("Importo")});
     const int widths[] = {45, 76, 104, 81};
-    for (int c = 0; c < 4; ++c)
+    int allColumns = 0;
+    for (int c = 0; c < 4; ++c) {
         previewGrid->setColumnWidth(c, widths[c]);
+        allColumns += widths[c];
+    }
+    // Every column in sight, the amount too, with room for a scroll bar.
+    previewGrid->setMinimumWidth(allColumns + 2 * previewGrid->frameWidth() +
+                                 previewGrid->verticalScrollBar()->sizeHint().width());
     previewGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     previewGrid->verticalHeader()->hide();
     side->addWidget(previewGrid);

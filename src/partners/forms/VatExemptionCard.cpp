@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
 #include "app/util/Clock.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -42,9 +44,10 @@ QDateEdit* newDateEdit(QWidget* parent, const QString& name) {
 }
 
 // A percentage: up to three whole digits and four decimals, "." or ",".
-QLineEdit* newRateEdit(QWidget* parent, const QString& name) {
+QLineEdit* newRateEdit(QWidget* parent, const QString& name, const QString& caption) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
+    SetNumberField(e, caption, NumberFormat::numeric(7, 4));
     e->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,3}([.,]\\d{0,4})?")), e));
     return e;
@@ -55,9 +58,7 @@ QString rateText(const Decimal& d) {
 }
 
 Decimal rateOf(const QLineEdit* e) {
-    QString t = e->text().trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return Decimal::parse(t).value_or(Decimal(0));
+    return NumberFieldValue(e);
 }
 
 QDateTime dateTimeOf(const QDateEdit* e) {
@@ -152,13 +153,15 @@ VatExemptionCard::VatExemptionCard(QWidget* parent) : QDialog(parent) {
 
     substituteGroup = new QGroupBox(exemptionPanel);
     substituteGroup->setObjectName(QStringLiteral("substituteGroup"));
-    replacedRateEdit = newRateEdit(substituteGroup, QStringLiteral("replacedRateEdit"));
+    replacedRateEdit = newRateEdit(substituteGroup, QStringLiteral("replacedRateEdit"),
+                                   QStringLiteral("Sostituisci aliquota"));
     replacedCodeEdit = new QLineEdit(substituteGroup);
     replacedCodeEdit->setObjectName(QStringLiteral("replacedCodeEdit"));
     replacedCodeEdit->setReadOnly(true);
     replacedDescriptionLabel = new QLabel(substituteGroup);
     replacedDescriptionLabel->setObjectName(QStringLiteral("replacedDescriptionLabel"));
-    replacingRateEdit = newRateEdit(substituteGroup, QStringLiteral("replacingRateEdit"));
+    replacingRateEdit =
+        newRateEdit(substituteGroup, QStringLiteral("replacingRateEdit"), QStringLiteral("Con aliquota"));
     replacingCodeEdit = new QLineEdit(substituteGroup);
     replacingCodeEdit->setObjectName(QStringLiteral("replacingCodeEdit"));
     replacingCodeEdit->setReadOnly(true);
@@ -230,24 +233,32 @@ VatExemptionCard::VatExemptionCard(QWidget* parent) : QDialog(parent) {
     discountsGroup->setObjectName(QStringLiteral("discountsGroup"));
     auto* discounts = new QHBoxLayout(discountsGroup);
     for (size_t i = 0; i < discountEdits.size(); ++i) {
-        discountEdits[i] = newRateEdit(discountsGroup, QStringLiteral("discount%1Edit").arg(i + 1));
+        discountEdits[i] = newRateEdit(discountsGroup, QStringLiteral("discount%1Edit").arg(i + 1),
+                                       QStringLiteral("% Sconto %1").arg(i + 1));
         discounts->addWidget(new QLabel(QStringLiteral("% Sconto %1").arg(i + 1), discountsGroup));
         discounts->addWidget(discountEdits[i]);
     }
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(header);
-    layout->addLayout(kinds);
-    layout->addWidget(exemptionPanel);
+    // The groups scroll inside the window; the confirm bar stays in sight on a small screen.
+    auto* fields = new QWidget(this);
+    fields->setObjectName(QStringLiteral("fieldsPanel"));
+    auto* fieldsLayout = new QVBoxLayout(fields);
+    fieldsLayout->setContentsMargins(0, 0, 0, 0);
+    fieldsLayout->addLayout(header);
+    fieldsLayout->addLayout(kinds);
+    fieldsLayout->addWidget(exemptionPanel);
     auto* deleteBar = new QHBoxLayout;
     deleteBar->addWidget(deleteButton);
     deleteBar->addStretch();
-    layout->addLayout(deleteBar);
-    layout->addWidget(summaryGroup);
-    layout->addWidget(invoiceInfoGroup);
-    layout->addWidget(discountsGroup);
+    fieldsLayout->addLayout(deleteBar);
+    fieldsLayout->addWidget(summaryGroup);
+    fieldsLayout->addWidget(invoiceInfoGroup);
+    fieldsLayout->addWidget(discountsGroup);
+    auto* layout = new QVBoxLayout(this);
+    QScrollArea* area = AddScrollingFields(this, layout, fields);
     const ConfirmCancelButtons bar =
         AddConfirmCancelBar(this, layout, QStringLiteral("&Conferma"), QStringLiteral("&Annulla (ALT-F4)"));
+    FitToScreen(this, area);
     confirmButton = bar.confirm;
     cancelButton = bar.cancel;
     // Enter moves through a card of many fields; it does not confirm it.
@@ -495,6 +506,7 @@ void VatExemptionCard::accept() {
 
 void VatExemptionCard::confirm() {
     DataModule& dm = *DataModule::instance();
+    if (!CheckNumberFields(this)) return;
     const records::TFCLI1Record r = edited();
     if (const auto error = CheckVatExemption(dm, r)) {
         Messages::warning(error->message);

@@ -69,6 +69,11 @@ TEST_F(FirmDataEditTest, ChecksInOrderWithTheirFields) {
              r.CFiscale = r.PIva;
          },
          "*", "PIVA"},
+        {"a company's numeric fiscal code other than its VAT number, wrong check digit",
+         [](TFDITTRecord& r) { r.CFiscale = QStringLiteral("91234567890"); },
+         "Codice fiscale errato: Carattere di controllo non coerente con il C.Fiscale!", "CFISCALE"},
+        {"a company's numeric fiscal code other than its VAT number, right check digit",
+         [](TFDITTRecord& r) { r.CFiscale = QStringLiteral("91234567898"); }, "", ""},
         {"no VAT number", [](TFDITTRecord& r) { r.PIva.clear(); }, "Partita iva richiesta!", "PIVA"},
         {"CCIAA number without province", [](TFDITTRecord& r) { r.CCIAANO = QStringLiteral("123"); },
          "Provincia CCIAA mancante!", "CCIAAPR"},

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace quarvo {
 namespace {
 
@@ -45,7 +47,13 @@ TEST_F(FirmSettingsTest, NewAndUpgradedDatabasesHoldEveryFirmSettingAtItsStartVa
         for (const SettingDef& def : SettingsCatalog()) {
             if (def.home != SettingHome::Firm) continue;
             ++firm;
-            EXPECT_EQ(stored(def.key.toLatin1().constData()), SettingText(def, start))
+            // An upgraded firm keeps the VAT code its articles had by default (its own codes may
+            // have it); a new one starts with a code of its starter VAT codes.
+            const QString expected =
+                which == std::string_view("upgraded") && def.key == "DefaultCodIvaArticolo"
+                    ? QStringLiteral("42P")
+                    : SettingText(def, start);
+            EXPECT_EQ(stored(def.key.toLatin1().constData()), expected)
                 << which << " " << def.key.toStdString();
         }
         EXPECT_EQ(tdb->query(QStringLiteral("select NOME from FIMPOST")).size(), static_cast<size_t>(firm))

@@ -48,12 +48,21 @@ TEST(TaxIdChecks, CodiceFiscale) {
         {"rssmra85t10a562s", true, ""}, // checked in capitals
         {"RSSMRA85T10A562T", false,
          "Codice fiscale errato: Carattere di controllo non coerente con il C.Fiscale!"},
-        {"8ABC", true, ""}, // starting with 8 or 9: no further check
-        {"91234567890123456789", true, ""},
-        {"01234567897", true, ""}, // a firm's code in the form of a VAT number
+        // A company's or a body's code: eleven digits with the check digit of a VAT number.
+        {"01234567897", true, ""},
+        {"91234567898", true, ""},
+        {"80012345676", true, ""},
+        {"01234567890", false,
+         "Codice fiscale errato: Carattere di controllo non coerente con il C.Fiscale!"},
+        {"91234567890", false,
+         "Codice fiscale errato: Carattere di controllo non coerente con il C.Fiscale!"},
+        {"00000000000", false,
+         "Codice fiscale errato: Carattere di controllo non coerente con il C.Fiscale!"},
+        {"0123456789", false, "Codice fiscale errato: Numero di caratteri non corretto (=11 chr)!"},
+        {"91234567890123456789", false, "Codice fiscale errato: Numero di caratteri non corretto (=11 chr)!"},
+        {"8ABC", false, "Codice fiscale errato: Numero di caratteri non corretto (=16 chr)!"},
         {"", false, "Codice fiscale errato: Numero di caratteri non corretto (=16 chr)!"},
         {"RSSMRA85T10A562", false, "Codice fiscale errato: Numero di caratteri non corretto (=16 chr)!"},
-        {"0123456789", false, "Codice fiscale errato: Numero di caratteri non corretto (=16 chr)!"},
         {"RSSMRA8XT10A562S", false, "Codice fiscale errato: carattere 8X non numerico!"},
         {"RSSMRA85F10A562S", false, "Codice fiscale errato: carattere F non corretto!"},
         {"RSSMR185T10A562S", false, "Codice fiscale errato: carattere 1 non corretto!"},

@@ -3,12 +3,18 @@
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
+#include "app/db/SchemaRunner.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/grid/SearchEdit.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
+#include "articles/forms/CodeTableEditor.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
 
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -118,6 +124,154 @@ TEST_F(ArticleCardFormTest, ADuplicateTakesTheProposedCodeAndTheViewRecalculatio
     EXPECT_FALSE(ModificaArticolo(QStringLiteral("000000005")));
     EXPECT_EQ(GetArticolo(*dm, QStringLiteral("000000005"))->PZ_LISTINO,
               Decimal::fromString(QStringLiteral("20.74")));
+}
+
+// Types a text into a field as an operator does, leaving it with Tab.
+void typeInto(QWidget* card, const char* name, const QString& text) {
+    auto* e = part<QLineEdit>(card, name);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Tab);
+}
+
+void confirm(QWidget* card) {
+    QTest::mouseClick(part<QPushButton>(card, "confirmButton"), Qt::LeftButton);
+}
+
+TEST_F(ArticleCardFormTest, ABadNumberIsRefusedWithItsFieldNamedAndNothingIsStored) {
+    whenModal<ArticleCardForm>([this](ArticleCardForm* card) {
+        typeInto(card, "descriptionEdit", QStringLiteral("VITE"));
+        struct Bad {
+            const char* field;
+            const char* typed;
+            const char* message;
+        };
+        const Bad bad[] = {
+            {"standardCostEdit", "12 pz", "Costo standard: \"12 pz\" non è un numero"},
+            {"standardCostEdit", "1.234,50", "Costo standard: \"1.234,50\" non è un numero"},
+            {"workCostEdit", "0,0000001", "Costo lavorazione: al massimo 6 decimali"},
+            {"markupEdit", "inf", "% Ricarica: \"inf\" non è un numero"},
+            {"minStockEdit", "NaN", "Min.scorta: \"NaN\" non è un numero"},
+            {"packageEdit", "99999999999999999",
+             "Confezione: numero troppo grande (massimo 99999999999999.9999)"},
+        };
+        for (const Bad& b : bad) {
+            typeInto(card, b.field, QString::fromUtf8(b.typed));
+            confirm(card);
+            EXPECT_EQ(Messages::lastText(), QString::fromUtf8(b.message));
+            EXPECT_TRUE(card->isVisible()) << b.field;
+            EXPECT_TRUE(part<QLineEdit>(card, b.field)->hasFocus()) << b.field;
+            // What was typed stays for the operator to mend.
+            EXPECT_EQ(part<QLineEdit>(card, b.field)->text(), QString::fromUtf8(b.typed)) << b.field;
+            EXPECT_FALSE(dm->ReadOne(QStringLiteral("select 1 from FART2"))) << b.field;
+            part<QLineEdit>(card, b.field)->setText(QStringLiteral("0"));
+        }
+        typeInto(card, "standardCostEdit", QStringLiteral("10,5"));
+        confirm(card);
+        EXPECT_FALSE(card->isVisible()) << Messages::lastText().toStdString();
+    });
+    EXPECT_EQ(InsertArticolo(), QStringLiteral("000000001"));
+    EXPECT_EQ(GetArticolo(*dm, QStringLiteral("000000001"))->PZ_STD,
+              Decimal::fromString(QStringLiteral("10.5")));
+}
+
+TEST_F(ArticleCardFormTest, ThePricesTheSaveComputesAreReadOnlyAndATypedNetPriceIsKept) {
+    // The list price follows cost and markup: it takes no typing, nor does the net price.
+    whenModal<ArticleCardForm>([](ArticleCardForm* card) {
+        EXPECT_TRUE(part<QLineEdit>(card, "listPriceEdit")->isReadOnly());
+        EXPECT_TRUE(part<QLineEdit>(card, "netPriceEdit")->isReadOnly());
+        typeInto(card, "descriptionEdit", QStringLiteral("VITE"));
+        typeInto(card, "standardCostEdit", QStringLiteral("10"));
+        typeInto(card, "markupEdit", QStringLiteral("25"));
+        EXPECT_EQ(part<QLineEdit>(card, "listPriceEdit")->text(), QStringLiteral("15.25"));
+        EXPECT_EQ(part<QLineEdit>(card, "netPriceEdit")->text(), QStringLiteral("12.5"));
+        confirm(card);
+    });
+    EXPECT_EQ(InsertArticolo(), QStringLiteral("000000001"));
+    auto a = GetArticolo(*dm, QStringLiteral("000000001"));
+    EXPECT_EQ(a->PZ_LISTINO, Decimal::fromString(QStringLiteral("15.25")));
+    EXPECT_EQ(a->PZ_IMPONIBILE, Decimal::fromString(QStringLiteral("12.50")));
+
+    // Without the markup computation the net price is typed ("," or ".") and kept; the list
+    // price is computed from it.
+    Settings().CalcPrezzoDaRicarica = false;
+    whenModal<ArticleCardForm>([](ArticleCardForm* card) {
+        EXPECT_TRUE(part<QLineEdit>(card, "listPriceEdit")->isReadOnly());
+        EXPECT_FALSE(part<QLineEdit>(card, "netPriceEdit")->isReadOnly());
+        typeInto(card, "descriptionEdit", QStringLiteral("DADO"));
+        typeInto(card, "netPriceEdit", QStringLiteral("12,50"));
+        EXPECT_EQ(part<QLineEdit>(card, "listPriceEdit")->text(), QStringLiteral("15.25"));
+        confirm(card);
+    });
+    EXPECT_EQ(InsertArticolo(), QStringLiteral("000000002"));
+    a = GetArticolo(*dm, QStringLiteral("000000002"));
+    EXPECT_EQ(a->PZ_IMPONIBILE, Decimal::fromString(QStringLiteral("12.50")));
+    EXPECT_EQ(a->PZ_LISTINO, Decimal::fromString(QStringLiteral("15.25")));
+}
+
+TEST_F(ArticleCardFormTest, TheVatCodeIsOneTheInstallationHasAndAnUnknownOneIsRefused) {
+    // The VAT codes of a new installation, and the default of the settings.
+    tdb->exec(QStringLiteral("delete from FCTCI"));
+    QFile script(test::sourceSchemaDir() + QStringLiteral("/firststart/FCTCI_vat_codes.sql"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    for (const QString& statement : db::splitSqlScript(QString::fromUtf8(script.readAll())))
+        tdb->exec(statement);
+    InitGlobalSettings(Settings());
+    // A firm upgraded from an earlier build may still name a code it never had.
+    Settings().DefaultCodIvaArticolo = QStringLiteral("42P");
+    whenModal<ArticleCardForm>([this](ArticleCardForm* card) {
+        auto* vat = part<QLineEdit>(card, "vatEdit");
+        auto* rate = part<QLabel>(card, "vatRateLabel");
+        EXPECT_EQ(vat->text(), QStringLiteral("A1"));
+        EXPECT_EQ(rate->text(), QStringLiteral("22"));
+        typeInto(card, "descriptionEdit", QStringLiteral("VITE"));
+        // "22" is a rate, not a code of this installation.
+        typeInto(card, "vatEdit", QStringLiteral("22"));
+        EXPECT_EQ(rate->text(), QStringLiteral("0"));
+        confirm(card);
+        EXPECT_EQ(Messages::lastText(), QStringLiteral("Iva errata "));
+        EXPECT_TRUE(vat->hasFocus());
+        EXPECT_FALSE(dm->ReadOne(QStringLiteral("select 1 from FART2")));
+        typeInto(card, "vatEdit", QStringLiteral("a2"));
+        EXPECT_EQ(rate->text(), QStringLiteral("10"));
+        confirm(card);
+        EXPECT_FALSE(card->isVisible()) << Messages::lastText().toStdString();
+    });
+    EXPECT_EQ(InsertArticolo(), QStringLiteral("000000001"));
+    EXPECT_EQ(GetArticolo(*dm, QStringLiteral("000000001"))->COD_IVA.trimmed(), QStringLiteral("A2"));
+}
+
+TEST_F(ArticleCardFormTest, TheUnitsOfMeasureAreTypedOrPickedAndChecked) {
+    whenModal<ArticleCardForm>([this](ArticleCardForm* card) {
+        typeInto(card, "descriptionEdit", QStringLiteral("VITE"));
+        EXPECT_EQ(part<QLineEdit>(card, "purchaseUnitEdit")->text(), QStringLiteral("N."));
+        typeInto(card, "purchaseUnitEdit", QStringLiteral("xx"));
+        confirm(card);
+        EXPECT_EQ(Messages::lastText(), QStringLiteral("Un. misura Acq errata !"));
+        EXPECT_TRUE(part<QLineEdit>(card, "purchaseUnitEdit")->hasFocus());
+        EXPECT_FALSE(dm->ReadOne(QStringLiteral("select 1 from FART2")));
+        typeInto(card, "purchaseUnitEdit", QStringLiteral("pz"));
+        EXPECT_EQ(part<QLabel>(card, "purchaseUnitDescription")->text(), QStringLiteral("PEZZI"));
+        // The technical unit is picked from its list (F2).
+        auto* technical = part<QLineEdit>(card, "technicalUnitEdit");
+        technical->setFocus();
+        whenModal<CodeTableEditor>([](CodeTableEditor* list) {
+            auto* search = part<SearchEdit>(list, "codeSearch");
+            search->setFocus();
+            QTest::keyClicks(search, QStringLiteral("KG"));
+            QTest::keyClick(search, Qt::Key_Return);
+        });
+        QTest::keyClick(technical, Qt::Key_F2);
+        EXPECT_EQ(technical->text(), QStringLiteral("KG"));
+        confirm(card);
+        EXPECT_FALSE(card->isVisible()) << Messages::lastText().toStdString();
+    });
+    EXPECT_EQ(InsertArticolo(), QStringLiteral("000000001"));
+    const auto a = GetArticolo(*dm, QStringLiteral("000000001"));
+    EXPECT_EQ(a->UMACQ.trimmed(), QStringLiteral("PZ"));
+    EXPECT_EQ(a->UMTEC.trimmed(), QStringLiteral("KG"));
 }
 
 } // namespace

@@ -61,8 +61,17 @@ TEST_F(CustomerPriceDialogTest, TheRowIsCheckedBeforeItIsWrittenAndTheNetPricesF
         EXPECT_EQ(part<QLineEdit>(dlg, "vatRateBox")->text(), QStringLiteral("22"));
         EXPECT_EQ(part<QLineEdit>(dlg, "netPriceBox")->text(), QStringLiteral("90.00000"));
         EXPECT_EQ(part<QLineEdit>(dlg, "grossPriceBox")->text(), QStringLiteral("109.80000"));
+        // Text that is no number computes nothing and is refused by name, never taken as 0.
         type(dlg, "priceEdit", QStringLiteral("abc"));
-        EXPECT_EQ(part<QLineEdit>(dlg, "netPriceBox")->text(), QStringLiteral("0.00000"));
+        EXPECT_EQ(part<QLineEdit>(dlg, "netPriceBox")->text(), QString());
+        confirm(dlg);
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(Messages::lastText(), QStringLiteral("Pz.Imponibile: \"abc\" non è un numero"));
+        EXPECT_EQ(QApplication::focusWidget(), part<QWidget>(dlg, "priceEdit"));
+        type(dlg, "discount2Edit", QStringLiteral("12,5"));
+        type(dlg, "priceEdit", QStringLiteral("0,0000001"));
+        confirm(dlg);
+        EXPECT_EQ(Messages::lastText(), QStringLiteral("Pz.Imponibile: al massimo 6 decimali"));
 
         struct Case {
             const char* edit;
@@ -95,6 +104,7 @@ TEST_F(CustomerPriceDialogTest, TheRowIsCheckedBeforeItIsWrittenAndTheNetPricesF
     const CustomerPriceRow row = stored();
     EXPECT_EQ(row.PREZZO, Decimal(50));
     EXPECT_EQ(row.SCONTO1, Decimal(100));
+    EXPECT_EQ(row.SCONTO2, Decimal::fromString(QStringLiteral("12.5")));
     EXPECT_EQ(row.DATA_IN_VAL, QDate(2027, 1, 1));
     EXPECT_EQ(row.DATA_FI_VAL, QDate(2027, 1, 1));
 }

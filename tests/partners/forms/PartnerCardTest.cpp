@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 
@@ -59,8 +61,11 @@ TEST_F(PartnerCardTest, NewCustomerRefusedForACommaThenSavedWithTheCodeFromItsNa
         type(card, "nameEdit", "rossi, srl");
         QTest::keyClick(part<QLineEdit>(card, "nameEdit"), Qt::Key_Tab);
         fillCustomer(card);
-        // The province is picked from its list; here it is set as the list would.
-        part<QLineEdit>(card, "provinceEdit")->setText(QStringLiteral("BG"));
+        // A province code typed (not only picked from its list) is taken and described.
+        type(card, "provinceEdit", "bg");
+        QTest::keyClick(part<QLineEdit>(card, "provinceEdit"), Qt::Key_Tab);
+        EXPECT_EQ(part<QLineEdit>(card, "provinceEdit")->text(), QStringLiteral("BG"));
+        EXPECT_EQ(part<QLabel>(card, "provinceEditBox")->text(), QStringLiteral("BERGAMO"));
         QTest::keyClick(part<QLineEdit>(card, "townEdit"), Qt::Key_F9);
         EXPECT_TRUE(card->isVisible());
         EXPECT_EQ(Messages::lastText(),
@@ -78,6 +83,48 @@ TEST_F(PartnerCardTest, NewCustomerRefusedForACommaThenSavedWithTheCodeFromItsNa
     EXPECT_EQ(count("select * from FANAC_FE where EMAILPEC = 'rossi@pec.it'"), 1u);
     EXPECT_EQ(count("select * from FANMF"), 1u);
     EXPECT_FALSE(dm->InTransaction());
+}
+
+TEST_F(PartnerCardTest, AnUnknownTypedProvinceIsRefusedAtTheSave) {
+    whenModal<PartnerCard>([&](PartnerCard* card) {
+        type(card, "nameEdit", "rossi srl");
+        QTest::keyClick(part<QLineEdit>(card, "nameEdit"), Qt::Key_Tab);
+        fillCustomer(card);
+        type(card, "provinceEdit", "zz");
+        QTest::keyClick(part<QLineEdit>(card, "provinceEdit"), Qt::Key_Tab);
+        EXPECT_EQ(part<QLabel>(card, "provinceEditBox")->text(), QString());
+        QTest::mouseClick(part<QPushButton>(card, "confirmButton"), Qt::LeftButton);
+        EXPECT_TRUE(card->isVisible());
+        EXPECT_EQ(Messages::lastText(), QStringLiteral("Provincia errata !"));
+        EXPECT_EQ(QApplication::focusWidget(), part<QLineEdit>(card, "provinceEdit"));
+        QTest::mouseClick(part<QPushButton>(card, "cancelButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(InsertCliente(), QString());
+    EXPECT_EQ(count("select * from FANAC"), 0u);
+}
+
+TEST_F(PartnerCardTest, TheCustomerCardFitsTheScreenWithItsButtonsInSight) {
+    PartnerCard card(CustomerCardRole());
+    // A 1366x768 screen, less a taskbar, holds it whole.
+    EXPECT_LE(card.minimumSizeHint().width(), 1366);
+    EXPECT_LE(card.minimumSizeHint().height(), 728);
+    // Shown as it opens (maximized) on the smaller screen of the test platform.
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    const QRect screen = card.screen()->availableGeometry();
+    ASSERT_LT(screen.height(), 892);
+    EXPECT_TRUE(screen.contains(card.frameGeometry())) << card.width() << "x" << card.height();
+    for (const char* name : {"confirmButton", "modifyButton", "cancelButton"}) {
+        const auto* b = part<QPushButton>(&card, name);
+        EXPECT_TRUE(card.rect().contains(QRect(b->mapTo(&card, QPoint(0, 0)), b->size()))) << name;
+    }
+    // The e-invoice group, below the other fields, comes into sight by scrolling.
+    auto* area = part<QScrollArea>(&card, "fieldsArea");
+    auto* recipient = part<QLineEdit>(&card, "recipientCodeEdit");
+    ASSERT_TRUE(area->isAncestorOf(recipient));
+    area->ensureWidgetVisible(recipient);
+    const QRect shown(recipient->mapTo(area->viewport(), QPoint(0, 0)), recipient->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(shown));
 }
 
 TEST_F(PartnerCardTest, AFailingSaveKeepsTheCardAndCancelLeavesNothing) {

@@ -53,7 +53,7 @@ void type(QWidget* form, const char* name, const char* text) {
 
 void choose(QWidget* form, const char* name, const char* text) {
     auto* c = part<QComboBox>(form, name);
-    c->setEditText(QString::fromLatin1(text));
+    c->setCurrentText(QString::fromLatin1(text));
 }
 
 TEST_F(PaymentTermListTest, MainMenuOpensTheListAndAddsATerm) {
@@ -105,6 +105,8 @@ TEST_F(PaymentTermListTest, MainMenuOpensTheListAndAddsATerm) {
         });
         QTest::keyClick(list, Qt::Key_Insert);
         auto* grid = part<QTableWidget>(list, "previewGrid");
+        // Every column of the preview in sight, the amount too.
+        EXPECT_LE(grid->columnViewportPosition(3) + grid->columnWidth(3), grid->viewport()->width());
         for (int r = 0; r < grid->rowCount(); ++r) {
             QStringList cells;
             for (int c = 0; c < 4; ++c)

@@ -4,11 +4,49 @@
 
 #include <QBoxLayout>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace quarvo {
+
+namespace {
+
+// 768 pixels less a taskbar and the title bar.
+constexpr int MaxDefaultHeight = 680;
+
+} // namespace
+
+QScrollArea* AddScrollingFields(QWidget* parent, QBoxLayout* layout, QWidget* content) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(QStringLiteral("fieldsArea"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+    return scroll;
+}
+
+void FitToScreen(QWidget* form, QScrollArea* fields) {
+    const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 728);
+    const QSize content = fields->widget() ? fields->widget()->sizeHint() : QSize();
+    const QSize whole = form->sizeHint();
+    const QSize area = fields->sizeHint();
+    const QMargins margins = form->layout() ? form->layout()->contentsMargins() : QMargins();
+    const int width =
+        std::max(whole.width(), content.width() + fields->verticalScrollBar()->sizeHint().width() +
+                                    margins.left() + margins.right());
+    const int height = whole.height() - area.height() + content.height();
+    form->resize(std::min(width, avail.width() - 40),
+                 std::min({height, avail.height() - 40, MaxDefaultHeight}));
+}
 
 void ForceUpperCase(QLineEdit* edit) {
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {

@@ -9,9 +9,19 @@ class QBoxLayout;
 class QDialog;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 namespace quarvo {
+
+// The fields of a large form scroll inside its window while the bars of buttons around them stay
+// in sight on a small screen: `content` goes into a frameless scroll area ("fieldsArea") added to
+// `layout` with all its stretch.
+QScrollArea* AddScrollingFields(QWidget* parent, QBoxLayout* layout, QWidget* content);
+
+// Sizes a form that holds scrolling fields: everything in sight where the screen allows it,
+// never larger than what a 1366x768 screen leaves between its panels and the title bar.
+void FitToScreen(QWidget* form, QScrollArea* fields);
 
 // Forces capitals in a line edit as the operator types.
 void ForceUpperCase(QLineEdit* edit);

@@ -16,9 +16,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -71,9 +69,6 @@ QString decimalText(const Decimal& d) {
     return d.normalized().toString();
 }
 
-// 768 pixels less a taskbar and the title bar.
-constexpr int kMaxDefaultHeight = 680;
-
 // A field that takes no input looks like one: grey where an editable field is white.
 void showOpen(QLineEdit* e, bool open) {
     e->setReadOnly(!open);
@@ -97,15 +92,10 @@ FirmDataDialog::FirmDataDialog(QWidget* parent) : QDialog(parent) {
     // The fields scroll inside the window; the button bar below them stays in sight on small
     // screens.
     auto* v = new QVBoxLayout(this);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("fieldsArea"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* fields = new QWidget(scroll);
+    auto* fields = new QWidget(this);
     fields->setObjectName(QStringLiteral("fieldsPanel"));
     auto* form = new QFormLayout(fields);
-    scroll->setWidget(fields);
-    v->addWidget(scroll, 1);
+    QScrollArea* scroll = AddScrollingFields(this, v, fields);
     auto row = [&](const QString& caption, QWidget* w) { form->addRow(caption, w); };
 
     auto line = [&](const QString& column, const QString& caption, bool upper, int maxLen,
@@ -201,16 +191,7 @@ FirmDataDialog::FirmDataDialog(QWidget* parent) : QDialog(parent) {
             startModify();
     });
 
-    // Every field in sight where the screen allows it, never taller than a 1366x768 screen
-    // leaves between its panels and the title bar.
-    const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen();
-    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 728);
-    const QSize content = fields->sizeHint();
-    const int width = content.width() + scroll->verticalScrollBar()->sizeHint().width() +
-                      v->contentsMargins().left() + v->contentsMargins().right();
-    const int height = content.height() + v->spacing() + confirmButton_->sizeHint().height() +
-                       v->contentsMargins().top() + v->contentsMargins().bottom();
-    resize(std::min(width, avail.width() - 40), std::min({height, avail.height() - 40, kMaxDefaultHeight}));
+    FitToScreen(this, scroll);
 }
 
 FirmDataDialog::~FirmDataDialog() = default;

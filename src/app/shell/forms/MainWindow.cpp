@@ -190,7 +190,7 @@ void MainWindow::buildLayout() {
     empty->setFixedHeight(59);
     v->addWidget(empty);
 
-    // Bottom band: notice, credits and the "What's New" button.
+    // Bottom band: notice, credits and the button of the news.
     auto* bottom = new QFrame(central);
     bottom->setObjectName(QStringLiteral("bottomBand"));
     auto* bl = new QHBoxLayout(bottom);
@@ -204,7 +204,7 @@ void MainWindow::buildLayout() {
     bl->addWidget(notice, 1);
     whatsNewButton = new QToolButton(bottom);
     whatsNewButton->setObjectName(QStringLiteral("whatsNewButton"));
-    whatsNewButton->setText(QStringLiteral("What's New"));
+    whatsNewButton->setText(QStringLiteral("Novità"));
     whatsNewButton->setAutoRaise(true);
     whatsNewButton->setCursor(Qt::PointingHandCursor);
     whatsNewButton->setToolTip(

@@ -165,7 +165,7 @@ TEST_F(GridEditFormTest, ADecimalCommaIsTypedAsThePoint) {
     typeInto(row, "PREZZO", "1,2,3");
     press(&f, Qt::Key_F9);
     EXPECT_TRUE(editing(f));
-    EXPECT_EQ(Messages::lastText(), "Valore non valido: Prezzo");
+    EXPECT_EQ(Messages::lastText(), "Prezzo: \"1,2,3\" non è un numero");
 }
 
 TEST_F(GridEditFormTest, ReadOnlyListsOfferNoEditing) {

@@ -320,11 +320,14 @@ TEST_F(MainWindowTest, DeadlinePanelShowsNearDeadlinesInRed) {
               QColor(0x00, 0x4F, 0x98));
 }
 
-TEST_F(MainWindowTest, WhatsNewOpensTheShortcutOfTheWorkingFolder) {
+TEST_F(MainWindowTest, TheNewsButtonOpensTheShortcutOfTheWorkingFolder) {
     start();
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-    QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("whatsNewButton")), Qt::LeftButton);
+    auto* news = w->findChild<QToolButton*>(QStringLiteral("whatsNewButton"));
+    // Its caption in the operator's language, like every other text on screen.
+    EXPECT_EQ(news->text(), QStringLiteral("Novità"));
+    QTest::mouseClick(news, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls.at(0).toLocalFile(),

@@ -4,6 +4,7 @@
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/util/Messages.h"
+#include "app/util/NumberInput.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -57,11 +59,17 @@ CodeTableCard::CodeTableCard(QWidget* parent) : QDialog(parent) {
     modifyButton_ = AddBarButton(this, bar, QStringLiteral("modifyButton"), QStringLiteral("&Modifica (F9)"));
     exitButton_ = AddBarButton(this, bar, QStringLiteral("exitButton"), QStringLiteral("&Esci (ALT-F4)"));
     bar->addStretch();
+    // The boxes scroll inside the window; the buttons above them stay in sight on a small screen.
+    auto* fields = new QWidget(this);
+    fields->setObjectName(QStringLiteral("fieldsPanel"));
+    auto* fieldsLayout = new QVBoxLayout(fields);
+    fieldsLayout->setContentsMargins(0, 0, 0, 0);
     boxGrid_ = new QGridLayout;
+    fieldsLayout->addLayout(boxGrid_);
+    fieldsLayout->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addLayout(boxGrid_);
-    layout->addStretch();
+    fieldsArea_ = AddScrollingFields(this, layout, fields);
 
     connect(confirmButton_, &QPushButton::clicked, this, &CodeTableCard::accept);
     connect(modifyButton_, &QPushButton::clicked, this, [this] {
@@ -137,7 +145,7 @@ QLineEdit* CodeTableCard::addDecimalBox(const QString& column, const QString& la
     auto* edit = new QLineEdit(this);
     edit->setObjectName(column);
     edit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?[0-9]{0,14}([.][0-9]{0,4})?")), edit));
+        QRegularExpression(QStringLiteral("-?[0-9]{0,14}([.,][0-9]{0,4})?")), edit));
     addBox(column, label, BoxKind::Decimal, BoxRole::Other, edit, edit, nullptr);
     return edit;
 }
@@ -245,7 +253,7 @@ std::optional<db::Row> CodeTableCard::rowFromBoxes() {
             break;
         }
         case BoxKind::Decimal: {
-            const std::optional<Decimal> d = Decimal::parse(t);
+            const std::optional<Decimal> d = ParseTypedNumber(t);
             if (t.isEmpty())
                 row.set(b.column, QVariant());
             else if (d)
@@ -364,6 +372,11 @@ void CodeTableCard::setModeFocus(QWidget* box) {
 
 void CodeTableCard::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    // Sized once its boxes are all there: the descendants add them after this base is built.
+    if (!e->spontaneous() && !sized_) {
+        sized_ = true;
+        FitToScreen(this, fieldsArea_);
+    }
     if (!e->spontaneous() && modeFocus_ && modeFocus_->isEnabled()) modeFocus_->setFocus();
 }
 

@@ -29,6 +29,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace quarvo {
 
@@ -144,6 +145,8 @@ private:
     int placed_ = 0;
     QGridLayout* boxGrid_;
     std::vector<QFormLayout*> forms_;
+    QScrollArea* fieldsArea_;
+    bool sized_ = false;
 
     QPushButton* confirmButton_;
     QPushButton* modifyButton_;

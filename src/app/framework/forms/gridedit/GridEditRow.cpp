@@ -2,6 +2,7 @@
 
 #include "app/data/DataSet.h"
 #include "app/db/Decimal.h"
+#include "app/util/NumberInput.h"
 
 #include <QApplication>
 #include <QDate>
@@ -24,59 +25,72 @@ const db::ColumnInfo* infoOf(const DataSet& ds, const QString& name) {
     return nullptr;
 }
 
-bool textToValue(const db::ColumnInfo& info, const QString& text, QVariant& out) {
+// What a numeric column of the given type and scale holds.
+NumberFormat numberFormatOf(int type, int scale) {
+    switch (type) {
+    case kShort:
+        return NumberFormat::smallint(scale);
+    case kLong:
+        return NumberFormat::integer(scale);
+    default:
+        return NumberFormat::bigint(scale);
+    }
+}
+
+// The value of a typed text for its column; the message naming the field when the text is not
+// one. Numbers follow the rule of typed numbers: taken as typed or refused, never rounded by the
+// database to the column's decimals.
+QString textToValue(const db::ColumnInfo& info, const QString& caption, const QString& text, QVariant& out) {
     const QString t = text.trimmed();
     const int type = info.sqlType & ~1;
     if (type == kText || type == kVarying) {
         out = text.isEmpty() ? QVariant() : QVariant(text);
-        return true;
+        return {};
     }
     if (t.isEmpty()) {
         out = QVariant();
-        return true;
+        return {};
     }
-    bool ok = false;
+    const QString invalid = QStringLiteral("Valore non valido: ") + caption;
     switch (type) {
     case kShort:
     case kLong:
-    case kInt64:
-        if (info.scale == 0) {
-            const qint64 n = t.toLongLong(&ok);
-            out = n;
-            return ok;
-        }
-        try {
-            out = QVariant::fromValue(
-                Decimal::fromString(QString(t).replace(QLatin1Char(','), QLatin1Char('.'))));
-            return true;
-        } catch (...) {
-            return false;
-        }
+    case kInt64: {
+        const TypedNumber n = ReadTypedNumber(caption, t, numberFormatOf(type, info.scale));
+        if (!n.ok()) return n.error;
+        if (info.scale == 0)
+            out = static_cast<qlonglong>(n.value.toInt64());
+        else
+            out = QVariant::fromValue(n.value);
+        return {};
+    }
     case kDate: {
         const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
         out = d;
-        return d.isValid();
+        return d.isValid() ? QString() : invalid;
     }
     case kTimestamp: {
         QDateTime dt = QDateTime::fromString(t, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
         if (!dt.isValid()) dt = QDateTime(QDate::fromString(t, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
         out = dt;
-        return dt.isValid();
+        return dt.isValid() ? QString() : invalid;
     }
     case kTime: {
         const QTime tm = QTime::fromString(t, QStringLiteral("hh:mm:ss"));
         out = tm;
-        return tm.isValid();
+        return tm.isValid() ? QString() : invalid;
     }
     case kFloat:
     case kDouble: {
-        const double d = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        out = d;
-        return ok;
+        // Plain numbers only: no "NaN", "inf" or exponent reaches a binary column.
+        const std::optional<Decimal> n = ParseTypedNumber(t);
+        if (!n) return ReadTypedNumber(caption, t, NumberFormat()).error;
+        out = n->toDouble();
+        return {};
     }
     default:
         out = text;
-        return true;
+        return {};
     }
 }
 
@@ -184,9 +198,10 @@ QString GridEditRow::writeTo(DataSet& ds) {
         const db::ColumnInfo* info = infoOf(ds, c.name);
         if (!info) continue;
         QVariant v;
-        if (!textToValue(*info, it->text(), v)) {
+        const QString failure = textToValue(*info, c.caption.isEmpty() ? c.name : c.caption, it->text(), v);
+        if (!failure.isEmpty()) {
             setCurrentCell(0, i);
-            return QStringLiteral("Valore non valido: ") + (c.caption.isEmpty() ? c.name : c.caption);
+            return failure;
         }
         ds.setValue(c.name, v);
     }

@@ -29,8 +29,9 @@ public:
     // Reads the buffer again (after a check changed it).
     void reload(const DataSet& ds);
     // Writes the changed texts into the buffer. Answers the message when a text is not a value
-    // of its column (number, date), empty when every text went in. A decimal comma counts as
-    // the point.
+    // of its column (number, date), empty when every text went in. Numbers follow the rule of
+    // typed numbers ("12.50" or "12,50"; more decimals than the column keeps, or more than it
+    // holds, refused).
     [[nodiscard]] QString writeTo(DataSet& ds);
     void end();
     // The most characters each text column takes (upper-case column name -> length); the cell's

@@ -26,8 +26,9 @@ LookupDescription genericTableLookup(const QString& table, const QString& title,
     }
     return {.objectName = QStringLiteral("TFrmZoomCGdtbki"),
             .title = QStringLiteral("TABELLE GENERICHE [") + title.trimmed() + QStringLiteral("]"),
-            .columns = {{QStringLiteral("DK_CODNUM"), QStringLiteral("Cod.NUM"), 70},
-                        {QStringLiteral("DK_CODALF"), QStringLiteral("Cod.ALF"), 90},
+            // The item's number is the table editor's business (a pick hands back the code, and
+            // most items are numbered 0), so it is not shown.
+            .columns = {{QStringLiteral("DK_CODALF"), QStringLiteral("Cod.ALF"), 90},
                         {QStringLiteral("DK_DESCRIZIONE"), QStringLiteral("Descrizione"), 380}},
             .list = bothTables(QStringLiteral(" select  *  from $TABELLA where 1=1  $FILTRO ")),
             .filter = filter,

@@ -1,0 +1,64 @@
+#include "app/framework/forms/NumberFields.h"
+
+#include "app/util/Messages.h"
+
+#include <QLineEdit>
+#include <QVariant>
+#include <QWidget>
+
+namespace quarvo {
+
+namespace {
+
+const char* const CaptionProperty = "numberCaption";
+const char* const DecimalsProperty = "numberDecimals";
+const char* const LimitProperty = "numberMaxUnits";
+
+bool isNumberField(const QLineEdit* edit) {
+    return edit->property(CaptionProperty).isValid();
+}
+
+} // namespace
+
+void SetNumberField(QLineEdit* edit, const QString& caption, const NumberFormat& format) {
+    edit->setProperty(CaptionProperty, caption);
+    edit->setProperty(DecimalsProperty, format.decimals);
+    edit->setProperty(LimitProperty, static_cast<qlonglong>(format.maxUnits));
+}
+
+TypedNumber ReadNumberField(const QLineEdit* edit) {
+    NumberFormat format;
+    QString caption = edit->objectName();
+    if (isNumberField(edit)) {
+        caption = edit->property(CaptionProperty).toString();
+        format.decimals = edit->property(DecimalsProperty).toInt();
+        format.maxUnits = edit->property(LimitProperty).toLongLong();
+    }
+    return ReadTypedNumber(caption, edit->text(), format);
+}
+
+bool CheckNumberFields(QWidget* form) {
+    for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
+        if (!isNumberField(edit)) continue;
+        const TypedNumber n = ReadNumberField(edit);
+        if (n.ok()) continue;
+        Messages::error(n.error);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    return true;
+}
+
+bool NumberFieldsValid(const QWidget* form) {
+    for (const QLineEdit* edit : form->findChildren<QLineEdit*>())
+        if (isNumberField(edit) && !ReadNumberField(edit).ok()) return false;
+    return true;
+}
+
+Decimal NumberFieldValue(const QLineEdit* edit) {
+    const TypedNumber n = ReadNumberField(edit);
+    return n.ok() ? n.value : Decimal(0);
+}
+
+} // namespace quarvo

@@ -1,0 +1,162 @@
+#include "partners/forms/PaymentTermCard.h"
+
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/lookup/LookupForm.h"
+#include "app/util/Messages.h"
+#include "support/FormDriver.h"
+#include "support/TestDatabase.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quarvo {
+namespace {
+
+using test::part;
+using test::whenModal;
+
+class PaymentTermCardTest : public test::DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        Messages::clear();
+    }
+    int terms() { return static_cast<int>(tdb->query(QStringLiteral("select 1 from FPAGA")).size()); }
+};
+
+void type(QWidget* form, const char* name, const QString& text) {
+    auto* e = part<QLineEdit>(form, name);
+    e->clear();
+    QTest::keyClicks(e, text);
+}
+
+// A choice typed as an operator does on a list: the letter picks its item.
+void choose(QWidget* form, const char* name, const char* code) {
+    auto* c = part<QComboBox>(form, name);
+    c->setFocus();
+    QTest::keyClicks(c, QString::fromLatin1(code));
+    EXPECT_EQ(c->currentText(), QString::fromLatin1(code)) << name;
+}
+
+void fillTwoInstalments(QWidget* card) {
+    type(card, "codeEdit", QStringLiteral("r2"));
+    type(card, "descriptionEdit", QStringLiteral("rimessa 30 60"));
+    choose(card, "firstTypeCombo", "R");
+    choose(card, "laterTypeCombo", "R");
+    type(card, "instalmentsEdit", QStringLiteral("2"));
+    type(card, "days1Edit", QStringLiteral("30"));
+    type(card, "days2Edit", QStringLiteral("60"));
+    type(card, "percent1Edit", QStringLiteral("50"));
+    // The decimal comma of an Italian keyboard.
+    type(card, "percent2Edit", QStringLiteral("50,00"));
+}
+
+TEST_F(PaymentTermCardTest, NumbersAreStoredAsTypedOrRefusedWithTheFieldNamed) {
+    whenModal<PaymentTermCard>([this](PaymentTermCard* card) {
+        fillTwoInstalments(card);
+        struct Bad {
+            const char* field;
+            const char* typed;
+            const char* message;
+        };
+        const Bad bad[] = {
+            // What is typed turns to capitals, as in every field of the card.
+            {"percent3Edit", "12 pz", "% 3: \"12 PZ\" non è un numero"},
+            {"percent2Edit", "1.234,50", "% 2: \"1.234,50\" non è un numero"},
+            {"days2Edit", "60,5", "GG2: sono ammessi solo numeri interi"},
+            {"days4Edit", "99999", "GG4: numero troppo grande (massimo 32767)"},
+            {"discountEdit", "0,00001", "% Sconto: al massimo 4 decimali"},
+            {"discountEdit", "NaN", "% Sconto: \"NAN\" non è un numero"},
+        };
+        for (const Bad& b : bad) {
+            auto* edit = part<QLineEdit>(card, b.field);
+            const QString kept = edit->text();
+            type(card, b.field, QString::fromUtf8(b.typed));
+            QTest::mouseClick(part<QPushButton>(card, "confirmButton"), Qt::LeftButton);
+            EXPECT_EQ(Messages::lastText(), QString::fromUtf8(b.message));
+            EXPECT_TRUE(card->isVisible()) << b.field;
+            EXPECT_TRUE(edit->hasFocus()) << b.field;
+            EXPECT_EQ(terms(), 0) << b.field;
+            edit->setText(kept);
+        }
+        QTest::mouseClick(part<QPushButton>(card, "confirmButton"), Qt::LeftButton);
+        EXPECT_FALSE(card->isVisible()) << Messages::lastText().toStdString();
+    });
+    PaymentTermCard card;
+    EXPECT_EQ(card.NewPagamento(), std::optional<QString>(QStringLiteral("R2")));
+    const auto rows =
+        tdb->query(QStringLiteral("select P1, P2, GG2, PSCONTO from FPAGA where C_PAGAMENTO = 'R2'"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].decimal(QStringLiteral("P1")), Decimal(50));
+    EXPECT_EQ(rows[0].decimal(QStringLiteral("P2")), Decimal(50));
+    EXPECT_EQ(rows[0].integer(QStringLiteral("GG2")), 60);
+    EXPECT_EQ(rows[0].decimal(QStringLiteral("PSCONTO")), Decimal(0));
+}
+
+TEST_F(PaymentTermCardTest, ChoicesAreFixedListsAndF9ModifiesThenConfirms) {
+    tdb->exec(QStringLiteral(
+        "insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, PRIMARATA_F_R, SUCCESSIVE_F_R, N_RATE, GG1, P1, "
+        "TRAMITE_BANCA, RI_BA, RIMESSA_DIRETTA, SCARICO_IVA, PSCONTO, CN_PAGAMENTO) values "
+        "('RD', 'RIMESSA DIRETTA', 'R', 'R', 1, 0, 33.3333, 'N', 'N', 'S', 'N', 0, 1)"));
+    whenModal<PaymentTermCard>([](PaymentTermCard* card) {
+        for (const char* name : {"firstTypeCombo", "laterTypeCombo", "bankCombo", "bankReceiptCombo",
+                                 "remittanceCombo", "vatInFirstCombo"})
+            EXPECT_FALSE(part<QComboBox>(card, name)->isEditable()) << name;
+        // A percentage with more decimals than two shows them all: saved again, it stays.
+        EXPECT_EQ(part<QLineEdit>(card, "percent1Edit")->text(), QStringLiteral("33.3333"));
+        EXPECT_EQ(card->mode(), PaymentTermCardMode::View);
+        QTest::keyClick(card, Qt::Key_F9);
+        ASSERT_EQ(card->mode(), PaymentTermCardMode::Modify);
+        EXPECT_TRUE(part<QLineEdit>(card, "descriptionEdit")->hasFocus());
+        // A letter that is no choice of the list leaves the choice as it was.
+        auto* vatInFirst = part<QComboBox>(card, "vatInFirstCombo");
+        vatInFirst->setFocus();
+        QTest::keyClicks(vatInFirst, QStringLiteral("X"));
+        EXPECT_EQ(vatInFirst->currentText(), QStringLiteral("N"));
+        choose(card, "bankCombo", "S");
+        type(card, "descriptionEdit", QStringLiteral("rimessa a vista"));
+        QTest::keyClick(card, Qt::Key_F9);
+        EXPECT_FALSE(card->isVisible()) << Messages::lastText().toStdString();
+    });
+    PaymentTermCard card;
+    EXPECT_EQ(card.ShowPagamento(QStringLiteral("RD")), std::optional<QString>(QStringLiteral("RD")));
+    const auto rows = tdb->query(QStringLiteral("select D_PAGAMENTO, TRAMITE_BANCA, P1 from FPAGA"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text(QStringLiteral("D_PAGAMENTO")).trimmed(), QStringLiteral("RIMESSA A VISTA"));
+    EXPECT_EQ(rows[0].text(QStringLiteral("TRAMITE_BANCA")).trimmed(), QStringLiteral("S"));
+    EXPECT_EQ(rows[0].decimal(QStringLiteral("P1")), Decimal::fromString(QStringLiteral("33.3333")));
+}
+
+TEST_F(PaymentTermCardTest, ThePaymentTypeListShowsCodesAndDescriptionsWithoutANumberColumn) {
+    whenModal<PaymentTermCard>([](PaymentTermCard* card) {
+        auto* typeEdit = part<QLineEdit>(card, "paymentTypeEdit");
+        typeEdit->setFocus();
+        QStringList shown;
+        QString title;
+        whenModal<LookupForm>([&](LookupForm* list) {
+            title = list->windowTitle();
+            auto* grid = list->findChild<DataGrid*>(QStringLiteral("grid"));
+            const QAbstractItemModel* m = grid->view()->model();
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (!grid->view()->isColumnHidden(c)) shown << m->headerData(c, Qt::Horizontal).toString();
+            list->reject();
+        });
+        QTest::keyClick(typeEdit, Qt::Key_F2);
+        EXPECT_EQ(title, QStringLiteral("TABELLE GENERICHE [PAGAMENTI]"));
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("Cod.ALF"), QStringLiteral("Descrizione")}));
+        card->reject();
+    });
+    PaymentTermCard card;
+    EXPECT_FALSE(card.NewPagamento().has_value());
+}
+
+} // namespace
+} // namespace quarvo
