@@ -9,6 +9,7 @@
 #include "app/framework/forms/lookup/VatCodeLookup.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
+#include "app/util/NumberInput.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
 #include "articles/ArticleServices.h"
@@ -149,7 +150,6 @@ ArticleCardForm::ArticleCardForm(QWidget* parent) : QDialog(parent) {
     // typed there would be lost, so those fields show the computation instead of taking input.
     if (Settings().CalcPrezzoDaRicarica) {
         showAsDerived(listPriceEdit, QStringLiteral("da costi, % ricarica e aliquota IVA"));
-        showAsDerived(netPriceEdit, QStringLiteral("dal Pz.Listino senza IVA"));
     } else {
         showAsDerived(listPriceEdit, QStringLiteral("dal Pz.Imponibile con IVA"));
     }
@@ -262,6 +262,8 @@ ArticleCardForm::ArticleCardForm(QWidget* parent) : QDialog(parent) {
     connect(modifyButton, &QPushButton::clicked, this, [this] { guarded([this] { modify(); }); });
     connect(recalcButton, &QPushButton::clicked, this, [this] { guarded([this] { recalculate(); }); });
     connect(barcodeEanButton, &QPushButton::clicked, this, [this] { guarded([this] { barcodeLinks(); }); });
+    for (QLineEdit* e : {standardCostEdit, workCostEdit, componentCostEdit})
+        connect(e, &QLineEdit::textChanged, this, [this] { showNetPriceRule(); });
     for (QLineEdit* e : {standardCostEdit, workCostEdit, netPriceEdit, markupEdit})
         connect(e, &QLineEdit::editingFinished, this, [this] { guarded([this] { recalculatePrices(); }); });
     // The purchase unit also gives the technical one when that is blank.
@@ -477,11 +479,34 @@ void ArticleCardForm::setEditable(bool on) {
           packageEdit, minStockEdit, maxStockEdit, standardCostEdit, workCostEdit, componentCostEdit,
           netPriceEdit, markupEdit, discountEdits[0], discountEdits[1], discountEdits[2], discountEdits[3]})
         e->setReadOnly(!on);
-    // What the save computes stays read-only.
-    if (Settings().CalcPrezzoDaRicarica) netPriceEdit->setReadOnly(true);
+    editable_ = on;
+    showNetPriceRule();
     procurementCombo->setEnabled(on);
     phantomCombo->setEnabled(on);
     extendedDescriptionEdit->setReadOnly(!on);
+}
+
+// With prices from the markup, the net price is computed from the costs; an article without any
+// cost has nothing to mark up and keeps the net price typed, so the field takes input then.
+void ArticleCardForm::showNetPriceRule() {
+    bool derived = false;
+    if (Settings().CalcPrezzoDaRicarica) {
+        for (const QLineEdit* e : {standardCostEdit, workCostEdit, componentCostEdit}) {
+            if (e->text().trimmed().isEmpty()) continue;
+            const auto v = ParseTypedNumber(e->text());
+            if (!v || !v->isZero()) derived = true;
+        }
+    }
+    if (derived) {
+        showAsDerived(netPriceEdit, QStringLiteral("dal Pz.Listino senza IVA"));
+        return;
+    }
+    netPriceEdit->setReadOnly(!editable_);
+    netPriceEdit->setFocusPolicy(Qt::StrongFocus);
+    netPriceEdit->setToolTip(Settings().CalcPrezzoDaRicarica
+                                 ? QStringLiteral("Senza costi il Pz.Imponibile resta quello digitato")
+                                 : QString());
+    netPriceEdit->setPalette(QApplication::palette(netPriceEdit));
 }
 
 void ArticleCardForm::setModeButtons() {

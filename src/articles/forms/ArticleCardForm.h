@@ -64,6 +64,7 @@ private:
     void refreshDescriptions();
     void setEditable(bool on);
     void setModeButtons();
+    void showNetPriceRule();
     void fillProcurementChoices(bool view);
     void setUpBarcode();
     bool save();
@@ -81,6 +82,7 @@ private:
     QString duplicatedCode_;
     bool posted_ = false; // the new row is in the table already (a later confirm updates it)
     bool barcodeKnown_ = false;
+    bool editable_ = false;
     Decimal vatRate_;
     QWidget* firstFocus_ = nullptr; // where the card starts, set by the entries
 

@@ -178,12 +178,14 @@ TEST_F(ArticleCardFormTest, ABadNumberIsRefusedWithItsFieldNamedAndNothingIsStor
 }
 
 TEST_F(ArticleCardFormTest, ThePricesTheSaveComputesAreReadOnlyAndATypedNetPriceIsKept) {
-    // The list price follows cost and markup: it takes no typing, nor does the net price.
+    // The list price follows cost and markup: it takes no typing; the net price does only while
+    // there is no cost to mark up.
     whenModal<ArticleCardForm>([](ArticleCardForm* card) {
         EXPECT_TRUE(part<QLineEdit>(card, "listPriceEdit")->isReadOnly());
-        EXPECT_TRUE(part<QLineEdit>(card, "netPriceEdit")->isReadOnly());
+        EXPECT_FALSE(part<QLineEdit>(card, "netPriceEdit")->isReadOnly());
         typeInto(card, "descriptionEdit", QStringLiteral("VITE"));
         typeInto(card, "standardCostEdit", QStringLiteral("10"));
+        EXPECT_TRUE(part<QLineEdit>(card, "netPriceEdit")->isReadOnly());
         typeInto(card, "markupEdit", QStringLiteral("25"));
         EXPECT_EQ(part<QLineEdit>(card, "listPriceEdit")->text(), QStringLiteral("15.25"));
         EXPECT_EQ(part<QLineEdit>(card, "netPriceEdit")->text(), QStringLiteral("12.5"));
@@ -193,6 +195,16 @@ TEST_F(ArticleCardFormTest, ThePricesTheSaveComputesAreReadOnlyAndATypedNetPrice
     auto a = GetArticolo(*dm, QStringLiteral("000000001"));
     EXPECT_EQ(a->PZ_LISTINO, Decimal::fromString(QStringLiteral("15.25")));
     EXPECT_EQ(a->PZ_IMPONIBILE, Decimal::fromString(QStringLiteral("12.50")));
+
+    // An article without any cost keeps the net price typed.
+    whenModal<ArticleCardForm>([](ArticleCardForm* card) {
+        typeInto(card, "descriptionEdit", QStringLiteral("RONDELLA"));
+        typeInto(card, "netPriceEdit", QStringLiteral("2,40"));
+        confirm(card);
+    });
+    EXPECT_EQ(InsertArticolo(), QStringLiteral("000000002"));
+    a = GetArticolo(*dm, QStringLiteral("000000002"));
+    EXPECT_EQ(a->PZ_IMPONIBILE, Decimal::fromString(QStringLiteral("2.40")));
 
     // Without the markup computation the net price is typed ("," or ".") and kept; the list
     // price is computed from it.
@@ -205,8 +217,8 @@ TEST_F(ArticleCardFormTest, ThePricesTheSaveComputesAreReadOnlyAndATypedNetPrice
         EXPECT_EQ(part<QLineEdit>(card, "listPriceEdit")->text(), QStringLiteral("15.25"));
         confirm(card);
     });
-    EXPECT_EQ(InsertArticolo(), QStringLiteral("000000002"));
-    a = GetArticolo(*dm, QStringLiteral("000000002"));
+    EXPECT_EQ(InsertArticolo(), QStringLiteral("000000003"));
+    a = GetArticolo(*dm, QStringLiteral("000000003"));
     EXPECT_EQ(a->PZ_IMPONIBILE, Decimal::fromString(QStringLiteral("12.50")));
     EXPECT_EQ(a->PZ_LISTINO, Decimal::fromString(QStringLiteral("15.25")));
 }

@@ -35,8 +35,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +47,13 @@
 
 namespace quarvo::test {
 namespace {
+
+// A fixed list takes a choice by its text, as the keyboard's search would pick it.
+void choose(QComboBox* combo, const QString& text) {
+    const int i = combo->findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    combo->setCurrentIndex(i);
+}
 
 QString L(const char* text) {
     return QString::fromUtf8(text);
@@ -155,7 +162,8 @@ protected:
             if (a->objectName().startsWith(QStringLiteral("Doc_")) && a->data().toString() == code) return a;
         for (QMenu* m : w->findChildren<QMenu*>())
             for (QAction* a : m->actions())
-                if (a->objectName().startsWith(QStringLiteral("Doc_")) && a->data().toString() == code) return a;
+                if (a->objectName().startsWith(QStringLiteral("Doc_")) && a->data().toString() == code)
+                    return a;
         ADD_FAILURE() << "no menu item for " << code.toStdString();
         return nullptr;
     }
@@ -201,8 +209,8 @@ TEST_F(FirstDayRoad, AFirmsFirstDeliveryNoteAndItsInvoiceThroughTheWindows) {
         whenModal<PaymentTermCard>([](PaymentTermCard* card) {
             typeIn(card, "codeEdit", L("r30"));
             typeIn(card, "descriptionEdit", L("rimessa diretta 30 gg"));
-            part<QComboBox>(card, "firstTypeCombo")->setEditText(L("R"));
-            part<QComboBox>(card, "laterTypeCombo")->setEditText(L("R"));
+            choose(part<QComboBox>(card, "firstTypeCombo"), L("R"));
+            choose(part<QComboBox>(card, "laterTypeCombo"), L("R"));
             typeIn(card, "instalmentsEdit", L("1"));
             typeIn(card, "days1Edit", L("30"));
             typeIn(card, "percent1Edit", L("100"));
@@ -217,7 +225,8 @@ TEST_F(FirstDayRoad, AFirmsFirstDeliveryNoteAndItsInvoiceThroughTheWindows) {
         QTest::mouseClick(part<QPushButton>(list, "exitButton"), Qt::LeftButton);
     });
     item(L("Tipipagamento1"))->trigger();
-    ASSERT_EQ(rows("select * from FPAGA where C_PAGAMENTO = 'R30'").size(), 1u) << Messages::lastText().toStdString();
+    ASSERT_EQ(rows("select * from FPAGA where C_PAGAMENTO = 'R30'").size(), 1u)
+        << Messages::lastText().toStdString();
 
     // 3. A customer who pays by it.
     whenModal<PartnerList>([](PartnerList* list) {
@@ -252,8 +261,9 @@ TEST_F(FirstDayRoad, AFirmsFirstDeliveryNoteAndItsInvoiceThroughTheWindows) {
             typeIn(card, "descriptionEdit", L("vite m6 zincata"));
             typeIn(card, "vatEdit", L("A1"));
             typeIn(card, "netPriceEdit", L("12,50"));
-            whenModal<ArticleCardForm>(
-                [](ArticleCardForm* again) { QTest::mouseClick(part<QPushButton>(again, "cancelButton"), Qt::LeftButton); });
+            whenModal<ArticleCardForm>([](ArticleCardForm* again) {
+                QTest::mouseClick(part<QPushButton>(again, "cancelButton"), Qt::LeftButton);
+            });
             QTest::keyClick(card, Qt::Key_F9);
             leaveIfStillOpen(card, "the article");
         });
@@ -286,13 +296,16 @@ TEST_F(FirstDayRoad, AFirmsFirstDeliveryNoteAndItsInvoiceThroughTheWindows) {
             };
         };
         {
-            ModalSteps<DocumentLineDialog> lines(
-                {article("3"), article("2"),
-                 [](DocumentLineDialog* d) { QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton); }});
+            ModalSteps<DocumentLineDialog> lines({article("3"), article("2"), [](DocumentLineDialog* d) {
+                                                      QTest::mouseClick(part<QPushButton>(d, "cancelButton"),
+                                                                        Qt::LeftButton);
+                                                  }});
             QTest::keyClick(f, Qt::Key_Insert);
             EXPECT_EQ(lines.answered(), 3u);
         }
-        whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) { QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton); });
+        whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
+            QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton);
+        });
         whenModal<DeliveryNoteEditor>([](DeliveryNoteEditor* next) {
             Messages::setNextAnswer(Messages::Answer::Yes);
             next->reject();
@@ -307,7 +320,8 @@ TEST_F(FirstDayRoad, AFirmsFirstDeliveryNoteAndItsInvoiceThroughTheWindows) {
     EXPECT_NE(noteNumber, provisionalNote.trimmed());
     EXPECT_EQ(notes[0].text(L("DOCUMENTATA")).trimmed(), L("N"));
     const auto pdfs = [this] {
-        return QDir(dir.filePath(QStringLiteral("PDFDocs"))).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+        return QDir(dir.filePath(QStringLiteral("PDFDocs")))
+            .entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
     };
     {
         QStringList files = pdfs();
@@ -340,7 +354,9 @@ TEST_F(FirstDayRoad, AFirmsFirstDeliveryNoteAndItsInvoiceThroughTheWindows) {
             QTest::mouseClick(part<QPushButton>(pick, "BBcancel"), Qt::LeftButton);
         });
         QTest::mouseClick(part<QPushButton>(f, "Bdaproduzione"), Qt::LeftButton);
-        whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) { QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton); });
+        whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
+            QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton);
+        });
         whenModal<InvoiceEditor>([](InvoiceEditor* next) {
             Messages::setNextAnswer(Messages::Answer::Yes);
             next->reject();
@@ -350,9 +366,11 @@ TEST_F(FirstDayRoad, AFirmsFirstDeliveryNoteAndItsInvoiceThroughTheWindows) {
     });
     documentItem(L("FTD"))->trigger();
     for (const QString& t : Messages::shownTexts())
-        EXPECT_FALSE(t.startsWith(QStringLiteral("ERRORE")) || t.startsWith(QStringLiteral("FATAL"))) << t.toStdString();
+        EXPECT_FALSE(t.startsWith(QStringLiteral("ERRORE")) || t.startsWith(QStringLiteral("FATAL")))
+            << t.toStdString();
 
-    const auto invoices = rows("select N_DOCUMENTO, TOT_IMPONIBILE, TOT_DOCUMENTO, CO_PAGAMENTO, RIF_REGF from FTESS where TIPO = 'FTD'");
+    const auto invoices = rows("select N_DOCUMENTO, TOT_IMPONIBILE, TOT_DOCUMENTO, CO_PAGAMENTO, RIF_REGF "
+                               "from FTESS where TIPO = 'FTD'");
     ASSERT_EQ(invoices.size(), 1u) << Messages::shownTexts().join(u'|').toStdString();
     const QString invoiceNumber = invoices[0].text(L("N_DOCUMENTO")).trimmed();
     EXPECT_EQ(invoices[0].decimal(L("TOT_IMPONIBILE")), Decimal::fromString(L("62.5")));
@@ -362,12 +380,13 @@ TEST_F(FirstDayRoad, AFirmsFirstDeliveryNoteAndItsInvoiceThroughTheWindows) {
     EXPECT_EQ(rows("select * from FTESS where TIPO = 'DDT' and DOCUMENTATA = 'S'").size(), 1u);
     {
         QStringList files = pdfs();
-        files.removeIf([&](const QString& f) { return f.contains(noteNumber) && f.contains(QStringLiteral("DDT")); });
+        files.removeIf(
+            [&](const QString& f) { return f.contains(noteNumber) && f.contains(QStringLiteral("DDT")); });
         ASSERT_EQ(files.size(), 1) << pdfs().join(u' ').toStdString();
         EXPECT_TRUE(files[0].contains(invoiceNumber)) << files[0].toStdString();
         const QString text = pdfText(dir.filePath(QStringLiteral("PDFDocs/") + files[0]));
-        for (const char* expected : {"62,50", "13,75", "76,25", "22", "10/04/2026", kFirmName, "FERRAMENTA ROSSI SNC",
-                                     "RIMESSA DIRETTA 30 GG", "Fattura differita"})
+        for (const char* expected : {"62,50", "13,75", "76,25", "22", "10/04/2026", kFirmName,
+                                     "FERRAMENTA ROSSI SNC", "RIMESSA DIRETTA 30 GG", "Fattura differita"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("Estrazione beni"))) << text.toStdString();
     }
