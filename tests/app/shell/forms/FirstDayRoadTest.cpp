@@ -4,6 +4,7 @@
 // note over. Every row comes from what the operator typed; the prints are read back as text.
 #include "app/data/DataModule.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/lookup/LookupForm.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/shell/FirmData.h"
 #include "app/shell/forms/FirmDataDialog.h"
@@ -240,6 +241,17 @@ TEST_F(FirstDayRoad, AFirmsFirstDeliveryNoteAndItsInvoiceThroughTheWindows) {
             typeIn(card, "vatNumberEdit", L("07654321004"));
             typeIn(card, "certifiedMailEdit", L("ferramentarossi@pec.it"));
             typeIn(card, "paymentEdit", L("R30"));
+            // The bank the instalments are expected on: the installation's main bank.
+            choose(part<QComboBox>(card, "accountCombo"), L("BANCA"));
+            // F2 on "Sottoconto" lists the bank's sub-accounts: the first one is taken.
+            whenModal<LookupForm>([](LookupForm* z) {
+                auto* grid = z->findChild<DataGrid*>(QStringLiteral("grid"));
+                ASSERT_GE(grid->model()->rowCountLoaded(), 1);
+                grid->setCurrentRow(0);
+                z->findChild<QAction*>(QStringLiteral("selectAction"))->trigger();
+            });
+            QTest::keyClick(part<QLineEdit>(card, "subAccountEdit"), Qt::Key_F2);
+            EXPECT_EQ(part<QLineEdit>(card, "subAccountEdit")->text(), L("01"));
             whenModal<QDialog>([](QDialog* again) { again->done(QDialog::Rejected); });
             QTest::keyClick(card, Qt::Key_F9);
             leaveIfStillOpen(card, "the customer");
@@ -379,6 +391,15 @@ TEST_F(FirstDayRoad, AFirmsFirstDeliveryNoteAndItsInvoiceThroughTheWindows) {
     EXPECT_EQ(invoices[0].integer(L("RIF_REGF")), 24);
     EXPECT_EQ(rows("select * from FTESS where TIPO = 'DDT' and DOCUMENTATA = 'S'").size(), 1u);
     {
+        // The invoice's one instalment is in the schedule, on the customer's bank.
+        const auto due = rows("select C_CLIENTE, CONTO, D_SCADENZA, IMPORTO_ATTIVO from FSCAD");
+        ASSERT_EQ(due.size(), 1u) << Messages::shownTexts().join(u'|').toStdString();
+        EXPECT_EQ(due[0].text(L("C_CLIENTE")).trimmed(), L("C001"));
+        EXPECT_EQ(due[0].text(L("CONTO")).trimmed(), L("BANCA"));
+        EXPECT_EQ(due[0].date(L("D_SCADENZA")), QDate(2026, 4, 10));
+        EXPECT_EQ(due[0].decimal(L("IMPORTO_ATTIVO")), Decimal::fromString(L("76.25")));
+    }
+    {
         QStringList files = pdfs();
         files.removeIf(
             [&](const QString& f) { return f.contains(noteNumber) && f.contains(QStringLiteral("DDT")); });
@@ -398,6 +419,15 @@ TEST_F(FirstDayRoad, AFirmsFirstDeliveryNoteAndItsInvoiceThroughTheWindows) {
     EXPECT_EQ(rows("select * from FANAC where C_CLIFOR = 'C001'").size(), 1u);
     EXPECT_EQ(rows("select * from FART2 where CODART = 'VITE-M6'").size(), 1u);
     EXPECT_EQ(rows("select * from FTESS where TIPO = 'DDT' and DOCUMENTATA = 'S'").size(), 1u);
+    {
+        // The invoice's one instalment is in the schedule, on the customer's bank.
+        const auto due = rows("select C_CLIENTE, CONTO, D_SCADENZA, IMPORTO_ATTIVO from FSCAD");
+        ASSERT_EQ(due.size(), 1u) << Messages::shownTexts().join(u'|').toStdString();
+        EXPECT_EQ(due[0].text(L("C_CLIENTE")).trimmed(), L("C001"));
+        EXPECT_EQ(due[0].text(L("CONTO")).trimmed(), L("BANCA"));
+        EXPECT_EQ(due[0].date(L("D_SCADENZA")), QDate(2026, 4, 10));
+        EXPECT_EQ(due[0].decimal(L("IMPORTO_ATTIVO")), Decimal::fromString(L("76.25")));
+    }
     EXPECT_EQ(rows("select * from FDETS where TIPO = 'DDT'").size(), 2u);
     const auto again = rows("select TOT_DOCUMENTO from FTESS where TIPO = 'FTD'");
     ASSERT_EQ(again.size(), 1u);
