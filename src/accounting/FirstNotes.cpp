@@ -1,8 +1,8 @@
 #include "accounting/FirstNotes.h"
 
-#include "accounting/SubAccounts.h"
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
+#include "app/data/SubAccounts.h"
 #include "app/util/TaxIdChecks.h"
 #include "partners/PaymentTerms.h"
 

@@ -1,8 +1,8 @@
 #include "partners/PartnerChecks.h"
 
-#include "accounting/SubAccounts.h"
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
+#include "app/data/SubAccounts.h"
 #include "app/util/Messages.h"
 #include "app/util/TaxIdChecks.h"
 #include "app/util/TextHelpers.h"

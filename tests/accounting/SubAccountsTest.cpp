@@ -1,4 +1,4 @@
-#include "accounting/SubAccounts.h"
+#include "app/data/SubAccounts.h"
 
 #include "app/data/DataModule.h"
 #include "support/TestDatabase.h"

@@ -1,8 +1,8 @@
 #include "accounting/forms/AccountingCommands.h"
 
-#include "accounting/SubAccounts.h"
 #include "accounting/forms/FirstNoteEntryForm.h"
 #include "accounting/forms/SubAccountsForm.h"
+#include "app/data/SubAccounts.h"
 #include "app/shell/CommandTable.h"
 
 namespace quarvo {

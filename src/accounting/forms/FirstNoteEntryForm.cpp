@@ -1,9 +1,9 @@
 #include "accounting/forms/FirstNoteEntryForm.h"
 
-#include "accounting/SubAccounts.h"
 #include "accounting/forms/SubAccountsForm.h"
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
+#include "app/data/SubAccounts.h"
 #include "app/data/TransactionScope.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"

@@ -1,7 +1,7 @@
 #include "accounting/forms/SubAccountsForm.h"
 
-#include "accounting/SubAccounts.h"
 #include "app/data/DataModule.h"
+#include "app/data/SubAccounts.h"
 #include "app/util/Messages.h"
 
 #include <QLabel>
