@@ -5,10 +5,10 @@
 #include "app/db/Decimal.h"
 #include "app/shell/FirmData.h"
 #include "app/util/Clock.h"
+#include "app/util/PrinterCodePages.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
 #include "articles/PriceListTextOutput.h"
-#include "output/text/TextOutput.h"
 
 #include <utility>
 #include <vector>

@@ -3,10 +3,10 @@
 #include "app/data/DataModule.h"
 #include "app/shell/FirmData.h"
 #include "app/util/Clock.h"
+#include "app/util/PrinterCodePages.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
 #include "articles/PriceListTextOutput.h"
-#include "output/text/TextOutput.h"
 
 namespace quarvo {
 

@@ -6,6 +6,8 @@
 // throws or shows a message: a failure sets TextPrintError and its text, which stay until the
 // next print object is initialised.
 
+#include "app/util/PrinterCodePages.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -55,10 +57,5 @@ void MyWrite(const QString& text);
 void MyWriteLn(const QString& text);
 // Page-setup and write traces: kept for debugging, they print nothing.
 void PrintTrace(const QString& text);
-
-// The text in the printer's code page: "CP437", "CP850", "CP858" (CP850 with the euro at
-// 0xD5), "ISO-8859-1" or "ISO-8859-15"; any other name is taken as CP850. The euro sign of a
-// page without it prints as "EUR"; any other character the page lacks as "?".
-QByteArray EncodeForPrinter(const QString& text, const QString& codePage);
 
 } // namespace quarvo::text
