@@ -215,8 +215,10 @@ records::TFPNBARecord FirstNoteEntryForm::collect() const {
     return m;
 }
 
-bool FirstNoteEntryForm::InsertMovimento(const QString& party, const QString& subAccount, const QString& kind,
-                                         const QString& conto, int& row) {
+// The movement's account, party and kind, shared by a new and a stored movement; false (and no
+// row) for an account that is neither bank nor cash.
+bool FirstNoteEntryForm::begin(const QString& party, const QString& subAccount, const QString& kind,
+                               const QString& conto, int& row) {
     if (!FirstNoteTable(conto)) {
         Messages::error(S("Errore interno né banca né cassa"));
         row = 0;
@@ -226,6 +228,12 @@ bool FirstNoteEntryForm::InsertMovimento(const QString& party, const QString& su
     kind_ = kind.trimmed();
     party_ = party.trimmed();
     subAccount_ = subAccount.trimmed();
+    return true;
+}
+
+bool FirstNoteEntryForm::InsertMovimento(const QString& party, const QString& subAccount, const QString& kind,
+                                         const QString& conto, int& row) {
+    if (!begin(party, subAccount, kind, conto, row)) return false;
     mode_ = Mode::Insert;
     row_ = 0;
     flags_ = {};
@@ -246,15 +254,7 @@ bool FirstNoteEntryForm::InsertMovimento(const QString& party, const QString& su
 
 bool FirstNoteEntryForm::EditMovimento(const QString& party, const QString& subAccount, const QString& kind,
                                        const QString& conto, int& row) {
-    if (!FirstNoteTable(conto)) {
-        Messages::error(S("Errore interno né banca né cassa"));
-        row = 0;
-        return false;
-    }
-    conto_ = conto.trimmed();
-    kind_ = kind.trimmed();
-    party_ = party.trimmed();
-    subAccount_ = subAccount.trimmed();
+    if (!begin(party, subAccount, kind, conto, row)) return false;
     mode_ = Mode::View;
     flags_ = {};
     std::optional<records::TFPNBARecord> m;

@@ -54,6 +54,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    bool begin(const QString& party, const QString& subAccount, const QString& kind, const QString& conto,
+               int& row);
     void confirm();
     void modify();
     void pickSubAccount();
