@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/util/Messages.h"
+#include "support/Patience.h"
 #include "support/TestDatabase.h"
 
 #include <QProcess>
@@ -67,7 +68,7 @@ TEST_F(BomPrintTest, TheValuedBillShowsTheLevelMarksAndTheTotalInThePdf) {
     ASSERT_EQ(report::WriteReportPdf(*previewed, pdf), QString());
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
+    ASSERT_TRUE(text.waitForFinished(test::kPatienceMs));
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QStringLiteral("1....")));
     EXPECT_TRUE(out.contains(QStringLiteral(".2...")));

@@ -15,6 +15,7 @@
 #include "app/util/Settings.h"
 #include "documents/DocumentTotals.h"
 #include "documents/DocumentTypeRows.h"
+#include "support/Patience.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -219,7 +220,7 @@ private:
 QString pdfText(const QString& file) {
     QProcess p;
     p.start(L("pdftotext"), {L("-layout"), file, L("-")});
-    p.waitForFinished(30000);
+    p.waitForFinished(test::kPatienceMs);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

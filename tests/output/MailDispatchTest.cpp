@@ -8,6 +8,7 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "support/Patience.h"
 #include "support/SecretService.h"
 #include "support/TestDatabase.h"
 
@@ -339,7 +340,7 @@ QString pythonWithAiosmtpd() {
     for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
         QProcess probe;
         probe.start(candidate, {QStringLiteral("-c"), QStringLiteral("import aiosmtpd")});
-        if (probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit &&
+        if (probe.waitForFinished(test::kPatienceMs) && probe.exitStatus() == QProcess::NormalExit &&
             probe.exitCode() == 0)
             return candidate;
     }
@@ -385,7 +386,7 @@ TEST_F(MailDispatchTest, MailGoesThroughStartTlsWithTheCertificateTrustedInTheSe
                    QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
                    QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
                    QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
-    ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0)
+    ASSERT_TRUE(openssl.waitForFinished(test::kPatienceMs) && openssl.exitCode() == 0)
         << openssl.readAllStandardError().toStdString();
 
     int port = 0;
@@ -397,7 +398,7 @@ TEST_F(MailDispatchTest, MailGoesThroughStartTlsWithTheCertificateTrustedInTheSe
     QProcess server;
     server.start(python, {QStringLiteral("-c"), QString::fromLatin1(TlsServerScript), received,
                           QString::number(port), cert, key});
-    ASSERT_TRUE(server.waitForReadyRead(30000)) << server.readAllStandardError().toStdString();
+    ASSERT_TRUE(server.waitForReadyRead(test::kPatienceMs)) << server.readAllStandardError().toStdString();
 
     mailConnection(port);
     // The supervisor's settings: the port, STARTTLS, and this workstation trusts the certificate.
@@ -424,7 +425,7 @@ TEST_F(MailDispatchTest, MailGoesThroughStartTlsWithTheCertificateTrustedInTheSe
                                 QString()),
               QString());
     server.closeWriteChannel();
-    server.waitForFinished(30000);
+    server.waitForFinished(test::kPatienceMs);
     QFile got(received);
     ASSERT_TRUE(got.open(QIODevice::ReadOnly));
     EXPECT_EQ(test::ParseMessage(got.readAll())[QStringLiteral("subject")].toString(),

@@ -1,4 +1,5 @@
 #include "support/SecretService.h"
+#include "support/Patience.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +53,7 @@ bool start(Service& s) {
     bus->start(QStringLiteral("dbus-daemon"),
                {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
                 QStringLiteral("--address=unix:path=") + root + QStringLiteral("/bus")});
-    if (!bus->waitForStarted(30000) || !bus->waitForReadyRead(30000)) {
+    if (!bus->waitForStarted(test::kPatienceMs) || !bus->waitForReadyRead(test::kPatienceMs)) {
         s.why = QStringLiteral("dbus-daemon did not start: ") +
                 QString::fromLocal8Bit(bus->readAllStandardError());
         return false;
@@ -73,13 +74,13 @@ bool start(Service& s) {
     keyring.setProcessEnvironment(env);
     keyring.start(QStringLiteral("gnome-keyring-daemon"),
                   {QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
-    if (!keyring.waitForStarted(30000)) {
+    if (!keyring.waitForStarted(test::kPatienceMs)) {
         s.why = QStringLiteral("gnome-keyring-daemon did not start");
         return false;
     }
     keyring.write("quarvo-test");
     keyring.closeWriteChannel();
-    if (!keyring.waitForFinished(60000) || keyring.exitCode() != 0) {
+    if (!keyring.waitForFinished(test::kPatienceMs) || keyring.exitCode() != 0) {
         s.why = QStringLiteral("gnome-keyring-daemon failed: ") +
                 QString::fromLocal8Bit(keyring.readAllStandardError());
         return false;
@@ -93,7 +94,8 @@ bool start(Service& s) {
                    QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                    QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
                    QStringLiteral("string:org.freedesktop.secrets")});
-        if (ask.waitForFinished(30000) && ask.readAllStandardOutput().contains("boolean true")) return true;
+        if (ask.waitForFinished(test::kPatienceMs) && ask.readAllStandardOutput().contains("boolean true"))
+            return true;
     }
     s.why = QStringLiteral("the secret service never appeared on the private bus");
     return false;

@@ -3,6 +3,7 @@
 #include "TestServer.h"
 
 #include "app/db/Database.h"
+#include "support/Patience.h"
 #include "support/TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -213,7 +214,7 @@ TEST_F(OpenFailure, DatabaseHeldByAnotherProgramIsToldSo) {
     other.write(
         QStringLiteral("connect '%1';\nselect 'HELD' from RDB$DATABASE;\n").arg(tdb->path()).toUtf8());
     QByteArray out;
-    while (!out.contains("HELD") && other.waitForReadyRead(10000))
+    while (!out.contains("HELD") && other.waitForReadyRead(test::kPatienceMs))
         out += other.readAll();
     ASSERT_TRUE(out.contains("HELD")) << out.constData();
 

@@ -6,6 +6,7 @@
 // them the tests that need it are skipped.
 
 #include "app/db/Database.h"
+#include "support/Patience.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -118,18 +119,19 @@ public:
                 const QString line = QString::fromUtf8(process_.readLine()).trimmed();
                 if (line.startsWith(QStringLiteral("WS "))) return line.mid(3);
             }
-            if (clock.elapsed() > 60000 || process_.state() == QProcess::NotRunning) return QString();
+            if (clock.elapsed() > test::kPatienceMs || process_.state() == QProcess::NotRunning)
+                return QString();
             process_.waitForReadyRead(100);
         }
     }
     // Written at once, so that workstations told one after the other start together.
     void tell(const QString& line) {
         process_.write((line + QStringLiteral("\n")).toUtf8());
-        process_.waitForBytesWritten(10000);
+        process_.waitForBytesWritten(test::kPatienceMs);
     }
     bool endedWell() {
         process_.closeWriteChannel();
-        return process_.waitForFinished(60000) && process_.exitStatus() == QProcess::NormalExit &&
+        return process_.waitForFinished(test::kPatienceMs) && process_.exitStatus() == QProcess::NormalExit &&
                process_.exitCode() == 0;
     }
 

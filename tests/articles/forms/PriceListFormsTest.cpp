@@ -11,6 +11,7 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "support/FormDriver.h"
+#include "support/Patience.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -31,7 +32,7 @@ const QDate Today(2026, 6, 15);
 QString unzipped(const QString& file, const QString& member) {
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, member});
-    unzip.waitForFinished(30000);
+    unzip.waitForFinished(test::kPatienceMs);
     return QString::fromUtf8(unzip.readAllStandardOutput());
 }
 

@@ -13,6 +13,7 @@
 #include "documents/DocumentTotals.h"
 #include "documents/DocumentTypeRows.h"
 #include "output/layouts/DocumentBlocks.h"
+#include "support/Patience.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -763,7 +764,7 @@ TEST_F(DocumentLayoutsTest, EveryLayoutWritesAReadablePdf) {
         ASSERT_EQ(report::WriteReportPdf(doc, file), QString());
         QProcess run;
         run.start(pdftotext, {L("-layout"), file, L("-")});
-        ASSERT_TRUE(run.waitForFinished(30000));
+        ASSERT_TRUE(run.waitForFinished(test::kPatienceMs));
         const QString text = QString::fromUtf8(run.readAllStandardOutput());
         EXPECT_TRUE(text.contains(L(p.expected))) << text.toStdString();
         EXPECT_TRUE(text.contains(L("BIANCHI UTENSILI SRL")));

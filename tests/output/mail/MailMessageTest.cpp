@@ -1,6 +1,7 @@
 #include "app/util/Settings.h"
 #include "output/mail/MailSending.h"
 #include "output/mail/MimeMessage.h"
+#include "support/Patience.h"
 #include "support/TestDatabase.h"
 
 #include "output/mail/MessageParser.h"
@@ -290,7 +291,7 @@ QString pythonWithAiosmtpd() {
     for (const QString& candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
         QProcess probe;
         probe.start(candidate, {QStringLiteral("-c"), QStringLiteral("import aiosmtpd")});
-        if (probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit &&
+        if (probe.waitForFinished(test::kPatienceMs) && probe.exitStatus() == QProcess::NormalExit &&
             probe.exitCode() == 0)
             return candidate;
     }
@@ -327,7 +328,7 @@ c.stop()
     QProcess server;
     server.start(python,
                  {QStringLiteral("-c"), QString::fromLatin1(script), received, QString::number(port)});
-    ASSERT_TRUE(server.waitForReadyRead(20000)) << server.readAllStandardError().toStdString();
+    ASSERT_TRUE(server.waitForReadyRead(test::kPatienceMs)) << server.readAllStandardError().toStdString();
 
     MailMessage m;
     m.from = QStringLiteral("ufficio@ditta.it");
@@ -340,7 +341,7 @@ c.stop()
     ASSERT_EQ(mime.error, QString());
     const QString cause = SendSmtp(localServer(port), m.from, EnvelopeRecipients(m), mime.bytes);
     server.closeWriteChannel();
-    server.waitForFinished(20000);
+    server.waitForFinished(test::kPatienceMs);
     ASSERT_EQ(cause, QString());
 
     QFile got(received);

@@ -3,6 +3,8 @@
 // Reads a message the way a mail program would: Python's email module parses the bytes and
 // answers with the headers, the text and the attachments (base64 of their bytes) as JSON.
 
+#include "support/Patience.h"
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,7 +45,7 @@ print(json.dumps(out))
     QProcess python;
     python.start(QStringLiteral("python3"),
                  {QStringLiteral("-c"), QString::fromLatin1(script), file.fileName()});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0) return {};
+    if (!python.waitForFinished(test::kPatienceMs) || python.exitCode() != 0) return {};
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
 

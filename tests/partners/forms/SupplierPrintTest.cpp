@@ -4,6 +4,7 @@
 #include "app/util/Messages.h"
 #include "partners/forms/PartnerList.h"
 #include "support/FormDriver.h"
+#include "support/Patience.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -27,7 +28,7 @@ using test::whenModal;
 QString pdfText(const QString& file) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!p.waitForFinished(20000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(test::kPatienceMs) || p.exitCode() != 0) {
         ADD_FAILURE() << "pdftotext: " << p.errorString().toStdString()
                       << p.readAllStandardError().toStdString();
         return QString();

@@ -2,6 +2,7 @@
 #include "app/framework/report/ReportOutput.h"
 
 #include "support/FormDriver.h"
+#include "support/Patience.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -67,7 +68,7 @@ TEST(ReportPreview, PrinterGetsTheWholePageWithItsText) {
     RenderReportOnPrinter(twoPageReport(), printer);
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
+    ASSERT_TRUE(text.waitForFinished(quarvo::test::kPatienceMs));
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
     for (const char* s : {"RIGA1", "RIGA60", "Pag. 1", "Pag. 2"})
         EXPECT_TRUE(out.contains(QString::fromLatin1(s))) << s;

@@ -1,5 +1,7 @@
 #include "app/framework/report/ReportEngine.h"
 
+#include "support/Patience.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -115,14 +117,14 @@ TEST(ReportEngine, PdfHasVectorTextAndEmbeddedFonts) {
 
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
+    ASSERT_TRUE(text.waitForFinished(quarvo::test::kPatienceMs));
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
     for (const char* s : {"TITOLO", "RIGA1", "RIGA50", "TOTALE", "Pag. 1/2", "Pag. 2/2"})
         EXPECT_TRUE(out.contains(QString::fromLatin1(s))) << s;
 
     QProcess fonts;
     fonts.start(QStringLiteral("pdffonts"), {file});
-    ASSERT_TRUE(fonts.waitForFinished(30000));
+    ASSERT_TRUE(fonts.waitForFinished(quarvo::test::kPatienceMs));
     const QStringList rows = QString::fromUtf8(fonts.readAllStandardOutput()).split(QLatin1Char('\n'));
     ASSERT_GT(rows.size(), 2);
     for (int i = 2; i < rows.size(); ++i) {

@@ -27,6 +27,7 @@
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/Patience.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,7 +84,7 @@ void leaveIfStillOpen(QDialog* form, const char* what) {
 QString pdfText(const QString& path) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return QString();
+    if (!p.waitForFinished(test::kPatienceMs) || p.exitCode() != 0) return QString();
     // Ligatures ("ﬀ") back to their letters.
     return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QHash>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -277,6 +278,7 @@ TEST_F(MainMenuRoad, EveryUsableItemOpensAndClosesWithoutHarm) {
     for (QAction* top : w->menuBar()->actions())
         if (top->menu() && top->isVisible() && top->isEnabled()) collectUsable(top->menu(), usable);
     QStringList walked;
+    QHash<QString, QStringList> opened; // item -> the windows it brought up
     QAction* exit = nullptr;
     for (QAction* a : usable) {
         if (a->objectName() == QLatin1String("Uscita1")) {
@@ -292,6 +294,7 @@ TEST_F(MainMenuRoad, EveryUsableItemOpensAndClosesWithoutHarm) {
             ModalCloser closer;
             a->trigger();
             QCoreApplication::processEvents();
+            opened[a->objectName()] = closer.closed;
         }
         walked << a->objectName();
         for (const QString& text : Messages::shownTexts())
@@ -308,8 +311,12 @@ TEST_F(MainMenuRoad, EveryUsableItemOpensAndClosesWithoutHarm) {
          {"DatidibasediTta1", "PasswordSistema1", "Stringatickets1", "Comandidiretti1", "Datidibase1",
           "RicalcolaImportosuFART11", "PopolaStoricoCosti1", "AllineaAnagraficaDistintabase1", "fart3ToDB1",
           "AnagraficaClienti1", "AnagraficaFornitori1", "Banche1", "Tipipagamento1",
-          "DirottamentiScadenzePag1", "Numerazioni1"})
+          "DirottamentiScadenzePag1", "Numerazioni1", "TabellaConti2", "PrimaNotaCassa1", "PrimaNotaBanca2"})
         EXPECT_TRUE(walked.contains(QString::fromLatin1(reached))) << reached;
+    // The accounting tables open their forms, not just a message.
+    EXPECT_TRUE(opened.value(QStringLiteral("TabellaConti2")).contains(QStringLiteral("TFFcont")));
+    EXPECT_TRUE(opened.value(QStringLiteral("PrimaNotaCassa1")).contains(QStringLiteral("TFPNOTCAS")));
+    EXPECT_TRUE(opened.value(QStringLiteral("PrimaNotaBanca2")).contains(QStringLiteral("TFPNOTCAS")));
     // The close request, answered No.
     ASSERT_NE(exit, nullptr);
     Messages::setNextAnswer(Messages::Answer::No);

@@ -9,6 +9,7 @@
 #include "app/util/Settings.h"
 #include "partners/forms/PartnersCommands.h"
 
+#include "support/Patience.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -453,8 +454,8 @@ TEST(MainWindowSingleInstance, SecondCopyRaisesTheFirstAndExits) {
     env.insert(QStringLiteral("QUARVO_EXIT_AFTER_START"), QStringLiteral("1"));
     second.setProcessEnvironment(env);
     second.start(program, {});
-    ASSERT_TRUE(second.waitForStarted(10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_TRUE(second.waitForStarted(test::kPatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, test::kPatienceMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return raised > 0; }, 5000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);

@@ -4,6 +4,7 @@
 #include "app/shell/TerminationSignals.h"
 #include "app/shell/forms/MainWindow.h"
 
+#include "support/Patience.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -96,11 +97,12 @@ TEST(SessionEndProgram, EachSignalEndsTheProgramWithZero) {
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(program, {});
-        ASSERT_TRUE(p.waitForStarted(10000)) << signal;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return handlersInstalled(p.processId()); }, 30000)) << signal;
+        ASSERT_TRUE(p.waitForStarted(test::kPatienceMs)) << signal;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return handlersInstalled(p.processId()); }, test::kPatienceMs))
+            << signal;
         QTest::qWait(300); // the window at work
         sendSignal(p.processId(), signal);
-        const bool ended = p.waitForFinished(10000);
+        const bool ended = p.waitForFinished(test::kPatienceMs);
         if (!ended) p.kill(), p.waitForFinished();
         EXPECT_TRUE(ended) << signal;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << signal;
