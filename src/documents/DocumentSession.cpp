@@ -52,26 +52,24 @@ bool DocumentSession::bankFieldsEnabled() {
 
 // ---- starting ----
 
-void DocumentSession::beginNew(const records::TFTIPDOCRecord& type) {
+void DocumentSession::startEdit(Mode mode, bool ownTransaction) {
     Close();
-    mode_ = Mode::New;
-    ownTransaction_ = true;
-    saved_ = false;
-    headError_.clear();
-    partyDiscountKind_ = S(" ");
-    lineCounter_ = 0;
-    type_ = type;
-    key_ = {type_.CODICE.trimmed(), type_.DOCUMENTATO.trimmed(), QString(), QString(), QDate()};
-}
-
-bool DocumentSession::beginExisting(const DocumentEditKey& key, bool ownTransaction) {
-    Close();
-    mode_ = Mode::Modify;
+    mode_ = mode;
     ownTransaction_ = ownTransaction;
     saved_ = false;
     headError_.clear();
     partyDiscountKind_ = S(" ");
     lineCounter_ = 0;
+}
+
+void DocumentSession::beginNew(const records::TFTIPDOCRecord& type) {
+    startEdit(Mode::New, true);
+    type_ = type;
+    key_ = {type_.CODICE.trimmed(), type_.DOCUMENTATO.trimmed(), QString(), QString(), QDate()};
+}
+
+bool DocumentSession::beginExisting(const DocumentEditKey& key, bool ownTransaction) {
+    startEdit(Mode::Modify, ownTransaction);
     const std::optional<records::TFTIPDOCRecord> t = docsteps::TypeToEdit(dm_, key.tipo);
     if (!t) return false;
     type_ = *t;
@@ -174,7 +172,8 @@ void DocumentSession::reopenHead() {
 }
 
 void DocumentSession::postHead() {
-    key_ = docsteps::PostHead<DocumentEditKey>(head_, [this](const QString& column) { return field(column); });
+    key_ =
+        docsteps::PostHead<DocumentEditKey>(head_, [this](const QString& column) { return field(column); });
 }
 
 bool DocumentSession::openStoredHead() {

@@ -112,6 +112,8 @@ public:
 
 protected:
     // ---- starting ----
+    // Closes what was open and starts the state of an edit afresh.
+    void startEdit(Mode mode, bool ownTransaction);
     // Closes what was open and takes the type of a new document (key without party and number).
     void beginNew(const records::TFTIPDOCRecord& type);
     // Closes what was open and reads the type of a stored document; false (message shown) when
