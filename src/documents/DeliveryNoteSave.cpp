@@ -11,6 +11,7 @@
 #include "documents/DeliveryNoteSession.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentTotals.h"
+#include "documents/DocumentValues.h"
 #include "warehouse/FifoQueue.h"
 #include "warehouse/StockPosting.h"
 
@@ -18,17 +19,12 @@
 
 namespace quarvo {
 
+using docvalue::is;
+using docvalue::S;
+
 namespace {
 
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
 using Outcome = DeliveryNoteSaveResult::Outcome;
-
-bool is(const QString& value, const char* text) {
-    return value.trimmed() == QLatin1String(text);
-}
 
 // The customer's register of sold articles (FCLAR): last net price, quantity and date, the
 // cumulated quantity and spend; one row per customer, article and description.
@@ -54,19 +50,17 @@ bool UpdateVenduto(DataModule& dm, const QString& party, const QString& article,
 class Save : docsteps::DocumentSave<DeliveryNoteSession, DeliveryNoteSaveOptions, DeliveryNoteSaveResult> {
 public:
     Save(DeliveryNoteSession& s, const DeliveryNoteSaveOptions& o, const DocumentOutputHooks& h)
-        : DocumentSave(s, o, h, s.dataModule(), s.mode() == DeliveryNoteSession::Mode::New) {}
+        : DocumentSave(s, o, h) {}
 
     DeliveryNoteSaveResult run();
 
 private:
     bool addAutomaticLines();
-    bool partyFound() const;
     bool destinationFound() const;
     // The print stage: false on a failure that was already handled (the save stops as it is).
     enum class PrintEnd { Printed, Failed, Stopped };
     PrintEnd print();
     bool settleJobOrders();
-    DeliveryNoteSaveResult rekeyFailed();
     // Lines and head under the definitive number (new document).
     bool renumber();
     // The sold register and the stock movements of the lines (new document).
@@ -83,18 +77,8 @@ DeliveryNoteSaveResult Save::run() {
         Messages::error(S("FATAL ERROR:Errore inserimento testata"));
         return r_;
     }
-    const QString tipoShort = type_.TIPOSHORT.trimmed();
-    Decimal linesAmount;
-    if (isNew_ && (tipoShort == QLatin1String("FAT") || tipoShort == QLatin1String("BOL"))) {
-        DataSet& lines = s_.lines();
-        for (const db::Row& row : lines.rows())
-            linesAmount += row.decimal(S("IMPORTO"));
-    }
-    // 6. a new document is committed under its provisional number: a later failure returns here
-    if (isNew_ && own_ && !docsteps::CommitAndBegin(dm_)) return restart();
-    // 8. the number
-    if (!docsteps::TakeDocumentNumber(dm_, type_, isNew_, s_.field(S("N_DOCUMENTO")), docNumber_))
-        return restart();
+    // 6-8. a new document is committed under its provisional number, then numbered
+    if (!commitProvisionalAndNumber()) return restart();
     s_.setDocNumber(docNumber_);
     // 9. automatic lines
     if (isNew_ && !addAutomaticLines()) return restart();
@@ -132,8 +116,7 @@ DeliveryNoteSaveResult Save::run() {
         break;
     }
     // 12. confirmation
-    answer_ = h_.confirmPrint ? h_.confirmPrint(type_, isNew_, s_.field(S("C_CLIFOR")))
-                              : PrintConfirmationAnswer{true, 0, QString()};
+    askConfirmation();
     if (!answer_.confirmed) {
         if (!isNew_) {
             // The changes stay in the open transaction.
@@ -167,12 +150,10 @@ DeliveryNoteSaveResult Save::run() {
             return undone();
         }
     }
-    ReadFTESSRecord(s_.head().row(), head_);
     // 18. commit
-    if (own_ && !docsteps::Commit(dm_)) return isNew_ ? rekeyFailed() : restart();
-    s_.MarkSaved(docNumber_);
+    if (!commitStored()) return isNew_ ? rekeyFailed() : restart();
+    markSaved();
     afterCommit();
-    r_.outcome = Outcome::Saved;
     return r_;
 }
 
@@ -218,10 +199,6 @@ bool Save::addAutomaticLines() {
         }
     }
     return true;
-}
-
-bool Save::partyFound() const {
-    return docsteps::PartyExists(dm_, s_.isCustomerType(), s_.field(S("C_CLIFOR")));
 }
 
 bool Save::destinationFound() const {
@@ -359,13 +336,6 @@ bool Save::moveStock() {
         }
     }
     return true;
-}
-
-DeliveryNoteSaveResult Save::rekeyFailed() {
-    Messages::error(docsteps::RekeyFailedText(s_.startNumber(), docNumber_));
-    s_.RestartTransaction(s_.startNumber());
-    r_.outcome = Outcome::Cancelled;
-    return r_;
 }
 
 void Save::afterCommit() {

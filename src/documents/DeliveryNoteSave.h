@@ -26,20 +26,7 @@ struct DeliveryNoteSaveOptions {
     std::function<void(bool busy, const QString& text)> showWait;
 };
 
-struct DeliveryNoteSaveResult {
-    enum class Outcome {
-        Saved,     // stored under the definitive number: the editor closes with OK
-        StaysOpen, // nothing more to do: the editor stays open (see the session's transaction)
-        Cancelled  // the re-keying failed after the provisional commit: the editor closes with Cancel
-    };
-    Outcome outcome = Outcome::StaysOpen;
-    // A refused validation: the editor shows its head page and focuses this box.
-    bool validationFailed = false;
-    QString focus;
-    // The schedule request prepared for a new document (filled when MOVISCAD is not "N").
-    ScheduleRequest schedule;
-    bool scheduleFilled = false;
-};
+using DeliveryNoteSaveResult = DocumentSaveResult;
 
 // Saves the document of the session. Every message is shown here; the hooks default to the
 // program-wide ones.

@@ -16,9 +16,11 @@
 #include "app/util/TextHelpers.h"
 #include "articles/ArticleServices.h"
 #include "articles/CodeTables.h"
+#include "documents/DocumentLineRow.h"
 #include "documents/DocumentLineStore.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentTypes.h"
+#include "documents/DocumentValues.h"
 #include "partners/Destinations.h"
 #include "partners/PartnerChecks.h"
 #include "warehouse/StockCausals.h"
@@ -26,39 +28,14 @@
 
 namespace quarvo {
 
-namespace {
+using docvalue::dec;
+using docvalue::S;
 
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-QVariant dec(const Decimal& d) {
-    return QVariant::fromValue(d);
-}
-
-const QString& KeySql = docsteps::DocumentKeySql();
-
-} // namespace
-
-DeliveryNoteSession::DeliveryNoteSession(DataModule& dm)
-    : dm_(dm), head_(&dm), lines_(&dm), bank_(std::make_unique<DocumentBankControl>(dm)),
-      rules_(dm, head_, *bank_) {}
-
-DeliveryNoteSession::~DeliveryNoteSession() {
-    Close();
-}
+// Lines are appended, changed and deleted through the lines dataset.
+DeliveryNoteSession::DeliveryNoteSession(DataModule& dm) : DocumentSession(dm, true) {}
 
 // ---- the type ----
 
-bool DeliveryNoteSession::isCustomerType() const {
-    return type_.CF.trimmed() == QLatin1String("C");
-}
-bool DeliveryNoteSession::noVat() const {
-    return type_.IVA.trimmed() == QLatin1String("N");
-}
-bool DeliveryNoteSession::noPrices() const {
-    return type_.PREZZI.trimmed() == QLatin1String("N");
-}
 bool DeliveryNoteSession::transportShown() const {
     return type_.CONTRSOR.trimmed() == QLatin1String("1");
 }
@@ -69,9 +46,6 @@ bool DeliveryNoteSession::materialsEnabled() const {
     return type_.CF.trimmed() == QLatin1String("F") && type_.BOLLE.trimmed() == QLatin1String("S") &&
            type_.USCITA.trimmed() == QLatin1String("S") && type_.CLAVORO.trimmed() == QLatin1String("S") &&
            Settings().SwProduzione;
-}
-bool DeliveryNoteSession::bankFieldsEnabled() {
-    return bank_->GetPayer() != Payer::NoBank;
 }
 
 // ---- entry ----
@@ -90,86 +64,43 @@ bool DeliveryNoteSession::drawTransNum() {
 }
 
 bool DeliveryNoteSession::StartNew(const records::TFTIPDOCRecord& type) {
-    Close();
-    mode_ = Mode::New;
-    ownTransaction_ = true;
-    type_ = type;
+    beginNew(type);
     rules_.Reset(type_, false);
     linesExemptLoaded_ = linesExempt_ = false;
     const QString report = type_.REPORT.trimmed();
     if (report != QLatin1String("DDT") && report != QLatin1String("FATTACC"))
         Settings().RequireNumColli = false;
-    saved_ = false;
-    partyDiscountKind_ = S(" ");
-    key_ = {type_.CODICE.trimmed(), type_.DOCUMENTATO.trimmed(), QString(), QString(), QDate()};
-    lineCounter_ = initialLineCount_ = 0;
+    initialLineCount_ = 0;
     resetLineState();
-    headError_.clear();
     if (!drawTransNum()) return false;
-
-    if (!docsteps::DrawProvisionalNumber(dm_, type_, startNumber_, docNumber_)) return false;
-    editTransaction_ = true;
-    applyTypeState();
+    if (!drawProvisionalNumber()) return false;
+    applyNoteTypeState();
     openHeadForInsert();
     return true;
 }
 
 bool DeliveryNoteSession::StartExisting(const DeliveryNoteKey& key, bool ownTransaction) {
-    Close();
-    mode_ = Mode::Modify;
-    ownTransaction_ = ownTransaction;
-    headError_.clear();
-    const std::optional<records::TFTIPDOCRecord> t = docsteps::TypeToEdit(dm_, key.tipo);
-    if (!t) return false;
-    type_ = *t;
-    saved_ = false;
+    if (!beginExisting(key, ownTransaction)) return false;
     rules_.Reset(type_, true);
     linesExemptLoaded_ = linesExempt_ = false;
     if (!drawTransNum()) return false;
-    partyDiscountKind_ = S(" ");
-    key_ = key;
-    lineCounter_ = initialLineCount_ = 0;
+    initialLineCount_ = 0;
     resetLineState();
-    if (ownTransaction_) {
-        if (!docsteps::BeginEdit(dm_)) return false;
-        editTransaction_ = true;
-    }
-    startNumber_ = docNumber_ = key.number;
-    applyTypeState();
+    if (!beginOwnEdit()) return false;
+    applyNoteTypeState();
     loadExistingHead();
     return true;
 }
 
-void DeliveryNoteSession::Close() {
-    docsteps::CloseEdit(dm_, editTransaction_, saved_, head_, lines_);
-}
-
-void DeliveryNoteSession::applyTypeState() {
-    agentsMode_ = Settings().SwAgenti ? type_.Gest_age.trimmed() : S("N");
-    counterAccountRequired_ = type_.CONTROPARTITA.trimmed() == QLatin1String("S");
+void DeliveryNoteSession::applyNoteTypeState() {
+    applyTypeState();
     causalLoadWarehouse_ = GetCausaleWarehouses(dm_, type_.CAUSALE.trimmed()).load;
     planEnabled_ = type_.CODICE.trimmed() == QLatin1String("UCD");
-    rules_.Reset(type_, mode_ == Mode::Modify);
     operatorPassword_.clear();
 }
 
 void DeliveryNoteSession::openHeadForInsert() {
-    QString err;
-    if (!OpenTableForInsert(S("FTESS"), head_, err)) {
-        headError_ = err;
-        Messages::error(err);
-        return;
-    }
-    setHeadDefaults();
-    bank_->Bind(type_, head_);
-    bank_->InitFromHead();
-    (void)bank_->takeMessages();
-    ValidateHead(false, false);
-    RefreshLines();
-    SetExemptExpenseEditable(false, false);
-    SetTaxedExpenseEditable(false, false);
-    setDisplay(dnfield::ExemptCodeText, QString());
-    setDisplay(dnfield::TaxedCodeText, QString());
+    if (!openNewHead()) return;
     setDisplay(dnfield::DestinationText, QString());
     if (type_.RIGACONAI.trimmed() == QLatin1String("S") && type_.TIPOSTAMPA.trimmed() != QLatin1String("T")) {
         docsteps::SetConaiNotes([this](const QString& c, const QVariant& v) { setField(c, v); });
@@ -177,52 +108,14 @@ void DeliveryNoteSession::openHeadForInsert() {
 }
 
 void DeliveryNoteSession::setHeadDefaults() {
-    const QDateTime now = Clock::now();
-    const QDate today = now.date();
-    setField(S("TIPO"), type_.CODICE.trimmed());
-    setField(S("C_CLIFOR"), S("0000000"));
-    setField(S("DOCUMENTATA"), type_.DOCUMENTATO.trimmed());
-    setField(S("D_DOCUMENTO"), today);
-    setField(S("N_DOCUMENTO"), startNumber_);
-    setField(S("CAUSALE"), type_.CAUSALE.trimmed());
+    DocumentSession::setHeadDefaults();
     // "KG." cut to the two characters of the column.
     setField(S("UM_PESO"), S("KG"));
-    setField(S("D_INIZIOTRAS"), today);
-    const QString time = now.time().toString(S("hh:mm:ss"));
-    setField(S("H_INIZIOTRAS"), time.mid(0, 2));
-    setField(S("M_INIZIOTRAS"), time.mid(3, 2));
-    setField(S("TRANSNUM"), startNumber_);
-    setField(S("VALUTA"), ValutaDitta());
-    setField(S("NAZIONALITA"), S("N"));
-    setField(S("RIF_BANCA"), S("V"));
-    setField(S("D_ORDINE"), QDate(1900, 1, 1));
-    for (const char* empty : {"CO_PAGAMENTO",     "OPERATORE",      "N_ORDINE",      "L_DESTINAZIONE",
-                              "A_MEZZO",          "PORTO",          "ASPETTOBENI",   "C_AGENTE",
-                              "C_VETTORE",        "DSPESE_NOIVA",   "DBOLLI",        "NS_RIFERIMENTO",
-                              "VS_RIFERIMENTO",   "BANCA_APPOGGIO", "BANCA_AGENZIA", "BANCA_AGENZIA_CODICE",
-                              "BANCA_ABI_CAB",    "BANCA_CIN",      "BANCA_IBAN",    "BANCA_SWIFT",
-                              "BANCA_CODICE_ISO", "BANCA_COD_BBAN", "BANCA_N_CC",    "COD_IVAN",
-                              "COD_IVAI",         "TIP_SPESAN",     "TIP_SPESAI"})
-        setField(S(empty), QString());
-    docsteps::ResetHeadAmounts([this](const QString& c, const QVariant& v) { setField(c, v); });
+    setField(S("OPERATORE"), QString());
 }
 
 void DeliveryNoteSession::loadExistingHead() {
-    try {
-        reopenHead();
-    } catch (const db::DbError& e) {
-        headError_ = docsteps::HeadSearchError(e.message());
-        Messages::error(headError_);
-        head_.close();
-        lines_.close();
-        return;
-    }
-    RefreshLines();
-    rules_.expenses() = {true, true, true, true, false};
-    rules_.setTaxedRateText(HeadRateText(head_.decimal(S("PSPESE_IVA"))));
-    bank_->Bind(type_, head_);
-    bank_->InitFromHead();
-    (void)bank_->takeMessages();
+    if (!openStoredHead()) return;
     ValidateHead(false, false);
     if (isCustomerType() && type_.FATTURA.trimmed() == QLatin1String("S")) {
         ReadExemption(field(S("C_CLIFOR")), head_.date(S("D_DOCUMENTO")));
@@ -232,33 +125,8 @@ void DeliveryNoteSession::loadExistingHead() {
     RefreshTaxableTotal();
 }
 
-// ---- datasets ----
-
-void DeliveryNoteSession::RefreshLines() {
-    // Lines are appended, changed and deleted through this dataset.
-    docsteps::ReloadLines(
-        head_, lines_, [this](const QString& column) { return field(column); }, true);
-}
-
 int DeliveryNoteSession::GetLastLineNumber() {
-    try {
-        const auto row =
-            dm_.ReadOne(S("select max(PROGRESSIVO) as N from FDETS where ") + KeySql,
-                        docsteps::HeadKey([this](const QString& column) { return field(column); }, head_));
-        return row ? static_cast<int>(row->integer(S("N"))) : 0;
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-        return 0;
-    }
-}
-
-void DeliveryNoteSession::setField(const QString& column, const QVariant& value) {
-    if (!headLoaded()) return;
-    head_.setValue(column, value);
-}
-
-QString DeliveryNoteSession::field(const QString& column) const {
-    return head_.isOpen() ? head_.text(column).trimmed() : QString();
+    return lastLineNumber();
 }
 
 // ---- party and field checks ----
@@ -486,20 +354,6 @@ void DeliveryNoteSession::setSourceOrder(bool on, const QString& number, const Q
     sourceOrderDate_ = on ? date : QDate();
 }
 
-LineHead DeliveryNoteSession::lineHead() const {
-    return {type_, type_.CODICE.trimmed(), field(S("C_CLIFOR")),
-            head_.isOpen() ? head_.date(S("D_DOCUMENTO")) : QDate()};
-}
-
-DocumentLine DeliveryNoteSession::BlankLine() const {
-    DocumentLine line;
-    line.IsArticolo = true;
-    line.ConDataConsegna = false;
-    line.ClassePrezzo = partyDiscountKind_;
-    ClearLineAgents(line.Agenti);
-    return line;
-}
-
 bool DeliveryNoteSession::movesStock() const {
     return mode_ == Mode::Modify && type_.MOVIMAG.trimmed() == QLatin1String("S");
 }
@@ -523,32 +377,26 @@ void DeliveryNoteSession::lineRowDefaults() {
     SetNewLineDefaults(lines_, false);
 }
 
-namespace {
-
-// The line editor's numbers and codes into the row being written.
-void writeLineValues(DataSet& row, const DocumentLine& line) {
-    docsteps::LineEditorValues(
-        line, [&row](const QString& column, const QVariant& value) { row.setValue(column, value); });
-    WriteLineAgents(row, line.Agenti, false);
+void DeliveryNoteSession::setLineKey(int number) {
+    for (const auto& [column, value] : lineKey(number))
+        lines_.setValue(column, value);
 }
 
-} // namespace
+DocumentLine DeliveryNoteSession::storedLine(const DocumentLine& line) const {
+    DocumentLine stored = line;
+    stored.DescrEstesa = StoredExtendedDescription(line);
+    if (line.IsArticolo) {
+        stored.DescArt = line.DescArt.trimmed();
+        stored.DescrEstesa += defectNote(line.CodDifetto, line.DescDifetto);
+    }
+    return stored;
+}
 
 bool DeliveryNoteSession::StoreNewLine(const DocumentLine& line) {
     if (!head_.isOpen()) return false;
     if (!lines_.isOpen()) RefreshLines();
     if (!lines_.isOpen()) return false;
     const bool quality = type_.CQ.trimmed() == QLatin1String("S");
-    QString descArt;
-    QString extended;
-    if (line.IsArticolo) {
-        descArt = line.DescArt.trimmed();
-        extended = line.DescrEstesa.trimmed().isEmpty() ? line.DescArt.trimmed() : line.DescrEstesa.trimmed();
-        extended += defectNote(line.CodDifetto, line.DescDifetto);
-    } else {
-        descArt = line.DescArt;
-        extended = line.DescrEstesa;
-    }
 
     // A store that fails leaves nothing behind: line, reference lines, plan and movement go
     // together.
@@ -573,16 +421,8 @@ bool DeliveryNoteSession::StoreNewLine(const DocumentLine& line) {
         lines_.last();
         lines_.insert();
         lineRowDefaults();
-        lines_.setValue(S("TIPO"), field(S("TIPO")));
-        lines_.setValue(S("C_CLIFOR"), field(S("C_CLIFOR")));
-        lines_.setValue(S("DOCUMENTATA"), field(S("DOCUMENTATA")));
-        lines_.setValue(S("D_DOCUMENTO"), head_.date(S("D_DOCUMENTO")));
-        lines_.setValue(S("N_DOCUMENTO"), field(S("N_DOCUMENTO")));
-        lines_.setValue(S("PROGRESSIVO"), lineCounter_);
-        lines_.setValue(S("CODART"), line.CodArt);
-        lines_.setValue(S("DESCART"), descArt);
-        lines_.setValue(S("DESCR_ESTESA"), extended);
-        writeLineValues(lines_, line);
+        setLineKey(lineCounter_);
+        LineIntoRow(storedLine(line), lines_);
         lines_.setValue(S("DA_DOCUMENTO"), sourceOrderMode_ ? sourceOrderDate_ : QDate(1900, 1, 1));
         lines_.setValue(S("NU_DOCUMENTO"), quality            ? line.CodDifetto
                                            : sourceOrderMode_ ? sourceOrderNumber_
@@ -700,41 +540,17 @@ bool DeliveryNoteSession::AddReferenceLine(int& counter, const QString& text, co
 }
 
 DocumentLine DeliveryNoteSession::LineRecordAt(int index) {
-    DocumentLine line;
-    if (index < 0 || index >= lines_.recordCount()) return line;
-    records::TFDETSRecord r;
-    records::ReadFDETSRecord(lines_.rows().at(static_cast<size_t>(index)), r);
-    line.ClassePrezzo.clear();
-    line.IsArticolo = !r.CODART.trimmed().isEmpty() || !r.IMPORTO.isZero();
-    line.ConDataConsegna = false;
-    if (line.IsArticolo) {
-        line.CodArt = r.CODART.trimmed();
-        line.DescArt = r.DESCART.trimmed();
-        if (type_.CQ.trimmed() == QLatin1String("S")) {
-            line.CodDifetto = r.NU_DOCUMENTO.trimmed();
-            codetables::GetDescrDifetto(dm_, line.CodDifetto, line.DescDifetto);
-            line.DescDifetto = line.DescDifetto.trimmed();
-        }
-        // The stored extended description goes to the editor without the defect note, which
-        // the store writes again from the defect then chosen.
-        QString extended = r.DESCR_ESTESA;
-        const int note = extended.indexOf(S("\r\n( Reso per Difetto:"));
-        if (type_.CQ.trimmed() == QLatin1String("S") && note >= 0) extended.truncate(note);
-        line.DescrEstesa = extended;
-        line.Agenti = ReadBpAgents(r);
-    } else {
-        line.DescrEstesa = r.DESCR_ESTESA;
-        ClearLineAgents(line.Agenti);
-    }
-    line.UnMisura = r.UNMISURA.trimmed();
-    line.Qta = r.QTA;
-    line.ListNetto = r.LIST_NETTO;
-    line.Sconto1 = r.SCONTO_P1, line.Sconto2 = r.SCONTO_P2, line.Sconto3 = r.SCONTO_P3;
-    line.Importo = r.IMPORTO;
-    line.Iva = r.IVA;
-    line.CodIva = r.COD_IVA.trimmed();
-    line.Contropartita = r.CONTROPARTITA;
-    line.Cdc = r.CDC;
+    if (index < 0 || index >= lines_.recordCount()) return DocumentLine{};
+    const db::Row& row = lines_.rows().at(static_cast<size_t>(index));
+    DocumentLine line = LineFromRow(row);
+    if (!line.IsArticolo || type_.CQ.trimmed() != QLatin1String("S")) return line;
+    line.CodDifetto = row.text(S("NU_DOCUMENTO")).trimmed();
+    codetables::GetDescrDifetto(dm_, line.CodDifetto, line.DescDifetto);
+    line.DescDifetto = line.DescDifetto.trimmed();
+    // The stored extended description goes to the editor without the defect note, which the
+    // store writes again from the defect then chosen.
+    const int note = line.DescrEstesa.indexOf(S("\r\n( Reso per Difetto:"));
+    if (note >= 0) line.DescrEstesa.truncate(note);
     return line;
 }
 
@@ -794,18 +610,8 @@ LineOutcome DeliveryNoteSession::ModifyLine(int index, const DocumentLine& edite
     try {
         lines_.moveTo(index);
         lines_.edit();
-        lines_.setValue(S("CODART"), edited.CodArt);
-        if (edited.IsArticolo) {
-            lines_.setValue(S("DESCART"), edited.DescArt);
-            const QString extended =
-                edited.DescrEstesa.trimmed().isEmpty() ? edited.DescArt : edited.DescrEstesa;
-            lines_.setValue(S("DESCR_ESTESA"), extended + defectNote(edited.CodDifetto, edited.DescDifetto));
-        } else {
-            lines_.setValue(S("DESCART"), edited.DescArt);
-            lines_.setValue(S("DESCR_ESTESA"), edited.DescrEstesa);
-        }
+        LineIntoRow(storedLine(edited), lines_);
         if (type_.CQ.trimmed() == QLatin1String("S")) lines_.setValue(S("NU_DOCUMENTO"), edited.CodDifetto);
-        writeLineValues(lines_, edited);
         ApplyExemptionToLine(lines_);
         lines_.post();
     } catch (const db::DbError& e) {
@@ -878,33 +684,15 @@ LineOutcome DeliveryNoteSession::DeleteLine(int index) {
 }
 
 Decimal DeliveryNoteSession::RefreshTaxableTotal() {
-    Decimal sum;
-    if (lines_.isOpen() && lines_.recordCount() > 0) {
-        try {
-            const auto row = dm_.ReadOne(S("select sum(IMPORTO) as T from FDETS where TIPO = ? and C_CLIFOR "
-                                           "= ? and D_DOCUMENTO = ? and "
-                                           "N_DOCUMENTO = ?"),
-                                         {field(S("TIPO")), field(S("C_CLIFOR")),
-                                          head_.date(S("D_DOCUMENTO")), field(S("N_DOCUMENTO"))});
-            if (row) sum = row->decimal(S("T"));
-        } catch (const db::DbError& e) {
-            Messages::error(e.message());
-        }
-    }
-    taxableTotal_ = KeepLineAmount(sum);
+    taxableTotal_ = lines_.isOpen() && lines_.recordCount() > 0 ? sumOfLineAmounts() : Decimal();
     return taxableTotal_;
 }
 
 // ---- save support ----
 
-void DeliveryNoteSession::reopenHead() {
-    docsteps::OpenHeadForEdit(head_, key_.tipo, key_.cliFor, key_.documentata, key_.date, key_.number);
-}
-
 QString DeliveryNoteSession::PostAndReopenHead() {
     try {
-        key_ = docsteps::PostHead<decltype(key_)>(head_,
-                                                  [this](const QString& column) { return field(column); });
+        postHead();
         reopenHead();
         RefreshLines();
         return {};
@@ -925,13 +713,6 @@ void DeliveryNoteSession::RestartTransaction(const QString& number) {
     }
     RefreshLines();
     lineCounter_ = std::max(lineCounter_, GetLastLineNumber());
-}
-
-void DeliveryNoteSession::MarkSaved(const QString& number) {
-    saved_ = true;
-    docNumber_ = number;
-    key_.number = number;
-    editTransaction_ = false;
 }
 
 bool DeliveryNoteSession::AddTransportLine(const QString& nationality, const QString& kind, QString& error,
@@ -972,12 +753,7 @@ bool DeliveryNoteSession::AddTransportLine(const QString& nationality, const QSt
         lines_.last();
         lines_.insert();
         lineRowDefaults();
-        lines_.setValue(S("TIPO"), field(S("TIPO")));
-        lines_.setValue(S("C_CLIFOR"), party);
-        lines_.setValue(S("DOCUMENTATA"), field(S("DOCUMENTATA")));
-        lines_.setValue(S("D_DOCUMENTO"), date);
-        lines_.setValue(S("N_DOCUMENTO"), field(S("N_DOCUMENTO")));
-        lines_.setValue(S("PROGRESSIVO"), counter);
+        setLineKey(counter);
         lines_.setValue(S("DESCART"), description);
         lines_.setValue(S("DESCR_ESTESA"), description);
         lines_.setValue(S("UNMISURA"), S("N."));
@@ -1005,12 +781,7 @@ bool DeliveryNoteSession::AddDescriptiveLine(const QString& text, int& counter, 
         lines_.last();
         lines_.insert();
         lineRowDefaults();
-        lines_.setValue(S("TIPO"), field(S("TIPO")));
-        lines_.setValue(S("C_CLIFOR"), field(S("C_CLIFOR")));
-        lines_.setValue(S("DOCUMENTATA"), field(S("DOCUMENTATA")));
-        lines_.setValue(S("D_DOCUMENTO"), head_.date(S("D_DOCUMENTO")));
-        lines_.setValue(S("N_DOCUMENTO"), field(S("N_DOCUMENTO")));
-        lines_.setValue(S("PROGRESSIVO"), counter);
+        setLineKey(counter);
         lines_.setValue(S("DESCART"), text.left(80));
         lines_.setValue(S("DESCR_ESTESA"), text);
         lines_.setValue(S("NU_DOCUMENTO"), S("UNSET"));

@@ -16,6 +16,7 @@
 #include "documents/DocumentBankControl.h"
 #include "documents/DocumentHeadRules.h"
 #include "documents/DocumentLine.h"
+#include "documents/DocumentSession.h"
 #include "documents/JobOrderBuffer.h"
 #include "partners/VatExemptions.h"
 #include "warehouse/FifoQueue.h"
@@ -59,14 +60,7 @@ inline const QString MeansText = QStringLiteral("EDescA_Mezzo");
 inline const QString PortText = QStringLiteral("EDescPorto");
 } // namespace dnfield
 
-// The key of a document as a caller names it.
-struct DeliveryNoteKey {
-    QString tipo;
-    QString documentata;
-    QString cliFor;
-    QString number;
-    QDate date;
-};
+using DeliveryNoteKey = DocumentEditKey;
 
 // Which expense boxes can be used.
 using ExpenseControls = HeadExpenseBoxes;
@@ -82,15 +76,9 @@ enum class LineOutcome {
     Failed        // the row could not be written: nothing changed
 };
 
-class DeliveryNoteSession {
+class DeliveryNoteSession : public DocumentSession {
 public:
-    enum class Mode { New = 1, Modify = 2 };
-
     explicit DeliveryNoteSession(DataModule& dm);
-    // Rolls back an own transaction still open.
-    ~DeliveryNoteSession();
-    DeliveryNoteSession(const DeliveryNoteSession&) = delete;
-    DeliveryNoteSession& operator=(const DeliveryNoteSession&) = delete;
 
     // ---- entry ----
     // A new document of the type: transaction number, provisional number (committed at once),
@@ -101,50 +89,22 @@ public:
     // False when the editor cannot open. A head that cannot be read is not a failure here: the
     // editor opens empty and headError() tells why.
     bool StartExisting(const DeliveryNoteKey& key, bool ownTransaction);
-    // Ends an edit that was not saved: rolls back an own transaction, closes the datasets.
-    void Close();
 
     // ---- state ----
-    Mode mode() const { return mode_; }
-    bool ownTransaction() const { return ownTransaction_; }
-    const records::TFTIPDOCRecord& type() const { return type_; }
-    const DeliveryNoteKey& key() const { return key_; }
-    const QString& startNumber() const { return startNumber_; }
-    const QString& docNumber() const { return docNumber_; }
     int stockTransNum() const { return stockTransNum_; }
     int moveRowCounter() const { return moveRowCounter_; }
-    int lineCounter() const { return lineCounter_; }
     // The counter itself, for the line sources that write reference lines.
     int& lineCounterRef() { return lineCounter_; }
     int initialLineCount() const { return initialLineCount_; }
-    bool saved() const { return saved_; }
-    bool headLoaded() const { return head_.isOpen() && head_.state() != DataSet::State::Browse; }
-    const QString& headError() const { return headError_; }
-    bool counterAccountRequired() const { return counterAccountRequired_; }
-    QString agentsMode() const { return agentsMode_; }
-    QString partyDiscountKind() const { return partyDiscountKind_; }
     bool planEnabled() const { return planEnabled_; }
     const QString& causalLoadWarehouse() const { return causalLoadWarehouse_; }
     // What the type asks of the editor.
-    bool isCustomerType() const;
-    bool noVat() const;          // the type's IVA is "N"
-    bool noPrices() const;       // the type's PREZZI is "N"
     bool transportShown() const; // CONTRSOR "1"
     bool pricePrintChoice() const;
     bool materialsEnabled() const;
-    // The bank fields of the payment panel (the payment term itself is always there).
-    bool bankFieldsEnabled();
-
-    // ---- datasets ----
-    DataSet& head() { return head_; }
-    // The stored lines of the document, read-only, by PROGRESSIVO.
-    DataSet& lines() { return lines_; }
-    void RefreshLines();
-    DocumentBankControl& bankControl() { return *bank_; }
 
     // ---- displays and expense boxes ----
     const QHash<QString, QString>& displays() const { return rules_.displays(); }
-    QString display(const QString& box) const { return rules_.display(box); }
     const ExpenseControls& expenses() const { return rules_.expenses(); }
     // The texts of the two rate boxes (cxAliq_NoIva always "0", cxAliq_Iva as typed).
     const QString& exemptRateText() const { return rules_.exemptRateText(); }
@@ -152,11 +112,6 @@ public:
     void setTaxedRateText(const QString& text) { rules_.setTaxedRateText(text); }
     // The operator password typed in cxPwd.
     void setOperatorPassword(const QString& typed) { operatorPassword_ = typed; }
-
-    // ---- head fields ----
-    // Writes one head column (texts, numbers, dates); ignored while no head is being edited.
-    void setField(const QString& column, const QVariant& value);
-    QString field(const QString& column) const;
 
     // ---- party and field checks (each refreshes its display) ----
     bool PartyChanged();
@@ -210,10 +165,6 @@ public:
     // stored, changed or deleted article line also moves stock at once (types with MOVIMAG "S"),
     // numbered by moveRowCounter() within stockTransNum(); a new document moves stock at save.
 
-    // What the line editor is given: the type, its code, the head's party and date.
-    LineHead lineHead() const;
-    // A blank new line: article mode, the party's price class, agents cleared.
-    DocumentLine BlankLine() const;
     // Appends one finished line (TFDOCBOL.StoreNewLine): the line, the FIFO planning of goods on
     // account a customer returns with its reference lines, and in modification its stock
     // movement. True when all of it succeeded; otherwise nothing of it stays written (the line
@@ -257,7 +208,6 @@ public:
     void setPlanCustomer(const QString& code) { planCustomer_ = code; }
 
     // ---- save support (the save itself: DeliveryNoteSave.h) ----
-    DataModule& dataModule() { return dm_; }
     // The job orders taken into the document, settled when it is saved.
     JobOrderBuffer& jobOrders() { return jobOrders_; }
     int& moveRowCounterRef() { return moveRowCounter_; }
@@ -276,24 +226,23 @@ public:
                           const Decimal& amount);
     // One descriptive line numbered counter + 1 (TFDOCBOL.AddDescriptiveLine).
     bool AddDescriptiveLine(const QString& text, int& counter, QString& error);
-    // The save stored the document under `number`: nothing is rolled back on close any more.
-    void MarkSaved(const QString& number);
 
     // ---- validation ----
-    HeadValidation ValidateHead(bool transport, bool lines);
+    HeadValidation ValidateHead(bool transport, bool lines) override;
     // The typed password names an operator: OPERATORE takes its code. Message when refused.
     bool CheckOperatorPassword(bool required, QString& message);
 
 private:
     bool drawTransNum();
-    void applyTypeState();
+    void applyNoteTypeState();
     void openHeadForInsert();
     void loadExistingHead();
-    void reopenHead();
-    void setHeadDefaults();
+    void setHeadDefaults() override;
     void setDisplay(const QString& box, const QString& text) { rules_.setDisplay(box, text); }
     void resetLineState();
     void lineRowDefaults();
+    // The head's key and line `number` into the row being inserted.
+    void setLineKey(int number);
     bool postMovement(int lineNumber, const QString& article, const QString& causal, const Decimal& quantity);
     bool movesStock() const;
     // A returned article line of goods worked on account: its components leave the FIFO queue.
@@ -302,33 +251,16 @@ private:
     // goods on account), in place of those planned before.
     void replanFifo(int lineNumber, const DocumentLine& line);
     QString defectNote(const QString& code, const QString& description) const;
+    // The line as its row stores it: the extended description completed, with the defect note.
+    DocumentLine storedLine(const DocumentLine& line) const;
 
-    DataModule& dm_;
-    Mode mode_ = Mode::New;
-    bool ownTransaction_ = true;
-    records::TFTIPDOCRecord type_;
-    DeliveryNoteKey key_;
-    QString startNumber_;
-    QString docNumber_;
     int stockTransNum_ = 0;
     int moveRowCounter_ = 0;
-    int lineCounter_ = 0;
     int initialLineCount_ = 0;
-    bool saved_ = false;
-    QString headError_;
-    bool counterAccountRequired_ = false;
-    QString agentsMode_;
-    QString partyDiscountKind_ = QStringLiteral(" ");
     bool planEnabled_ = false;
     QString causalLoadWarehouse_;
 
-    DataSet head_;
-    DataSet lines_;
-    std::unique_ptr<DocumentBankControl> bank_;
-    // The head rules shared with the other editors, over head_ and *bank_ (declared after both).
-    DocumentHeadRules rules_;
     QString operatorPassword_;
-    bool editTransaction_ = false; // the own transaction of the edit is open
 
     int lastStoredLine_ = 0;
     Decimal taxableTotal_;

@@ -5,6 +5,7 @@
 #include "app/db/DbError.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
+#include "documents/DocumentLineRow.h"
 #include "documents/JobOrderBuffer.h"
 
 #include <QSet>
@@ -277,16 +278,7 @@ LineAgents JobOrderLineAgents(DataModule& dm, const db::Row& jobOrder, const QSt
                      "N_DOCUMENTO = ? and PROGRESSIVO = ?"),
                    {jobOrder.text(S("CM_TIPOORD")).trimmed(), party.trimmed(), jobOrder.date(S("CM_DATAORD")),
                     jobOrder.text(S("CM_NUMORD")).trimmed(), jobOrder.integer(S("CM_RIGORD"))});
-    if (!r) return agents;
-    for (int i = 0; i < 3; ++i) {
-        const QString n = QString::number(i + 1);
-        agents[i].number = static_cast<int>(r->integer(S("BP_AGENTE") + n));
-        agents[i].percent = r->decimal(S("BP_PERCPR") + n);
-        agents[i].amount = r->decimal(S("BP_IMPOPR") + n);
-        agents[i].kind = r->text(S("BP_TIPOPR") + n).trimmed();
-        agents[i].managed = r->text(S("BP_GESTITO") + n).trimmed();
-    }
-    return agents;
+    return r ? LineFromRow(*r).Agenti : agents;
 }
 
 JobOrderOutcome TakeJobOrders(DataModule& dm, const std::vector<db::Row>& selected, const QString& party,

@@ -6,22 +6,14 @@
 #include "app/data/Lookups.h"
 #include "app/util/Settings.h"
 #include "documents/DocumentBankControl.h"
+#include "documents/DocumentValues.h"
 #include "documents/EInvoiceData.h"
 #include "partners/PaymentTerms.h"
 
 namespace quarvo {
 
-namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-QVariant dec(const Decimal& d) {
-    return QVariant::fromValue(d);
-}
-
-} // namespace
+using docvalue::dec;
+using docvalue::S;
 
 QString HeadRateText(const Decimal& rate) {
     QString t = rate.toString();

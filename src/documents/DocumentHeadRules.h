@@ -5,6 +5,10 @@
 // the two expense groups (exempt and taxed) with their VAT codes, and the stamp duty. The rules
 // work on the editor's live head dataset and its bank controller; they keep the texts of the
 // editor's display boxes (by box name) and which expense boxes may be used.
+//
+// A new document's session gets them through DocumentSession (rules()); it supplies the texts of
+// its own messages (ExpenseCheckTexts, the taxed-rate text) and checks its own head columns
+// beyond these.
 
 #include "app/db/Decimal.h"
 #include "app/records/FirmRecords.h"

@@ -7,6 +7,7 @@
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
+#include "app/util/NumberInput.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
 #include "articles/CodeTables.h"
@@ -58,10 +59,16 @@ Decimal DocumentLineEditor::round(const Decimal& v) const {
 }
 
 std::optional<Decimal> DocumentLineEditor::parse(const QString& text) const {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (t.isEmpty()) return std::nullopt;
-    return Decimal::parse(t);
+    return ParseTypedNumber(text);
+}
+
+Decimal DocumentLineEditor::shown(const Decimal& v) const {
+    return v.round(lira_ ? 0 : unitDecimals_);
+}
+
+void DocumentLineEditor::setAmount(const Decimal& v) {
+    numbers.amount = shown(v);
+    texts.amount = v.isZero() ? Zero : format(numbers.amount);
 }
 
 Decimal DocumentLineEditor::readNumber(QString& text, const QString& name, bool& ok) {
@@ -81,8 +88,9 @@ void DocumentLineEditor::fillTexts() {
     texts.d1 = l.Sconto1.normalized().toString();
     texts.d2 = l.Sconto2.normalized().toString();
     texts.d3 = l.Sconto3.normalized().toString();
-    texts.amount = l.Importo.isZero() ? Zero : format(l.Importo);
+    setAmount(l.Importo);
     texts.vatRate = l.Iva.normalized().toString();
+    numbers = {l.Qta, l.ListNetto, incl, l.Sconto1, l.Sconto2, l.Sconto3, numbers.amount, l.Iva};
     texts.counterAccount = QString::number(l.Contropartita);
     for (int k = 0; k < 3; ++k) {
         const LineAgent& a = l.Agenti[k];
@@ -128,7 +136,8 @@ bool DocumentLineEditor::Begin(Entry entry, const LineHead& head, const Document
 
     if (entry == Entry::EditLineFromArticleCode && line.IsArticolo) {
         line.ListNetto = line.Sconto1 = line.Sconto2 = line.Sconto3 = line.Importo = Decimal(0);
-        texts.price = texts.vatInclusive = texts.d1 = texts.d2 = texts.d3 = texts.amount = Zero;
+        texts.price = texts.vatInclusive = texts.d1 = texts.d2 = texts.d3 = Zero;
+        setAmount(Decimal(0));
         texts.vatRate.clear();
         const QString code = line.CodArt;
         if (!LoadArticle(code)) {
@@ -351,25 +360,28 @@ bool DocumentLineEditor::ChooseDescriptionMode() {
 
 bool DocumentLineEditor::Recompute() {
     bool ok = true;
-    const Decimal q = readNumber(texts.qty, QStringLiteral("Quantita'"), ok);
-    Decimal v = readNumber(texts.vatRate, QStringLiteral("Iva"), ok);
+    LineNumbers& n = numbers;
+    n.qty = readNumber(texts.qty, QStringLiteral("Quantita'"), ok);
+    n.vatRate = readNumber(texts.vatRate, QStringLiteral("Iva"), ok);
     if (!chargesVat_ || exempt_) {
-        v = Decimal(0);
+        n.vatRate = Decimal(0);
         texts.vatRate = Zero;
     }
     readNumber(texts.vatInclusive, QStringLiteral("Listino"), ok);
-    Decimal p = readNumber(texts.price, QStringLiteral("Listino netto"), ok);
+    n.price = readNumber(texts.price, QStringLiteral("Listino netto"), ok);
     if (customerType() && is(head_.type.PREZZI, "S")) {
-        p = round(p);
-        texts.price = format(p);
+        n.price = shown(round(n.price));
+        texts.price = format(n.price);
     }
-    const Decimal d1 = readNumber(texts.d1, QStringLiteral("sconto 1"), ok);
-    const Decimal d2 = readNumber(texts.d2, QStringLiteral("sconto 2"), ok);
-    const Decimal d3 = readNumber(texts.d3, QStringLiteral("sconto 3"), ok);
+    n.d1 = readNumber(texts.d1, QStringLiteral("sconto 1"), ok);
+    n.d2 = readNumber(texts.d2, QStringLiteral("sconto 2"), ok);
+    n.d3 = readNumber(texts.d3, QStringLiteral("sconto 3"), ok);
     const Decimal one(1), hundred(100);
-    texts.vatInclusive = format(round((v / hundred + one) * p));
-    const Decimal amount = round(p * (one - d1 / hundred) * (one - d2 / hundred) * (one - d3 / hundred) * q);
-    texts.amount = format(amount);
+    n.vatInclusive = shown(round((n.vatRate / hundred + one) * n.price));
+    texts.vatInclusive = format(n.vatInclusive);
+    const Decimal factor = (one - n.d1 / hundred) * (one - n.d2 / hundred) * (one - n.d3 / hundred);
+    setAmount(round(n.price * factor * n.qty));
+    texts.amount = format(n.amount);
     return ok;
 }
 
@@ -453,12 +465,8 @@ bool DocumentLineEditor::RefreshCounterAccountDescription() {
 
 // ---- agents ----
 
-Decimal DocumentLineEditor::currentAmount() const {
-    return parse(texts.amount).value_or(Decimal(0));
-}
-
 Decimal DocumentLineEditor::Commission(int k) const {
-    const Decimal c = AgentCommission(line.Agenti[k], currentAmount());
+    const Decimal c = AgentCommission(line.Agenti[k], numbers.amount);
     return lira_ ? c : c.round(unitDecimals_);
 }
 
@@ -613,7 +621,7 @@ bool DocumentLineEditor::confirmArticle() {
     const auto q = parse(texts.qty);
     if (!q || (q->isZero() && kind != QLatin1String("D")))
         return fail(QStringLiteral("Quantita' errata !"), LineField::Quantity);
-    for (QString* t : {&texts.price, &texts.d1, &texts.d2, &texts.d3, &texts.amount})
+    for (QString* t : {&texts.price, &texts.d1, &texts.d2, &texts.d3})
         if (t->trimmed().isEmpty()) *t = Zero;
 
     if (agentsActive_ && !collectAgents()) return false;
@@ -668,8 +676,7 @@ bool DocumentLineEditor::confirmArticle() {
         if (!parse(texts.d1)) return fail(QStringLiteral("Sconto1 errato !"), LineField::Discount1);
         if (!parse(texts.d2)) return fail(QStringLiteral("Sconto2 errato !"), LineField::Discount2);
         if (!parse(texts.d3)) return fail(QStringLiteral("Sconto3 errato !"), LineField::Discount3);
-        const auto amount = parse(texts.amount);
-        if (!amount || (amount->isZero() && !price->isZero()))
+        if (numbers.amount.isZero() && !price->isZero())
             return fail(QStringLiteral("Importo errato !"), LineField::Amount);
     } else {
         const auto price = parse(texts.price);
@@ -679,17 +686,16 @@ bool DocumentLineEditor::confirmArticle() {
             focus = LineField::Price;
             return false;
         }
-        texts.price = texts.d1 = texts.d2 = texts.d3 = texts.amount = Zero;
+        texts.price = texts.d1 = texts.d2 = texts.d3 = Zero;
+        setAmount(Decimal(0));
     }
     if (!Recompute()) return false;
 
-    l.Qta = *parse(texts.qty);
-    l.ListNetto = *parse(texts.price);
-    l.Sconto1 = *parse(texts.d1);
-    l.Sconto2 = *parse(texts.d2);
-    l.Sconto3 = *parse(texts.d3);
-    l.Importo = *parse(texts.amount);
-    l.Iva = parse(texts.vatRate).value_or(Decimal(0));
+    l.Qta = numbers.qty;
+    l.ListNetto = numbers.price;
+    l.Sconto1 = numbers.d1, l.Sconto2 = numbers.d2, l.Sconto3 = numbers.d3;
+    l.Importo = numbers.amount;
+    l.Iva = numbers.vatRate;
     // The commissions follow the recomputed amount.
     if (agentsActive_)
         for (int k = 0; k < 3; ++k)

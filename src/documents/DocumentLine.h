@@ -17,8 +17,8 @@
 //                                          a line holding only an article code and a quantity
 //                                          (barcode terminal, job orders), priced at once
 // `head` is the document type record with its code, the party code and the document date
-// (LineHead below). A line row reaches a DocumentLine with LineFromRecord(row) and goes back
-// with LineIntoRecord(line, row) (FDETS, FDORD, FDPREVC records and the like).
+// (LineHead below). A stored line row reaches a DocumentLine and goes back through the one
+// mapping of documents/DocumentLineRow.h (FDETS, FDORD, FDPREVC rows and the like).
 //
 // Amounts are rounded with the unit-price decimals ("U") of the firm's currency (5 for the
 // euro); a lira firm ("LT") does not round them and shows them without decimals.
@@ -70,44 +70,6 @@ struct LineHead {
     QDate date;                   // document date
 };
 
-// A line row into a line record and back. Records without a delivery date or agent columns
-// leave those fields alone.
-template <class R> DocumentLine LineFromRecord(const R& r) {
-    DocumentLine l;
-    l.CodArt = r.CODART.trimmed();
-    l.IsArticolo = !l.CodArt.isEmpty() || !r.QTA.isZero() || !r.LIST_NETTO.isZero();
-    l.DescArt = r.DESCART.trimmed();
-    l.DescrEstesa = r.DESCR_ESTESA;
-    l.Qta = r.QTA;
-    l.UnMisura = r.UNMISURA.trimmed();
-    l.Sconto1 = r.SCONTO_P1, l.Sconto2 = r.SCONTO_P2, l.Sconto3 = r.SCONTO_P3;
-    l.Iva = r.IVA;
-    l.Importo = r.IMPORTO;
-    l.ListNetto = r.LIST_NETTO;
-    l.CodIva = r.COD_IVA.trimmed();
-    l.Contropartita = r.CONTROPARTITA;
-    l.Cdc = r.CDC;
-    if constexpr (requires { r.DATACONSEGNA; }) l.DataConsegna = r.DATACONSEGNA.date();
-    if constexpr (requires { r.bp_agente1; }) l.Agenti = ReadBpAgents(r);
-    return l;
-}
-template <class R> void LineIntoRecord(const DocumentLine& l, R& r) {
-    r.CODART = l.CodArt;
-    r.DESCART = l.DescArt;
-    r.DESCR_ESTESA = l.DescrEstesa;
-    r.QTA = l.Qta;
-    r.UNMISURA = l.UnMisura;
-    r.SCONTO_P1 = l.Sconto1, r.SCONTO_P2 = l.Sconto2, r.SCONTO_P3 = l.Sconto3;
-    r.IVA = l.Iva;
-    r.IMPORTO = l.Importo;
-    r.LIST_NETTO = l.ListNetto;
-    r.COD_IVA = l.CodIva;
-    r.CONTROPARTITA = static_cast<int>(l.Contropartita);
-    r.CDC = l.Cdc;
-    if constexpr (requires { r.DATACONSEGNA; }) r.DATACONSEGNA = l.DataConsegna.startOfDay();
-    if constexpr (requires { r.bp_agente1; }) WriteBpAgents(l.Agenti, r);
-}
-
 // The description of a descriptive line: the trimmed text followed by "...." when shorter than
 // 80 characters, otherwise its first 78 characters trimmed and ".."; never over the 80
 // characters of the column (a text of 77 to 79 keeps the dots that fit).
@@ -145,6 +107,13 @@ struct LineTexts {
     std::array<QString, 3> agentPercent, agentAmount;
 };
 
+// The numbers of the line as the editor holds them between the steps: the typed ones as the
+// typed-number rule read them, the computed ones (VAT-inclusive price, amount) as computed. The
+// confirmed line takes these, never a text read back.
+struct LineNumbers {
+    Decimal qty, price, vatInclusive, d1, d2, d3, amount, vatRate;
+};
+
 // The working state of the line editor and its steps (TFRIGBOL without widgets). Every
 // message goes through Messages; questions take the operator's answer there.
 class DocumentLineEditor {
@@ -162,8 +131,9 @@ public:
     void Show();
 
     // ---- state ----
-    DocumentLine line; // the working copy; the confirmed line once Confirm() is true
-    LineTexts texts;
+    DocumentLine line;   // the working copy; the confirmed line once Confirm() is true
+    LineTexts texts;     // what the fields show and the operator typed
+    LineNumbers numbers; // as of the last Recompute()
     bool articleMode = true;
     QString descriptionMemo; // the free text of description mode
     QString vatDescription, counterAccountDescription;
@@ -210,8 +180,9 @@ public:
     bool ChooseDescriptionMode();
 
     // ---- amounts and VAT ----
-    // Reads every number (a bad one becomes "0.0" with "valore di:" + name + " errato, assunto 0")
-    // and recomputes VAT-inclusive price and amount. True when every number could be read.
+    // Reads every typed number into `numbers` (a bad one becomes "0.0" with "valore di:" + name +
+    // " errato, assunto 0") and recomputes VAT-inclusive price and amount. True when every number
+    // could be read.
     bool Recompute();
     // A typed VAT-inclusive price that differs from the computed one sets the net price.
     void VatInclusivePriceLeft();
@@ -252,7 +223,9 @@ private:
     bool confirmDescription();
     bool collectAgents();
     std::optional<Decimal> parse(const QString& text) const;
-    Decimal currentAmount() const;
+    // The value a field shows for v: rounded to the decimals it is shown with.
+    Decimal shown(const Decimal& v) const;
+    void setAmount(const Decimal& v);
 
     DataModule& dm_;
     LineHead head_;

@@ -6,21 +6,14 @@
 #include "app/db/DbError.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentHeadRules.h"
+#include "documents/DocumentLineRow.h"
+#include "documents/DocumentValues.h"
 #include "warehouse/StockPosting.h"
 
 namespace quarvo {
 
-namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-QVariant dec(const Decimal& d) {
-    return QVariant::fromValue(d);
-}
-
-} // namespace
+using docvalue::dec;
+using docvalue::S;
 
 void SetNewLineDefaults(DataSet& row, bool clearVatCode) {
     const QDate empty(1900, 1, 1);
@@ -40,18 +33,6 @@ void SetNewLineDefaults(DataSet& row, bool clearVatCode) {
     ClearLineAgents(row);
 }
 
-void WriteLineAgents(DataSet& row, const LineAgents& agents, bool blankAsN) {
-    for (int k = 0; k < 3; ++k) {
-        const QString n = QString::number(k + 1);
-        const LineAgent& a = agents[static_cast<size_t>(k)];
-        row.setValue(S("BP_AGENTE") + n, a.number);
-        row.setValue(S("BP_PERCPR") + n, dec(a.percent));
-        row.setValue(S("BP_IMPOPR") + n, dec(a.amount));
-        row.setValue(S("BP_TIPOPR") + n, blankAsN && a.kind.isEmpty() ? S("N") : a.kind);
-        row.setValue(S("BP_GESTITO") + n, blankAsN && a.managed.isEmpty() ? S("N") : a.managed);
-    }
-}
-
 void ClearLineAgents(DataSet& row) {
     for (int k = 1; k <= 3; ++k) {
         const QString n = QString::number(k);
@@ -64,12 +45,13 @@ void ClearLineAgents(DataSet& row) {
 }
 
 QString InsertLineRow(DataModule& dm, const QString& table, const LineValues& values,
-                      const DocumentHeadRules* rules) {
+                      const DocumentHeadRules* rules, const DocumentLine* line) {
     DataSet row(&dm);
     QString err;
     if (!OpenTableForInsert(table, row, err)) return err;
     try {
         SetNewLineDefaults(row);
+        if (line) LineIntoRow(*line, row);
         for (const auto& [column, value] : values)
             row.setValue(column, value);
         if (rules) rules->ApplyExemptionToLine(row);

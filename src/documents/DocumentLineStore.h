@@ -1,9 +1,11 @@
 #pragma once
 
-// Writing one line row of the FTESS family (FDETS) in the caller's open transaction, as the
-// document editors store their lines: the defaults of a new row, the agents, the customer's
-// exemption rules, and the stock movement a line posts while a stock-moving document is
-// modified. No widgets.
+// Writing one line row of a document (FDETS, FDORD, FDPREVC ...) in the caller's open
+// transaction, as the document editors store their lines: the defaults of a new row, the line's
+// own columns by the one mapping (DocumentLineRow.h), the customer's exemption rules, and the
+// stock movement a line posts while a stock-moving document is modified. No widgets. A new
+// document supplies its table, the key of its head (DocumentSession::lineKey) and the
+// references only it keeps.
 
 #include "app/db/Decimal.h"
 #include "documents/LineAgents.h"
@@ -20,21 +22,21 @@ namespace quarvo {
 class DataModule;
 class DataSet;
 class DocumentHeadRules;
+struct DocumentLine;
 
 using LineValues = std::vector<std::pair<QString, QVariant>>;
 
 // The defaults of a new line row: texts empty, dates 01/01/1900, numbers 0, agents cleared.
 // Without `clearVatCode` COD_IVA is left as the row has it (the delivery note sets it itself).
 void SetNewLineDefaults(DataSet& row, bool clearVatCode = true);
-// Blank agent kinds and managed flags are written as "N" unless `blankAsN` is false (then as
-// given, as the delivery note writes them).
-void WriteLineAgents(DataSet& row, const LineAgents& agents, bool blankAsN = true);
 void ClearLineAgents(DataSet& row);
 
-// Inserts one row into `table` (defaults first, then `values`, then the exemption rules of
-// `rules` when given). Empty on success, else the database message; nothing is left behind.
+// Inserts one row into `table`: defaults first, then the columns of `line` when given, then
+// `values`, then the exemption rules of `rules` when given. Empty on success, else the database
+// message; nothing is left behind.
 [[nodiscard]] QString InsertLineRow(DataModule& dm, const QString& table, const LineValues& values,
-                                    const DocumentHeadRules* rules = nullptr);
+                                    const DocumentHeadRules* rules = nullptr,
+                                    const DocumentLine* line = nullptr);
 
 // The stock movements of the lines of one modified document: the transaction number is drawn
 // at the first movement and kept for the others. (The delivery note draws its number when the

@@ -76,6 +76,22 @@ struct ScheduleRequest {
     int zero = 0;
 };
 
+// How the save of a document ended, what the editor does next and what it hands on.
+struct DocumentSaveResult {
+    enum class Outcome {
+        Saved,     // stored under the definitive number: the editor closes with OK
+        StaysOpen, // stopped or undone: the editor stays open (see the session's transaction)
+        Cancelled  // the re-keying failed after the provisional commit: the editor closes with Cancel
+    };
+    Outcome outcome = Outcome::StaysOpen;
+    // A refused validation: the editor shows its head page and focuses this box.
+    bool validationFailed = false;
+    QString focus;
+    // The schedule request prepared for a new document (filled when MOVISCAD is not "N").
+    ScheduleRequest schedule;
+    bool scheduleFilled = false;
+};
+
 struct DocumentOutputHooks {
     // Prints through the report layout named ("DDT", "ORD_C", "FATTACC", "FPF", "RICFISC").
     // True when printed. Unset: nothing is printed and the answer is true.

@@ -10,18 +10,14 @@
 #include "app/util/TextHelpers.h"
 #include "documents/DocumentTotals.h"
 #include "documents/DocumentTypes.h"
+#include "documents/DocumentValues.h"
 
 namespace quarvo::docsteps {
 
+using docvalue::is;
+using docvalue::S;
+
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-bool is(const QString& value, const char* text) {
-    return value.trimmed() == QLatin1String(text);
-}
 
 // A series that does not exist is told once and ends the draw: no other workstation holds it,
 // so the numbering's "try again" question would only come back until the operator gave up.
@@ -131,20 +127,6 @@ void ReloadLines(const DataSet& head, DataSet& lines, const FieldGetter& field, 
         lines.close();
         Messages::error(e.message());
     }
-}
-
-void LineEditorValues(const DocumentLine& line, const FieldSetter& set) {
-    set(S("UNMISURA"), line.UnMisura);
-    set(S("QTA"), QVariant::fromValue(line.Qta));
-    set(S("LIST_NETTO"), QVariant::fromValue(KeepLineAmount(line.ListNetto)));
-    set(S("SCONTO_P1"), QVariant::fromValue(line.Sconto1));
-    set(S("SCONTO_P2"), QVariant::fromValue(line.Sconto2));
-    set(S("SCONTO_P3"), QVariant::fromValue(line.Sconto3));
-    set(S("IMPORTO"), QVariant::fromValue(KeepLineAmount(line.Importo)));
-    set(S("IVA"), QVariant::fromValue(line.Iva));
-    set(S("COD_IVA"), line.CodIva);
-    set(S("CONTROPARTITA"), static_cast<int>(line.Contropartita));
-    set(S("CDC"), line.Cdc);
 }
 
 void ResetHeadAmounts(const FieldSetter& set) {

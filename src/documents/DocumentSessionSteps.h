@@ -69,9 +69,6 @@ db::Params HeadKey(const FieldGetter& field, const DataSet& head, const QString&
 // Reopens the lines of an open head in PROGRESSIVO order; a failure closes them (message shown).
 void ReloadLines(const DataSet& head, DataSet& lines, const FieldGetter& field, bool live);
 
-// The columns the line editor gives, as a stored or changed line row takes them.
-void LineEditorValues(const DocumentLine& line, const FieldSetter& set);
-
 // The amounts of a new head start at zero, with no packages.
 void ResetHeadAmounts(const FieldSetter& set);
 // The CONAI note (and the UTF one when the firm wants it) of a type that asks for them.
@@ -118,11 +115,17 @@ void MailDocument(const DocumentOutputHooks& hooks, const WaitNotice& wait,
                   const records::TFTIPDOCRecord& type, const records::TFTESSRecord& head,
                   const PrintConfirmationAnswer& answer);
 
-// What a document save carries from step to step, and the steps every save takes alike.
+// What a document save carries from step to step, and the steps every save takes alike. A new
+// document's save derives from it with its session, options and result (a result with an
+// `outcome` whose values include Saved and Cancelled, `validationFailed`, `focus`, `schedule`
+// and `scheduleFilled`) and writes run() from these steps and its own: validation, the head
+// stored, the provisional commit and the number, its automatic lines, print and confirmation,
+// what it settles, the commit, then mail and schedule.
 template <class Session, class Options, class Result> class DocumentSave {
 protected:
-    DocumentSave(Session& s, const Options& o, const DocumentOutputHooks& h, DataModule& dm, bool isNew)
-        : s_(s), o_(o), h_(h), dm_(dm), type_(s.type()), isNew_(isNew), own_(s.ownTransaction()) {}
+    DocumentSave(Session& s, const Options& o, const DocumentOutputHooks& h)
+        : s_(s), o_(o), h_(h), dm_(s.dataModule()), type_(s.type()), isNew_(s.mode() == Session::Mode::New),
+          own_(s.ownTransaction()) {}
 
     void wait(bool busy, const QString& text) const {
         if (o_.showWait) o_.showWait(busy, text);
@@ -144,6 +147,46 @@ protected:
         r_.validationFailed = true;
         r_.focus = v.focus;
         return false;
+    }
+    // Whether the document's party still exists.
+    bool partyFound() const {
+        return PartyExists(dm_, s_.isCustomerType(), s_.field(QStringLiteral("C_CLIFOR")));
+    }
+    // The sum of the amounts of the lines as stored.
+    Decimal linesAmount() const {
+        Decimal sum;
+        for (const db::Row& row : s_.lines().rows())
+            sum += row.decimal(QStringLiteral("IMPORTO"));
+        return sum;
+    }
+    // A new document is committed under its provisional number (a later failure returns there),
+    // then takes its definitive number; false when either failed.
+    bool commitProvisionalAndNumber() {
+        if (isNew_ && own_ && !CommitAndBegin(dm_)) return false;
+        return TakeDocumentNumber(dm_, type_, isNew_, s_.field(QStringLiteral("N_DOCUMENTO")), docNumber_);
+    }
+    // The operator's answer on the printout (confirmed when nobody asks).
+    void askConfirmation() {
+        answer_ = h_.confirmPrint ? h_.confirmPrint(type_, isNew_, s_.field(QStringLiteral("C_CLIFOR")))
+                                  : PrintConfirmationAnswer{true, 0, QString()};
+    }
+    // The head as stored for what follows the commit, then the commit of an own transaction.
+    bool commitStored() {
+        ReadFTESSRecord(s_.head().row(), head_);
+        return !own_ || Commit(dm_);
+    }
+    // The document saved under its number.
+    void markSaved() {
+        s_.MarkSaved(docNumber_);
+        r_.outcome = decltype(r_.outcome)::Saved;
+    }
+    // A new document left under its provisional number: told, the work since undone, the
+    // editor closed.
+    Result rekeyFailed() {
+        Messages::error(RekeyFailedText(s_.startNumber(), docNumber_));
+        s_.RestartTransaction(s_.startNumber());
+        r_.outcome = decltype(r_.outcome)::Cancelled;
+        return r_;
     }
     void scheduleWith(const Decimal& vat) {
         FillSchedule(r_.schedule, type_, field(), s_.head(), docNumber_, vat);

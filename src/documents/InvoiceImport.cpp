@@ -10,7 +10,9 @@
 #include "app/util/TextHelpers.h"
 #include "articles/ArticleServices.h"
 #include "articles/CodeTables.h"
+#include "documents/DocumentLineRow.h"
 #include "documents/DocumentLineStore.h"
+#include "documents/DocumentValues.h"
 #include "documents/InvoiceSession.h"
 #include "partners/Banks.h"
 #include "partners/BillingMonths.h"
@@ -22,37 +24,17 @@
 
 namespace quarvo {
 
+using docvalue::dec;
+using docvalue::S;
+
 namespace {
 
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-QVariant dec(const Decimal& d) {
-    return QVariant::fromValue(d);
-}
-
 // The values a grouped or an expense line takes from its first line.
-struct GroupRecord {
-    QString codart, descart, descrEstesa, unmisura, codIva;
-    Decimal listNetto, sconto1, sconto2, sconto3, iva;
-    qint64 account = 0;
-    int cdc = 0;
-};
-
-GroupRecord recordOf(const db::Row& r, qint64 account) {
-    return {r.text(QStringLiteral("CODART")),
-            r.text(QStringLiteral("DESCART")),
-            r.text(QStringLiteral("DESCR_ESTESA")),
-            r.text(QStringLiteral("UNMISURA")),
-            r.text(QStringLiteral("COD_IVA")),
-            r.decimal(QStringLiteral("LIST_NETTO")),
-            r.decimal(QStringLiteral("SCONTO_P1")),
-            r.decimal(QStringLiteral("SCONTO_P2")),
-            r.decimal(QStringLiteral("SCONTO_P3")),
-            r.decimal(QStringLiteral("IVA")),
-            account,
-            static_cast<int>(r.integer(QStringLiteral("CDC")))};
+// A group of lines stands as its first line under the group's counter-account.
+DocumentLine recordOf(const db::Row& r, qint64 account) {
+    DocumentLine line = LineFromRow(r);
+    line.Contropartita = account;
+    return line;
 }
 
 const QString NoteKeySql = S("TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
@@ -76,13 +58,14 @@ private:
     };
 
     // The values every line of the import shares; `values` adds its own.
-    QString append(LineValues values, const Decimal& amount, const Decimal& rate);
-    QString appendRecord(const GroupRecord& r, const Decimal& amount, const Decimal& qty);
+    QString append(LineValues values, const Decimal& amount, const Decimal& rate,
+                   const DocumentLine* line = nullptr);
+    QString appendRecord(DocumentLine line, const Decimal& amount, const Decimal& qty);
     QString addDescriptive(const QString& text);
     QString copyLine(const db::Row& r, qint64 account);
     Expense readExpense(const db::Row& head, const char* amount, const char* type, const char* code);
     Decimal lineVat(const Decimal& vat) const { return intent_ ? Decimal() : vat; }
-    QVariant lineVatCode(const QString& code) const;
+    QString lineVatCode(const QString& code) const;
 
     InvoiceSession& s_;
     DataModule& dm_;
@@ -92,14 +75,15 @@ private:
     Decimal totDocument_;
 };
 
-QVariant NoteImport::lineVatCode(const QString& code) const {
+QString NoteImport::lineVatCode(const QString& code) const {
     if (!intent_) return code;
     // Under a declaration of intent the line carries the customer's exemption code, or none.
     const auto& e = s_.rules().exemption();
     return e.exempt ? e.vatCode.trimmed() : QString();
 }
 
-QString NoteImport::append(LineValues values, const Decimal& amount, const Decimal& rate) {
+QString NoteImport::append(LineValues values, const Decimal& amount, const Decimal& rate,
+                           const DocumentLine* line) {
     const int number = s_.NextLineNumber();
     LineValues v{{S("TIPO"), s_.field(S("TIPO"))},
                  {S("C_CLIFOR"), s_.field(S("C_CLIFOR"))},
@@ -111,7 +95,7 @@ QString NoteImport::append(LineValues values, const Decimal& amount, const Decim
                  {S("TRANSNUM"), s_.startNumber()},
                  {S("CAUSALE"), s_.field(S("CAUSALE"))}};
     v.insert(v.end(), values.begin(), values.end());
-    const QString err = InsertLineRow(dm_, S("FDETS"), v, &s_.rules());
+    const QString err = InsertLineRow(dm_, S("FDETS"), v, &s_.rules(), line);
     if (err.isEmpty()) {
         // The rate as an exact fraction, and the running total at the decimals of its column: a
         // quotient at the default division scale would carry 15 decimals into every later sum.
@@ -133,64 +117,38 @@ QString NoteImport::addDescriptive(const QString& text) {
                   Decimal(), Decimal());
 }
 
-QString NoteImport::appendRecord(const GroupRecord& r, const Decimal& amount, const Decimal& qty) {
-    const Decimal vat = lineVat(r.iva);
-    return append({{S("CODART"), r.codart},
-                   {S("DESCART"), r.descart},
-                   {S("DESCR_ESTESA"), r.descrEstesa},
-                   {S("UNMISURA"), r.unmisura},
-                   {S("LIST_NETTO"), dec(KeepLineAmount(r.listNetto))},
-                   {S("SCONTO_P1"), dec(r.sconto1)},
-                   {S("SCONTO_P2"), dec(r.sconto2)},
-                   {S("SCONTO_P3"), dec(r.sconto3)},
-                   {S("IVA"), dec(vat)},
-                   {S("COD_IVA"), lineVatCode(r.codIva)},
-                   {S("CONTROPARTITA"), static_cast<int>(r.account)},
-                   {S("CDC"), r.cdc},
-                   {S("QTA"), dec(qty)},
-                   {S("IMPORTO"), dec(KeepLineAmount(amount))},
-                   {S("DA_DOCUMENTO"), note_.date},
+QString NoteImport::appendRecord(DocumentLine line, const Decimal& amount, const Decimal& qty) {
+    const Decimal vat = lineVat(line.Iva);
+    line.ListNetto = KeepLineAmount(line.ListNetto);
+    line.Iva = vat;
+    line.CodIva = lineVatCode(line.CodIva);
+    line.Qta = qty;
+    line.Importo = KeepLineAmount(amount);
+    ClearLineAgents(line.Agenti);
+    return append({{S("DA_DOCUMENTO"), note_.date},
                    {S("DATAORD"), note_.date.startOfDay()},
                    {S("NU_DOCUMENTO"), note_.number},
                    {S("NUMORD"), note_.number},
                    {S("TIPORD"), note_.tipo}},
-                  KeepLineAmount(amount), vat);
+                  KeepLineAmount(amount), vat, &line);
 }
 
 QString NoteImport::copyLine(const db::Row& r, qint64 account) {
     const Decimal vat = lineVat(r.decimal(S("IVA")));
     const Decimal amount = KeepLineAmount(r.decimal(S("IMPORTO")));
-    LineValues v{{S("CODART"), r.text(S("CODART"))},
-                 {S("DESCART"), r.text(S("DESCART"))},
-                 {S("DESCR_ESTESA"), r.text(S("DESCR_ESTESA"))},
-                 {S("UNMISURA"), r.text(S("UNMISURA"))},
-                 {S("QTA"), dec(r.decimal(S("QTA")))},
-                 {S("SCONTO_P1"), dec(r.decimal(S("SCONTO_P1")))},
-                 {S("SCONTO_P2"), dec(r.decimal(S("SCONTO_P2")))},
-                 {S("SCONTO_P3"), dec(r.decimal(S("SCONTO_P3")))},
-                 {S("IVA"), dec(vat)},
-                 {S("COD_IVA"), lineVatCode(r.text(S("COD_IVA")))},
-                 {S("LIST_NETTO"), dec(KeepLineAmount(r.decimal(S("LIST_NETTO"))))},
-                 {S("IMPORTO"), dec(amount)},
-                 {S("DA_DOCUMENTO"), note_.date},
-                 {S("NU_DOCUMENTO"), note_.number},
-                 {S("TIPORD"), note_.tipo},
-                 {S("NUMORD"), note_.number},
-                 {S("DATAORD"), note_.date.startOfDay()},
-                 {S("RIGORD"), static_cast<int>(r.integer(S("PROGRESSIVO")))},
-                 {S("CONTROPARTITA"), static_cast<int>(account)},
-                 {S("CDC"), static_cast<int>(r.integer(S("CDC")))}};
-    if (s_.agentsMode() != QLatin1String("N")) {
-        for (int k = 1; k <= 3; ++k) {
-            const QString n = QString::number(k);
-            v.emplace_back(S("BP_AGENTE") + n, static_cast<int>(r.integer(S("BP_AGENTE") + n)));
-            v.emplace_back(S("BP_PERCPR") + n, dec(r.decimal(S("BP_PERCPR") + n)));
-            v.emplace_back(S("BP_IMPOPR") + n, dec(r.decimal(S("BP_IMPOPR") + n)));
-            v.emplace_back(S("BP_TIPOPR") + n, r.text(S("BP_TIPOPR") + n));
-            v.emplace_back(S("BP_GESTITO") + n, r.text(S("BP_GESTITO") + n));
-        }
-    }
-    return append(v, amount, vat);
+    DocumentLine line = LineFromRow(r);
+    line.Iva = vat;
+    line.CodIva = lineVatCode(r.text(S("COD_IVA")));
+    line.Importo = amount;
+    line.Contropartita = account;
+    if (s_.agentsMode() == QLatin1String("N")) ClearLineAgents(line.Agenti);
+    return append({{S("DA_DOCUMENTO"), note_.date},
+                   {S("NU_DOCUMENTO"), note_.number},
+                   {S("TIPORD"), note_.tipo},
+                   {S("NUMORD"), note_.number},
+                   {S("DATAORD"), note_.date.startOfDay()},
+                   {S("RIGORD"), static_cast<int>(r.integer(S("PROGRESSIVO")))}},
+                  amount, vat, &line);
 }
 
 NoteImport::Expense NoteImport::readExpense(const db::Row& head, const char* amount, const char* type,
@@ -352,13 +310,13 @@ bool NoteImport::run(const InvoiceImportOptions& options) {
     for (const Expense* e : {&exempt, &taxed}) {
         if (e->amount.sign() <= 0) continue;
         const bool isTaxed = e == &taxed;
-        GroupRecord r;
-        r.descart = r.descrEstesa = e->description;
-        r.unmisura = S("NR.");
-        r.listNetto = e->amount;
-        r.iva = isTaxed ? e->rate : Decimal();
-        r.codIva = e->vatCode;
-        r.account = e->account;
+        DocumentLine r;
+        r.DescArt = r.DescrEstesa = e->description;
+        r.UnMisura = S("NR.");
+        r.ListNetto = e->amount;
+        r.Iva = isTaxed ? e->rate : Decimal();
+        r.CodIva = e->vatCode;
+        r.Contropartita = e->account;
         if (!appendRecord(r, e->amount, Decimal(1)).isEmpty()) ok = false;
     }
     s_.setField(S("TOT_DOCUMENTO"), dec(totDocument_));

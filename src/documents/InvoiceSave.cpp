@@ -10,27 +10,23 @@
 #include "app/util/Messages.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentTotals.h"
+#include "documents/DocumentValues.h"
 #include "documents/InvoiceSession.h"
 #include "warehouse/StockPosting.h"
 
 namespace quarvo {
 
+using docvalue::is;
+using docvalue::S;
+
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-bool is(const QString& value, const char* text) {
-    return value.trimmed() == QLatin1String(text);
-}
 
 using Outcome = InvoiceSaveResult::Outcome;
 
 class Save : docsteps::DocumentSave<InvoiceSession, InvoiceSaveOptions, InvoiceSaveResult> {
 public:
     Save(InvoiceSession& s, const InvoiceSaveOptions& o, const DocumentOutputHooks& h)
-        : DocumentSave(s, o, h, s.dm(), s.mode() == InvoiceSession::Mode::New) {}
+        : DocumentSave(s, o, h) {}
 
     InvoiceSaveResult run();
 
@@ -42,7 +38,6 @@ private:
     InvoiceSaveResult restartProvisional();
     bool preparePdfMail() const;
     bool counterAccountsSet();
-    bool partyFound() const;
     bool addAutomaticLines();
     QString addTransportLine();
     bool addText(const QString& text);
@@ -56,7 +51,6 @@ private:
     bool noteInInvoice(const NoteKey& note);
     bool moveStock();
     bool storeTotals();
-    InvoiceSaveResult failed();
     void afterCommit(bool mailPdf);
 
     Decimal taxable_;
@@ -66,9 +60,7 @@ InvoiceSaveResult Save::run() {
     if (!headValid()) return r_;
     if (s_.counterAccountRequired() && !counterAccountsSet()) return r_;
 
-    if (isNew_ && is(type_.TIPOSHORT, "FAT"))
-        for (const db::Row& row : s_.lines().rows())
-            taxable_ += row.decimal(S("IMPORTO"));
+    if (isNew_ && is(type_.TIPOSHORT, "FAT")) taxable_ = linesAmount();
 
     const QString err = s_.StoreHead();
     if (!err.isEmpty()) {
@@ -77,9 +69,7 @@ InvoiceSaveResult Save::run() {
         return r_;
     }
     // A new document is committed under its provisional number: a later failure returns here.
-    if (isNew_ && own_ && !docsteps::CommitAndBegin(dm_)) return restart();
-    if (!docsteps::TakeDocumentNumber(dm_, type_, isNew_, s_.field(S("N_DOCUMENTO")), docNumber_))
-        return restart();
+    if (!commitProvisionalAndNumber()) return restart();
     if (isNew_ && !addAutomaticLines()) return restart();
     if (!partyFound()) {
         Messages::error(S("Errore lettura dati cliente/fornitore !"));
@@ -93,11 +83,11 @@ InvoiceSaveResult Save::run() {
     AllOrNothingScope scope(dm_, S("INVOICE_ARCHIVE"));
     if (!scope.ok()) {
         Messages::error(scope.error());
-        return failed();
+        return rekeyFailed();
     }
     if (!renumberLines() || !renumberHeadAndExtension()) {
         scope.rollback();
-        return failed();
+        return rekeyFailed();
     }
     const bool mailPdf = preparePdfMail();
     if (!print()) {
@@ -116,13 +106,11 @@ InvoiceSaveResult Save::run() {
     }
     if (!ok) {
         scope.rollback();
-        return failed();
+        return rekeyFailed();
     }
-    ReadFTESSRecord(s_.head().row(), head_);
-    if (own_ && !docsteps::Commit(dm_)) return failed();
-    s_.MarkSaved(docNumber_);
+    if (!commitStored()) return rekeyFailed();
+    markSaved();
     afterCommit(mailPdf);
-    r_.outcome = Outcome::Saved;
     return r_;
 }
 
@@ -134,17 +122,14 @@ InvoiceSaveResult Save::saveModified() {
         Messages::error(S("Errore in chiusura modifiche, operazione annullata !"));
         return restart();
     }
-    ReadFTESSRecord(s_.head().row(), head_);
-    if (own_ && !docsteps::Commit(dm_)) return restart();
-    s_.MarkSaved(docNumber_);
+    if (!commitStored()) return restart();
+    markSaved();
     afterCommit(mailPdf);
-    r_.outcome = Outcome::Saved;
     return r_;
 }
 
 bool Save::confirmed() {
-    answer_ = h_.confirmPrint ? h_.confirmPrint(type_, isNew_, s_.field(S("C_CLIFOR")))
-                              : PrintConfirmationAnswer{true, 0, QString()};
+    askConfirmation();
     if (answer_.confirmed) return true;
     Messages::warning(S("01- ATTENZIONE Documento non archiviato !\rristampare e convalidare la stampa."));
     if (!isNew_)
@@ -182,10 +167,6 @@ bool Save::counterAccountsSet() {
         }
     }
     return true;
-}
-
-bool Save::partyFound() const {
-    return docsteps::PartyExists(dm_, is(type_.CF, "C"), s_.field(S("C_CLIFOR")));
 }
 
 bool Save::addText(const QString& text) {
@@ -424,13 +405,6 @@ bool Save::renumberHeadAndExtension() {
         return false;
     }
     return true;
-}
-
-InvoiceSaveResult Save::failed() {
-    Messages::error(docsteps::RekeyFailedText(s_.startNumber(), docNumber_));
-    s_.RestartTransaction(s_.startNumber());
-    r_.outcome = Outcome::Cancelled;
-    return r_;
 }
 
 void Save::afterCommit(bool mailPdf) {

@@ -27,18 +27,7 @@ struct InvoiceSaveOptions {
     std::function<void(bool busy, const QString& text)> showWait;
 };
 
-struct InvoiceSaveResult {
-    enum class Outcome {
-        Saved,     // archived: the editor closes with OK
-        StaysOpen, // stopped or undone: the editor stays open
-        Cancelled  // failed after the provisional commit: the editor closes with Cancel
-    };
-    Outcome outcome = Outcome::StaysOpen;
-    bool validationFailed = false;
-    QString focus;
-    ScheduleRequest schedule;
-    bool scheduleFilled = false;
-};
+using InvoiceSaveResult = DocumentSaveResult;
 
 // Saves the document of the session; every message is shown here.
 InvoiceSaveResult SaveInvoice(InvoiceSession& session, const InvoiceSaveOptions& options,

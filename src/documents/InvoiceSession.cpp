@@ -12,25 +12,24 @@
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
 #include "articles/ArticleServices.h"
+#include "documents/DocumentLineRow.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentTypes.h"
+#include "documents/DocumentValues.h"
 #include "documents/EInvoiceData.h"
 #include "partners/PartnerLookups.h"
 #include "partners/PartnerSave.h"
 
 namespace quarvo {
 
+using docvalue::dec;
+using docvalue::is;
+using docvalue::S;
+
 namespace {
 
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-QVariant dec(const Decimal& d) {
-    return QVariant::fromValue(d);
-}
-
-const QString& KeySql = docsteps::DocumentKeySql();
+// One line of the document.
+const QString LineKeySql = docsteps::DocumentKeySql() + S(" and PROGRESSIVO = ?");
 
 const ExpenseCheckTexts InvoiceExpenseTexts{
     S("Tipo Spesa esente richiesto"),
@@ -44,30 +43,15 @@ const ExpenseCheckTexts InvoiceExpenseTexts{
     S("Codice spese soggette errato"),
 };
 
-bool is(const QString& value, const char* text) {
-    return value.trimmed() == QLatin1String(text);
-}
-
 } // namespace
 
-InvoiceSession::InvoiceSession(DataModule& dm)
-    : dm_(dm), head_(&dm), lines_(&dm), bank_(std::make_unique<DocumentBankControl>(dm)),
-      rules_(dm, head_, *bank_), stock_(dm) {}
-
-InvoiceSession::~InvoiceSession() {
-    Close();
-}
+// The lines are written by statements of their own: the dataset only shows them.
+InvoiceSession::InvoiceSession(DataModule& dm) : DocumentSession(dm, false), stock_(dm) {}
 
 // ---- the type ----
 
 bool InvoiceSession::isNote() const {
     return is(type_.TIPOSHORT, "NOT");
-}
-bool InvoiceSession::noVat() const {
-    return is(type_.IVA, "N");
-}
-bool InvoiceSession::noPrices() const {
-    return is(type_.PREZZI, "N");
 }
 
 bool InvoiceSession::articleButtonEnabled() const {
@@ -95,23 +79,13 @@ bool InvoiceSession::stampDutyShown() const {
     return report == QLatin1String("FATTACC") && !is(type_.TIPOSHORT, "BOL");
 }
 
-bool InvoiceSession::bankFieldsEnabled() {
-    return bank_->GetPayer() != Payer::NoBank;
-}
-
 // ---- entry ----
 
-void InvoiceSession::applyTypeState() {
-    agentsMode_ = Settings().SwAgenti ? type_.Gest_age.trimmed() : S("N");
-    counterAccountRequired_ = is(type_.CONTROPARTITA, "S");
-    rules_.Reset(type_, mode_ == Mode::Modify);
-    partyDiscountKind_ = S(" ");
-    lineCounter_ = 0;
-    saved_ = false;
+void InvoiceSession::applyInvoiceTypeState() {
+    applyTypeState();
     partyLocked_ = false;
     partyValid_ = false;
     deferredGate_ = false;
-    headError_.clear();
     eInvoiceData_ = EmptyEInvoiceExtension();
     eInvoiceDataEdited_ = 0;
     eInvoiceDialogRan_ = false;
@@ -121,30 +95,18 @@ void InvoiceSession::applyTypeState() {
 }
 
 bool InvoiceSession::StartNew(const records::TFTIPDOCRecord& type) {
-    Close();
-    mode_ = Mode::New;
-    ownTransaction_ = true;
+    beginNew(type);
     hasEInvoice_ = false;
-    type_ = type;
-    applyTypeState();
-    key_ = {type_.CODICE.trimmed(), type_.DOCUMENTATO.trimmed(), QString(), QString(), QDate()};
+    applyInvoiceTypeState();
     caption_ = type_.CODICE.trimmed() + S(" - ") + type_.DESCRIZIONE.trimmed();
-
-    if (!docsteps::DrawProvisionalNumber(dm_, type_, startNumber_, docNumber_)) return false;
-    editTransaction_ = true;
+    if (!drawProvisionalNumber()) return false;
     openHeadForInsert();
     return true;
 }
 
 bool InvoiceSession::StartExisting(const InvoiceKey& key, bool ownTransaction) {
-    Close();
-    mode_ = Mode::Modify;
-    ownTransaction_ = ownTransaction;
-    const std::optional<records::TFTIPDOCRecord> t = docsteps::TypeToEdit(dm_, key.tipo);
-    if (!t) return false;
-    type_ = *t;
-    applyTypeState();
-    key_ = key;
+    if (!beginExisting(key, ownTransaction)) return false;
+    applyInvoiceTypeState();
     caption_ = S("Modifica ") + type_.CODICE.trimmed() + S(" - ") + type_.DESCRIZIONE.trimmed();
     // Looked up for every entry: a document sent to the exchange system stays as it was sent.
     try {
@@ -153,30 +115,14 @@ bool InvoiceSession::StartExisting(const InvoiceKey& key, bool ownTransaction) {
         Messages::error(e.message());
         return false;
     }
-    if (ownTransaction_) {
-        if (!docsteps::BeginEdit(dm_)) return false;
-        editTransaction_ = true;
-    }
-    startNumber_ = docNumber_ = key.number;
+    if (!beginOwnEdit()) return false;
     loadExistingHead();
     return true;
 }
 
-void InvoiceSession::Close() {
-    docsteps::CloseEdit(dm_, editTransaction_, saved_, head_, lines_);
-}
-
-void InvoiceSession::MarkSaved(const QString& number) {
-    saved_ = true;
-    docNumber_ = number;
-    key_.number = number;
-    editTransaction_ = false;
-}
-
 QString InvoiceSession::StoreHead() {
     try {
-        key_ = docsteps::PostHead<decltype(key_)>(head_,
-                                                  [this](const QString& column) { return field(column); });
+        postHead();
         loadExistingHead();
         return headError_;
     } catch (const db::DbError& e) {
@@ -193,93 +139,14 @@ void InvoiceSession::RestartTransaction(const QString& number) {
 }
 
 void InvoiceSession::openHeadForInsert() {
-    QString err;
-    if (!OpenTableForInsert(S("FTESS"), head_, err)) {
-        headError_ = err;
-        Messages::error(err);
-        return;
-    }
-    setHeadDefaults();
-    bank_->Bind(type_, head_);
-    bank_->InitFromHead();
-    (void)bank_->takeMessages();
-    ValidateHead(false, false);
-    RefreshLines();
+    if (!openNewHead()) return;
     if (is(type_.RIGACONAI, "S"))
         docsteps::SetConaiNotes([this](const QString& c, const QVariant& v) { setField(c, v); });
-    rules_.SetExemptExpenseEditable(false, false);
-    rules_.SetTaxedExpenseEditable(false, false);
-    rules_.setDisplay(headbox::ExemptCodeText, QString());
-    rules_.setDisplay(headbox::TaxedCodeText, QString());
     rules_.setDisplay(headbox::StampDutyText, QString());
 }
 
-void InvoiceSession::setHeadDefaults() {
-    const QDateTime now = Clock::now();
-    const QDate today = now.date();
-    const QString time = now.time().toString(S("hh:mm:ss")).rightJustified(8, QLatin1Char('0'));
-    setField(S("TIPO"), key_.tipo);
-    setField(S("C_CLIFOR"), S("0000000"));
-    setField(S("DOCUMENTATA"), key_.documentata);
-    setField(S("D_DOCUMENTO"), today);
-    setField(S("N_DOCUMENTO"), startNumber_);
-    setField(S("D_ORDINE"), QDate(1900, 1, 1));
-    setField(S("CAUSALE"), type_.CAUSALE.trimmed());
-    setField(S("D_INIZIOTRAS"), today);
-    setField(S("H_INIZIOTRAS"), time.mid(0, 2));
-    setField(S("M_INIZIOTRAS"), time.mid(3, 2));
-    setField(S("TRANSNUM"), startNumber_);
-    setField(S("VALUTA"), ValutaDitta());
-    setField(S("NAZIONALITA"), S("N"));
-    setField(S("RIF_BANCA"), S("V"));
-    for (const char* empty : {"CO_PAGAMENTO",
-                              "N_ORDINE",
-                              "L_DESTINAZIONE",
-                              "A_MEZZO",
-                              "PORTO",
-                              "UM_PESO",
-                              "ASPETTOBENI",
-                              "C_AGENTE",
-                              "C_VETTORE",
-                              "DSPESE_NOIVA",
-                              "DBOLLI",
-                              "NS_RIFERIMENTO",
-                              "VS_RIFERIMENTO",
-                              "BANCA_APPOGGIO",
-                              "BANCA_AGENZIA",
-                              "BANCA_AGENZIA_CODICE",
-                              "BANCA_ABI_CAB",
-                              "BANCA_CIN",
-                              "BANCA_IBAN",
-                              "BANCA_SWIFT",
-                              "BANCA_CODICE_ISO",
-                              "BANCA_COD_BBAN",
-                              "BANCA_N_CC",
-                              "COD_IVAN",
-                              "COD_IVAI",
-                              "TIP_SPESAN",
-                              "TIP_SPESAI"})
-        setField(S(empty), QString());
-    docsteps::ResetHeadAmounts([this](const QString& c, const QVariant& v) { setField(c, v); });
-}
-
 void InvoiceSession::loadExistingHead() {
-    try {
-        docsteps::OpenHeadForEdit(head_, key_.tipo, key_.cliFor, key_.documentata, key_.date, key_.number);
-    } catch (const db::DbError& e) {
-        headError_ = docsteps::HeadSearchError(e.message());
-        Messages::error(headError_);
-        lines_.close();
-        head_.close();
-        head_.clearSql();
-        return;
-    }
-    RefreshLines();
-    rules_.expenses() = {true, true, true, true, false};
-    rules_.setTaxedRateText(HeadRateText(head_.decimal(S("PSPESE_IVA"))));
-    bank_->Bind(type_, head_);
-    bank_->InitFromHead();
-    (void)bank_->takeMessages();
+    if (!openStoredHead()) return;
     refreshCaption();
     updateDeliveryNoteGate();
     ValidateHead(false, false);
@@ -308,22 +175,6 @@ void InvoiceSession::updateDeliveryNoteGate() {
 }
 
 // ---- datasets ----
-
-void InvoiceSession::RefreshLines() {
-    docsteps::ReloadLines(
-        head_, lines_, [this](const QString& column) { return field(column); }, false);
-}
-
-int InvoiceSession::lastLineNumber() {
-    try {
-        const auto row = dm_.ReadOne(S("select max(PROGRESSIVO) as N from FDETS where ") + KeySql,
-                                     {key_.tipo, key_.cliFor, key_.documentata, key_.date, key_.number});
-        return row ? static_cast<int>(row->integer(S("N"))) : 0;
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-        return 0;
-    }
-}
 
 void InvoiceSession::setField(const QString& column, const QVariant& value) {
     if (hasEInvoice_ && !head_.isEmpty() && head_.state() == DataSet::State::Edit) return;
@@ -474,18 +325,6 @@ OpenNotesQuery InvoiceSession::OpenNotes() const {
 
 // ---- lines ----
 
-DocumentLine InvoiceSession::BlankLine() const {
-    DocumentLine l;
-    l.IsArticolo = true;
-    l.ConDataConsegna = false;
-    l.ClassePrezzo = partyDiscountKind_;
-    return l;
-}
-
-LineHead InvoiceSession::lineHead() const {
-    return {type_, type_.CODICE.trimmed(), field(S("C_CLIFOR")), head_.date(S("D_DOCUMENTO"))};
-}
-
 bool InvoiceSession::isDeferredInvoice() const {
     if (mode_ != Mode::Modify || !head_.isOpen() || head_.isEmpty()) return false;
     const int number = static_cast<int>(head_.integer(S("RIF_REGF")));
@@ -527,53 +366,9 @@ bool InvoiceSession::LineChangeAllowed(int index, bool deletion, QString& messag
 }
 
 DocumentLine InvoiceSession::LineRecord(int index) const {
-    DocumentLine l;
-    l.ConDataConsegna = false;
-    if (index < 0 || index >= lines_.recordCount()) return l;
-    const db::Row& r = lines_.rows().at(static_cast<size_t>(index));
-    // An expense line (no code, an amount) is edited as an article line.
-    l.IsArticolo = !r.text(S("CODART")).trimmed().isEmpty() || !r.decimal(S("IMPORTO")).isZero();
-    l.DescrEstesa = r.text(S("DESCR_ESTESA"));
-    if (!l.IsArticolo) return l;
-    l.CodArt = r.text(S("CODART")).trimmed();
-    l.DescArt = r.text(S("DESCART")).trimmed();
-    l.UnMisura = r.text(S("UNMISURA")).trimmed();
-    l.Qta = r.decimal(S("QTA"));
-    l.ListNetto = r.decimal(S("LIST_NETTO"));
-    l.Sconto1 = r.decimal(S("SCONTO_P1"));
-    l.Sconto2 = r.decimal(S("SCONTO_P2"));
-    l.Sconto3 = r.decimal(S("SCONTO_P3"));
-    l.Importo = r.decimal(S("IMPORTO"));
-    l.Iva = r.decimal(S("IVA"));
-    l.CodIva = r.text(S("COD_IVA")).trimmed();
-    l.Contropartita = r.integer(S("CONTROPARTITA"));
-    l.Cdc = static_cast<int>(r.integer(S("CDC")));
-    for (int k = 0; k < 3; ++k) {
-        const QString n = QString::number(k + 1);
-        LineAgent& a = l.Agenti[static_cast<size_t>(k)];
-        a.number = static_cast<int>(r.integer(S("BP_AGENTE") + n));
-        a.percent = r.decimal(S("BP_PERCPR") + n);
-        a.amount = r.decimal(S("BP_IMPOPR") + n);
-        a.kind = r.text(S("BP_TIPOPR") + n).trimmed();
-        a.managed = r.text(S("BP_GESTITO") + n).trimmed();
-    }
-    return l;
+    if (index < 0 || index >= lines_.recordCount()) return DocumentLine{};
+    return LineFromRow(lines_.rows().at(static_cast<size_t>(index)));
 }
-
-namespace {
-
-// The columns the line editor gives, as a stored or changed row takes them.
-void lineEditorValues(LineValues& v, const DocumentLine& line) {
-    docsteps::LineEditorValues(
-        line, [&v](const QString& column, const QVariant& value) { v.emplace_back(column, value); });
-}
-
-QString extendedText(const DocumentLine& line) {
-    if (!line.IsArticolo) return line.DescrEstesa.trimmed();
-    return line.DescrEstesa.trimmed().isEmpty() ? line.DescArt.trimmed() : line.DescrEstesa.trimmed();
-}
-
-} // namespace
 
 bool InvoiceSession::AppendLine(const DocumentLine& line) {
     if (!head_.isOpen()) return false;
@@ -585,32 +380,17 @@ bool InvoiceSession::AppendLine(const DocumentLine& line) {
     const int number = NextLineNumber();
     const bool stock =
         movesStock() && line.IsArticolo && !line.CodArt.trimmed().isEmpty() && !line.Qta.isZero();
-    LineValues v{{S("TIPO"), field(S("TIPO"))},
-                 {S("C_CLIFOR"), field(S("C_CLIFOR"))},
-                 {S("DOCUMENTATA"), field(S("DOCUMENTATA"))},
-                 {S("D_DOCUMENTO"), head_.date(S("D_DOCUMENTO"))},
-                 {S("N_DOCUMENTO"), field(S("N_DOCUMENTO"))},
-                 {S("PROGRESSIVO"), number},
-                 {S("CODART"), line.CodArt},
-                 {S("DESCART"), line.DescArt},
-                 {S("DESCR_ESTESA"), extendedText(line)},
-                 {S("DA_DOCUMENTO"), QDate(1900, 1, 1)},
-                 {S("NU_DOCUMENTO"), S("UNSET")},
-                 {S("DATAORD"), Clock::now()},
-                 {S("RIGORD"), 0},
-                 {S("TRANSNUM"), startNumber_},
-                 {S("CAUSALE"), field(S("CAUSALE"))}};
-    lineEditorValues(v, line);
-    for (int k = 0; k < 3; ++k) {
-        const QString n = QString::number(k + 1);
-        const LineAgent& a = line.Agenti[static_cast<size_t>(k)];
-        v.emplace_back(S("BP_AGENTE") + n, a.number);
-        v.emplace_back(S("BP_PERCPR") + n, dec(a.percent));
-        v.emplace_back(S("BP_IMPOPR") + n, dec(a.amount));
-        v.emplace_back(S("BP_TIPOPR") + n, a.kind.isEmpty() ? S("N") : a.kind);
-        v.emplace_back(S("BP_GESTITO") + n, a.managed.isEmpty() ? S("N") : a.managed);
-    }
-    QString err = InsertLineRow(dm_, S("FDETS"), v, &rules_);
+    LineValues v = lineKey(number);
+    v.insert(v.end(), {{S("DA_DOCUMENTO"), QDate(1900, 1, 1)},
+                       {S("NU_DOCUMENTO"), S("UNSET")},
+                       {S("DATAORD"), Clock::now()},
+                       {S("RIGORD"), 0},
+                       {S("TRANSNUM"), startNumber_},
+                       {S("CAUSALE"), field(S("CAUSALE"))}});
+    // A new descriptive line is stored without the blanks around its text.
+    DocumentLine stored = line;
+    stored.DescrEstesa = line.IsArticolo ? StoredExtendedDescription(line) : line.DescrEstesa.trimmed();
+    QString err = InsertLineRow(dm_, S("FDETS"), v, &rules_, &stored);
     bool ok = err.isEmpty();
     if (!ok) Messages::error(err);
     // An article added to a stock-moving direct invoice moves stock as a delivery note's does.
@@ -618,10 +398,12 @@ bool InvoiceSession::AppendLine(const DocumentLine& line) {
         ok = stock_.Post(field(S("TIPO")), field(S("N_DOCUMENTO")), head_.date(S("D_DOCUMENTO")), number,
                          field(S("C_CLIFOR")), line.CodArt.trimmed(), field(S("CAUSALE")), line.Qta);
     if (ok && stock)
-        err = dm_.ExecSql(
-            S("Errore"), S("update FDETS set MOVITRANS = ? where ") + KeySql + S(" and PROGRESSIVO = ?"),
-            {dec(Decimal(stock_.transNum())), field(S("TIPO")), field(S("C_CLIFOR")), field(S("DOCUMENTATA")),
-             head_.date(S("D_DOCUMENTO")), field(S("N_DOCUMENTO")), number});
+        err = dm_.ExecSql(S("Errore"), S("update FDETS set MOVITRANS = ? where ") + LineKeySql, [&] {
+            db::Params p{dec(Decimal(stock_.transNum()))};
+            const db::Params k = lineKeyParams(number);
+            p.insert(p.end(), k.begin(), k.end());
+            return p;
+        }());
     if (ok && !err.isEmpty()) {
         Messages::error(err);
         ok = false;
@@ -647,21 +429,14 @@ bool InvoiceSession::WriteBackLine(int index, const DocumentLine& line) {
     DataSet row(&dm_);
     bool ok = true;
     try {
-        row.setSql(S("select * from FDETS where ") + KeySql + S(" and PROGRESSIVO = ?"),
-                   {field(S("TIPO")), field(S("C_CLIFOR")), field(S("DOCUMENTATA")),
-                    head_.date(S("D_DOCUMENTO")), field(S("N_DOCUMENTO")), number});
+        row.setSql(S("select * from FDETS where ") + LineKeySql, lineKeyParams(number));
         row.setRequestLive(true);
         row.open();
         if (row.isEmpty()) throw db::DbError(S("Riga non trovata"));
         row.edit();
-        row.setValue(S("CODART"), line.CodArt);
-        row.setValue(S("DESCART"), line.DescArt);
-        row.setValue(S("DESCR_ESTESA"), line.IsArticolo ? extendedText(line) : line.DescrEstesa);
-        LineValues v;
-        lineEditorValues(v, line);
-        for (const auto& [column, value] : v)
-            row.setValue(column, value);
-        WriteLineAgents(row, line.Agenti);
+        DocumentLine stored = line;
+        stored.DescrEstesa = StoredExtendedDescription(line);
+        LineIntoRow(stored, row);
         rules_.ApplyExemptionToLine(row);
         row.post();
     } catch (const db::DbError&) {
@@ -679,29 +454,15 @@ bool InvoiceSession::DeleteLine(int index) {
     const int number =
         static_cast<int>(lines_.rows().at(static_cast<size_t>(index)).integer(S("PROGRESSIVO")));
     const QString err =
-        dm_.ExecSql(S("Errore"), S("delete from FDETS where ") + KeySql + S(" and PROGRESSIVO = ?"),
-                    {field(S("TIPO")), field(S("C_CLIFOR")), field(S("DOCUMENTATA")),
-                     head_.date(S("D_DOCUMENTO")), field(S("N_DOCUMENTO")), number});
+        dm_.ExecSql(S("Errore"), S("delete from FDETS where ") + LineKeySql, lineKeyParams(number));
     RefreshLines();
     return err.trimmed().isEmpty();
 }
 
 Decimal InvoiceSession::RefreshTaxableTotal() {
-    Decimal sum;
-    if (head_.isOpen()) {
-        try {
-            const auto row = dm_.ReadOne(S("select sum(IMPORTO) as S from FDETS where TIPO = ? and C_CLIFOR "
-                                           "= ? and D_DOCUMENTO = ? and "
-                                           "N_DOCUMENTO = ?"),
-                                         {field(S("TIPO")), field(S("C_CLIFOR")),
-                                          head_.date(S("D_DOCUMENTO")), field(S("N_DOCUMENTO"))});
-            if (row && !row->isNull(S("S"))) sum = row->decimal(S("S"));
-        } catch (const db::DbError& e) {
-            Messages::error(e.message());
-        }
-        sum = KeepLineAmount(sum);
-        setField(S("TOT_IMPONIBILE"), dec(sum));
-    }
+    if (!head_.isOpen()) return Decimal();
+    const Decimal sum = sumOfLineAmounts();
+    setField(S("TOT_IMPONIBILE"), dec(sum));
     return sum;
 }
 
@@ -747,7 +508,7 @@ HeadCheck InvoiceSession::ValidateHead(bool /*checks*/, bool lines) {
         RefreshLines();
         if (lines_.recordCount() == 0)
             v.fail(S("Nessun dettaglio !!!"),
-                   deliveryNotesButtonEnabled() ? S("Bdaproduzione") : S("BitBtn5"));
+                   deliveryNotesButtonEnabled() ? S("Bdaproduzione") : S("articleButton"));
     }
     return v;
 }

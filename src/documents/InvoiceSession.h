@@ -19,6 +19,7 @@
 #include "documents/DocumentHeadRules.h"
 #include "documents/DocumentLine.h"
 #include "documents/DocumentLineStore.h"
+#include "documents/DocumentSession.h"
 #include "documents/OpenDeliveryNotes.h"
 
 #include <QDate>
@@ -33,14 +34,7 @@ namespace quarvo {
 
 class DataModule;
 
-// The key of an invoice as a caller names it.
-struct InvoiceKey {
-    QString tipo;
-    QString documentata;
-    QString cliFor;
-    QString number;
-    QDate date;
-};
+using InvoiceKey = DocumentEditKey;
 
 // What the e-invoice data dialog is handed.
 struct EInvoiceDialogInput {
@@ -75,18 +69,12 @@ struct HeaderValueLists {
     QStringList discounts; // the discount as text
 };
 
-class InvoiceSession {
+class InvoiceSession : public DocumentSession {
 public:
     // The delivery notes one invoice can take.
     static constexpr int MaxSourceNotes = 300;
 
-    enum class Mode { New = 1, Modify = 2 };
-
     explicit InvoiceSession(DataModule& dm);
-    // Rolls back an own transaction still open.
-    ~InvoiceSession();
-    InvoiceSession(const InvoiceSession&) = delete;
-    InvoiceSession& operator=(const InvoiceSession&) = delete;
 
     // ---- entry ----
     // A new document of the type: provisional number (committed at once), the edit
@@ -96,13 +84,9 @@ public:
     // False when the type is missing. A head that cannot be read opens an empty editor;
     // headError() tells why.
     bool StartExisting(const InvoiceKey& key, bool ownTransaction);
-    // Ends an edit that was not saved: rolls back an own transaction, closes the datasets.
-    void Close();
     // The save (archiving) marks the edit saved; the editor then closes without asking.
     void MarkSaved() { saved_ = true; }
-    // The archiving's end: the edit is saved under `number`; its transaction is no longer the
-    // session's to roll back.
-    void MarkSaved(const QString& number);
+    using DocumentSession::MarkSaved;
     // Posts the head (insert or edit) and reopens it by its key as stored, with its lines.
     // Empty on success, else the database message.
     QString StoreHead();
@@ -111,53 +95,24 @@ public:
     void RestartTransaction(const QString& number = QString());
 
     // ---- state ----
-    Mode mode() const { return mode_; }
-    bool ownTransaction() const { return ownTransaction_; }
-    const records::TFTIPDOCRecord& type() const { return type_; }
-    const InvoiceKey& key() const { return key_; }
-    const QString& startNumber() const { return startNumber_; }
-    const QString& docNumber() const { return docNumber_; }
-    int lineCounter() const { return lineCounter_; }
-    bool saved() const { return saved_; }
-    bool headLoaded() const { return rules_.headEditable(); }
-    const QString& headError() const { return headError_; }
     bool hasEInvoice() const { return hasEInvoice_; }
-    bool counterAccountRequired() const { return counterAccountRequired_; }
-    QString agentsMode() const { return agentsMode_; }
-    QString partyDiscountKind() const { return partyDiscountKind_; }
-    bool isCustomerType() const { return rules_.isCustomerType(); }
     bool isNote() const; // TIPOSHORT "NOT"
-    bool noVat() const;
-    bool noPrices() const;
     // The caption of the editor.
     const QString& caption() const { return caption_; }
 
     // ---- what can be used ----
     bool headEnabled() const { return headLoaded() && !hasEInvoice_; }
     bool partyEditable() const { return mode_ == Mode::New && !partyLocked_ && !hasEInvoice_; }
-    bool articleButtonEnabled() const;                                 // BitBtn5 "Ar&Ticolo (F8)"
+    bool articleButtonEnabled() const;                                 // "Ar&Ticolo (F8)"
     bool deliveryNotesButtonEnabled() const;                           // Bdaproduzione "Bolle  (INS)"
     bool eInvoiceButtonEnabled() const;                                // BBInfoEFatture
-    bool lineButtonsEnabled() const { return !hasEInvoice_; }          // BitBtn3, BitBtn4
-    bool saveEnabled() const { return headLoaded() && !hasEInvoice_; } // BitBtn1, BitBtn6
+    bool lineButtonsEnabled() const { return !hasEInvoice_; }          // delete and modify line
+    bool saveEnabled() const { return headLoaded() && !hasEInvoice_; } // print and save
     bool stampDutyShown() const;
     bool groupingEnabled() const { return agentsMode_ == QLatin1String("N"); } // CBRaggruppaItems
-    // The bank fields of the payment panel (the payment term itself is always there).
-    bool bankFieldsEnabled();
-
-    // ---- datasets ----
-    DataSet& head() { return head_; }
-    // The document's stored lines, read-only, by PROGRESSIVO.
-    DataSet& lines() { return lines_; }
-    const DataSet& lines() const { return lines_; }
-    void RefreshLines();
-    DocumentBankControl& bankControl() { return *bank_; }
-    DocumentHeadRules& rules() { return rules_; }
-
     // ---- head fields ----
-    void setField(const QString& column, const QVariant& value);
-    QString field(const QString& column) const { return rules_.field(column); }
-    QString display(const QString& box) const { return rules_.display(box); }
+    // A document already sent keeps its head.
+    void setField(const QString& column, const QVariant& value) override;
 
     // ---- party, payment, stamp duty ----
     bool PartyChanged();
@@ -197,9 +152,6 @@ public:
     DataModule& dm() { return dm_; }
 
     // ---- lines ----
-    // A blank line record for the line editor (article mode, the party's price class).
-    DocumentLine BlankLine() const;
-    LineHead lineHead() const;
     // A stored invoice whose SDI type is the deferred invoice at its date.
     bool isDeferredInvoice() const;
     // Lines added in a modification post their stock (direct invoice of a stock-moving type).
@@ -219,41 +171,20 @@ public:
     Decimal RefreshTaxableTotal();
 
     // ---- validation ----
-    HeadCheck ValidateHead(bool checks, bool lines);
+    HeadCheck ValidateHead(bool checks, bool lines) override;
 
 private:
-    void applyTypeState();
+    void applyInvoiceTypeState();
     void openHeadForInsert();
     void loadExistingHead();
-    void setHeadDefaults();
     void refreshCaption();
     void updateDeliveryNoteGate();
-    int lastLineNumber();
 
-    DataModule& dm_;
-    Mode mode_ = Mode::New;
-    bool ownTransaction_ = true;
-    records::TFTIPDOCRecord type_;
-    InvoiceKey key_;
-    QString startNumber_;
-    QString docNumber_;
-    int lineCounter_ = 0;
-    bool saved_ = false;
     bool hasEInvoice_ = false;
     bool partyLocked_ = false;
     bool partyValid_ = false;   // the party last left passed its check
     bool deferredGate_ = false; // the SDI type allows delivery notes
-    QString headError_;
     QString caption_;
-    bool counterAccountRequired_ = false;
-    QString agentsMode_;
-    QString partyDiscountKind_ = QStringLiteral(" ");
-    bool editTransaction_ = false;
-
-    DataSet head_;
-    DataSet lines_;
-    std::unique_ptr<DocumentBankControl> bank_;
-    DocumentHeadRules rules_;
 
     records::TFTESS_DEXTRecord eInvoiceData_;
     int eInvoiceDataEdited_ = 0;

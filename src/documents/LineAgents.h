@@ -74,24 +74,4 @@ CommissionRuleKeys LoadRegProvvKeys(DataModule& dm, const QString& customer, con
 bool FindRegProvvAgents(DataModule& dm, const CommissionRuleKeys& keys, const QDate& day,
                         CommissionRuleAgents& found);
 
-// ---- line rows ----
-
-// The fifteen agent columns of a line record (TFDETSRecord and the other line records with
-// bp_agente1 .. bp_GESTITO3) into three agents, and back (ReadBpAgentsToRigBol,
-// WriteBpAgentsFromRigBol).
-template <class LineRecord> LineAgents ReadBpAgents(const LineRecord& r) {
-    return LineAgents{
-        LineAgent{r.bp_agente1, r.bp_PERCPR1, r.bp_IMPOPR1, r.bp_TIPOPR1.trimmed(), r.bp_GESTITO1.trimmed()},
-        LineAgent{r.bp_agente2, r.bp_PERCPR2, r.bp_IMPOPR2, r.bp_TIPOPR2.trimmed(), r.bp_GESTITO2.trimmed()},
-        LineAgent{r.bp_agente3, r.bp_PERCPR3, r.bp_IMPOPR3, r.bp_TIPOPR3.trimmed(), r.bp_GESTITO3.trimmed()}};
-}
-template <class LineRecord> void WriteBpAgents(const LineAgents& a, LineRecord& r) {
-    r.bp_agente1 = a[0].number, r.bp_PERCPR1 = a[0].percent, r.bp_IMPOPR1 = a[0].amount;
-    r.bp_TIPOPR1 = a[0].kind, r.bp_GESTITO1 = a[0].managed;
-    r.bp_agente2 = a[1].number, r.bp_PERCPR2 = a[1].percent, r.bp_IMPOPR2 = a[1].amount;
-    r.bp_TIPOPR2 = a[1].kind, r.bp_GESTITO2 = a[1].managed;
-    r.bp_agente3 = a[2].number, r.bp_PERCPR3 = a[2].percent, r.bp_IMPOPR3 = a[2].amount;
-    r.bp_TIPOPR3 = a[2].kind, r.bp_GESTITO3 = a[2].managed;
-}
-
 } // namespace quarvo

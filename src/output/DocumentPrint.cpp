@@ -8,6 +8,7 @@
 #include "app/shell/FirmData.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "documents/DocumentLineRow.h"
 #include "documents/DocumentTotals.h"
 #include "documents/DocumentTypes.h"
 #include "output/PrintCopies.h"
@@ -116,7 +117,7 @@ bool readDocument(DataModule& dm, const EntryArgs& a, DocumentPrintData& data) {
                                     QStringLiteral(" order by PROGRESSIVO"),
                                 key);
     for (const db::Row& line : data.lineRows)
-        data.lines.push_back(PrintLineOfRow(line));
+        data.lines.push_back(LineFromRow(line));
 
     const std::optional<PartyAddress> party = a.cf == QStringLiteral("C")
                                                   ? customers::GetIndirizzo(dm, a.cCliFor)

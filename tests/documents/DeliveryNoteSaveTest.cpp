@@ -350,12 +350,12 @@ TextPrintOutcome printText(DataModule& dm, const QString& layoutKey, const Docum
             Messages::error(L("Errore init oggetto di stampa"));
             return out;
         }
-        obj.DocumentTitle = r.documentTitle;
-        obj.DocumentKind = r.documentKind;
+        obj.setDocumentTitle(r.documentTitle);
+        obj.setDocumentKind(r.documentKind);
         out.ok = text::PrintTextDocument(obj, *doc);
-        out.totDocumento = obj.DocumentTotal;
-        out.totImponibile = obj.TaxableTotal;
-        out.totIva = obj.VatTotal;
+        out.totDocumento = obj.totals().document;
+        out.totImponibile = obj.totals().taxable;
+        out.totIva = obj.totals().vat;
     } catch (const db::DbError& e) {
         Messages::error(e.message());
     }

@@ -2,9 +2,10 @@
 
 #include "app/data/CurrencyService.h"
 #include "app/records/DocumentRecords.h"
-#include "app/records/OrderRecords.h"
+#include "app/records/RecordFields.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "documents/DocumentLineRow.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -108,12 +109,12 @@ TEST_F(DocumentLineTest, AmountKeepsTheFifthDecimalThroughTheLineTable) {
     e.Recompute();
     ASSERT_TRUE(e.Confirm());
     EXPECT_EQ(e.line.Importo, D("0.12345"));
-    records::TFDETSRecord row;
-    LineIntoRecord(e.line, row);
+    db::Row row = records::emptyRow(records::layoutColumns<records::TFDETSRecord>());
+    LineIntoRow(e.line, row);
     tdb->exec(QStringLiteral(
                   "insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
                   "IMPORTO, BP_IMPOPR1) values ('BOL', 'C1', 'N', DATE '2026-03-10', '1', 1, ?, ?)"),
-              {QVariant::fromValue(row.IMPORTO), QVariant::fromValue(D("0.00617"))});
+              {row.value(QStringLiteral("IMPORTO")), QVariant::fromValue(D("0.00617"))});
     const auto rows = tdb->query(QStringLiteral("select IMPORTO, BP_IMPOPR1 from FDETS"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].decimal(QStringLiteral("IMPORTO")), D("0.12345"));
@@ -380,6 +381,38 @@ TEST_F(DocumentLineTest, ZeroPriceAsksAndBadNumbersBecomeZero) {
     EXPECT_EQ(e.texts.qty, QStringLiteral("0.0"));
 }
 
+TEST_F(DocumentLineTest, TypedNumbersReachTheLineAsTyped) {
+    struct Case {
+        const char* qty;
+        const char* price;
+        const char* confirmedQty;
+        const char* confirmedPrice;
+        const char* amount;
+    } cases[] = {
+        {"1,5", "2,25", "1.5", "2.25", "3.375"},
+        {" 0.33333 ", "3", "0.33333", "3", "0.99999"},
+        {"7", "0,00001", "7", "0.00001", "0.00007"},
+    };
+    for (const Case& c : cases) {
+        DocumentLineEditor e(*dm);
+        ASSERT_TRUE(e.Begin(DocumentLineEditor::Entry::NewLine, head("C"), DocumentLine{}));
+        ASSERT_TRUE(e.LoadArticle(QStringLiteral("ARTB")));
+        e.texts.qty = QString::fromLatin1(c.qty);
+        e.texts.price = QString::fromLatin1(c.price);
+        ASSERT_TRUE(e.Recompute()) << c.qty;
+        ASSERT_TRUE(e.Confirm()) << Messages::lastText().toStdString();
+        EXPECT_EQ(e.line.Qta, D(c.confirmedQty)) << c.qty;
+        EXPECT_EQ(e.line.ListNetto, D(c.confirmedPrice)) << c.price;
+        EXPECT_EQ(e.line.Importo, D(c.amount)) << c.qty << " x " << c.price;
+    }
+    // A number whose thousands mark cannot be told from its decimal mark is not guessed.
+    DocumentLineEditor e(*dm);
+    ASSERT_TRUE(e.Begin(DocumentLineEditor::Entry::NewLine, head("C"), DocumentLine{}));
+    e.texts.qty = QStringLiteral("1.234,5");
+    EXPECT_FALSE(e.Recompute());
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("valore di:Quantita' errato, assunto 0"));
+}
+
 TEST_F(DocumentLineTest, LineFromArticleCode) {
     DocumentLine incoming;
     incoming.CodArt = QStringLiteral("NOPE");
@@ -392,45 +425,6 @@ TEST_F(DocumentLineTest, LineFromArticleCode) {
     ASSERT_TRUE(e.Begin(DocumentLineEditor::Entry::EditLineFromArticleCode, head("C"), incoming));
     ASSERT_TRUE(e.Confirm());
     EXPECT_EQ(e.line.Importo, D("17.1")); // 10 x 0.9 x 0.95 x 2
-}
-
-TEST_F(DocumentLineTest, LineRecordRoundTrip) {
-    records::TFDETSRecord row;
-    row.CODART = QStringLiteral("ART1  ");
-    row.DESCART = QStringLiteral("VITE");
-    row.QTA = D("2");
-    row.LIST_NETTO = D("1.5");
-    row.IMPORTO = D("3");
-    row.COD_IVA = QStringLiteral("22");
-    row.IVA = D("22");
-    row.CONTROPARTITA = 4010;
-    row.CDC = 7;
-    row.bp_agente2 = 12;
-    row.bp_PERCPR2 = D("4");
-    row.bp_IMPOPR2 = D("0.12");
-    row.bp_TIPOPR2 = QStringLiteral("P");
-    row.bp_GESTITO2 = QStringLiteral("A");
-    const DocumentLine l = LineFromRecord(row);
-    EXPECT_TRUE(l.IsArticolo);
-    EXPECT_EQ(l.CodArt, QStringLiteral("ART1"));
-    EXPECT_EQ(l.Agenti[1], (LineAgent{12, D("4"), D("0.12"), QStringLiteral("P"), QStringLiteral("A")}));
-    records::TFDETSRecord back;
-    LineIntoRecord(l, back);
-    EXPECT_EQ(back.CONTROPARTITA, 4010);
-    EXPECT_EQ(back.CDC, 7);
-    EXPECT_EQ(back.bp_agente2, 12);
-    EXPECT_EQ(back.bp_IMPOPR2, D("0.12"));
-    EXPECT_EQ(back.IMPORTO, D("3"));
-
-    // Order lines carry a delivery date and no agents.
-    DocumentLine dated = l;
-    dated.DataConsegna = QDate(2026, 5, 4);
-    records::TFDORDRecord order;
-    LineIntoRecord(dated, order);
-    const DocumentLine fromOrder = LineFromRecord(order);
-    EXPECT_EQ(fromOrder.DataConsegna, QDate(2026, 5, 4));
-    EXPECT_EQ(fromOrder.Agenti, LineAgents{});
-    EXPECT_EQ(fromOrder.ListNetto, D("1.5"));
 }
 
 } // namespace

@@ -56,7 +56,7 @@ const QString NoDate = S("30/12/1899");
 } // namespace
 
 DeliveryNoteEditor::DeliveryNoteEditor(DataModule& dm, QWidget* parent)
-    : DocumentEditorBase(parent), dm_(dm), session_(dm) {
+    : DocumentEditorBase(session_, parent), dm_(dm), session_(dm) {
     setObjectName(S("TFDOCBOL"));
     sources_ = std::make_unique<DeliveryNoteSourceActions>(*this);
     sources_->setReferenceLineWriter([this](const QString& text) {
@@ -65,19 +65,8 @@ DeliveryNoteEditor::DeliveryNoteEditor(DataModule& dm, QWidget* parent)
         fillGrid(session_.lines().recordCount() - 1);
         return ok;
     });
-    auto* v = new QVBoxLayout(this);
-    const EditorPages p = AddEditorPages(this, v);
-    pages_ = p.pages;
-    headPage_ = p.head;
-    bodyPage_ = p.body;
-    buildHeadPage(headPage_);
-    buildBodyPage(bodyPage_);
-    buildBottom(v);
-    statusBar_ = AddEditorStatusBar(this, v);
-    GuardHeadPage(
-        this, pages_, switching_, [this] { return CanLeaveHeadPage(); }, {},
-        [this] { UpdatePageCaptions(); });
-    UpdatePageCaptions();
+    buildPages([this](QWidget* page) { buildHeadPage(page); }, [this](QWidget* page) { buildBodyPage(page); },
+               [this](QBoxLayout* layout) { buildBottom(layout); }, {});
     resize(1000, 680);
 }
 
@@ -115,7 +104,7 @@ void DeliveryNoteEditor::buildHeadPage(QWidget* page) {
     auto* party = addLookup(dnfield::Party, S("C_CLIFOR"), 15, [this] { pickParty(); });
     put(S("Cliente"), party, addDisplay(dnfield::PartyName));
     partyLabel_ = qobject_cast<QLabel*>(grid->itemAtPosition(row - 1, 0)->widget());
-    partyLabel_->setObjectName(S("Label2"));
+    partyLabel_->setObjectName(S("partyLabel"));
     auto* number = addEdit(S("EditN_Documento"), S("N_DOCUMENTO"));
     number->setReadOnly(true);
     put(S("Data / Numero"), addDate(S("EditD_Documento"), S("D_DOCUMENTO")), number);
@@ -124,32 +113,15 @@ void DeliveryNoteEditor::buildHeadPage(QWidget* page) {
         addEdit(S("DBVS_RIFERIMENTO"), S("VS_RIFERIMENTO"), Kind::Text, 40));
     put(S("Ordine / Data"), addEdit(S("EditN_Ordine"), S("N_ORDINE"), Kind::Text, 32),
         addDate(S("EditD_Ordine"), S("D_ORDINE")));
-    put(S("Note"), addEdit(S("DBEnota1"), S("NOTA1"), Kind::Text, 80));
-    put(QString(), addEdit(S("DBnota2"), S("NOTA2"), Kind::Text, 80));
-    nationality_ = new QComboBox(page);
-    nationality_->setObjectName(dnfield::Nationality);
-    nationality_->addItems({S("N"), S("E")});
-    connect(nationality_, &QComboBox::activated, this, [this] {
-        session_.setField(S("NAZIONALITA"), nationality_->currentText());
-        runCheck(S("NAZIONALITA"));
-    });
-    put(S("Nazionalita'"), nationality_, addDisplay(dnfield::NationalityText));
+    put(S("Note"), addEdit(S("note1Edit"), S("NOTA1"), Kind::Text, 80));
+    put(QString(), addEdit(S("note2Edit"), S("NOTA2"), Kind::Text, 80));
+    put(S("Nazionalita'"), addNationalityBox(page), addDisplay(dnfield::NationalityText));
 
     // Payment and bank.
-    const HeadBoxMaker make = boxMaker();
-    const PaymentBox payment =
-        BuildPaymentBox(page, make, dnfield::Cin,
-                        {[this] { pickPayment(); }, [this] { pickBank(); }, [this] { PickBankBranch(); },
-                         [this] {
-                             session_.setField(S("RIF_BANCA"), bankReference_->currentText());
-                             runCheck(S("RIF_BANCA"));
-                         }});
-    paymentPanel_ = payment.box;
-    bankReference_ = payment.bankReference;
-    auto* pay = payment.grid;
+    auto* pay = addPaymentBox(page, dnfield::Cin, [this] { pickPayment(); }).grid;
     pay->addWidget(new QLabel(S("Paese+CIN EU / Conto"), paymentPanel_), 5, 0);
     pay->addWidget(addEdit(S("EditBanca_IBAN"), S("BANCA_IBAN"), Kind::Text, 6), 5, 1);
-    pay->addWidget(addEdit(S("DBEdit7"), S("BANCA_N_CC"), Kind::Text, 15), 5, 2);
+    pay->addWidget(addEdit(S("bankAccountEdit"), S("BANCA_N_CC"), Kind::Text, 15), 5, 2);
     pay->addWidget(new QLabel(S("Swift"), paymentPanel_), 6, 0);
     pay->addWidget(addEdit(S("EditBanca_swift"), S("BANCA_SWIFT"), Kind::Text, 15), 6, 1);
     grid->addWidget(paymentPanel_, 0, 4, 7, 3);
@@ -190,25 +162,9 @@ void DeliveryNoteEditor::buildHeadPage(QWidget* page) {
     ++row;
 
     // Expenses.
-    const ExpenseBox expenses =
-        BuildExpenseBox(page, make, S("Spese NO Iva"),
-                        {[this] { pickExpenseType(true); }, [this] { pickExpenseType(false); },
-                         [this] { pickExemptCode(); }, [this] { pickTaxedCode(); }});
+    const ExpenseBox expenses = addExpenseBox(page, S("Spese NO Iva"));
     auto* exp = expenses.box;
     auto* eg = expenses.grid;
-    exemptRate_ = expenses.exemptRate;
-    taxedRate_ = expenses.taxedRate;
-    connect(taxedRate_, &QLineEdit::editingFinished, this, [this] {
-        if (!taxedRate_->isModified()) return;
-        taxedRate_->setModified(false);
-        session_.setTaxedRateText(taxedRate_->text());
-        QString message;
-        if (!session_.TaxedRateLeft(message)) {
-            Messages::error(message);
-            taxedRate_->setFocus();
-        }
-        refresh();
-    });
     // The sum of the line amounts, not a head column.
     taxable_ = NewDisplayEdit(exp, S("EditTot_Imponibile"));
     eg->addWidget(new QLabel(S("Imponibile"), exp), 2, 0);
@@ -262,13 +218,13 @@ void DeliveryNoteEditor::buildBodyPage(QWidget* page) {
     });
     grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* deleteItem = new QAction(S("Elimina riga dettaglio"), grid_);
-    deleteItem->setObjectName(S("Eliminarigadettaglio1"));
+    deleteItem->setObjectName(S("deleteLineAction"));
     grid_->addAction(deleteItem);
     connect(deleteItem, &QAction::triggered, this, [this] { DeleteCurrentLine(); });
     auto* bar = new QHBoxLayout;
-    bar->setObjectName(S("PanelMod1"));
-    deleteButton_ = AddBarButton(page, bar, S("BitBtn3"), S("Elimina dett."));
-    modifyButton_ = AddBarButton(page, bar, S("BitBtn4"), S("Modifica dett. (F9)"));
+    bar->setObjectName(S("lineButtonsPanel"));
+    deleteButton_ = AddBarButton(page, bar, S("deleteLineButton"), S("Elimina dett."));
+    modifyButton_ = AddBarButton(page, bar, S("modifyLineButton"), S("Modifica dett. (F9)"));
     connect(deleteButton_, &QPushButton::clicked, this, [this] { DeleteCurrentLine(); });
     connect(modifyButton_, &QPushButton::clicked, this, [this] { ModifyCurrentLine(); });
     bar->addStretch(1);
@@ -283,19 +239,19 @@ void DeliveryNoteEditor::buildBottom(QLayout* layout) {
         {"BBreintegro", &DeliveryNoteSourceActions::Restock},
         {"BBmatCl", &DeliveryNoteSourceActions::MaterialsOnAccount},
         {"BBreadTerm", &DeliveryNoteSourceActions::ReadFromTerminal},
-        {"cxButton1", &DeliveryNoteSourceActions::JobOrders}};
+        {"jobOrdersButton", &DeliveryNoteSourceActions::JobOrders}};
     for (const auto& [name, run] : sources) {
         auto* b = AddBarButton(this, bar, S(name), S(name));
         b->hide();
         connect(b, &QPushButton::clicked, this, [this, run = run] { (sources_.get()->*run)(); });
     }
-    auto* purchased = AddBarButton(this, bar, S("BitBtn5"), S("Art.Acquistati"));
+    auto* purchased = AddBarButton(this, bar, S("purchasedButton"), S("Art.Acquistati"));
     // The purchased-articles register of customers is not part of the program yet.
     purchased->setEnabled(false);
     bar->addStretch(1);
-    saveButton_ = AddBarButton(this, bar, S("BitBtn6"), S("&Aggiorna\nSenza Stampa (F5)"));
-    printButton_ = AddBarButton(this, bar, S("BitBtn1"), S("Stampa  (F7)"));
-    auto* cancel = AddBarButton(this, bar, S("BitBtn2"), S("Annulla operazione\n  (ALT-F4)"));
+    saveButton_ = AddBarButton(this, bar, S("saveButton"), S("&Aggiorna\nSenza Stampa (F5)"));
+    printButton_ = AddBarButton(this, bar, S("printButton"), S("Stampa  (F7)"));
+    auto* cancel = AddBarButton(this, bar, S("cancelButton"), S("Annulla operazione\n  (ALT-F4)"));
     connect(cancel, &QPushButton::clicked, this, &DeliveryNoteEditor::reject);
     connect(insertButton_, &QPushButton::clicked, this, [this] { AddLines(); });
     connect(saveButton_, &QPushButton::clicked, this, [this] { ArchiveDocument(true); });
@@ -332,16 +288,13 @@ bool DeliveryNoteEditor::OpenExisting(const DeliveryNoteKey& key, bool ownTransa
 }
 
 void DeliveryNoteEditor::afterEntry() {
-    partyLabel_->setText(session_.isCustomerType() ? S("Cliente") : S("Fornitore"));
+    showEntry();
     transportPanel_->setVisible(session_.transportShown());
     transportPanel_->setEnabled(session_.transportShown());
     pricePrint_->setVisible(session_.pricePrintChoice());
     pricePrint_->setEnabled(session_.pricePrintChoice());
     operatorPanel_->setVisible(Settings().SwGestioneOperatori);
     operatorPanel_->setEnabled(session_.mode() == DeliveryNoteSession::Mode::New);
-    SetBankFieldsEnabled(paymentPanel_, session_.bankFieldsEnabled());
-    grid_->setColumnHidden(4, !session_.counterAccountRequired());
-    exemptRate_->setText(S("0"));
     ShowHeadPage();
     refresh();
     fillGrid(0);
@@ -368,17 +321,6 @@ bool NewDeliveryNote(const QString& code, QWidget* parent) {
 }
 
 // ---- pages and keys ----
-
-bool DeliveryNoteEditor::CanLeaveHeadPage() {
-    if (pages_->currentIndex() == 1) return true;
-    syncFocusedEdit();
-    const HeadValidation v = session_.ValidateHead(true, false);
-    refresh();
-    if (v.ok) return true;
-    ShowHeadPage();
-    showValidation(v);
-    return false;
-}
 
 void DeliveryNoteEditor::LockDocumentKey(bool lock) {
     for (const QString& name : {dnfield::Party, S("EditD_Documento"), S("EditN_Documento")}) {
@@ -448,39 +390,7 @@ void DeliveryNoteEditor::ArchiveDocument(bool noPrint) {
     focusBox(r.focus);
 }
 
-bool DeliveryNoteEditor::confirmCancel() {
-    if (session_.saved()) return true;
-    return Messages::confirm(S("Conferma annullamento operazione ?"));
-}
-
-void DeliveryNoteEditor::reject() {
-    if (closing_) return;
-    if (!confirmCancel()) return;
-    closing_ = true;
-    session_.Close();
-    QDialog::reject();
-    closing_ = false;
-}
-
 // ---- fields ----
-
-void DeliveryNoteEditor::syncFocusedEdit() {
-    for (const Bound& b : bound_) {
-        if (b.edit->isModified()) fieldLeft(b);
-    }
-}
-
-QString DeliveryNoteEditor::headField(const QString& column) const {
-    return session_.field(column);
-}
-
-void DeliveryNoteEditor::setHeadField(const QString& column, const QVariant& value) {
-    session_.setField(column, value);
-}
-
-QString DeliveryNoteEditor::headDisplay(const QString& box) const {
-    return session_.display(box);
-}
 
 void DeliveryNoteEditor::runCheck(const QString& column) {
     if (column == QLatin1String("C_CLIFOR")) {
@@ -523,33 +433,12 @@ void DeliveryNoteEditor::runCheck(const QString& column) {
 }
 
 void DeliveryNoteEditor::refresh() {
-    DataSet& head = session_.head();
-    const bool loaded = session_.headLoaded();
-    switching_ = true;
-    for (const Bound& b : bound_) {
-        if (b.edit->hasFocus() && b.edit->isModified()) continue;
-        QString text = loaded ? head.text(b.column).trimmed() : QString();
-        if (loaded && b.kind == Kind::Number) text = head.decimal(b.column).normalized().toString();
-        b.edit->setText(text);
-        b.edit->setModified(false);
-    }
-    for (auto it = dates_.begin(); it != dates_.end(); ++it) {
-        if (loaded) it.value()->setDate(head.date(it.key()));
-    }
-    if (loaded) {
-        nationality_->setCurrentText(head.text(S("NAZIONALITA")).trimmed());
-        bankReference_->setCurrentText(head.text(S("RIF_BANCA")).trimmed());
-    }
-    switching_ = false;
-    showDisplays();
-    if (!taxedRate_->hasFocus()) taxedRate_->setText(session_.taxedRateText());
+    refreshHead([this] {
+        for (auto it = dates_.begin(); it != dates_.end(); ++it)
+            it.value()->setDate(session_.head().date(it.key()));
+    });
     taxable_->setText(session_.taxableTotal().normalized().toString());
-    exemptRate_->setText(session_.exemptRateText());
-
-    const ExpenseControls& e = session_.expenses();
-    enableExpenseBoxes(e);
-    enableBox(dnfield::Nationality, e.nationality && session_.mode() == DeliveryNoteSession::Mode::New);
-    headPage_->setEnabled(loaded);
+    headPage_->setEnabled(session_.headLoaded());
 }
 
 void DeliveryNoteEditor::refreshLines() {
@@ -558,25 +447,7 @@ void DeliveryNoteEditor::refreshLines() {
 }
 
 void DeliveryNoteEditor::fillGrid(int current) {
-    const DataSet& lines = session_.lines();
-    const int count = lines.isOpen() ? lines.recordCount() : 0;
-    grid_->setUpdatesEnabled(false);
-    grid_->setRowCount(count);
-    for (int r = 0; r < count; ++r) {
-        const db::Row& row = lines.rows().at(static_cast<size_t>(r));
-        int c = 0;
-        for (const char* column : {"CODART", "DESCART", "UNMISURA", "QTA", "CONTROPARTITA"}) {
-            QString text = row.text(S(column)).trimmed();
-            if (c == 3) text = row.decimal(S(column)).normalized().toString();
-            if (auto* item = grid_->item(r, c))
-                item->setText(text);
-            else
-                grid_->setItem(r, c, new QTableWidgetItem(text));
-            ++c;
-        }
-    }
-    grid_->setUpdatesEnabled(true);
-    if (count > 0) grid_->setCurrentCell(qBound(0, current, count - 1), 0);
+    fillLinesGrid(current);
     taxable_->setText(session_.taxableTotal().normalized().toString());
 }
 
@@ -654,11 +525,6 @@ void DeliveryNoteEditor::DeleteCurrentLine() {
     fillGrid(index);
 }
 
-void DeliveryNoteEditor::showValidation(const HeadValidation& v) {
-    if (!v.message.isEmpty()) Messages::error(v.message);
-    focusBox(v.focus);
-}
-
 // ---- picks ----
 
 void DeliveryNoteEditor::pickParty() {
@@ -704,23 +570,6 @@ void DeliveryNoteEditor::pickPort() {
     if (!c) return;
     session_.setField(S("PORTO"), c->code.trimmed().left(1));
     runCheck(S("PORTO"));
-}
-
-void DeliveryNoteEditor::pickExemptCode() {
-    const auto c = ZoomFctciVatCode(Decimal(), false, this);
-    if (!c) return;
-    session_.SetExemptExpenseCode(c->code.trimmed(), c->description.trimmed());
-    refresh();
-}
-
-void DeliveryNoteEditor::pickTaxedCode() {
-    const QString typed = taxedRate_->text().trimmed();
-    const auto rate = Decimal::parse(typed);
-    const bool allCodes = typed.isEmpty() || !rate;
-    const auto c = ZoomFctciVatCode(allCodes ? Decimal() : *rate, allCodes, this);
-    if (!c) return;
-    session_.SetTaxedExpenseCode(c->code.trimmed(), c->description.trimmed(), c->rate);
-    refresh();
 }
 
 } // namespace quarvo

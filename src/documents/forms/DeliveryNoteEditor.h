@@ -54,7 +54,6 @@ public:
     DeliveryNoteSession& session() { return session_; }
 
     // ---- pages ----
-    bool CanLeaveHeadPage() override;
     void LockDocumentKey(bool lock);
 
     // ---- lines ----
@@ -75,10 +74,6 @@ public:
     // The wait notice over the bottom buttons.
     void ShowWait(bool busy, const QString& text);
 
-public slots:
-    // Asks "Conferma annullamento operazione ?" unless saved; rolls the edit back on Yes.
-    void reject() override;
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -91,16 +86,11 @@ private:
     QDateEdit* addDate(const QString& name, const QString& column);
 
     void afterEntry();
-    void syncFocusedEdit();
-    QString headField(const QString& column) const override;
-    void setHeadField(const QString& column, const QVariant& value) override;
-    QString headDisplay(const QString& box) const override;
     void runCheck(const QString& column) override;
+    bool taxedRateLeft(QString& message) override { return session_.TaxedRateLeft(message); }
     void refresh() override;
     void refreshLines() override;
     void fillGrid(int current);
-    void showValidation(const HeadValidation& v);
-    bool confirmCancel();
 
     void pickParty();
     void pickPayment();
@@ -108,30 +98,17 @@ private:
     void pickCarrier();
     void pickMeans();
     void pickPort();
-    void pickExemptCode();
-    void pickTaxedCode();
 
     DataModule& dm_;
     DeliveryNoteSession session_;
 
-    QLabel* partyLabel_ = nullptr;
     QWidget* transportPanel_ = nullptr;
-    QWidget* paymentPanel_ = nullptr;
     QWidget* operatorPanel_ = nullptr;
     QGroupBox* pricePrint_ = nullptr;
-    QComboBox* nationality_ = nullptr;
-    QComboBox* bankReference_ = nullptr;
-    QLineEdit* exemptRate_ = nullptr;
-    QLineEdit* taxedRate_ = nullptr;
     QLineEdit* password_ = nullptr;
     QLineEdit* taxable_ = nullptr;
-    QTableWidget* grid_ = nullptr;
     QHash<QString, QDateEdit*> dates_;
     QPushButton* insertButton_ = nullptr;
-    QPushButton* modifyButton_ = nullptr;
-    QPushButton* deleteButton_ = nullptr;
-    QPushButton* saveButton_ = nullptr;
-    QPushButton* printButton_ = nullptr;
     QWidget* bottomPanel_ = nullptr;
     QLabel* wait_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "articles/Warehouses.h"
@@ -61,14 +62,14 @@ void DeliveryNoteSourceActions::Restock() {
     if (w.skip) return;
     DataModule& dm = s.dataModule();
     std::vector<RestockRow> rows;
-    try {
-        if (!GetMagazzinoTipo(dm, w.code, w.type)) {
-            Messages::warning(S("Attenzione!Magazzino non presente"));
-            return;
-        }
-        rows = ListRestockArticles(dm, w.code, w.type);
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
+    bool known = false;
+    if (!RunGuarded([&] {
+            known = GetMagazzinoTipo(dm, w.code, w.type).has_value();
+            if (known) rows = ListRestockArticles(dm, w.code, w.type);
+        }))
+        return;
+    if (!known) {
+        Messages::warning(S("Attenzione!Magazzino non presente"));
         return;
     }
     if (rows.empty()) {
@@ -105,12 +106,10 @@ void DeliveryNoteSourceActions::MaterialsOnAccount() {
     const QString name = s.display(dnfield::PartyName).trimmed();
     DataModule& dm = s.dataModule();
     std::vector<db::Row> orders;
-    try {
-        orders = ListOpenSubcontractOrders(dm, party, QDate(1900, 1, 1), QDate(4999, 12, 31));
-    } catch (const db::DbError& e) {
-        Messages::error(S("FFORDXFOR REPORT CREATION ERROR:") + e.message());
+    if (!MakeGuarded(S("FFORDXFOR REPORT"), [&] {
+            orders = ListOpenSubcontractOrders(dm, party, QDate(1900, 1, 1), QDate(4999, 12, 31));
+        }))
         return;
-    }
     DeliveryNoteSourceDialog pickOrder(
         DeliveryNoteSourceDialog::Mode::One, S("Ordini C/L inevasi "),
         {S("Data Cons."), S("Tipo Ordine"), S("Data Doc."), S("Num.Doc."), S("Ns.Rif."), S("Vs.Rif.")},
@@ -224,13 +223,11 @@ void DeliveryNoteSourceActions::JobOrders() {
     };
     steps.store = [this](const DocumentLine& l) { return editor_.StoreLine(l); };
     steps.lastStoredLine = [this] { return session().lastStoredLine(); };
-    try {
+    RunGuarded([&] {
         const JobOrderOutcome out =
             TakeJobOrders(dm, selected, party, s.partyDiscountKind(), s.agentsMode(), buffer, steps);
         if (out.storeFailed) editor_.reject();
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 // ---- monthly depot plan ----

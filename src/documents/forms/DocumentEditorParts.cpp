@@ -6,9 +6,11 @@
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/LookupField.h"
+#include "app/framework/forms/lookup/VatCodeLookup.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 #include "documents/DocumentHeadRules.h"
+#include "documents/DocumentSession.h"
 #include "documents/DocumentTypes.h"
 #include "partners/forms/BanksEditor.h"
 #include "partners/forms/BranchList.h"
@@ -29,6 +31,7 @@
 #include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace quarvo {
 
@@ -43,7 +46,7 @@ QString S(const char* text) {
 EditorPages AddEditorPages(QWidget* owner, QBoxLayout* layout) {
     EditorPages p;
     p.pages = new QTabWidget(owner);
-    p.pages->setObjectName(S("PageControl1"));
+    p.pages->setObjectName(S("pages"));
     p.head = new QWidget(p.pages);
     p.head->setObjectName(S("TbTesta"));
     p.body = new QWidget(p.pages);
@@ -56,7 +59,7 @@ EditorPages AddEditorPages(QWidget* owner, QBoxLayout* layout) {
 }
 
 QLineEdit* AddEditorStatusBar(QWidget* owner, QBoxLayout* layout) {
-    auto* bar = NewDisplayEdit(owner, S("stB1"));
+    auto* bar = NewDisplayEdit(owner, S("statusBar"));
     layout->addWidget(bar);
     return bar;
 }
@@ -99,7 +102,7 @@ QLineEdit* NewDisplayEdit(QWidget* parent, const QString& name) {
 
 QTableWidget* AddLinesGrid(QWidget* page, QBoxLayout* layout, const QStringList& headers) {
     auto* grid = new QTableWidget(page);
-    grid->setObjectName(S("DBGrid1"));
+    grid->setObjectName(S("linesGrid"));
     grid->setColumnCount(static_cast<int>(headers.size()));
     grid->setHorizontalHeaderLabels(headers);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -316,6 +319,191 @@ HeadBoxMaker DocumentEditorBase::boxMaker() {
     };
     m.display = [this](const QString& name) { return addDisplay(name); };
     return m;
+}
+
+DocumentEditorBase::DocumentEditorBase(DocumentSession& session, QWidget* parent)
+    : QDialog(parent), document_(session) {}
+
+bool DocumentEditorBase::CanLeaveHeadPage() {
+    if (pages_->currentIndex() == 1) return true;
+    syncFocusedEdit();
+    const HeadCheck v = document_.ValidateHead(true, false);
+    refresh();
+    if (v.ok) return true;
+    ShowHeadPage();
+    showValidation(v);
+    return false;
+}
+
+QString DocumentEditorBase::headField(const QString& column) const {
+    return document_.field(column);
+}
+
+void DocumentEditorBase::setHeadField(const QString& column, const QVariant& value) {
+    document_.setField(column, value);
+}
+
+QString DocumentEditorBase::headDisplay(const QString& box) const {
+    return document_.display(box);
+}
+
+void DocumentEditorBase::reject() {
+    if (closing_) return;
+    if (!document_.saved() && !Messages::confirm(S("Conferma annullamento operazione ?"))) return;
+    closing_ = true;
+    document_.Close();
+    QDialog::reject();
+    closing_ = false;
+}
+
+void DocumentEditorBase::syncFocusedEdit() {
+    for (const Bound& b : bound_) {
+        if (b.edit->isModified()) fieldLeft(b);
+    }
+}
+
+void DocumentEditorBase::showValidation(const HeadCheck& v) {
+    if (!v.message.isEmpty()) Messages::error(v.message);
+    focusBox(v.focus);
+}
+
+void DocumentEditorBase::refreshHead(const std::function<void()>& dates) {
+    DataSet& head = document_.head();
+    const bool loaded = document_.headLoaded();
+    switching_ = true;
+    for (const Bound& b : bound_) {
+        if (b.edit->hasFocus() && b.edit->isModified()) continue;
+        QString text = loaded ? head.text(b.column).trimmed() : QString();
+        if (loaded && b.kind == Kind::Number) text = head.decimal(b.column).normalized().toString();
+        b.edit->setText(text);
+        b.edit->setModified(false);
+    }
+    if (loaded) {
+        dates();
+        nationality_->setCurrentText(head.text(S("NAZIONALITA")).trimmed());
+        bankReference_->setCurrentText(head.text(S("RIF_BANCA")).trimmed());
+    }
+    switching_ = false;
+    showDisplays();
+    const DocumentHeadRules& rules = document_.rules();
+    if (!taxedRate_->hasFocus()) taxedRate_->setText(rules.taxedRateText());
+    exemptRate_->setText(rules.exemptRateText());
+    const HeadExpenseBoxes& e = rules.expenses();
+    enableExpenseBoxes(e);
+    enableBox(headbox::Nationality, e.nationality && document_.mode() == DocumentSession::Mode::New);
+}
+
+void DocumentEditorBase::fillLinesGrid(int current) {
+    static const char* const columns[] = {"CODART", "DESCART", "UNMISURA", "QTA", "CONTROPARTITA"};
+    const DataSet& lines = document_.lines();
+    const int count = lines.isOpen() ? lines.recordCount() : 0;
+    grid_->setUpdatesEnabled(false);
+    grid_->setRowCount(count);
+    for (int r = 0; r < count; ++r) {
+        const db::Row& row = lines.rows().at(static_cast<size_t>(r));
+        int c = 0;
+        for (const char* column : columns) {
+            QString text = row.text(S(column)).trimmed();
+            if (c == 3) text = row.decimal(S(column)).normalized().toString();
+            if (auto* item = grid_->item(r, c))
+                item->setText(text);
+            else
+                grid_->setItem(r, c, new QTableWidgetItem(text));
+            ++c;
+        }
+    }
+    grid_->setUpdatesEnabled(true);
+    if (count > 0) grid_->setCurrentCell(qBound(0, current, count - 1), 0);
+}
+
+void DocumentEditorBase::showEntry() {
+    partyLabel_->setText(document_.isCustomerType() ? S("Cliente") : S("Fornitore"));
+    exemptRate_->setText(S("0"));
+    SetBankFieldsEnabled(paymentPanel_, document_.bankFieldsEnabled());
+    grid_->setColumnHidden(4, !document_.counterAccountRequired());
+}
+
+void DocumentEditorBase::buildPages(const std::function<void(QWidget*)>& head,
+                                    const std::function<void(QWidget*)>& body,
+                                    const std::function<void(QBoxLayout*)>& bottom,
+                                    std::function<void()> enteredBody) {
+    auto* v = new QVBoxLayout(this);
+    const EditorPages p = AddEditorPages(this, v);
+    pages_ = p.pages;
+    headPage_ = p.head;
+    bodyPage_ = p.body;
+    head(headPage_);
+    body(bodyPage_);
+    bottom(v);
+    statusBar_ = AddEditorStatusBar(this, v);
+    GuardHeadPage(
+        this, pages_, switching_, [this] { return CanLeaveHeadPage(); }, std::move(enteredBody),
+        [this] { UpdatePageCaptions(); });
+    UpdatePageCaptions();
+}
+
+QComboBox* DocumentEditorBase::addNationalityBox(QWidget* parent) {
+    nationality_ = new QComboBox(parent);
+    nationality_->setObjectName(headbox::Nationality);
+    nationality_->addItems({S("N"), S("E")});
+    connect(nationality_, &QComboBox::activated, this, [this] {
+        setHeadField(S("NAZIONALITA"), nationality_->currentText());
+        runCheck(S("NAZIONALITA"));
+    });
+    return nationality_;
+}
+
+PaymentBox DocumentEditorBase::addPaymentBox(QWidget* parent, const QString& cinName,
+                                             std::function<void()> pickPayment) {
+    const PaymentBox payment =
+        BuildPaymentBox(parent, boxMaker(), cinName,
+                        {std::move(pickPayment), [this] { pickBank(); }, [this] { PickBankBranch(); },
+                         [this] {
+                             setHeadField(S("RIF_BANCA"), bankReference_->currentText());
+                             runCheck(S("RIF_BANCA"));
+                         }});
+    paymentPanel_ = payment.box;
+    bankReference_ = payment.bankReference;
+    return payment;
+}
+
+ExpenseBox DocumentEditorBase::addExpenseBox(QWidget* parent, const QString& exemptCaption) {
+    const ExpenseBox expenses =
+        BuildExpenseBox(parent, boxMaker(), exemptCaption,
+                        {[this] { pickExpenseType(true); }, [this] { pickExpenseType(false); },
+                         [this] { pickExemptCode(); }, [this] { pickTaxedCode(); }});
+    exemptRate_ = expenses.exemptRate;
+    taxedRate_ = expenses.taxedRate;
+    connect(taxedRate_, &QLineEdit::editingFinished, this, [this] {
+        if (statusBar_) statusBar_->clear();
+        if (!taxedRate_->isModified()) return;
+        taxedRate_->setModified(false);
+        document_.rules().setTaxedRateText(taxedRate_->text());
+        QString message;
+        if (!taxedRateLeft(message)) {
+            Messages::error(message);
+            taxedRate_->setFocus();
+        }
+        refresh();
+    });
+    return expenses;
+}
+
+void DocumentEditorBase::pickExemptCode() {
+    const auto c = ZoomFctciVatCode(Decimal(), false, this);
+    if (!c) return;
+    document_.rules().SetExemptExpenseCode(c->code.trimmed(), c->description.trimmed());
+    refresh();
+}
+
+void DocumentEditorBase::pickTaxedCode() {
+    const QString typed = taxedRate_->text().trimmed();
+    const auto rate = Decimal::parse(typed);
+    const bool allCodes = typed.isEmpty() || !rate;
+    const auto c = ZoomFctciVatCode(allCodes ? Decimal() : *rate, allCodes, this);
+    if (!c) return;
+    document_.rules().SetTaxedExpenseCode(c->code.trimmed(), c->description.trimmed(), c->rate);
+    refresh();
 }
 
 void DocumentEditorBase::TogglePage() {

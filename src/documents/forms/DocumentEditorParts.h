@@ -24,6 +24,7 @@ class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -33,7 +34,9 @@ class QWidget;
 namespace quarvo {
 
 class DataSet;
+class DocumentSession;
 class LookupField;
+struct HeadCheck;
 struct HeadExpenseBoxes;
 
 // How a head box reads its text.
@@ -84,10 +87,10 @@ struct EditorPages {
     QWidget* body = nullptr;
 };
 
-// PageControl1 with the head (TbTesta) and body (TbCorpo) pages, added to `layout`.
+// pages with the head (TbTesta) and body (TbCorpo) pages, added to `layout`.
 EditorPages AddEditorPages(QWidget* owner, QBoxLayout* layout);
 
-// The read-only status bar (stB1) under the pages.
+// The read-only status bar (statusBar) under the pages.
 QLineEdit* AddEditorStatusBar(QWidget* owner, QBoxLayout* layout);
 
 // Switching to the body page goes through `canLeaveHead`; `enteredBody` runs once the body is
@@ -101,7 +104,7 @@ void SetEditorPageCaptions(QTabWidget* pages);
 // A box that only shows a value: read-only, never focused.
 QLineEdit* NewDisplayEdit(QWidget* parent, const QString& name);
 
-// The lines grid (DBGrid1): whole read-only rows, one at a time.
+// The lines grid (linesGrid): whole read-only rows, one at a time.
 QTableWidget* AddLinesGrid(QWidget* page, QBoxLayout* layout, const QStringList& headers);
 
 // The detail strip under the grid: a Det_<column> box for every (column, caption).
@@ -148,36 +151,62 @@ template <class Editor, class Open> bool OpenAndRunEditor(Open open, bool ownTra
 // it cannot be read or does not exist.
 std::optional<records::TFTIPDOCRecord> DocumentTypeForNew(const QString& code);
 
-// What the two editors keep alike: the boxes bound to head columns, the display boxes, the
-// lookups and the status bar that tells how to open them, and closing through reject().
+// What the document editors keep alike, over the document's session (DocumentSession.h): the
+// boxes bound to head columns, the display boxes, the lookups and the status bar that tells how
+// to open them, the two pages, the lines grid, the picks both heads make alike, and closing
+// through reject() after the question.
+//
+// What a new document's editor supplies: its session (handed to this base), its head page
+// (built with addEdit / addLookup / addDisplay / BuildPaymentBox / BuildExpenseBox, setting the
+// shared boxes below), its body page (AddLinesGrid into grid_), the check of each column it
+// binds (runCheck), what refresh() shows beyond refreshHead(), its party pick, its keys and its
+// line and save actions.
 class DocumentEditorBase : public QDialog {
 public:
-    using QDialog::QDialog;
+    // `session` is the derived editor's own; it is used only once the editor is made.
+    DocumentEditorBase(DocumentSession& session, QWidget* parent);
 
     // ---- pages ----
     // The head may be left for the lines only once it passes its validation.
-    virtual bool CanLeaveHeadPage() = 0;
+    virtual bool CanLeaveHeadPage();
     // F6: the other page (the lines are re-read on entering them).
     void TogglePage();
     bool EnsureBodyPage();
     void ShowHeadPage();
     void UpdatePageCaptions();
 
+    // Asks "Conferma annullamento operazione ?" unless saved; rolls the edit back on Yes.
+    void reject() override;
+
 protected:
     virtual void refreshLines() = 0;
     // Re-reads the head into the boxes.
     virtual void refresh() = 0;
+    // The bound boxes, the combo boxes, the displays, the expense boxes and the rates from the
+    // head; `dates` shows the editor's date boxes meanwhile.
+    void refreshHead(const std::function<void()>& dates);
+    // The lines into grid_, `current` made the current row.
+    void fillLinesGrid(int current);
+    // What every entry shows first: the party's caption, the bank rows, the counter-account
+    // column, the head page.
+    void showEntry();
 
     // The head as the session holds it, and the check of a column after a change.
-    virtual QString headField(const QString& column) const = 0;
-    virtual void setHeadField(const QString& column, const QVariant& value) = 0;
-    virtual QString headDisplay(const QString& box) const = 0;
+    QString headField(const QString& column) const;
+    void setHeadField(const QString& column, const QVariant& value);
+    QString headDisplay(const QString& box) const;
     virtual void runCheck(const QString& column) = 0;
+    // Boxes changed and not yet left go to the head.
+    virtual void syncFocusedEdit();
+    void showValidation(const HeadCheck& v);
 
-    // The picks of the bank, its branch (the bank first when there is none) and the expense types.
+    // The picks of the bank, its branch (the bank first when there is none), the expense types
+    // and their VAT codes (the taxed one by the typed rate).
     void pickBank();
     void PickBankBranch();
     void pickExpenseType(bool exempt);
+    void pickExemptCode();
+    void pickTaxedCode();
 
     using Kind = BoxKind;
     struct Bound {
@@ -191,6 +220,20 @@ protected:
     LookupField* addLookup(const QString& name, const QString& column, int maxLength,
                            std::function<void()> pick);
     HeadBoxMaker boxMaker();
+    // The editor's layout: the head and body pages filled by `head` and `body`, the bottom by
+    // `bottom`, the status bar, and the F6 guard (`enteredBody` runs once the lines page is
+    // current).
+    void buildPages(const std::function<void(QWidget*)>& head, const std::function<void(QWidget*)>& body,
+                    const std::function<void(QBoxLayout*)>& bottom, std::function<void()> enteredBody);
+    // The boxes both heads build alike: the nationality combo (nationality_), the payment and
+    // bank group with the bank picks (paymentPanel_, bankReference_; `pickPayment` is the
+    // editor's), the expenses group with its picks and the taxed rate checked when left
+    // (exemptRate_, taxedRate_).
+    QComboBox* addNationalityBox(QWidget* parent);
+    PaymentBox addPaymentBox(QWidget* parent, const QString& cinName, std::function<void()> pickPayment);
+    ExpenseBox addExpenseBox(QWidget* parent, const QString& exemptCaption);
+    // The taxed rate typed was left: false with the message when refused.
+    virtual bool taxedRateLeft(QString& message) = 0;
     void focusBox(const QString& name);
     // The display boxes from the head, and which expense boxes can be used; enableBox also
     // takes the box out of the focus chain when off.
@@ -207,6 +250,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    DocumentSession& document_;
     QTabWidget* pages_ = nullptr;
     QWidget* headPage_ = nullptr;
     QWidget* bodyPage_ = nullptr;
@@ -216,6 +260,19 @@ protected:
     QHash<QString, LookupField*> lookups_;
     std::vector<Bound> bound_;
     QHash<QString, QLineEdit*> displays_;
+
+    // The boxes both heads have, made by the derived editor.
+    QLabel* partyLabel_ = nullptr;
+    QWidget* paymentPanel_ = nullptr;
+    QComboBox* nationality_ = nullptr;
+    QComboBox* bankReference_ = nullptr;
+    QLineEdit* exemptRate_ = nullptr;
+    QLineEdit* taxedRate_ = nullptr;
+    QTableWidget* grid_ = nullptr;
+    QPushButton* modifyButton_ = nullptr;
+    QPushButton* deleteButton_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* printButton_ = nullptr;
 };
 
 } // namespace quarvo

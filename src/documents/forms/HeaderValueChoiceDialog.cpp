@@ -1,6 +1,7 @@
 #include "documents/forms/HeaderValueChoiceDialog.h"
 
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/util/Messages.h"
 #include "app/util/TextHelpers.h"
 
@@ -108,13 +109,8 @@ HeaderValueChoiceDialog::HeaderValueChoiceDialog(QWidget* parent) : QDialog(pare
     connect(keepHeadButton, &QPushButton::clicked, this, [this] { finish(ChoiceOutcome::KeepHeadValues); });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(skipButton, &QPushButton::clicked, this, [this] { finish(ChoiceOutcome::Skip); });
-    connect(selectButton, &QPushButton::clicked, this, [this] {
-        try {
-            selectAlternative();
-        } catch (const std::exception& e) {
-            Messages::internalError(QString::fromUtf8(e.what()));
-        }
-    });
+    connect(selectButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { selectAlternative(); }); });
 }
 
 QString HeaderValueChoiceDialog::promptOf(HeaderItem item) {

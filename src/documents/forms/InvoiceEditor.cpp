@@ -46,8 +46,6 @@ QString S(const char* text) {
     return QString::fromLatin1(text);
 }
 
-const char* const LineColumns[] = {"CODART", "DESCART", "UNMISURA", "QTA", "CONTROPARTITA"};
-
 } // namespace
 
 InvoiceEditor::Actions& InvoiceEditor::actions() {
@@ -60,22 +58,11 @@ void InvoiceEditor::setActions(Actions actions) {
 }
 
 InvoiceEditor::InvoiceEditor(DataModule& dm, QWidget* parent)
-    : DocumentEditorBase(parent), dm_(dm), session_(dm) {
+    : DocumentEditorBase(session_, parent), dm_(dm), session_(dm) {
     setObjectName(S("FSCFATB"));
     setWindowTitle(S("Fattura diretta"));
-    auto* v = new QVBoxLayout(this);
-    const EditorPages p = AddEditorPages(this, v);
-    pages_ = p.pages;
-    headPage_ = p.head;
-    bodyPage_ = p.body;
-    buildHeadPage(headPage_);
-    buildBodyPage(bodyPage_);
-    buildBottom(v);
-    statusBar_ = AddEditorStatusBar(this, v);
-    GuardHeadPage(
-        this, pages_, switching_, [this] { return CanLeaveHeadPage(); }, [this] { refreshLines(); },
-        [this] { UpdatePageCaptions(); });
-    UpdatePageCaptions();
+    buildPages([this](QWidget* page) { buildHeadPage(page); }, [this](QWidget* page) { buildBodyPage(page); },
+               [this](QBoxLayout* layout) { buildBottom(layout); }, [this] { refreshLines(); });
     // Within what a 1366x768 screen leaves below a taskbar and the title bar.
     resize(1100, 680);
 }
@@ -89,7 +76,7 @@ InvoiceEditor::~InvoiceEditor() {
 void InvoiceEditor::buildHeadPage(QWidget* page) {
     auto* outer = new QVBoxLayout(page);
     headPanel_ = new QWidget(page);
-    headPanel_->setObjectName(S("Panel2"));
+    headPanel_->setObjectName(S("headPanel"));
     outer->addWidget(headPanel_);
     auto* grid = new QGridLayout(headPanel_);
     int row = 0;
@@ -104,7 +91,7 @@ void InvoiceEditor::buildHeadPage(QWidget* page) {
 
     auto* party = addLookup(headbox::Party, S("C_CLIFOR"), 15, [this] { pickParty(); });
     partyLabel_ = put(S("Cliente"), party, addDisplay(headbox::PartyName));
-    partyLabel_->setObjectName(S("Label2"));
+    partyLabel_->setObjectName(S("partyLabel"));
     date_ = new QDateEdit(headPanel_);
     date_->setObjectName(S("EditD_documento"));
     date_->setDisplayFormat(S("dd/MM/yyyy"));
@@ -115,32 +102,15 @@ void InvoiceEditor::buildHeadPage(QWidget* page) {
     number->setFocusPolicy(Qt::NoFocus);
     put(S("Data / Numero"), date_, number);
     put(S("Sconto %"), addEdit(S("editSconto"), S("SCONTO"), Kind::Number));
-    nationality_ = new QComboBox(headPanel_);
-    nationality_->setObjectName(headbox::Nationality);
-    nationality_->addItems({S("N"), S("E")});
-    connect(nationality_, &QComboBox::activated, this, [this] {
-        session_.setField(S("NAZIONALITA"), nationality_->currentText());
-        runCheck(S("NAZIONALITA"));
-    });
-    put(S("Nazionalita'"), nationality_, addDisplay(headbox::NationalityText));
-    put(S("Note"), addEdit(S("DBENota1"), S("NOTA1"), Kind::Text, 80));
-    put(QString(), addEdit(S("DBeNota2"), S("NOTA2"), Kind::Text, 80));
+    put(S("Nazionalita'"), addNationalityBox(headPanel_), addDisplay(headbox::NationalityText));
+    put(S("Note"), addEdit(S("note1Edit"), S("NOTA1"), Kind::Text, 80));
+    put(QString(), addEdit(S("note2Edit"), S("NOTA2"), Kind::Text, 80));
     auto* taxable = addEdit(S("EditTot_Imponibile"), S("TOT_IMPONIBILE"), Kind::Number);
     taxable->setReadOnly(true);
     put(S("Imponibile"), taxable);
 
     // Payment and bank.
-    const HeadBoxMaker make = boxMaker();
-    const PaymentBox payment =
-        BuildPaymentBox(headPanel_, make, headbox::Cin,
-                        {[this] { pickPayment(); }, [this] { pickBank(); }, [this] { PickBankBranch(); },
-                         [this] {
-                             session_.setField(S("RIF_BANCA"), bankReference_->currentText());
-                             runCheck(S("RIF_BANCA"));
-                         }});
-    paymentPanel_ = payment.box;
-    bankReference_ = payment.bankReference;
-    auto* pay = payment.grid;
+    auto* pay = addPaymentBox(headPanel_, headbox::Cin, [this] { pickPayment(); }).grid;
     auto* ibanLabel = new QLabel(S("Codice IBAN"), paymentPanel_);
     ibanLabel->setObjectName(S("LAbBBAN"));
     pay->addWidget(ibanLabel, 5, 0);
@@ -169,25 +139,7 @@ void InvoiceEditor::buildHeadPage(QWidget* page) {
     grid->addWidget(stampPanel_, row++, 0, 1, 6);
 
     // Expenses.
-    const ExpenseBox expenses =
-        BuildExpenseBox(headPanel_, make, S("Spese esenti"),
-                        {[this] { pickExpenseType(true); }, [this] { pickExpenseType(false); },
-                         [this] { pickExemptCode(); }, [this] { pickTaxedCode(); }});
-    auto* exp = expenses.box;
-    exemptRate_ = expenses.exemptRate;
-    taxedRate_ = expenses.taxedRate;
-    connect(taxedRate_, &QLineEdit::editingFinished, this, [this] {
-        statusBar_->clear();
-        if (!taxedRate_->isModified()) return;
-        taxedRate_->setModified(false);
-        session_.rules().setTaxedRateText(taxedRate_->text());
-        QString message;
-        if (!session_.rules().TaxedRateLeft(message)) {
-            Messages::error(message);
-            taxedRate_->setFocus();
-        }
-        refresh();
-    });
+    auto* exp = addExpenseBox(headPanel_, S("Spese esenti")).box;
     grid->addWidget(exp, row++, 0, 1, 6);
 
     // The options of the delivery-note import.
@@ -223,8 +175,8 @@ void InvoiceEditor::buildBodyPage(QWidget* page) {
         ShowLineDetail(page, lines, r, lines.isOpen() && r >= 0 && r < lines.recordCount(), detail);
     });
     auto* bar = new QHBoxLayout;
-    deleteButton_ = AddBarButton(page, bar, S("BitBtn3"), S("Elimina dett.  "));
-    modifyButton_ = AddBarButton(page, bar, S("BitBtn4"), S("Modifica dett. (F9)"));
+    deleteButton_ = AddBarButton(page, bar, S("deleteLineButton"), S("Elimina dett.  "));
+    modifyButton_ = AddBarButton(page, bar, S("modifyLineButton"), S("Modifica dett. (F9)"));
     connect(deleteButton_, &QPushButton::clicked, this, [this] {
         if (actions().deleteLine) actions().deleteLine(*this);
     });
@@ -240,7 +192,7 @@ void InvoiceEditor::buildBottom(QLayout* layout) {
     bar->setObjectName(S("PanelBottom"));
     notesButton_ = AddBarButton(this, bar, S("Bdaproduzione"), S("Bolle  (INS)"));
     connect(notesButton_, &QPushButton::clicked, this, [this] { ImportDeliveryNotes(); });
-    articleButton_ = AddBarButton(this, bar, S("BitBtn5"), S("Ar&Ticolo (F8)"));
+    articleButton_ = AddBarButton(this, bar, S("articleButton"), S("Ar&Ticolo (F8)"));
     connect(articleButton_, &QPushButton::clicked, this, [this] { AddArticles(); });
     auto* terminal = NewBarButton(this, S("BBreadTerm"), S("Da terminale"));
     terminal->hide();
@@ -251,8 +203,8 @@ void InvoiceEditor::buildBottom(QLayout* layout) {
     wait_->hide();
     bar->addWidget(wait_);
     bar->addStretch(1);
-    saveButton_ = AddBarButton(this, bar, S("BitBtn6"), S("&Aggiorna Senza Stampa (F5)"));
-    printButton_ = AddBarButton(this, bar, S("BitBtn1"), S("Stampa  (F7)"));
+    saveButton_ = AddBarButton(this, bar, S("saveButton"), S("&Aggiorna Senza Stampa (F5)"));
+    printButton_ = AddBarButton(this, bar, S("printButton"), S("Stampa  (F7)"));
     for (auto [button, print] : {std::pair{saveButton_, false}, std::pair{printButton_, true}}) {
         connect(button, &QPushButton::clicked, this, [this, print = print] {
             if (!actions().save) return;
@@ -262,7 +214,7 @@ void InvoiceEditor::buildBottom(QLayout* layout) {
             }
         });
     }
-    auto* cancel = AddBarButton(this, bar, S("BitBtn2"), S("Annulla operazione  \n(ALT-F4)"));
+    auto* cancel = AddBarButton(this, bar, S("cancelButton"), S("Annulla operazione  \n(ALT-F4)"));
     connect(cancel, &QPushButton::clicked, this, &InvoiceEditor::reject);
     static_cast<QBoxLayout*>(layout)->addLayout(bar);
 }
@@ -285,14 +237,11 @@ bool InvoiceEditor::OpenExisting(const InvoiceKey& key, bool ownTransaction) {
 }
 
 void InvoiceEditor::afterEntry() {
-    partyLabel_->setText(session_.isCustomerType() ? S("Cliente") : S("Fornitore"));
-    exemptRate_->setText(S("0"));
+    showEntry();
     withoutDestinations_->setChecked(true);
     groupItems_->setChecked(false);
     groupItems_->setEnabled(session_.groupingEnabled());
     stampPanel_->setVisible(session_.stampDutyShown());
-    SetBankFieldsEnabled(paymentPanel_, session_.bankFieldsEnabled());
-    grid_->setColumnHidden(4, !session_.counterAccountRequired());
     ShowHeadPage();
     refresh();
 }
@@ -326,17 +275,6 @@ bool InvoiceEditor::invoiceWithDestinations() const {
 
 // ---- pages and keys ----
 
-bool InvoiceEditor::CanLeaveHeadPage() {
-    if (pages_->currentIndex() == 1) return true;
-    syncFocusedEdit();
-    const HeadCheck v = session_.ValidateHead(true, false);
-    refresh();
-    if (v.ok) return true;
-    ShowHeadPage();
-    showValidation(v);
-    return false;
-}
-
 void InvoiceEditor::LockDocumentKey(bool lock) {
     for (const char* name : {"EditD_documento", "editN_DOCUMENTO"}) {
         if (auto* w = findChild<QWidget*>(S(name))) {
@@ -366,15 +304,6 @@ void InvoiceEditor::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void InvoiceEditor::reject() {
-    if (closing_) return;
-    if (!session_.saved() && !Messages::confirm(S("Conferma annullamento operazione ?"))) return;
-    closing_ = true;
-    session_.Close();
-    QDialog::reject();
-    closing_ = false;
 }
 
 // ---- head actions ----
@@ -445,9 +374,7 @@ void InvoiceEditor::lookupLeftUnchanged(const Bound& b) {
 }
 
 void InvoiceEditor::syncFocusedEdit() {
-    for (const Bound& b : bound_) {
-        if (b.edit->isModified()) fieldLeft(b);
-    }
+    DocumentEditorBase::syncFocusedEdit();
     if (session_.headEnabled() && date_->date() != session_.head().date(S("D_DOCUMENTO"))) dateLeft();
 }
 
@@ -462,18 +389,6 @@ void InvoiceEditor::dateLeft() {
     if (switching_ || !session_.headEnabled()) return;
     session_.DateChanged(date_->date());
     refresh();
-}
-
-QString InvoiceEditor::headField(const QString& column) const {
-    return session_.field(column);
-}
-
-void InvoiceEditor::setHeadField(const QString& column, const QVariant& value) {
-    session_.setField(column, value);
-}
-
-QString InvoiceEditor::headDisplay(const QString& box) const {
-    return session_.display(box);
 }
 
 void InvoiceEditor::runCheck(const QString& column) {
@@ -522,30 +437,7 @@ void InvoiceEditor::runCheck(const QString& column) {
 }
 
 void InvoiceEditor::refresh() {
-    DataSet& head = session_.head();
-    const bool loaded = session_.headLoaded();
-    switching_ = true;
-    for (const Bound& b : bound_) {
-        if (b.edit->hasFocus() && b.edit->isModified()) continue;
-        QString text = loaded ? head.text(b.column).trimmed() : QString();
-        if (loaded && b.kind == Kind::Number) text = head.decimal(b.column).normalized().toString();
-        b.edit->setText(text);
-        b.edit->setModified(false);
-    }
-    if (loaded) {
-        date_->setDate(head.date(S("D_DOCUMENTO")));
-        nationality_->setCurrentText(head.text(S("NAZIONALITA")).trimmed());
-        bankReference_->setCurrentText(head.text(S("RIF_BANCA")).trimmed());
-    }
-    switching_ = false;
-    showDisplays();
-    const DocumentHeadRules& rules = session_.rules();
-    if (!taxedRate_->hasFocus()) taxedRate_->setText(rules.taxedRateText());
-    exemptRate_->setText(rules.exemptRateText());
-
-    const HeadExpenseBoxes& e = rules.expenses();
-    enableExpenseBoxes(e);
-    enableBox(headbox::Nationality, e.nationality && session_.mode() == InvoiceSession::Mode::New);
+    refreshHead([this] { date_->setDate(session_.head().date(S("D_DOCUMENTO"))); });
     lookups_.value(S("C_CLIFOR"))->setEnabled(session_.partyEditable());
     // A document already sent can be looked at only.
     headPanel_->setEnabled(session_.headEnabled());
@@ -575,25 +467,7 @@ int InvoiceEditor::currentLineIndex() const {
 
 void InvoiceEditor::refreshLines() {
     session_.RefreshLines();
-    const DataSet& lines = session_.lines();
-    grid_->setRowCount(lines.isOpen() ? lines.recordCount() : 0);
-    if (!lines.isOpen()) return;
-    int r = 0;
-    for (const db::Row& row : lines.rows()) {
-        int c = 0;
-        for (const char* column : LineColumns) {
-            QString text = row.text(S(column)).trimmed();
-            if (c == 3) text = row.decimal(S(column)).normalized().toString();
-            grid_->setItem(r, c++, new QTableWidgetItem(text));
-        }
-        ++r;
-    }
-    if (r > 0) grid_->setCurrentCell(0, 0);
-}
-
-void InvoiceEditor::showValidation(const HeadCheck& v) {
-    if (!v.message.isEmpty()) Messages::error(v.message);
-    focusBox(v.focus);
+    fillLinesGrid(0);
 }
 
 void InvoiceEditor::ShowWait(bool shown, const QString& text) {
@@ -635,23 +509,6 @@ void InvoiceEditor::pickParty() {
 void InvoiceEditor::pickPayment() {
     const auto c = SelectPagamento(this);
     session_.PaymentPicked(c ? std::optional<QString>(c->code.trimmed()) : std::nullopt);
-    refresh();
-}
-
-void InvoiceEditor::pickExemptCode() {
-    const auto c = ZoomFctciVatCode(Decimal(), false, this);
-    if (!c) return;
-    session_.rules().SetExemptExpenseCode(c->code.trimmed(), c->description.trimmed());
-    refresh();
-}
-
-void InvoiceEditor::pickTaxedCode() {
-    const QString typed = taxedRate_->text().trimmed();
-    const auto rate = Decimal::parse(typed);
-    const bool allCodes = typed.isEmpty() || !rate;
-    const auto c = ZoomFctciVatCode(allCodes ? Decimal() : *rate, allCodes, this);
-    if (!c) return;
-    session_.rules().SetTaxedExpenseCode(c->code.trimmed(), c->description.trimmed(), c->rate);
     refresh();
 }
 

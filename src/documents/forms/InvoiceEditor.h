@@ -69,7 +69,6 @@ public:
     bool invoiceWithDestinations() const;
 
     // ---- pages ----
-    bool CanLeaveHeadPage() override;
     // After a refused save: the page of the failed check to the front, `box` focused ("lines":
     // the lines grid).
     void ShowFailedCheck(const QString& box);
@@ -87,10 +86,6 @@ public:
     void ImportDeliveryNotes();
     void AddArticles();
 
-public slots:
-    // Asks "Conferma annullamento operazione ?" unless saved; rolls the edit back on Yes.
-    void reject() override;
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -100,46 +95,31 @@ private:
     void buildBottom(QLayout* layout);
 
     void afterEntry();
-    void syncFocusedEdit();
+    // The bound boxes, then the date box.
+    void syncFocusedEdit() override;
     void lookupLeftUnchanged(const Bound& b) override;
-    QString headField(const QString& column) const override;
-    void setHeadField(const QString& column, const QVariant& value) override;
-    QString headDisplay(const QString& box) const override;
     void runCheck(const QString& column) override;
+    bool taxedRateLeft(QString& message) override { return session_.rules().TaxedRateLeft(message); }
     void partyLeft();
     void dateLeft();
     void updateButtons();
-    void showValidation(const HeadCheck& v);
 
     void pickParty();
     void pickPayment();
-    void pickExemptCode();
-    void pickTaxedCode();
 
     DataModule& dm_;
     InvoiceSession session_;
 
     QWidget* headPanel_ = nullptr;
-    QLabel* partyLabel_ = nullptr;
-    QWidget* paymentPanel_ = nullptr;
     QWidget* stampPanel_ = nullptr;
     QDateEdit* date_ = nullptr;
-    QComboBox* nationality_ = nullptr;
-    QComboBox* bankReference_ = nullptr;
-    QLineEdit* exemptRate_ = nullptr;
-    QLineEdit* taxedRate_ = nullptr;
     QRadioButton* withoutDestinations_ = nullptr;
     QRadioButton* withDestinations_ = nullptr;
     QCheckBox* groupItems_ = nullptr;
-    QTableWidget* grid_ = nullptr;
     QLabel* wait_ = nullptr;
     QPushButton* notesButton_ = nullptr;
     QPushButton* articleButton_ = nullptr;
     QPushButton* eInvoiceButton_ = nullptr;
-    QPushButton* modifyButton_ = nullptr;
-    QPushButton* deleteButton_ = nullptr;
-    QPushButton* saveButton_ = nullptr;
-    QPushButton* printButton_ = nullptr;
 };
 
 // The main menu's new-document routine for the types whose editor is "FAT": opens a new

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/Numbering.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentTypeRows.h"
 
@@ -19,18 +20,6 @@
 #include <limits>
 
 namespace quarvo {
-
-namespace {
-
-void guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
-}
-
-} // namespace
 
 NumberingSeriesCard::NumberingSeriesCard(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFMFNUMDOC"));
@@ -58,7 +47,7 @@ NumberingSeriesCard::NumberingSeriesCard(QWidget* parent) : QDialog(parent) {
     layout->addLayout(fields);
 
     connect(confirmButton, &QPushButton::clicked, this, &NumberingSeriesCard::accept);
-    connect(modifyButton, &QPushButton::clicked, this, [this] { guarded([this] { modify(); }); });
+    connect(modifyButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { modify(); }); });
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -125,7 +114,7 @@ void NumberingSeriesCard::modify() {
 void NumberingSeriesCard::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_F9 && e->modifiers() == Qt::NoModifier) {
         if (mode_ == NumberingSeriesCardMode::View)
-            guarded([this] { modify(); });
+            RunGuarded([this] { modify(); });
         else
             accept();
         return;
@@ -134,7 +123,7 @@ void NumberingSeriesCard::keyPressEvent(QKeyEvent* e) {
 }
 
 void NumberingSeriesCard::accept() {
-    guarded([this] { confirm(); });
+    RunGuarded([this] { confirm(); });
 }
 
 void NumberingSeriesCard::confirm() {

@@ -5,6 +5,7 @@
 #include "app/db/DbError.h"
 #include "app/db/Decimal.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
@@ -234,34 +235,36 @@ public:
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
         if (role != Qt::EditRole || !index.isValid() || !isEditable(index.column())) return false;
-        try {
-            StagedRow& s = rows_.at(static_cast<size_t>(index.row()));
-            if (index.column() == Qta) {
-                QString text = value.toString().trimmed();
-                text.replace(QLatin1Char(','), QLatin1Char('.'));
-                const auto qta = Decimal::parse(text);
-                if (!qta || qta->sign() < 0 || qta->scale() > 4) {
-                    Messages::error(QStringLiteral("Qta errata !"));
-                    return false;
-                }
-                s.qta = *qta;
-                // A quantity typed in is a quantity wanted: the row is ticked.
-                s.seleziona = kTicked;
-            } else {
-                const QString v = value.toString().trimmed().toUpper();
-                if (v != kTicked && v != kUnticked) return false;
-                (index.column() == Seleziona ? s.seleziona : s.saldoForzato) = v;
-            }
-            s.changed = true;
-            emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColumnCount - 1));
-            return true;
-        } catch (const std::exception& e) {
-            Messages::internalError(QString::fromUtf8(e.what()));
-            return false;
-        }
+        bool changed = false;
+        RunGuarded([&] { changed = setRow(index, value); });
+        return changed;
     }
 
 private:
+    // One typed value into its row; false when refused.
+    bool setRow(const QModelIndex& index, const QVariant& value) {
+        StagedRow& s = rows_.at(static_cast<size_t>(index.row()));
+        if (index.column() == Qta) {
+            QString text = value.toString().trimmed();
+            text.replace(QLatin1Char(','), QLatin1Char('.'));
+            const auto qta = Decimal::parse(text);
+            if (!qta || qta->sign() < 0 || qta->scale() > 4) {
+                Messages::error(QStringLiteral("Qta errata !"));
+                return false;
+            }
+            s.qta = *qta;
+            // A quantity typed in is a quantity wanted: the row is ticked.
+            s.seleziona = kTicked;
+        } else {
+            const QString v = value.toString().trimmed().toUpper();
+            if (v != kTicked && v != kUnticked) return false;
+            (index.column() == Seleziona ? s.seleziona : s.saldoForzato) = v;
+        }
+        s.changed = true;
+        emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColumnCount - 1));
+        return true;
+    }
+
     std::vector<StagedRow> rows_;
 };
 
@@ -420,62 +423,28 @@ OrderLineSelection::OrderLineSelection(QWidget* parent) : QDialog(parent) {
     layout->addLayout(details);
     layout->addLayout(bar);
 
-    rowsGrid->onToggle = [this] { guarded(&OrderLineSelection::toggleCurrent); };
-    connect(rowsGrid, &QTableView::doubleClicked, this,
-            [this] { guarded(&OrderLineSelection::toggleCurrent); });
-    connect(rowsGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        try {
-            titleClicked(section);
-        } catch (const std::exception& e) {
-            Messages::internalError(QString::fromUtf8(e.what()));
-        }
-    });
+    rowsGrid->onToggle = [this] { RunGuarded([this] { toggleCurrent(); }); };
+    connect(rowsGrid, &QTableView::doubleClicked, this, [this] { RunGuarded([this] { toggleCurrent(); }); });
+    connect(rowsGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { RunGuarded([this, section] { titleClicked(section); }); });
     connect(rowsGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { guarded(&OrderLineSelection::showCurrentDetails); });
+            [this] { RunGuarded([this] { showCurrentDetails(); }); });
     connect(model_, &QAbstractItemModel::modelReset, this,
-            [this] { guarded(&OrderLineSelection::showCurrentDetails); });
-    connect(confirmButton, &QPushButton::clicked, this, [this] { guarded(&OrderLineSelection::confirm); });
+            [this] { RunGuarded([this] { showCurrentDetails(); }); });
+    connect(confirmButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { confirm(); }); });
     connect(cancelButton, &QPushButton::clicked, this, &OrderLineSelection::reject);
-    connect(allRowsButton, &QPushButton::clicked, this, [this] {
-        try {
-            setAllRows(kUnticked, kTicked);
-        } catch (const std::exception& e) {
-            Messages::internalError(QString::fromUtf8(e.what()));
-        }
-    });
-    connect(noRowsButton, &QPushButton::clicked, this, [this] {
-        try {
-            setAllRows(kTicked, kUnticked);
-        } catch (const std::exception& e) {
-            Messages::internalError(QString::fromUtf8(e.what()));
-        }
-    });
-    connect(orderRowsButton, &QPushButton::clicked, this, [this] {
-        try {
-            SetRowsOfOrder(kUnticked, kTicked);
-        } catch (const std::exception& e) {
-            Messages::internalError(QString::fromUtf8(e.what()));
-        }
-    });
-    connect(noOrderRowsButton, &QPushButton::clicked, this, [this] {
-        try {
-            SetRowsOfOrder(kTicked, kUnticked);
-        } catch (const std::exception& e) {
-            Messages::internalError(QString::fromUtf8(e.what()));
-        }
-    });
+    connect(allRowsButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { setAllRows(kUnticked, kTicked); }); });
+    connect(noRowsButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { setAllRows(kTicked, kUnticked); }); });
+    connect(orderRowsButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { SetRowsOfOrder(kUnticked, kTicked); }); });
+    connect(noOrderRowsButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { SetRowsOfOrder(kTicked, kUnticked); }); });
 }
 
 OrderLineSelection::~OrderLineSelection() {
     DisconnectFromChildren(this);
-}
-
-void OrderLineSelection::guarded(void (OrderLineSelection::*step)()) {
-    try {
-        (this->*step)();
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
 }
 
 bool OrderLineSelection::SelectStagedRows(QuantityTitle title, int transNum, const QString& partyCode,
@@ -488,7 +457,7 @@ bool OrderLineSelection::SelectStagedRows(QuantityTitle title, int transNum, con
     model_->quantityTitle =
         title == QuantityTitle::Available ? QStringLiteral("Qta.Disp") : QStringLiteral("Qta.Res");
     sortColumn_ = QStringLiteral("DataConsegna");
-    guarded(&OrderLineSelection::LoadStagedRows);
+    RunGuarded([this] { LoadStagedRows(); });
     rowsGrid->setFocus();
     setWindowState(windowState() | Qt::WindowMaximized);
 

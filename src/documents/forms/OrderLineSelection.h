@@ -54,7 +54,6 @@ private:
     void titleClicked(int column);
     void confirm();
     void showCurrentDetails();
-    void guarded(void (OrderLineSelection::*step)());
 
     int transNum_ = 0;
     QString sortColumn_;

@@ -8,6 +8,7 @@
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
 #include "app/framework/report/ReportEngine.h"
+#include "documents/DocumentLine.h"
 
 #include <QDate>
 #include <QString>
@@ -17,17 +18,6 @@
 #include <vector>
 
 namespace quarvo {
-
-// One document line as the layouts print it (FDETS, FDORD and FDPREVC share these columns).
-struct PrintLine {
-    QString code;
-    QString description;
-    QString unit;
-    Decimal quantity;
-    Decimal price;
-    Decimal amount;
-    QString vatCode;
-};
 
 struct PrintTotals {
     Decimal taxable;
@@ -48,14 +38,11 @@ struct DocumentPrintData {
     QString partyPlace;
     QString displayNumber; // the number shown
     QDate date;
-    db::Row head;                  // the head row as stored
-    std::vector<db::Row> lineRows; // the line rows as stored, in line order
-    std::vector<PrintLine> lines;
+    db::Row head;                    // the head row as stored
+    std::vector<db::Row> lineRows;   // the line rows as stored, in line order
+    std::vector<DocumentLine> lines; // the same lines as records
     std::optional<PrintTotals> totals;
 };
-
-// The line of a stored line row.
-PrintLine PrintLineOfRow(const db::Row& row);
 
 namespace layoutblocks {
 

@@ -6,7 +6,7 @@ namespace quarvo::text {
 
 QString InvoiceTextPrint::fieldValue(const records::TFDETSRecord& row, int id, int width, bool& known) {
     known = true;
-    const int d = AmountDecimals;
+    const int d = money().amountDecimals;
     switch (id) {
     case 1:
     case 2:
@@ -27,17 +27,17 @@ QString InvoiceTextPrint::fieldValue(const records::TFDETSRecord& row, int id, i
     case 106:
         return QString();
     case 7:
-        return Party.C_CLIFOR;
+        return party().C_CLIFOR;
     case 8:
-        return Head.C_AGENTE;
+        return head().C_AGENTE;
     case 9:
-        return FitWidthRight(Head.N_DOCUMENTO, width);
+        return FitWidthRight(head().N_DOCUMENTO, width);
     case 10:
-        return FitWidthRight(DateText(Head.D_DOCUMENTO), width);
+        return FitWidthRight(DateText(head().D_DOCUMENTO), width);
     case 11:
         return partyTaxId();
     case 13:
-        return DocumentTitle.trimmed();
+        return documentTitle().trimmed();
     case 15:
         return paymentText();
     case 16:
@@ -51,35 +51,35 @@ QString InvoiceTextPrint::fieldValue(const records::TFDETSRecord& row, int id, i
     case 25:
         return amount(row.QTA, width, 2);
     case 26:
-        return amount(row.LIST_NETTO, width, PriceDecimals);
+        return amount(row.LIST_NETTO, width, money().priceDecimals);
     case 27:
         return lineDiscounts(row, width);
     case 28:
-        return amount(row.IMPORTO, width, PriceDecimals);
+        return amount(row.IMPORTO, width, money().priceDecimals);
     case 29:
         return amount(row.IVA, width, 0);
     case 30:
-        return amount(GoodsTotal, width, d);
+        return amount(totals().goods, width, d);
     case 31:
-        return amount(Head.SCONTO, width, 1);
+        return amount(head().SCONTO, width, 1);
     case 32:
-        return amount(NetGoodsTotal, width, d);
+        return amount(totals().netGoods, width, d);
     case 54:
-        return amount(Head.SPESE_IVA, width, d);
+        return amount(head().SPESE_IVA, width, d);
     case 55:
-        return amount(Head.SPESE_NOIVA, width, d);
+        return amount(head().SPESE_NOIVA, width, d);
     case 56:
-        return amount(Head.BOLLI, width, d);
+        return amount(head().BOLLI, width, d);
     case 57:
-        return amount(DocumentTotal, width, d);
+        return amount(totals().document, width, d);
     case 58:
-        return FitWidthRight(Head.DSPESE_NOIVA, width);
+        return FitWidthRight(head().DSPESE_NOIVA, width);
     case 59:
-        return FitWidthRight(Head.DBOLLI, width);
+        return FitWidthRight(head().DBOLLI, width);
     case 60:
-        return amount(GoodsTotal - NetGoodsTotal, width, d);
+        return amount(totals().goods - totals().netGoods, width, d);
     case 61:
-        return amount(VatTotal, width, d);
+        return amount(totals().vat, width, d);
     case 100:
     case 101:
     case 120:
@@ -99,9 +99,9 @@ QString InvoiceTextPrint::fieldValue(const records::TFDETSRecord& row, int id, i
     default:
         break;
     }
-    if (id >= 33 && id <= 39) return slotAmount(RateTaxable, id - 32, width, d);
-    if (id >= 40 && id <= 46) return slotAmount(RateValue, id - 39, width, 0);
-    if (id >= 47 && id <= 53) return slotAmount(RateVat, id - 46, width, d);
+    if (id >= 33 && id <= 39) return slotAmount(totals().rateTaxable, id - 32, width, d);
+    if (id >= 40 && id <= 46) return slotAmount(totals().rateValue, id - 39, width, 0);
+    if (id >= 47 && id <= 53) return slotAmount(totals().rateVat, id - 46, width, d);
     known = false;
     unknownField(QStringLiteral("Fattura"), id);
     return QString();

@@ -59,45 +59,46 @@ bool LayoutTextPrint::Init(const QByteArray& strStart, const QByteArray& strStop
     if (!TextPrintObject::Init(strStart, strStop, layoutKey, openPort, askPrinter)) return false;
     TextPrint().TopMargin = 0;
     TextPrint().BottomMargin = 0;
-    Column = 0;
-    DetailLine = 0;
-    LayoutKey = layoutKey;
+    column_ = 0;
+    detailLine_ = 0;
+    layoutKey_ = layoutKey;
     const auto rows = readLayout(QStringLiteral("DD"));
     if (!rows) return false;
     const LayoutRow& dd = rows->front();
     // Out of range the printer's command would set another length, or none at all.
     if (const QString problem = PageLengthProblem(dd.MODLEN); !problem.isEmpty()) {
-        Messages::error(problem + QStringLiteral(" (DD") + LayoutKey + QLatin1Char(')'));
+        Messages::error(problem + QStringLiteral(" (DD") + layoutKey_ + QLatin1Char(')'));
         return false;
     }
-    PageLength = dd.MODLEN;
-    RowsPerPage = dd.DETTAGLI;
+    pageState().length = dd.MODLEN;
+    rowsPerPage_ = dd.DETTAGLI;
     TextPrint().TopMargin = dd.TOP;
     TextPrint().BottomMargin = dd.BOTTOM;
-    LeftOffset = dd.POS_X;
-    StrStart = strStart + *ControlBytes(dd.STRSTART);
-    StrStop = *ControlBytes(dd.STRSTOP) + strStop;
+    leftOffset_ = dd.POS_X;
+    portState().startCodes = strStart + *ControlBytes(dd.STRSTART);
+    portState().stopCodes = *ControlBytes(dd.STRSTOP) + strStop;
     PrintTrace(QStringLiteral("Bollapr.init, dati letti da conf ! "));
     PrintTrace(QStringLiteral("Rdett :%1 Plen :%2 Start:%3 End  :%4")
-                   .arg(RowsPerPage)
-                   .arg(PageLength)
-                   .arg(QString::fromLatin1(StrStart.toHex()), QString::fromLatin1(StrStop.toHex())));
+                   .arg(rowsPerPage_)
+                   .arg(pageState().length)
+                   .arg(QString::fromLatin1(portState().startCodes.toHex()),
+                        QString::fromLatin1(portState().stopCodes.toHex())));
     return true;
 }
 
 void LayoutTextPrint::SetDocument(const records::TFTESSRecord& head, const records::TFANACRecord& party,
                                   const records::TFLUDERecord& destination) {
-    Head = head;
-    Party = party;
-    Destination = destination;
-    Currency = head.VALUTA;
+    head_ = head;
+    party_ = party;
+    destination_ = destination;
+    moneyState().currency = head.VALUTA;
     CurrencyService currency(dm_);
-    PriceDecimals = currency.GetDecimals(Currency, QStringLiteral("U"));
-    AmountDecimals = currency.GetDecimals(Currency, QStringLiteral("T"));
+    moneyState().priceDecimals = currency.GetDecimals(moneyState().currency, QStringLiteral("U"));
+    moneyState().amountDecimals = currency.GetDecimals(moneyState().currency, QStringLiteral("T"));
 }
 
 std::optional<std::vector<LayoutRow>> LayoutTextPrint::readLayout(const QString& kind) {
-    const QString tipo = kind + LayoutKey;
+    const QString tipo = kind + layoutKey_;
     LayoutFilter filter;
     filter.SetLayoutFilter(tipo);
     std::vector<LayoutRow> rows;
@@ -112,7 +113,7 @@ std::optional<std::vector<LayoutRow>> LayoutTextPrint::readLayout(const QString&
     }
     if (rows.empty()) {
         Messages::error(kind == QLatin1String("CO")
-                            ? QStringLiteral("Stampa coda ERRORE recCnt=0 per:CO") + LayoutKey
+                            ? QStringLiteral("Stampa coda ERRORE recCnt=0 per:CO") + layoutKey_
                             : QStringLiteral("Configurazione stampa mancante per:") + tipo);
         return std::nullopt;
     }
@@ -132,34 +133,34 @@ void LayoutTextPrint::SkipLines(int n) {
     if (n <= 0) return;
     for (int i = 0; i < n; ++i)
         MyWriteLn(QString());
-    LinesOnPage += n;
-    Column = 1;
+    pageState().linesUsed += n;
+    column_ = 1;
 }
 
 void LayoutTextPrint::SkipColumns(int n) {
     if (n <= 0) return;
     MyWrite(QString(n, QLatin1Char(' ')));
-    Column += n;
+    column_ += n;
 }
 
 bool LayoutTextPrint::printPlacedRows(const std::vector<LayoutRow>& rows, const records::TFDETSRecord& row) {
     for (const LayoutRow& r : rows) {
-        SkipLines(r.POS_Y + TextPrint().TopMargin - LinesOnPage);
-        SkipColumns(r.POS_X + LeftOffset - Column);
+        SkipLines(r.POS_Y + TextPrint().TopMargin - page().linesUsed);
+        SkipColumns(r.POS_X + leftOffset_ - column_);
         QString value;
         if (!dammi_campo(row, r.CAMPO_ID, value, r.LEN)) return false;
         MyWrite(*ControlBytes(r.STRSTART));
         MyWrite(value);
         MyWrite(*ControlBytes(r.STRSTOP));
-        Column += static_cast<int>(value.size());
+        column_ += static_cast<int>(value.size());
     }
     return true;
 }
 
 bool LayoutTextPrint::NewPage(const records::TFDETSRecord& row) {
     if (!TextPrintObject::NewPage(row)) return false;
-    DetailLine = 0;
-    Column = 1;
+    detailLine_ = 0;
+    column_ = 1;
     const auto rows = readLayout(QStringLiteral("TE"));
     if (!rows) return false;
     return printPlacedRows(*rows, row);
@@ -171,8 +172,8 @@ bool LayoutTextPrint::PrintDetail(const records::TFDETSRecord& row) {
     if (!rows) return false;
     for (const LayoutRow& r : *rows) {
         const auto moveToField = [&] {
-            SkipLines(r.POS_Y + TextPrint().TopMargin + DetailLine - LinesOnPage);
-            SkipColumns(r.POS_X + LeftOffset - Column);
+            SkipLines(r.POS_Y + TextPrint().TopMargin + detailLine_ - page().linesUsed);
+            SkipColumns(r.POS_X + leftOffset_ - column_);
         };
         moveToField();
         QString value;
@@ -184,7 +185,7 @@ bool LayoutTextPrint::PrintDetail(const records::TFDETSRecord& row) {
             MyWrite(start);
             MyWrite(value);
             MyWrite(stop);
-            Column += static_cast<int>(value.size());
+            column_ += static_cast<int>(value.size());
             continue;
         }
         // A wrapped value goes on consecutive lines at the same column; the fields after it
@@ -196,11 +197,11 @@ bool LayoutTextPrint::PrintDetail(const records::TFDETSRecord& row) {
             MyWrite(start);
             MyWrite(piece);
             MyWrite(stop);
-            Column += static_cast<int>(piece.size());
-            if (i < pieces - 1) ++DetailLine;
+            column_ += static_cast<int>(piece.size());
+            if (i < pieces - 1) ++detailLine_;
         }
     }
-    ++DetailLine;
+    ++detailLine_;
     return true;
 }
 
@@ -231,8 +232,8 @@ QString LayoutTextPrint::amount(const Decimal& value, int width, int decimals) c
 }
 
 QString LayoutTextPrint::partyTaxId() const {
-    const QString vat = Party.PARTITA_IVA.trimmed();
-    const QString fiscal = Party.CODICE_FISCALE.trimmed();
+    const QString vat = party_.PARTITA_IVA.trimmed();
+    const QString fiscal = party_.CODICE_FISCALE.trimmed();
     if (Settings().InstallVariant == 9) {
         QString t;
         if (!vat.isEmpty()) t = QStringLiteral("P.Iva ") + vat;
@@ -243,52 +244,52 @@ QString LayoutTextPrint::partyTaxId() const {
 }
 
 QString LayoutTextPrint::partyPart(int which, int width) const {
-    const QString name = rtrim(Party.RAGIONESOCIALE);
+    const QString name = rtrim(party_.RAGIONESOCIALE);
     switch (which) {
     case 1:
         return WordWrapHead(width, name);
     case 2:
         return WordWrapTail(width, name);
     case 4:
-        return Party.INDIRIZZO;
+        return party_.INDIRIZZO;
     case 5:
-        return Party.CAP + QLatin1Char(' ') + Party.CITTA + QLatin1Char(' ') + Party.PROVINCIA;
+        return party_.CAP + QLatin1Char(' ') + party_.CITTA + QLatin1Char(' ') + party_.PROVINCIA;
     default:
         return QString();
     }
 }
 
 QString LayoutTextPrint::destinationOrParty(int which, int width) const {
-    if (!hasDestination(Head)) return partyPart(which, width);
-    const QString name = rtrim(Destination.RAGIONESOCIALE);
+    if (!hasDestination(head_)) return partyPart(which, width);
+    const QString name = rtrim(destination_.RAGIONESOCIALE);
     switch (which) {
     case 1:
         return WordWrapHead(width, name);
     case 2:
         return WordWrapTail(width, name);
     case 4:
-        return Destination.INDIRIZZO;
+        return destination_.INDIRIZZO;
     case 5:
-        return Destination.CAP + QLatin1Char(' ') + Destination.CITTA + QLatin1Char(' ') +
-               Destination.PROVINCIA;
+        return destination_.CAP + QLatin1Char(' ') + destination_.CITTA + QLatin1Char(' ') +
+               destination_.PROVINCIA;
     default:
         return QString();
     }
 }
 
 QString LayoutTextPrint::paymentText() const {
-    if (Head.CO_PAGAMENTO.trimmed().isEmpty()) return QString();
-    const auto d = GetDescrPagamento(dm_, Head.CO_PAGAMENTO);
+    if (head_.CO_PAGAMENTO.trimmed().isEmpty()) return QString();
+    const auto d = GetDescrPagamento(dm_, head_.CO_PAGAMENTO);
     return d ? d->description : QString();
 }
 
 QString LayoutTextPrint::bankText() const {
     QString bank;
-    if (!Head.BANCA_APPOGGIO.trimmed().isEmpty() &&
-        !codetables::GetDescrBanca(dm_, Head.BANCA_APPOGGIO, bank))
+    if (!head_.BANCA_APPOGGIO.trimmed().isEmpty() &&
+        !codetables::GetDescrBanca(dm_, head_.BANCA_APPOGGIO, bank))
         bank.clear();
     bank = bank.trimmed();
-    return bank.isEmpty() ? Head.BANCA_AGENZIA : bank + QLatin1Char('-') + Head.BANCA_AGENZIA;
+    return bank.isEmpty() ? head_.BANCA_AGENZIA : bank + QLatin1Char('-') + head_.BANCA_AGENZIA;
 }
 
 QString LayoutTextPrint::lineDescription(const records::TFDETSRecord& row, int width) const {
@@ -307,7 +308,7 @@ QString LayoutTextPrint::deliveryNoteField(const records::TFDETSRecord& row, int
     known = true;
     const bool noPrices = Settings().CurrentDocNoPrezzi;
     const bool variant9 = Settings().InstallVariant == 9;
-    const QString mezzo = Head.A_MEZZO.trimmed();
+    const QString mezzo = head_.A_MEZZO.trimmed();
     switch (id) {
     case 1:
     case 2:
@@ -325,21 +326,21 @@ QString LayoutTextPrint::deliveryNoteField(const records::TFDETSRecord& row, int
     case 11:
         return partyTaxId();
     case 12:
-        return Party.C_CLIFOR;
+        return party_.C_CLIFOR;
     case 13:
         return QStringLiteral("Documento di trasporto");
     case 14:
-        return FitWidthRight(Head.N_DOCUMENTO, width);
+        return FitWidthRight(head_.N_DOCUMENTO, width);
     case 15:
-        return FitWidthRight(DateText(Head.D_DOCUMENTO), width);
+        return FitWidthRight(DateText(head_.D_DOCUMENTO), width);
     case 16: {
-        const QString date = DateText(Head.D_ORDINE);
+        const QString date = DateText(head_.D_ORDINE);
         if (variant9)
-            return date.isEmpty() ? QString() : date + QStringLiteral("   ") + Head.N_ORDINE.trimmed();
-        return date.isEmpty() ? Head.N_ORDINE : Head.N_ORDINE.trimmed() + QStringLiteral("    ") + date;
+            return date.isEmpty() ? QString() : date + QStringLiteral("   ") + head_.N_ORDINE.trimmed();
+        return date.isEmpty() ? head_.N_ORDINE : head_.N_ORDINE.trimmed() + QStringLiteral("    ") + date;
     }
     case 17: {
-        const QString porto = Head.PORTO.trimmed();
+        const QString porto = head_.PORTO.trimmed();
         QString t = porto == QLatin1String("F")   ? QStringLiteral("FRANCO")
                     : porto == QLatin1String("A") ? QStringLiteral("ASSEGNATO")
                                                   : QString();
@@ -347,9 +348,9 @@ QString LayoutTextPrint::deliveryNoteField(const records::TFDETSRecord& row, int
         return t;
     }
     case 18: {
-        if (Head.CAUSALE.trimmed().isEmpty()) return QString();
+        if (head_.CAUSALE.trimmed().isEmpty()) return QString();
         QString d;
-        GetCausaleDescription(dm_, Head.CAUSALE, d);
+        GetCausaleDescription(dm_, head_.CAUSALE, d);
         return d.trimmed();
     }
     case 19:
@@ -357,22 +358,22 @@ QString LayoutTextPrint::deliveryNoteField(const records::TFDETSRecord& row, int
     case 20:
         return mezzo == QLatin1String("D") ? QStringLiteral("XX") : QString();
     case 22:
-        return Head.C_AGENTE;
+        return head_.C_AGENTE;
     case 23:
-        return Head.N_COLLI == 0 ? QString() : ZeroPadLeft(QString::number(Head.N_COLLI), width);
+        return head_.N_COLLI == 0 ? QString() : ZeroPadLeft(QString::number(head_.N_COLLI), width);
     case 24: {
-        if (Head.PESO.isZero()) return QString();
-        const QString um = Head.UM_PESO.trimmed();
-        return FormatNumberIt(Head.PESO, width - static_cast<int>(um.size()) - 1, 1) + QLatin1Char(' ') + um;
+        if (head_.PESO.isZero()) return QString();
+        const QString um = head_.UM_PESO.trimmed();
+        return FormatNumberIt(head_.PESO, width - static_cast<int>(um.size()) - 1, 1) + QLatin1Char(' ') + um;
     }
     case 25:
-        return Head.ASPETTOBENI;
+        return head_.ASPETTOBENI;
     case 26: {
         if (mezzo == QLatin1String("V")) return QString();
-        const QString date = DateText(Head.D_INIZIOTRAS);
+        const QString date = DateText(head_.D_INIZIOTRAS);
         if (date.isEmpty()) return QString();
-        const QString h = ZeroPadLeft(Head.H_INIZIOTRAS.trimmed(), 2);
-        const QString m = ZeroPadLeft(Head.M_INIZIOTRAS.trimmed(), 2);
+        const QString h = ZeroPadLeft(head_.H_INIZIOTRAS.trimmed(), 2);
+        const QString m = ZeroPadLeft(head_.M_INIZIOTRAS.trimmed(), 2);
         if (h == QLatin1String("00") && m == QLatin1String("00")) return date;
         return date + QStringLiteral("     ") + h + QLatin1Char(':') + m;
     }
@@ -394,17 +395,17 @@ QString LayoutTextPrint::deliveryNoteField(const records::TFDETSRecord& row, int
         return FitWidthRight(q, width);
     }
     case 34:
-        return noPrices ? QString() : amount(row.LIST_NETTO, width, PriceDecimals);
+        return noPrices ? QString() : amount(row.LIST_NETTO, width, money().priceDecimals);
     case 35:
         return noPrices ? QString() : lineDiscounts(row, width);
     case 36:
-        return noPrices ? QString() : amount(row.IMPORTO, width, PriceDecimals);
+        return noPrices ? QString() : amount(row.IMPORTO, width, money().priceDecimals);
     case 37:
         return noPrices ? QString() : amount(row.IVA, width, 0);
     case 63:
     case 64:
         return QStringLiteral("SIETE STATI SERVITI DA ") +
-               Operators::GetUserName(dm_, Head.OPERATORE.trimmed());
+               Operators::GetUserName(dm_, head_.OPERATORE.trimmed());
     case 65:
     case 66:
     case 67:
@@ -417,26 +418,26 @@ QString LayoutTextPrint::deliveryNoteField(const records::TFDETSRecord& row, int
     case 72:
         return QStringLiteral("XX");
     case 74:
-        return mezzo == QLatin1String("V") ? QString() : DateText(Head.D_INIZIOTRAS);
+        return mezzo == QLatin1String("V") ? QString() : DateText(head_.D_INIZIOTRAS);
     case 75: {
-        if (mezzo == QLatin1String("V") || DateText(Head.D_INIZIOTRAS).isEmpty()) return QString();
-        return ZeroPadLeft(Head.H_INIZIOTRAS.trimmed(), 2) + QLatin1Char(':') +
-               ZeroPadLeft(Head.M_INIZIOTRAS.trimmed(), 2);
+        if (mezzo == QLatin1String("V") || DateText(head_.D_INIZIOTRAS).isEmpty()) return QString();
+        return ZeroPadLeft(head_.H_INIZIOTRAS.trimmed(), 2) + QLatin1Char(':') +
+               ZeroPadLeft(head_.M_INIZIOTRAS.trimmed(), 2);
     }
     case 76:
-        return DateText(Head.D_ORDINE);
+        return DateText(head_.D_ORDINE);
     case 77:
-        return DateText(Head.D_ORDINE).isEmpty() ? QString() : Head.N_ORDINE;
+        return DateText(head_.D_ORDINE).isEmpty() ? QString() : head_.N_ORDINE;
     case 78:
         return mezzo == QLatin1String("V") ? QStringLiteral("XX") : QString();
     case 79: {
         if (mezzo != QLatin1String("V")) return QString();
         QString name;
-        GetCarrierName(dm_, Head.C_VETTORE, name);
+        GetCarrierName(dm_, head_.C_VETTORE, name);
         return name;
     }
     case 80:
-        return QString::number(PageNumber);
+        return QString::number(page().number);
     case 83:
     case 85:
     case 86:
@@ -449,9 +450,9 @@ QString LayoutTextPrint::deliveryNoteField(const records::TFDETSRecord& row, int
         return f.PIva.trimmed().isEmpty() ? QString() : QStringLiteral("P.IVA ") + f.PIva.trimmed();
     }
     case 126: {
-        const QString fiscal = Party.CODICE_FISCALE.trimmed();
-        return fiscal.isEmpty() ? Party.PARTITA_IVA.trimmed()
-                                : fiscal + QLatin1Char('/') + Party.PARTITA_IVA.trimmed();
+        const QString fiscal = party_.CODICE_FISCALE.trimmed();
+        return fiscal.isEmpty() ? party_.PARTITA_IVA.trimmed()
+                                : fiscal + QLatin1Char('/') + party_.PARTITA_IVA.trimmed();
     }
     case 129:
         return mezzo == QLatin1String("M")   ? QStringLiteral("MITTENTE")

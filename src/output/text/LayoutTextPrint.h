@@ -41,14 +41,11 @@ public:
     void SkipLines(int n);
     void SkipColumns(int n);
 
-    int LeftOffset = 0;
-    int RowsPerPage = 0;
-    int Column = 0;
-    records::TFTESSRecord Head;
-    records::TFANACRecord Party;
-    records::TFLUDERecord Destination;
-    int DetailLine = 0;
-    QString LayoutKey;
+    // The document being printed and the layout it is printed with.
+    const records::TFTESSRecord& head() const { return head_; }
+    const records::TFANACRecord& party() const { return party_; }
+    const records::TFLUDERecord& destination() const { return destination_; }
+    const QString& layoutKey() const { return layoutKey_; }
 
 protected:
     // The rows of kind ("DD", "TE", "DE", "CO") + key with their control strings checked; nullopt
@@ -73,6 +70,16 @@ protected:
     QString bankText() const;
     QString lineDescription(const records::TFDETSRecord& row, int width) const;
     QString lineDiscounts(const records::TFDETSRecord& row, int width) const;
+
+private:
+    int leftOffset_ = 0;  // columns every field is moved right by
+    int rowsPerPage_ = 0; // detail rows a page holds
+    int column_ = 0;      // where the print head stands, from 1
+    int detailLine_ = 0;  // lines the details of this page have taken
+    records::TFTESSRecord head_;
+    records::TFANACRecord party_;
+    records::TFLUDERecord destination_;
+    QString layoutKey_;
 };
 
 // The text of a date, day/month/year; empty for no date (1 January 1900 counts as none).

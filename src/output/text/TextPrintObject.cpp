@@ -8,58 +8,58 @@ namespace quarvo::text {
 
 bool TextPrintObject::Init(const QByteArray& strStart, const QByteArray& strStop, const QString&,
                            bool openPort, bool askPrinter) {
-    PageLength = DefaultPageLength;
-    FirstPage = true;
-    AskPrinter = askPrinter;
-    OpenPort = openPort;
-    StrStart = strStart;
-    StrStop = strStop;
+    page_.length = DefaultPageLength;
+    page_.first = true;
+    port_.askPrinter = askPrinter;
+    port_.openedHere = openPort;
+    port_.startCodes = strStart;
+    port_.stopCodes = strStop;
     TextPrint().TextPrintError = false;
     TextPrint().TextPrintErrorText.clear();
-    LinesOnPage = 0;
-    PageNumber = 0;
-    AskSheet = false;
-    PageOpen = false;
-    FirstHeading = true;
+    page_.linesUsed = 0;
+    page_.number = 0;
+    page_.askForSheet = false;
+    page_.open = false;
+    page_.firstHeading = true;
 
-    Currency = ValutaDitta();
+    money_.currency = ValutaDitta();
     CurrencyService currency(dm_);
-    PriceDecimals = currency.GetDecimals(Currency, QStringLiteral("U"));
-    AmountDecimals = currency.GetDecimals(Currency, QStringLiteral("T"));
+    money_.priceDecimals = currency.GetDecimals(money_.currency, QStringLiteral("U"));
+    money_.amountDecimals = currency.GetDecimals(money_.currency, QStringLiteral("T"));
 
-    if (!OpenPort) return true;
-    const bool opened = AskPrinter ? OpenPrinterPort(true) : OpenLpt1();
+    if (!port_.openedHere) return true;
+    const bool opened = port_.askPrinter ? OpenPrinterPort(true) : OpenLpt1();
     if (!opened) {
         TextPrint().TextPrintError = true;
         TextPrint().TextPrintErrorText = QStringLiteral("Errore apertura stampante");
     }
-    PortOpened = opened;
+    port_.isOpen = opened;
     return opened;
 }
 
 bool TextPrintObject::NewPage(const records::TFDETSRecord& row) {
-    if (FirstPage) {
+    if (page_.first) {
         SendStrStart();
-        FirstPage = false;
-        SetPageLength(PageLength);
+        page_.first = false;
+        SetPageLength(page_.length);
     } else {
         if (!PrintFooter(row, false)) return false;
         FormFeed();
     }
-    if (AskSheet && Messages::ask(QStringLiteral("Inserire foglio .."), true, Messages::Answer::Ok) !=
-                        Messages::Answer::Ok)
+    if (page_.askForSheet && Messages::ask(QStringLiteral("Inserire foglio .."), true,
+                                           Messages::Answer::Ok) != Messages::Answer::Ok)
         return false;
     for (int i = 0; i < TextPrint().TopMargin; ++i)
         MyWriteLn(QString());
-    PageOpen = true;
-    LinesOnPage = TextPrint().TopMargin;
-    ++PageNumber;
+    page_.open = true;
+    page_.linesUsed = TextPrint().TopMargin;
+    ++page_.number;
     return true;
 }
 
 bool TextPrintObject::PrintDetail(const records::TFDETSRecord& row) {
-    if (FirstPage && !NewPage(row)) return false;
-    if (LinesOnPage >= PageLength - TextPrint().BottomMargin - FooterLines()) return NewPage(row);
+    if (page_.first && !NewPage(row)) return false;
+    if (page_.linesUsed >= page_.length - TextPrint().BottomMargin - FooterLines()) return NewPage(row);
     return true;
 }
 
@@ -68,21 +68,21 @@ bool TextPrintObject::PrintFooter(const records::TFDETSRecord&, bool) {
 }
 
 void TextPrintObject::ResetPages() {
-    FirstPage = true;
-    LinesOnPage = 0;
-    PageNumber = 0;
-    PageOpen = false;
+    page_.first = true;
+    page_.linesUsed = 0;
+    page_.number = 0;
+    page_.open = false;
 }
 
 void TextPrintObject::SendStrStart() {
-    MyWrite(StrStart);
+    MyWrite(port_.startCodes);
 }
 
 bool TextPrintObject::EndPrint(const records::TFDETSRecord& row) {
     bool result = true;
-    if (PageOpen) {
+    if (page_.open) {
         result = PrintFooter(row, true);
-        MyWrite(StrStop);
+        MyWrite(port_.stopCodes);
     }
     ClosePort();
     return result;
@@ -100,12 +100,12 @@ void TextPrintObject::SetPageLength(int n) {
 }
 
 void TextPrintObject::ClosePort() {
-    if (!OpenPort || !PortOpened) return;
+    if (!port_.openedHere || !port_.isOpen) return;
     if (!ClosePrinterPort()) {
         TextPrint().TextPrintError = true;
         TextPrint().TextPrintErrorText = QStringLiteral("Errore chiusura stampante");
     } else {
-        PortOpened = false;
+        port_.isOpen = false;
     }
 }
 

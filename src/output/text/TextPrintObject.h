@@ -20,6 +20,33 @@ class DataModule;
 
 namespace quarvo::text {
 
+// The page being printed.
+struct TextPage {
+    int length = 72;          // lines of a page
+    bool first = true;        // no page begun yet: the start string is still to be sent
+    int linesUsed = 0;        // lines printed on the page, the top margin included
+    int number = 0;           // the page number, from 1
+    bool open = false;        // a page is begun, its footer still due
+    bool askForSheet = false; // ask the operator to insert each sheet
+    bool firstHeading = true;
+};
+
+// How the document's prices and amounts are printed.
+struct TextMoney {
+    QString currency;
+    int priceDecimals = 0;
+    int amountDecimals = 0;
+};
+
+// The printer the output goes to and the control strings sent before and after the print.
+struct TextPort {
+    QByteArray startCodes;
+    QByteArray stopCodes;
+    bool openedHere = false; // this object opens (and closes) the output
+    bool askPrinter = false; // ask the operator which printer
+    bool isOpen = false;
+};
+
 class TextPrintObject {
 public:
     explicit TextPrintObject(DataModule& dm) : dm_(dm) {}
@@ -48,24 +75,20 @@ public:
     void SetPageLength(int n);
     void ClosePort();
 
-    int PageLength = 72;
-    bool FirstPage = true;
-    int LinesOnPage = 0;
-    int PageNumber = 0;
-    bool PageOpen = false;
-    bool AskSheet = false;
-    QByteArray StrStart;
-    QByteArray StrStop;
-    bool OpenPort = false;
-    bool AskPrinter = false;
-    bool PortOpened = false;
-    QString Currency;
-    int PriceDecimals = 0;
-    int AmountDecimals = 0;
-    bool FirstHeading = true;
+    const TextPage& page() const { return page_; }
+    const TextMoney& money() const { return money_; }
 
 protected:
+    TextPage& pageState() { return page_; }
+    TextMoney& moneyState() { return money_; }
+    TextPort& portState() { return port_; }
+
     DataModule& dm_;
+
+private:
+    TextPage page_;
+    TextMoney money_;
+    TextPort port_;
 };
 
 } // namespace quarvo::text

@@ -17,16 +17,17 @@ const Decimal kTxLimit = Decimal(300000);
 
 } // namespace
 
-TotalsTextPrint::TotalsTextPrint(DataModule& dm, int maxRates) : LayoutTextPrint(dm), MaxRates(maxRates) {}
+TotalsTextPrint::TotalsTextPrint(DataModule& dm, int maxRates) : LayoutTextPrint(dm), maxRates_(maxRates) {}
 
 TotalsTextPrint::~TotalsTextPrint() = default;
 
 void TotalsTextPrint::clearTotals() {
-    DocumentTotal = EuroEquivalent = NetGoodsTotal = TaxableTotal = GoodsTotal = VatTotal = Decimal(0);
-    RateTaxable.fill(Decimal(0));
-    RateValue.fill(Decimal(0));
-    RateVat.fill(Decimal(0));
-    calc_ = std::make_unique<DocumentTotals>(dm_, MaxRates);
+    totals_.document = totals_.euroEquivalent = totals_.netGoods = totals_.taxable = totals_.goods =
+        totals_.vat = Decimal(0);
+    totals_.rateTaxable.fill(Decimal(0));
+    totals_.rateValue.fill(Decimal(0));
+    totals_.rateVat.fill(Decimal(0));
+    calc_ = std::make_unique<DocumentTotals>(dm_, maxRates_);
     calcReady_ = false;
 }
 
@@ -53,42 +54,42 @@ void TotalsTextPrint::takeSlotsFromCalculator() {
     for (int n = 1; n <= SlotCount; ++n) {
         const VatSlot& s = calc_->slot(n);
         const size_t i = static_cast<size_t>(n - 1);
-        RateTaxable[i] = s.Imponibile;
-        RateValue[i] = s.Aliquota;
-        RateVat[i] = s.Imposta;
+        totals_.rateTaxable[i] = s.Imponibile;
+        totals_.rateValue[i] = s.Aliquota;
+        totals_.rateVat[i] = s.Imposta;
     }
 }
 
 bool TotalsTextPrint::PrintDetail(const records::TFDETSRecord& row) {
     if (!LayoutTextPrint::PrintDetail(row)) return false;
     if (row.IMPORTO.isZero()) return true;
-    if (!calcReady_) SetDocument(Head, Party, Destination);
+    if (!calcReady_) SetDocument(head(), party(), destination());
     calc_->AddDettaglio(row);
     // The calculator has shown "Troppe aliquote diverse !".
-    if (calc_->overLimit() || calc_->NAliquote() > MaxRates) return false;
+    if (calc_->overLimit() || calc_->NAliquote() > maxRates_) return false;
     takeSlotsFromCalculator();
     return true;
 }
 
 bool TotalsTextPrint::PrintFooter(const records::TFDETSRecord& row, bool isLast) {
     if (!isLast) return true;
-    if (!calcReady_) SetDocument(Head, Party, Destination);
+    if (!calcReady_) SetDocument(head(), party(), destination());
     calc_->ComputeTotals();
     // Expenses at a rate of their own may pass the limit (the calculator has said so).
-    if (calc_->overLimit() || calc_->NAliquote() > MaxRates) return false;
+    if (calc_->overLimit() || calc_->NAliquote() > maxRates_) return false;
     takeSlotsFromCalculator();
-    GoodsTotal = calc_->TotLordo();
-    NetGoodsTotal = calc_->TotImponibileNetto();
-    VatTotal = calc_->TotIva();
-    DocumentTotal = calc_->TotDocumento();
-    TaxableTotal = calc_->TotImponibile();
-    EuroEquivalent = calc_->TotDocumentoEuro();
+    totals_.goods = calc_->TotLordo();
+    totals_.netGoods = calc_->TotImponibileNetto();
+    totals_.vat = calc_->TotIva();
+    totals_.document = calc_->TotDocumento();
+    totals_.taxable = calc_->TotImponibile();
+    totals_.euroEquivalent = calc_->TotDocumentoEuro();
 
     const auto rows = readLayout(QStringLiteral("CO"));
     if (!rows) return false;
     if (!printPlacedRows(*rows, row)) return false;
 
-    if (Settings().Vortancli == 5 && DocumentTotal < kTxLimit && LayoutKey != QLatin1String("BO"))
+    if (Settings().Vortancli == 5 && totals_.document < kTxLimit && layoutKey() != QLatin1String("BO"))
         AppendTFattTx(*this);
     return true;
 }
@@ -100,8 +101,9 @@ QString TotalsTextPrint::slotAmount(const std::array<Decimal, SlotCount>& values
 }
 
 QString TotalsTextPrint::euroText() const {
-    if (EuroEquivalent.isZero() || Currency.trimmed() == QLatin1String("EU")) return QString();
-    return QStringLiteral("Euro  ") + FormatNumberIt(EuroEquivalent, 0, 2).trimmed();
+    if (totals_.euroEquivalent.isZero() || money().currency.trimmed() == QLatin1String("EU"))
+        return QString();
+    return QStringLiteral("Euro  ") + FormatNumberIt(totals_.euroEquivalent, 0, 2).trimmed();
 }
 
 QString TotalsTextPrint::fieldValue(const records::TFDETSRecord& row, int id, int width, bool& known) {
@@ -110,51 +112,51 @@ QString TotalsTextPrint::fieldValue(const records::TFDETSRecord& row, int id, in
         unknownField(QStringLiteral("FattAccPr"), id);
         return QString();
     }
-    if (id == 13) return DocumentTitle.trimmed();
+    if (id == 13) return documentTitle_.trimmed();
     if (id == 73) return QStringLiteral("XX");
     if (id == 44 || id == 72 || id == 88 || id == 89) return QString();
     const bool own =
         (id >= 38 && id <= 62) || id == 70 || id == 71 || id == 81 || id == 82 || id == 100 || id == 101;
     if (!own) return LayoutTextPrint::fieldValue(row, id, width, known);
     if (Settings().CurrentDocNoPrezzi) return QString();
-    const int d = AmountDecimals;
+    const int d = money().amountDecimals;
     switch (id) {
     case 38:
-        return amount(GoodsTotal, width, d);
+        return amount(totals_.goods, width, d);
     case 39:
-        return amount(Head.SCONTO, width, 1);
+        return amount(head().SCONTO, width, 1);
     case 40:
-        return amount(NetGoodsTotal, width, d);
+        return amount(totals_.netGoods, width, d);
     case 41:
-        return amount(Head.SPESE_IVA, width, d);
+        return amount(head().SPESE_IVA, width, d);
     case 42:
-        return amount(Head.SPESE_NOIVA, width, d);
+        return amount(head().SPESE_NOIVA, width, d);
     case 43:
-        return amount(Head.BOLLI, width, d);
+        return amount(head().BOLLI, width, d);
     case 60:
-        return DocumentKind == QLatin1Char('F') ? amount(DocumentTotal, width, d) : QString();
+        return documentKind_ == QLatin1Char('F') ? amount(totals_.document, width, d) : QString();
     case 61:
-        return FitWidthRight(Head.DSPESE_NOIVA, width);
+        return FitWidthRight(head().DSPESE_NOIVA, width);
     case 62:
-        return FitWidthRight(Head.DBOLLI, width);
+        return FitWidthRight(head().DBOLLI, width);
     case 70:
-        return amount(GoodsTotal - NetGoodsTotal, width, d);
+        return amount(totals_.goods - totals_.netGoods, width, d);
     case 71:
-        return amount(VatTotal, width, d);
+        return amount(totals_.vat, width, d);
     case 81:
-        return DocumentKind == QLatin1Char('T') ? QStringLiteral("  >>Totale D.D.T.") : QString();
+        return documentKind_ == QLatin1Char('T') ? QStringLiteral("  >>Totale D.D.T.") : QString();
     case 82:
-        return DocumentKind == QLatin1Char('T') ? amount(DocumentTotal, width, d) : QString();
+        return documentKind_ == QLatin1Char('T') ? amount(totals_.document, width, d) : QString();
     case 100:
-        return DocumentKind == QLatin1Char('T') ? euroText() : QString();
+        return documentKind_ == QLatin1Char('T') ? euroText() : QString();
     case 101:
-        return DocumentKind == QLatin1Char('F') ? euroText() : QString();
+        return documentKind_ == QLatin1Char('F') ? euroText() : QString();
     default:
         break;
     }
-    if (id >= 45 && id <= 49) return slotAmount(RateTaxable, id - 44, width, d);
-    if (id >= 50 && id <= 54) return slotAmount(RateValue, id - 49, width, 0);
-    if (id >= 55 && id <= 59) return slotAmount(RateVat, id - 54, width, d);
+    if (id >= 45 && id <= 49) return slotAmount(totals_.rateTaxable, id - 44, width, d);
+    if (id >= 50 && id <= 54) return slotAmount(totals_.rateValue, id - 49, width, 0);
+    if (id >= 55 && id <= 59) return slotAmount(totals_.rateVat, id - 54, width, d);
     return QString();
 }
 
@@ -177,16 +179,17 @@ QString wholeUnits(const Decimal& v) {
 QByteArray TFattTxRecord(const TotalsTextPrint& obj) {
     QByteArray r;
     r.reserve(93);
-    appendShortString(r, obj.Head.N_DOCUMENTO.trimmed().left(12), 12);
-    appendShortString(r, DateText(obj.Head.D_DOCUMENTO), 10);
-    const bool slot1Vat = obj.RateCount() >= 1 && !obj.RateVat[0].isZero();
+    appendShortString(r, obj.head().N_DOCUMENTO.trimmed().left(12), 12);
+    appendShortString(r, DateText(obj.head().D_DOCUMENTO), 10);
+    const bool slot1Vat = obj.RateCount() >= 1 && !obj.totals().rateVat[0].isZero();
     appendShortString(
-        r, slot1Vat ? FitWidthRight(obj.RateValue[0].round(0).toString(0), 2) : QStringLiteral("  "), 3);
-    appendShortString(r, slot1Vat ? wholeUnits(obj.RateTaxable[0]) : QString(), 7);
-    appendShortString(r, slot1Vat ? wholeUnits(obj.RateVat[0]) : QString(), 7);
-    appendShortString(r, obj.Party.C_CLIFOR.trimmed().left(9), 9);
-    appendShortString(r, obj.Party.RAGIONESOCIALE.trimmed().left(30), 30);
-    appendShortString(r, wholeUnits(obj.DocumentTotal), 7);
+        r, slot1Vat ? FitWidthRight(obj.totals().rateValue[0].round(0).toString(0), 2) : QStringLiteral("  "),
+        3);
+    appendShortString(r, slot1Vat ? wholeUnits(obj.totals().rateTaxable[0]) : QString(), 7);
+    appendShortString(r, slot1Vat ? wholeUnits(obj.totals().rateVat[0]) : QString(), 7);
+    appendShortString(r, obj.party().C_CLIFOR.trimmed().left(9), 9);
+    appendShortString(r, obj.party().RAGIONESOCIALE.trimmed().left(30), 30);
+    appendShortString(r, wholeUnits(obj.totals().document), 7);
     return r;
 }
 

@@ -20,9 +20,23 @@ class DocumentTotals;
 
 namespace quarvo::text {
 
+// What a print with totals has summed once the document is printed.
+struct PrintedTotals {
+    static constexpr int SlotCount = 7;
+    Decimal document;
+    Decimal euroEquivalent; // the document total in euro, for a document in another currency
+    Decimal netGoods;       // goods less the head's discount
+    Decimal taxable;
+    Decimal goods;
+    Decimal vat;
+    std::array<Decimal, SlotCount> rateTaxable{};
+    std::array<Decimal, SlotCount> rateValue{};
+    std::array<Decimal, SlotCount> rateVat{};
+};
+
 class TotalsTextPrint : public LayoutTextPrint {
 public:
-    static constexpr int SlotCount = 7;
+    static constexpr int SlotCount = PrintedTotals::SlotCount;
 
     explicit TotalsTextPrint(DataModule& dm, int maxRates = 5);
     ~TotalsTextPrint() override;
@@ -38,19 +52,14 @@ public:
     // Nothing on a page break; on the last page the totals, then the footer rows.
     bool PrintFooter(const records::TFDETSRecord& row, bool isLast) override;
 
-    int MaxRates;
     int RateCount() const;
-    Decimal DocumentTotal;
-    Decimal EuroEquivalent;
-    Decimal NetGoodsTotal;
-    Decimal TaxableTotal;
-    Decimal GoodsTotal;
-    Decimal VatTotal;
-    std::array<Decimal, SlotCount> RateTaxable{};
-    std::array<Decimal, SlotCount> RateValue{};
-    std::array<Decimal, SlotCount> RateVat{};
-    QString DocumentTitle;                 // at most 31 characters
-    QChar DocumentKind = QLatin1Char(' '); // "T" transport document, "F" invoice
+    // The totals of the document printed last, and its VAT slots (1..SlotCount in use).
+    const PrintedTotals& totals() const { return totals_; }
+    // The title of the document (at most 31 characters) and its kind: "T" transport document,
+    // "F" invoice.
+    void setDocumentTitle(const QString& title) { documentTitle_ = title; }
+    const QString& documentTitle() const { return documentTitle_; }
+    void setDocumentKind(QChar kind) { documentKind_ = kind; }
 
 protected:
     QString fieldValue(const records::TFDETSRecord& row, int id, int width, bool& known) override;
@@ -62,6 +71,11 @@ protected:
 private:
     void clearTotals();
     void takeSlotsFromCalculator();
+
+    const int maxRates_;
+    PrintedTotals totals_;
+    QString documentTitle_;
+    QChar documentKind_ = QLatin1Char(' ');
 
     std::unique_ptr<DocumentTotals> calc_;
     bool calcReady_ = false;

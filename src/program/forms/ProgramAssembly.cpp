@@ -180,12 +180,12 @@ void AssembleDocumentOutput(QWidget* window) {
                 Messages::error(QStringLiteral("Errore init oggetto di stampa"));
                 return result;
             }
-            obj.DocumentTitle = r.documentTitle;
-            obj.DocumentKind = r.documentKind;
+            obj.setDocumentTitle(r.documentTitle);
+            obj.setDocumentKind(r.documentKind);
             result.ok = text::PrintTextDocument(obj, *doc);
-            result.totDocumento = obj.DocumentTotal;
-            result.totImponibile = obj.TaxableTotal;
-            result.totIva = obj.VatTotal;
+            result.totDocumento = obj.totals().document;
+            result.totImponibile = obj.totals().taxable;
+            result.totIva = obj.totals().vat;
         } catch (const db::DbError& e) {
             Messages::error(e.message());
         }

@@ -88,12 +88,12 @@ protected:
 TEST_F(DeliveryNoteEditorTest, F6LeavesTheHeadOnlyOnceItPassesAndCancellingAsksAndRollsBack) {
     bool saved = true;
     whenModal<DeliveryNoteEditor>([](DeliveryNoteEditor* f) {
-        auto* pages = part<QTabWidget>(f, "PageControl1");
+        auto* pages = part<QTabWidget>(f, "pages");
         EXPECT_EQ(f->windowTitle(), L("DDT - DDT A CLIENTE (DOCBOL)"));
         EXPECT_EQ(pages->tabText(1), L(" Corpo del documento (F6) "));
         EXPECT_EQ(part<QLineEdit>(f, "EditC_Clifor")->text(), L("0000000"));
         EXPECT_TRUE(part<QWidget>(f, "PanelTrasp")->isVisible());
-        EXPECT_TRUE(part<QWidget>(f, "BitBtn6")->isEnabled());
+        EXPECT_TRUE(part<QWidget>(f, "saveButton")->isEnabled());
 
         // The head fails (placeholder party, no payment, no transport data): the last failure
         // is shown and its box focused.
@@ -181,7 +181,7 @@ TEST_F(DeliveryNoteEditorTest, F5SavesTheNoteUnderItsDefinitiveNumberAndClosesTh
         // A head that fails keeps the editor open on the failing box.
         QTest::keyClick(f, Qt::Key_F5);
         EXPECT_TRUE(f->isVisible());
-        EXPECT_EQ(part<QTabWidget>(f, "PageControl1")->currentIndex(), 0);
+        EXPECT_EQ(part<QTabWidget>(f, "pages")->currentIndex(), 0);
         type(f, "EditC_Clifor", L("C1"));
         type(f, "DBCAspettoBeni", L("SCATOLE"));
         type(f, "DBCA_Mezzo", L("V"));
@@ -248,9 +248,9 @@ TEST_F(DeliveryNoteEditorTest, InsEntersLinesUntilTheLineEditorIsClosedAndCtrlDe
         QTest::keyClick(&f, Qt::Key_Insert);
         EXPECT_EQ(editors.answered(), 3u);
     }
-    EXPECT_EQ(part<QTabWidget>(&f, "PageControl1")->currentIndex(), 1);
+    EXPECT_EQ(part<QTabWidget>(&f, "pages")->currentIndex(), 1);
     EXPECT_FALSE(part<QWidget>(&f, "EditC_Clifor")->isEnabled());
-    auto* grid = part<QTableWidget>(&f, "DBGrid1");
+    auto* grid = part<QTableWidget>(&f, "linesGrid");
     ASSERT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(grid->item(1, 3)->text(), L("2"));
     const auto rows = dm->ReadRows(L("select PROGRESSIVO, IMPORTO from FDETS order by PROGRESSIVO"));
@@ -300,11 +300,11 @@ TEST_F(DeliveryNoteEditorTest, F9OnAStoredArticleLineWarnsOfTheStockAndChangesIt
     ASSERT_TRUE(f.OpenExisting(key, true));
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    ASSERT_EQ(part<QTableWidget>(&f, "DBGrid1")->rowCount(), 1);
+    ASSERT_EQ(part<QTableWidget>(&f, "linesGrid")->rowCount(), 1);
     type(&f, "DBCAspettoBeni", L("SCATOLE"));
     type(&f, "DBCA_Mezzo", L("V"));
     QTest::keyClick(&f, Qt::Key_F6);
-    ASSERT_EQ(part<QTabWidget>(&f, "PageControl1")->currentIndex(), 1);
+    ASSERT_EQ(part<QTabWidget>(&f, "pages")->currentIndex(), 1);
     Messages::setNextAnswer(Messages::Answer::No);
     QTest::keyClick(&f, Qt::Key_F9);
     EXPECT_TRUE(Messages::lastText().startsWith(L("Attenzione: \r\n\r\nLa modifica del codice articolo")));
@@ -322,7 +322,7 @@ TEST_F(DeliveryNoteEditorTest, F9OnAStoredArticleLineWarnsOfTheStockAndChangesIt
         EXPECT_EQ(editors.answered(), 1u);
     }
     EXPECT_EQ(memo, L("VITE M6 ZINCATA"));
-    EXPECT_EQ(part<QTableWidget>(&f, "DBGrid1")->item(0, 3)->text(), L("1"));
+    EXPECT_EQ(part<QTableWidget>(&f, "linesGrid")->item(0, 3)->text(), L("1"));
     // Four went out with the earlier edit; three come back now.
     const auto moved =
         dm->ReadRows(L("select DM_QTA from FMOVI where DM_TRANSAZIONE = ?"), {f.session().stockTransNum()});

@@ -123,8 +123,8 @@ TEST_F(InvoiceEditorTest, ASupplierInvoiceDisablesTheArticleButton) {
          {std::tuple{"FAD", "Cliente", true}, std::tuple{"FAF", "Fornitore", false}}) {
         InvoiceEditor editor(*dm);
         ASSERT_TRUE(editor.OpenNew(GetTipoDoc(*dm, L(code)).value()));
-        EXPECT_EQ(part<QLabel>(&editor, "Label2")->text(), L(label));
-        EXPECT_EQ(part<QPushButton>(&editor, "BitBtn5")->isEnabled(), enabled) << code;
+        EXPECT_EQ(part<QLabel>(&editor, "partyLabel")->text(), L(label));
+        EXPECT_EQ(part<QPushButton>(&editor, "articleButton")->isEnabled(), enabled) << code;
         EXPECT_FALSE(part<QPushButton>(&editor, "BBInfoEFatture")->isEnabled());
         EXPECT_TRUE(part<QWidget>(&editor, "PanBolli")->isVisibleTo(&editor));
         EXPECT_EQ(editor.windowTitle(), L(code) + L(" - FATTURA ") + L(code));
@@ -162,7 +162,7 @@ TEST_F(InvoiceEditorTest, LeavingTheCustomerAsksTheEInvoiceDataAndLocksTheParty)
     // F8 enters articles on the lines page.
     QTest::keyClick(&editor, Qt::Key_F8);
     EXPECT_EQ(articleCalls, 1);
-    EXPECT_EQ(part<QTabWidget>(&editor, "PageControl1")->currentIndex(), 1);
+    EXPECT_EQ(part<QTabWidget>(&editor, "pages")->currentIndex(), 1);
 
     Messages::setNextAnswer(Messages::Answer::Yes);
     editor.reject();
@@ -195,7 +195,7 @@ TEST_F(InvoiceEditorTest, ADeferredInvoiceTakesTheNotesPickedOneAfterTheOther) {
     });
     QTest::keyClick(&editor, Qt::Key_Insert);
     EXPECT_EQ(picked, QStringList{L("1")});
-    EXPECT_EQ(part<QTabWidget>(&editor, "PageControl1")->currentIndex(), 1);
+    EXPECT_EQ(part<QTabWidget>(&editor, "pages")->currentIndex(), 1);
     Messages::setNextAnswer(Messages::Answer::Yes);
     editor.reject();
 }
@@ -222,9 +222,9 @@ TEST_F(InvoiceEditorTest, AnEInvoicedDocumentBlocksF8AndTheSave) {
     InvoiceEditor editor(*dm);
     ASSERT_TRUE(editor.OpenExisting({L("FAD"), L("N"), L("C1"), L("5"), date}, false));
     test::showActive(&editor);
-    EXPECT_FALSE(part<QWidget>(&editor, "Panel2")->isEnabled());
-    for (const char* name :
-         {"Bdaproduzione", "BitBtn5", "BitBtn6", "BitBtn1", "BBInfoEFatture", "BitBtn4", "BitBtn3"})
+    EXPECT_FALSE(part<QWidget>(&editor, "headPanel")->isEnabled());
+    for (const char* name : {"Bdaproduzione", "articleButton", "saveButton", "printButton", "BBInfoEFatture",
+                             "modifyLineButton", "deleteLineButton"})
         EXPECT_FALSE(part<QPushButton>(&editor, name)->isEnabled()) << name;
     QTest::keyClick(&editor, Qt::Key_F8);
     QTest::keyClick(&editor, Qt::Key_F5);
@@ -335,9 +335,9 @@ TEST_F(InvoiceEditorTest, F8InANewInvoiceAsksForLinesUntilTheLineEditorIsCancell
     });
     QTest::keyClick(&editor, Qt::Key_F8);
     EXPECT_EQ(dialogs, 3);
-    ASSERT_EQ(part<QTableWidget>(&editor, "DBGrid1")->rowCount(), 2);
+    ASSERT_EQ(part<QTableWidget>(&editor, "linesGrid")->rowCount(), 2);
     EXPECT_EQ(editor.session().lines().rows().at(1).text(L("DESCR_ESTESA")), L("SECONDA RIGA"));
-    EXPECT_TRUE(part<QPushButton>(&editor, "BitBtn4")->isEnabled());
+    EXPECT_TRUE(part<QPushButton>(&editor, "modifyLineButton")->isEnabled());
     EXPECT_FALSE(part<QLineEdit>(&editor, "EditC_CliFor")->isEnabled());
     Messages::setNextAnswer(Messages::Answer::Yes);
     editor.reject();
@@ -385,7 +385,7 @@ TEST_F(InvoiceEditorTest, F5ArchivesTheInvoiceAndMarksTheNoteTaken) {
     });
     QTest::keyClick(&editor, Qt::Key_Insert);
     const QString provisional = editor.session().startNumber();
-    ASSERT_TRUE(part<QPushButton>(&editor, "BitBtn6")->isEnabled())
+    ASSERT_TRUE(part<QPushButton>(&editor, "saveButton")->isEnabled())
         << Messages::shownTexts().join(L("|")).toStdString();
     QTest::keyClick(&editor, Qt::Key_F5);
     EXPECT_EQ(editor.result(), QDialog::Accepted) << Messages::shownTexts().join(L("|")).toStdString();

@@ -176,7 +176,7 @@ TEST_F(TextPrintTest, PagesStartWithTheControlStringsOnceAndBreakBeforeTheFooter
                       QByteArray("\x1B"
                                  "x1"),
                       QByteArray("\f")));
-    EXPECT_EQ(obj.PageNumber, 2);
+    EXPECT_EQ(obj.page().number, 2);
     EXPECT_EQ(TextPrint().TopMargin, 2);
     EXPECT_EQ(TextPrint().BottomMargin, 6);
     expectFile("page_break.txt", printed());
@@ -264,13 +264,13 @@ TEST_F(TextPrintTest, AFixtureDeliveryNoteWithTotalsPrintsTheExpectedBytes) {
     ASSERT_EQ(doc->lines.size(), 1u);
     text::TotalsTextPrint obj(*dm);
     ASSERT_TRUE(obj.Init({}, QByteArray("\f"), L("BO"), true, false));
-    obj.DocumentTitle = L("Documento di trasporto");
-    obj.DocumentKind = QLatin1Char('T');
+    obj.setDocumentTitle(L("Documento di trasporto"));
+    obj.setDocumentKind(QLatin1Char('T'));
     ASSERT_TRUE(text::PrintTextDocument(obj, *doc));
-    EXPECT_EQ(obj.GoodsTotal, D("100"));
-    EXPECT_EQ(obj.NetGoodsTotal, D("90"));
-    EXPECT_EQ(obj.VatTotal, D("19.80"));
-    EXPECT_EQ(obj.DocumentTotal, D("109.80"));
+    EXPECT_EQ(obj.totals().goods, D("100"));
+    EXPECT_EQ(obj.totals().netGoods, D("90"));
+    EXPECT_EQ(obj.totals().vat, D("19.80"));
+    EXPECT_EQ(obj.totals().document, D("109.80"));
     EXPECT_TRUE(Messages::shownTexts().isEmpty()) << Messages::shownTexts().join(L("|")).toStdString();
     expectFile("delivery_note.txt", printed());
 }
@@ -386,7 +386,7 @@ TEST_F(TextPrintTest, FieldsOfTheThreeCataloguesFitTheirWidth) {
         records::TFDETSRecord l = line("A1", "1", "12", "22");
         c.setup(h, p, l);
         auto obj = makeObject(*dm, c.object);
-        if (auto* t = dynamic_cast<text::TotalsTextPrint*>(obj.get())) t->DocumentTitle = L("Fattura");
+        if (auto* t = dynamic_cast<text::TotalsTextPrint*>(obj.get())) t->setDocumentTitle(L("Fattura"));
         obj->SetDocument(h, p, records::TFLUDERecord{});
         QString value;
         EXPECT_TRUE(obj->dammi_campo(l, c.id, value, c.width));
@@ -465,8 +465,8 @@ TEST_F(TextPrintTest, VatSlotsOpenInOrderOfFirstAppearanceUpToTheLimitOfTheLayou
         auto& t = dynamic_cast<text::TotalsTextPrint&>(*obj);
         ASSERT_EQ(t.RateCount(), static_cast<int>(c.rates.size())) << c.what;
         for (size_t i = 0; i < c.rates.size(); ++i) {
-            EXPECT_EQ(t.RateTaxable[i], D(c.rates[i].first)) << c.what << " slot " << i + 1;
-            EXPECT_EQ(t.RateValue[i], D(c.rates[i].second)) << c.what << " slot " << i + 1;
+            EXPECT_EQ(t.totals().rateTaxable[i], D(c.rates[i].first)) << c.what << " slot " << i + 1;
+            EXPECT_EQ(t.totals().rateValue[i], D(c.rates[i].second)) << c.what << " slot " << i + 1;
         }
         text::ClosePrinterPort();
     }
@@ -541,7 +541,7 @@ TEST_F(TextPrintTest, TotalsRoundInTheDocumentCurrencyAndExpensesJoinOrOpenTheir
         Messages::clear();
         text::TotalsTextPrint obj(*dm);
         ASSERT_TRUE(obj.Init({}, {}, L("BO"), true, false));
-        obj.DocumentKind = QLatin1Char('T');
+        obj.setDocumentKind(QLatin1Char('T'));
         records::TFTESSRecord h = head();
         h.VALUTA = L(c.currency);
         h.SCONTO = D(c.discount);
@@ -551,14 +551,14 @@ TEST_F(TextPrintTest, TotalsRoundInTheDocumentCurrencyAndExpensesJoinOrOpenTheir
         for (const auto& [amount, rate] : c.lines)
             ASSERT_TRUE(obj.PrintDetail(line("A", "1", amount, rate))) << c.what;
         ASSERT_TRUE(obj.EndPrint({})) << c.what;
-        EXPECT_EQ(obj.GoodsTotal, D(c.goods)) << c.what;
-        EXPECT_EQ(obj.NetGoodsTotal, D(c.net)) << c.what;
+        EXPECT_EQ(obj.totals().goods, D(c.goods)) << c.what;
+        EXPECT_EQ(obj.totals().netGoods, D(c.net)) << c.what;
         ASSERT_EQ(obj.RateCount(), static_cast<int>(c.rates.size())) << c.what;
         for (size_t i = 0; i < c.rates.size(); ++i) {
-            EXPECT_EQ(obj.RateTaxable[i], D(c.rates[i].first)) << c.what;
-            EXPECT_EQ(obj.RateVat[i], D(c.rates[i].second)) << c.what;
+            EXPECT_EQ(obj.totals().rateTaxable[i], D(c.rates[i].first)) << c.what;
+            EXPECT_EQ(obj.totals().rateVat[i], D(c.rates[i].second)) << c.what;
         }
-        EXPECT_EQ(obj.DocumentTotal, D(c.total)) << c.what;
+        EXPECT_EQ(obj.totals().document, D(c.total)) << c.what;
         QString euro;
         obj.dammi_campo({}, 100, euro, 12);
         EXPECT_EQ(euro.trimmed(), L(c.euro)) << c.what;

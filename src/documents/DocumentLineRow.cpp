@@ -1,0 +1,132 @@
+#include "documents/DocumentLineRow.h"
+
+#include "app/data/DataSet.h"
+#include "app/db/Row.h"
+
+#include <vector>
+
+namespace quarvo {
+
+namespace {
+
+// The descriptive line of a document is cut to the column.
+constexpr int DescriptionWidth = 80;
+
+QString orNone(const QString& flag) {
+    return flag.isEmpty() ? QStringLiteral("N") : flag;
+}
+
+// One column a line owns: how its value is taken from the line and put back from a row.
+struct LineColumn {
+    QString name;
+    std::function<QVariant(const DocumentLine&)> get;
+    std::function<void(const db::Row&, const QString&, DocumentLine&)> put;
+};
+
+LineColumn textColumn(const char* name, QString DocumentLine::*field) {
+    return {QString::fromLatin1(name), [field](const DocumentLine& l) { return QVariant(l.*field); },
+            [field](const db::Row& r, const QString& c, DocumentLine& l) { l.*field = r.text(c).trimmed(); }};
+}
+
+LineColumn numberColumn(const char* name, Decimal DocumentLine::*field) {
+    return {QString::fromLatin1(name),
+            [field](const DocumentLine& l) { return QVariant::fromValue(l.*field); },
+            [field](const db::Row& r, const QString& c, DocumentLine& l) { l.*field = r.decimal(c); }};
+}
+
+LineColumn agentColumn(const char* stem, int k, const std::function<QVariant(const LineAgent&)>& get,
+                       const std::function<void(const db::Row&, const QString&, LineAgent&)>& put) {
+    const size_t i = static_cast<size_t>(k);
+    return {QString::fromLatin1(stem) + QString::number(k + 1),
+            [get, i](const DocumentLine& l) { return get(l.Agenti[i]); },
+            [put, i](const db::Row& r, const QString& c, DocumentLine& l) { put(r, c, l.Agenti[i]); }};
+}
+
+const std::vector<LineColumn>& lineColumns() {
+    static const std::vector<LineColumn> columns = [] {
+        std::vector<LineColumn> c{
+            textColumn("CODART", &DocumentLine::CodArt),
+            {QStringLiteral("DESCART"),
+             [](const DocumentLine& l) { return QVariant(l.DescArt.left(DescriptionWidth)); },
+             [](const db::Row& r, const QString& c, DocumentLine& l) { l.DescArt = r.text(c).trimmed(); }},
+            {QStringLiteral("DESCR_ESTESA"), [](const DocumentLine& l) { return QVariant(l.DescrEstesa); },
+             [](const db::Row& r, const QString& c, DocumentLine& l) { l.DescrEstesa = r.text(c); }},
+            textColumn("UNMISURA", &DocumentLine::UnMisura),
+            numberColumn("QTA", &DocumentLine::Qta),
+            numberColumn("LIST_NETTO", &DocumentLine::ListNetto),
+            numberColumn("SCONTO_P1", &DocumentLine::Sconto1),
+            numberColumn("SCONTO_P2", &DocumentLine::Sconto2),
+            numberColumn("SCONTO_P3", &DocumentLine::Sconto3),
+            numberColumn("IMPORTO", &DocumentLine::Importo),
+            numberColumn("IVA", &DocumentLine::Iva),
+            textColumn("COD_IVA", &DocumentLine::CodIva),
+            {QStringLiteral("CONTROPARTITA"),
+             [](const DocumentLine& l) { return QVariant(static_cast<int>(l.Contropartita)); },
+             [](const db::Row& r, const QString& c, DocumentLine& l) { l.Contropartita = r.integer(c); }},
+            {QStringLiteral("CDC"), [](const DocumentLine& l) { return QVariant(l.Cdc); },
+             [](const db::Row& r, const QString& c, DocumentLine& l) {
+                 l.Cdc = static_cast<int>(r.integer(c));
+             }},
+            // Lines without a delivery date hold 01/01/1900.
+            {QStringLiteral("DATACONSEGNA"),
+             [](const DocumentLine& l) { return QVariant(l.DataConsegna.startOfDay()); },
+             [](const db::Row& r, const QString& c, DocumentLine& l) {
+                 if (!r.isNull(c)) l.DataConsegna = r.date(c);
+             }},
+        };
+        for (int k = 0; k < 3; ++k) {
+            c.push_back(agentColumn(
+                "BP_AGENTE", k, [](const LineAgent& a) { return QVariant(a.number); },
+                [](const db::Row& r, const QString& col, LineAgent& a) { a.number = int(r.integer(col)); }));
+            c.push_back(agentColumn(
+                "BP_PERCPR", k, [](const LineAgent& a) { return QVariant::fromValue(a.percent); },
+                [](const db::Row& r, const QString& col, LineAgent& a) { a.percent = r.decimal(col); }));
+            c.push_back(agentColumn(
+                "BP_IMPOPR", k, [](const LineAgent& a) { return QVariant::fromValue(a.amount); },
+                [](const db::Row& r, const QString& col, LineAgent& a) { a.amount = r.decimal(col); }));
+            c.push_back(agentColumn(
+                "BP_TIPOPR", k, [](const LineAgent& a) { return QVariant(orNone(a.kind)); },
+                [](const db::Row& r, const QString& col, LineAgent& a) { a.kind = r.text(col).trimmed(); }));
+            c.push_back(agentColumn(
+                "BP_GESTITO", k, [](const LineAgent& a) { return QVariant(orNone(a.managed)); },
+                [](const db::Row& r, const QString& col, LineAgent& a) {
+                    a.managed = r.text(col).trimmed();
+                }));
+        }
+        return c;
+    }();
+    return columns;
+}
+
+} // namespace
+
+DocumentLine LineFromRow(const db::Row& row) {
+    DocumentLine l;
+    for (const LineColumn& c : lineColumns())
+        if (row.has(c.name)) c.put(row, c.name, l);
+    l.IsArticolo = !l.CodArt.isEmpty() || !l.Qta.isZero() || !l.ListNetto.isZero() || !l.Importo.isZero();
+    return l;
+}
+
+void LineIntoRow(const DocumentLine& line, const LineRowTarget& target) {
+    for (const LineColumn& c : lineColumns())
+        if (target.has(c.name)) target.set(c.name, c.get(line));
+}
+
+void LineIntoRow(const DocumentLine& line, db::Row& row) {
+    LineIntoRow(line, {[&row](const QString& c) { return row.has(c); },
+                       [&row](const QString& c, const QVariant& v) { row.set(c, v); }});
+}
+
+void LineIntoRow(const DocumentLine& line, DataSet& row) {
+    LineIntoRow(line, {[&row](const QString& c) { return row.hasField(c); },
+                       [&row](const QString& c, const QVariant& v) { row.setValue(c, v); }});
+}
+
+QString StoredExtendedDescription(const DocumentLine& line) {
+    if (!line.IsArticolo) return line.DescrEstesa;
+    const QString own = line.DescrEstesa.trimmed();
+    return own.isEmpty() ? line.DescArt.trimmed() : own;
+}
+
+} // namespace quarvo

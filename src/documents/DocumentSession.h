@@ -1,0 +1,172 @@
+#pragma once
+
+// The base of one edit of an issued document (an FTESS-family head with its FDETS-family
+// lines), without widgets: the state every document editor keeps alike and the steps it takes
+// alike. A new document draws its provisional number in a transaction committed at once, then
+// keeps one transaction open for the whole edit; an existing one is edited in a transaction of
+// its own or in the caller's. Closing without saving rolls back what the edit wrote.
+//
+// The head is a live dataset (in insertion for a new document, in edit for an existing one)
+// checked by the shared head rules (DocumentHeadRules) and bank controller; the lines are read
+// back from the line table by the document key and written through the one line mapping
+// (DocumentLineRow.h) and the line store (DocumentLineStore.h).
+//
+// What a new document (order, quote, receiving document ...) supplies on this base:
+//   - its StartNew / StartExisting, made of beginNew / drawProvisionalNumber / beginExisting /
+//     beginOwnEdit and its own type state (applyTypeState() first);
+//   - ValidateHead with its own texts and boxes, run by openNewHead / openStoredHead;
+//   - the head defaults beyond setCommonHeadDefaults, the checks of its own head fields;
+//   - how it stores, changes and deletes a line (lineKey() gives the key columns of a new row,
+//     LineIntoRow the line's own columns), and its save (DocumentSessionSteps.h).
+
+#include "app/data/DataSet.h"
+#include "app/db/Decimal.h"
+#include "app/db/Row.h"
+#include "app/records/FirmRecords.h"
+#include "documents/DocumentBankControl.h"
+#include "documents/DocumentHeadRules.h"
+#include "documents/DocumentLine.h"
+#include "documents/DocumentLineStore.h"
+
+#include <QDate>
+#include <QString>
+
+#include <memory>
+
+namespace quarvo {
+
+class DataModule;
+
+// The key of a stored document as a caller names it.
+struct DocumentEditKey {
+    QString tipo;
+    QString documentata;
+    QString cliFor;
+    QString number;
+    QDate date;
+};
+
+class DocumentSession {
+public:
+    enum class Mode { New = 1, Modify = 2 };
+
+    // `liveLines`: the editor appends, changes and deletes lines through lines().
+    DocumentSession(DataModule& dm, bool liveLines);
+    // Rolls back an own transaction still open.
+    virtual ~DocumentSession();
+    DocumentSession(const DocumentSession&) = delete;
+    DocumentSession& operator=(const DocumentSession&) = delete;
+
+    // Ends an edit that was not saved: rolls back an own transaction, closes the datasets.
+    void Close();
+    // The save stored the document under `number`: nothing is rolled back on close any more.
+    void MarkSaved(const QString& number);
+
+    // ---- state ----
+    Mode mode() const { return mode_; }
+    bool ownTransaction() const { return ownTransaction_; }
+    const records::TFTIPDOCRecord& type() const { return type_; }
+    const DocumentEditKey& key() const { return key_; }
+    const QString& startNumber() const { return startNumber_; }
+    const QString& docNumber() const { return docNumber_; }
+    int lineCounter() const { return lineCounter_; }
+    bool saved() const { return saved_; }
+    bool headLoaded() const { return rules_.headEditable(); }
+    const QString& headError() const { return headError_; }
+    bool counterAccountRequired() const { return counterAccountRequired_; }
+    QString agentsMode() const { return agentsMode_; }
+    QString partyDiscountKind() const { return partyDiscountKind_; }
+    // What the type asks of the editor.
+    bool isCustomerType() const;
+    bool noVat() const;    // the type's IVA is "N"
+    bool noPrices() const; // the type's PREZZI is "N"
+    // The bank fields of the payment panel (the payment term itself is always there).
+    bool bankFieldsEnabled();
+
+    // ---- datasets ----
+    DataSet& head() { return head_; }
+    // The stored lines of the document, by PROGRESSIVO.
+    DataSet& lines() { return lines_; }
+    const DataSet& lines() const { return lines_; }
+    // Reads the lines again, by PROGRESSIVO; a failure closes them (message shown).
+    void RefreshLines();
+    DocumentBankControl& bankControl() { return *bank_; }
+    DocumentHeadRules& rules() { return rules_; }
+    DataModule& dataModule() { return dm_; }
+
+    // ---- head fields ----
+    // Writes one head column; ignored while no head is being edited.
+    virtual void setField(const QString& column, const QVariant& value) { rules_.setField(column, value); }
+    QString field(const QString& column) const { return rules_.field(column); }
+    QString display(const QString& box) const { return rules_.display(box); }
+
+    // ---- lines ----
+    // What the line editor is given: the type, its code, the head's party and date.
+    LineHead lineHead() const;
+    // A blank new line: article mode, the party's price class, agents cleared.
+    DocumentLine BlankLine() const;
+
+    // ---- validation ----
+    // The checks of the head (and of the lines when asked); the last failure with its box.
+    virtual HeadCheck ValidateHead(bool checks, bool lines) = 0;
+
+protected:
+    // ---- starting ----
+    // Closes what was open and starts the state of an edit afresh.
+    void startEdit(Mode mode, bool ownTransaction);
+    // Closes what was open and takes the type of a new document (key without party and number).
+    void beginNew(const records::TFTIPDOCRecord& type);
+    // Closes what was open and reads the type of a stored document; false (message shown) when
+    // it cannot be read.
+    bool beginExisting(const DocumentEditKey& key, bool ownTransaction);
+    // The agents mode, the counter-account and the head rules of the type.
+    void applyTypeState();
+    // A new document's provisional number and its edit transaction; false (message shown).
+    bool drawProvisionalNumber();
+    // The own transaction of an existing document's edit; false (message shown).
+    bool beginOwnEdit();
+    // The new head with its defaults (setHeadDefaults), bank and first validation, lines, and
+    // expense groups closed. False (message shown) when the head table cannot be opened.
+    bool openNewHead();
+    virtual void setHeadDefaults();
+    // The head of key_ reopened in edit with its lines, bank and first validation. False (the
+    // message shown, headError() set, both datasets closed) when it cannot be read.
+    bool openStoredHead();
+    void reopenHead();
+    // Posts a pending head change and takes the key it is stored under; throws db::DbError.
+    void postHead();
+
+    // ---- lines ----
+    // The key of the head as the line rows store it, line `number` of the document.
+    LineValues lineKey(int number) const;
+    // The same values alone, in the order of DocumentKeySql() and PROGRESSIVO.
+    db::Params lineKeyParams(int number) const;
+    // The highest PROGRESSIVO of the document's lines; 0 without lines.
+    int lastLineNumber();
+    // The sum of the line amounts; 0 (message shown) when it cannot be read.
+    Decimal sumOfLineAmounts();
+
+    DataModule& dm_;
+    const bool liveLines_;
+    Mode mode_ = Mode::New;
+    bool ownTransaction_ = true;
+    records::TFTIPDOCRecord type_;
+    DocumentEditKey key_;
+    QString startNumber_;
+    QString docNumber_;
+    int lineCounter_ = 0;
+    bool saved_ = false;
+    QString headError_;
+    bool counterAccountRequired_ = false;
+    QString agentsMode_;
+    QString partyDiscountKind_ = QStringLiteral(" ");
+    bool editTransaction_ = false; // the own transaction of the edit is open
+
+    DataSet head_;
+    DataSet lines_;
+    std::unique_ptr<DocumentBankControl> bank_;
+    // The head rules over head_ and *bank_ (declared after both).
+    DocumentHeadRules rules_;
+};
+
+} // namespace quarvo

@@ -1,0 +1,26 @@
+#pragma once
+
+// The small conversions the document code writes on every other line: a column name or a text
+// from a literal, an exact amount as a bound value, a flag of a type record compared.
+
+#include "app/db/Decimal.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace quarvo::docvalue {
+
+inline QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+inline QVariant dec(const Decimal& d) {
+    return QVariant::fromValue(d);
+}
+
+// The flag, blanks around ignored, is exactly `text`.
+inline bool is(const QString& value, const char* text) {
+    return value.trimmed() == QLatin1String(text);
+}
+
+} // namespace quarvo::docvalue
