@@ -217,7 +217,8 @@ bool EInvoiceBody::AddDatiDDT(const QString& numeroDDT, const QString& lineRefer
             // lines is a typing slip, not a delivery note.
             const auto fits = [](std::optional<int> n) { return n && *n >= 1 && *n <= LastLineNumber; };
             if (!fits(first) || !fits(last)) {
-                fail(QStringLiteral("ERR|0000015|DatiDDT -  formato numeroriferimento errato:") + lineReferences);
+                fail(QStringLiteral("ERR|0000015|DatiDDT -  formato numeroriferimento errato:") +
+                     lineReferences);
                 return false;
             }
             for (int n = *first; n <= *last; ++n)
@@ -312,18 +313,21 @@ bool EInvoiceBody::AddDatiRiepilogo(const SummarySection& s) {
     if (!s.Natura.isEmpty()) l << leaf(2, QLatin1String("Natura"), escapeMarkup(s.Natura));
     if (!s.SpeseAccessorie.isEmpty())
         l << leaf(2, QLatin1String("SpeseAccessorie"), escapeMarkup(s.SpeseAccessorie));
-    if (!s.Arrotondamento.isEmpty()) l << leaf(2, QLatin1String("Arrotondamento"), escapeMarkup(s.Arrotondamento));
+    if (!s.Arrotondamento.isEmpty())
+        l << leaf(2, QLatin1String("Arrotondamento"), escapeMarkup(s.Arrotondamento));
     l << leaf(2, QLatin1String("ImponibileImporto"), escapeMarkup(s.ImponibileImporto));
     l << leaf(2, QLatin1String("Imposta"), escapeMarkup(s.Imposta));
-    if (!s.EsigibilitaIVA.isEmpty()) l << leaf(2, QLatin1String("EsigibilitaIVA"), escapeMarkup(s.EsigibilitaIVA));
+    if (!s.EsigibilitaIVA.isEmpty())
+        l << leaf(2, QLatin1String("EsigibilitaIVA"), escapeMarkup(s.EsigibilitaIVA));
     if (!s.RiferimentoNormativo.isEmpty())
         l << leaf(2, QLatin1String("RiferimentoNormativo"), escapeMarkup(s.RiferimentoNormativo));
     l << close(0, QLatin1String("DatiRiepilogo"));
     summaryWritten_ = true;
     const bool named = !blank(s.RiferimentoNormativo);
     notePlainNature(s.Natura,
-                    named ? QStringLiteral("Esenzione \"") + s.RiferimentoNormativo.trimmed() + QLatin1Char('"')
-                          : QStringLiteral("Riepilogo aliquota ") + s.AliquotaIVA.trimmed(),
+                    named
+                        ? QStringLiteral("Esenzione \"") + s.RiferimentoNormativo.trimmed() + QLatin1Char('"')
+                        : QStringLiteral("Riepilogo aliquota ") + s.AliquotaIVA.trimmed(),
                     named);
     return true;
 }
@@ -382,16 +386,20 @@ void EInvoiceBody::appendXml(QStringList& out) const {
     const QString prefix = blanks(8);
     out << QStringLiteral("<FatturaElettronicaBody>");
     out << QStringLiteral("    <DatiGenerali>");
-    for (const QString& line : generalLines_) out << prefix + line;
+    for (const QString& line : generalLines_)
+        out << prefix + line;
     out << QStringLiteral("    </DatiGenerali>");
     out << QStringLiteral("    <DatiBeniServizi>");
-    for (const QString& line : detailLines_) out << prefix + line;
-    for (const QString& line : summaryLines_) out << prefix + line;
+    for (const QString& line : detailLines_)
+        out << prefix + line;
+    for (const QString& line : summaryLines_)
+        out << prefix + line;
     out << QStringLiteral("    </DatiBeniServizi>");
     if (!blank(CondizioniPagamento)) {
         out << QStringLiteral("    <DatiPagamento>");
         out << prefix + leaf(0, QLatin1String("CondizioniPagamento"), t(CondizioniPagamento));
-        for (const QString& line : paymentLines_) out << prefix + line;
+        for (const QString& line : paymentLines_)
+            out << prefix + line;
         out << QStringLiteral("    </DatiPagamento>");
     }
     out << QStringLiteral("</FatturaElettronicaBody>");

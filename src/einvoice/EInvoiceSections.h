@@ -80,8 +80,8 @@ struct B2bLineSection : PaLineSection {
 // One DatiRiepilogo row, one per VAT rate or nature (TsezDatiBeniServiziRiepilogo,
 // TFEsezDatiBeniServiziRiepilogo).
 struct SummarySection {
-    QString AliquotaIVA, Natura, SpeseAccessorie, Arrotondamento, ImponibileImporto, Imposta,
-        EsigibilitaIVA, RiferimentoNormativo;
+    QString AliquotaIVA, Natura, SpeseAccessorie, Arrotondamento, ImponibileImporto, Imposta, EsigibilitaIVA,
+        RiferimentoNormativo;
 };
 
 // One DettaglioPagamento, one per due date (TsezDatiPagamento, TFEsezDatiPagamento).

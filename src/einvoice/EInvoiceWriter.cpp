@@ -85,7 +85,8 @@ B2bSellerSection widen(const PaSellerSection& s) {
 QString XmlRootOpenText(EInvoiceFormat format) {
     QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")};
     if (format == EInvoiceFormat::Pa) {
-        lines << QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"Foglio_di_stile_fattura_PA_ver1.2.2.xsl\"?>")
+        lines << QStringLiteral(
+                     "<?xml-stylesheet type=\"text/xsl\" href=\"Foglio_di_stile_fattura_PA_ver1.2.2.xsl\"?>")
               << QStringLiteral("<p:FatturaElettronica versione=\"FPA12\" xmlns:ds=\"") + SignatureNamespace +
                      QLatin1Char('"')
               << QStringLiteral("xmlns:p=\"") + InvoiceNamespace + QLatin1Char('"')
@@ -93,8 +94,8 @@ QString XmlRootOpenText(EInvoiceFormat format) {
               << QStringLiteral("xsi:schemaLocation=\"") + InvoiceNamespace +
                      QStringLiteral(" fatturaordinaria_v1.2.xsd \">");
     } else {
-        lines << QStringLiteral(
-                     "<?xml-stylesheet type=\"text/xsl\" href=\"Foglio_di_stile_fattura_ordinaria_ver1.2.2.xsl\"?>")
+        lines << QStringLiteral("<?xml-stylesheet type=\"text/xsl\" "
+                                "href=\"Foglio_di_stile_fattura_ordinaria_ver1.2.2.xsl\"?>")
               << QStringLiteral("<ns3:FatturaElettronica versione=\"FPR12\"")
               << QStringLiteral("xmlns:ns2=\"") + SignatureNamespace + QLatin1Char('"')
               << QStringLiteral("xmlns:ns3=\"") + InvoiceNamespace + QStringLiteral("\">");
@@ -205,7 +206,8 @@ void EInvoiceWriter::setSeller(const B2bSellerSection& s) {
     if (b2b && !blank(s.CodEORI)) l << leaf(7, QLatin1String("CodEORI"), t(s.CodEORI));
     l << tag(3, QLatin1String("</Anagrafica>"));
     if (b2b) {
-        if (!blank(s.AlboProfessionale)) l << leaf(3, QLatin1String("AlboProfessionale"), e(s.AlboProfessionale));
+        if (!blank(s.AlboProfessionale))
+            l << leaf(3, QLatin1String("AlboProfessionale"), e(s.AlboProfessionale));
         if (!blank(s.ProvinciaAlbo)) l << leaf(3, QLatin1String("ProvinciaAlbo"), t(s.ProvinciaAlbo));
         if (!blank(s.NumeroIscrizioneAlbo))
             l << leaf(3, QLatin1String("NumeroIscrizioneAlbo"), t(s.NumeroIscrizioneAlbo));
@@ -331,7 +333,8 @@ void EInvoiceWriter::BuildXml(QStringList& lines) const {
     lines << sellerLines_;
     lines << buyerLines_;
     lines << QStringLiteral("</FatturaElettronicaHeader>");
-    for (const auto& b : bodies_) b->appendXml(lines);
+    for (const auto& b : bodies_)
+        b->appendXml(lines);
     lines << XmlRootCloseText(format_);
 }
 
@@ -350,13 +353,16 @@ QString EInvoiceWriter::SaveXml() {
     QStringList lines;
     BuildXml(lines);
     QByteArray bytes;
-    for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
     if (!writeFile(path, bytes)) return {};
-    if (!setup_.copyFolder.isEmpty() && !writeFile(QDir(setup_.copyFolder).filePath(fileName), bytes)) return {};
+    if (!setup_.copyFolder.isEmpty() && !writeFile(QDir(setup_.copyFolder).filePath(fileName), bytes))
+        return {};
     return path;
 }
 
-PaInvoiceWriter::PaInvoiceWriter(const EInvoiceWriterSetup& setup) : EInvoiceWriter(EInvoiceFormat::Pa, setup) {}
+PaInvoiceWriter::PaInvoiceWriter(const EInvoiceWriterSetup& setup)
+    : EInvoiceWriter(EInvoiceFormat::Pa, setup) {}
 
 PaInvoiceBody* PaInvoiceWriter::GetBody(int i) const {
     return static_cast<PaInvoiceBody*>(body(i));

@@ -27,17 +27,17 @@ QString XmlRootCloseText(EInvoiceFormat format);
 
 // What Create takes.
 struct EInvoiceWriterSetup {
-    QString programFolder;            // ending with "/": base of the seller template
-    QString copyFolder;               // not empty: the file is written there too
-    bool sellerFromTemplate = false;  // the seller section comes from the template file
-    bool withTransmission = true;     // DatiTrasmissione is written and the file can be named
-    QString transmitterCountry;       // IdTrasmittente/IdPaese
-    QString transmitterCode;          // IdTrasmittente/IdCodice
-    QString fileNameCode;             // the VAT number in the file name
-    QString progressive;              // ProgressivoInvio
-    QString recipientCode;            // CodiceDestinatario
-    QString recipientPec;             // PECDestinatario, FPR12 only
-    int bodies = 1;                   // 1 to 40
+    QString programFolder;           // ending with "/": base of the seller template
+    QString copyFolder;              // not empty: the file is written there too
+    bool sellerFromTemplate = false; // the seller section comes from the template file
+    bool withTransmission = true;    // DatiTrasmissione is written and the file can be named
+    QString transmitterCountry;      // IdTrasmittente/IdPaese
+    QString transmitterCode;         // IdTrasmittente/IdCodice
+    QString fileNameCode;            // the VAT number in the file name
+    QString progressive;             // ProgressivoInvio
+    QString recipientCode;           // CodiceDestinatario
+    QString recipientPec;            // PECDestinatario, FPR12 only
+    int bodies = 1;                  // 1 to 40
 };
 
 class EInvoiceWriter {

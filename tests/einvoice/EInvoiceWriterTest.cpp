@@ -67,7 +67,8 @@ QByteArray bytesOf(const EInvoiceWriter& w) {
     QStringList lines;
     w.BuildXml(lines);
     QByteArray out;
-    for (const QString& l : lines) out += l.toUtf8() + "\r\n";
+    for (const QString& l : lines)
+        out += l.toUtf8() + "\r\n";
     return out;
 }
 
@@ -145,7 +146,8 @@ std::unique_ptr<PaInvoiceWriter> paInvoice(const EInvoiceWriterSetup& setup = pa
     EXPECT_TRUE(w->SetCessionarioCommittente(b));
 
     PaInvoiceBody* body = w->GetBody(1);
-    GeneralDataSection g = general(QStringLiteral("TD01"), QStringLiteral("2026-03-31"), QStringLiteral("FV/12"));
+    GeneralDataSection g =
+        general(QStringLiteral("TD01"), QStringLiteral("2026-03-31"), QStringLiteral("FV/12"));
     g.BolloVirtuale = QStringLiteral("SI");
     g.ImportoBollo = QStringLiteral("2.00");
     g.ScontoTipo = QStringLiteral("SC");
@@ -159,7 +161,8 @@ std::unique_ptr<PaInvoiceWriter> paInvoice(const EInvoiceWriterSetup& setup = pa
                                             QStringLiteral("CUP123"), QStringLiteral("CIG9876543")));
     EXPECT_TRUE(body->AddDatiDDT(QStringLiteral("DDT 7"), QStringLiteral("1|2"), QDate(2026, 3, 15)));
 
-    PaLineSection l1 = line(QStringLiteral("1"), QStringLiteral("Viti inox M6 - qualità A"), QStringLiteral("10.00000"));
+    PaLineSection l1 =
+        line(QStringLiteral("1"), QStringLiteral("Viti inox M6 - qualità A"), QStringLiteral("10.00000"));
     l1.CodiceTipo = QStringLiteral("INTERNO");
     l1.CodiceValore = QStringLiteral("ART-01");
     l1.Quantita = QStringLiteral("100.00000");
@@ -169,8 +172,8 @@ std::unique_ptr<PaInvoiceWriter> paInvoice(const EInvoiceWriterSetup& setup = pa
     l1.ScontoTipo2 = QStringLiteral("SC"); // neither percentage nor amount: no block
     l1.PrezzoTotale = QStringLiteral("900.00000");
     EXPECT_TRUE(body->AddDettaglioLinee(l1));
-    PaLineSection l2 = line(QStringLiteral("2"), QStringLiteral("Spese di trasporto"), QStringLiteral("50.00"),
-                            QStringLiteral("0.00"));
+    PaLineSection l2 = line(QStringLiteral("2"), QStringLiteral("Spese di trasporto"),
+                            QStringLiteral("50.00"), QStringLiteral("0.00"));
     l2.Natura = QStringLiteral("N1");
     EXPECT_TRUE(body->AddDettaglioLinee(l2));
 
@@ -244,7 +247,8 @@ std::unique_ptr<B2bInvoiceWriter> b2bInvoice(const EInvoiceWriterSetup& setup = 
     EXPECT_TRUE(w->SetCessionarioCommittente(b));
 
     B2bInvoiceBody* body = w->GetBody(1);
-    GeneralDataSection g = general(QStringLiteral("TD01"), QStringLiteral("2026-04-10"), QStringLiteral("B2B-3"));
+    GeneralDataSection g =
+        general(QStringLiteral("TD01"), QStringLiteral("2026-04-10"), QStringLiteral("B2B-3"));
     g.TipoRitenuta = QStringLiteral("RT01");
     g.ImportoRitenuta = QStringLiteral("20.00");
     g.AliquotaRitenuta = QStringLiteral("20.00");
@@ -252,13 +256,14 @@ std::unique_ptr<B2bInvoiceWriter> b2bInvoice(const EInvoiceWriterSetup& setup = 
     g.ImportoTotaleDocumento = QStringLiteral("122.00");
     g.Causale1 = QStringLiteral("Prestazione professionale");
     EXPECT_TRUE(body->AddDatiGeneraliDocumento(g));
-    EXPECT_TRUE(body->AddDocumentoCorrelato(QStringLiteral("OR"), QString(), QString(), QStringLiteral("2026-01-01"),
-                                            QString(), QString(), QString(), QString()));
+    EXPECT_TRUE(body->AddDocumentoCorrelato(QStringLiteral("OR"), QString(), QString(),
+                                            QStringLiteral("2026-01-01"), QString(), QString(), QString(),
+                                            QString()));
     EXPECT_TRUE(body->AddDatiDDT(QStringLiteral("12"), QStringLiteral("  "), QDate(2026, 4, 1)));
 
     B2bLineSection l;
-    static_cast<PaLineSection&>(l) = line(QStringLiteral("1"), QStringLiteral("Consulenza tecnica"),
-                                          QStringLiteral("100.00"));
+    static_cast<PaLineSection&>(l) =
+        line(QStringLiteral("1"), QStringLiteral("Consulenza tecnica"), QStringLiteral("100.00"));
     l.Quantita = QStringLiteral("1.00");
     l.Ritenuta = QStringLiteral("SI");
     l.RiferimentoAmministrazione = QStringLiteral("RIF-7");
@@ -322,11 +327,12 @@ TEST_F(EInvoiceWriterTest, GoldenFilesByteForByte) {
         EXPECT_EQ(w->GetFileName(), c.name);
         const QString path = save(*w, {Schema12, Schema122});
         EXPECT_EQ(path, dir.path() + QLatin1Char('/') + c.folder + c.name);
-        const QByteArray golden = readFile(QStringLiteral(QUARVO_SOURCE_DIR "/tests/einvoice/golden/") +
-                                           QLatin1String(c.golden));
+        const QByteArray golden =
+            readFile(QStringLiteral(QUARVO_SOURCE_DIR "/tests/einvoice/golden/") + QLatin1String(c.golden));
         ASSERT_FALSE(golden.isEmpty());
         EXPECT_EQ(readFile(path).toStdString(), golden.toStdString());
-        EXPECT_FALSE(parsedValues(golden, QStringLiteral("FatturaElettronicaBody")).isEmpty());
+        // A reader takes the whole file.
+        EXPECT_EQ(parsedValues(golden, QStringLiteral("TipoDocumento")), QStringList{QStringLiteral("TD01")});
     }
 }
 
@@ -360,9 +366,12 @@ TEST_F(EInvoiceWriterTest, DocumentTypes) {
     td27.SetCedentePrestatore(paSeller());
     PaInvoiceBody* body = td27.GetBody(1);
     EXPECT_TRUE(body->AddDatiGeneraliDocumento(g));
-    body->AddDocumentoCorrelato(QStringLiteral("OR"), {}, QStringLiteral("1"), {}, {}, {}, {}, QStringLiteral("Z1"));
-    body->AddDettaglioLinee(line(QStringLiteral("1"), QStringLiteral("Autoconsumo"), QStringLiteral("100.00")));
-    body->AddDatiRiepilogo(summary(QStringLiteral("22.00"), QStringLiteral("100.00"), QStringLiteral("22.00")));
+    body->AddDocumentoCorrelato(QStringLiteral("OR"), {}, QStringLiteral("1"), {}, {}, {}, {},
+                                QStringLiteral("Z1"));
+    body->AddDettaglioLinee(
+        line(QStringLiteral("1"), QStringLiteral("Autoconsumo"), QStringLiteral("100.00")));
+    body->AddDatiRiepilogo(
+        summary(QStringLiteral("22.00"), QStringLiteral("100.00"), QStringLiteral("22.00")));
     BuyerSection buyer;
     buyer.CodiceFiscale = QStringLiteral("80012345678");
     buyer.Denominazione = QStringLiteral("Comune");
@@ -376,7 +385,8 @@ TEST_F(EInvoiceWriterTest, DocumentTypes) {
     B2bInvoiceWriter td28(b2bSetup());
     g.TipoDocumento = QStringLiteral("TD28");
     EXPECT_FALSE(td28.GetBody(1)->AddDatiGeneraliDocumento(g));
-    EXPECT_EQ(td28.GetBody(1)->GetLastError(), QStringLiteral("DatiGenerali.TipoDocumento :TD28: Non riconosciuto."));
+    EXPECT_EQ(td28.GetBody(1)->GetLastError(),
+              QStringLiteral("DatiGenerali.TipoDocumento :TD28: Non riconosciuto."));
     td28.SetCedentePrestatore(B2bSellerSection{});
     EXPECT_FALSE(td28.Validate());
     EXPECT_EQ(td28.GetLastError(true),
@@ -413,12 +423,14 @@ TEST_F(EInvoiceWriterTest, DeliveryNoteLineReferences) {
             if (l.contains(QStringLiteral("RiferimentoNumeroLinea"))) refs << l.trimmed();
         QStringList expected;
         for (const QString& n : c.lines)
-            expected << QStringLiteral("<RiferimentoNumeroLinea>") + n + QStringLiteral("</RiferimentoNumeroLinea>");
+            expected << QStringLiteral("<RiferimentoNumeroLinea>") + n +
+                            QStringLiteral("</RiferimentoNumeroLinea>");
         EXPECT_EQ(refs, expected);
         EXPECT_EQ(xml.contains(QStringLiteral("</DatiDDT>")), c.ok);
         EXPECT_EQ(body->GetLastError(),
                   c.ok ? QString()
-                       : QStringLiteral("ERR|0000015|DatiDDT -  formato numeroriferimento errato:") + c.references);
+                       : QStringLiteral("ERR|0000015|DatiDDT -  formato numeroriferimento errato:") +
+                             c.references);
     }
 }
 
@@ -472,19 +484,24 @@ TEST_F(EInvoiceWriterTest, RelatedDocumentOfAnUnknownKind) {
     PaInvoiceWriter pa(paSetup());
     pa.SetCedentePrestatore(paSeller());
     PaInvoiceBody* paBody = pa.GetBody(1);
-    paBody->AddDatiGeneraliDocumento(general(QStringLiteral("TD01"), QStringLiteral("2026-01-05"), QStringLiteral("1")));
-    EXPECT_TRUE(paBody->AddDocumentoCorrelato(QStringLiteral("OR"), {}, QStringLiteral("1"), {}, {}, {}, {}, {}));
-    EXPECT_FALSE(paBody->AddDocumentoCorrelato(QStringLiteral("XX"), {}, QStringLiteral("1"), {}, {}, {}, {}, {}));
+    paBody->AddDatiGeneraliDocumento(
+        general(QStringLiteral("TD01"), QStringLiteral("2026-01-05"), QStringLiteral("1")));
+    EXPECT_TRUE(
+        paBody->AddDocumentoCorrelato(QStringLiteral("OR"), {}, QStringLiteral("1"), {}, {}, {}, {}, {}));
+    EXPECT_FALSE(
+        paBody->AddDocumentoCorrelato(QStringLiteral("XX"), {}, QStringLiteral("1"), {}, {}, {}, {}, {}));
     paBody->AddDettaglioLinee(line(QStringLiteral("1"), QStringLiteral("Articolo"), QStringLiteral("10.00")));
-    paBody->AddDatiRiepilogo(summary(QStringLiteral("22.00"), QStringLiteral("10.00"), QStringLiteral("2.20")));
+    paBody->AddDatiRiepilogo(
+        summary(QStringLiteral("22.00"), QStringLiteral("10.00"), QStringLiteral("2.20")));
     EXPECT_FALSE(pa.Validate());
-    EXPECT_EQ(pa.GetLastError(false), QStringLiteral("Corpo fattura[1] errata:La sezione DatiGenerali risulta vuota"));
+    EXPECT_EQ(pa.GetLastError(false),
+              QStringLiteral("Corpo fattura[1] errata:La sezione DatiGenerali risulta vuota"));
     EXPECT_TRUE(pa.SaveXml().isEmpty());
 
     // Between businesses the same is no fault, and nothing of the unknown block is written.
     auto b2b = b2bInvoice();
-    EXPECT_FALSE(b2b->GetBody(1)->AddDocumentoCorrelato(QStringLiteral("or"), {}, QStringLiteral("1"), {}, {}, {},
-                                                        {}, {}));
+    EXPECT_FALSE(b2b->GetBody(1)->AddDocumentoCorrelato(QStringLiteral("or"), {}, QStringLiteral("1"), {}, {},
+                                                        {}, {}, {}));
     const QString path = save(*b2b);
     EXPECT_TRUE(parsedValues(readFile(path), QStringLiteral("DatiOrdineAcquisto")).isEmpty());
 }
@@ -508,7 +525,8 @@ TEST_F(EInvoiceWriterTest, WithoutTransmissionDataNothingIsWritten) {
     auto w = b2bInvoice(setup);
     EXPECT_TRUE(w->Validate());
     EXPECT_TRUE(w->SaveXml().isEmpty());
-    EXPECT_EQ(w->GetLastError(false), QStringLiteral("Costruzione nome file impossibile, mancano dati trasmittente"));
+    EXPECT_EQ(w->GetLastError(false),
+              QStringLiteral("Costruzione nome file impossibile, mancano dati trasmittente"));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     QStringList lines;
     w->BuildXml(lines);
@@ -542,29 +560,29 @@ TEST_F(EInvoiceWriterTest, ValuesAreEscapedOnceAndTheFileStaysWellFormed) {
     seller.Nazione = QStringLiteral("IT");
     w->SetCedentePrestatore(seller);
     B2bInvoiceBody* body = w->GetBody(1);
-    GeneralDataSection g = general(QStringLiteral("TD01"), QStringLiteral("2026-04-10"), QStringLiteral("12<A&B"));
+    GeneralDataSection g =
+        general(QStringLiteral("TD01"), QStringLiteral("2026-04-10"), QStringLiteral("12<A&B"));
     g.ImportoTotaleDocumento = QStringLiteral("122.00");
     g.Causale1 = QStringLiteral("Sconto 5% per pagamento a 30gg: 10 € <netto>");
     B2bInvoiceWriter second(setup);
     EXPECT_TRUE(second.GetBody(1)->AddDatiGeneraliDocumento(g));
-    QStringList lines;
-    second.BuildXml(lines);
-    QByteArray bytes;
-    for (const QString& l : lines) bytes += l.toUtf8() + "\r\n";
+    const QByteArray bytes = bytesOf(second);
     EXPECT_EQ(parsedValues(bytes, QStringLiteral("Numero")), QStringList{QStringLiteral("12<A&B")});
     EXPECT_EQ(parsedValues(bytes, QStringLiteral("Causale")),
               QStringList{QStringLiteral("Sconto 5% per pagamento a 30gg: 10 EU <netto>")});
 
     body->AddDettaglioLinee([] {
         B2bLineSection l;
-        static_cast<PaLineSection&>(l) = line(QStringLiteral("2"), QStringLiteral("Perché <sì> & \"no\""), QStringLiteral("0.00"));
+        static_cast<PaLineSection&>(l) =
+            line(QStringLiteral("2"), QStringLiteral("Perché <sì> & \"no\""), QStringLiteral("0.00"));
         return l;
     }());
     const QByteArray file = readFile(save(*w));
     EXPECT_EQ(parsedValues(file, QStringLiteral("Denominazione")),
               (QStringList{QStringLiteral("VERDI E NERI"), QStringLiteral("Bianchi & C. S.n.c.")}));
     EXPECT_EQ(parsedValues(file, QStringLiteral("Comune")).value(0), QStringLiteral("CITTA' DI CASTELLO"));
-    EXPECT_EQ(parsedValues(file, QStringLiteral("Descrizione")).value(1), QStringLiteral("Perche' <si'> & \"no\""));
+    EXPECT_EQ(parsedValues(file, QStringLiteral("Descrizione")).value(1),
+              QStringLiteral("Perche' <si'> & \"no\""));
     EXPECT_FALSE(file.contains("&amp;amp;"));
 }
 
@@ -580,8 +598,8 @@ TEST_F(EInvoiceWriterTest, PlainNaturesAskForTheSubNature) {
         SCOPED_TRACE(c.nature.toStdString());
         auto w = b2bInvoice();
         B2bLineSection l;
-        static_cast<PaLineSection&>(l) =
-            line(QStringLiteral("2"), QStringLiteral("Esportazione"), QStringLiteral("10.00"), QStringLiteral("0.00"));
+        static_cast<PaLineSection&>(l) = line(QStringLiteral("2"), QStringLiteral("Esportazione"),
+                                              QStringLiteral("10.00"), QStringLiteral("0.00"));
         l.Natura = c.nature;
         w->GetBody(1)->AddDettaglioLinee(l);
         SummarySection r = summary(QStringLiteral("0.00"), QStringLiteral("10.00"), QStringLiteral("0.00"));
@@ -589,20 +607,21 @@ TEST_F(EInvoiceWriterTest, PlainNaturesAskForTheSubNature) {
         r.RiferimentoNormativo = QStringLiteral("NON IMPONIBILE ART. 8");
         w->GetBody(1)->AddDatiRiepilogo(r);
         EXPECT_FALSE(w->Validate());
-        EXPECT_EQ(w->GetLastError(false),
-                  QStringLiteral("Corpo fattura[1] errata:Esenzione \"NON IMPONIBILE ART. 8\": la natura IVA ") +
-                      c.nature +
-                      QStringLiteral(" non è più accettata dal Sistema di Interscambio, indicare nel codice IVA "
-                                     "dell'esenzione la sotto-natura ") +
-                      c.asked + QLatin1Char('.'));
+        EXPECT_EQ(
+            w->GetLastError(false),
+            QStringLiteral("Corpo fattura[1] errata:Esenzione \"NON IMPONIBILE ART. 8\": la natura IVA ") +
+                c.nature +
+                QStringLiteral(" non è più accettata dal Sistema di Interscambio, indicare nel codice IVA "
+                               "dell'esenzione la sotto-natura ") +
+                c.asked + QLatin1Char('.'));
         EXPECT_TRUE(w->SaveXml().isEmpty());
     }
 
     // The sub-nature is written, and takes the schema in force.
     auto w = b2bInvoice();
     B2bLineSection l;
-    static_cast<PaLineSection&>(l) =
-        line(QStringLiteral("2"), QStringLiteral("Esportazione"), QStringLiteral("10.00"), QStringLiteral("0.00"));
+    static_cast<PaLineSection&>(l) = line(QStringLiteral("2"), QStringLiteral("Esportazione"),
+                                          QStringLiteral("10.00"), QStringLiteral("0.00"));
     l.Natura = QStringLiteral("N3.1");
     w->GetBody(1)->AddDettaglioLinee(l);
     SummarySection r = summary(QStringLiteral("0.00"), QStringLiteral("10.00"), QStringLiteral("0.00"));
@@ -619,7 +638,8 @@ TEST_F(EInvoiceWriterTest, ValidationNamesTheFirstMissingPart) {
     };
     const auto seller = [](B2bInvoiceWriter& w) { w.SetCedentePrestatore(B2bSellerSection{}); };
     const auto dati = [](B2bInvoiceBody* b) {
-        b->AddDatiGeneraliDocumento(general(QStringLiteral("TD01"), QStringLiteral("2026-01-05"), QStringLiteral("1")));
+        b->AddDatiGeneraliDocumento(
+            general(QStringLiteral("TD01"), QStringLiteral("2026-01-05"), QStringLiteral("1")));
         b->AddDocumentoCorrelato({}, {}, {}, {}, {}, {}, {}, {});
     };
     const auto aLine = [](B2bInvoiceBody* b, const QString& description) {
@@ -629,7 +649,8 @@ TEST_F(EInvoiceWriterTest, ValidationNamesTheFirstMissingPart) {
     };
     const Case cases[] = {
         {"no seller", [](B2bInvoiceWriter&) {}, QStringLiteral("Sezione Cedente mancante o errata")},
-        {"no general data", seller, QStringLiteral("Corpo fattura[1] errata:La sezione DatiGenerali risulta vuota")},
+        {"no general data", seller,
+         QStringLiteral("Corpo fattura[1] errata:La sezione DatiGenerali risulta vuota")},
         {"no line",
          [&](B2bInvoiceWriter& w) {
              seller(w);
@@ -649,7 +670,8 @@ TEST_F(EInvoiceWriterTest, ValidationNamesTheFirstMissingPart) {
              dati(w.GetBody(1));
              EXPECT_FALSE(aLine(w.GetBody(1), QStringLiteral("   ")));
              EXPECT_TRUE(aLine(w.GetBody(1), QStringLiteral("Articolo")));
-             w.GetBody(1)->AddDatiRiepilogo(summary(QStringLiteral("22.00"), QStringLiteral("10.00"), QStringLiteral("2.20")));
+             w.GetBody(1)->AddDatiRiepilogo(
+                 summary(QStringLiteral("22.00"), QStringLiteral("10.00"), QStringLiteral("2.20")));
          },
          QStringLiteral("Corpo fattura[1] errata:ERR|0000006|Dettaglio linea -  DESCRIZIONE mancante")},
     };
@@ -680,10 +702,12 @@ TEST_F(EInvoiceWriterTest, OptionalGroupsAreLeftOut) {
     QStringList lines;
     w.BuildXml(lines);
     EXPECT_TRUE(lines.filter(QStringLiteral("IdFiscaleIVA")).isEmpty());
-    EXPECT_EQ(lines.filter(QStringLiteral("<Nome>")), (QStringList{QStringLiteral("       <Nome></Nome>"),
-                                                                  QStringLiteral("            <Nome></Nome>")}));
-    EXPECT_EQ(lines.filter(QStringLiteral("Cognome>")), (QStringList{QStringLiteral("       <Cognome>ROSSI</Cognome>"),
-                                                                     QStringLiteral("            <Cognome></Cognome>")}));
+    EXPECT_EQ(
+        lines.filter(QStringLiteral("<Nome>")),
+        (QStringList{QStringLiteral("       <Nome></Nome>"), QStringLiteral("            <Nome></Nome>")}));
+    EXPECT_EQ(lines.filter(QStringLiteral("Cognome>")),
+              (QStringList{QStringLiteral("       <Cognome>ROSSI</Cognome>"),
+                           QStringLiteral("            <Cognome></Cognome>")}));
     const QString xml = lines.join(QLatin1Char('\n'));
     EXPECT_TRUE(xml.contains(QStringLiteral("        <DatiRiepilogo>\n"
                                             "          <AliquotaIVA></AliquotaIVA>\n"
@@ -728,7 +752,8 @@ TEST(EInvoiceText, Escaping) {
         {QStringLiteral("A&B <C>"), QStringLiteral("A&amp;B &lt;C&gt;"), QStringLiteral("AEB &lt;C&gt;")},
         {QStringLiteral("perché"), QStringLiteral("perche'"), QStringLiteral("perche'")},
         {QStringLiteral("100%"), QStringLiteral("100&#37;"), QStringLiteral("100&#37;")},
-        {QStringLiteral("BIANCHI & FIGLI"), QStringLiteral("BIANCHI &amp; FIGLI"), QStringLiteral("BIANCHI E FIGLI")},
+        {QStringLiteral("BIANCHI & FIGLI"), QStringLiteral("BIANCHI &amp; FIGLI"),
+         QStringLiteral("BIANCHI E FIGLI")},
         {QStringLiteral("l'€ \"a\" c/o @x"), QStringLiteral("l'EU &quot;a&quot; c&#47;o &#64;x"),
          QStringLiteral("l'EU &quot;a&quot; c&#47;o &#64;x")},
     };

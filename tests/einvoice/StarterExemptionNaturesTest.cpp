@@ -24,8 +24,10 @@ TEST_F(StarterExemptionNatures, OnlyUnchangedStarterRowsAreMoved) {
         {"E13", "ART.17 DPR 633/72", "INVERSIONE CONTABILE ART. 17 DPR 633/72",
          "INVERSIONE CONTABILE - ALTRI CASI (ART. 17 DPR 633/72)", "N6", "N6.9"},
         // The firm rewrote the description: its nature is its own.
-        {"E8", "ART.7-TER DPR 633/72", "SERVIZI UE", "NON SOGGETTO - PRESTAZIONI DI SERVIZI NON TERRITORIALI "
-         "(ARTT. DA 7 A 7-SEPTIES DPR 633/72)", "N2", "N2"},
+        {"E8", "ART.7-TER DPR 633/72", "SERVIZI UE",
+         "NON SOGGETTO - PRESTAZIONI DI SERVIZI NON TERRITORIALI "
+         "(ARTT. DA 7 A 7-SEPTIES DPR 633/72)",
+         "N2", "N2"},
         // Already a sub-nature the firm chose.
         {"E9", "ART.2 DPR 633/72", "FUORI CAMPO IVA ART. 2 DPR 633/72",
          "NON SOGGETTO - FUORI CAMPO IVA (ART. 2 DPR 633/72)", "N2.1", "N2.1"},
@@ -41,9 +43,11 @@ TEST_F(StarterExemptionNatures, OnlyUnchangedStarterRowsAreMoved) {
                    QString::fromLatin1(r.desc), QString::fromLatin1(r.nature)});
     tdb->applyMigration(QStringLiteral("0054_starter_exemption_sub_natures.sql"));
     for (const Row& r : rows) {
-        const auto found = tdb->query("select CTCI_CLAT06 from FCTCI where CTCI_EIVA = ?", {QString::fromLatin1(r.code)});
+        const auto found =
+            tdb->query("select CTCI_CLAT06 from FCTCI where CTCI_EIVA = ?", {QString::fromLatin1(r.code)});
         ASSERT_EQ(found.size(), 1u);
-        EXPECT_EQ(found[0].text(QStringLiteral("CTCI_CLAT06")).trimmed(), QString::fromLatin1(r.after)) << r.code;
+        EXPECT_EQ(found[0].text(QStringLiteral("CTCI_CLAT06")).trimmed(), QString::fromLatin1(r.after))
+            << r.code;
     }
 }
 
