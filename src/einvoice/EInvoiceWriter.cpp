@@ -1,0 +1,388 @@
+#include "einvoice/EInvoiceWriter.h"
+
+#include "einvoice/EInvoiceFolders.h"
+#include "einvoice/EInvoiceText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace quarvo {
+
+namespace {
+
+constexpr int MaxBodies = 40;
+
+const QLatin1String SignatureNamespace("http://www.w3.org/2000/09/xmldsig#");
+const QLatin1String InvoiceNamespace("http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2");
+const QLatin1String SchemaInstanceNamespace("http://www.w3.org/2001/XMLSchema-instance");
+const QLatin1String CrLf("\r\n");
+
+QString blanks(int n) {
+    return QString(n, QLatin1Char(' '));
+}
+
+QString leaf(int indent, QLatin1String name, const QString& value) {
+    return blanks(indent) + QLatin1Char('<') + name + QLatin1Char('>') + value + QLatin1String("</") + name +
+           QLatin1Char('>');
+}
+
+QString tag(int indent, QLatin1String text) {
+    return blanks(indent) + text;
+}
+
+bool blank(const QString& s) {
+    return s.trimmed().isEmpty();
+}
+
+// Trimmed, for codes, numbers and dates.
+QString t(const QString& s) {
+    return escapeMarkup(s.trimmed());
+}
+
+// Trimmed and escaped, for free text.
+QString e(const QString& s) {
+    return XmlEscape(s.trimmed());
+}
+
+// The seller's names: upper-cased, trimmed, "&" written as "E".
+QString name(const QString& s) {
+    return NormalizeNameText(s.toUpper().trimmed());
+}
+
+B2bSellerSection widen(const PaSellerSection& s) {
+    B2bSellerSection b;
+    b.IdPaese = s.IdPaese;
+    b.IdCodice = s.IdCodice;
+    b.Denominazione = s.Denominazione;
+    b.Nome = s.Nome;
+    b.Cognome = s.Cognome;
+    b.RegimeFiscale = s.RegimeFiscale;
+    b.Indirizzo = s.Indirizzo;
+    b.NumeroCivico = s.NumeroCivico;
+    b.CAP = s.CAP;
+    b.Comune = s.Comune;
+    b.Provincia = s.Provincia;
+    b.Nazione = s.Nazione;
+    b.SoIndirizzo = s.SoIndirizzo;
+    b.SoCAP = s.SoCAP;
+    b.SoComune = s.SoComune;
+    b.SoProvincia = s.SoProvincia;
+    b.SoNazione = s.SoNazione;
+    b.Ufficio = s.Ufficio;
+    b.NumeroREA = s.NumeroREA;
+    b.CapitaleSociale = s.CapitaleSociale;
+    b.SocioUnico = s.SocioUnico;
+    b.StatoLiquidazione = s.StatoLiquidazione;
+    return b;
+}
+
+} // namespace
+
+QString XmlRootOpenText(EInvoiceFormat format) {
+    QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")};
+    if (format == EInvoiceFormat::Pa) {
+        lines << QStringLiteral(
+                     "<?xml-stylesheet type=\"text/xsl\" href=\"Foglio_di_stile_fattura_PA_ver1.2.2.xsl\"?>")
+              << QStringLiteral("<p:FatturaElettronica versione=\"FPA12\" xmlns:ds=\"") + SignatureNamespace +
+                     QLatin1Char('"')
+              << QStringLiteral("xmlns:p=\"") + InvoiceNamespace + QLatin1Char('"')
+              << QStringLiteral("xmlns:xsi=\"") + SchemaInstanceNamespace + QLatin1Char('"')
+              << QStringLiteral("xsi:schemaLocation=\"") + InvoiceNamespace +
+                     QStringLiteral(" fatturaordinaria_v1.2.xsd \">");
+    } else {
+        lines << QStringLiteral("<?xml-stylesheet type=\"text/xsl\" "
+                                "href=\"Foglio_di_stile_fattura_ordinaria_ver1.2.2.xsl\"?>")
+              << QStringLiteral("<ns3:FatturaElettronica versione=\"FPR12\"")
+              << QStringLiteral("xmlns:ns2=\"") + SignatureNamespace + QLatin1Char('"')
+              << QStringLiteral("xmlns:ns3=\"") + InvoiceNamespace + QStringLiteral("\">");
+    }
+    return lines.join(CrLf);
+}
+
+QString XmlRootCloseText(EInvoiceFormat format) {
+    return (format == EInvoiceFormat::Pa ? QStringLiteral("</p:FatturaElettronica>")
+                                         : QStringLiteral("</ns3:FatturaElettronica>")) +
+           CrLf;
+}
+
+EInvoiceWriter::EInvoiceWriter(EInvoiceFormat format, const EInvoiceWriterSetup& setup)
+    : format_(format), setup_(setup) {
+    const int n = std::clamp(setup.bodies, 1, MaxBodies);
+    for (int i = 0; i < n; ++i) {
+        if (format == EInvoiceFormat::Pa)
+            bodies_.push_back(std::make_unique<PaInvoiceBody>());
+        else
+            bodies_.push_back(std::make_unique<B2bInvoiceBody>());
+    }
+    if (setup.withTransmission) {
+        // Values as the builder passed them.
+        QStringList& l = transmissionLines_;
+        l << tag(4, QLatin1String("<DatiTrasmissione>"));
+        l << tag(6, QLatin1String("<IdTrasmittente>"));
+        l << leaf(8, QLatin1String("IdPaese"), escapeMarkup(setup.transmitterCountry));
+        l << leaf(8, QLatin1String("IdCodice"), escapeMarkup(setup.transmitterCode));
+        l << tag(6, QLatin1String("</IdTrasmittente>"));
+        l << leaf(6, QLatin1String("ProgressivoInvio"), escapeMarkup(setup.progressive));
+        if (format == EInvoiceFormat::Pa) {
+            l << leaf(6, QLatin1String("FormatoTrasmissione"), QStringLiteral("FPA12"));
+            l << leaf(6, QLatin1String("CodiceDestinatario"), escapeMarkup(setup.recipientCode));
+        } else {
+            l << leaf(6, QLatin1String("FormatoTrasmissione"), QStringLiteral("FPR12"));
+            if (!blank(setup.recipientCode))
+                l << leaf(6, QLatin1String("CodiceDestinatario"), escapeMarkup(setup.recipientCode));
+            if (!setup.recipientPec.isEmpty())
+                l << leaf(6, QLatin1String("PECDestinatario"), escapeMarkup(setup.recipientPec));
+        }
+        l << tag(4, QLatin1String("</DatiTrasmissione>"));
+    }
+    if (setup.sellerFromTemplate) loadSellerTemplate();
+}
+
+void EInvoiceWriter::loadSellerTemplate() {
+    const QString path = SellerTemplatePath(setup_.programFolder);
+    if (!QFileInfo::exists(path)) {
+        fail(QStringLiteral("ERR|0000001|File cedente skel non trovato"));
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("ERR|0000003|Errore lettura File cedente skel"));
+        return;
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    sellerLines_ = lines;
+    sellerWritten_ = true;
+}
+
+void EInvoiceWriter::fail(const QString& text) {
+    if (error_) return;
+    error_ = true;
+    errorText_ = text;
+}
+
+QString EInvoiceWriter::GetLastError(bool clear) {
+    const QString text = errorText_;
+    if (clear) {
+        error_ = false;
+        errorText_.clear();
+    }
+    return text;
+}
+
+EInvoiceBody* EInvoiceWriter::body(int i) const {
+    if (i < 1 || i > bodyCount()) return nullptr;
+    return bodies_[static_cast<size_t>(i - 1)].get();
+}
+
+void EInvoiceWriter::setSeller(const B2bSellerSection& s) {
+    const bool b2b = format_ == EInvoiceFormat::B2b;
+    QStringList& l = sellerLines_;
+    l.clear();
+    l << QStringLiteral("<CedentePrestatore>");
+    l << QStringLiteral("<DatiAnagrafici>");
+    if (!blank(s.IdPaese) && !blank(s.IdCodice)) {
+        l << tag(3, QLatin1String("<IdFiscaleIVA>"));
+        l << leaf(7, QLatin1String("IdPaese"), escapeMarkup(s.IdPaese));
+        l << leaf(7, QLatin1String("IdCodice"), t(s.IdCodice));
+        l << tag(3, QLatin1String("</IdFiscaleIVA>"));
+    }
+    if (b2b && !blank(s.CodiceFiscale) && s.CodiceFiscale.trimmed() != s.IdCodice.trimmed())
+        l << leaf(3, QLatin1String("CodiceFiscale"), t(s.CodiceFiscale));
+    l << tag(3, QLatin1String("<Anagrafica>"));
+    if (!blank(s.Denominazione)) {
+        l << leaf(7, QLatin1String("Denominazione"), name(s.Denominazione));
+    } else {
+        l << leaf(7, QLatin1String("Nome"), name(s.Nome));
+        l << leaf(7, QLatin1String("Cognome"), name(s.Cognome));
+    }
+    if (b2b && !blank(s.Titolo)) l << leaf(7, QLatin1String("Titolo"), e(s.Titolo));
+    if (b2b && !blank(s.CodEORI)) l << leaf(7, QLatin1String("CodEORI"), t(s.CodEORI));
+    l << tag(3, QLatin1String("</Anagrafica>"));
+    if (b2b) {
+        if (!blank(s.AlboProfessionale))
+            l << leaf(3, QLatin1String("AlboProfessionale"), e(s.AlboProfessionale));
+        if (!blank(s.ProvinciaAlbo)) l << leaf(3, QLatin1String("ProvinciaAlbo"), t(s.ProvinciaAlbo));
+        if (!blank(s.NumeroIscrizioneAlbo))
+            l << leaf(3, QLatin1String("NumeroIscrizioneAlbo"), t(s.NumeroIscrizioneAlbo));
+        if (!blank(s.DataIscrizioneAlbo))
+            l << leaf(3, QLatin1String("DataIscrizioneAlbo"), t(s.DataIscrizioneAlbo));
+    }
+    if (!blank(s.RegimeFiscale)) l << leaf(3, QLatin1String("RegimeFiscale"), t(s.RegimeFiscale));
+    l << QStringLiteral("</DatiAnagrafici>");
+
+    l << QStringLiteral("<Sede>");
+    l << leaf(6, QLatin1String("Indirizzo"), e(s.Indirizzo.toUpper()));
+    if (!blank(s.NumeroCivico)) l << leaf(6, QLatin1String("NumeroCivico"), t(s.NumeroCivico));
+    l << leaf(6, QLatin1String("CAP"), t(s.CAP));
+    l << leaf(6, QLatin1String("Comune"), e(s.Comune.toUpper()));
+    if (!blank(s.Provincia)) l << leaf(3, QLatin1String("Provincia"), t(s.Provincia.toUpper()));
+    l << leaf(6, QLatin1String("Nazione"), t(s.Nazione.toUpper()));
+    l << QStringLiteral("</Sede>");
+
+    if (!blank(s.SoIndirizzo)) {
+        l << QStringLiteral("<StabileOrganizzazione>");
+        l << leaf(6, QLatin1String("Indirizzo"), e(s.SoIndirizzo));
+        if (b2b && !blank(s.SoNumeroCivico)) l << leaf(6, QLatin1String("NumeroCivico"), t(s.SoNumeroCivico));
+        l << leaf(6, QLatin1String("CAP"), t(s.SoCAP));
+        l << leaf(6, QLatin1String("Comune"), e(s.SoComune));
+        if (!blank(s.SoProvincia)) l << leaf(3, QLatin1String("Provincia"), t(s.SoProvincia));
+        l << leaf(6, QLatin1String("Nazione"), t(s.SoNazione));
+        l << QStringLiteral("</StabileOrganizzazione>");
+    }
+
+    if (!blank(s.Ufficio) || !blank(s.NumeroREA) || !blank(s.CapitaleSociale) || !blank(s.SocioUnico) ||
+        !blank(s.StatoLiquidazione)) {
+        l << QStringLiteral("<IscrizioneREA>");
+        if (!blank(s.Ufficio)) l << leaf(3, QLatin1String("Ufficio"), t(s.Ufficio));
+        if (!blank(s.NumeroREA)) l << leaf(3, QLatin1String("NumeroREA"), t(s.NumeroREA));
+        if (!blank(s.CapitaleSociale)) l << leaf(3, QLatin1String("CapitaleSociale"), t(s.CapitaleSociale));
+        if (!blank(s.SocioUnico)) l << leaf(3, QLatin1String("SocioUnico"), t(s.SocioUnico));
+        if (!blank(s.StatoLiquidazione))
+            l << leaf(3, QLatin1String("StatoLiquidazione"), t(s.StatoLiquidazione));
+        l << QStringLiteral("</IscrizioneREA>");
+    }
+
+    if (b2b && (!blank(s.Telefono) || !blank(s.Fax) || !blank(s.Email))) {
+        l << QStringLiteral("<Contatti>");
+        if (!blank(s.Telefono)) l << leaf(3, QLatin1String("Telefono"), t(s.Telefono));
+        if (!blank(s.Fax)) l << leaf(3, QLatin1String("Fax"), t(s.Fax));
+        if (!blank(s.Email)) l << leaf(3, QLatin1String("Email"), t(s.Email));
+        l << QStringLiteral("</Contatti>");
+    }
+    l << QStringLiteral("</CedentePrestatore>");
+    sellerWritten_ = true;
+}
+
+bool EInvoiceWriter::SetCessionarioCommittente(const BuyerSection& s) {
+    QStringList& l = buyerLines_;
+    l.clear();
+    l << tag(4, QLatin1String("<CessionarioCommittente>"));
+    l << tag(6, QLatin1String("<DatiAnagrafici>"));
+    if (!blank(s.IdPaese) && !blank(s.IdCodice)) {
+        l << tag(8, QLatin1String("<IdFiscaleIVA>"));
+        l << leaf(12, QLatin1String("IdPaese"), escapeMarkup(s.IdPaese));
+        l << leaf(12, QLatin1String("IdCodice"), t(s.IdCodice));
+        l << tag(8, QLatin1String("</IdFiscaleIVA>"));
+    }
+    if (!blank(s.CodiceFiscale)) l << leaf(8, QLatin1String("CodiceFiscale"), t(s.CodiceFiscale));
+    l << tag(8, QLatin1String("<Anagrafica>"));
+    if (!blank(s.Denominazione)) {
+        l << leaf(12, QLatin1String("Denominazione"), e(s.Denominazione));
+    } else {
+        l << leaf(12, QLatin1String("Nome"), e(s.Nome));
+        l << leaf(12, QLatin1String("Cognome"), e(s.Cognome));
+    }
+    l << tag(8, QLatin1String("</Anagrafica>"));
+    l << tag(6, QLatin1String("</DatiAnagrafici>"));
+    l << tag(6, QLatin1String("<Sede>"));
+    l << leaf(8, QLatin1String("Indirizzo"), e(s.Indirizzo));
+    l << leaf(8, QLatin1String("CAP"), t(s.CAP));
+    l << leaf(8, QLatin1String("Comune"), e(s.Comune));
+    if (!blank(s.Provincia)) l << leaf(8, QLatin1String("Provincia"), t(s.Provincia));
+    l << leaf(8, QLatin1String("Nazione"), t(s.Nazione));
+    l << tag(6, QLatin1String("</Sede>"));
+    l << tag(4, QLatin1String("</CessionarioCommittente>"));
+    return true;
+}
+
+bool EInvoiceWriter::Validate() {
+    if (error_) return false;
+    if (!sellerWritten_) {
+        fail(QStringLiteral("Sezione Cedente mancante o errata"));
+        return false;
+    }
+    for (int i = 1; i <= bodyCount(); ++i) {
+        EInvoiceBody* b = body(i);
+        if (!b->Validate()) {
+            fail(QStringLiteral("Corpo fattura[") + QString::number(i) + QStringLiteral("] errata:") +
+                 b->GetLastError());
+            return false;
+        }
+    }
+    return true;
+}
+
+QString EInvoiceWriter::GetFileName() {
+    if (!setup_.withTransmission) {
+        fail(QStringLiteral("Costruzione nome file impossibile, mancano dati trasmittente"));
+        return {};
+    }
+    const QString fileName = setup_.transmitterCountry + setup_.fileNameCode + QLatin1Char('_') +
+                             setup_.progressive + QStringLiteral(".xml");
+    // The name comes from the firm's data: it may not lead out of the output folder.
+    if (fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
+        fileName.contains(QChar(0))) {
+        fail(QStringLiteral("Costruzione nome file impossibile, nome non valido:") + fileName);
+        return {};
+    }
+    return fileName;
+}
+
+void EInvoiceWriter::BuildXml(QStringList& lines) const {
+    lines.clear();
+    lines << XmlRootOpenText(format_);
+    lines << QStringLiteral("<FatturaElettronicaHeader>");
+    if (setup_.withTransmission) lines << transmissionLines_;
+    lines << sellerLines_;
+    lines << buyerLines_;
+    lines << QStringLiteral("</FatturaElettronicaHeader>");
+    for (const auto& b : bodies_)
+        b->appendXml(lines);
+    lines << XmlRootCloseText(format_);
+}
+
+bool EInvoiceWriter::writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
+    fail(QStringLiteral("Errore scrittura file ") + path + QStringLiteral(": ") + file.errorString());
+    return false;
+}
+
+QString EInvoiceWriter::SaveXml() {
+    const QString fileName = GetFileName();
+    if (error_) return {};
+    const QString path = format_ == EInvoiceFormat::Pa ? PaOutPath(fileName) : FeOutPath(fileName);
+    QStringList lines;
+    BuildXml(lines);
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    if (!writeFile(path, bytes)) return {};
+    if (!setup_.copyFolder.isEmpty() && !writeFile(QDir(setup_.copyFolder).filePath(fileName), bytes))
+        return {};
+    return path;
+}
+
+PaInvoiceWriter::PaInvoiceWriter(const EInvoiceWriterSetup& setup)
+    : EInvoiceWriter(EInvoiceFormat::Pa, setup) {}
+
+PaInvoiceBody* PaInvoiceWriter::GetBody(int i) const {
+    return static_cast<PaInvoiceBody*>(body(i));
+}
+
+bool PaInvoiceWriter::SetCedentePrestatore(const PaSellerSection& s) {
+    setSeller(widen(s));
+    return true;
+}
+
+B2bInvoiceWriter::B2bInvoiceWriter(const EInvoiceWriterSetup& setup)
+    : EInvoiceWriter(EInvoiceFormat::B2b, setup) {}
+
+B2bInvoiceBody* B2bInvoiceWriter::GetBody(int i) const {
+    return static_cast<B2bInvoiceBody*>(body(i));
+}
+
+bool B2bInvoiceWriter::SetCedentePrestatore(const B2bSellerSection& s) {
+    setSeller(s);
+    return true;
+}
+
+} // namespace quarvo

@@ -1,0 +1,110 @@
+#pragma once
+
+// The e-invoice XML writers: PaInvoiceWriter (TFatturaPa) writes the format for public
+// administrations, FPA12; B2bInvoiceWriter (TFatturaE) the format between businesses and
+// towards private persons, FPR12. The builder fills the section records, calls the operations
+// in order (SetCedentePrestatore, SetCessionarioCommittente, the body's operations, Validate,
+// SaveXml) and reads the error text of the first failure with GetLastError. The file is text
+// lines with fixed indentation, CR LF after each, in UTF-8, named IT + VAT number + "_" +
+// progressive + ".xml" in the output folder of its format. No widgets, no database.
+
+#include "einvoice/EInvoiceBody.h"
+#include "einvoice/EInvoiceSections.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace quarvo {
+
+// XmlRootOpenText: the XML declaration, the stylesheet and the opening of the root element with
+// its namespaces, its lines joined by CR LF.
+QString XmlRootOpenText(EInvoiceFormat format);
+// XmlRootCloseText: the closing of the root element and a CR LF.
+QString XmlRootCloseText(EInvoiceFormat format);
+
+// What Create takes.
+struct EInvoiceWriterSetup {
+    QString programFolder;           // ending with "/": base of the seller template
+    QString copyFolder;              // not empty: the file is written there too
+    bool sellerFromTemplate = false; // the seller section comes from the template file
+    bool withTransmission = true;    // DatiTrasmissione is written and the file can be named
+    QString transmitterCountry;      // IdTrasmittente/IdPaese
+    QString transmitterCode;         // IdTrasmittente/IdCodice
+    QString fileNameCode;            // the VAT number in the file name
+    QString progressive;             // ProgressivoInvio
+    QString recipientCode;           // CodiceDestinatario
+    QString recipientPec;            // PECDestinatario, FPR12 only
+    int bodies = 1;                  // 1 to 40
+};
+
+class EInvoiceWriter {
+public:
+    EInvoiceWriter(const EInvoiceWriter&) = delete;
+    EInvoiceWriter& operator=(const EInvoiceWriter&) = delete;
+    virtual ~EInvoiceWriter() = default;
+
+    bool SetCessionarioCommittente(const BuyerSection& s);
+    // True when the writer may be saved; otherwise the error text says why (the first failing
+    // step: an earlier error, the seller, then the bodies in turn).
+    [[nodiscard]] bool Validate();
+    // IdPaese + file-name code + "_" + progressive + ".xml"; empty with an error without the
+    // transmission data, or when the name would reach outside the output folder.
+    QString GetFileName();
+    // Writes the file in the output folder of the format (and in the copy folder) and gives its
+    // full path; empty, writing nothing, when the writer is in error or the file could not be
+    // written (the error text says which).
+    QString SaveXml();
+    // Every line of the file, in order.
+    void BuildXml(QStringList& lines) const;
+    bool HasError() const { return error_; }
+    // The error text; `clear` also resets the error.
+    QString GetLastError(bool clear);
+
+    EInvoiceFormat format() const { return format_; }
+    int bodyCount() const { return static_cast<int>(bodies_.size()); }
+
+protected:
+    EInvoiceWriter(EInvoiceFormat format, const EInvoiceWriterSetup& setup);
+    void setSeller(const B2bSellerSection& s);
+    EInvoiceBody* body(int i) const;
+
+private:
+    void fail(const QString& text);
+    bool writeFile(const QString& path, const QByteArray& bytes);
+    void loadSellerTemplate();
+
+    EInvoiceFormat format_;
+    EInvoiceWriterSetup setup_;
+    bool error_ = false;
+    QString errorText_;
+    bool sellerWritten_ = false;
+    QStringList transmissionLines_;
+    QStringList sellerLines_;
+    QStringList buyerLines_;
+    std::vector<std::unique_ptr<EInvoiceBody>> bodies_;
+};
+
+// The FPA12 writer (TFatturaPa).
+class PaInvoiceWriter : public EInvoiceWriter {
+public:
+    // Create.
+    explicit PaInvoiceWriter(const EInvoiceWriterSetup& setup);
+    // Body i, 1-based; nullptr out of range.
+    PaInvoiceBody* GetBody(int i) const;
+    bool SetCedentePrestatore(const PaSellerSection& s);
+};
+
+// The FPR12 writer (TFatturaE).
+class B2bInvoiceWriter : public EInvoiceWriter {
+public:
+    // Create.
+    explicit B2bInvoiceWriter(const EInvoiceWriterSetup& setup);
+    // Body i, 1-based; nullptr out of range.
+    B2bInvoiceBody* GetBody(int i) const;
+    bool SetCedentePrestatore(const B2bSellerSection& s);
+};
+
+} // namespace quarvo
