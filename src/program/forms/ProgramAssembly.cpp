@@ -50,6 +50,8 @@
 #include "partners/forms/PartnersCommands.h"
 #include "partners/forms/PaymentTermList.h"
 #include "partners/forms/SupplierLookup.h"
+#include "orders/forms/PurchasedArticlesList.h"
+#include "warehouse/forms/ArticleStockForm.h"
 #include "warehouse/forms/FifoQueueList.h"
 #include "warehouse/forms/WarehouseCommands.h"
 
@@ -82,6 +84,11 @@ void AssembleArticleHooks() {
     ArticleList::setCommandHook(ArticleListCommand::CustomerPurchases,
                                 [](const QString& code, const QString& description, QWidget* parent) {
                                     ShowClientiArticolo(code, description, parent);
+                                    return false;
+                                });
+    ArticleList::setCommandHook(ArticleListCommand::Stock,
+                                [](const QString& code, const QString& description, QWidget* parent) {
+                                    ShowGiacenzeArticolo(code, description, parent);
                                     return false;
                                 });
     ArticleList::setCommandHook(ArticleListCommand::TechnicalSheet,
@@ -291,6 +298,8 @@ void AssembleCommands(MainWindow& w) {
         [](const QString& bank, const QString& name, QWidget*) { BrowseAgenzieBanca(bank, name); });
     PartnerList::setSuppliedArticlesBrowser(
         [](const QString& supplier, QWidget* parent) { BrowseLegamiFornitore(supplier, parent); });
+    PartnerList::setPurchasedArticlesBrowser(
+        [](const QString& customer, const QString& name, QWidget* parent) { ShowForCustomer(customer, name, parent); });
     WarehouseCard::setPartyPickers(
         [](QWidget* parent) { return ZoomFanacCustomer(QStringLiteral("Magazzino"), parent); },
         [](QWidget* parent) {
