@@ -41,7 +41,8 @@ const char* kUpdate = "update FIFOCL set QTARESIDUA = QTARESIDUA - ? where C_CLI
                       "and D_DOCUMENTO = ? and N_DOCUMENTO = ? and PROGRESSIVO = ?";
 
 // A CHAR parameter, blank-padded to its length.
-void setChar(IMessageMetadata* meta, CheckStatusWrapper* st, unsigned char* buf, unsigned i, const char* text) {
+void setChar(IMessageMetadata* meta, CheckStatusWrapper* st, unsigned char* buf, unsigned i,
+             const char* text) {
     const unsigned at = meta->getOffset(st, i);
     const unsigned len = meta->getLength(st, i);
     std::memset(buf + at, ' ', len);
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
     Target target(app.arguments().mid(1));
     const int lines = target.number(0, 400);
     const int runs = target.number(1, 5);
-    std::printf("FIFO unload on %s: %d lines over %d queue rows\n", qPrintable(target.name()), lines, QueueRows);
+    std::printf("FIFO unload on %s: %d lines over %d queue rows\n", qPrintable(target.name()), lines,
+                QueueRows);
 
     const QString path = target.freshDatabase(QStringLiteral("fifo"));
     {
@@ -69,14 +71,15 @@ int main(int argc, char** argv) {
         auto tx = d.begin();
         // The receipts of one customer: for each component its rows in date order, residuals
         // of 1 to 5.
-        d.execute(*tx, QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
-                                      "insert into FIFOCL (CODART, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, "
-                                      "PROGRESSIVO, TIPO, QTA, QTARESIDUA) values ('COMP' || lpad(mod(:i, %2), "
-                                      "4, '0'), 'C001', dateadd(:i / %2 day to timestamp '2025-01-01 00:00'), "
-                                      "'R' || (:i / %2), 1 + mod(:i, 3), 'BCL', 1 + mod(:i, 5), "
-                                      "1 + mod(:i, 5)); i = i + 1; end end")
-                           .arg(QueueRows)
-                           .arg(Components));
+        d.execute(*tx,
+                  QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
+                                 "insert into FIFOCL (CODART, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, "
+                                 "PROGRESSIVO, TIPO, QTA, QTARESIDUA) values ('COMP' || lpad(mod(:i, %2), "
+                                 "4, '0'), 'C001', dateadd(:i / %2 day to timestamp '2025-01-01 00:00'), "
+                                 "'R' || (:i / %2), 1 + mod(:i, 3), 'BCL', 1 + mod(:i, 5), "
+                                 "1 + mod(:i, 5)); i = i + 1; end end")
+                      .arg(QueueRows)
+                      .arg(Components));
         tx->commit();
     }
 
@@ -94,14 +97,15 @@ int main(int argc, char** argv) {
                 if (!PlanFifoUnload(dm, customer, component(i), Decimal(NeedPerLine), note, line)) continue;
                 for (int k = 0; k < line.count(); ++k) {
                     const FifoUnload& u = line.at(k);
-                    note.AddSorted(u.article, u.type, u.quantity, u.number, u.date, u.customer, u.row, u.residual,
-                                   i + 1);
+                    note.AddSorted(u.article, u.type, u.quantity, u.number, u.date, u.customer, u.row,
+                                   u.residual, i + 1);
                 }
             }
             applied = ApplyFifoUnload(dm, note);
             dm.RollbackDbTransaction();
         });
-        std::printf("    services: %d unloads planned, %s\n", note.count(), applied ? "applied" : "NOT APPLIED");
+        std::printf("    services: %d unloads planned, %s\n", note.count(),
+                    applied ? "applied" : "NOT APPLIED");
         return ms;
     };
 
@@ -111,8 +115,10 @@ int main(int argc, char** argv) {
         const double ms = timeMs([&] {
             CheckStatusWrapper st(bare.raw);
             ITransaction* tr = bare.begin(false);
-            IStatement* sel = bare.att->prepare(&bare.status, tr, 0, kSelect, 3, IStatement::PREPARE_PREFETCH_METADATA);
-            IStatement* upd = bare.att->prepare(&bare.status, tr, 0, kUpdate, 3, IStatement::PREPARE_PREFETCH_METADATA);
+            IStatement* sel =
+                bare.att->prepare(&bare.status, tr, 0, kSelect, 3, IStatement::PREPARE_PREFETCH_METADATA);
+            IStatement* upd =
+                bare.att->prepare(&bare.status, tr, 0, kUpdate, 3, IStatement::PREPARE_PREFETCH_METADATA);
             IMessageMetadata* selIn = sel->getInputMetadata(&bare.status);
             IMessageMetadata* selOut = sel->getOutputMetadata(&bare.status);
             IMessageMetadata* updIn = upd->getInputMetadata(&bare.status);
@@ -132,8 +138,9 @@ int main(int argc, char** argv) {
                 while (need > 0 && rs->fetchNext(&bare.status, out.data()) == IStatus::RESULT_OK) {
                     std::string key;
                     for (unsigned c = 0; c < 5; ++c)
-                        key.append(reinterpret_cast<const char*>(out.data() + selOut->getOffset(&bare.status, c)),
-                                   selOut->getLength(&bare.status, c));
+                        key.append(
+                            reinterpret_cast<const char*>(out.data() + selOut->getOffset(&bare.status, c)),
+                            selOut->getLength(&bare.status, c));
                     qint64 residual;
                     std::memcpy(&residual, out.data() + residualAt, sizeof(residual));
                     qint64& already = taken[key];
@@ -151,7 +158,8 @@ int main(int argc, char** argv) {
                 size_t from = 0;
                 for (unsigned c = 0; c < 5; ++c) {
                     const unsigned len = updIn->getLength(&bare.status, c + 1);
-                    std::memcpy(updBuf.data() + updIn->getOffset(&bare.status, c + 1), key.data() + from, len);
+                    std::memcpy(updBuf.data() + updIn->getOffset(&bare.status, c + 1), key.data() + from,
+                                len);
                     from += len;
                 }
                 for (unsigned c = 0; c < 6; ++c)

@@ -11,6 +11,8 @@
 
 #include <ibase.h>
 
+#include <iterator>
+
 namespace quarvo {
 
 namespace {

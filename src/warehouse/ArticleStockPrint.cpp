@@ -55,8 +55,8 @@ report::ReportDocument ArticleStockReport(const QString& article, const QString&
     ReportBand& h = doc.pageHeader;
     h.add(ReportText::at({0, 0, 40, 5}, Clock::today().toString(QStringLiteral("dd/MM/yyyy")),
                          ReportFont::normal(8)));
-    h.add(ReportText::at({40, 0, 110, 6}, QStringLiteral("STAMPA GIACENZE DI MAGAZZINO "), ReportFont::bolded(12),
-                         Qt::AlignHCenter | Qt::AlignVCenter));
+    h.add(ReportText::at({40, 0, 110, 6}, QStringLiteral("STAMPA GIACENZE DI MAGAZZINO "),
+                         ReportFont::bolded(12), Qt::AlignHCenter | Qt::AlignVCenter));
     h.add(ReportText::at({150, 0, 40, 5}, QStringLiteral("Pag. ") + report::ReportDocument::pageNumberToken(),
                          ReportFont::normal(8), Qt::AlignRight | Qt::AlignVCenter));
     h.add(ReportText::at({0, 7, 190, 5}, firm, ReportFont::bolded()));
@@ -104,8 +104,8 @@ report::ReportDocument ArticleStockReport(const QString& article, const QString&
     s.add(ReportText::at({0, 1.5, 60, 5}, QStringLiteral("Totali:"), ReportFont::bolded(8)));
     for (int i = 0; i < 3; ++i) {
         const Column& c = kColumns[i + 2];
-        s.add(ReportText::at({c.left, 1.5, c.width, 5}, FormatNumberIt(totals[i], 10, 2), ReportFont::bolded(8),
-                             c.alignment | Qt::AlignVCenter));
+        s.add(ReportText::at({c.left, 1.5, c.width, 5}, FormatNumberIt(totals[i], 10, 2),
+                             ReportFont::bolded(8), c.alignment | Qt::AlignVCenter));
     }
     s.add(ReportText::at({0, 8, 120, 4}, credit, ReportFont::normal(7)));
     s.add(ReportText::at({120, 8, 70, 4}, firm, ReportFont::normal(7), Qt::AlignRight | Qt::AlignVCenter));
@@ -126,9 +126,8 @@ bool PrintGiacenzeArticolo(DataModule& dm, const QString& article, const QString
         return false;
     }
     if (rows.empty()) return false;
-    const report::ReportDocument doc =
-        ArticleStockReport(code, description.trimmed(), DittaRec().RagioneSociale.trimmed(),
-                           creditLine(), rows);
+    const report::ReportDocument doc = ArticleStockReport(
+        code, description.trimmed(), DittaRec().RagioneSociale.trimmed(), creditLine(), rows);
     if (preview) return report::PreviewReport(doc);
     const QString failure = report::PrintReport(doc);
     if (failure.isEmpty()) return true;

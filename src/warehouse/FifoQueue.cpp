@@ -135,7 +135,8 @@ bool PlanFifoUnload(DataModule& dm, const QString& customer, const QString& arti
                 if (!(need > Decimal())) break;
                 const Decimal take = available < need ? available : need;
                 need = need - take;
-                found.push_back({true, article, take, type, number, date, customer, row, available - take, 0});
+                found.push_back(
+                    {true, article, take, type, number, date, customer, row, available - take, 0});
                 if (!(need > Decimal())) break;
             }
         });

@@ -49,6 +49,7 @@ TEST_F(FifoQueueTest, PlanTakesTheOldestRowsFirstBeyondWhatTheDocumentAlreadyTak
     FifoPlan elsewhere; // planned on the same rows but for another customer or component
     ASSERT_TRUE(elsewhere.AddSorted("COMP", "BCL", Decimal(5), "7", older, "C2", 1, Decimal(), 1));
     ASSERT_TRUE(elsewhere.AddSorted("OTHER", "BCL", Decimal(5), "7", older, "C1", 1, Decimal(), 1));
+    const FifoPlan nothing;
     FifoPlan everything;
     ASSERT_TRUE(everything.AddSorted("COMP", "BCL", Decimal(5), "7", older, "C1", 1, Decimal(0), 1));
     ASSERT_TRUE(everything.AddSorted("COMP", "BCL", Decimal(10), "12", newer, "C1", 2, Decimal(0), 1));
@@ -61,14 +62,14 @@ TEST_F(FifoQueueTest, PlanTakesTheOldestRowsFirstBeyondWhatTheDocumentAlreadyTak
         bool planned;
         std::vector<Taken> entries;
     } cases[] = {
-        {"need 8 over 5 and 10", "C1", 8, FifoPlan(), true, {{"7", 5, 0}, {"12", 3, 7}}},
+        {"need 8 over 5 and 10", "C1", 8, nothing, true, {{"7", 5, 0}, {"12", 3, 7}}},
         // Each row offers what the document has not taken from it yet: 7 on the newer one.
         {"second line of the same component", "C1", 4, firstLine, true, {{"12", 4, 3}}},
         {"a second line that needs what is left", "C1", 7, firstLine, true, {{"12", 7, 0}}},
         {"planned for others takes nothing here", "C1", 5, elsewhere, true, {{"7", 5, 0}}},
-        {"need above the queue: every row whole", "C1", 100, FifoPlan(), true, {{"7", 5, 0}, {"12", 10, 0}}},
+        {"need above the queue: every row whole", "C1", 100, nothing, true, {{"7", 5, 0}, {"12", 10, 0}}},
         {"every row already planned", "C1", 1, everything, false, {}},
-        {"customer without a queue", "C2", 1, FifoPlan(), false, {}},
+        {"customer without a queue", "C2", 1, nothing, false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,8 +135,9 @@ TEST_F(FifoQueueTest, PlanKeepsKeyOrderAndHoldsALongDocument) {
     EXPECT_TRUE(docs.HasDoc("BCL", "1150", day, "C9"));
     EXPECT_FALSE(docs.HasDoc("BCL", "1150", day.addDays(1), "C9"));
     ASSERT_TRUE(ApplyFifoUnload(*dm, longNote));
-    EXPECT_EQ(tdb->query(QStringLiteral("select 1 from FIFOCL where C_CLIFOR = 'C9' and QTARESIDUA = 0")).size(),
-              150u);
+    EXPECT_EQ(
+        tdb->query(QStringLiteral("select 1 from FIFOCL where C_CLIFOR = 'C9' and QTARESIDUA = 0")).size(),
+        150u);
     EXPECT_TRUE(Messages::lastText().isEmpty());
 }
 

@@ -17,12 +17,13 @@ protected:
     // A balance row as the stock-per-warehouse form makes it and the stock form corrects it.
     void stock(const char* article, const char* warehouse, const char* type, const char* onHand,
                const char* committed, const char* thirdParties = "0") {
-        tdb->exec(QStringLiteral("insert into SALDIMAG (SA_CODICE_ART, SA_CODICE_MAG, SA_TIPOMAG, SA_QTA_GIAC, "
-                                 "SA_QTA_TERZI, SA_QTA_IMPEGNATA) values (?, ?, ?, ?, ?, ?)"),
-                  {QLatin1String(article), QLatin1String(warehouse), QLatin1String(type),
-                   QVariant::fromValue(Decimal::fromString(QLatin1String(onHand))),
-                   QVariant::fromValue(Decimal::fromString(QLatin1String(thirdParties))),
-                   QVariant::fromValue(Decimal::fromString(QLatin1String(committed)))});
+        tdb->exec(
+            QStringLiteral("insert into SALDIMAG (SA_CODICE_ART, SA_CODICE_MAG, SA_TIPOMAG, SA_QTA_GIAC, "
+                           "SA_QTA_TERZI, SA_QTA_IMPEGNATA) values (?, ?, ?, ?, ?, ?)"),
+            {QLatin1String(article), QLatin1String(warehouse), QLatin1String(type),
+             QVariant::fromValue(Decimal::fromString(QLatin1String(onHand))),
+             QVariant::fromValue(Decimal::fromString(QLatin1String(thirdParties))),
+             QVariant::fromValue(Decimal::fromString(QLatin1String(committed)))});
     }
 };
 
@@ -42,17 +43,15 @@ TEST_F(StockBalancesTest, FreeStockIsStockLessCommittedOfTheWarehouseAndTypeOnly
         const char* free;
     } cases[] = {
         {"F001", "F", "COMP", "10.25"}, // third parties are not taken off
-        {"F002", "F", "COMP", "40"},
-        {"F001", "I", "COMP", "7"},
+        {"F002", "F", "COMP", "40"},    {"F001", "I", "COMP", "7"},
         {"F001", "F", "SHORT", "-2"}, // more committed than held: answered as it is
-        {"F001", "F", "NOCOMMIT", "4"},
-        {"F001", "C", "COMP", "0"}, // no row
-        {"F009", "F", "COMP", "0"},
-        {"F001", "F", "NONE", "0"},
+        {"F001", "F", "NOCOMMIT", "4"}, {"F001", "C", "COMP", "0"}, // no row
+        {"F009", "F", "COMP", "0"},     {"F001", "F", "NONE", "0"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(getGiacLibera(*dm, QLatin1String(c.warehouse), QLatin1String(c.type), QLatin1String(c.article)),
-                  Decimal::fromString(QLatin1String(c.free)))
+        EXPECT_EQ(
+            getGiacLibera(*dm, QLatin1String(c.warehouse), QLatin1String(c.type), QLatin1String(c.article)),
+            Decimal::fromString(QLatin1String(c.free)))
             << c.warehouse << ' ' << c.type << ' ' << c.article;
     EXPECT_TRUE(Messages::shownTexts().isEmpty());
 }
@@ -74,9 +73,9 @@ TEST_F(StockBalancesTest, PrintoutListsTheArticlesRowsWithTotalsAndNothingWithou
     ASSERT_EQ(previewed.size(), 1u);
     const report::RecordedReport printed = report::RecordReport(previewed.front());
     EXPECT_EQ(printed.pageCount, 1);
-    for (const char* text : {"STAMPA GIACENZE DI MAGAZZINO ", "Articolo:", "VITE VITE M6", "CF", "PZ", "100",
-                             "SEDE", "F001", "1.200,50", "0.0", "Totali:", "  1.500,50", "    300,00",
-                             "    200,00"})
+    for (const char* text :
+         {"STAMPA GIACENZE DI MAGAZZINO ", "Articolo:", "VITE VITE M6", "CF", "PZ", "100", "SEDE", "F001",
+          "1.200,50", "0.0", "Totali:", "  1.500,50", "    300,00", "    200,00"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text;
 }
 

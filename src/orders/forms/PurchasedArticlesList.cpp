@@ -45,9 +45,10 @@ PurchasedArticlesList::PurchasedArticlesList(const QString& customer, const QStr
     articlesGrid->setObjectName(QStringLiteral("articlesGrid"));
     articlesGrid->setColumns(registerColumns());
     articlesGrid->setIncrementalSearch(true);
-    articlesGrid->setCaption(customer_.isEmpty() ? QStringLiteral("ARTICOLI ACQUISTATI")
-                                                 : QStringLiteral("ARTICOLI ACQUISTATI DA: ") + name.trimmed() +
-                                                       QStringLiteral(" ( ") + customer_ + QStringLiteral(" )"));
+    articlesGrid->setCaption(customer_.isEmpty()
+                                 ? QStringLiteral("ARTICOLI ACQUISTATI")
+                                 : QStringLiteral("ARTICOLI ACQUISTATI DA: ") + name.trimmed() +
+                                       QStringLiteral(" ( ") + customer_ + QStringLiteral(" )"));
 
     auto* below = new QFormLayout;
     customerEdit = shownValue(this, QStringLiteral("customerEdit"));
@@ -78,8 +79,8 @@ PurchasedArticlesList::PurchasedArticlesList(const QString& customer, const QStr
 
 void PurchasedArticlesList::reload() {
     // An empty code lists the rows written without a customer.
-    const QString failure = articlesGrid->open(
-        QStringLiteral("select * from FCLAR where 1 = 1 and C_CLIFOR = ?"), {customer_});
+    const QString failure =
+        articlesGrid->open(QStringLiteral("select * from FCLAR where 1 = 1 and C_CLIFOR = ?"), {customer_});
     if (!failure.isEmpty()) {
         articlesGrid->close();
         Messages::error(QStringLiteral("Errore apertura Archivio :") + failure);
@@ -95,9 +96,10 @@ void PurchasedArticlesList::reload() {
 void PurchasedArticlesList::showCurrent() {
     const db::Row* row = articlesGrid->currentRecord();
     customerEdit->setText(row ? row->text(QStringLiteral("C_CLIFOR")).trimmed() : QString());
-    firstPurchaseEdit->setText(row && !row->isNull(QStringLiteral("D_PRIMO_ACQ"))
-                                   ? row->date(QStringLiteral("D_PRIMO_ACQ")).toString(QStringLiteral("dd/MM/yyyy"))
-                                   : QString());
+    firstPurchaseEdit->setText(
+        row && !row->isNull(QStringLiteral("D_PRIMO_ACQ"))
+            ? row->date(QStringLiteral("D_PRIMO_ACQ")).toString(QStringLiteral("dd/MM/yyyy"))
+            : QString());
     totalSpendEdit->setText(row ? FormatNumberIt(row->decimal(QStringLiteral("T_SPESA")), 0, 2) : QString());
     totalQuantityEdit->setText(row ? FormatNumberIt(row->decimal(QStringLiteral("T_QTA")), 0, 1) : QString());
 }

@@ -35,6 +35,7 @@
 #include "documents/forms/DocumentLineDialog.h"
 #include "documents/forms/DocumentsCommands.h"
 #include "documents/forms/InvoiceEditor.h"
+#include "orders/forms/PurchasedArticlesList.h"
 #include "output/DocumentPrint.h"
 #include "output/MailDispatch.h"
 #include "output/forms/OutputCommands.h"
@@ -50,7 +51,6 @@
 #include "partners/forms/PartnersCommands.h"
 #include "partners/forms/PaymentTermList.h"
 #include "partners/forms/SupplierLookup.h"
-#include "orders/forms/PurchasedArticlesList.h"
 #include "warehouse/forms/ArticleStockForm.h"
 #include "warehouse/forms/FifoQueueList.h"
 #include "warehouse/forms/WarehouseCommands.h"
@@ -299,7 +299,9 @@ void AssembleCommands(MainWindow& w) {
     PartnerList::setSuppliedArticlesBrowser(
         [](const QString& supplier, QWidget* parent) { BrowseLegamiFornitore(supplier, parent); });
     PartnerList::setPurchasedArticlesBrowser(
-        [](const QString& customer, const QString& name, QWidget* parent) { ShowForCustomer(customer, name, parent); });
+        [](const QString& customer, const QString& name, QWidget* parent) {
+            ShowForCustomer(customer, name, parent);
+        });
     WarehouseCard::setPartyPickers(
         [](QWidget* parent) { return ZoomFanacCustomer(QStringLiteral("Magazzino"), parent); },
         [](QWidget* parent) {

@@ -20,6 +20,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <optional>
+
 namespace quarvo {
 
 namespace {
@@ -31,13 +34,15 @@ GridEditConfig stockConfig() {
     GridEditConfig c;
     c.baseSql = {QStringLiteral("select * from SALDIMAG where 1=1"), {}};
     c.table = QStringLiteral("SALDIMAG");
-    c.keyColumns = {QStringLiteral("SA_CODICE_ART"), QStringLiteral("SA_CODICE_MAG"), QStringLiteral("SA_TIPOMAG")};
-    c.columns = {{QStringLiteral("SA_CODICE_MAG"), QStringLiteral("Cod.Mag."), 110},
-                 {QStringLiteral("SA_TIPOMAG"), QStringLiteral("Tipo Mag."), 70},
-                 {QStringLiteral("SA_CODICE_ART"), QStringLiteral("Cod.Art"), 160},
-                 {QStringLiteral("SA_QTA_GIAC"), QStringLiteral("Qta in Giacenza"), 110, ColFormat::Decimal, 2},
-                 {QStringLiteral("SA_QTA_TERZI"), QStringLiteral("Qta Terzi"), 100, ColFormat::Decimal, 2},
-                 {QStringLiteral("SA_QTA_IMPEGNATA"), QStringLiteral("Qta Impegnata"), 110, ColFormat::Decimal, 2}};
+    c.keyColumns = {QStringLiteral("SA_CODICE_ART"), QStringLiteral("SA_CODICE_MAG"),
+                    QStringLiteral("SA_TIPOMAG")};
+    c.columns = {
+        {QStringLiteral("SA_CODICE_MAG"), QStringLiteral("Cod.Mag."), 110},
+        {QStringLiteral("SA_TIPOMAG"), QStringLiteral("Tipo Mag."), 70},
+        {QStringLiteral("SA_CODICE_ART"), QStringLiteral("Cod.Art"), 160},
+        {QStringLiteral("SA_QTA_GIAC"), QStringLiteral("Qta in Giacenza"), 110, ColFormat::Decimal, 2},
+        {QStringLiteral("SA_QTA_TERZI"), QStringLiteral("Qta Terzi"), 100, ColFormat::Decimal, 2},
+        {QStringLiteral("SA_QTA_IMPEGNATA"), QStringLiteral("Qta Impegnata"), 110, ColFormat::Decimal, 2}};
     c.caption = QStringLiteral("Giacenze per articolo ");
     c.inGridEdit = true;
     c.duplicate = false;
@@ -63,7 +68,8 @@ ArticleStockForm::ArticleStockForm(Entry entry, QWidget* parent) : GridEditForm(
     master().setFixedColumns({QStringLiteral("SA_QTA_TERZI")});
     for (const char* name : {"newButton", "deleteButton", "duplicateButton", "selectButton"})
         if (auto* b = findChild<QPushButton*>(QLatin1String(name))) b->hide();
-    if (auto* b = findChild<QPushButton*>(QStringLiteral("closeButton"))) b->setText(QStringLiteral("Esci (ALT-F4)"));
+    if (auto* b = findChild<QPushButton*>(QStringLiteral("closeButton")))
+        b->setText(QStringLiteral("Esci (ALT-F4)"));
 
     articlePanel = new QWidget(this);
     articlePanel->setObjectName(QStringLiteral("articlePanel"));
@@ -95,7 +101,8 @@ ArticleStockForm::ArticleStockForm(Entry entry, QWidget* parent) : GridEditForm(
     totalLabel->setObjectName(QStringLiteral("totalLabel"));
     foot->addWidget(totalLabel);
     foot->addStretch();
-    previewButton = AddBarButton(this, foot, QStringLiteral("BBpreview"), QStringLiteral("&Stampa (anteprima)"));
+    previewButton =
+        AddBarButton(this, foot, QStringLiteral("BBpreview"), QStringLiteral("&Stampa (anteprima)"));
 
     auto* v = static_cast<QVBoxLayout*>(layout());
     v->insertWidget(1, articlePanel);
@@ -245,8 +252,9 @@ void ArticleStockForm::reject() {
 
 void ShowGiacenze(QWidget* parent) {
     std::unique_ptr<ArticleStockForm> form;
-    if (!MakeGuarded(QStringLiteral("FGIACXART"),
-                     [&] { form = std::make_unique<ArticleStockForm>(ArticleStockForm::Entry::ChosenHere, parent); }))
+    if (!MakeGuarded(QStringLiteral("FGIACXART"), [&] {
+            form = std::make_unique<ArticleStockForm>(ArticleStockForm::Entry::ChosenHere, parent);
+        }))
         return;
     form->exec();
 }

@@ -35,8 +35,8 @@ protected:
         };
         for (const auto& p : purchases)
             ASSERT_TRUE(UpdateVenduto(*dm, QLatin1String(p.party), QLatin1String(p.article),
-                                      QLatin1String(p.description), Decimal::fromString("1.5"), Decimal(p.quantity),
-                                      p.date));
+                                      QLatin1String(p.description), Decimal::fromString("1.5"),
+                                      Decimal(p.quantity), p.date));
     }
 };
 
@@ -54,7 +54,8 @@ TEST_F(PurchasedArticlesListTest, ACustomersArticlesByCodeWithTheCurrentRowsTota
     PurchasedArticlesList none(QString(), QString());
     EXPECT_EQ(none.grid()->caption(), QStringLiteral("ARTICOLI ACQUISTATI"));
     ASSERT_EQ(none.grid()->visibleRowCount(), 1);
-    EXPECT_EQ(none.grid()->currentRecord()->text(QStringLiteral("DESCART")).trimmed(), QStringLiteral("RIPARAZIONE"));
+    EXPECT_EQ(none.grid()->currentRecord()->text(QStringLiteral("DESCART")).trimmed(),
+              QStringLiteral("RIPARAZIONE"));
 }
 
 } // namespace

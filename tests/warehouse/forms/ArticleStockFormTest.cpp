@@ -34,9 +34,10 @@ protected:
         for (const auto& [article, warehouse, type, qty] :
              {std::tuple{"VITE", "SEDE", "I", 10}, std::tuple{"VITE", "F001", "F", 4},
               std::tuple{"DADO", "SEDE", "I", 7}})
-            tdb->exec(QStringLiteral("insert into SALDIMAG (SA_CODICE_ART, SA_CODICE_MAG, SA_TIPOMAG, SA_QTA_GIAC, "
-                                     "SA_QTA_TERZI, SA_QTA_IMPEGNATA) values (?, ?, ?, ?, 1, 0)"),
-                      {QLatin1String(article), QLatin1String(warehouse), QLatin1String(type), qty});
+            tdb->exec(
+                QStringLiteral("insert into SALDIMAG (SA_CODICE_ART, SA_CODICE_MAG, SA_TIPOMAG, SA_QTA_GIAC, "
+                               "SA_QTA_TERZI, SA_QTA_IMPEGNATA) values (?, ?, ?, ?, 1, 0)"),
+                {QLatin1String(article), QLatin1String(warehouse), QLatin1String(type), qty});
         Messages::clear();
     }
     int warnings() { return static_cast<int>(Messages::shownTexts().count(EditWarning)); }
@@ -82,7 +83,7 @@ TEST_F(ArticleStockFormTest, TheArticleChosenInTheFormListsItsRowsWithTheirTotal
     EXPECT_EQ(part<QLineEdit>(&f, "edescriart")->text(), QStringLiteral("DADO M6"));
     EXPECT_EQ(f.totalOnHand(), Decimal(7));
 
-    // Picking nothing clears the panel; the units follow the article.
+    // The total follows the rows listed.
     code->setText(QStringLiteral("VITE"));
     open->click();
     EXPECT_EQ(f.totalOnHand(), Decimal(14));

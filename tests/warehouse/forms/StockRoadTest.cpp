@@ -57,11 +57,11 @@ TEST_F(StockRoad, TheStockOfAnArticleIsSeenAndCorrectedFromTheMenu) {
     article.CODART = QStringLiteral("VITE-M6");
     article.DESCART = QStringLiteral("VITE M6 ZINCATA");
     ASSERT_EQ(InsertArticleRow(*dm, article), QString());
-    ASSERT_EQ(PostStockAdjustmentQty(*dm, QStringLiteral("VITE-M6"), QStringLiteral("SEDE"), QStringLiteral("I"),
-                                     Decimal(25)),
+    ASSERT_EQ(PostStockAdjustmentQty(*dm, QStringLiteral("VITE-M6"), QStringLiteral("SEDE"),
+                                     QStringLiteral("I"), Decimal(25)),
               QString());
-    ASSERT_EQ(PostStockAdjustmentQty(*dm, QStringLiteral("VITE-M6"), QStringLiteral("SEDE"), QStringLiteral("I"),
-                                     Decimal(-5)),
+    ASSERT_EQ(PostStockAdjustmentQty(*dm, QStringLiteral("VITE-M6"), QStringLiteral("SEDE"),
+                                     QStringLiteral("I"), Decimal(-5)),
               QString());
 
     QAction* item = w->menuItem(QStringLiteral("Perarticolo1"));
@@ -79,7 +79,8 @@ TEST_F(StockRoad, TheStockOfAnArticleIsSeenAndCorrectedFromTheMenu) {
         press(f, Qt::Key_F9);
         EXPECT_EQ(Messages::lastText(), QStringLiteral("Attenzione, questa operazione \r\ned  eventuali  "
                                                        "successive non  \r\ngenerano movimenti !        "));
-        typeInto(part<GridEditRow>(f, "masterEditRow"), QStringLiteral("SA_QTA_IMPEGNATA"), QStringLiteral("8"));
+        typeInto(part<GridEditRow>(f, "masterEditRow"), QStringLiteral("SA_QTA_IMPEGNATA"),
+                 QStringLiteral("8"));
         press(f, Qt::Key_F9);
         seen = !editing(*f);
         part<QPushButton>(f, "closeButton")->click();
