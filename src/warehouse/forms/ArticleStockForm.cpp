@@ -113,7 +113,7 @@ ArticleStockForm::ArticleStockForm(Entry entry, QWidget* parent) : GridEditForm(
     connect(codeEdit, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { codeLeft(); }); });
     connect(codeEdit, &QLineEdit::returnPressed, openButton, &QPushButton::click);
     connect(previewButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { preview(); }); });
-    QrMainAfterOpen();
+    afterMainOpened();
 }
 
 void ArticleStockForm::setArticle(const QString& code, const QString& description) {
@@ -121,16 +121,16 @@ void ArticleStockForm::setArticle(const QString& code, const QString& descriptio
     descriptionEdit->setText(description);
     showUnits(code);
     article_ = code.trimmed();
-    OpenMain();
+    openMain();
 }
 
-void ArticleStockForm::BeforeOpenMain(db::SqlFragment& mainSql) {
+void ArticleStockForm::addMainConditions(db::SqlFragment& mainSql) {
     if (article_.isEmpty()) return;
     mainSql.sql += QStringLiteral(" and SA_CODICE_ART = ?");
     mainSql.params.push_back(article_);
 }
 
-void ArticleStockForm::FormShow() {
+void ArticleStockForm::onShown() {
     warningDue_ = true;
     if (entry_ == Entry::ChosenHere) {
         // The list stays closed until an article is chosen.
@@ -142,11 +142,11 @@ void ArticleStockForm::FormShow() {
         codeEdit->setFocus();
         return;
     }
-    GridEditForm::FormShow();
+    GridEditForm::onShown();
     articlePanel->setEnabled(false);
 }
 
-void ArticleStockForm::QrMainAfterOpen() {
+void ArticleStockForm::afterMainOpened() {
     totalLabel->setText(QStringLiteral("Totale Qta in Giacenza: ") + FormatNumberIt(totalOnHand(), 0, 2));
 }
 
@@ -170,7 +170,7 @@ void ArticleStockForm::editStateChanged() {
 void ArticleStockForm::closeList() {
     master().data().close();
     master().showRows();
-    QrMainAfterOpen();
+    afterMainOpened();
 }
 
 void ArticleStockForm::openStock() {
@@ -191,7 +191,7 @@ void ArticleStockForm::openStock() {
     showUnits(code);
     article_ = code;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    OpenMain();
+    openMain();
     QApplication::restoreOverrideCursor();
     masterGrid()->view()->setFocus();
 }

@@ -32,12 +32,12 @@ public:
     void reject() override;
 
 protected:
-    void BeforeOpenMain(db::SqlFragment& mainSql) override;
-    void FormShow() override;
-    void QrMainAfterOpen() override;
+    void addMainConditions(db::SqlFragment& mainSql) override;
+    void onShown() override;
+    void afterMainOpened() override;
     // Rows are never added or deleted here.
-    void ActNuovoExecute() override {}
-    bool MayDeleteRow() override { return false; }
+    void newRow() override {}
+    bool mayDeleteRow() override { return false; }
     void editStateChanged() override;
 
 private:

@@ -112,7 +112,7 @@ TEST_F(ArticleStockFormTest, CorrectionsWriteTheRowWithoutAMovementAfterOneWarni
     } edits[] = {{"SA_QTA_GIAC", "12,5"}, {"SA_QTA_IMPEGNATA", "3"}};
     for (const auto& e : edits) {
         SCOPED_TRACE(e.column);
-        f.RefreshLocate(QStringLiteral("SA_CODICE_MAG"), QStringLiteral("SEDE"));
+        f.reopenAt(QStringLiteral("SA_CODICE_MAG"), QStringLiteral("SEDE"));
         press(&f, Qt::Key_F9);
         ASSERT_TRUE(editing(f));
         EXPECT_FALSE(row->isEditableColumn(QStringLiteral("SA_QTA_TERZI")));
