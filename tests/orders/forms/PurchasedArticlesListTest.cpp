@@ -51,7 +51,7 @@ TEST_F(PurchasedArticlesListTest, ACustomersArticlesByCodeWithTheCurrentRowsTota
     EXPECT_EQ(part<QLineEdit>(&list, "totalQuantityEdit")->text(), QStringLiteral("10,0"));
 
     // Without a code: the plain heading and the lines written without a party.
-    PurchasedArticlesList none(QString(), QString());
+    PurchasedArticlesList none{QString(), QString()};
     EXPECT_EQ(none.grid()->caption(), QStringLiteral("ARTICOLI ACQUISTATI"));
     ASSERT_EQ(none.grid()->visibleRowCount(), 1);
     EXPECT_EQ(none.grid()->currentRecord()->text(QStringLiteral("DESCART")).trimmed(),
