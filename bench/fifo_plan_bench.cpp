@@ -69,14 +69,15 @@ int main(int argc, char** argv) {
         p.password = target.password();
         d.attach(p);
         auto tx = d.begin();
-        // The receipts of one customer: for each component its rows in date order, residuals
+        // The receipts of one customer, a line per component in each: for each component its
+        // rows in date order, residuals
         // of 1 to 5.
         d.execute(*tx,
                   QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
                                  "insert into FIFOCL (CODART, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, "
                                  "PROGRESSIVO, TIPO, QTA, QTARESIDUA) values ('COMP' || lpad(mod(:i, %2), "
                                  "4, '0'), 'C001', dateadd(:i / %2 day to timestamp '2025-01-01 00:00'), "
-                                 "'R' || (:i / %2), 1 + mod(:i, 3), 'BCL', 1 + mod(:i, 5), "
+                                 "'R' || (:i / %2), 1 + mod(:i, %2), 'BCL', 1 + mod(:i, 5), "
                                  "1 + mod(:i, 5)); i = i + 1; end end")
                       .arg(QueueRows)
                       .arg(Components));
