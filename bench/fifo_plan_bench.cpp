@@ -70,8 +70,7 @@ int main(int argc, char** argv) {
         d.attach(p);
         auto tx = d.begin();
         // The receipts of one customer, a line per component in each: for each component its
-        // rows in date order, residuals
-        // of 1 to 5.
+        // rows in date order, residuals of 1 to 5.
         d.execute(*tx,
                   QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
                                  "insert into FIFOCL (CODART, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, "
