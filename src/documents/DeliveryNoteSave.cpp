@@ -12,6 +12,7 @@
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentTotals.h"
 #include "documents/DocumentValues.h"
+#include "orders/PurchasedArticles.h"
 #include "warehouse/FifoQueue.h"
 #include "warehouse/StockPosting.h"
 
@@ -25,27 +26,6 @@ using docvalue::S;
 namespace {
 
 using Outcome = DeliveryNoteSaveResult::Outcome;
-
-// The customer's register of sold articles (FCLAR): last net price, quantity and date, the
-// cumulated quantity and spend; one row per customer, article and description.
-bool UpdateVenduto(DataModule& dm, const QString& party, const QString& article, const QString& description,
-                   const Decimal& unitPrice, const Decimal& quantity, const QDate& date) {
-    const QString err = dm.ExecSql(
-        S("Errore aggiornamento venduto "),
-        S("merge into FCLAR t using (select cast(? as char(15)) as C, cast(? as char(26)) as A, "
-          "cast(? as char(80)) as D, cast(? as numeric(18,6)) as P, cast(? as numeric(18,4)) as Q, "
-          "cast(? as date) as DT, cast(? as char(2)) as V from RDB$DATABASE) s "
-          "on t.C_CLIFOR = s.C and t.CODART = s.A and t.DESCART = s.D "
-          "when matched then update set U_NETTO = s.P, U_QTA = s.Q, U_DATA = s.DT, "
-          "T_SPESA = coalesce(t.T_SPESA, 0) + s.P * s.Q, T_QTA = coalesce(t.T_QTA, 0) + s.Q "
-          "when not matched then insert (C_CLIFOR, CODART, DESCART, U_NETTO, U_QTA, U_DATA, D_PRIMO_ACQ, "
-          "T_SPESA, T_QTA, VALUTA) values (s.C, s.A, s.D, s.P, s.Q, s.DT, s.DT, s.P * s.Q, s.Q, s.V)"),
-        {party, article, description.left(80), QVariant::fromValue(unitPrice), QVariant::fromValue(quantity),
-         date, ValutaDitta()});
-    if (err.isEmpty()) return true;
-    Messages::error(err);
-    return false;
-}
 
 class Save : docsteps::DocumentSave<DeliveryNoteSession, DeliveryNoteSaveOptions, DeliveryNoteSaveResult> {
 public:

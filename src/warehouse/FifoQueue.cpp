@@ -1,8 +1,15 @@
 #include "warehouse/FifoQueue.h"
 
 #include "app/data/DataModule.h"
+#include "app/db/Cursor.h"
+#include "app/db/Database.h"
 #include "app/db/DbError.h"
 #include "app/util/Messages.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <memory>
 
 namespace quarvo {
 
@@ -29,15 +36,14 @@ int FifoPlan::CompareKey(const FifoUnload& a, const FifoUnload& b) {
 bool FifoPlan::AddSorted(const QString& article, const QString& type, const Decimal& quantity,
                          const QString& number, const QDate& date, const QString& customer, int row,
                          const Decimal& residual, int line) {
-    if (count() >= MaxEntries) {
-        Messages::error(QStringLiteral("Fatal error FIFO DOC Overflow !"));
-        return false;
-    }
-    FifoUnload entry{true, article, quantity, type, number, date, customer, row, residual, line};
-    auto at = entries_.begin();
-    while (at != entries_.end() && CompareKey(*at, entry) < 0)
-        ++at;
-    entries_.insert(at, std::move(entry));
+    QString key = SortKey(type, number, date, customer, row);
+    // Before the first key that is not smaller: an equal key goes before the one held.
+    const auto at = std::lower_bound(keys_.begin(), keys_.end(), key,
+                                     [](const QString& a, const QString& b) { return a < b; });
+    const auto offset = at - keys_.begin();
+    keys_.insert(at, std::move(key));
+    entries_.insert(entries_.begin() + offset,
+                    FifoUnload{true, article, quantity, type, number, date, customer, row, residual, line});
     return true;
 }
 
@@ -59,17 +65,21 @@ Decimal FifoPlan::PlannedOnRow(const QString& article, const QString& customer, 
 }
 
 int FifoPlan::DropLine(int line) {
-    const auto before = entries_.size();
-    std::erase_if(entries_, [line](const FifoUnload& e) { return e.line == line; });
-    return static_cast<int>(before - entries_.size());
+    int dropped = 0;
+    for (size_t i = 0; i < entries_.size();) {
+        if (entries_[i].line == line) {
+            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+            keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(i));
+            ++dropped;
+        } else {
+            ++i;
+        }
+    }
+    return dropped;
 }
 
 bool SourceDocuments::AddDoc(const QString& code1, const QString& code2, const QDate& date,
                              const QString& code3) {
-    if (count() >= MaxEntries) {
-        Messages::error(QStringLiteral("Fatal error DOCS_IN Overflow !"));
-        return false;
-    }
     docs_.push_back({code1, code2, date, code3});
     return true;
 }
@@ -93,33 +103,49 @@ QString InsertFifoRow(DataModule& dm, const QString& article, const QString& cus
 
 bool PlanFifoUnload(DataModule& dm, const QString& customer, const QString& article, const Decimal& needed,
                     const FifoPlan& alreadyPlanned, FifoPlan& plan) {
-    std::vector<db::Row> rows;
+    // What the document already takes from each row of this customer's article.
+    QHash<QString, Decimal> taken;
+    for (int i = 0; i < alreadyPlanned.count(); ++i) {
+        const FifoUnload& e = alreadyPlanned.at(i);
+        if (e.active && e.customer == customer && e.article == article)
+            taken[FifoPlan::SortKey(e.type, e.number, e.date, e.customer, e.row)] += e.quantity;
+    }
+    Decimal need = needed;
+    bool eligible = false;
+    // Added to the plan only once the read went through.
+    std::vector<FifoUnload> found;
     try {
-        rows =
-            dm.ReadRows(QStringLiteral("select * from FIFOCL where C_CLIFOR = ? and CODART = ? "
-                                       "and QTARESIDUA > 0 order by D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO"),
-                        {customer, article});
+        dm.InReadTransaction([&](db::Transaction& tx) {
+            const std::unique_ptr<db::Cursor> rows = dm.DB1().open(
+                tx,
+                QStringLiteral("select TIPO, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, QTARESIDUA from FIFOCL "
+                               "where C_CLIFOR = ? and CODART = ? and QTARESIDUA > 0 "
+                               "order by D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO"),
+                {customer, article});
+            while (rows->next()) {
+                const db::Row& r = rows->row();
+                const QString type = r.text(QStringLiteral("TIPO"));
+                const QString number = r.text(QStringLiteral("N_DOCUMENTO"));
+                const QDate date = r.dateTime(QStringLiteral("D_DOCUMENTO")).date();
+                const int row = static_cast<int>(r.integer(QStringLiteral("PROGRESSIVO")));
+                const Decimal available = r.decimal(QStringLiteral("QTARESIDUA")) -
+                                          taken.value(FifoPlan::SortKey(type, number, date, customer, row));
+                if (!(available > Decimal())) continue;
+                eligible = true;
+                if (!(need > Decimal())) break;
+                const Decimal take = available < need ? available : need;
+                need = need - take;
+                found.push_back(
+                    {true, article, take, type, number, date, customer, row, available - take, 0});
+                if (!(need > Decimal())) break;
+            }
+        });
     } catch (const db::DbError& e) {
         Messages::error(QStringLiteral("Errore lettura fifo:") + e.message());
         return false;
     }
-    Decimal need = needed;
-    bool eligible = false;
-    for (const db::Row& r : rows) {
-        const QString type = r.text(QStringLiteral("TIPO"));
-        const QString number = r.text(QStringLiteral("N_DOCUMENTO"));
-        const QDate date = r.dateTime(QStringLiteral("D_DOCUMENTO")).date();
-        const int row = static_cast<int>(r.integer(QStringLiteral("PROGRESSIVO")));
-        // What earlier lines of the document already take from this very row.
-        const Decimal available = r.decimal(QStringLiteral("QTARESIDUA")) -
-                                  alreadyPlanned.PlannedOnRow(article, customer, type, number, date, row);
-        if (!(available > Decimal())) continue;
-        eligible = true;
-        if (!(need > Decimal())) break;
-        const Decimal take = available < need ? available : need;
-        need = need - take;
-        plan.AddSorted(article, type, take, number, date, customer, row, available - take);
-    }
+    for (const FifoUnload& u : found)
+        plan.AddSorted(u.article, u.type, u.quantity, u.number, u.date, u.customer, u.row, u.residual);
     return eligible;
 }
 

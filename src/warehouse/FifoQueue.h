@@ -34,19 +34,21 @@ struct FifoUnload {
 };
 
 // The planned unloads of one outgoing document (TFifoObj), kept in key order: type, date,
-// number, customer, row. At most 100.
+// number, customer, row. A document of any length plans as many as it needs.
 class FifoPlan {
 public:
-    static constexpr int MaxEntries = 100;
-
-    void Clear() { entries_.clear(); }
+    void Clear() {
+        entries_.clear();
+        keys_.clear();
+    }
     int count() const { return static_cast<int>(entries_.size()); }
     // 0-based here; the entries in key order.
     const FifoUnload& at(int i) const { return entries_.at(static_cast<size_t>(i)); }
+    // Only the active flag may change here: the key fields keep the order.
     FifoUnload& at(int i) { return entries_.at(static_cast<size_t>(i)); }
 
     // Inserts before the first entry whose key is not smaller (so a key already held goes
-    // first). With 100 held: "Fatal error FIFO DOC Overflow !" and false.
+    // first). Always true: the plan has no upper bound.
     bool AddSorted(const QString& article, const QString& type, const Decimal& quantity,
                    const QString& number, const QDate& date, const QString& customer, int row,
                    const Decimal& residual, int line = 0);
@@ -67,6 +69,7 @@ public:
 
 private:
     std::vector<FifoUnload> entries_;
+    std::vector<QString> keys_; // SortKey of each entry, same positions
 };
 
 // A source document referred to by an outgoing document (TDocsList entry).
@@ -78,16 +81,14 @@ struct SourceDocument {
 };
 
 // The distinct source documents an outgoing document refers to (TDocsList), in the order
-// added; at most 100. Callers ask HasDoc before AddDoc.
+// added, as many as there are. Callers ask HasDoc before AddDoc.
 class SourceDocuments {
 public:
-    static constexpr int MaxEntries = 100;
-
     void Clear() { docs_.clear(); }
     int count() const { return static_cast<int>(docs_.size()); }
     const SourceDocument& at(int i) const { return docs_.at(static_cast<size_t>(i)); }
 
-    // With 100 held: "Fatal error DOCS_IN Overflow !" and false.
+    // Always true: the list has no upper bound.
     bool AddDoc(const QString& code1, const QString& code2, const QDate& date, const QString& code3);
     // Same codes and a date on the same day.
     bool HasDoc(const QString& code1, const QString& code2, const QDate& date, const QString& code3) const;
@@ -106,7 +107,8 @@ private:
 // per row to `plan`. A row offers its residual less what `alreadyPlanned` (the document's plan
 // so far) takes from that same row; rows with nothing left to offer are not eligible. False
 // when the queue cannot be read ("Errore lettura fifo:" + message) or holds no eligible row;
-// true also when the need is not covered in full (the rest is simply not planned).
+// true also when the need is not covered in full (the rest is simply not planned). The queue is
+// read only as far as the need reaches.
 bool PlanFifoUnload(DataModule& dm, const QString& customer, const QString& article, const Decimal& needed,
                     const FifoPlan& alreadyPlanned, FifoPlan& plan);
 

@@ -32,50 +32,59 @@ protected:
     }
 };
 
-TEST_F(FifoQueueTest, PlanTakesTheOldestRowsFirstBeyondWhatIsAlreadyPlanned) {
-    FifoPlan document;
-    ASSERT_TRUE(
-        PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(8), FifoPlan(), document));
-    ASSERT_EQ(document.count(), 2);
-    EXPECT_EQ(document.at(0).number, QStringLiteral("7"));
-    EXPECT_EQ(document.at(0).quantity, Decimal(5));
-    EXPECT_EQ(document.at(0).residual, Decimal(0));
-    EXPECT_EQ(document.at(1).quantity, Decimal(3));
-    EXPECT_EQ(document.at(1).residual, Decimal(7));
+// One planned entry: the queue row's document number, the quantity taken, the residual left.
+struct Taken {
+    const char* number;
+    int quantity;
+    int residual;
+};
 
-    // A second line of the same component: each row offers what the document has not taken
-    // from it yet, so the older row has nothing left and the newer one 7, of which 4 go.
-    FifoPlan line;
-    ASSERT_TRUE(
-        PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(4), document, line));
-    ASSERT_EQ(line.count(), 1);
-    EXPECT_EQ(line.at(0).number, QStringLiteral("12"));
-    EXPECT_EQ(line.at(0).quantity, Decimal(4));
-    EXPECT_EQ(line.at(0).residual, Decimal(3));
+// The fixture's component is no article of the catalogue: the queue is planned all the same.
+TEST_F(FifoQueueTest, PlanTakesTheOldestRowsFirstBeyondWhatTheDocumentAlreadyTakes) {
+    const QDate older(2025, 1, 10);
+    const QDate newer(2025, 2, 3);
+    FifoPlan firstLine; // 8 planned on the first line: 5 from note 7, 3 from note 12
+    ASSERT_TRUE(firstLine.AddSorted("COMP", "BCL", Decimal(5), "7", older, "C1", 1, Decimal(0), 1));
+    ASSERT_TRUE(firstLine.AddSorted("COMP", "BCL", Decimal(3), "12", newer, "C1", 2, Decimal(7), 1));
+    FifoPlan elsewhere; // planned on the same rows but for another customer or component
+    ASSERT_TRUE(elsewhere.AddSorted("COMP", "BCL", Decimal(5), "7", older, "C2", 1, Decimal(), 1));
+    ASSERT_TRUE(elsewhere.AddSorted("OTHER", "BCL", Decimal(5), "7", older, "C1", 1, Decimal(), 1));
+    const FifoPlan nothing;
+    FifoPlan everything;
+    ASSERT_TRUE(everything.AddSorted("COMP", "BCL", Decimal(5), "7", older, "C1", 1, Decimal(0), 1));
+    ASSERT_TRUE(everything.AddSorted("COMP", "BCL", Decimal(10), "12", newer, "C1", 2, Decimal(0), 1));
 
-    // Planned on a row of another customer or article, nothing is taken off these rows.
-    FifoPlan elsewhere;
-    ASSERT_TRUE(elsewhere.AddSorted("COMP", "BCL", Decimal(5), "7", QDate(2025, 1, 10), "C2", 1, Decimal()));
-    ASSERT_TRUE(elsewhere.AddSorted("OTHER", "BCL", Decimal(5), "7", QDate(2025, 1, 10), "C1", 1, Decimal()));
-    FifoPlan first;
-    ASSERT_TRUE(
-        PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(5), elsewhere, first));
-    ASSERT_EQ(first.count(), 1);
-    EXPECT_EQ(first.at(0).number, QStringLiteral("7"));
-    EXPECT_EQ(first.at(0).quantity, Decimal(5));
-
-    // More than the queue holds: every row taken whole, still true.
-    FifoPlan all;
-    ASSERT_TRUE(
-        PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(100), FifoPlan(), all));
-    EXPECT_EQ(all.SumQtaCliArt(QStringLiteral("C1"), QStringLiteral("COMP")), Decimal(15));
-
-    // Every row already planned in full, or another customer: false, nothing added.
-    FifoPlan none;
-    EXPECT_FALSE(PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(1), all, none));
-    EXPECT_FALSE(
-        PlanFifoUnload(*dm, QStringLiteral("C2"), QStringLiteral("COMP"), Decimal(1), FifoPlan(), none));
-    EXPECT_EQ(none.count(), 0);
+    const struct {
+        const char* name;
+        const char* customer;
+        int need;
+        const FifoPlan& already;
+        bool planned;
+        std::vector<Taken> entries;
+    } cases[] = {
+        {"need 8 over 5 and 10", "C1", 8, nothing, true, {{"7", 5, 0}, {"12", 3, 7}}},
+        // Each row offers what the document has not taken from it yet: 7 on the newer one.
+        {"second line of the same component", "C1", 4, firstLine, true, {{"12", 4, 3}}},
+        {"a second line that needs what is left", "C1", 7, firstLine, true, {{"12", 7, 0}}},
+        {"planned for others takes nothing here", "C1", 5, elsewhere, true, {{"7", 5, 0}}},
+        {"need above the queue: every row whole", "C1", 100, nothing, true, {{"7", 5, 0}, {"12", 10, 0}}},
+        {"every row already planned", "C1", 1, everything, false, {}},
+        {"customer without a queue", "C2", 1, nothing, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FifoPlan plan;
+        EXPECT_EQ(PlanFifoUnload(*dm, QLatin1String(c.customer), QStringLiteral("COMP"), Decimal(c.need),
+                                 c.already, plan),
+                  c.planned);
+        ASSERT_EQ(plan.count(), static_cast<int>(c.entries.size()));
+        for (int i = 0; i < plan.count(); ++i) {
+            EXPECT_EQ(plan.at(i).number, QLatin1String(c.entries[i].number));
+            EXPECT_EQ(plan.at(i).quantity, Decimal(c.entries[i].quantity));
+            EXPECT_EQ(plan.at(i).residual, Decimal(c.entries[i].residual));
+            EXPECT_EQ(plan.at(i).customer, QLatin1String(c.customer));
+        }
+    }
 }
 
 TEST_F(FifoQueueTest, ApplyingThePlanLowersTheResidualsInTheCallersTransaction) {
@@ -93,7 +102,7 @@ TEST_F(FifoQueueTest, ApplyingThePlanLowersTheResidualsInTheCallersTransaction) 
     EXPECT_EQ(residual("12"), Decimal(7));
 }
 
-TEST_F(FifoQueueTest, PlanKeepsKeyOrderAndStopsAtOneHundred) {
+TEST_F(FifoQueueTest, PlanKeepsKeyOrderAndHoldsALongDocument) {
     FifoPlan plan;
     const QDate day(2025, 3, 1);
     ASSERT_TRUE(plan.AddSorted("A", "BCL", Decimal(1), "2", day, "C1", 1, Decimal()));
@@ -105,19 +114,31 @@ TEST_F(FifoQueueTest, PlanKeepsKeyOrderAndStopsAtOneHundred) {
     for (int i = 0; i < plan.count(); ++i)
         order << plan.at(i).article;
     EXPECT_EQ(order, (QStringList{"D", "C", "B", "A"}));
+    EXPECT_EQ(plan.DropLine(0), 4);
+    EXPECT_EQ(plan.count(), 0);
 
+    // Far more than a hundred unloads and source documents: none is dropped, all are applied.
     Messages::clear();
-    FifoPlan full;
-    for (int i = 0; i < FifoPlan::MaxEntries; ++i)
-        ASSERT_TRUE(full.AddSorted("A", "BCL", Decimal(1), "1", day, "C1", i, Decimal()));
-    EXPECT_FALSE(full.AddSorted("A", "BCL", Decimal(1), "1", day, "C1", 999, Decimal()));
-    EXPECT_EQ(full.count(), FifoPlan::MaxEntries);
-    EXPECT_EQ(Messages::lastText(), QStringLiteral("Fatal error FIFO DOC Overflow !"));
-
+    FifoPlan longNote;
     SourceDocuments docs;
-    ASSERT_TRUE(docs.AddDoc("7", "7", day, "C1"));
-    EXPECT_TRUE(docs.HasDoc("7", "7", day, "C1"));
-    EXPECT_FALSE(docs.HasDoc("7", "7", day.addDays(1), "C1"));
+    for (int i = 1; i <= 150; ++i) {
+        const QString number = QString::number(1000 + i);
+        ASSERT_EQ(InsertFifoRow(*dm, QStringLiteral("COMP"), QStringLiteral("C9"), day, number, 1,
+                                QStringLiteral("BCL"), Decimal(2)),
+                  QString());
+        ASSERT_TRUE(docs.AddDoc("BCL", number, day, "C9"));
+    }
+    ASSERT_TRUE(PlanFifoUnload(*dm, QStringLiteral("C9"), QStringLiteral("COMP"), Decimal(300), FifoPlan(),
+                               longNote));
+    EXPECT_EQ(longNote.count(), 150);
+    EXPECT_EQ(docs.count(), 150);
+    EXPECT_TRUE(docs.HasDoc("BCL", "1150", day, "C9"));
+    EXPECT_FALSE(docs.HasDoc("BCL", "1150", day.addDays(1), "C9"));
+    ASSERT_TRUE(ApplyFifoUnload(*dm, longNote));
+    EXPECT_EQ(
+        tdb->query(QStringLiteral("select 1 from FIFOCL where C_CLIFOR = 'C9' and QTARESIDUA = 0")).size(),
+        150u);
+    EXPECT_TRUE(Messages::lastText().isEmpty());
 }
 
 TEST_F(FifoQueueTest, PrintoutListsEachRowUnderTheHeadingOfItsView) {

@@ -72,10 +72,19 @@ PartnerList::SupplierView& suppliedArticlesBrowser() {
     return browse;
 }
 
+PartnerList::CustomerView& purchasedArticlesBrowser() {
+    static PartnerList::CustomerView browse;
+    return browse;
+}
+
 } // namespace
 
 void PartnerList::setSuppliedArticlesBrowser(SupplierView browse) {
     suppliedArticlesBrowser() = std::move(browse);
+}
+
+void PartnerList::setPurchasedArticlesBrowser(CustomerView browse) {
+    purchasedArticlesBrowser() = std::move(browse);
 }
 
 PartnerList::PartnerList(PartnerListKind kind, PartnerListMode mode, bool editing, QWidget* parent)
@@ -188,7 +197,12 @@ void PartnerList::buildPopup() {
                       {QStringLiteral("Confer&mati"), QStringLiteral("&Non Confermati")})
             ->menuAction()
             ->setVisible(Settings().SwPreventivi);
-        absentEntry(m, QStringLiteral("purchasedArticlesAction"), QStringLiteral("&Articoli aquistati"));
+        QAction* purchased = m->addAction(QStringLiteral("&Articoli aquistati"));
+        purchased->setObjectName(QStringLiteral("purchasedArticlesAction"));
+        purchased->setEnabled(static_cast<bool>(purchasedArticlesBrowser()));
+        onCurrent(purchased, [this](const QString& code, const QString& name) {
+            if (purchasedArticlesBrowser()) purchasedArticlesBrowser()(code, name, this);
+        });
         QAction* prices = m->addAction(QStringLiteral("Gestione &Listino"));
         prices->setObjectName(QStringLiteral("priceListAction"));
         onCurrent(prices,

@@ -42,6 +42,9 @@ public:
     // program sets the opener where its subsystems are put together; without it the entry is off.
     using SupplierView = std::function<void(const QString& supplier, QWidget* parent)>;
     static void setSuppliedArticlesBrowser(SupplierView browse);
+    // The customers' "&Articoli aquistati": the purchased-articles register of the current one.
+    using CustomerView = std::function<void(const QString& customer, const QString& name, QWidget* parent)>;
+    static void setPurchasedArticlesBrowser(CustomerView browse);
 
     PartnerListKind kind() const { return kind_; }
     PartnerListMode mode() const { return mode_; }

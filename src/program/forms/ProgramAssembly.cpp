@@ -35,6 +35,7 @@
 #include "documents/forms/DocumentLineDialog.h"
 #include "documents/forms/DocumentsCommands.h"
 #include "documents/forms/InvoiceEditor.h"
+#include "orders/forms/PurchasedArticlesList.h"
 #include "output/DocumentPrint.h"
 #include "output/MailDispatch.h"
 #include "output/forms/OutputCommands.h"
@@ -50,6 +51,7 @@
 #include "partners/forms/PartnersCommands.h"
 #include "partners/forms/PaymentTermList.h"
 #include "partners/forms/SupplierLookup.h"
+#include "warehouse/forms/ArticleStockForm.h"
 #include "warehouse/forms/FifoQueueList.h"
 #include "warehouse/forms/WarehouseCommands.h"
 
@@ -82,6 +84,11 @@ void AssembleArticleHooks() {
     ArticleList::setCommandHook(ArticleListCommand::CustomerPurchases,
                                 [](const QString& code, const QString& description, QWidget* parent) {
                                     ShowClientiArticolo(code, description, parent);
+                                    return false;
+                                });
+    ArticleList::setCommandHook(ArticleListCommand::Stock,
+                                [](const QString& code, const QString& description, QWidget* parent) {
+                                    ShowGiacenzeArticolo(code, description, parent);
                                     return false;
                                 });
     ArticleList::setCommandHook(ArticleListCommand::TechnicalSheet,
@@ -291,6 +298,10 @@ void AssembleCommands(MainWindow& w) {
         [](const QString& bank, const QString& name, QWidget*) { BrowseAgenzieBanca(bank, name); });
     PartnerList::setSuppliedArticlesBrowser(
         [](const QString& supplier, QWidget* parent) { BrowseLegamiFornitore(supplier, parent); });
+    PartnerList::setPurchasedArticlesBrowser(
+        [](const QString& customer, const QString& name, QWidget* parent) {
+            ShowForCustomer(customer, name, parent);
+        });
     WarehouseCard::setPartyPickers(
         [](QWidget* parent) { return ZoomFanacCustomer(QStringLiteral("Magazzino"), parent); },
         [](QWidget* parent) {

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/dialogs/QuantityDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
@@ -16,7 +17,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <exception>
+#include <memory>
 
 namespace quarvo {
 
@@ -94,20 +95,12 @@ FifoQueueList::FifoQueueList(View view, const QString& code, const QString& name
     emptyButton->setEnabled(view_ == View::All);
 
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(correctButton, &QPushButton::clicked, this, [this] { guarded([this] { correct(); }); });
-    connect(deleteButton, &QPushButton::clicked, this, [this] { guarded([this] { remove(); }); });
-    connect(emptyButton, &QPushButton::clicked, this, [this] { guarded([this] { empty(); }); });
-    connect(printButton, &QPushButton::clicked, this, [this] { guarded([this] { print(); }); });
+    connect(correctButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { correct(); }); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { remove(); }); });
+    connect(emptyButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { empty(); }); });
+    connect(printButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { print(); }); });
     connect(listGrid, &DataGrid::currentRowChanged, this, [this](int) { showCurrent(); });
-    guarded([this] { reload(); });
-}
-
-void FifoQueueList::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
+    RunGuarded([this] { reload(); });
 }
 
 void FifoQueueList::reload() {
@@ -191,19 +184,28 @@ void FifoQueueList::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
+namespace {
+
+void showFifo(FifoQueueList::View view, const QString& code, const QString& name, QWidget* parent) {
+    std::unique_ptr<FifoQueueList> list;
+    if (!MakeGuarded(QStringLiteral("FFIFOCL"),
+                     [&] { list = std::make_unique<FifoQueueList>(view, code, name, parent); }))
+        return;
+    list->exec();
+}
+
+} // namespace
+
 void ShowFifoTutti(QWidget* parent) {
-    FifoQueueList list(FifoQueueList::View::All, QString(), QString(), parent);
-    list.exec();
+    showFifo(FifoQueueList::View::All, QString(), QString(), parent);
 }
 
 void ShowFifoCliente(const QString& customer, const QString& name, QWidget* parent) {
-    FifoQueueList list(FifoQueueList::View::Customer, customer, name, parent);
-    list.exec();
+    showFifo(FifoQueueList::View::Customer, customer, name, parent);
 }
 
 void ShowFifoArticolo(const QString& article, const QString& description, QWidget* parent) {
-    FifoQueueList list(FifoQueueList::View::Article, article, description, parent);
-    list.exec();
+    showFifo(FifoQueueList::View::Article, article, description, parent);
 }
 
 } // namespace quarvo

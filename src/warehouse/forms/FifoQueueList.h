@@ -8,8 +8,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QLabel;
 class QPushButton;
 
@@ -38,7 +36,6 @@ private:
     void empty();
     void print();
     void showCurrent();
-    void guarded(const std::function<void()>& step);
 
     View view_;
     QString code_;

@@ -1,6 +1,7 @@
 #include "warehouse/forms/WarehouseCommands.h"
 
 #include "app/shell/CommandTable.h"
+#include "warehouse/forms/ArticleStockForm.h"
 #include "warehouse/forms/CausalList.h"
 #include "warehouse/forms/FifoQueueList.h"
 
@@ -9,6 +10,7 @@ namespace quarvo {
 void RegisterWarehouseCommands(CommandTable& commands, QWidget* parent) {
     commands.add(QStringLiteral("Causalimagazzino1"), [parent] { BrowseCausali(parent); });
     commands.add(QStringLiteral("Tutti1"), [parent] { ShowFifoTutti(parent); });
+    commands.add(QStringLiteral("Perarticolo1"), [parent] { ShowGiacenze(parent); });
 }
 
 } // namespace quarvo
