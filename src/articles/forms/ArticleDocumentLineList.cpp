@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/util/Messages.h"
@@ -85,14 +86,6 @@ ArticleDocumentLineList::ArticleDocumentLineList(QWidget* parent) : QDialog(pare
     resize(900, 500);
 }
 
-void ArticleDocumentLineList::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
-}
-
 void ArticleDocumentLineList::prepare(const QString& party, const QString& article, const QString& kind,
                                       const QString& table, const QDate& from, const QDate& to) {
     const LinesParty p = ResolveLinesParty(*DataModule::instance(), party, kind);
@@ -136,7 +129,7 @@ void ArticleDocumentLineList::OpenDettaglio(const QString& table, const QDate& f
 
 void ArticleDocumentLineList::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    guarded([this] {
+    RunGuarded([this] {
         linesGrid->clearSort();
         linesGrid->sortByColumn(0, Qt::AscendingOrder);
         linesGrid->setFocusedColumn(0);
@@ -148,13 +141,11 @@ void ArticleDocumentLineList::showEvent(QShowEvent* e) {
 void ShowListDETT(const QString& party, const QString& article, const QString& kind, const QString& table,
                   const QDate& from, const QDate& to, QWidget* parent) {
     std::unique_ptr<ArticleDocumentLineList> form;
-    try {
-        form = std::make_unique<ArticleDocumentLineList>(parent);
-        form->prepare(party, article, kind, table, from, to);
-    } catch (const std::exception& e) {
-        Messages::error(QStringLiteral("FFDETTD CREATION ERROR:") + QString::fromUtf8(e.what()));
+    if (!MakeGuarded(QStringLiteral("FFDETTD"), [&] {
+            form = std::make_unique<ArticleDocumentLineList>(parent);
+            form->prepare(party, article, kind, table, from, to);
+        }))
         return;
-    }
     form->exec();
 }
 

@@ -35,8 +35,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void guarded(const std::function<void()>& step);
-
     QString party_;
     QString article_;
 

@@ -2,12 +2,13 @@
 
 #include "app/data/BarcodeServices.h"
 #include "app/data/DataModule.h"
-#include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/list/RecordListForm.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleCard.h"
@@ -191,11 +192,11 @@ ArticleList::ArticleList(ArticleListMode mode, const QString& customer, QWidget*
     upper(descriptionSearchEdit, Settings().SwRicercaMaiuscolo);
     upper(descriptionFilterEdit, true);
     connect(codeSearchEdit, &QLineEdit::textEdited, this,
-            [this] { guarded([this] { search(codeSearchEdit->text()); }); });
+            [this] { RunGuarded([this] { search(codeSearchEdit->text()); }); });
     connect(descriptionSearchEdit, &QLineEdit::textEdited, this,
-            [this] { guarded([this] { search(descriptionSearchEdit->text()); }); });
+            [this] { RunGuarded([this] { search(descriptionSearchEdit->text()); }); });
     connect(articlesGrid, &DataGrid::activated, this, [this](int) {
-        guarded([this] {
+        RunGuarded([this] {
             if (mode_ == ArticleListMode::Pick)
                 select();
             else
@@ -205,7 +206,7 @@ ArticleList::ArticleList(ArticleListMode mode, const QString& customer, QWidget*
 
     DataModule& dm = *DataModule::instance();
     if (!memory().started) {
-        guarded([&dm] { SetFiltroIniziale(dm, ArticleListFilter()); });
+        RunGuarded([&dm] { SetFiltroIniziale(dm, ArticleListFilter()); });
         memory().started = true;
     }
 }
@@ -219,7 +220,7 @@ void ArticleList::buildButtons() {
     auto button = [this](const char* name, const QString& caption, std::function<void()> act) {
         QPushButton* b = NewBarButton(this, QString::fromLatin1(name), caption);
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, act] { guarded(act); });
+        connect(b, &QPushButton::clicked, this, [this, act] { RunGuarded(act); });
         return b;
     };
     newButton = button("newButton", QStringLiteral("Nuovo (Ins)"), [this] { newArticles(); });
@@ -267,7 +268,7 @@ void ArticleList::buildPopup() {
         QAction* a = addEntry(m, QString::fromLatin1(name), caption);
         a->setEnabled(hooked(command));
         connect(a, &QAction::triggered, this,
-                [this, command] { guarded([this, command] { runHook(command); }); });
+                [this, command] { RunGuarded([this, command] { runHook(command); }); });
         return a;
     };
     hookEntry("bestSuppliersAction", QStringLiteral("&Miglior Fornitore/i"),
@@ -283,13 +284,13 @@ void ArticleList::buildPopup() {
     QAction* sheet = addEntry(m, QStringLiteral("technicalSheetAction"), QStringLiteral("Sc&Heda Tecnica "));
     sheet->setVisible(Settings().SwProduzione);
     sheet->setEnabled(Settings().SwProduzione && hooked(ArticleListCommand::TechnicalSheet));
-    connect(sheet, &QAction::triggered, this, [this] { guarded([this] { technicalSheet(); }); });
+    connect(sheet, &QAction::triggered, this, [this] { RunGuarded([this] { technicalSheet(); }); });
     specificAction = addEntry(m, QStringLiteral("specificAction"), QStringLiteral("&Articoli Specifici"));
     connect(specificAction, &QAction::triggered, this, [this] { specificButton->click(); });
     QAction* history =
         addEntry(m, QStringLiteral("costHistoryAction"), QStringLiteral("Storico costi/pz.&Vendita"));
     connect(history, &QAction::triggered, this, [this] {
-        guarded([this] {
+        RunGuarded([this] {
             if (!empty()) ShowStorico(currentCode(), currentDescription(), this);
         });
     });
@@ -303,35 +304,25 @@ void ArticleList::buildPopup() {
     QAction* explode = addEntry(bom, QStringLiteral("explodeAction"), QStringLiteral("&Esplosione"));
     explode->setEnabled(hooked(ArticleListCommand::BillOfMaterials));
     connect(explode, &QAction::triggered, this,
-            [this] { guarded([this] { runHook(ArticleListCommand::BillOfMaterials); }); });
+            [this] { RunGuarded([this] { runHook(ArticleListCommand::BillOfMaterials); }); });
     QAction* implode = addEntry(bom, QStringLiteral("implodeAction"), QStringLiteral("&Implosione"));
     implode->setEnabled(hooked(ArticleListCommand::WhereUsed));
     connect(implode, &QAction::triggered, this,
-            [this] { guarded([this] { runHook(ArticleListCommand::WhereUsed); }); });
+            [this] { RunGuarded([this] { runHook(ArticleListCommand::WhereUsed); }); });
     QAction* order = addEntry(m, QStringLiteral("orderAction"), QStringLiteral("Cambia &Ordinamento"));
     connect(order, &QAction::triggered, this, [this] { orderButton->click(); });
     QAction* add = addEntry(m, QStringLiteral("newAction"), QStringLiteral("Nuovo"));
     add->setShortcut(QKeySequence(Qt::Key_Insert));
     add->setShortcutContext(Qt::WidgetShortcut);
-    connect(add, &QAction::triggered, this, [this] { guarded([this] { newArticles(); }); });
+    connect(add, &QAction::triggered, this, [this] { RunGuarded([this] { newArticles(); }); });
     QAction* duplicate = addEntry(m, QStringLiteral("duplicateAction"), QStringLiteral("Duplica"));
     duplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     duplicate->setShortcutContext(Qt::WidgetShortcut);
-    connect(duplicate, &QAction::triggered, this, [this] { guarded([this] { duplicateArticle(); }); });
+    connect(duplicate, &QAction::triggered, this, [this] { RunGuarded([this] { duplicateArticle(); }); });
     QAction* modify = addEntry(m, QStringLiteral("modifyAction"), QStringLiteral("Modifica (Invio)"));
-    connect(modify, &QAction::triggered, this, [this] { guarded([this] { modifyArticle(); }); });
+    connect(modify, &QAction::triggered, this, [this] { RunGuarded([this] { modifyArticle(); }); });
     QAction* close = addEntry(m, QStringLiteral("closeAction"), QStringLiteral("Chiudi (ALT-F4)"));
     connect(close, &QAction::triggered, this, &QDialog::reject);
-}
-
-void ArticleList::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
 }
 
 // ---- showing ----
@@ -339,7 +330,7 @@ void ArticleList::guarded(const std::function<void()>& step) {
 void ArticleList::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (e->spontaneous()) return;
-    guarded([this] {
+    RunGuarded([this] {
         descriptionFilterEdit->clear();
         barcodeOpen_ = false;
         barcodeEdit->hide();
@@ -578,23 +569,16 @@ void ArticleList::newArticles() {
         return;
     }
     const QString bookmark = currentCode();
-    DataModule& dm = *DataModule::instance();
     QString last;
     ArticleCardForm card(this);
     // While picking one article; browsing, one after the other until the card is cancelled.
     do {
-        TransactionScope scope(dm);
-        if (!scope.ok()) {
-            Messages::error(scope.error());
+        QString code;
+        if (!RunCardTransaction([&] {
+                code = card.InsertArticolo();
+                return !code.isEmpty();
+            }))
             break;
-        }
-        const QString code = card.InsertArticolo();
-        if (code.isEmpty()) break; // the scope rolls back what it began
-        const QString failure = scope.commit();
-        if (!failure.isEmpty()) {
-            Messages::error(failure);
-            break;
-        }
         last = code;
     } while (mode_ == ArticleListMode::Browse);
     if (last.isEmpty())
@@ -605,23 +589,17 @@ void ArticleList::newArticles() {
 
 void ArticleList::insertFromEngine() {
     if (!engineInsertHook()) return;
-    DataModule& dm = *DataModule::instance();
     QString code;
-    {
-        TransactionScope scope(dm);
-        if (!scope.ok()) {
-            Messages::error(scope.error());
-            return;
-        }
+    bool started = false;
+    (void)RunCardTransaction([&] {
+        started = true;
         code = engineInsertHook()(this).trimmed();
-        if (code.isEmpty()) {
-            Messages::error(QStringLiteral("Inserimento da Motore NON avvenuto "));
-            return;
-        }
-        if (ModificaArticolo(code, this)) {
-            const QString failure = scope.commit();
-            if (!failure.isEmpty()) Messages::error(failure);
-        }
+        return !code.isEmpty() && ModificaArticolo(code, this);
+    });
+    if (!started) return;
+    if (code.isEmpty()) {
+        Messages::error(QStringLiteral("Inserimento da Motore NON avvenuto "));
+        return;
     }
     reopenOn(code, true);
 }
@@ -634,18 +612,12 @@ void ArticleList::duplicateArticle() {
     QString last;
     ArticleCardForm card(this);
     do {
-        TransactionScope scope(dm);
-        if (!scope.ok()) {
-            Messages::error(scope.error());
+        QString code;
+        if (!RunCardTransaction([&] {
+                code = card.DuplicaArticolo(source);
+                return !code.isEmpty();
+            }))
             break;
-        }
-        const QString code = card.DuplicaArticolo(source);
-        if (code.isEmpty()) break;
-        const QString failure = scope.commit();
-        if (!failure.isEmpty()) {
-            Messages::error(failure);
-            break;
-        }
         last = code;
     } while (mode_ == ArticleListMode::Browse);
     if (!last.isEmpty() && hasBom && Settings().SwDuplicaDistinta &&
@@ -664,20 +636,7 @@ void ArticleList::modifyArticle() {
     if (empty()) return;
     const QString code = currentCode();
     const QString text = searchBox()->text();
-    bool saved = false;
-    {
-        TransactionScope scope(*DataModule::instance());
-        if (!scope.ok()) {
-            Messages::error(scope.error());
-            return;
-        }
-        saved = ModificaArticolo(code, this);
-        if (saved) {
-            const QString failure = scope.commit();
-            if (!failure.isEmpty()) Messages::error(failure);
-        }
-    }
-    if (!saved) return;
+    if (!RunCardTransaction([&] { return ModificaArticolo(code, this); })) return;
     searchBox()->setText(text);
     openList();
     if (!locateCode(code)) articlesGrid->first();
@@ -787,17 +746,7 @@ void ArticleList::technicalSheet() {
     const auto it = hooks().find(ArticleListCommand::TechnicalSheet);
     if (it == hooks().end() || !it->second) return;
     const QString code = currentCode();
-    {
-        TransactionScope scope(*DataModule::instance());
-        if (!scope.ok()) {
-            Messages::error(scope.error());
-            return;
-        }
-        if (it->second(code, currentDescription(), this)) {
-            const QString failure = scope.commit();
-            if (!failure.isEmpty()) Messages::error(failure);
-        }
-    }
+    (void)RunCardTransaction([&] { return it->second(code, currentDescription(), this); });
     openList();
     if (!locateCode(code)) articlesGrid->first();
 }
@@ -817,7 +766,7 @@ void ArticleList::keyPressEvent(QKeyEvent* e) {
     if (mods == Qt::NoModifier) {
         switch (e->key()) {
         case Qt::Key_Insert:
-            guarded([this] { newArticles(); });
+            RunGuarded([this] { newArticles(); });
             return;
         case Qt::Key_F3:
             run(orderButton);
@@ -850,7 +799,7 @@ void ArticleList::keyPressEvent(QKeyEvent* e) {
                 run(applyButton);
                 return;
             }
-            guarded([this] {
+            RunGuarded([this] {
                 if (mode_ == ArticleListMode::Pick)
                     select();
                 else
@@ -864,7 +813,7 @@ void ArticleList::keyPressEvent(QKeyEvent* e) {
         run(duplicateButton);
         return;
     } else if (mods == Qt::AltModifier && e->key() == Qt::Key_F9) {
-        guarded([this] { customerPrice(QStringLiteral("LT")); });
+        RunGuarded([this] { customerPrice(QStringLiteral("LT")); });
         return;
     }
     QDialog::keyPressEvent(e);
@@ -886,13 +835,13 @@ bool ArticleList::eventFilter(QObject* watched, QEvent* event) {
             else
                 typed += text;
             if (box == codeSearchEdit || Settings().SwRicercaMaiuscolo) typed = typed.toUpper();
-            guarded([this, typed] { search(typed); });
+            RunGuarded([this, typed] { search(typed); });
             return true;
         }
         // Esc and Ctrl+Home show a list read from a row from its first row again.
         if ((mods == Qt::NoModifier && key->key() == Qt::Key_Escape && start_.isValid()) ||
             (mods == Qt::ControlModifier && key->key() == Qt::Key_Home && start_.isValid())) {
-            guarded([this] {
+            RunGuarded([this] {
                 showFromStart();
                 articlesGrid->first();
             });
@@ -904,16 +853,16 @@ bool ArticleList::eventFilter(QObject* watched, QEvent* event) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const int section = view->horizontalHeader()->logicalIndexAt(mouse->position().toPoint());
         if (section == 0 && order_ != ArticleListOrder::Code)
-            guarded([this] { setOrder(ArticleListOrder::Code); });
+            RunGuarded([this] { setOrder(ArticleListOrder::Code); });
         else if (section == 1 && order_ != ArticleListOrder::Description)
-            guarded([this] { setOrder(ArticleListOrder::Description); });
+            RunGuarded([this] { setOrder(ArticleListOrder::Description); });
         return true;
     }
     if (watched == barcodeEdit) {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                guarded([this] { lookUpBarcode(); });
+                RunGuarded([this] { lookUpBarcode(); });
                 return true;
             }
             if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_F6) {
@@ -921,7 +870,7 @@ bool ArticleList::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
-        if (event->type() == QEvent::FocusOut && barcodeOpen_) guarded([this] { lookUpBarcode(); });
+        if (event->type() == QEvent::FocusOut && barcodeOpen_) RunGuarded([this] { lookUpBarcode(); });
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -932,7 +881,8 @@ void ArticleList::contextMenuEvent(QContextMenuEvent* e) {
     e->accept();
     // Specific articles belong to a generic article only.
     bool generic = false;
-    guarded([this, &generic] { generic = !empty() && IsGenerico(*DataModule::instance(), currentCode()); });
+    RunGuarded(
+        [this, &generic] { generic = !empty() && IsGenerico(*DataModule::instance(), currentCode()); });
     specificAction->setVisible(generic);
     specificAction->setEnabled(generic);
     articlesMenu->exec(e->globalPos());

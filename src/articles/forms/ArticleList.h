@@ -127,7 +127,6 @@ private:
     void technicalSheet();
     void customerPrice(const QString& currency);
     void insertFromEngine();
-    void guarded(const std::function<void()>& step);
 
     ArticleListMode mode_;
     QString customer_;

@@ -68,9 +68,9 @@ BomWhereUsedList::BomWhereUsedList(QWidget* parent) : QDialog(parent) {
     bar->addStretch(1);
     exitButton = AddBarButton(this, bar, QStringLiteral("exitButton"), QStringLiteral("&Esci  (ALT-F4)"));
 
-    connect(climbButton, &QPushButton::clicked, this, [this] { guarded([this] { climb(); }); });
-    connect(backButton, &QPushButton::clicked, this, [this] { guarded([this] { back(); }); });
-    connect(printButton, &QPushButton::clicked, this, [this] { guarded([this] { print(); }); });
+    connect(climbButton, &QPushButton::clicked, this, [this] { RunBomFormStep([this] { climb(); }); });
+    connect(backButton, &QPushButton::clicked, this, [this] { RunBomFormStep([this] { back(); }); });
+    connect(printButton, &QPushButton::clicked, this, [this] { RunBomFormStep([this] { print(); }); });
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -132,10 +132,6 @@ void BomWhereUsedList::print() {
 void BomWhereUsedList::done(int r) {
     grid->close();
     QDialog::done(r);
-}
-
-void BomWhereUsedList::guarded(const std::function<void()>& step) {
-    RunBomFormStep(step);
 }
 
 void ShowImplosione(const QString& code, const QString& description, QWidget* parent) {

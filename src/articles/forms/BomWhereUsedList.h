@@ -41,7 +41,6 @@ protected:
 
 private:
     void setComponent(const QString& code, const QString& description);
-    void guarded(const std::function<void()>& step);
 
     QString code_;
     QString description_;

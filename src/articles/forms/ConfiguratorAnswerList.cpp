@@ -11,12 +11,12 @@ const QString AnswerQuestion = QStringLiteral("RI_CODI_DOMANDA");
 const QString AnswerText = QStringLiteral("RI_DESCRI_RISP");
 const QString NextQuestion = QStringLiteral("RI_NEXT_DOM");
 
-CodeTableBrowseConfig answerConfig(int question, const QString& questionText) {
-    CodeTableBrowseConfig c;
+RecordListConfig answerConfig(int question, const QString& questionText) {
+    RecordListConfig c;
     c.objectName = QStringLiteral("TFTBrisposte");
     c.caption = QStringLiteral("Lista risposte per la domanda:") + questionText;
     c.table = QStringLiteral("RISPOSTE");
-    c.listSql = QStringLiteral("select * from risposte  where 1=1 ");
+    c.sql = {QStringLiteral("select * from risposte  where 1=1 "), {}};
     c.columns = {{AnswerText, QStringLiteral("Descrizione"), 260},
                  {QStringLiteral("RI_SIGLA_CODICE"), QStringLiteral("Parte x codice"), 110},
                  {NextQuestion, QStringLiteral("Prox Domanda"), 80},
@@ -30,32 +30,29 @@ CodeTableBrowseConfig answerConfig(int question, const QString& questionText) {
     c.keyColumns = {AnswerCode};
     c.underlinedColumns = {AnswerCode};
     c.baseFilter = {BrowseCondition{AnswerQuestion, BrowseComparison::Equal, question}};
+    // The card asks before it deletes.
+    c.texts.deleteQuestion.clear();
+    c.insertWithCard = [question](RecordListForm& list) -> std::optional<db::Params> {
+        ConfiguratorAnswerCard card(&list);
+        if (!card.InsertRisposta(question)) return std::nullopt;
+        return db::Params{}; // the list is read again from its first row
+    };
+    c.modifyWithCard = [](RecordListForm& list, const db::Row& row) {
+        ConfiguratorAnswerCard card(&list);
+        return card.EditRisposta(static_cast<int>(row.integer(AnswerCode)));
+    };
+    c.deleteRow = [](RecordListForm& list, const db::Row& row) {
+        ConfiguratorAnswerCard card(&list);
+        return RowDeletion::fromCard(card.DeleteRisposta(static_cast<int>(row.integer(AnswerCode))));
+    };
     return c;
 }
 
 } // namespace
 
 ConfiguratorAnswerList::ConfiguratorAnswerList(int question, const QString& questionText, QWidget* parent)
-    : CodeTableBrowse(answerConfig(question, questionText), nullptr, parent), question_(question) {
+    : RecordListForm(answerConfig(question, questionText), nullptr, parent) {
     setSort(AnswerCode, Qt::AscendingOrder);
-}
-
-void ConfiguratorAnswerList::insertRow() {
-    ConfiguratorAnswerCard card(this);
-    if (card.InsertRisposta(question_)) loadList();
-}
-
-void ConfiguratorAnswerList::modifyRow() {
-    if (!hasRows()) return;
-    const db::Params key = currentKey();
-    ConfiguratorAnswerCard card(this);
-    if (card.EditRisposta(key.front().toInt())) reloadAt(key);
-}
-
-void ConfiguratorAnswerList::deleteRow() {
-    if (!hasRows()) return;
-    ConfiguratorAnswerCard card(this);
-    if (card.DeleteRisposta(currentKey().front().toInt())) loadList();
 }
 
 void BrowseRisposte(int question, const QString& questionText, QWidget* parent) {

@@ -17,18 +17,36 @@ namespace {
 const QString FamilyCode = QStringLiteral("MF_CODI_FAMIGLIA");
 const QString FamilyDescription = QStringLiteral("MF_DESCRI_FAM");
 
-CodeTableBrowseConfig familyConfig() {
-    CodeTableBrowseConfig c;
+RecordListConfig familyConfig() {
+    RecordListConfig c;
     c.objectName = QStringLiteral("TFTBmotofam");
     c.caption = QStringLiteral("FAMIGLIE");
     c.table = QStringLiteral("MOTOFAM");
-    c.listSql = QStringLiteral("select * from motofam  where 1=1 ");
+    c.sql = {QStringLiteral("select * from motofam  where 1=1 "), {}};
     GridColumn code{FamilyCode, FamilyCode, 60};
     code.visible = false;
     c.columns = {{FamilyDescription, QStringLiteral("Descrizione"), 400}, code};
     c.keyColumns = {FamilyCode};
     c.underlinedColumns = {FamilyCode};
     c.closeButtonCloses = false;
+    c.mode = BrowseMode::Select;
+    c.texts.close = QStringLiteral("&Esci (ALT-F4)");
+    c.texts.deleteQuestion.clear();
+    c.texts.deleteFailed = QStringLiteral("Errore in cancellazione:\r\n");
+    c.insertWithCard = [](RecordListForm& list) -> std::optional<db::Params> {
+        ConfiguratorFamilyCard card(&list);
+        const int code = card.InsertFamiglia();
+        if (code <= 0) return std::nullopt;
+        return db::Params{code};
+    };
+    c.modifyWithCard = [](RecordListForm& list, const db::Row& row) {
+        ConfiguratorFamilyCard card(&list);
+        return card.EditFamiglia(static_cast<int>(row.integer(FamilyCode)));
+    };
+    c.deleteRow = [](RecordListForm&, const db::Row& row) {
+        return RowDeletion::fromError(
+            DeleteFamiglia(*DataModule::instance(), static_cast<int>(row.integer(FamilyCode))));
+    };
     return c;
 }
 
@@ -44,8 +62,7 @@ BrowseState& FamilyBrowseState() {
 }
 
 ConfiguratorFamilyList::ConfiguratorFamilyList(bool upkeep, QWidget* parent)
-    : CodeTableBrowse(familyConfig(), &FamilyBrowseState(), parent), upkeep_(upkeep) {
-    closeButton()->setText(QStringLiteral("&Esci (ALT-F4)"));
+    : RecordListForm(familyConfig(), &FamilyBrowseState(), parent), upkeep_(upkeep) {
     auto* defineButton = new QPushButton(QStringLiteral("&Definisci"), sidePanel());
     defineButton->setObjectName(QStringLiteral("defineButton"));
     auto* side = new QVBoxLayout(sidePanel());
@@ -53,7 +70,6 @@ ConfiguratorFamilyList::ConfiguratorFamilyList(bool upkeep, QWidget* parent)
     side->addStretch();
     connect(defineButton, &QPushButton::clicked, this, [this] { define(); });
     connect(closeButton(), &QPushButton::clicked, this, [this] { leave(); });
-    setMode(BrowseMode::Select);
     if (upkeep_) {
         selectButton()->setText(QStringLiteral("Conferma"));
         // Conferma keeps the work also when the list is empty.
@@ -71,27 +87,6 @@ void ConfiguratorFamilyList::leave() {
     if (upkeep_ && !Messages::confirm(QStringLiteral("Conferma uscita e annullamento eventuali modifiche ?")))
         return;
     reject();
-}
-
-void ConfiguratorFamilyList::insertRow() {
-    ConfiguratorFamilyCard card(this);
-    const int code = card.InsertFamiglia();
-    if (code > 0) reloadAt({code});
-}
-
-void ConfiguratorFamilyList::modifyRow() {
-    if (!hasRows()) return;
-    const db::Params key = currentKey();
-    ConfiguratorFamilyCard card(this);
-    if (card.EditFamiglia(key.front().toInt())) reloadAt(key);
-}
-
-void ConfiguratorFamilyList::deleteRow() {
-    if (!hasRows()) return;
-    const db::Params key = currentKey();
-    const QString error = DeleteFamiglia(dm(), key.front().toInt());
-    if (!error.isEmpty()) Messages::error(QStringLiteral("Errore in cancellazione:\r\n") + error);
-    reloadAt(key);
 }
 
 void ConfiguratorFamilyList::define() {

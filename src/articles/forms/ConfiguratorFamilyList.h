@@ -5,7 +5,7 @@
 // rolls back everything done meanwhile) and the family pick of a coding (SelectFamiglia), both
 // with the family card and "&Definisci" (the family's root answers).
 
-#include "app/framework/forms/browse/CodeTableBrowse.h"
+#include "app/framework/forms/list/RecordListForm.h"
 #include "articles/Configurator.h"
 
 #include <optional>
@@ -13,16 +13,11 @@
 namespace quarvo {
 
 // Families list (TFTBmotofam).
-class ConfiguratorFamilyList : public CodeTableBrowse {
+class ConfiguratorFamilyList : public RecordListForm {
     Q_OBJECT
 public:
     // `upkeep`: the select button reads "Conferma" and takes the list's transaction with it.
     explicit ConfiguratorFamilyList(bool upkeep, QWidget* parent = nullptr);
-
-protected:
-    void insertRow() override;
-    void modifyRow() override;
-    void deleteRow() override;
 
 private:
     void define();

@@ -1,9 +1,6 @@
 #include "articles/forms/ConfiguratorQuestionList.h"
 
-#include "app/data/DataModule.h"
-#include "app/data/TransactionScope.h"
 #include "app/records/RecordFields.h"
-#include "app/util/Messages.h"
 #include "articles/forms/ConfiguratorQuestionCard.h"
 
 namespace quarvo {
@@ -13,16 +10,12 @@ namespace {
 const QString QuestionCode = QStringLiteral("DO_CODI_DOMANDA");
 const QString QuestionText = QStringLiteral("DO_DESCRI_DOM");
 
-DataModule& dm() {
-    return *DataModule::instance();
-}
-
-CodeTableBrowseConfig questionConfig() {
-    CodeTableBrowseConfig c;
+RecordListConfig questionConfig() {
+    RecordListConfig c;
     c.objectName = QStringLiteral("TFTBdomande");
     c.caption = QStringLiteral("Domande");
     c.table = QStringLiteral("DOMANDE");
-    c.listSql = QStringLiteral("select * from domande  where 1=1 ");
+    c.sql = {QStringLiteral("select * from domande  where 1=1 "), {}};
     c.columns = {{QuestionCode, QStringLiteral("Cod.Domanda"), 80},
                  {QuestionText, QStringLiteral("Descrizione"), 360}};
     for (const char* name : {"DO_PUBLIC", "DO_FLAG1", "DO_FLAG2", "DO_FLAG3", "DO_FLAG4", "DO_FLAG5",
@@ -30,21 +23,24 @@ CodeTableBrowseConfig questionConfig() {
         c.columns.push_back({QLatin1String(name), QLatin1String(name), 90});
     c.keyColumns = {QuestionCode};
     c.underlinedColumns = {QuestionCode};
+    // The card asks before it deletes.
+    c.texts.deleteQuestion.clear();
+    c.texts.relocateAfterModifyFailed = QStringLiteral("Errore di riposizionamento ");
+    c.texts.relocateAfterDeleteFailed = QStringLiteral("Errore di riposizionamento ");
+    c.insertWithCard = [](RecordListForm& list) -> std::optional<db::Params> {
+        ConfiguratorQuestionCard card(&list);
+        if (!card.InsertDomanda()) return std::nullopt;
+        return db::Params{card.questionCode()};
+    };
+    c.modifyWithCard = [](RecordListForm& list, const db::Row& row) {
+        ConfiguratorQuestionCard card(&list);
+        return card.EditDomanda(static_cast<int>(row.integer(QuestionCode)));
+    };
+    c.deleteRow = [](RecordListForm& list, const db::Row& row) {
+        ConfiguratorQuestionCard card(&list);
+        return RowDeletion::fromCard(card.DeleteDomanda(static_cast<int>(row.integer(QuestionCode))));
+    };
     return c;
-}
-
-// A card command in the transaction open, or in one of its own kept only when the card saved.
-template <class F> bool inOwnedTransaction(F&& card) {
-    TransactionScope scope(dm());
-    if (!scope.ok()) {
-        Messages::error(scope.error());
-        return false;
-    }
-    if (!card()) return false; // an owned transaction is rolled back
-    const QString error = scope.commit();
-    if (error.isEmpty()) return true;
-    Messages::error(error);
-    return false;
 }
 
 } // namespace
@@ -55,31 +51,7 @@ BrowseState& QuestionBrowseState() {
 }
 
 ConfiguratorQuestionList::ConfiguratorQuestionList(QWidget* parent)
-    : CodeTableBrowse(questionConfig(), &QuestionBrowseState(), parent) {}
-
-void ConfiguratorQuestionList::insertRow() {
-    ConfiguratorQuestionCard card(this);
-    if (inOwnedTransaction([&] { return card.InsertDomanda(); })) reloadAt({card.questionCode()});
-}
-
-void ConfiguratorQuestionList::modifyRow() {
-    if (!hasRows()) return;
-    const db::Params key = currentKey();
-    ConfiguratorQuestionCard card(this);
-    if (inOwnedTransaction([&] { return card.EditDomanda(key.front().toInt()); })) loadList();
-    if (!locate(key)) Messages::error(QStringLiteral("Errore di riposizionamento "));
-}
-
-void ConfiguratorQuestionList::deleteRow() {
-    if (!hasRows()) return;
-    const db::Params key = currentKey();
-    ConfiguratorQuestionCard card(this);
-    if (card.DeleteDomanda(key.front().toInt())) {
-        loadList();
-        return;
-    }
-    if (!locate(key)) Messages::error(QStringLiteral("Errore di riposizionamento "));
-}
+    : RecordListForm(questionConfig(), &QuestionBrowseState(), parent) {}
 
 std::optional<TDOMANDERecord> SelectDomanda(const QString& description, QWidget* parent) {
     ConfiguratorQuestionList list(parent);

@@ -3,7 +3,7 @@
 // Questions list of the configurator (TFTBdomande): only ever a pick (from the path editor and
 // the answer card), which also adds, changes and deletes questions through the question card.
 
-#include "app/framework/forms/browse/CodeTableBrowse.h"
+#include "app/framework/forms/list/RecordListForm.h"
 #include "articles/Configurator.h"
 
 #include <optional>
@@ -11,15 +11,10 @@
 namespace quarvo {
 
 // Questions list (TFTBdomande).
-class ConfiguratorQuestionList : public CodeTableBrowse {
+class ConfiguratorQuestionList : public RecordListForm {
     Q_OBJECT
 public:
     explicit ConfiguratorQuestionList(QWidget* parent = nullptr);
-
-protected:
-    void insertRow() override;
-    void modifyRow() override;
-    void deleteRow() override;
 };
 
 // The questions list as a pick captioned for the path of `description`; nullopt when nothing

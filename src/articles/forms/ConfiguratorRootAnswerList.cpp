@@ -1,8 +1,8 @@
 #include "articles/forms/ConfiguratorRootAnswerList.h"
 
 #include "app/data/DataModule.h"
-#include "app/data/TransactionScope.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/list/RecordListForm.h"
 #include "app/records/RecordFields.h"
 #include "app/util/Messages.h"
 #include "articles/forms/ConfiguratorPathEditor.h"
@@ -84,28 +84,25 @@ int ConfiguratorRootAnswerList::currentCode() const {
 void ConfiguratorRootAnswerList::addRootAnswer() {
     // The root answer, its binding and its path are made together; outside the upkeep's
     // transaction the command keeps them only when the cards are done.
-    TransactionScope scope(dm());
-    if (!scope.ok()) {
-        Messages::error(scope.error());
-        return;
-    }
-    const RootAnswerCreation made = CreateRootAnswer(dm(), family_);
-    if (!made.error.isEmpty()) {
-        Messages::error(made.error);
-        loadList();
-        return;
-    }
-    ConfiguratorRootAnswerCard card(this);
-    card.EditRisp0(made.code, familyDescription_);
-    loadList(made.code);
-    std::optional<TRISPOSTERecord> answer;
-    try {
-        answer = GetRisposta(dm(), made.code);
-    } catch (const db::DbError&) {
-    }
-    EditPercorso(made.code, answer ? answer->RI_DESCRI_RISP.trimmed() : QString(), this);
-    loadList(made.code);
-    if (const QString error = scope.commit(); !error.isEmpty()) Messages::error(error);
+    (void)RunCardTransaction([this] {
+        const RootAnswerCreation made = CreateRootAnswer(dm(), family_);
+        if (!made.error.isEmpty()) {
+            Messages::error(made.error);
+            loadList();
+            return false;
+        }
+        ConfiguratorRootAnswerCard card(this);
+        card.EditRisp0(made.code, familyDescription_);
+        loadList(made.code);
+        std::optional<TRISPOSTERecord> answer;
+        try {
+            answer = GetRisposta(dm(), made.code);
+        } catch (const db::DbError&) {
+        }
+        EditPercorso(made.code, answer ? answer->RI_DESCRI_RISP.trimmed() : QString(), this);
+        loadList(made.code);
+        return true;
+    });
 }
 
 void ConfiguratorRootAnswerList::deleteRootAnswer() {

@@ -2,10 +2,11 @@
 
 #include "app/data/BarcodeServices.h"
 #include "app/data/DataModule.h"
-#include "app/data/TransactionScope.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
+#include "app/framework/forms/list/RecordListForm.h"
 #include "app/util/Messages.h"
 #include "articles/forms/GenericArticleCard.h"
 
@@ -90,27 +91,17 @@ GenericArticleList::GenericArticleList(GenericListMode mode, const QString& gene
     layout->addWidget(genericsGrid, 1);
     layout->addWidget(specificsGrid, 1);
 
-    connect(newButton, &QPushButton::clicked, this, [this] { guarded([this] { newSpecifics(); }); });
-    connect(modifyButton, &QPushButton::clicked, this, [this] { guarded([this] { modifySpecific(); }); });
-    connect(deleteButton, &QPushButton::clicked, this, [this] { guarded([this] { deleteSpecific(); }); });
+    connect(newButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { newSpecifics(); }); });
+    connect(modifyButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { modifySpecific(); }); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { deleteSpecific(); }); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(genericsGrid, &DataGrid::currentRowChanged, this,
-            [this] { guarded([this] { loadSpecifics(); }); });
-}
-
-void GenericArticleList::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
+            [this] { RunGuarded([this] { loadSpecifics(); }); });
 }
 
 void GenericArticleList::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    guarded([this] { reload(); });
+    RunGuarded([this] { reload(); });
 }
 
 void GenericArticleList::reload(const QString& generic, const std::optional<GenericSpecificKey>& specific) {
@@ -188,22 +179,15 @@ void GenericArticleList::newSpecifics() {
     const QString generic = currentGeneric();
     if (generic.isEmpty()) return;
     const QString description = currentGenericDescription();
-    DataModule& dm = *DataModule::instance();
     GenericArticleCard card(this);
     // One transaction per specific, or the caller's one: joined, never rolled back from here.
     for (;;) {
-        TransactionScope scope(dm);
-        if (!scope.ok()) {
-            Messages::error(scope.error());
+        std::optional<GenericSpecificKey> added;
+        if (!RunCardTransaction([&] {
+                added = card.InsertSpecifico(generic, description);
+                return added.has_value();
+            }))
             break;
-        }
-        const std::optional<GenericSpecificKey> added = card.InsertSpecifico(generic, description);
-        if (!added) break; // the scope rolls back what it began
-        const QString failure = scope.commit();
-        if (!failure.isEmpty()) {
-            Messages::error(failure);
-            break;
-        }
         reload(generic, added);
     }
     reload(generic);

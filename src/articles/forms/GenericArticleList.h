@@ -41,7 +41,6 @@ private:
     void newSpecifics();
     void modifySpecific();
     void deleteSpecific();
-    void guarded(const std::function<void()>& step);
 
     GenericListMode mode_;
     QString generic_;

@@ -1,21 +1,19 @@
 #include "articles/forms/ProductClassList.h"
 
 #include "app/data/DataModule.h"
-#include "app/data/TransactionScope.h"
 #include "app/records/RecordFields.h"
-#include "app/util/Messages.h"
 #include "articles/forms/ProductClassCard.h"
 
 namespace quarvo {
 
 namespace {
 
-CodeTableBrowseConfig classConfig() {
-    CodeTableBrowseConfig c;
+RecordListConfig classConfig() {
+    RecordListConfig c;
     c.objectName = QStringLiteral("TFTBClassiProd");
     c.caption = QStringLiteral("Classi Prodotto");
     c.table = QStringLiteral("CLASSIPROD");
-    c.listSql = QStringLiteral("select *  from ClassiProd where 1=1 ");
+    c.sql = {QStringLiteral("select *  from ClassiProd where 1=1 "), {}};
     auto hidden = [](const char* name) {
         GridColumn col{QLatin1String(name), QLatin1String(name), 80};
         col.visible = false;
@@ -32,6 +30,22 @@ CodeTableBrowseConfig classConfig() {
                  hidden("UTENTE")};
     c.keyColumns = {QStringLiteral("CODICE")};
     c.underlinedColumns = {QStringLiteral("CODICE")};
+    c.texts.deleteFailed = QStringLiteral("Errore Cancellazione Record ");
+    c.texts.relocateAfterModifyFailed = QStringLiteral("Errore di riposizionamento ");
+    c.texts.relocateAfterDeleteFailed = QStringLiteral("Errore Riposizionamento ");
+    c.insertWithCard = [](RecordListForm& list) -> std::optional<db::Params> {
+        ProductClassCard card(&list);
+        if (!card.InsertClasse()) return std::nullopt;
+        return db::Params{card.savedCode()};
+    };
+    c.modifyWithCard = [](RecordListForm& list, const db::Row& row) {
+        ProductClassCard card(&list);
+        return card.ShowClasse(row.text(QStringLiteral("CODICE")));
+    };
+    c.deleteRow = [](RecordListForm&, const db::Row& row) {
+        return RowDeletion::fromError(
+            DeleteClasse(*DataModule::instance(), row.text(QStringLiteral("CODICE"))));
+    };
     return c;
 }
 
@@ -43,52 +57,7 @@ BrowseState& ProductClassBrowseState() {
 }
 
 ProductClassList::ProductClassList(BrowseState* kept, QWidget* parent)
-    : CodeTableBrowse(classConfig(), kept, parent) {}
-
-void ProductClassList::insertRow() {
-    ProductClassCard card(this);
-    if (!card.InsertClasse()) return;
-    reloadAt({card.savedCode()});
-}
-
-void ProductClassList::modifyRow() {
-    if (!hasRows()) return;
-    const db::Params key = currentKey();
-    const QString code = key.front().toString();
-    DataModule& dm = *DataModule::instance();
-    bool saved = false;
-    {
-        TransactionScope scope(dm);
-        if (!scope.ok()) {
-            Messages::error(scope.error());
-            return;
-        }
-        ProductClassCard card(this);
-        saved = card.ShowClasse(code);
-        if (saved) {
-            const QString error = scope.commit();
-            if (!error.isEmpty()) {
-                Messages::error(error);
-                saved = false;
-            }
-        }
-    }
-    if (!saved) return;
-    if (!reloadAt(key)) Messages::error(QStringLiteral("Errore di riposizionamento "));
-}
-
-void ProductClassList::deleteRow() {
-    if (!hasRows()) return;
-    const db::Params key = currentKey();
-    if (!Messages::confirm(QStringLiteral("Conferma eliminazione riga ?"))) return;
-    const QString error = DeleteClasse(*DataModule::instance(), key.front().toString());
-    if (error.isEmpty()) {
-        loadList();
-        return;
-    }
-    Messages::error(QStringLiteral("Errore Cancellazione Record ") + error);
-    if (!reloadAt(key)) Messages::error(QStringLiteral("Errore Riposizionamento "));
-}
+    : RecordListForm(classConfig(), kept, parent) {}
 
 std::optional<TClassiProdRecord> SelectClasse(QWidget* parent) {
     ProductClassList list(&ProductClassBrowseState(), parent);

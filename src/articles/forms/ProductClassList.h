@@ -4,7 +4,7 @@
 // classes, lets the operator add, change and delete them through the class card, and picks one
 // for the callers (SelectClasse).
 
-#include "app/framework/forms/browse/CodeTableBrowse.h"
+#include "app/framework/forms/list/RecordListForm.h"
 #include "articles/ProductClasses.h"
 
 #include <optional>
@@ -12,16 +12,11 @@
 namespace quarvo {
 
 // Product class browse (TFTBClassiProd).
-class ProductClassList : public CodeTableBrowse {
+class ProductClassList : public RecordListForm {
     Q_OBJECT
 public:
     // `kept`: the filter and sort kept between openings (the entry routines pass the run's own).
     explicit ProductClassList(BrowseState* kept = nullptr, QWidget* parent = nullptr);
-
-protected:
-    void insertRow() override;
-    void modifyRow() override;
-    void deleteRow() override;
 };
 
 // The class browse in its select mode; the picked class, or nullopt when none was picked.

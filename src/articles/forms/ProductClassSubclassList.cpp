@@ -1,10 +1,8 @@
 #include "articles/forms/ProductClassSubclassList.h"
 
 #include "app/data/DataModule.h"
-#include "app/data/TransactionScope.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/records/RecordFields.h"
-#include "app/util/Messages.h"
 #include "articles/ProductClasses.h"
 #include "articles/forms/ProductClassSubclassCard.h"
 
@@ -19,27 +17,39 @@ namespace {
 const QString Categoria = QStringLiteral("CATEGORIA");
 const QString Codice = QStringLiteral("CODICE");
 
-CodeTableBrowseConfig subclassConfig() {
-    CodeTableBrowseConfig c;
+RecordListConfig subclassConfig() {
+    RecordListConfig c;
     c.objectName = QStringLiteral("TFTBSottoClassi");
     c.caption = QStringLiteral("Gestione SottoClassi");
     c.table = QStringLiteral("SOTTOCLASSI");
-    c.listSql = QStringLiteral("select * from SottoClassi where 1=1 ");
+    c.sql = {QStringLiteral("select * from SottoClassi where 1=1 "), {}};
     c.columns = {{Codice, QStringLiteral("SOTTOCLASSE"), 90},
                  {Categoria, QStringLiteral("CLASSE"), 70},
                  {QStringLiteral("DESCRIZIONE"), QStringLiteral("DESCRIZIONE"), 300}};
     c.keyColumns = {Categoria, Codice};
     c.movesSortedColumn = false;
     c.sortableColumns = {Codice, Categoria, QStringLiteral("DESCRIZIONE")};
+    c.texts.deleteQuestion = QStringLiteral("Conferma cancellazione riga ?");
+    c.insertWithCard = [](RecordListForm& list) -> std::optional<db::Params> {
+        ProductClassSubclassCard card(&list);
+        // A pick inserts into the class it lists.
+        const bool saved =
+            list.mode() == BrowseMode::Select
+                ? card.InsertSottoClasseDi(static_cast<ProductClassSubclassList&>(list).selectedClass())
+                      .has_value()
+                : card.InsertSottoClasse();
+        if (!saved) return std::nullopt;
+        return db::Params{card.savedClass(), card.savedCode()};
+    };
+    c.modifyWithCard = [](RecordListForm& list, const db::Row& row) {
+        ProductClassSubclassCard card(&list);
+        return card.ShowSottoClasse(row.text(Categoria), row.text(Codice));
+    };
+    c.deleteRow = [](RecordListForm&, const db::Row& row) {
+        return RowDeletion::fromError(
+            DeleteSottoClasse(*DataModule::instance(), row.text(Categoria), row.text(Codice)));
+    };
     return c;
-}
-
-// Commits the transaction the browse started around the card (a joined one is its owner's);
-// a failure is shown and answered.
-QString commitOwn(TransactionScope& scope) {
-    const QString error = scope.commit();
-    if (!error.isEmpty()) Messages::error(error);
-    return error;
 }
 
 } // namespace
@@ -50,7 +60,7 @@ BrowseState& ProductSubclassBrowseState() {
 }
 
 ProductClassSubclassList::ProductClassSubclassList(BrowseState* kept, QWidget* parent)
-    : CodeTableBrowse(subclassConfig(), kept, parent) {
+    : RecordListForm(subclassConfig(), kept, parent) {
     auto* side = new QVBoxLayout(sidePanel());
     side->setContentsMargins(0, 0, 0, 0);
     side->addWidget(new QLabel(QStringLiteral("NOTES"), sidePanel()));
@@ -72,58 +82,6 @@ void ProductClassSubclassList::showNotes() {
 void ProductClassSubclassList::limitToClass(const QString& classCode) {
     selectedClass_ = classCode;
     setFilter({{Categoria, BrowseComparison::Equal, classCode}});
-}
-
-void ProductClassSubclassList::insertRow() {
-    DataModule& dm = *DataModule::instance();
-    db::Params key;
-    {
-        TransactionScope scope(dm);
-        if (!scope.ok()) {
-            Messages::error(scope.error());
-            return;
-        }
-        ProductClassSubclassCard card(this);
-        bool saved = false;
-        if (mode() == BrowseMode::Select) {
-            saved = card.InsertSottoClasseDi(selectedClass_).has_value();
-        } else {
-            saved = card.InsertSottoClasse();
-        }
-        if (!saved || !commitOwn(scope).isEmpty()) return;
-        key = {card.savedClass(), card.savedCode()};
-    }
-    reloadAt(key);
-}
-
-void ProductClassSubclassList::modifyRow() {
-    if (!hasRows()) return;
-    const db::Params key = currentKey();
-    DataModule& dm = *DataModule::instance();
-    {
-        TransactionScope scope(dm);
-        if (!scope.ok()) {
-            Messages::error(scope.error());
-            return;
-        }
-        ProductClassSubclassCard card(this);
-        if (card.ShowSottoClasse(key.at(0).toString(), key.at(1).toString())) (void)commitOwn(scope);
-    }
-    reloadAt(key);
-}
-
-void ProductClassSubclassList::deleteRow() {
-    if (!hasRows()) return;
-    const db::Params key = currentKey();
-    if (!Messages::confirm(QStringLiteral("Conferma cancellazione riga ?"))) return;
-    const QString error =
-        DeleteSottoClasse(*DataModule::instance(), key.at(0).toString(), key.at(1).toString());
-    if (!error.isEmpty()) {
-        Messages::error(QStringLiteral("Errore in cancellazione:") + error);
-        reloadAt(key);
-        return;
-    }
-    loadList();
 }
 
 std::optional<records::TSOTTOCLASSIRecord> SelectSottoClasse(const QString& classCode, QWidget* parent) {

@@ -5,7 +5,7 @@
 // (the search box follows the sorted column), lets the operator add, change and delete them
 // through the subclass card, and picks one of a class for the callers (SelectSottoClasse).
 
-#include "app/framework/forms/browse/CodeTableBrowse.h"
+#include "app/framework/forms/list/RecordListForm.h"
 #include "app/records/ArticleRecords.h"
 
 #include <optional>
@@ -15,7 +15,7 @@ class QPlainTextEdit;
 namespace quarvo {
 
 // Product subclass browse (TFTBSottoClassi).
-class ProductClassSubclassList : public CodeTableBrowse {
+class ProductClassSubclassList : public RecordListForm {
     Q_OBJECT
 public:
     explicit ProductClassSubclassList(BrowseState* kept = nullptr, QWidget* parent = nullptr);
@@ -23,11 +23,8 @@ public:
     // Lists the subclasses of `classCode` only (the filter shows "Filtrata !"; "&Visualizza
     // tutto" lists every class's) and inserts new ones into that class.
     void limitToClass(const QString& classCode);
-
-protected:
-    void insertRow() override;
-    void modifyRow() override;
-    void deleteRow() override;
+    // The class given to limitToClass.
+    const QString& selectedClass() const { return selectedClass_; }
 
 private:
     void showNotes();

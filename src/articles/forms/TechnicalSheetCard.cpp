@@ -52,14 +52,14 @@ TechnicalSheetCard::TechnicalSheetCard(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FMFARTEC"));
     setWindowTitle(QStringLiteral("Scheda Tecnica per Articolo"));
 
-    codeEdit = edit(this, "Edit1", true);
-    descriptionEdit = edit(this, "Edit2", true);
-    classEdit = edit(this, "edit3", true);
-    classDescription = edit(this, "edit5", true);
-    subclassEdit = edit(this, "edit4", true);
-    subclassDescription = edit(this, "edit6", true);
+    codeEdit = edit(this, "codeEdit", true);
+    descriptionEdit = edit(this, "descriptionEdit", true);
+    classEdit = edit(this, "classEdit", true);
+    classDescription = edit(this, "classDescription", true);
+    subclassEdit = edit(this, "subclassEdit", true);
+    subclassDescription = edit(this, "subclassDescription", true);
     picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("DBImage1"));
+    picture->setObjectName(QStringLiteral("picture"));
     picture->setFixedSize(160, 120);
     picture->setFrameShape(QFrame::Box);
     picture->setAlignment(Qt::AlignCenter);
@@ -77,20 +77,20 @@ TechnicalSheetCard::TechnicalSheetCard(QWidget* parent) : QDialog(parent) {
     top->addWidget(subclassDescription, 2, 2);
     top->addWidget(picture, 0, 3, 3, 1);
 
-    heightEdit = edit(this, "Dbedit2");
-    depthEdit = edit(this, "Dbedit3");
-    widthEdit = edit(this, "Dbedit4");
-    weightEdit = edit(this, "Dbedit5");
-    radiusEdit = edit(this, "Dbedit6");
-    kitchenTopEdit = edit(this, "Dbedit1");
+    heightEdit = edit(this, "heightEdit");
+    depthEdit = edit(this, "depthEdit");
+    widthEdit = edit(this, "widthEdit");
+    weightEdit = edit(this, "weightEdit");
+    radiusEdit = edit(this, "radiusEdit");
+    kitchenTopEdit = edit(this, "kitchenTopEdit");
     kitchenTopEdit->setMaxLength(2);
     shapeCombo = new QComboBox(this);
-    shapeCombo->setObjectName(QStringLiteral("DBComboBox1"));
+    shapeCombo->setObjectName(QStringLiteral("shapeCombo"));
     for (const char* s : SheetShapes)
         shapeCombo->addItem(QLatin1String(s));
-    shapeWord = edit(this, "Edit7", true);
+    shapeWord = edit(this, "shapeWord", true);
     descriptionMemo = new QPlainTextEdit(this);
-    descriptionMemo->setObjectName(QStringLiteral("DBMemo1"));
+    descriptionMemo->setObjectName(QStringLiteral("descriptionMemo"));
     connect(shapeCombo, &QComboBox::currentTextChanged, this, [this] { refreshShapeWord(); });
 
     auto* body = new QFormLayout;
@@ -107,14 +107,15 @@ TechnicalSheetCard::TechnicalSheetCard(QWidget* parent) : QDialog(parent) {
     body->addRow(QStringLiteral("Descrizione  Tecnica"), descriptionMemo);
 
     auto* bar = new QHBoxLayout;
-    loadButton = AddBarButton(this, bar, QStringLiteral("Button1"), QStringLiteral("&Carica"));
+    loadButton = AddBarButton(this, bar, QStringLiteral("loadButton"), QStringLiteral("&Carica"));
     loadButton->setEnabled(false);
     bar->addStretch();
     modifyButton =
-        AddBarButton(this, bar, QStringLiteral("BBModifica"), QStringLiteral("&Modifica (INS o F9)"));
+        AddBarButton(this, bar, QStringLiteral("modifyButton"), QStringLiteral("&Modifica (INS o F9)"));
     confirmButton =
-        AddBarButton(this, bar, QStringLiteral("BBConferma"), QStringLiteral("&Conferma  (INS o F9)"));
-    cancelButton = AddBarButton(this, bar, QStringLiteral("BBAnnulla"), QStringLiteral("&Annulla  (ALT-F4)"));
+        AddBarButton(this, bar, QStringLiteral("confirmButton"), QStringLiteral("&Conferma  (INS o F9)"));
+    cancelButton =
+        AddBarButton(this, bar, QStringLiteral("cancelButton"), QStringLiteral("&Annulla  (ALT-F4)"));
     connect(modifyButton, &QPushButton::clicked, this, [this] { modify(); });
     connect(confirmButton, &QPushButton::clicked, this, [this] { confirm(); });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,28 +1,16 @@
 #include "articles/forms/WarehouseList.h"
 
-#include "app/framework/forms/DialogParts.h"
 #include "articles/forms/WarehouseCard.h"
 #include "articles/forms/WarehouseStockView.h"
-
-#include <QHBoxLayout>
-#include <QPushButton>
 
 namespace quarvo {
 
 namespace {
 
 // The list lived for the whole run: its sort and filters carry over from one use to the next.
-PlantWarehouseList::ListState& warehouseListState() {
-    static PlantWarehouseList::ListState state;
+BrowseState& warehouseListState() {
+    static BrowseState state;
     return state;
-}
-
-GridColumns warehouseColumns() {
-    return {{QStringLiteral("TG_STABILIMENTO"), QStringLiteral("Stabilimento"), 100},
-            {QStringLiteral("TG_CODICE_MAG"), QStringLiteral("Codice mag."), 130},
-            {QStringLiteral("TG_TIPOMAG"), QStringLiteral("Tipo"), 40},
-            {QStringLiteral("TG_DESCR"), QStringLiteral("Descrizione"), 320},
-            {QStringLiteral("TG_FLAG1"), QStringLiteral("Val.Inv."), 60}};
 }
 
 WarehouseKey keyOfRow(const db::Row& row) {
@@ -31,82 +19,78 @@ WarehouseKey keyOfRow(const db::Row& row) {
             row.text(QStringLiteral("TG_TIPOMAG")).trimmed()};
 }
 
-} // namespace
-
-WarehouseList::WarehouseList(ListMode mode, const QString& type, const QString& plant, QWidget* parent)
-    : PlantWarehouseList(QStringLiteral("TFTBtabmag"), QStringLiteral("TABMAG"),
-                         QStringLiteral("TG_STABILIMENTO"), warehouseColumns(), warehouseListState(), mode,
-                         parent),
-      type_(type.trimmed()), plant_(plant.trimmed()) {
-    setWindowTitle(mode == ListMode::Select
-                       ? QStringLiteral(" Selezione Magazzino ( TIPO=") + type +
-                             QStringLiteral("    STABILIMENTO=") + plant + QStringLiteral(") ")
-                       : QStringLiteral("Magazzini"));
-    addButton()->setText(QStringLiteral("&Aggiungi (F8)"));
-    stockButton = NewBarButton(this, QStringLiteral("stockButton"), QStringLiteral("&Giacenze"));
-    buttonBar()->insertWidget(buttonBar()->count() - 2, stockButton);
-    stockButton->setEnabled(mode == ListMode::Browse);
-    connect(stockButton, &QPushButton::clicked, this, [this] { guarded([this] { showStock(); }); });
-}
-
-db::SqlFragment WarehouseList::fixedConditions() const {
-    db::SqlFragment conditions;
-    if (!type_.isEmpty()) conditions.add(QStringLiteral(" and tg_tipomag = ? "), {type_});
-    if (!plant_.isEmpty()) conditions.add(QStringLiteral(" and tg_stabilimento = ? "), {plant_});
-    return conditions;
-}
-
-QStringList WarehouseList::keyColumns() const {
-    return {QStringLiteral("TG_STABILIMENTO"), QStringLiteral("TG_CODICE_MAG"), QStringLiteral("TG_TIPOMAG")};
-}
-
-std::optional<QStringList> WarehouseList::insertWithCard() {
-    WarehouseCard card(this);
-    const auto key = card.InsertWarehouse();
-    if (!key) return std::nullopt;
-    return QStringList{key->plant, key->code, key->type};
-}
-
-bool WarehouseList::changeWithCard(const db::Row& row) {
-    WarehouseCard card(this);
-    return card.ShowWarehouse(keyOfRow(row));
-}
-
-bool WarehouseList::deleteWithCard(const db::Row& row) {
-    WarehouseCard card(this);
-    return card.DeleteWarehouse(keyOfRow(row));
-}
-
-void WarehouseList::takePick(const db::Row& row) {
-    records::TTABMAGRecord w;
-    records::ReadTABMAGRecord(row, w);
-    picked_ = w;
-}
-
-void WarehouseList::activateInBrowse() {
-    // "&Giacenze" is the list's default button while browsing.
-    if (stockButton->isEnabled()) showStock();
-}
-
-void WarehouseList::showStock() {
-    const db::Row* row = currentRecord();
+void showStock(RecordListForm& list) {
+    const db::Row* row = list.currentRecord();
     if (!row) return;
     ShowGiacenzeMagazzino(row->text(QStringLiteral("TG_CODICE_MAG")), row->text(QStringLiteral("TG_DESCR")),
                           row->text(QStringLiteral("TG_TIPOMAG")),
-                          row->text(QStringLiteral("TG_STABILIMENTO")), this);
+                          row->text(QStringLiteral("TG_STABILIMENTO")), &list);
 }
 
+RecordListConfig warehouseConfig(BrowseMode mode, const QString& type, const QString& plant) {
+    RecordListConfig c;
+    c.objectName = QStringLiteral("TFTBtabmag");
+    c.caption = mode == BrowseMode::Select
+                    ? QStringLiteral(" Selezione Magazzino ( TIPO=") + type +
+                          QStringLiteral("    STABILIMENTO=") + plant + QStringLiteral(") ")
+                    : QStringLiteral("Magazzini");
+    c.table = QStringLiteral("TABMAG");
+    c.sql = {QStringLiteral("select * from TABMAG where 1=1 "), {}};
+    if (!type.trimmed().isEmpty()) c.sql.add(QStringLiteral(" and tg_tipomag = ? "), {type.trimmed()});
+    if (!plant.trimmed().isEmpty()) c.sql.add(QStringLiteral(" and tg_stabilimento = ? "), {plant.trimmed()});
+    c.columns = {{QStringLiteral("TG_STABILIMENTO"), QStringLiteral("Stabilimento"), 100},
+                 {QStringLiteral("TG_CODICE_MAG"), QStringLiteral("Codice mag."), 130},
+                 {QStringLiteral("TG_TIPOMAG"), QStringLiteral("Tipo"), 40},
+                 {QStringLiteral("TG_DESCR"), QStringLiteral("Descrizione"), 320},
+                 {QStringLiteral("TG_FLAG1"), QStringLiteral("Val.Inv."), 60}};
+    c.keyColumns = {QStringLiteral("TG_STABILIMENTO"), QStringLiteral("TG_CODICE_MAG"),
+                    QStringLiteral("TG_TIPOMAG")};
+    c.defaultSortColumn = QStringLiteral("TG_STABILIMENTO");
+    c.movesKeptSortedColumn = false;
+    c.upperCaseSearch = true;
+    c.mode = mode;
+    c.texts.close = QStringLiteral("&Chiudi (ALT-F4)");
+    c.texts.openFailed = QStringLiteral("Archivio non disponibile:");
+    // The card asks and shows why a warehouse stays.
+    c.texts.deleteQuestion.clear();
+    c.insertWithCard = [](RecordListForm& list) -> std::optional<db::Params> {
+        WarehouseCard card(&list);
+        const auto key = card.InsertWarehouse();
+        if (!key) return std::nullopt;
+        return db::Params{key->plant, key->code, key->type};
+    };
+    c.modifyWithCard = [](RecordListForm& list, const db::Row& row) {
+        WarehouseCard card(&list);
+        return card.ShowWarehouse(keyOfRow(row));
+    };
+    c.deleteRow = [](RecordListForm& list, const db::Row& row) {
+        WarehouseCard card(&list);
+        return RowDeletion::fromCard(card.DeleteWarehouse(keyOfRow(row)));
+    };
+    // "&Giacenze" is the list's default button while browsing.
+    c.actions.push_back({QStringLiteral("stockButton"), QStringLiteral("&Giacenze"), {}, showStock, false});
+    c.activated = showStock;
+    return c;
+}
+
+} // namespace
+
+WarehouseList::WarehouseList(BrowseMode mode, const QString& type, const QString& plant, QWidget* parent)
+    : RecordListForm(warehouseConfig(mode, type, plant), &warehouseListState(), parent) {}
+
 void BrowseMagazzini(QWidget* parent) {
-    warehouseListState() = PlantWarehouseList::ListState{};
-    WarehouseList list(PlantWarehouseList::ListMode::Browse, QString(), QString(), parent);
+    warehouseListState() = BrowseState{};
+    WarehouseList list(BrowseMode::Browse, QString(), QString(), parent);
     list.exec();
 }
 
 std::optional<records::TTABMAGRecord> SelectMagazzino(const QString& type, const QString& plant,
                                                       QWidget* parent) {
-    WarehouseList list(PlantWarehouseList::ListMode::Select, type, plant, parent);
+    WarehouseList list(BrowseMode::Select, type, plant, parent);
     if (list.exec() != QDialog::Accepted) return std::nullopt;
-    return list.picked();
+    records::TTABMAGRecord w;
+    records::ReadTABMAGRecord(list.picked(), w);
+    return w;
 }
 
 } // namespace quarvo

@@ -46,17 +46,17 @@ void type(QWidget* form, const char* name, const QString& text) {
     QTest::keyClicks(e, text);
 }
 
-QString current(PlantWarehouseList* list, const char* column = "SB_STABILIMENTO") {
+QString current(RecordListForm* list, const char* column = "SB_STABILIMENTO") {
     const db::Row* row = list->currentRecord();
     return row ? row->text(QLatin1String(column)).trimmed() : QString();
 }
 
-void clickTitle(PlantWarehouseList* list, int column) {
+void clickTitle(RecordListForm* list, int column) {
     QHeaderView* h = list->grid()->view()->horizontalHeader();
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(column) + 5, 5));
 }
 
-void focusColumn(PlantWarehouseList* list, const char* column) {
+void focusColumn(RecordListForm* list, const char* column) {
     list->grid()->setFocusedColumn(list->grid()->model()->columnIndex(QLatin1String(column)));
 }
 
@@ -126,16 +126,16 @@ TEST_F(PlantListTest, TitlesSortAndMoveColumnsFiltersAddUpAndSearchesFindByValue
         const int order = list->grid()->model()->columnIndex(QStringLiteral("SB_FLAG2"));
         clickTitle(list, description);
         EXPECT_EQ(h->visualIndex(description), 0);
-        EXPECT_EQ(list->state().order, Qt::AscendingOrder);
+        EXPECT_EQ(list->sortOrder(), Qt::AscendingOrder);
         clickTitle(list, description);
-        EXPECT_EQ(list->state().order, Qt::DescendingOrder);
-        EXPECT_EQ(list->state().sortColumn, QStringLiteral("SB_DESCRI_STAB"));
+        EXPECT_EQ(list->sortOrder(), Qt::DescendingOrder);
+        EXPECT_EQ(list->sortColumn(), QStringLiteral("SB_DESCRI_STAB"));
         clickTitle(list, order);
         // The description goes back after the code, where it was; the order takes the front.
         EXPECT_EQ(h->logicalIndex(0), order);
         EXPECT_EQ(h->logicalIndex(1), list->grid()->model()->columnIndex(QStringLiteral("SB_STABILIMENTO")));
         EXPECT_EQ(h->logicalIndex(2), description);
-        EXPECT_EQ(list->state().order, Qt::AscendingOrder);
+        EXPECT_EQ(list->sortOrder(), Qt::AscendingOrder);
 
         // Searches: a text without regard to case, a number as a whole number.
         focusColumn(list, "SB_DESCRI_STAB");

@@ -52,14 +52,14 @@ protected:
             "insert into SOTTOCLASSI (CATEGORIA, CODICE, DESCRIZIONE) values (?, ?, ?)",
             {QString::fromLatin1(classCode), QString::fromLatin1(code), QString::fromLatin1(description)});
     }
-    static QString listed(CodeTableBrowse* b, const char* column) {
+    static QString listed(RecordListForm* b, const char* column) {
         QStringList out;
         DataGrid* g = b->grid();
         for (int r = 0; r < g->visibleRowCount(); ++r)
             out << g->model()->raw(g->sourceRowAt(r), QString::fromLatin1(column)).toString().trimmed();
         return out.join(' ');
     }
-    static void clickTitle(CodeTableBrowse* b, const char* column) {
+    static void clickTitle(RecordListForm* b, const char* column) {
         QHeaderView* h = b->grid()->view()->horizontalHeader();
         const int c = b->grid()->model()->columnIndex(QString::fromLatin1(column));
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(c) + 5, 5));

@@ -41,24 +41,24 @@ protected:
 TEST_F(TechnicalSheetCardTest, ANewSheetNeedsWeightAndADimensionAndKeepsItsShape) {
     whenModal<TechnicalSheetCard>([](TechnicalSheetCard* card) {
         EXPECT_EQ(card->mode(), SheetMode::Insert);
-        EXPECT_EQ(part<QLineEdit>(card, "edit5")->text(), QStringLiteral("CUCINE"));
-        EXPECT_EQ(part<QComboBox>(card, "DBComboBox1")->currentText(), QStringLiteral("RE"));
-        EXPECT_EQ(part<QLineEdit>(card, "Edit7")->text(), QStringLiteral("RETTANGOLO"));
-        EXPECT_FALSE(part<QPushButton>(card, "Button1")->isEnabled());
+        EXPECT_EQ(part<QLineEdit>(card, "classDescription")->text(), QStringLiteral("CUCINE"));
+        EXPECT_EQ(part<QComboBox>(card, "shapeCombo")->currentText(), QStringLiteral("RE"));
+        EXPECT_EQ(part<QLineEdit>(card, "shapeWord")->text(), QStringLiteral("RETTANGOLO"));
+        EXPECT_FALSE(part<QPushButton>(card, "loadButton")->isEnabled());
         card->confirm();
         EXPECT_EQ(Messages::lastText(), QStringLiteral(" Peso Componente Richiesto "));
-        type(card, "Dbedit5", QStringLiteral("0,001"));
+        type(card, "weightEdit", QStringLiteral("0,001"));
         card->confirm();
         EXPECT_EQ(Messages::lastText(),
                   QStringLiteral(" Larghezza e/o Altezza e/o Profondità Componente Richieste "));
-        type(card, "Dbedit4", QStringLiteral("5"));
-        type(card, "Dbedit6", QStringLiteral("12.5"));
-        type(card, "Dbedit1", QStringLiteral("s"));
+        type(card, "widthEdit", QStringLiteral("5"));
+        type(card, "radiusEdit", QStringLiteral("12.5"));
+        type(card, "kitchenTopEdit", QStringLiteral("s"));
         card->confirm();
         EXPECT_EQ(Messages::lastText(),
                   QStringLiteral(" Valore Componente per Piano Cucina Errato : Valori Ammessi S o N "));
         EXPECT_TRUE(card->isVisible());
-        type(card, "Dbedit1", QStringLiteral("N"));
+        type(card, "kitchenTopEdit", QStringLiteral("N"));
         card->confirm();
     });
     ASSERT_TRUE(openSheet());
@@ -78,17 +78,17 @@ TEST_F(TechnicalSheetCardTest, AStoredSheetIsShownReadOnlyAndChangedAfterModific
     whenModal<TechnicalSheetCard>([](TechnicalSheetCard* card) {
         EXPECT_EQ(card->mode(), SheetMode::View);
         // A shape outside the three is shown as it is, with no word.
-        EXPECT_EQ(part<QComboBox>(card, "DBComboBox1")->currentText(), QStringLiteral("XY"));
-        EXPECT_EQ(part<QLineEdit>(card, "Edit7")->text(), QString());
-        EXPECT_FALSE(part<QLineEdit>(card, "Dbedit5")->isEnabled());
-        EXPECT_FALSE(part<QPushButton>(card, "BBConferma")->isEnabled());
-        part<QPushButton>(card, "BBModifica")->click();
+        EXPECT_EQ(part<QComboBox>(card, "shapeCombo")->currentText(), QStringLiteral("XY"));
+        EXPECT_EQ(part<QLineEdit>(card, "shapeWord")->text(), QString());
+        EXPECT_FALSE(part<QLineEdit>(card, "weightEdit")->isEnabled());
+        EXPECT_FALSE(part<QPushButton>(card, "confirmButton")->isEnabled());
+        part<QPushButton>(card, "modifyButton")->click();
         EXPECT_EQ(card->mode(), SheetMode::Modify);
-        type(card, "Dbedit5", QStringLiteral("0"));
+        type(card, "weightEdit", QStringLiteral("0"));
         card->confirm();
         EXPECT_EQ(Messages::lastText(), QStringLiteral(" Peso Componente Richiesto "));
-        type(card, "Dbedit5", QStringLiteral("3"));
-        part<QPlainTextEdit>(card, "DBMemo1")->setPlainText(QStringLiteral("Bordata ABS"));
+        type(card, "weightEdit", QStringLiteral("3"));
+        part<QPlainTextEdit>(card, "descriptionMemo")->setPlainText(QStringLiteral("Bordata ABS"));
         card->confirm();
     });
     ASSERT_TRUE(openSheet());
@@ -101,8 +101,8 @@ TEST_F(TechnicalSheetCardTest, AStoredSheetIsShownReadOnlyAndChangedAfterModific
 
 TEST_F(TechnicalSheetCardTest, CancelledCardRollsBackNothingWritten) {
     whenModal<TechnicalSheetCard>([](TechnicalSheetCard* card) {
-        type(card, "Dbedit5", QStringLiteral("1"));
-        part<QPushButton>(card, "BBAnnulla")->click();
+        type(card, "weightEdit", QStringLiteral("1"));
+        part<QPushButton>(card, "cancelButton")->click();
     });
     EXPECT_FALSE(openSheet());
     EXPECT_TRUE(tdb->query("select * from FARTEC").empty());

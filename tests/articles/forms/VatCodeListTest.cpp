@@ -93,7 +93,7 @@ TEST_F(VatCodeListTest, NewExemptionNeedsItsNatureAndFollowsTheLastExemption) {
         QTest::keyClick(list->grid()->view(), Qt::Key_Insert);
         listed = currentCode(list);
         EXPECT_EQ(part<QLineEdit>(list, "natureCodeEdit")->text(), QStringLiteral("N4"));
-        QTest::mouseClick(part<QPushButton>(list, "exitButton"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(list, "closeButton"), Qt::LeftButton);
     });
     BrowseAliquote();
     // The starter exemptions run from E1 to E14.
@@ -125,9 +125,9 @@ TEST_F(VatCodeListTest, ARateMayNotRepeatAnotherRatesPercentages) {
             type(card, "nonDeductibleEdit", QStringLiteral("40"));
             QTest::keyClick(part<QLineEdit>(card, "nonDeductibleEdit"), Qt::Key_F9);
         });
-        QTest::mouseClick(part<QPushButton>(list, "newButton"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(list, "insertButton"), Qt::LeftButton);
         EXPECT_EQ(currentCode(list), QStringLiteral("A5"));
-        QTest::mouseClick(part<QPushButton>(list, "exitButton"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(list, "closeButton"), Qt::LeftButton);
     });
     BrowseAliquote();
     EXPECT_EQ(column("select ctci_rind from fctci where ctci_eiva = 'A5'"), QStringLiteral("40.0000"));
@@ -166,7 +166,7 @@ TEST_F(VatCodeListTest, ChangedCodeKeepsItsPercentagesAndDeletingNeedsTheSupervi
         Messages::setNextAnswer(Messages::Answer::Yes);
         QTest::mouseClick(part<QPushButton>(list, "deleteButton"), Qt::LeftButton);
         EXPECT_EQ(list->grid()->visibleRowCount(), listable - 1);
-        QTest::mouseClick(part<QPushButton>(list, "exitButton"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(list, "closeButton"), Qt::LeftButton);
     });
     BrowseAliquote();
     EXPECT_EQ(column("select ctci_desc from fctci where ctci_eiva = 'A2'"),

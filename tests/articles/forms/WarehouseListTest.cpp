@@ -62,7 +62,7 @@ void type(QWidget* form, const char* name, const QString& text) {
     QTest::keyClicks(e, text);
 }
 
-QString current(PlantWarehouseList* list, const char* column) {
+QString current(RecordListForm* list, const char* column) {
     const db::Row* row = list->currentRecord();
     return row ? row->text(QLatin1String(column)).trimmed() : QString();
 }
@@ -91,7 +91,7 @@ TEST_F(WarehouseListTest, CustomersWarehouseTakesTheCompanyNameWhateverWasTyped)
             type(card, "codeEdit", QStringLiteral("C1"));
             QTest::keyClick(part<QLineEdit>(card, "codeEdit"), Qt::Key_F9);
         });
-        QTest::mouseClick(part<QPushButton>(list, "addButton"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(list, "insertButton"), Qt::LeftButton);
         EXPECT_EQ(current(list, "TG_CODICE_MAG"), QStringLiteral("C1"));
         EXPECT_EQ(current(list, "TG_STABILIMENTO"), QStringLiteral("P2"));
         list->reject();

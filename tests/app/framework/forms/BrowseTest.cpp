@@ -1,9 +1,9 @@
-// The code-table browse: filters from the popup, title sort, search, keys and pick, on the
+// The list form: filters from the popup, title sort, search, keys and pick, on the
 // causals table of a real database.
 
-#include "app/framework/forms/browse/CodeTableBrowse.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/SearchEdit.h"
+#include "app/framework/forms/list/RecordListForm.h"
 #include "app/util/Messages.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
@@ -19,12 +19,12 @@ using namespace quarvo::test;
 
 namespace {
 
-CodeTableBrowseConfig causalBrowse() {
-    CodeTableBrowseConfig c;
+RecordListConfig causalBrowse() {
+    RecordListConfig c;
     c.objectName = QStringLiteral("TFTBprova");
     c.caption = QStringLiteral("Prova");
     c.table = QStringLiteral("TECAU");
-    c.listSql = QStringLiteral("select * from TECAU where 1=1 ");
+    c.sql = {QStringLiteral("select * from TECAU where 1=1 "), {}};
     c.columns = {{QStringLiteral("TE_CODICE_CAUSALE"), QStringLiteral("Codice"), 80},
                  {QStringLiteral("TE_DESCRI_CAUSALE"), QStringLiteral("Descrizione"), 200},
                  {QStringLiteral("TE_DITTA"), QStringLiteral("Ditta"), 60},
@@ -35,13 +35,12 @@ CodeTableBrowseConfig causalBrowse() {
 }
 
 // A member that counts what its keys asked for.
-class CountingBrowse : public CodeTableBrowse {
+class CountingBrowse : public RecordListForm {
 public:
-    explicit CountingBrowse(BrowseState* kept = nullptr) : CodeTableBrowse(causalBrowse(), kept) {}
-    using CodeTableBrowse::insertButton;
+    explicit CountingBrowse(BrowseState* kept = nullptr) : RecordListForm(causalBrowse(), kept) {}
+    using RecordListForm::insertButton;
     int inserts = 0, modifies = 0, deletes = 0;
 
-protected:
     void insertRow() override { ++inserts; }
     void modifyRow() override { ++modifies; }
     void deleteRow() override { ++deletes; }

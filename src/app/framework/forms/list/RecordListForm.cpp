@@ -1,9 +1,11 @@
-#include "app/framework/forms/browse/CodeTableBrowse.h"
+#include "app/framework/forms/list/RecordListForm.h"
 
 #include "app/data/DataModule.h"
 #include "app/data/SqlServices.h"
+#include "app/data/TransactionScope.h"
 #include "app/framework/FilterProxyModel.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/SearchEdit.h"
@@ -26,8 +28,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <exception>
-
 namespace quarvo {
 
 namespace {
@@ -35,7 +35,7 @@ namespace {
 // Paints each title in the colour the browse gives it, underlined where it says so.
 class TitleStyle : public QProxyStyle {
 public:
-    explicit TitleStyle(const CodeTableBrowse* browse) : browse_(browse) {}
+    explicit TitleStyle(const RecordListForm* browse) : browse_(browse) {}
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
@@ -59,7 +59,7 @@ public:
     }
 
 private:
-    const CodeTableBrowse* browse_;
+    const RecordListForm* browse_;
 };
 
 const QString ShowAllCaption = QStringLiteral("&Visualizza tutto");
@@ -77,20 +77,37 @@ QString withoutTrailingBlanks(QString text) {
 
 } // namespace
 
-CodeTableBrowse::CodeTableBrowse(CodeTableBrowseConfig config, BrowseState* kept, QWidget* parent)
+RecordListForm::RecordListForm(RecordListConfig config, BrowseState* kept, QWidget* parent)
     : QDialog(parent), config_(std::move(config)), kept_(kept) {
     setObjectName(config_.objectName);
     setWindowTitle(config_.caption);
     state_.filter = config_.baseFilter;
     if (kept_) state_ = *kept_;
+    if (state_.sortColumn.isEmpty()) state_.sortColumn = config_.defaultSortColumn;
+    mode_ = config_.mode;
 
+    const RecordListTexts& texts = config_.texts;
     auto* bar = new QHBoxLayout;
-    closeButton_ = AddBarButton(this, bar, QStringLiteral("closeButton"), QStringLiteral("&Chiudi"));
-    selectButton_ = AddBarButton(this, bar, QStringLiteral("selectButton"), QStringLiteral("&Seleziona"));
-    insertButton_ = AddBarButton(this, bar, QStringLiteral("insertButton"), QStringLiteral("&Aggiungi (F8)"));
-    deleteButton_ =
-        AddBarButton(this, bar, QStringLiteral("deleteButton"), QStringLiteral("&Elimina (S+F12) "));
-    modifyButton_ = AddBarButton(this, bar, QStringLiteral("modifyButton"), QStringLiteral("&Modifica (F9)"));
+    bar_ = bar;
+    closeButton_ = AddBarButton(this, bar, QStringLiteral("closeButton"), texts.close);
+    selectButton_ = AddBarButton(this, bar, QStringLiteral("selectButton"), texts.select);
+    insertButton_ = AddBarButton(this, bar, QStringLiteral("insertButton"), texts.insert);
+    deleteButton_ = AddBarButton(this, bar, QStringLiteral("deleteButton"), texts.remove);
+    modifyButton_ = AddBarButton(this, bar, QStringLiteral("modifyButton"), texts.modify);
+    for (const RecordListAction& a : config_.actions) {
+        QPushButton* b = AddBarButton(this, bar, a.objectName, a.caption);
+        actionButtons_.emplace_back(b, a.inSelectMode);
+        const auto run = a.run;
+        connect(b, &QPushButton::clicked, this, [this, run] {
+            if (run) RunGuarded([this, run] { run(*this); });
+        });
+        if (!a.key.isEmpty()) {
+            QAction* key = makeFormAction(this, a.objectName + QStringLiteral("Key"), a.caption, {a.key});
+            connect(key, &QAction::triggered, this, [b] {
+                if (b->isEnabled()) b->click();
+            });
+        }
+    }
     bar->addStretch();
     filteredButton_ = AddBarButton(this, bar, QStringLiteral("filteredButton"), QStringLiteral("Filtrata !"));
     filteredButton_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -107,10 +124,14 @@ CodeTableBrowse::CodeTableBrowse(CodeTableBrowseConfig config, BrowseState* kept
     searchEdit_->setObjectName(QStringLiteral("searchEdit"));
     searchEdit_->setDataSource(grid_);
     searchEdit_->setVisible(false);
+    if (config_.upperCaseSearch) ForceUpperCase(searchEdit_);
     searchStrip_->setFixedHeight(searchEdit_->sizeHint().height());
     sidePanel_ = new QWidget(this);
     sidePanel_->setObjectName(QStringLiteral("sidePanel"));
     sidePanel_->setVisible(false);
+    footPanel_ = new QWidget(this);
+    footPanel_->setObjectName(QStringLiteral("footPanel"));
+    footPanel_->setVisible(false);
 
     auto* gridColumn = new QVBoxLayout;
     gridColumn->setSpacing(0);
@@ -122,6 +143,7 @@ CodeTableBrowse::CodeTableBrowse(CodeTableBrowseConfig config, BrowseState* kept
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addLayout(body, 1);
+    layout->addWidget(footPanel_);
 
     QHeaderView* header = grid_->view()->horizontalHeader();
     auto* titles = new TitleStyle(this);
@@ -152,13 +174,8 @@ CodeTableBrowse::CodeTableBrowse(CodeTableBrowseConfig config, BrowseState* kept
         // An action of the form too, so that it can be reached without the menu.
         addAction(a);
         const BrowseComparison comparison = c.comparison;
-        connect(a, &QAction::triggered, this, [this, comparison] {
-            try {
-                keepOnlyRows(comparison);
-            } catch (const std::exception& e) {
-                Messages::internalError(QString::fromUtf8(e.what()));
-            }
-        });
+        connect(a, &QAction::triggered, this,
+                [this, comparison] { RunGuarded([this, comparison] { keepOnlyRows(comparison); }); });
     }
     QAction* searchAction = popup_->addAction(QStringLiteral("&Cerca un valore in questa colonna"));
     searchAction->setObjectName(QStringLiteral("searchAction"));
@@ -171,33 +188,40 @@ CodeTableBrowse::CodeTableBrowse(CodeTableBrowseConfig config, BrowseState* kept
                                         {QKeySequence(Qt::Key_F9)});
     QAction* deleteKey = makeFormAction(this, QStringLiteral("deleteKeyAction"), QStringLiteral("Shift+F12"),
                                         {QKeySequence(Qt::SHIFT | Qt::Key_F12)});
+    if (config_.insertKeyAdds) {
+        QAction* insertKey2 = makeFormAction(this, QStringLiteral("insertKey2Action"), QStringLiteral("Ins"),
+                                             {QKeySequence(Qt::Key_Insert)});
+        connect(insertKey2, &QAction::triggered, this,
+                [this] { runKey(insertButton_, &RecordListForm::insertRow); });
+    }
     // The keys are taken whether or not their button is enabled; a disabled button does nothing.
     connect(insertKey, &QAction::triggered, this,
-            [this] { runKey(insertButton_, &CodeTableBrowse::insertRow); });
+            [this] { runKey(insertButton_, &RecordListForm::insertRow); });
     connect(modifyKey, &QAction::triggered, this,
-            [this] { runKey(modifyButton_, &CodeTableBrowse::modifyRow); });
+            [this] { runKey(modifyButton_, &RecordListForm::modifyRow); });
     connect(deleteKey, &QAction::triggered, this,
-            [this] { runKey(deleteButton_, &CodeTableBrowse::deleteRow); });
-    connect(insertButton_, &QPushButton::clicked, this, [this] { runGuarded(&CodeTableBrowse::insertRow); });
-    connect(modifyButton_, &QPushButton::clicked, this, [this] { runGuarded(&CodeTableBrowse::modifyRow); });
-    connect(deleteButton_, &QPushButton::clicked, this, [this] { runGuarded(&CodeTableBrowse::deleteRow); });
-    connect(selectButton_, &QPushButton::clicked, this, [this] { runGuarded(&CodeTableBrowse::pick); });
+            [this] { runKey(deleteButton_, &RecordListForm::deleteRow); });
+    auto guard = [this](void (RecordListForm::*step)()) {
+        return [this, step] { RunGuarded([this, step] { (this->*step)(); }); };
+    };
+    connect(insertButton_, &QPushButton::clicked, this, guard(&RecordListForm::insertRow));
+    connect(modifyButton_, &QPushButton::clicked, this, guard(&RecordListForm::modifyRow));
+    connect(deleteButton_, &QPushButton::clicked, this, guard(&RecordListForm::deleteRow));
+    connect(selectButton_, &QPushButton::clicked, this, guard(&RecordListForm::pick));
     connect(closeButton_, &QPushButton::clicked, this, [this] {
         if (config_.closeButtonCloses) reject();
     });
-    connect(showAllAction, &QAction::triggered, this, [this] { runGuarded(&CodeTableBrowse::showAll); });
-    connect(searchAction, &QAction::triggered, this,
-            [this] { runGuarded(&CodeTableBrowse::searchInColumn); });
-    connect(grid_->view(), &QWidget::customContextMenuRequested, this, &CodeTableBrowse::showContextMenu);
-    connect(grid_, &DataGrid::headerClicked, this, [this](int column) {
-        try {
-            sortByTitle(column);
-        } catch (const std::exception& e) {
-            Messages::internalError(QString::fromUtf8(e.what()));
-        }
-    });
+    connect(showAllAction, &QAction::triggered, this, guard(&RecordListForm::showAll));
+    connect(searchAction, &QAction::triggered, this, guard(&RecordListForm::searchInColumn));
+    connect(grid_->view(), &QWidget::customContextMenuRequested, this, &RecordListForm::showContextMenu);
+    connect(grid_, &DataGrid::headerClicked, this,
+            [this](int column) { RunGuarded([this, column] { sortByTitle(column); }); });
     connect(grid_, &DataGrid::activated, this, [this] {
-        if (config_.doubleClickPicks && selectButton_->isEnabled()) runGuarded(&CodeTableBrowse::pick);
+        if (mode_ == BrowseMode::Select) {
+            if (config_.doubleClickPicks && selectButton_->isEnabled()) RunGuarded([this] { pick(); });
+        } else if (config_.activated) {
+            RunGuarded([this] { config_.activated(*this); });
+        }
     });
     auto relay = [this] { laySearchBox(); };
     connect(header, &QHeaderView::sectionResized, this, relay);
@@ -205,59 +229,54 @@ CodeTableBrowse::CodeTableBrowse(CodeTableBrowseConfig config, BrowseState* kept
     connect(header, &QHeaderView::geometriesChanged, this, relay);
     connect(grid_->view()->horizontalScrollBar(), &QScrollBar::valueChanged, this, relay);
     grid_->view()->installEventFilter(this);
+    setMode(mode_);
 }
 
-CodeTableBrowse::~CodeTableBrowse() {
+RecordListForm::~RecordListForm() {
     DisconnectFromChildren(this);
     // The header must not paint with a style that goes before it.
     grid_->view()->horizontalHeader()->setStyle(nullptr);
 }
 
-void CodeTableBrowse::runGuarded(void (CodeTableBrowse::*handler)()) {
-    try {
-        (this->*handler)();
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
+void RecordListForm::runKey(QPushButton* button, void (RecordListForm::*handler)()) {
+    if (button->isEnabled()) RunGuarded([this, handler] { (this->*handler)(); });
 }
 
-void CodeTableBrowse::runKey(QPushButton* button, void (CodeTableBrowse::*handler)()) {
-    if (button->isEnabled()) runGuarded(handler);
-}
-
-void CodeTableBrowse::keyPressEvent(QKeyEvent* e) {
+void RecordListForm::keyPressEvent(QKeyEvent* e) {
     const auto mods = e->modifiers() & ~Qt::KeypadModifier;
-    if (e->key() == Qt::Key_F8 && mods == Qt::NoModifier) {
-        runKey(insertButton_, &CodeTableBrowse::insertRow);
+    if ((e->key() == Qt::Key_F8 || (e->key() == Qt::Key_Insert && config_.insertKeyAdds)) &&
+        mods == Qt::NoModifier) {
+        runKey(insertButton_, &RecordListForm::insertRow);
         return;
     }
     if (e->key() == Qt::Key_F9 && mods == Qt::NoModifier) {
-        runKey(modifyButton_, &CodeTableBrowse::modifyRow);
+        runKey(modifyButton_, &RecordListForm::modifyRow);
         return;
     }
     if (e->key() == Qt::Key_F12 && mods == Qt::ShiftModifier) {
-        runKey(deleteButton_, &CodeTableBrowse::deleteRow);
+        runKey(deleteButton_, &RecordListForm::deleteRow);
         return;
     }
     QDialog::keyPressEvent(e);
 }
 
-void CodeTableBrowse::setMode(BrowseMode mode) {
+void RecordListForm::setMode(BrowseMode mode) {
     mode_ = mode;
     const bool select = mode == BrowseMode::Select;
     selectButton_->setEnabled(select);
     selectButton_->setDefault(select);
+    for (const auto& [button, inSelectMode] : actionButtons_)
+        button->setEnabled(!select || inSelectMode);
 }
 
-void CodeTableBrowse::keepState() {
+void RecordListForm::keepState() {
     if (kept_) *kept_ = state_;
 }
 
 // ---- the list ----
 
-bool CodeTableBrowse::loadList() {
-    db::SqlFragment sql;
-    sql.add(config_.listSql);
+bool RecordListForm::loadList() {
+    db::SqlFragment sql = config_.sql;
     sql.add(BrowseFilterSql(state_.filter));
     if (!state_.sortColumn.isEmpty() && db::IsPlainIdentifier(state_.sortColumn))
         sql.add(QStringLiteral(" order by ") + state_.sortColumn +
@@ -269,18 +288,23 @@ bool CodeTableBrowse::loadList() {
     if (error.isEmpty()) grid_->setFocusedColumn(firstShownColumn());
     showFilterIndicator();
     grid_->view()->horizontalHeader()->viewport()->update();
+    emit listLoaded();
     if (!error.isEmpty()) {
-        Messages::error(error);
+        Messages::error(config_.texts.openFailed + error);
         return false;
     }
     return true;
 }
 
-bool CodeTableBrowse::hasRows() const {
+bool RecordListForm::hasRows() const {
     return grid_->isOpen() && grid_->visibleRowCount() > 0;
 }
 
-db::Params CodeTableBrowse::currentKey() const {
+const db::Row* RecordListForm::currentRecord() const {
+    return grid_->currentRecord();
+}
+
+db::Params RecordListForm::currentKey() const {
     const db::Row* row = grid_->currentRecord();
     if (!row) return {};
     db::Params key;
@@ -289,7 +313,7 @@ db::Params CodeTableBrowse::currentKey() const {
     return key;
 }
 
-bool CodeTableBrowse::locate(const db::Params& key) {
+bool RecordListForm::locate(const db::Params& key) {
     if (key.size() != static_cast<size_t>(config_.keyColumns.size()) || !grid_->isOpen()) return false;
     QueryTableModel* m = grid_->model();
     m->fetchAll();
@@ -308,37 +332,37 @@ bool CodeTableBrowse::locate(const db::Params& key) {
     return false;
 }
 
-bool CodeTableBrowse::reloadAt(const db::Params& key) {
+bool RecordListForm::reloadAt(const db::Params& key) {
     if (!loadList()) return false;
     return locate(key);
 }
 
 // ---- filter ----
 
-void CodeTableBrowse::setFilter(BrowseFilter filter) {
+void RecordListForm::setFilter(BrowseFilter filter) {
     state_.filter = std::move(filter);
     keepState();
     showFilterIndicator();
 }
 
-bool CodeTableBrowse::isFiltered() const {
+bool RecordListForm::isFiltered() const {
     return !(state_.filter == config_.baseFilter);
 }
 
-void CodeTableBrowse::showFilterIndicator() {
+void RecordListForm::showFilterIndicator() {
     const bool filtered = isFiltered();
     filteredButton_->setVisible(filtered);
     filteredButton_->setEnabled(filtered);
     filteredButton_->setFocusPolicy(filtered ? Qt::StrongFocus : Qt::NoFocus);
 }
 
-void CodeTableBrowse::showAll() {
+void RecordListForm::showAll() {
     state_.filter = config_.baseFilter;
     keepState();
     loadList();
 }
 
-void CodeTableBrowse::keepOnlyRows(BrowseComparison comparison) {
+void RecordListForm::keepOnlyRows(BrowseComparison comparison) {
     if (!hasRows()) return;
     const int column = grid_->focusedColumn();
     const int row = grid_->currentRow();
@@ -352,7 +376,7 @@ void CodeTableBrowse::keepOnlyRows(BrowseComparison comparison) {
     loadList();
 }
 
-void CodeTableBrowse::showContextMenu(const QPoint& pos) {
+void RecordListForm::showContextMenu(const QPoint& pos) {
     const QModelIndex at = grid_->view()->indexAt(pos);
     if (at.isValid()) grid_->view()->setCurrentIndex(at);
     popup_->popup(grid_->view()->viewport()->mapToGlobal(pos));
@@ -360,11 +384,11 @@ void CodeTableBrowse::showContextMenu(const QPoint& pos) {
 
 // ---- sort ----
 
-int CodeTableBrowse::columnOf(const QString& name) const {
+int RecordListForm::columnOf(const QString& name) const {
     return name.isEmpty() ? -1 : grid_->model()->columnIndex(name);
 }
 
-bool CodeTableBrowse::sortable(int column) const {
+bool RecordListForm::sortable(int column) const {
     if (column < 0 || column >= grid_->model()->columnCount()) return false;
     const QString name = grid_->model()->column(column).name;
     if (!db::IsPlainIdentifier(name)) return false;
@@ -374,12 +398,13 @@ bool CodeTableBrowse::sortable(int column) const {
     return false;
 }
 
-void CodeTableBrowse::sortByTitle(int column) {
+void RecordListForm::sortByTitle(int column) {
     if (!hasRows() || !sortable(column)) {
         // The grid may have ordered its rows by itself: the browse's own order stands.
         if (grid_->isOpen()) loadList();
         return;
     }
+    titleClicked_ = true;
     const QString name = grid_->model()->column(column).name;
     if (sameText(name, state_.sortColumn)) {
         state_.sortOrder = state_.sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
@@ -393,15 +418,16 @@ void CodeTableBrowse::sortByTitle(int column) {
     laySearchBox();
 }
 
-void CodeTableBrowse::setSort(const QString& column, Qt::SortOrder order) {
+void RecordListForm::setSort(const QString& column, Qt::SortOrder order) {
     state_.sortColumn = column;
     state_.sortOrder = order;
     keepState();
 }
 
-void CodeTableBrowse::moveSortedColumn() {
+void RecordListForm::moveSortedColumn() {
     QHeaderView* header = grid_->view()->horizontalHeader();
-    const int target = config_.movesSortedColumn ? columnOf(state_.sortColumn) : -1;
+    const bool moves = config_.movesSortedColumn && (config_.movesKeptSortedColumn || titleClicked_);
+    const int target = moves ? columnOf(state_.sortColumn) : -1;
     if (movedColumn_ >= 0 && movedColumn_ != target) {
         const int now = header->visualIndex(movedColumn_);
         if (now >= 0 && movedFrom_ >= 0 && now != movedFrom_) header->moveSection(now, movedFrom_);
@@ -417,7 +443,7 @@ void CodeTableBrowse::moveSortedColumn() {
     if (now > 0) header->moveSection(now, 0);
 }
 
-int CodeTableBrowse::firstShownColumn() const {
+int RecordListForm::firstShownColumn() const {
     const QHeaderView* header = grid_->view()->horizontalHeader();
     for (int v = 0; v < header->count(); ++v) {
         const int logical = header->logicalIndex(v);
@@ -426,7 +452,7 @@ int CodeTableBrowse::firstShownColumn() const {
     return -1;
 }
 
-QColor CodeTableBrowse::titleColor(int column) const {
+QColor RecordListForm::titleColor(int column) const {
     const int sorted = columnOf(state_.sortColumn);
     if (sorted >= 0)
         return column != sorted
@@ -435,7 +461,7 @@ QColor CodeTableBrowse::titleColor(int column) const {
     return column == firstShownColumn() ? QColor(Qt::red) : QColor(Qt::black);
 }
 
-bool CodeTableBrowse::titleUnderlined(int column) const {
+bool RecordListForm::titleUnderlined(int column) const {
     if (column < 0 || column >= grid_->model()->columnCount()) return false;
     const QString name = grid_->model()->column(column).name;
     for (const QString& u : config_.underlinedColumns)
@@ -445,7 +471,7 @@ bool CodeTableBrowse::titleUnderlined(int column) const {
 
 // ---- search ----
 
-void CodeTableBrowse::laySearchBox() {
+void RecordListForm::laySearchBox() {
     const int sorted = columnOf(state_.sortColumn);
     const int column = sorted >= 0 ? sorted : firstShownColumn();
     if (column < 0 || !grid_->isOpen()) {
@@ -467,27 +493,49 @@ void CodeTableBrowse::laySearchBox() {
     searchEdit_->setVisible(true);
 }
 
-void CodeTableBrowse::searchInColumn() {
+void RecordListForm::searchInColumn() {
     if (!hasRows()) return;
     int column = grid_->focusedColumn();
     if (column < 0) column = firstShownColumn();
     if (column < 0) return;
+    switch (grid_->model()->formatOf(column)) {
+    case ColFormat::Text:
+    case ColFormat::Integer:
+    case ColFormat::Decimal:
+    case ColFormat::Date:
+    case ColFormat::DateTime:
+        break;
+    default:
+        Messages::warning(QStringLiteral("Operazione non consentita in questa colonna !"));
+        return;
+    }
     QString value;
     if (!Messages::inputText(QStringLiteral("Ricerca"), QStringLiteral("Valore:"), value)) return;
+    grid_->setFocusedColumn(column);
+    if (!findValue(value) && !notFit_) Messages::info(QStringLiteral("Non trovato!"));
+}
+
+bool RecordListForm::findValue(const QString& value) {
+    notFit_ = false;
+    if (!hasRows()) return false;
+    int column = grid_->focusedColumn();
+    if (column < 0) column = firstShownColumn();
+    if (column < 0) return false;
     QueryTableModel* m = grid_->model();
     QVariant wanted;
     bool dateOnly = false;
     switch (m->formatOf(column)) {
     case ColFormat::Text:
-        wanted = withoutTrailingBlanks(value);
+        wanted = withoutTrailingBlanks(value.trimmed());
         break;
     case ColFormat::Integer:
     case ColFormat::Decimal: {
         bool ok = false;
         const qlonglong n = value.trimmed().toLongLong(&ok);
         if (!ok) {
+            notFit_ = true;
             Messages::error(QStringLiteral("'") + value + QStringLiteral("' non e' un numero intero valido"));
-            return;
+            return false;
         }
         wanted = n;
         break;
@@ -496,14 +544,16 @@ void CodeTableBrowse::searchInColumn() {
     case ColFormat::DateTime:
         wanted = FilterProxyModel::parseValue(value, ColFormat::Date);
         if (!wanted.isValid()) {
+            notFit_ = true;
             Messages::error(QStringLiteral("'") + value + QStringLiteral("' non e' una data valida"));
-            return;
+            return false;
         }
         dateOnly = true;
         break;
     default:
+        notFit_ = true;
         Messages::warning(QStringLiteral("Operazione non consentita in questa colonna !"));
-        return;
+        return false;
     }
     m->fetchAll();
     for (int shown = 0; shown < grid_->visibleRowCount(); ++shown) {
@@ -514,7 +564,7 @@ void CodeTableBrowse::searchInColumn() {
         if (!v.isValid() || v.isNull())
             match = false;
         else if (wanted.metaType().id() == QMetaType::QString)
-            match = sameText(withoutTrailingBlanks(v.toString()), wanted.toString());
+            match = sameText(withoutTrailingBlanks(v.toString().trimmed()), wanted.toString());
         else if (dateOnly)
             match = (v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate()) ==
                     wanted.toDate();
@@ -523,15 +573,89 @@ void CodeTableBrowse::searchInColumn() {
         if (match) {
             grid_->setCurrentRow(r);
             grid_->setFocusedColumn(column);
-            return;
+            return true;
         }
     }
-    Messages::info(QStringLiteral("Non trovato!"));
+    return false;
+}
+
+// ---- the cycle ----
+
+void RecordListForm::relocate(const db::Params& key, const QString& failedText) {
+    if (key.empty()) {
+        loadList();
+        return;
+    }
+    if (!reloadAt(key) && !failedText.isEmpty()) Messages::error(failedText);
+}
+
+bool RunCardTransaction(const std::function<bool()>& card) {
+    TransactionScope scope(*DataModule::instance());
+    if (!scope.ok()) {
+        Messages::error(scope.error());
+        return false;
+    }
+    if (!card()) return false;
+    const QString failure = scope.commit();
+    if (failure.isEmpty()) return true;
+    Messages::error(failure);
+    return false;
+}
+
+void RecordListForm::insertRow() {
+    if (!config_.insertWithCard) return;
+    const db::Params bookmark = currentKey();
+    std::optional<db::Params> saved;
+    const bool kept = RunCardTransaction([this, &saved] {
+        saved = config_.insertWithCard(*this);
+        return saved.has_value();
+    });
+    // A new row is found by its key; otherwise the cursor goes back where it was.
+    relocate(kept ? *saved : bookmark, QString());
+}
+
+void RecordListForm::modifyRow() {
+    if (!config_.modifyWithCard || !hasRows()) return;
+    const db::Row* current = currentRecord();
+    if (!current) return;
+    const db::Row row = *current;
+    const db::Params key = currentKey();
+    (void)RunCardTransaction([this, &row] { return config_.modifyWithCard(*this, row); });
+    relocate(key, config_.texts.relocateAfterModifyFailed);
+}
+
+void RecordListForm::deleteRow() {
+    if (!config_.deleteRow || !hasRows()) return;
+    const db::Row* current = currentRecord();
+    if (!current) return;
+    const db::Row row = *current;
+    const db::Params key = currentKey();
+    // A declined deletion leaves no transaction behind.
+    if (!config_.texts.deleteQuestion.isEmpty() && !Messages::confirm(config_.texts.deleteQuestion)) return;
+    RowDeletion outcome;
+    {
+        TransactionScope scope(*DataModule::instance());
+        if (!scope.ok()) {
+            outcome.error = scope.error();
+        } else {
+            outcome = config_.deleteRow(*this, row);
+            if (outcome.deleted) {
+                const QString failure = scope.commit();
+                if (!failure.isEmpty()) outcome = RowDeletion::fromError(failure);
+            }
+        }
+    }
+    if (outcome.deleted) {
+        loadList();
+        return;
+    }
+    if (!outcome.error.isEmpty()) Messages::error(config_.texts.deleteFailed + outcome.error);
+    relocate(key, config_.texts.relocateAfterDeleteFailed);
 }
 
 // ---- pick ----
 
-void CodeTableBrowse::pick() {
+void RecordListForm::pick() {
     if (mode_ != BrowseMode::Select || !selectButton_->isEnabled() || !hasRows()) return;
     const db::Row* row = grid_->currentRecord();
     if (!row) return;
@@ -541,7 +665,7 @@ void CodeTableBrowse::pick() {
 
 // ---- showing ----
 
-void CodeTableBrowse::showEvent(QShowEvent* e) {
+void RecordListForm::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (e->spontaneous()) return;
     searchEdit_->setVisible(false);
@@ -551,7 +675,7 @@ void CodeTableBrowse::showEvent(QShowEvent* e) {
     grid_->view()->setFocus();
 }
 
-bool CodeTableBrowse::eventFilter(QObject* watched, QEvent* event) {
+bool RecordListForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == grid_->view() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         laySearchBox();
     return QDialog::eventFilter(watched, event);

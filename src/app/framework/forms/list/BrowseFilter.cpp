@@ -1,4 +1,4 @@
-#include "app/framework/forms/browse/BrowseFilter.h"
+#include "app/framework/forms/list/BrowseFilter.h"
 
 #include <stdexcept>
 
