@@ -7,8 +7,8 @@
 namespace quarvo {
 
 void RegisterWarehouseCommands(CommandTable& commands, QWidget* parent) {
-    commands.add(QStringLiteral("Causalimagazzino1"), [parent] { BrowseCausali(parent); });
-    commands.add(QStringLiteral("Tutti1"), [parent] { ShowFifoTutti(parent); });
+    commands.add(QStringLiteral("stockCausals"), [parent] { BrowseCausali(parent); });
+    commands.add(QStringLiteral("fifoQueueAll"), [parent] { ShowFifoTutti(parent); });
 }
 
 } // namespace quarvo
