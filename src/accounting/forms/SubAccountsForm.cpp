@@ -57,16 +57,16 @@ SubAccountsForm::SubAccountsForm(QWidget* parent) : GridEditForm(parent) {
     configure(config);
 }
 
-void SubAccountsForm::BeforeOpenMain(db::SqlFragment& mainSql) {
+void SubAccountsForm::addMainConditions(db::SqlFragment& mainSql) {
     if (!account_.isEmpty()) mainSql.add(S(" and CONTO = ? "), {account_});
     mainSql.add(S(" order by CONTO, C_SOTTOCONTO "));
 }
 
-void SubAccountsForm::QrMainAfterInsert(DataSet& main) {
+void SubAccountsForm::initNewRow(DataSet& main) {
     if (!account_.isEmpty()) main.setValue(S("CONTO"), account_);
 }
 
-bool SubAccountsForm::QrMainBeforePost(DataSet& main) {
+bool SubAccountsForm::validateRow(DataSet& main) {
     // A bank or cash pick keeps its rows to its own account, whatever was typed in the column.
     if (!account_.isEmpty() && main.text(S("CONTO")) != account_) main.setValue(S("CONTO"), account_);
     const auto refused =
@@ -79,12 +79,12 @@ bool SubAccountsForm::QrMainBeforePost(DataSet& main) {
     return true;
 }
 
-void SubAccountsForm::ActSelezionaExecute() {
+void SubAccountsForm::selectRow() {
     if (mode() == EditorMode::Select && isEditing()) {
         Messages::warning(S("Prima chiudere la modifica in corso !"));
         return;
     }
-    GridEditForm::ActSelezionaExecute();
+    GridEditForm::selectRow();
 }
 
 void SubAccountsForm::reject() {
@@ -99,14 +99,14 @@ void SubAccountsForm::ShowSottoconti() {
     account_.clear();
     titleLabel_->setText(S("TABELLA SOTTOCONTI"));
     selectButton()->hide();
-    ExecuteBrowse();
+    browse();
 }
 
 std::optional<SubAccountChoice> SubAccountsForm::pick(const QString& account, const QString& title) {
     account_ = account;
     titleLabel_->setText(title);
     selectButton()->show();
-    if (!ExecuteSelect()) return std::nullopt;
+    if (!pickRow()) return std::nullopt;
     const DataSet& row = selection();
     return SubAccountChoice{row.text(S("CONTO")), row.text(S("C_SOTTOCONTO")), row.text(S("D_SOTTOCONTO"))};
 }

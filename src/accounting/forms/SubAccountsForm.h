@@ -38,10 +38,10 @@ public:
     void reject() override;
 
 protected:
-    void BeforeOpenMain(db::SqlFragment& mainSql) override;
-    void QrMainAfterInsert(DataSet& main) override;
-    bool QrMainBeforePost(DataSet& main) override;
-    void ActSelezionaExecute() override;
+    void addMainConditions(db::SqlFragment& mainSql) override;
+    void initNewRow(DataSet& main) override;
+    bool validateRow(DataSet& main) override;
+    void selectRow() override;
 
 private:
     std::optional<SubAccountChoice> pick(const QString& account, const QString& title);

@@ -57,17 +57,17 @@ CostHistoryGrid::CostHistoryGrid(const QString& code, const QString& description
     configure(config);
 }
 
-void CostHistoryGrid::BeforeOpenMain(db::SqlFragment& mainSql) {
+void CostHistoryGrid::addMainConditions(db::SqlFragment& mainSql) {
     mainSql.add(QStringLiteral(" and CODART = ? order by DATA_VAR"), {code_});
 }
 
-void CostHistoryGrid::QrMainAfterOpen() {
-    GridEditForm::QrMainAfterOpen();
+void CostHistoryGrid::afterMainOpened() {
+    GridEditForm::afterMainOpened();
     masterGrid()->setCaption(config().caption);
 }
 
-void CostHistoryGrid::QrMainAfterInsert(DataSet& q) {
-    GridEditForm::QrMainAfterInsert(q);
+void CostHistoryGrid::initNewRow(DataSet& q) {
+    GridEditForm::initNewRow(q);
     QDate day = Clock::today();
     try {
         // A second row of the day starts on a day nobody uses, to be changed by hand.
@@ -81,8 +81,8 @@ void CostHistoryGrid::QrMainAfterInsert(DataSet& q) {
         q.setValue(QLatin1String(c), QVariant::fromValue(Decimal(0)));
 }
 
-bool CostHistoryGrid::QrMainBeforePost(DataSet& q) {
-    if (!GridEditForm::QrMainBeforePost(q)) return false;
+bool CostHistoryGrid::validateRow(DataSet& q) {
+    if (!GridEditForm::validateRow(q)) return false;
     const QDate day = q.date(QStringLiteral("DATA_VAR"));
     // A changed row keeps its own day: only a move onto another row's day is a duplicate.
     if (q.state() == DataSet::State::Edit && q.recNo() >= 0 &&
@@ -112,7 +112,7 @@ void ShowStorico(const QString& code, const QString& description, QWidget* paren
                      [&] { form = std::make_unique<CostHistoryGrid>(code, description, parent); })) {
         return;
     }
-    form->ExecuteBrowse();
+    form->browse();
 }
 
 } // namespace quarvo

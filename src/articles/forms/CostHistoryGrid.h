@@ -16,10 +16,10 @@ public:
     void reject() override;
 
 protected:
-    void BeforeOpenMain(db::SqlFragment& mainSql) override;
-    void QrMainAfterOpen() override;
-    void QrMainAfterInsert(DataSet& q) override;
-    bool QrMainBeforePost(DataSet& q) override;
+    void addMainConditions(db::SqlFragment& mainSql) override;
+    void afterMainOpened() override;
+    void initNewRow(DataSet& q) override;
+    bool validateRow(DataSet& q) override;
 
 private:
     QString code_;

@@ -79,18 +79,18 @@ void GenericTableEditor::showHeaderColumns() {
                                  : QString());
 }
 
-void GenericTableEditor::QrMainAfterOpen() {
+void GenericTableEditor::afterMainOpened() {
     showHeaderColumns();
-    MasterDetailEditForm::QrMainAfterOpen();
+    MasterDetailEditForm::afterMainOpened();
 }
 
-void GenericTableEditor::QrMainAfterScroll() {
+void GenericTableEditor::mainRowChanged() {
     showHeaderColumns();
-    MasterDetailEditForm::QrMainAfterScroll();
+    MasterDetailEditForm::mainRowChanged();
 }
 
-void GenericTableEditor::QrMainAfterInsert(DataSet& q) {
-    MasterDetailEditForm::QrMainAfterInsert(q);
+void GenericTableEditor::initNewRow(DataSet& q) {
+    MasterDetailEditForm::initNewRow(q);
     const QDateTime now = Clock::now();
     q.setValue(QStringLiteral("TK_CODTAB"), 0);
     q.setValue(QStringLiteral("TK_CODALF"), QString());
@@ -105,8 +105,8 @@ void GenericTableEditor::QrMainAfterInsert(DataSet& q) {
     q.setValue(QStringLiteral("TK_OPVAR"), kOperator);
 }
 
-bool GenericTableEditor::QrMainBeforePost(DataSet& q) {
-    if (!MasterDetailEditForm::QrMainBeforePost(q)) return false;
+bool GenericTableEditor::validateRow(DataSet& q) {
+    if (!MasterDetailEditForm::validateRow(q)) return false;
     if (q.state() == DataSet::State::Insert) {
         // Numbered at the write, so that a header added meanwhile elsewhere is not overtaken.
         try {
@@ -127,8 +127,8 @@ bool GenericTableEditor::QrMainBeforePost(DataSet& q) {
     return true;
 }
 
-bool GenericTableEditor::MayDeleteRow() {
-    if (!MasterDetailEditForm::MayDeleteRow()) return false;
+bool GenericTableEditor::mayDeleteRow() {
+    if (!MasterDetailEditForm::mayDeleteRow()) return false;
     if (masterInUse() &&
         codetables::GenericTableHasItems(DM1(), mainQuery().integer(QStringLiteral("TK_CODTAB")))) {
         Messages::warning(codetables::GenericTableHasItemsText());
@@ -137,8 +137,8 @@ bool GenericTableEditor::MayDeleteRow() {
     return true;
 }
 
-void GenericTableEditor::TbDetailAfterInsert(DataSet& q) {
-    MasterDetailEditForm::TbDetailAfterInsert(q);
+void GenericTableEditor::initNewDetailRow(DataSet& q) {
+    MasterDetailEditForm::initNewDetailRow(q);
     const QDateTime now = Clock::now();
     const QDate empty(1900, 1, 1);
     q.setValue(QStringLiteral("DK_CODTAB"), mainQuery().value(QStringLiteral("TK_CODTAB")));
@@ -161,7 +161,7 @@ void GenericTableEditor::TbDetailAfterInsert(DataSet& q) {
     q.setValue(QStringLiteral("DK_OPVAR"), kOperator);
 }
 
-bool GenericTableEditor::TbDetailBeforePost(DataSet& q) {
+bool GenericTableEditor::validateDetailRow(DataSet& q) {
     const QVariant codnum = q.value(QStringLiteral("DK_CODNUM"));
     const QString codalf = q.text(QStringLiteral("DK_CODALF"));
     if (const QString msg = codetables::CheckGenericItem(codnum, codalf); !msg.isEmpty()) {
@@ -177,7 +177,7 @@ bool GenericTableEditor::TbDetailBeforePost(DataSet& q) {
             codetables::CodeExistsText(codalf.trimmed().isEmpty() ? codnum.toString() : codalf));
         return false;
     }
-    return MasterDetailEditForm::TbDetailBeforePost(q);
+    return MasterDetailEditForm::validateDetailRow(q);
 }
 
 void ShowGenericTables(QWidget* parent) {
@@ -186,7 +186,7 @@ void ShowGenericTables(QWidget* parent) {
                      [&] { frm = std::make_unique<GenericTableEditor>(parent); })) {
         return;
     }
-    frm->ExecuteBrowse();
+    frm->browse();
 }
 
 } // namespace quarvo

@@ -16,13 +16,13 @@ public:
     explicit GenericTableEditor(QWidget* parent = nullptr);
 
 protected:
-    void QrMainAfterOpen() override;
-    void QrMainAfterScroll() override;
-    void QrMainAfterInsert(DataSet& q) override;
-    bool QrMainBeforePost(DataSet& q) override;
-    bool MayDeleteRow() override;
-    void TbDetailAfterInsert(DataSet& q) override;
-    bool TbDetailBeforePost(DataSet& q) override;
+    void afterMainOpened() override;
+    void mainRowChanged() override;
+    void initNewRow(DataSet& q) override;
+    bool validateRow(DataSet& q) override;
+    bool mayDeleteRow() override;
+    void initNewDetailRow(DataSet& q) override;
+    bool validateDetailRow(DataSet& q) override;
 
 private:
     // The item grid's value columns and title for the current header.

@@ -57,23 +57,23 @@ ProductClassEditor::ProductClassEditor(QWidget* parent) : MasterDetailEditForm(p
     configureDetail(subclasses);
 }
 
-void ProductClassEditor::QrMainAfterOpen() {
+void ProductClassEditor::afterMainOpened() {
     masterGrid()->view()->setFocus();
     masterGrid()->clearSort();
     masterGrid()->sortByColumn(0, Qt::AscendingOrder);
-    MasterDetailEditForm::QrMainAfterOpen();
+    MasterDetailEditForm::afterMainOpened();
 }
 
-void ProductClassEditor::QrMainAfterInsert(DataSet& q) {
-    MasterDetailEditForm::QrMainAfterInsert(q);
+void ProductClassEditor::initNewRow(DataSet& q) {
+    MasterDetailEditForm::initNewRow(q);
     for (const char* c : {"CODICE", "DESCRIZIONE", "NOTES", "FRIGO", "MOVIMENTA", "TIPO", "CODSOT"})
         q.setValue(QLatin1String(c), QString());
     q.setValue(QStringLiteral("DATAREG"), Clock::now());
     q.setValue(QStringLiteral("UTENTE"), QStringLiteral("ADMIN"));
 }
 
-bool ProductClassEditor::QrMainBeforePost(DataSet& q) {
-    if (!MasterDetailEditForm::QrMainBeforePost(q)) return false;
+bool ProductClassEditor::validateRow(DataSet& q) {
+    if (!MasterDetailEditForm::validateRow(q)) return false;
     const QString code = q.text(Codice).trimmed().toUpper();
     const QString message = CheckClasseRow(code, q.text(Descrizione));
     if (!message.isEmpty()) {
@@ -89,8 +89,8 @@ bool ProductClassEditor::QrMainBeforePost(DataSet& q) {
     return true;
 }
 
-bool ProductClassEditor::MayDeleteRow() {
-    if (!MasterDetailEditForm::MayDeleteRow()) return false;
+bool ProductClassEditor::mayDeleteRow() {
+    if (!MasterDetailEditForm::mayDeleteRow()) return false;
     if (masterInUse() && HasSottoClassi(*DataModule::instance(), mainQuery().text(Codice))) {
         Messages::warning(SottoClassiEsistentiText());
         return false;
@@ -98,15 +98,15 @@ bool ProductClassEditor::MayDeleteRow() {
     return true;
 }
 
-void ProductClassEditor::TbDetailAfterOpen() {
-    MasterDetailEditForm::TbDetailAfterOpen();
+void ProductClassEditor::afterDetailOpened() {
+    MasterDetailEditForm::afterDetailOpened();
     detailGrid()->setCaption(IsDataSetEmpty(mainQuery()) ? QString()
                                                          : QStringLiteral("SOTTOCLASSI DI: ") +
                                                                mainQuery().text(Descrizione).trimmed());
 }
 
-void ProductClassEditor::TbDetailAfterInsert(DataSet& q) {
-    MasterDetailEditForm::TbDetailAfterInsert(q);
+void ProductClassEditor::initNewDetailRow(DataSet& q) {
+    MasterDetailEditForm::initNewDetailRow(q);
     q.setValue(Categoria, mainQuery().text(Codice));
     for (const char* c : {"CODICE", "DESCRIZIONE", "MOVIMENTA", "TIPO", "FRIGO"})
         q.setValue(QLatin1String(c), QString());
@@ -115,8 +115,8 @@ void ProductClassEditor::TbDetailAfterInsert(DataSet& q) {
     q.setValue(QStringLiteral("UTENTE"), QStringLiteral("ADMIN"));
 }
 
-bool ProductClassEditor::TbDetailBeforePost(DataSet& q) {
-    if (!MasterDetailEditForm::TbDetailBeforePost(q)) return false;
+bool ProductClassEditor::validateDetailRow(DataSet& q) {
+    if (!MasterDetailEditForm::validateDetailRow(q)) return false;
     const QString code = q.text(Codice).trimmed().toUpper();
     const QString classCode = q.text(Categoria).trimmed().toUpper();
     const QString message = CheckSottoClasseRow(code, classCode, q.text(Descrizione));
@@ -141,7 +141,7 @@ void BrowseClassiProdotto(QWidget* parent) {
         Messages::error(QStringLiteral("errore create..") + QString::fromLocal8Bit(e.what()));
         return;
     }
-    frm->ExecuteBrowse();
+    frm->browse();
 }
 
 std::optional<ProductClassChoice> SelectClasseSottoclasse(const QString& currentClass, QWidget* parent) {
@@ -152,7 +152,7 @@ std::optional<ProductClassChoice> SelectClasseSottoclasse(const QString& current
         Messages::error(QStringLiteral("errore create..") + QString::fromLocal8Bit(e.what()));
         return std::nullopt;
     }
-    if (!frm->ExecuteSelectAt(QStringLiteral("Codice"), currentClass.trimmed())) return std::nullopt;
+    if (!frm->pickRowAt(QStringLiteral("Codice"), currentClass.trimmed())) return std::nullopt;
     ProductClassChoice choice;
     choice.classCode = frm->selection().text(Codice).trimmed();
     choice.classDescription = frm->selection().text(Descrizione).trimmed();

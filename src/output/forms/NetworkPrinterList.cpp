@@ -19,7 +19,7 @@ NetworkPrinterList::NetworkPrinterList(QWidget* parent) : GridEditForm(parent) {
 
 void BrowseStampantiRete(QWidget* parent) {
     NetworkPrinterList list(parent);
-    list.ExecuteBrowse();
+    list.browse();
 }
 
 } // namespace quarvo

@@ -60,8 +60,8 @@ PrintLayoutEditor::PrintLayoutEditor(QWidget* parent) : GridEditForm(parent) {
     if (auto* box = qobject_cast<QBoxLayout*>(layout())) box->insertLayout(0, bar);
 }
 
-void PrintLayoutEditor::FormShow() {
-    GridEditForm::FormShow();
+void PrintLayoutEditor::onShown() {
+    GridEditForm::onShown();
     searchEdit_->setText(QStringLiteral("0"));
     searchEdit_->setFocus();
 }
@@ -73,8 +73,8 @@ bool PrintLayoutEditor::findField() {
     return workGrid()->locateKey(QStringLiteral("CAMPO_ID"), field);
 }
 
-bool PrintLayoutEditor::QrMainBeforePost(DataSet& main) {
-    if (!GridEditForm::QrMainBeforePost(main)) return false;
+bool PrintLayoutEditor::validateRow(DataSet& main) {
+    if (!GridEditForm::validateRow(main)) return false;
     // The page length is read from the "DD" row of a layout.
     if (!main.text(QStringLiteral("TIPO")).trimmed().startsWith(QLatin1String("DD"))) return true;
     const QString problem = text::PageLengthProblem(static_cast<int>(main.integer(QStringLiteral("MODLEN"))));
@@ -86,7 +86,7 @@ bool PrintLayoutEditor::QrMainBeforePost(DataSet& main) {
 
 void ShowConfigurazioneStampe(QWidget* parent) {
     PrintLayoutEditor editor(parent);
-    editor.ExecuteBrowse();
+    editor.browse();
 }
 
 } // namespace quarvo

@@ -21,8 +21,8 @@ public:
     bool findField();
 
 protected:
-    void FormShow() override;
-    bool QrMainBeforePost(DataSet& main) override;
+    void onShown() override;
+    bool validateRow(DataSet& main) override;
 
 private:
     QLineEdit* searchEdit_;

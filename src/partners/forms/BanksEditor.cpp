@@ -59,23 +59,23 @@ BanksEditor::BanksEditor(QWidget* parent) : MasterDetailEditForm(parent) {
     configureDetail(branches);
 }
 
-void BanksEditor::QrMainAfterOpen() {
+void BanksEditor::afterMainOpened() {
     masterGrid()->view()->setFocus();
     masterGrid()->clearSort();
     masterGrid()->sortByColumn(1, Qt::AscendingOrder);
     masterGrid()->setFocusedColumn(1);
-    MasterDetailEditForm::QrMainAfterOpen();
+    MasterDetailEditForm::afterMainOpened();
 }
 
-void BanksEditor::QrMainAfterInsert(DataSet& q) {
-    MasterDetailEditForm::QrMainAfterInsert(q);
+void BanksEditor::initNewRow(DataSet& q) {
+    MasterDetailEditForm::initNewRow(q);
     q.setValue(QStringLiteral("NUMTAB"), BankTableNumber);
     for (const char* c : {"CODTAB", "DESCRITAB", "BASE"})
         q.setValue(QLatin1String(c), QString());
 }
 
-bool BanksEditor::QrMainBeforePost(DataSet& q) {
-    if (!MasterDetailEditForm::QrMainBeforePost(q)) return false;
+bool BanksEditor::validateRow(DataSet& q) {
+    if (!MasterDetailEditForm::validateRow(q)) return false;
     if (q.integer(QStringLiteral("NUMTAB")) != BankTableNumber)
         q.setValue(QStringLiteral("NUMTAB"), BankTableNumber);
     QString cod = q.text(QStringLiteral("CODTAB"));
@@ -97,8 +97,8 @@ bool BanksEditor::QrMainBeforePost(DataSet& q) {
     return true;
 }
 
-bool BanksEditor::MayDeleteRow() {
-    if (!MasterDetailEditForm::MayDeleteRow()) return false;
+bool BanksEditor::mayDeleteRow() {
+    if (!MasterDetailEditForm::mayDeleteRow()) return false;
     if (masterInUse() && BankHasBranches(mainQuery().text(QStringLiteral("CODTAB")))) {
         Messages::warning(BankHasBranchesText());
         return false;
@@ -106,23 +106,23 @@ bool BanksEditor::MayDeleteRow() {
     return true;
 }
 
-void BanksEditor::TbDetailAfterOpen() {
-    MasterDetailEditForm::TbDetailAfterOpen();
+void BanksEditor::afterDetailOpened() {
+    MasterDetailEditForm::afterDetailOpened();
     detailGrid()->setCaption(IsDataSetEmpty(mainQuery()) ? QString()
                                                          : QStringLiteral("AGENZIE DI: ") +
                                                                mainQuery().text(QStringLiteral("DESCRITAB")));
 }
 
-void BanksEditor::TbDetailAfterInsert(DataSet& q) {
-    MasterDetailEditForm::TbDetailAfterInsert(q);
+void BanksEditor::initNewDetailRow(DataSet& q) {
+    MasterDetailEditForm::initNewDetailRow(q);
     q.setValue(QStringLiteral("BANCA"), mainQuery().text(QStringLiteral("CODTAB")));
     for (const char* c :
          {"AGENZIA", "ABICAB", "DESCRI", "BANCA_SWIFT", "BANCA_N_CC", "BANCA_CIN", "BANCA_IBAN"})
         q.setValue(QLatin1String(c), QString());
 }
 
-bool BanksEditor::TbDetailBeforePost(DataSet& q) {
-    if (!MasterDetailEditForm::TbDetailBeforePost(q)) return false;
+bool BanksEditor::validateDetailRow(DataSet& q) {
+    if (!MasterDetailEditForm::validateDetailRow(q)) return false;
     BranchFields b = BranchOf(q.row());
     const QString msg = CheckBranchFields(b);
     putText(q, QStringLiteral("DESCRI"), b.descri);
@@ -150,12 +150,12 @@ void BrowseBancheAgenzie(QWidget* parent) {
         Messages::error(QStringLiteral("errore create..") + QString::fromLocal8Bit(e.what()));
         return;
     }
-    frm->ExecuteBrowse();
+    frm->browse();
 }
 
 std::optional<BankChoice> SelectBanca(const QString& currentCode, QWidget* parent) {
     BanksEditor frm(parent);
-    if (!frm.ExecuteSelectAt(QStringLiteral("codtab"), currentCode)) return std::nullopt;
+    if (!frm.pickRowAt(QStringLiteral("codtab"), currentCode)) return std::nullopt;
     BankChoice c;
     c.codTab = frm.selection().text(QStringLiteral("CodTab"));
     c.descriTab = frm.selection().text(QStringLiteral("DescriTab"));

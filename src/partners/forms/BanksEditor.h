@@ -18,13 +18,13 @@ public:
     explicit BanksEditor(QWidget* parent = nullptr);
 
 protected:
-    void QrMainAfterOpen() override;
-    void QrMainAfterInsert(DataSet& q) override;
-    bool QrMainBeforePost(DataSet& q) override;
-    bool MayDeleteRow() override;
-    void TbDetailAfterOpen() override;
-    void TbDetailAfterInsert(DataSet& q) override;
-    bool TbDetailBeforePost(DataSet& q) override;
+    void afterMainOpened() override;
+    void initNewRow(DataSet& q) override;
+    bool validateRow(DataSet& q) override;
+    bool mayDeleteRow() override;
+    void afterDetailOpened() override;
+    void initNewDetailRow(DataSet& q) override;
+    bool validateDetailRow(DataSet& q) override;
 };
 
 // The main menu command: the editor in browse mode.

@@ -90,7 +90,7 @@ TEST_F(GridEditFormTest, SelectReadsBackOnlyTheChosenRowWhateverItsKeyValues) {
             goToNote(g, note);
             press(g, Qt::Key_F5);
         });
-        ASSERT_TRUE(f.ExecuteSelect()) << note;
+        ASSERT_TRUE(f.pickRow()) << note;
         // Rows that share one key column with the chosen one are not read back.
         ASSERT_EQ(f.selection().recordCount(), 1) << note;
         EXPECT_EQ(f.selection().text("NOTE"), QLatin1String(note));
@@ -104,7 +104,7 @@ TEST_F(GridEditFormTest, SelectAtStartsOnTheGivenRowAndEnterPicksIt) {
         part<DataGrid>(g, "masterGrid")->view()->setFocus();
         press(g, Qt::Key_Return);
     });
-    ASSERT_TRUE(f.ExecuteSelectAt("code", "O'K"));
+    ASSERT_TRUE(f.pickRowAt("code", "O'K"));
     EXPECT_EQ(f.selection().text("CODE"), "O'K");
 }
 
@@ -204,7 +204,7 @@ TEST_F(GridEditFormTest, ReportsATemplateWithoutMarkerAndAnUnreadableQuery) {
         EXPECT_TRUE(g->isVisible());
         press(g, Qt::Key_Escape);
     });
-    EXPECT_FALSE(f.ExecuteSelect());
+    EXPECT_FALSE(f.pickRow());
 
     frm = std::make_unique<TestEditor>([](GridEditConfig& c) {
         c.baseSql = {};

@@ -79,18 +79,18 @@ GridEditForm::GridEditForm(QWidget* parent) : QDialog(parent) {
     };
     selectAction_ = handle(makeFormAction(this, QStringLiteral("selectAction"),
                                           QStringLiteral("Seleziona (F5)"), {QKeySequence(Qt::Key_F5)}),
-                           &GridEditForm::ActSelezionaExecute);
-    handle(cycle_->insertAction(), &GridEditForm::ActNuovoExecute);
-    handle(cycle_->modifyAction(), &GridEditForm::ActModificaExecute);
-    handle(cycle_->confirmAction(), &GridEditForm::ActConfermaExecute);
-    handle(cycle_->cancelAction(), &GridEditForm::ActAnnullaExecute);
+                           &GridEditForm::selectRow);
+    handle(cycle_->insertAction(), &GridEditForm::newRow);
+    handle(cycle_->modifyAction(), &GridEditForm::modifyRow);
+    handle(cycle_->confirmAction(), &GridEditForm::confirmRow);
+    handle(cycle_->cancelAction(), &GridEditForm::cancelRow);
     deleteAction_ = handle(makeFormAction(this, QStringLiteral("deleteAction"), QStringLiteral("Elimina"),
                                           {QKeySequence(Qt::SHIFT | Qt::Key_F12)}),
-                           &GridEditForm::ActDeleteExecute);
+                           &GridEditForm::deleteRow);
     duplicateAction_ =
         handle(makeFormAction(this, QStringLiteral("duplicateAction"), QStringLiteral("Duplica (ctrl-Ins)"),
                               {QKeySequence(Qt::CTRL | Qt::Key_Insert)}),
-               &GridEditForm::ActDuplicaExecute);
+               &GridEditForm::duplicateRow);
     QAction* exportAction =
         makeFormAction(this, QStringLiteral("gridExportAction"), QStringLiteral("Esporta"));
     QAction* expandAction =
@@ -104,17 +104,17 @@ GridEditForm::GridEditForm(QWidget* parent) : QDialog(parent) {
     QAction* switchGridAction = handle(makeFormAction(this, QStringLiteral("switchGridAction"),
                                                       QStringLiteral("Seleziona griglia (CTRL-A)"),
                                                       {QKeySequence(Qt::CTRL | Qt::Key_A)}),
-                                       &GridEditForm::ActSelGridExecute);
+                                       &GridEditForm::switchGrid);
     masterInsertDialogAction_ = handle(
         makeFormAction(this, QStringLiteral("masterInsertDialogAction"), QStringLiteral("MasterMapIns")),
-        &GridEditForm::ActMasterMapInsExecute);
+        &GridEditForm::insertWithCard);
     masterEditDialogAction_ = handle(
         makeFormAction(this, QStringLiteral("masterEditDialogAction"), QStringLiteral("ActMasterMapEdit")),
-        &GridEditForm::ActMasterMapEditExecute);
+        &GridEditForm::modifyWithCard);
 
     // The grid button works on the grid in use.
     gridButton_->setBGrid(master_->grid());
-    gridButton_->OnExportGrid = [this](GridControlButton*, DataGrid* g) { ExportCurrentGrid(g); };
+    gridButton_->OnExportGrid = [this](GridControlButton*, DataGrid* g) { exportGrid(g); };
     connect(exportAction, &QAction::triggered, this, [this] { gridButton_->DoExportGrid(workGrid()); });
     auto onWorkGrid = [this](QAction* a, void (GridControlButton::*command)()) {
         connect(a, &QAction::triggered, this, [this, command] {
@@ -152,8 +152,8 @@ GridEditForm::GridEditForm(QWidget* parent) : QDialog(parent) {
     cr->addWidget(cycle_->button(cycle_->cancelAction(), confirmPage_, QStringLiteral("cancelButton")));
     connect(closeButton, &QPushButton::clicked, this, &GridEditForm::reject);
 
-    connect(master_, &EditableGrid::rowChanged, this, [this] { QrMainAfterScroll(); });
-    connect(master_, &EditableGrid::activated, this, [this] { MasterActivated(); });
+    connect(master_, &EditableGrid::rowChanged, this, [this] { mainRowChanged(); });
+    connect(master_, &EditableGrid::activated, this, [this] { masterRowActivated(); });
     setBrowseState(true);
 }
 
@@ -173,18 +173,18 @@ void GridEditForm::configure(const GridEditConfig& config) {
 
 // ---- entries ----
 
-bool GridEditForm::ExecuteSelectAt(const QString& field, const QString& value) {
+bool GridEditForm::pickRowAt(const QString& field, const QString& value) {
     mode_ = EditorMode::Select;
     locateField_ = field;
     locateValue_ = value;
     return exec() == QDialog::Accepted;
 }
 
-bool GridEditForm::ExecuteSelect() {
-    return ExecuteSelectAt(QString(), QString());
+bool GridEditForm::pickRow() {
+    return pickRowAt(QString(), QString());
 }
 
-void GridEditForm::ExecuteBrowse() {
+void GridEditForm::browse() {
     mode_ = EditorMode::Browse;
     locateField_.clear();
     locateValue_.clear();
@@ -215,11 +215,11 @@ bool GridEditForm::isEditing() const {
 
 // ---- opening ----
 
-void GridEditForm::OpenMain() {
-    if (main_.isOpen()) QrMainBeforeClose();
+void GridEditForm::openMain() {
+    if (main_.isOpen()) beforeMainClosed();
     CloseAndClearSql(main_);
     db::SqlFragment sql = config_.baseSql;
-    BeforeOpenMain(sql);
+    addMainConditions(sql);
     main_.setRequestLive(!config_.readOnly);
     main_.setUpdateTable(config_.table);
     if (!master_->open(sql, QStringLiteral("Errore in Apertura Archivio :"))) {
@@ -237,18 +237,18 @@ void GridEditForm::OpenMain() {
         }
     }
     master_->showRows();
-    QrMainAfterOpen();
+    afterMainOpened();
 }
 
-void GridEditForm::RefreshLocate(const QString& field, const QString& value) {
+void GridEditForm::reopenAt(const QString& field, const QString& value) {
     locateField_ = field;
     locateValue_ = value;
-    OpenMain();
+    openMain();
     locateField_.clear();
     locateValue_.clear();
 }
 
-std::optional<db::SqlFragment> GridEditForm::BuildSelectSql(const DataSet& q) const {
+std::optional<db::SqlFragment> GridEditForm::selectionSql(const DataSet& q) const {
     const KeyMatch key = MatchByKey(config_.keyColumns, q.row());
     if (!key.error.isEmpty()) return std::nullopt;
     return ReplaceKeyMarker(config_.selectSql, key.condition);
@@ -260,15 +260,15 @@ void GridEditForm::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!e->spontaneous()) {
         if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-        FormShow();
+        onShown();
     }
 }
 
-void GridEditForm::FormShow() {
+void GridEditForm::onShown() {
     if (config_.keyColumns.isEmpty())
         Messages::warning(QStringLiteral("Attenzione ! Keyfield non settato !"));
     cycle_->setGrid(master_);
-    OpenMain();
+    openMain();
     setBrowseState(!config_.readOnly);
     master_->grid()->view()->setFocus();
 }
@@ -303,53 +303,53 @@ void GridEditForm::editStateChanged() {
 // ---- the edit cycle's calls ----
 
 void GridEditForm::rowInserted(EditableGrid& g) {
-    if (&g == master_) QrMainAfterInsert(main_);
+    if (&g == master_) initNewRow(main_);
 }
 
 bool GridEditForm::rowAccepted(EditableGrid& g) {
-    return &g == master_ ? QrMainBeforePost(main_) : true;
+    return &g == master_ ? validateRow(main_) : true;
 }
 
 void GridEditForm::rowWritten(EditableGrid& g, const db::Row& written) {
     if (&g != master_) return;
-    OpenMain();
+    openMain();
     // Stay on the row just written.
     master_->locate(written);
     master_->showRows();
-    QrMainAfterScroll();
+    mainRowChanged();
 }
 
 // ---- actions ----
 
-void GridEditForm::ActNuovoExecute() {
+void GridEditForm::newRow() {
     if (!cycle_->insertAction()->isEnabled()) return;
-    if (InGridEditing())
+    if (editsInGrid())
         cycle_->insertRow();
     else if (masterInUse())
         masterInsertDialogAction_->trigger();
 }
 
-void GridEditForm::ActModificaExecute() {
+void GridEditForm::modifyRow() {
     if (!cycle_->modifyAction()->isEnabled()) return;
-    if (InGridEditing())
+    if (editsInGrid())
         cycle_->modifyRow();
     else if (masterInUse())
         masterEditDialogAction_->trigger();
 }
 
-void GridEditForm::ActConfermaExecute() {
-    if (InGridEditing()) cycle_->confirmRow();
+void GridEditForm::confirmRow() {
+    if (editsInGrid()) cycle_->confirmRow();
 }
 
-void GridEditForm::ActAnnullaExecute() {
-    if (InGridEditing()) cycle_->cancelRow();
+void GridEditForm::cancelRow() {
+    if (editsInGrid()) cycle_->cancelRow();
 }
 
-void GridEditForm::ActDeleteExecute() {
+void GridEditForm::deleteRow() {
     if (!deleteAction_->isEnabled()) return;
     EditableGrid& g = *cycle_->grid();
     if (IsDataSetEmpty(g.data())) return;
-    if (!MayDeleteRow()) return;
+    if (!mayDeleteRow()) return;
     if (!Messages::confirm(QStringLiteral("Conferma cancellazione riga ?"))) return;
     try {
         g.data().deleteRow();
@@ -357,13 +357,13 @@ void GridEditForm::ActDeleteExecute() {
         Messages::error(QStringLiteral("Errore in cancellazione:\r\n") + e.message());
     }
     g.showRows();
-    if (&g == master_) QrMainAfterScroll();
+    if (&g == master_) mainRowChanged();
 }
 
-void GridEditForm::ActSelezionaExecute() {
+void GridEditForm::selectRow() {
     if (mode_ != EditorMode::Select || !selectAction_->isEnabled() || IsDataSetEmpty(main_) || isEditing())
         return;
-    const std::optional<db::SqlFragment> sql = BuildSelectSql(main_);
+    const std::optional<db::SqlFragment> sql = selectionSql(main_);
     if (!sql) {
         Messages::error(KeyMarkerMissingText());
         return;
@@ -379,11 +379,11 @@ void GridEditForm::ActSelezionaExecute() {
     accept();
 }
 
-void GridEditForm::ActSelGridExecute() {
+void GridEditForm::switchGrid() {
     master_->grid()->view()->setFocus();
 }
 
-void GridEditForm::MasterActivated() {
+void GridEditForm::masterRowActivated() {
     if (IsDataSetEmpty(main_) || master_->isEditing()) return;
     if (mode_ == EditorMode::Select && selectAction_->isEnabled()) {
         selectButton_->setFocus();
@@ -394,7 +394,7 @@ void GridEditForm::MasterActivated() {
     }
 }
 
-void GridEditForm::ExportCurrentGrid(DataGrid* grid) {
+void GridEditForm::exportGrid(DataGrid* grid) {
     StandardGridExport(gridButton_, grid);
 }
 

@@ -3,11 +3,10 @@
 // The base form of the small table editors: one live query in a grid and the actions new,
 // modify, confirm, cancel, delete, select, duplicate, export, expand, collapse, group, change
 // order and switch grid. Rows are typed in the grid (GridEditConfig::inGridEdit, through the
-// form's EditCycle) or in a dialog of the descendant (ActMasterMapInsExecute /
-// ActMasterMapEditExecute).
+// form's EditCycle) or in a dialog of the descendant (insertWithCard / modifyWithCard).
 //
 // A descendant passes its GridEditConfig to configure() in its constructor; callers use
-// ExecuteSelectAt / ExecuteSelect (the chosen row is then selection()) or ExecuteBrowse.
+// pickRowAt / pickRow (the chosen row is then selection()) or browse.
 //
 // Every post and delete of the live query is written at once; a failed post shows the
 // database message and keeps the row in edit.
@@ -35,7 +34,7 @@ class GridEditRow;
 // What a grid-edit form shows and edits.
 struct GridEditConfig {
     // The main query, as a rule ending in a condition list ("where numtab = 2") so that
-    // BeforeOpenMain can append conditions.
+    // addMainConditions can append conditions.
     db::SqlFragment baseSql;
     // The table the rows are written to; empty: the first one named after "from".
     QString table;
@@ -60,9 +59,9 @@ public:
     ~GridEditForm() override;
 
     // ---- entries for callers ----
-    bool ExecuteSelectAt(const QString& field, const QString& value);
-    bool ExecuteSelect();
-    void ExecuteBrowse();
+    bool pickRowAt(const QString& field, const QString& value);
+    bool pickRow();
+    void browse();
 
     EditorMode mode() const { return mode_; }
     // The entries set it; a descendant sets EditorMode::Edit in its show handler.
@@ -70,7 +69,7 @@ public:
     const GridEditConfig& config() const { return config_; }
 
     const DataSet& mainQuery() const { return main_; }
-    // After ExecuteSelect: the chosen row, read again through the selection template.
+    // After pickRow: the chosen row, read again through the selection template.
     const DataSet& selection() const { return zoom_; }
     // The grid the actions work on.
     DataGrid* workGrid() const;
@@ -78,11 +77,11 @@ public:
     bool isEditing() const;
 
     // ---- operations ----
-    void OpenMain();
-    void RefreshLocate(const QString& field, const QString& value);
+    void openMain();
+    void reopenAt(const QString& field, const QString& value);
     // The selection template with the bound conditions of the current row of `q`; nothing when
     // the template holds no marker or a key column cannot be read.
-    [[nodiscard]] std::optional<db::SqlFragment> BuildSelectSql(const DataSet& q) const;
+    [[nodiscard]] std::optional<db::SqlFragment> selectionSql(const DataSet& q) const;
 
     void reject() override;
 
@@ -91,33 +90,33 @@ protected:
 
     // ---- hooks ----
     // Before the main query opens: conditions appended to `mainSql`, a copy of baseSql.
-    virtual void BeforeOpenMain(db::SqlFragment& /*mainSql*/) {}
-    virtual bool MayDeleteRow() { return true; }
+    virtual void addMainConditions(db::SqlFragment& /*mainSql*/) {}
+    virtual bool mayDeleteRow() { return true; }
     // "Esporta" of the grid menu: the export dialog on the grid in use.
-    virtual void ExportCurrentGrid(DataGrid* grid);
-    virtual bool InGridEditing() const { return config_.inGridEdit; }
+    virtual void exportGrid(DataGrid* grid);
+    virtual bool editsInGrid() const { return config_.inGridEdit; }
 
-    virtual void FormShow();
-    virtual void QrMainAfterOpen() {}
-    virtual void QrMainBeforeClose() {}
+    virtual void onShown();
+    virtual void afterMainOpened() {}
+    virtual void beforeMainClosed() {}
     // A new main row: its default values.
-    virtual void QrMainAfterInsert(DataSet& /*main*/) {}
+    virtual void initNewRow(DataSet& /*main*/) {}
     // Validation before a post: show the message and answer false to stop it.
-    virtual bool QrMainBeforePost(DataSet& /*main*/) { return true; }
-    virtual void QrMainAfterScroll() {}
+    virtual bool validateRow(DataSet& /*main*/) { return true; }
+    virtual void mainRowChanged() {}
 
-    virtual void ActNuovoExecute();
-    virtual void ActModificaExecute();
-    virtual void ActConfermaExecute();
-    virtual void ActAnnullaExecute();
-    virtual void ActDeleteExecute();
-    virtual void ActSelezionaExecute();
-    virtual void ActDuplicaExecute() {}
+    virtual void newRow();
+    virtual void modifyRow();
+    virtual void confirmRow();
+    virtual void cancelRow();
+    virtual void deleteRow();
+    virtual void selectRow();
+    virtual void duplicateRow() {}
     // The descendant's insert and edit dialogs of a master that is not typed in the grid.
-    virtual void ActMasterMapInsExecute() {}
-    virtual void ActMasterMapEditExecute() {}
-    virtual void ActSelGridExecute();
-    virtual void MasterActivated();
+    virtual void insertWithCard() {}
+    virtual void modifyWithCard() {}
+    virtual void switchGrid();
+    virtual void masterRowActivated();
 
     // ---- the edit cycle's calls, per grid ----
     void rowInserted(EditableGrid& g) override;

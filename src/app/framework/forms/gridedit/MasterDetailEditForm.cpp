@@ -37,10 +37,10 @@ MasterDetailEditForm::MasterDetailEditForm(QWidget* parent) : GridEditForm(paren
         makeFormAction(this, QStringLiteral("detailInsertDialogAction"), QStringLiteral("ActDetailMapIns"));
     detailEditDialogAction_ =
         makeFormAction(this, QStringLiteral("detailEditDialogAction"), QStringLiteral("ActDetailMapEdit"));
-    connect(detailInsertDialogAction_, &QAction::triggered, this, [this] { ActDetailMapInsExecute(); });
-    connect(detailEditDialogAction_, &QAction::triggered, this, [this] { ActDetailMapEditExecute(); });
+    connect(detailInsertDialogAction_, &QAction::triggered, this, [this] { insertDetailWithCard(); });
+    connect(detailEditDialogAction_, &QAction::triggered, this, [this] { modifyDetailWithCard(); });
 
-    connect(detailRows_, &EditableGrid::activated, this, [this] { DetailActivated(); });
+    connect(detailRows_, &EditableGrid::activated, this, [this] { detailRowActivated(); });
     masterGrid()->view()->installEventFilter(this);
     detailRows_->grid()->view()->installEventFilter(this);
 }
@@ -66,11 +66,11 @@ GridEditRow* MasterDetailEditForm::detailEditRow() const {
     return detailRows_->editRow();
 }
 
-bool MasterDetailEditForm::InGridEditing() const {
-    return masterInUse() ? GridEditForm::InGridEditing() : detailConfig_.inGridEdit;
+bool MasterDetailEditForm::editsInGrid() const {
+    return masterInUse() ? GridEditForm::editsInGrid() : detailConfig_.inGridEdit;
 }
 
-void MasterDetailEditForm::OpenDetail() {
+void MasterDetailEditForm::openDetail() {
     CloseAndClearSql(detail_);
     const DetailGridConfig& d = detailConfig_;
     const DataSet& master = mainQuery();
@@ -87,11 +87,11 @@ void MasterDetailEditForm::OpenDetail() {
         detailRows_->open(sql, QStringLiteral("Errore in Apertura Archivio :"));
     }
     detailRows_->showRows();
-    TbDetailAfterOpen();
+    afterDetailOpened();
 }
 
-void MasterDetailEditForm::FormShow() {
-    GridEditForm::FormShow();
+void MasterDetailEditForm::onShown() {
+    GridEditForm::onShown();
     if (detailConfig_.keyColumns.isEmpty())
         Messages::warning(QStringLiteral("Attenzione ! Keyfield detail non settato !"));
     if (detailConfig_.table.trimmed().isEmpty())
@@ -101,19 +101,19 @@ void MasterDetailEditForm::FormShow() {
     statusBar_->showMessage(QStringLiteral(" CTRL-A per passare da Testata->Dettagli e viceversa"));
 }
 
-void MasterDetailEditForm::QrMainAfterOpen() {
-    GridEditForm::QrMainAfterOpen();
-    OpenDetail();
+void MasterDetailEditForm::afterMainOpened() {
+    GridEditForm::afterMainOpened();
+    openDetail();
 }
 
-void MasterDetailEditForm::QrMainBeforeClose() {
-    GridEditForm::QrMainBeforeClose();
+void MasterDetailEditForm::beforeMainClosed() {
+    GridEditForm::beforeMainClosed();
     CloseAndClearSql(detail_);
 }
 
-void MasterDetailEditForm::QrMainAfterScroll() {
-    GridEditForm::QrMainAfterScroll();
-    OpenDetail();
+void MasterDetailEditForm::mainRowChanged() {
+    GridEditForm::mainRowChanged();
+    openDetail();
 }
 
 void MasterDetailEditForm::rowInserted(EditableGrid& g) {
@@ -123,11 +123,11 @@ void MasterDetailEditForm::rowInserted(EditableGrid& g) {
     }
     if (mainQuery().hasField(detailConfig_.masterColumn) && detail_.hasField(detailConfig_.linkColumn))
         detail_.setValue(detailConfig_.linkColumn, mainQuery().value(detailConfig_.masterColumn));
-    TbDetailAfterInsert(detail_);
+    initNewDetailRow(detail_);
 }
 
 bool MasterDetailEditForm::rowAccepted(EditableGrid& g) {
-    return &g == detailRows_ ? TbDetailBeforePost(detail_) : GridEditForm::rowAccepted(g);
+    return &g == detailRows_ ? validateDetailRow(detail_) : GridEditForm::rowAccepted(g);
 }
 
 void MasterDetailEditForm::rowWritten(EditableGrid& g, const db::Row& written) {
@@ -152,23 +152,23 @@ void MasterDetailEditForm::editStateChanged() {
         GridEditForm::editStateChanged();
 }
 
-void MasterDetailEditForm::ActNuovoExecute() {
+void MasterDetailEditForm::newRow() {
     if (!masterInUse() && !detailConfig_.inGridEdit) {
         if (cycle().insertAction()->isEnabled()) detailInsertDialogAction_->trigger();
         return;
     }
-    GridEditForm::ActNuovoExecute();
+    GridEditForm::newRow();
 }
 
-void MasterDetailEditForm::ActModificaExecute() {
+void MasterDetailEditForm::modifyRow() {
     if (!masterInUse() && !detailConfig_.inGridEdit) {
         if (cycle().modifyAction()->isEnabled()) detailEditDialogAction_->trigger();
         return;
     }
-    GridEditForm::ActModificaExecute();
+    GridEditForm::modifyRow();
 }
 
-void MasterDetailEditForm::ActSelGridExecute() {
+void MasterDetailEditForm::switchGrid() {
     const bool toDetail = masterInUse();
     (toDetail ? detailRows_->grid() : masterGrid())->view()->setFocus(Qt::ShortcutFocusReason);
     // Without an active window no focus event arrives: apply the entry rules at once.
@@ -180,7 +180,7 @@ void MasterDetailEditForm::ActSelGridExecute() {
     }
 }
 
-void MasterDetailEditForm::DetailActivated() {
+void MasterDetailEditForm::detailRowActivated() {
     if (IsDataSetEmpty(mainQuery()) || IsDataSetEmpty(detail_) || detailRows_->isEditing()) return;
     if (selectAction()->isEnabled()) {
         selectButton()->setFocus();

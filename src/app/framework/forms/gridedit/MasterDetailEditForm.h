@@ -35,7 +35,7 @@ public:
     // The detail rows of the current master row.
     const DataSet& detailQuery() const { return detail_; }
     // Reads the detail rows of the current master row again.
-    void OpenDetail();
+    void openDetail();
 
 protected:
     void configureDetail(const DetailGridConfig& config);
@@ -43,25 +43,25 @@ protected:
     DataGrid* detailGrid() const;
     GridEditRow* detailEditRow() const;
 
-    bool InGridEditing() const override;
+    bool editsInGrid() const override;
 
-    void FormShow() override;
-    void QrMainAfterOpen() override;
-    void QrMainBeforeClose() override;
-    void QrMainAfterScroll() override;
-    virtual void TbDetailAfterOpen() {}
+    void onShown() override;
+    void afterMainOpened() override;
+    void beforeMainClosed() override;
+    void mainRowChanged() override;
+    virtual void afterDetailOpened() {}
     // A new detail row, its link already set: its default values.
-    virtual void TbDetailAfterInsert(DataSet& /*detail*/) {}
+    virtual void initNewDetailRow(DataSet& /*detail*/) {}
     // Validation before a detail post: show the message and answer false to stop it.
-    virtual bool TbDetailBeforePost(DataSet& /*detail*/) { return true; }
+    virtual bool validateDetailRow(DataSet& /*detail*/) { return true; }
     // The descendant's insert and edit dialogs of a detail that is not typed in the grid.
-    virtual void ActDetailMapInsExecute() {}
-    virtual void ActDetailMapEditExecute() {}
+    virtual void insertDetailWithCard() {}
+    virtual void modifyDetailWithCard() {}
 
-    void ActNuovoExecute() override;
-    void ActModificaExecute() override;
-    void ActSelGridExecute() override;
-    virtual void DetailActivated();
+    void newRow() override;
+    void modifyRow() override;
+    void switchGrid() override;
+    virtual void detailRowActivated();
 
     void rowInserted(EditableGrid& g) override;
     bool rowAccepted(EditableGrid& g) override;
