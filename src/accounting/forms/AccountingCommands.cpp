@@ -8,11 +8,11 @@
 namespace quarvo {
 
 void RegisterAccountingCommands(CommandTable& commands, QWidget* parent) {
-    commands.add(QStringLiteral("TabellaConti2"), [] { ShowTabellaConti(); });
+    commands.add(QStringLiteral("accountsTable"), [] { ShowTabellaConti(); });
     // Until the first-note lists are part of the program, their commands open a new movement.
-    commands.add(QStringLiteral("PrimaNotaCassa1"),
+    commands.add(QStringLiteral("cashFirstNote"),
                  [parent] { NuovoMovimentoPrimaNota(ContoCassa(), parent); });
-    commands.add(QStringLiteral("PrimaNotaBanca2"),
+    commands.add(QStringLiteral("bankFirstNote"),
                  [parent] { NuovoMovimentoPrimaNota(ContoBanca(), parent); });
 }
 

@@ -110,10 +110,10 @@ FirstNoteEntryForm::FirstNoteEntryForm(QWidget* parent) : QDialog(parent) {
     row(S("Descrizione"), {description1_});
     row(QString(), {description2_});
     customerEdit_ = edit("editC_cliente", 15, true);
-    customerName_ = label("Edit2");
+    customerName_ = label("customerName");
     row(S("Cliente (F2)"), {customerEdit_, customerName_});
     supplierEdit_ = edit("editC_fornitore", 15, true);
-    supplierName_ = label("Edit1");
+    supplierName_ = label("supplierName");
     row(S("Fornitore (F2)"), {supplierEdit_, supplierName_});
     documentNumber_ = edit("EditN_Documento", 32);
     protocol_ = edit("EditN_protocollo", 15);

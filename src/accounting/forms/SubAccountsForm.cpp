@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/util/Messages.h"
 
 #include <QLabel>
@@ -130,14 +131,12 @@ bool AcquireFFCont() {
     Shared& s = shared();
     ++s.users;
     if (s.form) return true;
-    try {
-        s.form = std::make_unique<SubAccountsForm>();
-        return true;
-    } catch (const std::exception& e) {
-        Messages::error(S("FFCONT REPORT CREATION ERROR:") + QString::fromUtf8(e.what()));
+    if (!MakeGuarded(QStringLiteral("FFCONT REPORT"),
+                     [&] { s.form = std::make_unique<SubAccountsForm>(); })) {
         s.users = 0;
         return false;
     }
+    return true;
 }
 
 void ReleaseFFCont() {

@@ -188,14 +188,20 @@ constexpr MainMenuEntry submenu(int depth, const char* name, const char* caption
     return e;
 }
 
-constexpr MainMenuEntry item(int depth, const char* name, const char* caption) {
+// Two items that do the same thing name the same command.
+constexpr MainMenuEntry item(int depth, const char* name, const char* caption, const char* command) {
     MainMenuEntry e;
     e.depth = depth;
     e.kind = MenuEntryKind::Item;
     e.name = name;
     e.caption = caption;
-    e.command = name;
+    e.command = command;
     return e;
+}
+
+// An item with no action in any configuration: it stays disabled.
+constexpr MainMenuEntry idleItem(int depth, const char* name, const char* caption) {
+    return item(depth, name, caption, "");
 }
 
 constexpr MainMenuEntry separator(int depth) {
@@ -212,166 +218,166 @@ constexpr MainMenuEntry separator(int depth) {
 // clang-format off
 constexpr MainMenuEntry kMainMenu[] = {
     submenu(0, "Sistema1", "&Sistema"),
-        item(1, "DatidibasediTta1", "Dati di base di&Tta"),
-        item(1, "GestioneOperatoriditta1", "&Gestione Operatori ditta").switchedBy("SwGestioneOperatori"),
+        item(1, "DatidibasediTta1", "Dati di base di&Tta", "firmData"),
+        item(1, "GestioneOperatoriditta1", "&Gestione Operatori ditta", "firmOperators").switchedBy("SwGestioneOperatori"),
         // The guard passwords are changed here whether operators are managed or not.
-        item(1, "PasswordSistema1", "&Password supervisore/ditta"),
-        item(1, "Manutenzionemotore1", "Manutenzione motore").switchedBy("SwManutenzioneMotore"),
+        item(1, "PasswordSistema1", "&Password supervisore/ditta", "guardPasswords"),
+        item(1, "Manutenzionemotore1", "Manutenzione motore", "configuratorFamilies").switchedBy("SwManutenzioneMotore"),
         submenu(1, "AssistenzaTecnicainremoto1", "Assistenza &Tecnica in remoto"),
-            item(2, "Stringatickets1", "Stringa &Ticket"),
+            item(2, "Stringatickets1", "Stringa &Ticket", "supportTicketString"),
             submenu(2, "Assistenza1", "Assistenza"),
-                item(3, "Comandidiretti1", "&Comandi diretti DB")
+                item(3, "Comandidiretti1", "&Comandi diretti DB", "directDbCommands")
                     .gatedBy(MenuGate::Supervisor, "Comandi diretti DB"),
-                item(3, "Tipidocumenti1", "&Tipologie documenti")
+                item(3, "Tipidocumenti1", "&Tipologie documenti", "documentTypes")
                     .gatedBy(MenuGate::Supervisor, "Tipologie documenti")
                     .startsAs(MenuStart::HiddenWithoutCommand),
-                item(3, "abelleGenManutenibili1", "Tabelle &Gen.Manutenibili")
+                item(3, "abelleGenManutenibili1", "Tabelle &Gen.Manutenibili", "genericTables")
                     .gatedBy(MenuGate::Supervisor, " Tabelle gen.manutenibili"),
                 // The form of "Canc./Riprist. documenti emessi", with its supervisor controls.
-                item(3, "SUManDocumenti1", "Manutenzione &Documenti").runs("Mandocumentiemessi1")
+                item(3, "SUManDocumenti1", "Manutenzione &Documenti", "issuedDocumentsMaintenance")
                     .gatedBy(MenuGate::Supervisor, "Manutenzione documenti")
                     .inMaintenanceMode(MaintenanceModeUse::OnWhileRunning),
-        item(1, "Datidibase1", "&Dati di base").startsAs(MenuStart::HiddenWithoutCommand),
+        item(1, "Datidibase1", "&Dati di base", "baseSettings").startsAs(MenuStart::HiddenWithoutCommand),
         // The firm's switches, defaults, print texts and mail, and this workstation's printers.
-        item(1, "Impostazioni1", "&Impostazioni").gatedBy(MenuGate::Supervisor, "Impostazioni"),
-        item(1, "Configurazionestame1", "&Configurazione stampe")
+        item(1, "Impostazioni1", "&Impostazioni", "programSettings").gatedBy(MenuGate::Supervisor, "Impostazioni"),
+        item(1, "Configurazionestame1", "&Configurazione stampe", "printLayouts")
             .gatedBy(MenuGate::Supervisor, " Configurazione stampe  ")
             .startsAs(MenuStart::HiddenWithoutCommand),
-        item(1, "taBellastampantidirete1", "Ta&Bella stampanti di rete").startsAs(MenuStart::HiddenWithoutCommand),
+        item(1, "taBellastampantidirete1", "Ta&Bella stampanti di rete", "networkPrinters").startsAs(MenuStart::HiddenWithoutCommand),
         // Outgoing mail: the connections, and one message with an attachment.
-        item(1, "MailServers1", "&Mail Servers posta in uscita").startsAs(MenuStart::HiddenWithoutCommand),
-        item(1, "Parametriemail1", "Invio e-mail con &allegato").startsAs(MenuStart::HiddenWithoutCommand),
+        item(1, "MailServers1", "&Mail Servers posta in uscita", "mailServers").startsAs(MenuStart::HiddenWithoutCommand),
+        item(1, "Parametriemail1", "Invio e-mail con &allegato", "mailWithAttachment").startsAs(MenuStart::HiddenWithoutCommand),
         // The bulk runs behind the supervisor's or the firm's password.
-        item(1, "fart3ToDB1", "fart3ToDB")
+        item(1, "fart3ToDB1", "fart3ToDB", "importBillsFromFart3")
             .gatedBy(MenuGate::SupervisorOrFirm, "fart3ToDB")
             .asks("Conferma generazione DB da fart3 ?")
             .startsAs(MenuStart::HiddenWithoutCommand),
-        item(1, "PopolaStoricoCosti1", "&Popola Storico Costi")
+        item(1, "PopolaStoricoCosti1", "&Popola Storico Costi", "populateCostHistory")
             .gatedBy(MenuGate::SupervisorOrFirm, "Popola Storico Costi")
             .startsAs(MenuStart::HiddenWithoutCommand),
-        item(1, "Crealistinogenerico1", "&Crea listino generico").withoutCommand().startsAs(MenuStart::Hidden),
+        idleItem(1, "Crealistinogenerico1", "&Crea listino generico").startsAs(MenuStart::Hidden),
         submenu(1, "ManutenzioneDB1", "Manutenzione DB").startsAs(MenuStart::HiddenWithoutCommand),
-            item(2, "Comandidiretti2", "Comandi diretti").runs("Comandidiretti1")
+            item(2, "Comandidiretti2", "Comandi diretti", "directDbCommands")
                 .gatedBy(MenuGate::Supervisor, "Comandi diretti DB")
                 .startsAs(MenuStart::HiddenWithoutCommand),
-            item(2, "RicalcolacostiListino1", "Ricalcola costi Listino")
+            item(2, "RicalcolacostiListino1", "Ricalcola costi Listino", "recalcPriceListCosts")
                 .gatedBy(MenuGate::SupervisorOrFirm, "Ricalcola costi listino")
                 .startsAs(MenuStart::HiddenWithoutCommand),
-            item(2, "AllineaAnagraficaDistintabase1", "Allinea Anagrafica/Distinta base")
+            item(2, "AllineaAnagraficaDistintabase1", "Allinea Anagrafica/Distinta base", "alignBillOfMaterialsFlags")
                 .gatedBy(MenuGate::SupervisorOrFirm, "Allineam. Anagrafica/DB")
                 .asks("Conferma Allineamento Parametri Anagrafica/Distinta base ?")
                 .startsAs(MenuStart::HiddenWithoutCommand),
-            item(2, "RicalcolaImportosuFART11", "Ricalcola Importi Legami ART-FOR")
+            item(2, "RicalcolaImportosuFART11", "Ricalcola Importi Legami ART-FOR", "recalcSupplierLinkAmounts")
                 .gatedBy(MenuGate::SupervisorOrFirm, "Ricalc.imp.legami art.-fornitori")
                 .asks("Conferma ricalcolo Importi per legami Articoli-Fornitori?")
                 .startsAs(MenuStart::HiddenWithoutCommand),
-        item(1, "Uscita1", "&Uscita (Alt+F4)"),
+        item(1, "Uscita1", "&Uscita (Alt+F4)", "exitProgram"),
     submenu(0, "Archivi1", "&Archivi"),
-        item(1, "AnagraficaFornitori1", "Anagrafica &Fornitori"),
-        item(1, "AnagraficaClienti1", "Anagrafica &Clienti"),
-        item(1, "AnagraficaVettori1", "Anagrafica Vettori"),
-        item(1, "AnagraficaAgenti1", "Anagrafica Agenti").switchedBy("SwAgenti"),
-        item(1, "ListinoArticoli1", "&Listino Articoli").shownWhen("!SwListinoExport"),
+        item(1, "AnagraficaFornitori1", "Anagrafica &Fornitori", "suppliers"),
+        item(1, "AnagraficaClienti1", "Anagrafica &Clienti", "customers"),
+        item(1, "AnagraficaVettori1", "Anagrafica Vettori", "carriers"),
+        item(1, "AnagraficaAgenti1", "Anagrafica Agenti", "agents").switchedBy("SwAgenti"),
+        item(1, "ListinoArticoli1", "&Listino Articoli", "articleList").shownWhen("!SwListinoExport"),
         submenu(1, "ListinoarticoliM", "&Listino Articoli").shownWhen("SwListinoExport"),
-            item(2, "ListinoArticoli2", "&Listino Articoli").runs("ListinoArticoli1"),
-            item(2, "EXportListinoArticoli1", "E&Xport Listino Articoli"),
+            item(2, "ListinoArticoli2", "&Listino Articoli", "articleList"),
+            item(2, "EXportListinoArticoli1", "E&Xport Listino Articoli", "exportArticlePriceList"),
         submenu(1, "DistintaBase1", "Distinta Base")
             .shownWhen("SwDistintaBase").startsAs(MenuStart::DisabledUntilShown),
-            item(2, "Esplosione1", "Esplosione"),
-            item(2, "Implosione1", "Implosione"),
+            item(2, "Esplosione1", "Esplosione", "bomExplosion"),
+            item(2, "Implosione1", "Implosione", "bomImplosion"),
         separator(1),
         submenu(1, "PrimeNote1", "Prime &Note"),
-            item(2, "TabellaConti2", "&Tabella Conti"),
-            item(2, "PrimaNotaCassa1", "Prima Nota &Cassa"),
-            item(2, "PrimaNotaBanca2", "Prima Nota &Banca"),
-            item(2, "CorriSpettivi2", "Corri&Spettivi").switchedBy("SwCorrispettivi"),
-            item(2, "POS1", "&POS").switchedBy("SwPos"),
-            item(2, "RegistazioneDoppia1", "&Registazione Doppia").startsAs(MenuStart::HiddenWithoutCommand),
+            item(2, "TabellaConti2", "&Tabella Conti", "accountsTable"),
+            item(2, "PrimaNotaCassa1", "Prima Nota &Cassa", "cashFirstNote"),
+            item(2, "PrimaNotaBanca2", "Prima Nota &Banca", "bankFirstNote"),
+            item(2, "CorriSpettivi2", "Corri&Spettivi", "corrispettiviEntries").switchedBy("SwCorrispettivi"),
+            item(2, "POS1", "&POS", "posEntries").switchedBy("SwPos"),
+            item(2, "RegistazioneDoppia1", "&Registazione Doppia", "doubleRegistrations").startsAs(MenuStart::HiddenWithoutCommand),
         submenu(1, "ListaScaDenze1", "Lista Sca&Denze"),
-            item(2, "Scadenzario2", "&Scadenzario"),
-            item(2, "RicevuteBancarie2", "&Ricevute Bancarie")
+            item(2, "Scadenzario2", "&Scadenzario", "deadlineSchedule"),
+            item(2, "RicevuteBancarie2", "&Ricevute Bancarie", "ribaBankReceipts")
                 .shownWhen("SwRicevuteBancarie").startsAs(MenuStart::HiddenUntilShown),
         separator(1),
         submenu(1, "Tabellegenerali1", "Tabelle generali"),
-            item(2, "AliquoteIVA1", "Aliquote/Esenzioni &Iva"),
-            item(2, "Tipipagamento1", "Tipi &Pagamento"),
-            item(2, "DirottamentiScadenzePag1", "&Dirottamenti Scadenze Pag.")
+            item(2, "AliquoteIVA1", "Aliquote/Esenzioni &Iva", "vatCodes"),
+            item(2, "Tipipagamento1", "Tipi &Pagamento", "paymentTerms"),
+            item(2, "DirottamentiScadenzePag1", "&Dirottamenti Scadenze Pag.", "paymentDiversions")
                 .startsAs(MenuStart::HiddenWithoutCommand),
-            item(2, "Banche1", "&Banche/Agenzie"),
+            item(2, "Banche1", "&Banche/Agenzie", "banksAndBranches"),
             // Opens empty until the barcode forms are part of the program.
             submenu(2, "Barcodes1", "Barcodes").switchedBy("SwBarcode"),
-                item(3, "Interni1", "Interni")
+                item(3, "Interni1", "Interni", "internalBarcodes")
                     .enabledWhen("BarcodeEnabled").startsAs(MenuStart::HiddenWithoutCommand),
                 submenu(3, "InternazionaliEAN1", "Internazionali EAN").startsAs(MenuStart::HiddenWithoutCommand),
-                    item(4, "PerFornitore1", "Per Fornitore")
+                    item(4, "PerFornitore1", "Per Fornitore", "eanBarcodesBySupplier")
                         .enabledWhen("BarcodeEnabled").startsAs(MenuStart::HiddenWithoutCommand),
-                    item(4, "PerArticolo5", "Per Articolo")
+                    item(4, "PerArticolo5", "Per Articolo", "eanBarcodesByArticle")
                         .enabledWhen("BarcodeEnabled").startsAs(MenuStart::HiddenWithoutCommand),
-                    item(4, "tutti6", "&Per Articolo+Fornitore")
+                    item(4, "tutti6", "&Per Articolo+Fornitore", "eanBarcodesByArticleSupplier")
                         .enabledWhen("BarcodeEnabled").startsAs(MenuStart::HiddenWithoutCommand),
-                    item(4, "Tutti7", "&Tutti")
+                    item(4, "Tutti7", "&Tutti", "eanBarcodesAll")
                         .enabledWhen("BarcodeEnabled").startsAs(MenuStart::HiddenWithoutCommand),
-            item(2, "Generici1", "&Generici").shownWhen("SwProduzione"),
-            item(2, "Difetti1", "Di&Fetti").switchedBy("SwDifetti"),
-            item(2, "Classiprodotto1", "&Classi/Sottoclassi prodotto"),
+            item(2, "Generici1", "&Generici", "genericArticles").shownWhen("SwProduzione"),
+            item(2, "Difetti1", "Di&Fetti", "defects").switchedBy("SwDifetti"),
+            item(2, "Classiprodotto1", "&Classi/Sottoclassi prodotto", "productClasses"),
             // Not in the old menu, which left the warehouse causals without a road.
-            item(2, "Causalimagazzino1", "Causali di &magazzino"),
-            item(2, "AspettoBeni1", "Asp&Etto Beni"),
-            item(2, "Mezzo1", "&Mezzo"),
-            item(2, "Unitadimisura1", "&Unita di Misura"),
-            item(2, "Zoneagenti1", "Regole Provvigionali").switchedBy("SwAgenti"),
+            item(2, "Causalimagazzino1", "Causali di &magazzino", "stockCausals"),
+            item(2, "AspettoBeni1", "Asp&Etto Beni", "goodsAppearance"),
+            item(2, "Mezzo1", "&Mezzo", "transportMeans"),
+            item(2, "Unitadimisura1", "&Unita di Misura", "unitsOfMeasure"),
+            item(2, "Zoneagenti1", "Regole Provvigionali", "commissionRules").switchedBy("SwAgenti"),
             separator(2),
-            item(2, "LegamiFornitoriArticoli1", "Legami Fornitori -Articoli"),
+            item(2, "LegamiFornitoriArticoli1", "Legami Fornitori -Articoli", "supplierArticleLinks"),
         submenu(1, "ConfManDocumenti1", "Conf./Man. Documenti"),
             // Registered with its own "Attenzione" question.
-            item(2, "Numerazioni1", "Numerazioni"),
-            item(2, "Mandocumentiemessi1", "Canc./Riprist. documenti emessi")
+            item(2, "Numerazioni1", "Numerazioni", "numberingSeries"),
+            item(2, "Mandocumentiemessi1", "Canc./Riprist. documenti emessi", "issuedDocumentsMaintenance")
                 .asks(" >>> Attenzione\r\n\r\n La cancellazione/ripristino dei documenti emessi\r\n"
                       " e' una operazione critica\r\n\r\n Vuoi proseguire ? ")
                 .inMaintenanceMode(MaintenanceModeUse::Off),
-        item(1, "Magazzini1", "Ma&Gazzini").startsAs(MenuStart::HiddenWithoutCommand),
-        item(1, "Stabilimenti1", "Stabili&Menti").startsAs(MenuStart::HiddenWithoutCommand),
+        item(1, "Magazzini1", "Ma&Gazzini", "warehouses").startsAs(MenuStart::HiddenWithoutCommand),
+        item(1, "Stabilimenti1", "Stabili&Menti", "plants").startsAs(MenuStart::HiddenWithoutCommand),
     submenu(0, "Magazzino1", "&Magazzino").startsAs(MenuStart::DisabledUntilShown),
         submenu(1, "Carico1", "&Carico"),
             submenu(2, "Dafornitore1", "Da fornitore"),
             submenu(2, "Dacliente1", "Da cliente"),
         submenu(1, "Movimenti1", "Movimenti"),
             submenu(2, "MovimentiPerArticolo1", "Per &Articolo"),
-                item(3, "Tutti2", "&Tutti i movimenti"),
-                item(3, "VersoFornitori1", "Relativi a &Fornitori"),
-                item(3, "versoClienti1", "Relativi a &Clienti"),
-            item(2, "PerarticoloFornitore1", "Per articolo + &Fornitore"),
-            item(2, "PerarticoloCliente1", "Per articolo + &Cliente"),
-            item(2, "Articoliperfornitore1", "Per gli articoli f&Orniti da ...")
+                item(3, "Tutti2", "&Tutti i movimenti", "stockMovementsByArticle"),
+                item(3, "VersoFornitori1", "Relativi a &Fornitori", "stockMovementsByArticleToSuppliers"),
+                item(3, "versoClienti1", "Relativi a &Clienti", "stockMovementsByArticleToCustomers"),
+            item(2, "PerarticoloFornitore1", "Per articolo + &Fornitore", "stockMovementsByArticleSupplier"),
+            item(2, "PerarticoloCliente1", "Per articolo + &Cliente", "stockMovementsByArticleCustomer"),
+            item(2, "Articoliperfornitore1", "Per gli articoli f&Orniti da ...", "stockMovementsOfSupplierArticles")
                 .shownWhen("SwArticoliPerFornitore"),
         submenu(1, "Giacenze1", "&Giacenze"),
-            item(2, "Perarticolo1", "Per &Articolo"),
-            item(2, "Permagazzino1", "Per &Magazzino"),
+            item(2, "Perarticolo1", "Per &Articolo", "stockByArticle"),
+            item(2, "Permagazzino1", "Per &Magazzino", "stockByWarehouse"),
         submenu(1, "FIFOentratexcl1", "&FIFO entrate x c/l ").switchedBy("SwFifoContoLavoro"),
-            item(2, "PerArticolo2", "Per &Articolo"),
-            item(2, "PerCliente1", "Per &Cliente"),
-            item(2, "Tutti1", "&Tutti"),
-        item(1, "ListaDocumentidiCarico1", "&Lista documenti di carico"),
-        item(1, "Inventario2", "Inventario ").withoutCommand().startsAs(MenuStart::Hidden),
+            item(2, "PerArticolo2", "Per &Articolo", "fifoQueueByArticle"),
+            item(2, "PerCliente1", "Per &Cliente", "fifoQueueByCustomer"),
+            item(2, "Tutti1", "&Tutti", "fifoQueueAll"),
+        item(1, "ListaDocumentidiCarico1", "&Lista documenti di carico", "loadingDocumentList"),
+        idleItem(1, "Inventario2", "Inventario ").startsAs(MenuStart::Hidden),
         submenu(1, "MerceinTansitoperCLavoro1", "Merce in Transito per C/Lavoro ")
             .enabledWhen("SwDepositi").shownWhen("SwProduzione"),
-            item(2, "Esportazioni1", "Esportazioni"),
-            item(2, "Importazioni1", "Importazioni"),
-        item(1, "PianificaMensile1", "Pianifica Mensile ")
+            item(2, "Esportazioni1", "Esportazioni", "transitGoodsExports"),
+            item(2, "Importazioni1", "Importazioni", "transitGoodsImports"),
+        item(1, "PianificaMensile1", "Pianifica Mensile ", "monthlyPlan")
             .enabledWhen("SwDepositi").startsAs(MenuStart::HiddenWithoutCommand),
         submenu(1, "PianificaMensileApprovvigionamentoDepositi1", "&Pianifica mensile approvvigionamento Depositi")
             .enabledWhen("SwDepositi").startsAs(MenuStart::HiddenWithoutCommand),
-            item(2, "PerCliente6", "&Per Cliente").startsAs(MenuStart::HiddenWithoutCommand),
-            item(2, "Tutti9", "Per &Tutti i Clienti").startsAs(MenuStart::HiddenWithoutCommand),
+            item(2, "PerCliente6", "&Per Cliente", "depotSupplyPlanByCustomer").startsAs(MenuStart::HiddenWithoutCommand),
+            item(2, "Tutti9", "Per &Tutti i Clienti", "depotSupplyPlanAll").startsAs(MenuStart::HiddenWithoutCommand),
     submenu(0, "Documenti1", "&Documenti").startsAs(MenuStart::DisabledUntilShown),
         submenu(1, "FatturaDiretta1", "Fatture di uscita").startsAs(MenuStart::DisabledUntilShown),
-        item(1, "Fattureriepilogative1", "Fatture riepilogative")
+        item(1, "Fattureriepilogative1", "Fatture riepilogative", "summaryInvoices")
             .tells(" >>> ATTENZIONE <<< \r\n\r\n FATTURE RIEPILOGATIVE: E' CONSIGLIABILE\r\n"
                    " EFFETTUARE UN SALVATAGGIO DEGLI ARCHIVI!!\r\n")
             .startsAs(MenuStart::HiddenUntilShown),
         submenu(1, "FattureElettroniche1", "Fatture &Elettroniche").startsAs(MenuStart::HiddenUntilShown),
-            item(2, "FatturedaEmettere1", "&Generazione fatture in formato elettronico (xml)"),
-            item(2, "EFattureEmesse", "Fatture &Emesse in formato xml "),
+            item(2, "FatturedaEmettere1", "&Generazione fatture in formato elettronico (xml)", "eInvoiceGeneration"),
+            item(2, "EFattureEmesse", "Fatture &Emesse in formato xml ", "eInvoicesIssued"),
         separator(1),
         submenu(1, "Ordini1", "Ordini da cliente").shownWhen("SwOrdiniCliente"),
             submenu(2, "Incl1", "In conto /lavoro"),
@@ -385,77 +391,77 @@ constexpr MainMenuEntry kMainMenu[] = {
             submenu(2, "AFornitore2", "A &Fornitore").startsAs(MenuStart::Hidden),
         separator(1),
         submenu(1, "Preventivi1", "Preventivi").switchedBy("SwPreventivi"),
-            item(2, "Generazionepreventivo1", "Generazione preventivo"),
+            item(2, "Generazionepreventivo1", "Generazione preventivo", "newQuote"),
             submenu(2, "ListaPreventivi1", "Lista "),
                 submenu(3, "TuttiPreventivi1", "Tutti"),
-                    item(4, "Confermati1", "Confermati"),
-                    item(4, "Nonconfermati1", "Non confermati"),
+                    item(4, "Confermati1", "Confermati", "quotesConfirmed"),
+                    item(4, "Nonconfermati1", "Non confermati", "quotesUnconfirmed"),
                 submenu(3, "PerclientePreventivi1", "Per cliente"),
-                    item(4, "Confermati2", "Confermati"),
-                    item(4, "Nonconfermati2", "Non confermati"),
+                    item(4, "Confermati2", "Confermati", "customerQuotesConfirmed"),
+                    item(4, "Nonconfermati2", "Non confermati", "customerQuotesUnconfirmed"),
         // The purchase-proposal commands do no work.
         submenu(1, "Propostedacquisto1", "Proposte d'acquisto").switchedBy("SwProposteAcquisto"),
-            item(2, "GenerazioneProposta1", "Generazione Proposta"),
+            item(2, "GenerazioneProposta1", "Generazione Proposta", "newPurchaseProposal"),
             submenu(2, "ListaProposte1", "Lista"),
                 submenu(3, "PerFornitoreProposte1", "Per Fornitore"),
-                    item(4, "NonConfermate1", "Non Confermate"),
-                    item(4, "Confermate1", "&Confermate"),
+                    item(4, "NonConfermate1", "Non Confermate", "supplierProposalsUnconfirmed"),
+                    item(4, "Confermate1", "&Confermate", "supplierProposalsConfirmed"),
                 submenu(3, "TutteProposte1", "Tutte"),
-                    item(4, "Confemrate1", "Confermate"),
-                    item(4, "NonConfermate2", "Non Confermate"),
+                    item(4, "Confemrate1", "Confermate", "proposalsConfirmed"),
+                    item(4, "NonConfermate2", "Non Confermate", "proposalsUnconfirmed"),
         separator(1),
         submenu(1, "ListaDocumenti1", "&Lista Documenti"),
-            item(2, "Emessi1", "&Emessi (Tutti)"),
+            item(2, "Emessi1", "&Emessi (Tutti)", "issuedDocuments"),
             separator(2),
-            item(2, "DDTdafatturare1", "DDT da fatturare"),
+            item(2, "DDTdafatturare1", "DDT da fatturare", "deliveryNotesToInvoice"),
         separator(1),
-        item(1, "GeneraORdinedaProposta1", "&Genera ordini da Pianificazione")
+        item(1, "GeneraORdinedaProposta1", "&Genera ordini da Pianificazione", "ordersFromPlanning")
             .switchedBy("SwGeneraOrdineDaProposta"),
         separator(1),
-        item(1, "StampaschedediTrasporto1", "Stampa schede di Trasporto").shownWhen("SwSchedeTrasporto"),
+        item(1, "StampaschedediTrasporto1", "Stampa schede di Trasporto", "transportSheetPrint").shownWhen("SwSchedeTrasporto"),
     submenu(0, "Ordinidacliente1", "Sit. &ordini cliente").shownWhen("SwOrdiniCliente"),
         submenu(1, "ListaInevasiSaldo1", "&Lista Inevasi (Aperti/A Saldo)"),
-            item(2, "ODCtutti", "&Tutti"),
-            item(2, "ODCarticolo", "Per &Articolo"),
-            item(2, "ODCCliente", "Per &Cliente"),
-            item(2, "ODCarticoloCliente", "&Per articolo + cliente"),
+            item(2, "ODCtutti", "&Tutti", "customerOrderBacklogAll"),
+            item(2, "ODCarticolo", "Per &Articolo", "customerOrderBacklogByArticle"),
+            item(2, "ODCCliente", "Per &Cliente", "customerOrderBacklogByCustomer"),
+            item(2, "ODCarticoloCliente", "&Per articolo + cliente", "customerOrderBacklogByArticleCustomer"),
         submenu(1, "ListaInevasiAperti1", "Lista &Inevasi ( Aperti )"),
-            item(2, "Tutti4", "&Tutti"),
-            item(2, "PerArticolo4", "Per &Articolo").startsAs(MenuStart::HiddenWithoutCommand),
-            item(2, "PerCliente3", "Per &Cliente"),
-            item(2, "PerArticoloCliente2", "&Per Articolo + Cliente ").startsAs(MenuStart::HiddenWithoutCommand),
-        item(1, "ListaOrdiniProdIterna1", "Lista Ordini Prod. Interna").switchedBy("SwProduzione"),
+            item(2, "Tutti4", "&Tutti", "openCustomerOrdersAll"),
+            item(2, "PerArticolo4", "Per &Articolo", "openCustomerOrdersByArticle").startsAs(MenuStart::HiddenWithoutCommand),
+            item(2, "PerCliente3", "Per &Cliente", "openCustomerOrdersByCustomer"),
+            item(2, "PerArticoloCliente2", "&Per Articolo + Cliente ", "openCustomerOrdersByArticleCustomer").startsAs(MenuStart::HiddenWithoutCommand),
+        item(1, "ListaOrdiniProdIterna1", "Lista Ordini Prod. Interna", "internalProductionOrders").switchedBy("SwProduzione"),
         submenu(1, "FabbisognoMaterialeperCLavoro1", "&Fabbisogno Materiale per C/Lavoro")
             .switchedBy("SwProduzione"),
-            item(2, "Tutti5", "&Tutti"),
-            item(2, "PerCliente4", "Per &Cliente"),
+            item(2, "Tutti5", "&Tutti", "subcontractMaterialNeedsAll"),
+            item(2, "PerCliente4", "Per &Cliente", "subcontractMaterialNeedsByCustomer"),
     submenu(0, "Ordiniafornitore2", "Sit. ordini a &fornitore").shownWhen("SwOrdiniFornitore"),
         submenu(1, "Listanonevasi1", "Lista non evasi"),
-            item(2, "ODFtutti", "Tutti"),
-            item(2, "ODFarticolo", "Per Articolo"),
-            item(2, "ODFCliente", "Per Fornitore"),
-            item(2, "ODFarticolocliente", "Per articolo + fornitore"),
+            item(2, "ODFtutti", "Tutti", "supplierOrderBacklogAll"),
+            item(2, "ODFarticolo", "Per Articolo", "supplierOrderBacklogByArticle"),
+            item(2, "ODFCliente", "Per Fornitore", "supplierOrderBacklogBySupplier"),
+            item(2, "ODFarticolocliente", "Per articolo + fornitore", "supplierOrderBacklogByArticleSupplier"),
     submenu(0, "Produzione1", "Produzione").switchedBy("SwProduzione"),
-        item(1, "LineaMontaggio1", "Linee Montaggio"),
-        item(1, "ArticoliRichieste1", "Articoli-Richieste"),
+        item(1, "LineaMontaggio1", "Linee Montaggio", "assemblyLines"),
+        item(1, "ArticoliRichieste1", "Articoli-Richieste", "articleRequests"),
         // Shown, and never enabled.
-        item(1, "CentriLavoro1", "Centri Lavoro").withoutCommand(),
-        item(1, "Macchine1", "&Macchine").withoutCommand(),
+        idleItem(1, "CentriLavoro1", "Centri Lavoro"),
+        idleItem(1, "Macchine1", "&Macchine"),
         submenu(1, "Pianidiproduzione1", "Piani di produzione"),
-            item(2, "Perlineamontaggio1", "Per linea montaggio"),
-            item(2, "Percentrolavoro1", "Per centro lavoro").withoutCommand(),
-            item(2, "Permacchina1", "Per macchina").withoutCommand(),
+            item(2, "Perlineamontaggio1", "Per linea montaggio", "productionPlanByAssemblyLine"),
+            idleItem(2, "Percentrolavoro1", "Per centro lavoro"),
+            idleItem(2, "Permacchina1", "Per macchina"),
     submenu(0, "Statistiche1", "Statisti&che").switchedBy("SwStatistiche"),
-        item(1, "VendutoperarticoloDescrizione1", "Venduto per articolo (Descrizione)")
+        item(1, "VendutoperarticoloDescrizione1", "Venduto per articolo (Descrizione)", "salesByArticleDescription")
             .shownWhen("SwVendutoPerArticolo"),
     submenu(0, "Etichette1", "Etichette").switchedBy("SwEtichette"),
         submenu(1, "VisualizzaStampa1", "Visualizza/Stampa"),
-            item(2, "SegnaPrezzo1", "&Segna Prezzo"),
-            item(2, "marcaPosto1", "&Marca Articolo"),
+            item(2, "SegnaPrezzo1", "&Segna Prezzo", "priceLabels"),
+            item(2, "marcaPosto1", "&Marca Articolo", "articleMarkLabels"),
     submenu(0, "B1", "Web").shownWhen("SwWeb"),
-        item(1, "ImportDati1", "&Import Dati"),
-        item(1, "ListaWEBUtentiPagPr", "&Lista utenti pagamenti/provvigioni"),
-        item(1, "Invioemail1", "Invio e-mail").startsAs(MenuStart::HiddenWithoutCommand),
+        item(1, "ImportDati1", "&Import Dati", "webDataImport"),
+        item(1, "ListaWEBUtentiPagPr", "&Lista utenti pagamenti/provvigioni", "webUserPaymentsCommissions"),
+        item(1, "Invioemail1", "Invio e-mail", "sendMail").startsAs(MenuStart::HiddenWithoutCommand),
 };
 // clang-format on
 

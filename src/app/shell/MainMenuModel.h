@@ -104,14 +104,15 @@ enum class MaintenanceModeUse {
 //
 // An item runs its command through the main window, which first shows its notice, asks its
 // password, then its question, and sets the maintenance mode: the command a subsystem registers
-// under the item's name only opens its form or does its work.
+// under the item's command key only opens its form or does its work. The item's name is the
+// object name of its action.
 struct MainMenuEntry {
     int depth = 0; // 0: on the menu bar; n: in the nearest submenu of depth n - 1 above it
     MenuEntryKind kind = MenuEntryKind::Item;
     const char* name = ""; // object name of the item or submenu
     const char* caption = "";
-    // Items: the command run on a click, by default the item's own name; empty for the items
-    // that have no action in any configuration (they stay disabled).
+    // Items: the key of the command run on a click, which says what it does ("unitsOfMeasure");
+    // empty for the items that have no action in any configuration (they stay disabled).
     const char* command = "";
     const char* enabledBy = ""; // switch condition for "enabled"
     const char* shownBy = "";   // switch condition for "visible"
@@ -143,14 +144,6 @@ struct MainMenuEntry {
         e.start = s;
         return e;
     }
-    // Another item's command, for two items that do the same thing.
-    constexpr MainMenuEntry runs(const char* otherCommand) const {
-        MainMenuEntry e = *this;
-        e.command = otherCommand;
-        return e;
-    }
-    // An item with no action: it stays disabled.
-    constexpr MainMenuEntry withoutCommand() const { return runs(""); }
     constexpr MainMenuEntry gatedBy(MenuGate g, const char* passwordPrompt) const {
         MainMenuEntry e = *this;
         e.gate = g;

@@ -4,6 +4,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
@@ -257,15 +258,17 @@ ArticleCardForm::ArticleCardForm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(statusLabel);
     FitToScreen(this, area);
 
-    connect(confirmButton, &QPushButton::clicked, this, [this] { guarded([this] { confirm(); }); });
-    connect(cancelButton, &QPushButton::clicked, this, [this] { guarded([this] { cancel(); }); });
-    connect(modifyButton, &QPushButton::clicked, this, [this] { guarded([this] { modify(); }); });
-    connect(recalcButton, &QPushButton::clicked, this, [this] { guarded([this] { recalculate(); }); });
-    connect(barcodeEanButton, &QPushButton::clicked, this, [this] { guarded([this] { barcodeLinks(); }); });
+    connect(confirmButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { confirm(); }); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { cancel(); }); });
+    connect(modifyButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { modify(); }); });
+    connect(recalcButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { recalculate(); }); });
+    connect(barcodeEanButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { barcodeLinks(); }); });
     for (QLineEdit* e : {standardCostEdit, workCostEdit, componentCostEdit})
         connect(e, &QLineEdit::textChanged, this, [this] { showNetPriceRule(); });
     for (QLineEdit* e : {standardCostEdit, workCostEdit, netPriceEdit, markupEdit})
-        connect(e, &QLineEdit::editingFinished, this, [this] { guarded([this] { recalculatePrices(); }); });
+        connect(e, &QLineEdit::editingFinished, this,
+                [this] { RunGuarded([this] { recalculatePrices(); }); });
     // The purchase unit also gives the technical one when that is blank.
     connect(purchaseUnitEdit, &QLineEdit::editingFinished, this, [this] {
         if (technicalUnitEdit->isReadOnly()) return;
@@ -274,7 +277,7 @@ ArticleCardForm::ArticleCardForm(QWidget* parent) : QDialog(parent) {
     });
     for (QLineEdit* e : {typeEdit, classEdit, vatEdit, purchaseUnitEdit, technicalUnitEdit}) {
         connect(e, &QLineEdit::editingFinished, this, [this] {
-            guarded([this] {
+            RunGuarded([this] {
                 collect();
                 refreshDescriptions();
             });
@@ -293,16 +296,6 @@ ArticleCardForm::ArticleCardForm(QWidget* parent) : QDialog(parent) {
     classDiscountPanel->setVisible(Settings().SwScontiPerClasse &&
                                    Settings().PoliticaScontiOrdine.contains(QLatin1Char('1')));
     barcodeEanButton->setEnabled(static_cast<bool>(barcodeLinksHook()));
-}
-
-void ArticleCardForm::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
 }
 
 // ---- entries ----
@@ -768,7 +761,7 @@ bool ArticleCardForm::eventFilter(QObject* watched, QEvent* event) {
     else if (event->type() == QEvent::FocusOut)
         statusLabel->clear();
     else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
-        guarded([this, watched] {
+        RunGuarded([this, watched] {
             if (watched == typeEdit) pickType();
             if (watched == classEdit) pickClass();
             if (watched == vatEdit) pickVat();

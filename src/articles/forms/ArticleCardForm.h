@@ -74,7 +74,6 @@ private:
     void pickVat();
     void pickUnit(QLineEdit* edit);
     void barcodeLinks();
-    void guarded(const std::function<void()>& step);
 
     ArticleCardMode mode_ = ArticleCardMode::View;
     records::TFART2Record row_;

@@ -1,6 +1,7 @@
 #include "articles/forms/ArticleCustomerList.h"
 
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/util/Messages.h"
@@ -46,7 +47,7 @@ ArticleCustomerList::ArticleCustomerList(const QString& article, const QString& 
     setObjectName(QStringLiteral("TFCLIXART"));
     setWindowTitle(QStringLiteral("Clienti per Articolo"));
     buyersGrid = new DataGrid(this);
-    buyersGrid->setObjectName(QStringLiteral("cxGrid1"));
+    buyersGrid->setObjectName(QStringLiteral("buyersGrid"));
     buyersGrid->setColumns(buyerColumns());
     buyersGrid->setCaption(QStringLiteral("Clienti per Articolo :") + description_ + QStringLiteral(" (") +
                            article_ + QStringLiteral(")"));
@@ -55,9 +56,9 @@ ArticleCustomerList::ArticleCustomerList(const QString& article, const QString& 
     detailButton = AddBarButton(this, bar, QStringLiteral("BBDettaglio"), QStringLiteral("&Dettaglio"));
     bar->addWidget(AddGridButton(this, buyersGrid));
     bar->addStretch();
-    exitButton = AddBarButton(this, bar, QStringLiteral("Button3"), QStringLiteral("Esci  (Alt-f4)"));
+    exitButton = AddBarButton(this, bar, QStringLiteral("exitButton"), QStringLiteral("Esci  (Alt-f4)"));
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(detailButton, &QPushButton::clicked, this, [this] { guarded([this] { detail(); }); });
+    connect(detailButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { detail(); }); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buyersGrid, 1);
@@ -65,17 +66,9 @@ ArticleCustomerList::ArticleCustomerList(const QString& article, const QString& 
     resize(860, 480);
 }
 
-void ArticleCustomerList::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
-}
-
 void ArticleCustomerList::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    guarded([this] { reload(); });
+    RunGuarded([this] { reload(); });
 }
 
 void ArticleCustomerList::reload() {
@@ -105,10 +98,8 @@ void ArticleCustomerList::detail() {
 
 void ShowClientiArticolo(const QString& article, const QString& description, QWidget* parent) {
     std::unique_ptr<ArticleCustomerList> form;
-    try {
-        form = std::make_unique<ArticleCustomerList>(article, description, parent);
-    } catch (const std::exception& e) {
-        Messages::error(QStringLiteral("FCLIXART CREATION ERROR:") + QString::fromUtf8(e.what()));
+    if (!MakeGuarded(QStringLiteral("FCLIXART"),
+                     [&] { form = std::make_unique<ArticleCustomerList>(article, description, parent); })) {
         return;
     }
     form->exec();

@@ -28,7 +28,6 @@ protected:
 
 private:
     void detail();
-    void guarded(const std::function<void()>& step);
 
     QString article_;
     QString description_;

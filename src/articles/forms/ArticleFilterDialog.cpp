@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/util/Messages.h"
 #include "articles/ProductClasses.h"
 #include "articles/forms/ProductClassEditor.h"
@@ -115,7 +116,7 @@ ArticleFilterDialog::ArticleFilterDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(statusLabel);
 
     connect(confirmButton, &QPushButton::clicked, this, [this] {
-        guarded([this] {
+        RunGuarded([this] {
             if (confirmSelection()) accept();
         });
     });
@@ -127,7 +128,7 @@ ArticleFilterDialog::ArticleFilterDialog(QWidget* parent) : QDialog(parent) {
         QTableWidgetItem* tick = typesGrid->item(row, 2);
         if (tick) tick->setCheckState(tick->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     });
-    connect(classButton, &QPushButton::clicked, this, [this] { guarded([this] { pickClass(); }); });
+    connect(classButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { pickClass(); }); });
     connect(clearClassButton, &QPushButton::clicked, this, [this] {
         classEdit->clear();
         classDescription->clear();
@@ -136,19 +137,9 @@ ArticleFilterDialog::ArticleFilterDialog(QWidget* parent) : QDialog(parent) {
         subclassEdit->clear();
         subclassDescription->clear();
     });
-    connect(classEdit, &QLineEdit::editingFinished, this, [this] { guarded([this] { lookUpClass(); }); });
+    connect(classEdit, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { lookUpClass(); }); });
     connect(classOnlyRadio, &QRadioButton::clicked, this, [this] { setSubclassShown(false); });
     connect(classAndSubclassRadio, &QRadioButton::clicked, this, [this] { setSubclassShown(true); });
-}
-
-void ArticleFilterDialog::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
 }
 
 bool ArticleFilterDialog::EditFiltro(ArticleFilter& filter) {
@@ -300,7 +291,7 @@ void ArticleFilterDialog::keyPressEvent(QKeyEvent* e) {
     if (e->modifiers() == Qt::NoModifier) {
         switch (e->key()) {
         case Qt::Key_F12:
-            guarded([this] {
+            RunGuarded([this] {
                 if (confirmSelection()) accept();
             });
             return;
@@ -321,7 +312,7 @@ bool ArticleFilterDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == classEdit) {
         if (event->type() == QEvent::FocusIn) statusLabel->setText(QStringLiteral(">>>>>F2=LISTA"));
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
-            guarded([this] { pickClass(); });
+            RunGuarded([this] { pickClass(); });
             return true;
         }
     }

@@ -46,7 +46,6 @@ private:
     void lookUpClass();
     void setSubclassShown(bool on);
     void pickClass();
-    void guarded(const std::function<void()>& step);
 
     ArticleFilter filter_;
     QTableWidget* typesGrid;

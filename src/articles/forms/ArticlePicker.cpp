@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/QueryTableModel.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
@@ -141,11 +142,12 @@ ArticlePicker::ArticlePicker(QWidget* parent) : QDialog(parent) {
     layout->addWidget(searchStrip);
     layout->addWidget(articlesView, 1);
 
-    connect(selectButton, &QPushButton::clicked, this, [this] { guarded([this] { pick(); }); });
+    connect(selectButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { pick(); }); });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(articlesView, &QAbstractItemView::doubleClicked, this, [this] { guarded([this] { pick(); }); });
+    connect(articlesView, &QAbstractItemView::doubleClicked, this,
+            [this] { RunGuarded([this] { pick(); }); });
     connect(header, &QHeaderView::sectionClicked, this,
-            [this](int column) { guarded([this, column] { onTitleClicked(column); }); });
+            [this](int column) { RunGuarded([this, column] { onTitleClicked(column); }); });
     connect(header, &QHeaderView::sectionResized, this, [this] { placeSearchBox(); });
     connect(header, &QHeaderView::sectionMoved, this, [this] { placeSearchBox(); });
     connect(header, &QHeaderView::geometriesChanged, this, [this] { placeSearchBox(); });
@@ -160,10 +162,10 @@ ArticlePicker::ArticlePicker(QWidget* parent) : QDialog(parent) {
             searchEdit->setText(typed);
             searchEdit->setCursorPosition(pos);
         }
-        guarded([this, typed] { search(typed); });
+        RunGuarded([this, typed] { search(typed); });
     });
     connect(wordsEdit, &QLineEdit::textEdited, wordsTimer, qOverload<>(&QTimer::start));
-    connect(wordsTimer, &QTimer::timeout, this, [this] { guarded([this] { applyWords(); }); });
+    connect(wordsTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { applyWords(); }); });
     searchStrip->installEventFilter(this);
     articlesView->installEventFilter(this);
 }
@@ -171,16 +173,6 @@ ArticlePicker::ArticlePicker(QWidget* parent) : QDialog(parent) {
 ArticlePicker::~ArticlePicker() {
     DisconnectFromChildren(this);
     model->close();
-}
-
-void ArticlePicker::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
 }
 
 bool ArticlePicker::remembersPosition() const {
@@ -229,7 +221,7 @@ void ArticlePicker::showEvent(QShowEvent* e) {
     if (!remembersPosition()) searchEdit->clear();
     selectButton->setEnabled(picking_);
     selectButton->setDefault(picking_);
-    guarded([this] {
+    RunGuarded([this] {
         query_.start = QVariant();
         std::optional<PickerPosition> position;
         if (remembersPosition() && !memory().code.isEmpty())
@@ -404,10 +396,10 @@ void ArticlePicker::keyPressEvent(QKeyEvent* e) {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (wordsEdit->hasFocus()) {
-            guarded([this] { applyWords(); });
+            RunGuarded([this] { applyWords(); });
             articlesView->setFocus();
         } else {
-            guarded([this] { pick(); });
+            RunGuarded([this] { pick(); });
         }
         return;
     }

@@ -75,7 +75,6 @@ private:
     void setCurrentRow(int row);
     int currentRow() const;
     void pick();
-    void guarded(const std::function<void()>& step);
 
     ArticlePickerQuery query_;
     bool picking_ = false;

@@ -1,6 +1,7 @@
 #include "articles/forms/ArticleSupplierAllLinks.h"
 
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/util/Messages.h"
@@ -54,7 +55,7 @@ ArticleSupplierAllLinks::ArticleSupplierAllLinks(QWidget* parent) : QDialog(pare
     setObjectName(QStringLiteral("FFLegForArt"));
     setWindowTitle(QStringLiteral("Legami Articoli-Fornitori"));
     linksGrid = new DataGrid(this);
-    linksGrid->setObjectName(QStringLiteral("cxGrid1"));
+    linksGrid->setObjectName(QStringLiteral("linksGrid"));
     linksGrid->setColumns(linkColumns());
     linksGrid->setIncrementalSearch(true, true);
 
@@ -69,10 +70,10 @@ ArticleSupplierAllLinks::ArticleSupplierAllLinks(QWidget* parent) : QDialog(pare
     auto* bar = new QHBoxLayout;
     bar->addWidget(AddGridButton(this, linksGrid));
     bar->addStretch();
-    exitButton = AddBarButton(this, bar, QStringLiteral("Button3"), QStringLiteral("Esci  (Alt-f4)"));
+    exitButton = AddBarButton(this, bar, QStringLiteral("exitButton"), QStringLiteral("Esci  (Alt-f4)"));
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(linksGrid, &DataGrid::currentRowChanged, this,
-            [this](int) { guarded([this] { showCurrent(); }); });
+            [this](int) { RunGuarded([this] { showCurrent(); }); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(linksGrid, 1);
@@ -81,17 +82,9 @@ ArticleSupplierAllLinks::ArticleSupplierAllLinks(QWidget* parent) : QDialog(pare
     resize(900, 560);
 }
 
-void ArticleSupplierAllLinks::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
-}
-
 void ArticleSupplierAllLinks::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    guarded([this] { reload(); });
+    RunGuarded([this] { reload(); });
 }
 
 void ArticleSupplierAllLinks::reload() {
@@ -129,10 +122,8 @@ void ArticleSupplierAllLinks::showCurrent() {
 
 void BrowseLegami(QWidget* parent) {
     std::unique_ptr<ArticleSupplierAllLinks> form;
-    try {
-        form = std::make_unique<ArticleSupplierAllLinks>(parent);
-    } catch (const std::exception& e) {
-        Messages::error(QStringLiteral("FFLegForArt REPORT CREATION ERROR:") + QString::fromUtf8(e.what()));
+    if (!MakeGuarded(QStringLiteral("FFLegForArt REPORT"),
+                     [&] { form = std::make_unique<ArticleSupplierAllLinks>(parent); })) {
         return;
     }
     form->exec();

@@ -28,7 +28,6 @@ protected:
 
 private:
     void showCurrent();
-    void guarded(const std::function<void()>& step);
 
     DataGrid* linksGrid;
     QLineEdit* supplierName;

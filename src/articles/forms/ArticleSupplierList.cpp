@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/util/Messages.h"
@@ -52,7 +53,7 @@ ArticleSupplierList::ArticleSupplierList(Mode mode, const QString& article, cons
     setWindowTitle(QStringLiteral(" Miglior Fornitore per Articolo "));
 
     linksGrid = new DataGrid(this);
-    linksGrid->setObjectName(QStringLiteral("DbGrid1"));
+    linksGrid->setObjectName(QStringLiteral("linksGrid"));
     linksGrid->setColumns(linkColumns());
     linksGrid->setIncrementalSearch(true, true);
     linksGrid->setCaption(QStringLiteral(" Fornitori per Articolo:") + description_ + QStringLiteral(" (") +
@@ -60,11 +61,11 @@ ArticleSupplierList::ArticleSupplierList(Mode mode, const QString& article, cons
 
     auto* bar = new QHBoxLayout;
     endButton = AddBarButton(this, bar, QStringLiteral("BBfineass"), QStringLiteral("&Fine Assegnazione"));
-    selectButton = AddBarButton(this, bar, QStringLiteral("Button3"), QStringLiteral("&Seleziona"));
+    selectButton = AddBarButton(this, bar, QStringLiteral("selectButton"), QStringLiteral("&Seleziona"));
     newButton = AddBarButton(this, bar, QStringLiteral("BBNuovo"), QStringLiteral("&Nuovo (INS)"));
     detailButton = AddBarButton(this, bar, QStringLiteral("BbDettaglio"), QStringLiteral("&Dettaglio"));
-    deleteButton = AddBarButton(this, bar, QStringLiteral("Button1"), QStringLiteral("&Elimina"));
-    modifyButton = AddBarButton(this, bar, QStringLiteral("Button2"), QStringLiteral("&Modifica"));
+    deleteButton = AddBarButton(this, bar, QStringLiteral("deleteButton"), QStringLiteral("&Elimina"));
+    modifyButton = AddBarButton(this, bar, QStringLiteral("modifyButton"), QStringLiteral("&Modifica"));
     bar->addWidget(AddGridButton(this, linksGrid));
     bar->addStretch();
     exitButton = AddBarButton(this, bar, QStringLiteral("BBAnnulla"), QStringLiteral("Esci (ALT-F4)"));
@@ -83,13 +84,13 @@ ArticleSupplierList::ArticleSupplierList(Mode mode, const QString& article, cons
         ended_ = true;
         reject();
     });
-    connect(selectButton, &QPushButton::clicked, this, [this] { guarded([this] { pick(); }); });
-    connect(newButton, &QPushButton::clicked, this, [this] { guarded([this] { add(); }); });
-    connect(detailButton, &QPushButton::clicked, this, [this] { guarded([this] { detail(); }); });
-    connect(deleteButton, &QPushButton::clicked, this, [this] { guarded([this] { remove(); }); });
-    connect(modifyButton, &QPushButton::clicked, this, [this] { guarded([this] { change(); }); });
+    connect(selectButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { pick(); }); });
+    connect(newButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { add(); }); });
+    connect(detailButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { detail(); }); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { remove(); }); });
+    connect(modifyButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { change(); }); });
     connect(linksGrid, &DataGrid::activated, this, [this](int) {
-        guarded([this] {
+        RunGuarded([this] {
             if (mode_ == Pick)
                 pick();
             else
@@ -103,17 +104,9 @@ ArticleSupplierList::ArticleSupplierList(Mode mode, const QString& article, cons
     resize(900, 480);
 }
 
-void ArticleSupplierList::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
-}
-
 void ArticleSupplierList::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    guarded([this] { reload(); });
+    RunGuarded([this] { reload(); });
 }
 
 bool ArticleSupplierList::reload(const QString& supplier) {
@@ -235,7 +228,7 @@ void ArticleSupplierList::keyPressEvent(QKeyEvent* e) {
     const auto mods = e->modifiers() & ~Qt::KeypadModifier;
     if (mods == Qt::NoModifier && e->key() == Qt::Key_Insert) {
         e->accept();
-        guarded([this] { add(); });
+        RunGuarded([this] { add(); });
         return;
     }
     QDialog::keyPressEvent(e);
@@ -243,11 +236,10 @@ void ArticleSupplierList::keyPressEvent(QKeyEvent* e) {
 
 void BrowseFornitoriArticolo(const QString& article, const QString& description, QWidget* parent) {
     std::unique_ptr<ArticleSupplierList> form;
-    try {
-        form =
-            std::make_unique<ArticleSupplierList>(ArticleSupplierList::Browse, article, description, parent);
-    } catch (const std::exception& e) {
-        Messages::error(QStringLiteral("FFORNXART CREATION ERROR:") + QString::fromUtf8(e.what()));
+    if (!MakeGuarded(QStringLiteral("FFORNXART"), [&] {
+            form = std::make_unique<ArticleSupplierList>(ArticleSupplierList::Browse, article, description,
+                                                         parent);
+        })) {
         return;
     }
     form->exec();
@@ -259,10 +251,10 @@ bool SelectFornitoreArticolo(const QString& article, const QString& description,
     supplierArticle.clear();
     listPrice = Decimal(0);
     std::unique_ptr<ArticleSupplierList> form;
-    try {
-        form = std::make_unique<ArticleSupplierList>(ArticleSupplierList::Pick, article, description, parent);
-    } catch (const std::exception& e) {
-        Messages::error(QStringLiteral("FFORNXART CREATION ERROR:") + QString::fromUtf8(e.what()));
+    if (!MakeGuarded(QStringLiteral("FFORNXART"), [&] {
+            form = std::make_unique<ArticleSupplierList>(ArticleSupplierList::Pick, article, description,
+                                                         parent);
+        })) {
         goOn = true;
         return false;
     }

@@ -50,7 +50,6 @@ private:
     void remove();
     void pick();
     void detail();
-    void guarded(const std::function<void()>& step);
 
     Mode mode_;
     QString article_;

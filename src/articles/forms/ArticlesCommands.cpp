@@ -19,29 +19,29 @@
 namespace quarvo {
 
 void RegisterArticlesCommands(CommandTable& commands, QWidget* parent) {
-    commands.add(QStringLiteral("Unitadimisura1"), [parent] { CodeTableEditor::BrowseUnitaMisura(parent); });
+    commands.add(QStringLiteral("unitsOfMeasure"), [parent] { CodeTableEditor::BrowseUnitaMisura(parent); });
     // Shown only with SwProduzione, as the menu says.
-    commands.add(QStringLiteral("Generici1"), [parent] { BrowseGenerici(parent); });
+    commands.add(QStringLiteral("genericArticles"), [parent] { BrowseGenerici(parent); });
     // Its question is asked by the main window.
-    commands.add(QStringLiteral("RicalcolacostiListino1"), [parent] { RicalcolaCostiListino(parent); });
-    commands.add(QStringLiteral("LegamiFornitoriArticoli1"), [parent] { BrowseLegami(parent); });
-    commands.add(QStringLiteral("ListinoArticoli1"), [parent] { BrowseArticoli(parent); });
-    commands.add(QStringLiteral("EXportListinoArticoli1"), [parent] { ShowExportListino(parent); });
+    commands.add(QStringLiteral("recalcPriceListCosts"), [parent] { RicalcolaCostiListino(parent); });
+    commands.add(QStringLiteral("supplierArticleLinks"), [parent] { BrowseLegami(parent); });
+    commands.add(QStringLiteral("articleList"), [parent] { BrowseArticoli(parent); });
+    commands.add(QStringLiteral("exportArticlePriceList"), [parent] { ShowExportListino(parent); });
     // Bill of materials of a picked article, downward and upward.
-    commands.add(QStringLiteral("Esplosione1"), [parent] { EsplosioneDistinta(parent); });
-    commands.add(QStringLiteral("Implosione1"), [parent] { ImplosioneDistinta(parent); });
+    commands.add(QStringLiteral("bomExplosion"), [parent] { EsplosioneDistinta(parent); });
+    commands.add(QStringLiteral("bomImplosion"), [parent] { ImplosioneDistinta(parent); });
     // The configurator's families; shown only with SwManutenzioneMotore, as the menu says.
-    commands.add(QStringLiteral("Manutenzionemotore1"), [parent] { BrowseFamiglie(parent); });
-    commands.add(QStringLiteral("Classiprodotto1"), [parent] { BrowseClassiProdotto(parent); });
-    commands.add(QStringLiteral("AliquoteIVA1"), [parent] { BrowseAliquote(parent); });
-    commands.add(QStringLiteral("Stabilimenti1"), [parent] { BrowseStabilimenti(parent); });
-    commands.add(QStringLiteral("Magazzini1"), [parent] { BrowseMagazzini(parent); });
-    commands.add(QStringLiteral("Mezzo1"), [parent] { CodeTableEditor::BrowseMezzi(parent); });
-    commands.add(QStringLiteral("AspettoBeni1"), [parent] { CodeTableEditor::BrowseAspettoBeni(parent); });
+    commands.add(QStringLiteral("configuratorFamilies"), [parent] { BrowseFamiglie(parent); });
+    commands.add(QStringLiteral("productClasses"), [parent] { BrowseClassiProdotto(parent); });
+    commands.add(QStringLiteral("vatCodes"), [parent] { BrowseAliquote(parent); });
+    commands.add(QStringLiteral("plants"), [parent] { BrowseStabilimenti(parent); });
+    commands.add(QStringLiteral("warehouses"), [parent] { BrowseMagazzini(parent); });
+    commands.add(QStringLiteral("transportMeans"), [parent] { CodeTableEditor::BrowseMezzi(parent); });
+    commands.add(QStringLiteral("goodsAppearance"), [parent] { CodeTableEditor::BrowseAspettoBeni(parent); });
     // Shown only with SwDifetti, as the menu says.
-    commands.add(QStringLiteral("Difetti1"), [parent] { CodeTableEditor::BrowseDifetti(parent); });
+    commands.add(QStringLiteral("defects"), [parent] { CodeTableEditor::BrowseDifetti(parent); });
     // The main window asks the supervisor password before it runs.
-    commands.add(QStringLiteral("abelleGenManutenibili1"), [parent] { ShowGenericTables(parent); });
+    commands.add(QStringLiteral("genericTables"), [parent] { ShowGenericTables(parent); });
 }
 
 } // namespace quarvo

@@ -208,7 +208,7 @@ BomEditor::BomEditor(QWidget* parent) : QDialog(parent) {
     phases->setEnabled(false);
     QAction* specifics = popup->addAction(QStringLiteral("&Specifici"));
     specifics->setObjectName(QStringLiteral("specificsAction"));
-    connect(specifics, &QAction::triggered, this, [this] { guarded([this] { showSpecifics(); }); });
+    connect(specifics, &QAction::triggered, this, [this] { RunBomFormStep([this] { showSpecifics(); }); });
     connect(grid->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (editing_) popup->popup(grid->view()->viewport()->mapToGlobal(at));
     });
@@ -220,32 +220,35 @@ BomEditor::BomEditor(QWidget* parent) : QDialog(parent) {
         return picked ? rtrim(picked->CODART) : QString();
     };
 
-    connect(explodeButton, &QPushButton::clicked, this, [this] { guarded([this] { explode(); }); });
-    connect(implodeButton, &QPushButton::clicked, this, [this] { guarded([this] { implode(); }); });
+    connect(explodeButton, &QPushButton::clicked, this, [this] { RunBomFormStep([this] { explode(); }); });
+    connect(implodeButton, &QPushButton::clicked, this, [this] { RunBomFormStep([this] { implode(); }); });
     connect(checkButton, &QPushButton::clicked, this, [this] {
-        guarded([this] {
+        RunBomFormStep([this] {
             if (hasCurrentLine()) checkDistinta(true);
         });
     });
-    connect(specificsButton, &QPushButton::clicked, this, [this] { guarded([this] { showSpecifics(); }); });
-    connect(insertButton, &QPushButton::clicked, this, [this] { guarded([this] { insertLine(); }); });
-    connect(editButton, &QPushButton::clicked, this, [this] { guarded([this] { editLine(); }); });
-    connect(deleteButton, &QPushButton::clicked, this, [this] { guarded([this] { deleteLine(); }); });
+    connect(specificsButton, &QPushButton::clicked, this,
+            [this] { RunBomFormStep([this] { showSpecifics(); }); });
+    connect(insertButton, &QPushButton::clicked, this, [this] { RunBomFormStep([this] { insertLine(); }); });
+    connect(editButton, &QPushButton::clicked, this, [this] { RunBomFormStep([this] { editLine(); }); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { RunBomFormStep([this] { deleteLine(); }); });
     connect(copyButton, &QPushButton::clicked, this, [this] {
-        guarded([this] {
+        RunBomFormStep([this] {
             const QString source = pickArticle(this);
             if (!source.isEmpty()) copyFrom(source);
         });
     });
-    connect(recalcButton, &QPushButton::clicked, this, [this] { guarded([this] { recalcCosts(); }); });
-    connect(listinoButton, &QPushButton::clicked, this, [this] { guarded([this] { updateListino(); }); });
-    connect(costoInButton, &QPushButton::clicked, this, [this] { guarded([this] { calcCostoIn(); }); });
-    connect(printButton, &QPushButton::clicked, this, [this] { guarded([this] { print(); }); });
+    connect(recalcButton, &QPushButton::clicked, this, [this] { RunBomFormStep([this] { recalcCosts(); }); });
+    connect(listinoButton, &QPushButton::clicked, this,
+            [this] { RunBomFormStep([this] { updateListino(); }); });
+    connect(costoInButton, &QPushButton::clicked, this,
+            [this] { RunBomFormStep([this] { calcCostoIn(); }); });
+    connect(printButton, &QPushButton::clicked, this, [this] { RunBomFormStep([this] { print(); }); });
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(dateEdit, &QDateEdit::dateChanged, this, [this] { guarded([this] { LoadDistinta(); }); });
+    connect(dateEdit, &QDateEdit::dateChanged, this, [this] { RunBomFormStep([this] { LoadDistinta(); }); });
     connect(atDateRadio, &QRadioButton::toggled, this, [this](bool on) {
         kept().complete = !on;
-        guarded([this] { LoadDistinta(); });
+        RunBomFormStep([this] { LoadDistinta(); });
     });
     connect(valuedCheck, &QCheckBox::toggled, this, [](bool on) { kept().valued = on; });
     connect(firstLevelCheck, &QCheckBox::toggled, this, [](bool on) { kept().firstLevelOnly = on; });
@@ -471,15 +474,15 @@ void BomEditor::showSpecifics() {
 
 void BomEditor::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_F8 && e->modifiers() == Qt::NoModifier && insertButton->isEnabled()) {
-        guarded([this] { insertLine(); });
+        RunBomFormStep([this] { insertLine(); });
         return;
     }
     if (e->key() == Qt::Key_F9 && e->modifiers() == Qt::NoModifier && editButton->isEnabled()) {
-        guarded([this] { editLine(); });
+        RunBomFormStep([this] { editLine(); });
         return;
     }
     if (e->key() == Qt::Key_F12 && e->modifiers() == Qt::ShiftModifier && deleteButton->isEnabled()) {
-        guarded([this] { deleteLine(); });
+        RunBomFormStep([this] { deleteLine(); });
         return;
     }
     QDialog::keyPressEvent(e);
@@ -488,10 +491,6 @@ void BomEditor::keyPressEvent(QKeyEvent* e) {
 void BomEditor::done(int r) {
     grid->close();
     QDialog::done(r);
-}
-
-void BomEditor::guarded(const std::function<void()>& step) {
-    RunBomFormStep(step);
 }
 
 void ShowDistinta(const QString& code, const QString& description, bool editing, QWidget* parent) {

@@ -68,8 +68,6 @@ protected:
 private:
     void showHeader(const QString& code, const QString& description);
     void currentChanged();
-    // Runs a command; a failure it did not expect is said, never thrown out of the event.
-    void guarded(const std::function<void()>& step);
 
     QString code_;
     QString description_;

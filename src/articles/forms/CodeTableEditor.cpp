@@ -2,6 +2,7 @@
 
 #include "app/data/DataSetHelpers.h"
 #include "app/db/SqlFragment.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
@@ -53,10 +54,7 @@ bool isEnter(const QKeyEvent* k) {
 // Creates the editor for one entry, runs it and frees it.
 std::optional<LookupChoice> runEntry(const CodeTableEditor::Entry& entry, QWidget* parent) {
     std::unique_ptr<CodeTableEditor> frm;
-    try {
-        frm = std::make_unique<CodeTableEditor>(parent);
-    } catch (const std::exception& e) {
-        Messages::error(QStringLiteral("tFFTBki CREATION ERROR:") + QString::fromLocal8Bit(e.what()));
+    if (!MakeGuarded(QStringLiteral("tFFTBki"), [&] { frm = std::make_unique<CodeTableEditor>(parent); })) {
         return std::nullopt;
     }
     std::optional<LookupChoice> chosen = frm->run(entry);

@@ -3,6 +3,7 @@
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
@@ -107,10 +108,8 @@ void CostHistoryGrid::reject() {
 
 void ShowStorico(const QString& code, const QString& description, QWidget* parent) {
     std::unique_ptr<CostHistoryGrid> form;
-    try {
-        form = std::make_unique<CostHistoryGrid>(code, description, parent);
-    } catch (const std::exception& e) {
-        Messages::error(QStringLiteral("FFArtStopc CREATION ERROR:") + QString::fromUtf8(e.what()));
+    if (!MakeGuarded(QStringLiteral("FFArtStopc"),
+                     [&] { form = std::make_unique<CostHistoryGrid>(code, description, parent); })) {
         return;
     }
     form->browse();

@@ -1,6 +1,7 @@
 #include "articles/forms/CostRollupProgress.h"
 
 #include "app/data/DataModule.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "articles/CostRollup.h"
@@ -110,10 +111,8 @@ void CostRollupProgress::closeEvent(QCloseEvent* e) {
 
 void RicalcolaCostiListino(QWidget* parent) {
     std::unique_ptr<CostRollupProgress> form;
-    try {
-        form = std::make_unique<CostRollupProgress>(parent);
-    } catch (const std::exception& e) {
-        Messages::error(QStringLiteral("FRicalc CREATION ERROR:") + QString::fromUtf8(e.what()));
+    if (!MakeGuarded(QStringLiteral("FRicalc"),
+                     [&] { form = std::make_unique<CostRollupProgress>(parent); })) {
         return;
     }
     form->exec();

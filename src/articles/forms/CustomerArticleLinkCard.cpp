@@ -51,19 +51,19 @@ void CustomerArticleLinkCard::setArticlePicker(Picker pick) {
 
 CustomerArticleLinkCard::CustomerArticleLinkCard(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FMFCLIXART"));
-    fixedCode = edit(this, "LabEdit1");
-    fixedName = edit(this, "Edit1");
+    fixedCode = edit(this, "fixedCode");
+    fixedName = edit(this, "fixedName");
     chosenLabel = new QLabel(this);
-    chosenLabel->setObjectName(QStringLiteral("Label1"));
-    chosenCode = edit(this, "Edit2");
+    chosenLabel->setObjectName(QStringLiteral("chosenLabel"));
+    chosenCode = edit(this, "chosenCode");
     chosenCode->installEventFilter(this);
     chosenButton = new QToolButton(this);
-    chosenButton->setObjectName(QStringLiteral("Edit2Button"));
+    chosenButton->setObjectName(QStringLiteral("chosenButton"));
     chosenButton->setText(QStringLiteral("..."));
     chosenButton->setFocusPolicy(Qt::NoFocus);
-    chosenName = edit(this, "Edit3");
+    chosenName = edit(this, "chosenName");
     statusBar = new QStatusBar(this);
-    statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar->setObjectName(QStringLiteral("statusBar"));
     statusBar->setSizeGripEnabled(false);
 
     auto* fields = new QGridLayout;
@@ -78,8 +78,8 @@ CustomerArticleLinkCard::CustomerArticleLinkCard(QWidget* parent) : QDialog(pare
 
     auto* bar = new QHBoxLayout;
     bar->addStretch();
-    confirmButton = AddBarButton(this, bar, QStringLiteral("Button2"), QStringLiteral("&Conferma"));
-    cancelButton = AddBarButton(this, bar, QStringLiteral("Button3"), QStringLiteral("Annulla"));
+    confirmButton = AddBarButton(this, bar, QStringLiteral("confirmButton"), QStringLiteral("&Conferma"));
+    cancelButton = AddBarButton(this, bar, QStringLiteral("cancelButton"), QStringLiteral("Annulla"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(bar);

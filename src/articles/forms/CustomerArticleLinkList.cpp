@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
@@ -44,7 +45,7 @@ CustomerArticleLinkList::CustomerArticleLinkList(LinkSide fixed, const QString& 
     setWindowTitle(fixed_ == LinkSide::Article ? QStringLiteral("Clienti per Articolo")
                                                : QStringLiteral("Articoli per Cliente"));
     linksGrid = new DataGrid(this);
-    linksGrid->setObjectName(QStringLiteral("cxGrid1"));
+    linksGrid->setObjectName(QStringLiteral("linksGrid"));
     linksGrid->setColumns(linkColumns(fixed_));
     linksGrid->setIncrementalSearch(true, true);
     linksGrid->setCaption(
@@ -55,13 +56,14 @@ CustomerArticleLinkList::CustomerArticleLinkList(LinkSide fixed, const QString& 
     auto* bar = new QHBoxLayout;
     newButton = AddBarButton(this, bar, QStringLiteral("BNuovo"), QStringLiteral("&Nuovo"));
     deleteButton = AddBarButton(this, bar, QStringLiteral("BElimina"), QStringLiteral("Elimina &Sel."));
-    deleteAllButton = AddBarButton(this, bar, QStringLiteral("Button1"), QStringLiteral("Elimina &Tutto"));
+    deleteAllButton =
+        AddBarButton(this, bar, QStringLiteral("deleteAllButton"), QStringLiteral("Elimina &Tutto"));
     bar->addStretch();
     cancelButton = AddBarButton(this, bar, QStringLiteral("BAnnulla"), QStringLiteral("&Annulla"));
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(newButton, &QPushButton::clicked, this, [this] { guarded([this] { add(); }); });
-    connect(deleteButton, &QPushButton::clicked, this, [this] { guarded([this] { removeOne(); }); });
-    connect(deleteAllButton, &QPushButton::clicked, this, [this] { guarded([this] { removeAll(); }); });
+    connect(newButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { add(); }); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { removeOne(); }); });
+    connect(deleteAllButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { removeAll(); }); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(linksGrid, 1);
@@ -69,17 +71,9 @@ CustomerArticleLinkList::CustomerArticleLinkList(LinkSide fixed, const QString& 
     resize(760, 480);
 }
 
-void CustomerArticleLinkList::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
-}
-
 void CustomerArticleLinkList::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    guarded([this] { reload(); });
+    RunGuarded([this] { reload(); });
 }
 
 void CustomerArticleLinkList::reload(const QString& other) {
@@ -160,10 +154,9 @@ void CustomerArticleLinkList::removeAll() {
 
 void ShowArticoliPerCliente(const QString& customer, const QString& name, QWidget* parent) {
     std::unique_ptr<CustomerArticleLinkList> form;
-    try {
-        form = std::make_unique<CustomerArticleLinkList>(LinkSide::Customer, customer, name, parent);
-    } catch (const std::exception& e) {
-        Messages::error(QStringLiteral("FARTXCLI CREATION ERROR:") + QString::fromUtf8(e.what()));
+    if (!MakeGuarded(QStringLiteral("FARTXCLI"), [&] {
+            form = std::make_unique<CustomerArticleLinkList>(LinkSide::Customer, customer, name, parent);
+        })) {
         return;
     }
     form->exec();
@@ -171,10 +164,9 @@ void ShowArticoliPerCliente(const QString& customer, const QString& name, QWidge
 
 void ShowClientiPerArticolo(const QString& article, const QString& description, QWidget* parent) {
     std::unique_ptr<CustomerArticleLinkList> form;
-    try {
-        form = std::make_unique<CustomerArticleLinkList>(LinkSide::Article, article, description, parent);
-    } catch (const std::exception& e) {
-        Messages::error(QStringLiteral("FARTXCLI CREATION ERROR:") + QString::fromUtf8(e.what()));
+    if (!MakeGuarded(QStringLiteral("FARTXCLI"), [&] {
+            form = std::make_unique<CustomerArticleLinkList>(LinkSide::Article, article, description, parent);
+        })) {
         return;
     }
     form->exec();

@@ -34,7 +34,6 @@ private:
     void add();
     void removeOne();
     void removeAll();
-    void guarded(const std::function<void()>& step);
 
     LinkSide fixed_;
     QString code_;

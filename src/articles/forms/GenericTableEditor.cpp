@@ -2,6 +2,7 @@
 
 #include "app/data/DataSetHelpers.h"
 #include "app/db/Decimal.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/gridedit/GridEditRow.h"
 #include "app/util/Clock.h"
@@ -181,11 +182,8 @@ bool GenericTableEditor::validateDetailRow(DataSet& q) {
 
 void ShowGenericTables(QWidget* parent) {
     std::unique_ptr<GenericTableEditor> frm;
-    try {
-        frm = std::make_unique<GenericTableEditor>(parent);
-    } catch (const std::exception& e) {
-        Messages::error(QStringLiteral("frmFTDBIKI REPORT CREATION ERROR:") +
-                        QString::fromLocal8Bit(e.what()));
+    if (!MakeGuarded(QStringLiteral("frmFTDBIKI REPORT"),
+                     [&] { frm = std::make_unique<GenericTableEditor>(parent); })) {
         return;
     }
     frm->browse();

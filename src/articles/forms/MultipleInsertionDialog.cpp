@@ -4,6 +4,7 @@
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
@@ -254,11 +255,8 @@ QString InserimentoMultiplo(const MultiInsCard& card, QWidget* parent) {
     MultiInsRec rec;
     {
         std::unique_ptr<MultipleInsertionDialog> dialog;
-        try {
-            dialog = std::make_unique<MultipleInsertionDialog>(parent);
-        } catch (const std::exception& e) {
-            Messages::error(QStringLiteral("FFMultiArt REPORT CREATION ERROR:") +
-                            QString::fromUtf8(e.what()));
+        if (!MakeGuarded(QStringLiteral("FFMultiArt REPORT"),
+                         [&] { dialog = std::make_unique<MultipleInsertionDialog>(parent); })) {
             return QString();
         }
         if (!dialog->EditMultiIns(rec)) return QString();

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/util/Clock.h"
@@ -85,10 +86,8 @@ void PriceListExport::done(int result) {
 
 void ShowExportListino(QWidget* parent) {
     std::unique_ptr<PriceListExport> form;
-    try {
-        form = std::make_unique<PriceListExport>(parent);
-    } catch (const std::exception& e) {
-        Messages::error(QStringLiteral("FFART2EXP CREATION ERROR:") + QString::fromUtf8(e.what()));
+    if (!MakeGuarded(QStringLiteral("FFART2EXP"),
+                     [&] { form = std::make_unique<PriceListExport>(parent); })) {
         return;
     }
     form->exec();

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
@@ -109,18 +110,14 @@ SupplierArticleLinkCard::SupplierArticleLinkCard(QWidget* parent) : QDialog(pare
                        static_cast<QWidget*>(modifyButton)})
         w->installEventFilter(this);
     for (QLineEdit* e : {listPriceEdit, discount1Edit, discount2Edit, discount3Edit}) {
-        connect(e, &QLineEdit::textEdited, this, [this] { guarded([this] { recomputeNet(); }); });
-        connect(e, &QLineEdit::editingFinished, this, [this] { guarded([this] { recomputeNet(); }); });
+        connect(e, &QLineEdit::textEdited, this, [this] { RunGuarded([this] { recomputeNet(); }); });
+        connect(e, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { recomputeNet(); }); });
     }
-    connect(confirmButton, &QPushButton::clicked, this, [this] { guarded([this] { confirm(); }); });
-    connect(cancelButton, &QPushButton::clicked, this, [this] { guarded([this] { cancel(); }); });
-    connect(modifyButton, &QPushButton::clicked, this, [this] { guarded([this] { modify(); }); });
-    connect(supplierButton, &QToolButton::clicked, this, [this] { guarded([this] { pickSupplier(); }); });
-    connect(articleButton, &QToolButton::clicked, this, [this] { guarded([this] { pickArticle(); }); });
-}
-
-void SupplierArticleLinkCard::guarded(const std::function<void()>& step) {
-    RunLinkCardStep(step);
+    connect(confirmButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { confirm(); }); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { cancel(); }); });
+    connect(modifyButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { modify(); }); });
+    connect(supplierButton, &QToolButton::clicked, this, [this] { RunGuarded([this] { pickSupplier(); }); });
+    connect(articleButton, &QToolButton::clicked, this, [this] { RunGuarded([this] { pickArticle(); }); });
 }
 
 bool SupplierArticleLinkCard::editing() const {
@@ -349,7 +346,7 @@ bool SupplierArticleLinkCard::eventFilter(QObject* watched, QEvent* event) {
         if (edit->text() != enteredText_) {
             QString failure;
             QWidget* field = nullptr;
-            guarded([&] {
+            RunGuarded([&] {
                 if (edit == supplierEdit)
                     checkSupplier(&failure, &field);
                 else
@@ -359,7 +356,7 @@ bool SupplierArticleLinkCard::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (codeField && k->key() == Qt::Key_F2 && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            guarded([&] {
+            RunGuarded([&] {
                 if (watched == supplierEdit)
                     pickSupplier();
                 else
@@ -396,7 +393,7 @@ void SupplierArticleLinkCard::keyPressEvent(QKeyEvent* e) {
     }
     if (e->key() == Qt::Key_Escape) {
         e->accept();
-        guarded([this] { cancel(); });
+        RunGuarded([this] { cancel(); });
         return;
     }
     QDialog::keyPressEvent(e);

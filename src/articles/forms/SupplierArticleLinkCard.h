@@ -79,7 +79,6 @@ private:
     void modify();
     void pickSupplier();
     void pickArticle();
-    void guarded(const std::function<void()>& step);
 
     Mode mode_ = Showing;
     records::TFART1Record row_;

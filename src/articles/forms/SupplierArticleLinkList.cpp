@@ -4,6 +4,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/SqlFragment.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/util/Messages.h"
@@ -66,24 +67,25 @@ SupplierArticleLinkList::SupplierArticleLinkList(Mode mode, const QString& suppl
     setWindowTitle(QStringLiteral("Legami codice fornitore/codice interno"));
 
     auto* bar = new QHBoxLayout;
-    deleteButton = AddBarButton(this, bar, QStringLiteral("Button5"), QStringLiteral("&Elimina "));
-    selectButton = AddBarButton(this, bar, QStringLiteral("Button4"), QStringLiteral("&Seleziona (INVIO)"));
-    modifyButton = AddBarButton(this, bar, QStringLiteral("Button2"), QStringLiteral("&Modifica (F9)"));
-    newButton = AddBarButton(this, bar, QStringLiteral("Button1"), QStringLiteral("&Nuovo (INS)"));
-    raiseButton = AddBarButton(this, bar, QStringLiteral("Button7"), QStringLiteral("Aumenta &Listino"));
+    deleteButton = AddBarButton(this, bar, QStringLiteral("deleteButton"), QStringLiteral("&Elimina "));
+    selectButton =
+        AddBarButton(this, bar, QStringLiteral("selectButton"), QStringLiteral("&Seleziona (INVIO)"));
+    modifyButton = AddBarButton(this, bar, QStringLiteral("modifyButton"), QStringLiteral("&Modifica (F9)"));
+    newButton = AddBarButton(this, bar, QStringLiteral("newButton"), QStringLiteral("&Nuovo (INS)"));
+    raiseButton = AddBarButton(this, bar, QStringLiteral("raiseButton"), QStringLiteral("Aumenta &Listino"));
     // The list-price increase is reached from elsewhere: nothing here shows it.
     raiseButton->setVisible(false);
     bar->addStretch();
-    exitButton = AddBarButton(this, bar, QStringLiteral("button3"), QStringLiteral("Esci (ALT- F4)"));
+    exitButton = AddBarButton(this, bar, QStringLiteral("exitButton"), QStringLiteral("Esci (ALT- F4)"));
 
     listGrid = new DataGrid(this);
-    listGrid->setObjectName(QStringLiteral("dbGrid1"));
+    listGrid->setObjectName(QStringLiteral("listGrid"));
     listGrid->setColumns(linkColumns());
     listGrid->setIncrementalSearch(true, true);
     bar->addWidget(AddGridButton(this, listGrid));
 
     supplierLabel = new QLabel(QStringLiteral("Fornitore "), this);
-    supplierLabel->setObjectName(QStringLiteral("Label1"));
+    supplierLabel->setObjectName(QStringLiteral("supplierLabel"));
     supplierLabel->installEventFilter(this);
     auto value = [this](const char* name) {
         auto* l = new QLabel(this);
@@ -125,27 +127,19 @@ SupplierArticleLinkList::SupplierArticleLinkList(Mode mode, const QString& suppl
     modifyButton->setEnabled(maintains);
 
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(deleteButton, &QPushButton::clicked, this, [this] { guarded([this] { remove(); }); });
-    connect(selectButton, &QPushButton::clicked, this, [this] { guarded([this] { pick(); }); });
-    connect(modifyButton, &QPushButton::clicked, this, [this] { guarded([this] { change(); }); });
-    connect(newButton, &QPushButton::clicked, this, [this] { guarded([this] { add(); }); });
-    connect(raiseButton, &QPushButton::clicked, this, [this] { guarded([this] { raisePrices(); }); });
-    connect(listGrid, &DataGrid::activated, this, [this](int) { guarded([this] { pick(); }); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { remove(); }); });
+    connect(selectButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { pick(); }); });
+    connect(modifyButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { change(); }); });
+    connect(newButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { add(); }); });
+    connect(raiseButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { raisePrices(); }); });
+    connect(listGrid, &DataGrid::activated, this, [this](int) { RunGuarded([this] { pick(); }); });
     connect(listGrid, &DataGrid::currentRowChanged, this,
-            [this](int) { guarded([this] { showCurrent(); }); });
-}
-
-void SupplierArticleLinkList::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
+            [this](int) { RunGuarded([this] { showCurrent(); }); });
 }
 
 void SupplierArticleLinkList::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    guarded([this] { reload(); });
+    RunGuarded([this] { reload(); });
 }
 
 bool SupplierArticleLinkList::reload(const QStringList& key) {
@@ -313,7 +307,7 @@ void SupplierArticleLinkList::raisePrices() {
 
 bool SupplierArticleLinkList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == supplierLabel && event->type() == QEvent::MouseButtonRelease) {
-        guarded([this] { add(); });
+        RunGuarded([this] { add(); });
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -323,17 +317,17 @@ void SupplierArticleLinkList::keyPressEvent(QKeyEvent* e) {
     const auto mods = e->modifiers() & ~Qt::KeypadModifier;
     if (mods == Qt::NoModifier && (e->key() == Qt::Key_F8 || e->key() == Qt::Key_Insert)) {
         e->accept();
-        guarded([this] { add(); });
+        RunGuarded([this] { add(); });
         return;
     }
     if (mods == Qt::NoModifier && e->key() == Qt::Key_F9) {
         e->accept();
-        guarded([this] { change(); });
+        RunGuarded([this] { change(); });
         return;
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         e->accept();
-        guarded([this] { pick(); });
+        RunGuarded([this] { pick(); });
         return;
     }
     QDialog::keyPressEvent(e);

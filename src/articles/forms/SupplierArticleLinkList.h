@@ -55,7 +55,6 @@ private:
     void remove();
     void pick();
     void raisePrices();
-    void guarded(const std::function<void()>& step);
 
     Mode mode_;
     QString supplier_;

@@ -15,14 +15,6 @@
 
 namespace quarvo {
 
-void RunLinkCardStep(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
-}
-
 void AddLinkCardRow(QGridLayout* grid, QWidget* parent, const QString& caption, QWidget* a, QWidget* b,
                     QWidget* c) {
     const int r = grid->rowCount();

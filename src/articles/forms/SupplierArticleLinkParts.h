@@ -16,8 +16,6 @@ class QWidget;
 
 namespace quarvo {
 
-// Runs a step of a card: an unexpected error becomes a message, never an exception out of a slot.
-void RunLinkCardStep(const std::function<void()>& step);
 // A row of the card's grid: the caption, then up to three widgets.
 void AddLinkCardRow(QGridLayout* grid, QWidget* parent, const QString& caption, QWidget* a,
                     QWidget* b = nullptr, QWidget* c = nullptr);

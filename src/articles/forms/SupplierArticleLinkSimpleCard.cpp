@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
@@ -86,14 +87,10 @@ SupplierArticleLinkSimpleCard::SupplierArticleLinkSimpleCard(QWidget* parent) : 
                        static_cast<QWidget*>(supplierButton), static_cast<QWidget*>(confirmButton),
                        static_cast<QWidget*>(cancelButton)})
         w->installEventFilter(this);
-    connect(confirmButton, &QPushButton::clicked, this, [this] { guarded([this] { confirm(); }); });
-    connect(cancelButton, &QPushButton::clicked, this, [this] { guarded([this] { cancel(); }); });
-    connect(modifyButton, &QPushButton::clicked, this, [this] { guarded([this] { modify(); }); });
-    connect(supplierButton, &QPushButton::clicked, this, [this] { guarded([this] { pickSupplier(); }); });
-}
-
-void SupplierArticleLinkSimpleCard::guarded(const std::function<void()>& step) {
-    RunLinkCardStep(step);
+    connect(confirmButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { confirm(); }); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { cancel(); }); });
+    connect(modifyButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { modify(); }); });
+    connect(supplierButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { pickSupplier(); }); });
 }
 
 void SupplierArticleLinkSimpleCard::fill(const records::TFART1Record& l) {
@@ -227,11 +224,11 @@ bool SupplierArticleLinkSimpleCard::eventFilter(QObject* watched, QEvent* event)
     if (watched == supplierEdit && event->type() == QEvent::FocusIn) {
         enteredText_ = supplierEdit->text();
     } else if (watched == supplierEdit && event->type() == QEvent::FocusOut) {
-        if (supplierEdit->text() != enteredText_) guarded([this] { check(false, false); });
+        if (supplierEdit->text() != enteredText_) RunGuarded([this] { check(false, false); });
     } else if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Insert && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            if (confirmButton->isEnabled()) guarded([this] { confirm(); });
+            if (confirmButton->isEnabled()) RunGuarded([this] { confirm(); });
             return true;
         }
     }
@@ -241,7 +238,7 @@ bool SupplierArticleLinkSimpleCard::eventFilter(QObject* watched, QEvent* event)
 void SupplierArticleLinkSimpleCard::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
         e->accept();
-        guarded([this] { cancel(); });
+        RunGuarded([this] { cancel(); });
         return;
     }
     QDialog::keyPressEvent(e);

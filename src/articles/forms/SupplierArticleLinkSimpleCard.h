@@ -45,7 +45,6 @@ private:
     void cancel();
     void modify();
     void pickSupplier();
-    void guarded(const std::function<void()>& step);
 
     Mode mode_ = Showing;
     records::TFART1Record row_;

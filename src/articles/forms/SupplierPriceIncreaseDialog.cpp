@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
@@ -28,14 +29,6 @@ SupplierPriceIncreaseDialog::Picker& supplierPicker() {
     return pick;
 }
 
-template <class F> void guarded(F&& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
-}
-
 } // namespace
 
 void SupplierPriceIncreaseDialog::setSupplierPicker(Picker pick) {
@@ -55,9 +48,9 @@ SupplierPriceIncreaseDialog::SupplierPriceIncreaseDialog(const QString& supplier
     supplierName->setObjectName(QStringLiteral("edescForn"));
     supplierName->setReadOnly(true);
     percentEdit = new QLineEdit(QStringLiteral("0.0"), this);
-    percentEdit->setObjectName(QStringLiteral("EdSconto1"));
+    percentEdit->setObjectName(QStringLiteral("percentEdit"));
     dateEdit = new QLineEdit(this);
-    dateEdit->setObjectName(QStringLiteral("MaskEdit1"));
+    dateEdit->setObjectName(QStringLiteral("dateEdit"));
     dateEdit->setInputMask(QStringLiteral("99/99/9999"));
     dateEdit->setText(Clock::today().toString(QStringLiteral("dd/MM/yyyy")));
 
@@ -73,8 +66,8 @@ SupplierPriceIncreaseDialog::SupplierPriceIncreaseDialog(const QString& supplier
     auto* bar = new QHBoxLayout;
     refreshButton = AddBarButton(this, bar, QStringLiteral("cxCorreggi"), QStringLiteral("Aggiorna"));
     bar->addStretch();
-    applyButton = AddBarButton(this, bar, QStringLiteral("Button1"), QStringLiteral("Applica"));
-    cancelButton = AddBarButton(this, bar, QStringLiteral("cxButton1"), QStringLiteral("Annulla"));
+    applyButton = AddBarButton(this, bar, QStringLiteral("applyButton"), QStringLiteral("Applica"));
+    cancelButton = AddBarButton(this, bar, QStringLiteral("cancelButton"), QStringLiteral("Annulla"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(bar);
@@ -88,9 +81,9 @@ SupplierPriceIncreaseDialog::SupplierPriceIncreaseDialog(const QString& supplier
     }
     refreshButton->setVisible(Settings().InstallVariant == 3);
 
-    connect(supplierButton, &QToolButton::clicked, this, [this] { guarded([this] { pickSupplier(); }); });
+    connect(supplierButton, &QToolButton::clicked, this, [this] { RunGuarded([this] { pickSupplier(); }); });
     connect(supplierEdit, &QLineEdit::editingFinished, this, [this] {
-        guarded([this] {
+        RunGuarded([this] {
             if (!supplierEdit->isModified()) return;
             supplierEdit->setModified(false);
             QString code = supplierEdit->text().trimmed();
@@ -98,8 +91,9 @@ SupplierPriceIncreaseDialog::SupplierPriceIncreaseDialog(const QString& supplier
             supplierName->setText(found ? found->trimmed() : QString());
         });
     });
-    connect(applyButton, &QPushButton::clicked, this, [this] { guarded([this] { apply(); }); });
-    connect(refreshButton, &QPushButton::clicked, this, [this] { guarded([this] { refreshArticles(); }); });
+    connect(applyButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { apply(); }); });
+    connect(refreshButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { refreshArticles(); }); });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -173,10 +167,9 @@ void SupplierPriceIncreaseDialog::refreshArticles() {
 
 void ShowAumentoListino(const QString& supplier, const QString& name, QWidget* parent) {
     std::unique_ptr<SupplierPriceIncreaseDialog> dialog;
-    try {
-        dialog = std::make_unique<SupplierPriceIncreaseDialog>(supplier, name, parent);
-    } catch (const std::exception& e) {
-        Messages::error(QStringLiteral("FFSCFORN REPORT CREATION ERROR:") + QString::fromUtf8(e.what()));
+    if (!MakeGuarded(QStringLiteral("FFSCFORN REPORT"), [&] {
+            dialog = std::make_unique<SupplierPriceIncreaseDialog>(supplier, name, parent);
+        })) {
         return;
     }
     dialog->exec();

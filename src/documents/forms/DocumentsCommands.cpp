@@ -9,7 +9,7 @@
 namespace quarvo {
 
 void RegisterDocumentsCommands(CommandTable& commands, QWidget* parent) {
-    commands.add(QStringLiteral("Numerazioni1"), [parent] {
+    commands.add(QStringLiteral("numberingSeries"), [parent] {
         if (!Messages::confirm(
                 QStringLiteral(" >>> Attenzione\r\n\r\n L'aggiornamento delle numerazioni "
                                "progressive\r\n dei documenti e' una operazione critica\r\n\r\n "
@@ -18,9 +18,9 @@ void RegisterDocumentsCommands(CommandTable& commands, QWidget* parent) {
         BrowseNumerazioni(parent);
     });
     // The main window asks the supervisor password before it runs.
-    commands.add(QStringLiteral("Tipidocumenti1"), [parent] { BrowseTipiDocumento(parent); });
+    commands.add(QStringLiteral("documentTypes"), [parent] { BrowseTipiDocumento(parent); });
     // A delivery note found by its number, opened in its editor.
-    commands.add(QStringLiteral("DDTdafatturare1"), [parent] { PickDeliveryNoteToEdit(parent); });
+    commands.add(QStringLiteral("deliveryNotesToInvoice"), [parent] { PickDeliveryNoteToEdit(parent); });
 }
 
 } // namespace quarvo

@@ -12,11 +12,11 @@ namespace quarvo {
 
 void RegisterOutputCommands(CommandTable& commands, QWidget* parent) {
     QPointer<QWidget> owner(parent);
-    commands.add(QStringLiteral("MailServers1"), [owner] { BrowseMailServers(owner); });
-    commands.add(QStringLiteral("Parametriemail1"), [owner] { ShowMailCompose(owner); });
-    commands.add(QStringLiteral("taBellastampantidirete1"), [owner] { BrowseStampantiRete(owner); });
+    commands.add(QStringLiteral("mailServers"), [owner] { BrowseMailServers(owner); });
+    commands.add(QStringLiteral("mailWithAttachment"), [owner] { ShowMailCompose(owner); });
+    commands.add(QStringLiteral("networkPrinters"), [owner] { BrowseStampantiRete(owner); });
     // The main window asks the supervisor password first.
-    commands.add(QStringLiteral("Configurazionestame1"), [owner] { ShowConfigurazioneStampe(owner); });
+    commands.add(QStringLiteral("printLayouts"), [owner] { ShowConfigurazioneStampe(owner); });
 }
 
 } // namespace quarvo

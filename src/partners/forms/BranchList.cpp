@@ -2,6 +2,7 @@
 
 #include "app/data/DataSetHelpers.h"
 #include "app/db/SqlFragment.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
@@ -213,11 +214,7 @@ void BranchList::reject() {
 
 bool AcquireFFAgenzie() {
     if (g_users == 0) {
-        try {
-            g_form = new BranchList;
-        } catch (const std::exception& e) {
-            Messages::error(QStringLiteral("FFAGENZIE REPORT CREATION ERROR:") +
-                            QString::fromLocal8Bit(e.what()));
+        if (!MakeGuarded(QStringLiteral("FFAGENZIE REPORT"), [&] { g_form = new BranchList; })) {
             g_form = nullptr;
             g_users = 0;
             return false;

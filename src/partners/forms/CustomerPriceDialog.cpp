@@ -4,6 +4,7 @@
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
@@ -268,12 +269,9 @@ void CustomerPriceDialog::focus(CustomerPriceField field) {
 namespace {
 
 std::unique_ptr<CustomerPriceDialog> createDialog(QWidget* parent) {
-    try {
-        return std::make_unique<CustomerPriceDialog>(parent);
-    } catch (const std::exception& e) {
-        Messages::error(QStringLiteral("Form5 CREATION ERROR:") + QString::fromUtf8(e.what()));
-        return nullptr;
-    }
+    std::unique_ptr<CustomerPriceDialog> dialog;
+    MakeGuarded(QStringLiteral("Form5"), [&] { dialog = std::make_unique<CustomerPriceDialog>(parent); });
+    return dialog;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "partners/forms/CustomerPriceList.h"
 
+#include "app/framework/forms/FormErrors.h"
 #include "partners/forms/CustomerPriceDialog.h"
 
 #include "app/data/DataModule.h"
@@ -173,31 +174,24 @@ CustomerPriceList::CustomerPriceList(const QString& customerCode, const QString&
     layout->addLayout(details);
     resize(1100, 650);
 
-    connect(customerRowsRadio, &QRadioButton::clicked, this, [this] { guarded([this] { openGrid(); }); });
-    connect(excludedRadio, &QRadioButton::clicked, this, [this] { guarded([this] { openGrid(); }); });
-    connect(addButton, &QPushButton::clicked, this, [this] { guarded([this] { addArticle(); }); });
-    connect(deleteRowButton, &QPushButton::clicked, this, [this] { guarded([this] { deleteArticle(); }); });
-    connect(modifyButton, &QPushButton::clicked, this, [this] { guarded([this] { modifyRow(); }); });
-    connect(generateButton, &QPushButton::clicked, this, [this] { guarded([this] { generateList(); }); });
-    connect(deleteListButton, &QPushButton::clicked, this, [this] { guarded([this] { deleteList(); }); });
+    connect(customerRowsRadio, &QRadioButton::clicked, this, [this] { RunGuarded([this] { openGrid(); }); });
+    connect(excludedRadio, &QRadioButton::clicked, this, [this] { RunGuarded([this] { openGrid(); }); });
+    connect(addButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { addArticle(); }); });
+    connect(deleteRowButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { deleteArticle(); }); });
+    connect(modifyButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { modifyRow(); }); });
+    connect(generateButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { generateList(); }); });
+    connect(deleteListButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { deleteList(); }); });
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(pricesGrid, &DataGrid::currentRowChanged, this,
-            [this] { guarded([this] { showCurrentRow(); }); });
-}
-
-void CustomerPriceList::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
+            [this] { RunGuarded([this] { showCurrentRow(); }); });
 }
 
 void CustomerPriceList::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (shown_) return;
     shown_ = true;
-    guarded([this] {
+    RunGuarded([this] {
         const records::TFDITTRecord& firm = DittaRec();
         pricesGrid->setCaption(QStringLiteral(">> ") + firm.RagioneSociale.trimmed() + QStringLiteral(", ") +
                                firm.Localita.trimmed().toUpper() + QStringLiteral(" (") +
@@ -401,10 +395,9 @@ void CustomerPriceList::deleteList() {
 
 void ShowListinoCliente(const QString& customerCode, const QString& customerName, QWidget* parent) {
     std::unique_ptr<CustomerPriceList> form;
-    try {
-        form = std::make_unique<CustomerPriceList>(customerCode, customerName, parent);
-    } catch (const std::exception& e) {
-        Messages::error(QStringLiteral("FLISTXCLI CREATION ERROR:") + QString::fromUtf8(e.what()));
+    if (!MakeGuarded(QStringLiteral("FLISTXCLI"), [&] {
+            form = std::make_unique<CustomerPriceList>(customerCode, customerName, parent);
+        })) {
         return;
     }
     form->exec();

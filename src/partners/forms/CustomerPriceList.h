@@ -46,7 +46,6 @@ private:
     void modifyRow();
     void generateList();
     void deleteList();
-    void guarded(const std::function<void()>& step);
 
     QString customerCode_;
     QString customerName_;

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/util/Messages.h"
@@ -56,21 +57,15 @@ DestinationList::DestinationList(PartyKind kind, const QString& partyCode, Desti
     modifyButton->setVisible(edits);
     modifyButton->setEnabled(edits);
 
-    connect(selectButton, &QPushButton::clicked, this, [this] { guarded([this] { select(); }); });
-    connect(newButton, &QPushButton::clicked, this, [this] { guarded([this] { newDestinations(); }); });
-    connect(modifyButton, &QPushButton::clicked, this, [this] { guarded([this] { modifyDestination(); }); });
-    connect(deleteButton, &QPushButton::clicked, this, [this] { guarded([this] { deleteDestination(); }); });
+    connect(selectButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { select(); }); });
+    connect(newButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { newDestinations(); }); });
+    connect(modifyButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { modifyDestination(); }); });
+    connect(deleteButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { deleteDestination(); }); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(destinationsGrid, &DataGrid::activated, this,
-            [this](int) { guarded([this] { enterOrDoubleClick(); }); });
-}
-
-void DestinationList::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
+            [this](int) { RunGuarded([this] { enterOrDoubleClick(); }); });
 }
 
 QString DestinationList::partyName() const {
@@ -83,7 +78,7 @@ QString DestinationList::partyName() const {
 
 void DestinationList::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    guarded([this] {
+    RunGuarded([this] {
         const QString caption = QStringLiteral("DESTINAZIONI ALTERNATIVE");
         destinationsGrid->setCaption(
             partyCode_.isEmpty() ? caption : caption + QStringLiteral(" PER ") + partyName().trimmed());
@@ -135,11 +130,11 @@ void DestinationList::enterOrDoubleClick() {
 
 void DestinationList::keyPressEvent(QKeyEvent* e) {
     if (e->modifiers() == Qt::NoModifier && e->key() == Qt::Key_Insert) {
-        guarded([this] { newDestinations(); });
+        RunGuarded([this] { newDestinations(); });
         return;
     }
     if (e->modifiers() == Qt::NoModifier && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-        guarded([this] { enterOrDoubleClick(); });
+        RunGuarded([this] { enterOrDoubleClick(); });
         return;
     }
     QDialog::keyPressEvent(e);

@@ -49,7 +49,6 @@ private:
     void modifyDestination();
     void deleteDestination();
     void enterOrDoubleClick();
-    void guarded(const std::function<void()>& step);
 
     PartyKind kind_;
     QString partyCode_;

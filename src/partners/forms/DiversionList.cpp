@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/util/DateHelpers.h"
@@ -42,22 +43,14 @@ DiversionList::DiversionList(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(rulesGrid);
-    connect(newButton, &QPushButton::clicked, this, [this] { guarded([this] { newRules(); }); });
-    connect(deleteButton, &QPushButton::clicked, this, [this] { guarded([this] { deleteRule(); }); });
+    connect(newButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { newRules(); }); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { deleteRule(); }); });
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void DiversionList::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
 }
 
 void DiversionList::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    guarded([this] { readRules(); });
+    RunGuarded([this] { readRules(); });
 }
 
 void DiversionList::readRules(int day, int month) {

@@ -27,7 +27,6 @@ private:
     void readRules(int day = 0, int month = 0);
     void newRules();
     void deleteRule();
-    void guarded(const std::function<void()>& step);
 
     DataGrid* rulesGrid;
     QPushButton* newButton;

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/LookupQuery.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/records/RecordFields.h"
@@ -236,8 +237,8 @@ PartnerCard::PartnerCard(const PartyCardRole& role, QWidget* parent) : QDialog(p
     layout->addLayout(status);
     FitToScreen(this, fields);
 
-    connect(confirmButton, &QPushButton::clicked, this, [this] { guarded([this] { confirm(); }); });
-    connect(modifyButton, &QPushButton::clicked, this, [this] { guarded([this] { modify(); }); });
+    connect(confirmButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { confirm(); }); });
+    connect(modifyButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { modify(); }); });
     connect(cancelButton, &QPushButton::clicked, this, &PartnerCard::reject);
     connect(pages, &QTabWidget::currentChanged, this, [this] { placeFocus(); });
 }
@@ -296,7 +297,7 @@ QDateEdit* PartnerCard::dateEdit(Source s, const char* column, const char* name)
 void PartnerCard::genericListField(CodeField* f, const QString& table, const QString& title,
                                    PartyField field) {
     f->pick = [this, f, table, title] {
-        guarded([&] {
+        RunGuarded([&] {
             if (const auto c = ZoomGenericTable(table, title, this)) {
                 f->edit->setText(c->code.trimmed());
                 f->box->setText(c->description.trimmed());
@@ -304,7 +305,7 @@ void PartnerCard::genericListField(CodeField* f, const QString& table, const QSt
             }
         });
     };
-    f->left = [this, field] { guarded([&] { decodeLeft(field); }); };
+    f->left = [this, field] { RunGuarded([&] { decodeLeft(field); }); };
     focusOf_[field] = f->edit;
     boxes_[field] = f->box;
 }
@@ -362,9 +363,9 @@ void PartnerCard::buildMainPage(QWidget* page) {
                      {PartyField::NaturalPerson, naturalPersonCombo},
                      {PartyField::Nationality, nationalityCombo}});
     connect(nationalityCombo, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([this] { nationalityChanged(); }); });
+            [this] { RunGuarded([this] { nationalityChanged(); }); });
     for (QLineEdit* e : {codeEdit, nameEdit})
-        connect(e, &QLineEdit::editingFinished, this, [this] { guarded([this] { codeExit(); }); });
+        connect(e, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { codeExit(); }); });
 
     left->addRow(customer ? QStringLiteral("Cliente") : QStringLiteral("Fornitore"), codeEdit);
     left->addRow(QStringLiteral("Ragione Sociale"), nameEdit);
@@ -387,7 +388,7 @@ void PartnerCard::buildMainPage(QWidget* page) {
     // Commercial data.
     auto* payment = codeField(Source::Party, "PAGAMENTO", "paymentEdit", 5, false);
     payment->pick = [this, payment] {
-        guarded([&] {
+        RunGuarded([&] {
             if (const auto c = SelectPagamento(this)) {
                 payment->edit->setText(c->code.trimmed());
                 payment->box->setText(c->description.trimmed());
@@ -395,7 +396,7 @@ void PartnerCard::buildMainPage(QWidget* page) {
             }
         });
     };
-    payment->left = [this] { guarded([this] { decodeLeft(PartyField::Payment); }); };
+    payment->left = [this] { RunGuarded([this] { decodeLeft(PartyField::Payment); }); };
     focusOf_[PartyField::Payment] = payment->edit;
     boxes_[PartyField::Payment] = payment->box;
     right->addRow(QStringLiteral("Pagamento"), payment);
@@ -411,7 +412,7 @@ void PartnerCard::buildMainPage(QWidget* page) {
     focusOf_[PartyField::Account] = accountCombo;
     right->addRow(QStringLiteral("Conto"), accountCombo);
     auto* subAccount = codeField(Source::Party, "C_SOTTOCONTO", "subAccountEdit", 10, true);
-    subAccount->pick = [this] { guarded([this] { pickSubAccount(); }); };
+    subAccount->pick = [this] { RunGuarded([this] { pickSubAccount(); }); };
     focusOf_[PartyField::SubAccount] = subAccount->edit;
     boxes_[PartyField::SubAccount] = subAccount->box;
     right->addRow(QStringLiteral("Sottoconto"), subAccount);
@@ -419,7 +420,7 @@ void PartnerCard::buildMainPage(QWidget* page) {
 
     auto* destination = codeField(Source::Party, "CODDEST", "destinationEdit", 5, false);
     destination->pick = [this, destination] {
-        guarded([&] {
+        RunGuarded([&] {
             collect();
             const auto c = role_.isCustomer() ? SelectDestinazioneCliente(data_.code(), this)
                                               : SelectDestinazioneFornitore(data_.code(), this);
@@ -430,12 +431,12 @@ void PartnerCard::buildMainPage(QWidget* page) {
             }
         });
     };
-    destination->left = [this] { guarded([this] { decodeLeft(PartyField::Destination); }); };
+    destination->left = [this] { RunGuarded([this] { decodeLeft(PartyField::Destination); }); };
     focusOf_[PartyField::Destination] = destination->edit;
     boxes_[PartyField::Destination] = destination->box;
     auto* carrier = codeField(Source::Party, "VETTORE", "carrierEdit", 15, false);
     carrier->pick = [this, carrier] {
-        guarded([&] {
+        RunGuarded([&] {
             if (const auto c =
                     ZoomFanafSupplier(CarrierPersonalType, QStringLiteral("ANAGRAFICA VETTORI"), this)) {
                 carrier->edit->setText(c->code.trimmed());
@@ -444,14 +445,14 @@ void PartnerCard::buildMainPage(QWidget* page) {
             }
         });
     };
-    carrier->left = [this] { guarded([this] { decodeLeft(PartyField::Carrier); }); };
+    carrier->left = [this] { RunGuarded([this] { decodeLeft(PartyField::Carrier); }); };
     focusOf_[PartyField::Carrier] = carrier->edit;
     boxes_[PartyField::Carrier] = carrier->box;
     auto* carriage = codeField(Source::Party, "FLAG1", "carriageEdit", 30, false);
     genericListField(carriage, QStringLiteral("TPPORTO"), QStringLiteral("Porto"), PartyField::Carriage);
     auto* transport = codeField(Source::Party, "FLAG2", "transportEdit", 30, false);
     transport->pick = [this, transport] {
-        guarded([&] {
+        RunGuarded([&] {
             if (const auto c = LookupForm::pickChoice(transportLookup(), QStringLiteral("codtab"),
                                                       QStringLiteral("descritab"), this)) {
                 transport->edit->setText(c->code.trimmed());
@@ -460,7 +461,7 @@ void PartnerCard::buildMainPage(QWidget* page) {
             }
         });
     };
-    transport->left = [this] { guarded([this] { decodeLeft(PartyField::Transport); }); };
+    transport->left = [this] { RunGuarded([this] { decodeLeft(PartyField::Transport); }); };
     focusOf_[PartyField::Transport] = transport->edit;
     boxes_[PartyField::Transport] = transport->box;
     auto* shipping = new QGroupBox(this);
@@ -482,7 +483,7 @@ void PartnerCard::buildMainPage(QWidget* page) {
         const QByteArray appoggio = col("BANCA_APPOGGIO");
         auto* bank = codeField(Source::Party, appoggio.constData(),
                                (name + QStringLiteral("Edit")).toLatin1().constData(), 5, true);
-        bank->pick = [this, firms] { guarded([&] { pickBank(firms); }); };
+        bank->pick = [this, firms] { RunGuarded([&] { pickBank(firms); }); };
         const PartyField bankField = firms ? PartyField::FirmBank : PartyField::Bank;
         focusOf_[bankField] = bank->edit;
         boxes_[bankField] = bank->box;
@@ -514,7 +515,7 @@ void PartnerCard::buildMainPage(QWidget* page) {
         QPushButton* clear = NewBarButton(
             this, firms ? QStringLiteral("clearFirmBankButton") : QStringLiteral("clearBankButton"),
             firms ? QStringLiteral("A&zzera ") : QStringLiteral("Azze&ra "));
-        connect(clear, &QPushButton::clicked, this, [this, firms] { guarded([&] { clearBank(firms); }); });
+        connect(clear, &QPushButton::clicked, this, [this, firms] { RunGuarded([&] { clearBank(firms); }); });
         form->addRow(clear);
         (firms ? clearFirmBankButton : clearBankButton) = clear;
         return box;
@@ -563,7 +564,7 @@ void PartnerCard::buildClassificationPage(QWidget* page) {
     ledgerAccountEdit = textEdit(Source::Classification, "CTAN_CONTO", "ledgerAccountEdit", 10);
     ledgerAccountEdit->setReadOnly(true);
     for (QLineEdit* e : {classCodeEdit, synonymEdit, ledgerAccountEdit})
-        connect(e, &QLineEdit::editingFinished, this, [this] { guarded([this] { codeExit(); }); });
+        connect(e, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { codeExit(); }); });
 
     // Checked against their tables by the page's check; the causal is also described.
     auto boxed = [&](const char* column, const char* name, PartyField field) {
@@ -579,7 +580,7 @@ void PartnerCard::buildClassificationPage(QWidget* page) {
     auto [causalEdit, causalRow] = boxed("CTAN_TP_CAUSALE", "causalEdit", PartyField::Causal);
     if (customer)
         connect(causalEdit, &QLineEdit::editingFinished, this,
-                [this] { guarded([this] { decodeLeft(PartyField::Causal); }); });
+                [this] { RunGuarded([this] { decodeLeft(PartyField::Causal); }); });
     auto [balanceTypeEdit, balanceTypeRow] =
         boxed("CTAN_TP_BILANCIO", "balanceTypeEdit", PartyField::BalanceType);
     auto [personalTypeEdit, personalTypeRow] =
@@ -592,10 +593,10 @@ void PartnerCard::buildClassificationPage(QWidget* page) {
     auto [kindEdit, kindRow] = boxed("CTAN_CLIFOR", "classKindEdit", PartyField::ClassKind);
     kindEdit->setMaxLength(2);
     connect(kindEdit, &QLineEdit::editingFinished, this,
-            [this] { guarded([this] { decodeLeft(PartyField::ClassKind); }); });
+            [this] { RunGuarded([this] { decodeLeft(PartyField::ClassKind); }); });
     if (customer)
         connect(accountCategoryEdit, &QLineEdit::editingFinished, this,
-                [this] { guarded([this] { decodeLeft(PartyField::AccountCategory); }); });
+                [this] { RunGuarded([this] { decodeLeft(PartyField::AccountCategory); }); });
     auto* portfolioEdit = textEdit(Source::Classification, "CTAN_PORTAFOGLIO", "portfolioEdit", 1);
     lockedOnModify_ = {classCodeEdit,    ledgerAccountEdit,   kindEdit,    causalEdit,   balanceTypeEdit,
                        personalTypeEdit, accountCategoryEdit, sectionEdit, portfolioEdit};
@@ -648,7 +649,7 @@ void PartnerCard::buildClassificationPage(QWidget* page) {
     professionalCombo = choice(Source::Classification, "CTAN_PROFES", "professionalCombo",
                                {QStringLiteral("S"), QStringLiteral("N")});
     connect(professionalCombo, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([this] { professionalChanged(); }); });
+            [this] { RunGuarded([this] { professionalChanged(); }); });
     if (customer) {
         hintOn(scheduleCombo, QString(), QStringLiteral("Gestione dello Scadenzario per Cliente (S/N)"));
         hintOn(portfolioEdit, QString(), QStringLiteral("Gestione del Portafoglio per Cliente (S/N)"));
@@ -709,7 +710,8 @@ void PartnerCard::buildContactsPage(QWidget* page) {
     auto* layout = new QVBoxLayout(page);
     auto* top = new QFormLayout;
     generalMailEdit = textEdit(Source::Mail, "E_MAIL", "generalMailEdit", 80, false);
-    connect(generalMailEdit, &QLineEdit::editingFinished, this, [this] { guarded([this] { codeExit(); }); });
+    connect(generalMailEdit, &QLineEdit::editingFinished, this,
+            [this] { RunGuarded([this] { codeExit(); }); });
     top->addRow(QStringLiteral("E-Mail generica"), generalMailEdit);
     layout->addLayout(top);
     auto* kinds = new QGroupBox(QStringLiteral("Destinatari e-mail per documento"), this);
@@ -731,7 +733,7 @@ void PartnerCard::buildContactsPage(QWidget* page) {
         QCheckBox* t =
             tick(Source::Mail, k.tickColumn, tickName.constData(), QStringLiteral("Invia con e_mail"));
         QLineEdit* e = textEdit(Source::Mail, k.mailColumn, mailName.constData(), 80, false);
-        connect(e, &QLineEdit::editingFinished, this, [this] { guarded([this] { codeExit(); }); });
+        connect(e, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { codeExit(); }); });
         auto* row = new QHBoxLayout;
         row->addWidget(t);
         row->addWidget(new QLabel(QStringLiteral("E-Mail"), this));
@@ -1004,7 +1006,7 @@ void PartnerCard::pickSubAccount() {
 
 void PartnerCard::pickNumber(QLineEdit* edit, const QString& title, const QString& personalType,
                              const QString& mode) {
-    guarded([&] {
+    RunGuarded([&] {
         const QDate today = Clock::today();
         const bool old = mode == QLatin1String("O");
         const auto n = ZoomFctanExtensionNumber(QString(), personalType.trimmed(), title,
@@ -1065,7 +1067,7 @@ void PartnerCard::reject() {
 
 void PartnerCard::keyPressEvent(QKeyEvent* e) {
     if (e->modifiers() == Qt::NoModifier && (e->key() == Qt::Key_F9 || e->key() == Qt::Key_Insert)) {
-        guarded([this] { confirmKey(); });
+        RunGuarded([this] { confirmKey(); });
         return;
     }
     QDialog::keyPressEvent(e);
@@ -1084,16 +1086,6 @@ bool PartnerCard::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void PartnerCard::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
-}
-
 QString PartnerCard::InsertParty() {
     savedCode_.clear();
     try {
@@ -1106,7 +1098,7 @@ QString PartnerCard::InsertParty() {
     pages->setCurrentWidget(mainPanel);
     if (role_.isCustomer()) vatGroupCheck->setChecked(false);
     load();
-    guarded([this] { refreshAllBoxes(); });
+    RunGuarded([this] { refreshAllBoxes(); });
     setMode(CardMode::New);
     if (exec() != QDialog::Accepted) return QString();
     return savedCode_;
@@ -1127,7 +1119,7 @@ bool PartnerCard::ShowParty(const QString& code) {
     data_ = std::move(*loaded.data);
     pages->setCurrentWidget(mainPanel);
     load();
-    guarded([this] { refreshAllBoxes(); });
+    RunGuarded([this] { refreshAllBoxes(); });
     setMode(CardMode::View);
     return exec() == QDialog::Accepted;
 }

@@ -87,7 +87,6 @@ private:
     void confirm();
     void confirmKey();
     void changePayment(const PaymentChangeRequest& request);
-    void guarded(const std::function<void()>& step);
 
     PartyCardRole role_;
     CardMode mode_ = CardMode::View;

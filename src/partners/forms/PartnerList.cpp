@@ -4,6 +4,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/util/Messages.h"
@@ -129,14 +130,14 @@ PartnerList::PartnerList(PartnerListKind kind, PartnerListMode mode, bool editin
     buildPopup();
 
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(newButton, &QPushButton::clicked, this, [this] { guarded([this] { newPartners(); }); });
-    connect(modifyButton, &QPushButton::clicked, this, [this] { guarded([this] { modifyPartner(); }); });
-    connect(selectButton, &QPushButton::clicked, this, [this] { guarded([this] { select(); }); });
+    connect(newButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { newPartners(); }); });
+    connect(modifyButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { modifyPartner(); }); });
+    connect(selectButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { select(); }); });
     if (exemptionsButton)
         connect(exemptionsButton, &QPushButton::clicked, this,
-                [this] { guarded([this] { editExemptions(); }); });
+                [this] { RunGuarded([this] { editExemptions(); }); });
     connect(partnersGrid, &DataGrid::activated, this,
-            [this](int) { guarded([this] { enterOrDoubleClick(); }); });
+            [this](int) { RunGuarded([this] { enterOrDoubleClick(); }); });
     // A clicked header becomes the column that typing searches in.
     connect(partnersGrid, &DataGrid::headerClicked, this,
             [this](int column) { partnersGrid->setFocusedColumn(column); });
@@ -162,7 +163,7 @@ void PartnerList::buildPopup() {
     QMenu* m = partnersMenu;
     auto onCurrent = [this](QAction* a, std::function<void(const QString&, const QString&)> act) {
         connect(a, &QAction::triggered, this, [this, act] {
-            guarded([this, act] {
+            RunGuarded([this, act] {
                 if (!empty()) act(currentCode(), currentName());
             });
         });
@@ -176,7 +177,7 @@ void PartnerList::buildPopup() {
         exemptions->setShortcut(QKeySequence(Qt::Key_F4));
         exemptions->setShortcutContext(Qt::WidgetShortcut);
         exemptions->setVisible(editing_);
-        connect(exemptions, &QAction::triggered, this, [this] { guarded([this] { editExemptions(); }); });
+        connect(exemptions, &QAction::triggered, this, [this] { RunGuarded([this] { editExemptions(); }); });
         // Hidden in the old program; shown here, since it is the only road to a customer's
         // billing months.
         QAction* billing = m->addAction(QStringLiteral("Calendario &Fatturazioni"));
@@ -223,7 +224,7 @@ void PartnerList::buildPopup() {
         destinations->setVisible(suppliers);
         // The destinations of the current code, an empty one on an empty list.
         connect(destinations, &QAction::triggered, this,
-                [this] { guarded([this] { BrowseDestinazioniFornitore(currentCode(), this); }); });
+                [this] { RunGuarded([this] { BrowseDestinazioniFornitore(currentCode(), this); }); });
         absentEntry(m, QStringLiteral("issuedDocumentsAction"), QStringLiteral("Documeni eme&Ssi"))
             ->setVisible(suppliers);
         absentSubmenu(m, QStringLiteral("purchaseProposalsMenu"), QStringLiteral("Proposte d' Acquisto"),
@@ -238,9 +239,9 @@ void PartnerList::buildPopup() {
             QAction* byCode = print->addAction(QStringLiteral("Per &Codice"));
             byCode->setObjectName(QStringLiteral("printByCodeAction"));
             connect(byName, &QAction::triggered, this,
-                    [this] { guarded([this] { PreviewFornitori(this, SupplierPrintOrder::ByName); }); });
+                    [this] { RunGuarded([this] { PreviewFornitori(this, SupplierPrintOrder::ByName); }); });
             connect(byCode, &QAction::triggered, this,
-                    [this] { guarded([this] { PreviewFornitori(this, SupplierPrintOrder::ByCode); }); });
+                    [this] { RunGuarded([this] { PreviewFornitori(this, SupplierPrintOrder::ByCode); }); });
         }
     }
     newAction = m->addAction(customers() ? QStringLiteral("&Nuovo") : QStringLiteral("Nuovo"));
@@ -261,8 +262,8 @@ void PartnerList::buildPopup() {
         newAction->setVisible(editing_);
         modifyAction->setVisible(editing_);
     }
-    connect(newAction, &QAction::triggered, this, [this] { guarded([this] { newPartners(); }); });
-    connect(modifyAction, &QAction::triggered, this, [this] { guarded([this] { modifyPartner(); }); });
+    connect(newAction, &QAction::triggered, this, [this] { RunGuarded([this] { newPartners(); }); });
+    connect(modifyAction, &QAction::triggered, this, [this] { RunGuarded([this] { modifyPartner(); }); });
     connect(closeAction, &QAction::triggered, this, &QDialog::reject);
 }
 
@@ -310,19 +311,11 @@ void PartnerList::setButtonsByMode() {
     }
 }
 
-void PartnerList::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
-}
-
 void PartnerList::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (opened_) return;
     opened_ = true;
-    guarded([this] {
+    RunGuarded([this] {
         partnersGrid->setCaption(bandCaption(kind_));
         setButtonsByMode();
         openList();
@@ -481,23 +474,23 @@ void PartnerList::keyPressEvent(QKeyEvent* e) {
     if (e->modifiers() == Qt::NoModifier) {
         switch (e->key()) {
         case Qt::Key_Insert:
-            guarded([this] { newPartners(); });
+            RunGuarded([this] { newPartners(); });
             return;
         case Qt::Key_F4:
             if (customers()) {
-                guarded([this] { editExemptions(); });
+                RunGuarded([this] { editExemptions(); });
                 return;
             }
             break;
         case Qt::Key_F9:
             if (!customers()) {
-                guarded([this] { modifyPartner(); });
+                RunGuarded([this] { modifyPartner(); });
                 return;
             }
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            guarded([this] { enterOrDoubleClick(); });
+            RunGuarded([this] { enterOrDoubleClick(); });
             return;
         default:
             break;

@@ -82,7 +82,6 @@ private:
     void modifyPartner();
     void editExemptions();
     void enterOrDoubleClick();
-    void guarded(const std::function<void()>& step);
 
     PartnerListKind kind_;
     PartnerListMode mode_;

@@ -9,14 +9,14 @@
 namespace quarvo {
 
 void RegisterPartnersCommands(CommandTable& commands, QWidget* parent) {
-    commands.add(QStringLiteral("Banche1"), [parent] { BrowseBancheAgenzie(parent); });
-    commands.add(QStringLiteral("Tipipagamento1"), [parent] { BrowsePagamenti(parent); });
-    commands.add(QStringLiteral("DirottamentiScadenzePag1"), [parent] { BrowseDirottamenti(parent); });
-    commands.add(QStringLiteral("AnagraficaClienti1"), [parent] { BrowseClienti(parent); });
-    commands.add(QStringLiteral("AnagraficaFornitori1"), [parent] { BrowseFornitori(parent); });
-    commands.add(QStringLiteral("AnagraficaVettori1"), [parent] { BrowseVettori(parent); });
+    commands.add(QStringLiteral("banksAndBranches"), [parent] { BrowseBancheAgenzie(parent); });
+    commands.add(QStringLiteral("paymentTerms"), [parent] { BrowsePagamenti(parent); });
+    commands.add(QStringLiteral("paymentDiversions"), [parent] { BrowseDirottamenti(parent); });
+    commands.add(QStringLiteral("customers"), [parent] { BrowseClienti(parent); });
+    commands.add(QStringLiteral("suppliers"), [parent] { BrowseFornitori(parent); });
+    commands.add(QStringLiteral("carriers"), [parent] { BrowseVettori(parent); });
     // Shown only with SwAgenti, as the menu says.
-    commands.add(QStringLiteral("AnagraficaAgenti1"), [parent] { BrowseAgenti(parent); });
+    commands.add(QStringLiteral("agents"), [parent] { BrowseAgenti(parent); });
 }
 
 } // namespace quarvo

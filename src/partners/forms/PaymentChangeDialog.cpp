@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Messages.h"
 
@@ -54,16 +55,6 @@ QLineEdit* newBox(QWidget* parent, const QString& name) {
     e->setObjectName(name);
     e->setReadOnly(true);
     return e;
-}
-
-void guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
 }
 
 const QString KeyColumns[] = {QStringLiteral("TIPO"), QStringLiteral("C_CLIFOR"),
@@ -156,10 +147,11 @@ PaymentChangeDialog::PaymentChangeDialog(QWidget* parent) : QDialog(parent) {
     layout->addLayout(bottom);
 
     connect(documentsGrid->view(), &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex&) { guarded([this] { toggleCurrent(); }); });
-    connect(selectAllButton, &QPushButton::clicked, this, [this] { guarded([this] { selectAll(); }); });
-    connect(deselectAllButton, &QPushButton::clicked, this, [this] { guarded([this] { deselectAll(); }); });
-    connect(changeButton, &QPushButton::clicked, this, [this] { guarded([this] { changeSelected(); }); });
+            [this](const QModelIndex&) { RunGuarded([this] { toggleCurrent(); }); });
+    connect(selectAllButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { selectAll(); }); });
+    connect(deselectAllButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { deselectAll(); }); });
+    connect(changeButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { changeSelected(); }); });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -172,7 +164,7 @@ bool PaymentChangeDialog::eventFilter(QObject* watched, QEvent* event) {
         auto* ke = static_cast<QKeyEvent*>(event);
         const auto mods = ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         if (ke->key() == Qt::Key_Space && mods == Qt::NoModifier) {
-            guarded([this] { toggleCurrent(); });
+            RunGuarded([this] { toggleCurrent(); });
             return true;
         }
     }

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/util/Clock.h"
@@ -117,37 +118,30 @@ PaymentTermList::PaymentTermList(PaymentTermListMode mode, QWidget* parent) : QD
     selectButton->setEnabled(!browse);
     selectButton->setDefault(!browse);
 
-    connect(newButton, &QPushButton::clicked, this, [this] { guarded([this] { newTerms(); }); });
-    connect(modifyButton, &QPushButton::clicked, this, [this] { guarded([this] { modifyTerm(); }); });
-    connect(selectButton, &QPushButton::clicked, this, [this] { guarded([this] { selectTerm(); }); });
+    connect(newButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { newTerms(); }); });
+    connect(modifyButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { modifyTerm(); }); });
+    connect(selectButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { selectTerm(); }); });
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(termsGrid, &DataGrid::currentRowChanged, this, [this] { guarded([this] { rebuildPreview(); }); });
+    connect(termsGrid, &DataGrid::currentRowChanged, this,
+            [this] { RunGuarded([this] { rebuildPreview(); }); });
     connect(termsGrid, &DataGrid::activated, this, [this] {
-        if (mode_ == PaymentTermListMode::Select) guarded([this] { selectTerm(); });
+        if (mode_ == PaymentTermListMode::Select) RunGuarded([this] { selectTerm(); });
     });
-}
-
-void PaymentTermList::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
 }
 
 void PaymentTermList::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (!termsGrid->isOpen()) guarded([this] { openList(); });
+    if (!termsGrid->isOpen()) RunGuarded([this] { openList(); });
 }
 
 void PaymentTermList::keyPressEvent(QKeyEvent* e) {
     if (e->modifiers() == Qt::NoModifier) {
         if (e->key() == Qt::Key_Insert) {
-            guarded([this] { newTerms(); });
+            RunGuarded([this] { newTerms(); });
             return;
         }
         if (e->key() == Qt::Key_F9) {
-            guarded([this] { modifyTerm(); });
+            RunGuarded([this] { modifyTerm(); });
             return;
         }
     }

@@ -44,7 +44,6 @@ private:
     void newTerms();
     void modifyTerm();
     void selectTerm();
-    void guarded(const std::function<void()>& step);
 
     PaymentTermListMode mode_;
     std::optional<PaymentChoice> choice_;

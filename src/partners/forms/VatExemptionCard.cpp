@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
@@ -69,16 +70,6 @@ QCheckBox* newBox(QWidget* parent, const QString& name, const QString& caption) 
     auto* b = new QCheckBox(caption, parent);
     b->setObjectName(name);
     return b;
-}
-
-void guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-    } catch (const std::exception& e) {
-        Messages::internalError(QString::fromUtf8(e.what()));
-    }
 }
 
 } // namespace
@@ -267,17 +258,17 @@ VatExemptionCard::VatExemptionCard(QWidget* parent) : QDialog(parent) {
     cancelButton->setAutoDefault(false);
 
     connect(exemptionRadio, &QRadioButton::toggled, this, [this](bool on) {
-        if (on && !holdReactions_) guarded([this] { chooseExemption(); });
+        if (on && !holdReactions_) RunGuarded([this] { chooseExemption(); });
     });
     connect(substituteRadio, &QRadioButton::toggled, this, [this](bool on) {
-        if (on && !holdReactions_) guarded([this] { chooseSubstitute(); });
+        if (on && !holdReactions_) RunGuarded([this] { chooseSubstitute(); });
     });
-    connect(deleteButton, &QPushButton::clicked, this, [this] { guarded([this] { deleteExemption(); }); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { deleteExemption(); }); });
     connect(exemptionCodeField->codeEdit(), &QLineEdit::editingFinished, this,
-            [this] { guarded([this] { leaveExemptionCode(); }); });
+            [this] { RunGuarded([this] { leaveExemptionCode(); }); });
     for (QLineEdit* rate : {replacedRateEdit, replacingRateEdit})
         connect(rate, &QLineEdit::editingFinished, this,
-                [this] { guarded([this] { decodeSubstituteCodes(); }); });
+                [this] { RunGuarded([this] { decodeSubstituteCodes(); }); });
     // The two groupings of summary invoices exclude each other.
     connect(summaryDestinationBox, &QCheckBox::toggled, this, [this](bool on) {
         if (on) summaryCigBox->setChecked(false);
@@ -501,7 +492,7 @@ void VatExemptionCard::showEvent(QShowEvent* e) {
 }
 
 void VatExemptionCard::accept() {
-    guarded([this] { confirm(); });
+    RunGuarded([this] { confirm(); });
 }
 
 void VatExemptionCard::confirm() {

@@ -278,11 +278,11 @@ void AssembleCommands(MainWindow& w) {
                                         return std::nullopt;
                                     }});
     // The queue of one component or one customer: its picker first.
-    w.commands().add(QStringLiteral("PerArticolo2"), [parent = &w] {
+    w.commands().add(QStringLiteral("fifoQueueByArticle"), [parent = &w] {
         if (const auto a = ZoomFart2Article(QString(), QStringLiteral("Articoli"), parent))
             ShowFifoArticolo(a->code, a->description, parent);
     });
-    w.commands().add(QStringLiteral("PerCliente1"), [parent = &w] {
+    w.commands().add(QStringLiteral("fifoQueueByCustomer"), [parent = &w] {
         if (const auto c = SelectCliente(parent)) ShowFifoCliente(c->code, c->name, parent);
     });
     // New delivery notes from the documents menu (types whose form is "BOL").

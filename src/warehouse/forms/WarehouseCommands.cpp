@@ -8,9 +8,9 @@
 namespace quarvo {
 
 void RegisterWarehouseCommands(CommandTable& commands, QWidget* parent) {
-    commands.add(QStringLiteral("Causalimagazzino1"), [parent] { BrowseCausali(parent); });
-    commands.add(QStringLiteral("Tutti1"), [parent] { ShowFifoTutti(parent); });
-    commands.add(QStringLiteral("Perarticolo1"), [parent] { ShowGiacenze(parent); });
+    commands.add(QStringLiteral("stockCausals"), [parent] { BrowseCausali(parent); });
+    commands.add(QStringLiteral("fifoQueueAll"), [parent] { ShowFifoTutti(parent); });
+    commands.add(QStringLiteral("stockByArticle"), [parent] { ShowGiacenze(parent); });
 }
 
 } // namespace quarvo

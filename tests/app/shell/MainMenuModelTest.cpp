@@ -169,9 +169,9 @@ TEST(MainMenuTable, EveryNameInItExists) {
             EXPECT_TRUE(MenuConditionValue(settings, condition).has_value()) << condition;
         }
     }
-    // A shared command is another item's own.
+    // Commands go by what they do; the old names are only the object names of the entries.
     for (const QString& command : MainMenuCommandNames())
-        EXPECT_TRUE(items.contains(command)) << command.toStdString();
+        EXPECT_FALSE(names.contains(command)) << command.toStdString();
 
     // Every submenu that the document types fill.
     const DocMenuPlan plan = BuildDocumentMenuPlan({
@@ -219,18 +219,19 @@ TEST(CommandTable, TakesOnlyTheCommandsTheMenuRuns) {
     QStringList added;
     QObject::connect(&table, &CommandTable::commandAdded, [&added](const QString& name) { added << name; });
     int runs = 0;
-    EXPECT_TRUE(table.add(QStringLiteral("Banche1"), [&runs] { ++runs; }));
-    EXPECT_FALSE(table.add(QStringLiteral("Banche2"), [&runs] { ++runs; }));          // no item runs it
+    EXPECT_TRUE(table.add(QStringLiteral("banksAndBranches"), [&runs] { ++runs; }));
+    EXPECT_FALSE(table.add(QStringLiteral("banks"), [&runs] { ++runs; }));            // no item runs it
+    EXPECT_FALSE(table.add(QStringLiteral("Banche1"), [&runs] { ++runs; }));          // an item's name
     EXPECT_FALSE(table.add(QStringLiteral("Barcodes1"), [&runs] { ++runs; }));        // a submenu
-    EXPECT_FALSE(table.add(QStringLiteral("ListinoArticoli2"), [&runs] { ++runs; })); // runs ListinoArticoli1
-    EXPECT_FALSE(table.add(QStringLiteral("Uscita1"), {}));
-    EXPECT_EQ(added, QStringList{QStringLiteral("Banche1")});
+    EXPECT_FALSE(table.add(QStringLiteral("ListinoArticoli2"), [&runs] { ++runs; })); // runs articleList
+    EXPECT_FALSE(table.add(QStringLiteral("exitProgram"), {}));
+    EXPECT_EQ(added, QStringList{QStringLiteral("banksAndBranches")});
     EXPECT_EQ(table.refusedNames(),
-              (QStringList{QStringLiteral("Banche2"), QStringLiteral("Barcodes1"),
-                           QStringLiteral("ListinoArticoli2"), QStringLiteral("Uscita1")}));
-    ASSERT_TRUE(table.contains(QStringLiteral("Banche1")));
-    EXPECT_FALSE(table.contains(QStringLiteral("Uscita1")));
-    table.handler(QStringLiteral("Banche1"))();
+              (QStringList{QStringLiteral("banks"), QStringLiteral("Banche1"), QStringLiteral("Barcodes1"),
+                           QStringLiteral("ListinoArticoli2"), QStringLiteral("exitProgram")}));
+    ASSERT_TRUE(table.contains(QStringLiteral("banksAndBranches")));
+    EXPECT_FALSE(table.contains(QStringLiteral("exitProgram")));
+    table.handler(QStringLiteral("banksAndBranches"))();
     EXPECT_EQ(runs, 1);
 }
 

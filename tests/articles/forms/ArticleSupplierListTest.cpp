@@ -54,7 +54,7 @@ TEST_F(ArticleSupplierListTest, PickingEndingAndLeavingSetTheContinueFlag) {
         bool picked;
         bool goOn;
     };
-    for (const Case& k : {Case{"Button3", true, true}, Case{"BBfineass", false, false},
+    for (const Case& k : {Case{"selectButton", true, true}, Case{"BBfineass", false, false},
                           Case{"BBAnnulla", false, true}, Case{nullptr, false, true}}) {
         whenModal<ArticleSupplierList>([k](ArticleSupplierList* l) {
             // The suppliers show by code; a supplier missing from the registry has no name.
@@ -83,7 +83,7 @@ TEST_F(ArticleSupplierListTest, PickingEndingAndLeavingSetTheContinueFlag) {
 TEST_F(ArticleSupplierListTest, BrowseHidesPickingAndDeleteRemovesOneRowOnly) {
     ArticleSupplierList list(ArticleSupplierList::Browse, L("ART1"), L("ARTICOLO 1"));
     list.show();
-    EXPECT_FALSE(part<QPushButton>(&list, "Button3")->isVisible());
+    EXPECT_FALSE(part<QPushButton>(&list, "selectButton")->isVisible());
     EXPECT_FALSE(part<QPushButton>(&list, "BBfineass")->isVisible());
     EXPECT_TRUE(part<QPushButton>(&list, "BBNuovo")->isVisible());
     const db::Row* row = list.grid()->currentRecord();
@@ -91,7 +91,7 @@ TEST_F(ArticleSupplierListTest, BrowseHidesPickingAndDeleteRemovesOneRowOnly) {
     ASSERT_EQ(row->text(L("CODFOR")).trimmed(), L("F1"));
     const QString removed = row->text(L("CODARTFOR")).trimmed();
     Messages::setNextAnswer(Messages::Answer::Yes);
-    QTest::mouseClick(part<QPushButton>(&list, "Button1"), Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(&list, "deleteButton"), Qt::LeftButton);
     EXPECT_EQ(links(), 3);
     EXPECT_TRUE(tdb->query(L("select * from FART1 where CODARTFOR = ?"), {removed}).empty());
     EXPECT_EQ(tdb->query(L("select * from FART1 where CODFOR = 'F1'")).size(), 1u);

@@ -2,15 +2,21 @@
 
 #include "articles/forms/BomEditor.h"
 
+#include "app/db/DbError.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
+#include "articles/forms/BomFormGuard.h"
 #include "articles/forms/BomLineCard.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <functional>
+#include <stdexcept>
 
 using namespace quarvo;
 using namespace quarvo::test;
@@ -168,3 +174,30 @@ TEST_F(BomEditorTest, CostoInAndTheListPriceFromTheHeader) {
 }
 
 } // namespace
+
+// A failing step of the bill-of-materials forms says what failed, with the archive's words before a
+// database error, and leaves no busy cursor behind.
+TEST(BomFormStep, AFailureIsShownOnceAndTheBusyCursorGoes) {
+    struct Case {
+        std::function<void()> fail;
+        QString shown;
+    } cases[] = {
+        {[] { throw db::DbError(QStringLiteral("tabella FDIBA in uso")); },
+         QStringLiteral("Archivio non disponibile:tabella FDIBA in uso")},
+        {[] { throw std::runtime_error("guasto"); }, QStringLiteral("ERRORE INTERNO:guasto")},
+    };
+    for (const Case& c : cases) {
+        Messages::clear();
+        RunBomFormStep([&c] {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            c.fail();
+        });
+        EXPECT_EQ(Messages::shownTexts(), QStringList{c.shown});
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    Messages::clear();
+    int runs = 0;
+    RunBomFormStep([&runs] { ++runs; });
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(Messages::shownTexts().isEmpty());
+}

@@ -44,7 +44,7 @@ TEST_F(CodeTableEditorTest, MenuCommandAddsModifiesAndDeletesAUnitOfMeasure) {
     CommandTable commands(MainMenuCommandNames());
     RegisterArticlesCommands(commands, nullptr);
     EXPECT_TRUE(commands.refusedNames().isEmpty()) << commands.refusedNames().join(' ').toStdString();
-    ASSERT_TRUE(commands.contains("Unitadimisura1"));
+    ASSERT_TRUE(commands.contains("unitsOfMeasure"));
 
     whenModal<CodeTableEditor>([this](CodeTableEditor* f) {
         EXPECT_EQ(f->objectName(), "tFFTBki");
@@ -115,7 +115,7 @@ TEST_F(CodeTableEditorTest, MenuCommandAddsModifiesAndDeletesAUnitOfMeasure) {
             EXPECT_NE(r.text("CODTAB"), "ml");
         part<QPushButton>(f, "closeButton")->click();
     });
-    commands.handler("Unitadimisura1")();
+    commands.handler("unitsOfMeasure")();
 }
 
 TEST_F(CodeTableEditorTest, AFailedWriteIsShownAndKeepsTheRowOpen) {

@@ -61,17 +61,17 @@ TEST_F(CustomerArticleLinkListTest, NewOfAnArticleAsksForACustomerUntilCancelled
     list.show();
     whenModal<CustomerArticleLinkCard>([](CustomerArticleLinkCard* card) {
         EXPECT_EQ(card->mode(), CustomerArticleLinkCard::CustomerForArticle);
-        EXPECT_EQ(part<QLineEdit>(card, "LabEdit1")->text(), L("ART1"));
+        EXPECT_EQ(part<QLineEdit>(card, "fixedCode")->text(), L("ART1"));
         // Nothing chosen yet: the card names the missing side and stays.
-        QTest::mouseClick(part<QPushButton>(card, "Button2"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(card, "confirmButton"), Qt::LeftButton);
         EXPECT_EQ(Messages::lastText(), L(" Codice Cliente Richiesto"));
         EXPECT_TRUE(card->isVisible());
-        QTest::keyClick(part<QLineEdit>(card, "Edit2"), Qt::Key_F2);
-        EXPECT_EQ(part<QLineEdit>(card, "Edit3")->text(), L("CLIENTE C2"));
-        QTest::mouseClick(part<QPushButton>(card, "Button2"), Qt::LeftButton);
+        QTest::keyClick(part<QLineEdit>(card, "chosenCode"), Qt::Key_F2);
+        EXPECT_EQ(part<QLineEdit>(card, "chosenName")->text(), L("CLIENTE C2"));
+        QTest::mouseClick(part<QPushButton>(card, "confirmButton"), Qt::LeftButton);
         // The card comes back for the next customer: this time it is left.
         whenModal<CustomerArticleLinkCard>([](CustomerArticleLinkCard* again) {
-            QTest::mouseClick(part<QPushButton>(again, "Button3"), Qt::LeftButton);
+            QTest::mouseClick(part<QPushButton>(again, "cancelButton"), Qt::LeftButton);
         });
     });
     QTest::mouseClick(part<QPushButton>(&list, "BNuovo"), Qt::LeftButton);
@@ -101,7 +101,7 @@ TEST_F(CustomerArticleLinkListTest, DeleteOneAndDeleteAllOfTheCustomer) {
     EXPECT_EQ(links(), (QStringList{L("C1/ART2"), L("C1/GONE"), L("C2/ART1")}));
 
     Messages::setNextAnswer(Messages::Answer::Yes);
-    QTest::mouseClick(part<QPushButton>(&list, "Button1"), Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(&list, "deleteAllButton"), Qt::LeftButton);
     EXPECT_EQ(Messages::lastText(), L(" Confermare la cancellazione di tutti gli articoli per Cliente?"));
     EXPECT_EQ(links(), QStringList{L("C2/ART1")});
     EXPECT_EQ(list.grid()->visibleRowCount(), 0);

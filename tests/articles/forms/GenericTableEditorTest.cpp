@@ -189,14 +189,14 @@ TEST_F(GenericTableEditorTest, AHeaderWithItemsIsNotDeleted) {
 TEST_F(GenericTableEditorTest, MenuCommandOpensTheEditorOnEveryHeader) {
     CommandTable commands(MainMenuCommandNames());
     RegisterArticlesCommands(commands, nullptr);
-    ASSERT_TRUE(commands.contains("abelleGenManutenibili1"));
+    ASSERT_TRUE(commands.contains("genericTables"));
     bool shown = false;
     whenModal<GenericTableEditor>([&shown](GenericTableEditor* g) {
         shown = true;
         EXPECT_GT(g->mainQuery().recordCount(), 3); // every header, the starter ones too
         g->reject();
     });
-    commands.handler("abelleGenManutenibili1")();
+    commands.handler("genericTables")();
     EXPECT_TRUE(shown);
 }
 

@@ -88,11 +88,11 @@ TEST_F(SupplierArticleLinkListTest, ButtonsFollowTheMode) {
                           Case{SupplierArticleLinkList::PickAndMaintain, true, true},
                           Case{SupplierArticleLinkList::Maintain, false, true}}) {
         SupplierArticleLinkList list(k.mode, QStringLiteral("F1"));
-        EXPECT_EQ(part<QPushButton>(&list, "Button4")->isVisibleTo(&list), k.picks) << k.mode;
-        EXPECT_EQ(part<QPushButton>(&list, "Button1")->isVisibleTo(&list), k.maintains) << k.mode;
-        EXPECT_EQ(part<QPushButton>(&list, "Button2")->isEnabled(), k.maintains) << k.mode;
-        EXPECT_TRUE(part<QPushButton>(&list, "Button5")->isVisibleTo(&list)) << k.mode;
-        EXPECT_FALSE(part<QPushButton>(&list, "Button7")->isVisibleTo(&list)) << k.mode;
+        EXPECT_EQ(part<QPushButton>(&list, "selectButton")->isVisibleTo(&list), k.picks) << k.mode;
+        EXPECT_EQ(part<QPushButton>(&list, "newButton")->isVisibleTo(&list), k.maintains) << k.mode;
+        EXPECT_EQ(part<QPushButton>(&list, "modifyButton")->isEnabled(), k.maintains) << k.mode;
+        EXPECT_TRUE(part<QPushButton>(&list, "deleteButton")->isVisibleTo(&list)) << k.mode;
+        EXPECT_FALSE(part<QPushButton>(&list, "raiseButton")->isVisibleTo(&list)) << k.mode;
     }
 }
 
@@ -154,10 +154,10 @@ TEST_F(SupplierArticleLinkListTest, DeleteRemovesEveryCodeOfThePairAfterTheQuest
     SupplierArticleLinkList list(SupplierArticleLinkList::Maintain, QStringLiteral("F1"));
     whenModal<SupplierArticleLinkList>([&](SupplierArticleLinkList* l) {
         Messages::setNextAnswer(Messages::Answer::No);
-        part<QPushButton>(l, "Button5")->click();
+        part<QPushButton>(l, "deleteButton")->click();
         EXPECT_EQ(l->grid()->model()->rowCountLoaded(), 3);
         Messages::setNextAnswer(Messages::Answer::Yes);
-        part<QPushButton>(l, "Button5")->click();
+        part<QPushButton>(l, "deleteButton")->click();
         EXPECT_EQ(Messages::lastText(), QStringLiteral("Conferma cancellazione legame Fornitore-Articolo"));
         EXPECT_EQ(l->grid()->model()->rowCountLoaded(), 1);
         EXPECT_EQ(currentSupplierArticle(l), QStringLiteral("XC"));

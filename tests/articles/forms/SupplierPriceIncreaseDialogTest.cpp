@@ -56,12 +56,12 @@ TEST_F(SupplierPriceIncreaseDialogTest, ApplyRaisesTheSuppliersLinksAndOptionall
     dialog.show();
     EXPECT_FALSE(part<QLineEdit>(&dialog, "edFornitore")->isEnabled());
     EXPECT_FALSE(part<QPushButton>(&dialog, "cxCorreggi")->isVisible());
-    EXPECT_EQ(part<QLineEdit>(&dialog, "EdSconto1")->text(), L("0.0"));
-    type(&dialog, "EdSconto1", L("10"));
-    type(&dialog, "MaskEdit1", L("01032024"));
+    EXPECT_EQ(part<QLineEdit>(&dialog, "percentEdit")->text(), L("0.0"));
+    type(&dialog, "percentEdit", L("10"));
+    type(&dialog, "dateEdit", L("01032024"));
     Messages::setNextAnswer(Messages::Answer::Yes); // all the articles of the supplier
     Messages::setNextAnswer(Messages::Answer::Yes); // the articles too
-    QTest::mouseClick(part<QPushButton>(&dialog, "Button1"), Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(&dialog, "applyButton"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(Messages::lastText(), L("Aggiornamento Listino Concluso Correttamente "));
     EXPECT_TRUE(Messages::shownTexts().contains(
@@ -83,9 +83,9 @@ TEST_F(SupplierPriceIncreaseDialogTest, BadInputIsRefusedAndTheDialogStays) {
         SupplierPriceIncreaseDialog dialog{QString(), QString()};
         dialog.show();
         type(&dialog, "edFornitore", L(k.supplier));
-        type(&dialog, "EdSconto1", L(k.percent));
+        type(&dialog, "percentEdit", L(k.percent));
         Messages::clear();
-        QTest::mouseClick(part<QPushButton>(&dialog, "Button1"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(&dialog, "applyButton"), Qt::LeftButton);
         EXPECT_EQ(Messages::lastText(), QString::fromUtf8(k.message));
         EXPECT_TRUE(dialog.isVisible());
     }

@@ -241,7 +241,7 @@ TEST_F(DocumentTypeCardTest, ATypeOpensReadyToChangeWithItsDecodedTextsAndIsDele
 TEST_F(DocumentTypeCardTest, SupervisorMenuCommandIsRegistered) {
     CommandTable commands(MainMenuCommandNames());
     RegisterDocumentsCommands(commands, nullptr);
-    EXPECT_TRUE(commands.contains(QStringLiteral("Tipidocumenti1")));
+    EXPECT_TRUE(commands.contains(QStringLiteral("documentTypes")));
     EXPECT_TRUE(commands.refusedNames().isEmpty());
 }
 
@@ -328,7 +328,7 @@ TEST_F(DocumentTypeCardTest, ASavedTypeIsInTheMenusAtOnce) {
         EXPECT_TRUE(ddtItems().isEmpty());
         list->reject();
     });
-    w.commands().handler("Tipidocumenti1")();
+    w.commands().handler("documentTypes")();
     w.forceClose();
 }
 

@@ -40,9 +40,9 @@ protected:
 };
 
 TEST_F(CausalListTest, MenuCommandOpensTheBrowseAndANewCausalStartsFromItsDefaults) {
-    CommandTable commands({QStringLiteral("Causalimagazzino1")});
+    CommandTable commands({QStringLiteral("stockCausals")});
     RegisterWarehouseCommands(commands, nullptr);
-    ASSERT_TRUE(commands.contains(QStringLiteral("Causalimagazzino1")));
+    ASSERT_TRUE(commands.contains(QStringLiteral("stockCausals")));
 
     whenModal<CausalList>([](CausalList* list) {
         EXPECT_EQ(list->windowTitle(), "Causali di magazzino");
@@ -62,7 +62,7 @@ TEST_F(CausalListTest, MenuCommandOpensTheBrowseAndANewCausalStartsFromItsDefaul
         EXPECT_EQ(list->grid()->currentValue("TE_CODICE_CAUSALE").toString().trimmed(), "VEN");
         list->reject();
     });
-    commands.handler(QStringLiteral("Causalimagazzino1"))();
+    commands.handler(QStringLiteral("stockCausals"))();
 
     const auto rows = causal("VEN");
     ASSERT_EQ(rows.size(), 1u);

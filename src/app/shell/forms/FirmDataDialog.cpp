@@ -2,6 +2,7 @@
 
 #include "app/data/Lookups.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/shell/forms/MainWindow.h"
@@ -370,14 +371,11 @@ bool FirmDataDialog::EditDatiDitta() {
 
 bool CreateFFDITT(QWidget* parent) {
     if (formInstance()) return true;
-    try {
-        formInstance() = new FirmDataDialog(parent);
-        return true;
-    } catch (const std::exception& e) {
-        Messages::error(QStringLiteral("FFDITT CREATION ERROR:") + QString::fromLocal8Bit(e.what()));
+    if (!MakeGuarded(QStringLiteral("FFDITT"), [&] { formInstance() = new FirmDataDialog(parent); })) {
         formInstance() = nullptr;
         return false;
     }
+    return true;
 }
 
 void ReleaseFFDITT() {
@@ -399,7 +397,7 @@ std::optional<bool> RunFirmDataForm(QWidget* parent) {
 void RegisterFirmDataForm(MainWindow& w) {
     MainWindow* win = &w;
     MainWindow::setFirmDataFormHook([win] { return RunFirmDataForm(win); });
-    w.setMenuCommand(QStringLiteral("DatidibasediTta1"), [win] { RunFirmDataForm(win); });
+    w.setMenuCommand(QStringLiteral("firmData"), [win] { RunFirmDataForm(win); });
 }
 
 } // namespace quarvo

@@ -74,9 +74,10 @@ MainWindow::MainWindow(QWidget* parent, bool settingsLater)
     setWindowTitle(ApplicationTitle());
     // The window's own commands; the subsystems add theirs from main.cpp. The purchase-proposal
     // commands do no work, yet their items can be clicked.
-    commands_.add(QStringLiteral("Uscita1"), [this] { requestClose(); });
+    commands_.add(QStringLiteral("exitProgram"), [this] { requestClose(); });
     for (const char* doesNothing :
-         {"GenerazioneProposta1", "NonConfermate1", "Confermate1", "Confemrate1", "NonConfermate2"})
+         {"newPurchaseProposal", "supplierProposalsUnconfirmed", "supplierProposalsConfirmed",
+          "proposalsConfirmed", "proposalsUnconfirmed"})
         commands_.add(QString::fromLatin1(doesNothing), [] {});
     connect(&commands_, &CommandTable::commandAdded, this, &MainWindow::refreshMenu);
     buildLayout();

@@ -25,21 +25,21 @@ template <class Run> void withProgress(QWidget* parent, Run run) {
 } // namespace
 
 void RegisterShellCommands(CommandTable& commands, QWidget* parent) {
-    commands.add(QStringLiteral("GestioneOperatoriditta1"), [parent] { OperatorsList::ShowUsers(parent); });
-    commands.add(QStringLiteral("PasswordSistema1"),
-                 [parent] { PasswordDialog::ChangeGuardPassword(parent); });
-    commands.add(QStringLiteral("Stringatickets1"), [parent] {
+    commands.add(QStringLiteral("firmOperators"), [parent] { OperatorsList::ShowUsers(parent); });
+    commands.add(QStringLiteral("guardPasswords"), [parent] { PasswordDialog::ChangeGuardPassword(parent); });
+    commands.add(QStringLiteral("supportTicketString"), [parent] {
         SupportStringDialog form(parent);
         form.ShowSupportString(QStringLiteral("Stringa tickets per assistenza telefonica e/o in remoto "),
                                QStringLiteral("QUARVOEL-TCK"));
     });
-    commands.add(QStringLiteral("Comandidiretti1"), [parent] { DirectCommandsForm::ShowDbCommands(parent); });
-    commands.add(QStringLiteral("Datidibase1"), [parent] { BaseSettingsDialog::ShowBaseSettings(parent); });
-    commands.add(QStringLiteral("Impostazioni1"), [parent] { SettingsForm::ShowSettings(parent); });
-    commands.add(QStringLiteral("RicalcolaImportosuFART11"), [parent] {
+    commands.add(QStringLiteral("directDbCommands"),
+                 [parent] { DirectCommandsForm::ShowDbCommands(parent); });
+    commands.add(QStringLiteral("baseSettings"), [parent] { BaseSettingsDialog::ShowBaseSettings(parent); });
+    commands.add(QStringLiteral("programSettings"), [parent] { SettingsForm::ShowSettings(parent); });
+    commands.add(QStringLiteral("recalcSupplierLinkAmounts"), [parent] {
         withProgress(parent, [](RunProgress& p) { return RecalcSupplierLinkAmounts(DM1(), p); });
     });
-    commands.add(QStringLiteral("PopolaStoricoCosti1"), [parent] {
+    commands.add(QStringLiteral("populateCostHistory"), [parent] {
         withProgress(parent, [](RunProgress& p) {
             return PopulateCostHistory(DM1(), p, [](const DateRange& preset) {
                 const QString title = QStringLiteral("Intervallo date docum. ");
@@ -47,10 +47,10 @@ void RegisterShellCommands(CommandTable& commands, QWidget* parent) {
             });
         });
     });
-    commands.add(QStringLiteral("AllineaAnagraficaDistintabase1"), [parent] {
+    commands.add(QStringLiteral("alignBillOfMaterialsFlags"), [parent] {
         withProgress(parent, [](RunProgress& p) { return AlignBillOfMaterialsFlags(DM1(), p); });
     });
-    commands.add(QStringLiteral("fart3ToDB1"), [parent] {
+    commands.add(QStringLiteral("importBillsFromFart3"), [parent] {
         withProgress(parent, [](RunProgress& p) { return ImportBillsFromFart3(DM1(), p); });
     });
 }

@@ -4,6 +4,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/PasswordHash.h"
 #include "app/shell/FirmData.h"
+#include "app/shell/MainMenuModel.h"
 #include "app/shell/forms/FirmDataDialog.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Clock.h"
@@ -102,6 +103,9 @@ protected:
         // As src/main.cpp puts the program together.
         RegisterFirmDataForm(*w);
         AssembleCommands(*w);
+        // Every subsystem registers under a key the menu runs.
+        EXPECT_TRUE(w->commands().refusedNames().isEmpty())
+            << w->commands().refusedNames().join(u',').toStdString();
         w->show();
         QCoreApplication::processEvents();
         w->FinishStartUp();
@@ -123,6 +127,13 @@ protected:
     }
     std::unique_ptr<MainWindow> w;
 };
+
+// The command key the item `name` runs.
+QString commandOf(const char* name) {
+    for (const MainMenuEntry& e : MainMenuTable())
+        if (qstrcmp(e.name, name) == 0) return QString::fromLatin1(e.command);
+    return {};
+}
 
 // The messages shown, less the one about button pictures missing from the test's program folder.
 QStringList shownTexts() {
@@ -167,7 +178,7 @@ TEST_F(MainMenuRoad, SupervisorItemsRunOnlyWithTheirPasswordAndRefuseSilently) {
         SCOPED_TRACE(std::string(c.item) + " / " +
                      c.answer.value_or(QStringLiteral("(annulla)")).toStdString());
         int runs = 0;
-        ASSERT_TRUE(w->commands().add(QString::fromLatin1(c.item), [&runs] { ++runs; }));
+        ASSERT_TRUE(w->commands().add(commandOf(c.item), [&runs] { ++runs; }));
         ASSERT_TRUE(item(c.item)->isEnabled());
         Messages::clear();
         answerPrompts({c.answer});
@@ -179,7 +190,7 @@ TEST_F(MainMenuRoad, SupervisorItemsRunOnlyWithTheirPasswordAndRefuseSilently) {
 
 TEST_F(MainMenuRoad, MaintenanceModeIsOnOnlyInsideTheSupervisorsDocumentMaintenance) {
     QList<bool> modes; // the mode each time the maintenance form opens
-    w->commands().add(QStringLiteral("Mandocumentiemessi1"),
+    w->commands().add(QStringLiteral("issuedDocumentsMaintenance"),
                       [&modes] { modes << Settings().SupervisorMaintMode; });
     ASSERT_TRUE(item("SUManDocumenti1")->isEnabled());
 
@@ -208,7 +219,8 @@ TEST_F(MainMenuRoad, MaintenanceModeIsOnOnlyInsideTheSupervisorsDocumentMaintena
     EXPECT_EQ(modes, (QList<bool>{true, false}));
 
     // A form that fails still ends the mode.
-    w->commands().add(QStringLiteral("Mandocumentiemessi1"), [] { throw std::runtime_error("guasto"); });
+    w->commands().add(QStringLiteral("issuedDocumentsMaintenance"),
+                      [] { throw std::runtime_error("guasto"); });
     Messages::clear();
     answerPrompts({QStringLiteral("TRIVASOKEGN")});
     item("SUManDocumenti1")->trigger();
@@ -230,7 +242,7 @@ TEST_F(MainMenuRoad, ItemsKeptOutOfSightAppearWithTheirForm) {
     EXPECT_TRUE(item("Comandidiretti2")->isVisible());
 
     int runs = 0;
-    ASSERT_TRUE(w->commands().add(QStringLiteral("Invioemail1"), [&runs] { ++runs; }));
+    ASSERT_TRUE(w->commands().add(QStringLiteral("sendMail"), [&runs] { ++runs; }));
     EXPECT_TRUE(item("Invioemail1")->isVisible());
     item("Invioemail1")->trigger();
     EXPECT_EQ(runs, 1);

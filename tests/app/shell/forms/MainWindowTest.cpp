@@ -203,8 +203,8 @@ TEST_F(MainWindowTest, WiredCommandsFollowTheirSwitches) {
     start();
     EXPECT_FALSE(item("DatidibasediTta1")->isEnabled());
     int runs = 0;
-    w->setMenuCommand(QStringLiteral("DatidibasediTta1"), [&runs] { ++runs; });
-    w->setMenuCommand(QStringLiteral("GestioneOperatoriditta1"), [&runs] { ++runs; });
+    w->setMenuCommand(QStringLiteral("firmData"), [&runs] { ++runs; });
+    w->setMenuCommand(QStringLiteral("firmOperators"), [&runs] { ++runs; });
     EXPECT_TRUE(item("DatidibasediTta1")->isEnabled());
     item("DatidibasediTta1")->trigger();
     EXPECT_EQ(runs, 1);
@@ -233,7 +233,7 @@ TEST_F(MainWindowTest, SubsystemsAddTheirCommandsByName) {
     // running.
     int runs = 0;
     EXPECT_FALSE(item("ListinoArticoli2")->isEnabled());
-    w->commands().add(QStringLiteral("ListinoArticoli1"), [&runs] {
+    w->commands().add(QStringLiteral("articleList"), [&runs] {
         ++runs;
         throw std::runtime_error("guasto");
     });

@@ -1,5 +1,6 @@
 #include "app/framework/forms/grid/GridExportDialog.h"
 
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Messages.h"
 
@@ -156,10 +157,8 @@ int FGRID2EXLUseCount() {
 
 bool AcquireFGRID2EXL() {
     if (g_useCount == 0 || !g_instance) {
-        try {
-            g_instance = new GridExportDialog(QApplication::activeWindow());
-        } catch (const std::exception& e) {
-            Messages::error(QStringLiteral("FGRID2EXL REPORT CREATION ERROR:") + QString::fromUtf8(e.what()));
+        if (!MakeGuarded(QStringLiteral("FGRID2EXL REPORT"),
+                         [&] { g_instance = new GridExportDialog(QApplication::activeWindow()); })) {
             g_useCount = 0;
             g_instance = nullptr;
             return false;
