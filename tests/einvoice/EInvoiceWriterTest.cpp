@@ -2,6 +2,7 @@
 
 #include "app/util/Settings.h"
 #include "einvoice/EInvoiceText.h"
+#include "support/TestDatabase.h"
 
 #include <QFile>
 #include <QProcess>
@@ -17,7 +18,7 @@
 namespace quarvo {
 namespace {
 
-const QString SchemaFolder = QStringLiteral(QUARVO_SOURCE_DIR "/fatturapa/");
+const QString SchemaFolder = test::sourceDir() + QStringLiteral("/fatturapa/");
 const QString Schema12 = QStringLiteral("Schema_del_file_xml_FatturaPA_versione_1.2.xsd");
 const QString Schema122 = QStringLiteral("Schema_del_file_xml_FatturaPA_v1.2.2.xsd");
 
@@ -328,7 +329,7 @@ TEST_F(EInvoiceWriterTest, GoldenFilesByteForByte) {
         const QString path = save(*w, {Schema12, Schema122});
         EXPECT_EQ(path, dir.path() + QLatin1Char('/') + c.folder + c.name);
         const QByteArray golden =
-            readFile(QStringLiteral(QUARVO_SOURCE_DIR "/tests/einvoice/golden/") + QLatin1String(c.golden));
+            readFile(test::sourceDir() + QStringLiteral("/tests/einvoice/golden/") + QLatin1String(c.golden));
         ASSERT_FALSE(golden.isEmpty());
         EXPECT_EQ(readFile(path).toStdString(), golden.toStdString());
         // A reader takes the whole file.

@@ -12,8 +12,12 @@
 
 namespace quarvo::test {
 
+QString sourceDir() {
+    return QStringLiteral(QUARVO_SOURCE_DIR);
+}
+
 QString sourceSchemaDir() {
-    return QStringLiteral(QUARVO_SOURCE_DIR "/schema");
+    return sourceDir() + QStringLiteral("/schema");
 }
 
 namespace {

@@ -38,7 +38,8 @@ private:
     QTemporaryDir dir_;
 };
 
-// The schema folder of the source tree.
+// The source tree, and its schema folder.
+QString sourceDir();
 QString sourceSchemaDir();
 
 // Base fixture: a fresh database per test, messages recorded, the clock released.

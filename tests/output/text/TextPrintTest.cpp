@@ -144,7 +144,7 @@ protected:
     // The bytes must equal the expected file; a difference leaves the actual bytes beside the
     // build for review.
     static void expectFile(const char* name, const QByteArray& actual) {
-        QFile f(L(QUARVO_SOURCE_DIR) + L("/tests/output/text/data/") + L(name));
+        QFile f(test::sourceDir() + L("/tests/output/text/data/") + L(name));
         const bool found = f.open(QIODevice::ReadOnly);
         EXPECT_TRUE(found) << name;
         const QByteArray expected = found ? f.readAll() : QByteArray();
