@@ -4,10 +4,11 @@
 # database, and the firm-data form of a first start (no database yet). Each start is timed from
 # the moment it is started to the moment its window maps (bench/start/window_start.cpp); the
 # three are run in turns. Goals: a start within 1.5x of the bare window, a first start within 3x.
-# By hand only; never in CI. Usage: bench/start.sh [runs=7]
+# The machine's load average is printed with the figures: compare only figures taken under a
+# like load. By hand only; never in CI. Usage: bench/start.sh [runs=11]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-RUNS="${1:-7}"
+RUNS="${1:-11}"
 BUILD_DIR="${BUILD_DIR:-build}"
 scripts/build.sh --target quarvo bare_window window_start >/dev/null
 B="$PWD/$BUILD_DIR"
@@ -56,19 +57,25 @@ cp "$folder/IBDB/ODRESTA.GDB" "$folder/existing.fdb"
 bare >/dev/null
 start >/dev/null
 
-ms() { sed -n 's/^\([0-9.]*\) ms.*/\1/p'; }
-declare -a tb ts tf
+# Each start gives its elapsed time and its main thread's time on a processor.
+ms() { sed -n 's/^\([0-9.]*\) ms.*main thread \([0-9.]*\) ms.*/\1 \2/p'; }
+declare -a tb ts tf cb cs cf
 for r in $(seq "$RUNS"); do
-  tb+=("$(bare | ms)")
+  read -r e c < <(bare | ms); tb+=("$e"); cb+=("$c")
   cp "$folder/existing.fdb" "$folder/IBDB/ODRESTA.GDB"
-  ts+=("$(start | ms)")
-  tf+=("$(first | ms)")
-  printf 'run %d: bare %s ms, start %s ms, first start %s ms\n' "$r" "${tb[-1]}" "${ts[-1]}" "${tf[-1]}"
+  read -r e c < <(start | ms); ts+=("$e"); cs+=("$c")
+  read -r e c < <(first | ms); tf+=("$e"); cf+=("$c")
+  printf 'run %d: bare %s ms, start %s ms, first start %s ms (main thread on a processor: %s, %s, %s ms)\n' \
+    "$r" "${tb[-1]}" "${ts[-1]}" "${tf[-1]}" "${cb[-1]}" "${cs[-1]}" "${cf[-1]}"
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 mb="$(median "${tb[@]}")"
 msn="$(median "${ts[@]}")"
 mf="$(median "${tf[@]}")"
+printf 'load average (1, 5, 15 min): %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
 awk -v b="$mb" -v s="$msn" -v f="$mf" 'BEGIN {
   printf "medians: bare window %.0f ms; start %.0f ms (%.2fx, goal 1.5x); first start %.0f ms (%.2fx, goal 3x)\n",
+         b, s, s / b, f, f / b }'
+awk -v b="$(median "${cb[@]}")" -v s="$(median "${cs[@]}")" -v f="$(median "${cf[@]}")" 'BEGIN {
+  printf "main thread on a processor, medians: bare window %.0f ms; start %.0f ms (%.2fx); first start %.0f ms (%.2fx)\n",
          b, s, s / b, f, f / b }'

@@ -17,7 +17,9 @@
 #include <QDir>
 #include <QTimer>
 
+#include <chrono>
 #include <future>
+#include <thread>
 
 using namespace quarvo;
 
@@ -62,29 +64,50 @@ int main(int argc, char* argv[]) {
     args.removeFirst();
     if (!dm.DataModuleCreate(QCoreApplication::applicationFilePath(), args)) return 1;
     // The database is opened (made, on a first start) and the firm's switches and defaults read
-    // while the main window is built; the window reads no setting until they are in.
+    // while the main window is built and shown; the window reads no setting until they are in,
+    // and stays disabled under "Attendere..." until then.
     struct Opening {
         QString error;
         QStringList problems;
         QString settingsError;
     };
-    std::future<Opening> opening = std::async(std::launch::async, [&dm] {
+    std::promise<Opening> openingDone;
+    std::future<Opening> opening = openingDone.get_future();
+    std::thread opener([&dm, &openingDone] {
         Opening o;
         try {
-            dm.DB1();
-        } catch (const db::DbError& e) {
-            o.error = e.message();
-            return o;
+            try {
+                dm.DB1();
+            } catch (const db::DbError& e) {
+                o.error = e.message();
+            }
+            if (o.error.isEmpty()) {
+                try {
+                    o.problems = LoadFirmSettings(dm, Settings());
+                } catch (const db::DbError& e) {
+                    o.settingsError =
+                        QStringLiteral("Impostazioni della ditta non leggibili: ") + e.message();
+                }
+                // Mail passwords left in clear by older versions go to this user's keyring; one that
+                // cannot go stays until the first send from a workstation whose keyring takes it.
+                try {
+                    (void)mail::MoveClearMailPasswords(dm);
+                } catch (const db::DbError&) {
+                }
+            }
+            openingDone.set_value(std::move(o));
+        } catch (...) {
+            openingDone.set_exception(std::current_exception());
         }
-        try {
-            o.problems = LoadFirmSettings(dm, Settings());
-        } catch (const db::DbError& e) {
-            o.settingsError = QStringLiteral("Impostazioni della ditta non leggibili: ") + e.message();
-        }
-        return o;
+        // Wakes the wait below.
+        const auto wake = [] {};
+        QMetaObject::invokeMethod(qApp, wake, Qt::QueuedConnection);
     });
+    struct JoinOpener {
+        std::thread& t;
+        ~JoinOpener() { t.join(); }
+    } joinOpener{opener};
 
-    // The main window is shown at once: its first show and activation run while it waits.
     MainWindow w(nullptr, true);
     // The firm-data form: menu command and the form forced on an empty firm identity.
     // Not in a start check: nobody would be there to fill it.
@@ -92,6 +115,9 @@ int main(int argc, char* argv[]) {
     // Each subsystem adds the menu commands of the forms it has.
     AssembleCommands(w);
     QObject::connect(&guard, &MainWindowInstanceGuard::activationRequested, &w, &MainWindow::bringToFront);
+    w.showMaximized();
+    while (opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     const Opening opened = opening.get();
     if (!opened.error.isEmpty()) {
@@ -101,19 +127,13 @@ int main(int argc, char* argv[]) {
     for (const QString& problem : opened.problems)
         Messages::warning(problem);
     if (!opened.settingsError.isEmpty()) Messages::error(opened.settingsError);
-    // Mail passwords left in clear by older versions go to this user's keyring; one that cannot
-    // go stays until the first send from a workstation whose keyring takes it.
-    try {
-        (void)mail::MoveClearMailPasswords(dm);
-    } catch (const db::DbError&) {
-    }
+    // What the window reads from the database comes now.
     w.SettingsLoaded();
     // The end of the session closes as the forced close does. After the first attachment: the
     // embedded engine sets handlers of its own when it loads.
     TerminationSignals terminationSignals;
     if (terminationSignals.install())
         QObject::connect(&terminationSignals, &TerminationSignals::received, &w, &MainWindow::endSession);
-    w.showMaximized();
     QCoreApplication::processEvents();
     // The other forms are created when first used.
     w.FinishStartUp();

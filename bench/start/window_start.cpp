@@ -2,7 +2,9 @@
 // top-level window of it is mapped on the X display of DISPLAY (an Xvfb, say), the first one
 // or the first whose title holds a given text. It stands in for the window manager that a
 // desktop has: each window that maps gets the input focus, so the program sees itself
-// activated as on a desktop. Prints the milliseconds, then ends the program.
+// activated as on a desktop. Prints the milliseconds, then ends the program. On a loaded machine
+// the time on a processor tells more than the elapsed time: the main thread's (the one that
+// builds and shows the window) and all threads' are printed beside it.
 // Usage: window_start [--title TEXT] [--timeout SECONDS] -- PROGRAM [ARGUMENTS...]
 // Exit status: 0 the window was seen, 1 the program ended or the time ran out first, 2 usage.
 #include <xcb/xcb.h>
@@ -41,6 +43,37 @@ std::string property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop) {
     if (!r) return {};
     return std::string(static_cast<const char*>(xcb_get_property_value(r.get())),
                        static_cast<size_t>(xcb_get_property_value_length(r.get())));
+}
+
+// The main thread's time on a processor so far, in milliseconds (the scheduler's count).
+double mainThreadMs(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/task/%d/schedstat", static_cast<int>(pid),
+                  static_cast<int>(pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f) return -1;
+    unsigned long long ns = 0;
+    const bool read = std::fscanf(f, "%llu", &ns) == 1;
+    std::fclose(f);
+    return read ? static_cast<double>(ns) / 1e6 : -1;
+}
+
+// All threads' user and system time so far, in milliseconds (clock ticks).
+double allThreadsMs(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f) return -1;
+    char buffer[1024];
+    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+    std::fclose(f);
+    buffer[n] = '\0';
+    // After the command's closing parenthesis: state, then fields 4..; utime and stime are 14, 15.
+    const char* p = std::strrchr(buffer, ')');
+    unsigned long utime = 0, stime = 0;
+    if (!p || std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
+        return -1;
+    return static_cast<double>(utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 void endProgram(pid_t pid) {
@@ -103,7 +136,9 @@ int main(int argc, char** argv) {
             std::string name = property(c, w, netName);
             if (name.empty()) name = property(c, w, XCB_ATOM_WM_NAME);
             if (title.empty() || name.find(title) != std::string::npos) {
-                std::printf("%.1f ms to \"%s\"\n", msSince(t0), name.c_str());
+                const double elapsed = msSince(t0);
+                std::printf("%.1f ms to \"%s\" (main thread %.1f ms on a processor, all threads %.0f ms)\n",
+                            elapsed, name.c_str(), mainThreadMs(pid), allThreadsMs(pid));
                 std::fflush(stdout);
                 endProgram(pid);
                 return 0;

@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <future>
 
 namespace quarvo {
@@ -36,6 +39,11 @@ std::vector<QString> guardPasswordHashes(db::Database& db) {
     return hashes;
 }
 
+// The calling thread yields the processors to the start's threads: the hashes are for after it.
+void yieldToTheStart() {
+    (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+}
+
 // A new database's guard passwords: their start values hashed here, each with a salt of its
 // own, in place of the schema's rows, which every installation would share. A hash takes a good
 // part of a second by design, so this is done after the start, on an attachment of its own; until
@@ -43,7 +51,11 @@ std::vector<QString> guardPasswordHashes(db::Database& db) {
 // is killed before). A row changed meanwhile (a new password) is left as it is.
 void hashDefaultGuardPasswords(const db::ConnectionParams& params, const std::vector<QString>& schemaHashes,
                                const QString& supervisor, const QString& firm) {
-    std::future<QString> second = std::async(std::launch::async, HashPassword, firm.toUpper());
+    yieldToTheStart();
+    std::future<QString> second = std::async(std::launch::async, [firm] {
+        yieldToTheStart();
+        return HashPassword(firm.toUpper());
+    });
     const QString hashes[] = {HashPassword(supervisor.toUpper()), second.get()};
     db::Database db;
     db.attach(params);

@@ -1,15 +1,30 @@
 #include "app/db/FirebirdApi.h"
 
+#include "app/db/DbError.h"
 #include "app/db/EngineLibraryLookup.h"
+
+#include <dlfcn.h>
 
 namespace quarvo::db::fb {
 
 using namespace Firebird;
 
 IMaster* master() {
-    // The engine loads with the first call; its ICU lookups go through the program's own dlopen
-    // (EngineLibraryLookup.h), which is linked in with this reference.
-    static IMaster* m = (LoadedIcuFolder(), fb_get_master_interface());
+    // fbclient, and the engine with it, load with the first call, on the thread that opens the
+    // database rather than with the program. The engine's ICU lookups go through the program's
+    // own dlopen (EngineLibraryLookup.h), which is linked in with this reference.
+    static IMaster* const m = [] {
+        (void)LoadedIcuFolder();
+        void* library = dlopen("libfbclient.so.2", RTLD_NOW | RTLD_GLOBAL);
+        using GetMaster = IMaster* (*)();
+        const auto get =
+            library ? reinterpret_cast<GetMaster>(dlsym(library, "fb_get_master_interface")) : nullptr;
+        return get ? get() : nullptr;
+    }();
+    if (!m)
+        throw DbError(
+            QStringLiteral("Database non disponibile: la libreria client di Firebird (libfbclient.so.2) "
+                           "non è installata."));
     return m;
 }
 

@@ -1,5 +1,7 @@
 #include "app/framework/GridExport.h"
 
+#include "app/framework/XlsxWriterLibrary.h"
+
 #include <QFile>
 #include <QTextStream>
 
@@ -67,6 +69,8 @@ QString writeExcel(const ExportRequest& req, const Layout& l) {
                                 .arg(l.cols.size())
                                 .arg(LXW_COL_MAX));
 
+    if (!XlsxWriterLoaded())
+        return excelRefused(QStringLiteral("la libreria libxlsxwriter non è installata"));
     lxw_workbook_options opt{};
     opt.constant_memory = LXW_TRUE;
     const QByteArray path = req.path.toLocal8Bit();

@@ -8,11 +8,49 @@
 
 #include <QByteArray>
 
+#include <dlfcn.h>
+
+#include <mutex>
 #include <vector>
 
 namespace quarvo {
 
 namespace {
+
+// libsecret is loaded on the first use of the keyring rather than with the program: with GIO and
+// the libraries it brings it is some ten libraries that a start does not need. Without it the
+// keyring cannot be asked ("libsecret non installata").
+struct SecretLibrary {
+    gchar* (*lookup)(const SecretSchema*, GHashTable*, GCancellable*, GError**) = nullptr;
+    gboolean (*store)(const SecretSchema*, GHashTable*, const gchar*, const gchar*, const gchar*,
+                      GCancellable*, GError**) = nullptr;
+    gboolean (*clear)(const SecretSchema*, GHashTable*, GCancellable*, GError**) = nullptr;
+    void (*free)(gchar*) = nullptr;
+
+    bool loaded() const { return lookup && store && clear && free; }
+};
+
+template <class F> void bind(void* library, F& f, const char* name) {
+    f = reinterpret_cast<F>(dlsym(library, name));
+}
+
+const SecretLibrary& secretLibrary() {
+    static SecretLibrary l;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* library = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return;
+        bind(library, l.lookup, "secret_password_lookupv_sync");
+        bind(library, l.store, "secret_password_storev_sync");
+        bind(library, l.clear, "secret_password_clearv_sync");
+        bind(library, l.free, "secret_password_free");
+        if (!l.loaded()) l = SecretLibrary{};
+    });
+    return l;
+}
+
+const QString Unavailable = QStringLiteral("archivio delle password del desktop non disponibile");
+const QString NoLibrary = Unavailable + QStringLiteral(" (libsecret non installata)");
 
 // A schema of string attributes built for one call; libsecret keeps no pointer to it.
 struct Schema {
@@ -48,43 +86,51 @@ QString takeError(GError*& error) {
     QString text = QString::fromUtf8(error->message);
     g_error_free(error);
     error = nullptr;
-    return QStringLiteral("archivio delle password del desktop non disponibile (") + text + QLatin1Char(')');
+    return Unavailable + QStringLiteral(" (") + text + QLatin1Char(')');
 }
 
 } // namespace
 
 SecretLookup LookupSecret(const QString& schemaName, const SecretAttributes& attributes) {
+    SecretLookup out;
+    const SecretLibrary& secret = secretLibrary();
+    if (!secret.loaded()) {
+        out.error = NoLibrary;
+        return out;
+    }
     Schema s(schemaName, attributes);
     GError* error = nullptr;
-    gchar* found = secret_password_lookupv_sync(&s.schema, s.attributes, nullptr, &error);
-    SecretLookup out;
+    gchar* found = secret.lookup(&s.schema, s.attributes, nullptr, &error);
     out.error = takeError(error);
     if (found) {
         out.secret = QString::fromUtf8(found);
-        secret_password_free(found);
+        secret.free(found);
     }
     return out;
 }
 
 QString StoreSecret(const QString& schemaName, const SecretAttributes& attributes, const QString& label,
                     const QString& secret) {
+    const SecretLibrary& library = secretLibrary();
+    if (!library.loaded()) return NoLibrary;
     Schema s(schemaName, attributes);
     GError* error = nullptr;
     const QByteArray labelBytes = label.toUtf8();
     QByteArray secretBytes = secret.toUtf8();
-    const gboolean ok =
-        secret_password_storev_sync(&s.schema, s.attributes, SECRET_COLLECTION_DEFAULT,
-                                    labelBytes.constData(), secretBytes.constData(), nullptr, &error);
+    const gboolean ok = library.store(&s.schema, s.attributes, SECRET_COLLECTION_DEFAULT,
+                                      labelBytes.constData(), secretBytes.constData(), nullptr, &error);
     secretBytes.fill('\0');
     const QString text = takeError(error);
-    if (!ok && text.isEmpty()) return QStringLiteral("archivio delle password del desktop non disponibile");
+    if (!ok && text.isEmpty()) return Unavailable;
     return ok ? QString() : text;
 }
 
 QString RemoveSecret(const QString& schemaName, const SecretAttributes& attributes) {
+    const SecretLibrary& secret = secretLibrary();
+    if (!secret.loaded()) return NoLibrary;
     Schema s(schemaName, attributes);
     GError* error = nullptr;
-    secret_password_clearv_sync(&s.schema, s.attributes, nullptr, &error);
+    secret.clear(&s.schema, s.attributes, nullptr, &error);
     return takeError(error);
 }
 

@@ -279,6 +279,8 @@ void MainWindow::SettingsLoaded() {
     ProgramSettings& s = Settings();
     s.BarcodeEnabled = s.SwBarcode == 1 || s.SwBarcode == 2;
     refreshMenu();
+    // Shown while the database was opening: what the first show reads comes now.
+    if (shownOnce_ && !firstShown_) firstShow();
 }
 
 void MainWindow::refreshMenu() {
@@ -355,11 +357,13 @@ void MainWindow::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (!shownOnce_) {
         shownOnce_ = true;
-        firstShow();
+        // Shown while the database opens: the reads wait for SettingsLoaded.
+        if (settingsLoaded_) firstShow();
     }
 }
 
 void MainWindow::firstShow() {
+    firstShown_ = true;
     ProgramSettings& s = Settings();
     DataModule& dm = DM1();
 
@@ -409,18 +413,21 @@ void MainWindow::firstShow() {
     if (!policy.isEmpty()) Messages::warning(policy);
 
     if (dbase) RefreshEInvoiceDeadlines();
+    // Activated before the firm was known: its check was left for now.
+    if (isActiveWindow()) QTimer::singleShot(0, this, &MainWindow::checkFirmIdentity);
 }
 
 // ---- activation ----
 
 void MainWindow::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && shownOnce_)
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && firstShown_)
         QTimer::singleShot(0, this, &MainWindow::checkFirmIdentity);
 }
 
 void MainWindow::checkFirmIdentity() {
-    if (inFirmCheck_ || closing_ || !FirmIdentityMissing(firm_)) return;
+    // Before the first show's reads the firm is not known yet: firstShow() checks it then.
+    if (!firstShown_ || inFirmCheck_ || closing_ || !FirmIdentityMissing(firm_)) return;
     const FirmDataFormHook& hook = firmHook();
     if (!hook) return; // the firm-data form is not available in this build
     inFirmCheck_ = true;
@@ -606,6 +613,11 @@ void MainWindow::bringToFront() {
 void MainWindow::closeEvent(QCloseEvent* e) {
     if (closing_) {
         e->accept();
+        return;
+    }
+    // The database is being opened on another thread: nothing to close yet.
+    if (!settingsLoaded_) {
+        e->ignore();
         return;
     }
     if (!closeWithoutAsking_ && !Messages::confirm(QStringLiteral("Fine lavoro. Conferma ?"))) {

@@ -28,7 +28,8 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // `settingsLater`: the firm's settings are still being read (main reads them with the
-    // database's opening while the window is built); the window reads none until SettingsLoaded.
+    // database's opening while the window is built and shown); the window reads no setting and
+    // nothing of the database until SettingsLoaded, and cannot be closed before.
     explicit MainWindow(QWidget* parent = nullptr, bool settingsLater = false);
     ~MainWindow() override;
 
@@ -134,6 +135,7 @@ private:
     bool settingsLoaded_ = false;
     bool inFirmCheck_ = false;
     bool closing_ = false;
+    bool firstShown_ = false; // the firm and the menus' document types read
 };
 
 } // namespace quarvo

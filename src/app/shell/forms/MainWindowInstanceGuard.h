@@ -1,14 +1,20 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+#include <map>
+#include <memory>
+
+class QSocketNotifier;
 
 namespace quarvo {
 
 // Keeps one running copy of the program per program folder and user. A later copy finds the
-// running one through a local socket, asks it to come to the front and ends.
+// running one through a local socket (in the temporary folder, named by the key, reachable by
+// this user only), asks it to come to the front and ends. Plain POSIX sockets: the network
+// module and the libraries it brings would cost the start more than this needs.
 class MainWindowInstanceGuard : public QObject {
     Q_OBJECT
 public:
@@ -27,8 +33,23 @@ signals:
     void activationRequested();
 
 private:
-    QString key_;
-    QLocalServer* server_ = nullptr;
+    struct Client {
+        int fd = -1;
+        QSocketNotifier* notifier = nullptr; // a child of the guard
+        QByteArray received;
+    };
+
+    // Binds and listens on the socket's path; false when the path is taken (errno EADDRINUSE)
+    // or the socket cannot be made.
+    bool bindSocket();
+    void acceptClients();
+    void readClient(int fd);
+    void dropClient(int fd);
+
+    QByteArray path_;
+    int listener_ = -1;
+    std::unique_ptr<QSocketNotifier> listenerNotifier_;
+    std::map<int, Client> clients_;
     bool otherCopyNotified_ = false;
 };
 

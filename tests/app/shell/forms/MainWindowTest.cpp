@@ -28,7 +28,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace quarvo;
 using quarvo::test::DataModuleTest;
@@ -375,6 +381,40 @@ TEST_F(MainWindowTest, EmptyFirmIdentityForcesTheFirmFormAndCancelEndsWithoutAsk
     EXPECT_FALSE(Messages::shownTexts().contains(QStringLiteral("Fine lavoro. Conferma ?")));
 }
 
+// As the program starts: the window is shown while the database opens on another thread. It
+// reads nothing, forces no form and cannot be closed until the settings are in; then the first
+// show's reads are made and the firm check runs.
+TEST_F(MainWindowTest, ShownWhileTheDatabaseOpensItWaitsForTheSettings) {
+    tdb->exec(QStringLiteral(
+        "insert into FDITT (codditta, ragionesociale, piva, valuta) values (1, '  ', '', 'EU')"));
+    int opened = 0;
+    MainWindow::setFirmDataFormHook([&opened]() -> std::optional<bool> {
+        ++opened;
+        return true;
+    });
+    w = std::make_unique<MainWindow>(nullptr, true);
+    w->showMaximized();
+    QCoreApplication::processEvents();
+    w->checkFirmIdentity();
+    w->close();
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_FALSE(w->firm().found);
+    EXPECT_TRUE(Messages::shownTexts().isEmpty())
+        << Messages::shownTexts().join(QLatin1Char('|')).toStdString();
+
+    w->SettingsLoaded();
+    EXPECT_TRUE(w->firm().found);
+    EXPECT_EQ(w->firm().valuta, QStringLiteral("EU"));
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("EU")));
+    w->FinishStartUp();
+    // The window's activation forces the form; without a window manager, activate it by hand.
+    if (!QTest::qWaitFor([&] { return opened > 0; }, 1000)) w->checkFirmIdentity();
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(w->isEnabled());
+}
+
 TEST_F(MainWindowTest, FirmWithANameOrNoRowForcesNothing) {
     int opened = 0;
     MainWindow::setFirmDataFormHook([&opened]() -> std::optional<bool> {
@@ -460,6 +500,43 @@ TEST(MainWindowSingleInstance, SecondCopyRaisesTheFirstAndExits) {
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_FALSE(first.isMinimized());
+}
+
+// Two guards on one key in this process: a stale socket left by a copy that did not end cleanly
+// is taken over, the later guard reaches the running one, and the socket goes with its guard.
+TEST(MainWindowSingleInstance, ALaterGuardReachesTheRunningOneAndAStaleSocketIsTakenOver) {
+    const QString key = QStringLiteral("quarvo-guard-test-%1").arg(QCoreApplication::applicationPid());
+    const QByteArray path = QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + key);
+    {
+        // The socket of a copy that ended without removing it: nobody listens on it.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::memcpy(a.sun_path, path.constData(), static_cast<size_t>(path.size()));
+        ::unlink(path.constData());
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+        ::close(fd);
+        ASSERT_TRUE(QFileInfo::exists(QString::fromLocal8Bit(path)));
+    }
+    auto first = std::make_unique<MainWindowInstanceGuard>(key);
+    EXPECT_FALSE(first->notifyRunningCopy(200));
+    ASSERT_TRUE(first->listen());
+    struct stat st {};
+    ASSERT_EQ(::stat(path.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "reachable by this user only";
+    int raised = 0;
+    QObject::connect(first.get(), &MainWindowInstanceGuard::activationRequested, [&] { ++raised; });
+
+    MainWindowInstanceGuard second(key);
+    EXPECT_FALSE(second.listen());
+    EXPECT_TRUE(second.otherCopyNotified());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 5000));
+    EXPECT_TRUE(second.notifyRunningCopy(200));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 2; }, 5000));
+
+    first.reset();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(path)));
+    EXPECT_FALSE(second.notifyRunningCopy(200));
 }
 
 #include "MainWindowTest.moc"
