@@ -278,7 +278,8 @@ TEST_F(Pictures, MissingFolderIsReportedOnceAndTheFormStillWorks) {
 
 TEST_F(Pictures, ShippedPicturesLoadWithNormalAndDisabledImages) {
     QProcess p;
-    p.start("sh", {quarvo::test::sourceDir() + QStringLiteral("/scripts/make-glyps.sh"), dir.path() + "/glyps"});
+    p.start("sh",
+            {quarvo::test::sourceDir() + QStringLiteral("/scripts/make-glyps.sh"), dir.path() + "/glyps"});
     ASSERT_TRUE(p.waitForFinished(-1)); // as long as it takes on a busy machine
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     for (const char* f :
