@@ -36,15 +36,6 @@ void fillArticle(DocumentLine& l, const records::TFART2Record& a) {
 
 } // namespace
 
-DocumentLine BlankSourceLine(const QString& priceClass) {
-    DocumentLine l;
-    l.IsArticolo = true;
-    l.ConDataConsegna = false;
-    l.ClassePrezzo = priceClass;
-    ClearLineAgents(l.Agenti);
-    return l;
-}
-
 // ---- restock ----
 
 RestockWarehouse RestockWarehouseFor(const QString& causalLoadWarehouse, const QString& typeCf,
@@ -89,7 +80,7 @@ std::vector<RestockRow> ListRestockArticles(DataModule& dm, const QString& code,
 std::optional<DocumentLine> RestockLine(DataModule& dm, const RestockRow& row, const QString& priceClass) {
     const auto a = GetArticolo(dm, row.code);
     if (!a) return std::nullopt;
-    DocumentLine l = BlankSourceLine(priceClass);
+    DocumentLine l = BlankArticleLine(priceClass);
     fillArticle(l, *a);
     l.Qta = row.maximum - row.stock;
     l.UnMisura = a->UMACQ.trimmed();
@@ -193,7 +184,7 @@ std::optional<DocumentLine> MaterialLine(DataModule& dm, const QString& componen
                                          const QString& priceClass) {
     const auto a = GetArticolo(dm, component.trimmed());
     if (!a) return std::nullopt;
-    DocumentLine l = BlankSourceLine(priceClass);
+    DocumentLine l = BlankArticleLine(priceClass);
     fillArticle(l, *a);
     l.Qta = quantity;
     l.UnMisura = a->UNMISURA.trimmed();
@@ -223,7 +214,7 @@ TerminalOutcome TakeTerminalRows(TerminalReader& reader, const QString& priceCla
     TerminalOutcome out;
     if (!reader.Execute()) return out;
     for (const TerminalRow& row : reader.rows()) {
-        DocumentLine l = BlankSourceLine(priceClass);
+        DocumentLine l = BlankArticleLine(priceClass);
         l.CodArt = row.article.trimmed();
         l.Qta = row.quantity;
         const auto confirmed = edit(l, true);
@@ -299,7 +290,7 @@ JobOrderOutcome TakeJobOrders(DataModule& dm, const std::vector<db::Row>& select
             lastJobOrder = jobOrderRef;
         }
         const QString article = r.text(S("CM_CODART")).trimmed();
-        DocumentLine l = BlankSourceLine(priceClass);
+        DocumentLine l = BlankArticleLine(priceClass);
         l.CodArt = article;
         if (const auto a = GetArticolo(dm, article)) {
             l.DescArt = a->DESCART.trimmed();

@@ -32,9 +32,6 @@ using SourceLineEditor =
 // acquisizione dettaglio !" itself): false on failure.
 using SourceLineStore = std::function<bool(const DocumentLine& line)>;
 
-// A new article line of a source: article mode, the party's price class, agents cleared.
-DocumentLine BlankSourceLine(const QString& priceClass);
-
 // ---- restock ----
 
 // The warehouse a restock looks at. skip: nothing to do (goods at a supplier on a customer

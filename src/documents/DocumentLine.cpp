@@ -720,4 +720,13 @@ bool DocumentLineEditor::confirmDescription() {
     return true;
 }
 
+DocumentLine BlankArticleLine(const QString& priceClass) {
+    DocumentLine l;
+    l.IsArticolo = true;
+    l.ConDataConsegna = false;
+    l.ClassePrezzo = priceClass;
+    ClearLineAgents(l.Agenti);
+    return l;
+}
+
 } // namespace quarvo

@@ -242,4 +242,7 @@ private:
     std::optional<records::TFART2Record> article_; // the article last loaded
 };
 
+// A new article line: article mode, the party's price class, no delivery date, agents cleared.
+DocumentLine BlankArticleLine(const QString& priceClass);
+
 } // namespace quarvo

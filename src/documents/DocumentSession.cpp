@@ -251,12 +251,7 @@ LineHead DocumentSession::lineHead() const {
 }
 
 DocumentLine DocumentSession::BlankLine() const {
-    DocumentLine line;
-    line.IsArticolo = true;
-    line.ConDataConsegna = false;
-    line.ClassePrezzo = partyDiscountKind_;
-    ClearLineAgents(line.Agenti);
-    return line;
+    return BlankArticleLine(partyDiscountKind_);
 }
 
 } // namespace quarvo
