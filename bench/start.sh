@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program's start beside a bare Qt window with a menu bar started the same way, on an X
 # display (an Xvfb started here when DISPLAY is not set): the main window on an existing
-# database, and the firm-data form of a first start (no database yet). Each start is timed from
+# database, and the firm-data form of a first start (no database yet: the form is up, disabled,
+# while the database is made, as the main window is while it opens). Each start is timed from
 # the moment it is started to the moment its window maps (bench/start/window_start.cpp); the
 # three are run in turns. Goals: a start within 1.5x of the bare window, a first start within 3x.
 # The machine's load average is printed with the figures: compare only figures taken under a
@@ -47,8 +48,11 @@ first() {
   "$timer" --title "Dati di base DITTA" -- "$folder/quarvo" 2>/dev/null
 }
 
-# The database of the normal starts: made by a first start, with the firm's name typed in.
-first >/dev/null
+# The database of the normal starts: made by a start check on an empty folder (a first start's
+# form is up before its database is made, and the timer ends the program there), with the
+# firm's name typed in.
+rm -rf "$folder/IBDB"
+QUARVO_EXIT_AFTER_START=1 QT_QPA_PLATFORM=offscreen "$folder/quarvo" >/dev/null 2>&1 || true
 isql-fb -q -user SYSDBA "$folder/IBDB/ODRESTA.GDB" >/dev/null <<'SQL'
 update FDITT set RAGIONESOCIALE = 'Officine Bench S.r.l.' where CODDITTA = 1;
 commit;

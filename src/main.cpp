@@ -71,6 +71,8 @@ int main(int argc, char* argv[]) {
         QStringList problems;
         QString settingsError;
     };
+    // A first start shows the firm-data form while the new database is made.
+    const bool firstStart = !exitAfterStart && dm.WillCreateDatabase();
     std::promise<Opening> openingDone;
     std::future<Opening> opening = openingDone.get_future();
     std::thread opener([&dm, &openingDone] {
@@ -116,6 +118,7 @@ int main(int argc, char* argv[]) {
     AssembleCommands(w);
     QObject::connect(&guard, &MainWindowInstanceGuard::activationRequested, &w, &MainWindow::bringToFront);
     w.showMaximized();
+    if (firstStart) ShowFirmDataFormWhileOpening(w);
     while (opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
@@ -137,6 +140,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::processEvents();
     // The other forms are created when first used.
     w.FinishStartUp();
+    if (firstStart) QTimer::singleShot(0, &w, [&w] { CheckFirmAfterOpening(w); });
 
     if (exitAfterStart) {
         QCoreApplication::processEvents();

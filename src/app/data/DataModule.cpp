@@ -159,6 +159,12 @@ QString DataModule::defaultDatabasePath() const {
     return Settings().ProgramFolder + QStringLiteral("IBDB/ODRESTA.GDB");
 }
 
+bool DataModule::WillCreateDatabase() const {
+    const QString path = Settings().DbPath;
+    if (path.trimmed().isEmpty() || db::Database::isRemotePath(path) || QFileInfo::exists(path)) return false;
+    return QFileInfo(path).absoluteFilePath() == QFileInfo(defaultDatabasePath()).absoluteFilePath();
+}
+
 QString DataModule::schemaDir() const {
     return schemaDir_.isEmpty() ? db::defaultSchemaDir(Settings().ProgramFolder) : schemaDir_;
 }
@@ -193,8 +199,7 @@ void DataModule::connect(db::Database& db, const char* which) {
     if (local && !QFileInfo::exists(p.path)) {
         // Only the default embedded database is made on first start; a configured path that
         // is missing is an error, not an invitation to create an empty database there.
-        if (QFileInfo(p.path).absoluteFilePath() != QFileInfo(defaultDatabasePath()).absoluteFilePath())
-            throw db::DbError(QStringLiteral("Database non trovato: %1").arg(p.path));
+        if (!WillCreateDatabase()) throw db::DbError(QStringLiteral("Database non trovato: %1").arg(p.path));
         QDir().mkpath(QFileInfo(p.path).absolutePath());
         std::vector<QString> schemaHashes;
         try {

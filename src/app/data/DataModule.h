@@ -48,6 +48,9 @@ public:
 
     // The default database file of this program folder.
     QString defaultDatabasePath() const;
+    // True when DB1() will make the database: the configured one is the default embedded file
+    // and it is not there yet (a first start).
+    bool WillCreateDatabase() const;
 
     // ---- transactions on the main connection ----
     // At most one transaction is open on DB1. Begin while one is open, or commit/rollback with

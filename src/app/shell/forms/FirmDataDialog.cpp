@@ -293,6 +293,9 @@ void FirmDataDialog::focusField(const QString& column) {
 }
 
 bool FirmDataDialog::OpenFirm() {
+    // Shown while the database was opening: usable from now on.
+    setEnabled(true);
+    unsetCursor();
     newFirm_ = false;
     editing_ = false;
     rec_ = TFDITTRecord();
@@ -398,6 +401,19 @@ void RegisterFirmDataForm(MainWindow& w) {
     MainWindow* win = &w;
     MainWindow::setFirmDataFormHook([win] { return RunFirmDataForm(win); });
     w.setMenuCommand(QStringLiteral("firmData"), [win] { RunFirmDataForm(win); });
+}
+
+void ShowFirmDataFormWhileOpening(MainWindow& w) {
+    if (!CreateFFDITT(&w)) return;
+    FirmDataDialog* form = FFDITT();
+    form->setEnabled(false);
+    form->setCursor(Qt::WaitCursor);
+    form->show();
+}
+
+void CheckFirmAfterOpening(MainWindow& w) {
+    w.checkFirmIdentity();
+    if (FirmDataDialog* form = FFDITT(); form && !form->isEnabled()) ReleaseFFDITT();
 }
 
 } // namespace quarvo

@@ -92,4 +92,11 @@ std::optional<bool> RunFirmDataForm(QWidget* parent = nullptr);
 // System menu item "Dati di base di&Tta".
 void RegisterFirmDataForm(MainWindow& mainWindow);
 
+// A first start: the firm-data form is on screen, disabled, while the new database is made,
+// and the firm-identity check after start-up opens that same form on the firm's row.
+void ShowFirmDataFormWhileOpening(MainWindow& mainWindow);
+// After start-up: runs the firm-identity check; a form shown while opening that the check did
+// not need (the firm was already there) goes.
+void CheckFirmAfterOpening(MainWindow& mainWindow);
+
 } // namespace quarvo

@@ -35,10 +35,12 @@ const std::pair<const char*, const char*> kFirm[] = {
     {"DBECODICEDESTI", "abc1234"},      {"DBECAPITALESOC", "10.000,00"},
 };
 
-// Fills and confirms the firm form once it is up; `seen` tells what it found.
-void fillFirmFormWhenShown(std::shared_ptr<QString> seen) {
-    whenModal<FirmDataDialog>([seen](FirmDataDialog* form) {
+// Fills and confirms the firm form once it is up; `seen` tells what it found, `shown` which
+// form it was when asked for.
+void fillFirmFormWhenShown(std::shared_ptr<QString> seen, std::shared_ptr<const QWidget*> shown = {}) {
+    whenModal<FirmDataDialog>([seen, shown](FirmDataDialog* form) {
         *seen = form->objectName() + (form->isNewFirm() ? QStringLiteral(" new") : QStringLiteral(" known"));
+        if (shown && form->isEnabled()) *shown = form;
         for (const auto& [name, text] : kFirm) {
             auto* e = form->findChild<QLineEdit*>(QString::fromLatin1(name));
             if (!e) {
@@ -110,6 +112,59 @@ TEST(FirstStartRoad, ANewInstallationAsksForTheFirmThenIsReadyForWork) {
         w.checkFirmIdentity();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_TRUE(w.isVisible());
+        w.forceClose();
+    }
+    Messages::clear();
+}
+
+// On a first start the firm form is on screen, disabled, while the database is made; the check
+// after start-up opens that same form on the new firm row. A form shown so that the check does
+// not need (the firm is already there) goes.
+TEST(FirstStartRoad, TheFirmFormIsUpWhileTheNewDatabaseIsMade) {
+    Messages::clear();
+    DittaRec() = TFDITTRecord();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DataModule dm;
+    ASSERT_TRUE(dm.DataModuleCreate(dir.filePath(QStringLiteral("quarvo")), {}));
+    ASSERT_TRUE(dm.WillCreateDatabase());
+    {
+        MainWindow w(nullptr, true);
+        RegisterFirmDataForm(w);
+        w.showMaximized();
+        ShowFirmDataFormWhileOpening(w);
+        FirmDataDialog* early = FFDITT();
+        ASSERT_NE(early, nullptr);
+        EXPECT_TRUE(early->isVisible());
+        EXPECT_FALSE(early->isEnabled());
+
+        // The opening, as the program's start does it on its own thread.
+        ASSERT_NO_THROW(dm.DB1());
+        EXPECT_FALSE(dm.WillCreateDatabase());
+        w.SettingsLoaded();
+        w.FinishStartUp();
+        EXPECT_FALSE(early->isEnabled());
+
+        auto seen = std::make_shared<QString>();
+        auto shown = std::make_shared<const QWidget*>(nullptr);
+        fillFirmFormWhenShown(seen, shown);
+        CheckFirmAfterOpening(w);
+        EXPECT_EQ(*shown, early);
+        EXPECT_EQ(*seen, QStringLiteral("TFFDITT new"));
+        EXPECT_EQ(FFDITT(), nullptr);
+        EXPECT_EQ(w.firm().ragioneSociale, QStringLiteral("ROSSI SRL"));
+        w.forceClose();
+    }
+    {
+        MainWindow w(nullptr, true);
+        RegisterFirmDataForm(w);
+        w.showMaximized();
+        ShowFirmDataFormWhileOpening(w);
+        w.SettingsLoaded();
+        w.FinishStartUp();
+        CheckFirmAfterOpening(w);
+        EXPECT_EQ(FFDITT(), nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         w.forceClose();
     }
     Messages::clear();
