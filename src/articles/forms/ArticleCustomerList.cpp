@@ -1,19 +1,8 @@
 #include "articles/forms/ArticleCustomerList.h"
 
-#include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
-#include "app/framework/forms/grid/DataGrid.h"
-#include "app/framework/forms/grid/GridControlButton.h"
-#include "app/util/Messages.h"
-#include "articles/ArticleCustomers.h"
 #include "articles/forms/ArticleDocumentLineList.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
-
-#include <exception>
 #include <memory>
 
 namespace quarvo {
@@ -40,60 +29,45 @@ GridColumns buyerColumns() {
             amount("T_SPESA", "T.Spesa")};
 }
 
+RecordListConfig buyersConfig(const QString& article, const QString& description) {
+    RecordListConfig c;
+    c.objectName = QStringLiteral("TFCLIXART");
+    c.caption = QStringLiteral("Clienti per Articolo");
+    c.table = QStringLiteral("FCLAR");
+    c.sql = {
+        QStringLiteral("select * from (select FCLAR.C_CLIFOR, FANAC.RAGIONESOCIALE, FCLAR.D_PRIMO_ACQ, "
+                       "FCLAR.U_DATA, FCLAR.U_QTA, FCLAR.T_QTA, FCLAR.T_SPESA from FCLAR "
+                       "join FANAC on FANAC.C_CLIFOR = FCLAR.C_CLIFOR where FCLAR.CODART = ?) where 1=1 "),
+        {article}};
+    c.columns = buyerColumns();
+    c.keyColumns = {QStringLiteral("C_CLIFOR")};
+    c.defaultSortColumn = QStringLiteral("C_CLIFOR");
+    c.movesSortedColumn = false;
+    c.hidesUnusedButtons = true;
+    c.gridButton = true;
+    c.doubleClickPicks = false;
+    c.gridCaption = QStringLiteral("Clienti per Articolo :") + description + QStringLiteral(" (") + article +
+                    QStringLiteral(")");
+    c.texts.close = QStringLiteral("Esci  (Alt-f4)");
+    c.texts.openFailed = QStringLiteral("Errore apertura Archivio :");
+    c.actions.push_back(
+        {QStringLiteral("detailButton"), QStringLiteral("&Dettaglio"), {}, [article](RecordListForm& list) {
+             const db::Row* row = list.currentRecord();
+             if (!row) return;
+             const QString customer = row->text(QStringLiteral("C_CLIFOR")).trimmed();
+             if (customer.isEmpty() || article.isEmpty()) return;
+             ShowListDETT(customer, article, QStringLiteral("C"), QStringLiteral("FDETS"),
+                          row->date(QStringLiteral("D_PRIMO_ACQ")), row->date(QStringLiteral("U_DATA")),
+                          &list);
+         }});
+    return c;
+}
+
 } // namespace
 
 ArticleCustomerList::ArticleCustomerList(const QString& article, const QString& description, QWidget* parent)
-    : QDialog(parent), article_(article.trimmed()), description_(description.trimmed()) {
-    setObjectName(QStringLiteral("TFCLIXART"));
-    setWindowTitle(QStringLiteral("Clienti per Articolo"));
-    buyersGrid = new DataGrid(this);
-    buyersGrid->setObjectName(QStringLiteral("buyersGrid"));
-    buyersGrid->setColumns(buyerColumns());
-    buyersGrid->setCaption(QStringLiteral("Clienti per Articolo :") + description_ + QStringLiteral(" (") +
-                           article_ + QStringLiteral(")"));
-
-    auto* bar = new QHBoxLayout;
-    detailButton = AddBarButton(this, bar, QStringLiteral("BBDettaglio"), QStringLiteral("&Dettaglio"));
-    bar->addWidget(AddGridButton(this, buyersGrid));
-    bar->addStretch();
-    exitButton = AddBarButton(this, bar, QStringLiteral("exitButton"), QStringLiteral("Esci  (Alt-f4)"));
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(detailButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { detail(); }); });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buyersGrid, 1);
-    layout->addLayout(bar);
+    : RecordListForm(buyersConfig(article.trimmed(), description.trimmed()), nullptr, parent) {
     resize(860, 480);
-}
-
-void ArticleCustomerList::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    RunGuarded([this] { reload(); });
-}
-
-void ArticleCustomerList::reload() {
-    const db::SqlFragment q = ArticleBuyersQuery(article_);
-    const QString failure = buyersGrid->open(q.sql, q.params);
-    if (!failure.isEmpty()) {
-        buyersGrid->close();
-        Messages::error(QStringLiteral("Errore apertura Archivio :") + failure);
-        return;
-    }
-    buyersGrid->model()->fetchAll();
-    buyersGrid->clearSort();
-    buyersGrid->sortByColumn(0, Qt::AscendingOrder);
-    buyersGrid->setFocusedColumn(0);
-    buyersGrid->first();
-    buyersGrid->view()->setFocus();
-}
-
-void ArticleCustomerList::detail() {
-    const db::Row* row = buyersGrid->currentRecord();
-    if (!row) return;
-    const QString customer = row->text(QStringLiteral("C_CLIFOR")).trimmed();
-    if (customer.isEmpty() || article_.isEmpty()) return;
-    ShowListDETT(customer, article_, QStringLiteral("C"), QStringLiteral("FDETS"),
-                 row->date(QStringLiteral("D_PRIMO_ACQ")), row->date(QStringLiteral("U_DATA")), this);
 }
 
 void ShowClientiArticolo(const QString& article, const QString& description, QWidget* parent) {

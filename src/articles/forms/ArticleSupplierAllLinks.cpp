@@ -1,19 +1,10 @@
 #include "articles/forms/ArticleSupplierAllLinks.h"
 
-#include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
-#include "app/framework/forms/grid/DataGrid.h"
-#include "app/framework/forms/grid/GridControlButton.h"
-#include "app/util/Messages.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
 
-#include <exception>
 #include <memory>
 
 namespace quarvo {
@@ -49,65 +40,56 @@ QLineEdit* readOnly(QWidget* parent, const char* name) {
     return e;
 }
 
+RecordListConfig allLinksConfig() {
+    RecordListConfig c;
+    c.objectName = QStringLiteral("FFLegForArt");
+    c.caption = QStringLiteral("Legami Articoli-Fornitori");
+    c.table = QStringLiteral("FART1");
+    c.sql = {QStringLiteral("select * from (select FART1.*, FART2.DESCART, FANAF.RAGIONESOCIALE from FART1 "
+                            "join FART2 on FART2.CODART = FART1.CODART "
+                            "join FANAF on FANAF.C_CLIFOR = FART1.CODFOR) where 1=1 "),
+             {}};
+    c.columns = linkColumns();
+    c.keyColumns = {QStringLiteral("CODFOR"), QStringLiteral("CODARTFOR"), QStringLiteral("CODART")};
+    c.defaultSortColumn = QStringLiteral("CODFOR");
+    c.movesSortedColumn = false;
+    c.hidesUnusedButtons = true;
+    c.gridButton = true;
+    c.doubleClickPicks = false;
+    c.upperCaseSearch = true;
+    c.texts.close = QStringLiteral("Esci  (Alt-f4)");
+    c.texts.openFailed = QStringLiteral("Tabella non disponibile:");
+    return c;
+}
+
 } // namespace
 
-ArticleSupplierAllLinks::ArticleSupplierAllLinks(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FFLegForArt"));
-    setWindowTitle(QStringLiteral("Legami Articoli-Fornitori"));
-    linksGrid = new DataGrid(this);
-    linksGrid->setObjectName(QStringLiteral("linksGrid"));
-    linksGrid->setColumns(linkColumns());
-    linksGrid->setIncrementalSearch(true, true);
-
-    supplierName = readOnly(this, "RAGIONESOCIALE");
-    articleDescription = readOnly(this, "DESCART");
-    lastPurchase = readOnly(this, "ULTIMO_ACQUISTO");
-    auto* below = new QFormLayout;
+ArticleSupplierAllLinks::ArticleSupplierAllLinks(QWidget* parent)
+    : RecordListForm(
+          [] {
+              RecordListConfig c = allLinksConfig();
+              c.currentRowChanged = [](RecordListForm& list) {
+                  static_cast<ArticleSupplierAllLinks&>(list).showCurrent();
+              };
+              return c;
+          }(),
+          nullptr, parent) {
+    QWidget* foot = footPanel();
+    supplierName = readOnly(foot, "RAGIONESOCIALE");
+    articleDescription = readOnly(foot, "DESCART");
+    lastPurchase = readOnly(foot, "ULTIMO_ACQUISTO");
+    auto* below = new QFormLayout(foot);
+    below->setContentsMargins(0, 0, 0, 0);
     below->addRow(QStringLiteral("Fornitore"), supplierName);
     below->addRow(QStringLiteral("Desc.Articolo"), articleDescription);
     below->addRow(QStringLiteral("Ultimo Acquisto"), lastPurchase);
-
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(AddGridButton(this, linksGrid));
-    bar->addStretch();
-    exitButton = AddBarButton(this, bar, QStringLiteral("exitButton"), QStringLiteral("Esci  (Alt-f4)"));
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(linksGrid, &DataGrid::currentRowChanged, this,
-            [this](int) { RunGuarded([this] { showCurrent(); }); });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(linksGrid, 1);
-    layout->addLayout(below);
-    layout->addLayout(bar);
+    foot->setVisible(true);
     resize(900, 560);
 }
 
-void ArticleSupplierAllLinks::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    RunGuarded([this] { reload(); });
-}
-
-void ArticleSupplierAllLinks::reload() {
-    const QString failure = linksGrid->open(
-        QStringLiteral("select FART1.*, FART2.DESCART, FANAF.RAGIONESOCIALE from FART1 "
-                       "join FART2 on FART2.CODART = FART1.CODART "
-                       "join FANAF on FANAF.C_CLIFOR = FART1.CODFOR order by FART1.CODFOR, FART1.CODART"));
-    if (!failure.isEmpty()) {
-        linksGrid->close();
-        Messages::error(QStringLiteral("Tabella non disponibile:") + failure);
-        showCurrent();
-        return;
-    }
-    linksGrid->clearSort();
-    linksGrid->sortByColumn(0, Qt::AscendingOrder);
-    linksGrid->setFocusedColumn(0);
-    linksGrid->first();
-    linksGrid->view()->setFocus();
-    showCurrent();
-}
-
 void ArticleSupplierAllLinks::showCurrent() {
-    const db::Row* row = linksGrid->currentRecord();
+    if (!supplierName) return;
+    const db::Row* row = currentRecord();
     if (!row) {
         supplierName->clear();
         articleDescription->clear();

@@ -6,18 +6,11 @@
 // way to stop being asked for the remaining articles ("&Fine Assegnazione").
 
 #include "app/db/Decimal.h"
-
-#include <QDialog>
-
-#include <functional>
-
-class QPushButton;
+#include "app/framework/forms/list/RecordListForm.h"
 
 namespace quarvo {
 
-class DataGrid;
-
-class ArticleSupplierList : public QDialog {
+class ArticleSupplierList : public RecordListForm {
     Q_OBJECT
 public:
     // 7: browse and maintain; 5: also pick, with "&Fine Assegnazione".
@@ -27,47 +20,17 @@ public:
                         QWidget* parent = nullptr);
 
     Mode mode() const { return mode_; }
-    DataGrid* grid() const { return linksGrid; }
     // The row picked: supplier, supplier article code, last list price, internal code.
-    const QString& pickedSupplier() const { return pickedSupplier_; }
-    const QString& pickedSupplierArticle() const { return pickedSupplierArticle_; }
-    const Decimal& pickedListPrice() const { return pickedListPrice_; }
-    const QString& pickedArticle() const { return pickedArticle_; }
+    QString pickedSupplier() const;
+    QString pickedSupplierArticle() const;
+    Decimal pickedListPrice() const;
+    QString pickedArticle() const;
     // Set when the operator ended with "&Fine Assegnazione".
     bool assignmentEnded() const { return ended_; }
 
-    // Reads the list again; with a supplier, puts the cursor on its link of the article.
-    // False when that link is not in the list.
-    bool reload(const QString& supplier = QString());
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-
 private:
-    void add();
-    void change();
-    void remove();
-    void pick();
-    void detail();
-
     Mode mode_;
-    QString article_;
-    QString description_;
-    QString pickedSupplier_;
-    QString pickedSupplierArticle_;
-    Decimal pickedListPrice_;
-    QString pickedArticle_;
     bool ended_ = false;
-
-    DataGrid* linksGrid;
-    QPushButton* endButton;
-    QPushButton* selectButton;
-    QPushButton* newButton;
-    QPushButton* detailButton;
-    QPushButton* deleteButton;
-    QPushButton* modifyButton;
-    QPushButton* exitButton;
 };
 
 // The suppliers of the article, to browse and maintain.

@@ -1,19 +1,11 @@
 #include "articles/forms/CustomerArticleLinkList.h"
 
 #include "app/data/DataModule.h"
-#include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
-#include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "articles/forms/CustomerArticleLinkCard.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
-
-#include <exception>
 #include <memory>
 
 namespace quarvo {
@@ -36,120 +28,87 @@ QString otherColumn(LinkSide fixed) {
     return fixed == LinkSide::Article ? QStringLiteral("CL_CLIENTE") : QStringLiteral("CL_CODART");
 }
 
+RecordListConfig linkConfig(LinkSide fixed, const QString& code, const QString& name) {
+    const bool byCustomer = fixed == LinkSide::Customer;
+    RecordListConfig c;
+    c.objectName = QStringLiteral("FArtXCli");
+    c.caption = byCustomer ? QStringLiteral("Articoli per Cliente") : QStringLiteral("Clienti per Articolo");
+    c.table = QStringLiteral("FCLIXART");
+    c.sql = {
+        QStringLiteral("select * from (select FCLIXART.*, FANAC.RAGIONESOCIALE, FART2.DESCART from FCLIXART "
+                       "join FANAC on FANAC.C_CLIFOR = FCLIXART.CL_CLIENTE "
+                       "join FART2 on FART2.CODART = FCLIXART.CL_CODART where ") +
+            (byCustomer ? QStringLiteral("FCLIXART.CL_CLIENTE") : QStringLiteral("FCLIXART.CL_CODART")) +
+            QStringLiteral(" = ?) where 1=1 "),
+        {code}};
+    c.columns = linkColumns(fixed);
+    c.keyColumns = {otherColumn(fixed)};
+    c.defaultSortColumn = otherColumn(fixed);
+    c.movesSortedColumn = false;
+    c.hidesUnusedButtons = true;
+    c.doubleClickPicks = false;
+    c.upperCaseSearch = true;
+    c.gridCaption = (byCustomer ? QStringLiteral(" ARTICOLI PER ") : QStringLiteral(" CLIENTE PER ")) + name +
+                    QStringLiteral(" (") + code + QStringLiteral(") ");
+    c.texts.insert = QStringLiteral("&Nuovo");
+    c.texts.remove = QStringLiteral("Elimina &Sel.");
+    c.texts.close = QStringLiteral("&Annulla");
+    c.texts.openFailed = QStringLiteral("Errore apertura Archivio :");
+    c.texts.deleteQuestion = QStringLiteral("Confermare la cancellazione della riga selezionata ?");
+    c.texts.deleteFailed.clear();
+    // One link after the other until the card is left; a link refused is said and the card
+    // asks again.
+    c.insertRepeats = true;
+    c.insertWithCard = [fixed, code, name](RecordListForm& list) -> std::optional<db::Params> {
+        CustomerArticleLinkCard card(&list);
+        for (;;) {
+            QString chosen;
+            const bool ok = fixed == LinkSide::Customer ? card.SelectArticoloPerCliente(code, name, chosen)
+                                                        : card.SelectClientePerArticolo(code, name, chosen);
+            if (!ok) return std::nullopt;
+            chosen = chosen.trimmed();
+            if (chosen.isEmpty()) continue;
+            const QString customer = fixed == LinkSide::Customer ? code : chosen;
+            const QString article = fixed == LinkSide::Customer ? chosen : code;
+            const QString failure =
+                InsertClientePerArticolo(*DataModule::instance(), customer, article, Clock::today());
+            if (failure.isEmpty()) return db::Params{chosen};
+            Messages::error(failure);
+        }
+    };
+    c.deleteRow = [](RecordListForm&, const db::Row& row) {
+        return RowDeletion::fromError(DeleteClientePerArticolo(
+            *DataModule::instance(), row.text(QStringLiteral("CL_CLIENTE")).trimmed(),
+            row.text(QStringLiteral("CL_CODART")).trimmed()));
+    };
+    c.actions.push_back(
+        {QStringLiteral("deleteAllButton"),
+         QStringLiteral("Elimina &Tutto"),
+         {},
+         [fixed](RecordListForm& list) {
+             const db::Row* row = list.currentRecord();
+             if (!row || !list.hasRows()) return;
+             const bool byCustomer = fixed == LinkSide::Customer;
+             if (!Messages::confirm(
+                     byCustomer
+                         ? QStringLiteral(" Confermare la cancellazione di tutti gli articoli per Cliente?")
+                         : QStringLiteral(" Confermare la cancellazione di tutti i Clienti per articolo?")))
+                 return;
+             const QString all = byCustomer ? row->text(QStringLiteral("CL_CLIENTE")).trimmed()
+                                            : row->text(QStringLiteral("CL_CODART")).trimmed();
+             const QString failure = DeleteTuttiLegami(*DataModule::instance(), fixed, all);
+             if (!failure.isEmpty()) Messages::error(failure);
+             list.loadList();
+         }});
+    return c;
+}
+
 } // namespace
 
 CustomerArticleLinkList::CustomerArticleLinkList(LinkSide fixed, const QString& code, const QString& name,
                                                  QWidget* parent)
-    : QDialog(parent), fixed_(fixed), code_(code.trimmed()), name_(name.trimmed()) {
-    setObjectName(QStringLiteral("FArtXCli"));
-    setWindowTitle(fixed_ == LinkSide::Article ? QStringLiteral("Clienti per Articolo")
-                                               : QStringLiteral("Articoli per Cliente"));
-    linksGrid = new DataGrid(this);
-    linksGrid->setObjectName(QStringLiteral("linksGrid"));
-    linksGrid->setColumns(linkColumns(fixed_));
-    linksGrid->setIncrementalSearch(true, true);
-    linksGrid->setCaption(
-        fixed_ == LinkSide::Article
-            ? QStringLiteral(" CLIENTE PER ") + name_ + QStringLiteral(" (") + code_ + QStringLiteral(") ")
-            : QStringLiteral(" ARTICOLI PER ") + name_ + QStringLiteral(" (") + code_ + QStringLiteral(") "));
-
-    auto* bar = new QHBoxLayout;
-    newButton = AddBarButton(this, bar, QStringLiteral("BNuovo"), QStringLiteral("&Nuovo"));
-    deleteButton = AddBarButton(this, bar, QStringLiteral("BElimina"), QStringLiteral("Elimina &Sel."));
-    deleteAllButton =
-        AddBarButton(this, bar, QStringLiteral("deleteAllButton"), QStringLiteral("Elimina &Tutto"));
-    bar->addStretch();
-    cancelButton = AddBarButton(this, bar, QStringLiteral("BAnnulla"), QStringLiteral("&Annulla"));
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(newButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { add(); }); });
-    connect(deleteButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { removeOne(); }); });
-    connect(deleteAllButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { removeAll(); }); });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(linksGrid, 1);
-    layout->addLayout(bar);
+    : RecordListForm(linkConfig(fixed, code.trimmed(), name.trimmed()), nullptr, parent) {
     resize(760, 480);
-}
-
-void CustomerArticleLinkList::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    RunGuarded([this] { reload(); });
-}
-
-void CustomerArticleLinkList::reload(const QString& other) {
-    const db::SqlFragment q = CustomerArticleLinksQuery(fixed_, code_);
-    const QString failure = linksGrid->open(q.sql, q.params);
-    if (!failure.isEmpty()) {
-        linksGrid->close();
-        Messages::error(QStringLiteral("Errore apertura Archivio :") + failure);
-        return;
-    }
-    linksGrid->model()->fetchAll();
-    const int byOther = linksGrid->model()->columnIndex(otherColumn(fixed_));
-    linksGrid->clearSort();
-    if (byOther >= 0) {
-        linksGrid->sortByColumn(byOther, Qt::AscendingOrder);
-        linksGrid->setFocusedColumn(byOther);
-    }
-    linksGrid->first();
-    if (!other.isEmpty()) {
-        QueryTableModel* m = linksGrid->model();
-        for (int r = 0; r < m->rowCountLoaded(); ++r)
-            if (m->row(r).text(otherColumn(fixed_)).trimmed() == other.trimmed()) {
-                linksGrid->setCurrentRow(r);
-                break;
-            }
-    }
-    linksGrid->view()->setFocus();
-}
-
-void CustomerArticleLinkList::add() {
-    CustomerArticleLinkCard card(this);
-    DataModule& dm = *DataModule::instance();
-    QString last;
-    for (;;) {
-        QString chosen;
-        const bool ok = fixed_ == LinkSide::Customer ? card.SelectArticoloPerCliente(code_, name_, chosen)
-                                                     : card.SelectClientePerArticolo(code_, name_, chosen);
-        if (!ok) break;
-        if (chosen.trimmed().isEmpty()) continue;
-        const QString customer = fixed_ == LinkSide::Customer ? code_ : chosen.trimmed();
-        const QString article = fixed_ == LinkSide::Customer ? chosen.trimmed() : code_;
-        const QString failure = InsertClientePerArticolo(dm, customer, article, Clock::today());
-        if (!failure.isEmpty()) {
-            Messages::error(failure);
-            continue;
-        }
-        last = chosen.trimmed();
-        reload(last);
-    }
-    reload(last);
-}
-
-void CustomerArticleLinkList::removeOne() {
-    const db::Row* row = linksGrid->currentRecord();
-    if (!row || linksGrid->visibleRowCount() == 0) return;
-    if (!Messages::confirm(QStringLiteral("Confermare la cancellazione della riga selezionata ?"))) return;
-    const QString failure =
-        DeleteClientePerArticolo(*DataModule::instance(), row->text(QStringLiteral("CL_CLIENTE")).trimmed(),
-                                 row->text(QStringLiteral("CL_CODART")).trimmed());
-    if (!failure.isEmpty()) Messages::error(failure);
-    reload();
-}
-
-void CustomerArticleLinkList::removeAll() {
-    const db::Row* row = linksGrid->currentRecord();
-    if (!row || linksGrid->visibleRowCount() == 0) return;
-    const bool byCustomer = fixed_ == LinkSide::Customer;
-    if (!Messages::confirm(
-            byCustomer ? QStringLiteral(" Confermare la cancellazione di tutti gli articoli per Cliente?")
-                       : QStringLiteral(" Confermare la cancellazione di tutti i Clienti per articolo?")))
-        return;
-    const QString code = byCustomer ? row->text(QStringLiteral("CL_CLIENTE")).trimmed()
-                                    : row->text(QStringLiteral("CL_CODART")).trimmed();
-    const QString failure = DeleteTuttiLegami(*DataModule::instance(), fixed_, code);
-    if (!failure.isEmpty()) Messages::error(failure);
-    reload();
 }
 
 void ShowArticoliPerCliente(const QString& customer, const QString& name, QWidget* parent) {

@@ -4,45 +4,17 @@
 // articles a customer owns (goods held on account). Adds links through the small link card and
 // removes one or all of them.
 
+#include "app/framework/forms/list/RecordListForm.h"
 #include "articles/ArticleCustomers.h"
-
-#include <QDialog>
-
-#include <functional>
-
-class QPushButton;
 
 namespace quarvo {
 
-class DataGrid;
-
-class CustomerArticleLinkList : public QDialog {
+class CustomerArticleLinkList : public RecordListForm {
     Q_OBJECT
 public:
     // Fixed on the customer (the articles of it) or on the article (its customers).
     CustomerArticleLinkList(LinkSide fixed, const QString& code, const QString& name,
                             QWidget* parent = nullptr);
-
-    DataGrid* grid() const { return linksGrid; }
-    // Reads the list again; the cursor goes on the row whose other side is `other` when given.
-    void reload(const QString& other = QString());
-
-protected:
-    void showEvent(QShowEvent* e) override;
-
-private:
-    void add();
-    void removeOne();
-    void removeAll();
-
-    LinkSide fixed_;
-    QString code_;
-    QString name_;
-    DataGrid* linksGrid;
-    QPushButton* newButton;
-    QPushButton* deleteButton;
-    QPushButton* deleteAllButton;
-    QPushButton* cancelButton;
 };
 
 // The articles linked to the customer, modally.

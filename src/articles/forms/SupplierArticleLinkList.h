@@ -5,18 +5,15 @@
 // from the supplier list, picked from by the document lines and the orders. Only links whose
 // internal code is an article show.
 
-#include <QDialog>
+#include "app/framework/forms/list/RecordListForm.h"
 
 #include <functional>
 
 class QLabel;
-class QPushButton;
 
 namespace quarvo {
 
-class DataGrid;
-
-class SupplierArticleLinkList : public QDialog {
+class SupplierArticleLinkList : public RecordListForm {
     Q_OBJECT
 public:
     // 3: pick only; 5: pick and maintenance; 7: maintenance only.
@@ -28,50 +25,24 @@ public:
     // supplier; the program sets the dialog that does it. Gets supplier code and name.
     using PriceIncrease = std::function<void(const QString& supplier, const QString& name, QWidget* parent)>;
     static void setPriceIncrease(PriceIncrease raise);
-    QPushButton* raiseListButton() const { return raiseButton; }
+    QPushButton* raiseListButton() const;
 
     Mode mode() const { return mode_; }
-    DataGrid* grid() const { return listGrid; }
     // The row picked: supplier article code, supplier, last list price, internal code.
-    const QString& pickedSupplierArticle() const { return pickedSupplierArticle_; }
-    const QString& pickedArticle() const { return pickedArticle_; }
-    const QString& pickedSupplier() const { return pickedSupplier_; }
-    const QString& pickedListPrice() const { return pickedListPrice_; }
-
-    // Reads the list again and puts the cursor on the link of the three codes when given.
-    // False when that link is not in the list.
-    bool reload(const QStringList& key = {});
+    QString pickedSupplierArticle() const;
+    QString pickedArticle() const;
+    QString pickedSupplier() const;
+    QString pickedListPrice() const;
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool locate(const QStringList& key);
     void showCurrent();
-    void add();
-    void change();
-    void remove();
-    void pick();
-    void raisePrices();
 
     Mode mode_;
-    QString supplier_;
-    QString pickedSupplierArticle_;
-    QString pickedArticle_;
-    QString pickedSupplier_;
-    QString pickedListPrice_;
-
-    DataGrid* listGrid;
-    QPushButton* deleteButton;
-    QPushButton* selectButton;
-    QPushButton* modifyButton;
-    QPushButton* newButton;
-    QPushButton* raiseButton;
-    QPushButton* exitButton;
     QLabel* supplierLabel;
-    QLabel* supplierName;
+    QLabel* supplierName = nullptr;
     QLabel* listPriceValue;
     QLabel* discountsValue;
     QLabel* netValue;

@@ -1,11 +1,8 @@
 #include "documents/forms/DocumentTypeList.h"
 
-#include "app/data/DataModule.h"
 #include "app/data/DocumentTypeEvents.h"
-#include "app/data/TransactionScope.h"
 #include "app/records/FirmRecords.h"
 #include "app/records/RecordFields.h"
-#include "app/util/Messages.h"
 #include "documents/DocumentTypeRows.h"
 #include "documents/forms/DocumentTypeCard.h"
 
@@ -15,12 +12,12 @@ namespace {
 
 const QString Codice = QStringLiteral("CODICE");
 
-CodeTableBrowseConfig typeConfig() {
-    CodeTableBrowseConfig c;
+RecordListConfig typeConfig() {
+    RecordListConfig c;
     c.objectName = QStringLiteral("TFTBFTIPDOC");
     c.caption = QStringLiteral("Tipi documento");
     c.table = QStringLiteral("FTIPDOC");
-    c.listSql = QStringLiteral("select * from FTIPDOC where 1=1 ");
+    c.sql = {QStringLiteral("select * from FTIPDOC where 1=1 "), {}};
     c.columns = {{Codice, TipoDocCaption(Codice), 60},
                  {QStringLiteral("DESCRIZIONE"), TipoDocCaption(QStringLiteral("DESCRIZIONE")), 260}};
     for (const QString& column : records::layoutColumns<records::TFTIPDOCRecord>()) {
@@ -30,74 +27,28 @@ CodeTableBrowseConfig typeConfig() {
     }
     c.keyColumns = {Codice};
     c.underlinedColumns = {Codice};
+    // The card asks and shows why a type stays.
+    c.texts.deleteQuestion.clear();
+    c.insertWithCard = [](RecordListForm& list) -> std::optional<db::Params> {
+        DocumentTypeCard card(&list);
+        if (!card.InsertTipoDoc()) return std::nullopt;
+        return db::Params{card.savedCode()};
+    };
+    c.modifyWithCard = [](RecordListForm& list, const db::Row& row) {
+        DocumentTypeCard card(&list);
+        return card.ShowTipoDoc(row.text(Codice));
+    };
+    c.deleteRow = [](RecordListForm& list, const db::Row& row) {
+        DocumentTypeCard card(&list);
+        return RowDeletion::fromCard(card.DeleteTipoDoc(row.text(Codice)));
+    };
+    c.changed = [](RecordListForm&) { DocumentTypeEvents::instance().notifyChanged(); };
     return c;
-}
-
-// The transaction a button starts when none is open: committed on OK, rolled back otherwise.
-bool commitOnOk(TransactionScope& scope, bool ok) {
-    if (!ok) return false;
-    const QString error = scope.commit();
-    if (error.isEmpty()) return true;
-    Messages::error(error);
-    return false;
 }
 
 } // namespace
 
-DocumentTypeList::DocumentTypeList(QWidget* parent) : CodeTableBrowse(typeConfig(), nullptr, parent) {}
-
-void DocumentTypeList::insertRow() {
-    const db::Params previous = currentKey();
-    db::Params key;
-    {
-        TransactionScope scope(*DataModule::instance());
-        if (!scope.ok()) {
-            Messages::error(scope.error());
-            return;
-        }
-        DocumentTypeCard card(this);
-        if (commitOnOk(scope, card.InsertTipoDoc())) key = {card.savedCode()};
-    }
-    if (!key.empty()) {
-        DocumentTypeEvents::instance().notifyChanged();
-        reloadAt(key);
-        return;
-    }
-    if (!previous.empty()) locate(previous);
-}
-
-void DocumentTypeList::modifyRow() {
-    if (!hasRows()) return;
-    const db::Params key = currentKey();
-    bool saved = false;
-    {
-        TransactionScope scope(*DataModule::instance());
-        if (!scope.ok()) {
-            Messages::error(scope.error());
-            return;
-        }
-        DocumentTypeCard card(this);
-        saved = commitOnOk(scope, card.ShowTipoDoc(key.front().toString()));
-    }
-    if (saved) {
-        DocumentTypeEvents::instance().notifyChanged();
-        reloadAt(key);
-    } else {
-        locate(key);
-    }
-}
-
-void DocumentTypeList::deleteRow() {
-    if (!hasRows()) return;
-    const db::Params key = currentKey();
-    DocumentTypeCard card(this);
-    if (card.DeleteTipoDoc(key.front().toString())) {
-        DocumentTypeEvents::instance().notifyChanged();
-        loadList();
-    } else {
-        locate(key);
-    }
-}
+DocumentTypeList::DocumentTypeList(QWidget* parent) : RecordListForm(typeConfig(), nullptr, parent) {}
 
 void BrowseTipiDocumento(QWidget* parent) {
     DocumentTypeList list(parent);

@@ -4,20 +4,15 @@
 // the code-table browses are, with adding, changing and deleting through the type card. The
 // rest of the program reads types through GetTipoDoc (documents/DocumentTypes.h).
 
-#include "app/framework/forms/browse/CodeTableBrowse.h"
+#include "app/framework/forms/list/RecordListForm.h"
 
 namespace quarvo {
 
 // Document-type browse (TFTBFTIPDOC).
-class DocumentTypeList : public CodeTableBrowse {
+class DocumentTypeList : public RecordListForm {
     Q_OBJECT
 public:
     explicit DocumentTypeList(QWidget* parent = nullptr);
-
-protected:
-    void insertRow() override;
-    void modifyRow() override;
-    void deleteRow() override;
 };
 
 // The main menu's browse: every type, ordered by code, with add, modify and delete.

@@ -5,36 +5,22 @@
 // through its card, and a new one (a series a type names but that is missing) is added through
 // it. Series are not deleted here.
 
-#include <QDialog>
-
-class QPushButton;
+#include "app/framework/forms/list/RecordListForm.h"
 
 namespace quarvo {
 
 class DataGrid;
 
 // Numbering series browse (TFTBFNUMDOC).
-class NumberingSeriesList : public QDialog {
+class NumberingSeriesList : public RecordListForm {
     Q_OBJECT
 public:
     explicit NumberingSeriesList(QWidget* parent = nullptr);
 
-protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-
 private:
-    void openSeries();
     void showTypesOfCurrent();
-    void modifySeries();
-    void insertSeries();
 
-    DataGrid* seriesGrid;
-    DataGrid* typesGrid;
-    QPushButton* selectButton;
-    QPushButton* insertButton;
-    QPushButton* modifyButton;
-    QPushButton* exitButton;
+    DataGrid* typesGrid = nullptr;
 };
 
 // The main menu's numbering browse.

@@ -1,199 +1,116 @@
 #include "partners/forms/DestinationList.h"
 
 #include "app/data/DataModule.h"
-#include "app/data/TransactionScope.h"
-#include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
-#include "app/framework/forms/grid/GridControlButton.h"
-#include "app/util/Messages.h"
 #include "partners/PartnerLookups.h"
 #include "partners/forms/DestinationCard.h"
 
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
-#include <QVBoxLayout>
-
-#include <exception>
+#include <QShowEvent>
 
 namespace quarvo {
 
-DestinationList::DestinationList(PartyKind kind, const QString& partyCode, DestinationListMode mode,
-                                 QWidget* parent)
-    : QDialog(parent), kind_(kind), partyCode_(partyCode), mode_(mode) {
-    setObjectName(QStringLiteral("TFFLUDE"));
-    setWindowTitle(QStringLiteral("Destinazioni alternative"));
-    selectButton = NewBarButton(this, QStringLiteral("selectButton"), QStringLiteral("&Seleziona (INVIO)"));
-    modifyButton = NewBarButton(this, QStringLiteral("modifyButton"), QStringLiteral("&Modifica"));
-    newButton = NewBarButton(this, QStringLiteral("newButton"), QStringLiteral("&Nuovo (INS)"));
-    deleteButton = NewBarButton(this, QStringLiteral("deleteButton"), QStringLiteral("&Elimina"));
-    closeButton = NewBarButton(this, QStringLiteral("closeButton"), QStringLiteral("&Esci (ALT-F4)"));
-    destinationsGrid = new DataGrid(this);
-    destinationsGrid->setObjectName(QStringLiteral("destinationsGrid"));
-    destinationsGrid->setColumns(
-        {{QStringLiteral("CODCLI"), QStringLiteral("Cod.Cli."), 90, ColFormat::Auto, -1, true, false},
-         {QStringLiteral("CODDEST"), QStringLiteral("C.Dest."), 60},
-         {QStringLiteral("RAGIONESOCIALE"), QStringLiteral("Ragione Sociale"), 220},
-         {QStringLiteral("INDIRIZZO"), QStringLiteral("Indirizzo"), 180},
-         {QStringLiteral("CAP"), QStringLiteral("Cap"), 50},
-         {QStringLiteral("CITTA"), QStringLiteral("Citta"), 150},
-         {QStringLiteral("PROVINCIA"), QStringLiteral("PR"), 30}});
-    auto* top = new QHBoxLayout;
-    for (QPushButton* b : {selectButton, modifyButton, newButton, deleteButton, closeButton})
-        top->addWidget(b);
-    top->addWidget(AddGridButton(this, destinationsGrid));
-    top->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(destinationsGrid);
+namespace {
 
-    const bool picks = mode_ == DestinationListMode::Pick || mode_ == DestinationListMode::PickAndEdit;
-    const bool edits = mode_ == DestinationListMode::PickAndEdit || mode_ == DestinationListMode::Browse;
-    selectButton->setVisible(picks);
-    selectButton->setEnabled(picks);
-    newButton->setVisible(edits);
-    newButton->setEnabled(edits);
-    modifyButton->setVisible(edits);
-    modifyButton->setEnabled(edits);
+const QString PartyColumn = QStringLiteral("CODCLI");
+const QString DestinationCode = QStringLiteral("CODDEST");
 
-    connect(selectButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { select(); }); });
-    connect(newButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { newDestinations(); }); });
-    connect(modifyButton, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { modifyDestination(); }); });
-    connect(deleteButton, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { deleteDestination(); }); });
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(destinationsGrid, &DataGrid::activated, this,
-            [this](int) { RunGuarded([this] { enterOrDoubleClick(); }); });
-}
-
-QString DestinationList::partyName() const {
-    QString code = partyCode_;
+QString partyName(PartyKind kind, QString code) {
     DataModule& dm = *DataModule::instance();
-    const auto name = kind_ == PartyKind::Customer ? customers::GetRagioneSociale(dm, code)
-                                                   : suppliers::GetRagioneSociale(dm, code);
+    const auto name = kind == PartyKind::Customer ? customers::GetRagioneSociale(dm, code)
+                                                  : suppliers::GetRagioneSociale(dm, code);
     return name.value_or(QString());
 }
 
-void DestinationList::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    RunGuarded([this] {
-        const QString caption = QStringLiteral("DESTINAZIONI ALTERNATIVE");
-        destinationsGrid->setCaption(
-            partyCode_.isEmpty() ? caption : caption + QStringLiteral(" PER ") + partyName().trimmed());
-        openList();
-    });
-    if (mode_ == DestinationListMode::PickAndEdit)
-        selectButton->setFocus();
+RecordListConfig destinationConfig(PartyKind kind, const QString& partyCode, DestinationListMode mode) {
+    RecordListConfig c;
+    c.objectName = QStringLiteral("TFFLUDE");
+    c.caption = QStringLiteral("Destinazioni alternative");
+    c.table = destinationTable(kind);
+    if (partyCode.isEmpty())
+        c.sql = {QStringLiteral("select * from ") + c.table + QStringLiteral(" where 1=1 "), {}};
     else
-        newButton->setFocus();
+        c.sql = {QStringLiteral("select * from ") + c.table + QStringLiteral(" where CODCLI = ? "),
+                 {partyCode}};
+    c.columns = {{PartyColumn, QStringLiteral("Cod.Cli."), 90, ColFormat::Auto, -1, true, false},
+                 {DestinationCode, QStringLiteral("C.Dest."), 60},
+                 {QStringLiteral("RAGIONESOCIALE"), QStringLiteral("Ragione Sociale"), 220},
+                 {QStringLiteral("INDIRIZZO"), QStringLiteral("Indirizzo"), 180},
+                 {QStringLiteral("CAP"), QStringLiteral("Cap"), 50},
+                 {QStringLiteral("CITTA"), QStringLiteral("Citta"), 150},
+                 {QStringLiteral("PROVINCIA"), QStringLiteral("PR"), 30}};
+    c.keyColumns = {PartyColumn, DestinationCode};
+    c.defaultSortColumn = DestinationCode;
+    c.movesSortedColumn = false;
+    c.hidesUnusedButtons = true;
+    c.gridButton = true;
+    c.insertKeyAdds = true;
+    const bool picks = mode == DestinationListMode::Pick || mode == DestinationListMode::PickAndEdit;
+    const bool edits = mode == DestinationListMode::PickAndEdit || mode == DestinationListMode::Browse;
+    c.mode = picks ? BrowseMode::Select : BrowseMode::Browse;
+    c.texts.select = QStringLiteral("&Seleziona (INVIO)");
+    c.texts.modify = QStringLiteral("&Modifica");
+    c.texts.insert = QStringLiteral("&Nuovo (INS)");
+    c.texts.remove = QStringLiteral("&Elimina");
+    c.texts.close = QStringLiteral("&Esci (ALT-F4)");
+    c.texts.openFailed = QStringLiteral("Archivio Destinazioni non disponibile:");
+    c.texts.deleteQuestion =
+        QStringLiteral(" Confermare cancellazione destinazione alternativa per Cliente?");
+    c.texts.deleteFailed.clear();
+    c.deleteRow = [kind](RecordListForm&, const db::Row& row) {
+        return RowDeletion::fromError(DeleteDestination(*DataModule::instance(), kind, row.text(PartyColumn),
+                                                        row.text(DestinationCode)));
+    };
+    if (!edits) return c;
+    // While picking, one destination; otherwise one after the other until Annulla, the list
+    // staying on the row it was on.
+    c.insertRepeats = true;
+    c.insertReturnsToRow = true;
+    c.insertWithCard = [kind, partyCode](RecordListForm& list) -> std::optional<db::Params> {
+        DestinationCard card(&list);
+        const QString code = card.InsertDestinazione(kind, partyCode, partyName(kind, partyCode));
+        if (code.isEmpty()) return std::nullopt;
+        return db::Params{partyCode, code};
+    };
+    c.modifyWithCard = [kind, partyCode](RecordListForm& list, const db::Row& row) {
+        DestinationCard card(&list);
+        return card.ShowDestinazione(kind, partyCode, row.text(DestinationCode).trimmed(),
+                                     partyName(kind, partyCode));
+    };
+    c.activated = [](RecordListForm& list) { list.modifyRow(); };
+    return c;
 }
 
-void DestinationList::openList(const QString& destCode) {
-    try {
-        std::vector<db::Row> rows = ListDestinations(*DataModule::instance(), kind_, partyCode_);
-        int current = rows.empty() ? -1 : 0;
-        for (size_t i = 0; i < rows.size(); ++i)
-            if (!destCode.isEmpty() &&
-                rows[i].text(QStringLiteral("CODDEST")).trimmed() == destCode.trimmed())
-                current = static_cast<int>(i);
-        destinationsGrid->setRows(std::move(rows));
-        if (current >= 0) destinationsGrid->setCurrentRow(current);
-    } catch (const std::exception& e) {
-        destinationsGrid->setRows({});
-        Messages::error(QStringLiteral("Archivio Destinazioni non disponibile:") +
-                        QString::fromUtf8(e.what()));
+} // namespace
+
+DestinationList::DestinationList(PartyKind kind, const QString& partyCode, DestinationListMode mode,
+                                 QWidget* parent)
+    : RecordListForm(destinationConfig(kind, partyCode, mode), nullptr, parent), kind_(kind),
+      partyCode_(partyCode), mode_(mode) {}
+
+void DestinationList::showEvent(QShowEvent* e) {
+    if (!e->spontaneous()) {
+        const QString caption = QStringLiteral("DESTINAZIONI ALTERNATIVE");
+        RunGuarded([this, &caption] {
+            grid()->setCaption(partyCode_.isEmpty() ? caption
+                                                    : caption + QStringLiteral(" PER ") +
+                                                          partyName(kind_, partyCode_).trimmed());
+        });
     }
+    RecordListForm::showEvent(e);
+    if (e->spontaneous()) return;
+    if (mode_ == DestinationListMode::PickAndEdit)
+        selectButton()->setFocus();
+    else if (insertButton()->isVisible())
+        insertButton()->setFocus();
 }
 
-QString DestinationList::currentCode() const {
-    const db::Row* row = destinationsGrid->currentRecord();
-    return row ? row->text(QStringLiteral("CODDEST")).trimmed() : QString();
-}
-
-void DestinationList::select() {
-    const db::Row* row = destinationsGrid->currentRecord();
-    if (!row) return;
+std::optional<DestinationChoice> DestinationList::choice() const {
+    if (result() != QDialog::Accepted || picked().columnCount() == 0) return std::nullopt;
     records::TFLUDERecord d;
-    records::ReadFLUDERecord(*row, d);
-    choice_ = DestinationChoice{d.CODDEST.trimmed(), DestinationPickText(d)};
-    accept();
-}
-
-void DestinationList::enterOrDoubleClick() {
-    if (mode_ == DestinationListMode::Pick || mode_ == DestinationListMode::PickAndEdit)
-        select();
-    else if (modifyButton->isEnabled())
-        modifyDestination();
-}
-
-void DestinationList::keyPressEvent(QKeyEvent* e) {
-    if (e->modifiers() == Qt::NoModifier && e->key() == Qt::Key_Insert) {
-        RunGuarded([this] { newDestinations(); });
-        return;
-    }
-    if (e->modifiers() == Qt::NoModifier && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-        RunGuarded([this] { enterOrDoubleClick(); });
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
-void DestinationList::newDestinations() {
-    const QString bookmark = currentCode();
-    DataModule& dm = *DataModule::instance();
-    const QString name = partyName();
-    DestinationCard card(this);
-    QString last;
-    // While picking, one destination; otherwise one after the other until Annulla.
-    do {
-        TransactionScope scope(dm);
-        if (!scope.ok()) {
-            Messages::error(scope.error());
-            break;
-        }
-        const QString code = card.InsertDestinazione(kind_, partyCode_, name);
-        if (code.isEmpty()) break; // the scope rolls back what it began
-        const QString failure = scope.commit();
-        if (!failure.isEmpty()) {
-            Messages::error(failure);
-            break;
-        }
-        last = code;
-    } while (mode_ != DestinationListMode::PickAndEdit);
-    openList(mode_ == DestinationListMode::PickAndEdit && !last.isEmpty() ? last : bookmark);
-}
-
-void DestinationList::modifyDestination() {
-    const QString code = currentCode();
-    if (code.isEmpty()) return;
-    DataModule& dm = *DataModule::instance();
-    {
-        TransactionScope scope(dm);
-        if (!scope.ok()) {
-            Messages::error(scope.error());
-            return;
-        }
-        DestinationCard card(this);
-        if (card.ShowDestinazione(kind_, partyCode_, code, partyName())) {
-            const QString failure = scope.commit();
-            if (!failure.isEmpty()) Messages::error(failure);
-        }
-    }
-    openList(code);
-}
-
-void DestinationList::deleteDestination() {
-    const db::Row* row = destinationsGrid->currentRecord();
-    if (!row) return;
-    if (!Messages::confirm(QStringLiteral(" Confermare cancellazione destinazione alternativa per Cliente?")))
-        return;
-    const QString failure =
-        DeleteDestination(*DataModule::instance(), kind_, row->text(QStringLiteral("CODCLI")),
-                          row->text(QStringLiteral("CODDEST")));
-    if (!failure.isEmpty()) Messages::error(failure);
-    openList();
+    records::ReadFLUDERecord(picked(), d);
+    return DestinationChoice{d.CODDEST.trimmed(), DestinationPickText(d)};
 }
 
 namespace {

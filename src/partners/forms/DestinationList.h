@@ -2,20 +2,14 @@
 
 // The alternative destinations of a customer or supplier (TFFLUDE): browse, pick, add through
 // the card, modify and delete. Each new or modified destination is saved in a transaction of
-// its own, started here when none is open.
+// its own, started when none is open.
 
+#include "app/framework/forms/list/RecordListForm.h"
 #include "partners/Destinations.h"
 
-#include <QDialog>
-
-#include <functional>
 #include <optional>
 
-class QPushButton;
-
 namespace quarvo {
-
-class DataGrid;
 
 // A picked destination: its code and the text "address town".
 struct DestinationChoice {
@@ -27,40 +21,22 @@ struct DestinationChoice {
 // Pick only, pick and edit, look only, browse and edit.
 enum class DestinationListMode { Pick = 3, PickAndEdit = 5, Look = 6, Browse = 7 };
 
-class DestinationList : public QDialog {
+class DestinationList : public RecordListForm {
     Q_OBJECT
 public:
     DestinationList(PartyKind kind, const QString& partyCode, DestinationListMode mode,
                     QWidget* parent = nullptr);
 
-    const std::optional<DestinationChoice>& choice() const { return choice_; }
+    // The destination picked; nullopt until one is.
+    std::optional<DestinationChoice> choice() const;
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    QString partyName() const;
-    // Reads the list again, on the destination of that code when given.
-    void openList(const QString& destCode = QString());
-    QString currentCode() const;
-    void select();
-    void newDestinations();
-    void modifyDestination();
-    void deleteDestination();
-    void enterOrDoubleClick();
-
     PartyKind kind_;
     QString partyCode_;
     DestinationListMode mode_;
-    std::optional<DestinationChoice> choice_;
-
-    DataGrid* destinationsGrid;
-    QPushButton* selectButton;
-    QPushButton* modifyButton;
-    QPushButton* newButton;
-    QPushButton* deleteButton;
-    QPushButton* closeButton;
 };
 
 std::optional<DestinationChoice> SelectDestinazioneCliente(const QString& customerCode,

@@ -1,12 +1,12 @@
 #include "partners/forms/PartnerList.h"
 
 #include "app/data/DataModule.h"
-#include "app/data/TransactionScope.h"
 #include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
+#include "app/framework/forms/list/RecordListForm.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "partners/BillingMonths.h"
@@ -412,23 +412,15 @@ void PartnerList::newPartners() {
     // A read-only pick adds nothing, whatever key is pressed.
     if (!editing_ || !editAllowed()) return;
     const QString bookmark = currentCode();
-    DataModule& dm = *DataModule::instance();
     QString last;
     // While picking, one partner; otherwise one after the other until the card is left unsaved.
     do {
-        TransactionScope scope(dm);
-        if (!scope.ok()) {
-            Messages::error(scope.error());
-            break;
-        }
-        const QString code =
-            (customers() ? InsertCliente(this) : InsertFornitore(personalType(), this)).trimmed();
-        if (code.isEmpty()) break; // the scope rolls back what it began
-        const QString failure = scope.commit();
-        if (!failure.isEmpty()) {
-            Messages::error(failure);
-            break;
-        }
+        QString code;
+        const bool saved = RunCardTransaction([this, &code] {
+            code = (customers() ? InsertCliente(this) : InsertFornitore(personalType(), this)).trimmed();
+            return !code.isEmpty();
+        });
+        if (!saved) break;
         last = code;
     } while (mode_ != PartnerListMode::PickAndEdit);
     reopenOn(last.isEmpty() ? bookmark : last);
@@ -440,18 +432,9 @@ void PartnerList::modifyPartner() {
     if (customers() && !empty()) ensureBillingMonths(currentCode());
     if (!editAllowed() || empty()) return;
     const QString code = currentCode();
-    {
-        TransactionScope scope(*DataModule::instance());
-        if (!scope.ok()) {
-            Messages::error(scope.error());
-            return;
-        }
-        const bool saved = customers() ? ShowCliente(code, this) : ShowFornitore(personalType(), code, this);
-        if (saved) {
-            const QString failure = scope.commit();
-            if (!failure.isEmpty()) Messages::error(failure);
-        }
-    }
+    (void)RunCardTransaction([this, &code] {
+        return customers() ? ShowCliente(code, this) : ShowFornitore(personalType(), code, this);
+    });
     reopenOn(code);
 }
 
@@ -459,15 +442,7 @@ void PartnerList::editExemptions() {
     if (!customers() || !editing_ || empty()) return;
     const QString code = currentCode();
     const QString name = currentName();
-    TransactionScope scope(*DataModule::instance());
-    if (!scope.ok()) {
-        Messages::error(scope.error());
-        return;
-    }
-    if (EditEsenzioni(code, name, this)) {
-        const QString failure = scope.commit();
-        if (!failure.isEmpty()) Messages::error(failure);
-    }
+    (void)RunCardTransaction([this, &code, &name] { return EditEsenzioni(code, name, this); });
 }
 
 void PartnerList::keyPressEvent(QKeyEvent* e) {

@@ -3,18 +3,14 @@
 // The payment terms list (TFFPAGA): kept from the main menu, or a picker for the cards and
 // documents, with a preview of the instalments of the current term on 1000 + 220.
 
-#include <QDialog>
+#include "app/framework/forms/list/RecordListForm.h"
 
-#include <functional>
 #include <optional>
 
 class QLabel;
-class QPushButton;
 class QTableWidget;
 
 namespace quarvo {
-
-class DataGrid;
 
 // Browse: new and modify (main menu). Select: the picker, sorted by description.
 enum class PaymentTermListMode { Browse, Select };
@@ -25,38 +21,21 @@ struct PaymentChoice {
 };
 
 // Payment terms list (TFFPAGA).
-class PaymentTermList : public QDialog {
+class PaymentTermList : public RecordListForm {
     Q_OBJECT
 public:
     explicit PaymentTermList(PaymentTermListMode mode, QWidget* parent = nullptr);
 
-    const std::optional<PaymentChoice>& choice() const { return choice_; }
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    // The term picked; nullopt until one is.
+    std::optional<PaymentChoice> choice() const;
 
 private:
-    // Reads the list again, on the row of `positionOn` when given; false when it fails or
-    // the row is not there.
-    bool openList(const QString& positionOn = QString());
     void rebuildPreview();
-    void newTerms();
-    void modifyTerm();
-    void selectTerm();
 
-    PaymentTermListMode mode_;
-    std::optional<PaymentChoice> choice_;
-
-    DataGrid* termsGrid;
-    QPushButton* newButton;
-    QPushButton* modifyButton;
-    QPushButton* selectButton;
-    QPushButton* exitButton;
     QLabel* taxableBox;
     QLabel* vatBox;
     QLabel* dateBox;
-    QTableWidget* previewGrid;
+    QTableWidget* previewGrid = nullptr;
 };
 
 // The main menu command "Tipi &Pagamento".

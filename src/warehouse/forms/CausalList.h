@@ -4,20 +4,15 @@
 // causals (TECAU) and lets the operator add, change and delete them through the causal card.
 // The rest of the program reads causals through GetCausale (warehouse/StockCausals.h).
 
-#include "app/framework/forms/browse/CodeTableBrowse.h"
+#include "app/framework/forms/list/RecordListForm.h"
 
 namespace quarvo {
 
 // Warehouse causal browse (TFTBtecau).
-class CausalList : public CodeTableBrowse {
+class CausalList : public RecordListForm {
     Q_OBJECT
 public:
     explicit CausalList(BrowseState* kept = nullptr, QWidget* parent = nullptr);
-
-protected:
-    void insertRow() override;
-    void modifyRow() override;
-    void deleteRow() override;
 };
 
 // The main menu's causal browse.

@@ -77,7 +77,7 @@ TEST_F(ArticleDocumentLineListTest, BuyersDetailOpensTheSaleLinesBetweenFirstAnd
         EXPECT_EQ(lines->grid()->visibleRowCount(), 0);
         QTest::mouseClick(part<QPushButton>(lines, "BBAnnulla"), Qt::LeftButton);
     });
-    QTest::mouseClick(part<QPushButton>(&list, "BBDettaglio"), Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(&list, "detailButton"), Qt::LeftButton);
     EXPECT_TRUE(opened);
 }
 

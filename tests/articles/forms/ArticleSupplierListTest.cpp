@@ -54,8 +54,8 @@ TEST_F(ArticleSupplierListTest, PickingEndingAndLeavingSetTheContinueFlag) {
         bool picked;
         bool goOn;
     };
-    for (const Case& k : {Case{"selectButton", true, true}, Case{"BBfineass", false, false},
-                          Case{"BBAnnulla", false, true}, Case{nullptr, false, true}}) {
+    for (const Case& k : {Case{"selectButton", true, true}, Case{"endAssignmentButton", false, false},
+                          Case{"closeButton", false, true}, Case{nullptr, false, true}}) {
         whenModal<ArticleSupplierList>([k](ArticleSupplierList* l) {
             // The suppliers show by code; a supplier missing from the registry has no name.
             const db::Row* first = l->grid()->currentRecord();
@@ -84,8 +84,8 @@ TEST_F(ArticleSupplierListTest, BrowseHidesPickingAndDeleteRemovesOneRowOnly) {
     ArticleSupplierList list(ArticleSupplierList::Browse, L("ART1"), L("ARTICOLO 1"));
     list.show();
     EXPECT_FALSE(part<QPushButton>(&list, "selectButton")->isVisible());
-    EXPECT_FALSE(part<QPushButton>(&list, "BBfineass")->isVisible());
-    EXPECT_TRUE(part<QPushButton>(&list, "BBNuovo")->isVisible());
+    EXPECT_FALSE(part<QPushButton>(&list, "endAssignmentButton")->isVisible());
+    EXPECT_TRUE(part<QPushButton>(&list, "insertButton")->isVisible());
     const db::Row* row = list.grid()->currentRecord();
     ASSERT_NE(row, nullptr);
     ASSERT_EQ(row->text(L("CODFOR")).trimmed(), L("F1"));
@@ -101,7 +101,7 @@ TEST_F(ArticleSupplierListTest, NewCancelledOnTheCardCannotReposition) {
     ArticleSupplierList list(ArticleSupplierList::Browse, L("ART1"), L("ARTICOLO 1"));
     list.show();
     whenModal<SupplierArticleLinkCard>([](SupplierArticleLinkCard* c) { c->reject(); });
-    QTest::mouseClick(part<QPushButton>(&list, "BBNuovo"), Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(&list, "insertButton"), Qt::LeftButton);
     EXPECT_EQ(Messages::lastText(), L("Errore di riposizionamento 001 "));
     EXPECT_EQ(links(), 4);
     EXPECT_FALSE(dm->InTransaction());

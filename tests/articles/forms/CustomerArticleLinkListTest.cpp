@@ -74,7 +74,7 @@ TEST_F(CustomerArticleLinkListTest, NewOfAnArticleAsksForACustomerUntilCancelled
             QTest::mouseClick(part<QPushButton>(again, "cancelButton"), Qt::LeftButton);
         });
     });
-    QTest::mouseClick(part<QPushButton>(&list, "BNuovo"), Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(&list, "insertButton"), Qt::LeftButton);
     EXPECT_EQ(links(), QStringList{L("C2/ART1")});
     ASSERT_EQ(list.grid()->visibleRowCount(), 1);
     EXPECT_EQ(list.grid()->currentRecord()->text(L("RAGIONESOCIALE")).trimmed(), L("CLIENTE C2"));
@@ -93,11 +93,11 @@ TEST_F(CustomerArticleLinkListTest, DeleteOneAndDeleteAllOfTheCustomer) {
     EXPECT_EQ(list.grid()->currentRecord()->text(L("CL_CODART")).trimmed(), L("ART1"));
 
     Messages::setNextAnswer(Messages::Answer::No);
-    QTest::mouseClick(part<QPushButton>(&list, "BElimina"), Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(&list, "deleteButton"), Qt::LeftButton);
     EXPECT_EQ(Messages::lastText(), L("Confermare la cancellazione della riga selezionata ?"));
     EXPECT_EQ(links().size(), 4);
     Messages::setNextAnswer(Messages::Answer::Yes);
-    QTest::mouseClick(part<QPushButton>(&list, "BElimina"), Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(&list, "deleteButton"), Qt::LeftButton);
     EXPECT_EQ(links(), (QStringList{L("C1/ART2"), L("C1/GONE"), L("C2/ART1")}));
 
     Messages::setNextAnswer(Messages::Answer::Yes);

@@ -89,7 +89,7 @@ TEST_F(SupplierArticleLinkListTest, ButtonsFollowTheMode) {
                           Case{SupplierArticleLinkList::Maintain, false, true}}) {
         SupplierArticleLinkList list(k.mode, QStringLiteral("F1"));
         EXPECT_EQ(part<QPushButton>(&list, "selectButton")->isVisibleTo(&list), k.picks) << k.mode;
-        EXPECT_EQ(part<QPushButton>(&list, "newButton")->isVisibleTo(&list), k.maintains) << k.mode;
+        EXPECT_EQ(part<QPushButton>(&list, "insertButton")->isVisibleTo(&list), k.maintains) << k.mode;
         EXPECT_EQ(part<QPushButton>(&list, "modifyButton")->isEnabled(), k.maintains) << k.mode;
         EXPECT_TRUE(part<QPushButton>(&list, "deleteButton")->isVisibleTo(&list)) << k.mode;
         EXPECT_FALSE(part<QPushButton>(&list, "raiseButton")->isVisibleTo(&list)) << k.mode;

@@ -113,7 +113,7 @@ TEST_F(NumberingSeriesListTest, SeriesOfTheTypesAreShownAndChangedThroughTheirCa
         EXPECT_EQ(list->objectName(), QStringLiteral("TFTBFNUMDOC"));
         EXPECT_EQ(list->windowTitle(), QStringLiteral("Numerazione documenti"));
         EXPECT_FALSE(part<QPushButton>(list, "selectButton")->isEnabled());
-        auto* seriesGrid = part<DataGrid>(list, "seriesGrid");
+        auto* seriesGrid = part<DataGrid>(list, "browseGrid");
         auto* typesGrid = part<DataGrid>(list, "typesGrid");
         EXPECT_EQ(column(seriesGrid, 0), (QStringList{QStringLiteral("BOLLE"), QStringLiteral("FATT")}));
         EXPECT_EQ(typesGrid->caption(), QStringLiteral(" Documenti con numerazione BOLLE"));
@@ -167,7 +167,7 @@ TEST_F(NumberingSeriesListTest, SeriesOfTheTypesAreShownAndChangedThroughTheirCa
         EXPECT_EQ(seriesGrid->currentValue(QStringLiteral("ND_CODICE")).toString().trimmed(),
                   QStringLiteral("FATT"));
         EXPECT_EQ(seriesGrid->currentValue(QStringLiteral("ND_PROGRESSIVO")).toInt(), 150);
-        QTest::mouseClick(part<QPushButton>(list, "exitButton"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(list, "closeButton"), Qt::LeftButton);
     });
     item->trigger();
     EXPECT_EQ(stored("FATT"), QStringLiteral("FT/|150|0"));
@@ -187,7 +187,7 @@ TEST_F(NumberingSeriesListTest, AMissingSeriesIsAddedFromTheList) {
     };
     Messages::setNextAnswer(Messages::Answer::Yes);
     whenModal<NumberingSeriesList>([&](NumberingSeriesList* list) {
-        auto* seriesGrid = part<DataGrid>(list, "seriesGrid");
+        auto* seriesGrid = part<DataGrid>(list, "browseGrid");
         EXPECT_EQ(column(seriesGrid, 0), (QStringList{QStringLiteral("BOLLE"), QStringLiteral("FATT")}));
         whenModal<NumberingSeriesCard>([&](NumberingSeriesCard* card) {
             EXPECT_EQ(card->mode(), NumberingSeriesCardMode::Insert);
@@ -211,7 +211,7 @@ TEST_F(NumberingSeriesListTest, AMissingSeriesIsAddedFromTheList) {
                   (QStringList{QStringLiteral("BOLLE"), QStringLiteral("FATT"), QStringLiteral("MANCANTE")}));
         EXPECT_EQ(seriesGrid->currentValue(QStringLiteral("ND_CODICE")).toString().trimmed(),
                   QStringLiteral("MANCANTE"));
-        QTest::mouseClick(part<QPushButton>(list, "exitButton"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(list, "closeButton"), Qt::LeftButton);
     });
     w->menuItem(QStringLiteral("Numerazioni1"))->trigger();
     EXPECT_EQ(stored("MANCANTE"), QStringLiteral("M/|0|0"));

@@ -284,7 +284,7 @@ TEST_F(CustomerListTest, PopupOpensTheDestinationsAndBillingMonthsOfTheCurrentCu
         test::whenPopup<QMenu>([&](QMenu* shown) {
             ASSERT_EQ(shown, menu);
             whenModal<DestinationList>([&](DestinationList* d) {
-                destinations = part<DataGrid>(d, "destinationsGrid")->caption();
+                destinations = part<DataGrid>(d, "browseGrid")->caption();
                 d->reject();
             });
             menu->close();

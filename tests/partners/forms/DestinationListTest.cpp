@@ -38,7 +38,7 @@ void type(QWidget* form, const char* name, const char* text) {
 TEST_F(DestinationListTest, NewDestinationWhilePickingRefusesADuplicateAndIsPicked) {
     QString caption;
     whenModal<DestinationList>([&](DestinationList* list) {
-        caption = part<DataGrid>(list, "destinationsGrid")->caption();
+        caption = part<DataGrid>(list, "browseGrid")->caption();
         whenModal<DestinationCard>([](DestinationCard* card) {
             EXPECT_EQ(part<QLineEdit>(card, "nameEdit")->text(), QStringLiteral("ROSSI SRL"));
             type(card, "destinationCodeEdit", "d1");
@@ -52,8 +52,8 @@ TEST_F(DestinationListTest, NewDestinationWhilePickingRefusesADuplicateAndIsPick
             type(card, "destinationCodeEdit", "d2");
             QTest::keyClick(part<QLineEdit>(card, "townEdit"), Qt::Key_F9);
         });
-        QTest::mouseClick(part<QPushButton>(list, "newButton"), Qt::LeftButton);
-        EXPECT_EQ(part<DataGrid>(list, "destinationsGrid")->visibleRowCount(), 2);
+        QTest::mouseClick(part<QPushButton>(list, "insertButton"), Qt::LeftButton);
+        EXPECT_EQ(part<DataGrid>(list, "browseGrid")->visibleRowCount(), 2);
         QTest::mouseClick(part<QPushButton>(list, "selectButton"), Qt::LeftButton);
     });
     const auto chosen = SelectDestinazioneCliente(QStringLiteral("C1"));
@@ -71,7 +71,7 @@ TEST_F(DestinationListTest, LeavingANewDestinationWithAnnullaWritesNothing) {
             type(card, "destinationCodeEdit", "D9");
             QTest::mouseClick(part<QPushButton>(card, "cancelButton"), Qt::LeftButton);
         });
-        QTest::mouseClick(part<QPushButton>(list, "newButton"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(list, "insertButton"), Qt::LeftButton);
         QTest::mouseClick(part<QPushButton>(list, "closeButton"), Qt::LeftButton);
     });
     EXPECT_FALSE(SelectDestinazioneCliente(QStringLiteral("C1")));

@@ -52,15 +52,15 @@ TEST_F(DiversionListTest, AddsRulesRefusesAnOverlapAndDeletes) {
             });
             QTest::mouseClick(part<QPushButton>(card, "confirmButton"), Qt::LeftButton);
         });
-        QTest::mouseClick(part<QPushButton>(list, "newButton"), Qt::LeftButton);
-        auto* grid = part<DataGrid>(list, "rulesGrid");
+        QTest::mouseClick(part<QPushButton>(list, "insertButton"), Qt::LeftButton);
+        auto* grid = part<DataGrid>(list, "browseGrid");
         ASSERT_EQ(grid->visibleRowCount(), 1);
         for (int c = 0; c < 7; ++c)
             shownRow << grid->model()->text(0, c).trimmed();
         Messages::setNextAnswer(Messages::Answer::Yes);
         QTest::mouseClick(part<QPushButton>(list, "deleteButton"), Qt::LeftButton);
         rowsAfterDelete = grid->visibleRowCount();
-        QTest::mouseClick(part<QPushButton>(list, "exitButton"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(list, "closeButton"), Qt::LeftButton);
     });
     BrowseDirottamenti();
     EXPECT_EQ(shownRow, (QStringList{QStringLiteral("1"), QStringLiteral("AGOSTO"), QStringLiteral("31"),

@@ -113,7 +113,7 @@ TEST_F(PaymentTermListTest, MainMenuOpensTheListAndAddsATerm) {
                 cells << grid->item(r, c)->text();
             preview << cells.join(u'|');
         }
-        QTest::mouseClick(part<QPushButton>(list, "exitButton"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(list, "closeButton"), Qt::LeftButton);
     });
     menuItem->trigger();
 

@@ -112,7 +112,7 @@ TEST_F(SupplierListTest, PickerOnAnEmptyListPicksNothingThenPicksTheSupplierOfIt
         EXPECT_TRUE(list->isVisible());
         // The destinations entry does not look at the list: an empty code.
         whenModal<DestinationList>([&](DestinationList* d) {
-            destinations = part<DataGrid>(d, "destinationsGrid")->caption();
+            destinations = part<DataGrid>(d, "browseGrid")->caption();
             d->reject();
         });
         part<QAction>(list, "destinationsAction")->trigger();

@@ -30,6 +30,9 @@ struct Card {
     int deletes = 0;   // how often the delete service ran
     int activations = 0;
     int stockRuns = 0;
+    QStringList series; // the codes of a repeated insert, one per card; "-" leaves after writing
+    int cards = 0;      // how often a new-row card opened
+    int rowChanges = 0; // how often the current-row hook ran
 };
 
 RecordListConfig causalList(Card& card) {
@@ -44,12 +47,22 @@ RecordListConfig causalList(Card& card) {
     c.texts.relocateAfterModifyFailed = QStringLiteral("Errore di riposizionamento ");
     DataModule& dm = *DataModule::instance();
     c.insertWithCard = [&card, &dm](RecordListForm&) -> std::optional<db::Params> {
+        ++card.cards;
+        QString code = card.writes;
+        bool saves = card.saves;
+        if (!card.series.isEmpty()) {
+            code = card.series.takeFirst();
+            saves = code != QLatin1String("-");
+            if (!saves) code = QStringLiteral("X") + QString::number(card.cards);
+        } else if (card.cards > 1) {
+            return std::nullopt; // a card that opens again is left
+        }
         (void)dm.ExecSql(QStringLiteral("card"),
                          QStringLiteral("insert into TECAU (TE_CODICE_CAUSALE, TE_DESCRI_CAUSALE, TE_DITTA) "
                                         "values (?, 'NUOVA', 1)"),
-                         {card.writes});
-        if (!card.saves) return std::nullopt;
-        return db::Params{card.writes};
+                         {code});
+        if (!saves) return std::nullopt;
+        return db::Params{code};
     };
     c.modifyWithCard = [&card, &dm](RecordListForm&, const db::Row& row) {
         (void)dm.ExecSql(
@@ -96,9 +109,11 @@ protected:
         if (list) list->hide();
         list.reset();
     }
-    RecordListForm& open(BrowseMode mode = BrowseMode::Browse) {
+    RecordListForm& open(BrowseMode mode = BrowseMode::Browse,
+                         const std::function<void(RecordListConfig&)>& configure = {}) {
         RecordListConfig c = causalList(card);
         c.mode = mode;
+        if (configure) configure(c);
         list = std::make_unique<RecordListForm>(c);
         showActive(list.get());
         return *list;
@@ -230,6 +245,140 @@ TEST_F(RecordListCycleTest, PickModeHandsBackTheRowAndBrowseModeRunsTheListsOwnC
     EXPECT_EQ(card.activations, 1);
     EXPECT_EQ(list->result(), QDialog::Accepted);
     EXPECT_EQ(list->picked().text(Code).trimmed(), QStringLiteral("C1"));
+}
+
+TEST_F(RecordListCycleTest, ARepeatedInsertSavesEachRowOnItsOwnAndEndsOnTheLastOne) {
+    const struct {
+        const char* name;
+        BrowseMode mode;
+        bool returnsToRow;
+        QStringList series;
+        int cards;
+        const char* current;
+        const char* stored;
+    } cases[] = {
+        // The third card is left after it wrote: only its row goes.
+        {"browsing",
+         BrowseMode::Browse,
+         false,
+         {"B5", "B6", "-"},
+         3,
+         "B6",
+         "A1=PRIMA B1=PRIMA B5=NUOVA B6=NUOVA C1=PRIMA"},
+        {"browsing, back to the row",
+         BrowseMode::Browse,
+         true,
+         {"B5", "B6", "-"},
+         3,
+         "B1",
+         "A1=PRIMA B1=PRIMA B5=NUOVA B6=NUOVA C1=PRIMA"},
+        {"picking: one row",
+         BrowseMode::Select,
+         false,
+         {"B5", "B6", "-"},
+         1,
+         "B5",
+         "A1=PRIMA B1=PRIMA B5=NUOVA C1=PRIMA"},
+        // The list does not stand on a new row: said so.
+        {"first card left", BrowseMode::Browse, false, {"-"}, 1, "B1", "A1=PRIMA B1=PRIMA C1=PRIMA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seed();
+        card = Card{};
+        card.series = c.series;
+        open(c.mode, [&c](RecordListConfig& config) {
+            config.insertRepeats = true;
+            config.insertReturnsToRow = c.returnsToRow;
+            config.texts.relocateAfterInsertFailed = QStringLiteral("Errore di riposizionamento 001 ");
+        });
+        ASSERT_TRUE(list->locate({QStringLiteral("B1")}));
+        Messages::clear();
+        press(list.get(), Qt::Key_F8);
+        EXPECT_EQ(card.cards, c.cards);
+        EXPECT_EQ(current(), QLatin1String(c.current));
+        EXPECT_EQ(stored(), QLatin1String(c.stored));
+        EXPECT_EQ(Messages::lastText(), c.cards == 1 && c.series.front() == "-"
+                                            ? QStringLiteral("Errore di riposizionamento 001 ")
+                                            : QString());
+        EXPECT_FALSE(dm->InTransaction());
+        close();
+    }
+
+    // A saved row the list cannot show is reported.
+    seed();
+    card = Card{};
+    card.series = {"Z8"};
+    open(BrowseMode::Browse, [](RecordListConfig& config) {
+        config.insertRepeats = true;
+        config.sql = {QStringLiteral("select * from TECAU where TE_DITTA = ? and TE_CODICE_CAUSALE <> 'Z8' "),
+                      {1}};
+        config.texts.relocateAfterInsertFailed = QStringLiteral("Errore di riposizionamento 001 ");
+    });
+    Messages::clear();
+    press(list.get(), Qt::Key_F8);
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("Errore di riposizionamento 001 "));
+}
+
+TEST_F(RecordListCycleTest, TheListsOptionsShapeItsBarItsOrderItsQueryAndItsDeletion) {
+    QStringList followed; // the rows the current-row hook saw
+    bool cardDeletes = false;
+    auto configure = [&](RecordListConfig& c) {
+        c.hidesUnusedButtons = true;
+        c.gridButton = true;
+        c.gridCaption = QStringLiteral("CAUSALI");
+        c.modifyWithCard = nullptr;
+        c.selectSortColumn = Description;
+        c.texts.deleteQuestionDefaultNo = true;
+        c.currentRowChanged = [&followed](RecordListForm& l) {
+            const db::Row* row = l.currentRecord();
+            followed << (row ? row->text(Code).trimmed() : QStringLiteral("-"));
+        };
+        // The card deletes and says why a row stays.
+        c.deleteRow = [&cardDeletes](RecordListForm&, const db::Row& row) {
+            if (!cardDeletes) return RowDeletion::fromCard(false);
+            (void)DataModule::instance()->ExecSql(
+                QStringLiteral("DoDelete"), QStringLiteral("delete from TECAU where TE_CODICE_CAUSALE = ?"),
+                {row.text(Code)});
+            return RowDeletion::fromCard(true);
+        };
+    };
+    open(BrowseMode::Browse, configure);
+    EXPECT_EQ(list->sortColumn(), Code);
+    EXPECT_TRUE(part<QPushButton>(list.get(), "insertButton")->isVisible());
+    EXPECT_FALSE(part<QPushButton>(list.get(), "modifyButton")->isVisible());
+    EXPECT_FALSE(part<QPushButton>(list.get(), "selectButton")->isVisible());
+    EXPECT_NE(list->findChild<QWidget*>(QStringLiteral("gridButton")), nullptr);
+    EXPECT_EQ(list->grid()->caption(), QStringLiteral("CAUSALI"));
+    EXPECT_EQ(followed.value(followed.size() - 1), QStringLiteral("A1"));
+    ASSERT_TRUE(list->locate({QStringLiteral("C1")}));
+    EXPECT_EQ(followed.value(followed.size() - 1), QStringLiteral("C1"));
+
+    // Unanswered, the question's default No keeps the row; the card refusing shows nothing more.
+    Messages::clear();
+    press(list.get(), Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_EQ(stored(), QStringLiteral("A1=PRIMA B1=PRIMA C1=PRIMA"));
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    press(list.get(), Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_EQ(Messages::shownTexts(),
+              QStringList({"Conferma eliminazione riga ?", "Conferma eliminazione riga ?"}));
+    EXPECT_EQ(current(), QStringLiteral("C1"));
+    cardDeletes = true;
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    press(list.get(), Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_EQ(stored(), QStringLiteral("A1=PRIMA B1=PRIMA"));
+    EXPECT_FALSE(dm->InTransaction());
+
+    // The bound values of the query follow the list's own setting.
+    list->setQueryParams({2});
+    ASSERT_TRUE(list->loadList());
+    EXPECT_EQ(current(), QStringLiteral("Z9"));
+    close();
+
+    // Picking, the list's picking order.
+    open(BrowseMode::Select, configure);
+    EXPECT_EQ(list->sortColumn(), Description);
+    EXPECT_TRUE(part<QPushButton>(list.get(), "selectButton")->isVisible());
 }
 
 } // namespace

@@ -224,7 +224,7 @@ TEST_F(FirstDayRoad, AFirmsFirstDeliveryNoteAndItsInvoiceThroughTheWindows) {
             leaveIfStillOpen(card, "the payment term");
         });
         QTest::keyClick(list, Qt::Key_Insert);
-        QTest::mouseClick(part<QPushButton>(list, "exitButton"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(list, "closeButton"), Qt::LeftButton);
     });
     item(L("Tipipagamento1"))->trigger();
     ASSERT_EQ(rows("select * from FPAGA where C_PAGAMENTO = 'R30'").size(), 1u)

@@ -8,6 +8,7 @@
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/grid/GridControlButton.h"
 #include "app/framework/forms/grid/SearchEdit.h"
 #include "app/framework/forms/gridedit/EditCycle.h"
 #include "app/util/Messages.h"
@@ -83,8 +84,11 @@ RecordListForm::RecordListForm(RecordListConfig config, BrowseState* kept, QWidg
     setWindowTitle(config_.caption);
     state_.filter = config_.baseFilter;
     if (kept_) state_ = *kept_;
-    if (state_.sortColumn.isEmpty()) state_.sortColumn = config_.defaultSortColumn;
     mode_ = config_.mode;
+    if (state_.sortColumn.isEmpty()) {
+        sortIsDefault_ = true;
+        state_.sortColumn = defaultSort();
+    }
 
     const RecordListTexts& texts = config_.texts;
     auto* bar = new QHBoxLayout;
@@ -108,6 +112,7 @@ RecordListForm::RecordListForm(RecordListConfig config, BrowseState* kept, QWidg
             });
         }
     }
+    const int gridButtonAt = bar->count();
     bar->addStretch();
     filteredButton_ = AddBarButton(this, bar, QStringLiteral("filteredButton"), QStringLiteral("Filtrata !"));
     filteredButton_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -117,6 +122,8 @@ RecordListForm::RecordListForm(RecordListConfig config, BrowseState* kept, QWidg
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("browseGrid"));
     grid_->setColumns(config_.columns);
+    if (!config_.gridCaption.isEmpty()) grid_->setCaption(config_.gridCaption);
+    if (config_.gridButton) bar->insertWidget(gridButtonAt, AddGridButton(this, grid_));
     grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     searchStrip_ = new QWidget(this);
     searchStrip_->setObjectName(QStringLiteral("searchStrip"));
@@ -228,6 +235,9 @@ RecordListForm::RecordListForm(RecordListConfig config, BrowseState* kept, QWidg
     connect(header, &QHeaderView::sectionMoved, this, relay);
     connect(header, &QHeaderView::geometriesChanged, this, relay);
     connect(grid_->view()->horizontalScrollBar(), &QScrollBar::valueChanged, this, relay);
+    if (config_.currentRowChanged)
+        connect(grid_, &DataGrid::currentRowChanged, this,
+                [this] { RunGuarded([this] { config_.currentRowChanged(*this); }); });
     grid_->view()->installEventFilter(this);
     setMode(mode_);
 }
@@ -265,8 +275,26 @@ void RecordListForm::setMode(BrowseMode mode) {
     const bool select = mode == BrowseMode::Select;
     selectButton_->setEnabled(select);
     selectButton_->setDefault(select);
+    if (config_.hidesUnusedButtons) {
+        selectButton_->setVisible(select);
+        insertButton_->setVisible(bool(config_.insertWithCard));
+        modifyButton_->setVisible(config_.modifyWithCard || config_.modifyWithCardKey);
+        deleteButton_->setVisible(bool(config_.deleteRow));
+        for (QPushButton* b : {insertButton_, modifyButton_, deleteButton_})
+            b->setEnabled(b->isVisibleTo(this));
+    }
+    if (sortIsDefault_) state_.sortColumn = defaultSort();
     for (const auto& [button, inSelectMode] : actionButtons_)
         button->setEnabled(!select || inSelectMode);
+}
+
+QString RecordListForm::defaultSort() const {
+    if (mode_ == BrowseMode::Select && !config_.selectSortColumn.isEmpty()) return config_.selectSortColumn;
+    return config_.defaultSortColumn;
+}
+
+void RecordListForm::setQueryParams(db::Params params) {
+    config_.sql.params = std::move(params);
 }
 
 void RecordListForm::keepState() {
@@ -289,6 +317,7 @@ bool RecordListForm::loadList() {
     showFilterIndicator();
     grid_->view()->horizontalHeader()->viewport()->update();
     emit listLoaded();
+    if (config_.currentRowChanged) config_.currentRowChanged(*this);
     if (!error.isEmpty()) {
         Messages::error(config_.texts.openFailed + error);
         return false;
@@ -405,6 +434,7 @@ void RecordListForm::sortByTitle(int column) {
         return;
     }
     titleClicked_ = true;
+    sortIsDefault_ = false;
     const QString name = grid_->model()->column(column).name;
     if (sameText(name, state_.sortColumn)) {
         state_.sortOrder = state_.sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
@@ -421,6 +451,7 @@ void RecordListForm::sortByTitle(int column) {
 void RecordListForm::setSort(const QString& column, Qt::SortOrder order) {
     state_.sortColumn = column;
     state_.sortOrder = order;
+    sortIsDefault_ = false;
     keepState();
 }
 
@@ -605,22 +636,46 @@ bool RunCardTransaction(const std::function<bool()>& card) {
 void RecordListForm::insertRow() {
     if (!config_.insertWithCard) return;
     const db::Params bookmark = currentKey();
-    std::optional<db::Params> saved;
-    const bool kept = RunCardTransaction([this, &saved] {
-        saved = config_.insertWithCard(*this);
-        return saved.has_value();
-    });
-    // A new row is found by its key; otherwise the cursor goes back where it was.
-    relocate(kept ? *saved : bookmark, QString());
+    const bool repeats =
+        config_.insertRepeats && (mode_ != BrowseMode::Select || config_.insertRepeatsWhilePicking);
+    std::optional<db::Params> last;
+    for (;;) {
+        std::optional<db::Params> saved;
+        const bool kept = RunCardTransaction([this, &saved] {
+            saved = config_.insertWithCard(*this);
+            return saved.has_value();
+        });
+        if (!kept) break;
+        if (config_.changed) config_.changed(*this);
+        last = std::move(saved);
+        if (!repeats) break;
+    }
+    // The new row is found by its key; otherwise the cursor goes back where it was.
+    if (last && !(repeats && config_.insertReturnsToRow)) {
+        relocate(*last, config_.texts.relocateAfterInsertFailed);
+        return;
+    }
+    relocate(bookmark, QString());
+    if (!last && !config_.texts.relocateAfterInsertFailed.isEmpty())
+        Messages::error(config_.texts.relocateAfterInsertFailed);
 }
 
 void RecordListForm::modifyRow() {
-    if (!config_.modifyWithCard || !hasRows()) return;
+    if ((!config_.modifyWithCard && !config_.modifyWithCardKey) || !hasRows()) return;
     const db::Row* current = currentRecord();
     if (!current) return;
     const db::Row row = *current;
-    const db::Params key = currentKey();
-    (void)RunCardTransaction([this, &row] { return config_.modifyWithCard(*this, row); });
+    db::Params key = currentKey();
+    std::optional<db::Params> savedKey;
+    const bool saved = RunCardTransaction([this, &row, &savedKey] {
+        if (!config_.modifyWithCardKey) return config_.modifyWithCard(*this, row);
+        savedKey = config_.modifyWithCardKey(*this, row);
+        return savedKey.has_value();
+    });
+    if (saved) {
+        if (savedKey) key = *savedKey;
+        if (config_.changed) config_.changed(*this);
+    }
     relocate(key, config_.texts.relocateAfterModifyFailed);
 }
 
@@ -631,7 +686,9 @@ void RecordListForm::deleteRow() {
     const db::Row row = *current;
     const db::Params key = currentKey();
     // A declined deletion leaves no transaction behind.
-    if (!config_.texts.deleteQuestion.isEmpty() && !Messages::confirm(config_.texts.deleteQuestion)) return;
+    if (!config_.texts.deleteQuestion.isEmpty() &&
+        !Messages::confirm(config_.texts.deleteQuestion, QString(), !config_.texts.deleteQuestionDefaultNo))
+        return;
     RowDeletion outcome;
     {
         TransactionScope scope(*DataModule::instance());
@@ -646,6 +703,7 @@ void RecordListForm::deleteRow() {
         }
     }
     if (outcome.deleted) {
+        if (config_.changed) config_.changed(*this);
         loadList();
         return;
     }

@@ -78,9 +78,14 @@ struct RecordListTexts {
     QString deleteQuestion = QStringLiteral("Conferma eliminazione riga ?");
     // Put before the delete service's error text.
     QString deleteFailed = QStringLiteral("Errore in cancellazione:");
+    // The question's default answer is No.
+    bool deleteQuestionDefaultNo = false;
     // Shown when the row cannot be found again after a modification or a refused deletion;
     // empty: the cursor stays where the list puts it.
     QString relocateAfterModifyFailed;
+    // Shown when an insert ends without the list standing on a row it saved: none was saved,
+    // or the last one saved is not listed.
+    QString relocateAfterInsertFailed;
     QString relocateAfterDeleteFailed;
 };
 
@@ -106,6 +111,7 @@ struct RecordListConfig {
     QStringList underlinedColumns; // titles shown underlined (the key)
     BrowseFilter baseFilter;       // the filter "&Visualizza tutto" goes back to
     QString defaultSortColumn;     // the order until a title is clicked; empty: the table's
+    QString selectSortColumn;      // the same while the list picks; empty: defaultSortColumn
     bool closeButtonCloses = true; // "&Chiudi" closes the list
     bool doubleClickPicks = true;  // a double click picks while "&Seleziona" is enabled
     bool movesSortedColumn = true; // the sorted column moves to the front of the grid
@@ -115,18 +121,37 @@ struct RecordListConfig {
     QStringList sortableColumns;  // the titles that sort; empty: every column
     bool insertKeyAdds = false;   // Insert adds as F8 does
     bool upperCaseSearch = false; // the search box types in capitals
+    // The bar shows only what the list does: a button whose command is empty is hidden, and
+    // "Seleziona" only while the list picks.
+    bool hidesUnusedButtons = false;
+    bool gridButton = false; // the grid's own "Griglia" button (columns, export) on the bar
+    QString gridCaption;     // the title over the grid; empty: none
     BrowseMode mode = BrowseMode::Browse;
     RecordListTexts texts;
 
     // ---- the cycle; a command left empty does nothing ----
     // The card on a new row: the key of the saved row (keyColumns order), nullopt when left.
     std::function<std::optional<db::Params>(RecordListForm&)> insertWithCard;
+    // The card opens again after each saved row, each in a transaction of its own, until it is
+    // left; the list then stands on the last row saved. While the list picks, one row only.
+    bool insertRepeats = false;
+    // Browsing, the repeated insert ends on the row the cursor was on instead.
+    bool insertReturnsToRow = false;
+    // The insert repeats while the list picks too.
+    bool insertRepeatsWhilePicking = false;
     // The card on the current row: true when saved.
     std::function<bool(RecordListForm&, const db::Row&)> modifyWithCard;
+    // In its place, a card that may change the row's key: the key of the saved row, nullopt
+    // when left.
+    std::function<std::optional<db::Params>(RecordListForm&, const db::Row&)> modifyWithCardKey;
     // The delete service on the current row.
     std::function<RowDeletion(RecordListForm&, const db::Row&)> deleteRow;
     // Enter or a double click while browsing.
     std::function<void(RecordListForm&)> activated;
+    // After a card's work or a deletion is committed (others are told of the change).
+    std::function<void(RecordListForm&)> changed;
+    // The current row changed, or the list was read again (a side panel follows the row).
+    std::function<void(RecordListForm&)> currentRowChanged;
 
     std::vector<RecordListAction> actions;
 };
@@ -147,6 +172,9 @@ public:
     ~RecordListForm() override;
 
     const RecordListConfig& config() const { return config_; }
+    // The bound values of the list's query, for a list whose fixed conditions are set after it
+    // is made (the article or party it lists); the list is not read again.
+    void setQueryParams(db::Params params);
     void setMode(BrowseMode mode);
     BrowseMode mode() const { return mode_; }
 
@@ -234,6 +262,8 @@ protected:
 
 private:
     void keepState();
+    // The order before any title click: the picking one while the list picks.
+    QString defaultSort() const;
     void showFilterIndicator();
     void showContextMenu(const QPoint& pos);
     int columnOf(const QString& name) const;
@@ -254,7 +284,8 @@ private:
     int movedColumn_ = -1;
     int movedFrom_ = -1;
     bool titleClicked_ = false;
-    bool notFit_ = false; // the last findValue's value did not fit its column
+    bool sortIsDefault_ = false; // the sort is the list's own, not kept nor clicked
+    bool notFit_ = false;        // the last findValue's value did not fit its column
 
     DataGrid* grid_;
     QWidget* searchStrip_;
