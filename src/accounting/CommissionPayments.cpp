@@ -18,11 +18,13 @@ QString S(const char* text) {
 
 const char* const RolesIn = " U.US_RUOLI in (32, 64, 128, 160, 224) ";
 
-const char* const PaidSum = "(select coalesce(sum(P.PM_TOT_PAGATO), 0) from UM_PMATU_PAGA P where P.ID = U.ID)";
+const char* const PaidSum =
+    "(select coalesce(sum(P.PM_TOT_PAGATO), 0) from UM_PMATU_PAGA P where P.ID = U.ID)";
 
 QString userName(const db::Row& row) {
     if (row.text(S("US_PERSONA_FISICA")).trimmed() == QLatin1String("S"))
-        return row.text(S("US_COGNOME")).trimmed().toUpper() + S(" ") + row.text(S("US_NOME")).trimmed().toUpper();
+        return row.text(S("US_COGNOME")).trimmed().toUpper() + S(" ") +
+               row.text(S("US_NOME")).trimmed().toUpper();
     return row.text(S("US_RAGIONE_SOCIALE")).trimmed().toUpper();
 }
 
@@ -120,7 +122,8 @@ QString addAccountingRow(DataModule& dm, const CommissionPaymentInput& in, const
         db::Params p = common;
         p.push_back(day);
         return dm.ExecSql(S("AggiungiScadPNot"),
-                          S("insert into FSCAD (") + cols + S(", D_SCADENZA) values (") + marks + S(", ?)"), p);
+                          S("insert into FSCAD (") + cols + S(", D_SCADENZA) values (") + marks + S(", ?)"),
+                          p);
     }
     const QString table = conto == ContoCassa() ? S("FPNCA") : S("FPNBA");
     return dm.ExecSql(S("AggiungiScadPNot"),
@@ -161,14 +164,18 @@ std::optional<WebUserCommission> ReadWebUserCommission(DataModule& dm, int id) {
 
 QString WebUserCommissionsSql() {
     return S("select U.*, upper(A.AT_DESCRI) as DTACCREDITO, C.CT_DESCRI as DTCARTA, "
-             "case when U.US_PERSONA_FISICA = 'S' then upper(trim(U.US_COGNOME)) || ' ' || upper(trim(U.US_NOME)) "
+             "case when U.US_PERSONA_FISICA = 'S' then upper(trim(U.US_COGNOME)) || ' ' || "
+             "upper(trim(U.US_NOME)) "
              "else upper(trim(U.US_RAGIONE_SOCIALE)) end as DCLIFFOR, "
-             "case U.US_RUOLI when 32 then 'INCARICATO' when 64 then 'AFFILIATO' when 128 then 'COORDINATORE' "
+             "case U.US_RUOLI when 32 then 'INCARICATO' when 64 then 'AFFILIATO' when 128 then "
+             "'COORDINATORE' "
              "when 160 then 'INC/COORD' when 224 then 'AFF/COORD' end as DRUOLO, "
              "V.PM_MIN_MESE, V.PM_MAX_MESE, V.PM_TOT_DA_PAGARE, ") +
            S(PaidSum) + S(" as TOT_PAGATO, coalesce(V.PM_TOT_DA_PAGARE, 0) - ") + S(PaidSum) +
-           S(" as TOT_RESIDUO, 'Nuovo' as BTNPAGA from UM_UTENTI U left join UM_ACCR_TIPI A on A.ID = U.ID_ACCR_TIPO "
-             "left join UM_CARC_TIPI C on C.ID = U.ID_TIPO_CARTA left join UM_PMATU_VIEW V on V.ID = U.ID where") +
+           S(" as TOT_RESIDUO, 'Nuovo' as BTNPAGA from UM_UTENTI U left join UM_ACCR_TIPI A on A.ID = "
+             "U.ID_ACCR_TIPO "
+             "left join UM_CARC_TIPI C on C.ID = U.ID_TIPO_CARTA left join UM_PMATU_VIEW V on V.ID = U.ID "
+             "where") +
            S(RolesIn) + S("order by U.ID");
 }
 
@@ -178,20 +185,23 @@ QString PaymentKey(const QDateTime& at) {
 
 std::vector<CommissionPaymentRow> ReadPayments(DataModule& dm, int id) {
     std::vector<CommissionPaymentRow> out;
-    for (const db::Row& row : dm.ReadRows(S("select * from UM_PMATU_PAGA where ID = ? order by PM_DATA_INS, PM_KEY"), {id}))
+    for (const db::Row& row :
+         dm.ReadRows(S("select * from UM_PMATU_PAGA where ID = ? order by PM_DATA_INS, PM_KEY"), {id}))
         out.push_back(paymentOf(row));
     return out;
 }
 
 std::optional<CommissionPaymentRow> ReadPayment(DataModule& dm, int id, const QString& key) {
-    const auto row = dm.ReadOne(S("select * from UM_PMATU_PAGA where ID = ? and PM_KEY = ?"), {id, key.trimmed()});
+    const auto row =
+        dm.ReadOne(S("select * from UM_PMATU_PAGA where ID = ? and PM_KEY = ?"), {id, key.trimmed()});
     if (!row) return std::nullopt;
     return paymentOf(*row);
 }
 
 bool EsisteMovimento(DataModule& dm, const QString& key, const QString& kind) {
     for (const char* table : {"FSCAD", "FPNCA", "FPNBA"}) {
-        if (dm.ReadOne(S("select first 1 1 from ") + S(table) + S(" where N_PROTOCOLLO = ? and T_INSERIMENTO = ?"),
+        if (dm.ReadOne(S("select first 1 1 from ") + S(table) +
+                           S(" where N_PROTOCOLLO = ? and T_INSERIMENTO = ?"),
                        {key.trimmed(), kind.trimmed()}))
             return true;
     }
@@ -238,7 +248,8 @@ std::optional<PaymentCheckFailure> CheckPagamento(DataModule& dm, const Commissi
     const auto toPay = number(in.toPay);
     if (!toPay) return fail("Errore totale a pagare non numerico !", PaymentField::ToPay);
     if (toPay->isZero()) return fail("Totale a pagare = 0 !", PaymentField::ToPay);
-    if (*amount > *total) return fail("Totale documento < del totale provvigioni da pagare !", PaymentField::DocumentTotal);
+    if (*amount > *total)
+        return fail("Totale documento < del totale provvigioni da pagare !", PaymentField::DocumentTotal);
     if (*toPay > *total) return fail("Totale documento < del totale a pagare !", PaymentField::DocumentTotal);
     return std::nullopt;
 }
@@ -272,15 +283,17 @@ PaymentSaveResult SavePagamento(DataModule& dm, const CommissionPaymentInput& in
     const QVariant amount = QVariant::fromValue(*number(in.amount));
     QString error;
     if (isNew)
-        error = dm.ExecSql(S("Post"),
-                           S("insert into UM_PMATU_PAGA (ID, PM_KEY, PM_TOT_PAGATO, PM_DATA_PAG, PM_NRIF_PAG, "
-                             "PM_DRIF_PAG, PM_NOTE, PM_DATA_INS, PM_DATA_VAR) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {in.id, r.key, amount, in.dataPag, in.nrif.trimmed(), in.drif, in.note.trimmed(), now, now});
+        error = dm.ExecSql(
+            S("Post"),
+            S("insert into UM_PMATU_PAGA (ID, PM_KEY, PM_TOT_PAGATO, PM_DATA_PAG, PM_NRIF_PAG, "
+              "PM_DRIF_PAG, PM_NOTE, PM_DATA_INS, PM_DATA_VAR) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {in.id, r.key, amount, in.dataPag, in.nrif.trimmed(), in.drif, in.note.trimmed(), now, now});
     else
-        error = dm.ExecSql(S("Post"),
-                           S("update UM_PMATU_PAGA set PM_TOT_PAGATO = ?, PM_DATA_PAG = ?, PM_NRIF_PAG = ?, "
-                             "PM_DRIF_PAG = ?, PM_NOTE = ?, PM_DATA_VAR = ? where ID = ? and PM_KEY = ?"),
-                           {amount, in.dataPag, in.nrif.trimmed(), in.drif, in.note.trimmed(), now, in.id, r.key});
+        error = dm.ExecSql(
+            S("Post"),
+            S("update UM_PMATU_PAGA set PM_TOT_PAGATO = ?, PM_DATA_PAG = ?, PM_NRIF_PAG = ?, "
+              "PM_DRIF_PAG = ?, PM_NOTE = ?, PM_DATA_VAR = ? where ID = ? and PM_KEY = ?"),
+            {amount, in.dataPag, in.nrif.trimmed(), in.drif, in.note.trimmed(), now, in.id, r.key});
     if (error.trimmed().isEmpty()) error = scope.commit();
     if (!error.trimmed().isEmpty()) r.error = S("Errore in Post:") + error;
     return r;
@@ -288,8 +301,9 @@ PaymentSaveResult SavePagamento(DataModule& dm, const CommissionPaymentInput& in
 
 QString DeletePagamento(DataModule& dm, int id, const QString& key) {
     if (EsisteMovimento(dm, key, S("P"))) return MovementExistsText + S("\r\nCancellazione non possibile !!");
-    const QString error = dm.ExecSql(S("Cancellazione riga "), S("delete from UM_PMATU_PAGA where ID = ? and PM_KEY = ?"),
-                                     {id, key.trimmed()});
+    const QString error =
+        dm.ExecSql(S("Cancellazione riga "), S("delete from UM_PMATU_PAGA where ID = ? and PM_KEY = ?"),
+                   {id, key.trimmed()});
     if (!error.trimmed().isEmpty()) return S("Errore in cancellazione Record:") + error;
     return QString();
 }
@@ -301,7 +315,8 @@ std::vector<CommissionToPay> CommissionsToPay(DataModule& dm) {
           "V.PM_MAX_MESE, V.PM_TOT_DA_PAGARE, ") +
         S(PaidSum) +
         S(" as PAGATO from UM_UTENTI U join UM_PMATU_VIEW V on V.ID = U.ID "
-          "left join UM_ACCR_TIPI A on A.ID = U.ID_ACCR_TIPO left join UM_CARC_TIPI C on C.ID = U.ID_TIPO_CARTA "
+          "left join UM_ACCR_TIPI A on A.ID = U.ID_ACCR_TIPO left join UM_CARC_TIPI C on C.ID = "
+          "U.ID_TIPO_CARTA "
           "where") +
         S(RolesIn) + S("and V.PM_TOT_DA_PAGARE > ") + S(PaidSum) + S(" order by U.ID");
     for (const db::Row& row : dm.ReadRows(sql)) {
@@ -314,7 +329,8 @@ std::vector<CommissionToPay> CommissionsToPay(DataModule& dm) {
         c.citta = t("US_CITTA");
         c.tipoAccredito = t("DTACCREDITO");
         if (!t("US_NOME_BANCA").isEmpty() && !t("US_IBAN").isEmpty() && !t("US_SWIFT").isEmpty())
-            c.infoBanca = S("BANCA:") + t("US_NOME_BANCA") + S(" IBAN :") + t("US_IBAN") + S(" SWIFT:") + t("US_SWIFT");
+            c.infoBanca =
+                S("BANCA:") + t("US_NOME_BANCA") + S(" IBAN :") + t("US_IBAN") + S(" SWIFT:") + t("US_SWIFT");
         if (!t("DTCARTA").isEmpty() && !t("US_CARTA_CREDITO").isEmpty())
             c.infoCarta = S("TIPO CARTA:") + t("DTCARTA") + S(" N.CARTA:") + t("US_CARTA_CREDITO");
         c.minMese = row.date(S("PM_MIN_MESE"));

@@ -79,17 +79,7 @@ struct CommissionPaymentRow {
 enum class PaymentPosting { None, Schedule, FirstNote };
 
 // The fields a failed check sends the operator to.
-enum class PaymentField {
-    Amount,
-    Reference,
-    Conto,
-    SubAccount,
-    Payment,
-    Bank,
-    AbiCab,
-    DocumentTotal,
-    ToPay
-};
+enum class PaymentField { Amount, Reference, Conto, SubAccount, Payment, Bank, AbiCab, DocumentTotal, ToPay };
 
 // A payment as the operator typed it.
 struct CommissionPaymentInput {
@@ -124,7 +114,8 @@ struct PaymentCheckFailure {
 [[nodiscard]] bool PaymentThroughBank(DataModule& dm, const QString& payment);
 
 // The checks of a payment (CheckPagamento); the first failure, nullopt when it may be written.
-[[nodiscard]] std::optional<PaymentCheckFailure> CheckPagamento(DataModule& dm, const CommissionPaymentInput& in);
+[[nodiscard]] std::optional<PaymentCheckFailure> CheckPagamento(DataModule& dm,
+                                                                const CommissionPaymentInput& in);
 
 // Writes the payment and, for a new one, its schedule or first-note row, all or nothing.
 // Returns the key written, or the error text in `error`.

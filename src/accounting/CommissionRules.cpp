@@ -44,17 +44,23 @@ const CriterionInfo& info(RuleCriterion c) {
 }
 
 // Whether the code is known, and its description.
-std::optional<QString> lookup(DataModule& dm, RuleCriterion c, const QString& code, const QString& classCode) {
+std::optional<QString> lookup(DataModule& dm, RuleCriterion c, const QString& code,
+                              const QString& classCode) {
     const QString k = code.trimmed();
     if (k.isEmpty()) return std::nullopt;
     QString description;
     switch (c) {
     case RuleCriterion::Cliente: {
         QString key = k;
-        return customers::GetRagioneSociale(dm, key);
+        const auto name = customers::GetRagioneSociale(dm, key);
+        if (!name) return std::nullopt;
+        return name->trimmed();
     }
-    case RuleCriterion::Articolo:
-        return GetDescArt(dm, k);
+    case RuleCriterion::Articolo: {
+        const auto description = GetDescArt(dm, k);
+        if (!description) return std::nullopt;
+        return description->trimmed();
+    }
     case RuleCriterion::Classe: {
         const auto cls = GetClasse(dm, k);
         if (!cls) return std::nullopt;
@@ -129,11 +135,13 @@ std::optional<CommissionRule> ReadRule(DataModule& dm, const QString& agent, int
     return r;
 }
 
-QString RuleCriterionDescription(DataModule& dm, RuleCriterion c, const QString& code, const QString& classCode) {
+QString RuleCriterionDescription(DataModule& dm, RuleCriterion c, const QString& code,
+                                 const QString& classCode) {
     return lookup(dm, c, code, classCode).value_or(QString());
 }
 
-RuleCheck CheckRule(DataModule& dm, const CommissionRule& rule, const std::array<bool, RuleCriterionCount>& ticked) {
+RuleCheck CheckRule(DataModule& dm, const CommissionRule& rule,
+                    const std::array<bool, RuleCriterionCount>& ticked) {
     RuleCheck r;
     auto fail = [&r](const char* message, RuleField field, RuleCriterion c = RuleCriterion::Cliente) {
         r.ok = false;
@@ -151,12 +159,10 @@ RuleCheck CheckRule(DataModule& dm, const CommissionRule& rule, const std::array
         r.field = RuleField::DataInizio;
     }
     // The order of the checks: article side first, then the customer's criteria.
-    static const RuleCriterion order[] = {RuleCriterion::Classe,  RuleCriterion::TipoArt,
-                                          RuleCriterion::Articolo, RuleCriterion::Cliente,
-                                          RuleCriterion::TipoPersonal, RuleCriterion::Zona,
-                                          RuleCriterion::Rete,    RuleCriterion::Comune,
-                                          RuleCriterion::Canale,  RuleCriterion::Gruppo,
-                                          RuleCriterion::Area};
+    static const RuleCriterion order[] = {
+        RuleCriterion::Classe,       RuleCriterion::TipoArt, RuleCriterion::Articolo, RuleCriterion::Cliente,
+        RuleCriterion::TipoPersonal, RuleCriterion::Zona,    RuleCriterion::Rete,     RuleCriterion::Comune,
+        RuleCriterion::Canale,       RuleCriterion::Gruppo,  RuleCriterion::Area};
     for (RuleCriterion c : order) {
         if (!ticked[static_cast<int>(c)]) continue;
         const QString code = rule[c].trimmed();
@@ -169,8 +175,8 @@ RuleCheck CheckRule(DataModule& dm, const CommissionRule& rule, const std::array
 }
 
 QString SaveRule(DataModule& dm, const CommissionRule& rule, bool isNew) {
-    const QStringList cols = columns() + QStringList{S("RP_PERC_PROVV"), S("RP_IMP_PROVV"), S("RP_DATA_INI_VAL"),
-                                                     S("RP_DATA_FIN_VAL")};
+    const QStringList cols = columns() + QStringList{S("RP_PERC_PROVV"), S("RP_IMP_PROVV"),
+                                                     S("RP_DATA_INI_VAL"), S("RP_DATA_FIN_VAL")};
     db::Params p = values(rule);
     if (isNew) {
         const QDate today = Clock::today();
@@ -180,32 +186,33 @@ QString SaveRule(DataModule& dm, const CommissionRule& rule, bool isNew) {
         p.push_back(rule.agent.trimmed());
         p.push_back(rule.prog);
         p.insert(p.end(), {today, today});
-        return dm.ExecSql(S("SaveRule"),
-                          S("insert into FREGPROVV (") + cols.join(S(", ")) +
-                              S(", RP_COD_AGENTE, RP_PROG, AG_DAINS, AD_DAVAR, RP_VALUTA, RP_GRUPP, RP_SOCIE, "
-                                "AG_OPINS, AG_OPVAR) values (") +
-                              marks.join(u',') + S(", ?, ?, ?, ?, 'EU', 0, 1, 'USER', 'USER')"),
-                          p);
+        return dm.ExecSql(
+            S("SaveRule"),
+            S("insert into FREGPROVV (") + cols.join(S(", ")) +
+                S(", RP_COD_AGENTE, RP_PROG, AG_DAINS, AD_DAVAR, RP_VALUTA, RP_GRUPP, RP_SOCIE, "
+                  "AG_OPINS, AG_OPVAR) values (") +
+                marks.join(u',') + S(", ?, ?, ?, ?, 'EU', 0, 1, 'USER', 'USER')"),
+            p);
     }
     QStringList sets;
     for (const QString& c : cols)
         sets << c + S(" = ?");
     p.push_back(rule.agent.trimmed());
     p.push_back(rule.prog);
-    return dm.ExecSql(S("SaveRule"),
-                      S("update FREGPROVV set ") + sets.join(S(", ")) +
-                          S(" where RP_COD_AGENTE = ? and RP_PROG = ?"),
-                      p);
+    return dm.ExecSql(
+        S("SaveRule"),
+        S("update FREGPROVV set ") + sets.join(S(", ")) + S(" where RP_COD_AGENTE = ? and RP_PROG = ?"), p);
 }
 
 QString DeleteRule(DataModule& dm, const QString& agent, int prog) {
     AllOrNothingScope scope(dm, S("DELETE_RULE"));
     if (!scope.ok()) return scope.error();
     const QString a = agent.trimmed();
-    QString error = dm.ExecSql(S("DeleteRule"),
-                               S("delete from FNOCLIXREG where RP_COD_AGENTE = ? and RP_PROG = ?"), {a, prog});
+    QString error = dm.ExecSql(
+        S("DeleteRule"), S("delete from FNOCLIXREG where RP_COD_AGENTE = ? and RP_PROG = ?"), {a, prog});
     if (!error.trimmed().isEmpty())
-        return S("Errore in cancellazione Clienti esclusi per regola ") + QString::number(prog) + S("\r\n") + error;
+        return S("Errore in cancellazione Clienti esclusi per regola ") + QString::number(prog) + S("\r\n") +
+               error;
     error = dm.ExecSql(S("DeleteRule"), S("delete from FREGPROVV where RP_COD_AGENTE = ? and RP_PROG = ?"),
                        {a, prog});
     if (error.trimmed().isEmpty()) error = scope.commit();
@@ -229,10 +236,11 @@ QString DeleteAllRules(DataModule& dm, const QString& agent) {
 
 std::vector<ExcludedCustomer> ExcludedCustomers(DataModule& dm, const QString& agent, int prog) {
     std::vector<ExcludedCustomer> out;
-    for (const db::Row& row : dm.ReadRows(S("select X.RP_C_CLIFOR, C.RAGIONESOCIALE from FNOCLIXREG X "
-                                             "left join FANAC C on C.C_CLIFOR = X.RP_C_CLIFOR "
-                                             "where X.RP_COD_AGENTE = ? and X.RP_PROG = ? order by X.RP_C_CLIFOR"),
-                                           {agent.trimmed(), prog}))
+    for (const db::Row& row :
+         dm.ReadRows(S("select X.RP_C_CLIFOR, C.RAGIONESOCIALE from FNOCLIXREG X "
+                       "left join FANAC C on C.C_CLIFOR = X.RP_C_CLIFOR "
+                       "where X.RP_COD_AGENTE = ? and X.RP_PROG = ? order by X.RP_C_CLIFOR"),
+                     {agent.trimmed(), prog}))
         out.push_back({row.text(S("RP_C_CLIFOR")).trimmed(), row.text(S("RAGIONESOCIALE")).trimmed()});
     return out;
 }

@@ -32,7 +32,8 @@ ReportDocument CommissionsToPayReport::build() const {
     h.height = 20;
     h.add(ReportText::at({0, 0, 40, 5}, QStringLiteral("Data: ") + DateText(date_)));
     h.add(ReportText::at({40, 0, 60, 5}, versionText_, ReportFont::normal(7)));
-    h.add(ReportText::at({100, 0, 70, 6}, QStringLiteral("Stampa provvigioni da pagare"), ReportFont::bolded(11)));
+    h.add(ReportText::at({100, 0, 70, 6}, QStringLiteral("Stampa provvigioni da pagare"),
+                         ReportFont::bolded(11)));
     h.add(ReportText::at({170, 0, 20, 5}, QStringLiteral("Pag. ") + ReportDocument::pageNumberToken(),
                          ReportFont::normal(8), right));
     const struct {
@@ -49,7 +50,8 @@ ReportDocument CommissionsToPayReport::build() const {
     for (const CommissionToPay& r : rows_) {
         ReportBand b(16);
         b.add(ReportText::at({0, 0, 55, 5}, r.name, ReportFont::bolded(8)));
-        b.add(ReportText::at({55, 0, 35, 5}, DateText(r.minMese) + QStringLiteral(" - ") + DateText(r.maxMese),
+        b.add(ReportText::at({55, 0, 35, 5},
+                             DateText(r.minMese) + QStringLiteral(" - ") + DateText(r.maxMese),
                              ReportFont::normal(7)));
         b.add(ReportText::at({90, 0, 22, 5}, CommissionAmountText(r.matured), ReportFont::normal(8), right));
         b.add(ReportText::at({112, 0, 22, 5}, CommissionAmountText(r.paid), ReportFont::normal(8), right));

@@ -50,23 +50,23 @@ Decimal TakingsDay::n(const char* column) const {
 }
 
 const QStringList& TakingsTextColumns() {
-    static const QStringList c = {
-        S("CO_DESCRI"),       S("CO_FATT_RANGE_DA"), S("CO_FATT_RANGE_A"), S("CO_FATT_COD_IVA1"),
-        S("CO_FATT_COD_IVA2"), S("CO_FATT_COD_IVA3"), S("CO_RIC_RANGE_DA"), S("CO_RIC_RANGE_A"),
-        S("CO_RIC_COD_IVA1"), S("CO_RIC_COD_IVA2"),  S("CO_MIF_COD_IVA"),  S("CO_FNP_NUM_RANGE"),
-        S("CO_FNP_COD_IVA1"), S("CO_FNP_COD_IVA2"),  S("CO_FNP_COD_IVA3"), S("CO_AUC_NUM_RANGE"),
-        S("CO_MESE_CHIUSO")};
+    static const QStringList c = {S("CO_DESCRI"),        S("CO_FATT_RANGE_DA"), S("CO_FATT_RANGE_A"),
+                                  S("CO_FATT_COD_IVA1"), S("CO_FATT_COD_IVA2"), S("CO_FATT_COD_IVA3"),
+                                  S("CO_RIC_RANGE_DA"),  S("CO_RIC_RANGE_A"),   S("CO_RIC_COD_IVA1"),
+                                  S("CO_RIC_COD_IVA2"),  S("CO_MIF_COD_IVA"),   S("CO_FNP_NUM_RANGE"),
+                                  S("CO_FNP_COD_IVA1"),  S("CO_FNP_COD_IVA2"),  S("CO_FNP_COD_IVA3"),
+                                  S("CO_AUC_NUM_RANGE"), S("CO_MESE_CHIUSO")};
     return c;
 }
 
 const QStringList& TakingsNumericColumns() {
     static const QStringList c = {
-        S("CO_TOTALE"),       S("CO_FATT_IVA1"),    S("CO_FATT_IVA2"),     S("CO_FATT_IVA3"),
-        S("CO_FATT_IVA4"),    S("CO_FATT_IMPORTO1"), S("CO_FATT_IMPORTO2"), S("CO_FATT_IMPORTO3"),
-        S("CO_FATT_IMPORTO4"), S("CO_RIC_IVA1"),     S("CO_RIC_IVA2"),      S("CO_RIC_IMPORTO1"),
-        S("CO_RIC_IMPORTO2"), S("CO_MIF_IVA"),      S("CO_MIF_IMPORTO"),   S("CO_NON_IMPON"),
-        S("CO_ESENTI"),       S("CO_FNP_IVA1"),     S("CO_FNP_IVA2"),      S("CO_FNP_IVA3"),
-        S("CO_FNP_IMPORTO1"), S("CO_FNP_IMPORTO2"), S("CO_FNP_IMPORTO3"),  S("CO_AUC_IMPORTO"),
+        S("CO_TOTALE"),        S("CO_FATT_IVA1"),     S("CO_FATT_IVA2"),     S("CO_FATT_IVA3"),
+        S("CO_FATT_IVA4"),     S("CO_FATT_IMPORTO1"), S("CO_FATT_IMPORTO2"), S("CO_FATT_IMPORTO3"),
+        S("CO_FATT_IMPORTO4"), S("CO_RIC_IVA1"),      S("CO_RIC_IVA2"),      S("CO_RIC_IMPORTO1"),
+        S("CO_RIC_IMPORTO2"),  S("CO_MIF_IVA"),       S("CO_MIF_IMPORTO"),   S("CO_NON_IMPON"),
+        S("CO_ESENTI"),        S("CO_FNP_IVA1"),      S("CO_FNP_IVA2"),      S("CO_FNP_IVA3"),
+        S("CO_FNP_IMPORTO1"),  S("CO_FNP_IMPORTO2"),  S("CO_FNP_IMPORTO3"),  S("CO_AUC_IMPORTO"),
         S("CO_POS_IMPORTO")};
     return c;
 }
@@ -131,7 +131,8 @@ std::optional<TakingsCheckFailure> CheckGiorno(const TakingsDay& d) {
     static const Group groups[] = {
         {"FATT", " Incogruenza Range Numeri Fatture ", " Nessuna Coppia Iva-Importo Valorizzata per FATTURE ",
          " Valori Iva-Importo 1 FATTURE  non corretti", " Valori Iva-Importo 2 FATTURE  non corretti"},
-        {"RIC", " Incogruenza Range Numeri Ricevute ", " Nessuna Coppia Iva-Importo Valorizzata per RICEVUTE ",
+        {"RIC", " Incogruenza Range Numeri Ricevute ",
+         " Nessuna Coppia Iva-Importo Valorizzata per RICEVUTE ",
          " Valori Iva-Importo 1 RICEVUTE non corretti", " Valori Iva-Importo 2 RICEVUTE  non corretti"}};
     for (const Group& g : groups) {
         const QString p = S("CO_") + S(g.prefix);
@@ -140,15 +141,19 @@ std::optional<TakingsCheckFailure> CheckGiorno(const TakingsDay& d) {
         if (!filled(from) && !filled(to)) continue;
         const QByteArray da = (p + S("_RANGE_DA")).toLatin1();
         if (RangeReversed(from, to)) return fail(g.reversed, da.constData());
-        if (groupEmpty(d, p + S("_IVA1"), p + S("_IMPORTO1")) && groupEmpty(d, p + S("_IVA2"), p + S("_IMPORTO2"))) {
+        if (groupEmpty(d, p + S("_IVA1"), p + S("_IMPORTO1")) &&
+            groupEmpty(d, p + S("_IVA2"), p + S("_IMPORTO2"))) {
             TakingsCheckFailure f{S(g.none), p + S("_IVA1")};
             return f;
         }
-        if (groupMismatched(d, p + S("_IVA1"), p + S("_IMPORTO1"))) return TakingsCheckFailure{S(g.one), p + S("_IVA1")};
-        if (groupMismatched(d, p + S("_IVA2"), p + S("_IMPORTO2"))) return TakingsCheckFailure{S(g.two), p + S("_IVA2")};
+        if (groupMismatched(d, p + S("_IVA1"), p + S("_IMPORTO1")))
+            return TakingsCheckFailure{S(g.one), p + S("_IVA1")};
+        if (groupMismatched(d, p + S("_IVA2"), p + S("_IMPORTO2")))
+            return TakingsCheckFailure{S(g.two), p + S("_IVA2")};
     }
     if (filled(d.t("CO_FNP_NUM_RANGE"))) {
-        if (groupEmpty(d, S("CO_FNP_IVA1"), S("CO_FNP_IMPORTO1")) && groupEmpty(d, S("CO_FNP_IVA2"), S("CO_FNP_IMPORTO2")))
+        if (groupEmpty(d, S("CO_FNP_IVA1"), S("CO_FNP_IMPORTO1")) &&
+            groupEmpty(d, S("CO_FNP_IVA2"), S("CO_FNP_IMPORTO2")))
             return fail(" Nessuna Coppia Iva-Importo Valorizzata per FAtt.NON PAGATE", "CO_FNP_IVA1");
         if (groupMismatched(d, S("CO_FNP_IVA1"), S("CO_FNP_IMPORTO1")))
             return fail(" Valori Iva-Importo 1 FATTURE NON PAGATE non corretti", "CO_FNP_IVA1");
@@ -184,10 +189,12 @@ QString PassaInNotaCassa(DataModule& dm, const TakingsDay& day, const QString& s
         const QVariant zero = QVariant::fromValue(Decimal(0));
         const QString error = dm.ExecSql(
             S("PassainNotaCAssa"),
-            S("insert into FPNCA (CONTO, C_SOTTOCONTO, DATA_MOVIMENTO, DATA_VALUTA, DATA_DOCUMENTO, DESCRIZIONE1, "
+            S("insert into FPNCA (CONTO, C_SOTTOCONTO, DATA_MOVIMENTO, DATA_VALUTA, DATA_DOCUMENTO, "
+              "DESCRIZIONE1, "
               "DESCRIZIONE2, C_CLIENTE, C_FORNITORE, N_PROTOCOLLO, N_DOCUMENTO, T_DOCUMENTO, IMPORTO_ATTIVO, "
               "IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA, TIPO, BANCA_CODICE_SWIFT, BANCA_ABI_CAB, "
-              "BANCA_COD_BBAN, N_DIST, N_SORG) values ('CASSA', ?, ?, ?, ?, ?, ' ', ' ', ' ', ' ', ?, ?, ?, ?, "
+              "BANCA_COD_BBAN, N_DIST, N_SORG) values ('CASSA', ?, ?, ?, ?, ?, ' ', ' ', ' ', ' ', ?, ?, ?, "
+              "?, "
               "' ', ' ', ?, ' ', ' ', ' ', ' ', ' ', 0)"),
             {subAccount.trimmed(), day.data, day.data, day.data, S(r.description), S(r.document), amount,
              r.in ? amount : zero, r.in ? zero : amount, ValutaDitta()});
@@ -223,8 +230,8 @@ QString SaveTakingsDay(DataModule& dm, TakingsDay day, const QDate& originalDate
         for (int i = 0; i < cols.size(); ++i)
             marks << S("?");
         error = dm.ExecSql(S("Errore in inserimento Corrispettivi"),
-                           S("insert into FCORRISP (") + cols.join(S(", ")) + S(") values (") + marks.join(u',') +
-                               S(")"),
+                           S("insert into FCORRISP (") + cols.join(S(", ")) + S(") values (") +
+                               marks.join(u',') + S(")"),
                            p);
     } else {
         QStringList sets;
@@ -239,32 +246,36 @@ QString SaveTakingsDay(DataModule& dm, TakingsDay day, const QDate& originalDate
 }
 
 std::optional<TakingsDay> ReadTakingsDay(DataModule& dm, const QDate& date) {
-    const auto row = dm.ReadOne(S("select * from FCORRISP where CO_DATA = ?"), {QDateTime(date, QTime(0, 0))});
+    const auto row =
+        dm.ReadOne(S("select * from FCORRISP where CO_DATA = ?"), {QDateTime(date, QTime(0, 0))});
     if (!row) return std::nullopt;
     return dayOf(*row);
 }
 
 std::vector<TakingsDay> ReadTakingsMonth(DataModule& dm, int year, int month) {
     std::vector<TakingsDay> out;
-    for (const db::Row& row :
-         dm.ReadRows(S("select * from FCORRISP where CO_ANNO = ? and CO_MESE = ? order by CO_GIORNO"), {year, month}))
+    for (const db::Row& row : dm.ReadRows(
+             S("select * from FCORRISP where CO_ANNO = ? and CO_MESE = ? order by CO_GIORNO"), {year, month}))
         out.push_back(dayOf(row));
     return out;
 }
 
 bool TakingsMonthClosed(DataModule& dm, int year, int month) {
-    return dm.ReadOne(S("select first 1 1 from FCORRISP where CO_ANNO = ? and CO_MESE = ? and CO_MESE_CHIUSO = 'S'"),
-                      {year, month})
+    return dm
+        .ReadOne(
+            S("select first 1 1 from FCORRISP where CO_ANNO = ? and CO_MESE = ? and CO_MESE_CHIUSO = 'S'"),
+            {year, month})
         .has_value();
 }
 
 TakingsMonthTotals TotaliMese(DataModule& dm, int year, int month) {
     TakingsMonthTotals t;
-    const auto row = dm.ReadOne(
-        S("select coalesce(sum(CO_TOTALE), 0) as A, coalesce(sum(CO_AUC_IMPORTO), 0) + "
-          "coalesce(sum(CO_FNP_IMPORTO1), 0) + coalesce(sum(CO_FNP_IMPORTO2), 0) + coalesce(sum(CO_FNP_IMPORTO3), 0) + "
-          "coalesce(sum(CO_POS_IMPORTO), 0) as P from FCORRISP where CO_ANNO = ? and CO_MESE = ?"),
-        {year, month});
+    const auto row =
+        dm.ReadOne(S("select coalesce(sum(CO_TOTALE), 0) as A, coalesce(sum(CO_AUC_IMPORTO), 0) + "
+                     "coalesce(sum(CO_FNP_IMPORTO1), 0) + coalesce(sum(CO_FNP_IMPORTO2), 0) + "
+                     "coalesce(sum(CO_FNP_IMPORTO3), 0) + "
+                     "coalesce(sum(CO_POS_IMPORTO), 0) as P from FCORRISP where CO_ANNO = ? and CO_MESE = ?"),
+                   {year, month});
     if (row) {
         t.attivo = row->decimal(S("A"));
         t.passivo = row->decimal(S("P"));
@@ -283,11 +294,12 @@ std::optional<QString> CheckCloseMonth(int year, int month, int currentDay) {
 }
 
 QString CloseTakingsMonth(DataModule& dm, int year, int month) {
-    const QString error = dm.ExecSql(S("CloseMonth"),
-                                     S("update FCORRISP set CO_MESE_CHIUSO = 'S' where CO_ANNO = ? and CO_MESE = ?"),
-                                     {year, month});
+    const QString error = dm.ExecSql(
+        S("CloseMonth"), S("update FCORRISP set CO_MESE_CHIUSO = 'S' where CO_ANNO = ? and CO_MESE = ?"),
+        {year, month});
     if (error.trimmed().isEmpty()) return QString();
-    return S("Errore chiusura Mese ") + QString::number(month) + S("/") + QString::number(year) + S("\r\n") + error;
+    return S("Errore chiusura Mese ") + QString::number(month) + S("/") + QString::number(year) + S("\r\n") +
+           error;
 }
 
 } // namespace quarvo

@@ -24,6 +24,11 @@ protected:
         DataModuleTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 4, 7), QTime(10, 11, 12, 345)));
         CompanyCurrency().ValutaDitta = L("EU");
+        // The firm's bank account and cash box, as a new installation starts with.
+        tdb->exec(L("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('BANCA', '01', 'BANCA "
+                    "PRINCIPALE')"));
+        tdb->exec(L("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('CASSA', '01', 'CASSA "
+                    "CONTANTI')"));
         // Web users as the web data import stores them.
         tdb->exec(L("insert into UM_ACCR_TIPI (ID, AT_DESCRI) values (1, 'Bonifico')"));
         user(1, 32, "S", "Rossi", "Anna", "", "F001");
@@ -37,8 +42,12 @@ protected:
         tdb->exec(L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, N_RATE, TRAMITE_BANCA, RIMESSA_DIRETTA, "
                     "CN_PAGAMENTO) values ('RD', 'RIMESSA DIRETTA', 1, 'N', 'S', 1)"));
     }
-    void user(int id, int role, const char* natural, const char* surname, const char* name, const char* company,
-              const char* account) {
+    void TearDown() override {
+        CompanyCurrency() = CompanyCurrencyValues();
+        DataModuleTest::TearDown();
+    }
+    void user(int id, int role, const char* natural, const char* surname, const char* name,
+              const char* company, const char* account) {
         tdb->exec(L("insert into UM_UTENTI (ID, US_RUOLI, US_PERSONA_FISICA, US_COGNOME, US_NOME, "
                     "US_RAGIONE_SOCIALE, US_COD_CONTAB, ID_ACCR_TIPO) values (?, ?, ?, ?, ?, ?, ?, 1)"),
                   {id, role, L(natural), L(surname), L(name), L(company), L(account)});
@@ -139,7 +148,8 @@ TEST_F(CommissionPayment, ScheduledPaymentCarriesItsKeyAndIsLockedFromThenOn) {
     EXPECT_EQ(rows[0].date(L("D_SCADENZA")), QDate(2026, 4, 7));
 
     EXPECT_TRUE(EsisteMovimento(*dm, saved.key, L("P")));
-    EXPECT_EQ(DeletePagamento(*dm, 1, saved.key), MovementExistsText + L("\r\nCancellazione non possibile !!"));
+    EXPECT_EQ(DeletePagamento(*dm, 1, saved.key),
+              MovementExistsText + L("\r\nCancellazione non possibile !!"));
     CommissionPaymentInput change = payment(1, "10");
     change.key = saved.key;
     EXPECT_EQ(SavePagamento(*dm, change).error, MovementExistsText + L("\r\nModifica non possibile !!"));

@@ -97,12 +97,14 @@ TEST_F(RuleEditor, ChecksKeepTheLastFailureAndAcceptOneOfPercentageOrAmount) {
     // Ticked criteria: empty ones are "Richiesto", unknown ones "non esistente"; the customer
     // comes after the article side, so it wins.
     r[RuleCriterion::Zona] = L("NOWHERE");
-    RuleCheck zone = CheckRule(*dm, r, ticks({RuleCriterion::Zona, RuleCriterion::Cliente, RuleCriterion::Articolo}));
+    RuleCheck zone =
+        CheckRule(*dm, r, ticks({RuleCriterion::Zona, RuleCriterion::Cliente, RuleCriterion::Articolo}));
     EXPECT_FALSE(zone.ok);
     EXPECT_EQ(zone.message, L("Zona Cliente non esistente "));
     EXPECT_EQ(zone.criterion, RuleCriterion::Zona);
     r[RuleCriterion::Zona] = L("NORD");
-    RuleCheck customer = CheckRule(*dm, r, ticks({RuleCriterion::Zona, RuleCriterion::Cliente, RuleCriterion::Articolo}));
+    RuleCheck customer =
+        CheckRule(*dm, r, ticks({RuleCriterion::Zona, RuleCriterion::Cliente, RuleCriterion::Articolo}));
     EXPECT_EQ(customer.message, L("Codice Cliente Richiesto"));
     r[RuleCriterion::Cliente] = L("C9");
     EXPECT_EQ(CheckRule(*dm, r, ticks({RuleCriterion::Cliente})).message, L("Codice Cliente non esistente "));
@@ -138,7 +140,8 @@ TEST_F(RulesDelete, OneRuleGoesWithItsExcludedCustomersAndItsNumberStartsClean) 
     EXPECT_EQ(count("select 1 from FNOCLIXREG where RP_PROG = 3"), 1);
     // A transaction the caller holds is neither rolled back nor ended by the delete.
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
-    ASSERT_EQ(dm->ExecSql(L("t"), L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE) values ('C3', 'X')")), QString());
+    ASSERT_EQ(dm->ExecSql(L("t"), L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE) values ('C3', 'X')")),
+              QString());
     ASSERT_EQ(DeleteRule(*dm, L("AG1"), 3), QString());
     EXPECT_TRUE(dm->InTransaction());
     ASSERT_EQ(dm->CommitDbTransaction(), QString());

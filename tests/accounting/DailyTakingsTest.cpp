@@ -29,8 +29,17 @@ protected:
         DataModuleTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 2, 27), QTime(18, 0)));
         CompanyCurrency().ValutaDitta = L("EU");
-        // The new firm's bank account and cash box are "01" of BANCA and CASSA.
-        tdb->exec(L("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('CASSA', 'K2', 'CASSA 2')"));
+        // The firm's bank account and cash box, as a new installation starts with.
+        tdb->exec(L("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('BANCA', '01', 'BANCA "
+                    "PRINCIPALE')"));
+        tdb->exec(L("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('CASSA', '01', 'CASSA "
+                    "CONTANTI')"));
+        tdb->exec(
+            L("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('CASSA', 'K2', 'CASSA 2')"));
+    }
+    void TearDown() override {
+        CompanyCurrency() = CompanyCurrencyValues();
+        DataModuleTest::TearDown();
     }
     int count(const char* sql) { return int(tdb->query(L(sql)).size()); }
 };
@@ -163,7 +172,7 @@ TEST_F(DailyTakings, AMonthClosesOnItsLastDayAndThenRefusesNewDays) {
         int day;
         bool closes;
     };
-    const Case cases[] = {{2026, 1, 31, true}, {2026, 1, 30, false}, {2026, 2, 28, true},
+    const Case cases[] = {{2026, 1, 31, true},  {2026, 1, 30, false}, {2026, 2, 28, true},
                           {2028, 2, 28, false}, {2028, 2, 29, true},  {2026, 4, 30, true}};
     for (const Case& c : cases)
         EXPECT_EQ(!CheckCloseMonth(c.year, c.month, c.day).has_value(), c.closes) << c.year << "-" << c.month;
@@ -187,7 +196,8 @@ namespace {
 
 // A database made before these tables existed gains them by its migration.
 TEST_F(DailyTakings, AnEarlierDatabaseGainsTheTablesByItsMigration) {
-    for (const char* table : {"FCORRISP", "UM_PMATU_PAGA", "UM_PMATU_VIEW", "UM_CARC_TIPI", "UM_ACCR_TIPI", "UM_UTENTI"})
+    for (const char* table :
+         {"FCORRISP", "UM_PMATU_PAGA", "UM_PMATU_VIEW", "UM_CARC_TIPI", "UM_ACCR_TIPI", "UM_UTENTI"})
         tdb->exec(L("drop table ") + L(table));
     tdb->applyMigration(L("0066_commission_payments_and_daily_takings.sql"));
     ASSERT_EQ(SaveTakingsDay(*dm, sample(QDate(2026, 2, 28)), QDate(), L("01")), QString());

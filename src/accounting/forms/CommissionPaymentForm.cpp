@@ -196,8 +196,8 @@ bool CommissionPaymentForm::InsertPagamento(int id, const QString& codContab, co
     return exec() == QDialog::Accepted;
 }
 
-bool CommissionPaymentForm::EditPagamento(int id, const QString& key, const Decimal& residue, const QString& name,
-                                          const QString& codContab) {
+bool CommissionPaymentForm::EditPagamento(int id, const QString& key, const Decimal& residue,
+                                          const QString& name, const QString& codContab) {
     setWindowTitle(S("Modifica pagamento provvigioni"));
     const auto payment = ReadPayment(DM1(), id, key);
     if (!payment) {
@@ -273,8 +273,8 @@ void CommissionPaymentForm::pickBranch() {
 
 // The bank fields count only for a term through the bank, the account ones for a transfer.
 void CommissionPaymentForm::paymentFlags() {
-    const auto term = payment_->text().trimmed().isEmpty() ? std::nullopt
-                                                           : GetPagamento(DM1(), payment_->text().trimmed());
+    const auto term =
+        payment_->text().trimmed().isEmpty() ? std::nullopt : GetPagamento(DM1(), payment_->text().trimmed());
     paymentDesc_->setText(term ? term->D_PAGAMENTO : QString());
     const bool bank = term && term->TRAMITE_BANCA.trimmed() == QLatin1String("S");
     const bool transfer = term && term->RIMESSA_DIRETTA.trimmed() == QLatin1String("B");
@@ -349,8 +349,9 @@ void CommissionPaymentForm::confirm() {
             return;
         }
         if (in.key.isEmpty() && in.posting == PaymentPosting::None &&
-            !Messages::confirm(S("--- Nessun inserimento del pagamento in scadenzario o prime note ---\r\n\r\n"
-                                 "        Confermi inserimento SOLO in archivio provvigioni ?")))
+            !Messages::confirm(
+                S("--- Nessun inserimento del pagamento in scadenzario o prime note ---\r\n\r\n"
+                  "        Confermi inserimento SOLO in archivio provvigioni ?")))
             return;
         const PaymentSaveResult saved = SavePagamento(DM1(), in);
         if (!saved.error.isEmpty()) {

@@ -275,7 +275,8 @@ void CommissionRuleEditor::ticked(RuleCriterion c, bool on) {
         }
         break;
     case RuleCriterion::Articolo:
-        for (RuleCriterion other : {RuleCriterion::TipoArt, RuleCriterion::Classe, RuleCriterion::SottoClasse}) {
+        for (RuleCriterion other :
+             {RuleCriterion::TipoArt, RuleCriterion::Classe, RuleCriterion::SottoClasse}) {
             if (on) at(other).check->setChecked(false);
             if (other != RuleCriterion::SottoClasse) at(other).check->setEnabled(!on);
         }
@@ -339,7 +340,8 @@ void CommissionRuleEditor::pick(RuleCriterion c) {
     }
     default: {
         const auto [table, title] = zoomOf(c);
-        if (const auto z = ZoomGenericTable(S(table), S(title), this)) choice = CodeChoice{z->code, z->description};
+        if (const auto z = ZoomGenericTable(S(table), S(title), this))
+            choice = CodeChoice{z->code, z->description};
     }
     }
     if (!choice) return;

@@ -36,12 +36,18 @@ struct CriteriaColumn {
     const char* shownBy;
 };
 const CriteriaColumn criteriaColumns[] = {
-    {"RP_TIPO_PERSONAL", "T.Cli.", "RP_TIPO_PERSONAL"}, {"RP_ZONA", "Zona", "RP_ZONA"},
-    {"RP_COD_CLIFOR", "Cliente", "RP_COD_CLIFOR"},       {"RP_CANALE_VENDITA", "Can.Ven.", "RP_CANALE_VENDITA"},
-    {"CUSTOMER_NAME", "Ragione Sociale", "RP_COD_CLIFOR"}, {"RP_GRUPPO_VENDITA", "Gruppo ven.", "RP_GRUPPO_VENDITA"},
-    {"RP_AREA_NIELSEN", "Area N.", "RP_AREA_NIELSEN"},   {"RP_TIPO_ART", "T.Art.", "RP_TIPO_ART"},
-    {"RP_CLASSE_PROD", "ClasseP.", "RP_CLASSE_PROD"},    {"RP_SCLASSE_PROD", "SClasse", "RP_SCLASSE_PROD"},
-    {"RP_CODICE_ART", "Articolo", "RP_CODICE_ART"},      {"ARTICLE_DESCRIPTION", "Descrizione", "RP_CODICE_ART"},
+    {"RP_TIPO_PERSONAL", "T.Cli.", "RP_TIPO_PERSONAL"},
+    {"RP_ZONA", "Zona", "RP_ZONA"},
+    {"RP_COD_CLIFOR", "Cliente", "RP_COD_CLIFOR"},
+    {"RP_CANALE_VENDITA", "Can.Ven.", "RP_CANALE_VENDITA"},
+    {"CUSTOMER_NAME", "Ragione Sociale", "RP_COD_CLIFOR"},
+    {"RP_GRUPPO_VENDITA", "Gruppo ven.", "RP_GRUPPO_VENDITA"},
+    {"RP_AREA_NIELSEN", "Area N.", "RP_AREA_NIELSEN"},
+    {"RP_TIPO_ART", "T.Art.", "RP_TIPO_ART"},
+    {"RP_CLASSE_PROD", "ClasseP.", "RP_CLASSE_PROD"},
+    {"RP_SCLASSE_PROD", "SClasse", "RP_SCLASSE_PROD"},
+    {"RP_CODICE_ART", "Articolo", "RP_CODICE_ART"},
+    {"ARTICLE_DESCRIPTION", "Descrizione", "RP_CODICE_ART"},
 };
 
 } // namespace
@@ -84,7 +90,8 @@ CommissionRulesForm::CommissionRulesForm(QWidget* parent) : QDialog(parent) {
     connect(button(this, bar, "excludeButton", "Escludi Clienti "), &QPushButton::clicked, this,
             &CommissionRulesForm::excludeCustomers);
     bar->addStretch();
-    connect(button(this, bar, "closeButton", "&Chiudi (ALT-F4)"), &QPushButton::clicked, this, &QDialog::accept);
+    connect(button(this, bar, "closeButton", "&Chiudi (ALT-F4)"), &QPushButton::clicked, this,
+            &QDialog::accept);
     layout->addLayout(bar);
     connect(agents_, &DataGrid::currentRowChanged, this, &CommissionRulesForm::agentChanged);
     connect(rules_, &DataGrid::currentRowChanged, this, &CommissionRulesForm::ruleChanged);
@@ -120,7 +127,8 @@ QString CommissionRulesForm::currentAgent() const {
 }
 
 QString CommissionRulesForm::agentName() const {
-    return agents_->currentRecord() ? agents_->currentValue(S("RAGIONESOCIALE")).toString().trimmed() : QString();
+    return agents_->currentRecord() ? agents_->currentValue(S("RAGIONESOCIALE")).toString().trimmed()
+                                    : QString();
 }
 
 int CommissionRulesForm::currentRule() const {
@@ -130,19 +138,20 @@ int CommissionRulesForm::currentRule() const {
 void CommissionRulesForm::agentChanged() {
     const QString agent = currentAgent();
     rules_->setCaption(S(" REGOLE PER: ") + agentName());
-    (void)rules_->open(S("select R.RP_PROG, R.RP_PERC_PROVV, R.RP_IMP_PROVV, case when (select count(*) from "
-                         "FNOCLIXREG X where X.RP_COD_AGENTE = R.RP_COD_AGENTE and X.RP_PROG = R.RP_PROG) > 0 "
-                         "then 'X' else '' end as CLIENTI_ESCLUSI from FREGPROVV R where R.RP_COD_AGENTE = ? "
-                         "order by R.RP_PROG"),
-                       {agent});
+    (void)rules_->open(
+        S("select R.RP_PROG, R.RP_PERC_PROVV, R.RP_IMP_PROVV, case when (select count(*) from "
+          "FNOCLIXREG X where X.RP_COD_AGENTE = R.RP_COD_AGENTE and X.RP_PROG = R.RP_PROG) > 0 "
+          "then 'X' else '' end as CLIENTI_ESCLUSI from FREGPROVV R where R.RP_COD_AGENTE = ? "
+          "order by R.RP_PROG"),
+        {agent});
     rules_->first();
     ruleChanged();
 }
 
 void CommissionRulesForm::ruleChanged() {
     const int rule = currentRule();
-    criteria_->setCaption(S("DESCRIZIONE REGOLA PROVVIGIONALE ") + QString::number(rule) + S(" PER AGENTE :") +
-                          agentName());
+    criteria_->setCaption(S("DESCRIZIONE REGOLA PROVVIGIONALE ") + QString::number(rule) +
+                          S(" PER AGENTE :") + agentName());
     (void)criteria_->open(S("select R.*, C.RAGIONESOCIALE as CUSTOMER_NAME, A.DESCART as ARTICLE_DESCRIPTION "
                             "from FREGPROVV R left join FANAC C on C.C_CLIFOR = R.RP_COD_CLIFOR "
                             "left join FART2 A on A.CODART = R.RP_CODICE_ART "
@@ -221,7 +230,8 @@ ExcludedCustomersForm::ExcludedCustomersForm(QWidget* parent) : QDialog(parent) 
     layout->addWidget(band_);
     grid_ = new DataGrid(this);
     grid_->setObjectName(S("excludedGrid"));
-    grid_->setColumns({{S("RP_C_CLIFOR"), S("Cliente"), 100}, {S("RAGIONESOCIALE"), S("Ragione Sociale"), 300}});
+    grid_->setColumns(
+        {{S("RP_C_CLIFOR"), S("Cliente"), 100}, {S("RAGIONESOCIALE"), S("Ragione Sociale"), 300}});
     layout->addWidget(grid_, 1);
     auto* bar = new QHBoxLayout;
     auto* add = button(this, bar, "addButton", "Nuovo Cliente (INS)");
@@ -252,10 +262,11 @@ void ExcludedCustomersForm::ShowExcluded(const QString& agent, const QString& ag
 }
 
 void ExcludedCustomersForm::reload() {
-    const QString error = grid_->open(S("select X.RP_C_CLIFOR, C.RAGIONESOCIALE from FNOCLIXREG X join FANAC C on "
-                                        "C.C_CLIFOR = X.RP_C_CLIFOR where X.RP_COD_AGENTE = ? and X.RP_PROG = ? "
-                                        "order by X.RP_C_CLIFOR"),
-                                      {agent_, rule_});
+    const QString error =
+        grid_->open(S("select X.RP_C_CLIFOR, C.RAGIONESOCIALE from FNOCLIXREG X join FANAC C on "
+                      "C.C_CLIFOR = X.RP_C_CLIFOR where X.RP_COD_AGENTE = ? and X.RP_PROG = ? "
+                      "order by X.RP_C_CLIFOR"),
+                    {agent_, rule_});
     if (!error.isEmpty()) Messages::error(S(" errore apertura archivio:") + error);
 }
 

@@ -78,7 +78,8 @@ TakingsTotalsDialog::TakingsTotalsDialog(QWidget* parent) : QDialog(parent) {
     grid->addWidget(description_, 1, 2);
     grid->addWidget(new QLabel(S("CONTANTE"), this), 0, 2);
     int row = 2;
-    for (const char* caption : {"INCASSO GIORNALIERO", "AUTOCONSUMO GIORNALIERO", "FATTURE SOSPESE", "ACCREDITI POS"}) {
+    for (const char* caption :
+         {"INCASSO GIORNALIERO", "AUTOCONSUMO GIORNALIERO", "FATTURE SOSPESE", "ACCREDITI POS"}) {
         auto* value = new QLabel(this);
         value->setObjectName(S(caption).replace(u' ', u'_'));
         amounts_[S(caption)] = value;
@@ -112,8 +113,9 @@ TakingsTotalsDialog::TakingsTotalsDialog(QWidget* parent) : QDialog(parent) {
     });
 }
 
-bool TakingsTotalsDialog::ConfermaTotali(const Decimal& total, const Decimal& unpaid, const Decimal& selfConsumption,
-                                         const Decimal& pos, QString& subAccount) {
+bool TakingsTotalsDialog::ConfermaTotali(const Decimal& total, const Decimal& unpaid,
+                                         const Decimal& selfConsumption, const Decimal& pos,
+                                         QString& subAccount) {
     amounts_[S("INCASSO GIORNALIERO")]->setText(fixed(total));
     amounts_[S("AUTOCONSUMO GIORNALIERO")]->setText(fixed(selfConsumption));
     amounts_[S("FATTURE SOSPESE")]->setText(fixed(unpaid));
@@ -134,7 +136,8 @@ void TakingsTotalsDialog::decode() {
 
 void TakingsTotalsDialog::confirm() {
     decode();
-    if (conto_->text().trimmed().isEmpty() || !GetDSottoconto(DM1(), ContoCassa(), conto_->text().trimmed())) {
+    if (conto_->text().trimmed().isEmpty() ||
+        !GetDSottoconto(DM1(), ContoCassa(), conto_->text().trimmed())) {
         Messages::warning(S("Conto-sottoconto errato"));
         conto_->setFocus();
         return;
@@ -242,7 +245,8 @@ DailyTakingsDayForm::DailyTakingsDayForm(QWidget* parent) : QDialog(parent) {
     for (const char* c : {"CO_FATT_RANGE_DA", "CO_RIC_RANGE_DA", "CO_FNP_NUM_RANGE", "CO_AUC_NUM_RANGE"})
         connect(field(S(c)), &QLineEdit::textChanged, this, &DailyTakingsDayForm::updateGroups);
     for (const QString& c : TakingsNumericColumns())
-        if (QLineEdit* e = field(c)) connect(e, &QLineEdit::textChanged, this, &DailyTakingsDayForm::recompute);
+        if (QLineEdit* e = field(c))
+            connect(e, &QLineEdit::textChanged, this, &DailyTakingsDayForm::recompute);
 }
 
 QLineEdit* DailyTakingsDayForm::field(const QString& column) const {
@@ -349,7 +353,8 @@ void DailyTakingsDayForm::modify() {
 void DailyTakingsDayForm::pickVatCode(const char* rateColumn, const char* codeColumn) {
     QLineEdit* rate = field(S(rateColumn));
     if (rate->isReadOnly()) return;
-    const auto choice = ZoomFctciVatCode(Decimal::parse(rate->text().trimmed()).value_or(Decimal(0)), false, this);
+    const auto choice =
+        ZoomFctciVatCode(Decimal::parse(rate->text().trimmed()).value_or(Decimal(0)), false, this);
     if (!choice) return;
     field(S(codeColumn))->setText(choice->code.trimmed());
     rate->setText(choice->rate.toString());
@@ -394,7 +399,8 @@ void DailyTakingsDayForm::confirm() {
                                 " MODIFICARE ANCHE LA DATA NELLE PRIME NOTE   "));
         QString subAccount;
         TakingsTotalsDialog totals(this);
-        if (!totals.ConfermaTotali(total, UnpaidAmount(day), day.n("CO_AUC_IMPORTO"), pos, subAccount)) return;
+        if (!totals.ConfermaTotali(total, UnpaidAmount(day), day.n("CO_AUC_IMPORTO"), pos, subAccount))
+            return;
         if (mode_ == Mode::Modify)
             Messages::warning(S("_______________ATTENZIONE__________________ \r\n"
                                 "SE  SONO  STATI  MODIFICATI  DEGLI IMPORTI  \r\n"
@@ -462,8 +468,14 @@ DailyTakingsForm::DailyTakingsForm(QWidget* parent) : QDialog(parent) {
                        {S("CO_TOTALE"), S("Totale"), 110, ColFormat::Decimal, 2},
                        {S("CO_MESE_CHIUSO"), S("Chiuso"), 50},
                        {S("CO_DATA"), S("Data"), 90, ColFormat::Date, -1, true, false}});
-    layout->addWidget(grid_, 1);
-    auto* totals = new QGroupBox(S("______________         TOTALI   PER   MESE _________________________"), this);
+    dayDetail_ = new QLabel(this);
+    dayDetail_->setObjectName(S("dayDetail"));
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(grid_, 2);
+    middle->addWidget(dayDetail_, 1);
+    layout->addLayout(middle, 1);
+    auto* totals =
+        new QGroupBox(S("______________         TOTALI   PER   MESE _________________________"), this);
     auto* tl = new QHBoxLayout(totals);
     auto total = [totals, tl](const char* caption, const char* name) {
         tl->addWidget(new QLabel(S(caption), totals));
@@ -501,6 +513,29 @@ DailyTakingsForm::DailyTakingsForm(QWidget* parent) : QDialog(parent) {
     });
     connect(closeMonthButton_, &QPushButton::clicked, this, &DailyTakingsForm::closeMonth);
     connect(date_, &QDateEdit::dateChanged, this, &DailyTakingsForm::dateChanged);
+    connect(grid_, &DataGrid::currentRowChanged, this, &DailyTakingsForm::showDay);
+}
+
+// The figures of the day under the cursor, read-only beside the grid.
+void DailyTakingsForm::showDay() {
+    const db::Row* r = grid_->isOpen() ? grid_->currentRecord() : nullptr;
+    if (!r) {
+        dayDetail_->clear();
+        return;
+    }
+    auto t = [r](const char* c) { return r->text(S(c)).trimmed(); };
+    auto n = [r](const char* c) { return fixed(r->decimal(S(c))); };
+    dayDetail_->setText(
+        S("FATTURE da ") + t("CO_FATT_RANGE_DA") + S(" a ") + t("CO_FATT_RANGE_A") + S("\n  IVA ") +
+        n("CO_FATT_IVA1") + S(" ") + n("CO_FATT_IMPORTO1") + S("\n  IVA ") + n("CO_FATT_IVA2") + S(" ") +
+        n("CO_FATT_IMPORTO2") + S("\nRICEVUTE da ") + t("CO_RIC_RANGE_DA") + S(" a ") + t("CO_RIC_RANGE_A") +
+        S("\n  IVA ") + n("CO_RIC_IVA1") + S(" ") + n("CO_RIC_IMPORTO1") + S("\n  IVA ") + n("CO_RIC_IVA2") +
+        S(" ") + n("CO_RIC_IMPORTO2") + S("\nMISURATORE FISCALE IVA ") + n("CO_MIF_IVA") + S(" ") +
+        n("CO_MIF_IMPORTO") + S("\nNON IMPONIBILI ") + n("CO_NON_IMPON") + S("\nESENTI ") + n("CO_ESENTI") +
+        S("\nNON PAGATE ") + t("CO_FNP_NUM_RANGE") + S("\n  IVA ") + n("CO_FNP_IVA1") + S(" ") +
+        n("CO_FNP_IMPORTO1") + S("\n  IVA ") + n("CO_FNP_IVA2") + S(" ") + n("CO_FNP_IMPORTO2") +
+        S("\nAUTOCONSUMO ") + t("CO_AUC_NUM_RANGE") + S(" ") + n("CO_AUC_IMPORTO") + S("\nPOS ") +
+        n("CO_POS_IMPORTO"));
 }
 
 void DailyTakingsForm::ShowCorrispettivi() {
@@ -527,13 +562,14 @@ void DailyTakingsForm::dateChanged() {
 }
 
 void DailyTakingsForm::OpenMese() {
-    const QString error = grid_->open(S("select * from FCORRISP where CO_ANNO = ? and CO_MESE = ? order by CO_GIORNO"),
-                                      {year_, month_});
+    const QString error = grid_->open(
+        S("select * from FCORRISP where CO_ANNO = ? and CO_MESE = ? order by CO_GIORNO"), {year_, month_});
     if (!error.isEmpty()) {
         Messages::error(S("Archivio COrrispoettivi non disponibile:") + error);
         return;
     }
     grid_->setFocus();
+    showDay();
     const TakingsMonthTotals t = TotaliMese(DM1(), year_, month_);
     attivo_->setText(fixed(t.attivo));
     passivo_->setText(fixed(t.passivo));

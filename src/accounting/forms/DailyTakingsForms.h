@@ -96,6 +96,7 @@ public:
 
 private:
     void dateChanged();
+    void showDay();
     bool currentClosed() const;
 
     int year_ = 0;
@@ -105,6 +106,7 @@ private:
     QPushButton* reloadButton_ = nullptr;
     QPushButton* closeMonthButton_ = nullptr;
     DataGrid* grid_ = nullptr;
+    QLabel* dayDetail_ = nullptr;
     QLabel* attivo_ = nullptr;
     QLabel* passivo_ = nullptr;
     QLabel* saldo_ = nullptr;

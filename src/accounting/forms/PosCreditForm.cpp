@@ -141,7 +141,8 @@ void PosCreditForm::pickSubAccount() {
 }
 
 void PosCreditForm::decodeSubAccount() {
-    subAccountDesc_->setText(GetDSottoconto(DM1(), ContoBanca(), subAccount_->text().trimmed()).value_or(QString()));
+    subAccountDesc_->setText(
+        GetDSottoconto(DM1(), ContoBanca(), subAccount_->text().trimmed()).value_or(QString()));
 }
 
 void PosCreditForm::confirm() {

@@ -15,6 +15,7 @@
 #include "support/TestDatabase.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -46,10 +47,19 @@ protected:
         DataModuleTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 5, 4), QTime(8, 30, 1, 2)));
         CompanyCurrency().ValutaDitta = L("EU");
+        // The firm's bank account and cash box, as a new installation starts with.
+        tdb->exec(L("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('BANCA', '01', 'BANCA "
+                    "PRINCIPALE')"));
+        tdb->exec(L("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('CASSA', '01', 'CASSA "
+                    "CONTANTI')"));
         tdb->exec(L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE) values ('AG1', 'Mario Agente')"));
         tdb->exec(L("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values "
                     "(gen_id(GEN_FCTAN, 1), 'AG1', '11')"));
         tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE) values ('C1', 'ROSSI SRL')"));
+    }
+    void TearDown() override {
+        CompanyCurrency() = CompanyCurrencyValues();
+        DataModuleTest::TearDown();
     }
     int count(const char* sql) { return int(tdb->query(L(sql)).size()); }
 };
@@ -86,7 +96,8 @@ TEST_F(CommissionForms, RulesAreCreatedUntilCancelledShownByTheirCriteriaAndDele
     whenModal<CommissionRuleEditor>([](CommissionRuleEditor* e) { click(e, "cancelButton"); });
     form.newRules();
     EXPECT_EQ(count("select 1 from FREGPROVV where RP_COD_AGENTE = 'AG1'"), 2);
-    EXPECT_EQ(count("select 1 from FREGPROVV where RP_PROG = 1 and RP_COD_CLIFOR = 'C1' and RP_ZONA is null"), 1);
+    EXPECT_EQ(count("select 1 from FREGPROVV where RP_PROG = 1 and RP_COD_CLIFOR = 'C1' and RP_ZONA is null"),
+              1);
     EXPECT_EQ(form.currentRule(), 2);
 
     // Rule 1 shows only the customer among its criteria.
@@ -146,12 +157,14 @@ TEST_F(CommissionForms, APaymentToTheFirstNoteIsLockedAndShrinksTheResidue) {
     auto* grid = part<DataGrid>(&form, "commissionsGrid");
     ASSERT_NE(grid->currentRecord(), nullptr);
     EXPECT_EQ(grid->currentRecord()->decimal(L("TOT_RESIDUO")).toString(2), L("40.00"));
-    EXPECT_TRUE(part<QWidget>(&form, "paymentsPanel")->isVisibleTo(&form));
+    EXPECT_EQ(part<DataGrid>(&form, "paymentsGrid")->model()->rowCount(), 1);
 
     form.deletePayment();
-    EXPECT_EQ(Messages::lastText(), L("Esiste la scadenza o il movimento di prima nota\r\nCancellazione non possibile !!"));
+    EXPECT_EQ(Messages::lastText(),
+              L("Esiste la scadenza o il movimento di prima nota\r\nCancellazione non possibile !!"));
     form.modifyPayment();
-    EXPECT_EQ(Messages::lastText(), L("Esiste la scadenza o il movimento di prima nota\r\nModifica non possibile !!"));
+    EXPECT_EQ(Messages::lastText(),
+              L("Esiste la scadenza o il movimento di prima nota\r\nModifica non possibile !!"));
     EXPECT_EQ(count("select 1 from UM_PMATU_PAGA"), 1);
 }
 

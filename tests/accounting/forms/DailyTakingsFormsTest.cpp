@@ -44,6 +44,15 @@ protected:
         DataModuleTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 2, 27), QTime(19, 0)));
         CompanyCurrency().ValutaDitta = L("EU");
+        // The firm's bank account and cash box, as a new installation starts with.
+        tdb->exec(L("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('BANCA', '01', 'BANCA "
+                    "PRINCIPALE')"));
+        tdb->exec(L("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('CASSA', '01', 'CASSA "
+                    "CONTANTI')"));
+    }
+    void TearDown() override {
+        CompanyCurrency() = CompanyCurrencyValues();
+        DataModuleTest::TearDown();
     }
     int count(const char* sql) { return int(tdb->query(L(sql)).size()); }
 };
@@ -82,10 +91,11 @@ TEST_F(DailyTakingsForms, ANewDayWithPosCreditsPostsToBothFirstNotesAndTheMonthC
             click(pos, "confirmButton");
         });
         whenModal<PosCreditForm>([](PosCreditForm* pos) { click(pos, "cancelButton"); });
-        press(day, Qt::Key_F9);
+        click(day, "posButton");
         EXPECT_EQ(part<QLineEdit>(day, "CO_POS_IMPORTO")->text(), L("130.00"));
         click(day, "confirmButton");
-        EXPECT_TRUE(Messages::lastText().contains(L("Il totale dei POS è > dell'incasso totale giornaliero.")));
+        EXPECT_TRUE(
+            Messages::lastText().contains(L("Il totale dei POS è > dell'incasso totale giornaliero.")));
         click(day, "cancelButton");
         EXPECT_TRUE(Messages::lastText().contains(L("SONO STATI EFFETTUATI INSERIMENTI DI ACCREDITI POS")));
         EXPECT_TRUE(day->isVisible());
