@@ -108,9 +108,9 @@ void CommissionRulesForm::ShowRules() {
 bool CommissionRulesForm::reload(const QString& agent, int rule) {
     rules_->close();
     criteria_->close();
-    const QString error = agents_->open(
-        S("select F.C_CLIFOR, F.RAGIONESOCIALE from FANAF F join FCTAN T on T.CTAN_CCLIFOR = F.C_CLIFOR "
-          "where T.CTAN_TP_PERSONAL = '11' and 1 = 1 order by F.C_CLIFOR"));
+    const QString error = agents_->open(S("select trim(F.C_CLIFOR) as C_CLIFOR, F.RAGIONESOCIALE from FANAF "
+                                          "F join FCTAN T on T.CTAN_CCLIFOR = F.C_CLIFOR "
+                                          "where T.CTAN_TP_PERSONAL = '11' and 1 = 1 order by F.C_CLIFOR"));
     if (!error.isEmpty()) {
         Messages::error(S("Errore apertura  Regole Provvigionali :") + error);
         return false;
