@@ -2,6 +2,7 @@
 
 #include "accounting/ScheduleService.h"
 #include "accounting/forms/AccountingCommands.h"
+#include "accounting/forms/AccountingPickers.h"
 #include "accounting/forms/ChartAccountLookup.h"
 #include "accounting/forms/FirstNoteEntryForm.h"
 #include "app/data/DataModule.h"
@@ -25,6 +26,7 @@
 #include "articles/forms/ConfiguratorCodingDialog.h"
 #include "articles/forms/CustomerArticleLinkCard.h"
 #include "articles/forms/PriceListParamsDialog.h"
+#include "articles/forms/ProductClassEditor.h"
 #include "articles/forms/SupplierArticleLinkList.h"
 #include "articles/forms/SupplierPriceIncreaseDialog.h"
 #include "articles/forms/TechnicalSheetCard.h"
@@ -43,6 +45,7 @@
 #include "output/text/DocumentTextPrint.h"
 #include "output/text/TotalsTextPrint.h"
 #include "partners/PaymentTerms.h"
+#include "partners/forms/BanksEditor.h"
 #include "partners/forms/BranchList.h"
 #include "partners/forms/CustomerLookup.h"
 #include "partners/forms/CustomerPriceDialog.h"
@@ -277,6 +280,34 @@ void AssembleCommands(MainWindow& w) {
                                             return CodeChoice{c->code, c->description};
                                         return std::nullopt;
                                     }});
+    // The pick lists of the commission rules and payments.
+    CommissionPickers() = {
+        [](QWidget* parent) -> std::optional<CodeChoice> {
+            if (const auto c = SelectCliente(parent)) return CodeChoice{c->code, c->name};
+            return std::nullopt;
+        },
+        [](QWidget* parent) -> std::optional<CodeChoice> {
+            if (const auto a = SelectArticolo(QString(), parent)) return CodeChoice{a->code, a->description};
+            return std::nullopt;
+        },
+        [](const QString& currentClass, QWidget* parent) -> std::optional<ClassPick> {
+            if (const auto c = SelectClasseSottoclasse(currentClass, parent))
+                return ClassPick{c->classCode, c->classDescription, c->subclassCode, c->subclassDescription};
+            return std::nullopt;
+        },
+        [](QWidget* parent) -> std::optional<CodeChoice> {
+            if (const auto c = SelectPagamento(parent)) return CodeChoice{c->code, c->description};
+            return std::nullopt;
+        },
+        [](const QString& currentBank, QWidget* parent) -> std::optional<CodeChoice> {
+            if (const auto b = SelectBanca(currentBank, parent)) return CodeChoice{b->codTab, b->descriTab};
+            return std::nullopt;
+        },
+        [](const QString& bank, const QString& bankName, QWidget* parent) -> std::optional<BranchPick> {
+            BranchList list(parent);
+            if (const auto b = list.SelectAgenzia(bank, bankName)) return BranchPick{b->abicab, b->swift};
+            return std::nullopt;
+        }};
     // The queue of one component or one customer: its picker first.
     w.commands().add(QStringLiteral("fifoQueueByArticle"), [parent = &w] {
         if (const auto a = ZoomFart2Article(QString(), QStringLiteral("Articoli"), parent))

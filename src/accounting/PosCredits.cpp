@@ -1,0 +1,31 @@
+#include "accounting/PosCredits.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/SubAccounts.h"
+
+namespace quarvo {
+
+std::optional<PosCreditFailure> CheckPosCredit(DataModule& dm, const PosCreditInput& in) {
+    if (in.subAccount.trimmed().isEmpty() || !GetDSottoconto(dm, ContoBanca(), in.subAccount.trimmed()))
+        return PosCreditFailure{QStringLiteral("Conto-sottoconto errato"), PosCreditField::SubAccount};
+    const auto amount = Decimal::parse(in.amount.trimmed());
+    if (!amount || amount->isZero())
+        return PosCreditFailure{QStringLiteral("Importo Documento a 0.00"), PosCreditField::Amount};
+    return std::nullopt;
+}
+
+QString InsertPosCredit(DataModule& dm, const PosCreditInput& in) {
+    if (const auto failure = CheckPosCredit(dm, in)) return failure->message;
+    const QVariant amount = QVariant::fromValue(*Decimal::parse(in.amount.trimmed()));
+    const QVariant valuta = in.dataValuta.isValid() ? in.dataValuta : in.dataMovimento;
+    return dm.ExecSql(
+        QStringLiteral("Errore in inserimento POS "),
+        QStringLiteral("insert into FPNBA (CONTO, C_SOTTOCONTO, DATA_MOVIMENTO, DATA_DOCUMENTO, DATA_VALUTA, "
+                       "C_CLIENTE, C_FORNITORE, N_PROTOCOLLO, T_INSERIMENTO, C_PAGAMENTO, DESCRIZIONE1, "
+                       "DESCRIZIONE2, IMPORTO_ATTIVO, IMPORTO_PASSIVO, T_DOCUMENTO, VALUTA, N_DOCUMENTO) "
+                       "values ('BANCA', ?, ?, ?, ?, '', '', '', '', '', 'ACCREDITO POS', '', ?, 0, ?, 'EU', "
+                       "'AC-POS')"),
+        {in.subAccount.trimmed(), in.dataMovimento, in.dataMovimento, valuta, amount, amount});
+}
+
+} // namespace quarvo

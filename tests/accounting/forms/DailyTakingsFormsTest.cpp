@@ -1,0 +1,135 @@
+// The daily takings through their forms: a new day proposed for tomorrow, POS credits entered
+// from it, the POS warning, the refused cancel, the cash rows, the month's closing.
+
+#include "accounting/forms/DailyTakingsForms.h"
+#include "accounting/forms/PosCreditForm.h"
+
+#include "app/data/CurrencyService.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "support/FormDriver.h"
+#include "support/ModalDriver.h"
+#include "support/TestDatabase.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace quarvo;
+using namespace quarvo::test;
+
+namespace {
+
+QString L(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+void set(QWidget* form, const char* name, const char* text) {
+    auto* e = part<QLineEdit>(form, name);
+    ASSERT_NE(e, nullptr);
+    e->setText(L(text));
+}
+
+void click(QWidget* form, const char* name) {
+    auto* b = part<QPushButton>(form, name);
+    ASSERT_NE(b, nullptr);
+    b->click();
+}
+
+class DailyTakingsForms : public DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 2, 27), QTime(19, 0)));
+        CompanyCurrency().ValutaDitta = L("EU");
+        // The firm's bank account and cash box, as a new installation starts with.
+        tdb->exec(L("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('BANCA', '01', 'BANCA "
+                    "PRINCIPALE')"));
+        tdb->exec(L("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('CASSA', '01', 'CASSA "
+                    "CONTANTI')"));
+    }
+    void TearDown() override {
+        CompanyCurrency() = CompanyCurrencyValues();
+        DataModuleTest::TearDown();
+    }
+    int count(const char* sql) { return int(tdb->query(L(sql)).size()); }
+};
+
+TEST_F(DailyTakingsForms, ANewDayWithPosCreditsPostsToBothFirstNotesAndTheMonthCloses) {
+    DailyTakingsForm form;
+    form.setMonth(2026, 2);
+    form.OpenMese();
+    whenModal<DailyTakingsDayForm>([](DailyTakingsDayForm* day) {
+        EXPECT_EQ(part<QDateEdit>(day, "CO_DATA")->date(), QDate(2026, 2, 28)); // tomorrow
+        EXPECT_FALSE(part<QLineEdit>(day, "CO_POS_IMPORTO")->isEnabled());
+        EXPECT_TRUE(part<QLineEdit>(day, "CO_FATT_IMPORTO1")->isReadOnly());
+        set(day, "CO_FATT_RANGE_DA", "1");
+        set(day, "CO_FATT_RANGE_A", "2");
+        set(day, "CO_FATT_IVA1", "22");
+        set(day, "CO_FATT_IMPORTO1", "100");
+        set(day, "CO_FNP_NUM_RANGE", "7");
+        set(day, "CO_FNP_IVA1", "22");
+        set(day, "CO_FNP_IMPORTO1", "20");
+        set(day, "CO_AUC_NUM_RANGE", "A1");
+        set(day, "CO_AUC_IMPORTO", "5");
+        EXPECT_EQ(part<QLabel>(day, "CO_TOTALE")->text(), L("120.00"));
+        // Two POS credits of the day, then cancelled.
+        whenModal<PosCreditForm>([](PosCreditForm* pos) {
+            EXPECT_FALSE(part<QDateEdit>(pos, "DBEdDataMov")->isEnabled());
+            set(pos, "DBEDIT2", "01");
+            set(pos, "DBEDIT4", "0");
+            click(pos, "confirmButton");
+            EXPECT_EQ(Messages::lastText(), L("Importo Documento a 0.00"));
+            set(pos, "DBEDIT4", "100");
+            click(pos, "confirmButton");
+        });
+        whenModal<PosCreditForm>([](PosCreditForm* pos) {
+            set(pos, "DBEDIT2", "01");
+            set(pos, "DBEDIT4", "30");
+            click(pos, "confirmButton");
+        });
+        whenModal<PosCreditForm>([](PosCreditForm* pos) { click(pos, "cancelButton"); });
+        click(day, "posButton");
+        EXPECT_EQ(part<QLineEdit>(day, "CO_POS_IMPORTO")->text(), L("130.00"));
+        click(day, "confirmButton");
+        EXPECT_TRUE(
+            Messages::lastText().contains(L("Il totale dei POS è > dell'incasso totale giornaliero.")));
+        click(day, "cancelButton");
+        EXPECT_TRUE(Messages::lastText().contains(L("SONO STATI EFFETTUATI INSERIMENTI DI ACCREDITI POS")));
+        EXPECT_TRUE(day->isVisible());
+        // More invoices: 200 + 20 covers the POS.
+        set(day, "CO_FATT_IMPORTO1", "200");
+        whenModal<TakingsTotalsDialog>([](TakingsTotalsDialog* t) {
+            EXPECT_EQ(part<QLabel>(t, "INCASSO_GIORNALIERO")->text(), L("220.00"));
+            set(t, "edConto", "XX");
+            click(t, "confirmButton");
+            EXPECT_EQ(Messages::lastText(), L("Conto-sottoconto errato"));
+            set(t, "edConto", "01");
+            click(t, "confirmButton");
+        });
+        // The next day is proposed after this one; cancelled, it ends the entry.
+        whenModal<DailyTakingsDayForm>([](DailyTakingsDayForm* next) {
+            EXPECT_EQ(part<QDateEdit>(next, "CO_DATA")->date(), QDate(2026, 3, 1));
+            click(next, "cancelButton");
+        });
+        click(day, "confirmButton");
+    });
+    form.newDays();
+    EXPECT_EQ(count("select 1 from FPNBA where IMPORTO_ATTIVO in (100, 30) and N_DOCUMENTO = 'AC-POS'"), 2);
+    const auto cash = tdb->query(L("select * from FPNCA order by N_PROGRESSIVO"));
+    ASSERT_EQ(cash.size(), 4u);
+    EXPECT_EQ(cash[0].decimal(L("IMPORTO_ATTIVO")).toString(2), L("220.00"));
+    EXPECT_EQ(cash[2].decimal(L("IMPORTO_PASSIVO")).toString(2), L("130.00"));
+    EXPECT_EQ(part<QLabel>(&form, "EdSaldo")->text(), L("65.00"));
+
+    // The cursor is on the 28th, the last day of February 2026: the month closes.
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    form.closeMonth();
+    EXPECT_EQ(count("select 1 from FCORRISP where CO_MESE_CHIUSO = 'S'"), 1);
+    form.newDays();
+    EXPECT_EQ(Messages::lastText(), L("Inserimento Impossibile:Mese chiuso"));
+}
+
+} // namespace
