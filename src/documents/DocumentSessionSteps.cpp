@@ -251,7 +251,8 @@ void FillSchedule(ScheduleRequest& q, const records::TFTIPDOCRecord& type, const
 }
 
 QString RekeyFailedText(const QString& provisional, const QString& definitive) {
-    return S("ERRORE !:Chiamare RazuDiv/DovidurAra con:\r NumFalso:") + provisional + S(" e NumVero:") +
+    return S("ERRORE !:Chiamare ") + Settings().ContattoRecupero + S(" con:\r NumFalso:") + provisional +
+           S(" e NumVero:") +
            definitive;
 }
 
