@@ -228,9 +228,9 @@ db::Params DocumentSession::lineKeyParams(int number) const {
 int DocumentSession::lastLineNumber() {
     if (!head_.isOpen()) return 0;
     try {
-        const auto row =
-            dm_.ReadOne(S("select max(PROGRESSIVO) as N from ") + lineTable_ + S(" where ") + docsteps::DocumentKeySql(),
-                        docsteps::HeadKey([this](const QString& column) { return field(column); }, head_));
+        const auto row = dm_.ReadOne(
+            S("select max(PROGRESSIVO) as N from ") + lineTable_ + S(" where ") + docsteps::DocumentKeySql(),
+            docsteps::HeadKey([this](const QString& column) { return field(column); }, head_));
         return row ? static_cast<int>(row->integer(S("N"))) : 0;
     } catch (const db::DbError& e) {
         Messages::error(e.message());

@@ -120,7 +120,8 @@ void ReloadLines(const DataSet& head, DataSet& lines, const FieldGetter& field, 
     try {
         lines.close();
         lines.clearSql();
-        lines.setSql(S("select * from ") + table + S(" where ") + DocumentKeySql() + S(" order by PROGRESSIVO"),
+        lines.setSql(S("select * from ") + table + S(" where ") + DocumentKeySql() +
+                         S(" order by PROGRESSIVO"),
                      HeadKey(field, head));
         lines.setRequestLive(live);
         lines.open();
@@ -252,8 +253,7 @@ void FillSchedule(ScheduleRequest& q, const records::TFTIPDOCRecord& type, const
 
 QString RekeyFailedText(const QString& provisional, const QString& definitive) {
     return S("ERRORE !:Chiamare ") + Settings().ContattoRecupero + S(" con:\r NumFalso:") + provisional +
-           S(" e NumVero:") +
-           definitive;
+           S(" e NumVero:") + definitive;
 }
 
 bool AddToSchedule(const DocumentOutputHooks& hooks, const ScheduleRequest& schedule,

@@ -59,7 +59,8 @@ const QString& DocumentKeySql();
 // Reopens the FTESS row of the key live and puts it in edit; throws db::DbError, also when the
 // row is gone.
 void OpenHeadForEdit(DataSet& head, const QString& tipo, const QString& cliFor, const QString& documentata,
-                     const QDate& date, const QString& number, const QString& table = QStringLiteral("FTESS"));
+                     const QDate& date, const QString& number,
+                     const QString& table = QStringLiteral("FTESS"));
 // The message shown when the head cannot be found or read.
 QString HeadSearchError(const QString& reason);
 
