@@ -245,7 +245,9 @@ HeadCheck OrderSession::ValidateHead(bool full, bool needLines) {
     if (!CheckDestination()) fail(S("Destinazione errata !"), ordfield::Destination);
     if (!CheckPort()) fail(S("Porto errato !"), ordfield::Port);
     if (!CheckCarrier()) fail(S("C_vettore errato !"), ordfield::Carrier);
-    if (!rules_.CheckPayment()) fail(S("pagamento errato !"), ordfield::Payment);
+    // An order may go without a payment term; a term typed must exist.
+    if (!rules_.CheckPayment() && !field(S("CO_PAGAMENTO")).isEmpty())
+        fail(S("pagamento errato !"), ordfield::Payment);
     if (!rules_.CheckNationality()) fail(S("Nazioanlita Cliente/Fornitore errata !"), ordfield::Nationality);
     if (!rules_.CheckBank()) fail(S("Banca errata !"), ordfield::Bank);
     if (!rules_.CheckBankBranch()) fail(S("Banca/agenzia errata !"), ordfield::BankBranch);

@@ -59,6 +59,8 @@ protected:
                     "('C1', 'ROSSI SRL', 'RD', 'N')"));
         tdb->exec(L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA) values "
                     "('F1', 'TORNERIA BIANCHI', 'RD', 'N')"));
+        tdb->exec(
+            L("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F1', '10')"));
         for (const char* code : {"ART1", "ART2"}) {
             records::TFART2Record a = NewArticleRow(Clock::now());
             a.CODART = L(code);

@@ -71,9 +71,10 @@ TEST_F(OrderSaveTest, ANewOrderTakesItsNumberOnHeadAndLinesWithItsMovementsAndRe
               (QStringList{L("-- CONTRIBUTO CONAI ASSOLTO --"), L("-- OVE DOVUTO --")}));
     // One transaction number on every line; movements only for articles with a quantity,
     // counted 1, 2 without gaps.
-    const QStringList trans = column("select distinct MOVITRANS from FDORD");
+    const QStringList trans = column("select distinct cast(MOVITRANS as integer) from FDORD");
     ASSERT_EQ(trans.size(), 1);
-    EXPECT_NE(trans[0].toDouble(), 0.0);
+    EXPECT_EQ(column("select distinct DM_TRANSAZIONE from FMOVI"), trans);
+    EXPECT_NE(trans[0], L("0"));
     EXPECT_EQ(column("select DM_RIGA_DOC || ':' || DM_SEQUENZA || ':' || trim(DM_NUM_DOC) from FMOVI "
                      "order by DM_SEQUENZA"),
               (QStringList{L("1:1:1"), L("4:2:1")}));
@@ -150,11 +151,12 @@ TEST_F(OrderSaveTest, AFailedOrUnconfirmedPrintLeavesTheOrderUnderItsOpeningNumb
 }
 
 TEST_F(OrderSaveTest, ARefusedMovementUndoesTheNumberingAndClosesTheEditor) {
-    // The causal unloads a warehouse that does not exist: the movement is refused.
-    tdb->exec(L("update TBCAU set TC_CODICE_MAG = 'NESSUNO' where TC_CODICE_CAUSALE = 'VE'"));
     Settings().ContattoRecupero = L("l'ufficio sistemi");
     OrderSession s(*dm);
     enter(s, "OM");
+    // The article of the last line is gone meanwhile: its movement is refused, after the first
+    // line's was posted.
+    tdb->exec(L("delete from FART2 where CODART = 'ART2'"));
     const OrderSaveResult r = save(s);
     EXPECT_EQ(r.outcome, OrderSaveResult::Outcome::Cancelled);
     EXPECT_TRUE(Messages::shownTexts().contains(

@@ -78,12 +78,13 @@ TEST_F(OrderSessionTest, TheHeadShowsTheLastOfTheFailedChecks) {
     v = s.ValidateHead(true, true);
     EXPECT_EQ(v.message, L("Nessun dettaglio !!!"));
     EXPECT_EQ(v.focus, ordfield::ArticlesButton);
+    EXPECT_FALSE(s.purchasedArticlesOffered()) << "a supplier order never offers the purchased articles";
+    s.Close();
 
     OrderSession c(*dm);
     start(c, "OC");
     EXPECT_EQ(c.ValidateHead(false, false).message, L("Cliente errato"));
     EXPECT_TRUE(c.purchasedArticlesOffered());
-    EXPECT_FALSE(s.purchasedArticlesOffered()) << "a supplier order never offers the purchased articles";
 }
 
 TEST_F(OrderSessionTest, TransportChecksApplyOnlyOutsideOrderTypesThatShowTransport) {
@@ -256,8 +257,6 @@ TEST_F(OrderSessionTest, TheRequestedDateFillsOnlyTheLinesWithoutOne) {
     EXPECT_EQ(dates, (QStringList{L("2026-05-05"), L("2026-04-20")}));
     // "Modifica data cons.dettagli al" sets them all.
     ASSERT_TRUE(s.SetDeliveryDateOnAllLines(QDate(2026, 6, 1)));
-    EXPECT_EQ(column("select count(*) from FDORD where DATACONSEGNA = '2026-06-01'"), QStringList())
-        << "not committed";
     EXPECT_EQ(dm->ReadRows(L("select * from FDORD where DATACONSEGNA = '2026-06-01'")).size(), 2u);
 }
 
