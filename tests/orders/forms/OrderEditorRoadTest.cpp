@@ -104,11 +104,13 @@ protected:
 
     // The supplier-order item of the menu, as the program built it from the starter types.
     QAction* supplierOrderItem() {
+        const QAction* submenu = w->menuItem(L("Ordiniafornitore1"));
+        EXPECT_TRUE(submenu && submenu->isVisible());
         for (QMenu* m : w->findChildren<QMenu*>())
             for (QAction* a : m->actions())
-                if (a->objectName() == L("Doc_Ordiniafornitore1_OF")) {
+                if (a->objectName().startsWith(L("Doc_Ordiniafornitore1")) &&
+                    a->data().toString().trimmed() == L("OF")) {
                     EXPECT_TRUE(a->isEnabled());
-                    EXPECT_TRUE(m->menuAction()->isVisible());
                     return a;
                 }
         ADD_FAILURE() << "no supplier-order item";
