@@ -75,3 +75,4 @@ INSERT INTO FIMPOST (NOME, VALORE) VALUES ('PanelFontColor', '0,0,0');
 INSERT INTO FIMPOST (NOME, VALORE) VALUES ('MailSmtpPort', '25');
 INSERT INTO FIMPOST (NOME, VALORE) VALUES ('MailSecurity', '0');
 INSERT INTO FIMPOST (NOME, VALORE) VALUES ('DirectMailSender', '');
+INSERT INTO FIMPOST (NOME, VALORE) VALUES ('ContattoRecupero', 'l''assistenza tecnica');

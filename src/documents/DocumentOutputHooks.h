@@ -9,6 +9,7 @@
 #include "app/db/Decimal.h"
 #include "app/records/DocumentRecords.h"
 #include "app/records/FirmRecords.h"
+#include "app/records/OrderRecords.h"
 
 #include <QDate>
 #include <QString>
@@ -110,6 +111,10 @@ struct DocumentOutputHooks {
     std::function<QString(const QString& cf, const records::TFTESSRecord& head, const QString& address,
                           int mailMode)>
         dispatchMail;
+    // The same for a committed order (its head as saved). Unset: nothing is sent.
+    std::function<QString(const QString& cf, const records::TFTORDRecord& head, const QString& address,
+                          int mailMode)>
+        dispatchOrderMail;
     // Before an invoice is printed as a PDF: whether its PDF is to be mailed at once after the
     // save (the party wants its invoices by mail). Unset: never.
     std::function<bool(const records::TFTIPDOCRecord& type, const records::TFTESSRecord& head)>

@@ -20,6 +20,11 @@ DocumentSession::DocumentSession(DataModule& dm, bool liveLines)
     : dm_(dm), liveLines_(liveLines), head_(&dm), lines_(&dm),
       bank_(std::make_unique<DocumentBankControl>(dm)), rules_(dm, head_, *bank_) {}
 
+DocumentSession::DocumentSession(DataModule& dm, bool liveLines, const QString& headTable,
+                                 const QString& lineTable)
+    : dm_(dm), liveLines_(liveLines), headTable_(headTable), lineTable_(lineTable), head_(&dm), lines_(&dm),
+      bank_(std::make_unique<DocumentBankControl>(dm)), rules_(dm, head_, *bank_) {}
+
 DocumentSession::~DocumentSession() {
     Close();
 }
@@ -100,7 +105,7 @@ bool DocumentSession::beginOwnEdit() {
 
 bool DocumentSession::openNewHead() {
     QString err;
-    if (!OpenTableForInsert(S("FTESS"), head_, err)) {
+    if (!OpenTableForInsert(headTable_, head_, err)) {
         headError_ = err;
         Messages::error(err);
         return false;
@@ -168,7 +173,8 @@ void DocumentSession::setHeadDefaults() {
 }
 
 void DocumentSession::reopenHead() {
-    docsteps::OpenHeadForEdit(head_, key_.tipo, key_.cliFor, key_.documentata, key_.date, key_.number);
+    docsteps::OpenHeadForEdit(head_, key_.tipo, key_.cliFor, key_.documentata, key_.date, key_.number,
+                              headTable_);
 }
 
 void DocumentSession::postHead() {
@@ -200,7 +206,7 @@ bool DocumentSession::openStoredHead() {
 
 void DocumentSession::RefreshLines() {
     docsteps::ReloadLines(
-        head_, lines_, [this](const QString& column) { return field(column); }, liveLines_);
+        head_, lines_, [this](const QString& column) { return field(column); }, liveLines_, lineTable_);
 }
 
 LineValues DocumentSession::lineKey(int number) const {
@@ -222,9 +228,9 @@ db::Params DocumentSession::lineKeyParams(int number) const {
 int DocumentSession::lastLineNumber() {
     if (!head_.isOpen()) return 0;
     try {
-        const auto row =
-            dm_.ReadOne(S("select max(PROGRESSIVO) as N from FDETS where ") + docsteps::DocumentKeySql(),
-                        docsteps::HeadKey([this](const QString& column) { return field(column); }, head_));
+        const auto row = dm_.ReadOne(
+            S("select max(PROGRESSIVO) as N from ") + lineTable_ + S(" where ") + docsteps::DocumentKeySql(),
+            docsteps::HeadKey([this](const QString& column) { return field(column); }, head_));
         return row ? static_cast<int>(row->integer(S("N"))) : 0;
     } catch (const db::DbError& e) {
         Messages::error(e.message());
@@ -235,8 +241,8 @@ int DocumentSession::lastLineNumber() {
 Decimal DocumentSession::sumOfLineAmounts() {
     try {
         const auto row = dm_.ReadOne(
-            S("select sum(IMPORTO) as T from FDETS where TIPO = ? and C_CLIFOR = ? "
-              "and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
+            S("select sum(IMPORTO) as T from ") + lineTable_ +
+                S(" where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
             {field(S("TIPO")), field(S("C_CLIFOR")), head_.date(S("D_DOCUMENTO")), field(S("N_DOCUMENTO"))});
         if (row && !row->isNull(S("T"))) return KeepLineAmount(row->decimal(S("T")));
     } catch (const db::DbError& e) {

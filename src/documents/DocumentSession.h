@@ -52,6 +52,8 @@ public:
 
     // `liveLines`: the editor appends, changes and deletes lines through lines().
     DocumentSession(DataModule& dm, bool liveLines);
+    // A document of another head and line table (orders: FTORD and FDORD).
+    DocumentSession(DataModule& dm, bool liveLines, const QString& headTable, const QString& lineTable);
     // Rolls back an own transaction still open.
     virtual ~DocumentSession();
     DocumentSession(const DocumentSession&) = delete;
@@ -89,7 +91,9 @@ public:
     DataSet& lines() { return lines_; }
     const DataSet& lines() const { return lines_; }
     // Reads the lines again, by PROGRESSIVO; a failure closes them (message shown).
-    void RefreshLines();
+    virtual void RefreshLines();
+    const QString& headTable() const { return headTable_; }
+    const QString& lineTable() const { return lineTable_; }
     DocumentBankControl& bankControl() { return *bank_; }
     DocumentHeadRules& rules() { return rules_; }
     DataModule& dataModule() { return dm_; }
@@ -148,6 +152,8 @@ protected:
 
     DataModule& dm_;
     const bool liveLines_;
+    const QString headTable_ = QStringLiteral("FTESS");
+    const QString lineTable_ = QStringLiteral("FDETS");
     Mode mode_ = Mode::New;
     bool ownTransaction_ = true;
     records::TFTIPDOCRecord type_;

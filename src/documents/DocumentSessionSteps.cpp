@@ -89,10 +89,10 @@ void CloseEdit(DataModule& dm, bool& editTransaction, bool saved, DataSet& head,
 }
 
 void OpenHeadForEdit(DataSet& head, const QString& tipo, const QString& cliFor, const QString& documentata,
-                     const QDate& date, const QString& number) {
+                     const QDate& date, const QString& number, const QString& table) {
     head.close();
     head.clearSql();
-    head.setSql(S("select * from FTESS where ") + DocumentKeySql(),
+    head.setSql(S("select * from ") + table + S(" where ") + DocumentKeySql(),
                 {tipo, cliFor, documentata, date, number});
     head.setRequestLive(true);
     head.open();
@@ -114,12 +114,14 @@ db::Params HeadKey(const FieldGetter& field, const DataSet& head, const QString&
             number};
 }
 
-void ReloadLines(const DataSet& head, DataSet& lines, const FieldGetter& field, bool live) {
+void ReloadLines(const DataSet& head, DataSet& lines, const FieldGetter& field, bool live,
+                 const QString& table) {
     if (!head.isOpen()) return;
     try {
         lines.close();
         lines.clearSql();
-        lines.setSql(S("select * from FDETS where ") + DocumentKeySql() + S(" order by PROGRESSIVO"),
+        lines.setSql(S("select * from ") + table + S(" where ") + DocumentKeySql() +
+                         S(" order by PROGRESSIVO"),
                      HeadKey(field, head));
         lines.setRequestLive(live);
         lines.open();
@@ -250,8 +252,8 @@ void FillSchedule(ScheduleRequest& q, const records::TFTIPDOCRecord& type, const
 }
 
 QString RekeyFailedText(const QString& provisional, const QString& definitive) {
-    return S("ERRORE !:Chiamare RazuDiv/DovidurAra con:\r NumFalso:") + provisional + S(" e NumVero:") +
-           definitive;
+    return S("ERRORE !:Chiamare ") + Settings().ContattoRecupero + S(" con:\r NumFalso:") + provisional +
+           S(" e NumVero:") + definitive;
 }
 
 bool AddToSchedule(const DocumentOutputHooks& hooks, const ScheduleRequest& schedule,

@@ -103,8 +103,8 @@ QStringList dump(db::Database& d, const char* sql) {
 
 // What the starter rows are made of.
 const char* const StarterSelects[] = {
-    "select * from FTIPDOC order by CODICE",
-    "select * from FNUMDOC where ND_CODICE <> 'XTR' order by ND_CODICE",
+    "select * from FTIPDOC where coalesce(TIPOFORM, '') <> 'ORD' order by CODICE",
+    "select * from FNUMDOC where ND_CODICE not in ('XTR', 'ORDC', 'ORDF') order by ND_CODICE",
     "select * from TECAU where TE_CODICE_CAUSALE = 'VEN'",
     "select * from TBCAU where TC_CODICE_CAUSALE = 'VEN'",
     "select * from FCTDI order by CTDI_TDI1",

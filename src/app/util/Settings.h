@@ -112,6 +112,8 @@ struct SettingsStartValues {
     // system's only.
     QString MailCaFile;
     QString DirectMailSender; // firm's sender for documents mailed at once; empty: the connection's
+    // Whom the operator calls when a saved document is left under its provisional number.
+    QString ContattoRecupero = QStringLiteral("l'assistenza tecnica");
     // Document lines of supplier "OR" documents take the article's pack as quantity.
     bool SwQtaDaConfezione = false;
 

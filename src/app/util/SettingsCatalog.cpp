@@ -281,6 +281,9 @@ std::vector<SettingDef> buildCatalog() {
     c.push_back(text("PoliticaScontiOrdine", Modes, "Sequenza degli sconti",
                      "Cifre della sequenza degli sconti (es. 213) usata da articoli, listini e clienti.",
                      &P::PoliticaScontiOrdine, 10));
+    c.push_back(text("ContattoRecupero", Modes, "Contatto per il recupero dei documenti",
+                     "Chi chiamare quando un documento resta con il numero provvisorio.",
+                     &P::ContattoRecupero, 60));
     c.push_back(number("Vortancli", Modes, "Codice cliente dell'installazione",
                        "5 scrive il file dei record delle fatture.", &P::Vortancli, 0, 99));
 

@@ -37,6 +37,7 @@
 #include "documents/forms/DocumentLineDialog.h"
 #include "documents/forms/DocumentsCommands.h"
 #include "documents/forms/InvoiceEditor.h"
+#include "orders/forms/OrderEditor.h"
 #include "orders/forms/PurchasedArticlesList.h"
 #include "output/DocumentPrint.h"
 #include "output/MailDispatch.h"
@@ -162,6 +163,9 @@ void AssembleDocumentOutput(QWidget* window) {
         if (layout == QLatin1String("ORD_C"))
             return PrintCustomerOrder(dm, r.cf, r.tipo, r.cliFor, r.date, r.storedNumber, r.displayNumber,
                                       r.toPrinter);
+        if (layout == QLatin1String("ORD_F"))
+            return PrintSupplierOrder(dm, r.cf, r.tipo, r.cliFor, r.date, r.storedNumber, r.displayNumber,
+                                      r.toPrinter);
         if (layout == QLatin1String("FATTACC"))
             return PrintFattAcc(dm, r.cf, r.tipo, r.cliFor, r.documentata, r.date, r.storedNumber,
                                 r.displayNumber, *r.totals, r.toPrinter);
@@ -208,6 +212,10 @@ void AssembleDocumentOutput(QWidget* window) {
     out.dispatchMail = [](const QString& cf, const records::TFTESSRecord& head, const QString& address,
                           int mode) {
         return DispatchDocumentMail(DM1(), cf, static_cast<SendMode>(mode), address, head);
+    };
+    out.dispatchOrderMail = [](const QString& cf, const records::TFTORDRecord& head, const QString& address,
+                               int mode) {
+        return DispatchOrderMail(DM1(), cf, static_cast<SendMode>(mode), address, head);
     };
     out.preparePdfMail = [](const records::TFTIPDOCRecord& type, const records::TFTESSRecord& head) {
         try {
@@ -322,6 +330,9 @@ void AssembleCommands(MainWindow& w) {
     // Direct and deferred invoices, debit and credit notes (types whose form is "FAT").
     MainWindow::setDocumentEditor(QStringLiteral("FAT"),
                                   [parent = &w](const QString& code) { return NewInvoice(code, parent); });
+    // Customer and supplier orders (types whose form is "ORD").
+    MainWindow::setDocumentEditor(QStringLiteral("ORD"),
+                                  [parent = &w](const QString& code) { return NewOrder(code, parent); });
     AssembleArticleHooks();
     AssembleDocumentHooks();
     AssembleDocumentOutput(&w);

@@ -62,6 +62,7 @@ TEST_F(FirmSettingsTest, NewAndUpgradedDatabasesHoldEveryFirmSettingAtItsStartVa
     expectStartValues("new");
     tdb->exec(QStringLiteral("delete from FIMPOST"));
     tdb->applyMigration(QStringLiteral("0045_firm_settings_start_values.sql"));
+    tdb->applyMigration(QStringLiteral("0057_recovery_contact_setting.sql"));
     expectStartValues("upgraded");
 }
 

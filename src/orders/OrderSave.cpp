@@ -1,0 +1,196 @@
+#include "orders/OrderSave.h"
+
+#include "app/data/DataModule.h"
+#include "app/db/DbError.h"
+#include "app/records/OrderRecords.h"
+#include "app/util/Messages.h"
+#include "documents/DocumentSessionSteps.h"
+#include "documents/DocumentValues.h"
+#include "orders/OrderSession.h"
+#include "orders/PurchasedArticles.h"
+#include "warehouse/StockPosting.h"
+
+namespace quarvo {
+
+using docvalue::is;
+using docvalue::S;
+
+namespace {
+
+class Save : docsteps::DocumentSave<OrderSession, OrderSaveOptions, OrderSaveResult> {
+public:
+    Save(OrderSession& s, const OrderSaveOptions& o, const DocumentOutputHooks& h) : DocumentSave(s, o, h) {}
+
+    OrderSaveResult run();
+
+private:
+    bool print();
+    // The lines under the definitive number, with their movements and register updates.
+    bool renumberLines();
+    records::TFTORDRecord headRecord() const;
+
+    db::Params linesKey(const QString& number) const {
+        return {s_.field(S("TIPO")), s_.field(S("C_CLIFOR")), s_.head().date(S("D_DOCUMENTO")), number};
+    }
+};
+
+records::TFTORDRecord Save::headRecord() const {
+    records::TFTORDRecord head;
+    ReadFTORDRecord(s_.head().row(), head);
+    head.N_DOCUMENTO = docNumber_;
+    return head;
+}
+
+OrderSaveResult Save::run() {
+    // 1. validation
+    if (!headValid()) return r_;
+    // 2. the head as entered
+    if (!s_.PostAndReopenHead().isEmpty()) {
+        Messages::error(S("FATAL ERROR:Errore inserimento testata"));
+        return r_;
+    }
+    // 3. the order is stored under its opening number; what follows runs in a new transaction
+    if (!docsteps::CommitAndBegin(dm_)) return restart();
+    // 5. the number
+    if (!docsteps::TakeDocumentNumber(dm_, type_, isNew_, s_.field(S("N_DOCUMENTO")), docNumber_))
+        return restart();
+    s_.setDocNumber(docNumber_);
+    // 6. CONAI lines
+    if (isNew_ && is(type_.RIGACONAI, "S")) {
+        int number = s_.lastProgressivo();
+        QString error;
+        if (!s_.AppendDescriptiveLine(S("-- CONTRIBUTO CONAI ASSOLTO --"), number, error) ||
+            !s_.AppendDescriptiveLine(S("-- OVE DOVUTO --"), number, error)) {
+            Messages::error(S("Errore inserimento dettagli descrittivi !"));
+            return restart();
+        }
+    }
+    // 7. the schedule of a new order, from the head as stored
+    if (isNew_ && !is(type_.MOVISCAD, "N")) {
+        const DataSet& head = s_.head();
+        scheduleWith(head.decimal(S("TOT_DOCUMENTO")) - head.decimal(S("TOT_IMPONIBILE")));
+    }
+    // 8-10. print and confirmation
+    if (!print()) {
+        Messages::error(S("Stampa interrotta"));
+        return restart();
+    }
+    askConfirmation();
+    if (!answer_.confirmed) {
+        Messages::warning(S("ATTENZIONE Documento non archiviato !\rristampare e convalidare la stampa."));
+        return restart();
+    }
+    // 11-12. renumbering
+    if (isNew_ && !renumberLines()) return rekeyFailed();
+    // 13. the head under its number, then the commit
+    s_.setField(S("N_DOCUMENTO"), docNumber_);
+    const records::TFTORDRecord stored = headRecord();
+    if (!s_.PostAndReopenHead().isEmpty()) return rekeyFailed();
+    if (!docsteps::Commit(dm_)) return rekeyFailed();
+    markSaved();
+    // 14. schedule, in its own transaction
+    if (r_.scheduleFilled)
+        (void)docsteps::AddToSchedule(h_, r_.schedule,
+                                      S("Passaggio in scadenzario avvenuto con errori, controllare ! ! !"));
+    // 15. mail
+    if (answer_.mailMode != 0 && h_.dispatchOrderMail) {
+        wait(true, S("Invio E-Mail..."));
+        const QString err =
+            h_.dispatchOrderMail(type_.CF.trimmed(), stored, answer_.address, answer_.mailMode);
+        wait(false, QString());
+        if (!err.isEmpty()) Messages::error(err);
+    }
+    return r_;
+}
+
+bool Save::print() {
+    if (is(type_.TIPOSTAMPA, "T") && !o_.fromUpdateButton) {
+        Messages::info(S("Stampa in modo testo non implementata !"));
+        return true;
+    }
+    DocumentPrintRequest request;
+    request.cf = type_.CF.trimmed();
+    request.tipo = s_.field(S("TIPO"));
+    request.cliFor = s_.field(S("C_CLIFOR"));
+    request.documentata = s_.field(S("DOCUMENTATA"));
+    request.date = s_.head().date(S("D_DOCUMENTO"));
+    // The layouts read the order under the number it is stored with; they show the definitive one.
+    request.storedNumber = s_.field(S("N_DOCUMENTO"));
+    request.displayNumber = docNumber_;
+    request.toPrinter = is(type_.TIPOSTAMPA, "P");
+    const QString report = type_.REPORT.trimmed();
+    bool printed = true;
+    wait(true, S("STAMPA..."));
+    if (report == QLatin1String("DDT") || report == QLatin1String("ORD_F") ||
+        report == QLatin1String("ORD_C")) {
+        printed = !h_.printLayout || h_.printLayout(report, request);
+    } else if (report == QLatin1String("FATTACC")) {
+        Messages::info(S("Stamperei tipo report FATTACC !"));
+    }
+    wait(false, QString());
+    return printed;
+}
+
+bool Save::renumberLines() {
+    int transNum = 0;
+    const bool moves = is(type_.MOVIMAG, "S");
+    if (moves) {
+        transNum = GetNextTransNum(dm_);
+        if (transNum == -1) {
+            Messages::error(S("ERRORE GENERAZIONE MOVIMENTI:") + LastXtrError());
+            return false;
+        }
+    }
+    const db::Params key = linesKey(s_.startNumber());
+    std::vector<db::Row> lines;
+    try {
+        lines = dm_.ReadRows(S("select PROGRESSIVO, CODART, DESCART, QTA, IMPORTO, CAUSALE from FDORD where "
+                               "TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ? "
+                               "order by PROGRESSIVO"),
+                             key);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return false;
+    }
+    db::Params params{docNumber_, QVariant::fromValue(Decimal(transNum))};
+    params.insert(params.end(), key.begin(), key.end());
+    const QString err = dm_.ExecSql(S("Rinumerazione righe"),
+                                    S("update FDORD set N_DOCUMENTO = ?, MOVITRANS = ? where TIPO = ? and "
+                                      "C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
+                                    params);
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        return false;
+    }
+    if (!moves) return true;
+    const bool sold = is(type_.AGGIORNAVENDUTO, "S");
+    const QString party = s_.field(S("C_CLIFOR"));
+    const QDate date = s_.head().date(S("D_DOCUMENTO"));
+    int counter = 0;
+    for (const db::Row& line : lines) {
+        const QString article = line.text(S("CODART")).trimmed();
+        const Decimal qty = line.decimal(S("QTA"));
+        if (!article.isEmpty() && !qty.isZero()) {
+            ++counter;
+            if (!PostStockMovement(dm_, transNum, counter, s_.field(S("TIPO")), docNumber_, date,
+                                   static_cast<int>(line.integer(S("PROGRESSIVO"))), party, article,
+                                   line.text(S("CAUSALE")).trimmed(), qty))
+                return false;
+        }
+        // The register is a statistic: its failure is shown and the save goes on.
+        if (sold && !qty.isZero())
+            (void)UpdateVenduto(dm_, party, article, line.text(S("DESCART")).trimmed(),
+                                Decimal::divide(line.decimal(S("IMPORTO")), qty, 6), qty, date);
+    }
+    return true;
+}
+
+} // namespace
+
+OrderSaveResult SaveOrder(OrderSession& session, const OrderSaveOptions& options,
+                          const DocumentOutputHooks& hooks) {
+    return docsteps::GuardedSave<OrderSaveResult>(session,
+                                                  [&] { return Save(session, options, hooks).run(); });
+}
+
+} // namespace quarvo

@@ -1,0 +1,35 @@
+#pragma once
+
+// The save of an order (TFDOCORD.ArchiveDocument), without widgets: validation, the head posted
+// and the edit committed under the number the order had at opening, then in a second
+// transaction the definitive number of a new order, its CONAI notice lines, the print by the
+// type's layout and the operator's confirmation, the lines renumbered with their stock movements
+// and purchased-articles updates, the final commit, the payment schedule and the mail. A print
+// that fails or is not confirmed rolls the second transaction back and leaves the editor open
+// on the order stored under its opening number.
+
+#include "documents/DocumentOutputHooks.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace quarvo {
+
+class OrderSession;
+
+struct OrderSaveOptions {
+    // "&Aggiorna Senza Stampa(F5)": a text-mode type is printed through its layout all the same;
+    // from "Stampa  (F7)" it is not printed at all.
+    bool fromUpdateButton = false;
+    // Shows (true, text) or hides (false) the editor's wait notice; may be empty.
+    std::function<void(bool busy, const QString& text)> showWait;
+};
+
+using OrderSaveResult = DocumentSaveResult;
+
+// Saves the order of the session. Every message is shown here.
+OrderSaveResult SaveOrder(OrderSession& session, const OrderSaveOptions& options,
+                          const DocumentOutputHooks& hooks = DocumentOutput());
+
+} // namespace quarvo

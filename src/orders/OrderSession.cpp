@@ -1,0 +1,615 @@
+#include "orders/OrderSession.h"
+
+#include "app/data/ArchiveCopy.h"
+#include "app/data/DataModule.h"
+#include "app/data/Lookups.h"
+#include "app/data/TransactionScope.h"
+#include "app/db/DbError.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "articles/ArticleServices.h"
+#include "articles/SupplierArticleLinks.h"
+#include "documents/DocumentLineRow.h"
+#include "documents/DocumentSessionSteps.h"
+#include "documents/DocumentValues.h"
+#include "partners/BillingMonths.h"
+#include "partners/Destinations.h"
+#include "partners/PartnerChecks.h"
+#include "warehouse/StockBalances.h"
+
+#include <algorithm>
+
+namespace quarvo {
+
+using docvalue::dec;
+using docvalue::is;
+using docvalue::S;
+
+namespace {
+
+const QDate EmptyDate(1900, 1, 1);
+
+bool isEmptyDate(const QDate& d) {
+    return !d.isValid() || d <= EmptyDate;
+}
+
+} // namespace
+
+QStringList OrderMaterialEntries(DataModule& dm, const QString& supplier, const QString& article,
+                                 const Decimal& quantity, bool& ask) {
+    ask = false;
+    QStringList entries;
+    ExplodeDistintaOneLevel(dm, article, entries, quantity);
+    for (QString& entry : entries) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        const QString code = eq < 0 ? entry : entry.left(eq);
+        Decimal needed = Decimal::parse(entry.mid(eq + 1).trimmed()).value_or(Decimal());
+        // Codes from "2" to "8" are goods the supplier is not sent: never needed.
+        if (!code.isEmpty() && code.at(0) >= QLatin1Char('2') && code.at(0) <= QLatin1Char('8'))
+            needed = Decimal();
+        const Decimal free = getGiacLibera(dm, supplier, S("F"), code);
+        if (needed - free >= Decimal())
+            ask = true;
+        else
+            entry = code + S("=0.0");
+    }
+    return entries;
+}
+
+OrderSession::OrderSession(DataModule& dm) : DocumentSession(dm, true, S("FTORD"), S("FDORD")) {}
+
+// ---- entry ----
+
+bool OrderSession::StartNew(const records::TFTIPDOCRecord& type) {
+    beginNew(type);
+    applyTypeState();
+    noVatDocument_ = noVat();
+    letterOfIntent_ = false;
+    const QString report = type_.REPORT.trimmed();
+    if (report != QLatin1String("DDT") && report != QLatin1String("FATTACC"))
+        Settings().RequireNumColli = false;
+    if (!drawProvisionalNumber()) return false;
+    if (!openNewHead()) return false;
+    rules_.setDisplay(ordfield::DestinationText, QString());
+    return true;
+}
+
+bool OrderSession::StartExisting(const OrderKey& key) {
+    if (!beginExisting(key, true)) return false;
+    applyTypeState();
+    noVatDocument_ = noVat();
+    letterOfIntent_ = false;
+    const QString report = type_.REPORT.trimmed();
+    if (report != QLatin1String("DDT") && report != QLatin1String("FATTACC"))
+        Settings().RequireNumColli = false;
+    if (!beginOwnEdit()) return false;
+    if (!openStoredHead()) return true;
+    ValidateHead(false, false);
+    lineCounter_ = lastLineNumber();
+    RefreshTaxableTotal();
+    return true;
+}
+
+void OrderSession::setHeadDefaults() {
+    DocumentSession::setHeadDefaults();
+    // "KG." does not fit the two characters of the column.
+    setField(S("UM_PESO"), S("KG"));
+    setField(S("DATARICHIESTA"), EmptyDate);
+    setField(S("DATAEVASIONE"), EmptyDate);
+    for (const char* zero : {"PESO_NETTO", "PESO_IMBALLO", "VOLUME"})
+        setField(S(zero), QVariant::fromValue(Decimal()));
+}
+
+// ---- the type ----
+
+bool OrderSession::transportShown() const {
+    return is(type_.CONTRSOR, "1");
+}
+
+bool OrderSession::commandsEnabled() const {
+    return mode_ == Mode::New || !is(key_.documentata, "S");
+}
+
+LineHead OrderSession::orderLineHead() const {
+    LineHead h = lineHead();
+    if (noVatDocument_) h.type.IVA = S("N");
+    return h;
+}
+
+QString OrderSession::caption() const {
+    const QString name = type_.CODICE.trimmed() + S(" - ") + type_.DESCRIZIONE.trimmed();
+    return mode_ == Mode::New ? name + S(" (DOCORD)") : S("Modifica ") + name;
+}
+
+// ---- party and field checks ----
+
+bool OrderSession::PartyChanged() {
+    const DocumentHeadRules::PartyResult r = rules_.PartyChanged(Clock::today(), partyDiscountKind_);
+    if (!r.found) return false;
+    if (!r.changed) return true;
+    letterOfIntent_ = false;
+    if (isCustomerType()) {
+        const BillingMonthsRow billing = GetFanmf(dm_, field(S("C_CLIFOR")));
+        const QDate today = Clock::today();
+        letterOfIntent_ = billing.found && billing.row.A_LETT_INTENTO == 1 &&
+                          billing.row.A_D_INIZ_L_INTENTO.date() <= today &&
+                          today <= billing.row.A_D_FINE_L_INTENTO.date();
+    }
+    noVatDocument_ = noVat() || letterOfIntent_;
+    if (transportShown() && mode_ == Mode::New) {
+        ClearTransportFields();
+        ProposeTransportFromParty();
+    }
+    return true;
+}
+
+bool OrderSession::CheckDestination() {
+    const QString code = field(S("L_DESTINAZIONE"));
+    if (code.isEmpty()) {
+        rules_.setDisplay(ordfield::DestinationText, QString());
+        return true;
+    }
+    QString dest = code;
+    const auto address = isCustomerType()
+                             ? GetIndirizzoDestinazioneCliente(dm_, field(S("C_CLIFOR")), dest)
+                             : GetIndirizzoDestinazioneFornitore(dm_, field(S("C_CLIFOR")), dest);
+    rules_.setDisplay(ordfield::DestinationText,
+                      address ? address->address.trimmed() + S(" ") + address->place.trimmed() : QString());
+    return address.has_value();
+}
+
+bool OrderSession::CheckCarrier() {
+    const QString code = field(S("C_VETTORE"));
+    QString name;
+    const bool found = code.isEmpty() || GetCarrierName(dm_, code, name);
+    rules_.setDisplay(ordfield::CarrierText, name.trimmed());
+    return found;
+}
+
+bool OrderSession::CheckTransportMeans() {
+    const QString code = field(S("A_MEZZO"));
+    const auto description = code.isEmpty() ? std::optional<QString>(QString()) : GetDescrMezzo(dm_, code);
+    rules_.setDisplay(ordfield::MeansText, description.value_or(QString()).trimmed());
+    return description.has_value();
+}
+
+bool OrderSession::CheckPort() {
+    const QString code = field(S("PORTO"));
+    QString description;
+    const bool found = code.isEmpty() || GetGenericTableDescription(dm_, S("TPPORTO"), code, description);
+    rules_.setDisplay(ordfield::PortText, found ? description.trimmed() : QString());
+    return found;
+}
+
+void OrderSession::ClearTransportFields() {
+    for (const char* column : {"L_DESTINAZIONE", "C_VETTORE", "A_MEZZO", "PORTO"})
+        setField(S(column), QString());
+    for (const QString& box :
+         {ordfield::DestinationText, ordfield::CarrierText, ordfield::MeansText, ordfield::PortText})
+        rules_.setDisplay(box, QString());
+}
+
+void OrderSession::ProposeTransportFromParty() {
+    const records::TFANACRecord& party = bank_->party();
+    const QString partyCode = field(S("C_CLIFOR"));
+    const QString destCode = party.CODDEST.trimmed();
+    if (field(S("L_DESTINAZIONE")).isEmpty() && !destCode.isEmpty()) {
+        QString dest = destCode;
+        const auto address = isCustomerType() ? GetIndirizzoDestinazioneCliente(dm_, partyCode, dest)
+                                              : GetIndirizzoDestinazioneFornitore(dm_, partyCode, dest);
+        if (address) {
+            const QString text = address->address.trimmed() + S(" ") + address->place.trimmed();
+            if (Messages::confirm(S("Utilizzare Destinazione Alternativa :\r\n") + text + S("\r\n") +
+                                  S("da anagrafica ? "))) {
+                setField(S("L_DESTINAZIONE"), destCode);
+                rules_.setDisplay(ordfield::DestinationText, text);
+            }
+        }
+    }
+    const QString carrier = party.VETTORE.trimmed();
+    QString name;
+    if (field(S("C_VETTORE")).isEmpty() && !carrier.isEmpty() && GetCarrierName(dm_, carrier, name)) {
+        setField(S("C_VETTORE"), carrier);
+        rules_.setDisplay(ordfield::CarrierText, name.trimmed());
+    }
+    // Transport means and port are one character in the head.
+    const QString means = party.FLAG2.trimmed();
+    if (field(S("A_MEZZO")).isEmpty() && !means.isEmpty()) {
+        if (const auto description = GetDescrMezzo(dm_, means)) {
+            setField(S("A_MEZZO"), means.left(1));
+            rules_.setDisplay(ordfield::MeansText, description->trimmed());
+        }
+    }
+    const QString port = party.FLAG1.trimmed();
+    QString portText;
+    if (field(S("PORTO")).isEmpty() && !port.isEmpty() &&
+        GetGenericTableDescription(dm_, S("TPPORTO"), port, portText)) {
+        setField(S("PORTO"), port.left(1));
+        rules_.setDisplay(ordfield::PortText, portText.trimmed());
+    }
+}
+
+// ---- validation ----
+
+HeadCheck OrderSession::ValidateHead(bool full, bool needLines) {
+    HeadCheck v;
+    const auto fail = [&v](const QString& message, const QString& focus) { v.fail(message, focus); };
+    if (!headLoaded()) {
+        fail(headError_, ordfield::Party);
+        return v;
+    }
+    if (!PartyChanged())
+        fail(isCustomerType() ? S("Cliente errato") : S("Fornitore errato"), ordfield::Party);
+    if (!CheckTransportMeans()) fail(S("Mezzo errato !"), ordfield::Means);
+    if (!CheckDestination()) fail(S("Destinazione errata !"), ordfield::Destination);
+    if (!CheckPort()) fail(S("Porto errato !"), ordfield::Port);
+    if (!CheckCarrier()) fail(S("C_vettore errato !"), ordfield::Carrier);
+    // An order may go without a payment term; a term typed must exist.
+    if (!rules_.CheckPayment() && !field(S("CO_PAGAMENTO")).isEmpty())
+        fail(S("pagamento errato !"), ordfield::Payment);
+    if (!rules_.CheckNationality()) fail(S("Nazioanlita Cliente/Fornitore errata !"), ordfield::Nationality);
+    if (!rules_.CheckBank()) fail(S("Banca errata !"), ordfield::Bank);
+    if (!rules_.CheckBankBranch()) fail(S("Banca/agenzia errata !"), ordfield::BankBranch);
+    if (!bank_->CheckAbiCab()) fail(S("Abicab errato !"), ordfield::AbiCab);
+    if (!bank_->UpdateBban()) fail(bank_->message(), ordfield::Cin);
+    // The validation reports through its result only.
+    (void)bank_->takeMessages();
+    if (!full) return v;
+    if (isEmptyDate(head_.date(S("DATARICHIESTA"))))
+        fail(S("Data consegna non valorizzata !"), ordfield::RequestedDate);
+    if (!is(type_.TIPOSHORT, "ORD") && transportShown()) {
+        if (Settings().RequireNumColli && head_.integer(S("N_COLLI")) <= 0)
+            fail(S("Numero colli richiesto !"), ordfield::Packages);
+        if (field(S("ASPETTOBENI")).isEmpty()) fail(S("Aspetto beni richiesto !"), ordfield::Appearance);
+        if (field(S("A_MEZZO")).isEmpty()) fail(S("Trasporto A Mezzo .... richiesto !"), ordfield::Means);
+        if (head_.isNull(S("D_INIZIOTRAS")))
+            fail(S("Data inizio trasporto richiesta !"), ordfield::TransportDate);
+        if (field(S("H_INIZIOTRAS")).isEmpty())
+            fail(S("Ora inizio trasporto richiesta !"), ordfield::TransportHour);
+        if (field(S("M_INIZIOTRAS")).isEmpty())
+            fail(S("Minuti inizio trasporto richiesta !"), ordfield::TransportMinute);
+    }
+    if (needLines) {
+        RefreshLines();
+        if (!lines_.isOpen() || lines_.recordCount() == 0)
+            fail(S("Nessun dettaglio !!!"), ordfield::ArticlesButton);
+    }
+    return v;
+}
+
+// ---- lines ----
+
+QString OrderSession::lineKeySql() const {
+    return S("TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+}
+
+db::Params OrderSession::lineKeyValues() const {
+    return {field(S("TIPO")), field(S("C_CLIFOR")), head_.date(S("D_DOCUMENTO")), field(S("N_DOCUMENTO"))};
+}
+
+void OrderSession::RefreshLines() {
+    if (!head_.isOpen()) return;
+    try {
+        lines_.close();
+        lines_.clearSql();
+        lines_.setSql(S("select * from FDORD where ") + lineKeySql() + S(" order by PROGRESSIVO"),
+                      lineKeyValues());
+        lines_.setRequestLive(true);
+        lines_.open();
+    } catch (const db::DbError& e) {
+        lines_.close();
+        Messages::error(e.message());
+    }
+}
+
+DocumentLine OrderSession::NewLineRecord() const {
+    DocumentLine line = BlankLine();
+    line.ConDataConsegna = true;
+    const QDate requested = head_.isOpen() ? head_.date(S("DATARICHIESTA")) : QDate();
+    line.DataConsegna = requested.isValid() ? requested : EmptyDate;
+    return line;
+}
+
+bool OrderSession::appendRow(int number, const LineValues& values, const DocumentLine* line) {
+    if (!lines_.isOpen()) RefreshLines();
+    if (!lines_.isOpen()) return false;
+    try {
+        lines_.last();
+        lines_.insert();
+        SetNewLineDefaults(lines_);
+        lines_.setValue(S("DATACONSEGNA"), EmptyDate);
+        lines_.setValue(S("QTAESE"), dec(Decimal()));
+        lines_.setValue(S("QTACONS"), dec(Decimal()));
+        for (const auto& [column, value] : lineKey(number))
+            lines_.setValue(column, value);
+        if (line) LineIntoRow(*line, lines_);
+        for (const auto& [column, value] : values)
+            lines_.setValue(column, value);
+        lines_.post();
+        return true;
+    } catch (const db::DbError& e) {
+        if (lines_.state() == DataSet::State::Insert) lines_.cancel();
+        Messages::error(e.message());
+        return false;
+    }
+}
+
+bool OrderSession::AppendLineFromRigBol(const DocumentLine& line, const PartsSelector& select) {
+    DocumentLine stored = line;
+    if (line.IsArticolo) {
+        if (is(type_.CF, "F") && is(type_.ORDINE, "S") && is(type_.CLAVORO, "N") &&
+            Settings().SwCodFornitoreInDescrizione &&
+            GetProduzPropria(dm_, line.CodArt.trimmed()).value_or(QString()).trimmed() !=
+                QLatin1String("D")) {
+            records::TFART1Record link;
+            if (GetLegame(dm_, field(S("C_CLIFOR")), line.CodArt.trimmed(), link) &&
+                !link.CODARTFOR.trimmed().isEmpty())
+                stored.DescArt = link.CODARTFOR.trimmed() + S("_____") + stored.DescArt;
+        }
+        stored.DescrEstesa = StoredExtendedDescription(stored);
+    }
+    stored.DescrEstesa = stored.DescrEstesa.trimmed();
+    ++lineCounter_;
+    bool ok = appendRow(lineCounter_,
+                        {{S("DA_DOCUMENTO"), EmptyDate},
+                         {S("NU_DOCUMENTO"), S("UNSET")},
+                         {S("DATAORD"), Clock::now()},
+                         {S("CAUSALE"), field(S("CAUSALE"))},
+                         {S("TRANSNUM"), startNumber_}},
+                        &stored);
+    if (ok && line.IsArticolo && is(type_.TIPOEFF, "OL") && is(type_.CF, "F"))
+        ok = appendMaterials(line, select);
+    RefreshLines();
+    if (ok) RefreshTaxableTotal();
+    return ok;
+}
+
+bool OrderSession::appendMaterials(const DocumentLine& line, const PartsSelector& select) {
+    bool ask = false;
+    QStringList entries;
+    try {
+        entries = OrderMaterialEntries(dm_, field(S("C_CLIFOR")), line.CodArt.trimmed(), line.Qta, ask);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return false;
+    }
+    if (!ask) return true;
+    if (select) select(entries);
+    if (entries.isEmpty()) return true;
+    const LineValues common{{S("DA_DOCUMENTO"), EmptyDate},      {S("NU_DOCUMENTO"), S("UNSET")},
+                            {S("NUMORD"), S("UNSET")},           {S("DATAORD"), EmptyDate.startOfDay()},
+                            {S("CAUSALE"), field(S("CAUSALE"))}, {S("DATACONSEGNA"), line.DataConsegna},
+                            {S("TRANSNUM"), startNumber_}};
+    const auto append = [&](const QString& text, const Decimal& qty) {
+        LineValues values = common;
+        values.push_back({S("DESCART"), text.left(80)});
+        values.push_back({S("DESCR_ESTESA"), text});
+        values.push_back({S("QTA"), dec(qty)});
+        return appendRow(++lineCounter_, values, nullptr);
+    };
+    if (!append(S("-Materiale occorrente:"), Decimal())) return false;
+    for (const QString& entry : entries) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        const QString code = eq < 0 ? entry : entry.left(eq);
+        const Decimal qty = Decimal::parse(entry.mid(eq + 1).trimmed()).value_or(Decimal());
+        QString description;
+        try {
+            description = GetDescArt(dm_, code).value_or(QString()).trimmed();
+        } catch (const db::DbError&) {
+        }
+        if (!append(S("->") + description + S("   "), qty)) return false;
+    }
+    return true;
+}
+
+DocumentLine OrderSession::LineRecordAt(int index) const {
+    if (index < 0 || index >= lines_.recordCount()) return DocumentLine{};
+    const db::Row& row = lines_.rows().at(static_cast<size_t>(index));
+    DocumentLine line = LineFromRow(row);
+    line.ConDataConsegna = true;
+    line.ClassePrezzo = partyDiscountKind_;
+    line.IsArticolo = !row.text(S("CODART")).trimmed().isEmpty() || !row.decimal(S("IMPORTO")).isZero();
+    if (!line.IsArticolo) {
+        line.CodArt.clear();
+        line.DescArt.clear();
+    }
+    return line;
+}
+
+bool OrderSession::ModifyLine(int index, const DocumentLine& edited) {
+    if (index < 0 || index >= lines_.recordCount()) return false;
+    DocumentLine stored = edited;
+    stored.DescrEstesa = StoredExtendedDescription(edited);
+    try {
+        lines_.moveTo(index);
+        lines_.edit();
+        LineIntoRow(stored, lines_);
+        lines_.post();
+    } catch (const db::DbError&) {
+        if (lines_.state() == DataSet::State::Edit) lines_.cancel();
+        Messages::error(S("Errore in aggiornamento !"));
+        RefreshLines();
+        return false;
+    }
+    RefreshLines();
+    RefreshTaxableTotal();
+    return true;
+}
+
+bool OrderSession::DeleteLine(int index) {
+    if (index < 0 || index >= lines_.recordCount()) return false;
+    const db::Row old = lines_.rows().at(static_cast<size_t>(index));
+    const QString article = old.text(S("CODART")).trimmed();
+    const Decimal qty = old.decimal(S("QTA"));
+    const QString causal = old.text(S("CAUSALE")).trimmed();
+    const int number = static_cast<int>(old.integer(S("PROGRESSIVO")));
+    // Only a line that moved stock when its order was saved has a movement to reverse.
+    const bool reverse = mode_ == Mode::Modify && is(type_.MOVIMAG, "S") && !article.isEmpty() &&
+                         !qty.isZero() && !old.decimal(S("MOVITRANS")).isZero();
+
+    AllOrNothingScope scope(dm_, S("ORD_DELETE_LINE"));
+    if (!scope.ok()) {
+        Messages::error(scope.error());
+        return false;
+    }
+    if (reverse) {
+        LineStockPoster poster(dm_);
+        if (!poster.Post(field(S("TIPO")), field(S("N_DOCUMENTO")), head_.date(S("D_DOCUMENTO")), number,
+                         field(S("C_CLIFOR")), article, causal.isEmpty() ? field(S("CAUSALE")) : causal,
+                         -qty)) {
+            scope.rollback();
+            Messages::error(S("Attenzione errore in aggiornamento movimenti !"));
+            return false;
+        }
+    }
+    try {
+        lines_.moveTo(index);
+        lines_.deleteRow();
+    } catch (const db::DbError&) {
+        scope.rollback();
+        Messages::error(S("Annullamento non possibile : FSCBOP 0004"));
+        RefreshLines();
+        return false;
+    }
+    const QString err = scope.commit();
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        RefreshLines();
+        return false;
+    }
+    RefreshLines();
+    RefreshTaxableTotal();
+    return true;
+}
+
+void OrderSession::RequestedDateLeft() {
+    if (!headLoaded()) return;
+    const QDate requested = head_.date(S("DATARICHIESTA"));
+    if (!isEmptyDate(requested) && lines_.isOpen()) {
+        db::Params params{requested};
+        for (const QVariant& v : lineKeyValues())
+            params.push_back(v);
+        params.push_back(EmptyDate);
+        const QString err = dm_.ExecSql(S("Data consegna dettagli"),
+                                        S("update FDORD set DATACONSEGNA = ? where ") + lineKeySql() +
+                                            S(" and (DATACONSEGNA is null or DATACONSEGNA <= ?)"),
+                                        params);
+        if (!err.isEmpty()) Messages::error(err);
+    }
+    RefreshLines();
+}
+
+bool OrderSession::SetDeliveryDateOnAllLines(const QDate& date) {
+    if (!lines_.isOpen()) return true;
+    for (int i = 0; i < lines_.recordCount(); ++i) {
+        try {
+            lines_.moveTo(i);
+            lines_.edit();
+            lines_.setValue(S("DATACONSEGNA"), date);
+            lines_.post();
+        } catch (const db::DbError& e) {
+            if (lines_.state() == DataSet::State::Edit) lines_.cancel();
+            Messages::error(S("Errore aggiornamento data consegna per dettagli:") + e.message());
+            RefreshLines();
+            return false;
+        }
+    }
+    RefreshLines();
+    return true;
+}
+
+Decimal OrderSession::RefreshTaxableTotal() {
+    const Decimal total = lines_.isOpen() && lines_.recordCount() > 0 ? sumOfLineAmounts() : Decimal();
+    setField(S("TOT_IMPONIBILE"), QVariant::fromValue(total));
+    return total;
+}
+
+bool OrderSession::AppendDescriptiveLine(const QString& text, int& number, QString& error) {
+    error.clear();
+    ++number;
+    lineCounter_ = std::max(lineCounter_, number);
+    if (!appendRow(number,
+                   {{S("DESCART"), text.left(80)},
+                    {S("DESCR_ESTESA"), text},
+                    {S("NU_DOCUMENTO"), S("UNSET")},
+                    {S("TRANSNUM"), startNumber_}},
+                   nullptr)) {
+        error = S("Errore inserimento riga ");
+        return false;
+    }
+    RefreshLines();
+    return true;
+}
+
+// ---- save and cancellation support ----
+
+QString OrderSession::PostAndReopenHead() {
+    try {
+        postHead();
+        reopenHead();
+        RefreshLines();
+        return {};
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+}
+
+void OrderSession::RestartTransaction(const QString& number) {
+    if (!number.isEmpty()) key_.number = number;
+    editTransaction_ = docsteps::RollbackAndBegin(dm_);
+    try {
+        if (!key_.number.isEmpty()) reopenHead();
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    }
+    RefreshLines();
+    lineCounter_ = std::max(lineCounter_, lastLineNumber());
+}
+
+bool OrderSession::CancelOrder() {
+    const QString number = field(S("N_DOCUMENTO"));
+    const QString documentata = field(S("DOCUMENTATA"));
+    const QString party = field(S("C_CLIFOR"));
+    const QString tipo = field(S("TIPO"));
+    const QDate date = head_.date(S("D_DOCUMENTO"));
+    const bool wasOpen = dm_.InTransaction();
+    // What the edit wrote so far is kept: the archive copies the order as it stands.
+    if (wasOpen) {
+        const QString err = dm_.CommitDbTransaction();
+        if (!err.isEmpty()) {
+            Messages::error(err);
+            return false;
+        }
+    }
+    editTransaction_ = false;
+    QString err = dm_.BeginDbTransaction();
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        return false;
+    }
+    if (ArchiveDocument(dm_, ArchiveKind::Orders, number, documentata, party, tipo, date)) {
+        head_.close();
+        lines_.close();
+        err = dm_.CommitDbTransaction();
+        if (err.isEmpty()) {
+            Messages::info(S("Cancellazione ordine avvenuta correttamente!"));
+            MarkSaved(number);
+            return true;
+        }
+        Messages::error(err);
+    }
+    if (dm_.InTransaction()) dm_.RollbackDbTransaction();
+    if (wasOpen) editTransaction_ = docsteps::BeginEdit(dm_);
+    Messages::error(S("Anomalie nella cancellazione dell'ordine, operazione annullata!"));
+    key_ = {tipo, documentata, party, number, date};
+    try {
+        reopenHead();
+        RefreshLines();
+    } catch (const db::DbError&) {
+        Messages::error(S("Errore riposizionamento 001 "));
+    }
+    return false;
+}
+
+} // namespace quarvo

@@ -1,0 +1,146 @@
+#pragma once
+
+// One edit of a customer or supplier order (TFDOCORD without widgets): the head in FTORD and
+// its lines in FDORD, on the document session base. A new order draws its provisional number in
+// a transaction committed at once and keeps one transaction open for the edit; its head is
+// posted only by the save, so an order closed before any save leaves nothing but the consumed
+// number. An existing order is edited in a transaction of its own.
+//
+// The lines are those of FDORD whose TIPO, C_CLIFOR, D_DOCUMENTO and N_DOCUMENTO equal the
+// head's, by PROGRESSIVO. Supplier orders of work on account (TIPOEFF "OL") follow each article
+// line with the components the supplier still needs, confirmed by the operator.
+
+#include "app/db/Decimal.h"
+#include "documents/DocumentLineStore.h"
+#include "documents/DocumentSession.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace quarvo {
+
+class DataModule;
+
+// The head boxes of the editor, by object name.
+namespace ordfield {
+using namespace headbox;
+inline const QString Party = QStringLiteral("EditC_Clifor");
+inline const QString Means = QStringLiteral("DBCA_Mezzo");
+inline const QString Destination = QStringLiteral("EditL_Destinazione");
+inline const QString Port = QStringLiteral("DBCPorto");
+inline const QString Carrier = QStringLiteral("EditC_vettore");
+inline const QString Packages = QStringLiteral("EditN_Colli");
+inline const QString Appearance = QStringLiteral("DBCAspettoBeni");
+inline const QString TransportDate = QStringLiteral("EditD_InizioTras");
+inline const QString TransportHour = QStringLiteral("EditH_InizioTras");
+inline const QString TransportMinute = QStringLiteral("EditM_InizioTras");
+inline const QString RequestedDate = QStringLiteral("EditDataRichiesta");
+inline const QString ArticlesButton = QStringLiteral("BArticoli");
+// Display boxes.
+inline const QString DestinationText = QStringLiteral("EDescL_Destinazione");
+inline const QString CarrierText = QStringLiteral("EDescC_vettore");
+inline const QString MeansText = QStringLiteral("EDescA_Mezzo");
+inline const QString PortText = QStringLiteral("EDescPorto");
+} // namespace ordfield
+
+using OrderKey = DocumentEditKey;
+
+// The check list of the components a work-on-account line needs (TFCLPARTI.SelectParts): the
+// entries "code=quantity", all offered checked; true on OK with the list keeping only the
+// checked ones, false leaving it as it was.
+using PartsSelector = std::function<bool(QStringList& entries)>;
+
+// The components a supplier needs for `quantity` of `article` (one level of its bill), as
+// "code=quantity" entries. A component of which the supplier holds enough free stock becomes
+// "code=0.0"; `ask` is set when any component is short (the operator is then asked). A
+// component whose code begins with "2" to "8" counts as needed 0.
+QStringList OrderMaterialEntries(DataModule& dm, const QString& supplier, const QString& article,
+                                 const Decimal& quantity, bool& ask);
+
+class OrderSession : public DocumentSession {
+public:
+    explicit OrderSession(DataModule& dm);
+
+    // ---- entry ----
+    // A new order of the type: provisional number (committed at once), edit transaction, head
+    // with its defaults. False (message shown) when the editor cannot open.
+    bool StartNew(const records::TFTIPDOCRecord& type);
+    // An existing order in a transaction of its own; false (message shown) when its type is
+    // unknown. A head that cannot be read opens empty with headError() set.
+    bool StartExisting(const OrderKey& key);
+
+    // ---- what the type and the order allow ----
+    bool transportShown() const; // CONTRSOR "1"
+    bool purchasedArticlesOffered() const { return isCustomerType(); }
+    // Line and order commands: a closed order (DOCUMENTATA "S") offers none.
+    bool commandsEnabled() const;
+    bool cancelEnabled() const { return mode_ == Mode::Modify && commandsEnabled(); }
+    // The type's IVA is "N", or the customer's letter of intent is in force today.
+    bool currentDocNoIva() const { return noVatDocument_; }
+    // What the line editor is given: the type with IVA "N" while the order takes no VAT.
+    LineHead orderLineHead() const;
+    QString caption() const;
+    int lastProgressivo() const { return lineCounter_; }
+
+    // ---- party and field checks (each refreshes its display) ----
+    bool PartyChanged();
+    bool CheckDestination();
+    bool CheckCarrier();
+    bool CheckTransportMeans();
+    bool CheckPort();
+    void ClearTransportFields();
+    void ProposeTransportFromParty();
+
+    // ---- validation (TFDOCORD.ValidateDocument): every check runs, the last failure wins ----
+    HeadCheck ValidateHead(bool full, bool needLines) override;
+
+    // ---- lines ----
+    void RefreshLines() override;
+    // A blank new line: article mode, the party's discount code, the requested delivery date.
+    DocumentLine NewLineRecord() const;
+    // Appends the line (and for "OL" supplier orders its material lines, chosen with `select`).
+    // False when an append failed (message shown by the caller: "Errore in acquisizione
+    // dettaglio !").
+    bool AppendLineFromRigBol(const DocumentLine& line, const PartsSelector& select = {});
+    // The record the line editor changes for the line at `index`.
+    DocumentLine LineRecordAt(int index) const;
+    // Writes the edited record into the line at `index`; false after "Errore in aggiornamento !".
+    bool ModifyLine(int index, const DocumentLine& edited);
+    // Deletes the line at `index`. A line of a saved stock-moving order that moved stock gets its
+    // reverse movement. False after the message.
+    bool DeleteLine(int index);
+    // Leaving the requested delivery date: the lines without a date take it.
+    void RequestedDateLeft();
+    // Every line takes `date`; false after "Errore aggiornamento data consegna per dettagli:".
+    bool SetDeliveryDateOnAllLines(const QDate& date);
+    // Sum of the line amounts into TOT_IMPONIBILE (RefreshTaxableTotal).
+    Decimal RefreshTaxableTotal();
+    // A descriptive line numbered `number` + 1 (TFDOCORD.AppendDescriptiveLine).
+    bool AppendDescriptiveLine(const QString& text, int& number, QString& error);
+
+    // ---- save and cancellation support ----
+    void setDocNumber(const QString& number) { docNumber_ = number; }
+    // Posts the head and reads it back by its key with its lines; empty or the database message.
+    QString PostAndReopenHead();
+    // Rolls back the open transaction, starts a new one and reads head and lines again under
+    // `number` when given.
+    void RestartTransaction(const QString& number = QString());
+    // "&Annulla ordine ": moves the order into ATORD/ADORD. True when it is archived (the
+    // editor closes with OK); false leaves it as it was (message shown).
+    bool CancelOrder();
+
+private:
+    void setHeadDefaults() override;
+    bool appendRow(int number, const LineValues& values, const DocumentLine* line);
+    bool appendMaterials(const DocumentLine& line, const PartsSelector& select);
+    QString lineKeySql() const;
+    db::Params lineKeyValues() const;
+
+    bool noVatDocument_ = false;
+    bool letterOfIntent_ = false;
+};
+
+} // namespace quarvo

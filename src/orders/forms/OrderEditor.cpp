@@ -1,0 +1,545 @@
+#include "orders/forms/OrderEditor.h"
+
+#include "app/data/DataModule.h"
+#include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
+#include "app/framework/forms/lookup/GenericTableLookup.h"
+#include "app/framework/forms/lookup/LookupField.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Messages.h"
+#include "articles/forms/CodeTableEditor.h"
+#include "documents/forms/DocumentLineDialog.h"
+#include "orders/OrderSave.h"
+#include "orders/forms/MaterialPartsDialog.h"
+#include "orders/forms/PurchasedArticlesList.h"
+#include "partners/forms/DestinationList.h"
+#include "partners/forms/PartnerList.h"
+#include "partners/forms/PaymentTermList.h"
+#include "partners/forms/SupplierLookup.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+const QDate EmptyDate(1900, 1, 1);
+
+} // namespace
+
+OrderEditor::OrderEditor(DataModule& dm, QWidget* parent)
+    : DocumentEditorBase(session_, parent), dm_(dm), session_(dm) {
+    setObjectName(S("FDOCORD"));
+    setWindowTitle(S("Ordine"));
+    buildPages([this](QWidget* page) { buildHeadPage(page); }, [this](QWidget* page) { buildBodyPage(page); },
+               [this](QBoxLayout* layout) { buildBottom(layout); }, [this] { refreshLines(); });
+    resize(1100, 680);
+}
+
+OrderEditor::~OrderEditor() {
+    DisconnectFromChildren(this);
+}
+
+// ---- layout ----
+
+QDateEdit* OrderEditor::addDate(QWidget* parent, const QString& name, const QString& column) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(name);
+    d->setDisplayFormat(S("dd/MM/yyyy"));
+    d->setCalendarPopup(true);
+    d->setMinimumDate(EmptyDate);
+    connect(d, &QDateEdit::dateChanged, this, [this, column](const QDate& date) {
+        if (!switching_) session_.setField(column, date);
+    });
+    dates_.insert(column, d);
+    return d;
+}
+
+void OrderEditor::buildHeadPage(QWidget* page) {
+    auto* grid = new QGridLayout(page);
+    int row = 0;
+    const auto put = [&](const QString& caption, QWidget* a, QWidget* b = nullptr) {
+        auto* l = new QLabel(caption, page);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(a, row, 1);
+        if (b) grid->addWidget(b, row, 2);
+        ++row;
+        return l;
+    };
+    auto* party = addLookup(ordfield::Party, S("C_CLIFOR"), 15, [this] { pickParty(); });
+    partyLabel_ = put(S("Cliente"), party, addDisplay(ordfield::PartyName));
+    partyLabel_->setObjectName(S("partyLabel"));
+    auto* number = addEdit(S("EditN_Documento"), S("N_DOCUMENTO"));
+    number->setReadOnly(true);
+    number->setFocusPolicy(Qt::NoFocus);
+    put(S("Data / Numero"), addDate(page, S("EditD_Documento"), S("D_DOCUMENTO")), number);
+    auto* taxable = addEdit(S("EditTot_Imponibile"), S("TOT_IMPONIBILE"), Kind::Number);
+    taxable->setReadOnly(true);
+    taxable->setFocusPolicy(Qt::NoFocus);
+    put(S("Tot.Imp."), taxable);
+    auto* requested = addDate(page, ordfield::RequestedDate, S("DATARICHIESTA"));
+    connect(requested, &QDateEdit::editingFinished, this, [this] {
+        if (switching_ || !session_.headLoaded()) return;
+        session_.RequestedDateLeft();
+        fillGrid(grid_->currentRow());
+    });
+    put(S("Data cons.Rich."), requested);
+    put(S("Note"), addEdit(S("note1Edit"), S("NOTA1"), Kind::Text, 80));
+    put(QString(), addEdit(S("note2Edit"), S("NOTA2"), Kind::Text, 80));
+    put(S("Nazionalita"), addNationalityBox(page), addDisplay(ordfield::NationalityText));
+    put(S("Vs. Riferimento"), addEdit(S("DBVS_RIFERIMENTO"), S("VS_RIFERIMENTO"), Kind::Text, 40));
+    put(S("Ns. Riferimento"), addEdit(S("DBNS_RIFERIMENTO"), S("NS_RIFERIMENTO"), Kind::Text, 40));
+
+    // Transport.
+    transportPanel_ = new QGroupBox(S("Dati trasporto"), page);
+    transportPanel_->setObjectName(S("PanelTrasp"));
+    auto* tr = new QGridLayout(transportPanel_);
+    int t = 0;
+    const auto trRow = [&](const QString& caption, QWidget* a, QWidget* b = nullptr) {
+        auto* l = new QLabel(caption, transportPanel_);
+        tr->addWidget(l, t, 0);
+        tr->addWidget(a, t, 1);
+        if (b) tr->addWidget(b, t, 2);
+        ++t;
+        return l;
+    };
+    trRow(S("A Mezzo"), addLookup(ordfield::Means, S("A_MEZZO"), 1, [this] { pickMeans(); }),
+          addDisplay(ordfield::MeansText));
+    trRow(S("Vettore"), addLookup(ordfield::Carrier, S("C_VETTORE"), 15, [this] { pickCarrier(); }),
+          addDisplay(ordfield::CarrierText));
+    trRow(S("Porto"), addLookup(ordfield::Port, S("PORTO"), 1, [this] { pickPort(); }),
+          addDisplay(ordfield::PortText));
+    trRow(S("Destinazione"),
+          addLookup(ordfield::Destination, S("L_DESTINAZIONE"), 5, [this] { pickDestination(); }),
+          addDisplay(ordfield::DestinationText));
+    // Kept on the panel for the head, never shown for an order.
+    QList<QWidget*> hidden;
+    hidden << trRow(S("Aspetto beni"), addEdit(ordfield::Appearance, S("ASPETTOBENI"), Kind::Text, 30));
+    hidden << tr->itemAtPosition(t - 1, 1)->widget();
+    hidden << trRow(S("Colli / Peso"), addEdit(ordfield::Packages, S("N_COLLI"), Kind::Integer),
+                    addEdit(S("EditPeso"), S("PESO"), Kind::Number));
+    hidden << tr->itemAtPosition(t - 1, 1)->widget() << tr->itemAtPosition(t - 1, 2)->widget();
+    hidden << trRow(S("Ora / Minuti"), addEdit(ordfield::TransportHour, S("H_INIZIOTRAS"), Kind::Text, 2),
+                    addEdit(ordfield::TransportMinute, S("M_INIZIOTRAS"), Kind::Text, 2));
+    hidden << tr->itemAtPosition(t - 1, 1)->widget() << tr->itemAtPosition(t - 1, 2)->widget();
+    for (QWidget* w : hidden)
+        w->hide();
+    grid->addWidget(transportPanel_, row++, 0, 1, 3);
+
+    // Payment and bank.
+    auto* pay = addPaymentBox(page, ordfield::Cin, [this] { pickPayment(); }).grid;
+    pay->addWidget(new QLabel(S("Paese+CIN EU / Conto"), paymentPanel_), 5, 0);
+    pay->addWidget(addEdit(S("EditBanca_IBAN"), S("BANCA_IBAN"), Kind::Text, 6), 5, 1);
+    pay->addWidget(addEdit(S("bankAccountEdit"), S("BANCA_N_CC"), Kind::Text, 15), 5, 2);
+    pay->addWidget(new QLabel(S("BBAN"), paymentPanel_), 6, 0);
+    auto* bban = addEdit(S("EditCodice_BBAN"), S("BANCA_COD_BBAN"), Kind::Text, 40);
+    bban->setReadOnly(true);
+    pay->addWidget(bban, 6, 1, 1, 2);
+    grid->addWidget(paymentPanel_, 0, 3, row, 3);
+
+    // Expenses exist on an order head but are not used.
+    auto* expenses = addExpenseBox(page, S("Spese NO Iva")).box;
+    expenses->hide();
+    grid->setRowStretch(row, 1);
+}
+
+void OrderEditor::buildBodyPage(QWidget* page) {
+    auto* v = new QVBoxLayout(page);
+    grid_ =
+        AddLinesGrid(page, v, {S("Cod.Art."), S("Descrizione"), S("U.Mis"), S("Qta"), S("Contropartita")});
+    static const LineDetailColumns detail = {{S("LIST_NETTO"), S("Netto")},   {S("SCONTO_P1"), S("Sc.%1")},
+                                             {S("SCONTO_P2"), S("Sc.%2")},    {S("SCONTO_P3"), S("Sc.%3")},
+                                             {S("IMPORTO"), S("Imp.")},       {S("IVA"), S("IVA")},
+                                             {S("DATACONSEGNA"), S("Scad.")}, {S("COD_IVA"), S("Cod.IVA")}};
+    AddLineDetail(page, v, detail);
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this, page](int r) {
+        const DataSet& lines = session_.lines();
+        ShowLineDetail(page, lines, r, lines.isOpen() && r >= 0 && r < lines.recordCount(), detail);
+    });
+    grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* deleteAction = new QAction(S("Elimina riga dettaglio"), grid_);
+    deleteAction->setObjectName(S("deleteLineAction"));
+    connect(deleteAction, &QAction::triggered, this, [this] { DeleteCurrentLine(); });
+    grid_->addAction(deleteAction);
+    auto* bar = new QHBoxLayout;
+    modifyButton_ = AddBarButton(page, bar, S("modifyLineButton"), S("Modifica dett. (F9)"));
+    deleteButton_ = AddBarButton(page, bar, S("deleteLineButton"), S("Elimina dett."));
+    connect(modifyButton_, &QPushButton::clicked, this, [this] { ModifyCurrentLine(); });
+    connect(deleteButton_, &QPushButton::clicked, this, [this] { DeleteCurrentLine(); });
+    bar->addStretch(1);
+    v->addLayout(bar);
+}
+
+void OrderEditor::buildBottom(QBoxLayout* layout) {
+    auto* commands = new QHBoxLayout;
+    commands->setObjectName(S("PanelComandi"));
+    articlesButton_ = AddBarButton(this, commands, ordfield::ArticlesButton, S("Articoli  (INS)"));
+    connect(articlesButton_, &QPushButton::clicked, this, [this] { AddArticles(); });
+    purchasedButton_ = AddBarButton(this, commands, S("BArtAcquistati"), S("Art. Acquistati"));
+    connect(purchasedButton_, &QPushButton::clicked, this, [this] { ShowPurchasedArticles(); });
+    cancelOrderButton_ = AddBarButton(this, commands, S("BAnnullaOrdine"), S("&Annulla ordine "));
+    connect(cancelOrderButton_, &QPushButton::clicked, this, [this] { CancelOrder(); });
+    linesDateButton_ = AddBarButton(this, commands, S("BDataConsegna"), S("Modifica data cons.dettagli al"));
+    connect(linesDateButton_, &QPushButton::clicked, this, [this] { SetLinesDeliveryDate(); });
+    linesDate_ = new QDateEdit(this);
+    linesDate_->setObjectName(S("EditDataConsegnaDettagli"));
+    linesDate_->setDisplayFormat(S("dd/MM/yyyy"));
+    linesDate_->setMinimumDate(EmptyDate);
+    commands->addWidget(linesDate_);
+    commands->addStretch(1);
+    layout->addLayout(commands);
+
+    auto* bar = new QHBoxLayout;
+    bar->setObjectName(S("PanelBottom"));
+    printButton_ = AddBarButton(this, bar, S("printButton"), S("Stampa  (F7)"));
+    connect(printButton_, &QPushButton::clicked, this, [this] { Save(false); });
+    auto* cancel = AddBarButton(this, bar, S("cancelButton"), S("Annulla operazione  \r\n(ALT-F4)"));
+    connect(cancel, &QPushButton::clicked, this, &OrderEditor::reject);
+    saveButton_ = AddBarButton(this, bar, S("saveButton"), S("&Aggiorna\r\n Senza Stampa(F5)"));
+    connect(saveButton_, &QPushButton::clicked, this, [this] { Save(true); });
+    wait_ = new QLabel(S("Attendere stampa in corso...."), this);
+    wait_->setObjectName(S("lblWait"));
+    wait_->hide();
+    bar->addWidget(wait_);
+    bar->addStretch(1);
+    layout->addLayout(bar);
+}
+
+// ---- entries ----
+
+bool OrderEditor::OpenNew(const records::TFTIPDOCRecord& type) {
+    if (!session_.StartNew(type)) return false;
+    LockDocumentKey(false);
+    afterEntry();
+    focusBox(ordfield::Party);
+    return true;
+}
+
+bool OrderEditor::OpenExisting(const OrderKey& key) {
+    if (!session_.StartExisting(key)) return false;
+    LockDocumentKey(true);
+    afterEntry();
+    return true;
+}
+
+void OrderEditor::afterEntry() {
+    showEntry();
+    transportPanel_->setVisible(session_.transportShown());
+    transportPanel_->setEnabled(session_.transportShown());
+    ShowHeadPage();
+    refresh();
+    fillGrid(0);
+    if (session_.headLoaded()) linesDate_->setDate(session_.head().date(S("DATARICHIESTA")));
+}
+
+bool OrderEditor::NewDocument(const records::TFTIPDOCRecord& type, QWidget* parent) {
+    return OpenAndRunEditor<OrderEditor>([&](OrderEditor& e) { return e.OpenNew(type); }, true, parent);
+}
+
+bool OrderEditor::EditDocument(const OrderKey& key, QWidget* parent) {
+    return OpenAndRunEditor<OrderEditor>([&](OrderEditor& e) { return e.OpenExisting(key); }, true, parent);
+}
+
+bool NewOrder(const QString& code, QWidget* parent) {
+    const auto type = DocumentTypeForNew(code);
+    return type && OrderEditor::NewDocument(*type, parent);
+}
+
+// ---- state of the boxes ----
+
+void OrderEditor::LockDocumentKey(bool lock) {
+    if (auto* d = dates_.value(S("D_DOCUMENTO"))) {
+        d->setEnabled(!lock);
+        d->setFocusPolicy(lock ? Qt::NoFocus : Qt::StrongFocus);
+    }
+    if (auto* f = lookups_.value(S("C_CLIFOR"))) f->setEnabled(!lock);
+}
+
+void OrderEditor::refresh() {
+    refreshHead([this] {
+        for (auto it = dates_.begin(); it != dates_.end(); ++it)
+            it.value()->setDate(session_.head().date(it.key()));
+    });
+    setWindowTitle(session_.caption());
+    updateButtons();
+}
+
+void OrderEditor::updateButtons() {
+    const bool commands = session_.commandsEnabled() && session_.headLoaded();
+    const bool lines = commands && session_.lines().isOpen() && session_.lines().recordCount() > 0;
+    articlesButton_->setEnabled(commands);
+    purchasedButton_->setEnabled(commands && session_.purchasedArticlesOffered());
+    purchasedButton_->setFocusPolicy(purchasedButton_->isEnabled() ? Qt::StrongFocus : Qt::NoFocus);
+    cancelOrderButton_->setEnabled(session_.cancelEnabled() && session_.headLoaded());
+    linesDateButton_->setEnabled(commands);
+    modifyButton_->setEnabled(lines);
+    deleteButton_->setEnabled(lines);
+    saveButton_->setEnabled(session_.headLoaded());
+    printButton_->setEnabled(session_.headLoaded());
+}
+
+void OrderEditor::refreshLines() {
+    session_.RefreshLines();
+    fillGrid(grid_->currentRow());
+}
+
+void OrderEditor::fillGrid(int current) {
+    fillLinesGrid(current < 0 ? 0 : current);
+    refresh();
+}
+
+void OrderEditor::runCheck(const QString& column) {
+    DocumentHeadRules& rules = session_.rules();
+    DocumentBankControl& bank = session_.bankControl();
+    if (column == QLatin1String("C_CLIFOR")) {
+        session_.PartyChanged();
+    } else if (column == QLatin1String("L_DESTINAZIONE")) {
+        session_.CheckDestination();
+    } else if (column == QLatin1String("C_VETTORE")) {
+        session_.CheckCarrier();
+    } else if (column == QLatin1String("A_MEZZO")) {
+        session_.CheckTransportMeans();
+    } else if (column == QLatin1String("PORTO")) {
+        session_.CheckPort();
+    } else if (column == QLatin1String("CO_PAGAMENTO")) {
+        rules.CheckPayment();
+    } else if (column == QLatin1String("BANCA_APPOGGIO")) {
+        rules.CheckBank();
+    } else if (column == QLatin1String("BANCA_AGENZIA")) {
+        rules.CheckBankBranch();
+    } else if (column == QLatin1String("BANCA_ABI_CAB")) {
+        bank.CheckAbiCab();
+    } else if (column == QLatin1String("BANCA_CIN")) {
+        bank.CheckCin();
+    } else if (column == QLatin1String("BANCA_IBAN")) {
+        bank.CheckIban();
+    } else if (column == QLatin1String("BANCA_N_CC")) {
+        bank.CheckNumConto();
+    } else if (column == QLatin1String("RIF_BANCA")) {
+        rules.CheckBankReference();
+    } else if (column == QLatin1String("NAZIONALITA")) {
+        rules.CheckNationality();
+    }
+    for (const auto& m : bank.takeMessages())
+        Messages::error(m.text);
+    refresh();
+}
+
+// ---- keys ----
+
+void OrderEditor::keyPressEvent(QKeyEvent* event) {
+    if (IsPlainKey(event, Qt::Key_F6)) {
+        TogglePage();
+        event->accept();
+        return;
+    }
+    if (QPushButton* button =
+            KeyButton(event, {saveButton_, printButton_, articlesButton_, modifyButton_, deleteButton_})) {
+        PressEnabled(button);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---- lines ----
+
+void OrderEditor::AddArticles() {
+    if (!articlesButton_->isEnabled()) return;
+    syncFocusedEdit();
+    if (!EnsureBodyPage()) return;
+    const HeadCheck v = session_.ValidateHead(true, false);
+    if (!v.ok) {
+        refresh();
+        ShowHeadPage();
+        showValidation(v);
+        return;
+    }
+    LockDocumentKey(true);
+    grid_->setFocus();
+    bool failed = false;
+    const PartsSelector select = [this](QStringList& entries) {
+        return MaterialPartsDialog::SelectParts(dm_, entries, this);
+    };
+    for (;;) {
+        const auto line = NewLine(session_.orderLineHead(), session_.NewLineRecord(), this);
+        if (!line) break;
+        if (!session_.AppendLineFromRigBol(*line, select)) {
+            Messages::error(S("Errore in acquisizione dettaglio !"));
+            failed = true;
+        }
+        fillGrid(session_.lines().recordCount() - 1);
+    }
+    if (failed) closeCancelled();
+}
+
+void OrderEditor::ModifyCurrentLine() {
+    const int index = grid_->currentRow();
+    if (!modifyButton_->isEnabled() || session_.lines().recordCount() == 0 || index < 0) return;
+    const auto edited = EditLine(session_.orderLineHead(), session_.LineRecordAt(index), this);
+    if (!edited) return;
+    session_.ModifyLine(index, *edited);
+    fillGrid(index);
+}
+
+void OrderEditor::DeleteCurrentLine() {
+    const int index = grid_->currentRow();
+    if (!deleteButton_->isEnabled() || session_.lines().recordCount() == 0 || index < 0) return;
+    if (Messages::ask(S("Conferma eliminazione riga ?"), false, Messages::Answer::No) !=
+        Messages::Answer::Yes)
+        return;
+    session_.DeleteLine(index);
+    fillGrid(index);
+}
+
+void OrderEditor::SetLinesDeliveryDate() {
+    if (!session_.lines().isOpen() || session_.lines().recordCount() == 0) return;
+    if (Messages::ask(S("ATTENZIONE!La seguente operazione modificherà la data Richiesta su tutti i dettagli "
+                        "dell'ordine. \r\nContinuare ?"),
+                      false, Messages::Answer::No) != Messages::Answer::Yes)
+        return;
+    session_.SetDeliveryDateOnAllLines(linesDate_->date());
+    fillGrid(0);
+}
+
+void OrderEditor::ShowPurchasedArticles() {
+    syncFocusedEdit();
+    if (!session_.PartyChanged()) {
+        Messages::error(S("Cliente errato !"));
+        return;
+    }
+    ShowForCustomer(session_.field(S("C_CLIFOR")), headDisplay(ordfield::PartyName), this);
+}
+
+// ---- saving and cancelling ----
+
+void OrderEditor::Save(bool fromUpdateButton) {
+    syncFocusedEdit();
+    OrderSaveOptions options;
+    options.fromUpdateButton = fromUpdateButton;
+    options.showWait = [this](bool busy, const QString& text) { ShowWait(busy, text); };
+    const OrderSaveResult r = SaveOrder(session_, options);
+    switch (r.outcome) {
+    case OrderSaveResult::Outcome::Saved:
+        accept();
+        return;
+    case OrderSaveResult::Outcome::Cancelled:
+        closeCancelled();
+        return;
+    case OrderSaveResult::Outcome::StaysOpen:
+        break;
+    }
+    refresh();
+    fillGrid(grid_->currentRow());
+    if (r.validationFailed) {
+        ShowHeadPage();
+        focusBox(r.focus);
+    }
+}
+
+void OrderEditor::CancelOrder() {
+    if (!cancelOrderButton_->isEnabled()) return;
+    syncFocusedEdit();
+    const QString question = S("Confermi la cancellazione \r\ndell'ordine n.") +
+                             session_.field(S("N_DOCUMENTO")) + S(" del ") +
+                             DateText(session_.head().date(S("D_DOCUMENTO"))) + S(" ?");
+    if (Messages::ask(question, false, Messages::Answer::No) != Messages::Answer::Yes) return;
+    SetWaitCursor(true);
+    const bool done = session_.CancelOrder();
+    SetWaitCursor(false);
+    if (done) {
+        accept();
+        return;
+    }
+    refresh();
+    fillGrid(0);
+}
+
+void OrderEditor::ShowWait(bool shown, const QString& text) {
+    SetWaitCursor(shown);
+    wait_->setText(text);
+    wait_->setVisible(shown);
+    for (QPushButton* b : {saveButton_, printButton_})
+        b->setEnabled(!shown);
+    repaint();
+}
+
+void OrderEditor::closeCancelled() {
+    closing_ = true;
+    session_.Close();
+    QDialog::reject();
+    closing_ = false;
+}
+
+// ---- picks ----
+
+void OrderEditor::pickParty() {
+    const QString cf = session_.type().CF.trimmed();
+    std::optional<PartnerChoice> c;
+    if (cf == QLatin1String("C")) {
+        c = SelectCliente(this);
+    } else if (cf == QLatin1String("F")) {
+        c = SelectFornitore(this);
+    } else {
+        Messages::error(S("Errore interno chiamata Cli o For:") + cf);
+        return;
+    }
+    if (!c) return;
+    session_.setField(S("C_CLIFOR"), c->code.trimmed());
+    runCheck(S("C_CLIFOR"));
+}
+
+void OrderEditor::pickPayment() {
+    const auto c = SelectPagamento(this);
+    if (!c) return;
+    session_.setField(S("CO_PAGAMENTO"), c->code.trimmed());
+    runCheck(S("CO_PAGAMENTO"));
+}
+
+void OrderEditor::pickDestination() {
+    const QString party = session_.field(S("C_CLIFOR"));
+    const auto c = session_.isCustomerType() ? SelectDestinazioneCliente(party, this)
+                                             : SelectDestinazioneFornitore(party, this);
+    if (!c) return;
+    session_.setField(S("L_DESTINAZIONE"), c->code.trimmed());
+    runCheck(S("L_DESTINAZIONE"));
+}
+
+void OrderEditor::pickCarrier() {
+    const auto c = ZoomFanafSupplier(CarrierPersonalType, S("ANAGRAFICA VETTORI"), this);
+    if (!c) return;
+    session_.setField(S("C_VETTORE"), c->code.trimmed());
+    runCheck(S("C_VETTORE"));
+}
+
+void OrderEditor::pickMeans() {
+    const auto c = CodeTableEditor::SelectMezzo(this);
+    if (!c) return;
+    session_.setField(S("A_MEZZO"), c->code.trimmed().left(1));
+    runCheck(S("A_MEZZO"));
+}
+
+void OrderEditor::pickPort() {
+    const auto c = ZoomGenericTable(S("TPPORTO"), S("Porto"), this);
+    if (!c) return;
+    session_.setField(S("PORTO"), c->code.trimmed().left(1));
+    runCheck(S("PORTO"));
+}
+
+} // namespace quarvo
