@@ -1,0 +1,169 @@
+// The loading-document editor as an operator reaches it on a database the program has just
+// made: Magazzino > Carico > Da fornitore, a supplier's delivery note with two lines entered on
+// the supplier's article links, then cancelled; and the editor's own refusals.
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/db/SchemaRunner.h"
+#include "app/shell/FirmData.h"
+#include "app/shell/forms/MainWindow.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "articles/forms/SupplierArticleLinkList.h"
+#include "documents/DocumentTypes.h"
+#include "program/forms/ProgramAssembly.h"
+#include "warehouse/forms/LoadingDocumentEditor.h"
+
+#include "support/FormDriver.h"
+#include "support/TestDatabase.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quarvo::test {
+namespace {
+
+const QDate Today(2024, 3, 15);
+
+class LoadingEditorRoad : public DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        Clock::setFixed(QDateTime(Today, QTime(10, 30)));
+        for (const char* name : {"STABI_TABMAG_main.sql", "FTIPDOC_loading_types.sql"}) {
+            QFile script(sourceSchemaDir() + QStringLiteral("/firststart/") + QLatin1String(name));
+            ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << name;
+            for (const QString& statement : db::splitSqlScript(QString::fromUtf8(script.readAll())))
+                tdb->exec(statement);
+        }
+        // The supplier with two article links, as their cards write them.
+        tdb->exec(QStringLiteral("insert into FANAF (C_CLIFOR, RAGIONESOCIALE) values ('F001', 'ROSSI SRL')"));
+        tdb->exec(QStringLiteral("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) "
+                                 "values (1, 'F001', '10')"));
+        for (const char* code : {"VITE", "DADO"})
+            tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART, UMACQ, CNVACQTEC) values (?, ?, 'PZ', 1)"),
+                      {QString::fromLatin1(code), QString::fromLatin1(code)});
+        tdb->exec(QStringLiteral("insert into FART1 (CODFOR, CODARTFOR, CODART, ULTIMO_LIST_NETTO, ULTIMO_SCONTO_P1, "
+                                 "ULTIMO_SCONTO_P2, ULTIMO_SCONTO_P3) values ('F001', 'RD-2', 'DADO', 2, 0, 0, 0)"));
+        tdb->exec(QStringLiteral("insert into FART1 (CODFOR, CODARTFOR, CODART, ULTIMO_LIST_NETTO, ULTIMO_SCONTO_P1, "
+                                 "ULTIMO_SCONTO_P2, ULTIMO_SCONTO_P3) values ('F001', 'RV-1', 'VITE', 10, 10, 5, 0)"));
+        DittaRec() = TFDITTRecord();
+        w = std::make_unique<MainWindow>();
+        RegisterFirmDataForm(*w);
+        AssembleCommands(*w);
+        w->show();
+        QCoreApplication::processEvents();
+        w->FinishStartUp();
+        QCoreApplication::processEvents();
+        CompanyCurrency().ValutaDitta = QStringLiteral("EU");
+        CompanyCurrency().CurrencyInitialised = true;
+        Messages::clear();
+    }
+    void TearDown() override {
+        w->forceClose();
+        w.reset();
+        MainWindow::setFirmDataFormHook({});
+        CompanyCurrency() = CompanyCurrencyValues();
+        DataModuleTest::TearDown();
+    }
+    int count(const char* table) {
+        return static_cast<int>(tdb->query(QStringLiteral("select count(*) as N from ") + QLatin1String(table))
+                                    .front()
+                                    .integer(QStringLiteral("N")));
+    }
+    // One line: the link picked on row `row` of the supplier's links, its quantity typed.
+    static void expectLine(int row, const char* qty) {
+        whenModal<SupplierArticleLinkList>([row](SupplierArticleLinkList* l) {
+            l->grid()->setCurrentRow(row);
+            QTest::keyClick(l->grid()->view(), Qt::Key_Return);
+        });
+        whenModalNamed(QStringLiteral("FCARFO"), [qty](QDialog* d) {
+            auto* q = part<QLineEdit>(d, "EQta");
+            q->selectAll();
+            QTest::keyClicks(q, QString::fromLatin1(qty));
+            part<QPushButton>(d, "BBConferma")->click();
+        });
+    }
+    std::unique_ptr<MainWindow> w;
+};
+
+TEST_F(LoadingEditorRoad, ASupplierLoadWithTwoLinesIsCancelledAndNothingStays) {
+    QAction* item = w->findChild<QAction*>(QStringLiteral("Doc_Dafornitore1_BCF"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    EXPECT_EQ(item->text(), QStringLiteral("BOLLA DI CARICO"));
+    bool seen = false;
+    whenModalNamed(QStringLiteral("FDOCCOE"), [this, &seen](QDialog* d) {
+        auto* editor = dynamic_cast<LoadingDocumentEditor*>(d);
+        ASSERT_NE(editor, nullptr);
+        auto* party = part<QLineEdit>(d, "editc_clifor");
+        party->selectAll();
+        QTest::keyClicks(party, QStringLiteral("F001"));
+        QTest::keyClicks(part<QLineEdit>(d, "EditN_Documento"), QStringLiteral("DDT 77"));
+        part<QPushButton>(d, "BTtestataok")->click();
+        ASSERT_TRUE(editor->session().inLines()) << Messages::lastText().toStdString();
+        EXPECT_EQ(part<QLineEdit>(d, "EDescC_Clifor")->text(), QStringLiteral("ROSSI SRL"));
+        expectLine(1, "3"); // RV-1: 10 less 10% and 5%, 8.55 each
+        editor->AddLine();
+        expectLine(0, "10");
+        editor->AddLine();
+        const auto& lines = editor->session().lines();
+        ASSERT_EQ(lines.size(), 2u) << Messages::lastText().toStdString();
+        EXPECT_EQ(lines[0].decimal(QStringLiteral("IMPORTO")), Decimal::fromString(QStringLiteral("25.65")));
+        EXPECT_EQ(lines[1].text(QStringLiteral("CODARTFOR")).trimmed(), QStringLiteral("RD-2"));
+        EXPECT_EQ(count("FDETT"), 0) << "the lines wait in the edit's transaction";
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        part<QPushButton>(d, "BBAnnulla2")->click();
+        EXPECT_EQ(Messages::lastText(), QStringLiteral("Annullare il documento ?"));
+        seen = true;
+    });
+    item->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(dm->InTransaction());
+    EXPECT_EQ(count("FTEST"), 0);
+    EXPECT_EQ(count("FDETT"), 0);
+    EXPECT_EQ(count("FMOVI"), 0);
+    // The links keep their last conditions: the cancel took back what the lines wrote on them.
+    EXPECT_EQ(tdb->query(QStringLiteral("select 1 from FART1 where ULTIMO_ACQUISTO is not null")).size(), 0u);
+}
+
+TEST_F(LoadingEditorRoad, OrderOnlyTypesRefuseLinesAndAGivenPartyStaysFixed) {
+    tdb->exec(QStringLiteral("insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOFORM, MENU, CF, MOVIMAG, CAUSALE, NIM, "
+                             "DOCUMENTATO, FATTURA) values ('EFA', 'CARICO DA ORDINE', 'COE', 'BE', 'F', 'S', 'ACQ', "
+                             "'1', 'N', 'N')"));
+    {
+        LoadingDocumentEditor editor(*dm);
+        ASSERT_TRUE(editor.OpenNew(*GetTipoDoc(*dm, QStringLiteral("EFA")), LoadingMode::New));
+        part<QLineEdit>(&editor, "editc_clifor")->setText(QStringLiteral("F001"));
+        part<QLineEdit>(&editor, "EditN_Documento")->setText(QStringLiteral("B1"));
+        editor.HeadOk();
+        ASSERT_TRUE(editor.session().inLines());
+        editor.AddLine();
+        EXPECT_EQ(Messages::lastText(), QStringLiteral("Carico solo da Ordini !"));
+        EXPECT_TRUE(editor.session().lines().empty());
+        editor.session().Close();
+    }
+    LoadingDocumentEditor editor(*dm);
+    ASSERT_TRUE(editor.OpenNew(*GetTipoDoc(*dm, QStringLiteral("BCF")), LoadingMode::NewForParty,
+                               QStringLiteral("F001"), QStringLiteral("ROSSI SRL"), QDate(2024, 2, 1)));
+    EXPECT_FALSE(part<QLineEdit>(&editor, "editc_clifor")->isEnabled());
+    EXPECT_EQ(part<QLineEdit>(&editor, "editc_clifor")->text(), QStringLiteral("F001"));
+    EXPECT_EQ(part<QLineEdit>(&editor, "EditD_Documento")->text(), QStringLiteral("01/02/2024"));
+    // A date typed short is refused.
+    auto* date = part<QLineEdit>(&editor, "EditD_Documento");
+    date->setText(QStringLiteral("01/02/24"));
+    part<QLineEdit>(&editor, "EditN_Documento")->setText(QStringLiteral("B2"));
+    editor.HeadOk();
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("Data documento errata !"));
+    EXPECT_FALSE(editor.session().inLines());
+    editor.session().Close();
+}
+
+} // namespace
+} // namespace quarvo::test
