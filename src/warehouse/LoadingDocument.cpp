@@ -49,10 +49,10 @@ void put(Values& values, const QString& column, const QVariant& value) {
 
 // The columns of FDETT a line mapping may write.
 const QSet<QString>& lineColumns() {
-    static const QSet<QString> columns{
-        S("CODARTFOR"), S("CODART"),   S("DESCART"), S("DESCR_ESTESA"), S("QTA"),      S("LIST_NETTO"),
-        S("SCONTO_P1"), S("SCONTO_P2"), S("SCONTO_P3"), S("IMPORTO"),  S("COD_IVA"),  S("IVA"),
-        S("UNMISURA"),  S("CONTROPARTITA"), S("CDC")};
+    static const QSet<QString> columns{S("CODARTFOR"), S("CODART"),        S("DESCART"),   S("DESCR_ESTESA"),
+                                       S("QTA"),       S("LIST_NETTO"),    S("SCONTO_P1"), S("SCONTO_P2"),
+                                       S("SCONTO_P3"), S("IMPORTO"),       S("COD_IVA"),   S("IVA"),
+                                       S("UNMISURA"),  S("CONTROPARTITA"), S("CDC")};
     return columns;
 }
 
@@ -179,8 +179,8 @@ bool LoadingDocumentSession::beginOwn() {
     return true;
 }
 
-bool LoadingDocumentSession::StartNew(const records::TFTIPDOCRecord& type, LoadingMode mode, const QString& party,
-                                      const QDate& date) {
+bool LoadingDocumentSession::StartNew(const records::TFTIPDOCRecord& type, LoadingMode mode,
+                                      const QString& party, const QDate& date) {
     reset(type, mode);
     given_ = {typeCode(), party, QString(), date};
     if (!takeTransNum()) return false;
@@ -269,15 +269,35 @@ void LoadingDocumentSession::setHeadDefaults() {
     setField(S("NAZIONALITA"), S("N"));
     setField(S("RIF_BANCA"), S("V"));
     setField(S("D_ORDINE"), kEmptyDate);
-    for (const char* empty :
-         {"CO_PAGAMENTO", "N_ORDINE", "L_DESTINAZIONE", "A_MEZZO", "PORTO", "UM_PESO", "ASPETTOBENI", "C_AGENTE",
-          "C_VETTORE", "NOTA1", "NOTA2", "BANCA_APPOGGIO", "BANCA_AGENZIA", "BANCA_AGENZIA_CODICE", "BANCA_ABI_CAB",
-          "BANCA_CIN", "BANCA_IBAN", "BANCA_SWIFT", "BANCA_CODICE_ISO", "BANCA_N_CC", "BANCA_COD_BBAN", "COD_IVAN",
-          "COD_IVAI", "TIP_SPESAN", "TIP_SPESAI"})
+    for (const char* empty : {"CO_PAGAMENTO",
+                              "N_ORDINE",
+                              "L_DESTINAZIONE",
+                              "A_MEZZO",
+                              "PORTO",
+                              "UM_PESO",
+                              "ASPETTOBENI",
+                              "C_AGENTE",
+                              "C_VETTORE",
+                              "NOTA1",
+                              "NOTA2",
+                              "BANCA_APPOGGIO",
+                              "BANCA_AGENZIA",
+                              "BANCA_AGENZIA_CODICE",
+                              "BANCA_ABI_CAB",
+                              "BANCA_CIN",
+                              "BANCA_IBAN",
+                              "BANCA_SWIFT",
+                              "BANCA_CODICE_ISO",
+                              "BANCA_N_CC",
+                              "BANCA_COD_BBAN",
+                              "COD_IVAN",
+                              "COD_IVAI",
+                              "TIP_SPESAN",
+                              "TIP_SPESAI"})
         setField(S(empty), QString());
     setField(S("N_COLLI"), 0);
-    for (const char* zero : {"PESO", "SCONTO", "SPESE_NOIVA", "SPESE_IVA", "BOLLI", "TOT_FATTURA", "VOLUME",
-                             "TOT_IMPONIBILE"})
+    for (const char* zero :
+         {"PESO", "SCONTO", "SPESE_NOIVA", "SPESE_IVA", "BOLLI", "TOT_FATTURA", "VOLUME", "TOT_IMPONIBILE"})
         setField(S(zero), QVariant::fromValue(Decimal()));
 }
 
@@ -310,9 +330,10 @@ db::Params LoadingDocumentSession::keyParams() const {
 void LoadingDocumentSession::readLineCounters() {
     lineCounter_ = firstNewLine_ = 0;
     try {
-        const auto row = dm_.ReadOne(S("select count(*) as C, max(PROGRESSIVO) as M from FDETT where ") + kKeySql,
-                                     keyParams());
-        if (row && row->integer(S("C")) > 0) lineCounter_ = firstNewLine_ = static_cast<int>(row->integer(S("M")));
+        const auto row = dm_.ReadOne(
+            S("select count(*) as C, max(PROGRESSIVO) as M from FDETT where ") + kKeySql, keyParams());
+        if (row && row->integer(S("C")) > 0)
+            lineCounter_ = firstNewLine_ = static_cast<int>(row->integer(S("M")));
     } catch (const db::DbError& e) {
         Messages::error(e.message());
     }
@@ -325,7 +346,8 @@ HeadCheck LoadingDocumentSession::checkHead() {
     QString code = field(S("C_CLIFOR"));
     std::optional<QString> name;
     try {
-        name = isSupplierType() ? suppliers::GetRagioneSociale(dm_, code) : customers::GetRagioneSociale(dm_, code);
+        name = isSupplierType() ? suppliers::GetRagioneSociale(dm_, code)
+                                : customers::GetRagioneSociale(dm_, code);
     } catch (const db::DbError& e) {
         Messages::error(e.message());
     }
@@ -377,7 +399,8 @@ HeadCheck LoadingDocumentSession::ConfirmHead() {
     const LoadingKey k = key();
     std::optional<db::Row> stored;
     try {
-        stored = dm_.ReadOne(S("select TOT_IMPONIBILE, TOT_FATTURA from FTEST where ") + kKeySql, keyParams());
+        stored =
+            dm_.ReadOne(S("select TOT_IMPONIBILE, TOT_FATTURA from FTEST where ") + kKeySql, keyParams());
     } catch (const db::DbError& e) {
         v.fail(e.message(), loadbox::Number);
         return v;
@@ -422,7 +445,8 @@ HeadCheck LoadingDocumentSession::ConfirmHead() {
     RefreshLines();
     linesTotal_ = Decimal();
     for (const db::Row& row : lines_)
-        linesTotal_ = CurrencyService(dm_).RoundCurrency(ValutaDitta(), S("T"), linesTotal_ + row.decimal(S("IMPORTO")));
+        linesTotal_ = CurrencyService(dm_).RoundCurrency(ValutaDitta(), S("T"),
+                                                         linesTotal_ + row.decimal(S("IMPORTO")));
     inLines_ = true;
     if (!exists_ && isInvoiceType()) askSupplierInvoice();
     return v;
@@ -434,7 +458,8 @@ void LoadingDocumentSession::askSupplierInvoice() {
         invoiceEntry()({field(S("C_CLIFOR")), partyName_, typeCode(), field(S("N_DOCUMENTO")), key().date});
     if (!schedule) return;
     // In the edit's transaction: a cancel of the document also removes the instalments.
-    if (!ScheduleService(dm_).addInstallments(*schedule)) Messages::error(S("Errore: ") + ScadenzeErrorText());
+    if (!ScheduleService(dm_).addInstallments(*schedule))
+        Messages::error(S("Errore: ") + ScadenzeErrorText());
 }
 
 QString LoadingDocumentSession::ReturnToHead() {
@@ -468,7 +493,8 @@ void LoadingDocumentSession::RefreshLines() {
     lines_.clear();
     if (!head_.isOpen()) return;
     try {
-        lines_ = dm_.ReadRows(S("select * from FDETT where ") + kKeySql + S(" order by PROGRESSIVO"), keyParams());
+        lines_ =
+            dm_.ReadRows(S("select * from FDETT where ") + kKeySql + S(" order by PROGRESSIVO"), keyParams());
     } catch (const db::DbError& e) {
         Messages::error(e.message());
     }
@@ -561,7 +587,8 @@ QString LoadingDocumentSession::insertLine(const std::vector<std::pair<QString, 
     return QString();
 }
 
-QString LoadingDocumentSession::updateLine(int progressivo, const std::vector<std::pair<QString, QVariant>>& values) {
+QString LoadingDocumentSession::updateLine(int progressivo,
+                                           const std::vector<std::pair<QString, QVariant>>& values) {
     DataSet row(&dm_);
     db::Params params = keyParams();
     params.push_back(progressivo);
@@ -614,15 +641,16 @@ QString LoadingDocumentSession::UpdateLine(int progressivo, const DocumentLine& 
 
 QString LoadingDocumentSession::UpdateReceiptLine(int progressivo, const ReceiptLine& line) {
     Values values;
-    for (const char* c : {"N_ETICHETTE", "QTA", "LIST_NETTO", "SCONTO_P1", "SCONTO_P2", "SCONTO_P3", "IMPORTO", "IVA",
-                          "COD_IVA", "CDC", "CONTROPARTITA"})
+    for (const char* c : {"N_ETICHETTE", "QTA", "LIST_NETTO", "SCONTO_P1", "SCONTO_P2", "SCONTO_P3",
+                          "IMPORTO", "IVA", "COD_IVA", "CDC", "CONTROPARTITA"})
         for (const auto& [column, value] : receiptValues(line))
             if (column == S(c)) put(values, column, value);
     return updateLine(progressivo, values);
 }
 
 Decimal LoadingDocumentSession::LineAmount(DataModule& dm, const Decimal& qta, const Decimal& listNetto,
-                                           const Decimal& sconto1, const Decimal& sconto2, const Decimal& sconto3) {
+                                           const Decimal& sconto1, const Decimal& sconto2,
+                                           const Decimal& sconto3) {
     CurrencyService currency(dm);
     const QString u = S("U");
     Decimal net = currency.RoundCurrency(ValutaDitta(), u, listNetto);
@@ -631,8 +659,9 @@ Decimal LoadingDocumentSession::LineAmount(DataModule& dm, const Decimal& qta, c
     return currency.RoundCurrency(ValutaDitta(), u, net * qta);
 }
 
-QString LoadingDocumentSession::UpdateLinePrice(int progressivo, const Decimal& listNetto, const Decimal& sconto1,
-                                                const Decimal& sconto2, const Decimal& sconto3) {
+QString LoadingDocumentSession::UpdateLinePrice(int progressivo, const Decimal& listNetto,
+                                                const Decimal& sconto1, const Decimal& sconto2,
+                                                const Decimal& sconto3) {
     const db::Row* row = lineRow(progressivo);
     if (!row) return S("Record non trovato");
     const Decimal amount = LineAmount(dm_, row->decimal(S("QTA")), listNetto, sconto1, sconto2, sconto3);
@@ -671,18 +700,20 @@ bool LoadingDocumentSession::DeletePostedLine(int progressivo) {
     const Decimal qta = row.decimal(S("QTA"));
     if (is(type_.MOVIMAG, "S") && !article.isEmpty() && !qta.isZero()) {
         ++movements_;
-        if (!PostStockMovement(dm_, transNum_, movements_, k.tipo, k.number, k.date, progressivo, k.cliFor, article,
-                               type_.CAUSALE.trimmed(), -qta)) {
+        if (!PostStockMovement(dm_, transNum_, movements_, k.tipo, k.number, k.date, progressivo, k.cliFor,
+                               article, type_.CAUSALE.trimmed(), -qta)) {
             scope.rollback();
-            Messages::error(S("  Errore in aggiornamento magazzino !\r\n  Si consiglia di annullare l'operazione."));
+            Messages::error(
+                S("  Errore in aggiornamento magazzino !\r\n  Si consiglia di annullare l'operazione."));
             return false;
         }
     }
     if (Settings().SwFifoContoLavoro != 0) {
-        const QString err = dm_.ExecSql(S("FIFOCL"),
-                                        S("delete from FIFOCL where C_CLIFOR = ? and N_DOCUMENTO = ? and PROGRESSIVO = ? "
-                                          "and D_DOCUMENTO = ? and CODART = ?"),
-                                        {k.cliFor, k.number, progressivo, k.date.startOfDay(), article});
+        const QString err =
+            dm_.ExecSql(S("FIFOCL"),
+                        S("delete from FIFOCL where C_CLIFOR = ? and N_DOCUMENTO = ? and PROGRESSIVO = ? "
+                          "and D_DOCUMENTO = ? and CODART = ?"),
+                        {k.cliFor, k.number, progressivo, k.date.startOfDay(), article});
         if (!err.trimmed().isEmpty())
             Messages::error(S("  Errore in aggiornamento FIFO !\r\n  provvedere manualmente !."));
     }
@@ -692,7 +723,8 @@ bool LoadingDocumentSession::DeletePostedLine(int progressivo) {
         dm_.ExecSql(S("FDETT"), S("delete from FDETT where ") + kKeySql + S(" and PROGRESSIVO = ?"), params);
     if (!err.trimmed().isEmpty()) {
         scope.rollback();
-        Messages::error(S("  Errore in cancellazione riga !!! !\r\n  Si consiglia di annullare l'operazione."));
+        Messages::error(
+            S("  Errore in cancellazione riga !!! !\r\n  Si consiglia di annullare l'operazione."));
         return false;
     }
     const QString commitErr = scope.commit();
@@ -722,15 +754,16 @@ bool LoadingDocumentSession::Confirm() {
                 const Decimal qta = row.decimal(S("QTA"));
                 if (!isNewLine(progressivo) || article.isEmpty() || qta.isZero()) continue;
                 ++movements_;
-                if (!PostStockMovement(dm_, transNum_, movements_, k.tipo, k.number, k.date, progressivo, k.cliFor,
-                                       article, row.text(S("CAUSALE")).trimmed(), qta)) {
+                if (!PostStockMovement(dm_, transNum_, movements_, k.tipo, k.number, k.date, progressivo,
+                                       k.cliFor, article, row.text(S("CAUSALE")).trimmed(), qta)) {
                     scope.rollback();
                     return false;
                 }
             }
         }
         try {
-            if (head_.state() == DataSet::State::Edit || head_.state() == DataSet::State::Insert) head_.post();
+            if (head_.state() == DataSet::State::Edit || head_.state() == DataSet::State::Insert)
+                head_.post();
         } catch (const db::DbError& e) {
             scope.rollback();
             Messages::error(e.message());
@@ -778,7 +811,8 @@ bool LoadingDocumentSession::CancelDocument() {
     // A new head goes with its lines (also one of a given date, entered inside another form's
     // transaction: it would stay behind otherwise).
     if (err.trimmed().isEmpty() && mode_ != LoadingMode::Existing)
-        err = dm_.ExecSql(S("FTEST"), S("delete from FTEST where ") + kKeySql, {k.tipo, k.cliFor, k.date, k.number});
+        err = dm_.ExecSql(S("FTEST"), S("delete from FTEST where ") + kKeySql,
+                          {k.tipo, k.cliFor, k.date, k.number});
     const bool ok = err.trimmed().isEmpty();
     if (ownOpen_) {
         if (ok) {

@@ -34,10 +34,10 @@ class DataModule;
 
 // How the editor was entered.
 enum class LoadingMode {
-    New = 1,           // party and date entered by the operator
-    NewOfDate = 40,    // date given by the caller
+    New = 1,            // party and date entered by the operator
+    NewOfDate = 40,     // date given by the caller
     NewForParty = 4998, // party and date given by the caller, the party fixed
-    Existing = 2,      // a stored document
+    Existing = 2,       // a stored document
 };
 
 // The key of a stored loading document.
@@ -123,11 +123,11 @@ public:
     int addedLines() const { return lineCounter_ - firstNewLine_; }
     const Decimal& linesTotal() const { return linesTotal_; }
     bool isSupplierType() const;
-    bool isInvoiceType() const;      // FATTURA "S"
-    bool hasDocumenta() const;       // lines may come from open documents
+    bool isInvoiceType() const;        // FATTURA "S"
+    bool hasDocumenta() const;         // lines may come from open documents
     bool counterAccountWanted() const; // CONTROPARTITA "S"
-    bool supplierLines() const;      // supplier type with NIM other than "0"
-    bool onlyFromOrders() const;     // EFA, EFL
+    bool supplierLines() const;        // supplier type with NIM other than "0"
+    bool onlyFromOrders() const;       // EFA, EFL
     LoadingKey key() const;
 
     // ---- head ----
@@ -193,8 +193,8 @@ public:
 
     // The amount of a quantity at a list price less three cascaded discounts, each step and the
     // product rounded to the unit-price decimals of the firm's currency.
-    static Decimal LineAmount(DataModule& dm, const Decimal& qta, const Decimal& listNetto, const Decimal& sconto1,
-                              const Decimal& sconto2, const Decimal& sconto3);
+    static Decimal LineAmount(DataModule& dm, const Decimal& qta, const Decimal& listNetto,
+                              const Decimal& sconto1, const Decimal& sconto2, const Decimal& sconto3);
 
 private:
     void reset(const records::TFTIPDOCRecord& type, LoadingMode mode);
@@ -207,15 +207,16 @@ private:
     void readLineCounters();
     db::Params keyParams() const;
     [[nodiscard]] QString insertLine(const std::vector<std::pair<QString, QVariant>>& values);
-    [[nodiscard]] QString updateLine(int progressivo, const std::vector<std::pair<QString, QVariant>>& values);
+    [[nodiscard]] QString updateLine(int progressivo,
+                                     const std::vector<std::pair<QString, QVariant>>& values);
     void askSupplierInvoice();
 
     DataModule& dm_;
     records::TFTIPDOCRecord type_;
     LoadingMode mode_ = LoadingMode::New;
     LoadingMode entryMode_ = LoadingMode::New;
-    bool callers_ = false;  // the edit runs in the caller's transaction
-    bool ownOpen_ = false;  // the own transaction is open
+    bool callers_ = false; // the edit runs in the caller's transaction
+    bool ownOpen_ = false; // the own transaction is open
     bool exists_ = false;
     bool confirmed_ = false;
     bool inLines_ = false;

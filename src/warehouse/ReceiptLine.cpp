@@ -26,7 +26,8 @@ bool LiraRegime() {
 }
 
 ReceiptFigures ComputeReceiptFigures(DataModule& dm, const Decimal& quantity, const Decimal& listPrice,
-                                     const Decimal& discount1, const Decimal& discount2, const Decimal& discount3) {
+                                     const Decimal& discount1, const Decimal& discount2,
+                                     const Decimal& discount3) {
     if (LiraRegime()) {
         Decimal p = listPrice;
         for (const Decimal& d : {discount1, discount2, discount3})
@@ -74,10 +75,14 @@ bool ReceiptLinkEdit::Open(const QString& supplier, const QString& supplierArtic
         // Writing the row takes it at once: a row another workstation holds fails here, not at
         // the confirmation.
         const qint64 taken = dm_.DB1().execute(
-            scope_->tx(), S("update FART1 set ULTIMO_ACQUISTO = ? where CODFOR = ? and CODARTFOR = ? and CODART = ?"),
+            scope_->tx(),
+            S("update FART1 set ULTIMO_ACQUISTO = ? where CODFOR = ? and CODARTFOR = ? and CODART = ?"),
             {lastPurchase, supplier, supplierArticle, article});
-        const auto row = taken == 0 ? std::nullopt : dm_.DB1().queryOne(
-            scope_->tx(), S("select * from FART1 where CODFOR = ? and CODARTFOR = ? and CODART = ?"), key);
+        const auto row =
+            taken == 0 ? std::nullopt
+                       : dm_.DB1().queryOne(
+                             scope_->tx(),
+                             S("select * from FART1 where CODFOR = ? and CODARTFOR = ? and CODART = ?"), key);
         if (!row) {
             Cancel();
             return false;
@@ -98,8 +103,10 @@ QString ReceiptLinkEdit::Save(const Decimal& listPrice, const Decimal& discount1
                       S("update FART1 set ULTIMO_LIST_NETTO = ?, ULTIMO_SCONTO_P1 = ?, ULTIMO_SCONTO_P2 = ?, "
                         "ULTIMO_SCONTO_P3 = ?, ULTIMO_IMPORTO = ?, ULTIMO_ACQUISTO = ? "
                         "where CODFOR = ? and CODARTFOR = ? and CODART = ?"),
-                      {QVariant::fromValue(listPrice), QVariant::fromValue(discount1), QVariant::fromValue(discount2), QVariant::fromValue(discount3),
-                       QVariant::fromValue(unit), lastPurchase_, link_.CODFOR, link_.CODARTFOR, link_.CODART});
+                      {QVariant::fromValue(listPrice), QVariant::fromValue(discount1),
+                       QVariant::fromValue(discount2), QVariant::fromValue(discount3),
+                       QVariant::fromValue(unit), lastPurchase_, link_.CODFOR, link_.CODARTFOR,
+                       link_.CODART});
     } catch (const db::DbError& e) {
         return e.message();
     }

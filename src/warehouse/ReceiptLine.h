@@ -29,7 +29,8 @@ struct ReceiptFigures {
 // reduced by each discount in turn, rounded after each step; the amount is unit x quantity,
 // rounded alike. Lira regime (the firm's currency "LT"): the same without any rounding.
 ReceiptFigures ComputeReceiptFigures(DataModule& dm, const Decimal& quantity, const Decimal& listPrice,
-                                     const Decimal& discount1, const Decimal& discount2, const Decimal& discount3);
+                                     const Decimal& discount1, const Decimal& discount2,
+                                     const Decimal& discount3);
 // The purchase quantity in technical units: times the conversion factor (a factor of 0 or 1
 // leaves it as it is).
 Decimal TechnicalQuantity(const Decimal& quantity, const Decimal& factor);

@@ -11,6 +11,7 @@
 #include "app/util/Messages.h"
 #include "documents/DocumentTypes.h"
 #include "warehouse/ReceiptLine.h"
+#include "warehouse/StagedDocuments.h"
 
 #include "support/TestDatabase.h"
 
@@ -40,14 +41,17 @@ protected:
             for (const QString& statement : db::splitSqlScript(QString::fromUtf8(script.readAll())))
                 tdb->exec(statement);
         }
-        tdb->exec(QStringLiteral("insert into FANAF (C_CLIFOR, RAGIONESOCIALE) values ('F001', 'ROSSI SRL')"));
+        tdb->exec(
+            QStringLiteral("insert into FANAF (C_CLIFOR, RAGIONESOCIALE) values ('F001', 'ROSSI SRL')"));
         tdb->exec(QStringLiteral("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) "
                                  "values (1, 'F001', '10')"));
         for (const char* code : {"VITE", "DADO"})
-            tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART, UMACQ, CNVACQTEC) values (?, ?, 'PZ', 1)"),
+            tdb->exec(QStringLiteral(
+                          "insert into FART2 (CODART, DESCART, UMACQ, CNVACQTEC) values (?, ?, 'PZ', 1)"),
                       {QString::fromLatin1(code), QString::fromLatin1(code)});
-        tdb->exec(QStringLiteral("insert into FART1 (CODFOR, CODARTFOR, CODART, ULTIMO_LIST_NETTO, ULTIMO_SCONTO_P1, "
-                                 "ULTIMO_SCONTO_P2, ULTIMO_SCONTO_P3) values ('F001', 'RV-1', 'VITE', 10, 10, 5, 0)"));
+        tdb->exec(QStringLiteral(
+            "insert into FART1 (CODFOR, CODARTFOR, CODART, ULTIMO_LIST_NETTO, ULTIMO_SCONTO_P1, "
+            "ULTIMO_SCONTO_P2, ULTIMO_SCONTO_P3) values ('F001', 'RV-1', 'VITE', 10, 10, 5, 0)"));
         tdb->exec(QStringLiteral("insert into FART1 (CODFOR, CODARTFOR, CODART, ULTIMO_LIST_NETTO) "
                                  "values ('F001', 'RD-2', 'DADO', 2)"));
     }
@@ -77,12 +81,15 @@ protected:
     }
     int count(const char* table) {
         return static_cast<int>(
-            tdb->query(QStringLiteral("select count(*) as N from ") + QLatin1String(table)).front().integer(QStringLiteral("N")));
+            tdb->query(QStringLiteral("select count(*) as N from ") + QLatin1String(table))
+                .front()
+                .integer(QStringLiteral("N")));
     }
     // The stock of the main warehouse, as the movements left it.
     QString stock(const char* article) {
         const auto rows = tdb->query(
-            QStringLiteral("select SA_QTA_GIAC from SALDIMAG where SA_CODICE_ART = ? and SA_CODICE_MAG = 'GF-CMP'"),
+            QStringLiteral(
+                "select SA_QTA_GIAC from SALDIMAG where SA_CODICE_ART = ? and SA_CODICE_MAG = 'GF-CMP'"),
             {QString::fromLatin1(article)});
         return rows.empty() ? QStringLiteral("none")
                             : rows.front().decimal(QStringLiteral("SA_QTA_GIAC")).normalized().toString();
@@ -101,7 +108,11 @@ TEST_F(LoadingDocumentTest, TheHeadIsCheckedFieldByFieldWithTheBoxToFocus) {
         {"BCF", {{"C_CLIFOR", QStringLiteral("F999")}}, "0", "Fornitore errato !", "editc_clifor"},
         {"BCF", {{"N_DOCUMENTO", QString()}}, "0", "Manca il numero documento !", "EditN_Documento"},
         {"BCF", {{"D_DOCUMENTO", QVariant()}}, "0", "Data documento errata !", "EditD_Documento"},
-        {"BCF", {{"SPESE_NOIVA", QVariant::fromValue(D("5"))}}, "0", "Tipo spesa esente richiesto", "DBTIP_SPESAN"},
+        {"BCF",
+         {{"SPESE_NOIVA", QVariant::fromValue(D("5"))}},
+         "0",
+         "Tipo spesa esente richiesto",
+         "DBTIP_SPESAN"},
         {"BCF",
          {{"SPESE_NOIVA", QVariant::fromValue(D("5"))}, {"TIP_SPESAN", QStringLiteral("TR")}},
          "0",
@@ -118,7 +129,11 @@ TEST_F(LoadingDocumentTest, TheHeadIsCheckedFieldByFieldWithTheBoxToFocus) {
          "Aliquota per spese soggette = 0",
          "cxAliq_Iva"},
         {"FCF", {}, "0", "Inserire il totale imponibile del documento", "cxTot_imponibile"},
-        {"FCF", {{"TOT_IMPONIBILE", QVariant::fromValue(D("100"))}}, "0", "Inserire il totale documento", "DBEdit1"},
+        {"FCF",
+         {{"TOT_IMPONIBILE", QVariant::fromValue(D("100"))}},
+         "0",
+         "Inserire il totale documento",
+         "DBEdit1"},
     };
     for (const Case& c : cases) {
         LoadingDocumentSession s(*dm);
@@ -145,7 +160,8 @@ TEST_F(LoadingDocumentTest, CancellingANewSupplierLoadLeavesNothing) {
         ASSERT_EQ(s.AddReceiptLine(line("RV-1", "VITE", 3, "25.65")), QString());
         ASSERT_EQ(s.AddReceiptLine(line("RD-2", "DADO", 10, "20")), QString());
         // A supplier line rests on one of the supplier's links.
-        EXPECT_EQ(s.AddReceiptLine(line("XX-9", "VITE", 1, "1")), QStringLiteral(" Articolo fornitore inesistente !"));
+        EXPECT_EQ(s.AddReceiptLine(line("XX-9", "VITE", 1, "1")),
+                  QStringLiteral(" Articolo fornitore inesistente !"));
         ASSERT_EQ(s.lines().size(), 2u);
         EXPECT_EQ(s.lines()[0].integer(QStringLiteral("PROGRESSIVO")), 1);
         EXPECT_EQ(s.lines()[1].integer(QStringLiteral("PROGRESSIVO")), 2);
@@ -209,7 +225,8 @@ TEST_F(LoadingDocumentTest, DeletingAPostedLineReversesItsMovementAndADescriptiv
     }
     ASSERT_EQ(stock("VITE"), QStringLiteral("3"));
     LoadingDocumentSession s(*dm);
-    ASSERT_TRUE(s.StartExisting({QStringLiteral("BCF"), QStringLiteral("F001"), QStringLiteral("DDT-77"), Today}));
+    ASSERT_TRUE(
+        s.StartExisting({QStringLiteral("BCF"), QStringLiteral("F001"), QStringLiteral("DDT-77"), Today}));
     ASSERT_EQ(s.lines().size(), 2u);
     EXPECT_FALSE(s.isNewLine(1));
     // The in-grid edit of a posted line: price and discounts, the amount from them.
@@ -218,10 +235,12 @@ TEST_F(LoadingDocumentTest, DeletingAPostedLineReversesItsMovementAndADescriptiv
     EXPECT_TRUE(s.DeletePostedLine(1));
     EXPECT_TRUE(s.DeletePostedLine(2));
     EXPECT_TRUE(s.lines().empty());
-    const auto reversal = dm->ReadRows(QStringLiteral("select DM_QTA, DM_CAUSALE from FMOVI where DM_CODICE_ART = 'VITE' "
-                                                      "order by DM_TRANSAZIONE, DM_SEQUENZA"));
+    const auto reversal = dm->ReadRows(
+        QStringLiteral("select DM_QTA, DM_CODICE_CAUSALE from FMOVI where DM_CODICE_ART = 'VITE' "
+                       "order by DM_TRANSAZIONE, DM_SEQUENZA"));
     ASSERT_EQ(reversal.size(), 2u);
-    EXPECT_EQ(reversal.back().text(QStringLiteral("DM_CAUSALE")).trimmed(), QStringLiteral("ACQ"));
+    EXPECT_EQ(reversal.back().text(QStringLiteral("DM_CODICE_CAUSALE")).trimmed(), QStringLiteral("ACQ"));
+    EXPECT_EQ(reversal.back().decimal(QStringLiteral("DM_QTA")), Decimal(-3));
     EXPECT_TRUE(Messages::lastText().isEmpty()) << Messages::lastText().toStdString();
     s.Close(); // not confirmed: the deletions roll back with the edit
     EXPECT_EQ(stock("VITE"), QStringLiteral("3"));
@@ -230,10 +249,11 @@ TEST_F(LoadingDocumentTest, DeletingAPostedLineReversesItsMovementAndADescriptiv
 
 TEST_F(LoadingDocumentTest, ANewInvoiceAsksTheSupplierInvoiceAndItsScheduleGoesWithACancel) {
     std::optional<SupplierInvoiceRequest> asked;
-    LoadingDocumentSession::setSupplierInvoiceEntry([&asked](const SupplierInvoiceRequest& r) -> std::optional<TRecXScad> {
-        asked = r;
-        return std::nullopt;
-    });
+    LoadingDocumentSession::setSupplierInvoiceEntry(
+        [&asked](const SupplierInvoiceRequest& r) -> std::optional<TRecXScad> {
+            asked = r;
+            return std::nullopt;
+        });
     LoadingDocumentSession s(*dm);
     ASSERT_TRUE(s.StartNew(type("FCF"), LoadingMode::New));
     s.setField(QStringLiteral("C_CLIFOR"), QStringLiteral("F001"));
@@ -260,6 +280,28 @@ TEST_F(LoadingDocumentTest, NoEditorOpensWithoutAStockTransactionNumber) {
     EXPECT_FALSE(dm->InTransaction());
 }
 
+TEST_F(LoadingDocumentTest, AnOlderDatabaseGetsTheHeadColumnsAndTheStarterTypes) {
+    TestDatabase older;
+    // As a database made when the head table held its key alone and no loading type shipped.
+    QFile script(sourceSchemaDir() + QStringLiteral("/migrations/0069_loading_document_heads.sql"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QString add = QStringLiteral("ALTER TABLE FTEST ADD ");
+    for (const QString& statement : db::splitSqlScript(QString::fromUtf8(script.readAll()))) {
+        const qsizetype at = statement.indexOf(add);
+        ASSERT_GE(at, 0) << statement.toStdString();
+        older.exec(QStringLiteral("ALTER TABLE FTEST DROP ") +
+                   statement.mid(at + add.size()).section(QLatin1Char(' '), 0, 0));
+    }
+    older.applyMigration(QStringLiteral("0069_loading_document_heads.sql"));
+    older.applyMigration(QStringLiteral("0070_starter_loading_types.sql"));
+    older.applyMigration(QStringLiteral("0070_starter_loading_types.sql")); // rows already there are kept
+    EXPECT_EQ(older.query(QStringLiteral("select CODICE from FTIPDOC where TIPOFORM = 'COE' order by CODICE"))
+                  .size(),
+              2u);
+    older.exec(QStringLiteral("insert into FTEST (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, TOT_FATTURA) "
+                              "values ('BCF', 'F001', '2024-03-15', 'A', 10)"));
+}
+
 // ---- the receipt-line editors ----
 
 TEST_F(LoadingDocumentTest, ReceiptFiguresOfTheEditors) {
@@ -278,7 +320,8 @@ TEST_F(LoadingDocumentTest, ReceiptFiguresOfTheEditors) {
         EXPECT_EQ(f.amount, D(c.amount)) << c.list;
     }
     // The loading document's own amount of a line is the same.
-    EXPECT_EQ(LoadingDocumentSession::LineAmount(*dm, D("3"), D("10"), D("10"), D("5"), Decimal()), D("25.65"));
+    EXPECT_EQ(LoadingDocumentSession::LineAmount(*dm, D("3"), D("10"), D("10"), D("5"), Decimal()),
+              D("25.65"));
     EXPECT_EQ(TechnicalQuantity(D("2"), D("12")), D("24"));
     EXPECT_EQ(TechnicalQuantity(D("2"), D("1")), D("2"));
     EXPECT_EQ(EuroFromLire(D("193627")), D("100"));
@@ -297,7 +340,8 @@ TEST_F(LoadingDocumentTest, TheLinkIsHeldForTheDialogAndACancelLeavesItAsItWas) 
         // Another workstation cannot take the row meanwhile.
         auto other = tdb->attach();
         auto tx = other->begin();
-        EXPECT_THROW(other->run(*tx, QStringLiteral("update FART1 set ULTIMO_LIST_NETTO = 1 where CODARTFOR = 'RV-1'")),
+        EXPECT_THROW(other->run(*tx, QStringLiteral(
+                                         "update FART1 set ULTIMO_LIST_NETTO = 1 where CODARTFOR = 'RV-1'")),
                      db::DbError);
         tx->rollback();
         link.Cancel();
@@ -309,11 +353,41 @@ TEST_F(LoadingDocumentTest, TheLinkIsHeldForTheDialogAndACancelLeavesItAsItWas) 
         ASSERT_EQ(link.Save(D("2.5"), D("10"), Decimal(), Decimal(), D("2.25")), QString());
     }
     ASSERT_EQ(dm->CommitDbTransaction(), QString());
-    const auto rows = tdb->query(QStringLiteral("select CODARTFOR, ULTIMO_LIST_NETTO, ULTIMO_ACQUISTO from FART1 order by CODARTFOR"));
+    const auto rows = tdb->query(
+        QStringLiteral("select CODARTFOR, ULTIMO_LIST_NETTO, ULTIMO_ACQUISTO from FART1 order by CODARTFOR"));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].decimal(QStringLiteral("ULTIMO_LIST_NETTO")), D("2.5"));
     EXPECT_EQ(rows[1].decimal(QStringLiteral("ULTIMO_LIST_NETTO")), D("10"));
     EXPECT_TRUE(rows[1].isNull(QStringLiteral("ULTIMO_ACQUISTO")));
+}
+
+TEST_F(LoadingDocumentTest, ThePickerOffersOnlyRowsToLoadAndRepricesAChangedOne) {
+    // Two orders staged under transaction 7: one with a row still open and one already carried.
+    const auto stage = [this](const char* number, int line, const char* documentata, int qty) {
+        tdb->exec(
+            QStringLiteral(
+                "insert into FDOCAP (TRANSNUM, TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, "
+                "PROGRESSIVO, CODART, QTARICH, QTA, LIST_NETTO, SCONTO_P1, SCONTO_P2, SCONTO_P3, "
+                "IMPORTO, SELEZIONA, SALDOFORZATO, CARICATO) values (7, 'OFO', 'F001', '2024-03-01', ?, ?, "
+                "?, 'VITE', ?, ?, 10, 50, 0, 0, 30, 'S', 'N', 0)"),
+            {QString::fromLatin1(number), QString::fromLatin1(documentata), line, qty, qty});
+    };
+    stage("ORD-1", 1, "N", 6);
+    stage("ORD-1", 2, "S", 2);
+    stage("ORD-2", 1, "S", 5);
+    const auto documents = StagedDocuments(*dm, 7);
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0].text(QStringLiteral("N_DOCUMENTO")).trimmed(), QStringLiteral("ORD-1"));
+    const StagedDocumentKey order{7, QStringLiteral("OFO"), QStringLiteral("F001"), QDate(2024, 3, 1),
+                                  QStringLiteral("ORD-1")};
+    ASSERT_EQ(StagedRows(*dm, order).size(), 1u);
+    // Six pieces become four at 10 less 50 %.
+    ASSERT_EQ(SaveStagedRow(*dm, order, 1, D("4"), D("10"), D("50"), Decimal(), Decimal(), true), QString());
+    ASSERT_EQ(ToggleStagedRow(*dm, order, 1), QString());
+    const db::Row row = StagedRows(*dm, order).front();
+    EXPECT_EQ(row.decimal(QStringLiteral("IMPORTO")), D("20"));
+    EXPECT_EQ(row.text(QStringLiteral("SELEZIONA")).trimmed(), QStringLiteral("N"));
+    EXPECT_EQ(row.text(QStringLiteral("SALDOFORZATO")).trimmed(), QStringLiteral("S"));
 }
 
 } // namespace

@@ -294,15 +294,17 @@ void AssembleCommands(MainWindow& w) {
     MainWindow::setDocumentEditor(QStringLiteral("FAT"),
                                   [parent = &w](const QString& code) { return NewInvoice(code, parent); });
     // Received documents from the warehouse menu (types whose form is "COE").
-    MainWindow::setDocumentEditor(QStringLiteral("COE"),
-                                  [parent = &w](const QString& code) { return NewLoadingDocument(code, parent); });
+    MainWindow::setDocumentEditor(QStringLiteral("COE"), [parent = &w](const QString& code) {
+        return NewLoadingDocument(code, parent);
+    });
     LoadingDocumentEditor::Hooks loading;
     loading.pickParty = [](bool supplier, QWidget* parent) -> std::optional<std::pair<QString, QString>> {
         const auto c = supplier ? SelectFornitore(parent) : SelectCliente(parent);
         if (!c) return std::nullopt;
         return std::pair{c->code, c->name};
     };
-    loading.pickLink = [](const QString& supplier, QWidget* parent) -> std::optional<std::pair<QString, QString>> {
+    loading.pickLink = [](const QString& supplier,
+                          QWidget* parent) -> std::optional<std::pair<QString, QString>> {
         QString supplierArticle, article;
         if (!SelectLegameFornitore(supplier, supplierArticle, article, true, parent)) return std::nullopt;
         return std::pair{supplierArticle, article};
@@ -315,8 +317,9 @@ void AssembleCommands(MainWindow& w) {
     };
     LoadingDocumentEditor::setHooks(std::move(loading));
     ReceiptLineDialog::setAccountPicker([](QWidget* parent) -> std::optional<std::pair<qint64, QString>> {
-        const auto c = ZoomFcdgmAccount(QStringLiteral("ZURIZUZ"), QStringLiteral("00"), QStringLiteral("@@"),
-                                        QStringLiteral("CH"), QString(), QStringLiteral("CONTI MOVIMENTABILI"), parent);
+        const auto c =
+            ZoomFcdgmAccount(QStringLiteral("ZURIZUZ"), QStringLiteral("00"), QStringLiteral("@@"),
+                             QStringLiteral("CH"), QString(), QStringLiteral("CONTI MOVIMENTABILI"), parent);
         if (!c) return std::nullopt;
         return std::pair{c->number, c->description};
     });

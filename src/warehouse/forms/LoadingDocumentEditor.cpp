@@ -40,12 +40,21 @@ const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 const QString kF2 = QStringLiteral(">>>>>F2=LISTA");
 
 // Grid columns: FDETT column and title.
-const std::pair<const char*, const char*> kColumns[] = {
-    {"DESCART", "DESCRIZIONE"}, {"UNMISURA", "UM"},       {"QTA", "Q.TA"},
-    {"CODART", "COD.ART."},     {"CODARTFOR", "COD.ART.FOR."}, {"D_DOCUMENTO", "D.DOC."},
-    {"N_DOCUMENTO", "N.DOC."},  {"C_CLIFOR", "C.CLIENTE/FORN."}, {"PROGRESSIVO", "PRG."},
-    {"LIST_NETTO", "LIST.NETTO"}, {"SCONTO_P1", "%SC.1"},  {"SCONTO_P2", "%SC.2"},
-    {"SCONTO_P3", "%SC.3"},     {"D_NOTA", "D.NOTA"},     {"N_NOTA", "N.NOTA"}};
+const std::pair<const char*, const char*> kColumns[] = {{"DESCART", "DESCRIZIONE"},
+                                                        {"UNMISURA", "UM"},
+                                                        {"QTA", "Q.TA"},
+                                                        {"CODART", "COD.ART."},
+                                                        {"CODARTFOR", "COD.ART.FOR."},
+                                                        {"D_DOCUMENTO", "D.DOC."},
+                                                        {"N_DOCUMENTO", "N.DOC."},
+                                                        {"C_CLIFOR", "C.CLIENTE/FORN."},
+                                                        {"PROGRESSIVO", "PRG."},
+                                                        {"LIST_NETTO", "LIST.NETTO"},
+                                                        {"SCONTO_P1", "%SC.1"},
+                                                        {"SCONTO_P2", "%SC.2"},
+                                                        {"SCONTO_P3", "%SC.3"},
+                                                        {"D_NOTA", "D.NOTA"},
+                                                        {"N_NOTA", "N.NOTA"}};
 
 const char* const kDetail[6][2] = {{"LIST_NETTO", "Listino Netto"}, {"SCONTO_P1", "%Sc.1"},
                                    {"SCONTO_P2", "%Sc.2"},          {"SCONTO_P3", "%Sc.3"},
@@ -259,7 +268,8 @@ void LoadingDocumentEditor::build() {
     fromTerminal_ = menu->addAction(S("Carica da terminale"));
     fromTerminal_->setObjectName(S("CaricaDaTerminale1"));
     addDetail_->setMenu(menu);
-    for (QWidget* w : std::initializer_list<QWidget*>{confirm_, cancelDoc_, deleteLine_, modifyLine_, addDetail_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{confirm_, cancelDoc_, deleteLine_, modifyLine_, addDetail_})
         commands->addWidget(w);
     commands->addStretch();
     layout->addLayout(commands);
@@ -302,8 +312,8 @@ void LoadingDocumentEditor::build() {
 
 // ---- entries ----
 
-bool LoadingDocumentEditor::OpenNew(const records::TFTIPDOCRecord& type, LoadingMode mode, const QString& party,
-                                    const QString& partyName, const QDate& date) {
+bool LoadingDocumentEditor::OpenNew(const records::TFTIPDOCRecord& type, LoadingMode mode,
+                                    const QString& party, const QString& partyName, const QDate& date) {
     if (!session_.StartNew(type, mode, party, date)) return false;
     setWindowTitle(session_.typeCode() + S(" - ") + type.DESCRIZIONE.trimmed() + S(" (DOCCOE)"));
     // Only a new document from the menu shapes the expenses to the type.
@@ -344,8 +354,9 @@ bool LoadingDocumentEditor::NewDocumentOfDate(const records::TFTIPDOCRecord& typ
     return editor.OpenNew(type, LoadingMode::NewOfDate, QString(), QString(), date) && runEditor(editor);
 }
 
-bool LoadingDocumentEditor::NewPartyDocument(const QString& party, const QString& partyName, const QDate& date,
-                                             const records::TFTIPDOCRecord& type, QWidget* parent) {
+bool LoadingDocumentEditor::NewPartyDocument(const QString& party, const QString& partyName,
+                                             const QDate& date, const records::TFTIPDOCRecord& type,
+                                             QWidget* parent) {
     LoadingDocumentEditor editor(DM1(), parent);
     return editor.OpenNew(type, LoadingMode::NewForParty, party, partyName, date) && runEditor(editor);
 }
@@ -417,7 +428,8 @@ void LoadingDocumentEditor::setHeadMode(bool headMode) {
     expenses_->setEnabled(headMode);
     taxable_->setEnabled(headMode);
     total_->setEnabled(headMode);
-    for (QWidget* w : std::initializer_list<QWidget*>{addDetail_, modifyLine_, deleteLine_, confirm_, cancelDoc_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{addDetail_, modifyLine_, deleteLine_, confirm_, cancelDoc_})
         w->setEnabled(!headMode);
     addRow_->setEnabled(!headMode);
 }
@@ -476,8 +488,9 @@ void LoadingDocumentEditor::showHead() {
 void LoadingDocumentEditor::showTotals() {
     taxable_->setText(session_.amount(S("TOT_IMPONIBILE")).toString());
     const Decimal total = session_.amount(S("TOT_FATTURA"));
-    total_->setText(total.isZero() && session_.inLines() ? FormatNumberIt(session_.linesTotal(), 15, 2).trimmed()
-                                                         : total.toString());
+    total_->setText(total.isZero() && session_.inLines()
+                        ? FormatNumberIt(session_.linesTotal(), 15, 2).trimmed()
+                        : total.toString());
     if (LiraRegime()) {
         const Decimal euro = MultiplyRounded(2, S("E"), session_.linesTotal(),
                                              Decimal::fromString(S("0.0005164568990894864")));
@@ -487,14 +500,16 @@ void LoadingDocumentEditor::showTotals() {
 
 // The boxes the operator typed into, to the head.
 void LoadingDocumentEditor::syncHead() {
-    if (session_.mode() != LoadingMode::NewForParty) session_.setField(S("C_CLIFOR"), partyEdit_->text().trimmed());
+    if (session_.mode() != LoadingMode::NewForParty)
+        session_.setField(S("C_CLIFOR"), partyEdit_->text().trimmed());
     const QString dateText = dateEdit_->text().trimmed();
     const QDate d = QDate::fromString(dateText, kDateFormat);
     session_.setField(S("D_DOCUMENTO"), dateText.size() < 10 || !d.isValid() ? QVariant() : QVariant(d));
     session_.setField(S("N_DOCUMENTO"), numberEdit_->text().trimmed());
-    for (const auto& [box, column] : {std::pair{exemptAmount_, "SPESE_NOIVA"}, std::pair{taxedAmount_, "SPESE_IVA"},
-                                      std::pair{stampDuty_, "BOLLI"}, std::pair{taxable_, "TOT_IMPONIBILE"},
-                                      std::pair{total_, "TOT_FATTURA"}}) {
+    for (const auto& [box, column] :
+         {std::pair{exemptAmount_, "SPESE_NOIVA"}, std::pair{taxedAmount_, "SPESE_IVA"},
+          std::pair{stampDuty_, "BOLLI"}, std::pair{taxable_, "TOT_IMPONIBILE"},
+          std::pair{total_, "TOT_FATTURA"}}) {
         if (const auto v = typed(box)) session_.setField(S(column), QVariant::fromValue(*v));
     }
     session_.setField(S("TIP_SPESAN"), exemptType_->text().trimmed());
@@ -509,7 +524,8 @@ void LoadingDocumentEditor::refreshLines() {
     int current = lines.empty() ? -1 : 0;
     for (int r = 0; r < static_cast<int>(lines.size()); ++r) {
         for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c)
-            grid_->setItem(r, c, new QTableWidgetItem(cellText(lines[static_cast<size_t>(r)], S(kColumns[c].first))));
+            grid_->setItem(
+                r, c, new QTableWidgetItem(cellText(lines[static_cast<size_t>(r)], S(kColumns[c].first))));
         if (lines[static_cast<size_t>(r)].integer(S("PROGRESSIVO")) == keep) current = r;
     }
     if (current >= 0) grid_->setCurrentCell(current, 0);
@@ -639,7 +655,8 @@ void LoadingDocumentEditor::expenseTypeLeft(bool exempt) {
     session_.setField(exempt ? S("TIP_SPESAN") : S("TIP_SPESAI"), code);
     QString description;
     if (!code.isEmpty())
-        GetGenericTableDescriptionByChar2(dm_, S("FABOLSPES"), code, session_.field(S("NAZIONALITA")), description);
+        GetGenericTableDescriptionByChar2(dm_, S("FABOLSPES"), code, session_.field(S("NAZIONALITA")),
+                                          description);
     (exempt ? exemptTypeText_ : taxedTypeText_)->setText(description.trimmed());
 }
 
@@ -759,8 +776,8 @@ void LoadingDocumentEditor::ModifyLine() {
     if (receipt) {
         const auto edit = hooks().receiptLine ? hooks().receiptLine : EditReceiptLine;
         const auto line = edit({session_.field(S("C_CLIFOR")), row.text(S("CODARTFOR")).trimmed(),
-                                row.text(S("CODART")).trimmed(), session_.counterAccountWanted(), session_.type(),
-                                row.decimal(S("QTA"))},
+                                row.text(S("CODART")).trimmed(), session_.counterAccountWanted(),
+                                session_.type(), row.decimal(S("QTA"))},
                                this);
         if (line) {
             err = session_.UpdateReceiptLine(number, *line);
@@ -853,7 +870,8 @@ void LoadingDocumentEditor::reject() {
                                S(" righe inserite verranno annullate \r\nConferma  ?")))
             return;
     }
-    if (!session_.CancelDocument() && !Messages::confirm(S("Errore in annullamento.  Uscire comunque ?"))) return;
+    if (!session_.CancelDocument() && !Messages::confirm(S("Errore in annullamento.  Uscire comunque ?")))
+        return;
     session_.Close();
     closing_ = true;
     QDialog::reject();
@@ -882,10 +900,14 @@ void LoadingDocumentEditor::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (plain && event->key() == Qt::Key_F2) {
-        if (partyEdit_->hasFocus()) pickParty();
-        else if (exemptType_->hasFocus()) pickExpenseType(true);
-        else if (taxedType_->hasFocus()) pickExpenseType(false);
-        else if (taxedRate_->hasFocus()) pickTaxedCode(true);
+        if (partyEdit_->hasFocus())
+            pickParty();
+        else if (exemptType_->hasFocus())
+            pickExpenseType(true);
+        else if (taxedType_->hasFocus())
+            pickExpenseType(false);
+        else if (taxedRate_->hasFocus())
+            pickTaxedCode(true);
         return;
     }
     if (event->key() == Qt::Key_Escape) {

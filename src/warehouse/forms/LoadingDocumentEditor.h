@@ -36,7 +36,8 @@ public:
         // The party list: code and name.
         std::function<std::optional<std::pair<QString, QString>>(bool supplier, QWidget* parent)> pickParty;
         // One of the supplier's article links: supplier article code and article code.
-        std::function<std::optional<std::pair<QString, QString>>(const QString& supplier, QWidget* parent)> pickLink;
+        std::function<std::optional<std::pair<QString, QString>>(const QString& supplier, QWidget* parent)>
+            pickLink;
         // The document-line editor.
         std::function<std::optional<DocumentLine>(const LineHead&, const DocumentLine&, QWidget*)> newLine;
         std::function<std::optional<DocumentLine>(const LineHead&, const DocumentLine&, QWidget*)> editLine;
@@ -51,7 +52,8 @@ public:
 
     // ---- entries: true when the document was confirmed ----
     static bool NewDocument(const records::TFTIPDOCRecord& type, QWidget* parent = nullptr);
-    static bool NewDocumentOfDate(const records::TFTIPDOCRecord& type, const QDate& date, QWidget* parent = nullptr);
+    static bool NewDocumentOfDate(const records::TFTIPDOCRecord& type, const QDate& date,
+                                  QWidget* parent = nullptr);
     static bool NewPartyDocument(const QString& party, const QString& partyName, const QDate& date,
                                  const records::TFTIPDOCRecord& type, QWidget* parent = nullptr);
     static bool EditDocument(const LoadingKey& key, QWidget* parent = nullptr);
@@ -64,14 +66,14 @@ public:
     LoadingDocumentSession& session() { return session_; }
 
     // ---- commands ----
-    void HeadOk();             // "&Ok!"
-    void BackToHead();         // "&Testata ( F9 )"
-    void AddLine();            // "Aggiungi &Riga"
-    void ModifyLine();         // "&Modifica Riga "
-    void DeleteLine();         // "&Elimina Riga"
-    void ConfirmDocument();    // "&Conferma"
-    void InlineConfirm();      // "Conferma" of the in-grid edit
-    void InlineCancel();       // "Annulla" of the in-grid edit
+    void HeadOk();          // "&Ok!"
+    void BackToHead();      // "&Testata ( F9 )"
+    void AddLine();         // "Aggiungi &Riga"
+    void ModifyLine();      // "&Modifica Riga "
+    void DeleteLine();      // "&Elimina Riga"
+    void ConfirmDocument(); // "&Conferma"
+    void InlineConfirm();   // "Conferma" of the in-grid edit
+    void InlineCancel();    // "Annulla" of the in-grid edit
     bool inlineEditing() const { return inline_; }
     // Closing without confirmation: the questions, then what the edit stored is removed.
     void reject() override;

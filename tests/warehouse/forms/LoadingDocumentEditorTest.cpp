@@ -1,6 +1,7 @@
 // The loading-document editor as an operator reaches it on a database the program has just
 // made: Magazzino > Carico > Da fornitore, a supplier's delivery note with two lines entered on
 // the supplier's article links, then cancelled; and the editor's own refusals.
+#include "warehouse/forms/LoadingDocumentEditor.h"
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/db/SchemaRunner.h"
@@ -11,15 +12,17 @@
 #include "articles/forms/SupplierArticleLinkList.h"
 #include "documents/DocumentTypes.h"
 #include "program/forms/ProgramAssembly.h"
-#include "warehouse/forms/LoadingDocumentEditor.h"
+#include "warehouse/forms/OpenDocumentPicker.h"
 
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -43,16 +46,20 @@ protected:
                 tdb->exec(statement);
         }
         // The supplier with two article links, as their cards write them.
-        tdb->exec(QStringLiteral("insert into FANAF (C_CLIFOR, RAGIONESOCIALE) values ('F001', 'ROSSI SRL')"));
+        tdb->exec(
+            QStringLiteral("insert into FANAF (C_CLIFOR, RAGIONESOCIALE) values ('F001', 'ROSSI SRL')"));
         tdb->exec(QStringLiteral("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) "
                                  "values (1, 'F001', '10')"));
         for (const char* code : {"VITE", "DADO"})
-            tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART, UMACQ, CNVACQTEC) values (?, ?, 'PZ', 1)"),
+            tdb->exec(QStringLiteral(
+                          "insert into FART2 (CODART, DESCART, UMACQ, CNVACQTEC) values (?, ?, 'PZ', 1)"),
                       {QString::fromLatin1(code), QString::fromLatin1(code)});
-        tdb->exec(QStringLiteral("insert into FART1 (CODFOR, CODARTFOR, CODART, ULTIMO_LIST_NETTO, ULTIMO_SCONTO_P1, "
-                                 "ULTIMO_SCONTO_P2, ULTIMO_SCONTO_P3) values ('F001', 'RD-2', 'DADO', 2, 0, 0, 0)"));
-        tdb->exec(QStringLiteral("insert into FART1 (CODFOR, CODARTFOR, CODART, ULTIMO_LIST_NETTO, ULTIMO_SCONTO_P1, "
-                                 "ULTIMO_SCONTO_P2, ULTIMO_SCONTO_P3) values ('F001', 'RV-1', 'VITE', 10, 10, 5, 0)"));
+        tdb->exec(QStringLiteral(
+            "insert into FART1 (CODFOR, CODARTFOR, CODART, ULTIMO_LIST_NETTO, ULTIMO_SCONTO_P1, "
+            "ULTIMO_SCONTO_P2, ULTIMO_SCONTO_P3) values ('F001', 'RD-2', 'DADO', 2, 0, 0, 0)"));
+        tdb->exec(QStringLiteral(
+            "insert into FART1 (CODFOR, CODARTFOR, CODART, ULTIMO_LIST_NETTO, ULTIMO_SCONTO_P1, "
+            "ULTIMO_SCONTO_P2, ULTIMO_SCONTO_P3) values ('F001', 'RV-1', 'VITE', 10, 10, 5, 0)"));
         DittaRec() = TFDITTRecord();
         w = std::make_unique<MainWindow>();
         RegisterFirmDataForm(*w);
@@ -73,9 +80,10 @@ protected:
         DataModuleTest::TearDown();
     }
     int count(const char* table) {
-        return static_cast<int>(tdb->query(QStringLiteral("select count(*) as N from ") + QLatin1String(table))
-                                    .front()
-                                    .integer(QStringLiteral("N")));
+        return static_cast<int>(
+            tdb->query(QStringLiteral("select count(*) as N from ") + QLatin1String(table))
+                .front()
+                .integer(QStringLiteral("N")));
     }
     // One line: the link picked on row `row` of the supplier's links, its quantity typed.
     static void expectLine(int row, const char* qty) {
@@ -134,9 +142,10 @@ TEST_F(LoadingEditorRoad, ASupplierLoadWithTwoLinesIsCancelledAndNothingStays) {
 }
 
 TEST_F(LoadingEditorRoad, OrderOnlyTypesRefuseLinesAndAGivenPartyStaysFixed) {
-    tdb->exec(QStringLiteral("insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOFORM, MENU, CF, MOVIMAG, CAUSALE, NIM, "
-                             "DOCUMENTATO, FATTURA) values ('EFA', 'CARICO DA ORDINE', 'COE', 'BE', 'F', 'S', 'ACQ', "
-                             "'1', 'N', 'N')"));
+    tdb->exec(QStringLiteral(
+        "insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOFORM, MENU, CF, MOVIMAG, CAUSALE, NIM, "
+        "DOCUMENTATO, FATTURA) values ('EFA', 'CARICO DA ORDINE', 'COE', 'BE', 'F', 'S', 'ACQ', "
+        "'1', 'N', 'N')"));
     {
         LoadingDocumentEditor editor(*dm);
         ASSERT_TRUE(editor.OpenNew(*GetTipoDoc(*dm, QStringLiteral("EFA")), LoadingMode::New));
@@ -163,6 +172,37 @@ TEST_F(LoadingEditorRoad, OrderOnlyTypesRefuseLinesAndAGivenPartyStaysFixed) {
     EXPECT_EQ(Messages::lastText(), QStringLiteral("Data documento errata !"));
     EXPECT_FALSE(editor.session().inLines());
     editor.session().Close();
+}
+
+class OpenDocumentPickerTest : public DataModuleTest {};
+
+TEST_F(OpenDocumentPickerTest, TickedRowsAreChosenAndAChangedQuantityIsRepriced) {
+    CompanyCurrency().ValutaDitta = QStringLiteral("EU");
+    CompanyCurrency().CurrencyInitialised = true;
+    for (int line : {1, 2})
+        tdb->exec(
+            QStringLiteral(
+                "insert into FDOCAP (TRANSNUM, TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, "
+                "PROGRESSIVO, CODART, DESCART, QTARICH, QTA, LIST_NETTO, SCONTO_P1, SCONTO_P2, "
+                "SCONTO_P3, IMPORTO, SELEZIONA, SALDOFORZATO, CARICATO) values (7, 'OFO', 'F001', "
+                "'2024-03-01', 'ORD-1', 'N', ?, 'VITE', 'VITE M6', 6, 6, 10, 50, 0, 0, 30, 'S', 'N', 0)"),
+            {line});
+    OpenDocumentPicker picker(*dm, 7, QStringLiteral("ordini"), QStringLiteral("ROSSI SRL"));
+    EXPECT_EQ(picker.windowTitle(), QStringLiteral("Selezione ordini di:ROSSI SRL"));
+    auto* rows = part<QTableWidget>(&picker, "DBGrid2");
+    ASSERT_EQ(rows->rowCount(), 2);
+    rows->setCurrentCell(1, 0);
+    QTest::keyClick(rows, Qt::Key_Space);
+    EXPECT_FALSE(rows->item(1, 0)->data(Qt::UserRole).toBool());
+    rows->setCurrentCell(0, 0);
+    auto* qty = part<QLineEdit>(&picker, "eQta");
+    qty->setText(QStringLiteral("4"));
+    picker.saveValues();
+    EXPECT_EQ(part<QLineEdit>(&picker, "eImporto")->text(), QStringLiteral("20"));
+    picker.accept();
+    ASSERT_TRUE(picker.chosen().has_value());
+    EXPECT_EQ(picker.chosen()->number, QStringLiteral("ORD-1"));
+    CompanyCurrency() = CompanyCurrencyValues();
 }
 
 } // namespace
