@@ -88,6 +88,9 @@ std::optional<Decimal> typed(const QLineEdit* e) {
 QString cellText(const db::Row& row, const QString& column) {
     if (row.isNull(column)) return QString();
     if (column.startsWith(QLatin1String("D_"))) return row.date(column).toString(kDateFormat);
+    if (column == QLatin1String("QTA") || column == QLatin1String("LIST_NETTO") ||
+        column.startsWith(QLatin1String("SCONTO_")))
+        return row.decimal(column).normalized().toString();
     return row.text(column).trimmed();
 }
 
@@ -543,7 +546,7 @@ int LoadingDocumentEditor::currentLine() const {
 void LoadingDocumentEditor::showCurrentLine() {
     const db::Row* row = session_.lineRow(currentLine());
     for (int i = 0; i < 6; ++i)
-        detail_[i]->setText(row ? row->decimal(S(kDetail[i][0])).toString() : QString());
+        detail_[i]->setText(row ? row->decimal(S(kDetail[i][0])).normalized().toString() : QString());
 }
 
 void LoadingDocumentEditor::focusBox(const QString& name) {

@@ -168,7 +168,7 @@ void OpenDocumentPicker::showRows() {
     for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
         const db::Row& row = rows_[static_cast<size_t>(r)];
         const QString cells[3] = {row.text(S("CODART")).trimmed(), row.text(S("DESCART")).trimmed(),
-                                  row.decimal(S("QTARICH")).toString()};
+                                  row.decimal(S("QTARICH")).normalized().toString()};
         // The rows ticked for loading stand out.
         const bool ticked = row.text(S("SELEZIONA")).trimmed() == QLatin1String("S");
         for (int c = 0; c < 3; ++c) {
@@ -189,11 +189,11 @@ void OpenDocumentPicker::showValues() {
     const db::Row* row =
         r >= 0 && r < static_cast<int>(rows_.size()) ? &rows_[static_cast<size_t>(r)] : nullptr;
     for (int i = 0; i < 5; ++i) {
-        values_[i]->setText(row ? row->decimal(S(kValues[i][2])).toString() : QString());
+        values_[i]->setText(row ? row->decimal(S(kValues[i][2])).normalized().toString() : QString());
         values_[i]->setModified(false);
     }
-    vat_->setText(row ? row->decimal(S("IVA")).toString() : QString());
-    amount_->setText(row ? row->decimal(S("IMPORTO")).toString() : QString());
+    vat_->setText(row ? row->decimal(S("IVA")).normalized().toString() : QString());
+    amount_->setText(row ? row->decimal(S("IMPORTO")).normalized().toString() : QString());
     unit_->setText(row ? row->text(S("UNMISURA")).trimmed() : QString());
     settled_->setChecked(row && row->text(S("SALDOFORZATO")).trimmed() == QLatin1String("S"));
 }

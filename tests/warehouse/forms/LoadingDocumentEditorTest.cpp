@@ -5,7 +5,9 @@
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/db/SchemaRunner.h"
+#include "app/framework/forms/grid/DataGrid.h"
 #include "app/shell/FirmData.h"
+#include "app/shell/forms/FirmDataDialog.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
