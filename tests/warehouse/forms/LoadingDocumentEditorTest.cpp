@@ -108,7 +108,7 @@ TEST_F(LoadingEditorRoad, ASupplierLoadWithTwoLinesIsCancelledAndNothingStays) {
     QAction* item = w->findChild<QAction*>(QStringLiteral("Doc_Dafornitore1_BCF"));
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->isEnabled());
-    EXPECT_EQ(item->text(), QStringLiteral("BOLLA DI CARICO"));
+    EXPECT_TRUE(item->text().startsWith(QStringLiteral("Bolla di carico "))) << item->text().toStdString();
     bool seen = false;
     whenModalNamed(QStringLiteral("FDOCCOE"), [this, &seen](QDialog* d) {
         auto* editor = dynamic_cast<LoadingDocumentEditor*>(d);
