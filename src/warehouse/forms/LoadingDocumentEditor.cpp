@@ -495,8 +495,10 @@ void LoadingDocumentEditor::showTotals() {
                         ? FormatNumberIt(session_.linesTotal(), 15, 2).trimmed()
                         : total.toString());
     if (LiraRegime()) {
-        const Decimal euro = MultiplyRounded(2, S("E"), session_.linesTotal(),
-                                             Decimal::fromString(S("0.0005164568990894864")));
+        // Lire to euro at the fixed 1936.27.
+        const Decimal euro =
+            MultiplyRounded(2, S("E"), session_.linesTotal(),
+                            Decimal::divide(Decimal(1), Decimal::fromString(S("1936.27")), 15));
         euroLabel_->setText(FormatNumberIt(euro, 15, 2));
     }
 }

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -174,6 +175,46 @@ TEST_F(LoadingEditorRoad, OrderOnlyTypesRefuseLinesAndAGivenPartyStaysFixed) {
     editor.HeadOk();
     EXPECT_EQ(Messages::lastText(), QStringLiteral("Data documento errata !"));
     EXPECT_FALSE(editor.session().inLines());
+    editor.session().Close();
+}
+
+TEST_F(LoadingEditorRoad, LinesFromTheLineEditorRunOnUntilCancelledAndLireShowInEuro) {
+    // A customer's load of components: its lines come from the document-line editor.
+    tdb->exec(QStringLiteral(
+        "insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOFORM, MENU, CF, MOVIMAG, CAUSALE, NIM, "
+        "DOCUMENTATO, FATTURA) values ('BCL', 'CARICO DA CLIENTE', 'COE', 'BE', 'C', 'S', 'ACQ', "
+        "'0', 'N', 'N')"));
+    tdb->exec(QStringLiteral("insert into FANAC (C_CLIFOR, RAGIONESOCIALE) values ('C001', 'BIANCHI SPA')"));
+    CompanyCurrency().ValutaDitta = QStringLiteral("LT");
+    LoadingDocumentEditor::Hooks saved = LoadingDocumentEditor::hooks();
+    int asked = 0;
+    LoadingDocumentEditor::hooks().newLine = [&asked](const LineHead& head, const DocumentLine& blank,
+                                                      QWidget*) -> std::optional<DocumentLine> {
+        EXPECT_EQ(head.party, QStringLiteral("C001"));
+        EXPECT_TRUE(blank.IsArticolo);
+        if (++asked > 3) return std::nullopt; // the fourth is cancelled
+        DocumentLine l = blank;
+        l.CodArt = QStringLiteral("VITE");
+        l.DescArt = QStringLiteral("VITE");
+        l.Qta = Decimal(1);
+        l.ListNetto = l.Importo = Decimal(asked == 1 ? 193627 : 0);
+        return l;
+    };
+    LoadingDocumentEditor editor(*dm);
+    ASSERT_TRUE(editor.OpenNew(*GetTipoDoc(*dm, QStringLiteral("BCL")), LoadingMode::New));
+    EXPECT_EQ(part<QLabel>(&editor, "lblParty")->text(), QStringLiteral("Cliente"));
+    part<QLineEdit>(&editor, "editc_clifor")->setText(QStringLiteral("C001"));
+    part<QLineEdit>(&editor, "EditN_Documento")->setText(QStringLiteral("7"));
+    editor.HeadOk();
+    ASSERT_TRUE(editor.session().inLines()) << Messages::lastText().toStdString();
+    editor.AddLine();
+    EXPECT_EQ(asked, 4);
+    ASSERT_EQ(editor.session().lines().size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(editor.session().lines()[static_cast<size_t>(i)].integer(QStringLiteral("PROGRESSIVO")),
+                  i + 1);
+    EXPECT_EQ(part<QLabel>(&editor, "lblEuro")->text().trimmed(), QStringLiteral("100,00"));
+    LoadingDocumentEditor::setHooks(saved);
     editor.session().Close();
 }
 
