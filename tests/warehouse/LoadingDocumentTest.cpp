@@ -271,6 +271,28 @@ TEST_F(LoadingDocumentTest, ANewInvoiceAsksTheSupplierInvoiceAndItsScheduleGoesW
     EXPECT_EQ(s.amount(QStringLiteral("TOT_FATTURA")), D("122"));
 }
 
+TEST_F(LoadingDocumentTest, InsideTheCallersTransactionACancelDeletesTheHeadOfAGivenDateToo) {
+    ASSERT_EQ(dm->BeginDbTransaction(), QString());
+    {
+        LoadingDocumentSession s(*dm);
+        ASSERT_TRUE(s.StartNew(type("BCF"), LoadingMode::NewOfDate, QString(), QDate(2024, 3, 1)));
+        EXPECT_TRUE(s.callersTransaction());
+        EXPECT_EQ(s.key().date, QDate(2024, 3, 1));
+        s.setField(QStringLiteral("C_CLIFOR"), QStringLiteral("F001"));
+        s.setField(QStringLiteral("N_DOCUMENTO"), QStringLiteral("T-1"));
+        ASSERT_TRUE(s.ConfirmHead().ok);
+        ASSERT_EQ(s.AddReceiptLine(line("RV-1", "VITE", 3, "25.65")), QString());
+        // The caller's transaction is never ended by the editor.
+        EXPECT_EQ(s.ReturnToHead(), QStringLiteral("Operazione non abilitata"));
+        EXPECT_TRUE(s.CancelDocument());
+        s.Close();
+        EXPECT_TRUE(dm->InTransaction());
+    }
+    ASSERT_EQ(dm->CommitDbTransaction(), QString());
+    EXPECT_EQ(count("FTEST"), 0);
+    EXPECT_EQ(count("FDETT"), 0);
+}
+
 TEST_F(LoadingDocumentTest, NoEditorOpensWithoutAStockTransactionNumber) {
     tdb->exec(QStringLiteral("delete from FNUMDOC where ND_CODICE = 'XTR'"));
     LoadingDocumentSession s(*dm);
