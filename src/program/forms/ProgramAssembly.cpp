@@ -57,6 +57,8 @@
 #include "partners/forms/SupplierLookup.h"
 #include "warehouse/forms/ArticleStockForm.h"
 #include "warehouse/forms/FifoQueueList.h"
+#include "warehouse/forms/LoadingDocumentEditor.h"
+#include "warehouse/forms/ReceiptLineDialog.h"
 #include "warehouse/forms/WarehouseCommands.h"
 
 namespace quarvo {
@@ -333,6 +335,36 @@ void AssembleCommands(MainWindow& w) {
     // Customer and supplier orders (types whose form is "ORD").
     MainWindow::setDocumentEditor(QStringLiteral("ORD"),
                                   [parent = &w](const QString& code) { return NewOrder(code, parent); });
+    // Received documents from the warehouse menu (types whose form is "COE").
+    MainWindow::setDocumentEditor(QStringLiteral("COE"), [parent = &w](const QString& code) {
+        return NewLoadingDocument(code, parent);
+    });
+    LoadingDocumentEditor::Hooks loading;
+    loading.pickParty = [](bool supplier, QWidget* parent) -> std::optional<std::pair<QString, QString>> {
+        const auto c = supplier ? SelectFornitore(parent) : SelectCliente(parent);
+        if (!c) return std::nullopt;
+        return std::pair{c->code, c->name};
+    };
+    loading.pickLink = [](const QString& supplier,
+                          QWidget* parent) -> std::optional<std::pair<QString, QString>> {
+        QString supplierArticle, article;
+        if (!SelectLegameFornitore(supplier, supplierArticle, article, true, parent)) return std::nullopt;
+        return std::pair{supplierArticle, article};
+    };
+    loading.newLine = [](const LineHead& head, const DocumentLine& line, QWidget* parent) {
+        return NewLine(head, line, parent);
+    };
+    loading.editLine = [](const LineHead& head, const DocumentLine& line, QWidget* parent) {
+        return EditLine(head, line, parent);
+    };
+    LoadingDocumentEditor::setHooks(std::move(loading));
+    ReceiptLineDialog::setAccountPicker([](QWidget* parent) -> std::optional<std::pair<qint64, QString>> {
+        const auto c =
+            ZoomFcdgmAccount(QStringLiteral("ZURIZUZ"), QStringLiteral("00"), QStringLiteral("@@"),
+                             QStringLiteral("CH"), QString(), QStringLiteral("CONTI MOVIMENTABILI"), parent);
+        if (!c) return std::nullopt;
+        return std::pair{c->number, c->description};
+    });
     AssembleArticleHooks();
     AssembleDocumentHooks();
     AssembleDocumentOutput(&w);

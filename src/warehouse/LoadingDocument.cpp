@@ -1,0 +1,839 @@
+#include "warehouse/LoadingDocument.h"
+
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/data/DataSetHelpers.h"
+#include "app/data/TransactionScope.h"
+#include "app/db/DbError.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "documents/DocumentLineRow.h"
+#include "partners/PartnerLookups.h"
+#include "partners/PaymentTerms.h"
+#include "warehouse/StockPosting.h"
+
+#include <QSet>
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+bool is(const QString& value, const char* flag) {
+    return value.trimmed().compare(QLatin1String(flag), Qt::CaseInsensitive) == 0;
+}
+
+SupplierInvoiceEntry& invoiceEntry() {
+    static SupplierInvoiceEntry entry;
+    return entry;
+}
+
+const QDate kEmptyDate(1900, 1, 1);
+
+const QString kKeySql = QStringLiteral("TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+
+using Values = std::vector<std::pair<QString, QVariant>>;
+
+void put(Values& values, const QString& column, const QVariant& value) {
+    for (auto& [c, v] : values)
+        if (c == column) {
+            v = value;
+            return;
+        }
+    values.emplace_back(column, value);
+}
+
+// The columns of FDETT a line mapping may write.
+const QSet<QString>& lineColumns() {
+    static const QSet<QString> columns{S("CODARTFOR"), S("CODART"),        S("DESCART"),   S("DESCR_ESTESA"),
+                                       S("QTA"),       S("LIST_NETTO"),    S("SCONTO_P1"), S("SCONTO_P2"),
+                                       S("SCONTO_P3"), S("IMPORTO"),       S("COD_IVA"),   S("IVA"),
+                                       S("UNMISURA"),  S("CONTROPARTITA"), S("CDC")};
+    return columns;
+}
+
+Values mapped(const DocumentLine& line) {
+    Values values;
+    LineIntoRow(line, LineRowTarget{[](const QString& c) { return lineColumns().contains(c); },
+                                    [&values](const QString& c, const QVariant& v) { put(values, c, v); }});
+    return values;
+}
+
+Values receiptValues(const ReceiptLine& l) {
+    const QString extended = l.descrEstesa.trimmed().isEmpty() ? l.descArt : l.descrEstesa.trimmed();
+    return {{S("CODARTFOR"), l.codArtFor},
+            {S("CODART"), l.codArt},
+            {S("DESCART"), l.descArt.left(80)},
+            {S("DESCR_ESTESA"), extended},
+            {S("UNMISURA"), l.unMisura},
+            {S("QTA"), QVariant::fromValue(l.qta)},
+            {S("LIST_NETTO"), QVariant::fromValue(l.listNetto)},
+            {S("SCONTO_P1"), QVariant::fromValue(l.sconto1)},
+            {S("SCONTO_P2"), QVariant::fromValue(l.sconto2)},
+            {S("SCONTO_P3"), QVariant::fromValue(l.sconto3)},
+            {S("IMPORTO"), QVariant::fromValue(l.importo)},
+            {S("IVA"), QVariant::fromValue(l.iva)},
+            {S("COD_IVA"), l.codIva},
+            {S("N_ETICHETTE"), l.labels},
+            {S("CONTROPARTITA"), l.contropartita},
+            {S("CDC"), 0}};
+}
+
+} // namespace
+
+LoadingDocumentSession::LoadingDocumentSession(DataModule& dm) : dm_(dm), head_(&dm) {}
+
+LoadingDocumentSession::~LoadingDocumentSession() {
+    Close();
+}
+
+void LoadingDocumentSession::setSupplierInvoiceEntry(SupplierInvoiceEntry entry) {
+    invoiceEntry() = std::move(entry);
+}
+
+// ---- state ----
+
+bool LoadingDocumentSession::isSupplierType() const {
+    return is(type_.CF, "F");
+}
+bool LoadingDocumentSession::isInvoiceType() const {
+    return is(type_.FATTURA, "S");
+}
+bool LoadingDocumentSession::hasDocumenta() const {
+    return !type_.DOCUMENTA.trimmed().isEmpty();
+}
+bool LoadingDocumentSession::counterAccountWanted() const {
+    return is(type_.CONTROPARTITA, "S");
+}
+bool LoadingDocumentSession::supplierLines() const {
+    return isSupplierType() && type_.NIM.trimmed() != QLatin1String("0");
+}
+bool LoadingDocumentSession::onlyFromOrders() const {
+    const QString code = typeCode().toUpper();
+    return isSupplierType() && (code == QLatin1String("EFA") || code == QLatin1String("EFL"));
+}
+
+LoadingKey LoadingDocumentSession::key() const {
+    return {field(S("TIPO")), field(S("C_CLIFOR")), field(S("N_DOCUMENTO")),
+            head_.isOpen() ? head_.date(S("D_DOCUMENTO")) : QDate()};
+}
+
+QString LoadingDocumentSession::field(const QString& column) const {
+    if (!head_.isOpen() || head_.isNull(column)) return QString();
+    return head_.text(column).trimmed();
+}
+
+Decimal LoadingDocumentSession::amount(const QString& column) const {
+    if (!head_.isOpen() || head_.isNull(column)) return Decimal();
+    return head_.decimal(column);
+}
+
+void LoadingDocumentSession::setField(const QString& column, const QVariant& value) {
+    if (!head_.isOpen()) return;
+    if (head_.state() != DataSet::State::Insert && head_.state() != DataSet::State::Edit) head_.edit();
+    head_.setValue(column, value);
+}
+
+// ---- entries ----
+
+void LoadingDocumentSession::reset(const records::TFTIPDOCRecord& type, LoadingMode mode) {
+    Close();
+    type_ = type;
+    mode_ = entryMode_ = mode;
+    callers_ = false;
+    exists_ = false;
+    confirmed_ = false;
+    inLines_ = false;
+    movements_ = 0;
+    lineCounter_ = 0;
+    firstNewLine_ = 0;
+    linesTotal_ = Decimal();
+    partyName_.clear();
+    taxedRateText = S("0");
+    lines_.clear();
+}
+
+bool LoadingDocumentSession::takeTransNum() {
+    // A document whose movements cannot be numbered is not opened: they would go under -1.
+    const int n = GetNextTransNum(dm_);
+    if (n == -1) {
+        Messages::error(S("ERRORE GENERAZIONE MOVIMENTI:") + LastXtrError());
+        return false;
+    }
+    transNum_ = n;
+    movements_ = 0;
+    return true;
+}
+
+bool LoadingDocumentSession::beginOwn() {
+    const QString err = dm_.BeginDbTransaction();
+    if (!err.trimmed().isEmpty()) {
+        Messages::error(err);
+        return false;
+    }
+    ownOpen_ = true;
+    return true;
+}
+
+bool LoadingDocumentSession::StartNew(const records::TFTIPDOCRecord& type, LoadingMode mode,
+                                      const QString& party, const QDate& date) {
+    reset(type, mode);
+    given_ = {typeCode(), party, QString(), date};
+    if (!takeTransNum()) return false;
+    if (dm_.InTransaction())
+        callers_ = true;
+    else if (!beginOwn())
+        return false;
+    if (!openEmptyHead()) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool LoadingDocumentSession::StartExisting(const LoadingKey& key) {
+    const auto row = [&]() -> std::optional<db::Row> {
+        try {
+            return dm_.ReadOne(S("select * from FTIPDOC where CODICE = ?"), {key.tipo});
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+            return std::nullopt;
+        }
+    }();
+    if (!row) {
+        Messages::error(S("Tipo documento da aggiornare non trovato:") + key.tipo);
+        return false;
+    }
+    records::TFTIPDOCRecord type;
+    records::ReadFTIPDOCRecord(*row, type);
+    reset(type, LoadingMode::Existing);
+    given_ = key;
+    if (!takeTransNum() || !beginOwn()) return false;
+    QString err;
+    if (!readStoredHead(key, err)) {
+        Messages::error(S("!!! ERRORE IN RICERCA DOCUMENTO !!!!") + err + S("\n\r") +
+                        S("!!!  ANNULLARE L'OPERAZIONE !!!!"));
+        Close();
+        return false;
+    }
+    exists_ = true;
+    readLineCounters();
+    RecalcLinesTotal();
+    partyName_.clear();
+    QString code = field(S("C_CLIFOR"));
+    if (const auto name = isSupplierType() ? suppliers::GetRagioneSociale(dm_, code)
+                                           : customers::GetRagioneSociale(dm_, code))
+        partyName_ = name->trimmed();
+    inLines_ = true;
+    return true;
+}
+
+bool LoadingDocumentSession::openEmptyHead() {
+    QString err;
+    if (!OpenTableForInsert(S("FTEST"), head_, err)) {
+        Messages::error(err);
+        return false;
+    }
+    setHeadDefaults();
+    return true;
+}
+
+void LoadingDocumentSession::setHeadDefaults() {
+    const QDateTime now = Clock::now();
+    const QDate today = now.date();
+    setField(S("TIPO"), typeCode());
+    switch (mode_) {
+    case LoadingMode::NewForParty:
+        setField(S("C_CLIFOR"), given_.cliFor);
+        setField(S("D_DOCUMENTO"), given_.date);
+        break;
+    case LoadingMode::NewOfDate:
+        setField(S("C_CLIFOR"), QString());
+        setField(S("D_DOCUMENTO"), given_.date);
+        break;
+    default:
+        setField(S("C_CLIFOR"), S("0000000"));
+        setField(S("D_DOCUMENTO"), today);
+        break;
+    }
+    setField(S("N_DOCUMENTO"), QString());
+    setField(S("DOCUMENTATA"), type_.DOCUMENTATO.trimmed());
+    setField(S("CAUSALE"), type_.CAUSALE.trimmed());
+    setField(S("VALUTA"), ValutaDitta());
+    setField(S("D_INIZIOTRAS"), today);
+    setField(S("H_INIZIOTRAS"), now.time().toString(S("hh:mm:ss")).left(2));
+    setField(S("NAZIONALITA"), S("N"));
+    setField(S("RIF_BANCA"), S("V"));
+    setField(S("D_ORDINE"), kEmptyDate);
+    for (const char* empty : {"CO_PAGAMENTO",
+                              "N_ORDINE",
+                              "L_DESTINAZIONE",
+                              "A_MEZZO",
+                              "PORTO",
+                              "UM_PESO",
+                              "ASPETTOBENI",
+                              "C_AGENTE",
+                              "C_VETTORE",
+                              "NOTA1",
+                              "NOTA2",
+                              "BANCA_APPOGGIO",
+                              "BANCA_AGENZIA",
+                              "BANCA_AGENZIA_CODICE",
+                              "BANCA_ABI_CAB",
+                              "BANCA_CIN",
+                              "BANCA_IBAN",
+                              "BANCA_SWIFT",
+                              "BANCA_CODICE_ISO",
+                              "BANCA_N_CC",
+                              "BANCA_COD_BBAN",
+                              "COD_IVAN",
+                              "COD_IVAI",
+                              "TIP_SPESAN",
+                              "TIP_SPESAI"})
+        setField(S(empty), QString());
+    setField(S("N_COLLI"), 0);
+    for (const char* zero :
+         {"PESO", "SCONTO", "SPESE_NOIVA", "SPESE_IVA", "BOLLI", "TOT_FATTURA", "VOLUME", "TOT_IMPONIBILE"})
+        setField(S(zero), QVariant::fromValue(Decimal()));
+}
+
+bool LoadingDocumentSession::readStoredHead(const LoadingKey& key, QString& error) {
+    try {
+        head_.close();
+        head_.setSql(S("select * from FTEST where ") + kKeySql, {key.tipo, key.cliFor, key.date, key.number});
+        head_.setRequestLive(true);
+        head_.setUpdateTable(S("FTEST"));
+        head_.open();
+        if (head_.recordCount() == 0) {
+            head_.close();
+            error = S("Record non trovato");
+            return false;
+        }
+        head_.edit();
+    } catch (const db::DbError& e) {
+        head_.close();
+        error = e.message();
+        return false;
+    }
+    return true;
+}
+
+db::Params LoadingDocumentSession::keyParams() const {
+    const LoadingKey k = key();
+    return {k.tipo, k.cliFor, k.date, k.number};
+}
+
+void LoadingDocumentSession::readLineCounters() {
+    lineCounter_ = firstNewLine_ = 0;
+    try {
+        const auto row = dm_.ReadOne(
+            S("select count(*) as C, max(PROGRESSIVO) as M from FDETT where ") + kKeySql, keyParams());
+        if (row && row->integer(S("C")) > 0)
+            lineCounter_ = firstNewLine_ = static_cast<int>(row->integer(S("M")));
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    }
+}
+
+// ---- the head ----
+
+HeadCheck LoadingDocumentSession::checkHead() {
+    HeadCheck v;
+    QString code = field(S("C_CLIFOR"));
+    std::optional<QString> name;
+    try {
+        name = isSupplierType() ? suppliers::GetRagioneSociale(dm_, code)
+                                : customers::GetRagioneSociale(dm_, code);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    }
+    if (!name || code.trimmed().isEmpty()) {
+        partyName_.clear();
+        v.fail(isSupplierType() ? S("Fornitore errato !") : S("Cliente errato !"), loadbox::Party);
+        return v;
+    }
+    partyName_ = name->trimmed();
+    if (field(S("N_DOCUMENTO")).isEmpty()) {
+        v.fail(S("Manca il numero documento !"), loadbox::Number);
+        return v;
+    }
+    if (head_.isNull(S("D_DOCUMENTO")) || !head_.date(S("D_DOCUMENTO")).isValid()) {
+        v.fail(S("Data documento errata !"), loadbox::Date);
+        return v;
+    }
+    if (!amount(S("SPESE_NOIVA")).isZero()) {
+        if (field(S("TIP_SPESAN")).isEmpty()) {
+            v.fail(S("Tipo spesa esente richiesto"), loadbox::ExemptType);
+            return v;
+        }
+        if (field(S("COD_IVAN")).isEmpty()) {
+            v.fail(S("Codice spese esenti richiesto"), loadbox::ExemptRate);
+            return v;
+        }
+    }
+    if (!amount(S("SPESE_IVA")).isZero()) {
+        if (field(S("TIP_SPESAI")).isEmpty()) {
+            v.fail(S("Tipo spesa soggetta richiesto"), loadbox::TaxedType);
+            return v;
+        }
+        const auto rate = Decimal::parse(taxedRateText.trimmed());
+        if (!rate) {
+            v.fail(S("Errore conversione aliquota per spese soggette"), loadbox::TaxedRate);
+            return v;
+        }
+        if (rate->isZero()) {
+            v.fail(S("Aliquota per spese soggette = 0"), loadbox::TaxedRate);
+            return v;
+        }
+    }
+    return v;
+}
+
+HeadCheck LoadingDocumentSession::ConfirmHead() {
+    HeadCheck v = checkHead();
+    if (!v.ok) return v;
+    const LoadingKey k = key();
+    std::optional<db::Row> stored;
+    try {
+        stored =
+            dm_.ReadOne(S("select TOT_IMPONIBILE, TOT_FATTURA from FTEST where ") + kKeySql, keyParams());
+    } catch (const db::DbError& e) {
+        v.fail(e.message(), loadbox::Number);
+        return v;
+    }
+    exists_ = stored.has_value();
+    Decimal taxable = amount(S("TOT_IMPONIBILE"));
+    Decimal total = amount(S("TOT_FATTURA"));
+    if (exists_) {
+        if (!isInvoiceType() || taxable.isZero()) taxable = stored->decimal(S("TOT_IMPONIBILE"));
+        if (total.isZero()) total = stored->decimal(S("TOT_FATTURA"));
+    } else if (isInvoiceType()) {
+        if (taxable.isZero()) {
+            v.fail(S("Inserire il totale imponibile del documento"), loadbox::Taxable);
+            return v;
+        }
+        if (total.isZero()) {
+            v.fail(S("Inserire il totale documento"), loadbox::Total);
+            return v;
+        }
+    }
+    lineCounter_ = firstNewLine_ = 0;
+    if (exists_) {
+        readLineCounters();
+        head_.cancel();
+        QString err;
+        if (!readStoredHead(k, err)) {
+            v.fail(S("Errore riposizionamento FCABOC-0001 !"), QString());
+            return v;
+        }
+        mode_ = LoadingMode::Existing;
+        setField(S("TOT_IMPONIBILE"), QVariant::fromValue(taxable));
+        setField(S("TOT_FATTURA"), QVariant::fromValue(total));
+    } else {
+        try {
+            head_.post();
+            head_.edit();
+        } catch (const db::DbError& e) {
+            v.fail(e.message(), loadbox::Number);
+            return v;
+        }
+    }
+    RefreshLines();
+    linesTotal_ = Decimal();
+    for (const db::Row& row : lines_)
+        linesTotal_ = CurrencyService(dm_).RoundCurrency(ValutaDitta(), S("T"),
+                                                         linesTotal_ + row.decimal(S("IMPORTO")));
+    inLines_ = true;
+    if (!exists_ && isInvoiceType()) askSupplierInvoice();
+    return v;
+}
+
+void LoadingDocumentSession::askSupplierInvoice() {
+    if (!invoiceEntry()) return;
+    const std::optional<TRecXScad> schedule =
+        invoiceEntry()({field(S("C_CLIFOR")), partyName_, typeCode(), field(S("N_DOCUMENTO")), key().date});
+    if (!schedule) return;
+    // In the edit's transaction: a cancel of the document also removes the instalments.
+    if (!ScheduleService(dm_).addInstallments(*schedule))
+        Messages::error(S("Errore: ") + ScadenzeErrorText());
+}
+
+QString LoadingDocumentSession::ReturnToHead() {
+    if (callers_ || !lines_.empty()) return S("Operazione non abilitata");
+    const QString party = field(S("C_CLIFOR"));
+    const QString number = field(S("N_DOCUMENTO"));
+    const QDate date = key().date;
+    // Through the data module, so that the main window's transaction lamp follows.
+    if (ownOpen_) {
+        dm_.RollbackDbTransaction();
+        ownOpen_ = false;
+    }
+    head_.close();
+    lines_.clear();
+    if (!beginOwn()) return S("Operazione non abilitata");
+    partyName_.clear();
+    exists_ = false;
+    inLines_ = false;
+    lineCounter_ = firstNewLine_ = 0;
+    mode_ = entryMode_ == LoadingMode::Existing ? LoadingMode::New : entryMode_;
+    if (!openEmptyHead()) return S("Operazione non abilitata");
+    if (mode_ != LoadingMode::NewForParty) setField(S("C_CLIFOR"), party);
+    setField(S("D_DOCUMENTO"), date);
+    setField(S("N_DOCUMENTO"), number);
+    return QString();
+}
+
+// ---- lines ----
+
+void LoadingDocumentSession::RefreshLines() {
+    lines_.clear();
+    if (!head_.isOpen()) return;
+    try {
+        lines_ =
+            dm_.ReadRows(S("select * from FDETT where ") + kKeySql + S(" order by PROGRESSIVO"), keyParams());
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    }
+}
+
+void LoadingDocumentSession::RecalcLinesTotal() {
+    RefreshLines();
+    CurrencyService currency(dm_);
+    linesTotal_ = Decimal();
+    for (const db::Row& row : lines_)
+        linesTotal_ = currency.RoundCurrency(ValutaDitta(), S("T"), linesTotal_ + row.decimal(S("IMPORTO")));
+    if (type_.TIPOSHORT.trimmed() != QLatin1String("FAT") && head_.isOpen())
+        setField(S("TOT_FATTURA"), QVariant::fromValue(linesTotal_));
+}
+
+const db::Row* LoadingDocumentSession::lineRow(int progressivo) const {
+    for (const db::Row& row : lines_)
+        if (row.integer(S("PROGRESSIVO")) == progressivo) return &row;
+    return nullptr;
+}
+
+LineHead LoadingDocumentSession::lineHead() const {
+    return {type_, typeCode(), field(S("C_CLIFOR")), key().date};
+}
+
+DocumentLine LoadingDocumentSession::LineFor(const db::Row& row) const {
+    DocumentLine line = LineFromRow(row);
+    // A line with no article and no amount is descriptive: its text is the extended description.
+    if (row.text(S("CODART")).trimmed().isEmpty() && row.decimal(S("IMPORTO")) <= Decimal()) {
+        line = DocumentLine();
+        line.IsArticolo = false;
+        line.DescrEstesa = row.text(S("DESCR_ESTESA"));
+    }
+    return line;
+}
+
+QString LoadingDocumentSession::insertLine(const std::vector<std::pair<QString, QVariant>>& own) {
+    const LoadingKey k = key();
+    Values values{{S("TIPO"), k.tipo},
+                  {S("C_CLIFOR"), k.cliFor},
+                  {S("D_DOCUMENTO"), k.date},
+                  {S("N_DOCUMENTO"), k.number},
+                  {S("PROGRESSIVO"), lineCounter_ + 1},
+                  {S("CODARTFOR"), QString()},
+                  {S("CODART"), QString()},
+                  {S("DESCART"), QString()},
+                  {S("DESCR_ESTESA"), QString()},
+                  {S("QTA"), QVariant::fromValue(Decimal())},
+                  {S("LIST_NETTO"), QVariant::fromValue(Decimal())},
+                  {S("SCONTO_P1"), QVariant::fromValue(Decimal())},
+                  {S("SCONTO_P2"), QVariant::fromValue(Decimal())},
+                  {S("SCONTO_P3"), QVariant::fromValue(Decimal())},
+                  {S("IMPORTO"), QVariant::fromValue(Decimal())},
+                  {S("IVA"), QVariant::fromValue(Decimal())},
+                  {S("COD_IVA"), QString()},
+                  {S("UNMISURA"), QString()},
+                  {S("N_ETICHETTE"), 0},
+                  {S("D_NOTA"), kEmptyDate},
+                  {S("N_NOTA"), QString()},
+                  {S("DADOCUMENTARE"), S("N")},
+                  {S("DOCUMENTA"), S("N")},
+                  {S("TIPODOCUMENTO"), QString()},
+                  {S("DOCUMENTATA"), type_.DOCUMENTATO.trimmed()},
+                  {S("DA_DOCUMENTO"), kEmptyDate},
+                  {S("NU_DOCUMENTO"), S("UNSET")},
+                  {S("TIPORD"), QString()},
+                  {S("NUMORD"), S("UNSET")},
+                  {S("DATAORD"), kEmptyDate.startOfDay()},
+                  {S("RIGORD"), 0},
+                  {S("CAUSALE"), field(S("CAUSALE"))},
+                  {S("MOVITRANS"), transNum_},
+                  {S("TRANSNUM"), QString()},
+                  {S("CONTROPARTITA"), 0},
+                  {S("CDC"), 0}};
+    for (const auto& [c, v] : own)
+        put(values, c, v);
+    DataSet row(&dm_);
+    QString err;
+    if (!OpenTableForInsert(S("FDETT"), row, err)) return err;
+    try {
+        for (const auto& [c, v] : values)
+            row.setValue(c, v);
+        row.post();
+    } catch (const db::DbError& e) {
+        if (row.state() == DataSet::State::Insert) row.cancel();
+        return e.message();
+    }
+    ++lineCounter_;
+    RecalcLinesTotal();
+    return QString();
+}
+
+QString LoadingDocumentSession::updateLine(int progressivo,
+                                           const std::vector<std::pair<QString, QVariant>>& values) {
+    DataSet row(&dm_);
+    db::Params params = keyParams();
+    params.push_back(progressivo);
+    try {
+        row.setSql(S("select * from FDETT where ") + kKeySql + S(" and PROGRESSIVO = ?"), params);
+        row.setRequestLive(true);
+        row.setUpdateTable(S("FDETT"));
+        row.open();
+        if (row.recordCount() == 0) return S("Record non trovato");
+        row.edit();
+        for (const auto& [c, v] : values)
+            row.setValue(c, v);
+        row.post();
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+    RecalcLinesTotal();
+    return QString();
+}
+
+QString LoadingDocumentSession::AddLine(const DocumentLine& line) {
+    Values values = mapped(line);
+    put(values, S("N_ETICHETTE"), 0);
+    put(values, S("CODARTFOR"), QString());
+    return insertLine(values);
+}
+
+QString LoadingDocumentSession::AddReceiptLine(const ReceiptLine& line) {
+    // A supplier line rests on its supplier-article link.
+    if (!hasDocumenta() && supplierLines()) {
+        try {
+            if (!dm_.ReadOne(S("select CODART from FART1 where CODFOR = ? and CODARTFOR = ?"),
+                             {field(S("C_CLIFOR")), line.codArtFor}))
+                return S(" Articolo fornitore inesistente !");
+        } catch (const db::DbError& e) {
+            return e.message();
+        }
+    }
+    Values values = receiptValues(line);
+    put(values, S("DOCUMENTA"), type_.DOCUMENTATO.trimmed());
+    put(values, S("DOCUMENTATA"), S("N"));
+    return insertLine(values);
+}
+
+QString LoadingDocumentSession::UpdateLine(int progressivo, const DocumentLine& line) {
+    Values values = mapped(line);
+    put(values, S("CDC"), 0);
+    return updateLine(progressivo, values);
+}
+
+QString LoadingDocumentSession::UpdateReceiptLine(int progressivo, const ReceiptLine& line) {
+    Values values;
+    for (const char* c : {"N_ETICHETTE", "QTA", "LIST_NETTO", "SCONTO_P1", "SCONTO_P2", "SCONTO_P3",
+                          "IMPORTO", "IVA", "COD_IVA", "CDC", "CONTROPARTITA"})
+        for (const auto& [column, value] : receiptValues(line))
+            if (column == S(c)) put(values, column, value);
+    return updateLine(progressivo, values);
+}
+
+Decimal LoadingDocumentSession::LineAmount(DataModule& dm, const Decimal& qta, const Decimal& listNetto,
+                                           const Decimal& sconto1, const Decimal& sconto2,
+                                           const Decimal& sconto3) {
+    CurrencyService currency(dm);
+    const QString u = S("U");
+    Decimal net = currency.RoundCurrency(ValutaDitta(), u, listNetto);
+    for (const Decimal& d : {sconto1, sconto2, sconto3})
+        net = currency.RoundCurrency(ValutaDitta(), u, net * (Decimal(100) - d) / Decimal(100));
+    return currency.RoundCurrency(ValutaDitta(), u, net * qta);
+}
+
+QString LoadingDocumentSession::UpdateLinePrice(int progressivo, const Decimal& listNetto,
+                                                const Decimal& sconto1, const Decimal& sconto2,
+                                                const Decimal& sconto3) {
+    const db::Row* row = lineRow(progressivo);
+    if (!row) return S("Record non trovato");
+    const Decimal amount = LineAmount(dm_, row->decimal(S("QTA")), listNetto, sconto1, sconto2, sconto3);
+    return updateLine(progressivo, {{S("LIST_NETTO"), QVariant::fromValue(listNetto)},
+                                    {S("SCONTO_P1"), QVariant::fromValue(sconto1)},
+                                    {S("SCONTO_P2"), QVariant::fromValue(sconto2)},
+                                    {S("SCONTO_P3"), QVariant::fromValue(sconto3)},
+                                    {S("IMPORTO"), QVariant::fromValue(amount)}});
+}
+
+bool LoadingDocumentSession::DeleteNewLine(int progressivo) {
+    db::Params params = keyParams();
+    params.push_back(progressivo);
+    const QString err =
+        dm_.ExecSql(S("FDETT"), S("delete from FDETT where ") + kKeySql + S(" and PROGRESSIVO = ?"), params);
+    if (!err.trimmed().isEmpty()) {
+        Messages::error(S("Annullamento non possibile : FSCFATB 0004"));
+        return false;
+    }
+    RecalcLinesTotal();
+    return true;
+}
+
+bool LoadingDocumentSession::DeletePostedLine(int progressivo) {
+    const db::Row* found = lineRow(progressivo);
+    if (!found) return false;
+    const db::Row row = *found;
+    const LoadingKey k = key();
+    // The reverse movement and the delete are kept or dropped together.
+    AllOrNothingScope scope(dm_, S("LOADING_LINE_DELETE"));
+    if (!scope.ok()) {
+        Messages::error(scope.error());
+        return false;
+    }
+    const QString article = row.text(S("CODART")).trimmed();
+    const Decimal qta = row.decimal(S("QTA"));
+    if (is(type_.MOVIMAG, "S") && !article.isEmpty() && !qta.isZero()) {
+        ++movements_;
+        if (!PostStockMovement(dm_, transNum_, movements_, k.tipo, k.number, k.date, progressivo, k.cliFor,
+                               article, type_.CAUSALE.trimmed(), -qta)) {
+            scope.rollback();
+            Messages::error(
+                S("  Errore in aggiornamento magazzino !\r\n  Si consiglia di annullare l'operazione."));
+            return false;
+        }
+    }
+    if (Settings().SwFifoContoLavoro != 0) {
+        const QString err =
+            dm_.ExecSql(S("FIFOCL"),
+                        S("delete from FIFOCL where C_CLIFOR = ? and N_DOCUMENTO = ? and PROGRESSIVO = ? "
+                          "and D_DOCUMENTO = ? and CODART = ?"),
+                        {k.cliFor, k.number, progressivo, k.date.startOfDay(), article});
+        if (!err.trimmed().isEmpty())
+            Messages::error(S("  Errore in aggiornamento FIFO !\r\n  provvedere manualmente !."));
+    }
+    db::Params params = keyParams();
+    params.push_back(progressivo);
+    const QString err =
+        dm_.ExecSql(S("FDETT"), S("delete from FDETT where ") + kKeySql + S(" and PROGRESSIVO = ?"), params);
+    if (!err.trimmed().isEmpty()) {
+        scope.rollback();
+        Messages::error(
+            S("  Errore in cancellazione riga !!! !\r\n  Si consiglia di annullare l'operazione."));
+        return false;
+    }
+    const QString commitErr = scope.commit();
+    if (!commitErr.isEmpty()) {
+        Messages::error(commitErr);
+        return false;
+    }
+    RecalcLinesTotal();
+    return true;
+}
+
+// ---- ending ----
+
+bool LoadingDocumentSession::Confirm() {
+    if (!inLines_) return false;
+    const LoadingKey k = key();
+    {
+        AllOrNothingScope scope(dm_, S("LOADING_CONFIRM"));
+        if (!scope.ok()) {
+            Messages::error(scope.error());
+            return false;
+        }
+        if (is(type_.MOVIMAG, "S")) {
+            for (const db::Row& row : lines_) {
+                const int progressivo = static_cast<int>(row.integer(S("PROGRESSIVO")));
+                const QString article = row.text(S("CODART")).trimmed();
+                const Decimal qta = row.decimal(S("QTA"));
+                if (!isNewLine(progressivo) || article.isEmpty() || qta.isZero()) continue;
+                ++movements_;
+                if (!PostStockMovement(dm_, transNum_, movements_, k.tipo, k.number, k.date, progressivo,
+                                       k.cliFor, article, row.text(S("CAUSALE")).trimmed(), qta)) {
+                    scope.rollback();
+                    return false;
+                }
+            }
+        }
+        try {
+            if (head_.state() == DataSet::State::Edit || head_.state() == DataSet::State::Insert)
+                head_.post();
+        } catch (const db::DbError& e) {
+            scope.rollback();
+            Messages::error(e.message());
+            return false;
+        }
+        const QString err = scope.commit();
+        if (!err.isEmpty()) {
+            Messages::error(err);
+            return false;
+        }
+    }
+    if (ownOpen_) {
+        const QString err = dm_.CommitDbTransaction();
+        if (!err.trimmed().isEmpty()) {
+            Messages::error(err);
+            return false;
+        }
+        ownOpen_ = false;
+    }
+    confirmed_ = true;
+    firstNewLine_ = lineCounter_;
+    return true;
+}
+
+bool LoadingDocumentSession::CancelDocument() {
+    const LoadingKey k = key();
+    if (ownOpen_) {
+        dm_.RollbackDbTransaction();
+        ownOpen_ = false;
+    }
+    if (head_.isOpen() && head_.state() != DataSet::State::Browse) {
+        try {
+            head_.cancel();
+        } catch (const db::DbError&) {
+        }
+    }
+    if (!callers_ && !beginOwn()) return false;
+    db::Params params{k.tipo, k.cliFor, k.date, k.number};
+    QString sql = S("delete from FDETT where ") + kKeySql;
+    if (mode_ == LoadingMode::Existing) {
+        sql += S(" and PROGRESSIVO > ?");
+        params.push_back(firstNewLine_);
+    }
+    QString err = dm_.ExecSql(S("FDETT"), sql, params);
+    // A new head goes with its lines (also one of a given date, entered inside another form's
+    // transaction: it would stay behind otherwise).
+    if (err.trimmed().isEmpty() && mode_ != LoadingMode::Existing)
+        err = dm_.ExecSql(S("FTEST"), S("delete from FTEST where ") + kKeySql,
+                          {k.tipo, k.cliFor, k.date, k.number});
+    const bool ok = err.trimmed().isEmpty();
+    if (ownOpen_) {
+        if (ok) {
+            const QString c = dm_.CommitDbTransaction();
+            ownOpen_ = false;
+            return c.trimmed().isEmpty();
+        }
+        dm_.RollbackDbTransaction();
+        ownOpen_ = false;
+    }
+    return ok;
+}
+
+void LoadingDocumentSession::Close() {
+    if (ownOpen_) {
+        if (dm_.InTransaction()) dm_.RollbackDbTransaction();
+        ownOpen_ = false;
+    }
+    head_.close();
+    lines_.clear();
+    inLines_ = false;
+}
+
+} // namespace quarvo

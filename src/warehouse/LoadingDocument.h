@@ -1,0 +1,234 @@
+#pragma once
+
+// One edit of a loading document (FTEST head, FDETT lines), without widgets (TFDOCCOE): a
+// supplier's delivery note or invoice, or goods a customer sends for work on account. The
+// number is the sender's own, typed by the operator. The edit runs in one transaction on DB1,
+// the editor's own or the caller's; lines added by the edit are stored in it and get their
+// stock movements at the confirmation, lines posted by an earlier confirmation are changed in
+// place and reversed at once when deleted. Closing without confirmation deletes what the edit
+// added.
+//
+// Built on the document bases where they fit: the type record (DocumentTypes), the one line
+// record and mapping (DocumentLine, DocumentLineRow), the head checks' result (HeadCheck), the
+// stock posting and the payment schedule. The FTESS-family session does not fit: other tables,
+// no DOCUMENTATA in the key, no numbering.
+
+#include "accounting/ScheduleService.h"
+#include "app/data/DataSet.h"
+#include "app/db/Decimal.h"
+#include "app/db/Row.h"
+#include "app/records/FirmRecords.h"
+#include "documents/DocumentHeadRules.h"
+#include "documents/DocumentLine.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace quarvo {
+
+class DataModule;
+
+// How the editor was entered.
+enum class LoadingMode {
+    New = 1,            // party and date entered by the operator
+    NewOfDate = 40,     // date given by the caller
+    NewForParty = 4998, // party and date given by the caller, the party fixed
+    Existing = 2,       // a stored document
+};
+
+// The key of a stored loading document.
+struct LoadingKey {
+    QString tipo;
+    QString cliFor;
+    QString number;
+    QDate date;
+};
+
+// A supplier line as a receipt-line editor returns it.
+struct ReceiptLine {
+    QString codArtFor;
+    QString codArt;
+    QString descArt;
+    QString descrEstesa; // the article's extended description, as the editor read it
+    QString unMisura;    // purchase unit
+    QString codIva;      // empty from the full editor
+    Decimal qta;
+    Decimal listNetto;
+    Decimal sconto1, sconto2, sconto3;
+    Decimal importo;
+    Decimal iva;
+    int labels = 0;
+    qint64 contropartita = 0;
+};
+
+// What the supplier-invoice entry is given; it answers the schedule record, or nothing when
+// the operator cancelled.
+struct SupplierInvoiceRequest {
+    QString supplier;
+    QString supplierName;
+    QString typeCode;
+    QString number;
+    QDate date;
+};
+using SupplierInvoiceEntry = std::function<std::optional<TRecXScad>(const SupplierInvoiceRequest&)>;
+
+// Box names of the head the checks point at.
+namespace loadbox {
+inline const QString Party = QStringLiteral("editc_clifor");
+inline const QString Number = QStringLiteral("EditN_Documento");
+inline const QString Date = QStringLiteral("EditD_Documento");
+inline const QString ExemptAmount = QStringLiteral("EditSpese_NoIva");
+inline const QString ExemptType = QStringLiteral("DBTIP_SPESAN");
+inline const QString ExemptRate = QStringLiteral("cxAliq_NoIva");
+inline const QString TaxedAmount = QStringLiteral("EditSpese_Iva");
+inline const QString TaxedType = QStringLiteral("DBTIPO_SPESAI");
+inline const QString TaxedRate = QStringLiteral("cxAliq_Iva");
+inline const QString Taxable = QStringLiteral("cxTot_imponibile");
+inline const QString Total = QStringLiteral("DBEdit1");
+} // namespace loadbox
+
+class LoadingDocumentSession {
+public:
+    explicit LoadingDocumentSession(DataModule& dm);
+    // Rolls back an own transaction still open.
+    ~LoadingDocumentSession();
+    LoadingDocumentSession(const LoadingDocumentSession&) = delete;
+    LoadingDocumentSession& operator=(const LoadingDocumentSession&) = delete;
+
+    // ---- entries ----
+    // A new document: its stock transaction number, the edit transaction (joined when one is
+    // open) and an empty head. False (message shown) when no transaction number can be drawn
+    // or the head table cannot be opened: the editor does not open.
+    bool StartNew(const records::TFTIPDOCRecord& type, LoadingMode mode, const QString& party = {},
+                  const QDate& date = {});
+    // A stored document in a transaction of its own. False (message shown) when its type is
+    // missing, no transaction number can be drawn or the head cannot be read.
+    bool StartExisting(const LoadingKey& key);
+
+    // ---- state ----
+    LoadingMode mode() const { return mode_; }
+    const records::TFTIPDOCRecord& type() const { return type_; }
+    QString typeCode() const { return type_.CODICE.trimmed(); }
+    bool callersTransaction() const { return callers_; }
+    bool documentExists() const { return exists_; }
+    bool confirmed() const { return confirmed_; }
+    bool inLines() const { return inLines_; }
+    int transNum() const { return transNum_; }
+    int lineCounter() const { return lineCounter_; }
+    int firstNewLine() const { return firstNewLine_; }
+    int addedLines() const { return lineCounter_ - firstNewLine_; }
+    const Decimal& linesTotal() const { return linesTotal_; }
+    bool isSupplierType() const;
+    bool isInvoiceType() const;        // FATTURA "S"
+    bool hasDocumenta() const;         // lines may come from open documents
+    bool counterAccountWanted() const; // CONTROPARTITA "S"
+    bool supplierLines() const;        // supplier type with NIM other than "0"
+    bool onlyFromOrders() const;       // EFA, EFL
+    LoadingKey key() const;
+
+    // ---- head ----
+    DataSet& head() { return head_; }
+    QString field(const QString& column) const;
+    Decimal amount(const QString& column) const;
+    // Writes one head column while the head is being entered or edited.
+    void setField(const QString& column, const QVariant& value);
+    // The name of the head's party, as the last check found it.
+    const QString& partyName() const { return partyName_; }
+    void setPartyName(const QString& name) { partyName_ = name; }
+    // The taxed-expense rate as typed.
+    QString taxedRateText;
+
+    // "&Ok!": the head checks, then the stored document is taken over (mode 2) or the new head
+    // stored; the lines open. For a new invoice type the supplier invoice is asked and its
+    // schedule written. The failed check with the box to focus.
+    HeadCheck ConfirmHead();
+    // "&Testata ( F9 )": back to the head of a document without lines. Empty on success, else
+    // the message ("Operazione non abilitata").
+    QString ReturnToHead();
+
+    // ---- lines ----
+    const std::vector<db::Row>& lines() const { return lines_; }
+    void RefreshLines();
+    // The sum of the line amounts into linesTotal(), and into the head's TOT_FATTURA unless the
+    // type is an invoice ("FAT").
+    void RecalcLinesTotal();
+    bool isNewLine(int progressivo) const { return progressivo > firstNewLine_; }
+
+    // A line from the document-line editor. Empty on success, else the database message.
+    [[nodiscard]] QString AddLine(const DocumentLine& line);
+    // A supplier line from a receipt-line editor.
+    [[nodiscard]] QString AddReceiptLine(const ReceiptLine& line);
+    // A new line changed in its editor.
+    [[nodiscard]] QString UpdateLine(int progressivo, const DocumentLine& line);
+    [[nodiscard]] QString UpdateReceiptLine(int progressivo, const ReceiptLine& line);
+    // The in-grid edit of a posted line: price and discounts, the amount recomputed.
+    [[nodiscard]] QString UpdateLinePrice(int progressivo, const Decimal& listNetto, const Decimal& sconto1,
+                                          const Decimal& sconto2, const Decimal& sconto3);
+    // Deletes a line the edit added. False after "Annullamento non possibile : FSCFATB 0004".
+    bool DeleteNewLine(int progressivo);
+    // Deletes a posted line with the reverse of its stock movement, all under a savepoint: a
+    // refused movement or a failed delete keeps the line (message shown).
+    bool DeletePostedLine(int progressivo);
+    // The line as the document-line editor edits it.
+    DocumentLine LineFor(const db::Row& row) const;
+    LineHead lineHead() const;
+    const db::Row* lineRow(int progressivo) const;
+
+    // ---- ending ----
+    // The confirmation: the movements of the lines the edit added (types that post stock),
+    // then the commit of an own transaction. False (message shown) on failure; nothing stays
+    // half done.
+    bool Confirm();
+    // Deletes what the edit stored (CancelDocument). False when a delete failed.
+    bool CancelDocument();
+    // Ends the edit: an own transaction still open is rolled back.
+    void Close();
+
+    // The supplier-invoice entry of the program (none: no invoice is asked).
+    static void setSupplierInvoiceEntry(SupplierInvoiceEntry entry);
+
+    // The amount of a quantity at a list price less three cascaded discounts, each step and the
+    // product rounded to the unit-price decimals of the firm's currency.
+    static Decimal LineAmount(DataModule& dm, const Decimal& qta, const Decimal& listNetto,
+                              const Decimal& sconto1, const Decimal& sconto2, const Decimal& sconto3);
+
+private:
+    void reset(const records::TFTIPDOCRecord& type, LoadingMode mode);
+    bool takeTransNum();
+    bool beginOwn();
+    bool openEmptyHead();
+    void setHeadDefaults();
+    HeadCheck checkHead();
+    bool readStoredHead(const LoadingKey& key, QString& error);
+    void readLineCounters();
+    db::Params keyParams() const;
+    [[nodiscard]] QString insertLine(const std::vector<std::pair<QString, QVariant>>& values);
+    [[nodiscard]] QString updateLine(int progressivo,
+                                     const std::vector<std::pair<QString, QVariant>>& values);
+    void askSupplierInvoice();
+
+    DataModule& dm_;
+    records::TFTIPDOCRecord type_;
+    LoadingMode mode_ = LoadingMode::New;
+    LoadingMode entryMode_ = LoadingMode::New;
+    bool callers_ = false; // the edit runs in the caller's transaction
+    bool ownOpen_ = false; // the own transaction is open
+    bool exists_ = false;
+    bool confirmed_ = false;
+    bool inLines_ = false;
+    int transNum_ = 0;
+    int movements_ = 0;
+    int lineCounter_ = 0;
+    int firstNewLine_ = 0;
+    Decimal linesTotal_;
+    QString partyName_;
+    LoadingKey given_; // party and date of modes 40 and 4998, key of mode 2
+    DataSet head_;
+    std::vector<db::Row> lines_;
+};
+
+} // namespace quarvo

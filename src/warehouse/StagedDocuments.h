@@ -1,0 +1,47 @@
+#pragma once
+
+// The open documents staged for a loading document (FDOCAP, under the editor's stock
+// transaction number), as the open-document picker (TFSELDOC) offers them: the documents that
+// still have rows to load, their rows, the tick that chooses a row, and the quantity and prices
+// changed before loading. No widgets.
+
+#include "app/db/Decimal.h"
+#include "app/db/Row.h"
+
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+namespace quarvo {
+
+class DataModule;
+
+// One staged document.
+struct StagedDocumentKey {
+    int transNum = 0;
+    QString tipo;
+    QString cliFor;
+    QDate date;
+    QString number;
+};
+
+// The documents of the transaction with rows still to load (not settled, not loaded).
+std::vector<db::Row> StagedDocuments(DataModule& dm, int transNum);
+// The rows of one document still to load, in line order.
+std::vector<db::Row> StagedRows(DataModule& dm, const StagedDocumentKey& document);
+
+// The amount of a staged row: the list price less each discount in turn, then times the
+// quantity, each of the four results rounded to 5 decimals.
+Decimal StagedRowAmount(DataModule& dm, const Decimal& quantity, const Decimal& listPrice,
+                        const Decimal& discount1, const Decimal& discount2, const Decimal& discount3);
+
+// Ticks or unticks row `line` of the document ("S" / "N"). Empty on success, else the message.
+[[nodiscard]] QString ToggleStagedRow(DataModule& dm, const StagedDocumentKey& document, int line);
+// The values of a row changed by the operator, its amount recomputed. Empty on success.
+[[nodiscard]] QString SaveStagedRow(DataModule& dm, const StagedDocumentKey& document, int line,
+                                    const Decimal& quantity, const Decimal& listPrice,
+                                    const Decimal& discount1, const Decimal& discount2,
+                                    const Decimal& discount3, bool forcedSettlement);
+
+} // namespace quarvo

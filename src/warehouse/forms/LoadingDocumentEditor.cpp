@@ -1,0 +1,925 @@
+#include "warehouse/forms/LoadingDocumentEditor.h"
+
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/data/Lookups.h"
+#include "app/db/DbError.h"
+#include "app/framework/forms/lookup/GenericTableLookup.h"
+#include "app/framework/forms/lookup/VatCodeLookup.h"
+#include "app/util/Messages.h"
+#include "app/util/NumberInput.h"
+#include "app/util/TextHelpers.h"
+#include "documents/DocumentTypes.h"
+#include "partners/PartnerLookups.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+const QString kF2 = QStringLiteral(">>>>>F2=LISTA");
+
+// Grid columns: FDETT column and title.
+const std::pair<const char*, const char*> kColumns[] = {{"DESCART", "DESCRIZIONE"},
+                                                        {"UNMISURA", "UM"},
+                                                        {"QTA", "Q.TA"},
+                                                        {"CODART", "COD.ART."},
+                                                        {"CODARTFOR", "COD.ART.FOR."},
+                                                        {"D_DOCUMENTO", "D.DOC."},
+                                                        {"N_DOCUMENTO", "N.DOC."},
+                                                        {"C_CLIFOR", "C.CLIENTE/FORN."},
+                                                        {"PROGRESSIVO", "PRG."},
+                                                        {"LIST_NETTO", "LIST.NETTO"},
+                                                        {"SCONTO_P1", "%SC.1"},
+                                                        {"SCONTO_P2", "%SC.2"},
+                                                        {"SCONTO_P3", "%SC.3"},
+                                                        {"D_NOTA", "D.NOTA"},
+                                                        {"N_NOTA", "N.NOTA"}};
+
+const char* const kDetail[6][2] = {{"LIST_NETTO", "Listino Netto"}, {"SCONTO_P1", "%Sc.1"},
+                                   {"SCONTO_P2", "%Sc.2"},          {"SCONTO_P3", "%Sc.3"},
+                                   {"IMPORTO", "Importo Totale"},   {"QTA", "Quantità"}};
+
+QLineEdit* edit(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(S(name));
+    return e;
+}
+
+QLineEdit* display(QWidget* parent, const char* name) {
+    auto* e = edit(parent, name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption) {
+    auto* b = new QPushButton(S(caption), parent);
+    b->setObjectName(S(name));
+    return b;
+}
+
+std::optional<Decimal> typed(const QLineEdit* e) {
+    const QString t = e->text().trimmed();
+    if (t.isEmpty()) return Decimal();
+    return ParseTypedNumber(t);
+}
+
+QString cellText(const db::Row& row, const QString& column) {
+    if (row.isNull(column)) return QString();
+    if (column.startsWith(QLatin1String("D_"))) return row.date(column).toString(kDateFormat);
+    if (column == QLatin1String("QTA") || column == QLatin1String("LIST_NETTO") ||
+        column.startsWith(QLatin1String("SCONTO_")))
+        return row.decimal(column).normalized().toString();
+    return row.text(column).trimmed();
+}
+
+} // namespace
+
+LoadingDocumentEditor::Hooks& LoadingDocumentEditor::hooks() {
+    static Hooks h;
+    return h;
+}
+
+void LoadingDocumentEditor::setHooks(Hooks h) {
+    hooks() = std::move(h);
+}
+
+LoadingDocumentEditor::LoadingDocumentEditor(DataModule& dm, QWidget* parent)
+    : QDialog(parent), dm_(dm), session_(dm) {
+    setObjectName(S("FDOCCOE"));
+    setWindowTitle(S("Carico bolla componenti per produzione C/L"));
+    build();
+}
+
+LoadingDocumentEditor::~LoadingDocumentEditor() = default;
+
+void LoadingDocumentEditor::build() {
+    auto* layout = new QVBoxLayout(this);
+
+    // ---- head ----
+    auto* head = new QGroupBox(this);
+    head->setObjectName(S("PanTestata"));
+    auto* hg = new QGridLayout(head);
+    partyLabel_ = new QLabel(S("Fornitore"), head);
+    partyLabel_->setObjectName(S("lblParty"));
+    partyEdit_ = edit(head, "editc_clifor");
+    partyEdit_->setMaxLength(15);
+    partyButton_ = button(head, "btnClifor", "...");
+    partyButton_->setFocusPolicy(Qt::NoFocus);
+    partyName_ = display(head, "EDescC_Clifor");
+    dateEdit_ = edit(head, "EditD_Documento");
+    dateEdit_->setInputMask(S("99/99/9999;_"));
+    numberEdit_ = edit(head, "EditN_Documento");
+    numberEdit_->setMaxLength(32);
+    headOk_ = button(head, "BTtestataok", "&Ok!");
+    headCancel_ = button(head, "BBannulla1", "&Annulla");
+    headButton_ = button(head, "BBTestata", "&Testata ( F9 )");
+    hg->addWidget(partyLabel_, 0, 0);
+    hg->addWidget(partyEdit_, 0, 1);
+    hg->addWidget(partyButton_, 0, 2);
+    hg->addWidget(partyName_, 0, 3, 1, 3);
+    hg->addWidget(new QLabel(S("Data Doc."), head), 1, 0);
+    hg->addWidget(dateEdit_, 1, 1);
+    hg->addWidget(new QLabel(S("Num.Doc."), head), 1, 2);
+    hg->addWidget(numberEdit_, 1, 3);
+    hg->addWidget(headOk_, 1, 4);
+    hg->addWidget(headCancel_, 1, 5);
+    hg->addWidget(headButton_, 1, 6);
+    layout->addWidget(head);
+    connect(partyButton_, &QPushButton::clicked, this, [this] { pickParty(); });
+    connect(partyEdit_, &QLineEdit::editingFinished, this, [this] { partyLeft(); });
+    connect(headOk_, &QPushButton::clicked, this, [this] { HeadOk(); });
+    connect(headCancel_, &QPushButton::clicked, this, [this] { reject(); });
+    connect(headButton_, &QPushButton::clicked, this, [this] { BackToHead(); });
+
+    // ---- expenses ----
+    expenses_ = new QGroupBox(S("Spese"), this);
+    expenses_->setObjectName(S("PanSpese"));
+    auto* eg = new QGridLayout(expenses_);
+    exemptAmount_ = edit(expenses_, "EditSpese_NoIva");
+    exemptType_ = edit(expenses_, "DBTIP_SPESAN");
+    auto* exemptTypeButton = button(expenses_, "btnTipSpesaN", "...");
+    exemptTypeText_ = display(expenses_, "edescriTipoSpese_NoIva");
+    exemptCode_ = edit(expenses_, "DBCOD_IVAN");
+    exemptCode_->setReadOnly(true);
+    auto* exemptCodeButton = button(expenses_, "btnCodIvaN", "...");
+    exemptRate_ = edit(expenses_, "cxAliq_NoIva");
+    exemptRate_->setText(S("0"));
+    exemptRate_->setReadOnly(true);
+    taxedAmount_ = edit(expenses_, "EditSpese_Iva");
+    taxedType_ = edit(expenses_, "DBTIPO_SPESAI");
+    auto* taxedTypeButton = button(expenses_, "btnTipSpesaI", "...");
+    taxedTypeText_ = display(expenses_, "edescriTipoSpese_Iva");
+    taxedRate_ = edit(expenses_, "cxAliq_Iva");
+    taxedCode_ = edit(expenses_, "DBCOD_IVAI");
+    taxedCode_->setReadOnly(true);
+    auto* taxedCodeButton = button(expenses_, "btnCodIvaI", "...");
+    stampDuty_ = edit(expenses_, "editBolli");
+    eg->addWidget(new QLabel(S("Spese esenti"), expenses_), 0, 0);
+    eg->addWidget(exemptAmount_, 0, 1);
+    eg->addWidget(new QLabel(S("Tipo spesa"), expenses_), 0, 2);
+    eg->addWidget(exemptType_, 0, 3);
+    eg->addWidget(exemptTypeButton, 0, 4);
+    eg->addWidget(exemptTypeText_, 0, 5);
+    eg->addWidget(new QLabel(S("Aliquota=0"), expenses_), 0, 6);
+    eg->addWidget(exemptRate_, 0, 7);
+    eg->addWidget(new QLabel(S("Cod./Descrizione esenzione"), expenses_), 0, 8);
+    eg->addWidget(exemptCode_, 0, 9);
+    eg->addWidget(exemptCodeButton, 0, 10);
+    eg->addWidget(new QLabel(S("Spese soggette"), expenses_), 1, 0);
+    eg->addWidget(taxedAmount_, 1, 1);
+    eg->addWidget(new QLabel(S("Tipo spesa"), expenses_), 1, 2);
+    eg->addWidget(taxedType_, 1, 3);
+    eg->addWidget(taxedTypeButton, 1, 4);
+    eg->addWidget(taxedTypeText_, 1, 5);
+    eg->addWidget(new QLabel(S("Aliquota"), expenses_), 1, 6);
+    eg->addWidget(taxedRate_, 1, 7);
+    eg->addWidget(new QLabel(S("CodIva"), expenses_), 1, 8);
+    eg->addWidget(taxedCode_, 1, 9);
+    eg->addWidget(taxedCodeButton, 1, 10);
+    eg->addWidget(new QLabel(S("Bolli "), expenses_), 2, 0);
+    eg->addWidget(stampDuty_, 2, 1);
+    layout->addWidget(expenses_);
+    exemptGroup_ = {exemptType_, exemptTypeButton, exemptRate_, exemptCodeButton};
+    taxedGroup_ = {taxedType_, taxedTypeButton, taxedRate_, taxedCodeButton};
+    connect(exemptAmount_, &QLineEdit::editingFinished, this, [this] { exemptAmountLeft(); });
+    connect(taxedAmount_, &QLineEdit::editingFinished, this, [this] { taxedAmountLeft(); });
+    connect(exemptType_, &QLineEdit::editingFinished, this, [this] { expenseTypeLeft(true); });
+    connect(taxedType_, &QLineEdit::editingFinished, this, [this] { expenseTypeLeft(false); });
+    connect(exemptTypeButton, &QPushButton::clicked, this, [this] { pickExpenseType(true); });
+    connect(taxedTypeButton, &QPushButton::clicked, this, [this] { pickExpenseType(false); });
+    connect(exemptCodeButton, &QPushButton::clicked, this, [this] { pickExemptCode(); });
+    connect(taxedCodeButton, &QPushButton::clicked, this, [this] { pickTaxedCode(true); });
+    connect(taxedRate_, &QLineEdit::editingFinished, this, [this] { taxedRateLeft(); });
+    connect(stampDuty_, &QLineEdit::editingFinished, this, [this] {
+        if (const auto v = typed(stampDuty_)) session_.setField(S("BOLLI"), QVariant::fromValue(*v));
+    });
+
+    // ---- lines ----
+    auto* body = new QHBoxLayout;
+    grid_ = new QTableWidget(this);
+    grid_->setObjectName(S("DBGrid1"));
+    grid_->setColumnCount(static_cast<int>(std::size(kColumns)));
+    QStringList titles;
+    for (const auto& c : kColumns)
+        titles << QString::fromUtf8(c.second);
+    grid_->setHorizontalHeaderLabels(titles);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->verticalHeader()->hide();
+    body->addWidget(grid_, 1);
+    auto* side = new QGroupBox(this);
+    side->setObjectName(S("PanCtrDettaglio"));
+    auto* sg = new QGridLayout(side);
+    const char* names[6] = {"eListNetto", "eSc1", "eSc2", "eSc3", "eImporto", "eQta"};
+    for (int i = 0; i < 6; ++i) {
+        sg->addWidget(new QLabel(QString::fromUtf8(kDetail[i][1]), side), i, 0);
+        detail_[i] = display(side, names[i]);
+        sg->addWidget(detail_[i], i, 1);
+    }
+    inEdit_ = new QLabel(S("IN MODIFICA"), side);
+    inEdit_->setObjectName(S("lblInModifica"));
+    inlineOk_ = button(side, "bntC1", "Conferma");
+    inlineCancel_ = button(side, "btnA1", "Annulla");
+    sg->addWidget(inEdit_, 6, 0, 1, 2);
+    sg->addWidget(inlineOk_, 7, 0);
+    sg->addWidget(inlineCancel_, 7, 1);
+    body->addWidget(side);
+    layout->addLayout(body, 1);
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this] { showCurrentLine(); });
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { ModifyLine(); });
+    connect(inlineOk_, &QPushButton::clicked, this, [this] { InlineConfirm(); });
+    connect(inlineCancel_, &QPushButton::clicked, this, [this] { InlineCancel(); });
+
+    // ---- line commands ----
+    auto* commands = new QHBoxLayout;
+    confirm_ = button(this, "BBConferma", "&Conferma");
+    cancelDoc_ = button(this, "BBAnnulla2", "Annulla Doc.");
+    deleteLine_ = button(this, "BitBtn3", "&Elimina Riga");
+    modifyLine_ = button(this, "BitBtn2", "&Modifica Riga ");
+    addDetail_ = new QToolButton(this);
+    addDetail_->setObjectName(S("cxButton1"));
+    addDetail_->setText(S("Aggiungi &Dettaglio"));
+    addDetail_->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* menu = new QMenu(addDetail_);
+    fromOrders_ = menu->addAction(S("Ordini/Bolle "));
+    fromOrders_->setObjectName(S("Ordini1"));
+    addRow_ = menu->addAction(S("Aggiungi &Riga "));
+    addRow_->setObjectName(S("AggiungiRiga1"));
+    fromTerminal_ = menu->addAction(S("Carica da terminale"));
+    fromTerminal_->setObjectName(S("CaricaDaTerminale1"));
+    addDetail_->setMenu(menu);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{confirm_, cancelDoc_, deleteLine_, modifyLine_, addDetail_})
+        commands->addWidget(w);
+    commands->addStretch();
+    layout->addLayout(commands);
+    connect(confirm_, &QPushButton::clicked, this, [this] { ConfirmDocument(); });
+    connect(cancelDoc_, &QPushButton::clicked, this, [this] { reject(); });
+    connect(deleteLine_, &QPushButton::clicked, this, [this] { DeleteLine(); });
+    connect(modifyLine_, &QPushButton::clicked, this, [this] { ModifyLine(); });
+    connect(addDetail_, &QToolButton::clicked, this, [this] { ModifyLine(); });
+    connect(addRow_, &QAction::triggered, this, [this] { AddLine(); });
+
+    // ---- totals ----
+    auto* totals = new QGroupBox(this);
+    totals->setObjectName(S("PanTotali"));
+    auto* tl = new QHBoxLayout(totals);
+    taxableLabel_ = new QLabel(S("Totale imponibile "), totals);
+    taxable_ = edit(totals, "cxTot_imponibile");
+    total_ = edit(totals, "DBEdit1");
+    euroLabel_ = new QLabel(S("Euro"), totals);
+    euroLabel_->setObjectName(S("lblEuro"));
+    tl->addWidget(taxableLabel_);
+    tl->addWidget(taxable_);
+    tl->addWidget(new QLabel(S("Totale documento"), totals));
+    tl->addWidget(total_);
+    tl->addWidget(euroLabel_);
+    tl->addStretch();
+    layout->addWidget(totals);
+    connect(taxable_, &QLineEdit::editingFinished, this, [this] {
+        if (const auto v = typed(taxable_)) session_.setField(S("TOT_IMPONIBILE"), QVariant::fromValue(*v));
+    });
+    connect(total_, &QLineEdit::editingFinished, this, [this] {
+        if (const auto v = typed(total_)) session_.setField(S("TOT_FATTURA"), QVariant::fromValue(*v));
+    });
+
+    statusBar_ = display(this, "stb1");
+    layout->addWidget(statusBar_);
+    for (QLineEdit* e : {partyEdit_, exemptType_, taxedType_, exemptRate_, taxedRate_})
+        e->installEventFilter(this);
+    resize(1000, 640);
+}
+
+// ---- entries ----
+
+bool LoadingDocumentEditor::OpenNew(const records::TFTIPDOCRecord& type, LoadingMode mode,
+                                    const QString& party, const QString& partyName, const QDate& date) {
+    if (!session_.StartNew(type, mode, party, date)) return false;
+    setWindowTitle(session_.typeCode() + S(" - ") + type.DESCRIZIONE.trimmed() + S(" (DOCCOE)"));
+    // Only a new document from the menu shapes the expenses to the type.
+    const bool invoice = session_.isInvoiceType();
+    if (mode == LoadingMode::New) {
+        expenses_->setVisible(invoice);
+        taxableLabel_->setVisible(invoice);
+        taxable_->setVisible(invoice);
+    }
+    if (mode == LoadingMode::NewForParty) session_.setPartyName(partyName);
+    prepareForm();
+    return true;
+}
+
+bool LoadingDocumentEditor::OpenExisting(const LoadingKey& key) {
+    if (!session_.StartExisting(key)) return false;
+    setWindowTitle(S("Modifica ") + session_.typeCode() + S(" - ") + session_.type().DESCRIZIONE.trimmed());
+    prepareForm();
+    return true;
+}
+
+namespace {
+bool runEditor(LoadingDocumentEditor& editor) {
+    const bool ok = editor.exec() == QDialog::Accepted;
+    editor.session().Close();
+    return ok;
+}
+} // namespace
+
+bool LoadingDocumentEditor::NewDocument(const records::TFTIPDOCRecord& type, QWidget* parent) {
+    LoadingDocumentEditor editor(DM1(), parent);
+    return editor.OpenNew(type, LoadingMode::New) && runEditor(editor);
+}
+
+bool LoadingDocumentEditor::NewDocumentOfDate(const records::TFTIPDOCRecord& type, const QDate& date,
+                                              QWidget* parent) {
+    LoadingDocumentEditor editor(DM1(), parent);
+    return editor.OpenNew(type, LoadingMode::NewOfDate, QString(), QString(), date) && runEditor(editor);
+}
+
+bool LoadingDocumentEditor::NewPartyDocument(const QString& party, const QString& partyName,
+                                             const QDate& date, const records::TFTIPDOCRecord& type,
+                                             QWidget* parent) {
+    LoadingDocumentEditor editor(DM1(), parent);
+    return editor.OpenNew(type, LoadingMode::NewForParty, party, partyName, date) && runEditor(editor);
+}
+
+bool LoadingDocumentEditor::EditDocument(const LoadingKey& key, QWidget* parent) {
+    LoadingDocumentEditor editor(DM1(), parent);
+    if (!editor.OpenExisting(key)) return false;
+    const bool ok = editor.exec() == QDialog::Accepted;
+    if (ok && DM1().InTransaction()) Messages::error(S("Errore in transaction 0001"));
+    editor.session().Close();
+    return ok;
+}
+
+bool NewLoadingDocument(const QString& code, QWidget* parent) {
+    std::optional<records::TFTIPDOCRecord> type;
+    try {
+        type = GetTipoDoc(DM1(), code);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return false;
+    }
+    if (!type) {
+        Messages::error(S("Tipo documento non trovato:") + code);
+        return false;
+    }
+    return LoadingDocumentEditor::NewDocument(*type, parent);
+}
+
+// ---- the form's state ----
+
+void LoadingDocumentEditor::prepareForm() {
+    partyLabel_->setText(session_.isSupplierType() ? S("Fornitore") : S("Cliente"));
+    euroLabel_->setVisible(LiraRegime());
+    euroLabel_->setText(S("0"));
+    const bool documenta = session_.hasDocumenta();
+    fromOrders_->setText(documenta ? S("Ordini (Ins)") : S("Ordini/Bolle (Ins)"));
+    addRow_->setText(S("Aggiungi &Riga "));
+    // Loading from open orders and from the terminal come with their own forms.
+    fromOrders_->setEnabled(false);
+    fromTerminal_->setEnabled(false);
+    const bool invoice = session_.isInvoiceType();
+    taxable_->setReadOnly(!invoice);
+    total_->setReadOnly(!invoice);
+    setInlineEdit(false);
+    showHead();
+    if (session_.mode() == LoadingMode::Existing) {
+        setHeadMode(false);
+        setLineCommands(true);
+        refreshLines();
+    } else {
+        headButton_->setEnabled(false);
+        setHeadMode(true);
+        setLineCommands(false);
+        total_->setText(S("0"));
+        refreshLines();
+        partyEdit_->setEnabled(session_.mode() != LoadingMode::NewForParty);
+        (session_.mode() == LoadingMode::NewForParty ? numberEdit_ : partyEdit_)->setFocus();
+    }
+}
+
+void LoadingDocumentEditor::setHeadMode(bool headMode) {
+    const bool partyFixed = session_.mode() == LoadingMode::NewForParty;
+    partyEdit_->setEnabled(headMode && !partyFixed);
+    partyButton_->setEnabled(headMode && !partyFixed);
+    numberEdit_->setEnabled(headMode);
+    dateEdit_->setEnabled(headMode);
+    headOk_->setEnabled(headMode);
+    headCancel_->setEnabled(headMode);
+    expenses_->setEnabled(headMode);
+    taxable_->setEnabled(headMode);
+    total_->setEnabled(headMode);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{addDetail_, modifyLine_, deleteLine_, confirm_, cancelDoc_})
+        w->setEnabled(!headMode);
+    addRow_->setEnabled(!headMode);
+}
+
+void LoadingDocumentEditor::setLineCommands(bool on) {
+    confirm_->setEnabled(on);
+    modifyLine_->setEnabled(on);
+    deleteLine_->setEnabled(on);
+    addRow_->setEnabled(on);
+    if (on) {
+        grid_->setFocus();
+        if (grid_->rowCount() > 0 && grid_->currentRow() < 0) grid_->setCurrentCell(0, 0);
+    }
+}
+
+void LoadingDocumentEditor::setInlineEdit(bool on) {
+    inline_ = on;
+    grid_->setEnabled(!on);
+    for (int i = 0; i < 4; ++i) {
+        detail_[i]->setReadOnly(!on);
+        detail_[i]->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+    }
+    inEdit_->setVisible(on);
+    inlineOk_->setVisible(on);
+    inlineCancel_->setVisible(on);
+    if (on) {
+        detail_[0]->setFocus();
+        detail_[0]->selectAll();
+    }
+}
+
+void LoadingDocumentEditor::showHead() {
+    partyEdit_->setText(session_.field(S("C_CLIFOR")));
+    partyName_->setText(session_.partyName());
+    const QDate d = session_.head().isOpen() && !session_.head().isNull(S("D_DOCUMENTO"))
+                        ? session_.head().date(S("D_DOCUMENTO"))
+                        : QDate();
+    dateEdit_->setText(d.isValid() ? d.toString(kDateFormat) : QString());
+    numberEdit_->setText(session_.field(S("N_DOCUMENTO")));
+    const auto amountText = [this](const char* column) { return session_.amount(S(column)).toString(); };
+    exemptAmount_->setText(amountText("SPESE_NOIVA"));
+    taxedAmount_->setText(amountText("SPESE_IVA"));
+    stampDuty_->setText(amountText("BOLLI"));
+    exemptType_->setText(session_.field(S("TIP_SPESAN")));
+    taxedType_->setText(session_.field(S("TIP_SPESAI")));
+    exemptCode_->setText(session_.field(S("COD_IVAN")));
+    taxedCode_->setText(session_.field(S("COD_IVAI")));
+    taxedRate_->setText(session_.taxedRateText);
+    for (QWidget* w : exemptGroup_)
+        w->setEnabled(!session_.amount(S("SPESE_NOIVA")).isZero());
+    for (QWidget* w : taxedGroup_)
+        w->setEnabled(!session_.amount(S("SPESE_IVA")).isZero());
+    showTotals();
+}
+
+void LoadingDocumentEditor::showTotals() {
+    taxable_->setText(session_.amount(S("TOT_IMPONIBILE")).toString());
+    const Decimal total = session_.amount(S("TOT_FATTURA"));
+    total_->setText(total.isZero() && session_.inLines()
+                        ? FormatNumberIt(session_.linesTotal(), 15, 2).trimmed()
+                        : total.toString());
+    if (LiraRegime()) {
+        // Lire to euro at the fixed 1936.27.
+        const Decimal euro =
+            MultiplyRounded(2, S("E"), session_.linesTotal(),
+                            Decimal::divide(Decimal(1), Decimal::fromString(S("1936.27")), 15));
+        euroLabel_->setText(FormatNumberIt(euro, 15, 2));
+    }
+}
+
+// The boxes the operator typed into, to the head.
+void LoadingDocumentEditor::syncHead() {
+    if (session_.mode() != LoadingMode::NewForParty)
+        session_.setField(S("C_CLIFOR"), partyEdit_->text().trimmed());
+    const QString dateText = dateEdit_->text().trimmed();
+    const QDate d = QDate::fromString(dateText, kDateFormat);
+    session_.setField(S("D_DOCUMENTO"), dateText.size() < 10 || !d.isValid() ? QVariant() : QVariant(d));
+    session_.setField(S("N_DOCUMENTO"), numberEdit_->text().trimmed());
+    for (const auto& [box, column] :
+         {std::pair{exemptAmount_, "SPESE_NOIVA"}, std::pair{taxedAmount_, "SPESE_IVA"},
+          std::pair{stampDuty_, "BOLLI"}, std::pair{taxable_, "TOT_IMPONIBILE"},
+          std::pair{total_, "TOT_FATTURA"}}) {
+        if (const auto v = typed(box)) session_.setField(S(column), QVariant::fromValue(*v));
+    }
+    session_.setField(S("TIP_SPESAN"), exemptType_->text().trimmed());
+    session_.setField(S("TIP_SPESAI"), taxedType_->text().trimmed());
+    session_.taxedRateText = taxedRate_->text().trimmed();
+}
+
+void LoadingDocumentEditor::refreshLines() {
+    const int keep = currentLine();
+    const auto& lines = session_.lines();
+    grid_->setRowCount(static_cast<int>(lines.size()));
+    int current = lines.empty() ? -1 : 0;
+    for (int r = 0; r < static_cast<int>(lines.size()); ++r) {
+        for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c)
+            grid_->setItem(
+                r, c, new QTableWidgetItem(cellText(lines[static_cast<size_t>(r)], S(kColumns[c].first))));
+        if (lines[static_cast<size_t>(r)].integer(S("PROGRESSIVO")) == keep) current = r;
+    }
+    if (current >= 0) grid_->setCurrentCell(current, 0);
+    showCurrentLine();
+    showTotals();
+}
+
+int LoadingDocumentEditor::currentLine() const {
+    const int r = grid_->currentRow();
+    const auto& lines = session_.lines();
+    if (r < 0 || r >= static_cast<int>(lines.size())) return 0;
+    return static_cast<int>(lines[static_cast<size_t>(r)].integer(S("PROGRESSIVO")));
+}
+
+void LoadingDocumentEditor::showCurrentLine() {
+    const db::Row* row = session_.lineRow(currentLine());
+    for (int i = 0; i < 6; ++i)
+        detail_[i]->setText(row ? row->decimal(S(kDetail[i][0])).normalized().toString() : QString());
+}
+
+void LoadingDocumentEditor::focusBox(const QString& name) {
+    if (auto* w = findChild<QWidget*>(name)) w->setFocus();
+}
+
+// ---- head ----
+
+void LoadingDocumentEditor::pickParty() {
+    if (!hooks().pickParty || !partyEdit_->isEnabled()) return;
+    if (const auto c = hooks().pickParty(session_.isSupplierType(), this)) {
+        partyEdit_->setText(c->first.trimmed());
+        partyName_->setText(c->second.trimmed());
+        session_.setField(S("C_CLIFOR"), c->first.trimmed());
+        session_.setPartyName(c->second.trimmed());
+        dateEdit_->setFocus();
+    }
+}
+
+void LoadingDocumentEditor::partyLeft() {
+    statusBar_->clear();
+    QString code = partyEdit_->text().trimmed();
+    std::optional<QString> name;
+    try {
+        name = session_.isSupplierType() ? suppliers::GetRagioneSociale(dm_, code)
+                                         : customers::GetRagioneSociale(dm_, code);
+    } catch (const db::DbError&) {
+    }
+    partyName_->setText(name && !code.isEmpty() ? name->trimmed() : QString());
+}
+
+void LoadingDocumentEditor::HeadOk() {
+    headButton_->setEnabled(true);
+    syncHead();
+    const HeadCheck v = session_.ConfirmHead();
+    if (!v.ok) {
+        Messages::error(v.message);
+        if (v.focus.isEmpty()) {
+            // The stored document could not be taken over: the edit ends.
+            reject();
+            return;
+        }
+        focusBox(v.focus);
+        return;
+    }
+    partyName_->setText(session_.partyName());
+    showHead();
+    setHeadMode(false);
+    setLineCommands(true);
+    refreshLines();
+}
+
+void LoadingDocumentEditor::BackToHead() {
+    const QString err = session_.ReturnToHead();
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        return;
+    }
+    const QString name = partyName_->text();
+    showHead();
+    partyName_->setText(name);
+    session_.setPartyName(name);
+    setHeadMode(true);
+    setLineCommands(false);
+    refreshLines();
+    partyEdit_->setFocus();
+}
+
+// ---- expenses ----
+
+void LoadingDocumentEditor::exemptAmountLeft() {
+    const auto v = typed(exemptAmount_);
+    if (!v || *v < Decimal()) return;
+    session_.setField(S("SPESE_NOIVA"), QVariant::fromValue(*v));
+    for (QWidget* w : exemptGroup_)
+        w->setEnabled(!v->isZero());
+    if (v->isZero()) {
+        for (const char* c : {"TIP_SPESAN", "COD_IVAN"})
+            session_.setField(S(c), QString());
+        exemptType_->clear();
+        exemptTypeText_->clear();
+        exemptCode_->clear();
+    } else {
+        exemptType_->setFocus();
+    }
+}
+
+void LoadingDocumentEditor::taxedAmountLeft() {
+    const auto v = typed(taxedAmount_);
+    if (!v || *v < Decimal()) return;
+    session_.setField(S("SPESE_IVA"), QVariant::fromValue(*v));
+    for (QWidget* w : taxedGroup_)
+        w->setEnabled(!v->isZero());
+    if (v->isZero()) {
+        for (const char* c : {"TIP_SPESAI", "COD_IVAI"})
+            session_.setField(S(c), QString());
+        taxedType_->clear();
+        taxedTypeText_->clear();
+        taxedCode_->clear();
+    } else {
+        taxedType_->setFocus();
+    }
+}
+
+void LoadingDocumentEditor::expenseTypeLeft(bool exempt) {
+    statusBar_->clear();
+    QLineEdit* type = exempt ? exemptType_ : taxedType_;
+    const QString code = type->text().trimmed();
+    session_.setField(exempt ? S("TIP_SPESAN") : S("TIP_SPESAI"), code);
+    QString description;
+    if (!code.isEmpty())
+        GetGenericTableDescriptionByChar2(dm_, S("FABOLSPES"), code, session_.field(S("NAZIONALITA")),
+                                          description);
+    (exempt ? exemptTypeText_ : taxedTypeText_)->setText(description.trimmed());
+}
+
+void LoadingDocumentEditor::pickExpenseType(bool exempt) {
+    const auto c = ZoomGenericTableByChar2(S("FABOLSPES"),
+                                           exempt ? S("TIPOLOGIE SPESE NO IVA") : S("TIPOLOGIE SPESE IVA"),
+                                           session_.field(S("NAZIONALITA")), this);
+    if (!c) return;
+    (exempt ? exemptType_ : taxedType_)->setText(c->code.trimmed());
+    (exempt ? exemptTypeText_ : taxedTypeText_)->setText(c->description.trimmed());
+    session_.setField(exempt ? S("TIP_SPESAN") : S("TIP_SPESAI"), c->code.trimmed());
+}
+
+void LoadingDocumentEditor::pickExemptCode() {
+    if (const auto c = ZoomFctciVatCode(Decimal(), false, this)) {
+        exemptCode_->setText(c->code.trimmed());
+        session_.setField(S("COD_IVAN"), c->code.trimmed());
+    }
+}
+
+void LoadingDocumentEditor::pickTaxedCode(bool byRate) {
+    const auto rate = typed(taxedRate_);
+    const bool all = !byRate || taxedRate_->text().trimmed().isEmpty() || !rate;
+    if (const auto c = ZoomFctciVatCode(rate.value_or(Decimal()), all, this)) {
+        taxedCode_->setText(c->code.trimmed());
+        session_.setField(S("COD_IVAI"), c->code.trimmed());
+        if (all) taxedRate_->setText(c->rate.toString());
+        session_.taxedRateText = taxedRate_->text().trimmed();
+    }
+}
+
+void LoadingDocumentEditor::taxedRateLeft() {
+    statusBar_->clear();
+    session_.taxedRateText = taxedRate_->text().trimmed();
+    if (taxedRate_->text().trimmed().isEmpty()) {
+        pickTaxedCode(false);
+        return;
+    }
+    const auto rate = typed(taxedRate_);
+    if (!rate) return; // the head check tells
+    const QString code = taxedCode_->text().trimmed();
+    if (rate->isZero() || !code.isEmpty()) {
+        QString description;
+        if (!rate->isZero() && !FindVatCodeDescription(dm_, S("AL"), code, *rate, description)) {
+            Messages::error(S("Errore in decodifica aliquota Iva "));
+            taxedRate_->setFocus();
+        }
+        return;
+    }
+    int count = 0;
+    QString found;
+    QString description;
+    if (!FindVatCodeForRate(dm_, *rate, count, found, description)) return;
+    if (count == 0) {
+        Messages::error(S("Aliquota non esistente "));
+        taxedCode_->clear();
+        session_.setField(S("COD_IVAI"), QString());
+    } else if (count == 1) {
+        taxedCode_->setText(found.trimmed());
+        session_.setField(S("COD_IVAI"), found.trimmed());
+    } else {
+        pickTaxedCode(true);
+    }
+}
+
+// ---- lines ----
+
+void LoadingDocumentEditor::AddLine() {
+    if (!session_.inLines()) return;
+    if (session_.onlyFromOrders()) {
+        Messages::error(S("Carico solo da Ordini !"));
+        return;
+    }
+    if (session_.supplierLines()) {
+        if (!hooks().pickLink) return;
+        const QString supplier = session_.field(S("C_CLIFOR"));
+        const auto link = hooks().pickLink(supplier, this);
+        if (!link) return;
+        const auto edit = hooks().receiptLine ? hooks().receiptLine : EditReceiptLine;
+        const auto line = edit({supplier, link->first, link->second, session_.counterAccountWanted(),
+                                session_.type(), Decimal()},
+                               this);
+        if (line) {
+            const QString err = session_.AddReceiptLine(*line);
+            if (!err.isEmpty()) Messages::error(S("Errore in aggiunta dettaglio:") + err);
+        }
+    } else if (hooks().newLine) {
+        // Line after line until the operator cancels.
+        for (;;) {
+            const auto line = hooks().newLine(session_.lineHead(), BlankArticleLine(S(" ")), this);
+            if (!line) break;
+            const QString err = session_.AddLine(*line);
+            if (!err.isEmpty()) {
+                Messages::error(S("Errore in aggiunta dettaglio:") + err);
+                break;
+            }
+            refreshLines();
+        }
+    }
+    refreshLines();
+    if (grid_->rowCount() > 0) grid_->setCurrentCell(grid_->rowCount() - 1, 0);
+    grid_->setFocus();
+}
+
+void LoadingDocumentEditor::ModifyLine() {
+    if (!session_.inLines() || inline_) return;
+    const int number = currentLine();
+    const db::Row* found = session_.lineRow(number);
+    if (!found) return;
+    const db::Row row = *found;
+    if (!session_.isNewLine(number)) {
+        setInlineEdit(true);
+        return;
+    }
+    QString err;
+    const bool receipt = !session_.hasDocumenta() && session_.supplierLines();
+    if (receipt) {
+        const auto edit = hooks().receiptLine ? hooks().receiptLine : EditReceiptLine;
+        const auto line = edit({session_.field(S("C_CLIFOR")), row.text(S("CODARTFOR")).trimmed(),
+                                row.text(S("CODART")).trimmed(), session_.counterAccountWanted(),
+                                session_.type(), row.decimal(S("QTA"))},
+                               this);
+        if (line) {
+            err = session_.UpdateReceiptLine(number, *line);
+            if (!err.isEmpty()) Messages::error(S("Errore in modifica :") + err);
+        }
+    } else if (hooks().editLine) {
+        const auto line = hooks().editLine(session_.lineHead(), session_.LineFor(row), this);
+        if (line) {
+            err = session_.UpdateLine(number, *line);
+            if (!err.isEmpty()) Messages::error(S("Errore in aggiornamento :") + err);
+        }
+    }
+    refreshLines();
+}
+
+void LoadingDocumentEditor::DeleteLine() {
+    if (!session_.inLines()) return;
+    if (inline_) {
+        Messages::error(S("Annulla l'operazione in corso ! [X]"));
+        return;
+    }
+    const int number = currentLine();
+    if (number == 0) {
+        refreshLines();
+        return;
+    }
+    if (session_.isNewLine(number)) {
+        if (Messages::confirm(S("Conferma eliminazione riga ?"))) session_.DeleteNewLine(number);
+    } else if (Messages::confirm(S("Conferma cancellazione Riga ?"))) {
+        session_.DeletePostedLine(number);
+    }
+    refreshLines();
+}
+
+void LoadingDocumentEditor::InlineConfirm() {
+    if (!inline_) return;
+    std::optional<Decimal> v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i] = typed(detail_[i]);
+        if (!v[i]) {
+            Messages::error(S("Valore non valido: ") + detail_[i]->text());
+            detail_[i]->setFocus();
+            return;
+        }
+    }
+    const QString err = session_.UpdateLinePrice(currentLine(), *v[0], *v[1], *v[2], *v[3]);
+    if (!err.isEmpty()) {
+        Messages::error(S("Errore in aggiornamento :") + err);
+        return;
+    }
+    setInlineEdit(false);
+    refreshLines();
+    grid_->setFocus();
+}
+
+void LoadingDocumentEditor::InlineCancel() {
+    setInlineEdit(false);
+    showCurrentLine();
+    grid_->setFocus();
+}
+
+void LoadingDocumentEditor::ConfirmDocument() {
+    if (!session_.inLines() || inline_) return;
+    if (session_.Confirm()) accept();
+}
+
+// ---- closing and keys ----
+
+void LoadingDocumentEditor::reject() {
+    if (closing_) return;
+    if (session_.confirmed()) {
+        QDialog::reject();
+        return;
+    }
+    if (inline_) {
+        Messages::error(S("Variazione in corso, terminarla "));
+        return;
+    }
+    const LoadingMode mode = session_.mode();
+    if (mode == LoadingMode::New || mode == LoadingMode::NewForParty) {
+        if (!Messages::confirm(S("Annullare il documento ?"))) return;
+    } else if (mode == LoadingMode::Existing) {
+        const int added = session_.addedLines();
+        if (added <= 0) {
+            session_.Close();
+            QDialog::reject();
+            return;
+        }
+        if (!Messages::confirm(S("Attenzione ! le ultime ") + QString::number(added) +
+                               S(" righe inserite verranno annullate \r\nConferma  ?")))
+            return;
+    }
+    if (!session_.CancelDocument() && !Messages::confirm(S("Errore in annullamento.  Uscire comunque ?")))
+        return;
+    session_.Close();
+    closing_ = true;
+    QDialog::reject();
+}
+
+bool LoadingDocumentEditor::eventFilter(QObject* watched, QEvent* event) {
+    // The boxes with a list tell how to open it.
+    if (event->type() == QEvent::FocusIn) statusBar_->setText(kF2);
+    if (event->type() == QEvent::FocusOut) statusBar_->clear();
+    return QDialog::eventFilter(watched, event);
+}
+
+void LoadingDocumentEditor::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    reject();
+}
+
+void LoadingDocumentEditor::keyPressEvent(QKeyEvent* event) {
+    const bool plain = event->modifiers() == Qt::NoModifier;
+    if (plain && event->key() == Qt::Key_Insert) {
+        if (addRow_->isEnabled()) AddLine();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_F9) {
+        if (headButton_->isEnabled()) BackToHead();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_F2) {
+        if (partyEdit_->hasFocus())
+            pickParty();
+        else if (exemptType_->hasFocus())
+            pickExpenseType(true);
+        else if (taxedType_->hasFocus())
+            pickExpenseType(false);
+        else if (taxedRate_->hasFocus())
+            pickTaxedCode(true);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace quarvo

@@ -1,0 +1,161 @@
+#pragma once
+
+// The loading-document editor (TFDOCCOE, "Carico bolla componenti per produzione C/L"): the
+// head of a received document (party, date, the sender's number, expenses and totals for
+// invoice types), then its lines, added through the receipt-line editor on the supplier's
+// article links or through the document-line editor, changed, and deleted. A line posted by an
+// earlier confirmation changes only its price and discounts in the grid, and is deleted with
+// the reverse of its movement. "&Conferma" posts the movements of the new lines and saves;
+// closing otherwise removes what the edit added.
+
+#include "documents/DocumentLine.h"
+#include "warehouse/LoadingDocument.h"
+#include "warehouse/forms/ReceiptLineDialog.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+
+namespace quarvo {
+
+class DataModule;
+
+class LoadingDocumentEditor : public QDialog {
+public:
+    // What the editor reaches in other subsystems' forms (set when the program is put together).
+    struct Hooks {
+        // The party list: code and name.
+        std::function<std::optional<std::pair<QString, QString>>(bool supplier, QWidget* parent)> pickParty;
+        // One of the supplier's article links: supplier article code and article code.
+        std::function<std::optional<std::pair<QString, QString>>(const QString& supplier, QWidget* parent)>
+            pickLink;
+        // The document-line editor.
+        std::function<std::optional<DocumentLine>(const LineHead&, const DocumentLine&, QWidget*)> newLine;
+        std::function<std::optional<DocumentLine>(const LineHead&, const DocumentLine&, QWidget*)> editLine;
+        // The receipt-line editor (the program's own unless replaced).
+        std::function<std::optional<ReceiptLine>(const ReceiptLineRequest&, QWidget*)> receiptLine;
+    };
+    static void setHooks(Hooks hooks);
+    static Hooks& hooks();
+
+    explicit LoadingDocumentEditor(DataModule& dm, QWidget* parent = nullptr);
+    ~LoadingDocumentEditor() override;
+
+    // ---- entries: true when the document was confirmed ----
+    static bool NewDocument(const records::TFTIPDOCRecord& type, QWidget* parent = nullptr);
+    static bool NewDocumentOfDate(const records::TFTIPDOCRecord& type, const QDate& date,
+                                  QWidget* parent = nullptr);
+    static bool NewPartyDocument(const QString& party, const QString& partyName, const QDate& date,
+                                 const records::TFTIPDOCRecord& type, QWidget* parent = nullptr);
+    static bool EditDocument(const LoadingKey& key, QWidget* parent = nullptr);
+
+    // The first half of the entries: the editor prepared, not shown.
+    bool OpenNew(const records::TFTIPDOCRecord& type, LoadingMode mode, const QString& party = {},
+                 const QString& partyName = {}, const QDate& date = {});
+    bool OpenExisting(const LoadingKey& key);
+
+    LoadingDocumentSession& session() { return session_; }
+
+    // ---- commands ----
+    void HeadOk();          // "&Ok!"
+    void BackToHead();      // "&Testata ( F9 )"
+    void AddLine();         // "Aggiungi &Riga"
+    void ModifyLine();      // "&Modifica Riga "
+    void DeleteLine();      // "&Elimina Riga"
+    void ConfirmDocument(); // "&Conferma"
+    void InlineConfirm();   // "Conferma" of the in-grid edit
+    void InlineCancel();    // "Annulla" of the in-grid edit
+    bool inlineEditing() const { return inline_; }
+    // Closing without confirmation: the questions, then what the edit stored is removed.
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void prepareForm();
+    void setHeadMode(bool head);
+    void setLineCommands(bool on);
+    void setInlineEdit(bool on);
+    void showHead();
+    void syncHead();
+    void refreshLines();
+    void showCurrentLine();
+    int currentLine() const; // PROGRESSIVO of the grid's current row, 0 for none
+    void showTotals();
+    void pickParty();
+    void partyLeft();
+    void exemptAmountLeft();
+    void taxedAmountLeft();
+    void expenseTypeLeft(bool exempt);
+    void pickExpenseType(bool exempt);
+    void pickExemptCode();
+    void pickTaxedCode(bool byRate);
+    void taxedRateLeft();
+    void focusBox(const QString& name);
+
+    DataModule& dm_;
+    LoadingDocumentSession session_;
+    bool inline_ = false;
+    bool closing_ = false;
+
+    QLabel* partyLabel_;
+    QLineEdit* partyEdit_;
+    QPushButton* partyButton_;
+    QLineEdit* partyName_;
+    QLineEdit* dateEdit_;
+    QLineEdit* numberEdit_;
+    QPushButton* headOk_;
+    QPushButton* headCancel_;
+    QPushButton* headButton_;
+    QGroupBox* expenses_;
+    QLineEdit* exemptAmount_;
+    QLineEdit* exemptType_;
+    QLineEdit* exemptTypeText_;
+    QLineEdit* exemptCode_;
+    QLineEdit* exemptRate_;
+    QLineEdit* taxedAmount_;
+    QLineEdit* taxedType_;
+    QLineEdit* taxedTypeText_;
+    QLineEdit* taxedRate_;
+    QLineEdit* taxedCode_;
+    QLineEdit* stampDuty_;
+    QList<QWidget*> exemptGroup_;
+    QList<QWidget*> taxedGroup_;
+    QTableWidget* grid_;
+    QLineEdit* detail_[6]; // list price, three discounts, amount, quantity
+    QLabel* inEdit_;
+    QPushButton* inlineOk_;
+    QPushButton* inlineCancel_;
+    QPushButton* confirm_;
+    QPushButton* cancelDoc_;
+    QPushButton* deleteLine_;
+    QPushButton* modifyLine_;
+    QToolButton* addDetail_;
+    QAction* fromOrders_;
+    QAction* addRow_;
+    QAction* fromTerminal_;
+    QLabel* taxableLabel_;
+    QLineEdit* taxable_;
+    QLineEdit* total_;
+    QLabel* euroLabel_;
+    QLineEdit* statusBar_;
+};
+
+// The main window's command of a loading-document type: a new document of that type, again
+// after each confirmed one.
+bool NewLoadingDocument(const QString& code, QWidget* parent = nullptr);
+
+} // namespace quarvo

@@ -1,0 +1,316 @@
+#include "warehouse/forms/ReceiptLineDialog.h"
+
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/data/Lookups.h"
+#include "app/db/DbError.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "app/util/NumberInput.h"
+#include "articles/ArticleServices.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+ReceiptLineDialog::AccountPicker& accountPicker() {
+    static ReceiptLineDialog::AccountPicker picker;
+    return picker;
+}
+
+QLineEdit* box(QWidget* parent, const char* name, bool readOnly) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(S(name));
+    e->setReadOnly(readOnly);
+    if (readOnly) e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+// A typed number; an empty box is 0.
+std::optional<Decimal> number(const QLineEdit* e) {
+    const QString t = e->text().trimmed();
+    if (t.isEmpty()) return Decimal();
+    return ParseTypedNumber(t);
+}
+
+} // namespace
+
+void ReceiptLineDialog::setAccountPicker(AccountPicker picker) {
+    accountPicker() = std::move(picker);
+}
+
+ReceiptLineDialog::ReceiptLineDialog(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), link_(dm) {
+    setObjectName(S("FCARFO"));
+    setWindowTitle(S("Inserimento/Modifica carico da fornitore"));
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    layout->addLayout(grid);
+    int r = 0;
+    const auto row = [&](const char* caption, std::initializer_list<QWidget*> widgets) {
+        grid->addWidget(new QLabel(S(caption), this), r, 0);
+        int c = 1;
+        for (QWidget* w : widgets)
+            grid->addWidget(w, r, c++);
+        ++r;
+    };
+    supplierArticleEdit_ = box(this, "Dbedit2", true);
+    articleEdit_ = box(this, "DBEdit3", true);
+    descriptionEdit_ = box(this, "EDescart", true);
+    extendedEdit_ = new QPlainTextEdit(this);
+    extendedEdit_->setObjectName(S("MDescEstesa"));
+    extendedEdit_->setReadOnly(true);
+    extendedEdit_->setFocusPolicy(Qt::NoFocus);
+    extendedEdit_->setMaximumHeight(60);
+    qtyEdit_ = box(this, "EQta", false);
+    unitEdit_ = box(this, "EumAcq", true);
+    techQtyEdit_ = box(this, "EdQtaTec", true);
+    techUnitEdit_ = box(this, "EumTec", true);
+    listEdit_ = box(this, "DBedit4", false);
+    discountEdits_[0] = box(this, "DBEdit5", false);
+    discountEdits_[1] = box(this, "DBedit6", false);
+    discountEdits_[2] = box(this, "Dbedit7", false);
+    vatCodeEdit_ = box(this, "EditIva", false);
+    vatTextEdit_ = box(this, "EValIva", true);
+    vatRateEdit_ = box(this, "cxAliquota", true);
+    unitPriceEdit_ = box(this, "EImpUni", true);
+    amountEdit_ = box(this, "EImporto", true);
+    row("Codice articolo fornitore", {supplierArticleEdit_});
+    row("Codice articolo", {articleEdit_});
+    row("Descrizione sintetica", {descriptionEdit_});
+    grid->addWidget(new QLabel(S("Descrzione Estesa"), this), r, 0);
+    grid->addWidget(extendedEdit_, r++, 1, 1, 3);
+    row("Qta Acq", {qtyEdit_, new QLabel(S("Um.Acq"), this), unitEdit_});
+    row("Qta Tec", {techQtyEdit_, new QLabel(S("Um.Tec"), this), techUnitEdit_});
+    row("Listino netto", {listEdit_});
+    row("Sconto 1", {discountEdits_[0]});
+    row("Sconto 2", {discountEdits_[1]});
+    row("Sconto 3", {discountEdits_[2]});
+    row("Cod.Iva", {vatCodeEdit_, vatTextEdit_});
+    row("Aliq.", {vatRateEdit_});
+    row("Importo uni.", {unitPriceEdit_});
+    row("Importo", {amountEdit_});
+
+    counterPanel_ = new QGroupBox(S("Codice Contropartita"), this);
+    counterPanel_->setObjectName(S("PanContropartita"));
+    auto* counter = new QHBoxLayout(counterPanel_);
+    counterEdit_ = box(counterPanel_, "cxContropartita", false);
+    counterTextEdit_ = box(counterPanel_, "cxDescriContropartita", true);
+    auto* counterPick = new QPushButton(S("..."), counterPanel_);
+    counterPick->setObjectName(S("btnContropartita"));
+    counterPick->setFocusPolicy(Qt::NoFocus);
+    counter->addWidget(counterEdit_);
+    counter->addWidget(counterPick);
+    counter->addWidget(counterTextEdit_, 1);
+    layout->addWidget(counterPanel_);
+    connect(counterPick, &QPushButton::clicked, this, [this] { pickCounterAccount(); });
+    connect(counterEdit_, &QLineEdit::editingFinished, this, [this] { refreshCounterAccountText(); });
+    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), counterEdit_, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(f2, &QShortcut::activated, this, [this] { pickCounterAccount(); });
+
+    auto* buttons = new QHBoxLayout;
+    confirmButton_ = new QPushButton(S("&Conferma"), this);
+    confirmButton_->setObjectName(S("BBConferma"));
+    confirmButton_->setDefault(true);
+    cancelButton_ = new QPushButton(S("&Annulla (ALT-F4)"), this);
+    cancelButton_->setObjectName(S("BBAnnulla"));
+    buttons->addStretch();
+    buttons->addWidget(confirmButton_);
+    buttons->addWidget(cancelButton_);
+    layout->addLayout(buttons);
+    connect(confirmButton_, &QPushButton::clicked, this, [this] { accept(); });
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { reject(); });
+    auto* ins = new QShortcut(QKeySequence(Qt::Key_Insert), this);
+    connect(ins, &QShortcut::activated, this, [this] {
+        confirmButton_->setFocus();
+        accept();
+    });
+
+    for (QLineEdit* e : {qtyEdit_, vatCodeEdit_})
+        connect(e, &QLineEdit::textChanged, this, [this] { Recalculate(); });
+    for (QLineEdit* e : {listEdit_, discountEdits_[0], discountEdits_[1], discountEdits_[2]})
+        connect(e, &QLineEdit::editingFinished, this, [this] { Recalculate(); });
+}
+
+bool ReceiptLineDialog::Open(const ReceiptLineRequest& request) {
+    request_ = request;
+    result_ = ReceiptLine();
+    extended_.clear();
+    extendedEdit_->clear();
+    if (!link_.Open(request.supplier, request.supplierArticle, request.article, Clock::now())) {
+        Messages::error(S("Riga non disponibile !"));
+        return false;
+    }
+    const records::TFART1Record& l = link_.link();
+    supplierArticleEdit_->setText(l.CODARTFOR.trimmed());
+    articleEdit_->setText(l.CODART.trimmed());
+    listEdit_->setText(l.ULTIMO_LIST_NETTO.toString());
+    discountEdits_[0]->setText(l.ULTIMO_SCONTO_P1.toString());
+    discountEdits_[1]->setText(l.ULTIMO_SCONTO_P2.toString());
+    discountEdits_[2]->setText(l.ULTIMO_SCONTO_P3.toString());
+    std::optional<records::TFART2Record> article;
+    try {
+        article = GetArticolo(dm_, l.CODART);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    }
+    const records::TFART2Record a = article.value_or(records::TFART2Record());
+    descriptionEdit_->setText(a.DESCART.trimmed());
+    extended_ = a.DESCR_ESTESA;
+    extendedEdit_->setPlainText(a.DESCR_ESTESA);
+    unit_ = a.UMACQ.trimmed();
+    unitEdit_->setText(unit_);
+    techUnitEdit_->setText(a.UMTEC.trimmed());
+    factor_ = a.CNVACQTEC;
+    vatCodeEdit_->setText(a.COD_IVA.trimmed());
+    counterShown_ = request.counterAccountWanted;
+    counterPanel_->setVisible(counterShown_);
+    if (counterShown_) proposeCounterAccount(a);
+    qtyEdit_->setText(request.quantity.toString());
+    Recalculate();
+    qtyEdit_->setFocus();
+    qtyEdit_->selectAll();
+    return true;
+}
+
+void ReceiptLineDialog::Recalculate() {
+    Decimal rate;
+    QString description;
+    if (GetVatRate(dm_, vatCodeEdit_->text().trimmed(), rate, description)) {
+        vatRateEdit_->setText(rate.toString());
+        vatTextEdit_->setText(description.trimmed());
+    }
+    const auto qty = number(qtyEdit_);
+    if (!qty) {
+        Messages::error(S("Errore Conversione Qta Acquisto"));
+        techQtyEdit_->setText(S("0.0"));
+        return;
+    }
+    techQtyEdit_->setText(TechnicalQuantity(*qty, factor_).toString());
+    const auto list = number(listEdit_);
+    const auto d1 = number(discountEdits_[0]);
+    const auto d2 = number(discountEdits_[1]);
+    const auto d3 = number(discountEdits_[2]);
+    if (!list || !d1 || !d2 || !d3) return;
+    const ReceiptFigures f = ComputeReceiptFigures(dm_, *qty, *list, *d1, *d2, *d3);
+    const int decimals = CurrencyService(dm_).GetDecimals(ValutaDitta(), S("U"));
+    unitPriceEdit_->setText(f.unit.toString(decimals));
+    amountEdit_->setText(f.amount.toString(decimals));
+}
+
+void ReceiptLineDialog::proposeCounterAccount(const records::TFART2Record& article) {
+    counterEdit_->setText(S("0"));
+    counterEdit_->setReadOnly(false);
+    qint64 account = 0;
+    const bool national = IsNationalCliFor(dm_, request_.type, request_.supplier);
+    if (GetArticleCounterAccount(dm_, national, request_.type, article, account) && account != 0) {
+        counterEdit_->setText(QString::number(account));
+        counterEdit_->setReadOnly(true);
+    }
+    refreshCounterAccountText();
+}
+
+void ReceiptLineDialog::refreshCounterAccountText() {
+    QString description;
+    bool ok = false;
+    const qint64 account = counterEdit_->text().trimmed().toLongLong(&ok);
+    if (ok && account != 0)
+        FindChartAccountDescription(dm_, account, S("00"), S("@@"), S("CH"), QString(), description);
+    counterTextEdit_->setText(description.trimmed());
+}
+
+void ReceiptLineDialog::pickCounterAccount() {
+    if (counterEdit_->isReadOnly() || !accountPicker()) return;
+    if (const auto c = accountPicker()(this)) {
+        counterEdit_->setText(QString::number(c->first));
+        counterTextEdit_->setText(c->second.trimmed());
+    }
+}
+
+void ReceiptLineDialog::accept() {
+    qint64 account = 0;
+    if (counterShown_) {
+        bool ok = false;
+        account = counterEdit_->text().trimmed().toLongLong(&ok);
+        if (!ok) {
+            Messages::error(S("Errore in conversione Contropartita"));
+            counterEdit_->setFocus();
+            return;
+        }
+        if (account == 0) {
+            Messages::error(S("Contropartita non settata"));
+            counterEdit_->setFocus();
+            return;
+        }
+    }
+    Recalculate();
+    const auto qty = number(qtyEdit_);
+    if (qtyEdit_->text().trimmed().isEmpty() || !qty || *qty <= Decimal()) {
+        Messages::error(S("Quantita' errata !"));
+        qtyEdit_->setFocus();
+        return;
+    }
+    const auto list = number(listEdit_);
+    const auto d1 = number(discountEdits_[0]);
+    const auto d2 = number(discountEdits_[1]);
+    const auto d3 = number(discountEdits_[2]);
+    if (!list || !d1 || !d2 || !d3) {
+        Messages::error(S("Valore non valido"));
+        listEdit_->setFocus();
+        return;
+    }
+    CurrencyService currency(dm_);
+    const ReceiptFigures f = ComputeReceiptFigures(dm_, *qty, *list, *d1, *d2, *d3);
+    result_ = ReceiptLine();
+    result_.codArtFor = link_.link().CODARTFOR.trimmed();
+    result_.codArt = link_.link().CODART.trimmed();
+    result_.descArt = descriptionEdit_->text();
+    result_.descrEstesa = extended_;
+    result_.unMisura = unit_;
+    result_.codIva = vatCodeEdit_->text().trimmed();
+    result_.qta = *qty;
+    result_.listNetto = currency.RoundCurrency(ValutaDitta(), S("U"), *list);
+    result_.sconto1 = *d1;
+    result_.sconto2 = *d2;
+    result_.sconto3 = *d3;
+    result_.importo = currency.RoundCurrency(ValutaDitta(), S("U"), f.amount);
+    Decimal rate;
+    QString description;
+    if (GetVatRate(dm_, result_.codIva, rate, description)) result_.iva = rate;
+    result_.contropartita = account;
+    const QString err = link_.Save(*list, *d1, *d2, *d3, f.unit);
+    if (!err.isEmpty()) {
+        Messages::error(S("Errore in aggiornamento !"));
+        QDialog::reject();
+        return;
+    }
+    QDialog::accept();
+}
+
+void ReceiptLineDialog::reject() {
+    link_.Cancel();
+    QDialog::reject();
+}
+
+std::optional<ReceiptLine> EditReceiptLine(const ReceiptLineRequest& request, QWidget* parent) {
+    ReceiptLineDialog dialog(DM1(), parent);
+    if (!dialog.Open(request)) return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.result();
+}
+
+} // namespace quarvo

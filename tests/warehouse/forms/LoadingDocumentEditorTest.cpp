@@ -1,0 +1,253 @@
+// The loading-document editor as an operator reaches it on a database the program has just
+// made: Magazzino > Carico > Da fornitore, a supplier's delivery note with two lines entered on
+// the supplier's article links, then cancelled; and the editor's own refusals.
+#include "warehouse/forms/LoadingDocumentEditor.h"
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/db/SchemaRunner.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/shell/FirmData.h"
+#include "app/shell/forms/FirmDataDialog.h"
+#include "app/shell/forms/MainWindow.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "articles/forms/SupplierArticleLinkList.h"
+#include "documents/DocumentTypes.h"
+#include "program/forms/ProgramAssembly.h"
+#include "warehouse/forms/OpenDocumentPicker.h"
+
+#include "support/FormDriver.h"
+#include "support/TestDatabase.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quarvo::test {
+namespace {
+
+const QDate Today(2024, 3, 15);
+
+class LoadingEditorRoad : public DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        Clock::setFixed(QDateTime(Today, QTime(10, 30)));
+        for (const char* name : {"STABI_TABMAG_main.sql", "FTIPDOC_loading_types.sql"}) {
+            QFile script(sourceSchemaDir() + QStringLiteral("/firststart/") + QLatin1String(name));
+            ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << name;
+            for (const QString& statement : db::splitSqlScript(QString::fromUtf8(script.readAll())))
+                tdb->exec(statement);
+        }
+        // The supplier with two article links, as their cards write them.
+        tdb->exec(
+            QStringLiteral("insert into FANAF (C_CLIFOR, RAGIONESOCIALE) values ('F001', 'ROSSI SRL')"));
+        tdb->exec(QStringLiteral("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) "
+                                 "values (1, 'F001', '10')"));
+        for (const char* code : {"VITE", "DADO"})
+            tdb->exec(QStringLiteral(
+                          "insert into FART2 (CODART, DESCART, UMACQ, CNVACQTEC) values (?, ?, 'PZ', 1)"),
+                      {QString::fromLatin1(code), QString::fromLatin1(code)});
+        tdb->exec(QStringLiteral(
+            "insert into FART1 (CODFOR, CODARTFOR, CODART, ULTIMO_LIST_NETTO, ULTIMO_SCONTO_P1, "
+            "ULTIMO_SCONTO_P2, ULTIMO_SCONTO_P3) values ('F001', 'RD-2', 'DADO', 2, 0, 0, 0)"));
+        tdb->exec(QStringLiteral(
+            "insert into FART1 (CODFOR, CODARTFOR, CODART, ULTIMO_LIST_NETTO, ULTIMO_SCONTO_P1, "
+            "ULTIMO_SCONTO_P2, ULTIMO_SCONTO_P3) values ('F001', 'RV-1', 'VITE', 10, 10, 5, 0)"));
+        DittaRec() = TFDITTRecord();
+        w = std::make_unique<MainWindow>();
+        RegisterFirmDataForm(*w);
+        AssembleCommands(*w);
+        w->show();
+        QCoreApplication::processEvents();
+        w->FinishStartUp();
+        QCoreApplication::processEvents();
+        CompanyCurrency().ValutaDitta = QStringLiteral("EU");
+        CompanyCurrency().CurrencyInitialised = true;
+        Messages::clear();
+    }
+    void TearDown() override {
+        w->forceClose();
+        w.reset();
+        MainWindow::setFirmDataFormHook({});
+        CompanyCurrency() = CompanyCurrencyValues();
+        DataModuleTest::TearDown();
+    }
+    int count(const char* table) {
+        return static_cast<int>(
+            tdb->query(QStringLiteral("select count(*) as N from ") + QLatin1String(table))
+                .front()
+                .integer(QStringLiteral("N")));
+    }
+    // One line: the link picked on row `row` of the supplier's links, its quantity typed.
+    static void expectLine(int row, const char* qty) {
+        whenModal<SupplierArticleLinkList>([row](SupplierArticleLinkList* l) {
+            l->grid()->setCurrentRow(row);
+            QTest::keyClick(l->grid()->view(), Qt::Key_Return);
+        });
+        whenModalNamed(QStringLiteral("FCARFO"), [qty](QDialog* d) {
+            auto* q = part<QLineEdit>(d, "EQta");
+            q->selectAll();
+            QTest::keyClicks(q, QString::fromLatin1(qty));
+            part<QPushButton>(d, "BBConferma")->click();
+        });
+    }
+    std::unique_ptr<MainWindow> w;
+};
+
+TEST_F(LoadingEditorRoad, ASupplierLoadWithTwoLinesIsCancelledAndNothingStays) {
+    QAction* item = w->findChild<QAction*>(QStringLiteral("Doc_Dafornitore1_BCF"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    EXPECT_TRUE(item->text().startsWith(QStringLiteral("Bolla di carico "))) << item->text().toStdString();
+    bool seen = false;
+    whenModalNamed(QStringLiteral("FDOCCOE"), [this, &seen](QDialog* d) {
+        auto* editor = dynamic_cast<LoadingDocumentEditor*>(d);
+        ASSERT_NE(editor, nullptr);
+        auto* party = part<QLineEdit>(d, "editc_clifor");
+        party->selectAll();
+        QTest::keyClicks(party, QStringLiteral("F001"));
+        QTest::keyClicks(part<QLineEdit>(d, "EditN_Documento"), QStringLiteral("DDT 77"));
+        part<QPushButton>(d, "BTtestataok")->click();
+        ASSERT_TRUE(editor->session().inLines()) << Messages::lastText().toStdString();
+        EXPECT_EQ(part<QLineEdit>(d, "EDescC_Clifor")->text(), QStringLiteral("ROSSI SRL"));
+        expectLine(1, "3"); // RV-1: 10 less 10% and 5%, 8.55 each
+        editor->AddLine();
+        expectLine(0, "10");
+        editor->AddLine();
+        const auto& lines = editor->session().lines();
+        ASSERT_EQ(lines.size(), 2u) << Messages::lastText().toStdString();
+        EXPECT_EQ(lines[0].decimal(QStringLiteral("IMPORTO")), Decimal::fromString(QStringLiteral("25.65")));
+        EXPECT_EQ(lines[1].text(QStringLiteral("CODARTFOR")).trimmed(), QStringLiteral("RD-2"));
+        EXPECT_EQ(count("FDETT"), 0) << "the lines wait in the edit's transaction";
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        part<QPushButton>(d, "BBAnnulla2")->click();
+        EXPECT_EQ(Messages::lastText(), QStringLiteral("Annullare il documento ?"));
+        seen = true;
+    });
+    item->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(dm->InTransaction());
+    EXPECT_EQ(count("FTEST"), 0);
+    EXPECT_EQ(count("FDETT"), 0);
+    EXPECT_EQ(count("FMOVI"), 0);
+    // The links keep their last conditions: the cancel took back what the lines wrote on them.
+    EXPECT_EQ(tdb->query(QStringLiteral("select 1 from FART1 where ULTIMO_ACQUISTO is not null")).size(), 0u);
+}
+
+TEST_F(LoadingEditorRoad, OrderOnlyTypesRefuseLinesAndAGivenPartyStaysFixed) {
+    tdb->exec(QStringLiteral(
+        "insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOFORM, MENU, CF, MOVIMAG, CAUSALE, NIM, "
+        "DOCUMENTATO, FATTURA) values ('EFA', 'CARICO DA ORDINE', 'COE', 'BE', 'F', 'S', 'ACQ', "
+        "'1', 'N', 'N')"));
+    {
+        LoadingDocumentEditor editor(*dm);
+        ASSERT_TRUE(editor.OpenNew(*GetTipoDoc(*dm, QStringLiteral("EFA")), LoadingMode::New));
+        part<QLineEdit>(&editor, "editc_clifor")->setText(QStringLiteral("F001"));
+        part<QLineEdit>(&editor, "EditN_Documento")->setText(QStringLiteral("B1"));
+        editor.HeadOk();
+        ASSERT_TRUE(editor.session().inLines());
+        editor.AddLine();
+        EXPECT_EQ(Messages::lastText(), QStringLiteral("Carico solo da Ordini !"));
+        EXPECT_TRUE(editor.session().lines().empty());
+        editor.session().Close();
+    }
+    LoadingDocumentEditor editor(*dm);
+    ASSERT_TRUE(editor.OpenNew(*GetTipoDoc(*dm, QStringLiteral("BCF")), LoadingMode::NewForParty,
+                               QStringLiteral("F001"), QStringLiteral("ROSSI SRL"), QDate(2024, 2, 1)));
+    EXPECT_FALSE(part<QLineEdit>(&editor, "editc_clifor")->isEnabled());
+    EXPECT_EQ(part<QLineEdit>(&editor, "editc_clifor")->text(), QStringLiteral("F001"));
+    EXPECT_EQ(part<QLineEdit>(&editor, "EditD_Documento")->text(), QStringLiteral("01/02/2024"));
+    // A date typed short is refused.
+    auto* date = part<QLineEdit>(&editor, "EditD_Documento");
+    date->setText(QStringLiteral("01/02/24"));
+    part<QLineEdit>(&editor, "EditN_Documento")->setText(QStringLiteral("B2"));
+    editor.HeadOk();
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("Data documento errata !"));
+    EXPECT_FALSE(editor.session().inLines());
+    editor.session().Close();
+}
+
+TEST_F(LoadingEditorRoad, LinesFromTheLineEditorRunOnUntilCancelledAndLireShowInEuro) {
+    // A customer's load of components: its lines come from the document-line editor.
+    tdb->exec(QStringLiteral(
+        "insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOFORM, MENU, CF, MOVIMAG, CAUSALE, NIM, "
+        "DOCUMENTATO, FATTURA) values ('BCL', 'CARICO DA CLIENTE', 'COE', 'BE', 'C', 'S', 'ACQ', "
+        "'0', 'N', 'N')"));
+    tdb->exec(QStringLiteral("insert into FANAC (C_CLIFOR, RAGIONESOCIALE) values ('C001', 'BIANCHI SPA')"));
+    CompanyCurrency().ValutaDitta = QStringLiteral("LT");
+    LoadingDocumentEditor::Hooks saved = LoadingDocumentEditor::hooks();
+    int asked = 0;
+    LoadingDocumentEditor::hooks().newLine = [&asked](const LineHead& head, const DocumentLine& blank,
+                                                      QWidget*) -> std::optional<DocumentLine> {
+        EXPECT_EQ(head.party, QStringLiteral("C001"));
+        EXPECT_TRUE(blank.IsArticolo);
+        if (++asked > 3) return std::nullopt; // the fourth is cancelled
+        DocumentLine l = blank;
+        l.CodArt = QStringLiteral("VITE");
+        l.DescArt = QStringLiteral("VITE");
+        l.Qta = Decimal(1);
+        l.ListNetto = l.Importo = Decimal(asked == 1 ? 193627 : 0);
+        return l;
+    };
+    LoadingDocumentEditor editor(*dm);
+    ASSERT_TRUE(editor.OpenNew(*GetTipoDoc(*dm, QStringLiteral("BCL")), LoadingMode::New));
+    EXPECT_EQ(part<QLabel>(&editor, "lblParty")->text(), QStringLiteral("Cliente"));
+    part<QLineEdit>(&editor, "editc_clifor")->setText(QStringLiteral("C001"));
+    part<QLineEdit>(&editor, "EditN_Documento")->setText(QStringLiteral("7"));
+    editor.HeadOk();
+    ASSERT_TRUE(editor.session().inLines()) << Messages::lastText().toStdString();
+    editor.AddLine();
+    EXPECT_EQ(asked, 4);
+    ASSERT_EQ(editor.session().lines().size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(editor.session().lines()[static_cast<size_t>(i)].integer(QStringLiteral("PROGRESSIVO")),
+                  i + 1);
+    EXPECT_EQ(part<QLabel>(&editor, "lblEuro")->text().trimmed(), QStringLiteral("100,00"));
+    LoadingDocumentEditor::setHooks(saved);
+    editor.session().Close();
+}
+
+class OpenDocumentPickerTest : public DataModuleTest {};
+
+TEST_F(OpenDocumentPickerTest, TickedRowsAreChosenAndAChangedQuantityIsRepriced) {
+    CompanyCurrency().ValutaDitta = QStringLiteral("EU");
+    CompanyCurrency().CurrencyInitialised = true;
+    for (int line : {1, 2})
+        tdb->exec(
+            QStringLiteral(
+                "insert into FDOCAP (TRANSNUM, TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, "
+                "PROGRESSIVO, CODART, DESCART, QTARICH, QTA, LIST_NETTO, SCONTO_P1, SCONTO_P2, "
+                "SCONTO_P3, IMPORTO, SELEZIONA, SALDOFORZATO, CARICATO) values (7, 'OFO', 'F001', "
+                "'2024-03-01', 'ORD-1', 'N', ?, 'VITE', 'VITE M6', 6, 6, 10, 50, 0, 0, 30, 'S', 'N', 0)"),
+            {line});
+    OpenDocumentPicker picker(*dm, 7, QStringLiteral("ordini"), QStringLiteral("ROSSI SRL"));
+    EXPECT_EQ(picker.windowTitle(), QStringLiteral("Selezione ordini di:ROSSI SRL"));
+    auto* rows = part<QTableWidget>(&picker, "DBGrid2");
+    ASSERT_EQ(rows->rowCount(), 2);
+    rows->setCurrentCell(1, 0);
+    QTest::keyClick(rows, Qt::Key_Space);
+    EXPECT_FALSE(rows->item(1, 0)->data(Qt::UserRole).toBool());
+    rows->setCurrentCell(0, 0);
+    auto* qty = part<QLineEdit>(&picker, "eQta");
+    qty->setText(QStringLiteral("4"));
+    picker.saveValues();
+    EXPECT_EQ(part<QLineEdit>(&picker, "eImporto")->text(), QStringLiteral("20"));
+    picker.accept();
+    ASSERT_TRUE(picker.chosen().has_value());
+    EXPECT_EQ(picker.chosen()->number, QStringLiteral("ORD-1"));
+    CompanyCurrency() = CompanyCurrencyValues();
+}
+
+} // namespace
+} // namespace quarvo::test
