@@ -51,17 +51,19 @@ int main(int argc, char** argv) {
     d.attach(p);
     {
         auto tx = d.begin();
-        d.execute(*tx, QStringLiteral(
-                           "execute block as declare i int = 0; begin while (i < %1) do begin "
-                           "insert into FMOVI (DM_TRANSAZIONE, DM_SEQUENZA, DM_SEQ_CAUSALE, DM_CODICE_CAUSALE,"
-                           " DM_CODICE_MOV, DM_CODICE_ART, DM_CODICE_MAG, DM_TIPOMAG, DM_CODICE_CLIFOR, DM_TIPO_DOC,"
-                           " DM_NUM_DOC, DM_DATA_DOC, DM_DATA_REG, DM_QTA) values (:i + 1, 1, 1,"
-                           " iif(mod(:i, 2) = 0, 'IRP', 'IRN'), iif(mod(:i, 2) = 0, 'CAR', 'SCA'), 'VITE',"
-                           " iif(mod(:i, 3) = 0, 'SEDE2', 'GF-CMP'), 'I', 'GF-CMP', 'IVR', :i,"
-                           " dateadd(mod(:i, 3650) day to date '2020-01-01'),"
-                           " dateadd(mod(:i, 3650) day to date '2020-01-01'), iif(mod(:i, 2) = 0, 5, -3)); "
-                           "i = i + 1; end end")
-                           .arg(n));
+        d.execute(
+            *tx,
+            QStringLiteral(
+                "execute block as declare i int = 0; begin while (i < %1) do begin "
+                "insert into FMOVI (DM_TRANSAZIONE, DM_SEQUENZA, DM_SEQ_CAUSALE, DM_CODICE_CAUSALE,"
+                " DM_CODICE_MOV, DM_CODICE_ART, DM_CODICE_MAG, DM_TIPOMAG, DM_CODICE_CLIFOR, DM_TIPO_DOC,"
+                " DM_NUM_DOC, DM_DATA_DOC, DM_DATA_REG, DM_QTA) values (:i + 1, 1, 1,"
+                " iif(mod(:i, 2) = 0, 'IRP', 'IRN'), iif(mod(:i, 2) = 0, 'CAR', 'SCA'), 'VITE',"
+                " iif(mod(:i, 3) = 0, 'SEDE2', 'GF-CMP'), 'I', 'GF-CMP', 'IVR', :i,"
+                " dateadd(mod(:i, 3650) day to date '2020-01-01'),"
+                " dateadd(mod(:i, 3650) day to date '2020-01-01'), iif(mod(:i, 2) = 0, 5, -3)); "
+                "i = i + 1; end end")
+                .arg(n));
         tx->commit();
     }
 
@@ -80,7 +82,8 @@ int main(int argc, char** argv) {
         });
         chunk = m.chunkSize();
         std::printf("    view: first screen of %d rows, balance on the last %s, 1 statement\n", rows,
-                    rows ? qPrintable(m.row(rows - 1).decimal(QStringLiteral("DM_QTA_SCALARE")).toString()) : "-");
+                    rows ? qPrintable(m.row(rows - 1).decimal(QStringLiteral("DM_QTA_SCALARE")).toString())
+                         : "-");
         m.close();
         return ms;
     };
@@ -91,7 +94,8 @@ int main(int argc, char** argv) {
         std::vector<std::vector<QVariant>> rows;
         const double ms = timeMs([&] {
             ITransaction* tr = bare.begin(true);
-            IStatement* st = bare.att->prepare(&bare.status, tr, 0, kBareSql, 3, IStatement::PREPARE_PREFETCH_METADATA);
+            IStatement* st =
+                bare.att->prepare(&bare.status, tr, 0, kBareSql, 3, IStatement::PREPARE_PREFETCH_METADATA);
             IMessageMetadata* out = st->getOutputMetadata(&bare.status);
             const unsigned count = out->getCount(&bare.status);
             struct Col {
@@ -105,7 +109,8 @@ int main(int argc, char** argv) {
                                 -out->getScale(&bare.status, i)});
             std::vector<unsigned char> buf(out->getMessageLength(&bare.status));
             IResultSet* rs = st->openCursor(&bare.status, tr, nullptr, nullptr, out, 0);
-            while (static_cast<int>(rows.size()) < chunk && rs->fetchNext(&bare.status, buf.data()) == IStatus::RESULT_OK) {
+            while (static_cast<int>(rows.size()) < chunk &&
+                   rs->fetchNext(&bare.status, buf.data()) == IStatus::RESULT_OK) {
                 std::vector<QVariant> row;
                 row.reserve(count);
                 for (const Col& c : cols) {

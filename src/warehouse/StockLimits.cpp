@@ -36,18 +36,20 @@ std::vector<StockLimitRow> ReadStockLimits(DataModule& dm, const QString& articl
 
 std::optional<StockLimit> ReadStockLimit(DataModule& dm, const QString& article, const QString& warehouse,
                                          const QString& type) {
-    const auto r = dm.ReadOne(QStringLiteral("select * from FSCXMAG where codmag = ? and codart = ? and tipomag = ?"),
-                              {warehouse.trimmed(), article.trimmed(), type.trimmed()});
+    const auto r =
+        dm.ReadOne(QStringLiteral("select * from FSCXMAG where codmag = ? and codart = ? and tipomag = ?"),
+                   {warehouse.trimmed(), article.trimmed(), type.trimmed()});
     if (!r) return std::nullopt;
     return limitOf(*r);
 }
 
 QString InsertStockLimit(DataModule& dm, const StockLimit& l) {
-    return dm.ExecSql(QStringLiteral("Inserimento scorta"),
-                      QStringLiteral("insert into FSCXMAG (CODART, CODMAG, TIPOMAG, MINSCORTA, MAXSCORTA, LOTTO,"
-                                     " MAXGGRIORDINO) values (?, ?, ?, ?, ?, 0, 0)"),
-                      {l.article.trimmed(), l.warehouse.trimmed(), l.type.trimmed(), QVariant::fromValue(l.minimum),
-                       QVariant::fromValue(l.maximum)});
+    return dm.ExecSql(
+        QStringLiteral("Inserimento scorta"),
+        QStringLiteral("insert into FSCXMAG (CODART, CODMAG, TIPOMAG, MINSCORTA, MAXSCORTA, LOTTO,"
+                       " MAXGGRIORDINO) values (?, ?, ?, ?, ?, 0, 0)"),
+        {l.article.trimmed(), l.warehouse.trimmed(), l.type.trimmed(), QVariant::fromValue(l.minimum),
+         QVariant::fromValue(l.maximum)});
 }
 
 QString UpdateStockLimit(DataModule& dm, const StockLimit& l) {
@@ -58,13 +60,15 @@ QString UpdateStockLimit(DataModule& dm, const StockLimit& l) {
                        l.warehouse.trimmed(), l.type.trimmed()});
 }
 
-QString DeleteStockLimit(DataModule& dm, const QString& article, const QString& warehouse, const QString& type) {
+QString DeleteStockLimit(DataModule& dm, const QString& article, const QString& warehouse,
+                         const QString& type) {
     return dm.ExecSql(QStringLiteral("Cancellazione scorta"),
                       QStringLiteral("delete from FSCXMAG where CODART = ? and CODMAG = ? and TIPOMAG = ?"),
                       {article.trimmed(), warehouse.trimmed(), type.trimmed()});
 }
 
-QString EnsureSaldimagRow(DataModule& dm, const QString& warehouse, const QString& type, const QString& article) {
+QString EnsureSaldimagRow(DataModule& dm, const QString& warehouse, const QString& type,
+                          const QString& article) {
     QString error;
     const bool present = dm.SqlHasRows(QStringLiteral("check saldimag"),
                                        QStringLiteral("select 1 from SALDIMAG where sa_codice_art = ?"
@@ -73,12 +77,13 @@ QString EnsureSaldimagRow(DataModule& dm, const QString& warehouse, const QStrin
     if (!error.isEmpty()) return error;
     if (present) return {};
     const QDateTime now = Clock::now();
-    return dm.ExecSql(QStringLiteral("check saldimag insert"),
-                      QStringLiteral("insert into SALDIMAG (SA_CODICE_ART, SA_CODICE_MAG, SA_TIPOMAG, SA_LOTTO,"
-                                     " SA_UBICAZIONE, SA_QTA_GIAC, SA_QTA_TERZI, SA_QTA_IMPEGNATA, SA_DITTA,"
-                                     " SA_DATA_INS, SA_DATA_VAR, SA_OPERATORE)"
-                                     " values (?, ?, ?, '  ', '  ', 0, 0, 0, 1, ?, ?, 'USER')"),
-                      {article.trimmed(), warehouse.trimmed(), type.trimmed(), QVariant(now), QVariant(now)});
+    return dm.ExecSql(
+        QStringLiteral("check saldimag insert"),
+        QStringLiteral("insert into SALDIMAG (SA_CODICE_ART, SA_CODICE_MAG, SA_TIPOMAG, SA_LOTTO,"
+                       " SA_UBICAZIONE, SA_QTA_GIAC, SA_QTA_TERZI, SA_QTA_IMPEGNATA, SA_DITTA,"
+                       " SA_DATA_INS, SA_DATA_VAR, SA_OPERATORE)"
+                       " values (?, ?, ?, '  ', '  ', 0, 0, 0, 1, ?, ?, 'USER')"),
+        {article.trimmed(), warehouse.trimmed(), type.trimmed(), QVariant(now), QVariant(now)});
 }
 
 QString WarehouseChoice::item(QChar separator) const {
@@ -88,9 +93,9 @@ QString WarehouseChoice::item(QChar separator) const {
 
 std::vector<WarehouseChoice> WarehousesForLimits(DataModule& dm, const QStringList& excluded) {
     std::vector<WarehouseChoice> out;
-    for (const db::Row& r : dm.ReadRows(QStringLiteral(
-             "select tg_codice_mag, tg_tipomag, min(tg_descr) as tg_descr from TABMAG"
-             " group by tg_codice_mag, tg_tipomag order by tg_tipomag desc, tg_codice_mag"))) {
+    for (const db::Row& r : dm.ReadRows(
+             QStringLiteral("select tg_codice_mag, tg_tipomag, min(tg_descr) as tg_descr from TABMAG"
+                            " group by tg_codice_mag, tg_tipomag order by tg_tipomag desc, tg_codice_mag"))) {
         WarehouseChoice w{r.text(QStringLiteral("TG_CODICE_MAG")).trimmed(),
                           r.text(QStringLiteral("TG_TIPOMAG")).trimmed(),
                           r.text(QStringLiteral("TG_DESCR")).trimmed()};

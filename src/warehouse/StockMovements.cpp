@@ -36,7 +36,8 @@ void moveBalance(AllOrNothingScope& work, const db::Row& movement, const Decimal
 }
 
 std::optional<db::Row> readIn(AllOrNothingScope& work, const MovementKey& key) {
-    return work.db().queryOne(work.tx(), QStringLiteral("select * from FMOVI") + KeyCondition, keyParams(key));
+    return work.db().queryOne(work.tx(), QStringLiteral("select * from FMOVI") + KeyCondition,
+                              keyParams(key));
 }
 
 } // namespace
@@ -49,25 +50,30 @@ db::SqlFragment MovementListQuery(const MovementSelection& s) {
     const QString balance = BalanceWarehouse(s);
     // The running balance comes from the database in the same pass as the rows: the order of
     // the window is the list's own order, a unique key, so every row has its own balance.
-    db::SqlFragment q{QStringLiteral(
-        "select m.dm_transazione, m.dm_sequenza, m.dm_seq_causale, m.dm_codice_causale, m.dm_data_reg,"
-        " c.te_descri_causale, m.dm_tipo_doc, d.descrizione, m.dm_num_doc, m.dm_data_doc, m.dm_codice_clifor,"
-        " d.cf, m.dm_codice_art, m.dm_codice_mag, m.dm_tipomag, m.dm_qta, m.dm_codice_mov,"
-        " case when m.dm_codice_mag = ? then sum(case when m.dm_codice_mag = ? then m.dm_qta else 0 end)"
-        " over (order by m.dm_data_reg, m.dm_transazione, m.dm_sequenza, m.dm_seq_causale) end as dm_qta_scalare"
-        " from fmovi m left join tecau c on c.te_codice_causale = m.dm_codice_causale"
-        " left join ftipdoc d on d.codice = m.dm_tipo_doc"
-        " where m.dm_codice_art = ? and m.dm_tipo_doc <> 'INV'"),
-                      {balance, balance, s.article.trimmed()}};
+    db::SqlFragment q{
+        QStringLiteral(
+            "select m.dm_transazione, m.dm_sequenza, m.dm_seq_causale, m.dm_codice_causale, m.dm_data_reg,"
+            " c.te_descri_causale, m.dm_tipo_doc, d.descrizione, m.dm_num_doc, m.dm_data_doc, "
+            "m.dm_codice_clifor,"
+            " d.cf, m.dm_codice_art, m.dm_codice_mag, m.dm_tipomag, m.dm_qta, m.dm_codice_mov,"
+            " case when m.dm_codice_mag = ? then sum(case when m.dm_codice_mag = ? then m.dm_qta else 0 end)"
+            " over (order by m.dm_data_reg, m.dm_transazione, m.dm_sequenza, m.dm_seq_causale) end as "
+            "dm_qta_scalare"
+            " from fmovi m left join tecau c on c.te_codice_causale = m.dm_codice_causale"
+            " left join ftipdoc d on d.codice = m.dm_tipo_doc"
+            " where m.dm_codice_art = ? and m.dm_tipo_doc <> 'INV'"),
+        {balance, balance, s.article.trimmed()}};
     if (s.sinceLastInventory)
         q.add(QStringLiteral(" and (m.dm_data_reg > ? or (m.dm_data_reg = ? and m.dm_transazione > ?))"),
               {s.inventoryDate, s.inventoryDate, s.inventoryTransaction});
     else
         q.add(QStringLiteral(" and m.dm_data_reg between ? and ?"), {s.from, s.to});
-    if (!s.warehouse.trimmed().isEmpty()) q.add(QStringLiteral(" and m.dm_codice_mag = ?"), {s.warehouse.trimmed()});
+    if (!s.warehouse.trimmed().isEmpty())
+        q.add(QStringLiteral(" and m.dm_codice_mag = ?"), {s.warehouse.trimmed()});
     if (s.partyKind == QLatin1Char('C') || s.partyKind == QLatin1Char('F'))
         q.add(QStringLiteral(" and d.cf = ?"), {QString(s.partyKind)});
-    if (!s.party.trimmed().isEmpty()) q.add(QStringLiteral(" and m.dm_codice_clifor = ?"), {s.party.trimmed()});
+    if (!s.party.trimmed().isEmpty())
+        q.add(QStringLiteral(" and m.dm_codice_clifor = ?"), {s.party.trimmed()});
     q.add(QStringLiteral(" order by m.dm_data_reg, m.dm_transazione, m.dm_sequenza, m.dm_seq_causale"));
     return q;
 }
@@ -89,8 +95,8 @@ std::vector<WarehouseAvailability> ReadAvailability(DataModule& dm, const QStrin
                             " from saldimag where sa_codice_art = ? group by sa_tipomag, sa_codice_mag"
                             " order by sa_tipomag, sa_codice_mag"),
              {article.trimmed()}))
-        out.push_back({r.text(QStringLiteral("SA_TIPOMAG")).trimmed(), r.text(QStringLiteral("SA_CODICE_MAG")).trimmed(),
-                       r.decimal(QStringLiteral("GIAC"))});
+        out.push_back({r.text(QStringLiteral("SA_TIPOMAG")).trimmed(),
+                       r.text(QStringLiteral("SA_CODICE_MAG")).trimmed(), r.decimal(QStringLiteral("GIAC"))});
     return out;
 }
 
@@ -127,9 +133,9 @@ QString ChangeMovement(DataModule& dm, const MovementKey& key, const Decimal& qu
     try {
         movement = readIn(work, key);
         if (!movement) return QStringLiteral("Errore di riposizionamento 01");
-        work.db().execute(work.tx(), QStringLiteral("update FMOVI set dm_qta = ?, dm_num_doc = ?") + KeyCondition,
-                          {QVariant::fromValue(quantity), documentNumber, key.transaction, key.sequence,
-                           key.causalStep});
+        work.db().execute(
+            work.tx(), QStringLiteral("update FMOVI set dm_qta = ?, dm_num_doc = ?") + KeyCondition,
+            {QVariant::fromValue(quantity), documentNumber, key.transaction, key.sequence, key.causalStep});
     } catch (const db::DbError& e) {
         return storeFailed + QLatin1Char(' ') + e.message();
     }

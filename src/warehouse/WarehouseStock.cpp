@@ -7,12 +7,12 @@
 
 namespace quarvo {
 
-const QString AddArticlesPreconditionMessage = QStringLiteral(
-    "Per inserire nuovi articoli, nei parametri di selezione/stampa, selezionare:\r\n"
-    "- Tutte le classi e sottoclassi prodotto\r\n- Tutte le tipologie articolo \r\n\r\n"
-    "- [Tutti] nei parametri di visualizzazione-stampa\r\n"
-    "- [Per magazzino] nei parametri di visualizzazione-stampa\r\n"
-    "- [Qualsiasi giacenza] nei parametri di visualizzazione-stampa");
+const QString AddArticlesPreconditionMessage =
+    QStringLiteral("Per inserire nuovi articoli, nei parametri di selezione/stampa, selezionare:\r\n"
+                   "- Tutte le classi e sottoclassi prodotto\r\n- Tutte le tipologie articolo \r\n\r\n"
+                   "- [Tutti] nei parametri di visualizzazione-stampa\r\n"
+                   "- [Per magazzino] nei parametri di visualizzazione-stampa\r\n"
+                   "- [Qualsiasi giacenza] nei parametri di visualizzazione-stampa");
 
 WarehouseStockQuery BuildWarehouseStockQuery(const WarehouseStockSelection& s) {
     WarehouseStockQuery q;
@@ -33,17 +33,18 @@ WarehouseStockQuery BuildWarehouseStockQuery(const WarehouseStockSelection& s) {
 
     // A balance is judged by the limit row of its own warehouse and type, else by the article
     // master: an article with limits only for other warehouses keeps the master's here.
-    db::SqlFragment rows{QStringLiteral(
-        "select s.sa_codice_art, s.sa_codice_mag, s.sa_tipomag, s.sa_qta_giac, t.tg_descr, a.descart, a.umtec,"
-        " a.produz_propria, coalesce(l.minscorta, a.minscorta, 0) as minscorta,"
-        " coalesce(l.maxscorta, a.maxscorta, 0) as maxscorta,"
-        " coalesce(l.minscorta, a.minscorta, 0) - s.sa_qta_giac as scoperto"
-        " from saldimag s join fart2 a on a.codart = s.sa_codice_art"
-        " join tabmag t on t.tg_codice_mag = s.sa_codice_mag and t.tg_tipomag = s.sa_tipomag"
-        " and t.tg_stabilimento = ?"
-        " left join fscxmag l on l.codart = s.sa_codice_art and l.codmag = s.sa_codice_mag"
-        " and l.tipomag = s.sa_tipomag where ("),
-                         {s.plant.trimmed()}};
+    db::SqlFragment rows{
+        QStringLiteral("select s.sa_codice_art, s.sa_codice_mag, s.sa_tipomag, s.sa_qta_giac, t.tg_descr, "
+                       "a.descart, a.umtec,"
+                       " a.produz_propria, coalesce(l.minscorta, a.minscorta, 0) as minscorta,"
+                       " coalesce(l.maxscorta, a.maxscorta, 0) as maxscorta,"
+                       " coalesce(l.minscorta, a.minscorta, 0) - s.sa_qta_giac as scoperto"
+                       " from saldimag s join fart2 a on a.codart = s.sa_codice_art"
+                       " join tabmag t on t.tg_codice_mag = s.sa_codice_mag and t.tg_tipomag = s.sa_tipomag"
+                       " and t.tg_stabilimento = ?"
+                       " left join fscxmag l on l.codart = s.sa_codice_art and l.codmag = s.sa_codice_mag"
+                       " and l.tipomag = s.sa_tipomag where ("),
+        {s.plant.trimmed()}};
     bool first = true;
     for (const SelectedWarehouse& w : s.warehouses) {
         rows.add(first ? QStringLiteral("(s.sa_codice_mag = ? and s.sa_tipomag = ?)")
@@ -52,7 +53,8 @@ WarehouseStockQuery BuildWarehouseStockQuery(const WarehouseStockSelection& s) {
         first = false;
     }
     rows.add(QStringLiteral(")"));
-    if (s.type.trimmed() != QLatin1String("T")) rows.add(QStringLiteral(" and s.sa_tipomag = ?"), {s.type.trimmed()});
+    if (s.type.trimmed() != QLatin1String("T"))
+        rows.add(QStringLiteral(" and s.sa_tipomag = ?"), {s.type.trimmed()});
     if (!s.allArticleTypes) {
         rows.add(QStringLiteral(" and a.produz_propria in ("));
         for (qsizetype i = 0; i < s.articleTypes.size(); ++i)
@@ -61,14 +63,17 @@ WarehouseStockQuery BuildWarehouseStockQuery(const WarehouseStockSelection& s) {
     }
     if (!s.productClass.trimmed().isEmpty()) {
         rows.add(QStringLiteral(" and a.classeprod = ?"), {s.productClass.trimmed()});
-        if (!s.subClass.trimmed().isEmpty()) rows.add(QStringLiteral(" and a.sottoclasse = ?"), {s.subClass.trimmed()});
+        if (!s.subClass.trimmed().isEmpty())
+            rows.add(QStringLiteral(" and a.sottoclasse = ?"), {s.subClass.trimmed()});
     }
     if (s.level == StockLevelFilter::Positive) rows.add(QStringLiteral(" and s.sa_qta_giac > 0"));
     if (s.level == StockLevelFilter::NotPositive) rows.add(QStringLiteral(" and s.sa_qta_giac <= 0"));
-    if (!from.isEmpty()) rows.add(QStringLiteral(" and s.sa_codice_art >= ? and s.sa_codice_art <= ?"), {from, to});
+    if (!from.isEmpty())
+        rows.add(QStringLiteral(" and s.sa_codice_art >= ? and s.sa_codice_art <= ?"), {from, to});
     if (!s.descriptionStart.trimmed().isEmpty())
         rows.add(QStringLiteral(" and a.descart starting with ?"), {s.descriptionStart.trimmed()});
-    if (s.underMinimumOnly) rows.add(QStringLiteral(" and s.sa_qta_giac < coalesce(l.minscorta, a.minscorta, 0)"));
+    if (s.underMinimumOnly)
+        rows.add(QStringLiteral(" and s.sa_qta_giac < coalesce(l.minscorta, a.minscorta, 0)"));
 
     if (!s.grouped) {
         q.sql = rows;
@@ -103,13 +108,15 @@ QStringList StockPlants(DataModule& dm) {
 }
 
 std::vector<PlantWarehouse> WarehousesOfPlant(DataModule& dm, const QString& plant, const QString& type) {
-    db::SqlFragment q{QStringLiteral("select tg_codice_mag, tg_tipomag, tg_descr from TABMAG where tg_stabilimento = ?"),
-                      {plant.trimmed()}};
+    db::SqlFragment q{
+        QStringLiteral("select tg_codice_mag, tg_tipomag, tg_descr from TABMAG where tg_stabilimento = ?"),
+        {plant.trimmed()}};
     if (type.trimmed() != QLatin1String("T")) q.add(QStringLiteral(" and tg_tipomag = ?"), {type.trimmed()});
     q.add(QStringLiteral(" order by tg_codice_mag, tg_tipomag"));
     std::vector<PlantWarehouse> out;
     for (const db::Row& r : dm.ReadRows(q.sql, q.params))
-        out.push_back({r.text(QStringLiteral("TG_CODICE_MAG")).trimmed(), r.text(QStringLiteral("TG_TIPOMAG")).trimmed(),
+        out.push_back({r.text(QStringLiteral("TG_CODICE_MAG")).trimmed(),
+                       r.text(QStringLiteral("TG_TIPOMAG")).trimmed(),
                        r.text(QStringLiteral("TG_DESCR")).trimmed()});
     return out;
 }
@@ -119,7 +126,8 @@ std::vector<ArticleType> ArticleTypes(DataModule& dm) {
     for (const db::Row& r : dm.ReadRows(QStringLiteral(
              "select d.dk_codalf, d.dk_descrizione from fdtbki d join fttbki t on t.tk_codtab = d.dk_codtab"
              " where t.tk_codalf = 'TPARTICOLI' order by d.dk_codalf")))
-        out.push_back({r.text(QStringLiteral("DK_CODALF")).trimmed(), r.text(QStringLiteral("DK_DESCRIZIONE")).trimmed()});
+        out.push_back({r.text(QStringLiteral("DK_CODALF")).trimmed(),
+                       r.text(QStringLiteral("DK_DESCRIZIONE")).trimmed()});
     return out;
 }
 
@@ -128,13 +136,15 @@ QString AddMissingBalances(DataModule& dm, const QString& warehouse, const QStri
     const QDateTime now = Clock::now();
     const QString error = dm.ExecSql(
         QStringLiteral("Insert"),
-        QStringLiteral("insert into SALDIMAG (SA_CODICE_ART, SA_CODICE_MAG, SA_TIPOMAG, SA_LOTTO, SA_UBICAZIONE,"
-                       " SA_QTA_GIAC, SA_QTA_TERZI, SA_QTA_IMPEGNATA, SA_DITTA, SA_DATA_INS, SA_DATA_VAR, SA_OPERATORE)"
-                       " select a.codart, cast(? as char(16)), cast(? as char(2)), ' ', ' ', 0, 0, 0, 1,"
-                       " cast(? as timestamp), cast(? as timestamp), ' ' from FART2 a where not exists"
-                       " (select 1 from SALDIMAG s where s.sa_codice_art = a.codart and s.sa_codice_mag = ?"
-                       " and s.sa_tipomag = ?)"),
-        {warehouse.trimmed(), type.trimmed(), QVariant(now), QVariant(now), warehouse.trimmed(), type.trimmed()});
+        QStringLiteral(
+            "insert into SALDIMAG (SA_CODICE_ART, SA_CODICE_MAG, SA_TIPOMAG, SA_LOTTO, SA_UBICAZIONE,"
+            " SA_QTA_GIAC, SA_QTA_TERZI, SA_QTA_IMPEGNATA, SA_DITTA, SA_DATA_INS, SA_DATA_VAR, SA_OPERATORE)"
+            " select a.codart, cast(? as char(16)), cast(? as char(2)), ' ', ' ', 0, 0, 0, 1,"
+            " cast(? as timestamp), cast(? as timestamp), ' ' from FART2 a where not exists"
+            " (select 1 from SALDIMAG s where s.sa_codice_art = a.codart and s.sa_codice_mag = ?"
+            " and s.sa_tipomag = ?)"),
+        {warehouse.trimmed(), type.trimmed(), QVariant(now), QVariant(now), warehouse.trimmed(),
+         type.trimmed()});
     return error.isEmpty() ? error : QStringLiteral("Errore inserimento in SALDIMAG:") + error;
 }
 
@@ -143,9 +153,10 @@ QString AddBalance(DataModule& dm, const QString& article, const QString& wareho
     const QDateTime now = Clock::now();
     const QString error = dm.ExecSql(
         QStringLiteral("Insert"),
-        QStringLiteral("insert into SALDIMAG (SA_CODICE_ART, SA_CODICE_MAG, SA_TIPOMAG, SA_LOTTO, SA_UBICAZIONE,"
-                       " SA_QTA_GIAC, SA_QTA_TERZI, SA_QTA_IMPEGNATA, SA_DITTA, SA_DATA_INS, SA_DATA_VAR, SA_OPERATORE)"
-                       " values (?, ?, ?, ' ', ' ', ?, 0, 0, 1, ?, ?, ' ')"),
+        QStringLiteral(
+            "insert into SALDIMAG (SA_CODICE_ART, SA_CODICE_MAG, SA_TIPOMAG, SA_LOTTO, SA_UBICAZIONE,"
+            " SA_QTA_GIAC, SA_QTA_TERZI, SA_QTA_IMPEGNATA, SA_DITTA, SA_DATA_INS, SA_DATA_VAR, SA_OPERATORE)"
+            " values (?, ?, ?, ' ', ' ', ?, 0, 0, 1, ?, ?, ' ')"),
         {article.trimmed(), warehouse.trimmed(), type.trimmed(), QVariant::fromValue(quantity), QVariant(now),
          QVariant(now)});
     return error.isEmpty() ? error : QStringLiteral("Errore inserimento in SALDIMAG:") + error;
@@ -154,7 +165,8 @@ QString AddBalance(DataModule& dm, const QString& article, const QString& wareho
 QString DeleteBalance(DataModule& dm, const QString& article, const QString& warehouse, const QString& type) {
     const QString error = dm.ExecSql(
         QStringLiteral("Mag-Elimina"),
-        QStringLiteral("delete from saldimag where sa_codice_art = ? and sa_codice_mag = ? and sa_tipomag = ?"),
+        QStringLiteral(
+            "delete from saldimag where sa_codice_art = ? and sa_codice_mag = ? and sa_tipomag = ?"),
         {article.trimmed(), warehouse.trimmed(), type.trimmed()});
     return error.isEmpty() ? error : QStringLiteral("Errore in cancellazione:") + error;
 }

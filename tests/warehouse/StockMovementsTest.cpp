@@ -19,17 +19,21 @@ protected:
         DataModuleTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
         tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART) values ('VITE', 'VITE M6')"));
-        tdb->exec(QStringLiteral("insert into FTIPDOC (CODICE, DESCRIZIONE, CF) values ('DDF', 'DDT FORNITORE', 'F')"));
-        tdb->exec(QStringLiteral("insert into FTIPDOC (CODICE, DESCRIZIONE, CF) values ('DDT', 'DDT CLIENTE', 'C')"));
-        tdb->exec(QStringLiteral("insert into FTIPDOC (CODICE, DESCRIZIONE, CF) values ('INV', 'INVENTARIO', ' ')"));
+        tdb->exec(QStringLiteral(
+            "insert into FTIPDOC (CODICE, DESCRIZIONE, CF) values ('DDF', 'DDT FORNITORE', 'F')"));
+        tdb->exec(QStringLiteral(
+            "insert into FTIPDOC (CODICE, DESCRIZIONE, CF) values ('DDT', 'DDT CLIENTE', 'C')"));
+        tdb->exec(QStringLiteral(
+            "insert into FTIPDOC (CODICE, DESCRIZIONE, CF) values ('INV', 'INVENTARIO', ' ')"));
     }
     // One movement of the article into (positive) or out of an internal warehouse.
     void post(int trans, const char* docType, const QDate& date, const char* warehouse, int qty,
               const char* party = "") {
         int counter = 0;
         const QString causal = qty >= 0 ? QStringLiteral("IRP") : QStringLiteral("IRN");
-        ASSERT_TRUE(PostStockMovement(*dm, trans, counter, QLatin1String(docType), QStringLiteral("1"), date, 1,
-                                      QLatin1String(warehouse), QStringLiteral("VITE"), causal, Decimal(std::abs(qty))));
+        ASSERT_TRUE(PostStockMovement(*dm, trans, counter, QLatin1String(docType), QStringLiteral("1"), date,
+                                      1, QLatin1String(warehouse), QStringLiteral("VITE"), causal,
+                                      Decimal(std::abs(qty))));
         if (*party)
             tdb->exec(QStringLiteral("update FMOVI set DM_CODICE_CLIFOR = ? where DM_TRANSAZIONE = ?"),
                       {QLatin1String(party), trans});
@@ -56,13 +60,16 @@ protected:
         return out;
     }
     QString stock(const char* warehouse) const {
-        const auto rows = tdb->query(QStringLiteral("select sa_qta_giac from SALDIMAG where sa_codice_art = 'VITE' "
-                                                    "and sa_codice_mag = ? and sa_tipomag = 'I'"),
-                                     {QLatin1String(warehouse)});
-        return rows.empty() ? QStringLiteral("none") : rows[0].decimal(QStringLiteral("SA_QTA_GIAC")).normalized().toString();
+        const auto rows =
+            tdb->query(QStringLiteral("select sa_qta_giac from SALDIMAG where sa_codice_art = 'VITE' "
+                                      "and sa_codice_mag = ? and sa_tipomag = 'I'"),
+                       {QLatin1String(warehouse)});
+        return rows.empty() ? QStringLiteral("none")
+                            : rows[0].decimal(QStringLiteral("SA_QTA_GIAC")).normalized().toString();
     }
     int movements() const {
-        return static_cast<int>(tdb->query(QStringLiteral("select count(*) as n from FMOVI")).at(0).integer(QStringLiteral("N")));
+        return static_cast<int>(
+            tdb->query(QStringLiteral("select count(*) as n from FMOVI")).at(0).integer(QStringLiteral("N")));
     }
 };
 
@@ -72,8 +79,9 @@ TEST_F(StockMovementsTest, TheRunningBalanceCountsTheBalanceWarehouseOnly) {
     post(12, "DDT", QDate(2024, 2, 3), "GF-CMP", -3);
     post(13, "INV", QDate(2024, 2, 4), "GF-CMP", 100); // inventory rows are never listed
     // All warehouses: the main one carries the balance, the others none.
-    EXPECT_EQ(listed(period()), (QStringList{QStringLiteral("10 GF-CMP 10 10"), QStringLiteral("11 SEDE2 4 -"),
-                                             QStringLiteral("12 GF-CMP -3 7")}));
+    EXPECT_EQ(listed(period()),
+              (QStringList{QStringLiteral("10 GF-CMP 10 10"), QStringLiteral("11 SEDE2 4 -"),
+                           QStringLiteral("12 GF-CMP -3 7")}));
     MovementSelection s = period();
     s.warehouse = QStringLiteral("SEDE2");
     EXPECT_EQ(listed(s), QStringList{QStringLiteral("11 SEDE2 4 4")});
@@ -116,7 +124,8 @@ TEST_F(StockMovementsTest, DeletingOrChangingAMovementMovesItsStockInTheSameTran
 
     EXPECT_EQ(ChangeMovement(*dm, {21, 1, 1}, Decimal(7), QStringLiteral("B12")), QString());
     EXPECT_EQ(stock("GF-CMP"), QStringLiteral("7"));
-    const auto m = tdb->query(QStringLiteral("select dm_qta, dm_num_doc from FMOVI where dm_transazione = 21"));
+    const auto m =
+        tdb->query(QStringLiteral("select dm_qta, dm_num_doc from FMOVI where dm_transazione = 21"));
     EXPECT_EQ(m.at(0).decimal(QStringLiteral("DM_QTA")), Decimal(7));
     EXPECT_EQ(m.at(0).text(QStringLiteral("DM_NUM_DOC")).trimmed(), QStringLiteral("B12"));
     // The same quantity stores the document number and moves no stock.
@@ -131,18 +140,22 @@ TEST_F(StockMovementsTest, AStockRowHeldElsewhereLeavesTheMovementInPlace) {
     // Another workstation holds the stock row in an open transaction.
     auto station = tdb->attach();
     auto held = station->begin();
-    station->execute(*held, QStringLiteral("update SALDIMAG set sa_qta_impegnata = 1 where sa_codice_art = 'VITE'"));
+    station->execute(*held,
+                     QStringLiteral("update SALDIMAG set sa_qta_impegnata = 1 where sa_codice_art = 'VITE'"));
 
     const QString deleted = DeleteMovement(*dm, {30, 1, 1});
-    EXPECT_TRUE(deleted.startsWith(QStringLiteral("Errore in modifica qta in giacenza!"))) << deleted.toStdString();
+    EXPECT_TRUE(deleted.startsWith(QStringLiteral("Errore in modifica qta in giacenza!")))
+        << deleted.toStdString();
     const QString changed = ChangeMovement(*dm, {31, 1, 1}, Decimal(7), QStringLiteral("1"));
-    EXPECT_TRUE(changed.startsWith(QStringLiteral("Errore in modifica qta in giacenza!"))) << changed.toStdString();
+    EXPECT_TRUE(changed.startsWith(QStringLiteral("Errore in modifica qta in giacenza!")))
+        << changed.toStdString();
     EXPECT_FALSE(dm->InTransaction());
     held->rollback();
 
     EXPECT_EQ(movements(), 2);
-    EXPECT_EQ(tdb->query(QStringLiteral("select dm_qta from FMOVI where dm_transazione = 31")).at(0).decimal(
-                  QStringLiteral("DM_QTA")),
+    EXPECT_EQ(tdb->query(QStringLiteral("select dm_qta from FMOVI where dm_transazione = 31"))
+                  .at(0)
+                  .decimal(QStringLiteral("DM_QTA")),
               Decimal(10));
     EXPECT_EQ(stock("GF-CMP"), QStringLiteral("15"));
 }

@@ -1,7 +1,7 @@
 // Stock per warehouse and stock limits per warehouse: the list's selection, the limits each
 // balance is judged by, and the balance rows written without a movement.
-#include "warehouse/StockLimits.h"
 #include "warehouse/WarehouseStock.h"
+#include "warehouse/StockLimits.h"
 
 #include "app/data/DataModule.h"
 #include "app/util/Clock.h"
@@ -20,18 +20,22 @@ protected:
     void SetUp() override {
         DataModuleTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(9, 0)));
-        for (const auto& [code, type] : {std::pair{"MAGA", "I"}, std::pair{"MAGB", "I"}, std::pair{"MAGA", "F"}})
-            tdb->exec(QStringLiteral("insert into TABMAG (TG_STABILIMENTO, TG_CODICE_MAG, TG_TIPOMAG, TG_DESCR) "
-                                     "values ('SEDE', ?, ?, ?)"),
-                      {QLatin1String(code), QLatin1String(type), QStringLiteral("MAGAZZINO ") + QLatin1String(code)});
+        for (const auto& [code, type] :
+             {std::pair{"MAGA", "I"}, std::pair{"MAGB", "I"}, std::pair{"MAGA", "F"}})
+            tdb->exec(
+                QStringLiteral("insert into TABMAG (TG_STABILIMENTO, TG_CODICE_MAG, TG_TIPOMAG, TG_DESCR) "
+                               "values ('SEDE', ?, ?, ?)"),
+                {QLatin1String(code), QLatin1String(type),
+                 QStringLiteral("MAGAZZINO ") + QLatin1String(code)});
         tdb->exec(QStringLiteral("insert into STABI (SB_STABILIMENTO, SB_FLAG2) values ('SEDE', 1)"));
         tdb->exec(QStringLiteral("insert into STABI (SB_STABILIMENTO, SB_FLAG2) values ('FILIALE', 2)"));
         // "X" is a type missing from the table of article types.
         for (const auto& [code, descr, type, min] :
              {std::tuple{"BULLONE", "BULLONE M8", "C", 10}, std::tuple{"DADO", "DADO M8", "P", 5},
               std::tuple{"VITE", "VITE M8", "X", 0}})
-            tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, MINSCORTA, MAXSCORTA, UMTEC) "
-                                     "values (?, ?, ?, ?, 50, 'PZ')"),
+            tdb->exec(QStringLiteral(
+                          "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, MINSCORTA, MAXSCORTA, UMTEC) "
+                          "values (?, ?, ?, ?, 50, 'PZ')"),
                       {QLatin1String(code), QLatin1String(descr), QLatin1String(type), min});
         balance("BULLONE", "MAGA", "I", 4);
         balance("BULLONE", "MAGB", "I", 3);
@@ -39,14 +43,16 @@ protected:
         balance("VITE", "MAGB", "I", -2);
     }
     void balance(const char* article, const char* warehouse, const char* type, int qty) {
-        tdb->exec(QStringLiteral("insert into SALDIMAG (SA_CODICE_ART, SA_CODICE_MAG, SA_TIPOMAG, SA_QTA_GIAC) "
-                                 "values (?, ?, ?, ?)"),
-                  {QLatin1String(article), QLatin1String(warehouse), QLatin1String(type), qty});
+        tdb->exec(
+            QStringLiteral("insert into SALDIMAG (SA_CODICE_ART, SA_CODICE_MAG, SA_TIPOMAG, SA_QTA_GIAC) "
+                           "values (?, ?, ?, ?)"),
+            {QLatin1String(article), QLatin1String(warehouse), QLatin1String(type), qty});
     }
     WarehouseStockSelection both() const {
         WarehouseStockSelection s;
         s.plant = QStringLiteral("SEDE");
-        s.warehouses = {{QStringLiteral("MAGA"), QStringLiteral("I")}, {QStringLiteral("MAGB"), QStringLiteral("I")}};
+        s.warehouses = {{QStringLiteral("MAGA"), QStringLiteral("I")},
+                        {QStringLiteral("MAGB"), QStringLiteral("I")}};
         return s;
     }
     // The list's lines as "article/warehouse qty min shortfall".
@@ -74,7 +80,8 @@ TEST_F(WarehouseStockTest, TheSelectionIsRefusedWhenItCannotListAnything) {
         const char* refusal;
     };
     const std::vector<Case> cases = {
-        {"only a start code", [](auto& s) { s.fromArticle = QStringLiteral("DADO"); }, " Intervallo Articoli Incongruente"},
+        {"only a start code", [](auto& s) { s.fromArticle = QStringLiteral("DADO"); },
+         " Intervallo Articoli Incongruente"},
         {"reversed range",
          [](auto& s) {
              s.fromArticle = QStringLiteral("VITE");
@@ -102,8 +109,9 @@ TEST_F(WarehouseStockTest, TheSelectionIsRefusedWhenItCannotListAnything) {
 
 TEST_F(WarehouseStockTest, TheListFiltersByTypesRangeDescriptionAndLevel) {
     // Every type chosen: no type condition, so VITE of an unknown type is listed too.
-    EXPECT_EQ(lines(both()), (QStringList{QStringLiteral("BULLONE/MAGA 4 10 6"), QStringLiteral("BULLONE/MAGB 3 10 7"),
-                                          QStringLiteral("DADO/MAGA 8 5 -3"), QStringLiteral("VITE/MAGB -2 0 2")}));
+    EXPECT_EQ(lines(both()),
+              (QStringList{QStringLiteral("BULLONE/MAGA 4 10 6"), QStringLiteral("BULLONE/MAGB 3 10 7"),
+                           QStringLiteral("DADO/MAGA 8 5 -3"), QStringLiteral("VITE/MAGB -2 0 2")}));
     WarehouseStockSelection s = both();
     s.allArticleTypes = false;
     s.articleTypes = {QStringLiteral("C"), QStringLiteral("P")};
@@ -115,7 +123,8 @@ TEST_F(WarehouseStockTest, TheListFiltersByTypesRangeDescriptionAndLevel) {
     s.descriptionStart = QStringLiteral("BUL");
     s.level = StockLevelFilter::Positive;
     s.underMinimumOnly = true;
-    EXPECT_EQ(lines(s), (QStringList{QStringLiteral("BULLONE/MAGA 4 10 6"), QStringLiteral("BULLONE/MAGB 3 10 7")}));
+    EXPECT_EQ(lines(s),
+              (QStringList{QStringLiteral("BULLONE/MAGA 4 10 6"), QStringLiteral("BULLONE/MAGB 3 10 7")}));
     s = both();
     s.level = StockLevelFilter::NotPositive;
     EXPECT_EQ(lines(s), QStringList{QStringLiteral("VITE/MAGB -2 0 2")});
@@ -123,8 +132,8 @@ TEST_F(WarehouseStockTest, TheListFiltersByTypesRangeDescriptionAndLevel) {
 
 TEST_F(WarehouseStockTest, ABalanceIsJudgedByTheLimitOfItsOwnWarehouseElseByTheArticleMaster) {
     // BULLONE has a limit row for MAGA only: in MAGB it keeps the article master's minimum.
-    ASSERT_EQ(InsertStockLimit(*dm, {QStringLiteral("BULLONE"), QStringLiteral("MAGA"), QStringLiteral("I"), Decimal(2),
-                                     Decimal(20)}),
+    ASSERT_EQ(InsertStockLimit(*dm, {QStringLiteral("BULLONE"), QStringLiteral("MAGA"), QStringLiteral("I"),
+                                     Decimal(2), Decimal(20)}),
               QString());
     EXPECT_EQ(lines(both()).mid(0, 2),
               (QStringList{QStringLiteral("BULLONE/MAGA 4 2 -2"), QStringLiteral("BULLONE/MAGB 3 10 7")}));
@@ -141,21 +150,26 @@ TEST_F(WarehouseStockTest, ABalanceIsJudgedByTheLimitOfItsOwnWarehouseElseByTheA
     EXPECT_EQ(rows[0].decimal(QStringLiteral("SA_QTA_GIAC")), Decimal(7));
     EXPECT_FALSE(AddArticlesAllowed(s));
     // The last limit row deleted: the article master judges MAGA again, the balance stays.
-    ASSERT_EQ(DeleteStockLimit(*dm, QStringLiteral("BULLONE"), QStringLiteral("MAGA"), QStringLiteral("I")), QString());
+    ASSERT_EQ(DeleteStockLimit(*dm, QStringLiteral("BULLONE"), QStringLiteral("MAGA"), QStringLiteral("I")),
+              QString());
     EXPECT_EQ(lines(both()).at(0), QStringLiteral("BULLONE/MAGA 4 10 6"));
 }
 
 TEST_F(WarehouseStockTest, LimitRowsKeepOneBalanceRowPerWarehouse) {
     // MAGA holds BULLONE already; MAGB has no DADO.
-    EXPECT_EQ(EnsureSaldimagRow(*dm, QStringLiteral("MAGA"), QStringLiteral("I"), QStringLiteral("BULLONE")), QString());
-    EXPECT_EQ(EnsureSaldimagRow(*dm, QStringLiteral("MAGB"), QStringLiteral("I"), QStringLiteral("DADO")), QString());
+    EXPECT_EQ(EnsureSaldimagRow(*dm, QStringLiteral("MAGA"), QStringLiteral("I"), QStringLiteral("BULLONE")),
+              QString());
+    EXPECT_EQ(EnsureSaldimagRow(*dm, QStringLiteral("MAGB"), QStringLiteral("I"), QStringLiteral("DADO")),
+              QString());
     EXPECT_EQ(count(QStringLiteral("select count(*) as n from SALDIMAG where sa_codice_art = 'BULLONE'")), 2);
-    const auto added = tdb->query(QStringLiteral("select * from SALDIMAG where sa_codice_art = 'DADO' and sa_codice_mag = 'MAGB'"));
+    const auto added = tdb->query(
+        QStringLiteral("select * from SALDIMAG where sa_codice_art = 'DADO' and sa_codice_mag = 'MAGB'"));
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0].decimal(QStringLiteral("SA_QTA_GIAC")), Decimal());
     EXPECT_EQ(added[0].text(QStringLiteral("SA_OPERATORE")).trimmed(), QStringLiteral("USER"));
     // A second limit row for the same warehouse and type is refused; another type is not.
-    const StockLimit a{QStringLiteral("DADO"), QStringLiteral("MAGA"), QStringLiteral("I"), Decimal(1), Decimal(9)};
+    const StockLimit a{QStringLiteral("DADO"), QStringLiteral("MAGA"), QStringLiteral("I"), Decimal(1),
+                       Decimal(9)};
     ASSERT_EQ(InsertStockLimit(*dm, a), QString());
     EXPECT_NE(InsertStockLimit(*dm, a), QString());
     // The picker leaves out MAGA internal only.
@@ -173,17 +187,23 @@ TEST_F(WarehouseStockTest, BalancesAddedFromTheMasterOrOneByOneWriteNoMovement) 
     ASSERT_EQ(AddMissingBalances(*dm, QStringLiteral("MAGB"), QStringLiteral("I")), QString());
     EXPECT_EQ(count(QStringLiteral("select count(*) as n from SALDIMAG where sa_codice_mag = 'MAGB'")), 3);
     // One article: a second row of the same article, warehouse and type is refused whole.
-    ASSERT_EQ(AddBalance(*dm, QStringLiteral("DADO"), QStringLiteral("MAGA"), QStringLiteral("F"), Decimal(12)), QString());
-    const QString again = AddBalance(*dm, QStringLiteral("DADO"), QStringLiteral("MAGA"), QStringLiteral("I"), Decimal(1));
+    ASSERT_EQ(
+        AddBalance(*dm, QStringLiteral("DADO"), QStringLiteral("MAGA"), QStringLiteral("F"), Decimal(12)),
+        QString());
+    const QString again =
+        AddBalance(*dm, QStringLiteral("DADO"), QStringLiteral("MAGA"), QStringLiteral("I"), Decimal(1));
     EXPECT_TRUE(again.startsWith(QStringLiteral("Errore inserimento in SALDIMAG:"))) << again.toStdString();
-    EXPECT_EQ(count(QStringLiteral("select count(*) as n from SALDIMAG where sa_codice_art = 'DADO' and sa_tipomag = 'I'"
-                                   " and sa_codice_mag = 'MAGA' and sa_qta_giac = 8")),
+    EXPECT_EQ(count(QStringLiteral(
+                  "select count(*) as n from SALDIMAG where sa_codice_art = 'DADO' and sa_tipomag = 'I'"
+                  " and sa_codice_mag = 'MAGA' and sa_qta_giac = 8")),
               1);
     EXPECT_EQ(count(QStringLiteral("select count(*) as n from FMOVI")), 0);
     // A row with stock is deleted all the same.
-    ASSERT_EQ(DeleteBalance(*dm, QStringLiteral("DADO"), QStringLiteral("MAGA"), QStringLiteral("I")), QString());
-    EXPECT_EQ(count(QStringLiteral("select count(*) as n from SALDIMAG where sa_codice_art = 'DADO' and sa_tipomag = 'I'"
-                                   " and sa_codice_mag = 'MAGA'")),
+    ASSERT_EQ(DeleteBalance(*dm, QStringLiteral("DADO"), QStringLiteral("MAGA"), QStringLiteral("I")),
+              QString());
+    EXPECT_EQ(count(QStringLiteral(
+                  "select count(*) as n from SALDIMAG where sa_codice_art = 'DADO' and sa_tipomag = 'I'"
+                  " and sa_codice_mag = 'MAGA'")),
               0);
 }
 

@@ -70,13 +70,15 @@ bool MovementChangeDialog::EditMovement(int transaction, int sequence, int causa
     }
     const QString docType = m->text(QStringLiteral("DM_TIPO_DOC")).trimmed();
     const auto type = GetTipoDoc(dm, docType);
-    documentTypeLabel->setText(docType + QStringLiteral("  ") + (type ? type->DESCRIZIONE.trimmed() : QString()));
+    documentTypeLabel->setText(docType + QStringLiteral("  ") +
+                               (type ? type->DESCRIZIONE.trimmed() : QString()));
     numberEdit->setText(m->text(QStringLiteral("DM_NUM_DOC")).trimmed());
     dateLabel->setText(m->date(QStringLiteral("DM_DATA_DOC")).toString(QStringLiteral("dd/MM/yyyy")));
     partyLabel->setText(m->text(QStringLiteral("DM_CODICE_CLIFOR")).trimmed());
     const QString article = m->text(QStringLiteral("DM_CODICE_ART")).trimmed();
     const std::optional<QString> description = GetDescArt(dm, article);
-    articleLabel->setText(article + QStringLiteral("  ") + (description ? description->trimmed() : QStringLiteral("-???-")));
+    articleLabel->setText(article + QStringLiteral("  ") +
+                          (description ? description->trimmed() : QStringLiteral("-???-")));
     oldQuantity_ = m->decimal(QStringLiteral("DM_QTA"));
     quantityEdit->setText(oldQuantity_.toString());
     warehouseLabel->setText(m->text(QStringLiteral("DM_CODICE_MAG")).trimmed());
@@ -103,7 +105,8 @@ void MovementChangeDialog::accept() {
             QDialog::accept();
             return;
         }
-        const QString error = ChangeMovement(*DataModule::instance(), key_, *quantity, numberEdit->text().trimmed());
+        const QString error =
+            ChangeMovement(*DataModule::instance(), key_, *quantity, numberEdit->text().trimmed());
         if (!error.isEmpty()) {
             Messages::error(error);
             return;

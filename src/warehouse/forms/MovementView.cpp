@@ -26,6 +26,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace quarvo {
 
 namespace {
@@ -115,7 +117,8 @@ MovementView::MovementView(QWidget* parent) : QDialog(parent) {
     auto* hb = new QVBoxLayout;
     showButton = NewBarButton(this, QStringLiteral("showButton"), QStringLiteral("&Visualizza"));
     showButton->setDefault(true);
-    QPushButton* closeButton = NewBarButton(this, QStringLiteral("closeButton"), QStringLiteral("&Chiudi (ALT-F4)"));
+    QPushButton* closeButton =
+        NewBarButton(this, QStringLiteral("closeButton"), QStringLiteral("&Chiudi (ALT-F4)"));
     hb->addWidget(showButton);
     hb->addWidget(closeButton);
     hb->addStretch();
@@ -123,12 +126,13 @@ MovementView::MovementView(QWidget* parent) : QDialog(parent) {
 
     movementGrid = new DataGrid(this);
     movementGrid->setObjectName(QStringLiteral("movementGrid"));
-    movementGrid->setColumns({{QStringLiteral("DESCRIZIONE"), QStringLiteral("Tipo Documento"), 200},
-                              {QStringLiteral("DM_NUM_DOC"), QStringLiteral("Numero"), 100},
-                              {QStringLiteral("DM_DATA_DOC"), QStringLiteral("data doc."), 90},
-                              {QStringLiteral("DM_CODICE_MAG"), QStringLiteral("Magazzino"), 100},
-                              {QStringLiteral("DM_QTA"), QStringLiteral("Qta"), 90, ColFormat::Decimal, 2},
-                              {QStringLiteral("DM_QTA_SCALARE"), QStringLiteral("Saldo"), 90, ColFormat::Decimal, 2}});
+    movementGrid->setColumns(
+        {{QStringLiteral("DESCRIZIONE"), QStringLiteral("Tipo Documento"), 200},
+         {QStringLiteral("DM_NUM_DOC"), QStringLiteral("Numero"), 100},
+         {QStringLiteral("DM_DATA_DOC"), QStringLiteral("data doc."), 90},
+         {QStringLiteral("DM_CODICE_MAG"), QStringLiteral("Magazzino"), 100},
+         {QStringLiteral("DM_QTA"), QStringLiteral("Qta"), 90, ColFormat::Decimal, 2},
+         {QStringLiteral("DM_QTA_SCALARE"), QStringLiteral("Saldo"), 90, ColFormat::Decimal, 2}});
     auto* rowBar = new QHBoxLayout;
     rowTypeLabel = valueLabel(this, "rowTypeLabel");
     rowPartyCaption = valueLabel(this, "rowPartyCaption");
@@ -156,7 +160,8 @@ MovementView::MovementView(QWidget* parent) : QDialog(parent) {
     tl->addWidget(new QLabel(QStringLiteral("Totale giacenza"), stockBox));
     tl->addWidget(totalLabel);
     sl->addLayout(tl);
-    adjustButton = NewBarButton(stockBox, QStringLiteral("adjustButton"), QStringLiteral("Movimento di rettifica in:"));
+    adjustButton =
+        NewBarButton(stockBox, QStringLiteral("adjustButton"), QStringLiteral("Movimento di rettifica in:"));
     sl->addWidget(adjustButton);
 
     auto* body = new QHBoxLayout;
@@ -177,7 +182,8 @@ MovementView::MovementView(QWidget* parent) : QDialog(parent) {
     connect(warehouseCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (!filling_) closeList();
     });
-    for (QDateEdit* d : {fromEdit, toEdit}) connect(d, &QDateEdit::dateChanged, this, [this] { closeList(); });
+    for (QDateEdit* d : {fromEdit, toEdit})
+        connect(d, &QDateEdit::dateChanged, this, [this] { closeList(); });
     connect(modifyButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { modifyMovement(); }); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { deleteMovement(); }); });
     connect(adjustButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { adjust(); }); });
@@ -206,7 +212,8 @@ void MovementView::setMovements(const QString& article, const QString& descripti
         kindLabel->setText(QStringLiteral("TUTTI I MOVIMENTI"));
         partyCaption->setText(QStringLiteral("Cli/Forn"));
     }
-    partyLabel->setText(party_.isEmpty() ? QStringLiteral("TUTTI") : party_ + QStringLiteral("  ") + partyName.trimmed());
+    partyLabel->setText(party_.isEmpty() ? QStringLiteral("TUTTI")
+                                         : party_ + QStringLiteral("  ") + partyName.trimmed());
     fromEdit->setDate(from);
     toEdit->setDate(Clock::today());
 }
@@ -274,12 +281,15 @@ bool MovementView::showList() {
     const QString failure = movementGrid->open(q.sql, q.params);
     QApplication::restoreOverrideCursor();
     if (!failure.isEmpty()) {
-        Messages::error(QStringLiteral("Errore di sistema SHOWMOVI02\r\n- Uscire da visualizza movimenti -\r\n") + failure);
+        Messages::error(
+            QStringLiteral("Errore di sistema SHOWMOVI02\r\n- Uscire da visualizza movimenti -\r\n") +
+            failure);
         return false;
     }
     // The warehouses the article moved in, for the box.
     for (const db::Row& r : DataModule::instance()->ReadRows(
-             QStringLiteral("select distinct dm_codice_mag from fmovi where dm_codice_art = ? and dm_tipo_doc <> 'INV'"),
+             QStringLiteral(
+                 "select distinct dm_codice_mag from fmovi where dm_codice_art = ? and dm_tipo_doc <> 'INV'"),
              {article_}))
         addWarehouse(r.text(QStringLiteral("DM_CODICE_MAG")).trimmed());
     showButton->hide();
@@ -322,7 +332,8 @@ void MovementView::refreshStock() {
     static const auto columns = std::make_shared<const db::Columns>(
         QStringList{QStringLiteral("SA_TIPOMAG"), QStringLiteral("SA_CODICE_MAG"), QStringLiteral("GIAC")});
     for (const WarehouseAvailability& a : ReadAvailability(*DataModule::instance(), article_)) {
-        rows.emplace_back(columns, std::vector<QVariant>{a.type, a.warehouse, QVariant::fromValue(a.available)});
+        rows.emplace_back(columns,
+                          std::vector<QVariant>{a.type, a.warehouse, QVariant::fromValue(a.available)});
         total += a.available;
     }
     const bool any = !rows.empty();
@@ -337,10 +348,10 @@ void MovementView::adjust() {
     if (!r) return;
     const QString warehouse = r->text(QStringLiteral("SA_CODICE_MAG")).trimmed();
     const QString type = r->text(QStringLiteral("SA_TIPOMAG")).trimmed();
-    const std::optional<Decimal> qty = QuantityDialog::AskQuantity(
-        QStringLiteral("Movimento di rettifica in ") + warehouse + QStringLiteral(" per ") + article_ +
-            QStringLiteral(":"),
-        r->decimal(QStringLiteral("GIAC")));
+    const std::optional<Decimal> qty =
+        QuantityDialog::AskQuantity(QStringLiteral("Movimento di rettifica in ") + warehouse +
+                                        QStringLiteral(" per ") + article_ + QStringLiteral(":"),
+                                    r->decimal(QStringLiteral("GIAC")));
     if (!qty) return;
     const QString error = PostStockAdjustmentQty(*DataModule::instance(), article_, warehouse, type, *qty);
     if (!error.isEmpty()) {
@@ -367,7 +378,8 @@ void MovementView::modifyMovement() {
             if (i >= m->rowCountLoaded()) break;
         }
         const MovementKey k = keyOf(m->row(i));
-        if (k.transaction == key.transaction && k.sequence == key.sequence && k.causalStep == key.causalStep) {
+        if (k.transaction == key.transaction && k.sequence == key.sequence &&
+            k.causalStep == key.causalStep) {
             movementGrid->setCurrentRow(i);
             break;
         }
@@ -392,13 +404,15 @@ void ShowMovimentiArticolo(QChar kind, bool pickParty, QWidget* parent) {
         MovementView view(parent);
         const QDate yearStart(Clock::today().year(), 1, 1);
         for (;;) {
-            const std::optional<LookupChoice> article = ZoomFart2Article(QString(), QStringLiteral("Articoli"), parent);
+            const std::optional<LookupChoice> article =
+                ZoomFart2Article(QString(), QStringLiteral("Articoli"), parent);
             if (!article) return;
             QString party;
             QString partyName;
             if (pickParty) {
-                const MovementView::PartyPicker& pick =
-                    kind == QLatin1Char('C') ? MovementView::customerPicker() : MovementView::supplierPicker();
+                const MovementView::PartyPicker& pick = kind == QLatin1Char('C')
+                                                            ? MovementView::customerPicker()
+                                                            : MovementView::supplierPicker();
                 if (!pick) return;
                 const auto chosen = pick(parent);
                 if (!chosen) return;

@@ -60,15 +60,17 @@ bool StockLimitCard::open(const db::Row& row, const QString& warehouseDescriptio
     return exec() == QDialog::Accepted;
 }
 
-bool StockLimitCard::InsertScorta(const QString& warehouse, const QString& type, const QString& warehouseDescription,
-                                  const QString& article, const QString& articleDescription) {
+bool StockLimitCard::InsertScorta(const QString& warehouse, const QString& type,
+                                  const QString& warehouseDescription, const QString& article,
+                                  const QString& articleDescription) {
     insert_ = true;
     return open(limitRow({article.trimmed(), warehouse.trimmed(), type.trimmed(), Decimal(), Decimal()}),
                 warehouseDescription, articleDescription);
 }
 
-bool StockLimitCard::ModifyScorta(const QString& warehouse, const QString& type, const QString& warehouseDescription,
-                                  const QString& article, const QString& articleDescription) {
+bool StockLimitCard::ModifyScorta(const QString& warehouse, const QString& type,
+                                  const QString& warehouseDescription, const QString& article,
+                                  const QString& articleDescription) {
     insert_ = false;
     std::optional<StockLimit> limit;
     try {
@@ -89,7 +91,8 @@ void StockLimitCard::accept() {
         maximumEdit->setFocus();
         return;
     }
-    if (maximum->isZero() && !Messages::confirm(QStringLiteral("Attenzione! Qta di Riordino  a 0 ! Confermare?"))) {
+    if (maximum->isZero() &&
+        !Messages::confirm(QStringLiteral("Attenzione! Qta di Riordino  a 0 ! Confermare?"))) {
         maximumEdit->setFocus();
         return;
     }
@@ -99,7 +102,8 @@ void StockLimitCard::accept() {
         minimumEdit->setFocus();
         return;
     }
-    if (minimum->isZero() && !Messages::confirm(QStringLiteral("Attenzione! Scorta Minima a 0 ! Confermare?"))) {
+    if (minimum->isZero() &&
+        !Messages::confirm(QStringLiteral("Attenzione! Scorta Minima a 0 ! Confermare?"))) {
         minimumEdit->setFocus();
         return;
     }
@@ -110,9 +114,10 @@ void StockLimitCard::accept() {
 }
 
 QString StockLimitCard::save(const db::Row& row) {
-    const StockLimit l{row.text(QStringLiteral("CODART")).trimmed(), row.text(QStringLiteral("CODMAG")).trimmed(),
-                       row.text(QStringLiteral("TIPOMAG")).trimmed(), row.decimal(QStringLiteral("MINSCORTA")),
-                       row.decimal(QStringLiteral("MAXSCORTA"))};
+    const StockLimit l{row.text(QStringLiteral("CODART")).trimmed(),
+                       row.text(QStringLiteral("CODMAG")).trimmed(),
+                       row.text(QStringLiteral("TIPOMAG")).trimmed(),
+                       row.decimal(QStringLiteral("MINSCORTA")), row.decimal(QStringLiteral("MAXSCORTA"))};
     DataModule& dm = *DataModule::instance();
     return insert_ ? InsertStockLimit(dm, l) : UpdateStockLimit(dm, l);
 }

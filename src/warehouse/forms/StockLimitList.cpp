@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Messages.h"
 #include "warehouse/StockLimits.h"
 #include "warehouse/forms/StockLimitCard.h"
@@ -24,10 +25,14 @@ const QString Type = QStringLiteral("TIPOMAG");
 std::optional<db::Params> addLimits(RecordListForm& form) {
     auto& list = static_cast<StockLimitList&>(form);
     QStringList excluded;
-    if (list.hasRows())
-        for (const db::Row& r : list.grid()->model()->rows())
-            excluded << r.text(Warehouse).trimmed() + QLatin1Char('=') + r.text(Type).trimmed();
-    const std::optional<QStringList> chosen = StockLimitPicker::SelectMagazzini(QLatin1Char(':'), excluded, &list);
+    QueryTableModel* rows = list.grid()->model();
+    while (rows->canFetchMore(QModelIndex()))
+        rows->fetchMore(QModelIndex());
+    for (int i = 0; i < rows->rowCountLoaded(); ++i)
+        excluded << rows->row(i).text(Warehouse).trimmed() + QLatin1Char('=') +
+                        rows->row(i).text(Type).trimmed();
+    const std::optional<QStringList> chosen =
+        StockLimitPicker::SelectMagazzini(QLatin1Char(':'), excluded, &list);
     if (!chosen) return std::nullopt;
     DataModule& dm = *DataModule::instance();
     std::optional<db::Params> lastSaved;
@@ -67,9 +72,10 @@ RecordListConfig limitsConfig(const QString& article) {
     c.objectName = QStringLiteral("TFFSCXMAG");
     c.caption = QStringLiteral("Controllo scorte per magazzino");
     c.table = QStringLiteral("FSCXMAG");
-    c.sql = {QStringLiteral("select l.*, (select first 1 t.tg_descr from TABMAG t where t.tg_codice_mag = l.codmag"
-                            " and t.tg_tipomag = l.tipomag) as tg_descr from FSCXMAG l where l.codart = ? "),
-             {article.trimmed()}};
+    c.sql = {
+        QStringLiteral("select l.*, (select first 1 t.tg_descr from TABMAG t where t.tg_codice_mag = l.codmag"
+                       " and t.tg_tipomag = l.tipomag) as tg_descr from FSCXMAG l where l.codart = ? "),
+        {article.trimmed()}};
     c.columns = {{Warehouse, QStringLiteral("Codice Mag."), 110},
                  {QStringLiteral("TG_DESCR"), QStringLiteral("Descrizione Magazzino"), 280},
                  {Type, QStringLiteral("Tipo Mag."), 70},
@@ -95,8 +101,8 @@ RecordListConfig limitsConfig(const QString& article) {
     };
     // The balance row of the warehouse stays.
     c.deleteRow = [](RecordListForm&, const db::Row& row) {
-        return RowDeletion::fromError(
-            DeleteStockLimit(*DataModule::instance(), row.text(Article), row.text(Warehouse), row.text(Type)));
+        return RowDeletion::fromError(DeleteStockLimit(*DataModule::instance(), row.text(Article),
+                                                       row.text(Warehouse), row.text(Type)));
     };
     return c;
 }

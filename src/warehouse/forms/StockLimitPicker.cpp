@@ -58,15 +58,16 @@ StockLimitPicker::StockLimitPicker(QChar separator, const QStringList& excluded,
     auto* internalBox = new QGroupBox(QStringLiteral("Magazzini  Interni "), this);
     auto* ib = new QVBoxLayout(internalBox);
     ib->addWidget(internalList_);
-    ib->addWidget(tickButton(internalBox, QStringLiteral("internalTickButton"), QStringLiteral("&Seleziona/Deseleziona"),
-                             QStringLiteral("Seleziona &Tutti "), QStringLiteral("&Deseleziona Tutti"), internalList_,
+    ib->addWidget(tickButton(internalBox, QStringLiteral("internalTickButton"),
+                             QStringLiteral("&Seleziona/Deseleziona"), QStringLiteral("Seleziona &Tutti "),
+                             QStringLiteral("&Deseleziona Tutti"), internalList_,
                              &StockLimitPicker::tickAll));
     auto* externalBox = new QGroupBox(QStringLiteral("Magazzini  Esterni"), this);
     auto* eb = new QVBoxLayout(externalBox);
     eb->addWidget(externalList_);
-    eb->addWidget(tickButton(externalBox, QStringLiteral("externalTickButton"), QStringLiteral("Seleziona/&Deseleziona"),
-                             QStringLiteral("Seleziona Tutti"), QStringLiteral("Deseleziona Tutti"), externalList_,
-                             &StockLimitPicker::tickAll));
+    eb->addWidget(tickButton(externalBox, QStringLiteral("externalTickButton"),
+                             QStringLiteral("Seleziona/&Deseleziona"), QStringLiteral("Seleziona Tutti"),
+                             QStringLiteral("Deseleziona Tutti"), externalList_, &StockLimitPicker::tickAll));
     auto* lists = new QHBoxLayout;
     lists->addWidget(internalBox);
     lists->addWidget(externalBox);
@@ -79,7 +80,8 @@ StockLimitPicker::StockLimitPicker(QChar separator, const QStringList& excluded,
 }
 
 void StockLimitPicker::tickAll(QListWidget* list, bool on) {
-    for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
 void StockLimitPicker::accept() {

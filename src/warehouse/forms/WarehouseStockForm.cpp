@@ -26,6 +26,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quarvo {
 
 namespace {
@@ -81,7 +83,8 @@ WarehouseStockForm::WarehouseStockForm(QWidget* parent) : QDialog(parent) {
     warehouseList->setObjectName(QStringLiteral("warehouseList"));
     wl->addWidget(warehouseList);
     auto* wb = new QHBoxLayout;
-    QPushButton* tickAll = AddBarButton(warehouses, wb, QStringLiteral("tickAllButton"), QStringLiteral("S&Eleziona Tutti "));
+    QPushButton* tickAll =
+        AddBarButton(warehouses, wb, QStringLiteral("tickAllButton"), QStringLiteral("S&Eleziona Tutti "));
     QPushButton* untickAll =
         AddBarButton(warehouses, wb, QStringLiteral("untickAllButton"), QStringLiteral("Desele&Ziona tutti"));
     wl->addLayout(wb);
@@ -94,8 +97,10 @@ WarehouseStockForm::WarehouseStockForm(QWidget* parent) : QDialog(parent) {
     articleTypeList->setObjectName(QStringLiteral("articleTypeList"));
     tl->addWidget(articleTypeList);
     auto* tb = new QHBoxLayout;
-    QPushButton* typesAll = AddBarButton(types, tb, QStringLiteral("typesAllButton"), QStringLiteral("&Seleziona Tutti "));
-    QPushButton* typesNone = AddBarButton(types, tb, QStringLiteral("typesNoneButton"), QStringLiteral("&Deseleziona tutti"));
+    QPushButton* typesAll =
+        AddBarButton(types, tb, QStringLiteral("typesAllButton"), QStringLiteral("&Seleziona Tutti "));
+    QPushButton* typesNone =
+        AddBarButton(types, tb, QStringLiteral("typesNoneButton"), QStringLiteral("&Deseleziona tutti"));
     tl->addLayout(tb);
     grid->addWidget(types, 0, 2, 3, 1);
 
@@ -131,24 +136,29 @@ WarehouseStockForm::WarehouseStockForm(QWidget* parent) : QDialog(parent) {
     grid->addWidget(filters, 3, 0, 1, 3);
 
     auto* options = new QHBoxLayout;
-    auto optionBox = [params, options](std::initializer_list<std::pair<QRadioButton**, std::pair<const char*, QString>>> rs) {
-        auto* box = new QGroupBox(params);
-        auto* l = new QVBoxLayout(box);
-        auto* group = new QButtonGroup(box);
-        for (const auto& [target, spec] : rs) {
-            *target = radio(box, spec.first, spec.second, group);
-            l->addWidget(*target);
-        }
-        options->addWidget(box);
-        return group;
-    };
-    QButtonGroup* g1 = optionBox({{&underMinimumRadio, {"underMinimumRadio", QStringLiteral("Solo Articoli Sottoscorta")}},
-                                  {&allRadio, {"allRadio", QStringLiteral("Tutti")}}});
-    QButtonGroup* g2 = optionBox({{&groupedRadio, {"groupedRadio", QStringLiteral("Raggruppate")}},
-                                  {&perWarehouseRadio, {"perWarehouseRadio", QStringLiteral("Per Magazzino")}}});
-    QButtonGroup* g3 = optionBox({{&positiveRadio, {"positiveRadio", QStringLiteral("Solo  Giacenze > 0 ")}},
-                                  {&notPositiveRadio, {"notPositiveRadio", QStringLiteral("Solo Giacenze <= 0 ")}},
-                                  {&anyLevelRadio, {"anyLevelRadio", QStringLiteral("Qualsiasi Giacenza")}}});
+    auto optionBox =
+        [params,
+         options](std::initializer_list<std::pair<QRadioButton**, std::pair<const char*, QString>>> rs) {
+            auto* box = new QGroupBox(params);
+            auto* l = new QVBoxLayout(box);
+            auto* group = new QButtonGroup(box);
+            for (const auto& [target, spec] : rs) {
+                *target = radio(box, spec.first, spec.second, group);
+                l->addWidget(*target);
+            }
+            options->addWidget(box);
+            return group;
+        };
+    QButtonGroup* g1 =
+        optionBox({{&underMinimumRadio, {"underMinimumRadio", QStringLiteral("Solo Articoli Sottoscorta")}},
+                   {&allRadio, {"allRadio", QStringLiteral("Tutti")}}});
+    QButtonGroup* g2 =
+        optionBox({{&groupedRadio, {"groupedRadio", QStringLiteral("Raggruppate")}},
+                   {&perWarehouseRadio, {"perWarehouseRadio", QStringLiteral("Per Magazzino")}}});
+    QButtonGroup* g3 =
+        optionBox({{&positiveRadio, {"positiveRadio", QStringLiteral("Solo  Giacenze > 0 ")}},
+                   {&notPositiveRadio, {"notPositiveRadio", QStringLiteral("Solo Giacenze <= 0 ")}},
+                   {&anyLevelRadio, {"anyLevelRadio", QStringLiteral("Qualsiasi Giacenza")}}});
     grid->addLayout(options, 4, 0, 1, 3);
     auto* pb = new QHBoxLayout;
     pb->addStretch();
@@ -162,24 +172,28 @@ WarehouseStockForm::WarehouseStockForm(QWidget* parent) : QDialog(parent) {
     auto* ll = new QVBoxLayout(listPage);
     stockGrid = new DataGrid(listPage);
     stockGrid->setObjectName(QStringLiteral("stockGrid"));
-    stockGrid->setColumns({{WarehouseCol, QStringLiteral("Cod.Mag."), 100},
-                           {ArticleCol, QStringLiteral("Cod.Art."), 150},
-                           {QStringLiteral("DESCART"), QStringLiteral("Descrizione"), 280},
-                           {QStringLiteral("PRODUZ_PROPRIA"), QStringLiteral("Tipo Art."), 60},
-                           {QtyCol, QStringLiteral("Qta Giac."), 90, ColFormat::Decimal, 2},
-                           {QStringLiteral("MINSCORTA"), QStringLiteral("Min.Scorta"), 90, ColFormat::Decimal, 2},
-                           {QStringLiteral("UMTEC"), QStringLiteral("UM.Tec."), 60},
-                           {QStringLiteral("SCOPERTO"), QStringLiteral("Scoperto"), 90, ColFormat::Decimal, 2}});
+    stockGrid->setColumns(
+        {{WarehouseCol, QStringLiteral("Cod.Mag."), 100},
+         {ArticleCol, QStringLiteral("Cod.Art."), 150},
+         {QStringLiteral("DESCART"), QStringLiteral("Descrizione"), 280},
+         {QStringLiteral("PRODUZ_PROPRIA"), QStringLiteral("Tipo Art."), 60},
+         {QtyCol, QStringLiteral("Qta Giac."), 90, ColFormat::Decimal, 2},
+         {QStringLiteral("MINSCORTA"), QStringLiteral("Min.Scorta"), 90, ColFormat::Decimal, 2},
+         {QStringLiteral("UMTEC"), QStringLiteral("UM.Tec."), 60},
+         {QStringLiteral("SCOPERTO"), QStringLiteral("Scoperto"), 90, ColFormat::Decimal, 2}});
     ll->addWidget(stockGrid, 1);
     warehouseDescriptionLabel = new QLabel(listPage);
     warehouseDescriptionLabel->setObjectName(QStringLiteral("warehouseDescriptionLabel"));
     ll->addWidget(warehouseDescriptionLabel);
     auto* lb = new QHBoxLayout;
-    fromMasterButton = AddBarButton(listPage, lb, QStringLiteral("fromMasterButton"), QStringLiteral("Aggiorna &Da Anagrafica"));
-    addArticleButton = AddBarButton(listPage, lb, QStringLiteral("addArticleButton"), QStringLiteral("&Aggiungi Articolo"));
-    adjustButton = AddBarButton(listPage, lb, QStringLiteral("adjustButton"), QStringLiteral("&Rettifica giacenza"));
-    deleteButton =
-        AddBarButton(listPage, lb, QStringLiteral("deleteBalanceButton"), QStringLiteral("Elimina magazzino\r\nper articolo"));
+    fromMasterButton = AddBarButton(listPage, lb, QStringLiteral("fromMasterButton"),
+                                    QStringLiteral("Aggiorna &Da Anagrafica"));
+    addArticleButton =
+        AddBarButton(listPage, lb, QStringLiteral("addArticleButton"), QStringLiteral("&Aggiungi Articolo"));
+    adjustButton =
+        AddBarButton(listPage, lb, QStringLiteral("adjustButton"), QStringLiteral("&Rettifica giacenza"));
+    deleteButton = AddBarButton(listPage, lb, QStringLiteral("deleteBalanceButton"),
+                                QStringLiteral("Elimina magazzino\r\nper articolo"));
     lb->addStretch();
     closeButton = AddBarButton(listPage, lb, QStringLiteral("closeButton"), QStringLiteral("&Chiudi"));
     ll->addLayout(lb);
@@ -189,19 +203,25 @@ WarehouseStockForm::WarehouseStockForm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(pages);
     resize(1100, 700);
 
-    connect(plantCombo, &QComboBox::currentIndexChanged, this, [this] { RunGuarded([this] { fillWarehouses(); }); });
-    connect(typeCombo, &QComboBox::currentIndexChanged, this, [this] { RunGuarded([this] { fillWarehouses(); }); });
+    connect(plantCombo, &QComboBox::currentIndexChanged, this,
+            [this] { RunGuarded([this] { fillWarehouses(); }); });
+    connect(typeCombo, &QComboBox::currentIndexChanged, this,
+            [this] { RunGuarded([this] { fillWarehouses(); }); });
     connect(tickAll, &QPushButton::clicked, this, [this] {
-        for (int i = 0; i < warehouseList->count(); ++i) warehouseList->item(i)->setCheckState(Qt::Checked);
+        for (int i = 0; i < warehouseList->count(); ++i)
+            warehouseList->item(i)->setCheckState(Qt::Checked);
     });
     connect(untickAll, &QPushButton::clicked, this, [this] {
-        for (int i = 0; i < warehouseList->count(); ++i) warehouseList->item(i)->setCheckState(Qt::Unchecked);
+        for (int i = 0; i < warehouseList->count(); ++i)
+            warehouseList->item(i)->setCheckState(Qt::Unchecked);
     });
     connect(typesAll, &QPushButton::clicked, this, [this] {
-        for (int i = 0; i < articleTypeList->count(); ++i) articleTypeList->item(i)->setCheckState(Qt::Checked);
+        for (int i = 0; i < articleTypeList->count(); ++i)
+            articleTypeList->item(i)->setCheckState(Qt::Checked);
     });
     connect(typesNone, &QPushButton::clicked, this, [this] {
-        for (int i = 0; i < articleTypeList->count(); ++i) articleTypeList->item(i)->setCheckState(Qt::Unchecked);
+        for (int i = 0; i < articleTypeList->count(); ++i)
+            articleTypeList->item(i)->setCheckState(Qt::Unchecked);
     });
     // Every change of the selection but the article types closes the list.
     connect(warehouseList, &QListWidget::itemChanged, this, [this] {
@@ -212,18 +232,23 @@ WarehouseStockForm::WarehouseStockForm(QWidget* parent) : QDialog(parent) {
         connect(e, &QLineEdit::textEdited, this, [this] { closeList(); });
     for (QButtonGroup* g : {g1, g2, g3})
         connect(g, &QButtonGroup::buttonClicked, this, [this] { closeList(); });
-    connect(fromEdit, &QLineEdit::editingFinished, this, [this] { describeArticle(fromEdit, fromDescription); });
+    connect(fromEdit, &QLineEdit::editingFinished, this,
+            [this] { describeArticle(fromEdit, fromDescription); });
     connect(toEdit, &QLineEdit::editingFinished, this, [this] { describeArticle(toEdit, toDescription); });
-    connect(fromPick, &QPushButton::clicked, this, [this] { RunGuarded([this] { pickArticle(fromEdit, fromDescription, true); }); });
-    connect(toPick, &QPushButton::clicked, this, [this] { RunGuarded([this] { pickArticle(toEdit, toDescription, false); }); });
+    connect(fromPick, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { pickArticle(fromEdit, fromDescription, true); }); });
+    connect(toPick, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { pickArticle(toEdit, toDescription, false); }); });
     connect(clearButton, &QPushButton::clicked, this, [this] {
-        for (QLineEdit* e : {fromEdit, toEdit}) e->clear();
+        for (QLineEdit* e : {fromEdit, toEdit})
+            e->clear();
         fromDescription->clear();
         toDescription->clear();
         closeList();
     });
     connect(showButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { (void)showList(); }); });
-    connect(fromMasterButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { addFromMaster(); }); });
+    connect(fromMasterButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { addFromMaster(); }); });
     connect(addArticleButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { addArticle(); }); });
     connect(adjustButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { adjustBalance(); }); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { deleteBalance(); }); });
@@ -275,7 +300,9 @@ void WarehouseStockForm::presetWarehouse(const QString& code, const QString& des
     plantCombo->addItems(StockPlants(*DataModule::instance()));
     plantCombo->setCurrentIndex(std::max(0, plantCombo->findText(plant.trimmed(), Qt::MatchFixedString)));
     for (int i = 0; i < typeCombo->count(); ++i)
-        if (typeCombo->itemText(i).section(QLatin1Char('='), 0, 0).compare(type.trimmed(), Qt::CaseInsensitive) == 0)
+        if (typeCombo->itemText(i)
+                .section(QLatin1Char('='), 0, 0)
+                .compare(type.trimmed(), Qt::CaseInsensitive) == 0)
             typeCombo->setCurrentIndex(i);
     filling_ = false;
     const QString caption = QStringLiteral("Giacenze articolo per Magazzino: ") + description.trimmed();
@@ -288,13 +315,15 @@ void WarehouseStockForm::fillWarehouses() {
     if (filling_) return;
     closeList();
     const QString type = typeCombo->currentText().left(1);
-    warehouseTypeLabel->setText(type == QLatin1String("T") ? QString()
-                                                           : QStringLiteral("Descrizione magazzino ") + typeWord(type));
+    warehouseTypeLabel->setText(
+        type == QLatin1String("T") ? QString() : QStringLiteral("Descrizione magazzino ") + typeWord(type));
     filling_ = true;
     warehouseList->clear();
-    const std::vector<PlantWarehouse> found = WarehousesOfPlant(*DataModule::instance(), plantCombo->currentText(), type);
+    const std::vector<PlantWarehouse> found =
+        WarehousesOfPlant(*DataModule::instance(), plantCombo->currentText(), type);
     bool hasMain = false;
-    for (const PlantWarehouse& w : found) hasMain = hasMain || w.code == QLatin1String("GF-CMP");
+    for (const PlantWarehouse& w : found)
+        hasMain = hasMain || w.code == QLatin1String("GF-CMP");
     for (const PlantWarehouse& w : found) {
         QString text = w.code + QLatin1Char('=') + w.description;
         if (type == QLatin1String("T")) text += QLatin1Char('#') + w.type;
@@ -303,8 +332,10 @@ void WarehouseStockForm::fillWarehouses() {
         item->setData(Qt::UserRole + 1, w.type);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         bool ticked = true;
-        if (!presetCode_.isEmpty()) ticked = w.code.toUpper() == presetCode_;
-        else if (hasMain) ticked = w.code.startsWith(QLatin1String("GF-CMP"));
+        if (!presetCode_.isEmpty())
+            ticked = w.code.toUpper() == presetCode_;
+        else if (hasMain)
+            ticked = w.code.startsWith(QLatin1String("GF-CMP"));
         item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     }
     filling_ = false;
@@ -317,13 +348,16 @@ WarehouseStockSelection WarehouseStockForm::selection() const {
     for (int i = 0; i < warehouseList->count(); ++i) {
         const QListWidgetItem* item = warehouseList->item(i);
         if (item->checkState() == Qt::Checked)
-            s.warehouses.push_back({item->data(Qt::UserRole).toString(), item->data(Qt::UserRole + 1).toString()});
+            s.warehouses.push_back(
+                {item->data(Qt::UserRole).toString(), item->data(Qt::UserRole + 1).toString()});
     }
     s.allArticleTypes = true;
     for (int i = 0; i < articleTypeList->count(); ++i) {
         const QListWidgetItem* item = articleTypeList->item(i);
-        if (item->checkState() == Qt::Checked) s.articleTypes << item->data(Qt::UserRole).toString();
-        else s.allArticleTypes = false;
+        if (item->checkState() == Qt::Checked)
+            s.articleTypes << item->data(Qt::UserRole).toString();
+        else
+            s.allArticleTypes = false;
     }
     s.productClass = classEdit->text();
     s.subClass = subClassEdit->text();
@@ -352,7 +386,8 @@ void WarehouseStockForm::closeList() {
 
 void WarehouseStockForm::listActionsEnabled() {
     const bool perWarehouse = perWarehouseRadio->isChecked();
-    for (QPushButton* b : {fromMasterButton, addArticleButton, adjustButton}) b->setEnabled(perWarehouse);
+    for (QPushButton* b : {fromMasterButton, addArticleButton, adjustButton})
+        b->setEnabled(perWarehouse);
 }
 
 bool WarehouseStockForm::showList() {
@@ -388,7 +423,8 @@ void WarehouseStockForm::reloadAt(const QString& article, const QString& warehou
                                   bool firstOfWarehouse) {
     if (!showList()) return;
     QueryTableModel* m = stockGrid->model();
-    while (m->canFetchMore(QModelIndex())) m->fetchMore(QModelIndex());
+    while (m->canFetchMore(QModelIndex()))
+        m->fetchMore(QModelIndex());
     for (int r = 0; r < m->rowCountLoaded(); ++r) {
         const db::Row& row = m->row(r);
         if ((firstOfWarehouse || row.text(ArticleCol).trimmed() == article) &&
@@ -425,15 +461,16 @@ void WarehouseStockForm::addArticle() {
         const db::Row& row = m->row(r);
         if (row.text(ArticleCol).trimmed() == code && row.text(WarehouseCol).trimmed() == warehouse &&
             row.text(TypeCol).trimmed() == s.type) {
-            Messages::warning(QStringLiteral("ATTENZIONE \r\n\r\nArticolo già presente nel magazzino: ") + warehouse +
-                              QStringLiteral("!"));
+            Messages::warning(QStringLiteral("ATTENZIONE \r\n\r\nArticolo già presente nel magazzino: ") +
+                              warehouse + QStringLiteral("!"));
             return;
         }
     }
     const std::optional<Decimal> qty = QuantityDialog::AskQuantity(
         QStringLiteral("    Inserisci Qta in ") + warehouse + QStringLiteral(" per ") + code, Decimal());
     if (!qty) return;
-    if (const QString error = AddBalance(*DataModule::instance(), code, warehouse, s.type, *qty); !error.isEmpty())
+    if (const QString error = AddBalance(*DataModule::instance(), code, warehouse, s.type, *qty);
+        !error.isEmpty())
         Messages::error(error);
     reloadAt(code, warehouse, s.type, false);
 }
@@ -446,10 +483,13 @@ void WarehouseStockForm::adjustBalance() {
     const QString warehouse = row->text(WarehouseCol).trimmed();
     const QString type = row->text(TypeCol).trimmed();
     const Decimal old = row->decimal(QtyCol);
-    const std::optional<Decimal> qty = QuantityDialog::AskQuantity(
-        QStringLiteral("Modifica Qta in ") + warehouse + QStringLiteral(" per ") + article + QStringLiteral(":"), old);
+    const std::optional<Decimal> qty =
+        QuantityDialog::AskQuantity(QStringLiteral("Modifica Qta in ") + warehouse + QStringLiteral(" per ") +
+                                        article + QStringLiteral(":"),
+                                    old);
     if (!qty) return;
-    if (const QString error = PostStockAdjustment(*DataModule::instance(), article, warehouse, type, old, *qty);
+    if (const QString error =
+            PostStockAdjustment(*DataModule::instance(), article, warehouse, type, old, *qty);
         !error.isEmpty())
         Messages::error(error);
     reloadAt(article, warehouse, type, false);
@@ -462,11 +502,13 @@ void WarehouseStockForm::deleteBalance() {
     const QString article = row->text(ArticleCol).trimmed();
     const QString warehouse = row->text(WarehouseCol).trimmed();
     const QString type = row->text(TypeCol).trimmed();
-    if (!Messages::confirm(QStringLiteral("ATTENZIONE\r\n\r\nConfermi l'eliminazione dell'articolo: ") + article +
-                           QStringLiteral("\r\nnel magazzino: ") + warehouse + QStringLiteral(" ?\r\n"),
+    if (!Messages::confirm(QStringLiteral("ATTENZIONE\r\n\r\nConfermi l'eliminazione dell'articolo: ") +
+                               article + QStringLiteral("\r\nnel magazzino: ") + warehouse +
+                               QStringLiteral(" ?\r\n"),
                            QString(), false))
         return;
-    if (const QString error = DeleteBalance(*DataModule::instance(), article, warehouse, type); !error.isEmpty()) {
+    if (const QString error = DeleteBalance(*DataModule::instance(), article, warehouse, type);
+        !error.isEmpty()) {
         Messages::error(error);
         return;
     }

@@ -55,7 +55,8 @@ private:
     void closeList();
     void listActionsEnabled();
     bool checkAddPreconditions();
-    void reloadAt(const QString& article, const QString& warehouse, const QString& type, bool firstOfWarehouse);
+    void reloadAt(const QString& article, const QString& warehouse, const QString& type,
+                  bool firstOfWarehouse);
     void pickArticle(QLineEdit* code, QLabel* description, bool clearOnCancel);
     void describeArticle(QLineEdit* code, QLabel* description);
 

@@ -44,9 +44,10 @@ protected:
         QCoreApplication::processEvents();
         tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART) values ('VITE', 'VITE M6')"));
         // Three adjustments as the warehouse posts them: +10 and +5 in GF-CMP, +4 in SEDE2.
-        for (const auto& [warehouse, qty] : {std::pair{"GF-CMP", 10}, std::pair{"GF-CMP", 5}, std::pair{"SEDE2", 4}})
-            ASSERT_EQ(PostStockAdjustmentQty(*dm, QStringLiteral("VITE"), QLatin1String(warehouse), QStringLiteral("I"),
-                                             Decimal(qty)),
+        for (const auto& [warehouse, qty] :
+             {std::pair{"GF-CMP", 10}, std::pair{"GF-CMP", 5}, std::pair{"SEDE2", 4}})
+            ASSERT_EQ(PostStockAdjustmentQty(*dm, QStringLiteral("VITE"), QLatin1String(warehouse),
+                                             QStringLiteral("I"), Decimal(qty)),
                       QString());
         Messages::clear();
     }
@@ -65,10 +66,12 @@ protected:
         });
     }
     QString stock(const char* warehouse) const {
-        const auto rows = dm->ReadRows(QStringLiteral("select sa_qta_giac from SALDIMAG where sa_codice_art = 'VITE' "
-                                                      "and sa_codice_mag = ?"),
-                                       {QLatin1String(warehouse)});
-        return rows.empty() ? QString() : rows[0].decimal(QStringLiteral("SA_QTA_GIAC")).normalized().toString();
+        const auto rows =
+            dm->ReadRows(QStringLiteral("select sa_qta_giac from SALDIMAG where sa_codice_art = 'VITE' "
+                                        "and sa_codice_mag = ?"),
+                         {QLatin1String(warehouse)});
+        return rows.empty() ? QString()
+                            : rows[0].decimal(QStringLiteral("SA_QTA_GIAC")).normalized().toString();
     }
     std::unique_ptr<MainWindow> w;
 };
@@ -96,7 +99,8 @@ TEST_F(MovementRoad, AMovementIsChangedAndAnotherDeletedWithTheirStock) {
         part<QPushButton>(v, "showButton")->click();
         DataGrid* grid = v->grid();
         ASSERT_EQ(grid->model()->rowCountLoaded(), 3);
-        EXPECT_EQ(balances(grid), (QStringList{QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("-")}));
+        EXPECT_EQ(balances(grid),
+                  (QStringList{QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("-")}));
         // The first movement from 10 to 7, confirmed.
         grid->setCurrentRow(0);
         whenModal<MovementChangeDialog>([](MovementChangeDialog* d) {
@@ -107,7 +111,8 @@ TEST_F(MovementRoad, AMovementIsChangedAndAnotherDeletedWithTheirStock) {
             d->accept();
         });
         part<QPushButton>(v, "modifyButton")->click();
-        EXPECT_EQ(balances(grid), (QStringList{QStringLiteral("7"), QStringLiteral("12"), QStringLiteral("-")}));
+        EXPECT_EQ(balances(grid),
+                  (QStringList{QStringLiteral("7"), QStringLiteral("12"), QStringLiteral("-")}));
         // The movement of SEDE2 (4) deleted.
         grid->setCurrentRow(2);
         Messages::setNextAnswer(Messages::Answer::Yes);

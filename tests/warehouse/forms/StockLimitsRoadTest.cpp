@@ -50,16 +50,18 @@ protected:
         w->FinishStartUp();
         QCoreApplication::processEvents();
         // The plant, its two warehouses and an article, as their cards write them.
-        tdb->exec(QStringLiteral("insert into STABI (SB_STABILIMENTO, SB_DESCRI_STAB, SB_FLAG2) values ('SEDE', 'SEDE', 0)"));
+        tdb->exec(QStringLiteral(
+            "insert into STABI (SB_STABILIMENTO, SB_DESCRI_STAB, SB_FLAG2) values ('SEDE', 'SEDE', 0)"));
         for (const char* code : {"GF-CMP", "GF-CMP2"})
-            tdb->exec(QStringLiteral("insert into TABMAG (TG_STABILIMENTO, TG_CODICE_MAG, TG_TIPOMAG, TG_DESCR) "
-                                     "values ('SEDE', ?, 'I', ?)"),
-                      {QLatin1String(code), QStringLiteral("MAGAZZINO ") + QLatin1String(code)});
+            tdb->exec(
+                QStringLiteral("insert into TABMAG (TG_STABILIMENTO, TG_CODICE_MAG, TG_TIPOMAG, TG_DESCR) "
+                               "values ('SEDE', ?, 'I', ?)"),
+                {QLatin1String(code), QStringLiteral("MAGAZZINO ") + QLatin1String(code)});
         tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, MINSCORTA, MAXSCORTA) "
                                  "values ('VITE', 'VITE M6', 'C', 100, 500)"));
         for (const char* code : {"GF-CMP", "GF-CMP2"})
-            ASSERT_EQ(PostStockAdjustmentQty(*dm, QStringLiteral("VITE"), QLatin1String(code), QStringLiteral("I"),
-                                             Decimal(40)),
+            ASSERT_EQ(PostStockAdjustmentQty(*dm, QStringLiteral("VITE"), QLatin1String(code),
+                                             QStringLiteral("I"), Decimal(40)),
                       QString());
         Messages::clear();
     }
@@ -142,7 +144,8 @@ TEST_F(StockLimitsRoad, ALimitForOneWarehouseLeavesTheOtherToTheArticleMaster) {
     });
     item->trigger();
     EXPECT_TRUE(seen);
-    EXPECT_TRUE(dm->ReadRows(QStringLiteral("select 1 from SALDIMAG where sa_codice_mag = 'GF-CMP'")).empty());
+    EXPECT_TRUE(
+        dm->ReadRows(QStringLiteral("select 1 from SALDIMAG where sa_codice_mag = 'GF-CMP'")).empty());
     // The adjustment left its movement: two adjustments at start, one more here.
     EXPECT_EQ(dm->ReadRows(QStringLiteral("select 1 from FMOVI")).size(), 3u);
 }
