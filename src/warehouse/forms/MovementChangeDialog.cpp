@@ -78,7 +78,7 @@ bool MovementChangeDialog::EditMovement(int transaction, int sequence, int causa
     const QString article = m->text(QStringLiteral("DM_CODICE_ART")).trimmed();
     const std::optional<QString> description = GetDescArt(dm, article);
     articleLabel->setText(article + QStringLiteral("  ") +
-                          (description ? description->trimmed() : QStringLiteral("-???-")));
+                          (description ? description->trimmed() : QStringLiteral("-?\?\?-")));
     oldQuantity_ = m->decimal(QStringLiteral("DM_QTA"));
     quantityEdit->setText(oldQuantity_.toString());
     warehouseLabel->setText(m->text(QStringLiteral("DM_CODICE_MAG")).trimmed());
