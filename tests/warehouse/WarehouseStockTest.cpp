@@ -139,7 +139,8 @@ TEST_F(WarehouseStockTest, ABalanceIsJudgedByTheLimitOfItsOwnWarehouseElseByTheA
               (QStringList{QStringLiteral("BULLONE/MAGA 4 2 -2"), QStringLiteral("BULLONE/MAGB 3 10 7")}));
     WarehouseStockSelection s = both();
     s.underMinimumOnly = true;
-    EXPECT_EQ(lines(s), QStringList{QStringLiteral("BULLONE/MAGB 3 10 7")});
+    EXPECT_EQ(lines(s),
+              (QStringList{QStringLiteral("BULLONE/MAGB 3 10 7"), QStringLiteral("VITE/MAGB -2 0 2")}));
     // Grouped: one line per article, dashes for the warehouse, the quantities summed.
     s = both();
     s.grouped = true;
