@@ -105,7 +105,7 @@ std::vector<WarehouseChoice> WarehousesForLimits(DataModule& dm, const QStringLi
     return out;
 }
 
-std::optional<Decimal> ParseQuantity(const QString& text) {
+std::optional<Decimal> ReadTypedQuantity(const QString& text) {
     QString t = text.trimmed();
     if (!t.contains(QLatin1Char('.'))) t.replace(QLatin1Char(','), QLatin1Char('.'));
     return Decimal::parse(t);

@@ -60,6 +60,6 @@ struct WarehouseChoice {
 std::vector<WarehouseChoice> WarehousesForLimits(DataModule& dm, const QStringList& excluded);
 
 // A quantity typed by the operator: "." or "," as the decimal mark; nullopt when it is no number.
-std::optional<Decimal> ParseQuantity(const QString& text);
+std::optional<Decimal> ReadTypedQuantity(const QString& text);
 
 } // namespace quarvo

@@ -90,7 +90,7 @@ bool MovementChangeDialog::EditMovement(int transaction, int sequence, int causa
 
 void MovementChangeDialog::accept() {
     RunGuarded([this] {
-        const std::optional<Decimal> quantity = ParseQuantity(quantityEdit->text());
+        const std::optional<Decimal> quantity = ReadTypedQuantity(quantityEdit->text());
         if (!quantity) {
             Messages::warning(QStringLiteral("Errore in Conversione valore:") + quantityEdit->text());
             quantityEdit->setFocus();

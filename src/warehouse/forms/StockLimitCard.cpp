@@ -86,7 +86,7 @@ bool StockLimitCard::ModifyScorta(const QString& warehouse, const QString& type,
 }
 
 void StockLimitCard::accept() {
-    const std::optional<Decimal> maximum = ParseQuantity(maximumEdit->text());
+    const std::optional<Decimal> maximum = ReadTypedQuantity(maximumEdit->text());
     if (!maximum) {
         Messages::warning(QStringLiteral("Errore in Conversione Qta Riordino"));
         maximumEdit->setFocus();
@@ -97,7 +97,7 @@ void StockLimitCard::accept() {
         maximumEdit->setFocus();
         return;
     }
-    const std::optional<Decimal> minimum = ParseQuantity(minimumEdit->text());
+    const std::optional<Decimal> minimum = ReadTypedQuantity(minimumEdit->text());
     if (!minimum) {
         Messages::warning(QStringLiteral("Errore in Conversione Scorta Minima"));
         minimumEdit->setFocus();
