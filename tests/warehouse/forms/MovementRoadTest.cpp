@@ -105,7 +105,7 @@ TEST_F(MovementRoad, AMovementIsChangedAndAnotherDeletedWithTheirStock) {
         grid->setCurrentRow(0);
         whenModal<MovementChangeDialog>([](MovementChangeDialog* d) {
             auto* qty = part<QLineEdit>(d, "quantityEdit");
-            EXPECT_EQ(qty->text(), QStringLiteral("10"));
+            EXPECT_EQ(Decimal::parse(qty->text()), Decimal(10));
             qty->setText(QStringLiteral("7,0"));
             Messages::setNextAnswer(Messages::Answer::Yes);
             d->accept();

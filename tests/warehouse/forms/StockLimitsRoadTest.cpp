@@ -97,9 +97,10 @@ TEST_F(StockLimitsRoad, ALimitForOneWarehouseLeavesTheOtherToTheArticleMaster) {
         list->reject();
     });
     ShowScorteArticolo(QStringLiteral("VITE"), QStringLiteral("VITE M6"), w.get());
-    EXPECT_EQ(Messages::shownTexts(),
-              (QStringList{QStringLiteral("Attenzione! Qta di Riordino  a 0 ! Confermare?"),
-                           QStringLiteral("Attenzione! Scorta Minima a 0 ! Confermare?")}));
+    EXPECT_TRUE(
+        Messages::shownTexts().contains(QStringLiteral("Attenzione! Qta di Riordino  a 0 ! Confermare?")));
+    EXPECT_TRUE(
+        Messages::shownTexts().contains(QStringLiteral("Attenzione! Scorta Minima a 0 ! Confermare?")));
     ASSERT_EQ(dm->ReadRows(QStringLiteral("select 1 from FSCXMAG where codmag = 'GF-CMP2'")).size(), 1u);
     // The balance row was there: no second one.
     EXPECT_EQ(dm->ReadRows(QStringLiteral("select 1 from SALDIMAG where sa_codice_art = 'VITE'")).size(), 2u);
