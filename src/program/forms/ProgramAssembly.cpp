@@ -59,6 +59,8 @@
 #include "warehouse/forms/FifoQueueList.h"
 #include "warehouse/forms/LoadingDocumentEditor.h"
 #include "warehouse/forms/ReceiptLineDialog.h"
+#include "warehouse/forms/MovementView.h"
+#include "warehouse/forms/StockLimitList.h"
 #include "warehouse/forms/WarehouseCommands.h"
 
 namespace quarvo {
@@ -97,6 +99,22 @@ void AssembleArticleHooks() {
                                     ShowGiacenzeArticolo(code, description, parent);
                                     return false;
                                 });
+    ArticleList::setCommandHook(ArticleListCommand::StockLimits,
+                                [](const QString& code, const QString& description, QWidget* parent) {
+                                    ShowScorteArticolo(code, description, parent);
+                                    return false;
+                                });
+    MovementView::setPartyPickers(
+        [](QWidget* parent) -> std::optional<std::pair<QString, QString>> {
+            const auto c = SelectCliente(parent);
+            if (!c) return std::nullopt;
+            return std::make_pair(c->code, c->name);
+        },
+        [](QWidget* parent) -> std::optional<std::pair<QString, QString>> {
+            const auto c = SelectFornitore(parent);
+            if (!c) return std::nullopt;
+            return std::make_pair(c->code, c->name);
+        });
     ArticleList::setCommandHook(ArticleListCommand::TechnicalSheet,
                                 [](const QString& code, const QString& description, QWidget* parent) {
                                     return SchedaTecnica(code, description, parent);

@@ -1,0 +1,151 @@
+#include "warehouse/StockMovements.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/TransactionScope.h"
+#include "app/db/DbError.h"
+
+#include <QVariant>
+
+namespace quarvo {
+
+const QString MainWarehouseCode = QStringLiteral("GF-CMP");
+
+namespace {
+
+const QString DeleteFailed = QStringLiteral("Errore in cancellazione movimento!");
+const QString StockFailed = QStringLiteral("Errore in modifica qta in giacenza!");
+
+db::Params keyParams(const MovementKey& k) {
+    return {k.transaction, k.sequence, k.causalStep};
+}
+
+const QString KeyCondition =
+    QStringLiteral(" where dm_transazione = ? and dm_sequenza = ? and dm_seq_causale = ?");
+
+// Adds `delta` to the balance of the movement's article, warehouse and type; the caller's scope
+// holds the movement's own change, so a failure here undoes both.
+void moveBalance(AllOrNothingScope& work, const db::Row& movement, const Decimal& delta) {
+    if (delta.isZero()) return;
+    work.db().execute(work.tx(),
+                      QStringLiteral("update SALDIMAG set sa_qta_giac = coalesce(sa_qta_giac, 0) + ?,"
+                                     " sa_data_var = current_timestamp"
+                                     " where sa_codice_art = ? and sa_codice_mag = ? and sa_tipomag = ?"),
+                      {QVariant::fromValue(delta), movement.text(QStringLiteral("DM_CODICE_ART")).trimmed(),
+                       movement.text(QStringLiteral("DM_CODICE_MAG")).trimmed(),
+                       movement.text(QStringLiteral("DM_TIPOMAG")).trimmed()});
+}
+
+std::optional<db::Row> readIn(AllOrNothingScope& work, const MovementKey& key) {
+    return work.db().queryOne(work.tx(), QStringLiteral("select * from FMOVI") + KeyCondition,
+                              keyParams(key));
+}
+
+} // namespace
+
+QString BalanceWarehouse(const MovementSelection& s) {
+    return s.warehouse.trimmed().isEmpty() ? MainWarehouseCode : s.warehouse.trimmed();
+}
+
+db::SqlFragment MovementListQuery(const MovementSelection& s) {
+    const QString balance = BalanceWarehouse(s);
+    // The running balance comes from the database in the same pass as the rows: the order of
+    // the window is the list's own order, a unique key, so every row has its own balance.
+    db::SqlFragment q{
+        QStringLiteral(
+            "select m.dm_transazione, m.dm_sequenza, m.dm_seq_causale, m.dm_codice_causale, m.dm_data_reg,"
+            " c.te_descri_causale, m.dm_tipo_doc, d.descrizione, m.dm_num_doc, m.dm_data_doc, "
+            "m.dm_codice_clifor,"
+            " d.cf, m.dm_codice_art, m.dm_codice_mag, m.dm_tipomag, m.dm_qta, m.dm_codice_mov,"
+            " case when m.dm_codice_mag = ? then sum(case when m.dm_codice_mag = ? then m.dm_qta else 0 end)"
+            " over (order by m.dm_data_reg, m.dm_transazione, m.dm_sequenza, m.dm_seq_causale) end as "
+            "dm_qta_scalare"
+            " from fmovi m left join tecau c on c.te_codice_causale = m.dm_codice_causale"
+            " left join ftipdoc d on d.codice = m.dm_tipo_doc"
+            " where m.dm_codice_art = ? and m.dm_tipo_doc <> 'INV'"),
+        {balance, balance, s.article.trimmed()}};
+    if (s.sinceLastInventory)
+        q.add(QStringLiteral(" and (m.dm_data_reg > ? or (m.dm_data_reg = ? and m.dm_transazione > ?))"),
+              {s.inventoryDate, s.inventoryDate, s.inventoryTransaction});
+    else
+        q.add(QStringLiteral(" and m.dm_data_reg between ? and ?"), {s.from, s.to});
+    if (!s.warehouse.trimmed().isEmpty())
+        q.add(QStringLiteral(" and m.dm_codice_mag = ?"), {s.warehouse.trimmed()});
+    if (s.partyKind == QLatin1Char('C') || s.partyKind == QLatin1Char('F'))
+        q.add(QStringLiteral(" and d.cf = ?"), {QString(s.partyKind)});
+    if (!s.party.trimmed().isEmpty())
+        q.add(QStringLiteral(" and m.dm_codice_clifor = ?"), {s.party.trimmed()});
+    q.add(QStringLiteral(" order by m.dm_data_reg, m.dm_transazione, m.dm_sequenza, m.dm_seq_causale"));
+    return q;
+}
+
+std::optional<LastInventory> ReadLastInventory(DataModule& dm) {
+    const auto r = dm.ReadOne(QStringLiteral(
+        "select first 1 dm_data_doc, max(dm_transazione) as tr from fmovi where dm_tipo_doc = 'INV'"
+        " and dm_data_doc is not null group by dm_data_doc order by dm_data_doc desc"));
+    if (!r) return std::nullopt;
+    return LastInventory{r->date(QStringLiteral("DM_DATA_DOC")),
+                         static_cast<int>(r->integer(QStringLiteral("TR")))};
+}
+
+std::vector<WarehouseAvailability> ReadAvailability(DataModule& dm, const QString& article) {
+    std::vector<WarehouseAvailability> out;
+    for (const db::Row& r : dm.ReadRows(
+             QStringLiteral("select sa_tipomag, sa_codice_mag, sum(coalesce(sa_qta_giac, 0) -"
+                            " coalesce(sa_qta_impegnata, 0) - coalesce(sa_qta_terzi, 0)) as giac"
+                            " from saldimag where sa_codice_art = ? group by sa_tipomag, sa_codice_mag"
+                            " order by sa_tipomag, sa_codice_mag"),
+             {article.trimmed()}))
+        out.push_back({r.text(QStringLiteral("SA_TIPOMAG")).trimmed(),
+                       r.text(QStringLiteral("SA_CODICE_MAG")).trimmed(), r.decimal(QStringLiteral("GIAC"))});
+    return out;
+}
+
+std::optional<db::Row> ReadMovement(DataModule& dm, const MovementKey& key) {
+    return dm.ReadOne(QStringLiteral("select * from FMOVI") + KeyCondition, keyParams(key));
+}
+
+QString DeleteMovement(DataModule& dm, const MovementKey& key) {
+    AllOrNothingScope work(dm, QStringLiteral("MOVEMENT_DELETE"));
+    if (!work.ok()) return DeleteFailed + work.error();
+    std::optional<db::Row> movement;
+    try {
+        movement = readIn(work, key);
+        if (!movement) return DeleteFailed + QStringLiteral("Movimento non trovato");
+        work.db().execute(work.tx(), QStringLiteral("delete from FMOVI") + KeyCondition, keyParams(key));
+    } catch (const db::DbError& e) {
+        return DeleteFailed + e.message();
+    }
+    try {
+        moveBalance(work, *movement, -movement->decimal(QStringLiteral("DM_QTA")));
+    } catch (const db::DbError& e) {
+        return StockFailed + e.message();
+    }
+    if (const QString err = work.commit(); !err.isEmpty()) return DeleteFailed + err;
+    return {};
+}
+
+QString ChangeMovement(DataModule& dm, const MovementKey& key, const Decimal& quantity,
+                       const QString& documentNumber) {
+    AllOrNothingScope work(dm, QStringLiteral("MOVEMENT_CHANGE"));
+    const QString storeFailed = QStringLiteral("Errore Inserimento/Modifica Record");
+    if (!work.ok()) return storeFailed + QLatin1Char(' ') + work.error();
+    std::optional<db::Row> movement;
+    try {
+        movement = readIn(work, key);
+        if (!movement) return QStringLiteral("Errore di riposizionamento 01");
+        work.db().execute(
+            work.tx(), QStringLiteral("update FMOVI set dm_qta = ?, dm_num_doc = ?") + KeyCondition,
+            {QVariant::fromValue(quantity), documentNumber, key.transaction, key.sequence, key.causalStep});
+    } catch (const db::DbError& e) {
+        return storeFailed + QLatin1Char(' ') + e.message();
+    }
+    try {
+        moveBalance(work, *movement, quantity - movement->decimal(QStringLiteral("DM_QTA")));
+    } catch (const db::DbError& e) {
+        return StockFailed + e.message();
+    }
+    if (const QString err = work.commit(); !err.isEmpty()) return storeFailed + QLatin1Char(' ') + err;
+    return {};
+}
+
+} // namespace quarvo
