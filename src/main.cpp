@@ -94,8 +94,8 @@ int main(int argc, char* argv[]) {
                 try {
                     o.eInvoiceMessages = LoadEInvoiceSettings(dm);
                 } catch (const db::DbError& e) {
-                    o.eInvoiceMessages << QStringLiteral("Errore in lettura configurazione02 (ttbki) :") +
-                                              e.message();
+                    o.eInvoiceMessages
+                        << QStringLiteral("Errore in lettura configurazione02 (ttbki) :") + e.message();
                 }
                 // Mail passwords left in clear by older versions go to this user's keyring; one that
                 // cannot go stays until the first send from a workstation whose keyring takes it.

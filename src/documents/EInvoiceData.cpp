@@ -97,9 +97,10 @@ std::optional<records::TFTESS_DEXTRecord> ReadEInvoiceExtension(DataModule& dm, 
                                                                 const QString& number,
                                                                 const QString& /*destination*/) {
     // The document has one row whatever its destination: the first one counts.
-    const auto row = dm.ReadOne(S("select * from FTESS_DEXT where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? "
-                                  "and N_DOCUMENTO = ? order by CODDEST"),
-                                {tipo.trimmed(), cliFor.trimmed(), date, number.trimmed()});
+    const auto row =
+        dm.ReadOne(S("select * from FTESS_DEXT where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? "
+                     "and N_DOCUMENTO = ? order by CODDEST"),
+                   {tipo.trimmed(), cliFor.trimmed(), date, number.trimmed()});
     if (!row) return std::nullopt;
     records::TFTESS_DEXTRecord r;
     const auto text = [&](const char* c) { return row->text(S(c)).trimmed(); };
@@ -134,19 +135,24 @@ QString AggiornaFTESS_DEXT(DataModule& dm, const records::TFTESS_DEXTRecord& rec
     const QDate dataValue = data.isValid() ? data : QDate(1900, 1, 1);
     // A blank destination or reference type is kept as one blank, as the key wants a value.
     const auto orBlank = [](const QString& t) { return t.trimmed().isEmpty() ? S(" ") : t.trimmed(); };
-    const db::Params values{orBlank(record.coddest),      record.tipodocrif.trimmed(),
-                            record.rifnumriga.trimmed(),  record.iddocumento.trimmed(),
-                            dataValue,                    record.numitem.trimmed(),
-                            record.codicecommconv.trimmed(), record.codicecup.trimmed(),
+    const db::Params values{orBlank(record.coddest),
+                            record.tipodocrif.trimmed(),
+                            record.rifnumriga.trimmed(),
+                            record.iddocumento.trimmed(),
+                            dataValue,
+                            record.numitem.trimmed(),
+                            record.codicecommconv.trimmed(),
+                            record.codicecup.trimmed(),
                             record.codicecig.trimmed()};
-    const db::Params key{record.tipo.trimmed(), record.c_clifor.trimmed(), date, record.n_documento.trimmed()};
+    const db::Params key{record.tipo.trimmed(), record.c_clifor.trimmed(), date,
+                         record.n_documento.trimmed()};
     QString err;
     if (stored) {
         const bool same = stored->coddest == record.coddest.trimmed() &&
                           stored->tipodocrif == record.tipodocrif.trimmed() &&
                           stored->rifnumriga == record.rifnumriga.trimmed() &&
-                          stored->iddocumento == record.iddocumento.trimmed() && stored->data.date() == dataValue &&
-                          stored->numitem == record.numitem.trimmed() &&
+                          stored->iddocumento == record.iddocumento.trimmed() &&
+                          stored->data.date() == dataValue && stored->numitem == record.numitem.trimmed() &&
                           stored->codicecommconv == record.codicecommconv.trimmed() &&
                           stored->codicecig == record.codicecig.trimmed() &&
                           stored->codicecup == record.codicecup.trimmed();
@@ -154,68 +160,34 @@ QString AggiornaFTESS_DEXT(DataModule& dm, const records::TFTESS_DEXTRecord& rec
         db::Params p = values;
         p.insert(p.end(), key.begin(), key.end());
         p.push_back(orBlank(stored->coddest));
-        err = dm.ExecSql(context,
-                         S("update FTESS_DEXT set CODDEST = ?, TIPODOCRIF = ?, RIFNUMRIGA = ?, IDDOCUMENTO = ?, "
-                           "DATA = ?, NUMITEM = ?, CODICECOMMCONV = ?, CODICECUP = ?, CODICECIG = ? where "
-                           "TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ? and CODDEST = ?"),
-                         p);
+        err = dm.ExecSql(
+            context,
+            S("update FTESS_DEXT set CODDEST = ?, TIPODOCRIF = ?, RIFNUMRIGA = ?, IDDOCUMENTO = ?, "
+              "DATA = ?, NUMITEM = ?, CODICECOMMCONV = ?, CODICECUP = ?, CODICECIG = ? where "
+              "TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ? and CODDEST = ?"),
+            p);
     } else {
         db::Params p = key;
         p.insert(p.end(), values.begin(), values.end());
-        err = dm.ExecSql(context,
-                         S("insert into FTESS_DEXT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, CODDEST, TIPODOCRIF, "
-                           "RIFNUMRIGA, IDDOCUMENTO, DATA, NUMITEM, CODICECOMMCONV, CODICECUP, CODICECIG) values "
-                           "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         p);
+        err = dm.ExecSql(
+            context,
+            S("insert into FTESS_DEXT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, CODDEST, TIPODOCRIF, "
+              "RIFNUMRIGA, IDDOCUMENTO, DATA, NUMITEM, CODICECOMMCONV, CODICECUP, CODICECIG) values "
+              "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            p);
     }
     if (!err.trimmed().isEmpty()) return S("Errore:") + err;
     return {};
-}
-
-bool IsDichIntentoCodIva(DataModule& dm, const QString& vatCode, const QString& kind) {
-    try {
-        const auto row = dm.ReadOne(
-            S("select count(*) as CNTDICINT from FCTCI c, FTTBKI t, FDTBKI d where c.CTCI_TICO = ? and "
-              "c.CTCI_EIVA = ? and t.TK_CODALF = 'FANATURAES' and d.DK_CODTAB = t.TK_CODTAB and "
-              "d.DK_CODALF = c.CTCI_CLAT06 and d.DK_INTEGER1 = 1"),
-            {kind.trimmed(), vatCode.trimmed()});
-        return row && row->integer(S("CNTDICINT")) > 0;
-    } catch (const db::DbError&) {
-        return false;
-    }
-}
-
-QString GetDocEsenzioniText(DataModule& dm, const QString& tipo, const QString& cliFor, const QString& number,
-                            const QDate& date) {
-    const db::Params key{tipo.trimmed(), cliFor.trimmed(), number.trimmed(), date};
-    db::Params p = key;
-    p.insert(p.end(), key.begin(), key.end());
-    p.insert(p.end(), key.begin(), key.end());
-    const auto rows = dm.ReadRows(
-        S("select c.CTCI_EIVA, c.CTCI_CLAT06, c.CTCI_DESB from FTESS h left join FCTCI c on c.CTCI_EIVA = "
-          "h.COD_IVAN where h.TIPO = ? and h.C_CLIFOR = ? and h.N_DOCUMENTO = ? and h.D_DOCUMENTO = ? "
-          "union select c.CTCI_EIVA, c.CTCI_CLAT06, c.CTCI_DESB from FTESS h left join FCTCI c on "
-          "c.CTCI_EIVA = h.DBOLLI where h.TIPO = ? and h.C_CLIFOR = ? and h.N_DOCUMENTO = ? and "
-          "h.D_DOCUMENTO = ? union select c.CTCI_EIVA, c.CTCI_CLAT06, c.CTCI_DESB from FDETS l left join "
-          "FCTCI c on c.CTCI_EIVA = l.COD_IVA where l.TIPO = ? and l.C_CLIFOR = ? and l.N_DOCUMENTO = ? "
-          "and l.D_DOCUMENTO = ? and l.IVA = 0 order by 1"),
-        p);
-    QStringList items;
-    for (const db::Row& r : rows) {
-        const QString code = r.text(S("CTCI_EIVA")).trimmed();
-        if (code.isEmpty()) continue;
-        items << code + S("=") + r.text(S("CTCI_CLAT06")).trimmed() + S("-") + r.text(S("CTCI_DESB")).trimmed();
-    }
-    return items.join(S(", "));
 }
 
 std::optional<QString> GetRitiroMerce(DataModule& dm, const QString& cliFor, const QString& number,
                                       const QDate& date, QString& error) {
     error.clear();
     try {
-        const auto row = dm.ReadOne(S("select RITIROMERCE from FTESS_DEXI where C_CLIFOR = ? and N_DOCUMENTO = ? "
-                                      "and D_DOCUMENTO = ?"),
-                                    {cliFor.trimmed(), number.trimmed(), date});
+        const auto row =
+            dm.ReadOne(S("select RITIROMERCE from FTESS_DEXI where C_CLIFOR = ? and N_DOCUMENTO = ? "
+                         "and D_DOCUMENTO = ?"),
+                       {cliFor.trimmed(), number.trimmed(), date});
         if (!row || row->isNull(S("RITIROMERCE"))) return std::nullopt;
         return row->text(S("RITIROMERCE")).trimmed();
     } catch (const db::DbError& e) {
@@ -225,11 +197,12 @@ std::optional<QString> GetRitiroMerce(DataModule& dm, const QString& cliFor, con
 }
 
 QStringList SdiTypesForDocumentType(DataModule& dm, const QString& documentType, const QString& onlyCode) {
-    QString sql = S("select trim(d.DK_CODALF) || ' ' || coalesce(d.DK_DESCRIZIONE, '') as TDFATT from FTIPDOC f, "
-                    "FTTBKI t, FDTBKI d where f.CODICE = ? and t.TK_CODALF = 'TPDOCUMENTO' and d.DK_CODTAB = "
-                    "t.TK_CODTAB and substring(d.DK_CHAR12 from 1 for 2) = f.MENU and "
-                    "substring(d.DK_CHAR12 from 3 for 3) = f.TIPOSHORT and "
-                    "substring(d.DK_CHAR12 from 6 for 2) = f.TIPOEFF");
+    QString sql =
+        S("select trim(d.DK_CODALF) || ' ' || coalesce(d.DK_DESCRIZIONE, '') as TDFATT from FTIPDOC f, "
+          "FTTBKI t, FDTBKI d where f.CODICE = ? and t.TK_CODALF = 'TPDOCUMENTO' and d.DK_CODTAB = "
+          "t.TK_CODTAB and substring(d.DK_CHAR12 from 1 for 2) = f.MENU and "
+          "substring(d.DK_CHAR12 from 3 for 3) = f.TIPOSHORT and "
+          "substring(d.DK_CHAR12 from 6 for 2) = f.TIPOEFF");
     db::Params p{documentType.trimmed()};
     if (!onlyCode.trimmed().isEmpty()) {
         sql += S(" and d.DK_CODALF = ?");
@@ -252,7 +225,8 @@ CheckDocEInvoiceValues(const DocEInvoiceValues& v, const std::function<bool(cons
     const bool numberless = v.refNumber.trimmed().isEmpty();
     if (!v.publicAdministration) {
         const QString mail = v.certifiedMail.trimmed();
-        if (mail.isEmpty()) return DocEInvoiceFailure{S("eFattura: indirizzo e-mail PEC mancante !"), F::Mail};
+        if (mail.isEmpty())
+            return DocEInvoiceFailure{S("eFattura: indirizzo e-mail PEC mancante !"), F::Mail};
         if (!mail.contains(QLatin1Char('@')))
             return DocEInvoiceFailure{S("eFattura: indirizzo e-mail PEC errato !"), F::Mail};
         const QString code = v.recipientCode.trimmed();
@@ -268,15 +242,17 @@ CheckDocEInvoiceValues(const DocEInvoiceValues& v, const std::function<bool(cons
                 return DocEInvoiceFailure{S("Rif. Numero richiesto!"), F::RefNumber};
             }
         } else if (details) {
-            if (type.isEmpty()) return DocEInvoiceFailure{S("Tipo documento di riferimento errato!"), F::RefType};
+            if (type.isEmpty())
+                return DocEInvoiceFailure{S("Tipo documento di riferimento errato!"), F::RefType};
             if (numberless) return DocEInvoiceFailure{S("Rif. Numero richiesto!"), F::RefType};
         }
     } else {
         if (type.isEmpty())
-            return DocEInvoiceFailure{S("Fattura PA: I documenti di riferimento sono richiesti!"), F::RefType};
-        if (type != QLatin1String("OR"))
-            return DocEInvoiceFailure{S("Fattura PA: I documenti di riferimento possono essere solo ordini (OR)!"),
+            return DocEInvoiceFailure{S("Fattura PA: I documenti di riferimento sono richiesti!"),
                                       F::RefType};
+        if (type != QLatin1String("OR"))
+            return DocEInvoiceFailure{
+                S("Fattura PA: I documenti di riferimento possono essere solo ordini (OR)!"), F::RefType};
         if (numberless)
             return DocEInvoiceFailure{S("Fattura PA: Rif.Num.Ordine di acquisto richiesto!"), F::RefNumber};
         if (v.refCig.trimmed().isEmpty())
@@ -286,11 +262,13 @@ CheckDocEInvoiceValues(const DocEInvoiceValues& v, const std::function<bool(cons
         const QString ref = v.refDestination.trimmed();
         const QString doc = v.documentDestination.trimmed();
         if (!ref.isEmpty() && !doc.isEmpty() && ref != doc)
-            return DocEInvoiceFailure{S("La destinazione merce nel documento (cod.dest.: ") + doc + S("),") +
-                                          S(" non e' coerente con la destinazione nei documenti di riferimento!"),
-                                      F::RefType};
+            return DocEInvoiceFailure{
+                S("La destinazione merce nel documento (cod.dest.: ") + doc + S("),") +
+                    S(" non e' coerente con la destinazione nei documenti di riferimento!"),
+                F::RefType};
     }
-    if (v.sdiTypesOffered && !v.sdiTypeChosen) return DocEInvoiceFailure{S("Tipo documento SDI richiesto!"), F::SdiType};
+    if (v.sdiTypesOffered && !v.sdiTypeChosen)
+        return DocEInvoiceFailure{S("Tipo documento SDI richiesto!"), F::SdiType};
     return std::nullopt;
 }
 

@@ -57,18 +57,10 @@ ReadEInvoiceExtension(DataModule& dm, const QString& tipo, const QString& cliFor
 // a new destination updates the stored row. Error text "Errore:" + ..., empty on success.
 [[nodiscard]] QString AggiornaFTESS_DEXT(DataModule& dm, const records::TFTESS_DEXTRecord& record);
 
-// IsDichIntentoCodIva: the VAT code of that kind has a nature marked as a declaration of intent
-// (FANATURAES DK_INTEGER1 = 1). False on failure.
-bool IsDichIntentoCodIva(DataModule& dm, const QString& vatCode, const QString& kind);
-// GetDocEsenzioniText: the exemption codes of a document (the head's expenses and stamp codes
-// and those of its zero-VAT lines), each once, by code: "code=nature-description, ...".
-// Throws db::DbError.
-[[nodiscard]] QString GetDocEsenzioniText(DataModule& dm, const QString& tipo, const QString& cliFor,
-                                          const QString& number, const QDate& date);
 // GetRitiroMerce: the goods-pickup note of the document (FTESS_DEXI, the type not part of the
 // condition); nullopt when there is none. `error` gets "Archivio non disponibile:" + message.
-[[nodiscard]] std::optional<QString> GetRitiroMerce(DataModule& dm, const QString& cliFor, const QString& number,
-                                                    const QDate& date, QString& error);
+[[nodiscard]] std::optional<QString> GetRitiroMerce(DataModule& dm, const QString& cliFor,
+                                                    const QString& number, const QDate& date, QString& error);
 
 // The SDI document types the document type may take (LoadTipiDocumentoSdi): TPDOCUMENTO items
 // whose DK_CHAR12 matches the type's MENU (1-2), TIPOSHORT (3-5) and TIPOEFF (6-7); only

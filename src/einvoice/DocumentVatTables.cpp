@@ -22,6 +22,10 @@ QString S(const char* text) {
     return QString::fromLatin1(text);
 }
 
+QVariant V(const Decimal& d) {
+    return QVariant::fromValue(d);
+}
+
 struct DocKey {
     QString tipo, party, documentata, number;
     QDate date;
@@ -51,7 +55,8 @@ public:
         } catch (const db::DbError& e) {
             return e.message();
         }
-        if (!headRow) return S("Testata documento non trovata: ") + key.party + S(",") + key.tipo + S(",") + key.number;
+        if (!headRow)
+            return S("Testata documento non trovata: ") + key.party + S(",") + key.tipo + S(",") + key.number;
         head_ = ReadFtessRow(*headRow, newVer_);
         DocumentTotals calc(dm_);
         if (!calc.InitFromTess(head_)) return CurrencyService::UnknownCurrencyText(head_.VALUTA);
@@ -64,15 +69,14 @@ public:
     }
 
 private:
-    Decimal round(const Decimal& v) {
-        return currency_.RoundCurrency(ValutaDitta(), S("T"), v);
-    }
+    Decimal round(const Decimal& v) { return currency_.RoundCurrency(ValutaDitta(), S("T"), v); }
 
     QString deleteFrom(const QString& table) {
         const QString err = dm_.ExecSql(S("Errore"), S("delete from ") + table + KeyCondition, key_.params());
         if (err.trimmed().isEmpty()) return {};
-        return S("Errore cancellazione documento in ") + table + S(" (") + err.trimmed() + S("): ") + key_.party +
-               S(",") + key_.tipo + S(",") + key_.number + S(",") + key_.date.toString(S("dd.MM.yyyy"));
+        return S("Errore cancellazione documento in ") + table + S(" (") + err.trimmed() + S("): ") +
+               key_.party + S(",") + key_.tipo + S(",") + key_.number + S(",") +
+               key_.date.toString(S("dd.MM.yyyy"));
     }
 
     QString writeDtot(const DocumentTotals& calc) {
@@ -80,21 +84,21 @@ private:
         const records::TFTESSRecord& h = head_;
         const QString valuta = h.VALUTA.trimmed();
         db::Params p = key_.params();
-        p.insert(p.end(),
-                 {calc.TotLordo(), h.SCONTO, calc.TotImponibileNetto(), h.SPESE_NOIVA,
-                  newVer_ ? h.COD_IVAN.trimmed() : S(" "), newVer_ ? h.TIP_SPESAN.trimmed() : h.DSPESE_NOIVA.trimmed(),
-                  h.SPESE_IVA, h.PSPESE_IVA,
-                  newVer_ ? h.COD_IVAI.trimmed() : S("#") + QString::number(h.PSPESE_IVA.toInt64()),
-                  newVer_ ? h.TIP_SPESAI.trimmed() : S(" "), h.BOLLI, calc.TotImponibile(), calc.TotIva(),
-                  calc.TotDocumento(),
-                  valuta == QLatin1String("EU") || valuta.isEmpty() ? S("EUR") : S(" ")});
-        const QString err =
-            dm_.ExecSql(S("Errore"),
-                        S("insert into FTESS_DTOT (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, TOT_MERCE, "
-                          "SCONTO, NETTO_MERCE, SPESE_NOIVA, COD_IVAN, TIP_SPESAN, SPESE_IVA, PSPESE_IVA, COD_IVAI, "
-                          "TIP_SPESAI, BOLLI, TOT_IMPONIBILE, TOT_IMPOSTA, TOT_DOCUMENTO, VALUTA) values (?, ?, ?, "
-                          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        p);
+        p.insert(p.end(), {V(calc.TotLordo()), V(h.SCONTO), V(calc.TotImponibileNetto()), V(h.SPESE_NOIVA),
+                           newVer_ ? h.COD_IVAN.trimmed() : S(" "),
+                           newVer_ ? h.TIP_SPESAN.trimmed() : h.DSPESE_NOIVA.trimmed(), V(h.SPESE_IVA),
+                           V(h.PSPESE_IVA),
+                           newVer_ ? h.COD_IVAI.trimmed() : S("#") + QString::number(h.PSPESE_IVA.toInt64()),
+                           newVer_ ? h.TIP_SPESAI.trimmed() : S(" "), V(h.BOLLI), V(calc.TotImponibile()),
+                           V(calc.TotIva()), V(calc.TotDocumento()),
+                           valuta == QLatin1String("EU") || valuta.isEmpty() ? S("EUR") : S(" ")});
+        const QString err = dm_.ExecSql(
+            S("Errore"),
+            S("insert into FTESS_DTOT (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, TOT_MERCE, "
+              "SCONTO, NETTO_MERCE, SPESE_NOIVA, COD_IVAN, TIP_SPESAN, SPESE_IVA, PSPESE_IVA, COD_IVAI, "
+              "TIP_SPESAI, BOLLI, TOT_IMPONIBILE, TOT_IMPOSTA, TOT_DOCUMENTO, VALUTA) values (?, ?, ?, "
+              "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            p);
         if (!err.trimmed().isEmpty()) return S("Errore in inserimento FTESS_DTOT !");
         return {};
     }
@@ -102,13 +106,14 @@ private:
     bool insertDiva(const Decimal& goods, const Decimal& taxable, const QString& code, const Decimal& rate,
                     const Decimal& vat) {
         db::Params p = key_.params();
-        p.insert(p.end(), {++prg_, goods, taxable, code, rate, vat, taxable + vat});
+        p.insert(p.end(), {++prg_, V(goods), V(taxable), code, V(rate), V(vat), V(taxable + vat)});
         return dm_
-            .ExecSql(S("Errore"),
-                     S("insert into FTESS_DIVA (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PRG, "
-                       "IMPTMERCE, IMPONIBILE, COD_IVA, PER_IVA, IMPOSTA, TOTALE) values (?, ?, ?, ?, ?, ?, ?, ?, "
-                       "?, ?, ?, ?)"),
-                     p)
+            .ExecSql(
+                S("Errore"),
+                S("insert into FTESS_DIVA (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PRG, "
+                  "IMPTMERCE, IMPONIBILE, COD_IVA, PER_IVA, IMPOSTA, TOTALE) values (?, ?, ?, ?, ?, ?, ?, ?, "
+                  "?, ?, ?, ?)"),
+                p)
             .trimmed()
             .isEmpty();
     }
@@ -117,8 +122,8 @@ private:
         if (QString e = deleteFrom(S("FTESS_DIVA")); !e.isEmpty()) return e;
         prg_ = 0;
         const records::TFTESSRecord& h = head_;
-        const int slots = std::min(calc.NAliquote(), DocumentTotals::SlotCount);
-        for (int n = 1; n <= slots; ++n) {
+        const int slotCount = std::min(calc.NAliquote(), DocumentTotals::SlotCount);
+        for (int n = 1; n <= slotCount; ++n) {
             const VatSlot& s = calc.slot(n);
             if (s.Aliquota.sign() > 0) {
                 QString code = S("#") + QString::number(s.Aliquota.toInt64());
@@ -149,7 +154,8 @@ private:
                 if (r.isNull(S("IMPORTO"))) continue;
                 const Decimal goods = round(r.decimal(S("IMPORTO")));
                 Decimal taxable = goods;
-                if (h.SCONTO.sign() > 0) taxable = round(Decimal::divide((Decimal(100) - h.SCONTO) * goods, Decimal(100), 6));
+                if (h.SCONTO.sign() > 0)
+                    taxable = round(Decimal::divide((Decimal(100) - h.SCONTO) * goods, Decimal(100), 6));
                 const QString code = newVer_ ? r.text(S("COD_IVA")).trimmed() : S(" ");
                 if (!insertDiva(goods, taxable, code, Decimal(0), Decimal(0)))
                     return S("(2) Errore in inserimento FTESS_DIVA !");
@@ -164,15 +170,16 @@ private:
             const QString nationality = h.NAZIONALITA.trimmed().toUpper();
             std::optional<db::Row> rule;
             try {
-                rule = dm_.ReadOne(S("select d.DK_CHAR12 as CIVABOLLO from FTTBKI t, FDTBKI d where t.TK_CODALF = "
-                                     "'FABOLLI' and d.DK_CODTAB = t.TK_CODTAB and d.DK_CODALF = ?"),
-                                   {S("TV") + nationality + S("BOLLI")});
+                rule = dm_.ReadOne(
+                    S("select d.DK_CHAR12 as CIVABOLLO from FTTBKI t, FDTBKI d where t.TK_CODALF = "
+                      "'FABOLLI' and d.DK_CODTAB = t.TK_CODTAB and d.DK_CODALF = ?"),
+                    {S("TV") + nationality + S("BOLLI")});
             } catch (const db::DbError&) {
                 rule.reset();
             }
             if (!rule)
-                return S("(4.0) Errore (bolli in testa): codice esenzione iva mancante (FABOLLI/TE") + nationality +
-                       S("BOLLI) !");
+                return S("(4.0) Errore (bolli in testa): codice esenzione iva mancante (FABOLLI/TE") +
+                       nationality + S("BOLLI) !");
             const Decimal v = round(h.BOLLI);
             if (!insertDiva(v, v, rule->text(S("CIVABOLLO")).trimmed(), Decimal(0), Decimal(0)))
                 return S("(4.1) Errore in inserimento FTESS_DIVA !");
@@ -192,13 +199,15 @@ private:
 
 RebuildResult RebuildExtensions(DataModule& dm, const RebuildRequest& q) {
     CurrencyService(dm).InitCompanyCurrency(FirmCode);
-    if (q.oneDocument && (q.party.trimmed().isEmpty() || q.type.trimmed().isEmpty() || q.number.trimmed().isEmpty() ||
-                          !q.date.isValid() || q.date == QDate(1900, 1, 1)))
+    if (q.oneDocument && (q.party.trimmed().isEmpty() || q.type.trimmed().isEmpty() ||
+                          q.number.trimmed().isEmpty() || !q.date.isValid() || q.date == QDate(1900, 1, 1)))
         return {false, S("Generazione xCliDoc: c_clifor, tipo, n_documento, d_documento richiesti!")};
-    if (q.askConfirmation && !Messages::confirm(S("Conferma generazione estensioni FTESS (DIVA, DTOT) ?"), QString(), false))
+    if (q.askConfirmation &&
+        !Messages::confirm(S("Conferma generazione estensioni FTESS (DIVA, DTOT) ?"), QString(), false))
         return {false, {}};
-    QString sql = S("select l.* from FDETS l join FTIPDOC f on f.CODICE = l.TIPO where f.TIPOSHORT in ('FAT', "
-                    "'NOT') and l.DOCUMENTATA = 'S' and l.IMPORTO <> 0");
+    QString sql =
+        S("select l.* from FDETS l join FTIPDOC f on f.CODICE = l.TIPO where f.TIPOSHORT in ('FAT', "
+          "'NOT') and l.DOCUMENTATA = 'S' and l.IMPORTO <> 0");
     db::Params p;
     if (q.oneDocument) {
         sql += S(" and l.C_CLIFOR = ? and l.TIPO = ? and l.N_DOCUMENTO = ? and l.D_DOCUMENTO = ?");

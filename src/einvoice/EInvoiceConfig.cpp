@@ -20,7 +20,9 @@ const QString CRLF = S("\r\n");
 // The mail keys in key order, each with the field it fills.
 std::vector<std::pair<QString, std::function<void(EInvoiceMailConfig&, const QString&)>>> mailKeys() {
     using M = EInvoiceMailConfig;
-    const auto flag = [](bool M::*f) { return [f](M& m, const QString& v) { m.*f = v == QLatin1String("1"); }; };
+    const auto flag = [](bool M::*f) {
+        return [f](M& m, const QString& v) { m.*f = v == QLatin1String("1"); };
+    };
     const auto text = [](QString M::*f) { return [f](M& m, const QString& v) { m.*f = v; }; };
     return {{S("SMU"), flag(&M::SMU)}, {S("SSL"), flag(&M::SSL)}, {S("SHO"), text(&M::SHO)},
             {S("SPT"), text(&M::SPT)}, {S("SUS"), text(&M::SUS)}, {S("SPW"), text(&M::SPW)},

@@ -111,7 +111,8 @@ std::optional<bool> GetScaricoIva(DataModule& dm, const QString& code, QString& 
 }
 
 bool ComputeEInvoiceDueDates(DataModule& dm, const QString& code, TScadenzeFE& out, QString& error,
-                             const QDate& date, const Decimal& total, const Decimal& vat, const Decimal& taxable) {
+                             const QDate& date, const Decimal& total, const Decimal& vat,
+                             const Decimal& taxable) {
     error.clear();
     const auto vatApart = GetScaricoIva(dm, code, error);
     if (!vatApart) return false;
@@ -153,7 +154,8 @@ bool ComputeInstalments(DataModule& dm, bool applyRedirections, const QString& c
         const int d = fixedDayText.toInt(&ok);
         if (!ok || d < 1 || d > s.lastDay()) {
             error = S("CALCOLA SCADENZE1 - COD.PAGAM:") + code + S(" GIORNO FISSO:") + fixedDayText +
-                    S(": non valido per il mese ") + QString::number(s.month) + S("/") + QString::number(s.year);
+                    S(": non valido per il mese ") + QString::number(s.month) + S("/") +
+                    QString::number(s.year);
             return false;
         }
         s.day = d;
@@ -208,7 +210,8 @@ bool ComputeInstalments(DataModule& dm, bool applyRedirections, const QString& c
     if (applyRedirections) {
         for (int i = 0; i < out.NumRate; ++i) {
             QString ignored;
-            if (const auto moved = RedirectDueDate(dm, out.Rate[static_cast<size_t>(i)].DataScadenza, ignored))
+            if (const auto moved =
+                    RedirectDueDate(dm, out.Rate[static_cast<size_t>(i)].DataScadenza, ignored))
                 out.Rate[static_cast<size_t>(i)].DataScadenza = *moved;
         }
     }

@@ -100,19 +100,21 @@ BuyerSection FillBuyer(const db::Row& party, bool national, EInvoiceFormat forma
 }
 
 std::optional<db::Row> ReadEInvoiceTotals(DataModule& dm, const EInvoiceDocKey& key) {
-    return dm.ReadOne(S("select a.*, b.DSPESE_NOIVA, b.DBOLLI from FTESS_DTOT a join FTESS b on b.TIPO = a.TIPO "
-                        "and b.C_CLIFOR = a.C_CLIFOR and b.DOCUMENTATA = a.DOCUMENTATA and b.D_DOCUMENTO = "
-                        "a.D_DOCUMENTO and b.N_DOCUMENTO = a.N_DOCUMENTO where a.TIPO = ? and a.C_CLIFOR = ? and "
-                        "a.DOCUMENTATA = ? and a.D_DOCUMENTO = ? and a.N_DOCUMENTO = ?"),
-                      keyParams(key));
+    return dm.ReadOne(
+        S("select a.*, b.DSPESE_NOIVA, b.DBOLLI from FTESS_DTOT a join FTESS b on b.TIPO = a.TIPO "
+          "and b.C_CLIFOR = a.C_CLIFOR and b.DOCUMENTATA = a.DOCUMENTATA and b.D_DOCUMENTO = "
+          "a.D_DOCUMENTO and b.N_DOCUMENTO = a.N_DOCUMENTO where a.TIPO = ? and a.C_CLIFOR = ? and "
+          "a.DOCUMENTATA = ? and a.D_DOCUMENTO = ? and a.N_DOCUMENTO = ?"),
+        keyParams(key));
 }
 
 std::optional<StampRule> GetStampRule(DataModule& dm, const QString& stampClass, QString& error) {
     error.clear();
-    const auto row = dm.ReadOne(S("select d.DK_FLOAT1 as IMPLIMITEBOLLO, d.DK_FLOAT3 as IMPBOLLO, d.DK_CHAR12 as "
-                                  "CIVABOLLO from FTTBKI t, FDTBKI d where t.TK_CODALF = 'FABOLLI' and d.DK_CODTAB = "
-                                  "t.TK_CODTAB and d.DK_CODALF = ?"),
-                                {stampClass.trimmed()});
+    const auto row =
+        dm.ReadOne(S("select d.DK_FLOAT1 as IMPLIMITEBOLLO, d.DK_FLOAT3 as IMPBOLLO, d.DK_CHAR12 as "
+                     "CIVABOLLO from FTTBKI t, FDTBKI d where t.TK_CODALF = 'FABOLLI' and d.DK_CODTAB = "
+                     "t.TK_CODTAB and d.DK_CODALF = ?"),
+                   {stampClass.trimmed()});
     if (!row) {
         error = S("WAR-Informazioni mancanti per cod.bollo: ") + stampClass.trimmed();
         return std::nullopt;
@@ -125,7 +127,8 @@ VirtualStamp CheckVirtualStamp(DataModule& dm, const EInvoiceDocKey& key) {
     VirtualStamp out;
     try {
         const auto rows = dm.ReadRows(
-            S("select sum(d.IMPONIBILE) as IMPONIBILE, d.COD_IVA, c.CTCI_CLAT07 from FTESS_DIVA d join FCTCI c on "
+            S("select sum(d.IMPONIBILE) as IMPONIBILE, d.COD_IVA, c.CTCI_CLAT07 from FTESS_DIVA d join FCTCI "
+              "c on "
               "c.CTCI_EIVA = d.COD_IVA where d.TIPO = ? and d.C_CLIFOR = ? and d.DOCUMENTATA = ? and "
               "d.D_DOCUMENTO = ? and d.N_DOCUMENTO = ? and d.PER_IVA = 0 and c.CTCI_CLAT07 > ' ' group by "
               "d.COD_IVA, c.CTCI_CLAT07"),
@@ -261,9 +264,10 @@ bool AddRelatedDocument(EInvoiceBody& body, const records::TFTESS_DEXTRecord& ex
     }
     const QDate date = ext.data.date();
     const QString dateText = date.isValid() && date != QDate(1900, 1, 1) ? FormatXmlDate(date) : QString();
-    if (!body.AddDocumentoCorrelato(ext.tipodocrif.trimmed(), ext.rifnumriga.trimmed(), ext.iddocumento.trimmed(),
-                                    dateText, ext.numitem.trimmed(), ext.codicecommconv.trimmed(),
-                                    ext.codicecup.trimmed(), ext.codicecig.trimmed())) {
+    if (!body.AddDocumentoCorrelato(ext.tipodocrif.trimmed(), ext.rifnumriga.trimmed(),
+                                    ext.iddocumento.trimmed(), dateText, ext.numitem.trimmed(),
+                                    ext.codicecommconv.trimmed(), ext.codicecup.trimmed(),
+                                    ext.codicecig.trimmed())) {
         error = body.GetLastError();
         return false;
     }
@@ -271,11 +275,11 @@ bool AddRelatedDocument(EInvoiceBody& body, const records::TFTESS_DEXTRecord& ex
 }
 
 void AddDeliveryNoteReferences(DataModule& dm, const EInvoiceDocKey& key, EInvoiceBody& body) {
-    const auto lines = dm.ReadRows(S("select NU_DOCUMENTO, DA_DOCUMENTO, DESCR_ESTESA, DESCART from FDETS where") +
-                                       KeyCondition +
-                                       S(" and N_DOCUMENTO not starting with 'FSV' and IMPORTO <> 0 order by "
-                                         "D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO"),
-                                   keyParams(key));
+    const auto lines = dm.ReadRows(
+        S("select NU_DOCUMENTO, DA_DOCUMENTO, DESCR_ESTESA, DESCART from FDETS where") + KeyCondition +
+            S(" and N_DOCUMENTO not starting with 'FSV' and IMPORTO <> 0 order by "
+              "D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO"),
+        keyParams(key));
     struct Group {
         QString number;
         QDate date;

@@ -42,7 +42,8 @@ struct StampRule {
     Decimal limit, amount;
     QString vatCode;
 };
-[[nodiscard]] std::optional<StampRule> GetStampRule(DataModule& dm, const QString& stampClass, QString& error);
+[[nodiscard]] std::optional<StampRule> GetStampRule(DataModule& dm, const QString& stampClass,
+                                                    QString& error);
 
 // CheckVirtualStamp: the virtual stamp of a document with no stamp on its head: the first
 // exemption code of a stamp class whose exempt amount passes the class's limit.
@@ -75,12 +76,12 @@ struct GeneralDataResult {
     Decimal stampAmount;  // the head's stamp, for its stamp line
     QString stampVatCode; // DBOLLI of the head
     bool virtualStamp = false;
-    QString error;    // stops the build
-    QString warning;  // a stamp-rule problem: stops the build, told among the warnings
+    QString error;   // stops the build
+    QString warning; // a stamp-rule problem: stops the build, told among the warnings
 };
 // DatiGeneraliDocumento of the document from its totals row; `sdiType` "TDnn".
-[[nodiscard]] GeneralDataResult FillGeneralData(DataModule& dm, const EInvoiceDocKey& key, const db::Row& totals,
-                                                const QString& sdiType);
+[[nodiscard]] GeneralDataResult FillGeneralData(DataModule& dm, const EInvoiceDocKey& key,
+                                                const db::Row& totals, const QString& sdiType);
 
 // The related document of FTESS_DEXT, when it has a type; FPA12 requires IdDocumento and CIG.
 // False with the body's or the requirement's error.

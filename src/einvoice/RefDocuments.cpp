@@ -68,9 +68,10 @@ std::optional<records::TFANAC_DATXDOCRecord> ReadRefDocument(DataModule& dm, con
 
 std::optional<records::TFANAC_DATXDOCRecord> ValidRefDocument(DataModule& dm, const QString& customer,
                                                               const QString& destination, const QDate& date) {
-    const auto row = dm.ReadOne(S("select first 1 * from FANAC_DATXDOC where C_CLIFOR = ? and CODDEST = ? and "
-                                  "DATA_INI_VAL <= ? order by DATA_INI_VAL desc"),
-                                {customer.trimmed(), keyText(destination), date});
+    const auto row =
+        dm.ReadOne(S("select first 1 * from FANAC_DATXDOC where C_CLIFOR = ? and CODDEST = ? and "
+                     "DATA_INI_VAL <= ? order by DATA_INI_VAL desc"),
+                   {customer.trimmed(), keyText(destination), date});
     if (!row) return std::nullopt;
     return recordOf(*row);
 }
@@ -108,27 +109,31 @@ QString InsertRefDocument(DataModule& dm, const records::TFANAC_DATXDOCRecord& r
     const QDate date = r.DATA.date().isValid() ? r.DATA.date() : noDate();
     p.insert(p.end(), {r.RIFNUMRIGA.trimmed(), up(r.IDDOCUMENTO), date, up(r.NUMITEM), up(r.CODICECOMMCONV),
                        up(r.CODICECUP), up(r.CODICECIG)});
-    return dm.ExecSql(S("Errore in inserimento "),
-                      S("insert into FANAC_DATXDOC (C_CLIFOR, CODDEST, TIPO, DATA_INI_VAL, RIFNUMRIGA, IDDOCUMENTO, "
-                        "DATA, NUMITEM, CODICECOMMCONV, CODICECUP, CODICECIG) values (?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                        "?, ?)"),
-                      p);
+    return dm.ExecSql(
+        S("Errore in inserimento "),
+        S("insert into FANAC_DATXDOC (C_CLIFOR, CODDEST, TIPO, DATA_INI_VAL, RIFNUMRIGA, IDDOCUMENTO, "
+          "DATA, NUMITEM, CODICECOMMCONV, CODICECUP, CODICECIG) values (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+          "?, ?)"),
+        p);
 }
 
 QString UpdateRefDocument(DataModule& dm, const records::TFANAC_DATXDOCRecord& r) {
     const QDate date = r.DATA.date().isValid() ? r.DATA.date() : noDate();
-    db::Params p{up(r.IDDOCUMENTO), date, up(r.NUMITEM), up(r.CODICECOMMCONV), up(r.CODICECUP), up(r.CODICECIG)};
+    db::Params p{up(r.IDDOCUMENTO), date,           up(r.NUMITEM), up(r.CODICECOMMCONV),
+                 up(r.CODICECUP),   up(r.CODICECIG)};
     const db::Params key = keyParams(KeyOf(r));
     p.insert(p.end(), key.begin(), key.end());
-    return dm.ExecSql(S("Errore in modifica "),
-                      S("update FANAC_DATXDOC set IDDOCUMENTO = ?, DATA = ?, NUMITEM = ?, CODICECOMMCONV = ?, "
-                        "CODICECUP = ?, CODICECIG = ?") +
-                          KeyCondition,
-                      p);
+    return dm.ExecSql(
+        S("Errore in modifica "),
+        S("update FANAC_DATXDOC set IDDOCUMENTO = ?, DATA = ?, NUMITEM = ?, CODICECOMMCONV = ?, "
+          "CODICECUP = ?, CODICECIG = ?") +
+            KeyCondition,
+        p);
 }
 
 QString DeleteRefDocument(DataModule& dm, const RefDocumentKey& key) {
-    return dm.ExecSql(S("Cancellazione riga "), S("delete from FANAC_DATXDOC") + KeyCondition, keyParams(key));
+    return dm.ExecSql(S("Cancellazione riga "), S("delete from FANAC_DATXDOC") + KeyCondition,
+                      keyParams(key));
 }
 
 QString RefDestinationText(DataModule& dm, const QString& customer, const QString& destination) {

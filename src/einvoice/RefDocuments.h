@@ -42,9 +42,8 @@ struct RefDocumentFailure {
     QString message;
     RefDocumentField field;
 };
-[[nodiscard]] std::optional<RefDocumentFailure> ValidateRefDocument(DataModule& dm,
-                                                                    const records::TFANAC_DATXDOCRecord& r,
-                                                                    bool insert);
+[[nodiscard]] std::optional<RefDocumentFailure>
+ValidateRefDocument(DataModule& dm, const records::TFANAC_DATXDOCRecord& r, bool insert);
 
 // Writes: error texts, empty on success. Texts are stored trimmed and in capitals.
 [[nodiscard]] QString InsertRefDocument(DataModule& dm, const records::TFANAC_DATXDOCRecord& r);

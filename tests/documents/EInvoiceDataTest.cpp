@@ -67,30 +67,16 @@ TEST_F(FtessDext, ADocumentWithoutReferenceStillGetsItsRow) {
 }
 
 TEST_F(FtessDext, LookupsOfTheDocumentEInvoiceData) {
-    tdb->exec("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_CLAT06) values ('E2', 'ES', 'DICH.INTENTO', "
-              "'N3.5')");
-    tdb->exec("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_CLAT06) values ('E7', 'ES', 'ESCLUSO', 'N1')");
-    tdb->exec("update FDTBKI set DK_INTEGER1 = 1 where DK_CODALF = 'N3.5' and DK_CODTAB in (select TK_CODTAB from "
-              "FTTBKI where TK_CODALF = 'FANATURAES')");
-    EXPECT_TRUE(IsDichIntentoCodIva(*dm, L("E2"), L("ES")));
-    EXPECT_FALSE(IsDichIntentoCodIva(*dm, L("E7"), L("ES")));
-
-    tdb->exec("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, COD_IVAN, DBOLLI) values "
-              "('FTI', 'C1', 'S', ?, '7', 'E2', 'E7')",
-              {Day});
-    tdb->exec("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, IMPORTO, IVA, "
-              "COD_IVA) values ('FTI', 'C1', 'S', ?, '7', 1, 10, 0, 'E2')",
-              {Day});
-    EXPECT_EQ(GetDocEsenzioniText(*dm, L("FTI"), L("C1"), L("7"), Day), L("E2=N3.5-DICH.INTENTO, E7=N1-ESCLUSO"));
-
     QString error;
     EXPECT_FALSE(GetRitiroMerce(*dm, L("C1"), L("7"), Day, error));
-    tdb->exec("insert into FTESS_DEXI (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, RITIROMERCE) values ('XXX', 'C1', ?, "
+    tdb->exec("insert into FTESS_DEXI (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, RITIROMERCE) values ('XXX', "
+              "'C1', ?, "
               "'7', ' RITIRO IN SEDE ')",
               {Day});
     EXPECT_EQ(GetRitiroMerce(*dm, L("C1"), L("7"), Day, error).value_or(QString()), L("RITIRO IN SEDE"));
 
-    tdb->exec("insert into FATT_FE (SDI_PROGRE, TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO) values (' ', "
+    tdb->exec("insert into FATT_FE (SDI_PROGRE, TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO) "
+              "values (' ', "
               "'FTI', 'C1', 'S', ?, '7')",
               {Day});
     EXPECT_FALSE(HasFattFe(*dm, L("FTI"), L("C1"), L("S"), L("7"), Day));

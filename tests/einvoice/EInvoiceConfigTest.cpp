@@ -44,11 +44,12 @@ TEST_F(EInvoiceConfigTest, MissingRowsAreToldAndTheDefaultsHold) {
     tdb->exec("update FATT_FECONF set VAL_CHAR1 = '1' where CODICE = 'SSL'");
     EInvoiceSettings().mail.SSL = false;
     const QStringList messages = LoadEInvoiceSettings(*dm);
-    EXPECT_EQ(messages,
-              (QStringList{L("Errore in lettura configurazione01 :Caricamento configurazione da FATT_FECONF fail. "
-                             "Trovati :17 valori invece di 18 !"),
-                           L("Errore in lettura configurazione02 (ttbki) :\r\nCODICE NEWVER IN CONF NON TROVATO, "
-                             "ASSUNTO TRUE !\r\nCODICE DOART73 IN CONF NON TROVATO, ASSUNTO TRUE !")}));
+    EXPECT_EQ(
+        messages,
+        (QStringList{L("Errore in lettura configurazione01 :Caricamento configurazione da FATT_FECONF fail. "
+                       "Trovati :17 valori invece di 18 !"),
+                     L("Errore in lettura configurazione02 (ttbki) :\r\nCODICE NEWVER IN CONF NON TROVATO, "
+                       "ASSUNTO TRUE !\r\nCODICE DOART73 IN CONF NON TROVATO, ASSUNTO TRUE !")}));
     EXPECT_TRUE(IsNewVersion());
     EXPECT_TRUE(IsArt73());
     // Seventeen keys store nothing; one of them twice counts eighteen.
@@ -61,6 +62,27 @@ TEST_F(EInvoiceConfigTest, MissingRowsAreToldAndTheDefaultsHold) {
     tdb->exec("delete from FTTBKI where TK_CODALF = 'ISONAZ'");
     tdb->exec("delete from FATT_FECONF where CODICE = 'GPAG'");
     EXPECT_EQ(LoadGeneralConfig(*dm, c), L("TABELLA NAZIONI IN TTB NON TROVATA !"));
+}
+
+// A database of an earlier build gets the tables and the starter rows.
+TEST_F(EInvoiceConfigTest, AnUpgradedDatabaseGetsTheSettingsAndTheReferenceKinds) {
+    for (const char* table :
+         {"FATT_FECONF", "FATT_FERR", "FANAC_PA", "FPAGA_MAP", "FTESS_DEXI", "FTESS_DTOT", "FTESS_DIVA"})
+        tdb->exec(L("drop table %1").arg(L(table)));
+    tdb->exec("drop sequence SDI_NUM_GEN");
+    tdb->exec(
+        "delete from FDTBKI where DK_CODTAB in (select TK_CODTAB from FTTBKI where TK_CODALF = 'FATDOCRIF')");
+    tdb->exec("delete from FTTBKI where TK_CODALF = 'FATDOCRIF'");
+    tdb->applyMigration(L("0059_einvoice_settings_and_tables.sql"));
+    tdb->applyMigration(L("0060_einvoice_starter_rows.sql"));
+    EXPECT_EQ(LoadEInvoiceSettings(*dm), QStringList());
+    EXPECT_EQ(
+        tdb->query("select count(*) as N from FDTBKI d join FTTBKI t on t.TK_CODTAB = d.DK_CODTAB where "
+                   "t.TK_CODALF = 'FATDOCRIF'")[0]
+            .integer(L("N")),
+        5);
+    QString error;
+    EXPECT_EQ(NextSdiProgressive(*dm, error)->text, L("00001"));
 }
 
 TEST_F(EInvoiceConfigTest, SdiProgressivesComeFromTheGeneratorInBase32) {
@@ -91,7 +113,8 @@ TEST_F(EInvoiceConfigTest, TextTreatmentsForTheXml) {
     EXPECT_EQ(ShortFileName(L("IT01234567890_00001.xml")), L("IT01234567890_00001.xml"));
     EXPECT_EQ(ShortFileName(L("/x/y/FATTURE_FE_OUT/IT01234567890_00001.xml")), L("IT01234567890_00001.xml"));
     // Only the file name of a stored path counts.
-    EXPECT_EQ(OutFilePath(L("FE"), L("../../etc/IT0_1.xml")), Settings().ProgramFolder + L("FATTURE_FE_OUT/IT0_1.xml"));
+    EXPECT_EQ(OutFilePath(L("FE"), L("../../etc/IT0_1.xml")),
+              Settings().ProgramFolder + L("FATTURE_FE_OUT/IT0_1.xml"));
     EXPECT_EQ(OutFilePath(L("PA"), L("IT0_1.xml")), Settings().ProgramFolder + L("FATTURE_PA_OUT/IT0_1.xml"));
     EXPECT_EQ(OutFilePath(L("XX"), L("IT0_1.xml")), QString());
 }

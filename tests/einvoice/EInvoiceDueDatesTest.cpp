@@ -14,6 +14,10 @@ QString L(const char* text) {
     return QString::fromUtf8(text);
 }
 
+QVariant V(const char* text) {
+    return QVariant::fromValue(Decimal::fromString(QString::fromUtf8(text)));
+}
+
 Decimal D(const char* text) {
     return Decimal::fromString(L(text));
 }
@@ -44,12 +48,14 @@ protected:
         db::Params p{L(t.code), L(t.first), L(t.next), t.count, L(t.fixedDay), L(t.vatApart)};
         for (int i = 0; i < 6; ++i) {
             p.push_back(i < static_cast<int>(t.days.size()) ? t.days[static_cast<size_t>(i)] : 0);
-            p.push_back(i < static_cast<int>(t.percents.size()) ? D(t.percents[static_cast<size_t>(i)]) : D("0"));
+            p.push_back(i < static_cast<int>(t.percents.size()) ? V(t.percents[static_cast<size_t>(i)])
+                                                                : V("0"));
         }
-        tdb->exec("insert into FPAGA (C_PAGAMENTO, PRIMARATA_F_R, SUCCESSIVE_F_R, N_RATE, GG_FISSO, SCARICO_IVA, "
-                  "GG1, P1, GG2, P2, GG3, P3, GG4, P4, GG5, P5, GG6, P6) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                  "?, ?, ?, ?, ?, ?, ?)",
-                  p);
+        tdb->exec(
+            "insert into FPAGA (C_PAGAMENTO, PRIMARATA_F_R, SUCCESSIVE_F_R, N_RATE, GG_FISSO, SCARICO_IVA, "
+            "GG1, P1, GG2, P2, GG3, P3, GG4, P4, GG5, P5, GG6, P6) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?)",
+            p);
     }
 
     // "dd/mm/yyyy amount" per instalment.
@@ -88,14 +94,23 @@ TEST_F(EInvoiceDueDates, RulesOfTheFirstAndFollowingInstalments) {
         {"F30", QDate(2025, 3, 10), "100", "0", "0", {L("30/04/2025 100.00")}},
         {"F0", QDate(2025, 3, 10), "100", "0", "0", {L("31/03/2025 100.00")}},
         {"G30", QDate(2025, 3, 15), "100", "0", "0", {L("10/05/2025 100.00")}},
-        {"P3", QDate(2025, 1, 1), "90", "0", "0",
+        {"P3",
+         QDate(2025, 1, 1),
+         "90",
+         "0",
+         "0",
          {L("31/01/2025 29.99"), L("02/03/2025 30.00"), L("01/04/2025 30.01")}},
-        {"T3", QDate(2025, 1, 1), "100", "0", "0",
+        {"T3",
+         QDate(2025, 1, 1),
+         "100",
+         "0",
+         "0",
          {L("31/01/2025 33.34"), L("02/03/2025 33.33"), L("01/04/2025 33.33")}},
         {"IVA", QDate(2025, 1, 1), "122", "22", "100", {L("31/01/2025 72.00"), L("02/03/2025 50.00")}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(dues(c.code, c.date, c.total, c.vat, c.taxable), c.expected) << c.code << " " << c.date.year();
+        EXPECT_EQ(dues(c.code, c.date, c.total, c.vat, c.taxable), c.expected)
+            << c.code << " " << c.date.year();
 }
 
 TEST_F(EInvoiceDueDates, ARedirectionRuleMovesTheDueDate) {

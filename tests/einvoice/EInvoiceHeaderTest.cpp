@@ -17,6 +17,10 @@ QString L(const char* text) {
     return QString::fromUtf8(text);
 }
 
+QVariant V(const char* text) {
+    return QVariant::fromValue(Decimal::fromString(QString::fromUtf8(text)));
+}
+
 Decimal D(const char* text) {
     return Decimal::fromString(L(text));
 }
@@ -24,9 +28,9 @@ Decimal D(const char* text) {
 const QDate Day(2026, 3, 10);
 
 db::Row party(const char* nation, const char* vat, const char* fiscal, const char* privatePerson, int flag4) {
-    const QStringList names{L("NAZIONE"),     L("PARTITA_IVA"), L("CODICE_FISCALE"), L("PERSONA_FISICA"),
-                            L("RAGIONESOCIALE"), L("INDIRIZZO"),  L("CAP"),            L("CITTA"),
-                            L("PROVINCIA"),   L("FLAG4")};
+    const QStringList names{
+        L("NAZIONE"),   L("PARTITA_IVA"), L("CODICE_FISCALE"), L("PERSONA_FISICA"), L("RAGIONESOCIALE"),
+        L("INDIRIZZO"), L("CAP"),         L("CITTA"),          L("PROVINCIA"),      L("FLAG4")};
     return db::Row(std::make_shared<db::Columns>(names),
                    {L(nation), L(vat), L(fiscal), L(privatePerson), L("CLIENTE"), L("VIA ROMA 1"), L("12345"),
                     L("CITTA"), L("MI"), flag4});
@@ -43,11 +47,12 @@ TEST(EInvoiceBuyer, ForeignAndPrivateRulesAndTheFiscalCodeOfItalianBusinesses) {
         const char* cap;
         const char* province;
     } cases[] = {
-        {"foreign business without VAT number", party("de", "", "", "N", 0), false, "DE", "99999999999", "", "00000",
-         "MI"},
-        {"foreign private person", party("FR", "", "PRVMRA80A01", "S", 0), false, "FR", "PRVMRA80A01", "", "00000", ""},
-        {"italian business, flag4 0", party("", "01234567890", "01234567890", "N", 0), true, "IT", "01234567890", "",
-         "12345", "MI"},
+        {"foreign business without VAT number", party("de", "", "", "N", 0), false, "DE", "99999999999", "",
+         "00000", "MI"},
+        {"foreign private person", party("FR", "", "PRVMRA80A01", "S", 0), false, "FR", "PRVMRA80A01", "",
+         "00000", ""},
+        {"italian business, flag4 0", party("", "01234567890", "01234567890", "N", 0), true, "IT",
+         "01234567890", "", "12345", "MI"},
         {"italian business, flag4 1", party("IT", "01234567890", "RSSMRA80A01F205X", "N", 1), true, "IT",
          "01234567890", "RSSMRA80A01F205X", "12345", "MI"},
     };
@@ -60,7 +65,8 @@ TEST(EInvoiceBuyer, ForeignAndPrivateRulesAndTheFiscalCodeOfItalianBusinesses) {
         EXPECT_EQ(b.Provincia, L(c.province)) << c.what;
     }
     // Towards a public administration: no VAT identifier and no foreign rules.
-    const BuyerSection pa = FillBuyer(party("", "01234567890", "80012345678", "N", 0), true, EInvoiceFormat::Pa);
+    const BuyerSection pa =
+        FillBuyer(party("", "01234567890", "80012345678", "N", 0), true, EInvoiceFormat::Pa);
     EXPECT_TRUE(pa.IdPaese.isEmpty() && pa.IdCodice.isEmpty());
     EXPECT_EQ(pa.CodiceFiscale, L("80012345678"));
 }
@@ -85,9 +91,11 @@ protected:
         tdb->exec("insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOSHORT) values ('FTI', 'FATTURA', 'FAT')");
         tdb->exec("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_CLAT07) values ('E15', 'ES', "
                   "'ESCLUSO ART.15', 'B1')");
-        tdb->exec("insert into FTTBKI (TK_CODTAB, TK_CODALF, TK_DESCRIZIONE) values (7001, 'FABOLLI', 'BOLLI')");
-        tdb->exec("insert into FDTBKI (DK_CODTAB, DK_CODALF, DK_FLOAT1, DK_FLOAT3, DK_CHAR12) values (7001, 'B1', "
-                  "77.47, 2, 'E15')");
+        tdb->exec(
+            "insert into FTTBKI (TK_CODTAB, TK_CODALF, TK_DESCRIZIONE) values (7001, 'FABOLLI', 'BOLLI')");
+        tdb->exec(
+            "insert into FDTBKI (DK_CODTAB, DK_CODALF, DK_FLOAT1, DK_FLOAT3, DK_CHAR12) values (7001, 'B1', "
+            "77.47, 2, 'E15')");
     }
     void TearDown() override {
         EInvoiceSettings() = saved_;
@@ -97,17 +105,20 @@ protected:
 
     EInvoiceDocKey document(const char* number, const char* bolli, const std::vector<const char*>& amounts,
                             const std::vector<const char*>& notes = {}) {
-        tdb->exec("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, BOLLI, "
-                  "DBOLLI, NAZIONALITA, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA) values ('FTI', 'C1', 'S', ?, ?, 'EU', 0, "
+        tdb->exec("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, "
+                  "BOLLI, "
+                  "DBOLLI, NAZIONALITA, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA) values ('FTI', 'C1', 'S', ?, ?, "
+                  "'EU', 0, "
                   "?, 'E15', 'N', 0, 0, 0)",
-                  {Day, L(number), D(bolli)});
+                  {Day, L(number), V(bolli)});
         for (size_t i = 0; i < amounts.size(); ++i) {
             const QString note = i < notes.size() ? L(notes[i]) : L("UNSET");
-            tdb->exec("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
-                      "DESCART, IMPORTO, IVA, COD_IVA, NU_DOCUMENTO, DA_DOCUMENTO) values ('FTI', 'C1', 'S', ?, ?, "
-                      "?, 'ARTICOLO', ?, 0, 'E15', ?, ?)",
-                      {Day, L(number), static_cast<int>(i + 1), D(amounts[i]), note,
-                       QDate(2026, 3, static_cast<int>(1 + note.size() % 5))});
+            tdb->exec(
+                "insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
+                "DESCART, IMPORTO, IVA, COD_IVA, NU_DOCUMENTO, DA_DOCUMENTO) values ('FTI', 'C1', 'S', ?, ?, "
+                "?, 'ARTICOLO', ?, 0, 'E15', ?, ?)",
+                {Day, L(number), static_cast<int>(i + 1), V(amounts[i]), note,
+                 QDate(2026, 3, static_cast<int>(1 + note.size() % 5))});
         }
         RebuildRequest q;
         q.party = L("C1");
@@ -155,10 +166,12 @@ TEST_F(EInvoiceHeader, StampOnTheHeadOrVirtualAboveTheLimit) {
 
 TEST_F(EInvoiceHeader, TheExemptionNoteBecomesCausale) {
     const QString row(80, QLatin1Char('x'));
-    tdb->exec("insert into FCLI1 (FC_C_CLIFOR, FC_ESENZIONE, FC_DATA_INI, FC_DATA_FIN, FC_RIGA1, FC_RIGA2, FC_RIGA3, "
-              "FC_RIGA4, FC_RIIN_FATT, FC_RIIN_FATTACC, FC_FLAG1, FC_FLAG2) values ('C1', 'S', ?, ?, ?, ?, ?, ?, "
-              "'S', 'N', ' 12/2026 ', ?)",
-              {QDate(2026, 1, 1), QDate(2026, 12, 31), row, row, row, row, QDate(2026, 1, 5)});
+    tdb->exec(
+        "insert into FCLI1 (FC_C_CLIFOR, FC_ESENZIONE, FC_DATA_INI, FC_DATA_FIN, FC_RIGA1, FC_RIGA2, "
+        "FC_RIGA3, "
+        "FC_RIGA4, FC_RIIN_FATT, FC_RIIN_FATTACC, FC_FLAG1, FC_FLAG2) values ('C1', 'S', ?, ?, ?, ?, ?, ?, "
+        "'S', 'N', ' 12/2026 ', ?)",
+        {QDate(2026, 1, 1), QDate(2026, 12, 31), row, row, row, row, QDate(2026, 1, 5)});
     const GeneralDataResult g = general(document("5", "0", {"10"}));
     EXPECT_EQ(g.section.Causale1.size(), 200);
     EXPECT_EQ(g.section.Causale2.size(), 123);

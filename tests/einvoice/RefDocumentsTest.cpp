@@ -16,12 +16,13 @@ protected:
     void SetUp() override {
         DataModuleTest::SetUp();
         tdb->exec("insert into FANAC (C_CLIFOR, RAGIONESOCIALE) values ('C1', 'COMUNE DI PROVA')");
-        tdb->exec("insert into FLUDE (CODCLI, CODDEST, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA) values "
-                  "('C1', 'D1', 'SCUOLA ELEMENTARE', 'VIA ROMA 1', '20100', 'MILANO', 'MI')");
+        tdb->exec(
+            "insert into FLUDE (CODCLI, CODDEST, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA) values "
+            "('C1', 'D1', 'SCUOLA ELEMENTARE', 'VIA ROMA 1', '20100', 'MILANO', 'MI')");
     }
 
-    records::TFANAC_DATXDOCRecord ref(const char* dest, const char* type, const QDate& from, const char* number,
-                                      const QDate& date = QDate(1900, 1, 1)) {
+    records::TFANAC_DATXDOCRecord ref(const char* dest, const char* type, const QDate& from,
+                                      const char* number, const QDate& date = QDate(1900, 1, 1)) {
         records::TFANAC_DATXDOCRecord r = NewRefDocumentRecord(L("C1"), L(dest), from);
         r.TIPO = L(type);
         r.IDDOCUMENTO = L(number);

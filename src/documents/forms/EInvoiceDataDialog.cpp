@@ -45,7 +45,8 @@ void EInvoiceDataDialog::setRefDocumentPicker(RefDocumentPicker picker) {
 EInvoiceDataDialog::EInvoiceDataDialog(DataModule& dm, const EInvoiceDialogInput& input, QWidget* parent)
     : QDialog(parent), dm_(dm), input_(input), sdiCode_(input.sdiCode.trimmed()) {
     setObjectName(S("FMCDEM_FE"));
-    setWindowTitle(input.caption.isEmpty() ? S("e-Fatture - Informazioni obbligatorie, Altro") : input.caption);
+    setWindowTitle(input.caption.isEmpty() ? S("e-Fatture - Informazioni obbligatorie, Altro")
+                                           : input.caption);
     auto* v = new QVBoxLayout(this);
     auto* heading = new QLabel(S("e-Fatture - Informazioni obbligatorie, Altro"), this);
     heading->setObjectName(S("lblTitolo"));
@@ -139,7 +140,8 @@ EInvoiceDataDialog::EInvoiceDataDialog(DataModule& dm, const EInvoiceDialogInput
     cig_->setText(r.codicecig.trimmed());
     // A new public-administration document takes the customer's valid reference before its
     // first confirmation.
-    if (input.editorMode == 1 && input.edited == 0 && input.publicAdministration && !input.partyCode.isEmpty()) {
+    if (input.editorMode == 1 && input.edited == 0 && input.publicAdministration &&
+        !input.partyCode.isEmpty()) {
         try {
             if (const auto ref =
                     ValidRefDocument(dm_, input.partyCode, input.documentDestination, input.documentDate)) {
@@ -152,13 +154,14 @@ EInvoiceDataDialog::EInvoiceDataDialog(DataModule& dm, const EInvoiceDialogInput
         }
     }
     const bool fromCustomer = Settings().SwDocRifFatture;
-    for (QWidget* w : std::initializer_list<QWidget*>{docType_, docId_, docDate_, item_, agreement_, cup_, cig_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{docType_, docId_, docDate_, item_, agreement_, cup_, cig_})
         w->setEnabled(!fromCustomer);
     loadSdiTypes();
 
     if (input.readOnly) {
-        for (QWidget* w : std::initializer_list<QWidget*>{sdiType_, recipient_, mail_, docType_, docTypePick_, docId_,
-                                                          docDate_, item_, agreement_, cig_, cup_})
+        for (QWidget* w : std::initializer_list<QWidget*>{sdiType_, recipient_, mail_, docType_, docTypePick_,
+                                                          docId_, docDate_, item_, agreement_, cig_, cup_})
             w->setEnabled(false);
     }
     if (input.publicAdministration)
@@ -188,9 +191,10 @@ void EInvoiceDataDialog::loadSdiTypes() {
         const QString type = input_.record.tipo.trimmed();
         items = SdiTypesForDocumentType(dm_, type, fixed ? sdiCode_ : QString());
         // A table without any match to the document types offers the types valid at the date.
-        if (items.isEmpty() && !dm_.ReadOne(S("select first 1 1 as X from FDTBKI d join FTTBKI t on t.TK_CODTAB = "
-                                              "d.DK_CODTAB where t.TK_CODALF = 'TPDOCUMENTO' and "
-                                              "coalesce(trim(d.DK_CHAR12), '') <> ''"))) {
+        if (items.isEmpty() &&
+            !dm_.ReadOne(S("select first 1 1 as X from FDTBKI d join FTTBKI t on t.TK_CODTAB = "
+                           "d.DK_CODTAB where t.TK_CODALF = 'TPDOCUMENTO' and "
+                           "coalesce(trim(d.DK_CHAR12), '') <> ''"))) {
             for (const EInvoiceDocType& t : EInvoiceDocTypesAt(dm_, input_.documentDate))
                 if (!fixed || t.code == sdiCode_) items << t.code + S(" ") + t.description;
         }

@@ -22,9 +22,9 @@ QString S(const char* text) {
 }
 
 const QString DateFormat = S("dd/MM/yyyy");
-const QStringList Columns{S("C_CLIFOR"),  S("CODDEST"),        S("TIPO"),      S("DATA_INI_VAL"),
-                          S("RIFNUMRIGA"), S("IDDOCUMENTO"),    S("DATA"),      S("NUMITEM"),
-                          S("CODICECOMMCONV"), S("CODICECUP"), S("CODICECIG")};
+const QStringList Columns{S("C_CLIFOR"),       S("CODDEST"),     S("TIPO"),     S("DATA_INI_VAL"),
+                          S("RIFNUMRIGA"),     S("IDDOCUMENTO"), S("DATA"),     S("NUMITEM"),
+                          S("CODICECOMMCONV"), S("CODICECUP"),   S("CODICECIG")};
 
 QString dateText(const QDateTime& d) {
     return d.isValid() ? d.date().toString(DateFormat) : QString();
@@ -61,7 +61,8 @@ RefDocumentCard::RefDocumentCard(const QString& customer, const QString& name, Q
     addTextBox(S("NUMITEM"), S("Riga"), 20)->setObjectName(S("DBENUMITEM"));
     addTextBox(S("CODICECIG"), S("Codice CIG"), 15)->setObjectName(S("DBECODICECIG"));
     addTextBox(S("CODICECUP"), S("Codice CUP"), 15)->setObjectName(S("DBECODICECUP"));
-    addTextBox(S("CODICECOMMCONV"), S("Codice commessa  convenzione"), 50)->setObjectName(S("DBECODICECOMMCONV"));
+    addTextBox(S("CODICECOMMCONV"), S("Codice commessa  convenzione"), 50)
+        ->setObjectName(S("DBECODICECOMMCONV"));
     connect(typeEdit_, &QLineEdit::editingFinished, this, [this] {
         if (typeEdit_->isModified()) ShowRefTypeDescription();
     });
@@ -76,7 +77,8 @@ db::Row RefDocumentCard::rowOf(const records::TFANAC_DATXDOCRecord& r) const {
                    {r.C_CLIFOR.trimmed(), r.CODDEST.trimmed(), r.TIPO.trimmed(), dateText(r.DATA_INI_VAL),
                     r.RIFNUMRIGA.trimmed(), r.IDDOCUMENTO.trimmed(),
                     date.isValid() && date > QDate(1900, 1, 1) ? date.toString(DateFormat) : QString(),
-                    r.NUMITEM.trimmed(), r.CODICECOMMCONV.trimmed(), r.CODICECUP.trimmed(), r.CODICECIG.trimmed()});
+                    r.NUMITEM.trimmed(), r.CODICECOMMCONV.trimmed(), r.CODICECUP.trimmed(),
+                    r.CODICECIG.trimmed()});
 }
 
 records::TFANAC_DATXDOCRecord RefDocumentCard::recordOf(const db::Row& row) const {

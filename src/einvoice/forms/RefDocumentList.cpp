@@ -24,8 +24,8 @@ QString S(const char* text) {
 const QString ValidFrom = S("DATA_INI_VAL");
 
 RefDocumentKey keyOfRow(const db::Row& row) {
-    return {row.text(S("C_CLIFOR")).trimmed(), row.text(S("CODDEST")).trimmed(), row.text(S("TIPO")).trimmed(),
-            row.date(ValidFrom)};
+    return {row.text(S("C_CLIFOR")).trimmed(), row.text(S("CODDEST")).trimmed(),
+            row.text(S("TIPO")).trimmed(), row.date(ValidFrom)};
 }
 
 db::Params listKey(const RefDocumentKey& k) {
@@ -80,7 +80,8 @@ RecordListConfig refConfig(const QString& customer, const QString& name, BrowseM
     c.deleteRow = [](RecordListForm& list, const db::Row& row) {
         if (!PasswordDialog::CheckSupervisorPassword(S("Cancellazione docum.di rif.per fatture"), &list))
             return RowDeletion::fromCard(false);
-        if (!Messages::confirm(S("Conferma eliminazione riga ?"), QString(), false)) return RowDeletion::fromCard(false);
+        if (!Messages::confirm(S("Conferma eliminazione riga ?"), QString(), false))
+            return RowDeletion::fromCard(false);
         return RowDeletion::fromError(DeleteRefDocument(*DataModule::instance(), keyOfRow(row)));
     };
     c.activated = [](RecordListForm& list) { list.modifyRow(); };
@@ -97,7 +98,8 @@ BrowseState& newestFirst() {
 
 } // namespace
 
-RefDocumentList::RefDocumentList(const QString& customer, const QString& name, BrowseMode mode, QWidget* parent)
+RefDocumentList::RefDocumentList(const QString& customer, const QString& name, BrowseMode mode,
+                                 QWidget* parent)
     : RecordListForm(refConfig(customer, name, mode), &newestFirst(), parent), customer_(customer.trimmed()) {
     auto* panel = footPanel();
     auto* row = new QHBoxLayout(panel);
@@ -140,7 +142,8 @@ void ShowRefDocumentsForCustomer(const QString& customer, const QString& name, Q
     list.exec();
 }
 
-std::optional<RefDocumentKey> SelectRefDocument(const QString& customer, const QString& name, QWidget* parent) {
+std::optional<RefDocumentKey> SelectRefDocument(const QString& customer, const QString& name,
+                                                QWidget* parent) {
     RefDocumentList list(customer, name, BrowseMode::Select, parent);
     if (list.exec() != QDialog::Accepted) return std::nullopt;
     return keyOfRow(list.picked());

@@ -304,9 +304,10 @@ void AssembleCommands(MainWindow& w) {
         [](const QString& customer, const QString& name, QWidget* parent) {
             ShowForCustomer(customer, name, parent);
         });
-    PartnerList::setInvoiceReferencesBrowser([](const QString& customer, const QString& name, QWidget* parent) {
-        ShowRefDocumentsForCustomer(customer, name, parent);
-    });
+    PartnerList::setInvoiceReferencesBrowser(
+        [](const QString& customer, const QString& name, QWidget* parent) {
+            ShowRefDocumentsForCustomer(customer, name, parent);
+        });
     EInvoiceDataDialog::setRefDocumentPicker(
         [](const QString& customer, const QString& name,
            QWidget* parent) -> std::optional<records::TFANAC_DATXDOCRecord> {

@@ -23,10 +23,12 @@ class DocEInvoiceEditor : public test::DataModuleTest {
 protected:
     void SetUp() override {
         DataModuleTest::SetUp();
-        tdb->exec("insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOSHORT, MENU, TIPOEFF) values ('FTI', 'FATTURA "
-                  "IMMEDIATA', 'FAT', 'FU', 'FV')");
-        tdb->exec("insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOSHORT, MENU, TIPOEFF) values ('NCC', 'NOTA DI "
-                  "CREDITO', 'NOT', 'NO', 'NC')");
+        tdb->exec(
+            "insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOSHORT, MENU, TIPOEFF) values ('FTI', 'FATTURA "
+            "IMMEDIATA', 'FAT', 'FU', 'FV')");
+        tdb->exec(
+            "insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOSHORT, MENU, TIPOEFF) values ('NCC', 'NOTA DI "
+            "CREDITO', 'NOT', 'NO', 'NC')");
         // The firm matched the exchange system's types to its own: invoices take TD01 or TD24,
         // credit notes TD04.
         tdb->exec("update FDTBKI set DK_CHAR12 = 'FUFATFV' where DK_CODALF in ('TD01', 'TD24')");
@@ -64,7 +66,8 @@ TEST_F(DocEInvoiceEditor, TheAddressAndTheReferenceAreCheckedBeforeClosing) {
         const char* cup;
         const char* message;
     } cases[] = {
-        {"a five-character recipient code", "rossi@pec.it", "ABC12", "", "eFattura: Cod.Destinatario errato (7 Caratteri) !"},
+        {"a five-character recipient code", "rossi@pec.it", "ABC12", "",
+         "eFattura: Cod.Destinatario errato (7 Caratteri) !"},
         {"no PEC, even with a code", "", "ABC1234", "", "eFattura: indirizzo e-mail PEC mancante !"},
         {"a PEC without @", "rossi.pec.it", "", "", "eFattura: indirizzo e-mail PEC errato !"},
         {"a CUP alone", "rossi@pec.it", "ABC1234", "CUP1", "Tipo documento di riferimento richiesto!"},
@@ -128,8 +131,9 @@ TEST_F(DocEInvoiceEditor, TheSdiTypesOfTheDocumentType) {
     EXPECT_EQ(types->currentData().toString(), L("TD24"));
 
     // A type without matches: the combo is off and the code stays as it came.
-    tdb->exec("insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOSHORT, MENU, TIPOEFF) values ('FTX', 'ALTRO', 'FAT', "
-              "'XX', 'XX')");
+    tdb->exec(
+        "insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOSHORT, MENU, TIPOEFF) values ('FTX', 'ALTRO', 'FAT', "
+        "'XX', 'XX')");
     EInvoiceDialogInput other = input("FTX");
     other.sdiCode = L("TD01");
     EInvoiceDataDialog none(*dm, other);
