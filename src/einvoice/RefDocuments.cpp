@@ -12,7 +12,7 @@ namespace quarvo {
 namespace {
 
 QString S(const char* text) {
-    return QString::fromLatin1(text);
+    return QString::fromUtf8(text);
 }
 
 QDate noDate() {

@@ -146,9 +146,9 @@ TEST_F(EInvoiceDueDates, BadTermsFailWithTheirText) {
     }
     QString error;
     TScadenzeFE out;
-    EXPECT_FALSE(ComputeInstalments(*dm, false, L("MISSING"), false, out, error, D("0"), D("0"), D("1"),
+    EXPECT_FALSE(ComputeInstalments(*dm, false, L("NOPE"), false, out, error, D("0"), D("0"), D("1"),
                                     QDate(2025, 1, 1)));
-    EXPECT_EQ(error, L("CALCOLA SCADENZE1 - COD.PAGAM:MISSING: NON TROVATO"));
+    EXPECT_EQ(error, L("CALCOLA SCADENZE1 - COD.PAGAM:NOPE: NON TROVATO"));
 }
 
 } // namespace

@@ -18,7 +18,7 @@ namespace quarvo {
 namespace {
 
 QString S(const char* text) {
-    return QString::fromLatin1(text);
+    return QString::fromUtf8(text);
 }
 
 const QString ValidFrom = S("DATA_INI_VAL");
