@@ -11,6 +11,7 @@
 #include "app/util/Messages.h"
 #include "app/util/SanitizerOptions.h"
 #include "app/util/SystemHelpers.h"
+#include "einvoice/EInvoiceConfig.h"
 #include "output/mail/MailPasswords.h"
 #include "program/forms/ProgramAssembly.h"
 
@@ -70,6 +71,7 @@ int main(int argc, char* argv[]) {
         QString error;
         QStringList problems;
         QString settingsError;
+        QStringList eInvoiceMessages;
     };
     // A first start shows the firm-data form while the new database is made.
     const bool firstStart = !exitAfterStart && dm.WillCreateDatabase();
@@ -89,6 +91,13 @@ int main(int argc, char* argv[]) {
                 } catch (const db::DbError& e) {
                     o.settingsError =
                         QStringLiteral("Impostazioni della ditta non leggibili: ") + e.message();
+                }
+                // The e-invoice settings: what is missing is told, and the start goes on.
+                try {
+                    o.eInvoiceMessages = LoadEInvoiceSettings(dm);
+                } catch (const db::DbError& e) {
+                    o.eInvoiceMessages
+                        << QStringLiteral("Errore in lettura configurazione02 (ttbki) :") + e.message();
                 }
                 // Mail passwords left in clear by older versions go to this user's keyring; one that
                 // cannot go stays until the first send from a workstation whose keyring takes it.
@@ -130,6 +139,8 @@ int main(int argc, char* argv[]) {
     for (const QString& problem : opened.problems)
         Messages::warning(problem);
     if (!opened.settingsError.isEmpty()) Messages::error(opened.settingsError);
+    for (const QString& message : opened.eInvoiceMessages)
+        Messages::error(message);
     // What the window reads from the database comes now.
     w.SettingsLoaded();
     // The end of the session closes as the forced close does. After the first attachment: the

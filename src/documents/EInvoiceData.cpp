@@ -95,11 +95,12 @@ records::TFTESS_DEXTRecord EmptyEInvoiceExtension() {
 std::optional<records::TFTESS_DEXTRecord> ReadEInvoiceExtension(DataModule& dm, const QString& tipo,
                                                                 const QString& cliFor, const QDate& date,
                                                                 const QString& number,
-                                                                const QString& destination) {
+                                                                const QString& /*destination*/) {
+    // The document has one row whatever its destination: the first one counts.
     const auto row =
         dm.ReadOne(S("select * from FTESS_DEXT where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? "
-                     "and N_DOCUMENTO = ? and CODDEST = ?"),
-                   {tipo.trimmed(), cliFor.trimmed(), date, number.trimmed(), destination.trimmed()});
+                     "and N_DOCUMENTO = ? order by CODDEST"),
+                   {tipo.trimmed(), cliFor.trimmed(), date, number.trimmed()});
     if (!row) return std::nullopt;
     records::TFTESS_DEXTRecord r;
     const auto text = [&](const char* c) { return row->text(S(c)).trimmed(); };
@@ -121,49 +122,154 @@ std::optional<records::TFTESS_DEXTRecord> ReadEInvoiceExtension(DataModule& dm, 
 }
 
 QString AggiornaFTESS_DEXT(DataModule& dm, const records::TFTESS_DEXTRecord& record) {
-    const QString context = S("Errore");
+    const QString context = S("AggiornaFTESS_DEXT");
     const QDate date = record.d_documento.date();
     std::optional<records::TFTESS_DEXTRecord> stored;
     try {
         stored =
             ReadEInvoiceExtension(dm, record.tipo, record.c_clifor, date, record.n_documento, record.coddest);
     } catch (const db::DbError& e) {
-        return context + S(":") + e.message();
+        return S("Errore:") + context + S(":") + e.message();
     }
     const QDate data = record.data.date();
-    const QVariant dataValue = data.isValid() ? QVariant(data) : QVariant(QDate(1900, 1, 1));
-    const db::Params values{record.tipodocrif.trimmed(),  record.rifnumriga.trimmed(),
-                            record.iddocumento.trimmed(), dataValue,
-                            record.numitem.trimmed(),     record.codicecommconv.trimmed(),
-                            record.codicecig.trimmed(),   record.codicecup.trimmed()};
-    const db::Params key{record.tipo.trimmed(), record.c_clifor.trimmed(), date, record.n_documento.trimmed(),
-                         record.coddest.trimmed()};
+    const QDate dataValue = data.isValid() ? data : QDate(1900, 1, 1);
+    // A blank destination or reference type is kept as one blank, as the key wants a value.
+    const auto orBlank = [](const QString& t) { return t.trimmed().isEmpty() ? S(" ") : t.trimmed(); };
+    const db::Params values{orBlank(record.coddest),
+                            record.tipodocrif.trimmed(),
+                            record.rifnumriga.trimmed(),
+                            record.iddocumento.trimmed(),
+                            dataValue,
+                            record.numitem.trimmed(),
+                            record.codicecommconv.trimmed(),
+                            record.codicecup.trimmed(),
+                            record.codicecig.trimmed()};
+    const db::Params key{record.tipo.trimmed(), record.c_clifor.trimmed(), date,
+                         record.n_documento.trimmed()};
+    QString err;
     if (stored) {
-        const bool same = stored->tipodocrif == record.tipodocrif.trimmed() &&
+        const bool same = stored->coddest == record.coddest.trimmed() &&
+                          stored->tipodocrif == record.tipodocrif.trimmed() &&
                           stored->rifnumriga == record.rifnumriga.trimmed() &&
                           stored->iddocumento == record.iddocumento.trimmed() &&
-                          stored->data.date() == data && stored->numitem == record.numitem.trimmed() &&
+                          stored->data.date() == dataValue && stored->numitem == record.numitem.trimmed() &&
                           stored->codicecommconv == record.codicecommconv.trimmed() &&
                           stored->codicecig == record.codicecig.trimmed() &&
                           stored->codicecup == record.codicecup.trimmed();
         if (same) return {};
         db::Params p = values;
         p.insert(p.end(), key.begin(), key.end());
-        return dm.ExecSql(
+        p.push_back(orBlank(stored->coddest));
+        err = dm.ExecSql(
             context,
-            S("update FTESS_DEXT set TIPODOCRIF = ?, RIFNUMRIGA = ?, IDDOCUMENTO = ?, DATA = ?, "
-              "NUMITEM = ?, CODICECOMMCONV = ?, CODICECIG = ?, CODICECUP = ? where TIPO = ? and "
-              "C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ? and CODDEST = ?"),
+            S("update FTESS_DEXT set CODDEST = ?, TIPODOCRIF = ?, RIFNUMRIGA = ?, IDDOCUMENTO = ?, "
+              "DATA = ?, NUMITEM = ?, CODICECOMMCONV = ?, CODICECUP = ?, CODICECIG = ? where "
+              "TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ? and CODDEST = ?"),
+            p);
+    } else {
+        db::Params p = key;
+        p.insert(p.end(), values.begin(), values.end());
+        err = dm.ExecSql(
+            context,
+            S("insert into FTESS_DEXT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, CODDEST, TIPODOCRIF, "
+              "RIFNUMRIGA, IDDOCUMENTO, DATA, NUMITEM, CODICECOMMCONV, CODICECUP, CODICECIG) values "
+              "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             p);
     }
-    db::Params p = key;
-    p.insert(p.end(), values.begin(), values.end());
-    return dm.ExecSql(
-        context,
-        S("insert into FTESS_DEXT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, CODDEST, TIPODOCRIF, "
-          "RIFNUMRIGA, IDDOCUMENTO, DATA, NUMITEM, CODICECOMMCONV, CODICECIG, CODICECUP) values "
-          "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        p);
+    if (!err.trimmed().isEmpty()) return S("Errore:") + err;
+    return {};
+}
+
+std::optional<QString> GetRitiroMerce(DataModule& dm, const QString& cliFor, const QString& number,
+                                      const QDate& date, QString& error) {
+    error.clear();
+    try {
+        const auto row =
+            dm.ReadOne(S("select RITIROMERCE from FTESS_DEXI where C_CLIFOR = ? and N_DOCUMENTO = ? "
+                         "and D_DOCUMENTO = ?"),
+                       {cliFor.trimmed(), number.trimmed(), date});
+        if (!row || row->isNull(S("RITIROMERCE"))) return std::nullopt;
+        return row->text(S("RITIROMERCE")).trimmed();
+    } catch (const db::DbError& e) {
+        error = S("Archivio non disponibile:") + e.message();
+        return std::nullopt;
+    }
+}
+
+QStringList SdiTypesForDocumentType(DataModule& dm, const QString& documentType, const QString& onlyCode) {
+    QString sql =
+        S("select trim(d.DK_CODALF) || ' ' || coalesce(d.DK_DESCRIZIONE, '') as TDFATT from FTIPDOC f, "
+          "FTTBKI t, FDTBKI d where f.CODICE = ? and t.TK_CODALF = 'TPDOCUMENTO' and d.DK_CODTAB = "
+          "t.TK_CODTAB and substring(d.DK_CHAR12 from 1 for 2) = f.MENU and "
+          "substring(d.DK_CHAR12 from 3 for 3) = f.TIPOSHORT and "
+          "substring(d.DK_CHAR12 from 6 for 2) = f.TIPOEFF");
+    db::Params p{documentType.trimmed()};
+    if (!onlyCode.trimmed().isEmpty()) {
+        sql += S(" and d.DK_CODALF = ?");
+        p.push_back(onlyCode.trimmed());
+    }
+    sql += S(" order by 1");
+    QStringList out;
+    for (const db::Row& r : dm.ReadRows(sql, p))
+        out << r.text(S("TDFATT")).trimmed();
+    return out;
+}
+
+std::optional<DocEInvoiceFailure>
+CheckDocEInvoiceValues(const DocEInvoiceValues& v, const std::function<bool(const QString&)>& refTypeKnown) {
+    using F = DocEInvoiceField;
+    const QString type = v.refType.trimmed();
+    const bool dated = v.refDate.isValid() && v.refDate > QDate(1900, 1, 1);
+    const bool details = !v.refCig.trimmed().isEmpty() || !v.refCup.trimmed().isEmpty() ||
+                         !v.refAgreement.trimmed().isEmpty() || !v.refItem.trimmed().isEmpty() || dated;
+    const bool numberless = v.refNumber.trimmed().isEmpty();
+    if (!v.publicAdministration) {
+        const QString mail = v.certifiedMail.trimmed();
+        if (mail.isEmpty())
+            return DocEInvoiceFailure{S("eFattura: indirizzo e-mail PEC mancante !"), F::Mail};
+        if (!mail.contains(QLatin1Char('@')))
+            return DocEInvoiceFailure{S("eFattura: indirizzo e-mail PEC errato !"), F::Mail};
+        const QString code = v.recipientCode.trimmed();
+        if (!code.isEmpty() && code.size() < 7)
+            return DocEInvoiceFailure{S("eFattura: Cod.Destinatario errato (7 Caratteri) !"), F::Recipient};
+        if (!v.refFromCustomerDocuments) {
+            if (type.isEmpty()) {
+                if (details || !numberless)
+                    return DocEInvoiceFailure{S("Tipo documento di riferimento richiesto!"), F::RefType};
+            } else if (!refTypeKnown(type)) {
+                return DocEInvoiceFailure{S("Tipo documento di riferimento errato!"), F::RefType};
+            } else if (numberless) {
+                return DocEInvoiceFailure{S("Rif. Numero richiesto!"), F::RefNumber};
+            }
+        } else if (details) {
+            if (type.isEmpty())
+                return DocEInvoiceFailure{S("Tipo documento di riferimento errato!"), F::RefType};
+            if (numberless) return DocEInvoiceFailure{S("Rif. Numero richiesto!"), F::RefType};
+        }
+    } else {
+        if (type.isEmpty())
+            return DocEInvoiceFailure{S("Fattura PA: I documenti di riferimento sono richiesti!"),
+                                      F::RefType};
+        if (type != QLatin1String("OR"))
+            return DocEInvoiceFailure{
+                S("Fattura PA: I documenti di riferimento possono essere solo ordini (OR)!"), F::RefType};
+        if (numberless)
+            return DocEInvoiceFailure{S("Fattura PA: Rif.Num.Ordine di acquisto richiesto!"), F::RefNumber};
+        if (v.refCig.trimmed().isEmpty())
+            return DocEInvoiceFailure{S("Fattura PA: Codice CIG richiesto!"), F::RefCig};
+    }
+    if (v.refFromCustomerDocuments && v.checkDestination) {
+        const QString ref = v.refDestination.trimmed();
+        const QString doc = v.documentDestination.trimmed();
+        if (!ref.isEmpty() && !doc.isEmpty() && ref != doc)
+            return DocEInvoiceFailure{
+                S("La destinazione merce nel documento (cod.dest.: ") + doc + S("),") +
+                    S(" non e' coerente con la destinazione nei documenti di riferimento!"),
+                F::RefType};
+    }
+    if (v.sdiTypesOffered && !v.sdiTypeChosen)
+        return DocEInvoiceFailure{S("Tipo documento SDI richiesto!"), F::SdiType};
+    return std::nullopt;
 }
 
 } // namespace quarvo

@@ -10,6 +10,9 @@
 #include <QDate>
 #include <QString>
 
+#include <QStringList>
+
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -50,6 +53,42 @@ ReadEInvoiceExtension(DataModule& dm, const QString& tipo, const QString& cliFor
 // AggiornaFTESS_DEXT: inserts the row of the record's key and destination when missing,
 // updates it when a value differs, writes nothing when equal. Runs in the transaction open on
 // the data module (or one of its own). Error text, empty on success.
+// The row of the document is found by its key alone (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO):
+// a new destination updates the stored row. Error text "Errore:" + ..., empty on success.
 [[nodiscard]] QString AggiornaFTESS_DEXT(DataModule& dm, const records::TFTESS_DEXTRecord& record);
+
+// GetRitiroMerce: the goods-pickup note of the document (FTESS_DEXI, the type not part of the
+// condition); nullopt when there is none. `error` gets "Archivio non disponibile:" + message.
+[[nodiscard]] std::optional<QString> GetRitiroMerce(DataModule& dm, const QString& cliFor,
+                                                    const QString& number, const QDate& date, QString& error);
+
+// The SDI document types the document type may take (LoadTipiDocumentoSdi): TPDOCUMENTO items
+// whose DK_CHAR12 matches the type's MENU (1-2), TIPOSHORT (3-5) and TIPOEFF (6-7); only
+// `onlyCode` when it is given. Items "TDnn description", by text. Throws db::DbError.
+[[nodiscard]] QStringList SdiTypesForDocumentType(DataModule& dm, const QString& documentType,
+                                                  const QString& onlyCode);
+
+// What the e-invoice data editor checks before it closes (TFMCDEM_FE), in order; the first
+// failure gives its message and the field to focus.
+struct DocEInvoiceValues {
+    QString certifiedMail, recipientCode;
+    QString refType, refNumber, refItem, refAgreement, refCup, refCig;
+    QDate refDate; // 01/01/1900 or invalid: none
+    QString refDestination;
+    QString documentDestination;
+    bool refFromCustomerDocuments = false; // SwDocRifFatture
+    bool checkDestination = false;
+    bool publicAdministration = false;
+    bool sdiTypesOffered = false; // the SDI combo holds items
+    bool sdiTypeChosen = false;
+};
+enum class DocEInvoiceField { None, Mail, Recipient, RefType, RefNumber, RefCig, SdiType };
+struct DocEInvoiceFailure {
+    QString message;
+    DocEInvoiceField field = DocEInvoiceField::None;
+};
+// nullopt when the values may be kept. `refTypeKnown` tells whether a code is a FATDOCRIF item.
+[[nodiscard]] std::optional<DocEInvoiceFailure>
+CheckDocEInvoiceValues(const DocEInvoiceValues& v, const std::function<bool(const QString&)>& refTypeKnown);
 
 } // namespace quarvo

@@ -235,6 +235,7 @@ std::optional<EInvoiceDialogInput> InvoiceSession::PrepareEInvoiceData() {
     } catch (const db::DbError& e) {
         Messages::error(e.message());
     }
+    in.documentDestination = field(S("L_DESTINAZIONE"));
     in.record = r;
     in.partyCode = party;
     in.partyName = display(headbox::PartyName);

@@ -49,6 +49,9 @@ struct EInvoiceDialogInput {
     records::TFTESS_DEXTRecord record;
     QString recipientCode;
     QString certifiedMail;
+    QString documentDestination; // the head's L_DESTINAZIONE
+    bool publicAdministration = false;
+    bool checkDestination = true;
 };
 
 // What it hands back, whatever the operator did.

@@ -138,4 +138,22 @@ QString escapeMarkup(const QString& text) {
     return out;
 }
 
+QString FlattenLineBreaks(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    t.replace(QStringLiteral("\n\r"), QStringLiteral(" "));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return t;
+}
+
+QString FormatAmount(const Decimal& value, int decimals) {
+    return value.toString(decimals).trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+QString StripApostrophes(const QString& text) {
+    QString t = text;
+    return t.remove(QLatin1Char('\''));
+}
+
 } // namespace quarvo

@@ -3,6 +3,8 @@
 // Text treatments that make values fit for the e-invoice XML (part of TDM_EFATT). The writers
 // take plain text and pass every value through exactly one of these, so a caller never escapes.
 
+#include "app/db/Decimal.h"
+
 #include <QString>
 
 namespace quarvo {
@@ -20,5 +22,12 @@ QString xmlEscapeLimited(const QString& text, int maxChars);
 // Only what would break the markup ("&", "<", ">"): for values such as codes, dates and amounts,
 // which keep their bytes whenever they were already fit for the XML.
 QString escapeMarkup(const QString& text);
+
+// FlattenLineBreaks: every CR LF, then LF CR, then LF, then CR becomes one blank.
+QString FlattenLineBreaks(const QString& text);
+// FormatAmount: fixed-point with `decimals` decimals, "." as separator, no thousands separator.
+QString FormatAmount(const Decimal& value, int decimals);
+// StripApostrophes: the text without any "'".
+QString StripApostrophes(const QString& text);
 
 } // namespace quarvo

@@ -78,7 +78,16 @@ PartnerList::CustomerView& purchasedArticlesBrowser() {
     return browse;
 }
 
+PartnerList::CustomerView& invoiceReferencesBrowser() {
+    static PartnerList::CustomerView browse;
+    return browse;
+}
+
 } // namespace
+
+void PartnerList::setInvoiceReferencesBrowser(CustomerView browse) {
+    invoiceReferencesBrowser() = std::move(browse);
+}
 
 void PartnerList::setSuppliedArticlesBrowser(SupplierView browse) {
     suppliedArticlesBrowser() = std::move(browse);
@@ -190,9 +199,13 @@ void PartnerList::buildPopup() {
         destinations->setObjectName(QStringLiteral("destinationsAction"));
         onCurrent(destinations,
                   [this](const QString& code, const QString&) { BrowseDestinazioniCliente(code, this); });
-        absentEntry(m, QStringLiteral("invoiceReferencesAction"),
-                    QStringLiteral("D&Ocumenti di riferimento per fatture"))
-            ->setVisible(Settings().SwDocRifFatture);
+        QAction* references = m->addAction(QStringLiteral("D&Ocumenti di riferimento per fatture"));
+        references->setObjectName(QStringLiteral("invoiceReferencesAction"));
+        references->setVisible(Settings().SwDocRifFatture);
+        references->setEnabled(Settings().SwDocRifFatture && static_cast<bool>(invoiceReferencesBrowser()));
+        onCurrent(references, [this](const QString& code, const QString& name) {
+            if (invoiceReferencesBrowser()) invoiceReferencesBrowser()(code, name, this);
+        });
         absentEntry(m, QStringLiteral("issuedDocumentsAction"), QStringLiteral("Documenti eme&Ssi"));
         absentSubmenu(m, QStringLiteral("quotesMenu"), QStringLiteral("Pre&ventivi"),
                       {QStringLiteral("Confer&mati"), QStringLiteral("&Non Confermati")})

@@ -45,6 +45,9 @@ public:
     // The customers' "&Articoli aquistati": the purchased-articles register of the current one.
     using CustomerView = std::function<void(const QString& customer, const QString& name, QWidget* parent)>;
     static void setPurchasedArticlesBrowser(CustomerView browse);
+    // "D&Ocumenti di riferimento per fatture" (with SwDocRifFatture): the customer's reference
+    // documents, kept by the e-invoice forms.
+    static void setInvoiceReferencesBrowser(CustomerView browse);
 
     PartnerListKind kind() const { return kind_; }
     PartnerListMode mode() const { return mode_; }

@@ -36,8 +36,10 @@
 #include "documents/forms/DeliveryNoteEditor.h"
 #include "documents/forms/DocumentLineDialog.h"
 #include "documents/forms/DocumentsCommands.h"
+#include "documents/forms/EInvoiceDataDialog.h"
 #include "documents/forms/InvoiceEditor.h"
 #include "orders/forms/OrderEditor.h"
+#include "einvoice/forms/RefDocumentList.h"
 #include "orders/forms/PurchasedArticlesList.h"
 #include "output/DocumentPrint.h"
 #include "output/MailDispatch.h"
@@ -393,6 +395,22 @@ void AssembleCommands(MainWindow& w) {
     PartnerList::setPurchasedArticlesBrowser(
         [](const QString& customer, const QString& name, QWidget* parent) {
             ShowForCustomer(customer, name, parent);
+        });
+    PartnerList::setInvoiceReferencesBrowser(
+        [](const QString& customer, const QString& name, QWidget* parent) {
+            ShowRefDocumentsForCustomer(customer, name, parent);
+        });
+    EInvoiceDataDialog::setRefDocumentPicker(
+        [](const QString& customer, const QString& name,
+           QWidget* parent) -> std::optional<records::TFANAC_DATXDOCRecord> {
+            const auto key = SelectRefDocument(customer, name, parent);
+            if (!key) return std::nullopt;
+            try {
+                return ReadRefDocument(DM1(), *key);
+            } catch (const db::DbError& e) {
+                Messages::error(e.message());
+                return std::nullopt;
+            }
         });
     WarehouseCard::setPartyPickers(
         [](QWidget* parent) { return ZoomFanacCustomer(QStringLiteral("Magazzino"), parent); },

@@ -138,8 +138,11 @@ TEST_F(InvoiceEditorTest, LeavingTheCustomerAsksTheEInvoiceDataAndLocksTheParty)
     ASSERT_TRUE(editor.OpenNew(GetTipoDoc(*dm, L("FAD")).value()));
     test::showActive(&editor);
     whenModal<EInvoiceDataDialog>([](EInvoiceDataDialog* d) {
+        part<QLineEdit>(d, "editEmailPec")->setText(L("cliente@pec.it"));
         auto* types = part<QComboBox>(d, "cbTipoDocumento");
         types->setCurrentIndex(types->findData(L("TD01")));
+        part<QLineEdit>(d, "editTipoDocRif")->setText(L("OR"));
+        part<QLineEdit>(d, "editIdDocumento")->setText(L("ORD-1"));
         part<QLineEdit>(d, "editCodiceCig")->setText(L("CIG9"));
         part<QPushButton>(d, "BBok")->click();
     });
@@ -152,8 +155,8 @@ TEST_F(InvoiceEditorTest, LeavingTheCustomerAsksTheEInvoiceDataAndLocksTheParty)
     EXPECT_FALSE(part<QPushButton>(&editor, "Bdaproduzione")->isEnabled());
     EXPECT_EQ(editor.session().eInvoiceData().codicecig, L("CIG9"));
 
-    // Cancelling the dialog keeps what was given and the party stays locked.
-    whenModal<EInvoiceDataDialog>([](EInvoiceDataDialog* d) { part<QPushButton>(d, "BBcancel")->click(); });
+    // Closing the window confirms what was given; the party stays locked.
+    whenModal<EInvoiceDataDialog>([](EInvoiceDataDialog* d) { d->reject(); });
     part<QPushButton>(&editor, "BBInfoEFatture")->click();
     EXPECT_EQ(editor.session().head().integer(L("RIF_REGF")), 1);
     EXPECT_EQ(editor.session().eInvoiceData().codicecig, L("CIG9"));
@@ -177,6 +180,7 @@ TEST_F(InvoiceEditorTest, ADeferredInvoiceTakesTheNotesPickedOneAfterTheOther) {
     ASSERT_TRUE(editor.OpenNew(GetTipoDoc(*dm, L("FAD")).value()));
     test::showActive(&editor);
     whenModal<EInvoiceDataDialog>([](EInvoiceDataDialog* d) {
+        part<QLineEdit>(d, "editEmailPec")->setText(L("cliente@pec.it"));
         auto* types = part<QComboBox>(d, "cbTipoDocumento");
         types->setCurrentIndex(types->findData(L("TD24")));
         part<QPushButton>(d, "BBok")->click();
@@ -242,6 +246,7 @@ TEST_F(InvoiceEditorTest, TheLineDetailShowsWholeValuesUnderItalianCaptions) {
     ASSERT_TRUE(editor.OpenNew(GetTipoDoc(*dm, L("FAD")).value()));
     test::showActive(&editor);
     whenModal<EInvoiceDataDialog>([](EInvoiceDataDialog* d) {
+        part<QLineEdit>(d, "editEmailPec")->setText(L("cliente@pec.it"));
         auto* types = part<QComboBox>(d, "cbTipoDocumento");
         types->setCurrentIndex(types->findData(L("TD24")));
         part<QPushButton>(d, "BBok")->click();
@@ -307,6 +312,7 @@ TEST_F(InvoiceEditorTest, F8InANewInvoiceAsksForLinesUntilTheLineEditorIsCancell
     ASSERT_TRUE(editor.OpenNew(GetTipoDoc(*dm, L("FAD")).value()));
     test::showActive(&editor);
     whenModal<EInvoiceDataDialog>([](EInvoiceDataDialog* d) {
+        part<QLineEdit>(d, "editEmailPec")->setText(L("cliente@pec.it"));
         auto* types = part<QComboBox>(d, "cbTipoDocumento");
         types->setCurrentIndex(types->findData(L("TD01")));
         part<QPushButton>(d, "BBok")->click();
@@ -373,6 +379,7 @@ TEST_F(InvoiceEditorTest, F5ArchivesTheInvoiceAndMarksTheNoteTaken) {
     ASSERT_TRUE(editor.OpenNew(GetTipoDoc(*dm, L("FAD")).value()));
     test::showActive(&editor);
     whenModal<EInvoiceDataDialog>([](EInvoiceDataDialog* d) {
+        part<QLineEdit>(d, "editEmailPec")->setText(L("cliente@pec.it"));
         auto* types = part<QComboBox>(d, "cbTipoDocumento");
         types->setCurrentIndex(types->findData(L("TD24")));
         part<QPushButton>(d, "BBok")->click();

@@ -355,6 +355,7 @@ TEST_F(FirstDayRoad, AFirmsFirstDeliveryNoteAndItsInvoiceThroughTheWindows) {
     //    picked with "Selezione e saldo", F7 and the print confirmed.
     whenModal<InvoiceEditor>([](InvoiceEditor* f) {
         whenModal<EInvoiceDataDialog>([](EInvoiceDataDialog* d) {
+            part<QLineEdit>(d, "editEmailPec")->setText(L("cliente@pec.it"));
             EXPECT_EQ(part<QComboBox>(d, "cbTipoDocumento")->currentData().toString(), L("TD24"));
             QTest::mouseClick(part<QPushButton>(d, "BBok"), Qt::LeftButton);
         });
