@@ -33,8 +33,8 @@ FifoRowKey keyOf(const db::Row& r) {
 
 // "&Modifica QtaRes.": the new residual of the current row.
 bool correctResidual(RecordListForm& list, const db::Row& row) {
-    const auto value =
-        QuantityDialog::AskQuantity(QStringLiteral("Modifica Qta :"), row.decimal(QStringLiteral("QTARESIDUA")));
+    const auto value = QuantityDialog::AskQuantity(QStringLiteral("Modifica Qta :"),
+                                                   row.decimal(QStringLiteral("QTARESIDUA")));
     if (!value) return false;
     if (!CorrectFifoResidual(*DataModule::instance(), keyOf(row), *value).isEmpty()) {
         Messages::error(QStringLiteral("Errore in modifica !"));
@@ -85,10 +85,14 @@ RecordListConfig fifoConfig(FifoQueueList::View view, const QString& code) {
     c.modifyWithCard = correctResidual;
     c.deleteRow = deleteQueueRow;
     // The list these commands run on is always a FifoQueueList.
-    c.actions.push_back({QStringLiteral("emptyButton"), QStringLiteral("S&vuota la coda"), {},
-                         [](RecordListForm& list) { static_cast<FifoQueueList&>(list).emptyQueue(); }});
-    c.actions.push_back({QStringLiteral("printButton"), QStringLiteral("&Stampa"), {},
-                         [](RecordListForm& list) { static_cast<FifoQueueList&>(list).print(); }});
+    c.actions.push_back(
+        {QStringLiteral("emptyButton"), QStringLiteral("S&vuota la coda"), {}, [](RecordListForm& list) {
+             static_cast<FifoQueueList&>(list).emptyQueue();
+         }});
+    c.actions.push_back(
+        {QStringLiteral("printButton"), QStringLiteral("&Stampa"), {}, [](RecordListForm& list) {
+             static_cast<FifoQueueList&>(list).print();
+         }});
     return c;
 }
 
@@ -107,8 +111,8 @@ FifoQueueList::FifoQueueList(View view, const QString& code, const QString& name
                            QStringLiteral(" (") + code_ + QStringLiteral(")"));
         break;
     case View::Article:
-        grid()->setCaption(QStringLiteral("Coda FIFO carico compon. per C/L: Filtrata per Articolo ") + name_ +
-                           QStringLiteral(" (") + code_ + QStringLiteral(")"));
+        grid()->setCaption(QStringLiteral("Coda FIFO carico compon. per C/L: Filtrata per Articolo ") +
+                           name_ + QStringLiteral(" (") + code_ + QStringLiteral(")"));
         break;
     }
     grid()->setIncrementalSearch(true);

@@ -136,8 +136,10 @@ TEST_F(DeliveryNoteEditorTest, F6LeavesTheHeadOnlyOnceItPassesAndCancellingAsksA
 }
 
 TEST_F(DeliveryNoteEditorTest, PurchasedArticlesShowTheRegisterOfTheDocumentsCustomerOnly) {
-    ASSERT_TRUE(UpdateVenduto(*dm, L("C1"), L("ART1"), L("VITE M6"), Decimal(10), Decimal(3), QDate(2026, 3, 2)));
-    ASSERT_TRUE(UpdateVenduto(*dm, L("C2"), L("ART1"), L("VITE M6"), Decimal(10), Decimal(1), QDate(2026, 3, 2)));
+    ASSERT_TRUE(
+        UpdateVenduto(*dm, L("C1"), L("ART1"), L("VITE M6"), Decimal(10), Decimal(3), QDate(2026, 3, 2)));
+    ASSERT_TRUE(
+        UpdateVenduto(*dm, L("C2"), L("ART1"), L("VITE M6"), Decimal(10), Decimal(1), QDate(2026, 3, 2)));
     bool shown = false;
     whenModal<DeliveryNoteEditor>([&shown](DeliveryNoteEditor* f) {
         auto* purchased = part<QPushButton>(f, "purchasedButton");

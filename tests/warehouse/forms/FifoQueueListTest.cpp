@@ -76,8 +76,9 @@ TEST_F(FifoQueueListTest, ResidualIsCorrectedRowsDeletedAndTheQueueEmptiedAfterT
     FifoQueueList list(FifoQueueList::View::All, QString(), QString());
     test::showActive(&list);
     // The newer receipt of C1, not the first row.
-    ASSERT_TRUE(list.locate({QStringLiteral("COMP"), QStringLiteral("C1"), QDateTime(QDate(2025, 1, 10), QTime(0, 0)),
-                             QStringLiteral("12"), 1, QStringLiteral("BCL")}));
+    ASSERT_TRUE(
+        list.locate({QStringLiteral("COMP"), QStringLiteral("C1"), QDateTime(QDate(2025, 1, 10), QTime(0, 0)),
+                     QStringLiteral("12"), 1, QStringLiteral("BCL")}));
     whenModal<QDialog>([](QDialog* d) {
         auto* edit = d->findChild<QLineEdit*>();
         ASSERT_NE(edit, nullptr);

@@ -73,7 +73,8 @@ TEST_F(FifoQueueRoad, TheQueueIsSeenWholeAndByComponentAndARowDeletedFromTheMenu
         fifo->setCurrentIndex(fifo->findData(QStringLiteral("1")));
         form.show();
         QTest::mouseClick(part<QPushButton>(&form, "confirmButton"), Qt::LeftButton);
-        ASSERT_EQ(form.result(), QDialog::Accepted) << Messages::shownTexts().join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(form.result(), QDialog::Accepted)
+            << Messages::shownTexts().join(QLatin1Char('|')).toStdString();
     }
     EXPECT_TRUE(w->submenu(QStringLiteral("FIFOentratexcl1"))->menuAction()->isVisible());
 
@@ -114,7 +115,8 @@ TEST_F(FifoQueueRoad, TheQueueIsSeenWholeAndByComponentAndARowDeletedFromTheMenu
     });
     whenModal<FifoQueueList>([&seen](FifoQueueList* f) {
         EXPECT_EQ(f->grid()->caption(),
-                  QStringLiteral("Coda FIFO carico compon. per C/L: Filtrata per Articolo Vite M6 zincata (VITE-M6)"));
+                  QStringLiteral(
+                      "Coda FIFO carico compon. per C/L: Filtrata per Articolo Vite M6 zincata (VITE-M6)"));
         ASSERT_EQ(f->grid()->visibleRowCount(), 2);
         EXPECT_FALSE(part<QPushButton>(f, "emptyButton")->isEnabled());
         // Oldest receipt first.
