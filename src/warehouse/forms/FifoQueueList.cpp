@@ -99,7 +99,8 @@ RecordListConfig fifoConfig(FifoQueueList::View view, const QString& code) {
 } // namespace
 
 FifoQueueList::FifoQueueList(View view, const QString& code, const QString& name, QWidget* parent)
-    : RecordListForm(fifoConfig(view, code), nullptr, parent), view_(view), code_(code), name_(name) {
+    : RecordListForm(fifoConfig(view, code.trimmed()), nullptr, parent), view_(view), code_(code.trimmed()),
+      name_(name.trimmed()) {
     insertButton()->setVisible(false);
     selectButton()->setVisible(false);
     switch (view_) {
