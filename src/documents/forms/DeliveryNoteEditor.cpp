@@ -17,6 +17,7 @@
 #include "documents/DeliveryNoteSave.h"
 #include "documents/DocumentTypes.h"
 #include "documents/forms/DocumentLineDialog.h"
+#include "orders/forms/PurchasedArticlesList.h"
 #include "partners/forms/BanksEditor.h"
 #include "partners/forms/BranchList.h"
 #include "partners/forms/CustomerLookup.h"
@@ -246,8 +247,7 @@ void DeliveryNoteEditor::buildBottom(QLayout* layout) {
         connect(b, &QPushButton::clicked, this, [this, run = run] { (sources_.get()->*run)(); });
     }
     auto* purchased = AddBarButton(this, bar, S("purchasedButton"), S("Art.Acquistati"));
-    // The purchased-articles register of customers is not part of the program yet.
-    purchased->setEnabled(false);
+    connect(purchased, &QPushButton::clicked, this, [this] { ShowPurchasedArticles(); });
     bar->addStretch(1);
     saveButton_ = AddBarButton(this, bar, S("saveButton"), S("&Aggiorna\nSenza Stampa (F5)"));
     printButton_ = AddBarButton(this, bar, S("printButton"), S("Stampa  (F7)"));
@@ -526,6 +526,17 @@ void DeliveryNoteEditor::DeleteCurrentLine() {
 }
 
 // ---- picks ----
+
+void DeliveryNoteEditor::ShowPurchasedArticles() {
+    // The register is kept for customers only.
+    if (!session_.isCustomerType()) return;
+    if (!session_.PartyChanged()) {
+        Messages::error(S("Cliente errato !"));
+        return;
+    }
+    refresh();
+    ShowForCustomer(session_.field(S("C_CLIFOR")), session_.displays().value(dnfield::PartyName), this);
+}
 
 void DeliveryNoteEditor::pickParty() {
     const auto c = session_.isCustomerType() ? ZoomFanacCustomer(S("Clienti"), this)

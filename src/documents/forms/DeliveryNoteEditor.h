@@ -74,6 +74,10 @@ public:
     // The wait notice over the bottom buttons.
     void ShowWait(bool busy, const QString& text);
 
+    // "Art.Acquistati": the purchased-articles register of the document's customer ("Cliente
+    // errato !" when the code is not a customer); nothing for a supplier's document.
+    void ShowPurchasedArticles();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -1,18 +1,13 @@
 #include "orders/forms/PurchasedArticlesList.h"
 
-#include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
-#include "app/util/Messages.h"
 #include "app/util/TextHelpers.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -20,81 +15,64 @@ namespace quarvo {
 
 namespace {
 
-GridColumns registerColumns() {
-    return {{QStringLiteral("CODART"), QStringLiteral("Codice Articolo"), 150},
-            {QStringLiteral("DESCART"), QStringLiteral("Descrizione  Articolo "), 320},
-            {QStringLiteral("U_NETTO"), QStringLiteral("Ult.Pz.netto"), 100, ColFormat::Decimal, 5},
-            {QStringLiteral("U_QTA"), QStringLiteral("Ult.Qta"), 80, ColFormat::Decimal, 1},
-            {QStringLiteral("U_DATA"), QStringLiteral("Ult.Data"), 85, ColFormat::Date}};
+RecordListConfig registerConfig(const QString& customer) {
+    RecordListConfig c;
+    c.objectName = QStringLiteral("TFFCLAR");
+    c.table = QStringLiteral("FCLAR");
+    c.sql = {QStringLiteral("select * from FCLAR where 1 = 1 and C_CLIFOR = ? "), {customer}};
+    c.columns = {{QStringLiteral("CODART"), QStringLiteral("Codice Articolo"), 150},
+                 {QStringLiteral("DESCART"), QStringLiteral("Descrizione  Articolo "), 320},
+                 {QStringLiteral("U_NETTO"), QStringLiteral("Ult.Pz.netto"), 100, ColFormat::Decimal, 5},
+                 {QStringLiteral("U_QTA"), QStringLiteral("Ult.Qta"), 80, ColFormat::Decimal, 1},
+                 {QStringLiteral("U_DATA"), QStringLiteral("Ult.Data"), 85, ColFormat::Date}};
+    c.keyColumns = {QStringLiteral("C_CLIFOR"), QStringLiteral("CODART"), QStringLiteral("DESCART")};
+    c.defaultSortColumn = QStringLiteral("CODART");
+    c.texts.close = QStringLiteral("Esci (ALT-F4)");
+    c.texts.openFailed = QStringLiteral("Errore apertura Archivio :");
+    return c;
 }
 
 QLineEdit* shownValue(QWidget* parent, const QString& name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
     return e;
 }
 
 } // namespace
 
 PurchasedArticlesList::PurchasedArticlesList(const QString& customer, const QString& name, QWidget* parent)
-    : QDialog(parent), customer_(customer.trimmed()) {
-    setObjectName(QStringLiteral("TFFCLAR"));
+    : RecordListForm(registerConfig(customer.trimmed()), nullptr, parent) {
     setWindowTitle(QString());
-    articlesGrid = new DataGrid(this);
-    articlesGrid->setObjectName(QStringLiteral("articlesGrid"));
-    articlesGrid->setColumns(registerColumns());
-    articlesGrid->setIncrementalSearch(true);
-    articlesGrid->setCaption(customer_.isEmpty()
-                                 ? QStringLiteral("ARTICOLI ACQUISTATI")
-                                 : QStringLiteral("ARTICOLI ACQUISTATI DA: ") + name.trimmed() +
-                                       QStringLiteral(" ( ") + customer_ + QStringLiteral(" )"));
+    // The register is only looked at here.
+    for (QPushButton* b : {insertButton(), modifyButton(), deleteButton(), selectButton()})
+        b->setVisible(false);
+    const QString code = customer.trimmed();
+    grid()->setCaption(code.isEmpty() ? QStringLiteral("ARTICOLI ACQUISTATI")
+                                      : QStringLiteral("ARTICOLI ACQUISTATI DA: ") + name.trimmed() +
+                                            QStringLiteral(" ( ") + code + QStringLiteral(" )"));
+    grid()->setIncrementalSearch(true);
+    buttonBar()->addWidget(AddGridButton(this, grid()));
 
-    auto* below = new QFormLayout;
-    customerEdit = shownValue(this, QStringLiteral("customerEdit"));
-    firstPurchaseEdit = shownValue(this, QStringLiteral("firstPurchaseEdit"));
-    totalSpendEdit = shownValue(this, QStringLiteral("totalSpendEdit"));
-    totalQuantityEdit = shownValue(this, QStringLiteral("totalQuantityEdit"));
+    auto* below = new QFormLayout(footPanel());
+    below->setContentsMargins(0, 0, 0, 0);
+    customerEdit = shownValue(footPanel(), QStringLiteral("customerEdit"));
+    firstPurchaseEdit = shownValue(footPanel(), QStringLiteral("firstPurchaseEdit"));
+    totalSpendEdit = shownValue(footPanel(), QStringLiteral("totalSpendEdit"));
+    totalQuantityEdit = shownValue(footPanel(), QStringLiteral("totalQuantityEdit"));
     below->addRow(QStringLiteral("C.Cliente "), customerEdit);
     below->addRow(QStringLiteral("DATA PRIMO ACQUISTO"), firstPurchaseEdit);
     below->addRow(QStringLiteral("TOT.SPESA"), totalSpendEdit);
     below->addRow(QStringLiteral("TOT.QTA"), totalQuantityEdit);
-
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(AddGridButton(this, articlesGrid));
-    bar->addStretch();
-    exitButton = AddBarButton(this, bar, QStringLiteral("exitButton"), QStringLiteral("Esci (ALT-F4)"));
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(articlesGrid, &DataGrid::currentRowChanged, this, [this](int) { showCurrent(); });
-    connect(articlesGrid, &DataGrid::headerClicked, this,
-            [this](int column) { articlesGrid->setFocusedColumn(column); });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(articlesGrid, 1);
-    layout->addLayout(below);
-    layout->addLayout(bar);
+    footPanel()->setVisible(true);
     resize(860, 560);
-    reload();
-}
-
-void PurchasedArticlesList::reload() {
-    // An empty code lists the rows written without a customer.
-    const QString failure =
-        articlesGrid->open(QStringLiteral("select * from FCLAR where 1 = 1 and C_CLIFOR = ?"), {customer_});
-    if (!failure.isEmpty()) {
-        articlesGrid->close();
-        Messages::error(QStringLiteral("Errore apertura Archivio :") + failure);
-    } else {
-        articlesGrid->clearSort();
-        articlesGrid->sortByColumn(0, Qt::AscendingOrder);
-        articlesGrid->setFocusedColumn(0);
-        articlesGrid->first();
-    }
-    showCurrent();
+    connect(grid(), &DataGrid::currentRowChanged, this, [this](int) { showCurrent(); });
+    connect(this, &RecordListForm::listLoaded, this, [this] { showCurrent(); });
 }
 
 void PurchasedArticlesList::showCurrent() {
-    const db::Row* row = articlesGrid->currentRecord();
+    const db::Row* row = currentRecord();
     customerEdit->setText(row ? row->text(QStringLiteral("C_CLIFOR")).trimmed() : QString());
     firstPurchaseEdit->setText(
         row && !row->isNull(QStringLiteral("D_PRIMO_ACQ"))

@@ -1,37 +1,30 @@
 #pragma once
 
 // The purchased-articles register of one customer (TFFCLAR, "Articoli acquistati"): each article
-// and description bought with its last net price, quantity and date; under the list the current
-// row's customer, first purchase and totals.
+// and description bought with its last net price, quantity and date, by article code; under the
+// list the current row's customer, first purchase and totals. A configuration of the list base,
+// read only.
 
-#include <QDialog>
+#include "app/framework/forms/list/RecordListForm.h"
 
 class QLineEdit;
-class QPushButton;
 
 namespace quarvo {
 
-class DataGrid;
-
-class PurchasedArticlesList : public QDialog {
+// Purchased-articles list (TFFCLAR).
+class PurchasedArticlesList : public RecordListForm {
     Q_OBJECT
 public:
+    // An empty code lists the rows written without a customer.
     PurchasedArticlesList(const QString& customer, const QString& name, QWidget* parent = nullptr);
-
-    DataGrid* grid() const { return articlesGrid; }
-    // Reads the customer's rows again, by article code.
-    void reload();
 
 private:
     void showCurrent();
 
-    QString customer_;
-    DataGrid* articlesGrid;
     QLineEdit* customerEdit;
     QLineEdit* firstPurchaseEdit;
     QLineEdit* totalSpendEdit;
     QLineEdit* totalQuantityEdit;
-    QPushButton* exitButton;
 };
 
 // Shows the register of the customer (an empty code: the rows without a customer), modally.

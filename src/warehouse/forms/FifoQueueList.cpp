@@ -1,7 +1,6 @@
 #include "warehouse/forms/FifoQueueList.h"
 
 #include "app/data/DataModule.h"
-#include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/dialogs/QuantityDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
@@ -11,11 +10,9 @@
 #include "warehouse/FifoQueuePrint.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
+#include <QShowEvent>
 
 #include <memory>
 
@@ -23,165 +20,154 @@ namespace quarvo {
 
 namespace {
 
-GridColumns fifoColumns() {
-    return {{QStringLiteral("CODART"), QStringLiteral("Articolo"), 140},
-            {QStringLiteral("C_CLIFOR"), QStringLiteral("Cliente"), 100},
-            {QStringLiteral("D_DOCUMENTO"), QStringLiteral("Data Doc."), 90, ColFormat::Date},
-            {QStringLiteral("QTA"), QStringLiteral("Qta"), 90},
-            {QStringLiteral("QTARESIDUA"), QStringLiteral("Qta Residua"), 90},
-            {QStringLiteral("N_DOCUMENTO"), QStringLiteral("Num.Doc"), 100},
-            {QStringLiteral("PROGRESSIVO"), QStringLiteral("Riga Doc"), 70},
-            {QStringLiteral("TIPO"), QStringLiteral("Tipo Doc."), 70}};
-}
+const QString DateColumn = QStringLiteral("D_DOCUMENTO");
 
 FifoRowKey keyOf(const db::Row& r) {
     return {r.text(QStringLiteral("CODART")),
             r.text(QStringLiteral("C_CLIFOR")),
-            r.dateTime(QStringLiteral("D_DOCUMENTO")),
+            r.dateTime(DateColumn),
             r.text(QStringLiteral("N_DOCUMENTO")),
             static_cast<int>(r.integer(QStringLiteral("PROGRESSIVO"))),
             r.text(QStringLiteral("TIPO"))};
 }
 
+// "&Modifica QtaRes.": the new residual of the current row.
+bool correctResidual(RecordListForm& list, const db::Row& row) {
+    const auto value = QuantityDialog::AskQuantity(QStringLiteral("Modifica Qta :"),
+                                                   row.decimal(QStringLiteral("QTARESIDUA")));
+    if (!value) return false;
+    if (!CorrectFifoResidual(*DataModule::instance(), keyOf(row), *value).isEmpty()) {
+        Messages::error(QStringLiteral("Errore in modifica !"));
+        return false;
+    }
+    return true;
+}
+
+RowDeletion deleteQueueRow(RecordListForm&, const db::Row& row) {
+    if (!DeleteFifoRow(*DataModule::instance(), keyOf(row)).isEmpty()) {
+        // The list stays on the row.
+        Messages::error(QStringLiteral("Errore in cancellazione !"));
+        return {};
+    }
+    return RowDeletion::fromCard(true);
+}
+
+RecordListConfig fifoConfig(FifoQueueList::View view, const QString& code) {
+    RecordListConfig c;
+    c.objectName = QStringLiteral("TFFIFOCL");
+    c.caption = QStringLiteral("Coda FIFO");
+    c.table = QStringLiteral("FIFOCL");
+    // Rows whose component is not an article stay out of the list (they are still planned and
+    // unloaded). The join sits in a derived table so that the list's filters and sort name the
+    // columns without a table.
+    c.sql = {QStringLiteral("select * from (select FIFOCL.*, FART2.DESCART from FIFOCL join FART2 on "
+                            "FART2.CODART = FIFOCL.CODART) Q where 1=1 "),
+             {}};
+    if (view == FifoQueueList::View::Customer) c.sql.add(QStringLiteral(" and C_CLIFOR = ? "), {code});
+    if (view == FifoQueueList::View::Article) c.sql.add(QStringLiteral(" and CODART = ? "), {code});
+    c.columns = {{QStringLiteral("CODART"), QStringLiteral("Articolo"), 140},
+                 {QStringLiteral("C_CLIFOR"), QStringLiteral("Cliente"), 100},
+                 {DateColumn, QStringLiteral("Data Doc."), 90, ColFormat::Date},
+                 {QStringLiteral("QTA"), QStringLiteral("Qta"), 90},
+                 {QStringLiteral("QTARESIDUA"), QStringLiteral("Qta Residua"), 90},
+                 {QStringLiteral("N_DOCUMENTO"), QStringLiteral("Num.Doc"), 100},
+                 {QStringLiteral("PROGRESSIVO"), QStringLiteral("Riga Doc"), 70},
+                 {QStringLiteral("TIPO"), QStringLiteral("Tipo Doc."), 70}};
+    c.keyColumns = {QStringLiteral("CODART"),      QStringLiteral("C_CLIFOR"),    DateColumn,
+                    QStringLiteral("N_DOCUMENTO"), QStringLiteral("PROGRESSIVO"), QStringLiteral("TIPO")};
+    // Oldest first; the columns keep their places until a title is clicked.
+    c.defaultSortColumn = DateColumn;
+    c.movesKeptSortedColumn = false;
+    c.texts.close = QStringLiteral("Esci  (Alt-f4)");
+    c.texts.modify = QStringLiteral("&Modifica QtaRes.");
+    c.texts.remove = QStringLiteral("&Elimina riga");
+    c.texts.openFailed = QStringLiteral("Tabella non disponibile:");
+    c.modifyWithCard = correctResidual;
+    c.deleteRow = deleteQueueRow;
+    // The list these commands run on is always a FifoQueueList.
+    c.actions.push_back(
+        {QStringLiteral("emptyButton"), QStringLiteral("S&vuota la coda"), {}, [](RecordListForm& list) {
+             static_cast<FifoQueueList&>(list).emptyQueue();
+         }});
+    c.actions.push_back(
+        {QStringLiteral("printButton"), QStringLiteral("&Stampa"), {}, [](RecordListForm& list) {
+             static_cast<FifoQueueList&>(list).print();
+         }});
+    return c;
+}
+
 } // namespace
 
 FifoQueueList::FifoQueueList(View view, const QString& code, const QString& name, QWidget* parent)
-    : QDialog(parent), view_(view), code_(code), name_(name) {
-    setObjectName(QStringLiteral("TFFIFOCL"));
-    setWindowTitle(QStringLiteral("Coda FIFO"));
-
-    auto* bar = new QHBoxLayout;
-    correctButton =
-        AddBarButton(this, bar, QStringLiteral("correctButton"), QStringLiteral("&Modifica QtaRes."));
-    deleteButton = AddBarButton(this, bar, QStringLiteral("deleteButton"), QStringLiteral("&Elimina riga"));
-    emptyButton = AddBarButton(this, bar, QStringLiteral("emptyButton"), QStringLiteral("S&vuota la coda"));
-    printButton = AddBarButton(this, bar, QStringLiteral("printButton"), QStringLiteral("&Stampa"));
-    bar->addStretch();
-    exitButton = AddBarButton(this, bar, QStringLiteral("exitButton"), QStringLiteral("Esci  (Alt-f4)"));
-
-    listGrid = new DataGrid(this);
-    listGrid->setObjectName(QStringLiteral("fifoGrid"));
-    listGrid->setColumns(fifoColumns());
-    listGrid->setIncrementalSearch(true);
-    bar->addWidget(AddGridButton(this, listGrid));
-
-    description = new QLabel(this);
-    description->setObjectName(QStringLiteral("descriptionLabel"));
-    auto* below = new QHBoxLayout;
-    below->addWidget(new QLabel(QStringLiteral("Descrizione Articolo "), this));
-    below->addWidget(description, 1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
-    layout->addWidget(listGrid, 1);
-    layout->addLayout(below);
-    resize(860, 520);
-
+    : RecordListForm(fifoConfig(view, code.trimmed()), nullptr, parent), view_(view), code_(code.trimmed()),
+      name_(name.trimmed()) {
+    insertButton()->setVisible(false);
+    selectButton()->setVisible(false);
     switch (view_) {
     case View::All:
-        listGrid->setCaption(QStringLiteral("Coda FIFO carico componenti per C/L"));
+        grid()->setCaption(QStringLiteral("Coda FIFO carico componenti per C/L"));
         break;
     case View::Customer:
-        condition_ = QStringLiteral(" and FIFOCL.C_CLIFOR = ?");
-        listGrid->setCaption(QStringLiteral("Coda FIFO carico compon. per C/L: Filtrata per Cliente ") +
-                             name_ + QStringLiteral(" (") + code_ + QStringLiteral(")"));
+        grid()->setCaption(QStringLiteral("Coda FIFO carico compon. per C/L: Filtrata per Cliente ") + name_ +
+                           QStringLiteral(" (") + code_ + QStringLiteral(")"));
         break;
     case View::Article:
-        condition_ = QStringLiteral(" and FIFOCL.CODART = ?");
-        listGrid->setCaption(QStringLiteral("Coda FIFO carico compon. per C/L: Filtrata per Articolo ") +
-                             name_ + QStringLiteral(" (") + code_ + QStringLiteral(")"));
+        grid()->setCaption(QStringLiteral("Coda FIFO carico compon. per C/L: Filtrata per Articolo ") +
+                           name_ + QStringLiteral(" (") + code_ + QStringLiteral(")"));
         break;
     }
-    emptyButton->setEnabled(view_ == View::All);
+    grid()->setIncrementalSearch(true);
+    buttonBar()->addWidget(AddGridButton(this, grid()));
+    description = new QLabel(footPanel());
+    description->setObjectName(QStringLiteral("descriptionLabel"));
+    auto* below = new QHBoxLayout(footPanel());
+    below->setContentsMargins(0, 0, 0, 0);
+    below->addWidget(new QLabel(QStringLiteral("Descrizione Articolo "), footPanel()));
+    below->addWidget(description, 1);
+    footPanel()->setVisible(true);
+    resize(860, 520);
 
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(correctButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { correct(); }); });
-    connect(deleteButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { remove(); }); });
-    connect(emptyButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { empty(); }); });
-    connect(printButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { print(); }); });
-    connect(listGrid, &DataGrid::currentRowChanged, this, [this](int) { showCurrent(); });
-    RunGuarded([this] { reload(); });
+    connect(grid(), &DataGrid::currentRowChanged, this, [this](int) { showDescription(); });
+    connect(this, &RecordListForm::listLoaded, this, [this] {
+        // The incremental search works on the sorted column.
+        const int sorted = grid()->model()->columnIndex(sortColumn());
+        if (sorted >= 0 && hasRows()) grid()->setFocusedColumn(sorted);
+        showDescription();
+    });
 }
 
-void FifoQueueList::reload() {
-    // Rows whose component is not an article stay out of the list (they are still planned).
-    sql_ = QStringLiteral(
-               "select FIFOCL.*, FART2.DESCART from FIFOCL, FART2 where FIFOCL.CODART = FART2.CODART") +
-           condition_;
-    params_.clear();
-    if (view_ != View::All) params_.push_back(code_);
-    const QString failure = listGrid->open(sql_, params_);
-    if (!failure.isEmpty()) Messages::error(QStringLiteral("Tabella non disponibile:") + failure);
-    const int byDate = listGrid->model()->columnIndex(QStringLiteral("D_DOCUMENTO"));
-    if (byDate >= 0) {
-        listGrid->sortByColumn(byDate, Qt::AscendingOrder);
-        listGrid->setFocusedColumn(byDate);
-    }
-    listGrid->first();
-    showCurrent();
+void FifoQueueList::showEvent(QShowEvent* e) {
+    RecordListForm::showEvent(e);
+    // Only the whole queue is emptied.
+    findChild<QPushButton*>(QStringLiteral("emptyButton"))->setEnabled(view_ == View::All);
 }
 
-void FifoQueueList::showCurrent() {
-    const db::Row* row = listGrid->currentRecord();
+void FifoQueueList::showDescription() {
+    const db::Row* row = currentRecord();
     description->setText(row ? row->text(QStringLiteral("DESCART")).trimmed().toUpper() : QString());
 }
 
-void FifoQueueList::correct() {
-    const db::Row* row = listGrid->currentRecord();
-    if (!row) return;
-    const FifoRowKey key = keyOf(*row);
-    const auto value = QuantityDialog::AskQuantity(QStringLiteral("Modifica Qta :"),
-                                                   row->decimal(QStringLiteral("QTARESIDUA")));
-    if (!value) return;
-    if (!CorrectFifoResidual(*DataModule::instance(), key, *value).isEmpty())
-        Messages::error(QStringLiteral("Errore in modifica !"));
-    reload();
-    QueryTableModel* m = listGrid->model();
-    for (int r = 0; r < m->rowCountLoaded(); ++r) {
-        const FifoRowKey k = keyOf(m->row(r));
-        if (k.article == key.article && k.customer == key.customer && k.date == key.date &&
-            k.number == key.number && k.row == key.row && k.type == key.type) {
-            listGrid->setCurrentRow(r);
-            break;
-        }
-    }
-}
-
-void FifoQueueList::remove() {
-    const db::Row* row = listGrid->currentRecord();
-    if (!row) return;
-    if (!Messages::confirm(QStringLiteral("Conferma eliminazione riga ?"))) return;
-    if (!DeleteFifoRow(*DataModule::instance(), keyOf(*row)).isEmpty()) {
-        Messages::error(QStringLiteral("Errore in cancellazione !"));
-        return;
-    }
-    reload();
-}
-
-void FifoQueueList::empty() {
-    if (view_ != View::All || !listGrid->currentRecord()) return;
+void FifoQueueList::emptyQueue() {
+    if (view_ != View::All || !hasRows()) return;
     if (!Messages::confirm(QStringLiteral("La coda sta per essere COMPLETAMENTE svuotata, conferma ?")))
         return;
-    listGrid->close();
+    grid()->close();
     if (!EmptyFifoQueue(*DataModule::instance()).isEmpty())
         Messages::error(QStringLiteral("Errore in svuotamento coda !"));
-    reload();
+    loadList();
 }
 
 void FifoQueueList::print() {
-    if (!listGrid->currentRecord()) return;
+    if (!hasRows()) return;
     const QString customer =
         view_ == View::Customer ? code_ + QStringLiteral(" ") + name_ : QStringLiteral(" TUTTI");
     const QString article = view_ == View::Article ? code_ : QString();
-    PrintFifo(*DataModule::instance(), article, customer, sql_, params_);
-}
-
-void FifoQueueList::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    // The rows of the view in the list's order.
+    db::SqlFragment sql = config().sql;
+    if (db::IsPlainIdentifier(sortColumn()))
+        sql.add(QStringLiteral(" order by ") + sortColumn() +
+                (sortOrder() == Qt::DescendingOrder ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+    PrintFifo(*DataModule::instance(), article, customer, sql.sql, sql.params);
 }
 
 namespace {

@@ -1,21 +1,19 @@
 #pragma once
 
 // The queue of components held on account of work (TFFIFOCL): the whole queue, or the rows of
-// one customer or one component, with the residual corrected or a row deleted by hand, and the
-// whole queue emptied.
+// one customer or one component, oldest first, with the residual corrected or a row deleted by
+// hand, the whole queue emptied and the list printed. A configuration of the list base; the
+// article's description under the grid and the emptying of the queue are its own.
 
-#include "app/db/Row.h"
-
-#include <QDialog>
+#include "app/framework/forms/list/RecordListForm.h"
 
 class QLabel;
-class QPushButton;
+class QShowEvent;
 
 namespace quarvo {
 
-class DataGrid;
-
-class FifoQueueList : public QDialog {
+// FIFO queue list (TFFIFOCL).
+class FifoQueueList : public RecordListForm {
     Q_OBJECT
 public:
     enum class View { All, Customer, Article };
@@ -23,33 +21,21 @@ public:
     // `code` and `name`: the customer or the component of the view; unused for All.
     FifoQueueList(View view, const QString& code, const QString& name, QWidget* parent = nullptr);
 
-    DataGrid* grid() const { return listGrid; }
-    // Reads the list again; the cursor on the first row.
-    void reload();
+    View view() const { return view_; }
+    // "S&vuota la coda" (the whole-queue view only, after its question) and "&Stampa".
+    void emptyQueue();
+    void print();
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
-    void correct();
-    void remove();
-    void empty();
-    void print();
-    void showCurrent();
+    void showDescription();
 
     View view_;
     QString code_;
     QString name_;
-    QString condition_;
-    QString sql_;
-    db::Params params_;
-    DataGrid* listGrid;
     QLabel* description;
-    QPushButton* correctButton;
-    QPushButton* deleteButton;
-    QPushButton* emptyButton;
-    QPushButton* printButton;
-    QPushButton* exitButton;
 };
 
 void ShowFifoTutti(QWidget* parent = nullptr);

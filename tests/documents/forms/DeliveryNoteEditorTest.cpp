@@ -3,12 +3,15 @@
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
+#include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/DocumentTypeRows.h"
 #include "documents/DocumentTypes.h"
 #include "documents/forms/DocumentLineDialog.h"
+#include "orders/PurchasedArticles.h"
+#include "orders/forms/PurchasedArticlesList.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
 
@@ -130,6 +133,35 @@ TEST_F(DeliveryNoteEditorTest, F6LeavesTheHeadOnlyOnceItPassesAndCancellingAsksA
     EXPECT_FALSE(saved);
     EXPECT_FALSE(dm->InTransaction());
     EXPECT_TRUE(tdb->query(L("select * from FTESS")).empty());
+}
+
+TEST_F(DeliveryNoteEditorTest, PurchasedArticlesShowTheRegisterOfTheDocumentsCustomerOnly) {
+    ASSERT_TRUE(
+        UpdateVenduto(*dm, L("C1"), L("ART1"), L("VITE M6"), Decimal(10), Decimal(3), QDate(2026, 3, 2)));
+    ASSERT_TRUE(
+        UpdateVenduto(*dm, L("C2"), L("ART1"), L("VITE M6"), Decimal(10), Decimal(1), QDate(2026, 3, 2)));
+    bool shown = false;
+    whenModal<DeliveryNoteEditor>([&shown](DeliveryNoteEditor* f) {
+        auto* purchased = part<QPushButton>(f, "purchasedButton");
+        EXPECT_EQ(purchased->text(), L("Art.Acquistati"));
+        // The new document's placeholder is nobody's code.
+        purchased->click();
+        EXPECT_EQ(Messages::lastText(), L("Cliente errato !"));
+
+        type(f, "EditC_Clifor", L("C1"));
+        whenModal<PurchasedArticlesList>([&shown](PurchasedArticlesList* list) {
+            EXPECT_EQ(list->grid()->caption(), L("ARTICOLI ACQUISTATI DA: ROSSI SRL ( C1 )"));
+            ASSERT_EQ(list->grid()->visibleRowCount(), 1);
+            EXPECT_EQ(list->currentRecord()->decimal(L("T_QTA")), Decimal(3));
+            shown = true;
+            part<QPushButton>(list, "closeButton")->click();
+        });
+        purchased->click();
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        f->reject();
+    });
+    (void)DeliveryNoteEditor::NewDocument(*GetTipoDoc(*dm, L("DDT")));
+    EXPECT_TRUE(shown);
 }
 
 // A document as stored by an earlier edit.

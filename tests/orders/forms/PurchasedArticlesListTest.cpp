@@ -7,6 +7,7 @@
 #include "support/TestDatabase.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ protected:
 
 TEST_F(PurchasedArticlesListTest, ACustomersArticlesByCodeWithTheCurrentRowsTotals) {
     PurchasedArticlesList list(QStringLiteral("C001"), QStringLiteral("FERRAMENTA ROSSI"));
+    test::showActive(&list);
     EXPECT_EQ(list.grid()->caption(), QStringLiteral("ARTICOLI ACQUISTATI DA: FERRAMENTA ROSSI ( C001 )"));
     ASSERT_EQ(list.grid()->visibleRowCount(), 2);
     EXPECT_EQ(list.grid()->currentRecord()->text(QStringLiteral("CODART")).trimmed(), QStringLiteral("BULL"));
@@ -49,9 +51,15 @@ TEST_F(PurchasedArticlesListTest, ACustomersArticlesByCodeWithTheCurrentRowsTota
     EXPECT_EQ(part<QLineEdit>(&list, "firstPurchaseEdit")->text(), QStringLiteral("15/01/2026"));
     EXPECT_EQ(part<QLineEdit>(&list, "totalSpendEdit")->text(), QStringLiteral("15,00"));
     EXPECT_EQ(part<QLineEdit>(&list, "totalQuantityEdit")->text(), QStringLiteral("10,0"));
+    // The register is looked at, not edited.
+    EXPECT_FALSE(part<QPushButton>(&list, "insertButton")->isVisible());
+    EXPECT_FALSE(part<QPushButton>(&list, "deleteButton")->isVisible());
+    list.grid()->setCurrentRow(list.grid()->sourceRowAt(1));
+    EXPECT_EQ(part<QLineEdit>(&list, "firstPurchaseEdit")->text(), QStringLiteral("02/03/2026"));
 
     // Without a code: the plain heading and the lines written without a party.
     PurchasedArticlesList none{QString(), QString()};
+    test::showActive(&none);
     EXPECT_EQ(none.grid()->caption(), QStringLiteral("ARTICOLI ACQUISTATI"));
     ASSERT_EQ(none.grid()->visibleRowCount(), 1);
     EXPECT_EQ(none.grid()->currentRecord()->text(QStringLiteral("DESCART")).trimmed(),
