@@ -7,13 +7,13 @@
 #include "support/BenchSupport.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleCard.h"
 #include "articles/Warehouses.h"
 #include "documents/DeliveryNoteSession.h"
 #include "documents/DocumentTypeRows.h"
-#include "documents/DocumentTypes.h"
 #include "documents/forms/DeliveryNoteEditor.h"
 #include "warehouse/forms/CausalRows.h"
 

@@ -8,13 +8,13 @@
 #include "support/BenchSupport.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleCard.h"
 #include "articles/Warehouses.h"
 #include "documents/DeliveryNoteSave.h"
 #include "documents/DeliveryNoteSession.h"
 #include "documents/DocumentTypeRows.h"
-#include "documents/DocumentTypes.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -12,7 +12,7 @@
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentTotals.h"
 #include "documents/DocumentValues.h"
-#include "orders/PurchasedArticles.h"
+#include "documents/PurchasedArticles.h"
 #include "warehouse/FifoQueue.h"
 #include "warehouse/StockPosting.h"
 

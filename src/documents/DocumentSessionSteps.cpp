@@ -1,6 +1,7 @@
 #include "documents/DocumentSessionSteps.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
 #include "app/data/Numbering.h"
 #include "app/db/DbError.h"
 #include "app/db/Decimal.h"
@@ -9,7 +10,6 @@
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
 #include "documents/DocumentTotals.h"
-#include "documents/DocumentTypes.h"
 #include "documents/DocumentValues.h"
 
 namespace quarvo::docsteps {

@@ -6,8 +6,8 @@
 #include "app/util/Messages.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentValues.h"
+#include "documents/PurchasedArticles.h"
 #include "orders/OrderSession.h"
-#include "orders/PurchasedArticles.h"
 #include "warehouse/StockPosting.h"
 
 namespace quarvo {

@@ -1,6 +1,7 @@
 #include "output/DocumentPrint.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/records/DocumentRecords.h"
@@ -10,7 +11,6 @@
 #include "app/util/Settings.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentTotals.h"
-#include "documents/DocumentTypes.h"
 #include "output/PrintCopies.h"
 #include "output/SiblingRunner.h"
 #include "output/layouts/DocumentLayouts.h"

@@ -5,6 +5,7 @@
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
@@ -13,7 +14,6 @@
 #include "articles/Warehouses.h"
 #include "documents/DeliveryNoteSession.h"
 #include "documents/DocumentTypeRows.h"
-#include "documents/DocumentTypes.h"
 #include "output/text/DocumentTextPrint.h"
 #include "output/text/TextOutput.h"
 #include "output/text/TotalsTextPrint.h"

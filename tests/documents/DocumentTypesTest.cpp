@@ -1,6 +1,6 @@
 // The document types read by code, the types a new installation starts with, and what opening a
 // document of a type without its numbering series says.
-#include "documents/DocumentTypes.h"
+#include "app/data/DocumentTypes.h"
 
 #include "app/data/Lookups.h"
 #include "app/data/Numbering.h"

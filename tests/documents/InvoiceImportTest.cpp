@@ -3,6 +3,7 @@
 #include "documents/InvoiceImport.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
 #include "app/data/TransactionScope.h"
 #include "app/records/RecordFields.h"
 #include "app/util/Clock.h"
@@ -12,7 +13,6 @@
 #include "articles/Warehouses.h"
 #include "documents/DocumentTotals.h"
 #include "documents/DocumentTypeRows.h"
-#include "documents/DocumentTypes.h"
 #include "documents/InvoiceSession.h"
 #include "partners/BillingMonths.h"
 #include "support/TestDatabase.h"

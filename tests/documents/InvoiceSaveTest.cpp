@@ -3,6 +3,7 @@
 #include "documents/InvoiceSave.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
 #include "app/data/TransactionScope.h"
 #include "app/records/RecordFields.h"
 #include "app/util/Clock.h"
@@ -11,7 +12,6 @@
 #include "articles/ArticleCard.h"
 #include "articles/Warehouses.h"
 #include "documents/DocumentTypeRows.h"
-#include "documents/DocumentTypes.h"
 #include "documents/InvoiceImport.h"
 #include "documents/InvoiceSession.h"
 #include "support/TestDatabase.h"

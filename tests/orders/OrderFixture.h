@@ -6,6 +6,7 @@
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
@@ -13,7 +14,6 @@
 #include "articles/Warehouses.h"
 #include "documents/DocumentLine.h"
 #include "documents/DocumentTypeRows.h"
-#include "documents/DocumentTypes.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>

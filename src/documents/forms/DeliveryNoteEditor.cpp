@@ -6,6 +6,7 @@
 #include "documents/forms/DocumentEditorParts.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
@@ -15,9 +16,8 @@
 #include "app/util/Settings.h"
 #include "articles/forms/CodeTableEditor.h"
 #include "documents/DeliveryNoteSave.h"
-#include "documents/DocumentTypes.h"
 #include "documents/forms/DocumentLineDialog.h"
-#include "orders/forms/PurchasedArticlesList.h"
+#include "documents/forms/PurchasedArticlesList.h"
 #include "partners/forms/BanksEditor.h"
 #include "partners/forms/BranchList.h"
 #include "partners/forms/CustomerLookup.h"

@@ -1,6 +1,7 @@
 #include "documents/forms/DocumentEditorParts.h"
 
 #include "app/data/DataSet.h"
+#include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
 #include "app/db/Decimal.h"
 #include "app/framework/forms/DialogParts.h"
@@ -11,7 +12,6 @@
 #include "app/util/NumberInput.h"
 #include "documents/DocumentHeadRules.h"
 #include "documents/DocumentSession.h"
-#include "documents/DocumentTypes.h"
 #include "partners/forms/BanksEditor.h"
 #include "partners/forms/BranchList.h"
 

@@ -7,8 +7,8 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/EInvoiceData.h"
-#include "einvoice/RefDocuments.h"
 #include "partners/Destinations.h"
+#include "partners/RefDocuments.h"
 
 #include <QComboBox>
 #include <QDateEdit>

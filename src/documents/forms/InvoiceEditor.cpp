@@ -1,6 +1,7 @@
 #include "documents/forms/InvoiceEditor.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormTeardown.h"
@@ -9,7 +10,6 @@
 #include "app/framework/forms/lookup/VatCodeLookup.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
-#include "documents/DocumentTypes.h"
 #include "documents/InvoiceImport.h"
 #include "documents/forms/DocumentEditorParts.h"
 #include "documents/forms/EInvoiceDataDialog.h"

@@ -5,7 +5,7 @@
 // The caller owns the transaction.
 
 #include "app/framework/forms/browse/CodeTableCard.h"
-#include "einvoice/RefDocuments.h"
+#include "partners/RefDocuments.h"
 
 #include <optional>
 

@@ -5,7 +5,7 @@
 // document e-invoice data editor when the references come from the customer.
 
 #include "app/framework/forms/list/RecordListForm.h"
-#include "einvoice/RefDocuments.h"
+#include "partners/RefDocuments.h"
 
 #include <optional>
 

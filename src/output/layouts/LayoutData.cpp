@@ -1,11 +1,11 @@
 #include "output/layouts/LayoutData.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
 #include "app/data/Lookups.h"
 #include "app/shell/FirmData.h"
 #include "articles/CodeTables.h"
 #include "documents/DocumentTotals.h"
-#include "documents/DocumentTypes.h"
 #include "output/layouts/EInvoiceReferences.h"
 #include "partners/Destinations.h"
 #include "partners/PartnerLookups.h"

@@ -1,12 +1,12 @@
 #include "warehouse/forms/MovementChangeDialog.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
-#include "documents/DocumentTypes.h"
 #include "warehouse/StockLimits.h"
 
 #include <QFormLayout>

@@ -3,15 +3,15 @@
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/DocumentTypeRows.h"
-#include "documents/DocumentTypes.h"
+#include "documents/PurchasedArticles.h"
 #include "documents/forms/DocumentLineDialog.h"
-#include "orders/PurchasedArticles.h"
-#include "orders/forms/PurchasedArticlesList.h"
+#include "documents/forms/PurchasedArticlesList.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
 

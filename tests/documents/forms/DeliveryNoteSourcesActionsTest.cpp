@@ -2,10 +2,10 @@
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentTypeRows.h"
-#include "documents/DocumentTypes.h"
 #include "documents/forms/DeliveryNoteEditor.h"
 #include "documents/forms/DeliveryNoteSourceDialog.h"
 #include "documents/forms/DocumentLineDialog.h"

@@ -5,13 +5,13 @@
 #include "documents/forms/OpenDeliveryNotePick.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
 #include "app/data/TransactionScope.h"
 #include "app/records/RecordFields.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentLine.h"
 #include "documents/DocumentTypeRows.h"
-#include "documents/DocumentTypes.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
 

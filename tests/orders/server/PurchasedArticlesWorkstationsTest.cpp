@@ -1,6 +1,6 @@
 // The purchased-articles register updated by two workstations at once on a Firebird server,
 // each a process of its own: this test program run again with the DISABLED_ test at the bottom.
-#include "orders/PurchasedArticles.h"
+#include "documents/PurchasedArticles.h"
 
 #include "app/data/DataModule.h"
 #include "app/db/TestServer.h"

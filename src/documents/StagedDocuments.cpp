@@ -1,4 +1,4 @@
-#include "warehouse/StagedDocuments.h"
+#include "documents/StagedDocuments.h"
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"

@@ -1,4 +1,4 @@
-#include "orders/PurchasedArticles.h"
+#include "documents/PurchasedArticles.h"
 
 #include "app/data/DataModule.h"
 #include "app/util/Messages.h"

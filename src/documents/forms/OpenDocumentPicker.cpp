@@ -1,4 +1,4 @@
-#include "warehouse/forms/OpenDocumentPicker.h"
+#include "documents/forms/OpenDocumentPicker.h"
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"

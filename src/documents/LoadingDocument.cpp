@@ -1,4 +1,4 @@
-#include "warehouse/LoadingDocument.h"
+#include "documents/LoadingDocument.h"
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"

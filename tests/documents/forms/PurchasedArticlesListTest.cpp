@@ -1,8 +1,8 @@
-#include "orders/forms/PurchasedArticlesList.h"
+#include "documents/forms/PurchasedArticlesList.h"
 
 #include "app/data/DataModule.h"
 #include "app/framework/forms/grid/DataGrid.h"
-#include "orders/PurchasedArticles.h"
+#include "documents/PurchasedArticles.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
 

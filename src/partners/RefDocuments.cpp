@@ -1,4 +1,4 @@
-#include "einvoice/RefDocuments.h"
+#include "partners/RefDocuments.h"
 
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"

@@ -9,8 +9,8 @@
 // closing otherwise removes what the edit added.
 
 #include "documents/DocumentLine.h"
-#include "warehouse/LoadingDocument.h"
-#include "warehouse/forms/ReceiptLineDialog.h"
+#include "documents/LoadingDocument.h"
+#include "documents/forms/ReceiptLineDialog.h"
 
 #include <QDialog>
 

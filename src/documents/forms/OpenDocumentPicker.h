@@ -4,7 +4,7 @@
 // document chooses one staged order, ticks the rows to load (double click or Space), changes
 // their quantity and prices, and marks rows as settled ("Saldo Forzato").
 
-#include "warehouse/StagedDocuments.h"
+#include "documents/StagedDocuments.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "warehouse/forms/ReceiptLineDialog.h"
+#include "documents/forms/ReceiptLineDialog.h"
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"

@@ -1,4 +1,4 @@
-#include "orders/forms/PurchasedArticlesList.h"
+#include "documents/forms/PurchasedArticlesList.h"
 
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"

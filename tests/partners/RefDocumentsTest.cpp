@@ -1,4 +1,4 @@
-#include "einvoice/RefDocuments.h"
+#include "partners/RefDocuments.h"
 
 #include "support/TestDatabase.h"
 

@@ -1,9 +1,10 @@
 // The loading-document editor as an operator reaches it on a database the program has just
 // made: Magazzino > Carico > Da fornitore, a supplier's delivery note with two lines entered on
 // the supplier's article links, then cancelled; and the editor's own refusals.
-#include "warehouse/forms/LoadingDocumentEditor.h"
+#include "documents/forms/LoadingDocumentEditor.h"
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
 #include "app/db/SchemaRunner.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/shell/FirmData.h"
@@ -12,9 +13,8 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "articles/forms/SupplierArticleLinkList.h"
-#include "documents/DocumentTypes.h"
+#include "documents/forms/OpenDocumentPicker.h"
 #include "program/forms/ProgramAssembly.h"
-#include "warehouse/forms/OpenDocumentPicker.h"
 
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"

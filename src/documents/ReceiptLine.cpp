@@ -1,4 +1,4 @@
-#include "warehouse/ReceiptLine.h"
+#include "documents/ReceiptLine.h"
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"

@@ -1,7 +1,8 @@
-#include "warehouse/forms/LoadingDocumentEditor.h"
+#include "documents/forms/LoadingDocumentEditor.h"
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
@@ -9,7 +10,6 @@
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 #include "app/util/TextHelpers.h"
-#include "documents/DocumentTypes.h"
 #include "partners/PartnerLookups.h"
 
 #include <QAction>

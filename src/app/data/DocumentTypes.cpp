@@ -1,4 +1,4 @@
-#include "documents/DocumentTypes.h"
+#include "app/data/DocumentTypes.h"
 
 #include "app/data/DataModule.h"
 

@@ -2,16 +2,16 @@
 // document taken over by its key, lines numbered after the stored ones, posted lines reversed
 // when deleted, the confirmation and the cancel that removes what the edit added; and the
 // figures and the link of the receipt-line editors.
-#include "warehouse/LoadingDocument.h"
+#include "documents/LoadingDocument.h"
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
 #include "app/db/SchemaRunner.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
-#include "documents/DocumentTypes.h"
-#include "warehouse/ReceiptLine.h"
-#include "warehouse/StagedDocuments.h"
+#include "documents/ReceiptLine.h"
+#include "documents/StagedDocuments.h"
 
 #include "support/TestDatabase.h"
 

@@ -8,8 +8,8 @@
 
 #include "app/db/Decimal.h"
 #include "app/records/FirmRecords.h"
-#include "warehouse/LoadingDocument.h"
-#include "warehouse/ReceiptLine.h"
+#include "documents/LoadingDocument.h"
+#include "documents/ReceiptLine.h"
 
 #include <QDialog>
 
