@@ -9,7 +9,6 @@
 #include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
-#include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
 #include "app/util/Messages.h"
@@ -21,8 +20,6 @@
 #include "partners/forms/BanksEditor.h"
 #include "partners/forms/BranchList.h"
 #include "partners/forms/CustomerLookup.h"
-#include "partners/forms/DestinationList.h"
-#include "partners/forms/PaymentTermList.h"
 #include "partners/forms/SupplierLookup.h"
 
 #include <QAction>
@@ -544,43 +541,6 @@ void DeliveryNoteEditor::pickParty() {
     if (!c) return;
     session_.setField(S("C_CLIFOR"), c->code.trimmed());
     runCheck(S("C_CLIFOR"));
-}
-
-void DeliveryNoteEditor::pickPayment() {
-    const auto c = SelectPagamento(this);
-    if (!c) return;
-    session_.setField(S("CO_PAGAMENTO"), c->code.trimmed());
-    runCheck(S("CO_PAGAMENTO"));
-}
-
-void DeliveryNoteEditor::pickDestination() {
-    const QString party = session_.field(S("C_CLIFOR"));
-    const auto c = session_.isCustomerType() ? SelectDestinazioneCliente(party, this)
-                                             : SelectDestinazioneFornitore(party, this);
-    if (!c) return;
-    session_.setField(S("L_DESTINAZIONE"), c->code.trimmed());
-    runCheck(S("L_DESTINAZIONE"));
-}
-
-void DeliveryNoteEditor::pickCarrier() {
-    const auto c = ZoomFanafSupplier(CarrierPersonalType, S("ANAGRAFICA VETTORI"), this);
-    if (!c) return;
-    session_.setField(S("C_VETTORE"), c->code.trimmed());
-    runCheck(S("C_VETTORE"));
-}
-
-void DeliveryNoteEditor::pickMeans() {
-    const auto c = CodeTableEditor::SelectMezzo(this);
-    if (!c) return;
-    session_.setField(S("A_MEZZO"), c->code.trimmed().left(1));
-    runCheck(S("A_MEZZO"));
-}
-
-void DeliveryNoteEditor::pickPort() {
-    const auto c = ZoomGenericTable(S("TPPORTO"), S("Porto"), this);
-    if (!c) return;
-    session_.setField(S("PORTO"), c->code.trimmed().left(1));
-    runCheck(S("PORTO"));
 }
 
 } // namespace quarvo

@@ -97,11 +97,6 @@ private:
     void fillGrid(int current);
 
     void pickParty();
-    void pickPayment();
-    void pickDestination();
-    void pickCarrier();
-    void pickMeans();
-    void pickPort();
 
     DataModule& dm_;
     DeliveryNoteSession session_;

@@ -10,10 +10,14 @@
 #include "app/framework/forms/lookup/VatCodeLookup.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
+#include "articles/forms/CodeTableEditor.h"
 #include "documents/DocumentHeadRules.h"
 #include "documents/DocumentSession.h"
 #include "partners/forms/BanksEditor.h"
 #include "partners/forms/BranchList.h"
+#include "partners/forms/DestinationList.h"
+#include "partners/forms/PaymentTermList.h"
+#include "partners/forms/SupplierLookup.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -494,6 +498,43 @@ void DocumentEditorBase::pickExemptCode() {
     if (!c) return;
     document_.rules().SetExemptExpenseCode(c->code.trimmed(), c->description.trimmed());
     refresh();
+}
+
+void DocumentEditorBase::pickPayment() {
+    const auto c = SelectPagamento(this);
+    if (!c) return;
+    setHeadField(QStringLiteral("CO_PAGAMENTO"), c->code.trimmed());
+    runCheck(QStringLiteral("CO_PAGAMENTO"));
+}
+
+void DocumentEditorBase::pickDestination() {
+    const QString party = headField(QStringLiteral("C_CLIFOR"));
+    const auto c = document_.isCustomerType() ? SelectDestinazioneCliente(party, this)
+                                              : SelectDestinazioneFornitore(party, this);
+    if (!c) return;
+    setHeadField(QStringLiteral("L_DESTINAZIONE"), c->code.trimmed());
+    runCheck(QStringLiteral("L_DESTINAZIONE"));
+}
+
+void DocumentEditorBase::pickCarrier() {
+    const auto c = ZoomFanafSupplier(CarrierPersonalType, QStringLiteral("ANAGRAFICA VETTORI"), this);
+    if (!c) return;
+    setHeadField(QStringLiteral("C_VETTORE"), c->code.trimmed());
+    runCheck(QStringLiteral("C_VETTORE"));
+}
+
+void DocumentEditorBase::pickMeans() {
+    const auto c = CodeTableEditor::SelectMezzo(this);
+    if (!c) return;
+    setHeadField(QStringLiteral("A_MEZZO"), c->code.trimmed().left(1));
+    runCheck(QStringLiteral("A_MEZZO"));
+}
+
+void DocumentEditorBase::pickPort() {
+    const auto c = ZoomGenericTable(QStringLiteral("TPPORTO"), QStringLiteral("Porto"), this);
+    if (!c) return;
+    setHeadField(QStringLiteral("PORTO"), c->code.trimmed().left(1));
+    runCheck(QStringLiteral("PORTO"));
 }
 
 void DocumentEditorBase::pickTaxedCode() {

@@ -207,6 +207,13 @@ protected:
     void pickExpenseType(bool exempt);
     void pickExemptCode();
     void pickTaxedCode();
+    // The head picks the editors make alike: the code picked goes to its column, then the
+    // column's check. The payment is the editor's own where it does more.
+    virtual void pickPayment();
+    void pickDestination();
+    void pickCarrier();
+    void pickMeans();
+    void pickPort();
 
     using Kind = BoxKind;
     struct Bound {

@@ -105,7 +105,7 @@ private:
     void updateButtons();
 
     void pickParty();
-    void pickPayment();
+    void pickPayment() override;
 
     DataModule& dm_;
     InvoiceSession session_;

@@ -3,18 +3,14 @@
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormTeardown.h"
-#include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
-#include "articles/forms/CodeTableEditor.h"
 #include "documents/forms/DocumentLineDialog.h"
 #include "documents/forms/PurchasedArticlesList.h"
 #include "orders/OrderSave.h"
 #include "orders/forms/MaterialPartsDialog.h"
-#include "partners/forms/DestinationList.h"
 #include "partners/forms/PartnerList.h"
-#include "partners/forms/PaymentTermList.h"
 #include "partners/forms/SupplierLookup.h"
 
 #include <QAction>
@@ -503,43 +499,6 @@ void OrderEditor::pickParty() {
     if (!c) return;
     session_.setField(S("C_CLIFOR"), c->code.trimmed());
     runCheck(S("C_CLIFOR"));
-}
-
-void OrderEditor::pickPayment() {
-    const auto c = SelectPagamento(this);
-    if (!c) return;
-    session_.setField(S("CO_PAGAMENTO"), c->code.trimmed());
-    runCheck(S("CO_PAGAMENTO"));
-}
-
-void OrderEditor::pickDestination() {
-    const QString party = session_.field(S("C_CLIFOR"));
-    const auto c = session_.isCustomerType() ? SelectDestinazioneCliente(party, this)
-                                             : SelectDestinazioneFornitore(party, this);
-    if (!c) return;
-    session_.setField(S("L_DESTINAZIONE"), c->code.trimmed());
-    runCheck(S("L_DESTINAZIONE"));
-}
-
-void OrderEditor::pickCarrier() {
-    const auto c = ZoomFanafSupplier(CarrierPersonalType, S("ANAGRAFICA VETTORI"), this);
-    if (!c) return;
-    session_.setField(S("C_VETTORE"), c->code.trimmed());
-    runCheck(S("C_VETTORE"));
-}
-
-void OrderEditor::pickMeans() {
-    const auto c = CodeTableEditor::SelectMezzo(this);
-    if (!c) return;
-    session_.setField(S("A_MEZZO"), c->code.trimmed().left(1));
-    runCheck(S("A_MEZZO"));
-}
-
-void OrderEditor::pickPort() {
-    const auto c = ZoomGenericTable(S("TPPORTO"), S("Porto"), this);
-    if (!c) return;
-    session_.setField(S("PORTO"), c->code.trimmed().left(1));
-    runCheck(S("PORTO"));
 }
 
 } // namespace quarvo

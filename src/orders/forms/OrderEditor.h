@@ -67,11 +67,6 @@ private:
     void closeCancelled();
 
     void pickParty();
-    void pickPayment();
-    void pickDestination();
-    void pickCarrier();
-    void pickMeans();
-    void pickPort();
 
     DataModule& dm_;
     OrderSession session_;
