@@ -1,0 +1,222 @@
+// Orders as an operator enters them through the main window's menu on a database the program
+// has just made: a supplier order of two lines left with "Annulla operazione", and one saved
+// with F5 and its print confirmed. The supplier and the article are what the operator entered
+// before; everything else comes from the new installation.
+#include "app/data/DataModule.h"
+#include "app/framework/report/ReportOutput.h"
+#include "app/shell/FirmData.h"
+#include "app/shell/forms/MainWindow.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "documents/forms/DocumentLineDialog.h"
+#include "orders/forms/OrderEditor.h"
+#include "output/forms/PrintConfirmDialog.h"
+#include "program/forms/ProgramAssembly.h"
+
+#include "support/FormDriver.h"
+#include "support/ModalDriver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quarvo::test {
+namespace {
+
+QString L(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+void typeIn(QWidget* form, const char* name, const QString& text) {
+    auto* e = part<QLineEdit>(form, name);
+    if (!e) return;
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Tab);
+}
+
+void leaveIfStillOpen(QDialog* form, const char* what) {
+    if (!form->isVisible()) return;
+    ADD_FAILURE() << what << " still open: " << Messages::shownTexts().join(L(" // ")).toStdString();
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    form->done(QDialog::Rejected);
+}
+
+class OrderEditorRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        Messages::clear();
+        DittaRec() = TFDITTRecord();
+        Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+        savedSettings = Settings();
+        for (const char* sub : {"PDFDocs", "Allegati", "Emails"})
+            QDir(dir.path()).mkpath(QString::fromLatin1(sub));
+        report::SetReportPrinter([this](const report::ReportDocument& doc, const QString&) {
+            printed << doc.name;
+            return QString();
+        });
+        report::SetPdfOpener([](const QString&) {});
+        report::SetReportPreviewer([](const report::ReportDocument&) {});
+        dm = std::make_unique<DataModule>();
+        ASSERT_TRUE(dm->DataModuleCreate(dir.filePath(QStringLiteral("quarvo")), {}));
+        ASSERT_NO_THROW(dm->DB1());
+        w = std::make_unique<MainWindow>();
+        AssembleCommands(*w);
+        w->BuildDocumentMenus();
+        w->FinishStartUp();
+        // What the operator entered before: a supplier and an article bought from it.
+        ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values "
+                                           "('F001', 'TORNERIA BIANCHI SNC', 'N')")),
+                  QString());
+        ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) "
+                                           "values (1, 'F001', '10')")),
+                  QString());
+        ASSERT_EQ(
+            dm->ExecSql(L("seed"), L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, "
+                                     "PZ_IMPONIBILE) values ('PERNO-8', 'PERNO D.8', 'C', 'PZ', 'A1', 2)")),
+            QString());
+    }
+    void TearDown() override {
+        report::SetReportPrinter({});
+        report::SetPdfOpener({});
+        report::SetReportPreviewer({});
+        if (w) w->forceClose();
+        w.reset();
+        dm.reset();
+        Settings() = savedSettings;
+        DittaRec() = TFDITTRecord();
+        Clock::reset();
+        Messages::clear();
+    }
+
+    // The supplier-order item of the menu, as the program built it from the starter types.
+    QAction* supplierOrderItem() {
+        const QAction* submenu = w->menuItem(L("Ordiniafornitore1"));
+        EXPECT_TRUE(submenu && submenu->isVisible());
+        for (QMenu* m : w->findChildren<QMenu*>())
+            for (QAction* a : m->actions())
+                if (a->objectName().startsWith(L("Doc_Ordiniafornitore1")) &&
+                    a->data().toString().trimmed() == L("OF")) {
+                    EXPECT_TRUE(a->isEnabled());
+                    return a;
+                }
+        ADD_FAILURE() << "no supplier-order item";
+        return nullptr;
+    }
+
+    // The head and two lines of an order for F001.
+    static void enterOrder(OrderEditor* f) {
+        typeIn(f, "EditC_Clifor", L("F001"));
+        part<QDateEdit>(f, "EditDataRichiesta")->setDate(QDate(2026, 4, 15));
+        const auto article = [](const char* qty) {
+            return [qty](DocumentLineDialog* d) {
+                typeIn(d, "cxCodArt", L("PERNO-8"));
+                typeIn(d, "cxQta", L(qty));
+                typeIn(d, "cxListNetto", L("2"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+                if (d->isVisible()) {
+                    ADD_FAILURE() << "line refused: " << Messages::lastText().toStdString();
+                    QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+                }
+            };
+        };
+        ModalSteps<DocumentLineDialog> lines({article("10"), article("4"), [](DocumentLineDialog* d) {
+                                                  QTest::mouseClick(part<QPushButton>(d, "cancelButton"),
+                                                                    Qt::LeftButton);
+                                              }});
+        QTest::keyClick(f, Qt::Key_Insert);
+        EXPECT_EQ(lines.answered(), 3u);
+        EXPECT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 2) << Messages::lastText().toStdString();
+    }
+
+    std::vector<db::Row> rows(const char* sql) { return dm->ReadRows(L(sql)); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<DataModule> dm;
+    std::unique_ptr<MainWindow> w;
+    ProgramSettings savedSettings;
+    QStringList printed;
+};
+
+TEST_F(OrderEditorRoad, AnOrderOfTwoLinesLeftWithCancelLeavesOnlyItsProvisionalNumber) {
+    QAction* item = supplierOrderItem();
+    ASSERT_TRUE(item);
+    QString provisional;
+    whenModal<OrderEditor>([&provisional](OrderEditor* f) {
+        provisional = f->session().startNumber();
+        EXPECT_EQ(part<QLabel>(f, "partyLabel")->text(), L("Fornitore"));
+        EXPECT_FALSE(part<QPushButton>(f, "BArtAcquistati")->isEnabled());
+        enterOrder(f);
+        EXPECT_FALSE(part<QWidget>(f, "EditC_Clifor")->isEnabled()) << "the party is kept once lines exist";
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        QTest::mouseClick(part<QPushButton>(f, "cancelButton"), Qt::LeftButton);
+        EXPECT_EQ(Messages::lastText(), L("Conferma annullamento operazione ?"));
+        leaveIfStillOpen(f, "the order");
+    });
+    item->trigger();
+    EXPECT_EQ(provisional, L("FSV1"));
+    EXPECT_FALSE(dm->InTransaction());
+    EXPECT_TRUE(rows("select * from FTORD").empty());
+    EXPECT_TRUE(rows("select * from FDORD").empty());
+    // The provisional counter is drawn apart from the series row (FNUMDOC_FSV).
+    const auto series = rows("select N.ND_PROGRESSIVO, F.NF_FITTIZIO from FNUMDOC N left join FNUMDOC_FSV F "
+                             "on F.NF_CODICE = N.ND_CODICE where N.ND_CODICE = 'ORDF'");
+    ASSERT_EQ(series.size(), 1u);
+    EXPECT_EQ(series[0].integer(L("ND_PROGRESSIVO")), 0);
+    EXPECT_EQ(series[0].integer(L("NF_FITTIZIO")), 1);
+}
+
+TEST_F(OrderEditorRoad, F5SavesANewOrderUnderItsNumberOnHeadAndLines) {
+    QAction* item = supplierOrderItem();
+    ASSERT_TRUE(item);
+    whenModal<OrderEditor>([](OrderEditor* f) {
+        enterOrder(f);
+        whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
+            QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton);
+        });
+        // The next new order that opens is left.
+        whenModal<OrderEditor>([](OrderEditor* next) {
+            Messages::setNextAnswer(Messages::Answer::Yes);
+            next->reject();
+        });
+        QTest::keyClick(f, Qt::Key_F5);
+        leaveIfStillOpen(f, "the order");
+    });
+    item->trigger();
+    EXPECT_FALSE(dm->InTransaction());
+    const auto heads = rows("select N_DOCUMENTO, C_CLIFOR, DATARICHIESTA, TOT_IMPONIBILE from FTORD");
+    ASSERT_EQ(heads.size(), 1u) << Messages::shownTexts().join(L(" // ")).toStdString();
+    EXPECT_EQ(heads[0].text(L("N_DOCUMENTO")).trimmed(), L("1"));
+    EXPECT_EQ(heads[0].text(L("C_CLIFOR")).trimmed(), L("F001"));
+    EXPECT_EQ(heads[0].date(L("DATARICHIESTA")), QDate(2026, 4, 15));
+    const auto lines =
+        rows("select N_DOCUMENTO, PROGRESSIVO, QTA, DATACONSEGNA from FDORD order by PROGRESSIVO");
+    ASSERT_EQ(lines.size(), 2u);
+    for (const db::Row& l : lines) {
+        EXPECT_EQ(l.text(L("N_DOCUMENTO")).trimmed(), L("1"));
+        EXPECT_EQ(l.date(L("DATACONSEGNA")), QDate(2026, 4, 15));
+    }
+    EXPECT_EQ(lines[0].decimal(L("QTA")), Decimal(10));
+    EXPECT_EQ(lines[1].decimal(L("QTA")), Decimal(4));
+    // The starter supplier order moves no stock.
+    EXPECT_TRUE(rows("select * from FMOVI").empty());
+}
+
+} // namespace
+} // namespace quarvo::test
