@@ -142,8 +142,8 @@ WarehouseStockForm::WarehouseStockForm(QWidget* parent) : QDialog(parent) {
             auto* box = new QGroupBox(params);
             auto* l = new QVBoxLayout(box);
             auto* group = new QButtonGroup(box);
-            for (const auto& [target, spec] : rs) {
-                *target = radio(box, spec.first, spec.second, group);
+            for (const auto& [target, button] : rs) {
+                *target = radio(box, button.first, button.second, group);
                 l->addWidget(*target);
             }
             options->addWidget(box);
