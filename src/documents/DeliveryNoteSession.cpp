@@ -690,17 +690,6 @@ Decimal DeliveryNoteSession::RefreshTaxableTotal() {
 
 // ---- save support ----
 
-QString DeliveryNoteSession::PostAndReopenHead() {
-    try {
-        postHead();
-        reopenHead();
-        RefreshLines();
-        return {};
-    } catch (const db::DbError& e) {
-        return e.message();
-    }
-}
-
 void DeliveryNoteSession::RestartTransaction(const QString& number) {
     if (!number.isEmpty()) key_.number = number;
     if (!ownTransaction_ && number.isEmpty()) return;

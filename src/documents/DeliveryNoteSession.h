@@ -212,9 +212,6 @@ public:
     JobOrderBuffer& jobOrders() { return jobOrders_; }
     int& moveRowCounterRef() { return moveRowCounter_; }
     void setDocNumber(const QString& number) { docNumber_ = number; }
-    // Posts the head and reads it back by its key, in edit, with its lines. Empty on success,
-    // else the database message (the head then stays as it was).
-    QString PostAndReopenHead();
     // Rolls back the edit's own transaction (when open), starts a new one and reads head and
     // lines again. Nothing happens in the caller's transaction, except that with a `number` (the
     // provisional one, after the save's work under the definitive one was undone) head and lines

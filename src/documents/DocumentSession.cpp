@@ -260,4 +260,15 @@ DocumentLine DocumentSession::BlankLine() const {
     return BlankArticleLine(partyDiscountKind_);
 }
 
+QString DocumentSession::PostAndReopenHead() {
+    try {
+        postHead();
+        reopenHead();
+        RefreshLines();
+        return {};
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+}
+
 } // namespace quarvo

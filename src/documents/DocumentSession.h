@@ -92,6 +92,9 @@ public:
     const DataSet& lines() const { return lines_; }
     // Reads the lines again, by PROGRESSIVO; a failure closes them (message shown).
     virtual void RefreshLines();
+    // Posts the head and reads it back by its key, in edit, with its lines. Empty on success,
+    // else the database message (the head then stays as it was).
+    QString PostAndReopenHead();
     const QString& headTable() const { return headTable_; }
     const QString& lineTable() const { return lineTable_; }
     DocumentBankControl& bankControl() { return *bank_; }

@@ -544,17 +544,6 @@ bool OrderSession::AppendDescriptiveLine(const QString& text, int& number, QStri
 
 // ---- save and cancellation support ----
 
-QString OrderSession::PostAndReopenHead() {
-    try {
-        postHead();
-        reopenHead();
-        RefreshLines();
-        return {};
-    } catch (const db::DbError& e) {
-        return e.message();
-    }
-}
-
 void OrderSession::RestartTransaction(const QString& number) {
     if (!number.isEmpty()) key_.number = number;
     editTransaction_ = docsteps::RollbackAndBegin(dm_);

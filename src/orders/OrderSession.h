@@ -123,8 +123,6 @@ public:
 
     // ---- save and cancellation support ----
     void setDocNumber(const QString& number) { docNumber_ = number; }
-    // Posts the head and reads it back by its key with its lines; empty or the database message.
-    QString PostAndReopenHead();
     // Rolls back the open transaction, starts a new one and reads head and lines again under
     // `number` when given.
     void RestartTransaction(const QString& number = QString());
