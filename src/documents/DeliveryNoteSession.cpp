@@ -137,94 +137,9 @@ bool DeliveryNoteSession::PartyChanged() {
     if (!r.changed) return true;
     if (mode_ != Mode::Modify) {
         ClearTransportFields();
-        ApplyPartyTransportDefaults();
+        ProposeTransportFromParty();
     }
     return true;
-}
-
-bool DeliveryNoteSession::CheckDestination() {
-    const QString code = field(S("L_DESTINAZIONE"));
-    if (code.isEmpty()) {
-        setDisplay(dnfield::DestinationText, QString());
-        return true;
-    }
-    QString dest = code;
-    const auto address = isCustomerType()
-                             ? GetIndirizzoDestinazioneCliente(dm_, field(S("C_CLIFOR")), dest)
-                             : GetIndirizzoDestinazioneFornitore(dm_, field(S("C_CLIFOR")), dest);
-    setDisplay(dnfield::DestinationText, address ? address->address.trimmed() : QString());
-    return address.has_value();
-}
-
-bool DeliveryNoteSession::CheckCarrier() {
-    const QString code = field(S("C_VETTORE"));
-    QString name;
-    const bool found = code.isEmpty() || GetCarrierName(dm_, code, name);
-    setDisplay(dnfield::CarrierText, name);
-    return found;
-}
-
-bool DeliveryNoteSession::CheckTransportMeans() {
-    const QString code = field(S("A_MEZZO"));
-    const auto description = code.isEmpty() ? std::optional<QString>(QString()) : GetDescrMezzo(dm_, code);
-    setDisplay(dnfield::MeansText, description.value_or(QString()).trimmed());
-    return description.has_value();
-}
-
-bool DeliveryNoteSession::CheckPort() {
-    const QString code = field(S("PORTO"));
-    QString description;
-    const bool found = code.isEmpty() || GetGenericTableDescription(dm_, S("TPPORTO"), code, description);
-    setDisplay(dnfield::PortText, found ? description.trimmed() : QString());
-    return found;
-}
-
-void DeliveryNoteSession::ClearTransportFields() {
-    for (const char* column : {"L_DESTINAZIONE", "C_VETTORE", "A_MEZZO", "PORTO"})
-        setField(S(column), QString());
-    for (const QString& box :
-         {dnfield::DestinationText, dnfield::CarrierText, dnfield::MeansText, dnfield::PortText})
-        setDisplay(box, QString());
-}
-
-void DeliveryNoteSession::ApplyPartyTransportDefaults() {
-    const records::TFANACRecord& party = bank_->party();
-    const QString partyCode = field(S("C_CLIFOR"));
-    const QString destCode = party.CODDEST.trimmed();
-    if (field(S("L_DESTINAZIONE")).isEmpty() && !destCode.isEmpty()) {
-        QString dest = destCode;
-        const auto address = isCustomerType() ? GetIndirizzoDestinazioneCliente(dm_, partyCode, dest)
-                                              : GetIndirizzoDestinazioneFornitore(dm_, partyCode, dest);
-        if (address) {
-            const QString text = address->address.trimmed() + S(" ") + address->place.trimmed();
-            if (Messages::confirm(S("Utilizzare Destinazione Alternativa :\r\n") + text + S("\r\n") +
-                                  S("da anagrafica ? "))) {
-                setField(S("L_DESTINAZIONE"), destCode);
-                setDisplay(dnfield::DestinationText, text);
-            }
-        }
-    }
-    const QString carrier = party.VETTORE.trimmed();
-    QString name;
-    if (field(S("C_VETTORE")).isEmpty() && !carrier.isEmpty() && GetCarrierName(dm_, carrier, name)) {
-        setField(S("C_VETTORE"), carrier);
-        setDisplay(dnfield::CarrierText, name.trimmed());
-    }
-    // Transport means and port are one character in the head.
-    const QString means = party.FLAG2.trimmed();
-    if (field(S("A_MEZZO")).isEmpty() && !means.isEmpty()) {
-        if (const auto description = GetDescrMezzo(dm_, means)) {
-            setField(S("A_MEZZO"), means.left(1));
-            setDisplay(dnfield::MeansText, description->trimmed());
-        }
-    }
-    const QString port = party.FLAG1.trimmed();
-    QString portText;
-    if (field(S("PORTO")).isEmpty() && !port.isEmpty() &&
-        GetGenericTableDescription(dm_, S("TPPORTO"), port, portText)) {
-        setField(S("PORTO"), port.left(1));
-        setDisplay(dnfield::PortText, portText.trimmed());
-    }
 }
 
 // ---- expenses and exemption ----

@@ -54,10 +54,10 @@ inline const QString LinesButton = QStringLiteral("Bdaproduzione");
 inline const QString Password = QStringLiteral("cxPwd");
 
 // Display boxes.
-inline const QString DestinationText = QStringLiteral("EDescL_Destinazione");
-inline const QString CarrierText = QStringLiteral("EDescC_vettore");
-inline const QString MeansText = QStringLiteral("EDescA_Mezzo");
-inline const QString PortText = QStringLiteral("EDescPorto");
+inline const QString DestinationText = transportbox::DestinationText;
+inline const QString CarrierText = transportbox::CarrierText;
+inline const QString MeansText = transportbox::MeansText;
+inline const QString PortText = transportbox::PortText;
 } // namespace dnfield
 
 using DeliveryNoteKey = DocumentEditKey;
@@ -118,15 +118,8 @@ public:
     bool CheckPayment() { return rules_.CheckPayment(); }
     bool CheckBank() { return rules_.CheckBank(); }
     bool CheckBankBranch() { return rules_.CheckBankBranch(); }
-    bool CheckDestination();
-    bool CheckCarrier();
-    bool CheckTransportMeans();
-    bool CheckPort();
     bool CheckBankReference() { return rules_.CheckBankReference(); }
     bool CheckNationality() { return rules_.CheckNationality(); }
-    void ClearTransportFields();
-    // The party's destination (asked), carrier, transport means and port where blank.
-    void ApplyPartyTransportDefaults();
 
     // ---- expenses and exemption ----
     // Leaving an amount box: above 0 opens the kind's group, exactly 0 closes and clears it.

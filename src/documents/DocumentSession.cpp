@@ -3,6 +3,7 @@
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/data/DataSetHelpers.h"
+#include "app/data/Lookups.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
@@ -10,6 +11,8 @@
 #include "app/util/TextHelpers.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentValues.h"
+#include "partners/Destinations.h"
+#include "partners/PartnerChecks.h"
 
 namespace quarvo {
 
@@ -268,6 +271,98 @@ QString DocumentSession::PostAndReopenHead() {
         return {};
     } catch (const db::DbError& e) {
         return e.message();
+    }
+}
+
+// ---- transport ----
+
+bool DocumentSession::CheckDestination() {
+    const QString code = field(S("L_DESTINAZIONE"));
+    if (code.isEmpty()) {
+        rules_.setDisplay(transportbox::DestinationText, QString());
+        return true;
+    }
+    QString dest = code;
+    const auto address = isCustomerType()
+                             ? GetIndirizzoDestinazioneCliente(dm_, field(S("C_CLIFOR")), dest)
+                             : GetIndirizzoDestinazioneFornitore(dm_, field(S("C_CLIFOR")), dest);
+    QString text;
+    if (address) {
+        text = address->address.trimmed();
+        if (destinationWithPlace_) text += S(" ") + address->place.trimmed();
+    }
+    rules_.setDisplay(transportbox::DestinationText, text);
+    return address.has_value();
+}
+
+bool DocumentSession::CheckCarrier() {
+    const QString code = field(S("C_VETTORE"));
+    QString name;
+    const bool found = code.isEmpty() || GetCarrierName(dm_, code, name);
+    rules_.setDisplay(transportbox::CarrierText, name.trimmed());
+    return found;
+}
+
+bool DocumentSession::CheckTransportMeans() {
+    const QString code = field(S("A_MEZZO"));
+    const auto description = code.isEmpty() ? std::optional<QString>(QString()) : GetDescrMezzo(dm_, code);
+    rules_.setDisplay(transportbox::MeansText, description.value_or(QString()).trimmed());
+    return description.has_value();
+}
+
+bool DocumentSession::CheckPort() {
+    const QString code = field(S("PORTO"));
+    QString description;
+    const bool found = code.isEmpty() || GetGenericTableDescription(dm_, S("TPPORTO"), code, description);
+    rules_.setDisplay(transportbox::PortText, found ? description.trimmed() : QString());
+    return found;
+}
+
+void DocumentSession::ClearTransportFields() {
+    for (const char* column : {"L_DESTINAZIONE", "C_VETTORE", "A_MEZZO", "PORTO"})
+        setField(S(column), QString());
+    for (const QString& box : {transportbox::DestinationText, transportbox::CarrierText,
+                               transportbox::MeansText, transportbox::PortText})
+        rules_.setDisplay(box, QString());
+}
+
+void DocumentSession::ProposeTransportFromParty() {
+    const records::TFANACRecord& party = bank_->party();
+    const QString partyCode = field(S("C_CLIFOR"));
+    const QString destCode = party.CODDEST.trimmed();
+    if (field(S("L_DESTINAZIONE")).isEmpty() && !destCode.isEmpty()) {
+        QString dest = destCode;
+        const auto address = isCustomerType() ? GetIndirizzoDestinazioneCliente(dm_, partyCode, dest)
+                                              : GetIndirizzoDestinazioneFornitore(dm_, partyCode, dest);
+        if (address) {
+            const QString text = address->address.trimmed() + S(" ") + address->place.trimmed();
+            if (Messages::confirm(S("Utilizzare Destinazione Alternativa :\r\n") + text + S("\r\n") +
+                                  S("da anagrafica ? "))) {
+                setField(S("L_DESTINAZIONE"), destCode);
+                rules_.setDisplay(transportbox::DestinationText, text);
+            }
+        }
+    }
+    const QString carrier = party.VETTORE.trimmed();
+    QString name;
+    if (field(S("C_VETTORE")).isEmpty() && !carrier.isEmpty() && GetCarrierName(dm_, carrier, name)) {
+        setField(S("C_VETTORE"), carrier);
+        rules_.setDisplay(transportbox::CarrierText, name.trimmed());
+    }
+    // Transport means and port are one character in the head.
+    const QString means = party.FLAG2.trimmed();
+    if (field(S("A_MEZZO")).isEmpty() && !means.isEmpty()) {
+        if (const auto description = GetDescrMezzo(dm_, means)) {
+            setField(S("A_MEZZO"), means.left(1));
+            rules_.setDisplay(transportbox::MeansText, description->trimmed());
+        }
+    }
+    const QString port = party.FLAG1.trimmed();
+    QString portText;
+    if (field(S("PORTO")).isEmpty() && !port.isEmpty() &&
+        GetGenericTableDescription(dm_, S("TPPORTO"), port, portText)) {
+        setField(S("PORTO"), port.left(1));
+        rules_.setDisplay(transportbox::PortText, portText.trimmed());
     }
 }
 

@@ -37,6 +37,14 @@ namespace quarvo {
 
 class DataModule;
 
+// The display boxes of the head's transport codes, alike in every document editor.
+namespace transportbox {
+inline const QString DestinationText = QStringLiteral("EDescL_Destinazione");
+inline const QString CarrierText = QStringLiteral("EDescC_vettore");
+inline const QString MeansText = QStringLiteral("EDescA_Mezzo");
+inline const QString PortText = QStringLiteral("EDescPorto");
+} // namespace transportbox
+
 // The key of a stored document as a caller names it.
 struct DocumentEditKey {
     QString tipo;
@@ -107,6 +115,16 @@ public:
     QString field(const QString& column) const { return rules_.field(column); }
     QString display(const QString& box) const { return rules_.display(box); }
 
+    // ---- transport: destination, carrier, means and port ----
+    // Each shows its code's description in its box; false when a typed code does not exist.
+    bool CheckDestination();
+    bool CheckCarrier();
+    bool CheckTransportMeans();
+    bool CheckPort();
+    void ClearTransportFields();
+    // The party's destination (asked), carrier, transport means and port where the head has none.
+    void ProposeTransportFromParty();
+
     // ---- lines ----
     // What the line editor is given: the type, its code, the head's party and date.
     LineHead lineHead() const;
@@ -169,6 +187,8 @@ protected:
     bool counterAccountRequired_ = false;
     QString agentsMode_;
     QString partyDiscountKind_ = QStringLiteral(" ");
+    // The destination's box shows its place after the address.
+    bool destinationWithPlace_ = false;
     bool editTransaction_ = false; // the own transaction of the edit is open
 
     DataSet head_;

@@ -57,7 +57,9 @@ QStringList OrderMaterialEntries(DataModule& dm, const QString& supplier, const 
     return entries;
 }
 
-OrderSession::OrderSession(DataModule& dm) : DocumentSession(dm, true, S("FTORD"), S("FDORD")) {}
+OrderSession::OrderSession(DataModule& dm) : DocumentSession(dm, true, S("FTORD"), S("FDORD")) {
+    destinationWithPlace_ = true;
+}
 
 // ---- entry ----
 
@@ -142,92 +144,6 @@ bool OrderSession::PartyChanged() {
         ProposeTransportFromParty();
     }
     return true;
-}
-
-bool OrderSession::CheckDestination() {
-    const QString code = field(S("L_DESTINAZIONE"));
-    if (code.isEmpty()) {
-        rules_.setDisplay(ordfield::DestinationText, QString());
-        return true;
-    }
-    QString dest = code;
-    const auto address = isCustomerType()
-                             ? GetIndirizzoDestinazioneCliente(dm_, field(S("C_CLIFOR")), dest)
-                             : GetIndirizzoDestinazioneFornitore(dm_, field(S("C_CLIFOR")), dest);
-    rules_.setDisplay(ordfield::DestinationText,
-                      address ? address->address.trimmed() + S(" ") + address->place.trimmed() : QString());
-    return address.has_value();
-}
-
-bool OrderSession::CheckCarrier() {
-    const QString code = field(S("C_VETTORE"));
-    QString name;
-    const bool found = code.isEmpty() || GetCarrierName(dm_, code, name);
-    rules_.setDisplay(ordfield::CarrierText, name.trimmed());
-    return found;
-}
-
-bool OrderSession::CheckTransportMeans() {
-    const QString code = field(S("A_MEZZO"));
-    const auto description = code.isEmpty() ? std::optional<QString>(QString()) : GetDescrMezzo(dm_, code);
-    rules_.setDisplay(ordfield::MeansText, description.value_or(QString()).trimmed());
-    return description.has_value();
-}
-
-bool OrderSession::CheckPort() {
-    const QString code = field(S("PORTO"));
-    QString description;
-    const bool found = code.isEmpty() || GetGenericTableDescription(dm_, S("TPPORTO"), code, description);
-    rules_.setDisplay(ordfield::PortText, found ? description.trimmed() : QString());
-    return found;
-}
-
-void OrderSession::ClearTransportFields() {
-    for (const char* column : {"L_DESTINAZIONE", "C_VETTORE", "A_MEZZO", "PORTO"})
-        setField(S(column), QString());
-    for (const QString& box :
-         {ordfield::DestinationText, ordfield::CarrierText, ordfield::MeansText, ordfield::PortText})
-        rules_.setDisplay(box, QString());
-}
-
-void OrderSession::ProposeTransportFromParty() {
-    const records::TFANACRecord& party = bank_->party();
-    const QString partyCode = field(S("C_CLIFOR"));
-    const QString destCode = party.CODDEST.trimmed();
-    if (field(S("L_DESTINAZIONE")).isEmpty() && !destCode.isEmpty()) {
-        QString dest = destCode;
-        const auto address = isCustomerType() ? GetIndirizzoDestinazioneCliente(dm_, partyCode, dest)
-                                              : GetIndirizzoDestinazioneFornitore(dm_, partyCode, dest);
-        if (address) {
-            const QString text = address->address.trimmed() + S(" ") + address->place.trimmed();
-            if (Messages::confirm(S("Utilizzare Destinazione Alternativa :\r\n") + text + S("\r\n") +
-                                  S("da anagrafica ? "))) {
-                setField(S("L_DESTINAZIONE"), destCode);
-                rules_.setDisplay(ordfield::DestinationText, text);
-            }
-        }
-    }
-    const QString carrier = party.VETTORE.trimmed();
-    QString name;
-    if (field(S("C_VETTORE")).isEmpty() && !carrier.isEmpty() && GetCarrierName(dm_, carrier, name)) {
-        setField(S("C_VETTORE"), carrier);
-        rules_.setDisplay(ordfield::CarrierText, name.trimmed());
-    }
-    // Transport means and port are one character in the head.
-    const QString means = party.FLAG2.trimmed();
-    if (field(S("A_MEZZO")).isEmpty() && !means.isEmpty()) {
-        if (const auto description = GetDescrMezzo(dm_, means)) {
-            setField(S("A_MEZZO"), means.left(1));
-            rules_.setDisplay(ordfield::MeansText, description->trimmed());
-        }
-    }
-    const QString port = party.FLAG1.trimmed();
-    QString portText;
-    if (field(S("PORTO")).isEmpty() && !port.isEmpty() &&
-        GetGenericTableDescription(dm_, S("TPPORTO"), port, portText)) {
-        setField(S("PORTO"), port.left(1));
-        rules_.setDisplay(ordfield::PortText, portText.trimmed());
-    }
 }
 
 // ---- validation ----

@@ -40,10 +40,10 @@ inline const QString TransportMinute = QStringLiteral("EditM_InizioTras");
 inline const QString RequestedDate = QStringLiteral("EditDataRichiesta");
 inline const QString ArticlesButton = QStringLiteral("BArticoli");
 // Display boxes.
-inline const QString DestinationText = QStringLiteral("EDescL_Destinazione");
-inline const QString CarrierText = QStringLiteral("EDescC_vettore");
-inline const QString MeansText = QStringLiteral("EDescA_Mezzo");
-inline const QString PortText = QStringLiteral("EDescPorto");
+inline const QString DestinationText = transportbox::DestinationText;
+inline const QString CarrierText = transportbox::CarrierText;
+inline const QString MeansText = transportbox::MeansText;
+inline const QString PortText = transportbox::PortText;
 } // namespace ordfield
 
 using OrderKey = DocumentEditKey;
@@ -87,12 +87,6 @@ public:
 
     // ---- party and field checks (each refreshes its display) ----
     bool PartyChanged();
-    bool CheckDestination();
-    bool CheckCarrier();
-    bool CheckTransportMeans();
-    bool CheckPort();
-    void ClearTransportFields();
-    void ProposeTransportFromParty();
 
     // ---- validation (TFDOCORD.ValidateDocument): every check runs, the last failure wins ----
     HeadCheck ValidateHead(bool full, bool needLines) override;

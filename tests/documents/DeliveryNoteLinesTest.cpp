@@ -170,11 +170,15 @@ TEST_F(DeliveryNoteLinesTest, StockMovesAtOnceOnlyInAModifiedDocument) {
         ASSERT_TRUE(c.modified ? s.StartExisting(key, true) : startNew(s, "DDT"));
         ASSERT_TRUE(s.StoreNewLine(article("ART1", "5")));
         const int index = s.lines().recordCount() - 1;
-        if (c.modified) EXPECT_EQ(stock("ART1"), L("-5"));
+        if (c.modified) {
+            EXPECT_EQ(stock("ART1"), L("-5"));
+        }
         DocumentLine changed = s.LineRecordAt(index);
         changed.Qta = D("3");
         ASSERT_EQ(s.ModifyLine(index, changed), LineOutcome::Done);
-        if (c.modified) EXPECT_EQ(stock("ART1"), L("-3"));
+        if (c.modified) {
+            EXPECT_EQ(stock("ART1"), L("-3"));
+        }
         ASSERT_EQ(s.DeleteLine(index), LineOutcome::Done);
         EXPECT_EQ(posted("ART1").join(L(",")), L(c.moves));
         EXPECT_EQ(stock("ART1"), L(c.stock));

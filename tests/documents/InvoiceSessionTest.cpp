@@ -436,7 +436,9 @@ TEST_F(InvoiceSessionTest, ATypeWithoutBankCoordinatesStillTakesTheCustomersPaym
         s.setField(L("CO_PAGAMENTO"), L(c.term));
         const HeadCheck v = s.ValidateHead(true, false);
         EXPECT_EQ(v.ok, c.ok);
-        if (!c.ok) EXPECT_EQ(v.message, L("pagamento errato !"));
+        if (!c.ok) {
+            EXPECT_EQ(v.message, L("pagamento errato !"));
+        }
         EXPECT_EQ(s.display(headbox::PaymentText).trimmed(), L(c.text));
     }
     EXPECT_TRUE(s.field(L("BANCA_APPOGGIO")).trimmed().isEmpty());

@@ -235,7 +235,9 @@ TEST_F(OrderSessionTest, WorkOnAccountAddsTheComponentsTheSupplierLacks) {
         }
         EXPECT_EQ(lines, c.lines);
         // A component's line keeps the three blanks after its description.
-        if (rows.size() > 1) EXPECT_EQ(rows[1].text(L("DESCR_ESTESA")), L("->COMPONENTE CMP-A   "));
+        if (rows.size() > 1) {
+            EXPECT_EQ(rows[1].text(L("DESCR_ESTESA")), L("->COMPONENTE CMP-A   "));
+        }
         s.Close();
         if (!c.billed) tdb->exec(L("update DISBASE set DB_CODICE_PADRE = 'ART1'"));
     }

@@ -74,18 +74,6 @@ DeliveryNoteEditor::~DeliveryNoteEditor() {
 
 // ---- layout ----
 
-QDateEdit* DeliveryNoteEditor::addDate(const QString& name, const QString& column) {
-    auto* d = new QDateEdit(this);
-    d->setObjectName(name);
-    d->setDisplayFormat(S("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
-    connect(d, &QDateEdit::dateChanged, this, [this, column](const QDate& date) {
-        if (!switching_) session_.setField(column, date);
-    });
-    dates_.insert(column, d);
-    return d;
-}
-
 void DeliveryNoteEditor::buildHeadPage(QWidget* page) {
     auto* grid = new QGridLayout(page);
     int row = 0;
@@ -105,12 +93,12 @@ void DeliveryNoteEditor::buildHeadPage(QWidget* page) {
     partyLabel_->setObjectName(S("partyLabel"));
     auto* number = addEdit(S("EditN_Documento"), S("N_DOCUMENTO"));
     number->setReadOnly(true);
-    put(S("Data / Numero"), addDate(S("EditD_Documento"), S("D_DOCUMENTO")), number);
+    put(S("Data / Numero"), addDate(this, S("EditD_Documento"), S("D_DOCUMENTO")), number);
     put(S("Sconto %"), addEdit(S("EditSconto"), S("SCONTO"), Kind::Number));
     put(S("Ns. / Vs. riferimento"), addEdit(S("DBNS_RIFERIMENTO"), S("NS_RIFERIMENTO"), Kind::Text, 40),
         addEdit(S("DBVS_RIFERIMENTO"), S("VS_RIFERIMENTO"), Kind::Text, 40));
     put(S("Ordine / Data"), addEdit(S("EditN_Ordine"), S("N_ORDINE"), Kind::Text, 32),
-        addDate(S("EditD_Ordine"), S("D_ORDINE")));
+        addDate(this, S("EditD_Ordine"), S("D_ORDINE")));
     put(S("Note"), addEdit(S("note1Edit"), S("NOTA1"), Kind::Text, 80));
     put(QString(), addEdit(S("note2Edit"), S("NOTA2"), Kind::Text, 80));
     put(S("Nazionalita'"), addNationalityBox(page), addDisplay(dnfield::NationalityText));
@@ -153,7 +141,7 @@ void DeliveryNoteEditor::buildHeadPage(QWidget* page) {
     trRow(S("Colli / Peso"), addEdit(dnfield::Packages, S("N_COLLI"), Kind::Integer),
           addEdit(S("EditPeso"), S("PESO"), Kind::Number));
     trRow(S("Unita' peso"), addEdit(S("EditUM_Peso"), S("UM_PESO"), Kind::Text, 2));
-    trRow(S("Inizio trasporto"), addDate(dnfield::TransportDate, S("D_INIZIOTRAS")));
+    trRow(S("Inizio trasporto"), addDate(this, dnfield::TransportDate, S("D_INIZIOTRAS")));
     trRow(S("Ora / Minuti"), addEdit(dnfield::TransportHour, S("H_INIZIOTRAS"), Kind::Text, 2),
           addEdit(dnfield::TransportMinute, S("M_INIZIOTRAS"), Kind::Text, 2));
     grid->addWidget(transportPanel_, row, 0, 1, 4);
@@ -330,17 +318,8 @@ void DeliveryNoteEditor::LockDocumentKey(bool lock) {
 }
 
 void DeliveryNoteEditor::keyPressEvent(QKeyEvent* event) {
-    if (IsPlainKey(event, Qt::Key_F6)) {
-        TogglePage();
-        event->accept();
+    if (handleEditorKey(event, {saveButton_, printButton_, insertButton_, modifyButton_, deleteButton_}))
         return;
-    }
-    // The keys of the bottom buttons press them while they can be used.
-    if (PressEnabled(
-            KeyButton(event, {saveButton_, printButton_, insertButton_, modifyButton_, deleteButton_}))) {
-        event->accept();
-        return;
-    }
     QDialog::keyPressEvent(event);
 }
 
@@ -430,10 +409,7 @@ void DeliveryNoteEditor::runCheck(const QString& column) {
 }
 
 void DeliveryNoteEditor::refresh() {
-    refreshHead([this] {
-        for (auto it = dates_.begin(); it != dates_.end(); ++it)
-            it.value()->setDate(session_.head().date(it.key()));
-    });
+    refreshHead();
     taxable_->setText(session_.taxableTotal().normalized().toString());
     headPage_->setEnabled(session_.headLoaded());
 }

@@ -87,7 +87,6 @@ private:
     void buildHeadPage(QWidget* page);
     void buildBodyPage(QWidget* page);
     void buildBottom(QLayout* layout);
-    QDateEdit* addDate(const QString& name, const QString& column);
 
     void afterEntry();
     void runCheck(const QString& column) override;
@@ -106,7 +105,6 @@ private:
     QGroupBox* pricePrint_ = nullptr;
     QLineEdit* password_ = nullptr;
     QLineEdit* taxable_ = nullptr;
-    QHash<QString, QDateEdit*> dates_;
     QPushButton* insertButton_ = nullptr;
     QWidget* bottomPanel_ = nullptr;
     QLabel* wait_ = nullptr;

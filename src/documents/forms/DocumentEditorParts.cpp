@@ -16,6 +16,7 @@
 #include "partners/forms/BanksEditor.h"
 #include "partners/forms/BranchList.h"
 #include "partners/forms/DestinationList.h"
+#include "partners/forms/PartnerList.h"
 #include "partners/forms/PaymentTermList.h"
 #include "partners/forms/SupplierLookup.h"
 
@@ -23,6 +24,7 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -383,7 +385,9 @@ void DocumentEditorBase::refreshHead(const std::function<void()>& dates) {
         b.edit->setModified(false);
     }
     if (loaded) {
-        dates();
+        if (dates) dates();
+        for (auto it = dates_.begin(); it != dates_.end(); ++it)
+            it.value()->setDate(head.date(it.key()));
         nationality_->setCurrentText(head.text(S("NAZIONALITA")).trimmed());
         bankReference_->setCurrentText(head.text(S("RIF_BANCA")).trimmed());
     }
@@ -703,6 +707,49 @@ void SetWaitCursor(bool busy) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QApplication::restoreOverrideCursor();
+}
+
+QDateEdit* DocumentEditorBase::addDate(QWidget* parent, const QString& name, const QString& column) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(name);
+    d->setDisplayFormat(S("dd/MM/yyyy"));
+    d->setCalendarPopup(true);
+    d->setMinimumDate(QDate(1900, 1, 1));
+    connect(d, &QDateEdit::dateChanged, this, [this, column](const QDate& date) {
+        if (!switching_) document_.setField(column, date);
+    });
+    dates_.insert(column, d);
+    return d;
+}
+
+void DocumentEditorBase::pickPartyOfType() {
+    const QString cf = document_.type().CF.trimmed();
+    std::optional<PartnerChoice> c;
+    if (cf == QLatin1String("C")) {
+        c = SelectCliente(this);
+    } else if (cf == QLatin1String("F")) {
+        c = SelectFornitore(this);
+    } else {
+        Messages::error(S("Errore interno chiamata Cli o For:") + cf);
+        return;
+    }
+    if (!c) return;
+    setHeadField(S("C_CLIFOR"), c->code.trimmed());
+    runCheck(S("C_CLIFOR"));
+}
+
+bool DocumentEditorBase::handleEditorKey(QKeyEvent* event, const EditorKeyButtons& buttons) {
+    if (IsPlainKey(event, Qt::Key_F6)) {
+        TogglePage();
+        event->accept();
+        return true;
+    }
+    if (QPushButton* button = KeyButton(event, buttons)) {
+        PressEnabled(button);
+        event->accept();
+        return true;
+    }
+    return false;
 }
 
 } // namespace quarvo

@@ -21,6 +21,7 @@
 
 class QBoxLayout;
 class QComboBox;
+class QDateEdit;
 class QGridLayout;
 class QGroupBox;
 class QKeyEvent;
@@ -184,7 +185,8 @@ protected:
     virtual void refresh() = 0;
     // The bound boxes, the combo boxes, the displays, the expense boxes and the rates from the
     // head; `dates` shows the editor's date boxes meanwhile.
-    void refreshHead(const std::function<void()>& dates);
+    // The date boxes of addDate are shown too.
+    void refreshHead(const std::function<void()>& dates = {});
     // The lines into grid_, `current` made the current row.
     void fillLinesGrid(int current);
     // What every entry shows first: the party's caption, the bank rows, the counter-account
@@ -214,6 +216,12 @@ protected:
     void pickCarrier();
     void pickMeans();
     void pickPort();
+    // The customer or supplier list by the type's CF; the code picked goes to C_CLIFOR.
+    void pickPartyOfType();
+
+    // F6 turns the page; the key of a bottom button presses it while it can be used, a disabled
+    // one eating its key. False when the key is none of them.
+    bool handleEditorKey(QKeyEvent* event, const EditorKeyButtons& buttons);
 
     using Kind = BoxKind;
     struct Bound {
@@ -226,6 +234,8 @@ protected:
     QLineEdit* addDisplay(const QString& name);
     LookupField* addLookup(const QString& name, const QString& column, int maxLength,
                            std::function<void()> pick);
+    // A date box bound to a head column.
+    QDateEdit* addDate(QWidget* parent, const QString& name, const QString& column);
     HeadBoxMaker boxMaker();
     // The editor's layout: the head and body pages filled by `head` and `body`, the bottom by
     // `bottom`, the status bar, and the F6 guard (`enteredBody` runs once the lines page is
@@ -267,6 +277,7 @@ protected:
     QHash<QString, LookupField*> lookups_;
     std::vector<Bound> bound_;
     QHash<QString, QLineEdit*> displays_;
+    QHash<QString, QDateEdit*> dates_;
 
     // The boxes both heads have, made by the derived editor.
     QLabel* partyLabel_ = nullptr;

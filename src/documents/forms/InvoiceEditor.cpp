@@ -89,7 +89,7 @@ void InvoiceEditor::buildHeadPage(QWidget* page) {
         return l;
     };
 
-    auto* party = addLookup(headbox::Party, S("C_CLIFOR"), 15, [this] { pickParty(); });
+    auto* party = addLookup(headbox::Party, S("C_CLIFOR"), 15, [this] { pickPartyOfType(); });
     partyLabel_ = put(S("Cliente"), party, addDisplay(headbox::PartyName));
     partyLabel_->setObjectName(S("partyLabel"));
     date_ = new QDateEdit(headPanel_);
@@ -286,23 +286,13 @@ void InvoiceEditor::LockDocumentKey(bool lock) {
 }
 
 void InvoiceEditor::keyPressEvent(QKeyEvent* event) {
-    if (IsPlainKey(event, Qt::Key_F6)) {
-        TogglePage();
-        event->accept();
-        return;
-    }
     if (IsPlainKey(event, Qt::Key_F8)) {
         AddArticles();
         event->accept();
         return;
     }
-    // The keys of the bottom buttons press them while they can be used; a disabled one eats its key.
-    if (QPushButton* button =
-            KeyButton(event, {saveButton_, printButton_, notesButton_, modifyButton_, deleteButton_})) {
-        PressEnabled(button);
-        event->accept();
+    if (handleEditorKey(event, {saveButton_, printButton_, notesButton_, modifyButton_, deleteButton_}))
         return;
-    }
     QDialog::keyPressEvent(event);
 }
 
@@ -489,22 +479,6 @@ void InvoiceEditor::ShowFailedCheck(const QString& box) {
 }
 
 // ---- picks ----
-
-void InvoiceEditor::pickParty() {
-    const QString cf = session_.type().CF.trimmed();
-    std::optional<PartnerChoice> c;
-    if (cf == QLatin1String("C")) {
-        c = SelectCliente(this);
-    } else if (cf == QLatin1String("F")) {
-        c = SelectFornitore(this);
-    } else {
-        Messages::error(S("Errore interno chiamata Cli o For:") + cf);
-        return;
-    }
-    if (!c) return;
-    session_.setField(S("C_CLIFOR"), c->code.trimmed());
-    runCheck(S("C_CLIFOR"));
-}
 
 void InvoiceEditor::pickPayment() {
     const auto c = SelectPagamento(this);

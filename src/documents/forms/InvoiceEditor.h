@@ -104,7 +104,6 @@ private:
     void dateLeft();
     void updateButtons();
 
-    void pickParty();
     void pickPayment() override;
 
     DataModule& dm_;

@@ -54,19 +54,6 @@ OrderEditor::~OrderEditor() {
 
 // ---- layout ----
 
-QDateEdit* OrderEditor::addDate(QWidget* parent, const QString& name, const QString& column) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat(S("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(EmptyDate);
-    connect(d, &QDateEdit::dateChanged, this, [this, column](const QDate& date) {
-        if (!switching_) session_.setField(column, date);
-    });
-    dates_.insert(column, d);
-    return d;
-}
-
 void OrderEditor::buildHeadPage(QWidget* page) {
     auto* grid = new QGridLayout(page);
     int row = 0;
@@ -78,7 +65,7 @@ void OrderEditor::buildHeadPage(QWidget* page) {
         ++row;
         return l;
     };
-    auto* party = addLookup(ordfield::Party, S("C_CLIFOR"), 15, [this] { pickParty(); });
+    auto* party = addLookup(ordfield::Party, S("C_CLIFOR"), 15, [this] { pickPartyOfType(); });
     partyLabel_ = put(S("Cliente"), party, addDisplay(ordfield::PartyName));
     partyLabel_->setObjectName(S("partyLabel"));
     auto* number = addEdit(S("EditN_Documento"), S("N_DOCUMENTO"));
@@ -268,10 +255,7 @@ void OrderEditor::LockDocumentKey(bool lock) {
 }
 
 void OrderEditor::refresh() {
-    refreshHead([this] {
-        for (auto it = dates_.begin(); it != dates_.end(); ++it)
-            it.value()->setDate(session_.head().date(it.key()));
-    });
+    refreshHead();
     setWindowTitle(session_.caption());
     updateButtons();
 }
@@ -340,17 +324,8 @@ void OrderEditor::runCheck(const QString& column) {
 // ---- keys ----
 
 void OrderEditor::keyPressEvent(QKeyEvent* event) {
-    if (IsPlainKey(event, Qt::Key_F6)) {
-        TogglePage();
-        event->accept();
+    if (handleEditorKey(event, {saveButton_, printButton_, articlesButton_, modifyButton_, deleteButton_}))
         return;
-    }
-    if (QPushButton* button =
-            KeyButton(event, {saveButton_, printButton_, articlesButton_, modifyButton_, deleteButton_})) {
-        PressEnabled(button);
-        event->accept();
-        return;
-    }
     QDialog::keyPressEvent(event);
 }
 
@@ -484,21 +459,5 @@ void OrderEditor::closeCancelled() {
 }
 
 // ---- picks ----
-
-void OrderEditor::pickParty() {
-    const QString cf = session_.type().CF.trimmed();
-    std::optional<PartnerChoice> c;
-    if (cf == QLatin1String("C")) {
-        c = SelectCliente(this);
-    } else if (cf == QLatin1String("F")) {
-        c = SelectFornitore(this);
-    } else {
-        Messages::error(S("Errore interno chiamata Cli o For:") + cf);
-        return;
-    }
-    if (!c) return;
-    session_.setField(S("C_CLIFOR"), c->code.trimmed());
-    runCheck(S("C_CLIFOR"));
-}
 
 } // namespace quarvo

@@ -56,7 +56,6 @@ private:
     void buildHeadPage(QWidget* page);
     void buildBodyPage(QWidget* page);
     void buildBottom(QBoxLayout* layout);
-    QDateEdit* addDate(QWidget* parent, const QString& name, const QString& column);
     void afterEntry();
     void LockDocumentKey(bool lock);
     void updateButtons();
@@ -66,11 +65,8 @@ private:
     // Closes the editor with Cancel, without the closing question.
     void closeCancelled();
 
-    void pickParty();
-
     DataModule& dm_;
     OrderSession session_;
-    QHash<QString, QDateEdit*> dates_;
     QGroupBox* transportPanel_ = nullptr;
     QLabel* wait_ = nullptr;
     QPushButton* articlesButton_ = nullptr;
