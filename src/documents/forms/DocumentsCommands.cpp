@@ -2,9 +2,10 @@
 
 #include "app/shell/CommandTable.h"
 #include "app/util/Messages.h"
-#include "documents/forms/DeliveryNotePick.h"
 #include "documents/forms/DocumentTypeList.h"
 #include "documents/forms/NumberingSeriesList.h"
+#include "documents/forms/SoldQuantitiesForm.h"
+#include "documents/forms/UninvoicedDeliveryNoteList.h"
 
 namespace quarvo {
 
@@ -19,8 +20,10 @@ void RegisterDocumentsCommands(CommandTable& commands, QWidget* parent) {
     });
     // The main window asks the supervisor password before it runs.
     commands.add(QStringLiteral("documentTypes"), [parent] { BrowseTipiDocumento(parent); });
-    // A delivery note found by its number, opened in its editor.
-    commands.add(QStringLiteral("deliveryNotesToInvoice"), [parent] { PickDeliveryNoteToEdit(parent); });
+    // The delivery-note lines waiting for their invoice, by billing group.
+    commands.add(QStringLiteral("deliveryNotesToInvoice"), [parent] { ShowUninvoicedDeliveryNotes(parent); });
+    // What was invoiced, by words of the article description or code.
+    commands.add(QStringLiteral("salesByArticleDescription"), [parent] { ShowVenduto(parent); });
 }
 
 } // namespace quarvo

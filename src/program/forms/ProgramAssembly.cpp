@@ -41,6 +41,7 @@
 #include "documents/forms/LoadingDocumentEditor.h"
 #include "documents/forms/PurchasedArticlesList.h"
 #include "documents/forms/ReceiptLineDialog.h"
+#include "documents/forms/StoredDocumentEditors.h"
 #include "einvoice/forms/RefDocumentList.h"
 #include "orders/forms/OrderEditor.h"
 #include "output/DocumentPrint.h"
@@ -358,6 +359,16 @@ void AssembleCommands(MainWindow& w) {
     // Received documents from the warehouse menu (types whose form is "COE").
     MainWindow::setDocumentEditor(QStringLiteral("COE"), [parent = &w](const QString& code) {
         return NewLoadingDocument(code, parent);
+    });
+    // Stored documents opened from the lists, by their type's form.
+    SetStoredDocumentEditor(QStringLiteral("BOL"), [](const DocumentEditKey& key, QWidget* parent) {
+        return DeliveryNoteEditor::EditDocument(key, parent);
+    });
+    SetStoredDocumentEditor(QStringLiteral("FAT"), [](const DocumentEditKey& key, QWidget* parent) {
+        return InvoiceEditor::EditDocument(key, parent);
+    });
+    SetStoredDocumentEditor(QStringLiteral("ORD"), [](const DocumentEditKey& key, QWidget* parent) {
+        return OrderEditor::EditDocument(key, parent);
     });
     LoadingDocumentEditor::Hooks loading;
     loading.pickParty = [](bool supplier, QWidget* parent) -> std::optional<std::pair<QString, QString>> {

@@ -202,6 +202,14 @@ void drawBand(QPainter& p, const DeviceScale& s, const ReportDocument& doc, cons
 
 } // namespace
 
+namespace {
+
+const ReportBand& FooterOf(const ReportDocument& doc, int page, int count) {
+    return page == count && !doc.lastPageFooter.isEmpty() ? doc.lastPageFooter : doc.pageFooter;
+}
+
+} // namespace
+
 void RenderReport(const ReportDocument& doc, QPainter& painter, QPagedPaintDevice& device) {
     const std::vector<PageLayout> pages = Paginate(doc);
     DeviceScale s;
@@ -212,9 +220,10 @@ void RenderReport(const ReportDocument& doc, QPainter& painter, QPagedPaintDevic
         if (i > 0) device.newPage();
         for (const PlacedBand& pb : pages[size_t(i)].bands)
             drawBand(painter, s, doc, *pb.band, pb.topMm, i + 1, count);
-        if (!doc.pageFooter.isEmpty())
-            drawBand(painter, s, doc, doc.pageFooter,
-                     doc.pageHeightMm - doc.marginBottomMm - doc.pageFooter.height, i + 1, count);
+        const ReportBand& footer = FooterOf(doc, i + 1, count);
+        if (!footer.isEmpty())
+            drawBand(painter, s, doc, footer, doc.pageHeightMm - doc.marginBottomMm - doc.pageFooter.height,
+                     i + 1, count);
     }
 }
 
@@ -276,8 +285,9 @@ RecordedReport RecordReport(const ReportDocument& doc) {
     for (int i = 0; i < rec.pageCount; ++i) {
         for (const PlacedBand& pb : pages[size_t(i)].bands)
             record(*pb.band, pb.topMm, i + 1);
-        if (!doc.pageFooter.isEmpty())
-            record(doc.pageFooter, doc.pageHeightMm - doc.marginBottomMm - doc.pageFooter.height, i + 1);
+        const ReportBand& footer = FooterOf(doc, i + 1, rec.pageCount);
+        if (!footer.isEmpty())
+            record(footer, doc.pageHeightMm - doc.marginBottomMm - doc.pageFooter.height, i + 1);
     }
     return rec;
 }

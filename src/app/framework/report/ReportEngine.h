@@ -124,6 +124,9 @@ struct ReportDocument {
     std::vector<ReportBand> detail;
     ReportBand summary;
     ReportBand pageFooter;
+    // The last page's footer in place of pageFooter when not empty ("< FINE >" against
+    // "< Segue..>"); no taller than pageFooter.
+    ReportBand lastPageFooter;
 
     // Texts holding these tokens get the page number / page count when drawn.
     static QString pageNumberToken() { return QStringLiteral("{#page}"); }

@@ -69,8 +69,11 @@ TEST(ReportEngine, PaginatesWithHeaderFooterAndSummaryAfterTheLastLine) {
         const int page = pageOf(rec, name);
         const double top = topOf(rec, name);
         EXPECT_TRUE(page > lastPage || (page == lastPage && top > lastTop)) << i;
-        for (const RecordedText& t : rec.texts)
-            if (t.text == name) EXPECT_LE(t.rectMm.top() + 6, 297 - 10 - 6 + 1e-6) << i;
+        for (const RecordedText& t : rec.texts) {
+            if (t.text == name) {
+                EXPECT_LE(t.rectMm.top() + 6, 297 - 10 - 6 + 1e-6) << i;
+            }
+        }
         lastPage = page;
         lastTop = top;
     }
