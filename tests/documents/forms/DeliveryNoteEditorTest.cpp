@@ -1,5 +1,5 @@
 #include "documents/forms/DeliveryNoteEditor.h"
-#include "documents/forms/DeliveryNotePick.h"
+#include "documents/forms/StoredDocumentEditors.h"
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
@@ -189,20 +189,19 @@ TEST_F(DeliveryNoteEditorTest, AnExistingDocumentKeepsItsKeyLocked) {
     EXPECT_FALSE(dm->InTransaction());
 }
 
-TEST_F(DeliveryNoteEditorTest, AStoredDocumentIsReachedByItsNumber) {
+TEST_F(DeliveryNoteEditorTest, AStoredDocumentOpensInTheEditorOfItsTypesForm) {
     const DeliveryNoteKey key = storedDocument(*dm);
-    Messages::setNextInput(L("NONE"));
-    EXPECT_FALSE(PickDeliveryNoteToEdit());
-    EXPECT_EQ(Messages::lastText(), L("Documento non trovato:NONE"));
-
-    Messages::setNextInput(key.number);
+    SetStoredDocumentEditor(L("BOL"), [](const DocumentEditKey& k, QWidget* parent) {
+        return DeliveryNoteEditor::EditDocument(k, parent);
+    });
     whenModal<DeliveryNoteEditor>([&key](DeliveryNoteEditor* f) {
         EXPECT_EQ(f->windowTitle(), L("Modifica DDT - DDT A CLIENTE"));
         EXPECT_EQ(part<QLineEdit>(f, "EditN_Documento")->text(), key.number);
         Messages::setNextAnswer(Messages::Answer::Yes);
         f->reject();
     });
-    EXPECT_FALSE(PickDeliveryNoteToEdit());
+    EXPECT_FALSE(EditStoredDocument(key, L("BOL"), nullptr));
+    SetStoredDocumentEditor(L("BOL"), {});
     EXPECT_FALSE(dm->InTransaction());
 }
 
