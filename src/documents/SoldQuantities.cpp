@@ -57,7 +57,8 @@ std::optional<QString> SoldSearchRefusal(const SoldSearch& search) {
 
 QStringList InvoiceTypeCodes(DataModule& dm) {
     QStringList codes;
-    for (const db::Row& r : dm.ReadRows(S("select CODICE from FTIPDOC where TIPOEFF in ('FV', 'FC') order by CODICE")))
+    for (const db::Row& r :
+         dm.ReadRows(S("select CODICE from FTIPDOC where TIPOEFF in ('FV', 'FC') order by CODICE")))
         codes << r.text(S("CODICE")).trimmed();
     return codes;
 }
@@ -66,8 +67,8 @@ SoldLines SearchSoldLines(DataModule& dm, const SoldSearch& search, const QStrin
     db::Params params;
     const QString where = conditions(search, types, params);
     SoldLines out;
-    out.rows = dm.ReadRows(S("select d.CODART, d.C_CLIFOR, d.TIPO, d.QTA, d.DESCART, d.IMPORTO from FDETS d") + where,
-                           params);
+    out.rows = dm.ReadRows(
+        S("select d.CODART, d.C_CLIFOR, d.TIPO, d.QTA, d.DESCART, d.IMPORTO from FDETS d") + where, params);
     for (const db::Row& r : out.rows) {
         out.totalQty = out.totalQty + r.decimal(S("QTA"));
         out.totalAmount = out.totalAmount + r.decimal(S("IMPORTO"));

@@ -71,7 +71,8 @@ ReportDocument SoldQuantitiesReport::build() const {
                          ReportFont::normal(8)));
     y += 5;
     if (!heading_.secondWords.isEmpty()) {
-        h.add(ReportText::at({0, y, 190, 5}, S("Oppure contiene: ") + heading_.secondWords, ReportFont::normal(8)));
+        h.add(ReportText::at({0, y, 190, 5}, S("Oppure contiene: ") + heading_.secondWords,
+                             ReportFont::normal(8)));
         y += 5;
     }
     h.add(ReportText::at({0, y, 190, 5},
@@ -110,15 +111,18 @@ ReportDocument SoldQuantitiesReport::build() const {
         type.add(r);
         customer.add(r);
         grand.add(r);
-        const bool lastOfCustomer = i + 1 == rows_.size() || rows_[i + 1].text(S("C_CLIFOR")).trimmed() != code;
+        const bool lastOfCustomer =
+            i + 1 == rows_.size() || rows_[i + 1].text(S("C_CLIFOR")).trimmed() != code;
         const bool lastOfType = lastOfCustomer || rows_[i + 1].text(S("TIPO")).trimmed() != tipo;
         if (lastOfType) {
-            doc.detail.push_back(totalsBand(S("Totali doc. :"), r.text(S("DESCRIZIONE")).trimmed(), type, false));
+            doc.detail.push_back(
+                totalsBand(S("Totali doc. :"), r.text(S("DESCRIZIONE")).trimmed(), type, false));
             type = Totals();
         }
         if (lastOfCustomer) {
             doc.detail.push_back(totalsBand(S("Totali  cliente:    "),
-                                            code + S("  ") + r.text(S("RAGIONESOCIALE")).trimmed(), customer, true));
+                                            code + S("  ") + r.text(S("RAGIONESOCIALE")).trimmed(), customer,
+                                            true));
             customer = Totals();
         }
     }

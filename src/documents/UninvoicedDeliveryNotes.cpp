@@ -17,7 +17,8 @@ const char* const OpenLinesFrom =
     " join FTESS h on h.TIPO = d.TIPO and h.C_CLIFOR = d.C_CLIFOR and h.N_DOCUMENTO = d.N_DOCUMENTO"
     "   and h.D_DOCUMENTO = d.D_DOCUMENTO"
     " join FTIPDOC t on t.TIPOSHORT = 'FAT' and coalesce(t.MENU, '') <> 'XX'"
-    "   and ((t.DOCUMENTA > ' ' and d.TIPO like t.DOCUMENTA) or (t.COLLEGATO > ' ' and d.TIPO like t.COLLEGATO)"
+    "   and ((t.DOCUMENTA > ' ' and d.TIPO like t.DOCUMENTA) or (t.COLLEGATO > ' ' and d.TIPO like "
+    "t.COLLEGATO)"
     "     or (t.COLLEGATO1 > ' ' and d.TIPO like t.COLLEGATO1)"
     "     or (t.COLLEGATO2 > ' ' and d.TIPO like t.COLLEGATO2))"
     " join FANAC c on c.C_CLIFOR = h.C_CLIFOR ";
@@ -70,8 +71,8 @@ std::vector<db::Row> UninvoicedGroupLines(DataModule& dm, const UninvoicedGroup&
           " and coalesce(h.CO_PAGAMENTO, '') = ? and coalesce(h.BANCA_APPOGGIO, '') = ?"
           " and coalesce(h.BANCA_ABI_CAB, '') = ?"
           " order by d.TIPO, d.N_DOCUMENTO, d.D_DOCUMENTO, d.PROGRESSIVO");
-    return dm.ReadRows(sql, {from, to, group.invoiceType, group.customer, group.payment, group.bank,
-                             group.abiCab});
+    return dm.ReadRows(
+        sql, {from, to, group.invoiceType, group.customer, group.payment, group.bank, group.abiCab});
 }
 
 } // namespace quarvo

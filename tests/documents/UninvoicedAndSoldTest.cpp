@@ -46,12 +46,24 @@ protected:
                     "('C1', 'ROSSI SRL', 'RD', 'N')"));
         tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA) values "
                     "('C2', 'BIANCHI SPA', 'RB', 'N')"));
-        docType({{"CODICE", "DDT"}, {"DESCRIZIONE", "DOCUMENTO DI TRASPORTO"}, {"TIPOFORM", "BOL"},
-                 {"TIPOSHORT", "BOL"}, {"MENU", "BU"}});
-        docType({{"CODICE", "FTI"}, {"DESCRIZIONE", "FATTURA IMMEDIATA"}, {"TIPOFORM", "FAT"}, {"TIPOSHORT", "FAT"},
-                 {"TIPOEFF", "FV"}, {"MENU", "FU"}});
-        docType({{"CODICE", "FTD"}, {"DESCRIZIONE", "FATTURA DIFFERITA"}, {"TIPOFORM", "FAT"}, {"TIPOSHORT", "FAT"},
-                 {"TIPOEFF", "FV"}, {"MENU", "FU"}, {"DOCUMENTA", "DDT"}});
+        docType({{"CODICE", "DDT"},
+                 {"DESCRIZIONE", "DOCUMENTO DI TRASPORTO"},
+                 {"TIPOFORM", "BOL"},
+                 {"TIPOSHORT", "BOL"},
+                 {"MENU", "BU"}});
+        docType({{"CODICE", "FTI"},
+                 {"DESCRIZIONE", "FATTURA IMMEDIATA"},
+                 {"TIPOFORM", "FAT"},
+                 {"TIPOSHORT", "FAT"},
+                 {"TIPOEFF", "FV"},
+                 {"MENU", "FU"}});
+        docType({{"CODICE", "FTD"},
+                 {"DESCRIZIONE", "FATTURA DIFFERITA"},
+                 {"TIPOFORM", "FAT"},
+                 {"TIPOSHORT", "FAT"},
+                 {"TIPOEFF", "FV"},
+                 {"MENU", "FU"},
+                 {"DOCUMENTA", "DDT"}});
     }
     void docType(std::vector<std::pair<const char*, const char*>> values) {
         db::Row row = NewTipoDocRow();
@@ -138,9 +150,9 @@ TEST_F(UninvoicedList, GroupsFollowTheBillingKeysAndTheLinesTheirGroup) {
     store("FTI", "C1", "8", March, {priced});
 
     const auto groups = UninvoicedGroups(*dm, QString(), March, March.addDays(10));
-    EXPECT_EQ(groupTexts(groups), (QStringList{L("C2|FTD ->FATTURA DIFFERITA|RB|"),
-                                               L("C1|FTD ->FATTURA DIFFERITA|RD|"),
-                                               L("C1|FTD ->FATTURA DIFFERITA|RD|01005")}));
+    EXPECT_EQ(groupTexts(groups),
+              (QStringList{L("C2|FTD ->FATTURA DIFFERITA|RB|"), L("C1|FTD ->FATTURA DIFFERITA|RD|"),
+                           L("C1|FTD ->FATTURA DIFFERITA|RD|01005")}));
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(lineTexts(UninvoicedGroupLines(*dm, UninvoicedGroupOf(groups[1]), March, March.addDays(10))),
               (QStringList{L("1/1"), L("1/3"), L("2/1")}));
@@ -150,9 +162,8 @@ TEST_F(UninvoicedList, GroupsFollowTheBillingKeysAndTheLinesTheirGroup) {
 }
 
 TEST_F(UninvoicedList, AHeadWithoutPaymentOrBankStillShowsItsLines) {
-    store("DDT", "C1", "1", March, {{"ART1", "ARTICOLO 1", "1", "5", "5"}}, [](records::TFTESSRecord& h) {
-        h.CO_PAGAMENTO = QString();
-    });
+    store("DDT", "C1", "1", March, {{"ART1", "ARTICOLO 1", "1", "5", "5"}},
+          [](records::TFTESSRecord& h) { h.CO_PAGAMENTO = QString(); });
     tdb->exec(L("update FTESS set CO_PAGAMENTO = null, BANCA_APPOGGIO = null, BANCA_ABI_CAB = null"));
     const auto groups = UninvoicedGroups(*dm, QString(), March, March);
     ASSERT_EQ(groups.size(), 1u);
@@ -161,8 +172,13 @@ TEST_F(UninvoicedList, AHeadWithoutPaymentOrBankStillShowsItsLines) {
 }
 
 TEST_F(UninvoicedList, ANoteBilledByTwoInvoiceTypesIsUnderEach) {
-    docType({{"CODICE", "FDA"}, {"DESCRIZIONE", "FATTURA ACCOMPAGNATORIA"}, {"TIPOFORM", "FAT"},
-             {"TIPOSHORT", "FAT"}, {"TIPOEFF", "FV"}, {"MENU", "FU"}, {"COLLEGATO", "DD%"}});
+    docType({{"CODICE", "FDA"},
+             {"DESCRIZIONE", "FATTURA ACCOMPAGNATORIA"},
+             {"TIPOFORM", "FAT"},
+             {"TIPOSHORT", "FAT"},
+             {"TIPOEFF", "FV"},
+             {"MENU", "FU"},
+             {"COLLEGATO", "DD%"}});
     store("DDT", "C1", "1", March, {{"ART1", "ARTICOLO 1", "1", "5", "5"}});
     EXPECT_EQ(groupTexts(UninvoicedGroups(*dm, QString(), March, March)),
               (QStringList{L("C1|FDA ->FATTURA ACCOMPAGNATORIA|RD|"), L("C1|FTD ->FATTURA DIFFERITA|RD|")}));
@@ -225,7 +241,8 @@ TEST_F(SoldQuantities, NothingIsSearchedWithoutAWordInTheFirstGroup) {
 }
 
 TEST_F(SoldQuantities, ThePrintSubtotalsTypeWithinCustomerThenCustomerThenAll) {
-    store("FTI", "C1", "1", March, {{"V6", "VITE INOX", "10", "0.5", "5"}, {"V8", "VITE INOX 8", "2", "1", "2"}});
+    store("FTI", "C1", "1", March,
+          {{"V6", "VITE INOX", "10", "0.5", "5"}, {"V8", "VITE INOX 8", "2", "1", "2"}});
     store("FTD", "C1", "2", March, {{"V6", "VITE INOX", "4", "0.5", "2"}});
     store("FTI", "C2", "3", March, {{"V6", "VITE INOX", "1000", "1.5", "1500"}});
     SoldSearch s;
@@ -243,9 +260,9 @@ TEST_F(SoldQuantities, ThePrintSubtotalsTypeWithinCustomerThenCustomerThenAll) {
     const report::RecordedReport rec = report::RecordReport(doc);
     const QStringList texts = rec.allTexts();
     // C1: FTD 4 / 2,00 then FTI 12 / 7,00; C1 16 / 9,00; C2 1000 / 1.500,00; all 1016 / 1.509,00.
-    for (const char* t : {"CLIENTE: C1  ROSSI SRL", "Totali doc. :", "Totali  cliente:    ", "Tot.Gen.",
-                          "1.509,00", "1.500,00", "9,00", "7,00", "2,00", "1016", "16", "12",
-                          "Oppure contiene: BULLONE ", "< FINE >"})
+    for (const char* t :
+         {"CLIENTE: C1  ROSSI SRL", "Totali doc. :", "Totali  cliente:    ", "Tot.Gen.", "1.509,00",
+          "1.500,00", "9,00", "7,00", "2,00", "1016", "16", "12", "Oppure contiene: BULLONE ", "< FINE >"})
         EXPECT_TRUE(texts.contains(L(t))) << t;
     const int fdt = int(texts.indexOf(L("FATTURA DIFFERITA")));
     const int fti = int(texts.indexOf(L("FATTURA IMMEDIATA")));

@@ -210,7 +210,8 @@ void SoldQuantitiesForm::Print() {
 
 void ShowVenduto(QWidget* parent) {
     std::unique_ptr<SoldQuantitiesForm> form;
-    if (!MakeGuarded(S("FVENDUTO"), [&] { form = std::make_unique<SoldQuantitiesForm>(DM1(), parent); })) return;
+    if (!MakeGuarded(S("FVENDUTO"), [&] { form = std::make_unique<SoldQuantitiesForm>(DM1(), parent); }))
+        return;
     form->exec();
 }
 

@@ -29,8 +29,8 @@ bool HasStoredDocumentEditor(const QString& tipoForm) {
 bool EditStoredDocument(const DocumentEditKey& key, const QString& tipoForm, QWidget* parent) {
     const StoredDocumentEditor editor = editors().value(tipoForm.trimmed());
     if (!editor) {
-        Messages::error(QStringLiteral("Documento:") + key.tipo + QStringLiteral(" non gestito in aggiornamento per form:") +
-                        tipoForm);
+        Messages::error(QStringLiteral("Documento:") + key.tipo +
+                        QStringLiteral(" non gestito in aggiornamento per form:") + tipoForm);
         return false;
     }
     return editor(key, parent);

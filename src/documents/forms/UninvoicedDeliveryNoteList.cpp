@@ -128,12 +128,14 @@ UninvoicedDeliveryNoteList::UninvoicedDeliveryNoteList(DataModule& dm, QWidget* 
     connect(customer_, &QLineEdit::editingFinished, this, [this] { customerLeft(); });
     connect(from_, &QDateEdit::dateChanged, this, [this] { closeGroups(); });
     connect(to_, &QDateEdit::dateChanged, this, [this] { closeGroups(); });
-    connect(groups_, &DataGrid::activated, this, [this](int row) { RunGuarded([this, row] { ToggleGroup(row); }); });
+    connect(groups_, &DataGrid::activated, this,
+            [this](int row) { RunGuarded([this, row] { ToggleGroup(row); }); });
     // Another group made current closes the lines shown.
     connect(groups_, &DataGrid::currentRowChanged, this, [this](int row) {
         if (expanded_ && *expanded_ != row) collapse();
     });
-    connect(lines_, &DataGrid::activated, this, [this](int) { RunGuarded([this] { EditCurrentDocument(); }); });
+    connect(lines_, &DataGrid::activated, this,
+            [this](int) { RunGuarded([this] { EditCurrentDocument(); }); });
 }
 
 void UninvoicedDeliveryNoteList::prepare(const QString& customer, const QDate& from, const QDate& to) {
@@ -147,7 +149,8 @@ void UninvoicedDeliveryNoteList::prepare(const QString& customer, const QDate& f
     closeGroups();
 }
 
-void UninvoicedDeliveryNoteList::BrowseDdtDaFatturare(const QString& customer, const QDate& from, const QDate& to) {
+void UninvoicedDeliveryNoteList::BrowseDdtDaFatturare(const QString& customer, const QDate& from,
+                                                      const QDate& to) {
     prepare(customer, from, to);
     exec();
     closeGroups();
@@ -215,7 +218,8 @@ void UninvoicedDeliveryNoteList::StartSelection() {
 }
 
 bool UninvoicedDeliveryNoteList::openLines(int row) {
-    const db::Row* group = row >= 0 && row < groups_->model()->rowCount() ? &groups_->model()->row(row) : nullptr;
+    const db::Row* group =
+        row >= 0 && row < groups_->model()->rowCount() ? &groups_->model()->row(row) : nullptr;
     if (!group) return false;
     lines_->setRows(UninvoicedGroupLines(dm_, UninvoicedGroupOf(*group), from_->date(), to_->date()));
     lines_->first();
@@ -268,7 +272,8 @@ void UninvoicedDeliveryNoteList::EditCurrentDocument() {
 
 void ShowUninvoicedDeliveryNotes(QWidget* parent) {
     std::unique_ptr<UninvoicedDeliveryNoteList> form;
-    if (!MakeGuarded(S("FFDDTNOFATT"), [&] { form = std::make_unique<UninvoicedDeliveryNoteList>(DM1(), parent); }))
+    if (!MakeGuarded(S("FFDDTNOFATT"),
+                     [&] { form = std::make_unique<UninvoicedDeliveryNoteList>(DM1(), parent); }))
         return;
     form->BrowseDdtDaFatturare(QString(), Clock::today(), Clock::today());
 }

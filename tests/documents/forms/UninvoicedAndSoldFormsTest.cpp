@@ -42,9 +42,16 @@ protected:
         for (const auto& [code, form, eff, documenta] :
              {std::tuple{"DDT", "BOL", "", ""}, {"FTI", "FAT", "FV", ""}, {"FTD", "FAT", "FV", "DDT"}}) {
             db::Row row = NewTipoDocRow();
-            for (const auto& [column, value] : {std::pair{"CODICE", code}, {"DESCRIZIONE", code}, {"TIPOFORM", form},
-                                                {"TIPOSHORT", form}, {"TIPOEFF", eff}, {"DOCUMENTA", documenta},
-                                                {"CF", "C"}, {"MENU", "FU"}, {"NUME", "FATTURE"}, {"REPORT", form}})
+            for (const auto& [column, value] : {std::pair{"CODICE", code},
+                                                {"DESCRIZIONE", code},
+                                                {"TIPOFORM", form},
+                                                {"TIPOSHORT", form},
+                                                {"TIPOEFF", eff},
+                                                {"DOCUMENTA", documenta},
+                                                {"CF", "C"},
+                                                {"MENU", "FU"},
+                                                {"NUME", "FATTURE"},
+                                                {"REPORT", form}})
                 row.set(L(column), L(value));
             ASSERT_EQ(SaveTipoDoc(*dm, row, true), QString());
         }

@@ -19,6 +19,7 @@
 #include "documents/forms/EInvoiceDataDialog.h"
 #include "documents/forms/InvoiceEditor.h"
 #include "documents/forms/OpenDeliveryNotePick.h"
+#include "documents/forms/UninvoicedDeliveryNoteList.h"
 #include "output/forms/PrintConfirmDialog.h"
 #include "partners/forms/PartnerList.h"
 #include "partners/forms/PaymentTermCard.h"
@@ -350,6 +351,28 @@ TEST_F(FirstDayRoad, AFirmsFirstDeliveryNoteAndItsInvoiceThroughTheWindows) {
         // A delivery note carries no prices.
         EXPECT_FALSE(text.contains(QStringLiteral("12,50"))) << text.toStdString();
     }
+
+    // 5b. The note waits for its invoice: "DDT da fatturare" lists it under the customer's
+    //     billing group, and "&Modifica" opens it in its editor, left unchanged.
+    whenModal<UninvoicedDeliveryNoteList>([&noteNumber](UninvoicedDeliveryNoteList* list) {
+        EXPECT_FALSE(list->groupsGrid()->isOpen());
+        QTest::mouseClick(part<QPushButton>(list, "BBAvviaSelezione"), Qt::LeftButton);
+        ASSERT_EQ(list->groupsGrid()->visibleRowCount(), 1);
+        EXPECT_EQ(list->groupsGrid()->currentRecord()->text(L("CLIENTE")).trimmed(),
+                  L("FERRAMENTA ROSSI SNC"));
+        QTest::keyClick(list->groupsGrid()->view(), Qt::Key_Return);
+        EXPECT_EQ(list->linesGrid()->visibleRowCount(), 2);
+        whenModal<DeliveryNoteEditor>([&noteNumber](DeliveryNoteEditor* f) {
+            EXPECT_EQ(part<QLineEdit>(f, "EditN_Documento")->text().trimmed(), noteNumber);
+            Messages::setNextAnswer(Messages::Answer::Yes);
+            f->reject();
+        });
+        QTest::mouseClick(part<QPushButton>(list, "BBModificaDDT"), Qt::LeftButton);
+        EXPECT_EQ(list->linesGrid()->visibleRowCount(), 2);
+        QTest::mouseClick(part<QPushButton>(list, "BBEsci"), Qt::LeftButton);
+    });
+    item(L("DDTdafatturare1"))->trigger();
+    EXPECT_EQ(w->findChild<UninvoicedDeliveryNoteList*>(), nullptr);
 
     // 6. The deferred invoice: the customer, the e-invoice data as offered (TD24), the note
     //    picked with "Selezione e saldo", F7 and the print confirmed.
