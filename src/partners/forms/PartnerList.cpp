@@ -83,7 +83,16 @@ PartnerList::CustomerView& invoiceReferencesBrowser() {
     return browse;
 }
 
+PartnerList::PartyDocumentsView& issuedDocumentsBrowser() {
+    static PartnerList::PartyDocumentsView browse;
+    return browse;
+}
+
 } // namespace
+
+void PartnerList::setIssuedDocumentsBrowser(PartyDocumentsView browse) {
+    issuedDocumentsBrowser() = std::move(browse);
+}
 
 void PartnerList::setInvoiceReferencesBrowser(CustomerView browse) {
     invoiceReferencesBrowser() = std::move(browse);
@@ -206,7 +215,12 @@ void PartnerList::buildPopup() {
         onCurrent(references, [this](const QString& code, const QString& name) {
             if (invoiceReferencesBrowser()) invoiceReferencesBrowser()(code, name, this);
         });
-        absentEntry(m, QStringLiteral("issuedDocumentsAction"), QStringLiteral("Documenti eme&Ssi"));
+        QAction* issued = m->addAction(QStringLiteral("Documenti eme&Ssi"));
+        issued->setObjectName(QStringLiteral("issuedDocumentsAction"));
+        issued->setEnabled(static_cast<bool>(issuedDocumentsBrowser()));
+        onCurrent(issued, [this](const QString& code, const QString&) {
+            if (issuedDocumentsBrowser()) issuedDocumentsBrowser()(true, code, this);
+        });
         absentSubmenu(m, QStringLiteral("quotesMenu"), QStringLiteral("Pre&ventivi"),
                       {QStringLiteral("Confer&mati"), QStringLiteral("&Non Confermati")})
             ->menuAction()
@@ -238,8 +252,13 @@ void PartnerList::buildPopup() {
         // The destinations of the current code, an empty one on an empty list.
         connect(destinations, &QAction::triggered, this,
                 [this] { RunGuarded([this] { BrowseDestinazioniFornitore(currentCode(), this); }); });
-        absentEntry(m, QStringLiteral("issuedDocumentsAction"), QStringLiteral("Documeni eme&Ssi"))
-            ->setVisible(suppliers);
+        QAction* issued = m->addAction(QStringLiteral("Documeni eme&Ssi"));
+        issued->setObjectName(QStringLiteral("issuedDocumentsAction"));
+        issued->setVisible(suppliers);
+        issued->setEnabled(suppliers && static_cast<bool>(issuedDocumentsBrowser()));
+        onCurrent(issued, [this](const QString& code, const QString&) {
+            if (issuedDocumentsBrowser()) issuedDocumentsBrowser()(false, code, this);
+        });
         absentSubmenu(m, QStringLiteral("purchaseProposalsMenu"), QStringLiteral("Proposte d' Acquisto"),
                       {QStringLiteral("Confermate"), QStringLiteral("Non Confermate")})
             ->menuAction()

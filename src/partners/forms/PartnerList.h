@@ -48,6 +48,9 @@ public:
     // "D&Ocumenti di riferimento per fatture" (with SwDocRifFatture): the customer's reference
     // documents, kept by the e-invoice forms.
     static void setInvoiceReferencesBrowser(CustomerView browse);
+    // "Documenti eme&Ssi": the issued documents of the current customer (or supplier).
+    using PartyDocumentsView = std::function<void(bool customer, const QString& code, QWidget* parent)>;
+    static void setIssuedDocumentsBrowser(PartyDocumentsView browse);
 
     PartnerListKind kind() const { return kind_; }
     PartnerListMode mode() const { return mode_; }

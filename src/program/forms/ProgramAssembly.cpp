@@ -43,6 +43,7 @@
 #include "documents/forms/ReceiptLineDialog.h"
 #include "documents/forms/StoredDocumentEditors.h"
 #include "einvoice/forms/RefDocumentList.h"
+#include "orders/forms/IssuedDocumentList.h"
 #include "orders/forms/OrderEditor.h"
 #include "output/DocumentPrint.h"
 #include "output/MailDispatch.h"
@@ -360,6 +361,8 @@ void AssembleCommands(MainWindow& w) {
     MainWindow::setDocumentEditor(QStringLiteral("COE"), [parent = &w](const QString& code) {
         return NewLoadingDocument(code, parent);
     });
+    // The issued documents of every party.
+    w.commands().add(QStringLiteral("issuedDocuments"), [parent = &w] { BrowseDocumenti(parent); });
     // Stored documents opened from the lists, by their type's form.
     SetStoredDocumentEditor(QStringLiteral("BOL"), [](const DocumentEditKey& key, QWidget* parent) {
         return DeliveryNoteEditor::EditDocument(key, parent);
@@ -407,6 +410,12 @@ void AssembleCommands(MainWindow& w) {
         [](const QString& customer, const QString& name, QWidget* parent) {
             ShowForCustomer(customer, name, parent);
         });
+    PartnerList::setIssuedDocumentsBrowser([](bool customer, const QString& code, QWidget* parent) {
+        if (customer)
+            BrowseDocumentiCliente(code, parent);
+        else
+            BrowseDocumentiFornitore(code, parent);
+    });
     PartnerList::setInvoiceReferencesBrowser(
         [](const QString& customer, const QString& name, QWidget* parent) {
             ShowRefDocumentsForCustomer(customer, name, parent);

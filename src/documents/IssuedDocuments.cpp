@@ -1,0 +1,147 @@
+#include "documents/IssuedDocuments.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/TransactionScope.h"
+#include "app/db/DbError.h"
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+QString trimmedJoin(const QStringList& parts) {
+    QStringList out;
+    for (const QString& p : parts)
+        if (!p.trimmed().isEmpty()) out << p.trimmed();
+    return out.join(u' ');
+}
+
+} // namespace
+
+IssuedDocTypes IssuedDocumentTypes(DataModule& dm, const QString& kind) {
+    IssuedDocTypes out;
+    for (const db::Row& r : dm.ReadRows(
+             S("select CODICE, DESCRIZIONE, MENU from FTIPDOC where CF = ? order by MENU, DESCRIZIONE"), {kind})) {
+        const QString menu = r.text(S("MENU")).trimmed();
+        IssuedDocType t{r.text(S("CODICE")).trimmed(), r.text(S("DESCRIZIONE")).trimmed()};
+        if (menu == QLatin1String("BU") || menu == QLatin1String("NO") || menu == QLatin1String("FU"))
+            out.documents.push_back(t);
+        else if (menu.startsWith(u'O'))
+            out.orders.push_back(t);
+    }
+    return out;
+}
+
+db::SqlFragment IssuedDocsQuery(const IssuedDocsFilter& f) {
+    db::SqlFragment q;
+    q.add(S("select t.*, t.VS_RIFERIMENTO as VS_RIFE from ") + (f.orders ? S("FTORD") : S("FTESS")) +
+          S(" t where t.N_DOCUMENTO not starting with 'FSV' and t.D_DOCUMENTO between ? and ?"),
+          {f.from, f.to});
+    if (!f.party.trimmed().isEmpty()) q.add(S(" and t.C_CLIFOR = ?"), {f.party.trimmed()});
+    if (f.onlyPublicAdministration)
+        q.add(S(" and exists (select 1 from FANAC_PA p where p.C_CLIFOR = t.C_CLIFOR and p.CODUFFICIO <> 'SPLPAY')"));
+    q.add(S(" and t.TIPO in ("));
+    for (int i = 0; i < f.types.size(); ++i)
+        q.add(i ? S(", ?") : S("?"), {f.types.at(i)});
+    q.add(f.types.isEmpty() ? S("null)") : S(")"));
+    if (!f.settled.isEmpty()) q.add(S(" and t.DOCUMENTATA = ?"), {f.settled});
+    if (!f.nationality.isEmpty()) q.add(S(" and t.NAZIONALITA = ?"), {f.nationality});
+    q.add(S(" order by t.D_DOCUMENTO, t.N_DOCUMENTO"));
+    return q;
+}
+
+bool SetLinesDocumentata(DataModule& dm, const QString& tipo, const QString& cliFor, const QDate& date,
+                         const QString& number) {
+    TransactionScope scope(dm);
+    if (!scope.ok()) return false;
+    try {
+        scope.db().execute(scope.tx(),
+                        S("update FDETS set DOCUMENTATA = 'S' where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ?"
+                          " and N_DOCUMENTO = ?"),
+                        {tipo.trimmed(), cliFor.trimmed(), date, number.trimmed()});
+    } catch (const db::DbError&) {
+        if (scope.owns()) scope.rollback();
+        return false;
+    }
+    return scope.commit().isEmpty();
+}
+
+QString GetSdiProgre(DataModule& dm, const QString& cliFor, const QString& tipo, const QString& number,
+                     const QDate& date, const QString& documentata) {
+    const auto row = dm.ReadOne(S("select SDI_PROGRE from FATT_FE where C_CLIFOR = ? and TIPO = ? and N_DOCUMENTO = ?"
+                                  " and D_DOCUMENTO = ? and DOCUMENTATA = ?"),
+                                {cliFor.trimmed(), tipo.trimmed(), number.trimmed(), date, documentata.trimmed()});
+    return row ? row->text(S("SDI_PROGRE")).trimmed() : QString();
+}
+
+PackageLabelAddress PackageLabelAddressOf(DataModule& dm, const QString& cf, const QString& party,
+                                          const QString& destination) {
+    const bool customer = cf.trimmed() == QLatin1String("C");
+    PackageLabelAddress a;
+    const auto partyRow = dm.ReadOne(S("select RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, TELEFONO from ") +
+                                         (customer ? S("FANAC") : S("FANAF")) + S(" where C_CLIFOR = ?"),
+                                     {party.trimmed()});
+    if (!partyRow) return a;
+    a.name = partyRow->text(S("RAGIONESOCIALE")).trimmed();
+    std::optional<db::Row> place = partyRow;
+    a.careOf = S(" ");
+    if (!destination.trimmed().isEmpty()) {
+        place = dm.ReadOne(S("select RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, TELEFONO from ") +
+                               (customer ? S("FLUDE") : S("FLUDEF")) + S(" where CODCLI = ? and CODDEST = ?"),
+                           {party.trimmed(), destination.trimmed()});
+        if (!place) place = partyRow;
+        const QString destName = place->text(S("RAGIONESOCIALE")).trimmed();
+        if (!destName.isEmpty() && destName != a.name) a.careOf = S("c/o ") + destName;
+    }
+    a.line1 = place->text(S("INDIRIZZO")).trimmed();
+    a.line2 = trimmedJoin({place->text(S("CAP")), place->text(S("CITTA")), place->text(S("PROVINCIA"))});
+    const QString phone = place->text(S("TELEFONO")).trimmed();
+    if (!phone.isEmpty()) a.phone = S("Tel. ") + phone;
+    return a;
+}
+
+ReprintRule ReprintRuleFor(const records::TFTIPDOCRecord& type, const QString& tipo) {
+    const QString form = type.TIPOFORM.trimmed();
+    const QString report = type.REPORT.trimmed();
+    const QString shortKind = type.TIPOSHORT.trimmed();
+    const QString mode = type.TIPOSTAMPA.trimmed();
+    const bool graphic = mode == QLatin1String("G") || mode == QLatin1String("M") || mode == QLatin1String("P");
+    const ReprintRule notGraphic{ReprintKind::Message,
+                                 S("Ristampa non grafica non gestita. Entrare in modifica e ristampare.")};
+    if (form == QLatin1String("FAT")) {
+        if (!graphic)
+            return {ReprintKind::Message,
+                    S("Ristampa fattura non grafica non gestita. Entrare in modifica e ristampare.")};
+        if (report != QLatin1String("FAT"))
+            return {ReprintKind::Message,
+                    S("ERRORE !Report ") + report + S(" per questo documento:") + type.CODICE.trimmed()};
+        return {type.CODICE.trimmed() == QLatin1String("FPF") ? ReprintKind::ProForma : ReprintKind::Invoice, {}};
+    }
+    const bool moreLikeNote = form == QLatin1String("MOR") &&
+                              (report == QLatin1String("FATTACC") || shortKind == QLatin1String("FAT"));
+    if (form == QLatin1String("BOL") || moreLikeNote) {
+        if (!graphic) return notGraphic;
+        if (report == QLatin1String("DDT")) return {ReprintKind::Ddt, {}};
+        if (report == QLatin1String("ORD_C")) return {ReprintKind::CustomerOrder, {}};
+        if (report == QLatin1String("FATTACC")) return {ReprintKind::AccompanyingInvoice, {}};
+        return {};
+    }
+    if (form == QLatin1String("MOR")) {
+        if (!graphic) return notGraphic;
+        return report == QLatin1String("DDT") ? ReprintRule{ReprintKind::Ddt, {}} : ReprintRule{};
+    }
+    if (form == QLatin1String("ORD")) {
+        if (!graphic) return notGraphic;
+        if (report == QLatin1String("DDT")) return {ReprintKind::Ddt, {}};
+        if (report == QLatin1String("ORD_F")) return {ReprintKind::SupplierOrder, {}};
+        if (report == QLatin1String("ORD_C")) return {ReprintKind::CustomerOrder, {}};
+        return {};
+    }
+    return {ReprintKind::Message,
+            S("Documento:") + tipo.trimmed() + S(" non gestito in ristampa per form:") + type.TIPOFORM};
+}
+
+} // namespace quarvo

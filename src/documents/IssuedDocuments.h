@@ -1,0 +1,77 @@
+#pragma once
+
+// The issued documents as their list reads them (the heads of FTESS, or of FTORD for orders),
+// and the services document editors use beside it: marking a document's lines as documented,
+// its SDI progressive, and the address its package labels carry.
+
+#include "app/db/Decimal.h"
+#include "app/db/SqlFragment.h"
+#include "app/records/FirmRecords.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace quarvo {
+
+class DataModule;
+
+// A type of the list's two check lists: description + " {" + code + "}".
+struct IssuedDocType {
+    QString code;
+    QString description;
+    QString caption() const { return description + QStringLiteral(" {") + code + QStringLiteral("}"); }
+};
+struct IssuedDocTypes {
+    std::vector<IssuedDocType> documents; // MENU "BU", "NO" or "FU"
+    std::vector<IssuedDocType> orders;    // MENU beginning with "O"
+};
+// The types of customers ("C") or suppliers ("F"), by menu and description. Throws db::DbError.
+IssuedDocTypes IssuedDocumentTypes(DataModule& dm, const QString& kind);
+
+struct IssuedDocsFilter {
+    bool orders = false; // the heads of FTORD, else of FTESS
+    QStringList types;
+    QDate from;
+    QDate to;
+    QString party;         // empty: every party
+    QString settled;       // "S", "N" or empty for both
+    QString nationality;   // "N", "E" or empty for both
+    bool onlyPublicAdministration = false;
+};
+// The statement of the list, its values bound, by date and number.
+db::SqlFragment IssuedDocsQuery(const IssuedDocsFilter& filter);
+
+// Sets DOCUMENTATA "S" on every line of the document, in the caller's transaction when one is
+// open, else in one of its own. True when the statement ran.
+bool SetLinesDocumentata(DataModule& dm, const QString& tipo, const QString& cliFor, const QDate& date,
+                         const QString& number);
+
+// The SDI progressive of the document's e-invoice; empty when none.
+QString GetSdiProgre(DataModule& dm, const QString& cliFor, const QString& tipo, const QString& number,
+                     const QDate& date, const QString& documentata);
+
+// What a package label of a document shows of its recipient.
+struct PackageLabelAddress {
+    QString name;
+    QString careOf; // "c/o " + the destination's name when it differs, else one blank
+    QString phone;  // "Tel. " + number, or empty
+    QString line1;
+    QString line2; // postcode, town and province
+};
+// The recipient of a document of a customer type (`cf` "C") or a supplier one, at the
+// destination when one is given. Empty name when the party does not exist.
+PackageLabelAddress PackageLabelAddressOf(DataModule& dm, const QString& cf, const QString& party,
+                                          const QString& destination);
+
+// How a listed document is reprinted.
+enum class ReprintKind { Message, Nothing, Ddt, Invoice, ProForma, AccompanyingInvoice, CustomerOrder, SupplierOrder };
+struct ReprintRule {
+    ReprintKind kind = ReprintKind::Nothing;
+    QString message; // for Message
+};
+ReprintRule ReprintRuleFor(const records::TFTIPDOCRecord& type, const QString& tipo);
+
+} // namespace quarvo

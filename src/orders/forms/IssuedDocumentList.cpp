@@ -1,0 +1,575 @@
+#include "orders/forms/IssuedDocumentList.h"
+
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
+#include "app/db/DbError.h"
+#include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/records/DocumentRecords.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "documents/DocumentTotals.h"
+#include "documents/PackageLabels.h"
+#include "documents/forms/DocumentEditorParts.h"
+#include "documents/forms/StoredDocumentEditors.h"
+#include "output/DocumentPrint.h"
+#include "output/layouts/EInvoiceReferences.h"
+#include "partners/PartnerLookups.h"
+#include "partners/forms/PartnerList.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+const char* const DetailNames[] = {"StDEscriClifor", "lblCodDest", "lblMailPec", "lblPrgInvio", "lblDTdSDI"};
+
+QRadioButton* radio(QWidget* parent, QBoxLayout* into, const char* name, const char* caption) {
+    auto* r = new QRadioButton(S(caption), parent);
+    r->setObjectName(S(name));
+    into->addWidget(r);
+    return r;
+}
+
+} // namespace
+
+IssuedDocumentList::IssuedDocumentList(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+    setObjectName(S("TFDOKO"));
+    setWindowTitle(S("Lista documenti emessi"));
+    resize(1200, 720);
+    auto* v = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+
+    auto* docBox = new QGroupBox(S("DD&T/Fatture"), this);
+    docBox->setObjectName(S("GBdocumenti"));
+    documents_ = new QListWidget(docBox);
+    documents_->setObjectName(S("CLBdocumenti"));
+    (new QVBoxLayout(docBox))->addWidget(documents_);
+    auto* ordBox = new QGroupBox(S("&Ordini"), this);
+    ordBox->setObjectName(S("GBordini"));
+    orders_ = new QListWidget(ordBox);
+    orders_->setObjectName(S("CLBordini"));
+    (new QVBoxLayout(ordBox))->addWidget(orders_);
+    top->addWidget(docBox, 2);
+    top->addWidget(ordBox, 1);
+
+    auto* filters = new QGridLayout;
+    kindBox_ = new QGroupBox(this);
+    auto* kl = new QHBoxLayout(kindBox_);
+    customer_ = radio(kindBox_, kl, "RBAcliente", "A &Cliente");
+    supplier_ = radio(kindBox_, kl, "RBaFornitore", "A &Fornitore");
+    customer_->setChecked(true);
+    filters->addWidget(kindBox_, 0, 0, 1, 3);
+    filters->addWidget(new QLabel(S("&Da data doc."), this), 1, 0);
+    from_ = new QDateEdit(this);
+    from_->setObjectName(S("DateTimePickerDA"));
+    filters->addWidget(from_, 1, 1);
+    filters->addWidget(new QLabel(S("A data doc."), this), 1, 2);
+    to_ = new QDateEdit(this);
+    to_->setObjectName(S("DateTimePickerA"));
+    filters->addWidget(to_, 1, 3);
+    for (QDateEdit* d : {from_, to_}) {
+        d->setDisplayFormat(S("dd/MM/yyyy"));
+        d->setCalendarPopup(true);
+    }
+    const QDate today = Clock::today();
+    from_->setDate(QDate(today.year(), 1, 1));
+    to_->setDate(QDate(today.year(), 12, 31));
+    partyLabel_ = new QLabel(S("Cli&Ente"), this);
+    partyLabel_->setObjectName(S("LBclifor"));
+    filters->addWidget(partyLabel_, 2, 0);
+    party_ = new QLineEdit(this);
+    party_->setObjectName(S("Edit1"));
+    party_->setMaxLength(15);
+    party_->installEventFilter(this);
+    partyLabel_->setBuddy(party_);
+    auto* pick = new QToolButton(this);
+    pick->setText(S("..."));
+    pick->setFocusPolicy(Qt::NoFocus);
+    auto* pb = new QHBoxLayout;
+    pb->addWidget(party_);
+    pb->addWidget(pick);
+    filters->addLayout(pb, 2, 1);
+    partyName_ = NewDisplayEdit(this, S("EDescC_clifor"));
+    filters->addWidget(partyName_, 2, 2, 1, 2);
+    auto* settledBox = new QGroupBox(this);
+    auto* sl = new QHBoxLayout(settledBox);
+    open_ = radio(settledBox, sl, "RBaperti", "Non Saldati");
+    settled_ = radio(settledBox, sl, "RBchiusi", "Saldati");
+    both_ = radio(settledBox, sl, "RBentrambi", "Entrambi");
+    open_->setChecked(true);
+    filters->addWidget(settledBox, 3, 0, 1, 2);
+    auto* nationBox = new QGroupBox(this);
+    auto* nl = new QHBoxLayout(nationBox);
+    italy_ = radio(nationBox, nl, "RBItalia", "Italia");
+    abroad_ = radio(nationBox, nl, "RBEstero", "Estero");
+    anyNation_ = radio(nationBox, nl, "RBItaEst", "Italia/Estero");
+    anyNation_->setChecked(true);
+    filters->addWidget(nationBox, 3, 2, 1, 2);
+    onlyPa_ = new QCheckBox(S("solo documenti AMMISTR.PUBBLICA"), this);
+    onlyPa_->setObjectName(S("CBSoloDocPA"));
+    // The public-administration filter waits for the switch that turns it on.
+    onlyPa_->setVisible(false);
+    filters->addWidget(onlyPa_, 4, 0, 1, 4);
+    top->addLayout(filters, 3);
+    v->addLayout(top);
+
+    auto* bar = new QHBoxLayout;
+    auto* show = AddBarButton(this, bar, S("BVisualizza"), S("&Visualizza"));
+    auto* modify = AddBarButton(this, bar, S("BBModifica"), S("&Modifica"));
+    auto* reprint = AddBarButton(this, bar, S("BBRistampa"), S("&Ristampa"));
+    auto* labels = AddBarButton(this, bar, S("BBStampaLabImballo"), S("Stampa etichette imballo"));
+    labels->setVisible(Settings().SwEtichetteImballo);
+    auto* totals = new QGroupBox(S("Totale documenti visualizzati"), this);
+    auto* tl = new QHBoxLayout(totals);
+    auto* calc = AddBarButton(this, tl, S("BBCalcola"), S("&Calcola"));
+    tl->addWidget(new QLabel(S("Imponibile"), totals));
+    taxable_ = NewDisplayEdit(totals, S("TotEuro"));
+    tl->addWidget(taxable_);
+    tl->addWidget(new QLabel(S("Imposta"), totals));
+    tax_ = NewDisplayEdit(totals, S("TotEuroIva"));
+    tl->addWidget(tax_);
+    bar->addWidget(totals);
+    bar->addWidget(new QLabel(S("N.Doc.Vis."), this));
+    count_ = NewDisplayEdit(this, S("edDocVis"));
+    bar->addWidget(count_);
+    bar->addStretch();
+    auto* close = AddBarButton(this, bar, S("BCHiudi"), S("&Esci (ALT-F4)"));
+    v->addLayout(bar);
+
+    grid_ = new DataGrid(this);
+    grid_->setObjectName(S("DBGrid1"));
+    grid_->setColumns({{S("C_CLIFOR"), S("Cli/For"), 80},
+                       {S("TIPO"), S("T.Doc."), 45},
+                       {S("D_DOCUMENTO"), S("D.Doc."), 80},
+                       {S("N_DOCUMENTO"), S("N.Doc."), 80},
+                       {S("VS_RIFERIMENTO"), S("Vs.Rif."), 90},
+                       {S("DOCUMENTATA"), S("Saldato"), 50},
+                       {S("TOT_IMPONIBILE"), S("Tot.Impon."), 90, ColFormat::Decimal, 2},
+                       {S("TOT_DOCUMENTO"), S("Tot.Doc."), 90, ColFormat::Decimal, 2},
+                       {S("CO_PAGAMENTO"), S("C.Pagam."), 60},
+                       {S("BANCA_APPOGGIO"), S("Banca"), 60},
+                       {S("BANCA_AGENZIA"), S("Agenzia"), 60},
+                       {S("BANCA_ABI_CAB"), S("AbiCab"), 80},
+                       {S("NS_RIFERIMENTO"), S("Ns.Rif."), 90},
+                       {S("VS_RIFE"), S("Vs.Rif."), 90},
+                       {S("L_DESTINAZIONE"), S("L.Dest."), 60},
+                       {S("CAUSALE"), S("Causale"), 60},
+                       {S("SCONTO"), S("Sconto"), 60},
+                       {S("SPESE_NOIVA"), S("Spese Esenti"), 80},
+                       {S("SPESE_IVA"), S("Spese"), 80},
+                       {S("BOLLI"), S("Bolli"), 60},
+                       {S("VALUTA"), S("VAL"), 40}});
+    v->addWidget(grid_, 1);
+    auto* detailRow = new QHBoxLayout;
+    for (const char* name : DetailNames) {
+        auto* l = new QLabel(this);
+        l->setObjectName(S(name));
+        details_.insert(S(name), l);
+        detailRow->addWidget(l);
+    }
+    detailRow->addStretch();
+    v->addLayout(detailRow);
+    wait_ = new QLabel(this);
+    wait_->setObjectName(S("lblWait"));
+    v->addWidget(wait_);
+    status_ = new QLabel(this);
+    status_->setObjectName(S("STB1"));
+    v->addWidget(status_);
+
+    connect(show, &QPushButton::clicked, this, [this] { RunGuarded([this] { ShowDocuments(); }); });
+    connect(modify, &QPushButton::clicked, this, [this] { RunGuarded([this] { EditCurrent(); }); });
+    connect(reprint, &QPushButton::clicked, this, [this] { RunGuarded([this] { ReprintCurrent(); }); });
+    connect(labels, &QPushButton::clicked, this, [this] { RunGuarded([this] { PrintLabelsOfCurrent(); }); });
+    connect(calc, &QPushButton::clicked, this, [this] { RunGuarded([this] { ComputeTotals(); }); });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(pick, &QToolButton::clicked, this, [this] { pickParty(); });
+    connect(party_, &QLineEdit::editingFinished, this, [this] { partyLeft(); });
+    connect(documents_, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem* item) { typeChecked(documents_, documents_->row(item)); });
+    connect(orders_, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem* item) { typeChecked(orders_, orders_->row(item)); });
+    connect(customer_, &QRadioButton::toggled, this, [this] {
+        partyLabel_->setText(customer_->isChecked() ? S("Cli&Ente") : S("Fornitor&E"));
+        loadTypes();
+        clearView();
+    });
+    for (QRadioButton* r : {open_, settled_, both_, italy_, abroad_, anyNation_})
+        connect(r, &QRadioButton::clicked, this, [this] { clearView(); });
+    connect(from_, &QDateEdit::dateChanged, this, [this] { clearView(); });
+    connect(to_, &QDateEdit::dateChanged, this, [this] { clearView(); });
+    connect(onlyPa_, &QCheckBox::clicked, this, [this] { clearView(); });
+    connect(grid_, &DataGrid::currentRowChanged, this, [this](int row) { showDetails(row); });
+    connect(grid_, &DataGrid::activated, this, [this](int) { RunGuarded([this] { EditCurrent(); }); });
+}
+
+bool IssuedDocumentList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == party_) {
+        if (event->type() == QEvent::FocusIn) status_->setText(S(">>>>>F2=LISTA"));
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
+            pickParty();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QString IssuedDocumentList::kind() const {
+    return customer_->isChecked() ? S("C") : S("F");
+}
+
+void IssuedDocumentList::prepareAll() {
+    mode_ = 6;
+    kindBox_->setEnabled(true);
+    customer_->setChecked(true);
+    party_->setEnabled(true);
+    party_->clear();
+    partyName_->clear();
+    loadTypes();
+    clearView();
+}
+
+void IssuedDocumentList::prepareParty(const QString& partyKind, const QString& code) {
+    mode_ = 7;
+    (partyKind == QLatin1String("F") ? supplier_ : customer_)->setChecked(true);
+    kindBox_->setEnabled(false);
+    loadTypes();
+    party_->setText(code.trimmed());
+    partyLeft();
+    party_->setEnabled(false);
+    clearView();
+}
+
+void IssuedDocumentList::loadTypes() {
+    const IssuedDocTypes types = IssuedDocumentTypes(dm_, kind());
+    const QSignalBlocker a(documents_), b(orders_);
+    documents_->clear();
+    orders_->clear();
+    const auto fill = [](QListWidget* list, const std::vector<IssuedDocType>& rows) {
+        for (const IssuedDocType& t : rows) {
+            auto* item = new QListWidgetItem(t.caption(), list);
+            item->setData(Qt::UserRole, t.code);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+    };
+    fill(documents_, types.documents);
+    fill(orders_, types.orders);
+}
+
+bool IssuedDocumentList::checkType(const QString& code) {
+    for (QListWidget* list : {documents_, orders_})
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(Qt::UserRole).toString() == code) {
+                list->item(i)->setCheckState(Qt::Checked);
+                return true;
+            }
+    return false;
+}
+
+void IssuedDocumentList::typeChecked(QListWidget* list, int row) {
+    // The types of one query come from one list only.
+    if (list->item(row) && list->item(row)->checkState() == Qt::Checked) {
+        QListWidget* other = list == documents_ ? orders_ : documents_;
+        const QSignalBlocker block(other);
+        for (int i = 0; i < other->count(); ++i)
+            other->item(i)->setCheckState(Qt::Unchecked);
+    }
+    clearView();
+}
+
+void IssuedDocumentList::clearView() {
+    grid_->close();
+    for (QLabel* l : details_)
+        l->clear();
+    count_->clear();
+}
+
+void IssuedDocumentList::partyLeft() {
+    QString code = party_->text().trimmed();
+    if (!code.isEmpty()) {
+        const auto name = kind() == QLatin1String("C") ? customers::GetRagioneSociale(dm_, code)
+                                                       : suppliers::GetRagioneSociale(dm_, code);
+        partyName_->setText(name && !code.isEmpty() ? name->trimmed() : S("--INESISTENTE---"));
+    } else {
+        partyName_->clear();
+    }
+    clearView();
+    status_->clear();
+}
+
+void IssuedDocumentList::pickParty() {
+    if (!party_->isEnabled()) return;
+    const auto c = kind() == QLatin1String("C") ? SelectCliente(this) : SelectFornitore(this);
+    if (!c) return;
+    party_->setText(c->code.trimmed());
+    partyName_->setText(c->name.trimmed());
+    clearView();
+}
+
+IssuedDocsFilter IssuedDocumentList::filter() const {
+    IssuedDocsFilter f;
+    const auto checked = [](QListWidget* list) {
+        QStringList codes;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->checkState() == Qt::Checked) codes << list->item(i)->data(Qt::UserRole).toString();
+        return codes;
+    };
+    f.types = checked(documents_);
+    if (f.types.isEmpty()) {
+        f.types = checked(orders_);
+        f.orders = !f.types.isEmpty();
+    }
+    f.from = from_->date();
+    f.to = to_->date();
+    f.party = party_->text().trimmed();
+    f.settled = settled_->isChecked() ? S("S") : open_->isChecked() ? S("N") : QString();
+    f.nationality = italy_->isChecked() ? S("N") : abroad_->isChecked() ? S("E") : QString();
+    f.onlyPublicAdministration = onlyPa_->isVisible() && onlyPa_->isChecked();
+    return f;
+}
+
+bool IssuedDocumentList::ShowDocuments() {
+    clearView();
+    taxable_->setText(S("0"));
+    tax_->setText(S("0"));
+    const IssuedDocsFilter f = filter();
+    if (f.types.isEmpty()) {
+        Messages::warning(S("Nessun documento selezionato !!!"));
+        documents_->setFocus();
+        if (documents_->count() > 0) documents_->setCurrentRow(0);
+        return false;
+    }
+    if (!f.party.isEmpty()) {
+        QString code = f.party;
+        const bool customer = kind() == QLatin1String("C");
+        const auto name =
+            customer ? customers::GetRagioneSociale(dm_, code) : suppliers::GetRagioneSociale(dm_, code);
+        if (!name || code.isEmpty()) {
+            Messages::warning(customer ? S("Cliente inesistente !") : S("Fornitore inesistente !"));
+            return false;
+        }
+    }
+    const db::SqlFragment q = IssuedDocsQuery(f);
+    SetWaitCursor(true);
+    try {
+        grid_->setRows(dm_.ReadRows(q.sql, q.params));
+    } catch (const db::DbError& e) {
+        SetWaitCursor(false);
+        grid_->close();
+        Messages::error(S("Archivio non disponibile:") + e.message());
+        return false;
+    }
+    SetWaitCursor(false);
+    ordersShown_ = f.orders;
+    // The customer's reference shows for customer orders only.
+    grid_->view()->setColumnHidden(4, !(f.orders && kind() == QLatin1String("C")));
+    count_->setText(QString::number(grid_->model()->rowCount()));
+    grid_->first();
+    showDetails(grid_->currentRow());
+    return true;
+}
+
+void IssuedDocumentList::showDetails(int row) {
+    for (QLabel* l : details_)
+        l->clear();
+    if (!grid_->isOpen() || row < 0 || row >= grid_->model()->rowCount()) return;
+    const db::Row& r = grid_->model()->row(row);
+    QString code = r.text(S("C_CLIFOR")).trimmed();
+    if (kind() == QLatin1String("F")) {
+        if (const auto name = suppliers::GetRagioneSociale(dm_, code)) details_[S("StDEscriClifor")]->setText(*name);
+        return;
+    }
+    if (const auto c = customers::GetCliente(dm_, code)) details_[S("StDEscriClifor")]->setText(c->RAGIONESOCIALE.trimmed());
+    if (ordersShown_) return;
+    const auto type = GetTipoDoc(dm_, r.text(S("TIPO")).trimmed());
+    if (!type) return;
+    const QString shortKind = type->TIPOSHORT.trimmed();
+    if (shortKind != QLatin1String("FAT") && shortKind != QLatin1String("NOT")) return;
+    if (const auto fe = customers::GetFanacFe(dm_, code)) {
+        details_[S("lblCodDest")]->setText(S("C.Dest. ") + fe->recipientCode.trimmed());
+        details_[S("lblMailPec")]->setText(S("e-mail PEC ") + fe->certifiedMail.trimmed());
+    }
+    details_[S("lblPrgInvio")]->setText(
+        S("Prg.Invio ") + GetSdiProgre(dm_, code, r.text(S("TIPO")), r.text(S("N_DOCUMENTO")),
+                                       r.date(S("D_DOCUMENTO")), r.text(S("DOCUMENTATA"))));
+    if (const auto sdi = GetTpDocumento(dm_, int(r.integer(S("RIF_REGF"))), r.date(S("D_DOCUMENTO"))))
+        details_[S("lblDTdSDI")]->setText(S("Tipo documento SDI ") + sdi->code + S(" ") + sdi->description);
+}
+
+void IssuedDocumentList::ComputeTotals() {
+    if (!grid_->isOpen()) return;
+    Decimal taxable, tax;
+    for (int i = 0; i < grid_->model()->rowCount(); ++i) {
+        const db::Row& r = grid_->model()->row(i);
+        taxable += r.decimal(S("TOT_IMPONIBILE"));
+        tax += r.decimal(S("TOT_DOCUMENTO")) - r.decimal(S("TOT_IMPONIBILE"));
+    }
+    CurrencyService currency(dm_);
+    taxable_->setText(currency.RoundCurrency(S("EU"), S("T"), taxable).normalized().toString());
+    tax_->setText(currency.RoundCurrency(S("EU"), S("T"), tax).normalized().toString());
+    grid_->first();
+}
+
+void IssuedDocumentList::EditCurrent() {
+    const db::Row* r = grid_->isOpen() ? grid_->currentRecord() : nullptr;
+    if (!r) return;
+    DocumentEditKey key;
+    key.tipo = r->text(S("TIPO")).trimmed();
+    key.documentata = r->text(S("DOCUMENTATA")).trimmed();
+    key.cliFor = r->text(S("C_CLIFOR")).trimmed();
+    key.number = r->text(S("N_DOCUMENTO")).trimmed();
+    key.date = r->date(S("D_DOCUMENTO"));
+    const auto type = GetTipoDoc(dm_, key.tipo);
+    if (!type) return;
+    grid_->close();
+    EditStoredDocument(key, type->TIPOFORM.trimmed(), this);
+    if (!ShowDocuments()) return;
+    const auto* model = grid_->model();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const db::Row& row = model->row(i);
+        if (row.text(S("C_CLIFOR")).trimmed() == key.cliFor && row.text(S("TIPO")).trimmed() == key.tipo &&
+            row.text(S("DOCUMENTATA")).trimmed() == key.documentata &&
+            row.text(S("N_DOCUMENTO")).trimmed() == key.number && row.date(S("D_DOCUMENTO")) == key.date) {
+            grid_->setCurrentRow(i);
+            return;
+        }
+    }
+    Messages::warning(S("Errore riposizionamento 001 "));
+}
+
+void IssuedDocumentList::ReprintCurrent() {
+    const db::Row* r = grid_->isOpen() ? grid_->currentRecord() : nullptr;
+    if (!r) return;
+    const QString tipo = r->text(S("TIPO")).trimmed();
+    const auto type = GetTipoDoc(dm_, tipo);
+    if (!type) return;
+    const ReprintRule rule = ReprintRuleFor(*type, tipo);
+    if (rule.kind == ReprintKind::Message) {
+        Messages::warning(rule.message);
+        return;
+    }
+    if (rule.kind == ReprintKind::Nothing) return;
+    const QString cf = type->CF.trimmed();
+    const QString cliFor = r->text(S("C_CLIFOR")).trimmed();
+    const QString documentata = r->text(S("DOCUMENTATA")).trimmed();
+    const QString number = r->text(S("N_DOCUMENTO")).trimmed();
+    const QDate date = r->date(S("D_DOCUMENTO"));
+    const bool toPrinter = type->TIPOSTAMPA.trimmed() == QLatin1String("P");
+    // The invoice's totals are rebuilt from its stored head and lines.
+    DocumentTotals calc(dm_);
+    if (rule.kind == ReprintKind::Invoice || rule.kind == ReprintKind::ProForma ||
+        rule.kind == ReprintKind::AccompanyingInvoice) {
+        const db::Params key{tipo, cliFor, documentata, number, date};
+        const auto lines = dm_.ReadRows(S("select * from FDETS where TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = ?"
+                                          " and N_DOCUMENTO = ? and D_DOCUMENTO = ? order by PROGRESSIVO"),
+                                        key);
+        if (lines.empty()) {
+            Messages::error(rule.kind == ReprintKind::AccompanyingInvoice
+                                ? S("Errore interno ricerca dettagli documento:002")
+                                : S("Errore interno ricerca dettagli documento:001"));
+            return;
+        }
+        const auto head = dm_.ReadOne(S("select * from FTESS where TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = ?"
+                                        " and N_DOCUMENTO = ? and D_DOCUMENTO = ?"),
+                                      key);
+        if (!head) return;
+        records::TFTESSRecord h;
+        ReadFTESSRecord(*head, h);
+        calc.InitFromTess(h);
+        for (const db::Row& row : lines) {
+            records::TFDETSRecord d;
+            ReadFDETSRecord(row, d);
+            calc.AddDettaglio(d);
+        }
+        calc.ComputeTotals();
+    }
+    wait_->setText(S("Stampa ..."));
+    SetWaitCursor(true);
+    switch (rule.kind) {
+    case ReprintKind::Ddt:
+        PrintDdt(dm_, cf, tipo, cliFor, documentata, date, number, number, toPrinter);
+        break;
+    case ReprintKind::Invoice:
+        PrintInvoice(dm_, cf, tipo, cliFor, documentata, date, number, number, calc, true, toPrinter, false);
+        break;
+    case ReprintKind::ProForma:
+        PrintProForma(dm_, cf, tipo, cliFor, documentata, date, number, number, calc);
+        break;
+    case ReprintKind::AccompanyingInvoice:
+        PrintFattAcc(dm_, cf, tipo, cliFor, documentata, date, number, number, calc, toPrinter);
+        break;
+    case ReprintKind::CustomerOrder:
+        PrintCustomerOrder(dm_, cf, tipo, cliFor, date, number, number, toPrinter);
+        break;
+    case ReprintKind::SupplierOrder:
+        PrintSupplierOrder(dm_, cf, tipo, cliFor, date, number, number, toPrinter);
+        break;
+    default:
+        break;
+    }
+    SetWaitCursor(false);
+    wait_->clear();
+}
+
+void IssuedDocumentList::PrintLabelsOfCurrent() {
+    const db::Row* r = grid_->isOpen() ? grid_->currentRecord() : nullptr;
+    if (!r) return;
+    PrintDocumentPackageLabels(dm_, r->text(S("C_CLIFOR")), r->text(S("TIPO")), r->text(S("N_DOCUMENTO")),
+                               r->date(S("D_DOCUMENTO")), int(r->integer(S("N_COLLI"))),
+                               r->text(S("L_DESTINAZIONE")).trimmed());
+}
+
+namespace {
+
+void browse(const std::function<void(IssuedDocumentList&)>& prepare, QWidget* parent) {
+    std::unique_ptr<IssuedDocumentList> form;
+    if (!MakeGuarded(S("FDOKO"), [&] {
+            form = std::make_unique<IssuedDocumentList>(DM1(), parent);
+            prepare(*form);
+        }))
+        return;
+    form->setWindowState(form->windowState() | Qt::WindowMaximized);
+    form->exec();
+}
+
+} // namespace
+
+void BrowseDocumenti(QWidget* parent) {
+    browse([](IssuedDocumentList& f) { f.prepareAll(); }, parent);
+}
+
+void BrowseDocumentiCliente(const QString& code, QWidget* parent) {
+    browse([&code](IssuedDocumentList& f) { f.prepareParty(S("C"), code); }, parent);
+}
+
+void BrowseDocumentiFornitore(const QString& code, QWidget* parent) {
+    browse([&code](IssuedDocumentList& f) { f.prepareParty(S("F"), code); }, parent);
+}
+
+} // namespace quarvo

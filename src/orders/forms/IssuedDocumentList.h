@@ -1,0 +1,96 @@
+#pragma once
+
+// "Lista documenti emessi" (TFDOKO): the issued delivery notes, invoices and notes, or the
+// orders, of one party or of all, by type, period, settled state and nationality; the current
+// one opened in its editor, reprinted with its layout, its package labels printed, the listed
+// ones totalled. Customer invoices show their e-invoice data.
+
+#include "documents/IssuedDocuments.h"
+
+#include <QDialog>
+#include <QHash>
+
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace quarvo {
+
+class DataGrid;
+class DataModule;
+
+class IssuedDocumentList : public QDialog {
+    Q_OBJECT
+public:
+    explicit IssuedDocumentList(DataModule& dm, QWidget* parent = nullptr);
+
+    // Mode 6: every party, customer types.
+    void prepareAll();
+    // Mode 7: locked on one customer ("C") or supplier ("F").
+    void prepareParty(const QString& kind, const QString& code);
+
+    // "&Visualizza": false when nothing was listed (the message shown).
+    bool ShowDocuments();
+    void ComputeTotals();
+    void EditCurrent();
+    void ReprintCurrent();
+    void PrintLabelsOfCurrent();
+
+    DataGrid* grid() const { return grid_; }
+    QListWidget* documentTypes() const { return documents_; }
+    QListWidget* orderTypes() const { return orders_; }
+    // Checks the type of that code in whichever list holds it.
+    bool checkType(const QString& code);
+
+private:
+    void loadTypes();
+    void typeChecked(QListWidget* list, int row);
+    void clearView();
+    void partyLeft();
+    void pickParty();
+    void showDetails(int row);
+    QString kind() const;
+    IssuedDocsFilter filter() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    DataModule& dm_;
+    int mode_ = 6;
+    bool ordersShown_ = false;
+    QListWidget* documents_;
+    QListWidget* orders_;
+    QRadioButton* customer_;
+    QRadioButton* supplier_;
+    QGroupBox* kindBox_;
+    QDateEdit* from_;
+    QDateEdit* to_;
+    QLabel* partyLabel_;
+    QLineEdit* party_;
+    QLineEdit* partyName_;
+    QRadioButton* open_;
+    QRadioButton* settled_;
+    QRadioButton* both_;
+    QRadioButton* italy_;
+    QRadioButton* abroad_;
+    QRadioButton* anyNation_;
+    QCheckBox* onlyPa_;
+    QLineEdit* taxable_;
+    QLineEdit* tax_;
+    QLineEdit* count_;
+    QLabel* status_;
+    QHash<QString, QLabel*> details_;
+    QLabel* wait_;
+    DataGrid* grid_;
+};
+
+// The main menu's list of every party.
+void BrowseDocumenti(QWidget* parent);
+// The lists of one customer or supplier (the partner lists' popups).
+void BrowseDocumentiCliente(const QString& code, QWidget* parent);
+void BrowseDocumentiFornitore(const QString& code, QWidget* parent);
+
+} // namespace quarvo

@@ -1,0 +1,93 @@
+#include "orders/forms/IssuedDocumentList.h"
+
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Messages.h"
+#include "documents/DocumentRowsFixture.h"
+#include "documents/forms/StoredDocumentEditors.h"
+#include "support/FormDriver.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace quarvo {
+namespace {
+
+using test::L;
+using test::March;
+using test::part;
+
+class IssuedDocumentListTest : public test::DocumentRowsTest {
+protected:
+    void SetUp() override {
+        DocumentRowsTest::SetUp();
+        docType({{"CODICE", "OC"}, {"DESCRIZIONE", "ORDINE CLIENTE"}, {"TIPOFORM", "ORD"}, {"TIPOSHORT", "ORD"},
+                 {"MENU", "OC"}});
+        docType({{"CODICE", "DDX"}, {"DESCRIZIONE", "DDT SPECIALE"}, {"TIPOFORM", "XYZ"}, {"TIPOSHORT", "BOL"},
+                 {"MENU", "BU"}});
+        store("DDT", "C1", "1", March, {{"ART1", "A", "1", "10", "10"}},
+              [](records::TFTESSRecord& h) {
+                  h.TOT_IMPONIBILE = Decimal(10);
+                  h.TOT_DOCUMENTO = Decimal::fromString("12.2");
+              });
+        store("DDX", "C1", "2", March, {{"ART1", "A", "1", "10", "10"}});
+    }
+};
+
+TEST_F(IssuedDocumentListTest, OneListOfTypesAtATimeTotalsAndTheEditorOfTheForm) {
+    IssuedDocumentList list(*dm);
+    list.prepareAll();
+    test::showActive(&list);
+    EXPECT_FALSE(list.ShowDocuments());
+    EXPECT_EQ(Messages::lastText(), L("Nessun documento selezionato !!!"));
+    EXPECT_EQ(part<QLineEdit>(&list, "TotEuro")->text(), L("0"));
+
+    // An order type unchecks every delivery-note and invoice type.
+    ASSERT_TRUE(list.checkType(L("DDT")));
+    ASSERT_TRUE(list.checkType(L("OC")));
+    EXPECT_EQ(list.documentTypes()->item(0)->checkState(), Qt::Unchecked);
+    for (int i = 0; i < list.documentTypes()->count(); ++i)
+        EXPECT_EQ(list.documentTypes()->item(i)->checkState(), Qt::Unchecked);
+    ASSERT_TRUE(list.ShowDocuments());
+    EXPECT_EQ(list.grid()->visibleRowCount(), 0);
+    list.ComputeTotals();
+    EXPECT_EQ(part<QLineEdit>(&list, "TotEuro")->text(), L("0"));
+
+    ASSERT_TRUE(list.checkType(L("DDT")));
+    ASSERT_TRUE(list.checkType(L("DDX")));
+    EXPECT_FALSE(list.grid()->isOpen()); // a changed type list clears the view
+    ASSERT_TRUE(list.ShowDocuments());
+    ASSERT_EQ(list.grid()->visibleRowCount(), 2);
+    EXPECT_EQ(part<QLineEdit>(&list, "edDocVis")->text(), L("2"));
+    list.ComputeTotals();
+    EXPECT_EQ(part<QLineEdit>(&list, "TotEuro")->text(), L("10"));
+    EXPECT_EQ(part<QLineEdit>(&list, "TotEuroIva")->text(), L("2.2"));
+
+    // A type of an unknown form cannot be opened; the list comes back on the same document.
+    list.grid()->setCurrentRow(1);
+    list.EditCurrent();
+    EXPECT_EQ(Messages::shownTexts().last(), L("Documento:DDX non gestito in aggiornamento per form:XYZ"));
+    ASSERT_TRUE(list.grid()->isOpen());
+    EXPECT_EQ(list.grid()->currentRecord()->text(L("TIPO")).trimmed(), L("DDX"));
+    // Its reprint says why not.
+    list.ReprintCurrent();
+    EXPECT_EQ(Messages::lastText(), L("Documento:DDX non gestito in ristampa per form:XYZ"));
+}
+
+TEST_F(IssuedDocumentListTest, APartysListIsLockedOnIt) {
+    IssuedDocumentList list(*dm);
+    list.prepareParty(L("C"), L("C1"));
+    test::showActive(&list);
+    EXPECT_FALSE(part<QLineEdit>(&list, "Edit1")->isEnabled());
+    EXPECT_EQ(part<QLineEdit>(&list, "EDescC_clifor")->text(), L("ROSSI SRL"));
+    EXPECT_FALSE(part<QRadioButton>(&list, "RBaFornitore")->isEnabled());
+    ASSERT_TRUE(list.checkType(L("DDT")));
+    ASSERT_TRUE(list.ShowDocuments());
+    EXPECT_EQ(list.grid()->visibleRowCount(), 1);
+}
+
+} // namespace
+} // namespace quarvo
