@@ -24,7 +24,8 @@ QString trimmedJoin(const QStringList& parts) {
 IssuedDocTypes IssuedDocumentTypes(DataModule& dm, const QString& kind) {
     IssuedDocTypes out;
     for (const db::Row& r : dm.ReadRows(
-             S("select CODICE, DESCRIZIONE, MENU from FTIPDOC where CF = ? order by MENU, DESCRIZIONE"), {kind})) {
+             S("select CODICE, DESCRIZIONE, MENU from FTIPDOC where CF = ? order by MENU, DESCRIZIONE"),
+             {kind})) {
         const QString menu = r.text(S("MENU")).trimmed();
         IssuedDocType t{r.text(S("CODICE")).trimmed(), r.text(S("DESCRIZIONE")).trimmed()};
         if (menu == QLatin1String("BU") || menu == QLatin1String("NO") || menu == QLatin1String("FU"))
@@ -38,11 +39,12 @@ IssuedDocTypes IssuedDocumentTypes(DataModule& dm, const QString& kind) {
 db::SqlFragment IssuedDocsQuery(const IssuedDocsFilter& f) {
     db::SqlFragment q;
     q.add(S("select t.*, t.VS_RIFERIMENTO as VS_RIFE from ") + (f.orders ? S("FTORD") : S("FTESS")) +
-          S(" t where t.N_DOCUMENTO not starting with 'FSV' and t.D_DOCUMENTO between ? and ?"),
+              S(" t where t.N_DOCUMENTO not starting with 'FSV' and t.D_DOCUMENTO between ? and ?"),
           {f.from, f.to});
     if (!f.party.trimmed().isEmpty()) q.add(S(" and t.C_CLIFOR = ?"), {f.party.trimmed()});
     if (f.onlyPublicAdministration)
-        q.add(S(" and exists (select 1 from FANAC_PA p where p.C_CLIFOR = t.C_CLIFOR and p.CODUFFICIO <> 'SPLPAY')"));
+        q.add(S(" and exists (select 1 from FANAC_PA p where p.C_CLIFOR = t.C_CLIFOR and p.CODUFFICIO <> "
+                "'SPLPAY')"));
     q.add(S(" and t.TIPO in ("));
     for (int i = 0; i < f.types.size(); ++i)
         q.add(i ? S(", ?") : S("?"), {f.types.at(i)});
@@ -58,10 +60,11 @@ bool SetLinesDocumentata(DataModule& dm, const QString& tipo, const QString& cli
     TransactionScope scope(dm);
     if (!scope.ok()) return false;
     try {
-        scope.db().execute(scope.tx(),
-                        S("update FDETS set DOCUMENTATA = 'S' where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ?"
-                          " and N_DOCUMENTO = ?"),
-                        {tipo.trimmed(), cliFor.trimmed(), date, number.trimmed()});
+        scope.db().execute(
+            scope.tx(),
+            S("update FDETS set DOCUMENTATA = 'S' where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ?"
+              " and N_DOCUMENTO = ?"),
+            {tipo.trimmed(), cliFor.trimmed(), date, number.trimmed()});
     } catch (const db::DbError&) {
         if (scope.owns()) scope.rollback();
         return false;
@@ -71,9 +74,10 @@ bool SetLinesDocumentata(DataModule& dm, const QString& tipo, const QString& cli
 
 QString GetSdiProgre(DataModule& dm, const QString& cliFor, const QString& tipo, const QString& number,
                      const QDate& date, const QString& documentata) {
-    const auto row = dm.ReadOne(S("select SDI_PROGRE from FATT_FE where C_CLIFOR = ? and TIPO = ? and N_DOCUMENTO = ?"
-                                  " and D_DOCUMENTO = ? and DOCUMENTATA = ?"),
-                                {cliFor.trimmed(), tipo.trimmed(), number.trimmed(), date, documentata.trimmed()});
+    const auto row =
+        dm.ReadOne(S("select SDI_PROGRE from FATT_FE where C_CLIFOR = ? and TIPO = ? and N_DOCUMENTO = ?"
+                     " and D_DOCUMENTO = ? and DOCUMENTATA = ?"),
+                   {cliFor.trimmed(), tipo.trimmed(), number.trimmed(), date, documentata.trimmed()});
     return row ? row->text(S("SDI_PROGRE")).trimmed() : QString();
 }
 
@@ -81,9 +85,10 @@ PackageLabelAddress PackageLabelAddressOf(DataModule& dm, const QString& cf, con
                                           const QString& destination) {
     const bool customer = cf.trimmed() == QLatin1String("C");
     PackageLabelAddress a;
-    const auto partyRow = dm.ReadOne(S("select RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, TELEFONO from ") +
-                                         (customer ? S("FANAC") : S("FANAF")) + S(" where C_CLIFOR = ?"),
-                                     {party.trimmed()});
+    const auto partyRow =
+        dm.ReadOne(S("select RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, TELEFONO from ") +
+                       (customer ? S("FANAC") : S("FANAF")) + S(" where C_CLIFOR = ?"),
+                   {party.trimmed()});
     if (!partyRow) return a;
     a.name = partyRow->text(S("RAGIONESOCIALE")).trimmed();
     std::optional<db::Row> place = partyRow;
@@ -108,7 +113,8 @@ ReprintRule ReprintRuleFor(const records::TFTIPDOCRecord& type, const QString& t
     const QString report = type.REPORT.trimmed();
     const QString shortKind = type.TIPOSHORT.trimmed();
     const QString mode = type.TIPOSTAMPA.trimmed();
-    const bool graphic = mode == QLatin1String("G") || mode == QLatin1String("M") || mode == QLatin1String("P");
+    const bool graphic =
+        mode == QLatin1String("G") || mode == QLatin1String("M") || mode == QLatin1String("P");
     const ReprintRule notGraphic{ReprintKind::Message,
                                  S("Ristampa non grafica non gestita. Entrare in modifica e ristampare.")};
     if (form == QLatin1String("FAT")) {
@@ -118,7 +124,8 @@ ReprintRule ReprintRuleFor(const records::TFTIPDOCRecord& type, const QString& t
         if (report != QLatin1String("FAT"))
             return {ReprintKind::Message,
                     S("ERRORE !Report ") + report + S(" per questo documento:") + type.CODICE.trimmed()};
-        return {type.CODICE.trimmed() == QLatin1String("FPF") ? ReprintKind::ProForma : ReprintKind::Invoice, {}};
+        return {type.CODICE.trimmed() == QLatin1String("FPF") ? ReprintKind::ProForma : ReprintKind::Invoice,
+                {}};
     }
     const bool moreLikeNote = form == QLatin1String("MOR") &&
                               (report == QLatin1String("FATTACC") || shortKind == QLatin1String("FAT"));

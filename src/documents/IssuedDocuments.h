@@ -36,9 +36,9 @@ struct IssuedDocsFilter {
     QStringList types;
     QDate from;
     QDate to;
-    QString party;         // empty: every party
-    QString settled;       // "S", "N" or empty for both
-    QString nationality;   // "N", "E" or empty for both
+    QString party;       // empty: every party
+    QString settled;     // "S", "N" or empty for both
+    QString nationality; // "N", "E" or empty for both
     bool onlyPublicAdministration = false;
 };
 // The statement of the list, its values bound, by date and number.
@@ -67,7 +67,16 @@ PackageLabelAddress PackageLabelAddressOf(DataModule& dm, const QString& cf, con
                                           const QString& destination);
 
 // How a listed document is reprinted.
-enum class ReprintKind { Message, Nothing, Ddt, Invoice, ProForma, AccompanyingInvoice, CustomerOrder, SupplierOrder };
+enum class ReprintKind {
+    Message,
+    Nothing,
+    Ddt,
+    Invoice,
+    ProForma,
+    AccompanyingInvoice,
+    CustomerOrder,
+    SupplierOrder
+};
 struct ReprintRule {
     ReprintKind kind = ReprintKind::Nothing;
     QString message; // for Message

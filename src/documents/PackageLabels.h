@@ -25,7 +25,8 @@ report::ReportDocument PackageLabelsDocument(const PackageLabelDocument& doc, co
 
 // Checks the document can have labels (a delivery, at least one package), reads its
 // recipient and previews the labels. False after the message when refused.
-bool PrintDocumentPackageLabels(DataModule& dm, const QString& cliFor, const QString& tipo, const QString& number,
-                                const QDate& date, int packages, const QString& destination);
+bool PrintDocumentPackageLabels(DataModule& dm, const QString& cliFor, const QString& tipo,
+                                const QString& number, const QDate& date, int packages,
+                                const QString& destination);
 
 } // namespace quarvo

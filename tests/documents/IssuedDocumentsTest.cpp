@@ -29,7 +29,8 @@ QStringList numbersOf(DataModule& dm, const IssuedDocsFilter& f) {
 TEST_F(IssuedDocsQuery, TheFiltersNarrowTheHeadsAndProvisionalNumbersNeverShow) {
     const test::Line line{"ART1", "ARTICOLO 1", "1", "5", "5"};
     store("DDT", "C1", "1", March, {line});
-    store("DDT", "C2", "2", March.addDays(1), {line}, [](records::TFTESSRecord& h) { h.NAZIONALITA = L("E"); });
+    store("DDT", "C2", "2", March.addDays(1), {line},
+          [](records::TFTESSRecord& h) { h.NAZIONALITA = L("E"); });
     store("DDT", "C1", "3", March.addDays(2), {line}, {}, "S");
     store("DDT", "C1", "FSV4", March, {line});
     store("FTI", "C1", "5", March, {line});
@@ -73,8 +74,9 @@ TEST_F(SetLinesDocumentataTest, OwnTransactionCommitsCallersIsLeftOpen) {
     store("DDT", "C1", "1", March, {{"ART1", "A", "1", "5", "5"}, {"ART2", "B", "1", "5", "5"}});
     store("DDT", "C1", "2", March, {{"ART1", "A", "1", "5", "5"}});
     const auto documented = [this](const char* number) {
-        return tdb->query(L("select count(*) as N from FDETS where N_DOCUMENTO = ? and DOCUMENTATA = 'S'"),
-                          {L(number)})[0]
+        return tdb
+            ->query(L("select count(*) as N from FDETS where N_DOCUMENTO = ? and DOCUMENTATA = 'S'"),
+                    {L(number)})[0]
             .integer(L("N"));
     };
     ASSERT_TRUE(SetLinesDocumentata(*dm, L("DDT"), L("C1"), March, L("1")));
@@ -92,14 +94,16 @@ TEST_F(SetLinesDocumentataTest, OwnTransactionCommitsCallersIsLeftOpen) {
 using PackageLabelAddress = DocumentRowsTest;
 
 TEST_F(PackageLabelAddress, AtTheDestinationWithItsCareOfOrAtTheParty) {
-    tdb->exec(L("update FANAC set INDIRIZZO = 'VIA ROMA 1', CAP = '20100', CITTA = 'MILANO', PROVINCIA = 'MI',"
-                " TELEFONO = '02 123' where C_CLIFOR = 'C1'"));
+    tdb->exec(
+        L("update FANAC set INDIRIZZO = 'VIA ROMA 1', CAP = '20100', CITTA = 'MILANO', PROVINCIA = 'MI',"
+          " TELEFONO = '02 123' where C_CLIFOR = 'C1'"));
     tdb->exec(L("insert into FLUDE (CODCLI, CODDEST, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA) values"
                 " ('C1', 'D1', 'MAGAZZINO ROSSI', 'VIA PO 5', '10100', 'TORINO', 'TO')"));
     tdb->exec(L("insert into FLUDE (CODCLI, CODDEST, RAGIONESOCIALE, INDIRIZZO, CITTA) values"
                 " ('C1', 'D2', 'ROSSI SRL', 'VIA VERDI 2', 'PAVIA')"));
-    tdb->exec(L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CITTA) values ('C1', 'FORNITORE UNO',"
-                " 'VIA LAGO 9', 'COMO')"));
+    tdb->exec(
+        L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CITTA) values ('C1', 'FORNITORE UNO',"
+          " 'VIA LAGO 9', 'COMO')"));
     tdb->exec(L("insert into FLUDEF (CODCLI, CODDEST, RAGIONESOCIALE, INDIRIZZO, CITTA) values"
                 " ('C1', 'D1', 'DEPOSITO FORNITORE', 'VIA MONTE 3', 'LECCO')"));
     struct Case {
@@ -132,8 +136,9 @@ TEST_F(PackageLabelAddress, AtTheDestinationWithItsCareOfOrAtTheParty) {
     EXPECT_FALSE(PrintDocumentPackageLabels(*dm, L("C1"), L("DDT"), L("1"), March, 0, QString()));
     EXPECT_EQ(Messages::lastText(), L("Numero colli = 0, stampa non possibile !"));
     EXPECT_FALSE(PrintDocumentPackageLabels(*dm, L("C1"), L("FTI"), L("1"), March, 2, QString()));
-    EXPECT_EQ(Messages::lastText(),
-              L("Il documeno selezionato non prevede spedizione o consegna di merce, stampa non possibile !"));
+    EXPECT_EQ(
+        Messages::lastText(),
+        L("Il documeno selezionato non prevede spedizione o consegna di merce, stampa non possibile !"));
 }
 
 TEST(ReprintRules, EachFormAndPrintModeReprintsItsWayOrSaysWhyNot) {
@@ -150,7 +155,8 @@ TEST(ReprintRules, EachFormAndPrintModeReprintsItsWayOrSaysWhyNot) {
         {"FPF", "FAT", "FAT", "FAT", "G", ReprintKind::ProForma, ""},
         {"FTI", "FAT", "FAT", "FAT", "T", ReprintKind::Message,
          "Ristampa fattura non grafica non gestita. Entrare in modifica e ristampare."},
-        {"FTI", "FAT", "DDT", "FAT", "G", ReprintKind::Message, "ERRORE !Report DDT per questo documento:FTI"},
+        {"FTI", "FAT", "DDT", "FAT", "G", ReprintKind::Message,
+         "ERRORE !Report DDT per questo documento:FTI"},
         {"DDT", "BOL", "DDT", "BOL", "M", ReprintKind::Ddt, ""},
         {"DDT", "BOL", "DDT", "BOL", "T", ReprintKind::Message,
          "Ristampa non grafica non gestita. Entrare in modifica e ristampare."},
@@ -159,7 +165,8 @@ TEST(ReprintRules, EachFormAndPrintModeReprintsItsWayOrSaysWhyNot) {
         {"DDM", "MOR", "XYZ", "BOL", "G", ReprintKind::Nothing, ""},
         {"OF", "ORD", "ORD_F", "ORD", "G", ReprintKind::SupplierOrder, ""},
         {"OC", "ORD", "ORD_C", "ORD", "P", ReprintKind::CustomerOrder, ""},
-        {"CAR", "COE", "CAR", "COE", "G", ReprintKind::Message, "Documento:CAR non gestito in ristampa per form:COE"},
+        {"CAR", "COE", "CAR", "COE", "G", ReprintKind::Message,
+         "Documento:CAR non gestito in ristampa per form:COE"},
     };
     for (const Case& c : cases) {
         records::TFTIPDOCRecord t;

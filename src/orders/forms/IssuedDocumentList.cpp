@@ -133,8 +133,7 @@ IssuedDocumentList::IssuedDocumentList(DataModule& dm, QWidget* parent) : QDialo
     filters->addWidget(nationBox, 3, 2, 1, 2);
     onlyPa_ = new QCheckBox(S("solo documenti AMMISTR.PUBBLICA"), this);
     onlyPa_->setObjectName(S("CBSoloDocPA"));
-    // The public-administration filter waits for the switch that turns it on.
-    onlyPa_->setVisible(false);
+    onlyPa_->setVisible(Settings().SwFatturePA);
     filters->addWidget(onlyPa_, 4, 0, 1, 4);
     top->addLayout(filters, 3);
     v->addLayout(top);
@@ -223,7 +222,11 @@ IssuedDocumentList::IssuedDocumentList(DataModule& dm, QWidget* parent) : QDialo
         connect(r, &QRadioButton::clicked, this, [this] { clearView(); });
     connect(from_, &QDateEdit::dateChanged, this, [this] { clearView(); });
     connect(to_, &QDateEdit::dateChanged, this, [this] { clearView(); });
-    connect(onlyPa_, &QCheckBox::clicked, this, [this] { clearView(); });
+    connect(onlyPa_, &QCheckBox::clicked, this, [this](bool on) {
+        // Green while only the public administration's documents are asked for.
+        onlyPa_->setStyleSheet(on ? S("background-color: #00C000;") : QString());
+        clearView();
+    });
     connect(grid_, &DataGrid::currentRowChanged, this, [this](int row) { showDetails(row); });
     connect(grid_, &DataGrid::activated, this, [this](int) { RunGuarded([this] { EditCurrent(); }); });
 }
@@ -337,7 +340,8 @@ IssuedDocsFilter IssuedDocumentList::filter() const {
     const auto checked = [](QListWidget* list) {
         QStringList codes;
         for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->checkState() == Qt::Checked) codes << list->item(i)->data(Qt::UserRole).toString();
+            if (list->item(i)->checkState() == Qt::Checked)
+                codes << list->item(i)->data(Qt::UserRole).toString();
         return codes;
     };
     f.types = checked(documents_);
@@ -350,7 +354,7 @@ IssuedDocsFilter IssuedDocumentList::filter() const {
     f.party = party_->text().trimmed();
     f.settled = settled_->isChecked() ? S("S") : open_->isChecked() ? S("N") : QString();
     f.nationality = italy_->isChecked() ? S("N") : abroad_->isChecked() ? S("E") : QString();
-    f.onlyPublicAdministration = onlyPa_->isVisible() && onlyPa_->isChecked();
+    f.onlyPublicAdministration = Settings().SwFatturePA && onlyPa_->isChecked();
     return f;
 }
 
@@ -402,10 +406,12 @@ void IssuedDocumentList::showDetails(int row) {
     const db::Row& r = grid_->model()->row(row);
     QString code = r.text(S("C_CLIFOR")).trimmed();
     if (kind() == QLatin1String("F")) {
-        if (const auto name = suppliers::GetRagioneSociale(dm_, code)) details_[S("StDEscriClifor")]->setText(*name);
+        if (const auto name = suppliers::GetRagioneSociale(dm_, code))
+            details_[S("StDEscriClifor")]->setText(*name);
         return;
     }
-    if (const auto c = customers::GetCliente(dm_, code)) details_[S("StDEscriClifor")]->setText(c->RAGIONESOCIALE.trimmed());
+    if (const auto c = customers::GetCliente(dm_, code))
+        details_[S("StDEscriClifor")]->setText(c->RAGIONESOCIALE.trimmed());
     if (ordersShown_) return;
     const auto type = GetTipoDoc(dm_, r.text(S("TIPO")).trimmed());
     if (!type) return;
@@ -415,9 +421,9 @@ void IssuedDocumentList::showDetails(int row) {
         details_[S("lblCodDest")]->setText(S("C.Dest. ") + fe->recipientCode.trimmed());
         details_[S("lblMailPec")]->setText(S("e-mail PEC ") + fe->certifiedMail.trimmed());
     }
-    details_[S("lblPrgInvio")]->setText(
-        S("Prg.Invio ") + GetSdiProgre(dm_, code, r.text(S("TIPO")), r.text(S("N_DOCUMENTO")),
-                                       r.date(S("D_DOCUMENTO")), r.text(S("DOCUMENTATA"))));
+    details_[S("lblPrgInvio")]->setText(S("Prg.Invio ") +
+                                        GetSdiProgre(dm_, code, r.text(S("TIPO")), r.text(S("N_DOCUMENTO")),
+                                                     r.date(S("D_DOCUMENTO")), r.text(S("DOCUMENTATA"))));
     if (const auto sdi = GetTpDocumento(dm_, int(r.integer(S("RIF_REGF"))), r.date(S("D_DOCUMENTO"))))
         details_[S("lblDTdSDI")]->setText(S("Tipo documento SDI ") + sdi->code + S(" ") + sdi->description);
 }
@@ -486,18 +492,20 @@ void IssuedDocumentList::ReprintCurrent() {
     if (rule.kind == ReprintKind::Invoice || rule.kind == ReprintKind::ProForma ||
         rule.kind == ReprintKind::AccompanyingInvoice) {
         const db::Params key{tipo, cliFor, documentata, number, date};
-        const auto lines = dm_.ReadRows(S("select * from FDETS where TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = ?"
-                                          " and N_DOCUMENTO = ? and D_DOCUMENTO = ? order by PROGRESSIVO"),
-                                        key);
+        const auto lines =
+            dm_.ReadRows(S("select * from FDETS where TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = ?"
+                           " and N_DOCUMENTO = ? and D_DOCUMENTO = ? order by PROGRESSIVO"),
+                         key);
         if (lines.empty()) {
             Messages::error(rule.kind == ReprintKind::AccompanyingInvoice
                                 ? S("Errore interno ricerca dettagli documento:002")
                                 : S("Errore interno ricerca dettagli documento:001"));
             return;
         }
-        const auto head = dm_.ReadOne(S("select * from FTESS where TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = ?"
-                                        " and N_DOCUMENTO = ? and D_DOCUMENTO = ?"),
-                                      key);
+        const auto head =
+            dm_.ReadOne(S("select * from FTESS where TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = ?"
+                          " and N_DOCUMENTO = ? and D_DOCUMENTO = ?"),
+                        key);
         if (!head) return;
         records::TFTESSRecord h;
         ReadFTESSRecord(*head, h);

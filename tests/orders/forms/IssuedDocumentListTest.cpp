@@ -24,15 +24,20 @@ class IssuedDocumentListTest : public test::DocumentRowsTest {
 protected:
     void SetUp() override {
         DocumentRowsTest::SetUp();
-        docType({{"CODICE", "OC"}, {"DESCRIZIONE", "ORDINE CLIENTE"}, {"TIPOFORM", "ORD"}, {"TIPOSHORT", "ORD"},
+        docType({{"CODICE", "OC"},
+                 {"DESCRIZIONE", "ORDINE CLIENTE"},
+                 {"TIPOFORM", "ORD"},
+                 {"TIPOSHORT", "ORD"},
                  {"MENU", "OC"}});
-        docType({{"CODICE", "DDX"}, {"DESCRIZIONE", "DDT SPECIALE"}, {"TIPOFORM", "XYZ"}, {"TIPOSHORT", "BOL"},
+        docType({{"CODICE", "DDX"},
+                 {"DESCRIZIONE", "DDT SPECIALE"},
+                 {"TIPOFORM", "XYZ"},
+                 {"TIPOSHORT", "BOL"},
                  {"MENU", "BU"}});
-        store("DDT", "C1", "1", March, {{"ART1", "A", "1", "10", "10"}},
-              [](records::TFTESSRecord& h) {
-                  h.TOT_IMPONIBILE = Decimal(10);
-                  h.TOT_DOCUMENTO = Decimal::fromString("12.2");
-              });
+        store("DDT", "C1", "1", March, {{"ART1", "A", "1", "10", "10"}}, [](records::TFTESSRecord& h) {
+            h.TOT_IMPONIBILE = Decimal(10);
+            h.TOT_DOCUMENTO = Decimal::fromString("12.2");
+        });
         store("DDX", "C1", "2", March, {{"ART1", "A", "1", "10", "10"}});
     }
 };
