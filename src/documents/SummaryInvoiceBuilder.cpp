@@ -366,8 +366,9 @@ bool SummaryInvoiceBuilder::startGroup(const BillingGroup& g, Group& grp) {
         if (accountNeeded && blank(grp.customer.BANCA_CIN)) missing = S("Banca_Cin");
         if (accountNeeded && blank(grp.customer.BANCA_N_CC)) missing = S("Banca_N_CC");
         if (!missing.isEmpty())
-            return fail(S("Informazioni su Pagamento :") + grp.payment.D_PAGAMENTO + S(": \r\nassenti in Anagrafica "
-                                                                                       "\r\n  Cod.Cli:") +
+            return fail(S("Informazioni su Pagamento :") + grp.payment.D_PAGAMENTO +
+                        S(": \r\nassenti in Anagrafica "
+                          "\r\n  Cod.Cli:") +
                         code + S("\r\n  Rag.Soc:") + name + S("\r\n  Inf.Mancante :") + missing);
     }
 
@@ -384,7 +385,8 @@ bool SummaryInvoiceBuilder::startGroup(const BillingGroup& g, Group& grp) {
                  g.convention.trimmed();
     else if (p_.kind == SummaryKind::B2BDestination)
         suffix = S(" - Luogo Dest.Merce: ") + g.destination.trimmed();
-    write(S("CLIENTE: ") + code + S(" ") + name + S(" - Pag.: ") + g.payment.trimmed() + S(" ") + suffix.trimmed());
+    write(S("CLIENTE: ") + code + S(" ") + name + S(" - Pag.: ") + g.payment.trimmed() + S(" ") +
+          suffix.trimmed());
     return true;
 }
 
@@ -403,11 +405,11 @@ std::vector<SummaryNote> SummaryInvoiceBuilder::readNotes(const Group& grp) {
     }
     if (p_.sw.fatturaPA) s.where += PaCondition(p_.kind == SummaryKind::PublicAdministration);
     std::vector<SummaryNote> notes;
-    for (const db::Row& r :
-         dm_.ReadRows(S("select min(F.DESCRIZIONE) as DESCRIZIONE, S.TIPO, S.D_DOCUMENTO, S.N_DOCUMENTO from ") +
-                          s.from + S(" where ") + s.where +
-                          S(" group by S.TIPO, S.D_DOCUMENTO, S.N_DOCUMENTO order by 1, 3, 4"),
-                      s.params))
+    for (const db::Row& r : dm_.ReadRows(
+             S("select min(F.DESCRIZIONE) as DESCRIZIONE, S.TIPO, S.D_DOCUMENTO, S.N_DOCUMENTO from ") +
+                 s.from + S(" where ") + s.where +
+                 S(" group by S.TIPO, S.D_DOCUMENTO, S.N_DOCUMENTO order by 1, 3, 4"),
+             s.params))
         notes.push_back({r.text(S("DESCRIZIONE")), r.text(S("TIPO")).trimmed(), r.date(S("D_DOCUMENTO")),
                          r.text(S("N_DOCUMENTO")).trimmed()});
     return notes;
@@ -498,7 +500,8 @@ bool SummaryInvoiceBuilder::writeHead(Group& grp, Invoice& inv) {
     h.BANCA_N_CC = c.BANCA_N_CC;
     h.TRANSNUM = inv.number;
     h.VALUTA = ValutaDitta();
-    if (p_.type.RIGACONAI.trimmed() == QLatin1String("S") && p_.type.TIPOSTAMPA.trimmed() == QLatin1String("M"))
+    if (p_.type.RIGACONAI.trimmed() == QLatin1String("S") &&
+        p_.type.TIPOSTAMPA.trimmed() == QLatin1String("M"))
         h.NOTA1 = S("Contributo CONAI assolto, ove dovuto.");
     h.RIF_REGF = p_.sdiNumber;
     h.DAT_REGF = h.D_DOCUMENTO;
@@ -509,7 +512,8 @@ bool SummaryInvoiceBuilder::writeHead(Group& grp, Invoice& inv) {
         const QString item = c.NAZIONALITA.trimmed() + S("INCASSO");
         QString description;
         Decimal amount, rate;
-        if (!GetGenericTableFloats(dm_, S("FABOLSPES"), item, description, amount, rate)) amount = rate = Decimal();
+        if (!GetGenericTableFloats(dm_, S("FABOLSPES"), item, description, amount, rate))
+            amount = rate = Decimal();
         if (grp.vat.exempt) {
             h.SPESE_NOIVA = amount;
             h.TIP_SPESAN = item;
@@ -535,46 +539,25 @@ bool SummaryInvoiceBuilder::writeHead(Group& grp, Invoice& inv) {
     auto num = [](const Decimal& d) { return QVariant::fromValue(d); };
     const QString err = dm_.ExecSql(
         S("Errore in scrittura testata !"),
-        S("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, CO_PAGAMENTO, NAZIONALITA, "
+        S("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, CO_PAGAMENTO, "
+          "NAZIONALITA, "
           "RIF_BANCA, BANCA_APPOGGIO, BANCA_AGENZIA, BANCA_AGENZIA_CODICE, BANCA_ABI_CAB, BANCA_CIN, "
           "BANCA_IBAN, BANCA_SWIFT, BANCA_CODICE_ISO, BANCA_COD_BBAN, BANCA_N_CC, N_ORDINE, D_ORDINE, "
           "L_DESTINAZIONE, A_MEZZO, CAUSALE, PORTO, N_COLLI, PESO, UM_PESO, ASPETTOBENI, D_INIZIOTRAS, "
           "H_INIZIOTRAS, M_INIZIOTRAS, C_AGENTE, C_VETTORE, SCONTO, SPESE_NOIVA, DSPESE_NOIVA, SPESE_IVA, "
           "PSPESE_IVA, TIP_SPESAN, COD_IVAN, TIP_SPESAI, COD_IVAI, BOLLI, DBOLLI, TOT_IMPONIBILE, "
           "TOT_DOCUMENTO, TRANSNUM, VALUTA, NOTA1, NOTA2, NS_RIFERIMENTO, VS_RIFERIMENTO, SPESE_TRASPORTO, "
-          "RIF_REGF, DAT_REGF) values (?, ?, 'S', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, '', '', "
-          "'', '', 0, 0, '', '', ?, '00', '00', '', '', 0, ?, '', ?, ?, ?, ?, ?, ?, 0, '', 0, 0, ?, ?, ?, '', "
+          "RIF_REGF, DAT_REGF) values (?, ?, 'S', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, '', "
+          "'', "
+          "'', '', 0, 0, '', '', ?, '00', '00', '', '', 0, ?, '', ?, ?, ?, ?, ?, ?, 0, '', 0, 0, ?, ?, ?, "
+          "'', "
           "'', '', 0, ?, ?)"),
-        {h.TIPO,
-         h.C_CLIFOR,
-         p_.invoiceDate,
-         h.N_DOCUMENTO,
-         h.CO_PAGAMENTO,
-         h.NAZIONALITA,
-         h.RIF_BANCA,
-         h.BANCA_APPOGGIO,
-         h.BANCA_AGENZIA,
-         h.BANCA_AGENZIA_CODICE,
-         h.BANCA_ABI_CAB,
-         h.BANCA_CIN,
-         h.BANCA_IBAN,
-         h.BANCA_SWIFT,
-         h.BANCA_CODICE_ISO,
-         h.BANCA_COD_BBAN,
-         h.BANCA_N_CC,
-         NoDate,
-         NoDate,
-         num(h.SPESE_NOIVA),
-         num(h.SPESE_IVA),
-         num(h.PSPESE_IVA),
-         h.TIP_SPESAN,
-         h.COD_IVAN,
-         h.TIP_SPESAI,
-         h.COD_IVAI,
-         h.TRANSNUM,
-         h.VALUTA,
-         h.NOTA1,
-         h.RIF_REGF,
+        {h.TIPO,           h.C_CLIFOR,        p_.invoiceDate,   h.N_DOCUMENTO,   h.CO_PAGAMENTO,
+         h.NAZIONALITA,    h.RIF_BANCA,       h.BANCA_APPOGGIO, h.BANCA_AGENZIA, h.BANCA_AGENZIA_CODICE,
+         h.BANCA_ABI_CAB,  h.BANCA_CIN,       h.BANCA_IBAN,     h.BANCA_SWIFT,   h.BANCA_CODICE_ISO,
+         h.BANCA_COD_BBAN, h.BANCA_N_CC,      NoDate,           NoDate,          num(h.SPESE_NOIVA),
+         num(h.SPESE_IVA), num(h.PSPESE_IVA), h.TIP_SPESAN,     h.COD_IVAN,      h.TIP_SPESAI,
+         h.COD_IVAI,       h.TRANSNUM,        h.VALUTA,         h.NOTA1,         h.RIF_REGF,
          p_.invoiceDate});
     if (!err.isEmpty()) return fail(S("Errore in scrittura testata !"));
     return true;
@@ -639,12 +622,13 @@ bool SummaryInvoiceBuilder::addNote(Group& grp, Invoice& inv, const SummaryNote&
             return fail(S("Errore interno rilettura testata 0000\r\nTipo:") + note.tipo + S("\r\n Clifor:") +
                         customer + S("\r\n Documentata:N\r\n Data:") + dmy(note.date) + S("\r\n Num:") +
                         note.number);
-        const QString err = dm_.ExecSql(
-            S("head"),
-            S("update FTESS set L_DESTINAZIONE = ?, A_MEZZO = ?, PORTO = ? where TIPO = ? and C_CLIFOR = ? and "
-              "DOCUMENTATA = 'S' and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
-            {src->value(S("L_DESTINAZIONE")), src->value(S("A_MEZZO")), src->value(S("PORTO")), inv.head.TIPO,
-             customer, p_.invoiceDate, inv.number});
+        const QString err =
+            dm_.ExecSql(S("head"),
+                        S("update FTESS set L_DESTINAZIONE = ?, A_MEZZO = ?, PORTO = ? where TIPO = ? and "
+                          "C_CLIFOR = ? and "
+                          "DOCUMENTATA = 'S' and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
+                        {src->value(S("L_DESTINAZIONE")), src->value(S("A_MEZZO")), src->value(S("PORTO")),
+                         inv.head.TIPO, customer, p_.invoiceDate, inv.number});
         if (!err.isEmpty()) return fail(S("Errore in scrittura testata fattura.(DESTINAZ.MEZZO)"));
         inv.head.L_DESTINAZIONE = src->text(S("L_DESTINAZIONE"));
     }
@@ -665,13 +649,15 @@ bool SummaryInvoiceBuilder::addNote(Group& grp, Invoice& inv, const SummaryNote&
             const QString err = dm_.ExecSql(
                 S("ext"),
                 S("insert into FTESS_DEXT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, CODDEST, TIPODOCRIF, "
-                  "RIFNUMRIGA, IDDOCUMENTO, DATA, NUMITEM, CODICECOMMCONV, CODICECUP, CODICECIG) values (?, ?, ?, "
+                  "RIFNUMRIGA, IDDOCUMENTO, DATA, NUMITEM, CODICECOMMCONV, CODICECUP, CODICECIG) values (?, "
+                  "?, ?, "
                   "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {inv.head.TIPO, customer, p_.invoiceDate, inv.number, ext->value(S("CODDEST")),
                  ext->value(S("TIPODOCRIF")), ext->value(S("RIFNUMRIGA")), ext->value(S("IDDOCUMENTO")),
                  ext->value(S("DATA")), ext->value(S("NUMITEM")), grp.g.convention, grp.g.cup, grp.g.cig});
             if (!err.isEmpty())
-                return fail(S("Errore in scrittura estensione di testata prog:") + QString::number(inv.lines));
+                return fail(S("Errore in scrittura estensione di testata prog:") +
+                            QString::number(inv.lines));
         }
     }
 
@@ -708,10 +694,11 @@ bool SummaryInvoiceBuilder::addNote(Group& grp, Invoice& inv, const SummaryNote&
     }
     if (!carryLines(grp, inv, note)) return false;
 
-    const QString headErr = dm_.ExecSql(S("Errore in aggiornam. testata bolla.!"),
-                                        S("update FTESS set DOCUMENTATA = 'S' where TIPO = ? and C_CLIFOR = ? and "
-                                          "DOCUMENTATA = 'N' and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
-                                        {note.tipo, customer, note.date, note.number});
+    const QString headErr =
+        dm_.ExecSql(S("Errore in aggiornam. testata bolla.!"),
+                    S("update FTESS set DOCUMENTATA = 'S' where TIPO = ? and C_CLIFOR = ? and "
+                      "DOCUMENTATA = 'N' and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
+                    {note.tipo, customer, note.date, note.number});
     if (!headErr.isEmpty()) return fail(S("Errore in aggiornam. testata bolla.!"));
     return true;
 }
@@ -739,12 +726,13 @@ bool SummaryInvoiceBuilder::carryLines(Group& grp, Invoice& inv, const SummaryNo
         if (p_.sw.rifOrdineInFattura) {
             QString reference = S("---");
             if (!blank(src.TIPORD) &&
-                (!GetCustomerOrderReference(dm_, src.TIPORD.trimmed(), src.C_CLIFOR.trimmed(), src.NUMORD.trimmed(),
-                                            src.DATAORD.date(), reference) ||
+                (!GetCustomerOrderReference(dm_, src.TIPORD.trimmed(), src.C_CLIFOR.trimmed(),
+                                            src.NUMORD.trimmed(), src.DATAORD.date(), reference) ||
                  blank(reference)))
                 reference = S("---");
             if (reference != lastReference) {
-                const QString text = reference == QLatin1String("---") ? reference : S(" Vs.Rif.Ord.") + reference;
+                const QString text =
+                    reference == QLatin1String("---") ? reference : S(" Vs.Rif.Ord.") + reference;
                 if (!insertDescri(inv, text))
                     return fail(S("Errore in scrittura dettagli prog:") + QString::number(inv.lines));
                 lastReference = reference;
@@ -763,8 +751,9 @@ bool SummaryInvoiceBuilder::carryLines(Group& grp, Invoice& inv, const SummaryNo
                 account = src.CONTROPARTITA;
                 if (account == 0) {
                     qint64 found = 0;
-                    if (art && GetArticleCounterAccount(dm_, grp.customer.NAZIONALITA.trimmed() == QLatin1String("N"),
-                                                        p_.type, *art, found))
+                    if (art && GetArticleCounterAccount(
+                                   dm_, grp.customer.NAZIONALITA.trimmed() == QLatin1String("N"), p_.type,
+                                   *art, found))
                         account = static_cast<int>(found);
                 }
                 if (account == 0)
@@ -807,7 +796,8 @@ bool SummaryInvoiceBuilder::carryLines(Group& grp, Invoice& inv, const SummaryNo
             const qint64 n = dm_.DB1().execute(
                 *tx,
                 S("update FDETS set DOCUMENTATA = 'S', DA_DOCUMENTO = ?, NU_DOCUMENTO = ? where TIPO = ? and "
-                  "C_CLIFOR = ? and DOCUMENTATA = 'N' and D_DOCUMENTO = ? and N_DOCUMENTO = ? and PROGRESSIVO = ?"),
+                  "C_CLIFOR = ? and DOCUMENTATA = 'N' and D_DOCUMENTO = ? and N_DOCUMENTO = ? and "
+                  "PROGRESSIVO = ?"),
                 {p_.invoiceDate, inv.number, note.tipo, customer, note.date, note.number, src.PROGRESSIVO});
             if (n != 1) return fail(S("Errore interno rilettura dettaglio 0001!"));
         } catch (const db::DbError& e) {
@@ -831,7 +821,8 @@ bool SummaryInvoiceBuilder::closeInvoice(Group& grp, Invoice& inv) {
             return fail(S("Errore inserimento dettagli descrittivi !"));
     }
     const ExemptionPrintFlags flags = grp.vat.print.value_or(ExemptionPrintFlags{});
-    if ((grp.vat.exempt || grp.vat.substitute) && (flags.invoice || flags.ddtInvoice) && !grp.vat.notes.isEmpty()) {
+    if ((grp.vat.exempt || grp.vat.substitute) && (flags.invoice || flags.ddtInvoice) &&
+        !grp.vat.notes.isEmpty()) {
         QStringList texts{QString(), QString()};
         texts += grp.vat.notes;
         for (const QString& t : texts)
@@ -841,9 +832,10 @@ bool SummaryInvoiceBuilder::closeInvoice(Group& grp, Invoice& inv) {
     }
 
     std::vector<records::TFDETSRecord> lines;
-    for (const db::Row& r : dm_.ReadRows(S("select * from FDETS where TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = "
-                                           "'S' and D_DOCUMENTO = ? and N_DOCUMENTO = ? order by PROGRESSIVO"),
-                                         {inv.head.TIPO, inv.head.C_CLIFOR, p_.invoiceDate, inv.number})) {
+    for (const db::Row& r :
+         dm_.ReadRows(S("select * from FDETS where TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = "
+                        "'S' and D_DOCUMENTO = ? and N_DOCUMENTO = ? order by PROGRESSIVO"),
+                      {inv.head.TIPO, inv.head.C_CLIFOR, p_.invoiceDate, inv.number})) {
         records::TFDETSRecord l;
         ReadFDETSRecord(r, l);
         lines.push_back(l);
@@ -853,15 +845,17 @@ bool SummaryInvoiceBuilder::closeInvoice(Group& grp, Invoice& inv) {
         return fail(S("Cliente :") + grp.g.customer + S(" Troppe aliquote !"));
 
     records::TFTESSRecord head;
-    ReadFTESSRecord(dm_.ReadOne(S("select * from FTESS where TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = 'S' and "
-                                  "D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
-                                {inv.head.TIPO, inv.head.C_CLIFOR, p_.invoiceDate, inv.number}),
-                    head);
+    ReadFTESSRecord(
+        dm_.ReadOne(S("select * from FTESS where TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = 'S' and "
+                      "D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
+                    {inv.head.TIPO, inv.head.C_CLIFOR, p_.invoiceDate, inv.number}),
+        head);
     records::TFLUDERecord destination;
     if (!p_.grouped && !blank(head.L_DESTINAZIONE)) {
         const bool customerSide = p_.type.CF.trimmed() == QLatin1String("C");
-        const auto d = customerSide ? GetDestinazioneCliente(dm_, head.C_CLIFOR, head.L_DESTINAZIONE.trimmed())
-                                    : GetDestinazioneFornitore(dm_, head.C_CLIFOR, head.L_DESTINAZIONE.trimmed());
+        const auto d = customerSide
+                           ? GetDestinazioneCliente(dm_, head.C_CLIFOR, head.L_DESTINAZIONE.trimmed())
+                           : GetDestinazioneFornitore(dm_, head.C_CLIFOR, head.L_DESTINAZIONE.trimmed());
         if (d) destination = *d;
     }
 
@@ -878,12 +872,13 @@ bool SummaryInvoiceBuilder::closeInvoice(Group& grp, Invoice& inv) {
         head.TOT_IMPONIBILE = totImp;
         head.TOT_DOCUMENTO = totDoc;
         head.BOLLI = Decimal();
-        const QString err = dm_.ExecSql(S("Errore in aggiornamento testata !"),
-                                        S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ?, BOLLI = 0 where "
-                                          "TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = 'S' and D_DOCUMENTO = ? and "
-                                          "N_DOCUMENTO = ?"),
-                                        {QVariant::fromValue(totImp), QVariant::fromValue(totDoc), head.TIPO,
-                                         head.C_CLIFOR, p_.invoiceDate, inv.number});
+        const QString err =
+            dm_.ExecSql(S("Errore in aggiornamento testata !"),
+                        S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ?, BOLLI = 0 where "
+                          "TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = 'S' and D_DOCUMENTO = ? and "
+                          "N_DOCUMENTO = ?"),
+                        {QVariant::fromValue(totImp), QVariant::fromValue(totDoc), head.TIPO, head.C_CLIFOR,
+                         p_.invoiceDate, inv.number});
         if (!err.isEmpty()) return fail(S("Errore in aggiornamento testata !"));
         if (!p_.testMode && p_.print != SummaryPrint::None && out_.printReport)
             printed = out_.printReport(head, calc, p_.print == SummaryPrint::Preview);
@@ -908,16 +903,18 @@ bool SummaryInvoiceBuilder::closeInvoice(Group& grp, Invoice& inv) {
         totDoc = o.totDocumento;
         totImp = o.totImponibile;
         if (printed) {
-            const QString err = dm_.ExecSql(S("Errore in aggiornamento testata !"),
-                                            S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where TIPO = ? "
-                                              "and C_CLIFOR = ? and DOCUMENTATA = 'S' and D_DOCUMENTO = ? and "
-                                              "N_DOCUMENTO = ?"),
-                                            {QVariant::fromValue(totImp), QVariant::fromValue(totDoc), head.TIPO,
-                                             head.C_CLIFOR, p_.invoiceDate, inv.number});
+            const QString err =
+                dm_.ExecSql(S("Errore in aggiornamento testata !"),
+                            S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where TIPO = ? "
+                              "and C_CLIFOR = ? and DOCUMENTATA = 'S' and D_DOCUMENTO = ? and "
+                              "N_DOCUMENTO = ?"),
+                            {QVariant::fromValue(totImp), QVariant::fromValue(totDoc), head.TIPO,
+                             head.C_CLIFOR, p_.invoiceDate, inv.number});
             if (!err.isEmpty()) return fail(S("Errore in aggiornamento testata !"));
         }
     }
-    if (!printed) return fail(S("Errore in stampa !") + (out_.printErrorText ? out_.printErrorText() : QString()));
+    if (!printed)
+        return fail(S("Errore in stampa !") + (out_.printErrorText ? out_.printErrorText() : QString()));
 
     const QString moviscad = p_.type.MOVISCAD.trimmed();
     if (moviscad != QLatin1String("N")) {

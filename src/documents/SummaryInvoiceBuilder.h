@@ -101,6 +101,10 @@ struct SummaryInvoiceOutput {
     std::function<QString(const records::TFTESSRecord& head)> queueMail;
     // The last print error, added to "Errore in stampa !".
     std::function<QString()> printErrorText;
+    // The run's text output: the test file in test mode, else the named printer (text-mode
+    // types only). False when it cannot be opened. Unset: nothing to open.
+    std::function<bool(bool testMode, const QString& printer)> openOutput;
+    std::function<void()> closeOutput;
 };
 
 // Builds the invoices of one billing group after another (TFRIEPI.DScliDataChange and the

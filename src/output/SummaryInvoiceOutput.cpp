@@ -17,11 +17,12 @@ SummaryInvoiceOutput SummaryInvoiceOutputs(DataModule& dm) {
     DataModule* m = &dm;
     out.printReport = [m](const records::TFTESSRecord& head, const DocumentTotals& calc, bool preview) {
         return PrintInvoice(*m, QStringLiteral("C"), head.TIPO, head.C_CLIFOR, head.DOCUMENTATA,
-                            head.D_DOCUMENTO.date(), head.N_DOCUMENTO, head.N_DOCUMENTO, calc, preview,
-                            true, true);
+                            head.D_DOCUMENTO.date(), head.N_DOCUMENTO, head.N_DOCUMENTO, calc, preview, true,
+                            true);
     };
     out.printText = [m](const records::TFTESSRecord& head, const records::TFANACRecord& customer,
-                        const records::TFLUDERecord& destination, const std::vector<records::TFDETSRecord>& lines) {
+                        const records::TFLUDERecord& destination,
+                        const std::vector<records::TFDETSRecord>& lines) {
         TextPrintOutcome result;
         try {
             if (const auto stat = m->ReadOne(QStringLiteral("select * from FSTAT"))) {
@@ -46,8 +47,14 @@ SummaryInvoiceOutput SummaryInvoiceOutputs(DataModule& dm) {
         result.totIva = obj.totals().vat;
         return result;
     };
-    out.queueMail = [m](const records::TFTESSRecord& head) { return mail::QueueSummaryInvoiceMail(*m, head); };
+    out.queueMail = [m](const records::TFTESSRecord& head) {
+        return mail::QueueSummaryInvoiceMail(*m, head);
+    };
     out.printErrorText = [] { return text::TextPrint().TextPrintErrorText; };
+    out.openOutput = [](bool testMode, const QString& printer) {
+        return testMode ? text::OpenTestPrintFile() : text::OpenNamedPrinter(printer);
+    };
+    out.closeOutput = [] { text::ClosePrinterPort(); };
     return out;
 }
 

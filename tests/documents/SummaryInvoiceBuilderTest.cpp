@@ -38,25 +38,34 @@ protected:
         CompanyCurrency().TotalDecimals = 2;
         CompanyCurrency().CurrencyInitialised = true;
         Clock::setFixed(QDateTime(QDate(2024, 4, 2), QTime(9, 0)));
-        tdb->exec(L("update or insert into FNUMDOC (ND_CODICE, ND_PREFISSO, ND_PROGRESSIVO, ND_FITTIZIO) values "
-                    "('FATTURE', ' ', 0, 0) matching (ND_CODICE)"));
-        tdb->exec(L("update or insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOEFF, TIPOSHORT, MENU, CF, MOVISCAD, "
-                    "DOCUMENTA, COLLEGATO, COLLEGATO1, COLLEGATO2, REPORT, TIPOSTAMPA, NUME, RIGACONAI, GEST_AGE, "
-                    "CONTROPARTITA) values ('FTD', 'FATTURA DIFFERITA', 'FV', 'FAT', 'FU', 'C', '+', 'DDT', '', '', "
-                    "'', 'FAT', 'P', 'FATTURE', 'S', 'N', 'N') matching (CODICE)"));
-        tdb->exec(L("update or insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOEFF, TIPOSHORT, MENU, CF, MOVISCAD, "
-                    "NUME) values ('DDT', 'DOCUMENTO DI TRASPORTO', '', 'BOL', 'BU', 'C', 'N', 'DDT') "
-                    "matching (CODICE)"));
-        tdb->exec(L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1, "
-                    "PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RD', 'RIMESSA DIRETTA 30 GG', 'N', 'S', 1, 30, 100, 'R', 'R')"));
-        tdb->exec(L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1, "
-                    "PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RB30', 'RI.BA. 30 GG', 'S', 'B', 1, 30, 100, 'F', 'F')"));
-        tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA, CONTO, C_SOTTOCONTO) "
-                    "values ('C1', 'ROSSI SRL', 'RD', 'N', '14', '1400001')"));
+        tdb->exec(
+            L("update or insert into FNUMDOC (ND_CODICE, ND_PREFISSO, ND_PROGRESSIVO, ND_FITTIZIO) values "
+              "('FATTURE', ' ', 0, 0) matching (ND_CODICE)"));
+        tdb->exec(L(
+            "update or insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOEFF, TIPOSHORT, MENU, CF, MOVISCAD, "
+            "DOCUMENTA, COLLEGATO, COLLEGATO1, COLLEGATO2, REPORT, TIPOSTAMPA, NUME, RIGACONAI, GEST_AGE, "
+            "CONTROPARTITA) values ('FTD', 'FATTURA DIFFERITA', 'FV', 'FAT', 'FU', 'C', '+', 'DDT', '', '', "
+            "'', 'FAT', 'P', 'FATTURE', 'S', 'N', 'N') matching (CODICE)"));
+        tdb->exec(
+            L("update or insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOEFF, TIPOSHORT, MENU, CF, MOVISCAD, "
+              "NUME) values ('DDT', 'DOCUMENTO DI TRASPORTO', '', 'BOL', 'BU', 'C', 'N', 'DDT') "
+              "matching (CODICE)"));
+        tdb->exec(
+            L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1, "
+              "PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RD', 'RIMESSA DIRETTA 30 GG', 'N', 'S', 1, 30, 100, "
+              "'R', 'R')"));
+        tdb->exec(
+            L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1, "
+              "PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RB30', 'RI.BA. 30 GG', 'S', 'B', 1, 30, 100, 'F', "
+              "'F')"));
+        tdb->exec(
+            L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA, CONTO, C_SOTTOCONTO) "
+              "values ('C1', 'ROSSI SRL', 'RD', 'N', '14', '1400001')"));
         for (const char* a : {"ART1C", "ART2T", "ART3D"})
-            tdb->exec(L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA) values (?, ?, ?, "
-                        "'PZ', '22')"),
-                      {L(a), L("ARTICOLO ") + L(a), L(a).mid(4, 1)});
+            tdb->exec(
+                L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA) values (?, ?, ?, "
+                  "'PZ', '22')"),
+                {L(a), L("ARTICOLO ") + L(a), L(a).mid(4, 1)});
         Messages::clear();
     }
     void TearDown() override {
@@ -69,18 +78,21 @@ protected:
     void ddt(const char* number, int day, const std::vector<Line>& lines, const char* customer = "C1",
              const char* payment = "RD", const char* weight = "0") {
         const QDate date(2024, 3, day);
-        tdb->exec(L("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, CO_PAGAMENTO, PESO, "
-                    "NAZIONALITA) values ('DDT', ?, 'N', ?, ?, ?, ?, 'N')"),
-                  {L(customer), date, L(number), L(payment), QVariant::fromValue(D(weight))});
+        tdb->exec(
+            L("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, CO_PAGAMENTO, PESO, "
+              "NAZIONALITA) values ('DDT', ?, 'N', ?, ?, ?, ?, 'N')"),
+            {L(customer), date, L(number), L(payment), QVariant::fromValue(D(weight))});
         int prog = 0;
         for (const Line& l : lines) {
             const Decimal price = D(l.price);
-            tdb->exec(L("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
-                        "CODART, DESCART, QTA, LIST_NETTO, IMPORTO, IVA, COD_IVA) values ('DDT', ?, 'N', ?, ?, ?, ?, "
-                        "?, 2, ?, ?, ?, ?)"),
-                      {L(customer), date, L(number), ++prog, l.article ? QVariant(L(l.article)) : QVariant(),
-                       l.article ? L("ARTICOLO ") + L(l.article) : L("NOTA"), QVariant::fromValue(price),
-                       QVariant::fromValue(price * Decimal(2)), QVariant::fromValue(D(l.vat)), L("A") + L(l.vat)});
+            tdb->exec(
+                L("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
+                  "CODART, DESCART, QTA, LIST_NETTO, IMPORTO, IVA, COD_IVA) values ('DDT', ?, 'N', ?, ?, ?, "
+                  "?, "
+                  "?, 2, ?, ?, ?, ?)"),
+                {L(customer), date, L(number), ++prog, l.article ? QVariant(L(l.article)) : QVariant(),
+                 l.article ? L("ARTICOLO ") + L(l.article) : L("NOTA"), QVariant::fromValue(price),
+                 QVariant::fromValue(price * Decimal(2)), QVariant::fromValue(D(l.vat)), L("A") + L(l.vat)});
         }
     }
 
@@ -122,10 +134,10 @@ protected:
     QStringList invoiceLines(const char* number) {
         QStringList texts;
         int expected = 0;
-        for (const db::Row& r :
-             dm->ReadRows(L("select PROGRESSIVO, DESCART from FDETS where TIPO = 'FTD' and N_DOCUMENTO = ? order by "
-                            "PROGRESSIVO"),
-                        {L(number)})) {
+        for (const db::Row& r : dm->ReadRows(
+                 L("select PROGRESSIVO, DESCART from FDETS where TIPO = 'FTD' and N_DOCUMENTO = ? order by "
+                   "PROGRESSIVO"),
+                 {L(number)})) {
             EXPECT_EQ(r.integer(L("PROGRESSIVO")), ++expected);
             texts << r.text(L("DESCART")).trimmed();
         }
@@ -151,16 +163,18 @@ TEST_F(SummaryInvoiceTest, GroupedNotesMakeOneInvoiceWithContinuousLines) {
     ddt("B1", 5, {{"ART1C", "10"}});
     ddt("B2", 12, {{"ART1C", "20"}, {"ART1C", "5"}});
     ddt("B3", 20, {{"ART1C", "1"}});
-    tdb->exec(L("insert into FTESS_DEXT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, CODDEST, IDDOCUMENTO) values "
-                "('DDT', 'C1', '2024-03-05', 'B1', '00000', 'ORD-77')"));
+    tdb->exec(
+        L("insert into FTESS_DEXT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, CODDEST, IDDOCUMENTO) values "
+          "('DDT', 'C1', '2024-03-05', 'B1', '00000', 'ORD-77')"));
 
     const Outcome o = run(params());
     ASSERT_TRUE(o.ok) << Messages::shownTexts().join(L(" // ")).toStdString();
     EXPECT_EQ(o.invoices, 1);
     EXPECT_EQ(o.notes, 3);
-    EXPECT_EQ(invoiceLines("1"), (QStringList{L(">DDT n.B1 del 05/03/2024"), L("ARTICOLO ART1C"),
-                                              L(">DDT n.B2 del 12/03/2024"), L("ARTICOLO ART1C"), L("ARTICOLO ART1C"),
-                                              L(">DDT n.B3 del 20/03/2024"), L("ARTICOLO ART1C")}));
+    EXPECT_EQ(invoiceLines("1"),
+              (QStringList{L(">DDT n.B1 del 05/03/2024"), L("ARTICOLO ART1C"), L(">DDT n.B2 del 12/03/2024"),
+                           L("ARTICOLO ART1C"), L("ARTICOLO ART1C"), L(">DDT n.B3 del 20/03/2024"),
+                           L("ARTICOLO ART1C")}));
     const auto head = tdb->query(L("select * from FTESS where TIPO = 'FTD'"));
     ASSERT_EQ(head.size(), 1u);
     EXPECT_EQ(head[0].decimal(L("TOT_IMPONIBILE")), D("72"));
@@ -174,9 +188,10 @@ TEST_F(SummaryInvoiceTest, GroupedNotesMakeOneInvoiceWithContinuousLines) {
               L("ORD-77"));
     // Every delivery note and line marked with the invoice.
     EXPECT_EQ(count(L("select count(*) as N from FTESS where TIPO = 'DDT' and DOCUMENTATA = 'S'")), 3);
-    EXPECT_EQ(count(L("select count(*) as N from FDETS where TIPO = 'DDT' and DOCUMENTATA = 'S' and NU_DOCUMENTO = "
-                      "'1' and DA_DOCUMENTO = '2024-03-31'")),
-              4);
+    EXPECT_EQ(
+        count(L("select count(*) as N from FDETS where TIPO = 'DDT' and DOCUMENTATA = 'S' and NU_DOCUMENTO = "
+                "'1' and DA_DOCUMENTO = '2024-03-31'")),
+        4);
     EXPECT_EQ(counter(), 1);
     EXPECT_EQ(count(L("select count(*) as N from FSCAD where N_DOCUMENTO = '1'")), 1);
     EXPECT_TRUE(logged(o, L("CLIENTE: C1 ROSSI SRL - Pag.: RD")));
@@ -190,10 +205,12 @@ TEST_F(SummaryInvoiceTest, UngroupedEveryNoteIsAnInvoiceAndPaymentsSplitGroups) 
     ddt("B2", 12, {{"ART1C", "20"}});
     ddt("B3", 20, {{"ART1C", "1"}});
     ddt("B4", 21, {{"ART1C", "1"}}, "C1", "RB30");
-    tdb->exec(L("update FANAC set BANCA_APPOGGIO = 'BANCA', BANCA_AGENZIA = 'AG', BANCA_ABI_CAB = '0100003200', "
-                "BANCA_CIN = 'X', BANCA_N_CC = '123' where C_CLIFOR = 'C1'"));
-    tdb->exec(L("update FTESS set BANCA_APPOGGIO = 'BANCA', BANCA_AGENZIA = 'AG', BANCA_ABI_CAB = '0100003200', "
-                "BANCA_CIN = 'X', BANCA_N_CC = '123' where N_DOCUMENTO = 'B4'"));
+    tdb->exec(
+        L("update FANAC set BANCA_APPOGGIO = 'BANCA', BANCA_AGENZIA = 'AG', BANCA_ABI_CAB = '0100003200', "
+          "BANCA_CIN = 'X', BANCA_N_CC = '123' where C_CLIFOR = 'C1'"));
+    tdb->exec(
+        L("update FTESS set BANCA_APPOGGIO = 'BANCA', BANCA_AGENZIA = 'AG', BANCA_ABI_CAB = '0100003200', "
+          "BANCA_CIN = 'X', BANCA_N_CC = '123' where N_DOCUMENTO = 'B4'"));
     SummaryRunParams p = params();
     p.grouped = false;
     const Outcome o = run(p);
@@ -224,39 +241,44 @@ TEST_F(SummaryInvoiceTest, AnAllZeroInvoiceIsClosedAndPostedWithZero) {
     ddt("B1", 5, {{"ART1C", "0"}, {nullptr, "0"}});
     ASSERT_TRUE(run(params()).ok) << Messages::shownTexts().join(L(" // ")).toStdString();
     EXPECT_EQ(invoiceLines("1"), QStringList{L(">DDT n.B1 del 05/03/2024")});
-    EXPECT_EQ(tdb->query(L("select TOT_DOCUMENTO from FTESS where TIPO = 'FTD'")).at(0).decimal(L("TOT_DOCUMENTO")),
-              Decimal());
+    EXPECT_EQ(
+        tdb->query(L("select TOT_DOCUMENTO from FTESS where TIPO = 'FTD'")).at(0).decimal(L("TOT_DOCUMENTO")),
+        Decimal());
     EXPECT_EQ(count(L("select count(*) as N from FSCAD where N_DOCUMENTO = '1'")), 1);
 }
 
 TEST_F(SummaryInvoiceTest, ExemptCustomerLinesCarryTheExemptionAndNotes) {
-    tdb->exec(L("insert into FCLI1 (FC_C_CLIFOR, FC_ESENZIONE, FC_DATA_INI, FC_DATA_FIN, COD_IVA, FC_RIGA1, "
-                "FC_RIIN_DDT, FC_RIIN_FATT, FC_RIIN_FATTACC) values ('C1', 'S', '2024-01-01', '2024-12-31', 'E8', "
-                "'LETTERA D''INTENTO 5/2024', 'N', 'S', 'S')"));
+    tdb->exec(
+        L("insert into FCLI1 (FC_C_CLIFOR, FC_ESENZIONE, FC_DATA_INI, FC_DATA_FIN, COD_IVA, FC_RIGA1, "
+          "FC_RIIN_DDT, FC_RIIN_FATT, FC_RIIN_FATTACC) values ('C1', 'S', '2024-01-01', '2024-12-31', 'E8', "
+          "'LETTERA D''INTENTO 5/2024', 'N', 'S', 'S')"));
     ddt("B1", 5, {{"ART1C", "10"}, {"ART3D", "0"}});
     ASSERT_TRUE(run(params()).ok) << Messages::shownTexts().join(L(" // ")).toStdString();
-    const auto lines =
-        tdb->query(L("select CODART, IVA, COD_IVA from FDETS where TIPO = 'FTD' and CODART > ' ' order by PROGRESSIVO"));
+    const auto lines = tdb->query(
+        L("select CODART, IVA, COD_IVA from FDETS where TIPO = 'FTD' and CODART > ' ' order by PROGRESSIVO"));
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].text(L("COD_IVA")).trimmed(), L("E8")); // priced
+    EXPECT_EQ(lines[0].text(L("COD_IVA")).trimmed(), L("E8"));  // priced
     EXPECT_EQ(lines[1].text(L("COD_IVA")).trimmed(), L("A22")); // price 0 keeps its code
     for (const auto& l : lines)
         EXPECT_TRUE(l.decimal(L("IVA")).isZero());
     const QStringList texts = invoiceLines("1");
     EXPECT_TRUE(texts.contains(L("LETTERA D'INTENTO 5/2024")));
-    EXPECT_EQ(tdb->query(L("select TOT_DOCUMENTO from FTESS where TIPO = 'FTD'")).at(0).decimal(L("TOT_DOCUMENTO")),
-              D("20"));
+    EXPECT_EQ(
+        tdb->query(L("select TOT_DOCUMENTO from FTESS where TIPO = 'FTD'")).at(0).decimal(L("TOT_DOCUMENTO")),
+        D("20"));
 }
 
 TEST_F(SummaryInvoiceTest, SplitPaymentCustomersAreBusinessNeverPublicAdministration) {
-    tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA, CONTO, C_SOTTOCONTO) values "
-                "('C2', 'COMUNE DI LUCCA', 'RD', 'N', '14', '1400002')"));
+    tdb->exec(
+        L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA, CONTO, C_SOTTOCONTO) values "
+          "('C2', 'COMUNE DI LUCCA', 'RD', 'N', '14', '1400002')"));
     tdb->exec(L("insert into FANAC_PA (C_CLIFOR, CODUFFICIO) values ('C1', 'SPLPAY')"));
     tdb->exec(L("insert into FANAC_PA (C_CLIFOR, CODUFFICIO) values ('C2', 'UFX9Q1')"));
     ddt("B1", 5, {{"ART1C", "10"}});
     ddt("B2", 6, {{"ART1C", "10"}}, "C2");
-    tdb->exec(L("insert into FTESS_DEXT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, CODDEST, CODICECIG) values "
-                "('DDT', 'C2', '2024-03-06', 'B2', '00000', 'Z123')"));
+    tdb->exec(
+        L("insert into FTESS_DEXT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, CODDEST, CODICECIG) values "
+          "('DDT', 'C2', '2024-03-06', 'B2', '00000', 'Z123')"));
     SummaryRunParams p = params();
     auto customers = [&] {
         QStringList c;
@@ -271,7 +293,10 @@ TEST_F(SummaryInvoiceTest, SplitPaymentCustomersAreBusinessNeverPublicAdministra
     const Outcome o = run(p);
     ASSERT_TRUE(o.ok) << Messages::shownTexts().join(L(" // ")).toStdString();
     EXPECT_TRUE(logged(o, L("CLIENTE: C2 COMUNE DI LUCCA - Pag.: RD - Cig: Z123 - Cup:  - Com.Conv.:")));
-    EXPECT_EQ(tdb->query(L("select CODICECIG from FTESS_DEXT where TIPO = 'FTD'")).at(0).text(L("CODICECIG")).trimmed(),
+    EXPECT_EQ(tdb->query(L("select CODICECIG from FTESS_DEXT where TIPO = 'FTD'"))
+                  .at(0)
+                  .text(L("CODICECIG"))
+                  .trimmed(),
               L("Z123"));
 }
 
@@ -282,7 +307,11 @@ TEST_F(SummaryInvoiceTest, FiveRatesCloseASixthIsRefusedAndTheInvoiceUndone) {
         std::vector<Line> lines;
         bool ok;
     } cases[] = {
-        {{{"ART1C", "1", "22"}, {"ART1C", "1", "10"}, {"ART1C", "1", "4"}, {"ART1C", "1", "5"}, {"ART1C", "1", "0"}},
+        {{{"ART1C", "1", "22"},
+          {"ART1C", "1", "10"},
+          {"ART1C", "1", "4"},
+          {"ART1C", "1", "5"},
+          {"ART1C", "1", "0"}},
          true},
         {{{"ART1C", "1", "22"},
           {"ART1C", "1", "10"},
@@ -323,7 +352,8 @@ TEST_F(SummaryInvoiceTest, WeightsAndConaiClosingLines) {
     } cases[] = {
         {"P", {L(""), L(">> Totale pesi DDT Kg.12.50")}},
         {"T",
-         {L(""), L("-- CONTRIBUTO CONAI ASSOLTO --"), L("-- OVE DOVUTO --"), L(""), L(">> Totale pesi DDT Kg.12.50")}},
+         {L(""), L("-- CONTRIBUTO CONAI ASSOLTO --"), L("-- OVE DOVUTO --"), L(""),
+          L(">> Totale pesi DDT Kg.12.50")}},
     };
     for (const Case& c : cases) {
         SummaryRunParams p = params();
@@ -355,7 +385,8 @@ TEST_F(SummaryInvoiceTest, BadInputStopsTheGroupWithItsMessage) {
     // RI.BA. needs the bank: the message names the last item missing.
     EXPECT_FALSE(b.BuildGroup(groups[0]));
     EXPECT_TRUE(b.aborted());
-    EXPECT_TRUE(Messages::lastText().endsWith(L("  Inf.Mancante :Banca_N_CC"))) << Messages::lastText().toStdString();
+    EXPECT_TRUE(Messages::lastText().endsWith(L("  Inf.Mancante :Banca_N_CC")))
+        << Messages::lastText().toStdString();
     b.clearAbort();
     EXPECT_FALSE(b.BuildGroup(groups[1]));
     EXPECT_EQ(Messages::lastText(), L("Contropartita mancante per:ART1C\r\n doc tipo:DDT\r\n   cliente:C1\r\n"
@@ -373,7 +404,8 @@ TEST_F(SummaryInvoiceTest, NumberingHeldByAnotherWorkstationGivesUpAfterFiveAtte
     ddt("B1", 5, {{"ART1C", "10"}});
     auto other = tdb->attach();
     auto tx = other->begin();
-    other->execute(*tx, L("update FNUMDOC set ND_PROGRESSIVO = ND_PROGRESSIVO + 1 where ND_CODICE = 'FATTURE'"));
+    other->execute(*tx,
+                   L("update FNUMDOC set ND_PROGRESSIVO = ND_PROGRESSIVO + 1 where ND_CODICE = 'FATTURE'"));
     int pauses = 0;
     const Outcome o = run(params(), [&](SummaryInvoiceBuilder& b) { b.numberingPause = [&] { ++pauses; }; });
     EXPECT_FALSE(o.ok);

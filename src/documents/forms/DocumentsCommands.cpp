@@ -5,6 +5,7 @@
 #include "documents/forms/DeliveryNotePick.h"
 #include "documents/forms/DocumentTypeList.h"
 #include "documents/forms/NumberingSeriesList.h"
+#include "documents/forms/SummaryInvoiceForm.h"
 
 namespace quarvo {
 
@@ -21,6 +22,8 @@ void RegisterDocumentsCommands(CommandTable& commands, QWidget* parent) {
     commands.add(QStringLiteral("documentTypes"), [parent] { BrowseTipiDocumento(parent); });
     // A delivery note found by its number, opened in its editor.
     commands.add(QStringLiteral("deliveryNotesToInvoice"), [parent] { PickDeliveryNoteToEdit(parent); });
+    // The menu item shows its back-up warning first.
+    commands.add(QStringLiteral("summaryInvoices"), [parent] { SummaryInvoiceForm::ShowFRIEPI(parent); });
 }
 
 } // namespace quarvo
