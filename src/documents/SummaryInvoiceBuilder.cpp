@@ -208,6 +208,7 @@ SummarySwitches SummarySwitchesFromSettings() {
     sw.fatturaPA = Settings().SwFatturePA;
     sw.rifOrdineInFattura = Settings().SwRifOrdineInFattura;
     sw.speseIncasso = Settings().SwSpeseIncasso;
+    sw.fatturaRigheAZero = Settings().RigheZeroInFattura;
     return sw;
 }
 

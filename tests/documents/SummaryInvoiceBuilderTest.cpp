@@ -7,6 +7,7 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "output/mail/MailQueue.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -114,10 +115,11 @@ protected:
         QStringList log;
     };
     // Every billing group of the run, committed at the end (as a real run answered Yes).
-    Outcome run(const SummaryRunParams& p, const std::function<void(SummaryInvoiceBuilder&)>& setUp = {}) {
+    Outcome run(const SummaryRunParams& p, const std::function<void(SummaryInvoiceBuilder&)>& setUp = {},
+                const SummaryInvoiceOutput& output = {}) {
         Outcome o;
         EXPECT_EQ(dm->BeginDbTransaction(), QString());
-        SummaryInvoiceBuilder b(*dm, p);
+        SummaryInvoiceBuilder b(*dm, p, output);
         b.log = [&o](const QString& line) { o.log << line; };
         b.numberingPause = [] {};
         if (setUp) setUp(b);
@@ -298,6 +300,84 @@ TEST_F(SummaryInvoiceTest, SplitPaymentCustomersAreBusinessNeverPublicAdministra
                   .text(L("CODICECIG"))
                   .trimmed(),
               L("Z123"));
+}
+
+TEST_F(SummaryInvoiceTest, MailTypesAreQueuedAndAgentsFollowTheType) {
+    tdb->exec(L("update FTIPDOC set TIPOSTAMPA = 'M', GEST_AGE = 'S' where CODICE = 'FTD'"));
+    ddt("B1", 5, {{"ART1C", "10"}});
+    ddt("B2", 6, {{"ART1C", "10"}});
+    tdb->exec(L("update FDETS set BP_AGENTE1 = 7, BP_PERCPR1 = 5, BP_TIPOPR1 = 'P', BP_GESTITO1 = 'A'"));
+    SummaryRunParams p = params();
+    p.grouped = false;
+    p.print = SummaryPrint::Print;
+    for (const bool testMode : {true, false}) {
+        p.testMode = testMode;
+        int printed = 0;
+        SummaryInvoiceOutput out;
+        out.printReport = [&](const records::TFTESSRecord&, const DocumentTotals&, bool) {
+            ++printed;
+            return true;
+        };
+        out.queueMail = [this](const records::TFTESSRecord& head) {
+            return mail::QueueSummaryInvoiceMail(*dm, head);
+        };
+        const Outcome o = run(p, {}, out);
+        ASSERT_TRUE(o.ok) << Messages::shownTexts().join(L(" // ")).toStdString();
+        if (testMode) {
+            // Nothing printed or queued in a trial; the run rolls it back afterwards.
+            EXPECT_EQ(printed, 0);
+            EXPECT_EQ(count(L("select count(*) as N from FMAILQUE")), 0);
+            tdb->exec(L("delete from FSCAD"));
+            tdb->exec(L("delete from FDETS where TIPO = 'FTD'"));
+            tdb->exec(L("delete from FTESS where TIPO = 'FTD'"));
+            tdb->exec(L("update FDETS set DOCUMENTATA = 'N'"));
+            tdb->exec(L("update FTESS set DOCUMENTATA = 'N'"));
+            tdb->exec(L("update FNUMDOC set ND_PROGRESSIVO = 0"));
+            continue;
+        }
+        EXPECT_EQ(printed, 2);
+        EXPECT_EQ(count(L("select count(*) as N from FMAILQUE where SENT = 0")), 2);
+        EXPECT_EQ(tdb->query(L("select NOTA1 from FTESS where TIPO = 'FTD' and N_DOCUMENTO = '1'"))
+                      .at(0)
+                      .text(L("NOTA1"))
+                      .trimmed(),
+                  L("Contributo CONAI assolto, ove dovuto."));
+        const auto line =
+            tdb->query(L("select BP_AGENTE1, BP_PERCPR1, BP_GESTITO2 from FDETS where TIPO = 'FTD' and "
+                         "CODART = 'ART1C'"));
+        ASSERT_EQ(line.size(), 2u);
+        EXPECT_EQ(line[0].integer(L("BP_AGENTE1")), 7);
+        EXPECT_EQ(line[0].decimal(L("BP_PERCPR1")), D("5"));
+    }
+}
+
+// The collection charge of the customer's nationality comes from the starter expense table
+// (2.00 at 22%): under VAT for a business customer, outside it for an exempt one.
+TEST_F(SummaryInvoiceTest, CollectionExpensesByTheCustomersVatRegime) {
+    tdb->exec(L("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_RIVA, CTCI_DESC) values ('A22', 'AL', 22, "
+                "'IVA 22%')"));
+    tdb->exec(L("update FANAC set BOLLI_SPESE = 'S' where C_CLIFOR = 'C1'"));
+    ddt("B1", 5, {{"ART1C", "10"}});
+    for (const bool exempt : {false, true}) {
+        SCOPED_TRACE(exempt);
+        if (exempt)
+            tdb->exec(
+                L("insert into FCLI1 (FC_C_CLIFOR, FC_ESENZIONE, FC_DATA_INI, FC_DATA_FIN, COD_IVA) values "
+                  "('C1', 'S', '2024-01-01', '2024-12-31', 'E8')"));
+        ASSERT_EQ(dm->BeginDbTransaction(), QString());
+        SummaryInvoiceBuilder b(*dm, params());
+        for (const BillingGroup& g : ReadBillingGroups(*dm, params()))
+            ASSERT_TRUE(b.BuildGroup(g)) << Messages::shownTexts().join(L(" // ")).toStdString();
+        const db::Row h = *dm->ReadOne(L("select * from FTESS where TIPO = 'FTD'"));
+        dm->RollbackDbTransaction();
+        EXPECT_EQ(h.decimal(exempt ? L("SPESE_NOIVA") : L("SPESE_IVA")), D("2"));
+        EXPECT_TRUE(h.decimal(exempt ? L("SPESE_IVA") : L("SPESE_NOIVA")).isZero());
+        EXPECT_EQ(h.text(exempt ? L("COD_IVAN") : L("COD_IVAI")).trimmed(), exempt ? L("E8") : L("A22"));
+        EXPECT_EQ(h.text(exempt ? L("TIP_SPESAN") : L("TIP_SPESAI")).trimmed(), L("NINCASSO"));
+        EXPECT_EQ(h.decimal(L("PSPESE_IVA")), exempt ? Decimal() : D("22"));
+        // 20 of goods and 2 of charges, at 22% or outside VAT.
+        EXPECT_EQ(h.decimal(L("TOT_DOCUMENTO")), exempt ? D("22") : D("26.84"));
+    }
 }
 
 // ---- closing ----

@@ -339,6 +339,35 @@ TEST_F(SummaryInvoiceRunTest, AnEmptyRangeLogsNoNoteAndTheToDateMayBeTheInvoiceD
     EXPECT_EQ(invoices(), 0);
 }
 
+TEST_F(SummaryInvoiceRunTest, TestModePrintsTextInvoicesToTheTestFile) {
+    // A type printed in text mode, with the invoice layout the supervisor drew.
+    seed("update FTIPDOC set TIPOSTAMPA = 'T' where CODICE = 'FTD'");
+    seed("insert into FCFST (TIPO, POS_Y, POS_X, LEN, CAMPO_ID, MODLEN, TOP, BOTTOM, DETTAGLI) values "
+         "('DDFA', 0, "
+         "0, 0, 0, 72, 1, 0, 40)");
+    seed("insert into FCFST (TIPO, POS_Y, POS_X, LEN, CAMPO_ID, DESCRIZIONE) values ('DEFA', 10, 1, 40, 23, "
+         "'descrizione')");
+    seed("insert into FCFST (TIPO, POS_Y, POS_X, LEN, CAMPO_ID, DESCRIZIONE) values ('TEFA', 0, 1, 10, 9, "
+         "'numero')");
+    seed("insert into FCFST (TIPO, POS_Y, POS_X, LEN, CAMPO_ID, DESCRIZIONE) values ('COFA', 60, 1, 10, 9, "
+         "'numero')");
+    ddt("C1", "B1", 5);
+    QFile::remove(dir.filePath(L("zelpr.txt")));
+    auto f = openForm();
+    part<QRadioButton>(f.get(), "RBProva")->click();
+    const auto before = snapshot();
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    generate(f.get());
+    EXPECT_EQ(Messages::lastText(), L("Prova terminata, ripristino archivi."))
+        << Messages::shownTexts().join(L(" // ")).toStdString();
+    EXPECT_EQ(snapshot(), before);
+    QFile out(dir.filePath(L("zelpr.txt")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(out.readAll());
+    EXPECT_TRUE(text.contains(L(">DDT n.B1 del 05/03/2024"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(L("-- CONTRIBUTO CONAI ASSOLTO --")));
+}
+
 // The road through the menu: two delivery notes of one customer invoiced in real mode with the
 // starter type's print, the notes marked, the schedule posted.
 TEST_F(SummaryInvoiceRunTest, FromTheMenuTwoNotesOfOneCustomerBecomeOneInvoice) {
