@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -366,6 +367,35 @@ TEST_F(SummaryInvoiceRunTest, TestModePrintsTextInvoicesToTheTestFile) {
     const QString text = QString::fromLatin1(out.readAll());
     EXPECT_TRUE(text.contains(L(">DDT n.B1 del 05/03/2024"))) << text.toStdString();
     EXPECT_TRUE(text.contains(L("-- CONTRIBUTO CONAI ASSOLTO --")));
+}
+
+TEST_F(SummaryInvoiceRunTest, InterruptStopsTheRunAndRiassuntoShowsTheLog) {
+    twoCustomers();
+    auto f = openForm();
+    part<QRadioButton>(f.get(), "RBnostampa")->click();
+    Messages::setNextAnswer(Messages::Answer::Yes); // Conferma ?
+    Messages::setNextAnswer(Messages::Answer::Yes); // Annullare l'operazione  ?
+    Messages::setNextAnswer(Messages::Answer::Yes); // Annullare anche le fatture fatte ... ?
+    // The operator presses "Interrompi !" as soon as the run lets the window work.
+    QPushButton* interrupt = part<QPushButton>(f.get(), "BitBtn3");
+    QMetaObject::invokeMethod(
+        interrupt, [interrupt] { interrupt->click(); }, Qt::QueuedConnection);
+    generate(f.get());
+    const QStringList shown = Messages::shownTexts();
+    EXPECT_TRUE(shown.contains(L("Annullare l'operazione  ?"))) << shown.join(L(" // ")).toStdString();
+    EXPECT_TRUE(shown.contains(L("Stampa interrotta !")));
+    EXPECT_TRUE(shown.last().startsWith(L("Elaborazione annullata al dett:")));
+    EXPECT_EQ(invoices(), 0);
+    EXPECT_EQ(counter(), 0);
+    EXPECT_FALSE(dm->InTransaction());
+
+    whenModalNamed<QDialog>(L("TFSHOWMEMO"), [this](QDialog* viewer) {
+        EXPECT_EQ(viewer->windowTitle(), dir.filePath(L("LOGS/FRIE02042024_B2B.txt")));
+        EXPECT_TRUE(
+            part<QPlainTextEdit>(viewer, "textView")->toPlainText().contains(L("TOTALE BOLLE ELABORATE: 0")));
+        viewer->reject();
+    });
+    QTest::mouseClick(part<QPushButton>(f.get(), "BRiassunto"), Qt::LeftButton);
 }
 
 // The road through the menu: two delivery notes of one customer invoiced in real mode with the
