@@ -115,48 +115,15 @@ void FDETSInsert(DataModule& dm, const records::TFDETSRecord& l) {
           "BP_IMPOPR2, BP_TIPOPR2, BP_GESTITO2, BP_AGENTE3, BP_PERCPR3, BP_IMPOPR3, BP_TIPOPR3, "
           "BP_GESTITO3) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {l.TIPO,
-         l.C_CLIFOR,
-         l.DOCUMENTATA,
-         l.D_DOCUMENTO.date(),
-         l.N_DOCUMENTO,
-         l.PROGRESSIVO,
-         l.CODART,
+        {l.TIPO, l.C_CLIFOR, l.DOCUMENTATA, l.D_DOCUMENTO.date(), l.N_DOCUMENTO, l.PROGRESSIVO, l.CODART,
          l.DESCART.left(80),
-         l.DESCR_ESTESA,
-         l.UNMISURA,
-         num(l.QTA),
-         num(l.LIST_NETTO),
-         num(l.SCONTO_P1),
-         num(l.SCONTO_P2),
-         num(l.SCONTO_P3),
-         num(l.IMPORTO),
-         num(l.IVA),
-         l.COD_IVA,
-         l.DA_DOCUMENTO.date(),
-         l.NU_DOCUMENTO,
-         l.TIPORD,
-         l.NUMORD,
-         l.DATAORD,
-         l.RIGORD,
-         l.CONTROPARTITA,
-         l.CDC,
-         l.TRANSNUM,
-         l.bp_agente1,
-         num(l.bp_PERCPR1),
-         num(l.bp_IMPOPR1),
-         l.bp_TIPOPR1,
-         l.bp_GESTITO1,
-         l.bp_agente2,
-         num(l.bp_PERCPR2),
-         num(l.bp_IMPOPR2),
-         l.bp_TIPOPR2,
-         l.bp_GESTITO2,
-         l.bp_agente3,
-         num(l.bp_PERCPR3),
-         num(l.bp_IMPOPR3),
-         l.bp_TIPOPR3,
-         l.bp_GESTITO3});
+         // No blob for an empty text: NULL reads back as empty.
+         l.DESCR_ESTESA.isEmpty() ? QVariant() : QVariant(l.DESCR_ESTESA), l.UNMISURA, num(l.QTA),
+         num(l.LIST_NETTO), num(l.SCONTO_P1), num(l.SCONTO_P2), num(l.SCONTO_P3), num(l.IMPORTO), num(l.IVA),
+         l.COD_IVA, l.DA_DOCUMENTO.date(), l.NU_DOCUMENTO, l.TIPORD, l.NUMORD, l.DATAORD, l.RIGORD,
+         l.CONTROPARTITA, l.CDC, l.TRANSNUM, l.bp_agente1, num(l.bp_PERCPR1), num(l.bp_IMPOPR1), l.bp_TIPOPR1,
+         l.bp_GESTITO1, l.bp_agente2, num(l.bp_PERCPR2), num(l.bp_IMPOPR2), l.bp_TIPOPR2, l.bp_GESTITO2,
+         l.bp_agente3, num(l.bp_PERCPR3), num(l.bp_IMPOPR3), l.bp_TIPOPR3, l.bp_GESTITO3});
 }
 
 void SetAgents(records::TFDETSRecord& l, const LineAgents& a) {
@@ -321,6 +288,8 @@ bool SummaryInvoiceBuilder::BuildGroup(const BillingGroup& group) {
             const std::vector<SummaryNote> notes = readNotes(grp);
             if (notes.empty()) return true;
             if (!buildInvoice(grp, notes)) return false;
+            // Grouped, the invoice took every note of the group: none is left to look for.
+            if (p_.grouped) return true;
         }
     } catch (const db::DbError& e) {
         return fail(e.message());
@@ -392,7 +361,18 @@ bool SummaryInvoiceBuilder::startGroup(const BillingGroup& g, Group& grp) {
 }
 
 std::vector<SummaryNote> SummaryInvoiceBuilder::readNotes(const Group& grp) {
+    if (!noteTypes_) {
+        Selection t = BaseSelection(p_);
+        noteTypes_ = QStringList();
+        for (const db::Row& r :
+             dm_.ReadRows(S("select distinct D.TIPO from ") + t.from + S(" where ") + t.where, t.params))
+            noteTypes_->push_back(r.text(S("TIPO")));
+    }
+    if (noteTypes_->isEmpty()) return {};
     Selection s = BaseSelection(p_);
+    s.where += S(" and D.TIPO in (") + QStringList(noteTypes_->size(), S("?")).join(S(", ")) + S(")");
+    for (const QString& t : *noteTypes_)
+        s.params.push_back(t);
     s.where += S(" and D.C_CLIFOR = ?");
     s.params.push_back(grp.g.customer);
     MatchOrBlank(s, S("S.CO_PAGAMENTO"), grp.g.payment);
@@ -717,9 +697,11 @@ bool SummaryInvoiceBuilder::carryLines(Group& grp, Invoice& inv, const SummaryNo
         ReadFDETSRecord(r, src);
         const QString article = src.CODART.trimmed();
         QString kind = S("M");
-        std::optional<records::TFART2Record> art;
+        const records::TFART2Record* art = nullptr;
         if (!article.isEmpty()) {
-            art = GetArticolo(dm_, article);
+            auto known = articles_.find(article);
+            if (known == articles_.end()) known = articles_.emplace(article, GetArticolo(dm_, article)).first;
+            art = known->second ? &*known->second : nullptr;
             kind = art ? art->PRODUZ_PROPRIA.trimmed() : QString();
         }
         bool carried = kind != QLatin1String("T");
@@ -832,13 +814,21 @@ bool SummaryInvoiceBuilder::closeInvoice(Group& grp, Invoice& inv) {
                             Messages::lastText());
     }
 
+    // The rate check and the totals need the amounts only; a text printout needs whole lines.
     std::vector<records::TFDETSRecord> lines;
     for (const db::Row& r :
-         dm_.ReadRows(S("select * from FDETS where TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = "
-                        "'S' and D_DOCUMENTO = ? and N_DOCUMENTO = ? order by PROGRESSIVO"),
+         dm_.ReadRows((text ? S("select * from FDETS") : S("select CODART, IMPORTO, IVA from FDETS")) +
+                          S(" where TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = 'S' and D_DOCUMENTO = ? and "
+                            "N_DOCUMENTO = ? order by PROGRESSIVO"),
                       {inv.head.TIPO, inv.head.C_CLIFOR, p_.invoiceDate, inv.number})) {
         records::TFDETSRecord l;
-        ReadFDETSRecord(r, l);
+        if (text) {
+            ReadFDETSRecord(r, l);
+        } else {
+            l.CODART = r.text(S("CODART"));
+            l.IMPORTO = r.decimal(S("IMPORTO"));
+            l.IVA = r.decimal(S("IVA"));
+        }
         lines.push_back(l);
     }
     // The totals have five rate slots: a sixth rate would give wrong totals and schedule.

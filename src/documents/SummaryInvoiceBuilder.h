@@ -10,6 +10,7 @@
 // undoes the invoice being built and leaves the invoices completed before it whole.
 
 #include "app/db/Decimal.h"
+#include "app/records/ArticleRecords.h"
 #include "app/records/DocumentRecords.h"
 #include "app/records/FirmRecords.h"
 #include "app/records/PartnerRecords.h"
@@ -17,8 +18,11 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace quarvo {
@@ -163,6 +167,11 @@ private:
     int linesWritten_ = 0;
     int notesDone_ = 0;
     int invoicesDone_ = 0;
+    // The delivery-note types of the run's lines, read once: the notes of one group are then
+    // found through the line key instead of a scan of every line.
+    std::optional<QStringList> noteTypes_;
+    // The articles met during the run (nullopt: not in the registry), read once each.
+    std::map<QString, std::optional<records::TFART2Record>> articles_;
 };
 
 // The distinct VAT rates of an invoice's lines, counting the lines with an article or an
