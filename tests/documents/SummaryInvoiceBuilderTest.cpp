@@ -380,6 +380,31 @@ TEST_F(SummaryInvoiceTest, CollectionExpensesByTheCustomersVatRegime) {
     }
 }
 
+TEST_F(SummaryInvoiceTest, NotesWithoutPaymentTakeTheRegistryOneWhenTheOperatorAgrees) {
+    ddt("B1", 5, {{"ART1C", "10"}}, "C1", "");
+    for (const Messages::Answer answer : {Messages::Answer::No, Messages::Answer::Yes}) {
+        Messages::clear();
+        Messages::setNextAnswer(answer);
+        ASSERT_EQ(dm->BeginDbTransaction(), QString());
+        SummaryInvoiceBuilder b(*dm, params());
+        const std::vector<BillingGroup> groups = ReadBillingGroups(*dm, params());
+        ASSERT_EQ(groups.size(), 1u);
+        EXPECT_EQ(b.BuildGroup(groups[0]), answer == Messages::Answer::Yes);
+        EXPECT_TRUE(Messages::shownTexts().first().startsWith(
+            L("Attenzione il cliente :C1:ROSSI SRL ha DDT con pagamento\r\nnon valorizzato")));
+        if (answer == Messages::Answer::No) {
+            EXPECT_TRUE(b.aborted());
+            EXPECT_EQ(Messages::shownTexts().size(), 1); // no further message
+        } else {
+            EXPECT_EQ(dm->ReadOne(L("select CO_PAGAMENTO from FTESS where TIPO = 'FTD'"))
+                          ->text(L("CO_PAGAMENTO"))
+                          .trimmed(),
+                      L("RD"));
+        }
+        dm->RollbackDbTransaction();
+    }
+}
+
 // ---- closing ----
 
 TEST_F(SummaryInvoiceTest, FiveRatesCloseASixthIsRefusedAndTheInvoiceUndone) {
