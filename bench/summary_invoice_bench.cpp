@@ -47,36 +47,43 @@ long rssKb() {
 bool seed(DataModule& dm, int notes, int customers) {
     db::Database& db = dm.DB1();
     auto tx = db.begin();
-    db.execute(*tx, L("update or insert into FNUMDOC (ND_CODICE, ND_PREFISSO, ND_PROGRESSIVO, ND_FITTIZIO) values "
-                      "('FATTURE', ' ', 0, 0) matching (ND_CODICE)"));
-    db.execute(*tx, L("update or insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOEFF, TIPOSHORT, MENU, CF, MOVISCAD, "
-                      "DOCUMENTA, REPORT, TIPOSTAMPA, NUME, RIGACONAI, GEST_AGE, CONTROPARTITA) values ('FTD', "
-                      "'FATTURA DIFFERITA', 'FV', 'FAT', 'FU', 'C', '+', 'DDT', 'FAT', 'P', 'FATTURE', 'S', 'N', "
-                      "'N') matching (CODICE)"));
-    db.execute(*tx, L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1, "
-                      "PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RD30', 'RIMESSA DIRETTA 30 GG', 'N', 'S', 1, 30, "
-                      "100, 'F', 'F')"));
+    db.execute(*tx,
+               L("update or insert into FNUMDOC (ND_CODICE, ND_PREFISSO, ND_PROGRESSIVO, ND_FITTIZIO) values "
+                 "('FATTURE', ' ', 0, 0) matching (ND_CODICE)"));
+    db.execute(
+        *tx, L("update or insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOEFF, TIPOSHORT, MENU, CF, MOVISCAD, "
+               "DOCUMENTA, REPORT, TIPOSTAMPA, NUME, RIGACONAI, GEST_AGE, CONTROPARTITA) values ('FTD', "
+               "'FATTURA DIFFERITA', 'FV', 'FAT', 'FU', 'C', '+', 'DDT', 'FAT', 'P', 'FATTURE', 'S', 'N', "
+               "'N') matching (CODICE)"));
+    db.execute(
+        *tx,
+        L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1, "
+          "PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RD30', 'RIMESSA DIRETTA 30 GG', 'N', 'S', 1, 30, "
+          "100, 'F', 'F')"));
     for (int c = 0; c < customers; ++c)
-        db.execute(*tx,
-                   L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA, CONTO, C_SOTTOCONTO) "
-                     "values (?, ?, 'RD30', 'N', '14', ?)"),
-                   {customer(c), QStringLiteral("CLIENTE ") + customer(c), QStringLiteral("14%1").arg(c)});
+        db.execute(
+            *tx,
+            L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA, CONTO, C_SOTTOCONTO) "
+              "values (?, ?, 'RD30', 'N', '14', ?)"),
+            {customer(c), QStringLiteral("CLIENTE ") + customer(c), QStringLiteral("14%1").arg(c)});
     db.execute(*tx, L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA) values ('ART1', "
                       "'ARTICOLO', 'C', 'PZ', 'A22')"));
     for (int n = 0; n < notes; ++n) {
         const QString cust = customer(n % customers);
         const QDate date(2024, 3, 1 + n % 28);
         const QString number = QStringLiteral("B%1").arg(n + 1);
-        db.execute(*tx,
-                   L("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, CO_PAGAMENTO, "
-                     "NAZIONALITA) values ('DDT', ?, 'N', ?, ?, 'RD30', 'N')"),
-                   {cust, date, number});
+        db.execute(
+            *tx,
+            L("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, CO_PAGAMENTO, "
+              "NAZIONALITA) values ('DDT', ?, 'N', ?, ?, 'RD30', 'N')"),
+            {cust, date, number});
         for (int l = 1; l <= 2; ++l)
-            db.execute(*tx,
-                       L("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
-                         "CODART, DESCART, UNMISURA, QTA, LIST_NETTO, IMPORTO, IVA, COD_IVA) values ('DDT', ?, 'N', "
-                         "?, ?, ?, 'ART1', 'ARTICOLO', 'PZ', 10, 2, 20, 22, 'A22')"),
-                       {cust, date, number, l});
+            db.execute(
+                *tx,
+                L("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
+                  "CODART, DESCART, UNMISURA, QTA, LIST_NETTO, IMPORTO, IVA, COD_IVA) values ('DDT', ?, 'N', "
+                  "?, ?, ?, 'ART1', 'ARTICOLO', 'PZ', 10, 2, 20, 22, 'A22')"),
+                {cust, date, number, l});
     }
     tx->commit();
     return true;
@@ -128,12 +135,14 @@ int main(int argc, char** argv) {
             if (r.builder().invoicesDone() == customers - 1) rssAtEnd = rssKb();
         };
         Messages::setNextAnswer(Messages::Answer::Yes); // Stampa effettuata ?
-        const double ms = timeMs([&] { r.Run(QDir::tempPath() + QStringLiteral("/friepi_bench.txt"), QString()); });
-        std::printf("    run: %lld invoices, %lld lines, %lld due dates; RSS after 50 invoices %ld kB, at the last "
-                    "%ld kB\n",
-                    static_cast<long long>(count(dm, "select count(*) as N from FTESS where TIPO = 'FTD'")),
-                    static_cast<long long>(count(dm, "select count(*) as N from FDETS where TIPO = 'FTD'")),
-                    static_cast<long long>(count(dm, "select count(*) as N from FSCAD")), rssAt50, rssAtEnd);
+        const double ms =
+            timeMs([&] { r.Run(QDir::tempPath() + QStringLiteral("/friepi_bench.txt"), QString()); });
+        std::printf(
+            "    run: %lld invoices, %lld lines, %lld due dates; RSS after 50 invoices %ld kB, at the last "
+            "%ld kB\n",
+            static_cast<long long>(count(dm, "select count(*) as N from FTESS where TIPO = 'FTD'")),
+            static_cast<long long>(count(dm, "select count(*) as N from FDETS where TIPO = 'FTD'")),
+            static_cast<long long>(count(dm, "select count(*) as N from FSCAD")), rssAt50, rssAtEnd);
         dm.DataModuleDestroy();
         return ms;
     };
@@ -152,61 +161,71 @@ int main(int argc, char** argv) {
             for (int c = 0; c < customers; ++c) {
                 const QString cust = customer(c);
                 db::Row num;
-                db.execute(*tx,
-                           L("update FNUMDOC set ND_PROGRESSIVO = ND_PROGRESSIVO + 1 where ND_CODICE = 'FATTURE' "
-                             "returning ND_PROGRESSIVO"),
-                           {}, &num);
+                db.execute(
+                    *tx,
+                    L("update FNUMDOC set ND_PROGRESSIVO = ND_PROGRESSIVO + 1 where ND_CODICE = 'FATTURE' "
+                      "returning ND_PROGRESSIVO"),
+                    {}, &num);
                 const QString number = QString::number(num.integer(L("ND_PROGRESSIVO")));
-                db.execute(*tx,
-                           L("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, "
-                             "CO_PAGAMENTO, NAZIONALITA, TRANSNUM, VALUTA, RIF_REGF, DAT_REGF) values ('FTD', ?, "
-                             "'S', ?, ?, 'RD30', 'N', ?, 'EU', 24, ?)"),
-                           {cust, InvoiceDate, number, number, InvoiceDate});
+                db.execute(
+                    *tx,
+                    L("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, "
+                      "CO_PAGAMENTO, NAZIONALITA, TRANSNUM, VALUTA, RIF_REGF, DAT_REGF) values ('FTD', ?, "
+                      "'S', ?, ?, 'RD30', 'N', ?, 'EU', 24, ?)"),
+                    {cust, InvoiceDate, number, number, InvoiceDate});
                 int prog = 0;
-                const auto dn = db.query(*tx,
-                                         L("select D_DOCUMENTO, N_DOCUMENTO from FTESS where TIPO = 'DDT' and "
-                                           "C_CLIFOR = ? and DOCUMENTATA = 'N' order by D_DOCUMENTO, N_DOCUMENTO"),
-                                         {cust});
+                const auto dn =
+                    db.query(*tx,
+                             L("select D_DOCUMENTO, N_DOCUMENTO from FTESS where TIPO = 'DDT' and "
+                               "C_CLIFOR = ? and DOCUMENTATA = 'N' order by D_DOCUMENTO, N_DOCUMENTO"),
+                             {cust});
                 for (const db::Row& d : dn) {
                     const QDate date = d.date(L("D_DOCUMENTO"));
                     const QString n = d.text(L("N_DOCUMENTO")).trimmed();
                     const QString ref = QStringLiteral(">DDT n.") + n + QStringLiteral(" del ") +
                                         date.toString(QStringLiteral("dd/MM/yyyy"));
-                    db.execute(*tx,
-                               L("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, "
-                                 "PROGRESSIVO, CODART, DESCART, DESCR_ESTESA, UNMISURA, QTA, LIST_NETTO, SCONTO_P1, "
-                                 "SCONTO_P2, SCONTO_P3, IMPORTO, IVA, COD_IVA, DA_DOCUMENTO, NU_DOCUMENTO, TIPORD, "
-                                 "NUMORD, DATAORD, RIGORD, CONTROPARTITA, CDC, TRANSNUM, BP_AGENTE1, BP_PERCPR1, "
-                                 "BP_IMPOPR1, BP_TIPOPR1, BP_GESTITO1, BP_AGENTE2, BP_PERCPR2, BP_IMPOPR2, BP_TIPOPR2, "
-                                 "BP_GESTITO2, BP_AGENTE3, BP_PERCPR3, BP_IMPOPR3, BP_TIPOPR3, BP_GESTITO3) values "
-                                 "('FTD', ?, 'S', ?, ?, ?, '', ?, ?, '', 0, 0, 0, 0, 0, 0, 0, '', ?, ?, '', '', "
-                                 "'1900-01-01', 0, 0, 0, ?, 0, 0, 0, 'N', 'N', 0, 0, 0, 'N', 'N', 0, 0, 0, 'N', 'N')"),
-                               {cust, InvoiceDate, number, ++prog, ref, ref, date, n, number});
+                    db.execute(
+                        *tx,
+                        L("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, "
+                          "PROGRESSIVO, CODART, DESCART, DESCR_ESTESA, UNMISURA, QTA, LIST_NETTO, SCONTO_P1, "
+                          "SCONTO_P2, SCONTO_P3, IMPORTO, IVA, COD_IVA, DA_DOCUMENTO, NU_DOCUMENTO, TIPORD, "
+                          "NUMORD, DATAORD, RIGORD, CONTROPARTITA, CDC, TRANSNUM, BP_AGENTE1, BP_PERCPR1, "
+                          "BP_IMPOPR1, BP_TIPOPR1, BP_GESTITO1, BP_AGENTE2, BP_PERCPR2, BP_IMPOPR2, "
+                          "BP_TIPOPR2, "
+                          "BP_GESTITO2, BP_AGENTE3, BP_PERCPR3, BP_IMPOPR3, BP_TIPOPR3, BP_GESTITO3) values "
+                          "('FTD', ?, 'S', ?, ?, ?, '', ?, ?, '', 0, 0, 0, 0, 0, 0, 0, '', ?, ?, '', '', "
+                          "'1900-01-01', 0, 0, 0, ?, 0, 0, 0, 'N', 'N', 0, 0, 0, 'N', 'N', 0, 0, 0, 'N', "
+                          "'N')"),
+                        {cust, InvoiceDate, number, ++prog, ref, ref, date, n, number});
                     for (const db::Row& l :
                          db.query(*tx,
-                                  L("select * from FDETS where TIPO = 'DDT' and DOCUMENTATA = 'N' and C_CLIFOR = ? "
+                                  L("select * from FDETS where TIPO = 'DDT' and DOCUMENTATA = 'N' and "
+                                    "C_CLIFOR = ? "
                                     "and D_DOCUMENTO = ? and N_DOCUMENTO = ? order by PROGRESSIVO"),
                                   {cust, date, n})) {
-                        db.execute(*tx,
-                                   L("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, "
-                                     "PROGRESSIVO, CODART, DESCART, DESCR_ESTESA, UNMISURA, QTA, LIST_NETTO, "
-                                     "SCONTO_P1, SCONTO_P2, SCONTO_P3, IMPORTO, IVA, COD_IVA, DA_DOCUMENTO, "
-                                     "NU_DOCUMENTO, TIPORD, NUMORD, DATAORD, RIGORD, CONTROPARTITA, CDC, TRANSNUM, "
-                                     "BP_AGENTE1, BP_PERCPR1, BP_IMPOPR1, BP_TIPOPR1, BP_GESTITO1, BP_AGENTE2, "
-                                     "BP_PERCPR2, BP_IMPOPR2, BP_TIPOPR2, BP_GESTITO2, BP_AGENTE3, BP_PERCPR3, "
-                                     "BP_IMPOPR3, BP_TIPOPR3, BP_GESTITO3) values ('FTD', ?, 'S', ?, ?, ?, ?, ?, ?, ?, "
-                                     "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', '', '1900-01-01', 0, 0, 0, ?, 0, 0, 0, 'N', "
-                                     "'N', 0, 0, 0, 'N', 'N', 0, 0, 0, 'N', 'N')"),
-                                   {cust, InvoiceDate, number, ++prog, l.value(L("CODART")), l.value(L("DESCART")),
-                                    l.value(L("DESCR_ESTESA")), l.value(L("UNMISURA")), l.value(L("QTA")),
-                                    l.value(L("LIST_NETTO")), l.value(L("SCONTO_P1")), l.value(L("SCONTO_P2")),
-                                    l.value(L("SCONTO_P3")), l.value(L("IMPORTO")), l.value(L("IVA")),
-                                    l.value(L("COD_IVA")), date, n, number});
-                        db.execute(*tx,
-                                   L("update FDETS set DOCUMENTATA = 'S', DA_DOCUMENTO = ?, NU_DOCUMENTO = ? where "
-                                     "TIPO = 'DDT' and C_CLIFOR = ? and DOCUMENTATA = 'N' and D_DOCUMENTO = ? and "
-                                     "N_DOCUMENTO = ? and PROGRESSIVO = ?"),
-                                   {InvoiceDate, number, cust, date, n, l.value(L("PROGRESSIVO"))});
+                        db.execute(
+                            *tx,
+                            L("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, "
+                              "PROGRESSIVO, CODART, DESCART, DESCR_ESTESA, UNMISURA, QTA, LIST_NETTO, "
+                              "SCONTO_P1, SCONTO_P2, SCONTO_P3, IMPORTO, IVA, COD_IVA, DA_DOCUMENTO, "
+                              "NU_DOCUMENTO, TIPORD, NUMORD, DATAORD, RIGORD, CONTROPARTITA, CDC, TRANSNUM, "
+                              "BP_AGENTE1, BP_PERCPR1, BP_IMPOPR1, BP_TIPOPR1, BP_GESTITO1, BP_AGENTE2, "
+                              "BP_PERCPR2, BP_IMPOPR2, BP_TIPOPR2, BP_GESTITO2, BP_AGENTE3, BP_PERCPR3, "
+                              "BP_IMPOPR3, BP_TIPOPR3, BP_GESTITO3) values ('FTD', ?, 'S', ?, ?, ?, ?, ?, ?, "
+                              "?, "
+                              "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', '', '1900-01-01', 0, 0, 0, ?, 0, 0, 0, 'N', "
+                              "'N', 0, 0, 0, 'N', 'N', 0, 0, 0, 'N', 'N')"),
+                            {cust, InvoiceDate, number, ++prog, l.value(L("CODART")), l.value(L("DESCART")),
+                             l.value(L("DESCR_ESTESA")), l.value(L("UNMISURA")), l.value(L("QTA")),
+                             l.value(L("LIST_NETTO")), l.value(L("SCONTO_P1")), l.value(L("SCONTO_P2")),
+                             l.value(L("SCONTO_P3")), l.value(L("IMPORTO")), l.value(L("IVA")),
+                             l.value(L("COD_IVA")), date, n, number});
+                        db.execute(
+                            *tx,
+                            L("update FDETS set DOCUMENTATA = 'S', DA_DOCUMENTO = ?, NU_DOCUMENTO = ? where "
+                              "TIPO = 'DDT' and C_CLIFOR = ? and DOCUMENTATA = 'N' and D_DOCUMENTO = ? and "
+                              "N_DOCUMENTO = ? and PROGRESSIVO = ?"),
+                            {InvoiceDate, number, cust, date, n, l.value(L("PROGRESSIVO"))});
                     }
                     db.execute(*tx,
                                L("update FTESS set DOCUMENTATA = 'S' where TIPO = 'DDT' and C_CLIFOR = ? and "
@@ -219,10 +238,11 @@ int main(int argc, char** argv) {
                                              {cust, number});
                 const Decimal taxable = tot->decimal(L("T"));
                 const Decimal total = (taxable * Decimal::fromString(L("1.22"))).round(2);
-                db.execute(*tx,
-                           L("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where TIPO = 'FTD' and "
-                             "C_CLIFOR = ? and DOCUMENTATA = 'S' and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
-                           {QVariant::fromValue(taxable), QVariant::fromValue(total), cust, InvoiceDate, number});
+                db.execute(
+                    *tx,
+                    L("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where TIPO = 'FTD' and "
+                      "C_CLIFOR = ? and DOCUMENTATA = 'S' and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
+                    {QVariant::fromValue(taxable), QVariant::fromValue(total), cust, InvoiceDate, number});
                 db.execute(*tx,
                            L("insert into FSCAD (C_CLIENTE, N_DOCUMENTO, DATA_DOCUMENTO, D_SCADENZA, "
                              "IMPORTO_ATTIVO, T_DOCUMENTO) values (?, ?, ?, ?, ?, ?)"),
