@@ -78,6 +78,9 @@ bool FindRegProvvAgents(DataModule& dm, const CommissionRuleKeys& keys, const QD
         sql += QStringLiteral(" and (%1 is null or %1 = '' or %1 = ?)").arg(c);
         params.push_back(values[i]);
     }
+    // In agent and rule order, so that the first rule of an agent gives its commission and the
+    // agents taken do not change from one run to the next.
+    sql += QStringLiteral(" order by R.RP_COD_AGENTE, R.RP_PROG");
     int last = 0;
     for (const db::Row& r : dm.ReadRows(sql, params)) {
         const int number = static_cast<int>(r.integer(QStringLiteral("CTAN_NCLIFOR")));

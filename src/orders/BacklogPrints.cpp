@@ -43,7 +43,8 @@ QString BacklogPrintOrder(const QString& statement) {
 
 OpenLinesReport::OpenLinesReport(std::vector<db::Row> rows, QSet<QString> reminded, BacklogHeading heading,
                                  bool byCustomer)
-    : rows_(std::move(rows)), reminded_(std::move(reminded)), heading_(std::move(heading)), byCustomer_(byCustomer) {}
+    : rows_(std::move(rows)), reminded_(std::move(reminded)), heading_(std::move(heading)),
+      byCustomer_(byCustomer) {}
 
 QString OpenLinesReport::ReminderKey(const db::Row& r) {
     return r.text(S("TIPO")).trimmed() + u'|' + r.text(S("C_CLIFOR")).trimmed() + u'|' +
@@ -59,7 +60,8 @@ ReportDocument OpenLinesReport::build() const {
     h.height = 30;
     h.add(ReportText::at({0, 0, 100, 5}, heading_.versionText, ReportFont::normal(8)));
     h.add(ReportText::at({120, 0, 70, 5},
-                         S("Data: ") + DateText(heading_.printed) + S("   Pag. ") + ReportDocument::pageNumberToken(),
+                         S("Data: ") + DateText(heading_.printed) + S("   Pag. ") +
+                             ReportDocument::pageNumberToken(),
                          ReportFont::normal(8), Right));
     h.add(ReportText::at({0, 6, 190, 7}, title, ReportFont::bolded(12)));
     h.add(ReportText::at({0, 14, 95, 5}, S("Cliente ") + heading_.customerText, mono()));
@@ -68,11 +70,11 @@ ReportDocument OpenLinesReport::build() const {
                          S("Da Data Consegna ") + DateText(heading_.from) + S("  a Data Consegna ") +
                              DateText(heading_.to),
                          mono()));
-    const QString columns = byCustomer_
-                                ? S("Articolo               Qta Ric.   Cons.     Res.  Descrizione / Numero/data "
-                                    "ordine / Vs.Riferimento / Ns.Riferimento")
-                                : S("Data cons. Articolo        Qt.Ric. Cons.   Res.  Descrizione / Cod.Cliente / "
-                                    "Numero/data ordine / Vs.Riferimento / Ns.Riferimento");
+    const QString columns =
+        byCustomer_ ? S("Articolo               Qta Ric.   Cons.     Res.  Descrizione / Numero/data "
+                        "ordine / Vs.Riferimento / Ns.Riferimento")
+                    : S("Data cons. Articolo        Qt.Ric. Cons.   Res.  Descrizione / Cod.Cliente / "
+                        "Numero/data ordine / Vs.Riferimento / Ns.Riferimento");
     h.add(ReportText::at({0, 25, 190, 5}, columns, mono(7)));
     h.add(report::ReportLine({0, 29.5}, {190, 29.5}));
 
@@ -88,7 +90,8 @@ ReportDocument OpenLinesReport::build() const {
                 ReportBand g(6, ReportBand::Kind::GroupHeader);
                 g.keepWithNext = true;
                 g.add(ReportText::at({0, 0, 190, 6},
-                                     S("Cliente: ") + customer + S("  ") + r.text(S("RAGIONESOCIALE")).trimmed(),
+                                     S("Cliente: ") + customer + S("  ") +
+                                         r.text(S("RAGIONESOCIALE")).trimmed(),
                                      ReportFont::bolded(9)));
                 doc.detail.push_back(std::move(g));
             }
@@ -114,7 +117,8 @@ ReportDocument OpenLinesReport::build() const {
                 r.text(S("VS_RIFERIMENTO")).trimmed() + S("  ") + r.text(S("NS_RIFERIMENTO")).trimmed();
         b.add(ReportText::at({x0, 4.5, 190 - x0, 4.5}, refs, mono(7)));
         doc.detail.push_back(std::move(b));
-        if (byCustomer_ && (i + 1 == rows_.size() || rows_[i + 1].text(S("C_CLIFOR")).trimmed() != customer)) {
+        if (byCustomer_ &&
+            (i + 1 == rows_.size() || rows_[i + 1].text(S("C_CLIFOR")).trimmed() != customer)) {
             ReportBand f(2, ReportBand::Kind::GroupFooter);
             f.add(report::ReportLine({0, 1}, {190, 1}));
             doc.detail.push_back(std::move(f));
@@ -135,9 +139,10 @@ void print(DataModule& dm, const BacklogHeading& heading, const QString& sql, co
            bool byCustomer) {
     std::vector<db::Row> rows = dm.ReadRows(sql, params);
     QSet<QString> reminded;
-    for (const db::Row& m : dm.ReadRows(S("select SO_TIPO as TIPO, SO_C_CLIFOR as C_CLIFOR, SO_D_DOCUMENTO as "
-                                          "D_DOCUMENTO, SO_N_DOCUMENTO as N_DOCUMENTO, SO_PROGRESSIVO as "
-                                          "PROGRESSIVO from FORSOL")))
+    for (const db::Row& m :
+         dm.ReadRows(S("select SO_TIPO as TIPO, SO_C_CLIFOR as C_CLIFOR, SO_D_DOCUMENTO as "
+                       "D_DOCUMENTO, SO_N_DOCUMENTO as N_DOCUMENTO, SO_PROGRESSIVO as "
+                       "PROGRESSIVO from FORSOL")))
         reminded.insert(OpenLinesReport::ReminderKey(m));
     report::PreviewReport(OpenLinesReport(std::move(rows), std::move(reminded), heading, byCustomer).build());
 }
@@ -148,7 +153,8 @@ void PrintOpenLines(DataModule& dm, const BacklogHeading& heading, const db::Sql
     print(dm, heading, statement.sql, statement.params, false);
 }
 
-void PrintOpenLinesByCustomer(DataModule& dm, const BacklogHeading& heading, const db::SqlFragment& statement) {
+void PrintOpenLinesByCustomer(DataModule& dm, const BacklogHeading& heading,
+                              const db::SqlFragment& statement) {
     print(dm, heading, BacklogPrintOrder(statement.sql), statement.params, true);
 }
 

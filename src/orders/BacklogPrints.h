@@ -36,7 +36,8 @@ struct BacklogHeading {
 class OpenLinesReport : public report::ReportLayout {
 public:
     // `reminded`: the keys (ReminderKey) of the reminded lines.
-    OpenLinesReport(std::vector<db::Row> rows, QSet<QString> reminded, BacklogHeading heading, bool byCustomer);
+    OpenLinesReport(std::vector<db::Row> rows, QSet<QString> reminded, BacklogHeading heading,
+                    bool byCustomer);
     report::ReportDocument build() const override;
 
     static QString ReminderKey(const db::Row& line);
@@ -51,6 +52,7 @@ private:
 // Reads the lines and the reminder marks and previews the print; a statement error is thrown
 // (db::DbError) to the caller.
 void PrintOpenLines(DataModule& dm, const BacklogHeading& heading, const db::SqlFragment& statement);
-void PrintOpenLinesByCustomer(DataModule& dm, const BacklogHeading& heading, const db::SqlFragment& statement);
+void PrintOpenLinesByCustomer(DataModule& dm, const BacklogHeading& heading,
+                              const db::SqlFragment& statement);
 
 } // namespace quarvo

@@ -272,5 +272,46 @@ TEST_F(LineAgentsTest, MigrationAddsTheRulesTables) {
     EXPECT_EQ(scale.at(0).integer(QStringLiteral("S")), -6);
 }
 
+// The rule search as a document line asks it: criteria, validity, exclusions, the agent kind,
+// consecutive rules of one agent and the order of the agents taken.
+TEST_F(LineAgentsTest, CommissionMatching) {
+    agent(10, "AG1");
+    agent(20, "AG2");
+    agent(30, "AG3");
+    agent(40, "AG4");
+    rule({.agent = "AG2", .prog = 2, .percent = "8"});
+    rule({.agent = "AG2", .prog = 1, .percent = "3"}); // the first rule of the agent counts
+    rule({.agent = "AG1", .prog = 1});                 // neither percent nor amount
+    rule({.agent = "AG3", .prog = 1, .percent = "2", .amount = "9"});
+    rule({.agent = "AG4", .prog = 1, .amount = "4"});
+    const CommissionRuleAgents f = find();
+    ASSERT_EQ(numbers(f), (std::vector<int>{10, 20, 30, 40}));
+    EXPECT_TRUE(f.moreThanThree);
+    struct Expected {
+        const char* kind;
+        const char* percent;
+        const char* amount;
+    } expected[] = {{"N", "0", "0"}, {"P", "3", "0"}, {"P", "2", "9"}, {"I", "0", "4"}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(f.agents[i].kind, QString::fromLatin1(expected[i].kind)) << i;
+        EXPECT_EQ(f.agents[i].percent, D(expected[i].percent)) << i;
+        EXPECT_EQ(f.agents[i].amount, D(expected[i].amount)) << i;
+    }
+
+    // A customer without a classification row, or an article not in the registry, matches only
+    // the rules whose criteria on them are unset.
+    tdb->exec(QStringLiteral("delete from FREGPROVV"));
+    rule({.agent = "AG1", .prog = 1, .percent = "5", .zone = "NORD"});
+    rule({.agent = "AG2", .prog = 1, .percent = "5", .article = "ART1"});
+    rule({.agent = "AG3", .prog = 1, .percent = "5"});
+    CommissionRuleAgents g;
+    FindRegProvvAgents(*dm, LoadRegProvvKeys(*dm, QStringLiteral("NOCL"), QStringLiteral("NOART")),
+                       QDate(2026, 6, 30), g);
+    EXPECT_EQ(numbers(g), std::vector<int>{30});
+    FindRegProvvAgents(*dm, LoadRegProvvKeys(*dm, QStringLiteral("C1"), QStringLiteral("NOART")),
+                       QDate(2026, 6, 30), g);
+    EXPECT_EQ(numbers(g), (std::vector<int>{10, 30}));
+}
+
 } // namespace
 } // namespace quarvo

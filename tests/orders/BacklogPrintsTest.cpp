@@ -14,25 +14,28 @@ TEST(BacklogPrintOrder, TheListsOrderGivesWayToCustomerAndDeliveryDate) {
     const QString grouped = L(" ORDER BY fdord.c_clifor,fdord.dataConsegna");
     EXPECT_EQ(BacklogPrintOrder(L("select * from FDORD where QTA > 0 order by fdord.dataconsegna")),
               L("select * from FDORD where QTA > 0 ") + grouped);
-    EXPECT_EQ(BacklogPrintOrder(L("select * from FDORD where QTA > 0")), L("select * from FDORD where QTA > 0") + grouped);
+    EXPECT_EQ(BacklogPrintOrder(L("select * from FDORD where QTA > 0")),
+              L("select * from FDORD where QTA > 0") + grouped);
 }
 
 db::Row line(const char* customer, QDate delivery, const char* article, int progressive) {
-    const QStringList names{L("TIPO"),        L("C_CLIFOR"), L("D_DOCUMENTO"),    L("N_DOCUMENTO"),
-                            L("PROGRESSIVO"), L("CODART"),   L("DESCART"),        L("QTA"),
-                            L("QTACONS"),     L("DATACONSEGNA"), L("RAGIONESOCIALE"), L("NS_RIFERIMENTO"),
+    const QStringList names{L("TIPO"),          L("C_CLIFOR"),     L("D_DOCUMENTO"),    L("N_DOCUMENTO"),
+                            L("PROGRESSIVO"),   L("CODART"),       L("DESCART"),        L("QTA"),
+                            L("QTACONS"),       L("DATACONSEGNA"), L("RAGIONESOCIALE"), L("NS_RIFERIMENTO"),
                             L("VS_RIFERIMENTO")};
     static const auto cols = std::make_shared<const db::Columns>(names);
     return db::Row(cols, {L("OC"), L(customer), QDate(2026, 3, 1), L("7"), progressive, L(article),
-                          L("ARTICOLO ") + L(article), QVariant::fromValue(Decimal(10)), QVariant::fromValue(Decimal(4)),
-                          delivery, L("CLIENTE ") + L(customer), L("NS"), L("VS")});
+                          L("ARTICOLO ") + L(article), QVariant::fromValue(Decimal(10)),
+                          QVariant::fromValue(Decimal(4)), delivery, L("CLIENTE ") + L(customer), L("NS"),
+                          L("VS")});
 }
 
 TEST(BacklogPrints, GroupsByCustomerAndDateMarkTheRemindedAndEndOnFine) {
     std::vector<db::Row> rows{line("C1", QDate(2026, 4, 1), "A1", 1), line("C1", QDate(2026, 4, 1), "A2", 2),
                               line("C1", QDate(2026, 5, 1), "A3", 3), line("C2", QDate(2026, 4, 1), "A4", 1)};
     const QSet<QString> reminded{OpenLinesReport::ReminderKey(rows[2])};
-    BacklogHeading h{L("TUTTI"), L("TUTTI"), QDate(2026, 1, 1), QDate(2026, 12, 31), QString(), QDate(2026, 3, 20)};
+    BacklogHeading h{L("TUTTI"),          L("TUTTI"), QDate(2026, 1, 1),
+                     QDate(2026, 12, 31), QString(),  QDate(2026, 3, 20)};
     for (bool byCustomer : {false, true}) {
         const auto doc = OpenLinesReport(rows, reminded, h, byCustomer).build();
         const report::RecordedReport rec = report::RecordReport(doc);

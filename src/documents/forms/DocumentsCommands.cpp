@@ -5,6 +5,7 @@
 #include "documents/forms/DocumentTypeList.h"
 #include "documents/forms/NumberingSeriesList.h"
 #include "documents/forms/SoldQuantitiesForm.h"
+#include "documents/forms/SummaryInvoiceForm.h"
 #include "documents/forms/UninvoicedDeliveryNoteList.h"
 
 namespace quarvo {
@@ -24,6 +25,8 @@ void RegisterDocumentsCommands(CommandTable& commands, QWidget* parent) {
     commands.add(QStringLiteral("deliveryNotesToInvoice"), [parent] { ShowUninvoicedDeliveryNotes(parent); });
     // What was invoiced, by words of the article description or code.
     commands.add(QStringLiteral("salesByArticleDescription"), [parent] { ShowVenduto(parent); });
+    // The menu item shows its back-up warning first.
+    commands.add(QStringLiteral("summaryInvoices"), [parent] { SummaryInvoiceForm::ShowFRIEPI(parent); });
 }
 
 } // namespace quarvo

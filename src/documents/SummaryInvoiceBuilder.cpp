@@ -1,0 +1,937 @@
+#include "documents/SummaryInvoiceBuilder.h"
+
+#include "accounting/ScheduleService.h"
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/data/Lookups.h"
+#include "app/data/TransactionScope.h"
+#include "app/db/Database.h"
+#include "app/db/DbError.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "articles/ArticleServices.h"
+#include "documents/DocumentTotals.h"
+#include "documents/EInvoiceData.h"
+#include "documents/LineAgents.h"
+#include "partners/Destinations.h"
+#include "partners/PartnerLookups.h"
+#include "partners/PaymentTerms.h"
+#include "partners/VatExemptions.h"
+
+#include <QThread>
+
+#include <set>
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+bool blank(const QString& v) {
+    return v.trimmed().isEmpty();
+}
+
+QString dmy(const QDate& d) {
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString twoDecimals(const Decimal& d) {
+    return d.round(2).toString(2);
+}
+
+const QDate NoDate(1900, 1, 1);
+
+// The tables, joins and conditions the group query and the delivery-note query share.
+struct Selection {
+    QString from;
+    QString where;
+    db::Params params;
+};
+
+Selection BaseSelection(const SummaryRunParams& p) {
+    Selection s;
+    const bool codes = p.kind == SummaryKind::B2BCodes || p.kind == SummaryKind::PublicAdministration;
+    s.from = S("FDETS D join FTESS S on S.TIPO = D.TIPO and S.C_CLIFOR = D.C_CLIFOR and "
+               "S.N_DOCUMENTO = D.N_DOCUMENTO and S.D_DOCUMENTO = D.D_DOCUMENTO "
+               "join FTIPDOC F on F.CODICE = ? and F.TIPOSHORT = 'FAT'");
+    s.params.push_back(p.type.CODICE.trimmed());
+    if (codes)
+        s.from += S(" join FTESS_DEXT X on X.TIPO = S.TIPO and X.C_CLIFOR = S.C_CLIFOR and "
+                    "X.D_DOCUMENTO = S.D_DOCUMENTO and X.N_DOCUMENTO = S.N_DOCUMENTO");
+    s.where = S("D.N_DOCUMENTO not starting with 'FSV' and D.D_DOCUMENTO between ? and ? and "
+                "D.DOCUMENTATA = 'N' and ("
+                "(F.DOCUMENTA > ' ' and trim(D.TIPO) like trim(F.DOCUMENTA)) or "
+                "(F.COLLEGATO > ' ' and trim(D.TIPO) like trim(F.COLLEGATO)) or "
+                "(F.COLLEGATO1 > ' ' and trim(D.TIPO) like trim(F.COLLEGATO1)) or "
+                "(F.COLLEGATO2 > ' ' and trim(D.TIPO) like trim(F.COLLEGATO2)))");
+    s.params.push_back(p.from);
+    s.params.push_back(p.to);
+    if (p.kind == SummaryKind::B2BDestination || p.kind == SummaryKind::B2BCodes) {
+        s.where += S(" and exists (select 1 from FCLI1 C where C.FC_C_CLIFOR = D.C_CLIFOR and "
+                     "C.FC_FRIEPI_TRIEP0 = ?)");
+        s.params.push_back(p.kind == SummaryKind::B2BDestination ? 1 : 2);
+    } else {
+        s.where += S(" and not exists (select 1 from FCLI1 C where C.FC_C_CLIFOR = D.C_CLIFOR and "
+                     "C.FC_FRIEPI_TRIEP0 in (1, 2))");
+    }
+    if (p.kind == SummaryKind::PublicAdministration)
+        s.where += S(" and (coalesce(trim(X.CODICECIG), '') <> '' or coalesce(trim(X.CODICECUP), '') <> '' "
+                     "or coalesce(trim(X.CODICECOMMCONV), '') <> '')");
+    if (!p.customer.isEmpty()) {
+        s.where += S(" and D.C_CLIFOR = ?");
+        s.params.push_back(p.customer);
+    }
+    return s;
+}
+
+QString PaCondition(bool pa) {
+    return (pa ? S(" and exists") : S(" and not exists")) +
+           S(" (select 1 from FANAC_PA P where P.C_CLIFOR = S.C_CLIFOR and P.CODUFFICIO <> 'SPLPAY')");
+}
+
+// Column equal to the value, or blank / null when the value is blank.
+void MatchOrBlank(Selection& s, const QString& column, const QString& value) {
+    if (blank(value)) {
+        s.where += QStringLiteral(" and (%1 is null or trim(%1) = '')").arg(column);
+    } else {
+        s.where += QStringLiteral(" and %1 = ?").arg(column);
+        s.params.push_back(value);
+    }
+}
+
+void FDETSInsert(DataModule& dm, const records::TFDETSRecord& l) {
+    db::Transaction* tx = dm.transaction();
+    if (!tx) throw db::DbError(S("nessuna transazione aperta"));
+    auto num = [](const Decimal& d) { return QVariant::fromValue(d); };
+    dm.DB1().execute(
+        *tx,
+        S("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, "
+          "DESCART, DESCR_ESTESA, UNMISURA, QTA, LIST_NETTO, SCONTO_P1, SCONTO_P2, SCONTO_P3, IMPORTO, IVA, "
+          "COD_IVA, DA_DOCUMENTO, NU_DOCUMENTO, TIPORD, NUMORD, DATAORD, RIGORD, CONTROPARTITA, CDC, "
+          "TRANSNUM, BP_AGENTE1, BP_PERCPR1, BP_IMPOPR1, BP_TIPOPR1, BP_GESTITO1, BP_AGENTE2, BP_PERCPR2, "
+          "BP_IMPOPR2, BP_TIPOPR2, BP_GESTITO2, BP_AGENTE3, BP_PERCPR3, BP_IMPOPR3, BP_TIPOPR3, "
+          "BP_GESTITO3) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {l.TIPO, l.C_CLIFOR, l.DOCUMENTATA, l.D_DOCUMENTO.date(), l.N_DOCUMENTO, l.PROGRESSIVO, l.CODART,
+         l.DESCART.left(80),
+         // No blob for an empty text: NULL reads back as empty.
+         l.DESCR_ESTESA.isEmpty() ? QVariant() : QVariant(l.DESCR_ESTESA), l.UNMISURA, num(l.QTA),
+         num(l.LIST_NETTO), num(l.SCONTO_P1), num(l.SCONTO_P2), num(l.SCONTO_P3), num(l.IMPORTO), num(l.IVA),
+         l.COD_IVA, l.DA_DOCUMENTO.date(), l.NU_DOCUMENTO, l.TIPORD, l.NUMORD, l.DATAORD, l.RIGORD,
+         l.CONTROPARTITA, l.CDC, l.TRANSNUM, l.bp_agente1, num(l.bp_PERCPR1), num(l.bp_IMPOPR1), l.bp_TIPOPR1,
+         l.bp_GESTITO1, l.bp_agente2, num(l.bp_PERCPR2), num(l.bp_IMPOPR2), l.bp_TIPOPR2, l.bp_GESTITO2,
+         l.bp_agente3, num(l.bp_PERCPR3), num(l.bp_IMPOPR3), l.bp_TIPOPR3, l.bp_GESTITO3});
+}
+
+void SetAgents(records::TFDETSRecord& l, const LineAgents& a) {
+    l.bp_agente1 = a[0].number;
+    l.bp_PERCPR1 = a[0].percent;
+    l.bp_IMPOPR1 = a[0].amount;
+    l.bp_TIPOPR1 = a[0].kind;
+    l.bp_GESTITO1 = a[0].managed;
+    l.bp_agente2 = a[1].number;
+    l.bp_PERCPR2 = a[1].percent;
+    l.bp_IMPOPR2 = a[1].amount;
+    l.bp_TIPOPR2 = a[1].kind;
+    l.bp_GESTITO2 = a[1].managed;
+    l.bp_agente3 = a[2].number;
+    l.bp_PERCPR3 = a[2].percent;
+    l.bp_IMPOPR3 = a[2].amount;
+    l.bp_TIPOPR3 = a[2].kind;
+    l.bp_GESTITO3 = a[2].managed;
+}
+
+// AzzeraAgenti: numbers and amounts 0, kind and flag "N".
+void ClearAgents(records::TFDETSRecord& l) {
+    LineAgents a;
+    for (LineAgent& x : a) {
+        x.kind = QStringLiteral("N");
+        x.managed = QStringLiteral("N");
+    }
+    SetAgents(l, a);
+}
+
+// ReadBpAgentsFromQuery
+LineAgents AgentsOf(const db::Row& r) {
+    LineAgents a;
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        a[i].number = static_cast<int>(r.integer(S("BP_AGENTE") + n));
+        a[i].percent = r.decimal(S("BP_PERCPR") + n);
+        a[i].amount = r.decimal(S("BP_IMPOPR") + n);
+        a[i].kind = r.text(S("BP_TIPOPR") + n);
+        a[i].managed = r.text(S("BP_GESTITO") + n);
+    }
+    return a;
+}
+
+} // namespace
+
+SummarySwitches SummarySwitchesFromSettings() {
+    SummarySwitches sw;
+    sw.fatturaPA = Settings().SwFatturePA;
+    sw.rifOrdineInFattura = Settings().SwRifOrdineInFattura;
+    sw.speseIncasso = Settings().SwSpeseIncasso;
+    sw.fatturaRigheAZero = Settings().RigheZeroInFattura;
+    return sw;
+}
+
+std::vector<BillingGroup> ReadBillingGroups(DataModule& dm, const SummaryRunParams& p) {
+    Selection s = BaseSelection(p);
+    QString kindColumns;
+    QString groupBy = S("S.C_CLIFOR, S.CO_PAGAMENTO, S.BANCA_APPOGGIO, S.BANCA_ABI_CAB");
+    switch (p.kind) {
+    case SummaryKind::B2BCodes:
+    case SummaryKind::PublicAdministration:
+        kindColumns = S("' ' as LUOGODEST, X.CODICECIG, X.CODICECUP, X.CODICECOMMCONV");
+        groupBy += S(", X.CODICECIG, X.CODICECUP, X.CODICECOMMCONV");
+        break;
+    case SummaryKind::B2BDestination:
+        kindColumns = S("S.L_DESTINAZIONE as LUOGODEST, ' ' as CODICECIG, ' ' as CODICECUP, "
+                        "' ' as CODICECOMMCONV");
+        groupBy += S(", S.L_DESTINAZIONE");
+        break;
+    case SummaryKind::B2B:
+        kindColumns = S("' ' as LUOGODEST, ' ' as CODICECIG, ' ' as CODICECUP, ' ' as CODICECOMMCONV");
+        break;
+    }
+    s.where += PaCondition(p.kind == SummaryKind::PublicAdministration);
+    const QString sql =
+        S("select S.C_CLIFOR, S.CO_PAGAMENTO, S.BANCA_APPOGGIO, S.BANCA_ABI_CAB, ") + kindColumns +
+        S(", min(S.BANCA_AGENZIA) as BANCA_AGENZIA, min(S.BANCA_AGENZIA_CODICE) as BANCA_AGENZIA_CODICE, "
+          "min(S.BANCA_CIN) as BANCA_CIN, min(S.BANCA_IBAN) as BANCA_IBAN, min(S.BANCA_N_CC) as BANCA_N_CC, "
+          "min(S.BANCA_SWIFT) as BANCA_SWIFT, min(S.BANCA_COD_BBAN) as BANCA_COD_BBAN, "
+          "min(S.RIF_BANCA) as RIF_BANCA, min(S.BANCA_CODICE_ISO) as BANCA_CODICE_ISO from ") +
+        s.from + S(" where ") + s.where + S(" group by ") + groupBy +
+        // Not asked for by the run, but a stable order makes the run repeatable.
+        S(" order by 1, 2, 3, 4");
+    std::vector<BillingGroup> groups;
+    for (const db::Row& r : dm.ReadRows(sql, s.params)) {
+        BillingGroup g;
+        g.customer = r.text(S("C_CLIFOR")).trimmed();
+        g.payment = r.text(S("CO_PAGAMENTO"));
+        g.bank = r.text(S("BANCA_APPOGGIO"));
+        g.abiCab = r.text(S("BANCA_ABI_CAB"));
+        g.destination = r.text(S("LUOGODEST"));
+        g.cig = r.text(S("CODICECIG"));
+        g.cup = r.text(S("CODICECUP"));
+        g.convention = r.text(S("CODICECOMMCONV"));
+        g.agency = r.text(S("BANCA_AGENZIA"));
+        g.agencyCode = r.text(S("BANCA_AGENZIA_CODICE"));
+        g.cin = r.text(S("BANCA_CIN"));
+        g.iban = r.text(S("BANCA_IBAN"));
+        g.account = r.text(S("BANCA_N_CC"));
+        g.swift = r.text(S("BANCA_SWIFT"));
+        g.bban = r.text(S("BANCA_COD_BBAN"));
+        g.rifBanca = r.text(S("RIF_BANCA"));
+        g.isoCode = r.text(S("BANCA_CODICE_ISO"));
+        groups.push_back(g);
+    }
+    return groups;
+}
+
+int CountInvoiceRates(const std::vector<records::TFDETSRecord>& lines) {
+    std::set<Decimal> rates;
+    for (const auto& l : lines) {
+        if (blank(l.CODART) && l.IMPORTO.isZero()) continue;
+        rates.insert(l.IVA);
+    }
+    return static_cast<int>(rates.size());
+}
+
+// ---- one group ----
+
+struct SummaryInvoiceBuilder::Group {
+    BillingGroup g;
+    records::TFANACRecord customer;
+    records::TFPAGARecord payment;
+    VatExemptionAtDate vat;
+    bool weights = false;
+    bool destinationOption = false;
+    QString lastTypeText;
+};
+
+struct SummaryInvoiceBuilder::Invoice {
+    QString number;
+    int lines = 0;
+    int notes = 0;
+    Decimal weight;
+    bool agents = false;
+    bool counterAccount = false;
+    records::TFTESSRecord head;
+};
+
+SummaryInvoiceBuilder::SummaryInvoiceBuilder(DataModule& dm, const SummaryRunParams& params,
+                                             SummaryInvoiceOutput output)
+    : dm_(dm), p_(params), out_(std::move(output)) {
+    numberingPause = [] { QThread::msleep(1000); };
+}
+
+bool SummaryInvoiceBuilder::fail(const QString& message) {
+    if (!message.isEmpty()) Messages::error(message);
+    aborted_ = true;
+    return false;
+}
+
+void SummaryInvoiceBuilder::write(const QString& line) {
+    if (log) log(line);
+}
+
+bool SummaryInvoiceBuilder::BuildGroup(const BillingGroup& group) {
+    Group grp;
+    try {
+        if (!startGroup(group, grp)) return false;
+        for (;;) {
+            const std::vector<SummaryNote> notes = readNotes(grp);
+            if (notes.empty()) return true;
+            if (!buildInvoice(grp, notes)) return false;
+            // Grouped, the invoice took every note of the group: none is left to look for.
+            if (p_.grouped) return true;
+        }
+    } catch (const db::DbError& e) {
+        return fail(e.message());
+    }
+}
+
+bool SummaryInvoiceBuilder::startGroup(const BillingGroup& g, Group& grp) {
+    grp.g = g;
+    const QString code = g.customer.trimmed();
+    grp.vat = GetCustomerVatExemption(dm_, code, p_.invoiceDate);
+    const auto customer = customers::GetCliente(dm_, code);
+    if (!customer) return fail(S("Cliente :") + code + S(" non esistente !"));
+    grp.customer = *customer;
+    const QString name = grp.customer.RAGIONESOCIALE.trimmed();
+    if (showCustomer) showCustomer(name);
+
+    if (!blank(g.payment)) {
+        grp.customer.PAGAMENTO = g.payment;
+    } else if (Messages::ask(S("Attenzione il cliente :") + code + S(":") + name +
+                             S(" ha DDT con pagamento\r\nnon valorizzato, assumere quello di anagrafica "
+                               "(o annullare la generazione) ?")) != Messages::Answer::Yes) {
+        return fail(QString());
+    }
+    grp.payment = GetPagamento(dm_, grp.customer.PAGAMENTO.trimmed()).value_or(records::TFPAGARecord{});
+
+    grp.customer.BANCA_APPOGGIO = g.bank;
+    grp.customer.BANCA_ABI_CAB = g.abiCab;
+    grp.customer.BANCA_AGENZIA = g.agency;
+    grp.customer.BANCA_AGENZIA_CODICE = g.agencyCode;
+    grp.customer.BANCA_CIN = g.cin;
+    grp.customer.BANCA_IBAN = g.iban;
+    grp.customer.BANCA_SWIFT = g.swift;
+    grp.customer.BANCA_CODICE_ISO = g.isoCode;
+    grp.customer.BANCA_N_CC = g.account;
+    grp.customer.BANCA_COD_BBAN = g.bban;
+
+    // ControllaBancaCliente: the message names the last item missing.
+    if (grp.payment.TRAMITE_BANCA.trimmed() != QLatin1String("N")) {
+        const bool accountNeeded = grp.payment.RIMESSA_DIRETTA.trimmed() == QLatin1String("B");
+        QString missing;
+        if (blank(grp.customer.BANCA_ABI_CAB)) missing = S("Banca_Abi_cab");
+        if (blank(grp.customer.BANCA_AGENZIA)) missing = S("Banca_Agenzia");
+        if (blank(grp.customer.BANCA_APPOGGIO)) missing = S("Banca_Appoggio");
+        if (accountNeeded && blank(grp.customer.BANCA_CIN)) missing = S("Banca_Cin");
+        if (accountNeeded && blank(grp.customer.BANCA_N_CC)) missing = S("Banca_N_CC");
+        if (!missing.isEmpty())
+            return fail(S("Informazioni su Pagamento :") + grp.payment.D_PAGAMENTO +
+                        S(": \r\nassenti in Anagrafica "
+                          "\r\n  Cod.Cli:") +
+                        code + S("\r\n  Rag.Soc:") + name + S("\r\n  Inf.Mancante :") + missing);
+    }
+
+    if (const auto r = dm_.ReadOne(S("select FC_INFATT_LDESTMERCE, FC_INFATT_PESI from FCLI1 where "
+                                     "FC_C_CLIFOR = ?"),
+                                   {code})) {
+        grp.destinationOption = r->integer(S("FC_INFATT_LDESTMERCE")) == 1;
+        grp.weights = r->integer(S("FC_INFATT_PESI")) == 1;
+    }
+
+    QString suffix;
+    if (p_.kind == SummaryKind::B2BCodes || p_.kind == SummaryKind::PublicAdministration)
+        suffix = S(" - Cig: ") + g.cig.trimmed() + S(" - Cup: ") + g.cup.trimmed() + S(" - Com.Conv.: ") +
+                 g.convention.trimmed();
+    else if (p_.kind == SummaryKind::B2BDestination)
+        suffix = S(" - Luogo Dest.Merce: ") + g.destination.trimmed();
+    write(S("CLIENTE: ") + code + S(" ") + name + S(" - Pag.: ") + g.payment.trimmed() + S(" ") +
+          suffix.trimmed());
+    return true;
+}
+
+std::vector<SummaryNote> SummaryInvoiceBuilder::readNotes(const Group& grp) {
+    if (!noteTypes_) {
+        Selection t = BaseSelection(p_);
+        noteTypes_ = QStringList();
+        for (const db::Row& r :
+             dm_.ReadRows(S("select distinct D.TIPO from ") + t.from + S(" where ") + t.where, t.params))
+            noteTypes_->push_back(r.text(S("TIPO")));
+    }
+    if (noteTypes_->isEmpty()) return {};
+    Selection s = BaseSelection(p_);
+    s.where += S(" and D.TIPO in (") + QStringList(noteTypes_->size(), S("?")).join(S(", ")) + S(")");
+    for (const QString& t : *noteTypes_)
+        s.params.push_back(t);
+    s.where += S(" and D.C_CLIFOR = ?");
+    s.params.push_back(grp.g.customer);
+    MatchOrBlank(s, S("S.CO_PAGAMENTO"), grp.g.payment);
+    MatchOrBlank(s, S("S.BANCA_APPOGGIO"), grp.g.bank);
+    MatchOrBlank(s, S("S.BANCA_ABI_CAB"), grp.g.abiCab);
+    if (p_.kind == SummaryKind::B2BDestination) MatchOrBlank(s, S("S.L_DESTINAZIONE"), grp.g.destination);
+    if (p_.kind == SummaryKind::B2BCodes || p_.kind == SummaryKind::PublicAdministration) {
+        MatchOrBlank(s, S("X.CODICECIG"), grp.g.cig);
+        MatchOrBlank(s, S("X.CODICECUP"), grp.g.cup);
+        MatchOrBlank(s, S("X.CODICECOMMCONV"), grp.g.convention);
+    }
+    if (p_.sw.fatturaPA) s.where += PaCondition(p_.kind == SummaryKind::PublicAdministration);
+    std::vector<SummaryNote> notes;
+    for (const db::Row& r : dm_.ReadRows(
+             S("select min(F.DESCRIZIONE) as DESCRIZIONE, S.TIPO, S.D_DOCUMENTO, S.N_DOCUMENTO from ") +
+                 s.from + S(" where ") + s.where +
+                 S(" group by S.TIPO, S.D_DOCUMENTO, S.N_DOCUMENTO order by 1, 3, 4"),
+             s.params))
+        notes.push_back({r.text(S("DESCRIZIONE")), r.text(S("TIPO")).trimmed(), r.date(S("D_DOCUMENTO")),
+                         r.text(S("N_DOCUMENTO")).trimmed()});
+    return notes;
+}
+
+QString SummaryInvoiceBuilder::NuovoNumeroFattura() {
+    const QString series = p_.type.NUME.trimmed();
+    try {
+        if (!dm_.ReadOne(S("select ND_CODICE from FNUMDOC where ND_CODICE = ?"), {series})) {
+            Messages::error(S("FATAL:Numerazione assente per:") + p_.type.DESCRIZIONE);
+            return {};
+        }
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return {};
+    }
+    db::Transaction* tx = dm_.transaction();
+    // Up to five attempts: the row may be held by another workstation's numbering for a moment.
+    for (int attempt = 1; tx && attempt <= 5; ++attempt) {
+        try {
+            db::Row r;
+            dm_.DB1().execute(*tx,
+                              S("update FNUMDOC set ND_PROGRESSIVO = coalesce(ND_PROGRESSIVO, 0) + 1 "
+                                "where ND_CODICE = ? returning ND_PROGRESSIVO, ND_PREFISSO"),
+                              {series}, &r);
+            return r.text(S("ND_PREFISSO")).trimmed() + QString::number(r.integer(S("ND_PROGRESSIVO")));
+        } catch (const db::DbError& e) {
+            if (e.isConnectionLost()) break;
+        }
+        if (attempt < 5 && numberingPause) numberingPause();
+    }
+    Messages::error(S("Errore in generazione documento:") + p_.type.DESCRIZIONE);
+    return {};
+}
+
+bool SummaryInvoiceBuilder::buildInvoice(Group& grp, const std::vector<SummaryNote>& all) {
+    std::vector<SummaryNote> notes = all;
+    if (!p_.grouped) notes.resize(1);
+    if (showNotes) showNotes(notes);
+
+    // The invoice is whole or not at all: a failure undoes it back to here.
+    AllOrNothingScope scope(dm_, S("SUMMARY_INVOICE"));
+    if (!scope.ok()) return fail(scope.error());
+
+    Invoice inv;
+    inv.number = NuovoNumeroFattura();
+    if (inv.number.isEmpty()) return fail(S("Errore in lettura numero documento !"));
+    write(S("Fattura (") + p_.type.CODICE.trimmed() + S(") n.:") + inv.number);
+    inv.agents = p_.type.Gest_age.trimmed() != QLatin1String("N");
+    inv.counterAccount = p_.type.CONTROPARTITA.trimmed() == QLatin1String("S");
+    if (!writeHead(grp, inv)) return false;
+
+    int done = 0;
+    for (const SummaryNote& note : notes) {
+        if (processEvents) processEvents();
+        if (aborted_) return fail(S("Stampa interrotta !"));
+        if (!addNote(grp, inv, note)) return false;
+        if (noteDone) noteDone(++done);
+    }
+    if (!closeInvoice(grp, inv)) return false;
+    const QString e = scope.commit();
+    if (!e.isEmpty()) return fail(e);
+    notesDone_ += inv.notes;
+    ++invoicesDone_;
+    return true;
+}
+
+bool SummaryInvoiceBuilder::writeHead(Group& grp, Invoice& inv) {
+    records::TFTESSRecord& h = inv.head;
+    const records::TFANACRecord& c = grp.customer;
+    h.TIPO = p_.type.CODICE.trimmed();
+    h.C_CLIFOR = grp.g.customer;
+    h.DOCUMENTATA = S("S");
+    h.D_DOCUMENTO = QDateTime(p_.invoiceDate, QTime());
+    h.N_DOCUMENTO = inv.number;
+    h.CO_PAGAMENTO = c.PAGAMENTO;
+    h.NAZIONALITA = c.NAZIONALITA;
+    h.RIF_BANCA = grp.g.rifBanca;
+    h.BANCA_APPOGGIO = c.BANCA_APPOGGIO;
+    h.BANCA_AGENZIA = c.BANCA_AGENZIA;
+    h.BANCA_AGENZIA_CODICE = c.BANCA_AGENZIA_CODICE;
+    h.BANCA_ABI_CAB = c.BANCA_ABI_CAB;
+    h.BANCA_CIN = c.BANCA_CIN;
+    h.BANCA_IBAN = c.BANCA_IBAN;
+    h.BANCA_SWIFT = c.BANCA_SWIFT;
+    h.BANCA_CODICE_ISO = c.BANCA_CODICE_ISO;
+    h.BANCA_COD_BBAN = c.BANCA_COD_BBAN;
+    h.BANCA_N_CC = c.BANCA_N_CC;
+    h.TRANSNUM = inv.number;
+    h.VALUTA = ValutaDitta();
+    if (p_.type.RIGACONAI.trimmed() == QLatin1String("S") &&
+        p_.type.TIPOSTAMPA.trimmed() == QLatin1String("M"))
+        h.NOTA1 = S("Contributo CONAI assolto, ove dovuto.");
+    h.RIF_REGF = p_.sdiNumber;
+    h.DAT_REGF = h.D_DOCUMENTO;
+
+    // SpeseIncasso: the collection expenses of the customer's nationality.
+    if (c.BOLLI_SPESE.trimmed() == QLatin1String("S") && p_.sw.speseIncasso) {
+        h.TIP_SPESAN = h.COD_IVAN = h.TIP_SPESAI = h.COD_IVAI = S(" ");
+        const QString item = c.NAZIONALITA.trimmed() + S("INCASSO");
+        QString description;
+        Decimal amount, rate;
+        if (!GetGenericTableFloats(dm_, S("FABOLSPES"), item, description, amount, rate))
+            amount = rate = Decimal();
+        if (grp.vat.exempt) {
+            h.SPESE_NOIVA = amount;
+            h.TIP_SPESAN = item;
+            h.PSPESE_IVA = grp.vat.replacingRate;
+            h.COD_IVAN = grp.vat.vatCode;
+        } else {
+            h.SPESE_IVA = amount;
+            h.TIP_SPESAI = item;
+            QString code;
+            if (grp.vat.substitute && rate == grp.vat.replacedRate) {
+                rate = grp.vat.replacingRate;
+                code = grp.vat.vatCode;
+            } else {
+                int count = 0;
+                QString found, vatDescription;
+                if (FindVatCodeForRate(dm_, rate, count, found, vatDescription) && count == 1) code = found;
+            }
+            h.PSPESE_IVA = rate;
+            h.COD_IVAI = code;
+        }
+    }
+
+    auto num = [](const Decimal& d) { return QVariant::fromValue(d); };
+    const QString err = dm_.ExecSql(
+        S("Errore in scrittura testata !"),
+        S("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, CO_PAGAMENTO, "
+          "NAZIONALITA, "
+          "RIF_BANCA, BANCA_APPOGGIO, BANCA_AGENZIA, BANCA_AGENZIA_CODICE, BANCA_ABI_CAB, BANCA_CIN, "
+          "BANCA_IBAN, BANCA_SWIFT, BANCA_CODICE_ISO, BANCA_COD_BBAN, BANCA_N_CC, N_ORDINE, D_ORDINE, "
+          "L_DESTINAZIONE, A_MEZZO, CAUSALE, PORTO, N_COLLI, PESO, UM_PESO, ASPETTOBENI, D_INIZIOTRAS, "
+          "H_INIZIOTRAS, M_INIZIOTRAS, C_AGENTE, C_VETTORE, SCONTO, SPESE_NOIVA, DSPESE_NOIVA, SPESE_IVA, "
+          "PSPESE_IVA, TIP_SPESAN, COD_IVAN, TIP_SPESAI, COD_IVAI, BOLLI, DBOLLI, TOT_IMPONIBILE, "
+          "TOT_DOCUMENTO, TRANSNUM, VALUTA, NOTA1, NOTA2, NS_RIFERIMENTO, VS_RIFERIMENTO, SPESE_TRASPORTO, "
+          "RIF_REGF, DAT_REGF) values (?, ?, 'S', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, '', "
+          "'', "
+          "'', '', 0, 0, '', '', ?, '00', '00', '', '', 0, ?, '', ?, ?, ?, ?, ?, ?, 0, '', 0, 0, ?, ?, ?, "
+          "'', "
+          "'', '', 0, ?, ?)"),
+        {h.TIPO,           h.C_CLIFOR,        p_.invoiceDate,   h.N_DOCUMENTO,   h.CO_PAGAMENTO,
+         h.NAZIONALITA,    h.RIF_BANCA,       h.BANCA_APPOGGIO, h.BANCA_AGENZIA, h.BANCA_AGENZIA_CODICE,
+         h.BANCA_ABI_CAB,  h.BANCA_CIN,       h.BANCA_IBAN,     h.BANCA_SWIFT,   h.BANCA_CODICE_ISO,
+         h.BANCA_COD_BBAN, h.BANCA_N_CC,      NoDate,           NoDate,          num(h.SPESE_NOIVA),
+         num(h.SPESE_IVA), num(h.PSPESE_IVA), h.TIP_SPESAN,     h.COD_IVAN,      h.TIP_SPESAI,
+         h.COD_IVAI,       h.TRANSNUM,        h.VALUTA,         h.NOTA1,         h.RIF_REGF,
+         p_.invoiceDate});
+    if (!err.isEmpty()) return fail(S("Errore in scrittura testata !"));
+    return true;
+}
+
+void SummaryInvoiceBuilder::applyVatRegime(const Group& grp, records::TFDETSRecord& line) const {
+    if (grp.vat.exempt) {
+        line.IVA = Decimal();
+        if (line.LIST_NETTO > Decimal()) line.COD_IVA = grp.vat.vatCode;
+    } else if (grp.vat.substitute && !blank(line.COD_IVA) &&
+               line.COD_IVA.trimmed() == grp.vat.replacedVatCode.trimmed()) {
+        line.COD_IVA = grp.vat.vatCode;
+        line.IVA = grp.vat.replacingRate;
+    }
+}
+
+bool SummaryInvoiceBuilder::insertLine(Invoice& inv, records::TFDETSRecord line) {
+    line.TIPO = inv.head.TIPO;
+    line.C_CLIFOR = inv.head.C_CLIFOR;
+    line.DOCUMENTATA = S("S");
+    line.D_DOCUMENTO = inv.head.D_DOCUMENTO;
+    line.N_DOCUMENTO = inv.number;
+    line.TRANSNUM = inv.number;
+    FDETSInsert(dm_, line);
+    return true;
+}
+
+// InsertDescri
+bool SummaryInvoiceBuilder::insertDescri(Invoice& inv, const QString& text) {
+    ++inv.lines;
+    ++linesWritten_;
+    records::TFDETSRecord l;
+    l.PROGRESSIVO = inv.lines;
+    l.DESCART = text;
+    l.DESCR_ESTESA = text;
+    l.DA_DOCUMENTO = QDateTime(NoDate, QTime());
+    l.NU_DOCUMENTO = S("UNSET");
+    l.DATAORD = QDateTime(NoDate, QTime());
+    ClearAgents(l);
+    try {
+        insertLine(inv, l);
+    } catch (const db::DbError&) {
+        Messages::error(S("Errore inserimento riga "));
+        return false;
+    }
+    return true;
+}
+
+bool SummaryInvoiceBuilder::addNote(Group& grp, Invoice& inv, const SummaryNote& note) {
+    const QString customer = grp.g.customer;
+    Decimal weight;
+    if (grp.weights) {
+        if (!GetDocumentWeight(dm_, customer, note.number, note.date, weight)) weight = Decimal();
+        inv.weight += weight;
+    }
+    if (!p_.grouped) {
+        const auto src = dm_.ReadOne(S("select L_DESTINAZIONE, A_MEZZO, PORTO from FTESS where TIPO = ? and "
+                                       "C_CLIFOR = ? and DOCUMENTATA = 'N' and D_DOCUMENTO = ? and "
+                                       "N_DOCUMENTO = ?"),
+                                     {note.tipo, customer, note.date, note.number});
+        if (!src)
+            return fail(S("Errore interno rilettura testata 0000\r\nTipo:") + note.tipo + S("\r\n Clifor:") +
+                        customer + S("\r\n Documentata:N\r\n Data:") + dmy(note.date) + S("\r\n Num:") +
+                        note.number);
+        const QString err =
+            dm_.ExecSql(S("head"),
+                        S("update FTESS set L_DESTINAZIONE = ?, A_MEZZO = ?, PORTO = ? where TIPO = ? and "
+                          "C_CLIFOR = ? and "
+                          "DOCUMENTATA = 'S' and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
+                        {src->value(S("L_DESTINAZIONE")), src->value(S("A_MEZZO")), src->value(S("PORTO")),
+                         inv.head.TIPO, customer, p_.invoiceDate, inv.number});
+        if (!err.isEmpty()) return fail(S("Errore in scrittura testata fattura.(DESTINAZ.MEZZO)"));
+        inv.head.L_DESTINAZIONE = src->text(S("L_DESTINAZIONE"));
+    }
+    write(S("---- Bolla n.") + note.number + S(" del:") + dmy(note.date));
+
+    if (!p_.sw.gestioneEstesa && note.description != grp.lastTypeText) {
+        if (!insertDescri(inv, S("--") + note.description + S("--")))
+            return fail(S("Errore in scrittura dettagli prog:") + QString::number(inv.lines));
+        grp.lastTypeText = note.description;
+    }
+
+    if (inv.lines == 0) {
+        // The invoice's e-invoice extension comes from its first delivery note.
+        const auto ext = dm_.ReadOne(S("select first 1 * from FTESS_DEXT where TIPO = ? and C_CLIFOR = ? and "
+                                       "D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
+                                     {note.tipo, customer, note.date, note.number});
+        if (ext) {
+            const QString err = dm_.ExecSql(
+                S("ext"),
+                S("insert into FTESS_DEXT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, CODDEST, TIPODOCRIF, "
+                  "RIFNUMRIGA, IDDOCUMENTO, DATA, NUMITEM, CODICECOMMCONV, CODICECUP, CODICECIG) values (?, "
+                  "?, ?, "
+                  "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {inv.head.TIPO, customer, p_.invoiceDate, inv.number, ext->value(S("CODDEST")),
+                 ext->value(S("TIPODOCRIF")), ext->value(S("RIFNUMRIGA")), ext->value(S("IDDOCUMENTO")),
+                 ext->value(S("DATA")), ext->value(S("NUMITEM")), grp.g.convention, grp.g.cup, grp.g.cig});
+            if (!err.isEmpty())
+                return fail(S("Errore in scrittura estensione di testata prog:") +
+                            QString::number(inv.lines));
+        }
+    }
+
+    ++inv.lines;
+    ++linesWritten_;
+    ++inv.notes;
+
+    QString destination;
+    if (grp.destinationOption) {
+        if (const auto d = GetDestinazioneCliente(dm_, customer, grp.g.destination.trimmed()))
+            destination = S(">Dest.:") + d->INDIRIZZO + S(" ") + d->CITTA;
+    }
+    records::TFDETSRecord ref;
+    ref.PROGRESSIVO = inv.lines;
+    ref.DESCART = S(">DDT n.") + note.number + S(" del ") + dmy(note.date);
+    ref.DESCR_ESTESA = ref.DESCART;
+    if (grp.weights) {
+        ref.DESCART = ref.DESCART.trimmed() + S(" - Peso Kg.") + twoDecimals(weight);
+        ref.DESCR_ESTESA = ref.DESCR_ESTESA.trimmed() + S(" - Peso Kg.") + twoDecimals(weight);
+    }
+    if (grp.destinationOption) {
+        ref.DESCART = ref.DESCART.trimmed() + S(" ...");
+        ref.DESCR_ESTESA = ref.DESCR_ESTESA.trimmed() + S(" ") + destination.trimmed();
+    }
+    ref.DA_DOCUMENTO = QDateTime(note.date, QTime());
+    ref.NU_DOCUMENTO = note.number;
+    ref.DATAORD = QDateTime(NoDate, QTime());
+    ClearAgents(ref);
+    applyVatRegime(grp, ref);
+    try {
+        insertLine(inv, ref);
+    } catch (const db::DbError&) {
+        return fail(S("Errore in scrittura dettagli prog:") + QString::number(inv.lines));
+    }
+    if (!carryLines(grp, inv, note)) return false;
+
+    const QString headErr =
+        dm_.ExecSql(S("Errore in aggiornam. testata bolla.!"),
+                    S("update FTESS set DOCUMENTATA = 'S' where TIPO = ? and C_CLIFOR = ? and "
+                      "DOCUMENTATA = 'N' and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
+                    {note.tipo, customer, note.date, note.number});
+    if (!headErr.isEmpty()) return fail(S("Errore in aggiornam. testata bolla.!"));
+    return true;
+}
+
+bool SummaryInvoiceBuilder::carryLines(Group& grp, Invoice& inv, const SummaryNote& note) {
+    const QString customer = grp.g.customer;
+    const db::Params key{note.tipo, customer, note.date, note.number};
+    const std::vector<db::Row> lines =
+        dm_.ReadRows(S("select * from FDETS where TIPO = ? and DOCUMENTATA = 'N' and C_CLIFOR = ? and "
+                       "D_DOCUMENTO = ? and N_DOCUMENTO = ? order by PROGRESSIVO"),
+                     key);
+    QString lastReference = S("---");
+    for (const db::Row& r : lines) {
+        records::TFDETSRecord src;
+        ReadFDETSRecord(r, src);
+        const QString article = src.CODART.trimmed();
+        QString kind = S("M");
+        const records::TFART2Record* art = nullptr;
+        if (!article.isEmpty()) {
+            auto known = articles_.find(article);
+            if (known == articles_.end()) known = articles_.emplace(article, GetArticolo(dm_, article)).first;
+            art = known->second ? &*known->second : nullptr;
+            kind = art ? art->PRODUZ_PROPRIA.trimmed() : QString();
+        }
+        bool carried = kind != QLatin1String("T");
+
+        if (p_.sw.rifOrdineInFattura) {
+            QString reference = S("---");
+            if (!blank(src.TIPORD) &&
+                (!GetCustomerOrderReference(dm_, src.TIPORD.trimmed(), src.C_CLIFOR.trimmed(),
+                                            src.NUMORD.trimmed(), src.DATAORD.date(), reference) ||
+                 blank(reference)))
+                reference = S("---");
+            if (reference != lastReference) {
+                const QString text =
+                    reference == QLatin1String("---") ? reference : S(" Vs.Rif.Ord.") + reference;
+                if (!insertDescri(inv, text))
+                    return fail(S("Errore in scrittura dettagli prog:") + QString::number(inv.lines));
+                lastReference = reference;
+            }
+        }
+
+        if (carried && p_.sw.fatturaRigheAZero != 1 && src.LIST_NETTO.isZero() && kind != QLatin1String("D"))
+            carried = false;
+
+        if (carried) {
+            LineAgents agents;
+            ClearLineAgents(agents);
+            if (inv.agents) agents = AgentsOf(r);
+            int account = 0;
+            if (inv.counterAccount && !src.LIST_NETTO.isZero()) {
+                account = src.CONTROPARTITA;
+                if (account == 0) {
+                    qint64 found = 0;
+                    if (art && GetArticleCounterAccount(
+                                   dm_, grp.customer.NAZIONALITA.trimmed() == QLatin1String("N"), p_.type,
+                                   *art, found))
+                        account = static_cast<int>(found);
+                }
+                if (account == 0)
+                    return fail(S("Contropartita mancante per:") + article + S("\r\n doc tipo:") + note.tipo +
+                                S("\r\n   cliente:") + customer + S("\r\n   data   :") + dmy(note.date) +
+                                S("\r\n   numero :") + note.number);
+            }
+            ++inv.lines;
+            ++linesWritten_;
+            records::TFDETSRecord l;
+            l.PROGRESSIVO = inv.lines;
+            l.CODART = article.isEmpty() ? S(" ") : src.CODART;
+            l.DESCART = src.DESCART;
+            l.DESCR_ESTESA = src.DESCR_ESTESA;
+            l.UNMISURA = src.UNMISURA;
+            l.QTA = src.QTA;
+            l.LIST_NETTO = src.LIST_NETTO;
+            l.SCONTO_P1 = src.SCONTO_P1;
+            l.SCONTO_P2 = src.SCONTO_P2;
+            l.SCONTO_P3 = src.SCONTO_P3;
+            l.IMPORTO = src.IMPORTO;
+            l.IVA = src.IVA;
+            l.COD_IVA = src.COD_IVA;
+            l.DA_DOCUMENTO = QDateTime(note.date, QTime());
+            l.NU_DOCUMENTO = note.number;
+            l.DATAORD = QDateTime(NoDate, QTime());
+            l.CONTROPARTITA = account;
+            SetAgents(l, agents);
+            applyVatRegime(grp, l);
+            try {
+                insertLine(inv, l);
+            } catch (const db::DbError&) {
+                return fail(S("Errore in inserimento dettaglio fatt.!"));
+            }
+        }
+
+        // Every line of the note, carried or not, is marked as invoiced by this invoice.
+        try {
+            db::Transaction* tx = dm_.transaction();
+            const qint64 n = dm_.DB1().execute(
+                *tx,
+                S("update FDETS set DOCUMENTATA = 'S', DA_DOCUMENTO = ?, NU_DOCUMENTO = ? where TIPO = ? and "
+                  "C_CLIFOR = ? and DOCUMENTATA = 'N' and D_DOCUMENTO = ? and N_DOCUMENTO = ? and "
+                  "PROGRESSIVO = ?"),
+                {p_.invoiceDate, inv.number, note.tipo, customer, note.date, note.number, src.PROGRESSIVO});
+            if (n != 1) return fail(S("Errore interno rilettura dettaglio 0001!"));
+        } catch (const db::DbError& e) {
+            Messages::error(S("Errore:") + e.message());
+            return fail(S("Errore in aggiornam. dettaglio bolla.!"));
+        }
+    }
+    return true;
+}
+
+bool SummaryInvoiceBuilder::closeInvoice(Group& grp, Invoice& inv) {
+    const QString tipoStampa = p_.type.TIPOSTAMPA.trimmed();
+    const bool text = tipoStampa == QLatin1String("T");
+    if (p_.sw.gestioneEstesa && p_.type.RIGACONAI.trimmed() == QLatin1String("S") && text) {
+        for (const char* t : {"", "-- CONTRIBUTO CONAI ASSOLTO --", "-- OVE DOVUTO --"})
+            if (!insertDescri(inv, S(t))) return fail(S("Errore inserimento dettagli descrittivi !"));
+    }
+    if (grp.weights && inv.weight > Decimal() && p_.sw.gestioneEstesa) {
+        if (!insertDescri(inv, QString()) ||
+            !insertDescri(inv, S(">> Totale pesi DDT Kg.") + twoDecimals(inv.weight)))
+            return fail(S("Errore inserimento dettagli descrittivi !"));
+    }
+    const ExemptionPrintFlags flags = grp.vat.print.value_or(ExemptionPrintFlags{});
+    if ((grp.vat.exempt || grp.vat.substitute) && (flags.invoice || flags.ddtInvoice) &&
+        !grp.vat.notes.isEmpty()) {
+        QStringList texts{QString(), QString()};
+        texts += grp.vat.notes;
+        for (const QString& t : texts)
+            if (!insertDescri(inv, t))
+                return fail(S("Errore inserimento descrizioni esenzione/regime sostitutivo IVA:") +
+                            Messages::lastText());
+    }
+
+    // The rate check and the totals need the amounts only; a text printout needs whole lines.
+    std::vector<records::TFDETSRecord> lines;
+    for (const db::Row& r :
+         dm_.ReadRows((text ? S("select * from FDETS") : S("select CODART, IMPORTO, IVA from FDETS")) +
+                          S(" where TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = 'S' and D_DOCUMENTO = ? and "
+                            "N_DOCUMENTO = ? order by PROGRESSIVO"),
+                      {inv.head.TIPO, inv.head.C_CLIFOR, p_.invoiceDate, inv.number})) {
+        records::TFDETSRecord l;
+        if (text) {
+            ReadFDETSRecord(r, l);
+        } else {
+            l.CODART = r.text(S("CODART"));
+            l.IMPORTO = r.decimal(S("IMPORTO"));
+            l.IVA = r.decimal(S("IVA"));
+        }
+        lines.push_back(l);
+    }
+    // The totals have five rate slots: a sixth rate would give wrong totals and schedule.
+    if (CountInvoiceRates(lines) > DocumentTotals::NMaxAliquote)
+        return fail(S("Cliente :") + grp.g.customer + S(" Troppe aliquote !"));
+
+    records::TFTESSRecord head;
+    ReadFTESSRecord(
+        dm_.ReadOne(S("select * from FTESS where TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = 'S' and "
+                      "D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
+                    {inv.head.TIPO, inv.head.C_CLIFOR, p_.invoiceDate, inv.number}),
+        head);
+    records::TFLUDERecord destination;
+    if (!p_.grouped && !blank(head.L_DESTINAZIONE)) {
+        const bool customerSide = p_.type.CF.trimmed() == QLatin1String("C");
+        const auto d = customerSide
+                           ? GetDestinazioneCliente(dm_, head.C_CLIFOR, head.L_DESTINAZIONE.trimmed())
+                           : GetDestinazioneFornitore(dm_, head.C_CLIFOR, head.L_DESTINAZIONE.trimmed());
+        if (d) destination = *d;
+    }
+
+    Decimal totDoc, totImp;
+    bool printed = true;
+    if (!text) {
+        DocumentTotals calc(dm_);
+        if (!calc.InitFromTess(head)) return fail(S("Errore in stampa !"));
+        for (const auto& l : lines)
+            calc.AddDettaglio(l);
+        calc.ComputeTotals();
+        totDoc = calc.TotDocumento();
+        totImp = calc.TotImponibile();
+        head.TOT_IMPONIBILE = totImp;
+        head.TOT_DOCUMENTO = totDoc;
+        head.BOLLI = Decimal();
+        const QString err =
+            dm_.ExecSql(S("Errore in aggiornamento testata !"),
+                        S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ?, BOLLI = 0 where "
+                          "TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = 'S' and D_DOCUMENTO = ? and "
+                          "N_DOCUMENTO = ?"),
+                        {QVariant::fromValue(totImp), QVariant::fromValue(totDoc), head.TIPO, head.C_CLIFOR,
+                         p_.invoiceDate, inv.number});
+        if (!err.isEmpty()) return fail(S("Errore in aggiornamento testata !"));
+        if (!p_.testMode && p_.print != SummaryPrint::None && out_.printReport)
+            printed = out_.printReport(head, calc, p_.print == SummaryPrint::Preview);
+        if (printed && !p_.testMode && tipoStampa == QLatin1String("M") && out_.queueMail) {
+            const QString mailErr = out_.queueMail(head);
+            if (!mailErr.isEmpty()) return fail(S("Errore insert in Coda Mail:\r\n") + mailErr);
+        }
+    } else {
+        TextPrintOutcome o;
+        if (out_.printText) {
+            o = out_.printText(head, grp.customer, destination, lines);
+        } else {
+            DocumentTotals calc(dm_, 7);
+            o.ok = calc.InitFromTess(head);
+            for (const auto& l : lines)
+                calc.AddDettaglio(l);
+            calc.ComputeTotals();
+            o.totDocumento = calc.TotDocumento();
+            o.totImponibile = calc.TotImponibile();
+        }
+        printed = o.ok;
+        totDoc = o.totDocumento;
+        totImp = o.totImponibile;
+        if (printed) {
+            const QString err =
+                dm_.ExecSql(S("Errore in aggiornamento testata !"),
+                            S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where TIPO = ? "
+                              "and C_CLIFOR = ? and DOCUMENTATA = 'S' and D_DOCUMENTO = ? and "
+                              "N_DOCUMENTO = ?"),
+                            {QVariant::fromValue(totImp), QVariant::fromValue(totDoc), head.TIPO,
+                             head.C_CLIFOR, p_.invoiceDate, inv.number});
+            if (!err.isEmpty()) return fail(S("Errore in aggiornamento testata !"));
+        }
+    }
+    if (!printed)
+        return fail(S("Errore in stampa !") + (out_.printErrorText ? out_.printErrorText() : QString()));
+
+    const QString moviscad = p_.type.MOVISCAD.trimmed();
+    if (moviscad != QLatin1String("N")) {
+        TRecXScad r;
+        r.TipoCliFor = S("C");
+        r.CodCliFor = head.C_CLIFOR;
+        r.DataDoc = p_.invoiceDate;
+        r.NumDoc = inv.number;
+        r.TotDoc = totDoc;
+        r.CodPagamento = head.CO_PAGAMENTO;
+        r.ImportoRate = totDoc;
+        r.Imponibile = totImp;
+        r.Imposta = totDoc - totImp;
+        r.Attivo = moviscad == QLatin1String("+");
+        r.TipoDoc = head.TIPO;
+        r.BancaSwift = head.BANCA_SWIFT;
+        r.BancaAbiCab = head.BANCA_ABI_CAB;
+        r.BancaBBAN = head.BANCA_COD_BBAN;
+        if (processEvents) processEvents();
+        ScadenzeErrorText().clear();
+        if (!ScheduleService(dm_).addInstallments(r))
+            return fail(S("Passaggio in scadenzario avvenuto con errori:!") + ScadenzeErrorText());
+    }
+    write(S("--- documenti elaborati:") + QString::number(inv.notes));
+    write(S("--- Tot.fattura:") + twoDecimals(totDoc).rightJustified(20));
+    return true;
+}
+
+} // namespace quarvo

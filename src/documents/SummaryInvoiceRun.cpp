@@ -1,0 +1,341 @@
+#include "documents/SummaryInvoiceRun.h"
+
+#include "app/data/DataModule.h"
+#include "app/db/DbError.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "app/util/TextHelpers.h"
+#include "partners/PartnerLookups.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+const QString NL = QStringLiteral("\r\n");
+
+QString dmy(const QDate& d) {
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+std::optional<QDate> parseDate(const QString& text) {
+    const QString t = text.trimmed();
+    for (const char* f : {"dd/MM/yyyy", "d/M/yyyy"}) {
+        const QDate d = QDate::fromString(t, QString::fromLatin1(f));
+        if (d.isValid()) return d;
+    }
+    return std::nullopt;
+}
+
+QString beforeColon(const QString& item) {
+    return item.section(QLatin1Char(':'), 0, 0).trimmed();
+}
+
+// The public-administration office of a customer, "" without one.
+QString PaOffice(DataModule& dm, const QString& code) {
+    if (const auto r = dm.ReadOne(S("select CODUFFICIO from FANAC_PA where C_CLIFOR = ?"), {code}))
+        return r->text(S("CODUFFICIO")).trimmed();
+    return {};
+}
+
+QStringList Banner(SummaryKind kind) {
+    switch (kind) {
+    case SummaryKind::B2BDestination: {
+        const QString rule(53, QLatin1Char('='));
+        return {rule, S("=== 2. CLIENTI B2B/B2C - Luogo Destinazione Merce ==="), rule};
+    }
+    case SummaryKind::B2BCodes: {
+        const QString rule(49, QLatin1Char('='));
+        return {rule, S("=== 3. CLIENTI B2B/B2C - Cig, Cup, Comm.Conv. ==="), rule};
+    }
+    case SummaryKind::PublicAdministration: {
+        const QString rule(21, QLatin1Char('='));
+        return {rule, S("=== 4. CLIENTI PA ==="), rule};
+    }
+    case SummaryKind::B2B:
+        break;
+    }
+    const QString rule(26, QLatin1Char('='));
+    return {rule, S("=== 1. CLIENTI B2B/B2C ==="), rule};
+}
+
+} // namespace
+
+QStringList SummaryInvoiceTypeItems(DataModule& dm) {
+    QStringList items;
+    for (const db::Row& r : dm.ReadRows(
+             S("select CODICE, DESCRIZIONE from FTIPDOC where TIPOSHORT = 'FAT' and TIPOEFF = 'FV' and "
+               "coalesce(MENU, '') <> 'XX' and (DOCUMENTA > ' ' or COLLEGATO > ' ' or COLLEGATO1 > ' ' or "
+               "COLLEGATO2 > ' ')")))
+        items << r.text(S("CODICE")).trimmed() + S(": ") + r.text(S("DESCRIZIONE")).trimmed();
+    items.sort();
+    return items;
+}
+
+QStringList SummarySdiItems(DataModule& dm, const records::TFTIPDOCRecord& type) {
+    QStringList items;
+    const QString match = type.MENU.leftJustified(2, QLatin1Char(' '), true) +
+                          type.TIPOSHORT.leftJustified(3, QLatin1Char(' '), true) +
+                          type.TIPOEFF.leftJustified(2, QLatin1Char(' '), true);
+    for (const db::Row& r : dm.ReadRows(
+             S("select D.DK_CODALF, D.DK_DESCRIZIONE from FDTBKI D join FTTBKI T on T.TK_CODTAB = "
+               "D.DK_CODTAB where T.TK_CODALF = 'TPDOCUMENTO' and substring(D.DK_CHAR12 from 1 for 7) = ? "
+               "and D.DK_INTEGER3 = 2"),
+             {match}))
+        items << r.text(S("DK_CODALF")).trimmed() + S(": ") + r.text(S("DK_DESCRIZIONE")).trimmed();
+    items.sort();
+    return items;
+}
+
+QStringList SummaryPrinters(DataModule& dm) {
+    QStringList names;
+    for (const db::Row& r : dm.ReadRows(S("select NOME_STAMPANTE from FPRTS order by NOME_STAMPANTE")))
+        names << r.text(S("NOME_STAMPANTE")).trimmed();
+    return names;
+}
+
+SummaryInputCheck CheckSummaryRun(DataModule& dm, const SummaryRunInput& in, SummaryRunParams& params) {
+    SummaryInputCheck c;
+    QString code = in.customer.trimmed();
+    if (!code.isEmpty()) {
+        const auto name = customers::GetRagioneSociale(dm, code);
+        if (!name) {
+            c.customerName = S("--INESISTENTE---");
+            c.message = S("Cliente inesistente !");
+            c.focus = SummaryInputField::Customer;
+            return c;
+        }
+        c.customerName = name->trimmed();
+    }
+    params.customer = in.customer.trimmed();
+    const auto invoice = parseDate(in.invoiceDate);
+    if (!invoice) return {S("Data fatture errata !"), SummaryInputField::InvoiceDate, c.customerName};
+    const auto from = parseDate(in.fromDate);
+    if (!from) return {S("Data inizio errata !"), SummaryInputField::FromDate, c.customerName};
+    const auto to = parseDate(in.toDate);
+    if (!to) return {S("Data fine errata !"), SummaryInputField::ToDate, c.customerName};
+    if (*from > *to) return {S("Intervallo date errato !"), SummaryInputField::FromDate, c.customerName};
+    int sdi = 0;
+    if (!ParseSdiTipoDocCode(beforeColon(in.sdiItem), sdi))
+        return {S("Tipo fattura SDI errata !"), SummaryInputField::Sdi, c.customerName};
+    if (*to > *invoice)
+        return {S("Intervallo date o data fattura errato/a (a data DDT > data fattura) !"),
+                SummaryInputField::FromDate, c.customerName};
+    params.invoiceDate = *invoice;
+    params.from = *from;
+    params.to = *to;
+    params.sdiNumber = sdi;
+    return c;
+}
+
+SummaryCustomerCheck CheckSummaryCustomer(DataModule& dm, const QString& code, SummaryKind kind,
+                                          bool fatturaPA) {
+    SummaryCustomerCheck c;
+    QString key = code.trimmed();
+    if (key.isEmpty()) {
+        c.name = S("--TUTTI---");
+        return c;
+    }
+    const auto name = customers::GetRagioneSociale(dm, key);
+    if (!name) {
+        c.name = S("--INESISTENTE---");
+        return c;
+    }
+    const QString office = fatturaPA ? PaOffice(dm, key) : QString();
+    const bool pa = !office.isEmpty() && office != QLatin1String("SPLPAY");
+    if (kind == SummaryKind::PublicAdministration && !pa)
+        c.message = S("Il cliente deve essere un cliente PA!");
+    else if (kind != SummaryKind::PublicAdministration && pa)
+        c.message = S("Il cliente deve essere un cliente B2B!");
+    else
+        c.name = name->trimmed();
+    return c;
+}
+
+QString SummaryConfirmationText(const SummaryRunParams& p, const QString& customerName,
+                                const QString& sdiCode) {
+    QString t;
+    switch (p.kind) {
+    case SummaryKind::B2B:
+        t = S(" >> 1. CLIENTI B2B/B2C ");
+        break;
+    case SummaryKind::B2BDestination:
+        t = S(" >> 2. CLIENTI B2B/B2C >> Luogo Destinazione Merce");
+        break;
+    case SummaryKind::B2BCodes:
+        t = S(" >> 3. CLIENTI B2B/B2C >> Cig, Cup, Comm.Conv.");
+        break;
+    case SummaryKind::PublicAdministration:
+        t = S(" >> 4. CLIENTI PA");
+        break;
+    }
+    t += NL + NL + S(" Si e' scelto di generare le ");
+    const QString typeCode = p.type.CODICE.trimmed();
+    if (p.testMode) {
+        t += S(" FATTURE DI PROVA (") + typeCode + S(" - ") + sdiCode + S(")") + NL +
+             S(" per verificare eventuali errori.") + NL + NL + S(" Le fatture non verranno stampate ") + NL +
+             S(" e neanche memorizzate. ") + NL + S(" Conferma ?");
+        return t;
+    }
+    t += S(" FATTURE (") + typeCode + S(" - ") + sdiCode + S(")") + NL + NL;
+    if (!p.customer.isEmpty()) {
+        t += S(" relative al cliente:") + customerName + NL;
+    } else {
+        switch (p.kind) {
+        case SummaryKind::B2B:
+            t += S(" relative ai CLIENTI B2B/B2C ") + NL + NL +
+                 S(" (esclusi i CLIENTI B2B/B2C con fatturazione per ") + NL +
+                 S("  Luogo Dest.Merce o Cig, Cup, Comm.Conv.).") + NL + NL;
+            break;
+        case SummaryKind::B2BDestination:
+            t += S(" relative ai CLIENTI B2B/B2C ") + NL +
+                 S(" con fatturazione per Luogo Destinazione Merce.") + NL + NL;
+            break;
+        case SummaryKind::B2BCodes:
+            t += S(" relative ai CLIENTI B2B/B2C ") + NL + S(" con fatturazione per Cig, Cup, Comm.Conv.") +
+                 NL + NL;
+            break;
+        case SummaryKind::PublicAdministration:
+            t += S(" relative a tutti i CLIENTI PA.") + NL + NL;
+            break;
+        }
+    }
+    t += S(" La data delle fatture e': ") + dmy(p.invoiceDate) + S(".") + NL + NL +
+         S(" Saranno fatturate le DDT con data compresa") + NL + S(" tra il : ") + dmy(p.from) +
+         S(" e il: ") + dmy(p.to) + S(".") + NL + NL;
+    if (!p.grouped) t += S(" Verra' generata 1 fattura per OGNI DDT.") + NL + NL;
+    switch (p.print) {
+    case SummaryPrint::None:
+        t += S(" Le fatture non verranno stampate.");
+        break;
+    case SummaryPrint::Print:
+        t += S(" Le fatture verranno stampate.");
+        break;
+    case SummaryPrint::Preview:
+        t += S(" Le fatture verranno stampate con anteprima.");
+        break;
+    }
+    return t + NL + S(" Conferma ?");
+}
+
+QString SummaryLogPath(const QString& programFolder, const QDate& today, SummaryKind kind) {
+    static const char* const suffix[] = {"_B2B.txt", "_B2BLDM.txt", "_B2BCCC.txt", "_PA.txt"};
+    return programFolder + S("LOGS/FRIE") + today.toString(QStringLiteral("ddMMyyyy")) +
+           S(suffix[static_cast<int>(kind) - 1]);
+}
+
+// ---- the run ----
+
+SummaryInvoiceRun::SummaryInvoiceRun(DataModule& dm, const SummaryRunParams& params,
+                                     SummaryInvoiceOutput output)
+    : dm_(dm), p_(params), out_(output),
+      builder_(std::make_unique<SummaryInvoiceBuilder>(dm, params, output)) {
+    builder_->log = [this](const QString& line) { writeLog(line); };
+}
+
+SummaryInvoiceRun::~SummaryInvoiceRun() = default;
+
+bool SummaryInvoiceRun::aborted() const {
+    return builder_->aborted();
+}
+
+void SummaryInvoiceRun::writeLog(const QString& line) {
+    if (!log_.isOpen()) return;
+    log_.write(line.toUtf8());
+    log_.write("\r\n");
+}
+
+// RipristinaArchivi
+void SummaryInvoiceRun::restore() {
+    if (status) status(S("Ripristino in corso..."));
+    dm_.RollbackDbTransaction();
+    if (status) status(QString());
+}
+
+bool SummaryInvoiceRun::Run(const QString& logPath, const QString& printer) {
+    logPath_ = logPath;
+    const bool textMode = p_.type.TIPOSTAMPA.trimmed() == QLatin1String("T");
+    if (out_.openOutput && (p_.testMode || textMode) && !out_.openOutput(p_.testMode, printer)) {
+        Messages::error(p_.testMode ? S("Errore init file stampa !") : S("Errore init stampante !"));
+        return false;
+    }
+    // The log folder is made when missing, so that a new installation can run.
+    QDir().mkpath(QFileInfo(logPath).absolutePath());
+    log_.setFileName(logPath);
+    if (!log_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (out_.closeOutput && (p_.testMode || textMode)) out_.closeOutput();
+        Messages::error(S("Errore creazione file di log: ") + logPath);
+        return false;
+    }
+    for (const QString& l : Banner(p_.kind))
+        writeLog(l);
+
+    const QString begin = dm_.BeginDbTransaction();
+    if (!begin.isEmpty()) {
+        Messages::error(begin);
+        log_.close();
+        if (out_.closeOutput && (p_.testMode || textMode)) out_.closeOutput();
+        return false;
+    }
+    if (status) status(S("Stampa in corso..."));
+    builder_->clearAbort();
+    std::vector<BillingGroup> groups;
+    try {
+        groups = ReadBillingGroups(dm_, p_);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        builder_->abort();
+    }
+    if (showGroups) showGroups(groups);
+    int done = 0;
+    for (const BillingGroup& g : groups) {
+        if (builder_->aborted()) break;
+        builder_->BuildGroup(g);
+        if (groupDone) groupDone(++done, static_cast<int>(groups.size()));
+    }
+    if (status) status(QString());
+
+    bool aborted = builder_->aborted();
+    if (!p_.testMode) {
+        if (textMode && out_.closeOutput) out_.closeOutput();
+        if (aborted) {
+            if (Messages::ask(S("Annullare anche le fatture fatte fino a questo momento ?")) ==
+                Messages::Answer::Yes)
+                restore();
+        } else if (Messages::ask(S("Stampa effettuata ?.  Archiviare documenti ?")) !=
+                   Messages::Answer::Yes) {
+            restore();
+            builder_->abort();
+            aborted = true;
+        }
+        if (!aborted)
+            Messages::info(S("Elaborazione terminata."));
+        else
+            Messages::info(S("Elaborazione annullata al dett:") + QString::number(builder_->linesWritten()));
+    } else {
+        if (out_.closeOutput) out_.closeOutput();
+        Messages::info(aborted ? S("Prova annullata, ripristino archivi.")
+                               : S("Prova terminata, ripristino archivi."));
+        restore();
+    }
+    writeLog(S("============================="));
+    writeLog(S(" TOTALE BOLLE ELABORATE: ") + QString::number(builder_->notesDone()));
+    writeLog(S("============================="));
+    log_.close();
+    if (dm_.InTransaction()) {
+        const QString err = dm_.CommitDbTransaction();
+        if (!err.isEmpty()) {
+            Messages::error(err);
+            dm_.RollbackDbTransaction();
+        }
+    }
+    return true;
+}
+
+} // namespace quarvo

@@ -1,0 +1,61 @@
+#include "output/SummaryInvoiceOutput.h"
+
+#include "app/data/DataModule.h"
+#include "app/db/DbError.h"
+#include "app/util/Messages.h"
+#include "output/DocumentPrint.h"
+#include "output/mail/MailQueue.h"
+#include "output/text/CodedQuantity.h"
+#include "output/text/DocumentTextPrint.h"
+#include "output/text/InvoiceTextPrint.h"
+#include "output/text/TextOutput.h"
+
+namespace quarvo {
+
+SummaryInvoiceOutput SummaryInvoiceOutputs(DataModule& dm) {
+    SummaryInvoiceOutput out;
+    DataModule* m = &dm;
+    out.printReport = [m](const records::TFTESSRecord& head, const DocumentTotals& calc, bool preview) {
+        return PrintInvoice(*m, QStringLiteral("C"), head.TIPO, head.C_CLIFOR, head.DOCUMENTATA,
+                            head.D_DOCUMENTO.date(), head.N_DOCUMENTO, head.N_DOCUMENTO, calc, preview, true,
+                            true);
+    };
+    out.printText = [m](const records::TFTESSRecord& head, const records::TFANACRecord& customer,
+                        const records::TFLUDERecord& destination,
+                        const std::vector<records::TFDETSRecord>& lines) {
+        TextPrintOutcome result;
+        try {
+            if (const auto stat = m->ReadOne(QStringLiteral("select * from FSTAT"))) {
+                records::TFSTATRecord rec;
+                records::ReadFSTATRecord(*stat, rec);
+                text::LoadBolCodQtaTable(rec);
+            }
+        } catch (const db::DbError&) {
+        }
+        text::InvoiceTextPrint obj(*m);
+        // The run opened the output (the printer, or the test file in test mode).
+        if (!obj.Init({}, QByteArray("\f"), QStringLiteral("FA"), false, false)) {
+            Messages::error(QStringLiteral("Errore inizializzazione stampa !"));
+            return result;
+        }
+        obj.setDocumentTitle(QStringLiteral("Fattura"));
+        obj.setDocumentKind(QLatin1Char('F'));
+        text::TextPrintDocument doc{head, customer, destination, lines};
+        result.ok = text::PrintTextDocument(obj, doc);
+        result.totDocumento = obj.totals().document;
+        result.totImponibile = obj.totals().taxable;
+        result.totIva = obj.totals().vat;
+        return result;
+    };
+    out.queueMail = [m](const records::TFTESSRecord& head) {
+        return mail::QueueSummaryInvoiceMail(*m, head);
+    };
+    out.printErrorText = [] { return text::TextPrint().TextPrintErrorText; };
+    out.openOutput = [](bool testMode, const QString& printer) {
+        return testMode ? text::OpenTestPrintFile() : text::OpenNamedPrinter(printer);
+    };
+    out.closeOutput = [] { text::ClosePrinterPort(); };
+    return out;
+}
+
+} // namespace quarvo
