@@ -140,9 +140,13 @@ TEST_F(LineAgentsTest, RulesMatchCriteriaValidityAndExclusions) {
     EXPECT_FALSE(f.moreThanThree);
     for (const auto& a : f.agents) {
         EXPECT_EQ(a.managed, QStringLiteral("A"));
-        if (a.number == 20) EXPECT_EQ(a.kind, QStringLiteral("I"));
-        if (a.number == 20) EXPECT_EQ(a.amount, D("7"));
-        if (a.number == 50) EXPECT_EQ(a.percent, D("4")); // rule 1 excludes the customer
+        if (a.number == 20) {
+            EXPECT_EQ(a.kind, QStringLiteral("I"));
+            EXPECT_EQ(a.amount, D("7"));
+        }
+        if (a.number == 50) {
+            EXPECT_EQ(a.percent, D("4")); // rule 1 excludes the customer
+        }
     }
     EXPECT_EQ(numbers(find(QDate(2027, 1, 1))), std::vector<int>{});
 }
