@@ -4,10 +4,13 @@
 #include "accounting/forms/DailyTakingsForms.h"
 #include "accounting/forms/FirstNoteEntryForm.h"
 #include "accounting/forms/PosCreditForm.h"
+#include "accounting/forms/ReceiptPrintDialog.h"
+#include "accounting/forms/RibaFileForm.h"
 #include "accounting/forms/SubAccountsForm.h"
 #include "accounting/forms/WebUserCommissionsForm.h"
 #include "app/data/SubAccounts.h"
 #include "app/shell/CommandTable.h"
+#include "app/util/Clock.h"
 
 namespace quarvo {
 
@@ -30,6 +33,16 @@ void RegisterAccountingCommands(CommandTable& commands, QWidget* parent) {
     commands.add(QStringLiteral("corrispettiviEntries"), [parent] {
         DailyTakingsForm form(parent);
         form.ShowCorrispettivi();
+    });
+    commands.add(QStringLiteral("ribaFilePreparation"), [parent] {
+        RibaFileForm form(parent);
+        form.ShowPreparazioneRibaLibera();
+    });
+    commands.add(QStringLiteral("ribaReceiptsDuePrint"), [parent] {
+        const QDate today = Clock::today();
+        const QDate first(today.year(), today.month(), 1);
+        ReceiptPrintDialog dialog(parent);
+        dialog.ShowStampaRicevute(first, first.addMonths(1).addDays(-1));
     });
 }
 
