@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace quarvo {
 
 namespace {
@@ -83,30 +85,39 @@ std::vector<Receipt> readReceipts(DataModule& dm, const RibaSelection& s) {
     q.sql.replace(S("from FSCAD join FPAGA"),
                   S("from FSCAD left join FANAC on FANAC.C_CLIFOR = FSCAD.C_CLIENTE join FPAGA"));
     std::vector<Receipt> out;
-    for (const db::Row& row : dm.ReadRows(q.sql, q.params)) {
-        const QString cliente = row.text(S("C_CLIENTE")).trimmed();
-        const QDate scadenza = row.date(S("D_SCADENZA"));
-        const QString abiCab = row.text(S("BANCA_ABI_CAB")).trimmed();
-        if (out.empty() || out.back().cliente != cliente || out.back().scadenza != scadenza ||
-            out.back().abiCab != abiCab) {
-            Receipt r;
-            r.cliente = cliente;
-            r.scadenza = scadenza;
-            r.abiCab = abiCab;
-            r.customerFound = !row.isNull(S("FOUND"));
-            r.name = row.text(S("RAGIONESOCIALE"));
-            r.indirizzo = row.text(S("INDIRIZZO"));
-            r.citta = row.text(S("CITTA"));
-            r.provincia = row.text(S("PROVINCIA"));
-            r.cap = row.text(S("CAP"));
-            r.partitaIva = row.text(S("PARTITA_IVA"));
-            r.codiceFiscale = row.text(S("CODICE_FISCALE"));
-            out.push_back(std::move(r));
+    // One pass over a cursor, columns by position: the file's rows are read once and never kept.
+    dm.InReadTransaction([&](db::Transaction& tx) {
+        const auto cursor = dm.DB1().open(tx, q.sql, q.params);
+        const auto text = [&cursor](int i) {
+            const QVariant& v = cursor->row().value(i);
+            return v.isNull() ? QString() : v.toString();
+        };
+        while (cursor->next()) {
+            const db::Row& row = cursor->row();
+            const QString cliente = text(0).trimmed();
+            const QDate scadenza = row.value(1).toDate();
+            const QString abiCab = text(2).trimmed();
+            if (out.empty() || out.back().cliente != cliente || out.back().scadenza != scadenza ||
+                out.back().abiCab != abiCab) {
+                Receipt r;
+                r.cliente = cliente;
+                r.scadenza = scadenza;
+                r.abiCab = abiCab;
+                r.customerFound = !row.value(5).isNull();
+                r.name = text(6);
+                r.indirizzo = text(7);
+                r.citta = text(8);
+                r.provincia = text(9);
+                r.cap = text(10);
+                r.partitaIva = text(11);
+                r.codiceFiscale = text(12);
+                out.push_back(std::move(r));
+            }
+            Receipt& r = out.back();
+            r.amount += row.decimal(S("IMPORTO_ATTIVO"));
+            addReference(r, text(4));
         }
-        Receipt& r = out.back();
-        r.amount += row.decimal(S("IMPORTO_ATTIVO"));
-        addReference(r, row.text(S("N_DOCUMENTO")));
-    }
+    });
     return out;
 }
 
@@ -266,6 +277,8 @@ QString DistintaFileName(const QString& programFolder, const QString& sinonimoBa
 }
 
 QString RibaAscii(const QString& text) {
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; }))
+        return text;
     QString out;
     out.reserve(text.size());
     for (const char32_t c : text.toUcs4()) {
@@ -311,7 +324,9 @@ RibaWriteResult WriteRibaCBI(DataModule& dm, const RibaSelection& s, const RibaP
     if (progress) progress(0, int(receipts.size()));
 
     // Each record: 120 bytes of plain ASCII, then CR LF.
+    // Room for the whole file at once: growing a large buffer record by record copies it over and over.
     QByteArray buffer;
+    buffer.reserve(qsizetype(2 + 7 * receipts.size()) * 122);
     const auto record = [&](const QString& text) {
         ++result.records;
         const QString r = RibaAscii(text.left(120));
@@ -321,6 +336,7 @@ RibaWriteResult WriteRibaCBI(DataModule& dm, const RibaSelection& s, const RibaP
         return true;
     };
     QByteArray list;
+    list.reserve(qsizetype(receipts.size() + 8) * 200);
     const auto line = [&](const QString& text) {
         list += text.toLatin1();
         list += "\r\n";
