@@ -2,10 +2,13 @@
 
 #include "accounting/forms/CommissionRulesForm.h"
 #include "accounting/forms/DailyTakingsForms.h"
+#include "accounting/forms/DoubleRegistrationForm.h"
+#include "accounting/forms/FirstNoteBrowser.h"
 #include "accounting/forms/FirstNoteEntryForm.h"
 #include "accounting/forms/PosCreditForm.h"
 #include "accounting/forms/ReceiptPrintDialog.h"
 #include "accounting/forms/RibaFileForm.h"
+#include "accounting/forms/ScheduleBrowserForm.h"
 #include "accounting/forms/SubAccountsForm.h"
 #include "accounting/forms/WebUserCommissionsForm.h"
 #include "app/data/SubAccounts.h"
@@ -16,11 +19,8 @@ namespace quarvo {
 
 void RegisterAccountingCommands(CommandTable& commands, QWidget* parent) {
     commands.add(QStringLiteral("accountsTable"), [] { ShowTabellaConti(); });
-    // Until the first-note lists are part of the program, their commands open a new movement.
-    commands.add(QStringLiteral("cashFirstNote"),
-                 [parent] { NuovoMovimentoPrimaNota(ContoCassa(), parent); });
-    commands.add(QStringLiteral("bankFirstNote"),
-                 [parent] { NuovoMovimentoPrimaNota(ContoBanca(), parent); });
+    commands.add(QStringLiteral("cashFirstNote"), [parent] { FirstNoteBrowser::ShowPrimaNota(false, parent); });
+    commands.add(QStringLiteral("bankFirstNote"), [parent] { FirstNoteBrowser::ShowPrimaNota(true, parent); });
     commands.add(QStringLiteral("commissionRules"), [parent] {
         CommissionRulesForm form(parent);
         form.ShowRules();
@@ -34,6 +34,9 @@ void RegisterAccountingCommands(CommandTable& commands, QWidget* parent) {
         DailyTakingsForm form(parent);
         form.ShowCorrispettivi();
     });
+    commands.add(QStringLiteral("deadlineSchedule"), [parent] { ScheduleBrowserForm::ShowScadenzario(parent); });
+    commands.add(QStringLiteral("doubleRegistrations"),
+                 [parent] { DoubleRegistrationForm::RunDoubleRegistrations(parent); });
     commands.add(QStringLiteral("ribaFilePreparation"), [parent] {
         RibaFileForm form(parent);
         form.ShowPreparazioneRibaLibera();
