@@ -89,6 +89,23 @@ db::SqlFragment ScheduleListSql(const ScheduleView& view) {
     return q;
 }
 
+db::SqlFragment ScheduleSumsSql(const ScheduleView& v) {
+    db::SqlFragment q;
+    q.add(S("select sum(IMPORTO_ATTIVO) as A, sum(IMPORTO_PASSIVO) as P from FSCAD where 1 = 1"));
+    if (!v.noDateFilter)
+        q.add(v.dateOnDocument ? S(" and DATA_DOCUMENTO between ? and ?") : S(" and D_SCADENZA between ? and ?"),
+              {v.from, v.to});
+    if (v.partyKind == 1) q.add(S(" and C_CLIENTE > ' '"));
+    if (v.partyKind == 2) q.add(S(" and C_FORNITORE > ' '"));
+    const QString amount = v.amountKind.trimmed().toUpper();
+    if (amount == S("A")) q.add(S(" and IMPORTO_ATTIVO <> 0"));
+    if (amount == S("P")) q.add(S(" and IMPORTO_PASSIVO <> 0"));
+    const auto [kind, code] = partyCondition(v);
+    if (kind == S("C")) q.add(S(" and C_CLIENTE = ?"), {code});
+    if (kind == S("F")) q.add(S(" and C_FORNITORE = ?"), {code});
+    return q;
+}
+
 db::SqlFragment BuildTotaliSql(const ScheduleView& view) {
     db::SqlFragment q;
     q.add(S("select extract(year from Q.D_SCADENZA) as ANNO, Q.CONTO, Q.C_SOTTOCONTO, Q.VALUTA, "

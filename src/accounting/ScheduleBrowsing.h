@@ -42,6 +42,10 @@ struct ScheduleView {
 // values, so the same list takes a changed view by its parameters.
 db::SqlFragment ScheduleListSql(const ScheduleView& view);
 
+// The sums of the active and passive amounts of the view's rows (A, P), in one aggregate whose
+// text holds only the view's own conditions.
+db::SqlFragment ScheduleSumsSql(const ScheduleView& view);
+
 // The totals of the view per year of due date, account, sub-account and currency (ANNO, CONTO,
 // C_SOTTOCONTO, VALUTA, TOT_ATTIVO, TOT_PASSIVO, SALDO). The text's first two parameters are
 // the range of due dates (bound by the reader); the view's condition follows with its values.

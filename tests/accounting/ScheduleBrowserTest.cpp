@@ -128,7 +128,18 @@ TEST_F(ScheduleBrowser, TheQueryFollowsTheViewAndItsFilters) {
         QStringList expected;
         for (int i : c.expected)
             expected << QString::number(all4[i]);
-        EXPECT_EQ(numbers(list(v)), expected) << c.what;
+        const auto rows = list(v);
+        EXPECT_EQ(numbers(rows), expected) << c.what;
+        // The footer's sums cover the same rows.
+        Decimal attivo, passivo;
+        for (const db::Row& r : rows) {
+            attivo += r.decimal(L("IMPORTO_ATTIVO"));
+            passivo += r.decimal(L("IMPORTO_PASSIVO"));
+        }
+        const db::SqlFragment sums = ScheduleSumsSql(v);
+        const auto s = dm->ReadOne(sums.sql, sums.params);
+        EXPECT_EQ(s->decimal(L("A")), attivo) << c.what;
+        EXPECT_EQ(s->decimal(L("P")), passivo) << c.what;
     }
     ScheduleView back;
     back.order = ScheduleOrder::Supplier;

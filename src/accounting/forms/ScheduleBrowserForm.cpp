@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quarvo {
@@ -37,10 +38,6 @@ RecordListConfig scheduleConfig(const ScheduleView& v) {
     c.caption = S("Scadenzario");
     c.table = S("FSCAD");
     c.sql = ScheduleListSql(v);
-    // The sums of the footer come with the rows: no second pass over them.
-    c.sql.sql.replace(S("select * from (select FSCAD.*"),
-                      S("select Q.*, sum(Q.IMPORTO_ATTIVO) over () as SUM_ATTIVO, sum(Q.IMPORTO_PASSIVO) over () as "
-                        "SUM_PASSIVO from (select FSCAD.*"));
     c.columns = {{S("CONTO"), S("Conto"), 60},
                  {S("D_SCADENZA"), S("Scadenza"), 80, ColFormat::Date},
                  {S("C_SOTTOCONTO"), S("Sottoconto"), 80},
@@ -183,6 +180,8 @@ ScheduleBrowserForm::ScheduleBrowserForm(const ScheduleView& view, QWidget* pare
     connect(this, &RecordListForm::listLoaded, this, [this] {
         reload_->setEnabled(false);
         RunGuarded([this] { showRow(); });
+        // The sums follow the first screen.
+        QTimer::singleShot(0, this, [this] { RunGuarded([this] { showSums(); }); });
     });
     resize(1150, 600);
 }
@@ -216,10 +215,24 @@ void ScheduleBrowserForm::reload() {
     reload_->setEnabled(false);
 }
 
+void ScheduleBrowserForm::showSums() {
+    // One aggregate in the database over the rows the view lists, however many the grid has read;
+    // the list's own narrowing ("Visualizza Solo") is applied on top of it.
+    db::SqlFragment q = ScheduleSumsSql(view_);
+    if (isFiltered()) {
+        q = {};
+        q.add(S("select sum(L.IMPORTO_ATTIVO) as A, sum(L.IMPORTO_PASSIVO) as P from ("));
+        q.add(ScheduleListSql(view_));
+        q.add(BrowseFilterSql(filter()));
+        q.add(S(") L"));
+    }
+    const auto row = DM1().ReadOne(q.sql, q.params);
+    sumAttivo_->setText(CommissionAmountText(row ? row->decimal(S("A")) : Decimal()));
+    sumPassivo_->setText(CommissionAmountText(row ? row->decimal(S("P")) : Decimal()));
+}
+
 void ScheduleBrowserForm::showRow() {
     const db::Row* r = currentRecord();
-    sumAttivo_->setText(CommissionAmountText(r ? r->decimal(S("SUM_ATTIVO")) : Decimal()));
-    sumPassivo_->setText(CommissionAmountText(r ? r->decimal(S("SUM_PASSIVO")) : Decimal()));
     if (!r) {
         party_->clear();
         payment_->clear();

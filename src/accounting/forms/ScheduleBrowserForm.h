@@ -36,6 +36,7 @@ private:
     void filtersChanged();
     void datesChanged();
     void showRow();
+    void showSums();
 
     ScheduleView view_;
     QComboBox* amounts_;

@@ -152,7 +152,9 @@ TEST_F(ScheduleRoad, TheScheduleFiltersPassesARowToTheBankAndShowsItsTotals) {
     whenModal<ScheduleBrowserForm>([this](ScheduleBrowserForm* f) {
         EXPECT_EQ(f->windowTitle(), L("SCADENZARIO"));
         EXPECT_EQ(f->grid()->model()->rowCount(), 2);
-        EXPECT_EQ(part<QLabel>(f, "sumPassivo")->text(), L("250.00"));
+        // The sums follow the first screen.
+        EXPECT_TRUE(QTest::qWaitFor([f] { return part<QLabel>(f, "sumPassivo")->text() == L("250.00"); }))
+            << part<QLabel>(f, "sumPassivo")->text().toStdString();
         part<QComboBox>(f, "cxCliofor")->setCurrentIndex(1); // FORNITORI
         EXPECT_EQ(f->grid()->model()->rowCount(), 1);
         part<QComboBox>(f, "cxCliofor")->setCurrentIndex(2);
