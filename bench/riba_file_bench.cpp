@@ -46,20 +46,21 @@ void fill(const QString& path, const QString& password, int receipts) {
     auto tx = d.begin();
     d.execute(*tx, QStringLiteral("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, N_RATE) "
                                   "values ('RB30', 'RI.BA. 30 GG', 'S', 1)"));
-    d.execute(*tx, QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
-                                  "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, "
-                                  "PARTITA_IVA) values ('C' || lpad(:i, 6, '0'), 'CLIENTE ' || :i || ' SRL', "
-                                  "'VIA ROMA ' || :i, '20100', 'MILANO', 'MI', lpad(:i, 11, '0')); "
-                                  "insert into FSCAD (N_PROGRESSIVO, CONTO, C_SOTTOCONTO, D_SCADENZA, C_CLIENTE, "
-                                  "N_DOCUMENTO, IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, VALUTA, BANCA_ABI_CAB) "
-                                  "values (gen_id(GEN_FSCAD, 1), 'BANCA', 'B1', dateadd(mod(:i, 31) day to date "
-                                  "'2026-03-01'), 'C' || lpad(:i, 6, '0'), 'F' || :i, 100 + mod(:i, 900), 0, "
-                                  "'RB30', 'EU', '0306901600'); "
-                                  "insert into FSCAD (N_PROGRESSIVO, CONTO, C_SOTTOCONTO, D_SCADENZA, C_CLIENTE, "
-                                  "N_DOCUMENTO, IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, VALUTA, BANCA_ABI_CAB) "
-                                  "values (gen_id(GEN_FSCAD, 1), 'BANCA', 'B1', dateadd(mod(:i, 31) day to date "
-                                  "'2026-03-01'), 'C' || lpad(:i, 6, '0'), 'G' || :i, 0.5, 0, 'RB30', 'EU', "
-                                  "'0306901600'); i = i + 1; end end")
+    d.execute(*tx, QStringLiteral(
+                       "execute block as declare i int = 0; begin while (i < %1) do begin "
+                       "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, "
+                       "PARTITA_IVA) values ('C' || lpad(:i, 6, '0'), 'CLIENTE ' || :i || ' SRL', "
+                       "'VIA ROMA ' || :i, '20100', 'MILANO', 'MI', lpad(:i, 11, '0')); "
+                       "insert into FSCAD (N_PROGRESSIVO, CONTO, C_SOTTOCONTO, D_SCADENZA, C_CLIENTE, "
+                       "N_DOCUMENTO, IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, VALUTA, BANCA_ABI_CAB) "
+                       "values (gen_id(GEN_FSCAD, 1), 'BANCA', 'B1', dateadd(mod(:i, 31) day to date "
+                       "'2026-03-01'), 'C' || lpad(:i, 6, '0'), 'F' || :i, 100 + mod(:i, 900), 0, "
+                       "'RB30', 'EU', '0306901600'); "
+                       "insert into FSCAD (N_PROGRESSIVO, CONTO, C_SOTTOCONTO, D_SCADENZA, C_CLIENTE, "
+                       "N_DOCUMENTO, IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, VALUTA, BANCA_ABI_CAB) "
+                       "values (gen_id(GEN_FSCAD, 1), 'BANCA', 'B1', dateadd(mod(:i, 31) day to date "
+                       "'2026-03-01'), 'C' || lpad(:i, 6, '0'), 'G' || :i, 0.5, 0, 'RB30', 'EU', "
+                       "'0306901600'); i = i + 1; end end")
                        .arg(receipts));
     tx->commit();
 }
@@ -120,7 +121,8 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments().mid(1);
 
     // The farm-bench sides, on a database made once by --prepare.
-    if (args.size() >= 2 && args.at(0).startsWith(QStringLiteral("--")) && args.at(0) != QStringLiteral("--server")) {
+    if (args.size() >= 2 && args.at(0).startsWith(QStringLiteral("--")) &&
+        args.at(0) != QStringLiteral("--server")) {
         const QString mode = args.at(0);
         const QString folder = QDir(args.at(1)).absolutePath();
         if (mode == QStringLiteral("--prepare")) {

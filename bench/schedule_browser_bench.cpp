@@ -41,15 +41,16 @@ int main(int argc, char** argv) {
         auto tx = d.begin();
         d.execute(*tx, QStringLiteral("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, N_RATE) "
                                       "values ('RB30', 'RI.BA. 30 GG', 'S', 1)"));
-        d.execute(*tx, QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
-                                      "insert into FSCAD (CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, "
-                                      "DATA_VALUTA, DESCRIZIONE1, C_CLIENTE, C_FORNITORE, N_DOCUMENTO, "
-                                      "DATA_DOCUMENTO, T_DOCUMENTO, IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, "
-                                      "VALUTA) values ('BANCA', '01', dateadd(mod(:i * 7919, 3650) day to date "
-                                      "'2020-01-01'), current_date, current_date, 'RATA ' || :i, "
-                                      "'C' || mod(:i, 5000), ' ', :i, current_date, 1000, mod(:i, 900) + 1, 0, "
-                                      "'RB30', 'EU'); i = i + 1; end end")
-                           .arg(n));
+        d.execute(*tx,
+                  QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
+                                 "insert into FSCAD (CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, "
+                                 "DATA_VALUTA, DESCRIZIONE1, C_CLIENTE, C_FORNITORE, N_DOCUMENTO, "
+                                 "DATA_DOCUMENTO, T_DOCUMENTO, IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, "
+                                 "VALUTA) values ('BANCA', '01', dateadd(mod(:i * 7919, 3650) day to date "
+                                 "'2020-01-01'), current_date, current_date, 'RATA ' || :i, "
+                                 "'C' || mod(:i, 5000), ' ', :i, current_date, 1000, mod(:i, 900) + 1, 0, "
+                                 "'RB30', 'EU'); i = i + 1; end end")
+                      .arg(n));
         tx->commit();
     }
     DataModule dm;
@@ -71,8 +72,8 @@ int main(int argc, char** argv) {
             while (sums->text().isEmpty())
                 QCoreApplication::processEvents();
         });
-        std::printf("    browser: %d rows read, footer %s %.0f ms later\n", rowsRead, qPrintable(sums->text()),
-                    sumsMs);
+        std::printf("    browser: %d rows read, footer %s %.0f ms later\n", rowsRead,
+                    qPrintable(sums->text()), sumsMs);
         form.reject();
         return ms;
     };
@@ -89,7 +90,8 @@ int main(int argc, char** argv) {
             IMessageMetadata* out = st->getOutputMetadata(&bare.status);
             std::vector<unsigned char> buf(out->getMessageLength(&bare.status));
             IResultSet* rs = st->openCursor(&bare.status, tr, nullptr, nullptr, out, 0);
-            while (fetched < std::max(rowsRead, 1) && rs->fetchNext(&bare.status, buf.data()) == IStatus::RESULT_OK)
+            while (fetched < std::max(rowsRead, 1) &&
+                   rs->fetchNext(&bare.status, buf.data()) == IStatus::RESULT_OK)
                 ++fetched;
             rs->close(&bare.status);
             out->release();

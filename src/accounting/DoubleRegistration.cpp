@@ -3,8 +3,8 @@
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
-#include "app/db/Decimal.h"
 #include "app/db/DbError.h"
+#include "app/db/Decimal.h"
 
 namespace quarvo {
 
@@ -36,7 +36,8 @@ std::optional<QString> AmountText(const QString& typed) {
     return t;
 }
 
-std::optional<AmountProposal> ProposeSecondAmounts(const Registration& first, RegistrationTarget secondTarget) {
+std::optional<AmountProposal> ProposeSecondAmounts(const Registration& first,
+                                                   RegistrationTarget secondTarget) {
     if (secondTarget == RegistrationTarget::Schedule) return AmountProposal{S("0.00"), S("0.00"), true, true};
     if (secondTarget == RegistrationTarget::None) return std::nullopt;
     const auto a = AmountText(first.attivo);
@@ -58,7 +59,8 @@ RegistrationCheck CheckDoubleRegistration(const RegistrationHeader& h, const Reg
     const bool secondOn = second.target != RegistrationTarget::None;
     if (!party) {
         if (firstOn && first.descrizione.trimmed().isEmpty())
-            return {S("ATTENZIONE!Descrizione 1 nella Prima Registrazione non valorizzata "), F::FirstDescription};
+            return {S("ATTENZIONE!Descrizione 1 nella Prima Registrazione non valorizzata "),
+                    F::FirstDescription};
         if (secondOn && second.descrizione.trimmed().isEmpty())
             return {S(" ATTENZIONE!Descrizione 1 nella Seconda Registrazione  non valorizzata "),
                     F::SecondDescription};
@@ -76,7 +78,8 @@ RegistrationCheck CheckDoubleRegistration(const RegistrationHeader& h, const Reg
     if (secondOn && a2.isZero() == p2.isZero()) return {S("IMPORTI NON CORRETTI"), F::SecondAmounts};
     const bool schedule =
         first.target == RegistrationTarget::Schedule || second.target == RegistrationTarget::Schedule;
-    if (firstOn && secondOn && !schedule && ((!a1.isZero() && !a2.isZero()) || (!p1.isZero() && !p2.isZero())))
+    if (firstOn && secondOn && !schedule &&
+        ((!a1.isZero() && !a2.isZero()) || (!p1.isZero() && !p2.isZero())))
         return {S("IMPORTI NON CORRETTI"), F::SecondAmounts};
     RegistrationCheck ok;
     ok.incongruent = a1 != p2 || a2 != p1;
@@ -90,9 +93,11 @@ QString WriteDoubleRegistration(DataModule& dm, const RegistrationHeader& h, con
     const auto write = [&](const Registration& r, int n) -> QString {
         if (r.target == RegistrationTarget::None) return QString();
         const bool schedule = r.target == RegistrationTarget::Schedule;
-        const QString table = schedule ? S("FSCAD") : r.target == RegistrationTarget::Bank ? S("FPNBA") : S("FPNCA");
-        const QString conto = schedule ? r.conto.trimmed()
-                                       : (r.target == RegistrationTarget::Bank ? S("BANCA") : S("CASSA"));
+        const QString table = schedule                               ? S("FSCAD")
+                              : r.target == RegistrationTarget::Bank ? S("FPNBA")
+                                                                     : S("FPNCA");
+        const QString conto =
+            schedule ? r.conto.trimmed() : (r.target == RegistrationTarget::Bank ? S("BANCA") : S("CASSA"));
         db::Params p{conto,
                      r.sottoconto.trimmed(),
                      r.movimento,
@@ -129,11 +134,12 @@ QString WriteDoubleRegistration(DataModule& dm, const RegistrationHeader& h, con
             marks << S("?");
         const QString list = marks.join(S(", "));
         try {
-            scope.db().execute(scope.tx(), S("insert into ") + table + S(" (") + columns + S(") values (") + list +
-                                               S(")"),
-                               p);
+            scope.db().execute(
+                scope.tx(), S("insert into ") + table + S(" (") + columns + S(") values (") + list + S(")"),
+                p);
         } catch (const db::DbError& e) {
-            return (schedule ? S("Errore inserimento Movimento in FSCAD") : S("Errore inserimento Movimento ")) +
+            return (schedule ? S("Errore inserimento Movimento in FSCAD")
+                             : S("Errore inserimento Movimento ")) +
                    QString::number(n) + S(" ") + e.message();
         }
         return QString();

@@ -42,13 +42,21 @@ struct AmountProposal {
     bool attivoEnabled = true, passivoEnabled = true;
 };
 // nullopt when nothing changes; a first amount that is not a number proposes nothing either.
-std::optional<AmountProposal> ProposeSecondAmounts(const Registration& first, RegistrationTarget secondTarget);
+std::optional<AmountProposal> ProposeSecondAmounts(const Registration& first,
+                                                   RegistrationTarget secondTarget);
 
 // A typed amount: empty is 0; a comma is the decimal point. nullopt when it is not a number.
 std::optional<QString> AmountText(const QString& typed);
 
-enum class RegistrationField { Total, FirstDescription, SecondDescription, FirstSubAccount, SecondSubAccount,
-                               FirstAmounts, SecondAmounts };
+enum class RegistrationField {
+    Total,
+    FirstDescription,
+    SecondDescription,
+    FirstSubAccount,
+    SecondSubAccount,
+    FirstAmounts,
+    SecondAmounts
+};
 struct RegistrationCheck {
     QString error; // empty: the checks passed
     std::optional<RegistrationField> focus;
@@ -62,7 +70,7 @@ RegistrationCheck CheckDoubleRegistration(const RegistrationHeader& h, const Reg
 // Writes both registrations (one with no target writes nothing): both or neither, under a
 // savepoint inside the caller's transaction, so that a confirmation after a failure writes
 // each once. The error text, empty on success.
-[[nodiscard]] QString WriteDoubleRegistration(DataModule& dm, const RegistrationHeader& h, const Registration& first,
-                                              const Registration& second);
+[[nodiscard]] QString WriteDoubleRegistration(DataModule& dm, const RegistrationHeader& h,
+                                              const Registration& first, const Registration& second);
 
 } // namespace quarvo

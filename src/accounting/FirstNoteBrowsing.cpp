@@ -95,7 +95,8 @@ FirstNoteReportData BuildFirstNoteReport(DataModule& dm, const FirstNoteFilter& 
                              .trimmed();
     }
     db::SqlFragment q;
-    q.add(S("select * from ") + filter.table() + S(" Q where cast(Q.DATA_VALUTA as date) between ? and ? and Q.CONTO = ?"),
+    q.add(S("select * from ") + filter.table() +
+              S(" Q where cast(Q.DATA_VALUTA as date) between ? and ? and Q.CONTO = ?"),
           {from, to, data.accountWord});
     q.add(filterCondition(filter));
     q.add(filter.kind.isEmpty() ? S(" order by Q.CONTO, Q.C_SOTTOCONTO, Q.DATA_MOVIMENTO, Q.DATA_VALUTA")
@@ -161,7 +162,8 @@ ReportDocument FirstNoteReport::build() const {
     h.add(ReportText::at({60, 0, 100, 5}, versionText_, small));
     h.add(ReportText::at({247, 0, 30, 5}, S("Pag. ") + ReportDocument::pageNumberToken(), small, Right));
     h.add(ReportText::at({0, 6, 90, 7}, S("PRIMA NOTA ") + data_.accountWord, ReportFont::bolded(12)));
-    h.add(ReportText::at({90, 6, 50, 6}, S("Da data valuta: ") + data_.from.toString(S("dd.MM.yyyy")), small));
+    h.add(
+        ReportText::at({90, 6, 50, 6}, S("Da data valuta: ") + data_.from.toString(S("dd.MM.yyyy")), small));
     h.add(ReportText::at({140, 6, 50, 6}, S("A data valuta: ") + data_.to.toString(S("dd.MM.yyyy")), small));
     if (data_.kind == S("C") || data_.kind == S("F")) {
         h.add(ReportText::at({190, 6, 20, 6}, data_.kind == S("C") ? S("Cliente:") : S("Fornitore:"), small));
@@ -173,10 +175,11 @@ ReportDocument FirstNoteReport::build() const {
         double x, w;
         const char* text;
         bool right;
-    } cols[] = {{0, 16, "D.Movim.", false},        {16, 16, "Codice", false},     {32, 40, "Ragione Sociale ", false},
-                {72, 20, "N.Docum. ", false},      {92, 16, "D.Docum.", false},   {108, 40, "Descrizione", false},
-                {148, 18, "Tot.Docum.", true},     {166, 18, "Attivo", true},     {184, 18, "Passivo", true},
-                {205, 24, "Tot.Attivo", true},     {229, 24, "Tot.Passivo", true}, {253, 24, "TOTALE", true}};
+    } cols[] = {
+        {0, 16, "D.Movim.", false},    {16, 16, "Codice", false},      {32, 40, "Ragione Sociale ", false},
+        {72, 20, "N.Docum. ", false},  {92, 16, "D.Docum.", false},    {108, 40, "Descrizione", false},
+        {148, 18, "Tot.Docum.", true}, {166, 18, "Attivo", true},      {184, 18, "Passivo", true},
+        {205, 24, "Tot.Attivo", true}, {229, 24, "Tot.Passivo", true}, {253, 24, "TOTALE", true}};
     for (const auto& c : cols)
         h.add(ReportText::at({c.x, 22, c.w, 5}, S(c.text), ReportFont::bolded(7),
                              c.right ? Right : int(Qt::AlignLeft | Qt::AlignVCenter)));
@@ -206,10 +209,10 @@ ReportDocument FirstNoteReport::build() const {
             doc.detail.push_back(std::move(b));
         }
         ReportBand foot(7, ReportBand::Kind::GroupFooter);
-        foot.add(ReportText::at(
-            {0, 1, 200, 5},
-            S("__________________________________________________________________________________ Totali sottoconto  "),
-            small));
+        foot.add(ReportText::at({0, 1, 200, 5},
+                                S("__________________________________________________________________________"
+                                  "________ Totali sottoconto  "),
+                                small));
         foot.add(ReportText::at({205, 1, 24, 5}, fixed10(g.attivo), ReportFont::bolded(7), Right));
         foot.add(ReportText::at({229, 1, 24, 5}, fixed10(g.passivo), ReportFont::bolded(7), Right));
         foot.add(ReportText::at({253, 1, 24, 5}, fixed10(g.saldo), ReportFont::bolded(7), Right));

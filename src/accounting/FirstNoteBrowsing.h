@@ -44,7 +44,8 @@ struct TotalsRow {
     Decimal attivo, passivo, saldo;
 };
 // Runs a totals query (this one or the schedule's) for the range. A database error throws.
-std::vector<TotalsRow> ReadTotals(DataModule& dm, const db::SqlFragment& totals, const QDate& from, const QDate& to);
+std::vector<TotalsRow> ReadTotals(DataModule& dm, const db::SqlFragment& totals, const QDate& from,
+                                  const QDate& to);
 // An amount of the totals grid: two decimals, blanks in front up to 12 characters.
 QString TotalsCell(const Decimal& value);
 

@@ -85,7 +85,8 @@ ReportDocument ReceiptsDueReport::build() const {
     h.height = 16;
     h.add(ReportText::at({0, 0, 40, 5}, S("Data: ") + DateText(printDate_), small));
     h.add(ReportText::at({40, 0, 110, 5}, versionText_, ReportFont::normal(7)));
-    h.add(ReportText::at({160, 0, 30, 5}, S("Pag. ") + ReportDocument::pageNumberToken(), small, RightAligned));
+    h.add(
+        ReportText::at({160, 0, 30, 5}, S("Pag. ") + ReportDocument::pageNumberToken(), small, RightAligned));
     h.add(ReportText::at({0, 7, 190, 7}, title(from_, to_), ReportFont::bolded(11)));
 
     const auto footer = [&](const QString& caption, const ReceiptTotals& t) {
@@ -118,7 +119,8 @@ ReportDocument ReceiptsDueReport::build() const {
             g.add(ReportText::at({60, 6, 70, 5}, S("Agenzia: ") + r.agenzia, small));
             g.add(ReportText::at({130, 6, 60, 5}, S("ABI-CAB: ") + r.abiCab, small));
             g.add(ReportText::at({0, 11, 150, 5},
-                                 r.indirizzo + S("  ") + r.cap + S(" ") + r.citta + S(" ") + r.provincia, small));
+                                 r.indirizzo + S("  ") + r.cap + S(" ") + r.citta + S(" ") + r.provincia,
+                                 small));
             g.add(ReportText::at({150, 11, 40, 5}, S("Spese: ") + r.bolli, small));
             const struct {
                 double x, w;
@@ -162,9 +164,10 @@ ReportDocument ReceiptsDueReport::build() const {
 
 std::vector<DistintaRow> ReadDistinta(DataModule& dm, const RibaSelection& s) {
     db::SqlFragment q;
-    q.add(S("select FSCAD.C_CLIENTE, FSCAD.D_SCADENZA, FSCAD.BANCA_ABI_CAB, FSCAD.VALUTA, FSCAD.IMPORTO_ATTIVO, "
-            "FSCAD.N_DOCUMENTO, FANAC.RAGIONESOCIALE, FANAC.PARTITA_IVA, FANAC.INDIRIZZO, FANAC.CAP, "
-            "FANAC.CITTA, FANAC.PROVINCIA "));
+    q.add(S(
+        "select FSCAD.C_CLIENTE, FSCAD.D_SCADENZA, FSCAD.BANCA_ABI_CAB, FSCAD.VALUTA, FSCAD.IMPORTO_ATTIVO, "
+        "FSCAD.N_DOCUMENTO, FANAC.RAGIONESOCIALE, FANAC.PARTITA_IVA, FANAC.INDIRIZZO, FANAC.CAP, "
+        "FANAC.CITTA, FANAC.PROVINCIA "));
     q.add(RibaSelectionFrom(s));
     q.sql.replace(S("from FSCAD join FPAGA"),
                   S("from FSCAD join FANAC on FANAC.C_CLIFOR = FSCAD.C_CLIENTE join FPAGA"));
@@ -183,8 +186,8 @@ std::vector<DistintaRow> ReadDistinta(DataModule& dm, const RibaSelection& s) {
             d.valuta = r.text(S("VALUTA")).trimmed();
             d.ragioneSociale = r.text(S("RAGIONESOCIALE")).trimmed();
             d.partitaIva = r.text(S("PARTITA_IVA")).trimmed();
-            const QString place = (r.text(S("CAP")).trimmed() + S(" ") + r.text(S("CITTA")).trimmed() + S(" ") +
-                                   r.text(S("PROVINCIA")).trimmed())
+            const QString place = (r.text(S("CAP")).trimmed() + S(" ") + r.text(S("CITTA")).trimmed() +
+                                   S(" ") + r.text(S("PROVINCIA")).trimmed())
                                       .simplified();
             d.place = (r.text(S("INDIRIZZO")).trimmed() + S(" ") + place).trimmed();
             d.references = S("Fatt.");
@@ -207,17 +210,20 @@ ReportDocument DistintaReport::build() const {
     doc.pageHeightMm = 210;
     const ReportFont small = ReportFont::normal(7);
     doc.title.height = 16;
-    doc.title.add(ReportText::at({0, 0, 277, 6},
-                                 versionText_ +
-                                     S("                          Distinta presentazione RICEVUTE BANCARIE ") +
-                                     S("                          Data:") + DateText(today_),
-                                 ReportFont::bolded(9)));
+    doc.title.add(ReportText::at(
+        {0, 0, 277, 6},
+        versionText_ + S("                          Distinta presentazione RICEVUTE BANCARIE ") +
+            S("                          Data:") + DateText(today_),
+        ReportFont::bolded(9)));
     const struct {
         double x, w;
         const char* text;
-    } cols[] = {{0, 80, "Ragione Sociale / Indirizzo"}, {80, 28, "P. Iva ________"},
-                {108, 32, "ABI/CAB__________________"},  {140, 22, "Scadenza_______"},
-                {162, 8, "DV__"},                        {170, 25, " Importo ___"},
+    } cols[] = {{0, 80, "Ragione Sociale / Indirizzo"},
+                {80, 28, "P. Iva ________"},
+                {108, 32, "ABI/CAB__________________"},
+                {140, 22, "Scadenza_______"},
+                {162, 8, "DV__"},
+                {170, 25, " Importo ___"},
                 {197, 80, "Riferimenti_______________________"}};
     for (const auto& c : cols)
         doc.title.add(ReportText::at({c.x, 9, c.w, 5}, S(c.text), ReportFont::bolded(7)));
@@ -237,9 +243,11 @@ ReportDocument DistintaReport::build() const {
     }
     doc.summary.height = 20;
     doc.summary.add(ReportText::at({0, 2, 40, 5}, S("TOTALI"), ReportFont::bolded(8)));
-    doc.summary.add(ReportText::at(
-        {0, 8, 120, 5}, S("Numero Disposizioni : ") + IntToZeroPad(qint64(rows_.size()), 7), ReportFont::bolded(8)));
-    doc.summary.add(ReportText::at({120, 8, 100, 5}, S("Importo Totale Disposizioni:") + S(" ") + FixedTwo(total),
+    doc.summary.add(ReportText::at({0, 8, 120, 5},
+                                   S("Numero Disposizioni : ") + IntToZeroPad(qint64(rows_.size()), 7),
+                                   ReportFont::bolded(8)));
+    doc.summary.add(ReportText::at({120, 8, 100, 5},
+                                   S("Importo Totale Disposizioni:") + S(" ") + FixedTwo(total),
                                    ReportFont::bolded(8)));
     doc.summary.add(report::ReportLine({0, 16}, {277, 16}));
     doc.pageFooter.height = 6;

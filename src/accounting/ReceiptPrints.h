@@ -40,8 +40,8 @@ struct ReceiptTotals {
 
 class ReceiptsDueReport : public report::ReportLayout {
 public:
-    ReceiptsDueReport(std::vector<DueReceiptRow> rows, const QDate& from, const QDate& to, const QDate& printDate,
-                      const QString& versionText);
+    ReceiptsDueReport(std::vector<DueReceiptRow> rows, const QDate& from, const QDate& to,
+                      const QDate& printDate, const QString& versionText);
     report::ReportDocument build() const override;
     static QString title(const QDate& from, const QDate& to);
 

@@ -158,15 +158,16 @@ public:
 
     QString r40(int n, const Receipt& raw) const {
         const Receipt r = ascii(raw);
-        const QString place = (r.citta.trimmed().left(22).trimmed() + S(" ") + r.provincia.trimmed()).trimmed();
+        const QString place =
+            (r.citta.trimmed().left(22).trimmed() + S(" ") + r.provincia.trimmed()).trimmed();
         return prefix(S("40"), n) + blank(r.indirizzo.trimmed(), 30) + blank(r.cap.trimmed(), 5) +
                blank(place.left(25), 25) + blank(QString(), 50);
     }
 
     QString r50(int n, const Receipt& raw) const {
         const Receipt r = ascii(raw);
-        return prefix(S("50"), n) + lines(r.references, 40, 2) + blank(QString(), 10) + blank(taxNumber(r), 16) +
-               blank(QString(), 4);
+        return prefix(S("50"), n) + lines(r.references, 40, 2) + blank(QString(), 10) +
+               blank(taxNumber(r), 16) + blank(QString(), 4);
     }
 
     QString r51(int n) const {
@@ -182,15 +183,15 @@ public:
     QString trailer(int dispositions, const Decimal& total, int records) const {
         return S(" EF") + blank(p_.sia, 5) + zero(p_.abi, 5) + p_.creationDate + blank(p_.supporto, 20) +
                p_.abi.left(6).rightJustified(6, u' ') + zero(dispositions, 7) + zero(cents(total), 15) +
-               zero(S("000000000000000"), 15) + zero(records, 7) + blank(QString(), 24) + blank(p_.divisa, 1) +
-               blank(QString(), 6);
+               zero(S("000000000000000"), 15) + zero(records, 7) + blank(QString(), 24) +
+               blank(p_.divisa, 1) + blank(QString(), 6);
     }
 
 private:
     static Receipt ascii(const Receipt& raw) {
         Receipt r = raw;
-        for (QString* t : {&r.cliente, &r.abiCab, &r.references, &r.name, &r.indirizzo, &r.citta, &r.provincia,
-                           &r.cap, &r.partitaIva, &r.codiceFiscale})
+        for (QString* t : {&r.cliente, &r.abiCab, &r.references, &r.name, &r.indirizzo, &r.citta,
+                           &r.provincia, &r.cap, &r.partitaIva, &r.codiceFiscale})
             *t = RibaAscii(*t);
         return r;
     }
@@ -221,7 +222,8 @@ std::optional<RibaCheckFailure> CheckDatiBanca(const RibaPresentation& p) {
     if (p.sinonimo.trimmed().isEmpty())
         return RibaCheckFailure{S("Sinonimo (denominazione ditta in forma abbreviata) richiesto! "),
                                 RibaField::Sinonimo};
-    if (p.supporto.trimmed().isEmpty()) return RibaCheckFailure{S("Nome supporto richiesto!"), RibaField::Supporto};
+    if (p.supporto.trimmed().isEmpty())
+        return RibaCheckFailure{S("Nome supporto richiesto!"), RibaField::Supporto};
     if (p.sia.trimmed().isEmpty()) return RibaCheckFailure{S("Codice SIA richiesto!"), RibaField::Sia};
     if (p.sinonimoBanca.trimmed().isEmpty())
         return RibaCheckFailure{S("Sinonimo Banca richiesto!"), RibaField::SinonimoBanca};
@@ -230,10 +232,10 @@ std::optional<RibaCheckFailure> CheckDatiBanca(const RibaPresentation& p) {
 
 QStringList LoadNsBanche(DataModule& dm) {
     QStringList items;
-    const auto rows = dm.ReadRows(
-        S("select FBANAGEN.ABICAB, FBANAGEN.BANCA_N_CC, FTBKI.BASE from FBANAGEN, FTBKI "
-          "where FBANAGEN.BANCA_CIN > ' ' and FBANAGEN.BANCA_IBAN > ' ' and FBANAGEN.BANCA_N_CC > ' ' "
-          "and FTBKI.NUMTAB = 2 and FTBKI.CODTAB = FBANAGEN.BANCA order by FBANAGEN.BANCA, FBANAGEN.AGENZIA"));
+    const auto rows = dm.ReadRows(S(
+        "select FBANAGEN.ABICAB, FBANAGEN.BANCA_N_CC, FTBKI.BASE from FBANAGEN, FTBKI "
+        "where FBANAGEN.BANCA_CIN > ' ' and FBANAGEN.BANCA_IBAN > ' ' and FBANAGEN.BANCA_N_CC > ' ' "
+        "and FTBKI.NUMTAB = 2 and FTBKI.CODTAB = FBANAGEN.BANCA order by FBANAGEN.BANCA, FBANAGEN.AGENZIA"));
     for (const db::Row& r : rows)
         items << r.text(S("ABICAB")).trimmed() + S("|") +
                      (r.text(S("BANCA_N_CC")) + S("|") + r.text(S("BASE")).trimmed()).trimmed();
@@ -267,7 +269,8 @@ RibaTotals ComputeRibaTotals(DataModule& dm, const RibaSelection& s) {
     return t;
 }
 
-QString RibaFileName(const QString& programFolder, const QString& sinonimoBanca, const QString& creationDate) {
+QString RibaFileName(const QString& programFolder, const QString& sinonimoBanca,
+                     const QString& creationDate) {
     return programFolder + S("fileriba/") + sinonimoBanca.trimmed() + S("RB") + creationDate + S(".txt");
 }
 
@@ -277,7 +280,8 @@ QString DistintaFileName(const QString& programFolder, const QString& sinonimoBa
 }
 
 QString RibaAscii(const QString& text) {
-    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; }))
+    if (std::all_of(text.begin(), text.end(),
+                    [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; }))
         return text;
     QString out;
     out.reserve(text.size());
@@ -348,9 +352,9 @@ RibaWriteResult WriteRibaCBI(DataModule& dm, const RibaSelection& s, const RibaP
     line(p.sinonimo + S("  Distinta presentazione RICEVUTE BANCARIE  Data: ") +
          p.today.toString(QStringLiteral("dd.MM.yyyy")));
     line(QString());
-    line(S("Ragione sociale").leftJustified(40, u'_') + S("  ") + S("P.Iva").leftJustified(16, u'_') + S("  ") +
-         S("ABI/CAB").leftJustified(10, u'_') + S("  ") + S("Scadenza").leftJustified(10, u'_') + S("  ") +
-         S("Dv") + S(" ") + S("Importo").leftJustified(10, u'_') + S("  Rifer.____"));
+    line(S("Ragione sociale").leftJustified(40, u'_') + S("  ") + S("P.Iva").leftJustified(16, u'_') +
+         S("  ") + S("ABI/CAB").leftJustified(10, u'_') + S("  ") + S("Scadenza").leftJustified(10, u'_') +
+         S("  ") + S("Dv") + S(" ") + S("Importo").leftJustified(10, u'_') + S("  Rifer.____"));
 
     int counter = 0;
     for (const Receipt& r : receipts) {
@@ -393,8 +397,8 @@ RibaWriteResult WriteRibaCBI(DataModule& dm, const RibaSelection& s, const RibaP
     const bool written = riba.write(buffer) == buffer.size() && distinta.write(list) == list.size();
     riba.close();
     distinta.close();
-    if (kept.isEmpty() && (!written || riba.error() != QFileDevice::NoError ||
-                           distinta.error() != QFileDevice::NoError))
+    if (kept.isEmpty() &&
+        (!written || riba.error() != QFileDevice::NoError || distinta.error() != QFileDevice::NoError))
         kept = S("Errore: scrittura file RIBA !");
     result.error = kept;
     result.ok = kept.isEmpty();
@@ -416,18 +420,19 @@ RibaDefinitiveResult PassaInPrimaNota(DataModule& dm, const RibaSelection& s,
         q.add(S(" order by FSCAD.N_PROGRESSIVO"));
         const std::vector<db::Row> rows = dm.ReadRows(q.sql, q.params);
         if (progress) progress(0, int(rows.size()));
-        const QString insert =
-            S("insert into FPNBA (CONTO, C_SOTTOCONTO, DATA_MOVIMENTO, DATA_VALUTA, DESCRIZIONE1, DESCRIZIONE2, "
-              "C_CLIENTE, C_FORNITORE, N_DOCUMENTO, N_PROTOCOLLO, DATA_DOCUMENTO, T_DOCUMENTO, IMPORTO_ATTIVO, "
-              "IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA) "
-              "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        const QString insert = S(
+            "insert into FPNBA (CONTO, C_SOTTOCONTO, DATA_MOVIMENTO, DATA_VALUTA, DESCRIZIONE1, "
+            "DESCRIZIONE2, "
+            "C_CLIENTE, C_FORNITORE, N_DOCUMENTO, N_PROTOCOLLO, DATA_DOCUMENTO, T_DOCUMENTO, IMPORTO_ATTIVO, "
+            "IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA) "
+            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         for (const db::Row& r : rows) {
             const QString protocollo = r.text(S("N_PROTOCOLLO"));
             const auto date = [&r](const char* column) {
                 return r.isNull(S(column)) ? QVariant() : QVariant(r.date(S(column)));
             };
-            const QString sottoconto =
-                s.sottoconto.trimmed().isEmpty() ? r.text(S("C_SOTTOCONTO")).trimmed() : s.sottoconto.trimmed();
+            const QString sottoconto = s.sottoconto.trimmed().isEmpty() ? r.text(S("C_SOTTOCONTO")).trimmed()
+                                                                        : s.sottoconto.trimmed();
             scope.db().execute(scope.tx(), insert,
                                {r.text(S("CONTO")), sottoconto, date("DATA_MOVIMENTO"), date("DATA_VALUTA"),
                                 r.text(S("DESCRIZIONE1")), r.text(S("DESCRIZIONE2")), r.text(S("C_CLIENTE")),

@@ -36,10 +36,10 @@ db::SqlFragment RibaSelectionFrom(const RibaSelection& s);
 struct RibaPresentation {
     QString abi;
     QString cab;
-    QString conto;       // the firm's account number at that bank
-    QString sia;         // the firm's SIA code at that bank
-    QString sinonimo;    // the firm's short name
-    QString supporto;    // the support name: "RB" + creation date
+    QString conto;    // the firm's account number at that bank
+    QString sia;      // the firm's SIA code at that bank
+    QString sinonimo; // the firm's short name
+    QString supporto; // the support name: "RB" + creation date
     QString sinonimoBanca;
     QString creationDate; // ddmmyy
     QString divisa = QStringLiteral("E");
@@ -86,10 +86,10 @@ QString RibaAscii(const QString& text);
 // The outcome of a writer run.
 struct RibaWriteResult {
     bool ok = false;
-    QString error;       // the message shown for a failed run
-    int receipts = 0;    // dispositions written
-    int records = 0;     // records in the file, head and trailer included
-    Decimal total;       // sum of the amounts written
+    QString error;    // the message shown for a failed run
+    int receipts = 0; // dispositions written
+    int records = 0;  // records in the file, head and trailer included
+    Decimal total;    // sum of the amounts written
 };
 
 // Writes both files for the selection (WriteRibaCBI). `progress` is told the number of receipts

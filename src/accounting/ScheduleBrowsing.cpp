@@ -14,9 +14,12 @@ QString S(const char* text) {
 
 QString orderCode(ScheduleOrder o) {
     switch (o) {
-    case ScheduleOrder::Customer: return S("C");
-    case ScheduleOrder::Supplier: return S("F");
-    case ScheduleOrder::DueDate: break;
+    case ScheduleOrder::Customer:
+        return S("C");
+    case ScheduleOrder::Supplier:
+        return S("F");
+    case ScheduleOrder::DueDate:
+        break;
     }
     return QString();
 }
@@ -24,10 +27,14 @@ QString orderCode(ScheduleOrder o) {
 // The party the view narrows to: "C" or "F" and the code; empty for none.
 std::pair<QString, QString> partyCondition(const ScheduleView& v) {
     switch (v.kind) {
-    case ScheduleViewKind::Customer: return {S("C"), v.party.trimmed()};
-    case ScheduleViewKind::Supplier: return {S("F"), v.party.trimmed()};
-    case ScheduleViewKind::Dates: return {orderCode(v.order), v.party.trimmed()};
-    case ScheduleViewKind::All: break;
+    case ScheduleViewKind::Customer:
+        return {S("C"), v.party.trimmed()};
+    case ScheduleViewKind::Supplier:
+        return {S("F"), v.party.trimmed()};
+    case ScheduleViewKind::Dates:
+        return {orderCode(v.order), v.party.trimmed()};
+    case ScheduleViewKind::All:
+        break;
     }
     return {};
 }
@@ -51,8 +58,8 @@ db::SqlFragment viewConditions(const ScheduleView& v, bool withKinds) {
     const auto [kind, code] = partyCondition(v);
     f.add(S(" and (cast(? as char(1)) = ' ' or (cast(? as char(1)) = 'C' and Q.C_CLIENTE = ?) "
             "or (cast(? as char(1)) = 'F' and Q.C_FORNITORE = ?))"),
-          {kind.isEmpty() ? S(" ") : kind, kind.isEmpty() ? S(" ") : kind, code, kind.isEmpty() ? S(" ") : kind,
-           code});
+          {kind.isEmpty() ? S(" ") : kind, kind.isEmpty() ? S(" ") : kind, code,
+           kind.isEmpty() ? S(" ") : kind, code});
     return f;
 }
 
@@ -74,16 +81,19 @@ db::SqlFragment ScheduleListSql(const ScheduleView& view) {
     db::SqlFragment q;
     if (view.order == ScheduleOrder::Supplier) {
         // The supplier's total of the day in the same read: no query per row.
-        q.add(S("select * from (select FSCAD.*, FPAGA.D_PAGAMENTO as DE_PAGAMENTO, coalesce(T.TOTALE, 0) as TOTALE "
-                "from FSCAD left join FPAGA on FPAGA.C_PAGAMENTO = FSCAD.C_PAGAMENTO "
-                "left join (select CONTO, C_SOTTOCONTO, D_SCADENZA, C_FORNITORE, sum(IMPORTO_PASSIVO) as TOTALE "
-                "from FSCAD where IMPORTO_PASSIVO > 0 and (IMPORTO_ATTIVO = 0 or IMPORTO_ATTIVO is null) "
-                "group by CONTO, C_SOTTOCONTO, D_SCADENZA, C_FORNITORE) T on T.CONTO = FSCAD.CONTO "
-                "and T.C_SOTTOCONTO = FSCAD.C_SOTTOCONTO and T.D_SCADENZA = FSCAD.D_SCADENZA "
-                "and T.C_FORNITORE = FSCAD.C_FORNITORE) Q where 1 = 1"));
+        q.add(S(
+            "select * from (select FSCAD.*, FPAGA.D_PAGAMENTO as DE_PAGAMENTO, coalesce(T.TOTALE, 0) as "
+            "TOTALE "
+            "from FSCAD left join FPAGA on FPAGA.C_PAGAMENTO = FSCAD.C_PAGAMENTO "
+            "left join (select CONTO, C_SOTTOCONTO, D_SCADENZA, C_FORNITORE, sum(IMPORTO_PASSIVO) as TOTALE "
+            "from FSCAD where IMPORTO_PASSIVO > 0 and (IMPORTO_ATTIVO = 0 or IMPORTO_ATTIVO is null) "
+            "group by CONTO, C_SOTTOCONTO, D_SCADENZA, C_FORNITORE) T on T.CONTO = FSCAD.CONTO "
+            "and T.C_SOTTOCONTO = FSCAD.C_SOTTOCONTO and T.D_SCADENZA = FSCAD.D_SCADENZA "
+            "and T.C_FORNITORE = FSCAD.C_FORNITORE) Q where 1 = 1"));
     } else {
-        q.add(S("select * from (select FSCAD.*, FPAGA.D_PAGAMENTO as DE_PAGAMENTO, cast(0 as numeric(18,4)) as "
-                "TOTALE from FSCAD left join FPAGA on FPAGA.C_PAGAMENTO = FSCAD.C_PAGAMENTO) Q where 1 = 1"));
+        q.add(
+            S("select * from (select FSCAD.*, FPAGA.D_PAGAMENTO as DE_PAGAMENTO, cast(0 as numeric(18,4)) as "
+              "TOTALE from FSCAD left join FPAGA on FPAGA.C_PAGAMENTO = FSCAD.C_PAGAMENTO) Q where 1 = 1"));
     }
     q.add(viewConditions(view, true));
     return q;
@@ -93,7 +103,8 @@ db::SqlFragment ScheduleSumsSql(const ScheduleView& v) {
     db::SqlFragment q;
     q.add(S("select sum(IMPORTO_ATTIVO) as A, sum(IMPORTO_PASSIVO) as P from FSCAD where 1 = 1"));
     if (!v.noDateFilter)
-        q.add(v.dateOnDocument ? S(" and DATA_DOCUMENTO between ? and ?") : S(" and D_SCADENZA between ? and ?"),
+        q.add(v.dateOnDocument ? S(" and DATA_DOCUMENTO between ? and ?")
+                               : S(" and D_SCADENZA between ? and ?"),
               {v.from, v.to});
     if (v.partyKind == 1) q.add(S(" and C_CLIENTE > ' '"));
     if (v.partyKind == 2) q.add(S(" and C_FORNITORE > ' '"));
@@ -122,8 +133,8 @@ bool PagamentoRiBa(DataModule& dm, const QString& code) {
     return row && row->text(S("RI_BA")).trimmed() == S("S");
 }
 
-QString PassaInPrimaNotaScadenza(DataModule& dm, int nProgressivo, const QString& conto, const QDate& movimento,
-                                 const QDate& valuta) {
+QString PassaInPrimaNotaScadenza(DataModule& dm, int nProgressivo, const QString& conto,
+                                 const QDate& movimento, const QDate& valuta) {
     const bool bank = conto == S("BANCA");
     AllOrNothingScope scope(dm, S("SP_PASSA_PN"));
     if (!scope.ok()) return scope.error();
@@ -139,16 +150,37 @@ QString PassaInPrimaNotaScadenza(DataModule& dm, int nProgressivo, const QString
         scope.db().execute(
             scope.tx(),
             S("insert into ") + (bank ? S("FPNBA") : S("FPNCA")) +
-                S(" (CONTO, C_SOTTOCONTO, DATA_MOVIMENTO, DATA_VALUTA, DESCRIZIONE1, DESCRIZIONE2, C_CLIENTE, "
+                S(" (CONTO, C_SOTTOCONTO, DATA_MOVIMENTO, DATA_VALUTA, DESCRIZIONE1, DESCRIZIONE2, "
+                  "C_CLIENTE, "
                   "C_FORNITORE, N_DOCUMENTO, N_PROTOCOLLO, DATA_DOCUMENTO, T_DOCUMENTO, IMPORTO_ATTIVO, "
-                  "IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA, TIPO, BANCA_CODICE_SWIFT, BANCA_ABI_CAB, "
-                  "BANCA_COD_BBAN, N_DIST, N_SORG) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                  "IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA, TIPO, BANCA_CODICE_SWIFT, "
+                  "BANCA_ABI_CAB, "
+                  "BANCA_COD_BBAN, N_DIST, N_SORG) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                  "?, ?, ?, "
                   "?, ?, ?, ?)"),
-            {bank ? S("BANCA") : t("CONTO"), t("C_SOTTOCONTO"), movimento, valuta, t("DESCRIZIONE1").trimmed(),
-             t("DESCRIZIONE2"), t("C_CLIENTE"), t("C_FORNITORE"), t("N_DOCUMENTO").trimmed(), protocollo,
-             date("DATA_DOCUMENTO"), num("T_DOCUMENTO"), num("IMPORTO_ATTIVO"), num("IMPORTO_PASSIVO"),
-             t("C_PAGAMENTO").trimmed(), t("T_INSERIMENTO"), t("VALUTA"), t("TIPO"), t("BANCA_CODICE_SWIFT"),
-             t("BANCA_ABI_CAB"), t("BANCA_COD_BBAN"), t("N_DIST"), row->integer(S("N_SORG"))});
+            {bank ? S("BANCA") : t("CONTO"),
+             t("C_SOTTOCONTO"),
+             movimento,
+             valuta,
+             t("DESCRIZIONE1").trimmed(),
+             t("DESCRIZIONE2"),
+             t("C_CLIENTE"),
+             t("C_FORNITORE"),
+             t("N_DOCUMENTO").trimmed(),
+             protocollo,
+             date("DATA_DOCUMENTO"),
+             num("T_DOCUMENTO"),
+             num("IMPORTO_ATTIVO"),
+             num("IMPORTO_PASSIVO"),
+             t("C_PAGAMENTO").trimmed(),
+             t("T_INSERIMENTO"),
+             t("VALUTA"),
+             t("TIPO"),
+             t("BANCA_CODICE_SWIFT"),
+             t("BANCA_ABI_CAB"),
+             t("BANCA_COD_BBAN"),
+             t("N_DIST"),
+             row->integer(S("N_SORG"))});
         const qint64 gone =
             scope.db().execute(scope.tx(), S("delete from FSCAD where N_PROGRESSIVO = ?"), {nProgressivo});
         if (gone != 1) {

@@ -22,9 +22,9 @@ enum class ScheduleOrder { DueDate, Customer, Supplier };
 struct ScheduleView {
     ScheduleViewKind kind = ScheduleViewKind::All;
     ScheduleOrder order = ScheduleOrder::DueDate;
-    int partyKind = 3;     // 1 customers, 2 suppliers, 3 both
+    int partyKind = 3;                        // 1 customers, 2 suppliers, 3 both
     QString amountKind = QStringLiteral("T"); // "A" active, "P" passive, "T" all
-    QString party;         // the customer or supplier of views 1 and 2
+    QString party;                            // the customer or supplier of views 1 and 2
     bool dateOnDocument = true;
     bool noDateFilter = true;
     QDate from = QDate(1900, 1, 1);

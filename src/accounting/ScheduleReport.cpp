@@ -32,7 +32,8 @@ QString FixedTwo(const Decimal& value) {
 
 Decimal ScheduleAmountInEuro(DataModule& dm, const QString& valuta, const Decimal& amount) {
     if (valuta.trimmed() != CurrencyService::LiraCode || amount.isZero()) return amount;
-    return CurrencyService(dm).ToEuro(CurrencyService::LiraCode, S("T"), Decimal::fromString(S("1936.27")), amount);
+    return CurrencyService(dm).ToEuro(CurrencyService::LiraCode, S("T"), Decimal::fromString(S("1936.27")),
+                                      amount);
 }
 
 Decimal SaldoPrecedente(DataModule& dm, const QDate& date) {
@@ -49,8 +50,8 @@ Decimal SaldoPrecedente(DataModule& dm, const QDate& date) {
     return saldo;
 }
 
-ScheduleReportData BuildScheduleReportData(DataModule& dm, const db::SqlFragment& query, const Decimal& opening,
-                                           const QDate& from, const QDate& to) {
+ScheduleReportData BuildScheduleReportData(DataModule& dm, const db::SqlFragment& query,
+                                           const Decimal& opening, const QDate& from, const QDate& to) {
     ScheduleReportData data;
     data.from = from;
     data.to = to;
@@ -61,7 +62,8 @@ ScheduleReportData BuildScheduleReportData(DataModule& dm, const db::SqlFragment
         const QString key = (customer ? S("C") : S("F")) + code;
         auto it = parties.find(key);
         if (it == parties.end()) {
-            const auto found = customer ? customers::GetIndirizzo(dm, code) : suppliers::GetIndirizzo(dm, code);
+            const auto found =
+                customer ? customers::GetIndirizzo(dm, code) : suppliers::GetIndirizzo(dm, code);
             it = parties.insert(key, found.value_or(PartyAddress{}));
         }
         return *it;
@@ -104,7 +106,8 @@ ScheduleReportData BuildScheduleReportData(DataModule& dm, const db::SqlFragment
 
 ScheduleReport::ScheduleReport(ScheduleReportData data, const QDate& printDate, const QString& versionText,
                                const QString& versionNumber)
-    : data_(std::move(data)), printDate_(printDate), versionText_(versionText), versionNumber_(versionNumber) {}
+    : data_(std::move(data)), printDate_(printDate), versionText_(versionText),
+      versionNumber_(versionNumber) {}
 
 ReportDocument ScheduleReport::build() const {
     ReportDocument doc;
@@ -119,7 +122,8 @@ ReportDocument ScheduleReport::build() const {
     h.add(ReportText::at({60, 0, 80, 5}, versionText_, small));
     h.add(ReportText::at({247, 0, 30, 5}, S("Pag. ") + ReportDocument::pageNumberToken(), small, right));
     h.add(ReportText::at({0, 6, 80, 7}, S("SCADENZARIO"), ReportFont::bolded(12)));
-    h.add(ReportText::at({80, 6, 60, 7}, dotted(data_.from) + S(" - ") + dotted(data_.to), ReportFont::bolded(9)));
+    h.add(ReportText::at({80, 6, 60, 7}, dotted(data_.from) + S(" - ") + dotted(data_.to),
+                         ReportFont::bolded(9)));
     h.add(ReportText::at({160, 6, 60, 7}, S("Totale Saldo Precedente:"), ReportFont::bolded(9), right));
     h.add(ReportText::at({220, 6, 30, 7}, FixedTwo(data_.opening), ReportFont::bolded(9), right));
     h.add(ReportText::at({205, 15, 72, 5}, S("______________ Scalari ______________"), small,
@@ -129,10 +133,11 @@ ReportDocument ScheduleReport::build() const {
         double x, w;
         const char* text;
         bool right;
-    } cols[] = {{0, 16, "D.Scad.", false},         {16, 16, "Codice", false},      {32, 50, "Ragione Sociale ", false},
-                {82, 50, "Descrizione ", false},   {132, 16, "N.Docum.", false},   {148, 16, "D.Docum.", false},
-                {164, 20, "Tot.Docum.", true},     {184, 20, "Attivo", true},      {204, 20, "Passivo Doc.", true},
-                {224, 18, "Tot.Attivo", true},     {242, 18, "Tot.Passivo", true}, {260, 17, "TOTALE", true}};
+    } cols[] = {
+        {0, 16, "D.Scad.", false},       {16, 16, "Codice", false},      {32, 50, "Ragione Sociale ", false},
+        {82, 50, "Descrizione ", false}, {132, 16, "N.Docum.", false},   {148, 16, "D.Docum.", false},
+        {164, 20, "Tot.Docum.", true},   {184, 20, "Attivo", true},      {204, 20, "Passivo Doc.", true},
+        {224, 18, "Tot.Attivo", true},   {242, 18, "Tot.Passivo", true}, {260, 17, "TOTALE", true}};
     for (const auto& c : cols)
         h.add(ReportText::at({c.x, 22, c.w, 5}, S(c.text), ReportFont::bolded(7),
                              c.right ? right : int(Qt::AlignLeft | Qt::AlignVCenter)));

@@ -26,7 +26,7 @@ Decimal SaldoPrecedente(DataModule& dm, const QDate& date);
 
 struct ScheduleReportRow {
     QDate scadenza;
-    QString code;  // the supplier's when the row has one, else the customer's
+    QString code; // the supplier's when the row has one, else the customer's
     QString name;
     QString place; // address and town on one line
     QString descrizione1, descrizione2;
@@ -49,8 +49,8 @@ struct ScheduleReportData {
 // Runs the list's query (it returns FSCAD columns) and keeps the rows due in the period, with
 // their running values. Only printed rows enter the running values: the opening balance already
 // covers what falls due before the period. A database error throws.
-ScheduleReportData BuildScheduleReportData(DataModule& dm, const db::SqlFragment& query, const Decimal& opening,
-                                           const QDate& from, const QDate& to);
+ScheduleReportData BuildScheduleReportData(DataModule& dm, const db::SqlFragment& query,
+                                           const Decimal& opening, const QDate& from, const QDate& to);
 
 class ScheduleReport : public report::ReportLayout {
 public:

@@ -50,8 +50,10 @@ protected:
         c.TotalDecimals = 2;
         c.CurrencyInitialised = true;
         ASSERT_TRUE(dir.isValid());
-        tdb->exec(L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, N_RATE) values ('RB30', 'RIBA 30 GG', 'S', 1)"));
-        tdb->exec(L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, N_RATE) values ('BB30', 'BONIFICO', 'N', 1)"));
+        tdb->exec(L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, N_RATE) values ('RB30', 'RIBA 30 "
+                    "GG', 'S', 1)"));
+        tdb->exec(L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, N_RATE) values ('BB30', 'BONIFICO', "
+                    "'N', 1)"));
         customer("C001", "ROSSI SRL", "VIA ROMA 1", "20100", "MILANO", "MI", "01234567890", "");
         customer("C002", "CAFFÈ À LA CARTE DI NICOLÒ € SNC", "PIAZZA DUOMO 2", "40100", "BOLOGNA", "BO", "",
                  "NCLCFF80A01A944X");
@@ -64,23 +66,28 @@ protected:
 
     void customer(const char* code, const char* name, const char* address, const char* cap, const char* town,
                   const char* province, const char* vat, const char* fiscal) {
-        tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, PARTITA_IVA, "
-                    "CODICE_FISCALE, CONTO, C_SOTTOCONTO) values (?, ?, ?, ?, ?, ?, ?, ?, 'BANCA', 'B1')"),
-                  {L(code), L(name), L(address), L(cap), L(town), L(province), L(vat), L(fiscal)});
+        tdb->exec(
+            L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, PARTITA_IVA, "
+              "CODICE_FISCALE, CONTO, C_SOTTOCONTO) values (?, ?, ?, ?, ?, ?, ?, ?, 'BANCA', 'B1')"),
+            {L(code), L(name), L(address), L(cap), L(town), L(province), L(vat), L(fiscal)});
     }
     void instalment(const char* customer, const QDate& due, const char* abiCab, const char* amount,
                     const char* document, const char* payment = "RB30", const char* conto = "BANCA",
                     const char* sub = "B1") {
-        tdb->exec(L("insert into FSCAD (N_PROGRESSIVO, CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, DATA_VALUTA, "
-                    "DESCRIZIONE1, C_CLIENTE, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, IMPORTO_ATTIVO, "
-                    "IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA, BANCA_ABI_CAB) "
-                    "values (gen_id(GEN_FSCAD, 1), ?, ?, ?, ?, ?, 'FATTURA', ?, ?, ?, ?, ?, 0, ?, 'D', 'EU', ?)"),
-                  {L(conto), L(sub), due, due, due, L(customer), L(document), QDate(2026, 2, 28),
-                   QVariant::fromValue(Decimal::fromString(L(amount))),
-                   QVariant::fromValue(Decimal::fromString(L(amount))), L(payment), L(abiCab)});
+        tdb->exec(
+            L("insert into FSCAD (N_PROGRESSIVO, CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, "
+              "DATA_VALUTA, "
+              "DESCRIZIONE1, C_CLIENTE, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, IMPORTO_ATTIVO, "
+              "IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA, BANCA_ABI_CAB) "
+              "values (gen_id(GEN_FSCAD, 1), ?, ?, ?, ?, ?, 'FATTURA', ?, ?, ?, ?, ?, 0, ?, 'D', 'EU', ?)"),
+            {L(conto), L(sub), due, due, due, L(customer), L(document), QDate(2026, 2, 28),
+             QVariant::fromValue(Decimal::fromString(L(amount))),
+             QVariant::fromValue(Decimal::fromString(L(amount))), L(payment), L(abiCab)});
     }
 
-    static RibaSelection march() { return {L("B1"), QString(), QDate(2026, 3, 1), QDate(2026, 3, 31), L("EU")}; }
+    static RibaSelection march() {
+        return {L("B1"), QString(), QDate(2026, 3, 1), QDate(2026, 3, 31), L("EU")};
+    }
     static RibaPresentation bank() {
         RibaPresentation p;
         p.abi = L("03069");
@@ -157,8 +164,9 @@ TEST_F(RibaTest, EveryRecordIs120BytesOfAsciiAndTheTrailerAddsUp) {
     EXPECT_EQ(field(recs[1 + 7 + 3], 41, 70), "40100BOLOGNA BO               ");
 
     // The trailer against an independent sum of the rows the selection takes.
-    const auto sum = tdb->query(L("select sum(IMPORTO_ATTIVO) as S from FSCAD where C_PAGAMENTO = 'RB30' "
-                                  "and CONTO = 'BANCA' and C_SOTTOCONTO = 'B1' and D_SCADENZA <= '2026-03-31'"));
+    const auto sum =
+        tdb->query(L("select sum(IMPORTO_ATTIVO) as S from FSCAD where C_PAGAMENTO = 'RB30' "
+                     "and CONTO = 'BANCA' and C_SOTTOCONTO = 'B1' and D_SCADENZA <= '2026-03-31'"));
     const QString cents = sum.at(0).decimal(L("S")).toString(2).remove(u'.');
     const QByteArray& trailer = recs.back();
     EXPECT_EQ(field(trailer, 2, 3), "EF");
@@ -213,7 +221,8 @@ TEST_F(RibaTest, BankDataIsCheckedInOrder) {
 }
 
 TEST_F(RibaTest, TheFirmsBanksComeFromBranchesWithFullAccountData) {
-    tdb->exec(L("insert into FTBKI (NUMTAB, CODTAB, DESCRITAB, BASE) values (2, 'BIN', 'BANCA INTESA', 'A1B2C')"));
+    tdb->exec(
+        L("insert into FTBKI (NUMTAB, CODTAB, DESCRITAB, BASE) values (2, 'BIN', 'BANCA INTESA', 'A1B2C')"));
     tdb->exec(L("insert into FBANAGEN (BANCA, AGENZIA, ABICAB, BANCA_IBAN, BANCA_CIN, BANCA_N_CC) "
                 "values ('BIN', '001', '0306901600', 'IT60X', 'X', '000012345678')"));
     tdb->exec(L("insert into FBANAGEN (BANCA, AGENZIA, ABICAB, BANCA_IBAN, BANCA_CIN, BANCA_N_CC) "
@@ -234,12 +243,13 @@ TEST_F(RibaTest, TheFirmsBanksComeFromBranchesWithFullAccountData) {
 
 TEST_F(RibaTest, DefinitiveRunMovesEverySelectedRowWhateverTheirNumber) {
     // More rows than an old fixed store of 1000 held.
-    tdb->exec(L("execute block as declare i integer = 0; begin while (i < 1001) do begin "
-                "insert into FSCAD (N_PROGRESSIVO, CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, DATA_VALUTA, "
-                "DESCRIZIONE1, C_CLIENTE, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, IMPORTO_ATTIVO, IMPORTO_PASSIVO, "
-                "C_PAGAMENTO, T_INSERIMENTO, VALUTA, N_PROTOCOLLO) values (gen_id(GEN_FSCAD, 1), 'BANCA', 'B1', "
-                "'2026-03-15', '2026-03-15', '2026-03-16', 'ROSSI \"SRL\"', 'C001', :i, '2026-02-01', 100, 1, 0, "
-                "'RB30', 'D', 'EU', ''); i = i + 1; end end"));
+    tdb->exec(L(
+        "execute block as declare i integer = 0; begin while (i < 1001) do begin "
+        "insert into FSCAD (N_PROGRESSIVO, CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, DATA_VALUTA, "
+        "DESCRIZIONE1, C_CLIENTE, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, IMPORTO_ATTIVO, IMPORTO_PASSIVO, "
+        "C_PAGAMENTO, T_INSERIMENTO, VALUTA, N_PROTOCOLLO) values (gen_id(GEN_FSCAD, 1), 'BANCA', 'B1', "
+        "'2026-03-15', '2026-03-15', '2026-03-16', 'ROSSI \"SRL\"', 'C001', :i, '2026-02-01', 100, 1, 0, "
+        "'RB30', 'D', 'EU', ''); i = i + 1; end end"));
     instalment("C001", QDate(2026, 3, 31), "0306901600", "5", "90", "BB30");
     const RibaDefinitiveResult r = PassaInPrimaNota(*dm, march());
     ASSERT_TRUE(r.ok) << r.error.toStdString();
@@ -248,8 +258,9 @@ TEST_F(RibaTest, DefinitiveRunMovesEverySelectedRowWhateverTheirNumber) {
     const auto left = tdb->query(L("select N_DOCUMENTO from FSCAD"));
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].text(L("N_DOCUMENTO")).trimmed(), L("90"));
-    const auto moved = tdb->query(L("select count(*) as N, sum(IMPORTO_ATTIVO) as S, min(DESCRIZIONE1) as D, "
-                                    "min(N_PROTOCOLLO) as P, min(DATA_VALUTA) as V, min(C_SOTTOCONTO) as B from FPNBA"));
+    const auto moved =
+        tdb->query(L("select count(*) as N, sum(IMPORTO_ATTIVO) as S, min(DESCRIZIONE1) as D, "
+                     "min(N_PROTOCOLLO) as P, min(DATA_VALUTA) as V, min(C_SOTTOCONTO) as B from FPNBA"));
     EXPECT_EQ(moved[0].integer(L("N")), 1001);
     EXPECT_EQ(moved[0].decimal(L("S")), Decimal(1001));
     EXPECT_EQ(moved[0].text(L("D")).trimmed(), L("ROSSI \"SRL\""));
@@ -274,7 +285,8 @@ TEST_F(RibaTest, DefinitiveRunRollsBackWhenAnotherWorkstationRemovedARow) {
 
     // Inside the caller's transaction the failed run takes back its own work only.
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
-    ASSERT_EQ(dm->ExecSql(L("t"), L("update FSCAD set DESCRIZIONE2 = 'KEPT' where N_DOCUMENTO = '1'")), QString());
+    ASSERT_EQ(dm->ExecSql(L("t"), L("update FSCAD set DESCRIZIONE2 = 'KEPT' where N_DOCUMENTO = '1'")),
+              QString());
     const RibaDefinitiveResult again = PassaInPrimaNota(*dm, march(), [&](int done, int) {
         if (done == 0) tdb->exec(L("delete from FSCAD where N_DOCUMENTO = '3'"));
     });
@@ -291,8 +303,8 @@ TEST(RibaAscii, AccentsGoAndOtherCharactersBecomeBlanks) {
     const struct {
         const char* in;
         const char* out;
-    } cases[] = {{"à", "a"}, {"È", "E"}, {"NICOLÒ", "NICOLO"}, {"ç ñ ü", "c n u"}, {"5 €", "5  "},
-                 {"ß", " "}, {"A\tB", "A B"}, {"😀x", " x"}};
+    } cases[] = {{"à", "a"},     {"È", "E"}, {"NICOLÒ", "NICOLO"}, {"ç ñ ü", "c n u"},
+                 {"5 €", "5  "}, {"ß", " "}, {"A\tB", "A B"},      {"😀x", " x"}};
     for (const auto& c : cases)
         EXPECT_EQ(RibaAscii(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }

@@ -29,8 +29,10 @@ protected:
         CompanyCurrency().ValutaDitta = L("EU");
         CompanyCurrency().TotalDecimals = 2;
         CompanyCurrency().CurrencyInitialised = true;
-        tdb->exec(L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, N_RATE) values ('RB30', 'RI.BA.', 'S', 1)"));
-        tdb->exec(L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, N_RATE) values ('BB30', 'BONIFICO', 'N', 1)"));
+        tdb->exec(L(
+            "insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, N_RATE) values ('RB30', 'RI.BA.', 'S', 1)"));
+        tdb->exec(L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, N_RATE) values ('BB30', 'BONIFICO', "
+                    "'N', 1)"));
     }
     void TearDown() override {
         CompanyCurrency() = CompanyCurrencyValues();
@@ -39,13 +41,15 @@ protected:
     // One schedule row; its number.
     int add(const char* conto, const char* sub, const char* cliente, const char* fornitore, const QDate& due,
             const QDate& document, const char* attivo, const char* passivo, const char* payment = "RB30") {
-        tdb->exec(L("insert into FSCAD (CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, DATA_VALUTA, DESCRIZIONE1, "
-                    "C_CLIENTE, C_FORNITORE, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, IMPORTO_ATTIVO, "
-                    "IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA) values (?, ?, ?, ?, ?, 'RATA', ?, ?, "
-                    "'7', ?, 100, ?, ?, ?, 'D', 'EU')"),
-                  {L(conto), L(sub), due, due, due.addDays(1), L(cliente), L(fornitore),
-                   document.isValid() ? QVariant(document) : QVariant(), QVariant::fromValue(D(attivo)),
-                   QVariant::fromValue(D(passivo)), L(payment)});
+        tdb->exec(
+            L("insert into FSCAD (CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, DATA_VALUTA, "
+              "DESCRIZIONE1, "
+              "C_CLIENTE, C_FORNITORE, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, IMPORTO_ATTIVO, "
+              "IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA) values (?, ?, ?, ?, ?, 'RATA', ?, ?, "
+              "'7', ?, 100, ?, ?, ?, 'D', 'EU')"),
+            {L(conto), L(sub), due, due, due.addDays(1), L(cliente), L(fornitore),
+             document.isValid() ? QVariant(document) : QVariant(), QVariant::fromValue(D(attivo)),
+             QVariant::fromValue(D(passivo)), L(payment)});
         return MaxProgressivoScadenze(*dm);
     }
     std::vector<db::Row> list(const ScheduleView& v) {
@@ -72,7 +76,8 @@ TEST_F(ScheduleBrowser, TheQueryFollowsTheViewAndItsFilters) {
         return out;
     };
     ScheduleView all;
-    EXPECT_EQ(numbers(list(all)), ids({c1, c2, f1, f2})) << "the default range keeps rows without a document date";
+    EXPECT_EQ(numbers(list(all)), ids({c1, c2, f1, f2}))
+        << "the default range keeps rows without a document date";
 
     const struct {
         const char* what;
@@ -151,9 +156,9 @@ TEST_F(ScheduleBrowser, TheQueryFollowsTheViewAndItsFilters) {
 TEST_F(ScheduleBrowser, TheTotalColumnSumsWhatFallsDueToTheSupplierThatDay) {
     add("BANCA", "01", "", "F1", QDate(2026, 3, 5), QDate(2026, 2, 1), "0", "30");
     add("BANCA", "01", "", "F1", QDate(2026, 3, 5), QDate(2026, 2, 2), "0", "12.5");
-    add("BANCA", "01", "", "F1", QDate(2026, 3, 5), QDate(2026, 2, 3), "5", "7"); // has an active amount
-    add("BANCA", "02", "", "F1", QDate(2026, 3, 5), QDate(2026, 2, 4), "0", "100"); // another sub-account
-    add("BANCA", "01", "", "F1", QDate(2026, 3, 6), QDate(2026, 2, 5), "0", "1");   // another day
+    add("BANCA", "01", "", "F1", QDate(2026, 3, 5), QDate(2026, 2, 3), "5", "7");    // has an active amount
+    add("BANCA", "02", "", "F1", QDate(2026, 3, 5), QDate(2026, 2, 4), "0", "100");  // another sub-account
+    add("BANCA", "01", "", "F1", QDate(2026, 3, 6), QDate(2026, 2, 5), "0", "1");    // another day
     add("BANCA", "01", "", "F2", QDate(2026, 3, 5), QDate(2026, 2, 6), "0", "1000"); // another supplier
     ScheduleView v;
     v.kind = ScheduleViewKind::Supplier;
@@ -182,8 +187,10 @@ TEST_F(ScheduleBrowser, APassMovesTheRowWholeOrLeavesBothTablesAsTheyWere) {
     EXPECT_TRUE(PagamentoRiBa(*dm, L("RB30")));
     EXPECT_FALSE(PagamentoRiBa(*dm, L("BB30")));
 
-    EXPECT_EQ(PassaInPrimaNotaScadenza(*dm, bank, L("BANCA"), QDate(2026, 3, 5), QDate(2026, 3, 6)), QString());
-    EXPECT_EQ(PassaInPrimaNotaScadenza(*dm, cash, L("CASSA"), QDate(2026, 3, 7), QDate(2026, 3, 8)), QString());
+    EXPECT_EQ(PassaInPrimaNotaScadenza(*dm, bank, L("BANCA"), QDate(2026, 3, 5), QDate(2026, 3, 6)),
+              QString());
+    EXPECT_EQ(PassaInPrimaNotaScadenza(*dm, cash, L("CASSA"), QDate(2026, 3, 7), QDate(2026, 3, 8)),
+              QString());
     EXPECT_TRUE(tdb->query(L("select * from FSCAD")).empty());
     const auto b = tdb->query(L("select CONTO, C_SOTTOCONTO, IMPORTO_ATTIVO, N_PROTOCOLLO from FPNBA"));
     ASSERT_EQ(b.size(), 1u);
@@ -199,7 +206,8 @@ TEST_F(ScheduleBrowser, APassMovesTheRowWholeOrLeavesBothTablesAsTheyWere) {
     const auto rowInList = dm->ReadOne(L("select N_PROGRESSIVO from FSCAD where N_PROGRESSIVO = ?"), {gone});
     ASSERT_TRUE(rowInList);
     tdb->exec(L("delete from FSCAD where N_PROGRESSIVO = ?"), {gone});
-    EXPECT_FALSE(PassaInPrimaNotaScadenza(*dm, gone, L("BANCA"), QDate(2026, 3, 5), QDate(2026, 3, 5)).isEmpty());
+    EXPECT_FALSE(
+        PassaInPrimaNotaScadenza(*dm, gone, L("BANCA"), QDate(2026, 3, 5), QDate(2026, 3, 5)).isEmpty());
     ASSERT_EQ(dm->CommitDbTransaction(), QString());
     EXPECT_EQ(tdb->query(L("select * from FPNBA")).size(), 1u);
 
@@ -208,7 +216,8 @@ TEST_F(ScheduleBrowser, APassMovesTheRowWholeOrLeavesBothTablesAsTheyWere) {
     auto other = tdb->attach();
     auto tx = other->begin();
     other->execute(*tx, L("update FSCAD set DESCRIZIONE2 = 'X' where N_PROGRESSIVO = ?"), {locked});
-    EXPECT_FALSE(PassaInPrimaNotaScadenza(*dm, locked, L("BANCA"), QDate(2026, 3, 5), QDate(2026, 3, 5)).isEmpty());
+    EXPECT_FALSE(
+        PassaInPrimaNotaScadenza(*dm, locked, L("BANCA"), QDate(2026, 3, 5), QDate(2026, 3, 5)).isEmpty());
     tx->rollback();
     EXPECT_EQ(tdb->query(L("select * from FPNBA")).size(), 1u);
     EXPECT_EQ(tdb->query(L("select * from FSCAD")).size(), 1u);
@@ -219,7 +228,8 @@ TEST_F(ScheduleBrowser, APassMovesTheRowWholeOrLeavesBothTablesAsTheyWere) {
 
 TEST_F(ScheduleBrowser, FirstNoteTotalsTakeTheirRangeAndACodeWithQuotesAsValues) {
     for (const auto& [sub, day, attivo, passivo] :
-         {std::tuple{"B\"1", QDate(2025, 12, 31), "10", "0"}, std::tuple{"B\"1", QDate(2026, 1, 15), "100", "0"},
+         {std::tuple{"B\"1", QDate(2025, 12, 31), "10", "0"},
+          std::tuple{"B\"1", QDate(2026, 1, 15), "100", "0"},
           std::tuple{"B\"1", QDate(2026, 2, 1), "0", "30"}, std::tuple{"B2", QDate(2026, 2, 1), "0", "5"}})
         tdb->exec(L("insert into FPNBA (CONTO, C_SOTTOCONTO, DATA_MOVIMENTO, DATA_VALUTA, IMPORTO_ATTIVO, "
                     "IMPORTO_PASSIVO, VALUTA) values ('BANCA', ?, ?, ?, ?, ?, 'EU')"),
@@ -231,15 +241,16 @@ TEST_F(ScheduleBrowser, FirstNoteTotalsTakeTheirRangeAndACodeWithQuotesAsValues)
     EXPECT_EQ(year[0].attivo, D("100"));
     EXPECT_EQ(year[0].passivo, D("30"));
     EXPECT_EQ(year[0].saldo, D("70"));
-    const auto general = ReadTotals(*dm, BuildTotalsSql({true, {}, {}}), QDate(1900, 1, 1), QDate(4999, 12, 31));
+    const auto general =
+        ReadTotals(*dm, BuildTotalsSql({true, {}, {}}), QDate(1900, 1, 1), QDate(4999, 12, 31));
     ASSERT_EQ(general.size(), 3u) << "2025, and 2026 on two sub-accounts";
     EXPECT_EQ(general[0].anno, 2025);
     // The list of the sub-account finds the same rows by its bound code.
     const db::SqlFragment q = FirstNoteListSql(sub);
     EXPECT_EQ(dm->ReadRows(q.sql, q.params).size(), 3u);
-    EXPECT_TRUE(ReadTotals(*dm, BuildTotalsSql({false, L("S"), L("B\"1")}), QDate(1900, 1, 1),
-                           QDate(4999, 12, 31))
-                    .empty())
+    EXPECT_TRUE(
+        ReadTotals(*dm, BuildTotalsSql({false, L("S"), L("B\"1")}), QDate(1900, 1, 1), QDate(4999, 12, 31))
+            .empty())
         << "the cash note has none";
 
     const FirstNoteReportData none = BuildFirstNoteReport(*dm, sub, QDate(2027, 1, 1), QDate(2027, 12, 31));
@@ -286,7 +297,8 @@ TEST_F(DoubleRegistrationTest, TheSecondIsProposedInTheOppositeDirection) {
     EXPECT_EQ(back->passivo, L("100"));
     EXPECT_FALSE(back->attivoEnabled);
     const auto schedule = ProposeSecondAmounts(in, RegistrationTarget::Schedule);
-    EXPECT_TRUE(schedule && schedule->attivoEnabled && schedule->passivoEnabled && schedule->attivo == L("0.00"));
+    EXPECT_TRUE(schedule && schedule->attivoEnabled && schedule->passivoEnabled &&
+                schedule->attivo == L("0.00"));
     in.passivo = L("x");
     EXPECT_FALSE(ProposeSecondAmounts(in, RegistrationTarget::Cash));
 }
@@ -298,10 +310,12 @@ TEST_F(DoubleRegistrationTest, ChecksRefuseWhatCannotBeWritten) {
         void (*change)(RegistrationHeader&, Registration&, Registration&);
         const char* error;
     } cases[] = {
-        {"both in", [](RegistrationHeader&, Registration& a, Registration&) {
+        {"both in",
+         [](RegistrationHeader&, Registration& a, Registration&) {
              a.attivo = L("100");
              a.passivo = L("0");
-         }, "IMPORTI NON CORRETTI"},
+         },
+         "IMPORTI NON CORRETTI"},
         {"two amounts", [](RegistrationHeader&, Registration& a, Registration&) { a.attivo = L("5"); },
          "IMPORTI NON CORRETTI"},
         {"no amount", [](RegistrationHeader&, Registration&, Registration& b) { b.attivo = L(""); },

@@ -32,17 +32,23 @@ protected:
         c.ValutaDitta = L("EU");
         c.TotalDecimals = 2;
         c.CurrencyInitialised = true;
-        tdb->exec(L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, N_RATE) values ('RB30', 'RIBA 30 GG', 'S', 1)"));
-        tdb->exec(L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, N_RATE) values ('BB30', 'BONIFICO', 'N', 1)"));
-        tdb->exec(L("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('BANCA', 'B1', 'BANCA POPOLARE')"));
-        tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, PARTITA_IVA, "
-                    "BANCA_ABI_CAB) values ('C001', 'ROSSI SRL', 'VIA ROMA 1', '20100', 'MILANO', 'MI', "
-                    "'01234567890', '0306901600')"));
-        tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, PARTITA_IVA) "
-                    "values ('C002', 'VERDI SNC', 'VIA PO 2', '10100', 'TORINO', 'TO', '09876543210')"));
+        tdb->exec(L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, N_RATE) values ('RB30', 'RIBA 30 "
+                    "GG', 'S', 1)"));
+        tdb->exec(L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, N_RATE) values ('BB30', 'BONIFICO', "
+                    "'N', 1)"));
+        tdb->exec(L("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('BANCA', 'B1', 'BANCA "
+                    "POPOLARE')"));
+        tdb->exec(
+            L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, PARTITA_IVA, "
+              "BANCA_ABI_CAB) values ('C001', 'ROSSI SRL', 'VIA ROMA 1', '20100', 'MILANO', 'MI', "
+              "'01234567890', '0306901600')"));
+        tdb->exec(
+            L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, PARTITA_IVA) "
+              "values ('C002', 'VERDI SNC', 'VIA PO 2', '10100', 'TORINO', 'TO', '09876543210')"));
         tdb->exec(L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA) "
                     "values ('F001', 'BIANCHI SPA', 'VIA PIAVE 3', '40100', 'BOLOGNA', 'BO')"));
-        tdb->exec(L("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F001', '10')"));
+        tdb->exec(
+            L("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F001', '10')"));
     }
     void TearDown() override {
         CompanyCurrency() = CompanyCurrencyValues();
@@ -62,18 +68,20 @@ protected:
     };
     void add(const Row& r) {
         const bool customer = r.party[0] == 'C';
-        tdb->exec(L("insert into FSCAD (N_PROGRESSIVO, CONTO, C_SOTTOCONTO, D_SCADENZA, C_CLIENTE, C_FORNITORE, "
-                    "DESCRIZIONE1, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, IMPORTO_ATTIVO, IMPORTO_PASSIVO, "
-                    "C_PAGAMENTO, VALUTA, BANCA_ABI_CAB) values (gen_id(GEN_FSCAD, 1), ?, ?, ?, ?, ?, 'RATA', ?, "
-                    "'2026-02-01', 500, ?, ?, ?, ?, '0306901600')"),
-                  {L(r.conto), L(r.sub), r.due, customer ? L(r.party) : L(" "), customer ? L(" ") : L(r.party),
-                   L(r.document), QVariant::fromValue(D(r.attivo)), QVariant::fromValue(D(r.passivo)),
-                   L(r.payment), L(r.valuta)});
+        tdb->exec(
+            L("insert into FSCAD (N_PROGRESSIVO, CONTO, C_SOTTOCONTO, D_SCADENZA, C_CLIENTE, C_FORNITORE, "
+              "DESCRIZIONE1, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, IMPORTO_ATTIVO, IMPORTO_PASSIVO, "
+              "C_PAGAMENTO, VALUTA, BANCA_ABI_CAB) values (gen_id(GEN_FSCAD, 1), ?, ?, ?, ?, ?, 'RATA', ?, "
+              "'2026-02-01', 500, ?, ?, ?, ?, '0306901600')"),
+            {L(r.conto), L(r.sub), r.due, customer ? L(r.party) : L(" "), customer ? L(" ") : L(r.party),
+             L(r.document), QVariant::fromValue(D(r.attivo)), QVariant::fromValue(D(r.passivo)), L(r.payment),
+             L(r.valuta)});
     }
     static db::SqlFragment listQuery() {
-        return {L("select FSCAD.*, FPAGA.D_PAGAMENTO as DE_PAGAMENTO from FSCAD left join FPAGA on "
-                  "FPAGA.C_PAGAMENTO = FSCAD.C_PAGAMENTO where 1 = 1 order by D_SCADENZA, CONTO, C_SOTTOCONTO"),
-                {}};
+        return {
+            L("select FSCAD.*, FPAGA.D_PAGAMENTO as DE_PAGAMENTO from FSCAD left join FPAGA on "
+              "FPAGA.C_PAGAMENTO = FSCAD.C_PAGAMENTO where 1 = 1 order by D_SCADENZA, CONTO, C_SOTTOCONTO"),
+            {}};
     }
 };
 
@@ -82,7 +90,7 @@ TEST_F(SchedulePrints, RunningValuesStartFromThePreviousBalanceAndCountPrintedRo
     add({"F001", QDate(2026, 2, 25), "0", "15"});
     add({"C001", QDate(2026, 3, 5), "100", "0"});
     add({"F001", QDate(2026, 3, 10), "0", "30.5"});
-    add({"C002", QDate(2026, 3, 20), "1936.27", "0", "LT"});  // one euro
+    add({"C002", QDate(2026, 3, 20), "1936.27", "0", "LT"}); // one euro
     add({"F001", QDate(2026, 3, 25), "0", "3872.54", "LT"}); // two euro
     add({"C002", QDate(2026, 3, 26), "7", "0", "US"});       // taken as it is
     add({"C001", QDate(2026, 4, 2), "999", "0"});            // after the period
@@ -100,8 +108,11 @@ TEST_F(SchedulePrints, RunningValuesStartFromThePreviousBalanceAndCountPrintedRo
     EXPECT_EQ(data.rows[1].name, L("BIANCHI SPA"));
     const struct {
         const char *totAttivo, *totPassivo, *saldo;
-    } running[] = {{"100", "0", "125"}, {"100", "30.5", "94.5"}, {"101", "30.5", "95.5"},
-                   {"101", "32.5", "93.5"}, {"108", "32.5", "100.5"}};
+    } running[] = {{"100", "0", "125"},
+                   {"100", "30.5", "94.5"},
+                   {"101", "30.5", "95.5"},
+                   {"101", "32.5", "93.5"},
+                   {"108", "32.5", "100.5"}};
     for (size_t i = 0; i < data.rows.size(); ++i) {
         EXPECT_EQ(data.rows[i].totAttivo, D(running[i].totAttivo)) << i;
         EXPECT_EQ(data.rows[i].totPassivo, D(running[i].totPassivo)) << i;
@@ -111,7 +122,8 @@ TEST_F(SchedulePrints, RunningValuesStartFromThePreviousBalanceAndCountPrintedRo
     EXPECT_EQ(data.rows[2].attivo, D("1936.27"));
     EXPECT_EQ(data.saldo, opening + data.totAttivo - data.totPassivo);
 
-    const auto rec = report::RecordReport(ScheduleReport(data, QDate(2026, 3, 31), L("V"), L("QUARVO EL Vers.1")).build());
+    const auto rec =
+        report::RecordReport(ScheduleReport(data, QDate(2026, 3, 31), L("V"), L("QUARVO EL Vers.1")).build());
     EXPECT_TRUE(rec.contains(L("01.03.2026 - 31.03.2026")));
     EXPECT_TRUE(rec.contains(L("25.00")));
     EXPECT_TRUE(rec.contains(L("100.50")));
@@ -181,8 +193,7 @@ TEST_F(SchedulePrints, TheListHoldsTheFilesDispositionsWithTheSameAmounts) {
     p.conto = L("1");
     p.sia = L("A1B2C");
     p.creationDate = L("010326");
-    const RibaWriteResult file =
-        WriteRibaCBI(*dm, s, p, dir.filePath(L("r.txt")), dir.filePath(L("rD.txt")));
+    const RibaWriteResult file = WriteRibaCBI(*dm, s, p, dir.filePath(L("r.txt")), dir.filePath(L("rD.txt")));
     ASSERT_TRUE(file.ok) << file.error.toStdString();
     EXPECT_EQ(file.receipts, int(rows.size()));
     EXPECT_EQ(file.total, rows[0].sum + rows[1].sum);

@@ -19,8 +19,10 @@ namespace quarvo {
 
 void RegisterAccountingCommands(CommandTable& commands, QWidget* parent) {
     commands.add(QStringLiteral("accountsTable"), [] { ShowTabellaConti(); });
-    commands.add(QStringLiteral("cashFirstNote"), [parent] { FirstNoteBrowser::ShowPrimaNota(false, parent); });
-    commands.add(QStringLiteral("bankFirstNote"), [parent] { FirstNoteBrowser::ShowPrimaNota(true, parent); });
+    commands.add(QStringLiteral("cashFirstNote"),
+                 [parent] { FirstNoteBrowser::ShowPrimaNota(false, parent); });
+    commands.add(QStringLiteral("bankFirstNote"),
+                 [parent] { FirstNoteBrowser::ShowPrimaNota(true, parent); });
     commands.add(QStringLiteral("commissionRules"), [parent] {
         CommissionRulesForm form(parent);
         form.ShowRules();
@@ -34,7 +36,8 @@ void RegisterAccountingCommands(CommandTable& commands, QWidget* parent) {
         DailyTakingsForm form(parent);
         form.ShowCorrispettivi();
     });
-    commands.add(QStringLiteral("deadlineSchedule"), [parent] { ScheduleBrowserForm::ShowScadenzario(parent); });
+    commands.add(QStringLiteral("deadlineSchedule"),
+                 [parent] { ScheduleBrowserForm::ShowScadenzario(parent); });
     commands.add(QStringLiteral("doubleRegistrations"),
                  [parent] { DoubleRegistrationForm::RunDoubleRegistrations(parent); });
     commands.add(QStringLiteral("ribaFilePreparation"), [parent] {

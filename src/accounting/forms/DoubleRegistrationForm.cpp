@@ -101,11 +101,13 @@ DoubleRegistrationForm::DoubleRegistrationForm(QWidget* parent) : QDialog(parent
     AddConfirmCancelBar(this, layout, S("&Conferma"), S("&Annulla"), S("BBConferma"), S("BBAnnulla"));
 
     connect(clientePick_, &QPushButton::clicked, this, [this] { RunGuarded([this] { pickParty(true); }); });
-    connect(fornitorePick_, &QPushButton::clicked, this, [this] { RunGuarded([this] { pickParty(false); }); });
+    connect(fornitorePick_, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { pickParty(false); }); });
     connect(pagaPick, &QPushButton::clicked, this, [this] { RunGuarded([this] { pickPayment(); }); });
     for (QLineEdit* e : {cliente_, fornitore_})
         connect(e, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { decodeParties(); }); });
-    connect(pagamento_, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { decodePayment(); }); });
+    connect(pagamento_, &QLineEdit::editingFinished, this,
+            [this] { RunGuarded([this] { decodePayment(); }); });
     connect(insert_, &QPushButton::clicked, this, [this] { insertPressed(); });
 }
 
@@ -142,11 +144,16 @@ void DoubleRegistrationForm::buildPanel(Panel& p, bool first) {
     p.swift = lineEdit(p.box, n("EdSwift", "EdSwiftSec"));
     p.bban = lineEdit(p.box, n("EdCodiceBBAN", "EdCodBBanSec"));
     p.scadenza = dateEdit(p.box, n("EDDataScadPr", "EdDataScadSec"));
-    const std::pair<const char*, QWidget*> rows[] = {
-        {"Conto ", p.conto},          {"Descrzione 1 ", p.descrizione}, {"Data Movimento", p.movimento},
-        {"Data Valuta ", p.valuta},   {"Importo Attivo ", p.attivo},    {"Importo Passivo", p.passivo},
-        {"Abi+Cab", p.abiCab},        {"Swift", p.swift},               {"Codice IBAN", p.bban},
-        {"Data Scadenza ", p.scadenza}};
+    const std::pair<const char*, QWidget*> rows[] = {{"Conto ", p.conto},
+                                                     {"Descrzione 1 ", p.descrizione},
+                                                     {"Data Movimento", p.movimento},
+                                                     {"Data Valuta ", p.valuta},
+                                                     {"Importo Attivo ", p.attivo},
+                                                     {"Importo Passivo", p.passivo},
+                                                     {"Abi+Cab", p.abiCab},
+                                                     {"Swift", p.swift},
+                                                     {"Codice IBAN", p.bban},
+                                                     {"Data Scadenza ", p.scadenza}};
     int r = 4;
     for (const auto& [caption, w] : rows) {
         g->addWidget(new QLabel(S(caption), p.box), r, 0);
@@ -161,8 +168,10 @@ void DoubleRegistrationForm::buildPanel(Panel& p, bool first) {
         }
     }
     Panel* panel = &p;
-    connect(p.bank, &QRadioButton::clicked, this, [this, panel] { targetChosen(*panel, RegistrationTarget::Bank); });
-    connect(p.cash, &QRadioButton::clicked, this, [this, panel] { targetChosen(*panel, RegistrationTarget::Cash); });
+    connect(p.bank, &QRadioButton::clicked, this,
+            [this, panel] { targetChosen(*panel, RegistrationTarget::Bank); });
+    connect(p.cash, &QRadioButton::clicked, this,
+            [this, panel] { targetChosen(*panel, RegistrationTarget::Cash); });
     connect(p.schedule, &QRadioButton::clicked, this,
             [this, panel] { targetChosen(*panel, RegistrationTarget::Schedule); });
     connect(p.conto, &QComboBox::currentIndexChanged, this, [panel] {
@@ -171,7 +180,8 @@ void DoubleRegistrationForm::buildPanel(Panel& p, bool first) {
     });
     connect(p.sottoconto, &QLineEdit::editingFinished, this,
             [this, panel] { RunGuarded([this, panel] { decodeSubAccount(*panel); }); });
-    connect(p.pick, &QPushButton::clicked, this, [this, panel] { RunGuarded([this, panel] { pickSubAccount(*panel); }); });
+    connect(p.pick, &QPushButton::clicked, this,
+            [this, panel] { RunGuarded([this, panel] { pickSubAccount(*panel); }); });
 }
 
 void DoubleRegistrationForm::targetChosen(Panel& p, RegistrationTarget t) {
@@ -197,17 +207,18 @@ void DoubleRegistrationForm::targetChosen(Panel& p, RegistrationTarget t) {
 
 void DoubleRegistrationForm::decodeSubAccount(Panel& p) {
     const QString code = p.sottoconto->text().trimmed();
-    p.dSottoconto->setText(code.isEmpty() ? QString()
-                                          : GetDSottoconto(DM1(), p.conto->currentText().trimmed(), code)
-                                                .value_or(QString())
-                                                .trimmed());
+    p.dSottoconto->setText(
+        code.isEmpty()
+            ? QString()
+            : GetDSottoconto(DM1(), p.conto->currentText().trimmed(), code).value_or(QString()).trimmed());
 }
 
 void DoubleRegistrationForm::pickSubAccount(Panel& p) {
     const QString conto = p.conto->currentText().trimmed();
     if (conto != ContoBanca() && conto != ContoCassa()) return;
     if (!AcquireFFCont()) return;
-    const auto picked = conto == ContoBanca() ? FFCont().SelectSottocontoBanca() : FFCont().SelectSottocontoCassa();
+    const auto picked =
+        conto == ContoBanca() ? FFCont().SelectSottocontoBanca() : FFCont().SelectSottocontoCassa();
     ReleaseFFCont();
     if (!picked) return;
     p.sottoconto->setText(picked->codice.trimmed());
@@ -222,7 +233,8 @@ void DoubleRegistrationForm::decodeParties() {
             e->clear();
         return;
     }
-    dCliente_->setText(c.isEmpty() ? QString() : customers::GetRagioneSociale(DM1(), c).value_or(QString()).trimmed());
+    dCliente_->setText(c.isEmpty() ? QString()
+                                   : customers::GetRagioneSociale(DM1(), c).value_or(QString()).trimmed());
     dFornitore_->setText(f.isEmpty() ? QString()
                                      : suppliers::GetRagioneSociale(DM1(), f).value_or(QString()).trimmed());
 }
@@ -249,10 +261,9 @@ void DoubleRegistrationForm::pickPayment() {
 
 void DoubleRegistrationForm::decodePayment() {
     const QString code = pagamento_->text().trimmed();
-    dPagamento_->setText(code.isEmpty() ? QString()
-                                        : GetDescrPagamento(DM1(), code)
-                                              .value_or(PaymentDescription{})
-                                              .description.trimmed());
+    dPagamento_->setText(
+        code.isEmpty() ? QString()
+                       : GetDescrPagamento(DM1(), code).value_or(PaymentDescription{}).description.trimmed());
 }
 
 void DoubleRegistrationForm::reset() {
@@ -294,7 +305,8 @@ void DoubleRegistrationForm::reset() {
 void DoubleRegistrationForm::insertPressed() {
     const auto total = AmountText(totale_->text());
     if (!total) {
-        Messages::warning(S(" Errore conversione importo: '") + totale_->text() + S("' non è un numero valido"));
+        Messages::warning(S(" Errore conversione importo: '") + totale_->text() +
+                          S("' non è un numero valido"));
         totale_->setFocus();
         return;
     }
@@ -367,7 +379,8 @@ void DoubleRegistrationForm::accept() {
         return;
     }
     if (check.incongruent &&
-        !Messages::confirm(S("ATTENZIONE! Importi attivi e Passivi non congruenti.\r\nContinuare comunque ?")))
+        !Messages::confirm(
+            S("ATTENZIONE! Importi attivi e Passivi non congruenti.\r\nContinuare comunque ?")))
         return;
     QString error;
     if (!RunGuarded([&] { error = WriteDoubleRegistration(DM1(), h, first, second); })) return;

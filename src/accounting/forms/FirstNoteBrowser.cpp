@@ -40,8 +40,9 @@ RecordListConfig firstNoteConfig(const FirstNoteFilter& f) {
     c.table = f.table();
     c.sql = FirstNoteListSql(f);
     // The footer's sum of the passive amounts comes with the rows.
-    c.sql.sql.replace(S("select * from (select N.*"), S("select Q.*, sum(Q.IMPORTO_PASSIVO) over () as SUM_PASSIVO "
-                                                      "from (select N.*"));
+    c.sql.sql.replace(S("select * from (select N.*"),
+                      S("select Q.*, sum(Q.IMPORTO_PASSIVO) over () as SUM_PASSIVO "
+                        "from (select N.*"));
     c.columns = {{S("C_SOTTOCONTO"), S("Sottoconto"), 80},
                  {S("DESCRIZIONE1"), S("Descrizione"), 220},
                  {S("DATA_DOCUMENTO"), S("Data Doc."), 80, ColFormat::Date},
@@ -68,7 +69,8 @@ RecordListConfig firstNoteConfig(const FirstNoteFilter& f) {
         FirstNoteEntryForm form(&list);
         int row = 0;
         const QString party = f.kind == S("S") ? QString() : f.code;
-        if (!form.InsertMovimento(party, f.kind == S("S") ? f.code : QString(), f.kind, f.accountWord(), row) ||
+        if (!form.InsertMovimento(party, f.kind == S("S") ? f.code : QString(), f.kind, f.accountWord(),
+                                  row) ||
             form.result() != QDialog::Accepted)
             return std::nullopt;
         return db::Params{maxProgressivo(f)};
@@ -82,9 +84,9 @@ RecordListConfig firstNoteConfig(const FirstNoteFilter& f) {
     };
     c.deleteRow = [](RecordListForm& list, const db::Row& r) {
         const FirstNoteFilter& f = static_cast<FirstNoteBrowser&>(list).filter();
-        return RowDeletion::fromError(DM1().ExecSql(S("DoDelete"),
-                                                    S("delete from ") + f.table() + S(" where N_PROGRESSIVO = ?"),
-                                                    {r.integer(S("N_PROGRESSIVO"))}));
+        return RowDeletion::fromError(
+            DM1().ExecSql(S("DoDelete"), S("delete from ") + f.table() + S(" where N_PROGRESSIVO = ?"),
+                          {r.integer(S("N_PROGRESSIVO"))}));
     };
     c.actions.push_back({S("printButton"), S("St&Ampa"), {}, [](RecordListForm& list) {
                              static_cast<FirstNoteBrowser&>(list).print();
@@ -209,12 +211,14 @@ void FirstNoteBrowser::ShowPrimaNotaSottoconto(bool bank, const QString& sottoco
     b.exec();
 }
 
-void FirstNoteBrowser::ShowPrimaNotaCliFor(bool bank, const QString& kind, const QString& code, QWidget* parent) {
+void FirstNoteBrowser::ShowPrimaNotaCliFor(bool bank, const QString& kind, const QString& code,
+                                           QWidget* parent) {
     const bool customer = kind.trimmed() == S("C");
     FirstNoteBrowser b({bank, customer ? S("C") : S("F"), code.trimmed()}, parent);
     QString c = code.trimmed();
-    const QString name = (customer ? customers::GetRagioneSociale(DM1(), c) : suppliers::GetRagioneSociale(DM1(), c))
-                             .value_or(QString());
+    const QString name =
+        (customer ? customers::GetRagioneSociale(DM1(), c) : suppliers::GetRagioneSociale(DM1(), c))
+            .value_or(QString());
     b.setWindowTitle((bank ? S("Prima nota BANCA: ") : S("Prima nota CASSA: ")) + name.trimmed());
     // A party's note is not printed from here.
     if (auto* p = b.findChild<QPushButton*>(S("printButton"))) p->setEnabled(false);

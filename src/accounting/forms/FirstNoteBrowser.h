@@ -19,7 +19,8 @@ public:
     // The entries: the whole note, one sub-account's, one party's ("C" customer, else supplier).
     static void ShowPrimaNota(bool bank, QWidget* parent = nullptr);
     static void ShowPrimaNotaSottoconto(bool bank, const QString& sottoconto, QWidget* parent = nullptr);
-    static void ShowPrimaNotaCliFor(bool bank, const QString& kind, const QString& code, QWidget* parent = nullptr);
+    static void ShowPrimaNotaCliFor(bool bank, const QString& kind, const QString& code,
+                                    QWidget* parent = nullptr);
 
     const FirstNoteFilter& filter() const { return filter_; }
     void totals(bool general);

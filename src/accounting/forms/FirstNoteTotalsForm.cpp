@@ -50,8 +50,8 @@ FirstNoteTotalsForm::FirstNoteTotalsForm(QWidget* parent) : QDialog(parent) {
     grid_ = new QTableWidget(0, 7, this);
     grid_->setObjectName(S("StringGrid1"));
     grid_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    grid_->setHorizontalHeaderLabels(
-        {S("ANNO"), S("CONTO"), S("SOTTOCONTO"), S("VAL"), S("TOTALE ATTIVO"), S("TOTALE PASSIVO"), S("SALDO")});
+    grid_->setHorizontalHeaderLabels({S("ANNO"), S("CONTO"), S("SOTTOCONTO"), S("VAL"), S("TOTALE ATTIVO"),
+                                      S("TOTALE PASSIVO"), S("SALDO")});
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const int widths[] = {59, 94, 143, 36, 138, 147, 128};
     for (int c = 0; c < 7; ++c)
@@ -81,8 +81,13 @@ bool FirstNoteTotalsForm::fill(const db::SqlFragment& totals, const QDate& from,
         grid_->setRowCount(int(rows.size()));
         for (int i = 0; i < int(rows.size()); ++i) {
             const TotalsRow& r = rows[size_t(i)];
-            const QString cells[] = {QString::number(r.anno), r.conto,          r.sottoconto,   r.valuta,
-                                     TotalsCell(r.attivo),    TotalsCell(r.passivo), TotalsCell(r.saldo)};
+            const QString cells[] = {QString::number(r.anno),
+                                     r.conto,
+                                     r.sottoconto,
+                                     r.valuta,
+                                     TotalsCell(r.attivo),
+                                     TotalsCell(r.passivo),
+                                     TotalsCell(r.saldo)};
             for (int c = 0; c < 7; ++c)
                 grid_->setItem(i, c, new QTableWidgetItem(cells[c]));
         }
@@ -103,7 +108,8 @@ MovementDatesDialog::MovementDatesDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(S("FNEWDATE"));
 }
 
-bool MovementDatesDialog::AskDates(const QString& caption, const Shown& shown, QDate& movimento, QDate& valuta) {
+bool MovementDatesDialog::AskDates(const QString& caption, const Shown& shown, QDate& movimento,
+                                   QDate& valuta) {
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -114,8 +120,9 @@ bool MovementDatesDialog::AskDates(const QString& caption, const Shown& shown, Q
         return e;
     };
     form->addRow(readOnly(shown.description, "descriptionEdit"));
-    form->addRow(S("Documento "), readOnly(shown.document + S(" del ") + shown.documentDate.toString(S("dd/MM/yyyy")),
-                                            "documentEdit"));
+    form->addRow(
+        S("Documento "),
+        readOnly(shown.document + S(" del ") + shown.documentDate.toString(S("dd/MM/yyyy")), "documentEdit"));
     form->addRow(S("TOT Docum."), readOnly(shown.total, "totalEdit"));
     form->addRow(S("Scadenza"), readOnly(shown.dueDate.toString(S("dd/MM/yyyy")), "dueEdit"));
     auto* mov = new QDateEdit(movimento, this);

@@ -66,13 +66,16 @@ void ReceiptPrintDialog::prepare(ReceiptPrintMode mode, const QDate& from, const
     const bool editable = mode != ReceiptPrintMode::Distinta;
     fromEdit_->setEnabled(editable);
     toEdit_->setEnabled(editable);
-    if (mode == ReceiptPrintMode::Distinta) setWindowTitle(S(" Stampa ricevute bancarie (Distinta)"));
-    else if (mode == ReceiptPrintMode::Schedule) setWindowTitle(S(" Stampa scadenzario "));
-    else setWindowTitle(S("Stampa Ricevute Bancarie"));
+    if (mode == ReceiptPrintMode::Distinta)
+        setWindowTitle(S(" Stampa ricevute bancarie (Distinta)"));
+    else if (mode == ReceiptPrintMode::Schedule)
+        setWindowTitle(S(" Stampa scadenzario "));
+    else
+        setWindowTitle(S("Stampa Ricevute Bancarie"));
 }
 
-void ReceiptPrintDialog::ShowStampaDistinta(const QString& cliente, const QString& sottoconto, const QDate& from,
-                                            const QDate& to, const QString& distintaPath) {
+void ReceiptPrintDialog::ShowStampaDistinta(const QString& cliente, const QString& sottoconto,
+                                            const QDate& from, const QDate& to, const QString& distintaPath) {
     cliente_ = cliente;
     sottoconto_ = sottoconto;
     distintaPath_ = distintaPath;
@@ -85,7 +88,8 @@ void ReceiptPrintDialog::ShowStampaRicevute(const QDate& from, const QDate& to) 
     exec();
 }
 
-void ReceiptPrintDialog::ShowStampaScadenzario(const db::SqlFragment& query, const QDate& from, const QDate& to) {
+void ReceiptPrintDialog::ShowStampaScadenzario(const db::SqlFragment& query, const QDate& from,
+                                               const QDate& to) {
     query_ = query;
     prepare(ReceiptPrintMode::Schedule, from, to);
     exec();
@@ -115,7 +119,8 @@ void ReceiptPrintDialog::print(const QDate& from, const QDate& to) {
     const QString version = Settings().VersionText;
     switch (mode_) {
     case ReceiptPrintMode::ReceiptsDue: {
-        report::PreviewReport(ReceiptsDueReport(ReadReceiptsDue(dm, from, to), from, to, today, version).build());
+        report::PreviewReport(
+            ReceiptsDueReport(ReadReceiptsDue(dm, from, to), from, to, today, version).build());
         break;
     }
     case ReceiptPrintMode::Distinta: {
@@ -131,9 +136,9 @@ void ReceiptPrintDialog::print(const QDate& from, const QDate& to) {
     }
     case ReceiptPrintMode::Schedule: {
         const Decimal opening = SaldoPrecedente(dm, from);
-        report::PreviewReport(
-            ScheduleReport(BuildScheduleReportData(dm, query_, opening, from, to), today, version, creditLine())
-                .build());
+        report::PreviewReport(ScheduleReport(BuildScheduleReportData(dm, query_, opening, from, to), today,
+                                             version, creditLine())
+                                  .build());
         break;
     }
     }

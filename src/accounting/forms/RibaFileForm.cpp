@@ -120,11 +120,16 @@ RibaFileForm::RibaFileForm(QWidget* parent) : QDialog(parent) {
     cc_ = edit("Epcc", true);
     sia_ = NewUpperCaseEdit(data, S("EpMittente"), 5, false);
     sia_->setToolTip(banks_->toolTip());
-    const std::pair<const char*, QWidget*> fields[] = {
-        {"Sinonimo", sinonimo_},   {"Nome Supporto", supporto_}, {"Valuta", divisa_},
-        {"Esito", esito_},         {"Ns.Banca", banks_},         {"Sinonimo Banca", sinonimoBanca_},
-        {"ABI", abi_},             {"CAB", cab_},                {"CC", cc_},
-        {"Codice SIA", sia_}};
+    const std::pair<const char*, QWidget*> fields[] = {{"Sinonimo", sinonimo_},
+                                                       {"Nome Supporto", supporto_},
+                                                       {"Valuta", divisa_},
+                                                       {"Esito", esito_},
+                                                       {"Ns.Banca", banks_},
+                                                       {"Sinonimo Banca", sinonimoBanca_},
+                                                       {"ABI", abi_},
+                                                       {"CAB", cab_},
+                                                       {"CC", cc_},
+                                                       {"Codice SIA", sia_}};
     int row = 0;
     for (const auto& [caption, w] : fields) {
         w->setParent(data);
@@ -161,9 +166,11 @@ RibaFileForm::RibaFileForm(QWidget* parent) : QDialog(parent) {
     layout->addLayout(bar);
 
     connect(banks_, &QComboBox::currentIndexChanged, this, &RibaFileForm::bankChosen);
-    connect(sottoconto_, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { decodeSottoconto(); }); });
+    connect(sottoconto_, &QLineEdit::editingFinished, this,
+            [this] { RunGuarded([this] { decodeSottoconto(); }); });
     connect(cliente_, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { decodeCliente(); }); });
-    connect(sottocontoButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { pickSottoconto(); }); });
+    connect(sottocontoButton_, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { pickSottoconto(); }); });
     connect(clienteButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { pickCliente(); }); });
     connect(totalsButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { computeTotals(); }); });
     connect(prepareButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { prepareFile(); }); });
@@ -243,12 +250,14 @@ void RibaFileForm::bankChosen(int index) {
 void RibaFileForm::decodeSottoconto() {
     const QString code = sottoconto_->text().trimmed();
     sinonimoBanca_->setText(code);
-    dSottoconto_->setText(code.isEmpty() ? QString() : GetDSottoconto(DM1(), ContoBanca(), code).value_or(QString()));
+    dSottoconto_->setText(code.isEmpty() ? QString()
+                                         : GetDSottoconto(DM1(), ContoBanca(), code).value_or(QString()));
 }
 
 void RibaFileForm::decodeCliente() {
     QString code = cliente_->text().trimmed();
-    dCliente_->setText(code.isEmpty() ? QString() : customers::GetRagioneSociale(DM1(), code).value_or(QString()));
+    dCliente_->setText(code.isEmpty() ? QString()
+                                      : customers::GetRagioneSociale(DM1(), code).value_or(QString()));
 }
 
 void RibaFileForm::pickSottoconto() {
@@ -300,11 +309,21 @@ bool RibaFileForm::checkBank() {
     Messages::warning(failed->message);
     QWidget* focus = abi_;
     switch (failed->field) {
-    case RibaField::Abi: focus = abi_; break;
-    case RibaField::Sinonimo: focus = sinonimo_; break;
-    case RibaField::Supporto: focus = supporto_; break;
-    case RibaField::Sia: focus = sia_; break;
-    case RibaField::SinonimoBanca: focus = sinonimoBanca_; break;
+    case RibaField::Abi:
+        focus = abi_;
+        break;
+    case RibaField::Sinonimo:
+        focus = sinonimo_;
+        break;
+    case RibaField::Supporto:
+        focus = supporto_;
+        break;
+    case RibaField::Sia:
+        focus = sia_;
+        break;
+    case RibaField::SinonimoBanca:
+        focus = sinonimoBanca_;
+        break;
     }
     focus->setFocus();
     return false;
@@ -341,11 +360,11 @@ void RibaFileForm::prepareFile() {
     status_->setText(S(">> Elaborazione in corso, attendere . . . . ."));
     progress_->setVisible(true);
     repaint();
-    const RibaWriteResult r =
-        WriteRibaCBI(DM1(), selection(), presentation(), ribaPath(), distintaPath(), [this](int done, int max) {
-            if (done == 0) progress_->setRange(0, max);
-            progress_->setValue(done);
-        });
+    const RibaWriteResult r = WriteRibaCBI(DM1(), selection(), presentation(), ribaPath(), distintaPath(),
+                                           [this](int done, int max) {
+                                               if (done == 0) progress_->setRange(0, max);
+                                               progress_->setValue(done);
+                                           });
     progress_->setVisible(false);
     if (r.ok) {
         Messages::info(S("Preparazione file RIBA terminata !"));
@@ -368,7 +387,8 @@ void RibaFileForm::copyFiles() {
         Messages::warning(S("Errore copia file riba su DISCO !"));
         return;
     }
-    if (!copy(distintaPath(), target + S("D.txt"))) Messages::warning(S("Errore copia file riba (Distinta) su DISCO !"));
+    if (!copy(distintaPath(), target + S("D.txt")))
+        Messages::warning(S("Errore copia file riba (Distinta) su DISCO !"));
 }
 
 void RibaFileForm::printList() {

@@ -38,17 +38,18 @@ RecordListConfig scheduleConfig(const ScheduleView& v) {
     c.caption = S("Scadenzario");
     c.table = S("FSCAD");
     c.sql = ScheduleListSql(v);
-    c.columns = {{S("CONTO"), S("Conto"), 60},
-                 {S("D_SCADENZA"), S("Scadenza"), 80, ColFormat::Date},
-                 {S("C_SOTTOCONTO"), S("Sottoconto"), 80},
-                 {S("DESCRIZIONE1"), S("Descrizione"), 220},
-                 {S("N_DOCUMENTO"), S("Num.Doc."), 80},
-                 {S("DATA_DOCUMENTO"), S("Data Doc."), 80, ColFormat::Date},
-                 {S("T_DOCUMENTO"), S("Tot.Doc."), 90, ColFormat::Auto, 2, false},
-                 {S("IMPORTO_ATTIVO"), S("Imp.Att"), 90, ColFormat::Auto, 2, false},
-                 {S("IMPORTO_PASSIVO"), S("Imp.Pass"), 90, ColFormat::Auto, 2, false},
-                 {S("TOTALE"), S("Totale"), 90, ColFormat::Auto, 2, false, v.order == ScheduleOrder::Supplier},
-                 {S("DE_PAGAMENTO"), S("Pagamento"), 160}};
+    c.columns = {
+        {S("CONTO"), S("Conto"), 60},
+        {S("D_SCADENZA"), S("Scadenza"), 80, ColFormat::Date},
+        {S("C_SOTTOCONTO"), S("Sottoconto"), 80},
+        {S("DESCRIZIONE1"), S("Descrizione"), 220},
+        {S("N_DOCUMENTO"), S("Num.Doc."), 80},
+        {S("DATA_DOCUMENTO"), S("Data Doc."), 80, ColFormat::Date},
+        {S("T_DOCUMENTO"), S("Tot.Doc."), 90, ColFormat::Auto, 2, false},
+        {S("IMPORTO_ATTIVO"), S("Imp.Att"), 90, ColFormat::Auto, 2, false},
+        {S("IMPORTO_PASSIVO"), S("Imp.Pass"), 90, ColFormat::Auto, 2, false},
+        {S("TOTALE"), S("Totale"), 90, ColFormat::Auto, 2, false, v.order == ScheduleOrder::Supplier},
+        {S("DE_PAGAMENTO"), S("Pagamento"), 160}};
     c.keyColumns = {S("N_PROGRESSIVO")};
     c.defaultSortColumn = S("D_SCADENZA");
     c.movesKeptSortedColumn = false;
@@ -162,7 +163,8 @@ ScheduleBrowserForm::ScheduleBrowserForm(const ScheduleView& view, QWidget* pare
     auto* menu = new QMenu(operations);
     menu->addAction(S("Passa in P.N. Banca"), this, [this] { RunGuarded([this] { passToFirstNote(true); }); })
         ->setObjectName(S("passBankAction"));
-    menu->addAction(S("Passa in P.N. cassa"), this, [this] { RunGuarded([this] { passToFirstNote(false); }); })
+    menu->addAction(S("Passa in P.N. cassa"), this,
+                    [this] { RunGuarded([this] { passToFirstNote(false); }); })
         ->setObjectName(S("passCashAction"));
     menu->addAction(S("Cambia il Sottoconto"), this, [this] { RunGuarded([this] { changeSubAccount(); }); })
         ->setObjectName(S("changeSubAccountAction"));
@@ -266,11 +268,11 @@ void ScheduleBrowserForm::passToFirstNote(bool bank) {
     QDate valuta = r->date(S("DATA_VALUTA"));
     if (!bank || !PagamentoRiBa(DM1(), r->text(S("C_PAGAMENTO")))) {
         MovementDatesDialog dates(this);
-        const MovementDatesDialog::Shown shown{r->text(S("DESCRIZIONE1")).trimmed(),
-                                               r->text(S("N_DOCUMENTO")).trimmed(), r->date(S("DATA_DOCUMENTO")),
-                                               r->date(S("D_SCADENZA")), r->decimal(S("T_DOCUMENTO")).toString(2)};
-        if (!dates.AskDates(bank ? S("Passaggio in P.Nota BANCA") : S("Passaggio in P.Nota CASSA"), shown, movimento,
-                            valuta))
+        const MovementDatesDialog::Shown shown{
+            r->text(S("DESCRIZIONE1")).trimmed(), r->text(S("N_DOCUMENTO")).trimmed(),
+            r->date(S("DATA_DOCUMENTO")), r->date(S("D_SCADENZA")), r->decimal(S("T_DOCUMENTO")).toString(2)};
+        if (!dates.AskDates(bank ? S("Passaggio in P.Nota BANCA") : S("Passaggio in P.Nota CASSA"), shown,
+                            movimento, valuta))
             return;
     }
     const QString error = PassaInPrimaNotaScadenza(DM1(), n, account, movimento, valuta);
@@ -304,8 +306,8 @@ void ScheduleBrowserForm::totals(bool general) {
     QString title = S("TOTALI GENERALI SCADENZARIO");
     if (!general) {
         const DateRange month = DateDialog::GetMonthBounds(Clock::today());
-        const auto range =
-            DateDialog::AskDateRange(S("Totali SCADENZARIO"), S("Intervallo data scadenza"), month.from, month.to);
+        const auto range = DateDialog::AskDateRange(S("Totali SCADENZARIO"), S("Intervallo data scadenza"),
+                                                    month.from, month.to);
         if (!range) return;
         from = range->from;
         to = range->to;
@@ -341,7 +343,8 @@ void ScheduleBrowserForm::ShowScadenzarioCliente(const QString& code, const QStr
     f.exec();
 }
 
-void ScheduleBrowserForm::ShowScadenzarioFornitore(const QString& code, const QString& name, QWidget* parent) {
+void ScheduleBrowserForm::ShowScadenzarioFornitore(const QString& code, const QString& name,
+                                                   QWidget* parent) {
     ScheduleView v;
     v.kind = ScheduleViewKind::Supplier;
     v.order = ScheduleOrder::Supplier;

@@ -26,7 +26,7 @@ public:
 
     const ScheduleView& view() const { return view_; }
 
-    void reload();       // "&Ricarica"
+    void reload(); // "&Ricarica"
     void passToFirstNote(bool bank);
     void changeSubAccount();
     void totals(bool general);

@@ -65,9 +65,8 @@ protected:
         AssembleCommands(*w);
         w->BuildDocumentMenus();
         w->FinishStartUp();
-        report::SetReportPreviewer([this](const report::ReportDocument& doc) {
-            previewed.push_back(report::RecordReport(doc));
-        });
+        report::SetReportPreviewer(
+            [this](const report::ReportDocument& doc) { previewed.push_back(report::RecordReport(doc)); });
         // The firm and its currency, as the program's start reads them.
         LoadFirmAndCurrency(*dm);
         const QString valuta = ValutaDitta();
@@ -78,7 +77,8 @@ protected:
              {"insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, N_RATE, GG1, P1) "
               "values ('RB30', 'RI.BA. 30 GG', 'S', 1, 30, 100)",
               "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, PARTITA_IVA, "
-              "CONTO, C_SOTTOCONTO) values ('C001', 'FERRAMENTA LUCÀ SRL', 'VIA ROMA 1', '20100', 'MILANO', 'MI', "
+              "CONTO, C_SOTTOCONTO) values ('C001', 'FERRAMENTA LUCÀ SRL', 'VIA ROMA 1', '20100', 'MILANO', "
+              "'MI', "
               "'01234567890', 'BANCA', '01')",
               "insert into FTBKI (NUMTAB, CODTAB, DESCRITAB, BASE) values (2, 'BPM', 'BANCO BPM', 'S1234')",
               "insert into FBANAGEN (BANCA, AGENZIA, ABICAB, DESCRI, BANCA_IBAN, BANCA_CIN, BANCA_N_CC) "
@@ -87,15 +87,17 @@ protected:
         for (const auto& [due, amount, document] :
              {std::tuple{QDate(2026, 3, 31), "600", "15"}, std::tuple{QDate(2026, 3, 31), "400", "16"},
               std::tuple{QDate(2026, 4, 30), "300", "17"}})
-            ASSERT_EQ(dm->ExecSql(L("seed"),
-                                  L("insert into FSCAD (CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, DATA_VALUTA, "
-                                    "DESCRIZIONE1, C_CLIENTE, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, "
-                                    "IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA, "
-                                    "BANCA_ABI_CAB) values ('BANCA', '01', ?, ?, ?, 'FERRAMENTA LUCA SRL', 'C001', "
-                                    "?, '2026-03-01', 1000, ?, 0, 'RB30', 'D', ?, '0306901600')"),
-                                  {due, due, due, L(document), QVariant::fromValue(Decimal::fromString(L(amount))),
-                                   valuta}),
-                      QString());
+            ASSERT_EQ(
+                dm->ExecSql(
+                    L("seed"),
+                    L("insert into FSCAD (CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, DATA_VALUTA, "
+                      "DESCRIZIONE1, C_CLIENTE, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, "
+                      "IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA, "
+                      "BANCA_ABI_CAB) values ('BANCA', '01', ?, ?, ?, 'FERRAMENTA LUCA SRL', 'C001', "
+                      "?, '2026-03-01', 1000, ?, 0, 'RB30', 'D', ?, '0306901600')"),
+                    {due, due, due, L(document), QVariant::fromValue(Decimal::fromString(L(amount))),
+                     valuta}),
+                QString());
     }
     void TearDown() override {
         report::SetReportPreviewer({});

@@ -111,15 +111,17 @@ protected:
         for (const auto& [cliente, fornitore, due, attivo, passivo, payment, document] :
              {std::tuple{"C001", " ", QDate(2026, 3, 31), "600", "0", "RB30", "15"},
               std::tuple{" ", "F001", QDate(2026, 4, 15), "0", "250", "BB30", "A7"}})
-            ASSERT_EQ(dm->ExecSql(L("seed"),
-                                  L("insert into FSCAD (CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, DATA_VALUTA, "
-                                    "DESCRIZIONE1, C_CLIENTE, C_FORNITORE, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, "
-                                    "IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA) values "
-                                    "('BANCA', '01', ?, ?, ?, 'RATA', ?, ?, ?, '2026-03-01', 1000, ?, ?, ?, 'D', ?)"),
-                                  {due, due, due, L(cliente), L(fornitore), L(document),
-                                   QVariant::fromValue(Decimal::fromString(L(attivo))),
-                                   QVariant::fromValue(Decimal::fromString(L(passivo))), L(payment), valuta}),
-                      QString());
+            ASSERT_EQ(
+                dm->ExecSql(
+                    L("seed"),
+                    L("insert into FSCAD (CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, DATA_VALUTA, "
+                      "DESCRIZIONE1, C_CLIENTE, C_FORNITORE, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, "
+                      "IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA) values "
+                      "('BANCA', '01', ?, ?, ?, 'RATA', ?, ?, ?, '2026-03-01', 1000, ?, ?, ?, 'D', ?)"),
+                    {due, due, due, L(cliente), L(fornitore), L(document),
+                     QVariant::fromValue(Decimal::fromString(L(attivo))),
+                     QVariant::fromValue(Decimal::fromString(L(passivo))), L(payment), valuta}),
+                QString());
     }
     void TearDown() override {
         report::SetReportPreviewer({});
