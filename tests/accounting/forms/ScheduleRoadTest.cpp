@@ -180,8 +180,8 @@ TEST_F(ScheduleRoad, TheScheduleFiltersPassesARowToTheBankAndShowsItsTotals) {
 
         whenModal<FirstNoteTotalsForm>([](FirstNoteTotalsForm* t) {
             auto* grid = part<QTableWidget>(t, "StringGrid1");
-            EXPECT_EQ(grid->rowCount(), 1);
-            if (grid->rowCount() == 1) EXPECT_EQ(grid->item(0, 5)->text(), L("      250.00"));
+            ASSERT_EQ(grid->rowCount(), 1);
+            EXPECT_EQ(grid->item(0, 5)->text(), L("      250.00"));
             click(t, "BBEsci");
         });
         trigger(f, "generalTotalsAction");
