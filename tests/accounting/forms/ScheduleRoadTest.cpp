@@ -180,8 +180,10 @@ TEST_F(ScheduleRoad, TheScheduleFiltersPassesARowToTheBankAndShowsItsTotals) {
 
         whenModal<FirstNoteTotalsForm>([](FirstNoteTotalsForm* t) {
             auto* grid = part<QTableWidget>(t, "StringGrid1");
-            ASSERT_EQ(grid->rowCount(), 1);
-            EXPECT_EQ(grid->item(0, 5)->text(), L("      250.00"));
+            EXPECT_EQ(grid->rowCount(), 1);
+            if (grid->rowCount() == 1) {
+                EXPECT_EQ(grid->item(0, 5)->text(), L("      250.00"));
+            }
             click(t, "BBEsci");
         });
         trigger(f, "generalTotalsAction");
