@@ -48,7 +48,7 @@ QDateEdit* dateEdit(QWidget* parent, const QString& name) {
 } // namespace
 
 DoubleRegistrationForm::DoubleRegistrationForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(S("FFDBREG"));
+    setObjectName(S("TFFDBREG"));
     setWindowTitle(S("STORNO/RIPRISTINO MOVIMENTO (DOPPIA REGISTRAZIONE)"));
     auto* layout = new QVBoxLayout(this);
 

@@ -35,7 +35,7 @@ int maxProgressivo(const FirstNoteFilter& f) {
 
 RecordListConfig firstNoteConfig(const FirstNoteFilter& f) {
     RecordListConfig c;
-    c.objectName = S("FFPNOT");
+    c.objectName = S("TFFPNOT");
     c.caption = S("Prima nota ") + f.accountWord();
     c.table = f.table();
     c.sql = FirstNoteListSql(f);

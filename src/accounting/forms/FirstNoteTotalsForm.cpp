@@ -28,7 +28,7 @@ QString S(const char* text) {
 } // namespace
 
 FirstNoteTotalsForm::FirstNoteTotalsForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(S("FTOTPN"));
+    setObjectName(S("TFTOTPN"));
     setWindowTitle(S("Totali"));
     auto* layout = new QVBoxLayout(this);
     title_ = new QLabel(this);
@@ -105,7 +105,7 @@ void FirstNoteTotalsForm::ShowTotals(const db::SqlFragment& totals, const QStrin
 }
 
 MovementDatesDialog::MovementDatesDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(S("FNEWDATE"));
+    setObjectName(S("TFNewDate"));
 }
 
 bool MovementDatesDialog::AskDates(const QString& caption, const Shown& shown, QDate& movimento,

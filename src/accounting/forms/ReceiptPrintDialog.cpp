@@ -44,7 +44,7 @@ QString creditLine() {
 } // namespace
 
 ReceiptPrintDialog::ReceiptPrintDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(S("FRICBANC"));
+    setObjectName(S("TFRICBANC"));
     setWindowTitle(S("Stampa Ricevute Bancarie"));
     auto* layout = new QVBoxLayout(this);
     auto* period = new QGroupBox(S("  Periodo  "), this);

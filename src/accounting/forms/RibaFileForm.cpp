@@ -57,7 +57,7 @@ QComboBox* combo(QWidget* parent, const char* name, const QStringList& items) {
 } // namespace
 
 RibaFileForm::RibaFileForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(S("FRIBA"));
+    setObjectName(S("TFRIBA"));
     setWindowTitle(S("Preparazione file RIBA"));
     auto* layout = new QVBoxLayout(this);
 

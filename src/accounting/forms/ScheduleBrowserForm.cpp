@@ -34,7 +34,7 @@ QString S(const char* text) {
 
 RecordListConfig scheduleConfig(const ScheduleView& v) {
     RecordListConfig c;
-    c.objectName = S("FFSCAD");
+    c.objectName = S("TFFSCAD");
     c.caption = S("Scadenzario");
     c.table = S("FSCAD");
     c.sql = ScheduleListSql(v);

@@ -128,7 +128,7 @@ TEST_F(RibaRoad, TheReceiptsDuePrintRefusesAWrongPeriodThenPreviews) {
     QAction* print = item("StampaRicevuteBancarie1");
     ASSERT_TRUE(print);
     whenModal<ReceiptPrintDialog>([](ReceiptPrintDialog* d) {
-        EXPECT_EQ(d->objectName(), L("FRICBANC"));
+        EXPECT_EQ(d->objectName(), L("TFRICBANC"));
         part<QDateEdit>(d, "MeDaData")->setDate(QDate(2026, 4, 1));
         part<QDateEdit>(d, "MeAData")->setDate(QDate(2026, 3, 1));
         click(d, "BBConferma");
