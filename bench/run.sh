@@ -21,3 +21,8 @@ for b in article_picker_bench article_list_bench; do
   "$BUILD_DIR/bench/$b" "$@"
   "$BUILD_DIR/bench/$b" --server "$@"
 done
+
+# The bank-receipt file of 10,000 receipts against a bare read of its rows, on both engines.
+scripts/build.sh --target riba_file_bench
+"$BUILD_DIR/bench/riba_file_bench" "$@"
+"$BUILD_DIR/bench/riba_file_bench" --server "$@"

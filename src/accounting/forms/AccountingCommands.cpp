@@ -2,22 +2,27 @@
 
 #include "accounting/forms/CommissionRulesForm.h"
 #include "accounting/forms/DailyTakingsForms.h"
+#include "accounting/forms/DoubleRegistrationForm.h"
+#include "accounting/forms/FirstNoteBrowser.h"
 #include "accounting/forms/FirstNoteEntryForm.h"
 #include "accounting/forms/PosCreditForm.h"
+#include "accounting/forms/ReceiptPrintDialog.h"
+#include "accounting/forms/RibaFileForm.h"
+#include "accounting/forms/ScheduleBrowserForm.h"
 #include "accounting/forms/SubAccountsForm.h"
 #include "accounting/forms/WebUserCommissionsForm.h"
 #include "app/data/SubAccounts.h"
 #include "app/shell/CommandTable.h"
+#include "app/util/Clock.h"
 
 namespace quarvo {
 
 void RegisterAccountingCommands(CommandTable& commands, QWidget* parent) {
     commands.add(QStringLiteral("accountsTable"), [] { ShowTabellaConti(); });
-    // Until the first-note lists are part of the program, their commands open a new movement.
     commands.add(QStringLiteral("cashFirstNote"),
-                 [parent] { NuovoMovimentoPrimaNota(ContoCassa(), parent); });
+                 [parent] { FirstNoteBrowser::ShowPrimaNota(false, parent); });
     commands.add(QStringLiteral("bankFirstNote"),
-                 [parent] { NuovoMovimentoPrimaNota(ContoBanca(), parent); });
+                 [parent] { FirstNoteBrowser::ShowPrimaNota(true, parent); });
     commands.add(QStringLiteral("commissionRules"), [parent] {
         CommissionRulesForm form(parent);
         form.ShowRules();
@@ -30,6 +35,20 @@ void RegisterAccountingCommands(CommandTable& commands, QWidget* parent) {
     commands.add(QStringLiteral("corrispettiviEntries"), [parent] {
         DailyTakingsForm form(parent);
         form.ShowCorrispettivi();
+    });
+    commands.add(QStringLiteral("deadlineSchedule"),
+                 [parent] { ScheduleBrowserForm::ShowScadenzario(parent); });
+    commands.add(QStringLiteral("doubleRegistrations"),
+                 [parent] { DoubleRegistrationForm::RunDoubleRegistrations(parent); });
+    commands.add(QStringLiteral("ribaFilePreparation"), [parent] {
+        RibaFileForm form(parent);
+        form.ShowPreparazioneRibaLibera();
+    });
+    commands.add(QStringLiteral("ribaReceiptsDuePrint"), [parent] {
+        const QDate today = Clock::today();
+        const QDate first(today.year(), today.month(), 1);
+        ReceiptPrintDialog dialog(parent);
+        dialog.ShowStampaRicevute(first, first.addMonths(1).addDays(-1));
     });
 }
 

@@ -61,6 +61,10 @@ void FirstNoteEntryForm::setPickers(Pickers p) {
     pickers() = std::move(p);
 }
 
+const FirstNoteEntryForm::Pickers& FirstNoteEntryForm::currentPickers() {
+    return pickers();
+}
+
 QLineEdit* FirstNoteEntryForm::edit(const char* name, int maxLength, bool upper) {
     auto* e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(name));
@@ -462,19 +466,6 @@ void FirstNoteEntryForm::confirm() {
         return;
     }
     accept();
-}
-
-void NuovoMovimentoPrimaNota(const QString& conto, QWidget* parent) {
-    TransactionScope scope(DM1());
-    if (!scope.ok()) {
-        Messages::error(scope.error());
-        return;
-    }
-    FirstNoteEntryForm form(parent);
-    int row = 0;
-    if (!form.InsertMovimento(QString(), QString(), QString(), conto, row)) return;
-    const QString err = scope.commit();
-    if (!err.isEmpty()) Messages::error(err);
 }
 
 } // namespace quarvo

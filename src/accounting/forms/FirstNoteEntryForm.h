@@ -49,6 +49,8 @@ public:
         std::function<std::optional<CodeChoice>(QWidget*)> payment;
     };
     static void setPickers(Pickers pickers);
+    // The same pick lists, for the other forms of the first notes.
+    static const Pickers& currentPickers();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -106,9 +108,5 @@ private:
     QPushButton* cancelButton_;
     QPushButton* modifyButton_;
 };
-
-// The menu commands "Prima Nota Cassa" and "Prima Nota Banca": a new movement on the account,
-// in a transaction of its own.
-void NuovoMovimentoPrimaNota(const QString& conto, QWidget* parent = nullptr);
 
 } // namespace quarvo

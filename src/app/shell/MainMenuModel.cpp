@@ -297,6 +297,8 @@ constexpr MainMenuEntry kMainMenu[] = {
             item(2, "Scadenzario2", "&Scadenzario", "deadlineSchedule"),
             item(2, "RicevuteBancarie2", "&Ricevute Bancarie", "ribaBankReceipts")
                 .shownWhen("SwRicevuteBancarie").startsAs(MenuStart::HiddenUntilShown),
+            item(2, "PreparazioneFileRiba1", "&Preparazione file RIBA", "ribaFilePreparation"),
+            item(2, "StampaRicevuteBancarie1", "S&tampa Ricevute Bancarie", "ribaReceiptsDuePrint"),
         separator(1),
         submenu(1, "Tabellegenerali1", "Tabelle generali"),
             item(2, "AliquoteIVA1", "Aliquote/Esenzioni &Iva", "vatCodes"),

@@ -327,8 +327,8 @@ TEST_F(MainMenuRoad, EveryUsableItemOpensAndClosesWithoutHarm) {
         EXPECT_TRUE(walked.contains(QString::fromLatin1(reached))) << reached;
     // The accounting tables open their forms, not just a message.
     EXPECT_TRUE(opened.value(QStringLiteral("TabellaConti2")).contains(QStringLiteral("TFFcont")));
-    EXPECT_TRUE(opened.value(QStringLiteral("PrimaNotaCassa1")).contains(QStringLiteral("TFPNOTCAS")));
-    EXPECT_TRUE(opened.value(QStringLiteral("PrimaNotaBanca2")).contains(QStringLiteral("TFPNOTCAS")));
+    EXPECT_TRUE(opened.value(QStringLiteral("PrimaNotaCassa1")).contains(QStringLiteral("TFFPNOT")));
+    EXPECT_TRUE(opened.value(QStringLiteral("PrimaNotaBanca2")).contains(QStringLiteral("TFFPNOT")));
     // The close request, answered No.
     ASSERT_NE(exit, nullptr);
     Messages::setNextAnswer(Messages::Answer::No);

@@ -1,0 +1,107 @@
+// The schedule browser ("Scadenzario") on 200,000 schedule rows: the time from opening it to its
+// first screen painted, ordered by due date with the sums of its footer, against a bare
+// object-API cursor on the same rows, in the same order, fetching as many rows as the browser
+// read. The footer's sums, one aggregate in the database, follow the first screen and are timed
+// apart. Target: within 1.3x.
+// Usage: schedule_browser_bench [--server] [rows=200000] [runs=5]
+#include "support/BenchSupport.h"
+
+#include "accounting/forms/ScheduleBrowserForm.h"
+#include "app/data/DataModule.h"
+#include "app/db/Database.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Messages.h"
+
+#include <QApplication>
+#include <QLabel>
+
+#include <cstdio>
+#include <vector>
+
+using namespace quarvo;
+using namespace quarvo::bench;
+using namespace Firebird;
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Messages::setTestMode(true);
+    Target target(app.arguments().mid(1));
+    const int n = target.number(0, 200000);
+    const int runs = target.number(1, 5);
+    std::printf("schedule browser on %d rows, %s\n", n, qPrintable(target.name()));
+
+    const QString path = target.freshDatabase(QStringLiteral("schedule"));
+    {
+        db::Database d;
+        db::ConnectionParams p;
+        p.path = path;
+        p.password = target.password();
+        d.attach(p);
+        auto tx = d.begin();
+        d.execute(*tx, QStringLiteral("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, N_RATE) "
+                                      "values ('RB30', 'RI.BA. 30 GG', 'S', 1)"));
+        d.execute(*tx,
+                  QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
+                                 "insert into FSCAD (CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, "
+                                 "DATA_VALUTA, DESCRIZIONE1, C_CLIENTE, C_FORNITORE, N_DOCUMENTO, "
+                                 "DATA_DOCUMENTO, T_DOCUMENTO, IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, "
+                                 "VALUTA) values ('BANCA', '01', dateadd(mod(:i * 7919, 3650) day to date "
+                                 "'2020-01-01'), current_date, current_date, 'RATA ' || :i, "
+                                 "'C' || mod(:i, 5000), ' ', :i, current_date, 1000, mod(:i, 900) + 1, 0, "
+                                 "'RB30', 'EU'); i = i + 1; end end")
+                      .arg(n));
+        tx->commit();
+    }
+    DataModule dm;
+    dm.DataModuleCreate(target.programFolderFor(path) + QStringLiteral("quarvo"), {});
+    dm.DB1();
+
+    int rowsRead = 0;
+    auto browser = [&]() -> double {
+        ScheduleBrowserForm form(ScheduleView{});
+        form.resize(1280, 900);
+        const double ms = timeMs([&] {
+            form.show();
+            (void)form.grab();
+        });
+        rowsRead = form.grid()->model()->rowCountLoaded();
+        // The footer's sums follow the first screen.
+        auto* sums = form.findChild<QLabel*>(QStringLiteral("sumAttivo"));
+        const double sumsMs = timeMs([&] {
+            while (sums->text().isEmpty())
+                QCoreApplication::processEvents();
+        });
+        std::printf("    browser: %d rows read, footer %s %.0f ms later\n", rowsRead,
+                    qPrintable(sums->text()), sumsMs);
+        form.reject();
+        return ms;
+    };
+    Bare bare(path, target.password());
+    auto cursor = [&]() -> double {
+        int fetched = 0;
+        const double ms = timeMs([&] {
+            ITransaction* tr = bare.begin(true);
+            IStatement* st = bare.att->prepare(
+                &bare.status, tr, 0,
+                "select FSCAD.*, FPAGA.D_PAGAMENTO from FSCAD left join FPAGA on FPAGA.C_PAGAMENTO = "
+                "FSCAD.C_PAGAMENTO order by FSCAD.D_SCADENZA",
+                3, IStatement::PREPARE_PREFETCH_METADATA);
+            IMessageMetadata* out = st->getOutputMetadata(&bare.status);
+            std::vector<unsigned char> buf(out->getMessageLength(&bare.status));
+            IResultSet* rs = st->openCursor(&bare.status, tr, nullptr, nullptr, out, 0);
+            while (fetched < std::max(rowsRead, 1) &&
+                   rs->fetchNext(&bare.status, buf.data()) == IStatus::RESULT_OK)
+                ++fetched;
+            rs->close(&bare.status);
+            out->release();
+            st->free(&bare.status);
+            tr->commit(&bare.status);
+        });
+        std::printf("    bare cursor: %d rows fetched\n", fetched);
+        return ms;
+    };
+    compare("schedule browser first screen vs bare cursor", "browser", browser, "bare", cursor, runs);
+    dm.DataModuleDestroy();
+    return 0;
+}

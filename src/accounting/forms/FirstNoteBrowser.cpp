@@ -1,0 +1,228 @@
+#include "accounting/forms/FirstNoteBrowser.h"
+
+#include "accounting/CommissionsToPayReport.h"
+#include "accounting/forms/FirstNoteEntryForm.h"
+#include "accounting/forms/FirstNoteTotalsForm.h"
+#include "app/data/DataModule.h"
+#include "app/data/SubAccounts.h"
+#include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/dialogs/DateDialog.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/grid/GridControlButton.h"
+#include "app/framework/report/ReportOutput.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "partners/PartnerLookups.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+int maxProgressivo(const FirstNoteFilter& f) {
+    const auto row = DM1().ReadOne(S("select max(N_PROGRESSIVO) as N from ") + f.table());
+    return row ? int(row->integer(S("N"))) : 0;
+}
+
+RecordListConfig firstNoteConfig(const FirstNoteFilter& f) {
+    RecordListConfig c;
+    c.objectName = S("TFFPNOT");
+    c.caption = S("Prima nota ") + f.accountWord();
+    c.table = f.table();
+    c.sql = FirstNoteListSql(f);
+    // The footer's sum of the passive amounts comes with the rows.
+    c.sql.sql.replace(S("select * from (select N.*"),
+                      S("select Q.*, sum(Q.IMPORTO_PASSIVO) over () as SUM_PASSIVO "
+                        "from (select N.*"));
+    c.columns = {{S("C_SOTTOCONTO"), S("Sottoconto"), 80},
+                 {S("DESCRIZIONE1"), S("Descrizione"), 220},
+                 {S("DATA_DOCUMENTO"), S("Data Doc."), 80, ColFormat::Date},
+                 {S("N_DOCUMENTO"), S("Num.Doc."), 80},
+                 {S("DATA_MOVIMENTO"), S("D.Movim."), 80, ColFormat::Date},
+                 {S("T_DOCUMENTO"), S("Tot.Doc."), 90, ColFormat::Auto, 2},
+                 {S("IMPORTO_PASSIVO"), S("Imp.Pass"), 90, ColFormat::Auto, 2},
+                 {S("IMPORTO_ATTIVO"), S("Imp.Attivo"), 90, ColFormat::Auto, 2},
+                 {S("CONTO"), S("CONTO"), 60, ColFormat::Auto, -1, true, false},
+                 {S("C_PAGAMENTO"), S("Codice Pag."), 70},
+                 {S("TIPOPAGAM"), S("Tipo P."), 50}};
+    c.keyColumns = {S("N_PROGRESSIVO")};
+    c.defaultSortColumn = S("DATA_MOVIMENTO");
+    c.movesKeptSortedColumn = false;
+    c.gridButton = true;
+    c.texts.close = S("Esci (ALT-F4)");
+    c.texts.insert = S("&Nuovo");
+    c.texts.modify = S("&Modifica");
+    c.texts.remove = S("&Cancella");
+    c.texts.openFailed = S("Archivio non disponibile:");
+    c.texts.deleteFailed = S("Errore in cancellazione record:");
+    c.insertWithCard = [](RecordListForm& list) -> std::optional<db::Params> {
+        const FirstNoteFilter& f = static_cast<FirstNoteBrowser&>(list).filter();
+        FirstNoteEntryForm form(&list);
+        int row = 0;
+        const QString party = f.kind == S("S") ? QString() : f.code;
+        if (!form.InsertMovimento(party, f.kind == S("S") ? f.code : QString(), f.kind, f.accountWord(),
+                                  row) ||
+            form.result() != QDialog::Accepted)
+            return std::nullopt;
+        return db::Params{maxProgressivo(f)};
+    };
+    c.modifyWithCard = [](RecordListForm& list, const db::Row& r) {
+        const FirstNoteFilter& f = static_cast<FirstNoteBrowser&>(list).filter();
+        FirstNoteEntryForm form(&list);
+        int row = int(r.integer(S("N_PROGRESSIVO")));
+        const QString party = f.kind == S("S") ? QString() : f.code;
+        return form.EditMovimento(party, f.kind == S("S") ? f.code : QString(), f.kind, f.accountWord(), row);
+    };
+    c.deleteRow = [](RecordListForm& list, const db::Row& r) {
+        const FirstNoteFilter& f = static_cast<FirstNoteBrowser&>(list).filter();
+        return RowDeletion::fromError(
+            DM1().ExecSql(S("DoDelete"), S("delete from ") + f.table() + S(" where N_PROGRESSIVO = ?"),
+                          {r.integer(S("N_PROGRESSIVO"))}));
+    };
+    c.actions.push_back({S("printButton"), S("St&Ampa"), {}, [](RecordListForm& list) {
+                             static_cast<FirstNoteBrowser&>(list).print();
+                         }});
+    return c;
+}
+
+QString creditLine() {
+    const ProgramSettings& s = Settings();
+    return s.ReportCreditText.trimmed() + S(" Vers.") + s.VersionNumber.trimmed();
+}
+
+} // namespace
+
+FirstNoteBrowser::FirstNoteBrowser(const FirstNoteFilter& filter, QWidget* parent)
+    : RecordListForm(firstNoteConfig(filter), nullptr, parent), filter_(filter) {
+    selectButton()->setVisible(false);
+    // "&Totali": the general totals, or those of a range asked first.
+    auto* totalsButton = new QPushButton(S("&Totali"), this);
+    totalsButton->setObjectName(S("totalsButton"));
+    totalsButton->setAutoDefault(false);
+    auto* menu = new QMenu(totalsButton);
+    menu->addAction(S("Totali Generali"), this, [this] { RunGuarded([this] { totals(true); }); })
+        ->setObjectName(S("generalTotalsAction"));
+    menu->addAction(S("Totali Periodici"), this, [this] { RunGuarded([this] { totals(false); }); })
+        ->setObjectName(S("periodTotalsAction"));
+    totalsButton->setMenu(menu);
+    buttonBar()->insertWidget(buttonBar()->count() - 1, totalsButton);
+
+    auto* foot = new QHBoxLayout(footPanel());
+    foot->setContentsMargins(0, 0, 0, 0);
+    partyLabel_ = new QLabel(S("Cliente"), footPanel());
+    partyLabel_->setObjectName(S("partyLabel"));
+    party_ = new QLabel(footPanel());
+    party_->setObjectName(S("partyName"));
+    payment_ = new QLabel(footPanel());
+    payment_->setObjectName(S("paymentLabel"));
+    protocol_ = new QLabel(footPanel());
+    protocol_->setObjectName(S("protocolLabel"));
+    sumPassivo_ = new QLabel(footPanel());
+    sumPassivo_->setObjectName(S("sumPassivo"));
+    foot->addWidget(partyLabel_);
+    foot->addWidget(party_, 1);
+    foot->addWidget(new QLabel(S("Pagamento"), footPanel()));
+    foot->addWidget(payment_);
+    foot->addWidget(new QLabel(S("Protocollo"), footPanel()));
+    foot->addWidget(protocol_);
+    foot->addWidget(new QLabel(S("Imp.Pass"), footPanel()));
+    foot->addWidget(sumPassivo_);
+    footPanel()->setVisible(true);
+    connect(grid(), &DataGrid::currentRowChanged, this, [this](int) { RunGuarded([this] { showParty(); }); });
+    connect(this, &RecordListForm::listLoaded, this, [this] { RunGuarded([this] { showParty(); }); });
+    resize(1000, 560);
+}
+
+void FirstNoteBrowser::showParty() {
+    const db::Row* r = currentRecord();
+    if (!r) {
+        party_->clear();
+        payment_->clear();
+        protocol_->clear();
+        sumPassivo_->setText(S("0.00"));
+        return;
+    }
+    QString cliente = r->text(S("C_CLIENTE")).trimmed();
+    QString fornitore = r->text(S("C_FORNITORE")).trimmed();
+    const bool customer = !cliente.isEmpty();
+    partyLabel_->setText(customer ? S("Cliente") : S("Fornitore"));
+    QString code = customer ? cliente : fornitore;
+    const QString shownCode = code;
+    const QString name = code.isEmpty() ? QString()
+                         : customer     ? customers::GetRagioneSociale(DM1(), code).value_or(QString())
+                                        : suppliers::GetRagioneSociale(DM1(), code).value_or(QString());
+    party_->setText(shownCode + S("  ") + name.trimmed());
+    payment_->setText(r->text(S("DE_PAGAMENTO")).trimmed());
+    protocol_->setText(r->text(S("N_PROTOCOLLO")).trimmed());
+    sumPassivo_->setText(CommissionAmountText(r->decimal(S("SUM_PASSIVO"))));
+}
+
+void FirstNoteBrowser::totals(bool general) {
+    QDate from(1900, 1, 1), to(4999, 12, 31);
+    QString title = S("TOTALI GENERALI PRIMA NOTA");
+    if (!general) {
+        const int year = Clock::today().year();
+        const auto range = DateDialog::AskDateRange(S("Totali PRIMA NOTA"), S("Intervallo data valuta"),
+                                                    QDate(year, 1, 1), QDate(year, 12, 31));
+        if (!range) return;
+        from = range->from;
+        to = range->to;
+        title = S("TOTALI PRIMA NOTA");
+    }
+    FirstNoteTotalsForm form(this);
+    form.ShowTotals(BuildTotalsSql(filter_), title, from, to);
+}
+
+void FirstNoteBrowser::print() {
+    if (!hasRows()) return;
+    const int year = Clock::today().year();
+    const auto range = DateDialog::AskDateRange(S("Stampa P.Nota ") + filter_.accountWord(), S("DATA VALUTA"),
+                                                QDate(year, 1, 1), QDate(year, 12, 31));
+    if (!range) return;
+    FirstNoteReportData data = BuildFirstNoteReport(DM1(), filter_, range->from, range->to);
+    if (data.empty()) {
+        Messages::warning(S("Movimenti inesistenti per la selezione richiesta !"));
+        return;
+    }
+    report::PreviewReport(
+        FirstNoteReport(std::move(data), Clock::today(), Settings().VersionText, creditLine()).build());
+}
+
+void FirstNoteBrowser::ShowPrimaNota(bool bank, QWidget* parent) {
+    FirstNoteBrowser b({bank, {}, {}}, parent);
+    b.setWindowTitle(bank ? S("Prima nota BANCA") : S("Prima nota CASSA"));
+    b.exec();
+}
+
+void FirstNoteBrowser::ShowPrimaNotaSottoconto(bool bank, const QString& sottoconto, QWidget* parent) {
+    FirstNoteBrowser b({bank, S("S"), sottoconto.trimmed()}, parent);
+    const QString d =
+        GetDSottoconto(DM1(), bank ? ContoBanca() : ContoCassa(), sottoconto.trimmed()).value_or(QString());
+    b.setWindowTitle((bank ? S("Prima nota BANCA: ") : S("Prima nota CASSA: ")) + d.trimmed());
+    b.exec();
+}
+
+void FirstNoteBrowser::ShowPrimaNotaCliFor(bool bank, const QString& kind, const QString& code,
+                                           QWidget* parent) {
+    const bool customer = kind.trimmed() == S("C");
+    FirstNoteBrowser b({bank, customer ? S("C") : S("F"), code.trimmed()}, parent);
+    QString c = code.trimmed();
+    const QString name =
+        (customer ? customers::GetRagioneSociale(DM1(), c) : suppliers::GetRagioneSociale(DM1(), c))
+            .value_or(QString());
+    b.setWindowTitle((bank ? S("Prima nota BANCA: ") : S("Prima nota CASSA: ")) + name.trimmed());
+    // A party's note is not printed from here.
+    if (auto* p = b.findChild<QPushButton*>(S("printButton"))) p->setEnabled(false);
+    b.exec();
+}
+
+} // namespace quarvo

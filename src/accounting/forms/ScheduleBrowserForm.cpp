@@ -1,0 +1,357 @@
+#include "accounting/forms/ScheduleBrowserForm.h"
+
+#include "accounting/CommissionsToPayReport.h"
+#include "accounting/forms/FirstNoteTotalsForm.h"
+#include "accounting/forms/ReceiptPrintDialog.h"
+#include "accounting/forms/SubAccountsForm.h"
+#include "app/data/DataModule.h"
+#include "app/data/TransactionScope.h"
+#include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/dialogs/DateDialog.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "partners/PartnerLookups.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+RecordListConfig scheduleConfig(const ScheduleView& v) {
+    RecordListConfig c;
+    c.objectName = S("TFFSCAD");
+    c.caption = S("Scadenzario");
+    c.table = S("FSCAD");
+    c.sql = ScheduleListSql(v);
+    c.columns = {
+        {S("CONTO"), S("Conto"), 60},
+        {S("D_SCADENZA"), S("Scadenza"), 80, ColFormat::Date},
+        {S("C_SOTTOCONTO"), S("Sottoconto"), 80},
+        {S("DESCRIZIONE1"), S("Descrizione"), 220},
+        {S("N_DOCUMENTO"), S("Num.Doc."), 80},
+        {S("DATA_DOCUMENTO"), S("Data Doc."), 80, ColFormat::Date},
+        {S("T_DOCUMENTO"), S("Tot.Doc."), 90, ColFormat::Auto, 2, false},
+        {S("IMPORTO_ATTIVO"), S("Imp.Att"), 90, ColFormat::Auto, 2, false},
+        {S("IMPORTO_PASSIVO"), S("Imp.Pass"), 90, ColFormat::Auto, 2, false},
+        {S("TOTALE"), S("Totale"), 90, ColFormat::Auto, 2, false, v.order == ScheduleOrder::Supplier},
+        {S("DE_PAGAMENTO"), S("Pagamento"), 160}};
+    c.keyColumns = {S("N_PROGRESSIVO")};
+    c.defaultSortColumn = S("D_SCADENZA");
+    c.movesKeptSortedColumn = false;
+    c.gridButton = true;
+    c.gridCaption = S("Scadenzario ");
+    c.texts.close = S("Esci ( ALT-F4)");
+    c.texts.remove = S("&Cancella");
+    c.texts.openFailed = S("Archivio scadenze non disponibile:");
+    c.texts.deleteFailed = S("Errore in cancellazione Record:");
+    c.deleteRow = [](RecordListForm&, const db::Row& r) {
+        return RowDeletion::fromError(DM1().ExecSql(S("Cancellazione riga "),
+                                                    S("delete from FSCAD where N_PROGRESSIVO = ?"),
+                                                    {r.integer(S("N_PROGRESSIVO"))}));
+    };
+    c.actions.push_back({S("BBStampa"), S("&Stampa"), {}, [](RecordListForm& list) {
+                             static_cast<ScheduleBrowserForm&>(list).print();
+                         }});
+    return c;
+}
+
+QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& d) {
+    auto* e = new QDateEdit(d, parent);
+    e->setObjectName(S(name));
+    e->setDisplayFormat(S("dd/MM/yyyy"));
+    e->setDateRange(QDate(1900, 1, 1), QDate(4999, 12, 31));
+    return e;
+}
+
+} // namespace
+
+ScheduleBrowserForm::ScheduleBrowserForm(const ScheduleView& view, QWidget* parent)
+    : RecordListForm(scheduleConfig(view), nullptr, parent), view_(view) {
+    selectButton()->setVisible(false);
+    insertButton()->setVisible(false);
+    modifyButton()->setVisible(false);
+
+    // The filters.
+    auto* side = new QVBoxLayout(sidePanel());
+    amounts_ = new QComboBox(sidePanel());
+    amounts_->setObjectName(S("cxImporti"));
+    amounts_->addItems({S("ATTIVI"), S("PASSIVI"), S("ATTIVI / PASSIVI")});
+    amounts_->setCurrentIndex(2);
+    parties_ = new QComboBox(sidePanel());
+    parties_->setObjectName(S("cxCliofor"));
+    parties_->addItems({S("CLIENTI"), S("FORNITORI"), S("ENTRAMBI")});
+    parties_->setCurrentIndex(2);
+    side->addWidget(amounts_);
+    side->addWidget(parties_);
+    auto* search = new QGroupBox(S(" Ricerca per: "), sidePanel());
+    auto* searchLayout = new QVBoxLayout(search);
+    onDocument_ = new QRadioButton(S("Data &Documento"), search);
+    onDocument_->setObjectName(S("RBDataDoc"));
+    onDueDate_ = new QRadioButton(S("Data S&Cadenza"), search);
+    onDueDate_->setObjectName(S("RBDataScad"));
+    onDocument_->setChecked(true);
+    searchLayout->addWidget(onDocument_);
+    searchLayout->addWidget(onDueDate_);
+    from_ = dateEdit(search, "MEDADATADOC", view_.from);
+    to_ = dateEdit(search, "MEADATADOC", view_.to);
+    searchLayout->addWidget(new QLabel(S("Da data"), search));
+    searchLayout->addWidget(from_);
+    searchLayout->addWidget(new QLabel(S("A data "), search));
+    searchLayout->addWidget(to_);
+    reload_ = new QPushButton(S("&Ricarica"), search);
+    reload_->setObjectName(S("BBRetray1"));
+    reload_->setAutoDefault(false);
+    reload_->setEnabled(false);
+    searchLayout->addWidget(reload_);
+    side->addWidget(search);
+    side->addStretch();
+    sidePanel()->setVisible(true);
+
+    // The current row's party and the sums.
+    auto* foot = new QHBoxLayout(footPanel());
+    foot->setContentsMargins(0, 0, 0, 0);
+    partyLabel_ = new QLabel(S("Cliente"), footPanel());
+    partyLabel_->setObjectName(S("partyLabel"));
+    party_ = new QLabel(footPanel());
+    party_->setObjectName(S("partyName"));
+    payment_ = new QLabel(footPanel());
+    payment_->setObjectName(S("paymentLabel"));
+    protocol_ = new QLabel(footPanel());
+    protocol_->setObjectName(S("protocolLabel"));
+    sumAttivo_ = new QLabel(footPanel());
+    sumAttivo_->setObjectName(S("sumAttivo"));
+    sumPassivo_ = new QLabel(footPanel());
+    sumPassivo_->setObjectName(S("sumPassivo"));
+    foot->addWidget(partyLabel_);
+    foot->addWidget(party_, 1);
+    foot->addWidget(payment_);
+    foot->addWidget(protocol_);
+    foot->addWidget(new QLabel(S("Imp.Att"), footPanel()));
+    foot->addWidget(sumAttivo_);
+    foot->addWidget(new QLabel(S("Imp.Pass"), footPanel()));
+    foot->addWidget(sumPassivo_);
+    footPanel()->setVisible(true);
+
+    // "Totali" and "&Operazioni ".
+    auto* totalsButton = new QPushButton(S("Totali"), this);
+    totalsButton->setObjectName(S("totalsButton"));
+    totalsButton->setAutoDefault(false);
+    auto* totalsMenu = new QMenu(totalsButton);
+    totalsMenu->addAction(S("Totali Generali"), this, [this] { RunGuarded([this] { totals(true); }); })
+        ->setObjectName(S("generalTotalsAction"));
+    totalsMenu->addAction(S("Totali Periodici"), this, [this] { RunGuarded([this] { totals(false); }); })
+        ->setObjectName(S("periodTotalsAction"));
+    totalsButton->setMenu(totalsMenu);
+    auto* operations = new QPushButton(S("&Operazioni "), this);
+    operations->setObjectName(S("operationsButton"));
+    operations->setAutoDefault(false);
+    auto* menu = new QMenu(operations);
+    menu->addAction(S("Passa in P.N. Banca"), this, [this] { RunGuarded([this] { passToFirstNote(true); }); })
+        ->setObjectName(S("passBankAction"));
+    menu->addAction(S("Passa in P.N. cassa"), this,
+                    [this] { RunGuarded([this] { passToFirstNote(false); }); })
+        ->setObjectName(S("passCashAction"));
+    menu->addAction(S("Cambia il Sottoconto"), this, [this] { RunGuarded([this] { changeSubAccount(); }); })
+        ->setObjectName(S("changeSubAccountAction"));
+    operations->setMenu(menu);
+    buttonBar()->insertWidget(buttonBar()->count() - 1, totalsButton);
+    buttonBar()->insertWidget(buttonBar()->count() - 1, operations);
+
+    connect(amounts_, &QComboBox::currentIndexChanged, this, [this] { filtersChanged(); });
+    connect(parties_, &QComboBox::currentIndexChanged, this, [this] { filtersChanged(); });
+    for (QDateEdit* d : {from_, to_})
+        connect(d, &QDateEdit::dateChanged, this, [this] { datesChanged(); });
+    connect(onDocument_, &QRadioButton::toggled, this, [this] { datesChanged(); });
+    connect(reload_, &QPushButton::clicked, this, [this] { RunGuarded([this] { reload(); }); });
+    connect(grid(), &DataGrid::currentRowChanged, this, [this](int) { RunGuarded([this] { showRow(); }); });
+    connect(this, &RecordListForm::listLoaded, this, [this] {
+        reload_->setEnabled(false);
+        RunGuarded([this] { showRow(); });
+        // The sums follow the first screen.
+        QTimer::singleShot(0, this, [this] { RunGuarded([this] { showSums(); }); });
+    });
+    resize(1150, 600);
+}
+
+void ScheduleBrowserForm::filtersChanged() {
+    const char* amount[] = {"A", "P", "T"};
+    view_.amountKind = S(amount[std::clamp(amounts_->currentIndex(), 0, 2)]);
+    view_.partyKind = std::clamp(parties_->currentIndex(), 0, 2) + 1;
+    setQueryParams(ScheduleListSql(view_).params);
+    loadList();
+    insertButton()->setFocus();
+}
+
+void ScheduleBrowserForm::datesChanged() {
+    // A changed range waits for "&Ricarica".
+    reload_->setEnabled(true);
+}
+
+void ScheduleBrowserForm::reload() {
+    if (from_->date() > to_->date()) {
+        Messages::warning(S(" Date Incongruenti  !"));
+        from_->setFocus();
+        return;
+    }
+    view_.from = from_->date();
+    view_.to = to_->date();
+    view_.dateOnDocument = onDocument_->isChecked();
+    view_.applyRange();
+    setQueryParams(ScheduleListSql(view_).params);
+    loadList();
+    reload_->setEnabled(false);
+}
+
+void ScheduleBrowserForm::showSums() {
+    // One aggregate in the database over the rows the view lists, however many the grid has read;
+    // the list's own narrowing ("Visualizza Solo") is applied on top of it.
+    db::SqlFragment q = ScheduleSumsSql(view_);
+    if (isFiltered()) {
+        q = {};
+        q.add(S("select sum(L.IMPORTO_ATTIVO) as A, sum(L.IMPORTO_PASSIVO) as P from ("));
+        q.add(ScheduleListSql(view_));
+        q.add(BrowseFilterSql(filter()));
+        q.add(S(") L"));
+    }
+    const auto row = DM1().ReadOne(q.sql, q.params);
+    sumAttivo_->setText(CommissionAmountText(row ? row->decimal(S("A")) : Decimal()));
+    sumPassivo_->setText(CommissionAmountText(row ? row->decimal(S("P")) : Decimal()));
+}
+
+void ScheduleBrowserForm::showRow() {
+    const db::Row* r = currentRecord();
+    if (!r) {
+        party_->clear();
+        payment_->clear();
+        protocol_->clear();
+        return;
+    }
+    QString cliente = r->text(S("C_CLIENTE")).trimmed();
+    QString fornitore = r->text(S("C_FORNITORE")).trimmed();
+    const bool customer = !cliente.isEmpty();
+    partyLabel_->setText(customer ? S("Cliente") : S("Fornitore"));
+    QString code = customer ? cliente : fornitore;
+    const QString shown = code;
+    const QString name = code.isEmpty() ? QString()
+                         : customer     ? customers::GetRagioneSociale(DM1(), code).value_or(QString())
+                                        : suppliers::GetRagioneSociale(DM1(), code).value_or(QString());
+    party_->setText(shown + S("  ") + name.trimmed());
+    payment_->setText(r->text(S("C_PAGAMENTO")).trimmed());
+    protocol_->setText(r->text(S("N_PROTOCOLLO")).trimmed());
+}
+
+void ScheduleBrowserForm::passToFirstNote(bool bank) {
+    const db::Row* r = currentRecord();
+    if (!r) return;
+    const QString account = bank ? S("BANCA") : S("CASSA");
+    if (r->text(S("CONTO")).trimmed() != account) {
+        Messages::warning(S("Conto incongruente !"));
+        return;
+    }
+    const int n = int(r->integer(S("N_PROGRESSIVO")));
+    QDate movimento = r->date(S("DATA_MOVIMENTO"));
+    QDate valuta = r->date(S("DATA_VALUTA"));
+    if (!bank || !PagamentoRiBa(DM1(), r->text(S("C_PAGAMENTO")))) {
+        MovementDatesDialog dates(this);
+        const MovementDatesDialog::Shown shown{
+            r->text(S("DESCRIZIONE1")).trimmed(), r->text(S("N_DOCUMENTO")).trimmed(),
+            r->date(S("DATA_DOCUMENTO")), r->date(S("D_SCADENZA")), r->decimal(S("T_DOCUMENTO")).toString(2)};
+        if (!dates.AskDates(bank ? S("Passaggio in P.Nota BANCA") : S("Passaggio in P.Nota CASSA"), shown,
+                            movimento, valuta))
+            return;
+    }
+    const QString error = PassaInPrimaNotaScadenza(DM1(), n, account, movimento, valuta);
+    if (!error.isEmpty())
+        Messages::error(bank ? S("Attenzione operazione terminata con errori !") + S("\r\n") + error
+                             : S("Attenzione operazione terminata con errori !"));
+    loadList();
+}
+
+void ScheduleBrowserForm::changeSubAccount() {
+    const db::Row* r = currentRecord();
+    if (!r) return;
+    const int n = int(r->integer(S("N_PROGRESSIVO")));
+    if (!AcquireFFCont()) return;
+    const auto picked = FFCont().SelectSottocontoBanca();
+    ReleaseFFCont();
+    if (picked) {
+        TransactionScope scope(DM1());
+        QString error = scope.ok() ? CambiaSottocontoScadenza(DM1(), n, picked->codice) : scope.error();
+        if (error.isEmpty()) error = scope.commit();
+        if (!error.isEmpty()) {
+            scope.rollback();
+            Messages::error(S("Errore in aggiornamento !"));
+        }
+    }
+    if (!reloadAt({n})) Messages::error(S("Errore di Riposizionamento 001"));
+}
+
+void ScheduleBrowserForm::totals(bool general) {
+    QDate from(1990, 1, 1), to(2499, 12, 31);
+    QString title = S("TOTALI GENERALI SCADENZARIO");
+    if (!general) {
+        const DateRange month = DateDialog::GetMonthBounds(Clock::today());
+        const auto range = DateDialog::AskDateRange(S("Totali SCADENZARIO"), S("Intervallo data scadenza"),
+                                                    month.from, month.to);
+        if (!range) return;
+        from = range->from;
+        to = range->to;
+        title = S("TOTALI SCADENZARIO");
+    }
+    FirstNoteTotalsForm form(this);
+    form.ShowTotals(BuildTotaliSql(view_), title, from, to);
+}
+
+void ScheduleBrowserForm::print() {
+    if (!hasRows()) return;
+    const QDate from = view_.dateOnDocument ? QDate(1900, 1, 1) : view_.from;
+    const QDate to = view_.dateOnDocument ? QDate(4999, 12, 31) : view_.to;
+    db::SqlFragment q = ScheduleListSql(view_);
+    q.add(S(" order by D_SCADENZA, CONTO, C_SOTTOCONTO, N_PROGRESSIVO"));
+    ReceiptPrintDialog dialog(this);
+    dialog.ShowStampaScadenzario(q, from, to);
+}
+
+void ScheduleBrowserForm::ShowScadenzario(QWidget* parent) {
+    ScheduleBrowserForm f(ScheduleView{}, parent);
+    f.setWindowTitle(S("SCADENZARIO"));
+    f.exec();
+}
+
+void ScheduleBrowserForm::ShowScadenzarioCliente(const QString& code, const QString& name, QWidget* parent) {
+    ScheduleView v;
+    v.kind = ScheduleViewKind::Customer;
+    v.order = ScheduleOrder::Customer;
+    v.party = code.trimmed();
+    ScheduleBrowserForm f(v, parent);
+    f.setWindowTitle(S("SCADENZARIO DI:  ") + name);
+    f.exec();
+}
+
+void ScheduleBrowserForm::ShowScadenzarioFornitore(const QString& code, const QString& name,
+                                                   QWidget* parent) {
+    ScheduleView v;
+    v.kind = ScheduleViewKind::Supplier;
+    v.order = ScheduleOrder::Supplier;
+    v.party = code.trimmed();
+    ScheduleBrowserForm f(v, parent);
+    f.setWindowTitle(S("SCADENZARIO DI:") + name);
+    f.exec();
+}
+
+} // namespace quarvo
