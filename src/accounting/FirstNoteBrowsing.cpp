@@ -219,8 +219,10 @@ ReportDocument FirstNoteReport::build() const {
         doc.detail.push_back(std::move(foot));
     }
     doc.pageFooter.height = 6;
-    doc.pageFooter.add(ReportText::at({0, 1, 60, 4}, S("{#fine}"), small));
     doc.pageFooter.add(ReportText::at({150, 1, 127, 4}, creditLine_, small, Right));
+    doc.lastPageFooter = doc.pageFooter;
+    doc.pageFooter.add(ReportText::at({0, 1, 60, 4}, S("<CONTINUA>"), small));
+    doc.lastPageFooter.add(ReportText::at({0, 1, 60, 4}, S("<FINE>"), small));
     return doc;
 }
 

@@ -161,8 +161,10 @@ ReportDocument ScheduleReport::build() const {
     }
     // "<FINE>" closes the last page; the pages before it say "<CONTINUA>".
     doc.pageFooter.height = 6;
-    doc.pageFooter.add(ReportText::at({0, 1, 60, 4}, S("{#fine}"), small));
     doc.pageFooter.add(ReportText::at({150, 1, 127, 4}, versionNumber_, small, right));
+    doc.lastPageFooter = doc.pageFooter;
+    doc.pageFooter.add(ReportText::at({0, 1, 60, 4}, S("<CONTINUA>"), small));
+    doc.lastPageFooter.add(ReportText::at({0, 1, 60, 4}, S("<FINE>"), small));
     return doc;
 }
 

@@ -24,9 +24,6 @@ QString withPageTokens(const QString& text, int page, int pages) {
     QString t = text;
     t.replace(ReportDocument::pageNumberToken(), QString::number(page));
     t.replace(ReportDocument::pageCountToken(), QString::number(pages));
-    // The foot of a listing: "<FINE>" on its last page, "<CONTINUA>" on the others.
-    t.replace(QLatin1String("{#fine}"),
-              page == pages ? QLatin1String("<FINE>") : QLatin1String("<CONTINUA>"));
     return t;
 }
 
