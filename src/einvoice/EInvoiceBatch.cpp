@@ -82,13 +82,25 @@ EInvoicePeriod EInvoiceBatchPeriod(const QDate& today) {
     return {today.addMonths(-2), today};
 }
 
+QString PendingListSql() {
+    return S("select a.D_DOCUMENTO, a.TIPO, a.N_DOCUMENTO, a.C_CLIFOR, a.DOCUMENTATA, c.RAGIONESOCIALE, "
+             "b.DESCRIZIONE, c.NAZIONALITA, c.NAZIONE, a.TOT_IMPONIBILE, a.TOT_DOCUMENTO") +
+           PendingFrom + S(" order by 1, 2, 3");
+}
+
+QString AnomalyListSql() {
+    return S("select t.C_CLIFOR, a.RAGIONESOCIALE, t.TIPO, t.N_DOCUMENTO, t.D_DOCUMENTO from FTESS t join FANAC a on "
+             "a.C_CLIFOR = t.C_CLIFOR where") +
+           AnomalyCondition + S(" group by 1, 2, 3, 4, 5 order by 3, 4, 5");
+}
+
+db::Params EInvoicePeriodParams(const EInvoicePeriod& period) {
+    return periodParams(period);
+}
+
 std::vector<PendingEInvoice> PendingEInvoices(DataModule& dm, const EInvoicePeriod& period) {
     std::vector<PendingEInvoice> out;
-    for (const db::Row& r :
-         dm.ReadRows(S("select a.D_DOCUMENTO, a.TIPO, a.N_DOCUMENTO, a.C_CLIFOR, a.DOCUMENTATA, c.RAGIONESOCIALE, "
-                       "b.DESCRIZIONE, c.NAZIONALITA, c.NAZIONE, a.TOT_IMPONIBILE, a.TOT_DOCUMENTO") +
-                         PendingFrom + S(" order by 1, 2, 3"),
-                     periodParams(period))) {
+    for (const db::Row& r : dm.ReadRows(PendingListSql(), periodParams(period))) {
         PendingEInvoice p;
         p.D_DOCUMENTO = r.date(S("D_DOCUMENTO"));
         p.TIPO = r.text(S("TIPO")).trimmed();
@@ -113,11 +125,7 @@ int CountEInvoiceAnomalies(DataModule& dm, const EInvoicePeriod& period) {
 
 std::vector<EInvoiceAnomaly> EInvoiceAnomalies(DataModule& dm, const EInvoicePeriod& period) {
     std::vector<EInvoiceAnomaly> out;
-    for (const db::Row& r :
-         dm.ReadRows(S("select t.C_CLIFOR, a.RAGIONESOCIALE, t.TIPO, t.N_DOCUMENTO, t.D_DOCUMENTO from FTESS t join "
-                       "FANAC a on a.C_CLIFOR = t.C_CLIFOR where") +
-                         AnomalyCondition + S(" group by 1, 2, 3, 4, 5 order by 3, 4, 5"),
-                     periodParams(period)))
+    for (const db::Row& r : dm.ReadRows(AnomalyListSql(), periodParams(period)))
         out.push_back({r.text(S("C_CLIFOR")).trimmed(), r.text(S("RAGIONESOCIALE")).trimmed(),
                        r.text(S("TIPO")).trimmed(), r.text(S("N_DOCUMENTO")).trimmed(), r.date(S("D_DOCUMENTO"))});
     return out;

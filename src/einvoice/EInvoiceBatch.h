@@ -5,6 +5,8 @@
 // the main connection, each with its register row (FATT_FE), failures included, and a log under
 // the program folder's "LOGS". No widgets.
 
+#include "app/db/Row.h"
+
 #include <QDate>
 #include <QString>
 
@@ -20,6 +22,12 @@ struct EInvoicePeriod {
     QDate from, to;
 };
 EInvoicePeriod EInvoiceBatchPeriod(const QDate& today);
+
+// The period's dates as the lists' two bound values.
+db::Params EInvoicePeriodParams(const EInvoicePeriod& period);
+// The lists' own queries (pending documents, anomalies), bound by EInvoicePeriodParams.
+QString PendingListSql();
+QString AnomalyListSql();
 
 // One pending document (QRFattNoEle).
 struct PendingEInvoice {

@@ -41,6 +41,7 @@
 #include "documents/forms/LoadingDocumentEditor.h"
 #include "documents/forms/PurchasedArticlesList.h"
 #include "documents/forms/ReceiptLineDialog.h"
+#include "einvoice/forms/EInvoiceCommands.h"
 #include "einvoice/forms/RefDocumentList.h"
 #include "orders/forms/OrderEditor.h"
 #include "output/DocumentPrint.h"
@@ -295,6 +296,7 @@ void AssembleCommands(MainWindow& w) {
     RegisterWarehouseCommands(w.commands(), &w);
     RegisterOutputCommands(w.commands(), &w);
     RegisterAccountingCommands(w.commands(), &w);
+    RegisterEInvoiceCommands(w.commands(), &w);
     FirstNoteEntryForm::setPickers({[](QWidget* parent) -> std::optional<CodeChoice> {
                                         if (const auto c = SelectCliente(parent))
                                             return CodeChoice{c->code, c->name};
