@@ -17,6 +17,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace quarvo {
 
@@ -159,6 +160,11 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
     log.line(QString(10, QLatin1Char(' ')) + S("ELABORAZIONE FATTURE ELETTRONICHE DEL: ") + DateTimeToSqlText(started));
     log.line(rule);
 
+    // The row whose lock keeps a second run off while this one works.
+    (void)dm.ExecSql(S("Conversione e-fatture"),
+                     S("insert into FATT_FECONF (NUMTAB, CODICE, VAL_CHAR1, VAL_INT1) select 3, 'SDIRUN', '', 0 from "
+                       "RDB$DATABASE where not exists (select 1 from FATT_FECONF where NUMTAB = 3 and CODICE = "
+                       "'SDIRUN')"));
     TransactionScope scope(dm);
     if (!scope.ok()) {
         out.error = scope.error();
@@ -167,6 +173,8 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
     }
     out.started = true;
     QString lastStatement;
+    std::optional<qint64> base;
+    qint64 drawn = 0;
     try {
         const auto rows = dm.ReadRows(S("select a.*, b.DESCRIZIONE as DESCFATT, b.MOVIMAG as IS_ACCOMP, "
                                         "c.RAGIONESOCIALE as RAGSOC, c.NAZIONE as NAZIONE_CLI, c.NAZIONALITA as "
@@ -189,27 +197,30 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
         log.line(S("=== INIZIO ELABORAZIONE NUOVE E-FATTURE (TOTALE: ") + QString::number(n) + S(")"));
         log.line(S("--- "));
         log.line(S("-"));
-        QString packageProgressive = S(" ");
-        if (n > 1) {
-            QString error;
-            const auto p = NextSdiProgressive(dm, error);
-            if (!p) {
-                log.line(S("*** ERRORE 06: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:") + error);
-                scope.rollback();
-                out.failed = true;
-                return out;
-            }
-            packageProgressive = p->text;
+        // The progressives are counted here from the generator's value and the generator moves
+        // on only with the commit, so that a run that stops half-way, rolled back or killed,
+        // leaves them as they were; the lock keeps every other run off meanwhile.
+        QString error = dm.ExecSql(S("Conversione e-fatture"),
+                                   S("update FATT_FECONF set VAL_INT1 = coalesce(VAL_INT1, 0) + 1 where NUMTAB = 3 "
+                                     "and CODICE = 'SDIRUN'"));
+        if (error.trimmed().isEmpty()) base = CurrentSdiNumber(dm, error);
+        if (!base) {
+            if (!error.contains(S("ERR GEN_ID"))) error = S("conversione in corso su un'altra postazione: ") + error;
+            log.line((n > 1 ? S("*** ERRORE 06: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:")
+                            : S("*** ERRORE 05: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:")) +
+                     error);
+            scope.rollback();
+            out.failed = true;
+            out.error = error;
+            return out;
         }
+        QString packageProgressive = S(" ");
+        if (n > 1) packageProgressive = SdiProgressiveText(*base + ++drawn);
         QStringList warnings;
         for (const db::Row& r : rows) {
-            QString error;
-            const auto progressive = NextSdiProgressive(dm, error);
-            if (!progressive) {
-                log.line(S("*** ERRORE 05: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:") + error);
-                out.failed = true;
-                break;
-            }
+            ++drawn;
+            const SdiProgressive current{SdiProgressiveText(*base + drawn), *base + drawn};
+            const SdiProgressive* progressive = &current;
             EInvoiceRequest req;
             req.programFolder = Settings().ProgramFolder;
             req.party = r.text(S("C_CLIFOR"));
@@ -282,6 +293,15 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
         log.line(S("*-*** ERRORE 04: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:") +
                  (db ? db->message() : QString::fromLocal8Bit(e.what())) + CRLF + lastStatement);
         out.failed = true;
+    }
+    if (!out.failed && drawn > 0) {
+        QString error;
+        const auto moved = AdvanceSdiNumber(dm, drawn, error);
+        if (!moved || *moved != *base + drawn) {
+            log.line(S("*** ERRORE 05: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:") +
+                     (error.isEmpty() ? S("progressivi SDI usati da un'altra procedura") : error));
+            out.failed = true;
+        }
     }
     if (!out.failed) {
         const QString error = scope.commit();

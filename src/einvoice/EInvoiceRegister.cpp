@@ -51,6 +51,33 @@ std::optional<SdiProgressive> NextSdiProgressive(DataModule& dm, QString& error)
     }
 }
 
+namespace {
+
+std::optional<qint64> readGenerator(DataModule& dm, qint64 step, QString& error) {
+    error.clear();
+    try {
+        const auto row = dm.ReadOne(S("select gen_id(SDI_NUM_GEN, cast(? as bigint)) as N from RDB$DATABASE"), {step});
+        if (!row || row->isNull(S("N"))) {
+            error = S("ERR GEN_ID: NULL!");
+            return std::nullopt;
+        }
+        return row->integer(S("N"));
+    } catch (const db::DbError& e) {
+        error = S("ERR GEN_ID:") + e.message();
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<qint64> CurrentSdiNumber(DataModule& dm, QString& error) {
+    return readGenerator(dm, 0, error);
+}
+
+std::optional<qint64> AdvanceSdiNumber(DataModule& dm, qint64 count, QString& error) {
+    return readGenerator(dm, count, error);
+}
+
 QString ShortFileName(const QString& path) {
     if (path.trimmed().size() <= 23) return path;
     return path.right(23);

@@ -32,6 +32,11 @@ struct SdiProgressive {
 // transaction rolls back). `error` gets "ERR GEN_ID: NULL!" or "ERR GEN_ID:" + the message.
 [[nodiscard]] std::optional<SdiProgressive> NextSdiProgressive(DataModule& dm, QString& error);
 
+// CurrentSdiNumber: the value SDI_NUM_GEN stands at, drawing nothing. AdvanceSdiNumber: moves
+// it on by `count` and gives the new value. `error` as NextSdiProgressive gives it.
+[[nodiscard]] std::optional<qint64> CurrentSdiNumber(DataModule& dm, QString& error);
+[[nodiscard]] std::optional<qint64> AdvanceSdiNumber(DataModule& dm, qint64 count, QString& error);
+
 // ShortFileName: the last 23 characters of the path; the whole path when its trimmed length is
 // 23 or less.
 QString ShortFileName(const QString& path);

@@ -123,7 +123,7 @@ TEST_F(EInvoiceBatch, ProgressivesPerRunAndPerDocument) {
             document(QByteArray::number(++number).constData(), Today);
         const qint64 before = generator();
         const EInvoiceBatchResult r = run();
-        EXPECT_FALSE(r.failed);
+        EXPECT_FALSE(r.failed) << logText(r).toStdString();
         EXPECT_EQ(r.correct, c.documents);
         EXPECT_EQ(generator() - before, c.drawn);
         const auto rows = tdb->query("select distinct TRASM_PROGRES from FATT_FE where DATAPREPAXML = ? and "
@@ -167,13 +167,26 @@ TEST_F(EInvoiceBatch, ACancelledOrRefusedRunChangesNothing) {
     EXPECT_TRUE(tdb->query("select * from FATT_FE").empty());
     EXPECT_TRUE(logText(no).trimmed().endsWith(L("=== AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO")));
 
+    // A run that stops half-way (the register refuses the second row) leaves the register and
+    // the progressives as they were.
+    customer("C9", "MULLER GMBH", true);
+    tdb->exec("update FANAC set NAZIONE = 'GERMANIA' where C_CLIFOR = 'C9'");
+    document("2", Today, "C9");
+    const qint64 before = generator();
+    const EInvoiceBatchResult halfway = run();
+    EXPECT_TRUE(halfway.failed);
+    EXPECT_TRUE(logText(halfway).contains(L("*** ERRORE 03: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:")));
+    EXPECT_TRUE(tdb->query("select * from FATT_FE").empty());
+    EXPECT_EQ(generator(), before);
+    tdb->exec("update FANAC set NAZIONE = 'DE' where C_CLIFOR = 'C9'");
+
     ASSERT_TRUE(dm->BeginDbTransaction().isEmpty());
     const EInvoiceBatchResult refused = run();
     EXPECT_FALSE(refused.started);
     EXPECT_EQ(refused.error, ForeignTransactionText());
     EXPECT_TRUE(dm->InTransaction());
     dm->RollbackDbTransaction();
-    EXPECT_EQ(pendingNumbers(), QStringList{L("1")});
+    EXPECT_EQ(pendingNumbers(), (QStringList{L("1"), L("2")}));
 }
 
 TEST_F(EInvoiceBatch, TheRegisterRejectsAndRebuilds) {
