@@ -8,11 +8,14 @@
 #include "app/util/Settings.h"
 #include "einvoice/EInvoiceBuilder.h"
 #include "einvoice/EInvoiceRegister.h"
+#include "einvoice/EInvoiceFolders.h"
 #include "einvoice/EInvoiceText.h"
+#include "einvoice/EInvoiceWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTime>
 
 #include <exception>
@@ -230,6 +233,7 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
             req.progressive = progressive->text;
             req.date = r.date(S("D_DOCUMENTO"));
             req.nationality = r.text(S("NAZIONALITA_CLI"));
+            req.flushEachFile = false;
             const EInvoiceOutcome built = BuildEInvoice(dm, req, warnings);
 
             FattFeRow row;
@@ -293,6 +297,15 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
         log.line(S("*-*** ERRORE 04: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:") +
                  (db ? db->message() : QString::fromLocal8Bit(e.what())) + CRLF + lastStatement);
         out.failed = true;
+    }
+    // The files reach the disk before the register says they are ready.
+    if (!out.failed && out.correct > 0) {
+        for (const QString& folder : {PaOutPath(QString()), FeOutPath(QString())})
+            if (QFileInfo::exists(folder) && !SyncEInvoiceFiles(folder)) {
+                log.line(S("*-*** ERRORE 04: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:") +
+                         S("scrittura su disco dei file XML non riuscita"));
+                out.failed = true;
+            }
     }
     if (!out.failed && drawn > 0) {
         QString error;

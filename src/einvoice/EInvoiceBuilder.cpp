@@ -143,13 +143,15 @@ bool longerThanPiece(const QString& text) {
     return pieceSize(text) < text.size();
 }
 
-const QString LineKey = S(" TIPO = ? and N_DOCUMENTO = ? and C_CLIFOR = ? and D_DOCUMENTO = ?");
+// The whole key: lines of a twin document that differs only in DOCUMENTATA are not this one's,
+// and the key's index finds the lines at once.
+const QString LineKey = S(" TIPO = ? and N_DOCUMENTO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and DOCUMENTATA = ?");
 
 // The document lines; false when the FPR12 build stops.
 bool addDocumentLines(Build& b, const CustomerExemption& exemption) {
     const auto rows = b.dm.ReadRows(S("select * from FDETS where") + LineKey +
                                         S(" and IMPORTO <> 0 order by PROGRESSIVO"),
-                                    {b.in.type, b.in.number, b.in.party, b.in.date});
+                                    {b.in.type, b.in.number, b.in.party, b.in.date, b.in.documentata});
     const QString natureText = b.b2b() ? S(" ERR-Codice natura esenzione non definita per codice esenzione/iva: ")
                                        : S(" ERR-Codice natura esenzione non definita per codice iva: ");
     const QString pieceNatureText = S(" ERR-Codice natura esenzione non definita per codice iva: ");
@@ -520,7 +522,7 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
         return false;
     }
     const QString noType = S("Tipologia documento inesistente: ") + b.ids + S(",") + CRLF + S(" Fine elaborazione!");
-    const auto sdiType = GetSdiDocumentType(b.dm, b.in.party, b.in.type, b.in.number, b.in.date);
+    const auto sdiType = GetSdiDocumentType(b.dm, b.in.party, b.in.type, b.in.number, b.in.date, b.in.documentata);
     if (!sdiType) {
         b.error = noType;
         return false;
@@ -534,6 +536,7 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
     setup.fileNameCode = firmIds->Piva;
     setup.progressive = b.in.progressive;
     setup.recipientCode = recipientCode;
+    setup.flushEachFile = b.in.flushEachFile;
     if (!pa) setup.recipientPec = pec;
     if (pa) {
         auto w = std::make_unique<PaInvoiceWriter>(setup);
@@ -688,10 +691,15 @@ std::optional<FirmTaxIds> ReadFirmTaxIds(DataModule& dm) {
 }
 
 std::optional<QString> GetSdiDocumentType(DataModule& dm, const QString& party, const QString& type,
-                                          const QString& number, const QDate& date) {
-    const auto row = dm.ReadOne(S("select first 1 RIF_REGF from FTESS where TIPO = ? and C_CLIFOR = ? and "
-                                  "N_DOCUMENTO = ? and D_DOCUMENTO = ?"),
-                                {type.trimmed(), party.trimmed(), number.trimmed(), date});
+                                          const QString& number, const QDate& date, const QString& documentata) {
+    QString sql = S("select first 1 RIF_REGF from FTESS where TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = ? and "
+                    "D_DOCUMENTO = ?");
+    db::Params params{type.trimmed(), party.trimmed(), number.trimmed(), date};
+    if (!documentata.isEmpty()) {
+        sql += S(" and DOCUMENTATA = ?");
+        params.push_back(documentata);
+    }
+    const auto row = dm.ReadOne(sql, params);
     if (!row) return std::nullopt;
     QString code;
     if (!SdiTipoDocCode(static_cast<int>(row->integer(S("RIF_REGF"))), code)) return std::nullopt;
@@ -821,7 +829,7 @@ EInvoiceOutcome BuildEInvoice(DataModule& dm, const EInvoiceRequest& in, QString
                               const QString& callerError) {
     EInvoiceOutcome out;
     out.error = callerError;
-    try {
+    {
         const auto cf = GetTipoDocCF(dm, in.type);
         const QString partyKind = cf.value_or(QString());
         if (!cf) out.error = S("FATAL ERROR: Tipo documento:") + in.type + S(" Non trovato in tabella !");
@@ -860,9 +868,6 @@ EInvoiceOutcome BuildEInvoice(DataModule& dm, const EInvoiceRequest& in, QString
         out.ok = buildXml(b, partyKind, recipient, pec);
         out.error = b.error;
         out.filePath = b.filePath;
-    } catch (const db::DbError& e) {
-        out.ok = false;
-        out.error = S("Errore interno: ") + e.message() + CRLF + S("Fine elaborazione!");
     }
     return out;
 }

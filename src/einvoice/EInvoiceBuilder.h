@@ -30,6 +30,7 @@ struct EInvoiceRequest {
     QString progressive; // the SDI progressive of the file
     QDate date;          // D_DOCUMENTO
     QString nationality; // "N" (trimmed) for an Italian party
+    bool flushEachFile = true; // false in a run that flushes its files at once before recording them
 };
 
 struct EInvoiceOutcome {
@@ -41,6 +42,7 @@ struct EInvoiceOutcome {
 
 // BuildEInvoice: `warnings` receives groups of lines (" ----------- ", messages, the line naming
 // the document). `error` starts as the caller's error text: a success leaves it as passed.
+// A database failure throws db::DbError: the caller decides what it stops.
 [[nodiscard]] EInvoiceOutcome BuildEInvoice(DataModule& dm, const EInvoiceRequest& request, QStringList& warnings,
                                             const QString& error = QString());
 
@@ -72,9 +74,10 @@ struct FirmTaxIds {
 [[nodiscard]] std::optional<FirmTaxIds> ReadFirmTaxIds(DataModule& dm);
 
 // GetSdiDocumentType: "TD" + two digits from RIF_REGF of the head; nullopt without the head or a
-// number above 0.
+// number above 0. `documentata` narrows the key when given.
 [[nodiscard]] std::optional<QString> GetSdiDocumentType(DataModule& dm, const QString& party, const QString& type,
-                                                        const QString& number, const QDate& date);
+                                                        const QString& number, const QDate& date,
+                                                        const QString& documentata = QString());
 
 // GetVatNature: CTCI_CLAT06 of the VAT code (trimmed); nullopt when the code has none.
 [[nodiscard]] std::optional<QString> GetVatNature(DataModule& dm, const QString& vatCode);

@@ -238,8 +238,8 @@ RebuildOutcome RebuildRegisterRow(DataModule& dm, const QString& progressive) {
     EInvoiceOutcome built;
     try {
         built = BuildEInvoice(dm, req, warnings);
-    } catch (const std::exception& e) {
-        built.error = QString::fromLocal8Bit(e.what());
+    } catch (const db::DbError& e) {
+        built.error = e.message();
     }
     const QString doc = S("FATTURA: CLI:") + req.party.trimmed() + S("-TIPO:") + req.type.trimmed() + S("-NUMERO:") +
                         req.number.trimmed() + S("-DATA:") + DateToSqlText(req.date);

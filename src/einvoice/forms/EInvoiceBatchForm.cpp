@@ -132,9 +132,14 @@ void EInvoiceBatchForm::convert() {
         return;
     }
     pendingGrid->close();
-    const EInvoiceBatchResult r = RunEInvoiceBatch(DM1(), period_, [](const QString& question) {
-        return Messages::ask(question) == Messages::Answer::Yes;
-    });
+    EInvoiceBatchResult r;
+    try {
+        r = RunEInvoiceBatch(DM1(), period_, [](const QString& question) {
+            return Messages::ask(question) == Messages::Answer::Yes;
+        });
+    } catch (const db::DbError& e) {
+        r.error = e.message();
+    }
     if (!r.error.isEmpty()) Messages::error(r.error);
     if (!r.logPath.isEmpty() && (r.started || !r.error.isEmpty())) OpenWithShell(r.logPath);
     if (loadPending() == 0) convertButton->hide();

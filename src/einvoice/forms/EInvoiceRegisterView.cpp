@@ -187,7 +187,12 @@ void EInvoiceRegisterView::markRejected() {
     const auto reason = EditTextInDialog(S("DESCRIZIONE DEL MOTIVO DI SCARTO"), 300, QString());
     if (!reason) return;
     grid->close();
-    const RegisterActionResult r = RejectEInvoice(DM1(), progressive, *reason);
+    RegisterActionResult r;
+    try {
+        r = RejectEInvoice(DM1(), progressive, *reason);
+    } catch (const db::DbError& e) {
+        r.message = S("Errore in:") + e.message();
+    }
     if (r.done)
         Messages::info(r.message);
     else if (!r.message.isEmpty())
@@ -198,7 +203,12 @@ void EInvoiceRegisterView::markRejected() {
 void EInvoiceRegisterView::rebuild() {
     if (!grid->currentRecord()) return;
     const QString progressive = current("SDI_PROGRE");
-    const RebuildOutcome r = RebuildRegisterRow(DM1(), progressive);
+    RebuildOutcome r;
+    try {
+        r = RebuildRegisterRow(DM1(), progressive);
+    } catch (const db::DbError& e) {
+        r.message = S("*** ERRORE 03: RIGENERAZIONE E-FATTURA ANNULLATO PER ERRORE:") + e.message();
+    }
     if (!r.sqlOk || !r.built) {
         if (!r.message.isEmpty()) Messages::error(r.message);
     } else if (!r.message.isEmpty()) {
