@@ -4,6 +4,7 @@
 // xml". The firm, the customer with his e-invoice address and the invoice are what the operator
 // entered before.
 #include "app/data/DataModule.h"
+#include "app/framework/forms/dialogs/TextDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridExportDialog.h"
 #include "app/shell/FirmData.h"
@@ -11,6 +12,7 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "einvoice/EInvoiceBatch.h"
 #include "einvoice/EInvoiceConfig.h"
 #include "einvoice/forms/EInvoiceBatchForm.h"
 #include "einvoice/forms/EInvoiceRegisterView.h"
@@ -25,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QPushButton>
 
@@ -106,6 +109,7 @@ protected:
 };
 
 TEST_F(EInvoiceRoad, AnIssuedInvoiceIsConvertedAndItsRegisterRowShown) {
+    EXPECT_TRUE(w->submenu(L("FattureElettroniche1"))->menuAction()->isVisible());
     QAction* generate = w->menuItem(L("FatturedaEmettere1"));
     ASSERT_TRUE(generate && generate->isEnabled());
     int seen = 0;
@@ -150,13 +154,31 @@ TEST_F(EInvoiceRoad, AnIssuedInvoiceIsConvertedAndItsRegisterRowShown) {
         EXPECT_TRUE(opened.at(1).endsWith(L("FATTURE_FE_OUT/IT01234567890_") + progressive + L(".xml")));
         EXPECT_TRUE(QFile::exists(opened.at(1)));
         part<QPushButton>(v, "btnRigeneraXML")->click();
-        EXPECT_EQ(grid->visibleRowCount(), 1);
+        ASSERT_EQ(grid->visibleRowCount(), 1);
         EXPECT_EQ(grid->currentRecord()->text(L("SDI_PROGRE")), progressive);
+
+        // The exchange system rejected the file: the reason is kept and the invoice is pending again.
+        whenModal<TextDialog>([](TextDialog* d) {
+            EXPECT_EQ(part<QLabel>(d, "captionLabel")->text(), L("DESCRIZIONE DEL MOTIVO DI SCARTO"));
+            part<QPlainTextEdit>(d, "textEdit")->setPlainText(L("CODICE DESTINATARIO ERRATO"));
+            part<QPushButton>(d, "confirmButton")->click();
+        });
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        part<QPushButton>(v, "bntFail")->click();
+        EXPECT_TRUE(Messages::shownTexts().join(L("|")).contains(L("Scarto avvenuto correttamente!")))
+            << Messages::shownTexts().join(L("|")).toStdString();
+        EXPECT_FALSE(grid->isOpen() && grid->visibleRowCount() > 0);
+        EXPECT_FALSE(part<QPushButton>(v, "bntFail")->isEnabled());
         ++seen;
         part<QPushButton>(v, "btnClose")->click();
     });
     w->menuItem(L("EFattureEmesse"))->trigger();
     EXPECT_EQ(seen, 2);
+    const auto rejected = dm->ReadRows(L("select SDI_OK, DESC_ERR from FATT_FERR"));
+    ASSERT_EQ(rejected.size(), 1u);
+    EXPECT_EQ(rejected[0].integer(L("SDI_OK")), -10);
+    EXPECT_EQ(rejected[0].text(L("DESC_ERR")), L("CODICE DESTINATARIO ERRATO"));
+    EXPECT_EQ(PendingEInvoices(*dm, EInvoiceBatchPeriod(Today)).size(), 1u);
 }
 
 } // namespace
