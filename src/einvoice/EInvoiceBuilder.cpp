@@ -12,9 +12,12 @@
 #include "einvoice/EInvoiceDueDates.h"
 #include "einvoice/EInvoiceHeader.h"
 #include "einvoice/EInvoiceRegister.h"
+#include "einvoice/EInvoiceSchema.h"
 #include "einvoice/EInvoiceText.h"
 #include "einvoice/EInvoiceWriter.h"
 #include "partners/VatExemptions.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <memory>
@@ -82,8 +85,8 @@ QString partyWord(const QString& partyKind) {
     return partyKind == QLatin1String("C") ? S("Cliente: ") : S("Fornitore: ");
 }
 
-// The nature of a line or summary row at rate 0 (`what` names the code in the warning);
-// nullopt when the FPR12 build must stop.
+// The nature of a line at rate 0: "N4" unless the VAT code gives one; `missing` when the code has
+// none (the warning then starts with `missingText`), which stops an FPR12 build on its lines.
 struct NatureResult {
     QString nature = S("N4");
     bool missing = false;
@@ -629,7 +632,15 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
     }
     b.writer.reset();
     b.filePath = path;
-    return !path.isEmpty();
+    if (path.isEmpty()) return false;
+    // A file the exchange system would refuse is not left among the ones ready to send.
+    if (const QString invalid = CheckEInvoiceFile(path); !invalid.isEmpty()) {
+        QFile::remove(path);
+        b.error = S("Fattura in errore:") + invalid;
+        b.filePath.clear();
+        return false;
+    }
+    return true;
 }
 
 } // namespace

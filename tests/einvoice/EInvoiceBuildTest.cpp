@@ -252,6 +252,12 @@ TEST_F(EInvoiceBuild, StopsWriteNoFile) {
          },
          "C1",
          L("01-Dati ditta (cedente) inesistenti o errati (nazione:it: P.Iva:01234567890:), Fine elaborazione!")},
+        {"firm row missing",
+         [&](const char* n) {
+             document(n, Head{}, OneLine);
+             tdb->exec("delete from FDITT");
+         },
+         "C1", L("00-Dati ditta (cedente) inesistenti o errati (nazione:: P.Iva:: codfis::), Fine elaborazione!")},
     };
     int number = 0;
     for (const Case& c : cases) {
@@ -262,6 +268,16 @@ TEST_F(EInvoiceBuild, StopsWriteNoFile) {
         EXPECT_FALSE(b.outcome.ok);
         EXPECT_EQ(b.outcome.error, c.error);
     }
+    EXPECT_EQ(filesWritten(), 0);
+}
+
+TEST_F(EInvoiceBuild, AFileTheSchemaRefusesIsNotLeftReady) {
+    tdb->exec("update FANAC set CAP = '101' where C_CLIFOR = 'C1'");
+    document("1", Head{}, OneLine);
+    const Built b = build("1");
+    EXPECT_FALSE(b.outcome.ok);
+    EXPECT_TRUE(b.outcome.error.startsWith(L("Fattura in errore:"))) << b.outcome.error.toStdString();
+    EXPECT_TRUE(b.outcome.error.contains(L("CAP"))) << b.outcome.error.toStdString();
     EXPECT_EQ(filesWritten(), 0);
 }
 
