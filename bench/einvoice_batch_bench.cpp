@@ -46,24 +46,29 @@ bool seed(DataModule& dm, int invoices) {
     const auto exec = [&](const QString& sql) {
         if (err.isEmpty()) err = dm.ExecSql(L("seed"), sql);
     };
-    exec(L("insert into FDITT (CODDITTA, RAGIONESOCIALE, INDIRIZZO, LOCALITA, CAP, PROVINCIA, NAZIONE, CFISCALE, "
-           "PIVA, REGIMEFISCALE, VALUTA) values (1, 'ROSSI MECCANICA SRL', 'VIA ROMA 1', 'MILANO', '20100', 'MI', "
+    exec(L("insert into FDITT (CODDITTA, RAGIONESOCIALE, INDIRIZZO, LOCALITA, CAP, PROVINCIA, NAZIONE, "
+           "CFISCALE, "
+           "PIVA, REGIMEFISCALE, VALUTA) values (1, 'ROSSI MECCANICA SRL', 'VIA ROMA 1', 'MILANO', '20100', "
+           "'MI', "
            "'IT', '01234567890', '01234567890', 'RF01', 'EU')"));
     exec(L("insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOSHORT, CF) values ('FTI', 'FATTURA', 'FAT', 'C')"));
-    exec(L("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_RIVA) values ('22', 'AL', 'IVA 22%', 22)"));
-    exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, PARTITA_IVA, "
-           "NAZIONALITA, NAZIONE, PERSONA_FISICA) values ('C1', 'BIANCHI SNC', 'VIA PO 2', '10121', 'TORINO', "
-           "'TO', '09876543210', 'N', 'IT', 'N')"));
+    exec(L(
+        "insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_RIVA) values ('22', 'AL', 'IVA 22%', 22)"));
+    exec(
+        L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, PARTITA_IVA, "
+          "NAZIONALITA, NAZIONE, PERSONA_FISICA) values ('C1', 'BIANCHI SNC', 'VIA PO 2', '10121', 'TORINO', "
+          "'TO', '09876543210', 'N', 'IT', 'N')"));
     exec(L("insert into FANAC_FE (C_CLIFOR, CODDESTI) values ('C1', 'ABC1234')"));
     const QString today = QDate::currentDate().toString(Qt::ISODate);
-    exec(QStringLiteral("execute block as declare i int = 1; declare j int; begin while (i <= %1) do begin "
-                        "insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, "
-                        "BOLLI, NAZIONALITA, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA, RIF_REGF, TOT_IMPONIBILE, "
-                        "TOT_DOCUMENTO) values ('FTI', 'C1', 'S', '%2', :i, 'EU', 0, 0, 'N', 0, 0, 0, 1, 1000, "
-                        "1220); j = 1; while (j <= %3) do begin insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, "
-                        "D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, DESCART, UNMISURA, QTA, LIST_NETTO, "
-                        "IMPORTO, IVA, COD_IVA) values ('FTI', 'C1', 'S', '%2', :i, :j, 'ART' || :j, 'ARTICOLO ' "
-                        "|| :j, 'PZ', 10, 10, 100, 22, '22'); j = j + 1; end i = i + 1; end end")
+    exec(QStringLiteral(
+             "execute block as declare i int = 1; declare j int; begin while (i <= %1) do begin "
+             "insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, "
+             "BOLLI, NAZIONALITA, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA, RIF_REGF, TOT_IMPONIBILE, "
+             "TOT_DOCUMENTO) values ('FTI', 'C1', 'S', '%2', :i, 'EU', 0, 0, 'N', 0, 0, 0, 1, 1000, "
+             "1220); j = 1; while (j <= %3) do begin insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, "
+             "D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, DESCART, UNMISURA, QTA, LIST_NETTO, "
+             "IMPORTO, IVA, COD_IVA) values ('FTI', 'C1', 'S', '%2', :i, :j, 'ART' || :j, 'ARTICOLO ' "
+             "|| :j, 'PZ', 10, 10, 100, 22, '22'); j = j + 1; end i = i + 1; end end")
              .arg(invoices)
              .arg(today)
              .arg(LinesPerInvoice));
@@ -107,7 +112,8 @@ int main(int argc, char** argv) {
         (void)LoadEInvoiceSettings(dm);
         EInvoiceBatchResult r;
         const double ms = timeMs([&] {
-            r = RunEInvoiceBatch(dm, EInvoiceBatchPeriod(QDate::currentDate()), [](const QString&) { return true; });
+            r = RunEInvoiceBatch(dm, EInvoiceBatchPeriod(QDate::currentDate()),
+                                 [](const QString&) { return true; });
         });
         const auto files = QDir(Settings().ProgramFolder + L("FATTURE_FE_OUT")).entryList(QDir::Files).size();
         std::printf("    batch: %d correct of %d, %lld files, peak memory %ld kB%s\n", r.correct, r.processed,
@@ -123,9 +129,11 @@ int main(int argc, char** argv) {
         long rows = 0;
         const double ms = timeMs([&] {
             ITransaction* tr = b.begin(true);
-            for (const char* sql : {"select * from FTESS where TIPO = 'FTI' order by D_DOCUMENTO, N_DOCUMENTO",
-                                    "select * from FDETS where TIPO = 'FTI' order by N_DOCUMENTO, PROGRESSIVO"}) {
-                IStatement* st = b.att->prepare(&b.status, tr, 0, sql, 3, IStatement::PREPARE_PREFETCH_METADATA);
+            for (const char* sql :
+                 {"select * from FTESS where TIPO = 'FTI' order by D_DOCUMENTO, N_DOCUMENTO",
+                  "select * from FDETS where TIPO = 'FTI' order by N_DOCUMENTO, PROGRESSIVO"}) {
+                IStatement* st =
+                    b.att->prepare(&b.status, tr, 0, sql, 3, IStatement::PREPARE_PREFETCH_METADATA);
                 IMessageMetadata* out = st->getOutputMetadata(&b.status);
                 std::vector<unsigned char> buf(out->getMessageLength(&b.status));
                 IResultSet* rs = st->openCursor(&b.status, tr, nullptr, nullptr, out, 0);

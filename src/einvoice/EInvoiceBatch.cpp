@@ -7,8 +7,8 @@
 #include "app/util/DateHelpers.h"
 #include "app/util/Settings.h"
 #include "einvoice/EInvoiceBuilder.h"
-#include "einvoice/EInvoiceRegister.h"
 #include "einvoice/EInvoiceFolders.h"
+#include "einvoice/EInvoiceRegister.h"
 #include "einvoice/EInvoiceText.h"
 #include "einvoice/EInvoiceWriter.h"
 
@@ -43,18 +43,19 @@ const QString PendingFrom =
       " and a.D_DOCUMENTO between ? and ?"
       " and a.RIF_REGF is not null and a.RIF_REGF > 0"
       " and exists (select 1 from FDTBKI d join FTTBKI t on t.TK_CODTAB = d.DK_CODTAB"
-      " where t.TK_CODALF = 'TPDOCUMENTO' and d.DK_CODALF = 'TD' || lpad(cast(a.RIF_REGF as varchar(4)), 2, '0')"
+      " where t.TK_CODALF = 'TPDOCUMENTO' and d.DK_CODALF = 'TD' || lpad(cast(a.RIF_REGF as varchar(4)), 2, "
+      "'0')"
       " and d.DK_INTEGER3 in (1, 2, 4) and a.D_DOCUMENTO between d.DK_DATE1 and d.DK_DATE2)");
 
 // Documents of the period whose type matches an invoice or note kind of the SDI types but that
 // carry none.
-const QString AnomalyCondition =
-    S(" t.N_DOCUMENTO not starting with 'FSV' and t.D_DOCUMENTO between ? and ?"
-      " and (t.RIF_REGF is null or t.RIF_REGF = 0)"
-      " and exists (select 1 from FTIPDOC d, FDTBKI k join FTTBKI h on h.TK_CODTAB = k.DK_CODTAB"
-      " where h.TK_CODALF = 'TPDOCUMENTO' and d.CODICE = t.TIPO and k.DK_INTEGER3 in (1, 2, 4)"
-      " and substring(k.DK_CHAR12 from 1 for 2) = d.MENU and substring(k.DK_CHAR12 from 3 for 3) = d.TIPOSHORT"
-      " and substring(k.DK_CHAR12 from 6 for 2) = d.TIPOEFF)");
+const QString AnomalyCondition = S(
+    " t.N_DOCUMENTO not starting with 'FSV' and t.D_DOCUMENTO between ? and ?"
+    " and (t.RIF_REGF is null or t.RIF_REGF = 0)"
+    " and exists (select 1 from FTIPDOC d, FDTBKI k join FTTBKI h on h.TK_CODTAB = k.DK_CODTAB"
+    " where h.TK_CODALF = 'TPDOCUMENTO' and d.CODICE = t.TIPO and k.DK_INTEGER3 in (1, 2, 4)"
+    " and substring(k.DK_CHAR12 from 1 for 2) = d.MENU and substring(k.DK_CHAR12 from 3 for 3) = d.TIPOSHORT"
+    " and substring(k.DK_CHAR12 from 6 for 2) = d.TIPOEFF)");
 
 db::Params periodParams(const EInvoicePeriod& p) {
     return {p.from, p.to};
@@ -93,7 +94,8 @@ QString PendingListSql() {
 }
 
 QString AnomalyListSql() {
-    return S("select t.C_CLIFOR, a.RAGIONESOCIALE, t.TIPO, t.N_DOCUMENTO, t.D_DOCUMENTO from FTESS t join FANAC a on "
+    return S("select t.C_CLIFOR, a.RAGIONESOCIALE, t.TIPO, t.N_DOCUMENTO, t.D_DOCUMENTO from FTESS t join "
+             "FANAC a on "
              "a.C_CLIFOR = t.C_CLIFOR where") +
            AnomalyCondition + S(" group by 1, 2, 3, 4, 5 order by 3, 4, 5");
 }
@@ -123,7 +125,8 @@ std::vector<PendingEInvoice> PendingEInvoices(DataModule& dm, const EInvoicePeri
 }
 
 int CountEInvoiceAnomalies(DataModule& dm, const EInvoicePeriod& period) {
-    const auto row = dm.ReadOne(S("select count(*) as N from FTESS t where") + AnomalyCondition, periodParams(period));
+    const auto row =
+        dm.ReadOne(S("select count(*) as N from FTESS t where") + AnomalyCondition, periodParams(period));
     return row ? static_cast<int>(row->integer(S("N"))) : 0;
 }
 
@@ -131,15 +134,17 @@ std::vector<EInvoiceAnomaly> EInvoiceAnomalies(DataModule& dm, const EInvoicePer
     std::vector<EInvoiceAnomaly> out;
     for (const db::Row& r : dm.ReadRows(AnomalyListSql(), periodParams(period)))
         out.push_back({r.text(S("C_CLIFOR")).trimmed(), r.text(S("RAGIONESOCIALE")).trimmed(),
-                       r.text(S("TIPO")).trimmed(), r.text(S("N_DOCUMENTO")).trimmed(), r.date(S("D_DOCUMENTO"))});
+                       r.text(S("TIPO")).trimmed(), r.text(S("N_DOCUMENTO")).trimmed(),
+                       r.date(S("D_DOCUMENTO"))});
     return out;
 }
 
 QString EInvoiceLogName(const QDateTime& at) {
     const QDate d = at.date();
     const QTime t = at.time();
-    return S("logUFE_") + QString::number(d.year()) + QString::number(d.month()) + QString::number(d.day()) + S("_") +
-           QString::number(t.hour()) + QString::number(t.minute()) + QString::number(t.second()) + S(".txt");
+    return S("logUFE_") + QString::number(d.year()) + QString::number(d.month()) + QString::number(d.day()) +
+           S("_") + QString::number(t.hour()) + QString::number(t.minute()) + QString::number(t.second()) +
+           S(".txt");
 }
 
 QString ForeignTransactionText() {
@@ -160,14 +165,16 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
     if (!log.isOpen()) out.error = S("Errore in apertura file di log..") + log.error();
     const QString rule(90, QLatin1Char('-'));
     log.line(rule);
-    log.line(QString(10, QLatin1Char(' ')) + S("ELABORAZIONE FATTURE ELETTRONICHE DEL: ") + DateTimeToSqlText(started));
+    log.line(QString(10, QLatin1Char(' ')) + S("ELABORAZIONE FATTURE ELETTRONICHE DEL: ") +
+             DateTimeToSqlText(started));
     log.line(rule);
 
     // The row whose lock keeps a second run off while this one works.
-    (void)dm.ExecSql(S("Conversione e-fatture"),
-                     S("insert into FATT_FECONF (NUMTAB, CODICE, VAL_CHAR1, VAL_INT1) select 3, 'SDIRUN', '', 0 from "
-                       "RDB$DATABASE where not exists (select 1 from FATT_FECONF where NUMTAB = 3 and CODICE = "
-                       "'SDIRUN')"));
+    (void)dm.ExecSql(
+        S("Conversione e-fatture"),
+        S("insert into FATT_FECONF (NUMTAB, CODICE, VAL_CHAR1, VAL_INT1) select 3, 'SDIRUN', '', 0 from "
+          "RDB$DATABASE where not exists (select 1 from FATT_FECONF where NUMTAB = 3 and CODICE = "
+          "'SDIRUN')"));
     TransactionScope scope(dm);
     if (!scope.ok()) {
         out.error = scope.error();
@@ -179,17 +186,18 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
     std::optional<qint64> base;
     qint64 drawn = 0;
     try {
-        const auto rows = dm.ReadRows(S("select a.*, b.DESCRIZIONE as DESCFATT, b.MOVIMAG as IS_ACCOMP, "
-                                        "c.RAGIONESOCIALE as RAGSOC, c.NAZIONE as NAZIONE_CLI, c.NAZIONALITA as "
-                                        "NAZIONALITA_CLI, extract(year from a.D_DOCUMENTO) as ANNOCOMP, extract(month "
-                                        "from a.D_DOCUMENTO) as MESECOMP") +
-                                          PendingFrom +
-                                          S(" order by a.D_DOCUMENTO, a.N_DOCUMENTO, a.TIPO, a.C_CLIFOR, "
-                                            "a.DOCUMENTATA"),
-                                      periodParams(period));
+        const auto rows =
+            dm.ReadRows(S("select a.*, b.DESCRIZIONE as DESCFATT, b.MOVIMAG as IS_ACCOMP, "
+                          "c.RAGIONESOCIALE as RAGSOC, c.NAZIONE as NAZIONE_CLI, c.NAZIONALITA as "
+                          "NAZIONALITA_CLI, extract(year from a.D_DOCUMENTO) as ANNOCOMP, extract(month "
+                          "from a.D_DOCUMENTO) as MESECOMP") +
+                            PendingFrom +
+                            S(" order by a.D_DOCUMENTO, a.N_DOCUMENTO, a.TIPO, a.C_CLIFOR, "
+                              "a.DOCUMENTATA"),
+                        periodParams(period));
         const int n = static_cast<int>(rows.size());
-        if (n > 0 && !confirm(S("Avvio conversione delle ") + QString::number(n) + S(" fatture emesse, ") + CRLF +
-                              S("Confermi ?"))) {
+        if (n > 0 && !confirm(S("Avvio conversione delle ") + QString::number(n) + S(" fatture emesse, ") +
+                              CRLF + S("Confermi ?"))) {
             scope.rollback();
             log.line(S("=== AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO"));
             out.cancelled = true;
@@ -203,12 +211,14 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
         // The progressives are counted here from the generator's value and the generator moves
         // on only with the commit, so that a run that stops half-way, rolled back or killed,
         // leaves them as they were; the lock keeps every other run off meanwhile.
-        QString error = dm.ExecSql(S("Conversione e-fatture"),
-                                   S("update FATT_FECONF set VAL_INT1 = coalesce(VAL_INT1, 0) + 1 where NUMTAB = 3 "
-                                     "and CODICE = 'SDIRUN'"));
+        QString error =
+            dm.ExecSql(S("Conversione e-fatture"),
+                       S("update FATT_FECONF set VAL_INT1 = coalesce(VAL_INT1, 0) + 1 where NUMTAB = 3 "
+                         "and CODICE = 'SDIRUN'"));
         if (error.trimmed().isEmpty()) base = CurrentSdiNumber(dm, error);
         if (!base) {
-            if (!error.contains(S("ERR GEN_ID"))) error = S("conversione in corso su un'altra postazione: ") + error;
+            if (!error.contains(S("ERR GEN_ID")))
+                error = S("conversione in corso su un'altra postazione: ") + error;
             log.line((n > 1 ? S("*** ERRORE 06: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:")
                             : S("*** ERRORE 05: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:")) +
                      error);
@@ -284,8 +294,8 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
             lastStatement = S("insert into FATT_FE ... ") + row.SDI_PROGRE;
             const QString insertError = InsertFattFe(dm, row);
             if (!insertError.trimmed().isEmpty()) {
-                log.line(S("*** ERRORE 03: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:") + insertError + CRLF +
-                         lastStatement);
+                log.line(S("*** ERRORE 03: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:") +
+                         insertError + CRLF + lastStatement);
                 out.failed = true;
                 break;
             }

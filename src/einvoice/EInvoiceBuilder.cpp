@@ -52,8 +52,8 @@ struct Build {
     QStringList& warnings;
     EInvoiceFormat format;
     EInvoiceDocKey key;
-    QString ids;      // without the leading blank
-    QString idLine;   // " " + ids
+    QString ids;    // without the leading blank
+    QString idLine; // " " + ids
     bool newVer = true;
     QString splitPayment;
     std::unique_ptr<EInvoiceWriter> writer;
@@ -148,15 +148,17 @@ bool longerThanPiece(const QString& text) {
 
 // The whole key: lines of a twin document that differs only in DOCUMENTATA are not this one's,
 // and the key's index finds the lines at once.
-const QString LineKey = S(" TIPO = ? and N_DOCUMENTO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and DOCUMENTATA = ?");
+const QString LineKey =
+    S(" TIPO = ? and N_DOCUMENTO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and DOCUMENTATA = ?");
 
 // The document lines; false when the FPR12 build stops.
 bool addDocumentLines(Build& b, const CustomerExemption& exemption) {
-    const auto rows = b.dm.ReadRows(S("select * from FDETS where") + LineKey +
-                                        S(" and IMPORTO <> 0 order by PROGRESSIVO"),
-                                    {b.in.type, b.in.number, b.in.party, b.in.date, b.in.documentata});
-    const QString natureText = b.b2b() ? S(" ERR-Codice natura esenzione non definita per codice esenzione/iva: ")
-                                       : S(" ERR-Codice natura esenzione non definita per codice iva: ");
+    const auto rows =
+        b.dm.ReadRows(S("select * from FDETS where") + LineKey + S(" and IMPORTO <> 0 order by PROGRESSIVO"),
+                      {b.in.type, b.in.number, b.in.party, b.in.date, b.in.documentata});
+    const QString natureText = b.b2b()
+                                   ? S(" ERR-Codice natura esenzione non definita per codice esenzione/iva: ")
+                                   : S(" ERR-Codice natura esenzione non definita per codice iva: ");
     const QString pieceNatureText = S(" ERR-Codice natura esenzione non definita per codice iva: ");
     for (const db::Row& r : rows) {
         const QString vatCode = r.text(S("COD_IVA")).trimmed();
@@ -166,7 +168,8 @@ bool addDocumentLines(Build& b, const CustomerExemption& exemption) {
             b.error = text;
             return false;
         };
-        const QString natureStop = S("Codice natura esenzione non definita per codice esenzione/iva: ") + vatCode;
+        const QString natureStop =
+            S("Codice natura esenzione non definita per codice esenzione/iva: ") + vatCode;
 
         B2bLineSection base;
         base.CodiceTipo = S("Cod.Art.Interno");
@@ -217,15 +220,15 @@ bool addDocumentLines(Build& b, const CustomerExemption& exemption) {
         if (!check.ok) {
             line.PrezzoUnitario = amount(check.listPrice, 6);
             // The group names the document it belongs to, whatever the caller built before.
-            b.warnings << Separator
-                       << S(" ERR(00423)- Arrotondamento per il calcolo degli sconti: ") + b.ids
+            b.warnings << Separator << S(" ERR(00423)- Arrotondamento per il calcolo degli sconti: ") + b.ids
                        << S("   ") + b.ids
                        << S("   Riga: ") + QString::number(b.lineNumber) + S(" Articolo: ") +
                               r.text(S("CODART")).trimmed() + S(" lis: ") + amount(list, 5) + S(" qta: ") +
                               amount(qty, 5) + S(" sc: ") + amount(d1, 2) + S("+") + amount(d2, 2) + S("+") +
                               amount(d3, 2)
                        << S("   Impo: ") + amount(total, 5) + S(" <> ") + S("calcImpo: ") +
-                              amount(check.computed, 5) + S(" --> RicListNetto: ") + amount(check.listPrice, 6)
+                              amount(check.computed, 5) + S(" --> RicListNetto: ") +
+                              amount(check.listPrice, 6)
                        << S(" --[RISOLTO] lis = ricListNetto: ") + amount(check.listPrice, 6) << S(" ");
         }
         if (natureMissing && b.b2b()) return stop(natureStop);
@@ -309,10 +312,10 @@ void addChargeLines(Build& b, const db::Row& totals, const GeneralDataResult& ge
     }
     const Decimal discount = totals.decimal(S("SCONTO"));
     if (!discount.isZero()) {
-        const auto rows = b.dm.ReadRows(
-            S("select * from FTESS_DIVA where TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = ? and D_DOCUMENTO = ? "
-              "and N_DOCUMENTO = ? and IMPTMERCE <> IMPONIBILE order by PRG"),
-            {b.in.type, b.in.party, b.in.documentata, b.in.date, b.in.number});
+        const auto rows = b.dm.ReadRows(S("select * from FTESS_DIVA where TIPO = ? and C_CLIFOR = ? and "
+                                          "DOCUMENTATA = ? and D_DOCUMENTO = ? "
+                                          "and N_DOCUMENTO = ? and IMPTMERCE <> IMPONIBILE order by PRG"),
+                                        {b.in.type, b.in.party, b.in.documentata, b.in.date, b.in.number});
         for (const db::Row& r : rows) {
             const Decimal rate = r.decimal(S("PER_IVA"));
             B2bLineSection l =
@@ -325,8 +328,9 @@ void addChargeLines(Build& b, const db::Row& totals, const GeneralDataResult& ge
                 if (const auto n = GetVatNature(b.dm, code))
                     l.Natura = *n;
                 else
-                    b.warn({S(" ERR-Codice natura esenzione non definita per codice iva (Sconto Tot.Doc.): ") +
-                            code});
+                    b.warn(
+                        {S(" ERR-Codice natura esenzione non definita per codice iva (Sconto Tot.Doc.): ") +
+                         code});
             }
             b.addLine(l);
         }
@@ -336,8 +340,9 @@ void addChargeLines(Build& b, const db::Row& totals, const GeneralDataResult& ge
 void addNoteLines(Build& b, const QString& sdiType) {
     if (!b.newVer) return;
     const bool deferred = IsDeferredTpDocumentoCode(b.dm, sdiType, b.in.date);
-    const auto text = deferred ? BuildDeferredInvoiceNotes(b.dm, b.in.type, b.in.party, b.in.date, b.in.number)
-                               : BuildInvoiceNotes(b.dm, b.in.type, b.in.party, b.in.date, b.in.number);
+    const auto text = deferred
+                          ? BuildDeferredInvoiceNotes(b.dm, b.in.type, b.in.party, b.in.date, b.in.number)
+                          : BuildInvoiceNotes(b.dm, b.in.type, b.in.party, b.in.date, b.in.number);
     if (!text || blank(*text)) return;
     QString rest = *text;
     while (!rest.isEmpty()) {
@@ -376,9 +381,10 @@ void addSummary(Build& b, const db::Row& totals) {
     const auto reference = [&](const QString& natura, const QString& code) {
         return b.newVer && !natura.isEmpty() ? GetVatDescription(b.dm, code) : headNote;
     };
-    const auto rows = b.dm.ReadRows(S("select * from FTESS_DIVA where TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = "
-                                      "? and D_DOCUMENTO = ? and N_DOCUMENTO = ? order by PRG"),
-                                    {b.in.type, b.in.party, b.in.documentata, b.in.date, b.in.number});
+    const auto rows =
+        b.dm.ReadRows(S("select * from FTESS_DIVA where TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = "
+                        "? and D_DOCUMENTO = ? and N_DOCUMENTO = ? order by PRG"),
+                      {b.in.type, b.in.party, b.in.documentata, b.in.date, b.in.number});
     for (const db::Row& r : rows) {
         const Decimal rate = r.decimal(S("PER_IVA"));
         const QString code = r.text(S("COD_IVA")).trimmed();
@@ -420,9 +426,10 @@ void addPayment(Build& b, const db::Row& totals) {
         sql = S("select t.CO_PAGAMENTO, p.TRAMITE_BANCA, t.BANCA_COD_BBAN, t.BANCA_ABI_CAB, p.N_RATE, "
                 "p.T_PAGAMENTO from FTESS t join FPAGA p on p.C_PAGAMENTO = t.CO_PAGAMENTO");
     else if (gpag == QLatin1String("FPAGA_MAP") && !b.newVer)
-        sql = S("select t.CO_PAGAMENTO, p.TRAMITE_BANCA, t.BANCA_COD_BBAN, t.BANCA_ABI_CAB, p.N_RATE, "
-                "m.T_PAGAMENTO from FTESS t join FPAGA p on p.C_PAGAMENTO = t.CO_PAGAMENTO join FPAGA_MAP m on "
-                "m.C_PAGAMENTO = p.C_PAGAMENTO");
+        sql =
+            S("select t.CO_PAGAMENTO, p.TRAMITE_BANCA, t.BANCA_COD_BBAN, t.BANCA_ABI_CAB, p.N_RATE, "
+              "m.T_PAGAMENTO from FTESS t join FPAGA p on p.C_PAGAMENTO = t.CO_PAGAMENTO join FPAGA_MAP m on "
+              "m.C_PAGAMENTO = p.C_PAGAMENTO");
     else
         return;
     const auto row = b.dm.ReadOne(sql + S(" where t.TIPO = ? and t.C_CLIFOR = ? and t.DOCUMENTATA = ? and "
@@ -480,7 +487,8 @@ void addPayment(Build& b, const db::Row& totals) {
 }
 
 std::optional<db::Row> readParty(DataModule& dm, const QString& partyKind, const QString& party) {
-    return dm.ReadOne(S("select * from ") + partyTable(partyKind) + S(" where C_CLIFOR = ?"), {party.trimmed()});
+    return dm.ReadOne(S("select * from ") + partyTable(partyKind) + S(" where C_CLIFOR = ?"),
+                      {party.trimmed()});
 }
 
 // The firm row whole, for the seller section.
@@ -499,7 +507,8 @@ records::TFTESS_DEXTRecord readExtension(DataModule& dm, const EInvoiceRequest& 
     if (!row) return EmptyEInvoiceExtension();
     records::TFTESS_DEXTRecord rec;
     records::readRecord(*row, rec);
-    if (!rec.data.isValid() || rec.data.date() == db::zeroDate()) rec.data = QDateTime(QDate(1900, 1, 1), QTime());
+    if (!rec.data.isValid() || rec.data.date() == db::zeroDate())
+        rec.data = QDateTime(QDate(1900, 1, 1), QTime());
     return rec;
 }
 
@@ -518,14 +527,16 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
         return false;
     }
     if (firmIds->Nazione != QLatin1String("IT") || blank(firmIds->Piva)) {
-        b.error = pa ? S("01-Dati ditta (cedente) inesistenti o errati (") + firmIds->Nazione + firmIds->Piva +
-                           S("), Fine elaborazione!")
+        b.error = pa ? S("01-Dati ditta (cedente) inesistenti o errati (") + firmIds->Nazione +
+                           firmIds->Piva + S("), Fine elaborazione!")
                      : S("01-Dati ditta (cedente) inesistenti o errati (nazione:") + firmIds->Nazione +
                            S(": P.Iva:") + firmIds->Piva + S(":), Fine elaborazione!");
         return false;
     }
-    const QString noType = S("Tipologia documento inesistente: ") + b.ids + S(",") + CRLF + S(" Fine elaborazione!");
-    const auto sdiType = GetSdiDocumentType(b.dm, b.in.party, b.in.type, b.in.number, b.in.date, b.in.documentata);
+    const QString noType =
+        S("Tipologia documento inesistente: ") + b.ids + S(",") + CRLF + S(" Fine elaborazione!");
+    const auto sdiType =
+        GetSdiDocumentType(b.dm, b.in.party, b.in.type, b.in.number, b.in.date, b.in.documentata);
     if (!sdiType) {
         b.error = noType;
         return false;
@@ -560,15 +571,16 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
     rebuild.date = b.in.date;
     const RebuildResult rebuilt = RebuildExtensions(b.dm, rebuild);
     if (!rebuilt.ok) {
-        b.error = S("Generazioni estenzioni DIVA, DTOT con errori: ") + b.ids + S(",") + CRLF + rebuilt.error + CRLF +
-                  S(" Fine elaborazione!");
+        b.error = S("Generazioni estenzioni DIVA, DTOT con errori: ") + b.ids + S(",") + CRLF +
+                  rebuilt.error + CRLF + S(" Fine elaborazione!");
         return false;
     }
 
     const auto firm = readFirm(b.dm);
     const bool sellerOk =
-        firm && (pa ? static_cast<PaInvoiceWriter*>(b.writer.get())->SetCedentePrestatore(FillPaSeller(*firm))
-                    : static_cast<B2bInvoiceWriter*>(b.writer.get())->SetCedentePrestatore(FillB2bSeller(*firm)));
+        firm &&
+        (pa ? static_cast<PaInvoiceWriter*>(b.writer.get())->SetCedentePrestatore(FillPaSeller(*firm))
+            : static_cast<B2bInvoiceWriter*>(b.writer.get())->SetCedentePrestatore(FillB2bSeller(*firm)));
     if (!sellerOk) {
         b.error = S("Cedente-Prestatore dati non completi:, Fine elaborazione!");
         return false;
@@ -576,7 +588,8 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
     const auto partyRow = readParty(b.dm, partyKind, b.in.party);
     const auto totals = ReadEInvoiceTotals(b.dm, b.key);
     if (!partyRow || !totals) {
-        b.error = S("Cessionario-Committente dati inesistenti: ") + b.in.party.trimmed() + S(", Fine elaborazione!");
+        b.error = S("Cessionario-Committente dati inesistenti: ") + b.in.party.trimmed() +
+                  S(", Fine elaborazione!");
         return false;
     }
     b.writer->SetCessionarioCommittente(FillBuyer(*partyRow, national, b.format));
@@ -597,15 +610,16 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
         return false;
     }
     if (pa && (blank(ext.iddocumento) || blank(ext.codicecig))) {
-        b.error = S("Fattura PA: Rif.ordine obbligatori mancanti (idDocumento, Codice CIG)") + CRLF + b.ids + S(",") +
-                  CRLF + S(" Fine elaborazione!");
+        b.error = S("Fattura PA: Rif.ordine obbligatori mancanti (idDocumento, Codice CIG)") + CRLF + b.ids +
+                  S(",") + CRLF + S(" Fine elaborazione!");
         return false;
     }
     const QDate refDate = ext.data.date();
     b.body->AddDocumentoCorrelato(
         ext.tipodocrif.trimmed(), ext.rifnumriga.trimmed(), ext.iddocumento.trimmed(),
         refDate.isValid() && refDate != QDate(1900, 1, 1) ? FormatXmlDate(refDate) : QString(),
-        ext.numitem.trimmed(), ext.codicecommconv.trimmed(), ext.codicecup.trimmed(), ext.codicecig.trimmed());
+        ext.numitem.trimmed(), ext.codicecommconv.trimmed(), ext.codicecup.trimmed(),
+        ext.codicecig.trimmed());
     AddDeliveryNoteReferences(b.dm, b.key, *b.body);
 
     QString exemptionError;
@@ -645,8 +659,10 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
 
 } // namespace
 
-QString EInvoiceDocumentIds(const QString& party, const QString& type, const QString& number, const QDate& date) {
-    return party.trimmed() + S("-") + type.trimmed() + S("-") + number.trimmed() + S("-") + DateToSqlText(date);
+QString EInvoiceDocumentIds(const QString& party, const QString& type, const QString& number,
+                            const QDate& date) {
+    return party.trimmed() + S("-") + type.trimmed() + S("-") + number.trimmed() + S("-") +
+           DateToSqlText(date);
 }
 
 std::optional<QString> GetPaOffice(DataModule& dm, const QString& partyKind, const QString& party) {
@@ -659,8 +675,8 @@ std::optional<QString> GetPaOffice(DataModule& dm, const QString& partyKind, con
 RecipientAddress GetRecipientAddress(DataModule& dm, const QString& partyKind, const QString& party) {
     RecipientAddress out;
     const QString table = partyKind == QLatin1String("C") ? S("FANAC_FE") : S("FANAF_FE");
-    const auto row =
-        dm.ReadOne(S("select CODDESTI, EMAILPEC from ") + table + S(" where C_CLIFOR = ?"), {party.trimmed()});
+    const auto row = dm.ReadOne(S("select CODDESTI, EMAILPEC from ") + table + S(" where C_CLIFOR = ?"),
+                                {party.trimmed()});
     if (!row) {
         out.error = S("0001:Codice Destinatario, eMailPEC mancanti - ") + partyWord(partyKind) + party;
         return out;
@@ -702,9 +718,11 @@ std::optional<FirmTaxIds> ReadFirmTaxIds(DataModule& dm) {
 }
 
 std::optional<QString> GetSdiDocumentType(DataModule& dm, const QString& party, const QString& type,
-                                          const QString& number, const QDate& date, const QString& documentata) {
-    QString sql = S("select first 1 RIF_REGF from FTESS where TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = ? and "
-                    "D_DOCUMENTO = ?");
+                                          const QString& number, const QDate& date,
+                                          const QString& documentata) {
+    QString sql =
+        S("select first 1 RIF_REGF from FTESS where TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = ? and "
+          "D_DOCUMENTO = ?");
     db::Params params{type.trimmed(), party.trimmed(), number.trimmed(), date};
     if (!documentata.isEmpty()) {
         sql += S(" and DOCUMENTATA = ?");
@@ -730,15 +748,17 @@ QString GetVatDescription(DataModule& dm, const QString& vatCode) {
 }
 
 std::optional<QString> GetPaymentMode(DataModule& dm, const QString& paymentKind) {
-    const auto row = dm.ReadOne(S("select d.DK_CHAR50 from FDTBKI d join FTTBKI t on t.TK_CODTAB = d.DK_CODTAB "
-                                  "where t.TK_CODALF = 'TPPAGAMENTO' and d.DK_CODALF = ?"),
-                                {paymentKind.trimmed()});
+    const auto row =
+        dm.ReadOne(S("select d.DK_CHAR50 from FDTBKI d join FTTBKI t on t.TK_CODTAB = d.DK_CODTAB "
+                     "where t.TK_CODALF = 'TPPAGAMENTO' and d.DK_CODALF = ?"),
+                   {paymentKind.trimmed()});
     if (!row || row->text(S("DK_CHAR50")).trimmed().isEmpty()) return std::nullopt;
     return row->text(S("DK_CHAR50")).trimmed();
 }
 
 LineAmountCheck CheckLineAmount(const Decimal& listPrice, const Decimal& quantity, const Decimal& discount1,
-                                const Decimal& discount2, const Decimal& discount3, const Decimal& amountValue) {
+                                const Decimal& discount2, const Decimal& discount3,
+                                const Decimal& amountValue) {
     const Decimal list = listPrice.round(5), qty = quantity.round(5);
     const Decimal hundred(100);
     const auto factor = [&](const Decimal& d) {
@@ -773,9 +793,10 @@ struct NoteFlags {
 };
 
 std::optional<NoteFlags> noteFlags(DataModule& dm, const QString& party) {
-    const auto row = dm.ReadOne(S("select first 1 FC_INFATT_LDESTMERCE, FC_INFATT_DDTRITMER, FC_INFATT_PESI from "
-                                  "FCLI1 where FC_C_CLIFOR = ?"),
-                                {party.trimmed()});
+    const auto row =
+        dm.ReadOne(S("select first 1 FC_INFATT_LDESTMERCE, FC_INFATT_DDTRITMER, FC_INFATT_PESI from "
+                     "FCLI1 where FC_C_CLIFOR = ?"),
+                   {party.trimmed()});
     if (!row) return std::nullopt;
     NoteFlags f{row->integer(S("FC_INFATT_LDESTMERCE")) == 1, row->integer(S("FC_INFATT_DDTRITMER")) == 1,
                 row->integer(S("FC_INFATT_PESI")) == 1};
@@ -784,8 +805,9 @@ std::optional<NoteFlags> noteFlags(DataModule& dm, const QString& party) {
 }
 
 // The weight, goods-collection and destination parts of one delivery note or invoice.
-QString notePiece(DataModule& dm, const NoteFlags& f, QString piece, const QString& party, const QString& number,
-                  const QDate& date, const Decimal& weight, const QString& destination) {
+QString notePiece(DataModule& dm, const NoteFlags& f, QString piece, const QString& party,
+                  const QString& number, const QDate& date, const Decimal& weight,
+                  const QString& destination) {
     if (f.weight && weight.sign() > 0) piece = piece.trimmed() + S(" - Peso Kg.") + FormatAmount(weight, 2);
     if (f.reference) {
         QString error;
@@ -795,7 +817,9 @@ QString notePiece(DataModule& dm, const NoteFlags& f, QString piece, const QStri
     if (f.destination && !blank(destination)) {
         const auto d = dm.ReadOne(S("select INDIRIZZO, CITTA from FLUDE where CODCLI = ? and CODDEST = ?"),
                                   {party.trimmed(), destination.trimmed()});
-        if (d) piece += S(" ") + S("Dest.:") + d->text(S("INDIRIZZO")).trimmed() + S(" ") + d->text(S("CITTA")).trimmed();
+        if (d)
+            piece += S(" ") + S("Dest.:") + d->text(S("INDIRIZZO")).trimmed() + S(" ") +
+                     d->text(S("CITTA")).trimmed();
     }
     return piece;
 }
@@ -806,19 +830,22 @@ std::optional<QString> BuildDeferredInvoiceNotes(DataModule& dm, const QString& 
                                                  const QDate& date, const QString& number) {
     const auto flags = noteFlags(dm, party);
     if (!flags) return std::nullopt;
-    const auto notes = dm.ReadRows(
-        S("select h.TIPO, h.N_DOCUMENTO, h.D_DOCUMENTO, h.L_DESTINAZIONE, h.PESO from FTESS h where h.DOCUMENTATA = "
-          "'S' and h.C_CLIFOR = ? and h.TIPO = (select DOCUMENTA from FTIPDOC where CODICE = ?) and exists (select 1 "
-          "from FDETS l where l.TIPO = ? and l.N_DOCUMENTO = ? and l.C_CLIFOR = h.C_CLIFOR and l.D_DOCUMENTO = ? and "
-          "l.IMPORTO <> 0 and l.NU_DOCUMENTO = h.N_DOCUMENTO and l.DA_DOCUMENTO = h.D_DOCUMENTO) order by h.TIPO, "
-          "h.N_DOCUMENTO, h.D_DOCUMENTO, h.L_DESTINAZIONE, h.PESO"),
-        {party.trimmed(), type.trimmed(), type.trimmed(), number.trimmed(), date});
+    const auto notes = dm.ReadRows(S("select h.TIPO, h.N_DOCUMENTO, h.D_DOCUMENTO, h.L_DESTINAZIONE, h.PESO "
+                                     "from FTESS h where h.DOCUMENTATA = "
+                                     "'S' and h.C_CLIFOR = ? and h.TIPO = (select DOCUMENTA from FTIPDOC "
+                                     "where CODICE = ?) and exists (select 1 "
+                                     "from FDETS l where l.TIPO = ? and l.N_DOCUMENTO = ? and l.C_CLIFOR = "
+                                     "h.C_CLIFOR and l.D_DOCUMENTO = ? and "
+                                     "l.IMPORTO <> 0 and l.NU_DOCUMENTO = h.N_DOCUMENTO and l.DA_DOCUMENTO = "
+                                     "h.D_DOCUMENTO) order by h.TIPO, "
+                                     "h.N_DOCUMENTO, h.D_DOCUMENTO, h.L_DESTINAZIONE, h.PESO"),
+                                   {party.trimmed(), type.trimmed(), type.trimmed(), number.trimmed(), date});
     QStringList pieces;
     for (const db::Row& r : notes) {
         const QString noteNumber = r.text(S("N_DOCUMENTO")).trimmed();
         const QDate noteDate = r.date(S("D_DOCUMENTO"));
-        pieces << notePiece(dm, *flags, S("DDT n.") + noteNumber + S(" del ") + DateText(noteDate), party, noteNumber,
-                            noteDate, r.decimal(S("PESO")), r.text(S("L_DESTINAZIONE")));
+        pieces << notePiece(dm, *flags, S("DDT n.") + noteNumber + S(" del ") + DateText(noteDate), party,
+                            noteNumber, noteDate, r.decimal(S("PESO")), r.text(S("L_DESTINAZIONE")));
     }
     return pieces.join(S("; "));
 }
@@ -827,9 +854,10 @@ std::optional<QString> BuildInvoiceNotes(DataModule& dm, const QString& type, co
                                          const QDate& date, const QString& number) {
     const auto flags = noteFlags(dm, party);
     if (!flags) return std::nullopt;
-    const auto head = dm.ReadOne(S("select first 1 L_DESTINAZIONE, PESO from FTESS where TIPO = ? and C_CLIFOR = ? "
-                                   "and DOCUMENTATA = 'S' and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
-                                 {type.trimmed(), party.trimmed(), date, number.trimmed()});
+    const auto head =
+        dm.ReadOne(S("select first 1 L_DESTINAZIONE, PESO from FTESS where TIPO = ? and C_CLIFOR = ? "
+                     "and DOCUMENTATA = 'S' and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
+                   {type.trimmed(), party.trimmed(), date, number.trimmed()});
     if (!head) return QString();
     return notePiece(dm, *flags, QString(), party, number, date, head->decimal(S("PESO")),
                      head->text(S("L_DESTINAZIONE")))
@@ -869,7 +897,8 @@ EInvoiceOutcome BuildEInvoice(DataModule& dm, const EInvoiceRequest& in, QString
             pec = a.pec;
         }
 
-        const EInvoiceFormat format = out.format == QLatin1String("PA") ? EInvoiceFormat::Pa : EInvoiceFormat::B2b;
+        const EInvoiceFormat format =
+            out.format == QLatin1String("PA") ? EInvoiceFormat::Pa : EInvoiceFormat::B2b;
         Build b(dm, in, warnings, format);
         b.ids = EInvoiceDocumentIds(in.party, in.type, in.number, in.date);
         b.idLine = S(" ") + b.ids;

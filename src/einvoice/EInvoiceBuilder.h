@@ -27,9 +27,9 @@ struct EInvoiceRequest {
     QString type;          // TIPO
     QString number;        // N_DOCUMENTO
     QString documentata;
-    QString progressive; // the SDI progressive of the file
-    QDate date;          // D_DOCUMENTO
-    QString nationality; // "N" (trimmed) for an Italian party
+    QString progressive;       // the SDI progressive of the file
+    QDate date;                // D_DOCUMENTO
+    QString nationality;       // "N" (trimmed) for an Italian party
     bool flushEachFile = true; // false in a run that flushes its files at once before recording them
 };
 
@@ -43,17 +43,19 @@ struct EInvoiceOutcome {
 // BuildEInvoice: `warnings` receives groups of lines (" ----------- ", messages, the line naming
 // the document). `error` starts as the caller's error text: a success leaves it as passed.
 // A database failure throws db::DbError: the caller decides what it stops.
-[[nodiscard]] EInvoiceOutcome BuildEInvoice(DataModule& dm, const EInvoiceRequest& request, QStringList& warnings,
-                                            const QString& error = QString());
+[[nodiscard]] EInvoiceOutcome BuildEInvoice(DataModule& dm, const EInvoiceRequest& request,
+                                            QStringList& warnings, const QString& error = QString());
 
 // The document named in warnings and errors: code, type, number and date (dd.mm.yyyy), each
 // trimmed and joined by "-".
-QString EInvoiceDocumentIds(const QString& party, const QString& type, const QString& number, const QDate& date);
+QString EInvoiceDocumentIds(const QString& party, const QString& type, const QString& number,
+                            const QDate& date);
 
 // ---- lookups of the frame ----
 
 // GetPaOffice: CODUFFICIO of FANAC_PA for a customer; nullopt for another party kind or no row.
-[[nodiscard]] std::optional<QString> GetPaOffice(DataModule& dm, const QString& partyKind, const QString& party);
+[[nodiscard]] std::optional<QString> GetPaOffice(DataModule& dm, const QString& partyKind,
+                                                 const QString& party);
 
 struct RecipientAddress {
     bool ok = false;
@@ -63,10 +65,12 @@ struct RecipientAddress {
 };
 // GetRecipientAddress: the recipient code and PEC of FANAC_FE (customer) or FANAF_FE (any other
 // kind), then ValidateRecipient.
-[[nodiscard]] RecipientAddress GetRecipientAddress(DataModule& dm, const QString& partyKind, const QString& party);
+[[nodiscard]] RecipientAddress GetRecipientAddress(DataModule& dm, const QString& partyKind,
+                                                   const QString& party);
 // ValidateRecipient: a foreign party gets "XXXXXXX", a private person "0000000" for a blank code,
 // a business a code or a PEC ("0000000" then); a PEC of "@" counts as none.
-void ValidateRecipient(DataModule& dm, const QString& partyKind, const QString& party, RecipientAddress& address);
+void ValidateRecipient(DataModule& dm, const QString& partyKind, const QString& party,
+                       RecipientAddress& address);
 
 struct FirmTaxIds {
     QString Nazione, Piva, cfiscale;
@@ -75,8 +79,9 @@ struct FirmTaxIds {
 
 // GetSdiDocumentType: "TD" + two digits from RIF_REGF of the head; nullopt without the head or a
 // number above 0. `documentata` narrows the key when given.
-[[nodiscard]] std::optional<QString> GetSdiDocumentType(DataModule& dm, const QString& party, const QString& type,
-                                                        const QString& number, const QDate& date,
+[[nodiscard]] std::optional<QString> GetSdiDocumentType(DataModule& dm, const QString& party,
+                                                        const QString& type, const QString& number,
+                                                        const QDate& date,
                                                         const QString& documentata = QString());
 
 // GetVatNature: CTCI_CLAT06 of the VAT code (trimmed); nullopt when the code has none.
@@ -93,8 +98,8 @@ QString GetVatDescription(DataModule& dm, const QString& vatCode);
 // cent); otherwise the list price that gives the amount, to six decimals.
 struct LineAmountCheck {
     bool ok = true;
-    Decimal computed;   // five decimals
-    Decimal listPrice;  // recomputed, six decimals (the list price when it cannot be)
+    Decimal computed;  // five decimals
+    Decimal listPrice; // recomputed, six decimals (the list price when it cannot be)
 };
 LineAmountCheck CheckLineAmount(const Decimal& listPrice, const Decimal& quantity, const Decimal& discount1,
                                 const Decimal& discount2, const Decimal& discount3, const Decimal& amount);
@@ -105,7 +110,8 @@ LineAmountCheck CheckLineAmount(const Decimal& listPrice, const Decimal& quantit
 [[nodiscard]] std::optional<QString> BuildDeferredInvoiceNotes(DataModule& dm, const QString& type,
                                                                const QString& party, const QDate& date,
                                                                const QString& number);
-[[nodiscard]] std::optional<QString> BuildInvoiceNotes(DataModule& dm, const QString& type, const QString& party,
-                                                       const QDate& date, const QString& number);
+[[nodiscard]] std::optional<QString> BuildInvoiceNotes(DataModule& dm, const QString& type,
+                                                       const QString& party, const QDate& date,
+                                                       const QString& number);
 
 } // namespace quarvo

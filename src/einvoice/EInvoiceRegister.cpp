@@ -1,15 +1,15 @@
 #include "einvoice/EInvoiceRegister.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/db/Row.h"
-#include "einvoice/EInvoiceFolders.h"
-#include "app/data/TransactionScope.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Settings.h"
 #include "einvoice/EInvoiceBatch.h"
 #include "einvoice/EInvoiceBuilder.h"
+#include "einvoice/EInvoiceFolders.h"
 
 namespace quarvo {
 
@@ -56,7 +56,8 @@ namespace {
 std::optional<qint64> readGenerator(DataModule& dm, qint64 step, QString& error) {
     error.clear();
     try {
-        const auto row = dm.ReadOne(S("select gen_id(SDI_NUM_GEN, cast(? as bigint)) as N from RDB$DATABASE"), {step});
+        const auto row =
+            dm.ReadOne(S("select gen_id(SDI_NUM_GEN, cast(? as bigint)) as N from RDB$DATABASE"), {step});
         if (!row || row->isNull(S("N"))) {
             error = S("ERR GEN_ID: NULL!");
             return std::nullopt;
@@ -147,10 +148,12 @@ std::vector<EInvoiceState> EInvoiceStates() {
 }
 
 QString RecomputeRegisterFlags(DataModule& dm) {
-    QString error = dm.ExecSql(S("RESET ARCHIVIO FATT. FASE 1"), S("update FATT_FE set FILTER_OK = 0, SELEZIONA = 0"));
+    QString error =
+        dm.ExecSql(S("RESET ARCHIVIO FATT. FASE 1"), S("update FATT_FE set FILTER_OK = 0, SELEZIONA = 0"));
     if (error.trimmed().isEmpty())
-        error = dm.ExecSql(S("RESET ARCHIVIO FATT. FASE 2"),
-                           S("update FATT_FE set FILTER_OK = 1 where INVIATA = 1 and SDI_OK <= 0 and SDI_OK <> -10"));
+        error = dm.ExecSql(
+            S("RESET ARCHIVIO FATT. FASE 2"),
+            S("update FATT_FE set FILTER_OK = 1 where INVIATA = 1 and SDI_OK <= 0 and SDI_OK <> -10"));
     return error.trimmed().isEmpty() ? QString() : S("Errore in avvio:") + error;
 }
 
@@ -161,8 +164,9 @@ std::optional<QDate> LatestEInvoiceFileDate(DataModule& dm) {
 }
 
 QString RegisterListCondition() {
-    return S(" FILTER_OK = 1 and SDI_OK <= 0 and (DATAPREPAXML >= ? and DATAPREPAXML <= ? or IN_ERRORE = 1 and "
-             "XMLOUT = 0) ");
+    return S(
+        " FILTER_OK = 1 and SDI_OK <= 0 and (DATAPREPAXML >= ? and DATAPREPAXML <= ? or IN_ERRORE = 1 and "
+        "XMLOUT = 0) ");
 }
 
 RegisterActionResult RejectEInvoice(DataModule& dm, const QString& progressive, const QString& reason) {
@@ -180,15 +184,17 @@ RegisterActionResult RejectEInvoice(DataModule& dm, const QString& progressive, 
             out.message = S("Errore in:") + scope.error();
             return out;
         }
-        QString error = dm.ExecSql(S("Passaggio riga in err."),
-                                   S("update FATT_FE set INVIATA = 1, SDI_OK = -10, SELEZIONA = 0, FILTER_OK = 0, "
-                                     "IN_ERRORE = 1, DESC_ERR = ? where SDI_PROGRE = ?"),
-                                   {reason.left(300), key});
+        QString error =
+            dm.ExecSql(S("Passaggio riga in err."),
+                       S("update FATT_FE set INVIATA = 1, SDI_OK = -10, SELEZIONA = 0, FILTER_OK = 0, "
+                         "IN_ERRORE = 1, DESC_ERR = ? where SDI_PROGRE = ?"),
+                       {reason.left(300), key});
         if (error.trimmed().isEmpty())
             error = dm.ExecSql(S("Passaggio riga in err."),
                                S("insert into FATT_FERR select * from FATT_FE where SDI_PROGRE = ?"), {key});
         if (error.trimmed().isEmpty())
-            error = dm.ExecSql(S("Eliminazione riga in err."), S("delete from FATT_FE where SDI_PROGRE = ?"), {key});
+            error = dm.ExecSql(S("Eliminazione riga in err."), S("delete from FATT_FE where SDI_PROGRE = ?"),
+                               {key});
         if (error.trimmed().isEmpty()) error = scope.commit();
         if (!error.trimmed().isEmpty()) {
             scope.rollback();
@@ -197,8 +203,9 @@ RegisterActionResult RejectEInvoice(DataModule& dm, const QString& progressive, 
         }
     }
     out.done = true;
-    out.message = S("Scarto avvenuto correttamente!\r\n\r\nLa fattura/nota e' pronta per essere rigenerata in "
-                    "XML\r\ncon un nuovo Prg.SDI.");
+    out.message =
+        S("Scarto avvenuto correttamente!\r\n\r\nLa fattura/nota e' pronta per essere rigenerata in "
+          "XML\r\ncon un nuovo Prg.SDI.");
     const QString flags = RecomputeRegisterFlags(dm);
     if (!flags.isEmpty()) out.message += S("\r\n") + flags;
     return out;
@@ -219,7 +226,8 @@ RebuildOutcome RebuildRegisterRow(DataModule& dm, const QString& progressive) {
         out.message = failText + scope.error();
         return out;
     }
-    QString error = dm.ExecSql(S("RIGENERAZIONE E-Fattura "), S("delete from FATT_FE where SDI_PROGRE = ?"), {key});
+    QString error =
+        dm.ExecSql(S("RIGENERAZIONE E-Fattura "), S("delete from FATT_FE where SDI_PROGRE = ?"), {key});
     if (!error.trimmed().isEmpty()) {
         scope.rollback();
         out.message = failText + error;
@@ -241,8 +249,8 @@ RebuildOutcome RebuildRegisterRow(DataModule& dm, const QString& progressive) {
     } catch (const db::DbError& e) {
         built.error = e.message();
     }
-    const QString doc = S("FATTURA: CLI:") + req.party.trimmed() + S("-TIPO:") + req.type.trimmed() + S("-NUMERO:") +
-                        req.number.trimmed() + S("-DATA:") + DateToSqlText(req.date);
+    const QString doc = S("FATTURA: CLI:") + req.party.trimmed() + S("-TIPO:") + req.type.trimmed() +
+                        S("-NUMERO:") + req.number.trimmed() + S("-DATA:") + DateToSqlText(req.date);
     FattFeRow row;
     row.SDI_PROGRE = req.progressive;
     row.FATT_TIPO = built.format;

@@ -88,13 +88,14 @@ std::vector<EInvoiceState> EInvoiceStates();
 QString RegisterListCondition();
 
 struct RegisterActionResult {
-    bool done = false;  // the work was committed
-    QString message;    // what to show (error or confirmation)
+    bool done = false; // the work was committed
+    QString message;   // what to show (error or confirmation)
 };
 // RejectEInvoice: only a row whose SDI_OK is 0; it moves to FATT_FERR with SDI_OK -10, IN_ERRORE
 // 1 and the reason (at most 300 characters) in DESC_ERR, then the flags are recomputed. Refuses
 // while another routine holds the main connection's transaction.
-[[nodiscard]] RegisterActionResult RejectEInvoice(DataModule& dm, const QString& progressive, const QString& reason);
+[[nodiscard]] RegisterActionResult RejectEInvoice(DataModule& dm, const QString& progressive,
+                                                  const QString& reason);
 
 struct RebuildOutcome {
     bool sqlOk = false; // the row was rewritten and committed

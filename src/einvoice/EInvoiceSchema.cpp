@@ -78,7 +78,8 @@ QString CheckEInvoiceFile(const QString& path) {
     const int result = xmlSchemaValidateFile(check, QFile::encodeName(path).constData(), XML_PARSE_NONET);
     xmlSchemaFreeValidCtxt(check);
     if (result == 0) return {};
-    return error.isEmpty() ? QStringLiteral("file non valido (") + QString::number(result) + QLatin1Char(')') : error;
+    return error.isEmpty() ? QStringLiteral("file non valido (") + QString::number(result) + QLatin1Char(')')
+                           : error;
 }
 
 } // namespace quarvo

@@ -351,7 +351,8 @@ bool EInvoiceWriter::writeFile(const QString& path, const QByteArray& bytes) {
         const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
                              file.write(bytes) == bytes.size() && file.flush();
         file.close();
-        if (written && ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) == 0)
+        if (written &&
+            ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) == 0)
             return true;
         QFile::remove(aside);
         fail(QStringLiteral("Errore scrittura file ") + path + QStringLiteral(": ") + file.errorString());

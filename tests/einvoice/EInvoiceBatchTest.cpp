@@ -28,16 +28,19 @@ protected:
         saved_ = EInvoiceSettings();
         EInvoiceSettings().newVersion = true;
         EInvoiceSettings().gpag = L("FPAGA");
-        tdb->exec("insert into FDITT (CODDITTA, RAGIONESOCIALE, INDIRIZZO, LOCALITA, CAP, PROVINCIA, NAZIONE, "
-                  "CFISCALE, PIVA, REGIMEFISCALE, VALUTA) values (1, 'ROSSI MECCANICA SRL', 'VIA ROMA 1', "
-                  "'MILANO', '20100', 'MI', 'IT', '01234567890', '01234567890', 'RF01', 'EU')");
+        tdb->exec(
+            "insert into FDITT (CODDITTA, RAGIONESOCIALE, INDIRIZZO, LOCALITA, CAP, PROVINCIA, NAZIONE, "
+            "CFISCALE, PIVA, REGIMEFISCALE, VALUTA) values (1, 'ROSSI MECCANICA SRL', 'VIA ROMA 1', "
+            "'MILANO', '20100', 'MI', 'IT', '01234567890', '01234567890', 'RF01', 'EU')");
         for (const char* type : {"FTI", "FPF", "FAU"})
-            tdb->exec("insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOSHORT, MENU, TIPOEFF, CF) values (?, 'FATTURA', "
+            tdb->exec("insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOSHORT, MENU, TIPOEFF, CF) values (?, "
+                      "'FATTURA', "
                       "'FAT', 'FA', 'FI', 'C')",
                       {L(type)});
         tdb->exec("update FDTBKI set DK_CHAR12 = 'FAFATFI' where DK_CODALF = 'TD01'");
-        tdb->exec("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_RIVA) values ('22', 'AL', 'IVA 22%', "
-                  "22)");
+        tdb->exec(
+            "insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_RIVA) values ('22', 'AL', 'IVA 22%', "
+            "22)");
         customer("C1", "BIANCHI SNC", true);
     }
     void TearDown() override {
@@ -48,24 +51,29 @@ protected:
     }
 
     void customer(const char* code, const char* name, bool withAddress) {
-        tdb->exec("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, PARTITA_IVA, "
-                  "NAZIONALITA, NAZIONE, PERSONA_FISICA) values (?, ?, 'VIA PO 2', '10121', 'TORINO', 'TO', "
-                  "'09876543210', 'N', 'IT', 'N')",
-                  {L(code), L(name)});
+        tdb->exec(
+            "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, PARTITA_IVA, "
+            "NAZIONALITA, NAZIONE, PERSONA_FISICA) values (?, ?, 'VIA PO 2', '10121', 'TORINO', 'TO', "
+            "'09876543210', 'N', 'IT', 'N')",
+            {L(code), L(name)});
         if (withAddress)
             tdb->exec("insert into FANAC_FE (C_CLIFOR, CODDESTI) values (?, 'ABC1234')", {L(code)});
     }
 
     void document(const char* number, const QDate& date, const char* party = "C1", const char* type = "FTI",
                   int rifRegf = 1) {
-        tdb->exec("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, BOLLI, "
-                  "NAZIONALITA, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA, RIF_REGF, TOT_IMPONIBILE, TOT_DOCUMENTO) values "
+        tdb->exec("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, "
+                  "BOLLI, "
+                  "NAZIONALITA, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA, RIF_REGF, TOT_IMPONIBILE, TOT_DOCUMENTO) "
+                  "values "
                   "(?, ?, 'S', ?, ?, 'EU', 0, 0, 'N', 0, 0, 0, ?, 100, 122)",
                   {L(type), L(party), date, L(number), rifRegf});
-        tdb->exec("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DESCART, "
-                  "QTA, LIST_NETTO, IMPORTO, IVA, COD_IVA) values (?, ?, 'S', ?, ?, 1, 'TORNITURA', 1, 100, 100, 22, "
-                  "'22')",
-                  {L(type), L(party), date, L(number)});
+        tdb->exec(
+            "insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DESCART, "
+            "QTA, LIST_NETTO, IMPORTO, IVA, COD_IVA) values (?, ?, 'S', ?, ?, 1, 'TORNITURA', 1, 100, 100, "
+            "22, "
+            "'22')",
+            {L(type), L(party), date, L(number)});
     }
 
     qint64 generator() const {
@@ -81,10 +89,11 @@ protected:
 
     EInvoiceBatchResult run(bool answer = true) {
         QStringList asked;
-        const EInvoiceBatchResult r = RunEInvoiceBatch(*dm, EInvoiceBatchPeriod(Today), [&](const QString& q) {
-            asked << q;
-            return answer;
-        });
+        const EInvoiceBatchResult r =
+            RunEInvoiceBatch(*dm, EInvoiceBatchPeriod(Today), [&](const QString& q) {
+                asked << q;
+                return answer;
+            });
         return r;
     }
 
@@ -148,7 +157,8 @@ TEST_F(EInvoiceBatch, FailedDocumentsGetTheirRowAndTheRunGoesOn) {
     EXPECT_FALSE(r.failed);
     EXPECT_EQ(r.processed, 5);
     EXPECT_EQ(tdb->query("select * from FATT_FE").size(), 5u);
-    const auto failed = tdb->query("select RAGSOC, XMLOUT, IN_ERRORE, DESC_ERR from FATT_FE where C_CLIFOR = 'C2'");
+    const auto failed =
+        tdb->query("select RAGSOC, XMLOUT, IN_ERRORE, DESC_ERR from FATT_FE where C_CLIFOR = 'C2'");
     ASSERT_EQ(failed.size(), 2u);
     EXPECT_EQ(failed[0].text(L("RAGSOC")), L("O'BRIEN \"IL TORNIO\""));
     EXPECT_EQ(failed[0].integer(L("IN_ERRORE")), 1);
@@ -175,7 +185,8 @@ TEST_F(EInvoiceBatch, ACancelledOrRefusedRunChangesNothing) {
     const qint64 before = generator();
     const EInvoiceBatchResult halfway = run();
     EXPECT_TRUE(halfway.failed);
-    EXPECT_TRUE(logText(halfway).contains(L("*** ERRORE 03: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:")));
+    EXPECT_TRUE(
+        logText(halfway).contains(L("*** ERRORE 03: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:")));
     EXPECT_TRUE(tdb->query("select * from FATT_FE").empty());
     EXPECT_EQ(generator(), before);
     tdb->exec("update FANAC set NAZIONE = 'DE' where C_CLIFOR = 'C9'");
@@ -205,7 +216,8 @@ TEST_F(EInvoiceBatch, TheRegisterRejectsAndRebuilds) {
 
     const RegisterActionResult rejected = RejectEInvoice(*dm, first, L("P.IVA ERRATA"));
     EXPECT_TRUE(rejected.done) << rejected.message.toStdString();
-    const auto moved = tdb->query("select SDI_OK, IN_ERRORE, DESC_ERR from FATT_FERR where SDI_PROGRE = ?", {first});
+    const auto moved =
+        tdb->query("select SDI_OK, IN_ERRORE, DESC_ERR from FATT_FERR where SDI_PROGRE = ?", {first});
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(moved[0].integer(L("SDI_OK")), -10);
     EXPECT_EQ(moved[0].integer(L("IN_ERRORE")), 1);
@@ -217,7 +229,8 @@ TEST_F(EInvoiceBatch, TheRegisterRejectsAndRebuilds) {
     tdb->exec("update FATT_FE set DATAPREPAXML = '2026-05-01' where SDI_PROGRE = ?", {second});
     const RebuildOutcome rebuilt = RebuildRegisterRow(*dm, second);
     EXPECT_TRUE(rebuilt.sqlOk && rebuilt.built) << rebuilt.message.toStdString();
-    const auto again = tdb->query("select PATHDOC, DATAPREPAXML, SDI_OK from FATT_FE where SDI_PROGRE = ?", {second});
+    const auto again =
+        tdb->query("select PATHDOC, DATAPREPAXML, SDI_OK from FATT_FE where SDI_PROGRE = ?", {second});
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0].text(L("PATHDOC")), rows[1].text(L("PATHDOC")));
     EXPECT_EQ(again[0].date(L("DATAPREPAXML")), Today);

@@ -150,7 +150,8 @@ void EInvoiceBatchForm::showAnomalies() {
     dialog.exec();
 }
 
-EInvoiceAnomaliesDialog::EInvoiceAnomaliesDialog(const EInvoicePeriod& period, QWidget* parent) : QDialog(parent) {
+EInvoiceAnomaliesDialog::EInvoiceAnomaliesDialog(const EInvoicePeriod& period, QWidget* parent)
+    : QDialog(parent) {
     setObjectName(S("TFFDOCNOTDOCSDI"));
     setWindowTitle(S("Anomalie >> Documenti con tipologia documento SDI mancante o errato"));
     resize(800, 450);
@@ -165,7 +166,8 @@ EInvoiceAnomaliesDialog::EInvoiceAnomaliesDialog(const EInvoicePeriod& period, Q
     layout->addWidget(grid, 1);
     auto* bar = new QHBoxLayout;
     bar->addStretch();
-    connect(button(this, bar, "btnClose", S("Chiudi (ALT-F4)")), &QPushButton::clicked, this, &QDialog::reject);
+    connect(button(this, bar, "btnClose", S("Chiudi (ALT-F4)")), &QPushButton::clicked, this,
+            &QDialog::reject);
     layout->addLayout(bar);
     const QString error = grid->open(AnomalyListSql(), EInvoicePeriodParams(period));
     if (!error.isEmpty()) Messages::error(error);

@@ -143,17 +143,18 @@ void EInvoiceRegisterView::ShowList() {
 
 void EInvoiceRegisterView::reload() {
     grid->close();
-    const QString error = grid->open(S("select SDI_PROGRE, FATT_TIPO, TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, "
-                                       "N_DOCUMENTO, DESCFATT, case XMLOUT when 0 then 'No' else 'Si' end as XML, "
-                                       "XMLOUT, INVIATA, ") +
-                                         stateColumn() +
-                                         S(", SDI_OK, case IN_ERRORE when 0 then 'No' else 'Si' end as ERRORE, "
-                                           "IN_ERRORE, FILTER_OK, RAGSOC, IS_ACCOMP, CONSEGNATA, DESC_ERR, ANNOCOMP, "
-                                           "MESECOMP, PATHDOC, SELEZIONA, TRASM_FORMATO, TRASM_PROGRES, "
-                                           "DATAPREPAXML, EMAIL_DATAIN, EMAIL_ID, SDI_EMAILID, SDI_IDENTIF, NAZIONE "
-                                           "from FATT_FE where") +
-                                         RegisterListCondition() + S(" order by SDI_PROGRE"),
-                                     {fromDate->date(), toDate->date()});
+    const QString error =
+        grid->open(S("select SDI_PROGRE, FATT_TIPO, TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, "
+                     "N_DOCUMENTO, DESCFATT, case XMLOUT when 0 then 'No' else 'Si' end as XML, "
+                     "XMLOUT, INVIATA, ") +
+                       stateColumn() +
+                       S(", SDI_OK, case IN_ERRORE when 0 then 'No' else 'Si' end as ERRORE, "
+                         "IN_ERRORE, FILTER_OK, RAGSOC, IS_ACCOMP, CONSEGNATA, DESC_ERR, ANNOCOMP, "
+                         "MESECOMP, PATHDOC, SELEZIONA, TRASM_FORMATO, TRASM_PROGRES, "
+                         "DATAPREPAXML, EMAIL_DATAIN, EMAIL_ID, SDI_EMAILID, SDI_IDENTIF, NAZIONE "
+                         "from FATT_FE where") +
+                       RegisterListCondition() + S(" order by SDI_PROGRE"),
+                   {fromDate->date(), toDate->date()});
     if (!error.isEmpty()) Messages::error(error);
     const bool rows = grid->isOpen() && grid->model()->rowCount() > 0;
     showButton->setEnabled(rows);
@@ -182,7 +183,8 @@ void EInvoiceRegisterView::markRejected() {
     if (!grid->currentRecord() || grid->currentValue(S("SDI_OK")).toInt() != 0) return;
     const QString progressive = current("SDI_PROGRE");
     if (Messages::ask(S("=== ATTENZIONE\r\n\r\nLa fattura/nota con Prg.SDI ") + progressive +
-                      S(" \r\nverra' considerata come SCARTATA\r\n\r\n=== Procedere ?\r\n")) != Messages::Answer::Yes)
+                      S(" \r\nverra' considerata come SCARTATA\r\n\r\n=== Procedere ?\r\n")) !=
+        Messages::Answer::Yes)
         return;
     const auto reason = EditTextInDialog(S("DESCRIZIONE DEL MOTIVO DI SCARTO"), 300, QString());
     if (!reason) return;

@@ -24,12 +24,12 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QFile>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -64,15 +64,19 @@ protected:
              "'MILANO', CAP = '20100', PROVINCIA = 'MI', CFISCALE = '01234567890', PIVA = '01234567890', "
              "REGIMEFISCALE = 'RF01' where CODDITTA = 1");
         seed("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, PARTITA_IVA, "
-             "NAZIONALITA, NAZIONE, PERSONA_FISICA) values ('C001', 'BIANCHI & FIGLI SNC', 'VIA PO 2', '10121', "
+             "NAZIONALITA, NAZIONE, PERSONA_FISICA) values ('C001', 'BIANCHI & FIGLI SNC', 'VIA PO 2', "
+             "'10121', "
              "'TORINO', 'TO', '09876543210', 'N', 'IT', 'N')");
         seed("insert into FANAC_FE (C_CLIFOR, CODDESTI) values ('C001', 'ABC1234')");
-        seed("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, BOLLI, "
-             "NAZIONALITA, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA, RIF_REGF, TOT_IMPONIBILE, TOT_DOCUMENTO) values "
+        seed("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, "
+             "BOLLI, "
+             "NAZIONALITA, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA, RIF_REGF, TOT_IMPONIBILE, TOT_DOCUMENTO) "
+             "values "
              "('FTI', 'C001', 'S', ?, '15', 'EU', 0, 0, 'N', 0, 0, 0, 1, 200, 244)",
              {Today});
         seed("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, "
-             "DESCART, UNMISURA, QTA, LIST_NETTO, IMPORTO, IVA, COD_IVA) values ('FTI', 'C001', 'S', ?, '15', 1, "
+             "DESCART, UNMISURA, QTA, LIST_NETTO, IMPORTO, IVA, COD_IVA) values ('FTI', 'C001', 'S', ?, "
+             "'15', 1, "
              "'PERNO-8', 'PERNO D.8', 'PZ', 100, 2, 200, 22, 'A1')",
              {Today});
         w = std::make_unique<MainWindow>();
@@ -123,7 +127,8 @@ TEST_F(EInvoiceRoad, AnIssuedInvoiceIsConvertedAndItsRegisterRowShown) {
         ASSERT_TRUE(convert->isVisible());
         Messages::setNextAnswer(Messages::Answer::Yes);
         convert->click();
-        EXPECT_TRUE(Messages::shownTexts().join(L("|")).contains(L("Avvio conversione delle 1 fatture emesse")));
+        EXPECT_TRUE(
+            Messages::shownTexts().join(L("|")).contains(L("Avvio conversione delle 1 fatture emesse")));
         EXPECT_FALSE(convert->isVisible());
         EXPECT_FALSE(grid->isOpen() && grid->visibleRowCount() > 0);
         ++seen;
@@ -136,7 +141,8 @@ TEST_F(EInvoiceRoad, AnIssuedInvoiceIsConvertedAndItsRegisterRowShown) {
         QFile f(opened.at(0));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }());
-    EXPECT_TRUE(log.contains(L("DI CUI: 1 CORRETTE E PRONTE PER L'INVIO E 0 DA CORREGGERE PER ERRORI."))) << log.toStdString();
+    EXPECT_TRUE(log.contains(L("DI CUI: 1 CORRETTE E PRONTE PER L'INVIO E 0 DA CORREGGERE PER ERRORI.")))
+        << log.toStdString();
 
     whenModal<EInvoiceRegisterView>([&](EInvoiceRegisterView* v) {
         auto* grid = part<DataGrid>(v, "cxGrid1");
