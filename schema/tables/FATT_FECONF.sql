@@ -1,5 +1,6 @@
 -- E-invoice settings, read at start: NUMTAB 1 the general ones (GPAG, CHKISO, DOART73, NEWVER),
--- NUMTAB 2 the 18 mail keys. No key: a code written twice counts twice.
+-- NUMTAB 2 the 18 mail keys; NUMTAB 3 "SDIRUN", the row an e-invoice run locks (added by the first
+-- run). No key: a code written twice counts twice.
 CREATE TABLE FATT_FECONF (
   NUMTAB INTEGER NOT NULL,
   CODICE VARCHAR(20) NOT NULL,

@@ -32,6 +32,11 @@ struct SdiProgressive {
 // transaction rolls back). `error` gets "ERR GEN_ID: NULL!" or "ERR GEN_ID:" + the message.
 [[nodiscard]] std::optional<SdiProgressive> NextSdiProgressive(DataModule& dm, QString& error);
 
+// CurrentSdiNumber: the value SDI_NUM_GEN stands at, drawing nothing. AdvanceSdiNumber: moves
+// it on by `count` and gives the new value. `error` as NextSdiProgressive gives it.
+[[nodiscard]] std::optional<qint64> CurrentSdiNumber(DataModule& dm, QString& error);
+[[nodiscard]] std::optional<qint64> AdvanceSdiNumber(DataModule& dm, qint64 count, QString& error);
+
 // ShortFileName: the last 23 characters of the path; the whole path when its trimmed length is
 // 23 or less.
 QString ShortFileName(const QString& path);
@@ -70,6 +75,36 @@ struct EInvoiceState {
     QString descEsito;
 };
 std::vector<EInvoiceState> EInvoiceStates();
+
+// ---- the register view (TfrmEFATTELVIEW) ----
+
+// The list flags: FILTER_OK set on the rows sent and not delivered nor rejected. Error text
+// ("Errore in avvio:" + ...), empty on success.
+[[nodiscard]] QString RecomputeRegisterFlags(DataModule& dm);
+// The latest DATAPREPAXML of the rows with a file; nullopt without such rows.
+[[nodiscard]] std::optional<QDate> LatestEInvoiceFileDate(DataModule& dm);
+// The register condition of the list: flagged rows not delivered whose file date lies in the
+// period, or whose file failed. Bound values: from, to.
+QString RegisterListCondition();
+
+struct RegisterActionResult {
+    bool done = false; // the work was committed
+    QString message;   // what to show (error or confirmation)
+};
+// RejectEInvoice: only a row whose SDI_OK is 0; it moves to FATT_FERR with SDI_OK -10, IN_ERRORE
+// 1 and the reason (at most 300 characters) in DESC_ERR, then the flags are recomputed. Refuses
+// while another routine holds the main connection's transaction.
+[[nodiscard]] RegisterActionResult RejectEInvoice(DataModule& dm, const QString& progressive,
+                                                  const QString& reason);
+
+struct RebuildOutcome {
+    bool sqlOk = false; // the row was rewritten and committed
+    bool built = false; // the builder wrote the file
+    QString message;    // the warnings or the error, as the view shows them
+};
+// RebuildRegisterRow: the document of the row is built again with the row's own progressive (the
+// file keeps its name) and the row is written anew with the outcome.
+[[nodiscard]] RebuildOutcome RebuildRegisterRow(DataModule& dm, const QString& progressive);
 
 // ReadFtessRow, ReadFdetsRow: a document head or line as its record; without the newer columns
 // (IsNewVersion false) those fields stay empty.

@@ -9,6 +9,10 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace quarvo {
 
@@ -340,10 +344,32 @@ void EInvoiceWriter::BuildXml(QStringList& lines) const {
 
 bool EInvoiceWriter::writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!setup_.flushEachFile) {
+        // Written aside and renamed over the old file: a reader never sees half a file.
+        const QString aside = path + QStringLiteral(".part");
+        QFile file(aside);
+        const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                             file.write(bytes) == bytes.size() && file.flush();
+        file.close();
+        if (written &&
+            ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) == 0)
+            return true;
+        QFile::remove(aside);
+        fail(QStringLiteral("Errore scrittura file ") + path + QStringLiteral(": ") + file.errorString());
+        return false;
+    }
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
     fail(QStringLiteral("Errore scrittura file ") + path + QStringLiteral(": ") + file.errorString());
     return false;
+}
+
+bool SyncEInvoiceFiles(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 QString EInvoiceWriter::SaveXml() {

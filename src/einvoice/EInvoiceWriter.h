@@ -38,7 +38,15 @@ struct EInvoiceWriterSetup {
     QString recipientCode;           // CodiceDestinatario
     QString recipientPec;            // PECDestinatario, FPR12 only
     int bodies = 1;                  // 1 to 40
+    // False: the file reaches the disk whole (written aside, then renamed) but is not flushed
+    // one by one; a run of many files flushes them all at once (SyncEInvoiceFiles) before it
+    // records them.
+    bool flushEachFile = true;
 };
+
+// Flushes to disk the files written in `folder` (its file system) by writers that did not flush
+// each file. False when the system refused.
+bool SyncEInvoiceFiles(const QString& folder);
 
 class EInvoiceWriter {
 public:

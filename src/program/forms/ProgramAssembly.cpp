@@ -42,6 +42,7 @@
 #include "documents/forms/PurchasedArticlesList.h"
 #include "documents/forms/ReceiptLineDialog.h"
 #include "documents/forms/StoredDocumentEditors.h"
+#include "einvoice/forms/EInvoiceCommands.h"
 #include "einvoice/forms/RefDocumentList.h"
 #include "orders/forms/IssuedDocumentList.h"
 #include "orders/forms/OrderEditor.h"
@@ -297,6 +298,7 @@ void AssembleCommands(MainWindow& w) {
     RegisterWarehouseCommands(w.commands(), &w);
     RegisterOutputCommands(w.commands(), &w);
     RegisterAccountingCommands(w.commands(), &w);
+    RegisterEInvoiceCommands(w.commands(), &w);
     FirstNoteEntryForm::setPickers({[](QWidget* parent) -> std::optional<CodeChoice> {
                                         if (const auto c = SelectCliente(parent))
                                             return CodeChoice{c->code, c->name};

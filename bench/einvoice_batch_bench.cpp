@@ -1,0 +1,154 @@
+// The e-invoice batch on 1,000 invoices of 10 lines each (one run: selection, VAT tables rebuilt,
+// XML built, validated by the writer and saved, register rows, log) against reading the same
+// heads and lines by a bare object-API cursor. Target: within 3x. Prints the files written and
+// the peak memory after each run, which stays flat from one run to the next.
+// Usage: einvoice_batch_bench [--server] [invoices=1000] [runs=3]
+
+#include "support/BenchSupport.h"
+
+#include "app/data/DataModule.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "einvoice/EInvoiceBatch.h"
+#include "einvoice/EInvoiceConfig.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <vector>
+
+using namespace quarvo;
+using namespace quarvo::bench;
+using namespace Firebird;
+
+namespace {
+
+QString L(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+constexpr int LinesPerInvoice = 10;
+
+long peakKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// What the firm entered before: its data, the invoice type, the rate, a customer with his
+// e-invoice address; then `invoices` issued invoices of ten lines each, dated today.
+bool seed(DataModule& dm, int invoices) {
+    QString err = dm.BeginDbTransaction();
+    const auto exec = [&](const QString& sql) {
+        if (err.isEmpty()) err = dm.ExecSql(L("seed"), sql);
+    };
+    exec(L("insert into FDITT (CODDITTA, RAGIONESOCIALE, INDIRIZZO, LOCALITA, CAP, PROVINCIA, NAZIONE, "
+           "CFISCALE, "
+           "PIVA, REGIMEFISCALE, VALUTA) values (1, 'ROSSI MECCANICA SRL', 'VIA ROMA 1', 'MILANO', '20100', "
+           "'MI', "
+           "'IT', '01234567890', '01234567890', 'RF01', 'EU')"));
+    exec(L("insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOSHORT, CF) values ('FTI', 'FATTURA', 'FAT', 'C')"));
+    exec(L(
+        "insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_RIVA) values ('22', 'AL', 'IVA 22%', 22)"));
+    exec(
+        L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, PARTITA_IVA, "
+          "NAZIONALITA, NAZIONE, PERSONA_FISICA) values ('C1', 'BIANCHI SNC', 'VIA PO 2', '10121', 'TORINO', "
+          "'TO', '09876543210', 'N', 'IT', 'N')"));
+    exec(L("insert into FANAC_FE (C_CLIFOR, CODDESTI) values ('C1', 'ABC1234')"));
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    exec(QStringLiteral(
+             "execute block as declare i int = 1; declare j int; begin while (i <= %1) do begin "
+             "insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, "
+             "BOLLI, NAZIONALITA, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA, RIF_REGF, TOT_IMPONIBILE, "
+             "TOT_DOCUMENTO) values ('FTI', 'C1', 'S', '%2', :i, 'EU', 0, 0, 'N', 0, 0, 0, 1, 1000, "
+             "1220); j = 1; while (j <= %3) do begin insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, "
+             "D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, DESCART, UNMISURA, QTA, LIST_NETTO, "
+             "IMPORTO, IVA, COD_IVA) values ('FTI', 'C1', 'S', '%2', :i, :j, 'ART' || :j, 'ARTICOLO ' "
+             "|| :j, 'PZ', 10, 10, 100, 22, '22'); j = j + 1; end i = i + 1; end end")
+             .arg(invoices)
+             .arg(today)
+             .arg(LinesPerInvoice));
+    if (err.isEmpty())
+        err = dm.CommitDbTransaction();
+    else
+        dm.RollbackDbTransaction();
+    if (!err.isEmpty()) std::printf("seeding failed: %s\n", qPrintable(err));
+    return err.isEmpty();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication app(argc, argv);
+    Messages::setTestMode(true);
+    Target target(app.arguments().mid(1));
+    const int invoices = target.number(0, 1000);
+    const int runs = target.number(1, 3);
+    std::printf("e-invoice batch of %d invoices of %d lines on %s\n", invoices, LinesPerInvoice,
+                qPrintable(target.name()));
+
+    std::vector<QString> paths;
+    auto prepare = [&](const char* name) {
+        const QString path = target.freshDatabase(QLatin1String(name));
+        DataModule dm;
+        dm.DataModuleCreate(target.programFolderFor(path) + QStringLiteral("quarvo"), {});
+        dm.DB1();
+        const bool ok = seed(dm, invoices);
+        dm.DataModuleDestroy();
+        return ok ? path : QString();
+    };
+
+    auto batch = [&]() -> double {
+        const QString path = prepare("einv-batch");
+        if (path.isEmpty()) return 0;
+        DataModule dm;
+        dm.DataModuleCreate(target.programFolderFor(path) + QStringLiteral("quarvo"), {});
+        dm.DB1();
+        (void)LoadEInvoiceSettings(dm);
+        EInvoiceBatchResult r;
+        const double ms = timeMs([&] {
+            r = RunEInvoiceBatch(dm, EInvoiceBatchPeriod(QDate::currentDate()),
+                                 [](const QString&) { return true; });
+        });
+        const auto files = QDir(Settings().ProgramFolder + L("FATTURE_FE_OUT")).entryList(QDir::Files).size();
+        std::printf("    batch: %d correct of %d, %lld files, peak memory %ld kB%s\n", r.correct, r.processed,
+                    static_cast<long long>(files), peakKb(), r.failed ? " (FAILED)" : "");
+        dm.DataModuleDestroy();
+        return ms;
+    };
+
+    auto bare = [&]() -> double {
+        const QString path = prepare("einv-bare");
+        if (path.isEmpty()) return 0;
+        Bare b(path, target.password());
+        long rows = 0;
+        const double ms = timeMs([&] {
+            ITransaction* tr = b.begin(true);
+            for (const char* sql :
+                 {"select * from FTESS where TIPO = 'FTI' order by D_DOCUMENTO, N_DOCUMENTO",
+                  "select * from FDETS where TIPO = 'FTI' order by N_DOCUMENTO, PROGRESSIVO"}) {
+                IStatement* st =
+                    b.att->prepare(&b.status, tr, 0, sql, 3, IStatement::PREPARE_PREFETCH_METADATA);
+                IMessageMetadata* out = st->getOutputMetadata(&b.status);
+                std::vector<unsigned char> buf(out->getMessageLength(&b.status));
+                IResultSet* rs = st->openCursor(&b.status, tr, nullptr, nullptr, out, 0);
+                while (rs->fetchNext(&b.status, buf.data()) == IStatus::RESULT_OK)
+                    ++rows;
+                rs->close(&b.status);
+                out->release();
+                st->free(&b.status);
+            }
+            tr->commit(&b.status);
+        });
+        std::printf("    bare cursor: %ld rows read\n", rows);
+        return ms;
+    };
+
+    compare("e-invoice batch vs bare read of its rows", "batch", batch, "bare", bare, runs);
+    return 0;
+}

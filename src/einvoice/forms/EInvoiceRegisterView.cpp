@@ -1,0 +1,223 @@
+#include "einvoice/forms/EInvoiceRegisterView.h"
+
+#include "app/data/DataModule.h"
+#include "app/db/DbError.h"
+#include "app/framework/forms/dialogs/TextDialog.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/grid/GridExportDialog.h"
+#include "app/util/Messages.h"
+#include "einvoice/EInvoiceBatch.h"
+#include "einvoice/EInvoiceRegister.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QPushButton* button(QWidget* parent, QBoxLayout* bar, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(S(name));
+    bar->addWidget(b);
+    return b;
+}
+
+// The state's description in place of its number, from the fixed list of states.
+QString stateColumn() {
+    QString sql = S("case SDI_OK");
+    for (const EInvoiceState& s : EInvoiceStates())
+        sql += S(" when ") + QString::number(s.esito) + S(" then '") + s.descEsito + S("'");
+    return sql + S(" else cast(SDI_OK as varchar(12)) end as STATO");
+}
+
+} // namespace
+
+EInvoiceRegisterView::EInvoiceRegisterView(QWidget* parent) : QDialog(parent) {
+    setObjectName(S("TfrmEFATTELVIEW"));
+    setWindowTitle(S("Fatture Elettroniche"));
+    resize(1200, 650);
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(S("FATTURE EMESSE IN FORMATO XML (FATTURE ELETTRONICHE)"), this));
+    top->addStretch();
+    top->addWidget(new QLabel(S("Da/A Data gen.XML"), this));
+    fromDate = new QDateEdit(this);
+    fromDate->setObjectName(S("DaDataGenXML"));
+    toDate = new QDateEdit(this);
+    toDate->setObjectName(S("ADataGenXML"));
+    for (QDateEdit* d : {fromDate, toDate}) {
+        d->setDisplayFormat(S("dd/MM/yyyy"));
+        d->setMinimumDate(QDate(1899, 12, 30));
+        d->setCalendarPopup(true);
+        top->addWidget(d);
+    }
+    reloadButton = button(this, top, "btnRicarica", S("  &Ricarica"));
+    layout->addLayout(top);
+
+    grid = new DataGrid(this);
+    grid->setObjectName(S("cxGrid1"));
+    grid->setColumns({{S("SDI_PROGRE"), S("Prg.SDI"), 70},
+                      {S("FATT_TIPO"), S("FE/PA"), 45},
+                      {S("TIPO"), S("TIPO"), 40},
+                      {S("C_CLIFOR"), S("C_CLIFOR"), 80},
+                      {S("DOCUMENTATA"), S("DOCUMENTATA"), 30},
+                      {S("D_DOCUMENTO"), S("Data"), 80, ColFormat::Date},
+                      {S("N_DOCUMENTO"), S("Numero"), 80},
+                      {S("DESCFATT"), S("Documento"), 140},
+                      {S("XML"), S("Xml"), 35},
+                      {S("INVIATA"), S("Inviata"), 45},
+                      {S("STATO"), S("Stato del documento"), 140},
+                      {S("ERRORE"), S("In Errore"), 50},
+                      {S("FILTER_OK"), S("FILTER_OK"), 40},
+                      {S("RAGSOC"), S("Ragione sociale"), 200},
+                      {S("IS_ACCOMP"), S("IS_ACCOMP"), 40},
+                      {S("CONSEGNATA"), S("CONSEGNATA"), 40},
+                      {S("DESC_ERR"), S("DESC_ERR"), 160},
+                      {S("ANNOCOMP"), S("ANNOCOMP"), 50},
+                      {S("MESECOMP"), S("MESECOMP"), 40},
+                      {S("PATHDOC"), S("PATHDOC"), 160},
+                      {S("SELEZIONA"), S("Sel."), 30},
+                      {S("TRASM_FORMATO"), S("TRASM_FORMATO"), 60},
+                      {S("TRASM_PROGRES"), S("Prg.PKG"), 60},
+                      {S("DATAPREPAXML"), S("Data Gen.XML"), 80, ColFormat::Date},
+                      {S("EMAIL_DATAIN"), S("EMAIL_DATAIN"), 80, ColFormat::Date},
+                      {S("EMAIL_ID"), S("EMAIL_ID"), 80},
+                      {S("SDI_EMAILID"), S("SDI_EMAILID"), 80},
+                      {S("SDI_IDENTIF"), S("SDI_IDENTIF"), 80},
+                      {S("NAZIONE"), S("NAZIONE"), 50}});
+    layout->addWidget(grid, 1);
+
+    auto* bar = new QHBoxLayout;
+    selectedLabel = new QLabel(this);
+    selectedLabel->setObjectName(S("lblFattSel"));
+    bar->addWidget(selectedLabel);
+    bar->addStretch();
+    showButton = button(this, bar, "btnShow", S("Visualizza  XML"));
+    failButton = button(this, bar, "bntFail", S("Inposta come\nSCARTATA"));
+    rebuildButton = button(this, bar, "btnRigeneraXML", S("Rigenera XML"));
+    closeButton = button(this, bar, "btnClose", S("Chiudi (ALT-F4)"));
+    layout->addLayout(bar);
+    errorMemo = new QPlainTextEdit(this);
+    errorMemo->setObjectName(S("DESC_ERR"));
+    errorMemo->setReadOnly(true);
+    errorMemo->setMaximumHeight(70);
+    layout->addWidget(errorMemo);
+
+    connect(reloadButton, &QPushButton::clicked, this, &EInvoiceRegisterView::reload);
+    connect(showButton, &QPushButton::clicked, this, &EInvoiceRegisterView::showXml);
+    connect(failButton, &QPushButton::clicked, this, &EInvoiceRegisterView::markRejected);
+    connect(rebuildButton, &QPushButton::clicked, this, &EInvoiceRegisterView::rebuild);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid, &DataGrid::currentRowChanged, this, &EInvoiceRegisterView::rowChanged);
+}
+
+void EInvoiceRegisterView::ShowList() {
+    if (DM1().InTransaction()) {
+        Messages::warning(ForeignTransactionText());
+        return;
+    }
+    const QString flags = RecomputeRegisterFlags(DM1());
+    if (!flags.isEmpty()) Messages::error(flags);
+    QDate latest(1899, 12, 30);
+    try {
+        latest = LatestEInvoiceFileDate(DM1()).value_or(latest);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    }
+    fromDate->setDate(latest);
+    toDate->setDate(latest);
+    reload();
+    setWindowTitle(S("Fatture Elettroniche"));
+    exec();
+    grid->close();
+}
+
+void EInvoiceRegisterView::reload() {
+    grid->close();
+    const QString error =
+        grid->open(S("select SDI_PROGRE, FATT_TIPO, TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, "
+                     "N_DOCUMENTO, DESCFATT, case XMLOUT when 0 then 'No' else 'Si' end as XML, "
+                     "XMLOUT, INVIATA, ") +
+                       stateColumn() +
+                       S(", SDI_OK, case IN_ERRORE when 0 then 'No' else 'Si' end as ERRORE, "
+                         "IN_ERRORE, FILTER_OK, RAGSOC, IS_ACCOMP, CONSEGNATA, DESC_ERR, ANNOCOMP, "
+                         "MESECOMP, PATHDOC, SELEZIONA, TRASM_FORMATO, TRASM_PROGRES, "
+                         "DATAPREPAXML, EMAIL_DATAIN, EMAIL_ID, SDI_EMAILID, SDI_IDENTIF, NAZIONE "
+                         "from FATT_FE where") +
+                       RegisterListCondition() + S(" order by SDI_PROGRE"),
+                   {fromDate->date(), toDate->date()});
+    if (!error.isEmpty()) Messages::error(error);
+    const bool rows = grid->isOpen() && grid->model()->rowCount() > 0;
+    showButton->setEnabled(rows);
+    failButton->setEnabled(rows);
+    rowChanged();
+}
+
+QString EInvoiceRegisterView::current(const char* column) const {
+    return grid->currentRecord() ? grid->currentValue(S(column)).toString() : QString();
+}
+
+void EInvoiceRegisterView::rowChanged() {
+    const bool any = grid->currentRecord() != nullptr;
+    selectedLabel->setText(any ? S("FATT. ") + current("SDI_PROGRE") : QString());
+    errorMemo->setPlainText(current("DESC_ERR"));
+}
+
+void EInvoiceRegisterView::showXml() {
+    if (!grid->currentRecord()) return;
+    if (grid->currentValue(S("IN_ERRORE")).toInt() != 0) return;
+    const QString path = OutFilePath(current("FATT_TIPO").trimmed(), current("PATHDOC"));
+    if (!path.isEmpty()) OpenWithShell(path);
+}
+
+void EInvoiceRegisterView::markRejected() {
+    if (!grid->currentRecord() || grid->currentValue(S("SDI_OK")).toInt() != 0) return;
+    const QString progressive = current("SDI_PROGRE");
+    if (Messages::ask(S("=== ATTENZIONE\r\n\r\nLa fattura/nota con Prg.SDI ") + progressive +
+                      S(" \r\nverra' considerata come SCARTATA\r\n\r\n=== Procedere ?\r\n")) !=
+        Messages::Answer::Yes)
+        return;
+    const auto reason = EditTextInDialog(S("DESCRIZIONE DEL MOTIVO DI SCARTO"), 300, QString());
+    if (!reason) return;
+    grid->close();
+    RegisterActionResult r;
+    try {
+        r = RejectEInvoice(DM1(), progressive, *reason);
+    } catch (const db::DbError& e) {
+        r.message = S("Errore in:") + e.message();
+    }
+    if (r.done)
+        Messages::info(r.message);
+    else if (!r.message.isEmpty())
+        Messages::error(r.message);
+    reload();
+}
+
+void EInvoiceRegisterView::rebuild() {
+    if (!grid->currentRecord()) return;
+    const QString progressive = current("SDI_PROGRE");
+    RebuildOutcome r;
+    try {
+        r = RebuildRegisterRow(DM1(), progressive);
+    } catch (const db::DbError& e) {
+        r.message = S("*** ERRORE 03: RIGENERAZIONE E-FATTURA ANNULLATO PER ERRORE:") + e.message();
+    }
+    if (!r.sqlOk || !r.built) {
+        if (!r.message.isEmpty()) Messages::error(r.message);
+    } else if (!r.message.isEmpty()) {
+        Messages::warning(r.message);
+    }
+    reload();
+    grid->locateKey(S("SDI_PROGRE"), progressive);
+}
+
+} // namespace quarvo

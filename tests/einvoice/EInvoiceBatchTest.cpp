@@ -1,0 +1,241 @@
+#include "einvoice/EInvoiceBatch.h"
+
+#include "app/data/CurrencyService.h"
+#include "app/util/Clock.h"
+#include "einvoice/EInvoiceConfig.h"
+#include "einvoice/EInvoiceRegister.h"
+#include "einvoice/EInvoiceXmlCheck.h"
+#include "support/TestDatabase.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace quarvo {
+namespace {
+
+QString L(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+const QDate Today(2026, 5, 10);
+
+class EInvoiceBatch : public test::DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        Clock::setFixed(QDateTime(Today, QTime(9, 45, 7)));
+        saved_ = EInvoiceSettings();
+        EInvoiceSettings().newVersion = true;
+        EInvoiceSettings().gpag = L("FPAGA");
+        tdb->exec(
+            "insert into FDITT (CODDITTA, RAGIONESOCIALE, INDIRIZZO, LOCALITA, CAP, PROVINCIA, NAZIONE, "
+            "CFISCALE, PIVA, REGIMEFISCALE, VALUTA) values (1, 'ROSSI MECCANICA SRL', 'VIA ROMA 1', "
+            "'MILANO', '20100', 'MI', 'IT', '01234567890', '01234567890', 'RF01', 'EU')");
+        for (const char* type : {"FTI", "FPF", "FAU"})
+            tdb->exec("insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOSHORT, MENU, TIPOEFF, CF) values (?, "
+                      "'FATTURA', "
+                      "'FAT', 'FA', 'FI', 'C')",
+                      {L(type)});
+        tdb->exec("update FDTBKI set DK_CHAR12 = 'FAFATFI' where DK_CODALF = 'TD01'");
+        tdb->exec(
+            "insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_RIVA) values ('22', 'AL', 'IVA 22%', "
+            "22)");
+        customer("C1", "BIANCHI SNC", true);
+    }
+    void TearDown() override {
+        EInvoiceSettings() = saved_;
+        CompanyCurrency() = CompanyCurrencyValues();
+        Clock::reset();
+        DataModuleTest::TearDown();
+    }
+
+    void customer(const char* code, const char* name, bool withAddress) {
+        tdb->exec(
+            "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, PARTITA_IVA, "
+            "NAZIONALITA, NAZIONE, PERSONA_FISICA) values (?, ?, 'VIA PO 2', '10121', 'TORINO', 'TO', "
+            "'09876543210', 'N', 'IT', 'N')",
+            {L(code), L(name)});
+        if (withAddress)
+            tdb->exec("insert into FANAC_FE (C_CLIFOR, CODDESTI) values (?, 'ABC1234')", {L(code)});
+    }
+
+    void document(const char* number, const QDate& date, const char* party = "C1", const char* type = "FTI",
+                  int rifRegf = 1) {
+        tdb->exec("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, "
+                  "BOLLI, "
+                  "NAZIONALITA, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA, RIF_REGF, TOT_IMPONIBILE, TOT_DOCUMENTO) "
+                  "values "
+                  "(?, ?, 'S', ?, ?, 'EU', 0, 0, 'N', 0, 0, 0, ?, 100, 122)",
+                  {L(type), L(party), date, L(number), rifRegf});
+        tdb->exec(
+            "insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DESCART, "
+            "QTA, LIST_NETTO, IMPORTO, IVA, COD_IVA) values (?, ?, 'S', ?, ?, 1, 'TORNITURA', 1, 100, 100, "
+            "22, "
+            "'22')",
+            {L(type), L(party), date, L(number)});
+    }
+
+    qint64 generator() const {
+        return tdb->query("select gen_id(SDI_NUM_GEN, 0) as N from RDB$DATABASE").at(0).integer(L("N"));
+    }
+
+    QStringList pendingNumbers() {
+        QStringList out;
+        for (const PendingEInvoice& p : PendingEInvoices(*dm, EInvoiceBatchPeriod(Today)))
+            out << p.N_DOCUMENTO;
+        return out;
+    }
+
+    EInvoiceBatchResult run(bool answer = true) {
+        QStringList asked;
+        const EInvoiceBatchResult r =
+            RunEInvoiceBatch(*dm, EInvoiceBatchPeriod(Today), [&](const QString& q) {
+                asked << q;
+                return answer;
+            });
+        return r;
+    }
+
+    QString logText(const EInvoiceBatchResult& r) { return QString::fromUtf8(test::readBytes(r.logPath)); }
+
+    EInvoiceConfig saved_;
+};
+
+TEST_F(EInvoiceBatch, PendingDocumentsOfTheLastTwoMonths) {
+    document("1", QDate(2026, 3, 10));
+    document("2", QDate(2026, 3, 9));
+    document("3", Today, "C1", "FPF");
+    document("4", Today, "C1", "FAU");
+    document("FSV5", Today);
+    document("6", Today, "C1", "FTI", 0);
+    document("7", Today, "C1", "FTI", 3); // an SDI type that is not an invoice or a note
+    EXPECT_EQ(pendingNumbers(), QStringList{L("1")});
+    // The document without SDI type is an anomaly, listed with its customer.
+    EXPECT_EQ(CountEInvoiceAnomalies(*dm, EInvoiceBatchPeriod(Today)), 1);
+    const auto anomalies = EInvoiceAnomalies(*dm, EInvoiceBatchPeriod(Today));
+    ASSERT_EQ(anomalies.size(), 1u);
+    EXPECT_EQ(anomalies[0].N_DOCUMENTO, L("6"));
+    EXPECT_EQ(EInvoiceLogName(QDateTime(QDate(2024, 3, 15), QTime(9, 45, 7))), L("logUFE_2024315_9457.txt"));
+}
+
+TEST_F(EInvoiceBatch, ProgressivesPerRunAndPerDocument) {
+    struct Case {
+        int documents;
+        qint64 drawn;
+        bool packageBlank;
+    } cases[] = {{3, 4, false}, {1, 1, true}};
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.documents);
+        for (int i = 0; i < c.documents; ++i)
+            document(QByteArray::number(++number).constData(), Today);
+        const qint64 before = generator();
+        const EInvoiceBatchResult r = run();
+        EXPECT_FALSE(r.failed) << logText(r).toStdString();
+        EXPECT_EQ(r.correct, c.documents);
+        EXPECT_EQ(generator() - before, c.drawn);
+        const auto rows = tdb->query("select distinct TRASM_PROGRES from FATT_FE where DATAPREPAXML = ? and "
+                                     "SDI_PROGRE > ?",
+                                     {Today, SdiProgressiveText(before)});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].text(L("TRASM_PROGRES")) == L(" "), c.packageBlank);
+        EXPECT_TRUE(pendingNumbers().isEmpty());
+    }
+    for (const db::Row& r : tdb->query("select PATHDOC, FATT_TIPO from FATT_FE"))
+        EXPECT_EQ(test::schemaVerdict(OutFilePath(r.text(L("FATT_TIPO")), r.text(L("PATHDOC")))), QString());
+}
+
+TEST_F(EInvoiceBatch, FailedDocumentsGetTheirRowAndTheRunGoesOn) {
+    customer("C2", "O'BRIEN \"IL TORNIO\"", false);
+    document("1", Today);
+    document("2", Today, "C2");
+    document("3", Today);
+    document("4", Today, "C2");
+    document("5", Today);
+    const EInvoiceBatchResult r = run();
+    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(r.processed, 5);
+    EXPECT_EQ(tdb->query("select * from FATT_FE").size(), 5u);
+    const auto failed =
+        tdb->query("select RAGSOC, XMLOUT, IN_ERRORE, DESC_ERR from FATT_FE where C_CLIFOR = 'C2'");
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_EQ(failed[0].text(L("RAGSOC")), L("O'BRIEN \"IL TORNIO\""));
+    EXPECT_EQ(failed[0].integer(L("IN_ERRORE")), 1);
+    EXPECT_TRUE(failed[0].text(L("DESC_ERR")).startsWith(L("0001:Codice Destinatario")));
+    const QString log = logText(r);
+    EXPECT_TRUE(log.contains(L("DI CUI: 3 CORRETTE E PRONTE PER L'INVIO E 2 DA CORREGGERE PER ERRORI.")));
+    EXPECT_TRUE(log.contains(L("*** ERRORE GENERAZIONE FATTURA: CLI:C2-TIPO:FTI-NUMERO:2-DATA:10.05.2026")));
+    EXPECT_TRUE(log.trimmed().endsWith(L("=== FINE ELABORAZIONE E-FATTURE!")));
+    EXPECT_EQ(QFileInfo(r.logPath).fileName(), L("logUFE_2026510_9457.txt"));
+}
+
+TEST_F(EInvoiceBatch, ACancelledOrRefusedRunChangesNothing) {
+    document("1", Today);
+    const EInvoiceBatchResult no = run(false);
+    EXPECT_TRUE(no.cancelled);
+    EXPECT_TRUE(tdb->query("select * from FATT_FE").empty());
+    EXPECT_TRUE(logText(no).trimmed().endsWith(L("=== AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO")));
+
+    // A run that stops half-way (the register refuses the second row) leaves the register and
+    // the progressives as they were.
+    customer("C9", "MULLER GMBH", true);
+    tdb->exec("update FANAC set NAZIONE = 'GERMANIA' where C_CLIFOR = 'C9'");
+    document("2", Today, "C9");
+    const qint64 before = generator();
+    const EInvoiceBatchResult halfway = run();
+    EXPECT_TRUE(halfway.failed);
+    EXPECT_TRUE(
+        logText(halfway).contains(L("*** ERRORE 03: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:")));
+    EXPECT_TRUE(tdb->query("select * from FATT_FE").empty());
+    EXPECT_EQ(generator(), before);
+    tdb->exec("update FANAC set NAZIONE = 'DE' where C_CLIFOR = 'C9'");
+
+    ASSERT_TRUE(dm->BeginDbTransaction().isEmpty());
+    const EInvoiceBatchResult refused = run();
+    EXPECT_FALSE(refused.started);
+    EXPECT_EQ(refused.error, ForeignTransactionText());
+    EXPECT_TRUE(dm->InTransaction());
+    dm->RollbackDbTransaction();
+    EXPECT_EQ(pendingNumbers(), (QStringList{L("1"), L("2")}));
+}
+
+TEST_F(EInvoiceBatch, TheRegisterRejectsAndRebuilds) {
+    document("1", Today);
+    document("2", Today);
+    ASSERT_FALSE(run().failed);
+    const auto rows = tdb->query("select SDI_PROGRE, PATHDOC from FATT_FE order by N_DOCUMENTO");
+    ASSERT_EQ(rows.size(), 2u);
+    const QString first = rows[0].text(L("SDI_PROGRE")), second = rows[1].text(L("SDI_PROGRE"));
+    ASSERT_TRUE(RecomputeRegisterFlags(*dm).isEmpty());
+
+    // A delivered file cannot be rejected.
+    tdb->exec("update FATT_FE set SDI_OK = 1 where SDI_PROGRE = ?", {second});
+    EXPECT_FALSE(RejectEInvoice(*dm, second, L("MOTIVO")).done);
+    EXPECT_EQ(tdb->query("select * from FATT_FE").size(), 2u);
+
+    const RegisterActionResult rejected = RejectEInvoice(*dm, first, L("P.IVA ERRATA"));
+    EXPECT_TRUE(rejected.done) << rejected.message.toStdString();
+    const auto moved =
+        tdb->query("select SDI_OK, IN_ERRORE, DESC_ERR from FATT_FERR where SDI_PROGRE = ?", {first});
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].integer(L("SDI_OK")), -10);
+    EXPECT_EQ(moved[0].integer(L("IN_ERRORE")), 1);
+    EXPECT_EQ(moved[0].text(L("DESC_ERR")), L("P.IVA ERRATA"));
+    EXPECT_TRUE(tdb->query("select * from FATT_FE where SDI_PROGRE = ?", {first}).empty());
+    EXPECT_EQ(pendingNumbers(), QStringList{L("1")});
+
+    // A rebuild keeps the progressive and the file name.
+    tdb->exec("update FATT_FE set DATAPREPAXML = '2026-05-01' where SDI_PROGRE = ?", {second});
+    const RebuildOutcome rebuilt = RebuildRegisterRow(*dm, second);
+    EXPECT_TRUE(rebuilt.sqlOk && rebuilt.built) << rebuilt.message.toStdString();
+    const auto again =
+        tdb->query("select PATHDOC, DATAPREPAXML, SDI_OK from FATT_FE where SDI_PROGRE = ?", {second});
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].text(L("PATHDOC")), rows[1].text(L("PATHDOC")));
+    EXPECT_EQ(again[0].date(L("DATAPREPAXML")), Today);
+    EXPECT_EQ(again[0].integer(L("SDI_OK")), 1);
+}
+
+} // namespace
+} // namespace quarvo

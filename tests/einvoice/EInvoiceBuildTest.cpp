@@ -1,0 +1,422 @@
+#include "einvoice/EInvoiceBuilder.h"
+
+#include "app/data/CurrencyService.h"
+#include "einvoice/EInvoiceConfig.h"
+#include "einvoice/EInvoiceXmlCheck.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace quarvo {
+namespace {
+
+QString L(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QVariant V(const char* text) {
+    return QVariant::fromValue(Decimal::fromString(QString::fromUtf8(text)));
+}
+
+const QDate Day(2026, 3, 10);
+
+struct Line {
+    const char* descart;
+    const char* qta;
+    const char* list;
+    const char* importo;
+    const char* iva = "22";
+    const char* code = "22";
+    const char* sconto1 = "0";
+    const char* sconto2 = "0";
+    const char* sconto3 = "0";
+    QString extended = QString();
+};
+
+struct Head {
+    const char* party = "C1";
+    const char* type = "FTI";
+    int rifRegf = 1;
+    const char* payment = "B30";
+    const char* iban = "";
+    const char* abiCab = "";
+    const char* nazionalita = "N";
+};
+
+struct Built {
+    EInvoiceOutcome outcome;
+    QStringList warnings;
+    QByteArray xml;
+};
+
+class EInvoiceBuild : public test::DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        saved_ = EInvoiceSettings();
+        EInvoiceSettings().newVersion = true;
+        EInvoiceSettings().art73 = false;
+        EInvoiceSettings().gpag = L("FPAGA");
+        tdb->exec(
+            "insert into FDITT (CODDITTA, RAGIONESOCIALE, INDIRIZZO, LOCALITA, CAP, PROVINCIA, NAZIONE, "
+            "CFISCALE, PIVA, REGIMEFISCALE, VALUTA) values (1, 'ROSSI MECCANICA SRL', 'VIA ROMA 1', "
+            "'MILANO', '20100', 'MI', 'IT', '01234567890', '01234567890', 'RF01', 'EU')");
+        tdb->exec(
+            "insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOSHORT, CF) values ('FTI', 'FATTURA', 'FAT', 'C')");
+        tdb->exec(
+            "insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOSHORT, CF) values ('FTF', 'FATTURA A FORNITORE', "
+            "'FAT', 'F')");
+        tdb->exec(
+            "insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_RIVA) values ('22', 'AL', 'IVA 22%', "
+            "22)");
+        tdb->exec("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_CLAT06) values ('E15', 'ES', "
+                  "'ESCLUSO ART.15', 'N1')");
+        tdb->exec("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB) values ('E99', 'ES', 'SENZA NATURA')");
+        customer("C1", "N", "N", "ABC1234", "");
+        tdb->exec(
+            "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, CODICE_FISCALE, "
+            "NAZIONALITA, PERSONA_FISICA) values ('PA1', 'COMUNE DI ROMA', 'VIA DEL CAMPIDOGLIO 1', "
+            "'00186', 'ROMA', 'RM', '80012345678', 'N', 'N')");
+        tdb->exec("insert into FANAC_PA (C_CLIFOR, CODUFFICIO) values ('PA1', 'UFY9MH')");
+        tdb->exec("insert into FTESS_DEXT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, CODDEST, TIPODOCRIF, "
+                  "IDDOCUMENTO, CODICECIG) values ('FTI', 'PA1', ?, '7', '', 'OR', 'ORD-55', 'Z1234567AB')",
+                  {Day});
+        tdb->exec(
+            "insert into FPAGA (C_PAGAMENTO, PRIMARATA_F_R, SUCCESSIVE_F_R, N_RATE, GG_FISSO, SCARICO_IVA, "
+            "GG1, P1, TRAMITE_BANCA, T_PAGAMENTO) values ('B30', 'F', 'F', 1, '', 'N', 30, 100, 'S', "
+            "'BONIFICO')");
+        tdb->exec(
+            "insert into FPAGA (C_PAGAMENTO, PRIMARATA_F_R, SUCCESSIVE_F_R, N_RATE, GG_FISSO, SCARICO_IVA, "
+            "GG1, P1, GG2, P2, GG3, P3, TRAMITE_BANCA, T_PAGAMENTO) values ('R3', '+', '+', 3, '', 'N', 30, "
+            "33.33, 30, 33.33, 30, 33.34, 'N', 'BONIFICO')");
+    }
+    void TearDown() override {
+        EInvoiceSettings() = saved_;
+        CompanyCurrency() = CompanyCurrencyValues();
+        DataModuleTest::TearDown();
+    }
+
+    void customer(const char* code, const char* nationality, const char* privatePerson, const char* recipient,
+                  const char* pec, const char* table = "FANAC") {
+        tdb->exec(L("insert into ") + L(table) +
+                      L(" (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, NAZIONE, PARTITA_IVA, "
+                        "CODICE_FISCALE, NAZIONALITA, PERSONA_FISICA) values (?, 'BIANCHI & C. SNC', 'VIA "
+                        "GARIBALDI 5', '10121', 'TORINO', 'TO', ?, '09876543210', 'BNCMRA80A01L219X', ?, ?)"),
+                  {L(code), L(nationality) == L("E") ? L("DE") : L(""), L(nationality), L(privatePerson)});
+        if (recipient)
+            tdb->exec(L("insert into ") + L(table) + L("_FE (C_CLIFOR, CODDESTI, EMAILPEC) values (?, ?, ?)"),
+                      {L(code), L(recipient), L(pec)});
+    }
+
+    void document(const char* number, const Head& h, const std::vector<Line>& lines) {
+        tdb->exec(
+            "insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, "
+            "BOLLI, NAZIONALITA, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA, RIF_REGF, CO_PAGAMENTO, "
+            "BANCA_COD_BBAN, BANCA_ABI_CAB) values (?, ?, 'S', ?, ?, 'EU', 0, 0, ?, 0, 0, 0, ?, ?, ?, ?)",
+            {L(h.type), L(h.party), Day, L(number), L(h.nazionalita), h.rifRegf, L(h.payment), L(h.iban),
+             L(h.abiCab)});
+        int n = 0;
+        for (const Line& l : lines)
+            tdb->exec(
+                "insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
+                "CODART, DESCART, DESCR_ESTESA, UNMISURA, QTA, LIST_NETTO, SCONTO_P1, SCONTO_P2, SCONTO_P3, "
+                "IMPORTO, IVA, COD_IVA) values (?, ?, 'S', ?, ?, ?, 'ART1', ?, ?, 'PZ', ?, ?, ?, ?, ?, ?, ?, "
+                "?)",
+                {L(h.type), L(h.party), Day, L(number), ++n, L(l.descart), l.extended, V(l.qta), V(l.list),
+                 V(l.sconto1), V(l.sconto2), V(l.sconto3), V(l.importo), V(l.iva), L(l.code)});
+    }
+
+    Built build(const char* number, const char* party = "C1", const char* type = "FTI",
+                const char* nationality = "N") {
+        EInvoiceRequest r;
+        r.programFolder = tdb->programFolder();
+        r.party = L(party);
+        r.type = L(type);
+        r.number = L(number);
+        r.documentata = L("S");
+        r.progressive = L("000") + L(number).rightJustified(2, QLatin1Char('0'));
+        r.date = Day;
+        r.nationality = L(nationality);
+        Built b;
+        b.outcome = BuildEInvoice(*dm, r, b.warnings);
+        if (b.outcome.ok) {
+            b.xml = test::readBytes(b.outcome.filePath);
+            EXPECT_EQ(test::schemaVerdict(b.outcome.filePath), QString()) << number;
+        }
+        return b;
+    }
+
+    int filesWritten() const {
+        int n = 0;
+        for (const char* folder : {"FATTURE_FE_OUT", "FATTURE_PA_OUT"})
+            n += static_cast<int>(QDir(tdb->programFolder() + L(folder)).entryList(QDir::Files).size());
+        return n;
+    }
+
+    static QString value(const Built& b, const char* element, int index = 0) {
+        const QStringList v = test::elementValues(b.xml, L(element));
+        return index < v.size() ? v.at(index) : QString();
+    }
+
+    EInvoiceConfig saved_;
+};
+
+const std::vector<Line> OneLine{{"TORNITURA", "2", "50", "100"}};
+
+TEST_F(EInvoiceBuild, FormatAndRecipientByTheCustomersData) {
+    tdb->exec("insert into FANAC_PA (C_CLIFOR, CODUFFICIO) values ('SP1', 'SPLPAY')");
+    customer("SP1", "N", "N", "SPL0001", "");
+    tdb->exec("insert into FANAC_PA (C_CLIFOR, CODUFFICIO) values ('SP2', 'SPLPAY')");
+    customer("SP2", "N", "N", nullptr, "");
+    customer("PEC", "N", "N", "", "bianchi@pec.it");
+    customer("AT", "N", "N", "", "@");
+    customer("EST", "E", "N", "ABC1234", "");
+    customer("PRV", "N", "S", "", "");
+    customer("F1", "N", "N", "FOR0001", "", "FANAF");
+    struct Case {
+        const char* party;
+        const char* type;
+        const char* nationality;
+        const char* format;
+        const char* recipient; // nullptr: no file
+        const char* pec;
+        const char* split;
+        const char* error;
+    } cases[] = {
+        {"PA1", "FTI", "N", "PA", "UFY9MH", "", "S", ""},
+        {"SP1", "FTI", "N", "FE", "SPL0001", "", "S", ""},
+        {"SP2", "FTI", "N", "", nullptr, "", "",
+         "0001:Codice Destinatario, eMailPEC mancanti - Cliente: SP2\r\nFine elaborazione"},
+        {"PEC", "FTI", "N", "FE", "0000000", "bianchi@pec.it", "", ""},
+        {"AT", "FTI", "N", "", nullptr, "", "",
+         "0001:Codice Destinatario, eMailPEC mancanti o errate - Cliente: AT\r\nFine elaborazione"},
+        {"EST", "FTI", "E", "FE", "XXXXXXX", "", "", ""},
+        {"PRV", "FTI", "N", "FE", "0000000", "", "", ""},
+        {"F1", "FTF", "N", "FE", "FOR0001", "", "", ""},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.party);
+        const QString n = QString::number(++number);
+        Head h;
+        h.party = c.party;
+        h.type = c.type;
+        document(n.toUtf8().constData(), h, OneLine);
+        if (L(c.party) == L("PA1"))
+            tdb->exec("update FTESS_DEXT set N_DOCUMENTO = ? where C_CLIFOR = 'PA1'", {n});
+        const Built b = build(n.toUtf8().constData(), c.party, c.type, c.nationality);
+        EXPECT_EQ(b.outcome.format, L(c.format));
+        EXPECT_EQ(b.outcome.ok, c.recipient != nullptr) << b.outcome.error.toStdString();
+        if (!c.recipient) {
+            EXPECT_EQ(b.outcome.error, L(c.error));
+            continue;
+        }
+        EXPECT_EQ(value(b, "CodiceDestinatario"), L(c.recipient));
+        EXPECT_EQ(value(b, "PECDestinatario"), L(c.pec));
+        EXPECT_EQ(value(b, "EsigibilitaIVA"), L(c.split));
+    }
+    EXPECT_EQ(filesWritten(), 6);
+}
+
+TEST_F(EInvoiceBuild, StopsWriteNoFile) {
+    tdb->exec(
+        "insert into FCLI1 (FC_C_CLIFOR, FC_ESENZIONE, FC_DATA_INI, FC_DATA_FIN, FC_RIGA1) values ('C1', "
+        "'S', ?, ?, 'ESENTE')",
+        {QDate(2026, 1, 1), QDate(2026, 12, 31)});
+    tdb->exec(
+        "insert into FDTBKI (DK_CODTAB, DK_CODALF, DK_INTEGER1) select TK_CODTAB, 'N3.5', 1 from FTTBKI "
+        "where TK_CODALF = 'FANATURAES'");
+    tdb->exec("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_CLAT06) values ('DI', 'ES', "
+              "'DICHIARAZIONE INTENTO', 'N3.5')");
+    const QString ids = L("C1-FTI-%1-10.03.2026");
+    struct Case {
+        const char* what;
+        std::function<void(const char*)> make;
+        const char* party;
+        QString error;
+    } cases[] = {
+        {"no SDI type",
+         [&](const char* n) {
+             document(n, Head{"C1", "FTI", 0}, OneLine);
+         },
+         "C1", L("Tipologia documento inesistente: ") + ids.arg(1) + L(",\r\n Fine elaborazione!")},
+        {"PA without CIG",
+         [&](const char* n) {
+             document(n, Head{"PA1"}, OneLine);
+             tdb->exec("update FTESS_DEXT set CODICECIG = '', N_DOCUMENTO = ?", {L(n)});
+         },
+         "PA1",
+         L("Fattura PA: Rif.ordine obbligatori mancanti (idDocumento, Codice "
+           "CIG)\r\nPA1-FTI-2-10.03.2026,\r\n "
+           "Fine elaborazione!")},
+        {"intent number missing",
+         [&](const char* n) {
+             document(n, Head{}, {{"ESENTE", "1", "10", "10", "0", "DI"}});
+         },
+         "C1", L("Numero dichiarazione di intento mancante!")},
+        {"nature missing",
+         [&](const char* n) {
+             document(n, Head{}, {{"ESENTE", "1", "10", "10", "0", "E99"}});
+         },
+         "C1", L("Codice natura esenzione non definita per codice esenzione/iva: E99")},
+        {"firm country in lower case",
+         [&](const char* n) {
+             document(n, Head{}, OneLine);
+             tdb->exec("update FDITT set NAZIONE = 'it'");
+         },
+         "C1",
+         L("01-Dati ditta (cedente) inesistenti o errati (nazione:it: P.Iva:01234567890:), Fine "
+           "elaborazione!")},
+        {"firm row missing",
+         [&](const char* n) {
+             document(n, Head{}, OneLine);
+             tdb->exec("delete from FDITT");
+         },
+         "C1",
+         L("00-Dati ditta (cedente) inesistenti o errati (nazione:: P.Iva:: codfis::), Fine elaborazione!")},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray n = QByteArray::number(++number);
+        c.make(n.constData());
+        const Built b = build(n.constData(), c.party);
+        EXPECT_FALSE(b.outcome.ok);
+        EXPECT_EQ(b.outcome.error, c.error);
+    }
+    EXPECT_EQ(filesWritten(), 0);
+}
+
+TEST_F(EInvoiceBuild, AFileTheSchemaRefusesIsNotLeftReady) {
+    tdb->exec("update FANAC set CAP = '101' where C_CLIFOR = 'C1'");
+    document("1", Head{}, OneLine);
+    const Built b = build("1");
+    EXPECT_FALSE(b.outcome.ok);
+    EXPECT_TRUE(b.outcome.error.startsWith(L("Fattura in errore:"))) << b.outcome.error.toStdString();
+    EXPECT_TRUE(b.outcome.error.contains(L("CAP"))) << b.outcome.error.toStdString();
+    EXPECT_EQ(filesWritten(), 0);
+}
+
+TEST_F(EInvoiceBuild, DetailLinesAmountsAndNatures) {
+    const QString longText =
+        QString(1000, QLatin1Char('a')) + QString(1000, QLatin1Char('b')) + QString(500, QLatin1Char('c'));
+    Line longLine{"LUNGA", "1", "10", "10"};
+    longLine.extended = longText;
+    Line discounted{"SCONTATA", "1", "100", "72", "22", "22", "20", "0", "10"};
+    document("1", Head{},
+             {longLine,
+              discounted,
+              {"TERZI", "3", "10.33333", "31.00"},
+              {"ARROTONDATA", "3", "10", "27.50", "22", "22", "10"}});
+    const Built b = build("1");
+    ASSERT_TRUE(b.outcome.ok) << b.outcome.error.toStdString();
+    EXPECT_EQ(test::elementValues(b.xml, L("NumeroLinea")), (QStringList{"1", "2", "3", "4", "5", "6"}));
+    const QStringList descriptions = test::elementValues(b.xml, L("Descrizione"));
+    EXPECT_EQ(descriptions.mid(0, 3),
+              (QStringList{QString(1000, QLatin1Char('a')), QString(1000, QLatin1Char('b')),
+                           QString(500, QLatin1Char('c'))}));
+    EXPECT_EQ(test::elementValues(b.xml, L("PrezzoUnitario")),
+              (QStringList{"0.00000", "0.00000", "10.00000", "100.00000", "10.33333", "10.185185"}));
+    // Positions 1 and 3 of the discounts, the second left out.
+    EXPECT_EQ(test::elementValues(b.xml, L("Percentuale")), (QStringList{"20.00", "10.00", "10.00"}));
+    // One warning group, for the line of 27.50 alone, naming the document.
+    ASSERT_EQ(b.warnings.count(L(" ----------- ")), 1) << b.warnings.join(L("\n")).toStdString();
+    EXPECT_EQ(b.warnings.at(1),
+              L(" ERR(00423)- Arrotondamento per il calcolo degli sconti: C1-FTI-1-10.03.2026"));
+    EXPECT_TRUE(
+        b.warnings.join(L("\n")).contains(L("   Riga: 6 Articolo: ART1 lis: 10.00000 qta: 3.00000 sc: "
+                                            "10.00+0.00+0.00")));
+    EXPECT_TRUE(b.warnings.join(L("\n")).contains(L(" --[RISOLTO] lis = ricListNetto: 10.185185")));
+
+    // With the older layout a line at rate 0 keeps N4 and warns.
+    EInvoiceSettings().newVersion = false;
+    document("2", Head{}, {{"ESENTE", "1", "10", "10", "0", "E15"}});
+    const Built old = build("2");
+    ASSERT_TRUE(old.outcome.ok) << old.outcome.error.toStdString();
+    EXPECT_EQ(test::elementValues(old.xml, L("Natura")), (QStringList{"N4", "N4"}));
+    EXPECT_TRUE(old.warnings.contains(L(" WAR-Importo con iva = 0, codice natura esenzione fisso N4")));
+    EXPECT_TRUE(old.warnings.contains(L(" C1-FTI-2-10.03.2026")));
+}
+
+TEST_F(EInvoiceBuild, PaymentConditionsInstalmentsAndBank) {
+    const char* iban27 = "IT60X0542811101000000123456";
+    struct Case {
+        const char* number;
+        Head head;
+        bool split;
+        const char* conditions;
+        QStringList amounts;
+        const char* iban;
+        const char* abi;
+    } cases[] = {
+        {"1", Head{"C1", "FTI", 1, "B30", iban27, "0542811101"}, false, "TP02", {"122.00"}, iban27, "05428"},
+        {"2",
+         Head{"C1", "FTI", 1, "B30", "IT60X054281110100000012345", "054281110"},
+         false,
+         "TP02",
+         {"122.00"},
+         "",
+         ""},
+        {"3", Head{"C1", "FTI", 1, "R3"}, false, "TP01", {"40.67", "40.66", "40.67"}, "", ""},
+        {"4", Head{"SP1", "FTI", 1, "B30"}, true, "TP02", {"100.00"}, "", ""},
+    };
+    tdb->exec("insert into FANAC_PA (C_CLIFOR, CODUFFICIO) values ('SP1', 'SPLPAY')");
+    customer("SP1", "N", "N", "SPL0001", "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        document(c.number, c.head, OneLine);
+        const Built b = build(c.number, c.head.party);
+        ASSERT_TRUE(b.outcome.ok) << b.outcome.error.toStdString();
+        EXPECT_EQ(value(b, "CondizioniPagamento"), L(c.conditions));
+        EXPECT_EQ(test::elementValues(b.xml, L("ImportoPagamento")), c.amounts);
+        EXPECT_EQ(value(b, "ModalitaPagamento"), L("MP05"));
+        EXPECT_EQ(value(b, "IBAN"), L(c.iban));
+        EXPECT_EQ(value(b, "ABI"), L(c.abi));
+        EXPECT_EQ(value(b, "EsigibilitaIVA"), c.split ? L("S") : L(""));
+    }
+    // The payment kinds of the older layout come from their own table: none here, no payment data.
+    EInvoiceSettings().newVersion = false;
+    document("5", Head{}, OneLine);
+    const Built b = build("5");
+    ASSERT_TRUE(b.outcome.ok);
+    EXPECT_TRUE(test::elementValues(b.xml, L("DatiPagamento")).isEmpty());
+    EXPECT_FALSE(b.warnings.join(L("\n")).contains(L("pagamento")));
+}
+
+TEST_F(EInvoiceBuild, OneInvoiceOfEachFormatEqualsItsGoldenAndTheOfficialLayout) {
+    tdb->exec("update FTESS_DEXT set N_DOCUMENTO = '7'");
+    document("7", Head{"PA1"},
+             {{"MANUTENZIONE IMPIANTO", "1", "500", "500"}, {"ESENTE ART.15", "1", "20", "20", "0", "E15"}});
+    document("8", Head{"C1", "FTI", 1, "R3"}, {{"FLANGIA \"DN50\" & GUARNIZIONE", "10", "12.5", "125"}});
+    struct Case {
+        const char* number;
+        const char* party;
+        const char* golden;
+        const char* sample;
+    } cases[] = {{"7", "PA1", "build_fpa12.xml", "IT01234567890_FPA01.xml"},
+                 {"8", "C1", "build_fpr12.xml", "IT01234567890_FPR01.xml"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const Built b = build(c.number, c.party);
+        ASSERT_TRUE(b.outcome.ok) << b.outcome.error.toStdString();
+        const QString golden = test::sourceDir() + L("/tests/einvoice/golden/") + L(c.golden);
+        if (qEnvironmentVariableIsSet("QUARVO_WRITE_GOLDEN")) QFile::copy(b.outcome.filePath, golden);
+        EXPECT_EQ(b.xml.toStdString(), test::readBytes(golden).toStdString());
+        const QByteArray sample = test::readBytes(test::schemaFolder() + L(c.sample));
+        ASSERT_FALSE(sample.isEmpty());
+        const QStringList ours = test::elementPaths(b.xml), theirs = test::elementPaths(sample);
+        const QStringList shared = test::sharedPaths(ours, theirs);
+        EXPECT_GT(shared.size(), 40);
+        EXPECT_EQ(shared, test::sharedPaths(theirs, ours));
+        EXPECT_EQ(value(b, "FormatoTrasmissione"),
+                  test::elementValues(sample, L("FormatoTrasmissione")).value(0));
+    }
+}
+
+} // namespace
+} // namespace quarvo

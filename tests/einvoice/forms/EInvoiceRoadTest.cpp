@@ -1,0 +1,191 @@
+// E-invoices as the operator makes them through the main window's menu on a database the program
+// has made: an issued invoice converted by "Generazione fatture in formato elettronico (xml)",
+// then its register row seen, its file opened and the row rebuilt in "Fatture Emesse in formato
+// xml". The firm, the customer with his e-invoice address and the invoice are what the operator
+// entered before.
+#include "app/data/DataModule.h"
+#include "app/framework/forms/dialogs/TextDialog.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/grid/GridExportDialog.h"
+#include "app/shell/FirmData.h"
+#include "app/shell/forms/MainWindow.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "einvoice/EInvoiceBatch.h"
+#include "einvoice/EInvoiceConfig.h"
+#include "einvoice/forms/EInvoiceBatchForm.h"
+#include "einvoice/forms/EInvoiceRegisterView.h"
+#include "program/forms/ProgramAssembly.h"
+
+#include "support/FormDriver.h"
+#include "support/ModalDriver.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quarvo::test {
+namespace {
+
+QString L(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+const QDate Today(2026, 3, 10);
+
+class EInvoiceRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        Messages::clear();
+        DittaRec() = TFDITTRecord();
+        Clock::setFixed(QDateTime(Today, QTime(9, 30)));
+        savedSettings = Settings();
+        saved_ = EInvoiceSettings();
+        for (const char* sub : {"PDFDocs", "Allegati", "Emails"})
+            QDir(dir.path()).mkpath(QString::fromLatin1(sub));
+        dm = std::make_unique<DataModule>();
+        ASSERT_TRUE(dm->DataModuleCreate(dir.filePath(QStringLiteral("quarvo")), {}));
+        ASSERT_NO_THROW(dm->DB1());
+        // What the operator entered before: the firm's data, a customer with his e-invoice
+        // address, and an immediate invoice of one line at the ordinary rate.
+        seed("update FDITT set RAGIONESOCIALE = 'ROSSI MECCANICA SRL', INDIRIZZO = 'VIA ROMA 1', LOCALITA = "
+             "'MILANO', CAP = '20100', PROVINCIA = 'MI', CFISCALE = '01234567890', PIVA = '01234567890', "
+             "REGIMEFISCALE = 'RF01' where CODDITTA = 1");
+        seed("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, PARTITA_IVA, "
+             "NAZIONALITA, NAZIONE, PERSONA_FISICA) values ('C001', 'BIANCHI & FIGLI SNC', 'VIA PO 2', "
+             "'10121', "
+             "'TORINO', 'TO', '09876543210', 'N', 'IT', 'N')");
+        seed("insert into FANAC_FE (C_CLIFOR, CODDESTI) values ('C001', 'ABC1234')");
+        seed("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, "
+             "BOLLI, "
+             "NAZIONALITA, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA, RIF_REGF, TOT_IMPONIBILE, TOT_DOCUMENTO) "
+             "values "
+             "('FTI', 'C001', 'S', ?, '15', 'EU', 0, 0, 'N', 0, 0, 0, 1, 200, 244)",
+             {Today});
+        seed("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, "
+             "DESCART, UNMISURA, QTA, LIST_NETTO, IMPORTO, IVA, COD_IVA) values ('FTI', 'C001', 'S', ?, "
+             "'15', 1, "
+             "'PERNO-8', 'PERNO D.8', 'PZ', 100, 2, 200, 22, 'A1')",
+             {Today});
+        w = std::make_unique<MainWindow>();
+        AssembleCommands(*w);
+        w->show();
+        QCoreApplication::processEvents();
+        w->FinishStartUp();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(LoadEInvoiceSettings(*dm).isEmpty());
+        SetOpenWithShellHook([this](const QString& file) { opened << file; });
+        Messages::clear();
+    }
+    void TearDown() override {
+        SetOpenWithShellHook({});
+        if (w) w->forceClose();
+        w.reset();
+        dm.reset();
+        Settings() = savedSettings;
+        EInvoiceSettings() = saved_;
+        DittaRec() = TFDITTRecord();
+        Clock::reset();
+        Messages::clear();
+    }
+    void seed(const char* sql, const db::Params& params = {}) {
+        ASSERT_EQ(dm->ExecSql(L("seed"), L(sql), params), QString());
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<DataModule> dm;
+    std::unique_ptr<MainWindow> w;
+    QStringList opened;
+    ProgramSettings savedSettings;
+    EInvoiceConfig saved_;
+};
+
+TEST_F(EInvoiceRoad, AnIssuedInvoiceIsConvertedAndItsRegisterRowShown) {
+    EXPECT_TRUE(w->submenu(L("FattureElettroniche1"))->menuAction()->isVisible());
+    QAction* generate = w->menuItem(L("FatturedaEmettere1"));
+    ASSERT_TRUE(generate && generate->isEnabled());
+    int seen = 0;
+    whenModal<EInvoiceBatchForm>([&](EInvoiceBatchForm* f) {
+        auto* grid = part<DataGrid>(f, "cxGrid1");
+        ASSERT_EQ(grid->visibleRowCount(), 1);
+        EXPECT_EQ(part<QLabel>(f, "STData")->text(), L("AL 10/03/2026"));
+        EXPECT_EQ(part<QLabel>(f, "STPiva")->text(), L("IT01234567890"));
+        EXPECT_FALSE(part<QPushButton>(f, "BBDocSenzaTDocSDI")->isVisible());
+        auto* convert = part<QPushButton>(f, "BBGeneraEFatt");
+        ASSERT_TRUE(convert->isVisible());
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        convert->click();
+        EXPECT_TRUE(
+            Messages::shownTexts().join(L("|")).contains(L("Avvio conversione delle 1 fatture emesse")));
+        EXPECT_FALSE(convert->isVisible());
+        EXPECT_FALSE(grid->isOpen() && grid->visibleRowCount() > 0);
+        ++seen;
+        part<QPushButton>(f, "btnClose")->click();
+    });
+    generate->trigger();
+    ASSERT_EQ(seen, 1);
+    ASSERT_EQ(opened.size(), 1);
+    const QString log = QString::fromUtf8([&] {
+        QFile f(opened.at(0));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }());
+    EXPECT_TRUE(log.contains(L("DI CUI: 1 CORRETTE E PRONTE PER L'INVIO E 0 DA CORREGGERE PER ERRORI.")))
+        << log.toStdString();
+
+    whenModal<EInvoiceRegisterView>([&](EInvoiceRegisterView* v) {
+        auto* grid = part<DataGrid>(v, "cxGrid1");
+        ASSERT_EQ(grid->visibleRowCount(), 1);
+        const db::Row* row = grid->currentRecord();
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->text(L("N_DOCUMENTO")).trimmed(), L("15"));
+        EXPECT_EQ(row->text(L("FATT_TIPO")), L("FE"));
+        EXPECT_EQ(row->text(L("XML")), L("Si"));
+        EXPECT_EQ(row->text(L("STATO")), L("------"));
+        const QString progressive = row->text(L("SDI_PROGRE"));
+        EXPECT_EQ(part<QLabel>(v, "lblFattSel")->text(), L("FATT. ") + progressive);
+        part<QPushButton>(v, "btnShow")->click();
+        ASSERT_EQ(opened.size(), 2);
+        EXPECT_TRUE(opened.at(1).endsWith(L("FATTURE_FE_OUT/IT01234567890_") + progressive + L(".xml")));
+        EXPECT_TRUE(QFile::exists(opened.at(1)));
+        part<QPushButton>(v, "btnRigeneraXML")->click();
+        ASSERT_EQ(grid->visibleRowCount(), 1);
+        EXPECT_EQ(grid->currentRecord()->text(L("SDI_PROGRE")), progressive);
+
+        // The exchange system rejected the file: the reason is kept and the invoice is pending again.
+        whenModal<TextDialog>([](TextDialog* d) {
+            EXPECT_EQ(part<QLabel>(d, "captionLabel")->text(), L("DESCRIZIONE DEL MOTIVO DI SCARTO"));
+            part<QPlainTextEdit>(d, "textEdit")->setPlainText(L("CODICE DESTINATARIO ERRATO"));
+            part<QPushButton>(d, "confirmButton")->click();
+        });
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        part<QPushButton>(v, "bntFail")->click();
+        EXPECT_TRUE(Messages::shownTexts().join(L("|")).contains(L("Scarto avvenuto correttamente!")))
+            << Messages::shownTexts().join(L("|")).toStdString();
+        EXPECT_FALSE(grid->isOpen() && grid->visibleRowCount() > 0);
+        EXPECT_FALSE(part<QPushButton>(v, "bntFail")->isEnabled());
+        ++seen;
+        part<QPushButton>(v, "btnClose")->click();
+    });
+    w->menuItem(L("EFattureEmesse"))->trigger();
+    EXPECT_EQ(seen, 2);
+    const auto rejected = dm->ReadRows(L("select SDI_OK, DESC_ERR from FATT_FERR"));
+    ASSERT_EQ(rejected.size(), 1u);
+    EXPECT_EQ(rejected[0].integer(L("SDI_OK")), -10);
+    EXPECT_EQ(rejected[0].text(L("DESC_ERR")), L("CODICE DESTINATARIO ERRATO"));
+    EXPECT_EQ(PendingEInvoices(*dm, EInvoiceBatchPeriod(Today)).size(), 1u);
+}
+
+} // namespace
+} // namespace quarvo::test
