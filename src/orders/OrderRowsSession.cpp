@@ -13,6 +13,7 @@
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
 #include "articles/ArticleServices.h"
+#include "articles/CodeTables.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentLineStore.h"
 #include "documents/DocumentSessionSteps.h"
@@ -543,8 +544,11 @@ void OrderRowsSession::collectHeaderValues(const db::Row& orderHead) {
         addSorted(headerValues_.payments, payment + S("=") + (p ? p->D_PAGAMENTO.trimmed() : QString()));
     }
     const QString bank = orderHead.text(S("BANCA_APPOGGIO")).trimmed();
-    if (!bank.isEmpty())
-        addSorted(headerValues_.banks, bank + S("=") + GetDescrBanca(dm_, bank).value_or(QString()).trimmed());
+    if (!bank.isEmpty()) {
+        QString name;
+        codetables::GetDescrBanca(dm_, bank, name);
+        addSorted(headerValues_.banks, bank + S("=") + name.trimmed());
+    }
     const QString agency = orderHead.text(S("BANCA_AGENZIA_CODICE")).trimmed();
     if (!agency.isEmpty())
         addSorted(headerValues_.agencies, agency + S("=") + orderHead.text(S("BANCA_AGENZIA")).trimmed());

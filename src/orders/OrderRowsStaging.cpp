@@ -49,7 +49,7 @@ QString StageOrderRows(DataModule& dm, StagingKind kind, const records::TFTIPDOC
     QString typeCondition;
     db::Params params;
     for (const QString& p : patterns) {
-        typeCondition += typeCondition.isEmpty() ? S("TIPO like ?") : S(" or TIPO like ?");
+        typeCondition += typeCondition.isEmpty() ? S("trim(TIPO) like ?") : S(" or trim(TIPO) like ?");
         params.push_back(p);
     }
     params.push_back(party.trimmed());
