@@ -348,7 +348,11 @@ void OrderRowsEditor::lookupLeftUnchanged(const Bound& b) {
 }
 
 void OrderRowsEditor::partyLeft() {
+    // The party box loses the focus to the e-invoice data dialog it opens: once is enough.
+    if (leavingParty_) return;
+    leavingParty_ = true;
     if (session_.PartyLeft()) EditEInvoiceData();
+    leavingParty_ = false;
     for (const auto& m : session_.bankControl().takeMessages())
         Messages::error(m.text);
     refresh();

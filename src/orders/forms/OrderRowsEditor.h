@@ -82,6 +82,7 @@ private:
 
     DataModule& dm_;
     OrderRowsSession session_;
+    bool leavingParty_ = false;
 
     QWidget* transportPanel_ = nullptr;
     QWidget* operatorPanel_ = nullptr;
