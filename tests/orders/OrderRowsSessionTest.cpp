@@ -6,6 +6,7 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/DocumentTypeRows.h"
+#include "partners/VatExemptions.h"
 #include "support/TestDatabase.h"
 #include "warehouse/StockPosting.h"
 
@@ -46,6 +47,10 @@ protected:
             tdb->exec(L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA) values (?, ?, 'C')"),
                       {L(a), L("ARTICOLO ") + L(a)});
         tdb->exec(L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA) values ('D1', 'DISTINTA', 'D')"));
+        const char* codes[][4] = {{"E8", "ES", "0", "ESENTE ART. 8"}, {"A22", "AL", "22", "IVA 22%"}};
+        for (const auto& c : codes)
+            tdb->exec(L("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_RIVA, CTCI_DESC) values (?, ?, ?, ?)"),
+                      {L(c[0]), L(c[1]), dec(c[2]), L(c[3])});
         Messages::clear();
     }
 
@@ -353,6 +358,118 @@ TEST_F(OrderRowsSessionTest, HeadChecksStopAtTheFirstExpenseFailureAndKeepTheLas
     EXPECT_EQ(s.ValidateHead(true, false).message, L("Numero colli richiesto !"));
     Settings().RequireNumColli = false;
     EXPECT_TRUE(s.ValidateHead(true, false).ok) << s.ValidateHead(true, false).message.toStdString();
+}
+
+TEST_F(OrderRowsSessionTest, ANewPartyOfATransportDocumentReplacesTheTransportFieldsWithItsOwn) {
+    tdb->exec(L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('V1', 'TRASPORTI VELOCI', 'N')"));
+    tdb->exec(L("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'V1', '12')"));
+    tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA, CODDEST, VETTORE, FLAG1, "
+                "FLAG2) values ('C2', 'BIANCHI SNC', 'RD', 'N', 'D1', 'V1', 'F', 'V')"));
+    tdb->exec(L("insert into FLUDE (CODCLI, CODDEST, RAGIONESOCIALE, INDIRIZZO, CITTA, PROVINCIA, CAP) values "
+                "('C2', 'D1', 'BIANCHI DEPOSITO', 'VIA PO 1', 'MILANO', 'MI', '20100')"));
+    OrderRowsSession s(*dm);
+    open(s);
+    s.setField(L("C_VETTORE"), L("ZZ"));
+    s.setField(L("L_DESTINAZIONE"), L("ZZ"));
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    s.setField(L("C_CLIFOR"), L("C2"));
+    ASSERT_TRUE(s.PartyChanged());
+    EXPECT_EQ(Messages::lastText(),
+              L("Utilizzare Destinazione Alternativa :\r\nBIANCHI DEPOSITO VIA PO 1\r\nda anagrafica ? "));
+    EXPECT_EQ(s.field(L("L_DESTINAZIONE")) + s.field(L("C_VETTORE")) + s.field(L("A_MEZZO")) + s.field(L("PORTO")),
+              L("D1V1VF"));
+    EXPECT_EQ(s.display(morfield::CarrierText), L("TRASPORTI VELOCI"));
+    // A party without defaults leaves them all empty.
+    s.setField(L("C_CLIFOR"), L("C1"));
+    ASSERT_TRUE(s.PartyChanged());
+    EXPECT_EQ(s.field(L("L_DESTINAZIONE")) + s.field(L("C_VETTORE")) + s.field(L("A_MEZZO")) + s.field(L("PORTO")),
+              QString());
+}
+
+TEST_F(OrderRowsSessionTest, ADestinationOtherThanTheEInvoiceOneIsRefusedWhenLeftAndAtTheChecks) {
+    for (const char* d : {"D1", "D2"})
+        tdb->exec(L("insert into FLUDE (CODCLI, CODDEST, RAGIONESOCIALE, INDIRIZZO, CITTA) values ('C1', ?, "
+                    "'ROSSI', 'VIA PO', 'MILANO')"),
+                  {L(d)});
+    OrderRowsSession s(*dm);
+    open(s);
+    s.setField(L("L_DESTINAZIONE"), L("D1"));
+    auto input = s.PrepareEInvoiceData();
+    ASSERT_TRUE(input);
+    EInvoiceDialogResult given;
+    given.record = input->record;
+    given.record.coddest = L("D1");
+    given.sdiCode = L("TD01");
+    s.ApplyEInvoiceData(given);
+    QString message;
+    EXPECT_TRUE(s.DestinationLeft(message));
+    s.setField(L("L_DESTINAZIONE"), L("D2"));
+    EXPECT_FALSE(s.DestinationLeft(message));
+    const QString expected = L("La destinazione merce deve essere coerente con la destinazione inserita nei "
+                               "documenti di riferimento (D1)");
+    EXPECT_EQ(message, expected);
+    const HeadCheck v = s.ValidateHead(false, false);
+    EXPECT_EQ(v.message, expected);
+    EXPECT_EQ(v.focus, morfield::Destination);
+}
+
+TEST_F(OrderRowsSessionTest, ACustomerPayingCollectionChargesGetsThemOnTheTaxedOrTheExemptSide) {
+    tdb->exec(L("update FANAC set BOLLI_SPESE = 'S' where C_CLIFOR = 'C1'"));
+    tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA, BOLLI_SPESE) values ('C2', "
+                "'ESENTE SRL', 'RD', 'N', 'S')"));
+    records::TFCLI1Record ex = NewFcli1Row(L("C2"));
+    ex.FC_ESENZIONE = exemptionKind::Exempt;
+    ex.COD_IVA = L("E8");
+    ex.FC_DATA_INI = db::wallClockDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    ex.FC_DATA_FIN = db::wallClockDateTime(QDate(2026, 12, 31), QTime(0, 0));
+    ASSERT_EQ(SaveFcli1(*dm, ex, true), QString());
+    OrderRowsSession s(*dm);
+    open(s, "FTO");
+    EXPECT_EQ(s.field(L("TIP_SPESAI")), L("NINCASSO"));
+    EXPECT_EQ(s.field(L("COD_IVAI")), L("A22"));
+    EXPECT_TRUE(s.head().decimal(L("SPESE_NOIVA")).isZero());
+    s.setField(L("C_CLIFOR"), L("C2"));
+    ASSERT_TRUE(s.PartyChanged());
+    EXPECT_EQ(s.field(L("TIP_SPESAN")), L("NINCASSO"));
+    EXPECT_EQ(s.field(L("COD_IVAN")), L("E8"));
+    EXPECT_EQ(s.field(L("TIP_SPESAI")), QString());
+    EXPECT_TRUE(s.ValidateHead(false, false).ok) << s.ValidateHead(false, false).message.toStdString();
+}
+
+TEST_F(OrderRowsSessionTest, ChangingALineOfAStoredStockMovingDocumentPostsWhatChanged) {
+    tdb->exec(L("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, CAUSALE, "
+                "NAZIONALITA, VALUTA, CO_PAGAMENTO) values ('DDO', 'C1', 'N', ?, '12', 'VE', 'N', 'EU', 'RD')"),
+              {d2});
+    OrderRowsSession s(*dm);
+    ASSERT_TRUE(s.StartExisting({L("DDO"), L("N"), L("C1"), L("12"), d2}, true));
+    DocumentLine typed = s.BlankLine();
+    typed.CodArt = L("A1");
+    typed.DescArt = L("ARTICOLO A1");
+    typed.Qta = Decimal(5);
+    ASSERT_TRUE(s.AppendLine(typed));
+    const auto moved = [this] {
+        std::vector<std::pair<QString, Decimal>> out;
+        for (const db::Row& r : dm->ReadRows(L("select * from FMOVI order by DM_SEQUENZA")))
+            out.emplace_back(r.text(L("DM_CODICE_ART")).trimmed(), r.decimal(L("DM_QTA")));
+        return out;
+    };
+    ASSERT_EQ(moved().size(), 1u) << "a line added to a stored document moves stock at once";
+    EXPECT_TRUE(s.StockLineOfStoredDocument(0)) << "only descriptive lines may go";
+    typed.Qta = Decimal(7);
+    ASSERT_TRUE(s.ModifyLine(0, typed));
+    EXPECT_EQ(moved().size(), 2u) << "the quantity alone: its difference";
+    typed.CodArt = L("A2");
+    ASSERT_TRUE(s.ModifyLine(0, typed));
+    const auto m = moved();
+    ASSERT_EQ(m.size(), 4u) << "another article: the old one back, the new one out";
+    // Signed as the causal books them: the first unloads 5, the difference 2 more, the old
+    // article comes back by 7, the new one goes by 7.
+    EXPECT_EQ(m[1].second, m[0].second * Decimal(2) / Decimal(5));
+    EXPECT_EQ(m[2].first + m[3].first, L("A1A2"));
+    EXPECT_EQ(m[2].second, -m[3].second);
+    EXPECT_EQ(m[3].second, m[0].second * Decimal(7) / Decimal(5));
+    EXPECT_EQ(s.movementCounter(), 4);
+    s.Close();
 }
 
 } // namespace
