@@ -17,6 +17,7 @@
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentLineStore.h"
 #include "documents/DocumentSessionSteps.h"
+#include "documents/DeliveryNoteSources.h"
 #include "documents/DocumentValues.h"
 #include "documents/EInvoiceData.h"
 #include "partners/Destinations.h"
@@ -157,6 +158,7 @@ void OrderRowsSession::applyMorTypeState() {
     eInvoiceDataEdited_ = 0;
     headerValues_ = {};
     taxableTotal_ = Decimal();
+    jobOrders_ = JobOrderBuffer{};
     operatorPassword_.clear();
     grouping_ = groupingByDefault();
 }
@@ -761,6 +763,94 @@ bool OrderRowsSession::CopyOrderRows(int transNum, const SelectedDocument& order
     RefreshLines();
     RefreshTaxableTotal();
     return true;
+}
+
+// ---- job orders ----
+
+OrderRowsSession::JobOrderOutcome OrderRowsSession::TakeJobOrders(const std::vector<db::Row>& selected) {
+    JobOrderOutcome out;
+    const QString party = field(S("C_CLIFOR"));
+    QString lastOrder, lastJob;
+    bool first = true;
+    for (const db::Row& r : selected) {
+        const QString orderRef = r.text(S("CM_ORDINECLI"));
+        const QString jobRef = r.text(S("CM_COMMESSACLI"));
+        LineAgents agents;
+        ClearLineAgents(agents);
+        try {
+            if (agentsMode_ != QLatin1String("N")) agents = JobOrderLineAgents(dm_, r, party);
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+        }
+        if (first || orderRef != lastOrder || jobRef != lastJob) {
+            first = false;
+            lastOrder = orderRef;
+            lastJob = jobRef;
+            DocumentLine reference = BlankArticleLine(partyDiscountKind_);
+            reference.IsArticolo = false;
+            reference.CodArt = S(" ");
+            reference.UnMisura = S(" ");
+            reference.DescArt = JobOrderReferenceText(orderRef, jobRef);
+            reference.DescrEstesa = reference.DescArt;
+            reference.Agenti = agents;
+            if (!AppendLine(reference)) {
+                Messages::error(S("Errore in add rif. commesa ed ordine cliente"));
+                return out;
+            }
+        }
+        // The line at the prices of the job order's own order row.
+        const QString article = r.text(S("CM_CODART")).trimmed();
+        DocumentLine l = BlankArticleLine(partyDiscountKind_);
+        l.CodArt = article;
+        l.Qta = r.decimal(S("CM_QTA_RICHIESTA"));
+        l.Agenti = agents;
+        try {
+            const auto a = GetArticolo(dm_, article);
+            const auto row = dm_.ReadOne(S("select * from FDORD where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? "
+                                           "and N_DOCUMENTO = ? and PROGRESSIVO = ?"),
+                                         {r.text(S("CM_TIPOORD")).trimmed(), party, r.date(S("CM_DATAORD")),
+                                          r.text(S("CM_NUMORD")).trimmed(), r.integer(S("CM_RIGORD"))});
+            if (row) {
+                const DocumentLine o = LineFromRow(*row);
+                l.DescArt = o.DescArt;
+                l.DescrEstesa = o.DescrEstesa;
+                l.UnMisura = o.UnMisura;
+                l.ListNetto = o.ListNetto;
+                l.Sconto1 = o.Sconto1;
+                l.Sconto2 = o.Sconto2;
+                l.Sconto3 = o.Sconto3;
+                l.Iva = o.Iva;
+                l.CodIva = o.CodIva;
+            }
+            if (l.DescArt.trimmed().isEmpty() && a) l.DescArt = a->DESCART.trimmed();
+            // The amount of the quantity taken, not of the whole order row.
+            l.Importo = StagedLineAmount(dm_, l.Qta, l.ListNetto, l.Sconto1, l.Sconto2, l.Sconto3);
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+            out.storeFailed = true;
+            return out;
+        }
+        if (!AppendLine(l)) {
+            out.storeFailed = true;
+            return out;
+        }
+        ++out.stored;
+        JobOrderEntry e;
+        e.documentLine = lineCounter_;
+        e.cmNumero = r.text(S("CM_NUMERO"));
+        e.cmData = r.dateTime(S("CM_DATA"));
+        e.cmPriorita = static_cast<int>(r.integer(S("CM_PRIORITA")));
+        e.quantity = l.Qta;
+        e.orderType = r.text(S("CM_TIPOORD"));
+        e.orderNumber = r.text(S("CM_NUMORD"));
+        e.orderLine = static_cast<int>(r.integer(S("CM_RIGORD")));
+        e.orderDate = r.dateTime(S("CM_DATAORD"));
+        e.cClifor = party;
+        e.codArt = article;
+        if (!jobOrders_.Add(e))
+            Messages::error(S("Errore in memorizzazione commessa !la commessa non verra' chiusa    !"));
+    }
+    return out;
 }
 
 // ---- lines ----

@@ -15,6 +15,7 @@
 
 #include "documents/DocumentSession.h"
 #include "documents/InvoiceSession.h"
+#include "documents/JobOrderBuffer.h"
 #include "documents/SelectedDocumentList.h"
 #include "orders/OrderRowsStaging.h"
 
@@ -158,6 +159,20 @@ public:
     // shown) when a line could not be written: those written stay.
     bool CopyOrderRows(int transNum, const SelectedDocument& order);
 
+    // ---- job orders ----
+    // The finished job orders taken into the document, settled when it is archived.
+    JobOrderBuffer& jobOrders() { return jobOrders_; }
+    struct JobOrderOutcome {
+        int stored = 0;
+        bool storeFailed = false; // a line could not be written: the editor closes with Cancel
+    };
+    // The selected finished job orders (rows of ListFinishedJobOrders): a reference line
+    // whenever the customer's order or job reference changes, then a line of the job order's
+    // article and quantity at the prices of its order row, kept in the buffer. A job order the
+    // full buffer refuses still gets its line ("Errore in memorizzazione commessa ..."), but will
+    // not be settled.
+    JobOrderOutcome TakeJobOrders(const std::vector<db::Row>& selected);
+
     // ---- lines ----
     // TFDOCMOR.AppendLine: one line from the line editor. In a stored stock-moving document an
     // article line moves stock at once. False when it could not be written (nothing written).
@@ -218,6 +233,7 @@ private:
     int eInvoiceDataEdited_ = 0;
     OrderHeaderValues headerValues_;
     Decimal taxableTotal_;
+    JobOrderBuffer jobOrders_;
 };
 
 } // namespace quarvo

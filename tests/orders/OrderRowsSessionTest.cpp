@@ -7,6 +7,7 @@
 #include "app/util/Settings.h"
 #include "documents/DocumentTypeRows.h"
 #include "partners/VatExemptions.h"
+#include "documents/DeliveryNoteSources.h"
 #include "support/TestDatabase.h"
 #include "warehouse/StockPosting.h"
 
@@ -470,6 +471,38 @@ TEST_F(OrderRowsSessionTest, ChangingALineOfAStoredStockMovingDocumentPostsWhatC
     EXPECT_EQ(m[3].second, m[0].second * Decimal(7) / Decimal(5));
     EXPECT_EQ(s.movementCounter(), 4);
     s.Close();
+}
+
+TEST_F(OrderRowsSessionTest, JobOrdersBeyondTheBufferAreStillWrittenButNotKeptForSettling) {
+    order("OC", "7", d1, "", {{"A1", "10", "0", "3", "22"}, {"A2", "4", "0", "5", "22"}});
+    const char* jobs[][4] = {{"J1", "1", "A1", "2"}, {"J2", "2", "A2", "4"}};
+    for (const auto& j : jobs)
+        tdb->exec(L("insert into FCOMMESSE (CM_NUMERO, CM_DATA, CM_PRIORITA, CM_QTA_RICHIESTA, CM_QTA_ESEGUITA, "
+                    "CM_QTA_SALDATA, CM_TIPOORD, CM_DATAORD, CM_NUMORD, CM_RIGORD, CM_C_CLIFOR, CM_CODART, "
+                    "CM_ORDINECLI, CM_COMMESSACLI) values (?, ?, 1, ?, ?, 0, 'OC', ?, '7', ?, 'C1', ?, 'ORD-44', "
+                    "'')"),
+                  {L(j[0]), d2, dec(j[3]), dec(j[3]), d1, QString::fromLatin1(j[1]).toInt(), L(j[2])});
+    OrderRowsSession s(*dm);
+    open(s);
+    // The buffer one short of full: the first job order is kept, the second only written.
+    for (int i = 0; i < JobOrderBuffer::Capacity - 1; ++i)
+        ASSERT_TRUE(s.jobOrders().Add(JobOrderEntry{}));
+    const auto rows = ListFinishedJobOrders(*dm, L("C1"), QString(), &s.jobOrders());
+    ASSERT_EQ(rows.size(), 2u);
+    const auto out = s.TakeJobOrders(rows);
+    EXPECT_EQ(out.stored, 2);
+    EXPECT_FALSE(out.storeFailed);
+    EXPECT_EQ(s.jobOrders().count(), JobOrderBuffer::Capacity);
+    EXPECT_EQ(s.jobOrders().entry(JobOrderBuffer::Capacity).cmNumero.trimmed(), L("J1"));
+    EXPECT_TRUE(Messages::shownTexts().join(L("|")).contains(L("Errore in memorizzazione commessa !")));
+    const auto l = lines(s);
+    ASSERT_EQ(l.size(), 3u) << "one reference line for the one customer order";
+    EXPECT_EQ(l[0].text(L("DESCART")).trimmed(), L("(Rif.Vs.Ord.N.ORD-44- Comm. N.)"));
+    EXPECT_EQ(l[2].text(L("CODART")).trimmed(), L("A2"));
+    EXPECT_EQ(l[2].decimal(L("QTA")), Decimal(4));
+    EXPECT_EQ(l[2].decimal(L("LIST_NETTO")), Decimal(5));
+    EXPECT_EQ(l[2].decimal(L("IMPORTO")), Decimal(20));
+    EXPECT_EQ(l[2].text(L("NUMORD")).trimmed(), L("UNSET"));
 }
 
 } // namespace

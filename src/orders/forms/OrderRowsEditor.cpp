@@ -1,6 +1,11 @@
 #include "orders/forms/OrderRowsEditor.h"
 
 #include "app/data/DataModule.h"
+#include "app/db/DbError.h"
+#include "app/util/DateHelpers.h"
+#include "documents/DeliveryNoteSources.h"
+#include "documents/forms/DeliveryNoteSourceDialog.h"
+#include "partners/Destinations.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/LookupField.h"
@@ -226,6 +231,7 @@ void OrderRowsEditor::buildBottom(QBoxLayout* layout) {
     connect(ordersButton_, &QPushButton::clicked, this, [this] { TakeStagedRows(false); });
     connect(productionButton_, &QPushButton::clicked, this, [this] { TakeStagedRows(true); });
     connect(articleButton_, &QPushButton::clicked, this, [this] { AddArticleLines(); });
+    connect(jobOrdersButton_, &QPushButton::clicked, this, [this] { TakeJobOrders(); });
     connect(purchasedButton_, &QPushButton::clicked, this, [this] { ShowPurchasedArticles(); });
     connect(eInvoiceButton_, &QPushButton::clicked, this, [this] { EditEInvoiceData(); });
     auto* panel = new QWidget(this);
@@ -300,8 +306,8 @@ void OrderRowsEditor::updateCommands() {
     productionButton_->setEnabled(session_.productionEnabled());
     articleButton_->setEnabled(session_.articleEnabled());
     articleButton_->setFocusPolicy(session_.articleEnabled() ? Qt::StrongFocus : Qt::NoFocus);
-    // Job orders and the archiving of these documents come with their own commands.
-    jobOrdersButton_->setEnabled(false);
+    jobOrdersButton_->setEnabled(session_.productionEnabled());
+    // The archiving of these documents comes with its own commands.
     saveButton_->setEnabled(false);
     printButton_->setEnabled(false);
     purchasedButton_->setEnabled(on && session_.isCustomerType());
@@ -471,6 +477,55 @@ void OrderRowsEditor::TakeStagedRows(bool production) {
         fillGrid(session_.lines().recordCount() - 1);
     }
     fillGrid(session_.lines().recordCount() - 1);
+}
+
+void OrderRowsEditor::TakeJobOrders() {
+    if (!session_.productionEnabled() || !headPasses()) return;
+    JobOrderBuffer& buffer = session_.jobOrders();
+    if (buffer.isFull()) {
+        Messages::warning(S("Buffer per commesse esaurito. \r\nimpossibile inserire altre commesse !"));
+        return;
+    }
+    const QString party = session_.field(S("C_CLIFOR"));
+    const QString destination = session_.field(S("L_DESTINAZIONE"));
+    std::vector<db::Row> rows;
+    try {
+        rows = ListFinishedJobOrders(dm_, party, destination, &buffer);
+    } catch (const db::DbError& e) {
+        Messages::error(S("Errore creazione Modulo lettura commesse :") + e.message());
+        return;
+    }
+    if (rows.empty()) {
+        Messages::info(S("Nessuna commessa "));
+        return;
+    }
+    QString caption = S("Seleziona righe commesse ") + session_.display(headbox::PartyName).trimmed();
+    if (!destination.isEmpty()) {
+        QString code = destination;
+        if (const auto a = GetIndirizzoDestinazioneCliente(dm_, party, code))
+            caption += S("---- Destinazione: ") + a->address.trimmed() + S(" ") + a->place.trimmed();
+    }
+    DeliveryNoteSourceDialog pick(DeliveryNoteSourceDialog::Mode::Several, caption,
+                                  {S("Numero "), S("Data"), S("Data Consegna"), S("Codice"), S("Descrizione"),
+                                   S("Qta Disp."), S("Tipo"), S("Riga"), S("Data"), S("Numero")},
+                                  this);
+    pick.setNothingSelectedMessage(S(" Selezionare almeno una riga di commessa o annullare "));
+    for (const db::Row& r : rows)
+        pick.addRow({r.text(S("CM_NUMERO")).trimmed(), DateText(r.date(S("CM_DATA"))),
+                     DateText(r.date(S("DATACONSEGNA"))), r.text(S("CM_CODART")).trimmed(),
+                     r.text(S("DESCART")).trimmed(), r.decimal(S("CM_QTA_RICHIESTA")).normalized().toString(),
+                     r.text(S("CM_TIPOORD")).trimmed(), QString::number(r.integer(S("CM_RIGORD"))),
+                     DateText(r.date(S("CM_DATAORD"))), r.text(S("CM_NUMORD")).trimmed()});
+    if (pick.exec() != QDialog::Accepted) return;
+    std::vector<db::Row> selected;
+    for (const int index : pick.pickedRows())
+        selected.push_back(rows[static_cast<size_t>(index)]);
+    const OrderRowsSession::JobOrderOutcome out = session_.TakeJobOrders(selected);
+    fillGrid(session_.lines().recordCount() - 1);
+    if (out.storeFailed) {
+        Messages::error(S("Errore in acquisizione dettaglio !"));
+        reject();
+    }
 }
 
 void OrderRowsEditor::AddArticleLines() {

@@ -49,6 +49,8 @@ public:
     // ---- commands ----
     // "Ordini  (INS)" and "Produ&Zione" (TFDOCMOR.TakeStagedRows).
     void TakeStagedRows(bool production);
+    // "&Commesse": the party's finished job orders.
+    void TakeJobOrders();
     // "Ar&Ticoli (F8)": lines through the line editor.
     void AddArticleLines();
     // F9 and Ctrl+Del on the current line.
