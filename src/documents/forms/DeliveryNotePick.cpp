@@ -8,6 +8,8 @@
 #include "documents/DeliveryNoteSession.h"
 #include "documents/forms/DeliveryNoteEditor.h"
 
+#include <QHash>
+
 namespace quarvo {
 
 namespace {
@@ -16,7 +18,16 @@ QString S(const char* text) {
     return QString::fromLatin1(text);
 }
 
+QHash<QString, StoredNoteEditor>& storedNoteEditors() {
+    static QHash<QString, StoredNoteEditor> editors;
+    return editors;
+}
+
 } // namespace
+
+void SetStoredNoteEditor(const QString& tipoForm, StoredNoteEditor editor) {
+    storedNoteEditors().insert(tipoForm, std::move(editor));
+}
 
 bool PickDeliveryNoteToEdit(QWidget* parent) {
     QString number;
@@ -47,7 +58,13 @@ bool PickDeliveryNoteToEdit(QWidget* parent) {
         if (!row) return false;
         chosen = static_cast<size_t>(*row);
     }
-    return DeliveryNoteEditor::EditDocument(DeliveryNoteKeyOf(heads.at(chosen)), parent);
+    const db::Row& head = heads.at(chosen);
+    const QString form = head.text(S("TIPOFORM")).trimmed();
+    if (form != QLatin1String("BOL")) {
+        const StoredNoteEditor editor = storedNoteEditors().value(form);
+        return editor && editor(DeliveryNoteKeyOf(head), parent);
+    }
+    return DeliveryNoteEditor::EditDocument(DeliveryNoteKeyOf(head), parent);
 }
 
 } // namespace quarvo

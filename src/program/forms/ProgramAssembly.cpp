@@ -34,6 +34,7 @@
 #include "documents/DocumentOutputHooks.h"
 #include "documents/DocumentTotals.h"
 #include "documents/forms/DeliveryNoteEditor.h"
+#include "documents/forms/DeliveryNotePick.h"
 #include "documents/forms/DocumentLineDialog.h"
 #include "documents/forms/DocumentsCommands.h"
 #include "documents/forms/EInvoiceDataDialog.h"
@@ -359,6 +360,10 @@ void AssembleCommands(MainWindow& w) {
     // Delivery notes and invoices made from open order rows (types whose form is "MOR").
     MainWindow::setDocumentEditor(QStringLiteral("MOR"), [parent = &w](const QString& code) {
         return NewOrderRowsDocument(code, parent);
+    });
+    // A stored one, reached by its number from "DDT da fatturare".
+    SetStoredNoteEditor(QStringLiteral("MOR"), [](const DocumentEditKey& key, QWidget* parent) {
+        return OrderRowsEditor::EditDocument(key, parent);
     });
     // Received documents from the warehouse menu (types whose form is "COE").
     MainWindow::setDocumentEditor(QStringLiteral("COE"), [parent = &w](const QString& code) {

@@ -211,15 +211,26 @@ TEST_F(OrderRowsEditorTest, ADocumentSentAsAnEInvoiceOpensWithOnlyCancel) {
          "CO_PAGAMENTO) values ('DDO', 'C001', 'N', '2026-03-01', '12', 'VEN', 'N', 'EU', 'RD')");
     seed("insert into FATT_FE (SDI_PROGRE, TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO) values "
          "('00001', 'DDO', 'C001', 'N', '2026-03-01', '12')");
-    OrderRowsEditor f(*dm);
-    ASSERT_TRUE(f.OpenExisting({L("DDO"), L("N"), L("C001"), L("12"), QDate(2026, 3, 1)}, true));
-    EXPECT_EQ(f.windowTitle(), L("Modifica DDO - DDT DA ORDINI CLIENTE"));
-    for (const char* name : {"Bdaproduzione", "BBProduzione", "BBArticolo", "BBCommesse", "BArtAcquistati",
-                             "BBInfoEFatture", "saveButton", "printButton", "modifyLineButton", "deleteLineButton"})
-        EXPECT_FALSE(part<QPushButton>(&f, name)->isEnabled()) << name;
-    EXPECT_TRUE(part<QPushButton>(&f, "cancelButton")->isEnabled());
-    EXPECT_FALSE(part<QWidget>(&f, "TbTesta")->isEnabled());
-    f.session().Close();
+    // Reached by its number from "DDT da fatturare".
+    QAction* item = w->menuItem(L("DDTdafatturare1"));
+    ASSERT_TRUE(item && item->isEnabled());
+    Messages::setNextInput(L("12"));
+    bool opened = false;
+    whenModal<OrderRowsEditor>([&opened](OrderRowsEditor* f) {
+        opened = true;
+        EXPECT_EQ(f->windowTitle(), L("Modifica DDO - DDT DA ORDINI CLIENTE"));
+        for (const char* name : {"Bdaproduzione", "BBProduzione", "BBArticolo", "BBCommesse", "BArtAcquistati",
+                                 "BBInfoEFatture", "saveButton", "printButton", "modifyLineButton",
+                                 "deleteLineButton"})
+            EXPECT_FALSE(part<QPushButton>(f, name)->isEnabled()) << name;
+        EXPECT_TRUE(part<QPushButton>(f, "cancelButton")->isEnabled());
+        EXPECT_FALSE(part<QWidget>(f, "TbTesta")->isEnabled());
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        QTest::mouseClick(part<QPushButton>(f, "cancelButton"), Qt::LeftButton);
+        if (f->isVisible()) f->done(QDialog::Rejected);
+    });
+    item->trigger();
+    EXPECT_TRUE(opened) << Messages::lastText().toStdString();
     EXPECT_FALSE(dm->InTransaction());
 }
 
