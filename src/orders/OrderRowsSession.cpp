@@ -159,6 +159,8 @@ void OrderRowsSession::applyMorTypeState() {
     headerValues_ = {};
     taxableTotal_ = Decimal();
     jobOrders_ = JobOrderBuffer{};
+    fifoPlan_.Clear();
+    fifoSources_.Clear();
     operatorPassword_.clear();
     grouping_ = groupingByDefault();
 }
@@ -681,9 +683,54 @@ bool OrderRowsSession::insertStagedLine(const db::Row& staged, const SelectedDoc
         return false;
     }
     // A stored stock-moving document moves stock at once; a new one at archiving.
-    if (movesStock() && !article.isEmpty() && !quantity.isZero() && !postMovement(lineCounter_, article, quantity)) {
+    const int articleLine = lineCounter_;
+    if (movesStock() && !article.isEmpty() && !quantity.isZero() && !postMovement(articleLine, article, quantity)) {
         error = S("Errore ins dettaglio:") + S("movimento di magazzino rifiutato");
         return false;
+    }
+    return planFifo(order, article, quantity, articleLine, error);
+}
+
+bool OrderRowsSession::planFifo(const SelectedDocument& order, const QString& article, const Decimal& quantity,
+                                int articleLine, QString& error) {
+    const int fifo = Settings().SwFifoContoLavoro;
+    if (fifo == 0 || !order.tipo.trimmed().startsWith(S("CL")) || article.isEmpty()) return true;
+    QStringList components;
+    try {
+        ExplodeDistintaAllLevels(dm_, article, components, quantity);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    }
+    if (components.isEmpty()) {
+        Messages::warning(S("Attenzione articolo:") + article + S("\r\n") + S(" senza distinta !!"));
+        return true;
+    }
+    const QString party = field(S("C_CLIFOR"));
+    const auto reference = [&](const QString& text) {
+        if (addReferenceLine(order, text, error)) return true;
+        error = S("Errore ins rif. ddt:") + error;
+        return false;
+    };
+    for (const QString& c : components) {
+        const QString component = c.section(QLatin1Char('='), 0, 0).trimmed();
+        const Decimal needed = Decimal::fromString(c.section(QLatin1Char('='), 1).trimmed());
+        FifoPlan planned;
+        if (!PlanFifoUnload(dm_, party, component, needed, fifoPlan_, planned)) continue;
+        for (int i = 0; i < planned.count(); ++i) {
+            const FifoUnload& u = planned.at(i);
+            fifoPlan_.AddSorted(u.article, u.type, u.quantity, u.number, u.date, u.customer, u.row, u.residual,
+                                articleLine);
+            const QString source = S(" del:") + DateText(u.date);
+            if (Settings().SwFifoPerVoce) {
+                if (fifo == 1 && (!reference(S(" Art:") + u.article + S(" qta:") + u.quantity.normalized().toString()) ||
+                                  !reference(S("           Vs.Rif.DDT N.:") + u.number + source)))
+                    return false;
+                fifoSources_.AddDoc(u.type, u.number, u.date, u.customer);
+            } else if (!fifoSources_.HasDoc(u.type, u.number, u.date, u.customer)) {
+                if (fifo == 1 && !reference(S("    Vs.Rif. DDT N..:") + u.number + source)) return false;
+                fifoSources_.AddDoc(u.type, u.number, u.date, u.customer);
+            }
+        }
     }
     return true;
 }
@@ -1007,6 +1054,12 @@ bool OrderRowsSession::DeleteOrderLines(int index) {
     const QString kind = line.text(S("TIPORD")).trimmed();
     const QString number = line.text(S("NUMORD")).trimmed();
     const QDate day = line.date(S("DATAORD"));
+    // The lines that go, so that their planned unloads go with them.
+    std::vector<int> going;
+    for (const db::Row& r : lines_.rows())
+        if (r.text(S("TIPORD")).trimmed() == kind && r.text(S("NUMORD")).trimmed() == number &&
+            r.date(S("DATAORD")) == day)
+            going.push_back(static_cast<int>(r.integer(S("PROGRESSIVO"))));
     AllOrNothingScope scope(dm_, S("MOR_DELETE_ORDER"));
     if (!scope.ok()) {
         Messages::error(scope.error());
@@ -1032,6 +1085,9 @@ bool OrderRowsSession::DeleteOrderLines(int index) {
     if (!err.isEmpty()) {
         scope.rollback();
         Messages::error(S("Errore in cancellazione dettagli, Annullare operazione !"));
+    } else {
+        for (const int n : going)
+            fifoPlan_.DropLine(n);
     }
     RefreshLines();
     RefreshTaxableTotal();
@@ -1040,9 +1096,11 @@ bool OrderRowsSession::DeleteOrderLines(int index) {
 
 bool OrderRowsSession::DeleteLine(int index) {
     if (index < 0 || index >= lines_.recordCount()) return false;
+    const int number = static_cast<int>(lines_.rows().at(static_cast<size_t>(index)).integer(S("PROGRESSIVO")));
     try {
         lines_.moveTo(index);
         lines_.deleteRow();
+        fifoPlan_.DropLine(number);
     } catch (const db::DbError&) {
         Messages::error(mode_ == Mode::Modify ? S("Errore in eliminazione riga : FDOCMOR 0009")
                                               : S("Annullamento non possibile : FDOCMOR 0004"));

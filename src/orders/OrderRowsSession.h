@@ -18,6 +18,7 @@
 #include "documents/JobOrderBuffer.h"
 #include "documents/SelectedDocumentList.h"
 #include "orders/OrderRowsStaging.h"
+#include "warehouse/FifoQueue.h"
 
 #include <QHash>
 #include <QString>
@@ -159,6 +160,10 @@ public:
     // shown) when a line could not be written: those written stay.
     bool CopyOrderRows(int transNum, const SelectedDocument& order);
 
+    // The unloads of components held on account of work planned for the lines of contract-work
+    // orders ("CL..."), applied when the document is archived.
+    FifoPlan& plannedFifoUnloads() { return fifoPlan_; }
+
     // ---- job orders ----
     // The finished job orders taken into the document, settled when it is archived.
     JobOrderBuffer& jobOrders() { return jobOrders_; }
@@ -212,6 +217,10 @@ private:
     bool insertStagedLine(const db::Row& staged, const SelectedDocument& order, const Decimal& quantity,
                           QString& error);
     void collectHeaderValues(const db::Row& orderHead);
+    // The FIFO planning of the line `articleLine` of a contract-work order; false with the error
+    // of a reference line that could not be written.
+    bool planFifo(const SelectedDocument& order, const QString& article, const Decimal& quantity, int articleLine,
+                  QString& error);
 
     TransNumSource transNums_;
     int prod_ = 0, ord_ = 0, com_ = 0, tab_ = 0;
@@ -234,6 +243,8 @@ private:
     OrderHeaderValues headerValues_;
     Decimal taxableTotal_;
     JobOrderBuffer jobOrders_;
+    FifoPlan fifoPlan_;
+    SourceDocuments fifoSources_;
 };
 
 } // namespace quarvo

@@ -9,6 +9,7 @@
 #include "partners/VatExemptions.h"
 #include "documents/DeliveryNoteSources.h"
 #include "support/TestDatabase.h"
+#include "warehouse/FifoQueue.h"
 #include "warehouse/StockPosting.h"
 
 #include <gtest/gtest.h>
@@ -503,6 +504,35 @@ TEST_F(OrderRowsSessionTest, JobOrdersBeyondTheBufferAreStillWrittenButNotKeptFo
     EXPECT_EQ(l[2].decimal(L("LIST_NETTO")), Decimal(5));
     EXPECT_EQ(l[2].decimal(L("IMPORTO")), Decimal(20));
     EXPECT_EQ(l[2].text(L("NUMORD")).trimmed(), L("UNSET"));
+}
+
+TEST_F(OrderRowsSessionTest, ContractWorkRowsPlanTheirComponentsOnTheCustomersFifoAndNameItsNotes) {
+    Settings().SwFifoContoLavoro = 1;
+    docType("DCL", {{"DOCUMENTA", "CL%"}, {"CONTRSOR", "0"}, {"REPORT", "DDT"}});
+    docType("CLC", {{"TIPOFORM", "ORD"}, {"TIPOSHORT", "ORD"}});
+    tdb->exec(L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA) values ('COMP', 'COMPONENTE', 'C')"));
+    tdb->exec(L("insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO) values ('A1', 'COMP', 2)"));
+    // The customer sent COMP with two notes: 5 on the older, 10 on the newer.
+    ASSERT_EQ(InsertFifoRow(*dm, L("COMP"), L("C1"), QDate(2025, 1, 10), L("7"), 1, L("BCL"), Decimal(5)), QString());
+    ASSERT_EQ(InsertFifoRow(*dm, L("COMP"), L("C1"), QDate(2025, 2, 3), L("12"), 2, L("BCL"), Decimal(10)), QString());
+    order("CLC", "3", d1, "", {{"A1", "4", "0", "1", "22"}});
+    OrderRowsSession s(*dm);
+    open(s, "DCL");
+    ASSERT_TRUE(s.StageRows(StagingKind::Orders));
+    ASSERT_TRUE(s.CopyOrderRows(s.ordTransNum(), orderKey("CLC", "3", d1))) << Messages::lastText().toStdString();
+    QStringList texts;
+    for (const db::Row& r : lines(s))
+        texts << r.text(L("DESCART")).trimmed();
+    EXPECT_EQ(texts, (QStringList{L(">Rif.Ordine n.3 del 01/02/2026 (CLC)"), L("RIGA A1"),
+                                  L("Vs.Rif. DDT N..:7 del:10/01/2025"), L("Vs.Rif. DDT N..:12 del:03/02/2025")}));
+    // 8 components: 5 from the older note, 3 from the newer, both for the article line.
+    const FifoPlan& plan = s.plannedFifoUnloads();
+    ASSERT_EQ(plan.count(), 2);
+    EXPECT_EQ(plan.at(0).quantity + plan.at(1).quantity, Decimal(8));
+    EXPECT_EQ(plan.at(0).line, 2);
+    // The order's lines deleted: nothing is planned any more.
+    ASSERT_TRUE(s.DeleteOrderLines(1));
+    EXPECT_EQ(s.plannedFifoUnloads().count(), 0);
 }
 
 } // namespace
