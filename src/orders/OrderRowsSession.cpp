@@ -14,10 +14,10 @@
 #include "app/util/TextHelpers.h"
 #include "articles/ArticleServices.h"
 #include "articles/CodeTables.h"
+#include "documents/DeliveryNoteSources.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentLineStore.h"
 #include "documents/DocumentSessionSteps.h"
-#include "documents/DeliveryNoteSources.h"
 #include "documents/DocumentValues.h"
 #include "documents/EInvoiceData.h"
 #include "partners/Destinations.h"
@@ -86,7 +86,8 @@ bool OrderRowsSession::transportShown() const {
 
 bool OrderRowsSession::stampDutyShown() const {
     const QString report = type_.REPORT.trimmed();
-    return report == QLatin1String("FAT") || (report == QLatin1String("FATTACC") && !is(type_.TIPOSHORT, "BOL"));
+    return report == QLatin1String("FAT") ||
+           (report == QLatin1String("FATTACC") && !is(type_.TIPOSHORT, "BOL"));
 }
 
 bool OrderRowsSession::pricePrintChoice() const {
@@ -172,7 +173,8 @@ bool OrderRowsSession::StartNew(const records::TFTIPDOCRecord& type) {
     applyMorTypeState();
     caption_ = type_.CODICE.trimmed() + S(" - ") + type_.DESCRIZIONE.trimmed() + S(" (DOCMOR)");
     const QString report = type_.REPORT.trimmed();
-    if (report != QLatin1String("DDT") && report != QLatin1String("FATTACC")) Settings().RequireNumColli = false;
+    if (report != QLatin1String("DDT") && report != QLatin1String("FATTACC"))
+        Settings().RequireNumColli = false;
     if (!drawTransNums()) return false;
     if (!drawProvisionalNumber()) return false;
     openHeadForInsert();
@@ -233,8 +235,9 @@ void OrderRowsSession::refreshCaption() {
     if (number <= 0) return;
     try {
         if (const auto sdi = FindEInvoiceDocType(dm_, number, head_.date(S("D_DOCUMENTO"))))
-            caption_ = (mode_ == Mode::Modify ? S("Modifica ") : QString()) + type_.CODICE.trimmed() + S(" - ") +
-                       type_.DESCRIZIONE.trimmed() + S("  --  ") + sdi->code + S(" ") + sdi->description;
+            caption_ = (mode_ == Mode::Modify ? S("Modifica ") : QString()) + type_.CODICE.trimmed() +
+                       S(" - ") + type_.DESCRIZIONE.trimmed() + S("  --  ") + sdi->code + S(" ") +
+                       sdi->description;
     } catch (const db::DbError&) {
         Messages::error(S("Tabella tipologie documento SDI non disponibile"));
     }
@@ -281,8 +284,9 @@ bool OrderRowsSession::CheckDestination() {
         return true;
     }
     QString dest = code;
-    const auto address = isCustomerType() ? GetIndirizzoDestinazioneCliente(dm_, field(S("C_CLIFOR")), dest)
-                                          : GetIndirizzoDestinazioneFornitore(dm_, field(S("C_CLIFOR")), dest);
+    const auto address = isCustomerType()
+                             ? GetIndirizzoDestinazioneCliente(dm_, field(S("C_CLIFOR")), dest)
+                             : GetIndirizzoDestinazioneFornitore(dm_, field(S("C_CLIFOR")), dest);
     setDisplay(morfield::DestinationText, address ? address->address.trimmed() : QString());
     return address.has_value();
 }
@@ -493,27 +497,32 @@ HeadCheck OrderRowsSession::ValidateHead(bool checks, bool lines) {
     // The validation reports through its result; the controller's queue is not shown here.
     (void)bank_->takeMessages();
     if (transportShown()) {
-        if (!CheckTransportMeans() || field(S("A_MEZZO")).isEmpty()) fail(S("Mezzo errato !"), morfield::Means);
+        if (!CheckTransportMeans() || field(S("A_MEZZO")).isEmpty())
+            fail(S("Mezzo errato !"), morfield::Means);
         if (!CheckPort()) fail(S("Porto errato !"), morfield::Port);
         if (!CheckCarrier()) fail(S("Vettore errato !"), morfield::Carrier);
     }
     if (QString message; !DestinationLeft(message)) fail(message, morfield::Destination);
-    if (transportShown() && !CheckDestination()) fail(S("Luogo destinazione merce errato !"), morfield::Destination);
+    if (transportShown() && !CheckDestination())
+        fail(S("Luogo destinazione merce errato !"), morfield::Destination);
     if (!PartyChanged()) fail(partyFailure, headbox::Party);
 
     if (checks && !is(type_.TIPOSHORT, "ORD") && transportShown()) {
         if (Settings().RequireNumColli && head_.integer(S("N_COLLI")) <= 0)
             fail(S("Numero colli richiesto !"), morfield::Packages);
         if (field(S("ASPETTOBENI")).isEmpty()) fail(S("Aspetto beni richiesto !"), morfield::Appearance);
-        if (head_.isNull(S("D_INIZIOTRAS"))) fail(S("Data inizio trasporto richiesta !"), morfield::TransportDate);
-        if (field(S("H_INIZIOTRAS")).isEmpty()) fail(S("Ora inizio trasporto richiesta !"), morfield::TransportHour);
+        if (head_.isNull(S("D_INIZIOTRAS")))
+            fail(S("Data inizio trasporto richiesta !"), morfield::TransportDate);
+        if (field(S("H_INIZIOTRAS")).isEmpty())
+            fail(S("Ora inizio trasporto richiesta !"), morfield::TransportHour);
         if (field(S("M_INIZIOTRAS")).isEmpty())
             fail(S("Minuti inizio trasporto richiesta !"), morfield::TransportMinute);
     }
     if (lines) {
         RefreshLines();
         if (lines_.recordCount() == 0)
-            fail(S("Nessun dettaglio !!!"), ordersEnabled() ? morfield::OrdersButton : morfield::ArticleButton);
+            fail(S("Nessun dettaglio !!!"),
+                 ordersEnabled() ? morfield::OrdersButton : morfield::ArticleButton);
     }
     if (checks && mode_ == Mode::New && Settings().SwGestioneOperatori) {
         QString message;
@@ -567,9 +576,10 @@ void OrderRowsSession::collectHeaderValues(const db::Row& orderHead) {
     const QString dest = orderHead.text(S("L_DESTINAZIONE")).trimmed();
     if (!dest.isEmpty()) {
         QString code = dest;
-        const auto a = isCustomerType()
-                           ? GetIndirizzoDestinazioneCliente(dm_, orderHead.text(S("C_CLIFOR")).trimmed(), code)
-                           : GetIndirizzoDestinazioneFornitore(dm_, orderHead.text(S("C_CLIFOR")).trimmed(), code);
+        const auto a =
+            isCustomerType()
+                ? GetIndirizzoDestinazioneCliente(dm_, orderHead.text(S("C_CLIFOR")).trimmed(), code)
+                : GetIndirizzoDestinazioneFornitore(dm_, orderHead.text(S("C_CLIFOR")).trimmed(), code);
         addSorted(headerValues_.destinations,
                   dest + S("=") +
                       (a ? a->address.trimmed() + S(" ") + a->name.trimmed() + S(" ") + a->place.trimmed()
@@ -632,7 +642,8 @@ bool OrderRowsSession::insertStagedLine(const db::Row& staged, const SelectedDoc
     try {
         qint64 account = 0;
         if (counterAccountRequired_ && !staged.decimal(S("LIST_NETTO")).isZero() && !article.isEmpty()) {
-            if (const auto a = GetArticolo(dm_, article)) GetArticleCounterAccount(dm_, national_, type_, *a, account);
+            if (const auto a = GetArticolo(dm_, article))
+                GetArticleCounterAccount(dm_, national_, type_, *a, account);
         }
         // The agents of the order's first row of the same article.
         LineValues agents;
@@ -640,8 +651,8 @@ bool OrderRowsSession::insertStagedLine(const db::Row& staged, const SelectedDoc
             if (const auto row = dm_.ReadOne(S("select * from FDORD where TIPO = ? and C_CLIFOR = ? and "
                                                "D_DOCUMENTO = ? and N_DOCUMENTO = ? and CODART = ? order by "
                                                "PROGRESSIVO"),
-                                             {order.tipo.trimmed(), order.cClifor.trimmed(), order.dDocumento.date(),
-                                              order.nDocumento.trimmed(), article}))
+                                             {order.tipo.trimmed(), order.cClifor.trimmed(),
+                                              order.dDocumento.date(), order.nDocumento.trimmed(), article}))
                 for (int n = 1; n <= 3; ++n)
                     for (const char* c : {"BP_AGENTE", "BP_PERCPR", "BP_IMPOPR", "BP_TIPOPR", "BP_GESTITO"}) {
                         const QString column = S(c) + QString::number(n);
@@ -684,15 +695,16 @@ bool OrderRowsSession::insertStagedLine(const db::Row& staged, const SelectedDoc
     }
     // A stored stock-moving document moves stock at once; a new one at archiving.
     const int articleLine = lineCounter_;
-    if (movesStock() && !article.isEmpty() && !quantity.isZero() && !postMovement(articleLine, article, quantity)) {
+    if (movesStock() && !article.isEmpty() && !quantity.isZero() &&
+        !postMovement(articleLine, article, quantity)) {
         error = S("Errore ins dettaglio:") + S("movimento di magazzino rifiutato");
         return false;
     }
     return planFifo(order, article, quantity, articleLine, error);
 }
 
-bool OrderRowsSession::planFifo(const SelectedDocument& order, const QString& article, const Decimal& quantity,
-                                int articleLine, QString& error) {
+bool OrderRowsSession::planFifo(const SelectedDocument& order, const QString& article,
+                                const Decimal& quantity, int articleLine, QString& error) {
     const int fifo = Settings().SwFifoContoLavoro;
     if (fifo == 0 || !order.tipo.trimmed().startsWith(S("CL")) || article.isEmpty()) return true;
     QStringList components;
@@ -718,12 +730,13 @@ bool OrderRowsSession::planFifo(const SelectedDocument& order, const QString& ar
         if (!PlanFifoUnload(dm_, party, component, needed, fifoPlan_, planned)) continue;
         for (int i = 0; i < planned.count(); ++i) {
             const FifoUnload& u = planned.at(i);
-            fifoPlan_.AddSorted(u.article, u.type, u.quantity, u.number, u.date, u.customer, u.row, u.residual,
-                                articleLine);
+            fifoPlan_.AddSorted(u.article, u.type, u.quantity, u.number, u.date, u.customer, u.row,
+                                u.residual, articleLine);
             const QString source = S(" del:") + DateText(u.date);
             if (Settings().SwFifoPerVoce) {
-                if (fifo == 1 && (!reference(S(" Art:") + u.article + S(" qta:") + u.quantity.normalized().toString()) ||
-                                  !reference(S("           Vs.Rif.DDT N.:") + u.number + source)))
+                if (fifo == 1 &&
+                    (!reference(S(" Art:") + u.article + S(" qta:") + u.quantity.normalized().toString()) ||
+                     !reference(S("           Vs.Rif.DDT N.:") + u.number + source)))
                     return false;
                 fifoSources_.AddDoc(u.type, u.number, u.date, u.customer);
             } else if (!fifoSources_.HasDoc(u.type, u.number, u.date, u.customer)) {
@@ -738,7 +751,8 @@ bool OrderRowsSession::planFifo(const SelectedDocument& order, const QString& ar
 bool OrderRowsSession::CopyOrderRows(int transNum, const SelectedDocument& order) {
     bool grouping = grouping_;
     if (grouping && Settings().SwFifoContoLavoro != 0) {
-        Messages::warning(S("Operazione di raggruppamento Articoli Uguali \r\nnon compatibile con la gestione del FIFO"));
+        Messages::warning(
+            S("Operazione di raggruppamento Articoli Uguali \r\nnon compatibile con la gestione del FIFO"));
         grouping = grouping_ = false;
     }
     const StagedOrderKey key{transNum, order.tipo, order.cClifor, order.dDocumento.date(), order.nDocumento};
@@ -751,9 +765,10 @@ bool OrderRowsSession::CopyOrderRows(int transNum, const SelectedDocument& order
     };
     std::vector<db::Row> rows;
     try {
-        const auto head = dm_.ReadOne(S("select * from FTORD where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? "
-                                        "and N_DOCUMENTO = ?"),
-                                      {key.tipo.trimmed(), key.cliFor.trimmed(), key.date, key.number.trimmed()});
+        const auto head =
+            dm_.ReadOne(S("select * from FTORD where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? "
+                          "and N_DOCUMENTO = ?"),
+                        {key.tipo.trimmed(), key.cliFor.trimmed(), key.date, key.number.trimmed()});
         if (head) collectHeaderValues(*head);
         rows = ChosenStagedRows(dm_, key, grouping);
     } catch (const db::DbError& e) {
@@ -853,10 +868,11 @@ OrderRowsSession::JobOrderOutcome OrderRowsSession::TakeJobOrders(const std::vec
         l.Agenti = agents;
         try {
             const auto a = GetArticolo(dm_, article);
-            const auto row = dm_.ReadOne(S("select * from FDORD where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? "
-                                           "and N_DOCUMENTO = ? and PROGRESSIVO = ?"),
-                                         {r.text(S("CM_TIPOORD")).trimmed(), party, r.date(S("CM_DATAORD")),
-                                          r.text(S("CM_NUMORD")).trimmed(), r.integer(S("CM_RIGORD"))});
+            const auto row =
+                dm_.ReadOne(S("select * from FDORD where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? "
+                              "and N_DOCUMENTO = ? and PROGRESSIVO = ?"),
+                            {r.text(S("CM_TIPOORD")).trimmed(), party, r.date(S("CM_DATAORD")),
+                             r.text(S("CM_NUMORD")).trimmed(), r.integer(S("CM_RIGORD"))});
             if (row) {
                 const DocumentLine o = LineFromRow(*row);
                 l.DescArt = o.DescArt;
@@ -1066,15 +1082,15 @@ bool OrderRowsSession::DeleteOrderLines(int index) {
         return false;
     }
     // Every line and reference of the order, then its rows offered again.
-    QString err = dm_.ExecSql(
-        S("FDETS"),
-        S("delete from FDETS where ") + docsteps::DocumentKeySql() +
-            S(" and TIPORD = ? and NUMORD = ? and cast(DATAORD as date) = ?"),
-        [&] {
-            db::Params p = docsteps::HeadKey([this](const QString& c) { return field(c); }, head_);
-            p.insert(p.end(), {kind, number, day});
-            return p;
-        }());
+    QString err = dm_.ExecSql(S("FDETS"),
+                              S("delete from FDETS where ") + docsteps::DocumentKeySql() +
+                                  S(" and TIPORD = ? and NUMORD = ? and cast(DATAORD as date) = ?"),
+                              [&] {
+                                  db::Params p =
+                                      docsteps::HeadKey([this](const QString& c) { return field(c); }, head_);
+                                  p.insert(p.end(), {kind, number, day});
+                                  return p;
+                              }());
     if (err.isEmpty()) {
         for (const int transNum : {prod_, ord_}) {
             err = ResetLoadedRows(dm_, {transNum, kind, field(S("C_CLIFOR")), day, number});
@@ -1096,7 +1112,8 @@ bool OrderRowsSession::DeleteOrderLines(int index) {
 
 bool OrderRowsSession::DeleteLine(int index) {
     if (index < 0 || index >= lines_.recordCount()) return false;
-    const int number = static_cast<int>(lines_.rows().at(static_cast<size_t>(index)).integer(S("PROGRESSIVO")));
+    const int number =
+        static_cast<int>(lines_.rows().at(static_cast<size_t>(index)).integer(S("PROGRESSIVO")));
     try {
         lines_.moveTo(index);
         lines_.deleteRow();
@@ -1113,7 +1130,8 @@ bool OrderRowsSession::DeleteLine(int index) {
 }
 
 Decimal OrderRowsSession::RefreshTaxableTotal() {
-    taxableTotal_ = head_.isOpen() && lines_.isOpen() && lines_.recordCount() > 0 ? sumOfLineAmounts() : Decimal();
+    taxableTotal_ =
+        head_.isOpen() && lines_.isOpen() && lines_.recordCount() > 0 ? sumOfLineAmounts() : Decimal();
     return taxableTotal_;
 }
 

@@ -94,15 +94,15 @@ public:
     void setGrouping(bool on) { grouping_ = on; }
 
     // ---- what the type and the state allow ----
-    bool transportShown() const;       // CONTRSOR "1"
-    bool stampDutyShown() const;       // REPORT "FAT", or "FATTACC" not of a delivery note
-    bool pricePrintChoice() const;     // BOLLE "S" and TIPOSTAMPA "T"
-    bool articleEnabled() const;       // "Ar&Ticolo (F8)": not for a supplier's document
-    bool ordersEnabled() const;        // "Ordini  (INS)": the type follows orders; an invoice
-                                       // only once its SDI type is the deferred one
-    bool ordersShown() const;          // the type follows orders at all
-    bool productionEnabled() const;    // "Produ&Zione", "&Commesse": SwProduzione
-    bool eInvoiceEnabled() const;      // "info e-Fatture"
+    bool transportShown() const;    // CONTRSOR "1"
+    bool stampDutyShown() const;    // REPORT "FAT", or "FATTACC" not of a delivery note
+    bool pricePrintChoice() const;  // BOLLE "S" and TIPOSTAMPA "T"
+    bool articleEnabled() const;    // "Ar&Ticolo (F8)": not for a supplier's document
+    bool ordersEnabled() const;     // "Ordini  (INS)": the type follows orders; an invoice
+                                    // only once its SDI type is the deferred one
+    bool ordersShown() const;       // the type follows orders at all
+    bool productionEnabled() const; // "Produ&Zione", "&Commesse": SwProduzione
+    bool eInvoiceEnabled() const;   // "info e-Fatture"
     bool groupingChoiceEnabled() const;
     bool groupingByDefault() const;
     bool partyEditable() const { return mode_ == Mode::New && !partyLocked_ && !hasEInvoice_; }
@@ -219,8 +219,8 @@ private:
     void collectHeaderValues(const db::Row& orderHead);
     // The FIFO planning of the line `articleLine` of a contract-work order; false with the error
     // of a reference line that could not be written.
-    bool planFifo(const SelectedDocument& order, const QString& article, const Decimal& quantity, int articleLine,
-                  QString& error);
+    bool planFifo(const SelectedDocument& order, const QString& article, const Decimal& quantity,
+                  int articleLine, QString& error);
 
     TransNumSource transNums_;
     int prod_ = 0, ord_ = 0, com_ = 0, tab_ = 0;

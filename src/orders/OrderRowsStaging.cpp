@@ -21,7 +21,8 @@ using docvalue::S;
 
 namespace {
 
-const QString OrderSql = S("TRANSNUM = ? and TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+const QString OrderSql =
+    S("TRANSNUM = ? and TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
 
 db::Params orderParams(const StagedOrderKey& o) {
     return {o.transNum, o.tipo.trimmed(), o.cliFor.trimmed(), o.date, o.number.trimmed()};
@@ -37,11 +38,11 @@ bool closedWithoutDelivery(const records::TFTIPDOCRecord& source, const QString&
 
 } // namespace
 
-QString StageOrderRows(DataModule& dm, StagingKind kind, const records::TFTIPDOCRecord& type, const QString& party,
-                       int transNum) {
+QString StageOrderRows(DataModule& dm, StagingKind kind, const records::TFTIPDOCRecord& type,
+                       const QString& party, int transNum) {
     const bool production = kind == StagingKind::Production;
-    const QString failure =
-        production ? S("Errore in creazione spazio di appoggio per Prod:") : S("Errore in creazione spazio di appoggio :");
+    const QString failure = production ? S("Errore in creazione spazio di appoggio per Prod:")
+                                       : S("Errore in creazione spazio di appoggio :");
     // The order types the document follows, as LIKE patterns.
     QStringList patterns{type.DOCUMENTA.trimmed()};
     for (const QString& linked : {type.COLLEGATO, type.COLLEGATO1, type.COLLEGATO2})
@@ -56,12 +57,12 @@ QString StageOrderRows(DataModule& dm, StagingKind kind, const records::TFTIPDOC
     AllOrNothingScope scope(dm, S("MOR_STAGING"));
     if (!scope.ok()) return failure + scope.error();
     try {
-        const std::vector<db::Row> rows =
-            dm.ReadRows(S("select * from FDORD where (") + typeCondition +
-                            S(") and C_CLIFOR = ? and DOCUMENTATA = 'N' and N_DOCUMENTO not starting with 'FSV'") +
-                            (production ? S(" and QTAESE <> 0") : QString()) +
-                            S(" order by TIPO, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO"),
-                        params);
+        const std::vector<db::Row> rows = dm.ReadRows(
+            S("select * from FDORD where (") + typeCondition +
+                S(") and C_CLIFOR = ? and DOCUMENTATA = 'N' and N_DOCUMENTO not starting with 'FSV'") +
+                (production ? S(" and QTAESE <> 0") : QString()) +
+                S(" order by TIPO, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO"),
+            params);
         QHash<QString, std::optional<records::TFTIPDOCRecord>> sourceTypes;
         for (const db::Row& r : rows) {
             const QString tipo = r.text(S("TIPO")).trimmed();
@@ -78,12 +79,14 @@ QString StageOrderRows(DataModule& dm, StagingKind kind, const records::TFTIPDOC
                 wanted = r.decimal(S("QTAESE"));
             } else {
                 if (source && closedWithoutDelivery(*source, article)) documentata = S("S");
-                const QString ownMade = article.isEmpty() ? QString() : GetProduzPropria(dm, article).value_or(QString());
+                const QString ownMade =
+                    article.isEmpty() ? QString() : GetProduzPropria(dm, article).value_or(QString());
                 if (ownMade.trimmed() != QLatin1String("D")) {
-                    wanted = r.decimal(S("QTA")) - r.decimal(S("QTACONS")) - r.decimal(S("QTAESE")) -
-                             GetOpenProductionQty(dm, tipo, r.text(S("C_CLIFOR")).trimmed(), r.date(S("D_DOCUMENTO")),
-                                                  r.text(S("N_DOCUMENTO")).trimmed(),
-                                                  static_cast<int>(r.integer(S("PROGRESSIVO"))), article);
+                    wanted =
+                        r.decimal(S("QTA")) - r.decimal(S("QTACONS")) - r.decimal(S("QTAESE")) -
+                        GetOpenProductionQty(dm, tipo, r.text(S("C_CLIFOR")).trimmed(),
+                                             r.date(S("D_DOCUMENTO")), r.text(S("N_DOCUMENTO")).trimmed(),
+                                             static_cast<int>(r.integer(S("PROGRESSIVO"))), article);
                     // Nothing left to deliver: not offered.
                     if (wanted <= Decimal(0)) continue;
                 }
@@ -91,14 +94,29 @@ QString StageOrderRows(DataModule& dm, StagingKind kind, const records::TFTIPDOC
             scope.db().execute(
                 scope.tx(),
                 S("insert into FDOCAP (TRANSNUM, TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, "
-                  "PROGRESSIVO, CODART, DESCART, DESCR_ESTESA, QTARICH, QTA, UNMISURA, LIST_NETTO, SCONTO_P1, "
+                  "PROGRESSIVO, CODART, DESCART, DESCR_ESTESA, QTARICH, QTA, UNMISURA, LIST_NETTO, "
+                  "SCONTO_P1, "
                   "SCONTO_P2, SCONTO_P3, IMPORTO, IVA, COD_IVA, SELEZIONA, SALDOFORZATO, CARICATO) values "
                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'S', 'N', 0)"),
-                {transNum, tipo, r.text(S("C_CLIFOR")).trimmed(), r.date(S("D_DOCUMENTO")),
-                 r.text(S("N_DOCUMENTO")).trimmed(), documentata, r.integer(S("PROGRESSIVO")), article,
-                 r.text(S("DESCART")), r.value(S("DESCR_ESTESA")), dec(wanted), dec(wanted), r.text(S("UNMISURA")),
-                 dec(r.decimal(S("LIST_NETTO"))), dec(r.decimal(S("SCONTO_P1"))), dec(r.decimal(S("SCONTO_P2"))),
-                 dec(r.decimal(S("SCONTO_P3"))), dec(r.decimal(S("IMPORTO"))), dec(r.decimal(S("IVA"))),
+                {transNum,
+                 tipo,
+                 r.text(S("C_CLIFOR")).trimmed(),
+                 r.date(S("D_DOCUMENTO")),
+                 r.text(S("N_DOCUMENTO")).trimmed(),
+                 documentata,
+                 r.integer(S("PROGRESSIVO")),
+                 article,
+                 r.text(S("DESCART")),
+                 r.value(S("DESCR_ESTESA")),
+                 dec(wanted),
+                 dec(wanted),
+                 r.text(S("UNMISURA")),
+                 dec(r.decimal(S("LIST_NETTO"))),
+                 dec(r.decimal(S("SCONTO_P1"))),
+                 dec(r.decimal(S("SCONTO_P2"))),
+                 dec(r.decimal(S("SCONTO_P3"))),
+                 dec(r.decimal(S("IMPORTO"))),
+                 dec(r.decimal(S("IVA"))),
                  r.text(S("COD_IVA")).trimmed()});
         }
     } catch (const db::DbError& e) {
@@ -112,9 +130,10 @@ QString StageOrderRows(DataModule& dm, StagingKind kind, const records::TFTIPDOC
 std::vector<db::Row> ChosenStagedRows(DataModule& dm, const StagedOrderKey& order, bool grouping) {
     return dm.ReadRows(S("select * from FDOCAP where ") + OrderSql +
                            S(" and SELEZIONA = 'S' and CARICATO = 0 and DOCUMENTATA = 'N' order by ") +
-                           (grouping ? S("CODART, case when QTA <> 0 then IMPORTO / QTA else LIST_NETTO end, IVA, "
-                                         "PROGRESSIVO")
-                                     : S("PROGRESSIVO")),
+                           (grouping
+                                ? S("CODART, case when QTA <> 0 then IMPORTO / QTA else LIST_NETTO end, IVA, "
+                                    "PROGRESSIVO")
+                                : S("PROGRESSIVO")),
                        orderParams(order));
 }
 

@@ -5,9 +5,9 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "documents/DeliveryNoteSources.h"
 #include "documents/DocumentTypeRows.h"
 #include "partners/VatExemptions.h"
-#include "documents/DeliveryNoteSources.h"
 #include "support/TestDatabase.h"
 #include "warehouse/FifoQueue.h"
 #include "warehouse/StockPosting.h"
@@ -33,16 +33,18 @@ protected:
         saved_ = Settings();
         Settings().RequireNumColli = true;
         // Types as the document-type card saves them.
-        docType("DDO", {{"DOCUMENTA", "OC"}, {"CONTRSOR", "1"}, {"REPORT", "DDT"}, {"MOVIMAG", "S"},
-                        {"CAUSALE", "VE"}});
+        docType(
+            "DDO",
+            {{"DOCUMENTA", "OC"}, {"CONTRSOR", "1"}, {"REPORT", "DDT"}, {"MOVIMAG", "S"}, {"CAUSALE", "VE"}});
         docType("FTO", {{"DOCUMENTA", "OC"}, {"REPORT", "FAT"}, {"TIPOSHORT", "FAT"}, {"FATTURA", "S"}});
         docType("OC", {{"TIPOFORM", "ORD"}, {"TIPOSHORT", "ORD"}});
         docType("OL", {{"TIPOFORM", "ORD"}, {"TIPOSHORT", "ORD"}, {"CF", "F"}, {"TIPOEFF", "OL"}});
         tdb->exec(L("insert into TECAU (TE_CODICE_CAUSALE, TE_DESCRI_CAUSALE) values ('VE', 'VENDITA')"));
         tdb->exec(L("insert into TBCAU (TC_CODICE_CAUSALE, TC_SEQUENZA, TC_CODICE_MOV, TC_CODICE_MAG) "
                     "values ('VE', 1, 'SCA', 'GF-CMP')"));
-        tdb->exec(L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, "
-                    "P1) values ('RD', 'RIMESSA DIRETTA', 'N', 'S', 1, 0, 100)"));
+        tdb->exec(
+            L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, "
+              "P1) values ('RD', 'RIMESSA DIRETTA', 'N', 'S', 1, 0, 100)"));
         tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA) values ('C1', "
                     "'ROSSI SRL', 'RD', 'N')"));
         for (const char* a : {"A1", "A2"})
@@ -86,19 +88,21 @@ protected:
         const char* price;
         const char* vat;
     };
-    void order(const char* tipo, const char* number, const QDate& date, const char* vsRef, std::vector<Row> rows,
-               const char* party = "C1") {
-        tdb->exec(L("insert into FTORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, VS_RIFERIMENTO, "
-                    "CO_PAGAMENTO) values (?, ?, ?, ?, 'N', ?, 'RD')"),
-                  {L(tipo), L(party), date, L(number), L(vsRef)});
+    void order(const char* tipo, const char* number, const QDate& date, const char* vsRef,
+               std::vector<Row> rows, const char* party = "C1") {
+        tdb->exec(
+            L("insert into FTORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, VS_RIFERIMENTO, "
+              "CO_PAGAMENTO) values (?, ?, ?, ?, 'N', ?, 'RD')"),
+            {L(tipo), L(party), date, L(number), L(vsRef)});
         int n = 0;
         for (const Row& r : rows)
-            tdb->exec(L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
-                        "CODART, DESCART, UNMISURA, QTA, QTACONS, QTAESE, LIST_NETTO, SCONTO_P1, SCONTO_P2, "
-                        "SCONTO_P3, IMPORTO, IVA, COD_IVA) values (?, ?, ?, ?, ?, 'N', ?, ?, 'PZ', ?, ?, 0, ?, 0, "
-                        "0, 0, 0, ?, 'A22')"),
-                      {L(tipo), L(party), date, L(number), ++n, L(r.article), L("RIGA ") + L(r.article),
-                       dec(r.qty), dec(r.delivered), dec(r.price), dec(r.vat)});
+            tdb->exec(
+                L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
+                  "CODART, DESCART, UNMISURA, QTA, QTACONS, QTAESE, LIST_NETTO, SCONTO_P1, SCONTO_P2, "
+                  "SCONTO_P3, IMPORTO, IVA, COD_IVA) values (?, ?, ?, ?, ?, 'N', ?, ?, 'PZ', ?, ?, 0, ?, 0, "
+                  "0, 0, 0, ?, 'A22')"),
+                {L(tipo), L(party), date, L(number), ++n, L(r.article), L("RIGA ") + L(r.article), dec(r.qty),
+                 dec(r.delivered), dec(r.price), dec(r.vat)});
     }
 
     static SelectedDocument orderKey(const char* tipo, const char* number, const QDate& date,
@@ -116,8 +120,8 @@ protected:
     }
 
     std::vector<db::Row> staged(int transNum) {
-        return dm->ReadRows(L("select * from FDOCAP where TRANSNUM = ? order by TIPO, N_DOCUMENTO, PROGRESSIVO"),
-                            {transNum});
+        return dm->ReadRows(
+            L("select * from FDOCAP where TRANSNUM = ? order by TIPO, N_DOCUMENTO, PROGRESSIVO"), {transNum});
     }
     std::vector<db::Row> lines(OrderRowsSession& s) {
         s.RefreshLines();
@@ -168,10 +172,10 @@ TEST_F(OrderRowsSessionTest, OnlyDeliveryNoteAndAccompanyingInvoiceTypesKeepTheP
 
 TEST_F(OrderRowsSessionTest, StagingOffersWhatIsLeftToDeliverOfTheOrdersTheTypeFollows) {
     order("OC", "7", d1, "",
-          {{"A1", "10", "4", "2", "22"},   // 6 left
-           {"A2", "5", "5", "2", "22"},    // delivered: not offered
-           {"A2", "5", "6", "2", "22"},    // over-delivered: not offered
-           {"D1", "3", "0", "9", "22"}});  // kind "D": offered with 0
+          {{"A1", "10", "4", "2", "22"},                        // 6 left
+           {"A2", "5", "5", "2", "22"},                         // delivered: not offered
+           {"A2", "5", "6", "2", "22"},                         // over-delivered: not offered
+           {"D1", "3", "0", "9", "22"}});                       // kind "D": offered with 0
     order("OC", "FSV9", d1, "", {{"A1", "1", "0", "2", "22"}}); // still provisional
     order("OL", "8", d1, "", {{"A1", "1", "0", "2", "22"}});    // another order type
     tdb->exec(L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE) values ('F1', 'FORNITORE')"));
@@ -218,7 +222,8 @@ TEST_F(OrderRowsSessionTest, TakingAnOrderWritesItsReferenceLinesAndRowsWithThei
     OrderRowsSession s(*dm);
     open(s);
     ASSERT_TRUE(s.StageRows(StagingKind::Orders));
-    ASSERT_TRUE(s.CopyOrderRows(s.ordTransNum(), orderKey("OC", "7", d1))) << Messages::lastText().toStdString();
+    ASSERT_TRUE(s.CopyOrderRows(s.ordTransNum(), orderKey("OC", "7", d1)))
+        << Messages::lastText().toStdString();
     ASSERT_TRUE(s.CopyOrderRows(s.ordTransNum(), orderKey("OC", "9", d2, "MAIL 12")));
     const auto l = lines(s);
     ASSERT_EQ(l.size(), 6u);
@@ -245,7 +250,9 @@ TEST_F(OrderRowsSessionTest, TakingAnOrderWritesItsReferenceLinesAndRowsWithThei
 
 TEST_F(OrderRowsSessionTest, GroupingMergesEqualRowsAndKeepsADifferentVatApart) {
     order("OC", "7", d1, "",
-          {{"A1", "1", "0", "2", "22"}, {"A1", "2", "0", "2", "22"}, {"A1", "4", "0", "2", "22"},
+          {{"A1", "1", "0", "2", "22"},
+           {"A1", "2", "0", "2", "22"},
+           {"A1", "4", "0", "2", "22"},
            {"A1", "8", "0", "2", "10"}});
     OrderRowsSession s(*dm);
     open(s);
@@ -300,9 +307,10 @@ TEST_F(OrderRowsSessionTest, DeletingALineOfAnOrderDeletesTheOrderAndOffersItsRo
 
 TEST_F(OrderRowsSessionTest, InTheCallersTransactionRowsTakenMoveStockAtOnceAndNothingIsEnded) {
     // A stored delivery note from orders, without lines.
-    tdb->exec(L("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, CAUSALE, "
-                "NAZIONALITA, VALUTA, CO_PAGAMENTO) values ('DDO', 'C1', 'N', ?, '12', 'VE', 'N', 'EU', 'RD')"),
-              {d2});
+    tdb->exec(
+        L("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, CAUSALE, "
+          "NAZIONALITA, VALUTA, CO_PAGAMENTO) values ('DDO', 'C1', 'N', ?, '12', 'VE', 'N', 'EU', 'RD')"),
+        {d2});
     order("OC", "7", d1, "", {{"A1", "10", "0", "2", "22"}});
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
     {
@@ -363,12 +371,15 @@ TEST_F(OrderRowsSessionTest, HeadChecksStopAtTheFirstExpenseFailureAndKeepTheLas
 }
 
 TEST_F(OrderRowsSessionTest, ANewPartyOfATransportDocumentReplacesTheTransportFieldsWithItsOwn) {
-    tdb->exec(L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('V1', 'TRASPORTI VELOCI', 'N')"));
+    tdb->exec(L(
+        "insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('V1', 'TRASPORTI VELOCI', 'N')"));
     tdb->exec(L("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'V1', '12')"));
-    tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA, CODDEST, VETTORE, FLAG1, "
-                "FLAG2) values ('C2', 'BIANCHI SNC', 'RD', 'N', 'D1', 'V1', 'F', 'V')"));
-    tdb->exec(L("insert into FLUDE (CODCLI, CODDEST, RAGIONESOCIALE, INDIRIZZO, CITTA, PROVINCIA, CAP) values "
-                "('C2', 'D1', 'BIANCHI DEPOSITO', 'VIA PO 1', 'MILANO', 'MI', '20100')"));
+    tdb->exec(
+        L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA, CODDEST, VETTORE, FLAG1, "
+          "FLAG2) values ('C2', 'BIANCHI SNC', 'RD', 'N', 'D1', 'V1', 'F', 'V')"));
+    tdb->exec(
+        L("insert into FLUDE (CODCLI, CODDEST, RAGIONESOCIALE, INDIRIZZO, CITTA, PROVINCIA, CAP) values "
+          "('C2', 'D1', 'BIANCHI DEPOSITO', 'VIA PO 1', 'MILANO', 'MI', '20100')"));
     OrderRowsSession s(*dm);
     open(s);
     s.setField(L("C_VETTORE"), L("ZZ"));
@@ -378,13 +389,15 @@ TEST_F(OrderRowsSessionTest, ANewPartyOfATransportDocumentReplacesTheTransportFi
     ASSERT_TRUE(s.PartyChanged());
     EXPECT_EQ(Messages::lastText(),
               L("Utilizzare Destinazione Alternativa :\r\nBIANCHI DEPOSITO VIA PO 1\r\nda anagrafica ? "));
-    EXPECT_EQ(s.field(L("L_DESTINAZIONE")) + s.field(L("C_VETTORE")) + s.field(L("A_MEZZO")) + s.field(L("PORTO")),
+    EXPECT_EQ(s.field(L("L_DESTINAZIONE")) + s.field(L("C_VETTORE")) + s.field(L("A_MEZZO")) +
+                  s.field(L("PORTO")),
               L("D1V1VF"));
     EXPECT_EQ(s.display(morfield::CarrierText), L("TRASPORTI VELOCI"));
     // A party without defaults leaves them all empty.
     s.setField(L("C_CLIFOR"), L("C1"));
     ASSERT_TRUE(s.PartyChanged());
-    EXPECT_EQ(s.field(L("L_DESTINAZIONE")) + s.field(L("C_VETTORE")) + s.field(L("A_MEZZO")) + s.field(L("PORTO")),
+    EXPECT_EQ(s.field(L("L_DESTINAZIONE")) + s.field(L("C_VETTORE")) + s.field(L("A_MEZZO")) +
+                  s.field(L("PORTO")),
               QString());
 }
 
@@ -417,8 +430,9 @@ TEST_F(OrderRowsSessionTest, ADestinationOtherThanTheEInvoiceOneIsRefusedWhenLef
 
 TEST_F(OrderRowsSessionTest, ACustomerPayingCollectionChargesGetsThemOnTheTaxedOrTheExemptSide) {
     tdb->exec(L("update FANAC set BOLLI_SPESE = 'S' where C_CLIFOR = 'C1'"));
-    tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA, BOLLI_SPESE) values ('C2', "
-                "'ESENTE SRL', 'RD', 'N', 'S')"));
+    tdb->exec(
+        L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA, BOLLI_SPESE) values ('C2', "
+          "'ESENTE SRL', 'RD', 'N', 'S')"));
     records::TFCLI1Record ex = NewFcli1Row(L("C2"));
     ex.FC_ESENZIONE = exemptionKind::Exempt;
     ex.COD_IVA = L("E8");
@@ -439,9 +453,10 @@ TEST_F(OrderRowsSessionTest, ACustomerPayingCollectionChargesGetsThemOnTheTaxedO
 }
 
 TEST_F(OrderRowsSessionTest, ChangingALineOfAStoredStockMovingDocumentPostsWhatChanged) {
-    tdb->exec(L("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, CAUSALE, "
-                "NAZIONALITA, VALUTA, CO_PAGAMENTO) values ('DDO', 'C1', 'N', ?, '12', 'VE', 'N', 'EU', 'RD')"),
-              {d2});
+    tdb->exec(
+        L("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, CAUSALE, "
+          "NAZIONALITA, VALUTA, CO_PAGAMENTO) values ('DDO', 'C1', 'N', ?, '12', 'VE', 'N', 'EU', 'RD')"),
+        {d2});
     OrderRowsSession s(*dm);
     ASSERT_TRUE(s.StartExisting({L("DDO"), L("N"), L("C1"), L("12"), d2}, true));
     DocumentLine typed = s.BlankLine();
@@ -478,11 +493,12 @@ TEST_F(OrderRowsSessionTest, JobOrdersBeyondTheBufferAreStillWrittenButNotKeptFo
     order("OC", "7", d1, "", {{"A1", "10", "0", "3", "22"}, {"A2", "4", "0", "5", "22"}});
     const char* jobs[][4] = {{"J1", "1", "A1", "2"}, {"J2", "2", "A2", "4"}};
     for (const auto& j : jobs)
-        tdb->exec(L("insert into FCOMMESSE (CM_NUMERO, CM_DATA, CM_PRIORITA, CM_QTA_RICHIESTA, CM_QTA_ESEGUITA, "
-                    "CM_QTA_SALDATA, CM_TIPOORD, CM_DATAORD, CM_NUMORD, CM_RIGORD, CM_C_CLIFOR, CM_CODART, "
-                    "CM_ORDINECLI, CM_COMMESSACLI) values (?, ?, 1, ?, ?, 0, 'OC', ?, '7', ?, 'C1', ?, 'ORD-44', "
-                    "'')"),
-                  {L(j[0]), d2, dec(j[3]), dec(j[3]), d1, QString::fromLatin1(j[1]).toInt(), L(j[2])});
+        tdb->exec(
+            L("insert into FCOMMESSE (CM_NUMERO, CM_DATA, CM_PRIORITA, CM_QTA_RICHIESTA, CM_QTA_ESEGUITA, "
+              "CM_QTA_SALDATA, CM_TIPOORD, CM_DATAORD, CM_NUMORD, CM_RIGORD, CM_C_CLIFOR, CM_CODART, "
+              "CM_ORDINECLI, CM_COMMESSACLI) values (?, ?, 1, ?, ?, 0, 'OC', ?, '7', ?, 'C1', ?, 'ORD-44', "
+              "'')"),
+            {L(j[0]), d2, dec(j[3]), dec(j[3]), d1, QString::fromLatin1(j[1]).toInt(), L(j[2])});
     OrderRowsSession s(*dm);
     open(s);
     // The buffer one short of full: the first job order is kept, the second only written.
@@ -511,20 +527,25 @@ TEST_F(OrderRowsSessionTest, ContractWorkRowsPlanTheirComponentsOnTheCustomersFi
     docType("DCL", {{"DOCUMENTA", "CL%"}, {"CONTRSOR", "0"}, {"REPORT", "DDT"}});
     docType("CLC", {{"TIPOFORM", "ORD"}, {"TIPOSHORT", "ORD"}});
     tdb->exec(L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA) values ('COMP', 'COMPONENTE', 'C')"));
-    tdb->exec(L("insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO) values ('A1', 'COMP', 2)"));
+    tdb->exec(L(
+        "insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO) values ('A1', 'COMP', 2)"));
     // The customer sent COMP with two notes: 5 on the older, 10 on the newer.
-    ASSERT_EQ(InsertFifoRow(*dm, L("COMP"), L("C1"), QDate(2025, 1, 10), L("7"), 1, L("BCL"), Decimal(5)), QString());
-    ASSERT_EQ(InsertFifoRow(*dm, L("COMP"), L("C1"), QDate(2025, 2, 3), L("12"), 2, L("BCL"), Decimal(10)), QString());
+    ASSERT_EQ(InsertFifoRow(*dm, L("COMP"), L("C1"), QDate(2025, 1, 10), L("7"), 1, L("BCL"), Decimal(5)),
+              QString());
+    ASSERT_EQ(InsertFifoRow(*dm, L("COMP"), L("C1"), QDate(2025, 2, 3), L("12"), 2, L("BCL"), Decimal(10)),
+              QString());
     order("CLC", "3", d1, "", {{"A1", "4", "0", "1", "22"}});
     OrderRowsSession s(*dm);
     open(s, "DCL");
     ASSERT_TRUE(s.StageRows(StagingKind::Orders));
-    ASSERT_TRUE(s.CopyOrderRows(s.ordTransNum(), orderKey("CLC", "3", d1))) << Messages::lastText().toStdString();
+    ASSERT_TRUE(s.CopyOrderRows(s.ordTransNum(), orderKey("CLC", "3", d1)))
+        << Messages::lastText().toStdString();
     QStringList texts;
     for (const db::Row& r : lines(s))
         texts << r.text(L("DESCART")).trimmed();
-    EXPECT_EQ(texts, (QStringList{L(">Rif.Ordine n.3 del 01/02/2026 (CLC)"), L("RIGA A1"),
-                                  L("Vs.Rif. DDT N..:7 del:10/01/2025"), L("Vs.Rif. DDT N..:12 del:03/02/2025")}));
+    EXPECT_EQ(texts,
+              (QStringList{L(">Rif.Ordine n.3 del 01/02/2026 (CLC)"), L("RIGA A1"),
+                           L("Vs.Rif. DDT N..:7 del:10/01/2025"), L("Vs.Rif. DDT N..:12 del:03/02/2025")}));
     // 8 components: 5 from the older note, 3 from the newer, both for the article line.
     const FifoPlan& plan = s.plannedFifoUnloads();
     ASSERT_EQ(plan.count(), 2);

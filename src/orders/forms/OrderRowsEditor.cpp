@@ -2,20 +2,20 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
-#include "app/util/DateHelpers.h"
-#include "documents/DeliveryNoteSources.h"
-#include "documents/forms/DeliveryNoteSourceDialog.h"
-#include "partners/Destinations.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/LookupField.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "articles/forms/CodeTableEditor.h"
+#include "documents/DeliveryNoteSources.h"
+#include "documents/forms/DeliveryNoteSourceDialog.h"
 #include "documents/forms/DocumentLineDialog.h"
 #include "documents/forms/EInvoiceDataDialog.h"
 #include "documents/forms/OrderLineSelection.h"
 #include "documents/forms/PurchasedArticlesList.h"
+#include "partners/Destinations.h"
 #include "partners/forms/CustomerLookup.h"
 #include "partners/forms/SupplierLookup.h"
 
@@ -279,12 +279,13 @@ void OrderRowsEditor::afterEntry() {
 }
 
 bool OrderRowsEditor::NewDocument(const records::TFTIPDOCRecord& type, QWidget* parent) {
-    return OpenAndRunEditor<OrderRowsEditor>([&](OrderRowsEditor& e) { return e.OpenNew(type); }, true, parent);
+    return OpenAndRunEditor<OrderRowsEditor>([&](OrderRowsEditor& e) { return e.OpenNew(type); }, true,
+                                             parent);
 }
 
 bool OrderRowsEditor::EditDocument(const DocumentEditKey& key, QWidget* parent) {
-    return OpenAndRunEditor<OrderRowsEditor>([&](OrderRowsEditor& e) { return e.OpenExisting(key, true); }, true,
-                                             parent);
+    return OpenAndRunEditor<OrderRowsEditor>([&](OrderRowsEditor& e) { return e.OpenExisting(key, true); },
+                                             true, parent);
 }
 
 bool OrderRowsEditor::EditDocumentInCallerTransaction(const DocumentEditKey& key, QWidget* parent) {
@@ -402,7 +403,8 @@ void OrderRowsEditor::runCheck(const QString& column) {
         QString message;
         if (!session_.StampDutyLeft(message)) Messages::error(message);
     } else if (column == QLatin1String("SPESE_NOIVA") || column == QLatin1String("SPESE_IVA")) {
-        const HeadExpense kind = column == QLatin1String("SPESE_NOIVA") ? HeadExpense::Exempt : HeadExpense::Taxed;
+        const HeadExpense kind =
+            column == QLatin1String("SPESE_NOIVA") ? HeadExpense::Exempt : HeadExpense::Taxed;
         if (session_.ExpenseAmountLeft(kind)) {
             refresh();
             focusBox(kind == HeadExpense::Exempt ? headbox::ExemptType : headbox::TaxedType);
@@ -464,8 +466,8 @@ void OrderRowsEditor::TakeStagedRows(bool production) {
     const int transNum = session_.transNumOf(kind);
     SelectedDocumentList list;
     while (SelectStagedRows(production ? QuantityTitle::Available : QuantityTitle::Residual, transNum,
-                            session_.field(S("C_CLIFOR")), session_.display(headbox::PartyName), S("ordini"), list,
-                            this)) {
+                            session_.field(S("C_CLIFOR")), session_.display(headbox::PartyName), S("ordini"),
+                            list, this)) {
         for (const SelectedDocument& order : list.items()) {
             if (!session_.CopyOrderRows(transNum, order)) {
                 Messages::error(S("Errore in acquisizione dettaglio !"));
@@ -531,8 +533,9 @@ void OrderRowsEditor::TakeJobOrders() {
 void OrderRowsEditor::AddArticleLines() {
     if (!session_.articleEnabled() || !headPasses()) return;
     if (session_.mode() == OrderRowsSession::Mode::Modify) {
-        Messages::warning(S(" >> Modifica documento \r\n\r\n == Non vengono effettuati movimenti di magazzino\r\n"
-                            " == E' consigliato aggiungere solo righe descrittive!!"));
+        Messages::warning(
+            S(" >> Modifica documento \r\n\r\n == Non vengono effettuati movimenti di magazzino\r\n"
+              " == E' consigliato aggiungere solo righe descrittive!!"));
         DocumentLine blank = session_.BlankLine();
         blank.IsArticolo = false;
         const auto line = EditLine(session_.lineHead(), blank, this);
@@ -584,7 +587,8 @@ void OrderRowsEditor::DeleteCurrentLine() {
     if (session_.lines().recordCount() == 0 || index < 0 || !session_.commandsEnabled()) return;
     if (session_.mode() == OrderRowsSession::Mode::Modify) {
         if (session_.StockLineOfStoredDocument(index)) {
-            Messages::warning(S(" >> Modifica documento \r\n\r\n E' possibile eliminare solo righe descrittive!!"));
+            Messages::warning(
+                S(" >> Modifica documento \r\n\r\n E' possibile eliminare solo righe descrittive!!"));
             return;
         }
         if (!Messages::confirm(S("Conferma eliminazione riga ?"))) return;

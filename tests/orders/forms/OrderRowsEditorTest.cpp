@@ -2,6 +2,7 @@
 // database the program has just made: two customer orders taken into a new delivery note, and
 // what the editor allows by the document's type and state. The customer, its payment term, the
 // articles and the orders are what the operator entered before.
+#include "orders/forms/OrderRowsEditor.h"
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
 #include "app/shell/FirmData.h"
@@ -12,7 +13,6 @@
 #include "documents/DocumentTypeRows.h"
 #include "documents/forms/EInvoiceDataDialog.h"
 #include "documents/forms/OrderLineSelection.h"
-#include "orders/forms/OrderRowsEditor.h"
 #include "program/forms/ProgramAssembly.h"
 
 #include "support/FormDriver.h"
@@ -114,15 +114,19 @@ protected:
     }
 
     // A customer order of C001 as the order editor stores it: rows of (article, quantity, price).
-    void customerOrder(const char* number, const QDate& date, std::vector<std::tuple<const char*, int, int>> rows) {
+    void customerOrder(const char* number, const QDate& date,
+                       std::vector<std::tuple<const char*, int, int>> rows) {
         seed("insert into FTORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, CO_PAGAMENTO) values "
              "('OC', 'C001', ?, ?, 'N', 'RD')",
              {date, L(number)});
         int n = 0;
         for (const auto& [article, qty, price] : rows)
-            seed("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, CODART, "
-                 "DESCART, UNMISURA, QTA, QTACONS, QTAESE, LIST_NETTO, SCONTO_P1, SCONTO_P2, SCONTO_P3, IMPORTO, "
-                 "IVA, COD_IVA) values ('OC', 'C001', ?, ?, ?, 'N', ?, ?, 'PZ', ?, 0, 0, ?, 0, 0, 0, ?, 22, 'A1')",
+            seed("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
+                 "CODART, "
+                 "DESCART, UNMISURA, QTA, QTACONS, QTAESE, LIST_NETTO, SCONTO_P1, SCONTO_P2, SCONTO_P3, "
+                 "IMPORTO, "
+                 "IVA, COD_IVA) values ('OC', 'C001', ?, ?, ?, 'N', ?, ?, 'PZ', ?, 0, 0, ?, 0, 0, 0, ?, 22, "
+                 "'A1')",
                  {date, L(number), ++n, L(article), L(article), qty, price, qty * price});
     }
 
@@ -192,7 +196,8 @@ TEST_F(OrderRowsEditorTest, TwoOrdersTakenIntoANewDeliveryNoteCarryTheirReferenc
     EXPECT_EQ(line(1, "CODART") + L("/") + line(1, "NUMORD") + L("/") + line(1, "RIGORD"), L("PERNO-8/1/1"));
     EXPECT_EQ(taken[1].decimal(L("QTA")), Decimal(10));
     EXPECT_EQ(taken[1].decimal(L("IMPORTO")), Decimal(20));
-    EXPECT_EQ(line(2, "CODART") + L("/") + line(2, "NUMORD") + L("/") + line(2, "RIGORD"), L("BOCCOLA-4/1/2"));
+    EXPECT_EQ(line(2, "CODART") + L("/") + line(2, "NUMORD") + L("/") + line(2, "RIGORD"),
+              L("BOCCOLA-4/1/2"));
     EXPECT_EQ(taken[2].decimal(L("QTA")), Decimal(5));
     EXPECT_EQ(line(3, "DESCART"), L(">Rif.Ordine n.2 del 05/03/2026 (OC)"));
     EXPECT_EQ(line(4, "CODART") + L("/") + line(4, "NUMORD") + L("/") + line(4, "TIPORD"), L("PERNO-8/2/OC"));
@@ -207,7 +212,8 @@ TEST_F(OrderRowsEditorTest, TwoOrdersTakenIntoANewDeliveryNoteCarryTheirReferenc
 }
 
 TEST_F(OrderRowsEditorTest, ADocumentSentAsAnEInvoiceOpensWithOnlyCancel) {
-    seed("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, CAUSALE, NAZIONALITA, VALUTA, "
+    seed("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, CAUSALE, NAZIONALITA, "
+         "VALUTA, "
          "CO_PAGAMENTO) values ('DDO', 'C001', 'N', '2026-03-01', '12', 'VEN', 'N', 'EU', 'RD')");
     seed("insert into FATT_FE (SDI_PROGRE, TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO) values "
          "('00001', 'DDO', 'C001', 'N', '2026-03-01', '12')");
@@ -219,9 +225,9 @@ TEST_F(OrderRowsEditorTest, ADocumentSentAsAnEInvoiceOpensWithOnlyCancel) {
     whenModal<OrderRowsEditor>([&opened](OrderRowsEditor* f) {
         opened = true;
         EXPECT_EQ(f->windowTitle(), L("Modifica DDO - DDT DA ORDINI CLIENTE"));
-        for (const char* name : {"Bdaproduzione", "BBProduzione", "BBArticolo", "BBCommesse", "BArtAcquistati",
-                                 "BBInfoEFatture", "saveButton", "printButton", "modifyLineButton",
-                                 "deleteLineButton"})
+        for (const char* name :
+             {"Bdaproduzione", "BBProduzione", "BBArticolo", "BBCommesse", "BArtAcquistati", "BBInfoEFatture",
+              "saveButton", "printButton", "modifyLineButton", "deleteLineButton"})
             EXPECT_FALSE(part<QPushButton>(f, name)->isEnabled()) << name;
         EXPECT_TRUE(part<QPushButton>(f, "cancelButton")->isEnabled());
         EXPECT_FALSE(part<QWidget>(f, "TbTesta")->isEnabled());
@@ -236,10 +242,17 @@ TEST_F(OrderRowsEditorTest, ADocumentSentAsAnEInvoiceOpensWithOnlyCancel) {
 
 TEST_F(OrderRowsEditorTest, AnInvoiceTakesOrderRowsOnlyAsADeferredInvoice) {
     db::Row type = NewTipoDocRow();
-    for (const auto& [column, value] : {std::pair{"CODICE", "FDO"}, {"DESCRIZIONE", "FATTURA DA ORDINI"},
-                                        {"TIPOFORM", "MOR"}, {"TIPOSHORT", "FAT"}, {"REPORT", "FAT"}, {"CF", "C"},
-                                        {"NUME", "FATTURE"}, {"DOCUMENTA", "OC"}, {"FATTURA", "S"},
-                                        {"MENU", "FU"}, {"TIPOEFF", "FV"},
+    for (const auto& [column, value] : {std::pair{"CODICE", "FDO"},
+                                        {"DESCRIZIONE", "FATTURA DA ORDINI"},
+                                        {"TIPOFORM", "MOR"},
+                                        {"TIPOSHORT", "FAT"},
+                                        {"REPORT", "FAT"},
+                                        {"CF", "C"},
+                                        {"NUME", "FATTURE"},
+                                        {"DOCUMENTA", "OC"},
+                                        {"FATTURA", "S"},
+                                        {"MENU", "FU"},
+                                        {"TIPOEFF", "FV"},
                                         {"DOCUMENTATO", "S"}})
         type.set(L(column), L(value));
     type.set(L("FLGINT1"), 2);
