@@ -70,12 +70,13 @@ void OrderRowsSession::Close() {
 void OrderRowsSession::removeStaging() {
     // Only rows this edit staged, in its own or the caller's transaction.
     if (!dm_.InTransaction() || saved_) return;
-    for (int* n : {&prod_, &ord_})
-        if (*n > 0 && (n == &prod_ ? stagedProduction_ : stagedOrders_)) {
-            const QString err = RemoveStaging(dm_, *n);
-            if (!err.isEmpty()) Messages::error(err);
-        }
-    stagedOrders_ = stagedProduction_ = false;
+    const std::pair<bool*, int> staged[] = {{&stagedProduction_, prod_}, {&stagedOrders_, ord_}};
+    for (const auto& [flag, transNum] : staged) {
+        if (!*flag) continue;
+        *flag = false;
+        const QString err = RemoveStaging(dm_, transNum);
+        if (!err.isEmpty()) Messages::error(err);
+    }
 }
 
 // ---- the type ----

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
+#include "app/shell/MainMenuModel.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
@@ -13,6 +14,8 @@
 #include "warehouse/StockPosting.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace quarvo {
 namespace {
@@ -554,6 +557,26 @@ TEST_F(OrderRowsSessionTest, ContractWorkRowsPlanTheirComponentsOnTheCustomersFi
     // The order's lines deleted: nothing is planned any more.
     ASSERT_TRUE(s.DeleteOrderLines(1));
     EXPECT_EQ(s.plannedFifoUnloads().count(), 0);
+}
+
+TEST_F(OrderRowsSessionTest, AnOlderDatabaseGetsTheDeliveryNoteFromOrdersOnceInTheCustomersMenu) {
+    // Without the fixture's own type of that code.
+    tdb->exec(L("delete from FTIPDOC where CODICE = 'DDO'"));
+    tdb->applyMigration(L("0033_starter_document_types.sql"));
+    tdb->applyMigration(L("0077_starter_order_row_types.sql"));
+    tdb->applyMigration(L("0077_starter_order_row_types.sql")); // a second run adds nothing
+    EXPECT_EQ(tdb->query(L("select * from FTIPDOC where CODICE = 'DDO'")).size(), 1u);
+    const DocMenuPlan plan = BuildDocumentMenuPlan(ReadDocumentTypesForMenu(*dm).rows);
+    EXPECT_TRUE(std::any_of(plan.entries.begin(), plan.entries.end(), [](const DocMenuEntry& m) {
+        return m.submenu == L("DDT1") && m.code.trimmed() == L("DDO") &&
+               m.command == DocMenuCommand::DeliveryNote;
+    }));
+    OrderRowsSession s(*dm);
+    ASSERT_TRUE(s.StartNew(type("DDO")));
+    EXPECT_EQ(s.field(L("CAUSALE")), L("VEN"));
+    EXPECT_TRUE(s.ordersEnabled());
+    s.Close();
+    EXPECT_TRUE(Messages::shownTexts().isEmpty()) << Messages::shownTexts().join(L(" // ")).toStdString();
 }
 
 } // namespace

@@ -315,18 +315,24 @@ void OrderRowsEditor::updateCommands() {
     eInvoiceButton_->setEnabled(session_.eInvoiceEnabled());
     modifyButton_->setEnabled(on);
     deleteButton_->setEnabled(on);
-    if (auto* party = lookups_.value(S("C_CLIFOR")))
-        party->setEnabled(session_.partyEditable() && session_.lines().recordCount() == 0);
+    applyKeyLock();
 }
 
 void OrderRowsEditor::LockDocumentKey(bool lock) {
+    keyLocked_ = lock;
+    applyKeyLock();
+}
+
+void OrderRowsEditor::applyKeyLock() {
+    // The party and the date stay while nothing depends on them yet.
+    const bool open = !keyLocked_ && session_.partyEditable();
     for (const QString& name : {headbox::Party, S("EditD_Documento")}) {
         if (auto* w = findChild<QWidget*>(name)) {
-            w->setEnabled(!lock);
-            w->setFocusPolicy(lock ? Qt::NoFocus : Qt::StrongFocus);
+            w->setEnabled(open);
+            w->setFocusPolicy(open ? Qt::StrongFocus : Qt::NoFocus);
         }
     }
-    if (auto* f = lookups_.value(S("C_CLIFOR"))) f->setEnabled(!lock);
+    if (auto* f = lookups_.value(S("C_CLIFOR"))) f->setEnabled(open);
 }
 
 void OrderRowsEditor::keyPressEvent(QKeyEvent* event) {

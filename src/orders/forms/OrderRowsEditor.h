@@ -72,6 +72,7 @@ private:
 
     void afterEntry();
     void updateCommands();
+    void applyKeyLock();
     bool headPasses();
     void runCheck(const QString& column) override;
     void lookupLeftUnchanged(const Bound& b) override;
@@ -85,6 +86,7 @@ private:
     DataModule& dm_;
     OrderRowsSession session_;
     bool leavingParty_ = false;
+    bool keyLocked_ = false;
 
     QWidget* transportPanel_ = nullptr;
     QWidget* operatorPanel_ = nullptr;
