@@ -701,21 +701,4 @@ bool DeliveryNoteSession::AddDescriptiveLine(const QString& text, int& counter, 
     return true;
 }
 
-std::vector<db::Row> FindDeliveryNotesByNumber(DataModule& dm, const QString& number) {
-    return dm.ReadRows(S("select h.TIPO, h.D_DOCUMENTO, h.N_DOCUMENTO, h.C_CLIFOR, h.DOCUMENTATA,"
-                         " coalesce(c.RAGIONESOCIALE, f.RAGIONESOCIALE) as RAGIONESOCIALE"
-                         " from FTESS h join FTIPDOC t on t.CODICE = h.TIPO"
-                         " left join FANAC c on t.CF = 'C' and c.C_CLIFOR = h.C_CLIFOR"
-                         " left join FANAF f on t.CF <> 'C' and f.C_CLIFOR = h.C_CLIFOR"
-                         " where t.TIPOFORM = 'BOL' and h.DOCUMENTATA = 'N' and h.N_DOCUMENTO = ?"
-                         " order by h.D_DOCUMENTO desc, h.TIPO, h.C_CLIFOR"),
-                       {number.trimmed()});
-}
-
-DeliveryNoteKey DeliveryNoteKeyOf(const db::Row& head) {
-    return {head.text(S("TIPO")).trimmed(), head.text(S("DOCUMENTATA")).trimmed(),
-            head.text(S("C_CLIFOR")).trimmed(), head.text(S("N_DOCUMENTO")).trimmed(),
-            head.date(S("D_DOCUMENTO"))};
-}
-
 } // namespace quarvo

@@ -266,10 +266,4 @@ private:
     bool linesExempt_ = false;
 };
 
-// The stored heads of documents edited here (types whose editor is "BOL") that carry `number`,
-// not yet carried into another document (DOCUMENTATA "N"): TIPO, D_DOCUMENTO, N_DOCUMENTO,
-// C_CLIFOR, DOCUMENTATA and the party's RAGIONESOCIALE, newest first. Throws db::DbError.
-std::vector<db::Row> FindDeliveryNotesByNumber(DataModule& dm, const QString& number);
-DeliveryNoteKey DeliveryNoteKeyOf(const db::Row& head);
-
 } // namespace quarvo

@@ -104,7 +104,7 @@ QStringList dump(db::Database& d, const char* sql) {
 // What the starter rows of the sale documents are made of (orders and received documents come
 // with migrations of their own).
 const char* const StarterSelects[] = {
-    "select * from FTIPDOC where coalesce(TIPOFORM, '') not in ('ORD', 'COE') order by CODICE",
+    "select * from FTIPDOC where coalesce(TIPOFORM, '') not in ('ORD', 'COE', 'MOR') order by CODICE",
     "select * from FNUMDOC where ND_CODICE not in ('XTR', 'ORDC', 'ORDF') order by ND_CODICE",
     "select * from TECAU where TE_CODICE_CAUSALE = 'VEN'",
     "select * from TBCAU where TC_CODICE_CAUSALE = 'VEN'",

@@ -46,6 +46,7 @@
 #include "einvoice/forms/RefDocumentList.h"
 #include "orders/forms/IssuedDocumentList.h"
 #include "orders/forms/OrderEditor.h"
+#include "orders/forms/OrderRowsEditor.h"
 #include "output/DocumentPrint.h"
 #include "output/MailDispatch.h"
 #include "output/forms/OutputCommands.h"
@@ -359,6 +360,14 @@ void AssembleCommands(MainWindow& w) {
     // Customer and supplier orders (types whose form is "ORD").
     MainWindow::setDocumentEditor(QStringLiteral("ORD"),
                                   [parent = &w](const QString& code) { return NewOrder(code, parent); });
+    // Delivery notes and invoices made from open order rows (types whose form is "MOR").
+    MainWindow::setDocumentEditor(QStringLiteral("MOR"), [parent = &w](const QString& code) {
+        return NewOrderRowsDocument(code, parent);
+    });
+    // A stored one, opened from the lists of documents.
+    SetStoredDocumentEditor(QStringLiteral("MOR"), [](const DocumentEditKey& key, QWidget* parent) {
+        return OrderRowsEditor::EditDocument(key, parent);
+    });
     // Received documents from the warehouse menu (types whose form is "COE").
     MainWindow::setDocumentEditor(QStringLiteral("COE"), [parent = &w](const QString& code) {
         return NewLoadingDocument(code, parent);

@@ -1,0 +1,1139 @@
+#include "orders/OrderRowsSession.h"
+
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
+#include "app/data/Lookups.h"
+#include "app/data/TransactionScope.h"
+#include "app/db/DbError.h"
+#include "app/shell/Operators.h"
+#include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "app/util/TextHelpers.h"
+#include "articles/ArticleServices.h"
+#include "articles/CodeTables.h"
+#include "documents/DeliveryNoteSources.h"
+#include "documents/DocumentLineRow.h"
+#include "documents/DocumentLineStore.h"
+#include "documents/DocumentSessionSteps.h"
+#include "documents/DocumentValues.h"
+#include "documents/EInvoiceData.h"
+#include "partners/Destinations.h"
+#include "partners/PartnerChecks.h"
+#include "partners/PartnerLookups.h"
+#include "partners/PartnerSave.h"
+#include "partners/PaymentTerms.h"
+#include "warehouse/StockPosting.h"
+
+namespace quarvo {
+
+using docvalue::dec;
+using docvalue::is;
+using docvalue::S;
+
+namespace {
+
+const ExpenseCheckTexts MorExpenseTexts{S("Tipo spese esenti richiesto"),
+                                        S("Codice spese esenti richiesto"),
+                                        S("Codice spese esenti errato"),
+                                        S("Tipo spese soggette richiesto"),
+                                        S("Valorizzare l'aliquota per le spese soggette"),
+                                        S("Errore conversione aliquota per spese soggette"),
+                                        S("Aliquota per spese soggette = 0 "),
+                                        S("Codice spese soggette richiesto"),
+                                        S("Codice spese soggette errato")};
+
+// Adds "code=description" once, keeping the list sorted.
+void addSorted(QStringList& list, const QString& entry) {
+    if (list.contains(entry)) return;
+    list << entry;
+    list.sort();
+}
+
+} // namespace
+
+// Lines are appended, changed and deleted through the lines dataset.
+OrderRowsSession::OrderRowsSession(DataModule& dm)
+    : DocumentSession(dm, true), transNums_([&dm] { return GetNextTransNum(dm); }) {}
+
+OrderRowsSession::~OrderRowsSession() {
+    Close();
+}
+
+void OrderRowsSession::Close() {
+    removeStaging();
+    DocumentSession::Close();
+}
+
+void OrderRowsSession::removeStaging() {
+    // Only rows this edit staged, in its own or the caller's transaction.
+    if (!dm_.InTransaction() || saved_) return;
+    const std::pair<bool*, int> staged[] = {{&stagedProduction_, prod_}, {&stagedOrders_, ord_}};
+    for (const auto& [flag, transNum] : staged) {
+        if (!*flag) continue;
+        *flag = false;
+        const QString err = RemoveStaging(dm_, transNum);
+        if (!err.isEmpty()) Messages::error(err);
+    }
+}
+
+// ---- the type ----
+
+bool OrderRowsSession::transportShown() const {
+    return is(type_.CONTRSOR, "1");
+}
+
+bool OrderRowsSession::stampDutyShown() const {
+    const QString report = type_.REPORT.trimmed();
+    return report == QLatin1String("FAT") ||
+           (report == QLatin1String("FATTACC") && !is(type_.TIPOSHORT, "BOL"));
+}
+
+bool OrderRowsSession::pricePrintChoice() const {
+    return is(type_.BOLLE, "S") && is(type_.TIPOSTAMPA, "T");
+}
+
+bool OrderRowsSession::articleEnabled() const {
+    return commandsEnabled() && !is(type_.CF, "F");
+}
+
+bool OrderRowsSession::ordersShown() const {
+    for (const QString& t : {type_.DOCUMENTA, type_.COLLEGATO, type_.COLLEGATO1, type_.COLLEGATO2})
+        if (!t.trimmed().isEmpty()) return true;
+    return false;
+}
+
+bool OrderRowsSession::ordersEnabled() const {
+    if (!commandsEnabled() || !ordersShown()) return false;
+    const QString report = type_.REPORT.trimmed();
+    // An invoice takes order rows only as the deferred invoice of the exchange system.
+    if ((report == QLatin1String("FAT") || report == QLatin1String("FATTACC")) &&
+        (eInvoiceDialogRan_ || mode_ == Mode::Modify))
+        return deferredGate_;
+    return true;
+}
+
+bool OrderRowsSession::productionEnabled() const {
+    return commandsEnabled() && Settings().SwProduzione;
+}
+
+bool OrderRowsSession::eInvoiceEnabled() const {
+    if (!commandsEnabled() || !isCustomerType()) return false;
+    return mode_ == Mode::Modify || partyValid_;
+}
+
+bool OrderRowsSession::groupingChoiceEnabled() const {
+    return !(agentsMode_ != QLatin1String("N") && Settings().SwAgenti);
+}
+
+bool OrderRowsSession::groupingByDefault() const {
+    return groupingChoiceEnabled() && Settings().InstallVariant == 8;
+}
+
+// ---- entries ----
+
+bool OrderRowsSession::drawTransNums() {
+    prod_ = ord_ = com_ = tab_ = 0;
+    const std::pair<int*, const char*> draws[] = {
+        {&prod_, "Prod:"}, {&ord_, "Ord:"}, {&com_, "Com:"}, {&tab_, "Tab:"}};
+    for (const auto& [number, name] : draws) {
+        *number = transNums_();
+        if (*number == -1) {
+            // The numbers drawn before stay spent.
+            Messages::error(S("ERRORE Lettura n. transazione ") + S(name) + LastXtrError());
+            return false;
+        }
+    }
+    return true;
+}
+
+void OrderRowsSession::applyMorTypeState() {
+    applyTypeState();
+    movementCounter_ = 0;
+    linesAtOpening_ = 0;
+    partyLocked_ = partyValid_ = deferredGate_ = eInvoiceDialogRan_ = false;
+    stagedOrders_ = stagedProduction_ = false;
+    linesExemptLoaded_ = linesExempt_ = false;
+    eInvoiceData_ = EmptyEInvoiceExtension();
+    eInvoiceDataEdited_ = 0;
+    headerValues_ = {};
+    taxableTotal_ = Decimal();
+    jobOrders_ = JobOrderBuffer{};
+    fifoPlan_.Clear();
+    fifoSources_.Clear();
+    operatorPassword_.clear();
+    grouping_ = groupingByDefault();
+}
+
+bool OrderRowsSession::StartNew(const records::TFTIPDOCRecord& type) {
+    beginNew(type);
+    hasEInvoice_ = false;
+    headValuesFixed_ = false;
+    applyMorTypeState();
+    caption_ = type_.CODICE.trimmed() + S(" - ") + type_.DESCRIZIONE.trimmed() + S(" (DOCMOR)");
+    const QString report = type_.REPORT.trimmed();
+    if (report != QLatin1String("DDT") && report != QLatin1String("FATTACC"))
+        Settings().RequireNumColli = false;
+    if (!drawTransNums()) return false;
+    if (!drawProvisionalNumber()) return false;
+    openHeadForInsert();
+    return true;
+}
+
+bool OrderRowsSession::StartExisting(const DocumentEditKey& key, bool ownTransaction) {
+    if (!beginExisting(key, ownTransaction)) return false;
+    hasEInvoice_ = false;
+    headValuesFixed_ = true;
+    applyMorTypeState();
+    caption_ = S("Modifica ") + type_.CODICE.trimmed() + S(" - ") + type_.DESCRIZIONE.trimmed();
+    if (!drawTransNums()) return false;
+    // The register is looked up only by an edit of its own.
+    if (ownTransaction) {
+        try {
+            hasEInvoice_ = HasFattFe(dm_, key.tipo, key.cliFor, key.documentata, key.number, key.date);
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+            return false;
+        }
+    }
+    if (!beginOwnEdit()) return false;
+    loadExistingHead();
+    return true;
+}
+
+void OrderRowsSession::openHeadForInsert() {
+    if (!openNewHead()) return;
+    setDisplay(morfield::DestinationText, QString());
+    rules_.setDisplay(headbox::StampDutyText, QString());
+    if (is(type_.RIGACONAI, "S") && !is(type_.TIPOSTAMPA, "T"))
+        docsteps::SetConaiNotes([this](const QString& c, const QVariant& v) { setField(c, v); });
+}
+
+void OrderRowsSession::setHeadDefaults() {
+    DocumentSession::setHeadDefaults();
+    // "KG." cut to the two characters of the column.
+    setField(S("UM_PESO"), S("KG"));
+    setField(S("OPERATORE"), QString());
+}
+
+void OrderRowsSession::loadExistingHead() {
+    if (!openStoredHead()) return;
+    refreshCaption();
+    updateDeferredGate();
+    ValidateHead(false, false);
+    if (isCustomerType() && is(type_.FATTURA, "S")) {
+        rules_.ReadExemption(field(S("C_CLIFOR")), head_.date(S("D_DOCUMENTO")));
+        rules_.LockExpensesForExemption();
+    }
+    lineCounter_ = linesAtOpening_ = lastLineNumber();
+    RefreshTaxableTotal();
+}
+
+void OrderRowsSession::refreshCaption() {
+    const int number = static_cast<int>(head_.integer(S("RIF_REGF")));
+    if (number <= 0) return;
+    try {
+        if (const auto sdi = FindEInvoiceDocType(dm_, number, head_.date(S("D_DOCUMENTO"))))
+            caption_ = (mode_ == Mode::Modify ? S("Modifica ") : QString()) + type_.CODICE.trimmed() +
+                       S(" - ") + type_.DESCRIZIONE.trimmed() + S("  --  ") + sdi->code + S(" ") +
+                       sdi->description;
+    } catch (const db::DbError&) {
+        Messages::error(S("Tabella tipologie documento SDI non disponibile"));
+    }
+}
+
+void OrderRowsSession::updateDeferredGate() {
+    const int number = static_cast<int>(head_.integer(S("RIF_REGF")));
+    const QDate at = head_.isNull(S("DAT_REGF")) ? head_.date(S("D_DOCUMENTO")) : head_.date(S("DAT_REGF"));
+    deferredGate_ = number > 0 && IsDeferredTpDocumento(dm_, number, at);
+}
+
+void OrderRowsSession::setField(const QString& column, const QVariant& value) {
+    if (hasEInvoice_ && !head_.isEmpty() && head_.state() == DataSet::State::Edit) return;
+    rules_.setField(column, value);
+}
+
+// ---- party and field checks ----
+
+bool OrderRowsSession::PartyChanged() {
+    const DocumentHeadRules::PartyResult r = rules_.PartyChanged(Clock::today(), partyDiscountKind_);
+    if (!r.found) return false;
+    if (!r.changed) return true;
+    const QString report = type_.REPORT.trimmed();
+    if (isCustomerType() && (report == QLatin1String("FAT") || report == QLatin1String("FATTACC")))
+        setField(S("SCONTO"), dec(rules_.PaymentDiscount(bank_->party().PAGAMENTO)));
+    if (transportShown() && mode_ == Mode::New) {
+        ClearTransportFields();
+        ApplyPartyDefaults();
+    }
+    return true;
+}
+
+bool OrderRowsSession::PartyLeft() {
+    const bool ok = PartyChanged();
+    if (mode_ != Mode::New) return false;
+    partyValid_ = ok;
+    return ok && isCustomerType() && !eInvoiceDialogRan_;
+}
+
+bool OrderRowsSession::CheckDestination() {
+    const QString code = field(S("L_DESTINAZIONE"));
+    if (code.isEmpty()) {
+        setDisplay(morfield::DestinationText, QString());
+        return true;
+    }
+    QString dest = code;
+    const auto address = isCustomerType()
+                             ? GetIndirizzoDestinazioneCliente(dm_, field(S("C_CLIFOR")), dest)
+                             : GetIndirizzoDestinazioneFornitore(dm_, field(S("C_CLIFOR")), dest);
+    setDisplay(morfield::DestinationText, address ? address->address.trimmed() : QString());
+    return address.has_value();
+}
+
+bool OrderRowsSession::DestinationLeft(QString& message) {
+    message.clear();
+    CheckDestination();
+    const QString bound = eInvoiceData_.coddest.trimmed();
+    if (bound.isEmpty() || bound == field(S("L_DESTINAZIONE"))) return true;
+    message = S("La destinazione merce deve essere coerente con la destinazione inserita nei documenti di "
+                "riferimento (") +
+              bound + S(")");
+    return false;
+}
+
+bool OrderRowsSession::CheckCarrier() {
+    const QString code = field(S("C_VETTORE"));
+    QString name;
+    const bool found = code.isEmpty() || GetCarrierName(dm_, code, name);
+    setDisplay(morfield::CarrierText, name.trimmed());
+    return found;
+}
+
+bool OrderRowsSession::CheckTransportMeans() {
+    const QString code = field(S("A_MEZZO"));
+    const auto description = code.isEmpty() ? std::optional<QString>(QString()) : GetDescrMezzo(dm_, code);
+    setDisplay(morfield::MeansText, description.value_or(QString()).trimmed());
+    return description.has_value();
+}
+
+bool OrderRowsSession::CheckPort() {
+    const QString code = field(S("PORTO"));
+    QString description;
+    const bool found = code.isEmpty() || GetGenericTableDescription(dm_, S("TPPORTO"), code, description);
+    setDisplay(morfield::PortText, found ? description.trimmed() : QString());
+    return found;
+}
+
+void OrderRowsSession::ClearTransportFields() {
+    for (const char* column : {"L_DESTINAZIONE", "C_VETTORE", "A_MEZZO", "PORTO"})
+        setField(S(column), QString());
+    for (const QString& box :
+         {morfield::DestinationText, morfield::CarrierText, morfield::MeansText, morfield::PortText})
+        setDisplay(box, QString());
+}
+
+void OrderRowsSession::ApplyPartyDefaults() {
+    const records::TFANACRecord& party = bank_->party();
+    const QString partyCode = field(S("C_CLIFOR"));
+    const QString destCode = party.CODDEST.trimmed();
+    if (field(S("L_DESTINAZIONE")).isEmpty() && !destCode.isEmpty()) {
+        QString dest = destCode;
+        const auto address = isCustomerType() ? GetIndirizzoDestinazioneCliente(dm_, partyCode, dest)
+                                              : GetIndirizzoDestinazioneFornitore(dm_, partyCode, dest);
+        if (address) {
+            const QString text = address->name.trimmed() + S(" ") + address->address.trimmed();
+            if (Messages::confirm(S("Utilizzare Destinazione Alternativa :\r\n") + text + S("\r\n") +
+                                  S("da anagrafica ? "))) {
+                setField(S("L_DESTINAZIONE"), destCode);
+                setDisplay(morfield::DestinationText, address->address.trimmed());
+            }
+        }
+    }
+    const QString carrier = party.VETTORE.trimmed();
+    QString name;
+    if (field(S("C_VETTORE")).isEmpty() && !carrier.isEmpty() && GetCarrierName(dm_, carrier, name)) {
+        setField(S("C_VETTORE"), carrier);
+        setDisplay(morfield::CarrierText, name.trimmed());
+    }
+    // Transport means and port are one character in the head.
+    const QString means = party.FLAG2.trimmed();
+    if (field(S("A_MEZZO")).isEmpty() && !means.isEmpty()) {
+        if (const auto description = GetDescrMezzo(dm_, means)) {
+            setField(S("A_MEZZO"), means.left(1));
+            setDisplay(morfield::MeansText, description->trimmed());
+        }
+    }
+    const QString port = party.FLAG1.trimmed();
+    QString portText;
+    if (field(S("PORTO")).isEmpty() && !port.isEmpty() &&
+        GetGenericTableDescription(dm_, S("TPPORTO"), port, portText)) {
+        setField(S("PORTO"), port.left(1));
+        setDisplay(morfield::PortText, portText.trimmed());
+    }
+}
+
+bool OrderRowsSession::TaxedRateLeft(QString& message) {
+    return rules_.TaxedRateLeft(message, S("Errore conversione aliquota per spese soggette"));
+}
+
+bool OrderRowsSession::CheckOperatorPassword(bool required, QString& message) {
+    message.clear();
+    // The typed text is looked up, never kept in the head.
+    const QString typed = operatorPassword_.trimmed();
+    setField(S("OPERATORE"), QString());
+    if (typed.isEmpty()) {
+        if (!required) return true;
+        message = S("Password Operatore richiesta");
+        return false;
+    }
+    const auto code = Operators::FindUserByPassword(dm_, NormaliseLoginText(typed));
+    if (!code) {
+        message = S("Password Operatore non esistente ");
+        return false;
+    }
+    setField(S("OPERATORE"), code->trimmed());
+    return true;
+}
+
+void OrderRowsSession::PrepareCustomerInvoiceLines() {
+    national_ = IsNationalCliFor(dm_, type_, field(S("C_CLIFOR")));
+    if (!(mode_ == Mode::New && isCustomerType() && is(type_.FATTURA, "S"))) return;
+    const QString party = field(S("C_CLIFOR"));
+    const QDate date = head_.date(S("D_DOCUMENTO"));
+    rules_.ReadExemption(party, date);
+    rules_.ApplyCollectionExpenses(party, date);
+    rules_.LockExpensesForExemption();
+}
+
+// ---- e-invoice data ----
+
+std::optional<EInvoiceDialogInput> OrderRowsSession::PrepareEInvoiceData() {
+    if (!isCustomerType() || !head_.isOpen() || head_.isEmpty()) return std::nullopt;
+    EInvoiceDialogInput in;
+    const QString party = field(S("C_CLIFOR"));
+    const QDate date = head_.date(S("D_DOCUMENTO"));
+    records::TFTESS_DEXTRecord r = EmptyEInvoiceExtension();
+    r.tipo = field(S("TIPO"));
+    r.c_clifor = party;
+    r.d_documento = QDateTime(date, QTime(0, 0));
+    r.n_documento = field(S("N_DOCUMENTO"));
+    r.coddest = field(S("L_DESTINAZIONE"));
+    in.caption = S("Cliente: ") + party + S(" Documento: ") + r.tipo + S(" ") + DateText(date) + S(" ") +
+                 r.n_documento;
+    try {
+        if (const auto fe = customers::GetFanacFe(dm_, party)) {
+            in.recipientCode = fe->recipientCode.trimmed();
+            in.certifiedMail = fe->certifiedMail.trimmed();
+        }
+        if (const auto stored = ReadEInvoiceExtension(dm_, r.tipo, party, date, r.n_documento, r.coddest))
+            r = *stored;
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    }
+    in.documentDestination = field(S("L_DESTINAZIONE"));
+    in.record = r;
+    in.partyCode = party;
+    in.partyName = display(headbox::PartyName);
+    in.documentDate = date;
+    in.editorMode = static_cast<int>(mode_);
+    in.edited = eInvoiceDataEdited_;
+    in.readOnly = hasEInvoice_;
+    int number = static_cast<int>(head_.integer(S("RIF_REGF")));
+    if (mode_ != Mode::Modify && number <= 0) number = static_cast<int>(type_.TIPDOC_IVA);
+    try {
+        if (const auto sdi = number > 0 ? FindEInvoiceDocType(dm_, number, date) : std::nullopt)
+            in.sdiCode = sdi->code;
+    } catch (const db::DbError&) {
+        Messages::error(S("Tabella tipologie documento SDI non disponibile"));
+    }
+    return in;
+}
+
+void OrderRowsSession::ApplyEInvoiceData(const EInvoiceDialogResult& result) {
+    if (hasEInvoice_) return;
+    int number = 0;
+    if (ParseSdiTipoDocCode(result.sdiCode.trimmed(), number)) {
+        setField(S("RIF_REGF"), number);
+        setField(S("DAT_REGF"), head_.date(S("D_DOCUMENTO")));
+        refreshCaption();
+    }
+    eInvoiceData_ = result.record;
+    eInvoiceDataEdited_ = result.edited;
+    customers::AggiornaFANAC_FE(dm_, field(S("C_CLIFOR")), result.recipientCode, result.certifiedMail);
+    const QString err = AggiornaFTESS_DEXT(dm_, eInvoiceData_);
+    if (!err.trimmed().isEmpty()) Messages::error(err);
+    eInvoiceDialogRan_ = true;
+    updateDeferredGate();
+    // Once the e-invoice data are given the party stays.
+    partyLocked_ = true;
+}
+
+// ---- validation ----
+
+HeadCheck OrderRowsSession::ValidateHead(bool checks, bool lines) {
+    HeadCheck v;
+    if (!headLoaded()) {
+        v.fail(headError_, headbox::Party);
+        return v;
+    }
+    // First the expenses, stopping at the first failure.
+    v = rules_.CheckExpenseAmounts(MorExpenseTexts);
+    if (!v.ok) return v;
+
+    // Then every field, the last failure kept.
+    const auto fail = [&v](const QString& message, const QString& focus) { v.fail(message, focus); };
+    if (!rules_.CheckExemptExpenseType()) fail(S("Tipo spese esenti errato !"), headbox::ExemptType);
+    if (!rules_.CheckTaxedExpenseType()) fail(S("Tipo spese soggette errato !"), headbox::TaxedType);
+    rules_.RefreshStampDutyText();
+    const QString partyFailure = isCustomerType() ? S("Cliente errato") : S("Fornitore errato");
+    if (!PartyChanged()) fail(partyFailure, headbox::Party);
+    if (!rules_.CheckPayment()) fail(S("pagamento errato !"), headbox::Payment);
+    if (!rules_.CheckNationality()) fail(S("Nazioanlita Cliente/Fornitore errata !"), headbox::Nationality);
+    if (!rules_.CheckBank()) fail(S("Banca errata !"), headbox::Bank);
+    if (!rules_.CheckBankBranch()) fail(S("Banca/agenzia errata !"), headbox::BankBranch);
+    if (!bank_->CheckAbiCab()) fail(S("Abicab errato !"), headbox::AbiCab);
+    if (!bank_->UpdateBban()) fail(bank_->message(), headbox::Cin);
+    // The validation reports through its result; the controller's queue is not shown here.
+    (void)bank_->takeMessages();
+    if (transportShown()) {
+        if (!CheckTransportMeans() || field(S("A_MEZZO")).isEmpty())
+            fail(S("Mezzo errato !"), morfield::Means);
+        if (!CheckPort()) fail(S("Porto errato !"), morfield::Port);
+        if (!CheckCarrier()) fail(S("Vettore errato !"), morfield::Carrier);
+    }
+    if (QString message; !DestinationLeft(message)) fail(message, morfield::Destination);
+    if (transportShown() && !CheckDestination())
+        fail(S("Luogo destinazione merce errato !"), morfield::Destination);
+    if (!PartyChanged()) fail(partyFailure, headbox::Party);
+
+    if (checks && !is(type_.TIPOSHORT, "ORD") && transportShown()) {
+        if (Settings().RequireNumColli && head_.integer(S("N_COLLI")) <= 0)
+            fail(S("Numero colli richiesto !"), morfield::Packages);
+        if (field(S("ASPETTOBENI")).isEmpty()) fail(S("Aspetto beni richiesto !"), morfield::Appearance);
+        if (head_.isNull(S("D_INIZIOTRAS")))
+            fail(S("Data inizio trasporto richiesta !"), morfield::TransportDate);
+        if (field(S("H_INIZIOTRAS")).isEmpty())
+            fail(S("Ora inizio trasporto richiesta !"), morfield::TransportHour);
+        if (field(S("M_INIZIOTRAS")).isEmpty())
+            fail(S("Minuti inizio trasporto richiesta !"), morfield::TransportMinute);
+    }
+    if (lines) {
+        RefreshLines();
+        if (lines_.recordCount() == 0)
+            fail(S("Nessun dettaglio !!!"),
+                 ordersEnabled() ? morfield::OrdersButton : morfield::ArticleButton);
+    }
+    if (checks && mode_ == Mode::New && Settings().SwGestioneOperatori) {
+        QString message;
+        if (!CheckOperatorPassword(true, message)) {
+            fail(message, morfield::Password);
+            setField(S("OPERATORE"), QString());
+        }
+    }
+    return v;
+}
+
+// ---- taking order rows ----
+
+bool OrderRowsSession::StageRows(StagingKind kind) {
+    bool& staged = kind == StagingKind::Production ? stagedProduction_ : stagedOrders_;
+    if (staged) return true;
+    const QString err = StageOrderRows(dm_, kind, type_, field(S("C_CLIFOR")), transNumOf(kind));
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        return false;
+    }
+    staged = true;
+    return true;
+}
+
+void OrderRowsSession::collectHeaderValues(const db::Row& orderHead) {
+    // Only a new document still free to take the orders' head values collects them.
+    if (headValuesFixed_) return;
+    const QString payment = orderHead.text(S("CO_PAGAMENTO")).trimmed();
+    if (!payment.isEmpty()) {
+        const auto p = GetPagamento(dm_, payment);
+        addSorted(headerValues_.payments, payment + S("=") + (p ? p->D_PAGAMENTO.trimmed() : QString()));
+    }
+    const QString bank = orderHead.text(S("BANCA_APPOGGIO")).trimmed();
+    if (!bank.isEmpty()) {
+        QString name;
+        codetables::GetDescrBanca(dm_, bank, name);
+        addSorted(headerValues_.banks, bank + S("=") + name.trimmed());
+    }
+    const QString agency = orderHead.text(S("BANCA_AGENZIA_CODICE")).trimmed();
+    if (!agency.isEmpty())
+        addSorted(headerValues_.agencies, agency + S("=") + orderHead.text(S("BANCA_AGENZIA")).trimmed());
+    const Decimal discount = orderHead.decimal(S("SCONTO"));
+    if (!discount.isZero()) addSorted(headerValues_.discounts, discount.normalized().toString());
+    const QString port = orderHead.text(S("PORTO")).trimmed();
+    if (!port.isEmpty()) {
+        QString text;
+        GetGenericTableDescription(dm_, S("TPPORTO"), port, text);
+        addSorted(headerValues_.ports, port + S("=") + text.trimmed());
+    }
+    const QString dest = orderHead.text(S("L_DESTINAZIONE")).trimmed();
+    if (!dest.isEmpty()) {
+        QString code = dest;
+        const auto a =
+            isCustomerType()
+                ? GetIndirizzoDestinazioneCliente(dm_, orderHead.text(S("C_CLIFOR")).trimmed(), code)
+                : GetIndirizzoDestinazioneFornitore(dm_, orderHead.text(S("C_CLIFOR")).trimmed(), code);
+        addSorted(headerValues_.destinations,
+                  dest + S("=") +
+                      (a ? a->address.trimmed() + S(" ") + a->name.trimmed() + S(" ") + a->place.trimmed()
+                         : QString()));
+    }
+}
+
+void OrderRowsSession::insertLine(int number, const LineValues& values, const DocumentLine* line) {
+    lines_.last();
+    lines_.insert();
+    SetNewLineDefaults(lines_, true);
+    for (const auto& [column, value] : lineKey(number))
+        lines_.setValue(column, value);
+    if (line) LineIntoRow(*line, lines_);
+    for (const auto& [column, value] : values)
+        lines_.setValue(column, value);
+    applyExemption(lines_);
+    lines_.post();
+}
+
+void OrderRowsSession::applyExemption(DataSet& line) {
+    // The first line of a new invoice, and the first of a delivery note, read the exemption at
+    // the document date; later lines keep it.
+    const QString shortKind = type_.TIPOSHORT.trimmed();
+    if (!linesExemptLoaded_ &&
+        ((shortKind == QLatin1String("FAT") && mode_ == Mode::New) || shortKind == QLatin1String("BOL"))) {
+        rules_.ReadExemption(field(S("C_CLIFOR")), head_.date(S("D_DOCUMENTO")));
+        linesExempt_ = rules_.exemption().exempt;
+        linesExemptLoaded_ = true;
+    }
+    rules_.ApplyExemptionToLine(line, linesExemptLoaded_ ? linesExempt_ : rules_.exemption().exempt);
+}
+
+bool OrderRowsSession::addReferenceLine(const SelectedDocument& order, const QString& text, QString& error) {
+    ++lineCounter_;
+    try {
+        insertLine(lineCounter_,
+                   {{S("DESCART"), text.left(80)},
+                    {S("DESCR_ESTESA"), text},
+                    {S("DA_DOCUMENTO"), order.dDocumento.date()},
+                    {S("DATAORD"), order.dDocumento},
+                    {S("NU_DOCUMENTO"), order.nDocumento.trimmed()},
+                    {S("NUMORD"), order.nDocumento.trimmed()},
+                    {S("TIPORD"), order.tipo.trimmed()},
+                    {S("TRANSNUM"), startNumber_},
+                    {S("MOVITRANS"), dec(Decimal(tab_))},
+                    {S("CAUSALE"), field(S("CAUSALE"))}},
+                   nullptr);
+        return true;
+    } catch (const db::DbError& e) {
+        if (lines_.state() == DataSet::State::Insert) lines_.cancel();
+        error = e.message();
+        return false;
+    }
+}
+
+bool OrderRowsSession::insertStagedLine(const db::Row& staged, const SelectedDocument& order,
+                                        const Decimal& quantity, QString& error) {
+    const QString article = staged.text(S("CODART")).trimmed();
+    try {
+        qint64 account = 0;
+        if (counterAccountRequired_ && !staged.decimal(S("LIST_NETTO")).isZero() && !article.isEmpty()) {
+            if (const auto a = GetArticolo(dm_, article))
+                GetArticleCounterAccount(dm_, national_, type_, *a, account);
+        }
+        // The agents of the order's first row of the same article.
+        LineValues agents;
+        if (agentsMode_ != QLatin1String("N")) {
+            if (const auto row = dm_.ReadOne(S("select * from FDORD where TIPO = ? and C_CLIFOR = ? and "
+                                               "D_DOCUMENTO = ? and N_DOCUMENTO = ? and CODART = ? order by "
+                                               "PROGRESSIVO"),
+                                             {order.tipo.trimmed(), order.cClifor.trimmed(),
+                                              order.dDocumento.date(), order.nDocumento.trimmed(), article}))
+                for (int n = 1; n <= 3; ++n)
+                    for (const char* c : {"BP_AGENTE", "BP_PERCPR", "BP_IMPOPR", "BP_TIPOPR", "BP_GESTITO"}) {
+                        const QString column = S(c) + QString::number(n);
+                        agents.emplace_back(column, row->value(column));
+                    }
+        }
+        const Decimal amount =
+            StagedLineAmount(dm_, quantity, staged.decimal(S("LIST_NETTO")), staged.decimal(S("SCONTO_P1")),
+                             staged.decimal(S("SCONTO_P2")), staged.decimal(S("SCONTO_P3")));
+        ++lineCounter_;
+        LineValues v{{S("CODART"), article},
+                     {S("DESCART"), staged.text(S("DESCART"))},
+                     {S("DESCR_ESTESA"), staged.value(S("DESCR_ESTESA"))},
+                     {S("UNMISURA"), staged.text(S("UNMISURA")).trimmed()},
+                     {S("QTA"), dec(quantity)},
+                     {S("LIST_NETTO"), dec(staged.decimal(S("LIST_NETTO")))},
+                     {S("SCONTO_P1"), dec(staged.decimal(S("SCONTO_P1")))},
+                     {S("SCONTO_P2"), dec(staged.decimal(S("SCONTO_P2")))},
+                     {S("SCONTO_P3"), dec(staged.decimal(S("SCONTO_P3")))},
+                     {S("IVA"), dec(staged.decimal(S("IVA")))},
+                     {S("COD_IVA"), staged.text(S("COD_IVA")).trimmed()},
+                     {S("IMPORTO"), dec(amount)},
+                     {S("DA_DOCUMENTO"), order.dDocumento.date()},
+                     {S("DATAORD"), order.dDocumento},
+                     {S("NU_DOCUMENTO"), order.nDocumento.trimmed()},
+                     {S("NUMORD"), order.nDocumento.trimmed()},
+                     {S("TIPORD"), order.tipo.trimmed()},
+                     {S("RIGORD"), grouping_ ? 0 : staged.integer(S("PROGRESSIVO"))},
+                     {S("TRANSNUM"), startNumber_},
+                     {S("MOVITRANS"), dec(Decimal(tab_))},
+                     {S("CAUSALE"), field(S("CAUSALE"))},
+                     {S("CONTROPARTITA"), account},
+                     {S("CDC"), 0}};
+        v.insert(v.end(), agents.begin(), agents.end());
+        insertLine(lineCounter_, v, nullptr);
+    } catch (const db::DbError& e) {
+        if (lines_.state() == DataSet::State::Insert) lines_.cancel();
+        error = S("Errore ins dettaglio:") + e.message();
+        return false;
+    }
+    // A stored stock-moving document moves stock at once; a new one at archiving.
+    const int articleLine = lineCounter_;
+    if (movesStock() && !article.isEmpty() && !quantity.isZero() &&
+        !postMovement(articleLine, article, quantity)) {
+        error = S("Errore ins dettaglio:") + S("movimento di magazzino rifiutato");
+        return false;
+    }
+    return planFifo(order, article, quantity, articleLine, error);
+}
+
+bool OrderRowsSession::planFifo(const SelectedDocument& order, const QString& article,
+                                const Decimal& quantity, int articleLine, QString& error) {
+    const int fifo = Settings().SwFifoContoLavoro;
+    if (fifo == 0 || !order.tipo.trimmed().startsWith(S("CL")) || article.isEmpty()) return true;
+    QStringList components;
+    try {
+        ExplodeDistintaAllLevels(dm_, article, components, quantity);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    }
+    if (components.isEmpty()) {
+        Messages::warning(S("Attenzione articolo:") + article + S("\r\n") + S(" senza distinta !!"));
+        return true;
+    }
+    const QString party = field(S("C_CLIFOR"));
+    const auto reference = [&](const QString& text) {
+        if (addReferenceLine(order, text, error)) return true;
+        error = S("Errore ins rif. ddt:") + error;
+        return false;
+    };
+    for (const QString& c : components) {
+        const QString component = c.section(QLatin1Char('='), 0, 0).trimmed();
+        const Decimal needed = Decimal::fromString(c.section(QLatin1Char('='), 1).trimmed());
+        FifoPlan planned;
+        if (!PlanFifoUnload(dm_, party, component, needed, fifoPlan_, planned)) continue;
+        for (int i = 0; i < planned.count(); ++i) {
+            const FifoUnload& u = planned.at(i);
+            fifoPlan_.AddSorted(u.article, u.type, u.quantity, u.number, u.date, u.customer, u.row,
+                                u.residual, articleLine);
+            const QString source = S(" del:") + DateText(u.date);
+            if (Settings().SwFifoPerVoce) {
+                if (fifo == 1 &&
+                    (!reference(S(" Art:") + u.article + S(" qta:") + u.quantity.normalized().toString()) ||
+                     !reference(S("           Vs.Rif.DDT N.:") + u.number + source)))
+                    return false;
+                fifoSources_.AddDoc(u.type, u.number, u.date, u.customer);
+            } else if (!fifoSources_.HasDoc(u.type, u.number, u.date, u.customer)) {
+                if (fifo == 1 && !reference(S("    Vs.Rif. DDT N..:") + u.number + source)) return false;
+                fifoSources_.AddDoc(u.type, u.number, u.date, u.customer);
+            }
+        }
+    }
+    return true;
+}
+
+bool OrderRowsSession::CopyOrderRows(int transNum, const SelectedDocument& order) {
+    bool grouping = grouping_;
+    if (grouping && Settings().SwFifoContoLavoro != 0) {
+        Messages::warning(
+            S("Operazione di raggruppamento Articoli Uguali \r\nnon compatibile con la gestione del FIFO"));
+        grouping = grouping_ = false;
+    }
+    const StagedOrderKey key{transNum, order.tipo, order.cClifor, order.dDocumento.date(), order.nDocumento};
+    QString error;
+    const auto failed = [&] {
+        Messages::error(error);
+        RefreshLines();
+        RefreshTaxableTotal();
+        return false;
+    };
+    std::vector<db::Row> rows;
+    try {
+        const auto head =
+            dm_.ReadOne(S("select * from FTORD where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? "
+                          "and N_DOCUMENTO = ?"),
+                        {key.tipo.trimmed(), key.cliFor.trimmed(), key.date, key.number.trimmed()});
+        if (head) collectHeaderValues(*head);
+        rows = ChosenStagedRows(dm_, key, grouping);
+    } catch (const db::DbError& e) {
+        error = S("FDOCAP:Archivio non accessibile!") + e.message();
+        return failed();
+    }
+
+    // The reference lines of the order.
+    const QString kind = order.tipo.trimmed();
+    const QString vsRef = order.vsRiferimento.trimmed();
+    if (!kind.startsWith(S("CL"))) {
+        if (!vsRef.isEmpty() && !addReferenceLine(order, S(" Vs. Rif.") + vsRef, error)) {
+            error = S("Errore ins rife:") + error;
+            return failed();
+        }
+    }
+    if (!addReferenceLine(order,
+                          S(">Rif.Ordine n.") + order.nDocumento.trimmed() + S(" del ") +
+                              DateText(order.dDocumento.date()) + S(" (") + kind + S(") "),
+                          error)) {
+        error = S("Errore ins rif.ord:") + error;
+        return failed();
+    }
+    if (kind.startsWith(S("CL")) && !vsRef.isEmpty()) {
+        // Contract work: the customer's own reference on a line of its own (the firm names no
+        // appliance kind).
+        if (!addReferenceLine(order, S(" Vs. Rif. ") + vsRef, error)) {
+            error = S("Errore ins tipo elettrodomestico:") + error;
+            return failed();
+        }
+    }
+
+    // The rows, merged per group with grouping.
+    std::optional<db::Row> group;
+    Decimal sum;
+    for (const db::Row& r : rows) {
+        const bool coded = !r.text(S("CODART")).trimmed().isEmpty();
+        if (!grouping || !coded) {
+            if (!insertStagedLine(r, order, r.decimal(S("QTA")), error)) return failed();
+            continue;
+        }
+        if (group && SameStagedGroup(*group, r)) {
+            sum += r.decimal(S("QTA"));
+            continue;
+        }
+        if (group && !insertStagedLine(*group, order, sum, error)) return failed();
+        group = r;
+        sum = r.decimal(S("QTA"));
+    }
+    if (group && !insertStagedLine(*group, order, sum, error)) return failed();
+
+    error = MarkStagedRowsLoaded(dm_, key);
+    if (!error.isEmpty()) return failed();
+    RefreshLines();
+    RefreshTaxableTotal();
+    return true;
+}
+
+// ---- job orders ----
+
+OrderRowsSession::JobOrderOutcome OrderRowsSession::TakeJobOrders(const std::vector<db::Row>& selected) {
+    JobOrderOutcome out;
+    const QString party = field(S("C_CLIFOR"));
+    QString lastOrder, lastJob;
+    bool first = true;
+    for (const db::Row& r : selected) {
+        const QString orderRef = r.text(S("CM_ORDINECLI"));
+        const QString jobRef = r.text(S("CM_COMMESSACLI"));
+        LineAgents agents;
+        ClearLineAgents(agents);
+        try {
+            if (agentsMode_ != QLatin1String("N")) agents = JobOrderLineAgents(dm_, r, party);
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+        }
+        if (first || orderRef != lastOrder || jobRef != lastJob) {
+            first = false;
+            lastOrder = orderRef;
+            lastJob = jobRef;
+            DocumentLine reference = BlankArticleLine(partyDiscountKind_);
+            reference.IsArticolo = false;
+            reference.CodArt = S(" ");
+            reference.UnMisura = S(" ");
+            reference.DescArt = JobOrderReferenceText(orderRef, jobRef);
+            reference.DescrEstesa = reference.DescArt;
+            reference.Agenti = agents;
+            if (!AppendLine(reference)) {
+                Messages::error(S("Errore in add rif. commesa ed ordine cliente"));
+                return out;
+            }
+        }
+        // The line at the prices of the job order's own order row.
+        const QString article = r.text(S("CM_CODART")).trimmed();
+        DocumentLine l = BlankArticleLine(partyDiscountKind_);
+        l.CodArt = article;
+        l.Qta = r.decimal(S("CM_QTA_RICHIESTA"));
+        l.Agenti = agents;
+        try {
+            const auto a = GetArticolo(dm_, article);
+            const auto row =
+                dm_.ReadOne(S("select * from FDORD where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? "
+                              "and N_DOCUMENTO = ? and PROGRESSIVO = ?"),
+                            {r.text(S("CM_TIPOORD")).trimmed(), party, r.date(S("CM_DATAORD")),
+                             r.text(S("CM_NUMORD")).trimmed(), r.integer(S("CM_RIGORD"))});
+            if (row) {
+                const DocumentLine o = LineFromRow(*row);
+                l.DescArt = o.DescArt;
+                l.DescrEstesa = o.DescrEstesa;
+                l.UnMisura = o.UnMisura;
+                l.ListNetto = o.ListNetto;
+                l.Sconto1 = o.Sconto1;
+                l.Sconto2 = o.Sconto2;
+                l.Sconto3 = o.Sconto3;
+                l.Iva = o.Iva;
+                l.CodIva = o.CodIva;
+            }
+            if (l.DescArt.trimmed().isEmpty() && a) l.DescArt = a->DESCART.trimmed();
+            // The amount of the quantity taken, not of the whole order row.
+            l.Importo = StagedLineAmount(dm_, l.Qta, l.ListNetto, l.Sconto1, l.Sconto2, l.Sconto3);
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+            out.storeFailed = true;
+            return out;
+        }
+        if (!AppendLine(l)) {
+            out.storeFailed = true;
+            return out;
+        }
+        ++out.stored;
+        JobOrderEntry e;
+        e.documentLine = lineCounter_;
+        e.cmNumero = r.text(S("CM_NUMERO"));
+        e.cmData = r.dateTime(S("CM_DATA"));
+        e.cmPriorita = static_cast<int>(r.integer(S("CM_PRIORITA")));
+        e.quantity = l.Qta;
+        e.orderType = r.text(S("CM_TIPOORD"));
+        e.orderNumber = r.text(S("CM_NUMORD"));
+        e.orderLine = static_cast<int>(r.integer(S("CM_RIGORD")));
+        e.orderDate = r.dateTime(S("CM_DATAORD"));
+        e.cClifor = party;
+        e.codArt = article;
+        if (!jobOrders_.Add(e))
+            Messages::error(S("Errore in memorizzazione commessa !la commessa non verra' chiusa    !"));
+    }
+    return out;
+}
+
+// ---- lines ----
+
+bool OrderRowsSession::movesStock() const {
+    return mode_ == Mode::Modify && is(type_.MOVIMAG, "S");
+}
+
+bool OrderRowsSession::postMovement(int lineNumber, const QString& article, const Decimal& quantity) {
+    ++movementCounter_;
+    return PostStockMovement(dm_, tab_, movementCounter_, field(S("TIPO")), field(S("N_DOCUMENTO")),
+                             head_.date(S("D_DOCUMENTO")), lineNumber, field(S("C_CLIFOR")), article,
+                             field(S("CAUSALE")), quantity);
+}
+
+bool OrderRowsSession::AppendLine(const DocumentLine& line) {
+    if (!head_.isOpen()) return false;
+    if (!lines_.isOpen()) RefreshLines();
+    AllOrNothingScope scope(dm_, S("MOR_APPEND_LINE"));
+    if (!scope.ok()) {
+        Messages::error(scope.error());
+        return false;
+    }
+    const int counterBefore = lineCounter_;
+    const int movementsBefore = movementCounter_;
+    const auto undo = [&] {
+        scope.rollback();
+        lineCounter_ = counterBefore;
+        movementCounter_ = movementsBefore;
+        if (lines_.state() == DataSet::State::Insert) lines_.cancel();
+        RefreshLines();
+        return false;
+    };
+    DocumentLine stored = line;
+    stored.DescrEstesa = line.IsArticolo ? StoredExtendedDescription(line) : line.DescrEstesa.trimmed();
+    stored.ListNetto = KeepLineAmount(line.ListNetto);
+    stored.Importo = KeepLineAmount(line.Importo);
+    ++lineCounter_;
+    try {
+        insertLine(lineCounter_,
+                   {{S("DA_DOCUMENTO"), QDate(1900, 1, 1)},
+                    {S("NU_DOCUMENTO"), S("UNSET")},
+                    {S("TIPORD"), QString()},
+                    {S("NUMORD"), S("UNSET")},
+                    {S("DATAORD"), Clock::now()},
+                    {S("RIGORD"), 0},
+                    {S("TRANSNUM"), startNumber_},
+                    {S("MOVITRANS"), dec(Decimal(tab_))},
+                    {S("CAUSALE"), field(S("CAUSALE"))}},
+                   &stored);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return undo();
+    }
+    if (movesStock() && line.IsArticolo && !line.CodArt.trimmed().isEmpty() && line.Qta > Decimal(0) &&
+        !postMovement(lineCounter_, line.CodArt.trimmed(), line.Qta))
+        return undo();
+    const QString err = scope.commit();
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        return undo();
+    }
+    RefreshLines();
+    RefreshTaxableTotal();
+    return true;
+}
+
+DocumentLine OrderRowsSession::LineRecordAt(int index) const {
+    if (index < 0 || index >= lines_.recordCount()) return DocumentLine{};
+    return LineFromRow(lines_.rows().at(static_cast<size_t>(index)));
+}
+
+bool OrderRowsSession::StockLineOfStoredDocument(int index) {
+    if (mode_ != Mode::Modify || index < 0 || index >= lines_.recordCount()) return false;
+    const QString article = lines_.rows().at(static_cast<size_t>(index)).text(S("CODART")).trimmed();
+    if (article.isEmpty()) return false;
+    std::optional<QString> kind;
+    try {
+        kind = GetProduzPropria(dm_, article);
+    } catch (const db::DbError&) {
+    }
+    return kind.value_or(QString()).trimmed() != QLatin1String("D");
+}
+
+bool OrderRowsSession::ModifyLine(int index, const DocumentLine& edited) {
+    if (index < 0 || index >= lines_.recordCount()) return false;
+    const db::Row old = lines_.rows().at(static_cast<size_t>(index));
+    const QString oldArticle = old.text(S("CODART")).trimmed();
+    const Decimal oldQty = old.decimal(S("QTA"));
+    const int number = static_cast<int>(old.integer(S("PROGRESSIVO")));
+    AllOrNothingScope scope(dm_, S("MOR_CHANGE_LINE"));
+    if (!scope.ok()) {
+        Messages::error(scope.error());
+        return false;
+    }
+    if (movesStock() && edited.IsArticolo) {
+        const QString newArticle = edited.CodArt.trimmed();
+        if (newArticle != oldArticle) {
+            if (!oldArticle.isEmpty() && !postMovement(number, oldArticle, -oldQty)) {
+                scope.rollback();
+                Messages::error(S("Attenzione errore in aggiornamento movimenti (1)!"));
+                return false;
+            }
+            if (!newArticle.isEmpty() && !postMovement(number, newArticle, edited.Qta)) {
+                scope.rollback();
+                Messages::error(S("Attenzione errore in aggiornamento movimenti (2)!"));
+                return false;
+            }
+        } else if (!newArticle.isEmpty() && edited.Qta != oldQty &&
+                   !postMovement(number, newArticle, edited.Qta - oldQty)) {
+            scope.rollback();
+            Messages::error(S("Attenzione errore in aggiornamento movimenti !"));
+            return false;
+        }
+    }
+    try {
+        lines_.moveTo(index);
+        lines_.edit();
+        DocumentLine stored = edited;
+        stored.DescrEstesa = StoredExtendedDescription(edited);
+        stored.ListNetto = KeepLineAmount(edited.ListNetto);
+        stored.Importo = KeepLineAmount(edited.Importo);
+        LineIntoRow(stored, lines_);
+        lines_.post();
+    } catch (const db::DbError&) {
+        if (lines_.state() == DataSet::State::Edit) lines_.cancel();
+        scope.rollback();
+        Messages::error(S("Errore in aggiornamento !"));
+        RefreshLines();
+        RefreshTaxableTotal();
+        return false;
+    }
+    const QString err = scope.commit();
+    if (!err.isEmpty()) Messages::error(err);
+    if (err.isEmpty() && movesStock() && old.text(S("TIPORD")).trimmed().startsWith(S("CL")) &&
+        number <= linesAtOpening_ && Settings().SwFifoContoLavoro != 0)
+        Messages::warning(S("Attenzione !\r\n-Rettificare l'ordine tipo:") + old.text(S("TIPORD")).trimmed() +
+                          S(" N.") + old.text(S("NUMORD")).trimmed() + S(" Del:") +
+                          DateText(old.date(S("DATAORD"))) + S("\r\n") +
+                          S("-Rettificare il FIFO x la qta o articolo modificati !"));
+    RefreshLines();
+    RefreshTaxableTotal();
+    return err.isEmpty();
+}
+
+bool OrderRowsSession::isOrderLine(int index) const {
+    if (index < 0 || index >= lines_.recordCount()) return false;
+    return lines_.rows().at(static_cast<size_t>(index)).text(S("NUMORD")).trimmed() != QLatin1String("UNSET");
+}
+
+bool OrderRowsSession::DeleteOrderLines(int index) {
+    if (index < 0 || index >= lines_.recordCount()) return false;
+    const db::Row line = lines_.rows().at(static_cast<size_t>(index));
+    const QString kind = line.text(S("TIPORD")).trimmed();
+    const QString number = line.text(S("NUMORD")).trimmed();
+    const QDate day = line.date(S("DATAORD"));
+    // The lines that go, so that their planned unloads go with them.
+    std::vector<int> going;
+    for (const db::Row& r : lines_.rows())
+        if (r.text(S("TIPORD")).trimmed() == kind && r.text(S("NUMORD")).trimmed() == number &&
+            r.date(S("DATAORD")) == day)
+            going.push_back(static_cast<int>(r.integer(S("PROGRESSIVO"))));
+    AllOrNothingScope scope(dm_, S("MOR_DELETE_ORDER"));
+    if (!scope.ok()) {
+        Messages::error(scope.error());
+        return false;
+    }
+    // Every line and reference of the order, then its rows offered again.
+    QString err = dm_.ExecSql(S("FDETS"),
+                              S("delete from FDETS where ") + docsteps::DocumentKeySql() +
+                                  S(" and TIPORD = ? and NUMORD = ? and cast(DATAORD as date) = ?"),
+                              [&] {
+                                  db::Params p =
+                                      docsteps::HeadKey([this](const QString& c) { return field(c); }, head_);
+                                  p.insert(p.end(), {kind, number, day});
+                                  return p;
+                              }());
+    if (err.isEmpty()) {
+        for (const int transNum : {prod_, ord_}) {
+            err = ResetLoadedRows(dm_, {transNum, kind, field(S("C_CLIFOR")), day, number});
+            if (!err.isEmpty()) break;
+        }
+    }
+    if (err.isEmpty()) err = scope.commit();
+    if (!err.isEmpty()) {
+        scope.rollback();
+        Messages::error(S("Errore in cancellazione dettagli, Annullare operazione !"));
+    } else {
+        for (const int n : going)
+            fifoPlan_.DropLine(n);
+    }
+    RefreshLines();
+    RefreshTaxableTotal();
+    return err.isEmpty();
+}
+
+bool OrderRowsSession::DeleteLine(int index) {
+    if (index < 0 || index >= lines_.recordCount()) return false;
+    const int number =
+        static_cast<int>(lines_.rows().at(static_cast<size_t>(index)).integer(S("PROGRESSIVO")));
+    try {
+        lines_.moveTo(index);
+        lines_.deleteRow();
+        fifoPlan_.DropLine(number);
+    } catch (const db::DbError&) {
+        Messages::error(mode_ == Mode::Modify ? S("Errore in eliminazione riga : FDOCMOR 0009")
+                                              : S("Annullamento non possibile : FDOCMOR 0004"));
+        RefreshLines();
+        return false;
+    }
+    RefreshLines();
+    RefreshTaxableTotal();
+    return true;
+}
+
+Decimal OrderRowsSession::RefreshTaxableTotal() {
+    taxableTotal_ =
+        head_.isOpen() && lines_.isOpen() && lines_.recordCount() > 0 ? sumOfLineAmounts() : Decimal();
+    return taxableTotal_;
+}
+
+} // namespace quarvo

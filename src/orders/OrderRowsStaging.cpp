@@ -1,0 +1,174 @@
+#include "orders/OrderRowsStaging.h"
+
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
+#include "app/data/Numbering.h"
+#include "app/data/TransactionScope.h"
+#include "app/db/DbError.h"
+#include "articles/ArticleServices.h"
+#include "documents/DocumentValues.h"
+
+#include <QHash>
+
+#include <optional>
+
+namespace quarvo {
+
+using docvalue::dec;
+using docvalue::is;
+using docvalue::S;
+
+namespace {
+
+const QString OrderSql =
+    S("TRANSNUM = ? and TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+
+db::Params orderParams(const StagedOrderKey& o) {
+    return {o.transNum, o.tipo.trimmed(), o.cliFor.trimmed(), o.date, o.number.trimmed()};
+}
+
+// Rows of a supplier's work-on-account order whose article code starts with 2 to 8 are closed,
+// never delivered.
+bool closedWithoutDelivery(const records::TFTIPDOCRecord& source, const QString& article) {
+    if (!is(source.CF, "F") || !is(source.TIPOEFF, "OL")) return false;
+    const QChar first = article.isEmpty() ? QLatin1Char(' ') : article.at(0);
+    return first >= QLatin1Char('2') && first <= QLatin1Char('8');
+}
+
+} // namespace
+
+QString StageOrderRows(DataModule& dm, StagingKind kind, const records::TFTIPDOCRecord& type,
+                       const QString& party, int transNum) {
+    const bool production = kind == StagingKind::Production;
+    const QString failure = production ? S("Errore in creazione spazio di appoggio per Prod:")
+                                       : S("Errore in creazione spazio di appoggio :");
+    // The order types the document follows, as LIKE patterns.
+    QStringList patterns{type.DOCUMENTA.trimmed()};
+    for (const QString& linked : {type.COLLEGATO, type.COLLEGATO1, type.COLLEGATO2})
+        if (!linked.trimmed().isEmpty()) patterns << linked.trimmed();
+    QString typeCondition;
+    db::Params params;
+    for (const QString& p : patterns) {
+        typeCondition += typeCondition.isEmpty() ? S("trim(TIPO) like ?") : S(" or trim(TIPO) like ?");
+        params.push_back(p);
+    }
+    params.push_back(party.trimmed());
+    AllOrNothingScope scope(dm, S("MOR_STAGING"));
+    if (!scope.ok()) return failure + scope.error();
+    try {
+        const std::vector<db::Row> rows = dm.ReadRows(
+            S("select * from FDORD where (") + typeCondition +
+                S(") and C_CLIFOR = ? and DOCUMENTATA = 'N' and N_DOCUMENTO not starting with 'FSV'") +
+                (production ? S(" and QTAESE <> 0") : QString()) +
+                S(" order by TIPO, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO"),
+            params);
+        QHash<QString, std::optional<records::TFTIPDOCRecord>> sourceTypes;
+        for (const db::Row& r : rows) {
+            const QString tipo = r.text(S("TIPO")).trimmed();
+            if (!sourceTypes.contains(tipo)) sourceTypes.insert(tipo, GetTipoDoc(dm, tipo));
+            const std::optional<records::TFTIPDOCRecord>& source = sourceTypes.value(tipo);
+            const QString article = r.text(S("CODART")).trimmed();
+            QString documentata = r.text(S("DOCUMENTATA")).trimmed();
+            Decimal wanted;
+            if (production) {
+                if (article.isEmpty() && r.decimal(S("QTA")) <= Decimal(0))
+                    documentata = S("S");
+                else if (source && closedWithoutDelivery(*source, article))
+                    documentata = S("S");
+                wanted = r.decimal(S("QTAESE"));
+            } else {
+                if (source && closedWithoutDelivery(*source, article)) documentata = S("S");
+                const QString ownMade =
+                    article.isEmpty() ? QString() : GetProduzPropria(dm, article).value_or(QString());
+                if (ownMade.trimmed() != QLatin1String("D")) {
+                    wanted =
+                        r.decimal(S("QTA")) - r.decimal(S("QTACONS")) - r.decimal(S("QTAESE")) -
+                        GetOpenProductionQty(dm, tipo, r.text(S("C_CLIFOR")).trimmed(),
+                                             r.date(S("D_DOCUMENTO")), r.text(S("N_DOCUMENTO")).trimmed(),
+                                             static_cast<int>(r.integer(S("PROGRESSIVO"))), article);
+                    // Nothing left to deliver: not offered.
+                    if (wanted <= Decimal(0)) continue;
+                }
+            }
+            scope.db().execute(
+                scope.tx(),
+                S("insert into FDOCAP (TRANSNUM, TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, "
+                  "PROGRESSIVO, CODART, DESCART, DESCR_ESTESA, QTARICH, QTA, UNMISURA, LIST_NETTO, "
+                  "SCONTO_P1, "
+                  "SCONTO_P2, SCONTO_P3, IMPORTO, IVA, COD_IVA, SELEZIONA, SALDOFORZATO, CARICATO) values "
+                  "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'S', 'N', 0)"),
+                {transNum,
+                 tipo,
+                 r.text(S("C_CLIFOR")).trimmed(),
+                 r.date(S("D_DOCUMENTO")),
+                 r.text(S("N_DOCUMENTO")).trimmed(),
+                 documentata,
+                 r.integer(S("PROGRESSIVO")),
+                 article,
+                 r.text(S("DESCART")),
+                 r.value(S("DESCR_ESTESA")),
+                 dec(wanted),
+                 dec(wanted),
+                 r.text(S("UNMISURA")),
+                 dec(r.decimal(S("LIST_NETTO"))),
+                 dec(r.decimal(S("SCONTO_P1"))),
+                 dec(r.decimal(S("SCONTO_P2"))),
+                 dec(r.decimal(S("SCONTO_P3"))),
+                 dec(r.decimal(S("IMPORTO"))),
+                 dec(r.decimal(S("IVA"))),
+                 r.text(S("COD_IVA")).trimmed()});
+        }
+    } catch (const db::DbError& e) {
+        scope.rollback();
+        return failure + e.message();
+    }
+    const QString err = scope.commit();
+    return err.isEmpty() ? QString() : failure + err;
+}
+
+std::vector<db::Row> ChosenStagedRows(DataModule& dm, const StagedOrderKey& order, bool grouping) {
+    return dm.ReadRows(S("select * from FDOCAP where ") + OrderSql +
+                           S(" and SELEZIONA = 'S' and CARICATO = 0 and DOCUMENTATA = 'N' order by ") +
+                           (grouping
+                                ? S("CODART, case when QTA <> 0 then IMPORTO / QTA else LIST_NETTO end, IVA, "
+                                    "PROGRESSIVO")
+                                : S("PROGRESSIVO")),
+                       orderParams(order));
+}
+
+bool SameStagedGroup(const db::Row& a, const db::Row& b) {
+    if (a.text(S("CODART")).trimmed() != b.text(S("CODART")).trimmed()) return false;
+    for (const char* c : {"LIST_NETTO", "SCONTO_P1", "SCONTO_P2", "SCONTO_P3", "IVA"})
+        if (a.decimal(S(c)) != b.decimal(S(c))) return false;
+    return true;
+}
+
+QString MarkStagedRowsLoaded(DataModule& dm, const StagedOrderKey& order) {
+    return dm.ExecSql(S("FDOCAP"),
+                      S("update FDOCAP set CARICATO = 1 where ") + OrderSql +
+                          S(" and SELEZIONA = 'S' and CARICATO = 0 and DOCUMENTATA = 'N'"),
+                      orderParams(order));
+}
+
+QString ResetLoadedRows(DataModule& dm, const StagedOrderKey& order) {
+    return dm.ExecSql(S("FDOCAP"),
+                      S("update FDOCAP set QTA = QTARICH, CARICATO = 0 where ") + OrderSql +
+                          S(" and CARICATO = 1 and DOCUMENTATA = 'N'"),
+                      orderParams(order));
+}
+
+QString RemoveStaging(DataModule& dm, int transNum) {
+    return dm.ExecSql(S("FDOCAP"), S("delete from FDOCAP where TRANSNUM = ?"), {transNum});
+}
+
+Decimal StagedLineAmount(DataModule& dm, const Decimal& quantity, const Decimal& listPrice,
+                         const Decimal& discount1, const Decimal& discount2, const Decimal& discount3) {
+    CurrencyService currency(dm);
+    Decimal price = listPrice;
+    for (const Decimal& d : {discount1, discount2, discount3})
+        if (!d.isZero()) price = currency.RoundTo(6, price * (Decimal(100) - d) / Decimal(100));
+    return currency.RoundCurrency(ValutaDitta(), S("T"), quantity * price);
+}
+
+} // namespace quarvo

@@ -1,0 +1,643 @@
+#include "orders/forms/OrderRowsEditor.h"
+
+#include "app/data/DataModule.h"
+#include "app/db/DbError.h"
+#include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
+#include "app/framework/forms/lookup/LookupField.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "articles/forms/CodeTableEditor.h"
+#include "documents/DeliveryNoteSources.h"
+#include "documents/forms/DeliveryNoteSourceDialog.h"
+#include "documents/forms/DocumentLineDialog.h"
+#include "documents/forms/EInvoiceDataDialog.h"
+#include "documents/forms/OrderLineSelection.h"
+#include "documents/forms/PurchasedArticlesList.h"
+#include "partners/Destinations.h"
+#include "partners/forms/CustomerLookup.h"
+#include "partners/forms/SupplierLookup.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+OrderRowsEditor::OrderRowsEditor(DataModule& dm, QWidget* parent)
+    : DocumentEditorBase(session_, parent), dm_(dm), session_(dm) {
+    setObjectName(S("TFDOCMOR"));
+    buildPages([this](QWidget* page) { buildHeadPage(page); }, [this](QWidget* page) { buildBodyPage(page); },
+               [this](QBoxLayout* layout) { buildBottom(layout); }, {});
+    resize(1000, 680);
+}
+
+OrderRowsEditor::~OrderRowsEditor() {
+    DisconnectFromChildren(this);
+}
+
+// ---- layout ----
+
+QDateEdit* OrderRowsEditor::addDate(const QString& name, const QString& column) {
+    auto* d = new QDateEdit(this);
+    d->setObjectName(name);
+    d->setDisplayFormat(S("dd/MM/yyyy"));
+    d->setCalendarPopup(true);
+    connect(d, &QDateEdit::dateChanged, this, [this, column](const QDate& date) {
+        if (!switching_) session_.setField(column, date);
+    });
+    dates_.insert(column, d);
+    return d;
+}
+
+void OrderRowsEditor::buildHeadPage(QWidget* page) {
+    auto* grid = new QGridLayout(page);
+    int row = 0;
+    const auto put = [&](const QString& caption, QWidget* a, QWidget* b = nullptr) {
+        auto* l = new QLabel(caption, page);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(a, row, 1);
+        if (b) grid->addWidget(b, row, 2);
+        ++row;
+        return l;
+    };
+    partyLabel_ = put(S("Cliente"), addLookup(headbox::Party, S("C_CLIFOR"), 15, [this] { pickParty(); }),
+                      addDisplay(headbox::PartyName));
+    partyLabel_->setObjectName(S("partyLabel"));
+    auto* number = addEdit(S("EditN_Documento"), S("N_DOCUMENTO"));
+    number->setReadOnly(true);
+    put(S("Data / Numero"), addDate(S("EditD_Documento"), S("D_DOCUMENTO")), number);
+    put(S("Sconto %"), addEdit(S("EditSconto"), S("SCONTO"), Kind::Number));
+    put(S("Ns. / Vs. riferimento"), addEdit(S("DBNS_RIFERIMENTO"), S("NS_RIFERIMENTO"), Kind::Text, 40),
+        addEdit(S("DBVS_RIFERIMENTO"), S("VS_RIFERIMENTO"), Kind::Text, 40));
+    put(S("Note"), addEdit(S("note1Edit"), S("NOTA1"), Kind::Text, 80));
+    put(QString(), addEdit(S("note2Edit"), S("NOTA2"), Kind::Text, 80));
+    put(S("Nazionalita'"), addNationalityBox(page), addDisplay(headbox::NationalityText));
+
+    auto* pay = addPaymentBox(page, headbox::Cin, [this] { pickPayment(); }).grid;
+    pay->addWidget(new QLabel(S("Paese+CIN EU / Conto"), paymentPanel_), 5, 0);
+    pay->addWidget(addEdit(S("EditBanca_IBAN"), S("BANCA_IBAN"), Kind::Text, 6), 5, 1);
+    pay->addWidget(addEdit(S("bankAccountEdit"), S("BANCA_N_CC"), Kind::Text, 15), 5, 2);
+    grid->addWidget(paymentPanel_, 0, 4, 7, 3);
+
+    transportPanel_ = new QGroupBox(S("Dati trasporto"), page);
+    transportPanel_->setObjectName(S("PanelTrasp"));
+    auto* tr = new QGridLayout(transportPanel_);
+    int t = 0;
+    const auto trRow = [&](const QString& caption, QWidget* a, QWidget* b = nullptr) {
+        tr->addWidget(new QLabel(caption, transportPanel_), t, 0);
+        tr->addWidget(a, t, 1);
+        if (b) tr->addWidget(b, t, 2);
+        ++t;
+    };
+    trRow(S("Destinazione"),
+          addLookup(morfield::Destination, S("L_DESTINAZIONE"), 5, [this] { pickDestination(); }),
+          addDisplay(morfield::DestinationText));
+    trRow(S("Vettore"), addLookup(morfield::Carrier, S("C_VETTORE"), 15, [this] { pickCarrier(); }),
+          addDisplay(morfield::CarrierText));
+    trRow(S("A mezzo"), addLookup(morfield::Means, S("A_MEZZO"), 1, [this] { pickMeans(); }),
+          addDisplay(morfield::MeansText));
+    trRow(S("Porto"), addLookup(morfield::Port, S("PORTO"), 1, [this] { pickPort(); }),
+          addDisplay(morfield::PortText));
+    trRow(S("Aspetto beni"), addLookup(morfield::Appearance, S("ASPETTOBENI"), 30, [this] {
+              if (auto c = CodeTableEditor::SelectAspettoBeni(this)) {
+                  session_.setField(S("ASPETTOBENI"), c->description.trimmed().left(30));
+                  refresh();
+              }
+          }));
+    trRow(S("Colli / Peso"), addEdit(morfield::Packages, S("N_COLLI"), Kind::Integer),
+          addEdit(S("EditPeso"), S("PESO"), Kind::Number));
+    trRow(S("Unita' peso"), addEdit(S("EditUM_Peso"), S("UM_PESO"), Kind::Text, 2));
+    trRow(S("Inizio trasporto"), addDate(morfield::TransportDate, S("D_INIZIOTRAS")));
+    trRow(S("Ora / Minuti"), addEdit(morfield::TransportHour, S("H_INIZIOTRAS"), Kind::Text, 2),
+          addEdit(morfield::TransportMinute, S("M_INIZIOTRAS"), Kind::Text, 2));
+    grid->addWidget(transportPanel_, row, 0, 1, 4);
+    ++row;
+
+    const ExpenseBox expenses = addExpenseBox(page, S("Spese NO Iva"));
+    taxable_ = NewDisplayEdit(expenses.box, S("EditTot_Imponibile"));
+    expenses.grid->addWidget(new QLabel(S("Totale Imponibile "), expenses.box), 2, 0);
+    expenses.grid->addWidget(taxable_, 2, 1);
+    grid->addWidget(expenses.box, row, 0, 1, 7);
+    ++row;
+
+    stampDuty_ = new QWidget(page);
+    stampDuty_->setObjectName(S("PanelBolli"));
+    auto* st = new QHBoxLayout(stampDuty_);
+    st->setContentsMargins(0, 0, 0, 0);
+    st->addWidget(new QLabel(S("Bolli (Art.15 DPR 633/72)"), stampDuty_));
+    st->addWidget(addEdit(headbox::StampDuty, S("BOLLI"), Kind::Number));
+    st->addWidget(addDisplay(headbox::StampDutyText));
+    grid->addWidget(stampDuty_, row, 0, 1, 4);
+    ++row;
+
+    grouping_ = new QCheckBox(S("Raggruppa Articoli Uguali"), page);
+    grouping_->setObjectName(S("CBRaggruppaItems"));
+    connect(grouping_, &QCheckBox::toggled, this, [this](bool on) {
+        if (switching_) return;
+        session_.setGrouping(on);
+    });
+    grid->addWidget(grouping_, row, 0, 1, 2);
+    pricePrint_ = new QGroupBox(S("Stampa Prezzi"), page);
+    pricePrint_->setObjectName(S("GBstampaPrezzi"));
+    auto* pp = new QHBoxLayout(pricePrint_);
+    auto* yes = new QRadioButton(S("Si"), pricePrint_);
+    yes->setObjectName(S("RBstampaPrezzi"));
+    yes->setChecked(true);
+    pp->addWidget(yes);
+    auto* no = new QRadioButton(S("No"), pricePrint_);
+    no->setObjectName(S("RbNostampaPrezzi"));
+    pp->addWidget(no);
+    grid->addWidget(pricePrint_, row, 2, 1, 2);
+    operatorPanel_ = new QGroupBox(S("Operatore"), page);
+    operatorPanel_->setObjectName(S("PanOperatore"));
+    auto* op = new QHBoxLayout(operatorPanel_);
+    auto* opCode = addEdit(S("DBOPERATORE"), S("OPERATORE"));
+    opCode->setReadOnly(true);
+    op->addWidget(opCode);
+    password_ = new QLineEdit(operatorPanel_);
+    password_->setObjectName(morfield::Password);
+    password_->setEchoMode(QLineEdit::Password);
+    connect(password_, &QLineEdit::editingFinished, this, [this] {
+        session_.setOperatorPassword(password_->text());
+        QString message;
+        if (!session_.CheckOperatorPassword(false, message)) {
+            Messages::error(message);
+            password_->setFocus();
+        }
+        refresh();
+    });
+    op->addWidget(password_);
+    grid->addWidget(operatorPanel_, row, 4, 1, 3);
+}
+
+void OrderRowsEditor::buildBodyPage(QWidget* page) {
+    auto* v = new QVBoxLayout(page);
+    grid_ = AddLinesGrid(page, v,
+                         {S("Articolo"), S("Descrizione"), S("U.M."), S("Quantita'"), S("Contropartita")});
+    const LineDetailColumns& detail = LineDetailCaptions();
+    AddLineDetail(page, v, detail);
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this, page, &detail](int r) {
+        const DataSet& lines = session_.lines();
+        ShowLineDetail(page, lines, r, r >= 0 && r < lines.recordCount(), detail);
+    });
+    grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* deleteItem = new QAction(S("Elimina riga dettaglio"), grid_);
+    deleteItem->setObjectName(S("deleteLineAction"));
+    grid_->addAction(deleteItem);
+    connect(deleteItem, &QAction::triggered, this, [this] { DeleteCurrentLine(); });
+    auto* bar = new QHBoxLayout;
+    deleteButton_ = AddBarButton(page, bar, S("deleteLineButton"), S("Elimina  (Ctrl+Canc)"));
+    modifyButton_ = AddBarButton(page, bar, S("modifyLineButton"), S("Modifica dett. (F9)"));
+    connect(deleteButton_, &QPushButton::clicked, this, [this] { DeleteCurrentLine(); });
+    connect(modifyButton_, &QPushButton::clicked, this, [this] { ModifyCurrentLine(); });
+    bar->addStretch(1);
+    v->addLayout(bar);
+}
+
+void OrderRowsEditor::buildBottom(QBoxLayout* layout) {
+    auto* bar = new QHBoxLayout;
+    ordersButton_ = AddBarButton(this, bar, morfield::OrdersButton, S("Ordini  (INS)"));
+    productionButton_ = AddBarButton(this, bar, S("BBProduzione"), S("Produ&Zione"));
+    articleButton_ = AddBarButton(this, bar, morfield::ArticleButton, S("Ar&Ticoli (F8)"));
+    jobOrdersButton_ = AddBarButton(this, bar, S("BBCommesse"), S("&Commesse"));
+    purchasedButton_ = AddBarButton(this, bar, S("BArtAcquistati"), S("Art. Acquistati"));
+    eInvoiceButton_ = AddBarButton(this, bar, S("BBInfoEFatture"), S("info e-Fatture"));
+    bar->addStretch(1);
+    saveButton_ = AddBarButton(this, bar, S("saveButton"), S("&Aggiorna\nSenza Stampa  (F5)"));
+    printButton_ = AddBarButton(this, bar, S("printButton"), S("Stampa  (F7)"));
+    auto* cancel = AddBarButton(this, bar, S("cancelButton"), S("Annulla operazione\n  (ALT-F4)"));
+    connect(cancel, &QPushButton::clicked, this, &OrderRowsEditor::reject);
+    connect(ordersButton_, &QPushButton::clicked, this, [this] { TakeStagedRows(false); });
+    connect(productionButton_, &QPushButton::clicked, this, [this] { TakeStagedRows(true); });
+    connect(articleButton_, &QPushButton::clicked, this, [this] { AddArticleLines(); });
+    connect(jobOrdersButton_, &QPushButton::clicked, this, [this] { TakeJobOrders(); });
+    connect(purchasedButton_, &QPushButton::clicked, this, [this] { ShowPurchasedArticles(); });
+    connect(eInvoiceButton_, &QPushButton::clicked, this, [this] { EditEInvoiceData(); });
+    auto* panel = new QWidget(this);
+    panel->setObjectName(S("PanelBottom"));
+    panel->setLayout(bar);
+    layout->addWidget(panel);
+}
+
+// ---- entries ----
+
+bool OrderRowsEditor::OpenNew(const records::TFTIPDOCRecord& type) {
+    if (!session_.StartNew(type)) return false;
+    LockDocumentKey(false);
+    afterEntry();
+    focusBox(Settings().SwGestioneOperatori ? morfield::Password : headbox::Party);
+    return true;
+}
+
+bool OrderRowsEditor::OpenExisting(const DocumentEditKey& key, bool ownTransaction) {
+    if (!session_.StartExisting(key, ownTransaction)) return false;
+    LockDocumentKey(true);
+    afterEntry();
+    return true;
+}
+
+void OrderRowsEditor::afterEntry() {
+    showEntry();
+    setWindowTitle(session_.caption());
+    const bool transport = session_.transportShown();
+    transportPanel_->setVisible(transport);
+    transportPanel_->setEnabled(transport);
+    stampDuty_->setVisible(session_.stampDutyShown());
+    pricePrint_->setVisible(session_.pricePrintChoice());
+    pricePrint_->setEnabled(session_.pricePrintChoice());
+    operatorPanel_->setVisible(Settings().SwGestioneOperatori);
+    operatorPanel_->setEnabled(session_.mode() == OrderRowsSession::Mode::New);
+    switching_ = true;
+    grouping_->setChecked(session_.grouping());
+    switching_ = false;
+    grouping_->setEnabled(session_.groupingChoiceEnabled() && session_.commandsEnabled());
+    ordersButton_->setVisible(session_.ordersShown());
+    ShowHeadPage();
+    refresh();
+    fillGrid(0);
+}
+
+bool OrderRowsEditor::NewDocument(const records::TFTIPDOCRecord& type, QWidget* parent) {
+    return OpenAndRunEditor<OrderRowsEditor>([&](OrderRowsEditor& e) { return e.OpenNew(type); }, true,
+                                             parent);
+}
+
+bool OrderRowsEditor::EditDocument(const DocumentEditKey& key, QWidget* parent) {
+    return OpenAndRunEditor<OrderRowsEditor>([&](OrderRowsEditor& e) { return e.OpenExisting(key, true); },
+                                             true, parent);
+}
+
+bool OrderRowsEditor::EditDocumentInCallerTransaction(const DocumentEditKey& key, QWidget* parent) {
+    return OpenAndRunEditor<OrderRowsEditor>([&](OrderRowsEditor& e) { return e.OpenExisting(key, false); },
+                                             false, parent);
+}
+
+bool NewOrderRowsDocument(const QString& code, QWidget* parent) {
+    const auto type = DocumentTypeForNew(code);
+    return type && OrderRowsEditor::NewDocument(*type, parent);
+}
+
+// ---- state of the commands ----
+
+void OrderRowsEditor::updateCommands() {
+    const bool on = session_.commandsEnabled();
+    headPage_->setEnabled(on);
+    ordersButton_->setEnabled(session_.ordersEnabled());
+    productionButton_->setEnabled(session_.productionEnabled());
+    articleButton_->setEnabled(session_.articleEnabled());
+    articleButton_->setFocusPolicy(session_.articleEnabled() ? Qt::StrongFocus : Qt::NoFocus);
+    jobOrdersButton_->setEnabled(session_.productionEnabled());
+    // The archiving of these documents comes with its own commands.
+    saveButton_->setEnabled(false);
+    printButton_->setEnabled(false);
+    purchasedButton_->setEnabled(on && session_.isCustomerType());
+    eInvoiceButton_->setEnabled(session_.eInvoiceEnabled());
+    modifyButton_->setEnabled(on);
+    deleteButton_->setEnabled(on);
+    applyKeyLock();
+}
+
+void OrderRowsEditor::LockDocumentKey(bool lock) {
+    keyLocked_ = lock;
+    applyKeyLock();
+}
+
+void OrderRowsEditor::applyKeyLock() {
+    // The party and the date stay while nothing depends on them yet.
+    const bool open = !keyLocked_ && session_.partyEditable();
+    for (const QString& name : {headbox::Party, S("EditD_Documento")}) {
+        if (auto* w = findChild<QWidget*>(name)) {
+            w->setEnabled(open);
+            w->setFocusPolicy(open ? Qt::StrongFocus : Qt::NoFocus);
+        }
+    }
+    if (auto* f = lookups_.value(S("C_CLIFOR"))) f->setEnabled(open);
+}
+
+void OrderRowsEditor::keyPressEvent(QKeyEvent* event) {
+    if (IsPlainKey(event, Qt::Key_F6)) {
+        TogglePage();
+        event->accept();
+        return;
+    }
+    if (IsPlainKey(event, Qt::Key_F8)) {
+        PressEnabled(articleButton_);
+        event->accept();
+        return;
+    }
+    if (PressEnabled(
+            KeyButton(event, {saveButton_, printButton_, ordersButton_, modifyButton_, deleteButton_}))) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---- fields ----
+
+void OrderRowsEditor::lookupLeftUnchanged(const Bound& b) {
+    if (b.column == QLatin1String("C_CLIFOR")) partyLeft();
+}
+
+void OrderRowsEditor::partyLeft() {
+    // The party box loses the focus to the e-invoice data dialog it opens: once is enough.
+    if (leavingParty_) return;
+    leavingParty_ = true;
+    if (session_.PartyLeft()) EditEInvoiceData();
+    leavingParty_ = false;
+    for (const auto& m : session_.bankControl().takeMessages())
+        Messages::error(m.text);
+    refresh();
+}
+
+void OrderRowsEditor::runCheck(const QString& column) {
+    DocumentHeadRules& rules = session_.rules();
+    if (column == QLatin1String("C_CLIFOR")) {
+        partyLeft();
+        return;
+    }
+    if (column == QLatin1String("CO_PAGAMENTO")) {
+        rules.CheckPayment();
+    } else if (column == QLatin1String("BANCA_APPOGGIO")) {
+        rules.CheckBank();
+    } else if (column == QLatin1String("BANCA_AGENZIA")) {
+        rules.CheckBankBranch();
+    } else if (column == QLatin1String("RIF_BANCA")) {
+        rules.CheckBankReference();
+    } else if (column == QLatin1String("NAZIONALITA")) {
+        rules.CheckNationality();
+    } else if (column == QLatin1String("L_DESTINAZIONE")) {
+        QString message;
+        if (!session_.DestinationLeft(message)) {
+            Messages::error(message);
+            refresh();
+            focusBox(morfield::Destination);
+            return;
+        }
+    } else if (column == QLatin1String("C_VETTORE")) {
+        session_.CheckCarrier();
+    } else if (column == QLatin1String("A_MEZZO")) {
+        session_.CheckTransportMeans();
+    } else if (column == QLatin1String("PORTO")) {
+        session_.CheckPort();
+    } else if (column == QLatin1String("TIP_SPESAN")) {
+        rules.CheckExemptExpenseType();
+    } else if (column == QLatin1String("TIP_SPESAI")) {
+        rules.CheckTaxedExpenseType();
+    } else if (column == QLatin1String("BOLLI")) {
+        QString message;
+        if (!session_.StampDutyLeft(message)) Messages::error(message);
+    } else if (column == QLatin1String("SPESE_NOIVA") || column == QLatin1String("SPESE_IVA")) {
+        const HeadExpense kind =
+            column == QLatin1String("SPESE_NOIVA") ? HeadExpense::Exempt : HeadExpense::Taxed;
+        if (session_.ExpenseAmountLeft(kind)) {
+            refresh();
+            focusBox(kind == HeadExpense::Exempt ? headbox::ExemptType : headbox::TaxedType);
+            return;
+        }
+    }
+    for (const auto& m : session_.bankControl().takeMessages())
+        Messages::error(m.text);
+    refresh();
+}
+
+void OrderRowsEditor::refresh() {
+    refreshHead([this] {
+        for (auto it = dates_.begin(); it != dates_.end(); ++it)
+            it.value()->setDate(session_.head().date(it.key()));
+    });
+    setWindowTitle(session_.caption());
+    taxable_->setText(session_.taxableTotal().normalized().toString());
+    updateCommands();
+}
+
+void OrderRowsEditor::refreshLines() {
+    session_.RefreshLines();
+    fillGrid(0);
+}
+
+void OrderRowsEditor::fillGrid(int current) {
+    fillLinesGrid(current);
+    taxable_->setText(session_.taxableTotal().normalized().toString());
+    updateCommands();
+}
+
+// ---- commands ----
+
+bool OrderRowsEditor::headPasses() {
+    syncFocusedEdit();
+    if (!EnsureBodyPage()) return false;
+    const HeadCheck v = session_.ValidateHead(true, false);
+    if (!v.ok) {
+        ShowHeadPage();
+        showValidation(v);
+        return false;
+    }
+    LockDocumentKey(true);
+    grid_->setFocus();
+    session_.PrepareCustomerInvoiceLines();
+    refresh();
+    return true;
+}
+
+void OrderRowsEditor::TakeStagedRows(bool production) {
+    if (!headPasses()) return;
+    const StagingKind kind = production ? StagingKind::Production : StagingKind::Orders;
+    if (!session_.StageRows(kind)) return;
+    if (const QString err = SelDocModoError(Settings()); !err.isEmpty()) {
+        Messages::error(err);
+        return;
+    }
+    const int transNum = session_.transNumOf(kind);
+    SelectedDocumentList list;
+    while (SelectStagedRows(production ? QuantityTitle::Available : QuantityTitle::Residual, transNum,
+                            session_.field(S("C_CLIFOR")), session_.display(headbox::PartyName), S("ordini"),
+                            list, this)) {
+        for (const SelectedDocument& order : list.items()) {
+            if (!session_.CopyOrderRows(transNum, order)) {
+                Messages::error(S("Errore in acquisizione dettaglio !"));
+                fillGrid(session_.lines().recordCount() - 1);
+                return;
+            }
+        }
+        list.ClearSelDocs();
+        fillGrid(session_.lines().recordCount() - 1);
+    }
+    fillGrid(session_.lines().recordCount() - 1);
+}
+
+void OrderRowsEditor::TakeJobOrders() {
+    if (!session_.productionEnabled() || !headPasses()) return;
+    JobOrderBuffer& buffer = session_.jobOrders();
+    if (buffer.isFull()) {
+        Messages::warning(S("Buffer per commesse esaurito. \r\nimpossibile inserire altre commesse !"));
+        return;
+    }
+    const QString party = session_.field(S("C_CLIFOR"));
+    const QString destination = session_.field(S("L_DESTINAZIONE"));
+    std::vector<db::Row> rows;
+    try {
+        rows = ListFinishedJobOrders(dm_, party, destination, &buffer);
+    } catch (const db::DbError& e) {
+        Messages::error(S("Errore creazione Modulo lettura commesse :") + e.message());
+        return;
+    }
+    if (rows.empty()) {
+        Messages::info(S("Nessuna commessa "));
+        return;
+    }
+    QString caption = S("Seleziona righe commesse ") + session_.display(headbox::PartyName).trimmed();
+    if (!destination.isEmpty()) {
+        QString code = destination;
+        if (const auto a = GetIndirizzoDestinazioneCliente(dm_, party, code))
+            caption += S("---- Destinazione: ") + a->address.trimmed() + S(" ") + a->place.trimmed();
+    }
+    DeliveryNoteSourceDialog pick(DeliveryNoteSourceDialog::Mode::Several, caption,
+                                  {S("Numero "), S("Data"), S("Data Consegna"), S("Codice"), S("Descrizione"),
+                                   S("Qta Disp."), S("Tipo"), S("Riga"), S("Data"), S("Numero")},
+                                  this);
+    pick.setNothingSelectedMessage(S(" Selezionare almeno una riga di commessa o annullare "));
+    for (const db::Row& r : rows)
+        pick.addRow({r.text(S("CM_NUMERO")).trimmed(), DateText(r.date(S("CM_DATA"))),
+                     DateText(r.date(S("DATACONSEGNA"))), r.text(S("CM_CODART")).trimmed(),
+                     r.text(S("DESCART")).trimmed(), r.decimal(S("CM_QTA_RICHIESTA")).normalized().toString(),
+                     r.text(S("CM_TIPOORD")).trimmed(), QString::number(r.integer(S("CM_RIGORD"))),
+                     DateText(r.date(S("CM_DATAORD"))), r.text(S("CM_NUMORD")).trimmed()});
+    if (pick.exec() != QDialog::Accepted) return;
+    std::vector<db::Row> selected;
+    for (const int index : pick.pickedRows())
+        selected.push_back(rows[static_cast<size_t>(index)]);
+    const OrderRowsSession::JobOrderOutcome out = session_.TakeJobOrders(selected);
+    fillGrid(session_.lines().recordCount() - 1);
+    if (out.storeFailed) {
+        Messages::error(S("Errore in acquisizione dettaglio !"));
+        reject();
+    }
+}
+
+void OrderRowsEditor::AddArticleLines() {
+    if (!session_.articleEnabled() || !headPasses()) return;
+    if (session_.mode() == OrderRowsSession::Mode::Modify) {
+        Messages::warning(
+            S(" >> Modifica documento \r\n\r\n == Non vengono effettuati movimenti di magazzino\r\n"
+              " == E' consigliato aggiungere solo righe descrittive!!"));
+        DocumentLine blank = session_.BlankLine();
+        blank.IsArticolo = false;
+        const auto line = EditLine(session_.lineHead(), blank, this);
+        if (line && !session_.AppendLine(*line)) {
+            Messages::error(S("Errore in acquisizione dettaglio !"));
+            fillGrid(session_.lines().recordCount() - 1);
+            reject();
+            return;
+        }
+        fillGrid(session_.lines().recordCount() - 1);
+        return;
+    }
+    for (;;) {
+        const auto line = NewLine(session_.lineHead(), session_.BlankLine(), this);
+        if (!line) break;
+        if (!session_.AppendLine(*line)) {
+            Messages::error(S("Errore in acquisizione dettaglio !"));
+            fillGrid(session_.lines().recordCount() - 1);
+            reject();
+            return;
+        }
+        fillGrid(session_.lines().recordCount() - 1);
+    }
+}
+
+void OrderRowsEditor::ModifyCurrentLine() {
+    const int index = grid_->currentRow();
+    if (session_.lines().recordCount() == 0 || index < 0 || !session_.commandsEnabled()) return;
+    if (session_.StockLineOfStoredDocument(index) &&
+        Messages::ask(
+            QStringLiteral("Attenzione: \r\n\r\nLa modifica del codice articolo o della quantità   \r\n"
+                           "comporta la rettifica manuale delle quantità in    \r\n"
+                           "giacenza dell'articolo o degli articoli coinvolti.\r\n\r\n"
+                           "Vuoi comunque effettare la modifica ?"),
+            false, Messages::Answer::No) != Messages::Answer::Yes)
+        return;
+    if (session_.lines().rows().at(static_cast<size_t>(index)).integer(S("PROGRESSIVO")) == 32000) {
+        Messages::error(S("Descrizione nota non modificabile !"));
+        return;
+    }
+    const auto edited = EditLine(session_.lineHead(), session_.LineRecordAt(index), this);
+    if (!edited) return;
+    session_.ModifyLine(index, *edited);
+    fillGrid(index);
+}
+
+void OrderRowsEditor::DeleteCurrentLine() {
+    const int index = grid_->currentRow();
+    if (session_.lines().recordCount() == 0 || index < 0 || !session_.commandsEnabled()) return;
+    if (session_.mode() == OrderRowsSession::Mode::Modify) {
+        if (session_.StockLineOfStoredDocument(index)) {
+            Messages::warning(
+                S(" >> Modifica documento \r\n\r\n E' possibile eliminare solo righe descrittive!!"));
+            return;
+        }
+        if (!Messages::confirm(S("Conferma eliminazione riga ?"))) return;
+        session_.DeleteLine(index);
+    } else if (session_.isOrderLine(index)) {
+        const db::Row& line = session_.lines().rows().at(static_cast<size_t>(index));
+        if (!Messages::confirm(S("Conferma eliminazione righe dell'ordine:\r\n") +
+                               line.text(S("NU_DOCUMENTO")).trimmed() + S(" del ") +
+                               line.date(S("DA_DOCUMENTO")).toString(S("dd/MM/yyyy")) + S(" ?")))
+            return;
+        session_.DeleteOrderLines(index);
+    } else {
+        if (!Messages::confirm(S("Conferma eliminazione riga ?"))) return;
+        session_.DeleteLine(index);
+    }
+    fillGrid(std::min(index, session_.lines().recordCount() - 1));
+}
+
+void OrderRowsEditor::EditEInvoiceData() {
+    syncFocusedEdit();
+    auto input = session_.PrepareEInvoiceData();
+    if (!input) return;
+    session_.ApplyEInvoiceData(EInvoiceDataDialog::EditDocumentData(dm_, *input, this));
+    LockDocumentKey(true);
+    refresh();
+}
+
+void OrderRowsEditor::ShowPurchasedArticles() {
+    if (!session_.isCustomerType()) return;
+    if (!session_.PartyChanged()) {
+        Messages::error(S("Cliente errato !"));
+        return;
+    }
+    refresh();
+    ShowForCustomer(session_.field(S("C_CLIFOR")), session_.display(headbox::PartyName), this);
+}
+
+void OrderRowsEditor::pickParty() {
+    const auto c = session_.isCustomerType() ? ZoomFanacCustomer(S("Clienti"), this)
+                                             : ZoomFanafSupplier(S("10"), S("ANAGRAFICA FORNITORI"), this);
+    if (!c) return;
+    session_.setField(S("C_CLIFOR"), c->code.trimmed());
+    runCheck(S("C_CLIFOR"));
+}
+
+} // namespace quarvo

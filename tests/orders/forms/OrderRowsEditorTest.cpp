@@ -1,0 +1,274 @@
+// Documents made from order rows as an operator reaches them through the main window's menu on a
+// database the program has just made: two customer orders taken into a new delivery note, and
+// what the editor allows by the document's type and state. The customer, its payment term, the
+// articles and the orders are what the operator entered before.
+#include "orders/forms/OrderRowsEditor.h"
+#include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
+#include "app/shell/FirmData.h"
+#include "app/shell/forms/MainWindow.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "documents/DocumentTypeRows.h"
+#include "documents/forms/EInvoiceDataDialog.h"
+#include "documents/forms/OrderLineSelection.h"
+#include "program/forms/ProgramAssembly.h"
+
+#include "support/FormDriver.h"
+#include "support/ModalDriver.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quarvo::test {
+namespace {
+
+QString L(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+void typeIn(QWidget* form, const char* name, const QString& text) {
+    auto* e = part<QLineEdit>(form, name);
+    ASSERT_TRUE(e) << name;
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Tab);
+}
+
+// The same once the window may have lost its activation to a dialog: the box is left by its
+// signal.
+void fillIn(QWidget* form, const char* name, const QString& text) {
+    auto* e = part<QLineEdit>(form, name);
+    ASSERT_TRUE(e) << name;
+    e->setText(text);
+    e->setModified(true);
+    emit e->editingFinished();
+}
+
+// The e-invoice data asked when the customer is entered: its certified mail and the SDI type.
+void giveEInvoiceData(const char* sdiType) {
+    whenModal<EInvoiceDataDialog>([sdiType](EInvoiceDataDialog* d) {
+        part<QLineEdit>(d, "editEmailPec")->setText(L("rossi@pec.it"));
+        auto* types = part<QComboBox>(d, "cbTipoDocumento");
+        const int at = types->findData(L(sdiType));
+        if (at >= 0) types->setCurrentIndex(at);
+        part<QPushButton>(d, "BBok")->click();
+        if (d->isVisible()) {
+            ADD_FAILURE() << "e-invoice data refused: " << Messages::lastText().toStdString();
+            d->done(QDialog::Rejected);
+        }
+    });
+}
+
+class OrderRowsEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        Messages::clear();
+        DittaRec() = TFDITTRecord();
+        Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+        savedSettings = Settings();
+        dm = std::make_unique<DataModule>();
+        ASSERT_TRUE(dm->DataModuleCreate(dir.filePath(QStringLiteral("quarvo")), {}));
+        ASSERT_NO_THROW(dm->DB1());
+        w = std::make_unique<MainWindow>();
+        AssembleCommands(*w);
+        w->BuildDocumentMenus();
+        w->FinishStartUp();
+        seed("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1) "
+             "values ('RD', 'RIMESSA DIRETTA', 'N', 'S', 1, 0, 100)");
+        seed("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA) values ('C001', "
+             "'ROSSI SRL', 'RD', 'N')");
+        seed("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA) values ('PERNO-8', "
+             "'PERNO D.8', 'C', 'PZ', 'A1')");
+        seed("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA) values ('BOCCOLA-4', "
+             "'BOCCOLA D.4', 'C', 'PZ', 'A1')");
+    }
+    void TearDown() override {
+        if (w) w->forceClose();
+        w.reset();
+        dm.reset();
+        Settings() = savedSettings;
+        DittaRec() = TFDITTRecord();
+        Clock::reset();
+        Messages::clear();
+    }
+
+    void seed(const char* sql, const db::Params& params = {}) {
+        ASSERT_EQ(dm->ExecSql(L("seed"), L(sql), params), QString());
+    }
+
+    // A customer order of C001 as the order editor stores it: rows of (article, quantity, price).
+    void customerOrder(const char* number, const QDate& date,
+                       std::vector<std::tuple<const char*, int, int>> rows) {
+        seed("insert into FTORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, CO_PAGAMENTO) values "
+             "('OC', 'C001', ?, ?, 'N', 'RD')",
+             {date, L(number)});
+        int n = 0;
+        for (const auto& [article, qty, price] : rows)
+            seed("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
+                 "CODART, "
+                 "DESCART, UNMISURA, QTA, QTACONS, QTAESE, LIST_NETTO, SCONTO_P1, SCONTO_P2, SCONTO_P3, "
+                 "IMPORTO, "
+                 "IVA, COD_IVA) values ('OC', 'C001', ?, ?, ?, 'N', ?, ?, 'PZ', ?, 0, 0, ?, 0, 0, 0, ?, 22, "
+                 "'A1')",
+                 {date, L(number), ++n, L(article), L(article), qty, price, qty * price});
+    }
+
+    // The delivery-note item of the type `code` in "DDT di uscita a CLIENTE".
+    QAction* deliveryNoteItem(const char* code) {
+        for (QMenu* m : w->findChildren<QMenu*>())
+            for (QAction* a : m->actions())
+                if (a->objectName().startsWith(L("Doc_DDT1")) && a->data().toString().trimmed() == L(code)) {
+                    EXPECT_TRUE(a->isEnabled());
+                    return a;
+                }
+        ADD_FAILURE() << "no delivery-note item " << code;
+        return nullptr;
+    }
+
+    std::vector<db::Row> rows(const char* sql) { return dm->ReadRows(L(sql)); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<DataModule> dm;
+    std::unique_ptr<MainWindow> w;
+    ProgramSettings savedSettings;
+};
+
+TEST_F(OrderRowsEditorTest, TwoOrdersTakenIntoANewDeliveryNoteCarryTheirReferencesAndQuantities) {
+    customerOrder("1", QDate(2026, 3, 2), {{"PERNO-8", 10, 2}, {"BOCCOLA-4", 5, 3}});
+    customerOrder("2", QDate(2026, 3, 5), {{"PERNO-8", 4, 2}});
+    QAction* item = deliveryNoteItem("DDO");
+    ASSERT_TRUE(item);
+    std::vector<db::Row> taken;
+    whenModal<OrderRowsEditor>([&taken](OrderRowsEditor* f) {
+        EXPECT_EQ(f->windowTitle(), L("DDO - DDT DA ORDINI CLIENTE (DOCMOR)"));
+        EXPECT_EQ(part<QPushButton>(f, "Bdaproduzione")->text(), L("Ordini  (INS)"));
+        EXPECT_FALSE(part<QPushButton>(f, "BBProduzione")->isEnabled());
+        giveEInvoiceData("TD01");
+        typeIn(f, "EditC_CliFor", L("C001"));
+        EXPECT_EQ(part<QLineEdit>(f, "EDescC_Clifor")->text(), L("ROSSI SRL"));
+        fillIn(f, "DBCAspettoBeni", L("SCATOLE"));
+        fillIn(f, "DBCA_Mezzo", L("V"));
+
+        // INS: both orders are offered and taken at once; the next offer is left.
+        whenModal<OrderLineSelection>([](OrderLineSelection* d) {
+            EXPECT_EQ(part<QWidget>(d, "rowsGrid")->findChild<QObject*>() != nullptr, true);
+            whenModal<OrderLineSelection>([](OrderLineSelection* again) {
+                QTest::mouseClick(part<QPushButton>(again, "cancelButton"), Qt::LeftButton);
+            });
+            QTest::mouseClick(part<QPushButton>(d, "confirmButton"), Qt::LeftButton);
+        });
+        QTest::keyClick(f, Qt::Key_Insert);
+        EXPECT_EQ(part<QTabWidget>(f, "pages")->currentIndex(), 1) << Messages::lastText().toStdString();
+        EXPECT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 5) << Messages::lastText().toStdString();
+        f->session().RefreshLines();
+        taken = f->session().lines().rows();
+        EXPECT_FALSE(part<QWidget>(f, "EditC_CliFor")->isEnabled()) << "the party is kept once lines exist";
+
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        QTest::mouseClick(part<QPushButton>(f, "cancelButton"), Qt::LeftButton);
+        if (f->isVisible()) {
+            ADD_FAILURE() << "still open: " << Messages::lastText().toStdString();
+            f->done(QDialog::Rejected);
+        }
+    });
+    item->trigger();
+
+    ASSERT_EQ(taken.size(), 5u);
+    const auto line = [&taken](size_t i, const char* column) { return taken[i].text(L(column)).trimmed(); };
+    EXPECT_EQ(line(0, "DESCART"), L(">Rif.Ordine n.1 del 02/03/2026 (OC)"));
+    EXPECT_EQ(line(1, "CODART") + L("/") + line(1, "NUMORD") + L("/") + line(1, "RIGORD"), L("PERNO-8/1/1"));
+    EXPECT_EQ(taken[1].decimal(L("QTA")), Decimal(10));
+    EXPECT_EQ(taken[1].decimal(L("IMPORTO")), Decimal(20));
+    EXPECT_EQ(line(2, "CODART") + L("/") + line(2, "NUMORD") + L("/") + line(2, "RIGORD"),
+              L("BOCCOLA-4/1/2"));
+    EXPECT_EQ(taken[2].decimal(L("QTA")), Decimal(5));
+    EXPECT_EQ(line(3, "DESCART"), L(">Rif.Ordine n.2 del 05/03/2026 (OC)"));
+    EXPECT_EQ(line(4, "CODART") + L("/") + line(4, "NUMORD") + L("/") + line(4, "TIPORD"), L("PERNO-8/2/OC"));
+    EXPECT_EQ(taken[4].decimal(L("QTA")), Decimal(4));
+    EXPECT_EQ(taken[4].date(L("DATAORD")), QDate(2026, 3, 5));
+
+    // Cancelled: nothing of the edit stays, staging included.
+    EXPECT_FALSE(dm->InTransaction());
+    EXPECT_TRUE(rows("select * from FTESS").empty());
+    EXPECT_TRUE(rows("select * from FDETS").empty());
+    EXPECT_TRUE(rows("select * from FDOCAP").empty());
+}
+
+TEST_F(OrderRowsEditorTest, ADocumentSentAsAnEInvoiceOpensWithOnlyCancel) {
+    seed("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, CAUSALE, NAZIONALITA, "
+         "VALUTA, "
+         "CO_PAGAMENTO) values ('DDO', 'C001', 'N', '2026-03-01', '12', 'VEN', 'N', 'EU', 'RD')");
+    seed("insert into FATT_FE (SDI_PROGRE, TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO) values "
+         "('00001', 'DDO', 'C001', 'N', '2026-03-01', '12')");
+    // Reached by its number from "DDT da fatturare".
+    QAction* item = w->menuItem(L("DDTdafatturare1"));
+    ASSERT_TRUE(item && item->isEnabled());
+    Messages::setNextInput(L("12"));
+    bool opened = false;
+    whenModal<OrderRowsEditor>([&opened](OrderRowsEditor* f) {
+        opened = true;
+        EXPECT_EQ(f->windowTitle(), L("Modifica DDO - DDT DA ORDINI CLIENTE"));
+        for (const char* name :
+             {"Bdaproduzione", "BBProduzione", "BBArticolo", "BBCommesse", "BArtAcquistati", "BBInfoEFatture",
+              "saveButton", "printButton", "modifyLineButton", "deleteLineButton"})
+            EXPECT_FALSE(part<QPushButton>(f, name)->isEnabled()) << name;
+        EXPECT_TRUE(part<QPushButton>(f, "cancelButton")->isEnabled());
+        EXPECT_FALSE(part<QWidget>(f, "TbTesta")->isEnabled());
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        QTest::mouseClick(part<QPushButton>(f, "cancelButton"), Qt::LeftButton);
+        if (f->isVisible()) f->done(QDialog::Rejected);
+    });
+    item->trigger();
+    EXPECT_TRUE(opened) << Messages::lastText().toStdString();
+    EXPECT_FALSE(dm->InTransaction());
+}
+
+TEST_F(OrderRowsEditorTest, AnInvoiceTakesOrderRowsOnlyAsADeferredInvoice) {
+    db::Row type = NewTipoDocRow();
+    for (const auto& [column, value] : {std::pair{"CODICE", "FDO"},
+                                        {"DESCRIZIONE", "FATTURA DA ORDINI"},
+                                        {"TIPOFORM", "MOR"},
+                                        {"TIPOSHORT", "FAT"},
+                                        {"REPORT", "FAT"},
+                                        {"CF", "C"},
+                                        {"NUME", "FATTURE"},
+                                        {"DOCUMENTA", "OC"},
+                                        {"FATTURA", "S"},
+                                        {"MENU", "FU"},
+                                        {"TIPOEFF", "FV"},
+                                        {"DOCUMENTATO", "S"}})
+        type.set(L(column), L(value));
+    type.set(L("FLGINT1"), 2);
+    ASSERT_EQ(SaveTipoDoc(*dm, type, true), QString());
+    for (const auto& [sdi, takesOrders] : {std::pair{"TD01", false}, {"TD24", true}}) {
+        OrderRowsEditor f(*dm);
+        ASSERT_TRUE(f.OpenNew(GetTipoDoc(*dm, L("FDO")).value()));
+        showActive(&f);
+        EXPECT_TRUE(part<QWidget>(&f, "PanelBolli")->isVisibleTo(&f));
+        EXPECT_FALSE(part<QWidget>(&f, "PanelTrasp")->isVisibleTo(&f));
+        giveEInvoiceData(sdi);
+        typeIn(&f, "EditC_CliFor", L("C001"));
+        EXPECT_EQ(part<QPushButton>(&f, "Bdaproduzione")->isEnabled(), takesOrders) << sdi;
+        f.session().Close();
+    }
+}
+
+} // namespace
+} // namespace quarvo::test
