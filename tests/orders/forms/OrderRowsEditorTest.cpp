@@ -13,6 +13,7 @@
 #include "documents/DocumentTypeRows.h"
 #include "documents/forms/EInvoiceDataDialog.h"
 #include "documents/forms/OrderLineSelection.h"
+#include "documents/forms/StoredDocumentEditors.h"
 #include "program/forms/ProgramAssembly.h"
 
 #include "support/FormDriver.h"
@@ -217,10 +218,7 @@ TEST_F(OrderRowsEditorTest, ADocumentSentAsAnEInvoiceOpensWithOnlyCancel) {
          "CO_PAGAMENTO) values ('DDO', 'C001', 'N', '2026-03-01', '12', 'VEN', 'N', 'EU', 'RD')");
     seed("insert into FATT_FE (SDI_PROGRE, TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO) values "
          "('00001', 'DDO', 'C001', 'N', '2026-03-01', '12')");
-    // Reached by its number from "DDT da fatturare".
-    QAction* item = w->menuItem(L("DDTdafatturare1"));
-    ASSERT_TRUE(item && item->isEnabled());
-    Messages::setNextInput(L("12"));
+    // Opened from a list of documents, by its type's form.
     bool opened = false;
     whenModal<OrderRowsEditor>([&opened](OrderRowsEditor* f) {
         opened = true;
@@ -235,7 +233,7 @@ TEST_F(OrderRowsEditorTest, ADocumentSentAsAnEInvoiceOpensWithOnlyCancel) {
         QTest::mouseClick(part<QPushButton>(f, "cancelButton"), Qt::LeftButton);
         if (f->isVisible()) f->done(QDialog::Rejected);
     });
-    item->trigger();
+    EditStoredDocument({L("DDO"), L("N"), L("C001"), L("12"), QDate(2026, 3, 1)}, L("MOR"), w.get());
     EXPECT_TRUE(opened) << Messages::lastText().toStdString();
     EXPECT_FALSE(dm->InTransaction());
 }
