@@ -9,7 +9,6 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/SummaryInvoiceRun.h"
-#include "output/SummaryInvoiceOutput.h"
 #include "partners/forms/PartnerList.h"
 
 #include <QApplication>
@@ -60,12 +59,21 @@ void fillRow(QTableWidget* g, int row, const QStringList& values) {
         g->setItem(row, c, new QTableWidgetItem(values[c].trimmed()));
 }
 
+std::function<SummaryInvoiceOutput(DataModule&)>& outputs() {
+    static std::function<SummaryInvoiceOutput(DataModule&)> make;
+    return make;
+}
+
 } // namespace
+
+void SummaryInvoiceForm::setOutputs(std::function<SummaryInvoiceOutput(DataModule&)> make) {
+    outputs() = std::move(make);
+}
 
 SummaryInvoiceForm::SummaryInvoiceForm(QWidget* parent) : QDialog(parent) {
     setObjectName(S("TFRIEPI"));
     setWindowTitle(S("Fatture riepilogative"));
-    output_ = SummaryInvoiceOutputs(DM1());
+    if (outputs()) output_ = outputs()(DM1());
 
     auto* root = new QVBoxLayout(this);
     panel1_ = named(new QWidget, "Panel1");

@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include <memory>
 
 class QButtonGroup;
@@ -37,6 +39,9 @@ public:
 
     // The outputs the run prints through (tests may set their own).
     void setOutput(SummaryInvoiceOutput output) { output_ = std::move(output); }
+    // Where every run prints and queues its invoices (the invoice layouts, the text print, the
+    // mail queue): given by the program where it is put together, since printing lies above.
+    static void setOutputs(std::function<SummaryInvoiceOutput(DataModule&)> make);
     // Whether a run is going on.
     bool running() const { return run_ != nullptr; }
 

@@ -42,6 +42,7 @@
 #include "documents/forms/PurchasedArticlesList.h"
 #include "documents/forms/ReceiptLineDialog.h"
 #include "documents/forms/StoredDocumentEditors.h"
+#include "documents/forms/SummaryInvoiceForm.h"
 #include "einvoice/forms/EInvoiceCommands.h"
 #include "einvoice/forms/RefDocumentList.h"
 #include "orders/forms/IssuedDocumentList.h"
@@ -49,6 +50,7 @@
 #include "orders/forms/OrderRowsEditor.h"
 #include "output/DocumentPrint.h"
 #include "output/MailDispatch.h"
+#include "output/SummaryInvoiceOutput.h"
 #include "output/forms/OutputCommands.h"
 #include "output/forms/PrintConfirmDialog.h"
 #include "output/text/DocumentTextPrint.h"
@@ -374,6 +376,7 @@ void AssembleCommands(MainWindow& w) {
     });
     // The issued documents of every party.
     w.commands().add(QStringLiteral("issuedDocuments"), [parent = &w] { BrowseDocumenti(parent); });
+    SummaryInvoiceForm::setOutputs([](DataModule& dm) { return SummaryInvoiceOutputs(dm); });
     // Stored documents opened from the lists, by their type's form.
     SetStoredDocumentEditor(QStringLiteral("BOL"), [](const DocumentEditKey& key, QWidget* parent) {
         return DeliveryNoteEditor::EditDocument(key, parent);
