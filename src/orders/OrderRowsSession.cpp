@@ -278,20 +278,6 @@ bool OrderRowsSession::PartyLeft() {
     return ok && isCustomerType() && !eInvoiceDialogRan_;
 }
 
-bool OrderRowsSession::CheckDestination() {
-    const QString code = field(S("L_DESTINAZIONE"));
-    if (code.isEmpty()) {
-        setDisplay(morfield::DestinationText, QString());
-        return true;
-    }
-    QString dest = code;
-    const auto address = isCustomerType()
-                             ? GetIndirizzoDestinazioneCliente(dm_, field(S("C_CLIFOR")), dest)
-                             : GetIndirizzoDestinazioneFornitore(dm_, field(S("C_CLIFOR")), dest);
-    setDisplay(morfield::DestinationText, address ? address->address.trimmed() : QString());
-    return address.has_value();
-}
-
 bool OrderRowsSession::DestinationLeft(QString& message) {
     message.clear();
     CheckDestination();
@@ -301,37 +287,6 @@ bool OrderRowsSession::DestinationLeft(QString& message) {
                 "riferimento (") +
               bound + S(")");
     return false;
-}
-
-bool OrderRowsSession::CheckCarrier() {
-    const QString code = field(S("C_VETTORE"));
-    QString name;
-    const bool found = code.isEmpty() || GetCarrierName(dm_, code, name);
-    setDisplay(morfield::CarrierText, name.trimmed());
-    return found;
-}
-
-bool OrderRowsSession::CheckTransportMeans() {
-    const QString code = field(S("A_MEZZO"));
-    const auto description = code.isEmpty() ? std::optional<QString>(QString()) : GetDescrMezzo(dm_, code);
-    setDisplay(morfield::MeansText, description.value_or(QString()).trimmed());
-    return description.has_value();
-}
-
-bool OrderRowsSession::CheckPort() {
-    const QString code = field(S("PORTO"));
-    QString description;
-    const bool found = code.isEmpty() || GetGenericTableDescription(dm_, S("TPPORTO"), code, description);
-    setDisplay(morfield::PortText, found ? description.trimmed() : QString());
-    return found;
-}
-
-void OrderRowsSession::ClearTransportFields() {
-    for (const char* column : {"L_DESTINAZIONE", "C_VETTORE", "A_MEZZO", "PORTO"})
-        setField(S(column), QString());
-    for (const QString& box :
-         {morfield::DestinationText, morfield::CarrierText, morfield::MeansText, morfield::PortText})
-        setDisplay(box, QString());
 }
 
 void OrderRowsSession::ApplyPartyDefaults() {

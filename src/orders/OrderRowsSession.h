@@ -45,10 +45,10 @@ inline const QString Password = QStringLiteral("cxPwd");
 inline const QString OrdersButton = QStringLiteral("Bdaproduzione");
 inline const QString ArticleButton = QStringLiteral("BBArticolo");
 // Display boxes.
-inline const QString DestinationText = QStringLiteral("EDescL_Destinazione");
-inline const QString CarrierText = QStringLiteral("EDescC_vettore");
-inline const QString MeansText = QStringLiteral("EDescA_Mezzo");
-inline const QString PortText = QStringLiteral("EDescPorto");
+inline const QString DestinationText = transportbox::DestinationText;
+inline const QString CarrierText = transportbox::CarrierText;
+inline const QString MeansText = transportbox::MeansText;
+inline const QString PortText = transportbox::PortText;
 } // namespace morfield
 
 // The six lists of head values met on the orders taken: "code=description" (the discount as
@@ -124,11 +124,6 @@ public:
     // Leaving the party box: true when the e-invoice data dialog is due (a new customer document
     // whose party passed).
     bool PartyLeft();
-    bool CheckDestination();
-    bool CheckCarrier();
-    bool CheckTransportMeans();
-    bool CheckPort();
-    void ClearTransportFields();
     void ApplyPartyDefaults();
     // Leaving the destination: false with the message when it differs from the destination
     // given in the e-invoice data.

@@ -58,18 +58,6 @@ OrderRowsEditor::~OrderRowsEditor() {
 
 // ---- layout ----
 
-QDateEdit* OrderRowsEditor::addDate(const QString& name, const QString& column) {
-    auto* d = new QDateEdit(this);
-    d->setObjectName(name);
-    d->setDisplayFormat(S("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
-    connect(d, &QDateEdit::dateChanged, this, [this, column](const QDate& date) {
-        if (!switching_) session_.setField(column, date);
-    });
-    dates_.insert(column, d);
-    return d;
-}
-
 void OrderRowsEditor::buildHeadPage(QWidget* page) {
     auto* grid = new QGridLayout(page);
     int row = 0;
@@ -86,7 +74,7 @@ void OrderRowsEditor::buildHeadPage(QWidget* page) {
     partyLabel_->setObjectName(S("partyLabel"));
     auto* number = addEdit(S("EditN_Documento"), S("N_DOCUMENTO"));
     number->setReadOnly(true);
-    put(S("Data / Numero"), addDate(S("EditD_Documento"), S("D_DOCUMENTO")), number);
+    put(S("Data / Numero"), addDate(this, S("EditD_Documento"), S("D_DOCUMENTO")), number);
     put(S("Sconto %"), addEdit(S("EditSconto"), S("SCONTO"), Kind::Number));
     put(S("Ns. / Vs. riferimento"), addEdit(S("DBNS_RIFERIMENTO"), S("NS_RIFERIMENTO"), Kind::Text, 40),
         addEdit(S("DBVS_RIFERIMENTO"), S("VS_RIFERIMENTO"), Kind::Text, 40));
@@ -128,7 +116,7 @@ void OrderRowsEditor::buildHeadPage(QWidget* page) {
     trRow(S("Colli / Peso"), addEdit(morfield::Packages, S("N_COLLI"), Kind::Integer),
           addEdit(S("EditPeso"), S("PESO"), Kind::Number));
     trRow(S("Unita' peso"), addEdit(S("EditUM_Peso"), S("UM_PESO"), Kind::Text, 2));
-    trRow(S("Inizio trasporto"), addDate(morfield::TransportDate, S("D_INIZIOTRAS")));
+    trRow(S("Inizio trasporto"), addDate(this, morfield::TransportDate, S("D_INIZIOTRAS")));
     trRow(S("Ora / Minuti"), addEdit(morfield::TransportHour, S("H_INIZIOTRAS"), Kind::Text, 2),
           addEdit(morfield::TransportMinute, S("M_INIZIOTRAS"), Kind::Text, 2));
     grid->addWidget(transportPanel_, row, 0, 1, 4);
@@ -336,21 +324,13 @@ void OrderRowsEditor::applyKeyLock() {
 }
 
 void OrderRowsEditor::keyPressEvent(QKeyEvent* event) {
-    if (IsPlainKey(event, Qt::Key_F6)) {
-        TogglePage();
-        event->accept();
-        return;
-    }
     if (IsPlainKey(event, Qt::Key_F8)) {
         PressEnabled(articleButton_);
         event->accept();
         return;
     }
-    if (PressEnabled(
-            KeyButton(event, {saveButton_, printButton_, ordersButton_, modifyButton_, deleteButton_}))) {
-        event->accept();
+    if (handleEditorKey(event, {saveButton_, printButton_, ordersButton_, modifyButton_, deleteButton_}))
         return;
-    }
     QDialog::keyPressEvent(event);
 }
 
@@ -423,10 +403,7 @@ void OrderRowsEditor::runCheck(const QString& column) {
 }
 
 void OrderRowsEditor::refresh() {
-    refreshHead([this] {
-        for (auto it = dates_.begin(); it != dates_.end(); ++it)
-            it.value()->setDate(session_.head().date(it.key()));
-    });
+    refreshHead();
     setWindowTitle(session_.caption());
     taxable_->setText(session_.taxableTotal().normalized().toString());
     updateCommands();

@@ -68,7 +68,6 @@ private:
     void buildHeadPage(QWidget* page);
     void buildBodyPage(QWidget* page);
     void buildBottom(QBoxLayout* layout);
-    QDateEdit* addDate(const QString& name, const QString& column);
 
     void afterEntry();
     void updateCommands();
@@ -95,7 +94,6 @@ private:
     QCheckBox* grouping_ = nullptr;
     QLineEdit* password_ = nullptr;
     QLineEdit* taxable_ = nullptr;
-    QHash<QString, QDateEdit*> dates_;
     QPushButton* ordersButton_ = nullptr;
     QPushButton* productionButton_ = nullptr;
     QPushButton* articleButton_ = nullptr;
