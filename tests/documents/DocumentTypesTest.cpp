@@ -221,6 +221,7 @@ TEST_F(StarterMigrationTest, AnOlderDatabaseGetsTheRowsOfANewOneAndKeepsItsOwn) 
           "41, 7)"));
     tdb->applyMigration(StarterMigration);
     tdb->applyMigration(StarterMigration); // a second run adds nothing
+    tdb->applyMigration(S("0084_deferred_invoice_takes_order_row_notes.sql"));
 
     ProgramMadeDatabase fresh;
     auto older = tdb->attach();
