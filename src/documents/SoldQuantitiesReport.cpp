@@ -128,12 +128,7 @@ ReportDocument SoldQuantitiesReport::build() const {
     }
     doc.summary = totalsBand(S("Tot.Gen."), QString(), grand, true);
     doc.summary.kind = ReportBand::Kind::Detail;
-    doc.pageFooter.height = 6;
-    doc.pageFooter.add(ReportText::at({0, 1, 190, 5}, S("< Segue..>"), ReportFont::normal(8),
-                                      int(Qt::AlignHCenter | Qt::AlignVCenter)));
-    doc.lastPageFooter.height = 6;
-    doc.lastPageFooter.add(ReportText::at({0, 1, 190, 5}, S("< FINE >"), ReportFont::normal(8),
-                                          int(Qt::AlignHCenter | Qt::AlignVCenter)));
+    report::SetListingFooter(doc, S("< FINE >"), S("< Segue..>"));
     return doc;
 }
 

@@ -202,6 +202,15 @@ void drawBand(QPainter& p, const DeviceScale& s, const ReportDocument& doc, cons
 
 } // namespace
 
+void SetListingFooter(ReportDocument& doc, const QString& lastText, const QString& otherText) {
+    const int centred = int(Qt::AlignHCenter | Qt::AlignVCenter);
+    const double width = doc.contentWidthMm();
+    doc.pageFooter = ReportBand(6);
+    doc.pageFooter.add(ReportText::at({0, 1, width, 5}, otherText, ReportFont::normal(8), centred));
+    doc.lastPageFooter = ReportBand(6);
+    doc.lastPageFooter.add(ReportText::at({0, 1, width, 5}, lastText, ReportFont::normal(8), centred));
+}
+
 namespace {
 
 const ReportBand& FooterOf(const ReportDocument& doc, int page, int count) {

@@ -135,6 +135,10 @@ struct ReportDocument {
     double contentWidthMm() const { return pageWidthMm - marginLeftMm - marginRightMm; }
 };
 
+// The foot of a listing: `lastText` centred on the page where it ends ("< FINE >"),
+// `otherText` on the pages before ("< Segue..>").
+void SetListingFooter(ReportDocument& doc, const QString& lastText, const QString& otherText);
+
 // The common shape of a layout: it turns its rows into a document for the engine.
 class ReportLayout {
 public:
