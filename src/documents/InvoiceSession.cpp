@@ -212,48 +212,54 @@ bool InvoiceSession::StampDutyLeft(QString& message) {
 
 // ---- e-invoice data ----
 
-std::optional<EInvoiceDialogInput> InvoiceSession::PrepareEInvoiceData() {
-    if (!isCustomerType() || !head_.isOpen() || head_.isEmpty()) return std::nullopt;
+EInvoiceDialogInput EInvoiceInputOfHead(DocumentSession& session, int edited, bool readOnly) {
+    DataModule& dm = session.dataModule();
+    const DataSet& head = session.head();
     EInvoiceDialogInput in;
-    const QString party = field(S("C_CLIFOR"));
-    const QDate date = head_.date(S("D_DOCUMENTO"));
+    const QString party = session.field(S("C_CLIFOR"));
+    const QDate date = head.date(S("D_DOCUMENTO"));
     records::TFTESS_DEXTRecord r = EmptyEInvoiceExtension();
-    r.tipo = field(S("TIPO"));
+    r.tipo = session.field(S("TIPO"));
     r.c_clifor = party;
     r.d_documento = QDateTime(date, QTime(0, 0));
-    r.n_documento = field(S("N_DOCUMENTO"));
-    r.coddest = field(S("L_DESTINAZIONE"));
-    in.caption = S("Cliente: ") + party + S(" Documento: ") + r.tipo + S(" ") + DateToSqlText(date) + S(" ") +
-                 r.n_documento;
+    r.n_documento = session.field(S("N_DOCUMENTO"));
+    r.coddest = session.field(S("L_DESTINAZIONE"));
     try {
-        if (const auto fe = customers::GetFanacFe(dm_, party)) {
+        if (const auto fe = customers::GetFanacFe(dm, party)) {
             in.recipientCode = fe->recipientCode.trimmed();
             in.certifiedMail = fe->certifiedMail.trimmed();
         }
-        if (const auto stored = ReadEInvoiceExtension(dm_, r.tipo, party, date, r.n_documento, r.coddest))
+        if (const auto stored = ReadEInvoiceExtension(dm, r.tipo, party, date, r.n_documento, r.coddest))
             r = *stored;
     } catch (const db::DbError& e) {
         Messages::error(e.message());
     }
-    in.documentDestination = field(S("L_DESTINAZIONE"));
+    in.documentDestination = session.field(S("L_DESTINAZIONE"));
     in.record = r;
     in.partyCode = party;
-    in.partyName = display(headbox::PartyName);
+    in.partyName = session.display(headbox::PartyName);
     in.documentDate = date;
-    in.editorMode = static_cast<int>(mode_);
-    in.edited = eInvoiceDataEdited_;
-    in.readOnly = hasEInvoice_;
-    int number = static_cast<int>(head_.integer(S("RIF_REGF")));
+    in.editorMode = static_cast<int>(session.mode());
+    in.edited = edited;
+    in.readOnly = readOnly;
+    int number = static_cast<int>(head.integer(S("RIF_REGF")));
     // A new document without an SDI type yet starts from the one its document type names.
-    if (mode_ != Mode::Modify && number <= 0) number = static_cast<int>(type_.TIPDOC_IVA);
-    if (mode_ == Mode::Modify || number > 0) {
-        try {
-            if (const auto sdi = number > 0 ? FindEInvoiceDocType(dm_, number, date) : std::nullopt)
-                in.sdiCode = sdi->code;
-        } catch (const db::DbError&) {
-            Messages::error(S("Tabella tipologie documento SDI non disponibile"));
-        }
+    if (session.mode() != DocumentSession::Mode::Modify && number <= 0)
+        number = static_cast<int>(session.type().TIPDOC_IVA);
+    try {
+        if (const auto sdi = number > 0 ? FindEInvoiceDocType(dm, number, date) : std::nullopt)
+            in.sdiCode = sdi->code;
+    } catch (const db::DbError&) {
+        Messages::error(S("Tabella tipologie documento SDI non disponibile"));
     }
+    return in;
+}
+
+std::optional<EInvoiceDialogInput> InvoiceSession::PrepareEInvoiceData() {
+    if (!isCustomerType() || !head_.isOpen() || head_.isEmpty()) return std::nullopt;
+    EInvoiceDialogInput in = EInvoiceInputOfHead(*this, eInvoiceDataEdited_, hasEInvoice_);
+    in.caption = S("Cliente: ") + in.partyCode + S(" Documento: ") + field(S("TIPO")) + S(" ") +
+                 DateToSqlText(in.documentDate) + S(" ") + field(S("N_DOCUMENTO"));
     if (mode_ == Mode::Modify) refreshCaption();
     return in;
 }

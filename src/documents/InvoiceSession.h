@@ -54,6 +54,11 @@ struct EInvoiceDialogInput {
     bool checkDestination = true;
 };
 
+// The dialog's input for the head a document session edits: the party's e-invoice address, the
+// stored head extension, the head's SDI type (a new document's type's when it has none yet).
+// The caption is the caller's. A read failure is shown and leaves what could be read.
+EInvoiceDialogInput EInvoiceInputOfHead(DocumentSession& session, int edited, bool readOnly);
+
 // What it hands back, whatever the operator did.
 struct EInvoiceDialogResult {
     QString sdiCode;

@@ -366,43 +366,9 @@ void OrderRowsSession::PrepareCustomerInvoiceLines() {
 
 std::optional<EInvoiceDialogInput> OrderRowsSession::PrepareEInvoiceData() {
     if (!isCustomerType() || !head_.isOpen() || head_.isEmpty()) return std::nullopt;
-    EInvoiceDialogInput in;
-    const QString party = field(S("C_CLIFOR"));
-    const QDate date = head_.date(S("D_DOCUMENTO"));
-    records::TFTESS_DEXTRecord r = EmptyEInvoiceExtension();
-    r.tipo = field(S("TIPO"));
-    r.c_clifor = party;
-    r.d_documento = QDateTime(date, QTime(0, 0));
-    r.n_documento = field(S("N_DOCUMENTO"));
-    r.coddest = field(S("L_DESTINAZIONE"));
-    in.caption = S("Cliente: ") + party + S(" Documento: ") + r.tipo + S(" ") + DateText(date) + S(" ") +
-                 r.n_documento;
-    try {
-        if (const auto fe = customers::GetFanacFe(dm_, party)) {
-            in.recipientCode = fe->recipientCode.trimmed();
-            in.certifiedMail = fe->certifiedMail.trimmed();
-        }
-        if (const auto stored = ReadEInvoiceExtension(dm_, r.tipo, party, date, r.n_documento, r.coddest))
-            r = *stored;
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-    }
-    in.documentDestination = field(S("L_DESTINAZIONE"));
-    in.record = r;
-    in.partyCode = party;
-    in.partyName = display(headbox::PartyName);
-    in.documentDate = date;
-    in.editorMode = static_cast<int>(mode_);
-    in.edited = eInvoiceDataEdited_;
-    in.readOnly = hasEInvoice_;
-    int number = static_cast<int>(head_.integer(S("RIF_REGF")));
-    if (mode_ != Mode::Modify && number <= 0) number = static_cast<int>(type_.TIPDOC_IVA);
-    try {
-        if (const auto sdi = number > 0 ? FindEInvoiceDocType(dm_, number, date) : std::nullopt)
-            in.sdiCode = sdi->code;
-    } catch (const db::DbError&) {
-        Messages::error(S("Tabella tipologie documento SDI non disponibile"));
-    }
+    EInvoiceDialogInput in = EInvoiceInputOfHead(*this, eInvoiceDataEdited_, hasEInvoice_);
+    in.caption = S("Cliente: ") + in.partyCode + S(" Documento: ") + field(S("TIPO")) + S(" ") +
+                 DateText(in.documentDate) + S(" ") + field(S("N_DOCUMENTO"));
     return in;
 }
 
