@@ -1,6 +1,7 @@
 #include "documents/EInvoiceData.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/LookupMemo.h"
 #include "app/db/DbError.h"
 #include "app/util/TextHelpers.h"
 
@@ -35,7 +36,7 @@ QDateTime noDate() {
 std::optional<EInvoiceDocType> FindEInvoiceDocType(DataModule& dm, int number, const QDate& date) {
     QString code;
     if (!SdiTipoDocCode(number, code)) return std::nullopt;
-    const auto row = dm.ReadOne(TypesSql + S(" and d.DK_CODALF = ?"), {date, date, code});
+    const auto row = ReadLookup(dm, TypesSql + S(" and d.DK_CODALF = ?"), {date, date, code});
     if (!row) return std::nullopt;
     return typeOf(*row);
 }

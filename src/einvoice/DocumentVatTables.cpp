@@ -2,6 +2,7 @@
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
+#include "app/data/LookupMemo.h"
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
 #include "app/shell/FirmData.h"
@@ -170,7 +171,8 @@ private:
             const QString nationality = h.NAZIONALITA.trimmed().toUpper();
             std::optional<db::Row> rule;
             try {
-                rule = dm_.ReadOne(
+                rule = ReadLookup(
+                    dm_,
                     S("select d.DK_CHAR12 as CIVABOLLO from FTTBKI t, FDTBKI d where t.TK_CODALF = "
                       "'FABOLLI' and d.DK_CODTAB = t.TK_CODTAB and d.DK_CODALF = ?"),
                     {S("TV") + nationality + S("BOLLI")});

@@ -1,6 +1,7 @@
 #include "einvoice/EInvoiceBatch.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/LookupMemo.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
@@ -230,6 +231,9 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
         QString packageProgressive = S(" ");
         if (n > 1) packageProgressive = SdiProgressiveText(*base + ++drawn);
         QStringList warnings;
+        // The firm, the parties, their exemptions, the currency and the code tables do not
+        // change during the run: each question is put to the database once.
+        LookupMemo lookups(dm);
         for (const db::Row& r : rows) {
             ++drawn;
             const SdiProgressive current{SdiProgressiveText(*base + drawn), *base + drawn};

@@ -1,6 +1,7 @@
 #include "einvoice/EInvoiceBuilder.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/LookupMemo.h"
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
 #include "app/records/RecordFields.h"
@@ -487,13 +488,13 @@ void addPayment(Build& b, const db::Row& totals) {
 }
 
 std::optional<db::Row> readParty(DataModule& dm, const QString& partyKind, const QString& party) {
-    return dm.ReadOne(S("select * from ") + partyTable(partyKind) + S(" where C_CLIFOR = ?"),
+    return ReadLookup(dm, S("select * from ") + partyTable(partyKind) + S(" where C_CLIFOR = ?"),
                       {party.trimmed()});
 }
 
 // The firm row whole, for the seller section.
 std::optional<records::TFDITTRecord> readFirm(DataModule& dm) {
-    const auto row = dm.ReadOne(S("select * from FDITT where CODDITTA = 1"));
+    const auto row = ReadLookup(dm, S("select * from FDITT where CODDITTA = 1"));
     if (!row) return std::nullopt;
     records::TFDITTRecord rec;
     records::readRecord(*row, rec);
@@ -667,7 +668,8 @@ QString EInvoiceDocumentIds(const QString& party, const QString& type, const QSt
 
 std::optional<QString> GetPaOffice(DataModule& dm, const QString& partyKind, const QString& party) {
     if (partyKind != QLatin1String("C")) return std::nullopt;
-    const auto row = dm.ReadOne(S("select CODUFFICIO from FANAC_PA where C_CLIFOR = ?"), {party.trimmed()});
+    const auto row =
+        ReadLookup(dm, S("select CODUFFICIO from FANAC_PA where C_CLIFOR = ?"), {party.trimmed()});
     if (!row) return std::nullopt;
     return row->text(S("CODUFFICIO")).trimmed();
 }
@@ -675,7 +677,7 @@ std::optional<QString> GetPaOffice(DataModule& dm, const QString& partyKind, con
 RecipientAddress GetRecipientAddress(DataModule& dm, const QString& partyKind, const QString& party) {
     RecipientAddress out;
     const QString table = partyKind == QLatin1String("C") ? S("FANAC_FE") : S("FANAF_FE");
-    const auto row = dm.ReadOne(S("select CODDESTI, EMAILPEC from ") + table + S(" where C_CLIFOR = ?"),
+    const auto row = ReadLookup(dm, S("select CODDESTI, EMAILPEC from ") + table + S(" where C_CLIFOR = ?"),
                                 {party.trimmed()});
     if (!row) {
         out.error = S("0001:Codice Destinatario, eMailPEC mancanti - ") + partyWord(partyKind) + party;
@@ -689,9 +691,9 @@ RecipientAddress GetRecipientAddress(DataModule& dm, const QString& partyKind, c
 
 void ValidateRecipient(DataModule& dm, const QString& partyKind, const QString& party, RecipientAddress& a) {
     a.ok = false;
-    const auto row = dm.ReadOne(S("select PERSONA_FISICA, NAZIONALITA from ") + partyTable(partyKind) +
-                                    S(" where C_CLIFOR = ?"),
-                                {party.trimmed()});
+    const auto row = ReadLookup(
+        dm, S("select PERSONA_FISICA, NAZIONALITA from ") + partyTable(partyKind) + S(" where C_CLIFOR = ?"),
+        {party.trimmed()});
     if (!row) return;
     const QString pec = a.pec.trimmed();
     if (pec.isEmpty() || pec == QLatin1String("@")) a.pec.clear();
@@ -712,7 +714,7 @@ void ValidateRecipient(DataModule& dm, const QString& partyKind, const QString& 
 }
 
 std::optional<FirmTaxIds> ReadFirmTaxIds(DataModule& dm) {
-    const auto row = dm.ReadOne(S("select NAZIONE, PIVA, CFISCALE from FDITT where CODDITTA = 1"));
+    const auto row = ReadLookup(dm, S("select NAZIONE, PIVA, CFISCALE from FDITT where CODDITTA = 1"));
     if (!row) return std::nullopt;
     return FirmTaxIds{row->text(S("NAZIONE")), row->text(S("PIVA")), row->text(S("CFISCALE"))};
 }
@@ -736,20 +738,23 @@ std::optional<QString> GetSdiDocumentType(DataModule& dm, const QString& party, 
 }
 
 std::optional<QString> GetVatNature(DataModule& dm, const QString& vatCode) {
-    const auto row = dm.ReadOne(S("select CTCI_CLAT06 from FCTCI where CTCI_EIVA = ?"), {vatCode.trimmed()});
+    const auto row =
+        ReadLookup(dm, S("select CTCI_CLAT06 from FCTCI where CTCI_EIVA = ?"), {vatCode.trimmed()});
     // A code without a nature gives none: a blank Natura at rate 0 is refused by the exchange system.
     if (!row || row->text(S("CTCI_CLAT06")).trimmed().isEmpty()) return std::nullopt;
     return row->text(S("CTCI_CLAT06")).trimmed();
 }
 
 QString GetVatDescription(DataModule& dm, const QString& vatCode) {
-    const auto row = dm.ReadOne(S("select CTCI_DESB from FCTCI where CTCI_EIVA = ?"), {vatCode.trimmed()});
+    const auto row =
+        ReadLookup(dm, S("select CTCI_DESB from FCTCI where CTCI_EIVA = ?"), {vatCode.trimmed()});
     return row ? row->text(S("CTCI_DESB")).trimmed() : QString();
 }
 
 std::optional<QString> GetPaymentMode(DataModule& dm, const QString& paymentKind) {
     const auto row =
-        dm.ReadOne(S("select d.DK_CHAR50 from FDTBKI d join FTTBKI t on t.TK_CODTAB = d.DK_CODTAB "
+        ReadLookup(dm,
+                   S("select d.DK_CHAR50 from FDTBKI d join FTTBKI t on t.TK_CODTAB = d.DK_CODTAB "
                      "where t.TK_CODALF = 'TPPAGAMENTO' and d.DK_CODALF = ?"),
                    {paymentKind.trimmed()});
     if (!row || row->text(S("DK_CHAR50")).trimmed().isEmpty()) return std::nullopt;
@@ -794,7 +799,8 @@ struct NoteFlags {
 
 std::optional<NoteFlags> noteFlags(DataModule& dm, const QString& party) {
     const auto row =
-        dm.ReadOne(S("select first 1 FC_INFATT_LDESTMERCE, FC_INFATT_DDTRITMER, FC_INFATT_PESI from "
+        ReadLookup(dm,
+                   S("select first 1 FC_INFATT_LDESTMERCE, FC_INFATT_DDTRITMER, FC_INFATT_PESI from "
                      "FCLI1 where FC_C_CLIFOR = ?"),
                    {party.trimmed()});
     if (!row) return std::nullopt;
@@ -815,8 +821,9 @@ QString notePiece(DataModule& dm, const NoteFlags& f, QString piece, const QStri
         if (ref && !ref->trimmed().isEmpty()) piece += S(" ") + S("Rif.") + ref->trimmed();
     }
     if (f.destination && !blank(destination)) {
-        const auto d = dm.ReadOne(S("select INDIRIZZO, CITTA from FLUDE where CODCLI = ? and CODDEST = ?"),
-                                  {party.trimmed(), destination.trimmed()});
+        const auto d =
+            ReadLookup(dm, S("select INDIRIZZO, CITTA from FLUDE where CODCLI = ? and CODDEST = ?"),
+                       {party.trimmed(), destination.trimmed()});
         if (d)
             piece += S(" ") + S("Dest.:") + d->text(S("INDIRIZZO")).trimmed() + S(" ") +
                      d->text(S("CITTA")).trimmed();

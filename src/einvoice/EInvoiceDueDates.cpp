@@ -2,6 +2,7 @@
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
+#include "app/data/LookupMemo.h"
 #include "app/db/DbError.h"
 #include "app/shell/FirmData.h"
 
@@ -98,7 +99,7 @@ void DueDateState::NextMonth() {
 std::optional<bool> GetScaricoIva(DataModule& dm, const QString& code, QString& error) {
     error.clear();
     try {
-        const auto row = dm.ReadOne(S("select SCARICO_IVA from FPAGA where C_PAGAMENTO = ?"), {code});
+        const auto row = ReadLookup(dm, S("select SCARICO_IVA from FPAGA where C_PAGAMENTO = ?"), {code});
         if (!row || row->isNull(S("SCARICO_IVA"))) {
             error = S("GET SCARICO IVA. ERRORE: valore x SCARICO IVA, codice:") + code + S(": non trovato");
             return std::nullopt;
@@ -126,7 +127,7 @@ bool ComputeInstalments(DataModule& dm, bool applyRedirections, const QString& c
     error.clear();
     std::optional<db::Row> terms;
     try {
-        terms = dm.ReadOne(S("select * from FPAGA where C_PAGAMENTO = ?"), {code});
+        terms = ReadLookup(dm, S("select * from FPAGA where C_PAGAMENTO = ?"), {code});
     } catch (const db::DbError& e) {
         error = S("CALCOLA SCADENZE1 - COD.PAGAM:") + code + S(": ") + e.message();
         return false;
@@ -223,7 +224,8 @@ std::optional<QDate> RedirectDueDate(DataModule& dm, const QDate& date, QString&
     const int key = date.month() * 100 + date.day();
     std::optional<db::Row> rule;
     try {
-        rule = dm.ReadOne(S("select first 1 * from FDIROSCAD where ? between (DS_DA_MM * 100 + DS_DA_GG) and "
+        rule = ReadLookup(dm,
+                          S("select first 1 * from FDIROSCAD where ? between (DS_DA_MM * 100 + DS_DA_GG) and "
                             "(DS_A_MM * 100 + DS_A_GG)"),
                           {key});
     } catch (const db::DbError& e) {

@@ -1,6 +1,7 @@
 #include "einvoice/EInvoiceHeader.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/LookupMemo.h"
 #include "app/db/DbError.h"
 #include "einvoice/EInvoiceConfig.h"
 #include "einvoice/EInvoiceText.h"
@@ -111,7 +112,8 @@ std::optional<db::Row> ReadEInvoiceTotals(DataModule& dm, const EInvoiceDocKey& 
 std::optional<StampRule> GetStampRule(DataModule& dm, const QString& stampClass, QString& error) {
     error.clear();
     const auto row =
-        dm.ReadOne(S("select d.DK_FLOAT1 as IMPLIMITEBOLLO, d.DK_FLOAT3 as IMPBOLLO, d.DK_CHAR12 as "
+        ReadLookup(dm,
+                   S("select d.DK_FLOAT1 as IMPLIMITEBOLLO, d.DK_FLOAT3 as IMPBOLLO, d.DK_CHAR12 as "
                      "CIVABOLLO from FTTBKI t, FDTBKI d where t.TK_CODALF = 'FABOLLI' and d.DK_CODTAB = "
                      "t.TK_CODTAB and d.DK_CODALF = ?"),
                    {stampClass.trimmed()});
@@ -158,7 +160,8 @@ std::optional<CustomerExemption> GetCustomerExemption(DataModule& dm, const QStr
     CustomerExemption out;
     std::optional<db::Row> row;
     try {
-        row = dm.ReadOne(S("select first 1 * from FCLI1 where FC_C_CLIFOR = ? and ? between FC_DATA_INI and "
+        row = ReadLookup(dm,
+                         S("select first 1 * from FCLI1 where FC_C_CLIFOR = ? and ? between FC_DATA_INI and "
                            "FC_DATA_FIN and FC_ESENZIONE <> 'N'"),
                          {party, date});
     } catch (const db::DbError& e) {

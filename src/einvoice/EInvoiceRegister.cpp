@@ -1,6 +1,7 @@
 #include "einvoice/EInvoiceRegister.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/LookupMemo.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/db/Row.h"
@@ -95,7 +96,7 @@ QString OutFilePath(const QString& kind, const QString& storedPath) {
 }
 
 std::optional<QString> GetTipoDocCF(DataModule& dm, const QString& type) {
-    const auto row = dm.ReadOne(S("select CF from FTIPDOC where CODICE = ?"), {type.trimmed()});
+    const auto row = ReadLookup(dm, S("select CF from FTIPDOC where CODICE = ?"), {type.trimmed()});
     if (!row || row->isNull(S("CF"))) return std::nullopt;
     return row->text(S("CF")).trimmed();
 }

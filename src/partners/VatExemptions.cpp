@@ -1,6 +1,7 @@
 #include "partners/VatExemptions.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/LookupMemo.h"
 #include "app/data/Lookups.h"
 #include "app/data/TransactionScope.h"
 #include "app/records/RecordFields.h"
@@ -49,7 +50,8 @@ VatExemptionAtDate GetEsenzioneAllaData(DataModule& dm, const QString& customerC
     VatExemptionAtDate out;
     records::TFCLI1Record r;
     try {
-        const auto row = dm.ReadOne(QStringLiteral("select first 1 * from fcli1 where fc_c_clifor = ?"
+        const auto row = ReadLookup(dm,
+                                    QStringLiteral("select first 1 * from fcli1 where fc_c_clifor = ?"
                                                    " and fc_data_ini <= ? and fc_data_fin >= ?"
                                                    " and fc_esenzione <> 'N'") +
                                         FirstRowOrder,
@@ -86,8 +88,9 @@ VatExemptionAtDate GetCustomerVatExemption(DataModule& dm, const QString& custom
 }
 
 std::optional<records::TFCLI1Record> GetFcli1(DataModule& dm, const QString& customerCode) {
-    const auto row = dm.ReadOne(
-        QStringLiteral("select first 1 * from fcli1 where fc_c_clifor = ?") + FirstRowOrder, {customerCode});
+    const auto row =
+        ReadLookup(dm, QStringLiteral("select first 1 * from fcli1 where fc_c_clifor = ?") + FirstRowOrder,
+                   {customerCode});
     if (!row) return std::nullopt;
     records::TFCLI1Record r;
     records::ReadFCLI1Record(*row, r);
@@ -120,13 +123,13 @@ ExemptionPeriod DefaultSubstitutePeriod(const QDate& today) {
 
 bool IsDichIntentoCodIva(DataModule& dm, const QString& vatCode, const QString& kind) {
     try {
-        return dm
-            .ReadOne(QStringLiteral("select first 1 c.ctci_eiva from fctci c"
-                                    " join fdtbki d on d.dk_codalf = c.ctci_clat06"
-                                    " join fttbki t on t.tk_codtab = d.dk_codtab"
-                                    " where c.ctci_tico = ? and c.ctci_eiva = ?"
-                                    " and t.tk_codalf = 'FANATURAES' and d.dk_integer1 = 1"),
-                     {kind, vatCode})
+        return ReadLookup(dm,
+                          QStringLiteral("select first 1 c.ctci_eiva from fctci c"
+                                         " join fdtbki d on d.dk_codalf = c.ctci_clat06"
+                                         " join fttbki t on t.tk_codtab = d.dk_codtab"
+                                         " where c.ctci_tico = ? and c.ctci_eiva = ?"
+                                         " and t.tk_codalf = 'FANATURAES' and d.dk_integer1 = 1"),
+                          {kind, vatCode})
             .has_value();
     } catch (const std::exception&) {
         return false;

@@ -1,6 +1,7 @@
 #include "app/data/CurrencyService.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/LookupMemo.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
@@ -83,7 +84,7 @@ Decimal ApplyPriceStep(const Decimal& price, const Decimal& step) {
 
 std::optional<db::Row> CurrencyService::readOne(const QString& sql, const db::Params& params) {
     try {
-        return dm_.ReadOne(sql, params);
+        return ReadLookup(dm_, sql, params);
     } catch (const db::DbError& e) {
         Messages::error(e.message());
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "app/data/Lookups.h"
 
+#include "app/data/LookupMemo.h"
 #include "app/data/LookupSupport.h"
 #include "app/data/PasswordHash.h"
 #include "app/records/ArticleRecords.h"
@@ -217,9 +218,10 @@ bool FindVatCodeForRate(DataModule& dm, const Decimal& rate, int& count, QString
     const QString type = rate.isZero() ? QStringLiteral("ES") : QStringLiteral("AL");
     try {
         const auto rows =
-            dm.ReadRows(QStringLiteral("select ctci_eiva, ctci_desc from fctci"
-                                       " where ctci_tico = ? and ctci_riva = ? order by ctci_eiva"),
-                        {type, dec(rate)});
+            ReadLookupRows(dm,
+                           QStringLiteral("select ctci_eiva, ctci_desc from fctci"
+                                          " where ctci_tico = ? and ctci_riva = ? order by ctci_eiva"),
+                           {type, dec(rate)});
         count = static_cast<int>(rows.size());
         if (count == 1) {
             code = rows.front().text(QStringLiteral("ctci_eiva"));

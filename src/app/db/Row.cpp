@@ -34,11 +34,25 @@ QDate zeroDate() {
     return QDate(1899, 12, 30);
 }
 QDateTime zeroDateTime() {
-    return QDateTime(zeroDate(), QTime(0, 0));
+    // A local date-time asks the C library for the zone rules each time it is made: this one is
+    // read for every empty date of every row.
+    static const QDateTime zero(zeroDate(), QTime(0, 0));
+    return zero;
 }
 
 QDateTime wallClockDateTime(const QDate& date, const QTime& time) {
+    // Rows of one read mostly carry the same few dates: the last one made is kept, as making a
+    // local date-time consults the zone rules (a file check) every time.
+    thread_local QDate lastDate;
+    thread_local QTime lastTime;
+    thread_local QDateTime last;
+    if (date == lastDate && time == lastTime && last.isValid()) return last;
     QDateTime local(date, time);
+    if (local.isValid()) {
+        lastDate = date;
+        lastTime = time;
+        last = local;
+    }
     if (local.isValid() || !date.isValid() || !time.isValid()) return local;
     // Skipped by local time: the same wall clock at the offset of the day before.
     const QDateTime before = QDateTime(date, time, Qt::UTC).addDays(-1);

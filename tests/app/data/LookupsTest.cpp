@@ -1,6 +1,7 @@
 #include "support/TestDatabase.h"
 
 #include "app/data/BarcodeServices.h"
+#include "app/data/LookupMemo.h"
 #include "app/data/Lookups.h"
 #include "app/records/ArticleRecords.h"
 #include "app/records/FirmRecords.h"
@@ -564,6 +565,45 @@ TEST_F(LookupsTest, PlanningStateReadAndUpdate) {
     EXPECT_EQ(error, "");
     EXPECT_TRUE(ReadMrpStatus(*dm, last));
     EXPECT_EQ(last, QDate(2026, 12, 13));
+}
+
+// ---- lookups of one run ----
+
+TEST_F(LookupsTest, RunMemoAsksEachQuestionOnceAndOnlyOfItsOwnModule) {
+    vatCode("22", "AL", "22", "IVA 22%");
+    vatCode("10", "AL", "10", "IVA 10%");
+    const QString sql = QStringLiteral("select ctci_desc from fctci where ctci_eiva = ?");
+    const auto description = [&](const QVariant& code) {
+        const auto row = ReadLookup(*dm, sql, {code});
+        return row ? row->text(QStringLiteral("ctci_desc")).trimmed() : QStringLiteral("<none>");
+    };
+    {
+        LookupMemo memo(*dm);
+        EXPECT_EQ(description(QStringLiteral("22")), "IVA 22%");
+        EXPECT_EQ(description(QStringLiteral("99")), "<none>");
+        // Changed behind the run's back: the run keeps what it read, missing rows included.
+        tdb->exec(QStringLiteral("update fctci set ctci_desc = 'CAMBIATA' where ctci_eiva = '22'"));
+        tdb->exec(QStringLiteral("insert into fctci (ctci_eiva, ctci_tico, ctci_riva, ctci_desc) "
+                                 "values ('99', 'AL', 99, 'NUOVA')"));
+        EXPECT_EQ(description(QStringLiteral("22")), "IVA 22%");
+        EXPECT_EQ(description(QStringLiteral("99")), "<none>");
+        // Other values are other questions; a null is not an empty text.
+        EXPECT_EQ(description(QStringLiteral("10")), "IVA 10%");
+        EXPECT_EQ(description(QVariant(QMetaType::fromType<QString>())), "<none>");
+        EXPECT_EQ(ReadLookupRows(*dm, QStringLiteral("select ctci_eiva from fctci where ctci_riva = ?"),
+                                 {dec("10")})
+                      .size(),
+                  1u);
+        EXPECT_EQ(memo.reads(), 7);
+        EXPECT_EQ(memo.hits(), 2);
+        // A second module on the same database is not the run's.
+        DataModule other;
+        EXPECT_EQ(LookupMemo::openOn(other), nullptr);
+    }
+    // Once the run ends every read is fresh.
+    EXPECT_EQ(LookupMemo::openOn(*dm), nullptr);
+    EXPECT_EQ(description(QStringLiteral("22")), "CAMBIATA");
+    EXPECT_EQ(description(QStringLiteral("99")), "NUOVA");
 }
 
 TEST_F(LookupsTest, WorkInsideTheOpenTransactionEndsWithIt) {
