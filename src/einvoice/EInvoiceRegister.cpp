@@ -148,6 +148,12 @@ std::vector<EInvoiceState> EInvoiceStates() {
             {1, S("[RC] consegnata")}};
 }
 
+EInvoiceStateStyle StateStyleOf(int sdiOk) {
+    if (sdiOk < -9) return EInvoiceStateStyle::Rejected;
+    if (sdiOk <= 0) return EInvoiceStateStyle::Open;
+    return EInvoiceStateStyle::Plain;
+}
+
 QString RecomputeRegisterFlags(DataModule& dm) {
     QString error =
         dm.ExecSql(S("RESET ARCHIVIO FATT. FASE 1"), S("update FATT_FE set FILTER_OK = 0, SELEZIONA = 0"));

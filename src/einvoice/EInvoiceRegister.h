@@ -75,6 +75,9 @@ struct EInvoiceState {
     QString descEsito;
 };
 std::vector<EInvoiceState> EInvoiceStates();
+// How the register view draws a row's state: rejected below -9, still open at 0 or below.
+enum class EInvoiceStateStyle { Plain, Open, Rejected };
+EInvoiceStateStyle StateStyleOf(int sdiOk);
 
 // ---- the register view (TfrmEFATTELVIEW) ----
 

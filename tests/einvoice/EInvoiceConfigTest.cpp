@@ -142,5 +142,15 @@ TEST_F(EInvoiceConfigTest, TheRegisterKeepsQuotesAndApostrophes) {
     EXPECT_EQ(EInvoiceStates().front().descEsito, L("[MF] Scartata"));
 }
 
+TEST(EInvoiceStateStyle, RejectedBelowMinusNineOpenUpToZero) {
+    const std::pair<int, EInvoiceStateStyle> cases[] = {
+        {-11, EInvoiceStateStyle::Rejected}, {-10, EInvoiceStateStyle::Rejected},
+        {-9, EInvoiceStateStyle::Open},      {-2, EInvoiceStateStyle::Open},
+        {0, EInvoiceStateStyle::Open},       {1, EInvoiceStateStyle::Plain},
+        {2, EInvoiceStateStyle::Plain}};
+    for (const auto& [state, style] : cases)
+        EXPECT_EQ(StateStyleOf(state), style) << state;
+}
+
 } // namespace
 } // namespace quarvo

@@ -44,7 +44,8 @@ private:
 };
 
 // A lookup of at most one row; a database failure throws as DataModule::ReadOne does.
-[[nodiscard]] std::optional<db::Row> ReadLookup(DataModule& dm, const QString& sql, const db::Params& params = {});
+[[nodiscard]] std::optional<db::Row> ReadLookup(DataModule& dm, const QString& sql,
+                                                const db::Params& params = {});
 [[nodiscard]] std::vector<db::Row> ReadLookupRows(DataModule& dm, const QString& sql,
                                                   const db::Params& params = {});
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace quarvo {
@@ -38,6 +39,34 @@ QString stateColumn() {
         sql += S(" when ") + QString::number(s.esito) + S(" then '") + s.descEsito + S("'");
     return sql + S(" else cast(SDI_OK as varchar(12)) end as STATO");
 }
+
+// The state cell drawn by the row's SDI_OK (a hidden column of the grid): rejected files in red,
+// files still waiting for an outcome in yellow.
+class StateCellDelegate : public QStyledItemDelegate {
+public:
+    StateCellDelegate(int stateColumn, QObject* parent) : QStyledItemDelegate(parent), column_(stateColumn) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant state = index.sibling(index.row(), column_).data(QueryTableModel::RawRole);
+        if (!state.isValid() || state.isNull()) return;
+        switch (StateStyleOf(state.toInt())) {
+        case EInvoiceStateStyle::Rejected:
+            option->backgroundBrush = QColor(0xFF, 0xC0, 0xC0);
+            option->palette.setColor(QPalette::Text, QColor(0x80, 0, 0));
+            break;
+        case EInvoiceStateStyle::Open:
+            option->backgroundBrush = QColor(0xFF, 0xFF, 0xC0);
+            break;
+        case EInvoiceStateStyle::Plain:
+            break;
+        }
+    }
+
+private:
+    int column_;
+};
 
 } // namespace
 
@@ -93,7 +122,11 @@ EInvoiceRegisterView::EInvoiceRegisterView(QWidget* parent) : QDialog(parent) {
                       {S("EMAIL_ID"), S("EMAIL_ID"), 80},
                       {S("SDI_EMAILID"), S("SDI_EMAILID"), 80},
                       {S("SDI_IDENTIF"), S("SDI_IDENTIF"), 80},
-                      {S("NAZIONE"), S("NAZIONE"), 50}});
+                      {S("NAZIONE"), S("NAZIONE"), 50},
+                      {S("SDI_OK"), S("SDI_OK"), 40, ColFormat::Integer, -1, true, false}});
+    grid->view()->setItemDelegateForColumn(
+        grid->model()->columnIndex(S("STATO")),
+        new StateCellDelegate(grid->model()->columnIndex(S("SDI_OK")), grid));
     layout->addWidget(grid, 1);
 
     auto* bar = new QHBoxLayout;

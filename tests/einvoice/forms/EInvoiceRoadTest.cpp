@@ -25,10 +25,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -153,6 +156,15 @@ TEST_F(EInvoiceRoad, AnIssuedInvoiceIsConvertedAndItsRegisterRowShown) {
         EXPECT_EQ(row->text(L("FATT_TIPO")), L("FE"));
         EXPECT_EQ(row->text(L("XML")), L("Si"));
         EXPECT_EQ(row->text(L("STATO")), L("------"));
+        {
+            // A file still waiting for its outcome is drawn in the open style.
+            QTableView* view = grid->view();
+            const QModelIndex cell = view->model()->index(0, grid->model()->columnIndex(L("STATO")));
+            view->selectionModel()->clearSelection();
+            const QImage shot = view->viewport()->grab().toImage();
+            EXPECT_EQ(shot.pixelColor(view->visualRect(cell).topLeft() + QPoint(2, 2)),
+                      QColor(0xFF, 0xFF, 0xC0));
+        }
         const QString progressive = row->text(L("SDI_PROGRE"));
         EXPECT_EQ(part<QLabel>(v, "lblFattSel")->text(), L("FATT. ") + progressive);
         part<QPushButton>(v, "btnShow")->click();
