@@ -32,7 +32,7 @@ const char* kBareSql =
     " left join ftipdoc d on d.codice = m.dm_tipo_doc"
     " where m.dm_codice_art = 'VITE' and m.dm_tipo_doc <> 'INV'"
     " and m.dm_data_reg between date '2020-01-01' and date '2030-12-31'"
-    " order by m.dm_data_reg, m.dm_transazione, m.dm_sequenza, m.dm_seq_causale";
+    " order by m.dm_codice_art, m.dm_data_reg, m.dm_transazione, m.dm_sequenza, m.dm_seq_causale";
 
 } // namespace
 

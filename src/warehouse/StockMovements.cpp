@@ -6,6 +6,8 @@
 
 #include <QVariant>
 
+#include <limits>
+
 namespace quarvo {
 
 const QString MainWarehouseCode = QStringLiteral("GF-CMP");
@@ -47,35 +49,16 @@ QString BalanceWarehouse(const MovementSelection& s) {
 }
 
 db::SqlFragment MovementListQuery(const MovementSelection& s) {
-    const QString balance = BalanceWarehouse(s);
-    // The running balance comes from the database in the same pass as the rows: the order of
-    // the window is the list's own order, a unique key, so every row has its own balance.
-    db::SqlFragment q{
-        QStringLiteral(
-            "select m.dm_transazione, m.dm_sequenza, m.dm_seq_causale, m.dm_codice_causale, m.dm_data_reg,"
-            " c.te_descri_causale, m.dm_tipo_doc, d.descrizione, m.dm_num_doc, m.dm_data_doc, "
-            "m.dm_codice_clifor,"
-            " d.cf, m.dm_codice_art, m.dm_codice_mag, m.dm_tipomag, m.dm_qta, m.dm_codice_mov,"
-            " case when m.dm_codice_mag = ? then sum(case when m.dm_codice_mag = ? then m.dm_qta else 0 end)"
-            " over (order by m.dm_data_reg, m.dm_transazione, m.dm_sequenza, m.dm_seq_causale) end as "
-            "dm_qta_scalare"
-            " from fmovi m left join tecau c on c.te_codice_causale = m.dm_codice_causale"
-            " left join ftipdoc d on d.codice = m.dm_tipo_doc"
-            " where m.dm_codice_art = ? and m.dm_tipo_doc <> 'INV'"),
-        {balance, balance, s.article.trimmed()}};
-    if (s.sinceLastInventory)
-        q.add(QStringLiteral(" and (m.dm_data_reg > ? or (m.dm_data_reg = ? and m.dm_transazione > ?))"),
-              {s.inventoryDate, s.inventoryDate, s.inventoryTransaction});
-    else
-        q.add(QStringLiteral(" and m.dm_data_reg between ? and ?"), {s.from, s.to});
-    if (!s.warehouse.trimmed().isEmpty())
-        q.add(QStringLiteral(" and m.dm_codice_mag = ?"), {s.warehouse.trimmed()});
-    if (s.partyKind == QLatin1Char('C') || s.partyKind == QLatin1Char('F'))
-        q.add(QStringLiteral(" and d.cf = ?"), {QString(s.partyKind)});
-    if (!s.party.trimmed().isEmpty())
-        q.add(QStringLiteral(" and m.dm_codice_clifor = ?"), {s.party.trimmed()});
-    q.add(QStringLiteral(" order by m.dm_data_reg, m.dm_transazione, m.dm_sequenza, m.dm_seq_causale"));
-    return q;
+    // The procedure reads the article's movements in the index's order and sums the balance as
+    // the rows go out: the first screen never waits for the whole history to be sorted.
+    const bool sinceInventory = s.sinceLastInventory;
+    const QString kind =
+        s.partyKind == QLatin1Char('C') || s.partyKind == QLatin1Char('F') ? QString(s.partyKind) : QString();
+    return {QStringLiteral("select * from FMOVI_LIST(?, ?, ?, ?, ?, ?, ?, ?)"),
+            {s.article.trimmed(), sinceInventory ? s.inventoryDate : s.from,
+             sinceInventory ? QDate(9999, 12, 31) : s.to,
+             sinceInventory ? s.inventoryTransaction : std::numeric_limits<int>::min(), BalanceWarehouse(s),
+             s.warehouse.trimmed(), kind, s.party.trimmed()}};
 }
 
 std::optional<LastInventory> ReadLastInventory(DataModule& dm) {

@@ -395,6 +395,7 @@ TEST_F(StockPostingTest, CounterRowHeldOrMissingRefusesTheNumber) {
 // and the counter, and keeps what it had.
 TEST(StockPostingUpgrade, OlderDatabaseGetsStockPosting) {
     TestDatabase tdb;
+    tdb.exec(QStringLiteral("DROP PROCEDURE FMOVI_LIST"));
     tdb.exec(QStringLiteral("DROP PROCEDURE SP_DOCARICASCARICA"));
     tdb.exec(QStringLiteral("DROP TABLE FMOVI"));
     tdb.exec(QStringLiteral("DROP TABLE TBMOV"));

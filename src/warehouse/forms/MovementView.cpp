@@ -286,10 +286,13 @@ bool MovementView::showList() {
             failure);
         return false;
     }
-    // The warehouses the article moved in, for the box.
+    // The warehouses the article moved in, for the box: each stock row's warehouse asked for one
+    // movement, not the whole history read for its distinct warehouses.
     for (const db::Row& r : DataModule::instance()->ReadRows(
              QStringLiteral(
-                 "select distinct dm_codice_mag from fmovi where dm_codice_art = ? and dm_tipo_doc <> 'INV'"),
+                 "select distinct s.sa_codice_mag as dm_codice_mag from saldimag s where "
+                 "s.sa_codice_art = ? and exists (select 1 from fmovi m where m.dm_codice_art = "
+                 "s.sa_codice_art and m.dm_codice_mag = s.sa_codice_mag and m.dm_tipo_doc <> 'INV')"),
              {article_}))
         addWarehouse(r.text(QStringLiteral("DM_CODICE_MAG")).trimmed());
     showButton->hide();

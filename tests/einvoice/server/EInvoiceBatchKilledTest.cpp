@@ -103,9 +103,8 @@ TEST_F(EInvoiceBatchKilled, LeavesTheRegisterAndTheProgressivesAsIfItHadNotStart
     ASSERT_TRUE(dm.DataModuleCreate(server.programFolder() + "quarvo", {}));
     dm.DB1();
     EXPECT_EQ(PendingEInvoices(dm, EInvoiceBatchPeriod(Today)).size(), static_cast<size_t>(kDocuments));
-    const EInvoiceBatchResult r = RunEInvoiceBatch(dm, EInvoiceBatchPeriod(Today), [](const QString&) {
-        return true;
-    });
+    const EInvoiceBatchResult r =
+        RunEInvoiceBatch(dm, EInvoiceBatchPeriod(Today), [](const QString&) { return true; });
     EXPECT_FALSE(r.failed) << r.error.toStdString();
     EXPECT_EQ(r.correct, kDocuments);
     dm.DataModuleDestroy();
