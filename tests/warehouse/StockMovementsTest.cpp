@@ -113,6 +113,22 @@ TEST_F(StockMovementsTest, SinceTheLastInventoryListsWhatCameAfterItsTransaction
     EXPECT_EQ(listed(s), (QStringList{QStringLiteral("501 GF-CMP 2 2"), QStringLiteral("502 GF-CMP 3 5")}));
 }
 
+// A database made before the list read its movements in index order gets the index and the
+// procedure by migration, and lists as a new one does.
+TEST_F(StockMovementsTest, AnOlderDatabaseGetsTheOrderedListByMigration) {
+    tdb->exec(QStringLiteral("DROP PROCEDURE FMOVI_LIST"));
+    tdb->exec(QStringLiteral("DROP INDEX FMOVI_ART_ORDER"));
+    tdb->exec(QStringLiteral("CREATE INDEX FMOVI_ART_DATA ON FMOVI (DM_CODICE_ART, DM_DATA_REG)"));
+    tdb->applyMigration(QStringLiteral("0095_movement_view_in_index_order.sql"));
+    post(10, "DDF", QDate(2024, 2, 1), "GF-CMP", 10);
+    post(12, "DDT", QDate(2024, 2, 3), "GF-CMP", -3);
+    EXPECT_EQ(listed(period()),
+              (QStringList{QStringLiteral("10 GF-CMP 10 10"), QStringLiteral("12 GF-CMP -3 7")}));
+    EXPECT_TRUE(
+        tdb->query(QStringLiteral("select 1 from RDB$INDICES where RDB$INDEX_NAME = 'FMOVI_ART_DATA'"))
+            .empty());
+}
+
 TEST_F(StockMovementsTest, DeletingOrChangingAMovementMovesItsStockInTheSameTransaction) {
     post(20, "DDF", QDate(2024, 3, 1), "GF-CMP", 5);
     post(21, "DDF", QDate(2024, 3, 2), "GF-CMP", 10);
