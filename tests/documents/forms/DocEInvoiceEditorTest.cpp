@@ -2,6 +2,7 @@
 
 #include "app/util/Messages.h"
 #include "documents/EInvoiceData.h"
+#include "partners/RefDocuments.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
 
@@ -103,6 +104,37 @@ TEST_F(DocEInvoiceEditor, AReferenceNeedsAKnownTypeAndANumber) {
     EXPECT_EQ(r.record.iddocumento, L("ORD-9"));
     EXPECT_EQ(r.record.codicecig, L("CIG7"));
     EXPECT_EQ(r.record.coddest, L(" "));
+}
+
+// A new public-administration document takes the customer's reference valid at its date before
+// its first confirmation; a confirmed one, or one of another customer kind, keeps its own.
+TEST_F(DocEInvoiceEditor, ANewPublicDocumentTakesTheCustomersValidReference) {
+    for (const auto& [from, number] : {std::pair{QDate(2026, 1, 1), "ORD-1"}, {QDate(2026, 6, 1), "ORD-2"}}) {
+        records::TFANAC_DATXDOCRecord r = NewRefDocumentRecord(L("C1"), QString(), from);
+        r.TIPO = L("OR");
+        r.IDDOCUMENTO = L(number);
+        r.CODICECIG = L("ZX12");
+        ASSERT_EQ(InsertRefDocument(*dm, r), QString());
+    }
+    struct Case {
+        const char* what;
+        bool publicAdministration;
+        int edited;
+        const char* number;
+    } cases[] = {{"a new public document", true, 0, "ORD-1"},
+                 {"a public document already confirmed", true, 1, ""},
+                 {"a document of a private customer", false, 0, ""}};
+    for (const Case& c : cases) {
+        EInvoiceDialogInput in = input("FTI");
+        in.editorMode = 1;
+        in.publicAdministration = c.publicAdministration;
+        in.edited = c.edited;
+        EInvoiceDataDialog d(*dm, in);
+        EXPECT_EQ(part<QLineEdit>(&d, "editIdDocumento")->text(), L(c.number)) << c.what;
+        EXPECT_EQ(part<QLineEdit>(&d, "editTipoDocRif")->text(), c.number[0] ? L("OR") : QString()) << c.what;
+        EXPECT_EQ(part<QLineEdit>(&d, "editCodiceCig")->text(), c.number[0] ? L("ZX12") : QString())
+            << c.what;
+    }
 }
 
 TEST_F(DocEInvoiceEditor, TheSdiTypesOfTheDocumentType) {
