@@ -43,6 +43,10 @@ public:
         std::function<std::optional<DocumentLine>(const LineHead&, const DocumentLine&, QWidget*)> editLine;
         // The receipt-line editor (the program's own unless replaced).
         std::function<std::optional<ReceiptLine>(const ReceiptLineRequest&, QWidget*)> receiptLine;
+        // The open-document picker (the program's own unless replaced).
+        std::function<std::optional<StagedDocumentKey>(int transNum, const QString& kind, const QString& partyName,
+                                                       QWidget*)>
+            selectOpenDocument;
     };
     static void setHooks(Hooks hooks);
     static Hooks& hooks();
@@ -69,6 +73,7 @@ public:
     void HeadOk();          // "&Ok!"
     void BackToHead();      // "&Testata ( F9 )"
     void AddLine();         // "Aggiungi &Riga"
+    void AddFromOrders();   // "Ordini (Ins)": lines from the party's open orders
     void ModifyLine();      // "&Modifica Riga "
     void DeleteLine();      // "&Elimina Riga"
     void ConfirmDocument(); // "&Conferma"
