@@ -91,8 +91,7 @@ bool LoadingDocumentSession::checkTotals() {
     if (isInvoiceType()) {
         // The taxable total is what the lines add up to: it is the figure compared and shown.
         const Decimal taxable = currency.RoundCurrency(ValutaDitta(), S("T"), amount(S("TOT_IMPONIBILE")));
-        if (taxable != linesTotal_ &&
-            differ(italian(taxable.toString(2)), italian(linesTotal_.toString(2))))
+        if (taxable != linesTotal_ && differ(italian(taxable.toString(2)), italian(linesTotal_.toString(2))))
             return false;
         return true;
     }
@@ -113,7 +112,8 @@ bool LoadingDocumentSession::checkCounterAccounts() {
     RefreshLines();
     for (const db::Row& row : lines_) {
         const QString article = row.text(S("CODART")).trimmed();
-        if (article.isEmpty() || row.decimal(S("LIST_NETTO")).isZero() || row.integer(S("CONTROPARTITA")) != 0)
+        if (article.isEmpty() || row.decimal(S("LIST_NETTO")).isZero() ||
+            row.integer(S("CONTROPARTITA")) != 0)
             continue;
         Messages::error(S("Attenzione !!! Contropartita per l'articolo :") + article + S(": non settata !!"));
         confirmFocus_ = S("DBGrid1");
@@ -134,7 +134,8 @@ QString LoadingDocumentSession::updatePriceList(const db::Row& line) {
     const Decimal d3 = line.decimal(S("SCONTO_P3"));
     // A line given away (a 100 % discount) tells no list price.
     const bool free = ((Decimal(100) - d1) * (Decimal(100) - d2) * (Decimal(100) - d3)).isZero();
-    const Decimal gross = free ? Decimal() : CurrencyService(dm_).RoundTo(5, GrossFromNet3Discounts(net, d1, d2, d3));
+    const Decimal gross =
+        free ? Decimal() : CurrencyService(dm_).RoundTo(5, GrossFromNet3Discounts(net, d1, d2, d3));
     records::TFART1Record link;
     if (GetLegame(dm_, supplier, article, link)) {
         if (free) return QString();
@@ -167,8 +168,8 @@ QString LoadingDocumentSession::postLine(const db::Row& line) {
     if (moves && !PostStockMovement(dm_, transNum_, movements_, line.text(S("TIPO")).trimmed(),
                                     line.text(S("N_DOCUMENTO")).trimmed(), line.date(S("D_DOCUMENTO")),
                                     static_cast<int>(line.integer(S("PROGRESSIVO"))),
-                                    line.text(S("C_CLIFOR")).trimmed(), article, line.text(S("CAUSALE")).trimmed(),
-                                    qty)) {
+                                    line.text(S("C_CLIFOR")).trimmed(), article,
+                                    line.text(S("CAUSALE")).trimmed(), qty)) {
         return S("ATTENZIONE MAGAZZINO NON AGGIORNATO CAUSA Errore !");
     }
     if (code == QLatin1String("EFA") || code == QLatin1String("EFL")) return updatePriceList(line);
@@ -186,8 +187,9 @@ QString LoadingDocumentSession::writeFifoRows(const std::vector<db::Row>& lines)
             S("insert into FIFOCL (CODART, C_CLIFOR, D_DOCUMENTO, PROGRESSIVO, TIPO, N_DOCUMENTO, QTA, "
               "QTARESIDUA) values (?, ?, ?, ?, ?, ?, ?, ?)"),
             {article, line.text(S("C_CLIFOR")).trimmed(), line.date(S("D_DOCUMENTO")).startOfDay(),
-             line.integer(S("PROGRESSIVO")), line.text(S("TIPO")).trimmed(), line.text(S("N_DOCUMENTO")).trimmed(),
-             dec(line.decimal(S("QTA"))), dec(line.decimal(S("QTA")))});
+             line.integer(S("PROGRESSIVO")), line.text(S("TIPO")).trimmed(),
+             line.text(S("N_DOCUMENTO")).trimmed(), dec(line.decimal(S("QTA"))),
+             dec(line.decimal(S("QTA")))});
         if (!err.trimmed().isEmpty()) return S("ATTENZIONE FIFO NON CREATO CAUSA Errore !");
     }
     return QString();
@@ -229,7 +231,8 @@ QString LoadingDocumentSession::postAll() {
     db::Params params = keyParams();
     params.push_back(firstNewLine_);
     try {
-        lines = dm_.ReadRows(S("select * from FDETT where ") + kKeySql + S(" and PROGRESSIVO > ? order by PROGRESSIVO"),
+        lines = dm_.ReadRows(S("select * from FDETT where ") + kKeySql +
+                                 S(" and PROGRESSIVO > ? order by PROGRESSIVO"),
                              params);
     } catch (const db::DbError& e) {
         return S("Errore apertura archivio:") + e.message();

@@ -10,9 +10,10 @@ using docvalue::S;
 
 std::vector<LoadListType> LoadListTypes(DataModule& dm, const QString& kind) {
     std::vector<LoadListType> out;
-    const auto rows = dm.ReadRows(S("select * from FTIPDOC where CF = ? and ENTRATA = 'S' and MENU <> 'XX' and "
-                                    "ORDINE = 'N'"),
-                                  {kind});
+    const auto rows =
+        dm.ReadRows(S("select * from FTIPDOC where CF = ? and ENTRATA = 'S' and MENU <> 'XX' and "
+                      "ORDINE = 'N'"),
+                    {kind});
     for (const db::Row& r : rows) {
         if (!is(r.text(S("BOLLE")), "S") && !is(r.text(S("FATTURA")), "S") && !is(r.text(S("NOTA")), "S") &&
             !is(r.text(S("PREVENTIVO")), "S"))

@@ -83,12 +83,14 @@ bool LoadingDocumentSession::StageOpenOrderRows() {
             }
             const QString article = r.text(S("CODART")).trimmed();
             const Decimal open = r.decimal(S("QTA")) - r.decimal(S("QTACONS"));
-            const QString documentata =
-                notLoadable(orderType, article, r.decimal(S("QTA"))) ? S("S") : r.text(S("DOCUMENTATA")).trimmed();
+            const QString documentata = notLoadable(orderType, article, r.decimal(S("QTA")))
+                                            ? S("S")
+                                            : r.text(S("DOCUMENTATA")).trimmed();
             scope.db().execute(
                 scope.tx(),
                 S("insert into FDOCAP (TRANSNUM, TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, "
-                  "PROGRESSIVO, CODART, DESCART, DESCR_ESTESA, QTARICH, QTA, UNMISURA, LIST_NETTO, SCONTO_P1, "
+                  "PROGRESSIVO, CODART, DESCART, DESCR_ESTESA, QTARICH, QTA, UNMISURA, LIST_NETTO, "
+                  "SCONTO_P1, "
                   "SCONTO_P2, SCONTO_P3, IMPORTO, IVA, COD_IVA, SELEZIONA, SALDOFORZATO, CARICATO) values "
                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'S', 'N', 0)"),
                 {transNum_,
@@ -141,34 +143,34 @@ QString LoadingDocumentSession::AddStagedRows(const StagedDocumentKey& order) {
         const QString article = r.text(S("CODART")).trimmed();
         qint64 account = 0;
         if (counterAccountWanted()) {
-            if (const auto a = GetArticolo(dm_, article)) GetArticleCounterAccount(dm_, national, type_, *a, account);
+            if (const auto a = GetArticolo(dm_, article))
+                GetArticleCounterAccount(dm_, national, type_, *a, account);
         }
         // The line holds the net price and keeps the discounts, unrounded.
         Decimal net = r.decimal(S("LIST_NETTO"));
         for (const char* d : {"SCONTO_P1", "SCONTO_P2", "SCONTO_P3"})
             net = net * (Decimal(100) - r.decimal(S(d))) / Decimal(100);
         const Decimal qty = r.decimal(S("QTA"));
-        const QString err =
-            insertLine({{S("CODART"), article},
-                        {S("DESCART"), r.text(S("DESCART"))},
-                        {S("DESCR_ESTESA"), r.value(S("DESCR_ESTESA"))},
-                        {S("UNMISURA"), r.text(S("UNMISURA"))},
-                        {S("QTA"), dec(qty)},
-                        {S("SCONTO_P1"), dec(r.decimal(S("SCONTO_P1")))},
-                        {S("SCONTO_P2"), dec(r.decimal(S("SCONTO_P2")))},
-                        {S("SCONTO_P3"), dec(r.decimal(S("SCONTO_P3")))},
-                        {S("IVA"), dec(r.decimal(S("IVA")))},
-                        {S("COD_IVA"), r.text(S("COD_IVA")).trimmed()},
-                        {S("LIST_NETTO"), dec(net)},
-                        {S("IMPORTO"), dec(net * qty)},
-                        {S("DA_DOCUMENTO"), r.date(S("D_DOCUMENTO"))},
-                        {S("NU_DOCUMENTO"), r.text(S("N_DOCUMENTO")).trimmed()},
-                        {S("TIPORD"), r.text(S("TIPO")).trimmed()},
-                        {S("NUMORD"), r.text(S("N_DOCUMENTO")).trimmed()},
-                        {S("DATAORD"), r.date(S("D_DOCUMENTO")).startOfDay()},
-                        {S("RIGORD"), r.integer(S("PROGRESSIVO"))},
-                        {S("TRANSNUM"), field(S("N_DOCUMENTO"))},
-                        {S("CONTROPARTITA"), account}});
+        const QString err = insertLine({{S("CODART"), article},
+                                        {S("DESCART"), r.text(S("DESCART"))},
+                                        {S("DESCR_ESTESA"), r.value(S("DESCR_ESTESA"))},
+                                        {S("UNMISURA"), r.text(S("UNMISURA"))},
+                                        {S("QTA"), dec(qty)},
+                                        {S("SCONTO_P1"), dec(r.decimal(S("SCONTO_P1")))},
+                                        {S("SCONTO_P2"), dec(r.decimal(S("SCONTO_P2")))},
+                                        {S("SCONTO_P3"), dec(r.decimal(S("SCONTO_P3")))},
+                                        {S("IVA"), dec(r.decimal(S("IVA")))},
+                                        {S("COD_IVA"), r.text(S("COD_IVA")).trimmed()},
+                                        {S("LIST_NETTO"), dec(net)},
+                                        {S("IMPORTO"), dec(net * qty)},
+                                        {S("DA_DOCUMENTO"), r.date(S("D_DOCUMENTO"))},
+                                        {S("NU_DOCUMENTO"), r.text(S("N_DOCUMENTO")).trimmed()},
+                                        {S("TIPORD"), r.text(S("TIPO")).trimmed()},
+                                        {S("NUMORD"), r.text(S("N_DOCUMENTO")).trimmed()},
+                                        {S("DATAORD"), r.date(S("D_DOCUMENTO")).startOfDay()},
+                                        {S("RIGORD"), r.integer(S("PROGRESSIVO"))},
+                                        {S("TRANSNUM"), field(S("N_DOCUMENTO"))},
+                                        {S("CONTROPARTITA"), account}});
         if (!err.isEmpty()) {
             RefreshLines();
             return err;
@@ -185,7 +187,8 @@ QString LoadingDocumentSession::AddStagedRows(const StagedDocumentKey& order) {
 QString LoadingDocumentSession::ReleaseStagedRows(const StagedDocumentKey& order) {
     return dm_
         .ExecSql(S("FDOCAP"),
-                 S("update FDOCAP set CARICATO = 0 where ") + kStagedSql + S(" and CARICATO = 1 and DOCUMENTATA = 'N'"),
+                 S("update FDOCAP set CARICATO = 0 where ") + kStagedSql +
+                     S(" and CARICATO = 1 and DOCUMENTATA = 'N'"),
                  stagedParams(order))
         .trimmed();
 }
@@ -249,7 +252,8 @@ QString LoadingDocumentSession::CloseSelectedDocuments() {
             const bool notLoadable = is(r.text(S("DOCUMENTATA")), "S");
             if (!loaded && !settled && !notLoadable) continue;
             const Decimal qty = loaded ? r.decimal(S("QTA")) : Decimal();
-            const bool closes = (loaded && r.decimal(S("QTA")) >= r.decimal(S("QTARICH"))) || settled || notLoadable;
+            const bool closes =
+                (loaded && r.decimal(S("QTA")) >= r.decimal(S("QTARICH"))) || settled || notLoadable;
             db::Params params{dec(qty)};
             for (const QVariant& v : orderParams(order))
                 params.push_back(v);
@@ -263,12 +267,13 @@ QString LoadingDocumentSession::CloseSelectedDocuments() {
         }
         // CloseOrderIfDone
         try {
-            const auto open = dm_.ReadOne(
-                S("select count(*) as N from FDORD where ") + kOrderSql + S(" and DOCUMENTATA = 'N'"),
-                orderParams(order));
+            const auto open = dm_.ReadOne(S("select count(*) as N from FDORD where ") + kOrderSql +
+                                              S(" and DOCUMENTATA = 'N'"),
+                                          orderParams(order));
             if (!open || open->integer(S("N")) == 0) {
-                const QString err = dm_.ExecSql(S("FTORD"), S("update FTORD set DOCUMENTATA = 'S' where ") + kOrderSql,
-                                                orderParams(order));
+                const QString err =
+                    dm_.ExecSql(S("FTORD"), S("update FTORD set DOCUMENTATA = 'S' where ") + kOrderSql,
+                                orderParams(order));
                 if (!err.trimmed().isEmpty()) return err.trimmed();
             }
         } catch (const db::DbError& e) {

@@ -47,28 +47,37 @@ protected:
         CompanyCurrency().ValutaDitta = L("EU");
         CompanyCurrency().CurrencyInitialised = true;
         // What a new installation starts with: the loading and order types, the main warehouse.
-        for (const char* name : {"STABI_TABMAG_main.sql", "FTIPDOC_loading_types.sql", "FTIPDOC_order_types.sql"}) {
+        for (const char* name :
+             {"STABI_TABMAG_main.sql", "FTIPDOC_loading_types.sql", "FTIPDOC_order_types.sql"}) {
             QFile script(sourceSchemaDir() + L("/firststart/") + QLatin1String(name));
             ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << name;
             for (const QString& statement : db::splitSqlScript(QString::fromUtf8(script.readAll())))
                 tdb->exec(statement);
         }
-        tdb->exec(L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('F001', 'ROSSI SRL', 'N')"));
-        tdb->exec(L("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F001', '10')"));
-        tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('C001', 'BIANCHI SPA', 'N')"));
+        tdb->exec(
+            L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('F001', 'ROSSI SRL', 'N')"));
+        tdb->exec(
+            L("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F001', '10')"));
+        tdb->exec(L(
+            "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('C001', 'BIANCHI SPA', 'N')"));
         for (const char* code : {"VITE", "DADO", "PERNO", "5COMP"})
-            tdb->exec(L("insert into FART2 (CODART, DESCART, UMACQ, CNVACQTEC, PRODUZ_PROPRIA) values (?, ?, 'PZ', "
-                        "1, 'C')"),
-                      {L(code), L(code)});
-        tdb->exec(L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA) values ('SEMI', 'SEMILAVORATO', 'T')"));
+            tdb->exec(
+                L("insert into FART2 (CODART, DESCART, UMACQ, CNVACQTEC, PRODUZ_PROPRIA) values (?, ?, 'PZ', "
+                  "1, 'C')"),
+                {L(code), L(code)});
+        tdb->exec(
+            L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA) values ('SEMI', 'SEMILAVORATO', 'T')"));
         tdb->exec(L("insert into FART1 (CODFOR, CODARTFOR, CODART, ULTIMO_LIST_NETTO, ULTIMO_SCONTO_P1, "
-                    "ULTIMO_SCONTO_P2, ULTIMO_SCONTO_P3, ULTIMO_IMPORTO) values ('F001', 'RV-1', 'VITE', 9, 0, 0, 0, 9)"));
+                    "ULTIMO_SCONTO_P2, ULTIMO_SCONTO_P3, ULTIMO_IMPORTO) values ('F001', 'RV-1', 'VITE', 9, "
+                    "0, 0, 0, 9)"));
         tdb->exec(L("insert into FART1 (CODFOR, CODARTFOR, CODART, ULTIMO_LIST_NETTO, ULTIMO_SCONTO_P1, "
-                    "ULTIMO_SCONTO_P2, ULTIMO_SCONTO_P3, ULTIMO_IMPORTO) values ('F001', 'RD-2', 'DADO', 2, 0, 0, 0, 2)"));
+                    "ULTIMO_SCONTO_P2, ULTIMO_SCONTO_P3, ULTIMO_IMPORTO) values ('F001', 'RD-2', 'DADO', 2, "
+                    "0, 0, 0, 2)"));
         // The work-on-account types of the tests: a supplier's (EFL) and a client's (ECL, ELC).
-        const QString type = L("insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOFORM, TIPOSHORT, MENU, CF, MOVIMAG, "
-                               "CAUSALE, NIM, DOCUMENTATO, DOCUMENTA, FATTURA, CONTROPARTITA) values "
-                               "(?, ?, 'COE', 'BOL', 'BE', ?, 'S', 'ACQ', ?, 'N', ?, 'N', 'N')");
+        const QString type =
+            L("insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOFORM, TIPOSHORT, MENU, CF, MOVIMAG, "
+              "CAUSALE, NIM, DOCUMENTATO, DOCUMENTA, FATTURA, CONTROPARTITA) values "
+              "(?, ?, 'COE', 'BOL', 'BE', ?, 'S', 'ACQ', ?, 'N', ?, 'N', 'N')");
         tdb->exec(type, {L("EFL"), L("CARICO C/LAVORO DA ORDINE"), L("F"), L("1"), L("OF")});
         tdb->exec(type, {L("ECL"), L("CARICO COMPONENTI C/L"), L("C"), L("0"), QString()});
         tdb->exec(type, {L("ELC"), L("CARICO C/L IN TRANSITO"), L("C"), L("0"), QString()});
@@ -87,16 +96,20 @@ protected:
                   {L(party), OrderDate, L(number)});
         int line = 0;
         for (const OrderRow& r : rows)
-            tdb->exec(L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, CODART, "
-                        "DESCART, UNMISURA, QTA, QTACONS, LIST_NETTO, SCONTO_P1, SCONTO_P2, SCONTO_P3, IMPORTO, IVA, "
-                        "COD_IVA) values ('OF', ?, ?, ?, ?, 'N', ?, ?, 'PZ', ?, ?, 10, ?, 5, 0, 0, 22, '22')"),
-                      {L(party), OrderDate, L(number), ++line, L(r.article),
-                       *r.article ? L(r.article) : L("CONSEGNA FRAZIONATA"), r.qta, r.qtaCons, r.discount});
+            tdb->exec(
+                L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
+                  "CODART, "
+                  "DESCART, UNMISURA, QTA, QTACONS, LIST_NETTO, SCONTO_P1, SCONTO_P2, SCONTO_P3, IMPORTO, "
+                  "IVA, "
+                  "COD_IVA) values ('OF', ?, ?, ?, ?, 'N', ?, ?, 'PZ', ?, ?, 10, ?, 5, 0, 0, 22, '22')"),
+                {L(party), OrderDate, L(number), ++line, L(r.article),
+                 *r.article ? L(r.article) : L("CONSEGNA FRAZIONATA"), r.qta, r.qtaCons, r.discount});
     }
     StagedDocumentKey key(const LoadingDocumentSession& s, const char* number) const {
         return {s.transNum(), L("OF"), L("F001"), OrderDate, L(number)};
     }
-    void openHead(LoadingDocumentSession& s, const char* type, const char* number, const char* party = "F001") {
+    void openHead(LoadingDocumentSession& s, const char* type, const char* number,
+                  const char* party = "F001") {
         ASSERT_TRUE(s.StartNew(this->type(type), LoadingMode::New));
         s.setField(L("C_CLIFOR"), L(party));
         s.setField(L("N_DOCUMENTO"), L(number));
@@ -110,8 +123,9 @@ protected:
             ASSERT_EQ(s.AddStagedRows(key(s, n)), QString()) << n;
     }
     db::Row orderRow(const char* number, int line) {
-        return tdb->query(L("select QTACONS, DOCUMENTATA from FDORD where N_DOCUMENTO = ? and PROGRESSIVO = ?"),
-                          {L(number), line})
+        return tdb
+            ->query(L("select QTACONS, DOCUMENTATA from FDORD where N_DOCUMENTO = ? and PROGRESSIVO = ?"),
+                    {L(number), line})
             .front();
     }
     QString orderHead(const char* number) {
@@ -125,9 +139,10 @@ protected:
     }
     // The supplier's link of an article: gross list price, first discount and net price.
     QString link(const char* article) {
-        const auto rows = tdb->query(L("select CODARTFOR, ULTIMO_LIST_NETTO, ULTIMO_SCONTO_P1, ULTIMO_IMPORTO from "
-                                       "FART1 where CODFOR = 'F001' and CODART = ?"),
-                                     {L(article)});
+        const auto rows =
+            tdb->query(L("select CODARTFOR, ULTIMO_LIST_NETTO, ULTIMO_SCONTO_P1, ULTIMO_IMPORTO from "
+                         "FART1 where CODFOR = 'F001' and CODART = ?"),
+                       {L(article)});
         if (rows.empty()) return L("none");
         const db::Row& r = rows.front();
         return r.text(L("CODARTFOR")).trimmed() + L(" ") +
@@ -137,7 +152,8 @@ protected:
     }
     QString stock(const char* article) {
         const auto rows = tdb->query(
-            L("select SA_QTA_GIAC from SALDIMAG where SA_CODICE_ART = ? and SA_CODICE_MAG = 'GF-CMP'"), {L(article)});
+            L("select SA_QTA_GIAC from SALDIMAG where SA_CODICE_ART = ? and SA_CODICE_MAG = 'GF-CMP'"),
+            {L(article)});
         return rows.empty() ? L("none") : rows.front().decimal(L("SA_QTA_GIAC")).normalized().toString();
     }
 };
@@ -170,7 +186,8 @@ TEST_F(LoadingFromOrdersTest, OpenRowsAreOfferedLoadedAndClosedAtTheConfirmation
         EXPECT_EQ(rows[0].decimal(L("QTARICH")), Decimal(6)) << c.order;
         EXPECT_EQ(rows[0].decimal(L("QTA")), Decimal(6)) << c.order;
         if (QLatin1String(c.load) != QLatin1String("6") || c.settled) {
-            ASSERT_EQ(SaveStagedRow(*dm, key(s, c.order), 1, D(c.load), D("10"), D("10"), D("5"), Decimal(), c.settled),
+            ASSERT_EQ(SaveStagedRow(*dm, key(s, c.order), 1, D(c.load), D("10"), D("10"), D("5"), Decimal(),
+                                    c.settled),
                       QString());
         }
         ASSERT_EQ(s.AddStagedRows(key(s, c.order)), QString()) << c.order;
@@ -233,7 +250,11 @@ TEST_F(LoadingFromOrdersTest, SupplierLoadsPostTheirLinesAndKeepThePriceList) {
     };
     const Case cases[] = {
         // Two lines: the gross price recomputed from net and discounts, a new link for PERNO.
-        {"EFA", "S", {{"VITE", 2}, {"PERNO", 3, 0, 20}}, 2, {{"VITE", "RV-1 10 10 8.55"}, {"PERNO", "PERNO 10 20 7.6"}}},
+        {"EFA",
+         "S",
+         {{"VITE", 2}, {"PERNO", 3, 0, 20}},
+         2,
+         {{"VITE", "RV-1 10 10 8.55"}, {"PERNO", "PERNO 10 20 7.6"}}},
         // No stock: the orders and the price list all the same.
         {"EFA", "N", {{"VITE", 2, 0, 0}}, 0, {{"VITE", "RV-1 10 0 9.5"}}},
         // A component the supplier keeps: no movement, no price.
@@ -320,9 +341,10 @@ TEST_F(LoadingFromOrdersTest, AStoppedConfirmationKeepsTheEditOpen) {
         ASSERT_EQ(s.AddReceiptLine(l), QString());
         Messages::setNextAnswer(Messages::Answer::No);
         EXPECT_FALSE(s.Confirm());
-        EXPECT_EQ(Messages::lastText(),
-                  L("Attenzione! L'importo del documento: 100,00 e' diverso dalla somma degli importi dei singoli "
-                    "dettagli: 99,99\r\nConfermare il documento ugualmente ?"));
+        EXPECT_EQ(
+            Messages::lastText(),
+            L("Attenzione! L'importo del documento: 100,00 e' diverso dalla somma degli importi dei singoli "
+              "dettagli: 99,99\r\nConfermare il documento ugualmente ?"));
         EXPECT_TRUE(s.inLines());
         EXPECT_FALSE(s.confirmed());
         EXPECT_EQ(count(L("select * from FTEST")), 0);
@@ -359,9 +381,10 @@ TEST_F(LoadingFromOrdersTest, AFailingStockMovementLeavesHeadOrdersPriceListAndF
                     "QTARESIDUA) values ('DADO', 'C001', '2024-01-10', 'OLD', 1, 'ECL', 3, 3)"));
         const auto snapshot = [this] {
             QStringList out;
-            for (const char* sql : {"select * from FTEST", "select QTACONS, DOCUMENTATA from FDORD order by PROGRESSIVO",
-                                    "select DOCUMENTATA from FTORD", "select * from FART1 order by CODARTFOR",
-                                    "select * from FIFOCL", "select * from FMOVI", "select * from SALDIMAG"})
+            for (const char* sql :
+                 {"select * from FTEST", "select QTACONS, DOCUMENTATA from FDORD order by PROGRESSIVO",
+                  "select DOCUMENTATA from FTORD", "select * from FART1 order by CODARTFOR",
+                  "select * from FIFOCL", "select * from FMOVI", "select * from SALDIMAG"})
                 for (const db::Row& r : dm->ReadRows(L(sql))) {
                     QStringList values;
                     for (int i = 0; i < r.columns()->count(); ++i)

@@ -44,8 +44,8 @@ public:
         // The receipt-line editor (the program's own unless replaced).
         std::function<std::optional<ReceiptLine>(const ReceiptLineRequest&, QWidget*)> receiptLine;
         // The open-document picker (the program's own unless replaced).
-        std::function<std::optional<StagedDocumentKey>(int transNum, const QString& kind, const QString& partyName,
-                                                       QWidget*)>
+        std::function<std::optional<StagedDocumentKey>(int transNum, const QString& kind,
+                                                       const QString& partyName, QWidget*)>
             selectOpenDocument;
     };
     static void setHooks(Hooks hooks);

@@ -198,7 +198,8 @@ void LoadingDocumentList::partyLeft() {
     } else {
         std::optional<QString> name;
         try {
-            name = supplierSide() ? suppliers::GetRagioneSociale(dm_, code) : customers::GetRagioneSociale(dm_, code);
+            name = supplierSide() ? suppliers::GetRagioneSociale(dm_, code)
+                                  : customers::GetRagioneSociale(dm_, code);
         } catch (const db::DbError&) {
         }
         partyName_->setText(name ? name->trimmed() : S("--INESISTENTE---"));
@@ -212,7 +213,8 @@ void LoadingDocumentList::showRowParty() {
     QString code = row->text(S("C_CLIFOR")).trimmed();
     std::optional<QString> name;
     try {
-        name = supplierSide() ? suppliers::GetRagioneSociale(dm_, code) : customers::GetRagioneSociale(dm_, code);
+        name = supplierSide() ? suppliers::GetRagioneSociale(dm_, code)
+                              : customers::GetRagioneSociale(dm_, code);
     } catch (const db::DbError&) {
     }
     if (name) rowName_->setText(name->trimmed());
@@ -223,7 +225,8 @@ void LoadingDocumentList::ShowList() {
     grid_->close();
     shownCodes_.clear();
     for (int i = 0; i < types_->count(); ++i)
-        if (types_->item(i)->checkState() == Qt::Checked) shownCodes_ << LoadListTypeCode(types_->item(i)->text());
+        if (types_->item(i)->checkState() == Qt::Checked)
+            shownCodes_ << LoadListTypeCode(types_->item(i)->text());
     if (shownCodes_.isEmpty()) {
         Messages::error(S("Nessun documento selezionato !!!"));
         if (types_->count() > 0) types_->setCurrentRow(0);
@@ -232,8 +235,8 @@ void LoadingDocumentList::ShowList() {
     }
     QString code = party_->text().trimmed();
     if (!code.isEmpty()) {
-        const auto name =
-            supplierSide() ? suppliers::GetRagioneSociale(dm_, code) : customers::GetRagioneSociale(dm_, code);
+        const auto name = supplierSide() ? suppliers::GetRagioneSociale(dm_, code)
+                                         : customers::GetRagioneSociale(dm_, code);
         if (!name) {
             Messages::error(supplierSide() ? S("Fornitore inesistente !") : S("Cliente inesistente !"));
             return;

@@ -93,9 +93,10 @@ protected:
         ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) "
                                            "values (1, 'F001', '10')")),
                   QString());
-        ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, "
-                                           "PZ_IMPONIBILE) values ('PERNO-8', 'PERNO D.8', 'C', 'PZ', 'A1', 2)")),
-                  QString());
+        ASSERT_EQ(
+            dm->ExecSql(L("seed"), L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, "
+                                     "PZ_IMPONIBILE) values ('PERNO-8', 'PERNO D.8', 'C', 'PZ', 'A1', 2)")),
+            QString());
     }
     void TearDown() override {
         report::SetReportPrinter({});
@@ -114,7 +115,8 @@ protected:
     QAction* documentItem(const char* submenu, const char* code) {
         for (QMenu* m : w->findChildren<QMenu*>())
             for (QAction* a : m->actions())
-                if (a->objectName().startsWith(L(submenu)) && a->data().toString().trimmed() == L(code)) return a;
+                if (a->objectName().startsWith(L(submenu)) && a->data().toString().trimmed() == L(code))
+                    return a;
         ADD_FAILURE() << "no item for " << code;
         return nullptr;
     }
@@ -154,7 +156,8 @@ protected:
             leaveIfStillOpen(f, "the order");
         });
         item->trigger();
-        ASSERT_EQ(rows("select * from FDORD").size(), 2u) << Messages::shownTexts().join(L(" // ")).toStdString();
+        ASSERT_EQ(rows("select * from FDORD").size(), 2u)
+            << Messages::shownTexts().join(L(" // ")).toStdString();
     }
 
     std::vector<db::Row> rows(const char* sql) { return dm->ReadRows(L(sql)); }
