@@ -339,6 +339,17 @@ TEST_F(LoadingFromOrdersTest, AStoppedConfirmationKeepsTheEditOpen) {
         l.qta = Decimal(1);
         l.importo = l.listNetto = D("99.99");
         ASSERT_EQ(s.AddReceiptLine(l), QString());
+        // Totals cleared in the edit: the last missing one is told, with its box.
+        s.setField(L("TOT_FATTURA"), QVariant::fromValue(Decimal()));
+        EXPECT_FALSE(s.Confirm());
+        EXPECT_EQ(Messages::lastText(), L("Totale Fattura assente"));
+        EXPECT_EQ(s.confirmFocus(), L("DBEdit1"));
+        s.setField(L("TOT_IMPONIBILE"), QVariant::fromValue(Decimal()));
+        EXPECT_FALSE(s.Confirm());
+        EXPECT_EQ(Messages::lastText(), L("Totale Imponibile assente"));
+        EXPECT_EQ(s.confirmFocus(), L("cxTot_imponibile"));
+        s.setField(L("TOT_IMPONIBILE"), QVariant::fromValue(D("100")));
+        s.setField(L("TOT_FATTURA"), QVariant::fromValue(D("122")));
         Messages::setNextAnswer(Messages::Answer::No);
         EXPECT_FALSE(s.Confirm());
         EXPECT_EQ(
@@ -366,17 +377,18 @@ TEST_F(LoadingFromOrdersTest, AStoppedConfirmationKeepsTheEditOpen) {
 }
 
 TEST_F(LoadingFromOrdersTest, AFailingStockMovementLeavesHeadOrdersPriceListAndFifoAsTheyWere) {
-    // GHOST was ordered but is no article: the stock procedure refuses it.
+    // The ghost was ordered but is no article: the stock procedure refuses it.
     struct Case {
         const char* type;
         const char* party;
+        const char* ghost;
     };
-    for (const Case& c : {Case{"EFA", "F001"}, Case{"ECL", "C001"}}) {
+    for (const Case& c : {Case{"EFA", "F001", "GHOST1"}, Case{"ECL", "C001", "GHOST2"}}) {
         SCOPED_TRACE(c.type);
         tdb->exec(L("delete from FDORD"));
         tdb->exec(L("delete from FTORD"));
         tdb->exec(L("update FTIPDOC set DOCUMENTA = 'OF' where CODICE = 'ECL'"));
-        order("O1", {{"VITE", 10, 4}, {"GHOST", 2}}, c.party);
+        order("O1", {{"VITE", 10, 4}, {c.ghost, 2}}, c.party);
         tdb->exec(L("insert into FIFOCL (CODART, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, TIPO, QTA, "
                     "QTARESIDUA) values ('DADO', 'C001', '2024-01-10', 'OLD', 1, 'ECL', 3, 3)"));
         const auto snapshot = [this] {
@@ -402,22 +414,30 @@ TEST_F(LoadingFromOrdersTest, AFailingStockMovementLeavesHeadOrdersPriceListAndF
         ASSERT_EQ(s.AddStagedRows({s.transNum(), L("OF"), L(c.party), OrderDate, L("O1")}), QString());
         ASSERT_EQ(s.lines().size(), 2u);
         const QStringList before = snapshot(); // in the edit, the head and its lines entered
+        const QString linkBefore = link("VITE");
         EXPECT_FALSE(s.Confirm());
         EXPECT_EQ(Messages::lastText(), L("ATTENZIONE MAGAZZINO NON AGGIORNATO CAUSA Errore !"));
-        EXPECT_TRUE(Messages::shownTexts().join(L("\n")).contains(L("GHOST")));
+        EXPECT_TRUE(Messages::shownTexts().join(L("\n")).contains(L(c.ghost)));
         // Nothing of the confirmation in the edit, nothing committed, the edit goes on.
         EXPECT_EQ(snapshot(), before);
         EXPECT_TRUE(s.inLines());
         EXPECT_TRUE(dm->InTransaction());
-        EXPECT_EQ(count(L("select * from FTEST")), 0);
-        EXPECT_EQ(count(L("select * from FMOVI")), 0);
+        EXPECT_EQ(count(L("select * from FTEST where TIPO = ?"), {L(c.type)}), 0);
+        EXPECT_EQ(count(L("select * from FMOVI where DM_TIPO_DOC = ?"), {L(c.type)}), 0);
         EXPECT_EQ(orderRow("O1", 1).decimal(L("QTACONS")), Decimal(4));
         EXPECT_EQ(count(L("select * from FIFOCL")), 1);
-        EXPECT_EQ(link("VITE"), L("RV-1 9 0 9"));
+        EXPECT_EQ(link("VITE"), linkBefore);
         // The staged rows stay for another try.
         EXPECT_EQ(dm->ReadRows(L("select * from FDOCAP where TRANSNUM = ?"), {s.transNum()}).size(), 2u);
-        EXPECT_TRUE(s.CancelDocument());
-        s.Close();
+        // Once the article exists, the same edit confirms.
+        ASSERT_EQ(dm->ExecSql(L("FART2"), L("insert into FART2 (CODART, DESCART) values (?, ?)"),
+                              {L(c.ghost), L(c.ghost)}),
+                  QString());
+        ASSERT_TRUE(s.Confirm()) << Messages::lastText().toStdString();
+        EXPECT_EQ(count(L("select * from FTEST where TIPO = ?"), {L(c.type)}), 1);
+        EXPECT_EQ(count(L("select * from FMOVI where DM_TIPO_DOC = ?"), {L(c.type)}), 2);
+        EXPECT_EQ(orderRow("O1", 1).decimal(L("QTACONS")), Decimal(10));
+        EXPECT_EQ(orderHead("O1"), L("S"));
         tdb->exec(L("delete from FIFOCL"));
     }
 }
