@@ -5,8 +5,9 @@
 // number is the sender's own, typed by the operator. The edit runs in one transaction on DB1,
 // the editor's own or the caller's; lines added by the edit are stored in it and get their
 // stock movements at the confirmation, lines posted by an earlier confirmation are changed in
-// place and reversed at once when deleted. Closing without confirmation deletes what the edit
-// added.
+// place and reversed at once when deleted. Lines may come from the party's open orders, staged
+// in FDOCAP under the stock transaction number; the orders are written only at the
+// confirmation. Closing without confirmation deletes what the edit added.
 //
 // Built on the document bases where they fit: the type record (DocumentTypes), the one line
 // record and mapping (DocumentLine, DocumentLineRow), the head checks' result (HeadCheck), the

@@ -5,8 +5,9 @@
 // invoice types), then its lines, added through the receipt-line editor on the supplier's
 // article links or through the document-line editor, changed, and deleted. A line posted by an
 // earlier confirmation changes only its price and discounts in the grid, and is deleted with
-// the reverse of its movement. "&Conferma" posts the movements of the new lines and saves;
-// closing otherwise removes what the edit added.
+// the reverse of its movement. Types that take open orders load their rows through "Ordini
+// (Ins)" and the open-document picker. "&Conferma" writes the whole confirmation in one piece
+// (a failure keeps the editor open); closing otherwise removes what the edit added.
 
 #include "documents/DocumentLine.h"
 #include "documents/LoadingDocument.h"
