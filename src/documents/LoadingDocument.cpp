@@ -148,6 +148,8 @@ void LoadingDocumentSession::reset(const records::TFTIPDOCRecord& type, LoadingM
     exists_ = false;
     confirmed_ = false;
     inLines_ = false;
+    staged_ = false;
+    confirmFocus_.clear();
     movements_ = 0;
     lineCounter_ = 0;
     firstNewLine_ = 0;
@@ -474,6 +476,7 @@ QString LoadingDocumentSession::ReturnToHead() {
     }
     head_.close();
     lines_.clear();
+    staged_ = false; // the staging went with the transaction
     if (!beginOwn()) return S("Operazione non abilitata");
     partyName_.clear();
     exists_ = false;
@@ -738,56 +741,6 @@ bool LoadingDocumentSession::DeletePostedLine(int progressivo) {
 
 // ---- ending ----
 
-bool LoadingDocumentSession::Confirm() {
-    if (!inLines_) return false;
-    const LoadingKey k = key();
-    {
-        AllOrNothingScope scope(dm_, S("LOADING_CONFIRM"));
-        if (!scope.ok()) {
-            Messages::error(scope.error());
-            return false;
-        }
-        if (is(type_.MOVIMAG, "S")) {
-            for (const db::Row& row : lines_) {
-                const int progressivo = static_cast<int>(row.integer(S("PROGRESSIVO")));
-                const QString article = row.text(S("CODART")).trimmed();
-                const Decimal qta = row.decimal(S("QTA"));
-                if (!isNewLine(progressivo) || article.isEmpty() || qta.isZero()) continue;
-                ++movements_;
-                if (!PostStockMovement(dm_, transNum_, movements_, k.tipo, k.number, k.date, progressivo,
-                                       k.cliFor, article, row.text(S("CAUSALE")).trimmed(), qta)) {
-                    scope.rollback();
-                    return false;
-                }
-            }
-        }
-        try {
-            if (head_.state() == DataSet::State::Edit || head_.state() == DataSet::State::Insert)
-                head_.post();
-        } catch (const db::DbError& e) {
-            scope.rollback();
-            Messages::error(e.message());
-            return false;
-        }
-        const QString err = scope.commit();
-        if (!err.isEmpty()) {
-            Messages::error(err);
-            return false;
-        }
-    }
-    if (ownOpen_) {
-        const QString err = dm_.CommitDbTransaction();
-        if (!err.trimmed().isEmpty()) {
-            Messages::error(err);
-            return false;
-        }
-        ownOpen_ = false;
-    }
-    confirmed_ = true;
-    firstNewLine_ = lineCounter_;
-    return true;
-}
-
 bool LoadingDocumentSession::CancelDocument() {
     const LoadingKey k = key();
     if (ownOpen_) {
@@ -830,7 +783,11 @@ void LoadingDocumentSession::Close() {
     if (ownOpen_) {
         if (dm_.InTransaction()) dm_.RollbackDbTransaction();
         ownOpen_ = false;
+    } else if (staged_ && callers_ && dm_.InTransaction()) {
+        // Inside the caller's transaction the staging would outlive the edit.
+        removeStaging();
     }
+    staged_ = false;
     head_.close();
     lines_.clear();
     inLines_ = false;

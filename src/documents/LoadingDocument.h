@@ -5,8 +5,9 @@
 // number is the sender's own, typed by the operator. The edit runs in one transaction on DB1,
 // the editor's own or the caller's; lines added by the edit are stored in it and get their
 // stock movements at the confirmation, lines posted by an earlier confirmation are changed in
-// place and reversed at once when deleted. Closing without confirmation deletes what the edit
-// added.
+// place and reversed at once when deleted. Lines may come from the party's open orders, staged
+// in FDOCAP under the stock transaction number; the orders are written only at the
+// confirmation. Closing without confirmation deletes what the edit added.
 //
 // Built on the document bases where they fit: the type record (DocumentTypes), the one line
 // record and mapping (DocumentLine, DocumentLineRow), the head checks' result (HeadCheck), the
@@ -20,6 +21,7 @@
 #include "app/records/FirmRecords.h"
 #include "documents/DocumentHeadRules.h"
 #include "documents/DocumentLine.h"
+#include "documents/StagedDocuments.h"
 
 #include <QDate>
 #include <QString>
@@ -178,11 +180,36 @@ public:
     LineHead lineHead() const;
     const db::Row* lineRow(int progressivo) const;
 
+    // ---- lines from open orders ----
+    // Whether the party's open order rows are staged in this edit.
+    bool staged() const { return staged_; }
+    // Copies every open row of the party's orders of the types the document takes over into
+    // FDOCAP under the stock transaction number, all or none. False (message shown) when an
+    // order's type is missing or a row cannot be written: the next command tries again.
+    bool StageOpenOrderRows();
+    // The ticked rows of one staged order become lines of the document and are marked loaded.
+    // Empty on success, else the message; a failure keeps the lines already added and leaves
+    // every row of the order to load again.
+    [[nodiscard]] QString AddStagedRows(const StagedDocumentKey& order);
+    // The rows of the order loaded in this edit are offered again.
+    [[nodiscard]] QString ReleaseStagedRows(const StagedDocumentKey& order);
+    // Deletes every line the edit took from the order of line `progressivo` and offers its
+    // rows again. False (message shown) when a delete failed.
+    bool DeleteOrderLines(int progressivo);
+    // The order's key of a line taken from an order, nothing for any other line.
+    std::optional<StagedDocumentKey> orderOfLine(int progressivo) const;
+    // At the confirmation: the loaded quantities into the order rows, closed rows and orders.
+    // Empty on success, else the message.
+    [[nodiscard]] QString CloseSelectedDocuments();
+
     // ---- ending ----
-    // The confirmation: the movements of the lines the edit added (types that post stock),
-    // then the commit of an own transaction. False (message shown) on failure; nothing stays
-    // half done.
+    // The confirmation, in one transaction: the head checks, the totals question, the
+    // counter-accounts, the head, the order rows loaded, one movement per line the edit added,
+    // the supplier price list (EFA, EFL), the FIFO rows (ECL, ELC) and the transit row (ELC),
+    // then the commit of an own transaction. False (message shown) when it stopped or failed:
+    // nothing of it is written, the edit goes on; confirmFocus() names the box to focus.
     bool Confirm();
+    const QString& confirmFocus() const { return confirmFocus_; }
     // Deletes what the edit stored (CancelDocument). False when a delete failed.
     bool CancelDocument();
     // Ends the edit: an own transaction still open is rolled back.
@@ -210,6 +237,15 @@ private:
     [[nodiscard]] QString updateLine(int progressivo,
                                      const std::vector<std::pair<QString, QVariant>>& values);
     void askSupplierInvoice();
+    bool checkForConfirm();
+    bool checkTotals();
+    bool checkCounterAccounts();
+    [[nodiscard]] QString postAll();
+    [[nodiscard]] QString postLine(const db::Row& line);
+    [[nodiscard]] QString updatePriceList(const db::Row& line);
+    [[nodiscard]] QString writeFifoRows(const std::vector<db::Row>& lines);
+    [[nodiscard]] QString writeTransitRow();
+    void removeStaging();
 
     DataModule& dm_;
     records::TFTIPDOCRecord type_;
@@ -220,6 +256,8 @@ private:
     bool exists_ = false;
     bool confirmed_ = false;
     bool inLines_ = false;
+    bool staged_ = false;
+    QString confirmFocus_;
     int transNum_ = 0;
     int movements_ = 0;
     int lineCounter_ = 0;

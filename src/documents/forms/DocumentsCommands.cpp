@@ -3,6 +3,7 @@
 #include "app/shell/CommandTable.h"
 #include "app/util/Messages.h"
 #include "documents/forms/DocumentTypeList.h"
+#include "documents/forms/LoadingDocumentList.h"
 #include "documents/forms/NumberingSeriesList.h"
 #include "documents/forms/SoldQuantitiesForm.h"
 #include "documents/forms/SummaryInvoiceForm.h"
@@ -27,6 +28,8 @@ void RegisterDocumentsCommands(CommandTable& commands, QWidget* parent) {
     commands.add(QStringLiteral("salesByArticleDescription"), [parent] { ShowVenduto(parent); });
     // The menu item shows its back-up warning first.
     commands.add(QStringLiteral("summaryInvoices"), [parent] { SummaryInvoiceForm::ShowFRIEPI(parent); });
+    // The received documents by type and period, each opened in its own editor.
+    commands.add(QStringLiteral("loadingDocumentList"), [parent] { ShowLoadDocuments(parent); });
 }
 
 } // namespace quarvo

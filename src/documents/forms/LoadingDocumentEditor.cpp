@@ -10,6 +10,7 @@
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 #include "app/util/TextHelpers.h"
+#include "documents/forms/OpenDocumentPicker.h"
 #include "partners/PartnerLookups.h"
 
 #include <QAction>
@@ -282,6 +283,7 @@ void LoadingDocumentEditor::build() {
     connect(modifyLine_, &QPushButton::clicked, this, [this] { ModifyLine(); });
     connect(addDetail_, &QToolButton::clicked, this, [this] { ModifyLine(); });
     connect(addRow_, &QAction::triggered, this, [this] { AddLine(); });
+    connect(fromOrders_, &QAction::triggered, this, [this] { AddFromOrders(); });
 
     // ---- totals ----
     auto* totals = new QGroupBox(this);
@@ -397,7 +399,7 @@ void LoadingDocumentEditor::prepareForm() {
     const bool documenta = session_.hasDocumenta();
     fromOrders_->setText(documenta ? S("Ordini (Ins)") : S("Ordini/Bolle (Ins)"));
     addRow_->setText(S("Aggiungi &Riga "));
-    // Loading from open orders and from the terminal come with their own forms.
+    // Loading from the terminal comes with its own form.
     fromOrders_->setEnabled(false);
     fromTerminal_->setEnabled(false);
     const bool invoice = session_.isInvoiceType();
@@ -435,9 +437,11 @@ void LoadingDocumentEditor::setHeadMode(bool headMode) {
          std::initializer_list<QWidget*>{addDetail_, modifyLine_, deleteLine_, confirm_, cancelDoc_})
         w->setEnabled(!headMode);
     addRow_->setEnabled(!headMode);
+    if (headMode) fromOrders_->setEnabled(false);
 }
 
 void LoadingDocumentEditor::setLineCommands(bool on) {
+    fromOrders_->setEnabled(on && session_.hasDocumenta());
     confirm_->setEnabled(on);
     modifyLine_->setEnabled(on);
     deleteLine_->setEnabled(on);
@@ -810,7 +814,16 @@ void LoadingDocumentEditor::DeleteLine() {
         return;
     }
     if (session_.isNewLine(number)) {
-        if (Messages::confirm(S("Conferma eliminazione riga ?"))) session_.DeleteNewLine(number);
+        const db::Row* row = session_.lineRow(number);
+        if (row && session_.orderOfLine(number)) {
+            // A line from an order goes with every line of that order.
+            if (Messages::confirm(S("Conferma eliminazione righe dell'ordine:\r\n") +
+                                  row->text(S("NU_DOCUMENTO")).trimmed() + S(" del ") +
+                                  row->date(S("DA_DOCUMENTO")).toString(kDateFormat) + S(" ?")))
+                session_.DeleteOrderLines(number);
+        } else if (Messages::confirm(S("Conferma eliminazione riga ?"))) {
+            session_.DeleteNewLine(number);
+        }
     } else if (Messages::confirm(S("Conferma cancellazione Riga ?"))) {
         session_.DeletePostedLine(number);
     }
@@ -844,9 +857,57 @@ void LoadingDocumentEditor::InlineCancel() {
     grid_->setFocus();
 }
 
-void LoadingDocumentEditor::ConfirmDocument() {
+void LoadingDocumentEditor::AddFromOrders() {
     if (!session_.inLines() || inline_) return;
-    if (session_.Confirm()) accept();
+    std::optional<QString> name;
+    QString party = session_.field(S("C_CLIFOR"));
+    try {
+        name = session_.isSupplierType() ? suppliers::GetRagioneSociale(dm_, party)
+                                         : customers::GetRagioneSociale(dm_, party);
+    } catch (const db::DbError&) {
+    }
+    if (!name || party.isEmpty()) {
+        Messages::error(session_.isSupplierType() ? S("Fornitore errato !") : S("Cliente errato !"));
+        return;
+    }
+    if (!session_.hasDocumenta()) return;
+    if (!session_.staged() && !session_.StageOpenOrderRows()) return;
+    for (;;) {
+        const QString partyName = name->trimmed();
+        const auto order = hooks().selectOpenDocument
+                               ? hooks().selectOpenDocument(session_.transNum(), S("ordini"), partyName, this)
+                               : SelectOpenDocument(session_.transNum(), S("ordini"), partyName, this);
+        if (!order) break;
+        const QString err = session_.AddStagedRows(*order);
+        refreshLines();
+        if (!err.isEmpty()) {
+            Messages::error(S("Errore in acquisizione dettaglio !"));
+            return;
+        }
+    }
+    if (session_.amount(S("TOT_FATTURA")).isZero())
+        session_.setField(S("TOT_FATTURA"), QVariant::fromValue(session_.linesTotal()));
+    refreshLines();
+    grid_->setFocus();
+}
+
+void LoadingDocumentEditor::ConfirmDocument() {
+    if (!session_.inLines()) return;
+    if (inline_) {
+        Messages::error(S("Variazione in corso, terminarla e poi riprovare !"));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = session_.Confirm();
+    QApplication::restoreOverrideCursor();
+    if (ok) {
+        accept();
+        return;
+    }
+    // The edit goes on: the totals may have changed, the box at fault takes the focus.
+    showHead();
+    refreshLines();
+    if (!session_.confirmFocus().isEmpty()) focusBox(session_.confirmFocus());
 }
 
 // ---- closing and keys ----
@@ -897,7 +958,11 @@ void LoadingDocumentEditor::closeEvent(QCloseEvent* event) {
 void LoadingDocumentEditor::keyPressEvent(QKeyEvent* event) {
     const bool plain = event->modifiers() == Qt::NoModifier;
     if (plain && event->key() == Qt::Key_Insert) {
-        if (addRow_->isEnabled()) AddLine();
+        // Types that take open orders load them with INS.
+        if (fromOrders_->isEnabled())
+            AddFromOrders();
+        else if (addRow_->isEnabled())
+            AddLine();
         return;
     }
     if (plain && event->key() == Qt::Key_F9) {

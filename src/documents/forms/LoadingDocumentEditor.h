@@ -5,8 +5,9 @@
 // invoice types), then its lines, added through the receipt-line editor on the supplier's
 // article links or through the document-line editor, changed, and deleted. A line posted by an
 // earlier confirmation changes only its price and discounts in the grid, and is deleted with
-// the reverse of its movement. "&Conferma" posts the movements of the new lines and saves;
-// closing otherwise removes what the edit added.
+// the reverse of its movement. Types that take open orders load their rows through "Ordini
+// (Ins)" and the open-document picker. "&Conferma" writes the whole confirmation in one piece
+// (a failure keeps the editor open); closing otherwise removes what the edit added.
 
 #include "documents/DocumentLine.h"
 #include "documents/LoadingDocument.h"
@@ -43,6 +44,10 @@ public:
         std::function<std::optional<DocumentLine>(const LineHead&, const DocumentLine&, QWidget*)> editLine;
         // The receipt-line editor (the program's own unless replaced).
         std::function<std::optional<ReceiptLine>(const ReceiptLineRequest&, QWidget*)> receiptLine;
+        // The open-document picker (the program's own unless replaced).
+        std::function<std::optional<StagedDocumentKey>(int transNum, const QString& kind,
+                                                       const QString& partyName, QWidget*)>
+            selectOpenDocument;
     };
     static void setHooks(Hooks hooks);
     static Hooks& hooks();
@@ -69,6 +74,7 @@ public:
     void HeadOk();          // "&Ok!"
     void BackToHead();      // "&Testata ( F9 )"
     void AddLine();         // "Aggiungi &Riga"
+    void AddFromOrders();   // "Ordini (Ins)": lines from the party's open orders
     void ModifyLine();      // "&Modifica Riga "
     void DeleteLine();      // "&Elimina Riga"
     void ConfirmDocument(); // "&Conferma"

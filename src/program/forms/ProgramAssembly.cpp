@@ -374,6 +374,9 @@ void AssembleCommands(MainWindow& w) {
     MainWindow::setDocumentEditor(QStringLiteral("COE"), [parent = &w](const QString& code) {
         return NewLoadingDocument(code, parent);
     });
+    SetStoredDocumentEditor(QStringLiteral("COE"), [](const DocumentEditKey& key, QWidget* parent) {
+        return LoadingDocumentEditor::EditDocument({key.tipo, key.cliFor, key.number, key.date}, parent);
+    });
     // The issued documents of every party.
     w.commands().add(QStringLiteral("issuedDocuments"), [parent = &w] { BrowseDocumenti(parent); });
     SummaryInvoiceForm::setOutputs([](DataModule& dm) { return SummaryInvoiceOutputs(dm); });

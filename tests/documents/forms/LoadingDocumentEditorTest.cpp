@@ -146,10 +146,6 @@ TEST_F(LoadingEditorRoad, ASupplierLoadWithTwoLinesIsCancelledAndNothingStays) {
 }
 
 TEST_F(LoadingEditorRoad, OrderOnlyTypesRefuseLinesAndAGivenPartyStaysFixed) {
-    tdb->exec(QStringLiteral(
-        "insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOFORM, MENU, CF, MOVIMAG, CAUSALE, NIM, "
-        "DOCUMENTATO, FATTURA) values ('EFA', 'CARICO DA ORDINE', 'COE', 'BE', 'F', 'S', 'ACQ', "
-        "'1', 'N', 'N')"));
     {
         LoadingDocumentEditor editor(*dm);
         ASSERT_TRUE(editor.OpenNew(*GetTipoDoc(*dm, QStringLiteral("EFA")), LoadingMode::New));

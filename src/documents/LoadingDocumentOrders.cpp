@@ -1,0 +1,291 @@
+// The loading document's lines from open orders: the party's open order rows staged in FDOCAP
+// under the editor's stock transaction number, the ticked rows turned into lines, and at the
+// confirmation the loaded quantities written back to the orders. Nothing reaches the orders
+// before the confirmation.
+
+#include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
+#include "app/data/Lookups.h"
+#include "app/data/TransactionScope.h"
+#include "app/db/DbError.h"
+#include "app/util/Messages.h"
+#include "articles/ArticleServices.h"
+#include "documents/DocumentValues.h"
+#include "documents/LoadingDocument.h"
+
+#include <QHash>
+
+namespace quarvo {
+
+using docvalue::dec;
+using docvalue::is;
+using docvalue::S;
+
+namespace {
+
+const QString kStagedSql =
+    QStringLiteral("TRANSNUM = ? and TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+const QString kKeySql = QStringLiteral("TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+const QString kOrderSql = QStringLiteral("TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+
+db::Params stagedParams(const StagedDocumentKey& o) {
+    return {o.transNum, o.tipo.trimmed(), o.cliFor.trimmed(), o.date, o.number.trimmed()};
+}
+
+db::Params orderParams(const StagedDocumentKey& o) {
+    return {o.tipo.trimmed(), o.cliFor.trimmed(), o.date, o.number.trimmed()};
+}
+
+// An order row nobody can load: no article, nothing ordered, or a component of a supplier's
+// work-on-account order (codes 2 to 8), which the supplier keeps.
+bool notLoadable(const std::optional<records::TFTIPDOCRecord>& orderType, const QString& article,
+                 const Decimal& qty) {
+    if (article.isEmpty() || qty <= Decimal()) return true;
+    if (!orderType || !is(orderType->CF, "F") || !is(orderType->TIPOEFF, "OL")) return false;
+    const QChar first = article.at(0);
+    return first >= QLatin1Char('2') && first <= QLatin1Char('8');
+}
+
+} // namespace
+
+bool LoadingDocumentSession::StageOpenOrderRows() {
+    // The order types the document takes over, as LIKE patterns.
+    QStringList patterns{type_.DOCUMENTA.trimmed()};
+    for (const QString& linked : {type_.COLLEGATO, type_.COLLEGATO1, type_.COLLEGATO2})
+        if (!linked.trimmed().isEmpty()) patterns << linked.trimmed();
+    QString condition;
+    db::Params params;
+    for (const QString& p : patterns) {
+        condition += condition.isEmpty() ? S("trim(TIPO) like ?") : S(" or trim(TIPO) like ?");
+        params.push_back(p);
+    }
+    params.push_back(field(S("C_CLIFOR")));
+    AllOrNothingScope scope(dm_, S("LOADING_STAGING"));
+    if (!scope.ok()) {
+        Messages::error(S("Errore in creazione spazio di appoggio !") + scope.error());
+        return false;
+    }
+    try {
+        const std::vector<db::Row> rows =
+            dm_.ReadRows(S("select * from FDORD where (") + condition +
+                             S(") and C_CLIFOR = ? and DOCUMENTATA = 'N' and N_DOCUMENTO not starting with "
+                               "'FSV' order by TIPO, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO"),
+                         params);
+        QHash<QString, std::optional<records::TFTIPDOCRecord>> orderTypes;
+        for (const db::Row& r : rows) {
+            const QString tipo = r.text(S("TIPO")).trimmed();
+            if (!orderTypes.contains(tipo)) orderTypes.insert(tipo, GetTipoDoc(dm_, tipo));
+            const auto& orderType = orderTypes.value(tipo);
+            if (!orderType) {
+                scope.rollback();
+                Messages::error(S("Tipo Documento non trovato:") + tipo);
+                return false;
+            }
+            const QString article = r.text(S("CODART")).trimmed();
+            const Decimal open = r.decimal(S("QTA")) - r.decimal(S("QTACONS"));
+            const QString documentata = notLoadable(orderType, article, r.decimal(S("QTA")))
+                                            ? S("S")
+                                            : r.text(S("DOCUMENTATA")).trimmed();
+            scope.db().execute(
+                scope.tx(),
+                S("insert into FDOCAP (TRANSNUM, TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, "
+                  "PROGRESSIVO, CODART, DESCART, DESCR_ESTESA, QTARICH, QTA, UNMISURA, LIST_NETTO, "
+                  "SCONTO_P1, "
+                  "SCONTO_P2, SCONTO_P3, IMPORTO, IVA, COD_IVA, SELEZIONA, SALDOFORZATO, CARICATO) values "
+                  "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'S', 'N', 0)"),
+                {transNum_,
+                 tipo,
+                 r.text(S("C_CLIFOR")).trimmed(),
+                 r.date(S("D_DOCUMENTO")),
+                 r.text(S("N_DOCUMENTO")).trimmed(),
+                 documentata,
+                 r.integer(S("PROGRESSIVO")),
+                 article,
+                 r.text(S("DESCART")),
+                 r.value(S("DESCR_ESTESA")),
+                 dec(open),
+                 dec(open),
+                 r.text(S("UNMISURA")),
+                 dec(r.decimal(S("LIST_NETTO"))),
+                 dec(r.decimal(S("SCONTO_P1"))),
+                 dec(r.decimal(S("SCONTO_P2"))),
+                 dec(r.decimal(S("SCONTO_P3"))),
+                 dec(r.decimal(S("IMPORTO"))),
+                 dec(r.decimal(S("IVA"))),
+                 r.text(S("COD_IVA")).trimmed()});
+        }
+    } catch (const db::DbError& e) {
+        scope.rollback();
+        Messages::error(S("Errore in creazione spazio di appoggio !") + e.message());
+        return false;
+    }
+    const QString err = scope.commit();
+    if (!err.isEmpty()) {
+        Messages::error(S("Errore in creazione spazio di appoggio !") + err);
+        return false;
+    }
+    staged_ = true;
+    return true;
+}
+
+QString LoadingDocumentSession::AddStagedRows(const StagedDocumentKey& order) {
+    std::vector<db::Row> rows;
+    try {
+        rows = dm_.ReadRows(S("select * from FDOCAP where ") + kStagedSql +
+                                S(" and CARICATO = 0 and DOCUMENTATA = 'N' and SELEZIONA = 'S' "
+                                  "order by PROGRESSIVO"),
+                            stagedParams(order));
+    } catch (const db::DbError& e) {
+        return S("FDOCAP:Archivio non accessibile!") + e.message();
+    }
+    const bool national = counterAccountWanted() && IsNationalCliFor(dm_, type_, field(S("C_CLIFOR")));
+    for (const db::Row& r : rows) {
+        const QString article = r.text(S("CODART")).trimmed();
+        qint64 account = 0;
+        if (counterAccountWanted()) {
+            if (const auto a = GetArticolo(dm_, article))
+                GetArticleCounterAccount(dm_, national, type_, *a, account);
+        }
+        // The line holds the net price and keeps the discounts, unrounded.
+        Decimal net = r.decimal(S("LIST_NETTO"));
+        for (const char* d : {"SCONTO_P1", "SCONTO_P2", "SCONTO_P3"})
+            net = net * (Decimal(100) - r.decimal(S(d))) / Decimal(100);
+        const Decimal qty = r.decimal(S("QTA"));
+        const QString err = insertLine({{S("CODART"), article},
+                                        {S("DESCART"), r.text(S("DESCART"))},
+                                        {S("DESCR_ESTESA"), r.value(S("DESCR_ESTESA"))},
+                                        {S("UNMISURA"), r.text(S("UNMISURA"))},
+                                        {S("QTA"), dec(qty)},
+                                        {S("SCONTO_P1"), dec(r.decimal(S("SCONTO_P1")))},
+                                        {S("SCONTO_P2"), dec(r.decimal(S("SCONTO_P2")))},
+                                        {S("SCONTO_P3"), dec(r.decimal(S("SCONTO_P3")))},
+                                        {S("IVA"), dec(r.decimal(S("IVA")))},
+                                        {S("COD_IVA"), r.text(S("COD_IVA")).trimmed()},
+                                        {S("LIST_NETTO"), dec(net)},
+                                        {S("IMPORTO"), dec(net * qty)},
+                                        {S("DA_DOCUMENTO"), r.date(S("D_DOCUMENTO"))},
+                                        {S("NU_DOCUMENTO"), r.text(S("N_DOCUMENTO")).trimmed()},
+                                        {S("TIPORD"), r.text(S("TIPO")).trimmed()},
+                                        {S("NUMORD"), r.text(S("N_DOCUMENTO")).trimmed()},
+                                        {S("DATAORD"), r.date(S("D_DOCUMENTO")).startOfDay()},
+                                        {S("RIGORD"), r.integer(S("PROGRESSIVO"))},
+                                        {S("TRANSNUM"), field(S("N_DOCUMENTO"))},
+                                        {S("CONTROPARTITA"), account}});
+        if (!err.isEmpty()) {
+            RefreshLines();
+            return err;
+        }
+    }
+    const QString err = dm_.ExecSql(S("FDOCAP"),
+                                    S("update FDOCAP set CARICATO = 1 where ") + kStagedSql +
+                                        S(" and CARICATO = 0 and DOCUMENTATA = 'N' and SELEZIONA = 'S'"),
+                                    stagedParams(order));
+    RefreshLines();
+    return err.trimmed();
+}
+
+QString LoadingDocumentSession::ReleaseStagedRows(const StagedDocumentKey& order) {
+    return dm_
+        .ExecSql(S("FDOCAP"),
+                 S("update FDOCAP set CARICATO = 0 where ") + kStagedSql +
+                     S(" and CARICATO = 1 and DOCUMENTATA = 'N'"),
+                 stagedParams(order))
+        .trimmed();
+}
+
+std::optional<StagedDocumentKey> LoadingDocumentSession::orderOfLine(int progressivo) const {
+    const db::Row* row = lineRow(progressivo);
+    if (!row || row->text(S("NU_DOCUMENTO")).trimmed() == QLatin1String("UNSET") ||
+        row->text(S("TIPORD")).trimmed().isEmpty())
+        return std::nullopt;
+    return StagedDocumentKey{transNum_, row->text(S("TIPORD")).trimmed(), row->text(S("C_CLIFOR")).trimmed(),
+                             row->date(S("DATAORD")), row->text(S("NUMORD")).trimmed()};
+}
+
+bool LoadingDocumentSession::DeleteOrderLines(int progressivo) {
+    const auto order = orderOfLine(progressivo);
+    if (!order) return false;
+    db::Params params = keyParams();
+    params.push_back(firstNewLine_);
+    for (const QVariant& v : {QVariant(order->tipo), QVariant(order->number), QVariant(order->date)})
+        params.push_back(v);
+    // Every line of that order the edit added, whatever the time of its order date.
+    const QString err = dm_.ExecSql(S("FDETT"),
+                                    S("delete from FDETT where ") + kKeySql +
+                                        S(" and PROGRESSIVO > ? and TIPORD = ? and NUMORD = ? and "
+                                          "cast(DATAORD as date) = ?"),
+                                    params);
+    if (!err.trimmed().isEmpty()) {
+        Messages::error(S("Errore in cancellazione dettagli, Annullare operazione !"));
+        RecalcLinesTotal();
+        return false;
+    }
+    RecalcLinesTotal();
+    const QString released = ReleaseStagedRows(*order);
+    if (!released.isEmpty()) Messages::error(released);
+    return true;
+}
+
+QString LoadingDocumentSession::CloseSelectedDocuments() {
+    std::vector<db::Row> orders;
+    const QString groupSql =
+        S("select TRANSNUM, TIPO, C_CLIFOR, N_DOCUMENTO, D_DOCUMENTO from FDOCAP where TRANSNUM = ? "
+          "group by TRANSNUM, TIPO, C_CLIFOR, N_DOCUMENTO, D_DOCUMENTO");
+    try {
+        orders = dm_.ReadRows(groupSql, {transNum_});
+    } catch (const db::DbError& e) {
+        return S("ERRORE APERTURA:") + e.message() + S("\r\n:") + groupSql + S(":");
+    }
+    for (const db::Row& o : orders) {
+        const StagedDocumentKey order{transNum_, o.text(S("TIPO")).trimmed(), o.text(S("C_CLIFOR")).trimmed(),
+                                      o.date(S("D_DOCUMENTO")), o.text(S("N_DOCUMENTO")).trimmed()};
+        std::vector<db::Row> rows;
+        try {
+            rows = dm_.ReadRows(S("select * from FDOCAP where ") + kStagedSql + S(" order by PROGRESSIVO"),
+                                stagedParams(order));
+        } catch (const db::DbError& e) {
+            return S("FDOCAP:Archivio non accessibile!") + e.message();
+        }
+        for (const db::Row& r : rows) {
+            const bool loaded = r.integer(S("CARICATO")) == 1;
+            const bool settled = is(r.text(S("SALDOFORZATO")), "S");
+            const bool notLoadable = is(r.text(S("DOCUMENTATA")), "S");
+            if (!loaded && !settled && !notLoadable) continue;
+            const Decimal qty = loaded ? r.decimal(S("QTA")) : Decimal();
+            const bool closes =
+                (loaded && r.decimal(S("QTA")) >= r.decimal(S("QTARICH"))) || settled || notLoadable;
+            db::Params params{dec(qty)};
+            for (const QVariant& v : orderParams(order))
+                params.push_back(v);
+            params.push_back(r.integer(S("PROGRESSIVO")));
+            // UpdateOrderLine
+            const QString sql = S("update FDORD set QTACONS = coalesce(QTACONS, 0) + ?") +
+                                (closes ? S(", DOCUMENTATA = 'S'") : QString()) + S(" where ") + kOrderSql +
+                                S(" and PROGRESSIVO = ?");
+            const QString err = dm_.ExecSql(S("FDORD"), sql, params);
+            if (!err.trimmed().isEmpty()) return S("Errore aggiornamento dettaglio:") + err.trimmed();
+        }
+        // CloseOrderIfDone
+        try {
+            const auto open = dm_.ReadOne(S("select count(*) as N from FDORD where ") + kOrderSql +
+                                              S(" and DOCUMENTATA = 'N'"),
+                                          orderParams(order));
+            if (!open || open->integer(S("N")) == 0) {
+                const QString err =
+                    dm_.ExecSql(S("FTORD"), S("update FTORD set DOCUMENTATA = 'S' where ") + kOrderSql,
+                                orderParams(order));
+                if (!err.trimmed().isEmpty()) return err.trimmed();
+            }
+        } catch (const db::DbError& e) {
+            return e.message();
+        }
+    }
+    return QString();
+}
+
+void LoadingDocumentSession::removeStaging() {
+    const QString err = dm_.ExecSql(S("FDOCAP"), S("delete from FDOCAP where TRANSNUM = ?"), {transNum_});
+    if (!err.trimmed().isEmpty()) Messages::error(err);
+}
+
+} // namespace quarvo
