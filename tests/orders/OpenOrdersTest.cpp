@@ -157,5 +157,18 @@ TEST_F(OpenOrdersTest, AHeadClosesOnlyOnceNoLineIsOpenAndThenLeavesTheList) {
     EXPECT_TRUE(listedOrders().isEmpty());
 }
 
+TEST(StarterOpenOrderType, AnOlderDatabaseGetsTheOpenCustomerOrderTypeOnce) {
+    TestDatabase db;
+    db.applyMigration(L("0087_starter_open_order_type.sql"));
+    db.applyMigration(L("0087_starter_open_order_type.sql"));
+    const auto rows = db.query(L("select CF, APERTO, ORDINE, TIPOFORM, NUME from FTIPDOC where CODICE = 'OCA'"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text(L("CF")).trimmed(), L("C"));
+    EXPECT_EQ(rows[0].text(L("APERTO")).trimmed(), L("S"));
+    EXPECT_EQ(rows[0].text(L("ORDINE")).trimmed(), L("S"));
+    EXPECT_EQ(rows[0].text(L("TIPOFORM")).trimmed(), L("ORD"));
+    EXPECT_EQ(rows[0].text(L("NUME")).trimmed(), L("ORDC"));
+}
+
 } // namespace
 } // namespace quarvo

@@ -183,6 +183,9 @@ OrderBacklogForm::OrderBacklogForm(DataModule& dm, QWidget* parent) : QDialog(pa
     connect(selectButton_, &QPushButton::clicked, this, &OrderBacklogForm::pick);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &DataGrid::currentRowChanged, this, [this] { showCurrent(); });
+    connect(grid_, &DataGrid::activated, this, [this] {
+        if (mode_ != Mode::Browse) pick();
+    });
     connect(grid_, &DataGrid::headerClicked, this, [this](int column) {
         const QString name = column >= 0 ? grid_->model()->column(column).name : QString();
         grid_->clearSort();

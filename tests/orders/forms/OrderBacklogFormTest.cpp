@@ -5,6 +5,7 @@
 #include "orders/forms/OrderBacklogForm.h"
 
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/report/ReportOutput.h"
 #include "app/util/Messages.h"
 #include "orders/BacklogFixture.h"
 #include "orders/forms/DateQuantityDialog.h"
@@ -169,6 +170,20 @@ TEST_F(OrderBacklogFormTest, APickRefusesALineWithNothingToProduce) {
     EXPECT_EQ(picked->article, L("ART2"));
     EXPECT_EQ(picked->toProduce, D("3"));
     EXPECT_EQ(picked->customerName, L("ROSSI SRL"));
+}
+
+TEST_F(OrderBacklogFormTest, PrintsTheListedLinesInItsOrderOrByCustomerAndDate) {
+    QStringList previewed;
+    report::SetReportPreviewer([&previewed](const report::ReportDocument& doc) { previewed << doc.name; });
+    browse([](OrderBacklogForm* f) {
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        click(f, "printButton");
+        Messages::setNextAnswer(Messages::Answer::No);
+        click(f, "printButton");
+    });
+    report::SetReportPreviewer({});
+    EXPECT_EQ(previewed, (QStringList{L("ORDINI INEVASI X DATA/CLIENTE"), L("ORDINI INEVASI")}));
+    EXPECT_TRUE(Messages::shownTexts().filter(L("rrore")).isEmpty()) << Messages::shownTexts().join(L(" // ")).toStdString();
 }
 
 } // namespace
