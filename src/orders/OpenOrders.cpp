@@ -38,19 +38,21 @@ OpenOrderHead OpenOrderHeadOf(const db::Row& r) {
     h.number = r.text(S("N_DOCUMENTO")).trimmed();
     h.documentata = r.text(S("DOCUMENTATA")).trimmed();
     if (r.has(S("CAUSALE"))) h.causale = r.text(S("CAUSALE")).trimmed();
-    if (r.has(S("DATARICHIESTA")) && !r.isNull(S("DATARICHIESTA"))) h.dataRichiesta = r.date(S("DATARICHIESTA"));
+    if (r.has(S("DATARICHIESTA")) && !r.isNull(S("DATARICHIESTA")))
+        h.dataRichiesta = r.date(S("DATARICHIESTA"));
     return h;
 }
 
 db::SqlFragment OpenOrdersStatement(const QString& customer) {
     db::SqlFragment q;
-    q.add(S("SELECT ftord.TIPO, ftord.C_CLIFOR, fanac.RAGIONESOCIALE, ftord.D_DOCUMENTO, ftord.N_DOCUMENTO, "
-            "ftord.VS_RIFERIMENTO, ftord.DOCUMENTATA, ftord.CAUSALE, ftord.DATARICHIESTA, ftipdoc.DESCRIZIONE "
-            "FROM FTORD ftord "
-            "JOIN FTIPDOC ftipdoc ON ftipdoc.CODICE = ftord.TIPO "
-            "JOIN FANAC fanac ON fanac.C_CLIFOR = ftord.C_CLIFOR "
-            "WHERE ftord.DOCUMENTATA = 'N' AND ftipdoc.APERTO = 'S' "
-            "AND ftord.N_DOCUMENTO NOT STARTING WITH 'FSV' "));
+    q.add(
+        S("SELECT ftord.TIPO, ftord.C_CLIFOR, fanac.RAGIONESOCIALE, ftord.D_DOCUMENTO, ftord.N_DOCUMENTO, "
+          "ftord.VS_RIFERIMENTO, ftord.DOCUMENTATA, ftord.CAUSALE, ftord.DATARICHIESTA, ftipdoc.DESCRIZIONE "
+          "FROM FTORD ftord "
+          "JOIN FTIPDOC ftipdoc ON ftipdoc.CODICE = ftord.TIPO "
+          "JOIN FANAC fanac ON fanac.C_CLIFOR = ftord.C_CLIFOR "
+          "WHERE ftord.DOCUMENTATA = 'N' AND ftipdoc.APERTO = 'S' "
+          "AND ftord.N_DOCUMENTO NOT STARTING WITH 'FSV' "));
     if (!customer.isEmpty()) q.add(S("AND ftord.C_CLIFOR = ? "), {customer});
     q.add(S("ORDER BY ftord.C_CLIFOR, ftord.D_DOCUMENTO, ftord.N_DOCUMENTO"));
     return q;
@@ -69,8 +71,8 @@ std::vector<db::Row> LoadOpenOrderLines(DataModule& dm, const OpenOrderHead& hea
     out.reserve(rows.size());
     for (const db::Row& r : rows) {
         const OrderLineKey k = OrderLineKeyOf(r);
-        const Decimal inProd =
-            GetOpenProductionQty(dm, k.tipo, k.cliFor, k.date, k.number, k.line, r.text(S("CODART")).trimmed());
+        const Decimal inProd = GetOpenProductionQty(dm, k.tipo, k.cliFor, k.date, k.number, k.line,
+                                                    r.text(S("CODART")).trimmed());
         const Decimal qta = r.decimal(S("QTA"));
         const Decimal cons = r.decimal(S("QTACONS"));
         std::vector<QVariant> values = r.values();
@@ -83,7 +85,8 @@ std::vector<db::Row> LoadOpenOrderLines(DataModule& dm, const OpenOrderHead& hea
 }
 
 int NextOrderLineNumber(DataModule& dm, const OpenOrderHead& head) {
-    const auto r = dm.ReadOne(S("SELECT MAX(PROGRESSIVO) AS ULTIMA FROM FDORD") + S(LinesOfHead), headParams(head));
+    const auto r =
+        dm.ReadOne(S("SELECT MAX(PROGRESSIVO) AS ULTIMA FROM FDORD") + S(LinesOfHead), headParams(head));
     return (r ? static_cast<int>(r->integer(S("ULTIMA"))) : 0) + 1;
 }
 
@@ -101,23 +104,44 @@ std::optional<int> AppendOrderLine(DataModule& dm, const OpenOrderHead& head, co
         context,
         S("INSERT INTO FDORD (TIPO, C_CLIFOR, DOCUMENTATA, N_DOCUMENTO, D_DOCUMENTO, PROGRESSIVO, CODART, "
           "DESCART, DESCR_ESTESA, UNMISURA, QTA, LIST_NETTO, IMPORTO, SCONTO_P1, SCONTO_P2, SCONTO_P3, IVA, "
-          "COD_IVA, DATACONSEGNA, QTAESE, QTACONS, DA_DOCUMENTO, NU_DOCUMENTO, TIPORD, NUMORD, DATAORD, RIGORD, "
-          "CAUSALE, TRANSNUM) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, 'UNSET', "
+          "COD_IVA, DATACONSEGNA, QTAESE, QTACONS, DA_DOCUMENTO, NU_DOCUMENTO, TIPORD, NUMORD, DATAORD, "
+          "RIGORD, "
+          "CAUSALE, TRANSNUM) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, "
+          "'UNSET', "
           "'', 'UNSET', ?, 0, ?, ?)"),
-        {head.tipo, head.cliFor, head.documentata.isEmpty() ? S("N") : head.documentata, head.number, head.date,
-         number, line.CodArt, line.DescArt.left(80), StoredExtendedDescription(line).trimmed(), line.UnMisura,
-         dec(line.Qta), dec(line.ListNetto), dec(line.Importo), dec(line.Sconto1), dec(line.Sconto2),
-         dec(line.Sconto3), dec(line.Iva), line.CodIva, line.DataConsegna, QDate(1900, 1, 1), Clock::now(),
-         head.causale, head.number});
+        {head.tipo,
+         head.cliFor,
+         head.documentata.isEmpty() ? S("N") : head.documentata,
+         head.number,
+         head.date,
+         number,
+         line.CodArt,
+         line.DescArt.left(80),
+         StoredExtendedDescription(line).trimmed(),
+         line.UnMisura,
+         dec(line.Qta),
+         dec(line.ListNetto),
+         dec(line.Importo),
+         dec(line.Sconto1),
+         dec(line.Sconto2),
+         dec(line.Sconto3),
+         dec(line.Iva),
+         line.CodIva,
+         line.DataConsegna,
+         QDate(1900, 1, 1),
+         Clock::now(),
+         head.causale,
+         head.number});
     if (!error.isEmpty()) return std::nullopt;
     return number;
 }
 
 QString DeleteOrderLine(DataModule& dm, const OrderLineKey& key) {
-    return dm.ExecSql(S("Annullamento non possibile "),
-                      S("DELETE FROM FDORD WHERE TIPO = ? AND C_CLIFOR = ? AND D_DOCUMENTO = ? AND N_DOCUMENTO = ? "
-                        "AND PROGRESSIVO = ? AND COALESCE(DOCUMENTATA, '') <> 'S'"),
-                      {key.tipo, key.cliFor, key.date, key.number, key.line});
+    return dm.ExecSql(
+        S("Annullamento non possibile "),
+        S("DELETE FROM FDORD WHERE TIPO = ? AND C_CLIFOR = ? AND D_DOCUMENTO = ? AND N_DOCUMENTO = ? "
+          "AND PROGRESSIVO = ? AND COALESCE(DOCUMENTATA, '') <> 'S'"),
+        {key.tipo, key.cliFor, key.date, key.number, key.line});
 }
 
 bool HasOpenLines(DataModule& dm, const OpenOrderHead& head) {
@@ -131,11 +155,11 @@ bool HasOpenLines(DataModule& dm, const OpenOrderHead& head) {
 QString CloseOpenOrder(DataModule& dm, const OpenOrderHead& head) {
     TransactionScope scope(dm);
     if (!scope.ok()) return S("Errore saldo Testata Ordine Aperto:") + scope.error();
-    const QString err =
-        dm.ExecSql(S("Errore saldo Testata Ordine Aperto"),
-                   S("UPDATE FTORD SET DOCUMENTATA = 'S' WHERE C_CLIFOR = ? AND D_DOCUMENTO = ? AND N_DOCUMENTO = ? "
-                     "AND DOCUMENTATA = ? AND TIPO = ?"),
-                   {head.cliFor, head.date, head.number, head.documentata, head.tipo});
+    const QString err = dm.ExecSql(
+        S("Errore saldo Testata Ordine Aperto"),
+        S("UPDATE FTORD SET DOCUMENTATA = 'S' WHERE C_CLIFOR = ? AND D_DOCUMENTO = ? AND N_DOCUMENTO = ? "
+          "AND DOCUMENTATA = ? AND TIPO = ?"),
+        {head.cliFor, head.date, head.number, head.documentata, head.tipo});
     if (!err.isEmpty()) return err; // the scope rolls its own transaction back
     const QString commitErr = scope.commit();
     return commitErr.isEmpty() ? QString() : S("Errore saldo Testata Ordine Aperto:") + commitErr;
@@ -173,7 +197,8 @@ std::optional<AppendedLine> AddOrderLines(DataModule& dm, const OpenOrderHead& h
                 break;
             }
         }
-        const std::optional<DocumentLine> line = editLine(LineHead{*type, head.tipo, head.cliFor, head.date}, blank);
+        const std::optional<DocumentLine> line =
+            editLine(LineHead{*type, head.tipo, head.cliFor, head.date}, blank);
         if (!line) {
             if (!callerTransaction) dm.RollbackDbTransaction();
             break;

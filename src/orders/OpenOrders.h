@@ -72,6 +72,7 @@ struct AppendedLine {
     int line = 0;
 };
 using OrderLineEditor = std::function<std::optional<DocumentLine>(const LineHead&, const DocumentLine&)>;
-std::optional<AppendedLine> AddOrderLines(DataModule& dm, const OpenOrderHead& head, const OrderLineEditor& editLine);
+std::optional<AppendedLine> AddOrderLines(DataModule& dm, const OpenOrderHead& head,
+                                          const OrderLineEditor& editLine);
 
 } // namespace quarvo

@@ -27,8 +27,8 @@ QString reminderKey(const QString& tipo, const QString& cliFor, const QDate& dat
 
 QSet<QString> remindedKeys(DataModule& dm) {
     QSet<QString> keys;
-    for (const db::Row& r :
-         dm.ReadRows(S("SELECT SO_TIPO, SO_C_CLIFOR, SO_D_DOCUMENTO, SO_N_DOCUMENTO, SO_PROGRESSIVO FROM FORSOL")))
+    for (const db::Row& r : dm.ReadRows(
+             S("SELECT SO_TIPO, SO_C_CLIFOR, SO_D_DOCUMENTO, SO_N_DOCUMENTO, SO_PROGRESSIVO FROM FORSOL")))
         keys.insert(reminderKey(r.text(S("SO_TIPO")), r.text(S("SO_C_CLIFOR")), r.date(S("SO_D_DOCUMENTO")),
                                 r.text(S("SO_N_DOCUMENTO")), r.integer(S("SO_PROGRESSIVO"))));
     return keys;
@@ -119,10 +119,9 @@ std::vector<db::Row> LoadBacklog(DataModule& dm, const BacklogFilter& f) {
         const Decimal qta = r.decimal(S("QTA"));
         const Decimal ese = r.decimal(S("QTAESE"));
         const Decimal cons = r.decimal(S("QTACONS"));
-        const Decimal inProd =
-            customer ? GetOpenProductionQty(dm, k.tipo, k.cliFor, k.date, k.number, k.line,
-                                            r.text(S("CODART")).trimmed())
-                     : Decimal();
+        const Decimal inProd = customer ? GetOpenProductionQty(dm, k.tipo, k.cliFor, k.date, k.number, k.line,
+                                                               r.text(S("CODART")).trimmed())
+                                        : Decimal();
         const Decimal toProduce = customer ? qta - (ese + inProd) : qta - cons;
         std::vector<QVariant> values = r.values();
         values.push_back(dec(inProd));
@@ -130,7 +129,7 @@ std::vector<db::Row> LoadBacklog(DataModule& dm, const BacklogFilter& f) {
         values.push_back(dec(qta - cons));
         values.push_back(dec(ese - cons));
         values.push_back(reminded.contains(reminderKey(k.tipo, k.cliFor, k.date, k.number, k.line)) ? S("S")
-                                                                                                     : S("N"));
+                                                                                                    : S("N"));
         out.emplace_back(columns, std::move(values));
     }
     return out;
@@ -173,13 +172,13 @@ QString ChangeOrderLine(DataModule& dm, const OrderLineKey& key, const QDate& de
         return e.message();
     }
     if (!line) return S("Riga ordine non trovata");
-    const Decimal amount =
-        OrderLineAmount(qty, line->decimal(S("LIST_NETTO")), line->decimal(S("SCONTO_P1")),
-                        line->decimal(S("SCONTO_P2")), line->decimal(S("SCONTO_P3")));
+    const Decimal amount = OrderLineAmount(qty, line->decimal(S("LIST_NETTO")), line->decimal(S("SCONTO_P1")),
+                                           line->decimal(S("SCONTO_P2")), line->decimal(S("SCONTO_P3")));
     db::Params p{dec(qty), delivery, dec(amount)};
     const db::Params k = keyParams(key);
     p.insert(p.end(), k.begin(), k.end());
-    return dm.ExecSql(S("FDORD"), S("UPDATE FDORD SET QTA = ?, DATACONSEGNA = ?, IMPORTO = ?") + S(LineByKey), p);
+    return dm.ExecSql(S("FDORD"), S("UPDATE FDORD SET QTA = ?, DATACONSEGNA = ?, IMPORTO = ?") + S(LineByKey),
+                      p);
 }
 
 QString SettleOrderLine(DataModule& dm, const OrderLineKey& key) {
@@ -207,9 +206,10 @@ QString UnmarkReminded(DataModule& dm, const OrderLineKey& key) {
 
 bool IsReminded(DataModule& dm, const OrderLineKey& key) {
     return dm
-        .ReadOne(S("SELECT SO_C_CLIFOR FROM FORSOL WHERE SO_TIPO = ? AND SO_C_CLIFOR = ? AND SO_D_DOCUMENTO = ? "
-                   "AND SO_N_DOCUMENTO = ? AND SO_PROGRESSIVO = ?"),
-                 keyParams(key))
+        .ReadOne(
+            S("SELECT SO_C_CLIFOR FROM FORSOL WHERE SO_TIPO = ? AND SO_C_CLIFOR = ? AND SO_D_DOCUMENTO = ? "
+              "AND SO_N_DOCUMENTO = ? AND SO_PROGRESSIVO = ?"),
+            keyParams(key))
         .has_value();
 }
 
@@ -231,18 +231,17 @@ QString AssignFromInternalProduction(DataModule& dm, const OrderLineKey& key, co
         const db::Params k = keyParams(key);
         p.insert(p.end(), k.begin(), k.end());
         p.push_back(article);
-        const QString err = dm.ExecSql(S("FDORD"),
-                                       S("UPDATE FDORD SET QTAESE = COALESCE(QTAESE, 0) + ?") + S(LineByKey) +
-                                           S(" AND CODART = ?"),
-                                       p);
+        const QString err = dm.ExecSql(
+            S("FDORD"),
+            S("UPDATE FDORD SET QTAESE = COALESCE(QTAESE, 0) + ?") + S(LineByKey) + S(" AND CODART = ?"), p);
         if (!err.isEmpty()) return S("Errore in aggiornamento Qta eseguita !");
     }
     try {
-        const std::vector<db::Row> mixLines =
-            dm.ReadRows(S("SELECT TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, QTA, QTAESE FROM FDORD "
-                          "WHERE CODART = ? AND TIPO = ? AND DOCUMENTATA = 'N' "
-                          "ORDER BY D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO"),
-                        {article, S(Mix)});
+        const std::vector<db::Row> mixLines = dm.ReadRows(
+            S("SELECT TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, QTA, QTAESE FROM FDORD "
+              "WHERE CODART = ? AND TIPO = ? AND DOCUMENTATA = 'N' "
+              "ORDER BY D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO"),
+            {article, S(Mix)});
         Decimal remaining = qty;
         for (const db::Row& mix : mixLines) {
             if (remaining <= Decimal()) break;
@@ -253,7 +252,8 @@ QString AssignFromInternalProduction(DataModule& dm, const OrderLineKey& key, co
             db::Params p{dec(mix.decimal(S("QTA")) - taken), dec(ese - taken)};
             const db::Params kp = keyParams(k);
             p.insert(p.end(), kp.begin(), kp.end());
-            if (!dm.ExecSql(S("FDORD"), S("UPDATE FDORD SET QTA = ?, QTAESE = ?") + S(LineByKey), p).isEmpty())
+            if (!dm.ExecSql(S("FDORD"), S("UPDATE FDORD SET QTA = ?, QTAESE = ?") + S(LineByKey), p)
+                     .isEmpty())
                 return mixFailed;
             // The plan rows of that internal order give up what was just taken from it.
             db::Params planKey = kp;

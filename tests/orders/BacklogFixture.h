@@ -24,19 +24,21 @@ protected:
 
     void head(const char* type, const char* number, const char* customer = "C1",
               QDate date = QDate(2026, 3, 1)) {
-        tdb->exec(L("insert into FTORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, NS_RIFERIMENTO, "
-                    "VS_RIFERIMENTO) values (?, ?, ?, ?, 'N', 'NS', ?)"),
-                  {L(type), L(customer), date, L(number), L("VS ") + L(number)});
+        tdb->exec(
+            L("insert into FTORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, NS_RIFERIMENTO, "
+              "VS_RIFERIMENTO) values (?, ?, ?, ?, 'N', 'NS', ?)"),
+            {L(type), L(customer), date, L(number), L("VS ") + L(number)});
     }
     void line(const char* type, const char* number, int progressive, const char* article, const char* qta,
               QDate delivery = QDate(2026, 4, 1), const char* customer = "C1", QDate date = QDate(2026, 3, 1),
               const char* ese = "0", const char* cons = "0") {
-        tdb->exec(L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
-                    "DATACONSEGNA, CODART, QTA, QTAESE, QTACONS, LIST_NETTO, SCONTO_P1, SCONTO_P2, SCONTO_P3, "
-                    "IMPORTO) values (?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, 10, 10, 0, 0, ?)"),
-                  {L(type), L(customer), date, L(number), progressive, delivery, L(article),
-                   QVariant::fromValue(D(qta)), QVariant::fromValue(D(ese)), QVariant::fromValue(D(cons)),
-                   QVariant::fromValue(D(qta) * D("9"))});
+        tdb->exec(
+            L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
+              "DATACONSEGNA, CODART, QTA, QTAESE, QTACONS, LIST_NETTO, SCONTO_P1, SCONTO_P2, SCONTO_P3, "
+              "IMPORTO) values (?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, 10, 10, 0, 0, ?)"),
+            {L(type), L(customer), date, L(number), progressive, delivery, L(article),
+             QVariant::fromValue(D(qta)), QVariant::fromValue(D(ese)), QVariant::fromValue(D(cons)),
+             QVariant::fromValue(D(qta) * D("9"))});
     }
     void inSchedule(const char* number, int progressive, const char* article, const char* qty, int id = 1) {
         tdb->exec(L("insert into FSPRODUZ (PS_ID, PS_TIPO, PS_C_CLIFOR, PS_D_DOCUMENTO, PS_N_DOCUMENTO, "
@@ -52,7 +54,8 @@ protected:
                        QString::number(r.integer(L("PROGRESSIVO")));
         return out;
     }
-    static OrderLineKey key(const char* type, const char* number, int progressive, const char* customer = "C1") {
+    static OrderLineKey key(const char* type, const char* number, int progressive,
+                            const char* customer = "C1") {
         return {L(type), L(customer), QDate(2026, 3, 1), L(number), progressive};
     }
 };

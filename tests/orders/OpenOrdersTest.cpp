@@ -40,8 +40,8 @@ protected:
     }
     // A line editor that confirms the given lines in turn, then cancels; what it was handed.
     OrderLineEditor editor(std::vector<DocumentLine> lines) {
-        return [this, lines, i = size_t(0)](const LineHead& h, const DocumentLine& blank) mutable
-               -> std::optional<DocumentLine> {
+        return [this, lines, i = size_t(0)](
+                   const LineHead& h, const DocumentLine& blank) mutable -> std::optional<DocumentLine> {
             handed.push_back(blank);
             heads.push_back(h.typeCode + L("|") + h.party + L("|") + h.date.toString(Qt::ISODate));
             inTransaction.push_back(dm->InTransaction());
@@ -59,9 +59,9 @@ protected:
 };
 
 TEST_F(OpenOrdersTest, ListsTheHeadsOfOpenTypesNotClosedNorProvisional) {
-    order("OC", "2");            // not an open type
-    order("OA", "3", "S");       // closed
-    order("OA", "FSV4");         // provisional
+    order("OC", "2");      // not an open type
+    order("OA", "3", "S"); // closed
+    order("OA", "FSV4");   // provisional
     order("OA", "5");
     tdb->exec(L("insert into FTORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA) "
                 "values ('OA', 'C0', '2026-03-01', '6', 'N')"));
@@ -74,8 +74,8 @@ TEST_F(OpenOrdersTest, ListsTheHeadsOfOpenTypesNotClosedNorProvisional) {
 TEST_F(OpenOrdersTest, LinesAreNumberedFromOneAndAfterTheHighestAlsoWhenLowerOnesWereDeleted) {
     const OpenOrderHead h = head();
     EXPECT_EQ(NextOrderLineNumber(*dm, h), 1);
-    const auto last = AddOrderLines(*dm, h, editor({article("ART1", "2", "4"), article("ART2", "3", "6"),
-                                                    article("ART1", "1", "2")}));
+    const auto last = AddOrderLines(
+        *dm, h, editor({article("ART1", "2", "4"), article("ART2", "3", "6"), article("ART1", "1", "2")}));
     ASSERT_TRUE(last);
     EXPECT_EQ(last->article, L("ART1"));
     EXPECT_EQ(last->line, 3);
@@ -100,10 +100,12 @@ TEST_F(OpenOrdersTest, AnAppendedLineCarriesTheHeadAndTheFixedValues) {
     EXPECT_TRUE(handed.front().IsArticolo);
     EXPECT_EQ(handed.front().ClassePrezzo, L("B"));
     EXPECT_EQ(handed.front().DataConsegna, QDate(2026, 5, 20));
-    EXPECT_EQ(column("select DOCUMENTATA || '|' || trim(DESCR_ESTESA) || '|' || QTAESE || '|' || QTACONS || '|' || "
-                     "DA_DOCUMENTO || '|' || trim(NU_DOCUMENTO) || '|' || trim(NUMORD) || '|' || RIGORD || '|' || "
-                     "trim(CAUSALE) || '|' || trim(TRANSNUM) || '|' || DATAORD from FDORD"),
-              QStringList{L("N|ARTICOLO ART1|0.0000|0.0000|1900-01-01|UNSET|UNSET|0|VE|1|2026-03-10 09:05:00.0000")});
+    EXPECT_EQ(
+        column("select DOCUMENTATA || '|' || trim(DESCR_ESTESA) || '|' || QTAESE || '|' || QTACONS || '|' || "
+               "DA_DOCUMENTO || '|' || trim(NU_DOCUMENTO) || '|' || trim(NUMORD) || '|' || RIGORD || '|' || "
+               "trim(CAUSALE) || '|' || trim(TRANSNUM) || '|' || DATAORD from FDORD"),
+        QStringList{
+            L("N|ARTICOLO ART1|0.0000|0.0000|1900-01-01|UNSET|UNSET|0|VE|1|2026-03-10 09:05:00.0000")});
 }
 
 TEST_F(OpenOrdersTest, CancellingTheFirstLineAddsNothingAndLeavesNoTransaction) {
@@ -133,9 +135,10 @@ TEST_F(OpenOrdersTest, FiguresOfALine) {
     const OpenOrderHead h = head();
     ASSERT_TRUE(AddOrderLines(*dm, h, editor({article("ART1", "10", "20")})));
     tdb->exec(L("update FDORD set QTACONS = 2, QTAESE = 3"));
-    tdb->exec(L("insert into FSPRODUZ (PS_ID, PS_TIPO, PS_C_CLIFOR, PS_D_DOCUMENTO, PS_N_DOCUMENTO, PS_PROGRESSIVO, "
-                "PS_CODART, PS_QTA, PS_QTA_VERS, PS_SALDATO) values (1, 'OA', 'C1', '2026-03-01', '1', 1, 'ART1', 4, "
-                "1, 'N')"));
+    tdb->exec(L(
+        "insert into FSPRODUZ (PS_ID, PS_TIPO, PS_C_CLIFOR, PS_D_DOCUMENTO, PS_N_DOCUMENTO, PS_PROGRESSIVO, "
+        "PS_CODART, PS_QTA, PS_QTA_VERS, PS_SALDATO) values (1, 'OA', 'C1', '2026-03-01', '1', 1, 'ART1', 4, "
+        "1, 'N')"));
     const auto lines = LoadOpenOrderLines(*dm, h);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].decimal(L("IN_PRODUZ")), D("3"));
@@ -161,7 +164,8 @@ TEST(StarterOpenOrderType, AnOlderDatabaseGetsTheOpenCustomerOrderTypeOnce) {
     TestDatabase db;
     db.applyMigration(L("0087_starter_open_order_type.sql"));
     db.applyMigration(L("0087_starter_open_order_type.sql"));
-    const auto rows = db.query(L("select CF, APERTO, ORDINE, TIPOFORM, NUME from FTIPDOC where CODICE = 'OCA'"));
+    const auto rows =
+        db.query(L("select CF, APERTO, ORDINE, TIPOFORM, NUME from FTIPDOC where CODICE = 'OCA'"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].text(L("CF")).trimmed(), L("C"));
     EXPECT_EQ(rows[0].text(L("APERTO")).trimmed(), L("S"));

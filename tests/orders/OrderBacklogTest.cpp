@@ -16,8 +16,8 @@ TEST_F(OrderBacklogTest, ListsTheTickedTypesOfOpenLinesWithinTheFilters) {
     head("OC", "1");
     line("OC", "1", 1, "ART1", "5", QDate(2026, 5, 1));
     line("OC", "1", 2, "ART2", "3", QDate(2026, 4, 1));
-    line("OC", "1", 3, "ART2", "0");                  // quantity 0: never
-    head("OC", "FSV7");                               // provisional: never
+    line("OC", "1", 3, "ART2", "0"); // quantity 0: never
+    head("OC", "FSV7");              // provisional: never
     line("OC", "FSV7", 1, "ART1", "2");
     head("OS", "2", "C2");
     line("OS", "2", 1, "ART1", "4", QDate(2026, 6, 1), "C2");
@@ -25,7 +25,7 @@ TEST_F(OrderBacklogTest, ListsTheTickedTypesOfOpenLinesWithinTheFilters) {
     line("OX", "3", 1, "ART1", "1", QDate(2026, 7, 1));
     head("MIX", "4");
     line("MIX", "4", 1, "ART1", "9");
-    head("OF", "5", "F1");                            // a supplier order: another kind
+    head("OF", "5", "F1"); // a supplier order: another kind
     line("OF", "5", 1, "ART1", "9", QDate(2026, 4, 1), "F1");
     line("OC", "1", 4, "ART1", "7"); // settled: never
     tdb->exec(L("update FDORD set DOCUMENTATA = 'S' where PROGRESSIVO = 4"));
@@ -143,23 +143,28 @@ protected:
         plan("P3", "M2", QDate(2026, 2, 10), 1, "12", "8");
         plan("P4", "M2", QDate(2026, 2, 10), 2, "5", "5", "S");
     }
-    void plan(const char* order, const char* number, QDate date, int priority, const char* asked, const char* done,
-              const char* settled = "N") {
-        tdb->exec(L("insert into FPPRODUZ (DP_TIPORDP, DP_NUMORDP, DP_CODART, DP_QTA_RICHIESTA, DP_QTA_ESEGUITA, "
-                    "DP_PRIORITA, DP_SALDATO, DP_TIPO, DP_C_CLIFOR, DP_D_DOCUMENTO, DP_N_DOCUMENTO, DP_PROGRESSIVO) "
-                    "values ('OP', ?, 'ART1', ?, ?, ?, ?, 'MIX', 'C1', ?, ?, 1)"),
-                  {L(order), QVariant::fromValue(D(asked)), QVariant::fromValue(D(done)), priority, L(settled), date,
-                   L(number)});
+    void plan(const char* order, const char* number, QDate date, int priority, const char* asked,
+              const char* done, const char* settled = "N") {
+        tdb->exec(
+            L("insert into FPPRODUZ (DP_TIPORDP, DP_NUMORDP, DP_CODART, DP_QTA_RICHIESTA, DP_QTA_ESEGUITA, "
+              "DP_PRIORITA, DP_SALDATO, DP_TIPO, DP_C_CLIFOR, DP_D_DOCUMENTO, DP_N_DOCUMENTO, "
+              "DP_PROGRESSIVO) "
+              "values ('OP', ?, 'ART1', ?, ?, ?, ?, 'MIX', 'C1', ?, ?, 1)"),
+            {L(order), QVariant::fromValue(D(asked)), QVariant::fromValue(D(done)), priority, L(settled),
+             date, L(number)});
     }
     QStringList mixLines() {
-        return column("select trim(N_DOCUMENTO) || ':' || cast(QTA as integer) || '/' || cast(QTAESE as integer) "
-                      "from FDORD where TIPO = 'MIX' order by N_DOCUMENTO");
+        return column(
+            "select trim(N_DOCUMENTO) || ':' || cast(QTA as integer) || '/' || cast(QTAESE as integer) "
+            "from FDORD where TIPO = 'MIX' order by N_DOCUMENTO");
     }
     QStringList planRows() {
         return column("select trim(DP_NUMORDP) || ':' || cast(DP_QTA_RICHIESTA as integer) || '/' || "
                       "cast(DP_QTA_ESEGUITA as integer) from FPPRODUZ order by DP_NUMORDP");
     }
-    QString customerEse() { return column("select cast(QTAESE as integer) from FDORD where TIPO = 'OC'").value(0); }
+    QString customerEse() {
+        return column("select cast(QTAESE as integer) from FDORD where TIPO = 'OC'").value(0);
+    }
 };
 
 TEST_F(InternalProductionTest, TakesFromTheOlderOrdersAndTheirPlanRowsFirst) {
@@ -212,11 +217,12 @@ TEST_F(OrderBacklogTest, ProductionOfALineIsSummedPerAssemblyLineOrWorkCentre) {
     tdb->exec(L("insert into FLINEE (LINEA, TIPO) values ('X1', 'XX')"));
     const auto plan = [this](const char* order, const char* lineCode, int progressive, const char* asked,
                              const char* done, const char* settled) {
-        tdb->exec(L("insert into FPPRODUZ (DP_TIPORDP, DP_NUMORDP, DP_LINEA, DP_QTA_RICHIESTA, DP_QTA_ESEGUITA, "
-                    "DP_SALDATO, DP_TIPO, DP_C_CLIFOR, DP_D_DOCUMENTO, DP_N_DOCUMENTO, DP_PROGRESSIVO) "
-                    "values ('OP', ?, ?, ?, ?, ?, 'OC', 'C1', '2026-03-01', '1', ?)"),
-                  {L(order), L(lineCode), QVariant::fromValue(D(asked)), QVariant::fromValue(D(done)), L(settled),
-                   progressive});
+        tdb->exec(
+            L("insert into FPPRODUZ (DP_TIPORDP, DP_NUMORDP, DP_LINEA, DP_QTA_RICHIESTA, DP_QTA_ESEGUITA, "
+              "DP_SALDATO, DP_TIPO, DP_C_CLIFOR, DP_D_DOCUMENTO, DP_N_DOCUMENTO, DP_PROGRESSIVO) "
+              "values ('OP', ?, ?, ?, ?, ?, 'OC', 'C1', '2026-03-01', '1', ?)"),
+            {L(order), L(lineCode), QVariant::fromValue(D(asked)), QVariant::fromValue(D(done)), L(settled),
+             progressive});
     };
     plan("P1", "L1", 1, "10", "4", "N");
     plan("P2", "L1", 1, "5", "0", "N");

@@ -30,8 +30,8 @@ public:
     DateQuantity values() const { return values_; }
 
     // Both values on confirmation, nullopt on "&Annulla".
-    static std::optional<DateQuantity> EditDateQty(const QString& caption, const QDate& date, const Decimal& qty,
-                                                   QWidget* parent = nullptr);
+    static std::optional<DateQuantity> EditDateQty(const QString& caption, const QDate& date,
+                                                   const Decimal& qty, QWidget* parent = nullptr);
 
 public slots:
     void accept() override;

@@ -118,7 +118,8 @@ void OpenOrdersForm::BrowseOrdiniAperti(const QString& kind, const QString& arti
     Q_UNUSED(articleDescription);
     kind_ = kind;
     customer_ = customer.trimmed();
-    customerLabel_->setText(customer_.isEmpty() ? S("Cliente TUTTI") : S("Cliente ") + customer_ + u' ' + customerName);
+    customerLabel_->setText(customer_.isEmpty() ? S("Cliente TUTTI")
+                                                : S("Cliente ") + customer_ + u' ' + customerName);
     applySwitch();
     exitButton_->setFocus();
     loadOrders();
@@ -219,17 +220,16 @@ void OpenOrdersForm::showLine() {
         return;
     }
     const auto n = [r](const char* column) { return r->decimal(S(column)).normalized().toString(); };
-    lineLabel_->setText(r->text(S("DESCART")).trimmed() + S("\nListino Netto ") + n("LIST_NETTO") + S("   Sc1 ") +
-                        n("SCONTO_P1") + S("   Sc2 ") + n("SCONTO_P2") + S("   Sc3 ") + n("SCONTO_P3") +
-                        S("   Importo  ") + r->decimal(S("IMPORTO")).toString(2));
+    lineLabel_->setText(r->text(S("DESCART")).trimmed() + S("\nListino Netto ") + n("LIST_NETTO") +
+                        S("   Sc1 ") + n("SCONTO_P1") + S("   Sc2 ") + n("SCONTO_P2") + S("   Sc3 ") +
+                        n("SCONTO_P3") + S("   Importo  ") + r->decimal(S("IMPORTO")).toString(2));
 }
 
 void OpenOrdersForm::newLines() {
     const auto head = currentHead();
     if (!head) return;
-    const auto last = AddOrderLines(dm_, *head, [this](const LineHead& h, const DocumentLine& blank) {
-        return NewLine(h, blank, this);
-    });
+    const auto last = AddOrderLines(
+        dm_, *head, [this](const LineHead& h, const DocumentLine& blank) { return NewLine(h, blank, this); });
     reloadAt(head);
     if (!last) return;
     // The line added last.
@@ -245,8 +245,8 @@ void OpenOrdersForm::modifyLine() {
     const OrderLineKey key = OrderLineKeyOf(*r);
     const auto head = currentHead();
     const Decimal delivered = r->decimal(S("QTACONS"));
-    const auto v =
-        DateQuantityDialog::EditDateQty(S("Modifica riga ordine"), r->date(S("DATACONSEGNA")), r->decimal(S("QTA")), this);
+    const auto v = DateQuantityDialog::EditDateQty(S("Modifica riga ordine"), r->date(S("DATACONSEGNA")),
+                                                   r->decimal(S("QTA")), this);
     if (!v) return;
     const bool closes = ChangeClosesLine(delivered, v->qty);
     if (closes && !Messages::confirm(S("La riga ordine verra' chiusa, conferma ?"))) return;

@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -52,6 +53,25 @@ QDateEdit* dateEdit(QWidget* parent, const char* name) {
     e->setMaximumDate(QDate(4999, 12, 31));
     return e;
 }
+
+// Lines marked as reminded stand out in the desktop colour, except the current cell.
+class ReminderDelegate : public QStyledItemDelegate {
+public:
+    ReminderDelegate(std::function<bool(int viewRow)> marked, QObject* parent)
+        : QStyledItemDelegate(parent), marked_(std::move(marked)) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->state & (QStyle::State_HasFocus | QStyle::State_Selected)) return;
+        if (!marked_(index.row())) return;
+        option->backgroundBrush = QColor(0x3A, 0x6E, 0xA5);
+        option->palette.setColor(QPalette::Text, Qt::white);
+    }
+
+private:
+    std::function<bool(int)> marked_;
+};
 
 const QString ByArticleCaption = S("Ordina Per Articolo (F3) ");
 const QString ByDateCaption = S("Ordina Per Data Consegna (F3) ");
@@ -158,6 +178,13 @@ OrderBacklogForm::OrderBacklogForm(DataModule& dm, QWidget* parent) : QDialog(pa
     detailLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     root->addWidget(detailLabel_);
 
+    grid_->view()->setItemDelegate(new ReminderDelegate(
+        [this](int viewRow) {
+            const int row = grid_->sourceRowAt(viewRow);
+            return customerKind() && row >= 0 && row < static_cast<int>(lines_.size()) &&
+                   lines_[static_cast<size_t>(row)].text(S("SOLLECITATO")) == S("S");
+        },
+        this));
     popup_ = new QMenu(this);
     popup_->setObjectName(S("linesPopup"));
     grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -170,6 +197,9 @@ OrderBacklogForm::OrderBacklogForm(DataModule& dm, QWidget* parent) : QDialog(pa
     connect(noneButton_, &QPushButton::clicked, this, &OrderBacklogForm::tickNone);
     connect(fromEdit_, &QDateEdit::dateChanged, this, &OrderBacklogForm::rangeChanged);
     connect(toEdit_, &QDateEdit::dateChanged, this, &OrderBacklogForm::rangeChanged);
+    // Leaving a date closes the list as a change does.
+    connect(fromEdit_, &QDateEdit::editingFinished, this, &OrderBacklogForm::rangeChanged);
+    connect(toEdit_, &QDateEdit::editingFinished, this, &OrderBacklogForm::rangeChanged);
     connect(reloadButton_, &QPushButton::clicked, this, &OrderBacklogForm::reload);
     connect(amountButton_, &QPushButton::clicked, this, &OrderBacklogForm::computeAmount);
     connect(residualButton_, &QPushButton::clicked, this, &OrderBacklogForm::computeResidual);
@@ -212,7 +242,8 @@ void OrderBacklogForm::open(Mode mode, const QString& kind, const QString& artic
     filter_.customer = customer.trimmed();
     articleDescription_ = articleDescription;
     customerName_ = customerName;
-    articleLabel_->setText(filter_.article.isEmpty() ? S("TUTTI") : filter_.article + u' ' + articleDescription);
+    articleLabel_->setText(filter_.article.isEmpty() ? S("TUTTI")
+                                                     : filter_.article + u' ' + articleDescription);
     customerLabel_->setText(filter_.customer.isEmpty() ? S("TUTTI") : filter_.customer + u' ' + customerName);
     orderButton_->setText(ByArticleCaption);
     const bool production = Settings().SwProduzione;
@@ -425,12 +456,12 @@ void OrderBacklogForm::showCurrent() {
         detailLabel_->clear();
         return;
     }
-    detailLabel_->setText(r->text(S("TIPO")).trimmed() + u' ' + r->text(S("DESCRIZIONE")).trimmed() + S("   ") +
-                          DateText(r->date(S("D_DOCUMENTO"))) + S("  N. ") + r->text(S("N_DOCUMENTO")).trimmed() +
-                          S("   ") + r->text(S("C_CLIFOR")).trimmed() + u' ' +
-                          r->text(S("RAGIONESOCIALE")).trimmed() + S("\nNs.Rif ") +
-                          r->text(S("NS_RIFERIMENTO")).trimmed() + S("   Rif. Cliente ") +
-                          r->text(S("VS_RIFERIMENTO")).trimmed() + S("   ") + r->text(S("DESCART")).trimmed());
+    detailLabel_->setText(
+        r->text(S("TIPO")).trimmed() + u' ' + r->text(S("DESCRIZIONE")).trimmed() + S("   ") +
+        DateText(r->date(S("D_DOCUMENTO"))) + S("  N. ") + r->text(S("N_DOCUMENTO")).trimmed() + S("   ") +
+        r->text(S("C_CLIFOR")).trimmed() + u' ' + r->text(S("RAGIONESOCIALE")).trimmed() + S("\nNs.Rif ") +
+        r->text(S("NS_RIFERIMENTO")).trimmed() + S("   Rif. Cliente ") +
+        r->text(S("VS_RIFERIMENTO")).trimmed() + S("   ") + r->text(S("DESCART")).trimmed());
 }
 
 void OrderBacklogForm::modifyLine() {
@@ -438,8 +469,8 @@ void OrderBacklogForm::modifyLine() {
     if (!r || !modifyButton_->isEnabled()) return;
     const OrderLineKey key = OrderLineKeyOf(*r);
     const Decimal delivered = r->decimal(S("QTACONS"));
-    const auto v =
-        DateQuantityDialog::EditDateQty(S("Modifica riga ordine"), r->date(S("DATACONSEGNA")), r->decimal(S("QTA")), this);
+    const auto v = DateQuantityDialog::EditDateQty(S("Modifica riga ordine"), r->date(S("DATACONSEGNA")),
+                                                   r->decimal(S("QTA")), this);
     if (!v) return;
     const bool closes = ChangeClosesLine(delivered, v->qty);
     if (closes && !Messages::confirm(S("La riga ordine verra' chiusa, conferma ?"))) return;
@@ -501,8 +532,9 @@ void OrderBacklogForm::unmarkReminded() {
 void OrderBacklogForm::showNotes() {
     const auto key = currentKey();
     if (!key) return;
-    NotesForm::ShowNotes(BuildFdordNoteKey(key->tipo, key->cliFor, key->number, key->line, key->date).trimmed(),
-                         S("N"), QString(), this);
+    NotesForm::ShowNotes(
+        BuildFdordNoteKey(key->tipo, key->cliFor, key->number, key->line, key->date).trimmed(), S("N"),
+        QString(), this);
 }
 
 void OrderBacklogForm::print() {

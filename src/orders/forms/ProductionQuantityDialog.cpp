@@ -70,9 +70,10 @@ void ProductionQuantityDialog::accept() {
     QDialog::accept();
 }
 
-std::optional<Decimal> ProductionQuantityDialog::PickQuantity(const QString& article, const QString& description,
-                                                              const Decimal& available, const Decimal& assignable,
-                                                              QWidget* parent) {
+std::optional<Decimal> ProductionQuantityDialog::PickQuantity(const QString& article,
+                                                              const QString& description,
+                                                              const Decimal& available,
+                                                              const Decimal& assignable, QWidget* parent) {
     ProductionQuantityDialog dlg(parent);
     dlg.setFigures(article, description, available, assignable);
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;

@@ -127,9 +127,10 @@ TEST_F(OrderBacklogFormTest, InternalProductionIsAssignedThroughTheQuantityDialo
         ASSERT_EQ(f->lines().size(), 1u);
         EXPECT_EQ(f->lines().front().decimal(L("QTAESE")), D("12"));
     });
-    EXPECT_EQ(column("select cast(QTA as integer) || '/' || cast(QTAESE as integer) from FDORD where TIPO = 'MIX' "
-                     "order by N_DOCUMENTO"),
-              (QStringList{L("4/0"), L("8/4")}));
+    EXPECT_EQ(
+        column("select cast(QTA as integer) || '/' || cast(QTAESE as integer) from FDORD where TIPO = 'MIX' "
+               "order by N_DOCUMENTO"),
+        (QStringList{L("4/0"), L("8/4")}));
     EXPECT_FALSE(dm->InTransaction());
 }
 
@@ -183,7 +184,8 @@ TEST_F(OrderBacklogFormTest, PrintsTheListedLinesInItsOrderOrByCustomerAndDate) 
     });
     report::SetReportPreviewer({});
     EXPECT_EQ(previewed, (QStringList{L("ORDINI INEVASI X DATA/CLIENTE"), L("ORDINI INEVASI")}));
-    EXPECT_TRUE(Messages::shownTexts().filter(L("rrore")).isEmpty()) << Messages::shownTexts().join(L(" // ")).toStdString();
+    EXPECT_TRUE(Messages::shownTexts().filter(L("rrore")).isEmpty())
+        << Messages::shownTexts().join(L(" // ")).toStdString();
 }
 
 } // namespace

@@ -127,7 +127,8 @@ protected:
     QAction* customerOrderItem(const char* code) {
         for (QMenu* m : w->findChildren<QMenu*>())
             for (QAction* a : m->actions())
-                if (a->objectName().startsWith(L("Doc_Ordini1")) && a->data().toString().trimmed() == L(code)) {
+                if (a->objectName().startsWith(L("Doc_Ordini1")) &&
+                    a->data().toString().trimmed() == L(code)) {
                     EXPECT_TRUE(a->isEnabled());
                     return a;
                 }
@@ -144,7 +145,8 @@ protected:
             part<QDateEdit>(f, "EditDataRichiesta")->setDate(QDate(2026, 4, 15));
             ModalSteps<DocumentLineDialog> lines({articleLine(qty), cancelLine});
             QTest::keyClick(f, Qt::Key_Insert);
-            EXPECT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 1) << Messages::lastText().toStdString();
+            EXPECT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 1)
+                << Messages::lastText().toStdString();
             whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
                 QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton);
             });
