@@ -24,7 +24,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QHeaderView>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -71,6 +75,33 @@ protected:
 
 private:
     std::function<bool(int)> marked_;
+};
+
+// The title of the column the list is ordered by: green with yellow text.
+class OrderTitleStyle : public QProxyStyle {
+public:
+    explicit OrderTitleStyle(std::function<int()> orderedSection) : orderedSection_(std::move(orderedSection)) {}
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
+        if (!header || header->section != orderedSection_() ||
+            (element != CE_HeaderSection && element != CE_HeaderLabel)) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        if (element == CE_HeaderSection) {
+            painter->fillRect(header->rect, QColor(Qt::darkGreen));
+            return;
+        }
+        QStyleOptionHeader title(*header);
+        title.palette.setColor(QPalette::ButtonText, Qt::yellow);
+        title.palette.setColor(QPalette::WindowText, Qt::yellow);
+        QProxyStyle::drawControl(element, &title, painter, widget);
+    }
+
+private:
+    std::function<int()> orderedSection_;
 };
 
 const QString ByArticleCaption = S("Ordina Per Articolo (F3) ");
@@ -185,6 +216,11 @@ OrderBacklogForm::OrderBacklogForm(DataModule& dm, QWidget* parent) : QDialog(pa
                    lines_[static_cast<size_t>(row)].text(S("SOLLECITATO")) == S("S");
         },
         this));
+    auto* titles = new OrderTitleStyle([this] {
+        return grid_->model()->columnIndex(filter_.order == BacklogOrder::ByArticle ? S("CODART") : S("DATACONSEGNA"));
+    });
+    titles->setParent(this);
+    grid_->view()->horizontalHeader()->setStyle(titles);
     popup_ = new QMenu(this);
     popup_->setObjectName(S("linesPopup"));
     grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -409,6 +445,7 @@ void OrderBacklogForm::toggleOrder() {
     const bool byArticle = filter_.order == BacklogOrder::ByDeliveryDate;
     filter_.order = byArticle ? BacklogOrder::ByArticle : BacklogOrder::ByDeliveryDate;
     orderButton_->setText(byArticle ? ByDateCaption : ByArticleCaption);
+    grid_->view()->horizontalHeader()->viewport()->update();
     reload();
 }
 
