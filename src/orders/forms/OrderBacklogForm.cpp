@@ -19,12 +19,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QHeaderView>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -80,7 +80,8 @@ private:
 // The title of the column the list is ordered by: green with yellow text.
 class OrderTitleStyle : public QProxyStyle {
 public:
-    explicit OrderTitleStyle(std::function<int()> orderedSection) : orderedSection_(std::move(orderedSection)) {}
+    explicit OrderTitleStyle(std::function<int()> orderedSection)
+        : orderedSection_(std::move(orderedSection)) {}
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
@@ -217,7 +218,8 @@ OrderBacklogForm::OrderBacklogForm(DataModule& dm, QWidget* parent) : QDialog(pa
         },
         this));
     auto* titles = new OrderTitleStyle([this] {
-        return grid_->model()->columnIndex(filter_.order == BacklogOrder::ByArticle ? S("CODART") : S("DATACONSEGNA"));
+        return grid_->model()->columnIndex(filter_.order == BacklogOrder::ByArticle ? S("CODART")
+                                                                                    : S("DATACONSEGNA"));
     });
     titles->setParent(this);
     grid_->view()->horizontalHeader()->setStyle(titles);
