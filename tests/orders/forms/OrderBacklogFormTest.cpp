@@ -1,7 +1,8 @@
 // The backlog form's own steps: the change of a line through "Modifica dati ordine" (its
 // refusals, and the question when the change closes the line), the refusal to settle a line in
 // production, the assignment from internal production through "Seleziona Qta", the delivery
-// range that empties the list until "&Ricarica", and the pick of a line for production.
+// range that empties the list until "&Ricarica", the pick of a line for production, the prints;
+// and the open orders' refusals of a line in production.
 #include "orders/forms/OrderBacklogForm.h"
 
 #include "app/framework/forms/grid/DataGrid.h"
@@ -9,6 +10,7 @@
 #include "app/util/Messages.h"
 #include "orders/BacklogFixture.h"
 #include "orders/forms/DateQuantityDialog.h"
+#include "orders/forms/OpenOrdersForm.h"
 #include "orders/forms/ProductionQuantityDialog.h"
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
@@ -186,6 +188,44 @@ TEST_F(OrderBacklogFormTest, PrintsTheListedLinesInItsOrderOrByCustomerAndDate) 
     EXPECT_EQ(previewed, (QStringList{L("ORDINI INEVASI X DATA/CLIENTE"), L("ORDINI INEVASI")}));
     EXPECT_TRUE(Messages::shownTexts().filter(L("rrore")).isEmpty())
         << Messages::shownTexts().join(L(" // ")).toStdString();
+}
+
+class OpenOrdersFormTest : public BacklogFixture {
+protected:
+    void SetUp() override {
+        BacklogFixture::SetUp();
+        docType("OA", {{"CF", "C"}, {"ORDINE", "S"}, {"APERTO", "S"}});
+        head("OA", "1");
+        line("OA", "1", 1, "ART1", "5");
+        line("OA", "1", 2, "ART2", "3");
+        tdb->exec(L("insert into FSPRODUZ (PS_ID, PS_TIPO, PS_C_CLIFOR, PS_D_DOCUMENTO, PS_N_DOCUMENTO, "
+                    "PS_PROGRESSIVO, PS_CODART, PS_QTA, PS_QTA_VERS, PS_SALDATO) "
+                    "values (1, 'OA', 'C1', '2026-03-01', '1', 1, 'ART1', 2, 0, 'N')"));
+    }
+};
+
+TEST_F(OpenOrdersFormTest, ALineInProductionIsNeitherDeletedNorSettledAnotherIsDeletedOnYes) {
+    whenModal<OpenOrdersForm>([](OpenOrdersForm* f) {
+        ASSERT_EQ(f->lineRows().size(), 2u);
+        f->linesGrid()->setCurrentRow(0);
+        for (const char* action : {"deleteButton", "settleButton"}) {
+            click(f, action);
+            EXPECT_EQ(Messages::lastText(), ProductionExistsMessage()) << action;
+        }
+        f->linesGrid()->setCurrentRow(1);
+        Messages::setNextAnswer(Messages::Answer::No);
+        click(f, "deleteButton");
+        EXPECT_EQ(f->lineRows().size(), 2u);
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        click(f, "deleteButton");
+        EXPECT_EQ(Messages::lastText(), L("Conferma eliminazione riga ?"));
+        ASSERT_EQ(f->lineRows().size(), 1u);
+        EXPECT_EQ(f->lineRows().front().integer(L("PROGRESSIVO")), 1);
+        click(f, "exitButton");
+    });
+    OpenOrdersForm form(*dm);
+    form.BrowseOrdiniAperti(L("C"), {}, {}, {}, {});
+    EXPECT_EQ(column("select PROGRESSIVO || DOCUMENTATA from FDORD"), QStringList{L("1N")});
 }
 
 } // namespace
