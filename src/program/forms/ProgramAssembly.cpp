@@ -48,6 +48,7 @@
 #include "orders/forms/IssuedDocumentList.h"
 #include "orders/forms/OrderEditor.h"
 #include "orders/forms/OrderRowsEditor.h"
+#include "orders/forms/OrdersCommands.h"
 #include "output/DocumentPrint.h"
 #include "output/MailDispatch.h"
 #include "output/SummaryInvoiceOutput.h"
@@ -302,6 +303,17 @@ void AssembleCommands(MainWindow& w) {
     RegisterOutputCommands(w.commands(), &w);
     RegisterAccountingCommands(w.commands(), &w);
     RegisterEInvoiceCommands(w.commands(), &w);
+    // The backlog of customer-order lines and the open orders, with the article and customer picks.
+    RegisterOrdersCommands(w.commands(), &w,
+                           {[](QWidget* parent) -> std::optional<std::pair<QString, QString>> {
+                                if (const auto a = SelectArticolo(QString(), parent))
+                                    return std::pair{a->code, a->description};
+                                return std::nullopt;
+                            },
+                            [](QWidget* parent) -> std::optional<std::pair<QString, QString>> {
+                                if (const auto c = SelectCliente(parent)) return std::pair{c->code, c->name};
+                                return std::nullopt;
+                            }});
     FirstNoteEntryForm::setPickers({[](QWidget* parent) -> std::optional<CodeChoice> {
                                         if (const auto c = SelectCliente(parent))
                                             return CodeChoice{c->code, c->name};

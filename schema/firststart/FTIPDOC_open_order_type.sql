@@ -1,0 +1,6 @@
+-- The open customer order (OCA, under "Ordini da cliente" beside OC): an order that stays open for
+-- a long time and takes new lines while it is delivered, followed in "Ordini Aperti ". It shares
+-- the customer orders' series. Rows already there are kept.
+-- Test databases are built without this folder; migration 0087 brings the same row to older databases.
+INSERT INTO FTIPDOC (CODICE, DESCRIZIONE, TIPOEFF, TIPOSHORT, TIPOFORM, MENU, MENORD, INCONTO, CF, MOVISCAD, MOVIMAG, CAUSALE, DOCUMENTATO, DOCUMENTA, COLLEGATO, COLLEGATO1, COLLEGATO2, CONTRSOR, IVA, PREZZI, PZDEF, REPORT, TIPOSTAMPA, NIM, UTENTE, DATAREG, NUME, RIGACONAI, AGGIORNAVENDUTO, LEGGEPROD, CQ, CQIN, SEGUEFATTURA, ENTRATA, USCITA, BOLLE, FATTURA, ORDINE, CLAVORO, PREVENTIVO, APERTO, DAPROD, RESO, NOTA, TIPDOC_IVA, GEST_AGE, CONTROPARTITA, FLGINT1, FLGINT2)
+SELECT 'OCA', 'ORDINE CLIENTE APERTO', 'OA', 'ORD', 'ORD', 'OR', 20, '', 'C', 'N', 'N', '', 'N', '', '', '', '', '1', 'S', 'S', 'X', 'ORD_C', 'P', '', '', CURRENT_TIMESTAMP, 'ORDC', 'N', 'N', 'S', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'S', 'N', 'N', 'S', 'N', 'N', 'N', NULL, 'N', 'N', 2, 0 FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM FTIPDOC WHERE CODICE = 'OCA');

@@ -1,0 +1,299 @@
+#include "orders/OrderBacklog.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/Numbering.h"
+#include "app/data/TransactionScope.h"
+#include "app/db/DbError.h"
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+QVariant dec(const Decimal& v) {
+    return QVariant::fromValue(v);
+}
+
+const char* const Mix = "MIX";
+
+QString reminderKey(const QString& tipo, const QString& cliFor, const QDate& date, const QString& number,
+                    qint64 line) {
+    return tipo.trimmed() + u'|' + cliFor.trimmed() + u'|' + date.toString(Qt::ISODate) + u'|' +
+           number.trimmed() + u'|' + QString::number(line);
+}
+
+QSet<QString> remindedKeys(DataModule& dm) {
+    QSet<QString> keys;
+    for (const db::Row& r : dm.ReadRows(
+             S("SELECT SO_TIPO, SO_C_CLIFOR, SO_D_DOCUMENTO, SO_N_DOCUMENTO, SO_PROGRESSIVO FROM FORSOL")))
+        keys.insert(reminderKey(r.text(S("SO_TIPO")), r.text(S("SO_C_CLIFOR")), r.date(S("SO_D_DOCUMENTO")),
+                                r.text(S("SO_N_DOCUMENTO")), r.integer(S("SO_PROGRESSIVO"))));
+    return keys;
+}
+
+db::Params keyParams(const OrderLineKey& k) {
+    return {k.tipo, k.cliFor, k.date, k.number, k.line};
+}
+
+const char* const LineByKey =
+    " WHERE TIPO = ? AND C_CLIFOR = ? AND D_DOCUMENTO = ? AND N_DOCUMENTO = ? AND PROGRESSIVO = ?";
+
+Decimal hundredth(const Decimal& discount) {
+    return Decimal(1) - discount / Decimal(100);
+}
+
+} // namespace
+
+OrderLineKey OrderLineKeyOf(const db::Row& r) {
+    return {r.text(S("TIPO")).trimmed(), r.text(S("C_CLIFOR")).trimmed(), r.date(S("D_DOCUMENTO")),
+            r.text(S("N_DOCUMENTO")).trimmed(), static_cast<int>(r.integer(S("PROGRESSIVO")))};
+}
+
+QString BacklogOrderType::itemText() const {
+    return description.trimmed() + S(" (") + code.trimmed() + u')';
+}
+
+std::vector<BacklogOrderType> BacklogOrderTypes(DataModule& dm, const QString& kind) {
+    std::vector<BacklogOrderType> out;
+    for (const db::Row& r : dm.ReadRows(S("SELECT CODICE, DESCRIZIONE FROM FTIPDOC WHERE ORDINE = 'S' "
+                                          "AND COALESCE(MENU, '') <> 'XX' AND CODICE <> 'MIX' AND CF = ? "
+                                          "ORDER BY CODICE"),
+                                        {kind}))
+        out.push_back({r.text(S("CODICE")).trimmed(), r.text(S("DESCRIZIONE")).trimmed()});
+    return out;
+}
+
+db::SqlFragment BacklogStatement(const BacklogFilter& f) {
+    // The party table comes from this fixed pair only.
+    const QString party = f.kind == S("C") ? S("FANAC") : S("FANAF");
+    db::SqlFragment q;
+    q.add(S("SELECT fdord.*, ") + party +
+          S(".RAGIONESOCIALE, ftipdoc.DESCRIZIONE, ftord.NS_RIFERIMENTO, ftord.VS_RIFERIMENTO "
+            "FROM FDORD fdord "
+            "JOIN FTIPDOC ftipdoc ON ftipdoc.CODICE = fdord.TIPO "
+            "JOIN FTORD ftord ON ftord.TIPO = fdord.TIPO AND ftord.C_CLIFOR = fdord.C_CLIFOR "
+            "AND ftord.N_DOCUMENTO = fdord.N_DOCUMENTO AND ftord.D_DOCUMENTO = fdord.D_DOCUMENTO "
+            "JOIN ") +
+          party + u' ' + party + S(" ON ") + party +
+          S(".C_CLIFOR = fdord.C_CLIFOR "
+            "WHERE fdord.DOCUMENTATA = 'N' AND fdord.N_DOCUMENTO NOT STARTING WITH 'FSV' "
+            "AND fdord.QTA <> 0 "));
+    if (f.allTypes) {
+        q.add(S("AND ftipdoc.CODICE <> 'MIX' "));
+    } else if (f.types.isEmpty()) {
+        q.add(S("AND ftipdoc.CODICE IN ('---') "));
+    } else {
+        QStringList marks;
+        db::Params codes;
+        for (const QString& code : f.types) {
+            marks << S("?");
+            codes.push_back(code);
+        }
+        q.add(S("AND ftipdoc.CODICE IN (") + marks.join(u',') + S(") "), codes);
+    }
+    q.add(S("AND ftipdoc.CF = ? AND fdord.DATACONSEGNA BETWEEN ? AND ? "), {f.kind, f.from, f.to});
+    if (!f.customer.isEmpty()) q.add(S("AND fdord.C_CLIFOR = ? "), {f.customer});
+    if (!f.article.isEmpty()) q.add(S("AND fdord.CODART = ? "), {f.article});
+    q.add(f.order == BacklogOrder::ByArticle ? S("ORDER BY fdord.CODART, fdord.DATACONSEGNA")
+                                             : S("ORDER BY fdord.DATACONSEGNA, fdord.CODART"));
+    q.add(S(", fdord.N_DOCUMENTO, fdord.PROGRESSIVO"));
+    return q;
+}
+
+std::vector<db::Row> LoadBacklog(DataModule& dm, const BacklogFilter& f) {
+    const db::SqlFragment q = BacklogStatement(f);
+    std::vector<db::Row> rows = dm.ReadRows(q.sql, q.params);
+    if (rows.empty()) return rows;
+    const QSet<QString> reminded = remindedKeys(dm);
+    QStringList names = rows.front().columns()->names();
+    names << S("IN_PROD") << S("DA_PRODURRE") << S("DA_CONS") << S("DISP_CONS") << S("SOLLECITATO");
+    const auto columns = std::make_shared<const db::Columns>(names);
+    const bool customer = f.kind == S("C");
+    std::vector<db::Row> out;
+    out.reserve(rows.size());
+    for (const db::Row& r : rows) {
+        const OrderLineKey k = OrderLineKeyOf(r);
+        const Decimal qta = r.decimal(S("QTA"));
+        const Decimal ese = r.decimal(S("QTAESE"));
+        const Decimal cons = r.decimal(S("QTACONS"));
+        const Decimal inProd = customer ? GetOpenProductionQty(dm, k.tipo, k.cliFor, k.date, k.number, k.line,
+                                                               r.text(S("CODART")).trimmed())
+                                        : Decimal();
+        const Decimal toProduce = customer ? qta - (ese + inProd) : qta - cons;
+        std::vector<QVariant> values = r.values();
+        values.push_back(dec(inProd));
+        values.push_back(dec(toProduce));
+        values.push_back(dec(qta - cons));
+        values.push_back(dec(ese - cons));
+        values.push_back(reminded.contains(reminderKey(k.tipo, k.cliFor, k.date, k.number, k.line)) ? S("S")
+                                                                                                    : S("N"));
+        out.emplace_back(columns, std::move(values));
+    }
+    return out;
+}
+
+Decimal OrderLineAmount(const Decimal& qty, const Decimal& netPrice, const Decimal& d1, const Decimal& d2,
+                        const Decimal& d3) {
+    return (qty * netPrice * hundredth(d1) * hundredth(d2) * hundredth(d3)).round(6);
+}
+
+Decimal BacklogAmountTotal(const std::vector<db::Row>& lines) {
+    Decimal total;
+    for (const db::Row& r : lines)
+        total += r.decimal(S("IMPORTO"));
+    return total;
+}
+
+Decimal BacklogResidualTotal(const std::vector<db::Row>& lines) {
+    Decimal total;
+    for (const db::Row& r : lines) {
+        const Decimal qty = r.decimal(S("DA_PRODURRE"));
+        const Decimal price = r.decimal(S("LIST_NETTO"));
+        if (qty.isZero() || price.isZero()) continue;
+        total += OrderLineAmount(qty, price, r.decimal(S("SCONTO_P1")), r.decimal(S("SCONTO_P2")),
+                                 r.decimal(S("SCONTO_P3")));
+    }
+    return total;
+}
+
+bool ChangeClosesLine(const Decimal& delivered, const Decimal& newQty) {
+    return delivered >= newQty;
+}
+
+QString ChangeOrderLine(DataModule& dm, const OrderLineKey& key, const QDate& delivery, const Decimal& qty) {
+    std::optional<db::Row> line;
+    try {
+        line = dm.ReadOne(S("SELECT LIST_NETTO, SCONTO_P1, SCONTO_P2, SCONTO_P3 FROM FDORD") + S(LineByKey),
+                          keyParams(key));
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+    if (!line) return S("Riga ordine non trovata");
+    const Decimal amount = OrderLineAmount(qty, line->decimal(S("LIST_NETTO")), line->decimal(S("SCONTO_P1")),
+                                           line->decimal(S("SCONTO_P2")), line->decimal(S("SCONTO_P3")));
+    db::Params p{dec(qty), delivery, dec(amount)};
+    const db::Params k = keyParams(key);
+    p.insert(p.end(), k.begin(), k.end());
+    return dm.ExecSql(S("FDORD"), S("UPDATE FDORD SET QTA = ?, DATACONSEGNA = ?, IMPORTO = ?") + S(LineByKey),
+                      p);
+}
+
+QString SettleOrderLine(DataModule& dm, const OrderLineKey& key) {
+    return dm.ExecSql(S("FDORD"), S("UPDATE FDORD SET DOCUMENTATA = 'S'") + S(LineByKey), keyParams(key));
+}
+
+QString ProductionExistsMessage() {
+    return S("Esiste una produzione per questa riga ordine !Versare la produzione o eliminare le righe di "
+             "produzione !!");
+}
+
+QString MarkReminded(DataModule& dm, const OrderLineKey& key) {
+    return dm.ExecSql(S("Errore inserimento Ordine Sollecitato"),
+                      S("INSERT INTO FORSOL (SO_TIPO, SO_C_CLIFOR, SO_D_DOCUMENTO, SO_N_DOCUMENTO, "
+                        "SO_PROGRESSIVO) VALUES (?, ?, ?, ?, ?)"),
+                      keyParams(key));
+}
+
+QString UnmarkReminded(DataModule& dm, const OrderLineKey& key) {
+    return dm.ExecSql(S("Errore Eliminazione Ordine Sollecitato"),
+                      S("DELETE FROM FORSOL WHERE SO_TIPO = ? AND SO_C_CLIFOR = ? AND SO_D_DOCUMENTO = ? "
+                        "AND SO_N_DOCUMENTO = ? AND SO_PROGRESSIVO = ?"),
+                      keyParams(key));
+}
+
+bool IsReminded(DataModule& dm, const OrderLineKey& key) {
+    return dm
+        .ReadOne(
+            S("SELECT SO_C_CLIFOR FROM FORSOL WHERE SO_TIPO = ? AND SO_C_CLIFOR = ? AND SO_D_DOCUMENTO = ? "
+              "AND SO_N_DOCUMENTO = ? AND SO_PROGRESSIVO = ?"),
+            keyParams(key))
+        .has_value();
+}
+
+Decimal InternalProductionAvailable(DataModule& dm, const QString& article) {
+    const auto r = dm.ReadOne(S("SELECT SUM(QTAESE) AS DISPONIBILE FROM FDORD WHERE CODART = ? AND TIPO = ? "
+                                "AND DOCUMENTATA = 'N'"),
+                              {article, S(Mix)});
+    return r ? r->decimal(S("DISPONIBILE")) : Decimal();
+}
+
+QString AssignFromInternalProduction(DataModule& dm, const OrderLineKey& key, const QString& article,
+                                     const Decimal& qty) {
+    const QString mixFailed = S("Errore in aggiornamento Qta ordini prod.Interna !");
+    // Never the caller's transaction: its work stays for it to commit.
+    AllOrNothingScope scope(dm, S("ASSEGNA_PROD_INTERNA"));
+    if (!scope.ok()) return scope.error();
+    {
+        db::Params p{dec(qty)};
+        const db::Params k = keyParams(key);
+        p.insert(p.end(), k.begin(), k.end());
+        p.push_back(article);
+        const QString err = dm.ExecSql(
+            S("FDORD"),
+            S("UPDATE FDORD SET QTAESE = COALESCE(QTAESE, 0) + ?") + S(LineByKey) + S(" AND CODART = ?"), p);
+        if (!err.isEmpty()) return S("Errore in aggiornamento Qta eseguita !");
+    }
+    try {
+        const std::vector<db::Row> mixLines = dm.ReadRows(
+            S("SELECT TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, QTA, QTAESE FROM FDORD "
+              "WHERE CODART = ? AND TIPO = ? AND DOCUMENTATA = 'N' "
+              "ORDER BY D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO"),
+            {article, S(Mix)});
+        Decimal remaining = qty;
+        for (const db::Row& mix : mixLines) {
+            if (remaining <= Decimal()) break;
+            const OrderLineKey k = OrderLineKeyOf(mix);
+            const Decimal ese = mix.decimal(S("QTAESE"));
+            const Decimal taken = ese <= remaining ? ese : remaining;
+            remaining -= taken;
+            db::Params p{dec(mix.decimal(S("QTA")) - taken), dec(ese - taken)};
+            const db::Params kp = keyParams(k);
+            p.insert(p.end(), kp.begin(), kp.end());
+            if (!dm.ExecSql(S("FDORD"), S("UPDATE FDORD SET QTA = ?, QTAESE = ?") + S(LineByKey), p)
+                     .isEmpty())
+                return mixFailed;
+            // The plan rows of that internal order give up what was just taken from it.
+            db::Params planKey = kp;
+            planKey.push_back(article);
+            const std::vector<db::Row> plan = dm.ReadRows(
+                S("SELECT DP_TIPORDP, DP_NUMORDP, DP_QTA_RICHIESTA, DP_QTA_ESEGUITA FROM FPPRODUZ "
+                  "WHERE DP_TIPO = ? AND DP_C_CLIFOR = ? AND DP_D_DOCUMENTO = ? AND DP_N_DOCUMENTO = ? "
+                  "AND DP_PROGRESSIVO = ? AND DP_CODART = ? AND COALESCE(DP_SALDATO, '') <> 'S' "
+                  "ORDER BY DP_PRIORITA"),
+                planKey);
+            Decimal rest = taken;
+            for (const db::Row& row : plan) {
+                if (rest <= Decimal()) break;
+                const Decimal done = row.decimal(S("DP_QTA_ESEGUITA"));
+                const Decimal given = done <= rest ? done : rest;
+                rest -= given;
+                const QString err =
+                    dm.ExecSql(S("FPPRODUZ"),
+                               S("UPDATE FPPRODUZ SET DP_QTA_RICHIESTA = ?, DP_QTA_ESEGUITA = ? "
+                                 "WHERE DP_TIPORDP = ? AND DP_NUMORDP = ?"),
+                               {dec(row.decimal(S("DP_QTA_RICHIESTA")) - given), dec(done - given),
+                                row.value(S("DP_TIPORDP")), row.value(S("DP_NUMORDP"))});
+                if (!err.isEmpty())
+                    return S("Errore in aggiornamento Qta di Produzione !") + S("\r\n") + mixFailed;
+            }
+        }
+    } catch (const db::DbError&) {
+        return mixFailed;
+    }
+    return scope.commit();
+}
+
+db::SqlFragment ProductionByLineStatement(const OrderLineKey& key) {
+    return {S("SELECT FPPRODUZ.DP_LINEA, SUM(FPPRODUZ.DP_QTA_RICHIESTA - FPPRODUZ.DP_QTA_ESEGUITA) AS QTA "
+              "FROM FPPRODUZ JOIN FLINEE ON FLINEE.LINEA = FPPRODUZ.DP_LINEA "
+              "WHERE FPPRODUZ.DP_TIPO = ? AND FPPRODUZ.DP_C_CLIFOR = ? AND FPPRODUZ.DP_D_DOCUMENTO = ? "
+              "AND FPPRODUZ.DP_N_DOCUMENTO = ? AND FPPRODUZ.DP_PROGRESSIVO = ? "
+              "AND FLINEE.TIPO IN ('CM', 'LM') AND COALESCE(FPPRODUZ.DP_SALDATO, '') <> 'S' "
+              "GROUP BY FPPRODUZ.DP_LINEA"),
+            keyParams(key)};
+}
+
+} // namespace quarvo

@@ -1,0 +1,356 @@
+#include "orders/forms/OpenOrdersForm.h"
+
+#include "app/data/DataModule.h"
+#include "app/db/DbError.h"
+#include "app/framework/QueryTableModel.h"
+#include "app/framework/forms/ButtonGlyphs.h"
+#include "app/framework/forms/dialogs/PickDialog.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "documents/forms/DocumentLineDialog.h"
+#include "orders/forms/DateQuantityDialog.h"
+#include "orders/forms/OrderBacklogForm.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+bool sameHead(const OpenOrderHead& a, const OpenOrderHead& b) {
+    return a.tipo == b.tipo && a.cliFor == b.cliFor && a.date == b.date && a.number == b.number;
+}
+
+} // namespace
+
+OpenOrdersForm::OpenOrdersForm(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+    setObjectName(S("TFORDAPERTI"));
+    setWindowTitle(S("Ordini Aperti "));
+    auto* root = new QVBoxLayout(this);
+    customerLabel_ = new QLabel(this);
+    customerLabel_->setObjectName(S("customerLabel"));
+    root->addWidget(customerLabel_);
+
+    auto* top = new QHBoxLayout;
+    orders_ = new DataGrid(this);
+    orders_->setObjectName(S("ordersGrid"));
+    orders_->setColumns({{S("TIPO"), S("Tipo"), 40},
+                         {S("C_CLIFOR"), S("Cliente"), 80},
+                         {S("RAGIONESOCIALE"), S("Ragione Sociale"), 220},
+                         {S("D_DOCUMENTO"), S("Data Doc."), 80, ColFormat::Date},
+                         {S("N_DOCUMENTO"), S("Num.Doc."), 90},
+                         {S("VS_RIFERIMENTO"), S("Vs. Rif."), 160}});
+    top->addWidget(orders_, 1);
+    closeOrderButton_ = button(this, "closeOrderButton", S("Chi&udi Ordine"));
+    LoadGlyphLockshut(closeOrderButton_);
+    top->addWidget(closeOrderButton_, 0, Qt::AlignTop);
+    root->addLayout(top, 1);
+
+    productionHeading_ = new QLabel(S("PRODUZIONE"), this);
+    productionHeading_->setObjectName(S("productionHeading"));
+    root->addWidget(productionHeading_);
+    auto* bottom = new QHBoxLayout;
+    auto* linesColumn = new QVBoxLayout;
+    lines_ = new DataGrid(this);
+    lines_->setObjectName(S("linesGrid"));
+    linesColumn->addWidget(lines_, 1);
+    lineLabel_ = new QLabel(this);
+    lineLabel_->setObjectName(S("lineLabel"));
+    lineLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    linesColumn->addWidget(lineLabel_);
+    bottom->addLayout(linesColumn, 1);
+    auto* side = new QVBoxLayout;
+    newButton_ = button(this, "newButton", S("&Nuovo"));
+    LoadGlyphFileNew(newButton_);
+    modifyButton_ = button(this, "modifyButton", S("&Modifica"));
+    LoadGlyphEdit(modifyButton_);
+    deleteButton_ = button(this, "deleteButton", S("Eli&Mina"));
+    LoadGlyphCut(deleteButton_);
+    settleButton_ = button(this, "settleButton", S("&Salda la Riga"));
+    LoadGlyphLockshut(settleButton_);
+    statusButton_ = button(this, "productionStatusButton", S("Sit.&Prod."));
+    LoadGlyphShow(statusButton_);
+    toProductionButton_ = button(this, "toProductionButton", S("In produ&Z."));
+    LoadGlyphGears(toProductionButton_);
+    unloadButton_ = button(this, "unloadButton", S("Scarico Prod."));
+    exitButton_ = button(this, "exitButton", S("&Esci"));
+    LoadGlyphAnnulla(exitButton_);
+    for (QPushButton* b : {newButton_, modifyButton_, deleteButton_, settleButton_, statusButton_,
+                           toProductionButton_, unloadButton_})
+        side->addWidget(b);
+    side->addStretch(1);
+    side->addWidget(exitButton_);
+    bottom->addLayout(side);
+    root->addLayout(bottom, 1);
+
+    connect(orders_, &DataGrid::currentRowChanged, this, [this] { loadLines(); });
+    connect(lines_, &DataGrid::currentRowChanged, this, [this] { showLine(); });
+    connect(newButton_, &QPushButton::clicked, this, &OpenOrdersForm::newLines);
+    connect(modifyButton_, &QPushButton::clicked, this, &OpenOrdersForm::modifyLine);
+    connect(deleteButton_, &QPushButton::clicked, this, &OpenOrdersForm::deleteLine);
+    connect(settleButton_, &QPushButton::clicked, this, &OpenOrdersForm::settleLine);
+    connect(closeOrderButton_, &QPushButton::clicked, this, &OpenOrdersForm::closeOrder);
+    connect(statusButton_, &QPushButton::clicked, this, &OpenOrdersForm::productionStatus);
+    connect(toProductionButton_, &QPushButton::clicked, this, &OpenOrdersForm::sendToProduction);
+    connect(exitButton_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void OpenOrdersForm::BrowseOrdiniAperti(const QString& kind, const QString& article,
+                                        const QString& articleDescription, const QString& customer,
+                                        const QString& customerName) {
+    Q_UNUSED(article);
+    Q_UNUSED(articleDescription);
+    kind_ = kind;
+    customer_ = customer.trimmed();
+    customerLabel_->setText(customer_.isEmpty() ? S("Cliente TUTTI")
+                                                : S("Cliente ") + customer_ + u' ' + customerName);
+    applySwitch();
+    exitButton_->setFocus();
+    loadOrders();
+    exec();
+    orders_->setRows({});
+    lines_->setRows({});
+}
+
+void OpenOrdersForm::applySwitch() {
+    const bool production = Settings().SwProduzione && kind_ == S("C");
+    const auto& hooks = OrderBacklogForm::productionHooks();
+    for (QPushButton* b : {statusButton_, toProductionButton_, unloadButton_})
+        b->setVisible(production);
+    statusButton_->setEnabled(production && hooks.showPlanStatus);
+    toProductionButton_->setEnabled(production && hooks.sendToPlan);
+    unloadButton_->setEnabled(false);
+    modifyButton_->setEnabled(kind_ == S("C"));
+    lines_->setColumns({{S("PROGRESSIVO"), S("Riga"), 40, ColFormat::Integer},
+                        {S("CODART"), S("Articolo"), 130},
+                        {S("DATACONSEGNA"), S("Data Cons."), 80, ColFormat::Date},
+                        {S("QTA"), S("Qta Ordin."), 70, ColFormat::Decimal, 2},
+                        {S("QTACONS"), S("Consegnata"), 70, ColFormat::Decimal, 2},
+                        {S("DA_CONSEGNARE"), S("Da Consegnare"), 80, ColFormat::Decimal, 2},
+                        {S("DA_PRODURRE"), S("Da Produrre"), 80, ColFormat::Decimal, 2, true, production},
+                        {S("QTAESE"), S("Disp.xCons."), 80, ColFormat::Decimal, 2, true, production},
+                        {S("IN_PRODUZ"), S("In Produz."), 80, ColFormat::Decimal, 2, true, production}});
+}
+
+void OpenOrdersForm::loadOrders() {
+    reloadAt(std::nullopt);
+}
+
+void OpenOrdersForm::reloadAt(const std::optional<OpenOrderHead>& head, int line, bool reportMissingLine) {
+    lineRows_.clear();
+    lines_->setRows({});
+    try {
+        const db::SqlFragment q = OpenOrdersStatement(customer_);
+        orderRows_ = dm_.ReadRows(q.sql, q.params);
+    } catch (const db::DbError& e) {
+        orderRows_.clear();
+        orders_->setRows({});
+        Messages::error(e.message());
+        return;
+    }
+    orders_->setRows(orderRows_);
+    if (head) {
+        for (size_t i = 0; i < orderRows_.size(); ++i)
+            if (sameHead(OpenOrderHeadOf(orderRows_[i]), *head)) {
+                orders_->setCurrentRow(static_cast<int>(i));
+                break;
+            }
+    }
+    loadLines();
+    if (line <= 0) return;
+    for (size_t i = 0; i < lineRows_.size(); ++i)
+        if (lineRows_[i].integer(S("PROGRESSIVO")) == line) {
+            lines_->setCurrentRow(static_cast<int>(i));
+            return;
+        }
+    if (reportMissingLine) Messages::error(S("Errore riposizionamento 001 "));
+}
+
+void OpenOrdersForm::loadLines() {
+    const auto head = currentHead();
+    lineRows_.clear();
+    if (head) {
+        try {
+            lineRows_ = LoadOpenOrderLines(dm_, *head);
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+        }
+    }
+    lines_->setRows(lineRows_);
+    if (!lineRows_.empty()) lines_->first();
+    showLine();
+}
+
+std::optional<OpenOrderHead> OpenOrdersForm::currentHead() const {
+    const db::Row* r = orders_->currentRecord();
+    if (!r) return std::nullopt;
+    return OpenOrderHeadOf(*r);
+}
+
+const db::Row* OpenOrdersForm::currentLine() const {
+    return lines_->currentRecord();
+}
+
+std::optional<OrderLineKey> OpenOrdersForm::currentLineKey() const {
+    const db::Row* r = currentLine();
+    if (!r) return std::nullopt;
+    return OrderLineKeyOf(*r);
+}
+
+void OpenOrdersForm::showLine() {
+    const db::Row* r = currentLine();
+    if (!r) {
+        lineLabel_->clear();
+        return;
+    }
+    const auto n = [r](const char* column) { return r->decimal(S(column)).normalized().toString(); };
+    lineLabel_->setText(r->text(S("DESCART")).trimmed() + S("\nListino Netto ") + n("LIST_NETTO") +
+                        S("   Sc1 ") + n("SCONTO_P1") + S("   Sc2 ") + n("SCONTO_P2") + S("   Sc3 ") +
+                        n("SCONTO_P3") + S("   Importo  ") + r->decimal(S("IMPORTO")).toString(2));
+}
+
+void OpenOrdersForm::newLines() {
+    const auto head = currentHead();
+    if (!head) return;
+    const auto last = AddOrderLines(
+        dm_, *head, [this](const LineHead& h, const DocumentLine& blank) { return NewLine(h, blank, this); });
+    reloadAt(head);
+    if (!last) return;
+    // The line added last.
+    for (size_t i = 0; i < lineRows_.size(); ++i)
+        if (lineRows_[i].text(S("CODART")).trimmed() == last->article &&
+            lineRows_[i].decimal(S("QTA")) == last->qty)
+            lines_->setCurrentRow(static_cast<int>(i));
+}
+
+void OpenOrdersForm::modifyLine() {
+    const db::Row* r = currentLine();
+    if (!r || kind_ != S("C")) return;
+    const OrderLineKey key = OrderLineKeyOf(*r);
+    const auto head = currentHead();
+    const Decimal delivered = r->decimal(S("QTACONS"));
+    const auto v = DateQuantityDialog::EditDateQty(S("Modifica riga ordine"), r->date(S("DATACONSEGNA")),
+                                                   r->decimal(S("QTA")), this);
+    if (!v) return;
+    const bool closes = ChangeClosesLine(delivered, v->qty);
+    if (closes && !Messages::confirm(S("La riga ordine verra' chiusa, conferma ?"))) return;
+    if (!ChangeOrderLine(dm_, key, v->date, v->qty).isEmpty()) {
+        Messages::error(S("Errore in modifica Riga di dettaglio Ordine !"));
+        reloadAt(head, key.line);
+        return;
+    }
+    if (closes) {
+        if (!SettleOrderLine(dm_, key).isEmpty()) Messages::error(S("Errore in aggiornamento !"));
+        reloadAt(head);
+        return;
+    }
+    reloadAt(head, key.line);
+}
+
+void OpenOrdersForm::deleteLine() {
+    const db::Row* r = currentLine();
+    if (!r) return;
+    if (!r->decimal(S("IN_PRODUZ")).isZero()) {
+        Messages::warning(ProductionExistsMessage());
+        return;
+    }
+    if (!Messages::confirm(S("Conferma eliminazione riga ?"))) return;
+    const OrderLineKey key = OrderLineKeyOf(*r);
+    const QString err = DeleteOrderLine(dm_, key);
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        reloadAt(currentHead(), key.line, true);
+        return;
+    }
+    reloadAt(currentHead());
+}
+
+void OpenOrdersForm::settleLine() {
+    const db::Row* r = currentLine();
+    if (!r) return;
+    if (!r->decimal(S("IN_PRODUZ")).isZero()) {
+        Messages::warning(ProductionExistsMessage());
+        return;
+    }
+    if (!Messages::confirm(S("Conferma saldo forzato riga ordine aperto?"))) return;
+    if (!SettleOrderLine(dm_, OrderLineKeyOf(*r)).isEmpty()) Messages::error(S("Errore in aggiornamento !"));
+    reloadAt(currentHead());
+}
+
+void OpenOrdersForm::closeOrder() {
+    const auto head = currentHead();
+    if (!head) return;
+    if (!lineRows_.empty()) {
+        Messages::warning(S("Prima chiudere le righe dell'ordine !!"));
+        return;
+    }
+    if (!Messages::confirm(S("Conferma saldo forzato ordine aperto?"))) return;
+    const QString err = CloseOpenOrder(dm_, *head);
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        reloadAt(head);
+        return;
+    }
+    loadOrders();
+}
+
+void OpenOrdersForm::productionStatus() {
+    const db::Row* r = currentLine();
+    const auto& hooks = OrderBacklogForm::productionHooks();
+    if (!r || !statusButton_->isEnabled() || !hooks.showPlanStatus) return;
+    if (r->decimal(S("IN_PRODUZ")).isZero()) return;
+    const OrderLineKey key = OrderLineKeyOf(*r);
+    QueryTableModel model;
+    model.setColumns({{S("DP_LINEA"), S("Linea"), 120}, {S("QTA"), S("Qta"), 90, ColFormat::Decimal, 2}});
+    const db::SqlFragment q = ProductionByLineStatement(key);
+    const QString err = model.tryOpenDM(dm_, q.sql, q.params);
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        return;
+    }
+    if (const auto row = PickDialog::PickRow(&model))
+        hooks.showPlanStatus(model.row(*row).text(S("DP_LINEA")).trimmed(), this);
+    reloadAt(currentHead(), key.line);
+}
+
+void OpenOrdersForm::sendToProduction() {
+    const db::Row* r = currentLine();
+    const db::Row* h = orders_->currentRecord();
+    const auto& hooks = OrderBacklogForm::productionHooks();
+    if (!r || !h || !toProductionButton_->isEnabled() || !hooks.sendToPlan) return;
+    if (r->decimal(S("DA_PRODURRE")) <= Decimal()) return;
+    const OrderLineKey key = OrderLineKeyOf(*r);
+    BacklogOrderLine l;
+    l.tipo = key.tipo;
+    l.cliFor = key.cliFor;
+    l.number = key.number;
+    l.date = key.date;
+    l.line = key.line;
+    l.delivery = r->date(S("DATACONSEGNA"));
+    l.article = r->text(S("CODART")).trimmed();
+    l.typeDescription = h->text(S("DESCRIZIONE")).trimmed();
+    l.customerName = h->text(S("RAGIONESOCIALE")).trimmed();
+    l.articleDescription = r->text(S("DESCART")).trimmed();
+    l.customerReference = h->text(S("VS_RIFERIMENTO")).trimmed();
+    l.toProduce = r->decimal(S("DA_PRODURRE"));
+    hooks.sendToPlan(l, this);
+    reloadAt(currentHead(), key.line);
+}
+
+} // namespace quarvo

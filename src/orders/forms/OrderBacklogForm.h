@@ -1,0 +1,157 @@
+#pragma once
+
+// "Ordini inevasi" (TFNONEVASI): the open lines of customer orders, narrowed by article,
+// customer, ticked order types and a range of delivery dates, with their figures; a line's
+// quantity and delivery date changed, the line settled by force, marked as reminded, its notes
+// read, the list printed; with the production switch, quantity produced by internal production
+// orders assigned to a line, and, once the production forms are there, a line's production
+// looked at and a line sent to a production line's plan. The production plan and the line
+// schedule also open it to pick one order line.
+
+#include "app/db/Decimal.h"
+#include "app/db/Row.h"
+#include "orders/OrderBacklog.h"
+
+#include <QDate>
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+
+namespace quarvo {
+
+class DataGrid;
+class DataModule;
+
+// The order line the backlog hands on (to a plan, or picked by a production form).
+struct BacklogOrderLine {
+    QString tipo;
+    QString cliFor;
+    QString number;
+    QDate date{1900, 1, 1};
+    QDate delivery{1900, 1, 1};
+    int line = 0;
+    QString article;
+    QString typeDescription;
+    QString customerName;
+    QString articleDescription;
+    QString customerReference;
+    Decimal toProduce;
+};
+
+class OrderBacklogForm : public QDialog {
+    Q_OBJECT
+public:
+    enum class Mode { Browse, PickForPlan, PickForSchedule };
+
+    // What the backlog opens in production, set where the program is put together; a hook left
+    // empty keeps its button disabled.
+    struct ProductionHooks {
+        // "Sit.&Prod.": the chosen production line's plan, shown for viewing.
+        std::function<void(const QString& lineCode, QWidget* parent)> showPlanStatus;
+        // "In produ&Z.": the line of production chosen for the article, and the order line put
+        // into its plan; true when it was.
+        std::function<bool(const BacklogOrderLine& line, QWidget* parent)> sendToPlan;
+    };
+    static void setProductionHooks(ProductionHooks hooks);
+    static ProductionHooks& productionHooks();
+
+    explicit OrderBacklogForm(DataModule& dm, QWidget* parent = nullptr);
+
+    // Shows the backlog modally (empty codes: every article, every customer).
+    void BrowseOpenLines(const QString& kind, const QString& article, const QString& articleDescription,
+                         const QString& customer, const QString& customerName);
+    // Picks one line for a production form: nullopt when closed without choice.
+    std::optional<BacklogOrderLine> PickOrderLine(Mode mode, const QString& article,
+                                                  const QString& articleDescription, const QString& customer,
+                                                  const QString& customerName);
+
+    // ---- what the buttons do (tests drive them) ----
+    void reload();
+    void tickAll();
+    void tickNone();
+    void toggleOrder();
+    void computeAmount();
+    void computeResidual();
+    void modifyLine();
+    void settleLine();
+    void markReminded();
+    void unmarkReminded();
+    void showNotes();
+    void print();
+    void assignFromProduction();
+    void productionStatus();
+    void sendToProduction();
+    void pick();
+
+    DataGrid* grid() const { return grid_; }
+    const std::vector<db::Row>& lines() const { return lines_; }
+    QListWidget* types() const { return types_; }
+    const BacklogFilter& filter() const { return filter_; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void open(Mode mode, const QString& kind, const QString& article, const QString& articleDescription,
+              const QString& customer, const QString& customerName);
+    void loadTypes();
+    void rangeChanged();
+    void clearList();
+    void reloadAt(const std::optional<OrderLineKey>& key);
+    const db::Row* current() const;
+    std::optional<OrderLineKey> currentKey() const;
+    BacklogOrderLine orderLineOf(const db::Row& r) const;
+    void showCurrent();
+    void showPopup(const QPoint& pos);
+    void applyModeAndSwitch();
+    bool customerKind() const;
+
+    DataModule& dm_;
+    Mode mode_ = Mode::Browse;
+    QString articleDescription_;
+    QString customerName_;
+    BacklogFilter filter_;
+    std::vector<db::Row> lines_;
+    std::optional<BacklogOrderLine> picked_;
+    bool listOpen_ = false;
+    bool filling_ = false;
+
+    QLabel* articleLabel_;
+    QLabel* customerLabel_;
+    QListWidget* types_;
+    QPushButton* allButton_;
+    QPushButton* noneButton_;
+    QDateEdit* fromEdit_;
+    QDateEdit* toEdit_;
+    QPushButton* reloadButton_;
+    QLineEdit* amountEdit_;
+    QLineEdit* residualEdit_;
+    QPushButton* amountButton_;
+    QPushButton* residualButton_;
+    QPushButton* orderButton_;
+    DataGrid* grid_;
+    QLabel* detailLabel_;
+    QLabel* productionHeading_;
+    QPushButton* assignButton_;
+    QPushButton* modifyButton_;
+    QPushButton* settleButton_;
+    QPushButton* printButton_;
+    QPushButton* statusButton_;
+    QPushButton* toProductionButton_;
+    QPushButton* selectButton_;
+    QPushButton* unloadButton_;
+    QPushButton* cancelButton_;
+    QMenu* popup_;
+};
+
+} // namespace quarvo

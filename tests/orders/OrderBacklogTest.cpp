@@ -1,0 +1,241 @@
+// The backlog of open customer-order lines: what it lists and with which figures, the change
+// of a line that closes it, the reminder marks, and the assignment of quantity produced by
+// internal production orders, which never commits the caller's transaction.
+#include "orders/OrderBacklog.h"
+
+#include "BacklogFixture.h"
+
+namespace quarvo {
+namespace {
+
+using namespace test;
+
+using OrderBacklogTest = BacklogFixture;
+
+TEST_F(OrderBacklogTest, ListsTheTickedTypesOfOpenLinesWithinTheFilters) {
+    head("OC", "1");
+    line("OC", "1", 1, "ART1", "5", QDate(2026, 5, 1));
+    line("OC", "1", 2, "ART2", "3", QDate(2026, 4, 1));
+    line("OC", "1", 3, "ART2", "0"); // quantity 0: never
+    head("OC", "FSV7");              // provisional: never
+    line("OC", "FSV7", 1, "ART1", "2");
+    head("OS", "2", "C2");
+    line("OS", "2", 1, "ART1", "4", QDate(2026, 6, 1), "C2");
+    head("OX", "3");
+    line("OX", "3", 1, "ART1", "1", QDate(2026, 7, 1));
+    head("MIX", "4");
+    line("MIX", "4", 1, "ART1", "9");
+    head("OF", "5", "F1"); // a supplier order: another kind
+    line("OF", "5", 1, "ART1", "9", QDate(2026, 4, 1), "F1");
+    line("OC", "1", 4, "ART1", "7"); // settled: never
+    tdb->exec(L("update FDORD set DOCUMENTATA = 'S' where PROGRESSIVO = 4"));
+
+    BacklogFilter all;
+    all.allTypes = true;
+    BacklogFilter none; // right after opening nothing is ticked
+    BacklogFilter os;
+    os.types = {L("OS")};
+    BacklogFilter ocByArticle;
+    ocByArticle.types = {L("OC")};
+    ocByArticle.order = BacklogOrder::ByArticle;
+    BacklogFilter customer = all;
+    customer.customer = L("C2");
+    BacklogFilter article = all;
+    article.article = L("ART2");
+    BacklogFilter range = all;
+    range.from = QDate(2026, 4, 15);
+    range.to = QDate(2026, 6, 30);
+    BacklogFilter outside = all;
+    outside.from = QDate(2027, 1, 1);
+
+    const struct {
+        const char* name;
+        BacklogFilter filter;
+        QStringList expected;
+    } cases[] = {
+        {"nothing ticked", none, {}},
+        {"every type but MIX, by delivery date", all, {L("OC/1/2"), L("OC/1/1"), L("OS/2/1"), L("OX/3/1")}},
+        {"one type", os, {L("OS/2/1")}},
+        {"by article", ocByArticle, {L("OC/1/1"), L("OC/1/2")}},
+        {"one customer", customer, {L("OS/2/1")}},
+        {"one article", article, {L("OC/1/2")}},
+        {"delivery range", range, {L("OC/1/1"), L("OS/2/1")}},
+        {"range excluding all", outside, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(listed(c.filter), c.expected) << c.name;
+
+    // The offered types: orders of the kind shown in the menu, never MIX.
+    QStringList offered;
+    for (const auto& t : BacklogOrderTypes(*dm, L("C")))
+        offered << t.itemText();
+    EXPECT_EQ(offered, (QStringList{L("ORDINE OC (OC)"), L("ORDINE SPECIALE (OS)")}));
+}
+
+TEST_F(OrderBacklogTest, FiguresAndTotalsOfTheListedLines) {
+    head("OC", "1");
+    // 10 ordered, 3 made available, 2 delivered, 4 in the line schedule.
+    line("OC", "1", 1, "ART1", "10", QDate(2026, 4, 1), "C1", QDate(2026, 3, 1), "3", "2");
+    inSchedule("1", 1, "ART1", "4");
+    line("OC", "1", 2, "ART2", "2");
+    BacklogFilter f;
+    f.allTypes = true;
+    const auto rows = LoadBacklog(*dm, f);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].decimal(L("IN_PROD")), D("4"));
+    EXPECT_EQ(rows[0].decimal(L("DA_PRODURRE")), D("3")); // 10 - (3 + 4)
+    EXPECT_EQ(rows[0].decimal(L("DA_CONS")), D("8"));
+    EXPECT_EQ(rows[0].decimal(L("DISP_CONS")), D("1"));
+    EXPECT_EQ(rows[1].decimal(L("DA_PRODURRE")), D("2"));
+    // Amounts 90 + 18; the residual prices 3 + 2 to produce at 10 less 10%.
+    EXPECT_EQ(BacklogAmountTotal(rows), D("108"));
+    EXPECT_EQ(BacklogResidualTotal(rows), D("45"));
+}
+
+TEST_F(OrderBacklogTest, AChangeRepricesTheLineAndOneDownToTheDeliveredQuantityClosesIt) {
+    head("OC", "1");
+    line("OC", "1", 1, "ART1", "10", QDate(2026, 4, 1), "C1", QDate(2026, 3, 1), "0", "4");
+    ASSERT_EQ(ChangeOrderLine(*dm, key("OC", "1", 1), QDate(2026, 5, 2), D("6")), QString());
+    EXPECT_EQ(column("select QTA || '|' || DATACONSEGNA || '|' || IMPORTO from FDORD"),
+              QStringList{L("6.0000|2026-05-02|54.000000")});
+    EXPECT_FALSE(ChangeClosesLine(D("4"), D("6")));
+    EXPECT_TRUE(ChangeClosesLine(D("4"), D("4")));
+    ASSERT_EQ(ChangeOrderLine(*dm, key("OC", "1", 1), QDate(2026, 5, 2), D("4")), QString());
+    ASSERT_EQ(SettleOrderLine(*dm, key("OC", "1", 1)), QString());
+    BacklogFilter f;
+    f.allTypes = true;
+    EXPECT_TRUE(LoadBacklog(*dm, f).empty());
+    EXPECT_EQ(column("select DOCUMENTATA from FTORD"), QStringList{L("N")}); // the head is not touched
+    EXPECT_FALSE(dm->InTransaction());
+}
+
+TEST_F(OrderBacklogTest, ReminderMarksShowOnTheLineAndComeOff) {
+    head("OC", "1");
+    line("OC", "1", 1, "ART1", "5");
+    BacklogFilter f;
+    f.allTypes = true;
+    ASSERT_EQ(MarkReminded(*dm, key("OC", "1", 1)), QString());
+    EXPECT_TRUE(IsReminded(*dm, key("OC", "1", 1)));
+    EXPECT_EQ(LoadBacklog(*dm, f).front().text(L("SOLLECITATO")), L("S"));
+    EXPECT_TRUE(MarkReminded(*dm, key("OC", "1", 1)).startsWith(L("Errore inserimento Ordine Sollecitato:")));
+    EXPECT_FALSE(dm->InTransaction());
+    ASSERT_EQ(UnmarkReminded(*dm, key("OC", "1", 1)), QString());
+    EXPECT_FALSE(IsReminded(*dm, key("OC", "1", 1)));
+    EXPECT_EQ(LoadBacklog(*dm, f).front().text(L("SOLLECITATO")), L("N"));
+}
+
+class InternalProductionTest : public OrderBacklogTest {
+protected:
+    void SetUp() override {
+        OrderBacklogTest::SetUp();
+        head("OC", "1");
+        line("OC", "1", 1, "ART1", "20", QDate(2026, 4, 1), "C1", QDate(2026, 3, 1), "2");
+        // Two internal orders of ART1, 6 and 8 produced, the older first; one of ART2.
+        head("MIX", "M1", "C1", QDate(2026, 1, 10));
+        line("MIX", "M1", 1, "ART1", "10", QDate(2026, 2, 1), "C1", QDate(2026, 1, 10), "6");
+        head("MIX", "M2", "C1", QDate(2026, 2, 10));
+        line("MIX", "M2", 1, "ART1", "12", QDate(2026, 3, 1), "C1", QDate(2026, 2, 10), "8");
+        head("MIX", "M3", "C1", QDate(2026, 1, 1));
+        line("MIX", "M3", 1, "ART2", "5", QDate(2026, 3, 1), "C1", QDate(2026, 1, 1), "5");
+        // Their plan rows: M1 in two rows of 4 and 2 done, M2 in one of 8; a settled one is left.
+        plan("P1", "M1", QDate(2026, 1, 10), 1, "6", "4");
+        plan("P2", "M1", QDate(2026, 1, 10), 2, "4", "2");
+        plan("P3", "M2", QDate(2026, 2, 10), 1, "12", "8");
+        plan("P4", "M2", QDate(2026, 2, 10), 2, "5", "5", "S");
+    }
+    void plan(const char* order, const char* number, QDate date, int priority, const char* asked,
+              const char* done, const char* settled = "N") {
+        tdb->exec(
+            L("insert into FPPRODUZ (DP_TIPORDP, DP_NUMORDP, DP_CODART, DP_QTA_RICHIESTA, DP_QTA_ESEGUITA, "
+              "DP_PRIORITA, DP_SALDATO, DP_TIPO, DP_C_CLIFOR, DP_D_DOCUMENTO, DP_N_DOCUMENTO, "
+              "DP_PROGRESSIVO) "
+              "values ('OP', ?, 'ART1', ?, ?, ?, ?, 'MIX', 'C1', ?, ?, 1)"),
+            {L(order), QVariant::fromValue(D(asked)), QVariant::fromValue(D(done)), priority, L(settled),
+             date, L(number)});
+    }
+    QStringList mixLines() {
+        return column(
+            "select trim(N_DOCUMENTO) || ':' || cast(QTA as integer) || '/' || cast(QTAESE as integer) "
+            "from FDORD where TIPO = 'MIX' order by N_DOCUMENTO");
+    }
+    QStringList planRows() {
+        return column("select trim(DP_NUMORDP) || ':' || cast(DP_QTA_RICHIESTA as integer) || '/' || "
+                      "cast(DP_QTA_ESEGUITA as integer) from FPPRODUZ order by DP_NUMORDP");
+    }
+    QString customerEse() {
+        return column("select cast(QTAESE as integer) from FDORD where TIPO = 'OC'").value(0);
+    }
+};
+
+TEST_F(InternalProductionTest, TakesFromTheOlderOrdersAndTheirPlanRowsFirst) {
+    EXPECT_EQ(InternalProductionAvailable(*dm, L("ART1")), D("14"));
+    EXPECT_EQ(InternalProductionAvailable(*dm, L("ART9")), D("0"));
+    ASSERT_EQ(AssignFromInternalProduction(*dm, key("OC", "1", 1), L("ART1"), D("10")), QString());
+    EXPECT_FALSE(dm->InTransaction());
+    EXPECT_EQ(customerEse(), L("12"));
+    // The older gives its 6 (quantity reduced by 6), the newer 4 of its 8.
+    EXPECT_EQ(mixLines(), (QStringList{L("M1:4/0"), L("M2:8/4"), L("M3:5/5")}));
+    // M1's rows give 4 and 2; M2's open row gives 4; the settled row keeps its figures.
+    EXPECT_EQ(planRows(), (QStringList{L("P1:2/0"), L("P2:2/0"), L("P3:8/4"), L("P4:5/5")}));
+}
+
+TEST_F(InternalProductionTest, AssigningAllThatIsAvailableEmptiesEveryInternalOrder) {
+    ASSERT_EQ(AssignFromInternalProduction(*dm, key("OC", "1", 1), L("ART1"), D("14")), QString());
+    EXPECT_EQ(mixLines(), (QStringList{L("M1:4/0"), L("M2:4/0"), L("M3:5/5")}));
+    EXPECT_EQ(InternalProductionAvailable(*dm, L("ART1")), D("0"));
+}
+
+TEST_F(InternalProductionTest, InsideTheCallersTransactionNothingIsCommitted) {
+    ASSERT_EQ(dm->BeginDbTransaction(), QString());
+    ASSERT_EQ(AssignFromInternalProduction(*dm, key("OC", "1", 1), L("ART1"), D("10")), QString());
+    ASSERT_TRUE(dm->InTransaction());
+    dm->RollbackDbTransaction();
+    EXPECT_EQ(customerEse(), L("2"));
+    EXPECT_EQ(mixLines(), (QStringList{L("M1:10/6"), L("M2:12/8"), L("M3:5/5")}));
+    EXPECT_EQ(planRows(), (QStringList{L("P1:6/4"), L("P2:4/2"), L("P3:12/8"), L("P4:5/5")}));
+}
+
+TEST_F(InternalProductionTest, AFailureUndoesEveryStepAndLeavesTheCallersWorkStanding) {
+    // The caller's own work, then an assignment whose last plan update is refused by the
+    // database: the assignment's steps go, the caller's stay.
+    tdb->exec(L("alter table FPPRODUZ add constraint CK_TEST_RICHIESTA check (DP_QTA_RICHIESTA <> 8)"));
+    ASSERT_EQ(dm->BeginDbTransaction(), QString());
+    ASSERT_EQ(MarkReminded(*dm, key("OC", "1", 1)), QString());
+    const QString err = AssignFromInternalProduction(*dm, key("OC", "1", 1), L("ART1"), D("10"));
+    EXPECT_EQ(err, L("Errore in aggiornamento Qta di Produzione !\r\nErrore in aggiornamento Qta ordini "
+                     "prod.Interna !"));
+    ASSERT_TRUE(dm->InTransaction());
+    ASSERT_EQ(dm->CommitDbTransaction(), QString());
+    EXPECT_EQ(customerEse(), L("2"));
+    EXPECT_EQ(mixLines(), (QStringList{L("M1:10/6"), L("M2:12/8"), L("M3:5/5")}));
+    EXPECT_EQ(column("select count(*) from FORSOL"), QStringList{L("1")});
+}
+
+TEST_F(OrderBacklogTest, ProductionOfALineIsSummedPerAssemblyLineOrWorkCentre) {
+    tdb->exec(L("insert into FLINEE (LINEA, TIPO) values ('L1', 'LM')"));
+    tdb->exec(L("insert into FLINEE (LINEA, TIPO) values ('C1', 'CM')"));
+    tdb->exec(L("insert into FLINEE (LINEA, TIPO) values ('X1', 'XX')"));
+    const auto plan = [this](const char* order, const char* lineCode, int progressive, const char* asked,
+                             const char* done, const char* settled) {
+        tdb->exec(
+            L("insert into FPPRODUZ (DP_TIPORDP, DP_NUMORDP, DP_LINEA, DP_QTA_RICHIESTA, DP_QTA_ESEGUITA, "
+              "DP_SALDATO, DP_TIPO, DP_C_CLIFOR, DP_D_DOCUMENTO, DP_N_DOCUMENTO, DP_PROGRESSIVO) "
+              "values ('OP', ?, ?, ?, ?, ?, 'OC', 'C1', '2026-03-01', '1', ?)"),
+            {L(order), L(lineCode), QVariant::fromValue(D(asked)), QVariant::fromValue(D(done)), L(settled),
+             progressive});
+    };
+    plan("P1", "L1", 1, "10", "4", "N");
+    plan("P2", "L1", 1, "5", "0", "N");
+    plan("P3", "C1", 1, "3", "1", "N");
+    plan("P4", "C1", 1, "9", "0", "S"); // settled
+    plan("P5", "X1", 1, "9", "0", "N"); // neither kind
+    plan("P6", "L1", 2, "9", "0", "N"); // another line of the order
+    const db::SqlFragment q = ProductionByLineStatement(key("OC", "1", 1));
+    QStringList sums;
+    for (const db::Row& r : dm->ReadRows(q.sql + L(" order by 1"), q.params))
+        sums << r.text(L("DP_LINEA")).trimmed() + L(":") + r.decimal(L("QTA")).normalized().toString();
+    EXPECT_EQ(sums, (QStringList{L("C1:2"), L("L1:11")}));
+}
+
+} // namespace
+} // namespace quarvo
