@@ -114,7 +114,8 @@ ReportDocument MovementReport(MovementReportKind kind, const MovementReportHeadi
     const ReportFont head = ReportFont::bolded(8);
     p.add(ReportText::at({c.date, y, c.document - c.date, 5}, S("Data Reg. "), head));
     p.add(ReportText::at({c.document, y, c.reference - c.document, 5}, S("Documento"), head));
-    p.add(ReportText::at({c.reference, y, c.article - c.reference, 5}, S("Tipo/numero/data documento"), head));
+    p.add(
+        ReportText::at({c.reference, y, c.article - c.reference, 5}, S("Tipo/numero/data documento"), head));
     if (supplier) p.add(ReportText::at({c.article, y, c.warehouse - c.article, 5}, S("Articolo"), head));
     p.add(ReportText::at({c.warehouse, y, c.quantity - c.warehouse, 5}, S("Magazzino "), head));
     p.add(ReportText::at({c.quantity, y, c.balance - c.quantity, 5}, S("Qta"), head, Right));
@@ -144,10 +145,11 @@ ReportDocument MovementReport(MovementReportKind kind, const MovementReportHeadi
         ReportBand b(5);
         b.add(ReportText::at({c.date, 0, c.document - c.date, 4.5},
                              DateText(r.date(QStringLiteral("DM_DATA_REG"))), font));
-        b.add(ReportText::at({c.document, 0, c.reference - c.document - 1, 4.5}, text(r, "DESCRIZIONE"), font));
+        b.add(
+            ReportText::at({c.document, 0, c.reference - c.document - 1, 4.5}, text(r, "DESCRIZIONE"), font));
         b.add(ReportText::at({c.reference, 0, c.article - c.reference - 1, 4.5},
-                             text(r, "DM_TIPO_DOC") + QLatin1Char(' ') + text(r, "DM_NUM_DOC") + QLatin1Char(' ') +
-                                 DateText(r.date(QStringLiteral("DM_DATA_DOC"))),
+                             text(r, "DM_TIPO_DOC") + QLatin1Char(' ') + text(r, "DM_NUM_DOC") +
+                                 QLatin1Char(' ') + DateText(r.date(QStringLiteral("DM_DATA_DOC"))),
                              font));
         if (supplier)
             b.add(ReportText::at({c.article, 0, c.warehouse - c.article - 1, 4.5},
@@ -158,7 +160,8 @@ ReportDocument MovementReport(MovementReportKind kind, const MovementReportHeadi
         doc.detail.push_back(std::move(b));
     }
 
-    report::SetListingFooter(doc, S("<FINE>"), kind == MovementReportKind::ByParty ? S("<CONTINUA>") : S("<Segue..>"));
+    report::SetListingFooter(doc, S("<FINE>"),
+                             kind == MovementReportKind::ByParty ? S("<CONTINUA>") : S("<Segue..>"));
     if (kind == MovementReportKind::ByParty)
         for (ReportBand* f : {&doc.pageFooter, &doc.lastPageFooter})
             f->add(ReportText::at({0, 1, 70, 5}, creditLine(), ReportFont::normal(7)));

@@ -79,7 +79,8 @@ WarehouseStockHeading MakeWarehouseStockHeading(DataModule& dm, const WarehouseS
     if (!productClass.isEmpty()) {
         if (const auto c = GetClasse(dm, productClass)) h.classDescription = c->Descrizione.trimmed();
         if (!subClass.isEmpty())
-            if (const auto c = GetSottoClasse(dm, productClass, subClass)) h.subClassDescription = c->Descrizione.trimmed();
+            if (const auto c = GetSottoClasse(dm, productClass, subClass))
+                h.subClassDescription = c->Descrizione.trimmed();
     }
 
     if (int(s.warehouses.size()) == input.warehouseCount) {
@@ -96,16 +97,22 @@ WarehouseStockHeading MakeWarehouseStockHeading(DataModule& dm, const WarehouseS
                 h.warehouseDescription = m->TG_DESCR.trimmed();
         } else if (kind == QLatin1String("C") || kind == QLatin1String("F")) {
             QString code = w.code.trimmed();
-            const std::optional<QString> name = kind == QLatin1String("C") ? customers::GetRagioneSociale(dm, code)
-                                                                           : suppliers::GetRagioneSociale(dm, code);
+            const std::optional<QString> name = kind == QLatin1String("C")
+                                                    ? customers::GetRagioneSociale(dm, code)
+                                                    : suppliers::GetRagioneSociale(dm, code);
             h.warehouseDescription = name ? name->trimmed() : QString();
         }
     }
 
     switch (s.level) {
-    case StockLevelFilter::Positive: h.level = S("(Solo giacenza > 0)"); break;
-    case StockLevelFilter::NotPositive: h.level = S("Solo giacenza <= 0)"); break;
-    case StockLevelFilter::Any: break;
+    case StockLevelFilter::Positive:
+        h.level = S("(Solo giacenza > 0)");
+        break;
+    case StockLevelFilter::NotPositive:
+        h.level = S("Solo giacenza <= 0)");
+        break;
+    case StockLevelFilter::Any:
+        break;
     }
     if (s.underMinimumOnly) h.level = S("(Solo articoli sottoscorta)") + h.level + S(")");
 
@@ -131,7 +138,8 @@ WarehouseStockHeading MakeWarehouseStockHeading(DataModule& dm, const WarehouseS
     return h;
 }
 
-ReportDocument WarehouseStockReport(const WarehouseStockHeading& h, bool grouped, const std::vector<db::Row>& rows) {
+ReportDocument WarehouseStockReport(const WarehouseStockHeading& h, bool grouped,
+                                    const std::vector<db::Row>& rows) {
     ReportDocument doc;
     doc.name = S("STAMPA GIACENZE");
     doc.pageWidthMm = 297;
@@ -142,8 +150,10 @@ ReportDocument WarehouseStockReport(const WarehouseStockHeading& h, bool grouped
     const ReportFont value = ReportFont::normal(8);
     p.add(ReportText::at({0, 0, 12, 5}, S("Data"), caption));
     p.add(ReportText::at({12, 0, 30, 5}, DateText(Clock::today()), value));
-    p.add(ReportText::at({60, 0, width - 120, 7}, S("STAMPA GIACENZE"), ReportFont::bolded(12), int(Qt::AlignCenter)));
-    p.add(ReportText::at({width - 40, 0, 40, 5}, S("Pag. ") + ReportDocument::pageNumberToken(), value, Right));
+    p.add(ReportText::at({60, 0, width - 120, 7}, S("STAMPA GIACENZE"), ReportFont::bolded(12),
+                         int(Qt::AlignCenter)));
+    p.add(
+        ReportText::at({width - 40, 0, 40, 5}, S("Pag. ") + ReportDocument::pageNumberToken(), value, Right));
     p.add(ReportText::at({0, 7, width, 5}, h.firm, ReportFont::bolded(9)));
     const auto pair = [&](double x, double y, double captionWidth, double valueWidth, const QString& title,
                           const QString& text) {
@@ -156,7 +166,8 @@ ReportDocument WarehouseStockReport(const WarehouseStockHeading& h, bool grouped
     p.add(ReportText::at({200, 13, width - 200, 5}, h.warehouseDescription, value));
     pair(0, 18, 22, 40, S("Tipi art."), h.articleTypes);
     pair(65, 18, 22, 80, S("Classe Prod."), (h.productClass + S("  ") + h.classDescription).trimmed());
-    pair(170, 18, 22, width - 192, S("Sottoclasse"), (h.subClass + S("  ") + h.subClassDescription).trimmed());
+    pair(170, 18, 22, width - 192, S("Sottoclasse"),
+         (h.subClass + S("  ") + h.subClassDescription).trimmed());
     pair(0, 23, 22, 110, S("Da Articolo"), (h.fromArticle + S("  ") + h.fromDescription).trimmed());
     pair(135, 23, 22, width - 157, S("Ad Articolo"), (h.toArticle + S("  ") + h.toDescription).trimmed());
     p.add(ReportText::at({0, 28, width, 5}, h.level, caption));
@@ -194,8 +205,10 @@ ReportDocument WarehouseStockReport(const WarehouseStockHeading& h, bool grouped
         const Decimal qty = r.decimal(QStringLiteral("SA_QTA_GIAC"));
         const Decimal cost = r.decimal(QStringLiteral("COSTO"));
         const QString texts[] = {
-            r.text(QStringLiteral("SA_CODICE_MAG")).trimmed() + S("  ") + r.text(QStringLiteral("TG_DESCR")).trimmed(),
-            r.text(QStringLiteral("SA_CODICE_ART")).trimmed() + S("  ") + r.text(QStringLiteral("DESCART")).trimmed(),
+            r.text(QStringLiteral("SA_CODICE_MAG")).trimmed() + S("  ") +
+                r.text(QStringLiteral("TG_DESCR")).trimmed(),
+            r.text(QStringLiteral("SA_CODICE_ART")).trimmed() + S("  ") +
+                r.text(QStringLiteral("DESCART")).trimmed(),
             r.text(QStringLiteral("UMTEC")).trimmed(),
             amount(qty),
             positive(r, "MINSCORTA"),
@@ -204,8 +217,8 @@ ReportDocument WarehouseStockReport(const WarehouseStockHeading& h, bool grouped
             amount(cost * qty),
         };
         // The texts in each layout's column order.
-        const std::vector<int> order = grouped ? std::vector<int>{1, 2, 3, 4, 5, 6, 7}
-                                               : std::vector<int>{0, 1, 3, 6, 7, 4, 5, 2};
+        const std::vector<int> order =
+            grouped ? std::vector<int>{1, 2, 3, 4, 5, 6, 7} : std::vector<int>{0, 1, 3, 6, 7, 4, 5, 2};
         ReportBand b(5);
         for (size_t i = 0; i < columns.size(); ++i) {
             const Column& c = columns[i];
@@ -217,7 +230,8 @@ ReportDocument WarehouseStockReport(const WarehouseStockHeading& h, bool grouped
                                            c.right ? Right : int(Qt::AlignLeft | Qt::AlignVCenter)));
         }
         // A long description takes a second line.
-        if (report::TextWidthMm(texts[1], ReportFont::normal(8)) > columns[grouped ? 0 : 1].width - 1) b.height = 9;
+        if (report::TextWidthMm(texts[1], ReportFont::normal(8)) > columns[grouped ? 0 : 1].width - 1)
+            b.height = 9;
         doc.detail.push_back(std::move(b));
     }
 

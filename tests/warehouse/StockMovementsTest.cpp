@@ -196,7 +196,10 @@ QStringList printedLines(const report::ReportDocument& doc) {
     return out;
 }
 
+// Read from a database made before the supplier view, given its procedure by migration.
 TEST_F(StockMovementsTest, TheSupplierViewListsTheArticlesItProvidesEachWithItsBalance) {
+    tdb->exec(QStringLiteral("DROP PROCEDURE FMOVI_SUPPLIER_LIST"));
+    tdb->applyMigration(QStringLiteral("0096_supplier_movement_view.sql"));
     tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART) values ('DADO', 'DADO M6')"));
     tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART) values ('RONDELLA', 'RONDELLA')"));
     tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART) values ('PERNO', 'PERNO')"));
@@ -204,7 +207,8 @@ TEST_F(StockMovementsTest, TheSupplierViewListsTheArticlesItProvidesEachWithItsB
     // another; a blank supplier code links nothing.
     for (const char* link : {"'F001', 'V6', 'VITE'", "'F002', 'V6', 'DADO'", "'F002', 'R1', 'RONDELLA'",
                              "'F001', ' ', 'VITE'", "'F003', ' ', 'PERNO'", "'F0011', 'X', 'RONDELLA'"})
-        tdb->exec(QStringLiteral("insert into FART1 (CODFOR, CODARTFOR, CODART) values (%1)").arg(QLatin1String(link)));
+        tdb->exec(QStringLiteral("insert into FART1 (CODFOR, CODARTFOR, CODART) values (%1)")
+                      .arg(QLatin1String(link)));
     post(10, "DDF", QDate(2024, 2, 1), "GF-CMP", 10);
     post(11, "DDT", QDate(2024, 2, 2), "SEDE2", 4);
     post(12, "DDT", QDate(2024, 2, 3), "GF-CMP", -3);
@@ -249,19 +253,28 @@ TEST_F(StockMovementsTest, TheReportsKeepTheirOwnBalance) {
     };
     const Case cases[] = {
         // No warehouse chosen: only the main warehouse's lines carry the balance.
-        {MovementReportKind::ByParty, "", false,
-         {"Cliente|F001  FERRAMENTA SPA", "Magazzino |TUTTI", "Da Data Movim.|01.01.2024|A Data Movim.|31.12.2024",
-          "01/02/2024|DDT FORNITORE|DDF 1 01/02/2024|GF-CMP|10.00|10.00", "01/02/2024|DDT FORNITORE|DDF 1 01/02/2024|SEDE2|4.00|",
+        {MovementReportKind::ByParty,
+         "",
+         false,
+         {"Cliente|F001  FERRAMENTA SPA", "Magazzino |TUTTI",
+          "Da Data Movim.|01.01.2024|A Data Movim.|31.12.2024",
+          "01/02/2024|DDT FORNITORE|DDF 1 01/02/2024|GF-CMP|10.00|10.00",
+          "01/02/2024|DDT FORNITORE|DDF 1 01/02/2024|SEDE2|4.00|",
           "03/02/2024|DDT FORNITORE|DDF 1 03/02/2024|GF-CMP|-3.00|7.00", "<FINE>"},
          {"<CONTINUA>"}},
         // A warehouse chosen: every line counts.
-        {MovementReportKind::ByWarehouse, "SEDE2", false,
-         {"Stampa Movimenti per Magazzino", "Magazzino|SEDE2", "01/02/2024|DDT FORNITORE|DDF 1 01/02/2024|SEDE2|4.00|4.00",
+        {MovementReportKind::ByWarehouse,
+         "SEDE2",
+         false,
+         {"Stampa Movimenti per Magazzino", "Magazzino|SEDE2",
+          "01/02/2024|DDT FORNITORE|DDF 1 01/02/2024|SEDE2|4.00|4.00",
           "04/02/2024|DDT FORNITORE|DDF 1 04/02/2024|SEDE2|1.00|5.00"},
          {"Cliente"}},
         // The supplier's articles: a balance per article and warehouse; since the last
         // inventory only its date, the article column stays.
-        {MovementReportKind::SupplierArticles, "", true,
+        {MovementReportKind::SupplierArticles,
+         "",
+         true,
          {"Fornitore|F001  FERRAMENTA SPA", "Da Ult.Invent.|01.01.2024",
           "Data Reg. |Documento|Tipo/numero/data documento|Articolo|Magazzino |Qta|SD",
           "01/02/2024|DDT FORNITORE|DDF 1 01/02/2024|VITE VITE M6|GF-CMP|10.00|10.00",
@@ -286,7 +299,8 @@ TEST_F(StockMovementsTest, TheReportsKeepTheirOwnBalance) {
         const QStringList lines = printedLines(shown.front());
         for (const QString& e : c.expected)
             EXPECT_TRUE(lines.contains(e) || lines.join(QLatin1Char('\n')).contains(e))
-                << int(c.kind) << ": " << e.toStdString() << "\n" << lines.join(QLatin1Char('\n')).toStdString();
+                << int(c.kind) << ": " << e.toStdString() << "\n"
+                << lines.join(QLatin1Char('\n')).toStdString();
         for (const QString& a : c.absent)
             EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(a)) << int(c.kind) << ": " << a.toStdString();
     }

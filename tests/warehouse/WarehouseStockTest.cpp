@@ -262,8 +262,8 @@ TEST_F(WarehouseStockTest, ThePrintoutsHoldTheListWithItsCostsAndTheSelection) {
         // negative stock is worth a negative total.
         {"per warehouse",
          [](WarehouseStockPrintInput&) {},
-         {"Stabilimento|SEDE|Tipo mag.|INTERNO|Magazzini:|TUTTI", "Tipi art.|TUTTI|Classe Prod.|TUTTE|Sottoclasse|TUTTE",
-          "Da Articolo|TUTTI|Ad Articolo|TUTTI",
+         {"Stabilimento|SEDE|Tipo mag.|INTERNO|Magazzini:|TUTTI",
+          "Tipi art.|TUTTI|Classe Prod.|TUTTE|Sottoclasse|TUTTE", "Da Articolo|TUTTI|Ad Articolo|TUTTI",
           "MAGA  MAGAZZINO MAGA|BULLONE  BULLONE M8|4,00|2,5000|10,00|10,00|6,00|PZ",
           "MAGA  MAGAZZINO MAGA|DADO  DADO M8|8,00|0,0000|0,00|5,00||PZ",
           "MAGB  MAGAZZINO MAGB|VITE  VITE M8|-2,00|1,0000|-2,00||2,00|PZ", "<FINE>"}},
@@ -294,7 +294,8 @@ TEST_F(WarehouseStockTest, ThePrintoutsHoldTheListWithItsCostsAndTheSelection) {
         ASSERT_EQ(shown.size(), 1u);
         const QString printed = printedLines(shown.front()).join(QLatin1Char('\n'));
         for (const QString& e : c.expected)
-            EXPECT_TRUE(printed.contains(e)) << c.what << ": " << e.toStdString() << "\n" << printed.toStdString();
+            EXPECT_TRUE(printed.contains(e)) << c.what << ": " << e.toStdString() << "\n"
+                                             << printed.toStdString();
     }
     // An empty list prints nothing.
     WarehouseStockPrintInput none;

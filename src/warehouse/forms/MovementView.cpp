@@ -110,8 +110,9 @@ void MovementView::build() {
     toEdit->setCalendarPopup(true);
     inventoryLabel = valueLabel(dates, "inventoryLabel");
     auto* modes = new QButtonGroup(this);
-    periodRadio = new QRadioButton(
-        twin ? QStringLiteral("Tutti nel Periodo ( Da / A)") : QStringLiteral("Tutti nel periodo (Da/A)"), dates);
+    periodRadio = new QRadioButton(twin ? QStringLiteral("Tutti nel Periodo ( Da / A)")
+                                        : QStringLiteral("Tutti nel periodo (Da/A)"),
+                                   dates);
     periodRadio->setObjectName(QStringLiteral("periodRadio"));
     inventoryRadio = new QRadioButton(
         twin ? QStringLiteral("Dall'ultimo Inventario") : QStringLiteral("Dall'ultimo inventario"), dates);
@@ -132,8 +133,8 @@ void MovementView::build() {
     showButton->setDefault(true);
     printButton = NewBarButton(this, QStringLiteral("printButton"), QStringLiteral("&Stampa"));
     // Kept hidden: no internal movement is generated from here.
-    QPushButton* internalButton =
-        NewBarButton(this, QStringLiteral("internalMovementButton"), QStringLiteral("&Genera Movimento Interno"));
+    QPushButton* internalButton = NewBarButton(this, QStringLiteral("internalMovementButton"),
+                                               QStringLiteral("&Genera Movimento Interno"));
     internalButton->hide();
     QPushButton* closeButton =
         NewBarButton(this, QStringLiteral("closeButton"), QStringLiteral("&Chiudi (ALT-F4)"));
@@ -145,13 +146,13 @@ void MovementView::build() {
 
     movementGrid = new DataGrid(this);
     movementGrid->setObjectName(QStringLiteral("movementGrid"));
-    std::vector<GridColumn> columns{{QStringLiteral("DESCRIZIONE"), QStringLiteral("Tipo Documento"), 200},
-                                    {QStringLiteral("DM_NUM_DOC"), QStringLiteral("Numero"), 100},
-                                    {QStringLiteral("DM_DATA_DOC"), QStringLiteral("data doc."), 90},
-                                    {QStringLiteral("DM_CODICE_MAG"), QStringLiteral("Magazzino"), 100},
-                                    {QStringLiteral("DM_QTA"), QStringLiteral("Qta"), 90, ColFormat::Decimal, 2},
-                                    {QStringLiteral("DM_QTA_SCALARE"), QStringLiteral("Saldo"), 90,
-                                     ColFormat::Decimal, 2}};
+    std::vector<GridColumn> columns{
+        {QStringLiteral("DESCRIZIONE"), QStringLiteral("Tipo Documento"), 200},
+        {QStringLiteral("DM_NUM_DOC"), QStringLiteral("Numero"), 100},
+        {QStringLiteral("DM_DATA_DOC"), QStringLiteral("data doc."), 90},
+        {QStringLiteral("DM_CODICE_MAG"), QStringLiteral("Magazzino"), 100},
+        {QStringLiteral("DM_QTA"), QStringLiteral("Qta"), 90, ColFormat::Decimal, 2},
+        {QStringLiteral("DM_QTA_SCALARE"), QStringLiteral("Saldo"), 90, ColFormat::Decimal, 2}};
     if (twin) columns.push_back({QStringLiteral("DESCART"), QStringLiteral("Articolo"), 250});
     movementGrid->setColumns(columns);
     auto* rowBar = new QHBoxLayout;
@@ -170,9 +171,9 @@ void MovementView::build() {
     deleteButton = AddBarButton(this, rowBar, QStringLiteral("deleteButton"),
                                 twin ? QStringLiteral("Elimina Movim.") : QStringLiteral("Elimina"));
 
-    auto* stockBox = new QGroupBox(
-        twin ? QStringLiteral("Giacenze articolo per Magazzino") : QStringLiteral("Giacenze articolo per magazzino"),
-        this);
+    auto* stockBox = new QGroupBox(twin ? QStringLiteral("Giacenze articolo per Magazzino")
+                                        : QStringLiteral("Giacenze articolo per magazzino"),
+                                   this);
     auto* sl = new QVBoxLayout(stockBox);
     stockGrid_ = new DataGrid(stockBox);
     stockGrid_->setObjectName(QStringLiteral("stockGrid"));
@@ -182,7 +183,8 @@ void MovementView::build() {
     sl->addWidget(stockGrid_, 1);
     totalLabel = valueLabel(stockBox, "totalLabel");
     auto* tl = new QHBoxLayout;
-    tl->addWidget(new QLabel(twin ? QStringLiteral("Totale Giacenza") : QStringLiteral("Totale giacenza"), stockBox));
+    tl->addWidget(
+        new QLabel(twin ? QStringLiteral("Totale Giacenza") : QStringLiteral("Totale giacenza"), stockBox));
     tl->addWidget(totalLabel);
     sl->addLayout(tl);
     adjustButton =
@@ -249,7 +251,8 @@ void MovementView::setMovements(const QString& article, const QString& descripti
 }
 
 void MovementView::setSupplierMovements(const QString& supplier, const QString& supplierName,
-                                        const QString& article, const QString& description, const QDate& from) {
+                                        const QString& article, const QString& description,
+                                        const QDate& from) {
     // The supplier chooses the articles; the kind and party play no part in the selection.
     setMovements(article, description, QLatin1Char('F'), supplier, supplierName, from);
     stockArticle_.clear();
@@ -334,14 +337,17 @@ bool MovementView::showList() {
     // The warehouses the article moved in, for the box: each stock row's warehouse asked for one
     // movement, not the whole history read for its distinct warehouses.
     const QString articles =
-        twin ? QStringLiteral("s.sa_codice_art in (select codart from fart1 where codfor = ? union select o.codart "
-                              "from fart1 o where o.codartfor <> '' and o.codartfor in (select f.codartfor from "
-                              "fart1 f where f.codfor = ?))")
+        twin ? QStringLiteral(
+                   "s.sa_codice_art in (select codart from fart1 where codfor = ? union select o.codart "
+                   "from fart1 o where o.codartfor <> '' and o.codartfor in (select f.codartfor from "
+                   "fart1 f where f.codfor = ?))")
              : QStringLiteral("s.sa_codice_art = ?");
     for (const db::Row& r : DataModule::instance()->ReadRows(
-             QStringLiteral("select distinct s.sa_codice_mag as dm_codice_mag from saldimag s where ") + articles +
-                 QStringLiteral(" and exists (select 1 from fmovi m where m.dm_codice_art = "
-                                "s.sa_codice_art and m.dm_codice_mag = s.sa_codice_mag and m.dm_tipo_doc <> 'INV')"),
+             QStringLiteral("select distinct s.sa_codice_mag as dm_codice_mag from saldimag s where ") +
+                 articles +
+                 QStringLiteral(
+                     " and exists (select 1 from fmovi m where m.dm_codice_art = "
+                     "s.sa_codice_art and m.dm_codice_mag = s.sa_codice_mag and m.dm_tipo_doc <> 'INV')"),
              twin ? db::Params{party_, party_} : db::Params{article_}))
         addWarehouse(r.text(QStringLiteral("DM_CODICE_MAG")).trimmed());
     showButton->hide();
@@ -413,7 +419,8 @@ void MovementView::adjust() {
                                         QStringLiteral(" per ") + stockArticle_ + QStringLiteral(":"),
                                     r->decimal(QStringLiteral("GIAC")));
     if (!qty) return;
-    const QString error = PostStockAdjustmentQty(*DataModule::instance(), stockArticle_, warehouse, type, *qty);
+    const QString error =
+        PostStockAdjustmentQty(*DataModule::instance(), stockArticle_, warehouse, type, *qty);
     if (!error.isEmpty()) {
         Messages::error(error);
         return;

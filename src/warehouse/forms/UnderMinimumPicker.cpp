@@ -58,7 +58,8 @@ UnderMinimumPicker::UnderMinimumPicker(const QString& title, std::vector<db::Row
             const Column& col = kColumns[c];
             const QString name = QLatin1String(col.name);
             QString text;
-            if (row.has(name)) text = col.number ? FormatNumberIt(row.decimal(name), 0, 2) : row.text(name).trimmed();
+            if (row.has(name))
+                text = col.number ? FormatNumberIt(row.decimal(name), 0, 2) : row.text(name).trimmed();
             auto* item = new QTableWidgetItem(text);
             if (col.number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             grid_->setItem(r, c, item);
@@ -70,7 +71,8 @@ UnderMinimumPicker::UnderMinimumPicker(const QString& title, std::vector<db::Row
     layout->addWidget(titleLabel_);
     layout->addWidget(grid_, 1);
     auto* bar = new QHBoxLayout;
-    QPushButton* all = AddBarButton(this, bar, QStringLiteral("chooseAllButton"), QStringLiteral("&Seleziona Tutti"));
+    QPushButton* all =
+        AddBarButton(this, bar, QStringLiteral("chooseAllButton"), QStringLiteral("&Seleziona Tutti"));
     QPushButton* none =
         AddBarButton(this, bar, QStringLiteral("chooseNoneButton"), QStringLiteral("&Deseleziona Tutti"));
     layout->addLayout(bar);

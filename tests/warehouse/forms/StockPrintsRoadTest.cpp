@@ -49,20 +49,27 @@ protected:
         QCoreApplication::processEvents();
         w->FinishStartUp();
         QCoreApplication::processEvents();
-        report::SetReportPreviewer([this](const report::ReportDocument& d) { shown.push_back(report::RecordReport(d)); });
+        report::SetReportPreviewer(
+            [this](const report::ReportDocument& d) { shown.push_back(report::RecordReport(d)); });
         // A plant with two internal warehouses, an article with its standard cost supplied by
         // F001, and three adjustments: +10 and -4 in GF-CMP, +6 in SEDE2.
         tdb->exec(QStringLiteral(
             "insert into STABI (SB_STABILIMENTO, SB_DESCRI_STAB, SB_FLAG2) values ('SEDE', 'SEDE', 0)"));
         for (const char* code : {"GF-CMP", "SEDE2"})
-            tdb->exec(QStringLiteral("insert into TABMAG (TG_STABILIMENTO, TG_CODICE_MAG, TG_TIPOMAG, TG_DESCR) "
-                                     "values ('SEDE', ?, 'I', ?)"),
-                      {QLatin1String(code), QStringLiteral("MAGAZZINO ") + QLatin1String(code)});
-        tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART, UMTEC, PZ_STD) values ('VITE', 'VITE M6', 'PZ', 1.5)"));
-        tdb->exec(QStringLiteral("insert into FANAF (C_CLIFOR, RAGIONESOCIALE) values ('F001', 'FERRAMENTA SPA')"));
-        tdb->exec(QStringLiteral("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F001', '10')"));
-        tdb->exec(QStringLiteral("insert into FART1 (CODFOR, CODARTFOR, CODART) values ('F001', 'V-6', 'VITE')"));
-        for (const auto& [warehouse, qty] : {std::pair{"GF-CMP", 10}, std::pair{"SEDE2", 6}, std::pair{"GF-CMP", -4}})
+            tdb->exec(
+                QStringLiteral("insert into TABMAG (TG_STABILIMENTO, TG_CODICE_MAG, TG_TIPOMAG, TG_DESCR) "
+                               "values ('SEDE', ?, 'I', ?)"),
+                {QLatin1String(code), QStringLiteral("MAGAZZINO ") + QLatin1String(code)});
+        tdb->exec(QStringLiteral(
+            "insert into FART2 (CODART, DESCART, UMTEC, PZ_STD) values ('VITE', 'VITE M6', 'PZ', 1.5)"));
+        tdb->exec(
+            QStringLiteral("insert into FANAF (C_CLIFOR, RAGIONESOCIALE) values ('F001', 'FERRAMENTA SPA')"));
+        tdb->exec(QStringLiteral(
+            "insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F001', '10')"));
+        tdb->exec(
+            QStringLiteral("insert into FART1 (CODFOR, CODARTFOR, CODART) values ('F001', 'V-6', 'VITE')"));
+        for (const auto& [warehouse, qty] :
+             {std::pair{"GF-CMP", 10}, std::pair{"SEDE2", 6}, std::pair{"GF-CMP", -4}})
             ASSERT_EQ(PostStockAdjustmentQty(*dm, QStringLiteral("VITE"), QLatin1String(warehouse),
                                              QStringLiteral("I"), Decimal(qty)),
                       QString());
@@ -93,8 +100,8 @@ TEST_F(StockPrintsRoad, TheStockListAndTheSupplierMovementsArePrintedFromTheirFo
         part<QPushButton>(f, "printButton")->click();
         ASSERT_EQ(shown.size(), 1u);
         // Both warehouses offered are ticked: "TUTTI"; 6 at 1.5 is worth 9.
-        for (const char* text : {"STAMPA GIACENZE", "Magazzini:", "TUTTI", "VITE  VITE M6", "6,00", "1,5000",
-                                 "9,00", "<FINE>"})
+        for (const char* text :
+             {"STAMPA GIACENZE", "Magazzini:", "TUTTI", "VITE  VITE M6", "6,00", "1,5000", "9,00", "<FINE>"})
             EXPECT_TRUE(shown[0].contains(QLatin1String(text))) << text;
         part<QRadioButton>(f, "groupedRadio")->click();
         part<QPushButton>(f, "showButton")->click();
@@ -117,7 +124,8 @@ TEST_F(StockPrintsRoad, TheStockListAndTheSupplierMovementsArePrintedFromTheirFo
         part<QCheckBox>(&form, "SwArticoliPerFornitore")->setChecked(true);
         form.show();
         QTest::mouseClick(part<QPushButton>(&form, "confirmButton"), Qt::LeftButton);
-        ASSERT_EQ(form.result(), QDialog::Accepted) << Messages::shownTexts().join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(form.result(), QDialog::Accepted)
+            << Messages::shownTexts().join(QLatin1Char('|')).toStdString();
     }
     EXPECT_TRUE(bySupplier->isVisible());
     whenModal<PartnerList>([](PartnerList* list) {
@@ -138,7 +146,8 @@ TEST_F(StockPrintsRoad, TheStockListAndTheSupplierMovementsArePrintedFromTheirFo
         EXPECT_EQ(v->stockGrid()->model()->rowCountLoaded(), 2);
         part<QPushButton>(v, "printButton")->click();
         ASSERT_EQ(shown.size(), 3u);
-        for (const char* text : {"Stampa movimenti di magazzino", "F001  FERRAMENTA SPA", "10.00", "6.00", "-4.00", "<FINE>"})
+        for (const char* text :
+             {"Stampa movimenti di magazzino", "F001  FERRAMENTA SPA", "10.00", "6.00", "-4.00", "<FINE>"})
             EXPECT_TRUE(shown[2].contains(QLatin1String(text))) << text;
         seen = true;
         v->reject();

@@ -23,9 +23,10 @@ std::vector<db::Row> underMinimum(const QStringList& codes) {
                     QStringLiteral("MINSCORTA"), QStringLiteral("MAXSCORTA"), QStringLiteral("SCOPERTO")});
     std::vector<db::Row> rows;
     for (const QString& code : codes)
-        rows.emplace_back(columns, std::vector<QVariant>{code, code + QStringLiteral(" M6"),
-                                                         QVariant::fromValue(Decimal(2)), QVariant::fromValue(Decimal(10)),
-                                                         QVariant::fromValue(Decimal(50)), QVariant::fromValue(Decimal(8))});
+        rows.emplace_back(columns, std::vector<QVariant>{
+                                       code, code + QStringLiteral(" M6"), QVariant::fromValue(Decimal(2)),
+                                       QVariant::fromValue(Decimal(10)), QVariant::fromValue(Decimal(50)),
+                                       QVariant::fromValue(Decimal(8))});
     return rows;
 }
 
@@ -35,9 +36,11 @@ protected:
 };
 
 TEST_F(UnderMinimumPickerTest, EveryRowStartsChosenAndADoubleClickTogglesItsKey) {
-    UnderMinimumPicker picker(QStringLiteral("LISTA ARTICOLI SOTTOSCORTA PER MAGAZZINO GF-CMP"),
-                              underMinimum({QStringLiteral("VITE"), QStringLiteral("DADO"), QStringLiteral("vite")}));
-    EXPECT_EQ(part<QLabel>(&picker, "titleLabel")->text(), QStringLiteral("LISTA ARTICOLI SOTTOSCORTA PER MAGAZZINO GF-CMP"));
+    UnderMinimumPicker picker(
+        QStringLiteral("LISTA ARTICOLI SOTTOSCORTA PER MAGAZZINO GF-CMP"),
+        underMinimum({QStringLiteral("VITE"), QStringLiteral("DADO"), QStringLiteral("vite")}));
+    EXPECT_EQ(part<QLabel>(&picker, "titleLabel")->text(),
+              QStringLiteral("LISTA ARTICOLI SOTTOSCORTA PER MAGAZZINO GF-CMP"));
     QTableWidget* grid = picker.grid();
     ASSERT_EQ(grid->rowCount(), 3);
     EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("2,00"));
@@ -60,8 +63,10 @@ TEST_F(UnderMinimumPickerTest, EveryRowStartsChosenAndADoubleClickTogglesItsKey)
 }
 
 TEST_F(UnderMinimumPickerTest, ConfirmingAtOnceGivesEveryKeyAndAnEmptyListNone) {
-    whenModal<UnderMinimumPicker>([](UnderMinimumPicker* p) { part<QPushButton>(p, "confirmButton")->click(); });
-    EXPECT_EQ(UnderMinimumPicker::SelectRows(QStringLiteral("LISTA"), underMinimum({QStringLiteral("VITE"), QStringLiteral("DADO")})),
+    whenModal<UnderMinimumPicker>(
+        [](UnderMinimumPicker* p) { part<QPushButton>(p, "confirmButton")->click(); });
+    EXPECT_EQ(UnderMinimumPicker::SelectRows(QStringLiteral("LISTA"),
+                                             underMinimum({QStringLiteral("VITE"), QStringLiteral("DADO")})),
               (QStringList{QStringLiteral("VITE"), QStringLiteral("DADO")}));
     whenModal<UnderMinimumPicker>([](UnderMinimumPicker* p) {
         EXPECT_EQ(p->grid()->rowCount(), 0);
