@@ -89,7 +89,8 @@ void MovementView::build() {
     partyLabel = valueLabel(this, "partyLabel");
     warehouseCombo = new QComboBox(this);
     warehouseCombo->setObjectName(QStringLiteral("warehouseCombo"));
-    head->addWidget(new QLabel(QStringLiteral("Articolo"), this), 0, 0);
+    articleCaption = new QLabel(QStringLiteral("Articolo"), this);
+    head->addWidget(articleCaption, 0, 0);
     head->addWidget(articleLabel, 0, 1);
     head->addWidget(new QLabel(QStringLiteral("Movimenti"), this), 1, 0);
     head->addWidget(kindLabel, 1, 1);
@@ -255,7 +256,9 @@ void MovementView::setSupplierMovements(const QString& supplier, const QString& 
                                         const QDate& from) {
     // The supplier chooses the articles; the kind and party play no part in the selection.
     setMovements(article, description, QLatin1Char('F'), supplier, supplierName, from);
-    stockArticle_.clear();
+    // The article and its caption only when one is given.
+    articleCaption->setVisible(!article_.isEmpty());
+    articleLabel->setVisible(!article_.isEmpty());
 }
 
 void MovementView::showEvent(QShowEvent* e) {

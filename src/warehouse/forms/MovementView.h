@@ -78,6 +78,7 @@ private:
     std::optional<LastInventory> inventory_;
     bool filling_ = false;
 
+    QLabel* articleCaption;
     QLabel* articleLabel;
     QLabel* kindLabel;
     QLabel* partyCaption;
