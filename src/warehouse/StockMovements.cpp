@@ -61,6 +61,15 @@ db::SqlFragment MovementListQuery(const MovementSelection& s) {
              s.warehouse.trimmed(), kind, s.party.trimmed()}};
 }
 
+db::SqlFragment SupplierMovementListQuery(const MovementSelection& s) {
+    const bool sinceInventory = s.sinceLastInventory;
+    return {QStringLiteral("select * from FMOVI_SUPPLIER_LIST(?, ?, ?, ?, ?, ?)"),
+            {s.supplier.trimmed(), sinceInventory ? s.inventoryDate : s.from,
+             sinceInventory ? QDate(9999, 12, 31) : s.to,
+             sinceInventory ? s.inventoryTransaction : std::numeric_limits<int>::min(), BalanceWarehouse(s),
+             s.warehouse.trimmed()}};
+}
+
 std::optional<LastInventory> ReadLastInventory(DataModule& dm) {
     const auto r = dm.ReadOne(QStringLiteral(
         "select first 1 dm_data_doc, max(dm_transazione) as tr from fmovi where dm_tipo_doc = 'INV'"

@@ -41,6 +41,7 @@ struct MovementSelection {
     int inventoryTransaction = 0;
     QDate from;
     QDate to;
+    QString supplier; // the supplier view: the articles it provides (article and party unused)
 };
 
 // The balance warehouse: the one chosen, else the main one.
@@ -50,6 +51,12 @@ QString BalanceWarehouse(const MovementSelection& s);
 // type, ordered by registration date and key, and DM_QTA_SCALARE, the running balance of the
 // balance warehouse on its rows (NULL on rows of other warehouses).
 db::SqlFragment MovementListQuery(const MovementSelection& s);
+
+// The supplier view's statement: the movements of every article the supplier provides (its own
+// links and those of other suppliers sharing one of its supplier article codes), by article,
+// registration date, warehouse and key, with DESCART and the article's running balance of the
+// balance warehouse on its rows.
+db::SqlFragment SupplierMovementListQuery(const MovementSelection& s);
 
 // The last inventory: the latest document date of the "INV" movements and the highest
 // transaction of that date; nullopt when there is none.

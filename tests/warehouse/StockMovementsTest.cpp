@@ -3,12 +3,16 @@
 #include "warehouse/StockMovements.h"
 
 #include "app/data/DataModule.h"
+#include "app/framework/report/ReportOutput.h"
 #include "app/util/Clock.h"
+#include "warehouse/MovementPrints.h"
 #include "warehouse/StockPosting.h"
 
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace quarvo::test {
 namespace {
@@ -28,11 +32,11 @@ protected:
     }
     // One movement of the article into (positive) or out of an internal warehouse.
     void post(int trans, const char* docType, const QDate& date, const char* warehouse, int qty,
-              const char* party = "") {
+              const char* party = "", const char* article = "VITE") {
         int counter = 0;
         const QString causal = qty >= 0 ? QStringLiteral("IRP") : QStringLiteral("IRN");
         ASSERT_TRUE(PostStockMovement(*dm, trans, counter, QLatin1String(docType), QStringLiteral("1"), date,
-                                      1, QLatin1String(warehouse), QStringLiteral("VITE"), causal,
+                                      1, QLatin1String(warehouse), QLatin1String(article), causal,
                                       Decimal(std::abs(qty))));
         if (*party)
             tdb->exec(QStringLiteral("update FMOVI set DM_CODICE_CLIFOR = ? where DM_TRANSAZIONE = ?"),
@@ -47,7 +51,7 @@ protected:
     }
     // The listed rows as "transaction warehouse qty balance" (balance "-" when NULL).
     QStringList listed(const MovementSelection& s) const {
-        const db::SqlFragment q = MovementListQuery(s);
+        const db::SqlFragment q = s.supplier.isEmpty() ? MovementListQuery(s) : SupplierMovementListQuery(s);
         QStringList out;
         for (const db::Row& r : dm->ReadRows(q.sql, q.params))
             out << QStringLiteral("%1 %2 %3 %4")
@@ -174,6 +178,142 @@ TEST_F(StockMovementsTest, AStockRowHeldElsewhereLeavesTheMovementInPlace) {
                   .decimal(QStringLiteral("DM_QTA")),
               Decimal(10));
     EXPECT_EQ(stock("GF-CMP"), QStringLiteral("15"));
+}
+
+// The printed lines: the texts of each line of each page in reading order, joined by "|".
+QStringList printedLines(const report::ReportDocument& doc) {
+    const report::RecordedReport rec = report::RecordReport(doc);
+    std::map<std::pair<int, int>, std::map<int, QString>> lines;
+    for (const report::RecordedText& t : rec.texts)
+        lines[{t.page, int(t.rectMm.top() * 10)}][int(t.rectMm.left() * 10)] += t.text;
+    QStringList out;
+    for (const auto& [at, items] : lines) {
+        QStringList texts;
+        for (const auto& [x, text] : items)
+            texts << text;
+        out << texts.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// Read from a database made before the supplier view, given its procedure by migration.
+TEST_F(StockMovementsTest, TheSupplierViewListsTheArticlesItProvidesEachWithItsBalance) {
+    tdb->exec(QStringLiteral("DROP PROCEDURE FMOVI_SUPPLIER_LIST"));
+    tdb->applyMigration(QStringLiteral("0096_supplier_movement_view.sql"));
+    tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART) values ('DADO', 'DADO M6')"));
+    tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART) values ('RONDELLA', 'RONDELLA')"));
+    tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART) values ('PERNO', 'PERNO')"));
+    // F001 supplies VITE; F002 supplies DADO under the same supplier code, RONDELLA under
+    // another; a blank supplier code links nothing.
+    for (const char* link : {"'F001', 'V6', 'VITE'", "'F002', 'V6', 'DADO'", "'F002', 'R1', 'RONDELLA'",
+                             "'F001', ' ', 'VITE'", "'F003', ' ', 'PERNO'", "'F0011', 'X', 'RONDELLA'"})
+        tdb->exec(QStringLiteral("insert into FART1 (CODFOR, CODARTFOR, CODART) values (%1)")
+                      .arg(QLatin1String(link)));
+    post(10, "DDF", QDate(2024, 2, 1), "GF-CMP", 10);
+    post(11, "DDT", QDate(2024, 2, 2), "SEDE2", 4);
+    post(12, "DDT", QDate(2024, 2, 3), "GF-CMP", -3);
+    post(13, "INV", QDate(2024, 2, 4), "GF-CMP", 100);
+    post(14, "DDF", QDate(2024, 2, 5), "GF-CMP", 2, "", "DADO");
+    post(15, "DDF", QDate(2024, 2, 5), "GF-CMP", 1, "", "RONDELLA");
+    post(16, "DDF", QDate(2024, 2, 5), "GF-CMP", 1, "", "PERNO");
+    MovementSelection s = period();
+    s.supplier = QStringLiteral("F001");
+    // Kind and party play no part; the balance of the main warehouse runs per article, and a
+    // movement of another warehouse between two of it does not start it again.
+    s.partyKind = QLatin1Char('C');
+    s.party = QStringLiteral("NOBODY");
+    EXPECT_EQ(listed(s), (QStringList{QStringLiteral("14 GF-CMP 2 2"), QStringLiteral("10 GF-CMP 10 10"),
+                                      QStringLiteral("11 SEDE2 4 -"), QStringLiteral("12 GF-CMP -3 7")}));
+    s.warehouse = QStringLiteral("SEDE2");
+    EXPECT_EQ(listed(s), QStringList{QStringLiteral("11 SEDE2 4 4")});
+}
+
+TEST_F(StockMovementsTest, TheReportsKeepTheirOwnBalance) {
+    tdb->exec(QStringLiteral("insert into FART1 (CODFOR, CODARTFOR, CODART) values ('F001', 'V6', 'VITE')"));
+    post(10, "DDF", QDate(2024, 2, 1), "GF-CMP", 10, "F001");
+    post(11, "DDF", QDate(2024, 2, 1), "SEDE2", 4, "F001");
+    post(12, "DDF", QDate(2024, 2, 3), "GF-CMP", -3, "F001");
+    post(13, "DDF", QDate(2024, 2, 4), "SEDE2", 1, "F001");
+    MovementReportHeading h;
+    h.article = QStringLiteral("VITE");
+    h.description = QStringLiteral("VITE M6");
+    h.party = QStringLiteral("F001");
+    h.partyName = QStringLiteral("FERRAMENTA SPA");
+    h.kindText = QStringLiteral("RELATIVI A FORNITORI");
+    h.from = QDate(2024, 1, 1);
+    h.to = QDate(2024, 12, 31);
+    std::vector<report::ReportDocument> shown;
+    report::SetReportPreviewer([&](const report::ReportDocument& d) { shown.push_back(d); });
+    struct Case {
+        MovementReportKind kind;
+        const char* warehouse;
+        bool sinceInventory;
+        QStringList expected;
+        QStringList absent;
+    };
+    const Case cases[] = {
+        // No warehouse chosen: only the main warehouse's lines carry the balance.
+        {MovementReportKind::ByParty,
+         "",
+         false,
+         {"Cliente|F001  FERRAMENTA SPA", "Magazzino |TUTTI",
+          "Da Data Movim.|01.01.2024|A Data Movim.|31.12.2024",
+          "01/02/2024|DDT FORNITORE|DDF 1 01/02/2024|GF-CMP|10.00|10.00",
+          "01/02/2024|DDT FORNITORE|DDF 1 01/02/2024|SEDE2|4.00|",
+          "03/02/2024|DDT FORNITORE|DDF 1 03/02/2024|GF-CMP|-3.00|7.00", "<FINE>"},
+         {"<CONTINUA>"}},
+        // A warehouse chosen: every line counts.
+        {MovementReportKind::ByWarehouse,
+         "SEDE2",
+         false,
+         {"Stampa Movimenti per Magazzino", "Magazzino|SEDE2",
+          "01/02/2024|DDT FORNITORE|DDF 1 01/02/2024|SEDE2|4.00|4.00",
+          "04/02/2024|DDT FORNITORE|DDF 1 04/02/2024|SEDE2|1.00|5.00"},
+         {"Cliente"}},
+        // The supplier's articles: a balance per article and warehouse; since the last
+        // inventory only its date, the article column stays.
+        {MovementReportKind::SupplierArticles,
+         "",
+         true,
+         {"Fornitore|F001  FERRAMENTA SPA", "Da Ult.Invent.|01.01.2024",
+          "Data Reg. |Documento|Tipo/numero/data documento|Articolo|Magazzino |Qta|SD",
+          "01/02/2024|DDT FORNITORE|DDF 1 01/02/2024|VITE VITE M6|GF-CMP|10.00|10.00",
+          "01/02/2024|DDT FORNITORE|DDF 1 01/02/2024|VITE VITE M6|SEDE2|4.00|4.00",
+          "03/02/2024|DDT FORNITORE|DDF 1 03/02/2024|VITE VITE M6|GF-CMP|-3.00|7.00",
+          "04/02/2024|DDT FORNITORE|DDF 1 04/02/2024|VITE VITE M6|SEDE2|1.00|5.00", "<FINE>"},
+         {"A Data Movim."}},
+    };
+    for (const Case& c : cases) {
+        MovementSelection s = period();
+        s.warehouse = QLatin1String(c.warehouse);
+        s.party = QStringLiteral("F001");
+        if (c.kind == MovementReportKind::SupplierArticles) s.supplier = QStringLiteral("F001");
+        s.sinceLastInventory = c.sinceInventory;
+        s.inventoryDate = QDate(2024, 1, 1);
+        h.warehouse = s.warehouse;
+        h.sinceLastInventory = c.sinceInventory;
+        h.inventoryDate = s.inventoryDate;
+        shown.clear();
+        ASSERT_TRUE(PrintMovements(*dm, c.kind, s, h));
+        ASSERT_EQ(shown.size(), 1u);
+        const QStringList lines = printedLines(shown.front());
+        for (const QString& e : c.expected)
+            EXPECT_TRUE(lines.contains(e) || lines.join(QLatin1Char('\n')).contains(e))
+                << int(c.kind) << ": " << e.toStdString() << "\n"
+                << lines.join(QLatin1Char('\n')).toStdString();
+        for (const QString& a : c.absent)
+            EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(a)) << int(c.kind) << ": " << a.toStdString();
+    }
+    // No movement in the period: the header and the end.
+    MovementSelection none = period();
+    none.from = none.to = QDate(2023, 1, 1);
+    shown.clear();
+    ASSERT_TRUE(PrintMovements(*dm, MovementReportKind::ByParty, none, h));
+    const report::RecordedReport rec = report::RecordReport(shown.front());
+    EXPECT_EQ(rec.pageCount, 1);
+    EXPECT_TRUE(rec.contains(QStringLiteral("<FINE>")));
+    EXPECT_TRUE(rec.contains(QStringLiteral("Stampa Movimenti di Magazzino")));
+    report::SetReportPreviewer({});
 }
 
 } // namespace

@@ -396,6 +396,7 @@ TEST_F(StockPostingTest, CounterRowHeldOrMissingRefusesTheNumber) {
 TEST(StockPostingUpgrade, OlderDatabaseGetsStockPosting) {
     TestDatabase tdb;
     tdb.exec(QStringLiteral("DROP PROCEDURE FMOVI_LIST"));
+    tdb.exec(QStringLiteral("DROP PROCEDURE FMOVI_SUPPLIER_LIST"));
     tdb.exec(QStringLiteral("DROP PROCEDURE SP_DOCARICASCARICA"));
     tdb.exec(QStringLiteral("DROP TABLE FMOVI"));
     tdb.exec(QStringLiteral("DROP TABLE TBMOV"));

@@ -2,8 +2,10 @@
 // balance is judged by, and the balance rows written without a movement.
 #include "warehouse/WarehouseStock.h"
 #include "warehouse/StockLimits.h"
+#include "warehouse/WarehouseStockPrint.h"
 
 #include "app/data/DataModule.h"
+#include "app/framework/report/ReportOutput.h"
 #include "app/util/Clock.h"
 
 #include "support/TestDatabase.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace quarvo::test {
 namespace {
@@ -226,6 +229,82 @@ TEST_F(WarehouseStockTest, AddingArticlesNeedsThePlainListOfOneWholeWarehouse) {
         spoilers[i](x);
         EXPECT_FALSE(AddArticlesAllowed(x)) << i;
     }
+}
+
+// The printed lines: the texts of each line of each page in reading order, joined by "|".
+QStringList printedLines(const report::ReportDocument& doc) {
+    const report::RecordedReport rec = report::RecordReport(doc);
+    std::map<std::pair<int, int>, std::map<int, QString>> lines;
+    for (const report::RecordedText& t : rec.texts)
+        lines[{t.page, int(t.rectMm.top() * 10)}][int(t.rectMm.left() * 10)] += t.text;
+    QStringList out;
+    for (const auto& [at, items] : lines) {
+        QStringList texts;
+        for (const auto& [x, text] : items)
+            texts << text;
+        out << texts.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+TEST_F(WarehouseStockTest, ThePrintoutsHoldTheListWithItsCostsAndTheSelection) {
+    tdb->exec(QStringLiteral("update FART2 set PZ_STD = 2.5 where CODART = 'BULLONE'"));
+    tdb->exec(QStringLiteral("update FART2 set PZ_STD = 1 where CODART = 'VITE'"));
+    std::vector<report::ReportDocument> shown;
+    report::SetReportPreviewer([&](const report::ReportDocument& d) { shown.push_back(d); });
+    struct Case {
+        const char* what;
+        std::function<void(WarehouseStockPrintInput&)> change;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        // Every warehouse offered is ticked; the article with no standard cost costs 0, a
+        // negative stock is worth a negative total.
+        {"per warehouse",
+         [](WarehouseStockPrintInput&) {},
+         {"Stabilimento|SEDE|Tipo mag.|INTERNO|Magazzini:|TUTTI",
+          "Tipi art.|TUTTI|Classe Prod.|TUTTE|Sottoclasse|TUTTE", "Da Articolo|TUTTI|Ad Articolo|TUTTI",
+          "MAGA  MAGAZZINO MAGA|BULLONE  BULLONE M8|4,00|2,5000|10,00|10,00|6,00|PZ",
+          "MAGA  MAGAZZINO MAGA|DADO  DADO M8|8,00|0,0000|0,00|5,00||PZ",
+          "MAGB  MAGAZZINO MAGB|VITE  VITE M8|-2,00|1,0000|-2,00||2,00|PZ", "<FINE>"}},
+        // One warehouse of two: its code and description; only positive stock, grouped.
+        {"grouped, one warehouse",
+         [](WarehouseStockPrintInput& in) {
+             in.selection.grouped = true;
+             in.selection.warehouses.pop_back();
+             in.selection.level = StockLevelFilter::Positive;
+             in.selection.underMinimumOnly = true;
+             in.selection.allArticleTypes = false;
+             in.selection.articleTypes = QStringList{QStringLiteral("C"), QStringLiteral("P")};
+             in.selection.fromArticle = QStringLiteral("BULLONE");
+             in.selection.toArticle = QStringLiteral("DADO");
+         },
+         {"Magazzino| MAGA|MAGAZZINO MAGA", "(Solo articoli sottoscorta)(Solo giacenza > 0))",
+          "Tipi art.|\"C\",\"P\"|Classe Prod.|TUTTE|Sottoclasse|TUTTE",
+          "Da Articolo|BULLONE  BULLONE M8|Ad Articolo|DADO  DADO M8",
+          "BULLONE  BULLONE M8|PZ|4,00|10,00|6,00|2,5000|10,00"}},
+    };
+    for (const Case& c : cases) {
+        WarehouseStockPrintInput in;
+        in.selection = both();
+        in.warehouseCount = 2;
+        c.change(in);
+        shown.clear();
+        ASSERT_TRUE(PrintGiacenze(*dm, in, true)) << c.what;
+        ASSERT_EQ(shown.size(), 1u);
+        const QString printed = printedLines(shown.front()).join(QLatin1Char('\n'));
+        for (const QString& e : c.expected)
+            EXPECT_TRUE(printed.contains(e)) << c.what << ": " << e.toStdString() << "\n"
+                                             << printed.toStdString();
+    }
+    // An empty list prints nothing.
+    WarehouseStockPrintInput none;
+    none.selection = both();
+    none.selection.fromArticle = none.selection.toArticle = QStringLiteral("ZZZ");
+    shown.clear();
+    EXPECT_FALSE(PrintGiacenze(*dm, none, true));
+    EXPECT_TRUE(shown.empty());
+    report::SetReportPreviewer({});
 }
 
 } // namespace

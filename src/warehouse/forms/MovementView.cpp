@@ -10,6 +10,7 @@
 #include "app/util/Messages.h"
 #include "app/util/TextHelpers.h"
 #include "partners/PartnerLookups.h"
+#include "warehouse/MovementPrints.h"
 #include "warehouse/StockPosting.h"
 #include "warehouse/forms/MovementChangeDialog.h"
 
@@ -69,8 +70,18 @@ const MovementView::PartyPicker& MovementView::supplierPicker() {
 }
 
 MovementView::MovementView(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TFSHOWMOVI"));
-    setWindowTitle(QStringLiteral("Movimenti di magazzino"));
+    build();
+}
+
+MovementView::MovementView(Scope scope, QWidget* parent) : QDialog(parent), scope_(scope) {
+    build();
+}
+
+void MovementView::build() {
+    const bool twin = scope_ == Scope::SupplierArticles;
+    setObjectName(twin ? QStringLiteral("TFSHOWMOVIXARTF") : QStringLiteral("TFSHOWMOVI"));
+    setWindowTitle(twin ? QStringLiteral("Movimenti di magazzino (per gli articoli forniti da ...)")
+                        : QStringLiteral("Movimenti di magazzino"));
     auto* head = new QGridLayout;
     articleLabel = valueLabel(this, "articleLabel");
     kindLabel = valueLabel(this, "kindLabel");
@@ -78,7 +89,8 @@ MovementView::MovementView(QWidget* parent) : QDialog(parent) {
     partyLabel = valueLabel(this, "partyLabel");
     warehouseCombo = new QComboBox(this);
     warehouseCombo->setObjectName(QStringLiteral("warehouseCombo"));
-    head->addWidget(new QLabel(QStringLiteral("Articolo"), this), 0, 0);
+    articleCaption = new QLabel(QStringLiteral("Articolo"), this);
+    head->addWidget(articleCaption, 0, 0);
     head->addWidget(articleLabel, 0, 1);
     head->addWidget(new QLabel(QStringLiteral("Movimenti"), this), 1, 0);
     head->addWidget(kindLabel, 1, 1);
@@ -99,9 +111,12 @@ MovementView::MovementView(QWidget* parent) : QDialog(parent) {
     toEdit->setCalendarPopup(true);
     inventoryLabel = valueLabel(dates, "inventoryLabel");
     auto* modes = new QButtonGroup(this);
-    periodRadio = new QRadioButton(QStringLiteral("Tutti nel periodo (Da/A)"), dates);
+    periodRadio = new QRadioButton(twin ? QStringLiteral("Tutti nel Periodo ( Da / A)")
+                                        : QStringLiteral("Tutti nel periodo (Da/A)"),
+                                   dates);
     periodRadio->setObjectName(QStringLiteral("periodRadio"));
-    inventoryRadio = new QRadioButton(QStringLiteral("Dall'ultimo inventario"), dates);
+    inventoryRadio = new QRadioButton(
+        twin ? QStringLiteral("Dall'ultimo Inventario") : QStringLiteral("Dall'ultimo inventario"), dates);
     inventoryRadio->setObjectName(QStringLiteral("inventoryRadio"));
     modes->addButton(periodRadio);
     modes->addButton(inventoryRadio);
@@ -117,22 +132,30 @@ MovementView::MovementView(QWidget* parent) : QDialog(parent) {
     auto* hb = new QVBoxLayout;
     showButton = NewBarButton(this, QStringLiteral("showButton"), QStringLiteral("&Visualizza"));
     showButton->setDefault(true);
+    printButton = NewBarButton(this, QStringLiteral("printButton"), QStringLiteral("&Stampa"));
+    // Kept hidden: no internal movement is generated from here.
+    QPushButton* internalButton = NewBarButton(this, QStringLiteral("internalMovementButton"),
+                                               QStringLiteral("&Genera Movimento Interno"));
+    internalButton->hide();
     QPushButton* closeButton =
         NewBarButton(this, QStringLiteral("closeButton"), QStringLiteral("&Chiudi (ALT-F4)"));
     hb->addWidget(showButton);
+    hb->addWidget(printButton);
     hb->addWidget(closeButton);
     hb->addStretch();
     head->addLayout(hb, 0, 3, 4, 1);
 
     movementGrid = new DataGrid(this);
     movementGrid->setObjectName(QStringLiteral("movementGrid"));
-    movementGrid->setColumns(
-        {{QStringLiteral("DESCRIZIONE"), QStringLiteral("Tipo Documento"), 200},
-         {QStringLiteral("DM_NUM_DOC"), QStringLiteral("Numero"), 100},
-         {QStringLiteral("DM_DATA_DOC"), QStringLiteral("data doc."), 90},
-         {QStringLiteral("DM_CODICE_MAG"), QStringLiteral("Magazzino"), 100},
-         {QStringLiteral("DM_QTA"), QStringLiteral("Qta"), 90, ColFormat::Decimal, 2},
-         {QStringLiteral("DM_QTA_SCALARE"), QStringLiteral("Saldo"), 90, ColFormat::Decimal, 2}});
+    std::vector<GridColumn> columns{
+        {QStringLiteral("DESCRIZIONE"), QStringLiteral("Tipo Documento"), 200},
+        {QStringLiteral("DM_NUM_DOC"), QStringLiteral("Numero"), 100},
+        {QStringLiteral("DM_DATA_DOC"), QStringLiteral("data doc."), 90},
+        {QStringLiteral("DM_CODICE_MAG"), QStringLiteral("Magazzino"), 100},
+        {QStringLiteral("DM_QTA"), QStringLiteral("Qta"), 90, ColFormat::Decimal, 2},
+        {QStringLiteral("DM_QTA_SCALARE"), QStringLiteral("Saldo"), 90, ColFormat::Decimal, 2}};
+    if (twin) columns.push_back({QStringLiteral("DESCART"), QStringLiteral("Articolo"), 250});
+    movementGrid->setColumns(columns);
     auto* rowBar = new QHBoxLayout;
     rowTypeLabel = valueLabel(this, "rowTypeLabel");
     rowPartyCaption = valueLabel(this, "rowPartyCaption");
@@ -144,10 +167,14 @@ MovementView::MovementView(QWidget* parent) : QDialog(parent) {
     rowBar->addWidget(rowPartyLabel, 1);
     rowBar->addWidget(new QLabel(QStringLiteral("Data Reg."), this));
     rowBar->addWidget(rowDateLabel);
-    modifyButton = AddBarButton(this, rowBar, QStringLiteral("modifyButton"), QStringLiteral("Modifica"));
-    deleteButton = AddBarButton(this, rowBar, QStringLiteral("deleteButton"), QStringLiteral("Elimina"));
+    modifyButton = AddBarButton(this, rowBar, QStringLiteral("modifyButton"),
+                                twin ? QStringLiteral("Modifica Movim.") : QStringLiteral("Modifica"));
+    deleteButton = AddBarButton(this, rowBar, QStringLiteral("deleteButton"),
+                                twin ? QStringLiteral("Elimina Movim.") : QStringLiteral("Elimina"));
 
-    auto* stockBox = new QGroupBox(QStringLiteral("Giacenze articolo per magazzino"), this);
+    auto* stockBox = new QGroupBox(twin ? QStringLiteral("Giacenze articolo per Magazzino")
+                                        : QStringLiteral("Giacenze articolo per magazzino"),
+                                   this);
     auto* sl = new QVBoxLayout(stockBox);
     stockGrid_ = new DataGrid(stockBox);
     stockGrid_->setObjectName(QStringLiteral("stockGrid"));
@@ -157,7 +184,8 @@ MovementView::MovementView(QWidget* parent) : QDialog(parent) {
     sl->addWidget(stockGrid_, 1);
     totalLabel = valueLabel(stockBox, "totalLabel");
     auto* tl = new QHBoxLayout;
-    tl->addWidget(new QLabel(QStringLiteral("Totale giacenza"), stockBox));
+    tl->addWidget(
+        new QLabel(twin ? QStringLiteral("Totale Giacenza") : QStringLiteral("Totale giacenza"), stockBox));
     tl->addWidget(totalLabel);
     sl->addLayout(tl);
     adjustButton =
@@ -174,9 +202,11 @@ MovementView::MovementView(QWidget* parent) : QDialog(parent) {
     layout->addLayout(head);
     layout->addLayout(body, 1);
     resize(1100, 650);
+    if (twin) setWindowState(Qt::WindowMaximized);
 
     connect(showButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { (void)showList(); }); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(printButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { (void)printList(); }); });
     for (QRadioButton* r : {periodRadio, inventoryRadio})
         connect(r, &QRadioButton::clicked, this, [this] { RunGuarded([this] { (void)showList(); }); });
     connect(warehouseCombo, &QComboBox::currentIndexChanged, this, [this] {
@@ -199,8 +229,11 @@ MovementView::MovementView(QWidget* parent) : QDialog(parent) {
 void MovementView::setMovements(const QString& article, const QString& description, QChar kind,
                                 const QString& party, const QString& partyName, const QDate& from) {
     article_ = article.trimmed();
+    articleDescription_ = description.trimmed();
+    stockArticle_ = article_;
     kind_ = kind;
     party_ = party.trimmed();
+    partyName_ = partyName.trimmed();
     articleLabel->setText(article_ + QStringLiteral("  ") + description.trimmed());
     if (kind == QLatin1Char('C')) {
         kindLabel->setText(QStringLiteral("RELATIVI A CLIENTI"));
@@ -218,10 +251,21 @@ void MovementView::setMovements(const QString& article, const QString& descripti
     toEdit->setDate(Clock::today());
 }
 
+void MovementView::setSupplierMovements(const QString& supplier, const QString& supplierName,
+                                        const QString& article, const QString& description,
+                                        const QDate& from) {
+    // The supplier chooses the articles; the kind and party play no part in the selection.
+    setMovements(article, description, QLatin1Char('F'), supplier, supplierName, from);
+    // The article and its caption only when one is given.
+    articleCaption->setVisible(!article_.isEmpty());
+    articleLabel->setVisible(!article_.isEmpty());
+}
+
 void MovementView::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (e->spontaneous()) return;
     totalLabel->setText(QStringLiteral("0.0"));
+    printButton->hide();
     rowPartyCaption->setText(QStringLiteral("Cliente /Fornitore "));
     rowPartyLabel->clear();
     filling_ = true;
@@ -240,15 +284,19 @@ void MovementView::showEvent(QShowEvent* e) {
         periodRadio->setChecked(true);
     }
     closeList();
-    refreshStock();
+    refreshStock(stockArticle_);
     showButton->setFocus();
 }
 
 MovementSelection MovementView::selection() const {
     MovementSelection s;
-    s.article = article_;
-    s.partyKind = kind_;
-    s.party = party_;
+    if (scope_ == Scope::SupplierArticles) {
+        s.supplier = party_;
+    } else {
+        s.article = article_;
+        s.partyKind = kind_;
+        s.party = party_;
+    }
     const QString w = warehouseCombo->currentText();
     s.warehouse = w == AllWarehouses ? QString() : w.trimmed();
     s.sinceLastInventory = inventoryRadio->isChecked() && inventory_.has_value();
@@ -264,6 +312,7 @@ MovementSelection MovementView::selection() const {
 void MovementView::closeList() {
     movementGrid->close();
     showButton->show();
+    printButton->hide();
     modifyButton->setEnabled(false);
     deleteButton->setEnabled(false);
 }
@@ -276,29 +325,39 @@ void MovementView::addWarehouse(const QString& code) {
 }
 
 bool MovementView::showList() {
-    const db::SqlFragment q = MovementListQuery(selection());
+    const bool twin = scope_ == Scope::SupplierArticles;
+    const MovementSelection s = selection();
+    const db::SqlFragment q = twin ? SupplierMovementListQuery(s) : MovementListQuery(s);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString failure = movementGrid->open(q.sql, q.params);
     QApplication::restoreOverrideCursor();
     if (!failure.isEmpty()) {
-        Messages::error(
-            QStringLiteral("Errore di sistema SHOWMOVI02\r\n- Uscire da visualizza movimenti -\r\n") +
-            failure);
+        Messages::error(QStringLiteral("Errore di sistema ") +
+                        (twin ? QStringLiteral("SHOWMOVIXARTF02") : QStringLiteral("SHOWMOVI02")) +
+                        QStringLiteral("\r\n- Uscire da visualizza movimenti -\r\n") + failure);
         return false;
     }
     // The warehouses the article moved in, for the box: each stock row's warehouse asked for one
     // movement, not the whole history read for its distinct warehouses.
+    const QString articles =
+        twin ? QStringLiteral(
+                   "s.sa_codice_art in (select codart from fart1 where codfor = ? union select o.codart "
+                   "from fart1 o where o.codartfor <> '' and o.codartfor in (select f.codartfor from "
+                   "fart1 f where f.codfor = ?))")
+             : QStringLiteral("s.sa_codice_art = ?");
     for (const db::Row& r : DataModule::instance()->ReadRows(
-             QStringLiteral(
-                 "select distinct s.sa_codice_mag as dm_codice_mag from saldimag s where "
-                 "s.sa_codice_art = ? and exists (select 1 from fmovi m where m.dm_codice_art = "
-                 "s.sa_codice_art and m.dm_codice_mag = s.sa_codice_mag and m.dm_tipo_doc <> 'INV')"),
-             {article_}))
+             QStringLiteral("select distinct s.sa_codice_mag as dm_codice_mag from saldimag s where ") +
+                 articles +
+                 QStringLiteral(
+                     " and exists (select 1 from fmovi m where m.dm_codice_art = "
+                     "s.sa_codice_art and m.dm_codice_mag = s.sa_codice_mag and m.dm_tipo_doc <> 'INV')"),
+             twin ? db::Params{party_, party_} : db::Params{article_}))
         addWarehouse(r.text(QStringLiteral("DM_CODICE_MAG")).trimmed());
     showButton->hide();
+    printButton->show();
     modifyButton->setEnabled(true);
     deleteButton->setEnabled(true);
-    refreshStock();
+    refreshStock(stockArticle_);
     rowChanged();
     movementGrid->view()->setFocus();
     return true;
@@ -311,6 +370,13 @@ void MovementView::rowChanged() {
         rowPartyLabel->clear();
         rowDateLabel->clear();
         return;
+    }
+    if (scope_ == Scope::SupplierArticles) {
+        const QString article = r->text(QStringLiteral("DM_CODICE_ART")).trimmed();
+        if (article != stockArticle_) {
+            stockArticle_ = article;
+            refreshStock(article);
+        }
     }
     rowTypeLabel->setText(r->text(QStringLiteral("DM_TIPO_DOC")).trimmed());
     rowDateLabel->setText(r->date(QStringLiteral("DM_DATA_REG")).toString(QStringLiteral("dd/MM/yyyy")));
@@ -328,13 +394,13 @@ void MovementView::rowChanged() {
     rowPartyLabel->setText(code + QStringLiteral("  ") + (name ? name->trimmed() : QString()));
 }
 
-void MovementView::refreshStock() {
-    if (article_.isEmpty()) return;
+void MovementView::refreshStock(const QString& article) {
+    if (article.isEmpty()) return;
     std::vector<db::Row> rows;
     Decimal total;
     static const auto columns = std::make_shared<const db::Columns>(
         QStringList{QStringLiteral("SA_TIPOMAG"), QStringLiteral("SA_CODICE_MAG"), QStringLiteral("GIAC")});
-    for (const WarehouseAvailability& a : ReadAvailability(*DataModule::instance(), article_)) {
+    for (const WarehouseAvailability& a : ReadAvailability(*DataModule::instance(), article)) {
         rows.emplace_back(columns,
                           std::vector<QVariant>{a.type, a.warehouse, QVariant::fromValue(a.available)});
         total += a.available;
@@ -353,10 +419,11 @@ void MovementView::adjust() {
     const QString type = r->text(QStringLiteral("SA_TIPOMAG")).trimmed();
     const std::optional<Decimal> qty =
         QuantityDialog::AskQuantity(QStringLiteral("Movimento di rettifica in ") + warehouse +
-                                        QStringLiteral(" per ") + article_ + QStringLiteral(":"),
+                                        QStringLiteral(" per ") + stockArticle_ + QStringLiteral(":"),
                                     r->decimal(QStringLiteral("GIAC")));
     if (!qty) return;
-    const QString error = PostStockAdjustmentQty(*DataModule::instance(), article_, warehouse, type, *qty);
+    const QString error =
+        PostStockAdjustmentQty(*DataModule::instance(), stockArticle_, warehouse, type, *qty);
     if (!error.isEmpty()) {
         Messages::error(error);
         return;
@@ -402,6 +469,26 @@ void MovementView::deleteMovement() {
     (void)showList();
 }
 
+bool MovementView::printList() {
+    if (!movementGrid->isOpen() || !movementGrid->currentRecord()) return false;
+    const MovementSelection s = selection();
+    MovementReportHeading h;
+    h.article = article_;
+    h.description = articleDescription_;
+    h.party = party_;
+    h.partyName = partyName_;
+    h.kindText = kindLabel->text();
+    h.warehouse = s.warehouse;
+    h.sinceLastInventory = s.sinceLastInventory;
+    h.inventoryDate = s.inventoryDate;
+    h.from = s.from;
+    h.to = s.to;
+    const MovementReportKind kind = scope_ == Scope::SupplierArticles ? MovementReportKind::SupplierArticles
+                                    : party_.isEmpty()                ? MovementReportKind::ByWarehouse
+                                                                      : MovementReportKind::ByParty;
+    return PrintMovements(*DataModule::instance(), kind, s, h);
+}
+
 void ShowMovimentiArticolo(QChar kind, bool pickParty, QWidget* parent) {
     RunGuarded([&] {
         MovementView view(parent);
@@ -423,6 +510,22 @@ void ShowMovimentiArticolo(QChar kind, bool pickParty, QWidget* parent) {
                 partyName = chosen->second;
             }
             view.setMovements(article->code, article->description, kind, party, partyName, yearStart);
+            view.exec();
+        }
+    });
+}
+
+void ShowMovimentiArticoliFornitore(QWidget* parent) {
+    RunGuarded([&] {
+        MovementView view(MovementView::Scope::SupplierArticles, parent);
+        const QDate today = Clock::today();
+        for (;;) {
+            const MovementView::PartyPicker& pick = MovementView::supplierPicker();
+            if (!pick) return;
+            const auto chosen = pick(parent);
+            if (!chosen) return;
+            view.setSupplierMovements(chosen->first, chosen->second, QString(), QString(),
+                                      QDate(today.year(), today.month(), 1));
             view.exec();
         }
     });

@@ -24,6 +24,8 @@ void RegisterWarehouseCommands(CommandTable& commands, QWidget* parent) {
                  [parent] { ShowMovimentiArticolo(QLatin1Char('F'), true, parent); });
     commands.add(QStringLiteral("stockMovementsByArticleCustomer"),
                  [parent] { ShowMovimentiArticolo(QLatin1Char('C'), true, parent); });
+    commands.add(QStringLiteral("stockMovementsOfSupplierArticles"),
+                 [parent] { ShowMovimentiArticoliFornitore(parent); });
 }
 
 } // namespace quarvo

@@ -9,6 +9,7 @@
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
 #include "warehouse/StockPosting.h"
+#include "warehouse/WarehouseStockPrint.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -159,6 +160,9 @@ WarehouseStockForm::WarehouseStockForm(QWidget* parent) : QDialog(parent) {
         optionBox({{&positiveRadio, {"positiveRadio", QStringLiteral("Solo  Giacenze > 0 ")}},
                    {&notPositiveRadio, {"notPositiveRadio", QStringLiteral("Solo Giacenze <= 0 ")}},
                    {&anyLevelRadio, {"anyLevelRadio", QStringLiteral("Qualsiasi Giacenza")}}});
+    // The print's output: the preview, or straight to the printer.
+    optionBox({{&previewRadio, {"previewRadio", QStringLiteral("Grafica (Anteprima)")}},
+               {&directRadio, {"directRadio", QStringLiteral("Grafica (Diretta)")}}});
     grid->addLayout(options, 4, 0, 1, 3);
     auto* pb = new QHBoxLayout;
     pb->addStretch();
@@ -195,6 +199,7 @@ WarehouseStockForm::WarehouseStockForm(QWidget* parent) : QDialog(parent) {
     deleteButton = AddBarButton(listPage, lb, QStringLiteral("deleteBalanceButton"),
                                 QStringLiteral("Elimina magazzino\r\nper articolo"));
     lb->addStretch();
+    printButton = AddBarButton(listPage, lb, QStringLiteral("printButton"), QStringLiteral("S&Tampa"));
     closeButton = AddBarButton(listPage, lb, QStringLiteral("closeButton"), QStringLiteral("&Chiudi"));
     ll->addLayout(lb);
     pages->addTab(listPage, QStringLiteral("Giacen&ze"));
@@ -253,6 +258,7 @@ WarehouseStockForm::WarehouseStockForm(QWidget* parent) : QDialog(parent) {
     connect(adjustButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { adjustBalance(); }); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { deleteBalance(); }); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(printButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { (void)printList(); }); });
     connect(stockGrid->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         const db::Row* r = stockGrid->currentRecord();
         warehouseDescriptionLabel->setText(r ? r->text(QStringLiteral("TG_DESCR")).trimmed() : QString());
@@ -267,6 +273,7 @@ void WarehouseStockForm::showEvent(QShowEvent* e) {
     allRadio->setChecked(true);
     perWarehouseRadio->setChecked(true);
     anyLevelRadio->setChecked(true);
+    previewRadio->setChecked(true);
     DataModule& dm = *DataModule::instance();
     filling_ = true;
     articleTypeList->clear();
@@ -408,6 +415,14 @@ bool WarehouseStockForm::showList() {
     pages->setCurrentIndex(1);
     stockGrid->view()->setFocus();
     return true;
+}
+
+bool WarehouseStockForm::printList() {
+    if (!listOpen() || stockGrid->model()->rowCountLoaded() == 0) return false;
+    WarehouseStockPrintInput input;
+    input.selection = selection();
+    input.warehouseCount = warehouseList->count();
+    return PrintGiacenze(*DataModule::instance(), input, previewRadio->isChecked());
 }
 
 bool WarehouseStockForm::checkAddPreconditions() {

@@ -4,7 +4,7 @@
 // (plant, warehouse type, ticked warehouses, article types, class, range, description and the
 // options) and the list page with the balances compared with their minimum stock; on the list,
 // zero balances from the article master, one article added, a balance adjusted through an
-// adjustment movement, a balance row deleted.
+// adjustment movement, a balance row deleted; the list printed.
 
 #include "warehouse/WarehouseStock.h"
 
@@ -38,6 +38,8 @@ public:
     // "&Visualizza": true when the list was loaded.
     bool showList();
     bool listOpen() const;
+    // "S&Tampa": the loaded list printed (grouped or per warehouse); false when nothing was.
+    bool printList();
     DataGrid* grid() const { return stockGrid; }
 
     // The list's actions.
@@ -85,6 +87,8 @@ private:
     QRadioButton* positiveRadio;
     QRadioButton* notPositiveRadio;
     QRadioButton* anyLevelRadio;
+    QRadioButton* previewRadio;
+    QRadioButton* directRadio;
     QPushButton* showButton;
 
     DataGrid* stockGrid;
@@ -93,6 +97,7 @@ private:
     QPushButton* addArticleButton;
     QPushButton* adjustButton;
     QPushButton* deleteButton;
+    QPushButton* printButton;
     QPushButton* closeButton;
 };
 
