@@ -2,6 +2,7 @@
 
 #include "app/shell/CommandTable.h"
 #include "app/util/Messages.h"
+#include "documents/forms/DocumentMaintenanceForm.h"
 #include "documents/forms/DocumentTypeList.h"
 #include "documents/forms/NumberingSeriesList.h"
 #include "documents/forms/SoldQuantitiesForm.h"
@@ -27,6 +28,9 @@ void RegisterDocumentsCommands(CommandTable& commands, QWidget* parent) {
     commands.add(QStringLiteral("salesByArticleDescription"), [parent] { ShowVenduto(parent); });
     // The menu item shows its back-up warning first.
     commands.add(QStringLiteral("summaryInvoices"), [parent] { SummaryInvoiceForm::ShowFRIEPI(parent); });
+    // Both menu entries ask their question or password first; the supervisor's one runs in
+    // maintenance mode.
+    commands.add(QStringLiteral("issuedDocumentsMaintenance"), [parent] { ShowDocumentMaintenance(parent); });
 }
 
 } // namespace quarvo
