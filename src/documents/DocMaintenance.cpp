@@ -95,7 +95,9 @@ MaintCheck DocMaintenance::CheckEInvoice(HeadTable head, int rifRegf, const Main
 
 std::optional<FollowUpDocument> DocMaintenance::FindFollowUpDocument(const QString& linesTable,
                                                                      const MaintenanceKey& key) {
-    // Only the two lines tables that carry the source of a line.
+    // Only the two lines tables that carry the source of a line. Lines taken over with their
+    // source name it in TIPORD, NUMORD and DATAORD; the summary invoices name their notes in
+    // NU_DOCUMENTO and DA_DOCUMENTO alone.
     const QString table = linesTable.compare(S("FDETT"), Qt::CaseInsensitive) == 0 ? S("FDETT") : S("FDETS");
     const QString tipo = key.tipo.trimmed();
     const auto row = dm_.ReadOne(
@@ -103,9 +105,11 @@ std::optional<FollowUpDocument> DocMaintenance::FindFollowUpDocument(const QStri
             S(" where TIPO in (select CODICE from FTIPDOC where (DOCUMENTA = ? or COLLEGATO = ? or COLLEGATO1 = ?"
               " or COLLEGATO2 = ?) and coalesce(MENU, '') <> 'XX')"
               " and DOCUMENTATA = 'S' and D_DOCUMENTO >= ? and N_DOCUMENTO not starting with 'FSV'"
-              " and C_CLIFOR = ? and TIPORD = ? and NUMORD = ? and cast(DATAORD as date) = ?"
+              " and C_CLIFOR = ? and ((TIPORD = ? and NUMORD = ? and cast(DATAORD as date) = ?)"
+              " or (coalesce(TIPORD, '') = '' and NU_DOCUMENTO = ? and DA_DOCUMENTO = ?))"
               " group by 1, 2, 3"),
-        {tipo, tipo, tipo, tipo, key.date, key.cliFor.trimmed(), tipo, key.number.trimmed(), key.date});
+        {tipo, tipo, tipo, tipo, key.date, key.cliFor.trimmed(), tipo, key.number.trimmed(), key.date,
+         key.number.trimmed(), key.date});
     if (!row) return std::nullopt;
     return FollowUpDocument{row->text(S("TIPO")).trimmed(), row->text(S("N_DOCUMENTO")).trimmed(),
                             row->date(S("D_DOCUMENTO"))};

@@ -123,6 +123,14 @@ TEST_F(DocMaintenanceTest, ADocumentCollectedByALaterOneIsProtected) {
         EXPECT_EQ(m.PrepareRestore(HeadTable::FTESS, 0, key("DDT", "C1", free, March, "S")).refusal, QString())
             << free;
     }
+    // DDT 4 summarised in invoice FTD 8: its lines name the note by number and date only.
+    head("FTESS", "DDT", "C1", "4", March, "S");
+    head("FTESS", "FTD", "C1", "8", March.addDays(20), "S", 0);
+    tdb->exec(T("insert into FDETS (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, PROGRESSIVO,"
+                " NU_DOCUMENTO, DA_DOCUMENTO, DATAORD) values ('FTD', 'C1', ?, '8', 'S', 1, '4', ?, ?)"),
+              {March.addDays(20), March, QDate(1900, 1, 1).startOfDay()});
+    EXPECT_TRUE(m.PrepareRestore(HeadTable::FTESS, 0, key("DDT", "C1", "4", March, "S"))
+                    .refusal.startsWith(T("Il documento e' riepilogato nel documento n.FTD 8 del 22/03/2026")));
     // A customer order carried into a delivery note from orders.
     head("FTORD", "OC", "C2", "5", March, "S");
     head("FTESS", "DDO", "C2", "9", March, "S", 0);
