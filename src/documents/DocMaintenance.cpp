@@ -42,9 +42,9 @@ DocMaintenance::DocMaintenance(DataModule& dm, const QString& kind, bool supervi
 
 IssuedDocTypes DocMaintenance::LoadDocumentTypes(DataModule& dm, const QString& kind) {
     IssuedDocTypes out;
-    for (const db::Row& r :
-         dm.ReadRows(S("select CODICE, MENU, DESCRIZIONE, PREVENTIVO from FTIPDOC where CF = ? order by DESCRIZIONE"),
-                     {kind.trimmed()})) {
+    for (const db::Row& r : dm.ReadRows(
+             S("select CODICE, MENU, DESCRIZIONE, PREVENTIVO from FTIPDOC where CF = ? order by DESCRIZIONE"),
+             {kind.trimmed()})) {
         const QString menu = r.text(S("MENU")).trimmed();
         IssuedDocType t{r.text(S("CODICE")).trimmed(), r.text(S("DESCRIZIONE")).trimmed()};
         if (menu == QLatin1String("BU") || menu == QLatin1String("NO") || menu == QLatin1String("FU"))
@@ -60,8 +60,8 @@ db::SqlFragment DocMaintenance::DocumentsQuery(HeadTable head, const QStringList
     const QString t = HeadTableName(head);
     db::SqlFragment q;
     q.add(S("select ") + t + S(".* from ") + t + S(", FTIPDOC where ") + t +
-              S(".N_DOCUMENTO not starting with 'FSV' and ") + t + S(".C_CLIFOR = ? and FTIPDOC.CODICE = ") + t +
-              S(".TIPO and ") + t + S(".D_DOCUMENTO between ? and ? and ") + t + S(".TIPO in ("),
+              S(".N_DOCUMENTO not starting with 'FSV' and ") + t + S(".C_CLIFOR = ? and FTIPDOC.CODICE = ") +
+              t + S(".TIPO and ") + t + S(".D_DOCUMENTO between ? and ? and ") + t + S(".TIPO in ("),
           {party.trimmed(), from, to});
     for (int i = 0; i < types.size(); ++i)
         q.add(i ? S(", ?") : S("?"), {types.at(i)});
@@ -71,14 +71,16 @@ db::SqlFragment DocMaintenance::DocumentsQuery(HeadTable head, const QStringList
 }
 
 QString DocMaintenance::EInvoiceProgressive(const MaintenanceKey& key) {
-    const auto row = dm_.ReadOne(S("select min(SDI_PROGRE) as SDI_PROGRE from FATT_FE where TIPO = ? and C_CLIFOR = ?"
-                                   " and DOCUMENTATA = ? and N_DOCUMENTO = ? and D_DOCUMENTO = ?"),
-                                 {key.tipo.trimmed(), key.cliFor.trimmed(), key.documentata.trimmed(),
-                                  key.number.trimmed(), key.date});
+    const auto row =
+        dm_.ReadOne(S("select min(SDI_PROGRE) as SDI_PROGRE from FATT_FE where TIPO = ? and C_CLIFOR = ?"
+                      " and DOCUMENTATA = ? and N_DOCUMENTO = ? and D_DOCUMENTO = ?"),
+                    {key.tipo.trimmed(), key.cliFor.trimmed(), key.documentata.trimmed(),
+                     key.number.trimmed(), key.date});
     return row ? row->text(S("SDI_PROGRE")).trimmed() : QString();
 }
 
-MaintCheck DocMaintenance::CheckEInvoice(HeadTable head, int rifRegf, const MaintenanceKey& key, MaintOperation op) {
+MaintCheck DocMaintenance::CheckEInvoice(HeadTable head, int rifRegf, const MaintenanceKey& key,
+                                         MaintOperation op) {
     if (head != HeadTable::FTESS || rifRegf <= 0) return {};
     const QString progressive = EInvoiceProgressive(key);
     if (progressive.isEmpty()) return {};
@@ -102,7 +104,8 @@ std::optional<FollowUpDocument> DocMaintenance::FindFollowUpDocument(const QStri
     const QString tipo = key.tipo.trimmed();
     const auto row = dm_.ReadOne(
         S("select TIPO, N_DOCUMENTO, D_DOCUMENTO from ") + table +
-            S(" where TIPO in (select CODICE from FTIPDOC where (DOCUMENTA = ? or COLLEGATO = ? or COLLEGATO1 = ?"
+            S(" where TIPO in (select CODICE from FTIPDOC where (DOCUMENTA = ? or COLLEGATO = ? or "
+              "COLLEGATO1 = ?"
               " or COLLEGATO2 = ?) and coalesce(MENU, '') <> 'XX')"
               " and DOCUMENTATA = 'S' and D_DOCUMENTO >= ? and N_DOCUMENTO not starting with 'FSV'"
               " and C_CLIFOR = ? and ((TIPORD = ? and NUMORD = ? and cast(DATAORD as date) = ?)"
@@ -138,13 +141,13 @@ MaintPlan DocMaintenance::PrepareDelete(HeadTable head, int rifRegf, const Maint
         return {c.message, QString()};
     const auto type = GetTipoDoc(dm_, key.tipo.trimmed());
     if (!type) return {S("Tipo documento da cancellare non trovato:") + key.tipo.trimmed(), QString()};
-    QString text = S(">>>> Attenzione") + CrLf + CrLf + S(" Cancellazione del documento ") + describe(key) + CrLf +
-                   CrLf + S(" Questa operazione oltre ad essere irreversibile:") + CrLf + CrLf +
-                   S(" (!) Crea un buco nella numerazione progressiva per") + CrLf + S(" il tipo documento ") +
-                   key.tipo.trimmed() + CrLf + CrLf;
+    QString text = S(">>>> Attenzione") + CrLf + CrLf + S(" Cancellazione del documento ") + describe(key) +
+                   CrLf + CrLf + S(" Questa operazione oltre ad essere irreversibile:") + CrLf + CrLf +
+                   S(" (!) Crea un buco nella numerazione progressiva per") + CrLf +
+                   S(" il tipo documento ") + key.tipo.trimmed() + CrLf + CrLf;
     if (type->MOVIMAG.trimmed() == QLatin1String("S"))
-        text += S(" (!) Le giacenze di magazzino dovranno") + CrLf + S(" essere rettificate manualmente") + CrLf +
-                CrLf;
+        text += S(" (!) Le giacenze di magazzino dovranno") + CrLf + S(" essere rettificate manualmente") +
+                CrLf + CrLf;
     if (type->MOVISCAD.trimmed() != QLatin1String("N"))
         text += S(" (!) I movimenti di scadenzario e/o di prima nota") + CrLf +
                 S(" dovranno essere eliminati manualmente") + CrLf + CrLf;
@@ -189,9 +192,9 @@ MaintPlan DocMaintenance::PrepareRestore(HeadTable head, int rifRegf, const Main
         return {S(" Il documento ") + restoreKindWord(*type) + S(" selezionato non prevede il ripristino! "),
                 QString()};
     if (const MaintCheck c = CheckFollowUp(*type, key); c.stop) return {c.message, QString()};
-    return {QString(), S(">>>> Attenzione") + CrLf + CrLf + S(" Ripristino del documento ") + describe(key) + CrLf +
-                           CrLf + S(" Questa operazione e' una operazione irreversibile") + CrLf + CrLf +
-                           S(" Confermi ? ")};
+    return {QString(), S(">>>> Attenzione") + CrLf + CrLf + S(" Ripristino del documento ") + describe(key) +
+                           CrLf + CrLf + S(" Questa operazione e' una operazione irreversibile") + CrLf +
+                           CrLf + S(" Confermi ? ")};
 }
 
 QStringList DocMaintenance::Restore(HeadTable head, const MaintenanceKey& key) {

@@ -67,7 +67,8 @@ public:
     MaintCheck CheckEInvoice(HeadTable head, int rifRegf, const MaintenanceKey& key, MaintOperation op);
     // A documented later document, of a type that collects `key.tipo`, whose lines come from it
     // (by their source columns, or by the note reference of a summary invoice's lines).
-    std::optional<FollowUpDocument> FindFollowUpDocument(const QString& linesTable, const MaintenanceKey& key);
+    std::optional<FollowUpDocument> FindFollowUpDocument(const QString& linesTable,
+                                                         const MaintenanceKey& key);
     // The follow-up protection of delete and restore.
     MaintCheck CheckFollowUp(const records::TFTIPDOCRecord& type, const MaintenanceKey& key);
 

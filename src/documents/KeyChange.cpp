@@ -43,12 +43,12 @@ bool KeyChange::KeyExists(const QString& party, const QDate& date, const QString
 
 bool KeyChange::NumberExists(const QString& tipo, const QString& number, const QDate& date) {
     const auto series = dm_.ReadOne(S("select NUME from FTIPDOC where CODICE = ?"), {tipo.trimmed()});
-    const auto row = dm_.ReadOne(
-        S("select count(*) as N from ") + HeadTableName(head_) +
-            S(" where TIPO in (select CODICE from FTIPDOC where NUME = ?) and N_DOCUMENTO = ?"
-              " and D_DOCUMENTO between ? and ?"),
-        {series ? series->text(S("NUME")).trimmed() : QString(), number.trimmed(), QDate(date.year(), 1, 1),
-         QDate(date.year(), 12, 31)});
+    const auto row =
+        dm_.ReadOne(S("select count(*) as N from ") + HeadTableName(head_) +
+                        S(" where TIPO in (select CODICE from FTIPDOC where NUME = ?) and N_DOCUMENTO = ?"
+                          " and D_DOCUMENTO between ? and ?"),
+                    {series ? series->text(S("NUME")).trimmed() : QString(), number.trimmed(),
+                     QDate(date.year(), 1, 1), QDate(date.year(), 12, 31)});
     return row && row->integer(S("N")) > 0;
 }
 
@@ -88,7 +88,10 @@ KeyChange::Outcome KeyChange::Confirm(const QString& party, const QDate& date, c
     // A number moved into another year must be free there too, or the series would hold it twice.
     const bool numberMoves = to.number != old_.number || to.date.year() != old_.date.year();
     if (numberMoves && NumberExists(old_.tipo, to.number, to.date))
-        return {false, QString::fromUtf8("Attenzione ! Numerazione già esistente per tipo,anno"), Focus::Number, {}};
+        return {false,
+                QString::fromUtf8("Attenzione ! Numerazione già esistente per tipo,anno"),
+                Focus::Number,
+                {}};
 
     AllOrNothingScope scope(dm_, S("DOC_KEY_CHANGE"));
     if (!scope.ok()) return {false, scope.error(), Focus::Party, {}};

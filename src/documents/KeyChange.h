@@ -27,7 +27,8 @@ public:
     // Whether a head of any type of `tipo`'s numbering series has `number` in the year of `date`.
     bool NumberExists(const QString& tipo, const QString& number, const QDate& date);
     // Rewrites `table`'s rows of key `from` to key `to`; error text, empty on success.
-    [[nodiscard]] QString UpdateKey(const QString& table, const MaintenanceKey& from, const MaintenanceKey& to);
+    [[nodiscard]] QString UpdateKey(const QString& table, const MaintenanceKey& from,
+                                    const MaintenanceKey& to);
 
     enum class Focus { None, Party, Number };
     struct Outcome {

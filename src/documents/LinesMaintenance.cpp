@@ -73,7 +73,8 @@ QString LinesMaintenance::DeleteLines(const std::vector<qint64>& progressivi) {
             return S("Errore in cancellazione dettaglio :") + e.message();
         }
     }
-    if (const QString err = scope.commit(); !err.isEmpty()) return S("Errore in cancellazione dettaglio :") + err;
+    if (const QString err = scope.commit(); !err.isEmpty())
+        return S("Errore in cancellazione dettaglio :") + err;
     return QString();
 }
 

@@ -40,8 +40,9 @@ protected:
 };
 
 TEST_F(DocMaintenanceTest, TypesAndListOfOneParty) {
-    tdb->exec(T("insert into FTIPDOC (CODICE, DESCRIZIONE, CF, MENU, PREVENTIVO) values ('PRV', 'PREVENTIVO', 'C', "
-                "'OP', 'S')"));
+    tdb->exec(
+        T("insert into FTIPDOC (CODICE, DESCRIZIONE, CF, MENU, PREVENTIVO) values ('PRV', 'PREVENTIVO', 'C', "
+          "'OP', 'S')"));
     const IssuedDocTypes types = DocMaintenance::LoadDocumentTypes(*dm, T("C"));
     QStringList documents, orders;
     for (const auto& t : types.documents)
@@ -58,8 +59,8 @@ TEST_F(DocMaintenanceTest, TypesAndListOfOneParty) {
     head("FTESS", "DDT", "C2", "3", March);
     head("FTESS", "FTI", "C1", "1", March);
     head("FTESS", "DDT", "C1", "4", March.addYears(-1));
-    const db::SqlFragment q =
-        DocMaintenance::DocumentsQuery(HeadTable::FTESS, {T("DDT")}, T("C1"), QDate(2026, 1, 1), QDate(2026, 12, 31));
+    const db::SqlFragment q = DocMaintenance::DocumentsQuery(HeadTable::FTESS, {T("DDT")}, T("C1"),
+                                                             QDate(2026, 1, 1), QDate(2026, 12, 31));
     QStringList numbers;
     for (const db::Row& r : dm->ReadRows(q.sql, q.params))
         numbers << r.text(T("N_DOCUMENTO")).trimmed();
@@ -81,9 +82,9 @@ TEST_F(DocMaintenanceTest, AnEInvoiceProgressiveProtectsTheInvoiceInBothModes) {
         bool stop;
         QString message;
     } cases[] = {
-        {false, MaintOperation::Delete, true, office},     {false, MaintOperation::Restore, true, office},
-        {false, MaintOperation::KeyChange, true, office},  {false, MaintOperation::Lines, false, QString()},
-        {true, MaintOperation::Delete, true, supervisor},  {true, MaintOperation::KeyChange, true, supervisor},
+        {false, MaintOperation::Delete, true, office},    {false, MaintOperation::Restore, true, office},
+        {false, MaintOperation::KeyChange, true, office}, {false, MaintOperation::Lines, false, QString()},
+        {true, MaintOperation::Delete, true, supervisor}, {true, MaintOperation::KeyChange, true, supervisor},
         {true, MaintOperation::Lines, false, supervisor},
     };
     for (const Case& c : cases) {
@@ -95,7 +96,8 @@ TEST_F(DocMaintenanceTest, AnEInvoiceProgressiveProtectsTheInvoiceInBothModes) {
     DocMaintenance m(*dm, T("C"), false);
     EXPECT_EQ(m.PrepareDelete(HeadTable::FTESS, 1, k).refusal, office);
     EXPECT_EQ(m.PrepareRestore(HeadTable::FTESS, 1, k).refusal, office);
-    EXPECT_FALSE(m.CheckEInvoice(HeadTable::FTESS, 0, key("FTI", "C1", "2", March), MaintOperation::Delete).stop);
+    EXPECT_FALSE(
+        m.CheckEInvoice(HeadTable::FTESS, 0, key("FTI", "C1", "2", March), MaintOperation::Delete).stop);
     EXPECT_FALSE(m.PrepareDelete(HeadTable::FTESS, 0, key("FTI", "C1", "2", March)).confirmation.isEmpty());
 }
 
@@ -103,15 +105,17 @@ TEST_F(DocMaintenanceTest, ADocumentCollectedByALaterOneIsProtected) {
     // DDT 1 was invoiced by the deferred invoice FTD 7: its lines name the note as their source.
     head("FTESS", "DDT", "C1", "1", March, "S");
     head("FTESS", "FTD", "C1", "7", March.addDays(3), "S", 0);
-    tdb->exec(T("insert into FDETS (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, PROGRESSIVO, TIPORD,"
-                " NUMORD, DATAORD) values ('FTD', 'C1', ?, '7', 'S', 1, 'DDT', '1', ?)"),
-              {March.addDays(3), March.startOfDay()});
+    tdb->exec(
+        T("insert into FDETS (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, PROGRESSIVO, TIPORD,"
+          " NUMORD, DATAORD) values ('FTD', 'C1', ?, '7', 'S', 1, 'DDT', '1', ?)"),
+        {March.addDays(3), March.startOfDay()});
     // DDT 2, documented, whose invoice is gone; DDT 3 collected by an invoice still provisional.
     head("FTESS", "DDT", "C1", "2", March, "S");
     head("FTESS", "DDT", "C1", "3", March, "S");
-    tdb->exec(T("insert into FDETS (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, PROGRESSIVO, TIPORD,"
-                " NUMORD, DATAORD) values ('FTD', 'C1', ?, 'FSV1', 'S', 1, 'DDT', '3', ?)"),
-              {March, March.startOfDay()});
+    tdb->exec(
+        T("insert into FDETS (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, PROGRESSIVO, TIPORD,"
+          " NUMORD, DATAORD) values ('FTD', 'C1', ?, 'FSV1', 'S', 1, 'DDT', '3', ?)"),
+        {March, March.startOfDay()});
 
     DocMaintenance m(*dm, T("C"), false);
     const QString refused = T("Il documento e' riepilogato nel documento n.FTD 7 del 05/03/2026,\r\n"
@@ -119,8 +123,10 @@ TEST_F(DocMaintenanceTest, ADocumentCollectedByALaterOneIsProtected) {
     EXPECT_EQ(m.PrepareDelete(HeadTable::FTESS, 0, key("DDT", "C1", "1", March, "S")).refusal, refused);
     EXPECT_EQ(m.PrepareRestore(HeadTable::FTESS, 0, key("DDT", "C1", "1", March, "S")).refusal, refused);
     for (const char* free : {"2", "3"}) {
-        EXPECT_EQ(m.PrepareDelete(HeadTable::FTESS, 0, key("DDT", "C1", free, March, "S")).refusal, QString()) << free;
-        EXPECT_EQ(m.PrepareRestore(HeadTable::FTESS, 0, key("DDT", "C1", free, March, "S")).refusal, QString())
+        EXPECT_EQ(m.PrepareDelete(HeadTable::FTESS, 0, key("DDT", "C1", free, March, "S")).refusal, QString())
+            << free;
+        EXPECT_EQ(m.PrepareRestore(HeadTable::FTESS, 0, key("DDT", "C1", free, March, "S")).refusal,
+                  QString())
             << free;
     }
     // DDT 4 summarised in invoice FTD 8: its lines name the note by number and date only.
@@ -129,25 +135,30 @@ TEST_F(DocMaintenanceTest, ADocumentCollectedByALaterOneIsProtected) {
     tdb->exec(T("insert into FDETS (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, PROGRESSIVO,"
                 " NU_DOCUMENTO, DA_DOCUMENTO, DATAORD) values ('FTD', 'C1', ?, '8', 'S', 1, '4', ?, ?)"),
               {March.addDays(20), March, QDate(1900, 1, 1).startOfDay()});
-    EXPECT_TRUE(m.PrepareRestore(HeadTable::FTESS, 0, key("DDT", "C1", "4", March, "S"))
-                    .refusal.startsWith(T("Il documento e' riepilogato nel documento n.FTD 8 del 22/03/2026")));
+    EXPECT_TRUE(
+        m.PrepareRestore(HeadTable::FTESS, 0, key("DDT", "C1", "4", March, "S"))
+            .refusal.startsWith(T("Il documento e' riepilogato nel documento n.FTD 8 del 22/03/2026")));
     // A customer order carried into a delivery note from orders.
     head("FTORD", "OC", "C2", "5", March, "S");
     head("FTESS", "DDO", "C2", "9", March, "S", 0);
-    tdb->exec(T("insert into FDETS (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, PROGRESSIVO, TIPORD,"
-                " NUMORD, DATAORD) values ('DDO', 'C2', ?, '9', 'S', 1, 'OC', '5', ?)"),
-              {March, March.startOfDay()});
-    EXPECT_TRUE(m.PrepareDelete(HeadTable::FTORD, 0, key("OC", "C2", "5", March, "S"))
-                    .refusal.startsWith(T("Il documento e' riepilogato nel documento n.DDO 9 del 02/03/2026")));
+    tdb->exec(
+        T("insert into FDETS (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, PROGRESSIVO, TIPORD,"
+          " NUMORD, DATAORD) values ('DDO', 'C2', ?, '9', 'S', 1, 'OC', '5', ?)"),
+        {March, March.startOfDay()});
+    EXPECT_TRUE(
+        m.PrepareDelete(HeadTable::FTORD, 0, key("OC", "C2", "5", March, "S"))
+            .refusal.startsWith(T("Il documento e' riepilogato nel documento n.DDO 9 del 02/03/2026")));
 }
 
 TEST_F(DocMaintenanceTest, TheDeleteConfirmationNamesTheWorkLeftByHand) {
-    const QString start = T(">>>> Attenzione\r\n\r\n Cancellazione del documento %1 1 del 02/03/2026\r\n\r\n"
-                            " Questa operazione oltre ad essere irreversibile:\r\n\r\n"
-                            " (!) Crea un buco nella numerazione progressiva per\r\n il tipo documento %1\r\n\r\n");
-    const QString stock = T(" (!) Le giacenze di magazzino dovranno\r\n essere rettificate manualmente\r\n\r\n");
-    const QString schedule =
-        T(" (!) I movimenti di scadenzario e/o di prima nota\r\n dovranno essere eliminati manualmente\r\n\r\n");
+    const QString start =
+        T(">>>> Attenzione\r\n\r\n Cancellazione del documento %1 1 del 02/03/2026\r\n\r\n"
+          " Questa operazione oltre ad essere irreversibile:\r\n\r\n"
+          " (!) Crea un buco nella numerazione progressiva per\r\n il tipo documento %1\r\n\r\n");
+    const QString stock =
+        T(" (!) Le giacenze di magazzino dovranno\r\n essere rettificate manualmente\r\n\r\n");
+    const QString schedule = T(" (!) I movimenti di scadenzario e/o di prima nota\r\n dovranno essere "
+                               "eliminati manualmente\r\n\r\n");
     const QString end = T("\r\n Confermi ? ");
     struct Case {
         const char* table;
@@ -161,9 +172,9 @@ TEST_F(DocMaintenanceTest, TheDeleteConfirmationNamesTheWorkLeftByHand) {
     };
     DocMaintenance m(*dm, T("C"), false);
     for (const Case& c : cases) {
-        const MaintPlan plan = m.PrepareDelete(QLatin1String(c.table) == QLatin1String("FTORD") ? HeadTable::FTORD
-                                                                                                 : HeadTable::FTESS,
-                                               0, key(c.tipo, "C1", "1", March));
+        const MaintPlan plan = m.PrepareDelete(
+            QLatin1String(c.table) == QLatin1String("FTORD") ? HeadTable::FTORD : HeadTable::FTESS, 0,
+            key(c.tipo, "C1", "1", March));
         EXPECT_EQ(plan.refusal, QString()) << c.tipo;
         EXPECT_EQ(plan.confirmation, c.expected) << c.tipo;
     }
@@ -238,10 +249,14 @@ TEST_F(DocMaintenanceTest, RestoreBringsADocumentedNoteBackAndRefusesWhatCannotB
         MaintenanceKey key;
         const char* refusal;
     } cases[] = {
-        {HeadTable::FTESS, key("FTI", "C1", "1", March, "S"), " Il documento (FATTURA) selezionato non prevede il ripristino! "},
-        {HeadTable::FTESS, key("DDT", "C1", "1", March, "N"), " Il documento (DDT) selezionato non prevede il ripristino! "},
-        {HeadTable::FTORD, key("OC", "C1", "1", March, "N"), " Il documento (ORDINE) selezionato non prevede il ripristino! "},
-        {HeadTable::FTESS, key("ZZZ", "C1", "1", March, "S"), "Tipo documento da ripristinare non trovato:ZZZ"},
+        {HeadTable::FTESS, key("FTI", "C1", "1", March, "S"),
+         " Il documento (FATTURA) selezionato non prevede il ripristino! "},
+        {HeadTable::FTESS, key("DDT", "C1", "1", March, "N"),
+         " Il documento (DDT) selezionato non prevede il ripristino! "},
+        {HeadTable::FTORD, key("OC", "C1", "1", March, "N"),
+         " Il documento (ORDINE) selezionato non prevede il ripristino! "},
+        {HeadTable::FTESS, key("ZZZ", "C1", "1", March, "S"),
+         "Tipo documento da ripristinare non trovato:ZZZ"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(m.PrepareRestore(c.head, 0, c.key).refusal, T(c.refusal)) << c.refusal;
@@ -260,8 +275,9 @@ protected:
     }
     QStringList keysOf(const char* table) {
         QStringList out;
-        for (const db::Row& r : tdb->query(T("select distinct TIPO, C_CLIFOR, N_DOCUMENTO, D_DOCUMENTO from ") + T(table) +
-                                           T(" where TIPO = 'FTI' order by 1, 2, 3")))
+        for (const db::Row& r :
+             tdb->query(T("select distinct TIPO, C_CLIFOR, N_DOCUMENTO, D_DOCUMENTO from ") + T(table) +
+                        T(" where TIPO = 'FTI' order by 1, 2, 3")))
             out << r.text(T("C_CLIFOR")).trimmed() + T("/") + r.text(T("N_DOCUMENTO")).trimmed() + T("/") +
                        QString::number(r.date(T("D_DOCUMENTO")).year());
         return out;
@@ -329,7 +345,9 @@ TEST_F(KeyChangeTest, AFailureSetsEveryTableBack) {
     EXPECT_EQ(out.focus, KeyChange::Focus::Party);
     EXPECT_TRUE(dm->InTransaction());
     const auto seen = [this](const char* table) {
-        return dm->ReadRows(T("select * from ") + T(table) + T(" where N_DOCUMENTO = '1' and C_CLIFOR = 'C1'")).size();
+        return dm
+            ->ReadRows(T("select * from ") + T(table) + T(" where N_DOCUMENTO = '1' and C_CLIFOR = 'C1'"))
+            .size();
     };
     EXPECT_EQ(seen("FTESS_DEXT"), 1u);
     EXPECT_EQ(seen("FDETS"), 2u);
@@ -346,7 +364,8 @@ TEST_F(DocMaintenanceTest, LinesAreShownAndDeletedOneOrAllWithTheHeadLeftInPlace
     LinesMaintenance lines(*dm, HeadTable::FTESS, key("DDT", "C1", "1", March));
     ASSERT_EQ(lines.LoadLines().size(), 3u);
     // Another documentata: none of these lines.
-    EXPECT_TRUE(LinesMaintenance(*dm, HeadTable::FTESS, key("DDT", "C1", "1", March, "S")).LoadLines().empty());
+    EXPECT_TRUE(
+        LinesMaintenance(*dm, HeadTable::FTESS, key("DDT", "C1", "1", March, "S")).LoadLines().empty());
 
     EXPECT_EQ(lines.DeleteLine(2), QString());
     std::vector<qint64> left;

@@ -32,7 +32,8 @@ protected:
                 tdb->exec(statement);
         }
         for (const char* c : {"C1", "C2"})
-            tdb->exec(T("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA) values (?, ?, 'RD', 'N')"),
+            tdb->exec(T("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA) values (?, ?, "
+                        "'RD', 'N')"),
                       {T(c), T(c) + T(" SRL")});
     }
     void TearDown() override {
@@ -45,17 +46,19 @@ protected:
               const char* documentata = "N", int lines = 2, int rifRegf = 0) {
         const bool orders = QLatin1String(table) == QLatin1String("FTORD");
         if (orders)
-            tdb->exec(T("insert into FTORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA) values (?, ?, ?, ?, ?)"),
+            tdb->exec(T("insert into FTORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA) values "
+                        "(?, ?, ?, ?, ?)"),
                       {T(tipo), T(party), date, T(number), T(documentata)});
         else
             tdb->exec(T("insert into FTESS (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, RIF_REGF)"
                         " values (?, ?, ?, ?, ?, ?)"),
                       {T(tipo), T(party), date, T(number), T(documentata), rifRegf});
         for (int i = 1; i <= lines; ++i)
-            tdb->exec(T("insert into ") + (orders ? T("FDORD") : T("FDETS")) +
-                          T(" (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, PROGRESSIVO, CODART, QTA)"
-                            " values (?, ?, ?, ?, ?, ?, ?, 1)"),
-                      {T(tipo), T(party), date, T(number), T(documentata), i, T("ART") + QString::number(i)});
+            tdb->exec(
+                T("insert into ") + (orders ? T("FDORD") : T("FDETS")) +
+                    T(" (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, PROGRESSIVO, CODART, QTA)"
+                      " values (?, ?, ?, ?, ?, ?, ?, 1)"),
+                {T(tipo), T(party), date, T(number), T(documentata), i, T("ART") + QString::number(i)});
     }
     void extension(const char* tipo, const char* party, const char* number, const QDate& date) {
         tdb->exec(T("insert into FTESS_DEXT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, CODDEST, CODICECIG)"

@@ -25,16 +25,16 @@ QString S(const char* text) {
     return QString::fromLatin1(text);
 }
 
-const char* const Columns[] = {"TIPO",       "C_CLIFOR",  "DOCUMENTATA",  "D_DOCUMENTO",  "N_DOCUMENTO",
-                               "PROGRESSIVO", "CODART",    "DESCART",      "UNMISURA",     "QTA",
-                               "LIST_NETTO", "SCONTO_P1", "SCONTO_P2",    "SCONTO_P3",    "IMPORTO",
-                               "IVA",        "DA_DOCUMENTO", "NU_DOCUMENTO", "TIPORD",     "NUMORD",
-                               "DATAORD",    "RIGORD",    "CAUSALE",      "MOVITRANS",    "TRANSNUM"};
+const char* const Columns[] = {"TIPO",        "C_CLIFOR",     "DOCUMENTATA",  "D_DOCUMENTO", "N_DOCUMENTO",
+                               "PROGRESSIVO", "CODART",       "DESCART",      "UNMISURA",    "QTA",
+                               "LIST_NETTO",  "SCONTO_P1",    "SCONTO_P2",    "SCONTO_P3",   "IMPORTO",
+                               "IVA",         "DA_DOCUMENTO", "NU_DOCUMENTO", "TIPORD",      "NUMORD",
+                               "DATAORD",     "RIGORD",       "CAUSALE",      "MOVITRANS",   "TRANSNUM"};
 
 } // namespace
 
-DocumentLinesForm::DocumentLinesForm(DataModule& dm, const QString& kind, HeadTable head, const MaintenanceKey& key,
-                                     bool supervisor, QWidget* parent)
+DocumentLinesForm::DocumentLinesForm(DataModule& dm, const QString& kind, HeadTable head,
+                                     const MaintenanceKey& key, bool supervisor, QWidget* parent)
     : QDialog(parent), dm_(dm), kind_(kind), key_(key), supervisor_(supervisor), lines_(dm, head, key) {
     setObjectName(S("TFMDOCDETTAGLIM"));
     setWindowTitle(LinesMaintenance::Caption(head, supervisor));
@@ -145,8 +145,8 @@ void DocumentLinesForm::DeleteAll() {
     LoadLines();
 }
 
-void DocumentLinesForm::ShowLines(DataModule& dm, const QString& kind, HeadTable head, const MaintenanceKey& key,
-                                  bool supervisor, QWidget* parent) {
+void DocumentLinesForm::ShowLines(DataModule& dm, const QString& kind, HeadTable head,
+                                  const MaintenanceKey& key, bool supervisor, QWidget* parent) {
     DocumentLinesForm form(dm, kind, head, key, supervisor, parent);
     try {
         form.LoadLines();

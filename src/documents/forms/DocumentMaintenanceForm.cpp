@@ -118,9 +118,12 @@ DocumentMaintenanceForm::DocumentMaintenanceForm(DataModule& dm, bool supervisor
 
     connect(show, &QPushButton::clicked, this, [this] { RunGuarded([this] { ShowList(); }); });
     connect(deleteButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { DeleteCurrent(); }); });
-    connect(restoreButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { RestoreCurrent(); }); });
-    connect(keyButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { ChangeKeyOfCurrent(); }); });
-    connect(linesButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { ShowLinesOfCurrent(); }); });
+    connect(restoreButton_, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { RestoreCurrent(); }); });
+    connect(keyButton_, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { ChangeKeyOfCurrent(); }); });
+    connect(linesButton_, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { ShowLinesOfCurrent(); }); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(pick, &QToolButton::clicked, this, [this] { pickParty(); });
     connect(party_, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { partyLeft(); }); });
@@ -224,7 +227,8 @@ bool DocumentMaintenanceForm::ShowList() {
     const auto checked = [](QListWidget* list) {
         QStringList codes;
         for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->checkState() == Qt::Checked) codes << list->item(i)->data(Qt::UserRole).toString();
+            if (list->item(i)->checkState() == Qt::Checked)
+                codes << list->item(i)->data(Qt::UserRole).toString();
         return codes;
     };
     QStringList types = checked(documents_);
@@ -265,8 +269,8 @@ bool DocumentMaintenanceForm::ShowList() {
 void DocumentMaintenanceForm::rowChanged(int row) {
     // Only a document carried into a later one can be restored.
     const bool any = grid_->isOpen() && row >= 0 && row < grid_->model()->rowCount();
-    restoreButton_->setEnabled(
-        any && grid_->model()->row(row).text(S("DOCUMENTATA")).trimmed() != QLatin1String("N"));
+    restoreButton_->setEnabled(any && grid_->model()->row(row).text(S("DOCUMENTATA")).trimmed() !=
+                                          QLatin1String("N"));
 }
 
 std::optional<MaintenanceKey> DocumentMaintenanceForm::currentKey(int* rifRegf) const {
@@ -362,7 +366,8 @@ void DocumentMaintenanceForm::ShowLinesOfCurrent() {
     if (!key) return;
     DocMaintenance m(dm_, kind(), supervisor_);
     // Only a warning here: looking at the lines is never refused.
-    if (const MaintCheck c = m.CheckEInvoice(head_, rifRegf, *key, MaintOperation::Lines); !c.message.isEmpty())
+    if (const MaintCheck c = m.CheckEInvoice(head_, rifRegf, *key, MaintOperation::Lines);
+        !c.message.isEmpty())
         Messages::warning(c.message);
     key->cliFor = party_->text().trimmed();
     DocumentLinesForm::ShowLines(dm_, kind(), head_, *key, supervisor_, this);

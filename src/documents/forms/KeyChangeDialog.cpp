@@ -28,8 +28,8 @@ QString S(const char* text) {
 
 } // namespace
 
-KeyChangeDialog::KeyChangeDialog(DataModule& dm, const QString& kind, HeadTable head, const MaintenanceKey& key,
-                                 QWidget* parent)
+KeyChangeDialog::KeyChangeDialog(DataModule& dm, const QString& kind, HeadTable head,
+                                 const MaintenanceKey& key, QWidget* parent)
     : QDialog(parent), dm_(dm), kind_(kind), change_(dm, head, key), newKey_(change_.oldKey()) {
     setObjectName(S("TMDOCFMKCHANGEM"));
     setWindowTitle(S("Tabella ") + HeadTableName(head) + S(":Aggiornamento chiave"));
@@ -50,8 +50,10 @@ KeyChangeDialog::KeyChangeDialog(DataModule& dm, const QString& kind, HeadTable 
     form->addRow(S("Numero "), numberEdit_);
     auto* documentata = NewDisplayEdit(this, S("Edit3"));
     documentata->setText(old.documentata.toUpper());
-    if (!old.documentata.isEmpty()) form->addRow(S("Documentata"), documentata);
-    else documentata->hide();
+    if (!old.documentata.isEmpty())
+        form->addRow(S("Documentata"), documentata);
+    else
+        documentata->hide();
     auto* partyRow = new QHBoxLayout;
     partyEdit_ = new QLineEdit(old.cliFor, this);
     partyEdit_->setObjectName(S("edit5"));
@@ -108,7 +110,8 @@ void KeyChangeDialog::pickParty() {
 
 void KeyChangeDialog::accept() {
     KeyChange::Outcome out;
-    if (!RunGuarded([&] { out = change_.Confirm(partyEdit_->text(), dateEdit_->date(), numberEdit_->text()); }))
+    if (!RunGuarded(
+            [&] { out = change_.Confirm(partyEdit_->text(), dateEdit_->date(), numberEdit_->text()); }))
         return;
     if (!out.ok) {
         Messages::warning(out.message);

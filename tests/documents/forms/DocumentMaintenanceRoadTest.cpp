@@ -77,10 +77,12 @@ protected:
              "PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RD30', 'RIMESSA DIRETTA 30 GG', 'N', 'S', 1, 30, 100, "
              "'F', 'F')");
         for (const char* c : {"C1", "C2"})
-            seed("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA, CONTO, C_SOTTOCONTO) values "
+            seed("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA, CONTO, C_SOTTOCONTO) "
+                 "values "
                  "(?, ?, 'RD30', 'N', '14', ?)",
                  {L(c), L(c) + L(" SRL"), L("140000") + L(c).right(1)});
-        seed("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA) values ('PERNO-8', 'PERNO D.8', "
+        seed("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA) values ('PERNO-8', 'PERNO "
+             "D.8', "
              "'C', 'PZ', 'A22')");
         Messages::clear();
     }
@@ -100,7 +102,9 @@ protected:
     void seed(const char* sql, const db::Params& params = {}) {
         ASSERT_EQ(dm->ExecSql(L("seed"), L(sql), params), QString());
     }
-    qint64 count(const char* sql) { return dm->ReadOne(L("select count(*) as N from ") + L(sql))->integer(L("N")); }
+    qint64 count(const char* sql) {
+        return dm->ReadOne(L("select count(*) as N from ") + L(sql))->integer(L("N"));
+    }
 
     static void type(QWidget* form, const char* name, const QString& text) {
         auto* e = part<QLineEdit>(form, name);
@@ -143,7 +147,8 @@ protected:
             }
         });
         DeliveryNoteEditor::NewDocument(*GetTipoDoc(*dm, L("DDT")));
-        ASSERT_EQ(count("FTESS where TIPO = 'DDT'"), 1) << Messages::shownTexts().join(L(" // ")).toStdString();
+        ASSERT_EQ(count("FTESS where TIPO = 'DDT'"), 1)
+            << Messages::shownTexts().join(L(" // ")).toStdString();
     }
     // The summary run of the month before, from the menu, confirmed and printed.
     void runSummaryInvoices() {
@@ -181,7 +186,8 @@ protected:
 
 TEST_F(DocumentMaintenanceRoad, AnInvoicedNoteIsProtectedUntilItsInvoiceGoesThenRestoredAndDeleted) {
     enterDeliveryNote();
-    const QString note = dm->ReadOne(L("select N_DOCUMENTO from FTESS where TIPO = 'DDT'"))->text(L("N_DOCUMENTO")).trimmed();
+    const QString note =
+        dm->ReadOne(L("select N_DOCUMENTO from FTESS where TIPO = 'DDT'"))->text(L("N_DOCUMENTO")).trimmed();
     Clock::setFixed(QDateTime(QDate(2024, 4, 2), QTime(9, 0)));
     w->show();
     QCoreApplication::processEvents();
@@ -202,8 +208,9 @@ TEST_F(DocumentMaintenanceRoad, AnInvoicedNoteIsProtectedUntilItsInvoiceGoesThen
         ASSERT_EQ(f->grid()->model()->rowCount(), 1);
         EXPECT_TRUE(part<QPushButton>(f, "cxRipristina")->isEnabled());
         click(f, "cxElimina");
-        EXPECT_EQ(Messages::lastText(), L("Il documento e' riepilogato nel documento n.FTD 1 del 02/04/2024,\r\n"
-                                          "cancellazione/ripristino non possibile!"));
+        EXPECT_EQ(Messages::lastText(),
+                  L("Il documento e' riepilogato nel documento n.FTD 1 del 02/04/2024,\r\n"
+                    "cancellazione/ripristino non possibile!"));
         click(f, "cxRipristina");
         EXPECT_TRUE(Messages::lastText().startsWith(L("Il documento e' riepilogato")));
 
@@ -221,7 +228,8 @@ TEST_F(DocumentMaintenanceRoad, AnInvoicedNoteIsProtectedUntilItsInvoiceGoesThen
         list(f, "C1", "DDT");
         Messages::setNextAnswer(Messages::Answer::Yes);
         click(f, "cxRipristina");
-        EXPECT_TRUE(Messages::lastText().contains(L(" Ripristino del documento DDT ") + note + L(" del 12/03/2024")));
+        EXPECT_TRUE(
+            Messages::lastText().contains(L(" Ripristino del documento DDT ") + note + L(" del 12/03/2024")));
         ASSERT_EQ(f->grid()->model()->rowCount(), 1);
         EXPECT_EQ(f->grid()->currentRecord()->text(L("DOCUMENTATA")), L("N"));
         EXPECT_FALSE(part<QPushButton>(f, "cxRipristina")->isEnabled());
@@ -248,8 +256,10 @@ TEST_F(DocumentMaintenanceRoad, TheSupervisorChangesTheKeyAndDeletesALine) {
     SetPasswordHashCost(PasswordHashCost::Minimum);
     ASSERT_EQ(SetGuardPassword(*dm, GuardSupervisor, L("CAPO")), QString());
     enterDeliveryNote();
-    seed("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, DESCART, QTA)"
-         " select TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, 99, 'PERNO-8', 'NOTA', 1 from FTESS");
+    seed(
+        "insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, "
+        "DESCART, QTA)"
+        " select TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, 99, 'PERNO-8', 'NOTA', 1 from FTESS");
     w->show();
     QCoreApplication::processEvents();
     Messages::clear();
