@@ -24,19 +24,17 @@ DataModule* g_instance = nullptr;
 // The work the last new database left for after the start.
 std::future<void> g_newDatabaseWork;
 
-const QString kGuardNames[] = {QStringLiteral("SUPERVISORE"), QStringLiteral("DITTA")};
+// The guard password a new database starts with; the supervisor's has no start value; the
+// supervisor sets it from the program.
+const QString kFirmGuard = QStringLiteral("DITTA");
 
-// The hashes a new database starts with: the schema's, the same in every installation.
-std::vector<QString> guardPasswordHashes(db::Database& db) {
-    std::vector<QString> hashes;
+// The hash a new database starts with: the schema's, the same in every installation.
+QString schemaFirmHash(db::Database& db) {
     auto tx = db.begin(true);
-    for (const QString& name : kGuardNames) {
-        const auto row =
-            db.queryOne(*tx, QStringLiteral("select PW_HASH from FPWDSET where PW_NOME = ?"), {name});
-        hashes.push_back(row ? row->text(QStringLiteral("PW_HASH")) : QString());
-    }
+    const auto row =
+        db.queryOne(*tx, QStringLiteral("select PW_HASH from FPWDSET where PW_NOME = ?"), {kFirmGuard});
     tx->commit();
-    return hashes;
+    return row ? row->text(QStringLiteral("PW_HASH")) : QString();
 }
 
 // The calling thread yields the processors to the start's threads: the hashes are for after it.
@@ -44,25 +42,20 @@ void yieldToTheStart() {
     (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
 }
 
-// A new database's guard passwords: their start values hashed here, each with a salt of its
-// own, in place of the schema's rows, which every installation would share. A hash takes a good
-// part of a second by design, so this is done after the start, on an attachment of its own; until
-// then the rows hold the schema's hashes of the built-in start values (for good, if the program
-// is killed before). A row changed meanwhile (a new password) is left as it is.
-void hashDefaultGuardPasswords(const db::ConnectionParams& params, const std::vector<QString>& schemaHashes,
-                               const QString& supervisor, const QString& firm) {
+// A new database's firm password: its start value hashed here, with a salt of its own, in place
+// of the schema's row, which every installation would share. A hash takes a good part of a second
+// by design, so this is done after the start, on an attachment of its own; until then the row
+// holds the schema's hash of the start value (for good, if the program is killed before). A row
+// changed meanwhile (a new password) is left as it is.
+void hashDefaultFirmPassword(const db::ConnectionParams& params, const QString& schemaHash,
+                             const QString& firm) {
     yieldToTheStart();
-    std::future<QString> second = std::async(std::launch::async, [firm] {
-        yieldToTheStart();
-        return HashPassword(firm.toUpper());
-    });
-    const QString hashes[] = {HashPassword(supervisor.toUpper()), second.get()};
+    const QString hash = HashPassword(firm.toUpper());
     db::Database db;
     db.attach(params);
     auto tx = db.begin();
-    for (int i = 0; i < 2; ++i)
-        db.execute(*tx, QStringLiteral("update FPWDSET set PW_HASH = ? where PW_NOME = ? and PW_HASH = ?"),
-                   {hashes[i], kGuardNames[i], schemaHashes[i]});
+    db.execute(*tx, QStringLiteral("update FPWDSET set PW_HASH = ? where PW_NOME = ? and PW_HASH = ?"),
+               {hash, kFirmGuard, schemaHash});
     tx->commit();
 }
 
@@ -201,23 +194,21 @@ void DataModule::connect(db::Database& db, const char* which) {
         // is missing is an error, not an invitation to create an empty database there.
         if (!WillCreateDatabase()) throw db::DbError(QStringLiteral("Database non trovato: %1").arg(p.path));
         QDir().mkpath(QFileInfo(p.path).absolutePath());
-        std::vector<QString> schemaHashes;
+        QString schemaHash;
         try {
             db::SchemaRunner(schemaDir()).createDatabase(db, p);
-            schemaHashes = guardPasswordHashes(db);
+            schemaHash = schemaFirmHash(db);
         } catch (const db::DbError& e) {
             throw db::DbError(QStringLiteral("Creazione del database non riuscita: ") + e.message(),
                               e.codes());
         }
-        g_newDatabaseWork =
-            std::async(std::launch::async, [p, schemaHashes, supervisor = s.DefaultSupervisorPassword,
-                                            firm = s.DefaultFirmPassword] {
-                try {
-                    hashDefaultGuardPasswords(p, schemaHashes, supervisor, firm);
-                } catch (const std::exception&) {
-                    // The schema's hashes stay: the start values still open the guarded functions.
-                }
-            });
+        g_newDatabaseWork = std::async(std::launch::async, [p, schemaHash, firm = s.DefaultFirmPassword] {
+            try {
+                hashDefaultFirmPassword(p, schemaHash, firm);
+            } catch (const std::exception&) {
+                // The schema's hash stays: the start value still opens the guarded functions.
+            }
+        });
         return;
     }
     try {

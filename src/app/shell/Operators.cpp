@@ -37,6 +37,15 @@ bool GuardPasswordMatches(DataModule& dm, const QString& name, const QString& an
     }
 }
 
+bool GuardPasswordIsSet(DataModule& dm, const QString& name) {
+    try {
+        const auto row = dm.ReadOne(QStringLiteral("select pw_hash from fpwdset where pw_nome = ?"), {name});
+        return row && !row->text(QStringLiteral("PW_HASH")).trimmed().isEmpty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 bool SupervisorOrFirmPasswordMatches(DataModule& dm, const QString& answer) {
     return GuardPasswordMatches(dm, GuardFirm, answer) || GuardPasswordMatches(dm, GuardSupervisor, answer);
 }

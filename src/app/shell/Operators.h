@@ -19,13 +19,18 @@ QString NormaliseLoginText(const QString& typed);
 
 // ---- guard passwords (FPWDSET) ----
 
-// The fixed supervisor password of maintenance commands, and the firm's password.
+// The supervisor password of maintenance commands, and the firm's password.
 inline const QString GuardSupervisor = QStringLiteral("SUPERVISORE");
 inline const QString GuardFirm = QStringLiteral("DITTA");
 
 // True when the answer (upper-cased here, not trimmed) matches the guard password `name`.
 // A missing row or an unreadable table matches nothing.
 bool GuardPasswordMatches(DataModule& dm, const QString& name, const QString& answer);
+// Whether the guard password `name` has been set (the supervisor's has no start value).
+bool GuardPasswordIsSet(DataModule& dm, const QString& name);
+// What the supervisor's prompts say while the supervisor password is not set.
+inline const QString SupervisorPasswordUnset = QStringLiteral(
+    "Password supervisore non impostata.\r\nImpostarla da Sistema > Password supervisore/ditta.");
 // The supervisor prompt: the firm's password or the supervisor password.
 bool SupervisorOrFirmPasswordMatches(DataModule& dm, const QString& answer);
 // Sets a guard password (upper-cased); error text, empty on success. An empty password is

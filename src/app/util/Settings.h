@@ -87,8 +87,8 @@ struct SettingsStartValues {
     QString DefaultUmArticolo = QStringLiteral("N.");
     // The VAT code of a new article: the ordinary rate (22 %) of a new installation's VAT codes.
     QString DefaultCodIvaArticolo = QStringLiteral("A1");
-    // The guard passwords a new database starts with (hashed there, never stored in clear).
-    QString DefaultSupervisorPassword = QStringLiteral("TRIVASOKEGN");
+    // The firm's guard password a new database starts with (hashed there, never stored in
+    // clear). The supervisor's has none: the supervisor sets it ("Password supervisore/ditta").
     QString DefaultFirmPassword = QStringLiteral("GANVUT");
 
     // 1: "&Nuovo (INS)" of the supplier-article links inserts one link per press; any other

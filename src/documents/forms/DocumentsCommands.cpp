@@ -2,6 +2,7 @@
 
 #include "app/shell/CommandTable.h"
 #include "app/util/Messages.h"
+#include "documents/forms/DocumentMaintenanceForm.h"
 #include "documents/forms/DocumentTypeList.h"
 #include "documents/forms/LoadingDocumentList.h"
 #include "documents/forms/NumberingSeriesList.h"
@@ -30,6 +31,9 @@ void RegisterDocumentsCommands(CommandTable& commands, QWidget* parent) {
     commands.add(QStringLiteral("summaryInvoices"), [parent] { SummaryInvoiceForm::ShowFRIEPI(parent); });
     // The received documents by type and period, each opened in its own editor.
     commands.add(QStringLiteral("loadingDocumentList"), [parent] { ShowLoadDocuments(parent); });
+    // Both menu entries ask their question or password first; the supervisor's one runs in
+    // maintenance mode.
+    commands.add(QStringLiteral("issuedDocumentsMaintenance"), [parent] { ShowDocumentMaintenance(parent); });
 }
 
 } // namespace quarvo

@@ -221,11 +221,11 @@ TEST(DataModuleNewDatabase, GuardPasswordsAreHashedWithSaltsOfItsOwn) {
     auto other = created("altra");
     SetPasswordHashCost(PasswordHashCost::Interactive);
     for (auto* db : {&first, &second}) {
-        EXPECT_TRUE(VerifyPasswordHash((*db)["SUPERVISORE"], "TRIVASOKEGN"));
+        // The supervisor's password has no start value: the supervisor sets it.
+        EXPECT_EQ(db->count("SUPERVISORE"), 0u);
         EXPECT_TRUE(VerifyPasswordHash((*db)["DITTA"], "GANVUT"));
         EXPECT_FALSE(VerifyPasswordHash((*db)["DITTA"], "TRIVASOKEGN"));
     }
-    EXPECT_NE(first["SUPERVISORE"], second["SUPERVISORE"]);
     EXPECT_NE(first["DITTA"], second["DITTA"]);
     // The start value is the setting's.
     EXPECT_TRUE(VerifyPasswordHash(other["DITTA"], "ALTRA"));
@@ -241,16 +241,15 @@ TEST(DataModuleNewDatabase, APasswordChangedBeforeItsOwnHashIsDoneIsKept) {
     dm.setSchemaDir(test::sourceSchemaDir());
     ASSERT_TRUE(dm.DataModuleCreate(pf.program(), {}));
     dm.DB1();
-    const QString changed = HashPassword("NUOVA");
-    EXPECT_EQ(dm.ExecSql("", "update FPWDSET set PW_HASH = ? where PW_NOME = 'SUPERVISORE'", {changed}), "");
     auto hashOf = [&](const char* name) {
         return dm.ReadOne("select PW_HASH from FPWDSET where PW_NOME = ?", {QString::fromLatin1(name)})
             ->text("PW_HASH");
     };
     EXPECT_TRUE(VerifyPasswordHash(hashOf("DITTA"), "GANVUT"));
+    const QString changed = HashPassword("NUOVA");
+    EXPECT_EQ(dm.ExecSql("", "update FPWDSET set PW_HASH = ? where PW_NOME = 'DITTA'", {changed}), "");
     WaitForNewDatabaseWork();
-    EXPECT_EQ(hashOf("SUPERVISORE"), changed);
-    EXPECT_TRUE(VerifyPasswordHash(hashOf("DITTA"), "GANVUT"));
+    EXPECT_EQ(hashOf("DITTA"), changed);
 }
 
 } // namespace

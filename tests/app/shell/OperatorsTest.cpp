@@ -5,6 +5,8 @@
 
 #include "support/TestDatabase.h"
 
+#include <QDateTime>
+
 namespace quarvo::test {
 namespace {
 
@@ -138,7 +140,13 @@ TEST(OperatorCard, RequiredFieldsInOrder) {
 }
 
 TEST_F(OperatorsTest, GuardPasswordsComeFromTheHashedSetting) {
-    // Defaults: the firm's password and the supervisor password, any letter case; never empty.
+    // The firm's password has a start value, the supervisor's none until the supervisor sets it.
+    EXPECT_TRUE(GuardPasswordIsSet(*dm, GuardFirm));
+    EXPECT_FALSE(GuardPasswordIsSet(*dm, GuardSupervisor));
+    EXPECT_FALSE(GuardPasswordMatches(*dm, GuardSupervisor, QStringLiteral("TRIVASOKEGN")));
+    ASSERT_EQ(SetGuardPassword(*dm, GuardSupervisor, QStringLiteral("trivasokegn")), QString());
+    EXPECT_TRUE(GuardPasswordIsSet(*dm, GuardSupervisor));
+    // Either password, any letter case; never empty.
     for (const char* ok : {"TRIVASOKEGN", "trivasokegn", "GANVUT", "GanVut"})
         EXPECT_TRUE(SupervisorOrFirmPasswordMatches(*dm, QString::fromLatin1(ok))) << ok;
     for (const char* bad : {"", " TRIVASOKEGN", "X"})
@@ -155,6 +163,19 @@ TEST_F(OperatorsTest, GuardPasswordsComeFromTheHashedSetting) {
     EXPECT_EQ(SetGuardPassword(*dm, GuardFirm, QString()), QStringLiteral("Password richiesta"));
     tdb->exec(QStringLiteral("delete from fpwdset"));
     EXPECT_FALSE(SupervisorOrFirmPasswordMatches(*dm, QStringLiteral("NUOVA")));
+}
+
+TEST_F(OperatorsTest, AnOlderDatabaseDropsTheSupervisorPasswordItStartedWith) {
+    for (const QDateTime& changed :
+         {QDateTime(QDate(1900, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 5, 5), QTime(10, 0))}) {
+        tdb->exec(QStringLiteral("update or insert into FPWDSET (PW_NOME, PW_HASH, PW_DATA_VAR) values "
+                                 "('SUPERVISORE', 'x', ?) matching (PW_NOME)"),
+                  {changed});
+        tdb->applyMigration(QStringLiteral("0089_supervisor_password_without_start_value.sql"));
+        // Never changed: the old built-in value goes; set by the supervisor: it stays.
+        EXPECT_EQ(GuardPasswordIsSet(*dm, GuardSupervisor), changed.date().year() == 2025);
+        EXPECT_TRUE(GuardPasswordIsSet(*dm, GuardFirm));
+    }
 }
 
 TEST_F(OperatorsTest, ClearPasswordsOfAnOlderDatabaseStillWorkAndAreHashed) {

@@ -160,7 +160,8 @@ TEST_F(VatCodeListTest, ChangedCodeKeepsItsPercentagesAndDeletingNeedsTheSupervi
         QTest::mouseClick(part<QPushButton>(list, "deleteButton"), Qt::LeftButton);
         EXPECT_EQ(list->grid()->visibleRowCount(), listable);
         whenModal<PasswordDialog>([](PasswordDialog* d) {
-            QTest::keyClicks(part<QLineEdit>(d, "passwordEdit"), QStringLiteral("trivasokegn"));
+            QTest::keyClicks(part<QLineEdit>(d, "passwordEdit"),
+                             QStringLiteral("ganvut")); // the firm's password
             d->accept();
         });
         Messages::setNextAnswer(Messages::Answer::Yes);

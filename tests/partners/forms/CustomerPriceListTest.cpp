@@ -175,7 +175,7 @@ TEST_F(CustomerPriceListTest, TheWholeListIsGeneratedAndDeletedOnlyBehindThePass
         click(form, "deleteListButton");
         EXPECT_EQ(notices(), QStringList());
         EXPECT_EQ(rowCount("C1"), 1);
-        answerPassword(QStringLiteral("TRIVASOKEGN"));
+        answerPassword(QStringLiteral("GANVUT")); // the firm's password
         click(form, "deleteListButton");
         EXPECT_EQ(grid->visibleRowCount(), 0);
         click(form, "exitButton");

@@ -53,17 +53,26 @@ bool PasswordDialog::CheckSupervisorPassword(const QString& prompt, QWidget* par
 }
 
 bool PasswordDialog::CheckFixedSupervisorPassword(const QString& prompt, QWidget* parent) {
+    if (!GuardPasswordIsSet(DM1(), GuardSupervisor)) {
+        Messages::warning(SupervisorPasswordUnset);
+        return false;
+    }
     const std::optional<QString> answer = AskPassword(prompt, parent);
     return answer && GuardPasswordMatches(DM1(), GuardSupervisor, *answer);
 }
 
 void PasswordDialog::ChangeGuardPassword(QWidget* parent) {
-    if (!CheckFixedSupervisorPassword(QStringLiteral("Password supervisore attuale"), parent)) {
+    // The first supervisor password is set without one to check; the firm's waits for it.
+    const bool firstSupervisor = !GuardPasswordIsSet(DM1(), GuardSupervisor);
+    if (firstSupervisor) {
+        Messages::info(QStringLiteral("Password supervisore non impostata: impostarla ora."));
+    } else if (!CheckFixedSupervisorPassword(QStringLiteral("Password supervisore attuale"), parent)) {
         Messages::warning(QStringLiteral("Operazione non abilitata "));
         return;
     }
-    const bool supervisor = Messages::confirm(
-        QStringLiteral("Modificare la password del Supervisore ? (No: password della ditta)"));
+    const bool supervisor =
+        firstSupervisor || Messages::confirm(QStringLiteral(
+                               "Modificare la password del Supervisore ? (No: password della ditta)"));
     const std::optional<QString> first = AskPassword(QStringLiteral("Nuova password"), parent);
     if (!first) return;
     const std::optional<QString> second = AskPassword(QStringLiteral("Conferma nuova password"), parent);

@@ -30,9 +30,11 @@ public:
     // True when the answer is the firm's password or the supervisor password.
     static bool CheckSupervisorPassword(const QString& prompt, QWidget* parent = nullptr);
     // True when the answer is the supervisor password (the menu entries that accept only it).
+    // While it is not set, says where to set it and asks nothing.
     static bool CheckFixedSupervisorPassword(const QString& prompt, QWidget* parent = nullptr);
-    // Changes the supervisor's or the firm's password, after the current supervisor password;
-    // the new one is typed twice. Reached from the System menu and from the operators list.
+    // Changes the supervisor's or the firm's password, after the current supervisor password
+    // (the first supervisor password is set without); the new one is typed twice. Reached from the System
+    // menu and from the operators list.
     static void ChangeGuardPassword(QWidget* parent = nullptr);
 
 private:

@@ -5,6 +5,7 @@
 #include "app/data/PasswordHash.h"
 #include "app/shell/FirmData.h"
 #include "app/shell/MainMenuModel.h"
+#include "app/shell/Operators.h"
 #include "app/shell/forms/FirmDataDialog.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Clock.h"
@@ -98,6 +99,8 @@ protected:
     void SetUp() override {
         DataModuleTest::SetUp();
         SetPasswordHashCost(PasswordHashCost::Minimum);
+        // The supervisor's password, as the supervisor set it.
+        ASSERT_EQ(SetGuardPassword(*dm, GuardSupervisor, QStringLiteral("TRIVASOKEGN")), QString());
         DittaRec() = TFDITTRecord();
         w = std::make_unique<MainWindow>();
         // As src/main.cpp puts the program together.

@@ -53,6 +53,8 @@ protected:
     void SetUp() override {
         DataModuleTest::SetUp();
         SetPasswordHashCost(PasswordHashCost::Minimum);
+        // The supervisor's password, as the supervisor set it.
+        ASSERT_EQ(SetGuardPassword(*dm, GuardSupervisor, QStringLiteral("TRIVASOKEGN")), QString());
     }
     static void activate(QWidget& w) {
         w.show();

@@ -57,6 +57,7 @@ TEST_F(SystemPasswordsRoad, ChangedFromTheSystemMenuWithOperatorsSwitchedOff) {
     EXPECT_TRUE(item()->isVisible());
     ASSERT_TRUE(item()->isEnabled());
     EXPECT_EQ(item()->text(), QStringLiteral("&Password supervisore/ditta"));
+    ASSERT_EQ(SetGuardPassword(*dm, GuardSupervisor, QStringLiteral("TRIVASOKEGN")), QString());
 
     struct Case {
         const char* what;
@@ -101,6 +102,22 @@ TEST_F(SystemPasswordsRoad, ChangedFromTheSystemMenuWithOperatorsSwitchedOff) {
             << c.what;
         EXPECT_TRUE(GuardPasswordMatches(*dm, GuardFirm, QString::fromLatin1(c.firmAfter))) << c.what;
     }
+}
+
+TEST_F(SystemPasswordsRoad, TheFirstSupervisorPasswordIsSetWithoutOneToCheck) {
+    // A new installation: the supervisor's entries say where to set it and ask nothing.
+    Messages::clear();
+    ASSERT_TRUE(w->menuItem(QStringLiteral("Comandidiretti1"))->isEnabled());
+    w->menuItem(QStringLiteral("Comandidiretti1"))->trigger();
+    EXPECT_EQ(Messages::shownTexts(), QStringList{SupervisorPasswordUnset});
+    EXPECT_TRUE(SupervisorPasswordUnset.contains(QStringLiteral("Sistema > Password supervisore/ditta")));
+
+    Messages::clear();
+    answerPrompts({QStringLiteral("capo"), QStringLiteral("CAPO")});
+    item()->trigger();
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("Password modificata"));
+    EXPECT_TRUE(GuardPasswordMatches(*dm, GuardSupervisor, QStringLiteral("CAPO")));
+    EXPECT_TRUE(GuardPasswordMatches(*dm, GuardFirm, QStringLiteral("GANVUT")));
 }
 
 } // namespace
