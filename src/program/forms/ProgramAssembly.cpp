@@ -72,6 +72,8 @@
 #include "warehouse/forms/StockLimitList.h"
 #include "warehouse/forms/WarehouseCommands.h"
 
+#include <QPointer>
+
 namespace quarvo {
 
 namespace {
@@ -234,8 +236,13 @@ void AssembleDocumentOutput(QWidget* window) {
         }
         return result;
     };
-    out.confirmPrint = [window](const records::TFTIPDOCRecord& type, bool newDocument, const QString& party) {
-        const PrintConfirmResult a = ConfirmPrintAndMail(DM1(), type, newDocument, party, window);
+    // The hooks belong to the window they were assembled for: they go with it, and meanwhile a
+    // question never takes a parent that is already gone.
+    const QPointer<QWidget> owner(window);
+    if (window)
+        QObject::connect(window, &QObject::destroyed, [] { DocumentOutput() = DocumentOutputHooks(); });
+    out.confirmPrint = [owner](const records::TFTIPDOCRecord& type, bool newDocument, const QString& party) {
+        const PrintConfirmResult a = ConfirmPrintAndMail(DM1(), type, newDocument, party, owner.data());
         return PrintConfirmationAnswer{a.confirmed, static_cast<int>(a.sendMode), a.email};
     };
     out.dispatchMail = [](const QString& cf, const records::TFTESSRecord& head, const QString& address,
