@@ -5,6 +5,7 @@
 #include "accounting/forms/AccountingPickers.h"
 #include "accounting/forms/ChartAccountLookup.h"
 #include "accounting/forms/FirstNoteEntryForm.h"
+#include "accounting/forms/InvoiceEntryForm.h"
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/lookup/ArticleLookup.h"
@@ -33,6 +34,7 @@
 #include "articles/forms/WarehouseCard.h"
 #include "documents/DocumentOutputHooks.h"
 #include "documents/DocumentTotals.h"
+#include "documents/LoadingDocument.h"
 #include "documents/forms/DeliveryNoteEditor.h"
 #include "documents/forms/DocumentLineDialog.h"
 #include "documents/forms/DocumentsCommands.h"
@@ -406,6 +408,13 @@ void AssembleCommands(MainWindow& w) {
         return EditLine(head, line, parent);
     };
     LoadingDocumentEditor::setHooks(std::move(loading));
+    // After a received invoice's head, the supplier's invoice into the schedule.
+    LoadingDocumentSession::setSupplierInvoiceEntry(
+        [parent = &w](const SupplierInvoiceRequest& r) -> std::optional<TRecXScad> {
+            InvoiceEntryForm form(parent);
+            return form.EnterSupplierInvoice(r.supplier, r.supplierName, Decimal(0), Decimal(0), r.date, r.number,
+                                             r.typeCode);
+        });
     ReceiptLineDialog::setAccountPicker([](QWidget* parent) -> std::optional<std::pair<qint64, QString>> {
         const auto c =
             ZoomFcdgmAccount(QStringLiteral("ZURIZUZ"), QStringLiteral("00"), QStringLiteral("@@"),
