@@ -4,8 +4,10 @@
 #include "accounting/forms/AccountingCommands.h"
 #include "accounting/forms/AccountingPickers.h"
 #include "accounting/forms/ChartAccountLookup.h"
+#include "accounting/forms/FirstNoteBrowser.h"
 #include "accounting/forms/FirstNoteEntryForm.h"
 #include "accounting/forms/InvoiceEntryForm.h"
+#include "accounting/forms/ScheduleBrowserForm.h"
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/lookup/ArticleLookup.h"
@@ -433,6 +435,17 @@ void AssembleCommands(MainWindow& w) {
         [](const QString& customer, const QString& name, QWidget* parent) {
             ShowForCustomer(customer, name, parent);
         });
+    // The schedule and the first notes of the current customer or supplier.
+    PartnerList::setOpenItemsBrowser([](bool customer, const QString& code, const QString& name, QWidget* parent) {
+        if (customer)
+            ScheduleBrowserForm::ShowScadenzarioCliente(code, name, parent);
+        else
+            ScheduleBrowserForm::ShowScadenzarioFornitore(code, name, parent);
+    });
+    PartnerList::setClosedItemsBrowser([](bool bank, bool customer, const QString& code, QWidget* parent) {
+        FirstNoteBrowser::ShowPrimaNotaCliFor(bank, customer ? QStringLiteral("C") : QStringLiteral("F"), code,
+                                              parent);
+    });
     PartnerList::setIssuedDocumentsBrowser([](bool customer, const QString& code, QWidget* parent) {
         if (customer)
             BrowseDocumentiCliente(code, parent);

@@ -4,9 +4,11 @@
 // entered before.
 #include "accounting/forms/BankReceiptsForm.h"
 #include "accounting/forms/CollectionForm.h"
+#include "accounting/forms/FirstNoteBrowser.h"
 #include "accounting/forms/InvoiceEntryForm.h"
 #include "accounting/forms/ScheduleBrowserForm.h"
 #include "accounting/forms/ScheduleItemForm.h"
+#include "accounting/forms/SubAccountsForm.h"
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/framework/forms/grid/DataGrid.h"
@@ -15,6 +17,7 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "partners/forms/PartnerList.h"
 #include "program/forms/ProgramAssembly.h"
 
 #include "support/FormDriver.h"
@@ -254,6 +257,52 @@ TEST_F(ScheduleEntryRoad, MarkedBankReceiptsPassToTheBankFirstNote) {
     EXPECT_FALSE(dm->InTransaction());
     EXPECT_EQ(dm->ReadRows(L("select * from FPNBA where IMPORTO_ATTIVO = 500")).size(), 2u);
     EXPECT_EQ(dm->ReadRows(L("select * from FSCAD")).size(), 1u);
+}
+
+TEST_F(ScheduleEntryRoad, TheCustomerListAndTheSubAccountsOpenTheirScheduleAndFirstNote) {
+    for (const auto& [cliente, fornitore] : {std::pair{"C001", " "}, std::pair{" ", "F001"}})
+        ASSERT_EQ(dm->ExecSql(L("seed"),
+                              L("insert into FSCAD (CONTO, C_SOTTOCONTO, D_SCADENZA, DESCRIZIONE1, C_CLIENTE, "
+                                "C_FORNITORE, IMPORTO_ATTIVO, IMPORTO_PASSIVO, VALUTA) values ('BANCA', '01', "
+                                "'2026-03-31', 'RATA', ?, ?, 100, 0, ?)"),
+                              {L(cliente), L(fornitore), ValutaDitta()}),
+                  QString());
+    ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FPNBA (CONTO, C_SOTTOCONTO, DATA_MOVIMENTO, DATA_VALUTA, "
+                                       "DESCRIZIONE1, C_CLIENTE, IMPORTO_ATTIVO, VALUTA) values ('BANCA', '01', "
+                                       "'2026-03-01', '2026-03-01', 'INCASSO', 'C001', 50, ?)"),
+                          {ValutaDitta()}),
+              QString());
+    QAction* customers = item("AnagraficaClienti1");
+    ASSERT_TRUE(customers);
+    whenModal<PartnerList>([](PartnerList* list) {
+        whenModal<ScheduleBrowserForm>([](ScheduleBrowserForm* f) {
+            EXPECT_EQ(f->windowTitle(), L("SCADENZARIO DI:  ROSSI SRL"));
+            EXPECT_EQ(f->grid()->model()->rowCount(), 1);
+            f->reject();
+        });
+        part<QAction>(list, "openItemsAction")->trigger();
+        whenModal<FirstNoteBrowser>([](FirstNoteBrowser* f) {
+            EXPECT_EQ(f->windowTitle(), L("Prima nota BANCA: ROSSI SRL"));
+            EXPECT_EQ(f->grid()->model()->rowCount(), 1);
+            f->reject();
+        });
+        part<QAction>(list, "closedItemsBankAction")->trigger();
+        list->reject();
+    });
+    customers->trigger();
+
+    QAction* accounts = item("TabellaConti2");
+    ASSERT_TRUE(accounts);
+    whenModal<SubAccountsForm>([](SubAccountsForm* f) {
+        whenModal<FirstNoteBrowser>([](FirstNoteBrowser* b) {
+            EXPECT_EQ(b->windowTitle(), L("Prima nota BANCA: BANCA PRINCIPALE"));
+            EXPECT_EQ(b->grid()->model()->rowCount(), 1);
+            b->reject();
+        });
+        click(f, "BitBtn1");
+        f->reject();
+    });
+    accounts->trigger();
 }
 
 } // namespace
