@@ -128,6 +128,12 @@ InvoiceEntryForm::InvoiceEntryForm(QWidget* parent) : QDialog(parent) {
     });
     taxable_->installEventFilter(this);
     tax_->installEventFilter(this);
+    // While typing the total follows quietly; a click into either field says when it cannot.
+    for (QLineEdit* e : {taxable_, tax_})
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            if (const auto total = TotaleDaImponibile(taxable_->text(), tax_->text()))
+                total_->setText(total->toString(2));
+        });
 }
 
 bool InvoiceEntryForm::eventFilter(QObject* watched, QEvent* event) {

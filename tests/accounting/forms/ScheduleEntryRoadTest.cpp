@@ -4,6 +4,7 @@
 // entered before.
 #include "accounting/forms/BankReceiptsForm.h"
 #include "accounting/forms/CollectionForm.h"
+#include "accounting/forms/DdtCheckForm.h"
 #include "accounting/forms/FirstNoteBrowser.h"
 #include "accounting/forms/InvoiceEntryForm.h"
 #include "accounting/forms/ScheduleBrowserForm.h"
@@ -150,6 +151,19 @@ TEST_F(ScheduleEntryRoad, ARowEnteredByHandIsCollectedInPartThenWhole) {
         EXPECT_EQ(f->currentRecord()->text(L("DESCRIZIONE1")).trimmed(), L("AFFITTO MARZO"));
         EXPECT_EQ(f->currentRecord()->text(L("T_INSERIMENTO")), L("M"));
 
+        // Viewed, then changed after "&Modifica".
+        whenModal<ScheduleItemForm>([](ScheduleItemForm* card) {
+            EXPECT_EQ(card->mode(), ScheduleItemForm::Mode::View);
+            EXPECT_FALSE(part<QLineEdit>(card, "EditDescrizione1")->isEnabled());
+            EXPECT_EQ(part<QLabel>(card, "EDescSottoconto")->text(), L("CASSA CONTANTI"));
+            click(card, "BBModifica");
+            typeIn(card, "EditDescrizione2", L("saldo"));
+            click(card, "BBConferma");
+        });
+        click(f, "modifyButton");
+        ASSERT_TRUE(f->currentRecord());
+        EXPECT_EQ(f->currentRecord()->text(L("DESCRIZIONE2")).trimmed(), L("SALDO"));
+
         // A part of it paid: both amounts are refused, then 100 goes.
         whenModal<CollectionForm>([](CollectionForm* c) {
             EXPECT_FALSE(part<QWidget>(c, "PanelIncasso")->isEnabled());
@@ -189,12 +203,36 @@ TEST_F(ScheduleEntryRoad, ARowEnteredByHandIsCollectedInPartThenWhole) {
 TEST_F(ScheduleEntryRoad, ASupplierInvoiceWithVatApartGoesIntoTheSchedule) {
     QAction* schedule = item("Scadenzario2");
     ASSERT_TRUE(schedule);
+    // Two delivery notes of the supplier wait for their invoice; one is dated on the invoice's day.
+    for (const auto& [number, day] : {std::pair{"B1", "2026-02-20"}, std::pair{"B2", "2026-03-10"}}) {
+        ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FTEST (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO) values "
+                                           "('EFA', 'F001', ?, ?)"),
+                              {QDate::fromString(L(day), Qt::ISODate), L(number)}),
+                  QString());
+        ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FDETT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
+                                           "IMPORTO, IVA) values ('EFA', 'F001', ?, ?, 1, 100, 22)"),
+                              {QDate::fromString(L(day), Qt::ISODate), L(number)}),
+                  QString());
+    }
     whenModal<ScheduleBrowserForm>([](ScheduleBrowserForm* f) {
         whenModal<InvoiceEntryForm>([](InvoiceEntryForm* e) {
             EXPECT_EQ(part<QLabel>(e, "LabelParty")->text(), L("Fornitore"));
             typeIn(e, "EditCliFor", L("F001"));
             EXPECT_EQ(part<QLabel>(e, "LabelRagioneSociale")->text(), L("BIANCHI SPA"));
+            click(e, "BBControlloDdt");
+            EXPECT_EQ(Messages::lastText(), L("Numero documento mancante!"));
             typeIn(e, "EditNumDoc", L("FT 44"));
+            // The notes up to the day before the invoice, all selected at first.
+            whenModal<DdtCheckForm>([](DdtCheckForm* d) {
+                EXPECT_EQ(d->rowCount(), 1);
+                EXPECT_EQ(part<QLabel>(d, "LabelTotale")->text(), L("122.00"));
+                click(d, "BtDeselTutte");
+                EXPECT_EQ(part<QLabel>(d, "LabelTotale")->text(), L("0.00"));
+                click(d, "BtSelTutte");
+                Messages::setNextAnswer(Messages::Answer::Yes);
+                click(d, "BtConferma");
+            });
+            click(e, "BBControlloDdt");
             typeIn(e, "EditPagamento", L("RDIVA"));
             EXPECT_TRUE(part<QLineEdit>(e, "EditImponibile")->isVisible());
             typeIn(e, "EditImponibile", L("100"));
@@ -215,6 +253,10 @@ TEST_F(ScheduleEntryRoad, ASupplierInvoiceWithVatApartGoesIntoTheSchedule) {
     EXPECT_EQ(rows[0].text(L("T_INSERIMENTO")), L("M"));
     EXPECT_EQ(rows[0].text(L("TIPO")).trimmed(), QString());
     EXPECT_EQ(rows[0].text(L("C_FORNITORE")).trimmed(), L("F001"));
+    const auto closed = dm->ReadRows(L("select N_DOCUMENTO, N_ORDINE from FTEST where DOCUMENTATA = 'S'"));
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].text(L("N_DOCUMENTO")).trimmed(), L("B1"));
+    EXPECT_EQ(closed[0].text(L("N_ORDINE")).trimmed(), L("FT 44"));
 }
 
 TEST_F(ScheduleEntryRoad, MarkedBankReceiptsPassToTheBankFirstNote) {
