@@ -59,7 +59,7 @@ QLineEdit* BankReceiptsForm::field(const char* name) {
 }
 
 BankReceiptsForm::BankReceiptsForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(S("FFSCARIB"));
+    setObjectName(S("TFFSCARIB"));
     setWindowTitle(S("Ricevute Bancarie "));
     auto* v = new QVBoxLayout(this);
 
