@@ -17,7 +17,8 @@ QString S(const char* text) {
 db::SqlFragment dateCondition(const ReceiptsFilter& f) {
     db::SqlFragment c;
     if (f.allDates) return c;
-    c.add(f.onDueDate ? S(" and FSCAD.D_SCADENZA between ? and ?") : S(" and FSCAD.DATA_DOCUMENTO between ? and ?"),
+    c.add(f.onDueDate ? S(" and FSCAD.D_SCADENZA between ? and ?")
+                      : S(" and FSCAD.DATA_DOCUMENTO between ? and ?"),
           {f.from, f.to});
     return c;
 }
@@ -87,15 +88,35 @@ QString PassaRicevuteInPrimaNota(DataModule& dm, const QStringList& marks) {
             scope.db().execute(
                 scope.tx(),
                 S("insert into FPNBA (CONTO, C_SOTTOCONTO, DATA_MOVIMENTO, DATA_VALUTA, DESCRIZIONE1, "
-                  "DESCRIZIONE2, C_CLIENTE, C_FORNITORE, N_DOCUMENTO, N_PROTOCOLLO, DATA_DOCUMENTO, T_DOCUMENTO, "
-                  "IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA, TIPO, BANCA_CODICE_SWIFT, "
-                  "BANCA_ABI_CAB, BANCA_COD_BBAN, N_DIST, N_SORG) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                  "DESCRIZIONE2, C_CLIENTE, C_FORNITORE, N_DOCUMENTO, N_PROTOCOLLO, DATA_DOCUMENTO, "
+                  "T_DOCUMENTO, "
+                  "IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA, TIPO, "
+                  "BANCA_CODICE_SWIFT, "
+                  "BANCA_ABI_CAB, BANCA_COD_BBAN, N_DIST, N_SORG) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                  "?, ?, "
                   "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {t("CONTO"), t("C_SOTTOCONTO"), dateOf(*row, "DATA_MOVIMENTO"), dateOf(*row, "DATA_VALUTA"),
-                 t("DESCRIZIONE1"), t("DESCRIZIONE2"), t("C_CLIENTE"), t("C_FORNITORE"), t("N_DOCUMENTO"),
-                 protocollo, dateOf(*row, "DATA_DOCUMENTO"), num("T_DOCUMENTO"), num("IMPORTO_ATTIVO"),
-                 num("IMPORTO_PASSIVO"), t("C_PAGAMENTO"), t("T_INSERIMENTO"), t("VALUTA"), t("TIPO"),
-                 t("BANCA_CODICE_SWIFT"), t("BANCA_ABI_CAB"), t("BANCA_COD_BBAN"), t("N_DIST"),
+                {t("CONTO"),
+                 t("C_SOTTOCONTO"),
+                 dateOf(*row, "DATA_MOVIMENTO"),
+                 dateOf(*row, "DATA_VALUTA"),
+                 t("DESCRIZIONE1"),
+                 t("DESCRIZIONE2"),
+                 t("C_CLIENTE"),
+                 t("C_FORNITORE"),
+                 t("N_DOCUMENTO"),
+                 protocollo,
+                 dateOf(*row, "DATA_DOCUMENTO"),
+                 num("T_DOCUMENTO"),
+                 num("IMPORTO_ATTIVO"),
+                 num("IMPORTO_PASSIVO"),
+                 t("C_PAGAMENTO"),
+                 t("T_INSERIMENTO"),
+                 t("VALUTA"),
+                 t("TIPO"),
+                 t("BANCA_CODICE_SWIFT"),
+                 t("BANCA_ABI_CAB"),
+                 t("BANCA_COD_BBAN"),
+                 t("N_DIST"),
                  row->integer(S("N_SORG"))});
         } catch (const db::DbError& e) {
             return S("Errore Passaggio in Prima Nota Banca Rec. ") + mark + S("\r\n") + e.message();

@@ -54,6 +54,7 @@ private:
 
 // Moves every marked row to the bank sub-account `sottoconto`: all or none. The message of the
 // first failure, empty on success.
-[[nodiscard]] QString CambiaBancaRicevute(DataModule& dm, const QStringList& marks, const QString& sottoconto);
+[[nodiscard]] QString CambiaBancaRicevute(DataModule& dm, const QStringList& marks,
+                                          const QString& sottoconto);
 
 } // namespace quarvo

@@ -38,18 +38,25 @@ std::optional<QString> ComposeBBAN(const QString& nationality, const QString& ib
                                    const QString& abiCab, const QString& account) {
     const QString n = nationality.trimmed().toUpper();
     if (n != QLatin1String("N") && n != QLatin1String("E")) return std::nullopt;
-    return iban.trimmed() + cin.trimmed().left(1) + abiCab.trimmed() + account.trimmed().rightJustified(12, u'0');
+    return iban.trimmed() + cin.trimmed().left(1) + abiCab.trimmed() +
+           account.trimmed().rightJustified(12, u'0');
 }
 
 InvoiceBank ProposeBank(const records::TFANACRecord& p, bool supplier, bool transfer) {
     InvoiceBank b;
     if (supplier && transfer) {
-        b = {p.BANCA_APPOGGIO, p.BANCA_ABI_CAB, p.BANCA_SWIFT, p.BANCA_CIN, p.NS_BANCA_IBAN, p.BANCA_N_CC, {}};
+        b = {
+            p.BANCA_APPOGGIO, p.BANCA_ABI_CAB, p.BANCA_SWIFT, p.BANCA_CIN, p.NS_BANCA_IBAN, p.BANCA_N_CC, {}};
     } else if (supplier) {
         b = {p.NS_BANCA_APPOGGIO, p.NS_BANCA_ABI_CAB, p.NS_BANCA_SWIFT, {}, {}, {}, {}};
     } else if (transfer) {
-        b = {p.NS_BANCA_APPOGGIO, p.NS_BANCA_ABI_CAB, p.NS_BANCA_SWIFT, p.NS_BANCA_CIN,
-             p.NS_BANCA_IBAN,     p.NS_BANCA_N_CC,    {}};
+        b = {p.NS_BANCA_APPOGGIO,
+             p.NS_BANCA_ABI_CAB,
+             p.NS_BANCA_SWIFT,
+             p.NS_BANCA_CIN,
+             p.NS_BANCA_IBAN,
+             p.NS_BANCA_N_CC,
+             {}};
     } else {
         b = {p.BANCA_APPOGGIO, p.BANCA_ABI_CAB, p.BANCA_SWIFT, {}, {}, {}, {}};
     }
@@ -74,10 +81,9 @@ InvoiceCheck CheckFattura(DataModule& dm, const InvoiceInput& in, bool onConfirm
         r.focus = focus;
     };
     QString code = in.party.trimmed();
-    const std::optional<QString> name =
-        code.isEmpty() ? std::nullopt
-        : in.supplier  ? suppliers::GetRagioneSociale(dm, code)
-                       : customers::GetRagioneSociale(dm, code);
+    const std::optional<QString> name = code.isEmpty() ? std::nullopt
+                                        : in.supplier  ? suppliers::GetRagioneSociale(dm, code)
+                                                       : customers::GetRagioneSociale(dm, code);
     if (name)
         r.partyName = name->trimmed();
     else
@@ -153,10 +159,11 @@ QString ChiudiDdtSelezionati(DataModule& dm, const QString& supplier, const std:
     if (!scope.ok()) return S("Errore in chiusura documento:") + scope.error();
     for (const DdtKey& k : ddt) {
         try {
-            scope.db().execute(scope.tx(),
-                               S("update FTEST set DOCUMENTATA = 'S', N_ORDINE = ?, D_ORDINE = ? where TIPO = ? "
-                                 "and C_CLIFOR = ? and N_DOCUMENTO = ? and D_DOCUMENTO = ?"),
-                               {invoiceNumber.trimmed(), invoiceDate, k.tipo, supplier.trimmed(), k.numero, k.data});
+            scope.db().execute(
+                scope.tx(),
+                S("update FTEST set DOCUMENTATA = 'S', N_ORDINE = ?, D_ORDINE = ? where TIPO = ? "
+                  "and C_CLIFOR = ? and N_DOCUMENTO = ? and D_DOCUMENTO = ?"),
+                {invoiceNumber.trimmed(), invoiceDate, k.tipo, supplier.trimmed(), k.numero, k.data});
         } catch (const db::DbError& e) {
             return S("Errore in chiusura documento:") + e.message();
         }

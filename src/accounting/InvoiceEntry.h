@@ -100,7 +100,8 @@ struct DdtKey {
 
 // Closes the delivery notes against the invoice (DOCUMENTATA "S", N_ORDINE and D_ORDINE the
 // invoice's): all of them or none. The message of the first failure, empty on success.
-[[nodiscard]] QString ChiudiDdtSelezionati(DataModule& dm, const QString& supplier, const std::vector<DdtKey>& ddt,
-                                           const QString& invoiceNumber, const QDate& invoiceDate);
+[[nodiscard]] QString ChiudiDdtSelezionati(DataModule& dm, const QString& supplier,
+                                           const std::vector<DdtKey>& ddt, const QString& invoiceNumber,
+                                           const QDate& invoiceDate);
 
 } // namespace quarvo

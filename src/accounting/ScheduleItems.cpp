@@ -19,12 +19,30 @@ QString S(const char* text) {
 
 // The columns a row is written with, N_PROGRESSIVO left to the database.
 const QStringList& itemColumns() {
-    static const QStringList c = {
-        S("N_PROTOCOLLO"),    S("CONTO"),          S("C_SOTTOCONTO"),   S("D_SCADENZA"),     S("DATA_MOVIMENTO"),
-        S("DATA_VALUTA"),     S("DESCRIZIONE1"),   S("DESCRIZIONE2"),   S("C_CLIENTE"),      S("C_FORNITORE"),
-        S("N_DOCUMENTO"),     S("DATA_DOCUMENTO"), S("T_DOCUMENTO"),    S("IMPORTO_ATTIVO"), S("IMPORTO_PASSIVO"),
-        S("C_PAGAMENTO"),     S("T_INSERIMENTO"),  S("VALUTA"),         S("TIPO"),           S("BANCA_CODICE_SWIFT"),
-        S("BANCA_COD_BBAN"),  S("BANCA_ABI_CAB"),  S("N_DIST"),         S("N_SORG")};
+    static const QStringList c = {S("N_PROTOCOLLO"),
+                                  S("CONTO"),
+                                  S("C_SOTTOCONTO"),
+                                  S("D_SCADENZA"),
+                                  S("DATA_MOVIMENTO"),
+                                  S("DATA_VALUTA"),
+                                  S("DESCRIZIONE1"),
+                                  S("DESCRIZIONE2"),
+                                  S("C_CLIENTE"),
+                                  S("C_FORNITORE"),
+                                  S("N_DOCUMENTO"),
+                                  S("DATA_DOCUMENTO"),
+                                  S("T_DOCUMENTO"),
+                                  S("IMPORTO_ATTIVO"),
+                                  S("IMPORTO_PASSIVO"),
+                                  S("C_PAGAMENTO"),
+                                  S("T_INSERIMENTO"),
+                                  S("VALUTA"),
+                                  S("TIPO"),
+                                  S("BANCA_CODICE_SWIFT"),
+                                  S("BANCA_COD_BBAN"),
+                                  S("BANCA_ABI_CAB"),
+                                  S("N_DIST"),
+                                  S("N_SORG")};
     return c;
 }
 
@@ -81,7 +99,8 @@ ScheduleItemCheck CheckScadenza(DataModule& dm, const ScheduleItemInput& in, boo
         r.focus = focus;
     };
     const QString conto = in.conto.trimmed();
-    const auto term = in.pagamento.trimmed().isEmpty() ? std::nullopt : GetPagamento(dm, in.pagamento.trimmed());
+    const auto term =
+        in.pagamento.trimmed().isEmpty() ? std::nullopt : GetPagamento(dm, in.pagamento.trimmed());
     if (!term) {
         fail(S("Codice Pagamento errato"), ScheduleItemField::Payment);
     } else {
@@ -225,7 +244,9 @@ CollectionResult RegistraIncasso(DataModule& dm, int progressivo, const Collecti
         records::TFSCADRecord s;
         records::ReadFSCADRecord(*row, s);
         CurrencyService currency(dm);
-        const auto round = [&currency](const Decimal& d) { return currency.RoundCurrency(ValutaDitta(), S("T"), d); };
+        const auto round = [&currency](const Decimal& d) {
+            return currency.RoundCurrency(ValutaDitta(), S("T"), d);
+        };
         const Decimal collectedAttivo = round(*attivo);
         const Decimal collectedPassivo = round(*passivo);
         const Decimal newAttivo = round(s.IMPORTO_ATTIVO) - collectedAttivo;
@@ -239,29 +260,34 @@ CollectionResult RegistraIncasso(DataModule& dm, int progressivo, const Collecti
                 scope.db().execute(
                     scope.tx(),
                     S("insert into ") + (cash ? S("FPNCA") : S("FPNBA")) +
-                        S(" (DATA_MOVIMENTO, DATA_VALUTA, C_CLIENTE, N_DOCUMENTO, N_PROTOCOLLO, DATA_DOCUMENTO, "
+                        S(" (DATA_MOVIMENTO, DATA_VALUTA, C_CLIENTE, N_DOCUMENTO, N_PROTOCOLLO, "
+                          "DATA_DOCUMENTO, "
                           "CONTO, C_SOTTOCONTO, DESCRIZIONE1, DESCRIZIONE2, C_FORNITORE, T_DOCUMENTO, "
                           "IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA) "
                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                     {in.movimento, in.valuta, s.C_CLIENTE, s.N_DOCUMENTO,
-                     s.N_PROTOCOLLO.trimmed().isEmpty() ? S(" ") : s.N_PROTOCOLLO, dateValue(s.DATA_DOCUMENTO),
-                     conto, in.sottoconto.trimmed(), in.descrizione, s.DESCRIZIONE2, s.C_FORNITORE,
-                     QVariant::fromValue(s.T_DOCUMENTO), QVariant::fromValue(collectedAttivo),
-                     QVariant::fromValue(collectedPassivo), s.C_PAGAMENTO, s.T_INSERIMENTO, s.VALUTA});
+                     s.N_PROTOCOLLO.trimmed().isEmpty() ? S(" ") : s.N_PROTOCOLLO,
+                     dateValue(s.DATA_DOCUMENTO), conto, in.sottoconto.trimmed(), in.descrizione,
+                     s.DESCRIZIONE2, s.C_FORNITORE, QVariant::fromValue(s.T_DOCUMENTO),
+                     QVariant::fromValue(collectedAttivo), QVariant::fromValue(collectedPassivo),
+                     s.C_PAGAMENTO, s.T_INSERIMENTO, s.VALUTA});
             } catch (const db::DbError& e) {
                 result.error =
-                    (cash ? S("Errore inseriemnto in FPNCA:") : S("Errore inseriemnto in FPNBA:")) + e.message();
+                    (cash ? S("Errore inseriemnto in FPNCA:") : S("Errore inseriemnto in FPNBA:")) +
+                    e.message();
                 return result;
             }
         }
         if (result.residue.sign() > 0) {
             try {
-                scope.db().execute(scope.tx(),
-                                   S("update FSCAD set IMPORTO_ATTIVO = ?, IMPORTO_PASSIVO = ? "
-                                     "where N_PROGRESSIVO = ?"),
-                                   {QVariant::fromValue(newAttivo), QVariant::fromValue(newPassivo), progressivo});
+                scope.db().execute(
+                    scope.tx(),
+                    S("update FSCAD set IMPORTO_ATTIVO = ?, IMPORTO_PASSIVO = ? "
+                      "where N_PROGRESSIVO = ?"),
+                    {QVariant::fromValue(newAttivo), QVariant::fromValue(newPassivo), progressivo});
             } catch (const db::DbError& e) {
-                result.error = S("Problemi in aggiornamento del record Su scadenzario !") + S("\r\n") + e.message();
+                result.error =
+                    S("Problemi in aggiornamento del record Su scadenzario !") + S("\r\n") + e.message();
                 return result;
             }
         } else {

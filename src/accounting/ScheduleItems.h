@@ -66,7 +66,8 @@ records::TFSCADRecord NewScadenza();
 [[nodiscard]] std::optional<records::TFSCADRecord> ReadScadenza(DataModule& dm, int progressivo);
 // Writes a new row (N_PROGRESSIVO is the database's) and gives its number; the database message
 // in `error` on failure.
-[[nodiscard]] std::optional<int> InsertScadenza(DataModule& dm, const records::TFSCADRecord& r, QString& error);
+[[nodiscard]] std::optional<int> InsertScadenza(DataModule& dm, const records::TFSCADRecord& r,
+                                                QString& error);
 // Rewrites the row of its N_PROGRESSIVO. The database message, empty on success.
 [[nodiscard]] QString UpdateScadenza(DataModule& dm, const records::TFSCADRecord& r);
 

@@ -34,14 +34,22 @@ protected:
         CompanyCurrency().CurrencyInitialised = true;
         Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
         for (const char* sql :
-             {"insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, "
-              "P1, PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RB30', 'RI.BA. 30', 'S', 'S', 'N', 1, 30, 100, '+', '+')",
-              "insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, "
-              "P1, PRIMARATA_F_R, SUCCESSIVE_F_R) values ('BB30', 'BONIFICO 30', 'N', 'S', 'B', 1, 30, 100, '+', '+')",
-              "insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, "
-              "P1, PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RD', 'RIMESSA DIRETTA', 'N', 'N', 'N', 1, 30, 100, '+', '+')",
-              "insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, "
-              "P1, SCARICO_IVA, PRIMARATA_F_R, SUCCESSIVE_F_R) values ('IVA', 'IVA A PARTE', 'N', 'N', 'N', 1, 30, 100, 'S', '+', '+')",
+             {"insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, "
+              "GG1, "
+              "P1, PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RB30', 'RI.BA. 30', 'S', 'S', 'N', 1, 30, 100, "
+              "'+', '+')",
+              "insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, "
+              "GG1, "
+              "P1, PRIMARATA_F_R, SUCCESSIVE_F_R) values ('BB30', 'BONIFICO 30', 'N', 'S', 'B', 1, 30, 100, "
+              "'+', '+')",
+              "insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, "
+              "GG1, "
+              "P1, PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RD', 'RIMESSA DIRETTA', 'N', 'N', 'N', 1, 30, "
+              "100, '+', '+')",
+              "insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, "
+              "GG1, "
+              "P1, SCARICO_IVA, PRIMARATA_F_R, SUCCESSIVE_F_R) values ('IVA', 'IVA A PARTE', 'N', 'N', 'N', "
+              "1, 30, 100, 'S', '+', '+')",
               "insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('BANCA', '01', 'BANCA UNO')",
               "insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('BANCA', '02', 'BANCA DUE')",
               "insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('CASSA', '01', 'CASSA')"})
@@ -53,15 +61,16 @@ protected:
         DataModuleTest::TearDown();
     }
     // One schedule row; its number.
-    int add(const char* conto, const char* cliente, const char* fornitore, const char* attivo, const char* passivo,
-            const char* payment = "RB30", const char* document = "7") {
+    int add(const char* conto, const char* cliente, const char* fornitore, const char* attivo,
+            const char* passivo, const char* payment = "RB30", const char* document = "7") {
         const QDate due(2026, 4, 30);
-        tdb->exec(L("insert into FSCAD (CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, DATA_VALUTA, "
-                    "DESCRIZIONE1, C_CLIENTE, C_FORNITORE, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, "
-                    "IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA) values (?, '01', ?, ?, "
-                    "?, 'RATA', ?, ?, ?, '2026-03-01', 1000, ?, ?, ?, 'D', 'EU')"),
-                  {L(conto), due, due, due.addDays(2), L(cliente), L(fornitore), L(document),
-                   QVariant::fromValue(D(attivo)), QVariant::fromValue(D(passivo)), L(payment)});
+        tdb->exec(
+            L("insert into FSCAD (CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, DATA_VALUTA, "
+              "DESCRIZIONE1, C_CLIENTE, C_FORNITORE, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, "
+              "IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA) values (?, '01', ?, ?, "
+              "?, 'RATA', ?, ?, ?, '2026-03-01', 1000, ?, ?, ?, 'D', 'EU')"),
+            {L(conto), due, due, due.addDays(2), L(cliente), L(fornitore), L(document),
+             QVariant::fromValue(D(attivo)), QVariant::fromValue(D(passivo)), L(payment)});
         return MaxProgressivoScadenze(*dm);
     }
     size_t count(const char* sql) { return tdb->query(L(sql)).size(); }
@@ -75,9 +84,9 @@ TEST_F(ReceiptsPass, TheListTakesBankRowsToCollectByReceiptAndTotalsKnownSubAcco
     tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE) values ('C1', 'ROSSI')"));
     add("BANCA", "C1", "", "100", "0");
     add("BANCA", "C1", "", "50", "0");
-    add("BANCA", "C1", "", "70", "0", "RD");  // not by receipt
-    add("CASSA", "C1", "", "30", "0");        // not the bank
-    add("BANCA", "", "F1", "0", "40");        // a supplier's
+    add("BANCA", "C1", "", "70", "0", "RD"); // not by receipt
+    add("CASSA", "C1", "", "30", "0");       // not the bank
+    add("BANCA", "", "F1", "0", "40");       // a supplier's
     const int other = add("BANCA", "C1", "", "20", "0");
     tdb->exec(L("update FSCAD set C_SOTTOCONTO = '99' where N_PROGRESSIVO = ?"), {other}); // not in FCONT
     ReceiptsFilter all;
@@ -148,7 +157,8 @@ TEST_F(ReceiptsPass, ChangingTheBankMovesAllMarkedRowsOrNone) {
     other->execute(*tx, L("update FSCAD set DESCRIZIONE2 = 'X' where N_PROGRESSIVO = ?"), {b});
     const QString failed = CambiaBancaRicevute(*dm, {QString::number(a), QString::number(b)}, L("02"));
     tx->rollback();
-    EXPECT_TRUE(failed.startsWith(L("Errore in aggiornamento Rec ") + QString::number(b))) << failed.toStdString();
+    EXPECT_TRUE(failed.startsWith(L("Errore in aggiornamento Rec ") + QString::number(b)))
+        << failed.toStdString();
     EXPECT_EQ(count("select * from FSCAD where C_SOTTOCONTO = '02'"), 0u);
     EXPECT_EQ(CambiaBancaRicevute(*dm, {QString::number(a), QString::number(b)}, L("02")), QString());
     EXPECT_EQ(count("select * from FSCAD where C_SOTTOCONTO = '02'"), 2u);
@@ -159,8 +169,8 @@ TEST_F(ReceiptsPass, ChangingTheBankMovesAllMarkedRowsOrNone) {
 using ScheduleItem = ScheduleEntryBase;
 
 TEST_F(ScheduleItem, TheChecksShowTheLastFailure) {
-    const ScheduleItemInput good{L("BANCA"), L("01"), L("RB30"), L("0542811101"), {}, L("C1"), {},
-                                 L("RATA"), {}, L("30/04/2026"), L("10/03/2026"), L("100"), {}};
+    const ScheduleItemInput good{L("BANCA"), L("01"), L("RB30"),       L("0542811101"), {},       L("C1"), {},
+                                 L("RATA"),  {},      L("30/04/2026"), L("10/03/2026"), L("100"), {}};
     struct Case {
         const char* name;
         std::function<void(ScheduleItemInput&)> change;
@@ -170,7 +180,8 @@ TEST_F(ScheduleItem, TheChecksShowTheLastFailure) {
     const std::vector<Case> cases = {
         {"accepted", [](ScheduleItemInput&) {}, true, ""},
         {"no party at all", [](ScheduleItemInput& i) { i.cliente.clear(); }, true, ""},
-        {"unknown payment", [](ScheduleItemInput& i) { i.pagamento = L("XX"); }, false, "Codice Pagamento errato"},
+        {"unknown payment", [](ScheduleItemInput& i) { i.pagamento = L("XX"); }, false,
+         "Codice Pagamento errato"},
         {"cash with a bank payment", [](ScheduleItemInput& i) { i.conto = L("CASSA"); }, false,
          "Attenzione! Conto e tipo Pagamento incongruenti "},
         {"bank with a payment not by bank",
@@ -190,8 +201,10 @@ TEST_F(ScheduleItem, TheChecksShowTheLastFailure) {
         {"no description", [](ScheduleItemInput& i) { i.descrizione1 = L("  "); }, false,
          "Attenzione! Inserire almeno una descrizione !"},
         {"no amounts, while typing", [](ScheduleItemInput& i) { i.attivo = L("0"); }, false, ""},
-        {"no amounts, on confirm", [](ScheduleItemInput& i) { i.attivo = L("0"); }, true, "Nessun importo !!!"},
-        {"bad due date", [](ScheduleItemInput& i) { i.dueDate = L("31/02/2026"); }, true, "Data scadenza errata"},
+        {"no amounts, on confirm", [](ScheduleItemInput& i) { i.attivo = L("0"); }, true,
+         "Nessun importo !!!"},
+        {"bad due date", [](ScheduleItemInput& i) { i.dueDate = L("31/02/2026"); }, true,
+         "Data scadenza errata"},
         {"the last failure wins",
          [](ScheduleItemInput& i) {
              i.pagamento = L("XX");
@@ -293,8 +306,8 @@ TEST_F(Collection, FullPartialAndAFailedFirstNote) {
 
 TEST_F(Collection, TheMovementCarriesTheRowAndTheRoundedAmount) {
     const int n = add("BANCA", "C1", "", "600", "0");
-    const auto r = RegistraIncasso(*dm, n, {L("CASSA"), L("01"), QDate(2026, 3, 10), QDate(2026, 3, 12), L("ACCONTO"),
-                                           L("99.996"), {}});
+    const auto r = RegistraIncasso(
+        *dm, n, {L("CASSA"), L("01"), QDate(2026, 3, 10), QDate(2026, 3, 12), L("ACCONTO"), L("99.996"), {}});
     ASSERT_EQ(r.error, QString());
     EXPECT_EQ(r.residue, D("500"));
     const auto m = tdb->query(L("select * from FPNCA"));
@@ -359,8 +372,9 @@ TEST_F(InvoiceEntry, TaxablePlusVatGivesTheTotal) {
 }
 
 TEST_F(InvoiceEntry, TheChecksAndTheRecordOfEachOrigin) {
-    tdb->exec(L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, CONTO, C_SOTTOCONTO, NAZIONALITA) values ('F1', "
-                "'BIANCHI', 'BANCA', '01', 'E')"));
+    tdb->exec(
+        L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, CONTO, C_SOTTOCONTO, NAZIONALITA) values ('F1', "
+          "'BIANCHI', 'BANCA', '01', 'E')"));
     tdb->exec(L("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F1', '10')"));
     InvoiceInput in;
     in.supplier = true;
@@ -386,8 +400,10 @@ TEST_F(InvoiceEntry, TheChecksAndTheRecordOfEachOrigin) {
     const std::vector<Case> cases = {
         {"unknown supplier", [](InvoiceInput& i) { i.party = L("F9"); }, "Fornitore errato"},
         {"unknown payment", [](InvoiceInput& i) { i.pagamento = L("ZZ"); }, "Pagamento errato !"},
-        {"no ABI-CAB", [](InvoiceInput& i) { i.bank.abiCab.clear(); }, "Banca Abi Cab richiesto per Pagamento tramite Banca!"},
-        {"no CIN", [](InvoiceInput& i) { i.bank.cin.clear(); }, "Banca Cin richiesto per Pagamento in Bonifico!"},
+        {"no ABI-CAB", [](InvoiceInput& i) { i.bank.abiCab.clear(); },
+         "Banca Abi Cab richiesto per Pagamento tramite Banca!"},
+        {"no CIN", [](InvoiceInput& i) { i.bank.cin.clear(); },
+         "Banca Cin richiesto per Pagamento in Bonifico!"},
         {"a foreign party needs the IBAN", [](InvoiceInput& i) { i.bank.iban.clear(); },
          "Banca Iban richiesto per Pagamento in Bonifico!"},
         {"no number", [](InvoiceInput& i) { i.numDoc = L(" "); }, "Numero documento richiesto !"},
@@ -425,19 +441,21 @@ TEST_F(InvoiceEntry, TheChecksAndTheRecordOfEachOrigin) {
 }
 
 TEST_F(InvoiceEntry, TheDeliveryNoteCheckListsOpenNotesAndClosesAllOrNone) {
-    const auto note = [this](const char* tipo, const char* number, const QDate& day, const char* documentata) {
-        tdb->exec(L("insert into FTEST (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA) values (?, 'F1', ?, "
-                    "?, ?)"),
-                  {L(tipo), day, L(number), documentata ? QVariant(L(documentata)) : QVariant()});
+    const auto note = [this](const char* tipo, const char* number, const QDate& day,
+                             const char* documentata) {
+        tdb->exec(
+            L("insert into FTEST (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA) values (?, 'F1', ?, "
+              "?, ?)"),
+            {L(tipo), day, L(number), documentata ? QVariant(L(documentata)) : QVariant()});
         tdb->exec(L("insert into FDETT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, IMPORTO, IVA) "
                     "values (?, 'F1', ?, ?, 1, 100, 22)"),
                   {L(tipo), day, L(number)});
     };
     note("EFA", "D1", QDate(2026, 2, 1), nullptr);
     note("EFL", "D2", QDate(2026, 2, 5), "N");
-    note("EFA", "D3", QDate(2026, 2, 6), "S");        // already closed
-    note("EFA", "FSV9", QDate(2026, 2, 7), nullptr);  // excluded by its number
-    note("EFA", "D4", QDate(2026, 3, 10), nullptr);   // on the invoice's date
+    note("EFA", "D3", QDate(2026, 2, 6), "S");       // already closed
+    note("EFA", "FSV9", QDate(2026, 2, 7), nullptr); // excluded by its number
+    note("EFA", "D4", QDate(2026, 3, 10), nullptr);  // on the invoice's date
     const QDate invoice(2026, 3, 10);
     const auto q = DdtDaControllareSql(L("F1"), QDate(2007, 1, 1), invoice.addDays(-1));
     const auto rows = dm->ReadRows(q.sql, q.params);
@@ -450,7 +468,8 @@ TEST_F(InvoiceEntry, TheDeliveryNoteCheckListsOpenNotesAndClosesAllOrNone) {
     auto other = tdb->attach();
     auto tx = other->begin();
     other->execute(*tx, L("update FTEST set PESO = 1 where N_DOCUMENTO = 'D2'"));
-    EXPECT_TRUE(ChiudiDdtSelezionati(*dm, L("F1"), keys, L("A/15"), invoice).startsWith(L("Errore in chiusura documento:")));
+    EXPECT_TRUE(ChiudiDdtSelezionati(*dm, L("F1"), keys, L("A/15"), invoice)
+                    .startsWith(L("Errore in chiusura documento:")));
     tx->rollback();
     EXPECT_EQ(count("select * from FTEST where DOCUMENTATA = 'S'"), 1u) << "none closed";
     EXPECT_EQ(ChiudiDdtSelezionati(*dm, L("F1"), keys, L("A/15"), invoice), QString());

@@ -235,9 +235,12 @@ void BankReceiptsForm::openLists() {
     grid_->setRowCount(int(rows_.size()));
     for (int i = 0; i < int(rows_.size()); ++i) {
         const db::Row& r = rows_[size_t(i)];
-        const QStringList cells = {r.text(S("C_SOTTOCONTO")).trimmed(), r.text(S("C_CLIENTE")).trimmed(),
-                                   dateText(r, "D_SCADENZA"),           r.text(S("N_DOCUMENTO")).trimmed(),
-                                   dateText(r, "DATA_DOCUMENTO"),       r.decimal(S("IMPORTO_ATTIVO")).toString(2),
+        const QStringList cells = {r.text(S("C_SOTTOCONTO")).trimmed(),
+                                   r.text(S("C_CLIENTE")).trimmed(),
+                                   dateText(r, "D_SCADENZA"),
+                                   r.text(S("N_DOCUMENTO")).trimmed(),
+                                   dateText(r, "DATA_DOCUMENTO"),
+                                   r.decimal(S("IMPORTO_ATTIVO")).toString(2),
                                    r.decimal(S("T_DOCUMENTO")).toString(2)};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
@@ -298,7 +301,8 @@ void BankReceiptsForm::showMarks() {
     for (int i = 0; i < int(rows_.size()); ++i) {
         const bool marked = marks_.contains(rows_[size_t(i)].integer(S("N_PROGRESSIVO")));
         for (int c = 0; c < grid_->columnCount(); ++c)
-            if (QTableWidgetItem* item = grid_->item(i, c)) item->setBackground(marked ? QColor(192, 192, 192) : QBrush());
+            if (QTableWidgetItem* item = grid_->item(i, c))
+                item->setBackground(marked ? QColor(192, 192, 192) : QBrush());
     }
     passButton_->setEnabled(!marks_.isEmpty());
     changeButton_->setEnabled(!marks_.isEmpty());
@@ -324,7 +328,8 @@ bool BankReceiptsForm::eventFilter(QObject* watched, QEvent* event) {
 
 void BankReceiptsForm::passToFirstNote() {
     if (marks_.isEmpty()) return;
-    if (!Messages::confirm(S("Confermare Passaggio in Prime Note Banche per le Ricevute Selezionate?"))) return;
+    if (!Messages::confirm(S("Confermare Passaggio in Prime Note Banche per le Ricevute Selezionate?")))
+        return;
     QString error;
     try {
         error = PassaRicevuteInPrimaNota(DM1(), marks_.list());

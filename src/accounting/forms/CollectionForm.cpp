@@ -147,10 +147,12 @@ bool CollectionForm::ShowIncasso(int number) {
     show(S("Scadenza"), "ScadScadenza", dateText(r->D_SCADENZA));
     show(S("Data Movimento"), "ScadMovimento", dateText(r->DATA_MOVIMENTO));
     show(S("Data Valuta"), "ScadValuta", dateText(r->DATA_VALUTA));
-    show(S("Descrizione"), "ScadDescrizione", (r->DESCRIZIONE1.trimmed() + S(" ") + r->DESCRIZIONE2.trimmed()).trimmed());
+    show(S("Descrizione"), "ScadDescrizione",
+         (r->DESCRIZIONE1.trimmed() + S(" ") + r->DESCRIZIONE2.trimmed()).trimmed());
     show(S("Cliente/Fornitore"), "ScadParty", party + S("  ") + name.trimmed());
-    show(S("Documento"), "ScadDocumento", r->N_DOCUMENTO.trimmed() + S(" del ") + dateText(r->DATA_DOCUMENTO) +
-                                              S("  Tot. ") + r->T_DOCUMENTO.toString(2));
+    show(S("Documento"), "ScadDocumento",
+         r->N_DOCUMENTO.trimmed() + S(" del ") + dateText(r->DATA_DOCUMENTO) + S("  Tot. ") +
+             r->T_DOCUMENTO.toString(2));
     show(S("Pagamento"), "ScadPagamento", r->C_PAGAMENTO.trimmed() + S(" ") + payment.trimmed());
     show(S("Importo Attivo"), "ScadAttivo", r->IMPORTO_ATTIVO.toString(2));
     show(S("Importo Passivo"), "ScadPassivo", r->IMPORTO_PASSIVO.toString(2));

@@ -55,7 +55,8 @@ DdtCheckForm::DdtCheckForm(QWidget* parent) : QDialog(parent) {
     v->addLayout(dates);
     grid_ = new QTableWidget(0, 5, this);
     grid_->setObjectName(S("GridDdt"));
-    grid_->setHorizontalHeaderLabels({S("Tipo"), S("Data Doc."), S("N.Documento"), S("Tot.Impon."), S("Totale")});
+    grid_->setHorizontalHeaderLabels(
+        {S("Tipo"), S("Data Doc."), S("N.Documento"), S("Tot.Impon."), S("Totale")});
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -120,8 +121,8 @@ QString DdtCheckForm::keyOf(const Row& r) {
 }
 
 bool DdtCheckForm::ShowDdtDaControllare(const QString& supplier, const QString& invoiceNumber,
-                                        const QString& invoiceTotal, const QDate& invoiceDate, const QDate& to,
-                                        const QDate& from) {
+                                        const QString& invoiceTotal, const QDate& invoiceDate,
+                                        const QDate& to, const QDate& from) {
     supplier_ = supplier.trimmed();
     invoiceNumber_ = invoiceNumber.trimmed();
     invoiceDate_ = invoiceDate;
@@ -153,8 +154,8 @@ void DdtCheckForm::openList() {
     grid_->setRowCount(int(rows_.size()));
     for (int i = 0; i < int(rows_.size()); ++i) {
         const Row& r = rows_[size_t(i)];
-        const QStringList cells = {r.key.tipo.trimmed(), r.key.data.toString(S("dd/MM/yyyy")), r.key.numero.trimmed(),
-                                   r.totale.toString(2), r.totIvato.toString(2)};
+        const QStringList cells = {r.key.tipo.trimmed(), r.key.data.toString(S("dd/MM/yyyy")),
+                                   r.key.numero.trimmed(), r.totale.toString(2), r.totIvato.toString(2)};
         for (int c = 0; c < cells.size(); ++c)
             grid_->setItem(i, c, new QTableWidgetItem(cells[c]));
     }
@@ -208,7 +209,8 @@ void DdtCheckForm::showSelection() {
             total = total + r.totIvato;
         }
         for (int c = 0; c < grid_->columnCount(); ++c)
-            if (QTableWidgetItem* item = grid_->item(i, c)) item->setBackground(on ? QColor(Qt::lightGray) : QBrush());
+            if (QTableWidgetItem* item = grid_->item(i, c))
+                item->setBackground(on ? QColor(Qt::lightGray) : QBrush());
     }
     taxableTotal_->setText(taxable.toString(2));
     total_->setText(total.toString(2));
@@ -224,8 +226,8 @@ void DdtCheckForm::keyPressEvent(QKeyEvent* e) {
 
 void DdtCheckForm::confirm() {
     if (selected_.empty()) return;
-    if (!Messages::confirm(S("Attenzione, le DDT selezionate verranno considerate controllate, ") + S("\r\n") +
-                           S("quindi chiuse e legate alla fattura fornitore.") + S("\r\n") +
+    if (!Messages::confirm(S("Attenzione, le DDT selezionate verranno considerate controllate, ") +
+                           S("\r\n") + S("quindi chiuse e legate alla fattura fornitore.") + S("\r\n") +
                            S("-----  Conferma ? ---------")))
         return;
     std::vector<DdtKey> keys;

@@ -26,8 +26,9 @@ public:
     explicit DdtCheckForm(QWidget* parent = nullptr);
 
     // True when it closed after the selected notes were closed against the invoice.
-    bool ShowDdtDaControllare(const QString& supplier, const QString& invoiceNumber, const QString& invoiceTotal,
-                              const QDate& invoiceDate, const QDate& to, const QDate& from);
+    bool ShowDdtDaControllare(const QString& supplier, const QString& invoiceNumber,
+                              const QString& invoiceTotal, const QDate& invoiceDate, const QDate& to,
+                              const QDate& from);
 
     void openList();
     // Double click or Space on the current row.

@@ -73,7 +73,8 @@ InvoiceEntryForm::InvoiceEntryForm(QWidget* parent) : QDialog(parent) {
     date_->setInputMask(S("99/99/9999"));
     number_ = edit("EditNumDoc", 32);
     protocol_ = edit("EditNumProtocollo", 15);
-    row(label("Data documento"), {date_, label("Num. Documento"), number_, label("Num. Protocollo"), protocol_});
+    row(label("Data documento"),
+        {date_, label("Num. Documento"), number_, label("Num. Protocollo"), protocol_});
     payment_ = edit("EditPagamento", 5);
     paymentText_ = label("", "LabelPagamento");
     row(label("Pagamento"), {payment_, paymentText_});
@@ -236,7 +237,8 @@ std::optional<TRecXScad> InvoiceEntryForm::EnterFatturaClienteDi(const QString& 
     try {
         QString code = customer.trimmed();
         partyName_->setText(customers::GetRagioneSociale(DM1(), code).value_or(QString()).trimmed());
-        if (const auto c = customers::GetCliente(DM1(), customer.trimmed())) nationality_ = c->NAZIONALITA.trimmed();
+        if (const auto c = customers::GetCliente(DM1(), customer.trimmed()))
+            nationality_ = c->NAZIONALITA.trimmed();
     } catch (const std::exception& e) {
         Messages::error(QString::fromUtf8(e.what()));
     }
@@ -382,7 +384,7 @@ InvoiceInput InvoiceEntryForm::input() const {
     in.numDoc = number_->text();
     in.protocollo = protocol_->text();
     in.pagamento = payment_->text();
-    in.bank = {bank_->text(), abiCab_->text(), swift_->text(), cin_->text(),
+    in.bank = {bank_->text(), abiCab_->text(),  swift_->text(), cin_->text(),
                iban_->text(), account_->text(), bban_->text()};
     in.totale = total_->text();
     in.imponibile = taxable_->text();

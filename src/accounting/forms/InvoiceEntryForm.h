@@ -23,8 +23,9 @@ public:
     explicit InvoiceEntryForm(QWidget* parent = nullptr);
 
     // From the loading-document editor: its supplier, number and type ("D", the given type).
-    std::optional<TRecXScad> EnterSupplierInvoice(const QString& supplier, const QString& name, const Decimal& total,
-                                                  const Decimal& taxable, const QDate& date, const QString& number,
+    std::optional<TRecXScad> EnterSupplierInvoice(const QString& supplier, const QString& name,
+                                                  const Decimal& total, const Decimal& taxable,
+                                                  const QDate& date, const QString& number,
                                                   const QString& documentType);
     // From the schedule ("M", no type): any supplier or customer, or the view's own.
     std::optional<TRecXScad> EnterFatturaFornitore();

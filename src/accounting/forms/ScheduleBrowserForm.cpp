@@ -76,8 +76,8 @@ RecordListConfig scheduleConfig(const ScheduleView& v) {
     c.modifyWithCard = [](RecordListForm& list, const db::Row& r) {
         auto& browser = static_cast<ScheduleBrowserForm&>(list);
         ScheduleItemForm form(&list);
-        return form.EditScadenza(int(r.integer(S("N_PROGRESSIVO"))), browser.view().party, browser.partyView(),
-                                 browser.partyName());
+        return form.EditScadenza(int(r.integer(S("N_PROGRESSIVO"))), browser.view().party,
+                                 browser.partyView(), browser.partyName());
     };
     c.activated = [](RecordListForm& list) { list.modifyRow(); };
     c.texts.openFailed = S("Archivio scadenze non disponibile:");
@@ -189,9 +189,11 @@ ScheduleBrowserForm::ScheduleBrowserForm(const ScheduleView& view, QWidget* pare
         ->setObjectName(S("passCashAction"));
     menu->addAction(S("Incasso totale/parziale"), this, [this] { RunGuarded([this] { collect(); }); })
         ->setObjectName(S("collectAction"));
-    menu->addAction(S("Carico fattura fornitore"), this, [this] { RunGuarded([this] { enterInvoices(true); }); })
+    menu->addAction(S("Carico fattura fornitore"), this,
+                    [this] { RunGuarded([this] { enterInvoices(true); }); })
         ->setObjectName(S("supplierInvoiceAction"));
-    menu->addAction(S("Carico fattura Cliente"), this, [this] { RunGuarded([this] { enterInvoices(false); }); })
+    menu->addAction(S("Carico fattura Cliente"), this,
+                    [this] { RunGuarded([this] { enterInvoices(false); }); })
         ->setObjectName(S("customerInvoiceAction"));
     menu->addAction(S("Cambia il Sottoconto"), this, [this] { RunGuarded([this] { changeSubAccount(); }); })
         ->setObjectName(S("changeSubAccountAction"));
@@ -365,7 +367,8 @@ void ScheduleBrowserForm::enterInvoices(bool supplier) {
             record = view_.kind == ScheduleViewKind::Customer ? form.EnterFatturaClienteDi(view_.party)
                                                               : form.EnterFatturaCliente();
         if (!record) break;
-        if (!ScheduleService(DM1()).addInstallments(*record)) Messages::error(S("Errore :") + ScadenzeErrorText());
+        if (!ScheduleService(DM1()).addInstallments(*record))
+            Messages::error(S("Errore :") + ScadenzeErrorText());
     }
     loadList();
 }

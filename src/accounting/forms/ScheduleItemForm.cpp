@@ -100,19 +100,20 @@ ScheduleItemForm::ScheduleItemForm(QWidget* parent) : QDialog(parent) {
     for (QLineEdit* e : {dueDate_, movementDate_, valueDate_})
         e->setInputMask(S("99/99/9999"));
     currency_ = label("LValuta");
-    row(S("Data Scadenza"), {dueDate_, caption("Data Movimento"), movementDate_, caption("Data Valuta"), valueDate_,
-                             currency_});
+    row(S("Data Scadenza"),
+        {dueDate_, caption("Data Movimento"), movementDate_, caption("Data Valuta"), valueDate_, currency_});
     documentNumber_ = edit("EditN_Documento", 32);
     documentDate_ = edit("EditData_Documento");
     documentDate_->setInputMask(S("99/99/9999"));
     protocol_ = edit("EditN_Protocollo", 15);
-    row(S("Num.Documento"), {documentNumber_, caption("Data Doc."), documentDate_, caption("Num.Protoc."), protocol_});
+    row(S("Num.Documento"),
+        {documentNumber_, caption("Data Doc."), documentDate_, caption("Num.Protoc."), protocol_});
     documentTotal_ = edit("EditT_Documento");
     attivo_ = edit("EditImporto_Attivo");
     passivo_ = edit("EditImporto_Passivo");
     tipo_ = edit("EditTipo", 5);
-    row(S("Tot.Doc."), {documentTotal_, caption("Importo Attivo"), attivo_, caption("Importo Passivo"), passivo_,
-                        caption("Tipo Doc"), tipo_});
+    row(S("Tot.Doc."), {documentTotal_, caption("Importo Attivo"), attivo_, caption("Importo Passivo"),
+                        passivo_, caption("Tipo Doc"), tipo_});
     description1_ = edit("EditDescrizione1", 52, true);
     description2_ = edit("EditDescrizione2", 52, true);
     row(S("Descrizione"), {description1_});
@@ -221,9 +222,9 @@ records::TFSCADRecord ScheduleItemForm::collect() const {
 }
 
 ScheduleItemInput ScheduleItemForm::input() const {
-    return {account_->currentText(), subAccount_->text(),  payment_->text(),      abiCab_->text(),
-            bban_->text(),           customer_->text(),    supplier_->text(),     description1_->text(),
-            description2_->text(),   dueDate_->text(),     movementDate_->text(), attivo_->text(),
+    return {account_->currentText(), subAccount_->text(), payment_->text(),      abiCab_->text(),
+            bban_->text(),           customer_->text(),   supplier_->text(),     description1_->text(),
+            description2_->text(),   dueDate_->text(),    movementDate_->text(), attivo_->text(),
             passivo_->text()};
 }
 
@@ -240,7 +241,8 @@ bool ScheduleItemForm::InsertScadenza(const QString& party, const QString& party
     return exec() == QDialog::Accepted;
 }
 
-bool ScheduleItemForm::EditScadenza(int number, const QString& party, PartyView view, const QString& partyName) {
+bool ScheduleItemForm::EditScadenza(int number, const QString& party, PartyView view,
+                                    const QString& partyName) {
     view_ = view;
     party_ = party.trimmed();
     partyName_ = partyName.trimmed();
@@ -300,7 +302,8 @@ void ScheduleItemForm::showEvent(QShowEvent* e) {
 }
 
 void ScheduleItemForm::keyPressEvent(QKeyEvent* e) {
-    const bool act = (e->key() == Qt::Key_F9 || e->key() == Qt::Key_Insert) && !(e->modifiers() & Qt::ShiftModifier);
+    const bool act =
+        (e->key() == Qt::Key_F9 || e->key() == Qt::Key_Insert) && !(e->modifiers() & Qt::ShiftModifier);
     if (act) {
         if (mode_ == Mode::View)
             modify();
@@ -383,7 +386,8 @@ void ScheduleItemForm::decodeParty(bool customer) {
         return;
     }
     try {
-        const auto n = customer ? customers::GetRagioneSociale(DM1(), c) : suppliers::GetRagioneSociale(DM1(), c);
+        const auto n =
+            customer ? customers::GetRagioneSociale(DM1(), c) : suppliers::GetRagioneSociale(DM1(), c);
         name->setText(n.value_or(QString()).trimmed());
     } catch (const std::exception& e) {
         Messages::error(QString::fromUtf8(e.what()));

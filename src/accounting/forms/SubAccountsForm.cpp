@@ -54,7 +54,8 @@ SubAccountsForm::SubAccountsForm(QWidget* parent) : GridEditForm(parent) {
         row->addStretch();
         v->insertLayout(1, row);
     }
-    connect(firstNoteButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { showFirstNote(); }); });
+    connect(firstNoteButton_, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { showFirstNote(); }); });
 
     GridEditConfig config;
     config.baseSql.add(S(" select * from FCONT where 1=1 "));

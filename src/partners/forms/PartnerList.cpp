@@ -215,7 +215,8 @@ void PartnerList::buildPopup() {
     closedItems->menuAction()->setEnabled(static_cast<bool>(closedItemsBrowser()));
     for (const bool bank : {true, false}) {
         QAction* a = closedItems->addAction(bank ? QStringLiteral("&Banca") : QStringLiteral("&Cassa"));
-        a->setObjectName(bank ? QStringLiteral("closedItemsBankAction") : QStringLiteral("closedItemsCashAction"));
+        a->setObjectName(bank ? QStringLiteral("closedItemsBankAction")
+                              : QStringLiteral("closedItemsCashAction"));
         onCurrent(a, [this, bank](const QString& code, const QString&) {
             if (closedItemsBrowser()) closedItemsBrowser()(bank, customers(), code, this);
         });

@@ -56,7 +56,8 @@ public:
         std::function<void(bool customer, const QString& code, const QString& name, QWidget* parent)>;
     static void setOpenItemsBrowser(PartyItemsView browse);
     // "Part&ite chiuse" > "&Banca" / "&Cassa": the party's rows of the bank or cash first note.
-    using ClosedItemsView = std::function<void(bool bank, bool customer, const QString& code, QWidget* parent)>;
+    using ClosedItemsView =
+        std::function<void(bool bank, bool customer, const QString& code, QWidget* parent)>;
     static void setClosedItemsBrowser(ClosedItemsView browse);
 
     PartnerListKind kind() const { return kind_; }

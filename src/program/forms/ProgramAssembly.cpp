@@ -414,8 +414,8 @@ void AssembleCommands(MainWindow& w) {
     LoadingDocumentSession::setSupplierInvoiceEntry(
         [parent = &w](const SupplierInvoiceRequest& r) -> std::optional<TRecXScad> {
             InvoiceEntryForm form(parent);
-            return form.EnterSupplierInvoice(r.supplier, r.supplierName, Decimal(0), Decimal(0), r.date, r.number,
-                                             r.typeCode);
+            return form.EnterSupplierInvoice(r.supplier, r.supplierName, Decimal(0), Decimal(0), r.date,
+                                             r.number, r.typeCode);
         });
     ReceiptLineDialog::setAccountPicker([](QWidget* parent) -> std::optional<std::pair<qint64, QString>> {
         const auto c =
@@ -436,15 +436,16 @@ void AssembleCommands(MainWindow& w) {
             ShowForCustomer(customer, name, parent);
         });
     // The schedule and the first notes of the current customer or supplier.
-    PartnerList::setOpenItemsBrowser([](bool customer, const QString& code, const QString& name, QWidget* parent) {
-        if (customer)
-            ScheduleBrowserForm::ShowScadenzarioCliente(code, name, parent);
-        else
-            ScheduleBrowserForm::ShowScadenzarioFornitore(code, name, parent);
-    });
+    PartnerList::setOpenItemsBrowser(
+        [](bool customer, const QString& code, const QString& name, QWidget* parent) {
+            if (customer)
+                ScheduleBrowserForm::ShowScadenzarioCliente(code, name, parent);
+            else
+                ScheduleBrowserForm::ShowScadenzarioFornitore(code, name, parent);
+        });
     PartnerList::setClosedItemsBrowser([](bool bank, bool customer, const QString& code, QWidget* parent) {
-        FirstNoteBrowser::ShowPrimaNotaCliFor(bank, customer ? QStringLiteral("C") : QStringLiteral("F"), code,
-                                              parent);
+        FirstNoteBrowser::ShowPrimaNotaCliFor(bank, customer ? QStringLiteral("C") : QStringLiteral("F"),
+                                              code, parent);
     });
     PartnerList::setIssuedDocumentsBrowser([](bool customer, const QString& code, QWidget* parent) {
         if (customer)

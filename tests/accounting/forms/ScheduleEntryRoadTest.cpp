@@ -85,16 +85,24 @@ protected:
         QCoreApplication::processEvents();
         LoadFirmAndCurrency(*dm);
         for (const char* sql :
-             {"insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1, "
-              "PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RB30', 'RI.BA. 30 GG', 'S', 'S', 'N', 1, 30, 100, '+', '+')",
-              "insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1, "
-              "PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RD', 'RIMESSA DIRETTA', 'N', 'N', 'N', 1, 30, 100, '+', '+')",
-              "insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1, "
-              "PRIMARATA_F_R, SUCCESSIVE_F_R, SCARICO_IVA) values ('RDIVA', 'RIMESSA IVA A PARTE', 'N', 'N', 'N', 1, "
+             {"insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, "
+              "GG1, P1, "
+              "PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RB30', 'RI.BA. 30 GG', 'S', 'S', 'N', 1, 30, 100, "
+              "'+', '+')",
+              "insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, "
+              "GG1, P1, "
+              "PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RD', 'RIMESSA DIRETTA', 'N', 'N', 'N', 1, 30, 100, "
+              "'+', '+')",
+              "insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, "
+              "GG1, P1, "
+              "PRIMARATA_F_R, SUCCESSIVE_F_R, SCARICO_IVA) values ('RDIVA', 'RIMESSA IVA A PARTE', 'N', 'N', "
+              "'N', 1, "
               "30, 100, '+', '+', 'S')",
-              "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, CONTO, C_SOTTOCONTO) values ('C001', 'ROSSI SRL', "
+              "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, CONTO, C_SOTTOCONTO) values ('C001', 'ROSSI "
+              "SRL', "
               "'BANCA', '01')",
-              "insert into FANAF (C_CLIFOR, RAGIONESOCIALE, CONTO, C_SOTTOCONTO, PAGAMENTO, NAZIONALITA) values "
+              "insert into FANAF (C_CLIFOR, RAGIONESOCIALE, CONTO, C_SOTTOCONTO, PAGAMENTO, NAZIONALITA) "
+              "values "
               "('F001', 'BIANCHI SPA', 'CASSA', '01', 'RD', 'N')",
               "insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F001', '10')"})
             ASSERT_EQ(dm->ExecSql(L("seed"), L(sql)), QString());
@@ -205,12 +213,14 @@ TEST_F(ScheduleEntryRoad, ASupplierInvoiceWithVatApartGoesIntoTheSchedule) {
     ASSERT_TRUE(schedule);
     // Two delivery notes of the supplier wait for their invoice; one is dated on the invoice's day.
     for (const auto& [number, day] : {std::pair{"B1", "2026-02-20"}, std::pair{"B2", "2026-03-10"}}) {
-        ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FTEST (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO) values "
-                                           "('EFA', 'F001', ?, ?)"),
+        ASSERT_EQ(dm->ExecSql(L("seed"),
+                              L("insert into FTEST (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO) values "
+                                "('EFA', 'F001', ?, ?)"),
                               {QDate::fromString(L(day), Qt::ISODate), L(number)}),
                   QString());
-        ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FDETT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
-                                           "IMPORTO, IVA) values ('EFA', 'F001', ?, ?, 1, 100, 22)"),
+        ASSERT_EQ(dm->ExecSql(L("seed"),
+                              L("insert into FDETT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
+                                "IMPORTO, IVA) values ('EFA', 'F001', ?, ?, 1, 100, 22)"),
                               {QDate::fromString(L(day), Qt::ISODate), L(number)}),
                   QString());
     }
@@ -247,7 +257,8 @@ TEST_F(ScheduleEntryRoad, ASupplierInvoiceWithVatApartGoesIntoTheSchedule) {
         f->reject();
     });
     schedule->trigger();
-    const auto rows = dm->ReadRows(L("select IMPORTO_PASSIVO, T_DOCUMENTO, T_INSERIMENTO, TIPO, C_FORNITORE from FSCAD"));
+    const auto rows =
+        dm->ReadRows(L("select IMPORTO_PASSIVO, T_DOCUMENTO, T_INSERIMENTO, TIPO, C_FORNITORE from FSCAD"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].decimal(L("T_DOCUMENTO")), Decimal(122));
     EXPECT_EQ(rows[0].text(L("T_INSERIMENTO")), L("M"));
@@ -261,14 +272,16 @@ TEST_F(ScheduleEntryRoad, ASupplierInvoiceWithVatApartGoesIntoTheSchedule) {
 
 TEST_F(ScheduleEntryRoad, MarkedBankReceiptsPassToTheBankFirstNote) {
     for (const char* document : {"15", "16", "17"})
-        ASSERT_EQ(dm->ExecSql(L("seed"),
-                              L("insert into FSCAD (CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, DATA_VALUTA, "
-                                "DESCRIZIONE1, C_CLIENTE, C_FORNITORE, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, "
-                                "IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA) values ('BANCA', "
-                                "'01', '2026-03-31', '2026-03-31', '2026-03-31', 'RATA', 'C001', ' ', ?, '2026-03-01', "
-                                "500, 500, 0, 'RB30', 'D', ?)"),
-                              {L(document), ValutaDitta()}),
-                  QString());
+        ASSERT_EQ(
+            dm->ExecSql(
+                L("seed"),
+                L("insert into FSCAD (CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, DATA_VALUTA, "
+                  "DESCRIZIONE1, C_CLIENTE, C_FORNITORE, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, "
+                  "IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA) values ('BANCA', "
+                  "'01', '2026-03-31', '2026-03-31', '2026-03-31', 'RATA', 'C001', ' ', ?, '2026-03-01', "
+                  "500, 500, 0, 'RB30', 'D', ?)"),
+                {L(document), ValutaDitta()}),
+            QString());
     QAction* receipts = item("RicevuteBancarie2");
     ASSERT_TRUE(receipts);
     whenModal<BankReceiptsForm>([](BankReceiptsForm* f) {
@@ -303,15 +316,17 @@ TEST_F(ScheduleEntryRoad, MarkedBankReceiptsPassToTheBankFirstNote) {
 
 TEST_F(ScheduleEntryRoad, TheCustomerListAndTheSubAccountsOpenTheirScheduleAndFirstNote) {
     for (const auto& [cliente, fornitore] : {std::pair{"C001", " "}, std::pair{" ", "F001"}})
-        ASSERT_EQ(dm->ExecSql(L("seed"),
-                              L("insert into FSCAD (CONTO, C_SOTTOCONTO, D_SCADENZA, DESCRIZIONE1, C_CLIENTE, "
-                                "C_FORNITORE, IMPORTO_ATTIVO, IMPORTO_PASSIVO, VALUTA) values ('BANCA', '01', "
-                                "'2026-03-31', 'RATA', ?, ?, 100, 0, ?)"),
-                              {L(cliente), L(fornitore), ValutaDitta()}),
-                  QString());
-    ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FPNBA (CONTO, C_SOTTOCONTO, DATA_MOVIMENTO, DATA_VALUTA, "
-                                       "DESCRIZIONE1, C_CLIENTE, IMPORTO_ATTIVO, VALUTA) values ('BANCA', '01', "
-                                       "'2026-03-01', '2026-03-01', 'INCASSO', 'C001', 50, ?)"),
+        ASSERT_EQ(
+            dm->ExecSql(L("seed"),
+                        L("insert into FSCAD (CONTO, C_SOTTOCONTO, D_SCADENZA, DESCRIZIONE1, C_CLIENTE, "
+                          "C_FORNITORE, IMPORTO_ATTIVO, IMPORTO_PASSIVO, VALUTA) values ('BANCA', '01', "
+                          "'2026-03-31', 'RATA', ?, ?, 100, 0, ?)"),
+                        {L(cliente), L(fornitore), ValutaDitta()}),
+            QString());
+    ASSERT_EQ(dm->ExecSql(L("seed"),
+                          L("insert into FPNBA (CONTO, C_SOTTOCONTO, DATA_MOVIMENTO, DATA_VALUTA, "
+                            "DESCRIZIONE1, C_CLIENTE, IMPORTO_ATTIVO, VALUTA) values ('BANCA', '01', "
+                            "'2026-03-01', '2026-03-01', 'INCASSO', 'C001', 50, ?)"),
                           {ValutaDitta()}),
               QString());
     QAction* customers = item("AnagraficaClienti1");
