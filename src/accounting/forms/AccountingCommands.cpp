@@ -1,5 +1,6 @@
 #include "accounting/forms/AccountingCommands.h"
 
+#include "accounting/forms/BankReceiptsForm.h"
 #include "accounting/forms/CommissionRulesForm.h"
 #include "accounting/forms/DailyTakingsForms.h"
 #include "accounting/forms/DoubleRegistrationForm.h"
@@ -49,6 +50,10 @@ void RegisterAccountingCommands(CommandTable& commands, QWidget* parent) {
         const QDate first(today.year(), today.month(), 1);
         ReceiptPrintDialog dialog(parent);
         dialog.ShowStampaRicevute(first, first.addMonths(1).addDays(-1));
+    });
+    commands.add(QStringLiteral("ribaBankReceipts"), [parent] {
+        BankReceiptsForm form(parent);
+        form.ShowRicevuteBancarie();
     });
 }
 

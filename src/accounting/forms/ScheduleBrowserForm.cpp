@@ -1,8 +1,11 @@
 #include "accounting/forms/ScheduleBrowserForm.h"
 
 #include "accounting/CommissionsToPayReport.h"
+#include "accounting/forms/CollectionForm.h"
 #include "accounting/forms/FirstNoteTotalsForm.h"
+#include "accounting/forms/InvoiceEntryForm.h"
 #include "accounting/forms/ReceiptPrintDialog.h"
+#include "accounting/forms/ScheduleItemForm.h"
 #include "accounting/forms/SubAccountsForm.h"
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
@@ -12,6 +15,7 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "partners/PartnerLookups.h"
+#include "partners/PaymentTerms.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -57,6 +61,25 @@ RecordListConfig scheduleConfig(const ScheduleView& v) {
     c.gridCaption = S("Scadenzario ");
     c.texts.close = S("Esci ( ALT-F4)");
     c.texts.remove = S("&Cancella");
+    c.texts.insert = S("&Nuovo (INS)");
+    c.texts.modify = S("&Modifica");
+    c.insertKeyAdds = true;
+    // Several rows one after the other, each in its own transaction; the list ends on the last.
+    c.insertRepeats = true;
+    c.insertWithCard = [](RecordListForm& list) -> std::optional<db::Params> {
+        auto& browser = static_cast<ScheduleBrowserForm&>(list);
+        ScheduleItemForm form(&list);
+        if (!form.InsertScadenza(browser.view().party, browser.partyName(), browser.partyView()))
+            return std::nullopt;
+        return db::Params{form.savedRow()};
+    };
+    c.modifyWithCard = [](RecordListForm& list, const db::Row& r) {
+        auto& browser = static_cast<ScheduleBrowserForm&>(list);
+        ScheduleItemForm form(&list);
+        return form.EditScadenza(int(r.integer(S("N_PROGRESSIVO"))), browser.view().party,
+                                 browser.partyView(), browser.partyName());
+    };
+    c.activated = [](RecordListForm& list) { list.modifyRow(); };
     c.texts.openFailed = S("Archivio scadenze non disponibile:");
     c.texts.deleteFailed = S("Errore in cancellazione Record:");
     c.deleteRow = [](RecordListForm&, const db::Row& r) {
@@ -83,8 +106,6 @@ QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& d) {
 ScheduleBrowserForm::ScheduleBrowserForm(const ScheduleView& view, QWidget* parent)
     : RecordListForm(scheduleConfig(view), nullptr, parent), view_(view) {
     selectButton()->setVisible(false);
-    insertButton()->setVisible(false);
-    modifyButton()->setVisible(false);
 
     // The filters.
     auto* side = new QVBoxLayout(sidePanel());
@@ -166,6 +187,14 @@ ScheduleBrowserForm::ScheduleBrowserForm(const ScheduleView& view, QWidget* pare
     menu->addAction(S("Passa in P.N. cassa"), this,
                     [this] { RunGuarded([this] { passToFirstNote(false); }); })
         ->setObjectName(S("passCashAction"));
+    menu->addAction(S("Incasso totale/parziale"), this, [this] { RunGuarded([this] { collect(); }); })
+        ->setObjectName(S("collectAction"));
+    menu->addAction(S("Carico fattura fornitore"), this,
+                    [this] { RunGuarded([this] { enterInvoices(true); }); })
+        ->setObjectName(S("supplierInvoiceAction"));
+    menu->addAction(S("Carico fattura Cliente"), this,
+                    [this] { RunGuarded([this] { enterInvoices(false); }); })
+        ->setObjectName(S("customerInvoiceAction"));
     menu->addAction(S("Cambia il Sottoconto"), this, [this] { RunGuarded([this] { changeSubAccount(); }); })
         ->setObjectName(S("changeSubAccountAction"));
     operations->setMenu(menu);
@@ -301,6 +330,49 @@ void ScheduleBrowserForm::changeSubAccount() {
     if (!reloadAt({n})) Messages::error(S("Errore di Riposizionamento 001"));
 }
 
+ScheduleItemForm::PartyView ScheduleBrowserForm::partyView() const {
+    switch (view_.kind) {
+    case ScheduleViewKind::Customer:
+        return ScheduleItemForm::PartyView::Customer;
+    case ScheduleViewKind::Supplier:
+        return ScheduleItemForm::PartyView::Supplier;
+    case ScheduleViewKind::All:
+    case ScheduleViewKind::Dates:
+        break;
+    }
+    return ScheduleItemForm::PartyView::None;
+}
+
+void ScheduleBrowserForm::collect() {
+    const db::Row* r = currentRecord();
+    if (!r) return;
+    const int n = int(r->integer(S("N_PROGRESSIVO")));
+    CollectionForm form(this);
+    const bool done = form.ShowIncasso(n);
+    if (done && !form.removed())
+        reloadAt({n});
+    else
+        loadList();
+}
+
+void ScheduleBrowserForm::enterInvoices(bool supplier) {
+    InvoiceEntryForm form(this);
+    for (;;) {
+        ScadenzeErrorText().clear();
+        std::optional<TRecXScad> record;
+        if (supplier)
+            record = view_.kind == ScheduleViewKind::Supplier ? form.EnterFatturaFornitoreDi(view_.party)
+                                                              : form.EnterFatturaFornitore();
+        else
+            record = view_.kind == ScheduleViewKind::Customer ? form.EnterFatturaClienteDi(view_.party)
+                                                              : form.EnterFatturaCliente();
+        if (!record) break;
+        if (!ScheduleService(DM1()).addInstallments(*record))
+            Messages::error(S("Errore :") + ScadenzeErrorText());
+    }
+    loadList();
+}
+
 void ScheduleBrowserForm::totals(bool general) {
     QDate from(1990, 1, 1), to(2499, 12, 31);
     QString title = S("TOTALI GENERALI SCADENZARIO");
@@ -339,6 +411,7 @@ void ScheduleBrowserForm::ShowScadenzarioCliente(const QString& code, const QStr
     v.order = ScheduleOrder::Customer;
     v.party = code.trimmed();
     ScheduleBrowserForm f(v, parent);
+    f.partyName_ = name.trimmed();
     f.setWindowTitle(S("SCADENZARIO DI:  ") + name);
     f.exec();
 }
@@ -350,6 +423,7 @@ void ScheduleBrowserForm::ShowScadenzarioFornitore(const QString& code, const QS
     v.order = ScheduleOrder::Supplier;
     v.party = code.trimmed();
     ScheduleBrowserForm f(v, parent);
+    f.partyName_ = name.trimmed();
     f.setWindowTitle(S("SCADENZARIO DI:") + name);
     f.exec();
 }

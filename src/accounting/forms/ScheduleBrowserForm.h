@@ -5,6 +5,7 @@
 // sub-account, the totals per year (TFTOTPN), the printed schedule and the grid's export.
 
 #include "accounting/ScheduleBrowsing.h"
+#include "accounting/forms/ScheduleItemForm.h"
 #include "app/framework/forms/list/RecordListForm.h"
 
 class QComboBox;
@@ -25,12 +26,17 @@ public:
     static void ShowScadenzarioFornitore(const QString& code, const QString& name, QWidget* parent = nullptr);
 
     const ScheduleView& view() const { return view_; }
+    const QString& partyName() const { return partyName_; }
+    // The party the item editor fixes, by the view.
+    ScheduleItemForm::PartyView partyView() const;
 
     void reload(); // "&Ricarica"
     void passToFirstNote(bool bank);
     void changeSubAccount();
     void totals(bool general);
     void print();
+    void collect();                    // "Incasso totale/parziale"
+    void enterInvoices(bool supplier); // "Carico fattura fornitore" / "Carico fattura Cliente"
 
 private:
     void filtersChanged();
@@ -39,6 +45,7 @@ private:
     void showSums();
 
     ScheduleView view_;
+    QString partyName_;
     QComboBox* amounts_;
     QComboBox* parties_;
     QRadioButton* onDocument_;

@@ -1,10 +1,13 @@
 #include "accounting/forms/SubAccountsForm.h"
 
+#include "accounting/forms/FirstNoteBrowser.h"
+
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/util/Messages.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -42,6 +45,17 @@ SubAccountsForm::SubAccountsForm(QWidget* parent) : GridEditForm(parent) {
     f.setBold(true);
     titleLabel_->setFont(f);
     if (auto* v = qobject_cast<QVBoxLayout*>(layout())) v->insertWidget(0, titleLabel_);
+    firstNoteButton_ = new QPushButton(S("Movimenti di &prima nota"), this);
+    firstNoteButton_->setObjectName(S("BitBtn1"));
+    firstNoteButton_->setAutoDefault(false);
+    if (auto* v = qobject_cast<QVBoxLayout*>(layout())) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(firstNoteButton_);
+        row->addStretch();
+        v->insertLayout(1, row);
+    }
+    connect(firstNoteButton_, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { showFirstNote(); }); });
 
     GridEditConfig config;
     config.baseSql.add(S(" select * from FCONT where 1=1 "));
@@ -93,6 +107,18 @@ void SubAccountsForm::reject() {
         return;
     }
     GridEditForm::reject();
+}
+
+void SubAccountsForm::showFirstNote() {
+    if (mainQuery().isEmpty() || isEditing()) return;
+    const QString conto = mainQuery().text(S("CONTO")).trimmed();
+    const QString code = mainQuery().text(S("C_SOTTOCONTO")).trimmed();
+    if (conto == ContoBanca())
+        FirstNoteBrowser::ShowPrimaNotaSottoconto(true, code, this);
+    else if (conto == ContoCassa())
+        FirstNoteBrowser::ShowPrimaNotaSottoconto(false, code, this);
+    else
+        Messages::error(S("FCONT errore interno 0001"));
 }
 
 void SubAccountsForm::ShowSottoconti() {

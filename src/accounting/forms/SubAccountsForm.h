@@ -9,6 +9,7 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
 
 namespace quarvo {
 
@@ -46,7 +47,11 @@ protected:
 private:
     std::optional<SubAccountChoice> pick(const QString& account, const QString& title);
 
+    // "Movimenti di &prima nota": the first note of the current sub-account.
+    void showFirstNote();
+
     QLabel* titleLabel_;
+    QPushButton* firstNoteButton_;
     QString account_; // the account the list is narrowed to, empty for all
 };
 

@@ -90,6 +90,24 @@ PartnerList::PartyDocumentsView& issuedDocumentsBrowser() {
 
 } // namespace
 
+PartnerList::PartyItemsView& openItemsBrowser() {
+    static PartnerList::PartyItemsView browse;
+    return browse;
+}
+
+PartnerList::ClosedItemsView& closedItemsBrowser() {
+    static PartnerList::ClosedItemsView browse;
+    return browse;
+}
+
+void PartnerList::setOpenItemsBrowser(PartyItemsView browse) {
+    openItemsBrowser() = std::move(browse);
+}
+
+void PartnerList::setClosedItemsBrowser(ClosedItemsView browse) {
+    closedItemsBrowser() = std::move(browse);
+}
+
 void PartnerList::setIssuedDocumentsBrowser(PartyDocumentsView browse) {
     issuedDocumentsBrowser() = std::move(browse);
 }
@@ -186,9 +204,23 @@ void PartnerList::buildPopup() {
             });
         });
     };
-    absentEntry(m, QStringLiteral("openItemsAction"), QStringLiteral("&Partite aperte"));
-    absentSubmenu(m, QStringLiteral("closedItemsMenu"), QStringLiteral("Part&ite chiuse"),
-                  {QStringLiteral("&Banca"), QStringLiteral("&Cassa")});
+    QAction* openItems = m->addAction(QStringLiteral("&Partite aperte"));
+    openItems->setObjectName(QStringLiteral("openItemsAction"));
+    openItems->setEnabled(static_cast<bool>(openItemsBrowser()));
+    onCurrent(openItems, [this](const QString& code, const QString& name) {
+        if (openItemsBrowser()) openItemsBrowser()(customers(), code, name, this);
+    });
+    QMenu* closedItems = m->addMenu(QStringLiteral("Part&ite chiuse"));
+    closedItems->setObjectName(QStringLiteral("closedItemsMenu"));
+    closedItems->menuAction()->setEnabled(static_cast<bool>(closedItemsBrowser()));
+    for (const bool bank : {true, false}) {
+        QAction* a = closedItems->addAction(bank ? QStringLiteral("&Banca") : QStringLiteral("&Cassa"));
+        a->setObjectName(bank ? QStringLiteral("closedItemsBankAction")
+                              : QStringLiteral("closedItemsCashAction"));
+        onCurrent(a, [this, bank](const QString& code, const QString&) {
+            if (closedItemsBrowser()) closedItemsBrowser()(bank, customers(), code, this);
+        });
+    }
     if (customers()) {
         QAction* exemptions = m->addAction(QStringLiteral("Esen&Zioni e sconti"));
         exemptions->setObjectName(QStringLiteral("exemptionsAction"));

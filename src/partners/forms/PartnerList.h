@@ -51,6 +51,14 @@ public:
     // "Documenti eme&Ssi": the issued documents of the current customer (or supplier).
     using PartyDocumentsView = std::function<void(bool customer, const QString& code, QWidget* parent)>;
     static void setIssuedDocumentsBrowser(PartyDocumentsView browse);
+    // "&Partite aperte": the payment schedule of the current party, kept by the accounting forms.
+    using PartyItemsView =
+        std::function<void(bool customer, const QString& code, const QString& name, QWidget* parent)>;
+    static void setOpenItemsBrowser(PartyItemsView browse);
+    // "Part&ite chiuse" > "&Banca" / "&Cassa": the party's rows of the bank or cash first note.
+    using ClosedItemsView =
+        std::function<void(bool bank, bool customer, const QString& code, QWidget* parent)>;
+    static void setClosedItemsBrowser(ClosedItemsView browse);
 
     PartnerListKind kind() const { return kind_; }
     PartnerListMode mode() const { return mode_; }

@@ -4,7 +4,10 @@
 #include "accounting/forms/AccountingCommands.h"
 #include "accounting/forms/AccountingPickers.h"
 #include "accounting/forms/ChartAccountLookup.h"
+#include "accounting/forms/FirstNoteBrowser.h"
 #include "accounting/forms/FirstNoteEntryForm.h"
+#include "accounting/forms/InvoiceEntryForm.h"
+#include "accounting/forms/ScheduleBrowserForm.h"
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/lookup/ArticleLookup.h"
@@ -33,6 +36,7 @@
 #include "articles/forms/WarehouseCard.h"
 #include "documents/DocumentOutputHooks.h"
 #include "documents/DocumentTotals.h"
+#include "documents/LoadingDocument.h"
 #include "documents/forms/DeliveryNoteEditor.h"
 #include "documents/forms/DocumentLineDialog.h"
 #include "documents/forms/DocumentsCommands.h"
@@ -428,6 +432,13 @@ void AssembleCommands(MainWindow& w) {
         return EditLine(head, line, parent);
     };
     LoadingDocumentEditor::setHooks(std::move(loading));
+    // After a received invoice's head, the supplier's invoice into the schedule.
+    LoadingDocumentSession::setSupplierInvoiceEntry(
+        [parent = &w](const SupplierInvoiceRequest& r) -> std::optional<TRecXScad> {
+            InvoiceEntryForm form(parent);
+            return form.EnterSupplierInvoice(r.supplier, r.supplierName, Decimal(0), Decimal(0), r.date,
+                                             r.number, r.typeCode);
+        });
     ReceiptLineDialog::setAccountPicker([](QWidget* parent) -> std::optional<std::pair<qint64, QString>> {
         const auto c =
             ZoomFcdgmAccount(QStringLiteral("ZURIZUZ"), QStringLiteral("00"), QStringLiteral("@@"),
@@ -446,6 +457,18 @@ void AssembleCommands(MainWindow& w) {
         [](const QString& customer, const QString& name, QWidget* parent) {
             ShowForCustomer(customer, name, parent);
         });
+    // The schedule and the first notes of the current customer or supplier.
+    PartnerList::setOpenItemsBrowser(
+        [](bool customer, const QString& code, const QString& name, QWidget* parent) {
+            if (customer)
+                ScheduleBrowserForm::ShowScadenzarioCliente(code, name, parent);
+            else
+                ScheduleBrowserForm::ShowScadenzarioFornitore(code, name, parent);
+        });
+    PartnerList::setClosedItemsBrowser([](bool bank, bool customer, const QString& code, QWidget* parent) {
+        FirstNoteBrowser::ShowPrimaNotaCliFor(bank, customer ? QStringLiteral("C") : QStringLiteral("F"),
+                                              code, parent);
+    });
     PartnerList::setIssuedDocumentsBrowser([](bool customer, const QString& code, QWidget* parent) {
         if (customer)
             BrowseDocumentiCliente(code, parent);

@@ -1,0 +1,250 @@
+#include "accounting/forms/CollectionForm.h"
+
+#include "accounting/forms/SubAccountsForm.h"
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/data/SubAccounts.h"
+#include "app/util/Messages.h"
+#include "partners/PartnerLookups.h"
+#include "partners/PaymentTerms.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QString dateText(const QDateTime& d) {
+    return d.isValid() && d.date() > QDate(1900, 1, 1) ? d.date().toString(S("dd/MM/yyyy")) : QString();
+}
+
+QDate dateOf(const QLineEdit* e) {
+    return QDate::fromString(e->text().trimmed(), S("dd/MM/yyyy"));
+}
+
+} // namespace
+
+QLineEdit* CollectionForm::edit(QWidget* parent, const char* name, bool readOnly) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+CollectionForm::CollectionForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(S("TScad_ImpAttPass"));
+    setWindowTitle(S("Incassi totali/parziali"));
+    auto* v = new QVBoxLayout(this);
+    upper_ = new QGroupBox(S("Scadenza"), this);
+    upper_->setObjectName(S("PanelScadenza"));
+    new QFormLayout(upper_);
+    v->addWidget(upper_);
+    auto* lowerBox = new QGroupBox(S("Incasso totale/parziale"), this);
+    lower_ = lowerBox;
+    lower_->setObjectName(S("PanelIncasso"));
+    auto* lowerForm = new QFormLayout(lower_);
+    account_ = new QComboBox(lower_);
+    account_->setObjectName(S("CBConto"));
+    account_->addItems({ContoBanca(), ContoCassa()});
+    subAccount_ = edit(lower_, "EditSottoconto", false);
+    subAccount_->setMaxLength(10);
+    auto* h = new QHBoxLayout;
+    h->addWidget(account_);
+    h->addWidget(new QLabel(S("SottoConto (F2)"), lower_));
+    h->addWidget(subAccount_);
+    lowerForm->addRow(S("Conto"), h);
+    movementDate_ = edit(lower_, "EditData_Movimento", false);
+    valueDate_ = edit(lower_, "EditData_Valuta", false);
+    for (QLineEdit* e : {movementDate_, valueDate_})
+        e->setInputMask(S("99/99/9999"));
+    lowerForm->addRow(S("Data Movimento"), movementDate_);
+    description_ = edit(lower_, "EditDescrizione", false);
+    description_->setMaxLength(52);
+    lowerForm->addRow(S("Descrizione"), description_);
+    attivo_ = edit(lower_, "EditImporto_Attivo", false);
+    passivo_ = edit(lower_, "EditImporto_Passivo", false);
+    lowerForm->addRow(S("Importo Attivo"), attivo_);
+    lowerForm->addRow(S("Importo Passivo"), passivo_);
+    lowerForm->addRow(S("Data Valuta"), valueDate_);
+    v->addWidget(lower_);
+
+    auto* buttons = new QHBoxLayout;
+    modifyButton_ = new QPushButton(S("&Modifca"), this);
+    modifyButton_->setObjectName(S("BBModifica"));
+    confirmButton_ = new QPushButton(S("&Conferma"), this);
+    confirmButton_->setObjectName(S("BBConferma"));
+    cancelButton_ = new QPushButton(S("&Annulla "), this);
+    cancelButton_->setObjectName(S("BBAnnulla"));
+    for (QPushButton* b : {modifyButton_, confirmButton_, cancelButton_}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    v->addLayout(buttons);
+    connect(modifyButton_, &QPushButton::clicked, this, [this] { modify(); });
+    connect(confirmButton_, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    auto* f2 = new QAction(subAccount_);
+    f2->setShortcut(QKeySequence(Qt::Key_F2));
+    f2->setShortcutContext(Qt::WidgetShortcut);
+    subAccount_->addAction(f2);
+    connect(f2, &QAction::triggered, this, [this] { pickSubAccount(); });
+}
+
+bool CollectionForm::ShowIncasso(int number) {
+    std::optional<records::TFSCADRecord> r;
+    try {
+        r = ReadScadenza(DM1(), number);
+    } catch (const std::exception&) {
+        r.reset();
+    }
+    if (!r) {
+        Messages::error(S("Errore di riposizionamento 01"));
+        return false;
+    }
+    number_ = number;
+    removed_ = false;
+    mode_ = Mode::View;
+
+    // The row, read-only, with the names of its party and payment.
+    auto* form = static_cast<QFormLayout*>(upper_->layout());
+    while (form->rowCount() > 0)
+        form->removeRow(0);
+    QString party = r->C_CLIENTE.trimmed().isEmpty() ? r->C_FORNITORE.trimmed() : r->C_CLIENTE.trimmed();
+    QString name;
+    try {
+        QString code = party;
+        name = customers::GetRagioneSociale(DM1(), code).value_or(QString());
+        code = party;
+        if (name.isEmpty()) name = suppliers::GetRagioneSociale(DM1(), code).value_or(QString());
+    } catch (const std::exception&) {
+    }
+    QString payment;
+    try {
+        if (const auto d = GetDescrPagamento(DM1(), r->C_PAGAMENTO.trimmed())) payment = d->description;
+    } catch (const std::exception&) {
+    }
+    const auto show = [this, form](const QString& caption, const char* objectName, const QString& text) {
+        QLineEdit* e = edit(upper_, objectName, true);
+        e->setText(text);
+        form->addRow(caption, e);
+    };
+    show(S("Conto"), "ScadConto", r->CONTO.trimmed() + S(" ") + r->C_SOTTOCONTO.trimmed());
+    show(S("Scadenza"), "ScadScadenza", dateText(r->D_SCADENZA));
+    show(S("Data Movimento"), "ScadMovimento", dateText(r->DATA_MOVIMENTO));
+    show(S("Data Valuta"), "ScadValuta", dateText(r->DATA_VALUTA));
+    show(S("Descrizione"), "ScadDescrizione",
+         (r->DESCRIZIONE1.trimmed() + S(" ") + r->DESCRIZIONE2.trimmed()).trimmed());
+    show(S("Cliente/Fornitore"), "ScadParty", party + S("  ") + name.trimmed());
+    show(S("Documento"), "ScadDocumento",
+         r->N_DOCUMENTO.trimmed() + S(" del ") + dateText(r->DATA_DOCUMENTO) + S("  Tot. ") +
+             r->T_DOCUMENTO.toString(2));
+    show(S("Pagamento"), "ScadPagamento", r->C_PAGAMENTO.trimmed() + S(" ") + payment.trimmed());
+    show(S("Importo Attivo"), "ScadAttivo", r->IMPORTO_ATTIVO.toString(2));
+    show(S("Importo Passivo"), "ScadPassivo", r->IMPORTO_PASSIVO.toString(2));
+
+    // The collection proposed: the whole row.
+    const int at = account_->findText(r->CONTO.trimmed());
+    account_->setCurrentIndex(at >= 0 ? at : 0);
+    subAccount_->setText(r->C_SOTTOCONTO.trimmed());
+    movementDate_->setText(dateText(r->DATA_MOVIMENTO));
+    valueDate_->setText(dateText(r->DATA_VALUTA));
+    description_->setText(r->DESCRIZIONE1.trimmed());
+    CurrencyService currency(DM1());
+    attivo_->setText(currency.RoundCurrency(ValutaDitta(), S("T"), r->IMPORTO_ATTIVO).toString(2));
+    passivo_->setText(currency.RoundCurrency(ValutaDitta(), S("T"), r->IMPORTO_PASSIVO).toString(2));
+    lower_->setEnabled(false);
+    modifyButton_->setEnabled(true);
+    confirmButton_->setEnabled(false);
+    cancelButton_->setFocus();
+    return exec() == QDialog::Accepted;
+}
+
+void CollectionForm::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_F9 || e->key() == Qt::Key_Insert) && !(e->modifiers() & Qt::ShiftModifier)) {
+        if (mode_ == Mode::View)
+            modify();
+        else
+            confirm();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void CollectionForm::modify() {
+    if (!modifyButton_->isEnabled()) return;
+    mode_ = Mode::Modify;
+    lower_->setEnabled(true);
+    modifyButton_->setEnabled(false);
+    confirmButton_->setEnabled(true);
+    account_->setFocus();
+}
+
+void CollectionForm::pickSubAccount() {
+    if (!lower_->isEnabled() || !AcquireFFCont()) return;
+    const QString account = account_->currentText();
+    const auto c = account == ContoBanca()   ? FFCont().SelectSottocontoBanca()
+                   : account == ContoCassa() ? FFCont().SelectSottocontoCassa()
+                                             : FFCont().SelectContoSottoconto();
+    ReleaseFFCont();
+    if (c) subAccount_->setText(c->codice.trimmed());
+}
+
+CollectionInput CollectionForm::input() const {
+    return {account_->currentText(), subAccount_->text(), dateOf(movementDate_), dateOf(valueDate_),
+            description_->text(),    attivo_->text(),     passivo_->text()};
+}
+
+void CollectionForm::confirm() {
+    if (mode_ != Mode::Modify || !confirmButton_->isEnabled()) return;
+    const CollectionInput in = input();
+    try {
+        const CollectionCheck check = CheckIncasso(DM1(), in, true);
+        if (!check.ok) {
+            Messages::warning(check.message);
+            switch (check.focus.value_or(CollectionField::Attivo)) {
+            case CollectionField::SubAccount:
+                subAccount_->setFocus();
+                break;
+            case CollectionField::Attivo:
+                attivo_->setFocus();
+                break;
+            case CollectionField::Passivo:
+                passivo_->setFocus();
+                break;
+            }
+            return;
+        }
+        if (!in.movimento.isValid() || !in.valuta.isValid()) {
+            Messages::warning(S("Data errata !"));
+            (in.movimento.isValid() ? valueDate_ : movementDate_)->setFocus();
+            return;
+        }
+        const CollectionResult result = RegistraIncasso(DM1(), number_, in);
+        if (!result.error.isEmpty()) {
+            Messages::error(result.error);
+            return;
+        }
+        removed_ = result.removed;
+    } catch (const std::exception& e) {
+        Messages::error(QString::fromUtf8(e.what()));
+        return;
+    }
+    accept();
+}
+
+} // namespace quarvo

@@ -1,0 +1,477 @@
+#include "accounting/forms/ScheduleItemForm.h"
+
+#include "accounting/forms/FirstNoteEntryForm.h"
+#include "accounting/forms/SubAccountsForm.h"
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/data/SubAccounts.h"
+#include "app/util/Messages.h"
+#include "partners/PartnerLookups.h"
+#include "partners/PaymentTerms.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QString dateText(const QDateTime& d) {
+    return d.isValid() && d.date() > QDate(1900, 1, 1) ? d.date().toString(S("dd/MM/yyyy")) : QString();
+}
+
+QDateTime dateOf(const QLineEdit* e) {
+    const QDate d = QDate::fromString(e->text().trimmed(), S("dd/MM/yyyy"));
+    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+}
+
+Decimal amountOf(const QLineEdit* e) {
+    return Decimal::parse(e->text().trimmed()).value_or(Decimal(0));
+}
+
+void onF2(QLineEdit* edit, QWidget* form, std::function<void()> pick) {
+    auto* a = new QAction(edit);
+    a->setShortcut(QKeySequence(Qt::Key_F2));
+    a->setShortcutContext(Qt::WidgetShortcut);
+    edit->addAction(a);
+    QObject::connect(a, &QAction::triggered, form, [pick = std::move(pick)] { pick(); });
+}
+
+} // namespace
+
+QLineEdit* ScheduleItemForm::edit(const char* name, int maxLength, bool upper) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    if (upper)
+        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+            if (t != t.toUpper()) {
+                const int pos = e->cursorPosition();
+                e->setText(t.toUpper());
+                e->setCursorPosition(pos);
+            }
+        });
+    return e;
+}
+
+ScheduleItemForm::ScheduleItemForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(S("TFMFSCAD"));
+    setWindowTitle(S("Inserimento/Modifica scadenza"));
+    auto* v = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    v->addLayout(form);
+    auto row = [&](const QString& caption, std::initializer_list<QWidget*> widgets) {
+        auto* h = new QHBoxLayout;
+        for (QWidget* w : widgets)
+            h->addWidget(w);
+        form->addRow(caption, h);
+    };
+    auto label = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setMinimumWidth(200);
+        return l;
+    };
+    auto caption = [this](const char* text) { return new QLabel(S(text), this); };
+
+    account_ = new QComboBox(this);
+    account_->setObjectName(S("DBCBConto"));
+    account_->addItems({ContoBanca(), ContoCassa()});
+    subAccount_ = edit("EditC_SottoConto", 10, true);
+    subAccountText_ = label("EDescSottoconto");
+    row(S("Conto"), {account_, caption("SottoConto (F2)"), subAccount_, subAccountText_});
+    dueDate_ = edit("EditD_Scadenza");
+    movementDate_ = edit("EditData_Movimento");
+    valueDate_ = edit("EditData_Valuta");
+    for (QLineEdit* e : {dueDate_, movementDate_, valueDate_})
+        e->setInputMask(S("99/99/9999"));
+    currency_ = label("LValuta");
+    row(S("Data Scadenza"),
+        {dueDate_, caption("Data Movimento"), movementDate_, caption("Data Valuta"), valueDate_, currency_});
+    documentNumber_ = edit("EditN_Documento", 32);
+    documentDate_ = edit("EditData_Documento");
+    documentDate_->setInputMask(S("99/99/9999"));
+    protocol_ = edit("EditN_Protocollo", 15);
+    row(S("Num.Documento"),
+        {documentNumber_, caption("Data Doc."), documentDate_, caption("Num.Protoc."), protocol_});
+    documentTotal_ = edit("EditT_Documento");
+    attivo_ = edit("EditImporto_Attivo");
+    passivo_ = edit("EditImporto_Passivo");
+    tipo_ = edit("EditTipo", 5);
+    row(S("Tot.Doc."), {documentTotal_, caption("Importo Attivo"), attivo_, caption("Importo Passivo"),
+                        passivo_, caption("Tipo Doc"), tipo_});
+    description1_ = edit("EditDescrizione1", 52, true);
+    description2_ = edit("EditDescrizione2", 52, true);
+    row(S("Descrizione"), {description1_});
+    row(QString(), {description2_});
+    customer_ = edit("EditC_Cliente", 15, true);
+    customerName_ = label("customerName");
+    row(S("Cliente (F2)"), {customer_, customerName_});
+    supplier_ = edit("EditC_Fornitore", 15, true);
+    supplierName_ = label("supplierName");
+    row(S("Fornitore (F2)"), {supplier_, supplierName_});
+    payment_ = edit("EditC_Pagamento", 5, true);
+    paymentText_ = label("EDescPagamento");
+    row(S("Pagamento (F2)"), {payment_, paymentText_});
+    abiCab_ = edit("EditBanca_Abi_Cab", 10, true);
+    swift_ = edit("EditBanca_Swift", 15, true);
+    bban_ = edit("EditBanca_Bban", 40, true);
+    row(S("Banca ABI-CAB"), {abiCab_, caption("SWIFT"), swift_});
+    row(S("IBAN/BBAN"), {bban_});
+
+    auto* buttons = new QHBoxLayout;
+    modifyButton_ = new QPushButton(S("&Modifica (INS o F9)"), this);
+    modifyButton_->setObjectName(S("BBModifica"));
+    confirmButton_ = new QPushButton(S("&Conferma (INS o F9 )"), this);
+    confirmButton_->setObjectName(S("BBConferma"));
+    cancelButton_ = new QPushButton(S("&Annulla"), this);
+    cancelButton_->setObjectName(S("BBAnnulla"));
+    for (QPushButton* b : {modifyButton_, confirmButton_, cancelButton_}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    v->addLayout(buttons);
+    status_ = new QLabel(this);
+    status_->setObjectName(S("StatusBar1"));
+    v->addWidget(status_);
+
+    connect(modifyButton_, &QPushButton::clicked, this, [this] { modify(); });
+    connect(confirmButton_, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    onF2(subAccount_, this, [this] { pickSubAccount(); });
+    onF2(customer_, this, [this] { pickParty(true); });
+    onF2(supplier_, this, [this] { pickParty(false); });
+    onF2(payment_, this, [this] { pickPayment(); });
+    connect(account_, &QComboBox::activated, this, [this] { accountLeft(); });
+    connect(customer_, &QLineEdit::editingFinished, this, [this] { decodeParty(true); });
+    connect(supplier_, &QLineEdit::editingFinished, this, [this] { decodeParty(false); });
+    connect(payment_, &QLineEdit::editingFinished, this, [this] { decodePayment(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        const bool list = now == subAccount_ || now == customer_ || now == supplier_ || now == payment_;
+        status_->setText(list ? S(">>>>>F2=LISTA") : QString());
+    });
+}
+
+void ScheduleItemForm::load(const records::TFSCADRecord& r) {
+    const int at = account_->findText(r.CONTO.trimmed());
+    if (at >= 0)
+        account_->setCurrentIndex(at);
+    else if (!r.CONTO.trimmed().isEmpty()) {
+        account_->addItem(r.CONTO.trimmed());
+        account_->setCurrentIndex(account_->count() - 1);
+    }
+    subAccount_->setText(r.C_SOTTOCONTO.trimmed());
+    dueDate_->setText(dateText(r.D_SCADENZA));
+    movementDate_->setText(dateText(r.DATA_MOVIMENTO));
+    valueDate_->setText(dateText(r.DATA_VALUTA));
+    documentNumber_->setText(r.N_DOCUMENTO.trimmed());
+    documentDate_->setText(dateText(r.DATA_DOCUMENTO));
+    protocol_->setText(r.N_PROTOCOLLO.trimmed());
+    documentTotal_->setText(r.T_DOCUMENTO.toString());
+    attivo_->setText(r.IMPORTO_ATTIVO.toString());
+    passivo_->setText(r.IMPORTO_PASSIVO.toString());
+    tipo_->setText(r.TIPO.trimmed());
+    description1_->setText(r.DESCRIZIONE1.trimmed());
+    description2_->setText(r.DESCRIZIONE2.trimmed());
+    customer_->setText(r.C_CLIENTE.trimmed());
+    supplier_->setText(r.C_FORNITORE.trimmed());
+    payment_->setText(r.C_PAGAMENTO.trimmed());
+    abiCab_->setText(r.BANCA_ABI_CAB.trimmed());
+    swift_->setText(r.BANCA_CODICE_SWIFT.trimmed());
+    bban_->setText(r.BANCA_COD_BBAN.trimmed());
+    currency_->setText(r.VALUTA.trimmed());
+}
+
+records::TFSCADRecord ScheduleItemForm::collect() const {
+    records::TFSCADRecord r = row_;
+    r.CONTO = account_->currentText().trimmed();
+    r.C_SOTTOCONTO = subAccount_->text().trimmed();
+    r.D_SCADENZA = dateOf(dueDate_);
+    r.DATA_MOVIMENTO = dateOf(movementDate_);
+    r.DATA_VALUTA = dateOf(valueDate_);
+    r.N_DOCUMENTO = documentNumber_->text().trimmed();
+    r.DATA_DOCUMENTO = dateOf(documentDate_);
+    r.N_PROTOCOLLO = protocol_->text();
+    r.T_DOCUMENTO = amountOf(documentTotal_);
+    r.IMPORTO_ATTIVO = amountOf(attivo_);
+    r.IMPORTO_PASSIVO = amountOf(passivo_);
+    r.TIPO = tipo_->text().trimmed();
+    r.DESCRIZIONE1 = description1_->text();
+    r.DESCRIZIONE2 = description2_->text();
+    r.C_CLIENTE = customer_->text().trimmed();
+    r.C_FORNITORE = supplier_->text().trimmed();
+    r.C_PAGAMENTO = payment_->text().trimmed();
+    r.BANCA_ABI_CAB = abiCab_->text();
+    r.BANCA_CODICE_SWIFT = swift_->text();
+    r.BANCA_COD_BBAN = bban_->text();
+    return r;
+}
+
+ScheduleItemInput ScheduleItemForm::input() const {
+    return {account_->currentText(), subAccount_->text(), payment_->text(),      abiCab_->text(),
+            bban_->text(),           customer_->text(),   supplier_->text(),     description1_->text(),
+            description2_->text(),   dueDate_->text(),    movementDate_->text(), attivo_->text(),
+            passivo_->text()};
+}
+
+bool ScheduleItemForm::InsertScadenza(const QString& party, const QString& partyName, PartyView view) {
+    view_ = view;
+    party_ = party.trimmed();
+    partyName_ = partyName.trimmed();
+    mode_ = Mode::Insert;
+    row_ = NewScadenza();
+    row_.N_PROGRESSIVO = 0;
+    if (view_ == PartyView::Customer) row_.C_CLIENTE = party_;
+    if (view_ == PartyView::Supplier) row_.C_FORNITORE = party_;
+    load(row_);
+    return exec() == QDialog::Accepted;
+}
+
+bool ScheduleItemForm::EditScadenza(int number, const QString& party, PartyView view,
+                                    const QString& partyName) {
+    view_ = view;
+    party_ = party.trimmed();
+    partyName_ = partyName.trimmed();
+    std::optional<records::TFSCADRecord> r;
+    try {
+        r = ReadScadenza(DM1(), number);
+    } catch (const std::exception&) {
+        r.reset();
+    }
+    if (!r) {
+        Messages::error(S("Errore di riposizionamento 01"));
+        return false;
+    }
+    mode_ = Mode::View;
+    row_ = *r;
+    load(row_);
+    return exec() == QDialog::Accepted;
+}
+
+void ScheduleItemForm::setEditable(bool on) {
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        e->setEnabled(on);
+    account_->setEnabled(on);
+    if (!on) return;
+    tipo_->setEnabled(false);
+    if (view_ == PartyView::Customer) customer_->setEnabled(false);
+    if (view_ == PartyView::Supplier) supplier_->setEnabled(false);
+    const bool bank = account_->currentText() == ContoBanca();
+    for (QLineEdit* e : {abiCab_, swift_, bban_})
+        e->setEnabled(bank || mode_ != Mode::Insert);
+}
+
+void ScheduleItemForm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    customerName_->clear();
+    supplierName_->clear();
+    setEditable(mode_ != Mode::View);
+    modifyButton_->setEnabled(mode_ == Mode::View);
+    confirmButton_->setEnabled(mode_ != Mode::View);
+    try {
+        if (mode_ == Mode::View) {
+            const ScheduleItemCheck check = CheckScadenza(DM1(), input(), false);
+            paymentText_->setText(check.paymentDescription);
+            subAccountText_->setText(check.subAccountDescription);
+        }
+        decodeParty(true);
+        decodeParty(false);
+        if (view_ == PartyView::Customer && mode_ != Mode::View) customerName_->setText(partyName_);
+        if (view_ == PartyView::Supplier && mode_ != Mode::View) supplierName_->setText(partyName_);
+    } catch (const std::exception& ex) {
+        Messages::error(QString::fromUtf8(ex.what()));
+    }
+    if (mode_ == Mode::View)
+        cancelButton_->setFocus();
+    else
+        account_->setFocus();
+}
+
+void ScheduleItemForm::keyPressEvent(QKeyEvent* e) {
+    const bool act =
+        (e->key() == Qt::Key_F9 || e->key() == Qt::Key_Insert) && !(e->modifiers() & Qt::ShiftModifier);
+    if (act) {
+        if (mode_ == Mode::View)
+            modify();
+        else
+            confirm();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void ScheduleItemForm::modify() {
+    if (!modifyButton_->isEnabled()) return;
+    // The row as it stands now, not as it was read.
+    try {
+        if (const auto r = ReadScadenza(DM1(), row_.N_PROGRESSIVO)) {
+            row_ = *r;
+            load(row_);
+        }
+    } catch (const std::exception&) {
+    }
+    mode_ = Mode::Modify;
+    setEditable(true);
+    modifyButton_->setEnabled(false);
+    confirmButton_->setEnabled(true);
+    account_->setFocus();
+}
+
+void ScheduleItemForm::accountLeft() {
+    if (mode_ != Mode::Insert) return;
+    const bool bank = account_->currentText() == ContoBanca();
+    for (QLineEdit* e : {abiCab_, swift_, bban_}) {
+        e->clear();
+        e->setEnabled(bank);
+    }
+}
+
+void ScheduleItemForm::pickSubAccount() {
+    if (!subAccount_->isEnabled() || !AcquireFFCont()) return;
+    const QString account = account_->currentText();
+    const auto c = account == ContoBanca()   ? FFCont().SelectSottocontoBanca()
+                   : account == ContoCassa() ? FFCont().SelectSottocontoCassa()
+                                             : FFCont().SelectContoSottoconto();
+    ReleaseFFCont();
+    if (!c) return;
+    if (account != ContoBanca() && account != ContoCassa()) {
+        const int at = account_->findText(c->conto.trimmed());
+        if (at >= 0) account_->setCurrentIndex(at);
+    }
+    subAccount_->setText(c->codice.trimmed());
+    subAccountText_->setText(c->descrizione.trimmed());
+}
+
+void ScheduleItemForm::pickParty(bool customer) {
+    QLineEdit* code = customer ? customer_ : supplier_;
+    QLabel* name = customer ? customerName_ : supplierName_;
+    const auto& pickers = FirstNoteEntryForm::currentPickers();
+    const auto& pick = customer ? pickers.customer : pickers.supplier;
+    if (!code->isEnabled() || !pick) return;
+    if (const auto c = pick(this)) {
+        code->setText(c->code.trimmed());
+        name->setText(c->text.trimmed());
+    }
+}
+
+void ScheduleItemForm::pickPayment() {
+    const auto& pick = FirstNoteEntryForm::currentPickers().payment;
+    if (!payment_->isEnabled() || !pick) return;
+    if (const auto c = pick(this)) {
+        payment_->setText(c->code.trimmed());
+        paymentText_->setText(c->text.trimmed());
+    }
+}
+
+void ScheduleItemForm::decodeParty(bool customer) {
+    QLineEdit* code = customer ? customer_ : supplier_;
+    QLabel* name = customer ? customerName_ : supplierName_;
+    QString c = code->text().trimmed();
+    if (c.isEmpty()) {
+        name->clear();
+        return;
+    }
+    try {
+        const auto n =
+            customer ? customers::GetRagioneSociale(DM1(), c) : suppliers::GetRagioneSociale(DM1(), c);
+        name->setText(n.value_or(QString()).trimmed());
+    } catch (const std::exception& e) {
+        Messages::error(QString::fromUtf8(e.what()));
+    }
+}
+
+void ScheduleItemForm::decodePayment() {
+    const QString code = payment_->text().trimmed();
+    if (code.isEmpty()) {
+        paymentText_->clear();
+        return;
+    }
+    try {
+        const auto d = GetDescrPagamento(DM1(), code);
+        paymentText_->setText(d ? d->description.trimmed() : QString());
+    } catch (const std::exception& e) {
+        Messages::error(QString::fromUtf8(e.what()));
+    }
+}
+
+void ScheduleItemForm::showCheck(const ScheduleItemCheck& check) {
+    paymentText_->setText(check.paymentDescription);
+    subAccountText_->setText(check.subAccountDescription);
+    if (check.ok) return;
+    Messages::warning(check.message);
+    QWidget* focus = attivo_;
+    switch (check.focus.value_or(ScheduleItemField::Attivo)) {
+    case ScheduleItemField::Payment:
+        focus = payment_;
+        break;
+    case ScheduleItemField::AbiCab:
+        focus = abiCab_;
+        break;
+    case ScheduleItemField::Bban:
+        focus = bban_;
+        break;
+    case ScheduleItemField::SubAccount:
+        focus = subAccount_;
+        break;
+    case ScheduleItemField::Supplier:
+        focus = supplier_;
+        break;
+    case ScheduleItemField::Description:
+        focus = description1_;
+        break;
+    case ScheduleItemField::DueDate:
+        focus = dueDate_;
+        break;
+    case ScheduleItemField::MovementDate:
+        focus = movementDate_;
+        break;
+    case ScheduleItemField::Attivo:
+        focus = attivo_;
+        break;
+    case ScheduleItemField::Passivo:
+        focus = passivo_;
+        break;
+    }
+    focus->setFocus();
+}
+
+void ScheduleItemForm::confirm() {
+    if (!confirmButton_->isEnabled()) return;
+    try {
+        const ScheduleItemCheck check = CheckScadenza(DM1(), input(), true);
+        showCheck(check);
+        if (!check.ok) return;
+        const records::TFSCADRecord r = collect();
+        QString error;
+        if (mode_ == Mode::Insert) {
+            const auto n = quarvo::InsertScadenza(DM1(), r, error);
+            if (n) row_.N_PROGRESSIVO = *n;
+        } else {
+            error = UpdateScadenza(DM1(), r);
+        }
+        if (!error.isEmpty()) {
+            Messages::error(S("Errore in Post:") + error);
+            return;
+        }
+    } catch (const std::exception& e) {
+        Messages::error(S("Errore in Post:") + QString::fromUtf8(e.what()));
+        return;
+    }
+    accept();
+}
+
+} // namespace quarvo
