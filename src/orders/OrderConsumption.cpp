@@ -56,11 +56,12 @@ bool CloseOrderIfDone(DataModule& dm, const QString& tipo, const QString& party,
     const QString order = orderText(tipo, party, date, number);
     qint64 open = 0;
     try {
-        // Descriptive rows (no article, or an article of kind "D") never keep an order open.
+        // Descriptive rows (no article, or an article of kind "D") never keep an order open; an
+        // article without a kind does.
         const auto row = dm.ReadOne(S("select count(*) as OPEN_ROWS from FDORD join FART2 on FART2.CODART = FDORD.CODART "
                                       "where FDORD.TIPO = ? and FDORD.C_CLIFOR = ? and FDORD.N_DOCUMENTO = ? "
                                       "and FDORD.D_DOCUMENTO = ? and FDORD.DOCUMENTATA = 'N' "
-                                      "and FART2.PRODUZ_PROPRIA <> 'D'"),
+                                      "and coalesce(FART2.PRODUZ_PROPRIA, '') <> 'D'"),
                                     key);
         open = row ? row->integer(S("OPEN_ROWS")) : 0;
     } catch (const db::DbError& e) {

@@ -500,7 +500,7 @@ QString EuroLineText(const EuroLineRule& rule, const Decimal& listNetto, const D
     // The fixed rate of the lira: 1936.27 lire to the euro.
     const Decimal rate = Decimal::fromString(S("1936.27"));
     const auto euro = [&](const Decimal& lire) {
-        return MultiplyRounded(rule.decimals, rule.rounding, Decimal::divide(lire, rate, 9), Decimal(1))
+        return MultiplyRounded(rule.decimals, rule.rounding, Decimal::divide(lire.normalized(), rate, 6), Decimal(1))
             .toString(rule.decimals);
     };
     return S("*Euro*: ") + euro(listNetto) + S("    ") + euro(importo);

@@ -83,6 +83,9 @@ QString OrderRowsSession::DropStaging() {
 
 void OrderRowsSession::RestartTransaction(const QString& number) {
     if (!number.isEmpty()) key_.number = number;
+    // A new document goes back to what was committed: its provisional number.
+    else if (mode_ == Mode::New && !saved_ && !startNumber_.isEmpty())
+        key_.number = startNumber_;
     if (!ownTransaction_ && number.isEmpty()) return;
     if (ownTransaction_) editTransaction_ = docsteps::RollbackAndBegin(dm_);
     try {
