@@ -5,6 +5,7 @@
 #include "orders/forms/OrderRowsEditor.h"
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
+#include "app/framework/report/ReportOutput.h"
 #include "app/shell/FirmData.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Clock.h"
@@ -14,6 +15,7 @@
 #include "documents/forms/EInvoiceDataDialog.h"
 #include "documents/forms/OrderLineSelection.h"
 #include "documents/forms/StoredDocumentEditors.h"
+#include "output/forms/PrintConfirmDialog.h"
 #include "program/forms/ProgramAssembly.h"
 
 #include "support/FormDriver.h"
@@ -143,7 +145,9 @@ protected:
         return nullptr;
     }
 
-    std::vector<db::Row> rows(const char* sql) { return dm->ReadRows(L(sql)); }
+    std::vector<db::Row> rows(const char* sql, const QString& value = {}) {
+        return value.isEmpty() ? dm->ReadRows(L(sql)) : dm->ReadRows(L(sql), {value});
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<DataModule> dm;
@@ -210,6 +214,70 @@ TEST_F(OrderRowsEditorTest, TwoOrdersTakenIntoANewDeliveryNoteCarryTheirReferenc
     EXPECT_TRUE(rows("select * from FTESS").empty());
     EXPECT_TRUE(rows("select * from FDETS").empty());
     EXPECT_TRUE(rows("select * from FDOCAP").empty());
+}
+
+TEST_F(OrderRowsEditorTest, ADeliveryNoteFromACustomerOrderIsArchivedWithF7AndTheOrderShowsWhatLeft) {
+    customerOrder("1", QDate(2026, 3, 2), {{"PERNO-8", 10, 2}, {"BOCCOLA-4", 5, 3}});
+    // No viewer here: the PDF the print writes is recorded.
+    QStringList pdfs;
+    report::SetPdfOpener([&pdfs](const QString& file) { pdfs << file; });
+    QString provisional;
+    bool nextOpened = false;
+    whenModal<OrderRowsEditor>([&](OrderRowsEditor* f) {
+        provisional = f->session().startNumber();
+        giveEInvoiceData("TD01");
+        typeIn(f, "EditC_CliFor", L("C001"));
+        fillIn(f, "DBCAspettoBeni", L("SCATOLE"));
+        fillIn(f, "DBCA_Mezzo", L("V"));
+        whenModal<OrderLineSelection>([](OrderLineSelection* d) {
+            whenModal<OrderLineSelection>([](OrderLineSelection* again) {
+                QTest::mouseClick(part<QPushButton>(again, "cancelButton"), Qt::LeftButton);
+            });
+            QTest::mouseClick(part<QPushButton>(d, "confirmButton"), Qt::LeftButton);
+        });
+        QTest::keyClick(f, Qt::Key_Insert);
+        EXPECT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 3) << Messages::lastText().toStdString();
+        // F7 prints; the print confirmed, the note is archived and a new one opens.
+        whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
+            QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton);
+        });
+        whenModal<OrderRowsEditor>([&nextOpened](OrderRowsEditor* next) {
+            nextOpened = true;
+            Messages::setNextAnswer(Messages::Answer::Yes);
+            next->reject();
+        });
+        QTest::keyClick(f, Qt::Key_F7);
+        if (f->isVisible()) {
+            ADD_FAILURE() << "not archived: " << Messages::shownTexts().join(u'|').toStdString();
+            Messages::setNextAnswer(Messages::Answer::Yes);
+            f->done(QDialog::Rejected);
+        }
+    });
+    deliveryNoteItem("DDO")->trigger();
+    report::SetPdfOpener({});
+
+    EXPECT_TRUE(nextOpened);
+    EXPECT_FALSE(dm->InTransaction());
+    const auto notes = rows("select N_DOCUMENTO from FTESS where TIPO = 'DDO'");
+    ASSERT_EQ(notes.size(), 1u) << Messages::shownTexts().join(u'|').toStdString();
+    const QString number = notes[0].text(L("N_DOCUMENTO")).trimmed();
+    EXPECT_FALSE(number.startsWith(L("FSV"))) << number.toStdString();
+    EXPECT_NE(number, provisional.trimmed());
+    // Printed under the number it keeps.
+    ASSERT_EQ(pdfs.size(), 1) << pdfs.join(u' ').toStdString();
+    EXPECT_TRUE(pdfs[0].endsWith(L("_") + number + L(".pdf"))) << pdfs[0].toStdString();
+    // What was left of the order delivered: each row shows it and is documented, and so is
+    // the order.
+    const auto orderRows = rows("select CODART, QTACONS, DOCUMENTATA from FDORD order by PROGRESSIVO");
+    ASSERT_EQ(orderRows.size(), 2u);
+    EXPECT_EQ(orderRows[0].decimal(L("QTACONS")), Decimal(10));
+    EXPECT_EQ(orderRows[1].decimal(L("QTACONS")), Decimal(5));
+    for (const db::Row& r : orderRows)
+        EXPECT_EQ(r.text(L("DOCUMENTATA")).trimmed(), L("S")) << r.text(L("CODART")).toStdString();
+    EXPECT_EQ(rows("select DOCUMENTATA from FTORD")[0].text(L("DOCUMENTATA")).trimmed(), L("S"));
+    EXPECT_TRUE(rows("select * from FDOCAP").empty());
+    // The goods left the warehouse under the note's number.
+    EXPECT_EQ(rows("select * from FMOVI where DM_NUM_DOC = ?", number).size(), 2u);
 }
 
 TEST_F(OrderRowsEditorTest, ADocumentSentAsAnEInvoiceOpensWithOnlyCancel) {
