@@ -238,6 +238,40 @@ TEST_F(OrderRowsSaveTest, ASupplierWorkRowStagedClosedAndNotTakenClosesOnlyOnceF
     }
 }
 
+TEST_F(OrderRowsSaveTest, HeadValuesOfTheOrdersLeftForTheOperatorAreOnlyThoseTheHeadDoesNotSettle) {
+    tdb->exec(L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1) "
+                "values ('R30', 'RIMESSA 30 GG', 'N', 'S', 1, 30, 100)"));
+    order("OC", "7", {{"ART1", "1", "0"}});
+    order("OC", "9", {{"ART2", "1", "0"}});
+    tdb->exec(L("update FTORD set CO_PAGAMENTO = 'R30' where N_DOCUMENTO = '9'"));
+    struct Case {
+        const char* name;
+        std::vector<const char*> orders;
+        const char* headPayment;
+        const char* paymentAfter;
+        QStringList leftToAsk;
+    };
+    const Case cases[] = {
+        {"the orders disagree with each other", {"7", "9"}, "RD", "RD", {L("R30=RIMESSA 30 GG")}},
+        {"the head agrees with the only order", {"7"}, "RD", "RD", {}},
+        {"an empty head takes the only value", {"9"}, "", "R30", {}},
+        {"an empty head cannot choose between two", {"7", "9"}, "", "",
+         {L("R30=RIMESSA 30 GG"), L("RD=RIMESSA DIRETTA")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderRowsSession s(*dm);
+        open(s);
+        for (const char* number : c.orders)
+            take(s, "OC", number);
+        s.setField(L("CO_PAGAMENTO"), L(c.headPayment));
+        s.CollectOwnHeaderValues();
+        EXPECT_EQ(s.field(L("CO_PAGAMENTO")), L(c.paymentAfter));
+        EXPECT_EQ(s.headerValues().payments, c.leftToAsk);
+        s.Close();
+    }
+}
+
 // ---- archiving a new document ----
 
 TEST_F(OrderRowsSaveTest, ANewDocumentIsStoredUnderItsNumberWithItsStockAndItsOrderConsumed) {
