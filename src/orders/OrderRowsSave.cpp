@@ -160,10 +160,10 @@ OrderRowsSaveResult Save::saveStored() {
         Messages::warning(S("ATTENZIONE modifiche non archiviate !\rristampare e convalidare la stampa."));
         return r_;
     }
-    settleJobOrders();
-    wait(true, QString());
     // Under a savepoint, so that a caller's transaction never keeps half of it.
     AllOrNothingScope scope(dm_, S("MOR_CHANGES"));
+    settleJobOrders();
+    wait(true, QString());
     bool ok = scope.ok() && s_.PostAndReopenHead().isEmpty() && consumeRows() && s_.DropStaging().isEmpty();
     if (ok) ok = scope.commit().isEmpty();
     wait(false, QString());

@@ -602,7 +602,9 @@ void OrderRowsEditor::ShowWait(bool busy, const QString& text) {
     wait_->setText(text);
     wait_->setVisible(busy && !text.isEmpty());
     bottomPanel_->setEnabled(!busy);
-    SetWaitCursor(busy);
+    // Once per change, so that a save ended by a failure never leaves the cursor waiting.
+    if (busy != busy_) SetWaitCursor(busy);
+    busy_ = busy;
     repaint();
 }
 
@@ -679,6 +681,7 @@ void OrderRowsEditor::ArchiveDocument(bool noTextPrint) {
     options.showWait = [this](bool busy, const QString& text) { ShowWait(busy, text); };
     // The save shows its own messages and catches what the database throws.
     const OrderRowsSaveResult r = SaveOrderRowsDocument(session_, options);
+    ShowWait(false, QString());
     switch (r.outcome) {
     case OrderRowsSaveResult::Outcome::Saved:
         closing_ = true;

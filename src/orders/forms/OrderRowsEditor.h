@@ -93,6 +93,7 @@ private:
     OrderRowsSession session_;
     bool leavingParty_ = false;
     bool keyLocked_ = false;
+    bool busy_ = false;
 
     QWidget* transportPanel_ = nullptr;
     QWidget* operatorPanel_ = nullptr;
