@@ -58,11 +58,12 @@ bool CloseOrderIfDone(DataModule& dm, const QString& tipo, const QString& party,
     try {
         // Descriptive rows (no article, or an article of kind "D") never keep an order open; an
         // article without a kind does.
-        const auto row = dm.ReadOne(S("select count(*) as OPEN_ROWS from FDORD join FART2 on FART2.CODART = FDORD.CODART "
-                                      "where FDORD.TIPO = ? and FDORD.C_CLIFOR = ? and FDORD.N_DOCUMENTO = ? "
-                                      "and FDORD.D_DOCUMENTO = ? and FDORD.DOCUMENTATA = 'N' "
-                                      "and coalesce(FART2.PRODUZ_PROPRIA, '') <> 'D'"),
-                                    key);
+        const auto row =
+            dm.ReadOne(S("select count(*) as OPEN_ROWS from FDORD join FART2 on FART2.CODART = FDORD.CODART "
+                         "where FDORD.TIPO = ? and FDORD.C_CLIFOR = ? and FDORD.N_DOCUMENTO = ? "
+                         "and FDORD.D_DOCUMENTO = ? and FDORD.DOCUMENTATA = 'N' "
+                         "and coalesce(FART2.PRODUZ_PROPRIA, '') <> 'D'"),
+                       key);
         open = row ? row->integer(S("OPEN_ROWS")) : 0;
     } catch (const db::DbError& e) {
         Messages::error(S("Errore saldo testata (1) :") + order + S("\r\n") + e.message());
@@ -75,8 +76,8 @@ bool CloseOrderIfDone(DataModule& dm, const QString& tipo, const QString& party,
         Messages::error(S("SQlError=") + err);
         return false;
     }
-    err = dm.ExecSql(S("FDORD"), S("update FDORD set DOCUMENTATA = 'S' where ") + OrderKey +
-                                     S(" and DOCUMENTATA = 'N'"),
+    err = dm.ExecSql(S("FDORD"),
+                     S("update FDORD set DOCUMENTATA = 'S' where ") + OrderKey + S(" and DOCUMENTATA = 'N'"),
                      key);
     if (!err.isEmpty()) {
         Messages::error(S("Errore saldo Righe Descrittive D :") + order);
@@ -123,18 +124,14 @@ bool ConsumeStagedRows(DataModule& dm, bool production, int transNum) {
             const bool forced = r.text(S("SALDOFORZATO")).trimmed() == QLatin1String("S");
             const bool closed = r.text(S("DOCUMENTATA")).trimmed() == QLatin1String("S");
             if (!taken && !forced && !closed) continue;
-            const OrderRowConsumption c{production,
-                                        tipo,
-                                        party,
-                                        date,
-                                        number,
-                                        static_cast<int>(r.integer(S("PROGRESSIVO"))),
-                                        forced,
-                                        taken ? r.decimal(S("QTA")) : Decimal()};
+            const OrderRowConsumption c{production, tipo,
+                                        party,      date,
+                                        number,     static_cast<int>(r.integer(S("PROGRESSIVO"))),
+                                        forced,     taken ? r.decimal(S("QTA")) : Decimal()};
             if (!ConsumeOrderRow(dm, c)) return false;
         }
-        const bool openOrder = type->ORDINE.trimmed() == QLatin1String("S") &&
-                               type->APERTO.trimmed() == QLatin1String("S");
+        const bool openOrder =
+            type->ORDINE.trimmed() == QLatin1String("S") && type->APERTO.trimmed() == QLatin1String("S");
         if (!openOrder && !CloseOrderIfDone(dm, tipo, party, date, number)) return false;
     }
     return true;

@@ -40,7 +40,7 @@ struct OrderRowConsumption {
 
 // TFDOCMOR.CloseOrderIfDone: the order and its remaining rows are documented when no row whose
 // article exists and is not of kind "D" is open. False (message shown) on a failure.
-[[nodiscard]] bool CloseOrderIfDone(DataModule& dm, const QString& tipo, const QString& party, const QDate& date,
-                                    const QString& number);
+[[nodiscard]] bool CloseOrderIfDone(DataModule& dm, const QString& tipo, const QString& party,
+                                    const QDate& date, const QString& number);
 
 } // namespace quarvo

@@ -275,7 +275,8 @@ bool Save::addAutomaticLines() {
     }
     const QString report = type_.REPORT.trimmed();
     if (Settings().SwEtichetteImballo && s_.head().integer(S("N_COLLI")) > 0 &&
-        (report == QLatin1String("FAT") || report == QLatin1String("DDT") || report == QLatin1String("FATTACC")))
+        (report == QLatin1String("FAT") || report == QLatin1String("DDT") ||
+         report == QLatin1String("FATTACC")))
         labelsAsked_ = Messages::ask(S("Stampa etichette imballo ?")) != Messages::Answer::No;
     if (is(type_.RIGACONAI, "S") && invoice && is(type_.TIPOSTAMPA, "T")) {
         for (const char* t : {"-- CONTRIBUTO CONAI ASSOLTO --", "-- OVE DOVUTO --"})
@@ -325,8 +326,9 @@ Save::PrintEnd Save::print() {
         if (is(type_.CONTRSOR, "1") && !destination.isEmpty()) {
             std::optional<records::TFLUDERecord> found;
             try {
-                found = s_.isCustomerType() ? GetDestinazioneCliente(dm_, s_.field(S("C_CLIFOR")), destination)
-                                            : GetDestinazioneFornitore(dm_, s_.field(S("C_CLIFOR")), destination);
+                found = s_.isCustomerType()
+                            ? GetDestinazioneCliente(dm_, s_.field(S("C_CLIFOR")), destination)
+                            : GetDestinazioneFornitore(dm_, s_.field(S("C_CLIFOR")), destination);
             } catch (const db::DbError&) {
             }
             if (!found) {
@@ -344,8 +346,8 @@ Save::PrintEnd Save::print() {
             request.documentKind = QLatin1Char('F');
         }
         if (const auto euro = EuroLineRuleFor(dm_, s_.field(S("C_CLIFOR")))) {
-            request.lineAfter = [rule = *euro](const records::TFDETSRecord& line)
-                -> std::optional<records::TFDETSRecord> {
+            request.lineAfter =
+                [rule = *euro](const records::TFDETSRecord& line) -> std::optional<records::TFDETSRecord> {
                 if (line.CODART.trimmed().isEmpty() && line.LIST_NETTO.isZero()) return std::nullopt;
                 records::TFDETSRecord euroLine;
                 euroLine.TIPO = line.TIPO;
@@ -405,7 +407,8 @@ bool Save::consumeRows() {
 }
 
 bool Save::renumber() {
-    if (!docsteps::RenumberLines(dm_, S("N_DOCUMENTO = ?"), {docNumber_}, key(s_.startNumber()))) return false;
+    if (!docsteps::RenumberLines(dm_, S("N_DOCUMENTO = ?"), {docNumber_}, key(s_.startNumber())))
+        return false;
     const QString err = dm_.ExecSql(
         S("Errore in aggiornamento Info e-fatture!"),
         S("update FTESS_DEXT set N_DOCUMENTO = ? where N_DOCUMENTO = ? and C_CLIFOR = ? and TIPO = ? and "
@@ -425,7 +428,8 @@ bool Save::renumber() {
 
 bool Save::moveStock() {
     std::vector<db::Row> lines;
-    if (!docsteps::ReadLines(dm_, S("PROGRESSIVO, C_CLIFOR, CODART, DESCART, QTA, IMPORTO, CAUSALE, D_DOCUMENTO"),
+    if (!docsteps::ReadLines(dm_,
+                             S("PROGRESSIVO, C_CLIFOR, CODART, DESCART, QTA, IMPORTO, CAUSALE, D_DOCUMENTO"),
                              key(docNumber_), lines))
         return false;
     const bool sold = is(type_.AGGIORNAVENDUTO, "S");
@@ -444,8 +448,9 @@ bool Save::moveStock() {
         if (!moves) continue;
         const QString causal = line.text(S("CAUSALE")).trimmed();
         ++s_.movementCounterRef();
-        if (!PostStockMovement(dm_, s_.tabTransNum(), s_.movementCounterRef(), s_.field(S("TIPO")), docNumber_,
-                               line.date(S("D_DOCUMENTO")), static_cast<int>(line.integer(S("PROGRESSIVO"))),
+        if (!PostStockMovement(dm_, s_.tabTransNum(), s_.movementCounterRef(), s_.field(S("TIPO")),
+                               docNumber_, line.date(S("D_DOCUMENTO")),
+                               static_cast<int>(line.integer(S("PROGRESSIVO"))),
                                goodsLeaving_ ? type_.FLGCHAR1.trimmed() : party, article,
                                causal.isEmpty() ? headCausal : causal, qty)) {
             Messages::error(S("ATTENZIONE !AGGIORNAMENTO QTA DI MAGAZZINO NON CORRETTA !!"));
@@ -467,7 +472,8 @@ void Save::afterCommit() {
     // The document is committed: the FIFO unload runs in a transaction of its own.
     if (Settings().SwFifoContoLavoro != 0 && s_.plannedFifoUnloads().count() > 0) {
         TransactionScope scope(dm_);
-        const bool ok = scope.ok() && ApplyFifoUnload(dm_, s_.plannedFifoUnloads()) && scope.commit().isEmpty();
+        const bool ok =
+            scope.ok() && ApplyFifoUnload(dm_, s_.plannedFifoUnloads()) && scope.commit().isEmpty();
         if (!ok) Messages::error(FifoFailure);
     }
     docsteps::MailDocument(h_, o_.showWait, type_, head_, answer_);
@@ -500,7 +506,8 @@ QString EuroLineText(const EuroLineRule& rule, const Decimal& listNetto, const D
     // The fixed rate of the lira: 1936.27 lire to the euro.
     const Decimal rate = Decimal::fromString(S("1936.27"));
     const auto euro = [&](const Decimal& lire) {
-        return MultiplyRounded(rule.decimals, rule.rounding, Decimal::divide(lire.normalized(), rate, 6), Decimal(1))
+        return MultiplyRounded(rule.decimals, rule.rounding, Decimal::divide(lire.normalized(), rate, 6),
+                               Decimal(1))
             .toString(rule.decimals);
     };
     return S("*Euro*: ") + euro(listNetto) + S("    ") + euro(importo);

@@ -545,7 +545,8 @@ void OrderRowsSession::CollectOwnHeaderValues() {
     // The code of a "code=description" entry.
     const auto codeOf = [](const QString& entry) { return entry.section(QLatin1Char('='), 0, 0).trimmed(); };
     // A head value leaves its list; an empty one takes the single entry, which `take` writes.
-    const auto weigh = [&](QStringList& list, const QString& value, const std::function<void(const QString&)>& take) {
+    const auto weigh = [&](QStringList& list, const QString& value,
+                           const std::function<void(const QString&)>& take) {
         if (!value.isEmpty()) {
             list.erase(std::remove_if(list.begin(), list.end(),
                                       [&](const QString& e) { return codeOf(e) == value; }),
@@ -570,7 +571,9 @@ void OrderRowsSession::CollectOwnHeaderValues() {
     });
     const Decimal discount = head_.decimal(S("SCONTO"));
     weigh(headerValues_.discounts, discount.isZero() ? QString() : discount.normalized().toString(),
-          [this](const QString& value) { setField(S("SCONTO"), dec(Decimal::parse(value).value_or(Decimal()))); });
+          [this](const QString& value) {
+              setField(S("SCONTO"), dec(Decimal::parse(value).value_or(Decimal())));
+          });
     weigh(headerValues_.ports, field(S("PORTO")), [this](const QString& code) {
         setField(S("PORTO"), code.left(1));
         CheckPort();

@@ -62,12 +62,13 @@ protected:
                   {L(tipo), L(party), orderDate, L(number)});
         int n = 0;
         for (const Row& r : rows)
-            tdb->exec(L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
-                        "CODART, DESCART, UNMISURA, QTA, QTACONS, QTAESE, LIST_NETTO, SCONTO_P1, SCONTO_P2, "
-                        "SCONTO_P3, IMPORTO, IVA, COD_IVA) values (?, ?, ?, ?, ?, 'N', ?, ?, 'PZ', ?, ?, 0, 2, "
-                        "0, 0, 0, 0, 22, '22')"),
-                      {L(tipo), L(party), orderDate, L(number), ++n, L(r.article), L("RIGA ") + L(r.article),
-                       QVariant::fromValue(D(r.qty)), QVariant::fromValue(D(r.delivered))});
+            tdb->exec(
+                L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
+                  "CODART, DESCART, UNMISURA, QTA, QTACONS, QTAESE, LIST_NETTO, SCONTO_P1, SCONTO_P2, "
+                  "SCONTO_P3, IMPORTO, IVA, COD_IVA) values (?, ?, ?, ?, ?, 'N', ?, ?, 'PZ', ?, ?, 0, 2, "
+                  "0, 0, 0, 0, 22, '22')"),
+                {L(tipo), L(party), orderDate, L(number), ++n, L(r.article), L("RIGA ") + L(r.article),
+                 QVariant::fromValue(D(r.qty)), QVariant::fromValue(D(r.delivered))});
     }
 
     records::TFTIPDOCRecord type(const char* code) { return GetTipoDoc(*dm, L(code)).value(); }
@@ -87,22 +88,25 @@ protected:
     }
     // What the operator changes in the selection grid before the rows are copied.
     void grid(OrderRowsSession& s, const char* assignments, int row) {
-        ASSERT_EQ(dm->ExecSql(L("grid"), L("update FDOCAP set ") + L(assignments) +
-                                             L(" where TRANSNUM = ? and PROGRESSIVO = ?"),
+        ASSERT_EQ(dm->ExecSql(L("grid"),
+                              L("update FDOCAP set ") + L(assignments) +
+                                  L(" where TRANSNUM = ? and PROGRESSIVO = ?"),
                               {s.ordTransNum(), row}),
                   QString());
     }
 
     QString rowState(const char* tipo, const char* number, int row) {
-        const auto r = dm->ReadOne(L("select QTACONS, DOCUMENTATA from FDORD where TIPO = ? and N_DOCUMENTO = ? "
-                                     "and PROGRESSIVO = ?"),
-                                   {L(tipo), L(number), row});
-        return r ? r->decimal(L("QTACONS")).normalized().toString() + L("/") + r->text(L("DOCUMENTATA")).trimmed()
+        const auto r =
+            dm->ReadOne(L("select QTACONS, DOCUMENTATA from FDORD where TIPO = ? and N_DOCUMENTO = ? "
+                          "and PROGRESSIVO = ?"),
+                        {L(tipo), L(number), row});
+        return r ? r->decimal(L("QTACONS")).normalized().toString() + L("/") +
+                       r->text(L("DOCUMENTATA")).trimmed()
                  : L("-");
     }
     QString orderState(const char* tipo, const char* number) {
-        const auto r =
-            dm->ReadOne(L("select DOCUMENTATA from FTORD where TIPO = ? and N_DOCUMENTO = ?"), {L(tipo), L(number)});
+        const auto r = dm->ReadOne(L("select DOCUMENTATA from FTORD where TIPO = ? and N_DOCUMENTO = ?"),
+                                   {L(tipo), L(number)});
         return r ? r->text(L("DOCUMENTATA")).trimmed() : L("-");
     }
     qint64 definitiveCounter() const {
@@ -113,10 +117,11 @@ protected:
     // An expense band of the transport charge for national documents up to 1000.
     void transportBand(const char* material) {
         tdb->exec(L("insert into FTTBKI (TK_CODTAB, TK_CODALF) values (7, 'FABOLSPESD')"));
-        tdb->exec(L("insert into FDTBKI (DK_CODTAB, DK_CODALF, DK_DESCRIZIONE, DK_CHAR2, DK_CHAR12, DK_FLOAT1, "
-                    "DK_FLOAT2, DK_FLOAT3, DK_INTEGER3, DK_CHAR50) values (7, 'T1', 'SPESE DI TRASPORTO', 'N', "
-                    "'TRASPORTO', 0, 1000, 15, 22, ?)"),
-                  {L(material)});
+        tdb->exec(
+            L("insert into FDTBKI (DK_CODTAB, DK_CODALF, DK_DESCRIZIONE, DK_CHAR2, DK_CHAR12, DK_FLOAT1, "
+              "DK_FLOAT2, DK_FLOAT3, DK_INTEGER3, DK_CHAR50) values (7, 'T1', 'SPESE DI TRASPORTO', 'N', "
+              "'TRASPORTO', 0, 1000, 15, 22, ?)"),
+            {L(material)});
     }
 
     struct Printed {
@@ -182,16 +187,41 @@ TEST_F(OrderRowsSaveTest, RowsTakenAddTheirQuantityAndCloseRowsAndOrdersAsTheyAr
     };
     const Case cases[] = {
         {"part of a row taken", "OC", {{"ART1", "10", "4"}}, "QTA = 2", 1, {L("6/N")}, "N"},
-        {"the rest of a row taken", "OC", {{"ART1", "10", "4"}, {"ART2", "5", "0"}}, nullptr, 0,
-         {L("10/S"), L("5/S")}, "S"},
-        {"a row force-closed at 0", "OC", {{"ART1", "10", "0"}, {"ART2", "5", "0"}},
-         "QTA = 0, SALDOFORZATO = 'S'", 1, {L("0/S"), L("5/S")}, "S"},
-        {"a row left out", "OC", {{"ART1", "10", "0"}, {"ART2", "5", "0"}}, "SELEZIONA = 'N'", 2,
-         {L("10/S"), L("0/N")}, "N"},
-        {"only descriptive rows left", "OC", {{"ART1", "3", "0"}, {"", "0", "0"}, {"KIT", "1", "0"}},
-         "SELEZIONA = 'N'", 3, {L("3/S"), L("0/S"), L("0/S")}, "S"},
-        {"an open order is never closed whole", "OA", {{"ART1", "3", "0"}, {"", "0", "0"}}, nullptr, 0,
-         {L("3/S"), L("0/N")}, "N"},
+        {"the rest of a row taken",
+         "OC",
+         {{"ART1", "10", "4"}, {"ART2", "5", "0"}},
+         nullptr,
+         0,
+         {L("10/S"), L("5/S")},
+         "S"},
+        {"a row force-closed at 0",
+         "OC",
+         {{"ART1", "10", "0"}, {"ART2", "5", "0"}},
+         "QTA = 0, SALDOFORZATO = 'S'",
+         1,
+         {L("0/S"), L("5/S")},
+         "S"},
+        {"a row left out",
+         "OC",
+         {{"ART1", "10", "0"}, {"ART2", "5", "0"}},
+         "SELEZIONA = 'N'",
+         2,
+         {L("10/S"), L("0/N")},
+         "N"},
+        {"only descriptive rows left",
+         "OC",
+         {{"ART1", "3", "0"}, {"", "0", "0"}, {"KIT", "1", "0"}},
+         "SELEZIONA = 'N'",
+         3,
+         {L("3/S"), L("0/S"), L("0/S")},
+         "S"},
+        {"an open order is never closed whole",
+         "OA",
+         {{"ART1", "3", "0"}, {"", "0", "0"}},
+         nullptr,
+         0,
+         {L("3/S"), L("0/N")},
+         "N"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -227,20 +257,23 @@ TEST_F(OrderRowsSaveTest, ASupplierWorkRowStagedClosedAndNotTakenClosesOnlyOnceF
         grid(s, "SELEZIONA = 'N'", 1);
         take(s, "OL", "5", "F1");
         // Another document delivered the rest of the row after it was staged.
-        if (deliveredMeanwhile) tdb->exec(L("update FDORD set QTACONS = 4 where TIPO = 'OL' and PROGRESSIVO = 1"));
+        if (deliveredMeanwhile)
+            tdb->exec(L("update FDORD set QTACONS = 4 where TIPO = 'OL' and PROGRESSIVO = 1"));
         ASSERT_TRUE(ConsumeStagedRows(*dm, false, s.ordTransNum())) << Messages::lastText().toStdString();
         EXPECT_EQ(rowState("OL", "5", 1), deliveredMeanwhile ? L("4/S") : L("1/N"));
         EXPECT_EQ(rowState("OL", "5", 2), L("2/S"));
         EXPECT_EQ(orderState("OL", "5"), deliveredMeanwhile ? L("S") : L("N"));
         s.Close();
-        tdb->exec(L("update FDORD set QTACONS = case PROGRESSIVO when 1 then 1 else 0 end, DOCUMENTATA = 'N'"));
+        tdb->exec(
+            L("update FDORD set QTACONS = case PROGRESSIVO when 1 then 1 else 0 end, DOCUMENTATA = 'N'"));
         tdb->exec(L("update FTORD set DOCUMENTATA = 'N'"));
     }
 }
 
 TEST_F(OrderRowsSaveTest, HeadValuesOfTheOrdersLeftForTheOperatorAreOnlyThoseTheHeadDoesNotSettle) {
-    tdb->exec(L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1) "
-                "values ('R30', 'RIMESSA 30 GG', 'N', 'S', 1, 30, 100)"));
+    tdb->exec(
+        L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1) "
+          "values ('R30', 'RIMESSA 30 GG', 'N', 'S', 1, 30, 100)"));
     order("OC", "7", {{"ART1", "1", "0"}});
     order("OC", "9", {{"ART2", "1", "0"}});
     tdb->exec(L("update FTORD set CO_PAGAMENTO = 'R30' where N_DOCUMENTO = '9'"));
@@ -255,7 +288,10 @@ TEST_F(OrderRowsSaveTest, HeadValuesOfTheOrdersLeftForTheOperatorAreOnlyThoseThe
         {"the orders disagree with each other", {"7", "9"}, "RD", "RD", {L("R30=RIMESSA 30 GG")}},
         {"the head agrees with the only order", {"7"}, "RD", "RD", {}},
         {"an empty head takes the only value", {"9"}, "", "R30", {}},
-        {"an empty head cannot choose between two", {"7", "9"}, "", "",
+        {"an empty head cannot choose between two",
+         {"7", "9"},
+         "",
+         "",
          {L("R30=RIMESSA 30 GG"), L("RD=RIMESSA DIRETTA")}},
     };
     for (const Case& c : cases) {
@@ -277,8 +313,9 @@ TEST_F(OrderRowsSaveTest, HeadValuesOfTheOrdersLeftForTheOperatorAreOnlyThoseThe
 TEST_F(OrderRowsSaveTest, ANewDocumentIsStoredUnderItsNumberWithItsStockAndItsOrderConsumed) {
     Settings().SwEtichetteImballo = true;
     tdb->exec(L("update FTIPDOC set FLGCHAR1 = 'F1' where CODICE = 'DDO'"));
-    tdb->exec(L("update FANAF set INDIRIZZO = 'VIA ROMA 1', CAP = '20100', CITTA = 'MILANO', PROVINCIA = 'MI' "
-                "where C_CLIFOR = 'F1'"));
+    tdb->exec(
+        L("update FANAF set INDIRIZZO = 'VIA ROMA 1', CAP = '20100', CITTA = 'MILANO', PROVINCIA = 'MI' "
+          "where C_CLIFOR = 'F1'"));
     order("OC", "7", {{"ART1", "10", "4"}, {"ART2", "3", "0"}});
     OrderRowsSession s(*dm);
     open(s);
@@ -288,7 +325,8 @@ TEST_F(OrderRowsSaveTest, ANewDocumentIsStoredUnderItsNumberWithItsStockAndItsOr
     Messages::setNextAnswer(Messages::Answer::Yes); // package labels
 
     const OrderRowsSaveResult r = SaveOrderRowsDocument(s, {}, recording());
-    ASSERT_EQ(r.outcome, OrderRowsSaveResult::Outcome::Saved) << Messages::shownTexts().join(L("|")).toStdString();
+    ASSERT_EQ(r.outcome, OrderRowsSaveResult::Outcome::Saved)
+        << Messages::shownTexts().join(L("|")).toStdString();
     EXPECT_FALSE(dm->InTransaction());
     const QString number = s.docNumber();
     EXPECT_FALSE(number.startsWith(L("FSV")));
@@ -307,9 +345,10 @@ TEST_F(OrderRowsSaveTest, ANewDocumentIsStoredUnderItsNumberWithItsStockAndItsOr
                            L("VIA ROMA 1"), L("20100 MILANO MI"), QString(50, QLatin1Char('-'))}));
     // The stock leaves from that depot, one movement per article line, under the edit's number.
     const QString trans = QString::number(s.tabTransNum());
-    EXPECT_EQ(column("select DM_TRANSAZIONE || '/' || trim(DM_NUM_DOC) || '/' || trim(DM_CODICE_ART) || '/' || "
-                     "trim(DM_CODICE_CLIFOR) from FMOVI order by DM_RIGA_DOC"),
-              (QStringList{trans + L("/") + number + L("/ART1/F1"), trans + L("/") + number + L("/ART2/F1")}));
+    EXPECT_EQ(
+        column("select DM_TRANSAZIONE || '/' || trim(DM_NUM_DOC) || '/' || trim(DM_CODICE_ART) || '/' || "
+               "trim(DM_CODICE_CLIFOR) from FMOVI order by DM_RIGA_DOC"),
+        (QStringList{trans + L("/") + number + L("/ART1/F1"), trans + L("/") + number + L("/ART2/F1")}));
     // The order: what was left delivered, the rows and the order closed; no staging left.
     EXPECT_EQ(rowState("OC", "7", 1), L("10/S"));
     EXPECT_EQ(rowState("OC", "7", 2), L("3/S"));
@@ -397,7 +436,8 @@ TEST_F(OrderRowsSaveTest, EveryAbandonLeavesTheDocumentOpenUnderItsProvisionalNu
          L("Codice contropartita mancante o errato !!")},
         {"the depot the goods leave from missing", "FLGCHAR1 = 'NESSUNO'", true, true, true, false,
          L("Attenzione magaz./dep. di provenienza merce\r\nnon definito nel documento:DDO:! ")},
-        {"an order row that cannot be consumed", nullptr, true, true, true, true, L("Errore in documentazione:OC")},
+        {"an order row that cannot be consumed", nullptr, true, true, true, true,
+         L("Errore in documentazione:OC")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -418,7 +458,8 @@ TEST_F(OrderRowsSaveTest, EveryAbandonLeavesTheDocumentOpenUnderItsProvisionalNu
         holding.reset();
         other.reset();
         EXPECT_EQ(r.outcome, OrderRowsSaveResult::Outcome::StaysOpen);
-        EXPECT_TRUE(Messages::shownTexts().contains(c.message)) << Messages::shownTexts().join(L("|")).toStdString();
+        EXPECT_TRUE(Messages::shownTexts().contains(c.message))
+            << Messages::shownTexts().join(L("|")).toStdString();
         // Open on the provisional document, the transport line and notes gone with the rollback.
         EXPECT_TRUE(dm->InTransaction());
         EXPECT_EQ(s.field(L("N_DOCUMENTO")), s.startNumber());
@@ -468,14 +509,15 @@ TEST_F(OrderRowsSaveTest, ANumberTakenMeanwhileRollsTheArchiveBackWithTheRecover
     const QString fsv = s.startNumber();
     // Another workstation stored a note of the same customer and day under the number the series
     // gives next (its counter was set back by hand).
-    tdb->exec(L("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO) values "
-                "('DDO', 'C1', 'N', ?, '1', 1)"),
-              {OrderToday});
+    tdb->exec(
+        L("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO) values "
+          "('DDO', 'C1', 'N', ?, '1', 1)"),
+        {OrderToday});
 
     const OrderRowsSaveResult r = SaveOrderRowsDocument(s, {}, recording());
     EXPECT_EQ(r.outcome, OrderRowsSaveResult::Outcome::Cancelled);
-    EXPECT_TRUE(Messages::shownTexts().contains(L("ERRORE !:Chiamare l'assistenza tecnica con:\r NumFalso:") + fsv +
-                                                L(" e NumVero:1")))
+    EXPECT_TRUE(Messages::shownTexts().contains(L("ERRORE !:Chiamare l'assistenza tecnica con:\r NumFalso:") +
+                                                fsv + L(" e NumVero:1")))
         << Messages::shownTexts().join(L("|")).toStdString();
     EXPECT_TRUE(printed.empty());
     s.Close();
@@ -493,7 +535,8 @@ TEST_F(OrderRowsSaveTest, AFailedScheduleLeavesTheDocumentSavedAndTheEditorClosi
     const OrderRowsSaveResult r = SaveOrderRowsDocument(s, {}, recording());
     EXPECT_EQ(r.outcome, OrderRowsSaveResult::Outcome::Saved);
     EXPECT_TRUE(s.saved());
-    EXPECT_TRUE(Messages::shownTexts().contains(L("Passaggio in scadenzario avvenuto con errori, controllare ! ! !")));
+    EXPECT_TRUE(Messages::shownTexts().contains(
+        L("Passaggio in scadenzario avvenuto con errori, controllare ! ! !")));
     EXPECT_FALSE(dm->InTransaction());
     EXPECT_EQ(column("select N_DOCUMENTO from FTESS"), QStringList{s.docNumber()});
 }
@@ -519,8 +562,10 @@ TEST_F(OrderRowsSaveTest, AStoredDocumentSavedWithoutTakingRowsOnlyStoresItsHead
     ASSERT_TRUE(s.StartExisting({L("DDO"), L("N"), L("C1"), number, OrderToday}, true));
     s.setField(L("NOTA1"), L("CONSEGNA AL MAGAZZINO 2"));
     // Not confirmed: the change stays open.
-    ASSERT_EQ(SaveOrderRowsDocument(s, {}, recording(false)).outcome, OrderRowsSaveResult::Outcome::StaysOpen);
-    EXPECT_EQ(Messages::lastText(), L("ATTENZIONE modifiche non archiviate !\rristampare e convalidare la stampa."));
+    ASSERT_EQ(SaveOrderRowsDocument(s, {}, recording(false)).outcome,
+              OrderRowsSaveResult::Outcome::StaysOpen);
+    EXPECT_EQ(Messages::lastText(),
+              L("ATTENZIONE modifiche non archiviate !\rristampare e convalidare la stampa."));
     ASSERT_EQ(SaveOrderRowsDocument(s, {}, recording()).outcome, OrderRowsSaveResult::Outcome::Saved);
     EXPECT_FALSE(dm->InTransaction());
     EXPECT_EQ(column("select trim(N_DOCUMENTO) || '/' || trim(NOTA1) from FTESS"),

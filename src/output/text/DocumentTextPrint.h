@@ -38,6 +38,7 @@ std::optional<TextPrintDocument> LoadTextPrintDocument(DataModule& dm, const QSt
 // error or when the end fails (TextPrintError tells a failed output apart). `lineAfter`, when
 // given, may answer a descriptive line printed after a line.
 using FollowingLine = std::function<std::optional<records::TFDETSRecord>(const records::TFDETSRecord& line)>;
-bool PrintTextDocument(LayoutTextPrint& obj, const TextPrintDocument& doc, const FollowingLine& lineAfter = {});
+bool PrintTextDocument(LayoutTextPrint& obj, const TextPrintDocument& doc,
+                       const FollowingLine& lineAfter = {});
 
 } // namespace quarvo::text
