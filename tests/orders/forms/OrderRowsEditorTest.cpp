@@ -13,6 +13,7 @@
 #include "app/util/Settings.h"
 #include "documents/DocumentTypeRows.h"
 #include "documents/forms/EInvoiceDataDialog.h"
+#include "documents/forms/HeaderValueChoiceDialog.h"
 #include "documents/forms/OrderLineSelection.h"
 #include "documents/forms/StoredDocumentEditors.h"
 #include "output/forms/PrintConfirmDialog.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -278,6 +280,66 @@ TEST_F(OrderRowsEditorTest, ADeliveryNoteFromACustomerOrderIsArchivedWithF7AndTh
     EXPECT_TRUE(rows("select * from FDOCAP").empty());
     // The goods left the warehouse under the note's number.
     EXPECT_EQ(rows("select * from FMOVI where DM_NUM_DOC = ?", number).size(), 2u);
+}
+
+TEST_F(OrderRowsEditorTest, OrdersThatDisagreeOnThePaymentAreSettledByTheOperatorBeforeTheArchive) {
+    seed("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1) "
+         "values ('R30', 'RIMESSA 30 GG', 'N', 'S', 1, 30, 100)");
+    customerOrder("1", QDate(2026, 3, 2), {{"PERNO-8", 10, 2}});
+    customerOrder("2", QDate(2026, 3, 5), {{"BOCCOLA-4", 5, 3}});
+    seed("update FTORD set CO_PAGAMENTO = 'R30' where N_DOCUMENTO = '2'");
+    QStringList offered;
+    report::SetPdfOpener([](const QString&) {});
+    whenModal<OrderRowsEditor>([&offered](OrderRowsEditor* f) {
+        giveEInvoiceData("TD01");
+        typeIn(f, "EditC_CliFor", L("C001"));
+        fillIn(f, "DBCAspettoBeni", L("SCATOLE"));
+        fillIn(f, "DBCA_Mezzo", L("V"));
+        whenModal<OrderLineSelection>([](OrderLineSelection* d) {
+            whenModal<OrderLineSelection>([](OrderLineSelection* again) {
+                QTest::mouseClick(part<QPushButton>(again, "cancelButton"), Qt::LeftButton);
+            });
+            QTest::mouseClick(part<QPushButton>(d, "confirmButton"), Qt::LeftButton);
+        });
+        QTest::keyClick(f, Qt::Key_Insert);
+        // The head pays by direct remittance, one order at 30 days: asked; cancelled, nothing
+        // is archived and the note stays as it was.
+        whenModal<HeaderValueChoiceDialog>([&offered](HeaderValueChoiceDialog* d) {
+            auto* list = part<QListWidget>(d, "alternativesList");
+            for (int i = 0; i < list->count(); ++i)
+                offered << list->item(i)->text();
+            QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+        });
+        QTest::keyClick(f, Qt::Key_F7);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->session().field(L("CO_PAGAMENTO")), L("RD"));
+        // Asked again: the order's payment taken, then the print confirmed.
+        whenModal<HeaderValueChoiceDialog>([](HeaderValueChoiceDialog* d) {
+            part<QListWidget>(d, "alternativesList")->setCurrentRow(0);
+            QTest::mouseClick(part<QPushButton>(d, "selectButton"), Qt::LeftButton);
+        });
+        whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
+            QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton);
+        });
+        whenModal<OrderRowsEditor>([](OrderRowsEditor* next) {
+            Messages::setNextAnswer(Messages::Answer::Yes);
+            next->reject();
+        });
+        QTest::keyClick(f, Qt::Key_F7);
+        if (f->isVisible()) {
+            ADD_FAILURE() << "not archived: " << Messages::shownTexts().join(u'|').toStdString();
+            Messages::setNextAnswer(Messages::Answer::Yes);
+            f->done(QDialog::Rejected);
+        }
+    });
+    deliveryNoteItem("DDO")->trigger();
+    report::SetPdfOpener({});
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_TRUE(offered[0].contains(L("R30"))) << offered[0].toStdString();
+    const auto notes = rows("select CO_PAGAMENTO, N_DOCUMENTO from FTESS where TIPO = 'DDO'");
+    ASSERT_EQ(notes.size(), 1u) << Messages::shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(notes[0].text(L("CO_PAGAMENTO")).trimmed(), L("R30"));
+    EXPECT_FALSE(notes[0].text(L("N_DOCUMENTO")).startsWith(L("FSV")));
 }
 
 TEST_F(OrderRowsEditorTest, ADocumentSentAsAnEInvoiceOpensWithOnlyCancel) {
