@@ -87,7 +87,21 @@ void OrderRowsSession::RestartTransaction(const QString& number) {
     else if (mode_ == Mode::New && !saved_ && !startNumber_.isEmpty())
         key_.number = startNumber_;
     if (!ownTransaction_ && number.isEmpty()) return;
-    if (ownTransaction_) editTransaction_ = docsteps::RollbackAndBegin(dm_);
+    if (ownTransaction_) {
+        editTransaction_ = docsteps::RollbackAndBegin(dm_);
+        // Staging the rollback took away is staged again when the rows are next asked for.
+        const std::pair<bool*, int> staged[] = {{&stagedProduction_, prod_}, {&stagedOrders_, ord_}};
+        for (const auto& [flag, transNum] : staged) {
+            try {
+                if (*flag)
+                    *flag =
+                        dm_.ReadOne(S("select first 1 TRANSNUM from FDOCAP where TRANSNUM = ?"), {transNum})
+                            .has_value();
+            } catch (const db::DbError&) {
+                *flag = false;
+            }
+        }
+    }
     try {
         if (!key_.number.isEmpty()) reopenHead();
     } catch (const db::DbError& e) {

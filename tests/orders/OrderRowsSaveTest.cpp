@@ -577,5 +577,31 @@ TEST_F(OrderRowsSaveTest, AStoredDocumentSavedWithoutTakingRowsOnlyStoresItsHead
     EXPECT_EQ(printed[1].shown, number);
 }
 
+TEST_F(OrderRowsSaveTest, AStoredDocumentWhoseArchiveFailedTakesTheOrderRowsAgain) {
+    order("OC", "7", {{"ART1", "10", "0"}});
+    // A stored note of C1 without lines, edited in a transaction of its own.
+    {
+        OrderRowsSession s(*dm);
+        open(s);
+        DocumentLine text;
+        text.IsArticolo = false;
+        text.DescArt = L("NOTA");
+        ASSERT_TRUE(s.AppendLine(text));
+        ASSERT_EQ(SaveOrderRowsDocument(s, {}, recording()).outcome, OrderRowsSaveResult::Outcome::Saved);
+    }
+    const QString number = column("select N_DOCUMENTO from FTESS").first();
+    OrderRowsSession s(*dm);
+    ASSERT_TRUE(s.StartExisting({L("DDO"), L("N"), L("C1"), number, OrderToday}, true));
+    take(s, "OC", "7");
+    printOk = false;
+    ASSERT_EQ(SaveOrderRowsDocument(s, {}, recording()).outcome, OrderRowsSaveResult::Outcome::StaysOpen);
+    // The rollback took the rows and their staging away: taken again, they are archived.
+    printOk = true;
+    take(s, "OC", "7");
+    ASSERT_EQ(SaveOrderRowsDocument(s, {}, recording()).outcome, OrderRowsSaveResult::Outcome::Saved)
+        << Messages::shownTexts().join(L("|")).toStdString();
+    EXPECT_EQ(rowState("OC", "7", 1), L("10/S"));
+}
+
 } // namespace
 } // namespace quarvo::test
