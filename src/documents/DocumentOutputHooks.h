@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace quarvo {
 
@@ -38,6 +39,8 @@ struct DocumentPrintRequest {
     // otherwise blank.
     QString documentTitle;
     QChar documentKind = QLatin1Char(' ');
+    // Text mode: a descriptive line printed after a line, when it answers one. May be empty.
+    std::function<std::optional<records::TFDETSRecord>(const records::TFDETSRecord& line)> lineAfter;
 };
 
 // The outcome of a text-mode printout: its totals replace the head's.
@@ -128,6 +131,11 @@ struct DocumentOutputHooks {
     // Updates the monthly depot plan of the document being saved (head key as stored), in the
     // save's transaction. Its answer does not stop the save. Unset: nothing to update.
     std::function<bool(DataModule& dm, const records::TFTESSRecord& head)> updateMonthlyPlan;
+    // Prints the package labels of a committed document (one a package, at its destination when
+    // it has one). Unset: no label is printed.
+    std::function<void(const QString& cliFor, const QString& tipo, const QString& number, const QDate& date,
+                       int packages, const QString& destination)>
+        printPackageLabels;
 };
 
 // The program-wide hooks, set once at start-up.

@@ -15,7 +15,9 @@ const Decimal kLireInEuro = Decimal::fromUnits(193627, 2);
 
 // a x percent / 100, exact.
 Decimal percentOf(const Decimal& a, const Decimal& percent) {
-    const Decimal p = a * percent;
+    // Trailing zero decimals dropped first: lire amounts at the columns' six decimals would
+    // otherwise outgrow 64 bits after two percentages.
+    const Decimal p = a.normalized() * percent.normalized();
     return Decimal::divide(p, Decimal(100), std::min(p.scale() + 2, Decimal::MaxScale));
 }
 

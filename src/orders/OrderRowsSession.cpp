@@ -63,13 +63,58 @@ OrderRowsSession::~OrderRowsSession() {
 }
 
 void OrderRowsSession::Close() {
-    removeStaging();
+    // In the caller's transaction the staging goes with it; an own edit rolls back first, so
+    // that staging committed with a provisional document goes too, in a short transaction.
+    const bool own = ownTransaction_;
+    if (!own) removeStaging();
     DocumentSession::Close();
+    if (own) removeStaging();
+}
+
+QString OrderRowsSession::DropStaging() {
+    const std::pair<bool*, int> staged[] = {{&stagedProduction_, prod_}, {&stagedOrders_, ord_}};
+    for (const auto& [flag, transNum] : staged) {
+        if (!*flag) continue;
+        const QString err = RemoveStaging(dm_, transNum);
+        if (!err.isEmpty()) return err;
+    }
+    return {};
+}
+
+void OrderRowsSession::RestartTransaction(const QString& number) {
+    if (!number.isEmpty()) key_.number = number;
+    // A new document goes back to what was committed: its provisional number.
+    else if (mode_ == Mode::New && !saved_ && !startNumber_.isEmpty())
+        key_.number = startNumber_;
+    if (!ownTransaction_ && number.isEmpty()) return;
+    if (ownTransaction_) {
+        editTransaction_ = docsteps::RollbackAndBegin(dm_);
+        // Staging the rollback took away is staged again when the rows are next asked for.
+        const std::pair<bool*, int> staged[] = {{&stagedProduction_, prod_}, {&stagedOrders_, ord_}};
+        for (const auto& [flag, transNum] : staged) {
+            try {
+                if (*flag)
+                    *flag =
+                        dm_.ReadOne(S("select first 1 TRANSNUM from FDOCAP where TRANSNUM = ?"), {transNum})
+                            .has_value();
+            } catch (const db::DbError&) {
+                *flag = false;
+            }
+        }
+    }
+    try {
+        if (!key_.number.isEmpty()) reopenHead();
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    }
+    RefreshLines();
+    lineCounter_ = std::max(lineCounter_, lastLineNumber());
+    RefreshTaxableTotal();
 }
 
 void OrderRowsSession::removeStaging() {
-    // Only rows this edit staged, in its own or the caller's transaction.
-    if (!dm_.InTransaction() || saved_) return;
+    // Only rows this edit staged, in the caller's transaction or a short one of its own.
+    if (saved_ || (!ownTransaction_ && !dm_.InTransaction())) return;
     const std::pair<bool*, int> staged[] = {{&stagedProduction_, prod_}, {&stagedOrders_, ord_}};
     for (const auto& [flag, transNum] : staged) {
         if (!*flag) continue;
@@ -507,6 +552,51 @@ void OrderRowsSession::collectHeaderValues(const db::Row& orderHead) {
                       (a ? a->address.trimmed() + S(" ") + a->name.trimmed() + S(" ") + a->place.trimmed()
                          : QString()));
     }
+}
+
+void OrderRowsSession::CollectOwnHeaderValues() {
+    if (headValuesFixed_) return;
+    // The code of a "code=description" entry.
+    const auto codeOf = [](const QString& entry) { return entry.section(QLatin1Char('='), 0, 0).trimmed(); };
+    // A head value leaves its list; an empty one takes the single entry, which `take` writes.
+    const auto weigh = [&](QStringList& list, const QString& value,
+                           const std::function<void(const QString&)>& take) {
+        if (!value.isEmpty()) {
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [&](const QString& e) { return codeOf(e) == value; }),
+                       list.end());
+            return;
+        }
+        if (list.size() != 1) return;
+        take(codeOf(list.first()));
+        list.clear();
+    };
+    weigh(headerValues_.payments, field(S("CO_PAGAMENTO")), [this](const QString& code) {
+        setField(S("CO_PAGAMENTO"), code);
+        rules_.CheckPayment();
+    });
+    weigh(headerValues_.banks, field(S("BANCA_APPOGGIO")), [this](const QString& code) {
+        setField(S("BANCA_APPOGGIO"), code);
+        rules_.CheckBank();
+    });
+    weigh(headerValues_.agencies, field(S("BANCA_AGENZIA_CODICE")), [this](const QString& code) {
+        setField(S("BANCA_AGENZIA_CODICE"), code);
+        rules_.CheckBankBranch();
+    });
+    const Decimal discount = head_.decimal(S("SCONTO"));
+    weigh(headerValues_.discounts, discount.isZero() ? QString() : discount.normalized().toString(),
+          [this](const QString& value) {
+              setField(S("SCONTO"), dec(Decimal::parse(value).value_or(Decimal())));
+          });
+    weigh(headerValues_.ports, field(S("PORTO")), [this](const QString& code) {
+        setField(S("PORTO"), code.left(1));
+        CheckPort();
+    });
+    weigh(headerValues_.destinations, field(S("L_DESTINAZIONE")), [this](const QString& code) {
+        setField(S("L_DESTINAZIONE"), code);
+        CheckDestination();
+    });
+    (void)bank_->takeMessages();
 }
 
 void OrderRowsSession::insertLine(int number, const LineValues& values, const DocumentLine* line) {

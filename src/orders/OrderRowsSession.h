@@ -89,6 +89,7 @@ public:
     bool hasEInvoice() const { return hasEInvoice_; }
     const QString& caption() const { return caption_; }
     const OrderHeaderValues& headerValues() const { return headerValues_; }
+    OrderHeaderValues& headerValues() { return headerValues_; }
     bool grouping() const { return grouping_; }
     // "Raggruppa Articoli Uguali"; refused (message shown) while the FIFO of work on account is on.
     void setGrouping(bool on) { grouping_ = on; }
@@ -154,6 +155,25 @@ public:
     // lines (merged per equal article with grouping) and are marked as copied. False (message
     // shown) when a line could not be written: those written stay.
     bool CopyOrderRows(int transNum, const SelectedDocument& order);
+
+    // ---- archiving ----
+    // Whether rows of that kind were staged in this edit.
+    bool staged(StagingKind kind) const {
+        return kind == StagingKind::Production ? stagedProduction_ : stagedOrders_;
+    }
+    // The head's own values weighed against the orders' (TFDOCMOR.CollectHeaderValues with
+    // origin "TESS"): a value the head has leaves its list; an empty head value takes the only
+    // one the orders agree on. What is left in the lists is a conflict for the operator.
+    void CollectOwnHeaderValues();
+    // After the first successful validation the orders' head values are no longer collected.
+    void FixHeadValues() { headValuesFixed_ = true; }
+    // Rolls back the own transaction to what was committed and begins again (a caller's stays
+    // as it is), the head reopened under `number` (a new document's provisional one) or its key.
+    void RestartTransaction(const QString& number = QString());
+    int& movementCounterRef() { return movementCounter_; }
+    // The staging of the edit removed in the open transaction (the archived document took it).
+    // Empty on success, else the message.
+    [[nodiscard]] QString DropStaging();
 
     // The unloads of components held on account of work planned for the lines of contract-work
     // orders ("CL..."), applied when the document is archived.

@@ -157,6 +157,16 @@ TEST_F(DocumentTotalsTest, LiraVatGoesUpToTheNextLira) {
     EXPECT_EQ(document({"LT"}, {{"1000", "20"}}).slot(1).Imposta, D("200"));
 }
 
+TEST_F(DocumentTotalsTest, LiraAmountsAtTheColumnsScaleTotalWithoutOverflow) {
+    // Amounts and rates as the line and head columns store them (six and four decimals).
+    const DocumentTotals t =
+        document({"LT", "10.0000"}, {{"1000000.000000", "22.0000"}, {"250000.000000", "22.0000"}});
+    EXPECT_EQ(t.TotImponibileNetto(), D("1125000"));
+    EXPECT_EQ(t.TotIva(), D("247500"));
+    EXPECT_EQ(t.TotDocumento(), D("1372500"));
+    EXPECT_TRUE(Messages::shown().empty());
+}
+
 TEST_F(DocumentTotalsTest, SixthRateAndEveryLaterLineAreRefused) {
     std::vector<Line> lines = {{"100", "4"},  {"100", "5"},  {"100", "10"},
                                {"100", "20"}, {"100", "22"}, {"100", "21"}};

@@ -13,8 +13,10 @@
 #include "documents/forms/DeliveryNoteSourceDialog.h"
 #include "documents/forms/DocumentLineDialog.h"
 #include "documents/forms/EInvoiceDataDialog.h"
+#include "documents/forms/HeaderValueChoiceDialog.h"
 #include "documents/forms/OrderLineSelection.h"
 #include "documents/forms/PurchasedArticlesList.h"
+#include "orders/OrderRowsSave.h"
 #include "partners/Destinations.h"
 #include "partners/forms/CustomerLookup.h"
 #include "partners/forms/SupplierLookup.h"
@@ -222,10 +224,16 @@ void OrderRowsEditor::buildBottom(QBoxLayout* layout) {
     connect(jobOrdersButton_, &QPushButton::clicked, this, [this] { TakeJobOrders(); });
     connect(purchasedButton_, &QPushButton::clicked, this, [this] { ShowPurchasedArticles(); });
     connect(eInvoiceButton_, &QPushButton::clicked, this, [this] { EditEInvoiceData(); });
-    auto* panel = new QWidget(this);
-    panel->setObjectName(S("PanelBottom"));
-    panel->setLayout(bar);
-    layout->addWidget(panel);
+    connect(saveButton_, &QPushButton::clicked, this, [this] { ArchiveDocument(true); });
+    connect(printButton_, &QPushButton::clicked, this, [this] { ArchiveDocument(false); });
+    wait_ = new QLabel(this);
+    wait_->setObjectName(S("lblWait"));
+    wait_->hide();
+    bottomPanel_ = new QWidget(this);
+    bottomPanel_->setObjectName(S("PanelBottom"));
+    bottomPanel_->setLayout(bar);
+    layout->addWidget(wait_);
+    layout->addWidget(bottomPanel_);
 }
 
 // ---- entries ----
@@ -296,9 +304,9 @@ void OrderRowsEditor::updateCommands() {
     articleButton_->setEnabled(session_.articleEnabled());
     articleButton_->setFocusPolicy(session_.articleEnabled() ? Qt::StrongFocus : Qt::NoFocus);
     jobOrdersButton_->setEnabled(session_.productionEnabled());
-    // The archiving of these documents comes with its own commands.
-    saveButton_->setEnabled(false);
-    printButton_->setEnabled(false);
+    // F5 previews by the report what a text-mode type would print as text.
+    saveButton_->setEnabled(on && session_.type().TIPOSTAMPA.trimmed() == QLatin1String("T"));
+    printButton_->setEnabled(on);
     purchasedButton_->setEnabled(on && session_.isCustomerType());
     eInvoiceButton_->setEnabled(session_.eInvoiceEnabled());
     modifyButton_->setEnabled(on);
@@ -588,6 +596,111 @@ void OrderRowsEditor::DeleteCurrentLine() {
         session_.DeleteLine(index);
     }
     fillGrid(std::min(index, session_.lines().recordCount() - 1));
+}
+
+void OrderRowsEditor::ShowWait(bool busy, const QString& text) {
+    wait_->setText(text);
+    wait_->setVisible(busy && !text.isEmpty());
+    bottomPanel_->setEnabled(!busy);
+    // Once per change, so that a save ended by a failure never leaves the cursor waiting.
+    if (busy != busy_) SetWaitCursor(busy);
+    busy_ = busy;
+    repaint();
+}
+
+bool OrderRowsEditor::ResolveHeaderConflicts() {
+    OrderHeaderValues& lists = session_.headerValues();
+    HeaderValues head;
+    head.paymentCode = session_.field(S("CO_PAGAMENTO"));
+    head.paymentDescription = session_.display(headbox::PaymentText);
+    head.bankCode = session_.field(S("BANCA_APPOGGIO"));
+    head.bankDescription = session_.display(headbox::BankName);
+    head.agencyCode = session_.field(S("BANCA_AGENZIA_CODICE"));
+    head.agencyDescription = session_.field(S("BANCA_AGENZIA"));
+    head.discount = session_.head().decimal(S("SCONTO"));
+    head.portCode = session_.field(S("PORTO"));
+    head.portDescription = session_.display(morfield::PortText);
+    head.destinationCode = session_.field(S("L_DESTINAZIONE"));
+    head.destinationDescription = session_.display(morfield::DestinationText);
+    HeaderValueChoiceDialog choice(this);
+    const std::pair<HeaderItem, QStringList*> items[] = {
+        {HeaderItem::Payment, &lists.payments}, {HeaderItem::Bank, &lists.banks},
+        {HeaderItem::Agency, &lists.agencies},  {HeaderItem::Discount, &lists.discounts},
+        {HeaderItem::Port, &lists.ports},       {HeaderItem::Destination, &lists.destinations}};
+    for (const auto& [item, list] : items) {
+        if (list->isEmpty()) continue;
+        const ChoiceAnswer a = choice.ChooseHeaderValue(ChoiceSources::Orders, item, *list, head);
+        if (!a.accepted || a.outcome == ChoiceOutcome::Cancel) return false;
+        if (a.outcome == ChoiceOutcome::Selected) {
+            switch (item) {
+            case HeaderItem::Payment:
+                session_.setField(S("CO_PAGAMENTO"), head.paymentCode);
+                session_.rules().CheckPayment();
+                break;
+            case HeaderItem::Bank:
+                session_.setField(S("BANCA_APPOGGIO"), head.bankCode);
+                session_.rules().CheckBank();
+                break;
+            case HeaderItem::Agency:
+                session_.setField(S("BANCA_AGENZIA_CODICE"), head.agencyCode);
+                session_.setField(S("BANCA_AGENZIA"), head.agencyDescription);
+                break;
+            case HeaderItem::Discount:
+                session_.setField(S("SCONTO"), QVariant::fromValue(head.discount));
+                break;
+            case HeaderItem::Port:
+                session_.setField(S("PORTO"), head.portCode.left(1));
+                session_.CheckPort();
+                break;
+            case HeaderItem::Destination:
+                session_.setField(S("L_DESTINAZIONE"), head.destinationCode);
+                session_.CheckDestination();
+                break;
+            }
+        }
+        if (a.outcome == ChoiceOutcome::KeepHeadValues) break;
+    }
+    (void)session_.bankControl().takeMessages();
+    refresh();
+    return true;
+}
+
+void OrderRowsEditor::ArchiveDocument(bool noTextPrint) {
+    if (!session_.commandsEnabled()) return;
+    syncFocusedEdit();
+    // The orders' head values are weighed once, before the first successful validation.
+    if (session_.mode() == OrderRowsSession::Mode::New && !session_.headValuesFixed()) {
+        session_.CollectOwnHeaderValues();
+        refresh();
+        if (!ResolveHeaderConflicts()) return;
+    }
+    OrderRowsSaveOptions options;
+    options.noTextPrint = noTextPrint;
+    const auto* prices = findChild<QRadioButton*>(S("RBstampaPrezzi"));
+    options.printPrices = !session_.pricePrintChoice() || !prices || prices->isChecked();
+    options.showWait = [this](bool busy, const QString& text) { ShowWait(busy, text); };
+    // The save shows its own messages and catches what the database throws.
+    const OrderRowsSaveResult r = SaveOrderRowsDocument(session_, options);
+    ShowWait(false, QString());
+    switch (r.outcome) {
+    case OrderRowsSaveResult::Outcome::Saved:
+        closing_ = true;
+        accept();
+        closing_ = false;
+        return;
+    case OrderRowsSaveResult::Outcome::Cancelled:
+        closing_ = true;
+        session_.Close();
+        QDialog::reject();
+        closing_ = false;
+        return;
+    case OrderRowsSaveResult::Outcome::StaysOpen:
+        break;
+    }
+    if (r.validationFailed) ShowHeadPage();
+    refresh();
+    fillGrid(0);
+    focusBox(r.focus);
 }
 
 void OrderRowsEditor::EditEInvoiceData() {

@@ -60,6 +60,13 @@ public:
     void EditEInvoiceData();
     // "Art. Acquistati".
     void ShowPurchasedArticles();
+    // "Stampa  (F7)" and, for a text-mode type, "&Aggiorna Senza Stampa  (F5)", which previews
+    // the report instead of printing text (TFDOCMOR.ArchiveDocument).
+    void ArchiveDocument(bool noTextPrint);
+    // The orders' head values that disagree with the head, asked one item at a time; false
+    // when the operator cancelled.
+    bool ResolveHeaderConflicts();
+    void ShowWait(bool busy, const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -86,6 +93,7 @@ private:
     OrderRowsSession session_;
     bool leavingParty_ = false;
     bool keyLocked_ = false;
+    bool busy_ = false;
 
     QWidget* transportPanel_ = nullptr;
     QWidget* operatorPanel_ = nullptr;
@@ -100,6 +108,8 @@ private:
     QPushButton* jobOrdersButton_ = nullptr;
     QPushButton* purchasedButton_ = nullptr;
     QPushButton* eInvoiceButton_ = nullptr;
+    QLabel* wait_ = nullptr;
+    QWidget* bottomPanel_ = nullptr;
 };
 
 // The main menu's new-document routine for the types whose editor is "MOR".

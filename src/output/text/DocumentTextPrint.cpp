@@ -38,13 +38,18 @@ std::optional<TextPrintDocument> LoadTextPrintDocument(DataModule& dm, const QSt
     return doc;
 }
 
-bool PrintTextDocument(LayoutTextPrint& obj, const TextPrintDocument& doc) {
+bool PrintTextDocument(LayoutTextPrint& obj, const TextPrintDocument& doc, const FollowingLine& lineAfter) {
     obj.SetDocument(doc.head, doc.party, doc.destination);
-    for (const records::TFDETSRecord& line : doc.lines)
-        if (!obj.PrintDetail(line) || TextPrint().TextPrintError) {
-            obj.ClosePort();
-            return false;
-        }
+    const auto print = [&obj](const records::TFDETSRecord& line) {
+        if (obj.PrintDetail(line) && !TextPrint().TextPrintError) return true;
+        obj.ClosePort();
+        return false;
+    };
+    for (const records::TFDETSRecord& line : doc.lines) {
+        if (!print(line)) return false;
+        if (!lineAfter) continue;
+        if (const auto extra = lineAfter(line); extra && !print(*extra)) return false;
+    }
     const records::TFDETSRecord last = doc.lines.empty() ? records::TFDETSRecord{} : doc.lines.back();
     return obj.EndPrint(last) && !TextPrint().TextPrintError;
 }

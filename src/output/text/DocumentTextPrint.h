@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,7 +35,10 @@ std::optional<TextPrintDocument> LoadTextPrintDocument(DataModule& dm, const QSt
                                                        const QDate& date, const QString& nDocumento);
 
 // The document through an initialised print object: false at the first failing line, on a write
-// error or when the end fails (TextPrintError tells a failed output apart).
-bool PrintTextDocument(LayoutTextPrint& obj, const TextPrintDocument& doc);
+// error or when the end fails (TextPrintError tells a failed output apart). `lineAfter`, when
+// given, may answer a descriptive line printed after a line.
+using FollowingLine = std::function<std::optional<records::TFDETSRecord>(const records::TFDETSRecord& line)>;
+bool PrintTextDocument(LayoutTextPrint& obj, const TextPrintDocument& doc,
+                       const FollowingLine& lineAfter = {});
 
 } // namespace quarvo::text

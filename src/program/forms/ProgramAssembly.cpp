@@ -37,6 +37,7 @@
 #include "documents/DocumentOutputHooks.h"
 #include "documents/DocumentTotals.h"
 #include "documents/LoadingDocument.h"
+#include "documents/PackageLabels.h"
 #include "documents/forms/DeliveryNoteEditor.h"
 #include "documents/forms/DocumentLineDialog.h"
 #include "documents/forms/DocumentsCommands.h"
@@ -231,7 +232,7 @@ void AssembleDocumentOutput(QWidget* window) {
             }
             obj.setDocumentTitle(r.documentTitle);
             obj.setDocumentKind(r.documentKind);
-            result.ok = text::PrintTextDocument(obj, *doc);
+            result.ok = text::PrintTextDocument(obj, *doc, r.lineAfter);
             result.totDocumento = obj.totals().document;
             result.totImponibile = obj.totals().taxable;
             result.totIva = obj.totals().vat;
@@ -298,6 +299,14 @@ void AssembleDocumentOutput(QWidget* window) {
         if (ScheduleService(DM1()).addInstallments(r)) return true;
         error = ScadenzeErrorText();
         return false;
+    };
+    out.printPackageLabels = [](const QString& cliFor, const QString& tipo, const QString& number,
+                                const QDate& date, int packages, const QString& destination) {
+        try {
+            (void)PrintDocumentPackageLabels(DM1(), cliFor, tipo, number, date, packages, destination);
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+        }
     };
     // updateMonthlyPlan: H16's depot plan routine, (DataModule&, const records::TFTESSRecord&) -> bool.
 }

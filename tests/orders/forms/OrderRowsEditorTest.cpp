@@ -5,6 +5,7 @@
 #include "orders/forms/OrderRowsEditor.h"
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
+#include "app/framework/report/ReportOutput.h"
 #include "app/shell/FirmData.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Clock.h"
@@ -12,8 +13,10 @@
 #include "app/util/Settings.h"
 #include "documents/DocumentTypeRows.h"
 #include "documents/forms/EInvoiceDataDialog.h"
+#include "documents/forms/HeaderValueChoiceDialog.h"
 #include "documents/forms/OrderLineSelection.h"
 #include "documents/forms/StoredDocumentEditors.h"
+#include "output/forms/PrintConfirmDialog.h"
 #include "program/forms/ProgramAssembly.h"
 
 #include "support/FormDriver.h"
@@ -23,6 +26,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -143,7 +147,9 @@ protected:
         return nullptr;
     }
 
-    std::vector<db::Row> rows(const char* sql) { return dm->ReadRows(L(sql)); }
+    std::vector<db::Row> rows(const char* sql, const QString& value = {}) {
+        return value.isEmpty() ? dm->ReadRows(L(sql)) : dm->ReadRows(L(sql), {value});
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<DataModule> dm;
@@ -210,6 +216,130 @@ TEST_F(OrderRowsEditorTest, TwoOrdersTakenIntoANewDeliveryNoteCarryTheirReferenc
     EXPECT_TRUE(rows("select * from FTESS").empty());
     EXPECT_TRUE(rows("select * from FDETS").empty());
     EXPECT_TRUE(rows("select * from FDOCAP").empty());
+}
+
+TEST_F(OrderRowsEditorTest, ADeliveryNoteFromACustomerOrderIsArchivedWithF7AndTheOrderShowsWhatLeft) {
+    customerOrder("1", QDate(2026, 3, 2), {{"PERNO-8", 10, 2}, {"BOCCOLA-4", 5, 3}});
+    // No viewer here: the PDF the print writes is recorded.
+    QStringList pdfs;
+    report::SetPdfOpener([&pdfs](const QString& file) { pdfs << file; });
+    QString provisional;
+    bool nextOpened = false;
+    whenModal<OrderRowsEditor>([&](OrderRowsEditor* f) {
+        provisional = f->session().startNumber();
+        giveEInvoiceData("TD01");
+        typeIn(f, "EditC_CliFor", L("C001"));
+        fillIn(f, "DBCAspettoBeni", L("SCATOLE"));
+        fillIn(f, "DBCA_Mezzo", L("V"));
+        whenModal<OrderLineSelection>([](OrderLineSelection* d) {
+            whenModal<OrderLineSelection>([](OrderLineSelection* again) {
+                QTest::mouseClick(part<QPushButton>(again, "cancelButton"), Qt::LeftButton);
+            });
+            QTest::mouseClick(part<QPushButton>(d, "confirmButton"), Qt::LeftButton);
+        });
+        QTest::keyClick(f, Qt::Key_Insert);
+        EXPECT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 3) << Messages::lastText().toStdString();
+        // F7 prints; the print confirmed, the note is archived and a new one opens.
+        whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
+            QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton);
+        });
+        whenModal<OrderRowsEditor>([&nextOpened](OrderRowsEditor* next) {
+            nextOpened = true;
+            Messages::setNextAnswer(Messages::Answer::Yes);
+            next->reject();
+        });
+        QTest::keyClick(f, Qt::Key_F7);
+        if (f->isVisible()) {
+            ADD_FAILURE() << "not archived: " << Messages::shownTexts().join(u'|').toStdString();
+            Messages::setNextAnswer(Messages::Answer::Yes);
+            f->done(QDialog::Rejected);
+        }
+    });
+    deliveryNoteItem("DDO")->trigger();
+    report::SetPdfOpener({});
+
+    EXPECT_TRUE(nextOpened);
+    EXPECT_FALSE(dm->InTransaction());
+    const auto notes = rows("select N_DOCUMENTO from FTESS where TIPO = 'DDO'");
+    ASSERT_EQ(notes.size(), 1u) << Messages::shownTexts().join(u'|').toStdString();
+    const QString number = notes[0].text(L("N_DOCUMENTO")).trimmed();
+    EXPECT_FALSE(number.startsWith(L("FSV"))) << number.toStdString();
+    EXPECT_NE(number, provisional.trimmed());
+    // Printed under the number it keeps.
+    ASSERT_EQ(pdfs.size(), 1) << pdfs.join(u' ').toStdString();
+    EXPECT_TRUE(pdfs[0].endsWith(L("_") + number + L(".pdf"))) << pdfs[0].toStdString();
+    // What was left of the order delivered: each row shows it and is documented, and so is
+    // the order.
+    const auto orderRows = rows("select CODART, QTACONS, DOCUMENTATA from FDORD order by PROGRESSIVO");
+    ASSERT_EQ(orderRows.size(), 2u);
+    EXPECT_EQ(orderRows[0].decimal(L("QTACONS")), Decimal(10));
+    EXPECT_EQ(orderRows[1].decimal(L("QTACONS")), Decimal(5));
+    for (const db::Row& r : orderRows)
+        EXPECT_EQ(r.text(L("DOCUMENTATA")).trimmed(), L("S")) << r.text(L("CODART")).toStdString();
+    EXPECT_EQ(rows("select DOCUMENTATA from FTORD")[0].text(L("DOCUMENTATA")).trimmed(), L("S"));
+    EXPECT_TRUE(rows("select * from FDOCAP").empty());
+    // The goods left the warehouse under the note's number.
+    EXPECT_EQ(rows("select * from FMOVI where DM_NUM_DOC = ?", number).size(), 2u);
+}
+
+TEST_F(OrderRowsEditorTest, OrdersThatDisagreeOnThePaymentAreSettledByTheOperatorBeforeTheArchive) {
+    seed("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1) "
+         "values ('R30', 'RIMESSA 30 GG', 'N', 'S', 1, 30, 100)");
+    customerOrder("1", QDate(2026, 3, 2), {{"PERNO-8", 10, 2}});
+    customerOrder("2", QDate(2026, 3, 5), {{"BOCCOLA-4", 5, 3}});
+    seed("update FTORD set CO_PAGAMENTO = 'R30' where N_DOCUMENTO = '2'");
+    QStringList offered;
+    report::SetPdfOpener([](const QString&) {});
+    whenModal<OrderRowsEditor>([&offered](OrderRowsEditor* f) {
+        giveEInvoiceData("TD01");
+        typeIn(f, "EditC_CliFor", L("C001"));
+        fillIn(f, "DBCAspettoBeni", L("SCATOLE"));
+        fillIn(f, "DBCA_Mezzo", L("V"));
+        whenModal<OrderLineSelection>([](OrderLineSelection* d) {
+            whenModal<OrderLineSelection>([](OrderLineSelection* again) {
+                QTest::mouseClick(part<QPushButton>(again, "cancelButton"), Qt::LeftButton);
+            });
+            QTest::mouseClick(part<QPushButton>(d, "confirmButton"), Qt::LeftButton);
+        });
+        QTest::keyClick(f, Qt::Key_Insert);
+        // The head pays by direct remittance, one order at 30 days: asked; cancelled, nothing
+        // is archived and the note stays as it was.
+        whenModal<HeaderValueChoiceDialog>([&offered](HeaderValueChoiceDialog* d) {
+            auto* list = part<QListWidget>(d, "alternativesList");
+            for (int i = 0; i < list->count(); ++i)
+                offered << list->item(i)->text();
+            QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+        });
+        QTest::keyClick(f, Qt::Key_F7);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->session().field(L("CO_PAGAMENTO")), L("RD"));
+        // Asked again: the order's payment taken, then the print confirmed.
+        whenModal<HeaderValueChoiceDialog>([](HeaderValueChoiceDialog* d) {
+            part<QListWidget>(d, "alternativesList")->setCurrentRow(0);
+            QTest::mouseClick(part<QPushButton>(d, "selectButton"), Qt::LeftButton);
+        });
+        whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
+            QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton);
+        });
+        whenModal<OrderRowsEditor>([](OrderRowsEditor* next) {
+            Messages::setNextAnswer(Messages::Answer::Yes);
+            next->reject();
+        });
+        QTest::keyClick(f, Qt::Key_F7);
+        if (f->isVisible()) {
+            ADD_FAILURE() << "not archived: " << Messages::shownTexts().join(u'|').toStdString();
+            Messages::setNextAnswer(Messages::Answer::Yes);
+            f->done(QDialog::Rejected);
+        }
+    });
+    deliveryNoteItem("DDO")->trigger();
+    report::SetPdfOpener({});
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_TRUE(offered[0].contains(L("R30"))) << offered[0].toStdString();
+    const auto notes = rows("select CO_PAGAMENTO, N_DOCUMENTO from FTESS where TIPO = 'DDO'");
+    ASSERT_EQ(notes.size(), 1u) << Messages::shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(notes[0].text(L("CO_PAGAMENTO")).trimmed(), L("R30"));
+    EXPECT_FALSE(notes[0].text(L("N_DOCUMENTO")).startsWith(L("FSV")));
 }
 
 TEST_F(OrderRowsEditorTest, ADocumentSentAsAnEInvoiceOpensWithOnlyCancel) {

@@ -1,0 +1,46 @@
+#pragma once
+
+// What archiving a document made from order rows does to the orders it took: every staged row
+// the document took (or the operator closed) adds its quantity to the order row's delivered
+// quantity (FDORD.QTACONS, and for production rows takes it off the quantity in production),
+// closes the row once fully delivered (or at once when force-closed), and closes a whole order
+// (FTORD and its remaining descriptive rows) once no coded row is left open. No widgets; the
+// messages are shown here and everything runs in the transaction open on the data module.
+
+#include "app/db/Decimal.h"
+
+#include <QDate>
+#include <QString>
+
+namespace quarvo {
+
+class DataModule;
+
+// One order row to consume.
+struct OrderRowConsumption {
+    bool production = false; // a row production made ready: QTAESE goes down too
+    QString tipo;
+    QString party;
+    QDate date;
+    QString number;
+    int row = 0;
+    bool forcedClose = false; // SALDOFORZATO "S": the row closes whatever was delivered
+    Decimal quantity;
+};
+
+// Consumes the staged rows of `transNum` (TFDOCMOR.ConsumeStagedRows): rows taken (CARICATO 1)
+// with their quantity, rows force-closed or staged as closed with what was taken (0 if nothing),
+// then each order closed when done unless its type is an open order (ORDINE and APERTO "S").
+// False (message shown) when a statement failed; an order of a type that no longer exists
+// stops the work there as a success.
+[[nodiscard]] bool ConsumeStagedRows(DataModule& dm, bool production, int transNum);
+
+// TFDOCMOR.ConsumeOrderRow. False after "Errore aggiornamento dettaglio:" and the statement.
+[[nodiscard]] bool ConsumeOrderRow(DataModule& dm, const OrderRowConsumption& row);
+
+// TFDOCMOR.CloseOrderIfDone: the order and its remaining rows are documented when no row whose
+// article exists and is not of kind "D" is open. False (message shown) on a failure.
+[[nodiscard]] bool CloseOrderIfDone(DataModule& dm, const QString& tipo, const QString& party,
+                                    const QDate& date, const QString& number);
+
+} // namespace quarvo

@@ -1,0 +1,516 @@
+#include "orders/OrderRowsSave.h"
+
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/data/Lookups.h"
+#include "app/data/Numbering.h"
+#include "app/data/TransactionScope.h"
+#include "app/db/DbError.h"
+#include "app/records/DocumentRecords.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "documents/DocumentSessionSteps.h"
+#include "documents/DocumentTotals.h"
+#include "documents/DocumentValues.h"
+#include "documents/PurchasedArticles.h"
+#include "orders/OrderConsumption.h"
+#include "orders/OrderRowsSession.h"
+#include "partners/BillingMonths.h"
+#include "partners/Destinations.h"
+#include "partners/PartnerLookups.h"
+#include "warehouse/FifoQueue.h"
+#include "warehouse/StockPosting.h"
+
+#include <optional>
+
+namespace quarvo {
+
+using docvalue::is;
+using docvalue::S;
+
+namespace {
+
+const QString FifoFailure = QStringLiteral("Attenzione aggiornamento FIFO\r\nnon effettuato correttamente !");
+
+class Save : docsteps::DocumentSave<OrderRowsSession, OrderRowsSaveOptions, OrderRowsSaveResult> {
+public:
+    Save(OrderRowsSession& s, const OrderRowsSaveOptions& o, const DocumentOutputHooks& h)
+        : DocumentSave(s, o, h) {}
+
+    OrderRowsSaveResult run();
+
+private:
+    OrderRowsSaveResult saveStored();
+    bool addAutomaticLines();
+    QString addTransportLine();
+    bool addNote(const QString& text);
+    bool addLeavingFromBlock();
+    enum class PrintEnd { Printed, Failed, Stopped };
+    PrintEnd print();
+    void settleJobOrders();
+    bool consumeRows();
+    bool renumber();
+    bool moveStock();
+    void applyFifo();
+    void afterCommit();
+
+    Decimal taxable_;
+    bool goodsLeaving_ = false;
+    bool labelsAsked_ = false;
+};
+
+OrderRowsSaveResult Save::run() {
+    // Validation, then the head as edited; the orders' head values no longer count.
+    if (!headValid()) return r_;
+    s_.FixHeadValues();
+    if (!s_.PostAndReopenHead().isEmpty()) {
+        Messages::error(S("FATAL ERROR:Errore inserimento testata"));
+        return r_;
+    }
+    const QString tipoShort = type_.TIPOSHORT.trimmed();
+    if (isNew_ && (tipoShort == QLatin1String("FAT") || tipoShort == QLatin1String("BOL")))
+        taxable_ = linesAmount();
+    // A new document is committed under its provisional number: every later abandon returns here.
+    if (!commitProvisionalAndNumber()) return restart();
+    goodsLeaving_ = is(type_.BOLLE, "S") && !type_.FLGCHAR1.trimmed().isEmpty();
+    if (isNew_ && !addAutomaticLines()) return restart();
+    if (!partyFound()) {
+        Messages::error(S("Errore lettura dati cliente/fornitore !"));
+        return restart();
+    }
+    if (!isNew_) return saveStored();
+
+    // Printed under its definitive number, so that the printout, its PDF and its copies carry
+    // the number it keeps; a refused print gives the number back with the rollback.
+    AllOrNothingScope scope(dm_, S("MOR_ARCHIVE"));
+    if (!scope.ok()) {
+        Messages::error(scope.error());
+        return rekeyFailed();
+    }
+    if (!renumber()) {
+        scope.rollback();
+        return rekeyFailed();
+    }
+    const auto backToProvisional = [&] {
+        scope.rollback();
+        s_.RestartTransaction(s_.startNumber());
+        return r_;
+    };
+    switch (print()) {
+    case PrintEnd::Stopped:
+        return backToProvisional();
+    case PrintEnd::Failed:
+        Messages::error(S("Stampa interrotta"));
+        return backToProvisional();
+    case PrintEnd::Printed:
+        break;
+    }
+    askConfirmation();
+    if (!answer_.confirmed) {
+        Messages::warning(S("ATTENZIONE documento non archiviato !\rristampare e convalidare la stampa."));
+        return backToProvisional();
+    }
+    settleJobOrders();
+    wait(true, QString());
+    if (!consumeRows()) {
+        wait(false, QString());
+        Messages::error(S("Errore in documentazione:") + type_.DOCUMENTA.trimmed());
+        return backToProvisional();
+    }
+    const auto undone = [&] {
+        wait(false, QString());
+        scope.rollback();
+        return rekeyFailed();
+    };
+    if (!moveStock()) return undone();
+    // The head with the totals of the print.
+    if (const QString e = s_.PostAndReopenHead(); !e.isEmpty()) {
+        Messages::error(e);
+        return undone();
+    }
+    if (const QString e = s_.DropStaging(); !e.isEmpty()) {
+        Messages::error(e);
+        return undone();
+    }
+    if (const QString e = scope.commit(); !e.isEmpty()) {
+        Messages::error(e);
+        return undone();
+    }
+    wait(false, QString());
+    if (!commitStored()) return rekeyFailed();
+    // Committed under its number: from here on the editor only closes.
+    markSaved();
+    afterCommit();
+    return r_;
+}
+
+OrderRowsSaveResult Save::saveStored() {
+    switch (print()) {
+    case PrintEnd::Stopped:
+        return restart();
+    case PrintEnd::Failed:
+        Messages::error(S("Stampa interrotta"));
+        return restart();
+    case PrintEnd::Printed:
+        break;
+    }
+    askConfirmation();
+    if (!answer_.confirmed) {
+        // The changes stay in the open transaction.
+        Messages::warning(S("ATTENZIONE modifiche non archiviate !\rristampare e convalidare la stampa."));
+        return r_;
+    }
+    // Under a savepoint, so that a caller's transaction never keeps half of it.
+    AllOrNothingScope scope(dm_, S("MOR_CHANGES"));
+    settleJobOrders();
+    wait(true, QString());
+    bool ok = scope.ok() && s_.PostAndReopenHead().isEmpty() && consumeRows() && s_.DropStaging().isEmpty();
+    if (ok) ok = scope.commit().isEmpty();
+    wait(false, QString());
+    if (!ok) {
+        scope.rollback();
+        Messages::error(S("Errore in chiusura modifiche, operazione annullata !"));
+        if (own_) return restart();
+        s_.RestartTransaction(s_.key().number);
+        return r_;
+    }
+    applyFifo();
+    if (!commitStored()) return restart();
+    markSaved();
+    return r_;
+}
+
+// ---- automatic lines ----
+
+bool Save::addNote(const QString& text) {
+    DocumentLine line;
+    line.IsArticolo = false;
+    line.CodArt = S(" ");
+    line.UnMisura = S(" ");
+    line.DescArt = text;
+    line.DescrEstesa = text;
+    return s_.AppendLine(line);
+}
+
+QString Save::addTransportLine() {
+    QString description;
+    Decimal charge;
+    int vatRate = 0;
+    qint64 account = 0;
+    if (!FindBolliSpeseBand(dm_, s_.field(S("NAZIONALITA")), S("TRASPORTO"), taxable_, description, charge,
+                            vatRate, account))
+        return {};
+    if (s_.counterAccountRequired() && account == 0) return S("Codice contropartita mancante o errato !!");
+    if (!s_.noPrices() &&
+        Messages::ask(S("Attenzione:  Sono previste delle spese di trasporto \r\nper imponibile documento, "
+                        "Confermi l'inserimento ?")) != Messages::Answer::Yes)
+        return {};
+    Decimal rate(vatRate);
+    QString code;
+    const QString party = s_.field(S("C_CLIFOR"));
+    const QDate date = s_.head().date(S("D_DOCUMENTO"));
+    if (IsCustomerVatExempt(dm_, party, date)) {
+        s_.rules().ReadExemption(party, date);
+        rate = s_.rules().exemption().replacingRate;
+        code = s_.rules().exemption().vatCode;
+    } else {
+        int count = 0;
+        QString vatDescription;
+        if (!FindVatCodeForRate(dm_, rate, count, code, vatDescription) || count != 1)
+            return S("+ codici iva o aliquota inesistente !!");
+    }
+    DocumentLine line;
+    line.IsArticolo = false;
+    line.DescArt = description;
+    line.DescrEstesa = description;
+    line.UnMisura = S("N.");
+    line.Qta = Decimal(1);
+    line.ListNetto = charge;
+    line.Importo = charge;
+    line.Iva = rate;
+    line.CodIva = code;
+    // The band's account, so that the line passes the counter-account checks of later saves.
+    line.Contropartita = account;
+    return s_.AppendLine(line) ? QString() : S("Errore inserimento riga");
+}
+
+bool Save::addLeavingFromBlock() {
+    const QString depot = type_.FLGCHAR1.trimmed();
+    records::TFANACRecord from;
+    bool found = false;
+    try {
+        found = suppliers::GetFornitore(dm_, depot, from);
+    } catch (const db::DbError&) {
+    }
+    if (!found) {
+        Messages::error(S("Attenzione magaz./dep. di provenienza merce\r\nnon definito nel documento:") +
+                        type_.CODICE.trimmed() + S(":! "));
+        return false;
+    }
+    const QString rule(50, QLatin1Char('-'));
+    const QStringList texts{rule,
+                            S("MERCE IN PARTENZA DA :"),
+                            S("   ") + from.RAGIONESOCIALE.trimmed(),
+                            S("   ") + from.INDIRIZZO.trimmed(),
+                            S("   ") + from.CAP.trimmed() + S(" ") + from.CITTA.trimmed() + S(" ") +
+                                from.PROVINCIA.trimmed(),
+                            rule};
+    for (const QString& t : texts)
+        if (!addNote(t)) {
+            Messages::error(S("Errore inserimento dettagli descrittivi !"));
+            return false;
+        }
+    return true;
+}
+
+bool Save::addAutomaticLines() {
+    const QString tipoShort = type_.TIPOSHORT.trimmed();
+    const bool invoice = tipoShort == QLatin1String("FAT");
+    if (invoice || tipoShort == QLatin1String("BOL")) {
+        const QString error = addTransportLine();
+        if (!error.isEmpty()) {
+            Messages::error(error);
+            return false;
+        }
+    }
+    const QString report = type_.REPORT.trimmed();
+    if (Settings().SwEtichetteImballo && s_.head().integer(S("N_COLLI")) > 0 &&
+        (report == QLatin1String("FAT") || report == QLatin1String("DDT") ||
+         report == QLatin1String("FATTACC")))
+        labelsAsked_ = Messages::ask(S("Stampa etichette imballo ?")) != Messages::Answer::No;
+    if (is(type_.RIGACONAI, "S") && invoice && is(type_.TIPOSTAMPA, "T")) {
+        for (const char* t : {"-- CONTRIBUTO CONAI ASSOLTO --", "-- OVE DOVUTO --"})
+            if (!addNote(S(t))) {
+                Messages::error(S("Errore inserimento dettagli descrittivi !"));
+                return false;
+            }
+    }
+    if (s_.isCustomerType()) {
+        s_.rules().ReadExemption(s_.field(S("C_CLIFOR")), s_.head().date(S("D_DOCUMENTO")));
+        const VatExemptionAtDate& e = s_.rules().exemption();
+        const ExemptionPrintFlags flags = e.print.value_or(ExemptionPrintFlags{});
+        const bool wanted = ((e.exempt || e.substitute) && invoice && (flags.invoice || flags.ddtInvoice)) ||
+                            (tipoShort == QLatin1String("BOL") && flags.ddt);
+        if (!e.notes.isEmpty() && wanted) {
+            QStringList texts{QString(), QString()};
+            texts += e.notes;
+            for (const QString& t : texts)
+                if (!addNote(t)) {
+                    Messages::error(S("Errore inserimento descrizioni esenzione/regime sostitutivo IVA:") +
+                                    Messages::lastText());
+                    return false;
+                }
+        }
+    }
+    return !goodsLeaving_ || addLeavingFromBlock();
+}
+
+// ---- print ----
+
+Save::PrintEnd Save::print() {
+    records::TFTESSRecord head;
+    ReadFTESSRecord(s_.head().row(), head);
+    DocumentPrintRequest request = docsteps::PrintRequestFor(head, type_, docNumber_);
+    request.noPrices = !o_.printPrices;
+
+    DocumentTotals calc(dm_);
+    docsteps::ComputeDocumentTotals(calc, head, s_.lines());
+    Decimal totDoc = calc.TotDocumento();
+    Decimal totImp = calc.TotImponibile();
+    Decimal totIva = calc.TotIva();
+    bool failed = false;
+    const QString report = type_.REPORT.trimmed();
+
+    if (is(type_.TIPOSTAMPA, "T") && !o_.noTextPrint) {
+        const QString destination = s_.field(S("L_DESTINAZIONE"));
+        if (is(type_.CONTRSOR, "1") && !destination.isEmpty()) {
+            std::optional<records::TFLUDERecord> found;
+            try {
+                found = s_.isCustomerType()
+                            ? GetDestinazioneCliente(dm_, s_.field(S("C_CLIFOR")), destination)
+                            : GetDestinazioneFornitore(dm_, s_.field(S("C_CLIFOR")), destination);
+            } catch (const db::DbError&) {
+            }
+            if (!found) {
+                Messages::error(S("Errore lettura destinazione alternativa !"));
+                return PrintEnd::Stopped;
+            }
+        }
+        if (is(type_.BOLLE, "S")) {
+            request.documentTitle = S("Documento di trasporto");
+            request.documentKind = QLatin1Char('T');
+        } else if (!is(type_.FATTURA, "S")) {
+            request.documentTitle = S(" ");
+        } else {
+            request.documentTitle = S("Fattura");
+            request.documentKind = QLatin1Char('F');
+        }
+        if (const auto euro = EuroLineRuleFor(dm_, s_.field(S("C_CLIFOR")))) {
+            request.lineAfter =
+                [rule = *euro](const records::TFDETSRecord& line) -> std::optional<records::TFDETSRecord> {
+                if (line.CODART.trimmed().isEmpty() && line.LIST_NETTO.isZero()) return std::nullopt;
+                records::TFDETSRecord euroLine;
+                euroLine.TIPO = line.TIPO;
+                euroLine.C_CLIFOR = line.C_CLIFOR;
+                euroLine.DOCUMENTATA = line.DOCUMENTATA;
+                euroLine.D_DOCUMENTO = line.D_DOCUMENTO;
+                euroLine.N_DOCUMENTO = line.N_DOCUMENTO;
+                euroLine.PROGRESSIVO = line.PROGRESSIVO;
+                euroLine.DESCART = EuroLineText(rule, line.LIST_NETTO, line.IMPORTO);
+                euroLine.DESCR_ESTESA = euroLine.DESCART;
+                return euroLine;
+            };
+        }
+        if (h_.printText) {
+            const TextPrintOutcome out = h_.printText(S("BO"), request);
+            failed = !out.ok;
+            totDoc = out.totDocumento;
+            totImp = out.totImponibile;
+            totIva = out.totIva;
+        }
+    } else {
+        request.totals = &calc;
+        wait(true, S("STAMPA..."));
+        const char* layout = report == QLatin1String("DDT")       ? "DDT"
+                             : report == QLatin1String("FATTACC") ? "FATTACC"
+                             : report == QLatin1String("FAT")     ? "FATTURA"
+                                                                  : nullptr;
+        if (layout && h_.printLayout) failed = !h_.printLayout(S(layout), request);
+        wait(false, QString());
+    }
+    if (failed) return PrintEnd::Failed;
+    s_.setField(S("TOT_DOCUMENTO"), QVariant::fromValue(totDoc));
+    s_.setField(S("TOT_IMPONIBILE"), QVariant::fromValue(totImp));
+    if (isNew_ && !is(type_.MOVISCAD, "N")) scheduleWith(totIva);
+    return PrintEnd::Printed;
+}
+
+// ---- what the confirmed document settles ----
+
+void Save::settleJobOrders() {
+    const JobOrderBuffer& jobs = s_.jobOrders();
+    for (int i = 1; i <= jobs.count(); ++i) {
+        const JobOrderEntry& e = jobs.entry(i);
+        const JobOrderSettlement job{e.cmNumero,    e.cmData.date(),    e.cmPriorita, e.orderType,
+                                     e.orderNumber, e.orderDate.date(), e.orderLine,  e.cClifor};
+        // Every job order is tried.
+        if (!SettleJobOrderAndOrderLine(dm_, job)) Messages::error(S("Errore in chiusura commesse !"));
+    }
+}
+
+bool Save::consumeRows() {
+    for (const StagingKind kind : {StagingKind::Production, StagingKind::Orders}) {
+        if (!s_.staged(kind)) continue;
+        if (!ConsumeStagedRows(dm_, kind == StagingKind::Production, s_.transNumOf(kind))) return false;
+    }
+    return true;
+}
+
+bool Save::renumber() {
+    if (!docsteps::RenumberLines(dm_, S("N_DOCUMENTO = ?"), {docNumber_}, key(s_.startNumber())))
+        return false;
+    const QString err = dm_.ExecSql(
+        S("Errore in aggiornamento Info e-fatture!"),
+        S("update FTESS_DEXT set N_DOCUMENTO = ? where N_DOCUMENTO = ? and C_CLIFOR = ? and TIPO = ? and "
+          "D_DOCUMENTO = ?"),
+        {docNumber_, s_.startNumber(), s_.field(S("C_CLIFOR")), s_.field(S("TIPO")),
+         s_.head().date(S("D_DOCUMENTO"))});
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        return false;
+    }
+    s_.setField(S("N_DOCUMENTO"), docNumber_);
+    const QString headErr = s_.PostAndReopenHead();
+    if (headErr.isEmpty()) return true;
+    Messages::error(headErr);
+    return false;
+}
+
+bool Save::moveStock() {
+    std::vector<db::Row> lines;
+    if (!docsteps::ReadLines(dm_,
+                             S("PROGRESSIVO, C_CLIFOR, CODART, DESCART, QTA, IMPORTO, CAUSALE, D_DOCUMENTO"),
+                             key(docNumber_), lines))
+        return false;
+    const bool sold = is(type_.AGGIORNAVENDUTO, "S");
+    const bool moves = is(type_.MOVIMAG, "S");
+    const QString headCausal = s_.field(S("CAUSALE"));
+    for (const db::Row& line : lines) {
+        const QString article = line.text(S("CODART")).trimmed();
+        const Decimal qty = line.decimal(S("QTA"));
+        if (article.isEmpty() || qty.isZero()) continue;
+        const QString party = line.text(S("C_CLIFOR")).trimmed();
+        // The register is a statistic: its failure is shown and the archive goes on.
+        if (sold)
+            (void)UpdateVenduto(dm_, party, article, line.text(S("DESCART")).trimmed(),
+                                Decimal::divide(line.decimal(S("IMPORTO")), qty, 6), qty,
+                                line.date(S("D_DOCUMENTO")));
+        if (!moves) continue;
+        const QString causal = line.text(S("CAUSALE")).trimmed();
+        ++s_.movementCounterRef();
+        if (!PostStockMovement(dm_, s_.tabTransNum(), s_.movementCounterRef(), s_.field(S("TIPO")),
+                               docNumber_, line.date(S("D_DOCUMENTO")),
+                               static_cast<int>(line.integer(S("PROGRESSIVO"))),
+                               goodsLeaving_ ? type_.FLGCHAR1.trimmed() : party, article,
+                               causal.isEmpty() ? headCausal : causal, qty)) {
+            Messages::error(S("ATTENZIONE !AGGIORNAMENTO QTA DI MAGAZZINO NON CORRETTA !!"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void Save::applyFifo() {
+    if (Settings().SwFifoContoLavoro == 0 || s_.plannedFifoUnloads().count() == 0) return;
+    if (!ApplyFifoUnload(dm_, s_.plannedFifoUnloads())) Messages::error(FifoFailure);
+}
+
+void Save::afterCommit() {
+    if (r_.scheduleFilled)
+        (void)docsteps::AddToSchedule(h_, r_.schedule,
+                                      S("Passaggio in scadenzario avvenuto con errori, controllare ! ! !"));
+    // The document is committed: the FIFO unload runs in a transaction of its own.
+    if (Settings().SwFifoContoLavoro != 0 && s_.plannedFifoUnloads().count() > 0) {
+        TransactionScope scope(dm_);
+        const bool ok =
+            scope.ok() && ApplyFifoUnload(dm_, s_.plannedFifoUnloads()) && scope.commit().isEmpty();
+        if (!ok) Messages::error(FifoFailure);
+    }
+    docsteps::MailDocument(h_, o_.showWait, type_, head_, answer_);
+    if (labelsAsked_ && h_.printPackageLabels)
+        h_.printPackageLabels(head_.C_CLIFOR, head_.TIPO, docNumber_, head_.D_DOCUMENTO.date(),
+                              static_cast<int>(head_.N_COLLI), head_.L_DESTINAZIONE);
+}
+
+} // namespace
+
+OrderRowsSaveResult SaveOrderRowsDocument(OrderRowsSession& session, const OrderRowsSaveOptions& options,
+                                          const DocumentOutputHooks& hooks) {
+    return docsteps::GuardedSave<OrderRowsSaveResult>(session,
+                                                      [&] { return Save(session, options, hooks).run(); });
+}
+
+std::optional<EuroLineRule> EuroLineRuleFor(DataModule& dm, const QString& party) {
+    if (ValutaDitta().trimmed() != QLatin1String("LT")) return std::nullopt;
+    try {
+        const BillingMonthsRow billing = GetFanmf(dm, party);
+        if (!billing.found || billing.row.A_VAL2.trimmed().isEmpty()) return std::nullopt;
+        return EuroLineRule{static_cast<int>(billing.row.A_EDVIRG), billing.row.A_ARROTONDAMENTO.trimmed()};
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return std::nullopt;
+    }
+}
+
+QString EuroLineText(const EuroLineRule& rule, const Decimal& listNetto, const Decimal& importo) {
+    // The fixed rate of the lira: 1936.27 lire to the euro.
+    const Decimal rate = Decimal::fromString(S("1936.27"));
+    const auto euro = [&](const Decimal& lire) {
+        return MultiplyRounded(rule.decimals, rule.rounding, Decimal::divide(lire.normalized(), rate, 6),
+                               Decimal(1))
+            .toString(rule.decimals);
+    };
+    return S("*Euro*: ") + euro(listNetto) + S("    ") + euro(importo);
+}
+
+} // namespace quarvo

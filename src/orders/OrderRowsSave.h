@@ -1,0 +1,54 @@
+#pragma once
+
+// The archiving of a document made from order rows (TFDOCMOR.ArchiveDocument), without widgets:
+// the head checked and stored; for a new document the provisional state committed, the
+// definitive number, the automatic lines (transport charge, CONAI, exemption notes, the block
+// naming the depot the goods leave from) and, under a savepoint, the lines, their e-invoice
+// extension and the head moved to the definitive number; the print through DocumentOutputHooks
+// and its confirmation; the job orders settled; the order rows taken consumed and the orders
+// closed; the sold register and the stock movements; the commit; then the payment schedule, the
+// FIFO of goods on account, the mail and the package labels. A stored document is checked,
+// printed, confirmed, consumes the rows newly taken and is committed.
+
+#include "app/db/Decimal.h"
+#include "documents/DocumentOutputHooks.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace quarvo {
+
+class DataModule;
+class OrderRowsSession;
+
+struct OrderRowsSaveOptions {
+    // "&Aggiorna Senza Stampa (F5)": a text-mode type is previewed by its report instead.
+    bool noTextPrint = false;
+    // The price choice of the editor ("Si" selected): prices appear in a text printout.
+    bool printPrices = true;
+    // Shows (true, text) or hides (false) the editor's wait notice; may be empty.
+    std::function<void(bool busy, const QString& text)> showWait;
+};
+
+using OrderRowsSaveResult = DocumentSaveResult;
+
+// Archives the document of the session. Every message is shown here; the hooks default to the
+// program-wide ones.
+OrderRowsSaveResult SaveOrderRowsDocument(OrderRowsSession& session, const OrderRowsSaveOptions& options,
+                                          const DocumentOutputHooks& hooks = DocumentOutput());
+
+// The euro amounts printed under the lines of a document in lire for a customer whose billing
+// data name a second currency: the decimals and rounding of those data.
+struct EuroLineRule {
+    int decimals = 2;
+    QString rounding;
+};
+// The rule for the party, when the firm works in lire and the customer's billing data name a
+// second currency (A_VAL2); nothing otherwise.
+std::optional<EuroLineRule> EuroLineRuleFor(DataModule& dm, const QString& party);
+// "*Euro*: " + the net price in euro + "    " + the amount in euro.
+QString EuroLineText(const EuroLineRule& rule, const Decimal& listNetto, const Decimal& importo);
+
+} // namespace quarvo
