@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
+#include "app/data/Lookups.h"
 #include "app/data/Numbering.h"
 #include "app/db/DbError.h"
 #include "app/db/Decimal.h"
@@ -9,6 +10,7 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
+#include "documents/DocumentSession.h"
 #include "documents/DocumentTotals.h"
 #include "documents/DocumentValues.h"
 
@@ -274,6 +276,36 @@ void MailDocument(const DocumentOutputHooks& hooks, const WaitNotice& wait,
     const QString err = hooks.dispatchMail(type.CF.trimmed(), head, answer.address, answer.mailMode);
     if (wait) wait(false, QString());
     if (!err.isEmpty()) Messages::error(err);
+}
+
+QString TransportBandLine(DocumentSession& session, const QString& description, const Decimal& charge,
+                          int vatRate, qint64 account, DocumentLine& line) {
+    DataModule& dm = session.dataModule();
+    Decimal rate(vatRate);
+    QString code;
+    const QString party = session.field(S("C_CLIFOR"));
+    const QDate date = session.head().date(S("D_DOCUMENTO"));
+    if (IsCustomerVatExempt(dm, party, date)) {
+        session.rules().ReadExemption(party, date);
+        rate = session.rules().exemption().replacingRate;
+        code = session.rules().exemption().vatCode;
+    } else {
+        int count = 0;
+        QString vatDescription;
+        if (!FindVatCodeForRate(dm, rate, count, code, vatDescription) || count != 1)
+            return S("+ codici iva o aliquota inesistente !!");
+    }
+    line = DocumentLine();
+    line.DescArt = description;
+    line.DescrEstesa = description;
+    line.UnMisura = S("N.");
+    line.Qta = Decimal(1);
+    line.ListNetto = charge;
+    line.Importo = charge;
+    line.Iva = rate;
+    line.CodIva = code;
+    line.Contropartita = account;
+    return {};
 }
 
 } // namespace quarvo::docsteps

@@ -24,6 +24,7 @@
 namespace quarvo {
 
 class DataModule;
+class DocumentSession;
 class DocumentTotals;
 
 namespace docsteps {
@@ -218,6 +219,13 @@ template <class Result, class Session, class Run> Result GuardedSave(Session& se
         return {};
     }
 }
+
+// The line of a transport-charge band the operator accepted: one piece at the band's charge, VAT
+// by the customer's exemption at the document's date or the one code of the band's rate, and the
+// band's account as counter-account (so that later saves' checks pass it). Error text, empty when
+// `line` was filled.
+QString TransportBandLine(DocumentSession& session, const QString& description, const Decimal& charge,
+                          int vatRate, qint64 account, DocumentLine& line);
 
 } // namespace docsteps
 

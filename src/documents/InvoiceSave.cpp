@@ -189,31 +189,9 @@ QString Save::addTransportLine() {
     if (Messages::ask(S("Attenzione:  Sono previste delle spese di trasporto \r\nper imponibile documento, "
                         "Confermi l'inserimento ?")) != Messages::Answer::Yes)
         return {};
-    Decimal rate(vatRate);
-    QString code;
-    const QString party = s_.field(S("C_CLIFOR"));
-    const QDate date = s_.head().date(S("D_DOCUMENTO"));
-    if (IsCustomerVatExempt(dm_, party, date)) {
-        s_.rules().ReadExemption(party, date);
-        rate = s_.rules().exemption().replacingRate;
-        code = s_.rules().exemption().vatCode;
-    } else {
-        int count = 0;
-        QString vatDescription;
-        if (!FindVatCodeForRate(dm_, rate, count, code, vatDescription) || count != 1)
-            return S("+ codici iva o aliquota inesistente !!");
-    }
     DocumentLine line;
-    line.DescArt = description;
-    line.DescrEstesa = description;
-    line.UnMisura = S("N.");
-    line.Qta = Decimal(1);
-    line.ListNetto = charge;
-    line.Importo = charge;
-    line.Iva = rate;
-    line.CodIva = code;
-    // The band's account, so that a later save's counter-account check passes this line.
-    line.Contropartita = account;
+    const QString error = docsteps::TransportBandLine(s_, description, charge, vatRate, account, line);
+    if (!error.isEmpty()) return error;
     return s_.AppendLine(line) ? QString() : S("Errore inserimento riga");
 }
 
