@@ -12,6 +12,7 @@
 #include "documents/forms/DeliveryNoteSourceDialog.h"
 #include "documents/forms/DocumentLineDialog.h"
 #include "partners/Destinations.h"
+#include "warehouse/forms/UnderMinimumPicker.h"
 
 namespace quarvo {
 
@@ -76,19 +77,24 @@ void DeliveryNoteSourceActions::Restock() {
         Messages::info(S("Nessun Articolo da reintegrare per il magazzino ") + w.code);
         return;
     }
-    DeliveryNoteSourceDialog pick(
-        DeliveryNoteSourceDialog::Mode::Several, S("LISTA ARTICOLI SOTTOSCORTA PER MAGAZZINO ") + w.code,
-        {S("Codice"), S("Descrizione"), S("Qta in Giac."), S("Min. Scorta"), S("Max Scorta"), S("Scoperto")},
-        &editor_);
+    // The picker shows the rows under the names it knows and answers the chosen article codes.
+    const auto columns = std::make_shared<const db::Columns>(QStringList{
+        S("CODICEART"), S("DESCART"), S("QTAINGIAC"), S("MINSCORTA"), S("MAXSCORTA"), S("SCOPERTO")});
+    std::vector<db::Row> shown;
     for (const RestockRow& r : rows)
-        pick.addRow({r.code, r.description, number(r.stock), number(r.minimum), number(r.maximum),
-                     number(r.shortfall)});
-    if (pick.exec() != QDialog::Accepted || pick.pickedRows().empty()) {
+        shown.emplace_back(columns, std::vector<QVariant>{r.code, r.description, QVariant::fromValue(r.stock),
+                                                          QVariant::fromValue(r.minimum),
+                                                          QVariant::fromValue(r.maximum),
+                                                          QVariant::fromValue(r.shortfall)});
+    const auto chosen = UnderMinimumPicker::SelectRows(
+        S("LISTA ARTICOLI SOTTOSCORTA PER MAGAZZINO ") + w.code, shown, &editor_);
+    if (!chosen || chosen->isEmpty()) {
         Messages::info(S("Reintegro Materiale Annullato"));
         return;
     }
-    for (const int index : pick.pickedRows()) {
-        const auto line = RestockLine(dm, rows[static_cast<size_t>(index)], s.partyDiscountKind());
+    for (const RestockRow& row : rows) {
+        if (!chosen->contains(row.code.trimmed(), Qt::CaseInsensitive)) continue;
+        const auto line = RestockLine(dm, row, s.partyDiscountKind());
         if (!line) continue;
         // The editor stays open when a store fails (StoreLine shows why).
         if (const auto confirmed = EditLine(s.lineHead(), *line, &editor_)) editor_.StoreLine(*confirmed);

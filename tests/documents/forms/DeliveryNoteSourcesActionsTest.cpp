@@ -11,8 +11,10 @@
 #include "documents/forms/DocumentLineDialog.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
+#include "warehouse/forms/UnderMinimumPicker.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -113,16 +115,15 @@ TEST_F(DeliveryNoteSourcesActionsTest,
         QTest::mouseClick(part<QPushButton>(d, "confirmButton"), Qt::LeftButton);
     }});
     bool listed = false;
-    whenModal<DeliveryNoteSourceDialog>([&](DeliveryNoteSourceDialog* d) {
-        listed = d->windowTitle() == L("LISTA ARTICOLI SOTTOSCORTA PER MAGAZZINO MAG1");
-        auto* grid = part<QTableWidget>(d, "cxGrid1");
-        EXPECT_EQ(grid->rowCount(), 1);
-        // Nothing selected: the list asks and stays open.
-        d->selectAll(false);
-        d->confirm();
+    whenModal<UnderMinimumPicker>([&](UnderMinimumPicker* d) {
+        listed = part<QLabel>(d, "titleLabel")->text() == L("LISTA ARTICOLI SOTTOSCORTA PER MAGAZZINO MAG1");
+        EXPECT_EQ(d->grid()->rowCount(), 1);
+        // Nothing chosen: the list says so and stays open.
+        QTest::mouseClick(part<QPushButton>(d, "chooseNoneButton"), Qt::LeftButton);
+        d->accept();
         EXPECT_TRUE(d->isVisible());
-        QTest::mouseClick(part<QPushButton>(d, "BtnSelectAll"), Qt::LeftButton);
-        QTest::mouseClick(part<QPushButton>(d, "BBCOnferma"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(d, "chooseAllButton"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(d, "confirmButton"), Qt::LeftButton);
     });
     actions.Restock();
     EXPECT_TRUE(listed) << Messages::shownTexts().join(L(" | ")).toStdString();
