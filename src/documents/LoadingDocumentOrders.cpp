@@ -12,6 +12,7 @@
 #include "articles/ArticleServices.h"
 #include "documents/DocumentValues.h"
 #include "documents/LoadingDocument.h"
+#include "documents/StagedDocuments.h"
 
 #include <QHash>
 
@@ -86,33 +87,7 @@ bool LoadingDocumentSession::StageOpenOrderRows() {
             const QString documentata = notLoadable(orderType, article, r.decimal(S("QTA")))
                                             ? S("S")
                                             : r.text(S("DOCUMENTATA")).trimmed();
-            scope.db().execute(
-                scope.tx(),
-                S("insert into FDOCAP (TRANSNUM, TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, "
-                  "PROGRESSIVO, CODART, DESCART, DESCR_ESTESA, QTARICH, QTA, UNMISURA, LIST_NETTO, "
-                  "SCONTO_P1, "
-                  "SCONTO_P2, SCONTO_P3, IMPORTO, IVA, COD_IVA, SELEZIONA, SALDOFORZATO, CARICATO) values "
-                  "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'S', 'N', 0)"),
-                {transNum_,
-                 tipo,
-                 r.text(S("C_CLIFOR")).trimmed(),
-                 r.date(S("D_DOCUMENTO")),
-                 r.text(S("N_DOCUMENTO")).trimmed(),
-                 documentata,
-                 r.integer(S("PROGRESSIVO")),
-                 article,
-                 r.text(S("DESCART")),
-                 r.value(S("DESCR_ESTESA")),
-                 dec(open),
-                 dec(open),
-                 r.text(S("UNMISURA")),
-                 dec(r.decimal(S("LIST_NETTO"))),
-                 dec(r.decimal(S("SCONTO_P1"))),
-                 dec(r.decimal(S("SCONTO_P2"))),
-                 dec(r.decimal(S("SCONTO_P3"))),
-                 dec(r.decimal(S("IMPORTO"))),
-                 dec(r.decimal(S("IVA"))),
-                 r.text(S("COD_IVA")).trimmed()});
+            StageOrderRow(scope.db(), scope.tx(), transNum_, tipo, r, article, documentata, open);
         }
     } catch (const db::DbError& e) {
         scope.rollback();

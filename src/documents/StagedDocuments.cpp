@@ -2,7 +2,9 @@
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
+#include "app/db/Database.h"
 #include "app/db/DbError.h"
+#include "documents/DocumentValues.h"
 
 namespace quarvo {
 
@@ -70,6 +72,36 @@ QString SaveStagedRow(DataModule& dm, const StagedDocumentKey& document, int lin
           "IMPORTO = ?, SALDOFORZATO = ? where ") +
             kDocumentSql + S(" and PROGRESSIVO = ?"),
         params);
+}
+
+void StageOrderRow(db::Database& d, db::Transaction& tx, int transNum, const QString& tipo, const db::Row& r,
+                   const QString& article, const QString& documentata, const Decimal& quantity) {
+    using docvalue::dec;
+    d.execute(tx,
+              S("insert into FDOCAP (TRANSNUM, TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, "
+                "PROGRESSIVO, CODART, DESCART, DESCR_ESTESA, QTARICH, QTA, UNMISURA, LIST_NETTO, "
+                "SCONTO_P1, SCONTO_P2, SCONTO_P3, IMPORTO, IVA, COD_IVA, SELEZIONA, SALDOFORZATO, CARICATO) "
+                "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'S', 'N', 0)"),
+              {transNum,
+               tipo,
+               r.text(S("C_CLIFOR")).trimmed(),
+               r.date(S("D_DOCUMENTO")),
+               r.text(S("N_DOCUMENTO")).trimmed(),
+               documentata,
+               r.integer(S("PROGRESSIVO")),
+               article,
+               r.text(S("DESCART")),
+               r.value(S("DESCR_ESTESA")),
+               dec(quantity),
+               dec(quantity),
+               r.text(S("UNMISURA")),
+               dec(r.decimal(S("LIST_NETTO"))),
+               dec(r.decimal(S("SCONTO_P1"))),
+               dec(r.decimal(S("SCONTO_P2"))),
+               dec(r.decimal(S("SCONTO_P3"))),
+               dec(r.decimal(S("IMPORTO"))),
+               dec(r.decimal(S("IVA"))),
+               r.text(S("COD_IVA")).trimmed()});
 }
 
 } // namespace quarvo

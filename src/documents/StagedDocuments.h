@@ -16,6 +16,16 @@
 namespace quarvo {
 
 class DataModule;
+namespace db {
+class Database;
+class Transaction;
+} // namespace db
+
+// Stages one order row (FTORD/FDORD line read whole) in FDOCAP under the transaction number, ticked,
+// with `quantity` asked and proposed and its own prices, discounts and VAT. Throws db::DbError.
+void StageOrderRow(db::Database& d, db::Transaction& tx, int transNum, const QString& tipo,
+                   const db::Row& orderRow, const QString& article, const QString& documentata,
+                   const Decimal& quantity);
 
 // One staged document.
 struct StagedDocumentKey {

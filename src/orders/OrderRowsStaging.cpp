@@ -8,6 +8,7 @@
 #include "app/db/DbError.h"
 #include "articles/ArticleServices.h"
 #include "documents/DocumentValues.h"
+#include "documents/StagedDocuments.h"
 
 #include <QHash>
 
@@ -91,33 +92,7 @@ QString StageOrderRows(DataModule& dm, StagingKind kind, const records::TFTIPDOC
                     if (wanted <= Decimal(0)) continue;
                 }
             }
-            scope.db().execute(
-                scope.tx(),
-                S("insert into FDOCAP (TRANSNUM, TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, "
-                  "PROGRESSIVO, CODART, DESCART, DESCR_ESTESA, QTARICH, QTA, UNMISURA, LIST_NETTO, "
-                  "SCONTO_P1, "
-                  "SCONTO_P2, SCONTO_P3, IMPORTO, IVA, COD_IVA, SELEZIONA, SALDOFORZATO, CARICATO) values "
-                  "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'S', 'N', 0)"),
-                {transNum,
-                 tipo,
-                 r.text(S("C_CLIFOR")).trimmed(),
-                 r.date(S("D_DOCUMENTO")),
-                 r.text(S("N_DOCUMENTO")).trimmed(),
-                 documentata,
-                 r.integer(S("PROGRESSIVO")),
-                 article,
-                 r.text(S("DESCART")),
-                 r.value(S("DESCR_ESTESA")),
-                 dec(wanted),
-                 dec(wanted),
-                 r.text(S("UNMISURA")),
-                 dec(r.decimal(S("LIST_NETTO"))),
-                 dec(r.decimal(S("SCONTO_P1"))),
-                 dec(r.decimal(S("SCONTO_P2"))),
-                 dec(r.decimal(S("SCONTO_P3"))),
-                 dec(r.decimal(S("IMPORTO"))),
-                 dec(r.decimal(S("IVA"))),
-                 r.text(S("COD_IVA")).trimmed()});
+            StageOrderRow(scope.db(), scope.tx(), transNum, tipo, r, article, documentata, wanted);
         }
     } catch (const db::DbError& e) {
         scope.rollback();

@@ -12,6 +12,7 @@
 #include "documents/forms/DocumentEditorParts.h"
 #include "documents/forms/DocumentLinesForm.h"
 #include "documents/forms/KeyChangeDialog.h"
+#include "documents/forms/TypeChecklists.h"
 #include "partners/PartnerLookups.h"
 #include "partners/forms/PartnerList.h"
 
@@ -160,40 +161,15 @@ QString DocumentMaintenanceForm::kind() const {
 }
 
 void DocumentMaintenanceForm::loadTypes() {
-    const IssuedDocTypes types = DocMaintenance::LoadDocumentTypes(dm_, kind());
-    const QSignalBlocker a(documents_), b(orders_);
-    documents_->clear();
-    orders_->clear();
-    const auto fill = [](QListWidget* list, const std::vector<IssuedDocType>& rows) {
-        for (const IssuedDocType& t : rows) {
-            auto* item = new QListWidgetItem(t.caption(), list);
-            item->setData(Qt::UserRole, t.code);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
-        }
-    };
-    fill(documents_, types.documents);
-    fill(orders_, types.orders);
+    FillTypeChecklists(documents_, orders_, DocMaintenance::LoadDocumentTypes(dm_, kind()));
 }
 
 bool DocumentMaintenanceForm::checkType(const QString& code) {
-    for (QListWidget* list : {documents_, orders_})
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->data(Qt::UserRole).toString() == code) {
-                list->item(i)->setCheckState(Qt::Checked);
-                return true;
-            }
-    return false;
+    return CheckTypeIn(documents_, orders_, code);
 }
 
 void DocumentMaintenanceForm::typeChecked(QListWidget* list, int row) {
-    // One list at a time: documents or orders.
-    if (list->item(row) && list->item(row)->checkState() == Qt::Checked) {
-        QListWidget* other = list == documents_ ? orders_ : documents_;
-        const QSignalBlocker block(other);
-        for (int i = 0; i < other->count(); ++i)
-            other->item(i)->setCheckState(Qt::Unchecked);
-    }
+    KeepChecksInOneList(list, row, list == documents_ ? orders_ : documents_);
     closeList();
 }
 
@@ -224,17 +200,10 @@ void DocumentMaintenanceForm::pickParty() {
 
 bool DocumentMaintenanceForm::ShowList() {
     closeList();
-    const auto checked = [](QListWidget* list) {
-        QStringList codes;
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->checkState() == Qt::Checked)
-                codes << list->item(i)->data(Qt::UserRole).toString();
-        return codes;
-    };
-    QStringList types = checked(documents_);
+    QStringList types = CheckedTypes(documents_);
     HeadTable head = HeadTable::FTESS;
     if (types.isEmpty()) {
-        types = checked(orders_);
+        types = CheckedTypes(orders_);
         head = HeadTable::FTORD;
     }
     if (types.isEmpty()) {

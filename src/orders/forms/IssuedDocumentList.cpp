@@ -15,6 +15,7 @@
 #include "documents/PackageLabels.h"
 #include "documents/forms/DocumentEditorParts.h"
 #include "documents/forms/StoredDocumentEditors.h"
+#include "documents/forms/TypeChecklists.h"
 #include "output/DocumentPrint.h"
 #include "output/layouts/EInvoiceReferences.h"
 #include "partners/PartnerLookups.h"
@@ -269,40 +270,15 @@ void IssuedDocumentList::prepareParty(const QString& partyKind, const QString& c
 }
 
 void IssuedDocumentList::loadTypes() {
-    const IssuedDocTypes types = IssuedDocumentTypes(dm_, kind());
-    const QSignalBlocker a(documents_), b(orders_);
-    documents_->clear();
-    orders_->clear();
-    const auto fill = [](QListWidget* list, const std::vector<IssuedDocType>& rows) {
-        for (const IssuedDocType& t : rows) {
-            auto* item = new QListWidgetItem(t.caption(), list);
-            item->setData(Qt::UserRole, t.code);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
-        }
-    };
-    fill(documents_, types.documents);
-    fill(orders_, types.orders);
+    FillTypeChecklists(documents_, orders_, IssuedDocumentTypes(dm_, kind()));
 }
 
 bool IssuedDocumentList::checkType(const QString& code) {
-    for (QListWidget* list : {documents_, orders_})
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->data(Qt::UserRole).toString() == code) {
-                list->item(i)->setCheckState(Qt::Checked);
-                return true;
-            }
-    return false;
+    return CheckTypeIn(documents_, orders_, code);
 }
 
 void IssuedDocumentList::typeChecked(QListWidget* list, int row) {
-    // The types of one query come from one list only.
-    if (list->item(row) && list->item(row)->checkState() == Qt::Checked) {
-        QListWidget* other = list == documents_ ? orders_ : documents_;
-        const QSignalBlocker block(other);
-        for (int i = 0; i < other->count(); ++i)
-            other->item(i)->setCheckState(Qt::Unchecked);
-    }
+    KeepChecksInOneList(list, row, list == documents_ ? orders_ : documents_);
     clearView();
 }
 
@@ -337,16 +313,9 @@ void IssuedDocumentList::pickParty() {
 
 IssuedDocsFilter IssuedDocumentList::filter() const {
     IssuedDocsFilter f;
-    const auto checked = [](QListWidget* list) {
-        QStringList codes;
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->checkState() == Qt::Checked)
-                codes << list->item(i)->data(Qt::UserRole).toString();
-        return codes;
-    };
-    f.types = checked(documents_);
+    f.types = CheckedTypes(documents_);
     if (f.types.isEmpty()) {
-        f.types = checked(orders_);
+        f.types = CheckedTypes(orders_);
         f.orders = !f.types.isEmpty();
     }
     f.from = from_->date();

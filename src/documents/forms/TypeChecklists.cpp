@@ -1,0 +1,52 @@
+#include "documents/forms/TypeChecklists.h"
+
+#include <QListWidget>
+#include <QSignalBlocker>
+
+namespace quarvo {
+
+namespace {
+
+void fill(QListWidget* list, const std::vector<IssuedDocType>& rows) {
+    list->clear();
+    for (const IssuedDocType& t : rows) {
+        auto* item = new QListWidgetItem(t.caption(), list);
+        item->setData(Qt::UserRole, t.code);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+} // namespace
+
+void FillTypeChecklists(QListWidget* documents, QListWidget* orders, const IssuedDocTypes& types) {
+    const QSignalBlocker a(documents), b(orders);
+    fill(documents, types.documents);
+    fill(orders, types.orders);
+}
+
+bool CheckTypeIn(QListWidget* documents, QListWidget* orders, const QString& code) {
+    for (QListWidget* list : {documents, orders})
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(Qt::UserRole).toString() == code) {
+                list->item(i)->setCheckState(Qt::Checked);
+                return true;
+            }
+    return false;
+}
+
+void KeepChecksInOneList(QListWidget* list, int row, QListWidget* other) {
+    if (!list->item(row) || list->item(row)->checkState() != Qt::Checked) return;
+    const QSignalBlocker block(other);
+    for (int i = 0; i < other->count(); ++i)
+        other->item(i)->setCheckState(Qt::Unchecked);
+}
+
+QStringList CheckedTypes(const QListWidget* list) {
+    QStringList codes;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked) codes << list->item(i)->data(Qt::UserRole).toString();
+    return codes;
+}
+
+} // namespace quarvo
