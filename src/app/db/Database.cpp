@@ -141,9 +141,14 @@ void Database::connectionLost() {
     dead_ = true;
     cache_->clear(false);
     cache_->resume();
+    // A server that shut the attachment down may keep its socket open without ever reading it
+    // again: a rollback or detach sent there would wait forever. Its handles are left behind
+    // (a few bytes and a socket, once per lost connection) rather than risk hanging the program.
+    const bool remote = isRemotePath(params_.path);
     for (Transaction* t : std::vector<Transaction*>(transactions_))
-        t->lose();
+        t->lose(!remote);
     IAttachment* a = std::exchange(att_, nullptr);
+    if (remote) return;
     try {
         a->detach(fb::status());
     } catch (const FbException&) {

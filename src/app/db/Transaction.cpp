@@ -63,9 +63,10 @@ void Transaction::rollback() {
     }
 }
 
-void Transaction::lose() {
+void Transaction::lose(bool release) {
     if (!tr_) return;
-    std::exchange(tr_, nullptr)->release();
+    ITransaction* t = std::exchange(tr_, nullptr);
+    if (release) t->release();
     lost_ = true;
 }
 

@@ -31,8 +31,9 @@ public:
 private:
     friend class Database;
     Transaction(Database& db, Firebird::ITransaction* tr, bool readOnly);
-    // Ends the transaction without a word to the server: the connection is gone.
-    void lose();
+    // Ends the transaction: the connection is gone. Without release its handle is left behind,
+    // for a server that may never answer again (see Database::connectionLost).
+    void lose(bool release);
     // Rolls back before the connection closes.
     void abandon();
 
