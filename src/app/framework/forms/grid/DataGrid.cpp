@@ -63,7 +63,9 @@ public:
             painter->setFont(opt.font);
             QString text = opt.text;
             text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-            if (opt.fontMetrics.horizontalAdvance(text) > textRect.width())
+            // Measured only when the widest glyphs would not fit: most cells are short.
+            if (qint64(text.size()) * opt.fontMetrics.maxWidth() > textRect.width() &&
+                opt.fontMetrics.horizontalAdvance(text) > textRect.width())
                 text = opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width());
             // Centred on whole pixels, as the style places its lines.
             Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
