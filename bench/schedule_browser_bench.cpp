@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
             IMessageMetadata* out = st->getOutputMetadata(&bare.status);
             std::vector<unsigned char> buf(out->getMessageLength(&bare.status));
             IResultSet* rs = st->openCursor(&bare.status, tr, nullptr, nullptr, out, 0);
-            while (fetched < std::max(rows, 1) && rs->fetchNext(&bare.status, buf.data()) == IStatus::RESULT_OK)
+            while (fetched < std::max(rows, 1) &&
+                   rs->fetchNext(&bare.status, buf.data()) == IStatus::RESULT_OK)
                 ++fetched;
             rs->close(&bare.status);
             out->release();
@@ -126,8 +127,9 @@ int main(int argc, char** argv) {
         bestShown = i == 0 ? c : std::min(bestShown, c);
         bestRead = i == 0 ? r : std::min(bestRead, r);
     }
-    std::printf("  best: browser %.1f ms, bare %.1f ms, ratio %.2f; bare on the rows read %.1f ms, ratio %.2f\n",
-                bestBrowser, bestShown, bestBrowser / bestShown, bestRead, bestBrowser / bestRead);
+    std::printf(
+        "  best: browser %.1f ms, bare %.1f ms, ratio %.2f; bare on the rows read %.1f ms, ratio %.2f\n",
+        bestBrowser, bestShown, bestBrowser / bestShown, bestRead, bestBrowser / bestRead);
     dm.DataModuleDestroy();
     return 0;
 }

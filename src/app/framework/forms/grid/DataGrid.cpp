@@ -38,7 +38,8 @@ class CellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         constexpr auto Other = QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator |
@@ -58,8 +59,8 @@ public:
             const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
                                                : (opt.state & QStyle::State_Active) ? QPalette::Normal
                                                                                     : QPalette::Inactive;
-            painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
-                                                                                         : QPalette::Text));
+            painter->setPen(opt.palette.color(
+                group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
             painter->setFont(opt.font);
             QString text = opt.text;
             text.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -72,8 +73,8 @@ public:
             QRect box = textRect;
             if (align & Qt::AlignVCenter) {
                 const int height = opt.fontMetrics.height();
-                box = QRect(textRect.left(), textRect.top() + (textRect.height() - height) / 2, textRect.width(),
-                            height);
+                box = QRect(textRect.left(), textRect.top() + (textRect.height() - height) / 2,
+                            textRect.width(), height);
                 align = (align & ~Qt::AlignVertical_Mask) | Qt::AlignTop;
             }
             painter->drawText(box, int(align) | Qt::TextSingleLine, text);
