@@ -1,8 +1,10 @@
-// The schedule browser ("Scadenzario") on 200,000 schedule rows: the time from opening it to its
-// first screen painted, ordered by due date with the sums of its footer, against a bare
-// object-API cursor on the same rows, in the same order, fetching as many rows as the browser
-// read. The footer's sums, one aggregate in the database, follow the first screen and are timed
-// apart. Target: within 1.3x.
+// The schedule browser ("Scadenzario") on 200,000 schedule rows: the time from creating it to
+// its first screen painted (building the window, the list's read ordered by due date, the first
+// paint), against a bare object-API cursor on the same rows in the same order fetching the rows
+// that screen shows. Both sides run in turns in one process after a warm-up run of each, so the
+// page cache, the fonts and the glyph cache are warm for both. The footer's sums, one aggregate
+// in the database, follow the first screen and are timed apart; the bare cursor on all the rows
+// the browser read is printed as well. Target: within 1.3x.
 // Usage: schedule_browser_bench [--server] [rows=200000] [runs=5]
 #include "support/BenchSupport.h"
 
@@ -14,8 +16,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTableView>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 using namespace quarvo;
@@ -58,27 +62,33 @@ int main(int argc, char** argv) {
     dm.DB1();
 
     int rowsRead = 0;
+    int rowsShown = 0;
     auto browser = [&]() -> double {
-        ScheduleBrowserForm form(ScheduleView{});
-        form.resize(1280, 900);
+        std::unique_ptr<ScheduleBrowserForm> form;
         const double ms = timeMs([&] {
-            form.show();
-            (void)form.grab();
+            form = std::make_unique<ScheduleBrowserForm>(ScheduleView{});
+            form->resize(1280, 900);
+            form->show();
+            (void)form->grab();
         });
-        rowsRead = form.grid()->model()->rowCountLoaded();
+        rowsRead = form->grid()->model()->rowCountLoaded();
+        // The rows the first screen shows, the last one in part.
+        const QTableView* view = form->grid()->view();
+        const int last = view->rowAt(view->viewport()->height() - 1);
+        rowsShown = last >= 0 ? last + 1 : view->model()->rowCount();
         // The footer's sums follow the first screen.
-        auto* sums = form.findChild<QLabel*>(QStringLiteral("sumAttivo"));
+        auto* sums = form->findChild<QLabel*>(QStringLiteral("sumAttivo"));
         const double sumsMs = timeMs([&] {
             while (sums->text().isEmpty())
                 QCoreApplication::processEvents();
         });
-        std::printf("    browser: %d rows read, footer %s %.0f ms later\n", rowsRead,
+        std::printf("    browser: %d rows shown, %d read, footer %s %.0f ms later\n", rowsShown, rowsRead,
                     qPrintable(sums->text()), sumsMs);
-        form.reject();
+        form->reject();
         return ms;
     };
     Bare bare(path, target.password());
-    auto cursor = [&]() -> double {
+    auto cursor = [&](int rows) -> double {
         int fetched = 0;
         const double ms = timeMs([&] {
             ITransaction* tr = bare.begin(true);
@@ -90,7 +100,7 @@ int main(int argc, char** argv) {
             IMessageMetadata* out = st->getOutputMetadata(&bare.status);
             std::vector<unsigned char> buf(out->getMessageLength(&bare.status));
             IResultSet* rs = st->openCursor(&bare.status, tr, nullptr, nullptr, out, 0);
-            while (fetched < std::max(rowsRead, 1) &&
+            while (fetched < std::max(rows, 1) &&
                    rs->fetchNext(&bare.status, buf.data()) == IStatus::RESULT_OK)
                 ++fetched;
             rs->close(&bare.status);
@@ -98,10 +108,28 @@ int main(int argc, char** argv) {
             st->free(&bare.status);
             tr->commit(&bare.status);
         });
-        std::printf("    bare cursor: %d rows fetched\n", fetched);
         return ms;
     };
-    compare("schedule browser first screen vs bare cursor", "browser", browser, "bare", cursor, runs);
+    // The warm-up: neither side is timed cold.
+    browser();
+    cursor(rowsRead);
+    // The best of the runs, each side in turns; one decimal, as the bare side takes about a
+    // millisecond.
+    double bestBrowser = 0, bestShown = 0, bestRead = 0;
+    std::printf("schedule browser first screen vs bare cursor on the rows shown\n");
+    for (int i = 0; i < runs; ++i) {
+        const double b = browser();
+        const double c = cursor(rowsShown);
+        const double r = cursor(rowsRead);
+        std::printf("  run %d: browser %.1f ms, bare %.1f ms (on the %d rows read %.1f ms)\n", i + 1, b, c,
+                    rowsRead, r);
+        bestBrowser = i == 0 ? b : std::min(bestBrowser, b);
+        bestShown = i == 0 ? c : std::min(bestShown, c);
+        bestRead = i == 0 ? r : std::min(bestRead, r);
+    }
+    std::printf(
+        "  best: browser %.1f ms, bare %.1f ms, ratio %.2f; bare on the rows read %.1f ms, ratio %.2f\n",
+        bestBrowser, bestShown, bestBrowser / bestShown, bestRead, bestBrowser / bestRead);
     dm.DataModuleDestroy();
     return 0;
 }

@@ -106,6 +106,9 @@ QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& d) {
 ScheduleBrowserForm::ScheduleBrowserForm(const ScheduleView& view, QWidget* parent)
     : RecordListForm(scheduleConfig(view), nullptr, parent), view_(view) {
     selectButton()->setVisible(false);
+    // A screenful or two at a time: the first screen comes without reading the hundreds of rows
+    // below it; scrolling reads on.
+    grid()->model()->setChunkSize(100);
 
     // The filters.
     auto* side = new QVBoxLayout(sidePanel());

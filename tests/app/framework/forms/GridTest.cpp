@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 using namespace quarvo;
@@ -257,6 +258,43 @@ TEST_F(GridOnDataModule, ListInsideTheOpenTransactionSeesItsRowsOutsideReadsInCh
     QueryTableModel::CloseAllCursors();
     EXPECT_TRUE(g.model()->allFetched());
     EXPECT_EQ(g.model()->rowCount(), 100);
+}
+
+// The grid draws its one-line cells itself: what it paints must be what the style paints, the
+// current row, amounts on the right, a text too long for its column and group headers included.
+TEST(GridPaint, CellsLookAsTheStyleDrawsThem) {
+    DataGrid g;
+    g.setColumns({{"GRUPPO", "Gruppo", 60},
+                  {"DESCR", "Descrizione", 90},
+                  {"IMPORTO", "Importo", 90, ColFormat::Decimal, 2}});
+    auto names = std::make_shared<const db::Columns>(QStringList{"GRUPPO", "DESCR", "IMPORTO"});
+    std::vector<db::Row> rows;
+    for (int i = 0; i < 6; ++i)
+        rows.emplace_back(
+            names, std::vector<QVariant>{i % 2 ? "AAA" : "BBB",
+                                         i == 2 ? "UNA DESCRIZIONE TROPPO LUNGA PER LA COLONNA" : "BREVE",
+                                         QVariant::fromValue(Decimal::fromString("1234.5"))});
+    g.setRows(std::move(rows));
+    g.resize(400, 300);
+    g.show();
+    g.setCurrentRow(1);
+    g.view()->setFocus();
+    QTableView* view = g.view();
+    auto shots = [view] {
+        QAbstractItemDelegate* own = view->itemDelegate();
+        const QImage mine = view->viewport()->grab().toImage();
+        QStyledItemDelegate style;
+        view->setItemDelegate(&style);
+        const QImage theirs = view->viewport()->grab().toImage();
+        view->setItemDelegate(own);
+        return std::make_pair(mine, theirs);
+    };
+    const auto [plain, plainByStyle] = shots();
+    EXPECT_TRUE(plain == plainByStyle);
+    g.setGroupColumn(0);
+    const auto [grouped, groupedByStyle] = shots();
+    EXPECT_TRUE(grouped == groupedByStyle);
+    EXPECT_FALSE(grouped == plain);
 }
 
 TEST(GridTexts, FilterBuilderSpeaksItalianAndBuildsTheFilter) {

@@ -17,14 +17,84 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSet>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace quarvo {
+
+namespace {
+
+// Cells of one line of text, as nearly all are, drawn the style's way with the text laid out
+// once: the style's own path lays each text out three times (its size, its place, its eliding),
+// which is most of a list's first paint. Anything else (icons, check boxes, wrapped text) goes
+// the style's whole way.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        constexpr auto Other = QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator |
+                               QStyleOptionViewItem::HasDecoration;
+        if (opt.features & Other) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget* widget = opt.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        painter->save();
+        painter->setClipRect(opt.rect);
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+        if (!opt.text.isEmpty()) {
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+            const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+            const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                               : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                    : QPalette::Inactive;
+            painter->setPen(opt.palette.color(
+                group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+            painter->setFont(opt.font);
+            QString text = opt.text;
+            text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+            // Measured only when the widest glyphs would not fit: most cells are short.
+            if (qint64(text.size()) * opt.fontMetrics.maxWidth() > textRect.width() &&
+                opt.fontMetrics.horizontalAdvance(text) > textRect.width())
+                text = opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width());
+            // Centred on whole pixels, as the style places its lines.
+            Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+            QRect box = textRect;
+            if (align & Qt::AlignVCenter) {
+                const int height = opt.fontMetrics.height();
+                box = QRect(textRect.left(), textRect.top() + (textRect.height() - height) / 2,
+                            textRect.width(), height);
+                align = (align & ~Qt::AlignVertical_Mask) | Qt::AlignTop;
+            }
+            painter->drawText(box, int(align) | Qt::TextSingleLine, text);
+        }
+        if (opt.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(opt);
+            focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &opt, widget);
+            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            const QPalette::ColorGroup group =
+                (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+            focus.backgroundColor = opt.palette.color(
+                group, (opt.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Window);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        }
+        painter->restore();
+    }
+};
+
+} // namespace
 
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TQGrid"));
@@ -61,6 +131,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("view"));
     view_->setModel(proxy_);
+    view_->setItemDelegate(new CellDelegate(view_));
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
