@@ -3,6 +3,8 @@
 // heads and lines by a bare object-API cursor. Target: within 3x. Prints the files written and
 // the peak memory after each run, which stays flat from one run to the next.
 // Usage: einvoice_batch_bench [--server] [invoices=1000] [runs=3]
+// With QUARVO_BENCH_KEEP set to a folder, the files of the last run are copied there (to compare
+// the files of two builds byte by byte).
 
 #include "support/BenchSupport.h"
 
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 
 #include <sys/resource.h>
 
@@ -115,7 +118,15 @@ int main(int argc, char** argv) {
             r = RunEInvoiceBatch(dm, EInvoiceBatchPeriod(QDate::currentDate()),
                                  [](const QString&) { return true; });
         });
-        const auto files = QDir(Settings().ProgramFolder + L("FATTURE_FE_OUT")).entryList(QDir::Files).size();
+        const QDir out(Settings().ProgramFolder + L("FATTURE_FE_OUT"));
+        const QStringList written = out.entryList(QDir::Files);
+        const auto files = written.size();
+        if (const QString keep = qEnvironmentVariable("QUARVO_BENCH_KEEP"); !keep.isEmpty()) {
+            QDir(keep).removeRecursively();
+            QDir().mkpath(keep);
+            for (const QString& f : written)
+                QFile::copy(out.filePath(f), QDir(keep).filePath(f));
+        }
         std::printf("    batch: %d correct of %d, %lld files, peak memory %ld kB%s\n", r.correct, r.processed,
                     static_cast<long long>(files), peakKb(), r.failed ? " (FAILED)" : "");
         dm.DataModuleDestroy();
