@@ -59,6 +59,11 @@ struct Build {
     QString splitPayment;
     std::unique_ptr<EInvoiceWriter> writer;
     EInvoiceBody* body = nullptr;
+    // The document's head (when there is one) and lines with an amount: the caller's or read here.
+    const db::Row* head = nullptr;
+    const std::vector<db::Row>* lines = nullptr;
+    std::optional<db::Row> ownHead;
+    std::vector<db::Row> ownLines;
     int lineNumber = 0;
     QString lastRate, lastNature;
     QString error;
@@ -154,9 +159,7 @@ const QString LineKey =
 
 // The document lines; false when the FPR12 build stops.
 bool addDocumentLines(Build& b, const CustomerExemption& exemption) {
-    const auto rows =
-        b.dm.ReadRows(S("select * from FDETS where") + LineKey + S(" and IMPORTO <> 0 order by PROGRESSIVO"),
-                      {b.in.type, b.in.number, b.in.party, b.in.date, b.in.documentata});
+    const std::vector<db::Row>& rows = *b.lines;
     const QString natureText = b.b2b()
                                    ? S(" ERR-Codice natura esenzione non definita per codice esenzione/iva: ")
                                    : S(" ERR-Codice natura esenzione non definita per codice iva: ");
@@ -487,6 +490,38 @@ void addPayment(Build& b, const db::Row& totals) {
     }
 }
 
+// The head and the lines with an amount, unless the caller brought them.
+void readDocument(Build& b) {
+    const db::Params key{b.in.type, b.in.number, b.in.party, b.in.date, b.in.documentata};
+    if (b.in.head) {
+        b.head = b.in.head;
+    } else {
+        b.ownHead = b.dm.ReadOne(S("select * from FTESS where") + LineKey, key);
+        b.head = b.ownHead ? &*b.ownHead : nullptr;
+    }
+    if (b.in.lines) {
+        b.lines = b.in.lines;
+    } else {
+        b.ownLines =
+            b.dm.ReadRows(S("select * from FDETS where") + LineKey + S(" and IMPORTO <> 0 order by PROGRESSIVO"), key);
+        b.lines = &b.ownLines;
+    }
+}
+
+// The lookups by the trimmed key find this very document when trimming changes nothing.
+bool plainKey(const EInvoiceRequest& in) {
+    return in.party.trimmed() == in.party && in.type.trimmed() == in.type && in.number.trimmed() == in.number &&
+           !in.documentata.isEmpty();
+}
+
+std::optional<QString> sdiDocumentType(Build& b) {
+    if (!plainKey(b.in))
+        return GetSdiDocumentType(b.dm, b.in.party, b.in.type, b.in.number, b.in.date, b.in.documentata);
+    QString code;
+    if (!b.head || !SdiTipoDocCode(static_cast<int>(b.head->integer(S("RIF_REGF"))), code)) return std::nullopt;
+    return code;
+}
+
 std::optional<db::Row> readParty(DataModule& dm, const QString& partyKind, const QString& party) {
     return ReadLookup(dm, S("select * from ") + partyTable(partyKind) + S(" where C_CLIFOR = ?"),
                       {party.trimmed()});
@@ -536,8 +571,8 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
     }
     const QString noType =
         S("Tipologia documento inesistente: ") + b.ids + S(",") + CRLF + S(" Fine elaborazione!");
-    const auto sdiType =
-        GetSdiDocumentType(b.dm, b.in.party, b.in.type, b.in.number, b.in.date, b.in.documentata);
+    readDocument(b);
+    const auto sdiType = sdiDocumentType(b);
     if (!sdiType) {
         b.error = noType;
         return false;
@@ -570,7 +605,8 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
     rebuild.type = b.in.type;
     rebuild.number = b.in.number;
     rebuild.date = b.in.date;
-    const RebuildResult rebuilt = RebuildExtensions(b.dm, rebuild);
+    const RebuildResult rebuilt = RebuildDocumentExtensions(
+        b.dm, rebuild, b.in.documentata, b.head, *b.lines);
     if (!rebuilt.ok) {
         b.error = S("Generazioni estenzioni DIVA, DTOT con errori: ") + b.ids + S(",") + CRLF +
                   rebuilt.error + CRLF + S(" Fine elaborazione!");
@@ -621,7 +657,10 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
         refDate.isValid() && refDate != QDate(1900, 1, 1) ? FormatXmlDate(refDate) : QString(),
         ext.numitem.trimmed(), ext.codicecommconv.trimmed(), ext.codicecup.trimmed(),
         ext.codicecig.trimmed());
-    AddDeliveryNoteReferences(b.dm, b.key, *b.body);
+    if (plainKey(b.in))
+        AddDeliveryNoteReferences(b.key, *b.lines, *b.body);
+    else
+        AddDeliveryNoteReferences(b.dm, b.key, *b.body);
 
     QString exemptionError;
     const CustomerExemption exemption =

@@ -8,12 +8,14 @@
 // summary and totals runs in the caller's. No widgets.
 
 #include "app/db/Decimal.h"
+#include "app/db/Row.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace quarvo {
 
@@ -31,6 +33,11 @@ struct EInvoiceRequest {
     QDate date;                // D_DOCUMENTO
     QString nationality;       // "N" (trimmed) for an Italian party
     bool flushEachFile = true; // false in a run that flushes its files at once before recording them
+    // The document as a run over many has already read it: its FTESS row by the whole key
+    // (select * or more) and its FDETS lines with an amount (select *, by PROGRESSIVO). Null:
+    // the build reads them.
+    const db::Row* head = nullptr;
+    const std::vector<db::Row>* lines = nullptr;
 };
 
 struct EInvoiceOutcome {
