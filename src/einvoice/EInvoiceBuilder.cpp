@@ -675,10 +675,8 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
         b.error = S("Fattura in errore:") + b.writer->GetLastError(true);
         return false;
     }
-    QStringList scratch;
-    b.writer->BuildXml(scratch);
-    scratch.clear();
-    const QString path = b.writer->SaveXml();
+    const QByteArray content = b.writer->XmlContent();
+    const QString path = b.writer->SaveXml(content);
     if (b.writer->HasError()) {
         b.error = S("Impossibile salvare in file. Errore:") + b.writer->GetLastError(true);
         b.filePath = path;
@@ -688,7 +686,7 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
     b.filePath = path;
     if (path.isEmpty()) return false;
     // A file the exchange system would refuse is not left among the ones ready to send.
-    if (const QString invalid = CheckEInvoiceFile(path); !invalid.isEmpty()) {
+    if (const QString invalid = CheckEInvoiceXml(content); !invalid.isEmpty()) {
         QFile::remove(path);
         b.error = S("Fattura in errore:") + invalid;
         b.filePath.clear();

@@ -372,15 +372,30 @@ bool SyncEInvoiceFiles(const QString& folder) {
     return ok;
 }
 
+QByteArray EInvoiceWriter::XmlContent() const {
+    QStringList lines;
+    BuildXml(lines);
+    qsizetype size = 0;
+    for (const QString& line : lines)
+        size += line.size() + 2;
+    QByteArray bytes;
+    bytes.reserve(size + size / 8);
+    for (const QString& line : lines) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
 QString EInvoiceWriter::SaveXml() {
+    if (error_) return {};
+    return SaveXml(XmlContent());
+}
+
+QString EInvoiceWriter::SaveXml(const QByteArray& bytes) {
     const QString fileName = GetFileName();
     if (error_) return {};
     const QString path = format_ == EInvoiceFormat::Pa ? PaOutPath(fileName) : FeOutPath(fileName);
-    QStringList lines;
-    BuildXml(lines);
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += line.toUtf8() + "\r\n";
     if (!writeFile(path, bytes)) return {};
     if (!setup_.copyFolder.isEmpty() && !writeFile(QDir(setup_.copyFolder).filePath(fileName), bytes))
         return {};
