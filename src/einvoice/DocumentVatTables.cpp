@@ -65,8 +65,13 @@ public:
         head_ = ReadFtessRow(*headRow, newVer_);
         DocumentTotals calc(dm_);
         if (!calc.InitFromTess(head_)) return CurrencyService::UnknownCurrencyText(head_.VALUTA);
-        for (const db::Row& l : lines)
-            calc.AddDettaglio(ReadFdetsRow(l, newVer_));
+        // The calculator takes a line's amount and rate only.
+        for (const db::Row& l : lines) {
+            records::TFDETSRecord line;
+            line.IMPORTO = l.decimal(S("IMPORTO"));
+            line.IVA = l.decimal(S("IVA"));
+            calc.AddDettaglio(line);
+        }
         calc.ComputeTotals();
         key_ = key;
         if (QString e = writeDtot(calc); !e.isEmpty()) return e;
