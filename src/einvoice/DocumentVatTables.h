@@ -36,7 +36,7 @@ struct RebuildResult {
 
 // The same for one document whose head and lines the caller has already read: `head` by the
 // whole key (null when there is none), `lines` those of the whole key with an amount, by
-// PROGRESSIVO. `documentata` is the key's DOCUMENTATA.
+// PROGRESSIVO, with at least the key, IMPORTO and IVA. `documentata` is the key's DOCUMENTATA.
 [[nodiscard]] RebuildResult RebuildDocumentExtensions(DataModule& dm, const RebuildRequest& request,
                                                       const QString& documentata,
                                                       const db::Row* head,

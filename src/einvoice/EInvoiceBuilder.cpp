@@ -59,11 +59,10 @@ struct Build {
     QString splitPayment;
     std::unique_ptr<EInvoiceWriter> writer;
     EInvoiceBody* body = nullptr;
-    // The document's head (when there is one) and lines with an amount: the caller's or read here.
+    // The document's head (when there is one; the caller's or read here) and lines with an amount.
     const db::Row* head = nullptr;
-    const std::vector<db::Row>* lines = nullptr;
     std::optional<db::Row> ownHead;
-    std::vector<db::Row> ownLines;
+    std::vector<db::Row> lines;
     int lineNumber = 0;
     QString lastRate, lastNature;
     QString error;
@@ -159,7 +158,7 @@ const QString LineKey =
 
 // The document lines; false when the FPR12 build stops.
 bool addDocumentLines(Build& b, const CustomerExemption& exemption) {
-    const std::vector<db::Row>& rows = *b.lines;
+    const std::vector<db::Row>& rows = b.lines;
     const QString natureText = b.b2b()
                                    ? S(" ERR-Codice natura esenzione non definita per codice esenzione/iva: ")
                                    : S(" ERR-Codice natura esenzione non definita per codice iva: ");
@@ -490,7 +489,7 @@ void addPayment(Build& b, const db::Row& totals) {
     }
 }
 
-// The head and the lines with an amount, unless the caller brought them.
+// The head (unless the caller brought it) and the lines with an amount.
 void readDocument(Build& b) {
     const db::Params key{b.in.type, b.in.number, b.in.party, b.in.date, b.in.documentata};
     if (b.in.head) {
@@ -499,13 +498,13 @@ void readDocument(Build& b) {
         b.ownHead = b.dm.ReadOne(S("select * from FTESS where") + LineKey, key);
         b.head = b.ownHead ? &*b.ownHead : nullptr;
     }
-    if (b.in.lines) {
-        b.lines = b.in.lines;
-    } else {
-        b.ownLines =
-            b.dm.ReadRows(S("select * from FDETS where") + LineKey + S(" and IMPORTO <> 0 order by PROGRESSIVO"), key);
-        b.lines = &b.ownLines;
-    }
+    // The columns the VAT tables, the lines and the delivery notes take.
+    b.lines = b.dm.ReadRows(
+        S("select TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, DESCART, "
+          "DESCR_ESTESA, UNMISURA, QTA, LIST_NETTO, SCONTO_P1, SCONTO_P2, SCONTO_P3, IMPORTO, COD_IVA, IVA, "
+          "NU_DOCUMENTO, DA_DOCUMENTO from FDETS where") +
+            LineKey + S(" and IMPORTO <> 0 order by PROGRESSIVO"),
+        key);
 }
 
 // The lookups by the trimmed key find this very document when trimming changes nothing.
@@ -606,7 +605,7 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
     rebuild.number = b.in.number;
     rebuild.date = b.in.date;
     const RebuildResult rebuilt = RebuildDocumentExtensions(
-        b.dm, rebuild, b.in.documentata, b.head, *b.lines);
+        b.dm, rebuild, b.in.documentata, b.head, b.lines);
     if (!rebuilt.ok) {
         b.error = S("Generazioni estenzioni DIVA, DTOT con errori: ") + b.ids + S(",") + CRLF +
                   rebuilt.error + CRLF + S(" Fine elaborazione!");
@@ -658,7 +657,7 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
         ext.numitem.trimmed(), ext.codicecommconv.trimmed(), ext.codicecup.trimmed(),
         ext.codicecig.trimmed());
     if (plainKey(b.in))
-        AddDeliveryNoteReferences(b.key, *b.lines, *b.body);
+        AddDeliveryNoteReferences(b.key, b.lines, *b.body);
     else
         AddDeliveryNoteReferences(b.dm, b.key, *b.body);
 

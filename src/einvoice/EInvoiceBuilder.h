@@ -15,7 +15,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <vector>
 
 namespace quarvo {
 
@@ -33,11 +32,9 @@ struct EInvoiceRequest {
     QDate date;                // D_DOCUMENTO
     QString nationality;       // "N" (trimmed) for an Italian party
     bool flushEachFile = true; // false in a run that flushes its files at once before recording them
-    // The document as a run over many has already read it: its FTESS row by the whole key
-    // (select * or more) and its FDETS lines with an amount (select *, by PROGRESSIVO). Null:
-    // the build reads them.
+    // The document's head as a run over many has already read it: its FTESS row by the whole key
+    // (select * or more). Null: the build reads it.
     const db::Row* head = nullptr;
-    const std::vector<db::Row>* lines = nullptr;
 };
 
 struct EInvoiceOutcome {
