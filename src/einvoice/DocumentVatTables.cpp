@@ -215,7 +215,8 @@ std::optional<RebuildResult> refused(DataModule& dm, const RebuildRequest& q) {
     CurrencyService(dm).InitCompanyCurrency(FirmCode);
     if (q.oneDocument && (q.party.trimmed().isEmpty() || q.type.trimmed().isEmpty() ||
                           q.number.trimmed().isEmpty() || !q.date.isValid() || q.date == QDate(1900, 1, 1)))
-        return RebuildResult{false, S("Generazione xCliDoc: c_clifor, tipo, n_documento, d_documento richiesti!")};
+        return RebuildResult{false,
+                             S("Generazione xCliDoc: c_clifor, tipo, n_documento, d_documento richiesti!")};
     if (q.askConfirmation &&
         !Messages::confirm(S("Conferma generazione estensioni FTESS (DIVA, DTOT) ?"), QString(), false))
         return RebuildResult{false, {}};

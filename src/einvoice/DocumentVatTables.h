@@ -38,8 +38,7 @@ struct RebuildResult {
 // whole key (null when there is none), `lines` those of the whole key with an amount, by
 // PROGRESSIVO, with at least the key, IMPORTO and IVA. `documentata` is the key's DOCUMENTATA.
 [[nodiscard]] RebuildResult RebuildDocumentExtensions(DataModule& dm, const RebuildRequest& request,
-                                                      const QString& documentata,
-                                                      const db::Row* head,
+                                                      const QString& documentata, const db::Row* head,
                                                       const std::vector<db::Row>& lines);
 
 } // namespace quarvo

@@ -509,15 +509,16 @@ void readDocument(Build& b) {
 
 // The lookups by the trimmed key find this very document when trimming changes nothing.
 bool plainKey(const EInvoiceRequest& in) {
-    return in.party.trimmed() == in.party && in.type.trimmed() == in.type && in.number.trimmed() == in.number &&
-           !in.documentata.isEmpty();
+    return in.party.trimmed() == in.party && in.type.trimmed() == in.type &&
+           in.number.trimmed() == in.number && !in.documentata.isEmpty();
 }
 
 std::optional<QString> sdiDocumentType(Build& b) {
     if (!plainKey(b.in))
         return GetSdiDocumentType(b.dm, b.in.party, b.in.type, b.in.number, b.in.date, b.in.documentata);
     QString code;
-    if (!b.head || !SdiTipoDocCode(static_cast<int>(b.head->integer(S("RIF_REGF"))), code)) return std::nullopt;
+    if (!b.head || !SdiTipoDocCode(static_cast<int>(b.head->integer(S("RIF_REGF"))), code))
+        return std::nullopt;
     return code;
 }
 
@@ -604,8 +605,7 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
     rebuild.type = b.in.type;
     rebuild.number = b.in.number;
     rebuild.date = b.in.date;
-    const RebuildResult rebuilt = RebuildDocumentExtensions(
-        b.dm, rebuild, b.in.documentata, b.head, b.lines);
+    const RebuildResult rebuilt = RebuildDocumentExtensions(b.dm, rebuild, b.in.documentata, b.head, b.lines);
     if (!rebuilt.ok) {
         b.error = S("Generazioni estenzioni DIVA, DTOT con errori: ") + b.ids + S(",") + CRLF +
                   rebuilt.error + CRLF + S(" Fine elaborazione!");

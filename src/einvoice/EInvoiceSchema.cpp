@@ -89,8 +89,8 @@ QString validate(const Schema& s, xmlParserInputBufferPtr input) {
 QString CheckEInvoiceFile(const QString& path) {
     const Schema& s = loadedSchema();
     if (!s.schema) return s.error;
-    return validate(s, xmlParserInputBufferCreateFilename(QFile::encodeName(path).constData(),
-                                                          XML_CHAR_ENCODING_NONE));
+    return validate(
+        s, xmlParserInputBufferCreateFilename(QFile::encodeName(path).constData(), XML_CHAR_ENCODING_NONE));
 }
 
 QString CheckEInvoiceXml(const QByteArray& content) {

@@ -241,11 +241,13 @@ TEST_F(EInvoiceBatch, TheRegisterRejectsAndRebuilds) {
 // The run hands each build the head it selected and the register's rebuild reads its own: both
 // write the same file for a document of several rates, delivery notes and discounts.
 TEST_F(EInvoiceBatch, TheRunAndTheRegistersRebuildWriteTheSameFile) {
-    tdb->exec("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_RIVA) values ('10', 'AL', 'IVA 10%', 10)");
-    tdb->exec("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, BOLLI, "
-              "NAZIONALITA, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA, RIF_REGF, TOT_IMPONIBILE, TOT_DOCUMENTO) values "
-              "('FTI', 'C1', 'S', ?, '7', 'EU', 0, 0, 'N', 0, 0, 0, 1, 320, 385.6)",
-              {Today});
+    tdb->exec(
+        "insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_RIVA) values ('10', 'AL', 'IVA 10%', 10)");
+    tdb->exec(
+        "insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, BOLLI, "
+        "NAZIONALITA, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA, RIF_REGF, TOT_IMPONIBILE, TOT_DOCUMENTO) values "
+        "('FTI', 'C1', 'S', ?, '7', 'EU', 0, 0, 'N', 0, 0, 0, 1, 320, 385.6)",
+        {Today});
     const struct {
         int row;
         const char* description;
@@ -262,11 +264,12 @@ TEST_F(EInvoiceBatch, TheRunAndTheRegistersRebuildWriteTheSameFile) {
         {4, "IMBALLO", "", "1", "0", "0", "0", "22"}, // no amount: not in the file
     };
     for (const auto& l : lines)
-        tdb->exec("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, "
-                  "DESCART, UNMISURA, QTA, LIST_NETTO, SCONTO_P1, IMPORTO, IVA, COD_IVA, NU_DOCUMENTO, "
-                  "DA_DOCUMENTO) values ('FTI', 'C1', 'S', ?, '7', ?, 'A' || ?, ?, 'PZ', ?, ?, ?, ?, ?, ?, ?, ?)",
-                  {Today, l.row, l.row, L(l.description), L(l.quantity), L(l.price), L(l.discount), L(l.amount),
-                   L(l.rate), L(l.rate), L(l.note), Today.addDays(-3)});
+        tdb->exec(
+            "insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, "
+            "DESCART, UNMISURA, QTA, LIST_NETTO, SCONTO_P1, IMPORTO, IVA, COD_IVA, NU_DOCUMENTO, "
+            "DA_DOCUMENTO) values ('FTI', 'C1', 'S', ?, '7', ?, 'A' || ?, ?, 'PZ', ?, ?, ?, ?, ?, ?, ?, ?)",
+            {Today, l.row, l.row, L(l.description), L(l.quantity), L(l.price), L(l.discount), L(l.amount),
+             L(l.rate), L(l.rate), L(l.note), Today.addDays(-3)});
     ASSERT_FALSE(run().failed);
     const auto rows = tdb->query("select SDI_PROGRE, PATHDOC, FATT_TIPO, XMLOUT from FATT_FE");
     ASSERT_EQ(rows.size(), 1u);
