@@ -3,6 +3,8 @@
 // heads and lines by a bare object-API cursor. Target: within 3x. Prints the files written and
 // the peak memory after each run, which stays flat from one run to the next.
 // Usage: einvoice_batch_bench [--server] [invoices=1000] [runs=3]
+// With QUARVO_BENCH_KEEP set to a folder, the files of the last run are copied there (to compare
+// the files of two builds byte by byte).
 
 #include "support/BenchSupport.h"
 
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 
 #include <sys/resource.h>
 
@@ -32,6 +35,15 @@ QString L(const char* text) {
 }
 
 constexpr int LinesPerInvoice = 10;
+
+// CPU time of the process (its threads and the embedded engine's): on a machine shared with other
+// work it varies far less than the elapsed time.
+double cpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
 
 long peakKb() {
     rusage u{};
@@ -93,6 +105,11 @@ int main(int argc, char** argv) {
                 qPrintable(target.name()));
 
     std::vector<QString> paths;
+    double bestCpu[2] = {0, 0};
+    const auto keepCpu = [&](int side, double ms) {
+        if (bestCpu[side] == 0 || ms < bestCpu[side]) bestCpu[side] = ms;
+        return ms;
+    };
     auto prepare = [&](const char* name) {
         const QString path = target.freshDatabase(QLatin1String(name));
         DataModule dm;
@@ -111,13 +128,24 @@ int main(int argc, char** argv) {
         dm.DB1();
         (void)LoadEInvoiceSettings(dm);
         EInvoiceBatchResult r;
+        const double cpu = cpuMs();
         const double ms = timeMs([&] {
             r = RunEInvoiceBatch(dm, EInvoiceBatchPeriod(QDate::currentDate()),
                                  [](const QString&) { return true; });
         });
-        const auto files = QDir(Settings().ProgramFolder + L("FATTURE_FE_OUT")).entryList(QDir::Files).size();
-        std::printf("    batch: %d correct of %d, %lld files, peak memory %ld kB%s\n", r.correct, r.processed,
-                    static_cast<long long>(files), peakKb(), r.failed ? " (FAILED)" : "");
+        const double cpuUsed = cpuMs() - cpu;
+        const QDir out(Settings().ProgramFolder + L("FATTURE_FE_OUT"));
+        const QStringList written = out.entryList(QDir::Files);
+        const auto files = written.size();
+        if (const QString keep = qEnvironmentVariable("QUARVO_BENCH_KEEP"); !keep.isEmpty()) {
+            QDir(keep).removeRecursively();
+            QDir().mkpath(keep);
+            for (const QString& f : written)
+                QFile::copy(out.filePath(f), QDir(keep).filePath(f));
+        }
+        std::printf("    batch: %d correct of %d, %lld files, cpu %.0f ms, peak memory %ld kB%s\n", r.correct,
+                    r.processed, static_cast<long long>(files), keepCpu(0, cpuUsed), peakKb(),
+                    r.failed ? " (FAILED)" : "");
         dm.DataModuleDestroy();
         return ms;
     };
@@ -127,6 +155,7 @@ int main(int argc, char** argv) {
         if (path.isEmpty()) return 0;
         Bare b(path, target.password());
         long rows = 0;
+        const double cpu = cpuMs();
         const double ms = timeMs([&] {
             ITransaction* tr = b.begin(true);
             for (const char* sql :
@@ -145,10 +174,13 @@ int main(int argc, char** argv) {
             }
             tr->commit(&b.status);
         });
-        std::printf("    bare cursor: %ld rows read\n", rows);
+        const double cpuUsed = cpuMs() - cpu;
+        std::printf("    bare cursor: %ld rows read, cpu %.0f ms\n", rows, keepCpu(1, cpuUsed));
         return ms;
     };
 
     compare("e-invoice batch vs bare read of its rows", "batch", batch, "bare", bare, runs);
+    std::printf("  best cpu: batch %.0f ms, bare %.0f ms, ratio %.2f\n", bestCpu[0], bestCpu[1],
+                bestCpu[0] / bestCpu[1]);
     return 0;
 }

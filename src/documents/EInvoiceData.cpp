@@ -28,7 +28,10 @@ EInvoiceDocType typeOf(const db::Row& row) {
 }
 
 QDateTime noDate() {
-    return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    // Made once: a local date-time asks the zone rules when it is made, and a run over many
+    // documents asks for this one for each.
+    static const QDateTime none(QDate(1900, 1, 1), QTime(0, 0));
+    return none;
 }
 
 } // namespace

@@ -56,13 +56,22 @@ public:
         } catch (const db::DbError& e) {
             return e.message();
         }
+        return rebuild(key, headRow ? &*headRow : nullptr, lines);
+    }
+
+    QString rebuild(const DocKey& key, const db::Row* headRow, const std::vector<db::Row>& lines) {
         if (!headRow)
             return S("Testata documento non trovata: ") + key.party + S(",") + key.tipo + S(",") + key.number;
         head_ = ReadFtessRow(*headRow, newVer_);
         DocumentTotals calc(dm_);
         if (!calc.InitFromTess(head_)) return CurrencyService::UnknownCurrencyText(head_.VALUTA);
-        for (const db::Row& l : lines)
-            calc.AddDettaglio(ReadFdetsRow(l, newVer_));
+        // The calculator takes a line's amount and rate only.
+        for (const db::Row& l : lines) {
+            records::TFDETSRecord line;
+            line.IMPORTO = l.decimal(S("IMPORTO"));
+            line.IVA = l.decimal(S("IVA"));
+            calc.AddDettaglio(line);
+        }
         calc.ComputeTotals();
         key_ = key;
         if (QString e = writeDtot(calc); !e.isEmpty()) return e;
@@ -199,14 +208,52 @@ private:
 
 } // namespace
 
-RebuildResult RebuildExtensions(DataModule& dm, const RebuildRequest& q) {
+namespace {
+
+// The checks before any rebuild; nullopt to go on.
+std::optional<RebuildResult> refused(DataModule& dm, const RebuildRequest& q) {
     CurrencyService(dm).InitCompanyCurrency(FirmCode);
     if (q.oneDocument && (q.party.trimmed().isEmpty() || q.type.trimmed().isEmpty() ||
                           q.number.trimmed().isEmpty() || !q.date.isValid() || q.date == QDate(1900, 1, 1)))
-        return {false, S("Generazione xCliDoc: c_clifor, tipo, n_documento, d_documento richiesti!")};
+        return RebuildResult{false,
+                             S("Generazione xCliDoc: c_clifor, tipo, n_documento, d_documento richiesti!")};
     if (q.askConfirmation &&
         !Messages::confirm(S("Conferma generazione estensioni FTESS (DIVA, DTOT) ?"), QString(), false))
-        return {false, {}};
+        return RebuildResult{false, {}};
+    return std::nullopt;
+}
+
+bool plain(const QString& s) {
+    return s.trimmed() == s;
+}
+
+} // namespace
+
+RebuildResult RebuildDocumentExtensions(DataModule& dm, const RebuildRequest& q, const QString& documentata,
+                                        const db::Row* head, const std::vector<db::Row>& lines) {
+    // The rebuild takes the issued ("S") twin of the key, and looks its lines up by the trimmed key:
+    // any other document is left to it.
+    if (!q.oneDocument || documentata != QLatin1String("S") || !plain(q.party) || !plain(q.type) ||
+        !plain(q.number))
+        return RebuildExtensions(dm, q);
+    if (auto r = refused(dm, q)) return *r;
+    // Only invoices and notes have the tables.
+    std::optional<db::Row> kind;
+    try {
+        kind = ReadLookup(dm, S("select TIPOSHORT from FTIPDOC where CODICE = ?"), {q.type});
+    } catch (const db::DbError& e) {
+        return {false, S("FTESS_TBEXT: Errore QrFDETS.Open:") + e.message()};
+    }
+    const QString shortType = kind ? kind->text(S("TIPOSHORT")) : QString();
+    if (lines.empty() || (shortType != QLatin1String("FAT") && shortType != QLatin1String("NOT")))
+        return {true, {}};
+    Rebuilder rebuilder(dm);
+    if (QString e = rebuilder.rebuild(keyOf(lines.front()), head, lines); !e.isEmpty()) return {false, e};
+    return {true, {}};
+}
+
+RebuildResult RebuildExtensions(DataModule& dm, const RebuildRequest& q) {
+    if (auto r = refused(dm, q)) return *r;
     QString sql =
         S("select l.* from FDETS l join FTIPDOC f on f.CODICE = l.TIPO where f.TIPOSHORT in ('FAT', "
           "'NOT') and l.DOCUMENTATA = 'S' and l.IMPORTO <> 0");

@@ -4,8 +4,12 @@
 // (TFFTESS_TBEXT): rebuilt from the document's lines with the totals calculator right before
 // each e-invoice, for one document or for the documents of a period. No widgets.
 
+#include "app/db/Row.h"
+
 #include <QDate>
 #include <QString>
+
+#include <vector>
 
 namespace quarvo {
 
@@ -29,5 +33,12 @@ struct RebuildResult {
 // RebuildExtensions: each selected document's two tables deleted and written again. The
 // statements run in the transaction open on the data module, or each in one of its own.
 [[nodiscard]] RebuildResult RebuildExtensions(DataModule& dm, const RebuildRequest& request);
+
+// The same for one document whose head and lines the caller has already read: `head` by the
+// whole key (null when there is none), `lines` those of the whole key with an amount, by
+// PROGRESSIVO, with at least the key, IMPORTO and IVA. `documentata` is the key's DOCUMENTATA.
+[[nodiscard]] RebuildResult RebuildDocumentExtensions(DataModule& dm, const RebuildRequest& request,
+                                                      const QString& documentata, const db::Row* head,
+                                                      const std::vector<db::Row>& lines);
 
 } // namespace quarvo

@@ -248,6 +248,8 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
             req.date = r.date(S("D_DOCUMENTO"));
             req.nationality = r.text(S("NAZIONALITA_CLI"));
             req.flushEachFile = false;
+            // The selection read the whole head.
+            req.head = &r;
             const EInvoiceOutcome built = BuildEInvoice(dm, req, warnings);
 
             FattFeRow row;

@@ -20,17 +20,34 @@ QString blanks(int n) {
 }
 
 // One element on one line; `value` is already escaped.
+// The pieces of one line put together in one allocation: a file has thousands of them.
+QString tag(int indent, QLatin1String before, QLatin1String name, const QString& value = QString(),
+            QLatin1String closing = QLatin1String()) {
+    QString line;
+    line.reserve(indent + before.size() + 2 * name.size() + value.size() + closing.size() + 2);
+    line.fill(QLatin1Char(' '), indent);
+    line += before;
+    line += name;
+    line += QLatin1Char('>');
+    if (!closing.isEmpty()) {
+        line += value;
+        line += closing;
+        line += name;
+        line += QLatin1Char('>');
+    }
+    return line;
+}
+
 QString leaf(int indent, QLatin1String name, const QString& value) {
-    return blanks(indent) + QLatin1Char('<') + name + QLatin1Char('>') + value + QLatin1String("</") + name +
-           QLatin1Char('>');
+    return tag(indent, QLatin1String("<"), name, value, QLatin1String("</"));
 }
 
 QString open(int indent, QLatin1String name) {
-    return blanks(indent) + QLatin1Char('<') + name + QLatin1Char('>');
+    return tag(indent, QLatin1String("<"), name);
 }
 
 QString close(int indent, QLatin1String name) {
-    return blanks(indent) + QLatin1String("</") + name + QLatin1Char('>');
+    return tag(indent, QLatin1String("</"), name);
 }
 
 bool blank(const QString& s) {

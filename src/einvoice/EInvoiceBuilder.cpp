@@ -59,6 +59,10 @@ struct Build {
     QString splitPayment;
     std::unique_ptr<EInvoiceWriter> writer;
     EInvoiceBody* body = nullptr;
+    // The document's head (when there is one; the caller's or read here) and lines with an amount.
+    const db::Row* head = nullptr;
+    std::optional<db::Row> ownHead;
+    std::vector<db::Row> lines;
     int lineNumber = 0;
     QString lastRate, lastNature;
     QString error;
@@ -154,9 +158,7 @@ const QString LineKey =
 
 // The document lines; false when the FPR12 build stops.
 bool addDocumentLines(Build& b, const CustomerExemption& exemption) {
-    const auto rows =
-        b.dm.ReadRows(S("select * from FDETS where") + LineKey + S(" and IMPORTO <> 0 order by PROGRESSIVO"),
-                      {b.in.type, b.in.number, b.in.party, b.in.date, b.in.documentata});
+    const std::vector<db::Row>& rows = b.lines;
     const QString natureText = b.b2b()
                                    ? S(" ERR-Codice natura esenzione non definita per codice esenzione/iva: ")
                                    : S(" ERR-Codice natura esenzione non definita per codice iva: ");
@@ -487,6 +489,39 @@ void addPayment(Build& b, const db::Row& totals) {
     }
 }
 
+// The head (unless the caller brought it) and the lines with an amount.
+void readDocument(Build& b) {
+    const db::Params key{b.in.type, b.in.number, b.in.party, b.in.date, b.in.documentata};
+    if (b.in.head) {
+        b.head = b.in.head;
+    } else {
+        b.ownHead = b.dm.ReadOne(S("select * from FTESS where") + LineKey, key);
+        b.head = b.ownHead ? &*b.ownHead : nullptr;
+    }
+    // The columns the VAT tables, the lines and the delivery notes take.
+    b.lines = b.dm.ReadRows(
+        S("select TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, DESCART, "
+          "DESCR_ESTESA, UNMISURA, QTA, LIST_NETTO, SCONTO_P1, SCONTO_P2, SCONTO_P3, IMPORTO, COD_IVA, IVA, "
+          "NU_DOCUMENTO, DA_DOCUMENTO from FDETS where") +
+            LineKey + S(" and IMPORTO <> 0 order by PROGRESSIVO"),
+        key);
+}
+
+// The lookups by the trimmed key find this very document when trimming changes nothing.
+bool plainKey(const EInvoiceRequest& in) {
+    return in.party.trimmed() == in.party && in.type.trimmed() == in.type &&
+           in.number.trimmed() == in.number && !in.documentata.isEmpty();
+}
+
+std::optional<QString> sdiDocumentType(Build& b) {
+    if (!plainKey(b.in))
+        return GetSdiDocumentType(b.dm, b.in.party, b.in.type, b.in.number, b.in.date, b.in.documentata);
+    QString code;
+    if (!b.head || !SdiTipoDocCode(static_cast<int>(b.head->integer(S("RIF_REGF"))), code))
+        return std::nullopt;
+    return code;
+}
+
 std::optional<db::Row> readParty(DataModule& dm, const QString& partyKind, const QString& party) {
     return ReadLookup(dm, S("select * from ") + partyTable(partyKind) + S(" where C_CLIFOR = ?"),
                       {party.trimmed()});
@@ -536,8 +571,8 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
     }
     const QString noType =
         S("Tipologia documento inesistente: ") + b.ids + S(",") + CRLF + S(" Fine elaborazione!");
-    const auto sdiType =
-        GetSdiDocumentType(b.dm, b.in.party, b.in.type, b.in.number, b.in.date, b.in.documentata);
+    readDocument(b);
+    const auto sdiType = sdiDocumentType(b);
     if (!sdiType) {
         b.error = noType;
         return false;
@@ -570,7 +605,7 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
     rebuild.type = b.in.type;
     rebuild.number = b.in.number;
     rebuild.date = b.in.date;
-    const RebuildResult rebuilt = RebuildExtensions(b.dm, rebuild);
+    const RebuildResult rebuilt = RebuildDocumentExtensions(b.dm, rebuild, b.in.documentata, b.head, b.lines);
     if (!rebuilt.ok) {
         b.error = S("Generazioni estenzioni DIVA, DTOT con errori: ") + b.ids + S(",") + CRLF +
                   rebuilt.error + CRLF + S(" Fine elaborazione!");
@@ -621,7 +656,10 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
         refDate.isValid() && refDate != QDate(1900, 1, 1) ? FormatXmlDate(refDate) : QString(),
         ext.numitem.trimmed(), ext.codicecommconv.trimmed(), ext.codicecup.trimmed(),
         ext.codicecig.trimmed());
-    AddDeliveryNoteReferences(b.dm, b.key, *b.body);
+    if (plainKey(b.in))
+        AddDeliveryNoteReferences(b.key, b.lines, *b.body);
+    else
+        AddDeliveryNoteReferences(b.dm, b.key, *b.body);
 
     QString exemptionError;
     const CustomerExemption exemption =
@@ -636,10 +674,8 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
         b.error = S("Fattura in errore:") + b.writer->GetLastError(true);
         return false;
     }
-    QStringList scratch;
-    b.writer->BuildXml(scratch);
-    scratch.clear();
-    const QString path = b.writer->SaveXml();
+    const QByteArray content = b.writer->XmlContent();
+    const QString path = b.writer->SaveXml(content);
     if (b.writer->HasError()) {
         b.error = S("Impossibile salvare in file. Errore:") + b.writer->GetLastError(true);
         b.filePath = path;
@@ -649,7 +685,7 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
     b.filePath = path;
     if (path.isEmpty()) return false;
     // A file the exchange system would refuse is not left among the ones ready to send.
-    if (const QString invalid = CheckEInvoiceFile(path); !invalid.isEmpty()) {
+    if (const QString invalid = CheckEInvoiceXml(content); !invalid.isEmpty()) {
         QFile::remove(path);
         b.error = S("Fattura in errore:") + invalid;
         b.filePath.clear();

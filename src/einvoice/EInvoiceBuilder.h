@@ -8,6 +8,7 @@
 // summary and totals runs in the caller's. No widgets.
 
 #include "app/db/Decimal.h"
+#include "app/db/Row.h"
 
 #include <QDate>
 #include <QString>
@@ -31,6 +32,9 @@ struct EInvoiceRequest {
     QDate date;                // D_DOCUMENTO
     QString nationality;       // "N" (trimmed) for an Italian party
     bool flushEachFile = true; // false in a run that flushes its files at once before recording them
+    // The document's head as a run over many has already read it: its FTESS row by the whole key
+    // (select * or more). Null: the build reads it.
+    const db::Row* head = nullptr;
 };
 
 struct EInvoiceOutcome {

@@ -283,6 +283,13 @@ void AddDeliveryNoteReferences(DataModule& dm, const EInvoiceDocKey& key, EInvoi
             S(" and N_DOCUMENTO not starting with 'FSV' and IMPORTO <> 0 order by "
               "D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO"),
         keyParams(key));
+    AddDeliveryNoteReferences(key, lines, body);
+}
+
+void AddDeliveryNoteReferences(const EInvoiceDocKey& key, const std::vector<db::Row>& lines,
+                               EInvoiceBody& body) {
+    // A provisional number has no delivery notes to name.
+    if (key.number.startsWith(QLatin1String("FSV"))) return;
     struct Group {
         QString number;
         QDate date;

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace quarvo {
 
@@ -90,5 +91,9 @@ bool AddRelatedDocument(EInvoiceBody& body, const records::TFTESS_DEXTRecord& ex
 // DatiDDT: one per delivery note the lines came from, with the range of its lines (none when a
 // single note covers the whole invoice). Throws db::DbError.
 void AddDeliveryNoteReferences(DataModule& dm, const EInvoiceDocKey& key, EInvoiceBody& body);
+// The same from the document's lines with an amount, by PROGRESSIVO, as the caller read them (at
+// least NU_DOCUMENTO, DA_DOCUMENTO, DESCR_ESTESA and DESCART).
+void AddDeliveryNoteReferences(const EInvoiceDocKey& key, const std::vector<db::Row>& lines,
+                               EInvoiceBody& body);
 
 } // namespace quarvo

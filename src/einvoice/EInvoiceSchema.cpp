@@ -69,17 +69,35 @@ QString EInvoiceSchemaFolder() {
     return QStringLiteral(QUARVO_SOURCE_DIR "/fatturapa");
 }
 
-QString CheckEInvoiceFile(const QString& path) {
-    const Schema& s = loadedSchema();
-    if (!s.schema) return s.error;
+namespace {
+
+// Streams `input` (taken over) through the schema.
+QString validate(const Schema& s, xmlParserInputBufferPtr input) {
+    if (!input) return QStringLiteral("file non valido (-1)");
     xmlSchemaValidCtxtPtr check = xmlSchemaNewValidCtxt(s.schema);
     QString error;
     xmlSchemaSetValidStructuredErrors(check, keepFirstError, &error);
-    const int result = xmlSchemaValidateFile(check, QFile::encodeName(path).constData(), XML_PARSE_NONET);
+    const int result = xmlSchemaValidateStream(check, input, XML_CHAR_ENCODING_NONE, nullptr, nullptr);
     xmlSchemaFreeValidCtxt(check);
     if (result == 0) return {};
     return error.isEmpty() ? QStringLiteral("file non valido (") + QString::number(result) + QLatin1Char(')')
                            : error;
+}
+
+} // namespace
+
+QString CheckEInvoiceFile(const QString& path) {
+    const Schema& s = loadedSchema();
+    if (!s.schema) return s.error;
+    return validate(
+        s, xmlParserInputBufferCreateFilename(QFile::encodeName(path).constData(), XML_CHAR_ENCODING_NONE));
+}
+
+QString CheckEInvoiceXml(const QByteArray& content) {
+    const Schema& s = loadedSchema();
+    if (!s.schema) return s.error;
+    return validate(s, xmlParserInputBufferCreateMem(content.constData(), static_cast<int>(content.size()),
+                                                     XML_CHAR_ENCODING_NONE));
 }
 
 } // namespace quarvo

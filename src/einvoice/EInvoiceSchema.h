@@ -5,6 +5,7 @@
 // the file is counted as ready. The schema's import of the signature schema is served from the
 // local copy named by the folder's catalog: the check never reaches the network. No widgets.
 
+#include <QByteArray>
 #include <QString>
 
 namespace quarvo {
@@ -15,5 +16,7 @@ QString EInvoiceSchemaFolder();
 // Empty when the file is valid; otherwise what is wrong with it (the first error, with its line)
 // or why the schema could not be read.
 [[nodiscard]] QString CheckEInvoiceFile(const QString& path);
+// The same for the content of a file, checked where it lies in memory.
+[[nodiscard]] QString CheckEInvoiceXml(const QByteArray& content);
 
 } // namespace quarvo

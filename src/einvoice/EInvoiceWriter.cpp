@@ -343,13 +343,18 @@ void EInvoiceWriter::BuildXml(QStringList& lines) const {
 }
 
 bool EInvoiceWriter::writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const auto makeFolder = [&] { QDir().mkpath(QFileInfo(path).absolutePath()); };
     if (!setup_.flushEachFile) {
         // Written aside and renamed over the old file: a reader never sees half a file.
         const QString aside = path + QStringLiteral(".part");
         QFile file(aside);
-        const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                             file.write(bytes) == bytes.size() && file.flush();
+        // The folder is made when it is missing (a run writes into one folder many times).
+        bool opened = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        if (!opened) {
+            makeFolder();
+            opened = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        }
+        const bool written = opened && file.write(bytes) == bytes.size() && file.flush();
         file.close();
         if (written &&
             ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) == 0)
@@ -358,6 +363,7 @@ bool EInvoiceWriter::writeFile(const QString& path, const QByteArray& bytes) {
         fail(QStringLiteral("Errore scrittura file ") + path + QStringLiteral(": ") + file.errorString());
         return false;
     }
+    makeFolder();
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
     fail(QStringLiteral("Errore scrittura file ") + path + QStringLiteral(": ") + file.errorString());
@@ -372,15 +378,23 @@ bool SyncEInvoiceFiles(const QString& folder) {
     return ok;
 }
 
+QByteArray EInvoiceWriter::XmlContent() const {
+    QStringList lines;
+    BuildXml(lines);
+    QString text = lines.join(QLatin1String("\r\n"));
+    text += QLatin1String("\r\n");
+    return text.toUtf8();
+}
+
 QString EInvoiceWriter::SaveXml() {
+    if (error_) return {};
+    return SaveXml(XmlContent());
+}
+
+QString EInvoiceWriter::SaveXml(const QByteArray& bytes) {
     const QString fileName = GetFileName();
     if (error_) return {};
     const QString path = format_ == EInvoiceFormat::Pa ? PaOutPath(fileName) : FeOutPath(fileName);
-    QStringList lines;
-    BuildXml(lines);
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += line.toUtf8() + "\r\n";
     if (!writeFile(path, bytes)) return {};
     if (!setup_.copyFolder.isEmpty() && !writeFile(QDir(setup_.copyFolder).filePath(fileName), bytes))
         return {};

@@ -11,6 +11,7 @@
 #include "einvoice/EInvoiceBody.h"
 #include "einvoice/EInvoiceSections.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -65,8 +66,13 @@ public:
     // full path; empty, writing nothing, when the writer is in error or the file could not be
     // written (the error text says which).
     QString SaveXml();
+    // The same with the file's content as XmlContent gave it (built once for the file and its
+    // check).
+    QString SaveXml(const QByteArray& content);
     // Every line of the file, in order.
     void BuildXml(QStringList& lines) const;
+    // The file's content: the lines in UTF-8, each followed by CR LF.
+    QByteArray XmlContent() const;
     bool HasError() const { return error_; }
     // The error text; `clear` also resets the error.
     QString GetLastError(bool clear);

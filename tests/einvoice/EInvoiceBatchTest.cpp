@@ -7,6 +7,7 @@
 #include "einvoice/EInvoiceXmlCheck.h"
 #include "support/TestDatabase.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -235,6 +236,55 @@ TEST_F(EInvoiceBatch, TheRegisterRejectsAndRebuilds) {
     EXPECT_EQ(again[0].text(L("PATHDOC")), rows[1].text(L("PATHDOC")));
     EXPECT_EQ(again[0].date(L("DATAPREPAXML")), Today);
     EXPECT_EQ(again[0].integer(L("SDI_OK")), 1);
+}
+
+// The run hands each build the head it selected and the register's rebuild reads its own: both
+// write the same file for a document of several rates, delivery notes and discounts.
+TEST_F(EInvoiceBatch, TheRunAndTheRegistersRebuildWriteTheSameFile) {
+    tdb->exec(
+        "insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_RIVA) values ('10', 'AL', 'IVA 10%', 10)");
+    tdb->exec(
+        "insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, BOLLI, "
+        "NAZIONALITA, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA, RIF_REGF, TOT_IMPONIBILE, TOT_DOCUMENTO) values "
+        "('FTI', 'C1', 'S', ?, '7', 'EU', 0, 0, 'N', 0, 0, 0, 1, 320, 385.6)",
+        {Today});
+    const struct {
+        int row;
+        const char* description;
+        const char* note; // delivery note the line came from
+        const char* quantity;
+        const char* price;
+        const char* discount;
+        const char* amount;
+        const char* rate;
+    } lines[] = {
+        {1, "TORNITURA", "DDT 11", "2", "100", "0", "200", "22"},
+        {2, "FRESATURA", "DDT 11", "1", "50", "20", "40", "10"},
+        {3, "RETTIFICA", "DDT 12", "4", "20", "0", "80", "22"},
+        {4, "IMBALLO", "", "1", "0", "0", "0", "22"}, // no amount: not in the file
+    };
+    for (const auto& l : lines)
+        tdb->exec(
+            "insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, "
+            "DESCART, UNMISURA, QTA, LIST_NETTO, SCONTO_P1, IMPORTO, IVA, COD_IVA, NU_DOCUMENTO, "
+            "DA_DOCUMENTO) values ('FTI', 'C1', 'S', ?, '7', ?, 'A' || ?, ?, 'PZ', ?, ?, ?, ?, ?, ?, ?, ?)",
+            {Today, l.row, l.row, L(l.description), L(l.quantity), L(l.price), L(l.discount), L(l.amount),
+             L(l.rate), L(l.rate), L(l.note), Today.addDays(-3)});
+    ASSERT_FALSE(run().failed);
+    const auto rows = tdb->query("select SDI_PROGRE, PATHDOC, FATT_TIPO, XMLOUT from FATT_FE");
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0].integer(L("XMLOUT")), 1);
+    const QString path = OutFilePath(rows[0].text(L("FATT_TIPO")), rows[0].text(L("PATHDOC")));
+    const QByteArray fromRun = test::readBytes(path);
+    ASSERT_FALSE(fromRun.isEmpty()) << path.toStdString();
+    EXPECT_EQ(test::schemaVerdict(path), QString());
+    EXPECT_EQ(test::elementValues(fromRun, L("NumeroDDT")), (QStringList{L("DDT 11"), L("DDT 12")}));
+    EXPECT_EQ(test::elementValues(fromRun, L("AliquotaIVA")).size(), 5); // three lines, two rates
+    ASSERT_TRUE(QFile::remove(path));
+
+    const RebuildOutcome rebuilt = RebuildRegisterRow(*dm, rows[0].text(L("SDI_PROGRE")));
+    ASSERT_TRUE(rebuilt.sqlOk && rebuilt.built) << rebuilt.message.toStdString();
+    EXPECT_EQ(test::readBytes(path).toStdString(), fromRun.toStdString());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "einvoice/EInvoiceWriter.h"
 
 #include "app/util/Settings.h"
+#include "einvoice/EInvoiceSchema.h"
 #include "einvoice/EInvoiceText.h"
 #include "support/TestDatabase.h"
 
@@ -334,6 +335,40 @@ TEST_F(EInvoiceWriterTest, GoldenFilesByteForByte) {
         EXPECT_EQ(readFile(path).toStdString(), golden.toStdString());
         // A reader takes the whole file.
         EXPECT_EQ(parsedValues(golden, QStringLiteral("TipoDocumento")), QStringList{QStringLiteral("TD01")});
+    }
+}
+
+// A run checks each file's content where it lies in memory: the verdict and the words are those
+// of the check of the file on disk.
+TEST_F(EInvoiceWriterTest, TheContentIsCheckedInMemoryAsOnDisk) {
+    const QByteArray golden = readFile(test::sourceDir() + QStringLiteral("/tests/einvoice/golden/b2b.xml"));
+    ASSERT_FALSE(golden.isEmpty());
+    QByteArray unknownType = golden;
+    unknownType.replace("<TipoDocumento>TD01</TipoDocumento>", "<TipoDocumento>TD99</TipoDocumento>");
+    ASSERT_NE(unknownType, golden);
+    const struct {
+        const char* name;
+        QByteArray content;
+        bool valid;
+        bool namesLine; // the words name the line of the first error
+    } cases[] = {
+        {"valid", golden, true, false},
+        {"not in the schema", unknownType, false, true},
+        {"cut short", golden.left(golden.size() / 2), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.path() + QStringLiteral("/checked.xml");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        const QString inMemory = CheckEInvoiceXml(c.content);
+        EXPECT_EQ(inMemory.isEmpty(), c.valid) << inMemory.toStdString();
+        EXPECT_EQ(inMemory, CheckEInvoiceFile(path));
+        if (c.namesLine) {
+            EXPECT_TRUE(inMemory.contains(QStringLiteral("(riga "))) << inMemory.toStdString();
+        }
     }
 }
 
