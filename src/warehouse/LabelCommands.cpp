@@ -5,6 +5,11 @@
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
 
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdint>
+
 namespace quarvo {
 
 namespace {

@@ -25,6 +25,8 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <initializer_list>
+
 #include <memory>
 
 namespace quarvo {
@@ -47,6 +49,18 @@ LabelQueueKey keyOf(const db::Row& row) {
 db::Params paramsOf(const LabelQueueKey& key) {
     return {key.day, key.order};
 }
+
+// Marks the one port command of the workstation as running while it lives.
+class PortBusy {
+public:
+    explicit PortBusy(bool& flag) : flag_(flag) { flag_ = true; }
+    ~PortBusy() { flag_ = false; }
+    PortBusy(const PortBusy&) = delete;
+    PortBusy& operator=(const PortBusy&) = delete;
+
+private:
+    bool& flag_;
+};
 
 LabelQueueForm& queueOf(RecordListForm& list) {
     // Every command of this configuration runs on the queue form.
@@ -248,9 +262,11 @@ void LabelQueueForm::printSelected() {
     }
     data->count = static_cast<int>(row.integer(QStringLiteral("PEZZI")));
     if (data->count <= 0) return;
-    printing_ = true;
-    const QString error = PrintLabel(*data);
-    printing_ = false;
+    QString error;
+    {
+        const PortBusy busy(printing_);
+        error = PrintLabel(*data);
+    }
     if (!error.isEmpty()) {
         // Nothing went out: the row stays without asking.
         if (layout() == LabelLayout::SegnaPrezzo) Messages::error(error);
@@ -271,7 +287,7 @@ void LabelQueueForm::PrintQueue() {
         delay = 1;
     }
     if (delay == 0) delay = 1;
-    printing_ = true;
+    auto busy = std::make_unique<PortBusy>(printing_);
     // The rows this run printed: only they go after a confirmed print, not rows queued meanwhile
     // nor rows of other articles.
     std::vector<LabelQueueKey> printed;
@@ -292,7 +308,7 @@ void LabelQueueForm::PrintQueue() {
         }
         if (sent) printed.push_back(q.key);
     }
-    printing_ = false;
+    busy.reset();
     if (printed.empty()) return;
     if (!Messages::confirm(QStringLiteral("Stampa effettuata correttamente ?"))) return;
     const QString error = DeleteLabelRows(*DataModule::instance(), printed);
