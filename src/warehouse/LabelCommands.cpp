@@ -56,7 +56,8 @@ QString LabelCountText(int count) {
 
 std::vector<int> LabelBatches(int count) {
     std::vector<int> out;
-    for (int left = count; left > 0; left -= 10) out.push_back(std::min(left, 10));
+    for (int left = count; left > 0; left -= 10)
+        out.push_back(std::min(left, 10));
     return out;
 }
 
@@ -70,8 +71,8 @@ QByteArray BuildLabel45x25(const LabelData& data, int speed, bool withPrice) {
     r << QStringLiteral("1911A0600730075") + fixed(data.shopName, 9) << QStringLiteral("A2");
     r << QStringLiteral("1a2103000460008") + data.internalBarcode << QStringLiteral("A1");
     r << QStringLiteral("1911A0600290006") + fixed(data.article, 12) << QStringLiteral("D11");
-    r << QStringLiteral("1911A0600070006") + fixed(line1, 20) << QStringLiteral("1911A0600000006") + fixed(line2, 20)
-      << QStringLiteral("D22");
+    r << QStringLiteral("1911A0600070006") + fixed(line1, 20)
+      << QStringLiteral("1911A0600000006") + fixed(line2, 20) << QStringLiteral("D22");
     // Without the price the record stays, blank, so the label keeps its look.
     const QString price = withPrice ? data.priceText : QString(data.priceText.size(), QLatin1Char(' '));
     r << QStringLiteral("1911A0800000096E. ") + price;

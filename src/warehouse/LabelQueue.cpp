@@ -24,8 +24,8 @@ QString AppendLabelRow(DataModule& dm, const LabelQueueRow& row, const QDateTime
         QStringLiteral("insert into FLAB1 (PROG1, PROG2, CODART, DESCART, PZ_LISTINO, UNMISURA, "
                        "CST_NETTO, PEZZI, VALUTA) select ?, coalesce((select max(PROG2) + 1 from FLAB1 "
                        "where PROG1 = ? and PROG2 >= ?), ?), ?, ?, ?, ?, ?, ?, ? from RDB$DATABASE"),
-        {day, day, hundredths, hundredths, row.article, row.description, QVariant::fromValue(row.listPrice), row.unit,
-         QVariant::fromValue(row.standardCost), row.pieces, row.currency});
+        {day, day, hundredths, hundredths, row.article, row.description, QVariant::fromValue(row.listPrice),
+         row.unit, QVariant::fromValue(row.standardCost), row.pieces, row.currency});
 }
 
 LabelQueueAddition AddToQueue(DataModule& dm, const QString& article, int pieces, const QDateTime& at) {
@@ -48,7 +48,8 @@ LabelQueueAddition AddToQueue(DataModule& dm, const QString& article, int pieces
         if (!error.isEmpty()) return {error, {}};
         // The row just added is the last of its instant.
         const double day = LabelQueueDayNumber(when);
-        const auto added = dm.ReadOne(QStringLiteral("select max(PROG2) as P from FLAB1 where PROG1 = ?"), {day});
+        const auto added =
+            dm.ReadOne(QStringLiteral("select max(PROG2) as P from FLAB1 where PROG1 = ?"), {day});
         const LabelQueueKey key{day, added ? static_cast<int>(added->integer(QStringLiteral("P"))) : 0};
         error = scope.commit();
         return {error, key};
@@ -100,7 +101,8 @@ QString DeleteLabelRows(DataModule& dm, const std::vector<LabelQueueKey>& keys) 
 }
 
 QString EmptyLabelQueue(DataModule& dm) {
-    return dm.ExecSql(QStringLiteral("EmptyLabelQueue"), QStringLiteral(" delete from flab1 where      1 = 1 "));
+    return dm.ExecSql(QStringLiteral("EmptyLabelQueue"),
+                      QStringLiteral(" delete from flab1 where      1 = 1 "));
 }
 
 } // namespace quarvo

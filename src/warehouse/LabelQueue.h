@@ -46,7 +46,6 @@ struct QueuedLabel {
     LabelQueueRow row;
 };
 
-
 // The outcome of queuing an article: the error (empty on success) and the new row's key.
 struct LabelQueueAddition {
     QString error;

@@ -148,7 +148,8 @@ TEST_F(LabelDataTest, TheQueueIsReadByArticleAndDeletedOnlyByTheKeysGiven) {
     ASSERT_EQ(AddToQueue(*dm, QStringLiteral("DADO-M6"), 2, at).error, QString());
     const LabelQueueAddition third = AddToQueue(*dm, QStringLiteral("VITE-M6"), 1, at.addSecs(1));
     ASSERT_EQ(third.error, QString());
-    EXPECT_EQ(AddToQueue(*dm, QStringLiteral("NESSUNO"), 1, at).error, QStringLiteral("Articolo inesistente !"));
+    EXPECT_EQ(AddToQueue(*dm, QStringLiteral("NESSUNO"), 1, at).error,
+              QStringLiteral("Articolo inesistente !"));
 
     const auto all = ReadLabelQueue(*dm);
     ASSERT_EQ(all.size(), 3u);

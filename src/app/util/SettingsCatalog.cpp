@@ -325,8 +325,8 @@ std::vector<SettingDef> buildCatalog() {
                        "Il prezzo standard in centesimi moltiplicato per questo numero...",
                        &P::LabelPriceCodeFactor, 1, 9999));
     c.push_back(number("LabelPriceCodeAddend", Prints, "Prezzo in codice: addendo",
-                       "...più questo numero dà il prezzo in codice delle etichette.", &P::LabelPriceCodeAddend,
-                       0, 99999999));
+                       "...più questo numero dà il prezzo in codice delle etichette.",
+                       &P::LabelPriceCodeAddend, 0, 99999999));
 
     // ---- mail ----
     c.push_back(number("MailSmtpPort", Mail, "Porta del server di posta",
@@ -377,11 +377,11 @@ std::vector<SettingDef> buildCatalog() {
                              "sistema; vuoto: solo quelli del sistema.",
                              &P::MailCaFile, 255)));
     c.push_back(station(text("LABELPORTCOM1", {}, "Porta COM1 della stampante di etichette",
-                             "Dispositivo della porta seriale \"COM1\" della coda etichette.", &P::LabelPortCom1,
-                             255)));
+                             "Dispositivo della porta seriale \"COM1\" della coda etichette.",
+                             &P::LabelPortCom1, 255)));
     c.push_back(station(text("LABELPORTCOM2", {}, "Porta COM2 della stampante di etichette",
-                             "Dispositivo della porta seriale \"COM2\" della coda etichette.", &P::LabelPortCom2,
-                             255)));
+                             "Dispositivo della porta seriale \"COM2\" della coda etichette.",
+                             &P::LabelPortCom2, 255)));
     return c;
 }
 

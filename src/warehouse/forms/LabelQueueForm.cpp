@@ -85,7 +85,8 @@ RecordListConfig queueConfig(LabelQueueForm::Mode mode, const QString& article, 
     c.keyColumns = {QStringLiteral("PROG1"), QStringLiteral("PROG2")};
     c.defaultSortColumn = QStringLiteral("PROG1");
     c.movesKeptSortedColumn = false;
-    c.gridCaption = QStringLiteral(" GESTIONE ETICHETTE ") + Clock::today().toString(QStringLiteral("dd/MM/yyyy"));
+    c.gridCaption =
+        QStringLiteral(" GESTIONE ETICHETTE ") + Clock::today().toString(QStringLiteral("dd/MM/yyyy"));
     c.texts.insert = QStringLiteral("&Nuovo");
     c.texts.modify = QStringLiteral("&Modifica Selezionato");
     c.texts.remove = QStringLiteral("&Elimina selezionato   ");
@@ -112,9 +113,9 @@ RecordListConfig queueConfig(LabelQueueForm::Mode mode, const QString& article, 
         return paramsOf(added.key);
     };
     c.modifyWithCard = [](RecordListForm& list, const db::Row& row) {
-        const auto count = LabelRowDialog::EditCount(row.text(QStringLiteral("CODART")),
-                                                     row.text(QStringLiteral("DESCART")),
-                                                     static_cast<int>(row.integer(QStringLiteral("PEZZI"))), &list);
+        const auto count =
+            LabelRowDialog::EditCount(row.text(QStringLiteral("CODART")), row.text(QStringLiteral("DESCART")),
+                                      static_cast<int>(row.integer(QStringLiteral("PEZZI"))), &list);
         if (!count) return false;
         const QString error = SetLabelCount(*DataModule::instance(), keyOf(row), *count);
         if (!error.isEmpty()) {
@@ -130,14 +131,22 @@ RecordListConfig queueConfig(LabelQueueForm::Mode mode, const QString& article, 
         }
         return RowDeletion::fromCard(true);
     };
-    c.actions.push_back({QStringLiteral("emptyButton"), QStringLiteral("&Vuota la coda"), {},
-                         [](RecordListForm& list) { queueOf(list).emptyQueue(); }});
-    c.actions.push_back({QStringLiteral("printSelectedButton"), QStringLiteral("&Stampa Selezionato"), {},
+    c.actions.push_back(
+        {QStringLiteral("emptyButton"), QStringLiteral("&Vuota la coda"), {}, [](RecordListForm& list) {
+             queueOf(list).emptyQueue();
+         }});
+    c.actions.push_back({QStringLiteral("printSelectedButton"),
+                         QStringLiteral("&Stampa Selezionato"),
+                         {},
                          [](RecordListForm& list) { queueOf(list).printSelected(); }});
-    c.actions.push_back({QStringLiteral("printAllButton"), QStringLiteral("Stampa &Tutti"), {},
-                         [](RecordListForm& list) { queueOf(list).PrintQueue(); }});
-    c.actions.push_back({QStringLiteral("terminalButton"), QStringLiteral("Da terminale"), {},
-                         [](RecordListForm& list) { queueOf(list).readFromTerminal(); }});
+    c.actions.push_back(
+        {QStringLiteral("printAllButton"), QStringLiteral("Stampa &Tutti"), {}, [](RecordListForm& list) {
+             queueOf(list).PrintQueue();
+         }});
+    c.actions.push_back(
+        {QStringLiteral("terminalButton"), QStringLiteral("Da terminale"), {}, [](RecordListForm& list) {
+             queueOf(list).readFromTerminal();
+         }});
     return c;
 }
 
@@ -149,8 +158,8 @@ void LabelQueueForm::setTerminalReader(TerminalReader reader) {
 
 LabelQueueForm::LabelQueueForm(Mode mode, const QString& article, const QString& description, int count,
                                QWidget* parent)
-    : RecordListForm(queueConfig(mode, article.trimmed(), description.trimmed()), nullptr, parent), mode_(mode),
-      article_(article.trimmed()), description_(description.trimmed()), count_(count) {
+    : RecordListForm(queueConfig(mode, article.trimmed(), description.trimmed()), nullptr, parent),
+      mode_(mode), article_(article.trimmed()), description_(description.trimmed()), count_(count) {
     selectButton()->setVisible(false);
     buttonBar()->addWidget(AddGridButton(this, grid()));
 
@@ -234,7 +243,8 @@ LabelLayout LabelQueueForm::layout() const {
 QString LabelQueueForm::PrintLabel(const LabelData& data) {
     const QString device = LabelPortDevice(portCombo->currentText());
     if (layout() == LabelLayout::SegnaPrezzo)
-        return SendLabelCommand(device, BuildLabelMn4(data, speedSlider->value(), Settings().LabelShopNameMn4));
+        return SendLabelCommand(device,
+                                BuildLabelMn4(data, speedSlider->value(), Settings().LabelShopNameMn4));
     const QString error =
         SendLabelCommand(device, BuildLabel45x25(data, speedSlider->value(), !withoutPrice->isChecked()));
     if (!error.isEmpty()) Messages::error(error);
@@ -291,7 +301,8 @@ void LabelQueueForm::PrintQueue() {
     // The rows this run printed: only they go after a confirmed print, not rows queued meanwhile
     // nor rows of other articles.
     std::vector<LabelQueueKey> printed;
-    for (const QueuedLabel& q : ReadLabelQueue(*DataModule::instance(), limited(mode_) ? article_ : QString())) {
+    for (const QueuedLabel& q :
+         ReadLabelQueue(*DataModule::instance(), limited(mode_) ? article_ : QString())) {
         if (q.row.article.isEmpty() || q.row.pieces <= 0) continue;
         std::optional<LabelData> data = ReadLabelData(*DataModule::instance(), q.row.article, Clock::today());
         if (!data) continue;
@@ -330,7 +341,8 @@ void LabelQueueForm::readFromTerminal() {
     try {
         read = terminalReader()(this);
     } catch (const std::exception& e) {
-        Messages::error(QStringLiteral("Errore creazione modulo lettura da terminale:") + QString::fromUtf8(e.what()));
+        Messages::error(QStringLiteral("Errore creazione modulo lettura da terminale:") +
+                        QString::fromUtf8(e.what()));
         return;
     }
     if (!read) return;
@@ -365,8 +377,9 @@ namespace {
 void showQueue(LabelQueueForm::Mode mode, const QString& article, const QString& description, int count,
                QWidget* parent) {
     std::unique_ptr<LabelQueueForm> form;
-    if (!MakeGuarded(QStringLiteral("MAINFORM"),
-                     [&] { form = std::make_unique<LabelQueueForm>(mode, article, description, count, parent); }))
+    if (!MakeGuarded(QStringLiteral("MAINFORM"), [&] {
+            form = std::make_unique<LabelQueueForm>(mode, article, description, count, parent);
+        }))
         return;
     form->exec();
 }
@@ -381,7 +394,8 @@ void ShowSegnaPrezzo(QWidget* parent) {
     showQueue(LabelQueueForm::Mode::SegnaPrezzo, {}, {}, 0, parent);
 }
 
-void ShowArticleQueue(QWidget* parent, DataModule&, const QString& article, const QString& description, int count) {
+void ShowArticleQueue(QWidget* parent, DataModule&, const QString& article, const QString& description,
+                      int count) {
     showQueue(LabelQueueForm::Mode::Article, article, description, count, parent);
 }
 

@@ -80,7 +80,8 @@ bool LabelRowDialog::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         // A barcode reader ends its code with Enter.
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Settings().BarcodeEnabled && entry_ == Entry::Free) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Settings().BarcodeEnabled &&
+            entry_ == Entry::Free) {
             RunGuarded([this] { lookUpArticle(); });
             return watched == articleEdit;
         }
@@ -102,8 +103,8 @@ void LabelRowDialog::lookUpArticle() {
     QString article;
     QString description;
     Decimal price;
-    int department = -1;
-    if (FindArticleByBarcode(*DataModule::instance(), typed, article, description, price, department)) {
+    // The searches of FindArticleByBarcode without its till department, which a label needs not.
+    if (FindArticleByBarcodeNetPrice(*DataModule::instance(), typed, article, description, price)) {
         articleEdit->setText(article.trimmed());
         descriptionEdit->setText(description.trimmed());
         return;

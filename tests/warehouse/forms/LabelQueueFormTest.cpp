@@ -169,7 +169,8 @@ TEST_F(LabelQueueFormTest, TheQueueOfOneArticleStandsOnItsRowAndPrintsOnlyItsRow
     ASSERT_EQ(form.grid()->visibleRowCount(), 2);
     EXPECT_EQ(form.currentRecord()->integer(QStringLiteral("PEZZI")), 5);
     EXPECT_TRUE(part<QRadioButton>(&form, "typeMn4")->isChecked());
-    for (const char* disabled : {"printSelectedButton", "emptyButton", "terminalButton", "portCombo", "delayEdit"})
+    for (const char* disabled :
+         {"printSelectedButton", "emptyButton", "terminalButton", "portCombo", "delayEdit"})
         EXPECT_FALSE(part<QWidget>(&form, disabled)->isEnabled()) << disabled;
 
     part<QLineEdit>(&form, "delayEdit")->setText(QStringLiteral("1"));
@@ -182,7 +183,8 @@ TEST_F(LabelQueueFormTest, TheQueueOfOneArticleStandsOnItsRowAndPrintsOnlyItsRow
 TEST_F(LabelQueueFormTest, TerminalReadingsQueueWholeLabelsOrNothing) {
     LabelQueueForm::setTerminalReader([](QWidget*) {
         return std::optional<std::vector<TerminalLabelRead>>(
-            {{QStringLiteral("VITE-M6"), Decimal::fromString("2.9")}, {QStringLiteral("DADO-M6"), Decimal(1)}});
+            {{QStringLiteral("VITE-M6"), Decimal::fromString("2.9")},
+             {QStringLiteral("DADO-M6"), Decimal(1)}});
     });
     LabelQueueForm form(LabelQueueForm::Mode::MarcaArticolo);
     form.show();
@@ -237,7 +239,8 @@ TEST_F(LabelQueueFormTest, TheRowFormRefusesWhatIsNotALabelRow) {
     dialog.prepare(LabelRowDialog::Entry::Free, QStringLiteral("000042"), {}, 0);
     dialog.lookUpArticle();
     EXPECT_EQ(part<QLineEdit>(&dialog, "articleEdit")->text(), QStringLiteral("VITE-M6"));
-    EXPECT_EQ(part<QLineEdit>(&dialog, "descriptionEdit")->text(), QStringLiteral("VITE TESTA ESAGONALE M6X20 ZINCATA"));
+    EXPECT_EQ(part<QLineEdit>(&dialog, "descriptionEdit")->text(),
+              QStringLiteral("VITE TESTA ESAGONALE M6X20 ZINCATA"));
     part<QLineEdit>(&dialog, "countEdit")->setText(QStringLiteral("4"));
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);

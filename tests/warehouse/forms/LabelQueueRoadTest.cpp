@@ -72,7 +72,8 @@ TEST_F(LabelQueueRoad, AnArticleIsQueuedPrintedAndLeavesTheQueue) {
         part<QCheckBox>(&form, "SwEtichette")->setChecked(true);
         form.show();
         QTest::mouseClick(part<QPushButton>(&form, "confirmButton"), Qt::LeftButton);
-        ASSERT_EQ(form.result(), QDialog::Accepted) << Messages::shownTexts().join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(form.result(), QDialog::Accepted)
+            << Messages::shownTexts().join(QLatin1Char('|')).toStdString();
     }
     EXPECT_TRUE(w->submenu(QStringLiteral("Etichette1"))->menuAction()->isVisible());
 
