@@ -1,7 +1,11 @@
 #include "warehouse/LabelQueue.h"
 
+#include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
+#include "app/data/TransactionScope.h"
+#include "app/db/DbError.h"
 #include "app/util/Clock.h"
+#include "articles/ArticleServices.h"
 
 namespace quarvo {
 
@@ -22,6 +26,83 @@ QString AppendLabelRow(DataModule& dm, const LabelQueueRow& row, const QDateTime
                        "where PROG1 = ? and PROG2 >= ?), ?), ?, ?, ?, ?, ?, ?, ? from RDB$DATABASE"),
         {day, day, hundredths, hundredths, row.article, row.description, QVariant::fromValue(row.listPrice),
          row.unit, QVariant::fromValue(row.standardCost), row.pieces, row.currency});
+}
+
+LabelQueueAddition AddToQueue(DataModule& dm, const QString& article, int pieces, const QDateTime& at) {
+    try {
+        const std::optional<records::TFART2Record> a = GetArticolo(dm, article.trimmed());
+        if (!a) return {QStringLiteral("Articolo inesistente !"), {}};
+        LabelQueueRow row;
+        row.article = a->CODART.trimmed();
+        row.description = a->DESCART.trimmed();
+        // Before the firm's currency is known (no firm yet), cents.
+        row.listPrice = a->PZ_LISTINO.round(CompanyCurrency().CurrencyInitialised ? TotalDecimals() : 2);
+        row.unit = a->UMACQ.trimmed();
+        row.standardCost = a->PZ_STD;
+        row.pieces = pieces;
+        if (!ValutaDitta().trimmed().isEmpty()) row.currency = ValutaDitta().trimmed().left(2);
+        const QDateTime when = at.isValid() ? at : Clock::now();
+        TransactionScope scope(dm);
+        if (!scope.ok()) return {scope.error(), {}};
+        QString error = AppendLabelRow(dm, row, when);
+        if (!error.isEmpty()) return {error, {}};
+        // The row just added is the last of its instant.
+        const double day = LabelQueueDayNumber(when);
+        const auto added =
+            dm.ReadOne(QStringLiteral("select max(PROG2) as P from FLAB1 where PROG1 = ?"), {day});
+        const LabelQueueKey key{day, added ? static_cast<int>(added->integer(QStringLiteral("P"))) : 0};
+        error = scope.commit();
+        return {error, key};
+    } catch (const db::DbError& e) {
+        return {e.message(), {}};
+    }
+}
+
+std::vector<QueuedLabel> ReadLabelQueue(DataModule& dm, const QString& article) {
+    QString sql = QStringLiteral("select * from FLAB1");
+    db::Params params;
+    if (!article.trimmed().isEmpty()) {
+        sql += QStringLiteral(" where CODART = ?");
+        params.push_back(article.trimmed());
+    }
+    sql += QStringLiteral(" order by PROG1, PROG2");
+    std::vector<QueuedLabel> out;
+    for (const db::Row& r : dm.ReadRows(sql, params)) {
+        QueuedLabel q;
+        q.key = {r.real(QStringLiteral("PROG1")), static_cast<int>(r.integer(QStringLiteral("PROG2")))};
+        q.row.article = r.text(QStringLiteral("CODART")).trimmed();
+        q.row.description = r.text(QStringLiteral("DESCART")).trimmed();
+        q.row.listPrice = r.decimal(QStringLiteral("PZ_LISTINO"));
+        q.row.unit = r.text(QStringLiteral("UNMISURA")).trimmed();
+        q.row.standardCost = r.decimal(QStringLiteral("CST_NETTO"));
+        q.row.pieces = static_cast<int>(r.integer(QStringLiteral("PEZZI")));
+        q.row.currency = r.text(QStringLiteral("VALUTA")).trimmed();
+        out.push_back(q);
+    }
+    return out;
+}
+
+QString SetLabelCount(DataModule& dm, const LabelQueueKey& key, int pieces) {
+    return dm.ExecSql(QStringLiteral("SetLabelCount"),
+                      QStringLiteral("update FLAB1 set PEZZI = ? where PROG1 = ? and PROG2 = ?"),
+                      {pieces, key.day, key.order});
+}
+
+QString DeleteLabelRows(DataModule& dm, const std::vector<LabelQueueKey>& keys) {
+    TransactionScope scope(dm);
+    if (!scope.ok()) return scope.error();
+    for (const LabelQueueKey& key : keys) {
+        const QString error = dm.ExecSql(QStringLiteral("DeleteLabelRows"),
+                                         QStringLiteral("delete from FLAB1 where PROG1 = ? and PROG2 = ?"),
+                                         {key.day, key.order});
+        if (!error.isEmpty()) return error;
+    }
+    return scope.commit();
+}
+
+QString EmptyLabelQueue(DataModule& dm) {
+    return dm.ExecSql(QStringLiteral("EmptyLabelQueue"),
+                      QStringLiteral(" delete from flab1 where      1 = 1 "));
 }
 
 } // namespace quarvo

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <vector>
+
 namespace quarvo {
 
 class DataModule;
@@ -30,5 +32,41 @@ double LabelQueueDayNumber(const QDateTime& at);
 // transaction or in one of its own. Two rows queued within the same hundredth of a second get
 // consecutive second parts instead of clashing on the key. Empty on success, else the error.
 [[nodiscard]] QString AppendLabelRow(DataModule& dm, const LabelQueueRow& row, const QDateTime& at = {});
+
+// A queued row's key: PROG1 and PROG2.
+struct LabelQueueKey {
+    double day = 0;
+    int order = 0;
+    bool operator==(const LabelQueueKey&) const = default;
+};
+
+// A queued row as read back, with its key.
+struct QueuedLabel {
+    LabelQueueKey key;
+    LabelQueueRow row;
+};
+
+// The outcome of queuing an article: the error (empty on success) and the new row's key.
+struct LabelQueueAddition {
+    QString error;
+    LabelQueueKey key;
+};
+
+// Reads the article and appends a row of `pieces` labels with its description, list price (as a
+// total of the firm's currency), purchase unit and standard price, in the open transaction or
+// one of its own. The error is "Articolo inesistente !" when the article is missing.
+[[nodiscard]] LabelQueueAddition AddToQueue(DataModule& dm, const QString& article, int pieces,
+                                            const QDateTime& at = {});
+
+// The queue in insertion order; only the rows of `article` when it is given. Throws db::DbError.
+std::vector<QueuedLabel> ReadLabelQueue(DataModule& dm, const QString& article = {});
+
+// Changes the number of labels of a row. Empty on success, else the error.
+[[nodiscard]] QString SetLabelCount(DataModule& dm, const LabelQueueKey& key, int pieces);
+// Deletes the rows of these keys, together, in the open transaction or one of its own. Empty on
+// success, else the error.
+[[nodiscard]] QString DeleteLabelRows(DataModule& dm, const std::vector<LabelQueueKey>& keys);
+// Deletes every queued row. Empty on success, else the error.
+[[nodiscard]] QString EmptyLabelQueue(DataModule& dm);
 
 } // namespace quarvo

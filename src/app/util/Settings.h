@@ -146,6 +146,18 @@ struct SettingsStartValues {
 
     // Deferred invoices: 1 keeps the zero-price descriptive lines of the delivery notes.
     int RigheZeroInFattura = 0;
+
+    // ---- serial label printer of the label queue ----
+    // The shop name on the "Marca Articolo" labels and the fixed one of the "Segna Prezzo" ones.
+    QString LabelShopName = QStringLiteral("Calpenoro");
+    QString LabelShopNameMn4 = QStringLiteral("CALPENORO");
+    // The coded price on the labels: the standard price in cents times the factor, plus the
+    // addend, so the staff reads the cost and the customer does not.
+    int LabelPriceCodeFactor = 3;
+    int LabelPriceCodeAddend = 1957;
+    // The devices behind the ports "COM1" and "COM2" of the label queue.
+    QString LabelPortCom1 = QStringLiteral("/dev/ttyS0");
+    QString LabelPortCom2 = QStringLiteral("/dev/ttyS1");
     bool operator==(const SettingsStartValues&) const = default;
 };
 

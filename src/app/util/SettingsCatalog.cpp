@@ -317,6 +317,16 @@ std::vector<SettingDef> buildCatalog() {
                        &P::PanelColor));
     c.push_back(colour("PanelFontColor", Prints, "Colore del testo dei riquadri",
                        "Colore del testo in quei riquadri (R,G,B).", &P::PanelFontColor));
+    c.push_back(text("LabelShopName", Prints, "Negozio sulle etichette \"Marca Articolo\"",
+                     "Nome del negozio stampato sulle etichette 45x25.", &P::LabelShopName, 9));
+    c.push_back(text("LabelShopNameMn4", Prints, "Negozio sulle etichette \"Segna Prezzo\"",
+                     "Nome del negozio stampato sulle etichette Mn4.", &P::LabelShopNameMn4, 22));
+    c.push_back(number("LabelPriceCodeFactor", Prints, "Prezzo in codice: moltiplicatore",
+                       "Il prezzo standard in centesimi moltiplicato per questo numero...",
+                       &P::LabelPriceCodeFactor, 1, 9999));
+    c.push_back(number("LabelPriceCodeAddend", Prints, "Prezzo in codice: addendo",
+                       "...più questo numero dà il prezzo in codice delle etichette.",
+                       &P::LabelPriceCodeAddend, 0, 99999999));
 
     // ---- mail ----
     c.push_back(number("MailSmtpPort", Mail, "Porta del server di posta",
@@ -366,6 +376,12 @@ std::vector<SettingDef> buildCatalog() {
                              "File PEM dei certificati accettati per il server di posta oltre a quelli del "
                              "sistema; vuoto: solo quelli del sistema.",
                              &P::MailCaFile, 255)));
+    c.push_back(station(text("LABELPORTCOM1", {}, "Porta COM1 della stampante di etichette",
+                             "Dispositivo della porta seriale \"COM1\" della coda etichette.",
+                             &P::LabelPortCom1, 255)));
+    c.push_back(station(text("LABELPORTCOM2", {}, "Porta COM2 della stampante di etichette",
+                             "Dispositivo della porta seriale \"COM2\" della coda etichette.",
+                             &P::LabelPortCom2, 255)));
     return c;
 }
 

@@ -4,6 +4,7 @@
 #include "warehouse/forms/ArticleStockForm.h"
 #include "warehouse/forms/CausalList.h"
 #include "warehouse/forms/FifoQueueList.h"
+#include "warehouse/forms/LabelQueueForm.h"
 #include "warehouse/forms/MovementView.h"
 #include "warehouse/forms/WarehouseStockForm.h"
 
@@ -26,6 +27,8 @@ void RegisterWarehouseCommands(CommandTable& commands, QWidget* parent) {
                  [parent] { ShowMovimentiArticolo(QLatin1Char('C'), true, parent); });
     commands.add(QStringLiteral("stockMovementsOfSupplierArticles"),
                  [parent] { ShowMovimentiArticoliFornitore(parent); });
+    commands.add(QStringLiteral("articleMarkLabels"), [parent] { ShowMarcaArticolo(parent); });
+    commands.add(QStringLiteral("priceLabels"), [parent] { ShowSegnaPrezzo(parent); });
 }
 
 } // namespace quarvo

@@ -63,6 +63,7 @@ TEST_F(FirmSettingsTest, NewAndUpgradedDatabasesHoldEveryFirmSettingAtItsStartVa
     tdb->exec(QStringLiteral("delete from FIMPOST"));
     tdb->applyMigration(QStringLiteral("0045_firm_settings_start_values.sql"));
     tdb->applyMigration(QStringLiteral("0057_recovery_contact_setting.sql"));
+    tdb->applyMigration(QStringLiteral("0099_label_printer_settings.sql"));
     expectStartValues("upgraded");
 }
 

@@ -1,0 +1,14 @@
+-- The shop names and the coded-price factors of the serial label printer: firm settings from
+-- now on, starting as a new database starts.
+INSERT INTO FIMPOST (NOME, VALORE)
+SELECT 'LabelShopName', 'Calpenoro' FROM RDB$DATABASE
+WHERE NOT EXISTS (SELECT 1 FROM FIMPOST WHERE NOME = 'LabelShopName');
+INSERT INTO FIMPOST (NOME, VALORE)
+SELECT 'LabelShopNameMn4', 'CALPENORO' FROM RDB$DATABASE
+WHERE NOT EXISTS (SELECT 1 FROM FIMPOST WHERE NOME = 'LabelShopNameMn4');
+INSERT INTO FIMPOST (NOME, VALORE)
+SELECT 'LabelPriceCodeFactor', '3' FROM RDB$DATABASE
+WHERE NOT EXISTS (SELECT 1 FROM FIMPOST WHERE NOME = 'LabelPriceCodeFactor');
+INSERT INTO FIMPOST (NOME, VALORE)
+SELECT 'LabelPriceCodeAddend', '1957' FROM RDB$DATABASE
+WHERE NOT EXISTS (SELECT 1 FROM FIMPOST WHERE NOME = 'LabelPriceCodeAddend');

@@ -1,0 +1,122 @@
+// The label queue as an operator reaches it on a database the program has just made: the
+// supervisor shows the labels menu, an article is queued with "&Nuovo" from "Marca Articolo",
+// the queue is printed to the serial label printer and emptied by the confirmed print.
+#include "app/data/DataModule.h"
+#include "app/data/PasswordHash.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/shell/FirmData.h"
+#include "app/shell/forms/FirmDataDialog.h"
+#include "app/shell/forms/MainWindow.h"
+#include "app/shell/forms/SettingsForm.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "articles/ArticleCard.h"
+#include "program/forms/ProgramAssembly.h"
+#include "warehouse/LabelQueue.h"
+#include "warehouse/forms/LabelQueueForm.h"
+#include "warehouse/forms/LabelRowDialog.h"
+
+#include "LabelPty.h"
+#include "support/FormDriver.h"
+#include "support/TestDatabase.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quarvo::test {
+namespace {
+
+class LabelQueueRoad : public DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        SetPasswordHashCost(PasswordHashCost::Minimum);
+        DittaRec() = TFDITTRecord();
+        w = std::make_unique<MainWindow>();
+        RegisterFirmDataForm(*w);
+        AssembleCommands(*w);
+        w->show();
+        QCoreApplication::processEvents();
+        w->FinishStartUp();
+        QCoreApplication::processEvents();
+        Messages::clear();
+    }
+    void TearDown() override {
+        w->forceClose();
+        w.reset();
+        MainWindow::setFirmDataFormHook({});
+        DataModuleTest::TearDown();
+    }
+    std::unique_ptr<MainWindow> w;
+};
+
+TEST_F(LabelQueueRoad, AnArticleIsQueuedPrintedAndLeavesTheQueue) {
+    LabelPty pty;
+    ASSERT_TRUE(pty.ok());
+    // This workstation's COM1 is the pseudo-terminal.
+    const QString savedPort = Settings().LabelPortCom1;
+    Settings().LabelPortCom1 = pty.slavePath();
+
+    EXPECT_FALSE(w->submenu(QStringLiteral("Etichette1"))->menuAction()->isVisible());
+    {
+        SettingsForm form;
+        part<QCheckBox>(&form, "SwEtichette")->setChecked(true);
+        form.show();
+        QTest::mouseClick(part<QPushButton>(&form, "confirmButton"), Qt::LeftButton);
+        ASSERT_EQ(form.result(), QDialog::Accepted)
+            << Messages::shownTexts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_TRUE(w->submenu(QStringLiteral("Etichette1"))->menuAction()->isVisible());
+
+    records::TFART2Record article = NewArticleRow(Clock::now());
+    article.CODART = QStringLiteral("VITE-M6");
+    article.DESCART = QStringLiteral("VITE M6 ZINCATA");
+    article.PZ_LISTINO = Decimal::fromString("0.35");
+    ASSERT_EQ(InsertArticleRow(*dm, article), QString());
+
+    QByteArray sent;
+    bool seen = false;
+    whenModal<LabelQueueForm>([&](LabelQueueForm* f) {
+        seen = true;
+        EXPECT_EQ(f->grid()->visibleRowCount(), 0);
+        whenModal<LabelRowDialog>([](LabelRowDialog* d) {
+            auto* code = part<QLineEdit>(d, "articleEdit");
+            code->setFocus();
+            QTest::keyClicks(code, QStringLiteral("vite-m6"));
+            auto* count = part<QLineEdit>(d, "countEdit");
+            count->setFocus();
+            EXPECT_EQ(part<QLineEdit>(d, "descriptionEdit")->text(), QStringLiteral("VITE M6 ZINCATA"));
+            count->setText(QStringLiteral("12"));
+            part<QPushButton>(d, "confirmButton")->click();
+        });
+        part<QPushButton>(f, "insertButton")->click();
+        EXPECT_EQ(f->grid()->visibleRowCount(), 1);
+        part<QLineEdit>(f, "delayEdit")->setText(QStringLiteral("0"));
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        part<QPushButton>(f, "printAllButton")->click();
+        sent = pty.readCommands(2);
+        EXPECT_EQ(f->grid()->visibleRowCount(), 0);
+        part<QPushButton>(f, "closeButton")->click();
+    });
+    w->menuItem(QStringLiteral("marcaPosto1"))->trigger();
+    EXPECT_TRUE(seen);
+
+    EXPECT_EQ(sent.count("\rQ0010\r"), 1);
+    EXPECT_EQ(sent.count("\rQ0002\r"), 1);
+    EXPECT_TRUE(sent.contains("\r1911A0600290006VITE-M6     \r"));
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("Stampa effettuata correttamente ?"));
+    EXPECT_TRUE(ReadLabelQueue(*dm).empty());
+    Settings().LabelPortCom1 = savedPort;
+}
+
+} // namespace
+} // namespace quarvo::test
