@@ -20,8 +20,8 @@ QString AppendLabelRow(DataModule& dm, const LabelQueueRow& row, const QDateTime
         QStringLiteral("insert into FLAB1 (PROG1, PROG2, CODART, DESCART, PZ_LISTINO, UNMISURA, "
                        "CST_NETTO, PEZZI, VALUTA) select ?, coalesce((select max(PROG2) + 1 from FLAB1 "
                        "where PROG1 = ? and PROG2 >= ?), ?), ?, ?, ?, ?, ?, ?, ? from RDB$DATABASE"),
-        {day, day, hundredths, hundredths, row.article, row.description, QVariant::fromValue(row.listPrice), row.unit,
-         QVariant::fromValue(row.standardCost), row.pieces, row.currency});
+        {day, day, hundredths, hundredths, row.article, row.description, QVariant::fromValue(row.listPrice),
+         row.unit, QVariant::fromValue(row.standardCost), row.pieces, row.currency});
 }
 
 } // namespace quarvo

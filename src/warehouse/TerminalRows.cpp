@@ -33,7 +33,11 @@ TerminalStateView ViewOfTerminalState(int state) {
     case TerminalInError:
         return {QStringLiteral(" !In Errore!"), true, false, true, QStringLiteral("In errore.")};
     default:
-        return {QStringLiteral(" Stato:") + QString::number(state) + QStringLiteral(" sconosciuto!"), {}, {}, {}, {}};
+        return {QStringLiteral(" Stato:") + QString::number(state) + QStringLiteral(" sconosciuto!"),
+                {},
+                {},
+                {},
+                {}};
     }
 }
 

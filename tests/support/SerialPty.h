@@ -40,7 +40,8 @@ public:
     void send(const QByteArray& bytes) const {
         qsizetype done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::write(master_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+            const ssize_t n =
+                ::write(master_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
             if (n < 0 && errno == EINTR) continue;
             ASSERT_GT(n, 0) << "write to the pty master failed";
             done += n;

@@ -27,8 +27,9 @@ TEST_F(LabelQueueTest, RowsOfOneInstantTakeConsecutiveKeysInTheirOrder) {
     later.article = QStringLiteral("B1");
     ASSERT_EQ(AppendLabelRow(*dm, later, at.addMSecs(10)), QString());
 
-    const auto rows = tdb->query("select PROG1, PROG2, CODART, PZ_LISTINO, CST_NETTO, PEZZI, VALUTA from FLAB1 "
-                                 "order by PROG1, PROG2");
+    const auto rows =
+        tdb->query("select PROG1, PROG2, CODART, PZ_LISTINO, CST_NETTO, PEZZI, VALUTA from FLAB1 "
+                   "order by PROG1, PROG2");
     ASSERT_EQ(rows.size(), 4u);
     const std::vector<std::pair<QString, int>> expected = {{"A1", 34}, {"A2", 35}, {"A3", 36}, {"B1", 35}};
     for (size_t i = 0; i < rows.size(); ++i) {

@@ -272,6 +272,7 @@ void LoadingDocumentEditor::build() {
     addRow_->setObjectName(S("AggiungiRiga1"));
     fromTerminal_ = menu->addAction(S("Carica da terminale"));
     fromTerminal_->setObjectName(S("CaricaDaTerminale1"));
+    fromTerminal_->setEnabled(false);
     addDetail_->setMenu(menu);
     for (QWidget* w :
          std::initializer_list<QWidget*>{confirm_, cancelDoc_, deleteLine_, modifyLine_, addDetail_})
@@ -775,8 +776,9 @@ std::optional<ReceiptLine> LoadingDocumentEditor::editNewReceiptLine(const QStri
                                                                      const QString& article,
                                                                      const Decimal& quantity) {
     const auto edit = hooks().receiptLine ? hooks().receiptLine : EditReceiptLine;
-    return edit({supplier, supplierArticle, article, session_.counterAccountWanted(), session_.type(), quantity},
-                this);
+    return edit(
+        {supplier, supplierArticle, article, session_.counterAccountWanted(), session_.type(), quantity},
+        this);
 }
 
 void LoadingDocumentEditor::LoadFromTerminal() {
@@ -794,8 +796,8 @@ void LoadingDocumentEditor::LoadFromTerminal() {
         if (!GetLegame(dm_, supplier, article, link)) {
             // No link yet: the operator may make it now.
             if (!hooks().insertLink) {
-                Messages::error(S("L'articolo:") + article + S(": non ha legame con il fornitore:") + supplier +
-                                S(":"));
+                Messages::error(S("L'articolo:") + article + S(": non ha legame con il fornitore:") +
+                                supplier + S(":"));
                 continue;
             }
             hooks().insertLink(article, supplier, this);

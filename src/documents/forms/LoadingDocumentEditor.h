@@ -78,16 +78,16 @@ public:
     LoadingDocumentSession& session() { return session_; }
 
     // ---- commands ----
-    void HeadOk();          // "&Ok!"
-    void BackToHead();      // "&Testata ( F9 )"
-    void AddLine();         // "Aggiungi &Riga"
-    void AddFromOrders();   // "Ordini (Ins)": lines from the party's open orders
+    void HeadOk();           // "&Ok!"
+    void BackToHead();       // "&Testata ( F9 )"
+    void AddLine();          // "Aggiungi &Riga"
+    void AddFromOrders();    // "Ordini (Ins)": lines from the party's open orders
     void LoadFromTerminal(); // "Carica da terminale": supplier lines from the terminal's rows
-    void ModifyLine();      // "&Modifica Riga "
-    void DeleteLine();      // "&Elimina Riga"
-    void ConfirmDocument(); // "&Conferma"
-    void InlineConfirm();   // "Conferma" of the in-grid edit
-    void InlineCancel();    // "Annulla" of the in-grid edit
+    void ModifyLine();       // "&Modifica Riga "
+    void DeleteLine();       // "&Elimina Riga"
+    void ConfirmDocument();  // "&Conferma"
+    void InlineConfirm();    // "Conferma" of the in-grid edit
+    void InlineCancel();     // "Annulla" of the in-grid edit
     bool inlineEditing() const { return inline_; }
     // Closing without confirmation: the questions, then what the edit stored is removed.
     void reject() override;

@@ -85,7 +85,8 @@ TerminalSetup ReadTerminalSetup(const QByteArray& bytes) {
         s.portName = port->trimmed();
     if (const auto v = ini.value(QStringLiteral("Baud"))) {
         const int b = v->trimmed().toInt();
-        if (std::find(std::begin(kBaudRates), std::end(kBaudRates), b) != std::end(kBaudRates)) s.baudRate = b;
+        if (std::find(std::begin(kBaudRates), std::end(kBaudRates), b) != std::end(kBaudRates))
+            s.baudRate = b;
     }
     if (const auto v = ini.value(QStringLiteral("BitDati"))) {
         const int b = v->trimmed().toInt();
@@ -161,7 +162,8 @@ void TerminalDevice::readPort() {
     reading_ = true;
     while (port_ && port_->bytesAvailable() > 0) {
         const auto events = feed_.feed(port_->readAll());
-        const bool rows = std::any_of(events.begin(), events.end(), [](const auto& e) { return !e.endOfOutput; });
+        const bool rows =
+            std::any_of(events.begin(), events.end(), [](const auto& e) { return !e.endOfOutput; });
         if (rows || feed_.inOutput()) setState(TerminalWorking);
         for (const auto& e : events) {
             if (!port_) break; // the operation was ended by a handler

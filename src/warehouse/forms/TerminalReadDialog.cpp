@@ -202,8 +202,13 @@ void TerminalReadDialog::refreshGrid() {
     grid_->setRowCount(static_cast<int>(rows_.size()));
     for (int r = 0; r < grid_->rowCount(); ++r) {
         const TerminalRow& row = rows_[static_cast<size_t>(r)];
-        const QString cells[] = {row.barcode, row.article, row.description, row.quantity.normalized().toString(),
-                                 row.price.normalized().toString(), S("0"), S("0")};
+        const QString cells[] = {row.barcode,
+                                 row.article,
+                                 row.description,
+                                 row.quantity.normalized().toString(),
+                                 row.price.normalized().toString(),
+                                 S("0"),
+                                 S("0")};
         for (int c = 0; c < grid_->columnCount(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c == 3) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

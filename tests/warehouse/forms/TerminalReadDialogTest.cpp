@@ -78,12 +78,14 @@ TEST_F(TerminalReadTest, RowsAreParsedLookedUpOrRefusedAndTheEndOfOutputComplete
              "01|T1|VITE|2,5|\r\n"                   // decimal comma
              "01|T1|NESSUNO|1|\r"                    // known nowhere
              "01|T1|123456789012345678901234|1|\n"); // found, but too long to keep
-    ASSERT_TRUE(handleEventsUntil([] { return shown(S("Errore in memorizzazione riga:barcode oltre 20 caratteri")); }))
-        << Messages::shownTexts().join(S(" / ")).toStdString();
-    EXPECT_EQ(Messages::shownTexts(),
-              QStringList({S("Errore in lettura riga:01|T1|VITE|3"), S("Errore in lettura riga:01|T1|VITE|2,5|"),
-                           S("ERRORE in ricerca Barcode:NESSUNO:"),
-                           S("Errore in memorizzazione riga:barcode oltre 20 caratteri")}));
+    ASSERT_TRUE(handleEventsUntil([] {
+        return shown(S("Errore in memorizzazione riga:barcode oltre 20 caratteri"));
+    })) << Messages::shownTexts().join(S(" / ")).toStdString();
+    EXPECT_EQ(
+        Messages::shownTexts(),
+        QStringList({S("Errore in lettura riga:01|T1|VITE|3"), S("Errore in lettura riga:01|T1|VITE|2,5|"),
+                     S("ERRORE in ricerca Barcode:NESSUNO:"),
+                     S("Errore in memorizzazione riga:barcode oltre 20 caratteri")}));
     // The output is under way: nothing to confirm or cancel until it ends.
     EXPECT_EQ(state(d), S(" Working..."));
     EXPECT_FALSE(act(d, "ActConferma")->isEnabled());
