@@ -10,6 +10,7 @@
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 #include "app/util/TextHelpers.h"
+#include "articles/SupplierArticleLinks.h"
 #include "documents/forms/OpenDocumentPicker.h"
 #include "partners/PartnerLookups.h"
 
@@ -271,6 +272,7 @@ void LoadingDocumentEditor::build() {
     addRow_->setObjectName(S("AggiungiRiga1"));
     fromTerminal_ = menu->addAction(S("Carica da terminale"));
     fromTerminal_->setObjectName(S("CaricaDaTerminale1"));
+    fromTerminal_->setEnabled(false);
     addDetail_->setMenu(menu);
     for (QWidget* w :
          std::initializer_list<QWidget*>{confirm_, cancelDoc_, deleteLine_, modifyLine_, addDetail_})
@@ -284,6 +286,7 @@ void LoadingDocumentEditor::build() {
     connect(addDetail_, &QToolButton::clicked, this, [this] { ModifyLine(); });
     connect(addRow_, &QAction::triggered, this, [this] { AddLine(); });
     connect(fromOrders_, &QAction::triggered, this, [this] { AddFromOrders(); });
+    connect(fromTerminal_, &QAction::triggered, this, [this] { LoadFromTerminal(); });
 
     // ---- totals ----
     auto* totals = new QGroupBox(this);
@@ -399,7 +402,6 @@ void LoadingDocumentEditor::prepareForm() {
     const bool documenta = session_.hasDocumenta();
     fromOrders_->setText(documenta ? S("Ordini (Ins)") : S("Ordini/Bolle (Ins)"));
     addRow_->setText(S("Aggiungi &Riga "));
-    // Loading from the terminal comes with its own form.
     fromOrders_->setEnabled(false);
     fromTerminal_->setEnabled(false);
     const bool invoice = session_.isInvoiceType();
@@ -438,6 +440,7 @@ void LoadingDocumentEditor::setHeadMode(bool headMode) {
         w->setEnabled(!headMode);
     addRow_->setEnabled(!headMode);
     if (headMode) fromOrders_->setEnabled(false);
+    if (headMode) fromTerminal_->setEnabled(false);
 }
 
 void LoadingDocumentEditor::setLineCommands(bool on) {
@@ -446,6 +449,7 @@ void LoadingDocumentEditor::setLineCommands(bool on) {
     modifyLine_->setEnabled(on);
     deleteLine_->setEnabled(on);
     addRow_->setEnabled(on);
+    fromTerminal_->setEnabled(on && session_.supplierLines());
     if (on) {
         grid_->setFocus();
         if (grid_->rowCount() > 0 && grid_->currentRow() < 0) grid_->setCurrentCell(0, 0);
@@ -744,10 +748,7 @@ void LoadingDocumentEditor::AddLine() {
         const QString supplier = session_.field(S("C_CLIFOR"));
         const auto link = hooks().pickLink(supplier, this);
         if (!link) return;
-        const auto edit = hooks().receiptLine ? hooks().receiptLine : EditReceiptLine;
-        const auto line = edit({supplier, link->first, link->second, session_.counterAccountWanted(),
-                                session_.type(), Decimal()},
-                               this);
+        const auto line = editNewReceiptLine(supplier, link->first, link->second, Decimal());
         if (line) {
             const QString err = session_.AddReceiptLine(*line);
             if (!err.isEmpty()) Messages::error(S("Errore in aggiunta dettaglio:") + err);
@@ -764,6 +765,56 @@ void LoadingDocumentEditor::AddLine() {
             }
             refreshLines();
         }
+    }
+    refreshLines();
+    if (grid_->rowCount() > 0) grid_->setCurrentCell(grid_->rowCount() - 1, 0);
+    grid_->setFocus();
+}
+
+std::optional<ReceiptLine> LoadingDocumentEditor::editNewReceiptLine(const QString& supplier,
+                                                                     const QString& supplierArticle,
+                                                                     const QString& article,
+                                                                     const Decimal& quantity) {
+    const auto edit = hooks().receiptLine ? hooks().receiptLine : EditReceiptLine;
+    return edit(
+        {supplier, supplierArticle, article, session_.counterAccountWanted(), session_.type(), quantity},
+        this);
+}
+
+void LoadingDocumentEditor::LoadFromTerminal() {
+    if (!session_.inLines() || inline_ || !session_.supplierLines()) return;
+    if (!hooks().readTerminal) {
+        Messages::error(S("Errore creazione modulo lettura da terminale:") + S("modulo non disponibile"));
+        return;
+    }
+    const auto rows = hooks().readTerminal(this);
+    if (!rows) return;
+    const QString supplier = session_.field(S("C_CLIFOR"));
+    for (const TerminalRow& row : *rows) {
+        const QString article = row.article.trimmed();
+        records::TFART1Record link;
+        if (!GetLegame(dm_, supplier, article, link)) {
+            // No link yet: the operator may make it now.
+            if (!hooks().insertLink) {
+                Messages::error(S("L'articolo:") + article + S(": non ha legame con il fornitore:") +
+                                supplier + S(":"));
+                continue;
+            }
+            hooks().insertLink(article, supplier, this);
+            if (!GetLegame(dm_, supplier, article, link)) {
+                Messages::error(S("ERRORE:L'articolo:") + article + S(": non ha legame con il fornitore:") +
+                                supplier + S(":"));
+                continue;
+            }
+        }
+        const auto line = editNewReceiptLine(supplier, link.CODARTFOR.trimmed(), article, row.quantity);
+        if (!line) break;
+        const QString err = session_.AddReceiptLine(*line);
+        if (!err.isEmpty()) {
+            Messages::error(S("Errore in aggiunta dettaglio:") + err);
+            break;
+        }
+        refreshLines();
     }
     refreshLines();
     if (grid_->rowCount() > 0) grid_->setCurrentCell(grid_->rowCount() - 1, 0);

@@ -12,11 +12,13 @@
 #include "documents/DocumentLine.h"
 #include "documents/LoadingDocument.h"
 #include "documents/forms/ReceiptLineDialog.h"
+#include "warehouse/TerminalRows.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -48,6 +50,11 @@ public:
         std::function<std::optional<StagedDocumentKey>(int transNum, const QString& kind,
                                                        const QString& partyName, QWidget*)>
             selectOpenDocument;
+        // The terminal reading: the rows read, nothing when it was left without them.
+        std::function<std::optional<std::vector<TerminalRow>>(QWidget*)> readTerminal;
+        // The link card on a new link of the article to the supplier (the card posts into the
+        // edit's transaction).
+        std::function<void(const QString& article, const QString& supplier, QWidget*)> insertLink;
     };
     static void setHooks(Hooks hooks);
     static Hooks& hooks();
@@ -71,15 +78,16 @@ public:
     LoadingDocumentSession& session() { return session_; }
 
     // ---- commands ----
-    void HeadOk();          // "&Ok!"
-    void BackToHead();      // "&Testata ( F9 )"
-    void AddLine();         // "Aggiungi &Riga"
-    void AddFromOrders();   // "Ordini (Ins)": lines from the party's open orders
-    void ModifyLine();      // "&Modifica Riga "
-    void DeleteLine();      // "&Elimina Riga"
-    void ConfirmDocument(); // "&Conferma"
-    void InlineConfirm();   // "Conferma" of the in-grid edit
-    void InlineCancel();    // "Annulla" of the in-grid edit
+    void HeadOk();           // "&Ok!"
+    void BackToHead();       // "&Testata ( F9 )"
+    void AddLine();          // "Aggiungi &Riga"
+    void AddFromOrders();    // "Ordini (Ins)": lines from the party's open orders
+    void LoadFromTerminal(); // "Carica da terminale": supplier lines from the terminal's rows
+    void ModifyLine();       // "&Modifica Riga "
+    void DeleteLine();       // "&Elimina Riga"
+    void ConfirmDocument();  // "&Conferma"
+    void InlineConfirm();    // "Conferma" of the in-grid edit
+    void InlineCancel();     // "Annulla" of the in-grid edit
     bool inlineEditing() const { return inline_; }
     // Closing without confirmation: the questions, then what the edit stored is removed.
     void reject() override;
@@ -111,6 +119,9 @@ private:
     void pickTaxedCode(bool byRate);
     void taxedRateLeft();
     void focusBox(const QString& name);
+    // The receipt-line editor on a new line of the link; every new supplier line opens it here.
+    std::optional<ReceiptLine> editNewReceiptLine(const QString& supplier, const QString& supplierArticle,
+                                                  const QString& article, const Decimal& quantity);
 
     DataModule& dm_;
     LoadingDocumentSession session_;

@@ -30,6 +30,7 @@
 #include "articles/forms/CustomerArticleLinkCard.h"
 #include "articles/forms/PriceListParamsDialog.h"
 #include "articles/forms/ProductClassEditor.h"
+#include "articles/forms/SupplierArticleLinkCard.h"
 #include "articles/forms/SupplierArticleLinkList.h"
 #include "articles/forms/SupplierPriceIncreaseDialog.h"
 #include "articles/forms/TechnicalSheetCard.h"
@@ -75,6 +76,7 @@
 #include "warehouse/forms/FifoQueueList.h"
 #include "warehouse/forms/MovementView.h"
 #include "warehouse/forms/StockLimitList.h"
+#include "warehouse/forms/TerminalReadDialog.h"
 #include "warehouse/forms/WarehouseCommands.h"
 
 #include <QPointer>
@@ -439,6 +441,15 @@ void AssembleCommands(MainWindow& w) {
     };
     loading.editLine = [](const LineHead& head, const DocumentLine& line, QWidget* parent) {
         return EditLine(head, line, parent);
+    };
+    loading.readTerminal = [](QWidget* parent) -> std::optional<std::vector<TerminalRow>> {
+        std::vector<TerminalRow> rows;
+        if (!TerminalReadDialog::Execute(parent, DM1(), rows)) return std::nullopt;
+        return rows;
+    };
+    loading.insertLink = [](const QString& article, const QString& supplier, QWidget* parent) {
+        SupplierArticleLinkCard card(parent);
+        card.InsertLegameFornitore(article, supplier);
     };
     LoadingDocumentEditor::setHooks(std::move(loading));
     // After a received invoice's head, the supplier's invoice into the schedule.

@@ -1,0 +1,77 @@
+#pragma once
+
+// The portable barcode terminal on a serial port (in place of the terminal's own control): it
+// delivers each row the device sends as a data event and the device's EOT as the end of the
+// output, and keeps its port settings in a file of its own.
+//
+// States: 1 not active (port closed), 2 waiting (port open, no output under way), 3 working
+// (an output has begun and its EOT has not come), 4 in error (the open port failed).
+
+#include "warehouse/TerminalRows.h"
+
+#include <QObject>
+#include <QSerialPort>
+
+class QWidget;
+
+namespace quarvo {
+
+struct TerminalSetup {
+    QString portName = QStringLiteral("/dev/ttyUSB0");
+    int baudRate = 9600;
+    int dataBits = 8;
+    QString parity = QStringLiteral("N"); // N, E, O, S, M
+
+    bool operator==(const TerminalSetup&) const = default;
+};
+
+class TerminalDevice : public QObject {
+    Q_OBJECT
+public:
+    static const QString SetupFileName; // "terminale.ini"
+
+    explicit TerminalDevice(QObject* parent = nullptr);
+    ~TerminalDevice() override;
+
+    int State() const { return state_; }
+    // The row of the current data event.
+    const QString& DeviceData() const { return data_; }
+    // Ends what the device is doing: the port is closed and its unread bytes dropped.
+    int EndOperation();
+    // The port settings dialog; on OK the port restarts with them.
+    void SetupDialog(QWidget* parent);
+    // Reads the settings from the folder's setup file and starts the port with them (with the
+    // settings as they were when there is no file). 0 when the file was read.
+    int LoadSetup(const QString& folder);
+    // Writes the settings into the folder's setup file. 0 when written.
+    int SaveSetup(const QString& folder);
+
+    const TerminalSetup& setup() const { return setup_; }
+    void setSetup(const TerminalSetup& setup) { setup_ = setup; }
+    // Opens the port; an open that fails leaves the device not active and reports the error.
+    bool Start();
+
+signals:
+    void ErrorEvent(int resultCode, int resultCodeExtended, int errorLocus);
+    void DataEvent(int outputId);
+    void OutputCompleteEvent(int outputId);
+    void StatusUpdateEvent(int outputId);
+
+private:
+    void setState(int state);
+    void readPort();
+    void portError(QSerialPort::SerialPortError error);
+
+    TerminalSetup setup_;
+    QSerialPort* port_ = nullptr;
+    TerminalLineFeed feed_;
+    QString data_;
+    int state_ = TerminalNotActive;
+    int outputId_ = 0;
+    bool reading_ = false;
+};
+
+// The file of the settings, read as name=value lines. Unknown or bad values keep the default.
+TerminalSetup ReadTerminalSetup(const QByteArray& bytes);
+
+} // namespace quarvo

@@ -1,0 +1,238 @@
+// The terminal-reading dialog with the terminal played on a pseudo-terminal pair: rows read,
+// refused and looked up, the samples of "Leggi (F6)", closing while the device works, what the
+// caller gets back, and the reader's settings.
+#include "warehouse/forms/TerminalReadDialog.h"
+
+#include "app/data/DataModule.h"
+#include "app/util/IniFile.h"
+#include "app/util/Messages.h"
+
+#include "support/FormDriver.h"
+#include "support/ModalDriver.h"
+#include "support/SerialPty.h"
+#include "support/TestDatabase.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace quarvo::test {
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+class TerminalReadTest : public DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        ASSERT_TRUE(pty.ok());
+        ASSERT_TRUE(folder.isValid());
+        writeSetup(S("Porta=") + pty.slaveName() + S("\r\nBaud=9600\r\n"));
+        TerminalReadDialog::setSetupFolder(folder.path());
+        tdb->exec(S("insert into FART2 (CODART, DESCART, PZ_LISTINO, PZ_IMPONIBILE) values "
+                    "('VITE', 'VITE 6X20', 1.5, 1.2)"));
+        tdb->exec(S("insert into FART2 (CODART, DESCART, PZ_LISTINO, PZ_IMPONIBILE) values "
+                    "('BULLONE', 'BULLONE M8', 0.8, 0.7)"));
+        for (const char* code : {"8001234567890", "123456789012345678901234"})
+            tdb->exec(S("insert into FBARCOFOR (BF_CODART, BF_CODFOR, BF_BARCO) values ('VITE', 'F001', ?)"),
+                      {S(code)});
+        Messages::clear();
+    }
+    void TearDown() override {
+        TerminalReadDialog::setSetupFolder(QString());
+        DataModuleTest::TearDown();
+    }
+    void writeSetup(const QString& text) {
+        QFile f(folder.filePath(TerminalDevice::SetupFileName));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
+    static QString state(const QDialog& d) { return part<QLineEdit>(&d, "EdStato")->text(); }
+    static QString actionText(const QDialog& d) { return part<QLineEdit>(&d, "EdAction")->text(); }
+    static QAction* act(const QDialog& d, const char* name) { return part<QAction>(&d, name); }
+    static bool shown(const QString& text) { return Messages::shownTexts().contains(text); }
+
+    SerialPty pty;
+    QTemporaryDir folder;
+};
+
+TEST_F(TerminalReadTest, RowsAreParsedLookedUpOrRefusedAndTheEndOfOutputCompletesTheReading) {
+    TerminalReadDialog d(*dm);
+    d.show();
+    EXPECT_EQ(state(d), S(" In attesa"));
+    EXPECT_TRUE(act(d, "ActStop")->isEnabled());
+    pty.send("01|T1| 8001234567890 |2.5|LOTTO 7\r\n" // supplier barcode, blanks round it
+             "01|T1|bullone|1|\n"                    // an article code, as typed
+             "01|T1|VITE|3\r\n"                      // three bars
+             "01|T1|VITE|2,5|\r\n"                   // decimal comma
+             "01|T1|NESSUNO|1|\r"                    // known nowhere
+             "01|T1|123456789012345678901234|1|\n"); // found, but too long to keep
+    ASSERT_TRUE(handleEventsUntil([] {
+        return shown(S("Errore in memorizzazione riga:barcode oltre 20 caratteri"));
+    })) << Messages::shownTexts().join(S(" / ")).toStdString();
+    EXPECT_EQ(
+        Messages::shownTexts(),
+        QStringList({S("Errore in lettura riga:01|T1|VITE|3"), S("Errore in lettura riga:01|T1|VITE|2,5|"),
+                     S("ERRORE in ricerca Barcode:NESSUNO:"),
+                     S("Errore in memorizzazione riga:barcode oltre 20 caratteri")}));
+    // The output is under way: nothing to confirm or cancel until it ends.
+    EXPECT_EQ(state(d), S(" Working..."));
+    EXPECT_FALSE(act(d, "ActConferma")->isEnabled());
+    EXPECT_FALSE(act(d, "ActAnnulla")->isEnabled());
+
+    ASSERT_EQ(d.rows().size(), 2u);
+    const TerminalRow& first = d.rows()[0];
+    EXPECT_EQ(first.barcode, S("8001234567890"));
+    EXPECT_EQ(first.article, S("VITE"));
+    EXPECT_EQ(first.description, S("VITE 6X20"));
+    EXPECT_EQ(first.quantity, Decimal::fromString(S("2.5")));
+    EXPECT_EQ(first.price, Decimal::fromString(S("1.2")));
+    const TerminalRow& second = d.rows()[1];
+    EXPECT_EQ(second.barcode, S("bullone"));
+    EXPECT_EQ(second.article, S("BULLONE"));
+    EXPECT_EQ(second.price, Decimal::fromString(S("0.8")));
+
+    pty.send("\x04");
+    ASSERT_TRUE(handleEventsUntil([] { return Messages::lastText() == S("Lettura completata."); }));
+    EXPECT_EQ(state(d), S(" Non attivo"));
+    EXPECT_TRUE(act(d, "ActConferma")->isEnabled());
+    EXPECT_FALSE(act(d, "ActStop")->isEnabled());
+    auto* grid = part<QTableWidget>(&d, "DBGrid1");
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->item(1, 1)->text(), S("BULLONE"));
+    EXPECT_EQ(grid->item(0, 3)->text(), S("2.5"));
+    for (int hidden = 4; hidden < 7; ++hidden)
+        EXPECT_TRUE(grid->isColumnHidden(hidden));
+    EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+TEST_F(TerminalReadTest, ReadPutsTheTwoSamplesInPlaceOfTheRowsRead) {
+    TerminalReadDialog d(*dm);
+    d.show();
+    pty.send("01|T1|VITE|4|\n\x04");
+    ASSERT_TRUE(handleEventsUntil([] { return Messages::lastText() == S("Lettura completata."); }));
+    ASSERT_EQ(d.rows().size(), 1u);
+    QTest::keyClick(&d, Qt::Key_F6);
+    ASSERT_EQ(d.rows().size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const TerminalRow& r = d.rows()[static_cast<size_t>(i)];
+        EXPECT_TRUE(r.barcode.isEmpty());
+        EXPECT_FALSE(r.article.isEmpty());
+        EXPECT_EQ(r.quantity, Decimal(i + 1));
+        EXPECT_TRUE(r.price.isZero());
+    }
+    EXPECT_EQ(part<QTableWidget>(&d, "DBGrid1")->rowCount(), 2);
+}
+
+TEST_F(TerminalReadTest, ClosingWhileTheDeviceWorksWaitsForItsEndAndIsRefusedAfterStop) {
+    {
+        TerminalReadDialog d(*dm);
+        d.show();
+        pty.send("01|T1|VITE|1|\n");
+        ASSERT_TRUE(handleEventsUntil([&d] { return d.rows().size() == 1; }));
+        ASSERT_EQ(state(d), S(" Working..."));
+        // "Stop" pressed while the close waits: the dialog stays.
+        QString during;
+        QTimer::singleShot(0, &d, [&] {
+            during = actionText(d);
+            act(d, "ActStop")->trigger();
+        });
+        d.reject();
+        EXPECT_EQ(during, S("Attesa completamento operazione.."));
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(d.stopped());
+        EXPECT_EQ(state(d), S(" Non attivo"));
+        // The device is idle now: the next close goes at once.
+        d.reject();
+        EXPECT_FALSE(d.isVisible());
+    }
+    TerminalReadDialog d(*dm);
+    d.show();
+    ASSERT_EQ(state(d), S(" In attesa"));
+    pty.send("01|T1|VITE|1|\n");
+    ASSERT_TRUE(handleEventsUntil([&d] { return d.rows().size() == 1; }));
+    // Without "Stop" the close waits for the end of the output, then goes.
+    QTimer::singleShot(0, &d, [this] { pty.send("\x04"); });
+    d.reject();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(shown(S("Lettura completata.")));
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+}
+
+TEST_F(TerminalReadTest, TheCallerGetsTheRowsOnlyWhenConfirmed) {
+    for (const bool confirm : {false, true}) {
+        whenModalNamed(S("frmReadTerminal"), [this, confirm](QDialog* d) {
+            pty.send("01|T1|8001234567890|2|\r\n01|T1|BULLONE|5|\r\n\x04");
+            ASSERT_TRUE(handleEventsUntil([] { return Messages::lastText() == S("Lettura completata."); }));
+            if (confirm)
+                QTest::keyClick(d, Qt::Key_F9);
+            else
+                act(*d, "ActAnnulla")->trigger();
+        });
+        Messages::clear();
+        std::vector<TerminalRow> rows{TerminalRow{}};
+        EXPECT_EQ(TerminalReadDialog::Execute(nullptr, *dm, rows), confirm);
+        ASSERT_EQ(rows.size(), confirm ? 2u : 0u);
+        if (confirm) {
+            EXPECT_EQ(rows[0].article, S("VITE"));
+            EXPECT_EQ(rows[1].quantity, Decimal(5));
+        }
+    }
+}
+
+TEST_F(TerminalReadTest, TheSetupIsWrittenWhenMissingAndChangedThroughTheSetupDialog) {
+    // Values that make no sense keep the defaults.
+    const TerminalSetup odd = ReadTerminalSetup("porta=/dev/ttyS1\nBaud=123\nBitDati=9\nParita=x\n");
+    EXPECT_EQ(odd.portName, S("/dev/ttyS1"));
+    EXPECT_EQ(odd.baudRate, 9600);
+    EXPECT_EQ(odd.dataBits, 8);
+    EXPECT_EQ(odd.parity, S("N"));
+
+    const QString file = folder.filePath(TerminalDevice::SetupFileName);
+    {
+        QFile::remove(file);
+        TerminalReadDialog d(*dm);
+        d.show();
+        const auto ini = IniFile::load(file);
+        ASSERT_TRUE(ini);
+        EXPECT_EQ(ini->value(S("Porta"), QString()), S("/dev/ttyUSB0"));
+        d.device().EndOperation();
+    }
+    // A port that cannot be opened: the error, and the reader stays inactive to be set up.
+    writeSetup(S("Porta=/nonexistent/quarvo-terminal\n"));
+    Messages::clear();
+    TerminalReadDialog d(*dm);
+    d.show();
+    ASSERT_FALSE(Messages::shownTexts().isEmpty());
+    EXPECT_TRUE(Messages::shownTexts().front().startsWith(S("Error:")));
+    EXPECT_EQ(state(d), S(" Non attivo"));
+    ASSERT_TRUE(act(d, "ActConfig")->isEnabled());
+    whenModalNamed(S("TerminalSetupDialog"), [this](QDialog* s) {
+        part<QLineEdit>(s, "portEdit")->setText(pty.slaveName());
+        auto* baud = part<QComboBox>(s, "baudBox");
+        baud->setCurrentIndex(baud->findText(S("19200")));
+        part<QDialogButtonBox>(s, "buttons")->button(QDialogButtonBox::Ok)->click();
+    });
+    QTest::keyClick(&d, Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_EQ(state(d), S(" In attesa"));
+    const auto ini = IniFile::load(file);
+    ASSERT_TRUE(ini);
+    EXPECT_EQ(ini->value(S("Porta"), QString()), pty.slaveName());
+    EXPECT_EQ(ini->value(S("Baud"), QString()), S("19200"));
+    pty.send("01|T1|VITE|1|\n");
+    ASSERT_TRUE(handleEventsUntil([&d] { return d.rows().size() == 1; }));
+}
+
+} // namespace
+} // namespace quarvo::test
