@@ -10,6 +10,7 @@
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
 #include "documents/DocumentLine.h"
+#include "warehouse/TerminalRows.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -112,10 +113,6 @@ bool StoreMaterialLines(DataModule& dm, const std::vector<OrderComponent>& compo
 
 // ---- barcode terminal ----
 
-struct TerminalRow {
-    QString article;  // te_codart
-    Decimal quantity; // te_qta
-};
 // The reading dialog (TfrmReadTerminal): Execute true when rows were read.
 class TerminalReader {
 public:

@@ -138,9 +138,10 @@ TEST_F(ArticleLabelTest, TheLabelNamesItsCharacterSetAndIsWrittenInIt) {
 
 TEST_F(ArticleLabelTest, AWrongKindWritesNothing) {
     const QString target = dir.filePath(QStringLiteral("label.zpl"));
-    EXPECT_EQ(
-        StampaEtichetta(*dm, QStringLiteral("LASER"), target, {QStringLiteral("A")}, {QStringLiteral("B")}),
-        LabelKindError);
+    EXPECT_EQ(StampaEtichetta(*dm, QStringLiteral("LASER"), target,
+                              LabelArticle{QStringLiteral("A"), {}, {}, {}},
+                              LabelArticle{QStringLiteral("B"), {}, {}, {}}),
+              LabelKindError);
     EXPECT_FALSE(QFile::exists(target));
 }
 

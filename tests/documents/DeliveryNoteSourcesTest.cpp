@@ -206,8 +206,13 @@ public:
 
 TEST_F(DeliveryNoteSourcesTest, TerminalRowsGoThroughTheLineEditorWithAutoConfirm) {
     StandInTerminal terminal;
-    terminal.data = {
-        {L("A1 "), D("2")}, {L("A2"), D("3")}, {L("A3"), D("1")}, {L("XX"), D("1")}, {L("A4"), D("1")}};
+    for (const auto& [article, quantity] : std::vector<std::pair<QString, const char*>>{
+             {L("A1 "), "2"}, {L("A2"), "3"}, {L("A3"), "1"}, {L("XX"), "1"}, {L("A4"), "1"}}) {
+        TerminalRow row;
+        row.article = article;
+        row.quantity = D(quantity);
+        terminal.data.push_back(row);
+    }
     std::vector<std::pair<QString, bool>> edited;
     std::vector<QString> stored;
     const auto edit = [&](const DocumentLine& l, bool autoConfirm) -> std::optional<DocumentLine> {

@@ -156,10 +156,18 @@ void DeliveryNoteSourceActions::MaterialsOnAccount() {
 
 // ---- barcode terminal ----
 
+std::function<std::unique_ptr<TerminalReader>()>& DeliveryNoteSourceActions::defaultTerminalReaderFactory() {
+    static std::function<std::unique_ptr<TerminalReader>()> factory;
+    return factory;
+}
+
 void DeliveryNoteSourceActions::ReadFromTerminal() {
     if (!editor_.EnsureBodyPage()) return;
     std::unique_ptr<TerminalReader> reader;
-    if (terminal_) reader = terminal_();
+    if (terminal_)
+        reader = terminal_();
+    else if (defaultTerminalReaderFactory())
+        reader = defaultTerminalReaderFactory()();
     if (!reader) {
         Messages::error(S("Errore creazione modulo lettura da terminale:") + S("lettore non disponibile"));
         return;

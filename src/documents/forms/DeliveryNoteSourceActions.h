@@ -31,6 +31,8 @@ public:
     void setTerminalReaderFactory(std::function<std::unique_ptr<TerminalReader>()> f) {
         terminal_ = std::move(f);
     }
+    // The factory of every editor that was given none, set where the program is put together.
+    static std::function<std::unique_ptr<TerminalReader>()>& defaultTerminalReaderFactory();
     // Called after the plan changed, so that the editor refreshes EdCliPian / EdAnnoPian and
     // the state of PanPianifica / BBH_Pianifica.
     void setPlanChanged(std::function<void()> f) { planChanged_ = std::move(f); }

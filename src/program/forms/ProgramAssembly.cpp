@@ -40,6 +40,7 @@
 #include "documents/LoadingDocument.h"
 #include "documents/PackageLabels.h"
 #include "documents/forms/DeliveryNoteEditor.h"
+#include "documents/forms/DeliveryNoteSourceActions.h"
 #include "documents/forms/DocumentLineDialog.h"
 #include "documents/forms/DocumentsCommands.h"
 #include "documents/forms/EInvoiceDataDialog.h"
@@ -74,16 +75,30 @@
 #include "partners/forms/SupplierLookup.h"
 #include "warehouse/forms/ArticleStockForm.h"
 #include "warehouse/forms/FifoQueueList.h"
+#include "warehouse/forms/LabelQueueForm.h"
 #include "warehouse/forms/MovementView.h"
 #include "warehouse/forms/StockLimitList.h"
 #include "warehouse/forms/TerminalReadDialog.h"
 #include "warehouse/forms/WarehouseCommands.h"
 
+#include <QApplication>
 #include <QPointer>
 
 namespace quarvo {
 
 namespace {
+
+// The terminal reading dialog behind the delivery note's reader.
+class DialogTerminalReader : public TerminalReader {
+public:
+    explicit DialogTerminalReader(QWidget* parent) : parent_(parent) {}
+    bool Execute() override { return TerminalReadDialog::Execute(parent_, DM1(), rows_); }
+    std::vector<TerminalRow> rows() const override { return rows_; }
+
+private:
+    QPointer<QWidget> parent_;
+    std::vector<TerminalRow> rows_;
+};
 
 std::optional<LookupChoice> asChoice(const std::optional<PartnerChoice>& c) {
     if (!c) return std::nullopt;
@@ -447,6 +462,18 @@ void AssembleCommands(MainWindow& w) {
         if (!TerminalReadDialog::Execute(parent, DM1(), rows)) return std::nullopt;
         return rows;
     };
+    // The other readers of the terminal: the delivery note's "Da terminale" and the label queue's.
+    DeliveryNoteSourceActions::defaultTerminalReaderFactory() = []() -> std::unique_ptr<TerminalReader> {
+        return std::make_unique<DialogTerminalReader>(QApplication::activeWindow());
+    };
+    LabelQueueForm::setTerminalReader([](QWidget* parent) -> std::optional<std::vector<TerminalLabelRead>> {
+        std::vector<TerminalRow> rows;
+        if (!TerminalReadDialog::Execute(parent, DM1(), rows)) return std::nullopt;
+        std::vector<TerminalLabelRead> reads;
+        for (const TerminalRow& row : rows)
+            reads.push_back({row.article, row.quantity});
+        return reads;
+    });
     loading.insertLink = [](const QString& article, const QString& supplier, QWidget* parent) {
         SupplierArticleLinkCard card(parent);
         card.InsertLegameFornitore(article, supplier);
