@@ -2,8 +2,8 @@
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
-#include "app/data/TransactionScope.h"
 #include "app/data/Lookups.h"
+#include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "warehouse/LabelQueue.h"
 
@@ -228,8 +228,8 @@ QString UpdateSupplierPriceList(DataModule& dm, const QString& supplier, const Q
                       S("update FART1 set ULTIMO_LIST_NETTO = ?, ULTIMO_SCONTO_P1 = ?, ULTIMO_SCONTO_P2 = ?, "
                         "ULTIMO_SCONTO_P3 = ?, ULTIMO_IMPORTO = ?, ULTIMO_ACQUISTO = ? "
                         "where CODART = ? and CODARTFOR = ? and CODFOR = ?"),
-                      {v(listPrice), v(discount1), v(discount2), v(discount3), v(unit), QDateTime(date, QTime()),
-                       article, supplierArticle, supplier});
+                      {v(listPrice), v(discount1), v(discount2), v(discount3), v(unit),
+                       QDateTime(date, QTime()), article, supplierArticle, supplier});
 }
 
 std::vector<SupplierBarcodeRow> SupplierBarcodesOf(DataModule& dm, const QString& article) {

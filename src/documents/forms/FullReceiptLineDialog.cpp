@@ -162,10 +162,10 @@ FullReceiptLineDialog::FullReceiptLineDialog(DataModule& dm, QWidget* parent)
     listPriceEdit_ = box(articlePanel_, "PZ_LISTINO", true);
     netPriceEdit_ = box(articlePanel_, "PZ_IMPONIBILE", true);
     int ar = 0;
-    for (const auto& [caption, edit] : {std::pair{"Cst.Netto", costEdit_}, std::pair{"% Ricar.", markupEdit_},
-                                        std::pair{"Pz.Ricaricato", markedUpEdit_},
-                                        std::pair{"Pz.Listino", listPriceEdit_},
-                                        std::pair{"Pz.Imponibile", netPriceEdit_}}) {
+    for (const auto& [caption, edit] :
+         {std::pair{"Cst.Netto", costEdit_}, std::pair{"% Ricar.", markupEdit_},
+          std::pair{"Pz.Ricaricato", markedUpEdit_}, std::pair{"Pz.Listino", listPriceEdit_},
+          std::pair{"Pz.Imponibile", netPriceEdit_}}) {
         ag->addWidget(new QLabel(S(caption), articlePanel_), ar, 0);
         ag->addWidget(edit, ar++, 1);
     }
@@ -397,7 +397,8 @@ void FullReceiptLineDialog::setArticleState(bool modify) {
     articleCancel_->setEnabled(modify);
     cancelButton_->setEnabled(!modify);
     confirmButton_->setEnabled(!modify);
-    for (QLineEdit* e : {costEdit_, markupEdit_, classEdits_[0], classEdits_[1], classEdits_[2], classEdits_[3]})
+    for (QLineEdit* e :
+         {costEdit_, markupEdit_, classEdits_[0], classEdits_[1], classEdits_[2], classEdits_[3]})
         e->setEnabled(modify);
 }
 
@@ -558,7 +559,8 @@ void FullReceiptLineDialog::AssignBarcode() {
         barcodeEdit_->setFocus();
         return;
     }
-    if (InsertSupplierBarcode(dm_, article_.CODART.trimmed(), request_.supplier, code)) barcodesChanged_ = true;
+    if (InsertSupplierBarcode(dm_, article_.CODART.trimmed(), request_.supplier, code))
+        barcodesChanged_ = true;
     loadBarcodes();
 }
 
@@ -627,7 +629,8 @@ void FullReceiptLineDialog::accept() {
         qtyEdit_->setFocus();
         return;
     }
-    if (qty->isZero() && !Messages::confirm(U("ATTENZIONE ! Quantità a 0.0 .\nContinuare? "), QString(), false)) {
+    if (qty->isZero() &&
+        !Messages::confirm(U("ATTENZIONE ! Quantità a 0.0 .\nContinuare? "), QString(), false)) {
         qtyEdit_->setFocus();
         return;
     }
@@ -654,7 +657,11 @@ void FullReceiptLineDialog::accept() {
     const auto d1 = number(discountEdits_[0]);
     const auto d2 = number(discountEdits_[1]);
     const auto d3 = number(discountEdits_[2]);
-    QLineEdit* bad = !list ? listEdit_ : !d1 ? discountEdits_[0] : !d2 ? discountEdits_[1] : !d3 ? discountEdits_[2] : nullptr;
+    QLineEdit* bad = !list ? listEdit_
+                     : !d1 ? discountEdits_[0]
+                     : !d2 ? discountEdits_[1]
+                     : !d3 ? discountEdits_[2]
+                           : nullptr;
     if (bad) {
         Messages::error(U("Valore non valido : ") + bad->text().trimmed());
         bad->setFocus();
@@ -699,8 +706,8 @@ void FullReceiptLineDialog::accept() {
     }
     if (updateList_->isChecked()) {
         const QDate day = request_.documentDate.isValid() ? request_.documentDate : Clock::today();
-        err = UpdateSupplierPriceList(dm_, request_.supplier, result_.codArtFor, result_.codArt, *list, *d1, *d2,
-                                      *d3, unitValue_, day);
+        err = UpdateSupplierPriceList(dm_, request_.supplier, result_.codArtFor, result_.codArt, *list, *d1,
+                                      *d2, *d3, unitValue_, day);
         if (!err.isEmpty()) Messages::warning(S("errore in Aggiornamento Listino Fornitore:") + err);
     }
     err = link_.Keep();
@@ -719,9 +726,10 @@ void FullReceiptLineDialog::reject() {
         return;
     }
     if (barcodesChanged_ &&
-        !Messages::confirm(S("Attenzione,  non confermando\nle modifiche ai BARCODES non\nverranno registrate !\n"
-                             "CONFERMA CHIUSURA ?"),
-                           QString(), false))
+        !Messages::confirm(
+            S("Attenzione,  non confermando\nle modifiche ai BARCODES non\nverranno registrate !\n"
+              "CONFERMA CHIUSURA ?"),
+            QString(), false))
         return;
     closeCancelled();
 }

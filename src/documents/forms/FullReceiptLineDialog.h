@@ -46,12 +46,12 @@ public:
     void reject() override;
 
     // ---- commands ----
-    void Recalculate();      // the line's figures from the boxes
-    void ArticleButton();    // "&Modifica " / "Confe&Rma (INS) "
-    void CancelArticle();    // "A&Nnulla"
-    void AssignBarcode();    // "Assegna Barcode   F4"
-    void DeleteBarcode();    // "Cancella Barcode F5"
-    void OpenLabelQueue();   // F2 on the label count
+    void Recalculate();    // the line's figures from the boxes
+    void ArticleButton();  // "&Modifica " / "Confe&Rma (INS) "
+    void CancelArticle();  // "A&Nnulla"
+    void AssignBarcode();  // "Assegna Barcode   F4"
+    void DeleteBarcode();  // "Cancella Barcode F5"
+    void OpenLabelQueue(); // F2 on the label count
     bool modifyingArticle() const { return modifying_; }
 
 protected:

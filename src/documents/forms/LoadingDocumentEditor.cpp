@@ -8,8 +8,8 @@
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
 #include "app/util/Messages.h"
-#include "app/util/Settings.h"
 #include "app/util/NumberInput.h"
+#include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
 #include "documents/forms/OpenDocumentPicker.h"
 #include "partners/PartnerLookups.h"
@@ -746,8 +746,8 @@ void LoadingDocumentEditor::AddLine() {
         const auto link = hooks().pickLink(supplier, this);
         if (!link) return;
         const auto edit = hooks().receiptLine ? hooks().receiptLine : EditReceiptLine;
-        ReceiptLineRequest request{supplier, link->first, link->second, session_.counterAccountWanted(),
-                                   session_.type(), Decimal()};
+        ReceiptLineRequest request{
+            supplier, link->first, link->second, session_.counterAccountWanted(), session_.type(), Decimal()};
         request.documentDate = session_.lineHead().date;
         const auto line = edit(request, this);
         if (line) {
@@ -790,9 +790,12 @@ void LoadingDocumentEditor::ModifyLine() {
                               : !session_.hasDocumenta() && session_.supplierLines();
     if (receipt) {
         const auto edit = hooks().receiptLine ? hooks().receiptLine : EditReceiptLine;
-        ReceiptLineRequest request{session_.field(S("C_CLIFOR")), row.text(S("CODARTFOR")).trimmed(),
-                                   row.text(S("CODART")).trimmed(), session_.counterAccountWanted(),
-                                   session_.type(), row.decimal(S("QTA"))};
+        ReceiptLineRequest request{session_.field(S("C_CLIFOR")),
+                                   row.text(S("CODARTFOR")).trimmed(),
+                                   row.text(S("CODART")).trimmed(),
+                                   session_.counterAccountWanted(),
+                                   session_.type(),
+                                   row.decimal(S("QTA"))};
         request.documentDate = session_.lineHead().date;
         request.newLine = false;
         request.labels = static_cast<int>(row.integer(S("N_ETICHETTE")));

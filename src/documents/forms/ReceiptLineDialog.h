@@ -29,8 +29,8 @@ class DataModule;
 struct ReceiptLineRequest {
     ReceiptLineRequest() = default;
     // The inputs of both editors; the full editor's further ones are set by name.
-    ReceiptLineRequest(QString supplier_, QString supplierArticle_, QString article_, bool counterAccountWanted_,
-                       records::TFTIPDOCRecord type_, Decimal quantity_)
+    ReceiptLineRequest(QString supplier_, QString supplierArticle_, QString article_,
+                       bool counterAccountWanted_, records::TFTIPDOCRecord type_, Decimal quantity_)
         : supplier(std::move(supplier_)), supplierArticle(std::move(supplierArticle_)),
           article(std::move(article_)), counterAccountWanted(counterAccountWanted_), type(std::move(type_)),
           quantity(std::move(quantity_)) {}

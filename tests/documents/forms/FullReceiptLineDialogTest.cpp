@@ -59,16 +59,18 @@ protected:
         CompanyCurrency() = CompanyCurrencyValues();
         CompanyCurrency().ValutaDitta = L("EU");
         CompanyCurrency().CurrencyInitialised = true;
-        for (const char* name : {"STABI_TABMAG_main.sql", "FTIPDOC_loading_types.sql", "FCTCI_vat_codes.sql"}) {
+        for (const char* name :
+             {"STABI_TABMAG_main.sql", "FTIPDOC_loading_types.sql", "FCTCI_vat_codes.sql"}) {
             QFile script(sourceSchemaDir() + L("/firststart/") + QLatin1String(name));
             ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << name;
             for (const QString& statement : db::splitSqlScript(QString::fromUtf8(script.readAll())))
                 tdb->exec(statement);
         }
         tdb->exec(L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE) values ('F001', 'ROSSI SRL')"));
-        tdb->exec(L("insert into FART2 (CODART, DESCART, UMACQ, COD_IVA, PZ_STD, P_RICARICA, COSTOCP, COSTOLA, "
-                    "PZ_LISTINO, DESCR_ESTESA) values ('VITE', 'VITE M6', 'PZ', 'A1', 7, 100, 1, 0, 25, "
-                    "'Vite M6 zincata')"));
+        tdb->exec(
+            L("insert into FART2 (CODART, DESCART, UMACQ, COD_IVA, PZ_STD, P_RICARICA, COSTOCP, COSTOLA, "
+              "PZ_LISTINO, DESCR_ESTESA) values ('VITE', 'VITE M6', 'PZ', 'A1', 7, 100, 1, 0, 25, "
+              "'Vite M6 zincata')"));
         tdb->exec(L("insert into FART1 (CODFOR, CODARTFOR, CODART, ULTIMO_LIST_NETTO, ULTIMO_SCONTO_P1, "
                     "ULTIMO_SCONTO_P2, ULTIMO_SCONTO_P3) values ('F001', 'RV-1', 'VITE', 10, 10, 5, 0)"));
         Messages::clear();

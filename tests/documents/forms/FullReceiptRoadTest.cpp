@@ -122,7 +122,8 @@ TEST_F(FullReceiptRoad, ASupplierLineWithLabelsIsEnteredInTheFullEditorAndConfir
             EXPECT_EQ(part<QLineEdit>(line, "DESCART")->text(), L("VITE M6"));
             typeIn(line, "EQta", L("3"));
             typeIn(line, "ENumEti", L("2"));
-            EXPECT_EQ(Decimal::fromString(part<QLineEdit>(line, "EImporto")->text()), Decimal::fromString(L("25.65")));
+            EXPECT_EQ(Decimal::fromString(part<QLineEdit>(line, "EImporto")->text()),
+                      Decimal::fromString(L("25.65")));
             part<QPushButton>(line, "BBConferma")->click();
             if (line->isVisible()) {
                 ADD_FAILURE() << "line refused: " << Messages::lastText().toStdString();
@@ -130,7 +131,8 @@ TEST_F(FullReceiptRoad, ASupplierLineWithLabelsIsEnteredInTheFullEditorAndConfir
             }
         });
         editor->AddLine();
-        ASSERT_EQ(editor->session().lines().size(), 1u) << Messages::shownTexts().join(L(" // ")).toStdString();
+        ASSERT_EQ(editor->session().lines().size(), 1u)
+            << Messages::shownTexts().join(L(" // ")).toStdString();
         // The next new document that opens after the confirmation is left.
         whenModalNamed(L("FDOCCOE"), [](QDialog* next) {
             Messages::setNextAnswer(Messages::Answer::Yes);
