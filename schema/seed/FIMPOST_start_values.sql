@@ -76,3 +76,4 @@ INSERT INTO FIMPOST (NOME, VALORE) VALUES ('MailSmtpPort', '25');
 INSERT INTO FIMPOST (NOME, VALORE) VALUES ('MailSecurity', '0');
 INSERT INTO FIMPOST (NOME, VALORE) VALUES ('DirectMailSender', '');
 INSERT INTO FIMPOST (NOME, VALORE) VALUES ('ContattoRecupero', 'l''assistenza tecnica');
+INSERT INTO FIMPOST (NOME, VALORE) VALUES ('SwCaricoEsteso', '1');
