@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace quarvo {
 
@@ -57,6 +58,12 @@ public:
     // The new last conditions; the link is kept. Empty on success, else the database message.
     [[nodiscard]] QString Save(const Decimal& listPrice, const Decimal& discount1, const Decimal& discount2,
                                const Decimal& discount3, const Decimal& unit);
+    // Save in two halves, for callers with more to write under the same savepoint: Write stores
+    // the conditions (a failure undoes the dialog's work), Keep releases the savepoint.
+    [[nodiscard]] QString Write(const Decimal& listPrice, const Decimal& discount1, const Decimal& discount2,
+                                const Decimal& discount3, const Decimal& unit);
+    [[nodiscard]] QString Keep();
+    bool isOpen() const { return scope_ != nullptr; }
     // Undoes what the dialog wrote on the link.
     void Cancel();
 
@@ -66,5 +73,66 @@ private:
     records::TFART1Record link_;
     QDateTime lastPurchase_;
 };
+
+// ---- the full editor (TFCARFO1) ----
+
+// What a line of the full editor is computed from: the link's conditions as typed, the euro
+// price of a lira firm, and the article's VAT code, markup, extra cost and rounding step.
+struct FullReceiptInput {
+    Decimal quantity;
+    Decimal listPrice;
+    Decimal discount1, discount2, discount3;
+    Decimal euroPrice; // lira regime: the net list price in euro; 0 is computed from the lire
+    QString vatCode;
+    Decimal markup;
+    Decimal extraCost;
+    Decimal step;
+    Decimal currentListPrice; // the article's PZ_LISTINO (the markup's base when it is computed)
+};
+
+struct FullReceiptFigures {
+    Decimal unit;        // net unit price
+    Decimal theoretical; // the list price the article would get at this cost
+    Decimal amount;
+    Decimal euroPrice;  // lira regime
+    Decimal euroAmount; // lira regime
+    Decimal vatRate;
+    QString vatDescription;
+};
+
+// The line's figures: ComputeReceiptFigures, the theoretical list price through the price
+// recalculation of the firm's currency (rounded as a unit price), and for a lira firm the euro
+// price (when 0, from the lire) and amount.
+FullReceiptFigures ComputeFullReceiptFigures(DataModule& dm, const FullReceiptInput& in);
+// A figure as the editor shows it: the unit-price decimals, whole lire for a lira firm.
+QString ReceiptFigureText(DataModule& dm, const Decimal& value);
+
+// The article's prices from its cost and markup: COSTOIN, PZ_LISTINO, PZ_RICARICATO and
+// PZ_IMPONIBILE. True when the list price changed (for a lira firm against its whole lire).
+bool RecalcArticlePrices(DataModule& dm, records::TFART2Record& article);
+// Writes the article's cost, markup, prices and class discounts. Empty or the error.
+[[nodiscard]] QString SaveArticlePrices(DataModule& dm, const records::TFART2Record& article);
+
+// Queues `count` labels of the article in FLAB1. Empty or the error.
+[[nodiscard]] QString QueueReceiptLabels(DataModule& dm, const records::TFART2Record& article, int count);
+
+// The supplier price list: the link's last conditions and purchase date. Empty or the error.
+[[nodiscard]] QString UpdateSupplierPriceList(DataModule& dm, const QString& supplier,
+                                              const QString& supplierArticle, const QString& article,
+                                              const Decimal& listPrice, const Decimal& discount1,
+                                              const Decimal& discount2, const Decimal& discount3,
+                                              const Decimal& unit, const QDate& date);
+
+// One supplier barcode of an article, with the supplier's name.
+struct SupplierBarcodeRow {
+    QString barcode;
+    QString supplier;
+    QString supplierName;
+};
+// The article's supplier barcodes. Throws db::DbError.
+std::vector<SupplierBarcodeRow> SupplierBarcodesOf(DataModule& dm, const QString& article);
+// Removes the article's barcode of this supplier (another supplier's is left). Empty or the error.
+[[nodiscard]] QString DeleteSupplierBarcode(DataModule& dm, const QString& article, const QString& supplier,
+                                            const QString& barcode);
 
 } // namespace quarvo

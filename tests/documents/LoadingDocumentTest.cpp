@@ -350,6 +350,57 @@ TEST_F(LoadingDocumentTest, ReceiptFiguresOfTheEditors) {
     EXPECT_EQ(LireFromEuro(D("100")), D("193627"));
 }
 
+TEST_F(LoadingDocumentTest, FullEditorFiguresAndTheArticlesPrices) {
+    struct Case {
+        const char* currency;
+        const char* qty;
+        const char* list;
+        const char* d1;
+        const char* d2;
+        const char* unit;
+        const char* amount;
+        const char* theoretical; // at 100 % markup, no VAT code
+        const char* euroPrice;
+        const char* euroAmount;
+    };
+    const Case cases[] = {
+        {"EU", "3", "100", "10", "5", "85.5", "256.5", "171", "0", "0"},
+        {"EU", "3", "10", "10", "5", "8.55", "25.65", "17.1", "0", "0"},
+        {"EU", "4", "10", "50", "0", "5", "20", "10", "0", "0"},
+        {"LT", "2", "193627", "0", "0", "193627", "387254", "387254", "100", "200"},
+        {"LT", "1", "193627", "50", "0", "96813.5", "96813.5", "193627", "100", "50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        CompanyCurrency().ValutaDitta = QString::fromLatin1(c.currency);
+        FullReceiptInput in;
+        in.quantity = D(c.qty);
+        in.listPrice = D(c.list);
+        in.discount1 = D(c.d1);
+        in.discount2 = D(c.d2);
+        in.markup = Decimal(100);
+        const FullReceiptFigures f = ComputeFullReceiptFigures(*dm, in);
+        EXPECT_EQ(f.unit, D(c.unit));
+        EXPECT_EQ(f.amount, D(c.amount));
+        EXPECT_EQ(f.theoretical, D(c.theoretical));
+        EXPECT_EQ(f.euroPrice, D(c.euroPrice));
+        EXPECT_EQ(f.euroAmount, D(c.euroAmount));
+    }
+    CompanyCurrency().ValutaDitta = QStringLiteral("EU");
+    // The article's prices from cost and markup: a changed list price is told once by the caller.
+    records::TFART2Record a;
+    a.PZ_STD = Decimal(10);
+    a.P_RICARICA = Decimal(50);
+    a.COSTOCP = Decimal(1);
+    a.PZ_LISTINO = Decimal(15);
+    EXPECT_FALSE(RecalcArticlePrices(*dm, a));
+    EXPECT_EQ(a.COSTOIN, Decimal(11));
+    EXPECT_EQ(a.PZ_RICARICATO, Decimal(15));
+    a.P_RICARICA = Decimal(60);
+    EXPECT_TRUE(RecalcArticlePrices(*dm, a));
+    EXPECT_EQ(a.PZ_LISTINO, Decimal(16));
+}
+
 TEST_F(LoadingDocumentTest, TheLinkIsHeldForTheDialogAndACancelLeavesItAsItWas) {
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
     {

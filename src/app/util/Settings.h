@@ -57,6 +57,9 @@ struct SettingsStartValues {
     bool SwApriInModifica = true;
     bool SwArtLavDaFase = true;
     bool SwVarianteCarico = true;
+    // The loading documents edit supplier lines in the full receipt-line editor (article prices,
+    // supplier barcodes, labels, the supplier price list) instead of the simple one.
+    bool SwCaricoEsteso = true;
     bool SwSpeseIncasso = true;
     bool SwNotaProprietaCliente = true;
     bool SwFifoPerVoce = false;

@@ -195,6 +195,10 @@ std::vector<SettingDef> buildCatalog() {
                    "I carichi cercano i codici articolo del fornitore; le fatture riepilogative aggiungono "
                    "le righe CONAI e del totale pesi.",
                    &P::SwVarianteCarico));
+    c.push_back(sw("SwCaricoEsteso", Behaviour, "Carico da fornitore esteso",
+                   "Le righe dei carichi da fornitore si inseriscono e modificano nella scheda estesa: "
+                   "prezzi dell'articolo, barcode del fornitore, etichette e listino del fornitore.",
+                   &P::SwCaricoEsteso));
     c.push_back(sw("SwSpeseIncasso", Behaviour, "Spese d'incasso",
                    "Bolle e fatture applicano le spese d'incasso dei pagamenti che le chiedono.",
                    &P::SwSpeseIncasso));

@@ -9,6 +9,7 @@
 #include "app/framework/forms/lookup/VatCodeLookup.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
+#include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
 #include "articles/SupplierArticleLinks.h"
 #include "documents/forms/OpenDocumentPicker.h"
@@ -776,9 +777,10 @@ std::optional<ReceiptLine> LoadingDocumentEditor::editNewReceiptLine(const QStri
                                                                      const QString& article,
                                                                      const Decimal& quantity) {
     const auto edit = hooks().receiptLine ? hooks().receiptLine : EditReceiptLine;
-    return edit(
-        {supplier, supplierArticle, article, session_.counterAccountWanted(), session_.type(), quantity},
-        this);
+    ReceiptLineRequest request{supplier,        supplierArticle, article, session_.counterAccountWanted(),
+                               session_.type(), quantity};
+    request.documentDate = session_.lineHead().date;
+    return edit(request, this);
 }
 
 void LoadingDocumentEditor::LoadFromTerminal() {
@@ -832,13 +834,24 @@ void LoadingDocumentEditor::ModifyLine() {
         return;
     }
     QString err;
-    const bool receipt = !session_.hasDocumenta() && session_.supplierLines();
+    // The full editor also takes the supplier lines of types with open documents; a line with no
+    // supplier article code has no link to open and stays with the document-line editor.
+    const bool full = Settings().SwCaricoEsteso;
+    const bool receipt = full ? session_.isSupplierType() && !row.text(S("CODARTFOR")).trimmed().isEmpty()
+                              : !session_.hasDocumenta() && session_.supplierLines();
     if (receipt) {
         const auto edit = hooks().receiptLine ? hooks().receiptLine : EditReceiptLine;
-        const auto line = edit({session_.field(S("C_CLIFOR")), row.text(S("CODARTFOR")).trimmed(),
-                                row.text(S("CODART")).trimmed(), session_.counterAccountWanted(),
-                                session_.type(), row.decimal(S("QTA"))},
-                               this);
+        ReceiptLineRequest request{session_.field(S("C_CLIFOR")),
+                                   row.text(S("CODARTFOR")).trimmed(),
+                                   row.text(S("CODART")).trimmed(),
+                                   session_.counterAccountWanted(),
+                                   session_.type(),
+                                   row.decimal(S("QTA"))};
+        request.documentDate = session_.lineHead().date;
+        request.newLine = false;
+        request.labels = static_cast<int>(row.integer(S("N_ETICHETTE")));
+        request.counterAccount = row.integer(S("CONTROPARTITA"));
+        const auto line = edit(request, this);
         if (line) {
             err = session_.UpdateReceiptLine(number, *line);
             if (!err.isEmpty()) Messages::error(S("Errore in modifica :") + err);

@@ -7,7 +7,9 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
+#include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
+#include "documents/forms/FullReceiptLineDialog.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,7 +30,7 @@ QString S(const char* text) {
     return QString::fromLatin1(text);
 }
 
-ReceiptLineDialog::AccountPicker& accountPicker() {
+ReceiptLineDialog::AccountPicker& pickerSlot() {
     static ReceiptLineDialog::AccountPicker picker;
     return picker;
 }
@@ -51,7 +53,11 @@ std::optional<Decimal> number(const QLineEdit* e) {
 } // namespace
 
 void ReceiptLineDialog::setAccountPicker(AccountPicker picker) {
-    accountPicker() = std::move(picker);
+    pickerSlot() = std::move(picker);
+}
+
+const ReceiptLineDialog::AccountPicker& ReceiptLineDialog::accountPicker() {
+    return pickerSlot();
 }
 
 ReceiptLineDialog::ReceiptLineDialog(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), link_(dm) {
@@ -291,7 +297,8 @@ void ReceiptLineDialog::accept() {
     Decimal rate;
     QString description;
     if (GetVatRate(dm_, result_.codIva, rate, description)) result_.iva = rate;
-    result_.contropartita = account;
+    result_.contropartita = counterShown_ ? account : request_.counterAccount;
+    result_.labels = request_.labels;
     const QString err = link_.Save(*list, *d1, *d2, *d3, f.unit);
     if (!err.isEmpty()) {
         Messages::error(S("Errore in aggiornamento !"));
@@ -307,6 +314,7 @@ void ReceiptLineDialog::reject() {
 }
 
 std::optional<ReceiptLine> EditReceiptLine(const ReceiptLineRequest& request, QWidget* parent) {
+    if (Settings().SwCaricoEsteso) return EditFullReceiptLine(request, parent);
     ReceiptLineDialog dialog(DM1(), parent);
     if (!dialog.Open(request)) return std::nullopt;
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;

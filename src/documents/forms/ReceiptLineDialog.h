@@ -27,12 +27,26 @@ class DataModule;
 
 // What the dialog is opened on.
 struct ReceiptLineRequest {
+    ReceiptLineRequest() = default;
+    // The inputs of both editors; the full editor's further ones are set by name.
+    ReceiptLineRequest(QString supplier_, QString supplierArticle_, QString article_,
+                       bool counterAccountWanted_, records::TFTIPDOCRecord type_, Decimal quantity_)
+        : supplier(std::move(supplier_)), supplierArticle(std::move(supplierArticle_)),
+          article(std::move(article_)), counterAccountWanted(counterAccountWanted_), type(std::move(type_)),
+          quantity(std::move(quantity_)) {}
+
     QString supplier;
     QString supplierArticle;
     QString article;
     bool counterAccountWanted = false;
     records::TFTIPDOCRecord type;
     Decimal quantity;
+    // The full editor's further inputs: a new line (else a change of one), the document date,
+    // the line's label count, and, for a change, its counter-account kept as it is.
+    QDate documentDate;
+    bool newLine = true;
+    int labels = 0;
+    qint64 counterAccount = 0;
 };
 
 class ReceiptLineDialog : public QDialog {
@@ -40,6 +54,7 @@ public:
     // The chart-account pick of the counter-account (F2): account number and description.
     using AccountPicker = std::function<std::optional<std::pair<qint64, QString>>(QWidget* parent)>;
     static void setAccountPicker(AccountPicker picker);
+    static const AccountPicker& accountPicker();
 
     ReceiptLineDialog(DataModule& dm, QWidget* parent = nullptr);
 
@@ -90,7 +105,8 @@ private:
     QPushButton* cancelButton_;
 };
 
-// Opens the dialog on the program's data module: the confirmed line, or nothing.
+// Opens the receipt-line editor on the program's data module, the full one when the start-up
+// switch SwCaricoEsteso is on: the confirmed line, or nothing.
 std::optional<ReceiptLine> EditReceiptLine(const ReceiptLineRequest& request, QWidget* parent = nullptr);
 
 } // namespace quarvo

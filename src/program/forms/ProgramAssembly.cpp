@@ -44,6 +44,7 @@
 #include "documents/forms/DocumentLineDialog.h"
 #include "documents/forms/DocumentsCommands.h"
 #include "documents/forms/EInvoiceDataDialog.h"
+#include "documents/forms/FullReceiptLineDialog.h"
 #include "documents/forms/InvoiceEditor.h"
 #include "documents/forms/LoadingDocumentEditor.h"
 #include "documents/forms/PurchasedArticlesList.h"
@@ -466,6 +467,10 @@ void AssembleCommands(MainWindow& w) {
     DeliveryNoteSourceActions::defaultTerminalReaderFactory() = []() -> std::unique_ptr<TerminalReader> {
         return std::make_unique<DialogTerminalReader>(QApplication::activeWindow());
     };
+    FullReceiptLineDialog::setLabelQueueOpener(
+        [](const QString& article, const QString& description, int count, QWidget* parent) {
+            ShowArticleQueueRow(parent, DM1(), article, description, count);
+        });
     LabelQueueForm::setTerminalReader([](QWidget* parent) -> std::optional<std::vector<TerminalLabelRead>> {
         std::vector<TerminalRow> rows;
         if (!TerminalReadDialog::Execute(parent, DM1(), rows)) return std::nullopt;

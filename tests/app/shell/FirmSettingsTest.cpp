@@ -64,6 +64,7 @@ TEST_F(FirmSettingsTest, NewAndUpgradedDatabasesHoldEveryFirmSettingAtItsStartVa
     tdb->applyMigration(QStringLiteral("0045_firm_settings_start_values.sql"));
     tdb->applyMigration(QStringLiteral("0057_recovery_contact_setting.sql"));
     tdb->applyMigration(QStringLiteral("0099_label_printer_settings.sql"));
+    tdb->applyMigration(QStringLiteral("0101_full_receipt_editor_setting.sql"));
     expectStartValues("upgraded");
 }
 

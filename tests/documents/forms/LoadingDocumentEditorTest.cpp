@@ -12,6 +12,7 @@
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
+#include "app/util/Settings.h"
 #include "articles/forms/SupplierArticleLinkList.h"
 #include "documents/forms/OpenDocumentPicker.h"
 #include "program/forms/ProgramAssembly.h"
@@ -80,6 +81,7 @@ protected:
         w->forceClose();
         w.reset();
         MainWindow::setFirmDataFormHook({});
+        Settings().SwCaricoEsteso = SettingsStartValues().SwCaricoEsteso;
         CompanyCurrency() = CompanyCurrencyValues();
         DataModuleTest::TearDown();
     }
@@ -106,6 +108,7 @@ protected:
 };
 
 TEST_F(LoadingEditorRoad, ASupplierLoadWithTwoLinesIsCancelledAndNothingStays) {
+    Settings().SwCaricoEsteso = false; // the simple receipt-line editor
     QAction* item = w->findChild<QAction*>(QStringLiteral("Doc_Dafornitore1_BCF"));
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->isEnabled());
