@@ -15,6 +15,7 @@
 #include "program/forms/ProgramAssembly.h"
 #include "warehouse/forms/TerminalReadDialog.h"
 
+#include "app/util/Settings.h"
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
 #include "support/SerialPty.h"
@@ -78,6 +79,9 @@ protected:
         CompanyCurrency().ValutaDitta = S("EU");
         CompanyCurrency().CurrencyInitialised = true;
         saved = LoadingDocumentEditor::hooks();
+        // The simple receipt-line editor: the full one shares the same opening function and has
+        // its own road test.
+        Settings().SwCaricoEsteso = false;
         Messages::clear();
     }
     void TearDown() override {
@@ -86,6 +90,7 @@ protected:
         w->forceClose();
         w.reset();
         MainWindow::setFirmDataFormHook({});
+        Settings().SwCaricoEsteso = SettingsStartValues().SwCaricoEsteso;
         CompanyCurrency() = CompanyCurrencyValues();
         DataModuleTest::TearDown();
     }
