@@ -10,6 +10,7 @@
 #include "app/util/NumberInput.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
+#include "documents/forms/ReceiptLineFields.h"
 
 #include <QAction>
 #include <QEvent>
@@ -45,20 +46,8 @@ FullReceiptLineDialog::LabelQueueOpener& labelOpener() {
     return opener;
 }
 
-QLineEdit* box(QWidget* parent, const char* name, bool readOnly) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(S(name));
-    e->setReadOnly(readOnly);
-    if (readOnly) e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-// A typed number; an empty box is 0.
-std::optional<Decimal> number(const QLineEdit* e) {
-    const QString t = e->text().trimmed();
-    if (t.isEmpty()) return Decimal();
-    return ParseTypedNumber(t);
-}
+using receiptfields::box;
+using receiptfields::number;
 
 QString shown(const Decimal& d) {
     return d.normalized().toString();
