@@ -162,6 +162,14 @@ LabelQueueForm::LabelQueueForm(Mode mode, const QString& article, const QString&
       mode_(mode), article_(article.trimmed()), description_(description.trimmed()), count_(count) {
     selectButton()->setVisible(false);
     buttonBar()->addWidget(AddGridButton(this, grid()));
+    // "Ord.Car." rereads the queue (rows queued meanwhile by other workstations) in its own order.
+    connect(grid(), &DataGrid::headerClicked, this, [this](int column) {
+        if (column != 0) return;
+        RunGuarded([this] {
+            grid()->sortByColumn(-1, Qt::AscendingOrder);
+            loadList();
+        });
+    });
 
     portCombo = new QComboBox(footPanel());
     portCombo->setObjectName(QStringLiteral("portCombo"));

@@ -133,6 +133,18 @@ TEST_F(LabelQueueFormTest, PrintingAllSendsTensAndDeletesOnlyThePrintedRowsOnceC
     EXPECT_EQ(form.grid()->visibleRowCount(), 2);
 }
 
+TEST_F(LabelQueueFormTest, TheLoadOrderHeaderRereadsTheQueueInItsOrder) {
+    queue("VITE-M6", 2);
+    LabelQueueForm form(LabelQueueForm::Mode::MarcaArticolo);
+    form.show();
+    ASSERT_EQ(form.grid()->visibleRowCount(), 1);
+    queue("DADO-M6", 3); // queued meanwhile, as by another workstation
+    form.grid()->sortByColumn(2, Qt::DescendingOrder);
+    emit form.grid()->headerClicked(0);
+    ASSERT_EQ(form.grid()->visibleRowCount(), 2);
+    EXPECT_EQ(form.grid()->sortColumn(), -1);
+}
+
 TEST_F(LabelQueueFormTest, PrintingTheSelectedRowSendsItsWholeCountInOneCommand) {
     queue("VITE-M6", 23);
     queue("DADO-M6", 2);
