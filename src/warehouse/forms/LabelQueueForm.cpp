@@ -25,6 +25,9 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <algorithm>
+#include <map>
+
 #include <initializer_list>
 
 #include <memory>
@@ -309,8 +312,22 @@ void LabelQueueForm::PrintQueue() {
     // The rows this run printed: only they go after a confirmed print, not rows queued meanwhile
     // nor rows of other articles.
     std::vector<LabelQueueKey> printed;
+    // In the order the grid shows, the operator's sort included; rows queued since the grid was
+    // read are not in it and wait for the next run.
+    grid()->model()->fetchAll();
+    std::map<std::pair<double, int>, int> shownAt;
+    for (int i = 0; i < grid()->visibleRowCount(); ++i)
+        if (const int source = grid()->sourceRowAt(i); source >= 0) {
+            const LabelQueueKey key = keyOf(grid()->model()->row(source));
+            shownAt.emplace(std::pair{key.day, key.order}, i);
+        }
+    std::vector<std::pair<int, QueuedLabel>> inOrder;
     for (const QueuedLabel& q :
-         ReadLabelQueue(*DataModule::instance(), limited(mode_) ? article_ : QString())) {
+         ReadLabelQueue(*DataModule::instance(), limited(mode_) ? article_ : QString()))
+        if (const auto at = shownAt.find({q.key.day, q.key.order}); at != shownAt.end())
+            inOrder.emplace_back(at->second, q);
+    std::sort(inOrder.begin(), inOrder.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [shown, q] : inOrder) {
         if (q.row.article.isEmpty() || q.row.pieces <= 0) continue;
         std::optional<LabelData> data = ReadLabelData(*DataModule::instance(), q.row.article, Clock::today());
         if (!data) continue;

@@ -145,6 +145,20 @@ TEST_F(LabelQueueFormTest, TheLoadOrderHeaderRereadsTheQueueInItsOrder) {
     EXPECT_EQ(form.grid()->sortColumn(), -1);
 }
 
+TEST_F(LabelQueueFormTest, PrintingAllFollowsTheGridsOrderAndLeavesRowsQueuedSince) {
+    queue("VITE-M6", 2);
+    queue("DADO-M6", 3);
+    LabelQueueForm form(LabelQueueForm::Mode::SegnaPrezzo);
+    form.show();
+    part<QLineEdit>(&form, "delayEdit")->setText(QStringLiteral("0"));
+    form.grid()->sortByColumn(3, Qt::DescendingOrder); // by count, the most first
+    queue("VITE-M6", 1);                               // after the grid was read
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    click(&form, "printAllButton");
+    EXPECT_EQ(quantities(pty.readCommands(2)), QStringList({"Q0003", "Q0002"}));
+    EXPECT_EQ(queued(), QStringList({"VITE-M6x1"}));
+}
+
 TEST_F(LabelQueueFormTest, PrintingTheSelectedRowSendsItsWholeCountInOneCommand) {
     queue("VITE-M6", 23);
     queue("DADO-M6", 2);
