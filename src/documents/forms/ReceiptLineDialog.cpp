@@ -208,24 +208,12 @@ void ReceiptLineDialog::Recalculate() {
 }
 
 void ReceiptLineDialog::proposeCounterAccount(const records::TFART2Record& article) {
-    counterEdit_->setText(S("0"));
-    counterEdit_->setReadOnly(false);
-    qint64 account = 0;
-    const bool national = IsNationalCliFor(dm_, request_.type, request_.supplier);
-    if (GetArticleCounterAccount(dm_, national, request_.type, article, account) && account != 0) {
-        counterEdit_->setText(QString::number(account));
-        counterEdit_->setReadOnly(true);
-    }
-    refreshCounterAccountText();
+    receiptfields::proposeCounterAccount(dm_, request_.type, request_.supplier, article, counterEdit_,
+                                         counterTextEdit_);
 }
 
 void ReceiptLineDialog::refreshCounterAccountText() {
-    QString description;
-    bool ok = false;
-    const qint64 account = counterEdit_->text().trimmed().toLongLong(&ok);
-    if (ok && account != 0)
-        FindChartAccountDescription(dm_, account, S("00"), S("@@"), S("CH"), QString(), description);
-    counterTextEdit_->setText(description.trimmed());
+    receiptfields::refreshCounterAccountText(dm_, counterEdit_, counterTextEdit_);
 }
 
 void ReceiptLineDialog::pickCounterAccount() {

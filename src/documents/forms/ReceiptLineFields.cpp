@@ -1,0 +1,30 @@
+#include "documents/forms/ReceiptLineFields.h"
+
+#include "app/data/Lookups.h"
+
+namespace quarvo::receiptfields {
+
+void proposeCounterAccount(DataModule& dm, const records::TFTIPDOCRecord& type, const QString& supplier,
+                           const records::TFART2Record& article, QLineEdit* account, QLineEdit* description) {
+    account->setText(QStringLiteral("0"));
+    account->setReadOnly(false);
+    qint64 number = 0;
+    const bool national = IsNationalCliFor(dm, type, supplier);
+    if (GetArticleCounterAccount(dm, national, type, article, number) && number != 0) {
+        account->setText(QString::number(number));
+        account->setReadOnly(true);
+    }
+    refreshCounterAccountText(dm, account, description);
+}
+
+void refreshCounterAccountText(DataModule& dm, const QLineEdit* account, QLineEdit* description) {
+    QString text;
+    bool ok = false;
+    const qint64 number = account->text().trimmed().toLongLong(&ok);
+    if (ok && number != 0)
+        FindChartAccountDescription(dm, number, QStringLiteral("00"), QStringLiteral("@@"), QStringLiteral("CH"),
+                                    QString(), text);
+    description->setText(text.trimmed());
+}
+
+} // namespace quarvo::receiptfields
