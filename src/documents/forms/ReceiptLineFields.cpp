@@ -22,8 +22,8 @@ void refreshCounterAccountText(DataModule& dm, const QLineEdit* account, QLineEd
     bool ok = false;
     const qint64 number = account->text().trimmed().toLongLong(&ok);
     if (ok && number != 0)
-        FindChartAccountDescription(dm, number, QStringLiteral("00"), QStringLiteral("@@"), QStringLiteral("CH"),
-                                    QString(), text);
+        FindChartAccountDescription(dm, number, QStringLiteral("00"), QStringLiteral("@@"),
+                                    QStringLiteral("CH"), QString(), text);
     description->setText(text.trimmed());
 }
 
