@@ -304,6 +304,42 @@ TEST_F(Collection, FullPartialAndAFailedFirstNote) {
     EXPECT_TRUE(cash.empty());
 }
 
+TEST_F(Collection, AScheduleChangeThatFailsTakesTheMovementWithIt) {
+    struct Case {
+        const char* name;
+        const char* conto;
+        const char* attivo;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"part, into the cash: the update fails", "CASSA", "200",
+         "Problemi in aggiornamento del record Su scadenzario !"},
+        {"whole, into the bank: the delete fails", "BANCA", "600", "Delete:"},
+    };
+    for (const Case& c : cases) {
+        tdb->exec(L("delete from FSCAD"));
+        const int n = add("BANCA", "C1", "", "600", "0");
+        // Another workstation holds the row: the movement is written, the schedule step fails.
+        auto other = tdb->attach();
+        auto tx = other->begin();
+        other->execute(*tx, L("update FSCAD set DESCRIZIONE2 = 'X' where N_PROGRESSIVO = ?"), {n});
+        const CollectionResult r = RegistraIncasso(
+            *dm, n,
+            {L(c.conto), L("01"), QDate(2026, 3, 10), QDate(2026, 3, 11), L("INCASSO"), L(c.attivo), {}});
+        tx->rollback();
+        EXPECT_TRUE(r.error.startsWith(L(c.error))) << c.name << ": " << r.error.toStdString();
+        EXPECT_FALSE(r.removed) << c.name;
+        EXPECT_EQ(count("select * from FPNBA"), 0u) << c.name;
+        EXPECT_EQ(count("select * from FPNCA"), 0u) << c.name;
+        const auto row =
+            tdb->query(L("select IMPORTO_ATTIVO, IMPORTO_PASSIVO from FSCAD where N_PROGRESSIVO = ?"), {n});
+        ASSERT_EQ(row.size(), 1u) << c.name;
+        EXPECT_EQ(row[0].decimal(L("IMPORTO_ATTIVO")), D("600")) << c.name;
+        EXPECT_EQ(row[0].decimal(L("IMPORTO_PASSIVO")), D("0")) << c.name;
+        EXPECT_FALSE(dm->InTransaction()) << c.name;
+    }
+}
+
 TEST_F(Collection, TheMovementCarriesTheRowAndTheRoundedAmount) {
     const int n = add("BANCA", "C1", "", "600", "0");
     const auto r = RegistraIncasso(

@@ -62,6 +62,7 @@ DdtCheckForm::DdtCheckForm(QWidget* parent) : QDialog(parent) {
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->verticalHeader()->setVisible(false);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid_->installEventFilter(this);
     v->addWidget(grid_);
     auto* selection = new QHBoxLayout;
     allButton_ = new QPushButton(S("Seleziona tutte"), this);
@@ -216,12 +217,16 @@ void DdtCheckForm::showSelection() {
     total_->setText(total.toString(2));
 }
 
-void DdtCheckForm::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Space && !(e->modifiers() & Qt::ShiftModifier) && !rows_.empty()) {
-        toggleCurrent();
-        return;
+// The grid takes Space for its own selection before the form sees it: caught on the grid.
+bool DdtCheckForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && !(key->modifiers() & Qt::ShiftModifier) && !rows_.empty()) {
+            toggleCurrent();
+            return true;
+        }
     }
-    QDialog::keyPressEvent(e);
+    return QDialog::eventFilter(watched, event);
 }
 
 void DdtCheckForm::confirm() {

@@ -39,7 +39,7 @@ public:
     int selectedCount() const { return int(selected_.size()); }
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Row {

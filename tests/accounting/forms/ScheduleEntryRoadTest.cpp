@@ -239,6 +239,15 @@ TEST_F(ScheduleEntryRoad, ASupplierInvoiceWithVatApartGoesIntoTheSchedule) {
                 click(d, "BtDeselTutte");
                 EXPECT_EQ(part<QLabel>(d, "LabelTotale")->text(), L("0.00"));
                 click(d, "BtSelTutte");
+                // Space on the grid toggles the current note's mark.
+                auto* grid = part<QTableWidget>(d, "GridDdt");
+                grid->setFocus();
+                QTest::keyClick(grid, Qt::Key_Space);
+                EXPECT_EQ(d->selectedCount(), 0);
+                EXPECT_EQ(part<QLabel>(d, "LabelTotale")->text(), L("0.00"));
+                QTest::keyClick(grid, Qt::Key_Space);
+                EXPECT_EQ(d->selectedCount(), 1);
+                EXPECT_EQ(part<QLabel>(d, "LabelTotale")->text(), L("122.00"));
                 Messages::setNextAnswer(Messages::Answer::Yes);
                 click(d, "BtConferma");
             });
