@@ -240,6 +240,36 @@ TEST_F(LoadingFromOrdersTest, DeletedOrderLinesAreOfferedAgainAndLoadedOnce) {
     EXPECT_EQ(orderHead("O1"), L("S"));
 }
 
+TEST_F(LoadingFromOrdersTest, ACancelledLoadLeavesNoStagedRowsBehind) {
+    // Cancelled as the editor does it (cancel, then close): in the edit's own transaction, and
+    // inside a caller's transaction that goes on and commits afterwards.
+    for (const bool callers : {false, true}) {
+        SCOPED_TRACE(callers ? "caller's transaction" : "own transaction");
+        tdb->exec(L("delete from FDORD"));
+        tdb->exec(L("delete from FTORD"));
+        order("O1", {{"VITE", 10, 4}, {"DADO", 5}});
+        if (callers) ASSERT_EQ(dm->BeginDbTransaction(), QString());
+        LoadingDocumentSession s(*dm);
+        openHead(s, "EFA", "DDT 5");
+        loadOrders(s, {"O1"});
+        ASSERT_EQ(s.lines().size(), 2u);
+        const auto staged = [this, &s] {
+            return dm->ReadRows(L("select * from FDOCAP where TRANSNUM = ?"), {s.transNum()}).size();
+        };
+        ASSERT_EQ(staged(), 2u);
+        EXPECT_TRUE(s.CancelDocument());
+        s.Close();
+        EXPECT_EQ(staged(), 0u);
+        EXPECT_EQ(dm->InTransaction(), callers);
+        if (callers) ASSERT_EQ(dm->CommitDbTransaction(), QString());
+        EXPECT_EQ(count(L("select * from FDOCAP")), 0);
+        EXPECT_EQ(count(L("select * from FTEST")), 0);
+        EXPECT_EQ(count(L("select * from FDETT")), 0);
+        EXPECT_EQ(orderRow("O1", 1).decimal(L("QTACONS")), Decimal(4));
+        EXPECT_EQ(orderHead("O1"), L("N"));
+    }
+}
+
 TEST_F(LoadingFromOrdersTest, SupplierLoadsPostTheirLinesAndKeepThePriceList) {
     struct Case {
         const char* type;

@@ -3,9 +3,11 @@
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/grid/GridControlButton.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "documents/LoadingDocumentList.h"
@@ -100,6 +102,7 @@ LoadingDocumentList::LoadingDocumentList(DataModule& dm, QWidget* parent) : QDia
     partyName_ = NewDisplayEdit(this, S("EDescC_clifor"));
     filters->addWidget(partyName_, 1, 2);
     auto* show = NewBarButton(this, S("Bvisualizza"), S("&Visualizza"));
+    LoadGlyphShow(show);
     filters->addWidget(show, 2, 1);
     top->addLayout(filters, 1);
     v->addLayout(top);
@@ -120,8 +123,12 @@ LoadingDocumentList::LoadingDocumentList(DataModule& dm, QWidget* parent) : QDia
 
     auto* bar = new QHBoxLayout;
     modify_ = AddBarButton(this, bar, S("BBmodifica"), S("&Modifica"));
+    LoadGlyphEdit(modify_);
+    // "Griglia": export and order of the list (F3).
+    bar->addWidget(AddGridButton(this, grid_));
     bar->addStretch();
     auto* quit = AddBarButton(this, bar, S("BChiudi"), S("&Esci (ALT-F4)"));
+    LoadGlyphAnnulla(quit);
     v->addLayout(bar);
     status_ = new QLabel(this);
     status_->setObjectName(S("StatusBar1"));

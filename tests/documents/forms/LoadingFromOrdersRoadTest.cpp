@@ -6,6 +6,7 @@
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/grid/GridControlButton.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/shell/FirmData.h"
 #include "app/shell/forms/MainWindow.h"
@@ -258,6 +259,18 @@ TEST_F(LoadingFromOrdersRoad, GoodsReceivedAgainstASupplierOrderAreLoadedConfirm
         ASSERT_EQ(form->grid()->model()->rowCount(), 1);
         EXPECT_EQ(form->grid()->currentRecord()->text(L("N_DOCUMENTO")).trimmed(), L("DDT 55"));
         EXPECT_EQ(part<QLineEdit>(d, "ERagioneSociale")->text(), L("TORNERIA BIANCHI SNC"));
+        // "Griglia" on the list, and F3 orders it by the column after the focused one.
+        auto* gridButton = part<GridControlButton>(d, "gridButton");
+        ASSERT_NE(gridButton, nullptr);
+        EXPECT_EQ(gridButton->text(), L("Griglia"));
+        EXPECT_EQ(gridButton->BGrid(), form->grid());
+        const int focused = form->grid()->focusedColumn();
+        ASSERT_GE(focused, 0);
+        auto* order = part<QAction>(d, "orderAction");
+        ASSERT_NE(order, nullptr);
+        EXPECT_EQ(order->shortcut(), QKeySequence(Qt::Key_F3));
+        order->trigger();
+        EXPECT_EQ(form->grid()->sortColumn(), focused + 1);
         // "&Modifica": the document in its own editor, then the list back on it.
         whenModalNamed(L("FDOCCOE"), [](QDialog* editor) {
             auto* e = dynamic_cast<LoadingDocumentEditor*>(editor);
