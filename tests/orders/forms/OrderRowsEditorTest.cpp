@@ -239,6 +239,9 @@ TEST_F(OrderRowsEditorTest, ADeliveryNoteFromACustomerOrderIsArchivedWithF7AndTh
         });
         QTest::keyClick(f, Qt::Key_Insert);
         EXPECT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 3) << Messages::lastText().toStdString();
+        // The starter type prints by its report: F7 only, F5 (a text type's preview) stays off.
+        EXPECT_TRUE(part<QPushButton>(f, "printButton")->isEnabled());
+        EXPECT_FALSE(part<QPushButton>(f, "saveButton")->isEnabled());
         // F7 prints; the print confirmed, the note is archived and a new one opens.
         whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
             QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton);
@@ -268,6 +271,13 @@ TEST_F(OrderRowsEditorTest, ADeliveryNoteFromACustomerOrderIsArchivedWithF7AndTh
     // Printed under the number it keeps.
     ASSERT_EQ(pdfs.size(), 1) << pdfs.join(u' ').toStdString();
     EXPECT_TRUE(pdfs[0].endsWith(L("_") + number + L(".pdf"))) << pdfs[0].toStdString();
+    // The e-invoice data entered went with the note to its number.
+    const auto extension =
+        rows("select N_DOCUMENTO from FTESS_DEXT where TIPO = 'DDO' and C_CLIFOR = 'C001'");
+    ASSERT_EQ(extension.size(), 1u);
+    EXPECT_EQ(extension[0].text(L("N_DOCUMENTO")).trimmed(), number);
+    ASSERT_FALSE(provisional.trimmed().isEmpty());
+    EXPECT_TRUE(rows("select * from FTESS_DEXT where N_DOCUMENTO = ?", provisional.trimmed()).empty());
     // What was left of the order delivered: each row shows it and is documented, and so is
     // the order.
     const auto orderRows = rows("select CODART, QTACONS, DOCUMENTATA from FDORD order by PROGRESSIVO");
