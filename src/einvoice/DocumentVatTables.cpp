@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace quarvo {
@@ -35,10 +36,38 @@ struct DocKey {
                date == o.date;
     }
     db::Params params() const { return {tipo, party, documentata, date, number}; }
+    std::vector<QVariant> stored() const { return {tipo, party, documentata, date, number}; }
 };
 
 const QString KeyCondition =
     S(" where TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+
+// A value as the tables' NUMERIC(18,4) and CHAR columns give it back (text without its trailing
+// blanks).
+QVariant stored(const Decimal& d) {
+    return QVariant::fromValue(d.round(4));
+}
+QVariant stored(QString text) {
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+const std::shared_ptr<const db::Columns>& totalsColumns() {
+    static const auto columns = std::make_shared<const db::Columns>(QStringList{
+        S("TIPO"),       S("C_CLIFOR"),       S("DOCUMENTATA"), S("D_DOCUMENTO"),   S("N_DOCUMENTO"),
+        S("TOT_MERCE"),  S("SCONTO"),         S("NETTO_MERCE"), S("SPESE_NOIVA"),   S("COD_IVAN"),
+        S("TIP_SPESAN"), S("SPESE_IVA"),      S("PSPESE_IVA"),  S("COD_IVAI"),      S("TIP_SPESAI"),
+        S("BOLLI"),      S("TOT_IMPONIBILE"), S("TOT_IMPOSTA"), S("TOT_DOCUMENTO"), S("VALUTA")});
+    return columns;
+}
+
+const std::shared_ptr<const db::Columns>& vatColumns() {
+    static const auto columns = std::make_shared<const db::Columns>(
+        QStringList{S("TIPO"), S("C_CLIFOR"), S("DOCUMENTATA"), S("D_DOCUMENTO"), S("N_DOCUMENTO"), S("PRG"),
+                    S("IMPTMERCE"), S("IMPONIBILE"), S("COD_IVA"), S("PER_IVA"), S("IMPOSTA"), S("TOTALE")});
+    return columns;
+}
 
 DocKey keyOf(const db::Row& r) {
     return {r.text(S("TIPO")).trimmed(), r.text(S("C_CLIFOR")).trimmed(), r.text(S("DOCUMENTATA")).trimmed(),
@@ -60,6 +89,8 @@ public:
     }
 
     QString rebuild(const DocKey& key, const db::Row* headRow, const std::vector<db::Row>& lines) {
+        totals_.reset();
+        vatRows_.clear();
         if (!headRow)
             return S("Testata documento non trovata: ") + key.party + S(",") + key.tipo + S(",") + key.number;
         head_ = ReadFtessRow(*headRow, newVer_);
@@ -78,6 +109,14 @@ public:
         return writeDiva(calc);
     }
 
+    // What the last rebuild wrote (see RebuildResult).
+    void takeWritten(RebuildResult& out) {
+        out.totals = std::move(totals_);
+        out.vatRows = std::move(vatRows_);
+        totals_.reset();
+        vatRows_.clear();
+    }
+
 private:
     Decimal round(const Decimal& v) { return currency_.RoundCurrency(ValutaDitta(), S("T"), v); }
 
@@ -93,15 +132,24 @@ private:
         if (QString e = deleteFrom(S("FTESS_DTOT")); !e.isEmpty()) return e;
         const records::TFTESSRecord& h = head_;
         const QString valuta = h.VALUTA.trimmed();
+        const QString codIvan = newVer_ ? h.COD_IVAN.trimmed() : S(" ");
+        const QString tipSpesan = newVer_ ? h.TIP_SPESAN.trimmed() : h.DSPESE_NOIVA.trimmed();
+        const QString codIvai =
+            newVer_ ? h.COD_IVAI.trimmed() : S("#") + QString::number(h.PSPESE_IVA.toInt64());
+        const QString tipSpesai = newVer_ ? h.TIP_SPESAI.trimmed() : S(" ");
+        const QString currency = valuta == QLatin1String("EU") || valuta.isEmpty() ? S("EUR") : S(" ");
         db::Params p = key_.params();
-        p.insert(p.end(), {V(calc.TotLordo()), V(h.SCONTO), V(calc.TotImponibileNetto()), V(h.SPESE_NOIVA),
-                           newVer_ ? h.COD_IVAN.trimmed() : S(" "),
-                           newVer_ ? h.TIP_SPESAN.trimmed() : h.DSPESE_NOIVA.trimmed(), V(h.SPESE_IVA),
-                           V(h.PSPESE_IVA),
-                           newVer_ ? h.COD_IVAI.trimmed() : S("#") + QString::number(h.PSPESE_IVA.toInt64()),
-                           newVer_ ? h.TIP_SPESAI.trimmed() : S(" "), V(h.BOLLI), V(calc.TotImponibile()),
-                           V(calc.TotIva()), V(calc.TotDocumento()),
-                           valuta == QLatin1String("EU") || valuta.isEmpty() ? S("EUR") : S(" ")});
+        p.insert(p.end(),
+                 {V(calc.TotLordo()), V(h.SCONTO), V(calc.TotImponibileNetto()), V(h.SPESE_NOIVA), codIvan,
+                  tipSpesan, V(h.SPESE_IVA), V(h.PSPESE_IVA), codIvai, tipSpesai, V(h.BOLLI),
+                  V(calc.TotImponibile()), V(calc.TotIva()), V(calc.TotDocumento()), currency});
+        std::vector<QVariant> row = key_.stored();
+        row.insert(row.end(), {stored(calc.TotLordo()), stored(h.SCONTO), stored(calc.TotImponibileNetto()),
+                               stored(h.SPESE_NOIVA), stored(codIvan), stored(tipSpesan), stored(h.SPESE_IVA),
+                               stored(h.PSPESE_IVA), stored(codIvai), stored(tipSpesai), stored(h.BOLLI),
+                               stored(calc.TotImponibile()), stored(calc.TotIva()),
+                               stored(calc.TotDocumento()), stored(currency)});
+        totals_ = db::Row(totalsColumns(), std::move(row));
         const QString err = dm_.ExecSql(
             S("Errore"),
             S("insert into FTESS_DTOT (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, TOT_MERCE, "
@@ -117,6 +165,10 @@ private:
                     const Decimal& vat) {
         db::Params p = key_.params();
         p.insert(p.end(), {++prg_, V(goods), V(taxable), code, V(rate), V(vat), V(taxable + vat)});
+        std::vector<QVariant> row = key_.stored();
+        row.insert(row.end(), {prg_, stored(goods), stored(taxable), stored(code), stored(rate), stored(vat),
+                               stored(taxable + vat)});
+        vatRows_.emplace_back(vatColumns(), std::move(row));
         return dm_
             .ExecSql(
                 S("Errore"),
@@ -131,6 +183,7 @@ private:
     QString writeDiva(const DocumentTotals& calc) {
         if (QString e = deleteFrom(S("FTESS_DIVA")); !e.isEmpty()) return e;
         prg_ = 0;
+        vatRows_.clear();
         const records::TFTESSRecord& h = head_;
         const int slotCount = std::min(calc.NAliquote(), DocumentTotals::SlotCount);
         for (int n = 1; n <= slotCount; ++n) {
@@ -204,22 +257,30 @@ private:
     records::TFTESSRecord head_;
     DocKey key_;
     int prg_ = 0;
+    std::optional<db::Row> totals_;
+    std::vector<db::Row> vatRows_;
 };
 
 } // namespace
 
 namespace {
 
+RebuildResult result(bool ok, const QString& error = QString()) {
+    RebuildResult r;
+    r.ok = ok;
+    r.error = error;
+    return r;
+}
+
 // The checks before any rebuild; nullopt to go on.
 std::optional<RebuildResult> refused(DataModule& dm, const RebuildRequest& q) {
     CurrencyService(dm).InitCompanyCurrency(FirmCode);
     if (q.oneDocument && (q.party.trimmed().isEmpty() || q.type.trimmed().isEmpty() ||
                           q.number.trimmed().isEmpty() || !q.date.isValid() || q.date == QDate(1900, 1, 1)))
-        return RebuildResult{false,
-                             S("Generazione xCliDoc: c_clifor, tipo, n_documento, d_documento richiesti!")};
+        return result(false, S("Generazione xCliDoc: c_clifor, tipo, n_documento, d_documento richiesti!"));
     if (q.askConfirmation &&
         !Messages::confirm(S("Conferma generazione estensioni FTESS (DIVA, DTOT) ?"), QString(), false))
-        return RebuildResult{false, {}};
+        return result(false);
     return std::nullopt;
 }
 
@@ -242,14 +303,17 @@ RebuildResult RebuildDocumentExtensions(DataModule& dm, const RebuildRequest& q,
     try {
         kind = ReadLookup(dm, S("select TIPOSHORT from FTIPDOC where CODICE = ?"), {q.type});
     } catch (const db::DbError& e) {
-        return {false, S("FTESS_TBEXT: Errore QrFDETS.Open:") + e.message()};
+        return result(false, S("FTESS_TBEXT: Errore QrFDETS.Open:") + e.message());
     }
     const QString shortType = kind ? kind->text(S("TIPOSHORT")) : QString();
     if (lines.empty() || (shortType != QLatin1String("FAT") && shortType != QLatin1String("NOT")))
-        return {true, {}};
+        return result(true);
     Rebuilder rebuilder(dm);
-    if (QString e = rebuilder.rebuild(keyOf(lines.front()), head, lines); !e.isEmpty()) return {false, e};
-    return {true, {}};
+    if (QString e = rebuilder.rebuild(keyOf(lines.front()), head, lines); !e.isEmpty())
+        return result(false, e);
+    RebuildResult out = result(true);
+    rebuilder.takeWritten(out);
+    return out;
 }
 
 RebuildResult RebuildExtensions(DataModule& dm, const RebuildRequest& q) {
@@ -274,7 +338,7 @@ RebuildResult RebuildExtensions(DataModule& dm, const RebuildRequest& q) {
     try {
         lines = dm.ReadRows(sql, p);
     } catch (const db::DbError& e) {
-        return {false, S("FTESS_TBEXT: Errore QrFDETS.Open:") + e.message()};
+        return result(false, S("FTESS_TBEXT: Errore QrFDETS.Open:") + e.message());
     }
     Rebuilder rebuilder(dm);
     // A document is the run of lines with one key (the whole key: two parties may share a number).
@@ -286,10 +350,10 @@ RebuildResult RebuildExtensions(DataModule& dm, const RebuildRequest& q) {
             ++end;
         const std::vector<db::Row> group(lines.begin() + static_cast<std::ptrdiff_t>(start),
                                          lines.begin() + static_cast<std::ptrdiff_t>(end));
-        if (QString e = rebuilder.rebuild(key, group); !e.isEmpty()) return {false, e};
+        if (QString e = rebuilder.rebuild(key, group); !e.isEmpty()) return result(false, e);
         start = end;
     }
-    return {true, {}};
+    return result(true);
 }
 
 } // namespace quarvo

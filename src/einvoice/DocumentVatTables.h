@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace quarvo {
@@ -28,6 +29,11 @@ struct RebuildRequest {
 struct RebuildResult {
     bool ok = false;
     QString error; // empty when ok, or when the operator declined
+    // One document's rebuild: its FTESS_DTOT row and FTESS_DIVA rows (by PRG) as a read of the
+    // tables would give them back, so that the caller need not read them. Empty when nothing was
+    // written.
+    std::optional<db::Row> totals;
+    std::vector<db::Row> vatRows;
 };
 
 // RebuildExtensions: each selected document's two tables deleted and written again. The

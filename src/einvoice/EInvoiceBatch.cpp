@@ -17,9 +17,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QTime>
 
 #include <exception>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -230,51 +232,27 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
         }
         QString packageProgressive = S(" ");
         if (n > 1) packageProgressive = SdiProgressiveText(*base + ++drawn);
-        QStringList warnings;
         // The firm, the parties, their exemptions, the currency and the code tables do not
         // change during the run: each question is put to the database once.
         LookupMemo lookups(dm);
-        for (const db::Row& r : rows) {
-            ++drawn;
-            const SdiProgressive current{SdiProgressiveText(*base + drawn), *base + drawn};
-            const SdiProgressive* progressive = &current;
-            EInvoiceRequest req;
-            req.programFolder = Settings().ProgramFolder;
-            req.party = r.text(S("C_CLIFOR"));
-            req.type = r.text(S("TIPO"));
-            req.number = r.text(S("N_DOCUMENTO"));
-            req.documentata = r.text(S("DOCUMENTATA"));
-            req.progressive = progressive->text;
-            req.date = r.date(S("D_DOCUMENTO"));
-            req.nationality = r.text(S("NAZIONALITA_CLI"));
-            req.flushEachFile = false;
-            // The selection read the whole head.
-            req.head = &r;
-            const EInvoiceOutcome built = BuildEInvoice(dm, req, warnings);
-
+        // One document's file is written and checked on a thread of its own while the next one
+        // is read and built; the register rows follow in the run's order.
+        struct BuiltDocument {
             FattFeRow row;
-            row.SDI_PROGRE = progressive->text;
+            QStringList warnings;
+            std::future<EInvoiceOutcome> saved;
+        };
+        const auto record = [&](BuiltDocument& d) {
+            const EInvoiceOutcome built = d.saved.get();
+            FattFeRow& row = d.row;
             row.FATT_TIPO = built.format;
-            row.TIPO = req.type;
-            row.C_CLIFOR = req.party;
-            row.DOCUMENTATA = req.documentata;
-            row.D_DOCUMENTO = req.date;
-            row.N_DOCUMENTO = req.number;
-            row.DESCFATT = r.text(S("DESCFATT")).trimmed();
-            row.RAGSOC = r.text(S("RAGSOC")).trimmed();
-            row.IS_ACCOMP = r.text(S("IS_ACCOMP")).trimmed();
-            row.ANNOCOMP = static_cast<int>(r.integer(S("ANNOCOMP")));
-            row.MESECOMP = static_cast<int>(r.integer(S("MESECOMP")));
-            row.TRASM_PROGRES = packageProgressive;
-            row.NAZIONE = r.text(S("NAZIONE_CLI")).trimmed();
             if (built.ok) {
-                if (!warnings.isEmpty()) {
+                if (!d.warnings.isEmpty()) {
                     log.line(S("*** ATTENZIONE "));
-                    for (const QString& w : warnings)
+                    for (const QString& w : d.warnings)
                         log.line(S("*** ") + w);
                     log.line(S("*** "));
                     log.line(S("=== "));
-                    warnings.clear();
                 }
                 row.XMLOUT = 1;
                 row.IN_ERRORE = 0;
@@ -284,13 +262,12 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
                 ++out.correct;
             } else {
                 log.line(S("*** "));
-                log.line(S("*** ERRORE GENERAZIONE FATTURA: CLI:") + req.party.trimmed() + S("-TIPO:") +
-                         req.type.trimmed() + S("-NUMERO:") + req.number.trimmed() + S("-DATA:") +
-                         DateToSqlText(req.date));
+                log.line(S("*** ERRORE GENERAZIONE FATTURA: CLI:") + row.C_CLIFOR.trimmed() + S("-TIPO:") +
+                         row.TIPO.trimmed() + S("-NUMERO:") + row.N_DOCUMENTO.trimmed() + S("-DATA:") +
+                         DateToSqlText(row.D_DOCUMENTO));
                 log.line(S("*** ") + built.error);
                 log.line(S("*** "));
                 log.line(S("=== "));
-                warnings.clear();
                 row.XMLOUT = 0;
                 row.IN_ERRORE = 1;
                 row.SELEZIONA = 0;
@@ -303,11 +280,67 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
                 log.line(S("*** ERRORE 03: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:") +
                          insertError + CRLF + lastStatement);
                 out.failed = true;
-                break;
+                return false;
             }
             ++out.processed;
             QCoreApplication::processEvents();
+            return true;
+        };
+        // One thread of its own, kept for the run (it waits for its last file when the run ends).
+        QThreadPool saver;
+        saver.setMaxThreadCount(1);
+        std::optional<BuiltDocument> waiting;
+        for (const db::Row& r : rows) {
+            ++drawn;
+            const SdiProgressive current{SdiProgressiveText(*base + drawn), *base + drawn};
+            EInvoiceRequest req;
+            req.programFolder = Settings().ProgramFolder;
+            req.party = r.text(S("C_CLIFOR"));
+            req.type = r.text(S("TIPO"));
+            req.number = r.text(S("N_DOCUMENTO"));
+            req.documentata = r.text(S("DOCUMENTATA"));
+            req.progressive = current.text;
+            req.date = r.date(S("D_DOCUMENTO"));
+            req.nationality = r.text(S("NAZIONALITA_CLI"));
+            req.flushEachFile = false;
+            req.deferSave = true;
+            // The selection read the whole head.
+            req.head = &r;
+            BuiltDocument next;
+            EInvoiceOutcome built = BuildEInvoice(dm, req, next.warnings);
+            auto promise = std::make_shared<std::promise<EInvoiceOutcome>>();
+            next.saved = promise->get_future();
+            if (built.pending)
+                saver.start([promise, outcome = std::move(built)]() mutable {
+                    try {
+                        SaveEInvoiceFile(outcome);
+                        promise->set_value(std::move(outcome));
+                    } catch (...) {
+                        promise->set_exception(std::current_exception());
+                    }
+                });
+            else
+                promise->set_value(std::move(built));
+
+            FattFeRow& row = next.row;
+            row.SDI_PROGRE = current.text;
+            row.TIPO = req.type;
+            row.C_CLIFOR = req.party;
+            row.DOCUMENTATA = req.documentata;
+            row.D_DOCUMENTO = req.date;
+            row.N_DOCUMENTO = req.number;
+            row.DESCFATT = r.text(S("DESCFATT")).trimmed();
+            row.RAGSOC = r.text(S("RAGSOC")).trimmed();
+            row.IS_ACCOMP = r.text(S("IS_ACCOMP")).trimmed();
+            row.ANNOCOMP = static_cast<int>(r.integer(S("ANNOCOMP")));
+            row.MESECOMP = static_cast<int>(r.integer(S("MESECOMP")));
+            row.TRASM_PROGRES = packageProgressive;
+            row.NAZIONE = r.text(S("NAZIONE_CLI")).trimmed();
+
+            if (waiting && !record(*waiting)) break;
+            waiting = std::move(next);
         }
+        if (waiting && !out.failed) record(*waiting);
     } catch (const std::exception& e) {
         const auto* db = dynamic_cast<const db::DbError*>(&e);
         log.line(S("*-*** ERRORE 04: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:") +

@@ -63,10 +63,12 @@ struct Build {
     const db::Row* head = nullptr;
     std::optional<db::Row> ownHead;
     std::vector<db::Row> lines;
+    // The VAT summary rows just rebuilt (by PRG), when the rebuild gave them; otherwise they are read.
+    std::optional<std::vector<db::Row>> vatRows;
     int lineNumber = 0;
     QString lastRate, lastNature;
     QString error;
-    QString filePath;
+    std::optional<PendingEInvoiceFile> pending;
 
     bool b2b() const { return format == EInvoiceFormat::B2b; }
 
@@ -244,6 +246,16 @@ bool addDocumentLines(Build& b, const CustomerExemption& exemption) {
     return true;
 }
 
+// The document's VAT summary rows by PRG: those the rebuild just wrote, or read back.
+const std::vector<db::Row>& vatRows(Build& b) {
+    if (!b.vatRows)
+        b.vatRows =
+            b.dm.ReadRows(S("select * from FTESS_DIVA where TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = "
+                            "? and D_DOCUMENTO = ? and N_DOCUMENTO = ? order by PRG"),
+                          {b.in.type, b.in.party, b.in.documentata, b.in.date, b.in.number});
+    return *b.vatRows;
+}
+
 // An expense, stamp or discount line: one of quantity 1 or none, amounts with two decimals.
 B2bLineSection chargeLine(Build& b, const QString& kind, const QString& description, const Decimal& value,
                           const Decimal& rate, bool withQuantity) {
@@ -315,11 +327,8 @@ void addChargeLines(Build& b, const db::Row& totals, const GeneralDataResult& ge
     }
     const Decimal discount = totals.decimal(S("SCONTO"));
     if (!discount.isZero()) {
-        const auto rows = b.dm.ReadRows(S("select * from FTESS_DIVA where TIPO = ? and C_CLIFOR = ? and "
-                                          "DOCUMENTATA = ? and D_DOCUMENTO = ? "
-                                          "and N_DOCUMENTO = ? and IMPTMERCE <> IMPONIBILE order by PRG"),
-                                        {b.in.type, b.in.party, b.in.documentata, b.in.date, b.in.number});
-        for (const db::Row& r : rows) {
+        for (const db::Row& r : vatRows(b)) {
+            if (r.decimal(S("IMPTMERCE")) == r.decimal(S("IMPONIBILE"))) continue;
             const Decimal rate = r.decimal(S("PER_IVA"));
             B2bLineSection l =
                 chargeLine(b, S("SC"),
@@ -384,11 +393,7 @@ void addSummary(Build& b, const db::Row& totals) {
     const auto reference = [&](const QString& natura, const QString& code) {
         return b.newVer && !natura.isEmpty() ? GetVatDescription(b.dm, code) : headNote;
     };
-    const auto rows =
-        b.dm.ReadRows(S("select * from FTESS_DIVA where TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = "
-                        "? and D_DOCUMENTO = ? and N_DOCUMENTO = ? order by PRG"),
-                      {b.in.type, b.in.party, b.in.documentata, b.in.date, b.in.number});
-    for (const db::Row& r : rows) {
+    for (const db::Row& r : vatRows(b)) {
         const Decimal rate = r.decimal(S("PER_IVA"));
         const QString code = r.text(S("COD_IVA")).trimmed();
         SummarySection s;
@@ -622,7 +627,13 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
         return false;
     }
     const auto partyRow = readParty(b.dm, partyKind, b.in.party);
-    const auto totals = ReadEInvoiceTotals(b.dm, b.key);
+    std::optional<db::Row> totals;
+    if (rebuilt.totals && b.head) {
+        b.vatRows = rebuilt.vatRows;
+        totals = WithHeadTexts(*rebuilt.totals, *b.head);
+    } else {
+        totals = ReadEInvoiceTotals(b.dm, b.key);
+    }
     if (!partyRow || !totals) {
         b.error = S("Cessionario-Committente dati inesistenti: ") + b.in.party.trimmed() +
                   S(", Fine elaborazione!");
@@ -630,7 +641,8 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
     }
     b.writer->SetCessionarioCommittente(FillBuyer(*partyRow, national, b.format));
 
-    const GeneralDataResult general = FillGeneralData(b.dm, b.key, *totals, *sdiType);
+    const GeneralDataResult general =
+        FillGeneralData(b.dm, b.key, *totals, *sdiType, b.vatRows ? &*b.vatRows : nullptr);
     if (!general.error.isEmpty()) {
         b.error = general.error;
         return false;
@@ -674,23 +686,15 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
         b.error = S("Fattura in errore:") + b.writer->GetLastError(true);
         return false;
     }
-    const QByteArray content = b.writer->XmlContent();
-    const QString path = b.writer->SaveXml(content);
-    if (b.writer->HasError()) {
+    PendingEInvoiceFile file;
+    if (!b.writer->TargetPaths(file.path, file.copyPath)) {
         b.error = S("Impossibile salvare in file. Errore:") + b.writer->GetLastError(true);
-        b.filePath = path;
         return false;
     }
+    file.content = b.writer->XmlContent();
+    file.flushEachFile = b.in.flushEachFile;
     b.writer.reset();
-    b.filePath = path;
-    if (path.isEmpty()) return false;
-    // A file the exchange system would refuse is not left among the ones ready to send.
-    if (const QString invalid = CheckEInvoiceXml(content); !invalid.isEmpty()) {
-        QFile::remove(path);
-        b.error = S("Fattura in errore:") + invalid;
-        b.filePath.clear();
-        return false;
-    }
+    b.pending = std::move(file);
     return true;
 }
 
@@ -950,9 +954,33 @@ EInvoiceOutcome BuildEInvoice(DataModule& dm, const EInvoiceRequest& in, QString
         b.error = out.error;
         out.ok = buildXml(b, partyKind, recipient, pec);
         out.error = b.error;
-        out.filePath = b.filePath;
+        if (out.ok) out.pending = std::move(b.pending);
     }
+    if (!in.deferSave) SaveEInvoiceFile(out);
     return out;
+}
+
+void SaveEInvoiceFile(EInvoiceOutcome& out) {
+    if (!out.pending) return;
+    const PendingEInvoiceFile file = std::move(*out.pending);
+    out.pending.reset();
+    const auto failed = [&](const QString& text) {
+        out.ok = false;
+        out.error = text;
+        out.filePath.clear();
+    };
+    for (const QString& target : {file.path, file.copyPath}) {
+        if (target.isEmpty()) continue;
+        if (const QString e = EInvoiceWriter::WriteFile(target, file.content, file.flushEachFile);
+            !e.isEmpty())
+            return failed(S("Impossibile salvare in file. Errore:") + e);
+    }
+    // A file the exchange system would refuse is not left among the ones ready to send.
+    if (const QString invalid = CheckEInvoiceXml(file.content); !invalid.isEmpty()) {
+        QFile::remove(file.path);
+        return failed(S("Fattura in errore:") + invalid);
+    }
+    out.filePath = file.path;
 }
 
 } // namespace quarvo

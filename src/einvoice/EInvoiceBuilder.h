@@ -10,6 +10,7 @@
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,17 @@ struct EInvoiceRequest {
     // The document's head as a run over many has already read it: its FTESS row by the whole key
     // (select * or more). Null: the build reads it.
     const db::Row* head = nullptr;
+    // True: the file is built but left to SaveEInvoiceFile (a run writes and checks one file while
+    // it builds the next).
+    bool deferSave = false;
+};
+
+// A built file not yet written (EInvoiceRequest::deferSave).
+struct PendingEInvoiceFile {
+    QString path;     // in the output folder of the format
+    QString copyPath; // empty without a copy folder
+    QByteArray content;
+    bool flushEachFile = true;
 };
 
 struct EInvoiceOutcome {
@@ -42,6 +54,8 @@ struct EInvoiceOutcome {
     QString format;   // "PA", "FE", or empty when no recipient was found
     QString error;    // the reason of a failure (or the missing-type text on success)
     QString filePath; // the saved file
+    // A deferred build's file, when the build went well.
+    std::optional<PendingEInvoiceFile> pending;
 };
 
 // BuildEInvoice: `warnings` receives groups of lines (" ----------- ", messages, the line naming
@@ -49,6 +63,11 @@ struct EInvoiceOutcome {
 // A database failure throws db::DbError: the caller decides what it stops.
 [[nodiscard]] EInvoiceOutcome BuildEInvoice(DataModule& dm, const EInvoiceRequest& request,
                                             QStringList& warnings, const QString& error = QString());
+
+// SaveEInvoiceFile: writes a deferred build's file and checks it against the schema (a file the
+// exchange system would refuse is removed); `out` then says what BuildEInvoice would have said.
+// No database work: it may run on a thread of its own.
+void SaveEInvoiceFile(EInvoiceOutcome& out);
 
 // The document named in warnings and errors: code, type, number and date (dd.mm.yyyy), each
 // trimmed and joined by "-".

@@ -6,6 +6,8 @@
 #include "einvoice/EInvoiceConfig.h"
 #include "einvoice/EInvoiceText.h"
 
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace quarvo {
@@ -125,22 +127,63 @@ std::optional<StampRule> GetStampRule(DataModule& dm, const QString& stampClass,
                      row->text(S("CIVABOLLO")).trimmed()};
 }
 
-VirtualStamp CheckVirtualStamp(DataModule& dm, const EInvoiceDocKey& key) {
-    VirtualStamp out;
-    try {
+db::Row WithHeadTexts(const db::Row& totals, const db::Row& head) {
+    QStringList names = totals.columns()->names();
+    std::vector<QVariant> values = totals.values();
+    for (const QString& name : {S("DSPESE_NOIVA"), S("DBOLLI")}) {
+        names << name;
+        values.push_back(head.value(name));
+    }
+    return db::Row(std::make_shared<const db::Columns>(names), std::move(values));
+}
+
+namespace {
+
+// The exempt taxable of the document's rows by exemption code whose code has a stamp class, in
+// the code's order: what the stamp rules are checked against.
+struct StampClassAmount {
+    Decimal taxable;
+    QString stampClass;
+};
+
+std::vector<StampClassAmount> stampClassAmounts(DataModule& dm, const EInvoiceDocKey& key,
+                                                const std::vector<db::Row>* vatRows) {
+    std::vector<StampClassAmount> out;
+    if (!vatRows) {
         const auto rows = dm.ReadRows(
             S("select sum(d.IMPONIBILE) as IMPONIBILE, d.COD_IVA, c.CTCI_CLAT07 from FTESS_DIVA d join FCTCI "
-              "c on "
-              "c.CTCI_EIVA = d.COD_IVA where d.TIPO = ? and d.C_CLIFOR = ? and d.DOCUMENTATA = ? and "
+              "c on c.CTCI_EIVA = d.COD_IVA where d.TIPO = ? and d.C_CLIFOR = ? and d.DOCUMENTATA = ? and "
               "d.D_DOCUMENTO = ? and d.N_DOCUMENTO = ? and d.PER_IVA = 0 and c.CTCI_CLAT07 > ' ' group by "
               "d.COD_IVA, c.CTCI_CLAT07"),
             keyParams(key));
-        for (const db::Row& r : rows) {
+        for (const db::Row& r : rows)
+            out.push_back({r.decimal(S("IMPONIBILE")), r.text(S("CTCI_CLAT07"))});
+        return out;
+    }
+    std::map<QString, Decimal> byCode;
+    for (const db::Row& r : *vatRows)
+        if (r.decimal(S("PER_IVA")).isZero() && !r.isNull(S("COD_IVA")))
+            byCode[r.text(S("COD_IVA"))] += r.decimal(S("IMPONIBILE"));
+    for (const auto& [code, taxable] : byCode) {
+        const auto row = ReadLookup(dm, S("select CTCI_CLAT07 from FCTCI where CTCI_EIVA = ?"), {code});
+        if (row && row->text(S("CTCI_CLAT07")).trimmed() > QString())
+            out.push_back({taxable, row->text(S("CTCI_CLAT07"))});
+    }
+    return out;
+}
+
+} // namespace
+
+VirtualStamp CheckVirtualStamp(DataModule& dm, const EInvoiceDocKey& key,
+                               const std::vector<db::Row>* vatRows) {
+    VirtualStamp out;
+    try {
+        for (const StampClassAmount& a : stampClassAmounts(dm, key, vatRows)) {
             QString error;
-            const auto rule = GetStampRule(dm, r.text(S("CTCI_CLAT07")), error);
+            const auto rule = GetStampRule(dm, a.stampClass, error);
             out.error = error;
             if (!rule) continue;
-            if (r.decimal(S("IMPONIBILE")) > rule->limit) {
+            if (a.taxable > rule->limit) {
                 out.due = true;
                 out.amount = rule->amount;
                 out.vatCode = rule->vatCode;
@@ -211,7 +254,7 @@ QStringList SplitCausale(const QString& note) {
 }
 
 GeneralDataResult FillGeneralData(DataModule& dm, const EInvoiceDocKey& key, const db::Row& totals,
-                                  const QString& sdiType) {
+                                  const QString& sdiType, const std::vector<db::Row>* vatRows) {
     GeneralDataResult out;
     GeneralDataSection& g = out.section;
     g.TipoDocumento = sdiType;
@@ -225,7 +268,7 @@ GeneralDataResult FillGeneralData(DataModule& dm, const EInvoiceDocKey& key, con
         out.stampAmount = stamp;
         out.stampVatCode = totals.text(S("DBOLLI")).trimmed();
     } else if (IsNewVersion()) {
-        const VirtualStamp v = CheckVirtualStamp(dm, key);
+        const VirtualStamp v = CheckVirtualStamp(dm, key, vatRows);
         if (v.due) {
             g.BolloVirtuale = S("SI");
             g.ImportoBollo = FormatAmount(v.amount, 2);

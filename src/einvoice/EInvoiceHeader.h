@@ -37,6 +37,8 @@ BuyerSection FillBuyer(const db::Row& party, bool national, EInvoiceFormat forma
 // The totals row of the document: FTESS_DTOT with DSPESE_NOIVA and DBOLLI of its head; nullopt
 // when it was not built. Throws db::DbError.
 [[nodiscard]] std::optional<db::Row> ReadEInvoiceTotals(DataModule& dm, const EInvoiceDocKey& key);
+// The same from a FTESS_DTOT row the caller holds and the document's FTESS head row.
+[[nodiscard]] db::Row WithHeadTexts(const db::Row& totals, const db::Row& head);
 
 // GetStampRule: the FABOLLI item of a stamp class.
 struct StampRule {
@@ -54,7 +56,9 @@ struct VirtualStamp {
     QString vatCode;
     QString error; // a missing rule, or "BOLLO VIRTUALE: ERRORE:" + message
 };
-[[nodiscard]] VirtualStamp CheckVirtualStamp(DataModule& dm, const EInvoiceDocKey& key);
+// `vatRows`: the document's FTESS_DIVA rows when the caller holds them (null: they are read).
+[[nodiscard]] VirtualStamp CheckVirtualStamp(DataModule& dm, const EInvoiceDocKey& key,
+                                             const std::vector<db::Row>* vatRows = nullptr);
 
 // GetCustomerExemption: the customer's exemption (FCLI1) valid at the date.
 struct CustomerExemption {
@@ -82,7 +86,8 @@ struct GeneralDataResult {
 };
 // DatiGeneraliDocumento of the document from its totals row; `sdiType` "TDnn".
 [[nodiscard]] GeneralDataResult FillGeneralData(DataModule& dm, const EInvoiceDocKey& key,
-                                                const db::Row& totals, const QString& sdiType);
+                                                const db::Row& totals, const QString& sdiType,
+                                                const std::vector<db::Row>* vatRows = nullptr);
 
 // The related document of FTESS_DEXT, when it has a type; FPA12 requires IdDocumento and CIG.
 // False with the body's or the requirement's error.

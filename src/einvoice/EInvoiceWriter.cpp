@@ -342,9 +342,9 @@ void EInvoiceWriter::BuildXml(QStringList& lines) const {
     lines << XmlRootCloseText(format_);
 }
 
-bool EInvoiceWriter::writeFile(const QString& path, const QByteArray& bytes) {
+QString EInvoiceWriter::WriteFile(const QString& path, const QByteArray& bytes, bool flushEachFile) {
     const auto makeFolder = [&] { QDir().mkpath(QFileInfo(path).absolutePath()); };
-    if (!setup_.flushEachFile) {
+    if (!flushEachFile) {
         // Written aside and renamed over the old file: a reader never sees half a file.
         const QString aside = path + QStringLiteral(".part");
         QFile file(aside);
@@ -358,16 +358,14 @@ bool EInvoiceWriter::writeFile(const QString& path, const QByteArray& bytes) {
         file.close();
         if (written &&
             ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) == 0)
-            return true;
+            return {};
         QFile::remove(aside);
-        fail(QStringLiteral("Errore scrittura file ") + path + QStringLiteral(": ") + file.errorString());
-        return false;
+        return QStringLiteral("Errore scrittura file ") + path + QStringLiteral(": ") + file.errorString();
     }
     makeFolder();
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
-    fail(QStringLiteral("Errore scrittura file ") + path + QStringLiteral(": ") + file.errorString());
-    return false;
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return {};
+    return QStringLiteral("Errore scrittura file ") + path + QStringLiteral(": ") + file.errorString();
 }
 
 bool SyncEInvoiceFiles(const QString& folder) {
@@ -391,13 +389,24 @@ QString EInvoiceWriter::SaveXml() {
     return SaveXml(XmlContent());
 }
 
-QString EInvoiceWriter::SaveXml(const QByteArray& bytes) {
+bool EInvoiceWriter::TargetPaths(QString& path, QString& copyPath) {
     const QString fileName = GetFileName();
-    if (error_) return {};
-    const QString path = format_ == EInvoiceFormat::Pa ? PaOutPath(fileName) : FeOutPath(fileName);
-    if (!writeFile(path, bytes)) return {};
-    if (!setup_.copyFolder.isEmpty() && !writeFile(QDir(setup_.copyFolder).filePath(fileName), bytes))
-        return {};
+    if (error_) return false;
+    path = format_ == EInvoiceFormat::Pa ? PaOutPath(fileName) : FeOutPath(fileName);
+    copyPath = setup_.copyFolder.isEmpty() ? QString() : QDir(setup_.copyFolder).filePath(fileName);
+    return true;
+}
+
+QString EInvoiceWriter::SaveXml(const QByteArray& bytes) {
+    QString path, copyPath;
+    if (!TargetPaths(path, copyPath)) return {};
+    for (const QString& target : {path, copyPath}) {
+        if (target.isEmpty()) continue;
+        if (const QString e = WriteFile(target, bytes, setup_.flushEachFile); !e.isEmpty()) {
+            fail(e);
+            return {};
+        }
+    }
     return path;
 }
 

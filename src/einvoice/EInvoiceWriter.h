@@ -69,6 +69,9 @@ public:
     // The same with the file's content as XmlContent gave it (built once for the file and its
     // check).
     QString SaveXml(const QByteArray& content);
+    // Where SaveXml would write: the output folder's path and the copy folder's (empty without
+    // one). False, with the error text, when the name cannot be made.
+    bool TargetPaths(QString& path, QString& copyPath);
     // Every line of the file, in order.
     void BuildXml(QStringList& lines) const;
     // The file's content: the lines in UTF-8, each followed by CR LF.
@@ -80,6 +83,10 @@ public:
     EInvoiceFormat format() const { return format_; }
     int bodyCount() const { return static_cast<int>(bodies_.size()); }
 
+    // Writes `bytes` to `path` as SaveXml does; the error text, empty when written. `flushEachFile`
+    // false: written aside and renamed (the run flushes its folders at once later).
+    static QString WriteFile(const QString& path, const QByteArray& bytes, bool flushEachFile);
+
 protected:
     EInvoiceWriter(EInvoiceFormat format, const EInvoiceWriterSetup& setup);
     void setSeller(const B2bSellerSection& s);
@@ -87,7 +94,6 @@ protected:
 
 private:
     void fail(const QString& text);
-    bool writeFile(const QString& path, const QByteArray& bytes);
     void loadSellerTemplate();
 
     EInvoiceFormat format_;

@@ -154,5 +154,49 @@ TEST_F(DocumentVatTables, TheStampTakesTheExemptionOfItsNationalityOrStopsTheReb
               L("Generazione xCliDoc: c_clifor, tipo, n_documento, d_documento richiesti!"));
 }
 
+// The e-invoice build takes the rows a one-document rebuild hands back instead of reading the
+// tables: they must be what a read gives, column by column, in both layouts.
+TEST_F(DocumentVatTables, AOneDocumentRebuildHandsBackTheRowsItWrote) {
+    tdb->exec("insert into FTTBKI (TK_CODTAB, TK_CODALF, TK_DESCRIZIONE) values (7001, 'FABOLLI', 'BOLLI')");
+    tdb->exec("insert into FDTBKI (DK_CODTAB, DK_CODALF, DK_CHAR12) values (7001, 'TVNBOLLI', 'E7')");
+    document("5", {"EU", "7.5", "2"},
+             {{"100.333", "22", "22"}, {"30", "0", "E1"}, {"50.27", "10", "10"}, {"20", "0", "E2"}});
+    tdb->exec("update FTESS set SPESE_NOIVA = 3.5, COD_IVAN = 'E1', TIP_SPESAN = 'TRASP', SPESE_IVA = 12, "
+              "PSPESE_IVA = 22, COD_IVAI = '22', TIP_SPESAI = 'IMBALLO', DSPESE_NOIVA = 'SPESE ES.' where "
+              "N_DOCUMENTO = '5'");
+    const auto compare = [&](const db::Row& held, const db::Row& read) {
+        ASSERT_EQ(held.columnCount(), read.columnCount());
+        for (int i = 0; i < read.columnCount(); ++i) {
+            const QString name = read.columnName(i);
+            SCOPED_TRACE(name.toStdString());
+            ASSERT_TRUE(held.has(name));
+            EXPECT_EQ(held.text(name), read.text(name));
+        }
+    };
+    for (const bool newVersion : {true, false}) {
+        SCOPED_TRACE(newVersion ? "new layout" : "old layout");
+        EInvoiceSettings().newVersion = newVersion;
+        const auto head = tdb->query("select * from FTESS where N_DOCUMENTO = '5'");
+        const auto lines = tdb->query("select * from FDETS where N_DOCUMENTO = '5' order by PROGRESSIVO");
+        ASSERT_EQ(head.size(), 1u);
+        RebuildRequest q;
+        q.party = L("C1");
+        q.type = L("FTI");
+        q.number = L("5");
+        q.date = Day;
+        const RebuildResult r = RebuildDocumentExtensions(*dm, q, L("S"), &head[0], lines);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const auto totals = tdb->query("select * from FTESS_DTOT where N_DOCUMENTO = '5'");
+        ASSERT_EQ(totals.size(), 1u);
+        ASSERT_TRUE(r.totals.has_value());
+        compare(*r.totals, totals[0]);
+        const auto vat = tdb->query("select * from FTESS_DIVA where N_DOCUMENTO = '5' order by PRG");
+        ASSERT_EQ(r.vatRows.size(), vat.size());
+        EXPECT_GE(vat.size(), 4u);
+        for (size_t i = 0; i < vat.size(); ++i)
+            compare(r.vatRows[i], vat[i]);
+    }
+}
+
 } // namespace
 } // namespace quarvo

@@ -3,10 +3,12 @@
 #include "app/data/CurrencyService.h"
 #include "app/util/Clock.h"
 #include "einvoice/EInvoiceConfig.h"
+#include "einvoice/EInvoiceFolders.h"
 #include "einvoice/EInvoiceRegister.h"
 #include "einvoice/EInvoiceXmlCheck.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -169,6 +171,44 @@ TEST_F(EInvoiceBatch, FailedDocumentsGetTheirRowAndTheRunGoesOn) {
     EXPECT_TRUE(log.contains(L("*** ERRORE GENERAZIONE FATTURA: CLI:C2-TIPO:FTI-NUMERO:2-DATA:10.05.2026")));
     EXPECT_TRUE(log.trimmed().endsWith(L("=== FINE ELABORAZIONE E-FATTURE!")));
     EXPECT_EQ(QFileInfo(r.logPath).fileName(), L("logUFE_2026510_9457.txt"));
+}
+
+// A file is written and checked while the next document is built: one the schema refuses keeps
+// its row in the run's order, and only the good files stay.
+TEST_F(EInvoiceBatch, AFileTheSchemaRefusesKeepsItsPlaceInTheRun) {
+    customer("C3", "VERDI SPA", true);
+    tdb->exec("update FANAC set CAP = '101' where C_CLIFOR = 'C3'");
+    document("1", Today);
+    document("2", Today, "C3");
+    document("3", Today);
+    document("4", Today, "C3");
+    const EInvoiceBatchResult r = run();
+    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(r.processed, 4);
+    EXPECT_EQ(r.correct, 2);
+    const auto rows = tdb->query(
+        "select N_DOCUMENTO, IN_ERRORE, XMLOUT, PATHDOC, FATT_TIPO, DESC_ERR from FATT_FE order by "
+        "SDI_PROGRE");
+    ASSERT_EQ(rows.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const db::Row& row = rows[static_cast<size_t>(i)];
+        const bool refused = i % 2 == 1;
+        EXPECT_EQ(row.text(L("N_DOCUMENTO")).trimmed(), QString::number(i + 1));
+        EXPECT_EQ(row.integer(L("IN_ERRORE")), refused ? 1 : 0);
+        EXPECT_EQ(row.integer(L("XMLOUT")), refused ? 0 : 1);
+        if (refused) {
+            EXPECT_TRUE(row.text(L("DESC_ERR")).startsWith(L("Fattura in errore:")));
+            EXPECT_TRUE(row.text(L("PATHDOC")).trimmed().isEmpty());
+        } else {
+            EXPECT_EQ(test::schemaVerdict(OutFilePath(row.text(L("FATT_TIPO")), row.text(L("PATHDOC")))),
+                      QString());
+        }
+    }
+    EXPECT_EQ(QDir(FeOutPath(QString())).entryList({L("*.xml")}, QDir::Files).size(), 2);
+    const QString log = logText(r);
+    EXPECT_LT(log.indexOf(L("NUMERO:2-")), log.indexOf(L("NUMERO:4-")));
+    EXPECT_TRUE(log.contains(L("DI CUI: 2 CORRETTE E PRONTE PER L'INVIO E 2 DA CORREGGERE PER ERRORI.")));
 }
 
 TEST_F(EInvoiceBatch, ACancelledOrRefusedRunChangesNothing) {

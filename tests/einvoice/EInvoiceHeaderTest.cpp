@@ -129,10 +129,21 @@ protected:
         return {L("FTI"), L("C1"), L("S"), L(number), Day};
     }
 
+    // The general data from the tables, checked against the same from the VAT rows held in memory
+    // (as the build holds them after its rebuild).
     GeneralDataResult general(const EInvoiceDocKey& key) {
         const auto totals = ReadEInvoiceTotals(*dm, key);
         EXPECT_TRUE(totals.has_value());
-        return FillGeneralData(*dm, key, *totals, L("TD01"));
+        const GeneralDataResult read = FillGeneralData(*dm, key, *totals, L("TD01"));
+        const auto rows =
+            tdb->query("select * from FTESS_DIVA where N_DOCUMENTO = ? order by PRG", {key.number});
+        const GeneralDataResult held = FillGeneralData(*dm, key, *totals, L("TD01"), &rows);
+        EXPECT_EQ(held.section.BolloVirtuale, read.section.BolloVirtuale);
+        EXPECT_EQ(held.section.ImportoBollo, read.section.ImportoBollo);
+        EXPECT_EQ(held.virtualStamp, read.virtualStamp);
+        EXPECT_EQ(held.warning, read.warning);
+        EXPECT_EQ(held.error, read.error);
+        return read;
     }
 
     EInvoiceConfig saved_;
