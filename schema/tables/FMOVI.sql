@@ -24,3 +24,6 @@ CREATE TABLE FMOVI (
 );
 -- An article's movements in registration order (the movement view reads them in it, unsorted).
 CREATE INDEX FMOVI_ART_ORDER ON FMOVI (DM_CODICE_ART, DM_DATA_REG, DM_TRANSAZIONE, DM_SEQUENZA, DM_SEQ_CAUSALE);
+-- An article's movements in one warehouse: the movement view asks whether each stock row's
+-- warehouse has a movement of the article without reading the article's other warehouses.
+CREATE INDEX FMOVI_ART_MAG ON FMOVI (DM_CODICE_ART, DM_CODICE_MAG);

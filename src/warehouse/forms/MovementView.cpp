@@ -338,7 +338,8 @@ bool MovementView::showList() {
         return false;
     }
     // The warehouses the article moved in, for the box: each stock row's warehouse asked for one
-    // movement, not the whole history read for its distinct warehouses.
+    // movement through the index by article and warehouse (FMOVI_ART_MAG), not the whole history
+    // read for its distinct warehouses.
     const QString articles =
         twin ? QStringLiteral(
                    "s.sa_codice_art in (select codart from fart1 where codfor = ? union select o.codart "
