@@ -27,3 +27,6 @@ CREATE INDEX FMOVI_ART_ORDER ON FMOVI (DM_CODICE_ART, DM_DATA_REG, DM_TRANSAZION
 -- An article's movements in one warehouse: the movement view asks whether each stock row's
 -- warehouse has a movement of the article without reading the article's other warehouses.
 CREATE INDEX FMOVI_ART_MAG ON FMOVI (DM_CODICE_ART, DM_CODICE_MAG);
+-- The last inventory (the movement view's "since the last inventory" mode): the latest date of
+-- a document type and the highest transaction on it, read as the first entry of this index.
+CREATE DESCENDING INDEX FMOVI_TIPO_DATA_DESC ON FMOVI (DM_TIPO_DOC, DM_DATA_DOC, DM_TRANSAZIONE);

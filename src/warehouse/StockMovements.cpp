@@ -71,12 +71,14 @@ db::SqlFragment SupplierMovementListQuery(const MovementSelection& s) {
 }
 
 std::optional<LastInventory> ReadLastInventory(DataModule& dm) {
-    const auto r = dm.ReadOne(QStringLiteral(
-        "select first 1 dm_data_doc, max(dm_transazione) as tr from fmovi where dm_tipo_doc = 'INV'"
-        " and dm_data_doc is not null group by dm_data_doc order by dm_data_doc desc"));
+    // The latest inventory date and the highest transaction on it: the first entry of the
+    // descending index FMOVI_TIPO_DATA_DESC, one row read however long the history.
+    const auto r = dm.ReadOne(
+        QStringLiteral("select first 1 dm_data_doc, dm_transazione from fmovi where dm_tipo_doc = 'INV'"
+                       " and dm_data_doc is not null order by dm_data_doc desc, dm_transazione desc"));
     if (!r) return std::nullopt;
     return LastInventory{r->date(QStringLiteral("DM_DATA_DOC")),
-                         static_cast<int>(r->integer(QStringLiteral("TR")))};
+                         static_cast<int>(r->integer(QStringLiteral("DM_TRANSAZIONE")))};
 }
 
 std::vector<WarehouseAvailability> ReadAvailability(DataModule& dm, const QString& article) {

@@ -117,6 +117,21 @@ TEST_F(StockMovementsTest, SinceTheLastInventoryListsWhatCameAfterItsTransaction
     EXPECT_EQ(listed(s), (QStringList{QStringLiteral("501 GF-CMP 2 2"), QStringLiteral("502 GF-CMP 3 5")}));
 }
 
+// The latest inventory date wins over a higher transaction of an earlier one, and of several
+// inventories on that date the highest transaction is taken.
+TEST_F(StockMovementsTest, TheLastInventoryIsTheLatestDateWithItsHighestTransaction) {
+    const QDate day(2024, 1, 10);
+    post(900, "INV", QDate(2023, 12, 31), "GF-CMP", 5);
+    post(510, "INV", day, "GF-CMP", 50);
+    post(530, "INV", day, "SEDE2", 4);
+    post(520, "INV", day, "GF-CMP", 1);
+    post(950, "DDF", QDate(2024, 2, 1), "GF-CMP", 2);
+    const std::optional<LastInventory> inv = ReadLastInventory(*dm);
+    ASSERT_TRUE(inv.has_value());
+    EXPECT_EQ(inv->date, day);
+    EXPECT_EQ(inv->transaction, 530);
+}
+
 // A database made before the list read its movements in index order gets the index and the
 // procedure by migration, and lists as a new one does.
 TEST_F(StockMovementsTest, AnOlderDatabaseGetsTheOrderedListByMigration) {

@@ -220,16 +220,22 @@ void DeliveryNoteEditor::buildBodyPage(QWidget* page) {
 void DeliveryNoteEditor::buildBottom(QLayout* layout) {
     auto* bar = new QHBoxLayout;
     insertButton_ = AddBarButton(this, bar, S("Bdaproduzione"), S("Articoli  (INS)"));
-    // The other sources of lines: hidden on the form, as the firm's program has them.
-    const std::pair<const char*, void (DeliveryNoteSourceActions::*)()> sources[] = {
-        {"BBreintegro", &DeliveryNoteSourceActions::Restock},
-        {"BBmatCl", &DeliveryNoteSourceActions::MaterialsOnAccount},
-        {"BBreadTerm", &DeliveryNoteSourceActions::ReadFromTerminal},
-        {"jobOrdersButton", &DeliveryNoteSourceActions::JobOrders}};
-    for (const auto& [name, run] : sources) {
-        auto* b = AddBarButton(this, bar, S(name), S(name));
-        b->hide();
-        connect(b, &QPushButton::clicked, this, [this, run = run] { (sources_.get()->*run)(); });
+    // The other sources of lines. Restock and the materials on account are enabled per
+    // document type when the editor opens (afterEntry).
+    const struct {
+        const char* name;
+        const char* caption;
+        void (DeliveryNoteSourceActions::*run)();
+        QPushButton** button;
+    } sources[] = {
+        {"BBreintegro", "Reintegro", &DeliveryNoteSourceActions::Restock, &restockButton_},
+        {"BBmatCl", "Materiali in CL", &DeliveryNoteSourceActions::MaterialsOnAccount, &materialsButton_},
+        {"BBreadTerm", "Da terminale", &DeliveryNoteSourceActions::ReadFromTerminal, nullptr},
+        {"jobOrdersButton", "Commesse", &DeliveryNoteSourceActions::JobOrders, nullptr}};
+    for (const auto& source : sources) {
+        auto* b = AddBarButton(this, bar, S(source.name), S(source.caption));
+        if (source.button) *source.button = b;
+        connect(b, &QPushButton::clicked, this, [this, run = source.run] { (sources_.get()->*run)(); });
     }
     auto* purchased = AddBarButton(this, bar, S("purchasedButton"), S("Art.Acquistati"));
     connect(purchased, &QPushButton::clicked, this, [this] { ShowPurchasedArticles(); });
@@ -280,6 +286,9 @@ void DeliveryNoteEditor::afterEntry() {
     pricePrint_->setEnabled(session_.pricePrintChoice());
     operatorPanel_->setVisible(Settings().SwGestioneOperatori);
     operatorPanel_->setEnabled(session_.mode() == DeliveryNoteSession::Mode::New);
+    // Restock needs a warehouse the type's causal loads; the materials go to a subcontractor.
+    restockButton_->setEnabled(!session_.causalLoadWarehouse().isEmpty());
+    materialsButton_->setEnabled(session_.materialsEnabled());
     ShowHeadPage();
     refresh();
     fillGrid(0);

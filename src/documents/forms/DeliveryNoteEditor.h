@@ -106,6 +106,8 @@ private:
     QLineEdit* password_ = nullptr;
     QLineEdit* taxable_ = nullptr;
     QPushButton* insertButton_ = nullptr;
+    QPushButton* restockButton_ = nullptr;
+    QPushButton* materialsButton_ = nullptr;
     QWidget* bottomPanel_ = nullptr;
     QLabel* wait_ = nullptr;
 };

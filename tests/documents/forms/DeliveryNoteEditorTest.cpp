@@ -164,6 +164,68 @@ TEST_F(DeliveryNoteEditorTest, PurchasedArticlesShowTheRegisterOfTheDocumentsCus
     EXPECT_TRUE(shown);
 }
 
+TEST_F(DeliveryNoteEditorTest, TheLineSourceButtonsAreShownAndEnabledByTheTypeAndItsCausal) {
+    // A causal loading the internal warehouse MAG1; the fixture's VE only unloads.
+    tdb->exec(L("insert into TECAU (TE_CODICE_CAUSALE, TE_DESCRI_CAUSALE) values ('RC', 'RESO')"));
+    tdb->exec(L("insert into TBCAU (TC_CODICE_CAUSALE, TC_SEQUENZA, TC_CODICE_MOV, TC_CODICE_MAG) "
+                "values ('RC', 1, 'CAR', 'MAG1')"));
+    const auto addType = [this](const char* code, const char* cf, const char* causal, bool onAccount) {
+        db::Row row = NewTipoDocRow();
+        for (const auto& [column, value] :
+             std::vector<std::pair<const char*, const char*>>{{"CODICE", code},
+                                                              {"DESCRIZIONE", code},
+                                                              {"TIPOFORM", "BOL"},
+                                                              {"CF", cf},
+                                                              {"NUME", code},
+                                                              {"REPORT", "DDT"},
+                                                              {"DOCUMENTATO", "N"},
+                                                              {"CAUSALE", causal}})
+            row.set(L(column), L(value));
+        row.set(L("FLGINT1"), 2);
+        if (onAccount)
+            for (const char* column : {"BOLLE", "USCITA", "CLAVORO"})
+                row.set(L(column), L("S"));
+        ASSERT_EQ(SaveTipoDoc(*dm, row, true), QString());
+    };
+    addType("DDR", "C", "RC", false);
+    addType("DCL", "F", "", true);
+
+    const struct {
+        const char* type;
+        bool production;
+        bool restock;
+        bool materials;
+    } cases[] = {
+        {"DDT", true, false, false}, // the causal loads no warehouse
+        {"DDR", true, true, false},  // a customer's note, the causal loads MAG1
+        {"DCL", true, false, true},  // goods sent to a subcontractor
+        {"DCL", false, false, false} // the same without the production module
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.production ? " production" : ""));
+        Settings().SwProduzione = c.production;
+        DeliveryNoteEditor f(*dm);
+        ASSERT_TRUE(f.OpenNew(*GetTipoDoc(*dm, L(c.type))));
+        f.show();
+        for (const auto& [name, caption] :
+             std::vector<std::pair<const char*, const char*>>{{"BBreintegro", "Reintegro"},
+                                                              {"BBmatCl", "Materiali in CL"},
+                                                              {"BBreadTerm", "Da terminale"},
+                                                              {"jobOrdersButton", "Commesse"}}) {
+            auto* b = part<QPushButton>(&f, name);
+            EXPECT_TRUE(b->isVisible()) << name;
+            EXPECT_EQ(b->text(), L(caption));
+        }
+        EXPECT_EQ(part<QPushButton>(&f, "BBreintegro")->isEnabled(), c.restock);
+        EXPECT_EQ(part<QPushButton>(&f, "BBmatCl")->isEnabled(), c.materials);
+        EXPECT_TRUE(part<QPushButton>(&f, "BBreadTerm")->isEnabled());
+        EXPECT_TRUE(part<QPushButton>(&f, "jobOrdersButton")->isEnabled());
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        f.reject();
+        EXPECT_FALSE(dm->InTransaction());
+    }
+}
+
 // A document as stored by an earlier edit.
 DeliveryNoteKey storedDocument(DataModule& dm) {
     DeliveryNoteSession s(dm);
