@@ -4,6 +4,7 @@
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
+#include "app/framework/forms/DialogParts.h"
 #include "app/util/Messages.h"
 #include "partners/PartnerLookups.h"
 #include "partners/PaymentTerms.h"
@@ -39,13 +40,6 @@ QDate dateOf(const QLineEdit* e) {
 
 } // namespace
 
-QLineEdit* CollectionForm::edit(QWidget* parent, const char* name, bool readOnly) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(readOnly);
-    return e;
-}
-
 CollectionForm::CollectionForm(QWidget* parent) : QDialog(parent) {
     setObjectName(S("TScad_ImpAttPass"));
     setWindowTitle(S("Incassi totali/parziali"));
@@ -61,23 +55,17 @@ CollectionForm::CollectionForm(QWidget* parent) : QDialog(parent) {
     account_ = new QComboBox(lower_);
     account_->setObjectName(S("CBConto"));
     account_->addItems({ContoBanca(), ContoCassa()});
-    subAccount_ = edit(lower_, "EditSottoconto", false);
-    subAccount_->setMaxLength(10);
-    auto* h = new QHBoxLayout;
-    h->addWidget(account_);
-    h->addWidget(new QLabel(S("SottoConto (F2)"), lower_));
-    h->addWidget(subAccount_);
-    lowerForm->addRow(S("Conto"), h);
-    movementDate_ = edit(lower_, "EditData_Movimento", false);
-    valueDate_ = edit(lower_, "EditData_Valuta", false);
+    subAccount_ = NewNamedEdit(lower_, S("EditSottoconto"), 10);
+    AddFormRow(lowerForm, S("Conto"), {account_, new QLabel(S("SottoConto (F2)"), lower_), subAccount_});
+    movementDate_ = NewNamedEdit(lower_, S("EditData_Movimento"));
+    valueDate_ = NewNamedEdit(lower_, S("EditData_Valuta"));
     for (QLineEdit* e : {movementDate_, valueDate_})
         e->setInputMask(S("99/99/9999"));
     lowerForm->addRow(S("Data Movimento"), movementDate_);
-    description_ = edit(lower_, "EditDescrizione", false);
-    description_->setMaxLength(52);
+    description_ = NewNamedEdit(lower_, S("EditDescrizione"), 52);
     lowerForm->addRow(S("Descrizione"), description_);
-    attivo_ = edit(lower_, "EditImporto_Attivo", false);
-    passivo_ = edit(lower_, "EditImporto_Passivo", false);
+    attivo_ = NewNamedEdit(lower_, S("EditImporto_Attivo"));
+    passivo_ = NewNamedEdit(lower_, S("EditImporto_Passivo"));
     lowerForm->addRow(S("Importo Attivo"), attivo_);
     lowerForm->addRow(S("Importo Passivo"), passivo_);
     lowerForm->addRow(S("Data Valuta"), valueDate_);
@@ -139,7 +127,8 @@ bool CollectionForm::ShowIncasso(int number) {
     } catch (const std::exception&) {
     }
     const auto show = [this, form](const QString& caption, const char* objectName, const QString& text) {
-        QLineEdit* e = edit(upper_, objectName, true);
+        QLineEdit* e = NewNamedEdit(upper_, S(objectName));
+        e->setReadOnly(true);
         e->setText(text);
         form->addRow(caption, e);
     };

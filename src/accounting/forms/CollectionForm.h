@@ -38,7 +38,6 @@ private:
     void confirm();
     void pickSubAccount();
     CollectionInput input() const;
-    QLineEdit* edit(QWidget* parent, const char* name, bool readOnly);
 
     Mode mode_ = Mode::View;
     int number_ = 0;

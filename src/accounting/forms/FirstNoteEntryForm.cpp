@@ -5,6 +5,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
 #include "app/data/TransactionScope.h"
+#include "app/framework/forms/DialogParts.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "partners/PartnerLookups.h"
@@ -65,81 +66,54 @@ const FirstNoteEntryForm::Pickers& FirstNoteEntryForm::currentPickers() {
     return pickers();
 }
 
-QLineEdit* FirstNoteEntryForm::edit(const char* name, int maxLength, bool upper) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0) e->setMaxLength(maxLength);
-    if (upper)
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            if (t != t.toUpper()) {
-                const int pos = e->cursorPosition();
-                e->setText(t.toUpper());
-                e->setCursorPosition(pos);
-            }
-        });
-    return e;
-}
-
 FirstNoteEntryForm::FirstNoteEntryForm(QWidget* parent) : QDialog(parent) {
     setObjectName(S("TFPNOTCAS"));
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     v->addLayout(form);
-    auto row = [&](const QString& caption, std::initializer_list<QWidget*> widgets) {
-        auto* h = new QHBoxLayout;
-        for (QWidget* w : widgets)
-            h->addWidget(w);
-        form->addRow(caption, h);
-    };
-    auto label = [this](const char* name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setMinimumWidth(200);
-        return l;
-    };
 
-    subAccountEdit_ = edit("EditC_SottoConto", 10, true);
-    subAccountText_ = label("EdescConto");
-    currencyLabel_ = label("LTipoValuta");
+    subAccountEdit_ = NewNamedEdit(this, S("EditC_SottoConto"), 10, true);
+    subAccountText_ = NewNamedLabel(this, S("EdescConto"), 200);
+    currencyLabel_ = NewNamedLabel(this, S("LTipoValuta"), 200);
     currencyLabel_->hide();
-    row(S("SottoConto (F2)"), {subAccountEdit_, subAccountText_, currencyLabel_});
-    movementDate_ = edit("EditData_Movimento");
-    valueDate_ = edit("EditData_Valuta");
+    AddFormRow(form, S("SottoConto (F2)"), {subAccountEdit_, subAccountText_, currencyLabel_});
+    movementDate_ = NewNamedEdit(this, S("EditData_Movimento"));
+    valueDate_ = NewNamedEdit(this, S("EditData_Valuta"));
     for (QLineEdit* e : {movementDate_, valueDate_})
         e->setInputMask(S("99/99/9999"));
-    row(S("Data Movimento"), {movementDate_});
-    row(S("Data Valuta"), {valueDate_});
-    description1_ = edit("EditDescrizione", 52, true);
-    description2_ = edit("EditDescrizione2", 52, true);
-    row(S("Descrizione"), {description1_});
-    row(QString(), {description2_});
-    customerEdit_ = edit("editC_cliente", 15, true);
-    customerName_ = label("customerName");
-    row(S("Cliente (F2)"), {customerEdit_, customerName_});
-    supplierEdit_ = edit("editC_fornitore", 15, true);
-    supplierName_ = label("supplierName");
-    row(S("Fornitore (F2)"), {supplierEdit_, supplierName_});
-    documentNumber_ = edit("EditN_Documento", 32);
-    protocol_ = edit("EditN_protocollo", 15);
-    row(S("Num.Documento"), {documentNumber_, new QLabel(S("Num.Protoc."), this), protocol_});
-    documentDate_ = edit("EditData_Documento");
+    AddFormRow(form, S("Data Movimento"), {movementDate_});
+    AddFormRow(form, S("Data Valuta"), {valueDate_});
+    description1_ = NewNamedEdit(this, S("EditDescrizione"), 52, true);
+    description2_ = NewNamedEdit(this, S("EditDescrizione2"), 52, true);
+    AddFormRow(form, S("Descrizione"), {description1_});
+    AddFormRow(form, QString(), {description2_});
+    customerEdit_ = NewNamedEdit(this, S("editC_cliente"), 15, true);
+    customerName_ = NewNamedLabel(this, S("customerName"), 200);
+    AddFormRow(form, S("Cliente (F2)"), {customerEdit_, customerName_});
+    supplierEdit_ = NewNamedEdit(this, S("editC_fornitore"), 15, true);
+    supplierName_ = NewNamedLabel(this, S("supplierName"), 200);
+    AddFormRow(form, S("Fornitore (F2)"), {supplierEdit_, supplierName_});
+    documentNumber_ = NewNamedEdit(this, S("EditN_Documento"), 32);
+    protocol_ = NewNamedEdit(this, S("EditN_protocollo"), 15);
+    AddFormRow(form, S("Num.Documento"), {documentNumber_, new QLabel(S("Num.Protoc."), this), protocol_});
+    documentDate_ = NewNamedEdit(this, S("EditData_Documento"));
     documentDate_->setInputMask(S("99/99/9999"));
-    documentTotal_ = edit("EditT_Documento");
-    row(S("Data Documento"), {documentDate_, new QLabel(S("Tot.Doc."), this), documentTotal_});
-    attivo_ = edit("EditImporto_Attivo");
-    passivo_ = edit("EditImporto_Passivo");
-    row(S("Importo Attivo"), {attivo_, new QLabel(S("Importo Passivo"), this), passivo_});
-    tipo_ = edit("DBEdit4", 5);
+    documentTotal_ = NewNamedEdit(this, S("EditT_Documento"));
+    AddFormRow(form, S("Data Documento"), {documentDate_, new QLabel(S("Tot.Doc."), this), documentTotal_});
+    attivo_ = NewNamedEdit(this, S("EditImporto_Attivo"));
+    passivo_ = NewNamedEdit(this, S("EditImporto_Passivo"));
+    AddFormRow(form, S("Importo Attivo"), {attivo_, new QLabel(S("Importo Passivo"), this), passivo_});
+    tipo_ = NewNamedEdit(this, S("DBEdit4"), 5);
     tipo_->setEnabled(false);
-    row(S("Tipo Doc"), {tipo_});
-    payment_ = edit("EditC_Pagamento", 5, true);
-    paymentText_ = label("EDescpagamento");
-    row(S("Pagamento (F2)"), {payment_, paymentText_});
-    swift_ = edit("DBEdit1", 15);
-    abiCab_ = edit("DBEdit3", 10);
-    bban_ = edit("DBEdit2", 40);
-    row(S("Banca SWIFT"), {swift_, new QLabel(S("B.Abi Cab"), this), abiCab_});
-    row(S("Cod.IBAN"), {bban_});
+    AddFormRow(form, S("Tipo Doc"), {tipo_});
+    payment_ = NewNamedEdit(this, S("EditC_Pagamento"), 5, true);
+    paymentText_ = NewNamedLabel(this, S("EDescpagamento"), 200);
+    AddFormRow(form, S("Pagamento (F2)"), {payment_, paymentText_});
+    swift_ = NewNamedEdit(this, S("DBEdit1"), 15);
+    abiCab_ = NewNamedEdit(this, S("DBEdit3"), 10);
+    bban_ = NewNamedEdit(this, S("DBEdit2"), 40);
+    AddFormRow(form, S("Banca SWIFT"), {swift_, new QLabel(S("B.Abi Cab"), this), abiCab_});
+    AddFormRow(form, S("Cod.IBAN"), {bban_});
 
     auto* buttons = new QHBoxLayout;
     confirmButton_ = new QPushButton(S("&Conferma"), this);

@@ -70,7 +70,6 @@ private:
     void setEditable(bool on);
     records::TFPNBARecord collect() const;
     void load(const records::TFPNBARecord& m);
-    QLineEdit* edit(const char* name, int maxLength = 0, bool upper = false);
 
     Mode mode_ = Mode::Insert;
     QString conto_;

@@ -4,6 +4,7 @@
 #include "accounting/forms/DdtCheckForm.h"
 #include "accounting/forms/FirstNoteEntryForm.h"
 #include "app/data/DataModule.h"
+#include "app/framework/forms/DialogParts.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "articles/CodeTables.h"
@@ -39,25 +40,12 @@ void onF2(QLineEdit* edit, QWidget* form, std::function<void()> pick) {
 
 } // namespace
 
-QLineEdit* InvoiceEntryForm::edit(const char* name, int maxLength) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0) e->setMaxLength(maxLength);
-    return e;
-}
-
 InvoiceEntryForm::InvoiceEntryForm(QWidget* parent) : QDialog(parent) {
     setObjectName(S("TFDAFAT"));
     setWindowTitle(S("Scadenzario - Carico fattura"));
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     v->addLayout(form);
-    auto row = [&](QWidget* caption, std::initializer_list<QWidget*> widgets) {
-        auto* h = new QHBoxLayout;
-        for (QWidget* w : widgets)
-            h->addWidget(w);
-        form->addRow(caption, h);
-    };
     auto label = [this](const char* text, const char* name = nullptr) {
         auto* l = new QLabel(S(text), this);
         if (name) l->setObjectName(QString::fromLatin1(name));
@@ -65,39 +53,39 @@ InvoiceEntryForm::InvoiceEntryForm(QWidget* parent) : QDialog(parent) {
     };
 
     partyLabel_ = label("Fornitore", "LabelParty");
-    party_ = edit("EditCliFor", 15);
+    party_ = NewNamedEdit(this, S("EditCliFor"), 15);
     partyName_ = label("", "LabelRagioneSociale");
     partyName_->setMinimumWidth(250);
-    row(partyLabel_, {party_, partyName_});
-    date_ = edit("EditDataDoc");
+    AddFormRow(form, partyLabel_, {party_, partyName_});
+    date_ = NewNamedEdit(this, S("EditDataDoc"));
     date_->setInputMask(S("99/99/9999"));
-    number_ = edit("EditNumDoc", 32);
-    protocol_ = edit("EditNumProtocollo", 15);
-    row(label("Data documento"),
-        {date_, label("Num. Documento"), number_, label("Num. Protocollo"), protocol_});
-    payment_ = edit("EditPagamento", 5);
+    number_ = NewNamedEdit(this, S("EditNumDoc"), 32);
+    protocol_ = NewNamedEdit(this, S("EditNumProtocollo"), 15);
+    AddFormRow(form, label("Data documento"),
+               {date_, label("Num. Documento"), number_, label("Num. Protocollo"), protocol_});
+    payment_ = NewNamedEdit(this, S("EditPagamento"), 5);
     paymentText_ = label("", "LabelPagamento");
-    row(label("Pagamento"), {payment_, paymentText_});
-    bank_ = edit("EditBanca", 5);
+    AddFormRow(form, label("Pagamento"), {payment_, paymentText_});
+    bank_ = NewNamedEdit(this, S("EditBanca"), 5);
     bank_->setReadOnly(true);
     bankName_ = label("", "LabelBanca");
-    row(label("Banca Appoggio"), {bank_, bankName_});
-    abiCab_ = edit("EditAbiCab", 10);
+    AddFormRow(form, label("Banca Appoggio"), {bank_, bankName_});
+    abiCab_ = NewNamedEdit(this, S("EditAbiCab"), 10);
     abiCab_->setReadOnly(true);
-    swift_ = edit("EditSwift", 15);
-    row(label("Banca ABICAB"), {abiCab_, label("Banca Swift"), swift_});
-    cin_ = edit("EditCin", 1);
-    iban_ = edit("EditIban", 6);
-    account_ = edit("EditNumCC", 15);
-    row(label("CIN"), {cin_, label("IBAN"), iban_, label("N.C.Corr."), account_});
-    bban_ = edit("EditBBAN", 40);
-    row(label("Banca Codice BBAN"), {bban_});
-    total_ = edit("EditTotDoc");
+    swift_ = NewNamedEdit(this, S("EditSwift"), 15);
+    AddFormRow(form, label("Banca ABICAB"), {abiCab_, label("Banca Swift"), swift_});
+    cin_ = NewNamedEdit(this, S("EditCin"), 1);
+    iban_ = NewNamedEdit(this, S("EditIban"), 6);
+    account_ = NewNamedEdit(this, S("EditNumCC"), 15);
+    AddFormRow(form, label("CIN"), {cin_, label("IBAN"), iban_, label("N.C.Corr."), account_});
+    bban_ = NewNamedEdit(this, S("EditBBAN"), 40);
+    AddFormRow(form, label("Banca Codice BBAN"), {bban_});
+    total_ = NewNamedEdit(this, S("EditTotDoc"));
     taxableLabel_ = label("Totale Imponibile");
-    taxable_ = edit("EditImponibile");
+    taxable_ = NewNamedEdit(this, S("EditImponibile"));
     taxLabel_ = label("Totale imposta");
-    tax_ = edit("EditImposta");
-    row(label("Totale documento"), {total_, taxableLabel_, taxable_, taxLabel_, tax_});
+    tax_ = NewNamedEdit(this, S("EditImposta"));
+    AddFormRow(form, label("Totale documento"), {total_, taxableLabel_, taxable_, taxLabel_, tax_});
     for (QLineEdit* e : {party_, payment_, swift_, cin_, iban_, bban_})
         connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
             if (t != t.toUpper()) e->setText(t.toUpper());

@@ -61,7 +61,6 @@ private:
     void recomputeTotal();
     InvoiceInput input() const;
     bool runCheck(bool onConfirm, bool silent);
-    QLineEdit* edit(const char* name, int maxLength = 0);
 
     Origin origin_;
     QString nationality_;

@@ -5,6 +5,7 @@
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
+#include "app/framework/forms/DialogParts.h"
 #include "app/util/Messages.h"
 #include "partners/PartnerLookups.h"
 #include "partners/PaymentTerms.h"
@@ -53,85 +54,60 @@ void onF2(QLineEdit* edit, QWidget* form, std::function<void()> pick) {
 
 } // namespace
 
-QLineEdit* ScheduleItemForm::edit(const char* name, int maxLength, bool upper) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0) e->setMaxLength(maxLength);
-    if (upper)
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            if (t != t.toUpper()) {
-                const int pos = e->cursorPosition();
-                e->setText(t.toUpper());
-                e->setCursorPosition(pos);
-            }
-        });
-    return e;
-}
-
 ScheduleItemForm::ScheduleItemForm(QWidget* parent) : QDialog(parent) {
     setObjectName(S("TFMFSCAD"));
     setWindowTitle(S("Inserimento/Modifica scadenza"));
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     v->addLayout(form);
-    auto row = [&](const QString& caption, std::initializer_list<QWidget*> widgets) {
-        auto* h = new QHBoxLayout;
-        for (QWidget* w : widgets)
-            h->addWidget(w);
-        form->addRow(caption, h);
-    };
-    auto label = [this](const char* name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setMinimumWidth(200);
-        return l;
-    };
     auto caption = [this](const char* text) { return new QLabel(S(text), this); };
 
     account_ = new QComboBox(this);
     account_->setObjectName(S("DBCBConto"));
     account_->addItems({ContoBanca(), ContoCassa()});
-    subAccount_ = edit("EditC_SottoConto", 10, true);
-    subAccountText_ = label("EDescSottoconto");
-    row(S("Conto"), {account_, caption("SottoConto (F2)"), subAccount_, subAccountText_});
-    dueDate_ = edit("EditD_Scadenza");
-    movementDate_ = edit("EditData_Movimento");
-    valueDate_ = edit("EditData_Valuta");
+    subAccount_ = NewNamedEdit(this, S("EditC_SottoConto"), 10, true);
+    subAccountText_ = NewNamedLabel(this, S("EDescSottoconto"), 200);
+    AddFormRow(form, S("Conto"), {account_, caption("SottoConto (F2)"), subAccount_, subAccountText_});
+    dueDate_ = NewNamedEdit(this, S("EditD_Scadenza"));
+    movementDate_ = NewNamedEdit(this, S("EditData_Movimento"));
+    valueDate_ = NewNamedEdit(this, S("EditData_Valuta"));
     for (QLineEdit* e : {dueDate_, movementDate_, valueDate_})
         e->setInputMask(S("99/99/9999"));
-    currency_ = label("LValuta");
-    row(S("Data Scadenza"),
+    currency_ = NewNamedLabel(this, S("LValuta"), 200);
+    AddFormRow(
+        form, S("Data Scadenza"),
         {dueDate_, caption("Data Movimento"), movementDate_, caption("Data Valuta"), valueDate_, currency_});
-    documentNumber_ = edit("EditN_Documento", 32);
-    documentDate_ = edit("EditData_Documento");
+    documentNumber_ = NewNamedEdit(this, S("EditN_Documento"), 32);
+    documentDate_ = NewNamedEdit(this, S("EditData_Documento"));
     documentDate_->setInputMask(S("99/99/9999"));
-    protocol_ = edit("EditN_Protocollo", 15);
-    row(S("Num.Documento"),
-        {documentNumber_, caption("Data Doc."), documentDate_, caption("Num.Protoc."), protocol_});
-    documentTotal_ = edit("EditT_Documento");
-    attivo_ = edit("EditImporto_Attivo");
-    passivo_ = edit("EditImporto_Passivo");
-    tipo_ = edit("EditTipo", 5);
-    row(S("Tot.Doc."), {documentTotal_, caption("Importo Attivo"), attivo_, caption("Importo Passivo"),
-                        passivo_, caption("Tipo Doc"), tipo_});
-    description1_ = edit("EditDescrizione1", 52, true);
-    description2_ = edit("EditDescrizione2", 52, true);
-    row(S("Descrizione"), {description1_});
-    row(QString(), {description2_});
-    customer_ = edit("EditC_Cliente", 15, true);
-    customerName_ = label("customerName");
-    row(S("Cliente (F2)"), {customer_, customerName_});
-    supplier_ = edit("EditC_Fornitore", 15, true);
-    supplierName_ = label("supplierName");
-    row(S("Fornitore (F2)"), {supplier_, supplierName_});
-    payment_ = edit("EditC_Pagamento", 5, true);
-    paymentText_ = label("EDescPagamento");
-    row(S("Pagamento (F2)"), {payment_, paymentText_});
-    abiCab_ = edit("EditBanca_Abi_Cab", 10, true);
-    swift_ = edit("EditBanca_Swift", 15, true);
-    bban_ = edit("EditBanca_Bban", 40, true);
-    row(S("Banca ABI-CAB"), {abiCab_, caption("SWIFT"), swift_});
-    row(S("IBAN/BBAN"), {bban_});
+    protocol_ = NewNamedEdit(this, S("EditN_Protocollo"), 15);
+    AddFormRow(form, S("Num.Documento"),
+               {documentNumber_, caption("Data Doc."), documentDate_, caption("Num.Protoc."), protocol_});
+    documentTotal_ = NewNamedEdit(this, S("EditT_Documento"));
+    attivo_ = NewNamedEdit(this, S("EditImporto_Attivo"));
+    passivo_ = NewNamedEdit(this, S("EditImporto_Passivo"));
+    tipo_ = NewNamedEdit(this, S("EditTipo"), 5);
+    AddFormRow(form, S("Tot.Doc."),
+               {documentTotal_, caption("Importo Attivo"), attivo_, caption("Importo Passivo"), passivo_,
+                caption("Tipo Doc"), tipo_});
+    description1_ = NewNamedEdit(this, S("EditDescrizione1"), 52, true);
+    description2_ = NewNamedEdit(this, S("EditDescrizione2"), 52, true);
+    AddFormRow(form, S("Descrizione"), {description1_});
+    AddFormRow(form, QString(), {description2_});
+    customer_ = NewNamedEdit(this, S("EditC_Cliente"), 15, true);
+    customerName_ = NewNamedLabel(this, S("customerName"), 200);
+    AddFormRow(form, S("Cliente (F2)"), {customer_, customerName_});
+    supplier_ = NewNamedEdit(this, S("EditC_Fornitore"), 15, true);
+    supplierName_ = NewNamedLabel(this, S("supplierName"), 200);
+    AddFormRow(form, S("Fornitore (F2)"), {supplier_, supplierName_});
+    payment_ = NewNamedEdit(this, S("EditC_Pagamento"), 5, true);
+    paymentText_ = NewNamedLabel(this, S("EDescPagamento"), 200);
+    AddFormRow(form, S("Pagamento (F2)"), {payment_, paymentText_});
+    abiCab_ = NewNamedEdit(this, S("EditBanca_Abi_Cab"), 10, true);
+    swift_ = NewNamedEdit(this, S("EditBanca_Swift"), 15, true);
+    bban_ = NewNamedEdit(this, S("EditBanca_Bban"), 40, true);
+    AddFormRow(form, S("Banca ABI-CAB"), {abiCab_, caption("SWIFT"), swift_});
+    AddFormRow(form, S("IBAN/BBAN"), {bban_});
 
     auto* buttons = new QHBoxLayout;
     modifyButton_ = new QPushButton(S("&Modifica (INS o F9)"), this);

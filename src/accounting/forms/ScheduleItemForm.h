@@ -51,7 +51,6 @@ private:
     records::TFSCADRecord collect() const;
     ScheduleItemInput input() const;
     void showCheck(const ScheduleItemCheck& check);
-    QLineEdit* edit(const char* name, int maxLength = 0, bool upper = false);
 
     Mode mode_ = Mode::Insert;
     PartyView view_ = PartyView::None;

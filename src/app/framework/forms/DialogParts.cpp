@@ -4,8 +4,10 @@
 
 #include <QBoxLayout>
 #include <QDialog>
+#include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +22,14 @@ namespace {
 
 // 768 pixels less a taskbar and the title bar.
 constexpr int MaxDefaultHeight = 680;
+
+// The widgets side by side, for one row of a form.
+QHBoxLayout* RowOf(std::initializer_list<QWidget*> widgets) {
+    auto* h = new QHBoxLayout;
+    for (QWidget* w : widgets)
+        h->addWidget(w);
+    return h;
+}
 
 } // namespace
 
@@ -50,18 +60,42 @@ void FitToScreen(QWidget* form, QScrollArea* fields) {
 
 void ForceUpperCase(QLineEdit* edit) {
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {
+        // Text already in capitals is left alone: setText would drop the undo history.
+        if (t == t.toUpper()) return;
         const int pos = edit->cursorPosition();
         edit->setText(t.toUpper());
         edit->setCursorPosition(pos);
+        // Still the operator's change: setText alone would mark the field unchanged.
+        edit->setModified(true);
     });
 }
 
-QLineEdit* NewUpperCaseEdit(QWidget* parent, const QString& objectName, int maxLength, bool secret) {
+QLineEdit* NewNamedEdit(QWidget* parent, const QString& objectName, int maxLength, bool upperCase) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(objectName);
     if (maxLength > 0) e->setMaxLength(maxLength);
+    if (upperCase) ForceUpperCase(e);
+    return e;
+}
+
+QLabel* NewNamedLabel(QWidget* parent, const QString& objectName, int minimumWidth) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(objectName);
+    l->setMinimumWidth(minimumWidth);
+    return l;
+}
+
+void AddFormRow(QFormLayout* form, const QString& caption, std::initializer_list<QWidget*> widgets) {
+    form->addRow(caption, RowOf(widgets));
+}
+
+void AddFormRow(QFormLayout* form, QWidget* caption, std::initializer_list<QWidget*> widgets) {
+    form->addRow(caption, RowOf(widgets));
+}
+
+QLineEdit* NewUpperCaseEdit(QWidget* parent, const QString& objectName, int maxLength, bool secret) {
+    QLineEdit* e = NewNamedEdit(parent, objectName, maxLength, true);
     if (secret) e->setEchoMode(QLineEdit::Password);
-    ForceUpperCase(e);
     return e;
 }
 

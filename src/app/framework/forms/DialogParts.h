@@ -5,8 +5,12 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QBoxLayout;
 class QDialog;
+class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
@@ -25,6 +29,19 @@ void FitToScreen(QWidget* form, QScrollArea* fields);
 
 // Forces capitals in a line edit as the operator types.
 void ForceUpperCase(QLineEdit* edit);
+
+// A named line edit; a maxLength of 0 leaves the length free, `upperCase` forces capitals as typed.
+QLineEdit* NewNamedEdit(QWidget* parent, const QString& objectName, int maxLength = 0,
+                        bool upperCase = false);
+
+// A named empty label at least `minimumWidth` wide, for the text decoded beside a code.
+QLabel* NewNamedLabel(QWidget* parent, const QString& objectName, int minimumWidth);
+
+// Adds to `form` a row of `widgets` side by side under `caption`.
+void AddFormRow(QFormLayout* form, const QString& caption, std::initializer_list<QWidget*> widgets);
+
+// Adds to `form` a row of `widgets` side by side beside the `caption` widget.
+void AddFormRow(QFormLayout* form, QWidget* caption, std::initializer_list<QWidget*> widgets);
 
 // A line edit in capitals only; a maxLength of 0 leaves the length free, `secret` hides the
 // typing as a password.

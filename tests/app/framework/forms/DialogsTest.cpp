@@ -3,6 +3,7 @@
 
 #include "app/framework/CommonDialogs.h"
 #include "app/framework/forms/ButtonGlyphs.h"
+#include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/dialogs/DateDialog.h"
 #include "app/framework/forms/dialogs/MemoWindow.h"
 #include "app/framework/forms/dialogs/PrinterDialog.h"
@@ -37,6 +38,28 @@ void acceptNextModal() {
 
 void rejectNextModal() {
     quarvo::test::whenModal<QDialog>([](QDialog* d) { d->reject(); });
+}
+
+// A code field in capitals: what the operator types comes out upper-cased where it was typed, and
+// the field still counts as changed by him (forms act on a changed code when it is left).
+TEST(UpperCaseEdit, TypedTextTurnsToCapitalsAndStaysChanged) {
+    QWidget parent;
+    QLineEdit* edit = NewNamedEdit(&parent, QStringLiteral("EditCodice"), 6, true);
+    parent.show();
+    for (const char* typed : {"1ab", "1AB"}) {
+        SCOPED_TRACE(typed);
+        edit->clear();
+        edit->setModified(false);
+        QTest::keyClicks(edit, QString::fromLatin1(typed));
+        EXPECT_EQ(edit->text(), QStringLiteral("1AB"));
+        EXPECT_TRUE(edit->isModified());
+    }
+    edit->setCursorPosition(1);
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    EXPECT_EQ(edit->text(), QStringLiteral("1XAB"));
+    EXPECT_EQ(edit->cursorPosition(), 2);
+    QTest::keyClicks(edit, QStringLiteral("yzw"));
+    EXPECT_EQ(edit->text(), QStringLiteral("1XYZAB"));
 }
 
 TEST(DateDialog, MonthBounds) {
