@@ -87,9 +87,7 @@ InvoiceEntryForm::InvoiceEntryForm(QWidget* parent) : QDialog(parent) {
     tax_ = NewNamedEdit(this, S("EditImposta"));
     AddFormRow(form, label("Totale documento"), {total_, taxableLabel_, taxable_, taxLabel_, tax_});
     for (QLineEdit* e : {party_, payment_, swift_, cin_, iban_, bban_})
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            if (t != t.toUpper()) e->setText(t.toUpper());
-        });
+        ForceUpperCase(e);
 
     auto* buttons = new QHBoxLayout;
     confirmButton_ = new QPushButton(S("&Conferma ( INS )"), this);
