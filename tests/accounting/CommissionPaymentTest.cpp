@@ -8,15 +8,15 @@
 #include "app/data/DataModule.h"
 #include "app/util/Clock.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
 class CommissionPayment : public test::DataModuleTest {
 protected:
@@ -200,5 +200,6 @@ TEST_F(CommissionPayment, PaymentAndFirstNoteRowAreWrittenTogetherOrNotAtAll) {
     EXPECT_TRUE(ReadWebUserCommission(*dm, 1)->residue.isZero());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -6,15 +6,15 @@
 #include "app/data/DataModule.h"
 #include "app/util/Clock.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
 class RuleEditor : public test::DataModuleTest {
 protected:
@@ -165,5 +165,6 @@ TEST_F(RulesDelete, AllRulesOfTheAgentGoTogetherOrNotAtAll) {
     EXPECT_EQ(count("select 1 from FNOCLIXREG"), 0);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -9,19 +9,16 @@
 #include "app/data/TransactionScope.h"
 #include "app/util/Clock.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-Decimal D(const char* text) {
-    return Decimal::fromString(QString::fromLatin1(text));
-}
+using quarvo::test::D;
+using quarvo::test::L;
 
 class PosCredit : public test::DataModuleTest {
 protected:
@@ -188,11 +185,13 @@ TEST_F(DailyTakings, AMonthClosesOnItsLastDayAndThenRefusesNewDays) {
     EXPECT_FALSE(TakingsMonthClosed(*dm, 2026, 3));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // A database made before these tables existed gains them by its migration.
 TEST_F(DailyTakings, AnEarlierDatabaseGainsTheTablesByItsMigration) {
@@ -205,5 +204,6 @@ TEST_F(DailyTakings, AnEarlierDatabaseGainsTheTablesByItsMigration) {
     tdb->exec(L("insert into UM_PMATU_PAGA (ID, PM_KEY, PM_TOT_PAGATO) values (1, '010126000000000', 5)"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

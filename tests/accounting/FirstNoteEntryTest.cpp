@@ -3,15 +3,15 @@
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
 const char* const Incongruous = "Attenzione! Conto e tipo Pagamento incongruenti ";
 
@@ -144,5 +144,6 @@ TEST_F(FirstNoteEntry, MovementsAreWrittenToTheNoteOfTheirAccountAndNumberedByTh
     EXPECT_FALSE(ReadMovimento(*dm, L("BANCA"), n + 1000).has_value());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -6,6 +6,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,10 +15,9 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -309,5 +309,6 @@ TEST(RibaAscii, AccentsGoAndOtherCharactersBecomeBlanks) {
         EXPECT_EQ(RibaAscii(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -7,19 +7,16 @@
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-Decimal D(const char* text) {
-    return Decimal::fromString(L(text));
-}
+using quarvo::test::D;
+using quarvo::test::L;
 
 class ScheduleBrowser : public test::DataModuleTest {
 protected:
@@ -375,5 +372,6 @@ TEST_F(DoubleRegistrationTest, AFailedWriteThenAConfirmationLeavesExactlyTwoRows
     EXPECT_EQ(s[0].date(L("D_SCADENZA")), QDate(2026, 4, 30));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -10,19 +10,16 @@
 #include "app/util/Clock.h"
 #include "partners/PaymentTerms.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-Decimal D(const char* text) {
-    return Decimal::fromString(L(text));
-}
+using quarvo::test::D;
+using quarvo::test::L;
 
 class ScheduleEntryBase : public test::DataModuleTest {
 protected:
@@ -514,5 +511,6 @@ TEST_F(InvoiceEntry, TheDeliveryNoteCheckListsOpenNotesAndClosesAllOrNone) {
     EXPECT_EQ(closed[0].date(L("D_ORDINE")), invoice);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

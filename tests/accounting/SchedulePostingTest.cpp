@@ -5,19 +5,16 @@
 #include "app/data/TransactionScope.h"
 #include "partners/PaymentTerms.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-Decimal D(const char* text) {
-    return Decimal::fromString(QString::fromLatin1(text));
-}
-
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::D;
+using quarvo::test::L;
 
 class SchedulePosting : public test::DataModuleTest {
 protected:
@@ -266,5 +263,6 @@ TEST_F(SchedulePostingRefused, InsideTheCallersTransactionOnlyTheScheduleIsDropp
     EXPECT_EQ(tdb->query(L("select * from FCONT where C_SOTTOCONTO = 'K9'")).size(), 1u);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -7,6 +7,7 @@
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QTemporaryDir>
 
@@ -14,14 +15,10 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-Decimal D(const char* text) {
-    return Decimal::fromString(L(text));
-}
+using quarvo::test::D;
+using quarvo::test::L;
 
 class SchedulePrints : public test::DataModuleTest {
 protected:
@@ -203,5 +200,6 @@ TEST_F(SchedulePrints, TheListHoldsTheFilesDispositionsWithTheSameAmounts) {
     EXPECT_TRUE(rec.contains(L("Importo Totale Disposizioni: 175.00")));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -7,6 +7,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class SubAccounts : public test::DataModuleTest {};
 
@@ -55,5 +56,6 @@ TEST_F(SubAccounts, OlderDatabasesGetTheStarterRowsOnlyWhenTheyKeepNone) {
     }
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

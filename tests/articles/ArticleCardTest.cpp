@@ -11,6 +11,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class ArticleCardTest : public test::DataModuleTest {
 protected:
@@ -213,5 +214,6 @@ TEST_F(ArticleCardTest, ConfirmingWritesTheBarcodeAndTodaysHistoryAndReportsAFai
     EXPECT_EQ(history[0].decimal(QStringLiteral("PZ_STD")), Decimal(11));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

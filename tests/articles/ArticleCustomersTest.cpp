@@ -2,15 +2,15 @@
 
 #include "app/data/DataModule.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* s) {
-    return QString::fromLatin1(s);
-}
+using quarvo::test::L;
 
 class ArticleCustomersTest : public test::DataModuleTest {
 protected:
@@ -109,5 +109,6 @@ TEST(CustomerArticleLinksUpgrade, OlderDatabaseGetsLinksAndPurchasedRegister) {
               Decimal::fromString(L("1.5")));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "documents/DocumentTypeRows.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QSet>
 
@@ -10,10 +11,9 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* s) {
-    return QString::fromLatin1(s);
-}
+using quarvo::test::L;
 
 class ArticleDocumentLinesTest : public test::DataModuleTest {
 protected:
@@ -114,5 +114,6 @@ TEST_F(ArticleDocumentLinesTest, PartyMissingFromItsRegistryHasNoNameAndNoCode) 
     }
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

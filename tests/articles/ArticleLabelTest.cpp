@@ -12,6 +12,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 const QDate Today(2026, 6, 15);
 
@@ -145,5 +146,6 @@ TEST_F(ArticleLabelTest, AWrongKindWritesNothing) {
     EXPECT_FALSE(QFile::exists(target));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

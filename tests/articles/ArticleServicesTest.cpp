@@ -11,6 +11,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // The migration that brings the articles' tables, indexes and word index to an older database.
 const QString ArticlesMigration = QStringLiteral("0018_article_picker_and_generics.sql");
@@ -374,5 +375,6 @@ TEST(ArticlesUpgrade, AnOlderDatabaseGetsTheGenericsTheBillColumnsAndTheWordInde
     EXPECT_EQ(tdb.query(QStringLiteral("select 1 from FGENSPEC")).size(), 1u);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -7,6 +7,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class ArticleUsageTest : public test::DataModuleTest {
 protected:
@@ -80,5 +81,6 @@ TEST_F(ArticleUsageTest, BillLinesCountTheArticleAsParentOrComponent) {
               QStringLiteral(" Documenti per :VITE VITE M6"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -7,18 +7,18 @@
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-Decimal D(const char* text) {
-    return Decimal::fromString(QString::fromLatin1(text));
-}
+using quarvo::test::D;
 
-const QDate Today(2026, 6, 15);
-const QDateTime Now(Today, QTime(11, 0));
+const QDate BomToday(2026, 6, 15);
+const QDateTime Now(BomToday, QTime(11, 0));
 
 class BillOfMaterialsTest : public test::DataModuleTest {
 protected:
@@ -70,20 +70,20 @@ TEST_F(BillOfMaterialsTest, TheViewAtADayKeepsTheLinesValidOnThatDayAndCompleteK
     article("NOW");
     article("OLD");
     article("NEXT");
-    line("P", "NOW", "1", 1, QDateTime(Today, QTime(10, 0)));
+    line("P", "NOW", "1", 1, QDateTime(BomToday, QTime(10, 0)));
     line("P", "OLD", "1", 2, QDateTime(QDate(2020, 1, 1), QTime(0, 0)),
-         QDateTime(Today.addDays(-1), QTime(0, 0)));
-    line("P", "NEXT", "1", 3, QDateTime(Today.addDays(1), QTime(0, 0)));
-    line("P", "ENDS", "1", 4, QDateTime(QDate(2020, 1, 1), QTime(0, 0)), QDateTime(Today, QTime(0, 0)));
+         QDateTime(BomToday.addDays(-1), QTime(0, 0)));
+    line("P", "NEXT", "1", 3, QDateTime(BomToday.addDays(1), QTime(0, 0)));
+    line("P", "ENDS", "1", 4, QDateTime(QDate(2020, 1, 1), QTime(0, 0)), QDateTime(BomToday, QTime(0, 0)));
     struct Case {
         BomView view;
         QStringList expected;
     } cases[] = {
-        {{Today, false}, {"NOW", "ENDS"}},
-        {{Today.addDays(-1), false}, {"OLD", "ENDS"}},
-        {{Today.addDays(-2), false}, {"OLD", "ENDS"}},
-        {{Today.addDays(1), false}, {"NOW", "NEXT"}},
-        {{Today, true}, {"NOW", "OLD", "NEXT", "ENDS"}},
+        {{BomToday, false}, {"NOW", "ENDS"}},
+        {{BomToday.addDays(-1), false}, {"OLD", "ENDS"}},
+        {{BomToday.addDays(-2), false}, {"OLD", "ENDS"}},
+        {{BomToday.addDays(1), false}, {"NOW", "NEXT"}},
+        {{BomToday, true}, {"NOW", "OLD", "NEXT", "ENDS"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(components("P", c.view), c.expected)
@@ -95,7 +95,7 @@ TEST_F(BillOfMaterialsTest, AComponentMissingFromTheMasterIsShownWithoutDescript
     article("KNOWN");
     line("P", "KNOWN", "1", 1);
     line("P", "GONE", "1", 2);
-    const auto lines = ReadDistinta(*dm, QStringLiteral("P"), {Today, true});
+    const auto lines = ReadDistinta(*dm, QStringLiteral("P"), {BomToday, true});
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].DESCRIZIONE, QStringLiteral("DESC KNOWN"));
     EXPECT_EQ(lines[0].PZ_IMPONIBILE, std::optional<Decimal>(D("12.5")));
@@ -110,11 +110,11 @@ TEST_F(BillOfMaterialsTest, ACyclicBillIsReportedWithTheTraceOfTheWalk) {
     line("A", "B");
     line("B", "C");
     line("C", "A");
-    EXPECT_EQ(CheckDistinta(*dm, QStringLiteral("A"), {Today, false}),
+    EXPECT_EQ(CheckDistinta(*dm, QStringLiteral("A"), {BomToday, false}),
               (QStringList{"Distinta di:A Ciclica per:A", "==>>A:-:B", "..B:-:C", "....C:-:A-->"}));
     line("A", "D", "1", 2);
     line("D", "E");
-    EXPECT_TRUE(CheckDistinta(*dm, QStringLiteral("D"), {Today, false}).isEmpty());
+    EXPECT_TRUE(CheckDistinta(*dm, QStringLiteral("D"), {BomToday, false}).isEmpty());
 }
 
 TEST_F(BillOfMaterialsTest, ALineThatWouldCloseACycleIsRefusedBeforeItIsStored) {
@@ -206,7 +206,7 @@ TEST_F(BillOfMaterialsTest, CopyReplacesTheBillWholeOrLeavesItAsItWas) {
     line("SRC", "Y", "3", 2);
     line("DST", "Z", "1", 1);
     ASSERT_TRUE(CopyDistinta(*dm, QStringLiteral("SRC"), QStringLiteral("DST"), true));
-    EXPECT_EQ(components("DST", {Today, true}), (QStringList{"X", "Y"}));
+    EXPECT_EQ(components("DST", {BomToday, true}), (QStringList{"X", "Y"}));
     ASSERT_TRUE(CopyDistinta(*dm, QStringLiteral("SRC"), QStringLiteral("Z"), false));
     EXPECT_EQ(lineCount("Z"), 2);
 
@@ -217,7 +217,7 @@ TEST_F(BillOfMaterialsTest, CopyReplacesTheBillWholeOrLeavesItAsItWas) {
     EXPECT_EQ(Messages::shownTexts(),
               (QStringList{"Distinta di:X Ciclica per:X", "Errore in duplicazione distinta !"}));
     // The deletion went back with the failed copy.
-    EXPECT_EQ(components("X", {Today, true}), QStringList{"Y"});
+    EXPECT_EQ(components("X", {BomToday, true}), QStringList{"Y"});
 }
 
 TEST_F(BillOfMaterialsTest, CostoInIsComputedDownTheBillAndNotStored) {
@@ -230,9 +230,9 @@ TEST_F(BillOfMaterialsTest, CostoInIsComputedDownTheBillAndNotStored) {
     line("P", "C", "1", 3);
     line("P", "NONE", "1", 4);
     // 1 + 0.5 + 2 x 2 + 4 x 0 (conversion 0) + 1 x 15 ; the missing component counts 0.
-    EXPECT_EQ(CalcCostoIn(*dm, QStringLiteral("P"), {Today, false}), std::optional<Decimal>(D("20.5")));
+    EXPECT_EQ(CalcCostoIn(*dm, QStringLiteral("P"), {BomToday, false}), std::optional<Decimal>(D("20.5")));
     EXPECT_EQ(Messages::lastText(), QStringLiteral("Codice articolo:NONE: Non trovato !"));
-    EXPECT_FALSE(CalcCostoIn(*dm, QStringLiteral("NONE"), {Today, false}).has_value());
+    EXPECT_FALSE(CalcCostoIn(*dm, QStringLiteral("NONE"), {BomToday, false}).has_value());
     EXPECT_EQ(tdb->query(QStringLiteral("select COSTOIN from FART2 where CODART = 'P'"))
                   .at(0)
                   .isNull(QStringLiteral("COSTOIN")),
@@ -260,5 +260,6 @@ TEST(BomClimbStackTest, ThirtyFiveLevelsAtMost) {
     EXPECT_FALSE(stack.pop().has_value());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

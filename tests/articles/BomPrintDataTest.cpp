@@ -6,20 +6,20 @@
 #include "app/util/Messages.h"
 #include "articles/BomWhereUsed.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // The migration that brings the printouts' scratch tables to an older database.
 const QString ScratchTablesMigration = QStringLiteral("0021_bom_print_scratch_tables.sql");
 
-const QDate Today(2026, 6, 15);
+const QDate PrintDataToday(2026, 6, 15);
 
-Decimal D(const char* text) {
-    return Decimal::fromString(QString::fromLatin1(text));
-}
+using quarvo::test::D;
 
 void article(const test::TestDatabase& tdb, const char* code, const char* costIn = "0",
              const char* umTec = "NR", const char* umAcq = "NR", const char* conversion = "1") {
@@ -62,12 +62,12 @@ protected:
         line(*tdb, "ART", "A", "2", 1);
         line(*tdb, "ART", "B", "1", 2);
         line(*tdb, "A", "C", "3", 1);
-        line(*tdb, "ART", "OLD", "5", 3, Today.addDays(-5));
+        line(*tdb, "ART", "OLD", "5", 3, PrintDataToday.addDays(-5));
         Messages::clear();
     }
     std::vector<BomPrintRow> rows(bool firstLevelOnly, bool complete = false) {
-        const auto r =
-            PrepareDistintaPrint(*dm, QStringLiteral("ART"), {{Today, complete}, firstLevelOnly, true});
+        const auto r = PrepareDistintaPrint(*dm, QStringLiteral("ART"),
+                                            {{PrintDataToday, complete}, firstLevelOnly, true});
         EXPECT_TRUE(r);
         return r ? *r : std::vector<BomPrintRow>{};
     }
@@ -99,7 +99,7 @@ TEST_F(BomPrintDataTest, TwoConnectionsPrintingAtOnceEachSeeTheirOwnRows) {
     auto second = tdb->attach();
     auto firstTx = first->begin();
     auto secondTx = second->begin();
-    const BomPrintOptions options{{Today, false}, false, true};
+    const BomPrintOptions options{{PrintDataToday, false}, false, true};
     const BomExplosion art = CreaDistinta(*first, *firstTx, QStringLiteral("ART"), options);
     const BomExplosion b = CreaDistinta(*second, *secondTx, QStringLiteral("B"), options);
     EXPECT_EQ(art.rows.size(), 4u);
@@ -138,5 +138,6 @@ TEST(BomPrintUpgrade, AnOlderDatabaseGetsTheScratchTables) {
     tx->commit();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

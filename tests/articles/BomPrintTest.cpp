@@ -15,8 +15,9 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-const QDate Today(2026, 6, 15);
+const QDate PrintToday(2026, 6, 15);
 
 class BomPrintTest : public test::DataModuleTest {
 protected:
@@ -54,8 +55,8 @@ protected:
 };
 
 TEST_F(BomPrintTest, TheValuedBillShowsTheLevelMarksAndTheTotalInThePdf) {
-    ASSERT_TRUE(
-        PrintDistinta(*dm, QStringLiteral("ART"), QStringLiteral("TELAIO"), {{Today, false}, false, true}));
+    ASSERT_TRUE(PrintDistinta(*dm, QStringLiteral("ART"), QStringLiteral("TELAIO"),
+                              {{PrintToday, false}, false, true}));
     ASSERT_TRUE(previewed);
     const report::RecordedReport recorded = report::RecordReport(*previewed);
     for (const char* text :
@@ -77,8 +78,8 @@ TEST_F(BomPrintTest, TheValuedBillShowsTheLevelMarksAndTheTotalInThePdf) {
 }
 
 TEST_F(BomPrintTest, WithoutValuesTheCostsAndTheTotalAreLeftOut) {
-    ASSERT_TRUE(
-        PrintDistinta(*dm, QStringLiteral("ART"), QStringLiteral("TELAIO"), {{Today, false}, true, false}));
+    ASSERT_TRUE(PrintDistinta(*dm, QStringLiteral("ART"), QStringLiteral("TELAIO"),
+                              {{PrintToday, false}, true, false}));
     const report::RecordedReport recorded = report::RecordReport(*previewed);
     for (const char* text : {"Non valorizzata", "Solo livello 1", "MOTORE"})
         EXPECT_TRUE(recorded.contains(QString::fromLatin1(text))) << text;
@@ -99,5 +100,6 @@ TEST_F(BomPrintTest, TheWhereUsedPrintListsTheDirectParents) {
     EXPECT_FALSE(previewed);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

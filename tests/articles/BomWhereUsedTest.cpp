@@ -8,8 +8,9 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-const QDate Today(2026, 6, 15);
+const QDate WhereUsedToday(2026, 6, 15);
 
 class BomWhereUsedTest : public test::DataModuleTest {
 protected:
@@ -34,20 +35,20 @@ TEST_F(BomWhereUsedTest, TheParentsValidTodayThatAreInTheMaster) {
     article("VECCHIO", "VECCHIO");
     line("TELAIO", "VITE", "4");
     line("CARRELLO", "VITE", "8");
-    line("VECCHIO", "VITE", "2", Today.addDays(-3));
+    line("VECCHIO", "VITE", "2", WhereUsedToday.addDays(-3));
     line("SPARITO", "VITE", "1");
     QStringList parents;
-    for (const WhereUsedLine& w : ReadImplosione(*dm, QStringLiteral("VITE "), Today))
+    for (const WhereUsedLine& w : ReadImplosione(*dm, QStringLiteral("VITE "), WhereUsedToday))
         parents << w.line.DB_CODICE_PADRE + QLatin1Char('=') + w.DESCRIZIONE;
     EXPECT_EQ(parents, (QStringList{"CARRELLO=CARRELLO", "TELAIO=TELAIO"}));
-    EXPECT_TRUE(ReadImplosione(*dm, QStringLiteral("TELAIO"), Today).empty());
+    EXPECT_TRUE(ReadImplosione(*dm, QStringLiteral("TELAIO"), WhereUsedToday).empty());
 }
 
 TEST_F(BomWhereUsedTest, ThePrintListsEveryDirectParentWhateverItsValidity) {
     article("VITE", "VITE M6");
     article("TELAIO", "TELAIO SALDATO");
     line("TELAIO", "VITE", "4.5");
-    line("VECCHIO", "VITE", "2", Today.addDays(-3));
+    line("VECCHIO", "VITE", "2", WhereUsedToday.addDays(-3));
     const auto lines = PrepareImplosionePrint(*dm, QStringLiteral("VITE"));
     ASSERT_TRUE(lines);
     EXPECT_EQ(*lines,
@@ -61,5 +62,6 @@ TEST_F(BomWhereUsedTest, ThePrintListsEveryDirectParentWhateverItsValidity) {
     EXPECT_TRUE(dm->ReadRows(QStringLiteral("select 1 from FDBPR")).empty());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

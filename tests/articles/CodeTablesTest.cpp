@@ -8,6 +8,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using namespace codetables;
 
@@ -274,5 +275,6 @@ TEST(CodeTablesUpgrade, OlderDatabaseGetsTheStarterRowsOfItsEmptyTablesOnly) {
               QStringList{QStringLiteral("20001")});
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

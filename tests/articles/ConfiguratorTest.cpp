@@ -13,6 +13,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 const QString Unknown40 = QString(40, QLatin1Char('?'));
 
@@ -430,4 +431,5 @@ TEST(ConfiguratorUpgrade, OlderDatabaseGetsTheRootAnswerAndPathTables) {
     EXPECT_TRUE(tdb.query(QStringLiteral("select * from PERCORSI")).empty());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

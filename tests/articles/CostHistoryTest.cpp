@@ -9,14 +9,15 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-const QDate Today(2026, 6, 15);
+const QDate HistoryToday(2026, 6, 15);
 
 class CostHistoryTest : public test::DataModuleTest {
 protected:
     void SetUp() override {
         test::DataModuleTest::SetUp();
-        Clock::setFixed(QDateTime(Today, QTime(9, 0)));
+        Clock::setFixed(QDateTime(HistoryToday, QTime(9, 0)));
         Messages::clear();
     }
     void TearDown() override {
@@ -37,21 +38,22 @@ protected:
 };
 
 TEST_F(CostHistoryTest, TheUpdateAlwaysTargetsTodaysRow) {
-    const QDate yesterday = Today.addDays(-1);
+    const QDate yesterday = HistoryToday.addDays(-1);
     EXPECT_TRUE(IsStoricoVuoto(*dm));
     ASSERT_TRUE(InsertStorico(*dm, QStringLiteral("A"), yesterday, snapshot(1)));
     EXPECT_FALSE(IsStoricoVuoto(*dm));
     EXPECT_TRUE(StoricoExists(*dm, QStringLiteral("A"), yesterday));
-    EXPECT_FALSE(StoricoExists(*dm, QStringLiteral("A"), Today));
+    EXPECT_FALSE(StoricoExists(*dm, QStringLiteral("A"), HistoryToday));
     // No row of today: nothing changes, and that is no failure.
     EXPECT_TRUE(UpdateStorico(*dm, QStringLiteral("A"), snapshot(50)));
     EXPECT_EQ(standard("A", yesterday), 1);
 
     ASSERT_TRUE(WriteStoricoOggi(*dm, QStringLiteral("A"), snapshot(7)));
     ASSERT_TRUE(WriteStoricoOggi(*dm, QStringLiteral("A"), snapshot(8)));
-    EXPECT_EQ(standard("A", Today), 8);
+    EXPECT_EQ(standard("A", HistoryToday), 8);
     EXPECT_EQ(standard("A", yesterday), 1);
-    const auto row = tdb->query(QStringLiteral("select * from FARTSTOPC where DATA_VAR = ?"), {Today}).at(0);
+    const auto row =
+        tdb->query(QStringLiteral("select * from FARTSTOPC where DATA_VAR = ?"), {HistoryToday}).at(0);
     EXPECT_EQ(row.decimal(QStringLiteral("COSTOIN")), Decimal(11));
     EXPECT_EQ(row.decimal(QStringLiteral("PZ_LISTINO")), Decimal(12));
     EXPECT_EQ(row.decimal(QStringLiteral("PZ_IMPONIBILE")), Decimal(13));
@@ -59,19 +61,19 @@ TEST_F(CostHistoryTest, TheUpdateAlwaysTargetsTodaysRow) {
 }
 
 TEST_F(CostHistoryTest, ARowOfTheDayWrittenElsewhereMeanwhileIsReportedAsADuplicate) {
-    ASSERT_TRUE(InsertStorico(*dm, QStringLiteral("A"), Today, snapshot(1)));
-    EXPECT_FALSE(InsertStorico(*dm, QStringLiteral("A"), Today, snapshot(2)));
+    ASSERT_TRUE(InsertStorico(*dm, QStringLiteral("A"), HistoryToday, snapshot(1)));
+    EXPECT_FALSE(InsertStorico(*dm, QStringLiteral("A"), HistoryToday, snapshot(2)));
     EXPECT_EQ(Messages::lastText().toStdString(),
               std::string("Attenzione ! Storico articolo per data 15/06/2026 gia' esistente"));
-    EXPECT_EQ(standard("A", Today), 1);
+    EXPECT_EQ(standard("A", HistoryToday), 1);
 }
 
 TEST_F(CostHistoryTest, DeletingAPeriodTakesEveryArticleFirstAndLastDayIncluded) {
     for (int d = 0; d < 5; ++d) {
-        ASSERT_TRUE(InsertStorico(*dm, QStringLiteral("A"), Today.addDays(d), snapshot(d)));
-        ASSERT_TRUE(InsertStorico(*dm, QStringLiteral("B"), Today.addDays(d), snapshot(d)));
+        ASSERT_TRUE(InsertStorico(*dm, QStringLiteral("A"), HistoryToday.addDays(d), snapshot(d)));
+        ASSERT_TRUE(InsertStorico(*dm, QStringLiteral("B"), HistoryToday.addDays(d), snapshot(d)));
     }
-    EXPECT_TRUE(DeleteStoricoPeriodo(*dm, Today.addDays(1), Today.addDays(3)));
+    EXPECT_TRUE(DeleteStoricoPeriodo(*dm, HistoryToday.addDays(1), HistoryToday.addDays(3)));
     QStringList left;
     for (const auto& r : tdb->query(QStringLiteral("select CODART, DATA_VAR from FARTSTOPC order by 1, 2")))
         left << r.text(QStringLiteral("CODART")).trimmed() +
@@ -80,5 +82,6 @@ TEST_F(CostHistoryTest, DeletingAPeriodTakesEveryArticleFirstAndLastDayIncluded)
                                  QStringLiteral("B19")}));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -6,15 +6,15 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-Decimal D(const char* text) {
-    return Decimal::fromString(QString::fromLatin1(text));
-}
+using quarvo::test::D;
 
 const QDate Day(2026, 6, 15);
 const QDateTime At(Day, QTime(10, 30));
@@ -177,5 +177,6 @@ TEST_F(CostRollupTest, ListPricesFromTheComponentsOrFromAGivenNetPrice) {
     EXPECT_FALSE(AggiornaListino(*dm, QStringLiteral("NONE"), Decimal(100)));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

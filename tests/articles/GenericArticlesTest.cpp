@@ -8,6 +8,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class GenericArticlesTest : public test::DataModuleTest {
 protected:
@@ -90,5 +91,6 @@ TEST_F(GenericArticlesTest, TheLastSpecificOfAGenericInABillCannotGo) {
     EXPECT_FALSE(CanDeleteSpecific(*dm, key(row("S2", 2))));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -8,6 +8,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class MultipleInsertionTest : public test::DataModuleTest {
 protected:
@@ -113,5 +114,6 @@ TEST_F(MultipleInsertionTest, ACardCancelledAtOnceSavesNothing) {
     EXPECT_TRUE(codes(QStringLiteral("AB")).isEmpty());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

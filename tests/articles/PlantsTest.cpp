@@ -6,6 +6,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class PlantsTest : public test::DataModuleTest {};
 
@@ -34,5 +35,6 @@ TEST_F(PlantsTest, NewPlantIsCheckedWrittenAndFoundByItsCode) {
     EXPECT_FALSE(GetStabilimento(*dm, QStringLiteral("NORD")));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -17,15 +17,16 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-const QDate Today(2026, 6, 15);
+const QDate PriceListToday(2026, 6, 15);
 
 class PriceListTest : public test::DataModuleTest {
 protected:
     void SetUp() override {
         test::DataModuleTest::SetUp();
         InitGlobalSettings(Settings());
-        Clock::setFixed(QDateTime(Today, QTime(9, 0)));
+        Clock::setFixed(QDateTime(PriceListToday, QTime(9, 0)));
         Messages::clear();
         ClearFiltroArticoli(ArticleListFilter());
         ASSERT_TRUE(dir.isValid());
@@ -195,11 +196,12 @@ TEST_F(PriceListTest, ParametersTypesRangeAndDiscounts) {
 TEST_F(PriceListTest, ExportCaptionCarriesFirmDateAndCredit) {
     Settings().ReportCreditText = QStringLiteral("QUARVO EL");
     const QString version = std::exchange(Settings().VersionNumber, QStringLiteral("1.0.0"));
-    EXPECT_EQ(ExportListinoCaption(*dm, Today),
+    EXPECT_EQ(ExportListinoCaption(*dm, PriceListToday),
               QStringLiteral(">> MOBILI ROSSI SRL VIA ROMA 5 20100 MILANO (MI) - LISTINO ARTICOLI - DATA: "
                              "15.06.2026 .::. QUARVO EL Vers.1.0.0"));
     Settings().VersionNumber = version;
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

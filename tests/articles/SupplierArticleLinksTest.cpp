@@ -7,6 +7,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class SupplierArticleLinksTest : public test::DataModuleTest {
 protected:
@@ -128,5 +129,6 @@ TEST_F(SupplierArticleLinksTest, DeleteRemovesEverySupplierCodeOfThePair) {
     EXPECT_EQ(linkCount(), 2);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

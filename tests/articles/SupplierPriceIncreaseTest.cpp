@@ -4,15 +4,15 @@
 #include "app/data/DataModule.h"
 #include "app/util/Settings.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-Decimal D(const char* text) {
-    return Decimal::fromString(QLatin1String(text));
-}
+using quarvo::test::D;
 
 class SupplierPriceIncreaseTest : public test::DataModuleTest {
 protected:
@@ -182,5 +182,6 @@ TEST_F(SupplierPriceIncreaseTest, ArticleRefreshRefusesWhileATransactionIsOpen) 
     EXPECT_EQ(articleRow("ART1").decimal(QStringLiteral("PZ_STD")), D("7"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

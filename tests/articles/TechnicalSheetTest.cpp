@@ -7,6 +7,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // The migration that brings the sheets' table to an older database.
 const QString SheetMigration = QStringLiteral("0029_article_technical_sheets.sql");
@@ -76,5 +77,6 @@ TEST(TechnicalSheetMigration, BringsTheTableToAnOlderDatabase) {
     EXPECT_EQ(tdb.query(QStringLiteral("select 1 from FARTEC")).size(), 1u);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

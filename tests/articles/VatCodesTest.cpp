@@ -13,6 +13,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // The upgrade script that brings the starter VAT codes, natures, plant and warehouse.
 const QString StarterMigration = QStringLiteral("0017_vat_codes_plants_warehouses.sql");
@@ -265,5 +266,6 @@ TEST(VatCodesUpgrade, OlderDatabaseGetsTheStarterRowsUnlessItHasCodesOfItsOwn) {
     EXPECT_EQ(count(own, natures), 24);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

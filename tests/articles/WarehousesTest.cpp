@@ -6,6 +6,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class WarehousesTest : public test::DataModuleTest {
 protected:
@@ -100,5 +101,6 @@ TEST_F(WarehousesTest, LookupsFindAWarehouseByKeyOrInWhicheverPlantHasIt) {
     EXPECT_FALSE(GetMagazzinoTipo(*dm, QStringLiteral("C1"), CustomerWarehouse));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -11,6 +11,7 @@
 #include "articles/Warehouses.h"
 #include "documents/DocumentTypeRows.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 #include "warehouse/FifoQueue.h"
 #include "warehouse/StockPosting.h"
 
@@ -20,14 +21,10 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-Decimal D(const char* text) {
-    return Decimal::fromString(L(text));
-}
+using quarvo::test::D;
+using quarvo::test::L;
 
 const QDate Today(2026, 3, 10);
 
@@ -447,5 +444,6 @@ TEST_F(DeliveryNoteLinesTest, LongDescriptiveLinesFitTheirColumn) {
     s.Close();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -18,6 +18,7 @@
 #include "output/text/TextOutput.h"
 #include "output/text/TotalsTextPrint.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QFile>
 
@@ -25,22 +26,18 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromLatin1(text);
-}
+using quarvo::test::D;
+using quarvo::test::L;
 
-Decimal D(const char* text) {
-    return Decimal::fromString(L(text));
-}
-
-const QDate Today(2026, 3, 10);
+const QDate SaveToday(2026, 3, 10);
 
 class DeliveryNoteSaveTest : public test::DataModuleTest {
 protected:
     void SetUp() override {
         DataModuleTest::SetUp();
-        Clock::setFixed(QDateTime(Today, QTime(9, 5, 0)));
+        Clock::setFixed(QDateTime(SaveToday, QTime(9, 5, 0)));
         saved_ = Settings();
         savedCurrency_ = CompanyCurrency();
         // The firm works in euro with two decimals on totals.
@@ -238,7 +235,7 @@ TEST_F(DeliveryNoteSaveTest, AJobOrderThatCannotBeSettledRollsTheSaveBackAfterEv
     for (int i = 0; i < 2; ++i) {
         JobOrderEntry e;
         e.cmNumero = QString(40, QLatin1Char('A' + i));
-        e.cmData = QDateTime(Today, QTime());
+        e.cmData = QDateTime(SaveToday, QTime());
         e.orderType = L("OC");
         e.orderNumber = L("1");
         e.cClifor = L("C2");
@@ -263,11 +260,11 @@ TEST_F(DeliveryNoteSaveTest, AFifoUnloadThatFailsAfterTheCommitStillLeavesTheNot
     // A planned unload of a queue row the database refuses to lower.
     tdb->exec(L("insert into FIFOCL (CODART, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, TIPO, QTA, "
                 "QTARESIDUA) values ('ART1', 'C2', ?, 'F1', 1, 'DDF', 5, 5)"),
-              {QDateTime(Today, QTime(0, 0))});
+              {QDateTime(SaveToday, QTime(0, 0))});
     tdb->exec(
         L("create trigger FIFOCL_REFUSED for FIFOCL before update as begin new.QTARESIDUA = 1 / 0; end"));
-    ASSERT_TRUE(
-        s.plannedFifoUnloads().AddSorted(L("ART1"), L("DDF"), D("1"), L("F1"), Today, L("C2"), 1, D("5")));
+    ASSERT_TRUE(s.plannedFifoUnloads().AddSorted(L("ART1"), L("DDF"), D("1"), L("F1"), SaveToday, L("C2"), 1,
+                                                 D("5")));
     std::vector<Printed> printed;
 
     const DeliveryNoteSaveResult r = SaveDeliveryNote(s, {}, recording(printed, true));
@@ -310,7 +307,7 @@ TEST_F(DeliveryNoteSaveTest, AModifiedNoteKeepsItsNumberAndARefusalKeepsTheChang
         std::vector<Printed> printed;
         ASSERT_EQ(SaveDeliveryNote(s, {}, recording(printed, true)).outcome,
                   DeliveryNoteSaveResult::Outcome::Saved);
-        key = {L("DDT"), L("N"), L("C2"), s.docNumber(), Today};
+        key = {L("DDT"), L("N"), L("C2"), s.docNumber(), SaveToday};
     }
     const QString movements = column("select count(*) from FMOVI").value(0);
     DeliveryNoteSession s(*dm);
@@ -415,5 +412,6 @@ TEST_F(DeliveryNoteSaveTest, TheTextPrintoutAndTheCalculatorGiveTheSameTotals) {
     EXPECT_TRUE(QFile::exists(Settings().TextPrinter));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

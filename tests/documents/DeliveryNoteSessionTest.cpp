@@ -11,20 +11,17 @@
 #include "documents/DocumentTypeRows.h"
 #include "partners/VatExemptions.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 #include "warehouse/StockPosting.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-QVariant dec(const char* text) {
-    return QVariant::fromValue(Decimal::fromString(L(text)));
-}
+using quarvo::test::L;
+using quarvo::test::V;
 
 const char* const ExpenseMigration = "0022_document_expense_types.sql";
 
@@ -51,7 +48,7 @@ protected:
                                   {"B10", "AL", "10", "IVA 10% BENI"}};
         for (const auto& c : codes)
             tdb->exec(L("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_RIVA, CTCI_DESC) values (?, ?, ?, ?)"),
-                      {L(c[0]), L(c[1]), dec(c[2]), L(c[3])});
+                      {L(c[0]), L(c[1]), V(c[2]), L(c[3])});
         // A carrier (the transport means V, VETTORE, is a starter row).
         tdb->exec(L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('V1', 'TRASPORTI "
                     "VELOCI', 'N')"));
@@ -276,7 +273,7 @@ TEST_F(DeliveryNoteSessionTest, AnExpenseAmountOfZeroDisablesAndClearsItsGroupAn
     ASSERT_TRUE(s.StartNew(type("FAC")));
     ASSERT_TRUE(chooseParty(s, "C2"));
 
-    s.setField(L("SPESE_IVA"), dec("10"));
+    s.setField(L("SPESE_IVA"), V("10"));
     EXPECT_TRUE(s.ExpenseAmountLeft(ExpenseKind::Taxed));
     EXPECT_TRUE(s.expenses().taxedGroup);
     HeadValidation v = s.ValidateHead(false, false);
@@ -307,17 +304,17 @@ TEST_F(DeliveryNoteSessionTest, AnExpenseAmountOfZeroDisablesAndClearsItsGroupAn
     EXPECT_TRUE(v.ok) << v.message.toStdString();
 
     // A negative amount changes nothing; zero closes and empties the group.
-    s.setField(L("SPESE_IVA"), dec("-1"));
+    s.setField(L("SPESE_IVA"), V("-1"));
     EXPECT_FALSE(s.ExpenseAmountLeft(ExpenseKind::Taxed));
     EXPECT_TRUE(s.expenses().taxedGroup);
-    s.setField(L("SPESE_IVA"), dec("0"));
+    s.setField(L("SPESE_IVA"), V("0"));
     EXPECT_FALSE(s.ExpenseAmountLeft(ExpenseKind::Taxed));
     EXPECT_FALSE(s.expenses().taxedGroup);
     EXPECT_EQ(s.field(L("TIP_SPESAI")) + s.field(L("COD_IVAI")), QString());
     EXPECT_EQ(s.display(dnfield::TaxedTypeText) + s.display(dnfield::TaxedCodeText), QString());
 
     // The exempt kind: its code must be an exemption code; a type of the other nationality fails.
-    s.setField(L("SPESE_NOIVA"), dec("5"));
+    s.setField(L("SPESE_NOIVA"), V("5"));
     EXPECT_TRUE(s.ExpenseAmountLeft(ExpenseKind::Exempt));
     s.setField(L("TIP_SPESAN"), L("EINCASSO"));
     EXPECT_EQ(s.ValidateHead(false, false).message, L("Codice Iva Spese NO Iva richiesto"));
@@ -327,7 +324,7 @@ TEST_F(DeliveryNoteSessionTest, AnExpenseAmountOfZeroDisablesAndClearsItsGroupAn
     v = s.ValidateHead(false, false);
     EXPECT_EQ(v.message, L("Tipo spese esenti errato !"));
     EXPECT_EQ(v.focus, dnfield::ExemptType);
-    s.setField(L("SPESE_NOIVA"), dec("0"));
+    s.setField(L("SPESE_NOIVA"), V("0"));
     EXPECT_FALSE(s.ExpenseAmountLeft(ExpenseKind::Exempt));
     EXPECT_EQ(s.field(L("TIP_SPESAN")) + s.field(L("COD_IVAN")), QString());
     EXPECT_TRUE(s.ValidateHead(false, false).ok);
@@ -379,12 +376,12 @@ TEST_F(DeliveryNoteSessionTest, TheCollectionChargeGoesToTheExemptColumnForAnExe
     line.open();
     line.insert();
     line.setValue(L("COD_IVA"), L("A22"));
-    line.setValue(L("IVA"), dec("22"));
-    line.setValue(L("LIST_NETTO"), dec("0"));
+    line.setValue(L("IVA"), V("22"));
+    line.setValue(L("LIST_NETTO"), V("0"));
     s.ApplyExemptionToLine(line);
     EXPECT_EQ(line.text(L("COD_IVA")).trimmed(), QString());
     EXPECT_TRUE(line.decimal(L("IVA")).isZero());
-    line.setValue(L("LIST_NETTO"), dec("3"));
+    line.setValue(L("LIST_NETTO"), V("3"));
     s.ApplyExemptionToLine(line);
     EXPECT_EQ(line.text(L("COD_IVA")).trimmed(), L("E8"));
     EXPECT_TRUE(s.linesExempt());
@@ -424,8 +421,8 @@ TEST_F(DeliveryNoteSessionTest, UnderASubstituteRegimeTheSourceRateGivesWayToThe
     for (const Case& c : cases) {
         line.insert();
         line.setValue(L("COD_IVA"), L(c.code));
-        line.setValue(L("IVA"), dec(c.rate));
-        line.setValue(L("LIST_NETTO"), dec("5"));
+        line.setValue(L("IVA"), V(c.rate));
+        line.setValue(L("LIST_NETTO"), V("5"));
         s.ApplyExemptionToLine(line);
         EXPECT_EQ(line.text(L("COD_IVA")).trimmed(), L(c.code2)) << c.code;
         EXPECT_EQ(line.decimal(L("IVA")), Decimal::fromString(L(c.rate2))) << c.code;
@@ -535,5 +532,6 @@ TEST_F(DeliveryNoteSessionTest, TheExpenseTypesReachAnOlderDatabaseByMigration) 
     EXPECT_EQ(rows.front().decimal(L("DK_FLOAT2")), Decimal::fromString(L("22")));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -5,23 +5,17 @@
 #include "documents/DocumentTypeRows.h"
 #include "documents/JobOrderBuffer.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-Decimal D(const char* text) {
-    return Decimal::fromString(L(text));
-}
-
-QVariant dec(const char* text) {
-    return QVariant::fromValue(D(text));
-}
+using quarvo::test::D;
+using quarvo::test::L;
+using quarvo::test::V;
 
 class DeliveryNoteSourcesTest : public test::DataModuleTest {
 protected:
@@ -46,14 +40,14 @@ protected:
                  const char* ownMade = "N") {
         tdb->exec(L("insert into FART2 (CODART, DESCART, UNMISURA, UMACQ, COD_IVA, MINSCORTA, MAXSCORTA, "
                     "PRODUZ_PROPRIA) values (?, ?, 'PZ', 'CF', 'A22', ?, ?, ?)"),
-                  {L(code), L(description), dec(min), dec(max), L(ownMade)});
+                  {L(code), L(description), V(min), V(max), L(ownMade)});
     }
 
     void stock(const char* warehouse, const char* type, const char* code, const char* quantity) {
         tdb->exec(
             L("insert into SALDIMAG (SA_CODICE_ART, SA_CODICE_MAG, SA_TIPOMAG, SA_QTA_GIAC) values (?, ?, ?, "
               "?)"),
-            {L(code), L(warehouse), L(type), dec(quantity)});
+            {L(code), L(warehouse), L(type), V(quantity)});
     }
 
     void orderHead(const char* type, const char* party, const char* number, QDate date) {
@@ -70,7 +64,7 @@ protected:
               "CODART, "
               "QTA, QTACONS, DATACONSEGNA, BP_AGENTE1, BP_PERCPR1, BP_TIPOPR1) values (?, ?, ?, ?, ?, 'N', "
               "?, ?, ?, ?, ?, 3, 'P')"),
-            {L(type), L(party), date, L(number), line, L(code), dec(qty), dec(delivered), date.addDays(20),
+            {L(type), L(party), date, L(number), line, L(code), V(qty), V(delivered), date.addDays(20),
              agent});
     }
 };
@@ -139,7 +133,7 @@ TEST_F(DeliveryNoteSourcesTest, ComponentsProposeWhatTheSubcontractorStillNeedsA
         tdb->exec(
             L("insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO, DB_DISEGNO) values "
               "('P1', ?, ?, 'S')"),
-            {L(usage).section(L("="), 0, 0), dec(usage + 3)});
+            {L(usage).section(L("="), 0, 0), V(usage + 3)});
     const QDate day(2026, 3, 2);
     orderHead("OCL", "F1", "12", day);
     orderLine("OCL", "F1", "12", day, 1, "P1", "12", "2"); // 10 still open
@@ -264,8 +258,8 @@ protected:
               "DESTINAZIONE, CM_ORDINECLI, CM_COMMESSACLI) values (?, ?, ?, 4, ?, ?, 'OCC', ?, '50', ?, "
               "'C1', "
               "?, ?, ?, ?)"),
-            {L(number), day, priority, dec(made), dec(settled), day, line, L(code), L(destination),
-             L(orderRef), L(jobRef)});
+            {L(number), day, priority, V(made), V(settled), day, line, L(code), L(destination), L(orderRef),
+             L(jobRef)});
     }
 
     QStringList numbers(const std::vector<db::Row>& rows) {
@@ -368,5 +362,6 @@ TEST_F(JobOrdersTest, JobOrdersWithoutReferencesGetNoReferenceLine) {
     EXPECT_TRUE(JobOrderReferenceText(L(" "), L("")).isEmpty());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -3,15 +3,15 @@
 #include "app/data/DataModule.h"
 #include "app/util/Messages.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromLatin1(text);
-}
+using quarvo::test::L;
 
 PlanWeeks weeks(std::array<int, 10> open) {
     PlanWeeks w;
@@ -130,5 +130,6 @@ TEST_F(DepotPlanTest, OnlyTheLinesAddedInTheEditAreBookedAndMissingArticlesAreRe
     EXPECT_EQ(tdb->query(L("select QTACONSW7 from FDETTPM")).front().decimal(L("QTACONSW7")), Decimal(15));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

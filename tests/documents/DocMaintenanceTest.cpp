@@ -12,10 +12,11 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::T;
 
-const QDate March(2026, 3, 2);
+const QDate MaintenanceDay(2026, 3, 2);
 
 MaintenanceKey key(const char* tipo, const char* party, const char* number, const QDate& date,
                    const char* documentata = "N") {
@@ -53,12 +54,12 @@ TEST_F(DocMaintenanceTest, TypesAndListOfOneParty) {
     EXPECT_EQ(documents, (QStringList{T("DDO"), T("DDT"), T("FTD"), T("FTI"), T("NCC")}));
     EXPECT_EQ(orders, QStringList{T("OC")});
 
-    head("FTESS", "DDT", "C1", "2", March.addDays(1));
-    head("FTESS", "DDT", "C1", "1", March);
-    head("FTESS", "DDT", "C1", "FSV9", March);
-    head("FTESS", "DDT", "C2", "3", March);
-    head("FTESS", "FTI", "C1", "1", March);
-    head("FTESS", "DDT", "C1", "4", March.addYears(-1));
+    head("FTESS", "DDT", "C1", "2", MaintenanceDay.addDays(1));
+    head("FTESS", "DDT", "C1", "1", MaintenanceDay);
+    head("FTESS", "DDT", "C1", "FSV9", MaintenanceDay);
+    head("FTESS", "DDT", "C2", "3", MaintenanceDay);
+    head("FTESS", "FTI", "C1", "1", MaintenanceDay);
+    head("FTESS", "DDT", "C1", "4", MaintenanceDay.addYears(-1));
     const db::SqlFragment q = DocMaintenance::DocumentsQuery(HeadTable::FTESS, {T("DDT")}, T("C1"),
                                                              QDate(2026, 1, 1), QDate(2026, 12, 31));
     QStringList numbers;
@@ -68,11 +69,11 @@ TEST_F(DocMaintenanceTest, TypesAndListOfOneParty) {
 }
 
 TEST_F(DocMaintenanceTest, AnEInvoiceProgressiveProtectsTheInvoiceInBothModes) {
-    head("FTESS", "FTI", "C1", "1", March, "N", 2, 1);
-    register_("0000A", "FTI", "C1", "1", March);
-    head("FTESS", "FTI", "C1", "2", March, "N", 2, 0); // no SDI type: not protected
-    register_("0000B", "FTI", "C1", "2", March);
-    const MaintenanceKey k = key("FTI", "C1", "1", March);
+    head("FTESS", "FTI", "C1", "1", MaintenanceDay, "N", 2, 1);
+    register_("0000A", "FTI", "C1", "1", MaintenanceDay);
+    head("FTESS", "FTI", "C1", "2", MaintenanceDay, "N", 2, 0); // no SDI type: not protected
+    register_("0000B", "FTI", "C1", "2", MaintenanceDay);
+    const MaintenanceKey k = key("FTI", "C1", "1", MaintenanceDay);
     const QString office = T("Fattura elettronica generata con Prg.SDI 0000A, \r\n\r\n"
                              "Ripristino/Cancellazione non possibile!");
     const QString supervisor = T("Attenzione: Esiste la fattura elettronica con Prg.SDI 0000A!");
@@ -97,56 +98,61 @@ TEST_F(DocMaintenanceTest, AnEInvoiceProgressiveProtectsTheInvoiceInBothModes) {
     EXPECT_EQ(m.PrepareDelete(HeadTable::FTESS, 1, k).refusal, office);
     EXPECT_EQ(m.PrepareRestore(HeadTable::FTESS, 1, k).refusal, office);
     EXPECT_FALSE(
-        m.CheckEInvoice(HeadTable::FTESS, 0, key("FTI", "C1", "2", March), MaintOperation::Delete).stop);
-    EXPECT_FALSE(m.PrepareDelete(HeadTable::FTESS, 0, key("FTI", "C1", "2", March)).confirmation.isEmpty());
+        m.CheckEInvoice(HeadTable::FTESS, 0, key("FTI", "C1", "2", MaintenanceDay), MaintOperation::Delete)
+            .stop);
+    EXPECT_FALSE(
+        m.PrepareDelete(HeadTable::FTESS, 0, key("FTI", "C1", "2", MaintenanceDay)).confirmation.isEmpty());
 }
 
 TEST_F(DocMaintenanceTest, ADocumentCollectedByALaterOneIsProtected) {
     // DDT 1 was invoiced by the deferred invoice FTD 7: its lines name the note as their source.
-    head("FTESS", "DDT", "C1", "1", March, "S");
-    head("FTESS", "FTD", "C1", "7", March.addDays(3), "S", 0);
+    head("FTESS", "DDT", "C1", "1", MaintenanceDay, "S");
+    head("FTESS", "FTD", "C1", "7", MaintenanceDay.addDays(3), "S", 0);
     tdb->exec(
         T("insert into FDETS (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, PROGRESSIVO, TIPORD,"
           " NUMORD, DATAORD) values ('FTD', 'C1', ?, '7', 'S', 1, 'DDT', '1', ?)"),
-        {March.addDays(3), March.startOfDay()});
+        {MaintenanceDay.addDays(3), MaintenanceDay.startOfDay()});
     // DDT 2, documented, whose invoice is gone; DDT 3 collected by an invoice still provisional.
-    head("FTESS", "DDT", "C1", "2", March, "S");
-    head("FTESS", "DDT", "C1", "3", March, "S");
+    head("FTESS", "DDT", "C1", "2", MaintenanceDay, "S");
+    head("FTESS", "DDT", "C1", "3", MaintenanceDay, "S");
     tdb->exec(
         T("insert into FDETS (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, PROGRESSIVO, TIPORD,"
           " NUMORD, DATAORD) values ('FTD', 'C1', ?, 'FSV1', 'S', 1, 'DDT', '3', ?)"),
-        {March, March.startOfDay()});
+        {MaintenanceDay, MaintenanceDay.startOfDay()});
 
     DocMaintenance m(*dm, T("C"), false);
     const QString refused = T("Il documento e' riepilogato nel documento n.FTD 7 del 05/03/2026,\r\n"
                               "cancellazione/ripristino non possibile!");
-    EXPECT_EQ(m.PrepareDelete(HeadTable::FTESS, 0, key("DDT", "C1", "1", March, "S")).refusal, refused);
-    EXPECT_EQ(m.PrepareRestore(HeadTable::FTESS, 0, key("DDT", "C1", "1", March, "S")).refusal, refused);
+    EXPECT_EQ(m.PrepareDelete(HeadTable::FTESS, 0, key("DDT", "C1", "1", MaintenanceDay, "S")).refusal,
+              refused);
+    EXPECT_EQ(m.PrepareRestore(HeadTable::FTESS, 0, key("DDT", "C1", "1", MaintenanceDay, "S")).refusal,
+              refused);
     for (const char* free : {"2", "3"}) {
-        EXPECT_EQ(m.PrepareDelete(HeadTable::FTESS, 0, key("DDT", "C1", free, March, "S")).refusal, QString())
+        EXPECT_EQ(m.PrepareDelete(HeadTable::FTESS, 0, key("DDT", "C1", free, MaintenanceDay, "S")).refusal,
+                  QString())
             << free;
-        EXPECT_EQ(m.PrepareRestore(HeadTable::FTESS, 0, key("DDT", "C1", free, March, "S")).refusal,
+        EXPECT_EQ(m.PrepareRestore(HeadTable::FTESS, 0, key("DDT", "C1", free, MaintenanceDay, "S")).refusal,
                   QString())
             << free;
     }
     // DDT 4 summarised in invoice FTD 8: its lines name the note by number and date only.
-    head("FTESS", "DDT", "C1", "4", March, "S");
-    head("FTESS", "FTD", "C1", "8", March.addDays(20), "S", 0);
+    head("FTESS", "DDT", "C1", "4", MaintenanceDay, "S");
+    head("FTESS", "FTD", "C1", "8", MaintenanceDay.addDays(20), "S", 0);
     tdb->exec(T("insert into FDETS (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, PROGRESSIVO,"
                 " NU_DOCUMENTO, DA_DOCUMENTO, DATAORD) values ('FTD', 'C1', ?, '8', 'S', 1, '4', ?, ?)"),
-              {March.addDays(20), March, QDate(1900, 1, 1).startOfDay()});
+              {MaintenanceDay.addDays(20), MaintenanceDay, QDate(1900, 1, 1).startOfDay()});
     EXPECT_TRUE(
-        m.PrepareRestore(HeadTable::FTESS, 0, key("DDT", "C1", "4", March, "S"))
+        m.PrepareRestore(HeadTable::FTESS, 0, key("DDT", "C1", "4", MaintenanceDay, "S"))
             .refusal.startsWith(T("Il documento e' riepilogato nel documento n.FTD 8 del 22/03/2026")));
     // A customer order carried into a delivery note from orders.
-    head("FTORD", "OC", "C2", "5", March, "S");
-    head("FTESS", "DDO", "C2", "9", March, "S", 0);
+    head("FTORD", "OC", "C2", "5", MaintenanceDay, "S");
+    head("FTESS", "DDO", "C2", "9", MaintenanceDay, "S", 0);
     tdb->exec(
         T("insert into FDETS (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, PROGRESSIVO, TIPORD,"
           " NUMORD, DATAORD) values ('DDO', 'C2', ?, '9', 'S', 1, 'OC', '5', ?)"),
-        {March, March.startOfDay()});
+        {MaintenanceDay, MaintenanceDay.startOfDay()});
     EXPECT_TRUE(
-        m.PrepareDelete(HeadTable::FTORD, 0, key("OC", "C2", "5", March, "S"))
+        m.PrepareDelete(HeadTable::FTORD, 0, key("OC", "C2", "5", MaintenanceDay, "S"))
             .refusal.startsWith(T("Il documento e' riepilogato nel documento n.DDO 9 del 02/03/2026")));
 }
 
@@ -174,39 +180,39 @@ TEST_F(DocMaintenanceTest, TheDeleteConfirmationNamesTheWorkLeftByHand) {
     for (const Case& c : cases) {
         const MaintPlan plan = m.PrepareDelete(
             QLatin1String(c.table) == QLatin1String("FTORD") ? HeadTable::FTORD : HeadTable::FTESS, 0,
-            key(c.tipo, "C1", "1", March));
+            key(c.tipo, "C1", "1", MaintenanceDay));
         EXPECT_EQ(plan.refusal, QString()) << c.tipo;
         EXPECT_EQ(plan.confirmation, c.expected) << c.tipo;
     }
-    EXPECT_EQ(m.PrepareDelete(HeadTable::FTESS, 0, key("ZZZ", "C1", "1", March)).refusal,
+    EXPECT_EQ(m.PrepareDelete(HeadTable::FTESS, 0, key("ZZZ", "C1", "1", MaintenanceDay)).refusal,
               T("Tipo documento da cancellare non trovato:ZZZ"));
 }
 
 TEST_F(DocMaintenanceTest, DeleteTakesHeadLinesAndExtensionOfThatDocumentOnly) {
-    head("FTESS", "FTI", "C1", "1", March);
-    extension("FTI", "C1", "1", March);
-    head("FTESS", "FTI", "C1", "2", March);
-    extension("FTI", "C1", "2", March);
-    head("FTORD", "OC", "C1", "1", March);
+    head("FTESS", "FTI", "C1", "1", MaintenanceDay);
+    extension("FTI", "C1", "1", MaintenanceDay);
+    head("FTESS", "FTI", "C1", "2", MaintenanceDay);
+    extension("FTI", "C1", "2", MaintenanceDay);
+    head("FTORD", "OC", "C1", "1", MaintenanceDay);
     DocMaintenance m(*dm, T("C"), false);
 
-    EXPECT_EQ(m.Delete(HeadTable::FTESS, key("FTI", "C1", "1", March)), QStringList());
+    EXPECT_EQ(m.Delete(HeadTable::FTESS, key("FTI", "C1", "1", MaintenanceDay)), QStringList());
     EXPECT_FALSE(dm->InTransaction());
     for (const char* table : {"FTESS", "FDETS", "FTESS_DEXT"}) {
         EXPECT_EQ(count(T(table) + T(" where N_DOCUMENTO = '1'")), 0) << table;
         EXPECT_GT(count(T(table) + T(" where N_DOCUMENTO = '2'")), 0) << table;
     }
     // An order: its lines and head; the invoice of the same number stays.
-    head("FTESS", "FTI", "C1", "1", March);
-    EXPECT_EQ(m.Delete(HeadTable::FTORD, key("OC", "C1", "1", March)), QStringList());
+    head("FTESS", "FTI", "C1", "1", MaintenanceDay);
+    EXPECT_EQ(m.Delete(HeadTable::FTORD, key("OC", "C1", "1", MaintenanceDay)), QStringList());
     EXPECT_EQ(count(T("FTORD")) + count(T("FDORD")), 0);
     EXPECT_EQ(count(T("FDETS where N_DOCUMENTO = '1'")), 2);
 }
 
 TEST_F(DocMaintenanceTest, AFailedDeleteUndoesItselfAndLeavesTheCallersTransactionOpen) {
-    head("FTESS", "FTI", "C1", "1", March);
-    extension("FTI", "C1", "1", March);
-    head("FTESS", "DDT", "C2", "5", March);
+    head("FTESS", "FTI", "C1", "1", MaintenanceDay);
+    extension("FTI", "C1", "1", MaintenanceDay);
+    head("FTESS", "DDT", "C2", "5", MaintenanceDay);
     // Another workstation holds one line of the invoice.
     RowLock held = lock(T("update FDETS set QTA = 2 where N_DOCUMENTO = '1' and PROGRESSIVO = 2"));
     DocMaintenance m(*dm, T("C"), false);
@@ -215,7 +221,7 @@ TEST_F(DocMaintenanceTest, AFailedDeleteUndoesItselfAndLeavesTheCallersTransacti
             ASSERT_EQ(dm->BeginDbTransaction(), QString());
             ASSERT_EQ(dm->ExecSql(QString(), T("delete from FTESS where N_DOCUMENTO = '5'")), QString());
         }
-        const QStringList errors = m.Delete(HeadTable::FTESS, key("FTI", "C1", "1", March));
+        const QStringList errors = m.Delete(HeadTable::FTESS, key("FTI", "C1", "1", MaintenanceDay));
         ASSERT_EQ(errors.size(), 1) << foreign;
         EXPECT_TRUE(errors[0].startsWith(T("Errore in cancellazione dettagli: "))) << errors[0].toStdString();
         EXPECT_EQ(dm->InTransaction(), foreign);
@@ -231,11 +237,11 @@ TEST_F(DocMaintenanceTest, AFailedDeleteUndoesItselfAndLeavesTheCallersTransacti
 }
 
 TEST_F(DocMaintenanceTest, RestoreBringsADocumentedNoteBackAndRefusesWhatCannotBeRestored) {
-    head("FTESS", "DDT", "C1", "1", March, "S");
-    head("FTESS", "FTI", "C1", "1", March, "S");
-    head("FTORD", "OC", "C1", "1", March, "N");
+    head("FTESS", "DDT", "C1", "1", MaintenanceDay, "S");
+    head("FTESS", "FTI", "C1", "1", MaintenanceDay, "S");
+    head("FTORD", "OC", "C1", "1", MaintenanceDay, "N");
     DocMaintenance m(*dm, T("C"), false);
-    const MaintenanceKey note = key("DDT", "C1", "1", March, "S");
+    const MaintenanceKey note = key("DDT", "C1", "1", MaintenanceDay, "S");
     EXPECT_EQ(m.PrepareRestore(HeadTable::FTESS, 0, note).confirmation,
               T(">>>> Attenzione\r\n\r\n Ripristino del documento DDT 1 del 02/03/2026\r\n\r\n"
                 " Questa operazione e' una operazione irreversibile\r\n\r\n Confermi ? "));
@@ -249,13 +255,13 @@ TEST_F(DocMaintenanceTest, RestoreBringsADocumentedNoteBackAndRefusesWhatCannotB
         MaintenanceKey key;
         const char* refusal;
     } cases[] = {
-        {HeadTable::FTESS, key("FTI", "C1", "1", March, "S"),
+        {HeadTable::FTESS, key("FTI", "C1", "1", MaintenanceDay, "S"),
          " Il documento (FATTURA) selezionato non prevede il ripristino! "},
-        {HeadTable::FTESS, key("DDT", "C1", "1", March, "N"),
+        {HeadTable::FTESS, key("DDT", "C1", "1", MaintenanceDay, "N"),
          " Il documento (DDT) selezionato non prevede il ripristino! "},
-        {HeadTable::FTORD, key("OC", "C1", "1", March, "N"),
+        {HeadTable::FTORD, key("OC", "C1", "1", MaintenanceDay, "N"),
          " Il documento (ORDINE) selezionato non prevede il ripristino! "},
-        {HeadTable::FTESS, key("ZZZ", "C1", "1", March, "S"),
+        {HeadTable::FTESS, key("ZZZ", "C1", "1", MaintenanceDay, "S"),
          "Tipo documento da ripristinare non trovato:ZZZ"},
     };
     for (const Case& c : cases)
@@ -268,9 +274,9 @@ class KeyChangeTest : public DocMaintenanceTest {
 protected:
     void SetUp() override {
         DocMaintenanceTest::SetUp();
-        head("FTESS", "FTI", "C1", "1", March);
-        extension("FTI", "C1", "1", March);
-        head("FTESS", "NCC", "C1", "2", March); // the same series as the invoices
+        head("FTESS", "FTI", "C1", "1", MaintenanceDay);
+        extension("FTI", "C1", "1", MaintenanceDay);
+        head("FTESS", "NCC", "C1", "2", MaintenanceDay); // the same series as the invoices
         head("FTESS", "FTI", "C2", "3", QDate(2025, 6, 1));
     }
     QStringList keysOf(const char* table) {
@@ -293,9 +299,11 @@ TEST_F(KeyChangeTest, TheNewKeyIsCheckedFirst) {
         const char* message;
         KeyChange::Focus focus;
     } cases[] = {
-        {" ", March, "1", "Codice Cliente da valorizzare", KeyChange::Focus::Party},
-        {"C1", March, "1", "Attenzione ! Chiave già esistente", KeyChange::Focus::Party}, // unchanged
-        {"C1", March, "2", "Attenzione ! Numerazione già esistente per tipo,anno", KeyChange::Focus::Number},
+        {" ", MaintenanceDay, "1", "Codice Cliente da valorizzare", KeyChange::Focus::Party},
+        {"C1", MaintenanceDay, "1", "Attenzione ! Chiave già esistente",
+         KeyChange::Focus::Party}, // unchanged
+        {"C1", MaintenanceDay, "2", "Attenzione ! Numerazione già esistente per tipo,anno",
+         KeyChange::Focus::Number},
         // Moved into a year where the series has used the number already.
         {"C1", QDate(2025, 2, 1), "3", "Attenzione ! Numerazione già esistente per tipo,anno",
          KeyChange::Focus::Number},
@@ -303,7 +311,7 @@ TEST_F(KeyChangeTest, TheNewKeyIsCheckedFirst) {
     };
     for (const Case& c : cases) {
         ASSERT_EQ(dm->BeginDbTransaction(), QString());
-        KeyChange change(*dm, HeadTable::FTESS, key("FTI", "C1", "1", March));
+        KeyChange change(*dm, HeadTable::FTESS, key("FTI", "C1", "1", MaintenanceDay));
         const KeyChange::Outcome out = change.Confirm(T(c.party), c.date, T(c.number));
         EXPECT_EQ(out.ok, c.message == nullptr) << c.number;
         EXPECT_EQ(out.message, c.message ? T(c.message) : QString()) << c.number;
@@ -315,7 +323,7 @@ TEST_F(KeyChangeTest, TheNewKeyIsCheckedFirst) {
 
 TEST_F(KeyChangeTest, HeadLinesAndExtensionMoveTogether) {
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
-    KeyChange change(*dm, HeadTable::FTESS, key("FTI", "C1", "1", March));
+    KeyChange change(*dm, HeadTable::FTESS, key("FTI", "C1", "1", MaintenanceDay));
     const KeyChange::Outcome out = change.Confirm(T("C2"), QDate(2025, 12, 30), T("  9 "));
     ASSERT_TRUE(out.ok) << out.message.toStdString();
     EXPECT_EQ(out.key.number, T("9"));
@@ -327,9 +335,9 @@ TEST_F(KeyChangeTest, HeadLinesAndExtensionMoveTogether) {
     EXPECT_EQ(count(T("FDETS where N_DOCUMENTO = '9' and DOCUMENTATA = 'N'")), 2);
 
     // An order has no extension.
-    head("FTORD", "OC", "C1", "4", March);
-    KeyChange order(*dm, HeadTable::FTORD, key("OC", "C1", "4", March));
-    ASSERT_TRUE(order.Confirm(T("C1"), March, T("5")).ok);
+    head("FTORD", "OC", "C1", "4", MaintenanceDay);
+    KeyChange order(*dm, HeadTable::FTORD, key("OC", "C1", "4", MaintenanceDay));
+    ASSERT_TRUE(order.Confirm(T("C1"), MaintenanceDay, T("5")).ok);
     EXPECT_EQ(count(T("FTORD where N_DOCUMENTO = '5'")), 1);
     EXPECT_EQ(count(T("FDORD where N_DOCUMENTO = '5'")), 2);
 }
@@ -338,8 +346,8 @@ TEST_F(KeyChangeTest, AFailureSetsEveryTableBack) {
     // The head is held by another workstation: extension and lines were rewritten before it.
     RowLock held = lock(T("update FTESS set VS_RIFERIMENTO = 'X' where TIPO = 'FTI' and N_DOCUMENTO = '1'"));
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
-    KeyChange change(*dm, HeadTable::FTESS, key("FTI", "C1", "1", March));
-    const KeyChange::Outcome out = change.Confirm(T("C2"), March, T("8"));
+    KeyChange change(*dm, HeadTable::FTESS, key("FTI", "C1", "1", MaintenanceDay));
+    const KeyChange::Outcome out = change.Confirm(T("C2"), MaintenanceDay, T("8"));
     EXPECT_FALSE(out.ok);
     EXPECT_TRUE(out.message.startsWith(T("Errore aggiornamento chiave FTESS:"))) << out.message.toStdString();
     EXPECT_EQ(out.focus, KeyChange::Focus::Party);
@@ -357,15 +365,16 @@ TEST_F(KeyChangeTest, AFailureSetsEveryTableBack) {
 // ---- lines ----
 
 TEST_F(DocMaintenanceTest, LinesAreShownAndDeletedOneOrAllWithTheHeadLeftInPlace) {
-    head("FTESS", "DDT", "C1", "1", March, "N", 3);
-    head("FTESS", "DDT", "C1", "2", March, "N", 1);
+    head("FTESS", "DDT", "C1", "1", MaintenanceDay, "N", 3);
+    head("FTESS", "DDT", "C1", "2", MaintenanceDay, "N", 1);
     EXPECT_EQ(LinesMaintenance::Caption(HeadTable::FTESS, false), T("Visualizzazione dettagli FATTURE"));
     EXPECT_EQ(LinesMaintenance::Caption(HeadTable::FTORD, true), T("Manutenzione dettagli ORDINI"));
-    LinesMaintenance lines(*dm, HeadTable::FTESS, key("DDT", "C1", "1", March));
+    LinesMaintenance lines(*dm, HeadTable::FTESS, key("DDT", "C1", "1", MaintenanceDay));
     ASSERT_EQ(lines.LoadLines().size(), 3u);
     // Another documentata: none of these lines.
-    EXPECT_TRUE(
-        LinesMaintenance(*dm, HeadTable::FTESS, key("DDT", "C1", "1", March, "S")).LoadLines().empty());
+    EXPECT_TRUE(LinesMaintenance(*dm, HeadTable::FTESS, key("DDT", "C1", "1", MaintenanceDay, "S"))
+                    .LoadLines()
+                    .empty());
 
     EXPECT_EQ(lines.DeleteLine(2), QString());
     std::vector<qint64> left;
@@ -386,5 +395,6 @@ TEST_F(DocMaintenanceTest, LinesAreShownAndDeletedOneOrAllWithTheHeadLeftInPlace
     EXPECT_EQ(count(T("FDETS where N_DOCUMENTO = '2'")), 1);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

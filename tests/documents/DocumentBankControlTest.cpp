@@ -4,6 +4,7 @@
 #include "app/data/DataSet.h"
 #include "app/util/Messages.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,9 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromLatin1(text);
-}
+using quarvo::test::L;
 
 // ISO 13616: the first four characters moved to the end, letters as 10..35, the number mod 97
 // must be 1.
@@ -497,5 +497,6 @@ TEST_F(DocumentBankControlTest, BankChangeNamesTheBankAndKeepsItsCode) {
     EXPECT_EQ(col("BANCA_APPOGGIO"), L("ZZZ"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

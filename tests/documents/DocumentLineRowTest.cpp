@@ -3,19 +3,16 @@
 #include "app/data/DataModule.h"
 #include "documents/DocumentLineStore.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-Decimal D(const char* text) {
-    return Decimal::fromString(QString::fromLatin1(text));
-}
-
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::D;
+using quarvo::test::L;
 
 // Lines as the editors confirm them, each stored in a line table and read back.
 DocumentLine articleLine() {
@@ -147,5 +144,6 @@ TEST_F(DocumentLineRowTest, StoredExtendedDescription) {
     EXPECT_EQ(StoredExtendedDescription(d), d.DescrEstesa);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

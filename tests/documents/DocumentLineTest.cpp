@@ -7,15 +7,15 @@
 #include "app/util/Settings.h"
 #include "documents/DocumentLineRow.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-Decimal D(const char* text) {
-    return Decimal::fromString(QString::fromLatin1(text));
-}
+using quarvo::test::D;
 
 // Document types as the type card makes them: customer or supplier, with VAT and prices.
 records::TFTIPDOCRecord docType(const char* cf, const char* tipoEff = "BL") {
@@ -427,5 +427,6 @@ TEST_F(DocumentLineTest, LineFromArticleCode) {
     EXPECT_EQ(e.line.Importo, D("17.1")); // 10 x 0.9 x 0.95 x 2
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -11,20 +11,13 @@
 #include "app/util/Clock.h"
 #include "documents/DocumentTypeRows.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace quarvo::test {
-
-inline QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-inline Decimal D(const char* text) {
-    return Decimal::fromString(L(text));
-}
 
 inline const QDate March(2026, 3, 2);
 

@@ -3,6 +3,7 @@
 #include "app/data/CurrencyService.h"
 #include "app/util/Messages.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,16 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-Decimal D(const char* text) {
-    return Decimal::fromString(QString::fromLatin1(text));
-}
+using quarvo::test::D;
 
-struct Line {
+struct TotalsLine {
     const char* importo;
     const char* iva;
 };
 
-struct Head {
+struct TotalsHead {
     const char* valuta = "EU";
     const char* sconto = "0";
     const char* speseNoIva = "0";
@@ -45,7 +45,7 @@ protected:
     }
 
     // An issued document's head and lines, totalled.
-    DocumentTotals document(const Head& h, const std::vector<Line>& lines) {
+    DocumentTotals document(const TotalsHead& h, const std::vector<TotalsLine>& lines) {
         records::TFTESSRecord head;
         head.VALUTA = QString::fromLatin1(h.valuta);
         head.SCONTO = D(h.sconto);
@@ -55,7 +55,7 @@ protected:
         head.BOLLI = D(h.bolli);
         DocumentTotals calc(*dm);
         EXPECT_TRUE(calc.InitFromTess(head));
-        for (const Line& l : lines) {
+        for (const TotalsLine& l : lines) {
             records::TFDETSRecord line;
             line.IMPORTO = D(l.importo);
             line.IVA = D(l.iva);
@@ -81,8 +81,8 @@ TEST_F(DocumentTotalsTest, RatesShareSlotsAndZeroLinesOpenNone) {
 TEST_F(DocumentTotalsTest, EuroTotalsTable) {
     struct Case {
         const char* name;
-        Head head;
-        std::vector<Line> lines;
+        TotalsHead head;
+        std::vector<TotalsLine> lines;
         const char* totLordo;
         const char* totImponibileNetto;
         const char* totImponibile;
@@ -90,7 +90,7 @@ TEST_F(DocumentTotalsTest, EuroTotalsTable) {
         const char* totDocumento;
     };
     const std::vector<Case> cases = {
-        // Head discount 10 on 100 at 22: 90 + 19.80 = 109.80, then expenses outside VAT and stamps.
+        // TotalsHead discount 10 on 100 at 22: 90 + 19.80 = 109.80, then expenses outside VAT and stamps.
         {"discount", {"EU", "10"}, {{"100.00", "22"}}, "100", "90", "90", "19.80", "109.80"},
         {"discount, expenses and stamps",
          {"EU", "10", "5.00", "0", "0", "2.00"},
@@ -168,8 +168,8 @@ TEST_F(DocumentTotalsTest, LiraAmountsAtTheColumnsScaleTotalWithoutOverflow) {
 }
 
 TEST_F(DocumentTotalsTest, SixthRateAndEveryLaterLineAreRefused) {
-    std::vector<Line> lines = {{"100", "4"},  {"100", "5"},  {"100", "10"},
-                               {"100", "20"}, {"100", "22"}, {"100", "21"}};
+    std::vector<TotalsLine> lines = {{"100", "4"},  {"100", "5"},  {"100", "10"},
+                                     {"100", "20"}, {"100", "22"}, {"100", "21"}};
     for (int i = 0; i < 10; ++i)
         lines.push_back({"100", "19"});
     lines.push_back({"100", "4"}); // a rate already open is refused too
@@ -257,5 +257,6 @@ TEST_F(DocumentTotalsTest, UseBeforeInitialisationIsAProgrammingError) {
     EXPECT_THROW(calc.ComputeTotals(), DocumentTotalsError);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -23,6 +23,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class DocumentTypesTest : public test::DataModuleTest {
 protected:
@@ -282,5 +283,6 @@ TEST_F(DocumentTypesTest, ATypeWithoutItsSeriesSaysSoOnceAndOpensNothing) {
     EXPECT_TRUE(tdb->query(QStringLiteral("select 1 from FNUMDOC where ND_CODICE = 'MANCANTE'")).empty());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

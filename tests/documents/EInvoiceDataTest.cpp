@@ -1,17 +1,17 @@
 #include "documents/EInvoiceData.h"
 
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
-const QDate Day(2026, 3, 10);
+const QDate EInvoiceDay(2026, 3, 10);
 
 class FtessDext : public test::DataModuleTest {
 protected:
@@ -19,7 +19,7 @@ protected:
         records::TFTESS_DEXTRecord r = EmptyEInvoiceExtension();
         r.tipo = L("FTI");
         r.c_clifor = L("C1");
-        r.d_documento = QDateTime(Day, QTime(0, 0));
+        r.d_documento = QDateTime(EInvoiceDay, QTime(0, 0));
         r.n_documento = L("7");
         r.coddest = L(dest);
         r.tipodocrif = L("OR");
@@ -46,7 +46,7 @@ TEST_F(FtessDext, AnEqualWriteRunsNothingAndANewDestinationUpdatesTheRow) {
     EXPECT_EQ(now[0].text(L("CODDEST")).trimmed(), L("D2"));
     EXPECT_EQ(now[0].text(L("IDDOCUMENTO")).trimmed(), L("ORD-5"));
     // The row is read whatever destination the caller names.
-    const auto read = ReadEInvoiceExtension(*dm, L("FTI"), L("C1"), Day, L("7"), L("ZZ"));
+    const auto read = ReadEInvoiceExtension(*dm, L("FTI"), L("C1"), EInvoiceDay, L("7"), L("ZZ"));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->coddest, L("D2"));
 }
@@ -55,7 +55,7 @@ TEST_F(FtessDext, ADocumentWithoutReferenceStillGetsItsRow) {
     records::TFTESS_DEXTRecord r = EmptyEInvoiceExtension();
     r.tipo = L("FTI");
     r.c_clifor = L("C1");
-    r.d_documento = QDateTime(Day, QTime(0, 0));
+    r.d_documento = QDateTime(EInvoiceDay, QTime(0, 0));
     r.n_documento = L("7");
     r.coddest = L(" ");
     r.tipodocrif = L(" ");
@@ -68,19 +68,21 @@ TEST_F(FtessDext, ADocumentWithoutReferenceStillGetsItsRow) {
 
 TEST_F(FtessDext, LookupsOfTheDocumentEInvoiceData) {
     QString error;
-    EXPECT_FALSE(GetRitiroMerce(*dm, L("C1"), L("7"), Day, error));
+    EXPECT_FALSE(GetRitiroMerce(*dm, L("C1"), L("7"), EInvoiceDay, error));
     tdb->exec("insert into FTESS_DEXI (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, RITIROMERCE) values ('XXX', "
               "'C1', ?, "
               "'7', ' RITIRO IN SEDE ')",
-              {Day});
-    EXPECT_EQ(GetRitiroMerce(*dm, L("C1"), L("7"), Day, error).value_or(QString()), L("RITIRO IN SEDE"));
+              {EInvoiceDay});
+    EXPECT_EQ(GetRitiroMerce(*dm, L("C1"), L("7"), EInvoiceDay, error).value_or(QString()),
+              L("RITIRO IN SEDE"));
 
     tdb->exec("insert into FATT_FE (SDI_PROGRE, TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO) "
               "values (' ', "
               "'FTI', 'C1', 'S', ?, '7')",
-              {Day});
-    EXPECT_FALSE(HasFattFe(*dm, L("FTI"), L("C1"), L("S"), L("7"), Day));
+              {EInvoiceDay});
+    EXPECT_FALSE(HasFattFe(*dm, L("FTI"), L("C1"), L("S"), L("7"), EInvoiceDay));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

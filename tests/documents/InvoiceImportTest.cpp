@@ -16,22 +16,19 @@
 #include "documents/InvoiceSession.h"
 #include "partners/BillingMonths.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromLatin1(text);
-}
+using quarvo::test::D;
+using quarvo::test::L;
 
-Decimal D(const char* text) {
-    return Decimal::fromString(L(text));
-}
-
-const QDate Today(2026, 3, 10);
-const QDate NoteDate(2026, 3, 2);
+const QDate ImportToday(2026, 3, 10);
+const QDate ImportNoteDate(2026, 3, 2);
 
 // One delivery-note line: article (empty: descriptive), quantity, net price, amount.
 struct NoteLine {
@@ -45,7 +42,7 @@ class InvoiceImportTest : public test::DataModuleTest {
 protected:
     void SetUp() override {
         DataModuleTest::SetUp();
-        Clock::setFixed(QDateTime(Today, QTime(9, 5, 0)));
+        Clock::setFixed(QDateTime(ImportToday, QTime(9, 5, 0)));
         saved_ = Settings();
         tdb->exec(L("insert into TECAU (TE_CODICE_CAUSALE, TE_DESCRI_CAUSALE) values ('VE', 'VENDITA')"));
         tdb->exec(L("insert into TBCAU (TC_CODICE_CAUSALE, TC_SEQUENZA, TC_CODICE_MOV, TC_CODICE_MAG) "
@@ -105,7 +102,7 @@ protected:
         h.TIPO = L("DDT");
         h.C_CLIFOR = L("C1");
         h.DOCUMENTATA = L("N");
-        h.D_DOCUMENTO = NoteDate.startOfDay();
+        h.D_DOCUMENTO = ImportNoteDate.startOfDay();
         h.N_DOCUMENTO = L(number);
         h.NAZIONALITA = L("N");
         h.RIF_BANCA = L("V");
@@ -131,7 +128,7 @@ protected:
             records::insertRow(scope.db(), scope.tx(), L("FDETS"), records::rowOf(d));
         }
         EXPECT_EQ(scope.commit(), QString());
-        return {L("DDT"), L("C1"), NoteDate, L(number), QString(), QString(), QString()};
+        return {L("DDT"), L("C1"), ImportNoteDate, L(number), QString(), QString(), QString()};
     }
 
     bool startInvoice(InvoiceSession& s, const char* type = "FAD") {
@@ -186,7 +183,7 @@ TEST_F(InvoiceImportTest, NoteLinesAreCopiedOrGroupedByArticlePriceAndVat) {
         for (const db::Row& r : s.lines().rows()) {
             EXPECT_EQ(r.text(L("DOCUMENTATA")).trimmed(), L("S"));
             EXPECT_EQ(r.text(L("TIPORD")).trimmed() + r.text(L("NUMORD")).trimmed(), L("DDT7"));
-            EXPECT_EQ(r.date(L("DA_DOCUMENTO")), NoteDate);
+            EXPECT_EQ(r.date(L("DA_DOCUMENTO")), ImportNoteDate);
         }
         EXPECT_EQ(s.head().decimal(L("TOT_IMPONIBILE")), D("44"));
         EXPECT_EQ(s.head().decimal(L("TOT_DOCUMENTO")), D("53.68"));
@@ -330,7 +327,7 @@ TEST_F(InvoiceImportTest, ADeclarationOfIntentIsTestedAtTheInvoiceDate) {
         QDate invoiceDate;
         const char* vat;
         const char* code;
-    } cases[] = {{QDate(2026, 4, 15), "0", ""}, {Today, "22", "22"}};
+    } cases[] = {{QDate(2026, 4, 15), "0", ""}, {ImportToday, "22", "22"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.invoiceDate.toString().toStdString());
         InvoiceSession s(*dm);
@@ -355,7 +352,7 @@ TEST_F(InvoiceImportTest, ANoteWithoutOpenLinesIsTakenAndTheThreeHundredAndFirst
     EXPECT_EQ(s.sourceNotes().size(), 1u);
 
     for (int i = 0; static_cast<int>(s.sourceNotes().size()) < InvoiceSession::MaxSourceNotes; ++i)
-        s.AddSourceNote({L("DDT"), QString::number(1000 + i), NoteDate});
+        s.AddSourceNote({L("DDT"), QString::number(1000 + i), ImportNoteDate});
     const PickedNote one = storeNote("12", {{"ART1", "1", "4", "4"}});
     Messages::clear();
     EXPECT_FALSE(ImportDeliveryNote(s, one, {}));
@@ -397,7 +394,7 @@ TEST_F(InvoiceImportTest, HeadValuesOfTheNotesAreCollectedWithoutDuplicates) {
 
 // ---- lines entered in the editor ----
 
-DocumentLine articleLine(const char* code, const char* qty, const char* amount) {
+DocumentLine importedArticleLine(const char* code, const char* qty, const char* amount) {
     DocumentLine l;
     l.CodArt = L(code);
     l.DescArt = L("ARTICOLO ") + L(code);
@@ -421,9 +418,9 @@ TEST_F(InvoiceImportTest, StoredLinesTakeTheHeadKeyAndTheTaxableTotalFollowsThem
     InvoiceSession s(*dm);
     ASSERT_TRUE(startInvoice(s, "FAI"));
     EXPECT_TRUE(s.RefreshTaxableTotal().isZero());
-    ASSERT_TRUE(s.AppendLine(articleLine("ART1", "2", "30")));
+    ASSERT_TRUE(s.AppendLine(importedArticleLine("ART1", "2", "30")));
     ASSERT_TRUE(s.AppendLine(textLine("  CONSEGNA URGENTE  ")));
-    ASSERT_TRUE(s.AppendLine(articleLine("ART2", "1", "12.5")));
+    ASSERT_TRUE(s.AppendLine(importedArticleLine("ART2", "1", "12.5")));
     EXPECT_FALSE(s.partyEditable());
     const auto& rows = s.lines().rows();
     ASSERT_EQ(rows.size(), 3u);
@@ -439,7 +436,7 @@ TEST_F(InvoiceImportTest, StoredLinesTakeTheHeadKeyAndTheTaxableTotalFollowsThem
     EXPECT_EQ(s.RefreshTaxableTotal(), D("42.5"));
     ASSERT_TRUE(s.AppendLine(textLine("FINE")));
     EXPECT_EQ(s.lines().rows().back().integer(L("PROGRESSIVO")), 4);
-    ASSERT_TRUE(s.WriteBackLine(0, articleLine("ART1", "3", "45")));
+    ASSERT_TRUE(s.WriteBackLine(0, importedArticleLine("ART1", "3", "45")));
     EXPECT_EQ(s.head().decimal(L("TOT_IMPONIBILE")), D("57.5"));
     // A new document moves no stock while its lines are entered: the save does.
     EXPECT_EQ(tdb->query(L("select count(*) as N from FMOVI")).front().integer(L("N")), 0);
@@ -454,12 +451,12 @@ protected:
         EXPECT_TRUE(startInvoice(s, type));
         if (sdi) s.setField(L("RIF_REGF"), sdi);
         s.head().post();
-        EXPECT_TRUE(s.AppendLine(articleLine("ART1", "1", "10")));
-        EXPECT_TRUE(s.AppendLine(articleLine("NOTA", "0", "0")));
+        EXPECT_TRUE(s.AppendLine(importedArticleLine("ART1", "1", "10")));
+        EXPECT_TRUE(s.AppendLine(importedArticleLine("NOTA", "0", "0")));
         DocumentLine ref = textLine(">DDT n.1 del 01/03/2026");
         ref.DescArt = ref.DescrEstesa;
         EXPECT_TRUE(s.AppendLine(ref));
-        const InvoiceKey key{L(type), s.field(L("DOCUMENTATA")), L("C1"), s.startNumber(), Today};
+        const InvoiceKey key{L(type), s.field(L("DOCUMENTATA")), L("C1"), s.startNumber(), ImportToday};
         s.MarkSaved();
         EXPECT_EQ(dm->CommitDbTransaction(), QString());
         return key;
@@ -512,7 +509,7 @@ TEST_F(StoredInvoice, AModificationLimitsWhichLinesChangeAndMovesTheStockOfNewAr
     const InvoiceKey key = store("FAI", 0);
     InvoiceSession s(*dm);
     ASSERT_TRUE(s.StartExisting(key, true));
-    ASSERT_TRUE(s.AppendLine(articleLine("ART2", "4", "8")));
+    ASSERT_TRUE(s.AppendLine(importedArticleLine("ART2", "4", "8")));
     const auto moves = dm->ReadRows(L("select DM_QTA, DM_CODICE_ART, DM_RIGA_DOC from FMOVI"));
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].text(L("DM_CODICE_ART")).trimmed(), L("ART2"));
@@ -522,5 +519,6 @@ TEST_F(StoredInvoice, AModificationLimitsWhichLinesChangeAndMovesTheStockOfNewAr
     s.Close();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -15,6 +15,7 @@
 #include "documents/InvoiceImport.h"
 #include "documents/InvoiceSession.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -22,23 +23,19 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromLatin1(text);
-}
+using quarvo::test::D;
+using quarvo::test::L;
 
-Decimal D(const char* text) {
-    return Decimal::fromString(L(text));
-}
-
-const QDate Today(2026, 3, 10);
-const QDate NoteDate(2026, 3, 2);
+const QDate InvoiceToday(2026, 3, 10);
+const QDate InvoiceNoteDate(2026, 3, 2);
 
 class InvoiceSaveTest : public test::DataModuleTest {
 protected:
     void SetUp() override {
         DataModuleTest::SetUp();
-        Clock::setFixed(QDateTime(Today, QTime(9, 5, 0)));
+        Clock::setFixed(QDateTime(InvoiceToday, QTime(9, 5, 0)));
         saved_ = Settings();
         tdb->exec(L("insert into TECAU (TE_CODICE_CAUSALE, TE_DESCRI_CAUSALE) values ('VE', 'VENDITA')"));
         tdb->exec(L("insert into TBCAU (TC_CODICE_CAUSALE, TC_SEQUENZA, TC_CODICE_MOV, TC_CODICE_MAG) "
@@ -111,7 +108,7 @@ protected:
         h.TIPO = L("DDT");
         h.C_CLIFOR = L("C1");
         h.DOCUMENTATA = L("N");
-        h.D_DOCUMENTO = NoteDate.startOfDay();
+        h.D_DOCUMENTO = InvoiceNoteDate.startOfDay();
         h.N_DOCUMENTO = L(number);
         h.NAZIONALITA = L("N");
         h.RIF_BANCA = L("V");
@@ -136,7 +133,7 @@ protected:
             records::insertRow(scope.db(), scope.tx(), L("FDETS"), records::rowOf(d));
         }
         EXPECT_EQ(scope.commit(), QString());
-        return {L("DDT"), L("C1"), NoteDate, L(number), QString(), QString(), QString()};
+        return {L("DDT"), L("C1"), InvoiceNoteDate, L(number), QString(), QString(), QString()};
     }
 
     bool startInvoice(InvoiceSession& s, const char* type = "FAD") {
@@ -169,7 +166,7 @@ TEST_F(InvoiceSaveTest, TwoNotesAreInvoicedUnderTheDefinitiveNumberAllAtOnce) {
     ASSERT_EQ(dm->ExecSql(L("t"),
                           L("insert into FTESS_DEXT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, CODDEST, "
                             "CODICECIG) values ('FAD', 'C1', ?, ?, 'X', 'CIG1')"),
-                          {Today, provisional}),
+                          {InvoiceToday, provisional}),
               QString());
 
     const InvoiceSaveResult r = SaveInvoice(s, {}, hooks_);
@@ -479,7 +476,7 @@ TEST_F(InvoiceSaveTest, AModificationIsOnlyStoredAgain) {
     ASSERT_TRUE(startInvoice(s, "FAI"));
     ASSERT_TRUE(s.AppendLine(articleLine("ART1", "2", "30")));
     ASSERT_EQ(SaveInvoice(s, {}, hooks_).outcome, InvoiceSaveResult::Outcome::Saved);
-    const InvoiceKey key{L("FAI"), s.field(L("DOCUMENTATA")), L("C1"), s.docNumber(), Today};
+    const InvoiceKey key{L("FAI"), s.field(L("DOCUMENTATA")), L("C1"), s.docNumber(), InvoiceToday};
     s.Close();
     schedules_.clear();
     const qint64 moves = count("select count(*) as N from FMOVI");
@@ -505,5 +502,6 @@ TEST_F(InvoiceSaveTest, AModificationIsOnlyStoredAgain) {
     EXPECT_TRUE(schedules_.empty());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -11,19 +11,16 @@
 #include "documents/EInvoiceData.h"
 #include "documents/OpenDeliveryNotes.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-QVariant dec(const char* text) {
-    return QVariant::fromValue(Decimal::fromString(L(text)));
-}
+using quarvo::test::L;
+using quarvo::test::V;
 
 const char* const SdiTypesMigration = "0032_einvoice_document_types.sql";
 
@@ -50,7 +47,7 @@ protected:
                                   {"A22", "AL", "22", "IVA 22%"}};
         for (const auto& c : codes)
             tdb->exec(L("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_RIVA, CTCI_DESC) values (?, ?, ?, ?)"),
-                      {L(c[0]), L(c[1]), dec(c[2]), L(c[3])});
+                      {L(c[0]), L(c[1]), V(c[2]), L(c[3])});
         customer("C1", "ROSSI SRL", "RD");
         customer("C\"2", "VIRGOLETTE SNC", "R30");
         tdb->exec(L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA, PAGAMENTO) values ('F1', "
@@ -208,7 +205,7 @@ TEST_F(InvoiceSessionTest, ThePaymentPickSetsTheDiscountAndACancelledPickLeavesI
     InvoiceSession s(*dm);
     ASSERT_TRUE(s.StartNew(type("FAD")));
     ASSERT_TRUE(chooseParty(s, "C1"));
-    s.setField(L("SCONTO"), dec("7.5"));
+    s.setField(L("SCONTO"), V("7.5"));
     s.PaymentPicked(std::nullopt);
     EXPECT_EQ(s.head().decimal(L("SCONTO")), Decimal::fromString(L("7.5")));
     EXPECT_EQ(s.field(L("CO_PAGAMENTO")), L("RD"));
@@ -229,7 +226,7 @@ TEST_F(InvoiceSessionTest, TheStampDutyCodeComesFromTheNationality) {
     ASSERT_TRUE(s.StartNew(type("FAD")));
     ASSERT_TRUE(chooseParty(s, "C1"));
     QString message;
-    s.setField(L("BOLLI"), dec("2"));
+    s.setField(L("BOLLI"), V("2"));
     EXPECT_TRUE(s.StampDutyLeft(message));
     EXPECT_EQ(s.field(L("DBOLLI")), L("E7"));
     EXPECT_EQ(s.display(headbox::StampDutyText), L("ESCLUSO ART. 15"));
@@ -242,7 +239,7 @@ TEST_F(InvoiceSessionTest, TheStampDutyCodeComesFromTheNationality) {
     s.setField(L("NAZIONALITA"), L("X"));
     EXPECT_TRUE(s.StampDutyLeft(message));
     EXPECT_EQ(s.field(L("DBOLLI")), L("E3"));
-    s.setField(L("BOLLI"), dec("0"));
+    s.setField(L("BOLLI"), V("0"));
     EXPECT_TRUE(s.StampDutyLeft(message));
     EXPECT_EQ(s.field(L("DBOLLI")), QString());
     EXPECT_EQ(s.display(headbox::StampDutyText), QString());
@@ -399,12 +396,12 @@ TEST_F(InvoiceSessionTest, AFailingExemptExpenseEndsTheValidationBeforeTheOtherC
     ASSERT_TRUE(s.StartNew(type("FAD")));
     ASSERT_TRUE(chooseParty(s, "C1"));
     EXPECT_TRUE(s.ValidateHead(true, false).ok);
-    s.setField(L("SPESE_NOIVA"), dec("5"));
+    s.setField(L("SPESE_NOIVA"), V("5"));
     s.setField(L("RIF_BANCA"), L("X"));
     HeadCheck v = s.ValidateHead(true, false);
     EXPECT_EQ(v.message, L("Tipo Spesa esente richiesto"));
     EXPECT_EQ(v.focus, headbox::ExemptType);
-    s.setField(L("SPESE_NOIVA"), dec("0"));
+    s.setField(L("SPESE_NOIVA"), V("0"));
     v = s.ValidateHead(true, true);
     EXPECT_EQ(v.message, L("Nessun dettaglio !!!"));
     EXPECT_EQ(v.focus, L("Bdaproduzione"));
@@ -518,5 +515,6 @@ TEST_F(InvoiceSessionTest, TheSdiTypesReachAnOlderDatabaseByMigration) {
     EXPECT_EQ(FindEInvoiceDocType(*dm, 4, QDate(2026, 3, 10))->description, L("NOTA DI CREDITO"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

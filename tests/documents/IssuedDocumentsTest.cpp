@@ -11,6 +11,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::DocumentRowsTest;
 using test::L;
@@ -181,5 +182,6 @@ TEST(ReprintRules, EachFormAndPrintModeReprintsItsWayOrSaysWhyNot) {
     }
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

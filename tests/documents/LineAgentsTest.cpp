@@ -6,6 +6,7 @@
 #include "app/util/Settings.h"
 #include "documents/DocumentLine.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,14 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // The migration that brings the commission rules and the wide line amounts.
 const QString RulesMigration = QStringLiteral("0020_line_amount_decimals_and_commission_rules.sql");
 // The one that puts the wide amounts in place of the narrow ones.
 const QString WideAmountsMigration = QStringLiteral("0027_line_amounts_six_decimals_in_place.sql");
 
-Decimal D(const char* text) {
-    return Decimal::fromString(QString::fromLatin1(text));
-}
+using quarvo::test::D;
 
 TEST(LineAgentRules, KindAndCommission) {
     struct Case {
@@ -317,5 +317,6 @@ TEST_F(LineAgentsTest, CommissionMatching) {
     EXPECT_EQ(numbers(g), (std::vector<int>{10, 30}));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

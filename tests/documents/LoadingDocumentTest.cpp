@@ -14,23 +14,23 @@
 #include "documents/StagedDocuments.h"
 
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QFile>
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-const QDate Today(2024, 3, 15);
+const QDate LoadingToday(2024, 3, 15);
 
-Decimal D(const char* text) {
-    return Decimal::fromString(QString::fromLatin1(text));
-}
+using quarvo::test::D;
 
 class LoadingDocumentTest : public DataModuleTest {
 protected:
     void SetUp() override {
         DataModuleTest::SetUp();
-        Clock::setFixed(QDateTime(Today, QTime(10, 30)));
+        Clock::setFixed(QDateTime(LoadingToday, QTime(10, 30)));
         CompanyCurrency() = CompanyCurrencyValues();
         CompanyCurrency().ValutaDitta = QStringLiteral("EU");
         CompanyCurrency().CurrencyInitialised = true;
@@ -225,8 +225,8 @@ TEST_F(LoadingDocumentTest, DeletingAPostedLineReversesItsMovementAndADescriptiv
     }
     ASSERT_EQ(stock("VITE"), QStringLiteral("3"));
     LoadingDocumentSession s(*dm);
-    ASSERT_TRUE(
-        s.StartExisting({QStringLiteral("BCF"), QStringLiteral("F001"), QStringLiteral("DDT-77"), Today}));
+    ASSERT_TRUE(s.StartExisting(
+        {QStringLiteral("BCF"), QStringLiteral("F001"), QStringLiteral("DDT-77"), LoadingToday}));
     ASSERT_EQ(s.lines().size(), 2u);
     EXPECT_FALSE(s.isNewLine(1));
     // The in-grid edit of a posted line: price and discounts, the amount from them.
@@ -265,7 +265,7 @@ TEST_F(LoadingDocumentTest, ANewInvoiceAsksTheSupplierInvoiceAndItsScheduleGoesW
     EXPECT_EQ(asked->supplier, QStringLiteral("F001"));
     EXPECT_EQ(asked->supplierName, QStringLiteral("ROSSI SRL"));
     EXPECT_EQ(asked->number, QStringLiteral("FT 12"));
-    EXPECT_EQ(asked->date, Today);
+    EXPECT_EQ(asked->date, LoadingToday);
     // An invoice keeps the totals typed on its head, whatever its lines add up to.
     ASSERT_EQ(s.AddReceiptLine(line("RD-2", "DADO", 10, "20")), QString());
     EXPECT_EQ(s.amount(QStringLiteral("TOT_FATTURA")), D("122"));
@@ -406,9 +406,9 @@ TEST_F(LoadingDocumentTest, TheLinkIsHeldForTheDialogAndACancelLeavesItAsItWas) 
     {
         ReceiptLinkEdit link(*dm);
         EXPECT_FALSE(link.Open(QStringLiteral("F001"), QStringLiteral("NONE"), QStringLiteral("VITE"),
-                               QDateTime(Today, QTime(9, 0))));
+                               QDateTime(LoadingToday, QTime(9, 0))));
         ASSERT_TRUE(link.Open(QStringLiteral("F001"), QStringLiteral("RV-1"), QStringLiteral("VITE"),
-                              QDateTime(Today, QTime(9, 0))));
+                              QDateTime(LoadingToday, QTime(9, 0))));
         EXPECT_EQ(link.link().ULTIMO_LIST_NETTO, D("10"));
         // Another workstation cannot take the row meanwhile.
         auto other = tdb->attach();
@@ -422,7 +422,7 @@ TEST_F(LoadingDocumentTest, TheLinkIsHeldForTheDialogAndACancelLeavesItAsItWas) 
     {
         ReceiptLinkEdit link(*dm);
         ASSERT_TRUE(link.Open(QStringLiteral("F001"), QStringLiteral("RD-2"), QStringLiteral("DADO"),
-                              QDateTime(Today, QTime(9, 0))));
+                              QDateTime(LoadingToday, QTime(9, 0))));
         ASSERT_EQ(link.Save(D("2.5"), D("10"), Decimal(), Decimal(), D("2.25")), QString());
     }
     ASSERT_EQ(dm->CommitDbTransaction(), QString());
@@ -463,5 +463,6 @@ TEST_F(LoadingDocumentTest, ThePickerOffersOnlyRowsToLoadAndRepricesAChangedOne)
     EXPECT_EQ(row.text(QStringLiteral("SALDOFORZATO")).trimmed(), QStringLiteral("S"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

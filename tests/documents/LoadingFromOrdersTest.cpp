@@ -13,22 +13,19 @@
 #include "documents/StagedDocuments.h"
 
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QFile>
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-const QDate Today(2024, 3, 15);
+const QDate FromOrdersToday(2024, 3, 15);
 const QDate OrderDate(2024, 3, 1);
 
-QString L(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-Decimal D(const char* text) {
-    return Decimal::fromString(L(text));
-}
+using quarvo::test::D;
+using quarvo::test::L;
 
 // One order row: article ("" for a descriptive row), ordered, already loaded, first discount.
 struct OrderRow {
@@ -42,7 +39,7 @@ class LoadingFromOrdersTest : public DataModuleTest {
 protected:
     void SetUp() override {
         DataModuleTest::SetUp();
-        Clock::setFixed(QDateTime(Today, QTime(10, 30)));
+        Clock::setFixed(QDateTime(FromOrdersToday, QTime(10, 30)));
         CompanyCurrency() = CompanyCurrencyValues();
         CompanyCurrency().ValutaDitta = L("EU");
         CompanyCurrency().CurrencyInitialised = true;
@@ -340,7 +337,7 @@ TEST_F(LoadingFromOrdersTest, ClientLoadsOpenFifoRowsAndOneTransitRow) {
     }
     // Reopened, one more line: its movement alone, and the transit row stays one.
     LoadingDocumentSession s(*dm);
-    ASSERT_TRUE(s.StartExisting({L("ELC"), L("C001"), L("B2"), Today}));
+    ASSERT_TRUE(s.StartExisting({L("ELC"), L("C001"), L("B2"), FromOrdersToday}));
     addLine(s, "DADO", 1);
     ASSERT_TRUE(s.Confirm()) << Messages::lastText().toStdString();
     EXPECT_EQ(count(L("select * from FMOVI where DM_TIPO_DOC = 'ELC'")), 2);
@@ -485,5 +482,6 @@ TEST_F(LoadingFromOrdersTest, AnOlderDatabaseGetsTheTransitTableAndTheOrderLoadi
                  "'2024-03-15', 'B1')"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -8,6 +8,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class PurchasedArticlesTest : public test::DataModuleTest {
 protected:
@@ -73,5 +74,6 @@ TEST_F(PurchasedArticlesTest, InTheCallersTransactionTheUpdateGoesWithIt) {
     EXPECT_EQ(rows("C001").size(), 1u);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

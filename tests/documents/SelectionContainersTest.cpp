@@ -7,6 +7,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 struct Doc {
     const char* tipo;
@@ -99,5 +100,6 @@ TEST_F(SelectionContainersTest, JobOrderBufferHoldsAHundredEntriesFromOne) {
     EXPECT_EQ(Messages::shownTexts(), QStringList{QStringLiteral("Buffer delle commesse in overflow !")});
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

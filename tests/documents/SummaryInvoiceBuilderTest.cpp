@@ -9,21 +9,18 @@
 #include "app/util/Settings.h"
 #include "output/mail/MailQueue.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::D;
+using quarvo::test::L;
 
-Decimal D(const char* text) {
-    return Decimal::fromString(QString::fromLatin1(text));
-}
-
-struct Line {
+struct SummaryLine {
     const char* article; // nullptr: a text line
     const char* price;
     const char* vat = "22";
@@ -76,7 +73,7 @@ protected:
     }
 
     // A delivery note of March 2024 as the delivery-note editor saves it.
-    void ddt(const char* number, int day, const std::vector<Line>& lines, const char* customer = "C1",
+    void ddt(const char* number, int day, const std::vector<SummaryLine>& lines, const char* customer = "C1",
              const char* payment = "RD", const char* weight = "0") {
         const QDate date(2024, 3, day);
         tdb->exec(
@@ -84,7 +81,7 @@ protected:
               "NAZIONALITA) values ('DDT', ?, 'N', ?, ?, ?, ?, 'N')"),
             {L(customer), date, L(number), L(payment), QVariant::fromValue(D(weight))});
         int prog = 0;
-        for (const Line& l : lines) {
+        for (const SummaryLine& l : lines) {
             const Decimal price = D(l.price);
             tdb->exec(
                 L("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
@@ -409,7 +406,7 @@ TEST_F(SummaryInvoiceTest, NotesWithoutPaymentTakeTheRegistryOneWhenTheOperatorA
 
 TEST_F(SummaryInvoiceTest, FiveRatesCloseASixthIsRefusedAndTheInvoiceUndone) {
     struct Case {
-        std::vector<Line> lines;
+        std::vector<SummaryLine> lines;
         bool ok;
     } cases[] = {
         {{{"ART1C", "1", "22"},
@@ -524,5 +521,6 @@ TEST_F(SummaryInvoiceTest, NumberingHeldByAnotherWorkstationGivesUpAfterFiveAtte
     EXPECT_EQ(count(L("select count(*) as N from FTESS where TIPO = 'DDT' and DOCUMENTATA = 'N'")), 1);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -9,6 +9,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::D;
 using test::DocumentRowsTest;
@@ -170,5 +171,6 @@ TEST_F(SoldQuantities, ThePrintSubtotalsTypeWithinCustomerThenCustomerThenAll) {
     EXPECT_FALSE(texts.contains(L("< Segue..>")));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -3,6 +3,7 @@
 #include "app/data/CurrencyService.h"
 #include "einvoice/EInvoiceConfig.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -10,28 +11,21 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::D;
+using quarvo::test::L;
+using quarvo::test::V;
 
-QVariant V(const char* text) {
-    return QVariant::fromValue(Decimal::fromString(QString::fromUtf8(text)));
-}
+const QDate VatDay(2026, 3, 10);
 
-Decimal D(const char* text) {
-    return Decimal::fromString(L(text));
-}
-
-const QDate Day(2026, 3, 10);
-
-struct Line {
+struct VatLine {
     const char* importo;
     const char* iva;
     const char* code;
 };
 
-struct Head {
+struct VatHead {
     const char* valuta = "EU";
     const char* sconto = "0";
     const char* bolli = "0";
@@ -56,18 +50,18 @@ protected:
         DataModuleTest::TearDown();
     }
 
-    void document(const char* number, const Head& h, const std::vector<Line>& lines) {
+    void document(const char* number, const VatHead& h, const std::vector<VatLine>& lines) {
         tdb->exec("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, "
                   "BOLLI, "
                   "NAZIONALITA, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA) values ('FTI', 'C1', 'S', ?, ?, ?, ?, ?, "
                   "?, 0, 0, 0)",
-                  {Day, L(number), L(h.valuta), V(h.sconto), V(h.bolli), L(h.nazionalita)});
+                  {VatDay, L(number), L(h.valuta), V(h.sconto), V(h.bolli), L(h.nazionalita)});
         int n = 0;
-        for (const Line& l : lines)
+        for (const VatLine& l : lines)
             tdb->exec(
                 "insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
                 "IMPORTO, IVA, COD_IVA) values ('FTI', 'C1', 'S', ?, ?, ?, ?, ?, ?)",
-                {Day, L(number), ++n, V(l.importo), V(l.iva), L(l.code)});
+                {VatDay, L(number), ++n, V(l.importo), V(l.iva), L(l.code)});
     }
 
     RebuildResult rebuild(const char* number) {
@@ -75,7 +69,7 @@ protected:
         q.party = L("C1");
         q.type = L("FTI");
         q.number = L(number);
-        q.date = Day;
+        q.date = VatDay;
         return RebuildExtensions(*dm, q);
     }
 
@@ -183,7 +177,7 @@ TEST_F(DocumentVatTables, AOneDocumentRebuildHandsBackTheRowsItWrote) {
         q.party = L("C1");
         q.type = L("FTI");
         q.number = L("5");
-        q.date = Day;
+        q.date = VatDay;
         const RebuildResult r = RebuildDocumentExtensions(*dm, q, L("S"), &head[0], lines);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         const auto totals = tdb->query("select * from FTESS_DTOT where N_DOCUMENTO = '5'");
@@ -198,5 +192,6 @@ TEST_F(DocumentVatTables, AOneDocumentRebuildHandsBackTheRowsItWrote) {
     }
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

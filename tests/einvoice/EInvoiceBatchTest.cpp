@@ -7,6 +7,7 @@
 #include "einvoice/EInvoiceRegister.h"
 #include "einvoice/EInvoiceXmlCheck.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,10 +17,9 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
 const QDate Today(2026, 5, 10);
 
@@ -327,5 +327,6 @@ TEST_F(EInvoiceBatch, TheRunAndTheRegistersRebuildWriteTheSameFile) {
     EXPECT_EQ(test::readBytes(path).toStdString(), fromRun.toStdString());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -4,6 +4,7 @@
 #include "einvoice/EInvoiceConfig.h"
 #include "einvoice/EInvoiceXmlCheck.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QDir>
 
@@ -14,18 +15,14 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
+using quarvo::test::V;
 
-QVariant V(const char* text) {
-    return QVariant::fromValue(Decimal::fromString(QString::fromUtf8(text)));
-}
+const QDate BuildDay(2026, 3, 10);
 
-const QDate Day(2026, 3, 10);
-
-struct Line {
+struct BuildLine {
     const char* descart;
     const char* qta;
     const char* list;
@@ -38,7 +35,7 @@ struct Line {
     QString extended = QString();
 };
 
-struct Head {
+struct BuildHead {
     const char* party = "C1";
     const char* type = "FTI";
     int rifRegf = 1;
@@ -85,7 +82,7 @@ protected:
         tdb->exec("insert into FANAC_PA (C_CLIFOR, CODUFFICIO) values ('PA1', 'UFY9MH')");
         tdb->exec("insert into FTESS_DEXT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, CODDEST, TIPODOCRIF, "
                   "IDDOCUMENTO, CODICECIG) values ('FTI', 'PA1', ?, '7', '', 'OR', 'ORD-55', 'Z1234567AB')",
-                  {Day});
+                  {BuildDay});
         tdb->exec(
             "insert into FPAGA (C_PAGAMENTO, PRIMARATA_F_R, SUCCESSIVE_F_R, N_RATE, GG_FISSO, SCARICO_IVA, "
             "GG1, P1, TRAMITE_BANCA, T_PAGAMENTO) values ('B30', 'F', 'F', 1, '', 'N', 30, 100, 'S', "
@@ -113,22 +110,22 @@ protected:
                       {L(code), L(recipient), L(pec)});
     }
 
-    void document(const char* number, const Head& h, const std::vector<Line>& lines) {
+    void document(const char* number, const BuildHead& h, const std::vector<BuildLine>& lines) {
         tdb->exec(
             "insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, "
             "BOLLI, NAZIONALITA, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA, RIF_REGF, CO_PAGAMENTO, "
             "BANCA_COD_BBAN, BANCA_ABI_CAB) values (?, ?, 'S', ?, ?, 'EU', 0, 0, ?, 0, 0, 0, ?, ?, ?, ?)",
-            {L(h.type), L(h.party), Day, L(number), L(h.nazionalita), h.rifRegf, L(h.payment), L(h.iban),
+            {L(h.type), L(h.party), BuildDay, L(number), L(h.nazionalita), h.rifRegf, L(h.payment), L(h.iban),
              L(h.abiCab)});
         int n = 0;
-        for (const Line& l : lines)
+        for (const BuildLine& l : lines)
             tdb->exec(
                 "insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
                 "CODART, DESCART, DESCR_ESTESA, UNMISURA, QTA, LIST_NETTO, SCONTO_P1, SCONTO_P2, SCONTO_P3, "
                 "IMPORTO, IVA, COD_IVA) values (?, ?, 'S', ?, ?, ?, 'ART1', ?, ?, 'PZ', ?, ?, ?, ?, ?, ?, ?, "
                 "?)",
-                {L(h.type), L(h.party), Day, L(number), ++n, L(l.descart), l.extended, V(l.qta), V(l.list),
-                 V(l.sconto1), V(l.sconto2), V(l.sconto3), V(l.importo), V(l.iva), L(l.code)});
+                {L(h.type), L(h.party), BuildDay, L(number), ++n, L(l.descart), l.extended, V(l.qta),
+                 V(l.list), V(l.sconto1), V(l.sconto2), V(l.sconto3), V(l.importo), V(l.iva), L(l.code)});
     }
 
     Built build(const char* number, const char* party = "C1", const char* type = "FTI",
@@ -140,7 +137,7 @@ protected:
         r.number = L(number);
         r.documentata = L("S");
         r.progressive = L("000") + L(number).rightJustified(2, QLatin1Char('0'));
-        r.date = Day;
+        r.date = BuildDay;
         r.nationality = L(nationality);
         Built b;
         b.outcome = BuildEInvoice(*dm, r, b.warnings);
@@ -166,7 +163,7 @@ protected:
     EInvoiceConfig saved_;
 };
 
-const std::vector<Line> OneLine{{"TORNITURA", "2", "50", "100"}};
+const std::vector<BuildLine> OneLine{{"TORNITURA", "2", "50", "100"}};
 
 TEST_F(EInvoiceBuild, FormatAndRecipientByTheCustomersData) {
     tdb->exec("insert into FANAC_PA (C_CLIFOR, CODUFFICIO) values ('SP1', 'SPLPAY')");
@@ -203,7 +200,7 @@ TEST_F(EInvoiceBuild, FormatAndRecipientByTheCustomersData) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.party);
         const QString n = QString::number(++number);
-        Head h;
+        BuildHead h;
         h.party = c.party;
         h.type = c.type;
         document(n.toUtf8().constData(), h, OneLine);
@@ -242,12 +239,12 @@ TEST_F(EInvoiceBuild, StopsWriteNoFile) {
     } cases[] = {
         {"no SDI type",
          [&](const char* n) {
-             document(n, Head{"C1", "FTI", 0}, OneLine);
+             document(n, BuildHead{"C1", "FTI", 0}, OneLine);
          },
          "C1", L("Tipologia documento inesistente: ") + ids.arg(1) + L(",\r\n Fine elaborazione!")},
         {"PA without CIG",
          [&](const char* n) {
-             document(n, Head{"PA1"}, OneLine);
+             document(n, BuildHead{"PA1"}, OneLine);
              tdb->exec("update FTESS_DEXT set CODICECIG = '', N_DOCUMENTO = ?", {L(n)});
          },
          "PA1",
@@ -256,17 +253,17 @@ TEST_F(EInvoiceBuild, StopsWriteNoFile) {
            "Fine elaborazione!")},
         {"intent number missing",
          [&](const char* n) {
-             document(n, Head{}, {{"ESENTE", "1", "10", "10", "0", "DI"}});
+             document(n, BuildHead{}, {{"ESENTE", "1", "10", "10", "0", "DI"}});
          },
          "C1", L("Numero dichiarazione di intento mancante!")},
         {"nature missing",
          [&](const char* n) {
-             document(n, Head{}, {{"ESENTE", "1", "10", "10", "0", "E99"}});
+             document(n, BuildHead{}, {{"ESENTE", "1", "10", "10", "0", "E99"}});
          },
          "C1", L("Codice natura esenzione non definita per codice esenzione/iva: E99")},
         {"firm country in lower case",
          [&](const char* n) {
-             document(n, Head{}, OneLine);
+             document(n, BuildHead{}, OneLine);
              tdb->exec("update FDITT set NAZIONE = 'it'");
          },
          "C1",
@@ -274,7 +271,7 @@ TEST_F(EInvoiceBuild, StopsWriteNoFile) {
            "elaborazione!")},
         {"firm row missing",
          [&](const char* n) {
-             document(n, Head{}, OneLine);
+             document(n, BuildHead{}, OneLine);
              tdb->exec("delete from FDITT");
          },
          "C1",
@@ -294,7 +291,7 @@ TEST_F(EInvoiceBuild, StopsWriteNoFile) {
 
 TEST_F(EInvoiceBuild, AFileTheSchemaRefusesIsNotLeftReady) {
     tdb->exec("update FANAC set CAP = '101' where C_CLIFOR = 'C1'");
-    document("1", Head{}, OneLine);
+    document("1", BuildHead{}, OneLine);
     const Built b = build("1");
     EXPECT_FALSE(b.outcome.ok);
     EXPECT_TRUE(b.outcome.error.startsWith(L("Fattura in errore:"))) << b.outcome.error.toStdString();
@@ -305,10 +302,10 @@ TEST_F(EInvoiceBuild, AFileTheSchemaRefusesIsNotLeftReady) {
 TEST_F(EInvoiceBuild, DetailLinesAmountsAndNatures) {
     const QString longText =
         QString(1000, QLatin1Char('a')) + QString(1000, QLatin1Char('b')) + QString(500, QLatin1Char('c'));
-    Line longLine{"LUNGA", "1", "10", "10"};
+    BuildLine longLine{"LUNGA", "1", "10", "10"};
     longLine.extended = longText;
-    Line discounted{"SCONTATA", "1", "100", "72", "22", "22", "20", "0", "10"};
-    document("1", Head{},
+    BuildLine discounted{"SCONTATA", "1", "100", "72", "22", "22", "20", "0", "10"};
+    document("1", BuildHead{},
              {longLine,
               discounted,
               {"TERZI", "3", "10.33333", "31.00"},
@@ -335,7 +332,7 @@ TEST_F(EInvoiceBuild, DetailLinesAmountsAndNatures) {
 
     // With the older layout a line at rate 0 keeps N4 and warns.
     EInvoiceSettings().newVersion = false;
-    document("2", Head{}, {{"ESENTE", "1", "10", "10", "0", "E15"}});
+    document("2", BuildHead{}, {{"ESENTE", "1", "10", "10", "0", "E15"}});
     const Built old = build("2");
     ASSERT_TRUE(old.outcome.ok) << old.outcome.error.toStdString();
     EXPECT_EQ(test::elementValues(old.xml, L("Natura")), (QStringList{"N4", "N4"}));
@@ -347,23 +344,29 @@ TEST_F(EInvoiceBuild, PaymentConditionsInstalmentsAndBank) {
     const char* iban27 = "IT60X0542811101000000123456";
     struct Case {
         const char* number;
-        Head head;
+        BuildHead head;
         bool split;
         const char* conditions;
         QStringList amounts;
         const char* iban;
         const char* abi;
     } cases[] = {
-        {"1", Head{"C1", "FTI", 1, "B30", iban27, "0542811101"}, false, "TP02", {"122.00"}, iban27, "05428"},
+        {"1",
+         BuildHead{"C1", "FTI", 1, "B30", iban27, "0542811101"},
+         false,
+         "TP02",
+         {"122.00"},
+         iban27,
+         "05428"},
         {"2",
-         Head{"C1", "FTI", 1, "B30", "IT60X054281110100000012345", "054281110"},
+         BuildHead{"C1", "FTI", 1, "B30", "IT60X054281110100000012345", "054281110"},
          false,
          "TP02",
          {"122.00"},
          "",
          ""},
-        {"3", Head{"C1", "FTI", 1, "R3"}, false, "TP01", {"40.67", "40.66", "40.67"}, "", ""},
-        {"4", Head{"SP1", "FTI", 1, "B30"}, true, "TP02", {"100.00"}, "", ""},
+        {"3", BuildHead{"C1", "FTI", 1, "R3"}, false, "TP01", {"40.67", "40.66", "40.67"}, "", ""},
+        {"4", BuildHead{"SP1", "FTI", 1, "B30"}, true, "TP02", {"100.00"}, "", ""},
     };
     tdb->exec("insert into FANAC_PA (C_CLIFOR, CODUFFICIO) values ('SP1', 'SPLPAY')");
     customer("SP1", "N", "N", "SPL0001", "");
@@ -381,7 +384,7 @@ TEST_F(EInvoiceBuild, PaymentConditionsInstalmentsAndBank) {
     }
     // The payment kinds of the older layout come from their own table: none here, no payment data.
     EInvoiceSettings().newVersion = false;
-    document("5", Head{}, OneLine);
+    document("5", BuildHead{}, OneLine);
     const Built b = build("5");
     ASSERT_TRUE(b.outcome.ok);
     EXPECT_TRUE(test::elementValues(b.xml, L("DatiPagamento")).isEmpty());
@@ -390,9 +393,9 @@ TEST_F(EInvoiceBuild, PaymentConditionsInstalmentsAndBank) {
 
 TEST_F(EInvoiceBuild, OneInvoiceOfEachFormatEqualsItsGoldenAndTheOfficialLayout) {
     tdb->exec("update FTESS_DEXT set N_DOCUMENTO = '7'");
-    document("7", Head{"PA1"},
+    document("7", BuildHead{"PA1"},
              {{"MANUTENZIONE IMPIANTO", "1", "500", "500"}, {"ESENTE ART.15", "1", "20", "20", "0", "E15"}});
-    document("8", Head{"C1", "FTI", 1, "R3"}, {{"FLANGIA \"DN50\" & GUARNIZIONE", "10", "12.5", "125"}});
+    document("8", BuildHead{"C1", "FTI", 1, "R3"}, {{"FLANGIA \"DN50\" & GUARNIZIONE", "10", "12.5", "125"}});
     struct Case {
         const char* number;
         const char* party;
@@ -418,5 +421,6 @@ TEST_F(EInvoiceBuild, OneInvoiceOfEachFormatEqualsItsGoldenAndTheOfficialLayout)
     }
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -4,15 +4,15 @@
 #include "einvoice/EInvoiceRegister.h"
 #include "einvoice/EInvoiceText.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
 class EInvoiceConfigTest : public test::DataModuleTest {
 protected:
@@ -152,5 +152,6 @@ TEST(EInvoiceStateStyle, RejectedBelowMinusNineOpenUpToZero) {
         EXPECT_EQ(StateStyleOf(state), style) << state;
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -2,6 +2,7 @@
 
 #include "app/data/CurrencyService.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +10,11 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QVariant V(const char* text) {
-    return QVariant::fromValue(Decimal::fromString(QString::fromUtf8(text)));
-}
-
-Decimal D(const char* text) {
-    return Decimal::fromString(L(text));
-}
+using quarvo::test::D;
+using quarvo::test::L;
+using quarvo::test::V;
 
 struct Terms {
     const char* code;
@@ -151,5 +145,6 @@ TEST_F(EInvoiceDueDates, BadTermsFailWithTheirText) {
     EXPECT_EQ(error, L("CALCOLA SCADENZE1 - COD.PAGAM:NOPE: NON TROVATO"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -4,6 +4,7 @@
 #include "einvoice/DocumentVatTables.h"
 #include "einvoice/EInvoiceConfig.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,11 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QVariant V(const char* text) {
-    return QVariant::fromValue(Decimal::fromString(QString::fromUtf8(text)));
-}
-
-Decimal D(const char* text) {
-    return Decimal::fromString(L(text));
-}
+using quarvo::test::D;
+using quarvo::test::L;
+using quarvo::test::V;
 
 const QDate Day(2026, 3, 10);
 
@@ -217,5 +211,6 @@ TEST_F(EInvoiceHeader, DeliveryNoteReferencesByLineRange) {
     EXPECT_EQ(xml(document("9", "0", {"1"})).count(L("<DatiDDT>")), 0);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -18,6 +18,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 const QString SchemaFolder = test::sourceDir() + QStringLiteral("/fatturapa/");
 const QString Schema12 = QStringLiteral("Schema_del_file_xml_FatturaPA_versione_1.2.xsd");
@@ -801,5 +802,6 @@ TEST(EInvoiceText, Escaping) {
     EXPECT_EQ(PadLeft(QStringLiteral("7"), 3, QLatin1Char('0')), QStringLiteral("007"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

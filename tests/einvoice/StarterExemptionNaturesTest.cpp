@@ -4,6 +4,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class StarterExemptionNatures : public test::DbTest {};
 
@@ -51,5 +52,6 @@ TEST_F(StarterExemptionNatures, OnlyUnchangedStarterRowsAreMoved) {
     }
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -1,14 +1,14 @@
 // The backlog prints: the grouped one's ordering, and what the pages show.
 #include "orders/BacklogPrints.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromLatin1(text);
-}
+using quarvo::test::L;
 
 TEST(BacklogPrintOrder, TheListsOrderGivesWayToCustomerAndDeliveryDate) {
     const QString grouped = L(" ORDER BY fdord.c_clifor,fdord.dataConsegna");
@@ -56,5 +56,6 @@ TEST(BacklogPrints, GroupsByCustomerAndDateMarkTheRemindedAndEndOnFine) {
     }
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -6,6 +6,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using namespace test;
 
@@ -174,5 +175,6 @@ TEST(StarterOpenOrderType, AnOlderDatabaseGetsTheOpenCustomerOrderTypeOnce) {
     EXPECT_EQ(rows[0].text(L("NUME")).trimmed(), L("ORDC"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

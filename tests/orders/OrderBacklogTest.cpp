@@ -7,6 +7,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using namespace test;
 
@@ -237,5 +238,6 @@ TEST_F(OrderBacklogTest, ProductionOfALineIsSummedPerAssemblyLineOrWorkCentre) {
     EXPECT_EQ(sums, (QStringList{L("C1:2"), L("L1:11")}));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -15,6 +15,7 @@
 #include "documents/DocumentLine.h"
 #include "documents/DocumentTypeRows.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,6 @@
 #include <vector>
 
 namespace quarvo::test {
-
-inline QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-inline Decimal D(const char* text) {
-    return Decimal::fromString(L(text));
-}
 
 inline const QDate OrderToday(2026, 3, 10);
 

@@ -13,6 +13,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class OrderRowsSaveTest : public OrderFixture {
 protected:
@@ -603,5 +604,6 @@ TEST_F(OrderRowsSaveTest, AStoredDocumentWhoseArchiveFailedTakesTheOrderRowsAgai
     EXPECT_EQ(rowState("OC", "7", 1), L("10/S"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

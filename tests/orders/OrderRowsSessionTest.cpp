@@ -10,6 +10,7 @@
 #include "documents/DocumentTypeRows.h"
 #include "partners/VatExemptions.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 #include "warehouse/FifoQueue.h"
 #include "warehouse/StockPosting.h"
 
@@ -19,14 +20,10 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-QVariant dec(const char* text) {
-    return QVariant::fromValue(Decimal::fromString(L(text)));
-}
+using quarvo::test::L;
+using quarvo::test::V;
 
 class OrderRowsSessionTest : public test::DataModuleTest {
 protected:
@@ -57,7 +54,7 @@ protected:
         const char* codes[][4] = {{"E8", "ES", "0", "ESENTE ART. 8"}, {"A22", "AL", "22", "IVA 22%"}};
         for (const auto& c : codes)
             tdb->exec(L("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_RIVA, CTCI_DESC) values (?, ?, ?, ?)"),
-                      {L(c[0]), L(c[1]), dec(c[2]), L(c[3])});
+                      {L(c[0]), L(c[1]), V(c[2]), L(c[3])});
         Messages::clear();
     }
 
@@ -104,8 +101,8 @@ protected:
                   "CODART, DESCART, UNMISURA, QTA, QTACONS, QTAESE, LIST_NETTO, SCONTO_P1, SCONTO_P2, "
                   "SCONTO_P3, IMPORTO, IVA, COD_IVA) values (?, ?, ?, ?, ?, 'N', ?, ?, 'PZ', ?, ?, 0, ?, 0, "
                   "0, 0, 0, ?, 'A22')"),
-                {L(tipo), L(party), date, L(number), ++n, L(r.article), L("RIGA ") + L(r.article), dec(r.qty),
-                 dec(r.delivered), dec(r.price), dec(r.vat)});
+                {L(tipo), L(party), date, L(number), ++n, L(r.article), L("RIGA ") + L(r.article), V(r.qty),
+                 V(r.delivered), V(r.price), V(r.vat)});
     }
 
     static SelectedDocument orderKey(const char* tipo, const char* number, const QDate& date,
@@ -345,13 +342,13 @@ TEST_F(OrderRowsSessionTest, HeadChecksStopAtTheFirstExpenseFailureAndKeepTheLas
         const char* rate;
         const char* message;
     } cases[] = {
-        {"SPESE_NOIVA", dec("0"), "0", ""},
-        {"SPESE_NOIVA", dec("5"), "0", "Tipo spese esenti richiesto"},
-        {"SPESE_IVA", dec("5"), "abc", "Tipo spese soggette richiesto"},
+        {"SPESE_NOIVA", V("0"), "0", ""},
+        {"SPESE_NOIVA", V("5"), "0", "Tipo spese esenti richiesto"},
+        {"SPESE_IVA", V("5"), "abc", "Tipo spese soggette richiesto"},
     };
     for (const Case& c : cases) {
-        s.setField(L("SPESE_NOIVA"), dec("0"));
-        s.setField(L("SPESE_IVA"), dec("0"));
+        s.setField(L("SPESE_NOIVA"), V("0"));
+        s.setField(L("SPESE_IVA"), V("0"));
         s.setField(L(c.column), c.value);
         s.setTaxedRateText(L(c.rate));
         const HeadCheck v = s.ValidateHead(false, false);
@@ -360,11 +357,11 @@ TEST_F(OrderRowsSessionTest, HeadChecksStopAtTheFirstExpenseFailureAndKeepTheLas
         else
             EXPECT_EQ(v.message, L(c.message));
     }
-    s.setField(L("SPESE_IVA"), dec("5"));
+    s.setField(L("SPESE_IVA"), V("5"));
     s.setField(L("TIP_SPESAI"), L("NTRASP"));
     s.setTaxedRateText(L("abc"));
     EXPECT_EQ(s.ValidateHead(false, false).message, L("Errore conversione aliquota per spese soggette"));
-    s.setField(L("SPESE_IVA"), dec("0"));
+    s.setField(L("SPESE_IVA"), V("0"));
     s.setField(L("TIP_SPESAI"), QString());
     s.setTaxedRateText(L("0"));
     // Zero packages: refused while they are required, accepted once they are not.
@@ -501,7 +498,7 @@ TEST_F(OrderRowsSessionTest, JobOrdersBeyondTheBufferAreStillWrittenButNotKeptFo
               "CM_QTA_SALDATA, CM_TIPOORD, CM_DATAORD, CM_NUMORD, CM_RIGORD, CM_C_CLIFOR, CM_CODART, "
               "CM_ORDINECLI, CM_COMMESSACLI) values (?, ?, 1, ?, ?, 0, 'OC', ?, '7', ?, 'C1', ?, 'ORD-44', "
               "'')"),
-            {L(j[0]), d2, dec(j[3]), dec(j[3]), d1, QString::fromLatin1(j[1]).toInt(), L(j[2])});
+            {L(j[0]), d2, V(j[3]), V(j[3]), d1, QString::fromLatin1(j[1]).toInt(), L(j[2])});
     OrderRowsSession s(*dm);
     open(s);
     // The buffer one short of full: the first job order is kept, the second only written.
@@ -579,5 +576,6 @@ TEST_F(OrderRowsSessionTest, AnOlderDatabaseGetsTheDeliveryNoteFromOrdersOnceInT
     EXPECT_TRUE(Messages::shownTexts().isEmpty()) << Messages::shownTexts().join(L(" // ")).toStdString();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

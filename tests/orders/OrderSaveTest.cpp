@@ -9,6 +9,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using namespace test;
 
@@ -206,5 +207,6 @@ TEST_F(OrderSaveTest, AFailedCancellationLeavesTheOrderAndItsHeadInPlace) {
     EXPECT_TRUE(column("select * from ATORD").isEmpty());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -9,6 +9,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using namespace test;
 
@@ -56,5 +57,6 @@ TEST_F(StarterOrderTypesTest, AnOlderDatabaseGetsTheOrderTypesAndKeepsItsOwn) {
     EXPECT_FALSE(dm->InTransaction());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -17,6 +17,7 @@
 #include "documents/DocumentTypeRows.h"
 #include "support/Patience.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,13 +28,10 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* s) {
-    return QString::fromUtf8(s);
-}
-Decimal D(const char* s) {
-    return Decimal::fromString(L(s));
-}
+using quarvo::test::D;
+using quarvo::test::L;
 QDateTime day(int y, int m, int d) {
     return QDateTime(QDate(y, m, d), QTime(0, 0));
 }
@@ -483,5 +481,6 @@ TEST_F(DocumentPrintTest, MigrationAddsTheDueDateCopies) {
     EXPECT_EQ(count("FSCADXDOC_PRT", "1"), 1);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -27,6 +27,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using records::TFTIPDOCRecord;
 
@@ -329,11 +330,13 @@ TEST_F(MailDispatchTest, DeliveryNotePdfReachesTheServerIntact) {
     EXPECT_EQ(queue().front().integer(QStringLiteral("SENT")), 1);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // The Debian python3 that has aiosmtpd, or empty.
 QString pythonWithAiosmtpd() {
@@ -502,5 +505,6 @@ TEST_F(MailDispatchTest, ControlCharactersOfTheDocumentDataNeverReachTheFileName
         QStringLiteral("CFAT_____________C_10112202612_A__B___.pdf"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -10,6 +10,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class BillingMonthsTest : public test::DataModuleTest {
 protected:
@@ -30,10 +31,10 @@ protected:
     }
 };
 
-const QString Quoted = QStringLiteral("C\"O'1");
+const QString QuotedMonthsCode = QStringLiteral("C\"O'1");
 
 TEST_F(BillingMonthsTest, DefaultsReadDifferFromTheDefaultRowStored) {
-    const auto none = GetFanmf(*dm, Quoted);
+    const auto none = GetFanmf(*dm, QuotedMonthsCode);
     EXPECT_FALSE(none.found);
     EXPECT_TRUE(none.row.A_C_CLIFOR.isEmpty());
     EXPECT_EQ(none.row.A_EDVIRG, 2);
@@ -41,12 +42,12 @@ TEST_F(BillingMonthsTest, DefaultsReadDifferFromTheDefaultRowStored) {
     EXPECT_TRUE(none.row.A_VAL2.isEmpty());
     EXPECT_EQ(none.row.A_DI, QStringLiteral("S"));
     EXPECT_EQ(none.row.A_D_FINE_L_INTENTO.date(), QDate(1900, 1, 1));
-    EXPECT_FALSE(ExistsFanmf(*dm, Quoted));
+    EXPECT_FALSE(ExistsFanmf(*dm, QuotedMonthsCode));
 
-    ASSERT_TRUE(InsertDefaultInFanmf(*dm, Quoted));
-    const auto stored = GetFanmf(*dm, Quoted);
+    ASSERT_TRUE(InsertDefaultInFanmf(*dm, QuotedMonthsCode));
+    const auto stored = GetFanmf(*dm, QuotedMonthsCode);
     EXPECT_TRUE(stored.found);
-    EXPECT_EQ(stored.row.A_C_CLIFOR.trimmed(), Quoted);
+    EXPECT_EQ(stored.row.A_C_CLIFOR.trimmed(), QuotedMonthsCode);
     EXPECT_EQ(stored.row.A_EDVIRG, 5);
     EXPECT_EQ(stored.row.A_VAL1.trimmed(), QStringLiteral("LT"));
     EXPECT_EQ(stored.row.A_VAL2.trimmed(), QStringLiteral("EU"));
@@ -54,20 +55,20 @@ TEST_F(BillingMonthsTest, DefaultsReadDifferFromTheDefaultRowStored) {
     EXPECT_EQ(stored.row.A_ARROTONDAMENTO, QStringLiteral("E"));
     EXPECT_EQ(stored.row.A_LETT_INTENTO, 0);
     EXPECT_EQ(stored.row.A_D_INIZ_L_INTENTO.date(), QDate(1900, 1, 1));
-    EXPECT_TRUE(ExistsFanmf(*dm, Quoted));
+    EXPECT_TRUE(ExistsFanmf(*dm, QuotedMonthsCode));
 
     // A second default row is refused by the key, and the database message is shown.
-    EXPECT_FALSE(InsertDefaultInFanmf(*dm, Quoted));
+    EXPECT_FALSE(InsertDefaultInFanmf(*dm, QuotedMonthsCode));
     ASSERT_EQ(Messages::shown().size(), 1u);
     EXPECT_TRUE(Messages::lastText().startsWith(QStringLiteral("InsertDefaultInFanmf")));
 }
 
 TEST_F(BillingMonthsTest, EnsureInsertsOnlyWhenMissing) {
-    ASSERT_TRUE(EnsureFanmf(*dm, Quoted));
-    EXPECT_EQ(GetFanmf(*dm, Quoted).row.A_EDVIRG, 5);
-    tdb->exec(QStringLiteral("update FANMF set A_EDVIRG = 3 where A_C_CLIFOR = ?"), {Quoted});
-    ASSERT_TRUE(EnsureFanmf(*dm, Quoted));
-    EXPECT_EQ(GetFanmf(*dm, Quoted).row.A_EDVIRG, 3);
+    ASSERT_TRUE(EnsureFanmf(*dm, QuotedMonthsCode));
+    EXPECT_EQ(GetFanmf(*dm, QuotedMonthsCode).row.A_EDVIRG, 5);
+    tdb->exec(QStringLiteral("update FANMF set A_EDVIRG = 3 where A_C_CLIFOR = ?"), {QuotedMonthsCode});
+    ASSERT_TRUE(EnsureFanmf(*dm, QuotedMonthsCode));
+    EXPECT_EQ(GetFanmf(*dm, QuotedMonthsCode).row.A_EDVIRG, 3);
     EXPECT_TRUE(Messages::shown().empty());
 }
 
@@ -88,5 +89,6 @@ TEST_F(BillingMonthsTest, LetterEndedBeforeTodayExpiresInTheCallersTransaction) 
     EXPECT_EQ(inForce(QStringLiteral("TODAY")), 1);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

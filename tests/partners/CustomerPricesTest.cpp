@@ -14,6 +14,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class CustomerPricesTest : public test::DataModuleTest {
 protected:
@@ -265,5 +266,6 @@ TEST(CustomerPricesSchema, EarlierDatabaseGainsTheTable) {
     EXPECT_EQ(tdb.query(QStringLiteral("select * from FART4")).size(), 1u);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -7,6 +7,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class DestinationsTest : public test::DataModuleTest {};
 
@@ -23,7 +24,7 @@ records::TFLUDERecord destination(const QString& party, const char* code, const 
     return d;
 }
 
-const QString Quoted = QStringLiteral("C\"O'1");
+const QString QuotedDestinationCode = QStringLiteral("C\"O'1");
 
 TEST_F(DestinationsTest, StoresFindsAndRefusesADuplicateForBothKinds) {
     struct Kind {
@@ -34,12 +35,13 @@ TEST_F(DestinationsTest, StoresFindsAndRefusesADuplicateForBothKinds) {
                  {PartyKind::Supplier, GetIndirizzoDestinazioneFornitore, GetDestinazioneFornitore}};
     for (const auto& k : kinds) {
         const QString table = destinationTable(k.kind);
-        ASSERT_EQ(InsertDestination(*dm, k.kind, destination(Quoted, "D\"1'", "VIA PO 3", "BERGAMO")),
+        ASSERT_EQ(InsertDestination(*dm, k.kind,
+                                    destination(QuotedDestinationCode, "D\"1'", "VIA PO 3", "BERGAMO")),
                   QString())
             << table.toStdString();
         // The same code for the same party is refused by the key, with the database's message.
-        const QString dup =
-            InsertDestination(*dm, k.kind, destination(Quoted, "D\"1'", "VIA PO 5", "BRESCIA"));
+        const QString dup = InsertDestination(
+            *dm, k.kind, destination(QuotedDestinationCode, "D\"1'", "VIA PO 5", "BRESCIA"));
         EXPECT_TRUE(dup.startsWith(QStringLiteral("Errore in POST :"))) << dup.toStdString();
         EXPECT_GT(dup.size(), QStringLiteral("Errore in POST :").size());
         // ... while another party may use it.
@@ -48,30 +50,30 @@ TEST_F(DestinationsTest, StoresFindsAndRefusesADuplicateForBothKinds) {
             QString());
 
         QString dest = QStringLiteral("D\"1'");
-        const auto found = k.address(*dm, Quoted, dest);
+        const auto found = k.address(*dm, QuotedDestinationCode, dest);
         ASSERT_TRUE(found) << table.toStdString();
         EXPECT_EQ(found->address.trimmed(), QStringLiteral("VIA PO 3"));
         EXPECT_EQ(found->name.trimmed(), QStringLiteral("MAGAZZINO ROSSI"));
         EXPECT_EQ(found->place.simplified(), QStringLiteral("24100 BERGAMO BG"));
         EXPECT_EQ(dest, QStringLiteral("D\"1'"));
-        const auto rec = k.record(*dm, Quoted, dest);
+        const auto rec = k.record(*dm, QuotedDestinationCode, dest);
         ASSERT_TRUE(rec);
         EXPECT_EQ(DestinationPickText(*rec), QStringLiteral("VIA PO 3 BERGAMO"));
 
         QString missing = QStringLiteral("NONE");
-        EXPECT_FALSE(k.address(*dm, Quoted, missing));
+        EXPECT_FALSE(k.address(*dm, QuotedDestinationCode, missing));
         EXPECT_TRUE(missing.isEmpty());
-        EXPECT_FALSE(k.record(*dm, Quoted, QStringLiteral("NONE")));
+        EXPECT_FALSE(k.record(*dm, QuotedDestinationCode, QStringLiteral("NONE")));
 
-        EXPECT_EQ(ListDestinations(*dm, k.kind, Quoted).size(), 1u);
+        EXPECT_EQ(ListDestinations(*dm, k.kind, QuotedDestinationCode).size(), 1u);
         EXPECT_EQ(ListDestinations(*dm, k.kind, QString()).size(), 2u);
 
         auto changed = *rec;
         changed.TELEFONO = QStringLiteral("035 123");
         EXPECT_EQ(UpdateDestination(*dm, k.kind, changed), QString());
-        EXPECT_EQ(k.record(*dm, Quoted, dest)->TELEFONO.trimmed(), QStringLiteral("035 123"));
-        EXPECT_EQ(DeleteDestination(*dm, k.kind, Quoted, dest), QString());
-        EXPECT_FALSE(k.record(*dm, Quoted, dest));
+        EXPECT_EQ(k.record(*dm, QuotedDestinationCode, dest)->TELEFONO.trimmed(), QStringLiteral("035 123"));
+        EXPECT_EQ(DeleteDestination(*dm, k.kind, QuotedDestinationCode, dest), QString());
+        EXPECT_FALSE(k.record(*dm, QuotedDestinationCode, dest));
     }
 }
 
@@ -102,5 +104,6 @@ TEST_F(DestinationsTest, CardChecksStopAtTheFirstMissingField) {
     }
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

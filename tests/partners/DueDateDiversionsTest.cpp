@@ -8,8 +8,9 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QDate day(const char* ddmmyyyy) {
+QDate diversionDay(const char* ddmmyyyy) {
     return QDate::fromString(QString::fromLatin1(ddmmyyyy), QStringLiteral("dd/MM/yyyy"));
 }
 
@@ -38,17 +39,17 @@ TEST_F(DueDateDiversionsTest, MapsDatesInsideAStretch) {
         {"25/11/2005", nullptr},      {"03/02/2004", "29/02/2004"}, {"03/03/2005", "15/09/2006"},
     };
     for (const auto& c : cases) {
-        const auto mapped = MapScadenza(*dm, day(c.due));
+        const auto mapped = MapScadenza(*dm, diversionDay(c.due));
         if (c.mapped) {
             ASSERT_TRUE(mapped) << c.due;
-            EXPECT_EQ(*mapped, day(c.mapped)) << c.due;
+            EXPECT_EQ(*mapped, diversionDay(c.mapped)) << c.due;
         } else {
             EXPECT_FALSE(mapped) << c.due;
         }
     }
     EXPECT_TRUE(Messages::shown().empty());
     // 29 February of a common year is no date: shown, and the caller keeps its own.
-    EXPECT_FALSE(MapScadenza(*dm, day("03/02/2005")));
+    EXPECT_FALSE(MapScadenza(*dm, diversionDay("03/02/2005")));
     ASSERT_EQ(Messages::shown().size(), 1u);
     EXPECT_TRUE(
         Messages::lastText().startsWith(QStringLiteral(" Errore decodifica Data Sostitutiva Scadenza:")));
@@ -57,8 +58,8 @@ TEST_F(DueDateDiversionsTest, MapsDatesInsideAStretch) {
 TEST_F(DueDateDiversionsTest, NarrowestOfOverlappingRulesApplies) {
     rule({1, 8, 31, 8, 10, 9, 0});
     rule({10, 8, 20, 8, 25, 8, 0});
-    EXPECT_EQ(MapScadenza(*dm, day("15/08/2005")), day("25/08/2005"));
-    EXPECT_EQ(MapScadenza(*dm, day("05/08/2005")), day("10/09/2005"));
+    EXPECT_EQ(MapScadenza(*dm, diversionDay("15/08/2005")), diversionDay("25/08/2005"));
+    EXPECT_EQ(MapScadenza(*dm, diversionDay("05/08/2005")), diversionDay("10/09/2005"));
 }
 
 TEST_F(DueDateDiversionsTest, CardChecksInOrder) {
@@ -118,5 +119,6 @@ TEST(DueDateDiversionsSchema, EarlierDatabaseGainsTheTable) {
     EXPECT_EQ(tdb.query(QStringLiteral("select * from FDIROSCAD")).size(), 1u);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

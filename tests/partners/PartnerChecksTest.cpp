@@ -9,6 +9,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class PartnerChecksTest : public test::DataModuleTest {
 protected:
@@ -314,5 +315,6 @@ TEST_F(PartnerChecksTest, ContactsNeedAnAddressForEachDocumentSentByMail) {
     EXPECT_EQ(d.mail.MAILFAT, QStringLiteral("fatture@rossi."));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -7,6 +7,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class PartnerLookupsTest : public test::DataModuleTest {
 protected:
@@ -153,5 +154,6 @@ TEST(CustomerEInvoiceSchema, EarlierDatabaseGainsTheTable) {
     EXPECT_EQ(tdb.query(QStringLiteral("select * from FANAC_FE")).size(), 1u);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -11,6 +11,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class PartnerSaveTest : public test::DataModuleTest {
 protected:
@@ -334,5 +335,6 @@ TEST(PartyCardsSchema, EarlierDatabaseNumbersClassificationRowsPastTheOldOnes) {
     tdb.exec(QStringLiteral("insert into FCONT values ('CASSA', '01', 'CASSA')"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -7,6 +7,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class PaymentChangeTest : public test::DataModuleTest {
 protected:
@@ -128,5 +129,6 @@ TEST_F(PaymentChangeTest, InTheCallersTransactionAFailureUndoesOnlyThisRun) {
     EXPECT_TRUE(payments().contains("DDT 7 RD"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

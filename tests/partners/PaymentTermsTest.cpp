@@ -4,15 +4,15 @@
 #include "app/data/DataModule.h"
 #include "app/util/Messages.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-Decimal D(const char* text) {
-    return Decimal::fromString(QString::fromLatin1(text));
-}
+using quarvo::test::D;
 
 QDate day(const char* ddmmyyyy) {
     return QDate::fromString(QString::fromLatin1(ddmmyyyy), QStringLiteral("dd/MM/yyyy"));
@@ -281,5 +281,6 @@ TEST_F(PaymentTermsTest, NextProgressiveAndLookups) {
               QStringLiteral("-") + QString(12, QLatin1Char('?')) + QStringLiteral("-"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

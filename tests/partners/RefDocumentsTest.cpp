@@ -1,15 +1,15 @@
 #include "partners/RefDocuments.h"
 
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
 class RefDocuments : public test::DataModuleTest {
 protected:
@@ -81,5 +81,6 @@ TEST_F(RefDocuments, KeysValidityAndDestinations) {
     EXPECT_EQ(RefDestinationText(*dm, L("C1"), L("D1")), L("SCUOLA ELEMENTARE VIA ROMA 1 20100 MILANO MI"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -8,6 +8,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 QDateTime at(int y, int m, int d) {
     return db::wallClockDateTime(QDate(y, m, d), QTime(0, 0));
@@ -279,5 +280,6 @@ TEST_F(VatExemptionsTest, LetterOfIntentCodesAndDefaultPeriods) {
     EXPECT_EQ(DefaultSubstitutePeriod(QDate(2023, 1, 1)).to, QDate(4999, 12, 31));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

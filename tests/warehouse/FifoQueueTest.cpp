@@ -10,6 +10,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class FifoQueueTest : public test::DataModuleTest {
 protected:
@@ -153,5 +154,6 @@ TEST_F(FifoQueueTest, PrintoutListsEachRowUnderTheHeadingOfItsView) {
         EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text;
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

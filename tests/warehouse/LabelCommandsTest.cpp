@@ -10,6 +10,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 LabelData sample() {
     LabelData d;
@@ -171,5 +172,6 @@ TEST_F(LabelDataTest, TheQueueIsReadByArticleAndDeletedOnlyByTheKeysGiven) {
     EXPECT_TRUE(ReadLabelQueue(*dm).empty());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -6,6 +6,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class LabelQueueTest : public DataModuleTest {};
 
@@ -51,5 +52,6 @@ TEST_F(LabelQueueTest, TheMigrationMakesTheQueueOnAnOlderDatabase) {
     EXPECT_EQ(older.query("select count(*) as N from FLAB1").front().integer("N"), 1);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -11,6 +11,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class StockBalancesTest : public test::DataModuleTest {
 protected:
@@ -79,5 +80,6 @@ TEST_F(StockBalancesTest, PrintoutListsTheArticlesRowsWithTotalsAndNothingWithou
         EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text;
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

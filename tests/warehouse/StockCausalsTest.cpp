@@ -9,6 +9,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class StockCausalsTest : public DataModuleTest {
 protected:
@@ -101,5 +102,6 @@ TEST_F(StockCausalsTest, LookupsOfCausalsAndMovementKinds) {
     EXPECT_EQ(Messages::shownTexts(), QStringList{"Errore estrazione segno per Causale"});
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

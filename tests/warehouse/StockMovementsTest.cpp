@@ -16,6 +16,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class StockMovementsTest : public DataModuleTest {
 protected:
@@ -196,7 +197,7 @@ TEST_F(StockMovementsTest, AStockRowHeldElsewhereLeavesTheMovementInPlace) {
 }
 
 // The printed lines: the texts of each line of each page in reading order, joined by "|".
-QStringList printedLines(const report::ReportDocument& doc) {
+QStringList movementLines(const report::ReportDocument& doc) {
     const report::RecordedReport rec = report::RecordReport(doc);
     std::map<std::pair<int, int>, std::map<int, QString>> lines;
     for (const report::RecordedText& t : rec.texts)
@@ -311,7 +312,7 @@ TEST_F(StockMovementsTest, TheReportsKeepTheirOwnBalance) {
         shown.clear();
         ASSERT_TRUE(PrintMovements(*dm, c.kind, s, h));
         ASSERT_EQ(shown.size(), 1u);
-        const QStringList lines = printedLines(shown.front());
+        const QStringList lines = movementLines(shown.front());
         for (const QString& e : c.expected)
             EXPECT_TRUE(lines.contains(e) || lines.join(QLatin1Char('\n')).contains(e))
                 << int(c.kind) << ": " << e.toStdString() << "\n"
@@ -331,5 +332,6 @@ TEST_F(StockMovementsTest, TheReportsKeepTheirOwnBalance) {
     report::SetReportPreviewer({});
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

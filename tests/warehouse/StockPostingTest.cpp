@@ -15,6 +15,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 const QDate Today(2024, 3, 15);
 
@@ -559,5 +560,6 @@ TEST(StockPostingUpgrade, DuplicateStockRowsAreMergedLoggedAndTheSchemaIsANewDat
     tx->rollback();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

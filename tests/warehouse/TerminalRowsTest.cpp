@@ -6,6 +6,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 TEST(TerminalRows, ARowNeedsFourBarsAndAQuantityWithAPoint) {
     struct Case {
@@ -83,5 +84,6 @@ TEST(TerminalRows, EachStateShowsItsTextAndSwitchesAnUnknownOneOnlyItsText) {
     EXPECT_FALSE(unknown.stop || unknown.commands || unknown.cancel || unknown.action);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -17,6 +17,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class WarehouseStockTest : public DataModuleTest {
 protected:
@@ -307,5 +308,6 @@ TEST_F(WarehouseStockTest, ThePrintoutsHoldTheListWithItsCostsAndTheSelection) {
     report::SetReportPreviewer({});
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -13,6 +13,7 @@
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -24,10 +25,9 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
 void set(QWidget* form, const char* name, const char* text) {
     auto* e = part<QLineEdit>(form, name);
@@ -168,4 +168,5 @@ TEST_F(CommissionForms, APaymentToTheFirstNoteIsLockedAndShrinksTheResidue) {
     EXPECT_EQ(count("select 1 from UM_PMATU_PAGA"), 1);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

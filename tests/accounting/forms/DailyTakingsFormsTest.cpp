@@ -11,6 +11,7 @@
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -21,10 +22,9 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
 void set(QWidget* form, const char* name, const char* text) {
     auto* e = part<QLineEdit>(form, name);
@@ -132,4 +132,5 @@ TEST_F(DailyTakingsForms, ANewDayWithPosCreditsPostsToBothFirstNotesAndTheMonthC
     EXPECT_EQ(Messages::lastText(), L("Inserimento Impossibile:Mese chiuso"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

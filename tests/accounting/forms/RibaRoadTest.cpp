@@ -17,6 +17,7 @@
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/TestValues.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -36,10 +37,9 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
 void click(QWidget* form, const char* name) {
     auto* b = part<QPushButton>(form, name);
@@ -210,5 +210,6 @@ TEST_F(RibaRoad, TheFileOfMarchIsWrittenListedAndMovedIntoTheBankFirstNote) {
     EXPECT_EQ(moved[1].text(L("C_SOTTOCONTO")).trimmed(), L("01"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

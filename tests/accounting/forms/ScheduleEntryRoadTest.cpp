@@ -23,6 +23,7 @@
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/TestValues.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -41,10 +42,9 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
 void click(QWidget* form, const char* name) {
     auto* b = part<QPushButton>(form, name);
@@ -371,5 +371,6 @@ TEST_F(ScheduleEntryRoad, TheCustomerListAndTheSubAccountsOpenTheirScheduleAndFi
     accounts->trigger();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -20,6 +20,7 @@
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/TestValues.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -39,10 +40,9 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
 void click(QWidget* form, const char* name) {
     auto* b = part<QPushButton>(form, name);
@@ -250,5 +250,6 @@ TEST_F(ScheduleRoad, ADoubleRegistrationMovesCashToTheBank) {
     EXPECT_EQ(bank[0].decimal(L("IMPORTO_ATTIVO")), Decimal(100));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -15,6 +15,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class SubAccountsFormTest : public DataModuleTest {};
 
@@ -55,4 +56,5 @@ TEST_F(SubAccountsFormTest, ABankPickStoresNewRowsUnderBancaAndHandsTheChosenRow
     ReleaseFFCont();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

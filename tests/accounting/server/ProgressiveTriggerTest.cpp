@@ -7,6 +7,7 @@
 using namespace quarvo;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class ProgressiveTrigger : public test::DbTest {
 protected:
@@ -57,4 +58,5 @@ TEST_F(ProgressiveTrigger, TwoConnectionsInsertingAlternatelyGetIncreasingNumber
     }
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

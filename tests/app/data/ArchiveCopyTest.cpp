@@ -8,6 +8,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 const QDate docDate{2024, 6, 3};
 
@@ -221,5 +222,6 @@ TEST_F(PrintCopyTest, FailureCommitsNothingAndUnknownTablesAreRefused) {
     EXPECT_TRUE(Messages::shownTexts().isEmpty()); // the caller shows the text
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

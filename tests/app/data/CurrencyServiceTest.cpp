@@ -3,6 +3,7 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,9 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-Decimal D(const char* text) {
-    return Decimal::fromString(QString::fromLatin1(text));
-}
+using quarvo::test::D;
 
 void setFirmCurrency(const QString& code) {
     CompanyCurrencyValues& c = CompanyCurrency();
@@ -438,5 +438,6 @@ TEST_F(CurrencyDbTest, MarkupFromGrossPriceNotFound) {
     EXPECT_EQ(net, D("14"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -15,6 +15,7 @@
 using namespace quarvo;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // A program folder with or without an ini file and output folders.
 struct ProgramFolder {
@@ -252,4 +253,5 @@ TEST(DataModuleNewDatabase, APasswordChangedBeforeItsOwnHashIsDoneIsKept) {
     EXPECT_EQ(hashOf("DITTA"), changed);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

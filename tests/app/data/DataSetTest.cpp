@@ -11,6 +11,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class DmDataSet : public DataModuleTest {
 protected:
@@ -305,11 +306,13 @@ TEST_F(DmDataSet, PostAndReopenOfADuplicateHeadAnswers255) {
     EXPECT_TRUE(shown[1].contains(QStringLiteral("PK_FTESS")));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 TEST_F(DmDataSet, NavigationLocateAndRefreshInTheCallersTransaction) {
     for (const char* n : {"1", "2", "3"})
@@ -351,5 +354,6 @@ TEST_F(DmDataSet, NavigationLocateAndRefreshInTheCallersTransaction) {
     EXPECT_EQ(tdb->query(QStringLiteral("select * from FTEST where n_documento in ('2b', '4')")).size(), 0u);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -7,6 +7,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // The migration that brings the layout table to an earlier database.
 const QString LayoutMigration = QStringLiteral("0025_text_print_layouts.sql");
@@ -60,5 +61,6 @@ TEST(LayoutFilterSchema, EarlierDatabaseGainsTheTable) {
     EXPECT_EQ(tdb.query(QStringLiteral("select * from FCFST")).size(), 1u);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -8,22 +8,22 @@
 #include "app/records/PartnerRecords.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
+#include "support/TestValues.h"
 
 #include <QVariant>
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QVariant dec(const char* text) {
-    return QVariant::fromValue(Decimal::fromString(QString::fromLatin1(text)));
-}
+using quarvo::test::V;
 
 class LookupsTest : public DataModuleTest {
 protected:
     void vatCode(const QString& code, const QString& type, const char* rate, const QString& descr) {
         tdb->exec(QStringLiteral(
                       "insert into fctci (ctci_eiva, ctci_tico, ctci_riva, ctci_desc) values (?, ?, ?, ?)"),
-                  {code, type, dec(rate), descr});
+                  {code, type, V(rate), descr});
     }
     void genericTable(int number, const QString& name) {
         tdb->exec(QStringLiteral("insert into fttbki (tk_codtab, tk_codalf) values (?, ?)"), {number, name});
@@ -34,7 +34,7 @@ protected:
             QStringLiteral(
                 "insert into fart2 (codart, descart, pz_listino, pz_imponibile, cod_iva, produz_propria)"
                 " values (?, ?, ?, ?, ?, ?)"),
-            {code, descr, dec(listPrice), dec(netPrice), vat, kind});
+            {code, descr, V(listPrice), V(netPrice), vat, kind});
     }
     void internalBarcode(const QString& article, const QString& barcode) {
         tdb->exec(QStringLiteral("insert into fbarcodes (bc_codart, bc_interno) values (?, ?)"),
@@ -283,7 +283,7 @@ TEST_F(LookupsTest, ExpenseBandIncludesBothLimits) {
         tdb->exec(
             "insert into fdtbki (dk_codtab, dk_codalf, dk_descrizione, dk_char2, dk_char12, dk_float1,"
             " dk_float2, dk_float3, dk_integer3, dk_char50) values (7, ?, ?, 'IT', 'RIBA', ?, ?, ?, 22, ?)",
-            {QString::fromLatin1(descr), QString::fromLatin1(descr), dec(from), dec(to), dec(charge), mat});
+            {QString::fromLatin1(descr), QString::fromLatin1(descr), V(from), V(to), V(charge), mat});
     };
     band("FINO A 77.47", "0", "77.47", "0", "MAT01");
     band("OLTRE", "77.48", "999999", "2", "NOMAT");
@@ -489,7 +489,7 @@ TEST_F(LookupsTest, LastYearInventoryAndLeapDay) {
     auto inventory = [&](const QDate& d, const char* type, const char* cost) {
         tdb->exec("insert into fappinve (codart, data_inve, tipo_val, costo, qta, flag1) values ('ART1', ?, "
                   "?, ?, 3, 'X')",
-                  {d, QString::fromLatin1(type), dec(cost)});
+                  {d, QString::fromLatin1(type), V(cost)});
     };
     inventory(QDate(2025, 12, 31), "FIFO", "1.25");
     inventory(QDate(2025, 6, 30), "NOVAL", "9");
@@ -590,10 +590,10 @@ TEST_F(LookupsTest, RunMemoAsksEachQuestionOnceAndOnlyOfItsOwnModule) {
         // Other values are other questions; a null is not an empty text.
         EXPECT_EQ(description(QStringLiteral("10")), "IVA 10%");
         EXPECT_EQ(description(QVariant(QMetaType::fromType<QString>())), "<none>");
-        EXPECT_EQ(ReadLookupRows(*dm, QStringLiteral("select ctci_eiva from fctci where ctci_riva = ?"),
-                                 {dec("10")})
-                      .size(),
-                  1u);
+        EXPECT_EQ(
+            ReadLookupRows(*dm, QStringLiteral("select ctci_eiva from fctci where ctci_riva = ?"), {V("10")})
+                .size(),
+            1u);
         EXPECT_EQ(memo.reads(), 7);
         EXPECT_EQ(memo.hits(), 2);
         // A second module on the same database is not the run's.
@@ -622,5 +622,6 @@ TEST_F(LookupsTest, WorkInsideTheOpenTransactionEndsWithIt) {
     EXPECT_EQ(GetMAxBarcodeInt(*dm), "000001");
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

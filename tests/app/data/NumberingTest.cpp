@@ -14,6 +14,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class NumberingTest : public DataModuleTest {
 protected:
@@ -515,5 +516,6 @@ TEST_F(SettlementTest, OpenProductionQuantity) {
     EXPECT_FALSE(dm->InTransaction());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -10,6 +10,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 const QString kInsertHead = QStringLiteral("insert into FTESS (tipo, c_clifor, documentata, d_documento, "
                                            "n_documento, peso) values (?, ?, ?, ?, ?, ?)");
@@ -187,5 +188,6 @@ TEST(SqlText, QuoteSqlStringAndFieldTypeToName) {
     }
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

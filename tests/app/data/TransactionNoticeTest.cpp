@@ -9,6 +9,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class DmTransactions : public DataModuleTest {
 protected:
@@ -131,5 +132,6 @@ TEST_F(DmTransactions, LostConnectionIsNeverReportedAsSavedAndTheNextRoutineWork
     EXPECT_EQ(countHeads(), 2); // the two of the last routine, nothing of the lost one
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

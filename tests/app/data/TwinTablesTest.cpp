@@ -3,6 +3,7 @@
 using namespace quarvo;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class TwinTablesTest : public test::DbTest {
 protected:
@@ -49,4 +50,5 @@ TEST_F(TwinTablesTest, ArchiveAndPrintCopiesHaveTheColumnsOfTheirLiveTables) {
     }
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -20,6 +20,7 @@ using namespace quarvo;
 using namespace quarvo::db;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // The attachments of one database: through the embedded engine, or through the test server.
 class Engine {
@@ -234,4 +235,5 @@ TEST_F(OpenFailure, WrongPasswordOnTheServer) {
     EXPECT_TRUE(m.startsWith("Accesso al database rifiutato: utente o password errati")) << m.toStdString();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/db/SchemaRunner.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,25 +13,24 @@ using namespace quarvo;
 using namespace quarvo::db;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class DatabaseTest : public test::DbTest {};
 
-QVariant dec(const char* s) {
-    return QVariant::fromValue(Decimal::fromString(QString::fromLatin1(s)));
-}
+using quarvo::test::V;
 
 TEST_F(DatabaseTest, Numeric18_4RoundTripsWithoutFloatingPoint) {
     tdb->exec("create table T_NUM (ID integer not null primary key, V numeric(18,4))");
     const char* values[] = {"123.4567", "-0.0001", "922337203685477.5807", "-922337203685477.5808", "0"};
     int id = 0;
     for (const char* v : values)
-        tdb->exec("insert into T_NUM values (?, ?)", {++id, dec(v)});
+        tdb->exec("insert into T_NUM values (?, ?)", {++id, V(v)});
     // 0.1 + 0.2 computed in the program and stored.
     const Decimal sum = Decimal::fromString("0.1") + Decimal::fromString("0.2");
     tdb->exec("insert into T_NUM values (?, ?)", {++id, QVariant::fromValue(sum)});
     // ... and computed by the server.
     tdb->exec("insert into T_NUM values (?, cast(? as numeric(18,4)) + cast(? as numeric(18,4)))",
-              {++id, dec("0.1"), dec("0.2")});
+              {++id, V("0.1"), V("0.2")});
     tdb->exec("insert into T_NUM values (?, null)", {++id});
 
     auto rows = tdb->query("select ID, V from T_NUM order by ID");
@@ -129,11 +129,11 @@ TEST_F(DatabaseTest, OneStatementPerTextWhateverKindsOfValuesItIsGiven) {
     const QDateTime at(QDate(2024, 5, 6), QTime(7, 8, 9, 120));
     // The same text with values of other kinds, NULLs and longer texts each time.
     const std::vector<Params> rows = {
-        {1, QStringLiteral("a"), dec("1.5"), 2.5, at},
+        {1, QStringLiteral("a"), V("1.5"), 2.5, at},
         {2, QVariant(), QVariant(), QVariant(), QVariant()},
         {3, QString(40, QChar(0x00E8)), 7, QStringLiteral("3.25"), QDate(2024, 5, 6)},
         {4, 44, QStringLiteral("12.3456"), 1, QStringLiteral("2024-05-06 07:08:09")},
-        {5, QStringLiteral("b"), dec("-0.0001"), 0.125, at},
+        {5, QStringLiteral("b"), V("-0.0001"), 0.125, at},
     };
     for (const Params& p : rows)
         d->execute(*t, insert, p);
@@ -347,4 +347,5 @@ TEST(Database, WrongPathGivesAnErrorNotACrash) {
     EXPECT_THROW(d.begin(), DbError);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/db/Decimal.h"
+#include "support/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,9 @@ using quarvo::Decimal;
 using quarvo::DecimalError;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
-Decimal D(const char* s) {
-    return Decimal::fromString(QString::fromLatin1(s));
-}
+using quarvo::test::D;
 
 // The result as text, or the error, so that one failing case does not hide the others.
 std::string textOf(const std::function<Decimal()>& op) {
@@ -248,4 +248,5 @@ TEST(Decimal, FromDoubleRoundsTheShortestText) {
         EXPECT_THROW(Decimal::fromDouble(bad, 4), DecimalError) << bad;
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

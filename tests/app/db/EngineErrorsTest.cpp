@@ -7,6 +7,7 @@ using namespace quarvo;
 using namespace quarvo::db;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class EngineErrorsTest : public test::DbTest {
 protected:
@@ -153,4 +154,5 @@ TEST(StatementTexts, ParametersAreMatchedToTheirColumns) {
     EXPECT_EQ(tableOfStatement("select A from FANAC"), "");
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

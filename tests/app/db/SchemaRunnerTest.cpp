@@ -16,6 +16,7 @@ using namespace quarvo;
 using namespace quarvo::db;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 const QString kTooNew = QStringLiteral(
     "Il database è stato aggiornato da una versione più recente del programma: aggiornare il programma.");
@@ -417,4 +418,5 @@ TEST(SchemaCreation, DISABLED_BuildsForTheTestAbove) {
     SchemaRunner(args[0]).createDatabase(d, p);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -6,6 +6,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // A database made from schema/ with nothing typed in: the code tables of the firm-data form
 // are already there.
@@ -94,5 +95,6 @@ TEST(StarterDataUpgrade, OlderDatabaseGetsTheMissingRowsAndKeepsItsOwn) {
               1);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

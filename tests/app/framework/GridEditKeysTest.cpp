@@ -10,6 +10,7 @@
 using namespace quarvo;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 TEST(GridEditKeys, ParsesKeyLists) {
     const struct {
@@ -162,4 +163,5 @@ TEST_F(BankLookupTest, FindsBranchesByCodeAndAbiCabWithQuotesInTheCodes) {
     EXPECT_FALSE(BankHasBranches("B2"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -9,6 +9,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 std::vector<db::Row> textRows(int count, const QString& text) {
     auto cols = std::make_shared<const db::Columns>(QStringList{QStringLiteral("T")});
@@ -91,5 +92,6 @@ TEST_F(GridExportTest, SpreadsheetLimitsRefuseTheExportNeverCutIt) {
     EXPECT_EQ(exportTo(ExportFormat::Text), QString());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -4,6 +4,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 TEST(LookupQuery, MarkerRepeatsItsParametersAtEveryOccurrenceInTextOrder) {
     // A union carries the filter in each of its selects; the template's own "?" keeps its place.
@@ -77,5 +78,6 @@ TEST(LookupQuery, FetchAllBelowFiveThousandRows) {
     EXPECT_EQ(LookupFetchChunk(0), 1);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -11,6 +11,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -140,5 +141,6 @@ TEST_F(QueryTableModelTest, ReadBrokenWhileOpeningIsAFailedOpen) {
     tx->rollback();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -13,6 +13,7 @@ using namespace quarvo;
 using namespace quarvo::records;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // A record whose every field holds a value of its own that fits any column width
 // (single letters for texts, whole days for date-times).
@@ -237,4 +238,5 @@ TEST_F(Records, StatementsNameOnlyKnownIdentifiers) {
     EXPECT_EQ(st.params.size(), 2u);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -9,6 +9,7 @@ using namespace quarvo;
 using namespace quarvo::records;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 QStringList tableColumns(const test::TestDatabase& tdb, const QString& table) {
     QStringList cols;
@@ -44,4 +45,5 @@ TEST_F(SchemaTables, FirstNotesAndScheduleAreNumberedByTheDatabase) {
     }
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -6,6 +6,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class BaseSettingsTest : public DataModuleTest {};
 
@@ -59,5 +60,6 @@ TEST_F(BaseSettingsTest, EmptyTableReadsEmptyAndModifyAddsTheRow) {
     EXPECT_EQ(v.annoCorrente, QStringLiteral("2025"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

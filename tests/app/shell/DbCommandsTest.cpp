@@ -6,6 +6,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class DbCommandsTest : public DataModuleTest {
 protected:
@@ -110,5 +111,6 @@ TEST_F(DbCommandsTest, TransactionCommandsAreRefusedBeforeAnythingRuns) {
     EXPECT_EQ(codes(), QStringList{"B="});
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -9,6 +9,7 @@ using namespace quarvo;
 using quarvo::test::DataModuleTest;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class DeadlinePanelDb : public DataModuleTest {
 protected:
@@ -41,8 +42,6 @@ protected:
     }
     DeadlinePanelState refresh(const QDateTime& now) { return RefreshEInvoiceDeadlines(*dm, now); }
 };
-
-} // namespace
 
 TEST_F(DeadlinePanelDb, ShowsTheOldestPendingDocumentOfEachKind) {
     const QDateTime now(QDate(2024, 3, 20), QTime(10, 30));
@@ -129,3 +128,6 @@ TEST(DeadlineCountdown, OnlyTheFirstRowOfAKindIsShown) {
                              QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
     EXPECT_EQ(st.immediate.type, QStringLiteral("AAA"));
 }
+
+} // namespace QUARVO_TEST_FILE
+} // namespace

@@ -5,6 +5,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class FirmDataEditTest : public DataModuleTest {
 protected:
@@ -222,5 +223,6 @@ TEST(SupportString, UsesTheRecipientCodeAndChecksInOrder) {
         QStringLiteral(">> Codice destinatario o indirizzo mail-pec mancanti! ")));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -7,6 +7,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class FirmDataTest : public test::DataModuleTest {
 protected:
@@ -60,5 +61,6 @@ TEST_F(FirmDataTest, WithoutTheFirmRowNothingChanges) {
     EXPECT_TRUE(Messages::shown().empty());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -15,6 +15,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class FirmSettingsTest : public test::DataModuleTest {
 protected:
@@ -161,5 +162,6 @@ TEST_F(FirmSettingsTest, AFileMadeForTheWorkstationKeepsTheDatabaseAndIsReadAtTh
     EXPECT_NO_THROW(dm->DB1());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -9,6 +9,7 @@
 using namespace quarvo;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 DocTypeMenuRow row(const char* menu, const char* cf, const char* inconto, const char* tipoeff,
                    const char* desc, const char* code) {
@@ -29,8 +30,6 @@ QStringList flatten(const DocMenuPlan& p) {
         out << e.submenu + QLatin1Char('|') + (e.separator ? QStringLiteral("-") : e.caption);
     return out;
 }
-
-} // namespace
 
 TEST(DocumentMenus, BuildsEachSubmenuFromTheTypeTable) {
     // Rows come in the order of the type query: menu, cf, menord, inconto.
@@ -235,8 +234,6 @@ TEST(CommandTable, TakesOnlyTheCommandsTheMenuRuns) {
     EXPECT_EQ(runs, 1);
 }
 
-namespace {
-
 const MainMenuEntry& entry(const char* name) {
     for (const MainMenuEntry& e : MainMenuTable())
         if (qstrcmp(e.name, name) == 0) return e;
@@ -250,8 +247,6 @@ QSet<QString> namesWhere(const ProgramSettings& s, bool (*pick)(const MenuEntryV
         if (*e.name && pick(MenuEntryViewOf(e, s, true, true))) out << QString::fromLatin1(e.name);
     return out;
 }
-
-} // namespace
 
 // Each switch turns its branches on and off, and nothing else.
 TEST(MainMenuTable, EachStartSwitchShowsAndEnablesItsBranches) {
@@ -458,3 +453,6 @@ TEST(MainMenuTable, StartStatesWaitForTheFirstShowOrForACommand) {
     EXPECT_EQ(under, (QStringList{"Interni1", "InternazionaliEAN1", "PerFornitore1", "PerArticolo5", "tutti6",
                                   "Tutti7"}));
 }
+
+} // namespace QUARVO_TEST_FILE
+} // namespace

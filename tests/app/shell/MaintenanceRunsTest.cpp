@@ -15,6 +15,7 @@ using namespace quarvo;
 using quarvo::test::DataModuleTest;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // What the progress window was told.
 class RecordedProgress : public RunProgress {
@@ -80,8 +81,6 @@ protected:
     }
     RecordedProgress progress;
 };
-
-} // namespace
 
 // ---- supplier-link amounts ----
 
@@ -374,3 +373,6 @@ TEST(MaintenanceTablesUpgrade, OlderDatabaseGetsTheCostHistoryAndTheOldBills) {
     tdb.exec(QStringLiteral("insert into FART3 (CODART, COMPONENTE, QTA, UNMIS) values ('P', 'C', 2, 'KG')"));
     EXPECT_EQ(tdb.query(QStringLiteral("select 1 from FART3")).size(), 1u);
 }
+
+} // namespace QUARVO_TEST_FILE
+} // namespace

@@ -7,6 +7,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class NotesTest : public DataModuleTest {
 protected:
@@ -97,5 +98,6 @@ TEST(NotesStamp, InsertedAtTheCaretOrAlone) {
     EXPECT_EQ(m.caret, 13);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -9,6 +9,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class OperatorsTest : public DataModuleTest {
 protected:
@@ -189,5 +190,6 @@ TEST_F(OperatorsTest, ClearPasswordsOfAnOlderDatabaseStillWorkAndAreHashed) {
     EXPECT_FALSE(dm->InTransaction());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -11,6 +11,7 @@ using namespace quarvo;
 using quarvo::test::DataModuleTest;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class RepeatedEntriesTest : public DataModuleTest {
 protected:
@@ -36,8 +37,6 @@ protected:
     }
     int entries = 0;
 };
-
-} // namespace
 
 TEST_F(RepeatedEntriesTest, EachSavedEntryIsCommittedInATransactionOfItsOwn) {
     RunPosEntries(*dm, receipts(3));
@@ -74,3 +73,6 @@ TEST_F(RepeatedEntriesTest, AnEntryThatThrowsLeavesNoTransactionBehind) {
     EXPECT_FALSE(dm->InTransaction());
     EXPECT_EQ(savedElsewhere(), QStringList{"X"});
 }
+
+} // namespace QUARVO_TEST_FILE
+} // namespace

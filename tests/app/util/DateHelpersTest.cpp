@@ -7,6 +7,7 @@
 using namespace quarvo;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 QDateTime at(int y, int m, int d, int h = 0, int min = 0) {
     return QDateTime(QDate(y, m, d), QTime(h, min));
@@ -137,4 +138,5 @@ TEST(DateHelpers, BuildingDates) {
     EXPECT_EQ(FarFutureDateTime(), at(3000, 12, 12));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

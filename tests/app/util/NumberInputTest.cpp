@@ -4,6 +4,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 TEST(NumberInput, ATypedNumberIsTakenAsTypedOrRefused) {
     struct Case {
@@ -87,5 +88,6 @@ TEST(NumberInput, AFieldRefusesWhatItsColumnCannotHoldAndNamesItself) {
     }
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

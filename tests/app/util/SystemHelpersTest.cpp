@@ -10,6 +10,7 @@
 using namespace quarvo;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -91,4 +92,5 @@ TEST(SystemHelpers, RunProgramAndWaitReportsAProgramThatCannotStart) {
     EXPECT_FALSE(RunProgramAndWait("", {}, QString()));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -5,6 +5,7 @@
 using namespace quarvo;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 struct Case {
     const char* text;
@@ -134,4 +135,5 @@ TEST(TaxIdChecks, ShortCodeFromName) {
         EXPECT_EQ(ShortCodeFromName(c.name), QString(c.code)) << c.name.toStdString();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

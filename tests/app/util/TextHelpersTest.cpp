@@ -8,6 +8,7 @@
 using namespace quarvo;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 struct WidthCase {
     const char* what;
@@ -307,4 +308,5 @@ TEST(TextHelpers, KeysAndSdiCodes) {
     }
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -23,6 +23,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -286,5 +287,6 @@ TEST_F(ArticleCardFormTest, TheUnitsOfMeasureAreTypedOrPickedAndChecked) {
     EXPECT_EQ(a->UMTEC.trimmed(), QStringLiteral("KG"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -5,6 +5,7 @@
 #include "articles/forms/ArticleCustomerList.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,13 +17,12 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
 
-QString L(const char* s) {
-    return QString::fromLatin1(s);
-}
+using quarvo::test::L;
 
 class ArticleDocumentLineListTest : public test::DataModuleTest {
 protected:
@@ -81,5 +81,6 @@ TEST_F(ArticleDocumentLineListTest, BuyersDetailOpensTheSaleLinesBetweenFirstAnd
     EXPECT_TRUE(opened);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -14,6 +14,7 @@
 using namespace quarvo;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class ArticleLabelPrintTest : public test::DataModuleTest {
 protected:
@@ -47,4 +48,5 @@ TEST_F(ArticleLabelPrintTest, TheLabelGoesToTheLabelPrinterAndAFailureIsShown) {
     EXPECT_TRUE(Messages::lastText().startsWith(QStringLiteral("Errore apertura stampante")));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -25,6 +25,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -285,5 +286,6 @@ TEST_F(ArticleListTest, ABarcodeThatMatchesNothingIsSaidAndTheBoxStaysOpen) {
     BrowseArticoli();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -17,6 +17,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -151,5 +152,6 @@ TEST_F(ArticlePickerTest, TheWordsBoxKeepsTheArticlesWithThoseWords) {
     EXPECT_FALSE(ArticlePicker::SelectArticolo());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

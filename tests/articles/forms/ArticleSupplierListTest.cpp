@@ -7,6 +7,7 @@
 #include "articles/forms/SupplierArticleLinkCard.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,13 +17,12 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
 
-QString L(const char* s) {
-    return QString::fromLatin1(s);
-}
+using quarvo::test::L;
 
 class ArticleSupplierListTest : public test::DataModuleTest {
 protected:
@@ -120,5 +120,6 @@ TEST_F(ArticleSupplierListTest, AllLinksLeaveOutSuppliersAndArticlesThatAreGone)
     EXPECT_EQ(part<QLineEdit>(&all, "RAGIONESOCIALE")->text(), L("VERDI SRL"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

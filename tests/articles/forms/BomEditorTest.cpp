@@ -22,6 +22,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 const QDate Today(2026, 6, 15);
 
@@ -173,6 +174,7 @@ TEST_F(BomEditorTest, CostoInAndTheListPriceFromTheHeader) {
     EXPECT_EQ(Messages::lastText(), "Listino errato !");
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 
 // A failing step of the bill-of-materials forms says what failed, with the archive's words before a

@@ -14,6 +14,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 const QDateTime Now(QDate(2026, 6, 15), QTime(9, 30));
 
@@ -129,4 +130,5 @@ TEST_F(BomLineCardTest, AStoredLineIsChangedAndAMismatchedProcurementCannotBeCon
     EXPECT_EQ(Messages::lastText(), "Errore di riposizionamento 01");
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -12,6 +12,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 const QDate Today(2026, 6, 15);
 
@@ -68,4 +69,5 @@ TEST_F(BomWhereUsedListTest, TheValidParentsAndTheClimbUpAndBack) {
     EXPECT_NE(part<QWidget>(frm.get(), "gridButton"), nullptr);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -21,6 +21,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class CodeTableEditorTest : public DataModuleTest {
 protected:
@@ -230,4 +231,5 @@ TEST_F(CodeTableEditorTest, AnUnreadableTableIsReportedAndNotShown) {
     EXPECT_TRUE(Messages::lastText().startsWith("Tabella dei DIFETTI: Archivio Non Disponibile:"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -28,6 +28,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 void type(QWidget* form, const char* name, const QString& text) {
     auto* e = part<QLineEdit>(form, name);
@@ -235,4 +236,5 @@ TEST_F(ConfiguratorFormsTest, CodingFromTheFamilyPickToTheArticle) {
     EXPECT_EQ(article[0].text("COD_IVA").trimmed(), "A1");
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

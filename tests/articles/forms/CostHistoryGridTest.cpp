@@ -12,6 +12,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 const QDate Today(2026, 6, 15);
 
@@ -91,4 +92,5 @@ TEST_F(CostHistoryGridTest, ChangingTheAmountsOfARowKeepsItsDayAndIsWritten) {
     EXPECT_EQ(stored(), (QStringList{"01/06=3", "10/06=7"}));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

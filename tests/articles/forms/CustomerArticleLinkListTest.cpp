@@ -6,6 +6,7 @@
 #include "articles/forms/CustomerArticleLinkCard.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,13 +17,12 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
 
-QString L(const char* s) {
-    return QString::fromLatin1(s);
-}
+using quarvo::test::L;
 
 class CustomerArticleLinkListTest : public test::DataModuleTest {
 protected:
@@ -107,5 +107,6 @@ TEST_F(CustomerArticleLinkListTest, DeleteOneAndDeleteAllOfTheCustomer) {
     EXPECT_EQ(list.grid()->visibleRowCount(), 0);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -19,6 +19,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -146,5 +147,6 @@ TEST_F(GenericArticleListTest, WithoutACallersTransactionEachSpecificIsCommitted
     ShowSpecificiGenerico(QStringLiteral("S1"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -18,6 +18,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class GenericTableEditorTest : public DataModuleTest {
 protected:
@@ -200,4 +201,5 @@ TEST_F(GenericTableEditorTest, MenuCommandOpensTheEditorOnEveryHeader) {
     EXPECT_TRUE(shown);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -15,6 +15,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class MultipleInsertionDialogTest : public DataModuleTest {
 protected:
@@ -60,4 +61,5 @@ TEST_F(MultipleInsertionDialogTest, TheDialogProposesTheNextNumberChecksAndRunsT
     EXPECT_EQ(tdb->query("select 1 from FART2 where DESCART = 'NUOVO'").size(), 2u);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

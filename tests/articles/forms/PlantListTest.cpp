@@ -17,6 +17,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -178,5 +179,6 @@ TEST_F(PlantListTest, SelectPicksTheCurrentPlant) {
     EXPECT_EQ(plant->SB_DESCRI_STAB.trimmed(), QStringLiteral("TERZO"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -25,6 +25,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 const QDate Today(2026, 6, 15);
 
@@ -190,4 +191,5 @@ TEST_F(PriceListFormsTest, TextPriceListGoesToTheTextPrinter) {
     EXPECT_TRUE(Messages::shownTexts().isEmpty());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -15,6 +15,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // The migration that brings the classes to a database made before them.
 const QString ProductClassesMigration = QStringLiteral("0016_product_classes.sql");
@@ -153,4 +154,5 @@ TEST(ProductClassesUpgrade, OlderDatabaseGetsTheClassTableAndKeepsItsSubclasses)
     EXPECT_EQ(tdb.query("SELECT 1 FROM SOTTOCLASSI").size(), 1u);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -24,6 +24,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 void type(QWidget* form, const char* name, const char* text) {
     auto* e = part<QLineEdit>(form, name);
@@ -219,4 +220,5 @@ TEST_F(ProductClassListTest, LookupsOfClassesAndSubclasses) {
     EXPECT_FALSE(HasSottoClassi(*dm, "NUO"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -17,6 +17,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -149,11 +150,13 @@ TEST_F(SupplierArticleLinkCardTest, SimpleCardAddsASupplierWithTheTimeOfPurchase
     EXPECT_EQ(posted->ULTIMO_ACQUISTO, QDateTime(QDate(2025, 6, 7), QTime(15, 45, 10)));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 TEST_F(SupplierArticleLinkCardTest, ShownLinkIsChangedAfterF9AndConfirmedWithF9) {
     addLink("XA", "ART1");
@@ -172,5 +175,6 @@ TEST_F(SupplierArticleLinkCardTest, ShownLinkIsChangedAfterF9AndConfirmedWithF9)
     EXPECT_EQ(link("XA")->ULTIMO_LIST_NETTO, Decimal(20));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -19,6 +19,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -188,5 +189,6 @@ TEST_F(SupplierArticleLinkListTest, ChangedLinkIsFoundAgainUnderItsNewArticle) {
     list.exec();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -5,6 +5,7 @@
 #include "app/util/Settings.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,12 +15,11 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 
-QString L(const char* s) {
-    return QString::fromLatin1(s);
-}
+using quarvo::test::L;
 
 class SupplierPriceIncreaseDialogTest : public test::DataModuleTest {
 protected:
@@ -107,5 +107,6 @@ TEST_F(SupplierPriceIncreaseDialogTest, RefreshOfTheVariantRefusesWhileATransact
     dm->RollbackDbTransaction();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -17,6 +17,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class TechnicalSheetCardTest : public DataModuleTest {
 protected:
@@ -108,4 +109,5 @@ TEST_F(TechnicalSheetCardTest, CancelledCardRollsBackNothingWritten) {
     EXPECT_TRUE(tdb->query("select * from FARTEC").empty());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -22,6 +22,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -177,5 +178,6 @@ TEST_F(VatCodeListTest, ChangedCodeKeepsItsPercentagesAndDeletingNeedsTheSupervi
     EXPECT_FALSE(dm->InTransaction());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

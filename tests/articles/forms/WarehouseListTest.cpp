@@ -23,6 +23,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -172,5 +173,6 @@ TEST_F(WarehouseListTest, SelectListsTheWarehousesOfThePlantOfEveryTypeWhenNoTyp
     EXPECT_FALSE(SelectMagazzino(QStringLiteral("I"), QStringLiteral("P2")));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -14,6 +14,7 @@
 #include "documents/forms/PurchasedArticlesList.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -26,13 +27,12 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
 
-QString L(const char* text) {
-    return QString::fromLatin1(text);
-}
+using quarvo::test::L;
 
 class DeliveryNoteEditorTest : public test::DataModuleTest {
 protected:
@@ -425,5 +425,6 @@ TEST_F(DeliveryNoteEditorTest, F9OnAStoredArticleLineWarnsOfTheStockAndChangesIt
     f.reject();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -8,6 +8,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 TEST(DeliveryNoteSourceDialog, TypedQuantitiesAreTakenAsTypedOrRefusedByName) {
     Messages::setTestMode(true);
@@ -30,5 +31,6 @@ TEST(DeliveryNoteSourceDialog, TypedQuantitiesAreTakenAsTypedOrRefusedByName) {
               (std::vector<Decimal>{Decimal(4), Decimal::fromString(QStringLiteral("1.5"))}));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -11,6 +11,7 @@
 #include "documents/forms/DocumentLineDialog.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 #include "warehouse/forms/UnderMinimumPicker.h"
 
 #include <QApplication>
@@ -24,13 +25,12 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
 
-QString L(const char* text) {
-    return QString::fromLatin1(text);
-}
+using quarvo::test::L;
 
 class DeliveryNoteSourcesActionsTest : public test::DataModuleTest {
 protected:
@@ -201,5 +201,6 @@ TEST_F(DeliveryNoteSourcesActionsTest, ADepotPlanIsChosenAmongSeveralAndTheNewLi
     f.reject();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -5,6 +5,7 @@
 #include "partners/RefDocuments.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,12 +14,11 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
 class DocEInvoiceEditor : public test::DataModuleTest {
 protected:
@@ -174,5 +174,6 @@ TEST_F(DocEInvoiceEditor, TheSdiTypesOfTheDocumentType) {
     EXPECT_EQ(none.result().sdiCode, L("TD01"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -8,6 +8,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // The detail strip of a line shows an amount whole, with the decimals of its column, even
 // where the strip is crowded: a box cut to its tail would read as another amount.
@@ -33,5 +34,6 @@ TEST(DocumentEditorParts, ALineDetailBoxShowsItsAmountWhole) {
     EXPECT_GE(box->contentsRect().width(), box->fontMetrics().horizontalAdvance(amount));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -5,6 +5,7 @@
 #include "app/util/Settings.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -17,13 +18,12 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
 
-Decimal D(const char* text) {
-    return Decimal::fromString(QString::fromLatin1(text));
-}
+using quarvo::test::D;
 
 void typeText(QWidget* form, const char* name, const QString& text) {
     auto* e = part<QLineEdit>(form, name);
@@ -136,5 +136,6 @@ TEST_F(DocumentLineDialogTest, DescriptiveLineFromTheMemo) {
     EXPECT_EQ(line->DescrEstesa, QStringLiteral("0123456789"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -27,6 +27,7 @@
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/TestValues.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,10 +45,9 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
 class DocumentMaintenanceRoad : public ::testing::Test {
 protected:
@@ -309,5 +309,6 @@ TEST_F(DocumentMaintenanceRoad, TheSupervisorChangesTheKeyAndDeletesALine) {
     EXPECT_EQ(count("FDETS where PROGRESSIVO = 99"), 0);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

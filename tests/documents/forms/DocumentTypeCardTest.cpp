@@ -27,6 +27,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 void type(QWidget* form, const char* name, const char* text) {
     auto* e = part<QLineEdit>(form, name);
@@ -332,4 +333,5 @@ TEST_F(DocumentTypeCardTest, ASavedTypeIsInTheMenusAtOnce) {
     w.forceClose();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

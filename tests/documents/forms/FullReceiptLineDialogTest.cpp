@@ -16,6 +16,7 @@
 
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,17 +31,13 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 const QDate Today(2024, 3, 15);
 const QDate DocDate(2024, 3, 1);
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-Decimal D(const char* text) {
-    return Decimal::fromString(L(text));
-}
+using quarvo::test::D;
+using quarvo::test::L;
 
 Decimal D(const QString& text) {
     return Decimal::fromString(text);
@@ -353,5 +350,6 @@ TEST_F(FullReceiptLineDialogTest, F2OnTheLabelCountOpensTheQueueOnTheArticle) {
     EXPECT_EQ(seen, L("VITE|VITE M6|6"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

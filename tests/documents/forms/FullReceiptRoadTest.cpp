@@ -17,6 +17,7 @@
 #include "program/forms/ProgramAssembly.h"
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/TestValues.h"
 
 #include <QAction>
 #include <QDir>
@@ -33,10 +34,9 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
 void typeIn(QWidget* form, const char* name, const QString& text) {
     auto* e = part<QLineEdit>(form, name);
@@ -162,5 +162,6 @@ TEST_F(FullReceiptRoad, ASupplierLineWithLabelsIsEnteredInTheFullEditorAndConfir
     EXPECT_EQ(link.dateTime(L("ULTIMO_ACQUISTO")).date(), QDate(2026, 3, 10));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

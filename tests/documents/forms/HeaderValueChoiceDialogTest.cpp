@@ -13,6 +13,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -148,5 +149,6 @@ TEST_F(HeaderValueChoiceDialogTest, PortIsShownForOrdersOnly) {
     }
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

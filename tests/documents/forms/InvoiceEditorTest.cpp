@@ -14,6 +14,7 @@
 #include "documents/DocumentTypeRows.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,13 +31,12 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
 
-QString L(const char* text) {
-    return QString::fromLatin1(text);
-}
+using quarvo::test::L;
 
 class InvoiceEditorTest : public test::DataModuleTest {
 protected:
@@ -350,11 +350,13 @@ TEST_F(InvoiceEditorTest, F8InANewInvoiceAsksForLinesUntilTheLineEditorIsCancell
     EXPECT_FALSE(dm->InTransaction());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // F5 archives the invoice of the notes taken and closes the editor.
 TEST_F(InvoiceEditorTest, F5ArchivesTheInvoiceAndMarksTheNoteTaken) {
@@ -404,5 +406,6 @@ TEST_F(InvoiceEditorTest, F5ArchivesTheInvoiceAndMarksTheNoteTaken) {
     EXPECT_NE(head.front().text(L("N_DOCUMENTO")).trimmed(), provisional.trimmed());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

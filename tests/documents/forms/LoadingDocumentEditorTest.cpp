@@ -36,6 +36,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 const QDate Today(2024, 3, 15);
 
@@ -248,5 +249,6 @@ TEST_F(OpenDocumentPickerTest, TickedRowsAreChosenAndAChangedQuantityIsRepriced)
     CompanyCurrency() = CompanyCurrencyValues();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -22,6 +22,7 @@
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/TestValues.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,10 +43,9 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
 void typeIn(QWidget* form, const char* name, const QString& text) {
     auto* e = part<QLineEdit>(form, name);
@@ -296,5 +296,6 @@ TEST_F(LoadingFromOrdersRoad, GoodsReceivedAgainstASupplierOrderAreLoadedConfirm
     EXPECT_FALSE(dm->InTransaction());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

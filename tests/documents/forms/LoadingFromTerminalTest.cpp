@@ -34,6 +34,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 const QDate Today(2024, 3, 15);
 
@@ -253,5 +254,6 @@ TEST_F(LoadingFromTerminal, ASupplierLoadFromTheMenuTakesTwoTerminalRowsAndMoves
     EXPECT_EQ(stock.front().decimal(S("SA_QTA_GIAC")), Decimal(3));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -20,6 +20,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -219,5 +220,6 @@ TEST_F(NumberingSeriesListTest, AMissingSeriesIsAddedFromTheList) {
     EXPECT_FALSE(dm->InTransaction());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -16,6 +16,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -295,5 +296,6 @@ TEST_F(OrderLineSelectionTest, RowsStagedInTheGeneratorsTransactionAreShownAndWr
     dm->RollbackDbTransaction();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -13,6 +13,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 
@@ -66,5 +67,6 @@ TEST_F(PurchasedArticlesListTest, ACustomersArticlesByCodeWithTheCurrentRowsTota
               QStringLiteral("RIPARAZIONE"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -17,6 +17,7 @@
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/TestValues.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,14 +39,10 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-Decimal D(const char* text) {
-    return Decimal::fromString(QString::fromLatin1(text));
-}
+using quarvo::test::D;
+using quarvo::test::L;
 
 class SummaryInvoiceRunTest : public ::testing::Test {
 protected:
@@ -441,5 +438,6 @@ TEST_F(SummaryInvoiceRunTest, FromTheMenuTwoNotesOfOneCustomerBecomeOneInvoice) 
     EXPECT_FALSE(printed.isEmpty()) << "the invoice was printed";
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

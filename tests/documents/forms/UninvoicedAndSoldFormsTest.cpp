@@ -12,6 +12,7 @@
 #include "documents/forms/StoredDocumentEditors.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -21,12 +22,11 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 
-QString L(const char* text) {
-    return QString::fromLatin1(text);
-}
+using quarvo::test::L;
 
 const QDate March(2026, 3, 2);
 
@@ -157,5 +157,6 @@ TEST_F(UninvoicedDeliveryNoteListTest, SoldQuantitiesNeedAnInvoiceType) {
     EXPECT_EQ(Messages::lastText(), L("ERROR 001-Nessun documento di tipo fattura !!"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

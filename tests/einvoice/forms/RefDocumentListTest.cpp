@@ -5,6 +5,7 @@
 #include "einvoice/forms/RefDocumentCard.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -13,13 +14,12 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
 class RefDocumentListTest : public test::DataModuleTest {
 protected:
@@ -110,5 +110,6 @@ TEST_F(RefDocumentListTest, PickingAReferenceGivesItsKey) {
     EXPECT_TRUE(key->destination.isEmpty());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -8,6 +8,7 @@
 #include "app/util/Clock.h"
 #include "einvoice/EInvoiceConfig.h"
 #include "einvoice/EInvoiceRegister.h"
+#include "support/TestValues.h"
 
 #include <QDir>
 #include <QTimer>
@@ -15,13 +16,12 @@
 using namespace quarvo;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 const QDate Today(2026, 5, 10);
 constexpr int kDocuments = 5;
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
 // The settings the run reads, as the firm keeps them.
 void useFirmSettings() {
@@ -140,4 +140,5 @@ TEST(EInvoiceBatchRun, DISABLED_RunsUntilStopped) {
     test::say("finished");
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -15,6 +15,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::L;
 using test::March;
@@ -94,5 +95,6 @@ TEST_F(IssuedDocumentListTest, APartysListIsLockedOnIt) {
     EXPECT_EQ(list.grid()->visibleRowCount(), 1);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -22,6 +22,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 void click(QWidget* form, const char* name) {
     auto* b = part<QPushButton>(form, name);
@@ -228,5 +229,6 @@ TEST_F(OpenOrdersFormTest, ALineInProductionIsNeitherDeletedNorSettledAnotherIsD
     EXPECT_EQ(column("select PROGRESSIVO || DOCUMENTATA from FDORD"), QStringList{L("1N")});
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

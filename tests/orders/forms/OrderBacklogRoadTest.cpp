@@ -25,6 +25,7 @@
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/TestValues.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,10 +49,9 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
 void typeIn(QWidget* form, const char* name, const QString& text) {
     auto* e = part<QLineEdit>(form, name);
@@ -392,5 +392,6 @@ TEST_F(OrderBacklogRoad, AnOpenOrderTakesLinesAndClosesOnceTheyAreSettled) {
     EXPECT_FALSE(dm->InTransaction());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -16,6 +16,7 @@
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/TestValues.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,10 +36,9 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
 void typeIn(QWidget* form, const char* name, const QString& text) {
     auto* e = part<QLineEdit>(form, name);
@@ -218,5 +218,6 @@ TEST_F(OrderEditorRoad, F5SavesANewOrderUnderItsNumberOnHeadAndLines) {
     EXPECT_TRUE(rows("select * from FMOVI").empty());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

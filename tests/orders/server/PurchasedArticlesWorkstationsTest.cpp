@@ -11,6 +11,7 @@
 using namespace quarvo;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class PurchasedArticlesWorkstations : public test::DbTest {
 protected:
@@ -92,4 +93,5 @@ TEST(PurchasedArticlesWorkstation, DISABLED_Buys) {
     }
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

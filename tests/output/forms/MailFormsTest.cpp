@@ -24,6 +24,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -229,5 +230,6 @@ TEST_F(MailFormsTest, ServersListChecksPostsAndKeepsThePasswordHidden) {
     EXPECT_EQ(SelectConnection(), std::optional<QString>(QStringLiteral("ARUBA")));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

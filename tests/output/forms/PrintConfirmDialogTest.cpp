@@ -13,6 +13,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -98,5 +99,6 @@ TEST_F(PrintConfirmDialogTest, NoMailPanelOutsideTheSiblingPrintAndNoOnNo) {
     EXPECT_EQ(no.email, QStringLiteral("ddt@cliente.it"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

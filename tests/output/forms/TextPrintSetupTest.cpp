@@ -15,6 +15,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class TextPrintSetupTest : public DataModuleTest {
 protected:
@@ -73,4 +74,5 @@ TEST_F(TextPrintSetupTest, FindGoesToTheFirstRowOfTheFieldAndIgnoresWhatIsNotANu
     editor.hide();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

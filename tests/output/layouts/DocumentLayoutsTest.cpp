@@ -15,6 +15,7 @@
 #include "output/layouts/DocumentBlocks.h"
 #include "support/Patience.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QDir>
 #include <QProcess>
@@ -27,16 +28,13 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using report::RecordedReport;
 using report::RecordedText;
 
-QString L(const char* s) {
-    return QString::fromUtf8(s);
-}
-Decimal D(const char* s) {
-    return Decimal::fromString(L(s));
-}
+using quarvo::test::D;
+using quarvo::test::L;
 QDateTime day(int y, int m, int d) {
     return QDateTime(QDate(y, m, d), QTime(0, 0));
 }
@@ -774,5 +772,6 @@ TEST_F(DocumentLayoutsTest, EveryLayoutWritesAReadablePdf) {
     }
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

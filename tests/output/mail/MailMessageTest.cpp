@@ -16,6 +16,7 @@
 
 namespace quarvo::mail {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 QByteArray everyByte() {
     QByteArray data;
@@ -280,11 +281,13 @@ TEST_F(MailSendingTest, AnUnsentMessageIsKeptInTheEmailsFolder) {
     EXPECT_NE(PrepareUnsentMessage(r), path);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::mail
 
 namespace quarvo::mail {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // The python3 that has Debian's aiosmtpd, or empty.
 QString pythonWithAiosmtpd() {
@@ -352,5 +355,6 @@ c.stop()
     EXPECT_EQ(envelope.readAll(), QByteArray("ufficio@ditta.it\nmario@cliente.it\ncopia@ditta.it"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::mail

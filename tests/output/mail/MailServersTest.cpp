@@ -7,6 +7,7 @@
 
 namespace quarvo::mail {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 TEST(MailServerChecks, AddressRule) {
     struct Case {
@@ -119,5 +120,6 @@ TEST(MailSchemaUpgrade, OlderDatabaseGetsTheMailTables) {
     EXPECT_EQ(tdb.query(QStringLiteral("SELECT 1 FROM FMAILQUE")).size(), 1u);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::mail

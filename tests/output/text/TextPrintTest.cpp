@@ -14,6 +14,7 @@
 #include "documents/DocumentTotals.h"
 #include "documents/DocumentTypeRows.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,16 +32,12 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using text::TextPrint;
 
-QString L(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-Decimal D(const char* s) {
-    return Decimal::fromString(L(s));
-}
+using quarvo::test::D;
+using quarvo::test::L;
 
 QDateTime day(int y, int m, int d) {
     return QDateTime(QDate(y, m, d), QTime(0, 0));
@@ -765,5 +762,6 @@ TEST_F(TextPrintTest, ARawQueueGetsTheBytesThroughTheSpoolerCommand) {
                                          "CAFF\xD4 ROSSI \r\nA   "));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

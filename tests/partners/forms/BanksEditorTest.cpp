@@ -17,6 +17,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class BanksEditorTest : public DataModuleTest {
 protected:
@@ -360,4 +361,5 @@ TEST_F(BanksEditorTest, SelectModeHandsBackTheBankAndItsBranch) {
     EXPECT_FALSE(SelectBanca("B1").has_value());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -15,6 +15,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -51,5 +52,6 @@ TEST_F(BillingDataCardTest, ModifyChangesMonthsAndLetterButNotTheCurrencies) {
     EXPECT_EQ(row->A_EDVIRG, 5);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

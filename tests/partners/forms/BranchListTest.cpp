@@ -13,6 +13,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class BranchListTest : public DataModuleTest {
 protected:
@@ -117,4 +118,5 @@ TEST_F(BranchListTest, PickHandsBackTheBranchWithItsAccount) {
     EXPECT_EQ(FFAgenzie(), first);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

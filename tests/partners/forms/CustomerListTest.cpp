@@ -26,6 +26,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -435,5 +436,6 @@ TEST(CustomerListSchema, EarlierDatabaseGainsTheNameIndexes) {
               2u);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

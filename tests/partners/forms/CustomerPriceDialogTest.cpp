@@ -15,6 +15,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -140,5 +141,6 @@ TEST_F(CustomerPriceDialogTest, ShowingCannotConfirmAndAMissingRowIsTold) {
     EXPECT_FALSE(ShowPrezzoCliente(Customer, Article, QStringLiteral("EU   ")));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -20,6 +20,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -185,5 +186,6 @@ TEST_F(CustomerPriceListTest, TheWholeListIsGeneratedAndDeletedOnlyBehindThePass
     EXPECT_EQ(rowCount("C2"), 1);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

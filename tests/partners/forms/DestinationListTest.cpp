@@ -14,6 +14,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -79,5 +80,6 @@ TEST_F(DestinationListTest, LeavingANewDestinationWithAnnullaWritesNothing) {
     EXPECT_FALSE(dm->InTransaction());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

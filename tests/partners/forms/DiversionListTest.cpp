@@ -14,6 +14,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -70,5 +71,6 @@ TEST_F(DiversionListTest, AddsRulesRefusesAnOverlapAndDeletes) {
     EXPECT_TRUE(tdb->query(QStringLiteral("select * from FDIROSCAD")).empty());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -22,6 +22,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -206,5 +207,6 @@ TEST_F(PartnerCardTest, CarrierCardNamesItsRoleAndLocksTheNationalityOnModify) {
     EXPECT_FALSE(ShowFornitore(QStringLiteral("12"), code));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

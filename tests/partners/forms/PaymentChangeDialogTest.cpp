@@ -14,6 +14,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -132,5 +133,6 @@ TEST_F(PaymentChangeDialogTest, AFailingDocumentShowsTheDatabaseMessageAndChange
     EXPECT_EQ(payments(), QStringList({"DDT 7 RB30", "FAT 1 RB30", "FAT 3 RB30"}));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

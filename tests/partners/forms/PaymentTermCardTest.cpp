@@ -19,6 +19,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -158,5 +159,6 @@ TEST_F(PaymentTermCardTest, ThePaymentTypeListShowsCodesAndDescriptionsWithoutAN
     EXPECT_FALSE(card.NewPagamento().has_value());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

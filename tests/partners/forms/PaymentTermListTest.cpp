@@ -24,6 +24,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -130,5 +131,6 @@ TEST_F(PaymentTermListTest, MainMenuOpensTheListAndAddsATerm) {
     EXPECT_EQ(rows[0].text(QStringLiteral("RI_BA")).trimmed(), QStringLiteral("N"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

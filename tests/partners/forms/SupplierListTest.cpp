@@ -19,6 +19,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -169,11 +170,13 @@ TEST_F(SupplierListTest, CarriersAreEnteredOneAfterTheOtherAndTheListStopsOnTheL
               1u);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 TEST_F(SupplierListTest, SuppliedArticlesOpenTheLinksOfTheCurrentSupplierWhenTheListHasRows) {
     QStringList opened;
@@ -194,5 +197,6 @@ TEST_F(SupplierListTest, SuppliedArticlesOpenTheLinksOfTheCurrentSupplierWhenThe
     EXPECT_EQ(opened, QStringList{QStringLiteral("S1")});
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

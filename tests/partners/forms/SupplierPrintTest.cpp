@@ -20,6 +20,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -118,5 +119,6 @@ TEST_F(SupplierPrintTest, SupplierListPrintsEveryPartySortedByNameOrByCodeToAPdf
     EXPECT_TRUE(Messages::shownTexts().filter(QStringLiteral("FORNITORI")).isEmpty());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

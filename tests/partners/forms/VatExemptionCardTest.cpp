@@ -19,6 +19,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -172,5 +173,6 @@ TEST_F(VatExemptionCardTest, SummaryGroupingsExcludeEachOtherAndTheDeleteEndsThe
     EXPECT_FALSE(GetEsenzioneAllaData(*dm, QStringLiteral("C1"), QDate(1900, 1, 1)).exempt);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

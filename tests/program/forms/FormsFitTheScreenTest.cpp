@@ -19,6 +19,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class FormsFitTheScreenTest : public test::DataModuleTest {};
 
@@ -52,5 +53,6 @@ TEST_F(FormsFitTheScreenTest, LargeFormsFitA1366x768ScreenAndScrollTheirFields) 
     }
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

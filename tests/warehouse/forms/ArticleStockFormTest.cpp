@@ -15,6 +15,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::editing;
 using test::part;
@@ -161,5 +162,6 @@ TEST_F(ArticleStockFormTest, WithoutAnArticleTheNamedEntryListsEveryRowAndPrints
     EXPECT_EQ(previewed, std::vector<QString>{QStringLiteral("STAMPA GIACENZE")});
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

@@ -19,6 +19,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 void type(QWidget* form, const char* name, const char* text) {
     auto* e = part<QLineEdit>(form, name);
@@ -119,4 +120,5 @@ TEST_F(CausalListTest, ChangeAfterModifyCancelledInsertionAndDeletion) {
     list.hide();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

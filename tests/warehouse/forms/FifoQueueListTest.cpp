@@ -15,6 +15,7 @@
 
 namespace quarvo {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 using test::part;
 using test::whenModal;
@@ -111,5 +112,6 @@ TEST_F(FifoQueueListTest, ResidualIsCorrectedRowsDeletedAndTheQueueEmptiedAfterT
     EXPECT_EQ(list.grid()->model()->rowCountLoaded(), 0);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

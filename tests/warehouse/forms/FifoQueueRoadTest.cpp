@@ -32,6 +32,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class FifoQueueRoad : public DataModuleTest {
 protected:
@@ -138,5 +139,6 @@ TEST_F(FifoQueueRoad, TheQueueIsSeenWholeAndByComponentAndARowDeletedFromTheMenu
     EXPECT_EQ(rows[1].text(QStringLiteral("N_DOCUMENTO")).trimmed(), QStringLiteral("12"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -15,6 +15,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 TEST(InternalMovementDialogTest, EachFieldIsCheckedBeforeTheInputIsKept) {
     Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(9, 0)));
@@ -58,5 +59,6 @@ TEST(InternalMovementDialogTest, EachFieldIsCheckedBeforeTheInputIsKept) {
     Clock::reset();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

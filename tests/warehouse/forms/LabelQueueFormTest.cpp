@@ -24,6 +24,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // The quantity records of the commands received, in order.
 QStringList quantities(const QByteArray& received) {
@@ -280,5 +281,6 @@ TEST_F(LabelQueueFormTest, TheRowFormRefusesWhatIsNotALabelRow) {
     EXPECT_EQ(part<QLineEdit>(&unknown, "descriptionEdit")->text(), QStringLiteral("--INESISTENTE---"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -34,6 +34,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class LabelQueueRoad : public DataModuleTest {
 protected:
@@ -118,5 +119,6 @@ TEST_F(LabelQueueRoad, AnArticleIsQueuedPrintedAndLeavesTheQueue) {
     Settings().LabelPortCom1 = savedPort;
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -16,6 +16,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class MovementChangeDialogTest : public DataModuleTest {
 protected:
@@ -103,5 +104,6 @@ TEST_F(MovementChangeDialogTest, ANoToTheChangeQuestionLeavesTheMovementAndItsSt
     EXPECT_EQ(state(), before);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

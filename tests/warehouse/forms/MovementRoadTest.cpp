@@ -28,6 +28,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class MovementRoad : public DataModuleTest {
 protected:
@@ -130,5 +131,6 @@ TEST_F(MovementRoad, AMovementIsChangedAndAnotherDeletedWithTheirStock) {
     EXPECT_EQ(dm->ReadRows(QStringLiteral("select 1 from FMOVI")).size(), 2u);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

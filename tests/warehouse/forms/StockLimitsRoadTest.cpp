@@ -35,6 +35,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class StockLimitsRoad : public DataModuleTest {
 protected:
@@ -151,5 +152,6 @@ TEST_F(StockLimitsRoad, ALimitForOneWarehouseLeavesTheOtherToTheArticleMaster) {
     EXPECT_EQ(dm->ReadRows(QStringLiteral("select 1 from FMOVI")).size(), 3u);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -35,6 +35,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class StockPrintsRoad : public DataModuleTest {
 protected:
@@ -157,5 +158,6 @@ TEST_F(StockPrintsRoad, TheStockListAndTheSupplierMovementsArePrintedFromTheirFo
     EXPECT_TRUE(seen);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

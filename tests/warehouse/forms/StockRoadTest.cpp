@@ -26,6 +26,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class StockRoad : public DataModuleTest {
 protected:
@@ -95,5 +96,6 @@ TEST_F(StockRoad, TheStockOfAnArticleIsSeenAndCorrectedFromTheMenu) {
     EXPECT_EQ(dm->ReadRows(QStringLiteral("select 1 from FMOVI")).size(), 2u);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

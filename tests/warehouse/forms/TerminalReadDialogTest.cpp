@@ -27,6 +27,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 QString S(const char* text) {
     return QString::fromLatin1(text);
@@ -234,5 +235,6 @@ TEST_F(TerminalReadTest, TheSetupIsWrittenWhenMissingAndChangedThroughTheSetupDi
     ASSERT_TRUE(handleEventsUntil([&d] { return d.rows().size() == 1; }));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -16,6 +16,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 std::vector<db::Row> underMinimum(const QStringList& codes) {
     const auto columns = std::make_shared<const db::Columns>(
@@ -77,5 +78,6 @@ TEST_F(UnderMinimumPickerTest, ConfirmingAtOnceGivesEveryKeyAndAnEmptyListNone) 
     EXPECT_FALSE(UnderMinimumPicker::SelectRows(QStringLiteral("LISTA"), {}).has_value());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

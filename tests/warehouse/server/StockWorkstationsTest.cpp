@@ -11,6 +11,7 @@
 using namespace quarvo;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 constexpr int kStations = 4;
 constexpr int kArticles = 5;
@@ -162,4 +163,5 @@ TEST(StockWorkstation, DISABLED_Adjusts) {
     }
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

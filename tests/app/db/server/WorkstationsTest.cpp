@@ -18,6 +18,7 @@ using test::OtherWorkstation;
 using test::say;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 constexpr int kDraws = 40;
 
@@ -208,4 +209,5 @@ TEST(Workstation, DISABLED_LosesItsConnection) {
     }
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -18,6 +18,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 RecordListConfig causalBrowse() {
     RecordListConfig c;
@@ -269,4 +270,5 @@ TEST_F(BrowseTest, KeysRunOnlyEnabledButtonsAndPickWorksInSelectMode) {
     EXPECT_EQ(b.picked().integer("TE_DITTA"), 1);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -30,6 +30,7 @@
 using namespace quarvo;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // Closes the next modal dialog with OK (or Cancel) once it is shown.
 void acceptNextModal() {
@@ -321,4 +322,5 @@ TEST_F(Pictures, ShippedPicturesLoadWithNormalAndDisabledImages) {
     EXPECT_TRUE(Messages::shownTexts().isEmpty());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -12,6 +12,7 @@
 using namespace quarvo;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // The file dialogs as the operator sees them: records the folder each one opens in and answers
 // with the next name given.
@@ -85,4 +86,5 @@ TEST_F(ExportFolderTest, OpensInTheHomeThenInTheFolderUsedLast) {
     EXPECT_EQ(folders, (QStringList{QDir::homePath(), first.path(), second.path(), QDir::homePath()}));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -19,6 +19,7 @@
 using namespace quarvo;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class ExportTest : public test::DbTest {
 protected:
@@ -247,4 +248,5 @@ TEST_F(ExportTest, ChangeOrderMovesToTheNextVisibleColumnAndWrapsAround) {
     EXPECT_EQ(grid->focusedColumn(), 0);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -21,6 +21,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // A small editor as the program's table editors are made; `adjust` changes its settings.
 class TestEditor : public GridEditForm {
@@ -222,4 +223,5 @@ TEST_F(GridEditFormTest, ReportsATemplateWithoutMarkerAndAnUnreadableQuery) {
     EXPECT_FALSE(editing(*frm));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -12,6 +12,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class LengthsEditor : public GridEditForm {
 public:
@@ -91,4 +92,5 @@ TEST_F(GridEditLengthsTest, TypingStopsAtTheColumnLengthAndTheRowIsWritten) {
     EXPECT_EQ(rows[0].integer("QTA"), 1234567890);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

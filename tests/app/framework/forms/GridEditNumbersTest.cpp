@@ -12,6 +12,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // An editor of a table with the kinds of number columns the program's tables have.
 class NumbersEditor : public GridEditForm {
@@ -89,4 +90,5 @@ TEST_F(GridEditNumbersTest, ACellTakesANumberAsTypedOrRefusesItNamingTheColumn) 
     EXPECT_EQ(rows[0].integer("PEZZI"), 12);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -23,6 +23,7 @@
 using namespace quarvo;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class GridTest : public test::DbTest {
 protected:
@@ -331,4 +332,5 @@ TEST(GridTexts, ReplacedTextsAreItalian) {
     EXPECT_EQ(GridText("Something else"), "Something else");
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -13,6 +13,7 @@
 #include "partners/forms/CustomerLookup.h"
 #include "partners/forms/PartnerExtensionLookup.h"
 #include "partners/forms/SupplierLookup.h"
+#include "support/TestValues.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,10 +27,9 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
-QVariant dec(const char* text) {
-    return QVariant::fromValue(Decimal::fromString(QString::fromLatin1(text)));
-}
+using quarvo::test::V;
 
 class LookupFormsTest : public DataModuleTest {
 protected:
@@ -155,16 +155,16 @@ TEST_F(LookupFormsTest, VatLookupByRate) {
     const char* sql = "insert into fctci (ctci_eiva, ctci_tico, ctci_riva, ctci_rind, ctci_desc, "
                       "ctci_clat06) values (?, ?, ?, 0, ?, ?)";
     tdb->exec(QString::fromLatin1(sql),
-              {QStringLiteral("22"), QStringLiteral("AL"), dec("22"), QStringLiteral("IVA 22"), QString()});
-    tdb->exec(QString::fromLatin1(sql), {QStringLiteral("22A"), QStringLiteral("AL"), dec("22"),
+              {QStringLiteral("22"), QStringLiteral("AL"), V("22"), QStringLiteral("IVA 22"), QString()});
+    tdb->exec(QString::fromLatin1(sql), {QStringLiteral("22A"), QStringLiteral("AL"), V("22"),
                                          QStringLiteral("IVA 22 AGR"), QString()});
     tdb->exec(QString::fromLatin1(sql),
-              {QStringLiteral("10"), QStringLiteral("AL"), dec("10"), QStringLiteral("IVA 10"), QString()});
+              {QStringLiteral("10"), QStringLiteral("AL"), V("10"), QStringLiteral("IVA 10"), QString()});
     tdb->exec(QString::fromLatin1(sql),
-              {QStringLiteral("X0"), QStringLiteral("AL"), dec("0"), QStringLiteral("ZERO AL"), QString()});
-    tdb->exec(QString::fromLatin1(sql), {QStringLiteral("N2"), QStringLiteral("ES"), dec("0"),
+              {QStringLiteral("X0"), QStringLiteral("AL"), V("0"), QStringLiteral("ZERO AL"), QString()});
+    tdb->exec(QString::fromLatin1(sql), {QStringLiteral("N2"), QStringLiteral("ES"), V("0"),
                                          QStringLiteral("NON SOGG"), QStringLiteral("N2.2")});
-    tdb->exec(QString::fromLatin1(sql), {QStringLiteral("E8"), QStringLiteral("ES"), dec("0"),
+    tdb->exec(QString::fromLatin1(sql), {QStringLiteral("E8"), QStringLiteral("ES"), V("0"),
                                          QStringLiteral("ART 8"), QStringLiteral("N9")});
 
     struct Case {
@@ -396,5 +396,6 @@ TEST(LookupDescriptions, BlankParametersAndEarlyDatesAddNoCondition) {
         3u);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

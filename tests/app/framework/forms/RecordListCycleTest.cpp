@@ -18,6 +18,7 @@ using namespace quarvo;
 using namespace quarvo::test;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 const QString Code = QStringLiteral("TE_CODICE_CAUSALE");
 const QString Description = QStringLiteral("TE_DESCRI_CAUSALE");
@@ -381,4 +382,5 @@ TEST_F(RecordListCycleTest, TheListsOptionsShapeItsBarItsOrderItsQueryAndItsDele
     EXPECT_TRUE(part<QPushButton>(list.get(), "selectButton")->isVisible());
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -15,6 +15,7 @@
 using namespace quarvo::report;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 ReportDocument twoPageReport() {
     ReportDocument doc;
@@ -29,8 +30,6 @@ ReportDocument twoPageReport() {
     }
     return doc;
 }
-
-} // namespace
 
 TEST(ReportPreview, ShowsThePagesOfTheReport) {
     std::unique_ptr<QPrintPreviewDialog> dialog(NewReportPreview(twoPageReport()));
@@ -73,3 +72,6 @@ TEST(ReportPreview, PrinterGetsTheWholePageWithItsText) {
     for (const char* s : {"RIGA1", "RIGA60", "Pag. 1", "Pag. 2"})
         EXPECT_TRUE(out.contains(QString::fromLatin1(s))) << s;
 }
+
+} // namespace QUARVO_TEST_FILE
+} // namespace

@@ -10,6 +10,7 @@
 using namespace quarvo;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class SearchEditTest : public test::DbTest {
 protected:
@@ -136,4 +137,5 @@ TEST_F(SearchEditTest, EmptyRangeOnAnEmptyListOpensItAgain) {
     EXPECT_EQ(grid->model()->rowCount(), 1);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace

@@ -10,6 +10,7 @@
 using namespace quarvo::report;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 ReportDocument documentWithLines(int lines, double lineHeight = 6) {
     ReportDocument doc;
@@ -43,8 +44,6 @@ int pageOf(const RecordedReport& rec, const QString& text) {
         if (t.text == text) return t.page;
     return 0;
 }
-
-} // namespace
 
 TEST(ReportEngine, PaginatesWithHeaderFooterAndSummaryAfterTheLastLine) {
     // Page 1 holds 40 lines of 6 mm between title + header (38 mm) and the footer (281 mm);
@@ -143,3 +142,6 @@ TEST(ReportEngine, PdfIntoAMissingFolderIsAnError) {
     EXPECT_FALSE(
         WriteReportPdf(documentWithLines(1), QStringLiteral("/nonexistent-folder/x/prova.pdf")).isEmpty());
 }
+
+} // namespace QUARVO_TEST_FILE
+} // namespace

@@ -22,6 +22,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class FirmDataDialogTest : public DataModuleTest {
 protected:
@@ -287,5 +288,6 @@ TEST_F(FirmDataDialogTest, MainWindowForcesTheFormThroughItsHook) {
     w.forceClose();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -29,6 +29,7 @@
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
 #include "support/Patience.h"
+#include "support/TestValues.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,6 +51,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // A fixed list takes a choice by its text, as the keyboard's search would pick it.
 void choose(QComboBox* combo, const QString& text) {
@@ -58,9 +60,7 @@ void choose(QComboBox* combo, const QString& text) {
     combo->setCurrentIndex(i);
 }
 
-QString L(const char* text) {
-    return QString::fromUtf8(text);
-}
+using quarvo::test::L;
 
 // Types into a box as an operator does: the old text selected away, the new one keyed, the box left.
 void typeIn(QWidget* form, const char* name, const QString& text) {
@@ -460,5 +460,6 @@ TEST_F(FirstDayRoad, AFirmsFirstDeliveryNoteAndItsInvoiceThroughTheWindows) {
     stopProgram();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -26,6 +26,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // What the operator types into the firm form, field by field, in lower case as people do.
 const std::pair<const char*, const char*> kFirm[] = {
@@ -170,5 +171,6 @@ TEST(FirstStartRoad, TheFirmFormIsUpWhileTheNewDatabaseIsMade) {
     Messages::clear();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

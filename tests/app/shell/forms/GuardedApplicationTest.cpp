@@ -18,6 +18,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class ThrowingWidget : public QWidget {
 protected:
@@ -78,5 +79,6 @@ TEST(GuardedApplicationDeathTest, ExceptionsFromHandlersAreShownAndTheProgramGoe
                 "SHOWN ERRORE INTERNO:guasto nel clic");
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -36,6 +36,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // Answers the password prompts that come one after the other; nullopt cancels a prompt.
 void answerPrompts(std::initializer_list<std::optional<QString>> answers) {
@@ -156,8 +157,6 @@ void collectUsable(QMenu* menu, QList<QAction*>& out) {
             out << a;
     }
 }
-
-} // namespace
 
 TEST_F(MainMenuRoad, SupervisorItemsRunOnlyWithTheirPasswordAndRefuseSilently) {
     struct Case {
@@ -339,4 +338,6 @@ TEST_F(MainMenuRoad, EveryUsableItemOpensAndClosesWithoutHarm) {
     EXPECT_TRUE(w->isVisible());
 }
 
+} // namespace QUARVO_TEST_FILE
+} // namespace
 } // namespace quarvo::test

@@ -40,6 +40,7 @@ using namespace quarvo;
 using quarvo::test::DataModuleTest;
 
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class MainWindowTest : public DataModuleTest {
 protected:
@@ -97,8 +98,6 @@ QStringList captions(QMenu* m) {
         out << (a->isSeparator() ? QStringLiteral("-") : a->text());
     return out;
 }
-
-} // namespace
 
 TEST_F(MainWindowTest, StartsWaitingThenBecomesUsable) {
     tdb->exec(
@@ -540,3 +539,6 @@ TEST(MainWindowSingleInstance, ALaterGuardReachesTheRunningOneAndAStaleSocketIsT
 }
 
 #include "MainWindowTest.moc"
+
+} // namespace QUARVO_TEST_FILE
+} // namespace

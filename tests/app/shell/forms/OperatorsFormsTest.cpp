@@ -21,6 +21,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // Runs `f` on the next modal dialog named `name` once it is up.
 void whenModal(const QString& name, std::function<void(QDialog*)> f) {
@@ -285,5 +286,6 @@ TEST_F(OperatorsForms, PasswordPromptAcceptsTheGuardPasswordsOnly) {
     EXPECT_FALSE(PasswordDialog::CheckFixedSupervisorPassword(QStringLiteral("Comandi diretti")));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

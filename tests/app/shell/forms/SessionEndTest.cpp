@@ -21,6 +21,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // Sends a signal from outside, as a session manager does: the event loop is waiting when it comes.
 void sendSignal(qint64 pid, const char* name) {
@@ -111,5 +112,6 @@ TEST(SessionEndProgram, EachSignalEndsTheProgramWithZero) {
     EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("IBDB/ODRESTA.GDB"))));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

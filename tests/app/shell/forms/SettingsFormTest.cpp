@@ -27,6 +27,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class SettingsFormTest : public DataModuleTest {
 protected:
@@ -121,5 +122,6 @@ TEST_F(SettingsFormTest, ARefusedValueKeepsTheFormOpenAndStoresNothing) {
     form.reject();
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -19,6 +19,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 template <typename T> T* child(QWidget& form, const char* name) {
     T* w = form.findChild<T*>(QString::fromLatin1(name));
@@ -219,5 +220,6 @@ TEST_F(NotesFormTest, CallersRollbackTakesTheConfirmedNoteAway) {
     EXPECT_EQ(rows(QStringLiteral("select * from fnotes")), 0);
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

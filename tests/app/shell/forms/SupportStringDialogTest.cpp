@@ -12,6 +12,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 class SupportStringDialogTest : public DataModuleTest {
 protected:
@@ -50,5 +51,6 @@ TEST_F(SupportStringDialogTest, CopyIsRefusedForATenDigitVatNumber) {
               QStringLiteral("QUARVOEL-TCK-12345678903-ABC1234-ROSSI SRL-071 1"));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -20,6 +20,7 @@
 
 namespace quarvo::test {
 namespace {
+namespace QUARVO_TEST_FILE {
 
 // Answers the password prompts that come one after the other with these texts.
 void answerPrompts(const std::vector<QString>& answers) {
@@ -120,5 +121,6 @@ TEST_F(SystemPasswordsRoad, TheFirstSupervisorPasswordIsSetWithoutOneToCheck) {
     EXPECT_TRUE(GuardPasswordMatches(*dm, GuardFirm, QStringLiteral("GANVUT")));
 }
 
+} // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

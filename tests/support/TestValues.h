@@ -1,0 +1,25 @@
+#pragma once
+
+// How the tests write values: texts as the sources hold them (UTF-8), exact decimals, and
+// decimals as a row's field carries them.
+
+#include "app/db/Decimal.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace quarvo::test {
+
+inline QString L(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+inline Decimal D(const char* text) {
+    return Decimal::fromString(L(text));
+}
+
+inline QVariant V(const char* text) {
+    return QVariant::fromValue(D(text));
+}
+
+} // namespace quarvo::test
