@@ -14,11 +14,14 @@ foreach(linker mold lld)
   endif()
 endforeach()
 
-# ccache, which caches the precompiled headers and their users too with these settings.
+# ccache, which caches the precompiled headers and their users too with these settings. On a miss
+# it takes the headers from the compiler's dependency file rather than running the preprocessor
+# first (a quarter of a cold compile), and it remembers the hashes of unchanged headers.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(QUARVO_CCACHE_LAUNCHER env
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      CCACHE_DEPEND=1 CCACHE_INODECACHE=1
       ${CCACHE_PROGRAM})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${QUARVO_CCACHE_LAUNCHER})
   set(CMAKE_C_COMPILER_LAUNCHER ${QUARVO_CCACHE_LAUNCHER})
