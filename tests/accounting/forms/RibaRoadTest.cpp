@@ -13,22 +13,20 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
-#include "program/forms/ProgramAssembly.h"
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/ProgramRoad.h"
 #include "support/TestValues.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -48,23 +46,11 @@ void click(QWidget* form, const char* name) {
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
-class RibaRoad : public ::testing::Test {
+class RibaRoad : public ProgramRoadTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        Messages::clear();
-        DittaRec() = TFDITTRecord();
-        Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
-        savedSettings = Settings();
-        for (const char* sub : {"PDFDocs", "Allegati", "Emails"})
-            QDir(dir.path()).mkpath(QString::fromLatin1(sub));
-        dm = std::make_unique<DataModule>();
-        ASSERT_TRUE(dm->DataModuleCreate(dir.filePath(QStringLiteral("quarvo")), {}));
-        ASSERT_NO_THROW(dm->DB1());
-        w = std::make_unique<MainWindow>();
-        AssembleCommands(*w);
-        w->BuildDocumentMenus();
-        w->FinishStartUp();
+        ASSERT_NO_FATAL_FAILURE(ProgramRoadTest::SetUp());
+        openMainWindow();
         report::SetReportPreviewer(
             [this](const report::ReportDocument& doc) { previewed.push_back(report::RecordReport(doc)); });
         // The firm and its currency, as the program's start reads them.
@@ -99,17 +85,6 @@ protected:
                      valuta}),
                 QString());
     }
-    void TearDown() override {
-        report::SetReportPreviewer({});
-        if (w) w->forceClose();
-        w.reset();
-        dm.reset();
-        Settings() = savedSettings;
-        DittaRec() = TFDITTRecord();
-        CompanyCurrency() = CompanyCurrencyValues();
-        Clock::reset();
-        Messages::clear();
-    }
 
     QAction* item(const char* name) {
         QAction* a = w->menuItem(L(name));
@@ -117,10 +92,6 @@ protected:
         return a;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<DataModule> dm;
-    std::unique_ptr<MainWindow> w;
-    ProgramSettings savedSettings;
     std::vector<report::RecordedReport> previewed;
 };
 

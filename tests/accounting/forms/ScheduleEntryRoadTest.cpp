@@ -19,21 +19,19 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "partners/forms/PartnerList.h"
-#include "program/forms/ProgramAssembly.h"
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/ProgramRoad.h"
 #include "support/TestValues.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -63,25 +61,11 @@ void typeIn(QWidget* form, const char* name, const QString& text) {
     QTest::keyClick(e, Qt::Key_Tab);
 }
 
-class ScheduleEntryRoad : public ::testing::Test {
+class ScheduleEntryRoad : public ProgramRoadTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        Messages::clear();
-        DittaRec() = TFDITTRecord();
-        Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
-        savedSettings = Settings();
-        for (const char* sub : {"PDFDocs", "Allegati", "Emails"})
-            QDir(dir.path()).mkpath(QString::fromLatin1(sub));
-        dm = std::make_unique<DataModule>();
-        ASSERT_TRUE(dm->DataModuleCreate(dir.filePath(QStringLiteral("quarvo")), {}));
-        ASSERT_NO_THROW(dm->DB1());
-        w = std::make_unique<MainWindow>();
-        AssembleCommands(*w);
-        w->BuildDocumentMenus();
-        w->show();
-        QCoreApplication::processEvents();
-        w->FinishStartUp();
+        ASSERT_NO_FATAL_FAILURE(ProgramRoadTest::SetUp());
+        openMainWindow(true);
         QCoreApplication::processEvents();
         LoadFirmAndCurrency(*dm);
         for (const char* sql :
@@ -107,16 +91,6 @@ protected:
               "insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F001', '10')"})
             ASSERT_EQ(dm->ExecSql(L("seed"), L(sql)), QString());
     }
-    void TearDown() override {
-        if (w) w->forceClose();
-        w.reset();
-        dm.reset();
-        Settings() = savedSettings;
-        DittaRec() = TFDITTRecord();
-        CompanyCurrency() = CompanyCurrencyValues();
-        Clock::reset();
-        Messages::clear();
-    }
 
     QAction* item(const char* name) {
         QAction* a = w->menuItem(L(name));
@@ -124,9 +98,6 @@ protected:
         return a;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<DataModule> dm;
-    std::unique_ptr<MainWindow> w;
     ProgramSettings savedSettings;
 };
 

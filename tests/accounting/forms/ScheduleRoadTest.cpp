@@ -16,22 +16,20 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
-#include "program/forms/ProgramAssembly.h"
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/ProgramRoad.h"
 #include "support/TestValues.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -77,23 +75,11 @@ bool goTo(RecordListForm* f, const char* column, const QString& text) {
     return false;
 }
 
-class ScheduleRoad : public ::testing::Test {
+class ScheduleRoad : public ProgramRoadTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        Messages::clear();
-        DittaRec() = TFDITTRecord();
-        Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
-        savedSettings = Settings();
-        for (const char* sub : {"PDFDocs", "Allegati", "Emails"})
-            QDir(dir.path()).mkpath(QString::fromLatin1(sub));
-        dm = std::make_unique<DataModule>();
-        ASSERT_TRUE(dm->DataModuleCreate(dir.filePath(QStringLiteral("quarvo")), {}));
-        ASSERT_NO_THROW(dm->DB1());
-        w = std::make_unique<MainWindow>();
-        AssembleCommands(*w);
-        w->BuildDocumentMenus();
-        w->FinishStartUp();
+        ASSERT_NO_FATAL_FAILURE(ProgramRoadTest::SetUp());
+        openMainWindow();
         report::SetReportPreviewer([this](const report::ReportDocument&) { ++previews; });
         LoadFirmAndCurrency(*dm);
         const QString valuta = ValutaDitta();
@@ -123,17 +109,6 @@ protected:
                      QVariant::fromValue(Decimal::fromString(L(passivo))), L(payment), valuta}),
                 QString());
     }
-    void TearDown() override {
-        report::SetReportPreviewer({});
-        if (w) w->forceClose();
-        w.reset();
-        dm.reset();
-        Settings() = savedSettings;
-        DittaRec() = TFDITTRecord();
-        CompanyCurrency() = CompanyCurrencyValues();
-        Clock::reset();
-        Messages::clear();
-    }
 
     QAction* item(const char* name) {
         QAction* a = w->menuItem(L(name));
@@ -141,10 +116,6 @@ protected:
         return a;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<DataModule> dm;
-    std::unique_ptr<MainWindow> w;
-    ProgramSettings savedSettings;
     int previews = 0;
 };
 

@@ -23,20 +23,18 @@
 #include "documents/forms/KeyChangeDialog.h"
 #include "documents/forms/SummaryInvoiceForm.h"
 #include "output/forms/PrintConfirmDialog.h"
-#include "program/forms/ProgramAssembly.h"
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/ProgramRoad.h"
 #include "support/TestValues.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
-#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -49,29 +47,15 @@ namespace QUARVO_TEST_FILE {
 
 using quarvo::test::L;
 
-class DocumentMaintenanceRoad : public ::testing::Test {
+class DocumentMaintenanceRoad : public ProgramRoadTest {
 protected:
+    DocumentMaintenanceRoad() : ProgramRoadTest(QDateTime(QDate(2024, 3, 12), QTime(9, 0))) {}
+
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        Messages::clear();
-        DittaRec() = TFDITTRecord();
-        Clock::setFixed(QDateTime(QDate(2024, 3, 12), QTime(9, 0)));
-        savedSettings = Settings();
-        for (const char* sub : {"PDFDocs", "Allegati", "Emails"})
-            QDir(dir.path()).mkpath(QString::fromLatin1(sub));
-        dm = std::make_unique<DataModule>();
-        ASSERT_TRUE(dm->DataModuleCreate(dir.filePath(QStringLiteral("quarvo")), {}));
-        ASSERT_NO_THROW(dm->DB1());
-        savedCurrency = CompanyCurrency();
+        ASSERT_NO_FATAL_FAILURE(ProgramRoadTest::SetUp());
         seed("update FDITT set RAGIONESOCIALE = 'OFFICINE VERDI SRL' where CODDITTA = 1");
         LoadFirmAndCurrency(*dm);
-        w = std::make_unique<MainWindow>();
-        AssembleCommands(*w);
-        w->BuildDocumentMenus();
-        w->FinishStartUp();
-        report::SetReportPrinter([](const report::ReportDocument&, const QString&) { return QString(); });
-        report::SetPdfOpener([](const QString&) {});
-        report::SetReportPreviewer([](const report::ReportDocument&) {});
+        openMainWindow();
         // What the operator entered before: a payment, two customers, an article.
         seed("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1, "
              "PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RD30', 'RIMESSA DIRETTA 30 GG', 'N', 'S', 1, 30, 100, "
@@ -84,19 +68,6 @@ protected:
         seed("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA) values ('PERNO-8', 'PERNO "
              "D.8', "
              "'C', 'PZ', 'A22')");
-        Messages::clear();
-    }
-    void TearDown() override {
-        report::SetReportPrinter({});
-        report::SetPdfOpener({});
-        report::SetReportPreviewer({});
-        if (w) w->forceClose();
-        w.reset();
-        dm.reset();
-        Settings() = savedSettings;
-        CompanyCurrency() = savedCurrency;
-        DittaRec() = TFDITTRecord();
-        Clock::reset();
         Messages::clear();
     }
     void seed(const char* sql, const db::Params& params = {}) {
@@ -177,10 +148,6 @@ protected:
         ASSERT_TRUE(f->grid()->isOpen()) << Messages::lastText().toStdString();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<DataModule> dm;
-    std::unique_ptr<MainWindow> w;
-    ProgramSettings savedSettings;
     CompanyCurrencyValues savedCurrency;
 };
 

@@ -14,18 +14,16 @@
 #include "articles/forms/SupplierArticleLinkList.h"
 #include "documents/forms/FullReceiptLineDialog.h"
 #include "documents/forms/LoadingDocumentEditor.h"
-#include "program/forms/ProgramAssembly.h"
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/ProgramRoad.h"
 #include "support/TestValues.h"
 
 #include <QAction>
-#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -48,57 +46,21 @@ void typeIn(QWidget* form, const char* name, const QString& text) {
     QTest::keyClick(e, Qt::Key_Tab);
 }
 
-class FullReceiptRoad : public ::testing::Test {
+class FullReceiptRoad : public ProgramRoadTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        Messages::clear();
-        DittaRec() = TFDITTRecord();
-        Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
-        savedSettings = Settings();
-        for (const char* sub : {"PDFDocs", "Allegati", "Emails"})
-            QDir(dir.path()).mkpath(QString::fromLatin1(sub));
-        report::SetReportPrinter([](const report::ReportDocument&, const QString&) { return QString(); });
-        report::SetPdfOpener([](const QString&) {});
-        report::SetReportPreviewer([](const report::ReportDocument&) {});
-        dm = std::make_unique<DataModule>();
-        ASSERT_TRUE(dm->DataModuleCreate(dir.filePath(QStringLiteral("quarvo")), {}));
-        ASSERT_NO_THROW(dm->DB1());
-        w = std::make_unique<MainWindow>();
-        AssembleCommands(*w);
-        w->BuildDocumentMenus();
-        w->FinishStartUp();
-        CompanyCurrency().ValutaDitta = L("EU");
-        CompanyCurrency().CurrencyInitialised = true;
+        ASSERT_NO_FATAL_FAILURE(ProgramRoadTest::SetUp());
+        openMainWindow();
+        workInEuro();
         // What the operator entered before: a supplier, an article and the supplier's link to it.
-        for (const char* sql :
-             {"insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('F001', 'ROSSI SRL', 'N')",
+        seed({"insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('F001', 'ROSSI SRL', 'N')",
               "insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F001', '10')",
               "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, PZ_STD, P_RICARICA, "
               "PZ_LISTINO) values ('VITE', 'VITE M6', 'C', 'PZ', 'A1', 7, 100, 25)",
               "insert into FART1 (CODFOR, CODARTFOR, CODART, ULTIMO_LIST_NETTO, ULTIMO_SCONTO_P1, "
-              "ULTIMO_SCONTO_P2, ULTIMO_SCONTO_P3) values ('F001', 'RV-1', 'VITE', 10, 10, 5, 0)"})
-            ASSERT_EQ(dm->ExecSql(L("seed"), L(sql)), QString());
-    }
-    void TearDown() override {
-        report::SetReportPrinter({});
-        report::SetPdfOpener({});
-        report::SetReportPreviewer({});
-        if (w) w->forceClose();
-        w.reset();
-        dm.reset();
-        Settings() = savedSettings;
-        DittaRec() = TFDITTRecord();
-        CompanyCurrency() = CompanyCurrencyValues();
-        Clock::reset();
-        Messages::clear();
+              "ULTIMO_SCONTO_P2, ULTIMO_SCONTO_P3) values ('F001', 'RV-1', 'VITE', 10, 10, 5, 0)"});
     }
     std::vector<db::Row> rows(const char* sql) { return dm->ReadRows(L(sql)); }
-
-    QTemporaryDir dir;
-    std::unique_ptr<DataModule> dm;
-    std::unique_ptr<MainWindow> w;
-    ProgramSettings savedSettings;
 };
 
 TEST_F(FullReceiptRoad, ASupplierLineWithLabelsIsEnteredInTheFullEditorAndConfirmed) {

@@ -18,23 +18,21 @@
 #include "documents/forms/LoadingDocumentList.h"
 #include "orders/forms/OrderEditor.h"
 #include "output/forms/PrintConfirmDialog.h"
-#include "program/forms/ProgramAssembly.h"
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/ProgramRoad.h"
 #include "support/TestValues.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
-#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -64,62 +62,19 @@ void leaveIfStillOpen(QDialog* form, const char* what) {
     form->done(QDialog::Rejected);
 }
 
-class LoadingFromOrdersRoad : public ::testing::Test {
+class LoadingFromOrdersRoad : public ProgramRoadTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        Messages::clear();
-        DittaRec() = TFDITTRecord();
-        Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
-        savedSettings = Settings();
-        for (const char* sub : {"PDFDocs", "Allegati", "Emails"})
-            QDir(dir.path()).mkpath(QString::fromLatin1(sub));
-        report::SetReportPrinter([](const report::ReportDocument&, const QString&) { return QString(); });
-        report::SetPdfOpener([](const QString&) {});
-        report::SetReportPreviewer([](const report::ReportDocument&) {});
-        dm = std::make_unique<DataModule>();
-        ASSERT_TRUE(dm->DataModuleCreate(dir.filePath(QStringLiteral("quarvo")), {}));
-        ASSERT_NO_THROW(dm->DB1());
-        w = std::make_unique<MainWindow>();
-        AssembleCommands(*w);
-        w->BuildDocumentMenus();
-        w->FinishStartUp();
-        // The firm works in euro, as its firm data say once entered.
-        CompanyCurrency().ValutaDitta = L("EU");
-        CompanyCurrency().CurrencyInitialised = true;
+        ASSERT_NO_FATAL_FAILURE(ProgramRoadTest::SetUp());
+        openMainWindow();
+        workInEuro();
         // What the operator entered before: a supplier and an article bought from it.
-        ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values "
-                                           "('F001', 'TORNERIA BIANCHI SNC', 'N')")),
-                  QString());
-        ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) "
-                                           "values (1, 'F001', '10')")),
-                  QString());
-        ASSERT_EQ(
-            dm->ExecSql(L("seed"), L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, "
-                                     "PZ_IMPONIBILE) values ('PERNO-8', 'PERNO D.8', 'C', 'PZ', 'A1', 2)")),
-            QString());
-    }
-    void TearDown() override {
-        report::SetReportPrinter({});
-        report::SetPdfOpener({});
-        report::SetReportPreviewer({});
-        if (w) w->forceClose();
-        w.reset();
-        dm.reset();
-        Settings() = savedSettings;
-        DittaRec() = TFDITTRecord();
-        CompanyCurrency() = CompanyCurrencyValues();
-        Clock::reset();
-        Messages::clear();
-    }
-
-    QAction* documentItem(const char* submenu, const char* code) {
-        for (QMenu* m : w->findChildren<QMenu*>())
-            for (QAction* a : m->actions())
-                if (a->objectName().startsWith(L(submenu)) && a->data().toString().trimmed() == L(code))
-                    return a;
-        ADD_FAILURE() << "no item for " << code;
-        return nullptr;
+        seed({"insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('F001', 'TORNERIA BIANCHI "
+              "SNC', "
+              "'N')",
+              "insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F001', '10')",
+              "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, PZ_IMPONIBILE) values "
+              "('PERNO-8', 'PERNO D.8', 'C', 'PZ', 'A1', 2)"});
     }
 
     // A supplier order of 10 and 4 pieces saved with F5 and printed.
@@ -163,9 +118,6 @@ protected:
 
     std::vector<db::Row> rows(const char* sql) { return dm->ReadRows(L(sql)); }
 
-    QTemporaryDir dir;
-    std::unique_ptr<DataModule> dm;
-    std::unique_ptr<MainWindow> w;
     ProgramSettings savedSettings;
 };
 

@@ -21,17 +21,16 @@
 #include "orders/forms/OrderEditor.h"
 #include "output/forms/PrintConfirmDialog.h"
 #include "partners/forms/PartnerList.h"
-#include "program/forms/ProgramAssembly.h"
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/ProgramRoad.h"
 #include "support/TestValues.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDateEdit>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,7 +39,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -117,27 +115,12 @@ QStringList listed(const OrderBacklogForm* f) {
     return out;
 }
 
-class OrderBacklogRoad : public ::testing::Test {
+class OrderBacklogRoad : public ProgramRoadTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        Messages::clear();
-        DittaRec() = TFDITTRecord();
-        Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
-        savedSettings = Settings();
-        for (const char* sub : {"PDFDocs", "Allegati", "Emails"})
-            QDir(dir.path()).mkpath(QString::fromLatin1(sub));
-        report::SetReportPrinter([](const report::ReportDocument&, const QString&) { return QString(); });
-        report::SetPdfOpener([](const QString&) {});
-        report::SetReportPreviewer([](const report::ReportDocument&) {});
-        dm = std::make_unique<DataModule>();
-        ASSERT_TRUE(dm->DataModuleCreate(dir.filePath(QStringLiteral("quarvo")), {}));
-        ASSERT_NO_THROW(dm->DB1());
+        ASSERT_NO_FATAL_FAILURE(ProgramRoadTest::SetUp());
         Settings().SwOrdiniCliente = true;
-        w = std::make_unique<MainWindow>();
-        AssembleCommands(*w);
-        w->BuildDocumentMenus();
-        w->FinishStartUp();
+        openMainWindow();
         // What the operator entered before: two customers and two articles sold to them.
         for (const char* c : {"('C001', 'ROSSI SRL', 'N')", "('C002', 'VERDI SPA', 'N')"})
             ASSERT_EQ(
@@ -151,18 +134,6 @@ protected:
                                     "PZ_IMPONIBILE) values ") +
                                       L(a)),
                       QString());
-    }
-    void TearDown() override {
-        report::SetReportPrinter({});
-        report::SetPdfOpener({});
-        report::SetReportPreviewer({});
-        if (w) w->forceClose();
-        w.reset();
-        dm.reset();
-        Settings() = savedSettings;
-        DittaRec() = TFDITTRecord();
-        Clock::reset();
-        Messages::clear();
     }
 
     // The customer-order item of the menu for `code`, as the program built it from the starter
@@ -221,9 +192,6 @@ protected:
         return out;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<DataModule> dm;
-    std::unique_ptr<MainWindow> w;
     ProgramSettings savedSettings;
 };
 

@@ -12,22 +12,20 @@
 #include "documents/forms/DocumentLineDialog.h"
 #include "orders/forms/OrderEditor.h"
 #include "output/forms/PrintConfirmDialog.h"
-#include "program/forms/ProgramAssembly.h"
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/ProgramRoad.h"
 #include "support/TestValues.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -57,52 +55,18 @@ void leaveIfStillOpen(QDialog* form, const char* what) {
     form->done(QDialog::Rejected);
 }
 
-class OrderEditorRoad : public ::testing::Test {
+class OrderEditorRoad : public ProgramRoadTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        Messages::clear();
-        DittaRec() = TFDITTRecord();
-        Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
-        savedSettings = Settings();
-        for (const char* sub : {"PDFDocs", "Allegati", "Emails"})
-            QDir(dir.path()).mkpath(QString::fromLatin1(sub));
-        report::SetReportPrinter([this](const report::ReportDocument& doc, const QString&) {
-            printed << doc.name;
-            return QString();
-        });
-        report::SetPdfOpener([](const QString&) {});
-        report::SetReportPreviewer([](const report::ReportDocument&) {});
-        dm = std::make_unique<DataModule>();
-        ASSERT_TRUE(dm->DataModuleCreate(dir.filePath(QStringLiteral("quarvo")), {}));
-        ASSERT_NO_THROW(dm->DB1());
-        w = std::make_unique<MainWindow>();
-        AssembleCommands(*w);
-        w->BuildDocumentMenus();
-        w->FinishStartUp();
+        ASSERT_NO_FATAL_FAILURE(ProgramRoadTest::SetUp());
+        openMainWindow();
         // What the operator entered before: a supplier and an article bought from it.
-        ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values "
-                                           "('F001', 'TORNERIA BIANCHI SNC', 'N')")),
-                  QString());
-        ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) "
-                                           "values (1, 'F001', '10')")),
-                  QString());
-        ASSERT_EQ(
-            dm->ExecSql(L("seed"), L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, "
-                                     "PZ_IMPONIBILE) values ('PERNO-8', 'PERNO D.8', 'C', 'PZ', 'A1', 2)")),
-            QString());
-    }
-    void TearDown() override {
-        report::SetReportPrinter({});
-        report::SetPdfOpener({});
-        report::SetReportPreviewer({});
-        if (w) w->forceClose();
-        w.reset();
-        dm.reset();
-        Settings() = savedSettings;
-        DittaRec() = TFDITTRecord();
-        Clock::reset();
-        Messages::clear();
+        seed({"insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('F001', 'TORNERIA BIANCHI "
+              "SNC', "
+              "'N')",
+              "insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F001', '10')",
+              "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, PZ_IMPONIBILE) values "
+              "('PERNO-8', 'PERNO D.8', 'C', 'PZ', 'A1', 2)"});
     }
 
     // The supplier-order item of the menu, as the program built it from the starter types.
@@ -146,12 +110,6 @@ protected:
     }
 
     std::vector<db::Row> rows(const char* sql) { return dm->ReadRows(L(sql)); }
-
-    QTemporaryDir dir;
-    std::unique_ptr<DataModule> dm;
-    std::unique_ptr<MainWindow> w;
-    ProgramSettings savedSettings;
-    QStringList printed;
 };
 
 TEST_F(OrderEditorRoad, AnOrderOfTwoLinesLeftWithCancelLeavesOnlyItsProvisionalNumber) {

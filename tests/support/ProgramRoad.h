@@ -1,0 +1,117 @@
+#pragma once
+
+// A road through the program as a user takes it: a new program folder with the database the
+// program makes there, then the main window put together as main() does, with every subsystem's
+// commands and the document menus of the starter types. Once the window is up, reports go to no
+// printer, previewer or PDF viewer (a test that looks at them sets its own after openMainWindow()).
+// Widget tests only.
+
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/framework/report/ReportOutput.h"
+#include "app/shell/FirmData.h"
+#include "app/shell/forms/MainWindow.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "program/forms/ProgramAssembly.h"
+#include "support/TestValues.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+namespace quarvo::test {
+
+class ProgramRoadTest : public ::testing::Test {
+protected:
+    // The program's clock stands still at `now` from before the database is made.
+    explicit ProgramRoadTest(QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(9, 0)))
+        : now_(std::move(now)) {}
+
+    // The database is made and open; the window comes with openMainWindow(), once the test has
+    // entered what the operator entered before.
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        Messages::clear();
+        DittaRec() = TFDITTRecord();
+        Clock::setFixed(now_);
+        savedSettings = Settings();
+        savedCurrency = CompanyCurrency();
+        for (const char* sub : {"PDFDocs", "Allegati", "Emails"})
+            QDir(dir.path()).mkpath(QString::fromLatin1(sub));
+        dm = std::make_unique<DataModule>();
+        ASSERT_TRUE(dm->DataModuleCreate(dir.filePath(QStringLiteral("quarvo")), {}));
+        ASSERT_NO_THROW(dm->DB1());
+    }
+
+    void TearDown() override {
+        report::SetReportPrinter({});
+        report::SetPdfOpener({});
+        report::SetReportPreviewer({});
+        if (w) w->forceClose();
+        w.reset();
+        dm.reset();
+        Settings() = savedSettings;
+        CompanyCurrency() = savedCurrency;
+        DittaRec() = TFDITTRecord();
+        Clock::reset();
+        Messages::clear();
+    }
+
+    void openMainWindow(bool shown = false) {
+        w = std::make_unique<MainWindow>();
+        AssembleCommands(*w);
+        w->BuildDocumentMenus();
+        if (shown) {
+            w->show();
+            QCoreApplication::processEvents();
+        }
+        w->FinishStartUp();
+        // After the commands, which install the real outputs.
+        report::SetReportPrinter([](const report::ReportDocument&, const QString&) { return QString(); });
+        report::SetPdfOpener([](const QString&) {});
+        report::SetReportPreviewer([](const report::ReportDocument&) {});
+    }
+
+    // The firm works in euro, as its firm data say once entered.
+    static void workInEuro() {
+        CompanyCurrency().ValutaDitta = L("EU");
+        CompanyCurrency().CurrencyInitialised = true;
+    }
+
+    // What the operator entered before, one committed statement each.
+    void seed(std::initializer_list<const char*> statements) {
+        for (const char* sql : statements)
+            ASSERT_EQ(dm->ExecSql(L("seed"), L(sql)), QString()) << sql;
+    }
+
+    // The item of a document submenu for a document type, as the program built it.
+    QAction* documentItem(const char* submenu, const char* type) {
+        for (QMenu* m : w->findChildren<QMenu*>())
+            for (QAction* a : m->actions())
+                if (a->objectName().startsWith(L(submenu)) && a->data().toString().trimmed() == L(type))
+                    return a;
+        ADD_FAILURE() << "no item for " << type;
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<DataModule> dm;
+    std::unique_ptr<MainWindow> w;
+    ProgramSettings savedSettings;
+    CompanyCurrencyValues savedCurrency;
+
+private:
+    QDateTime now_;
+};
+
+} // namespace quarvo::test
