@@ -13,23 +13,21 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
-#include "program/forms/ProgramAssembly.h"
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/ProgramRoad.h"
 #include "support/TestValues.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -44,28 +42,17 @@ namespace QUARVO_TEST_FILE {
 using quarvo::test::D;
 using quarvo::test::L;
 
-class SummaryInvoiceRunTest : public ::testing::Test {
+class SummaryInvoiceRunTest : public ProgramRoadTest {
 protected:
+    SummaryInvoiceRunTest() : ProgramRoadTest(QDateTime(QDate(2024, 4, 2), QTime(9, 0))) {}
+
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        Messages::clear();
-        DittaRec() = TFDITTRecord();
-        Clock::setFixed(QDateTime(QDate(2024, 4, 2), QTime(9, 0)));
-        savedSettings = Settings();
-        for (const char* sub : {"PDFDocs", "Allegati", "Emails"})
-            QDir(dir.path()).mkpath(QString::fromLatin1(sub));
-        dm = std::make_unique<DataModule>();
-        ASSERT_TRUE(dm->DataModuleCreate(dir.filePath(QStringLiteral("quarvo")), {}));
-        ASSERT_NO_THROW(dm->DB1());
-        savedCurrency = CompanyCurrency();
+        ASSERT_NO_FATAL_FAILURE(ProgramRoadTest::SetUp());
         // The firm as the operator filled it in at the first start, and its currency as the
         // start-up reads it.
         seed("update FDITT set RAGIONESOCIALE = 'OFFICINE VERDI SRL' where CODDITTA = 1");
         LoadFirmAndCurrency(*dm);
-        w = std::make_unique<MainWindow>();
-        AssembleCommands(*w);
-        w->BuildDocumentMenus();
-        w->FinishStartUp();
+        openMainWindow();
         // The program's report outputs, recorded (installed with the commands).
         report::SetReportPrinter([this](const report::ReportDocument& doc, const QString&) {
             printed << doc.name;
@@ -87,19 +74,6 @@ protected:
         seed("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA) values ('PERNO-8', 'PERNO "
              "D.8', "
              "'C', 'PZ', 'A22')");
-        Messages::clear();
-    }
-    void TearDown() override {
-        report::SetReportPrinter({});
-        report::SetPdfOpener({});
-        report::SetReportPreviewer({});
-        if (w) w->forceClose();
-        w.reset();
-        dm.reset();
-        Settings() = savedSettings;
-        CompanyCurrency() = savedCurrency;
-        DittaRec() = TFDITTRecord();
-        Clock::reset();
         Messages::clear();
     }
 
@@ -165,11 +139,6 @@ protected:
         return QString::fromUtf8(log.readAll());
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<DataModule> dm;
-    std::unique_ptr<MainWindow> w;
-    ProgramSettings savedSettings;
-    CompanyCurrencyValues savedCurrency;
     QStringList printed;
 };
 
