@@ -16,15 +16,14 @@
 #include "einvoice/EInvoiceConfig.h"
 #include "einvoice/forms/EInvoiceBatchForm.h"
 #include "einvoice/forms/EInvoiceRegisterView.h"
-#include "program/forms/ProgramAssembly.h"
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/ProgramRoad.h"
 #include "support/TestValues.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -33,7 +32,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -47,20 +45,13 @@ using quarvo::test::L;
 
 const QDate Today(2026, 3, 10);
 
-class EInvoiceRoad : public ::testing::Test {
+class EInvoiceRoad : public ProgramRoadTest {
 protected:
+    EInvoiceRoad() : ProgramRoadTest(QDateTime(Today, QTime(9, 30))) {}
+
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        Messages::clear();
-        DittaRec() = TFDITTRecord();
-        Clock::setFixed(QDateTime(Today, QTime(9, 30)));
-        savedSettings = Settings();
+        ASSERT_NO_FATAL_FAILURE(ProgramRoadTest::SetUp());
         saved_ = EInvoiceSettings();
-        for (const char* sub : {"PDFDocs", "Allegati", "Emails"})
-            QDir(dir.path()).mkpath(QString::fromLatin1(sub));
-        dm = std::make_unique<DataModule>();
-        ASSERT_TRUE(dm->DataModuleCreate(dir.filePath(QStringLiteral("quarvo")), {}));
-        ASSERT_NO_THROW(dm->DB1());
         // What the operator entered before: the firm's data, a customer with his e-invoice
         // address, and an immediate invoice of one line at the ordinary rate.
         seed("update FDITT set RAGIONESOCIALE = 'ROSSI MECCANICA SRL', INDIRIZZO = 'VIA ROMA 1', LOCALITA = "
@@ -82,11 +73,7 @@ protected:
              "'15', 1, "
              "'PERNO-8', 'PERNO D.8', 'PZ', 100, 2, 200, 22, 'A1')",
              {Today});
-        w = std::make_unique<MainWindow>();
-        AssembleCommands(*w);
-        w->show();
-        QCoreApplication::processEvents();
-        w->FinishStartUp();
+        openMainWindow(true);
         QCoreApplication::processEvents();
         EXPECT_TRUE(LoadEInvoiceSettings(*dm).isEmpty());
         SetOpenWithShellHook([this](const QString& file) { opened << file; });
@@ -94,24 +81,14 @@ protected:
     }
     void TearDown() override {
         SetOpenWithShellHook({});
-        if (w) w->forceClose();
-        w.reset();
-        dm.reset();
-        Settings() = savedSettings;
+        ProgramRoadTest::TearDown();
         EInvoiceSettings() = saved_;
-        DittaRec() = TFDITTRecord();
-        Clock::reset();
-        Messages::clear();
     }
     void seed(const char* sql, const db::Params& params = {}) {
         ASSERT_EQ(dm->ExecSql(L("seed"), L(sql), params), QString());
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<DataModule> dm;
-    std::unique_ptr<MainWindow> w;
     QStringList opened;
-    ProgramSettings savedSettings;
     EInvoiceConfig saved_;
 };
 
