@@ -10,11 +10,13 @@
 #include "app/data/DataModule.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/shell/FirmData.h"
+#include "app/shell/forms/FirmDataDialog.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "program/forms/ProgramAssembly.h"
+#include "support/TestDatabase.h"
 #include "support/TestValues.h"
 
 #include <QAction>
@@ -112,6 +114,33 @@ protected:
 
 private:
     QDateTime now_;
+};
+
+// The main window put together as main() does, shown, over the test database of DataModuleTest.
+class ProgramWindowTest : public DataModuleTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(DataModuleTest::SetUp());
+        beforeWindow();
+        DittaRec() = TFDITTRecord();
+        w = std::make_unique<MainWindow>();
+        RegisterFirmDataForm(*w);
+        AssembleCommands(*w);
+        w->show();
+        QCoreApplication::processEvents();
+        w->FinishStartUp();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        if (w) w->forceClose();
+        w.reset();
+        MainWindow::setFirmDataFormHook({});
+        DataModuleTest::TearDown();
+    }
+    // What the program has set before its window is made (the clock, for one).
+    virtual void beforeWindow() {}
+
+    std::unique_ptr<MainWindow> w;
 };
 
 } // namespace quarvo::test

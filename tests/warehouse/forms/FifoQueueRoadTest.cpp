@@ -6,17 +6,16 @@
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/lookup/LookupForm.h"
 #include "app/shell/FirmData.h"
-#include "app/shell/forms/FirmDataDialog.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/shell/forms/SettingsForm.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleCard.h"
-#include "program/forms/ProgramAssembly.h"
 #include "warehouse/FifoQueue.h"
 #include "warehouse/forms/FifoQueueList.h"
 
 #include "support/FormDriver.h"
+#include "support/ProgramRoad.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -34,27 +33,12 @@ namespace quarvo::test {
 namespace {
 namespace QUARVO_TEST_FILE {
 
-class FifoQueueRoad : public DataModuleTest {
+class FifoQueueRoad : public ProgramWindowTest {
 protected:
+    void beforeWindow() override { SetPasswordHashCost(PasswordHashCost::Minimum); }
     void SetUp() override {
-        DataModuleTest::SetUp();
-        SetPasswordHashCost(PasswordHashCost::Minimum);
-        DittaRec() = TFDITTRecord();
-        w = std::make_unique<MainWindow>();
-        // As src/main.cpp puts the program together.
-        RegisterFirmDataForm(*w);
-        AssembleCommands(*w);
-        w->show();
-        QCoreApplication::processEvents();
-        w->FinishStartUp();
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
         Messages::clear();
-    }
-    void TearDown() override {
-        w->forceClose();
-        w.reset();
-        MainWindow::setFirmDataFormHook({});
-        DataModuleTest::TearDown();
     }
     void addArticle(const char* code, const char* description) {
         records::TFART2Record article = NewArticleRow(Clock::now());
@@ -62,7 +46,6 @@ protected:
         article.DESCART = QLatin1String(description);
         ASSERT_EQ(InsertArticleRow(*dm, article), QString());
     }
-    std::unique_ptr<MainWindow> w;
 };
 
 TEST_F(FifoQueueRoad, TheQueueIsSeenWholeAndByComponentAndARowDeletedFromTheMenu) {

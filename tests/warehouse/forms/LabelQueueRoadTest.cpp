@@ -5,20 +5,19 @@
 #include "app/data/PasswordHash.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/shell/FirmData.h"
-#include "app/shell/forms/FirmDataDialog.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/shell/forms/SettingsForm.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleCard.h"
-#include "program/forms/ProgramAssembly.h"
 #include "warehouse/LabelQueue.h"
 #include "warehouse/forms/LabelQueueForm.h"
 #include "warehouse/forms/LabelRowDialog.h"
 
 #include "LabelPty.h"
 #include "support/FormDriver.h"
+#include "support/ProgramRoad.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -36,28 +35,13 @@ namespace quarvo::test {
 namespace {
 namespace QUARVO_TEST_FILE {
 
-class LabelQueueRoad : public DataModuleTest {
+class LabelQueueRoad : public ProgramWindowTest {
 protected:
+    void beforeWindow() override { SetPasswordHashCost(PasswordHashCost::Minimum); }
     void SetUp() override {
-        DataModuleTest::SetUp();
-        SetPasswordHashCost(PasswordHashCost::Minimum);
-        DittaRec() = TFDITTRecord();
-        w = std::make_unique<MainWindow>();
-        RegisterFirmDataForm(*w);
-        AssembleCommands(*w);
-        w->show();
-        QCoreApplication::processEvents();
-        w->FinishStartUp();
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
         Messages::clear();
     }
-    void TearDown() override {
-        w->forceClose();
-        w.reset();
-        MainWindow::setFirmDataFormHook({});
-        DataModuleTest::TearDown();
-    }
-    std::unique_ptr<MainWindow> w;
 };
 
 TEST_F(LabelQueueRoad, AnArticleIsQueuedPrintedAndLeavesTheQueue) {

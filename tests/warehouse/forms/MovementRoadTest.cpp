@@ -5,16 +5,15 @@
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/lookup/LookupForm.h"
 #include "app/shell/FirmData.h"
-#include "app/shell/forms/FirmDataDialog.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
-#include "program/forms/ProgramAssembly.h"
 #include "warehouse/StockPosting.h"
 #include "warehouse/forms/MovementChangeDialog.h"
 #include "warehouse/forms/MovementView.h"
 
 #include "support/FormDriver.h"
+#include "support/ProgramRoad.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -30,19 +29,11 @@ namespace quarvo::test {
 namespace {
 namespace QUARVO_TEST_FILE {
 
-class MovementRoad : public DataModuleTest {
+class MovementRoad : public ProgramWindowTest {
 protected:
+    void beforeWindow() override { Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(9, 0))); }
     void SetUp() override {
-        DataModuleTest::SetUp();
-        Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(9, 0)));
-        DittaRec() = TFDITTRecord();
-        w = std::make_unique<MainWindow>();
-        RegisterFirmDataForm(*w);
-        AssembleCommands(*w);
-        w->show();
-        QCoreApplication::processEvents();
-        w->FinishStartUp();
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
         tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART) values ('VITE', 'VITE M6')"));
         // Three adjustments as the warehouse posts them: +10 and +5 in GF-CMP, +4 in SEDE2.
         for (const auto& [warehouse, qty] :
@@ -51,12 +42,6 @@ protected:
                                              QStringLiteral("I"), Decimal(qty)),
                       QString());
         Messages::clear();
-    }
-    void TearDown() override {
-        w->forceClose();
-        w.reset();
-        MainWindow::setFirmDataFormHook({});
-        DataModuleTest::TearDown();
     }
     static void pickFirstArticle() {
         whenModal<LookupForm>([](LookupForm* z) {
@@ -74,7 +59,6 @@ protected:
         return rows.empty() ? QString()
                             : rows[0].decimal(QStringLiteral("SA_QTA_GIAC")).normalized().toString();
     }
-    std::unique_ptr<MainWindow> w;
 };
 
 QStringList balances(DataGrid* grid) {

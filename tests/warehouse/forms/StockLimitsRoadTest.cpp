@@ -6,11 +6,9 @@
 #include "app/framework/forms/dialogs/QuantityDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/shell/FirmData.h"
-#include "app/shell/forms/FirmDataDialog.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
-#include "program/forms/ProgramAssembly.h"
 #include "warehouse/StockPosting.h"
 #include "warehouse/forms/StockLimitCard.h"
 #include "warehouse/forms/StockLimitList.h"
@@ -18,6 +16,7 @@
 #include "warehouse/forms/WarehouseStockForm.h"
 
 #include "support/FormDriver.h"
+#include "support/ProgramRoad.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -37,19 +36,11 @@ namespace quarvo::test {
 namespace {
 namespace QUARVO_TEST_FILE {
 
-class StockLimitsRoad : public DataModuleTest {
+class StockLimitsRoad : public ProgramWindowTest {
 protected:
+    void beforeWindow() override { Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(9, 0))); }
     void SetUp() override {
-        DataModuleTest::SetUp();
-        Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(9, 0)));
-        DittaRec() = TFDITTRecord();
-        w = std::make_unique<MainWindow>();
-        RegisterFirmDataForm(*w);
-        AssembleCommands(*w);
-        w->show();
-        QCoreApplication::processEvents();
-        w->FinishStartUp();
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
         // The plant, its two warehouses and an article, as their cards write them.
         tdb->exec(QStringLiteral(
             "insert into STABI (SB_STABILIMENTO, SB_DESCRI_STAB, SB_FLAG2) values ('SEDE', 'SEDE', 0)"));
@@ -66,13 +57,6 @@ protected:
                       QString());
         Messages::clear();
     }
-    void TearDown() override {
-        w->forceClose();
-        w.reset();
-        MainWindow::setFirmDataFormHook({});
-        DataModuleTest::TearDown();
-    }
-    std::unique_ptr<MainWindow> w;
 };
 
 TEST_F(StockLimitsRoad, ALimitForOneWarehouseLeavesTheOtherToTheArticleMaster) {

@@ -6,19 +6,18 @@
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/shell/FirmData.h"
-#include "app/shell/forms/FirmDataDialog.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/shell/forms/SettingsForm.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "partners/forms/PartnerList.h"
-#include "program/forms/ProgramAssembly.h"
 #include "warehouse/StockPosting.h"
 #include "warehouse/forms/MovementView.h"
 #include "warehouse/forms/WarehouseStockForm.h"
 
 #include "support/FormDriver.h"
+#include "support/ProgramRoad.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -37,19 +36,11 @@ namespace quarvo::test {
 namespace {
 namespace QUARVO_TEST_FILE {
 
-class StockPrintsRoad : public DataModuleTest {
+class StockPrintsRoad : public ProgramWindowTest {
 protected:
+    void beforeWindow() override { Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(9, 0))); }
     void SetUp() override {
-        DataModuleTest::SetUp();
-        Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(9, 0)));
-        DittaRec() = TFDITTRecord();
-        w = std::make_unique<MainWindow>();
-        RegisterFirmDataForm(*w);
-        AssembleCommands(*w);
-        w->show();
-        QCoreApplication::processEvents();
-        w->FinishStartUp();
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
         report::SetReportPreviewer(
             [this](const report::ReportDocument& d) { shown.push_back(report::RecordReport(d)); });
         // A plant with two internal warehouses, an article with its standard cost supplied by
@@ -79,12 +70,8 @@ protected:
     void TearDown() override {
         report::SetReportPreviewer({});
         Settings().SwArticoliPerFornitore = false;
-        w->forceClose();
-        w.reset();
-        MainWindow::setFirmDataFormHook({});
-        DataModuleTest::TearDown();
+        ProgramWindowTest::TearDown();
     }
-    std::unique_ptr<MainWindow> w;
     std::vector<report::RecordedReport> shown;
 };
 

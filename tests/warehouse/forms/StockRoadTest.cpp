@@ -3,16 +3,15 @@
 // a quantity corrected in the grid after the warning.
 #include "app/data/DataModule.h"
 #include "app/shell/FirmData.h"
-#include "app/shell/forms/FirmDataDialog.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleCard.h"
-#include "program/forms/ProgramAssembly.h"
 #include "warehouse/StockPosting.h"
 #include "warehouse/forms/ArticleStockForm.h"
 
 #include "support/FormDriver.h"
+#include "support/ProgramRoad.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -28,28 +27,12 @@ namespace quarvo::test {
 namespace {
 namespace QUARVO_TEST_FILE {
 
-class StockRoad : public DataModuleTest {
+class StockRoad : public ProgramWindowTest {
 protected:
     void SetUp() override {
-        DataModuleTest::SetUp();
-        DittaRec() = TFDITTRecord();
-        w = std::make_unique<MainWindow>();
-        // As src/main.cpp puts the program together.
-        RegisterFirmDataForm(*w);
-        AssembleCommands(*w);
-        w->show();
-        QCoreApplication::processEvents();
-        w->FinishStartUp();
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
         Messages::clear();
     }
-    void TearDown() override {
-        w->forceClose();
-        w.reset();
-        MainWindow::setFirmDataFormHook({});
-        DataModuleTest::TearDown();
-    }
-    std::unique_ptr<MainWindow> w;
 };
 
 TEST_F(StockRoad, TheStockOfAnArticleIsSeenAndCorrectedFromTheMenu) {
