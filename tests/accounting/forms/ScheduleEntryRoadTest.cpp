@@ -97,8 +97,6 @@ protected:
         EXPECT_TRUE(a && a->isEnabled() && a->isVisible()) << name;
         return a;
     }
-
-    ProgramSettings savedSettings;
 };
 
 TEST_F(ScheduleEntryRoad, ARowEnteredByHandIsCollectedInPartThenWhole) {

@@ -18,6 +18,7 @@
 #include "program/forms/ProgramAssembly.h"
 
 #include "support/FormDriver.h"
+#include "support/ProgramRoad.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -40,10 +41,9 @@ namespace QUARVO_TEST_FILE {
 
 const QDate Today(2024, 3, 15);
 
-class LoadingEditorRoad : public DataModuleTest {
+class LoadingEditorRoad : public ProgramWindowTest {
 protected:
-    void SetUp() override {
-        DataModuleTest::SetUp();
+    void beforeWindow() override {
         Clock::setFixed(QDateTime(Today, QTime(10, 30)));
         for (const char* name : {"STABI_TABMAG_main.sql", "FTIPDOC_loading_types.sql"}) {
             QFile script(sourceSchemaDir() + QStringLiteral("/firststart/") + QLatin1String(name));
@@ -66,25 +66,17 @@ protected:
         tdb->exec(QStringLiteral(
             "insert into FART1 (CODFOR, CODARTFOR, CODART, ULTIMO_LIST_NETTO, ULTIMO_SCONTO_P1, "
             "ULTIMO_SCONTO_P2, ULTIMO_SCONTO_P3) values ('F001', 'RV-1', 'VITE', 10, 10, 5, 0)"));
-        DittaRec() = TFDITTRecord();
-        w = std::make_unique<MainWindow>();
-        RegisterFirmDataForm(*w);
-        AssembleCommands(*w);
-        w->show();
-        QCoreApplication::processEvents();
-        w->FinishStartUp();
-        QCoreApplication::processEvents();
+    }
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
         CompanyCurrency().ValutaDitta = QStringLiteral("EU");
         CompanyCurrency().CurrencyInitialised = true;
         Messages::clear();
     }
     void TearDown() override {
-        w->forceClose();
-        w.reset();
-        MainWindow::setFirmDataFormHook({});
         Settings().SwCaricoEsteso = SettingsStartValues().SwCaricoEsteso;
         CompanyCurrency() = CompanyCurrencyValues();
-        DataModuleTest::TearDown();
+        ProgramWindowTest::TearDown();
     }
     int count(const char* table) {
         return static_cast<int>(
@@ -105,7 +97,6 @@ protected:
             part<QPushButton>(d, "BBConferma")->click();
         });
     }
-    std::unique_ptr<MainWindow> w;
 };
 
 TEST_F(LoadingEditorRoad, ASupplierLoadWithTwoLinesIsCancelledAndNothingStays) {

@@ -117,8 +117,6 @@ protected:
     }
 
     std::vector<db::Row> rows(const char* sql) { return dm->ReadRows(L(sql)); }
-
-    ProgramSettings savedSettings;
 };
 
 TEST_F(LoadingFromOrdersRoad, GoodsReceivedAgainstASupplierOrderAreLoadedConfirmedAndListed) {

@@ -18,6 +18,7 @@
 #include "app/util/Settings.h"
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/ProgramRoad.h"
 #include "support/SerialPty.h"
 #include "support/TestDatabase.h"
 
@@ -46,10 +47,9 @@ TerminalRow row(const char* article, int quantity) {
     return {QString(), S(article), S(article), Decimal(quantity), Decimal()};
 }
 
-class LoadingFromTerminal : public DataModuleTest {
+class LoadingFromTerminal : public ProgramWindowTest {
 protected:
-    void SetUp() override {
-        DataModuleTest::SetUp();
+    void beforeWindow() override {
         Clock::setFixed(QDateTime(Today, QTime(10, 30)));
         for (const char* name : {"STABI_TABMAG_main.sql", "FTIPDOC_loading_types.sql"}) {
             QFile script(sourceSchemaDir() + QStringLiteral("/firststart/") + QLatin1String(name));
@@ -69,14 +69,9 @@ protected:
                     "ULTIMO_SCONTO_P2, ULTIMO_SCONTO_P3) values ('F001', 'RV-1', 'VITE', 10, 10, 5, 0)"));
         tdb->exec(S("insert into FBARCOFOR (BF_CODART, BF_CODFOR, BF_BARCO) values ('VITE', 'F001', "
                     "'8001234567890')"));
-        DittaRec() = TFDITTRecord();
-        w = std::make_unique<MainWindow>();
-        RegisterFirmDataForm(*w);
-        AssembleCommands(*w);
-        w->show();
-        QCoreApplication::processEvents();
-        w->FinishStartUp();
-        QCoreApplication::processEvents();
+    }
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
         CompanyCurrency().ValutaDitta = S("EU");
         CompanyCurrency().CurrencyInitialised = true;
         saved = LoadingDocumentEditor::hooks();
@@ -88,12 +83,9 @@ protected:
     void TearDown() override {
         LoadingDocumentEditor::setHooks(saved);
         TerminalReadDialog::setSetupFolder(QString());
-        w->forceClose();
-        w.reset();
-        MainWindow::setFirmDataFormHook({});
         Settings().SwCaricoEsteso = SettingsStartValues().SwCaricoEsteso;
         CompanyCurrency() = CompanyCurrencyValues();
-        DataModuleTest::TearDown();
+        ProgramWindowTest::TearDown();
     }
     int count(const char* table) {
         return static_cast<int>(
@@ -123,7 +115,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<MainWindow> w;
     LoadingDocumentEditor::Hooks saved;
 };
 

@@ -191,8 +191,6 @@ protected:
             out << r.value(0).toString().trimmed();
         return out;
     }
-
-    ProgramSettings savedSettings;
 };
 
 TEST_F(OrderBacklogRoad, ACustomerOrderShowsInTheBacklogIsSettledAndLeavesIt) {
