@@ -7,6 +7,9 @@ option(QUARVO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitiz
 if(QUARVO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # Under the sanitizers' instrumentation GCC takes values for possibly uninitialised that are not
+  # (the call through a member-function pointer, for one); the normal build keeps the warning.
+  add_compile_options(-Wno-maybe-uninitialized)
   # The programs' main() files hand these to the sanitizers' runtimes (see SanitizerOptions.h).
   add_compile_definitions(QUARVO_LSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
 endif()
