@@ -5,6 +5,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
@@ -281,6 +282,11 @@ FullReceiptLineDialog::FullReceiptLineDialog(DataModule& dm, QWidget* parent)
     connect(listEdit_, &QLineEdit::editingFinished, this, [this] { listLeft(); });
     connect(euroEdit_, &QLineEdit::editingFinished, this, [this] { euroLeft(); });
     labelsEdit_->installEventFilter(this);
+}
+
+// Its fields report their end of editing while the dialog is destroyed.
+FullReceiptLineDialog::~FullReceiptLineDialog() {
+    DisconnectFromChildren(this);
 }
 
 bool FullReceiptLineDialog::lira() const {

@@ -33,6 +33,7 @@ public:
     static void setLabelQueueOpener(LabelQueueOpener opener);
 
     explicit FullReceiptLineDialog(DataModule& dm, QWidget* parent = nullptr);
+    ~FullReceiptLineDialog() override;
 
     // Takes the link (mode 12 for a new line, 11 for a change); false after "Riga non
     // disponibile !".

@@ -1,5 +1,7 @@
 #include "warehouse/forms/LabelRowDialog.h"
 
+#include "app/framework/forms/FormTeardown.h"
+
 #include "app/data/BarcodeServices.h"
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
@@ -47,6 +49,11 @@ LabelRowDialog::LabelRowDialog(QWidget* parent) : QDialog(parent) {
         if (entry_ == Entry::Free) RunGuarded([this] { lookUpArticle(); });
     });
     resize(460, 160);
+}
+
+// The article field reports its end of editing while the dialog is destroyed.
+LabelRowDialog::~LabelRowDialog() {
+    DisconnectFromChildren(this);
 }
 
 void LabelRowDialog::prepare(Entry entry, const QString& article, const QString& description, int count) {

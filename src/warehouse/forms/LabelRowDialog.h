@@ -23,6 +23,7 @@ public:
     enum class Entry { Free, Locked };
 
     explicit LabelRowDialog(QWidget* parent = nullptr);
+    ~LabelRowDialog() override;
 
     // Prepares the dialog as its entries do, without showing it.
     void prepare(Entry entry, const QString& article, const QString& description, int count);
