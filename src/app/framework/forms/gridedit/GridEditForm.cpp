@@ -19,6 +19,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 namespace quarvo {
 
 namespace {
@@ -116,16 +119,18 @@ GridEditForm::GridEditForm(QWidget* parent) : QDialog(parent) {
     gridButton_->setBGrid(master_->grid());
     gridButton_->OnExportGrid = [this](GridControlButton*, DataGrid* g) { exportGrid(g); };
     connect(exportAction, &QAction::triggered, this, [this] { gridButton_->DoExportGrid(workGrid()); });
-    auto onWorkGrid = [this](QAction* a, void (GridControlButton::*command)()) {
-        connect(a, &QAction::triggered, this, [this, command] {
+    // Plain calls: a member-function pointer carried into the slot was read wrongly in the
+    // sanitizers' build.
+    auto onWorkGrid = [this](QAction* a, std::function<void(GridControlButton&)> command) {
+        connect(a, &QAction::triggered, this, [this, command = std::move(command)] {
             gridButton_->setBGrid(workGrid());
-            (gridButton_->*command)();
+            command(*gridButton_);
         });
     };
-    onWorkGrid(expandAction, &GridControlButton::Expand);
-    onWorkGrid(collapseAction, &GridControlButton::Collapse);
-    onWorkGrid(groupAction, &GridControlButton::Group);
-    onWorkGrid(orderAction, &GridControlButton::ChangeOrder);
+    onWorkGrid(expandAction, [](GridControlButton& b) { b.Expand(); });
+    onWorkGrid(collapseAction, [](GridControlButton& b) { b.Collapse(); });
+    onWorkGrid(groupAction, [](GridControlButton& b) { b.Group(); });
+    onWorkGrid(orderAction, [](GridControlButton& b) { b.ChangeOrder(); });
     QAction* switchGridItem = gridButton_->popup()->addAction(QStringLiteral("Seleziona griglia "));
     switchGridItem->setObjectName(QStringLiteral("switchGridMenuItem"));
     connect(switchGridItem, &QAction::triggered, switchGridAction, &QAction::trigger);
