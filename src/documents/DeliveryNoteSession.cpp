@@ -9,7 +9,6 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/records/DocumentRecords.h"
-#include "app/shell/Operators.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
@@ -96,7 +95,6 @@ void DeliveryNoteSession::applyNoteTypeState() {
     applyTypeState();
     causalLoadWarehouse_ = GetCausaleWarehouses(dm_, type_.CAUSALE.trimmed()).load;
     planEnabled_ = type_.CODICE.trimmed() == QLatin1String("UCD");
-    operatorPassword_.clear();
 }
 
 void DeliveryNoteSession::openHeadForInsert() {
@@ -228,25 +226,6 @@ HeadValidation DeliveryNoteSession::ValidateHead(bool transport, bool lines) {
         }
     }
     return v;
-}
-
-bool DeliveryNoteSession::CheckOperatorPassword(bool required, QString& message) {
-    message.clear();
-    const QString typed = operatorPassword_.trimmed();
-    setField(S("OPERATORE"), QString());
-    if (typed.isEmpty()) {
-        if (!required) return true;
-        message = S("Password Operatore richiesta");
-        return false;
-    }
-    // Stored passwords are hashes of the normalised text.
-    const auto code = Operators::FindUserByPassword(dm_, NormaliseLoginText(typed));
-    if (!code) {
-        message = S("Password Operatore non esistente ");
-        return false;
-    }
-    setField(S("OPERATORE"), code->trimmed());
-    return true;
 }
 
 // ---- lines ----

@@ -110,8 +110,6 @@ public:
     const QString& exemptRateText() const { return rules_.exemptRateText(); }
     const QString& taxedRateText() const { return rules_.taxedRateText(); }
     void setTaxedRateText(const QString& text) { rules_.setTaxedRateText(text); }
-    // The operator password typed in cxPwd.
-    void setOperatorPassword(const QString& typed) { operatorPassword_ = typed; }
 
     // ---- party and field checks (each refreshes its display) ----
     bool PartyChanged();
@@ -219,8 +217,6 @@ public:
 
     // ---- validation ----
     HeadValidation ValidateHead(bool transport, bool lines) override;
-    // The typed password names an operator: OPERATORE takes its code. Message when refused.
-    bool CheckOperatorPassword(bool required, QString& message);
 
 private:
     bool drawTransNum();
@@ -249,8 +245,6 @@ private:
     int initialLineCount_ = 0;
     bool planEnabled_ = false;
     QString causalLoadWarehouse_;
-
-    QString operatorPassword_;
 
     int lastStoredLine_ = 0;
     Decimal taxableTotal_;

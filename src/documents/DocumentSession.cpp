@@ -5,6 +5,7 @@
 #include "app/data/DataSetHelpers.h"
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
+#include "app/shell/Operators.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
@@ -68,6 +69,7 @@ void DocumentSession::startEdit(Mode mode, bool ownTransaction) {
     headError_.clear();
     partyDiscountKind_ = S(" ");
     lineCounter_ = 0;
+    operatorPassword_.clear();
 }
 
 void DocumentSession::beginNew(const records::TFTIPDOCRecord& type) {
@@ -272,6 +274,27 @@ QString DocumentSession::PostAndReopenHead() {
     } catch (const db::DbError& e) {
         return e.message();
     }
+}
+
+// ---- operator ----
+
+bool DocumentSession::CheckOperatorPassword(bool required, QString& message) {
+    message.clear();
+    const QString typed = operatorPassword_.trimmed();
+    setField(S("OPERATORE"), QString());
+    if (typed.isEmpty()) {
+        if (!required) return true;
+        message = S("Password Operatore richiesta");
+        return false;
+    }
+    // Stored passwords are hashes of the normalised text.
+    const auto code = Operators::FindUserByPassword(dm_, NormaliseLoginText(typed));
+    if (!code) {
+        message = S("Password Operatore non esistente ");
+        return false;
+    }
+    setField(S("OPERATORE"), code->trimmed());
+    return true;
 }
 
 // ---- transport ----

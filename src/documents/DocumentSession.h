@@ -115,6 +115,13 @@ public:
     QString field(const QString& column) const { return rules_.field(column); }
     QString display(const QString& box) const { return rules_.display(box); }
 
+    // ---- operator ----
+    // The operator password typed in the head (cxPwd); it is looked up, never kept in the head.
+    void setOperatorPassword(const QString& typed) { operatorPassword_ = typed; }
+    // The typed password names an operator: OPERATORE takes its code. Message when refused;
+    // an empty password passes unless `required`.
+    bool CheckOperatorPassword(bool required, QString& message);
+
     // ---- transport: destination, carrier, means and port ----
     // Each shows its code's description in its box; false when a typed code does not exist.
     bool CheckDestination();
@@ -190,6 +197,7 @@ protected:
     // The destination's box shows its place after the address.
     bool destinationWithPlace_ = false;
     bool editTransaction_ = false; // the own transaction of the edit is open
+    QString operatorPassword_;
 
     DataSet head_;
     DataSet lines_;

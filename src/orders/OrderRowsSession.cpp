@@ -6,7 +6,6 @@
 #include "app/data/Lookups.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
-#include "app/shell/Operators.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
@@ -208,7 +207,6 @@ void OrderRowsSession::applyMorTypeState() {
     jobOrders_ = JobOrderBuffer{};
     fifoPlan_.Clear();
     fifoSources_.Clear();
-    operatorPassword_.clear();
     grouping_ = groupingByDefault();
 }
 
@@ -376,25 +374,6 @@ void OrderRowsSession::ApplyPartyDefaults() {
 
 bool OrderRowsSession::TaxedRateLeft(QString& message) {
     return rules_.TaxedRateLeft(message, S("Errore conversione aliquota per spese soggette"));
-}
-
-bool OrderRowsSession::CheckOperatorPassword(bool required, QString& message) {
-    message.clear();
-    // The typed text is looked up, never kept in the head.
-    const QString typed = operatorPassword_.trimmed();
-    setField(S("OPERATORE"), QString());
-    if (typed.isEmpty()) {
-        if (!required) return true;
-        message = S("Password Operatore richiesta");
-        return false;
-    }
-    const auto code = Operators::FindUserByPassword(dm_, NormaliseLoginText(typed));
-    if (!code) {
-        message = S("Password Operatore non esistente ");
-        return false;
-    }
-    setField(S("OPERATORE"), code->trimmed());
-    return true;
 }
 
 void OrderRowsSession::PrepareCustomerInvoiceLines() {

@@ -116,7 +116,6 @@ public:
     const HeadExpenseBoxes& expenses() const { return rules_.expenses(); }
     const QString& taxedRateText() const { return rules_.taxedRateText(); }
     void setTaxedRateText(const QString& text) { rules_.setTaxedRateText(text); }
-    void setOperatorPassword(const QString& typed) { operatorPassword_ = typed; }
 
     // ---- party and field checks (each refreshes its display) ----
     // TFDOCMOR.PartyChanged: a changed customer's exemption, collection expenses and payment
@@ -132,8 +131,6 @@ public:
     bool TaxedRateLeft(QString& message);
     bool StampDutyLeft(QString& message) { return rules_.StampDutyLeft(message); }
     bool ExpenseAmountLeft(HeadExpense kind) { return rules_.ExpenseAmountLeft(kind, false); }
-    // The typed password names an operator: OPERATORE takes its code. Message when refused.
-    bool CheckOperatorPassword(bool required, QString& message);
     // A new customer invoice reads the exemption at the document date and sets and locks the
     // collection expenses, before rows or lines are added.
     void PrepareCustomerInvoiceLines();
@@ -252,7 +249,6 @@ private:
     bool linesExemptLoaded_ = false, linesExempt_ = false;
     bool national_ = true;
     QString caption_;
-    QString operatorPassword_;
     records::TFTESS_DEXTRecord eInvoiceData_;
     int eInvoiceDataEdited_ = 0;
     OrderHeaderValues headerValues_;

@@ -5,6 +5,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/NumberFields.h"
 #include "app/util/Messages.h"
 #include "partners/PartnerLookups.h"
 #include "partners/PaymentTerms.h"
@@ -68,6 +69,8 @@ CollectionForm::CollectionForm(QWidget* parent) : QDialog(parent) {
     passivo_ = NewNamedEdit(lower_, S("EditImporto_Passivo"));
     lowerForm->addRow(S("Importo Attivo"), attivo_);
     lowerForm->addRow(S("Importo Passivo"), passivo_);
+    SetNumberField(attivo_, S("Importo Attivo"), NumberFormat::numeric(18, 4));
+    SetNumberField(passivo_, S("Importo Passivo"), NumberFormat::numeric(18, 4));
     lowerForm->addRow(S("Data Valuta"), valueDate_);
     v->addWidget(lower_);
 
@@ -86,11 +89,7 @@ CollectionForm::CollectionForm(QWidget* parent) : QDialog(parent) {
     connect(modifyButton_, &QPushButton::clicked, this, [this] { modify(); });
     connect(confirmButton_, &QPushButton::clicked, this, [this] { confirm(); });
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    auto* f2 = new QAction(subAccount_);
-    f2->setShortcut(QKeySequence(Qt::Key_F2));
-    f2->setShortcutContext(Qt::WidgetShortcut);
-    subAccount_->addAction(f2);
-    connect(f2, &QAction::triggered, this, [this] { pickSubAccount(); });
+    OnF2(subAccount_, this, [this] { pickSubAccount(); });
 }
 
 bool CollectionForm::ShowIncasso(int number) {
@@ -195,11 +194,12 @@ void CollectionForm::pickSubAccount() {
 
 CollectionInput CollectionForm::input() const {
     return {account_->currentText(), subAccount_->text(), dateOf(movementDate_), dateOf(valueDate_),
-            description_->text(),    attivo_->text(),     passivo_->text()};
+            description_->text(),    NumberFieldText(attivo_), NumberFieldText(passivo_)};
 }
 
 void CollectionForm::confirm() {
     if (mode_ != Mode::Modify || !confirmButton_->isEnabled()) return;
+    if (!CheckNumberFields(this)) return;
     const CollectionInput in = input();
     try {
         const CollectionCheck check = CheckIncasso(DM1(), in, true);

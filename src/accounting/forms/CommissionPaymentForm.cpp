@@ -4,6 +4,7 @@
 #include "accounting/forms/SubAccountsForm.h"
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
+#include "app/framework/forms/DialogParts.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "partners/Banks.h"
@@ -35,14 +36,6 @@ QDateEdit* dateEdit(QWidget* parent, const char* name) {
     d->setDisplayFormat(S("dd/MM/yyyy"));
     d->setCalendarPopup(true);
     return d;
-}
-
-void onF2(QLineEdit* edit, QObject* owner, std::function<void()> f) {
-    auto* a = new QAction(edit);
-    a->setShortcut(QKeySequence(Qt::Key_F2));
-    a->setShortcutContext(Qt::WidgetShortcut);
-    edit->addAction(a);
-    QObject::connect(a, &QAction::triggered, owner, std::move(f));
 }
 
 } // namespace
@@ -126,10 +119,10 @@ CommissionPaymentForm::CommissionPaymentForm(QWidget* parent) : QDialog(parent) 
     pf->addRow(S("Totale documento"), documentTotal_);
     pf->addRow(S("Totale  a pagare"), toPay_);
     layout->addWidget(posting_);
-    onF2(subAccount_, this, [this] { pickSubAccount(); });
-    onF2(payment_, this, [this] { pickPayment(); });
-    onF2(bank_, this, [this] { pickBank(); });
-    onF2(abiCab_, this, [this] { pickBranch(); });
+    OnF2(subAccount_, this, [this] { pickSubAccount(); });
+    OnF2(payment_, this, [this] { pickPayment(); });
+    OnF2(bank_, this, [this] { pickBank(); });
+    OnF2(abiCab_, this, [this] { pickBranch(); });
     connect(payment_, &QLineEdit::editingFinished, this, &CommissionPaymentForm::paymentFlags);
     connect(subAccount_, &QLineEdit::editingFinished, this, [this] {
         subAccountDesc_->setText(

@@ -2,6 +2,8 @@
 
 #include "accounting/forms/AccountingPickers.h"
 #include "app/data/DataModule.h"
+#include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/util/Messages.h"
 
@@ -121,11 +123,7 @@ CommissionRuleEditor::CommissionRuleEditor(QWidget* parent) : QDialog(parent) {
             grid->addWidget(k.label, row, 1);
             grid->addWidget(k.edit, row, 2);
             grid->addWidget(k.description, row, 3);
-            auto* f2 = new QAction(k.edit);
-            f2->setShortcut(QKeySequence(Qt::Key_F2));
-            f2->setShortcutContext(Qt::WidgetShortcut);
-            k.edit->addAction(f2);
-            connect(f2, &QAction::triggered, this, [this, c] { pick(c); });
+            OnF2(k.edit, this, [this, c] { pick(c); });
             connect(k.check, &QCheckBox::toggled, this, [this, c](bool on) { ticked(c, on); });
             connect(k.edit, &QLineEdit::textEdited, k.edit, [e = k.edit](const QString& s) {
                 const int pos = e->cursorPosition();
@@ -173,6 +171,8 @@ CommissionRuleEditor::CommissionRuleEditor(QWidget* parent) : QDialog(parent) {
     cl->addWidget(new QLabel(S("Provvigione Importo"), commission));
     cl->addWidget(amountEdit_);
     layout->addWidget(commission);
+    SetNumberField(percEdit_, S("Provvigione percentuale"), NumberFormat::numeric(18, 4));
+    SetNumberField(amountEdit_, S("Provvigione Importo"), NumberFormat::numeric(18, 6));
 
     auto* status = new QHBoxLayout;
     statusKey_ = new QLabel(this);
@@ -366,14 +366,15 @@ CommissionRule CommissionRuleEditor::collect() const {
     CommissionRule r = rule_;
     for (int i = 0; i < RuleCriterionCount; ++i)
         r.criteria[i] = criteria_[i].check->isChecked() ? criteria_[i].edit->text().trimmed() : QString();
-    r.perc = Decimal::parse(percEdit_->text().trimmed()).value_or(Decimal(0));
-    r.imp = Decimal::parse(amountEdit_->text().trimmed()).value_or(Decimal(0));
+    r.perc = NumberFieldValue(percEdit_);
+    r.imp = NumberFieldValue(amountEdit_);
     r.ini = startDate_->date();
     r.fin = endDate_->date();
     return r;
 }
 
 void CommissionRuleEditor::confirm() {
+    if (!CheckNumberFields(this)) return;
     try {
         const CommissionRule r = collect();
         std::array<bool, RuleCriterionCount> ticks{};

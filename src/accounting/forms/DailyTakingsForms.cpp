@@ -5,6 +5,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
 #include "app/data/TransactionScope.h"
+#include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
 #include "app/util/Clock.h"
@@ -99,11 +100,7 @@ TakingsTotalsDialog::TakingsTotalsDialog(QWidget* parent) : QDialog(parent) {
     connect(ok, &QPushButton::clicked, this, &TakingsTotalsDialog::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(conto_, &QLineEdit::editingFinished, this, &TakingsTotalsDialog::decode);
-    auto* f2 = new QAction(conto_);
-    f2->setShortcut(QKeySequence(Qt::Key_F2));
-    f2->setShortcutContext(Qt::WidgetShortcut);
-    conto_->addAction(f2);
-    connect(f2, &QAction::triggered, this, [this] {
+    OnF2(conto_, this, [this] {
         if (!AcquireFFCont()) return;
         const auto choice = FFCont().SelectSottocontoCassa();
         ReleaseFFCont();
@@ -187,11 +184,7 @@ DailyTakingsDayForm::DailyTakingsDayForm(QWidget* parent) : QDialog(parent) {
             g->addWidget(rate, r, 0);
             g->addWidget(code, r, 1);
             g->addWidget(make(v.amount), r++, 2);
-            auto* f2 = new QAction(rate);
-            f2->setShortcut(QKeySequence(Qt::Key_F2));
-            f2->setShortcutContext(Qt::WidgetShortcut);
-            rate->addAction(f2);
-            connect(f2, &QAction::triggered, this, [this, v] { pickVatCode(v.rate, v.code); });
+            OnF2(rate, this, [this, v] { pickVatCode(v.rate, v.code); });
         }
         layout->addWidget(box);
         return g;

@@ -6,6 +6,7 @@
 #include "app/data/SubAccounts.h"
 #include "app/data/TransactionScope.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/NumberFields.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "partners/PartnerLookups.h"
@@ -41,19 +42,6 @@ QString dateText(const QDateTime& d) {
 QDateTime dateOf(const QLineEdit* e) {
     const QDate d = QDate::fromString(e->text().trimmed(), S("dd/MM/yyyy"));
     return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
-}
-
-Decimal amountOf(const QLineEdit* e) {
-    return Decimal::parse(e->text().trimmed()).value_or(Decimal(0));
-}
-
-// F2 on an edit runs `pick`.
-void onF2(QLineEdit* edit, QWidget* form, std::function<void()> pick) {
-    auto* a = new QAction(edit);
-    a->setShortcut(QKeySequence(Qt::Key_F2));
-    a->setShortcutContext(Qt::WidgetShortcut);
-    edit->addAction(a);
-    QObject::connect(a, &QAction::triggered, form, [pick = std::move(pick)] { pick(); });
 }
 
 } // namespace
@@ -103,6 +91,10 @@ FirstNoteEntryForm::FirstNoteEntryForm(QWidget* parent) : QDialog(parent) {
     attivo_ = NewNamedEdit(this, S("EditImporto_Attivo"));
     passivo_ = NewNamedEdit(this, S("EditImporto_Passivo"));
     AddFormRow(form, S("Importo Attivo"), {attivo_, new QLabel(S("Importo Passivo"), this), passivo_});
+    // The movement's columns hold four decimals.
+    SetNumberField(documentTotal_, S("Tot.Doc."), NumberFormat::numeric(18, 4));
+    SetNumberField(attivo_, S("Importo Attivo"), NumberFormat::numeric(18, 4));
+    SetNumberField(passivo_, S("Importo Passivo"), NumberFormat::numeric(18, 4));
     tipo_ = NewNamedEdit(this, S("DBEdit4"), 5);
     tipo_->setEnabled(false);
     AddFormRow(form, S("Tipo Doc"), {tipo_});
@@ -131,10 +123,10 @@ FirstNoteEntryForm::FirstNoteEntryForm(QWidget* parent) : QDialog(parent) {
     connect(confirmButton_, &QPushButton::clicked, this, [this] { confirm(); });
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     connect(modifyButton_, &QPushButton::clicked, this, [this] { modify(); });
-    onF2(subAccountEdit_, this, [this] { pickSubAccount(); });
-    onF2(customerEdit_, this, [this] { pickParty(true); });
-    onF2(supplierEdit_, this, [this] { pickParty(false); });
-    onF2(payment_, this, [this] { pickPayment(); });
+    OnF2(subAccountEdit_, this, [this] { pickSubAccount(); });
+    OnF2(customerEdit_, this, [this] { pickParty(true); });
+    OnF2(supplierEdit_, this, [this] { pickParty(false); });
+    OnF2(payment_, this, [this] { pickPayment(); });
     connect(subAccountEdit_, &QLineEdit::editingFinished, this, [this] {
         decodeSubAccount();
         DecodeParties();
@@ -181,9 +173,9 @@ records::TFPNBARecord FirstNoteEntryForm::collect() const {
     m.N_DOCUMENTO = documentNumber_->text();
     m.N_PROTOCOLLO = protocol_->text();
     m.DATA_DOCUMENTO = dateOf(documentDate_);
-    m.T_DOCUMENTO = amountOf(documentTotal_);
-    m.IMPORTO_ATTIVO = amountOf(attivo_);
-    m.IMPORTO_PASSIVO = amountOf(passivo_);
+    m.T_DOCUMENTO = NumberFieldValue(documentTotal_);
+    m.IMPORTO_ATTIVO = NumberFieldValue(attivo_);
+    m.IMPORTO_PASSIVO = NumberFieldValue(passivo_);
     m.C_PAGAMENTO = payment_->text().trimmed();
     m.VALUTA = currency_;
     m.TIPO = tipo_->text();
@@ -384,9 +376,15 @@ void FirstNoteEntryForm::pickPayment() {
 void FirstNoteEntryForm::confirm() {
     if (!confirmButton_->isEnabled()) return;
     valueDateLeft();
-    const MovementInput in{conto_,          payment_->text(),      abiCab_->text(),
-                           bban_->text(),   customerEdit_->text(), supplierEdit_->text(),
-                           attivo_->text(), passivo_->text()};
+    if (!CheckNumberFields(this)) return;
+    const MovementInput in{conto_,
+                           payment_->text(),
+                           abiCab_->text(),
+                           bban_->text(),
+                           customerEdit_->text(),
+                           supplierEdit_->text(),
+                           NumberFieldText(attivo_),
+                           NumberFieldText(passivo_)};
     MovementCheck check;
     try {
         check = CheckMovimento(DM1(), in, flags_);

@@ -30,14 +30,6 @@ QString S(const char* text) {
     return QString::fromUtf8(text);
 }
 
-void onF2(QLineEdit* edit, QWidget* form, std::function<void()> pick) {
-    auto* a = new QAction(edit);
-    a->setShortcut(QKeySequence(Qt::Key_F2));
-    a->setShortcutContext(Qt::WidgetShortcut);
-    edit->addAction(a);
-    QObject::connect(a, &QAction::triggered, form, [pick = std::move(pick)] { pick(); });
-}
-
 } // namespace
 
 InvoiceEntryForm::InvoiceEntryForm(QWidget* parent) : QDialog(parent) {
@@ -105,10 +97,10 @@ InvoiceEntryForm::InvoiceEntryForm(QWidget* parent) : QDialog(parent) {
     connect(confirmButton_, &QPushButton::clicked, this, [this] { confirm(); });
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     connect(ddtButton_, &QPushButton::clicked, this, [this] { ddtCheck(); });
-    onF2(party_, this, [this] { pickParty(); });
-    onF2(payment_, this, [this] { pickPayment(); });
-    onF2(bank_, this, [this] { pickBank(); });
-    onF2(abiCab_, this, [this] { pickBranch(); });
+    OnF2(party_, this, [this] { pickParty(); });
+    OnF2(payment_, this, [this] { pickPayment(); });
+    OnF2(bank_, this, [this] { pickBank(); });
+    OnF2(abiCab_, this, [this] { pickBranch(); });
     connect(party_, &QLineEdit::editingFinished, this, [this] { partyLeft(); });
     connect(payment_, &QLineEdit::editingFinished, this, [this] {
         if (payment_->text().trimmed() != lastPayment_) paymentChanged();

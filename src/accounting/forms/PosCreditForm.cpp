@@ -5,6 +5,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
 #include "app/data/TransactionScope.h"
+#include "app/framework/forms/DialogParts.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 
@@ -90,11 +91,7 @@ PosCreditForm::PosCreditForm(QWidget* parent) : QDialog(parent) {
     connect(confirmButton, &QPushButton::clicked, this, &PosCreditForm::confirm);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(pick, &QPushButton::clicked, this, &PosCreditForm::pickSubAccount);
-    auto* f2 = new QAction(subAccount_);
-    f2->setShortcut(QKeySequence(Qt::Key_F2));
-    f2->setShortcutContext(Qt::WidgetShortcut);
-    subAccount_->addAction(f2);
-    connect(f2, &QAction::triggered, this, &PosCreditForm::pickSubAccount);
+    OnF2(subAccount_, this, [this] { pickSubAccount(); });
     auto* ins = new QAction(this);
     ins->setShortcut(QKeySequence(Qt::Key_Insert));
     addAction(ins);

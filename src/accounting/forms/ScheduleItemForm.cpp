@@ -6,6 +6,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/NumberFields.h"
 #include "app/util/Messages.h"
 #include "partners/PartnerLookups.h"
 #include "partners/PaymentTerms.h"
@@ -38,18 +39,6 @@ QString dateText(const QDateTime& d) {
 QDateTime dateOf(const QLineEdit* e) {
     const QDate d = QDate::fromString(e->text().trimmed(), S("dd/MM/yyyy"));
     return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
-}
-
-Decimal amountOf(const QLineEdit* e) {
-    return Decimal::parse(e->text().trimmed()).value_or(Decimal(0));
-}
-
-void onF2(QLineEdit* edit, QWidget* form, std::function<void()> pick) {
-    auto* a = new QAction(edit);
-    a->setShortcut(QKeySequence(Qt::Key_F2));
-    a->setShortcutContext(Qt::WidgetShortcut);
-    edit->addAction(a);
-    QObject::connect(a, &QAction::triggered, form, [pick = std::move(pick)] { pick(); });
 }
 
 } // namespace
@@ -90,6 +79,10 @@ ScheduleItemForm::ScheduleItemForm(QWidget* parent) : QDialog(parent) {
     AddFormRow(form, S("Tot.Doc."),
                {documentTotal_, caption("Importo Attivo"), attivo_, caption("Importo Passivo"), passivo_,
                 caption("Tipo Doc"), tipo_});
+    // The due item's columns hold four decimals.
+    SetNumberField(documentTotal_, S("Tot.Doc."), NumberFormat::numeric(18, 4));
+    SetNumberField(attivo_, S("Importo Attivo"), NumberFormat::numeric(18, 4));
+    SetNumberField(passivo_, S("Importo Passivo"), NumberFormat::numeric(18, 4));
     description1_ = NewNamedEdit(this, S("EditDescrizione1"), 52, true);
     description2_ = NewNamedEdit(this, S("EditDescrizione2"), 52, true);
     AddFormRow(form, S("Descrizione"), {description1_});
@@ -128,10 +121,10 @@ ScheduleItemForm::ScheduleItemForm(QWidget* parent) : QDialog(parent) {
     connect(modifyButton_, &QPushButton::clicked, this, [this] { modify(); });
     connect(confirmButton_, &QPushButton::clicked, this, [this] { confirm(); });
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    onF2(subAccount_, this, [this] { pickSubAccount(); });
-    onF2(customer_, this, [this] { pickParty(true); });
-    onF2(supplier_, this, [this] { pickParty(false); });
-    onF2(payment_, this, [this] { pickPayment(); });
+    OnF2(subAccount_, this, [this] { pickSubAccount(); });
+    OnF2(customer_, this, [this] { pickParty(true); });
+    OnF2(supplier_, this, [this] { pickParty(false); });
+    OnF2(payment_, this, [this] { pickPayment(); });
     connect(account_, &QComboBox::activated, this, [this] { accountLeft(); });
     connect(customer_, &QLineEdit::editingFinished, this, [this] { decodeParty(true); });
     connect(supplier_, &QLineEdit::editingFinished, this, [this] { decodeParty(false); });
@@ -182,9 +175,9 @@ records::TFSCADRecord ScheduleItemForm::collect() const {
     r.N_DOCUMENTO = documentNumber_->text().trimmed();
     r.DATA_DOCUMENTO = dateOf(documentDate_);
     r.N_PROTOCOLLO = protocol_->text();
-    r.T_DOCUMENTO = amountOf(documentTotal_);
-    r.IMPORTO_ATTIVO = amountOf(attivo_);
-    r.IMPORTO_PASSIVO = amountOf(passivo_);
+    r.T_DOCUMENTO = NumberFieldValue(documentTotal_);
+    r.IMPORTO_ATTIVO = NumberFieldValue(attivo_);
+    r.IMPORTO_PASSIVO = NumberFieldValue(passivo_);
     r.TIPO = tipo_->text().trimmed();
     r.DESCRIZIONE1 = description1_->text();
     r.DESCRIZIONE2 = description2_->text();
@@ -200,8 +193,8 @@ records::TFSCADRecord ScheduleItemForm::collect() const {
 ScheduleItemInput ScheduleItemForm::input() const {
     return {account_->currentText(), subAccount_->text(), payment_->text(),      abiCab_->text(),
             bban_->text(),           customer_->text(),   supplier_->text(),     description1_->text(),
-            description2_->text(),   dueDate_->text(),    movementDate_->text(), attivo_->text(),
-            passivo_->text()};
+            description2_->text(),   dueDate_->text(),    movementDate_->text(), NumberFieldText(attivo_),
+            NumberFieldText(passivo_)};
 }
 
 bool ScheduleItemForm::InsertScadenza(const QString& party, const QString& partyName, PartyView view) {
@@ -427,6 +420,7 @@ void ScheduleItemForm::showCheck(const ScheduleItemCheck& check) {
 
 void ScheduleItemForm::confirm() {
     if (!confirmButton_->isEnabled()) return;
+    if (!CheckNumberFields(this)) return;
     try {
         const ScheduleItemCheck check = CheckScadenza(DM1(), input(), true);
         showCheck(check);

@@ -159,37 +159,8 @@ void DeliveryNoteEditor::buildHeadPage(QWidget* page) {
     ++row;
 
     // Price print choice and operator.
-    pricePrint_ = new QGroupBox(S("Stampa Prezzi"), page);
-    pricePrint_->setObjectName(S("GBstampaPrezzi"));
-    auto* pp = new QHBoxLayout(pricePrint_);
-    auto* yes = new QRadioButton(S("Si"), pricePrint_);
-    yes->setObjectName(S("RBstampaPrezzi"));
-    yes->setChecked(true);
-    auto* no = new QRadioButton(S("No"), pricePrint_);
-    no->setObjectName(S("RbNostampaPrezzi"));
-    pp->addWidget(yes);
-    pp->addWidget(no);
-    grid->addWidget(pricePrint_, row, 0, 1, 2);
-    operatorPanel_ = new QGroupBox(S("Operatore"), page);
-    operatorPanel_->setObjectName(S("PanOperatore"));
-    auto* op = new QHBoxLayout(operatorPanel_);
-    auto* opCode = addEdit(S("DBOPERATORE"), S("OPERATORE"));
-    opCode->setReadOnly(true);
-    op->addWidget(opCode);
-    password_ = new QLineEdit(operatorPanel_);
-    password_->setObjectName(dnfield::Password);
-    password_->setEchoMode(QLineEdit::Password);
-    connect(password_, &QLineEdit::editingFinished, this, [this] {
-        session_.setOperatorPassword(password_->text());
-        QString message;
-        if (!session_.CheckOperatorPassword(false, message)) {
-            Messages::error(message);
-            password_->setFocus();
-        }
-        refresh();
-    });
-    op->addWidget(password_);
-    grid->addWidget(operatorPanel_, row, 2, 1, 3);
+    grid->addWidget(addPricePrintBox(page), row, 0, 1, 2);
+    grid->addWidget(addOperatorPanel(page), row, 2, 1, 3);
 }
 
 void DeliveryNoteEditor::buildBodyPage(QWidget* page) {
@@ -282,10 +253,7 @@ void DeliveryNoteEditor::afterEntry() {
     showEntry();
     transportPanel_->setVisible(session_.transportShown());
     transportPanel_->setEnabled(session_.transportShown());
-    pricePrint_->setVisible(session_.pricePrintChoice());
-    pricePrint_->setEnabled(session_.pricePrintChoice());
-    operatorPanel_->setVisible(Settings().SwGestioneOperatori);
-    operatorPanel_->setEnabled(session_.mode() == DeliveryNoteSession::Mode::New);
+    showPricePrintAndOperator(session_.pricePrintChoice());
     // Restock needs a warehouse the type's causal loads; the materials go to a subcontractor.
     restockButton_->setEnabled(!session_.causalLoadWarehouse().isEmpty());
     materialsButton_->setEnabled(session_.materialsEnabled());

@@ -101,9 +101,6 @@ private:
     DeliveryNoteSession session_;
 
     QWidget* transportPanel_ = nullptr;
-    QWidget* operatorPanel_ = nullptr;
-    QGroupBox* pricePrint_ = nullptr;
-    QLineEdit* password_ = nullptr;
     QLineEdit* taxable_ = nullptr;
     QPushButton* insertButton_ = nullptr;
     QPushButton* restockButton_ = nullptr;

@@ -10,6 +10,7 @@
 #include "app/framework/forms/lookup/VatCodeLookup.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
+#include "app/util/Settings.h"
 #include "articles/forms/CodeTableEditor.h"
 #include "documents/DocumentHeadRules.h"
 #include "documents/DocumentSession.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTabWidget>
@@ -495,6 +497,50 @@ ExpenseBox DocumentEditorBase::addExpenseBox(QWidget* parent, const QString& exe
         refresh();
     });
     return expenses;
+}
+
+QGroupBox* DocumentEditorBase::addPricePrintBox(QWidget* parent) {
+    pricePrint_ = new QGroupBox(QStringLiteral("Stampa Prezzi"), parent);
+    pricePrint_->setObjectName(QStringLiteral("GBstampaPrezzi"));
+    auto* row = new QHBoxLayout(pricePrint_);
+    auto* yes = new QRadioButton(QStringLiteral("Si"), pricePrint_);
+    yes->setObjectName(QStringLiteral("RBstampaPrezzi"));
+    yes->setChecked(true);
+    auto* no = new QRadioButton(QStringLiteral("No"), pricePrint_);
+    no->setObjectName(QStringLiteral("RbNostampaPrezzi"));
+    row->addWidget(yes);
+    row->addWidget(no);
+    return pricePrint_;
+}
+
+QGroupBox* DocumentEditorBase::addOperatorPanel(QWidget* parent) {
+    operatorPanel_ = new QGroupBox(QStringLiteral("Operatore"), parent);
+    operatorPanel_->setObjectName(QStringLiteral("PanOperatore"));
+    auto* row = new QHBoxLayout(operatorPanel_);
+    auto* code = addEdit(QStringLiteral("DBOPERATORE"), QStringLiteral("OPERATORE"));
+    code->setReadOnly(true);
+    row->addWidget(code);
+    password_ = new QLineEdit(operatorPanel_);
+    password_->setObjectName(QStringLiteral("cxPwd"));
+    password_->setEchoMode(QLineEdit::Password);
+    connect(password_, &QLineEdit::editingFinished, this, [this] {
+        document_.setOperatorPassword(password_->text());
+        QString message;
+        if (!document_.CheckOperatorPassword(false, message)) {
+            Messages::error(message);
+            password_->setFocus();
+        }
+        refresh();
+    });
+    row->addWidget(password_);
+    return operatorPanel_;
+}
+
+void DocumentEditorBase::showPricePrintAndOperator(bool pricePrintChoice) {
+    pricePrint_->setVisible(pricePrintChoice);
+    pricePrint_->setEnabled(pricePrintChoice);
+    operatorPanel_->setVisible(Settings().SwGestioneOperatori);
+    operatorPanel_->setEnabled(document_.mode() == DocumentSession::Mode::New);
 }
 
 void DocumentEditorBase::pickExemptCode() {

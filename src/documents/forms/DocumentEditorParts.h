@@ -251,6 +251,13 @@ protected:
     ExpenseBox addExpenseBox(QWidget* parent, const QString& exemptCaption);
     // The taxed rate typed was left: false with the message when refused.
     virtual bool taxedRateLeft(QString& message) = 0;
+    // The price print choice (pricePrint_: "Si" checked, "No") and the operator panel
+    // (operatorPanel_: the operator's code and the password box password_, checked when left).
+    QGroupBox* addPricePrintBox(QWidget* parent);
+    QGroupBox* addOperatorPanel(QWidget* parent);
+    // The price choice where the type offers it; the operator panel where operators are
+    // managed, open on a new document only.
+    void showPricePrintAndOperator(bool pricePrintChoice);
     void focusBox(const QString& name);
     // The display boxes from the head, and which expense boxes can be used; enableBox also
     // takes the box out of the focus chain when off.
@@ -286,6 +293,9 @@ protected:
     QComboBox* bankReference_ = nullptr;
     QLineEdit* exemptRate_ = nullptr;
     QLineEdit* taxedRate_ = nullptr;
+    QGroupBox* pricePrint_ = nullptr;
+    QGroupBox* operatorPanel_ = nullptr;
+    QLineEdit* password_ = nullptr;
     QTableWidget* grid_ = nullptr;
     QPushButton* modifyButton_ = nullptr;
     QPushButton* deleteButton_ = nullptr;

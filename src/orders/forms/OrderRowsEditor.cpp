@@ -148,37 +148,8 @@ void OrderRowsEditor::buildHeadPage(QWidget* page) {
         session_.setGrouping(on);
     });
     grid->addWidget(grouping_, row, 0, 1, 2);
-    pricePrint_ = new QGroupBox(S("Stampa Prezzi"), page);
-    pricePrint_->setObjectName(S("GBstampaPrezzi"));
-    auto* pp = new QHBoxLayout(pricePrint_);
-    auto* yes = new QRadioButton(S("Si"), pricePrint_);
-    yes->setObjectName(S("RBstampaPrezzi"));
-    yes->setChecked(true);
-    pp->addWidget(yes);
-    auto* no = new QRadioButton(S("No"), pricePrint_);
-    no->setObjectName(S("RbNostampaPrezzi"));
-    pp->addWidget(no);
-    grid->addWidget(pricePrint_, row, 2, 1, 2);
-    operatorPanel_ = new QGroupBox(S("Operatore"), page);
-    operatorPanel_->setObjectName(S("PanOperatore"));
-    auto* op = new QHBoxLayout(operatorPanel_);
-    auto* opCode = addEdit(S("DBOPERATORE"), S("OPERATORE"));
-    opCode->setReadOnly(true);
-    op->addWidget(opCode);
-    password_ = new QLineEdit(operatorPanel_);
-    password_->setObjectName(morfield::Password);
-    password_->setEchoMode(QLineEdit::Password);
-    connect(password_, &QLineEdit::editingFinished, this, [this] {
-        session_.setOperatorPassword(password_->text());
-        QString message;
-        if (!session_.CheckOperatorPassword(false, message)) {
-            Messages::error(message);
-            password_->setFocus();
-        }
-        refresh();
-    });
-    op->addWidget(password_);
-    grid->addWidget(operatorPanel_, row, 4, 1, 3);
+    grid->addWidget(addPricePrintBox(page), row, 2, 1, 2);
+    grid->addWidget(addOperatorPanel(page), row, 4, 1, 3);
 }
 
 void OrderRowsEditor::buildBodyPage(QWidget* page) {
@@ -260,10 +231,7 @@ void OrderRowsEditor::afterEntry() {
     transportPanel_->setVisible(transport);
     transportPanel_->setEnabled(transport);
     stampDuty_->setVisible(session_.stampDutyShown());
-    pricePrint_->setVisible(session_.pricePrintChoice());
-    pricePrint_->setEnabled(session_.pricePrintChoice());
-    operatorPanel_->setVisible(Settings().SwGestioneOperatori);
-    operatorPanel_->setEnabled(session_.mode() == OrderRowsSession::Mode::New);
+    showPricePrintAndOperator(session_.pricePrintChoice());
     switching_ = true;
     grouping_->setChecked(session_.grouping());
     switching_ = false;

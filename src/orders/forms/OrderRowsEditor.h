@@ -96,11 +96,8 @@ private:
     bool busy_ = false;
 
     QWidget* transportPanel_ = nullptr;
-    QWidget* operatorPanel_ = nullptr;
-    QGroupBox* pricePrint_ = nullptr;
     QWidget* stampDuty_ = nullptr;
     QCheckBox* grouping_ = nullptr;
-    QLineEdit* password_ = nullptr;
     QLineEdit* taxable_ = nullptr;
     QPushButton* ordersButton_ = nullptr;
     QPushButton* productionButton_ = nullptr;

@@ -90,12 +90,17 @@ TEST_F(CommissionForms, RulesAreCreatedUntilCancelledShownByTheirCriteriaAndDele
     });
     whenModal<CommissionRuleEditor>([](CommissionRuleEditor* e) {
         EXPECT_EQ(part<QLabel>(e, "ruleLabel")->text(), L("2"));
-        set(e, "amountEdit", "10");
+        // An amount is taken as typed (with the Italian comma) or refused, never made 0.
+        set(e, "amountEdit", "10 euro");
+        click(e, "confirmButton");
+        EXPECT_EQ(Messages::lastText(), L("Provvigione Importo: \"10 euro\" non è un numero"));
+        set(e, "amountEdit", "10,5");
         click(e, "confirmButton");
     });
     whenModal<CommissionRuleEditor>([](CommissionRuleEditor* e) { click(e, "cancelButton"); });
     form.newRules();
     EXPECT_EQ(count("select 1 from FREGPROVV where RP_COD_AGENTE = 'AG1'"), 2);
+    EXPECT_EQ(count("select 1 from FREGPROVV where RP_PROG = 2 and RP_IMP_PROVV = 10.5"), 1);
     EXPECT_EQ(count("select 1 from FREGPROVV where RP_PROG = 1 and RP_COD_CLIFOR = 'C1' and RP_ZONA is null"),
               1);
     EXPECT_EQ(form.currentRule(), 2);

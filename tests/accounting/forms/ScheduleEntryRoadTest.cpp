@@ -42,6 +42,7 @@ namespace quarvo::test {
 namespace {
 namespace QUARVO_TEST_FILE {
 
+using quarvo::test::D;
 using quarvo::test::L;
 
 void click(QWidget* form, const char* name) {
@@ -114,6 +115,11 @@ TEST_F(ScheduleEntryRoad, ARowEnteredByHandIsCollectedInPartThenWhole) {
             EXPECT_EQ(part<QLabel>(card, "supplierName")->text(), L("BIANCHI SPA"));
             typeIn(card, "EditC_Pagamento", L("RD"));
             typeIn(card, "EditImporto_Passivo", L("300"));
+            // The document total is taken as typed or refused, never made 0.
+            typeIn(card, "EditT_Documento", L("1.234,50"));
+            click(card, "BBConferma");
+            EXPECT_EQ(Messages::lastText(), L("Tot.Doc.: \"1.234,50\" non è un numero"));
+            typeIn(card, "EditT_Documento", L("1234,5"));
             // With the bank a payment not by bank is refused.
             part<QComboBox>(card, "DBCBConto")->setCurrentIndex(0);
             click(card, "BBConferma");
@@ -127,6 +133,7 @@ TEST_F(ScheduleEntryRoad, ARowEnteredByHandIsCollectedInPartThenWhole) {
         ASSERT_TRUE(f->currentRecord());
         EXPECT_EQ(f->currentRecord()->text(L("DESCRIZIONE1")).trimmed(), L("AFFITTO MARZO"));
         EXPECT_EQ(f->currentRecord()->text(L("T_INSERIMENTO")), L("M"));
+        EXPECT_EQ(f->currentRecord()->decimal(L("T_DOCUMENTO")), D("1234.5"));
 
         // Viewed, then changed after "&Modifica".
         whenModal<ScheduleItemForm>([](ScheduleItemForm* card) {
@@ -146,6 +153,9 @@ TEST_F(ScheduleEntryRoad, ARowEnteredByHandIsCollectedInPartThenWhole) {
             EXPECT_FALSE(part<QWidget>(c, "PanelIncasso")->isEnabled());
             EXPECT_EQ(part<QLineEdit>(c, "EditImporto_Passivo")->text(), L("300.00"));
             click(c, "BBModifica");
+            typeIn(c, "EditImporto_Passivo", L("99,99999"));
+            click(c, "BBConferma");
+            EXPECT_EQ(Messages::lastText(), L("Importo Passivo: al massimo 4 decimali"));
             typeIn(c, "EditImporto_Attivo", L("5"));
             typeIn(c, "EditImporto_Passivo", L("100"));
             click(c, "BBConferma");

@@ -3,6 +3,7 @@
 // terms, the customer and the schedule rows are what the operator entered before.
 #include "accounting/forms/DoubleRegistrationForm.h"
 #include "accounting/forms/FirstNoteBrowser.h"
+#include "accounting/forms/FirstNoteEntryForm.h"
 #include "accounting/forms/FirstNoteTotalsForm.h"
 #include "accounting/forms/ScheduleBrowserForm.h"
 #include "app/data/CurrencyService.h"
@@ -40,6 +41,7 @@ namespace quarvo::test {
 namespace {
 namespace QUARVO_TEST_FILE {
 
+using quarvo::test::D;
 using quarvo::test::L;
 
 void click(QWidget* form, const char* name) {
@@ -186,6 +188,40 @@ TEST_F(ScheduleRoad, TheScheduleFiltersPassesARowToTheBankAndShowsItsTotals) {
         f->reject();
     });
     bank->trigger();
+}
+
+TEST_F(ScheduleRoad, ACashMovementTakesItsAmountsAsTypedOrRefusesThem) {
+    QAction* cash = item("PrimaNotaCassa1");
+    ASSERT_TRUE(cash);
+    whenModal<FirstNoteBrowser>([](FirstNoteBrowser* f) {
+        whenModal<FirstNoteEntryForm>([](FirstNoteEntryForm* m) {
+            typeIn(m, "EditC_SottoConto", L("01"));
+            typeIn(m, "EditDescrizione", L("spese postali"));
+            // A box that holds no number of its column is refused by name, and nothing is stored.
+            for (const auto& [box, text, message] :
+                 {std::tuple{"EditT_Documento", "1.234,50", "Tot.Doc.: \"1.234,50\" non è un numero"},
+                  std::tuple{"EditImporto_Passivo", "12,34567", "Importo Passivo: al massimo 4 decimali"},
+                  std::tuple{"EditImporto_Passivo", "12 euro", "Importo Passivo: \"12 euro\" non è un numero"}}) {
+                typeIn(m, box, L(text));
+                click(m, "BBCOnferma");
+                EXPECT_EQ(Messages::lastText(), L(message)) << box;
+                EXPECT_TRUE(m->isVisible()) << box;
+                typeIn(m, box, QString());
+            }
+            // As Italians type them.
+            typeIn(m, "EditT_Documento", L("1234,5"));
+            typeIn(m, "EditImporto_Passivo", L("12,35"));
+            click(m, "BBCOnferma");
+        });
+        click(f, "insertButton");
+        f->reject();
+    });
+    cash->trigger();
+    const auto rows = dm->ReadRows(L("select T_DOCUMENTO, IMPORTO_ATTIVO, IMPORTO_PASSIVO from FPNCA"));
+    ASSERT_EQ(rows.size(), 1u) << Messages::shownTexts().join(L(" // ")).toStdString();
+    EXPECT_EQ(rows[0].decimal(L("T_DOCUMENTO")), D("1234.5"));
+    EXPECT_EQ(rows[0].decimal(L("IMPORTO_ATTIVO")), D("0"));
+    EXPECT_EQ(rows[0].decimal(L("IMPORTO_PASSIVO")), D("12.35"));
 }
 
 TEST_F(ScheduleRoad, ADoubleRegistrationMovesCashToTheBank) {

@@ -2,6 +2,7 @@
 
 #include "app/framework/forms/ButtonGlyphs.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QDialog>
 #include <QFormLayout>
@@ -76,6 +77,14 @@ QLineEdit* NewNamedEdit(QWidget* parent, const QString& objectName, int maxLengt
     if (maxLength > 0) e->setMaxLength(maxLength);
     if (upperCase) ForceUpperCase(e);
     return e;
+}
+
+void OnF2(QLineEdit* edit, QObject* owner, std::function<void()> pick) {
+    auto* f2 = new QAction(edit);
+    f2->setShortcut(QKeySequence(Qt::Key_F2));
+    f2->setShortcutContext(Qt::WidgetShortcut);
+    edit->addAction(f2);
+    QObject::connect(f2, &QAction::triggered, owner, std::move(pick));
 }
 
 QLabel* NewNamedLabel(QWidget* parent, const QString& objectName, int minimumWidth) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 
 class QBoxLayout;
@@ -12,6 +13,7 @@ class QDialog;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QObject;
 class QPushButton;
 class QScrollArea;
 class QWidget;
@@ -33,6 +35,9 @@ void ForceUpperCase(QLineEdit* edit);
 // A named line edit; a maxLength of 0 leaves the length free, `upperCase` forces capitals as typed.
 QLineEdit* NewNamedEdit(QWidget* parent, const QString& objectName, int maxLength = 0,
                         bool upperCase = false);
+
+// F2 in `edit` runs `pick` (the list to choose the box's code from), for as long as `owner` lives.
+void OnF2(QLineEdit* edit, QObject* owner, std::function<void()> pick);
 
 // A named empty label at least `minimumWidth` wide, for the text decoded beside a code.
 QLabel* NewNamedLabel(QWidget* parent, const QString& objectName, int minimumWidth);

@@ -61,4 +61,8 @@ Decimal NumberFieldValue(const QLineEdit* edit) {
     return n.ok() ? n.value : Decimal(0);
 }
 
+QString NumberFieldText(const QLineEdit* edit) {
+    return NumberFieldValue(edit).toString();
+}
+
 } // namespace quarvo

@@ -25,6 +25,10 @@ void SetNumberField(QLineEdit* edit, const QString& caption, const NumberFormat&
 // The value of a marked field: 0 when empty (and when refused: read only after a check).
 [[nodiscard]] Decimal NumberFieldValue(const QLineEdit* edit);
 
+// The value of a marked field as the services read a number ("1234.5"), for those that take
+// the text of a box: read only after a check.
+[[nodiscard]] QString NumberFieldText(const QLineEdit* edit);
+
 // True when every marked field under `form` holds a number it takes (nothing shown).
 [[nodiscard]] bool NumberFieldsValid(const QWidget* form);
 
