@@ -1,6 +1,7 @@
 #include "support/SecretService.h"
 #include "support/Patience.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -8,10 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <cstdlib>
 #include <memory>
-#include <signal.h>
-#include <sys/types.h>
 
 namespace quarvo::test {
 
@@ -22,17 +20,11 @@ struct Service {
     bool running = false;
     QString why;
     std::unique_ptr<QTemporaryDir> dir;
-    qint64 busPid = 0;
 };
 
 Service& service() {
     static Service s;
     return s;
-}
-
-void stopBus() {
-    // The keyring leaves when its bus goes.
-    if (service().busPid > 0) ::kill(static_cast<pid_t>(service().busPid), SIGTERM);
 }
 
 bool start(Service& s) {
@@ -49,7 +41,8 @@ bool start(Service& s) {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     // The bus prints its address once it listens.
-    auto* bus = new QProcess; // left running until the program ends
+    // Running until the application ends, which stops it (the keyring leaves with its bus).
+    auto* bus = new QProcess(QCoreApplication::instance());
     bus->start(QStringLiteral("dbus-daemon"),
                {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
                 QStringLiteral("--address=unix:path=") + root + QStringLiteral("/bus")});
@@ -58,8 +51,6 @@ bool start(Service& s) {
                 QString::fromLocal8Bit(bus->readAllStandardError());
         return false;
     }
-    s.busPid = bus->processId();
-    std::atexit(stopBus);
     const QByteArray address = bus->readLine().trimmed();
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
 

@@ -193,7 +193,7 @@ void CollectionForm::pickSubAccount() {
 }
 
 CollectionInput CollectionForm::input() const {
-    return {account_->currentText(), subAccount_->text(), dateOf(movementDate_), dateOf(valueDate_),
+    return {account_->currentText(), subAccount_->text(),      dateOf(movementDate_),    dateOf(valueDate_),
             description_->text(),    NumberFieldText(attivo_), NumberFieldText(passivo_)};
 }
 

@@ -191,9 +191,10 @@ records::TFSCADRecord ScheduleItemForm::collect() const {
 }
 
 ScheduleItemInput ScheduleItemForm::input() const {
-    return {account_->currentText(), subAccount_->text(), payment_->text(),      abiCab_->text(),
-            bban_->text(),           customer_->text(),   supplier_->text(),     description1_->text(),
-            description2_->text(),   dueDate_->text(),    movementDate_->text(), NumberFieldText(attivo_),
+    return {account_->currentText(),  subAccount_->text(),   payment_->text(),
+            abiCab_->text(),          bban_->text(),         customer_->text(),
+            supplier_->text(),        description1_->text(), description2_->text(),
+            dueDate_->text(),         movementDate_->text(), NumberFieldText(attivo_),
             NumberFieldText(passivo_)};
 }
 

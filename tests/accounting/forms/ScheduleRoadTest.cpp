@@ -201,7 +201,8 @@ TEST_F(ScheduleRoad, ACashMovementTakesItsAmountsAsTypedOrRefusesThem) {
             for (const auto& [box, text, message] :
                  {std::tuple{"EditT_Documento", "1.234,50", "Tot.Doc.: \"1.234,50\" non è un numero"},
                   std::tuple{"EditImporto_Passivo", "12,34567", "Importo Passivo: al massimo 4 decimali"},
-                  std::tuple{"EditImporto_Passivo", "12 euro", "Importo Passivo: \"12 euro\" non è un numero"}}) {
+                  std::tuple{"EditImporto_Passivo", "12 euro",
+                             "Importo Passivo: \"12 euro\" non è un numero"}}) {
                 typeIn(m, box, L(text));
                 click(m, "BBCOnferma");
                 EXPECT_EQ(Messages::lastText(), L(message)) << box;
