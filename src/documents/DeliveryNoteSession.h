@@ -39,25 +39,10 @@ class DataModule;
 // transport boxes.
 namespace dnfield {
 using namespace headbox;
+using namespace transportbox;
 inline const QString Party = QStringLiteral("EditC_Clifor");
 inline const QString Cin = QStringLiteral("EditBanca_cin");
-inline const QString Means = QStringLiteral("DBCA_Mezzo");
-inline const QString Destination = QStringLiteral("EditL_Destinazione");
-inline const QString Port = QStringLiteral("DBCPorto");
-inline const QString Carrier = QStringLiteral("EditC_vettore");
-inline const QString Packages = QStringLiteral("EditN_Colli");
-inline const QString Appearance = QStringLiteral("DBCAspettoBeni");
-inline const QString TransportDate = QStringLiteral("EditD_InizioTras");
-inline const QString TransportHour = QStringLiteral("EditH_InizioTras");
-inline const QString TransportMinute = QStringLiteral("EditM_InizioTras");
 inline const QString LinesButton = QStringLiteral("Bdaproduzione");
-inline const QString Password = QStringLiteral("cxPwd");
-
-// Display boxes.
-inline const QString DestinationText = transportbox::DestinationText;
-inline const QString CarrierText = transportbox::CarrierText;
-inline const QString MeansText = transportbox::MeansText;
-inline const QString PortText = transportbox::PortText;
 } // namespace dnfield
 
 using DeliveryNoteKey = DocumentEditKey;

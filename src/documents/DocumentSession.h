@@ -37,8 +37,19 @@ namespace quarvo {
 
 class DataModule;
 
-// The display boxes of the head's transport codes, alike in every document editor.
+// The transport boxes of the head and the display boxes of its codes, alike in every document
+// editor, and the operator's password box.
 namespace transportbox {
+inline const QString Destination = QStringLiteral("EditL_Destinazione");
+inline const QString Carrier = QStringLiteral("EditC_vettore");
+inline const QString Means = QStringLiteral("DBCA_Mezzo");
+inline const QString Port = QStringLiteral("DBCPorto");
+inline const QString Packages = QStringLiteral("EditN_Colli");
+inline const QString Appearance = QStringLiteral("DBCAspettoBeni");
+inline const QString TransportDate = QStringLiteral("EditD_InizioTras");
+inline const QString TransportHour = QStringLiteral("EditH_InizioTras");
+inline const QString TransportMinute = QStringLiteral("EditM_InizioTras");
+inline const QString Password = QStringLiteral("cxPwd");
 inline const QString DestinationText = QStringLiteral("EDescL_Destinazione");
 inline const QString CarrierText = QStringLiteral("EDescC_vettore");
 inline const QString MeansText = QStringLiteral("EDescA_Mezzo");

@@ -32,23 +32,9 @@ namespace quarvo {
 // The head boxes of the editor beyond the shared ones (headbox), by object name.
 namespace morfield {
 using namespace headbox;
-inline const QString Destination = QStringLiteral("EditL_Destinazione");
-inline const QString Carrier = QStringLiteral("EditC_vettore");
-inline const QString Means = QStringLiteral("DBCA_Mezzo");
-inline const QString Port = QStringLiteral("DBCPorto");
-inline const QString Packages = QStringLiteral("EditN_Colli");
-inline const QString Appearance = QStringLiteral("DBCAspettoBeni");
-inline const QString TransportDate = QStringLiteral("EditD_InizioTras");
-inline const QString TransportHour = QStringLiteral("EditH_InizioTras");
-inline const QString TransportMinute = QStringLiteral("EditM_InizioTras");
-inline const QString Password = QStringLiteral("cxPwd");
+using namespace transportbox;
 inline const QString OrdersButton = QStringLiteral("Bdaproduzione");
 inline const QString ArticleButton = QStringLiteral("BBArticolo");
-// Display boxes.
-inline const QString DestinationText = transportbox::DestinationText;
-inline const QString CarrierText = transportbox::CarrierText;
-inline const QString MeansText = transportbox::MeansText;
-inline const QString PortText = transportbox::PortText;
 } // namespace morfield
 
 // The six lists of head values met on the orders taken: "code=description" (the discount as

@@ -27,23 +27,10 @@ class DataModule;
 // The head boxes of the editor, by object name.
 namespace ordfield {
 using namespace headbox;
+using namespace transportbox;
 inline const QString Party = QStringLiteral("EditC_Clifor");
-inline const QString Means = QStringLiteral("DBCA_Mezzo");
-inline const QString Destination = QStringLiteral("EditL_Destinazione");
-inline const QString Port = QStringLiteral("DBCPorto");
-inline const QString Carrier = QStringLiteral("EditC_vettore");
-inline const QString Packages = QStringLiteral("EditN_Colli");
-inline const QString Appearance = QStringLiteral("DBCAspettoBeni");
-inline const QString TransportDate = QStringLiteral("EditD_InizioTras");
-inline const QString TransportHour = QStringLiteral("EditH_InizioTras");
-inline const QString TransportMinute = QStringLiteral("EditM_InizioTras");
 inline const QString RequestedDate = QStringLiteral("EditDataRichiesta");
 inline const QString ArticlesButton = QStringLiteral("BArticoli");
-// Display boxes.
-inline const QString DestinationText = transportbox::DestinationText;
-inline const QString CarrierText = transportbox::CarrierText;
-inline const QString MeansText = transportbox::MeansText;
-inline const QString PortText = transportbox::PortText;
 } // namespace ordfield
 
 using OrderKey = DocumentEditKey;

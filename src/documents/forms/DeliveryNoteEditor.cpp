@@ -112,39 +112,7 @@ void DeliveryNoteEditor::buildHeadPage(QWidget* page) {
     pay->addWidget(addEdit(S("EditBanca_swift"), S("BANCA_SWIFT"), Kind::Text, 15), 6, 1);
     grid->addWidget(paymentPanel_, 0, 4, 7, 3);
 
-    // Transport.
-    transportPanel_ = new QGroupBox(S("Dati trasporto"), page);
-    transportPanel_->setObjectName(S("PanelTrasp"));
-    auto* tr = new QGridLayout(transportPanel_);
-    int t = 0;
-    const auto trRow = [&](const QString& caption, QWidget* a, QWidget* b = nullptr) {
-        tr->addWidget(new QLabel(caption, transportPanel_), t, 0);
-        tr->addWidget(a, t, 1);
-        if (b) tr->addWidget(b, t, 2);
-        ++t;
-    };
-    auto* destination =
-        addLookup(dnfield::Destination, S("L_DESTINAZIONE"), 5, [this] { pickDestination(); });
-    trRow(S("Destinazione"), destination, addDisplay(dnfield::DestinationText));
-    trRow(S("Vettore"), addLookup(dnfield::Carrier, S("C_VETTORE"), 15, [this] { pickCarrier(); }),
-          addDisplay(dnfield::CarrierText));
-    trRow(S("A mezzo"), addLookup(dnfield::Means, S("A_MEZZO"), 1, [this] { pickMeans(); }),
-          addDisplay(dnfield::MeansText));
-    trRow(S("Porto"), addLookup(dnfield::Port, S("PORTO"), 1, [this] { pickPort(); }),
-          addDisplay(dnfield::PortText));
-    trRow(S("Aspetto beni"), addLookup(dnfield::Appearance, S("ASPETTOBENI"), 30, [this] {
-              if (auto c = CodeTableEditor::SelectAspettoBeni(this)) {
-                  session_.setField(S("ASPETTOBENI"), c->description.trimmed().left(30));
-                  refresh();
-              }
-          }));
-    trRow(S("Colli / Peso"), addEdit(dnfield::Packages, S("N_COLLI"), Kind::Integer),
-          addEdit(S("EditPeso"), S("PESO"), Kind::Number));
-    trRow(S("Unita' peso"), addEdit(S("EditUM_Peso"), S("UM_PESO"), Kind::Text, 2));
-    trRow(S("Inizio trasporto"), addDate(this, dnfield::TransportDate, S("D_INIZIOTRAS")));
-    trRow(S("Ora / Minuti"), addEdit(dnfield::TransportHour, S("H_INIZIOTRAS"), Kind::Text, 2),
-          addEdit(dnfield::TransportMinute, S("M_INIZIOTRAS"), Kind::Text, 2));
-    grid->addWidget(transportPanel_, row, 0, 1, 4);
+    grid->addWidget(addTransportPanel(page), row, 0, 1, 4);
     ++row;
 
     // Expenses.
@@ -251,8 +219,7 @@ bool DeliveryNoteEditor::OpenExisting(const DeliveryNoteKey& key, bool ownTransa
 
 void DeliveryNoteEditor::afterEntry() {
     showEntry();
-    transportPanel_->setVisible(session_.transportShown());
-    transportPanel_->setEnabled(session_.transportShown());
+    showTransportPanel(session_.transportShown());
     showPricePrintAndOperator(session_.pricePrintChoice());
     // Restock needs a warehouse the type's causal loads; the materials go to a subcontractor.
     restockButton_->setEnabled(!session_.causalLoadWarehouse().isEmpty());

@@ -100,7 +100,6 @@ private:
     DataModule& dm_;
     DeliveryNoteSession session_;
 
-    QWidget* transportPanel_ = nullptr;
     QLineEdit* taxable_ = nullptr;
     QPushButton* insertButton_ = nullptr;
     QPushButton* restockButton_ = nullptr;

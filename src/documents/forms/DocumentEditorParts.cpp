@@ -499,6 +499,46 @@ ExpenseBox DocumentEditorBase::addExpenseBox(QWidget* parent, const QString& exe
     return expenses;
 }
 
+QGroupBox* DocumentEditorBase::addTransportPanel(QWidget* parent) {
+    namespace box = transportbox;
+    const auto text = [](const char* t) { return QString::fromLatin1(t); };
+    transportPanel_ = new QGroupBox(text("Dati trasporto"), parent);
+    transportPanel_->setObjectName(text("PanelTrasp"));
+    auto* grid = new QGridLayout(transportPanel_);
+    int row = 0;
+    const auto put = [&](const char* caption, QWidget* a, QWidget* b = nullptr) {
+        grid->addWidget(new QLabel(text(caption), transportPanel_), row, 0);
+        grid->addWidget(a, row, 1);
+        if (b) grid->addWidget(b, row, 2);
+        ++row;
+    };
+    put("Destinazione", addLookup(box::Destination, text("L_DESTINAZIONE"), 5, [this] { pickDestination(); }),
+        addDisplay(box::DestinationText));
+    put("Vettore", addLookup(box::Carrier, text("C_VETTORE"), 15, [this] { pickCarrier(); }),
+        addDisplay(box::CarrierText));
+    put("A mezzo", addLookup(box::Means, text("A_MEZZO"), 1, [this] { pickMeans(); }),
+        addDisplay(box::MeansText));
+    put("Porto", addLookup(box::Port, text("PORTO"), 1, [this] { pickPort(); }), addDisplay(box::PortText));
+    put("Aspetto beni", addLookup(box::Appearance, text("ASPETTOBENI"), 30, [this] {
+            if (auto c = CodeTableEditor::SelectAspettoBeni(this)) {
+                document_.setField(QStringLiteral("ASPETTOBENI"), c->description.trimmed().left(30));
+                refresh();
+            }
+        }));
+    put("Colli / Peso", addEdit(box::Packages, text("N_COLLI"), Kind::Integer),
+        addEdit(text("EditPeso"), text("PESO"), Kind::Number));
+    put("Unita' peso", addEdit(text("EditUM_Peso"), text("UM_PESO"), Kind::Text, 2));
+    put("Inizio trasporto", addDate(this, box::TransportDate, text("D_INIZIOTRAS")));
+    put("Ora / Minuti", addEdit(box::TransportHour, text("H_INIZIOTRAS"), Kind::Text, 2),
+        addEdit(box::TransportMinute, text("M_INIZIOTRAS"), Kind::Text, 2));
+    return transportPanel_;
+}
+
+void DocumentEditorBase::showTransportPanel(bool shown) {
+    transportPanel_->setVisible(shown);
+    transportPanel_->setEnabled(shown);
+}
+
 QGroupBox* DocumentEditorBase::addPricePrintBox(QWidget* parent) {
     pricePrint_ = new QGroupBox(QStringLiteral("Stampa Prezzi"), parent);
     pricePrint_->setObjectName(QStringLiteral("GBstampaPrezzi"));
@@ -521,7 +561,7 @@ QGroupBox* DocumentEditorBase::addOperatorPanel(QWidget* parent) {
     code->setReadOnly(true);
     row->addWidget(code);
     password_ = new QLineEdit(operatorPanel_);
-    password_->setObjectName(QStringLiteral("cxPwd"));
+    password_->setObjectName(transportbox::Password);
     password_->setEchoMode(QLineEdit::Password);
     connect(password_, &QLineEdit::editingFinished, this, [this] {
         document_.setOperatorPassword(password_->text());

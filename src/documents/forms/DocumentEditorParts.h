@@ -251,6 +251,12 @@ protected:
     ExpenseBox addExpenseBox(QWidget* parent, const QString& exemptCaption);
     // The taxed rate typed was left: false with the message when refused.
     virtual bool taxedRateLeft(QString& message) = 0;
+    // The transport group (transportPanel_): destination, carrier, means and port with their
+    // picks and descriptions, the goods' appearance, packages and weight, and when the
+    // transport starts.
+    QGroupBox* addTransportPanel(QWidget* parent);
+    // The transport group where the type has one.
+    void showTransportPanel(bool shown);
     // The price print choice (pricePrint_: "Si" checked, "No") and the operator panel
     // (operatorPanel_: the operator's code and the password box password_, checked when left).
     QGroupBox* addPricePrintBox(QWidget* parent);
@@ -293,6 +299,7 @@ protected:
     QComboBox* bankReference_ = nullptr;
     QLineEdit* exemptRate_ = nullptr;
     QLineEdit* taxedRate_ = nullptr;
+    QGroupBox* transportPanel_ = nullptr;
     QGroupBox* pricePrint_ = nullptr;
     QGroupBox* operatorPanel_ = nullptr;
     QLineEdit* password_ = nullptr;

@@ -223,8 +223,7 @@ bool OrderEditor::OpenExisting(const OrderKey& key) {
 
 void OrderEditor::afterEntry() {
     showEntry();
-    transportPanel_->setVisible(session_.transportShown());
-    transportPanel_->setEnabled(session_.transportShown());
+    showTransportPanel(session_.transportShown());
     ShowHeadPage();
     refresh();
     fillGrid(0);

@@ -67,7 +67,6 @@ private:
 
     DataModule& dm_;
     OrderSession session_;
-    QGroupBox* transportPanel_ = nullptr;
     QLabel* wait_ = nullptr;
     QPushButton* articlesButton_ = nullptr;
     QPushButton* purchasedButton_ = nullptr;

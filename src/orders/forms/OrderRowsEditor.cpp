@@ -90,38 +90,7 @@ void OrderRowsEditor::buildHeadPage(QWidget* page) {
     pay->addWidget(addEdit(S("bankAccountEdit"), S("BANCA_N_CC"), Kind::Text, 15), 5, 2);
     grid->addWidget(paymentPanel_, 0, 4, 7, 3);
 
-    transportPanel_ = new QGroupBox(S("Dati trasporto"), page);
-    transportPanel_->setObjectName(S("PanelTrasp"));
-    auto* tr = new QGridLayout(transportPanel_);
-    int t = 0;
-    const auto trRow = [&](const QString& caption, QWidget* a, QWidget* b = nullptr) {
-        tr->addWidget(new QLabel(caption, transportPanel_), t, 0);
-        tr->addWidget(a, t, 1);
-        if (b) tr->addWidget(b, t, 2);
-        ++t;
-    };
-    trRow(S("Destinazione"),
-          addLookup(morfield::Destination, S("L_DESTINAZIONE"), 5, [this] { pickDestination(); }),
-          addDisplay(morfield::DestinationText));
-    trRow(S("Vettore"), addLookup(morfield::Carrier, S("C_VETTORE"), 15, [this] { pickCarrier(); }),
-          addDisplay(morfield::CarrierText));
-    trRow(S("A mezzo"), addLookup(morfield::Means, S("A_MEZZO"), 1, [this] { pickMeans(); }),
-          addDisplay(morfield::MeansText));
-    trRow(S("Porto"), addLookup(morfield::Port, S("PORTO"), 1, [this] { pickPort(); }),
-          addDisplay(morfield::PortText));
-    trRow(S("Aspetto beni"), addLookup(morfield::Appearance, S("ASPETTOBENI"), 30, [this] {
-              if (auto c = CodeTableEditor::SelectAspettoBeni(this)) {
-                  session_.setField(S("ASPETTOBENI"), c->description.trimmed().left(30));
-                  refresh();
-              }
-          }));
-    trRow(S("Colli / Peso"), addEdit(morfield::Packages, S("N_COLLI"), Kind::Integer),
-          addEdit(S("EditPeso"), S("PESO"), Kind::Number));
-    trRow(S("Unita' peso"), addEdit(S("EditUM_Peso"), S("UM_PESO"), Kind::Text, 2));
-    trRow(S("Inizio trasporto"), addDate(this, morfield::TransportDate, S("D_INIZIOTRAS")));
-    trRow(S("Ora / Minuti"), addEdit(morfield::TransportHour, S("H_INIZIOTRAS"), Kind::Text, 2),
-          addEdit(morfield::TransportMinute, S("M_INIZIOTRAS"), Kind::Text, 2));
-    grid->addWidget(transportPanel_, row, 0, 1, 4);
+    grid->addWidget(addTransportPanel(page), row, 0, 1, 4);
     ++row;
 
     const ExpenseBox expenses = addExpenseBox(page, S("Spese NO Iva"));
@@ -228,8 +197,7 @@ void OrderRowsEditor::afterEntry() {
     showEntry();
     setWindowTitle(session_.caption());
     const bool transport = session_.transportShown();
-    transportPanel_->setVisible(transport);
-    transportPanel_->setEnabled(transport);
+    showTransportPanel(transport);
     stampDuty_->setVisible(session_.stampDutyShown());
     showPricePrintAndOperator(session_.pricePrintChoice());
     switching_ = true;

@@ -95,7 +95,6 @@ private:
     bool keyLocked_ = false;
     bool busy_ = false;
 
-    QWidget* transportPanel_ = nullptr;
     QWidget* stampDuty_ = nullptr;
     QCheckBox* grouping_ = nullptr;
     QLineEdit* taxable_ = nullptr;
