@@ -1,5 +1,6 @@
 #include "accounting/forms/CollectionForm.h"
 
+#include "accounting/forms/MovementCardParts.h"
 #include "accounting/forms/SubAccountsForm.h"
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
@@ -29,14 +30,6 @@ namespace {
 
 QString S(const char* text) {
     return QString::fromUtf8(text);
-}
-
-QString dateText(const QDateTime& d) {
-    return d.isValid() && d.date() > QDate(1900, 1, 1) ? d.date().toString(S("dd/MM/yyyy")) : QString();
-}
-
-QDate dateOf(const QLineEdit* e) {
-    return QDate::fromString(e->text().trimmed(), S("dd/MM/yyyy"));
 }
 
 } // namespace
@@ -132,14 +125,14 @@ bool CollectionForm::ShowIncasso(int number) {
         form->addRow(caption, e);
     };
     show(S("Conto"), "ScadConto", r->CONTO.trimmed() + S(" ") + r->C_SOTTOCONTO.trimmed());
-    show(S("Scadenza"), "ScadScadenza", dateText(r->D_SCADENZA));
-    show(S("Data Movimento"), "ScadMovimento", dateText(r->DATA_MOVIMENTO));
-    show(S("Data Valuta"), "ScadValuta", dateText(r->DATA_VALUTA));
+    show(S("Scadenza"), "ScadScadenza", MovementDateText(r->D_SCADENZA));
+    show(S("Data Movimento"), "ScadMovimento", MovementDateText(r->DATA_MOVIMENTO));
+    show(S("Data Valuta"), "ScadValuta", MovementDateText(r->DATA_VALUTA));
     show(S("Descrizione"), "ScadDescrizione",
          (r->DESCRIZIONE1.trimmed() + S(" ") + r->DESCRIZIONE2.trimmed()).trimmed());
     show(S("Cliente/Fornitore"), "ScadParty", party + S("  ") + name.trimmed());
     show(S("Documento"), "ScadDocumento",
-         r->N_DOCUMENTO.trimmed() + S(" del ") + dateText(r->DATA_DOCUMENTO) + S("  Tot. ") +
+         r->N_DOCUMENTO.trimmed() + S(" del ") + MovementDateText(r->DATA_DOCUMENTO) + S("  Tot. ") +
              r->T_DOCUMENTO.toString(2));
     show(S("Pagamento"), "ScadPagamento", r->C_PAGAMENTO.trimmed() + S(" ") + payment.trimmed());
     show(S("Importo Attivo"), "ScadAttivo", r->IMPORTO_ATTIVO.toString(2));
@@ -149,8 +142,8 @@ bool CollectionForm::ShowIncasso(int number) {
     const int at = account_->findText(r->CONTO.trimmed());
     account_->setCurrentIndex(at >= 0 ? at : 0);
     subAccount_->setText(r->C_SOTTOCONTO.trimmed());
-    movementDate_->setText(dateText(r->DATA_MOVIMENTO));
-    valueDate_->setText(dateText(r->DATA_VALUTA));
+    movementDate_->setText(MovementDateText(r->DATA_MOVIMENTO));
+    valueDate_->setText(MovementDateText(r->DATA_VALUTA));
     description_->setText(r->DESCRIZIONE1.trimmed());
     CurrencyService currency(DM1());
     attivo_->setText(currency.RoundCurrency(ValutaDitta(), S("T"), r->IMPORTO_ATTIVO).toString(2));
@@ -193,8 +186,9 @@ void CollectionForm::pickSubAccount() {
 }
 
 CollectionInput CollectionForm::input() const {
-    return {account_->currentText(), subAccount_->text(),      dateOf(movementDate_),    dateOf(valueDate_),
-            description_->text(),    NumberFieldText(attivo_), NumberFieldText(passivo_)};
+    return {account_->currentText(),           subAccount_->text(),  MovementDateOf(movementDate_).date(),
+            MovementDateOf(valueDate_).date(), description_->text(), NumberFieldText(attivo_),
+            NumberFieldText(passivo_)};
 }
 
 void CollectionForm::confirm() {

@@ -1,5 +1,6 @@
 #include "accounting/forms/FirstNoteEntryForm.h"
 
+#include "accounting/forms/MovementCardParts.h"
 #include "accounting/forms/SubAccountsForm.h"
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
@@ -9,7 +10,6 @@
 #include "app/framework/forms/NumberFields.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
-#include "partners/PartnerLookups.h"
 #include "partners/PaymentTerms.h"
 
 #include <QAction>
@@ -33,15 +33,6 @@ QString S(const char* text) {
 FirstNoteEntryForm::Pickers& pickers() {
     static FirstNoteEntryForm::Pickers p;
     return p;
-}
-
-QString dateText(const QDateTime& d) {
-    return d.isValid() && d.date() > QDate(1900, 1, 1) ? d.date().toString(S("dd/MM/yyyy")) : QString();
-}
-
-QDateTime dateOf(const QLineEdit* e) {
-    const QDate d = QDate::fromString(e->text().trimmed(), S("dd/MM/yyyy"));
-    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
 }
 
 } // namespace
@@ -138,15 +129,15 @@ FirstNoteEntryForm::FirstNoteEntryForm(QWidget* parent) : QDialog(parent) {
 
 void FirstNoteEntryForm::load(const records::TFPNBARecord& m) {
     subAccountEdit_->setText(m.C_SOTTOCONTO.trimmed());
-    movementDate_->setText(dateText(m.DATA_MOVIMENTO));
-    valueDate_->setText(dateText(m.DATA_VALUTA));
+    movementDate_->setText(MovementDateText(m.DATA_MOVIMENTO));
+    valueDate_->setText(MovementDateText(m.DATA_VALUTA));
     description1_->setText(m.DESCRIZIONE1.trimmed());
     description2_->setText(m.DESCRIZIONE2.trimmed());
     customerEdit_->setText(m.C_CLIENTE.trimmed());
     supplierEdit_->setText(m.C_FORNITORE.trimmed());
     documentNumber_->setText(m.N_DOCUMENTO.trimmed());
     protocol_->setText(m.N_PROTOCOLLO.trimmed());
-    documentDate_->setText(dateText(m.DATA_DOCUMENTO));
+    documentDate_->setText(MovementDateText(m.DATA_DOCUMENTO));
     documentTotal_->setText(m.T_DOCUMENTO.toString());
     attivo_->setText(m.IMPORTO_ATTIVO.toString());
     passivo_->setText(m.IMPORTO_PASSIVO.toString());
@@ -164,15 +155,15 @@ records::TFPNBARecord FirstNoteEntryForm::collect() const {
     m.N_PROGRESSIVO = row_;
     m.CONTO = conto_;
     m.C_SOTTOCONTO = subAccountEdit_->text().trimmed();
-    m.DATA_MOVIMENTO = dateOf(movementDate_);
-    m.DATA_VALUTA = dateOf(valueDate_);
+    m.DATA_MOVIMENTO = MovementDateOf(movementDate_);
+    m.DATA_VALUTA = MovementDateOf(valueDate_);
     m.DESCRIZIONE1 = description1_->text();
     m.DESCRIZIONE2 = description2_->text();
     m.C_CLIENTE = customerEdit_->text().trimmed().isEmpty() ? S(" ") : customerEdit_->text().trimmed();
     m.C_FORNITORE = supplierEdit_->text().trimmed();
     m.N_DOCUMENTO = documentNumber_->text();
     m.N_PROTOCOLLO = protocol_->text();
-    m.DATA_DOCUMENTO = dateOf(documentDate_);
+    m.DATA_DOCUMENTO = MovementDateOf(documentDate_);
     m.T_DOCUMENTO = NumberFieldValue(documentTotal_);
     m.IMPORTO_ATTIVO = NumberFieldValue(attivo_);
     m.IMPORTO_PASSIVO = NumberFieldValue(passivo_);
@@ -306,20 +297,8 @@ void FirstNoteEntryForm::decodeSubAccount() {
 }
 
 void FirstNoteEntryForm::decodeParty(bool customer) {
-    QLineEdit* code = customer ? customerEdit_ : supplierEdit_;
-    QLabel* name = customer ? customerName_ : supplierName_;
-    QString c = code->text().trimmed();
-    if (c.isEmpty()) {
-        name->clear();
-        return;
-    }
-    try {
-        const auto n =
-            customer ? customers::GetRagioneSociale(DM1(), c) : suppliers::GetRagioneSociale(DM1(), c);
-        name->setText(n.value_or(QString()).trimmed());
-    } catch (const std::exception& e) {
-        Messages::error(QString::fromUtf8(e.what()));
-    }
+    ShowPartyName(customer ? customerEdit_ : supplierEdit_, customer ? customerName_ : supplierName_,
+                  customer);
 }
 
 void FirstNoteEntryForm::DecodeParties() {
@@ -336,7 +315,7 @@ void FirstNoteEntryForm::DecodeParties() {
 }
 
 void FirstNoteEntryForm::valueDateLeft() {
-    const QDateTime d = dateOf(valueDate_);
+    const QDateTime d = MovementDateOf(valueDate_);
     if (!d.isValid()) return;
     currency_ = CurrencyForValueDate(d.date());
     currencyLabel_->setText(currency_);
@@ -418,7 +397,7 @@ void FirstNoteEntryForm::confirm() {
         return;
     }
     for (QLineEdit* d : {movementDate_, valueDate_, documentDate_}) {
-        if (!dateOf(d).isValid()) {
+        if (!MovementDateOf(d).isValid()) {
             Messages::warning(S("Data errata !"));
             d->setFocus();
             return;

@@ -1,6 +1,7 @@
 #include "accounting/forms/ScheduleItemForm.h"
 
 #include "accounting/forms/FirstNoteEntryForm.h"
+#include "accounting/forms/MovementCardParts.h"
 #include "accounting/forms/SubAccountsForm.h"
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
@@ -8,7 +9,6 @@
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/util/Messages.h"
-#include "partners/PartnerLookups.h"
 #include "partners/PaymentTerms.h"
 
 #include <QAction>
@@ -30,15 +30,6 @@ namespace {
 
 QString S(const char* text) {
     return QString::fromUtf8(text);
-}
-
-QString dateText(const QDateTime& d) {
-    return d.isValid() && d.date() > QDate(1900, 1, 1) ? d.date().toString(S("dd/MM/yyyy")) : QString();
-}
-
-QDateTime dateOf(const QLineEdit* e) {
-    const QDate d = QDate::fromString(e->text().trimmed(), S("dd/MM/yyyy"));
-    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
 }
 
 } // namespace
@@ -144,11 +135,11 @@ void ScheduleItemForm::load(const records::TFSCADRecord& r) {
         account_->setCurrentIndex(account_->count() - 1);
     }
     subAccount_->setText(r.C_SOTTOCONTO.trimmed());
-    dueDate_->setText(dateText(r.D_SCADENZA));
-    movementDate_->setText(dateText(r.DATA_MOVIMENTO));
-    valueDate_->setText(dateText(r.DATA_VALUTA));
+    dueDate_->setText(MovementDateText(r.D_SCADENZA));
+    movementDate_->setText(MovementDateText(r.DATA_MOVIMENTO));
+    valueDate_->setText(MovementDateText(r.DATA_VALUTA));
     documentNumber_->setText(r.N_DOCUMENTO.trimmed());
-    documentDate_->setText(dateText(r.DATA_DOCUMENTO));
+    documentDate_->setText(MovementDateText(r.DATA_DOCUMENTO));
     protocol_->setText(r.N_PROTOCOLLO.trimmed());
     documentTotal_->setText(r.T_DOCUMENTO.toString());
     attivo_->setText(r.IMPORTO_ATTIVO.toString());
@@ -169,11 +160,11 @@ records::TFSCADRecord ScheduleItemForm::collect() const {
     records::TFSCADRecord r = row_;
     r.CONTO = account_->currentText().trimmed();
     r.C_SOTTOCONTO = subAccount_->text().trimmed();
-    r.D_SCADENZA = dateOf(dueDate_);
-    r.DATA_MOVIMENTO = dateOf(movementDate_);
-    r.DATA_VALUTA = dateOf(valueDate_);
+    r.D_SCADENZA = MovementDateOf(dueDate_);
+    r.DATA_MOVIMENTO = MovementDateOf(movementDate_);
+    r.DATA_VALUTA = MovementDateOf(valueDate_);
     r.N_DOCUMENTO = documentNumber_->text().trimmed();
-    r.DATA_DOCUMENTO = dateOf(documentDate_);
+    r.DATA_DOCUMENTO = MovementDateOf(documentDate_);
     r.N_PROTOCOLLO = protocol_->text();
     r.T_DOCUMENTO = NumberFieldValue(documentTotal_);
     r.IMPORTO_ATTIVO = NumberFieldValue(attivo_);
@@ -348,20 +339,7 @@ void ScheduleItemForm::pickPayment() {
 }
 
 void ScheduleItemForm::decodeParty(bool customer) {
-    QLineEdit* code = customer ? customer_ : supplier_;
-    QLabel* name = customer ? customerName_ : supplierName_;
-    QString c = code->text().trimmed();
-    if (c.isEmpty()) {
-        name->clear();
-        return;
-    }
-    try {
-        const auto n =
-            customer ? customers::GetRagioneSociale(DM1(), c) : suppliers::GetRagioneSociale(DM1(), c);
-        name->setText(n.value_or(QString()).trimmed());
-    } catch (const std::exception& e) {
-        Messages::error(QString::fromUtf8(e.what()));
-    }
+    ShowPartyName(customer ? customer_ : supplier_, customer ? customerName_ : supplierName_, customer);
 }
 
 void ScheduleItemForm::decodePayment() {

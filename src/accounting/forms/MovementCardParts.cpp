@@ -1,0 +1,44 @@
+#include "accounting/forms/MovementCardParts.h"
+
+#include "app/data/DataModule.h"
+#include "app/util/Messages.h"
+#include "partners/PartnerLookups.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <exception>
+
+namespace quarvo {
+
+namespace {
+
+const QString DateFormat = QStringLiteral("dd/MM/yyyy");
+
+} // namespace
+
+QString MovementDateText(const QDateTime& date) {
+    return date.isValid() && date.date() > QDate(1900, 1, 1) ? date.date().toString(DateFormat) : QString();
+}
+
+QDateTime MovementDateOf(const QLineEdit* box) {
+    const QDate d = QDate::fromString(box->text().trimmed(), DateFormat);
+    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+}
+
+void ShowPartyName(const QLineEdit* code, QLabel* name, bool customer) {
+    QString c = code->text().trimmed();
+    if (c.isEmpty()) {
+        name->clear();
+        return;
+    }
+    try {
+        const auto n =
+            customer ? customers::GetRagioneSociale(DM1(), c) : suppliers::GetRagioneSociale(DM1(), c);
+        name->setText(n.value_or(QString()).trimmed());
+    } catch (const std::exception& e) {
+        Messages::error(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace quarvo
