@@ -21,6 +21,7 @@
 #include "partners/forms/PaymentTermList.h"
 #include "partners/forms/SupplierLookup.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -497,6 +498,33 @@ ExpenseBox DocumentEditorBase::addExpenseBox(QWidget* parent, const QString& exe
         refresh();
     });
     return expenses;
+}
+
+void DocumentEditorBase::addLinesPage(QWidget* page, const LinesPage& spec) {
+    auto* v = new QVBoxLayout(page);
+    grid_ = AddLinesGrid(page, v, spec.headers);
+    const LineDetailColumns& detail = LineDetailCaptions();
+    AddLineDetail(page, v, detail);
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this, page, &detail](int r) {
+        const DataSet& lines = document_.lines();
+        ShowLineDetail(page, lines, r, lines.isOpen() && r >= 0 && r < lines.recordCount(), detail);
+    });
+    if (spec.deleteInMenu) {
+        grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+        auto* deleteItem = new QAction(QStringLiteral("Elimina riga dettaglio"), grid_);
+        deleteItem->setObjectName(QStringLiteral("deleteLineAction"));
+        grid_->addAction(deleteItem);
+        connect(deleteItem, &QAction::triggered, this, spec.remove);
+    }
+    auto* bar = new QHBoxLayout;
+    bar->setObjectName(QStringLiteral("lineButtonsPanel"));
+    deleteButton_ = AddBarButton(page, bar, QStringLiteral("deleteLineButton"), spec.deleteCaption);
+    modifyButton_ =
+        AddBarButton(page, bar, QStringLiteral("modifyLineButton"), QStringLiteral("Modifica dett. (F9)"));
+    connect(deleteButton_, &QPushButton::clicked, this, spec.remove);
+    connect(modifyButton_, &QPushButton::clicked, this, spec.modify);
+    bar->addStretch(1);
+    v->addLayout(bar);
 }
 
 QGroupBox* DocumentEditorBase::addTransportPanel(QWidget* parent) {

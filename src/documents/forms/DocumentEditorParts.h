@@ -251,6 +251,17 @@ protected:
     ExpenseBox addExpenseBox(QWidget* parent, const QString& exemptCaption);
     // The taxed rate typed was left: false with the message when refused.
     virtual bool taxedRateLeft(QString& message) = 0;
+    // The lines page: the grid (grid_) with `headers`, the detail strip of the current line, and
+    // the bar of the delete (captioned `deleteCaption`) and modify buttons (deleteButton_,
+    // modifyButton_) that run `remove` and `modify`; `deleteInMenu` also puts the delete into
+    // the grid's context menu.
+    struct LinesPage {
+        QStringList headers;
+        QString deleteCaption;
+        bool deleteInMenu = true;
+        std::function<void()> remove, modify;
+    };
+    void addLinesPage(QWidget* page, const LinesPage& spec);
     // The transport group (transportPanel_): destination, carrier, means and port with their
     // picks and descriptions, the goods' appearance, packages and weight, and when the
     // transport starts.

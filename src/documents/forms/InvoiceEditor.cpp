@@ -165,26 +165,18 @@ void InvoiceEditor::buildHeadPage(QWidget* page) {
 }
 
 void InvoiceEditor::buildBodyPage(QWidget* page) {
-    auto* v = new QVBoxLayout(page);
-    grid_ =
-        AddLinesGrid(page, v, {S("Cod.Art."), S("Descr.Art."), S("U.Mis."), S("Qta."), S("Contropartita")});
-    const LineDetailColumns& detail = LineDetailCaptions();
-    AddLineDetail(page, v, detail);
-    connect(grid_, &QTableWidget::currentCellChanged, this, [this, page, &detail](int r) {
-        const DataSet& lines = session_.lines();
-        ShowLineDetail(page, lines, r, lines.isOpen() && r >= 0 && r < lines.recordCount(), detail);
-    });
-    auto* bar = new QHBoxLayout;
-    deleteButton_ = AddBarButton(page, bar, S("deleteLineButton"), S("Elimina dett.  "));
-    modifyButton_ = AddBarButton(page, bar, S("modifyLineButton"), S("Modifica dett. (F9)"));
-    connect(deleteButton_, &QPushButton::clicked, this, [this] {
-        if (actions().deleteLine) actions().deleteLine(*this);
-    });
-    connect(modifyButton_, &QPushButton::clicked, this, [this] {
-        if (actions().modifyLine) actions().modifyLine(*this);
-    });
-    bar->addStretch(1);
-    v->addLayout(bar);
+    addLinesPage(page,
+                 {.headers = {S("Cod.Art."), S("Descr.Art."), S("U.Mis."), S("Qta."), S("Contropartita")},
+                  .deleteCaption = S("Elimina dett.  "),
+                  .deleteInMenu = false,
+                  .remove =
+                      [this] {
+                          if (actions().deleteLine) actions().deleteLine(*this);
+                      },
+                  .modify =
+                      [this] {
+                          if (actions().modifyLine) actions().modifyLine(*this);
+                      }});
 }
 
 void InvoiceEditor::buildBottom(QLayout* layout) {

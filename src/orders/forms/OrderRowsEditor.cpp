@@ -122,27 +122,11 @@ void OrderRowsEditor::buildHeadPage(QWidget* page) {
 }
 
 void OrderRowsEditor::buildBodyPage(QWidget* page) {
-    auto* v = new QVBoxLayout(page);
-    grid_ = AddLinesGrid(page, v,
-                         {S("Articolo"), S("Descrizione"), S("U.M."), S("Quantita'"), S("Contropartita")});
-    const LineDetailColumns& detail = LineDetailCaptions();
-    AddLineDetail(page, v, detail);
-    connect(grid_, &QTableWidget::currentCellChanged, this, [this, page, &detail](int r) {
-        const DataSet& lines = session_.lines();
-        ShowLineDetail(page, lines, r, r >= 0 && r < lines.recordCount(), detail);
-    });
-    grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* deleteItem = new QAction(S("Elimina riga dettaglio"), grid_);
-    deleteItem->setObjectName(S("deleteLineAction"));
-    grid_->addAction(deleteItem);
-    connect(deleteItem, &QAction::triggered, this, [this] { DeleteCurrentLine(); });
-    auto* bar = new QHBoxLayout;
-    deleteButton_ = AddBarButton(page, bar, S("deleteLineButton"), S("Elimina  (Ctrl+Canc)"));
-    modifyButton_ = AddBarButton(page, bar, S("modifyLineButton"), S("Modifica dett. (F9)"));
-    connect(deleteButton_, &QPushButton::clicked, this, [this] { DeleteCurrentLine(); });
-    connect(modifyButton_, &QPushButton::clicked, this, [this] { ModifyCurrentLine(); });
-    bar->addStretch(1);
-    v->addLayout(bar);
+    addLinesPage(page,
+                 {.headers = {S("Articolo"), S("Descrizione"), S("U.M."), S("Quantita'"), S("Contropartita")},
+                  .deleteCaption = S("Elimina  (Ctrl+Canc)"),
+                  .remove = [this] { DeleteCurrentLine(); },
+                  .modify = [this] { ModifyCurrentLine(); }});
 }
 
 void OrderRowsEditor::buildBottom(QBoxLayout* layout) {
