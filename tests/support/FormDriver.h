@@ -1,6 +1,6 @@
 #pragma once
 
-// Drives a grid-edit form with the keyboard as an operator does.
+// Drives a form with the keyboard and the mouse as an operator does.
 
 #include "app/framework/forms/gridedit/GridEditForm.h"
 #include "app/framework/forms/gridedit/GridEditRow.h"
@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -49,6 +50,25 @@ template <class T = QWidget> T* part(const QObject* form, const char* name) {
     T* p = form->findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(p, nullptr) << "no " << name << " in " << form->objectName().toStdString();
     return p;
+}
+
+// Types into a named box: what is there selected away, the text keyed, the box left with Tab.
+inline void typeIn(QWidget* form, const char* name, const QString& text) {
+    auto* e = part<QLineEdit>(form, name);
+    ASSERT_NE(e, nullptr) << name;
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Tab);
+}
+
+// Clicks a named button with the mouse; it must be there and enabled.
+inline void click(QWidget* form, const char* name) {
+    auto* b = part<QPushButton>(form, name);
+    ASSERT_NE(b, nullptr) << name;
+    ASSERT_TRUE(b->isEnabled()) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 // Whether a grid-edit form shows its confirm page, as it does while a row is open.

@@ -39,13 +39,6 @@ namespace QUARVO_TEST_FILE {
 
 using quarvo::test::L;
 
-void click(QWidget* form, const char* name) {
-    auto* b = part<QPushButton>(form, name);
-    ASSERT_TRUE(b) << name;
-    ASSERT_TRUE(b->isEnabled()) << name;
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
 class RibaRoad : public ProgramRoadTest {
 protected:
     void SetUp() override {

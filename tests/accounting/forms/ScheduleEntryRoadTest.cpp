@@ -45,23 +45,6 @@ namespace QUARVO_TEST_FILE {
 using quarvo::test::D;
 using quarvo::test::L;
 
-void click(QWidget* form, const char* name) {
-    auto* b = part<QPushButton>(form, name);
-    ASSERT_TRUE(b) << name;
-    ASSERT_TRUE(b->isEnabled()) << name;
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-void typeIn(QWidget* form, const char* name, const QString& text) {
-    auto* e = part<QLineEdit>(form, name);
-    ASSERT_TRUE(e) << name;
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-    QTest::keyClick(e, Qt::Key_Tab);
-}
-
 class ScheduleEntryRoad : public ProgramRoadTest {
 protected:
     void SetUp() override {

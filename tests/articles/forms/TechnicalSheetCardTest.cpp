@@ -31,7 +31,9 @@ protected:
     bool openSheet() {
         TransactionScope scope(*dm);
         const bool ok = SchedaTecnica(QStringLiteral("A1"), QStringLiteral("ANTA ROVERE"));
-        if (ok) EXPECT_EQ(scope.commit(), QString());
+        if (ok) {
+            EXPECT_EQ(scope.commit(), QString());
+        }
         return ok;
     }
     static void type(QWidget* card, const char* name, const QString& text) {

@@ -36,16 +36,6 @@ namespace QUARVO_TEST_FILE {
 
 using quarvo::test::L;
 
-void typeIn(QWidget* form, const char* name, const QString& text) {
-    auto* e = part<QLineEdit>(form, name);
-    ASSERT_NE(e, nullptr) << name;
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-    QTest::keyClick(e, Qt::Key_Tab);
-}
-
 class FullReceiptRoad : public ProgramRoadTest {
 protected:
     void SetUp() override {

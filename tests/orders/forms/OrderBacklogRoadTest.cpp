@@ -51,23 +51,6 @@ namespace QUARVO_TEST_FILE {
 
 using quarvo::test::L;
 
-void typeIn(QWidget* form, const char* name, const QString& text) {
-    auto* e = part<QLineEdit>(form, name);
-    ASSERT_TRUE(e) << name;
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-    QTest::keyClick(e, Qt::Key_Tab);
-}
-
-void click(QWidget* form, const char* name) {
-    auto* b = part<QPushButton>(form, name);
-    ASSERT_TRUE(b) << name;
-    ASSERT_TRUE(b->isEnabled()) << name;
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
 // The line editor's steps: an article line of `qty`, confirmed.
 std::function<void(DocumentLineDialog*)> articleLine(const char* qty, const char* article = "PERNO-8") {
     return [qty, article](DocumentLineDialog* d) {

@@ -38,16 +38,6 @@ namespace QUARVO_TEST_FILE {
 
 using quarvo::test::L;
 
-void typeIn(QWidget* form, const char* name, const QString& text) {
-    auto* e = part<QLineEdit>(form, name);
-    if (!e) return;
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-    QTest::keyClick(e, Qt::Key_Tab);
-}
-
 void leaveIfStillOpen(QDialog* form, const char* what) {
     if (!form->isVisible()) return;
     ADD_FAILURE() << what << " still open: " << Messages::shownTexts().join(L(" // ")).toStdString();

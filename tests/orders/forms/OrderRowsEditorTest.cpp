@@ -45,16 +45,6 @@ namespace QUARVO_TEST_FILE {
 
 using quarvo::test::L;
 
-void typeIn(QWidget* form, const char* name, const QString& text) {
-    auto* e = part<QLineEdit>(form, name);
-    ASSERT_TRUE(e) << name;
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-    QTest::keyClick(e, Qt::Key_Tab);
-}
-
 // The same once the window may have lost its activation to a dialog: the box is left by its
 // signal.
 void fillIn(QWidget* form, const char* name, const QString& text) {

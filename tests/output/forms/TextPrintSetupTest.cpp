@@ -25,7 +25,9 @@ protected:
 TEST_F(TextPrintSetupTest, APrinterAddedInsideAnotherOpenTransactionBelongsToIt) {
     for (const bool outerOpen : {false, true}) {
         SCOPED_TRACE(outerOpen);
-        if (outerOpen) ASSERT_EQ(dm->BeginDbTransaction(), QString());
+        if (outerOpen) {
+            ASSERT_EQ(dm->BeginDbTransaction(), QString());
+        }
         {
             NetworkPrinterList list;
             list.setMode(EditorMode::Browse);

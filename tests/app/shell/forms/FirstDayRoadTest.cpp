@@ -62,17 +62,6 @@ void choose(QComboBox* combo, const QString& text) {
 
 using quarvo::test::L;
 
-// Types into a box as an operator does: the old text selected away, the new one keyed, the box left.
-void typeIn(QWidget* form, const char* name, const QString& text) {
-    auto* e = part<QLineEdit>(form, name);
-    if (!e) return;
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-    QTest::keyClick(e, Qt::Key_Tab);
-}
-
 // Reports what a window that should have gone still says, and leaves it.
 void leaveIfStillOpen(QDialog* form, const char* what) {
     if (!form->isVisible()) return;
