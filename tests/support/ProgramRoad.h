@@ -130,6 +130,8 @@ protected:
         QCoreApplication::processEvents();
         w->FinishStartUp();
         QCoreApplication::processEvents();
+        // What the start said is not what a test looks for.
+        Messages::clear();
     }
     void TearDown() override {
         if (w) w->forceClose();

@@ -36,10 +36,6 @@ namespace QUARVO_TEST_FILE {
 class FifoQueueRoad : public ProgramWindowTest {
 protected:
     void beforeWindow() override { SetPasswordHashCost(PasswordHashCost::Minimum); }
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
-        Messages::clear();
-    }
     void addArticle(const char* code, const char* description) {
         records::TFART2Record article = NewArticleRow(Clock::now());
         article.CODART = QLatin1String(code);

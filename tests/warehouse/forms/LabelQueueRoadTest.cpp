@@ -38,10 +38,6 @@ namespace QUARVO_TEST_FILE {
 class LabelQueueRoad : public ProgramWindowTest {
 protected:
     void beforeWindow() override { SetPasswordHashCost(PasswordHashCost::Minimum); }
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
-        Messages::clear();
-    }
 };
 
 TEST_F(LabelQueueRoad, AnArticleIsQueuedPrintedAndLeavesTheQueue) {

@@ -27,13 +27,7 @@ namespace quarvo::test {
 namespace {
 namespace QUARVO_TEST_FILE {
 
-class StockRoad : public ProgramWindowTest {
-protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
-        Messages::clear();
-    }
-};
+class StockRoad : public ProgramWindowTest {};
 
 TEST_F(StockRoad, TheStockOfAnArticleIsSeenAndCorrectedFromTheMenu) {
     // The article as its card writes it, its stock as the warehouse's adjustments post it.
