@@ -38,8 +38,7 @@ private:
     bool addAutomaticLines();
     bool destinationFound() const;
     // The print stage: false on a failure that was already handled (the save stops as it is).
-    enum class PrintEnd { Printed, Failed, Stopped };
-    PrintEnd print();
+    docsteps::PrintEnd print();
     bool settleJobOrders();
     // Lines and head under the definitive number (new document).
     bool renumber();
@@ -86,15 +85,7 @@ DeliveryNoteSaveResult Save::run() {
     };
 
     // 11. print
-    switch (print()) {
-    case PrintEnd::Stopped:
-        return backToProvisional();
-    case PrintEnd::Failed:
-        Messages::error(S("Stampa interrotta"));
-        return backToProvisional();
-    case PrintEnd::Printed:
-        break;
-    }
+    if (!docsteps::PrintWentOut(print())) return backToProvisional();
     // 12. confirmation
     askConfirmation();
     if (!answer_.confirmed) {
@@ -199,7 +190,7 @@ void Save::fillSchedule(const Decimal& vat) {
     scheduleWith(vat);
 }
 
-Save::PrintEnd Save::print() {
+docsteps::PrintEnd Save::print() {
     records::TFTESSRecord head;
     ReadFTESSRecord(s_.head().row(), head);
     DocumentPrintRequest request = docsteps::PrintRequestFor(head, type_, docNumber_);
@@ -216,11 +207,11 @@ Save::PrintEnd Save::print() {
     if (is(type_.TIPOSTAMPA, "T") && !o_.noPrint) {
         if (!partyFound()) {
             Messages::error(S("Errore lettura dati cliente/fornitore !"));
-            return PrintEnd::Stopped;
+            return docsteps::PrintEnd::Stopped;
         }
         if (!destinationFound()) {
             Messages::error(S("Errore in destinazione alternativa !"));
-            return PrintEnd::Stopped;
+            return docsteps::PrintEnd::Stopped;
         }
         if (is(type_.BOLLE, "S")) {
             request.documentTitle = S("Documento di trasporto");
@@ -254,11 +245,11 @@ Save::PrintEnd Save::print() {
         if (report == QLatin1String("RICFISC") && !layout("RICFISC")) failed = true;
         wait(false, QString());
     }
-    if (failed) return PrintEnd::Failed;
+    if (failed) return docsteps::PrintEnd::Failed;
     s_.setField(S("TOT_DOCUMENTO"), QVariant::fromValue(totDoc));
     s_.setField(S("TOT_IMPONIBILE"), QVariant::fromValue(totImp));
     fillSchedule(totIva);
-    return PrintEnd::Printed;
+    return docsteps::PrintEnd::Printed;
 }
 
 bool Save::settleJobOrders() {

@@ -253,6 +253,11 @@ void FillSchedule(ScheduleRequest& q, const records::TFTIPDOCRecord& type, const
     q.bban = field(S("BANCA_COD_BBAN"));
 }
 
+bool PrintWentOut(PrintEnd end) {
+    if (end == PrintEnd::Failed) Messages::error(S("Stampa interrotta"));
+    return end == PrintEnd::Printed;
+}
+
 QString RekeyFailedText(const QString& provisional, const QString& definitive) {
     return S("ERRORE !:Chiamare ") + Settings().ContattoRecupero + S(" con:\r NumFalso:") + provisional +
            S(" e NumVero:") + definitive;

@@ -108,6 +108,10 @@ void ComputeDocumentTotals(DocumentTotals& calc, const records::TFTESSRecord& he
 // The payment schedule of the document from its head.
 void FillSchedule(ScheduleRequest& q, const records::TFTIPDOCRecord& type, const FieldGetter& field,
                   const DataSet& head, const QString& number, const Decimal& vat);
+// How the print of a save ended: out, stopped by the operator, or failed.
+enum class PrintEnd { Printed, Failed, Stopped };
+// True when the print went out; a failed one says "Stampa interrotta", a stopped one nothing.
+bool PrintWentOut(PrintEnd end);
 // The message of a new document left under its provisional number.
 QString RekeyFailedText(const QString& provisional, const QString& definitive);
 // Hands the schedule on; false (its error and failureText shown) when it fails.

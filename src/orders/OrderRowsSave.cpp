@@ -45,8 +45,7 @@ private:
     QString addTransportLine();
     bool addNote(const QString& text);
     bool addLeavingFromBlock();
-    enum class PrintEnd { Printed, Failed, Stopped };
-    PrintEnd print();
+    docsteps::PrintEnd print();
     void settleJobOrders();
     bool consumeRows();
     bool renumber();
@@ -96,15 +95,7 @@ OrderRowsSaveResult Save::run() {
         s_.RestartTransaction(s_.startNumber());
         return r_;
     };
-    switch (print()) {
-    case PrintEnd::Stopped:
-        return backToProvisional();
-    case PrintEnd::Failed:
-        Messages::error(S("Stampa interrotta"));
-        return backToProvisional();
-    case PrintEnd::Printed:
-        break;
-    }
+    if (!docsteps::PrintWentOut(print())) return backToProvisional();
     askConfirmation();
     if (!answer_.confirmed) {
         Messages::warning(S("ATTENZIONE documento non archiviato !\rristampare e convalidare la stampa."));
@@ -145,15 +136,7 @@ OrderRowsSaveResult Save::run() {
 }
 
 OrderRowsSaveResult Save::saveStored() {
-    switch (print()) {
-    case PrintEnd::Stopped:
-        return restart();
-    case PrintEnd::Failed:
-        Messages::error(S("Stampa interrotta"));
-        return restart();
-    case PrintEnd::Printed:
-        break;
-    }
+    if (!docsteps::PrintWentOut(print())) return restart();
     askConfirmation();
     if (!answer_.confirmed) {
         // The changes stay in the open transaction.
@@ -285,7 +268,7 @@ bool Save::addAutomaticLines() {
 
 // ---- print ----
 
-Save::PrintEnd Save::print() {
+docsteps::PrintEnd Save::print() {
     records::TFTESSRecord head;
     ReadFTESSRecord(s_.head().row(), head);
     DocumentPrintRequest request = docsteps::PrintRequestFor(head, type_, docNumber_);
@@ -311,7 +294,7 @@ Save::PrintEnd Save::print() {
             }
             if (!found) {
                 Messages::error(S("Errore lettura destinazione alternativa !"));
-                return PrintEnd::Stopped;
+                return docsteps::PrintEnd::Stopped;
             }
         }
         if (is(type_.BOLLE, "S")) {
@@ -356,11 +339,11 @@ Save::PrintEnd Save::print() {
         if (layout && h_.printLayout) failed = !h_.printLayout(S(layout), request);
         wait(false, QString());
     }
-    if (failed) return PrintEnd::Failed;
+    if (failed) return docsteps::PrintEnd::Failed;
     s_.setField(S("TOT_DOCUMENTO"), QVariant::fromValue(totDoc));
     s_.setField(S("TOT_IMPONIBILE"), QVariant::fromValue(totImp));
     if (isNew_ && !is(type_.MOVISCAD, "N")) scheduleWith(totIva);
-    return PrintEnd::Printed;
+    return docsteps::PrintEnd::Printed;
 }
 
 // ---- what the confirmed document settles ----
