@@ -9,6 +9,7 @@
 
 namespace quarvo {
 
+using report::AddColumnHeadings;
 using report::ReportBand;
 using report::ReportDocument;
 using report::ReportFont;
@@ -171,18 +172,20 @@ ReportDocument FirstNoteReport::build() const {
         h.add(ReportText::at({230, 6, 47, 6}, data_.partyName, small));
     }
     h.add(ReportText::at({205, 15, 72, 5}, S(" ________________ Scalari ________________"), small));
-    const struct {
-        double x, w;
-        const char* text;
-        bool right;
-    } cols[] = {
-        {0, 16, "D.Movim.", false},    {16, 16, "Codice", false},      {32, 40, "Ragione Sociale ", false},
-        {72, 20, "N.Docum. ", false},  {92, 16, "D.Docum.", false},    {108, 40, "Descrizione", false},
-        {148, 18, "Tot.Docum.", true}, {166, 18, "Attivo", true},      {184, 18, "Passivo", true},
-        {205, 24, "Tot.Attivo", true}, {229, 24, "Tot.Passivo", true}, {253, 24, "TOTALE", true}};
-    for (const auto& c : cols)
-        h.add(ReportText::at({c.x, 22, c.w, 5}, S(c.text), ReportFont::bolded(7),
-                             c.right ? Right : int(Qt::AlignLeft | Qt::AlignVCenter)));
+    AddColumnHeadings(h,
+                      {{"D.Movim.", 0, 16},
+                       {"Codice", 16, 16},
+                       {"Ragione Sociale ", 32, 40},
+                       {"N.Docum. ", 72, 20},
+                       {"D.Docum.", 92, 16},
+                       {"Descrizione", 108, 40},
+                       {"Tot.Docum.", 148, 18, true},
+                       {"Attivo", 166, 18, true},
+                       {"Passivo", 184, 18, true},
+                       {"Tot.Attivo", 205, 24, true},
+                       {"Tot.Passivo", 229, 24, true},
+                       {"TOTALE", 253, 24, true}},
+                      22, 5, ReportFont::bolded(7));
     const auto fixed10 = [](const Decimal& d) { return PadLeftChar(d.toString(2), 13, u' '); };
     for (const FirstNoteReportGroup& g : data_.groups) {
         ReportBand head(7, ReportBand::Kind::GroupHeader);

@@ -7,6 +7,7 @@
 
 namespace quarvo {
 
+using report::AddColumnHeadings;
 using report::ReportBand;
 using report::ReportDocument;
 using report::ReportFont;
@@ -122,18 +123,13 @@ ReportDocument ReceiptsDueReport::build() const {
                                  r.indirizzo + S("  ") + r.cap + S(" ") + r.citta + S(" ") + r.provincia,
                                  small));
             g.add(ReportText::at({150, 11, 40, 5}, S("Spese: ") + r.bolli, small));
-            const struct {
-                double x, w;
-                const char* text;
-                bool right;
-            } cols[] = {{0, 25, "Data Scad.", false},
-                        {25, 45, "Num.Documento", false},
-                        {70, 30, "Data Documento", false},
-                        {140, 25, "Imp.Ricevuta", true},
-                        {165, 25, "Tot.Doc.", true}};
-            for (const auto& c : cols)
-                g.add(ReportText::at({c.x, 18, c.w, 5}, S(c.text), ReportFont::bolded(8),
-                                     c.right ? RightAligned : int(Qt::AlignLeft | Qt::AlignVCenter)));
+            AddColumnHeadings(g,
+                              {{"Data Scad.", 0, 25},
+                               {"Num.Documento", 25, 45},
+                               {"Data Documento", 70, 30},
+                               {"Imp.Ricevuta", 140, 25, true},
+                               {"Tot.Doc.", 165, 25, true}},
+                              18, 5, ReportFont::bolded(8));
             doc.detail.push_back(std::move(g));
         }
         ReportBand b(5);

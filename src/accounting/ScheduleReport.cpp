@@ -9,6 +9,7 @@
 
 namespace quarvo {
 
+using report::AddColumnHeadings;
 using report::ReportBand;
 using report::ReportDocument;
 using report::ReportFont;
@@ -128,19 +129,20 @@ ReportDocument ScheduleReport::build() const {
     h.add(ReportText::at({220, 6, 30, 7}, FixedTwo(data_.opening), ReportFont::bolded(9), right));
     h.add(ReportText::at({205, 15, 72, 5}, S("______________ Scalari ______________"), small,
                          int(Qt::AlignHCenter | Qt::AlignVCenter)));
-    // Columns: x, width, heading, right-aligned.
-    const struct {
-        double x, w;
-        const char* text;
-        bool right;
-    } cols[] = {
-        {0, 16, "D.Scad.", false},       {16, 16, "Codice", false},      {32, 50, "Ragione Sociale ", false},
-        {82, 50, "Descrizione ", false}, {132, 16, "N.Docum.", false},   {148, 16, "D.Docum.", false},
-        {164, 20, "Tot.Docum.", true},   {184, 20, "Attivo", true},      {204, 20, "Passivo Doc.", true},
-        {224, 18, "Tot.Attivo", true},   {242, 18, "Tot.Passivo", true}, {260, 17, "TOTALE", true}};
-    for (const auto& c : cols)
-        h.add(ReportText::at({c.x, 22, c.w, 5}, S(c.text), ReportFont::bolded(7),
-                             c.right ? right : int(Qt::AlignLeft | Qt::AlignVCenter)));
+    AddColumnHeadings(h,
+                      {{"D.Scad.", 0, 16},
+                       {"Codice", 16, 16},
+                       {"Ragione Sociale ", 32, 50},
+                       {"Descrizione ", 82, 50},
+                       {"N.Docum.", 132, 16},
+                       {"D.Docum.", 148, 16},
+                       {"Tot.Docum.", 164, 20, true},
+                       {"Attivo", 184, 20, true},
+                       {"Passivo Doc.", 204, 20, true},
+                       {"Tot.Attivo", 224, 18, true},
+                       {"Tot.Passivo", 242, 18, true},
+                       {"TOTALE", 260, 17, true}},
+                      22, 5, ReportFont::bolded(7));
     for (const ScheduleReportRow& r : data_.rows) {
         ReportBand b(9);
         b.add(ReportText::at({0, 0, 16, 4}, DateText(r.scadenza), small));

@@ -172,13 +172,7 @@ ReportDocument WarehouseStockReport(const WarehouseStockHeading& h, bool grouped
     pair(135, 23, 22, width - 157, S("Ad Articolo"), (h.toArticle + S("  ") + h.toDescription).trimmed());
     p.add(ReportText::at({0, 28, width, 5}, h.level, caption));
 
-    // The columns: title, left edge, width, right aligned.
-    struct Column {
-        const char* title;
-        double left;
-        double width;
-        bool right;
-    };
+    using Column = report::ReportColumn;
     const std::vector<Column> columns =
         grouped ? std::vector<Column>{{"Codice/descrizione articolo", 0, 130, false},
                                       {"UM", 130, 12, false},
@@ -195,9 +189,7 @@ ReportDocument WarehouseStockReport(const WarehouseStockHeading& h, bool grouped
                                       {"Scort.Min.", 229, 18, true},
                                       {"Scoperto", 247, 18, true},
                                       {"UM", 267, 10, false}};
-    for (const Column& c : columns)
-        p.add(ReportText::at({c.left, 34, c.width, 5}, QLatin1String(c.title), caption,
-                             c.right ? Right : int(Qt::AlignLeft | Qt::AlignVCenter)));
+    report::AddColumnHeadings(p, columns, 34, 5, caption);
     p.add(report::ReportLine({0, 39.5}, {width, 39.5}));
     p.height = 41;
 
@@ -226,8 +218,7 @@ ReportDocument WarehouseStockReport(const WarehouseStockHeading& h, bool grouped
             const QRectF rect{c.left, 0, c.width - 1, article ? 9.0 : 4.5};
             b.add(article ? ReportText::at(rect, texts[order[i]], ReportFont::normal(8),
                                            int(Qt::AlignLeft | Qt::AlignTop), true)
-                          : ReportText::at(rect, texts[order[i]], ReportFont::normal(8),
-                                           c.right ? Right : int(Qt::AlignLeft | Qt::AlignVCenter)));
+                          : ReportText::at(rect, texts[order[i]], ReportFont::normal(8), c.alignment()));
         }
         // A long description takes a second line.
         if (report::TextWidthMm(texts[1], ReportFont::normal(8)) > columns[grouped ? 0 : 1].width - 1)

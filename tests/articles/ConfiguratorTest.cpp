@@ -305,7 +305,7 @@ TEST_F(ConfiguratorTest, PathFaultsAreShownAndTheWalkGoesOn) {
     answer(q, {"ALTO", "H2", "ALTO"});
     // A slot naming a question deleted later is skipped with its message.
     const int gone = question("LARGHEZZA");
-    const int root = rootAnswer(fam, {"SCORREVOLE", "CS", "CANCELLO"}, {{2, gone}, {7, q}});
+    rootAnswer(fam, {"SCORREVOLE", "CS", "CANCELLO"}, {{2, gone}, {7, q}});
     ASSERT_EQ(DeleteDomanda(*dm, gone), "");
     ArticleCoding c(*dm);
     c.start(*GetFamiglia(*dm, fam));

@@ -245,7 +245,9 @@ TEST_F(LoadingFromOrdersTest, ACancelledLoadLeavesNoStagedRowsBehind) {
         tdb->exec(L("delete from FDORD"));
         tdb->exec(L("delete from FTORD"));
         order("O1", {{"VITE", 10, 4}, {"DADO", 5}});
-        if (callers) ASSERT_EQ(dm->BeginDbTransaction(), QString());
+        if (callers) {
+            ASSERT_EQ(dm->BeginDbTransaction(), QString());
+        }
         LoadingDocumentSession s(*dm);
         openHead(s, "EFA", "DDT 5");
         loadOrders(s, {"O1"});
@@ -258,7 +260,9 @@ TEST_F(LoadingFromOrdersTest, ACancelledLoadLeavesNoStagedRowsBehind) {
         s.Close();
         EXPECT_EQ(staged(), 0u);
         EXPECT_EQ(dm->InTransaction(), callers);
-        if (callers) ASSERT_EQ(dm->CommitDbTransaction(), QString());
+        if (callers) {
+            ASSERT_EQ(dm->CommitDbTransaction(), QString());
+        }
         EXPECT_EQ(count(L("select * from FDOCAP")), 0);
         EXPECT_EQ(count(L("select * from FTEST")), 0);
         EXPECT_EQ(count(L("select * from FDETT")), 0);

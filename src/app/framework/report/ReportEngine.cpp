@@ -58,6 +58,13 @@ ReportItem ReportText::fitted(const QRectF& mm, const QString& text, const Repor
     return at(mm, text, f, (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop, true);
 }
 
+void AddColumnHeadings(ReportBand& band, const std::vector<ReportColumn>& columns, double top, double height,
+                       const ReportFont& font) {
+    for (const ReportColumn& c : columns)
+        band.add(ReportText::at({c.left, top, c.width, height}, QString::fromLatin1(c.heading), font,
+                                c.alignment()));
+}
+
 ReportItem ReportText::at(const QRectF& mm, const QString& text, const ReportFont& font, int alignment,
                           bool wordWrap) {
     ReportItem it;

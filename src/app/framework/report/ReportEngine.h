@@ -111,6 +111,23 @@ struct ReportBand {
     bool isEmpty() const { return height <= 0 && items.empty(); }
 };
 
+// A column of a report's table: its heading, left edge and width (mm), and whether its texts
+// stand on the right (numbers) or on the left.
+struct ReportColumn {
+    const char* heading;
+    double left;
+    double width;
+    bool right = false;
+    // The alignment of the column's texts.
+    int alignment() const {
+        return right ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+};
+
+// The headings of `columns` on `band`, `top` mm down and `height` mm high, in `font`.
+void AddColumnHeadings(ReportBand& band, const std::vector<ReportColumn>& columns, double top, double height,
+                       const ReportFont& font);
+
 // The whole report: the engine's input. Bands are printed in this order: title (first page),
 // page header (every page), the detail bands (group headers and footers among them), summary
 // (after the last detail band, on a new page when it does not fit), page footer (every page).
