@@ -5,6 +5,7 @@
 #include "accounting/forms/SubAccountsForm.h"
 #include "app/data/DataModule.h"
 #include "app/db/Row.h"
+#include "app/framework/forms/DialogParts.h"
 #include "app/util/Messages.h"
 
 #include <QDateEdit>
@@ -42,13 +43,6 @@ QString dateText(const db::Row& r, const char* column) {
     return r.isNull(S(column)) ? QString() : r.date(S(column)).toString(S("dd/MM/yyyy"));
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(S(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 QLineEdit* BankReceiptsForm::field(const char* name) {
@@ -80,7 +74,7 @@ BankReceiptsForm::BankReceiptsForm(QWidget* parent) : QDialog(parent) {
     searchLayout->addWidget(onDocument_);
     searchLayout->addWidget(onDueDate_);
     top->addWidget(search);
-    reload_ = button(this, "BBRetray1", S("&Ricarica"));
+    reload_ = NewBarButton(this, S("BBRetray1"), S("&Ricarica"));
     reload_->setEnabled(false);
     top->addWidget(reload_);
     top->addStretch();
@@ -117,11 +111,11 @@ BankReceiptsForm::BankReceiptsForm(QWidget* parent) : QDialog(parent) {
     totalsFooter_->setObjectName(S("totalsFooter"));
     totalsFooter_->setAlignment(Qt::AlignRight);
     side->addWidget(totalsFooter_);
-    diskButton_ = button(this, "BBDisco", S("Disco &RIBA"));
-    printButton_ = button(this, "BBRICinSCAD", S("&Stampa Ricevute\r\n in Scadenza"));
-    passButton_ = button(this, "BBPassa", S("&Passa in Prima Nota"));
-    changeButton_ = button(this, "BBCambia", S("&Cambia la banca"));
-    closeButton_ = button(this, "Button3", S("&Esci (ALT-F4)  "));
+    diskButton_ = NewBarButton(this, S("BBDisco"), S("Disco &RIBA"));
+    printButton_ = NewBarButton(this, S("BBRICinSCAD"), S("&Stampa Ricevute\r\n in Scadenza"));
+    passButton_ = NewBarButton(this, S("BBPassa"), S("&Passa in Prima Nota"));
+    changeButton_ = NewBarButton(this, S("BBCambia"), S("&Cambia la banca"));
+    closeButton_ = NewBarButton(this, S("Button3"), S("&Esci (ALT-F4)  "));
     for (QPushButton* b : {diskButton_, printButton_, passButton_, changeButton_, closeButton_})
         side->addWidget(b);
     middle->addLayout(side, 1);

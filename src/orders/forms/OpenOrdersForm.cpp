@@ -4,6 +4,7 @@
 #include "app/db/DbError.h"
 #include "app/framework/QueryTableModel.h"
 #include "app/framework/forms/ButtonGlyphs.h"
+#include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/dialogs/PickDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Messages.h"
@@ -24,13 +25,6 @@ namespace {
 
 QString S(const char* text) {
     return QString::fromLatin1(text);
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 bool sameHead(const OpenOrderHead& a, const OpenOrderHead& b) {
@@ -57,7 +51,7 @@ OpenOrdersForm::OpenOrdersForm(DataModule& dm, QWidget* parent) : QDialog(parent
                          {S("N_DOCUMENTO"), S("Num.Doc."), 90},
                          {S("VS_RIFERIMENTO"), S("Vs. Rif."), 160}});
     top->addWidget(orders_, 1);
-    closeOrderButton_ = button(this, "closeOrderButton", S("Chi&udi Ordine"));
+    closeOrderButton_ = NewBarButton(this, QStringLiteral("closeOrderButton"), S("Chi&udi Ordine"));
     LoadGlyphLockshut(closeOrderButton_);
     top->addWidget(closeOrderButton_, 0, Qt::AlignTop);
     root->addLayout(top, 1);
@@ -76,20 +70,20 @@ OpenOrdersForm::OpenOrdersForm(DataModule& dm, QWidget* parent) : QDialog(parent
     linesColumn->addWidget(lineLabel_);
     bottom->addLayout(linesColumn, 1);
     auto* side = new QVBoxLayout;
-    newButton_ = button(this, "newButton", S("&Nuovo"));
+    newButton_ = NewBarButton(this, QStringLiteral("newButton"), S("&Nuovo"));
     LoadGlyphFileNew(newButton_);
-    modifyButton_ = button(this, "modifyButton", S("&Modifica"));
+    modifyButton_ = NewBarButton(this, QStringLiteral("modifyButton"), S("&Modifica"));
     LoadGlyphEdit(modifyButton_);
-    deleteButton_ = button(this, "deleteButton", S("Eli&Mina"));
+    deleteButton_ = NewBarButton(this, QStringLiteral("deleteButton"), S("Eli&Mina"));
     LoadGlyphCut(deleteButton_);
-    settleButton_ = button(this, "settleButton", S("&Salda la Riga"));
+    settleButton_ = NewBarButton(this, QStringLiteral("settleButton"), S("&Salda la Riga"));
     LoadGlyphLockshut(settleButton_);
-    statusButton_ = button(this, "productionStatusButton", S("Sit.&Prod."));
+    statusButton_ = NewBarButton(this, QStringLiteral("productionStatusButton"), S("Sit.&Prod."));
     LoadGlyphShow(statusButton_);
-    toProductionButton_ = button(this, "toProductionButton", S("In produ&Z."));
+    toProductionButton_ = NewBarButton(this, QStringLiteral("toProductionButton"), S("In produ&Z."));
     LoadGlyphGears(toProductionButton_);
-    unloadButton_ = button(this, "unloadButton", S("Scarico Prod."));
-    exitButton_ = button(this, "exitButton", S("&Esci"));
+    unloadButton_ = NewBarButton(this, QStringLiteral("unloadButton"), S("Scarico Prod."));
+    exitButton_ = NewBarButton(this, QStringLiteral("exitButton"), S("&Esci"));
     LoadGlyphAnnulla(exitButton_);
     for (QPushButton* b : {newButton_, modifyButton_, deleteButton_, settleButton_, statusButton_,
                            toProductionButton_, unloadButton_})

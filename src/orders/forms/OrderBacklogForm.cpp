@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/QueryTableModel.h"
+#include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/dialogs/PickDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/shell/forms/NotesForm.h"
@@ -39,13 +40,6 @@ namespace {
 
 QString S(const char* text) {
     return QString::fromLatin1(text);
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 QDateEdit* dateEdit(QWidget* parent, const char* name) {
@@ -137,7 +131,7 @@ OrderBacklogForm::OrderBacklogForm(DataModule& dm, QWidget* parent) : QDialog(pa
     who->addWidget(customerLabel_, 1, 1);
     fromEdit_ = dateEdit(this, "fromDateEdit");
     toEdit_ = dateEdit(this, "toDateEdit");
-    reloadButton_ = button(this, "reloadButton", S("&Ricarica"));
+    reloadButton_ = NewBarButton(this, QStringLiteral("reloadButton"), S("&Ricarica"));
     who->addWidget(new QLabel(S("Da Data Consegna "), this), 2, 0);
     who->addWidget(fromEdit_, 2, 1);
     who->addWidget(new QLabel(S("A Data Consegna "), this), 3, 0);
@@ -150,8 +144,8 @@ OrderBacklogForm::OrderBacklogForm(DataModule& dm, QWidget* parent) : QDialog(pa
     types_ = new QListWidget(typesBox);
     types_->setObjectName(S("typesList"));
     auto* typeButtons = new QHBoxLayout;
-    allButton_ = button(typesBox, "allTypesButton", S("Tutti"));
-    noneButton_ = button(typesBox, "noTypesButton", S("Nessuno"));
+    allButton_ = NewBarButton(typesBox, QStringLiteral("allTypesButton"), S("Tutti"));
+    noneButton_ = NewBarButton(typesBox, QStringLiteral("noTypesButton"), S("Nessuno"));
     typeButtons->addWidget(allButton_);
     typeButtons->addWidget(noneButton_);
     typesLayout->addWidget(types_);
@@ -166,13 +160,13 @@ OrderBacklogForm::OrderBacklogForm(DataModule& dm, QWidget* parent) : QDialog(pa
     residualEdit_ = new QLineEdit(totalsBox);
     residualEdit_->setObjectName(S("residualEdit"));
     residualEdit_->setReadOnly(true);
-    amountButton_ = button(totalsBox, "amountButton", S("&Calcola"));
-    residualButton_ = button(totalsBox, "residualButton", S("R&Esiduo"));
+    amountButton_ = NewBarButton(totalsBox, QStringLiteral("amountButton"), S("&Calcola"));
+    residualButton_ = NewBarButton(totalsBox, QStringLiteral("residualButton"), S("R&Esiduo"));
     totals->addWidget(amountButton_, 0, 0);
     totals->addWidget(amountEdit_, 0, 1);
     totals->addWidget(residualButton_, 1, 0);
     totals->addWidget(residualEdit_, 1, 1);
-    orderButton_ = button(totalsBox, "orderButton", ByArticleCaption);
+    orderButton_ = NewBarButton(totalsBox, QStringLiteral("orderButton"), ByArticleCaption);
     totals->addWidget(orderButton_, 2, 0, 1, 2);
     header->addWidget(totalsBox);
     root->addLayout(header);
@@ -183,17 +177,17 @@ OrderBacklogForm::OrderBacklogForm(DataModule& dm, QWidget* parent) : QDialog(pa
     grid_->setObjectName(S("linesGrid"));
     middle->addWidget(grid_, 1);
     auto* side = new QVBoxLayout;
-    assignButton_ = button(this, "assignButton", S("Assegna &Da \r\nProd.Interna"));
-    modifyButton_ = button(this, "modifyButton", S("&Modifica"));
-    settleButton_ = button(this, "settleButton", S("&Salda la Riga"));
-    printButton_ = button(this, "printButton", S("S&Tampa"));
+    assignButton_ = NewBarButton(this, QStringLiteral("assignButton"), S("Assegna &Da \r\nProd.Interna"));
+    modifyButton_ = NewBarButton(this, QStringLiteral("modifyButton"), S("&Modifica"));
+    settleButton_ = NewBarButton(this, QStringLiteral("settleButton"), S("&Salda la Riga"));
+    printButton_ = NewBarButton(this, QStringLiteral("printButton"), S("S&Tampa"));
     productionHeading_ = new QLabel(S("PRODUZIONE"), this);
     productionHeading_->setObjectName(S("productionHeading"));
-    statusButton_ = button(this, "productionStatusButton", S("Sit.&Prod."));
-    toProductionButton_ = button(this, "toProductionButton", S("In produ&Z."));
-    selectButton_ = button(this, "selectButton", S("Se&Leziona"));
-    unloadButton_ = button(this, "unloadButton", S("Scarico Prod."));
-    cancelButton_ = button(this, "cancelButton", S("&Annulla"));
+    statusButton_ = NewBarButton(this, QStringLiteral("productionStatusButton"), S("Sit.&Prod."));
+    toProductionButton_ = NewBarButton(this, QStringLiteral("toProductionButton"), S("In produ&Z."));
+    selectButton_ = NewBarButton(this, QStringLiteral("selectButton"), S("Se&Leziona"));
+    unloadButton_ = NewBarButton(this, QStringLiteral("unloadButton"), S("Scarico Prod."));
+    cancelButton_ = NewBarButton(this, QStringLiteral("cancelButton"), S("&Annulla"));
     for (QWidget* w : {static_cast<QWidget*>(modifyButton_), static_cast<QWidget*>(settleButton_),
                        static_cast<QWidget*>(printButton_), static_cast<QWidget*>(productionHeading_),
                        static_cast<QWidget*>(assignButton_), static_cast<QWidget*>(statusButton_),
