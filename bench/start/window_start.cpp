@@ -33,7 +33,7 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
         xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
-    return r ? r->atom : XCB_ATOM_NONE;
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 std::string property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop) {
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
         while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
             const bool map = (e->response_type & 0x7f) == XCB_MAP_NOTIFY;
             const auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
-            const xcb_window_t w = map ? m->window : XCB_WINDOW_NONE;
+            const xcb_window_t w = map ? m->window : xcb_window_t(XCB_WINDOW_NONE);
             const bool popup = map && m->override_redirect;
             std::free(e);
             if (!map || popup) continue;
