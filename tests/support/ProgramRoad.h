@@ -95,6 +95,14 @@ protected:
         for (const char* sql : statements)
             ASSERT_EQ(dm->ExecSql(L("seed"), L(sql)), QString()) << sql;
     }
+    // What an operator enters before buying: a supplier and an article bought from it.
+    void seedSupplierAndArticle() {
+        seed({"insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('F001', 'TORNERIA BIANCHI "
+              "SNC', 'N')",
+              "insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F001', '10')",
+              "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, PZ_IMPONIBILE) values "
+              "('PERNO-8', 'PERNO D.8', 'C', 'PZ', 'A1', 2)"});
+    }
 
     // The item of a document submenu for a document type, as the program built it.
     QAction* documentItem(const char* submenu, const char* type) {

@@ -500,29 +500,29 @@ ExpenseBox DocumentEditorBase::addExpenseBox(QWidget* parent, const QString& exe
     return expenses;
 }
 
-void DocumentEditorBase::addLinesPage(QWidget* page, const LinesPage& spec) {
+void DocumentEditorBase::addLinesPage(QWidget* page, const LinesPage& setup) {
     auto* v = new QVBoxLayout(page);
-    grid_ = AddLinesGrid(page, v, spec.headers);
+    grid_ = AddLinesGrid(page, v, setup.headers);
     const LineDetailColumns& detail = LineDetailCaptions();
     AddLineDetail(page, v, detail);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this, page, &detail](int r) {
         const DataSet& lines = document_.lines();
         ShowLineDetail(page, lines, r, lines.isOpen() && r >= 0 && r < lines.recordCount(), detail);
     });
-    if (spec.deleteInMenu) {
+    if (setup.deleteInMenu) {
         grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
         auto* deleteItem = new QAction(QStringLiteral("Elimina riga dettaglio"), grid_);
         deleteItem->setObjectName(QStringLiteral("deleteLineAction"));
         grid_->addAction(deleteItem);
-        connect(deleteItem, &QAction::triggered, this, spec.remove);
+        connect(deleteItem, &QAction::triggered, this, setup.remove);
     }
     auto* bar = new QHBoxLayout;
     bar->setObjectName(QStringLiteral("lineButtonsPanel"));
-    deleteButton_ = AddBarButton(page, bar, QStringLiteral("deleteLineButton"), spec.deleteCaption);
+    deleteButton_ = AddBarButton(page, bar, QStringLiteral("deleteLineButton"), setup.deleteCaption);
     modifyButton_ =
         AddBarButton(page, bar, QStringLiteral("modifyLineButton"), QStringLiteral("Modifica dett. (F9)"));
-    connect(deleteButton_, &QPushButton::clicked, this, spec.remove);
-    connect(modifyButton_, &QPushButton::clicked, this, spec.modify);
+    connect(deleteButton_, &QPushButton::clicked, this, setup.remove);
+    connect(modifyButton_, &QPushButton::clicked, this, setup.modify);
     bar->addStretch(1);
     v->addLayout(bar);
 }

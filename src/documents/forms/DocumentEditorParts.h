@@ -261,7 +261,7 @@ protected:
         bool deleteInMenu = true;
         std::function<void()> remove, modify;
     };
-    void addLinesPage(QWidget* page, const LinesPage& spec);
+    void addLinesPage(QWidget* page, const LinesPage& setup);
     // The transport group (transportPanel_): destination, carrier, means and port with their
     // picks and descriptions, the goods' appearance, packages and weight, and when the
     // transport starts.

@@ -58,13 +58,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ProgramRoadTest::SetUp());
         openMainWindow();
         workInEuro();
-        // What the operator entered before: a supplier and an article bought from it.
-        seed({"insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('F001', 'TORNERIA BIANCHI "
-              "SNC', "
-              "'N')",
-              "insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F001', '10')",
-              "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, PZ_IMPONIBILE) values "
-              "('PERNO-8', 'PERNO D.8', 'C', 'PZ', 'A1', 2)"});
+        seedSupplierAndArticle();
     }
 
     // A supplier order of 10 and 4 pieces saved with F5 and printed.

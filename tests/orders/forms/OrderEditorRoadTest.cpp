@@ -50,13 +50,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ProgramRoadTest::SetUp());
         openMainWindow();
-        // What the operator entered before: a supplier and an article bought from it.
-        seed({"insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('F001', 'TORNERIA BIANCHI "
-              "SNC', "
-              "'N')",
-              "insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F001', '10')",
-              "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, PZ_IMPONIBILE) values "
-              "('PERNO-8', 'PERNO D.8', 'C', 'PZ', 'A1', 2)"});
+        seedSupplierAndArticle();
     }
 
     // The supplier-order item of the menu, as the program built it from the starter types.

@@ -14,6 +14,7 @@
 #include "program/forms/ProgramAssembly.h"
 
 #include "support/ModalDriver.h"
+#include "support/ProgramRoad.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -95,41 +96,29 @@ private:
     int tries_ = 0;
 };
 
-class MainMenuRoad : public DataModuleTest {
+class MainMenuRoad : public ProgramWindowTest {
 protected:
-    void SetUp() override {
-        DataModuleTest::SetUp();
+    void beforeWindow() override {
         SetPasswordHashCost(PasswordHashCost::Minimum);
         // The supervisor's password, as the supervisor set it.
         ASSERT_EQ(SetGuardPassword(*dm, GuardSupervisor, QStringLiteral("TRIVASOKEGN")), QString());
-        DittaRec() = TFDITTRecord();
-        w = std::make_unique<MainWindow>();
-        // As src/main.cpp puts the program together.
-        RegisterFirmDataForm(*w);
-        AssembleCommands(*w);
+    }
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
         // Every subsystem registers under a key the menu runs.
         EXPECT_TRUE(w->commands().refusedNames().isEmpty())
             << w->commands().refusedNames().join(u',').toStdString();
-        w->show();
-        QCoreApplication::processEvents();
-        w->FinishStartUp();
-        QCoreApplication::processEvents();
-        Messages::clear();
     }
     void TearDown() override {
-        w->forceClose();
-        w.reset();
-        MainWindow::setFirmDataFormHook({});
         Settings().SupervisorMaintMode = false;
         Settings().BarcodeEnabled = false;
-        DataModuleTest::TearDown();
+        ProgramWindowTest::TearDown();
     }
     QAction* item(const char* name) {
         QAction* a = w->menuItem(QString::fromLatin1(name));
         EXPECT_NE(a, nullptr) << name;
         return a;
     }
-    std::unique_ptr<MainWindow> w;
 };
 
 // The command key the item `name` runs.
