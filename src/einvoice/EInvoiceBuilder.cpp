@@ -202,8 +202,14 @@ bool addDocumentLines(Build& b, const CustomerExemption& exemption) {
         B2bLineSection line = base;
         line.NumeroLinea = QString::number(++b.lineNumber);
         line.Descrizione = description.trimmed();
-        const Decimal list = r.decimal(S("LIST_NETTO"));
-        const Decimal qty = r.decimal(S("QTA"));
+        Decimal list = r.decimal(S("LIST_NETTO"));
+        Decimal qty = r.decimal(S("QTA"));
+        // The schema takes no negative quantity: a return keeps its sign on the unit price, so
+        // that the line's total stays as it is.
+        if (qty.sign() < 0) {
+            qty = -qty;
+            list = -list;
+        }
         const Decimal total = r.decimal(S("IMPORTO"));
         const Decimal d1 = r.decimal(S("SCONTO_P1")), d2 = r.decimal(S("SCONTO_P2")),
                       d3 = r.decimal(S("SCONTO_P3"));
@@ -327,19 +333,28 @@ void addChargeLines(Build& b, const db::Row& totals, const GeneralDataResult& ge
     }
     const Decimal discount = totals.decimal(S("SCONTO"));
     if (!discount.isZero()) {
+        // A rate's taxable amount holds the taxed expenses, which have their own line (above) and
+        // no discount: the discount line carries only what the discount took off the goods.
+        bool expensesTaken = taxedExpenses.sign() <= 0;
         for (const db::Row& r : vatRows(b)) {
-            if (r.decimal(S("IMPTMERCE")) == r.decimal(S("IMPONIBILE"))) continue;
             const Decimal rate = r.decimal(S("PER_IVA"));
+            Decimal value = r.decimal(S("IMPONIBILE")) - r.decimal(S("IMPTMERCE"));
+            if (!expensesTaken && rate.sign() > 0 && rate == taxedRate) {
+                value -= taxedExpenses.round(2);
+                expensesTaken = true;
+            }
+            if (value.isZero()) continue;
             B2bLineSection l =
                 chargeLine(b, S("SC"),
                            S("Sconto del ") + amount(discount, 2) +
                                S("% su beni e/o servizi con iva/esenzione al ") + amount(rate, 2) + S("%"),
-                           r.decimal(S("IMPONIBILE")) - r.decimal(S("IMPTMERCE")), rate, false);
-            if (b.newVer && rate.isZero()) {
+                           value, rate, false);
+            if (rate.isZero()) {
+                // The nature of its summary row, which counts it among its own amounts.
                 const QString code = r.text(S("COD_IVA")).trimmed();
-                if (const auto n = GetVatNature(b.dm, code))
-                    l.Natura = *n;
-                else
+                const auto n = b.newVer ? GetVatNature(b.dm, code) : std::nullopt;
+                l.Natura = n.value_or(S("N4"));
+                if (b.newVer && !n)
                     b.warn(
                         {S(" ERR-Codice natura esenzione non definita per codice iva (Sconto Tot.Doc.): ") +
                          code});
@@ -393,6 +408,11 @@ void addSummary(Build& b, const db::Row& totals) {
     const auto reference = [&](const QString& natura, const QString& code) {
         return b.newVer && !natura.isEmpty() ? GetVatDescription(b.dm, code) : headNote;
     };
+    // Split payment concerns the VAT charged: a row with a nature has none, and the exchange
+    // system refuses "S" beside a reverse charge. Such rows stay immediate (left out).
+    const auto exigibility = [&](const SummarySection& s) {
+        return s.Natura.isEmpty() ? b.splitPayment : QString();
+    };
     for (const db::Row& r : vatRows(b)) {
         const Decimal rate = r.decimal(S("PER_IVA"));
         const QString code = r.text(S("COD_IVA")).trimmed();
@@ -403,7 +423,7 @@ void addSummary(Build& b, const db::Row& totals) {
         if (!exemptExpenses.isZero() && !exemptMark && rate.isZero() && code == exemptCode) exemptMark = true;
         s.ImponibileImporto = amount(r.decimal(S("IMPONIBILE")), 2);
         s.Imposta = amount(r.decimal(S("IMPOSTA")), 2);
-        s.EsigibilitaIVA = b.splitPayment;
+        s.EsigibilitaIVA = exigibility(s);
         s.RiferimentoNormativo = reference(s.Natura, code);
         b.body->AddDatiRiepilogo(s);
     }
@@ -412,7 +432,7 @@ void addSummary(Build& b, const db::Row& totals) {
         s.AliquotaIVA = amount(taxedRate, 2);
         s.ImponibileImporto = amount(taxedExpenses, 2);
         s.Imposta = amount(Decimal::divide(taxedExpenses * taxedRate, Decimal(100), 4), 2);
-        s.EsigibilitaIVA = b.splitPayment;
+        s.EsigibilitaIVA = exigibility(s);
         b.body->AddDatiRiepilogo(s);
     }
     if (!exemptExpenses.isZero() && !exemptMark) {
@@ -422,7 +442,7 @@ void addSummary(Build& b, const db::Row& totals) {
         s.ImponibileImporto = amount(exemptExpenses, 2);
         s.Natura = nature(exemptCode);
         s.RiferimentoNormativo = reference(s.Natura, exemptCode);
-        s.EsigibilitaIVA = b.splitPayment;
+        s.EsigibilitaIVA = exigibility(s);
         b.body->AddDatiRiepilogo(s);
     }
 }
@@ -476,7 +496,10 @@ void addPayment(Build& b, const db::Row& totals) {
     }
     const Decimal taxable = totals.decimal(S("TOT_IMPONIBILE"));
     const Decimal vat = totals.decimal(S("TOT_IMPOSTA"));
-    const Decimal due = b.splitPayment == QLatin1String("S") ? taxable : totals.decimal(S("TOT_DOCUMENTO"));
+    // Under split payment the customer pays everything but the VAT: stamp duty and the expenses
+    // outside VAT included.
+    const Decimal total = totals.decimal(S("TOT_DOCUMENTO"));
+    const Decimal due = b.splitPayment == QLatin1String("S") ? total - vat : total;
     TScadenzeFE dates;
     QString error;
     if (!ComputeEInvoiceDueDates(b.dm, code, dates, error, b.in.date, due, vat, taxable)) {

@@ -7,10 +7,13 @@
 #include "support/TestValues.h"
 
 #include <QDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace quarvo {
@@ -43,6 +46,15 @@ struct BuildHead {
     const char* iban = "";
     const char* abiCab = "";
     const char* nazionalita = "N";
+    // Head discount (percent), expenses subject to VAT and their rate, expenses outside VAT and
+    // their exemption code, stamp duty and its exemption code.
+    const char* sconto = "0";
+    const char* speseIva = "0";
+    const char* pspeseIva = "0";
+    const char* speseNoiva = "0";
+    const char* codIvan = "";
+    const char* bolli = "0";
+    const char* dbolli = "";
 };
 
 struct Built {
@@ -111,12 +123,14 @@ protected:
     }
 
     void document(const char* number, const BuildHead& h, const std::vector<BuildLine>& lines) {
-        tdb->exec(
-            "insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, "
-            "BOLLI, NAZIONALITA, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA, RIF_REGF, CO_PAGAMENTO, "
-            "BANCA_COD_BBAN, BANCA_ABI_CAB) values (?, ?, 'S', ?, ?, 'EU', 0, 0, ?, 0, 0, 0, ?, ?, ?, ?)",
-            {L(h.type), L(h.party), BuildDay, L(number), L(h.nazionalita), h.rifRegf, L(h.payment), L(h.iban),
-             L(h.abiCab)});
+        tdb->exec("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, "
+                  "BOLLI, DBOLLI, NAZIONALITA, SPESE_NOIVA, COD_IVAN, SPESE_IVA, PSPESE_IVA, RIF_REGF, "
+                  "CO_PAGAMENTO, BANCA_COD_BBAN, BANCA_ABI_CAB) values (?, ?, 'S', ?, ?, 'EU', ?, ?, ?, ?, "
+                  "?, ?, ?, "
+                  "?, ?, ?, ?, ?)",
+                  {L(h.type), L(h.party), BuildDay, L(number), V(h.sconto), V(h.bolli), L(h.dbolli),
+                   L(h.nazionalita), V(h.speseNoiva), L(h.codIvan), V(h.speseIva), V(h.pspeseIva), h.rifRegf,
+                   L(h.payment), L(h.iban), L(h.abiCab)});
         int n = 0;
         for (const BuildLine& l : lines)
             tdb->exec(
@@ -164,6 +178,49 @@ protected:
 };
 
 const std::vector<BuildLine> OneLine{{"TORNITURA", "2", "50", "100"}};
+
+// The exchange system refuses a file whose detail lines do not add up to the taxable amount of
+// the summary rows of their rate and nature (code 00422): one text for each rate and nature
+// where they differ, empty when the file agrees.
+std::string linesAgainstSummary(const QByteArray& xml) {
+    std::map<QString, Decimal> lines, summary;
+    QXmlStreamReader r(xml);
+    QString block, rate, nature;
+    Decimal value;
+    while (!r.atEnd()) {
+        const auto token = r.readNext();
+        const QString name = r.name().toString();
+        if (token == QXmlStreamReader::StartElement) {
+            if (name == L("DettaglioLinee") || name == L("DatiRiepilogo")) {
+                block = name;
+                rate.clear();
+                nature.clear();
+                value = Decimal();
+            } else if (block.isEmpty()) {
+                continue;
+            } else if (name == L("AliquotaIVA")) {
+                rate = r.readElementText();
+            } else if (name == L("Natura")) {
+                nature = r.readElementText();
+            } else if (name == (block == L("DatiRiepilogo") ? L("ImponibileImporto") : L("PrezzoTotale"))) {
+                value = Decimal::fromString(r.readElementText());
+            }
+        } else if (token == QXmlStreamReader::EndElement && name == block) {
+            (block == L("DatiRiepilogo") ? summary : lines)[rate + L(" ") + nature] += value;
+            block.clear();
+        }
+    }
+    QStringList out;
+    for (const auto* side : {&lines, &summary})
+        for (const auto& entry : *side) {
+            const QString& key = entry.first;
+            const Decimal a = lines.count(key) ? lines.at(key) : Decimal();
+            const Decimal b = summary.count(key) ? summary.at(key) : Decimal();
+            const QString text = key + L(": linee ") + a.toString(2) + L(", riepilogo ") + b.toString(2);
+            if (a != b && !out.contains(text)) out << text;
+        }
+    return out.join(L("; ")).toStdString();
+}
 
 TEST_F(EInvoiceBuild, FormatAndRecipientByTheCustomersData) {
     tdb->exec("insert into FANAC_PA (C_CLIFOR, CODUFFICIO) values ('SP1', 'SPLPAY')");
@@ -338,6 +395,110 @@ TEST_F(EInvoiceBuild, DetailLinesAmountsAndNatures) {
     EXPECT_EQ(test::elementValues(old.xml, L("Natura")), (QStringList{"N4", "N4"}));
     EXPECT_TRUE(old.warnings.contains(L(" WAR-Importo con iva = 0, codice natura esenzione fisso N4")));
     EXPECT_TRUE(old.warnings.contains(L(" C1-FTI-2-10.03.2026")));
+}
+
+// A return (negative quantity) is written with a positive quantity and the sign on the unit
+// price: the schema takes no negative quantity, and the line's total stays.
+TEST_F(EInvoiceBuild, AReturnLineCarriesItsSignOnThePrice) {
+    BuildLine returned{"RESO", "-2", "50", "-100"};
+    BuildLine discountedReturn{"RESO SCONTATO", "-3", "10", "-27.50", "22", "22", "10"};
+    document("1", BuildHead{}, {{"TORNITURA", "4", "50", "200"}, returned, discountedReturn});
+    const Built b = build("1");
+    ASSERT_TRUE(b.outcome.ok) << b.outcome.error.toStdString();
+    EXPECT_EQ(test::elementValues(b.xml, L("Quantita")), (QStringList{"4.00000", "2.00000", "3.00000"}));
+    EXPECT_EQ(test::elementValues(b.xml, L("PrezzoUnitario")),
+              (QStringList{"50.00000", "-50.00000", "-10.185185"}));
+    EXPECT_EQ(test::elementValues(b.xml, L("PrezzoTotale")),
+              (QStringList{"200.00000", "-100.00000", "-27.50000"}));
+    EXPECT_EQ(test::elementValues(b.xml, L("ImponibileImporto")), (QStringList{"72.50"}));
+    EXPECT_EQ(linesAgainstSummary(b.xml), "");
+}
+
+// A head discount has one line per rate and nature that carries the discount alone: the taxed
+// expenses, with a line of their own, are not counted twice, and a rate that holds only expenses
+// has no discount line.
+TEST_F(EInvoiceBuild, HeadDiscountLinesAddUpToTheSummary) {
+    tdb->exec("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_RIVA) values ('10', 'AL', 'IVA 10%', "
+              "10)");
+    const BuildHead discounted{.sconto = "10", .speseIva = "10", .pspeseIva = "22"};
+    const BuildLine goods{"TORNITURA", "2", "50", "100"};
+    const BuildLine exempt{"ESENTE", "1", "50", "50", "0", "E15"};
+    struct Case {
+        const char* what;
+        BuildHead head;
+        std::vector<BuildLine> lines;
+        bool newVersion;
+        QStringList totals;  // PrezzoTotale of every line, in file order
+        QStringList natures; // Natura of lines and summary rows, in file order
+        QStringList summary; // ImponibileImporto of the summary rows
+    } cases[] = {
+        {"expenses at the rate of the goods",
+         discounted,
+         {goods},
+         true,
+         {"100.00000", "10.00", "-10.00"},
+         {},
+         {"100.00"}},
+        {"expenses at the goods' rate beside an exempt line",
+         discounted,
+         {goods, exempt},
+         true,
+         {"100.00000", "50.00000", "10.00", "-10.00", "-5.00"},
+         {"N1", "N1", "N1"},
+         {"100.00", "45.00"}},
+        {"expenses at a rate of their own",
+         discounted,
+         {exempt, {"RIPARAZIONE", "1", "40", "40", "10", "10"}},
+         true,
+         {"50.00000", "40.00000", "10.00", "-5.00", "-4.00"},
+         {"N1", "N1", "N1"},
+         {"45.00", "36.00", "10.00"}},
+        {"the older layout",
+         BuildHead{.sconto = "10"},
+         {goods, exempt},
+         false,
+         {"100.00000", "50.00000", "-10.00", "-5.00"},
+         {"N4", "N4", "N4"},
+         {"90.00", "45.00"}},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EInvoiceSettings().newVersion = c.newVersion;
+        const QByteArray n = QByteArray::number(++number);
+        document(n.constData(), c.head, c.lines);
+        const Built b = build(n.constData());
+        ASSERT_TRUE(b.outcome.ok) << b.outcome.error.toStdString();
+        EXPECT_EQ(test::elementValues(b.xml, L("PrezzoTotale")), c.totals);
+        EXPECT_EQ(test::elementValues(b.xml, L("Natura")), c.natures);
+        EXPECT_EQ(test::elementValues(b.xml, L("ImponibileImporto")), c.summary);
+        EXPECT_EQ(linesAgainstSummary(b.xml), "");
+    }
+}
+
+// Under split payment the VAT goes to the treasury: the exigibility "S" stands on the rows that
+// charge VAT (never beside a reverse charge), and the instalments are what the customer pays,
+// stamp duty and expenses outside VAT included.
+TEST_F(EInvoiceBuild, SplitPaymentRowsAndInstalments) {
+    tdb->exec("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_CLAT06) values ('RC', 'ES', "
+              "'INVERSIONE CONTABILE', 'N6.3')");
+    tdb->exec("insert into FTTBKI (TK_CODTAB, TK_CODALF, TK_DESCRIZIONE) values (7001, 'FABOLLI', 'BOLLI')");
+    tdb->exec("insert into FDTBKI (DK_CODTAB, DK_CODALF, DK_CHAR12) values (7001, 'TVNBOLLI', 'E15')");
+    tdb->exec("insert into FANAC_PA (C_CLIFOR, CODUFFICIO) values ('SP1', 'SPLPAY')");
+    customer("SP1", "N", "N", "SPL0001", "");
+    const BuildHead head{
+        .party = "SP1", .payment = "R3", .speseNoiva = "3", .codIvan = "E15", .bolli = "2", .dbolli = "E15"};
+    document("1", head, {{"TORNITURA", "2", "50", "100"}, {"SUBAPPALTO", "1", "50", "50", "0", "RC"}});
+    const Built b = build("1", "SP1");
+    ASSERT_TRUE(b.outcome.ok) << b.outcome.error.toStdString();
+    EXPECT_EQ(test::elementValues(b.xml, L("AliquotaIVA")).mid(4),
+              (QStringList{"22.00", "0.00", "0.00", "0.00"}));
+    EXPECT_EQ(test::elementValues(b.xml, L("Natura")).mid(3), (QStringList{"N6.3", "N1", "N1"}));
+    EXPECT_EQ(test::elementValues(b.xml, L("EsigibilitaIVA")), (QStringList{"S"}));
+    EXPECT_EQ(value(b, "ImportoTotaleDocumento"), L("177.00"));
+    // 177.00 less the VAT of 22.00, in three instalments.
+    EXPECT_EQ(test::elementValues(b.xml, L("ImportoPagamento")), (QStringList{"51.66", "51.66", "51.68"}));
+    EXPECT_EQ(linesAgainstSummary(b.xml), "");
 }
 
 TEST_F(EInvoiceBuild, PaymentConditionsInstalmentsAndBank) {
