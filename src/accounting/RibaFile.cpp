@@ -37,9 +37,28 @@ QString ddmmyy(const QDate& d) {
     return d.toString(QStringLiteral("ddMMyy"));
 }
 
+// The amount as the file carries it: rounded to the cent, as records "14" write it and the
+// trailer sums it.
+Decimal written(const Decimal& amount) {
+    return amount.round(2);
+}
+
 // The amount in cents: two decimals, the point removed.
 QString cents(const Decimal& amount) {
-    return amount.toString(2).remove(u'.');
+    return written(amount).toString(2).remove(u'.');
+}
+
+// The widest amount a field of `digits` cents holds.
+Decimal widest(int digits) {
+    std::int64_t units = 0;
+    for (int i = 0; i < digits; ++i)
+        units = units * 10 + 9;
+    return Decimal::fromUnits(units, 2);
+}
+
+// An amount for the operator: Italian format with at least two decimals and every one it has.
+QString shown(const Decimal& amount) {
+    return FormatNumberIt(amount, 0, std::max(2, amount.normalized().scale()));
 }
 
 // Lines of at most n characters, split at blanks, each trimmed and blank-filled; missing lines
@@ -66,6 +85,18 @@ struct Receipt {
     bool customerFound = false;
     QString name, indirizzo, citta, provincia, cap, partitaIva, codiceFiscale;
 };
+
+// Why a receipt's amount cannot go into record "14" (13 digits of cents), empty when it can:
+// nothing is cut from a longer amount, and a receipt of 0.00 collects nothing.
+QString amountRefused(const Receipt& r) {
+    const QString which = S(": cliente ") + (r.cliente + S(" ") + r.name.trimmed()).trimmed() +
+                          S(", scadenza ") + r.scadenza.toString(QStringLiteral("dd/MM/yyyy")) +
+                          S(", importo ") + shown(r.amount);
+    if (written(r.amount) > widest(13))
+        return S("Importo troppo grande per il file RIBA (massimo ") + shown(widest(13)) + S(")") + which;
+    if (written(r.amount).sign() <= 0) return S("Importo nullo al centesimo per il file RIBA") + which;
+    return QString();
+}
 
 void addReference(Receipt& r, const QString& document) {
     // No more numbers once the text passes 75 characters: record "50" holds two lines of 40.
@@ -127,7 +158,7 @@ public:
     // Texts go to plain ASCII before they are placed: one character each, so none shifts a column.
     explicit RecordWriter(const RibaPresentation& p) : p_(p) {
         for (QString* t : {&p_.abi, &p_.cab, &p_.conto, &p_.sia, &p_.sinonimo, &p_.supporto, &p_.divisa,
-                           &p_.esito, &p_.firmName})
+                           &p_.esito, &p_.firmName, &p_.firmFiscalCode})
             *t = RibaAscii(*t);
     }
 
@@ -166,8 +197,9 @@ public:
 
     QString r50(int n, const Receipt& raw) const {
         const Receipt r = ascii(raw);
+        // 101-116 is the creditor's fiscal code: the firm's, not the customer's.
         return prefix(S("50"), n) + lines(r.references, 40, 2) + blank(QString(), 10) +
-               blank(taxNumber(r), 16) + blank(QString(), 4);
+               blank(p_.firmFiscalCode.trimmed(), 16) + blank(QString(), 4);
     }
 
     QString r51(int n) const {
@@ -260,11 +292,12 @@ RibaTotals ComputeRibaTotals(DataModule& dm, const RibaSelection& s) {
     db::SqlFragment q;
     q.add(S("select count(*) as N, sum(FSCAD.IMPORTO_ATTIVO) as TOT "));
     q.add(RibaSelectionFrom(s));
-    const auto row = dm.ReadOne(q.sql, q.params);
+    // Per receipt, as the file groups and rounds them: the total shown is the file's.
+    q.add(S(" group by FSCAD.C_CLIENTE, FSCAD.D_SCADENZA, FSCAD.BANCA_ABI_CAB"));
     RibaTotals t;
-    if (row) {
-        t.count = row->integer(S("N"));
-        t.total = row->decimal(S("TOT"));
+    for (const db::Row& row : dm.ReadRows(q.sql, q.params)) {
+        t.count += row.integer(S("N"));
+        t.total += written(row.decimal(S("TOT")));
     }
     return t;
 }
@@ -363,6 +396,8 @@ RibaWriteResult WriteRibaCBI(DataModule& dm, const RibaSelection& s, const RibaP
             kept = S("Cliente inesistente in anagrafica: ") + r.cliente;
             break;
         }
+        kept = amountRefused(r);
+        if (!kept.isEmpty()) break;
         ++counter;
         const struct {
             QString text;
@@ -379,11 +414,14 @@ RibaWriteResult WriteRibaCBI(DataModule& dm, const RibaSelection& s, const RibaP
         if (!kept.isEmpty()) break;
         line(blank(r.name.trimmed().left(40), 40) + S("  ") + blank(r.partitaIva.trimmed(), 16) + S("  ") +
              blank(r.abiCab, 10) + S("  ") + r.scadenza.toString(QStringLiteral("dd.MM.yyyy")) + S("  ") +
-             s.valuta + S(" ") + FormatNumberIt(r.amount, 10, 2) + S("  ") + r.references.trimmed());
+             s.valuta + S(" ") + FormatNumberIt(written(r.amount), 10, 2) + S("  ") + r.references.trimmed());
         result.receipts = counter;
-        result.total += r.amount;
+        result.total += written(r.amount);
         if (progress) progress(counter, int(receipts.size()));
     }
+    if (kept.isEmpty() && result.total > widest(15))
+        kept = S("Totale delle ricevute troppo grande per il file RIBA (massimo ") + shown(widest(15)) +
+               S("): ") + shown(result.total);
     if (kept.isEmpty()) {
         if (!record(w.trailer(result.receipts, result.total, result.records + 1))) {
             kept = S("Errore scrittura record di CODA !");

@@ -44,7 +44,8 @@ struct RibaPresentation {
     QString creationDate; // ddmmyy
     QString divisa = QStringLiteral("E");
     QString esito = QStringLiteral("2");
-    QString firmName; // the firm's RagioneSociale
+    QString firmName;       // the firm's RagioneSociale
+    QString firmFiscalCode; // the firm's fiscal code: the creditor's, in record "50"
     QDate today;
 };
 
@@ -71,7 +72,8 @@ struct RibaTotals {
     qint64 count = 0; // schedule rows
     Decimal total;
 };
-// Count and sum of the selected schedule rows. A database error throws.
+// Count and sum of the selected schedule rows, the sum of each receipt rounded to the cent as the
+// file writes it. A database error throws.
 RibaTotals ComputeRibaTotals(DataModule& dm, const RibaSelection& s);
 
 // Paths of the two files under the program folder: "fileriba/" + sub-account + "RB" + date.
@@ -89,11 +91,13 @@ struct RibaWriteResult {
     QString error;    // the message shown for a failed run
     int receipts = 0; // dispositions written
     int records = 0;  // records in the file, head and trailer included
-    Decimal total;    // sum of the amounts written
+    Decimal total;    // sum of the amounts written (each rounded to the cent)
 };
 
 // Writes both files for the selection (WriteRibaCBI). `progress` is told the number of receipts
-// first (as the maximum, with 0) and then each receipt written.
+// first (as the maximum, with 0) and then each receipt written. Each receipt's amount is written
+// rounded to the cent and the trailer sums those; a receipt whose amount does not fit its field or
+// rounds to 0.00 stops the run with a message naming its customer and due date.
 RibaWriteResult WriteRibaCBI(DataModule& dm, const RibaSelection& s, const RibaPresentation& p,
                              const QString& ribaPath, const QString& distintaPath,
                              const std::function<void(int done, int max)>& progress = {});

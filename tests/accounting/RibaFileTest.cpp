@@ -100,6 +100,7 @@ protected:
         p.creationDate = L("100326");
         p.firmName = L("OFFICINE MECCANICHE ROSSI E FIGLI DI GIOVANNI ROSSI & C. SOCIETA IN NOME COLLETTIVO "
                        "CON SEDE IN MILANO");
+        p.firmFiscalCode = L("12345678903");
         p.today = QDate(2026, 3, 10);
         return p;
     }
@@ -126,6 +127,10 @@ TEST_F(RibaTest, TwoRowsOfOneCustomerDateAndBankMakeOneReceiptAsTheGoldenFile) {
     ASSERT_EQ(recs.size(), 9u);
     EXPECT_EQ(field(recs[1], 34, 46), "0000000123450");
     EXPECT_EQ(field(recs[5], 11, 50), QByteArray("Fatt. 12 13").leftJustified(40, ' '));
+    // The creditor's fiscal code in record "50", where the bank reads it; the debtor's VAT number
+    // stays in record "30".
+    EXPECT_EQ(field(recs[5], 101, 116), "12345678903     ");
+    EXPECT_EQ(field(recs[3], 71, 86), "01234567890     ");
     // The list names the same disposition.
     const QByteArray list = readAll(listPath());
     EXPECT_TRUE(list.contains("ROSSI SRL")) << list.constData();
@@ -160,7 +165,7 @@ TEST_F(RibaTest, EveryRecordIs120BytesOfAsciiAndTheTrailerAddsUp) {
     // The accented customer comes first (C001 < C002 < C003).
     EXPECT_EQ(field(recs[1 + 7 + 2], 11, 40), "CAFFE A LA CARTE DI NICOLO    ");
     EXPECT_EQ(field(recs[1 + 7 + 2], 71, 86), "NCLCFF80A01A944X");
-    EXPECT_EQ(field(recs[1 + 7 + 4], 101, 116), "NCLCFF80A01A944X");
+    EXPECT_EQ(field(recs[1 + 7 + 4], 101, 116), "12345678903     ");
     EXPECT_EQ(field(recs[1 + 7 + 3], 41, 70), "40100BOLOGNA BO               ");
 
     // The trailer against an independent sum of the rows the selection takes.
@@ -178,6 +183,98 @@ TEST_F(RibaTest, EveryRecordIs120BytesOfAsciiAndTheTrailerAddsUp) {
     // Receipt numbers run 1..4 in each of its records.
     for (size_t i = 1; i + 1 < recs.size(); ++i)
         EXPECT_EQ(field(recs[i], 4, 10).toInt(), int((i - 1) / 7 + 1));
+}
+
+TEST_F(RibaTest, TextsThatFillALineToItsLastColumnAreWrittenWhole) {
+    customer("C004", "FERRAMENTA E COLORI DEL CENTRO DI GIUSEPPE VERDI E FIGLI SNC", "VIA PO 1", "10100",
+             "TORINO", "TO", "11111111111", "");
+    for (const char* document :
+         {"2026000001", "FT202600002", "FT202600003", "FT202600004", "FT202600005", "FT202600006"})
+        instalment("C004", QDate(2026, 3, 31), "0306901600", "10", document);
+    RibaPresentation p = bank();
+    p.firmName = L("PERU PERU DI MARIO ROSSI & FIGLI COSTRUZIONI EDILI SOCIETA PER AZIONI MILANO");
+    ASSERT_TRUE(WriteRibaCBI(*dm, march(), p, ribaPath(), listPath()).ok);
+    const auto recs = records(readAll(ribaPath()));
+    ASSERT_EQ(recs.size(), 9u);
+    EXPECT_EQ(field(recs[2], 11, 106), "PERU PERU DI MARIO ROSSI"
+                                       "& FIGLI COSTRUZIONI     "
+                                       "EDILI SOCIETA PER AZIONI"
+                                       "MILANO                  ");
+    EXPECT_EQ(field(recs[3], 11, 70), "FERRAMENTA E COLORI DEL CENTRO"
+                                      "DI GIUSEPPE VERDI E FIGLI SNC ");
+    EXPECT_EQ(field(recs[5], 11, 90), "Fatt. 2026000001 FT202600002 FT202600003"
+                                      "FT202600004 FT202600005 FT202600006     ");
+}
+
+TEST_F(RibaTest, TheTrailerSumsTheAmountsAsRecords14WriteThem) {
+    // Amounts of the schedule keep four decimals: each receipt is rounded to the cent once.
+    instalment("C001", QDate(2026, 3, 10), "0306901600", "1000.005", "1");
+    instalment("C001", QDate(2026, 3, 11), "0306901600", "1000.005", "2");
+    instalment("C003", QDate(2026, 3, 12), "0200801000", "0.3349", "3");
+    instalment("C003", QDate(2026, 3, 12), "0200801000", "0.3349", "4");
+    const RibaWriteResult r = write();
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const auto recs = records(readAll(ribaPath()));
+    ASSERT_EQ(recs.size(), 2u + 7u * 3u);
+    const QByteArray expected[] = {"0000000100001", "0000000100001", "0000000000067"};
+    qint64 sum = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray amount = field(recs[1 + 7 * i], 34, 46);
+        EXPECT_EQ(amount, expected[i]) << i;
+        sum += amount.toLongLong();
+    }
+    EXPECT_EQ(sum, 200069);
+    EXPECT_EQ(field(recs.back(), 53, 67), "000000000200069");
+    EXPECT_EQ(r.total, Decimal::fromString(L("2000.69")));
+    // The totals the form shows before the file is written are the same.
+    const RibaTotals totals = ComputeRibaTotals(*dm, march());
+    EXPECT_EQ(totals.count, 4);
+    EXPECT_EQ(totals.total, Decimal::fromString(L("2000.69")));
+    EXPECT_TRUE(readAll(listPath()).endsWith("Imp.tot.disposiz.: 2000.69\r\n"));
+}
+
+TEST_F(RibaTest, AnAmountTheFieldCannotHoldStopsTheFileNamingTheReceipt) {
+    const struct {
+        const char* amount;
+        const char* written; // positions 34-46 of record "14", or nothing when refused
+        const char* message;
+    } cases[] = {
+        {"99999999999.99", "9999999999999", ""},
+        {"0.005", "0000000000001", ""},
+        {"123456789012.34", "",
+         "Importo troppo grande per il file RIBA (massimo 99.999.999.999,99): cliente C001 ROSSI SRL, "
+         "scadenza 31/03/2026, importo 123.456.789.012,34"},
+        {"0.004", "",
+         "Importo nullo al centesimo per il file RIBA: cliente C001 ROSSI SRL, scadenza 31/03/2026, "
+         "importo 0,004"},
+    };
+    for (const auto& c : cases) {
+        tdb->exec(L("delete from FSCAD"));
+        instalment("C001", QDate(2026, 3, 31), "0306901600", c.amount, "1");
+        const RibaWriteResult r = write();
+        const auto recs = records(readAll(ribaPath()));
+        if (*c.written) {
+            ASSERT_TRUE(r.ok) << c.amount << ": " << r.error.toStdString();
+            ASSERT_EQ(recs.size(), 9u);
+            EXPECT_EQ(field(recs[1], 34, 46), c.written);
+            EXPECT_EQ(field(recs.back(), 53, 67), QByteArray(c.written).rightJustified(15, '0'));
+        } else {
+            EXPECT_FALSE(r.ok) << c.amount;
+            EXPECT_EQ(r.error, L(c.message));
+            // Nothing of the receipt and no trailer: the file cannot pass for a whole one.
+            EXPECT_EQ(recs.size(), 1u) << c.amount;
+        }
+    }
+    // Receipts that each fit but whose total passes the trailer's 15 digits.
+    tdb->exec(L("delete from FSCAD"));
+    for (int i = 0; i < 101; ++i) {
+        const QByteArray abiCab = "030690160" + QByteArray::number(i / 31);
+        instalment("C001", QDate(2026, 3, i % 31 + 1), abiCab.constData(), "99999999999.99", "1");
+    }
+    const RibaWriteResult r = write();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith(L("Totale delle ricevute troppo grande per il file RIBA")))
+        << r.error.toStdString();
 }
 
 TEST_F(RibaTest, RunsThatStopTellWhy) {

@@ -299,6 +299,8 @@ RibaPresentation RibaFileForm::presentation() const {
     p.divisa = divisa_->currentText();
     p.esito = esito_->currentText();
     p.firmName = DittaRec().RagioneSociale;
+    // A firm without a fiscal code of its own uses its VAT number, as companies do.
+    p.firmFiscalCode = DittaRec().CFiscale.trimmed().isEmpty() ? DittaRec().PIva : DittaRec().CFiscale;
     p.today = Clock::today();
     return p;
 }

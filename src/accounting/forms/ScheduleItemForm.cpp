@@ -70,10 +70,6 @@ ScheduleItemForm::ScheduleItemForm(QWidget* parent) : QDialog(parent) {
     AddFormRow(form, S("Tot.Doc."),
                {documentTotal_, caption("Importo Attivo"), attivo_, caption("Importo Passivo"), passivo_,
                 caption("Tipo Doc"), tipo_});
-    // The due item's columns hold four decimals.
-    SetNumberField(documentTotal_, S("Tot.Doc."), NumberFormat::numeric(18, 4));
-    SetNumberField(attivo_, S("Importo Attivo"), NumberFormat::numeric(18, 4));
-    SetNumberField(passivo_, S("Importo Passivo"), NumberFormat::numeric(18, 4));
     description1_ = NewNamedEdit(this, S("EditDescrizione1"), 52, true);
     description2_ = NewNamedEdit(this, S("EditDescrizione2"), 52, true);
     AddFormRow(form, S("Descrizione"), {description1_});
@@ -126,7 +122,19 @@ ScheduleItemForm::ScheduleItemForm(QWidget* parent) : QDialog(parent) {
     });
 }
 
+void ScheduleItemForm::setAmountDecimals(const QString& valuta) {
+    // Amounts in the row's currency take its decimals: a bank receipt collects whole cents, so
+    // more decimals typed are refused rather than rounded away in the bank file. The columns
+    // hold 14 whole digits.
+    const int decimals = CurrencyService(DM1()).GetDecimals(valuta, S("T"));
+    const NumberFormat format = NumberFormat::numeric(14 + decimals, decimals);
+    SetNumberField(documentTotal_, S("Tot.Doc."), format);
+    SetNumberField(attivo_, S("Importo Attivo"), format);
+    SetNumberField(passivo_, S("Importo Passivo"), format);
+}
+
 void ScheduleItemForm::load(const records::TFSCADRecord& r) {
+    setAmountDecimals(r.VALUTA);
     const int at = account_->findText(r.CONTO.trimmed());
     if (at >= 0)
         account_->setCurrentIndex(at);

@@ -48,6 +48,7 @@ private:
     void decodePayment();
     void setEditable(bool on);
     void load(const records::TFSCADRecord& r);
+    void setAmountDecimals(const QString& valuta);
     records::TFSCADRecord collect() const;
     ScheduleItemInput input() const;
     void showCheck(const ScheduleItemCheck& check);

@@ -110,7 +110,8 @@ QStringList WrapToLines(const QString& text, int n) {
             lines << rest.mid(pos);
             break;
         }
-        const qsizetype blank = rest.lastIndexOf(QLatin1Char(' '), pos + n - 1);
+        // A blank right after the width still closes a line whose last word ends exactly there.
+        const qsizetype blank = rest.lastIndexOf(QLatin1Char(' '), pos + n);
         if (blank >= pos) {
             lines << trimBlanks(rest.mid(pos, blank - pos + 1));
             pos = blank + 1;

@@ -46,7 +46,8 @@ protected:
         openMainWindow();
         report::SetReportPreviewer(
             [this](const report::ReportDocument& doc) { previewed.push_back(report::RecordReport(doc)); });
-        // The firm and its currency, as the program's start reads them.
+        // The firm with its fiscal code, and its currency, as the program's start reads them.
+        ASSERT_EQ(dm->ExecSql(L("seed"), L("update FDITT set CFISCALE = '12345678903'")), QString());
         LoadFirmAndCurrency(*dm);
         const QString valuta = ValutaDitta();
         ASSERT_FALSE(valuta.trimmed().isEmpty());
@@ -160,6 +161,10 @@ TEST_F(RibaRoad, TheFileOfMarchIsWrittenListedAndMovedIntoTheBankFirstNote) {
     EXPECT_EQ(bytes.size(), 9 * 122);
     EXPECT_TRUE(bytes.contains("FERRAMENTA LUCA SRL"));
     EXPECT_TRUE(bytes.contains("Fatt. 15 16"));
+    // Record "50" carries the creditor's fiscal code: the firm's.
+    const QByteArray r50 = bytes.mid(5 * 122, 120);
+    EXPECT_TRUE(r50.startsWith(" 50")) << r50.constData();
+    EXPECT_EQ(r50.mid(100, 16), "12345678903     ");
     ASSERT_EQ(previewed.size(), 1u);
     EXPECT_TRUE(previewed[0].contains(L("Numero Disposizioni : 0000001")));
     EXPECT_TRUE(previewed[0].contains(L("Importo Totale Disposizioni: 1000.00")));

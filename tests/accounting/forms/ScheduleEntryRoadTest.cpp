@@ -97,6 +97,10 @@ TEST_F(ScheduleEntryRoad, ARowEnteredByHandIsCollectedInPartThenWhole) {
             typeIn(card, "EditC_Fornitore", L("F001"));
             EXPECT_EQ(part<QLabel>(card, "supplierName")->text(), L("BIANCHI SPA"));
             typeIn(card, "EditC_Pagamento", L("RD"));
+            // Amounts keep the currency's decimals: more are refused, not rounded.
+            typeIn(card, "EditImporto_Passivo", L("300,005"));
+            click(card, "BBConferma");
+            EXPECT_EQ(Messages::lastText(), L("Importo Passivo: al massimo 2 decimali"));
             typeIn(card, "EditImporto_Passivo", L("300"));
             // The document total is taken as typed or refused, never made 0.
             typeIn(card, "EditT_Documento", L("1.234,50"));

@@ -99,7 +99,32 @@ TEST(TextHelpers, WrapToLines) {
         for (const auto& l : lines)
             EXPECT_LE(l.size(), n);
         EXPECT_EQ(lines.join("").remove(' '), QString(long_).remove(' ')) << n;
+        // No line ends early: the next line's first word would not have fitted behind it.
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            EXPECT_GT(lines[i].size() + 1 + lines[i + 1].section(' ', 0, 0).size(), n)
+                << n << " " << lines[i].toStdString();
     }
+}
+
+TEST(TextHelpers, WrapToLinesKeepsAWordThatEndsAtTheWidth) {
+    struct Case {
+        QString text;
+        int n;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"AB CD EF", 5, {"AB CD", "EF"}},
+        {"AB CD EF GH", 5, {"AB CD", "EF GH"}},
+        {"AAA BB CCC DD EEE", 6, {"AAA BB", "CCC DD", "EEE"}},
+        {"PERU PERU DI MARIO ROSSI & C.", 24, {"PERU PERU DI MARIO ROSSI", "& C."}},
+        {"ABCD   EFGH", 4, {"ABCD", "EFGH"}},
+        {"ABCDE FGHIJK", 5, {"ABCDE", "FGHIJ", "K"}},
+        {"A B C", 1, {"A", "B", "C"}},
+        {"AB  C", 1, {"A", "B", "C"}},
+        {" A", 1, {"A"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WrapToLines(c.text, c.n), c.lines) << c.text.toStdString() << " / " << c.n;
 }
 
 TEST(TextHelpers, QuotingAndSets) {
