@@ -52,8 +52,9 @@ TEST_F(FifoWorkstations, TwoPlansOverOneRowNeverTakeItBelowZero) {
         const char* nextRowLeft;
     } cases[] = {
         {"C1", "applied", "7", "12", "5"},
-        {"C2", "Scarico FIFO, errore:coda FIFO insufficiente per l'articolo COMP del cliente C2: quantita' non "
-               "scaricata 5",
+        {"C2",
+         "Scarico FIFO, errore:coda FIFO insufficiente per l'articolo COMP del cliente C2: quantita' non "
+         "scaricata 5",
          "8", nullptr, nullptr},
     };
     for (const auto& c : cases) {
@@ -97,7 +98,8 @@ TEST(FifoWorkstation, DISABLED_UnloadsFifo) {
     ASSERT_EQ(order.size(), 2);
     FifoPlan plan;
     ASSERT_TRUE(PlanFifoUnload(dm, order[1], QStringLiteral("COMP"), Decimal(5), FifoPlan(), plan));
-    const bool oldest = plan.count() == 1 && plan.at(0).quantity == Decimal(5) && plan.at(0).residual.isZero();
+    const bool oldest =
+        plan.count() == 1 && plan.at(0).quantity == Decimal(5) && plan.at(0).residual.isZero();
     test::say(oldest ? QStringLiteral("planned 5 from the oldest row") : QStringLiteral("planned otherwise"));
     const bool hold = test::heard() == "hold";
     if (hold) {
