@@ -7,7 +7,6 @@
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
-#include "app/util/Settings.h"
 #include "documents/DocumentLineRow.h"
 #include "partners/PartnerLookups.h"
 #include "partners/PaymentTerms.h"
@@ -711,7 +710,9 @@ bool LoadingDocumentSession::DeletePostedLine(int progressivo) {
             return false;
         }
     }
-    if (Settings().SwFifoContoLavoro != 0) {
+    // The confirmation queues a client load's line whatever the FIFO switch: its row goes with it
+    // the same way.
+    {
         const QString err =
             dm_.ExecSql(S("FIFOCL"),
                         S("delete from FIFOCL where C_CLIFOR = ? and N_DOCUMENTO = ? and PROGRESSIVO = ? "
@@ -719,6 +720,12 @@ bool LoadingDocumentSession::DeletePostedLine(int progressivo) {
                         {k.cliFor, k.number, progressivo, k.date.startOfDay(), article});
         if (!err.trimmed().isEmpty())
             Messages::error(S("  Errore in aggiornamento FIFO !\r\n  provvedere manualmente !."));
+    }
+    // A line taken from an order gives the order row back what it took, and reopens it.
+    if (const QString err = GiveBackToOrder(row); !err.isEmpty()) {
+        scope.rollback();
+        Messages::error(err);
+        return false;
     }
     db::Params params = keyParams();
     params.push_back(progressivo);

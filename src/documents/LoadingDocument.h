@@ -172,8 +172,10 @@ public:
                                           const Decimal& sconto2, const Decimal& sconto3);
     // Deletes a line the edit added. False after "Annullamento non possibile : FSCFATB 0004".
     bool DeleteNewLine(int progressivo);
-    // Deletes a posted line with the reverse of its stock movement, all under a savepoint: a
-    // refused movement or a failed delete keeps the line (message shown).
+    // Deletes a posted line with the reverse of its stock movement, its FIFO row and, for a line
+    // taken from an order, what it took from the order row, all under a savepoint: a refused
+    // movement, an order row that cannot be given back or a failed delete keeps the line
+    // (message shown).
     bool DeletePostedLine(int progressivo);
     // The line as the document-line editor edits it.
     DocumentLine LineFor(const db::Row& row) const;
@@ -188,8 +190,8 @@ public:
     // order's type is missing or a row cannot be written: the next command tries again.
     bool StageOpenOrderRows();
     // The ticked rows of one staged order become lines of the document and are marked loaded.
-    // Empty on success, else the message; a failure keeps the lines already added and leaves
-    // every row of the order to load again.
+    // Empty on success, else the message; a failure adds none of the rows and leaves every row
+    // of the order to load again.
     [[nodiscard]] QString AddStagedRows(const StagedDocumentKey& order);
     // The rows of the order loaded in this edit are offered again.
     [[nodiscard]] QString ReleaseStagedRows(const StagedDocumentKey& order);
@@ -201,6 +203,10 @@ public:
     // At the confirmation: the loaded quantities into the order rows, closed rows and orders.
     // Empty on success, else the message.
     [[nodiscard]] QString CloseSelectedDocuments();
+    // A posted line taken from an order gives its quantity back to the order row (read again
+    // under lock), which reopens with its order when something is left to receive. Empty on
+    // success (also for a line of no order, or an order row that is gone), else the message.
+    [[nodiscard]] QString GiveBackToOrder(const db::Row& line);
 
     // ---- ending ----
     // The confirmation, in one transaction: the head checks, the totals question, the

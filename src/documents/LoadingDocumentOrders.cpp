@@ -13,6 +13,7 @@
 #include "documents/DocumentValues.h"
 #include "documents/LoadingDocument.h"
 #include "documents/StagedDocuments.h"
+#include "warehouse/StockPosting.h"
 
 #include <QHash>
 
@@ -114,6 +115,17 @@ QString LoadingDocumentSession::AddStagedRows(const StagedDocumentKey& order) {
         return S("FDOCAP:Archivio non accessibile!") + e.message();
     }
     const bool national = counterAccountWanted() && IsNationalCliFor(dm_, type_, field(S("C_CLIFOR")));
+    // The rows of one pick become lines all or none, and are marked loaded with them: a failure
+    // half-way leaves neither lines nor marks, so a second try loads each row once.
+    AllOrNothingScope scope(dm_, S("LOADING_PICK"));
+    if (!scope.ok()) return scope.error();
+    const int lineCounter = lineCounter_;
+    const auto dropPick = [&](const QString& err) {
+        scope.rollback();
+        lineCounter_ = lineCounter;
+        RecalcLinesTotal();
+        return err;
+    };
     for (const db::Row& r : rows) {
         const QString article = r.text(S("CODART")).trimmed();
         qint64 account = 0;
@@ -146,17 +158,17 @@ QString LoadingDocumentSession::AddStagedRows(const StagedDocumentKey& order) {
                                         {S("RIGORD"), r.integer(S("PROGRESSIVO"))},
                                         {S("TRANSNUM"), field(S("N_DOCUMENTO"))},
                                         {S("CONTROPARTITA"), account}});
-        if (!err.isEmpty()) {
-            RefreshLines();
-            return err;
-        }
+        if (!err.isEmpty()) return dropPick(err);
     }
     const QString err = dm_.ExecSql(S("FDOCAP"),
                                     S("update FDOCAP set CARICATO = 1 where ") + kStagedSql +
                                         S(" and CARICATO = 0 and DOCUMENTATA = 'N' and SELEZIONA = 'S'"),
-                                    stagedParams(order));
+                                    stagedParams(order))
+                            .trimmed();
+    if (!err.isEmpty()) return dropPick(err);
+    if (const QString c = scope.commit(); !c.isEmpty()) return dropPick(c);
     RefreshLines();
-    return err.trimmed();
+    return QString();
 }
 
 QString LoadingDocumentSession::ReleaseStagedRows(const StagedDocumentKey& order) {
@@ -256,6 +268,54 @@ QString LoadingDocumentSession::CloseSelectedDocuments() {
         }
     }
     return QString();
+}
+
+QString LoadingDocumentSession::GiveBackToOrder(const db::Row& line) {
+    const QString number = line.text(S("NUMORD")).trimmed();
+    const QString tipo = line.text(S("TIPORD")).trimmed();
+    if (line.text(S("NU_DOCUMENTO")).trimmed() == QLatin1String("UNSET") || tipo.isEmpty() ||
+        number == QLatin1String("UNSET"))
+        return QString();
+    const StagedDocumentKey order{transNum_, tipo, line.text(S("C_CLIFOR")).trimmed(),
+                                  line.dateTime(S("DATAORD")).date(), number};
+    db::Params rowKey = orderParams(order);
+    rowKey.push_back(line.integer(S("RIGORD")));
+    TransactionScope scope(dm_);
+    if (!scope.ok()) return S("Errore aggiornamento dettaglio:") + scope.error();
+    try {
+        // The order row as it is now, held until the edit ends: another load may have taken
+        // from it since this line was posted.
+        std::optional<db::Row> row;
+        for (int attempt = 1;; ++attempt) {
+            try {
+                row = scope.db().queryOne(scope.tx(),
+                                          S("select QTA, QTACONS, DOCUMENTATA from FDORD where ") +
+                                              kOrderSql + S(" and PROGRESSIVO = ? with lock"),
+                                          rowKey);
+                break;
+            } catch (const db::DbError& e) {
+                if (!e.isLockConflict() || attempt == BusyAttempts) throw;
+            }
+            PauseAfterBusyAttempt(attempt, {});
+        }
+        if (!row) return QString();
+        Decimal consumed = row->decimal(S("QTACONS")) - line.decimal(S("QTA"));
+        if (consumed < Decimal()) consumed = Decimal();
+        const bool reopens = consumed < row->decimal(S("QTA"));
+        db::Params params{dec(consumed), reopens ? S("N") : row->text(S("DOCUMENTATA")).trimmed()};
+        for (const QVariant& v : rowKey)
+            params.push_back(v);
+        scope.db().run(scope.tx(),
+                       S("update FDORD set QTACONS = ?, DOCUMENTATA = ? where ") + kOrderSql +
+                           S(" and PROGRESSIVO = ?"),
+                       params);
+        if (reopens)
+            scope.db().run(scope.tx(), S("update FTORD set DOCUMENTATA = 'N' where ") + kOrderSql,
+                           orderParams(order));
+    } catch (const db::DbError& e) {
+        return S("Errore aggiornamento dettaglio:") + e.message();
+    }
+    return scope.commit();
 }
 
 void LoadingDocumentSession::removeStaging() {

@@ -17,6 +17,8 @@ QString S(const char* text) {
 const QString kDocumentSql =
     QStringLiteral("TIPO = ? and TRANSNUM = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
 
+const QString QuantityRefused = QStringLiteral("Quantita' errata !");
+
 db::Params documentParams(const StagedDocumentKey& d) {
     return {d.tipo, d.transNum, d.cliFor, d.date, d.number};
 }
@@ -58,6 +60,7 @@ QString ToggleStagedRow(DataModule& dm, const StagedDocumentKey& document, int l
 QString SaveStagedRow(DataModule& dm, const StagedDocumentKey& document, int line, const Decimal& quantity,
                       const Decimal& listPrice, const Decimal& discount1, const Decimal& discount2,
                       const Decimal& discount3, bool forcedSettlement) {
+    if (quantity < Decimal()) return QuantityRefused;
     const Decimal amount = StagedRowAmount(dm, quantity, listPrice, discount1, discount2, discount3);
     db::Params params{QVariant::fromValue(quantity),     QVariant::fromValue(listPrice),
                       QVariant::fromValue(discount1),    QVariant::fromValue(discount2),

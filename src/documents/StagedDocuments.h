@@ -48,7 +48,9 @@ Decimal StagedRowAmount(DataModule& dm, const Decimal& quantity, const Decimal& 
 
 // Ticks or unticks row `line` of the document ("S" / "N"). Empty on success, else the message.
 [[nodiscard]] QString ToggleStagedRow(DataModule& dm, const StagedDocumentKey& document, int line);
-// The values of a row changed by the operator, its amount recomputed. Empty on success.
+// The values of a row changed by the operator, its amount recomputed. Empty on success; a
+// quantity below zero, which would turn the receipt into an unload, is refused ("Quantita'
+// errata !") and nothing is written.
 [[nodiscard]] QString SaveStagedRow(DataModule& dm, const StagedDocumentKey& document, int line,
                                     const Decimal& quantity, const Decimal& listPrice,
                                     const Decimal& discount1, const Decimal& discount2,

@@ -1,15 +1,18 @@
 #include "warehouse/FifoQueue.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/TransactionScope.h"
 #include "app/db/Cursor.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
 #include "app/util/Messages.h"
+#include "warehouse/StockPosting.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace quarvo {
 
@@ -149,28 +152,184 @@ bool PlanFifoUnload(DataModule& dm, const QString& customer, const QString& arti
     return eligible;
 }
 
-bool ScaricaFifoDoc(DataModule& dm, const QString& type, const QString& number, const QString& customer,
-                    const QDate& date, int row, const Decimal& quantity, QString& error) {
-    const QString failure = dm.ExecSql(
-        QStringLiteral("ScaricaFifoDoc"),
-        QStringLiteral("update FIFOCL set QTARESIDUA = QTARESIDUA - ? where C_CLIFOR = ? and TIPO = ? "
-                       "and D_DOCUMENTO = ? and N_DOCUMENTO = ? and PROGRESSIVO = ?"),
-        {QVariant::fromValue(quantity), customer, type, QDateTime(date, QTime(0, 0)), number, row});
-    if (failure.trimmed().isEmpty()) return true;
-    error = QStringLiteral("Errore aggiornamento coda FIFO 0002");
-    return false;
+namespace {
+
+const QString UnloadFailed = QStringLiteral("Errore aggiornamento coda FIFO 0002");
+
+// One queue row, as a plan entry names it.
+struct QueueRow {
+    QString article;
+    QString customer;
+    QString type;
+    QString number;
+    QDate date;
+    int row = 0;
+};
+
+QString rowCondition() {
+    return QStringLiteral(" where CODART = ? and C_CLIFOR = ? and TIPO = ? and D_DOCUMENTO = ? and "
+                          "N_DOCUMENTO = ? and PROGRESSIVO = ?");
 }
 
-bool ApplyFifoUnload(DataModule& dm, const FifoPlan& plan) {
+db::Params rowParams(const QueueRow& r) {
+    return {r.article, r.customer, r.type, QDateTime(r.date, QTime(0, 0)), r.number, r.row};
+}
+
+// The row's residual read under lock, so that nobody changes it before this transaction ends;
+// nullopt when the row is gone. A row held by another workstation is tried again; after the last
+// attempt the conflict is thrown. Throws db::DbError.
+std::optional<Decimal> lockedResidual(db::Database& db, db::Transaction& tx, const QueueRow& r,
+                                      const RetryPause& pause) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            const std::optional<db::Row> found =
+                db.queryOne(tx,
+                            QStringLiteral("select QTARESIDUA from FIFOCL") + rowCondition() +
+                                QStringLiteral(" with lock"),
+                            rowParams(r));
+            if (!found) return std::nullopt;
+            return found->decimal(QStringLiteral("QTARESIDUA"));
+        } catch (const db::DbError& e) {
+            if (!e.isLockConflict() || attempt == BusyAttempts) throw;
+        }
+        PauseAfterBusyAttempt(attempt, pause);
+    }
+}
+
+// Takes up to `wanted` from the row, never below zero; what was taken. Throws db::DbError.
+Decimal takeFromRow(db::Database& db, db::Transaction& tx, const QueueRow& r, const Decimal& wanted,
+                    const RetryPause& pause) {
+    const std::optional<Decimal> residual = lockedResidual(db, tx, r, pause);
+    if (!residual || !(*residual > Decimal()) || !(wanted > Decimal())) return Decimal();
+    const Decimal take = *residual < wanted ? *residual : wanted;
+    db::Params params{QVariant::fromValue(take)};
+    for (const QVariant& v : rowParams(r))
+        params.push_back(v);
+    db.run(tx, QStringLiteral("update FIFOCL set QTARESIDUA = QTARESIDUA - ?") + rowCondition(), params);
+    return take;
+}
+
+// Takes `needed` of the customer's article from its rows, oldest first; what could not be taken.
+// Throws db::DbError.
+Decimal takeOldestFirst(db::Database& db, db::Transaction& tx, const QString& customer,
+                        const QString& article, const Decimal& needed, const RetryPause& pause) {
+    Decimal need = needed;
+    const std::vector<db::Row> rows = db.query(
+        tx,
+        QStringLiteral("select TIPO, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO from FIFOCL where C_CLIFOR = ? "
+                       "and CODART = ? and QTARESIDUA > 0 order by D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO"),
+        {customer, article});
+    for (const db::Row& r : rows) {
+        if (!(need > Decimal())) break;
+        const QueueRow row{article,
+                           customer,
+                           r.text(QStringLiteral("TIPO")),
+                           r.text(QStringLiteral("N_DOCUMENTO")),
+                           r.dateTime(QStringLiteral("D_DOCUMENTO")).date(),
+                           static_cast<int>(r.integer(QStringLiteral("PROGRESSIVO")))};
+        need = need - takeFromRow(db, tx, row, need, pause);
+    }
+    return need;
+}
+
+QString quantityText(const Decimal& q) {
+    return q.normalized().toString().replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString shortage(const QString& article, const QString& customer, const Decimal& missing) {
+    return QStringLiteral(
+               "coda FIFO insufficiente per l'articolo %1 del cliente %2: quantita' non scaricata %3")
+        .arg(article.trimmed(), customer.trimmed(), quantityText(missing));
+}
+
+} // namespace
+
+bool ScaricaFifoDoc(DataModule& dm, const QString& type, const QString& number, const QString& customer,
+                    const QDate& date, int row, const Decimal& quantity, QString& error,
+                    const RetryPause& pause) {
+    TransactionScope scope(dm);
+    if (!scope.ok()) {
+        error = UnloadFailed;
+        return false;
+    }
+    try {
+        // The row by the five columns of its receiving line: its article is read with it.
+        const std::optional<db::Row> found = scope.db().queryOne(
+            scope.tx(),
+            QStringLiteral(
+                "select CODART from FIFOCL where C_CLIFOR = ? and TIPO = ? and D_DOCUMENTO = ? and "
+                "N_DOCUMENTO = ? and PROGRESSIVO = ?"),
+            {customer, type, QDateTime(date, QTime(0, 0)), number, row});
+        if (!found) {
+            error = UnloadFailed;
+            return false;
+        }
+        const QueueRow r{found->text(QStringLiteral("CODART")), customer, type, number, date, row};
+        const std::optional<Decimal> residual = lockedResidual(scope.db(), scope.tx(), r, pause);
+        if (!residual || *residual < quantity) {
+            error = shortage(r.article, customer, quantity - residual.value_or(Decimal()));
+            return false;
+        }
+        (void)takeFromRow(scope.db(), scope.tx(), r, quantity, pause);
+    } catch (const db::DbError&) {
+        error = UnloadFailed;
+        return false;
+    }
+    if (!scope.commit().isEmpty()) {
+        error = UnloadFailed;
+        return false;
+    }
+    return true;
+}
+
+bool ApplyFifoUnload(DataModule& dm, const FifoPlan& plan, const RetryPause& pause) {
+    TransactionScope scope(dm);
+    if (!scope.ok()) {
+        Messages::error(QStringLiteral("Scarico FIFO, errore:") + UnloadFailed);
+        return false;
+    }
     bool allApplied = true;
+    // What the plan's rows no longer hold, per customer and article, in the order first met.
+    std::vector<std::pair<QueueRow, Decimal>> missing;
     for (int i = 0; i < plan.count(); ++i) {
         const FifoUnload& e = plan.at(i);
         if (!e.active) continue;
-        QString error;
-        if (!ScaricaFifoDoc(dm, e.type, e.number, e.customer, e.date, e.row, e.quantity, error)) {
-            Messages::error(QStringLiteral("Scarico FIFO, errore:") + error);
+        const QueueRow r{e.article, e.customer, e.type, e.number, e.date, e.row};
+        Decimal taken;
+        try {
+            taken = takeFromRow(scope.db(), scope.tx(), r, e.quantity, pause);
+        } catch (const db::DbError&) {
+            Messages::error(QStringLiteral("Scarico FIFO, errore:") + UnloadFailed);
+            allApplied = false;
+            continue;
+        }
+        if (!(taken < e.quantity)) continue;
+        auto m = std::find_if(missing.begin(), missing.end(), [&](const auto& p) {
+            return p.first.customer == e.customer && p.first.article == e.article;
+        });
+        if (m == missing.end())
+            missing.emplace_back(r, e.quantity - taken);
+        else
+            m->second = m->second + (e.quantity - taken);
+    }
+    // Planned again over the other rows, each read under lock as above.
+    for (const auto& [r, quantity] : missing) {
+        try {
+            const Decimal left =
+                takeOldestFirst(scope.db(), scope.tx(), r.customer, r.article, quantity, pause);
+            if (left > Decimal()) {
+                Messages::error(QStringLiteral("Scarico FIFO, errore:") +
+                                shortage(r.article, r.customer, left));
+                allApplied = false;
+            }
+        } catch (const db::DbError&) {
+            Messages::error(QStringLiteral("Scarico FIFO, errore:") + UnloadFailed);
             allApplied = false;
         }
+    }
+    if (const QString err = scope.commit(); !err.isEmpty()) {
+        Messages::error(QStringLiteral("Scarico FIFO, errore:") + err);
+        return false;
     }
     return allApplied;
 }

@@ -7,6 +7,7 @@
 // SourceDocuments list, and apply the plan when the document is saved, in its transaction.
 // No widgets.
 
+#include "app/data/Numbering.h"
 #include "app/db/Decimal.h"
 
 #include <QDate>
@@ -112,15 +113,26 @@ private:
 bool PlanFifoUnload(DataModule& dm, const QString& customer, const QString& article, const Decimal& needed,
                     const FifoPlan& alreadyPlanned, FifoPlan& plan);
 
-// Lowers the residual of one queue row by `quantity` (relative to the residual found at save
-// time). False with "Errore aggiornamento coda FIFO 0002" in `error`.
-bool ScaricaFifoDoc(DataModule& dm, const QString& type, const QString& number, const QString& customer,
-                    const QDate& date, int row, const Decimal& quantity, QString& error);
+// The queue is shared by the workstations: a plan made when a line was entered may meet rows
+// that another document has consumed since. So an unload reads the row's residual again under
+// lock (the row is then held until the transaction ends) and never takes it below zero. A row
+// held by another workstation is tried again for about a second (`pause` waits between the
+// attempts, milliseconds; tests pass their own, an empty one sleeps).
 
-// Applies every active entry, in the transaction open on the data module (it neither starts
-// nor ends one). Each failure shows "Scarico FIFO, errore:" + the error and the rest is still
-// applied; true only when none failed.
-bool ApplyFifoUnload(DataModule& dm, const FifoPlan& plan);
+// Lowers the residual of one queue row by `quantity` when the row, read under lock, still holds
+// it; else leaves it as it is. False with "Errore aggiornamento coda FIFO 0002" in `error` when
+// the row cannot be read or written, or with the shortage told when it holds less.
+bool ScaricaFifoDoc(DataModule& dm, const QString& type, const QString& number, const QString& customer,
+                    const QDate& date, int row, const Decimal& quantity, QString& error,
+                    const RetryPause& pause = {});
+
+// Applies every active entry in the transaction open on the data module, or in one of its own
+// committed at the end. Each entry takes what its row still holds; what a row no longer holds is
+// planned again over the customer's other rows of that article, oldest first, each read under
+// lock; what no row holds is not unloaded and is told ("Scarico FIFO, errore:" + the article, the
+// customer and the quantity). Each failure is shown as "Scarico FIFO, errore:" + the error and the
+// rest is still applied; true only when none failed.
+bool ApplyFifoUnload(DataModule& dm, const FifoPlan& plan, const RetryPause& pause = {});
 
 // ---- upkeep of the queue by hand ----
 // A queue row by its six key columns.

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,19 +35,8 @@ QVariant dateParam(const QDate& d) {
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
-// Attempts on a busy row, and the pauses between them: short and growing, about a second in
-// all, each with some chance in it so that workstations that met once do not meet again at the
-// same instant.
-constexpr int BusyAttempts = 10;
-
 void pauseAfter(int attempt, const RetryPause& pause) {
-    static constexpr int base[BusyAttempts - 1] = {10, 20, 30, 50, 70, 100, 140, 200, 300};
-    const int b = base[attempt - 1];
-    const int ms = b / 2 + static_cast<int>(QRandomGenerator::global()->bounded(b));
-    if (pause)
-        pause(ms);
-    else
-        QThread::msleep(static_cast<unsigned long>(ms));
+    PauseAfterBusyAttempt(attempt, pause);
 }
 
 // One draw of the XTR counter in `tx`. Throws db::DbError.
@@ -90,6 +80,18 @@ std::optional<PostingAnswer> callPosting(db::Database& db, db::Transaction& tx, 
 }
 
 } // namespace
+
+void PauseAfterBusyAttempt(int attempt, const RetryPause& pause) {
+    // Short and growing, about a second in all, each with some chance in it so that workstations
+    // that met once do not meet again at the same instant.
+    static constexpr int base[BusyAttempts - 1] = {10, 20, 30, 50, 70, 100, 140, 200, 300};
+    const int b = base[std::clamp(attempt, 1, BusyAttempts - 1) - 1];
+    const int ms = b / 2 + static_cast<int>(QRandomGenerator::global()->bounded(b));
+    if (pause)
+        pause(ms);
+    else
+        QThread::msleep(static_cast<unsigned long>(ms));
+}
 
 const QString& LastXtrError() {
     return lastXtrError();

@@ -18,6 +18,9 @@ class DataModule;
 // within about a second before the refusal: two workstations posting at the same instant both
 // go through. `pause` waits between the attempts (milliseconds); tests pass their own, an empty
 // one sleeps.
+constexpr int BusyAttempts = 10;
+// The pause after failed attempt `attempt` (1 .. BusyAttempts - 1) on a busy row.
+void PauseAfterBusyAttempt(int attempt, const RetryPause& pause);
 
 // The next transaction number, or -1 with the reason in LastXtrError(). The counter is drawn
 // like a document series (GETNUMDOCREAL) and committed at once in a short transaction of its

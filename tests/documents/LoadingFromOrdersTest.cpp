@@ -10,6 +10,7 @@
 #include "app/db/SchemaRunner.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
+#include "app/util/Settings.h"
 #include "documents/StagedDocuments.h"
 
 #include "support/TestDatabase.h"
@@ -471,6 +472,100 @@ TEST_F(LoadingFromOrdersTest, AFailingStockMovementLeavesHeadOrdersPriceListAndF
         EXPECT_EQ(orderHead("O1"), L("S"));
         tdb->exec(L("delete from FIFOCL"));
     }
+}
+
+TEST_F(LoadingFromOrdersTest, APickThatFailsHalfWayAddsNoLineAndTheRetryLoadsEachRowOnce) {
+    // The database refuses a line of a thousand pieces or more: the second row of the pick.
+    tdb->exec(L("alter table FDETT add constraint TEST_FDETT_QTA check (QTA < 1000)"));
+    order("O1", {{"VITE", 5}, {"DADO", 3}});
+    LoadingDocumentSession s(*dm);
+    openHead(s, "EFA", "DDT 8");
+    ASSERT_TRUE(s.StageOpenOrderRows()) << Messages::lastText().toStdString();
+    ASSERT_EQ(SaveStagedRow(*dm, key(s, "O1"), 2, D("1000"), D("10"), D("10"), D("5"), Decimal(), false),
+              QString());
+    EXPECT_NE(s.AddStagedRows(key(s, "O1")), QString());
+    EXPECT_TRUE(s.lines().empty());
+    EXPECT_EQ(s.lineCounter(), 0);
+    EXPECT_EQ(StagedRows(*dm, key(s, "O1")).size(), 2u) << "both rows are still to load";
+    // The quantity mended, the pick again: each row once, the lines numbered from 1.
+    ASSERT_EQ(SaveStagedRow(*dm, key(s, "O1"), 2, D("3"), D("10"), D("10"), D("5"), Decimal(), false),
+              QString());
+    ASSERT_EQ(s.AddStagedRows(key(s, "O1")), QString());
+    ASSERT_EQ(s.lines().size(), 2u);
+    EXPECT_EQ(s.lines()[0].integer(L("PROGRESSIVO")), 1);
+    EXPECT_EQ(s.lines()[1].integer(L("PROGRESSIVO")), 2);
+    ASSERT_TRUE(s.Confirm()) << Messages::lastText().toStdString();
+    EXPECT_EQ(stock("VITE"), L("5"));
+    EXPECT_EQ(stock("DADO"), L("3"));
+    EXPECT_EQ(orderRow("O1", 1).decimal(L("QTACONS")), Decimal(5));
+    EXPECT_EQ(orderHead("O1"), L("S"));
+}
+
+TEST_F(LoadingFromOrdersTest, DeletingAPostedOrderLineGivesTheOrderRowBackAndReopensTheOrder) {
+    order("O1", {{"VITE", 10, 4}, {"DADO", 5}});
+    {
+        LoadingDocumentSession s(*dm);
+        openHead(s, "EFA", "DDT 6");
+        loadOrders(s, {"O1"});
+        ASSERT_TRUE(s.Confirm()) << Messages::lastText().toStdString();
+    }
+    ASSERT_EQ(orderHead("O1"), L("S"));
+    const LoadingKey document{L("EFA"), L("F001"), L("DDT 6"), FromOrdersToday};
+    // In the edit's transaction: a deletion left unconfirmed leaves the order as it was.
+    for (const bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed ? "confirmed" : "left");
+        LoadingDocumentSession s(*dm);
+        ASSERT_TRUE(s.StartExisting(document));
+        ASSERT_TRUE(s.DeletePostedLine(1)) << Messages::lastText().toStdString();
+        if (confirmed) {
+            ASSERT_TRUE(s.Confirm()) << Messages::lastText().toStdString();
+        } else {
+            s.Close();
+        }
+        EXPECT_EQ(orderRow("O1", 1).decimal(L("QTACONS")), Decimal(confirmed ? 4 : 10));
+        EXPECT_EQ(orderRow("O1", 1).text(L("DOCUMENTATA")).trimmed(), L(confirmed ? "N" : "S"));
+        EXPECT_EQ(orderRow("O1", 2).text(L("DOCUMENTATA")).trimmed(), L("S")) << "the other line stays";
+        EXPECT_EQ(orderHead("O1"), L(confirmed ? "N" : "S"));
+        EXPECT_EQ(stock("VITE"), L(confirmed ? "0" : "6"));
+    }
+    // The goods can be received against the order again.
+    LoadingDocumentSession s(*dm);
+    openHead(s, "EFA", "DDT 7");
+    ASSERT_TRUE(s.StageOpenOrderRows());
+    const auto offered = StagedRows(*dm, key(s, "O1"));
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].decimal(L("QTARICH")), Decimal(6));
+    ASSERT_EQ(s.AddStagedRows(key(s, "O1")), QString());
+    ASSERT_TRUE(s.Confirm()) << Messages::lastText().toStdString();
+    EXPECT_EQ(orderRow("O1", 1).decimal(L("QTACONS")), Decimal(10));
+    EXPECT_EQ(orderHead("O1"), L("S"));
+    EXPECT_EQ(stock("VITE"), L("6"));
+}
+
+TEST_F(LoadingFromOrdersTest, TheFifoRowOfADeletedClientLoadLineGoesWhateverTheSwitch) {
+    DocumentLine l;
+    l.IsArticolo = true;
+    l.CodArt = L("DADO");
+    l.DescArt = L("DADO");
+    l.Qta = Decimal(7);
+    for (const int sw : {0, 1}) {
+        SCOPED_TRACE(sw);
+        Settings().SwFifoContoLavoro = sw;
+        const QString number = L("B%1").arg(sw);
+        {
+            LoadingDocumentSession s(*dm);
+            openHead(s, "ECL", number.toLatin1().constData(), "C001");
+            ASSERT_EQ(s.AddLine(l), QString());
+            ASSERT_TRUE(s.Confirm()) << Messages::lastText().toStdString();
+        }
+        ASSERT_EQ(count(L("select * from FIFOCL where N_DOCUMENTO = ?"), {number}), 1);
+        LoadingDocumentSession s(*dm);
+        ASSERT_TRUE(s.StartExisting({L("ECL"), L("C001"), number, FromOrdersToday}));
+        ASSERT_TRUE(s.DeletePostedLine(1)) << Messages::lastText().toStdString();
+        ASSERT_TRUE(s.Confirm()) << Messages::lastText().toStdString();
+        EXPECT_EQ(count(L("select * from FIFOCL where N_DOCUMENTO = ?"), {number}), 0);
+    }
+    Settings().SwFifoContoLavoro = SettingsStartValues().SwFifoContoLavoro;
 }
 
 TEST_F(LoadingFromOrdersTest, AnOlderDatabaseGetsTheTransitTableAndTheOrderLoadingType) {

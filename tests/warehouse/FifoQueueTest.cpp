@@ -94,13 +94,64 @@ TEST_F(FifoQueueTest, ApplyingThePlanLowersTheResidualsInTheCallersTransaction) 
         PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(8), FifoPlan(), plan));
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
     ASSERT_TRUE(ApplyFifoUnload(*dm, plan));
-    // Relative: a second application subtracts again.
-    ASSERT_TRUE(ApplyFifoUnload(*dm, plan));
     dm->RollbackDbTransaction();
     EXPECT_EQ(residual("7"), Decimal(5));
     ASSERT_TRUE(ApplyFifoUnload(*dm, plan));
     EXPECT_EQ(residual("7"), Decimal(0));
     EXPECT_EQ(residual("12"), Decimal(7));
+}
+
+// Two documents planned over the same rows, saved one after the other (as two workstations
+// would): the second meets the residuals the first left and never takes a row below zero. What
+// a row no longer holds is taken from the customer's other rows, oldest first; what none holds
+// is refused with its quantity told.
+TEST_F(FifoQueueTest, APlanThatNoLongerFitsIsPlannedAgainOrRefusedNeverBelowZero) {
+    ASSERT_EQ(InsertFifoRow(*dm, QStringLiteral("COMP"), QStringLiteral("C1"), QDate(2025, 3, 1),
+                            QStringLiteral("15"), 1, QStringLiteral("BCL"), Decimal(2)),
+              QString());
+    const struct {
+        const char* name;
+        int first;
+        int second;
+        bool applied;
+        std::vector<int> residuals; // of notes 7, 12, 15
+    } cases[] = {
+        {"5 and 5 over the oldest row: the second goes to the next one", 5, 5, true, {0, 5, 2}},
+        {"the second takes the last piece of every row", 5, 12, true, {0, 0, 0}},
+        {"the second needs more than is left", 8, 12, false, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tdb->exec(QStringLiteral("update FIFOCL set QTARESIDUA = QTA"));
+        Messages::clear();
+        FifoPlan first;
+        FifoPlan second;
+        ASSERT_TRUE(PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(c.first),
+                                   FifoPlan(), first));
+        ASSERT_TRUE(PlanFifoUnload(*dm, QStringLiteral("C1"), QStringLiteral("COMP"), Decimal(c.second),
+                                   FifoPlan(), second));
+        ASSERT_TRUE(ApplyFifoUnload(*dm, first));
+        EXPECT_EQ(ApplyFifoUnload(*dm, second), c.applied);
+        EXPECT_EQ(residual("7"), Decimal(c.residuals[0]));
+        EXPECT_EQ(residual("12"), Decimal(c.residuals[1]));
+        EXPECT_EQ(residual("15"), Decimal(c.residuals[2]));
+        if (c.applied) {
+            EXPECT_TRUE(Messages::lastText().isEmpty()) << Messages::lastText().toStdString();
+        } else {
+            EXPECT_EQ(Messages::lastText(), QStringLiteral("Scarico FIFO, errore:coda FIFO insufficiente per "
+                                                           "l'articolo COMP del cliente C1: quantita' non "
+                                                           "scaricata 3"));
+        }
+    }
+    // One row's unload by itself: refused whole when the row holds less.
+    QString error;
+    EXPECT_FALSE(ScaricaFifoDoc(*dm, QStringLiteral("BCL"), QStringLiteral("15"), QStringLiteral("C1"),
+                                QDate(2025, 3, 1), 1, Decimal(1), error));
+    EXPECT_EQ(residual("15"), Decimal(0));
+    tdb->exec(QStringLiteral("update FIFOCL set QTARESIDUA = QTA"));
+    EXPECT_TRUE(ScaricaFifoDoc(*dm, QStringLiteral("BCL"), QStringLiteral("15"), QStringLiteral("C1"),
+                               QDate(2025, 3, 1), 1, Decimal(2), error));
+    EXPECT_EQ(residual("15"), Decimal(0));
 }
 
 TEST_F(FifoQueueTest, PlanKeepsKeyOrderAndHoldsALongDocument) {

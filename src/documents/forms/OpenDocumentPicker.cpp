@@ -207,32 +207,44 @@ void OpenDocumentPicker::toggleCurrentRow() {
     showRows();
 }
 
-void OpenDocumentPicker::saveValues() {
+bool OpenDocumentPicker::saveValues() {
     const auto d = currentDocument();
     const int line = currentLine();
-    if (!d || line == 0) return;
+    if (!d || line == 0) return true;
     std::optional<Decimal> v[5];
     for (int i = 0; i < 5; ++i) {
         v[i] = typed(values_[i]);
         if (!v[i]) {
             Messages::error(S("Valore non valido: ") + values_[i]->text());
             values_[i]->setFocus();
-            return;
+            return false;
         }
     }
     const QString err =
         SaveStagedRow(dm_, *d, line, *v[0], *v[1], *v[2], *v[3], *v[4], settled_->isChecked());
     if (!err.trimmed().isEmpty()) {
         Messages::error(err);
-        return;
+        // A refused quantity stays in its box to be mended.
+        if (*v[0] < Decimal()) {
+            values_[0]->setFocus();
+            values_[0]->selectAll();
+        }
+        return false;
     }
     const int keepFocus = rowGrid_->currentRow();
     showRows();
     if (keepFocus >= 0 && keepFocus < rowGrid_->rowCount()) rowGrid_->setCurrentCell(keepFocus, 0);
+    return true;
 }
 
 void OpenDocumentPicker::accept() {
     if (documents_.empty()) return;
+    // A value typed and not stored yet goes in first: a refused one keeps the picker open on it.
+    for (QLineEdit* e : values_)
+        if (e->isModified()) {
+            if (!saveValues()) return;
+            break;
+        }
     chosen_ = currentDocument();
     if (!chosen_) return;
     QDialog::accept();

@@ -29,8 +29,9 @@ public:
     void reload();
     // Ticks or unticks the current row.
     void toggleCurrentRow();
-    // The values panel into the current row.
-    void saveValues();
+    // The values panel into the current row. False (message shown, the box focused) when a value
+    // is refused: a text that is no number, or a quantity below zero.
+    bool saveValues();
     // The chosen document once accepted.
     const std::optional<StagedDocumentKey>& chosen() const { return chosen_; }
 

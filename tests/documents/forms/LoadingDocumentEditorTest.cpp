@@ -240,6 +240,45 @@ TEST_F(OpenDocumentPickerTest, TickedRowsAreChosenAndAChangedQuantityIsRepriced)
     CompanyCurrency() = CompanyCurrencyValues();
 }
 
+// A quantity below zero would turn the receipt into an unload and raise what the order offers:
+// refused as the receipt-line editors refuse it, the row left as it was and the picker open on
+// the quantity until it is mended.
+TEST_F(OpenDocumentPickerTest, AQuantityBelowZeroIsRefusedAndThePickerStaysOnIt) {
+    CompanyCurrency().ValutaDitta = QStringLiteral("EU");
+    CompanyCurrency().CurrencyInitialised = true;
+    tdb->exec(QStringLiteral(
+        "insert into FDOCAP (TRANSNUM, TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, PROGRESSIVO, "
+        "CODART, DESCART, QTARICH, QTA, LIST_NETTO, SCONTO_P1, SCONTO_P2, SCONTO_P3, IMPORTO, SELEZIONA, "
+        "SALDOFORZATO, CARICATO) values (7, 'OFO', 'F001', '2024-03-01', 'ORD-1', 'N', 1, 'VITE', "
+        "'VITE M6', 6, 6, 10, 0, 0, 0, 60, 'S', 'N', 0)"));
+    const auto storedQuantity = [this] {
+        return tdb->query(QStringLiteral("select QTA from FDOCAP")).front().decimal(QStringLiteral("QTA"));
+    };
+    OpenDocumentPicker picker(*dm, 7, QStringLiteral("ordini"), QStringLiteral("ROSSI SRL"));
+    picker.show();
+    auto* qty = part<QLineEdit>(&picker, "eQta");
+    for (const char* typed : {"-4", "-0,5"}) {
+        SCOPED_TRACE(typed);
+        Messages::clear();
+        qty->setFocus();
+        qty->selectAll();
+        QTest::keyClicks(qty, QString::fromLatin1(typed));
+        // Straight to "Selezione e saldo": refused, nothing stored, the picker still open.
+        picker.accept();
+        EXPECT_EQ(Messages::lastText(), QStringLiteral("Quantita' errata !"));
+        EXPECT_FALSE(picker.chosen().has_value());
+        EXPECT_EQ(picker.result(), 0);
+        EXPECT_EQ(storedQuantity(), Decimal(6));
+        EXPECT_EQ(qty->text(), QString::fromLatin1(typed)) << "kept to be mended";
+    }
+    qty->selectAll();
+    QTest::keyClicks(qty, QStringLiteral("4"));
+    picker.accept();
+    ASSERT_TRUE(picker.chosen().has_value());
+    EXPECT_EQ(storedQuantity(), Decimal(4));
+    CompanyCurrency() = CompanyCurrencyValues();
+}
+
 } // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test
