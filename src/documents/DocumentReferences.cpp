@@ -53,12 +53,13 @@ std::vector<ReferringDocument> DocumentReferences::ReferringDocuments() {
                  S("select TIPO, N_DOCUMENTO, D_DOCUMENTO from ") + S(table) +
                      S(" where C_CLIFOR = ? and not (TIPO = ? and N_DOCUMENTO = ? and D_DOCUMENTO = ?)"
                        " and ((TIPORD = ? and NUMORD = ? and cast(DATAORD as date) = ?)"
-                       " or (coalesce(TIPORD, '') = '' and NU_DOCUMENTO = ? and DA_DOCUMENTO = ? and TIPO in (") +
+                       " or (coalesce(TIPORD, '') = '' and NU_DOCUMENTO = ? and DA_DOCUMENTO = ? and TIPO in "
+                       "(") +
                      S(CollectingTypes) + S("))) group by 1, 2, 3"),
-                 {key_.cliFor, t, key_.number, key_.date, t, key_.number, key_.date, key_.number, key_.date, t, t,
-                  t, t}))
-            out.push_back({r.text(S("TIPO")).trimmed(), r.text(S("N_DOCUMENTO")).trimmed(),
-                           r.date(S("D_DOCUMENTO"))});
+                 {key_.cliFor, t, key_.number, key_.date, t, key_.number, key_.date, key_.number, key_.date,
+                  t, t, t, t}))
+            out.push_back(
+                {r.text(S("TIPO")).trimmed(), r.text(S("N_DOCUMENTO")).trimmed(), r.date(S("D_DOCUMENTO"))});
     }
     std::sort(out.begin(), out.end(), [](const ReferringDocument& a, const ReferringDocument& b) {
         return a.date != b.date ? a.date < b.date : a.number < b.number;
@@ -88,11 +89,12 @@ QString DocumentReferences::Carry(const MaintenanceKey& to) {
     // Rows keyed like the document: table, type, party, number and date columns.
     const auto keyed = [&](const char* table, const char* tipo, const QString& party, const char* number,
                            const char* date, bool timestamp, bool documentata) {
-        const QString dateCondition = timestamp ? S("cast(") + S(date) + S(" as date) = ?") : S(date) + S(" = ?");
+        const QString dateCondition =
+            timestamp ? S("cast(") + S(date) + S(" as date) = ?") : S(date) + S(" = ?");
         Statement s{S(table),
-                    S("update ") + S(table) + S(" set ") + party + S(" = ?, ") + S(number) + S(" = ?, ") + S(date) +
-                        S(" = ? where ") + S(tipo) + S(" = ? and ") + party + S(" = ? and ") + S(number) +
-                        S(" = ? and ") + dateCondition,
+                    S("update ") + S(table) + S(" set ") + party + S(" = ?, ") + S(number) + S(" = ?, ") +
+                        S(date) + S(" = ? where ") + S(tipo) + S(" = ? and ") + party + S(" = ? and ") +
+                        S(number) + S(" = ? and ") + dateCondition,
                     {p1, n1, timestamp ? QVariant(d1.startOfDay()) : QVariant(d1), t, p0, n0, d0}};
         if (documentata && !key_.documentata.isEmpty()) {
             s.sql += S(" and DOCUMENTATA = ?");
@@ -118,16 +120,19 @@ QString DocumentReferences::Carry(const MaintenanceKey& to) {
             {S(table),
              S("update ") + S(table) +
                  S(" set NUMORD = ?, DATAORD = ?,"
-                   " NU_DOCUMENTO = case when NU_DOCUMENTO = ? and DA_DOCUMENTO = ? then ? else NU_DOCUMENTO end,"
-                   " DA_DOCUMENTO = case when NU_DOCUMENTO = ? and DA_DOCUMENTO = ? then ? else DA_DOCUMENTO end"
+                   " NU_DOCUMENTO = case when NU_DOCUMENTO = ? and DA_DOCUMENTO = ? then ? else NU_DOCUMENTO "
+                   "end,"
+                   " DA_DOCUMENTO = case when NU_DOCUMENTO = ? and DA_DOCUMENTO = ? then ? else DA_DOCUMENTO "
+                   "end"
                    " where C_CLIFOR = ? and TIPORD = ? and NUMORD = ? and cast(DATAORD as date) = ?"),
              {n1, d1.startOfDay(), n0, d0, n1, n0, d0, d1, p0, t, n0, d0}});
-        statements.push_back({S(table),
-                              S("update ") + S(table) +
-                                  S(" set NU_DOCUMENTO = ?, DA_DOCUMENTO = ? where C_CLIFOR = ? and"
-                                    " coalesce(TIPORD, '') = '' and NU_DOCUMENTO = ? and DA_DOCUMENTO = ? and TIPO in (") +
-                                  S(CollectingTypes) + S(")"),
-                              {n1, d1, p0, n0, d0, t, t, t, t}});
+        statements.push_back(
+            {S(table),
+             S("update ") + S(table) +
+                 S(" set NU_DOCUMENTO = ?, DA_DOCUMENTO = ? where C_CLIFOR = ? and"
+                   " coalesce(TIPORD, '') = '' and NU_DOCUMENTO = ? and DA_DOCUMENTO = ? and TIPO in (") +
+                 S(CollectingTypes) + S(")"),
+             {n1, d1, p0, n0, d0, t, t, t, t}});
     }
 
     AllOrNothingScope scope(dm_, S("DOC_KEY_REFERENCES"));

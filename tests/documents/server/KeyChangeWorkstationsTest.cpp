@@ -30,22 +30,26 @@ protected:
         ASSERT_TRUE(types.open(QIODevice::ReadOnly));
         for (const QString& statement : db::splitSqlScript(QString::fromUtf8(types.readAll())))
             tdb->exec(statement);
-        tdb->exec(QStringLiteral("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA) values "
-                                 "('C1', 'C1 SRL', 'RD', 'N')"));
+        tdb->exec(
+            QStringLiteral("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA) values "
+                           "('C1', 'C1 SRL', 'RD', 'N')"));
         // Two open notes of one line, each with the movement its save posted.
         for (int n = 1; n <= 2; ++n) {
             const QString number = QString::number(n);
-            tdb->exec(QStringLiteral("insert into FTESS (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA) "
-                                     "values ('DDT', 'C1', ?, ?, 'N')"),
-                      {NoteDay, number});
-            tdb->exec(QStringLiteral("insert into FDETS (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, "
-                                     "PROGRESSIVO, CODART, QTA) values ('DDT', 'C1', ?, ?, 'N', 1, 'ART1', 1)"),
-                      {NoteDay, number});
-            tdb->exec(QStringLiteral("insert into FMOVI (DM_TRANSAZIONE, DM_SEQUENZA, DM_SEQ_CAUSALE, DM_TIPO_DOC, "
-                                     "DM_NUM_DOC, DM_DATA_DOC, DM_DATA_REG, DM_CODICE_CLIFOR, DM_CODICE_ART, "
-                                     "DM_CODICE_MAG, DM_TIPOMAG, DM_QTA) values (?, 1, 1, 'DDT', ?, ?, ?, 'C1', "
-                                     "'ART1', 'GF-CMP', 'I', -1)"),
-                      {n, number, NoteDay, NoteDay});
+            tdb->exec(
+                QStringLiteral("insert into FTESS (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA) "
+                               "values ('DDT', 'C1', ?, ?, 'N')"),
+                {NoteDay, number});
+            tdb->exec(
+                QStringLiteral("insert into FDETS (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, "
+                               "PROGRESSIVO, CODART, QTA) values ('DDT', 'C1', ?, ?, 'N', 1, 'ART1', 1)"),
+                {NoteDay, number});
+            tdb->exec(
+                QStringLiteral("insert into FMOVI (DM_TRANSAZIONE, DM_SEQUENZA, DM_SEQ_CAUSALE, DM_TIPO_DOC, "
+                               "DM_NUM_DOC, DM_DATA_DOC, DM_DATA_REG, DM_CODICE_CLIFOR, DM_CODICE_ART, "
+                               "DM_CODICE_MAG, DM_TIPOMAG, DM_QTA) values (?, 1, 1, 'DDT', ?, ?, ?, 'C1', "
+                               "'ART1', 'GF-CMP', 'I', -1)"),
+                {n, number, NoteDay, NoteDay});
         }
         server = std::make_unique<test::ServerDatabase>(*tdb, QStringLiteral("keychange"));
     }
@@ -55,10 +59,10 @@ protected:
     QStringList stored(const char* table, const char* documentata, const char* number) {
         auto d = server->attach();
         QStringList out;
-        for (const db::Row& r : d->query(d->readTransaction(),
-                                         QStringLiteral("select %1 as D, %2 as N from %3 order by 2")
-                                             .arg(QLatin1String(documentata), QLatin1String(number),
-                                                  QLatin1String(table))))
+        for (const db::Row& r :
+             d->query(d->readTransaction(),
+                      QStringLiteral("select %1 as D, %2 as N from %3 order by 2")
+                          .arg(QLatin1String(documentata), QLatin1String(number), QLatin1String(table))))
             out << r.text("D").trimmed() + QLatin1Char(' ') + r.text("N").trimmed();
         return out;
     }
