@@ -201,6 +201,7 @@ HeadValidation DeliveryNoteSession::ValidateHead(bool transport, bool lines) {
     if (!CheckExemptExpenseType()) fail(S("Tipo spese esenti errato !"), dnfield::ExemptType);
     if (!CheckTaxedExpenseType()) fail(S("Tipo spese soggette errato !"), dnfield::TaxedType);
     if (QString message; !rules_.CheckCurrency(message)) fail(message, dnfield::Party);
+    if (!rules_.CheckDocumentDate()) fail(DocumentDateWrong, headbox::Date);
 
     if (transport && transportShown()) {
         if (Settings().RequireNumColli && head_.integer(S("N_COLLI")) <= 0)

@@ -5,6 +5,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/DateHelpers.h"
+#include "documents/DocumentReferences.h"
 
 namespace quarvo {
 
@@ -21,6 +22,13 @@ const char* const KeyWhere = " where TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO =
 
 db::Params keyParams(const MaintenanceKey& k) {
     return {k.tipo.trimmed(), k.cliFor.trimmed(), k.number.trimmed(), k.date};
+}
+
+// The tables whose key holds DOCUMENTATA: a document may stand there in two versions.
+bool keyedByDocumentata(const QString& table) {
+    for (const char* t : {"FDETS", "FTESS", "FDORD", "FTORD"})
+        if (table == QLatin1String(t)) return true;
+    return false;
 }
 
 QString describe(const MaintenanceKey& k) {
@@ -145,24 +153,53 @@ MaintPlan DocMaintenance::PrepareDelete(HeadTable head, int rifRegf, const Maint
                    CrLf + CrLf + S(" Questa operazione oltre ad essere irreversibile:") + CrLf + CrLf +
                    S(" (!) Crea un buco nella numerazione progressiva per") + CrLf +
                    S(" il tipo documento ") + key.tipo.trimmed() + CrLf + CrLf;
+    // Movements and schedule rows go with the last version of the document; another version
+    // keeps them, and the work is then left to the office.
+    const bool last = !OtherVersionExists(head, key);
     if (type->MOVIMAG.trimmed() == QLatin1String("S"))
-        text += S(" (!) Le giacenze di magazzino dovranno") + CrLf + S(" essere rettificate manualmente") +
-                CrLf + CrLf;
+        text += last ? S(" (!) I movimenti di magazzino vengono eliminati") + CrLf +
+                           S(" e le giacenze rettificate") + CrLf + CrLf
+                     : S(" (!) Le giacenze di magazzino dovranno") + CrLf +
+                           S(" essere rettificate manualmente") + CrLf + CrLf;
     if (type->MOVISCAD.trimmed() != QLatin1String("N"))
-        text += S(" (!) I movimenti di scadenzario e/o di prima nota") + CrLf +
-                S(" dovranno essere eliminati manualmente") + CrLf + CrLf;
+        text += last ? S(" (!) Le scadenze vengono eliminate, i movimenti") + CrLf +
+                           S(" di prima nota dovranno essere eliminati manualmente") + CrLf + CrLf
+                     : S(" (!) I movimenti di scadenzario e/o di prima nota") + CrLf +
+                           S(" dovranno essere eliminati manualmente") + CrLf + CrLf;
     if (const MaintCheck c = CheckFollowUp(*type, key); c.stop) return {c.message, QString()};
     return {QString(), text + CrLf + S(" Confermi ? ")};
+}
+
+bool DocMaintenance::OtherVersionExists(HeadTable head, const MaintenanceKey& key) {
+    const QString table = HeadTableName(head);
+    if (!keyedByDocumentata(table) || key.documentata.trimmed().isEmpty()) return false;
+    db::Params p = keyParams(key);
+    p.push_back(key.documentata.trimmed());
+    const auto row =
+        dm_.ReadOne(S("select count(*) as N from ") + table + S(KeyWhere) + S(" and DOCUMENTATA <> ?"), p);
+    return row && row->integer(S("N")) > 0;
 }
 
 QStringList DocMaintenance::Delete(HeadTable head, const MaintenanceKey& key) {
     QStringList errors;
     AllOrNothingScope scope(dm_, S("DOC_MAINT_DELETE"));
     if (!scope.ok()) return {scope.error()};
-    const db::Params p = keyParams(key);
+    bool last = true;
+    try {
+        last = !OtherVersionExists(head, key);
+    } catch (const db::DbError& e) {
+        return {e.message()};
+    }
     const auto run = [&](const QString& table, const QString& context) {
+        // Only the version chosen: the same key with the other DOCUMENTATA stays.
+        db::Params p = keyParams(key);
+        QString sql = S("delete from ") + table + S(KeyWhere);
+        if (keyedByDocumentata(table) && !key.documentata.trimmed().isEmpty()) {
+            sql += S(" and DOCUMENTATA = ?");
+            p.push_back(key.documentata.trimmed());
+        }
         try {
-            scope.db().execute(scope.tx(), S("delete from ") + table + S(KeyWhere), p);
+            scope.db().execute(scope.tx(), sql, p);
             return true;
         } catch (const db::DbError& e) {
             errors << context + e.message();
@@ -170,10 +207,18 @@ QStringList DocMaintenance::Delete(HeadTable head, const MaintenanceKey& key) {
         }
     };
     bool ok = run(LinesTableName(head), S("Errore in cancellazione dettagli: "));
-    // The extension goes even when the lines failed, so that both errors are told at once.
-    if (!ExtensionTableName(head).isEmpty())
+    // The extension goes even when the lines failed, so that both errors are told at once; it
+    // belongs to every version, so it stays with another one.
+    if (last && !ExtensionTableName(head).isEmpty())
         ok = run(ExtensionTableName(head), S("Errore in cancellazione inform.estese :")) && ok;
     if (ok) ok = run(HeadTableName(head), S("Errore in cancellazione testata: "));
+    if (ok && last) {
+        if (const QString err = DocumentReferences(dm_, head, key).DeleteMovementsAndSchedule();
+            !err.isEmpty()) {
+            errors << err;
+            ok = false;
+        }
+    }
     if (!ok) {
         scope.rollback();
         return errors;

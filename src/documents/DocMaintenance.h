@@ -1,10 +1,11 @@
 #pragma once
 
 // Deleting an issued document or an order for good, or restoring it to a document not yet carried
-// into a later one. Works on the document's own tables only: stock, payment schedule, first
-// notes, totals and the e-invoice register are left as they are, and the delete confirmation
-// says what is left to do by hand. Documents with an e-invoice progressive, and documents that a
-// later documented one collects, are protected.
+// into a later one. A delete takes the version chosen (its DOCUMENTATA) with its lines and, when
+// no other version stays, its extension, its stock movements (their quantities taken off the
+// stock levels) and its schedule rows; first notes, totals and the e-invoice register are left
+// as they are, and the delete confirmation says what is left to do by hand. Documents with an
+// e-invoice progressive, and documents that a later documented one collects, are protected.
 
 #include "app/db/SqlFragment.h"
 #include "app/records/FirmRecords.h"
@@ -73,9 +74,12 @@ public:
     MaintCheck CheckFollowUp(const records::TFTIPDOCRecord& type, const MaintenanceKey& key);
 
     MaintPlan PrepareDelete(HeadTable head, int rifRegf, const MaintenanceKey& key);
-    // Deletes lines, extension and head in one go: in a transaction of its own, or under a
-    // savepoint of the caller's, which a failure undoes and leaves open. The error texts, none on
-    // success.
+    // Whether the head holds the key with another DOCUMENTATA than `key`'s. Throws db::DbError.
+    bool OtherVersionExists(HeadTable head, const MaintenanceKey& key);
+    // Deletes the version of `key` (lines and head of its DOCUMENTATA) and, when it was the last
+    // one, the extension, the stock movements and the schedule rows, in one go: in a transaction
+    // of its own, or under a savepoint of the caller's, which a failure undoes and leaves open.
+    // The error texts, none on success.
     QStringList Delete(HeadTable head, const MaintenanceKey& key);
 
     MaintPlan PrepareRestore(HeadTable head, int rifRegf, const MaintenanceKey& key);

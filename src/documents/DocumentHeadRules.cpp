@@ -4,6 +4,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/DataSet.h"
 #include "app/data/Lookups.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Settings.h"
 #include "documents/DocumentBankControl.h"
 #include "documents/DocumentValues.h"
@@ -52,6 +53,11 @@ QString DocumentHeadRules::field(const QString& column) const {
 void DocumentHeadRules::setField(const QString& column, const QVariant& value) {
     if (!headEditable()) return;
     head_.setValue(column, value);
+}
+
+bool DocumentHeadRules::CheckDocumentDate() const {
+    const QString column = QStringLiteral("D_DOCUMENTO");
+    return head_.isOpen() && !head_.isEmpty() && !head_.isNull(column) && IsDocumentDate(head_.date(column));
 }
 
 // ---- party ----

@@ -40,6 +40,7 @@ inline const QString TaxedType = QStringLiteral("DBTIPO_SPESAI");
 inline const QString ExemptRate = QStringLiteral("cxAliq_NoIva");
 inline const QString TaxedRate = QStringLiteral("cxAliq_Iva");
 inline const QString StampDuty = QStringLiteral("editBolli");
+inline const QString Date = QStringLiteral("EditD_Documento");
 // Display boxes.
 inline const QString PartyName = QStringLiteral("EDescC_Clifor");
 inline const QString PaymentText = QStringLiteral("EDescCo_pagamento");
@@ -63,6 +64,9 @@ struct HeadExpenseBoxes {
 };
 
 enum class HeadExpense { Exempt, Taxed };
+
+// The message of a document date that cannot be meant (outside 1900-2099, see IsDocumentDate).
+inline const QString DocumentDateWrong = QStringLiteral("Data documento errata !");
 
 // A failed head check: the message and the box to focus; ok when nothing failed.
 struct HeadCheck {
@@ -123,6 +127,10 @@ public:
     // character of the party's SCONTI (a blank when empty) when the party changed.
     PartyResult PartyChanged(const QDate& moment, QString& discountKind);
     void ShowBankDisplays();
+
+    // The head's D_DOCUMENTO is a date that can be meant (IsDocumentDate); every save of a
+    // document refuses it otherwise, whatever editor or road filled it.
+    bool CheckDocumentDate() const;
 
     // ---- payment and bank ----
     bool CheckPayment();

@@ -285,7 +285,8 @@ void InvoiceSession::ApplyEInvoiceData(const EInvoiceDialogResult& result) {
 }
 
 void InvoiceSession::DateChanged(const QDate& date) {
-    if (!headLoaded() || hasEInvoice_ || !date.isValid()) return;
+    // A date that cannot be meant is never taken (nor the extension moved to it).
+    if (!headLoaded() || hasEInvoice_ || !IsDocumentDate(date)) return;
     const QDate old = head_.date(S("D_DOCUMENTO"));
     setField(S("D_DOCUMENTO"), date);
     if (head_.integer(S("RIF_REGF")) > 0) setField(S("DAT_REGF"), date);
@@ -511,6 +512,7 @@ HeadCheck InvoiceSession::ValidateHead(bool /*checks*/, bool lines) {
     // The validation reports through its result; the controller's queue is not shown here.
     (void)bank_->takeMessages();
     if (QString message; !rules_.CheckCurrency(message)) v.fail(message, headbox::Party);
+    if (!rules_.CheckDocumentDate()) v.fail(DocumentDateWrong, S("EditD_documento"));
     if (lines) {
         RefreshLines();
         if (lines_.recordCount() == 0)

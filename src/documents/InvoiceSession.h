@@ -140,7 +140,8 @@ public:
     // Steps after it: SDI type, record and address stored, the party locked.
     void ApplyEInvoiceData(const EInvoiceDialogResult& result);
     // Leaving the date box: the head's D_DOCUMENTO and DAT_REGF follow; the extension row is
-    // stored under the new date once the dialog has given it.
+    // stored under the new date once the dialog has given it. A date outside 1900-2099 is not
+    // taken.
     void DateChanged(const QDate& date);
 
     // ---- delivery notes ----

@@ -4,6 +4,9 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/db/SqlFragment.h"
+#include "app/util/DateHelpers.h"
+#include "documents/DocumentHeadRules.h"
+#include "documents/DocumentReferences.h"
 
 namespace quarvo {
 
@@ -83,6 +86,7 @@ KeyChange::Outcome KeyChange::Confirm(const QString& party, const QDate& date, c
     to.date = date;
     to.number = number.trimmed();
     if (to.cliFor.isEmpty()) return {false, S("Codice Cliente da valorizzare"), Focus::Party, {}};
+    if (!IsDocumentDate(to.date)) return {false, DocumentDateWrong, Focus::Date, {}};
     if (KeyExists(to.cliFor, to.date, to.number))
         return {false, QString::fromUtf8("Attenzione ! Chiave già esistente"), Focus::Party, {}};
     // A number moved into another year must be free there too, or the series would hold it twice.
@@ -95,6 +99,40 @@ KeyChange::Outcome KeyChange::Confirm(const QString& party, const QDate& date, c
 
     AllOrNothingScope scope(dm_, S("DOC_KEY_CHANGE"));
     if (!scope.ok()) return {false, scope.error(), Focus::Party, {}};
+    // The head is held first: a workstation that would take the document over or change it
+    // meets it held until the end, so what is read below is what is then written on.
+    const QString headTable = HeadTableName(head_);
+    try {
+        db::SqlFragment hold;
+        hold.add(
+            S("update ") + headTable +
+                S(" set TIPO = TIPO where TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = ? and D_DOCUMENTO = ?"),
+            {old_.tipo, old_.cliFor, old_.number, old_.date});
+        if (keyedByDocumentata(headTable) && !old_.documentata.isEmpty())
+            hold.add(S(" and DOCUMENTATA = ?"), {old_.documentata});
+        if (scope.db().execute(scope.tx(), hold.sql, hold.params) == 0) {
+            scope.rollback();
+            return {
+                false, S("Documento modificato da altro utente, chiave non aggiornata!"), Focus::Party, {}};
+        }
+    } catch (const db::DbError& e) {
+        scope.rollback();
+        return {
+            false, S("Errore aggiornamento chiave ") + headTable + S(":") + e.message(), Focus::Party, {}};
+    }
+    // What names the document: a document taken over by a later one, or stock in the party's
+    // own warehouse, may refuse the new key.
+    DocumentReferences references(dm_, head_, old_);
+    QString refusal;
+    try {
+        refusal = references.CarryRefusal(to);
+    } catch (const db::DbError& e) {
+        refusal = e.message();
+    }
+    if (!refusal.isEmpty()) {
+        scope.rollback();
+        return {false, refusal, Focus::Party, {}};
+    }
     QStringList tables;
     if (!ExtensionTableName(head_).isEmpty()) tables << ExtensionTableName(head_);
     tables << LinesTableName(head_) << HeadTableName(head_);
@@ -104,6 +142,10 @@ KeyChange::Outcome KeyChange::Confirm(const QString& party, const QDate& date, c
             scope.rollback();
             return {false, err, Focus::Party, {}};
         }
+    }
+    if (const QString err = references.Carry(to); !err.isEmpty()) {
+        scope.rollback();
+        return {false, err, Focus::Party, {}};
     }
     if (const QString err = scope.commit(); !err.isEmpty()) return {false, err, Focus::Party, {}};
     out.ok = true;

@@ -2,8 +2,9 @@
 
 // Changing the key of one issued document or order: its party, number and date (type and
 // documentata stay). Head, lines and, for issued documents, the e-invoice extension are
-// rewritten in one go; nothing else that names the document (stock movements, schedule,
-// e-invoice register, totals, back-references of other documents) is changed.
+// rewritten in one go, and with them every row that names the document (DocumentReferences:
+// stock movements, FIFO and schedule rows, e-invoice data, the lines of the later documents that
+// took it over), or nothing is when one of them cannot follow the new key.
 
 #include "documents/MaintainedDocument.h"
 
@@ -30,15 +31,16 @@ public:
     [[nodiscard]] QString UpdateKey(const QString& table, const MaintenanceKey& from,
                                     const MaintenanceKey& to);
 
-    enum class Focus { None, Party, Number };
+    enum class Focus { None, Party, Number, Date };
     struct Outcome {
         bool ok = false;
         QString message; // shown when not ok
         Focus focus = Focus::None;
         MaintenanceKey key; // the new key when ok
     };
-    // Checks the new key and rewrites extension, lines and head. A failure undoes what this
-    // call wrote and leaves the caller's transaction as it was.
+    // Checks the new key (a date outside 1900-2099 is refused) and rewrites extension, lines,
+    // head and what names the document. A failure undoes what this call wrote and leaves the
+    // caller's transaction as it was.
     Outcome Confirm(const QString& party, const QDate& date, const QString& number);
 
 private:

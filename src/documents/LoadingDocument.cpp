@@ -6,6 +6,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentLineRow.h"
 #include "partners/PartnerLookups.h"
@@ -362,7 +363,7 @@ HeadCheck LoadingDocumentSession::checkHead() {
         v.fail(S("Manca il numero documento !"), loadbox::Number);
         return v;
     }
-    if (head_.isNull(S("D_DOCUMENTO")) || !head_.date(S("D_DOCUMENTO")).isValid()) {
+    if (head_.isNull(S("D_DOCUMENTO")) || !IsDocumentDate(head_.date(S("D_DOCUMENTO")))) {
         v.fail(S("Data documento errata !"), loadbox::Date);
         return v;
     }

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/TextHelpers.h"
 #include "partners/PartnerLookups.h"
@@ -115,7 +116,8 @@ SummaryInputCheck CheckSummaryRun(DataModule& dm, const SummaryRunInput& in, Sum
     }
     params.customer = in.customer.trimmed();
     const auto invoice = parseDate(in.invoiceDate);
-    if (!invoice) return {S("Data fatture errata !"), SummaryInputField::InvoiceDate, c.customerName};
+    if (!invoice || !IsDocumentDate(*invoice))
+        return {S("Data fatture errata !"), SummaryInputField::InvoiceDate, c.customerName};
     const auto from = parseDate(in.fromDate);
     if (!from) return {S("Data inizio errata !"), SummaryInputField::FromDate, c.customerName};
     const auto to = parseDate(in.toDate);

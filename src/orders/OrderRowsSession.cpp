@@ -452,6 +452,7 @@ HeadCheck OrderRowsSession::ValidateHead(bool checks, bool lines) {
     if (transportShown() && !CheckDestination())
         fail(S("Luogo destinazione merce errato !"), morfield::Destination);
     if (!PartyChanged()) fail(partyFailure, headbox::Party);
+    if (!rules_.CheckDocumentDate()) fail(DocumentDateWrong, headbox::Date);
 
     if (checks && !is(type_.TIPOSHORT, "ORD") && transportShown()) {
         if (Settings().RequireNumColli && head_.integer(S("N_COLLI")) <= 0)

@@ -171,6 +171,7 @@ HeadCheck OrderSession::ValidateHead(bool full, bool needLines) {
     if (!bank_->UpdateBban()) fail(bank_->message(), ordfield::Cin);
     // The validation reports through its result only.
     (void)bank_->takeMessages();
+    if (!rules_.CheckDocumentDate()) fail(DocumentDateWrong, ordfield::Date);
     if (!full) return v;
     if (isEmptyDate(head_.date(S("DATARICHIESTA"))))
         fail(S("Data consegna non valorizzata !"), ordfield::RequestedDate);

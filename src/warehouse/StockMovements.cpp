@@ -142,4 +142,73 @@ QString ChangeMovement(DataModule& dm, const MovementKey& key, const Decimal& qu
     return {};
 }
 
+namespace {
+
+const QString DocumentCondition =
+    QStringLiteral(" where dm_tipo_doc = ? and dm_codice_clifor = ? and dm_num_doc = ? and dm_data_doc = ?");
+
+db::Params documentParams(const MovementDocument& d) {
+    return {d.type.trimmed(), d.party.trimmed(), d.number.trimmed(), d.date};
+}
+
+} // namespace
+
+QString DeleteDocumentMovements(DataModule& dm, const MovementDocument& doc) {
+    AllOrNothingScope work(dm, QStringLiteral("DOCUMENT_MOVEMENTS_DELETE"));
+    if (!work.ok()) return DeleteFailed + work.error();
+    std::vector<db::Row> movements;
+    try {
+        movements =
+            work.db().query(work.tx(),
+                            QStringLiteral("select dm_transazione, dm_sequenza, dm_seq_causale from FMOVI") +
+                                DocumentCondition,
+                            documentParams(doc));
+    } catch (const db::DbError& e) {
+        return DeleteFailed + e.message();
+    }
+    for (const db::Row& m : movements) {
+        const MovementKey key{static_cast<int>(m.integer(QStringLiteral("DM_TRANSAZIONE"))),
+                              static_cast<int>(m.integer(QStringLiteral("DM_SEQUENZA"))),
+                              static_cast<int>(m.integer(QStringLiteral("DM_SEQ_CAUSALE")))};
+        if (const QString err = DeleteMovement(dm, key); !err.isEmpty()) {
+            work.rollback();
+            return err;
+        }
+    }
+    if (const QString err = work.commit(); !err.isEmpty()) return DeleteFailed + err;
+    return {};
+}
+
+QString RenameDocumentMovements(DataModule& dm, const MovementDocument& from, const MovementDocument& to) {
+    const QString failed = QStringLiteral("Errore aggiornamento chiave FMOVI:");
+    AllOrNothingScope work(dm, QStringLiteral("DOCUMENT_MOVEMENTS_RENAME"));
+    if (!work.ok()) return failed + work.error();
+    try {
+        if (to.party.trimmed() != from.party.trimmed()) {
+            db::Params p = documentParams(from);
+            p.push_back(from.party.trimmed());
+            if (work.db().queryOne(work.tx(),
+                                   QStringLiteral("select first 1 dm_transazione from FMOVI") +
+                                       DocumentCondition +
+                                       QStringLiteral(" and dm_tipomag in ('C', 'F') and dm_codice_mag = ?"),
+                                   p))
+                return QStringLiteral("Movimenti di magazzino nel deposito di ") + from.party.trimmed() +
+                       QStringLiteral(",\r\nmodifica chiave non possibile!");
+        }
+        db::Params p{to.party.trimmed(), to.number.trimmed(), to.date, from.date, to.date};
+        const db::Params where = documentParams(from);
+        p.insert(p.end(), where.begin(), where.end());
+        work.db().execute(
+            work.tx(),
+            QStringLiteral("update FMOVI set dm_codice_clifor = ?, dm_num_doc = ?, dm_data_doc = ?,"
+                           " dm_data_reg = case when dm_data_reg = ? then ? else dm_data_reg end") +
+                DocumentCondition,
+            p);
+    } catch (const db::DbError& e) {
+        return failed + e.message();
+    }
+    if (const QString err = work.commit(); !err.isEmpty()) return failed + err;
+    return {};
+}
+
 } // namespace quarvo

@@ -88,4 +88,24 @@ std::optional<db::Row> ReadMovement(DataModule& dm, const MovementKey& key);
 [[nodiscard]] QString ChangeMovement(DataModule& dm, const MovementKey& key, const Decimal& quantity,
                                      const QString& documentNumber);
 
+// The document a movement names: its type, party (or warehouse), number and date.
+struct MovementDocument {
+    QString type;
+    QString party;
+    QString number;
+    QDate date;
+};
+
+// Deletes every movement of the document, each taken off its balance as DeleteMovement does,
+// all or none, in the transaction open on DB1 (under a savepoint) or in one of its own. Empty,
+// or the text to show.
+[[nodiscard]] QString DeleteDocumentMovements(DataModule& dm, const MovementDocument& doc);
+
+// Makes the document's movements name it by its new key (a registration date that was the
+// document's follows it), all or none, as DeleteDocumentMovements runs. A new party is refused
+// while a movement stands in the old party's own warehouse (its stock is that party's). Empty,
+// or the text to show.
+[[nodiscard]] QString RenameDocumentMovements(DataModule& dm, const MovementDocument& from,
+                                              const MovementDocument& to);
+
 } // namespace quarvo

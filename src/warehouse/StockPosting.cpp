@@ -4,6 +4,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 
 #include <QRandomGenerator>
@@ -21,6 +22,7 @@ namespace {
 const QString XtrMissing = QStringLiteral("FATAL ERROR manca numerazione XTR !");
 const QString XtrBusy = QStringLiteral("Risorsa Numerazioni in uso da altro utente.");
 const QString AdjustmentFailed = QStringLiteral("Errore in carico/scarico operazione annullata");
+const QString MovementDateWrong = QStringLiteral("Data movimento errata !");
 const QString NoAnswer =
     QStringLiteral("Errore in carico/scarico: nessun esito dalla procedura di magazzino");
 // The procedure's answer for a stock level held by another transaction.
@@ -131,6 +133,10 @@ bool PostStockMovement(DataModule& dm, int transNum, int& rowCounter, const QStr
                        const QString& docNumber, const QDate& docDate, int lineNumber,
                        const QString& partyOrWarehouse, const QString& article, const QString& causal,
                        const Decimal& quantity, const RetryPause& pause) {
+    if (!IsDocumentDate(docDate)) {
+        Messages::error(MovementDateWrong);
+        return false;
+    }
     try {
         for (int attempt = 1;; ++attempt) {
             TransactionScope scope(dm);

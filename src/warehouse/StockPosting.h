@@ -37,7 +37,8 @@ const QString& LastXtrError();
 // caller's movement counter (advanced by the caller before each call): it takes the value the
 // procedure answers, also when the movement is refused. True when the procedure accepted it;
 // a refusal shows the procedure's message, a failing call its error, and both give false. A
-// stock level held by another workstation is tried again before the refusal.
+// stock level held by another workstation is tried again before the refusal. A date outside
+// 1900-2099 is refused first ("Data movimento errata !"), nothing posted.
 [[nodiscard]] bool PostStockMovement(DataModule& dm, int transNum, int& rowCounter, const QString& docType,
                                      const QString& docNumber, const QDate& docDate, int lineNumber,
                                      const QString& partyOrWarehouse, const QString& article,

@@ -108,6 +108,8 @@ TEST_F(LoadingDocumentTest, TheHeadIsCheckedFieldByFieldWithTheBoxToFocus) {
         {"BCF", {{"C_CLIFOR", QStringLiteral("F999")}}, "0", "Fornitore errato !", "editc_clifor"},
         {"BCF", {{"N_DOCUMENTO", QString()}}, "0", "Manca il numero documento !", "EditN_Documento"},
         {"BCF", {{"D_DOCUMENTO", QVariant()}}, "0", "Data documento errata !", "EditD_Documento"},
+        {"BCF", {{"D_DOCUMENTO", QDate(9999, 12, 31)}}, "0", "Data documento errata !", "EditD_Documento"},
+        {"BCF", {{"D_DOCUMENTO", QDate(1, 1, 1)}}, "0", "Data documento errata !", "EditD_Documento"},
         {"BCF",
          {{"SPESE_NOIVA", QVariant::fromValue(D("5"))}},
          "0",

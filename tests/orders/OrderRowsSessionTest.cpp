@@ -368,6 +368,10 @@ TEST_F(OrderRowsSessionTest, HeadChecksStopAtTheFirstExpenseFailureAndKeepTheLas
     EXPECT_EQ(s.ValidateHead(true, false).message, L("Numero colli richiesto !"));
     Settings().RequireNumColli = false;
     EXPECT_TRUE(s.ValidateHead(true, false).ok) << s.ValidateHead(true, false).message.toStdString();
+    // A year typed wrong in the document's date.
+    s.setField(L("D_DOCUMENTO"), QDate(2100, 1, 1));
+    EXPECT_EQ(s.ValidateHead(true, false).message, L("Data documento errata !"));
+    EXPECT_EQ(s.ValidateHead(true, false).focus, headbox::Date);
 }
 
 TEST_F(OrderRowsSessionTest, ANewPartyOfATransportDocumentReplacesTheTransportFieldsWithItsOwn) {

@@ -74,6 +74,13 @@ TEST_F(OrderSessionTest, TheHeadShowsTheLastOfTheFailedChecks) {
     s.setField(L("CO_PAGAMENTO"), L("XX"));
     v = s.ValidateHead(false, false);
     EXPECT_EQ(v.message, L("pagamento errato !"));
+    // A year typed wrong in the order's date.
+    const QDate day = s.head().date(L("D_DOCUMENTO"));
+    s.setField(L("D_DOCUMENTO"), QDate(9999, 12, 31));
+    v = s.ValidateHead(false, false);
+    EXPECT_EQ(v.message, L("Data documento errata !"));
+    EXPECT_EQ(v.focus, ordfield::Date);
+    s.setField(L("D_DOCUMENTO"), day);
     s.setField(L("DATARICHIESTA"), QDate(1900, 1, 1));
     EXPECT_EQ(s.ValidateHead(true, false).message, L("Data consegna non valorizzata !"));
     v = s.ValidateHead(true, true);

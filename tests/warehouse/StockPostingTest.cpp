@@ -334,6 +334,34 @@ TEST_F(StockPostingTest, ProcedureGivingNoAnswerIsAFailure) {
               "Errore in carico/scarico operazione annullata");
 }
 
+// A year typed wrong in a document's date box never reaches the movements or the stock.
+TEST_F(StockPostingTest, MovementDatesOutside1900To2099AreRefusedBeforeAnythingIsPosted) {
+    const int trans = GetNextTransNum(*dm);
+    ASSERT_GT(trans, 0);
+    struct Case {
+        QDate date;
+        bool posted;
+    } cases[] = {{QDate(1, 1, 1), false},    {QDate(1899, 12, 31), false},
+                 {QDate(2100, 1, 1), false}, {QDate(9999, 12, 31), false},
+                 {QDate(), false},           {QDate(1900, 1, 1), true},
+                 {QDate(2099, 12, 31), true}};
+    int line = 0;
+    for (const Case& c : cases) {
+        Messages::clear();
+        int counter = ++line;
+        EXPECT_EQ(PostStockMovement(*dm, trans, counter, "DDT", "D1", c.date, line, "F001", "ART1", "IFP", 1),
+                  c.posted)
+            << c.date.toString().toStdString();
+        EXPECT_EQ(Messages::lastText(), c.posted ? QString() : QStringLiteral("Data movimento errata !"))
+            << c.date.toString().toStdString();
+    }
+    const auto rows = movements("ART1");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].date(QStringLiteral("DM_DATA_DOC")), QDate(1900, 1, 1));
+    EXPECT_EQ(rows[1].date(QStringLiteral("DM_DATA_DOC")), QDate(2099, 12, 31));
+    EXPECT_EQ(stock("ART1", "F001", "F"), "2");
+}
+
 // ---- transaction numbers ----
 
 TEST_F(StockPostingTest, TransactionNumberIsDrawnWhileAnotherWorkstationHoldsItsTransaction) {

@@ -150,4 +150,8 @@ QDateTime FarFutureDateTime() {
     return QDateTime(FarFutureDate(), QTime(0, 0));
 }
 
+bool IsDocumentDate(const QDate& date) {
+    return date.isValid() && date.year() >= 1900 && date.year() <= 2099;
+}
+
 } // namespace quarvo

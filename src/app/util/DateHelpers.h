@@ -68,4 +68,8 @@ QDateTime DateOnly(const QDateTime& dateTime);
 QDate FarFutureDate();
 QDateTime FarFutureDateTime();
 
+// Whether a document or stock-movement date can be meant: a valid day from 1 January 1900 to
+// 31 December 2099. A year typed wrong in a date box (0001, 9999) falls outside and is refused.
+bool IsDocumentDate(const QDate& date);
+
 } // namespace quarvo

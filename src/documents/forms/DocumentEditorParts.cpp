@@ -8,6 +8,7 @@
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 #include "app/util/Settings.h"
@@ -41,6 +42,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace quarvo {
 
@@ -832,6 +835,18 @@ QDateEdit* DocumentEditorBase::addDate(QWidget* parent, const QString& name, con
     connect(d, &QDateEdit::dateChanged, this, [this, column](const QDate& date) {
         if (!switching_) document_.setField(column, date);
     });
+    if (column == QLatin1String("D_DOCUMENTO")) {
+        // A mistyped year is told on leaving the box, before any save; the message box takes
+        // the focus, which must not tell it again.
+        auto telling = std::make_shared<bool>(false);
+        connect(d, &QDateEdit::editingFinished, this, [this, d, telling] {
+            if (*telling || switching_ || !d->isEnabled() || IsDocumentDate(d->date())) return;
+            *telling = true;
+            Messages::error(DocumentDateWrong);
+            d->setFocus();
+            *telling = false;
+        });
+    }
     dates_.insert(column, d);
     return d;
 }

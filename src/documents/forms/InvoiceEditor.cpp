@@ -8,6 +8,7 @@
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/InvoiceImport.h"
@@ -368,7 +369,17 @@ void InvoiceEditor::partyLeft() {
 }
 
 void InvoiceEditor::dateLeft() {
-    if (switching_ || !session_.headEnabled()) return;
+    if (switching_ || !session_.headEnabled() || tellingDate_) return;
+    if (!IsDocumentDate(date_->date())) {
+        // Refused: the box shows the head's date again. The message box takes the focus, which
+        // must not tell it again.
+        tellingDate_ = true;
+        Messages::error(DocumentDateWrong);
+        date_->setDate(session_.head().date(S("D_DOCUMENTO")));
+        date_->setFocus();
+        tellingDate_ = false;
+        return;
+    }
     session_.DateChanged(date_->date());
     refresh();
 }

@@ -112,6 +112,7 @@ private:
     QWidget* headPanel_ = nullptr;
     QWidget* stampPanel_ = nullptr;
     QDateEdit* date_ = nullptr;
+    bool tellingDate_ = false; // the refusal of a date is being shown
     QRadioButton* withoutDestinations_ = nullptr;
     QRadioButton* withDestinations_ = nullptr;
     QCheckBox* groupItems_ = nullptr;

@@ -115,7 +115,10 @@ void KeyChangeDialog::accept() {
         return;
     if (!out.ok) {
         Messages::warning(out.message);
-        (out.focus == KeyChange::Focus::Number ? numberEdit_ : partyEdit_)->setFocus();
+        QWidget* box = partyEdit_;
+        if (out.focus == KeyChange::Focus::Number) box = numberEdit_;
+        if (out.focus == KeyChange::Focus::Date) box = dateEdit_;
+        box->setFocus();
         return;
     }
     newKey_ = out.key;

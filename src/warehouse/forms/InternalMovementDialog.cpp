@@ -4,6 +4,7 @@
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/lookup/ArticleLookup.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 #include "warehouse/forms/MovementView.h"
@@ -97,6 +98,7 @@ void InternalMovementDialog::accept() {
     const std::optional<Decimal> qty = ParseTypedNumber(quantityEdit->text().trimmed());
     if (!qty) return refuse(QStringLiteral("Errore conversione qta "), quantityEdit);
     if (qty->isZero()) return refuse(QStringLiteral("Qta a 0.0"), quantityEdit);
+    if (!IsDocumentDate(dateEdit->date())) return refuse(QStringLiteral("Data movimento errata !"), dateEdit);
     article_ = articleEdit->text().trimmed();
     date_ = dateEdit->date();
     quantity_ = *qty;

@@ -17,6 +17,7 @@
 #include "support/TestValues.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -132,6 +133,36 @@ TEST_F(DeliveryNoteEditorTest, F6LeavesTheHeadOnlyOnceItPassesAndCancellingAsksA
     saved = DeliveryNoteEditor::NewDocument(*GetTipoDoc(*dm, L("DDT")));
     EXPECT_FALSE(saved);
     EXPECT_FALSE(dm->InTransaction());
+    EXPECT_TRUE(tdb->query(L("select * from FTESS")).empty());
+}
+
+TEST_F(DeliveryNoteEditorTest, AYearTypedWrongInTheDateIsRefusedOnLeavingTheBoxAndAgainBeforeTheSave) {
+    whenModal<DeliveryNoteEditor>([](DeliveryNoteEditor* f) {
+        auto* pages = part<QTabWidget>(f, "pages");
+        type(f, "EditC_Clifor", L("C1"));
+        type(f, "DBCAspettoBeni", L("SCATOLE"));
+        type(f, "DBCA_Mezzo", L("V"));
+        auto* date = part<QDateEdit>(f, "EditD_Documento");
+        for (const QDate& typed : {QDate(9999, 12, 31), QDate(2100, 1, 1)}) {
+            Messages::clear();
+            date->setFocus();
+            date->setDate(typed);
+            emit date->editingFinished();
+            EXPECT_EQ(Messages::lastText(), L("Data documento errata !"));
+            EXPECT_TRUE(date->hasFocus());
+            // F6 checks the head as every save does: the head stays.
+            QTest::keyClick(f, Qt::Key_F6);
+            EXPECT_EQ(pages->currentIndex(), 0);
+            EXPECT_EQ(Messages::lastText(), L("Data documento errata !"));
+        }
+        date->setDate(QDate(2026, 3, 10));
+        emit date->editingFinished();
+        QTest::keyClick(f, Qt::Key_F6);
+        EXPECT_EQ(pages->currentIndex(), 1) << Messages::lastText().toStdString();
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        f->reject();
+    });
+    EXPECT_FALSE(DeliveryNoteEditor::NewDocument(*GetTipoDoc(*dm, L("DDT"))));
     EXPECT_TRUE(tdb->query(L("select * from FTESS")).empty());
 }
 

@@ -1,7 +1,7 @@
 // Document maintenance as the office drives it, on a database the program has just made: a
 // delivery note entered in its editor and invoiced by the summary run cannot be deleted while
-// its invoice stands; once the invoice is deleted (with its warnings) the note is restored and
-// deleted in turn. The supervisor's entry changes a key and deletes lines.
+// its invoice stands; once the invoice is deleted (with its warnings and due dates) the note is
+// restored and deleted in turn, with its movements. The supervisor's entry changes a key and deletes lines.
 #include "documents/forms/DocumentMaintenanceForm.h"
 
 #include "app/data/CurrencyService.h"
@@ -181,17 +181,17 @@ TEST_F(DocumentMaintenanceRoad, AnInvoicedNoteIsProtectedUntilItsInvoiceGoesThen
         click(f, "cxRipristina");
         EXPECT_TRUE(Messages::lastText().startsWith(L("Il documento e' riepilogato")));
 
-        // The invoice: the schedule is left to the office, the goods were moved by the note.
+        // The invoice: its due dates go with it, the goods were moved by the note.
         list(f, "C1", "FTD");
         Messages::setNextAnswer(Messages::Answer::Yes);
         click(f, "cxElimina");
         const QString asked = Messages::shown().at(Messages::shown().size() - 1).text;
         EXPECT_TRUE(asked.contains(L(" Cancellazione del documento FTD 1 del 02/04/2024")));
-        EXPECT_TRUE(asked.contains(L("I movimenti di scadenzario e/o di prima nota")));
+        EXPECT_TRUE(asked.contains(L("Le scadenze vengono eliminate")));
         EXPECT_FALSE(asked.contains(L("giacenze")));
         EXPECT_EQ(f->grid()->model()->rowCount(), 0);
 
-        // The note again: restored, then deleted with the stock warning.
+        // The note again: restored, then deleted with its movements.
         list(f, "C1", "DDT");
         Messages::setNextAnswer(Messages::Answer::Yes);
         click(f, "cxRipristina");
@@ -202,7 +202,7 @@ TEST_F(DocumentMaintenanceRoad, AnInvoicedNoteIsProtectedUntilItsInvoiceGoesThen
         EXPECT_FALSE(part<QPushButton>(f, "cxRipristina")->isEnabled());
         Messages::setNextAnswer(Messages::Answer::No);
         click(f, "cxElimina");
-        EXPECT_TRUE(Messages::lastText().contains(L(" (!) Le giacenze di magazzino dovranno")));
+        EXPECT_TRUE(Messages::lastText().contains(L(" (!) I movimenti di magazzino vengono eliminati")));
         EXPECT_FALSE(Messages::lastText().contains(L("scadenzario")));
         EXPECT_EQ(f->grid()->model()->rowCount(), 1);
         Messages::setNextAnswer(Messages::Answer::Yes);
@@ -214,9 +214,11 @@ TEST_F(DocumentMaintenanceRoad, AnInvoicedNoteIsProtectedUntilItsInvoiceGoesThen
     w->menuItem(L("Mandocumentiemessi1"))->trigger();
     EXPECT_FALSE(dm->InTransaction());
     EXPECT_EQ(count("FTESS") + count("FDETS") + count("FTESS_DEXT"), 0);
-    // Stock and schedule were left to the office, as the warnings said.
-    EXPECT_EQ(count("FMOVI"), stockMoves);
-    EXPECT_EQ(count("FSCAD"), dueDates);
+    // The movements and due dates went with their documents, the stock is back.
+    EXPECT_GT(stockMoves, 0);
+    EXPECT_GT(dueDates, 0);
+    EXPECT_EQ(count("FMOVI") + count("FSCAD"), 0);
+    EXPECT_EQ(count("SALDIMAG where SA_QTA_GIAC <> 0"), 0);
 }
 
 TEST_F(DocumentMaintenanceRoad, TheSupervisorChangesTheKeyAndDeletesALine) {
@@ -273,6 +275,9 @@ TEST_F(DocumentMaintenanceRoad, TheSupervisorChangesTheKeyAndDeletesALine) {
     EXPECT_FALSE(dm->InTransaction());
     EXPECT_EQ(count("FTESS where C_CLIFOR = 'C2' and N_DOCUMENTO = '77'"), 1);
     EXPECT_EQ(count("FDETS where C_CLIFOR = 'C2' and N_DOCUMENTO = '77'"), 1);
+    // The note's movement names it by its new key.
+    EXPECT_EQ(count("FMOVI where DM_CODICE_CLIFOR = 'C2' and DM_NUM_DOC = '77'"), 1);
+    EXPECT_EQ(count("FMOVI"), 1);
     EXPECT_EQ(count("FDETS where PROGRESSIVO = 99"), 0);
 }
 

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -170,6 +171,28 @@ TEST_F(InvoiceEditorTest, LeavingTheCustomerAsksTheEInvoiceDataAndLocksTheParty)
     Messages::setNextAnswer(Messages::Answer::Yes);
     editor.reject();
     EXPECT_FALSE(dm->InTransaction());
+}
+
+TEST_F(InvoiceEditorTest, AYearTypedWrongInTheDateIsRefusedAndNeverSaved) {
+    setCountingActions();
+    InvoiceEditor editor(*dm);
+    ASSERT_TRUE(editor.OpenNew(GetTipoDoc(*dm, L("FAD")).value()));
+    test::showActive(&editor);
+    auto* date = part<QDateEdit>(&editor, "EditD_documento");
+    date->setFocus();
+    date->setDate(QDate(9999, 12, 31));
+    emit date->editingFinished();
+    EXPECT_EQ(Messages::lastText(), L("Data documento errata !"));
+    // Refused: the box shows the head's date again.
+    EXPECT_EQ(date->date(), QDate(2026, 3, 10));
+    EXPECT_EQ(editor.session().head().date(L("D_DOCUMENTO")), QDate(2026, 3, 10));
+    // A head that holds such a date by any other road fails the check every save makes.
+    editor.session().setField(L("D_DOCUMENTO"), QDate(1, 1, 1));
+    const HeadCheck v = editor.session().ValidateHead(true, false);
+    EXPECT_EQ(v.message, L("Data documento errata !"));
+    EXPECT_EQ(v.focus, L("EditD_documento"));
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    editor.reject();
 }
 
 TEST_F(InvoiceEditorTest, ADeferredInvoiceTakesTheNotesPickedOneAfterTheOther) {

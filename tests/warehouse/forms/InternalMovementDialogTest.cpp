@@ -1,5 +1,5 @@
-// The internal-movement input: each field checked in turn, the refusal naming it and the focus
-// on it; a complete input kept.
+// The internal-movement input: each field checked in turn (a date outside 1900-2099 too), the
+// refusal naming it and the focus on it; a complete input kept.
 #include "warehouse/forms/InternalMovementDialog.h"
 
 #include "app/util/Clock.h"
@@ -25,12 +25,16 @@ TEST(InternalMovementDialogTest, EachFieldIsCheckedBeforeTheInputIsKept) {
         const char* quantity;
         const char* refusal; // empty: kept
         const char* focus;
+        QDate date = QDate(2024, 5, 6);
     };
     const Case cases[] = {
         {"  ", "C001", "5", "Attenzione ! Codice Articolo richiesto", "articleEdit"},
         {"VITE", "", "5", "Attenzione ! Codice Cliente richiesto", "customerEdit"},
         {"VITE", "C001", "cinque", "Errore conversione qta ", "quantityEdit"},
         {"VITE", "C001", "0,0", "Qta a 0.0", "quantityEdit"},
+        // A year typed wrong.
+        {"VITE", "C001", "5", "Data movimento errata !", "dateEdit", QDate(9999, 12, 31)},
+        {"VITE", "C001", "5", "Data movimento errata !", "dateEdit", QDate(2100, 1, 1)},
         {"VITE", "C001", "-2,5", "", ""},
     };
     for (const Case& c : cases) {
@@ -42,11 +46,12 @@ TEST(InternalMovementDialogTest, EachFieldIsCheckedBeforeTheInputIsKept) {
         part<QLineEdit>(&d, "articleEdit")->setText(QLatin1String(c.article));
         part<QLineEdit>(&d, "customerEdit")->setText(QLatin1String(c.customer));
         part<QLineEdit>(&d, "quantityEdit")->setText(QLatin1String(c.quantity));
+        part<QDateEdit>(&d, "dateEdit")->setDate(c.date);
         d.accept();
         if (*c.refusal) {
             EXPECT_EQ(Messages::lastText(), QLatin1String(c.refusal)) << c.quantity;
             EXPECT_EQ(d.result(), 0);
-            EXPECT_EQ(d.focusWidget(), part<QLineEdit>(&d, c.focus)) << c.refusal;
+            EXPECT_EQ(d.focusWidget(), part<QWidget>(&d, c.focus)) << c.refusal;
         } else {
             EXPECT_TRUE(Messages::shownTexts().isEmpty());
             EXPECT_EQ(d.result(), QDialog::Accepted);
