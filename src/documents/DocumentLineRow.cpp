@@ -10,7 +10,7 @@ namespace quarvo {
 
 namespace {
 
-// The descriptive line of a document is cut to the column.
+// The description column of a line.
 constexpr int DescriptionWidth = 80;
 
 QString orNone(const QString& flag) {
@@ -126,6 +126,12 @@ void LineIntoRow(const DocumentLine& line, db::Row& row) {
 void LineIntoRow(const DocumentLine& line, DataSet& row) {
     LineIntoRow(line, {[&row](const QString& c) { return row.hasField(c); },
                        [&row](const QString& c, const QVariant& v) { row.setValue(c, v); }});
+}
+
+QString LineDescriptionError(const DocumentLine& line) {
+    const int length = StoredTextLength(WithoutControlCharacters(line.DescArt, false));
+    if (length <= DescriptionWidth) return {};
+    return TextTooLongMessage(QStringLiteral("Descrizione"), DescriptionWidth, length);
 }
 
 QString StoredExtendedDescription(const DocumentLine& line) {

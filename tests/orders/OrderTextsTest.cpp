@@ -1,6 +1,7 @@
-// The texts of an order on their way to the database: a head text longer than its column is
-// refused naming the field before anything is stored, never ending in a fatal error, and control
-// characters handed in with head and lines never reach the stored order.
+// The texts of an order on their way to the database: a head text or a line description longer
+// than its column is refused naming the field before anything is stored (never cut, never ending
+// in a fatal error), and control characters handed in with head and lines never reach the
+// stored order.
 #include "orders/OrderSave.h"
 
 #include "OrderFixture.h"
@@ -74,6 +75,32 @@ TEST_F(OrderTextsTest, AHeadTextLongerThanItsColumnIsRefusedNamingTheFieldAndNot
     EXPECT_EQ(column("select NOTA1 from FTORD"), QStringList{QString(80, QLatin1Char('N'))});
 }
 
+TEST_F(OrderTextsTest, ALineDescriptionLongerThanItsColumnIsRefusedInsteadOfCut) {
+    OrderSession s(*dm);
+    enter(s, article("ART1", "2", "4"));
+    const QString tooLong = QString(100, QLatin1Char('D'));
+    const QString message = L("Descrizione: al massimo 80 caratteri (ne sono stati scritti 100)");
+    DocumentLine line = article("ART2", "1", "2");
+    line.DescArt = tooLong;
+    EXPECT_FALSE(s.AppendLineFromRigBol(line));
+    EXPECT_EQ(Messages::shownTexts(), QStringList{message});
+    Messages::clear();
+    DocumentLine note = text("");
+    note.DescArt = tooLong;
+    EXPECT_FALSE(s.AppendLineFromRigBol(note));
+    EXPECT_EQ(Messages::shownTexts(), QStringList{message});
+    Messages::clear();
+    DocumentLine first = s.LineRecordAt(0);
+    first.DescArt = tooLong;
+    EXPECT_FALSE(s.ModifyLine(0, first));
+    EXPECT_EQ(Messages::shownTexts(), QStringList{message});
+    EXPECT_EQ(s.lines().recordCount(), 1);
+    EXPECT_EQ(s.lines().text(L("DESCART")).trimmed(), L("ARTICOLO ART1"));
+    // 80 characters, and blanks behind them, fit.
+    first.DescArt = QString(80, QLatin1Char('D')) + L("  ");
+    EXPECT_TRUE(s.ModifyLine(0, first)) << Messages::lastText().toStdString();
+}
+
 TEST_F(OrderTextsTest, ControlCharactersHandedInNeverReachTheStoredOrder) {
     DocumentLine line = article("ART1", "2", "4");
     line.DescArt = withControls("ARTICOLO", " SPECIALE");
@@ -99,4 +126,3 @@ TEST_F(OrderTextsTest, ControlCharactersHandedInNeverReachTheStoredOrder) {
 } // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo
-

@@ -85,7 +85,9 @@ TEST_F(OrderEditorTexts, PastedControlCharactersAreDroppedAndANoteHoldsWhatItsCo
                      QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
                  }
              },
-             [](DocumentLineDialog* d) { QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton); }});
+             [](DocumentLineDialog* d) {
+                 QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+             }});
         QTest::keyClick(f, Qt::Key_Insert);
         EXPECT_EQ(lines.answered(), 2u);
         whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {

@@ -22,10 +22,11 @@ void filterLineEdit(QLineEdit* edit) {
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit] {
         // The box's text, not the signal's: another handler (capitals) may have changed it.
         const QString text = edit->text();
-        if (std::none_of(text.begin(), text.end(), [](QChar c) { return IsUnwantedControl(c, false); })) return;
+        if (std::none_of(text.begin(), text.end(), [](QChar c) { return IsUnwantedControl(c, false); }))
+            return;
         const int pos = edit->cursorPosition();
-        const int before = static_cast<int>(
-            std::count_if(text.begin(), text.begin() + pos, [](QChar c) { return IsUnwantedControl(c, false); }));
+        const int before = static_cast<int>(std::count_if(
+            text.begin(), text.begin() + pos, [](QChar c) { return IsUnwantedControl(c, false); }));
         edit->setText(WithoutControlCharacters(text, false));
         edit->setCursorPosition(pos - before);
         // Still the operator's change: setText alone would mark the field unchanged.
@@ -54,8 +55,9 @@ void cleanInsertion(QWidget* box, QTextDocument* document, int from, int added) 
 }
 
 void filterTextBox(QWidget* box, QTextDocument* document) {
-    QObject::connect(document, &QTextDocument::contentsChange, box,
-                     [box, document](int from, int, int added) { cleanInsertion(box, document, from, added); });
+    QObject::connect(
+        document, &QTextDocument::contentsChange, box,
+        [box, document](int from, int, int added) { cleanInsertion(box, document, from, added); });
 }
 
 class TypedTextFilter : public QObject {
