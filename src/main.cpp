@@ -1,4 +1,5 @@
 #include "app/data/DataModule.h"
+#include "app/framework/forms/TypedTextFilter.h"
 #include "app/framework/forms/dialogs/MessageBoxSink.h"
 #include "app/framework/forms/dialogs/PrinterDialog.h"
 #include "app/shell/FirmSettings.h"
@@ -43,6 +44,8 @@ int main(int argc, char* argv[]) {
     // The application title names message boxes without a title of their own. It is not the
     // display name: Qt would append that to every window title.
     app.setApplicationName(ApplicationTitle());
+    // What is typed or pasted into a text box loses its control characters.
+    InstallTypedTextFilter(app);
 
     // One copy per program folder and user: a later copy brings the running one to the front
     // and ends without a word.

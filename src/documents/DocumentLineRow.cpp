@@ -2,6 +2,7 @@
 
 #include "app/data/DataSet.h"
 #include "app/db/Row.h"
+#include "app/util/TypedText.h"
 
 #include <vector>
 
@@ -9,7 +10,7 @@ namespace quarvo {
 
 namespace {
 
-// The descriptive line of a document is cut to the column.
+// The description column of a line.
 constexpr int DescriptionWidth = 80;
 
 QString orNone(const QString& flag) {
@@ -24,7 +25,8 @@ struct LineColumn {
 };
 
 LineColumn textColumn(const char* name, QString DocumentLine::*field) {
-    return {QString::fromLatin1(name), [field](const DocumentLine& l) { return QVariant(l.*field); },
+    return {QString::fromLatin1(name),
+            [field](const DocumentLine& l) { return QVariant(WithoutControlCharacters(l.*field, false)); },
             [field](const db::Row& r, const QString& c, DocumentLine& l) { l.*field = r.text(c).trimmed(); }};
 }
 
@@ -47,9 +49,12 @@ const std::vector<LineColumn>& lineColumns() {
         std::vector<LineColumn> c{
             textColumn("CODART", &DocumentLine::CodArt),
             {QStringLiteral("DESCART"),
-             [](const DocumentLine& l) { return QVariant(l.DescArt.left(DescriptionWidth)); },
+             [](const DocumentLine& l) {
+                 return QVariant(WithoutControlCharacters(l.DescArt, false).left(DescriptionWidth));
+             },
              [](const db::Row& r, const QString& c, DocumentLine& l) { l.DescArt = r.text(c).trimmed(); }},
-            {QStringLiteral("DESCR_ESTESA"), [](const DocumentLine& l) { return QVariant(l.DescrEstesa); },
+            {QStringLiteral("DESCR_ESTESA"),
+             [](const DocumentLine& l) { return QVariant(WithoutControlCharacters(l.DescrEstesa, true)); },
              [](const db::Row& r, const QString& c, DocumentLine& l) { l.DescrEstesa = r.text(c); }},
             textColumn("UNMISURA", &DocumentLine::UnMisura),
             numberColumn("QTA", &DocumentLine::Qta),
@@ -121,6 +126,12 @@ void LineIntoRow(const DocumentLine& line, db::Row& row) {
 void LineIntoRow(const DocumentLine& line, DataSet& row) {
     LineIntoRow(line, {[&row](const QString& c) { return row.hasField(c); },
                        [&row](const QString& c, const QVariant& v) { row.setValue(c, v); }});
+}
+
+QString LineDescriptionError(const DocumentLine& line) {
+    const int length = StoredTextLength(WithoutControlCharacters(line.DescArt, false));
+    if (length <= DescriptionWidth) return {};
+    return TextTooLongMessage(QStringLiteral("Descrizione"), DescriptionWidth, length);
 }
 
 QString StoredExtendedDescription(const DocumentLine& line) {

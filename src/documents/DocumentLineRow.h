@@ -35,13 +35,19 @@ struct LineRowTarget {
 // an article line, otherwise a descriptive one. Columns the row lacks keep the record's defaults.
 DocumentLine LineFromRow(const db::Row& row);
 
-// Sets every column of the line the target has. DESCART is cut to its 80 characters; a blank
-// agent kind or managed flag is written as "N" (no commission).
+// Sets every column of the line the target has, texts without control characters (the extended
+// description keeps its line breaks and tabs). DESCART is cut to its 80 characters (what the
+// program adds to a description, such as the supplier's code, may go past them); a blank agent
+// kind or managed flag is written as "N" (no commission).
 void LineIntoRow(const DocumentLine& line, const LineRowTarget& target);
 // The same into a row (a new one from records::emptyRow, or one read to be changed) and into a
 // dataset being inserted or edited.
 void LineIntoRow(const DocumentLine& line, db::Row& row);
 void LineIntoRow(const DocumentLine& line, DataSet& row);
+
+// The refusal of a line whose description, as given, is longer than its column ("Descrizione:
+// al massimo 80 caratteri ..."); empty when it fits.
+QString LineDescriptionError(const DocumentLine& line);
 
 // The extended description an article line is stored with: its own, trimmed, or when it has
 // none its description. A descriptive line keeps its text as typed.

@@ -4,12 +4,14 @@
 #include "app/data/DataModule.h"
 #include "app/data/DataSetHelpers.h"
 #include "app/data/Lookups.h"
+#include "app/data/SqlServices.h"
 #include "app/db/DbError.h"
 #include "app/shell/Operators.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
+#include "app/util/TypedText.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentValues.h"
 #include "partners/Destinations.h"
@@ -274,6 +276,53 @@ QString DocumentSession::PostAndReopenHead() {
     } catch (const db::DbError& e) {
         return e.message();
     }
+}
+
+// ---- texts ----
+
+namespace {
+
+// The captions of the head's typed texts as the editors show them.
+QString headCaption(const QString& column) {
+    static const QHash<QString, QString> captions = {
+        {S("NOTA1"), S("Note")},
+        {S("NOTA2"), S("Note")},
+        {S("VS_RIFERIMENTO"), S("Vs. Riferimento")},
+        {S("NS_RIFERIMENTO"), S("Ns. Riferimento")},
+        {S("N_ORDINE"), S("Ordine")},
+        {S("ASPETTOBENI"), S("Aspetto beni")},
+        {S("UM_PESO"), S("Unita' peso")},
+        {S("H_INIZIOTRAS"), S("Ora inizio trasporto")},
+        {S("M_INIZIOTRAS"), S("Minuti inizio trasporto")},
+        {S("BANCA_IBAN"), S("Paese+CIN EU")},
+        {S("BANCA_N_CC"), S("Conto")},
+        {S("BANCA_SWIFT"), S("Swift")},
+        {S("BANCA_COD_BBAN"), S("BBAN")},
+        {S("BANCA_ABI_CAB"), S("ABI/CAB")},
+        {S("BANCA_CIN"), S("CIN")},
+        {S("BANCA_AGENZIA"), S("Agenzia")},
+    };
+    return captions.value(column, S("Un testo della testata"));
+}
+
+} // namespace
+
+HeadCheck DocumentSession::CheckHeadTexts() {
+    HeadCheck check;
+    if (head_.state() != DataSet::State::Edit && head_.state() != DataSet::State::Insert) return check;
+    const QHash<QString, int> lengths = TextColumnLengths(dm_, headTable_);
+    for (const QString& column : head_.fieldNames()) {
+        const int size = lengths.value(column.toUpper(), 0);
+        const QVariant value = head_.value(column);
+        if (size <= 0 || value.typeId() != QMetaType::QString) continue;
+        const QString text = value.toString();
+        const QString clean = WithoutControlCharacters(text, false);
+        if (clean != text) head_.setValue(column, clean);
+        if (check.ok && StoredTextLength(clean) > size)
+            check.fail(TextTooLongMessage(headCaption(column.toUpper()), size, StoredTextLength(clean)),
+                       column.toUpper());
+    }
+    return check;
 }
 
 // ---- operator ----

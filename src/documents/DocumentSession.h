@@ -152,6 +152,9 @@ public:
     // ---- validation ----
     // The checks of the head (and of the lines when asked); the last failure with its box.
     virtual HeadCheck ValidateHead(bool checks, bool lines) = 0;
+    // The texts of the head before it is stored: control characters dropped, and the first text
+    // longer than its column refused naming the field (its column given as the box to focus).
+    HeadCheck CheckHeadTexts();
 
 protected:
     // ---- starting ----

@@ -148,7 +148,8 @@ protected:
     }
     // False (message shown, the box to focus handed back) when the head fails its checks.
     bool headValid() {
-        const HeadCheck v = s_.ValidateHead(true, true);
+        HeadCheck v = s_.CheckHeadTexts();
+        if (v.ok) v = s_.ValidateHead(true, true);
         if (v.ok) return true;
         Messages::error(v.message);
         r_.validationFailed = true;

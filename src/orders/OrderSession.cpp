@@ -253,6 +253,10 @@ bool OrderSession::appendRow(int number, const LineValues& values, const Documen
 }
 
 bool OrderSession::AppendLineFromRigBol(const DocumentLine& line, const PartsSelector& select) {
+    if (const QString tooLong = LineDescriptionError(line); !tooLong.isEmpty()) {
+        Messages::error(tooLong);
+        return false;
+    }
     DocumentLine stored = line;
     if (line.IsArticolo) {
         if (is(type_.CF, "F") && is(type_.ORDINE, "S") && is(type_.CLAVORO, "N") &&
@@ -336,6 +340,10 @@ DocumentLine OrderSession::LineRecordAt(int index) const {
 
 bool OrderSession::ModifyLine(int index, const DocumentLine& edited) {
     if (index < 0 || index >= lines_.recordCount()) return false;
+    if (const QString tooLong = LineDescriptionError(edited); !tooLong.isEmpty()) {
+        Messages::error(tooLong);
+        return false;
+    }
     DocumentLine stored = edited;
     stored.DescrEstesa = StoredExtendedDescription(edited);
     try {

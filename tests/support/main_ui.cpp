@@ -1,3 +1,4 @@
+#include "app/framework/forms/TypedTextFilter.h"
 #include "app/util/SanitizerOptions.h"
 #include "support/ModalDriver.h"
 #include "support/TestEnvironment.h"
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     quarvo::test::initTestProcess();
     QApplication app(argc, argv);
+    // As the program does at start.
+    quarvo::InstallTypedTextFilter(app);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new quarvo::test::ModalStepsCheck);
     return RUN_ALL_TESTS();

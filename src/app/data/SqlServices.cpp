@@ -4,6 +4,8 @@
 #include "app/data/DataSet.h"
 #include "app/data/DataSetHelpers.h"
 
+#include <algorithm>
+
 namespace quarvo {
 
 QString QuoteSqlString(const QString& text) {
@@ -94,6 +96,12 @@ QString DataModule::ExecIBSql(const QString& sql, const db::Params& params) {
 }
 
 QHash<QString, int> TextColumnLengths(DataModule& dm, const QString& table) {
+    // Read once per table and data module: the editors ask on every box they build. The lengths
+    // are forgotten with the connection (another database may follow).
+    static QHash<const DataModule*, QHash<QString, QHash<QString, int>>> cache;
+    const QString name = table.trimmed().toUpper();
+    if (const auto known = cache.constFind(&dm); known != cache.constEnd())
+        if (const auto it = known->constFind(name); it != known->constEnd()) return *it;
     QHash<QString, int> lengths;
     try {
         const auto rows = dm.ReadRows(
@@ -101,14 +109,27 @@ QHash<QString, int> TextColumnLengths(DataModule& dm, const QString& table) {
                 "select trim(rf.RDB$FIELD_NAME) as NAME, f.RDB$CHARACTER_LENGTH as LEN "
                 "from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
                 "where rf.RDB$RELATION_NAME = ? and f.RDB$FIELD_TYPE in (14, 37)"),
-            {table.trimmed().toUpper()});
+            {name});
         for (const db::Row& r : rows)
             if (const int length = static_cast<int>(r.integer(QStringLiteral("LEN"))); length > 0)
                 lengths.insert(r.text(QStringLiteral("NAME")).toUpper(), length);
     } catch (const db::DbError&) {
         // Without the lengths the database still refuses a text too long, with its message.
+        return lengths;
     }
+    if (!cache.contains(&dm)) {
+        const auto forget = [d = &dm] { cache.remove(d); };
+        QObject::connect(&dm, &DataModule::aboutToDisconnect, &dm, forget);
+        QObject::connect(&dm, &QObject::destroyed, forget);
+    }
+    cache[&dm].insert(name, lengths);
     return lengths;
+}
+
+int ColumnTextLimit(DataModule& dm, const QString& table, const QString& column, int given) {
+    const int size = TextColumnLengths(dm, table).value(column.trimmed().toUpper(), 0);
+    if (size <= 0) return given;
+    return given > 0 ? std::min(given, size) : size;
 }
 
 } // namespace quarvo

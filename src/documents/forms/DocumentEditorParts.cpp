@@ -2,6 +2,7 @@
 
 #include "app/data/DataSet.h"
 #include "app/data/DocumentTypes.h"
+#include "app/data/SqlServices.h"
 #include "app/db/DbError.h"
 #include "app/db/Decimal.h"
 #include "app/framework/forms/DialogParts.h"
@@ -281,6 +282,9 @@ ExpenseBox BuildExpenseBox(QWidget* parent, const HeadBoxMaker& make, const QStr
 QLineEdit* DocumentEditorBase::addEdit(const QString& name, const QString& column, Kind kind, int maxLength) {
     auto* e = new QLineEdit(this);
     e->setObjectName(name);
+    // A text box takes no more than its column holds.
+    if (kind == Kind::Text)
+        maxLength = ColumnTextLimit(document_.dataModule(), document_.headTable(), column, maxLength);
     if (maxLength > 0) e->setMaxLength(maxLength);
     bound_.push_back({e, column, kind});
     const Bound b = bound_.back();
@@ -778,7 +782,17 @@ void DocumentEditorBase::enableExpenseBoxes(const HeadExpenseBoxes& e) {
 
 void DocumentEditorBase::focusBox(const QString& name) {
     if (name.isEmpty()) return;
-    if (auto* w = findChild<QWidget*>(name)) w->setFocus();
+    if (auto* w = findChild<QWidget*>(name)) {
+        w->setFocus();
+        return;
+    }
+    // The session's text checks name the column the box is bound to.
+    for (const Bound& b : bound_)
+        if (b.column.compare(name, Qt::CaseInsensitive) == 0) {
+            b.edit->setFocus();
+            b.edit->selectAll();
+            return;
+        }
 }
 
 void DocumentEditorBase::closeEvent(QCloseEvent* event) {

@@ -1,4 +1,5 @@
-// The cells of a grid-edit row take at most as many characters as their table column holds.
+// The cells of a grid-edit row take at most as many characters as their table column holds, and
+// what is pasted into them loses its control characters.
 
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Messages.h"
@@ -6,7 +7,9 @@
 
 #include "support/FormDriver.h"
 
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QTest>
 
 using namespace quarvo;
 using namespace quarvo::test;
@@ -90,6 +93,28 @@ TEST_F(GridEditLengthsTest, TypingStopsAtTheColumnLengthAndTheRowIsWritten) {
     EXPECT_EQ(rows[0].text("NOTE"), "uno due tre ");
     EXPECT_EQ(rows[0].text("FISSO"), QString::fromUtf8("àèì"));
     EXPECT_EQ(rows[0].integer("QTA"), 1234567890);
+}
+
+TEST_F(GridEditLengthsTest, ControlCharactersPastedIntoACellAreDroppedBeforeTheRowIsWritten) {
+    frm = std::make_unique<LengthsEditor>();
+    frm->setMode(EditorMode::Browse);
+    showActive(frm.get());
+    auto* row = part<GridEditRow>(frm.get(), "masterEditRow");
+    press(frm.get(), Qt::Key_F8);
+    ASSERT_TRUE(editing(*frm));
+    ASSERT_NE(typeText(row, QStringLiteral("CODE"), QStringLiteral("K1")), nullptr);
+    QLineEdit* ed = typeText(row, QStringLiteral("NOTE"), QString());
+    ASSERT_NE(ed, nullptr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("A") + QChar(0) + QStringLiteral("B") + QChar(7) +
+                                          QChar(27) + QStringLiteral("C\tD"));
+    QTest::keyClick(ed, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ed->text(), QStringLiteral("ABCD"));
+    Messages::clear();
+    press(frm.get(), Qt::Key_F9);
+    EXPECT_FALSE(editing(*frm)) << Messages::lastText().toStdString();
+    const auto rows = tdb->query("select NOTE from TLEN");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text("NOTE"), QStringLiteral("ABCD"));
 }
 
 } // namespace QUARVO_TEST_FILE
