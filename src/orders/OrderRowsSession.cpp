@@ -26,6 +26,8 @@
 #include "partners/PaymentTerms.h"
 #include "warehouse/StockPosting.h"
 
+#include <algorithm>
+
 namespace quarvo {
 
 using docvalue::dec;
@@ -1132,10 +1134,11 @@ bool OrderRowsSession::ReduceTakenRow(StagingKind kind, const TakenRowConflict& 
                l.date(S("DATAORD")) == c.date && l.text(S("CODART")).trimmed() == c.article &&
                (row == c.row || row == 0);
     };
+    // The latest such line: a stored document may hold the row's deliveries of earlier edits.
     const std::vector<db::Row>& rows = lines_.rows();
-    const auto found = std::find_if(rows.begin(), rows.end(), fromRow);
-    if (found == rows.end()) return true;
-    const int index = static_cast<int>(found - rows.begin());
+    const auto found = std::find_if(rows.rbegin(), rows.rend(), fromRow);
+    if (found == rows.rend()) return true;
+    const int index = static_cast<int>(rows.rend() - found) - 1;
     DocumentLine line = LineRecordAt(index);
     line.Qta -= c.taken - c.allowed;
     if (line.Qta <= Decimal(0)) {

@@ -615,6 +615,57 @@ TEST_F(OrderRowsSaveTest, AStoredDocumentWhoseArchiveFailedTakesTheOrderRowsAgai
     EXPECT_EQ(rowState("OC", "7", 1), L("10/S"));
 }
 
+// A stored note takes the rows of an order of which another workstation then delivers 4: its
+// save is refused and the edit goes on as it was; agreeing to reduce, it delivers the 6 left,
+// its stock corrected to match.
+TEST_F(OrderRowsSaveTest, AStoredDocumentTakingRowsDeliveredMeanwhileIsRefusedOrReduced) {
+    order("OC", "7", {{"ART1", "10", "0"}});
+    {
+        OrderRowsSession s(*dm);
+        open(s);
+        ASSERT_TRUE(s.AppendLine(text("NOTA")));
+        ASSERT_EQ(SaveOrderRowsDocument(s, {}, recording()).outcome, OrderRowsSaveResult::Outcome::Saved);
+    }
+    const QString number = column("select N_DOCUMENTO from FTESS").first();
+    OrderRowsSession s(*dm);
+    ASSERT_TRUE(s.StartExisting({L("DDO"), L("N"), L("C1"), number, OrderToday}, true));
+    take(s, "OC", "7");
+    tdb->exec(L("update FDORD set QTACONS = 4 where N_DOCUMENTO = '7'"));
+    const auto articleLines = [&] {
+        QStringList out;
+        for (const db::Row& r : s.lines().rows())
+            if (!r.text(L("CODART")).trimmed().isEmpty())
+                out << r.text(L("CODART")).trimmed() + L(" ") + r.decimal(L("QTA")).normalized().toString();
+        return out;
+    };
+    const auto stock = [&] {
+        const auto r = dm->ReadOne(L("select sum(DM_QTA) as Q from FMOVI where DM_CODICE_ART = 'ART1'"));
+        return r && !r->isNull(L("Q")) ? r->decimal(L("Q")).normalized().toString() : L("0");
+    };
+    ASSERT_EQ(stock(), L("-10")) << "a stored note moves stock as its lines come";
+
+    Messages::clear();
+    EXPECT_EQ(SaveOrderRowsDocument(s, {}, recording()).outcome, OrderRowsSaveResult::Outcome::StaysOpen);
+    EXPECT_EQ(Messages::lastText(),
+              L("Righe d'ordine evase nel frattempo da un'altra postazione:\r\nOrdine OC cli=C1 num=7 "
+                "del=02/03/2026 riga 1 articolo ART1: nel documento 10, ancora da evadere 6\r\n\r\n"
+                "Documento non archiviato."));
+    EXPECT_TRUE(dm->InTransaction());
+    EXPECT_EQ(articleLines(), QStringList{L("ART1 10")});
+    EXPECT_EQ(rowState("OC", "7", 1), L("4/N"));
+
+    Messages::clear();
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    ASSERT_EQ(SaveOrderRowsDocument(s, {}, recording()).outcome, OrderRowsSaveResult::Outcome::Saved)
+        << Messages::shownTexts().join(L("|")).toStdString();
+    EXPECT_EQ(rowState("OC", "7", 1), L("10/S"));
+    EXPECT_EQ(
+        column("select trim(CODART) || ' ' || cast(QTA as integer) || ' ' || cast(IMPORTO as numeric(18,2)) "
+               "from FDETS where CODART <> ''"),
+        QStringList{L("ART1 6 12.00")});
+    EXPECT_EQ(stock(), L("-6"));
+}
+
 } // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test
