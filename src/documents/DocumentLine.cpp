@@ -581,6 +581,28 @@ bool DocumentLineEditor::collectAgents() {
 
 // ---- confirmation ----
 
+QString LineArticleError(DataModule& dm, const QString& code, QString* kind) {
+    std::optional<records::TFART2Record> art;
+    try {
+        art = GetArticolo(dm, code.trimmed());
+    } catch (const db::DbError&) {
+    }
+    if (!art) return QStringLiteral("Codice articolo inesistente !");
+    if (kind) *kind = art->PRODUZ_PROPRIA;
+    return {};
+}
+
+QString LineQuantityError(const Decimal& quantity) {
+    // FDETS.QTA, FDORD.QTA and the like: NUMERIC(18,4).
+    return NumberFitError(QStringLiteral("Quantita'"), quantity, NumberFormat::numeric(18, 4));
+}
+
+QString LineStoreError(DataModule& dm, const DocumentLine& line) {
+    if (line.IsArticolo && !line.CodArt.trimmed().isEmpty())
+        if (QString e = LineArticleError(dm, line.CodArt); !e.isEmpty()) return e;
+    return LineQuantityError(line.Qta);
+}
+
 bool DocumentLineEditor::Confirm() {
     focus = LineField::None;
     return articleMode ? confirmArticle() : confirmDescription();
@@ -600,13 +622,9 @@ bool DocumentLineEditor::confirmArticle() {
 
     QString kind = QStringLiteral("M");
     if (!l.CodArt.isEmpty()) {
-        std::optional<records::TFART2Record> art;
-        try {
-            art = GetArticolo(dm_, l.CodArt);
-        } catch (const db::DbError&) {
-        }
-        if (!art) return fail(QStringLiteral("Codice articolo inesistente !"), LineField::ArticleCode);
-        kind = art->PRODUZ_PROPRIA.trimmed();
+        if (const QString e = LineArticleError(dm_, l.CodArt, &kind); !e.isEmpty())
+            return fail(e, LineField::ArticleCode);
+        kind = kind.trimmed();
     }
     if (l.ConDataConsegna) {
         const bool empty = !l.DataConsegna.isValid() || l.DataConsegna == QDate(1900, 1, 1);
@@ -621,6 +639,7 @@ bool DocumentLineEditor::confirmArticle() {
     const auto q = parse(texts.qty);
     if (!q || (q->isZero() && kind != QLatin1String("D")))
         return fail(QStringLiteral("Quantita' errata !"), LineField::Quantity);
+    if (const QString e = LineQuantityError(*q); !e.isEmpty()) return fail(e, LineField::Quantity);
     for (QString* t : {&texts.price, &texts.d1, &texts.d2, &texts.d3})
         if (t->trimmed().isEmpty()) *t = Zero;
 

@@ -75,6 +75,15 @@ struct LineHead {
 // characters of the column (a text of 77 to 79 keeps the dots that fit).
 QString DescriptiveLineDescription(const QString& text);
 
+// What a line stores, refused alike by the line editor and by the services that store lines,
+// with the editor's messages (empty when it holds): an article code that is not in the article
+// file ("Codice articolo inesistente !"; `kind`, when given, takes the article's PRODUZ_PROPRIA),
+// and a quantity its column does not hold (the field "Quantita'" by the number rule).
+QString LineArticleError(DataModule& dm, const QString& code, QString* kind = nullptr);
+QString LineQuantityError(const Decimal& quantity);
+// Both, for a line as a service receives it: the article of an article line, the quantity of any.
+QString LineStoreError(DataModule& dm, const DocumentLine& line);
+
 // The line editor's fields that hold numbers, as typed.
 enum class LineField {
     None,

@@ -5,6 +5,9 @@
 #include "app/db/DbError.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
+#include "orders/OrderRowsStaging.h"
+
+#include <algorithm>
 
 namespace quarvo {
 
@@ -23,6 +26,60 @@ QString orderText(const QString& tipo, const QString& party, const QDate& date, 
 }
 
 } // namespace
+
+std::vector<TakenRowConflict> LockTakenOrderRows(DataModule& dm, bool production, int transNum) {
+    std::vector<TakenRowConflict> conflicts;
+    const std::vector<db::Row> taken =
+        dm.ReadRows(S("select TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, QTA, QTARICH "
+                      "from FDOCAP where TRANSNUM = ? and CARICATO = 1 and QTA > 0 "
+                      "order by TIPO, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO"),
+                    {transNum});
+    for (const db::Row& t : taken) {
+        TakenRowConflict c{t.text(S("TIPO")).trimmed(),
+                           t.text(S("C_CLIFOR")).trimmed(),
+                           t.date(S("D_DOCUMENTO")),
+                           t.text(S("N_DOCUMENTO")).trimmed(),
+                           static_cast<int>(t.integer(S("PROGRESSIVO"))),
+                           t.text(S("CODART")).trimmed(),
+                           t.decimal(S("QTA")),
+                           {}};
+        // Descriptive rows deliver nothing.
+        if (c.article.isEmpty()) continue;
+        const QString where = S("Ordine ") + orderText(c.tipo, c.party, c.date, c.number) + S(" riga ") +
+                              QString::number(c.row) + S(" articolo ") + c.article;
+        std::optional<db::Row> now;
+        try {
+            // Held until this archive ends: another workstation archiving the same row waits for
+            // nothing and is refused at once.
+            now = dm.ReadOne(S("select * from FDORD where ") + OrderKey + S(" and PROGRESSIVO = ? with lock"),
+                             {c.tipo, c.party, c.number, c.date, c.row});
+        } catch (const db::DbError& e) {
+            throw db::DbError(where + S(": ") + e.message(), e.codes(), e.engineText());
+        }
+        Decimal rest;
+        if (now && now->text(S("DOCUMENTATA")).trimmed() != QLatin1String("S"))
+            rest = production ? now->decimal(S("QTAESE")) : OrderRowRest(dm, *now, c.article);
+        const Decimal stagedRest = t.decimal(S("QTARICH"));
+        // Nothing was taken meanwhile: what the operator typed stands, above the rest or not.
+        if (rest >= stagedRest) continue;
+        c.allowed = std::max(rest, Decimal(0)) + std::max(c.taken - stagedRest, Decimal(0));
+        if (c.allowed < c.taken) conflicts.push_back(c);
+    }
+    return conflicts;
+}
+
+QString ReduceTakenRow(DataModule& dm, int transNum, const TakenRowConflict& c) {
+    return dm.ExecSql(S("FDOCAP"),
+                      S("update FDOCAP set QTA = ? where TRANSNUM = ? and ") + OrderKey +
+                          S(" and PROGRESSIVO = ?"),
+                      {QVariant::fromValue(c.allowed), transNum, c.tipo, c.party, c.number, c.date, c.row});
+}
+
+QString TakenRowConflictText(const TakenRowConflict& c) {
+    return S("Ordine ") + orderText(c.tipo, c.party, c.date, c.number) + S(" riga ") +
+           QString::number(c.row) + S(" articolo ") + c.article + S(": nel documento ") +
+           c.taken.normalized().toString() + S(", ancora da evadere ") + c.allowed.normalized().toString();
+}
 
 bool ConsumeOrderRow(DataModule& dm, const OrderRowConsumption& r) {
     const db::Params key{r.tipo, r.party, r.number, r.date, r.row};

@@ -12,6 +12,8 @@
 #include <QDate>
 #include <QString>
 
+#include <vector>
+
 namespace quarvo {
 
 class DataModule;
@@ -27,6 +29,30 @@ struct OrderRowConsumption {
     bool forcedClose = false; // SALDOFORZATO "S": the row closes whatever was delivered
     Decimal quantity;
 };
+
+// An order row taken by a document that another workstation consumed after it was staged.
+struct TakenRowConflict {
+    QString tipo;
+    QString party;
+    QDate date;
+    QString number;
+    int row = 0;
+    QString article;
+    Decimal taken;   // what the document takes
+    Decimal allowed; // what is left now, plus what the operator typed above the rest staged
+};
+
+// Reads again, under lock until the transaction ends, every order row the staging `transNum`
+// took, and compares what is left now with what was left when it was staged: the rows another
+// workstation consumed meanwhile, so that the document would take more than is left, come back.
+// A row another workstation holds throws db::DbError (isLockConflict()).
+std::vector<TakenRowConflict> LockTakenOrderRows(DataModule& dm, bool production, int transNum);
+
+// The staged row takes only what is allowed. Empty on success, else the message.
+[[nodiscard]] QString ReduceTakenRow(DataModule& dm, int transNum, const TakenRowConflict& conflict);
+
+// The conflict as the operator reads it: the order, the row, the article and the quantities.
+QString TakenRowConflictText(const TakenRowConflict& conflict);
 
 // Consumes the staged rows of `transNum` (TFDOCMOR.ConsumeStagedRows): rows taken (CARICATO 1)
 // with their quantity, rows force-closed or staged as closed with what was taken (0 if nothing),

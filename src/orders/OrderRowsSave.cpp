@@ -47,6 +47,7 @@ private:
     bool addLeavingFromBlock();
     docsteps::PrintEnd print();
     void settleJobOrders();
+    bool reserveOrderRows();
     bool consumeRows();
     bool renumber();
     bool moveStock();
@@ -95,6 +96,8 @@ OrderRowsSaveResult Save::run() {
         s_.RestartTransaction(s_.startNumber());
         return r_;
     };
+    // Before the print, so that it shows what the document really takes.
+    if (!reserveOrderRows()) return backToProvisional();
     if (!docsteps::PrintWentOut(print())) return backToProvisional();
     askConfirmation();
     if (!answer_.confirmed) {
@@ -136,6 +139,22 @@ OrderRowsSaveResult Save::run() {
 }
 
 OrderRowsSaveResult Save::saveStored() {
+    {
+        // Refused, the edit goes on as it was, its rows no longer held.
+        AllOrNothingScope held(dm_, S("MOR_TAKEN_ROWS"));
+        if (!held.ok()) {
+            Messages::error(held.error());
+            return r_;
+        }
+        if (!reserveOrderRows()) {
+            held.rollback();
+            return r_;
+        }
+        if (const QString e = held.commit(); !e.isEmpty()) {
+            Messages::error(e);
+            return r_;
+        }
+    }
     if (!docsteps::PrintWentOut(print())) return restart();
     askConfirmation();
     if (!answer_.confirmed) {
@@ -357,6 +376,37 @@ void Save::settleJobOrders() {
         // Every job order is tried.
         if (!SettleJobOrderAndOrderLine(dm_, job)) Messages::error(S("Errore in chiusura commesse !"));
     }
+}
+
+bool Save::reserveOrderRows() {
+    std::vector<std::pair<StagingKind, TakenRowConflict>> conflicts;
+    try {
+        for (const StagingKind kind : {StagingKind::Production, StagingKind::Orders}) {
+            if (!s_.staged(kind)) continue;
+            for (const TakenRowConflict& c :
+                 LockTakenOrderRows(dm_, kind == StagingKind::Production, s_.transNumOf(kind)))
+                conflicts.emplace_back(kind, c);
+        }
+    } catch (const db::DbError& e) {
+        Messages::error((e.isLockConflict()
+                             ? S("Righe d'ordine in uso da un'altra postazione, documento non "
+                                 "archiviato: riprovare.\r\n")
+                             : S("Errore lettura righe d'ordine, documento non archiviato:\r\n")) +
+                        e.message());
+        return false;
+    }
+    if (conflicts.empty()) return true;
+    QString list = S("Righe d'ordine evase nel frattempo da un'altra postazione:");
+    for (const auto& [kind, c] : conflicts)
+        list += S("\r\n") + TakenRowConflictText(c);
+    if (Messages::ask(list + QStringLiteral("\r\n\r\nRidurre le quantità a quanto resta da evadere ?"), false,
+                      Messages::Answer::No) != Messages::Answer::Yes) {
+        Messages::error(list + S("\r\n\r\nDocumento non archiviato."));
+        return false;
+    }
+    for (const auto& [kind, c] : conflicts)
+        if (!s_.ReduceTakenRow(kind, c)) return false;
+    return true;
 }
 
 bool Save::consumeRows() {

@@ -5,7 +5,9 @@
 // definitive number, the automatic lines (transport charge, CONAI, exemption notes, the block
 // naming the depot the goods leave from) and, under a savepoint, the lines, their e-invoice
 // extension and the head moved to the definitive number; the print through DocumentOutputHooks
-// and its confirmation; the job orders settled; the order rows taken consumed and the orders
+// and its confirmation (before the print, the order rows taken are read again under lock: rows
+// another workstation delivered meanwhile are refused, or reduced to what is left when the
+// operator agrees); the job orders settled; the order rows taken consumed and the orders
 // closed; the sold register and the stock movements; the commit; then the payment schedule, the
 // FIFO of goods on account, the mail and the package labels. A stored document is checked,
 // printed, confirmed, consumes the rows newly taken and is committed.

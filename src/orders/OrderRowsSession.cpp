@@ -26,6 +26,8 @@
 #include "partners/PaymentTerms.h"
 #include "warehouse/StockPosting.h"
 
+#include <algorithm>
+
 namespace quarvo {
 
 using docvalue::dec;
@@ -1119,6 +1121,34 @@ bool OrderRowsSession::DeleteLine(int index) {
     RefreshLines();
     RefreshTaxableTotal();
     return true;
+}
+
+bool OrderRowsSession::ReduceTakenRow(StagingKind kind, const TakenRowConflict& c) {
+    if (const QString err = quarvo::ReduceTakenRow(dm_, transNumOf(kind), c); !err.isEmpty()) {
+        Messages::error(err);
+        return false;
+    }
+    // Grouped lines carry no order row: the article names them.
+    const auto fromRow = [&](const db::Row& l) {
+        const int row = static_cast<int>(l.integer(S("RIGORD")));
+        return l.text(S("TIPORD")).trimmed() == c.tipo && l.text(S("NUMORD")).trimmed() == c.number &&
+               l.date(S("DATAORD")) == c.date && l.text(S("CODART")).trimmed() == c.article &&
+               (row == c.row || row == 0);
+    };
+    // The latest such line: a stored document may hold the row's deliveries of earlier edits.
+    const std::vector<db::Row>& rows = lines_.rows();
+    const auto found = std::find_if(rows.rbegin(), rows.rend(), fromRow);
+    if (found == rows.rend()) return true;
+    const int index = static_cast<int>(rows.rend() - found) - 1;
+    DocumentLine line = LineRecordAt(index);
+    line.Qta -= c.taken - c.allowed;
+    if (line.Qta <= Decimal(0)) {
+        // Nothing of it is left: a stored document takes its stock back before the line goes.
+        line.Qta = line.Importo = Decimal(0);
+        return ModifyLine(index, line) && DeleteLine(index);
+    }
+    line.Importo = StagedLineAmount(dm_, line.Qta, line.ListNetto, line.Sconto1, line.Sconto2, line.Sconto3);
+    return ModifyLine(index, line);
 }
 
 Decimal OrderRowsSession::RefreshTaxableTotal() {

@@ -17,6 +17,7 @@
 #include "documents/InvoiceSession.h"
 #include "documents/JobOrderBuffer.h"
 #include "documents/SelectedDocumentList.h"
+#include "orders/OrderConsumption.h"
 #include "orders/OrderRowsStaging.h"
 #include "warehouse/FifoQueue.h"
 
@@ -154,6 +155,10 @@ public:
     // as it is), the head reopened under `number` (a new document's provisional one) or its key.
     void RestartTransaction(const QString& number = QString());
     int& movementCounterRef() { return movementCounter_; }
+    // The staged row of the conflict (staged as `kind`) and the line it became take only what
+    // is allowed, at the line's prices; the line goes when nothing is left of it. False
+    // (message shown) when it could not be written.
+    bool ReduceTakenRow(StagingKind kind, const TakenRowConflict& conflict);
     // The staging of the edit removed in the open transaction (the archived document took it).
     // Empty on success, else the message.
     [[nodiscard]] QString DropStaging();

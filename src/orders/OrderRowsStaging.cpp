@@ -83,11 +83,7 @@ QString StageOrderRows(DataModule& dm, StagingKind kind, const records::TFTIPDOC
                 const QString ownMade =
                     article.isEmpty() ? QString() : GetProduzPropria(dm, article).value_or(QString());
                 if (ownMade.trimmed() != QLatin1String("D")) {
-                    wanted =
-                        r.decimal(S("QTA")) - r.decimal(S("QTACONS")) - r.decimal(S("QTAESE")) -
-                        GetOpenProductionQty(dm, tipo, r.text(S("C_CLIFOR")).trimmed(),
-                                             r.date(S("D_DOCUMENTO")), r.text(S("N_DOCUMENTO")).trimmed(),
-                                             static_cast<int>(r.integer(S("PROGRESSIVO"))), article);
+                    wanted = OrderRowRest(dm, r, article);
                     // Nothing left to deliver: not offered.
                     if (wanted <= Decimal(0)) continue;
                 }
@@ -100,6 +96,13 @@ QString StageOrderRows(DataModule& dm, StagingKind kind, const records::TFTIPDOC
     }
     const QString err = scope.commit();
     return err.isEmpty() ? QString() : failure + err;
+}
+
+Decimal OrderRowRest(DataModule& dm, const db::Row& r, const QString& article) {
+    return r.decimal(S("QTA")) - r.decimal(S("QTACONS")) - r.decimal(S("QTAESE")) -
+           GetOpenProductionQty(dm, r.text(S("TIPO")).trimmed(), r.text(S("C_CLIFOR")).trimmed(),
+                                r.date(S("D_DOCUMENTO")), r.text(S("N_DOCUMENTO")).trimmed(),
+                                static_cast<int>(r.integer(S("PROGRESSIVO"))), article);
 }
 
 std::vector<db::Row> ChosenStagedRows(DataModule& dm, const StagedOrderKey& order, bool grouping) {

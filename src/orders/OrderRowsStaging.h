@@ -40,6 +40,10 @@ struct StagedOrderKey {
 [[nodiscard]] QString StageOrderRows(DataModule& dm, StagingKind kind, const records::TFTIPDOCRecord& type,
                                      const QString& party, int transNum);
 
+// What is still to deliver of the order row `r` (an FDORD row) of `article`: ordered less
+// delivered, made ready and in open production. Throws db::DbError.
+Decimal OrderRowRest(DataModule& dm, const db::Row& r, const QString& article);
+
 // The rows of one order chosen and not yet copied (SELEZIONA "S", CARICATO 0, DOCUMENTATA "N"):
 // by row, or with `grouping` by article, unit amount, VAT rate and row. Throws db::DbError.
 std::vector<db::Row> ChosenStagedRows(DataModule& dm, const StagedOrderKey& order, bool grouping);

@@ -228,6 +228,17 @@ DocumentLine OrderSession::NewLineRecord() const {
     return line;
 }
 
+bool OrderSession::lineStorable(const DocumentLine& line) const {
+    if (const QString tooLong = LineDescriptionError(line); !tooLong.isEmpty()) {
+        Messages::error(tooLong);
+        return false;
+    }
+    const QString error = LineStoreError(dm_, line);
+    if (error.isEmpty()) return true;
+    Messages::warning(error);
+    return false;
+}
+
 bool OrderSession::appendRow(int number, const LineValues& values, const DocumentLine* line) {
     if (!lines_.isOpen()) RefreshLines();
     if (!lines_.isOpen()) return false;
@@ -253,10 +264,7 @@ bool OrderSession::appendRow(int number, const LineValues& values, const Documen
 }
 
 bool OrderSession::AppendLineFromRigBol(const DocumentLine& line, const PartsSelector& select) {
-    if (const QString tooLong = LineDescriptionError(line); !tooLong.isEmpty()) {
-        Messages::error(tooLong);
-        return false;
-    }
+    if (!lineStorable(line)) return false;
     DocumentLine stored = line;
     if (line.IsArticolo) {
         if (is(type_.CF, "F") && is(type_.ORDINE, "S") && is(type_.CLAVORO, "N") &&
@@ -340,10 +348,7 @@ DocumentLine OrderSession::LineRecordAt(int index) const {
 
 bool OrderSession::ModifyLine(int index, const DocumentLine& edited) {
     if (index < 0 || index >= lines_.recordCount()) return false;
-    if (const QString tooLong = LineDescriptionError(edited); !tooLong.isEmpty()) {
-        Messages::error(tooLong);
-        return false;
-    }
+    if (!lineStorable(edited)) return false;
     DocumentLine stored = edited;
     stored.DescrEstesa = StoredExtendedDescription(edited);
     try {
@@ -362,31 +367,32 @@ bool OrderSession::ModifyLine(int index, const DocumentLine& edited) {
     return true;
 }
 
+bool OrderSession::reverseLineStock(LineStockPoster& poster, const db::Row& line) {
+    const QString article = line.text(S("CODART")).trimmed();
+    const Decimal qty = line.decimal(S("QTA"));
+    // Only a line that moved stock when its order was saved has a movement to reverse.
+    if (mode_ != Mode::Modify || !is(type_.MOVIMAG, "S") || article.isEmpty() || qty.isZero() ||
+        line.decimal(S("MOVITRANS")).isZero())
+        return true;
+    const QString causal = line.text(S("CAUSALE")).trimmed();
+    return poster.Post(field(S("TIPO")), field(S("N_DOCUMENTO")), head_.date(S("D_DOCUMENTO")),
+                       static_cast<int>(line.integer(S("PROGRESSIVO"))), field(S("C_CLIFOR")), article,
+                       causal.isEmpty() ? field(S("CAUSALE")) : causal, -qty);
+}
+
 bool OrderSession::DeleteLine(int index) {
     if (index < 0 || index >= lines_.recordCount()) return false;
     const db::Row old = lines_.rows().at(static_cast<size_t>(index));
-    const QString article = old.text(S("CODART")).trimmed();
-    const Decimal qty = old.decimal(S("QTA"));
-    const QString causal = old.text(S("CAUSALE")).trimmed();
-    const int number = static_cast<int>(old.integer(S("PROGRESSIVO")));
-    // Only a line that moved stock when its order was saved has a movement to reverse.
-    const bool reverse = mode_ == Mode::Modify && is(type_.MOVIMAG, "S") && !article.isEmpty() &&
-                         !qty.isZero() && !old.decimal(S("MOVITRANS")).isZero();
-
     AllOrNothingScope scope(dm_, S("ORD_DELETE_LINE"));
     if (!scope.ok()) {
         Messages::error(scope.error());
         return false;
     }
-    if (reverse) {
-        LineStockPoster poster(dm_);
-        if (!poster.Post(field(S("TIPO")), field(S("N_DOCUMENTO")), head_.date(S("D_DOCUMENTO")), number,
-                         field(S("C_CLIFOR")), article, causal.isEmpty() ? field(S("CAUSALE")) : causal,
-                         -qty)) {
-            scope.rollback();
-            Messages::error(S("Attenzione errore in aggiornamento movimenti !"));
-            return false;
-        }
+    LineStockPoster poster(dm_);
+    if (!reverseLineStock(poster, old)) {
+        scope.rollback();
+        Messages::error(S("Attenzione errore in aggiornamento movimenti !"));
+        return false;
     }
     try {
         lines_.moveTo(index);
@@ -502,7 +508,19 @@ bool OrderSession::CancelOrder() {
         Messages::error(err);
         return false;
     }
-    if (ArchiveDocument(dm_, ArchiveKind::Orders, number, documentata, party, tipo, date)) {
+    // The stock the order moved goes back with it, in the same transaction.
+    bool reversed = true;
+    try {
+        LineStockPoster poster(dm_);
+        for (const db::Row& line :
+             dm_.ReadRows(S("select * from FDORD where ") + lineKeySql() + S(" order by PROGRESSIVO"),
+                          lineKeyValues()))
+            if (!(reversed = reverseLineStock(poster, line))) break;
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        reversed = false;
+    }
+    if (reversed && ArchiveDocument(dm_, ArchiveKind::Orders, number, documentata, party, tipo, date)) {
         head_.close();
         lines_.close();
         err = dm_.CommitDbTransaction();

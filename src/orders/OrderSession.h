@@ -23,6 +23,7 @@
 namespace quarvo {
 
 class DataModule;
+class LineStockPoster;
 
 // The head boxes of the editor, by object name.
 namespace ordfield {
@@ -83,12 +84,13 @@ public:
     // A blank new line: article mode, the party's discount code, the requested delivery date.
     DocumentLine NewLineRecord() const;
     // Appends the line (and for "OL" supplier orders its material lines, chosen with `select`).
-    // False when an append failed (message shown by the caller: "Errore in acquisizione
-    // dettaglio !").
+    // A line the line editor would refuse (LineStoreError) is refused with its message. False
+    // when an append failed (message shown by the caller: "Errore in acquisizione dettaglio !").
     bool AppendLineFromRigBol(const DocumentLine& line, const PartsSelector& select = {});
     // The record the line editor changes for the line at `index`.
     DocumentLine LineRecordAt(int index) const;
-    // Writes the edited record into the line at `index`; false after "Errore in aggiornamento !".
+    // Writes the edited record into the line at `index`; false after the line editor's refusal
+    // (LineStoreError) or "Errore in aggiornamento !".
     bool ModifyLine(int index, const DocumentLine& edited);
     // Deletes the line at `index`. A line of a saved stock-moving order that moved stock gets its
     // reverse movement. False after the message.
@@ -107,14 +109,20 @@ public:
     // Rolls back the open transaction, starts a new one and reads head and lines again under
     // `number` when given.
     void RestartTransaction(const QString& number = QString());
-    // "&Annulla ordine ": moves the order into ATORD/ADORD. True when it is archived (the
-    // editor closes with OK); false leaves it as it was (message shown).
+    // "&Annulla ordine ": moves the order into ATORD/ADORD, the movements its lines posted when
+    // it was saved reversed in the same transaction. True when it is archived (the editor closes
+    // with OK); false leaves it as it was (message shown).
     bool CancelOrder();
 
 private:
     void setHeadDefaults() override;
+    // What the line editor refuses is refused here too, with its message shown.
+    bool lineStorable(const DocumentLine& line) const;
     bool appendRow(int number, const LineValues& values, const DocumentLine* line);
     bool appendMaterials(const DocumentLine& line, const PartsSelector& select);
+    // Posts the reverse of the movement the stored line made when its order was saved (none
+    // when it made none). False after the refusal or failure was shown.
+    bool reverseLineStock(LineStockPoster& poster, const db::Row& line);
     QString lineKeySql() const;
     db::Params lineKeyValues() const;
 

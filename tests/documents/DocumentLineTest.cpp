@@ -259,6 +259,12 @@ TEST_F(DocumentLineTest, ConfirmationChecksInOrder) {
          "Unita' di misura errata o mancante !", LineField::Unit},
         {"zero quantity", [](DocumentLineEditor& e) { e.texts.qty = QStringLiteral("0"); },
          "Quantita' errata !", LineField::Quantity},
+        {"more decimals than the quantity keeps",
+         [](DocumentLineEditor& e) { e.texts.qty = QStringLiteral("0.00001"); },
+         "Quantita': al massimo 4 decimali", LineField::Quantity},
+        {"a quantity beyond its column",
+         [](DocumentLineEditor& e) { e.texts.qty = QStringLiteral("-100000000000000"); },
+         "Quantita': numero troppo grande (massimo 99999999999999.9999)", LineField::Quantity},
         {"no VAT rate", [](DocumentLineEditor& e) { e.texts.vatRate.clear(); }, "Aliquota Iva richiesta !",
          LineField::VatRate},
         {"no VAT code", [](DocumentLineEditor& e) { e.line.CodIva.clear(); }, "Codice Iva richiesto !",
@@ -390,7 +396,7 @@ TEST_F(DocumentLineTest, TypedNumbersReachTheLineAsTyped) {
         const char* amount;
     } cases[] = {
         {"1,5", "2,25", "1.5", "2.25", "3.375"},
-        {" 0.33333 ", "3", "0.33333", "3", "0.99999"},
+        {" 0.3333 ", "3", "0.3333", "3", "0.9999"},
         {"7", "0,00001", "7", "0.00001", "0.00007"},
     };
     for (const Case& c : cases) {

@@ -111,6 +111,49 @@ protected:
         return l;
     }
 
+    // A document type made from order rows, as the document-type card saves it: a delivery
+    // note of C1 following the "OC" orders, moving stock and writing the schedule.
+    void morType(const char* code, std::vector<std::pair<const char*, const char*>> values) {
+        db::Row row = NewTipoDocRow();
+        const std::pair<const char*, const char*> defaults[] = {
+            {"TIPOFORM", "MOR"}, {"TIPOSHORT", "BOL"}, {"CF", "C"},       {"DOCUMENTA", "OC"},
+            {"REPORT", "DDT"},   {"MOVIMAG", "S"},     {"CAUSALE", "VE"}, {"MOVISCAD", "S"},
+            {"CONTRSOR", "0"},   {"BOLLE", "S"},       {"PREZZI", "S"},   {"IVA", "S"},
+            {"DOCUMENTATO", "N"}};
+        for (const auto& [column, value] : defaults)
+            row.set(L(column), L(value));
+        row.set(L("CODICE"), L(code));
+        row.set(L("DESCRIZIONE"), L("DDT DA ORDINI ") + L(code));
+        row.set(L("NUME"), L(code));
+        row.set(L("FLGINT1"), 2);
+        for (const auto& [column, value] : values)
+            row.set(L(column), L(value));
+        ASSERT_EQ(SaveTipoDoc(*dm, row, true), QString()) << code;
+    }
+
+    // An order as the order editor stores it: rows of (article, quantity, delivered).
+    struct OrderedRow {
+        const char* article;
+        const char* qty;
+        const char* delivered;
+    };
+    void order(const char* tipo, const char* number, std::vector<OrderedRow> rows, const char* party = "C1") {
+        tdb->exec(L("insert into FTORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, CO_PAGAMENTO) "
+                    "values (?, ?, ?, ?, 'N', 'RD')"),
+                  {L(tipo), L(party), orderDate, L(number)});
+        int n = 0;
+        for (const OrderedRow& r : rows)
+            tdb->exec(
+                L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
+                  "CODART, DESCART, UNMISURA, QTA, QTACONS, QTAESE, LIST_NETTO, SCONTO_P1, SCONTO_P2, "
+                  "SCONTO_P3, IMPORTO, IVA, COD_IVA) values (?, ?, ?, ?, ?, 'N', ?, ?, 'PZ', ?, ?, 0, 2, "
+                  "0, 0, 0, 0, 22, '22')"),
+                {L(tipo), L(party), orderDate, L(number), ++n, L(r.article), L("RIGA ") + L(r.article),
+                 QVariant::fromValue(D(r.qty)), QVariant::fromValue(D(r.delivered))});
+    }
+
+    const QDate orderDate{2026, 3, 2};
+
     QStringList column(const char* sql) const {
         QStringList out;
         for (const db::Row& r : tdb->query(L(sql)))

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quarvo::test {
 namespace {
 namespace QUARVO_TEST_FILE {
@@ -31,46 +33,7 @@ protected:
         Messages::clear();
     }
 
-    // A document type made from order rows, as the document-type card saves it: a delivery
-    // note of C1 following the "OC" orders, moving stock and writing the schedule.
-    void morType(const char* code, std::vector<std::pair<const char*, const char*>> values) {
-        db::Row row = NewTipoDocRow();
-        const std::pair<const char*, const char*> defaults[] = {
-            {"TIPOFORM", "MOR"}, {"TIPOSHORT", "BOL"}, {"CF", "C"},       {"DOCUMENTA", "OC"},
-            {"REPORT", "DDT"},   {"MOVIMAG", "S"},     {"CAUSALE", "VE"}, {"MOVISCAD", "S"},
-            {"CONTRSOR", "0"},   {"BOLLE", "S"},       {"PREZZI", "S"},   {"IVA", "S"},
-            {"DOCUMENTATO", "N"}};
-        for (const auto& [column, value] : defaults)
-            row.set(L(column), L(value));
-        row.set(L("CODICE"), L(code));
-        row.set(L("DESCRIZIONE"), L("DDT DA ORDINI ") + L(code));
-        row.set(L("NUME"), L(code));
-        row.set(L("FLGINT1"), 2);
-        for (const auto& [column, value] : values)
-            row.set(L(column), L(value));
-        ASSERT_EQ(SaveTipoDoc(*dm, row, true), QString()) << code;
-    }
-
-    // An order as the order editor stores it: rows of (article, quantity, delivered).
-    struct Row {
-        const char* article;
-        const char* qty;
-        const char* delivered;
-    };
-    void order(const char* tipo, const char* number, std::vector<Row> rows, const char* party = "C1") {
-        tdb->exec(L("insert into FTORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, CO_PAGAMENTO) "
-                    "values (?, ?, ?, ?, 'N', 'RD')"),
-                  {L(tipo), L(party), orderDate, L(number)});
-        int n = 0;
-        for (const Row& r : rows)
-            tdb->exec(
-                L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
-                  "CODART, DESCART, UNMISURA, QTA, QTACONS, QTAESE, LIST_NETTO, SCONTO_P1, SCONTO_P2, "
-                  "SCONTO_P3, IMPORTO, IVA, COD_IVA) values (?, ?, ?, ?, ?, 'N', ?, ?, 'PZ', ?, ?, 0, 2, "
-                  "0, 0, 0, 0, 22, '22')"),
-                {L(tipo), L(party), orderDate, L(number), ++n, L(r.article), L("RIGA ") + L(r.article),
-                 QVariant::fromValue(D(r.qty)), QVariant::fromValue(D(r.delivered))});
-    }
+    using Row = OrderedRow;
 
     records::TFTIPDOCRecord type(const char* code) { return GetTipoDoc(*dm, L(code)).value(); }
 
@@ -164,7 +127,6 @@ protected:
         return h;
     }
 
-    const QDate orderDate{2026, 3, 2};
     std::vector<Printed> printed;
     std::vector<ScheduleRequest> schedules;
     QStringList textLines;
@@ -241,6 +203,52 @@ TEST_F(OrderRowsSaveTest, RowsTakenAddTheirQuantityAndCloseRowsAndOrdersAsTheyAr
             after << rowState(c.tipo, number.constData(), row);
         EXPECT_EQ(after, c.rowsAfter) << after.join(L(" ")).toStdString();
         EXPECT_EQ(orderState(c.tipo, number.constData()), L(c.orderAfter));
+        s.Close();
+    }
+}
+
+// Only what another workstation took after the rows were staged conflicts: what the operator
+// typed above the rest staged stays his choice, and a row closed meanwhile has nothing left.
+TEST_F(OrderRowsSaveTest, TakenRowsConflictOnlyWithWhatWasConsumedAfterTheyWereStaged) {
+    struct Case {
+        const char* name;
+        const char* typed;     // in the grid, over the rest of 10 staged
+        const char* meanwhile; // FDORD assignments of another workstation
+        const char* allowed;   // nullptr: no conflict
+    };
+    const Case cases[] = {
+        {"nothing taken meanwhile", "10", nullptr, nullptr},
+        {"above the rest, nothing taken meanwhile", "12", nullptr, nullptr},
+        {"less than what is still left", "5", "QTACONS = 4", nullptr},
+        {"part taken meanwhile", "10", "QTACONS = 4", "6"},
+        {"above the rest and part taken meanwhile", "12", "QTACONS = 4", "8"},
+        {"more taken meanwhile than ordered", "10", "QTACONS = 11", "0"},
+        {"row closed meanwhile", "10", "QTACONS = 2, DOCUMENTATA = 'S'", "0"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray number = QByteArray::number(++n);
+        order("OC", number.constData(), {{"ART1", "10", "0"}, {"", "0", "0"}});
+        OrderRowsSession s(*dm);
+        open(s);
+        ASSERT_TRUE(s.StageRows(StagingKind::Orders));
+        grid(s, (QByteArray("QTA = ") + c.typed).constData(), 1);
+        take(s, "OC", number.constData());
+        if (c.meanwhile)
+            tdb->exec(L("update FDORD set ") + L(c.meanwhile) +
+                          L(" where N_DOCUMENTO = ? and PROGRESSIVO = 1"),
+                      {L(number.constData())});
+        const std::vector<TakenRowConflict> conflicts = LockTakenOrderRows(*dm, false, s.ordTransNum());
+        if (!c.allowed) {
+            EXPECT_TRUE(conflicts.empty());
+        } else {
+            ASSERT_EQ(conflicts.size(), 1u);
+            EXPECT_EQ(TakenRowConflictText(conflicts[0]),
+                      L("Ordine OC cli=C1 num=") + L(number.constData()) +
+                          L(" del=02/03/2026 riga 1 articolo ART1: nel documento ") + L(c.typed) +
+                          L(", ancora da evadere ") + L(c.allowed));
+        }
         s.Close();
     }
 }
@@ -426,8 +434,8 @@ TEST_F(OrderRowsSaveTest, EveryAbandonLeavesTheDocumentOpenUnderItsProvisionalNu
         bool transportAsked;
         bool confirm;
         bool printOk;
-        bool rowHeld; // another workstation holds the order row
-        QString message;
+        bool rowHeld;    // another workstation holds the order row
+        QString message; // the beginning of one of the messages shown
     };
     const Case cases[] = {
         {"the print not confirmed", nullptr, true, false, true, false,
@@ -437,8 +445,9 @@ TEST_F(OrderRowsSaveTest, EveryAbandonLeavesTheDocumentOpenUnderItsProvisionalNu
          L("Codice contropartita mancante o errato !!")},
         {"the depot the goods leave from missing", "FLGCHAR1 = 'NESSUNO'", true, true, true, false,
          L("Attenzione magaz./dep. di provenienza merce\r\nnon definito nel documento:DDO:! ")},
-        {"an order row that cannot be consumed", nullptr, true, true, true, true,
-         L("Errore in documentazione:OC")},
+        {"an order row held by another workstation", nullptr, true, true, true, true,
+         L("Righe d'ordine in uso da un'altra postazione, documento non archiviato: riprovare.\r\nOrdine OC "
+           "cli=C1 num=7 del=02/03/2026 riga 1 articolo ART1: ")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -459,8 +468,10 @@ TEST_F(OrderRowsSaveTest, EveryAbandonLeavesTheDocumentOpenUnderItsProvisionalNu
         holding.reset();
         other.reset();
         EXPECT_EQ(r.outcome, OrderRowsSaveResult::Outcome::StaysOpen);
-        EXPECT_TRUE(Messages::shownTexts().contains(c.message))
-            << Messages::shownTexts().join(L("|")).toStdString();
+        const QStringList shown = Messages::shownTexts();
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString& t) {
+            return t.startsWith(c.message);
+        })) << shown.join(L("|")).toStdString();
         // Open on the provisional document, the transport line and notes gone with the rollback.
         EXPECT_TRUE(dm->InTransaction());
         EXPECT_EQ(s.field(L("N_DOCUMENTO")), s.startNumber());
@@ -602,6 +613,57 @@ TEST_F(OrderRowsSaveTest, AStoredDocumentWhoseArchiveFailedTakesTheOrderRowsAgai
     ASSERT_EQ(SaveOrderRowsDocument(s, {}, recording()).outcome, OrderRowsSaveResult::Outcome::Saved)
         << Messages::shownTexts().join(L("|")).toStdString();
     EXPECT_EQ(rowState("OC", "7", 1), L("10/S"));
+}
+
+// A stored note takes the rows of an order of which another workstation then delivers 4: its
+// save is refused and the edit goes on as it was; agreeing to reduce, it delivers the 6 left,
+// its stock corrected to match.
+TEST_F(OrderRowsSaveTest, AStoredDocumentTakingRowsDeliveredMeanwhileIsRefusedOrReduced) {
+    order("OC", "7", {{"ART1", "10", "0"}});
+    {
+        OrderRowsSession s(*dm);
+        open(s);
+        ASSERT_TRUE(s.AppendLine(text("NOTA")));
+        ASSERT_EQ(SaveOrderRowsDocument(s, {}, recording()).outcome, OrderRowsSaveResult::Outcome::Saved);
+    }
+    const QString number = column("select N_DOCUMENTO from FTESS").first();
+    OrderRowsSession s(*dm);
+    ASSERT_TRUE(s.StartExisting({L("DDO"), L("N"), L("C1"), number, OrderToday}, true));
+    take(s, "OC", "7");
+    tdb->exec(L("update FDORD set QTACONS = 4 where N_DOCUMENTO = '7'"));
+    const auto articleLines = [&] {
+        QStringList out;
+        for (const db::Row& r : s.lines().rows())
+            if (!r.text(L("CODART")).trimmed().isEmpty())
+                out << r.text(L("CODART")).trimmed() + L(" ") + r.decimal(L("QTA")).normalized().toString();
+        return out;
+    };
+    const auto stock = [&] {
+        const auto r = dm->ReadOne(L("select sum(DM_QTA) as Q from FMOVI where DM_CODICE_ART = 'ART1'"));
+        return r && !r->isNull(L("Q")) ? r->decimal(L("Q")).normalized().toString() : L("0");
+    };
+    ASSERT_EQ(stock(), L("-10")) << "a stored note moves stock as its lines come";
+
+    Messages::clear();
+    EXPECT_EQ(SaveOrderRowsDocument(s, {}, recording()).outcome, OrderRowsSaveResult::Outcome::StaysOpen);
+    EXPECT_EQ(Messages::lastText(),
+              L("Righe d'ordine evase nel frattempo da un'altra postazione:\r\nOrdine OC cli=C1 num=7 "
+                "del=02/03/2026 riga 1 articolo ART1: nel documento 10, ancora da evadere 6\r\n\r\n"
+                "Documento non archiviato."));
+    EXPECT_TRUE(dm->InTransaction());
+    EXPECT_EQ(articleLines(), QStringList{L("ART1 10")});
+    EXPECT_EQ(rowState("OC", "7", 1), L("4/N"));
+
+    Messages::clear();
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    ASSERT_EQ(SaveOrderRowsDocument(s, {}, recording()).outcome, OrderRowsSaveResult::Outcome::Saved)
+        << Messages::shownTexts().join(L("|")).toStdString();
+    EXPECT_EQ(rowState("OC", "7", 1), L("10/S"));
+    EXPECT_EQ(
+        column("select trim(CODART) || ' ' || cast(QTA as integer) || ' ' || cast(IMPORTO as numeric(18,2)) "
+               "from FDETS where CODART <> ''"),
+        QStringList{L("ART1 6 12.00")});
+    EXPECT_EQ(stock(), L("-6"));
 }
 
 } // namespace QUARVO_TEST_FILE

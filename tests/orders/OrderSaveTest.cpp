@@ -168,10 +168,13 @@ TEST_F(OrderSaveTest, ARefusedMovementUndoesTheNumberingAndClosesTheEditor) {
     EXPECT_TRUE(column("select * from FMOVI").isEmpty());
 }
 
-TEST_F(OrderSaveTest, ACancelledOrderIsFoundOnlyInTheArchive) {
+TEST_F(OrderSaveTest, ACancelledOrderIsFoundOnlyInTheArchiveWithTheStockItMovedBack) {
     OrderSession first(*dm);
     enter(first, "OM");
     ASSERT_EQ(save(first).outcome, OrderSaveResult::Outcome::Saved);
+    const char* stock = "select trim(SA_CODICE_ART) || ' ' || cast(SA_QTA_GIAC as integer) from SALDIMAG "
+                        "order by SA_CODICE_ART";
+    ASSERT_EQ(column(stock), (QStringList{L("ART1 -2"), L("ART2 -3")}));
 
     OrderSession s(*dm);
     ASSERT_TRUE(s.StartExisting({L("OM"), L("N"), L("C1"), L("1"), OrderToday}));
@@ -182,6 +185,11 @@ TEST_F(OrderSaveTest, ACancelledOrderIsFoundOnlyInTheArchive) {
     EXPECT_TRUE(column("select * from FDORD").isEmpty());
     EXPECT_EQ(column("select N_DOCUMENTO from ATORD"), QStringList{L("1")});
     EXPECT_EQ(column("select count(*) from ADORD"), QStringList{L("6")});
+    // Each moved line reversed under the order's own number and line.
+    EXPECT_EQ(column(stock), (QStringList{L("ART1 0"), L("ART2 0")}));
+    EXPECT_EQ(column("select trim(DM_NUM_DOC) || '/' || DM_RIGA_DOC || '/' || cast(sum(DM_QTA) as integer) "
+                     "from FMOVI group by DM_NUM_DOC, DM_RIGA_DOC"),
+              (QStringList{L("1/1/0"), L("1/4/0")}));
 }
 
 TEST_F(OrderSaveTest, AFailedCancellationLeavesTheOrderAndItsHeadInPlace) {

@@ -320,6 +320,47 @@ TEST_F(OrderSessionTest, DeletingALineOfANewOrderNeverTouchesStock) {
     EXPECT_TRUE(s.head().decimal(L("TOT_IMPONIBILE")).isZero());
 }
 
+// What the line editor refuses never reaches an order through the service either, added or
+// changed: the editor's message, nothing stored.
+TEST_F(OrderSessionTest, LinesTheEditorRefusesAreRefusedWithItsMessage) {
+    const struct {
+        const char* what;
+        const char* article;
+        const char* qty;
+        const char* message;
+    } cases[] = {
+        {"unknown article", "NOPE", "1", "Codice articolo inesistente !"},
+        {"more decimals than the column keeps", "ART1", "0.00001", "Quantita': al massimo 4 decimali"},
+        {"beyond the column", "ART1", "100000000000000",
+         "Quantita': numero troppo grande (massimo 99999999999999.9999)"},
+        {"beyond the column, negative", "ART1", "-100000000000000",
+         "Quantita': numero troppo grande (massimo 99999999999999.9999)"},
+    };
+    OrderSession s(*dm);
+    start(s, "OC", "C1");
+    ASSERT_TRUE(s.AppendLineFromRigBol(article("ART1", "2", "4")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DocumentLine line = article(c.article, c.qty, "4");
+        Messages::clear();
+        EXPECT_FALSE(s.AppendLineFromRigBol(line));
+        EXPECT_EQ(Messages::shownTexts().value(0), L(c.message));
+        Messages::clear();
+        EXPECT_FALSE(s.ModifyLine(0, line));
+        EXPECT_EQ(Messages::shownTexts().value(0), L(c.message));
+        const auto stored = dm->ReadRows(L("select CODART, QTA from FDORD"));
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].text(L("CODART")).trimmed() + L(" ") +
+                      stored[0].decimal(L("QTA")).normalized().toString(),
+                  L("ART1 2"));
+    }
+    // A descriptive line is held to its quantity as well.
+    DocumentLine note = text("IMBALLO");
+    note.Qta = D("0.00001");
+    EXPECT_FALSE(s.AppendLineFromRigBol(note));
+    EXPECT_EQ(s.lines().recordCount(), 1);
+}
+
 TEST_F(OrderSessionTest, AnUnknownTypeIsTold) {
     OrderSession s(*dm);
     EXPECT_FALSE(s.StartExisting({L("ZZ"), L("N"), L("C1"), L("1"), OrderToday}));

@@ -54,6 +54,18 @@ std::optional<Decimal> ParseTypedNumber(const QString& text) {
     return Decimal::parse(t);
 }
 
+QString NumberFitError(const QString& caption, const Decimal& value, const NumberFormat& format) {
+    const Decimal v = value.normalized();
+    if (v.scale() > format.decimals)
+        return format.decimals == 0
+                   ? caption + QStringLiteral(": sono ammessi solo numeri interi")
+                   : caption + QStringLiteral(": al massimo %1 decimali").arg(format.decimals);
+    if (v > format.limit() || v < -format.limit())
+        return caption + QStringLiteral(": numero troppo grande (massimo ") + format.limit().toString() +
+               QStringLiteral(")");
+    return {};
+}
+
 TypedNumber ReadTypedNumber(const QString& caption, const QString& text, const NumberFormat& format) {
     TypedNumber r;
     if (text.trimmed().isEmpty()) {
@@ -65,18 +77,8 @@ TypedNumber ReadTypedNumber(const QString& caption, const QString& text, const N
         r.error = caption + QStringLiteral(": \"") + text.trimmed() + QStringLiteral("\" non è un numero");
         return r;
     }
-    const Decimal value = typed->normalized();
-    if (value.scale() > format.decimals) {
-        r.error = format.decimals == 0
-                      ? caption + QStringLiteral(": sono ammessi solo numeri interi")
-                      : caption + QStringLiteral(": al massimo %1 decimali").arg(format.decimals);
-        return r;
-    }
-    if (value > format.limit() || value < -format.limit()) {
-        r.error = caption + QStringLiteral(": numero troppo grande (massimo ") + format.limit().toString() +
-                  QStringLiteral(")");
-        return r;
-    }
+    r.error = NumberFitError(caption, *typed, format);
+    if (!r.ok()) return r;
     // Trailing zeros past the field's decimals go; nothing else changes.
     r.value = typed->scale() > format.decimals ? typed->round(format.decimals) : *typed;
     return r;

@@ -46,6 +46,11 @@ struct TypedNumber {
     bool ok() const { return error.isEmpty(); }
 };
 
+// Why the field `caption` holding `format` cannot keep `value` (more decimals than it keeps,
+// trailing zeros aside, or beyond its largest magnitude); empty when it can.
+[[nodiscard]] QString NumberFitError(const QString& caption, const Decimal& value,
+                                     const NumberFormat& format);
+
 // Reads the text typed into the field `caption` holding `format`: empty text is 0; the value
 // keeps the decimals typed (at most format.decimals).
 [[nodiscard]] TypedNumber ReadTypedNumber(const QString& caption, const QString& text,
