@@ -72,6 +72,10 @@ TypedNumber ReadTypedNumber(const QString& caption, const QString& text, const N
                       : caption + QStringLiteral(": al massimo %1 decimali").arg(format.decimals);
         return r;
     }
+    if (!format.negativeAllowed && value < Decimal(0)) {
+        r.error = caption + QStringLiteral(": non sono ammessi valori negativi");
+        return r;
+    }
     if (value > format.limit() || value < -format.limit()) {
         r.error = caption + QStringLiteral(": numero troppo grande (massimo ") + format.limit().toString() +
                   QStringLiteral(")");
