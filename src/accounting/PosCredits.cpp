@@ -5,18 +5,23 @@
 
 namespace quarvo {
 
+TypedNumber ReadPosCreditAmount(const QString& typed) {
+    return ReadTypedNumber(QStringLiteral("Importo"), typed, NumberFormat::numeric(18, 4));
+}
+
 std::optional<PosCreditFailure> CheckPosCredit(DataModule& dm, const PosCreditInput& in) {
     if (in.subAccount.trimmed().isEmpty() || !GetDSottoconto(dm, ContoBanca(), in.subAccount.trimmed()))
         return PosCreditFailure{QStringLiteral("Conto-sottoconto errato"), PosCreditField::SubAccount};
-    const auto amount = Decimal::parse(in.amount.trimmed());
-    if (!amount || amount->isZero())
+    const TypedNumber amount = ReadPosCreditAmount(in.amount);
+    if (!amount.ok()) return PosCreditFailure{amount.error, PosCreditField::Amount};
+    if (amount.value.isZero())
         return PosCreditFailure{QStringLiteral("Importo Documento a 0.00"), PosCreditField::Amount};
     return std::nullopt;
 }
 
 QString InsertPosCredit(DataModule& dm, const PosCreditInput& in) {
     if (const auto failure = CheckPosCredit(dm, in)) return failure->message;
-    const QVariant amount = QVariant::fromValue(*Decimal::parse(in.amount.trimmed()));
+    const QVariant amount = QVariant::fromValue(ReadPosCreditAmount(in.amount).value);
     const QVariant valuta = in.dataValuta.isValid() ? in.dataValuta : in.dataMovimento;
     return dm.ExecSql(
         QStringLiteral("Errore in inserimento POS "),

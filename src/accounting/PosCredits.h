@@ -4,6 +4,7 @@
 // the bank first note (FPNBA) on a bank sub-account. No widgets here.
 
 #include "app/db/Decimal.h"
+#include "app/util/NumberInput.h"
 
 #include <QDate>
 #include <QString>
@@ -27,6 +28,9 @@ struct PosCreditFailure {
     QString message;
     PosCreditField field;
 };
+
+// The amount typed, by the rule of typed numbers ("Importo", 4 decimals as FPNBA keeps them).
+[[nodiscard]] TypedNumber ReadPosCreditAmount(const QString& typed);
 
 // The checks before a credit is written; nullopt when it may be.
 [[nodiscard]] std::optional<PosCreditFailure> CheckPosCredit(DataModule& dm, const PosCreditInput& in);

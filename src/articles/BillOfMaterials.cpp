@@ -5,6 +5,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/Messages.h"
+#include "app/util/NumberInput.h"
 #include "app/util/TextHelpers.h"
 #include "articles/ArticleServices.h"
 #include "articles/GenericArticles.h"
@@ -395,7 +396,10 @@ BomHeaderCosts ShowCosti(const std::optional<records::TFART2Record>& article) {
 }
 
 std::optional<Decimal> ParseListino(const QString& text) {
-    return Decimal::parse(text.trimmed());
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    const TypedNumber n = ReadTypedNumber(QString(), text, NumberFormat::numeric(18, 6));
+    if (!n.ok()) return std::nullopt;
+    return n.value;
 }
 
 bool BomClimbStack::push(const QString& code, const QString& description) {

@@ -169,7 +169,8 @@ struct BomHeaderCosts {
 };
 [[nodiscard]] BomHeaderCosts ShowCosti(const std::optional<records::TFART2Record>& article);
 
-// The list price typed in the header (decimal point "."); nullopt when it is not a number.
+// The list price typed in the header, by the rule of typed numbers (either decimal mark, at most
+// the 6 decimals the article keeps); nullopt when it is not such a number.
 [[nodiscard]] std::optional<Decimal> ParseListino(const QString& text);
 
 // The way down (bill form) or up (where-used form) the operator came: at most 35 articles,

@@ -5,6 +5,7 @@
 #include "app/data/DataSet.h"
 #include "app/data/Lookups.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/NumberInput.h"
 #include "app/util/Settings.h"
 #include "documents/DocumentBankControl.h"
 #include "documents/DocumentValues.h"
@@ -25,6 +26,19 @@ QString HeadRateText(const Decimal& rate) {
     }
     return t.isEmpty() ? S("0") : t;
 }
+
+namespace {
+
+// The taxed expenses' rate as typed, by the rule of typed numbers, with the 4 decimals the head
+// keeps; nullopt for text that is not such a number.
+std::optional<Decimal> typedRate(const QString& text) {
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    const TypedNumber n = ReadTypedNumber(QString(), text, NumberFormat::numeric(18, 4));
+    if (!n.ok()) return std::nullopt;
+    return n.value;
+}
+
+} // namespace
 
 DocumentHeadRules::DocumentHeadRules(DataModule& dm, DataSet& head, DocumentBankControl& bank)
     : dm_(dm), head_(head), bank_(bank) {}
@@ -220,7 +234,7 @@ bool DocumentHeadRules::TaxedRateLeft(QString& message, const QString& notNumber
         setDisplay(headbox::TaxedCodeText, QString());
         return true;
     }
-    const auto rate = Decimal::parse(text);
+    const auto rate = typedRate(text);
     if (!rate) {
         message = notNumberText;
         return false;
@@ -381,7 +395,7 @@ HeadCheck DocumentHeadRules::CheckExpenseAmounts(const ExpenseCheckTexts& texts)
     }
     if (!head_.decimal(S("SPESE_IVA")).isZero()) {
         const QString text = taxedRateText_.trimmed();
-        const auto rate = Decimal::parse(text);
+        const auto rate = typedRate(text);
         QString description;
         if (field(S("TIP_SPESAI")).isEmpty()) {
             v.fail(texts.taxedTypeRequired, headbox::TaxedType);

@@ -708,6 +708,23 @@ bool DocumentLineEditor::confirmArticle() {
         texts.price = texts.d1 = texts.d2 = texts.d3 = Zero;
         setAmount(Decimal(0));
     }
+    // A number with more decimals than its column keeps is refused, never cut by the save.
+    const struct {
+        const QString& text;
+        const char* caption;
+        int decimals;
+        LineField field;
+    } kept[] = {{texts.qty, "Quantita'", 4, LineField::Quantity},
+                {texts.price, "Listino netto", 6, LineField::Price},
+                {texts.d1, "Sconto1", 4, LineField::Discount1},
+                {texts.d2, "Sconto2", 4, LineField::Discount2},
+                {texts.d3, "Sconto3", 4, LineField::Discount3},
+                {texts.vatRate, "Aliquota Iva", 4, LineField::VatRate}};
+    for (const auto& k : kept) {
+        const TypedNumber n =
+            ReadTypedNumber(QString::fromLatin1(k.caption), k.text, NumberFormat::numeric(18, k.decimals));
+        if (!n.ok()) return fail(n.error, k.field);
+    }
     if (!Recompute()) return false;
 
     l.Qta = numbers.qty;

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/util/Clock.h"
+#include "app/util/NumberInput.h"
 #include "app/util/TextHelpers.h"
 
 #include <QVariant>
@@ -106,9 +107,10 @@ std::vector<WarehouseChoice> WarehousesForLimits(DataModule& dm, const QStringLi
 }
 
 std::optional<Decimal> ReadTypedQuantity(const QString& text) {
-    QString t = text.trimmed();
-    if (!t.contains(QLatin1Char('.'))) t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return Decimal::parse(t);
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    const TypedNumber n = ReadTypedNumber(QString(), text, NumberFormat::numeric(18, 4));
+    if (!n.ok()) return std::nullopt;
+    return n.value;
 }
 
 } // namespace quarvo

@@ -59,7 +59,8 @@ struct WarehouseChoice {
 // out only when code and type both match.
 std::vector<WarehouseChoice> WarehousesForLimits(DataModule& dm, const QStringList& excluded);
 
-// A quantity typed by the operator: "." or "," as the decimal mark; nullopt when it is no number.
+// A quantity typed by the operator, by the rule of typed numbers: "." or "," as the decimal mark,
+// at most 4 decimals as quantities are kept; nullopt when it is no such number (empty included).
 std::optional<Decimal> ReadTypedQuantity(const QString& text);
 
 } // namespace quarvo

@@ -50,14 +50,19 @@ TEST_F(PosCredit, ChecksTheBankSubAccountAndTheAmountAndWritesOneIncomingRow) {
     const Case refused[] = {{"K2", "10", "Conto-sottoconto errato"}, // a cash box, not a bank
                             {"", "10", "Conto-sottoconto errato"},
                             {"01", "0", "Importo Documento a 0.00"},
-                            {"01", "", "Importo Documento a 0.00"}};
+                            {"01", "", "Importo Documento a 0.00"},
+                            // Never a credit of 0 for an amount it cannot keep, nor a guess.
+                            {"01", "0.00001", "Importo: al massimo 4 decimali"},
+                            {"01", "1.234,50", "Importo: \"1.234,50\" non è un numero"},
+                            {"01", "30 euro", "Importo: \"30 euro\" non è un numero"}};
     for (const Case& c : refused) {
         const auto failure = CheckPosCredit(*dm, {L(c.sub), Clock::today(), Clock::today(), L(c.amount)});
         ASSERT_TRUE(failure) << c.sub << c.amount;
-        EXPECT_EQ(failure->message, L(c.message));
+        EXPECT_EQ(failure->message, QString::fromUtf8(c.message));
     }
     EXPECT_EQ(count("select 1 from FPNBA"), 0);
-    ASSERT_EQ(InsertPosCredit(*dm, {L("01"), QDate(2026, 2, 20), QDate(2026, 2, 22), L("30")}), QString());
+    // The amount is taken as typed, with either decimal mark.
+    ASSERT_EQ(InsertPosCredit(*dm, {L("01"), QDate(2026, 2, 20), QDate(2026, 2, 22), L("30,00")}), QString());
     const auto rows = tdb->query(L("select * from FPNBA"));
     ASSERT_EQ(rows.size(), 1u);
     const db::Row& r = rows[0];

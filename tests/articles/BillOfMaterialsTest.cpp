@@ -247,6 +247,10 @@ TEST_F(BillOfMaterialsTest, HeaderCostsAndListPrice) {
     EXPECT_EQ(ShowCosti(std::nullopt).costoIn, QStringLiteral("0.00000").rightJustified(25));
     EXPECT_EQ(ParseListino(QStringLiteral(" 10.5 ")), std::optional<Decimal>(D("10.5")));
     EXPECT_FALSE(ParseListino(QStringLiteral("10,5x")).has_value());
+    // Either decimal mark; never more decimals than the article keeps, never a guess.
+    EXPECT_EQ(ParseListino(QStringLiteral("10,5")), std::optional<Decimal>(D("10.5")));
+    for (const char* refused : {"0.0000001", "1.234,5", "1e3", "NaN"})
+        EXPECT_FALSE(ParseListino(QLatin1String(refused)).has_value()) << refused;
 }
 
 TEST(BomClimbStackTest, ThirtyFiveLevelsAtMost) {

@@ -283,8 +283,12 @@ TEST_F(DeliveryNoteSessionTest, AnExpenseAmountOfZeroDisablesAndClearsItsGroupAn
     s.setField(L("TIP_SPESAI"), L("TRASPORTO"));
     EXPECT_TRUE(s.CheckTaxedExpenseType());
     EXPECT_EQ(s.display(dnfield::TaxedTypeText), L("SPESE DI TRASPORTO"));
-    s.setTaxedRateText(L("x"));
-    EXPECT_EQ(s.ValidateHead(false, false).message, L("Errore conversione aliquota spese soggette"));
+    // A rate is taken as typed with either decimal mark, or refused: never guessed nor cut.
+    for (const char* refused : {"x", "22.00001", "1.234,5"}) {
+        s.setTaxedRateText(L(refused));
+        EXPECT_EQ(s.ValidateHead(false, false).message, L("Errore conversione aliquota spese soggette"))
+            << refused;
+    }
     s.setTaxedRateText(L("0"));
     EXPECT_EQ(s.ValidateHead(false, false).message, L("Aliquota spese soggette = 0 "));
     // Two codes of rate 10: the operator must name one of them.
@@ -295,8 +299,8 @@ TEST_F(DeliveryNoteSessionTest, AnExpenseAmountOfZeroDisablesAndClearsItsGroupAn
     EXPECT_EQ(s.ValidateHead(false, false).message, L("Codice spese soggette richiesto"));
     s.setField(L("COD_IVAI"), L("A22"));
     EXPECT_EQ(s.ValidateHead(false, false).message, L("Codice spese soggette errato"));
-    // One code of rate 22: taken at once.
-    s.setTaxedRateText(L("22"));
+    // One code of rate 22: taken at once (typed with the decimal comma too).
+    s.setTaxedRateText(L("22,0"));
     EXPECT_TRUE(s.TaxedRateLeft(message));
     EXPECT_EQ(s.field(L("COD_IVAI")), L("A22"));
     EXPECT_EQ(s.head().decimal(L("PSPESE_IVA")), Decimal::fromString(L("22")));

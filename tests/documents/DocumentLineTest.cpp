@@ -417,6 +417,28 @@ TEST_F(DocumentLineTest, TypedNumbersReachTheLineAsTyped) {
     e.texts.qty = QStringLiteral("1.234,5");
     EXPECT_FALSE(e.Recompute());
     EXPECT_EQ(Messages::lastText(), QStringLiteral("valore di:Quantita' errato, assunto 0"));
+
+    // More decimals than the line keeps are refused by name, never cut to 0 by the save.
+    struct Refused {
+        const char* qty;
+        const char* price;
+        const char* discount;
+        const char* message;
+    } refused[] = {
+        {"0.00001", "3", "0", "Quantita': al massimo 4 decimali"},
+        {"2", "3", "10.00001", "Sconto1: al massimo 4 decimali"},
+    };
+    for (const Refused& c : refused) {
+        DocumentLineEditor r(*dm);
+        ASSERT_TRUE(r.Begin(DocumentLineEditor::Entry::NewLine, head("C"), DocumentLine{}));
+        ASSERT_TRUE(r.LoadArticle(QStringLiteral("ARTB")));
+        r.texts.qty = QString::fromLatin1(c.qty);
+        r.texts.price = QString::fromLatin1(c.price);
+        r.texts.d1 = QString::fromLatin1(c.discount);
+        ASSERT_TRUE(r.Recompute()) << c.message;
+        EXPECT_FALSE(r.Confirm()) << c.message;
+        EXPECT_EQ(Messages::lastText(), QString::fromUtf8(c.message));
+    }
 }
 
 TEST_F(DocumentLineTest, LineFromArticleCode) {

@@ -6,6 +6,7 @@
 #include "app/data/SubAccounts.h"
 #include "app/data/TransactionScope.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
 #include "app/util/Clock.h"
@@ -16,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,6 +58,29 @@ const VatGroup vatGroups[] = {
     {"CO_FNP_IVA1", "CO_FNP_COD_IVA1", "CO_FNP_IMPORTO1", "CO_FNP_NUM_RANGE"},
     {"CO_FNP_IVA2", "CO_FNP_COD_IVA2", "CO_FNP_IMPORTO2", "CO_FNP_NUM_RANGE"},
 };
+
+// The name an amount or rate of the day gives in its message.
+QString takingsCaption(const QString& column) {
+    static const QHash<QString, QString> captions{{S("CO_FATT_IVA1"), S("Fatture: % Iva 1")},
+                                                  {S("CO_FATT_IMPORTO1"), S("Fatture: importo 1")},
+                                                  {S("CO_FATT_IVA2"), S("Fatture: % Iva 2")},
+                                                  {S("CO_FATT_IMPORTO2"), S("Fatture: importo 2")},
+                                                  {S("CO_RIC_IVA1"), S("Ricevute: % Iva 1")},
+                                                  {S("CO_RIC_IMPORTO1"), S("Ricevute: importo 1")},
+                                                  {S("CO_RIC_IVA2"), S("Ricevute: % Iva 2")},
+                                                  {S("CO_RIC_IMPORTO2"), S("Ricevute: importo 2")},
+                                                  {S("CO_MIF_IVA"), S("Misuratore fiscale: % Iva")},
+                                                  {S("CO_MIF_IMPORTO"), S("Misuratore fiscale: importo")},
+                                                  {S("CO_NON_IMPON"), S("Operazioni non imponibili")},
+                                                  {S("CO_ESENTI"), S("Operazioni esenti")},
+                                                  {S("CO_FNP_IVA1"), S("Fatture non pagate: % Iva 1")},
+                                                  {S("CO_FNP_IMPORTO1"), S("Fatture non pagate: importo 1")},
+                                                  {S("CO_FNP_IVA2"), S("Fatture non pagate: % Iva 2")},
+                                                  {S("CO_FNP_IMPORTO2"), S("Fatture non pagate: importo 2")},
+                                                  {S("CO_AUC_IMPORTO"), S("Autoconsumo")},
+                                                  {S("CO_POS_IMPORTO"), S("Operazioni POS")}};
+    return captions.value(column, column);
+}
 
 } // namespace
 
@@ -212,6 +237,9 @@ DailyTakingsDayForm::DailyTakingsDayForm(QWidget* parent) : QDialog(parent) {
     status_ = new QLabel(this);
     status_->setObjectName(S("statusBar"));
     layout->addWidget(status_);
+    // The day keeps its amounts and rates as NUMERIC(18,4).
+    for (const QString& c : TakingsNumericColumns())
+        if (QLineEdit* e = field(c)) SetNumberField(e, takingsCaption(c), NumberFormat::numeric(18, 4));
 
     auto* bar = new QHBoxLayout;
     confirmButton_ = new QPushButton(S("&Conferma (INS) "), this);
@@ -263,7 +291,7 @@ TakingsDay DailyTakingsDayForm::collect() const {
     for (const QString& c : TakingsTextColumns())
         if (QLineEdit* e = field(c)) d.text[c] = e->text().trimmed();
     for (const QString& c : TakingsNumericColumns())
-        if (QLineEdit* e = field(c)) d.num[c] = Decimal::parse(e->text().trimmed()).value_or(Decimal(0));
+        if (QLineEdit* e = field(c)) d.num[c] = NumberFieldValue(e);
     return d;
 }
 
@@ -355,21 +383,19 @@ void DailyTakingsDayForm::pickVatCode(const char* rateColumn, const char* codeCo
 
 void DailyTakingsDayForm::insertPos() {
     if (!posButton_->isEnabled()) return;
-    const Decimal start = Decimal::parse(field(S("CO_POS_IMPORTO"))->text().trimmed()).value_or(Decimal(0));
+    // The credits add to the amount typed: one that does not read is refused, not taken as 0.
+    if (!CheckNumberFields(QList<QLineEdit*>{field(S("CO_POS_IMPORTO"))})) return;
+    const Decimal start = NumberFieldValue(field(S("CO_POS_IMPORTO")));
     const Decimal sum = start + InsertPosCreditsForDate(date_->date(), this);
     field(S("CO_POS_IMPORTO"))->setText(fixed(sum));
 }
 
 void DailyTakingsDayForm::confirm() {
     try {
-        for (const QString& c : TakingsNumericColumns()) {
-            QLineEdit* e = field(c);
-            if (e && !e->text().trimmed().isEmpty() && !Decimal::parse(e->text().trimmed())) {
-                Messages::warning(S("Valore non numerico"));
-                e->setFocus();
-                return;
-            }
-        }
+        QList<QLineEdit*> numbers;
+        for (const QString& c : TakingsNumericColumns())
+            if (QLineEdit* e = field(c)) numbers << e;
+        if (!CheckNumberFields(numbers)) return;
         TakingsDay day = collect();
         if (const auto failure = CheckGiorno(day)) {
             Messages::warning(failure->message);
@@ -412,7 +438,7 @@ void DailyTakingsDayForm::confirm() {
 }
 
 void DailyTakingsDayForm::cancel() {
-    const Decimal pos = Decimal::parse(field(S("CO_POS_IMPORTO"))->text().trimmed()).value_or(Decimal(0));
+    const Decimal pos = NumberFieldValue(field(S("CO_POS_IMPORTO")));
     if (mode_ == Mode::Insert && pos > Decimal(0)) {
         Messages::warning(S("__________________ATTENZIONE !!!___________________ \r\n"
                             "SONO STATI EFFETTUATI INSERIMENTI DI ACCREDITI POS \r\n"

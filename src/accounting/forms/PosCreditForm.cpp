@@ -158,7 +158,7 @@ void PosCreditForm::confirm() {
             return;
         }
         keptSubAccount_ = in.subAccount.trimmed();
-        keptAmount_ = *Decimal::parse(in.amount.trimmed());
+        keptAmount_ = ReadPosCreditAmount(in.amount).value;
         accept();
     } catch (const std::exception& e) {
         Messages::internalError(QString::fromUtf8(e.what()));

@@ -1,6 +1,7 @@
 #include "app/framework/CommonDialogs.h"
 
 #include "app/data/DataModule.h"
+#include "app/util/NumberInput.h"
 
 #include <QRegularExpression>
 
@@ -46,8 +47,10 @@ DateCheck CheckDateDialog(const QString& fromText, const QString& toText, DateDi
 }
 
 std::optional<Decimal> ParseQuantity(const QString& text) {
-    // Decimal::parse takes exactly this shape: sign, digits, one "."; no comma, no exponent.
-    return Decimal::parse(text.trimmed());
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    const TypedNumber n = ReadTypedNumber(QString(), text, NumberFormat::numeric(18, 4));
+    if (!n.ok()) return std::nullopt;
+    return n.value;
 }
 
 QString QuantityText(const Decimal& value) {

@@ -49,8 +49,8 @@ struct DateCheck {
 // Check of "&Conferma" in the date dialog, in the dialog's order.
 [[nodiscard]] DateCheck CheckDateDialog(const QString& fromText, const QString& toText, DateDialogMode mode);
 
-// A quantity typed as an optional sign, digits and at most one "." ("1,5" and "1e5" are
-// refused); nullopt when the text is not such a number.
+// A quantity typed by the rule of typed numbers (NumberInput.h), kept as quantities are stored,
+// with at most 4 decimals; nullopt when empty, not such a number, or with more decimals.
 std::optional<Decimal> ParseQuantity(const QString& text);
 // The quantity as the dialog shows it, without trailing zero decimals.
 QString QuantityText(const Decimal& value);

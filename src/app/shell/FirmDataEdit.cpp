@@ -3,6 +3,7 @@
 #include "app/data/Lookups.h"
 #include "app/data/TransactionScope.h"
 #include "app/records/RecordFields.h"
+#include "app/util/NumberInput.h"
 #include "app/util/TaxIdChecks.h"
 #include "app/util/TextHelpers.h"
 
@@ -43,11 +44,12 @@ bool hasAt(const QString& s) {
     return s.contains(QLatin1Char('@'));
 }
 
-// A decimals field: empty becomes "0"; true when it is a number other than 0.
+// A decimals field: empty becomes "0"; true when it is a whole number above 0 (a count of
+// decimals is never ".5" or negative).
 bool decimalsGiven(QString& text) {
     if (text.trimmed().isEmpty()) text = QStringLiteral("0");
-    const auto d = Decimal::parse(text.trimmed());
-    return d && !d->isZero();
+    const TypedNumber n = ReadTypedNumber(QString(), text, NumberFormat::integer().nonNegative());
+    return n.ok() && !n.value.isZero();
 }
 
 } // namespace

@@ -60,6 +60,8 @@ QString NumberFitError(const QString& caption, const Decimal& value, const Numbe
         return format.decimals == 0
                    ? caption + QStringLiteral(": sono ammessi solo numeri interi")
                    : caption + QStringLiteral(": al massimo %1 decimali").arg(format.decimals);
+    if (!format.negativeAllowed && v < Decimal(0))
+        return caption + QStringLiteral(": non sono ammessi valori negativi");
     if (v > format.limit() || v < -format.limit())
         return caption + QStringLiteral(": numero troppo grande (massimo ") + format.limit().toString() +
                QStringLiteral(")");

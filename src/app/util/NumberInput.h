@@ -8,7 +8,8 @@
 // marks in one text ("1.234,50", "1,234.50": which one is the thousands mark cannot be told),
 // more than one mark, thousands groups, exponents ("1e5"), "NaN", "inf", units ("12 pz") and
 // anything else that is not a plain number; a value with more decimals than its field keeps
-// (trailing zeros do not count) or beyond what its field holds.
+// (trailing zeros do not count) or beyond what its field holds; a negative value in a field that
+// takes none (a cost, a count).
 
 #include "app/db/Decimal.h"
 
@@ -23,6 +24,7 @@ namespace quarvo {
 struct NumberFormat {
     int decimals = 4;
     std::int64_t maxUnits = 999999999999999999; // 18 digits
+    bool negativeAllowed = true;
 
     // A NUMERIC(precision, scale) column: at most precision digits, scale of them decimals.
     static NumberFormat numeric(int precision, int scale);
@@ -31,6 +33,13 @@ struct NumberFormat {
     static NumberFormat smallint(int scale = 0);
     static NumberFormat integer(int scale = 0);
     static NumberFormat bigint(int scale = 0);
+
+    // The same field refusing values below zero.
+    NumberFormat nonNegative() const {
+        NumberFormat f = *this;
+        f.negativeAllowed = false;
+        return f;
+    }
 
     Decimal limit() const { return Decimal::fromUnits(maxUnits, decimals); }
 };

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/NumberFields.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/TextHelpers.h"
@@ -49,10 +50,6 @@ QString numberText(const Decimal& d) {
     return d.normalized().toString();
 }
 
-std::optional<Decimal> numberOf(const QLineEdit* edit) {
-    return Decimal::parse(edit->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')));
-}
-
 } // namespace
 
 BomLineCard::BomLineCard(QWidget* parent) : QDialog(parent) {
@@ -88,6 +85,9 @@ BomLineCard::BomLineCard(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("% Scarto"), scrapEdit);
     useEdit = newEdit(this, "useEdit");
     form->addRow(QStringLiteral("%Impiego"), useEdit);
+    SetNumberField(quantityEdit, QStringLiteral("Qta Utilizzo"), NumberFormat::numeric(18, 6));
+    SetNumberField(scrapEdit, QStringLiteral("% Scarto"), NumberFormat::numeric(18, 4));
+    SetNumberField(useEdit, QStringLiteral("%Impiego"), NumberFormat::numeric(18, 4));
     phantomCombo = newYesNo(this, "phantomCombo");
     phantomCombo->setEnabled(false);
     form->addRow(QStringLiteral("Fantasma"), phantomCombo);
@@ -253,9 +253,9 @@ BomLine BomLineCard::line() const {
     BomLine l = line_;
     l.DB_CODICE_FIGLIO = componentEdit->text().trimmed();
     l.DB_POS_DIS = positionEdit->text();
-    if (const auto d = numberOf(quantityEdit)) l.DB_QTA_UTILIZZO = *d;
-    if (const auto d = numberOf(scrapEdit)) l.DB_PERC_SCARTO = *d;
-    if (const auto d = numberOf(useEdit)) l.DB_PERC_IMPIEGO = *d;
+    l.DB_QTA_UTILIZZO = NumberFieldValue(quantityEdit);
+    l.DB_PERC_SCARTO = NumberFieldValue(scrapEdit);
+    l.DB_PERC_IMPIEGO = NumberFieldValue(useEdit);
     l.DB_GEST_PROD = procurementCombo->currentText();
     l.DB_DISEGNO = suppliedCombo->currentText();
     l.DB_DATA_INI_VAL = validFromEdit->dateTime();
@@ -282,13 +282,7 @@ void BomLineCard::focusField(BomLineField field) {
 }
 
 bool BomLineCard::confirm() {
-    for (QLineEdit* e : {quantityEdit, scrapEdit, useEdit}) {
-        if (!numberOf(e)) {
-            Messages::error(QStringLiteral("Valore numerico errato !"));
-            e->setFocus();
-            return false;
-        }
-    }
+    if (!CheckNumberFields({quantityEdit, scrapEdit, useEdit})) return false;
     const BomLine l = line();
     QStringList choices;
     for (int i = 0; i < procurementCombo->count(); ++i)

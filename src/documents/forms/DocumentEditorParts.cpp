@@ -6,6 +6,7 @@
 #include "app/db/DbError.h"
 #include "app/db/Decimal.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
@@ -32,6 +33,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -279,6 +281,22 @@ ExpenseBox BuildExpenseBox(QWidget* parent, const HeadBoxMaker& make, const QStr
     return x;
 }
 
+namespace {
+
+// The name a head number gives in its message, by the head column that keeps it.
+QString headNumberCaption(const QString& column) {
+    static const QHash<QString, QString> captions{{S("SCONTO"), S("Sconto %")},
+                                                  {S("PESO"), S("Peso")},
+                                                  {S("N_COLLI"), S("Colli")},
+                                                  {S("SPESE_NOIVA"), S("Spese NO Iva")},
+                                                  {S("SPESE_IVA"), S("Spese soggette")},
+                                                  {S("BOLLI"), S("Bolli")},
+                                                  {S("TOT_IMPONIBILE"), S("Imponibile")}};
+    return captions.value(column, S("Valore"));
+}
+
+} // namespace
+
 QLineEdit* DocumentEditorBase::addEdit(const QString& name, const QString& column, Kind kind, int maxLength) {
     auto* e = new QLineEdit(this);
     e->setObjectName(name);
@@ -286,6 +304,10 @@ QLineEdit* DocumentEditorBase::addEdit(const QString& name, const QString& colum
     if (kind == Kind::Text)
         maxLength = ColumnTextLimit(document_.dataModule(), document_.headTable(), column, maxLength);
     if (maxLength > 0) e->setMaxLength(maxLength);
+    // The head keeps its numbers as NUMERIC(18,4), the packages as SMALLINT.
+    if (kind != Kind::Text)
+        SetNumberField(e, headNumberCaption(column),
+                       kind == Kind::Integer ? NumberFormat::smallint() : NumberFormat::numeric(18, 4));
     bound_.push_back({e, column, kind});
     const Bound b = bound_.back();
     connect(e, &QLineEdit::editingFinished, this, [this, b] {
@@ -744,15 +766,15 @@ void DocumentEditorBase::fieldLeft(const Bound& b) {
     const QString text = b.edit->text().trimmed();
     QVariant value = text;
     if (b.kind != Kind::Text) {
-        const auto number = text.isEmpty() ? std::optional<Decimal>(Decimal()) : ParseTypedNumber(text);
-        if (!number) {
-            Messages::error(S("Valore non valido: ") + text);
+        const TypedNumber number = ReadNumberField(b.edit);
+        if (!number.ok()) {
+            Messages::error(number.error);
             refresh();
             b.edit->setFocus();
             return;
         }
-        value = b.kind == Kind::Integer ? QVariant(static_cast<int>(number->toInt64()))
-                                        : QVariant::fromValue(*number);
+        value = b.kind == Kind::Integer ? QVariant(static_cast<int>(number.value.toInt64()))
+                                        : QVariant::fromValue(number.value);
     }
     setHeadField(b.column, value);
     runCheck(b.column);

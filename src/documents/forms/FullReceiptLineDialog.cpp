@@ -8,7 +8,6 @@
 #include "app/framework/forms/FormTeardown.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
-#include "app/util/NumberInput.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
 #include "documents/forms/ReceiptLineFields.h"
@@ -102,6 +101,9 @@ FullReceiptLineDialog::FullReceiptLineDialog(DataModule& dm, QWidget* parent)
     unitPriceEdit_ = box(this, "EImpUni", true);
     theoreticalEdit_ = box(this, "EListTeorico", true);
     labelsEdit_ = box(this, "ENumEti", false);
+    receiptfields::markLineNumbers(qtyEdit_, S("Qta"), listEdit_, discountEdits_, S("%Sc.%1"));
+    SetNumberField(euroEdit_, S("Prezzo in EURO"), NumberFormat::numeric(18, 5));
+    SetNumberField(labelsEdit_, S("Num.etichette"), NumberFormat::integer().nonNegative());
     row(label("Codice articolo fornitore"), {supplierArticleEdit_});
     row(label("Codice articolo"), {articleEdit_, descriptionEdit_});
     row(label("Qta"), {qtyEdit_});
@@ -151,6 +153,8 @@ FullReceiptLineDialog::FullReceiptLineDialog(DataModule& dm, QWidget* parent)
     markedUpEdit_ = box(articlePanel_, "PZ_RICARICATO", true);
     listPriceEdit_ = box(articlePanel_, "PZ_LISTINO", true);
     netPriceEdit_ = box(articlePanel_, "PZ_IMPONIBILE", true);
+    SetNumberField(costEdit_, S("Cst.Netto"), NumberFormat::numeric(18, 6).nonNegative());
+    SetNumberField(markupEdit_, S("% Ricar."), NumberFormat::numeric(18, 4));
     int ar = 0;
     for (const auto& [caption, edit] :
          {std::pair{"Cst.Netto", costEdit_}, std::pair{"% Ricar.", markupEdit_},
@@ -166,6 +170,8 @@ FullReceiptLineDialog::FullReceiptLineDialog(DataModule& dm, QWidget* parent)
     const char* classCaptions[4] = {"A", "B", "C", "D"};
     for (int i = 0; i < 4; ++i) {
         classEdits_[i] = box(classPanel_, classNames[i], false);
+        SetNumberField(classEdits_[i], S("Sconto classe ") + S(classCaptions[i]),
+                       NumberFormat::numeric(18, 4));
         cg->addWidget(new QLabel(S(classCaptions[i]), classPanel_));
         cg->addWidget(classEdits_[i]);
     }
@@ -374,16 +380,20 @@ void FullReceiptLineDialog::showArticle() {
         classEdits_[i]->setText(shown(*classes[i]));
 }
 
-void FullReceiptLineDialog::readArticleBoxes() {
-    if (!modifying_) return;
-    const auto take = [](QLineEdit* e, Decimal& into) {
-        if (const auto v = number(e)) into = *v;
-    };
-    take(costEdit_, article_.PZ_STD);
-    take(markupEdit_, article_.P_RICARICA);
+QList<QLineEdit*> FullReceiptLineDialog::articleBoxes() const {
+    return {costEdit_, markupEdit_, classEdits_[0], classEdits_[1], classEdits_[2], classEdits_[3]};
+}
+
+bool FullReceiptLineDialog::readArticleBoxes() {
+    if (!modifying_) return true;
+    for (QLineEdit* e : articleBoxes())
+        if (!number(e)) return false;
+    article_.PZ_STD = *number(costEdit_);
+    article_.P_RICARICA = *number(markupEdit_);
     Decimal* classes[4] = {&article_.A1, &article_.B1, &article_.C1, &article_.D1};
     for (int i = 0; i < 4; ++i)
-        take(classEdits_[i], *classes[i]);
+        *classes[i] = *number(classEdits_[i]);
+    return true;
 }
 
 void FullReceiptLineDialog::setArticleState(bool modify) {
@@ -392,13 +402,13 @@ void FullReceiptLineDialog::setArticleState(bool modify) {
     articleCancel_->setEnabled(modify);
     cancelButton_->setEnabled(!modify);
     confirmButton_->setEnabled(!modify);
-    for (QLineEdit* e :
-         {costEdit_, markupEdit_, classEdits_[0], classEdits_[1], classEdits_[2], classEdits_[3]})
+    for (QLineEdit* e : articleBoxes())
         e->setEnabled(modify);
 }
 
 void FullReceiptLineDialog::recalcArticle() {
-    readArticleBoxes();
+    // A box that does not read stays as typed: the article's confirmation names it.
+    if (!readArticleBoxes()) return;
     const bool changed = RecalcArticlePrices(dm_, article_);
     showArticle();
     if (changed && !listWarned_) {
@@ -415,6 +425,7 @@ void FullReceiptLineDialog::ArticleButton() {
         costEdit_->setFocus();
         return;
     }
+    if (!CheckNumberFields(articleBoxes())) return;
     recalcArticle();
     const QString err = SaveArticlePrices(dm_, article_);
     if (!err.isEmpty()) {
@@ -443,15 +454,14 @@ void FullReceiptLineDialog::Recalculate() {
     const auto d1 = number(discountEdits_[0]);
     const auto d2 = number(discountEdits_[1]);
     const auto d3 = number(discountEdits_[2]);
-    if (!qty || !list || !d1 || !d2 || !d3) return;
-    readArticleBoxes();
+    if (!qty || !list || !euro || !d1 || !d2 || !d3 || !readArticleBoxes()) return;
     FullReceiptInput in;
     in.quantity = *qty;
     in.listPrice = *list;
     in.discount1 = *d1;
     in.discount2 = *d2;
     in.discount3 = *d3;
-    in.euroPrice = euro.value_or(Decimal());
+    in.euroPrice = *euro;
     in.vatCode = article_.COD_IVA;
     in.markup = article_.P_RICARICA;
     in.extraCost = article_.COSTOLA;
@@ -599,12 +609,15 @@ void FullReceiptLineDialog::accept() {
         Recalculate();
     }
     const QString qtyText = qtyEdit_->text().trimmed();
-    const auto qty = ParseTypedNumber(qtyText);
+    const TypedNumber typedQty = ReadNumberField(qtyEdit_);
+    const std::optional<Decimal> qty = typedQty.ok() ? std::optional(typedQty.value) : std::nullopt;
     QString qtyError;
     if (qtyText.isEmpty())
         qtyError = U("Quantita' richiesta !");
-    else if (!qty)
+    else if (!ParseTypedNumber(qtyText))
         qtyError = U("Quantità errata :") + notANumber(qtyText);
+    else if (!qty)
+        qtyError = U("Quantità errata :") + typedQty.error;
     else if (*qty < Decimal())
         qtyError = U("Quantità errata !!");
     if (!qtyError.isEmpty()) {
@@ -617,15 +630,16 @@ void FullReceiptLineDialog::accept() {
         qtyEdit_->setFocus();
         return;
     }
+    // The count goes back to the caller in either mode: a count that does not read is never 0.
     const QString labelsText = labelsEdit_->text().trimmed();
-    bool labelsOk = false;
-    int labels = labelsText.toInt(&labelsOk);
-    if (!labelsOk) labels = 0;
-    if (request_.newLine && !labelsText.isEmpty() && !labelsOk) {
-        Messages::error(S("Numero etichette errata :") + notANumber(labelsText));
+    const TypedNumber typedLabels = ReadNumberField(labelsEdit_);
+    if (!typedLabels.ok()) {
+        Messages::error(S("Numero etichette errata :") +
+                        (ParseTypedNumber(labelsText) ? typedLabels.error : notANumber(labelsText)));
         labelsEdit_->setFocus();
         return;
     }
+    const int labels = static_cast<int>(typedLabels.value.toInt64());
     qint64 account = request_.counterAccount;
     if (counterShown_) {
         bool ok = false;
@@ -636,20 +650,12 @@ void FullReceiptLineDialog::accept() {
             return;
         }
     }
+    if (!CheckNumberFields({listEdit_, euroEdit_, discountEdits_[0], discountEdits_[1], discountEdits_[2]}))
+        return;
     const auto list = number(listEdit_);
     const auto d1 = number(discountEdits_[0]);
     const auto d2 = number(discountEdits_[1]);
     const auto d3 = number(discountEdits_[2]);
-    QLineEdit* bad = !list ? listEdit_
-                     : !d1 ? discountEdits_[0]
-                     : !d2 ? discountEdits_[1]
-                     : !d3 ? discountEdits_[2]
-                           : nullptr;
-    if (bad) {
-        Messages::error(U("Valore non valido : ") + bad->text().trimmed());
-        bad->setFocus();
-        return;
-    }
     Recalculate();
 
     CurrencyService currency(dm_);

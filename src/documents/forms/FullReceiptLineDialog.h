@@ -11,6 +11,7 @@
 #include "documents/forms/ReceiptLineDialog.h"
 
 #include <QDialog>
+#include <QList>
 
 #include <functional>
 
@@ -62,7 +63,9 @@ private:
     bool lira() const;
     bool loadArticle();
     void showArticle();
-    void readArticleBoxes();
+    QList<QLineEdit*> articleBoxes() const;
+    // The article's boxes into the record; false, leaving it as it was, when one does not read.
+    bool readArticleBoxes();
     void setArticleState(bool modify);
     void recalcArticle();
     void listLeft();

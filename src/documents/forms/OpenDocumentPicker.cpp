@@ -2,8 +2,8 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/NumberFields.h"
 #include "app/util/Messages.h"
-#include "app/util/NumberInput.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -36,12 +36,6 @@ QTableWidget* grid(QWidget* parent, const char* name, const QStringList& titles)
     return g;
 }
 
-std::optional<Decimal> typed(const QLineEdit* e) {
-    const QString t = e->text().trimmed();
-    if (t.isEmpty()) return Decimal();
-    return ParseTypedNumber(t);
-}
-
 const char* const kValues[5][3] = {{"eQta", "Qta", "QTA"},
                                    {"eListNetto", "List. Netto", "LIST_NETTO"},
                                    {"eSconto1", "Sconto P1", "SCONTO_P1"},
@@ -67,6 +61,8 @@ OpenDocumentPicker::OpenDocumentPicker(DataModule& dm, int transNum, const QStri
         panel->addWidget(new QLabel(S(kValues[i][1]), this), i, 0);
         values_[i] = new QLineEdit(this);
         values_[i]->setObjectName(S(kValues[i][0]));
+        // The staged row keeps the list price with 6 decimals, quantity and discounts with 4.
+        SetNumberField(values_[i], S(kValues[i][1]), NumberFormat::numeric(18, i == 1 ? 6 : 4));
         panel->addWidget(values_[i], i, 1);
         connect(values_[i], &QLineEdit::editingFinished, this, [this] { saveValues(); });
     }
@@ -211,21 +207,15 @@ bool OpenDocumentPicker::saveValues() {
     const auto d = currentDocument();
     const int line = currentLine();
     if (!d || line == 0) return true;
-    std::optional<Decimal> v[5];
-    for (int i = 0; i < 5; ++i) {
-        v[i] = typed(values_[i]);
-        if (!v[i]) {
-            Messages::error(S("Valore non valido: ") + values_[i]->text());
-            values_[i]->setFocus();
-            return false;
-        }
-    }
-    const QString err =
-        SaveStagedRow(dm_, *d, line, *v[0], *v[1], *v[2], *v[3], *v[4], settled_->isChecked());
+    if (!CheckNumberFields({values_[0], values_[1], values_[2], values_[3], values_[4]})) return false;
+    Decimal v[5];
+    for (int i = 0; i < 5; ++i)
+        v[i] = NumberFieldValue(values_[i]);
+    const QString err = SaveStagedRow(dm_, *d, line, v[0], v[1], v[2], v[3], v[4], settled_->isChecked());
     if (!err.trimmed().isEmpty()) {
         Messages::error(err);
         // A refused quantity stays in its box to be mended.
-        if (*v[0] < Decimal()) {
+        if (v[0] < Decimal()) {
             values_[0]->setFocus();
             values_[0]->selectAll();
         }

@@ -84,6 +84,7 @@ ReceiptLineDialog::ReceiptLineDialog(DataModule& dm, QWidget* parent) : QDialog(
     vatRateEdit_ = box(this, "cxAliquota", true);
     unitPriceEdit_ = box(this, "EImpUni", true);
     amountEdit_ = box(this, "EImporto", true);
+    receiptfields::markLineNumbers(qtyEdit_, S("Qta Acq"), listEdit_, discountEdits_, S("Sconto %1"));
     row("Codice articolo fornitore", {supplierArticleEdit_});
     row("Codice articolo", {articleEdit_});
     row("Descrizione sintetica", {descriptionEdit_});
@@ -247,15 +248,11 @@ void ReceiptLineDialog::accept() {
         qtyEdit_->setFocus();
         return;
     }
+    if (!CheckNumberFields({listEdit_, discountEdits_[0], discountEdits_[1], discountEdits_[2]})) return;
     const auto list = number(listEdit_);
     const auto d1 = number(discountEdits_[0]);
     const auto d2 = number(discountEdits_[1]);
     const auto d3 = number(discountEdits_[2]);
-    if (!list || !d1 || !d2 || !d3) {
-        Messages::error(S("Valore non valido"));
-        listEdit_->setFocus();
-        return;
-    }
     CurrencyService currency(dm_);
     const ReceiptFigures f = ComputeReceiptFigures(dm_, *qty, *list, *d1, *d2, *d3);
     result_ = ReceiptLine();

@@ -4,6 +4,14 @@
 
 namespace quarvo::receiptfields {
 
+void markLineNumbers(QLineEdit* quantity, const QString& quantityCaption, QLineEdit* list,
+                     QLineEdit* const (&discounts)[3], const QString& discountCaption) {
+    SetNumberField(quantity, quantityCaption, NumberFormat::numeric(18, 4));
+    SetNumberField(list, QStringLiteral("Listino netto"), NumberFormat::numeric(18, 6));
+    for (int i = 0; i < 3; ++i)
+        SetNumberField(discounts[i], discountCaption.arg(i + 1), NumberFormat::numeric(18, 4));
+}
+
 void proposeCounterAccount(DataModule& dm, const records::TFTIPDOCRecord& type, const QString& supplier,
                            const records::TFART2Record& article, QLineEdit* account, QLineEdit* description) {
     account->setText(QStringLiteral("0"));

@@ -3,7 +3,7 @@
 // The fields both receipt-line editors are made of, and their counter-account.
 
 #include "app/db/Decimal.h"
-#include "app/util/NumberInput.h"
+#include "app/framework/forms/NumberFields.h"
 
 #include <QLineEdit>
 
@@ -28,12 +28,17 @@ inline QLineEdit* box(QWidget* parent, const char* name, bool readOnly) {
     return e;
 }
 
-// A typed number; an empty box is 0.
+// A typed number as its marked box takes it; an empty box is 0, a refused one nothing.
 inline std::optional<Decimal> number(const QLineEdit* e) {
-    const QString t = e->text().trimmed();
-    if (t.isEmpty()) return Decimal();
-    return ParseTypedNumber(t);
+    const TypedNumber n = ReadNumberField(e);
+    if (!n.ok()) return std::nullopt;
+    return n.value;
 }
+
+// Marks the line's boxes by the columns that keep them: the quantity, the supplier's net list
+// price and the three discounts.
+void markLineNumbers(QLineEdit* quantity, const QString& quantityCaption, QLineEdit* list,
+                     QLineEdit* const (&discounts)[3], const QString& discountCaption);
 
 // The counter-account of the line: the article's own one, fixed, when its category gives one;
 // else 0 and open to the operator. Then its description.

@@ -5,6 +5,7 @@
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
+#include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/records/RecordFields.h"
 #include "app/util/Clock.h"
@@ -590,6 +591,7 @@ void PartnerCard::buildClassificationPage(QWidget* page) {
     accountCategoryEdit = categoryEdit;
     auto [sectionEdit, sectionRow] =
         boxed("CTAN_SEZ_BILANCI", "balanceSectionEdit", PartyField::BalanceSection);
+    SetNumberField(sectionEdit, QStringLiteral("Sezione Bilanci"), NumberFormat::integer());
     auto [kindEdit, kindRow] = boxed("CTAN_CLIFOR", "classKindEdit", PartyField::ClassKind);
     kindEdit->setMaxLength(2);
     connect(kindEdit, &QLineEdit::editingFinished, this,
@@ -671,6 +673,7 @@ void PartnerCard::buildClassificationPage(QWidget* page) {
         CodeField* f = codeField(Source::Classification, n.column, n.name, 10, false);
         f->box->hide();
         QLineEdit* e = f->edit;
+        SetNumberField(e, QString::fromLatin1(n.label), NumberFormat::integer());
         const QString column = QString::fromLatin1(n.column);
         if (column == QLatin1String("CTAN_NCLIFOR_OLD")) {
             f->pick = [this, e] {
@@ -1038,6 +1041,13 @@ void PartnerCard::confirmKey() {
 
 void PartnerCard::confirm() {
     if (mode_ == CardMode::View) return;
+    // A code that does not read as a number is refused on its page, never saved as 0.
+    for (int i = 0; i < pages->count(); ++i) {
+        if (NumberFieldsValid(pages->widget(i))) continue;
+        pages->setCurrentIndex(i);
+        (void)CheckNumberFields(pages->widget(i));
+        return;
+    }
     collect();
     const CardSaveResult r = SavePartyCard(DM1(), role_, mode_, data_,
                                            [this](const PaymentChangeRequest& q) { changePayment(q); });

@@ -95,13 +95,17 @@ void InternalMovementDialog::accept() {
         return refuse(QStringLiteral("Attenzione ! Codice Articolo richiesto"), articleEdit);
     if (customerEdit->text().trimmed().isEmpty())
         return refuse(QStringLiteral("Attenzione ! Codice Cliente richiesto"), customerEdit);
-    const std::optional<Decimal> qty = ParseTypedNumber(quantityEdit->text().trimmed());
-    if (!qty) return refuse(QStringLiteral("Errore conversione qta "), quantityEdit);
-    if (qty->isZero()) return refuse(QStringLiteral("Qta a 0.0"), quantityEdit);
+    if (!ParseTypedNumber(quantityEdit->text()))
+        return refuse(QStringLiteral("Errore conversione qta "), quantityEdit);
+    // The movement keeps 4 decimals: a smaller quantity is refused, not stored as 0.
+    const TypedNumber qty =
+        ReadTypedNumber(QStringLiteral("Qta Movim."), quantityEdit->text(), NumberFormat::numeric(18, 4));
+    if (!qty.ok()) return refuse(qty.error, quantityEdit);
+    if (qty.value.isZero()) return refuse(QStringLiteral("Qta a 0.0"), quantityEdit);
     if (!IsDocumentDate(dateEdit->date())) return refuse(QStringLiteral("Data movimento errata !"), dateEdit);
     article_ = articleEdit->text().trimmed();
     date_ = dateEdit->date();
-    quantity_ = *qty;
+    quantity_ = qty.value;
     customer_ = customerEdit->text().trimmed();
     QDialog::accept();
 }

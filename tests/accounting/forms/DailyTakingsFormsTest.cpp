@@ -132,5 +132,40 @@ TEST_F(DailyTakingsForms, ANewDayWithPosCreditsPostsToBothFirstNotesAndTheMonthC
     EXPECT_EQ(Messages::lastText(), L("Inserimento Impossibile:Mese chiuso"));
 }
 
+TEST_F(DailyTakingsForms, AnAmountThatDoesNotReadIsRefusedByNameAndNothingIsSaved) {
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"CO_FATT_IMPORTO1", "100.00005", "Fatture: importo 1: al massimo 4 decimali"},
+        {"CO_FATT_IMPORTO1", "100 euro", "Fatture: importo 1: \"100 euro\" non è un numero"},
+        {"CO_NON_IMPON", "1.234,5", "Operazioni non imponibili: \"1.234,5\" non è un numero"},
+    };
+    DailyTakingsForm form;
+    form.setMonth(2026, 2);
+    form.OpenMese();
+    whenModal<DailyTakingsDayForm>([&cases](DailyTakingsDayForm* day) {
+        set(day, "CO_FATT_RANGE_DA", "1");
+        set(day, "CO_FATT_IVA1", "22");
+        for (const Case& c : cases) {
+            set(day, "CO_FATT_IMPORTO1", "100");
+            set(day, c.box, c.typed);
+            Messages::clear();
+            click(day, "confirmButton");
+            EXPECT_TRUE(day->isVisible()) << c.typed;
+            EXPECT_EQ(Messages::lastText(), QString::fromUtf8(c.message));
+            EXPECT_EQ(part<QLineEdit>(day, c.box)->text(), L(c.typed));
+            set(day, c.box, "0");
+        }
+        // A comma is a decimal mark: the day's total reads it.
+        set(day, "CO_FATT_IMPORTO1", "100,5");
+        EXPECT_EQ(part<QLabel>(day, "CO_TOTALE")->text(), L("100.50"));
+        click(day, "cancelButton");
+    });
+    form.newDays();
+    EXPECT_EQ(count("select 1 from FCORRISP"), 0);
+}
+
 } // namespace QUARVO_TEST_FILE
 } // namespace

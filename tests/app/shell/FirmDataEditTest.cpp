@@ -121,6 +121,14 @@ TEST_F(FirmDataEditTest, EmptyDecimalsBecomeZeroAndAreRefused) {
     decT = QStringLiteral("0");
     EXPECT_EQ(CheckFirmData(*dm, goodFirm(), decU, decT).message,
               QStringLiteral("Numero decimali importi totali mancanti !"));
+    // A count of decimals is a whole number above 0: the column keeps no part of one.
+    for (const char* typed : {".5", "-2", "1,5"}) {
+        decU = QLatin1String(typed);
+        decT = QStringLiteral("2");
+        EXPECT_EQ(CheckFirmData(*dm, goodFirm(), decU, decT).message,
+                  QStringLiteral("Numero decimali importi unitari mancanti !"))
+            << typed;
+    }
 }
 
 TEST(CapitaleSociale, ItalianAmountsAreTakenAndAnythingElseRefused) {

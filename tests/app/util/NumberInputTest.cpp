@@ -76,6 +76,9 @@ TEST(NumberInput, AFieldRefusesWhatItsColumnCannotHoldAndNamesItself) {
         {"3,0", NumberFormat::smallint(), "3", nullptr},
         {"-9223372036854775808", NumberFormat::bigint(), nullptr,
          "Prezzo: numero troppo grande (massimo 9223372036854775807)"},
+        {"-0,01", money.nonNegative(), nullptr, "Prezzo: non sono ammessi valori negativi"},
+        {"0", money.nonNegative(), "0", nullptr},
+        {"-0", money.nonNegative(), "0", nullptr},
     };
     for (const Case& c : cases) {
         const TypedNumber n = ReadTypedNumber(QStringLiteral("Prezzo"), QString::fromUtf8(c.typed), c.format);

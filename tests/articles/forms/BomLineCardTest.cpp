@@ -102,6 +102,28 @@ TEST_F(BomLineCardTest, RefusedLinesKeepTheCardOpenAndStoreNothing) {
     EXPECT_EQ(stored(), 1);
 }
 
+TEST_F(BomLineCardTest, NumbersAreTakenAsTypedOrRefusedByName) {
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"quantityEdit", "0,0000001", "Qta Utilizzo: al massimo 6 decimali"},
+        {"quantityEdit", "2 kg", "Qta Utilizzo: \"2 kg\" non è un numero"},
+        {"scrapEdit", "0.00001", "% Scarto: al massimo 4 decimali"},
+        {"useEdit", "1.234,5", "%Impiego: \"1.234,5\" non è un numero"},
+    };
+    for (const Case& k : cases) {
+        BomLineCard& c = insert();
+        c.setComponent("A");
+        part<QLineEdit>(&c, k.box)->setText(QString::fromUtf8(k.typed));
+        EXPECT_FALSE(c.confirm()) << k.typed;
+        EXPECT_EQ(Messages::lastText(), QString::fromUtf8(k.message));
+        EXPECT_EQ(c.focusWidget(), part<QWidget>(&c, k.box)) << k.typed;
+        EXPECT_EQ(stored(), 0);
+    }
+}
+
 TEST_F(BomLineCardTest, AStoredLineIsChangedAndAMismatchedProcurementCannotBeConfirmed) {
     tdb->exec(
         "insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_SEQUENZA, DB_QTA_UTILIZZO, DB_GEST_PROD, "

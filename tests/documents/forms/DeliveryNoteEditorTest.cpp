@@ -298,6 +298,38 @@ TEST_F(DeliveryNoteEditorTest, AStoredDocumentOpensInTheEditorOfItsTypesForm) {
     EXPECT_FALSE(dm->InTransaction());
 }
 
+TEST_F(DeliveryNoteEditorTest, HeadNumbersAreTakenAsTypedOrRefusedByName) {
+    struct Case {
+        const char* box;
+        const char* column;
+        const char* typed;
+        const char* message; // empty: taken
+        const char* value;
+    };
+    const Case cases[] = {
+        {"EditN_Colli", "N_COLLI", "2,5", "Colli: sono ammessi solo numeri interi", "0"},
+        {"EditN_Colli", "N_COLLI", "40000", "Colli: numero troppo grande (massimo 32767)", "0"},
+        {"EditN_Colli", "N_COLLI", "3", "", "3"},
+        {"EditSpese_Iva", "SPESE_IVA", "0,00001", "Spese soggette: al massimo 4 decimali", "0"},
+        {"EditSpese_Iva", "SPESE_IVA", "1.234,5", "Spese soggette: \"1.234,5\" non è un numero", "0"},
+        {"EditSconto", "SCONTO", "5 %", "Sconto %: \"5 %\" non è un numero", "0"},
+        {"EditPeso", "PESO", "12,5", "", "12.5"},
+    };
+    whenModal<DeliveryNoteEditor>([&cases](DeliveryNoteEditor* f) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            Messages::clear();
+            type(f, c.box, L(c.typed));
+            EXPECT_EQ(Messages::lastText(), QString::fromUtf8(c.message));
+            EXPECT_EQ(f->session().head().decimal(L(c.column)), Decimal::fromString(L(c.value)));
+            if (*c.message) EXPECT_TRUE(part<QWidget>(f, c.box)->hasFocus());
+        }
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        f->reject();
+    });
+    EXPECT_FALSE(DeliveryNoteEditor::NewDocument(*GetTipoDoc(*dm, L("DDT"))));
+}
+
 TEST_F(DeliveryNoteEditorTest, F5SavesTheNoteUnderItsDefinitiveNumberAndClosesTheEditor) {
     QString provisional;
     whenModal<DeliveryNoteEditor>([this, &provisional](DeliveryNoteEditor* f) {

@@ -4,6 +4,7 @@
 // failed label insert that takes back everything, the article's prices changed on the spot and
 // the supplier barcodes.
 #include "documents/forms/FullReceiptLineDialog.h"
+#include "documents/forms/ReceiptLineDialog.h"
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
@@ -252,6 +253,139 @@ TEST_F(FullReceiptLineDialogTest, BadInputIsRefusedWithTheFieldToCorrect) {
     Messages::setNextAnswer(Messages::Answer::Yes);
     d.accept();
     EXPECT_EQ(outcome(d), QDialog::Accepted);
+}
+
+TEST_F(FullReceiptLineDialogTest, LineNumbersAreTakenAsTypedOrRefusedByName) {
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"DBEdit4", "12 pz", "Listino netto: \"12 pz\" non è un numero"},
+        {"DBEdit4", "1.234,50", "Listino netto: \"1.234,50\" non è un numero"},
+        {"DBEdit4", "0,0000001", "Listino netto: al massimo 6 decimali"},
+        {"Dbedit5", "1e3", "%Sc.1: \"1e3\" non è un numero"},
+        {"Dbedit7", "NaN", "%Sc.3: \"NaN\" non è un numero"},
+        {"Dbedit6", "2.00001", "%Sc.2: al massimo 4 decimali"},
+        {"EQta", "0.00001", "Quantità errata :Qta: al massimo 4 decimali"},
+        {"ENumEti", "-2", "Numero etichette errata :Num.etichette: non sono ammessi valori negativi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        FullReceiptLineDialog d(*dm);
+        ASSERT_TRUE(d.Open(request(true)));
+        showActive(&d);
+        type(&d, "EQta", "3");
+        type(&d, c.box, c.typed);
+        Messages::clear();
+        d.accept();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(Messages::lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(d.focusWidget(), part<QWidget>(&d, c.box));
+        EXPECT_EQ(text(&d, c.box), L(c.typed)) << "the text stays as typed, to correct";
+        d.reject();
+        EXPECT_EQ(link().decimal(L("ULTIMO_LIST_NETTO")), D("10"));
+    }
+    // Either decimal mark is taken as typed.
+    FullReceiptLineDialog d(*dm);
+    ASSERT_TRUE(d.Open(request(true)));
+    showActive(&d);
+    type(&d, "EQta", "1,5");
+    type(&d, "DBEdit4", "12,125");
+    d.accept();
+    ASSERT_EQ(outcome(d), QDialog::Accepted) << Messages::lastText().toStdString();
+    EXPECT_EQ(d.result().qta, D("1.5"));
+    EXPECT_EQ(link().decimal(L("ULTIMO_LIST_NETTO")), D("12.125"));
+}
+
+TEST_F(FullReceiptLineDialogTest, TheArticlesPricesAreSavedAsTypedOrRefusedByName) {
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"PZ_STD", "12 pz", "Cst.Netto: \"12 pz\" non è un numero"},
+        {"PZ_STD", "NaN", "Cst.Netto: \"NaN\" non è un numero"},
+        {"PZ_STD", "1.234,50", "Cst.Netto: \"1.234,50\" non è un numero"},
+        {"PZ_STD", "1e3", "Cst.Netto: \"1e3\" non è un numero"},
+        {"PZ_STD", "12345678901234567890", "Cst.Netto: \"12345678901234567890\" non è un numero"},
+        {"PZ_STD", "-10", "Cst.Netto: non sono ammessi valori negativi"},
+        {"PZ_STD", "0.0000001", "Cst.Netto: al massimo 6 decimali"},
+        {"P_RICARICA", "50 %", "% Ricar.: \"50 %\" non è un numero"},
+        {"P_RICARICA", "0.00001", "% Ricar.: al massimo 4 decimali"},
+        {"C1", "5 pz", "Sconto classe C: \"5 pz\" non è un numero"},
+    };
+    FullReceiptLineDialog d(*dm);
+    ASSERT_TRUE(d.Open(request(true)));
+    showActive(&d);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        d.ArticleButton();
+        ASSERT_TRUE(d.modifyingArticle());
+        type(&d, c.box, c.typed);
+        Messages::clear();
+        d.ArticleButton();
+        EXPECT_TRUE(d.modifyingArticle()) << "refused: the article is still being changed";
+        EXPECT_EQ(Messages::lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(text(&d, c.box), L(c.typed)) << "the text stays as typed, to correct";
+        EXPECT_EQ(d.focusWidget(), part<QWidget>(&d, c.box));
+        const db::Row a = rows("select * from FART2 where CODART = 'VITE'").front();
+        EXPECT_EQ(a.decimal(L("PZ_STD")), D("7"));
+        EXPECT_EQ(a.decimal(L("P_RICARICA")), D("100"));
+        EXPECT_TRUE(a.decimal(L("C1")).isZero());
+        d.CancelArticle();
+    }
+    // A cost typed with the decimal comma is the cost saved.
+    d.ArticleButton();
+    type(&d, "PZ_STD", "7,125");
+    type(&d, "C1", "2,5");
+    d.ArticleButton();
+    ASSERT_FALSE(d.modifyingArticle()) << Messages::lastText().toStdString();
+    const db::Row a = rows("select * from FART2 where CODART = 'VITE'").front();
+    EXPECT_EQ(a.decimal(L("PZ_STD")), D("7.125"));
+    EXPECT_EQ(a.decimal(L("C1")), D("2.5"));
+    d.reject();
+}
+
+TEST_F(FullReceiptLineDialogTest, TheShortEditorTakesItsNumbersAsTypedOrRefusesThemByName) {
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"DBedit4", "0,0000001", "Listino netto: al massimo 6 decimali"},
+        {"DBedit4", "1.234,50", "Listino netto: \"1.234,50\" non è un numero"},
+        {"DBEdit5", "12 pz", "Sconto 1: \"12 pz\" non è un numero"},
+        {"Dbedit7", "0.00001", "Sconto 3: al massimo 4 decimali"},
+        {"EQta", "0.00001", "Quantita' errata !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ReceiptLineDialog d(*dm);
+        ReceiptLineRequest r = request(true);
+        r.quantity = Decimal(2);
+        ASSERT_TRUE(d.Open(r));
+        showActive(&d);
+        part<QLineEdit>(&d, c.box)->setText(L(c.typed));
+        Messages::clear();
+        d.accept();
+        EXPECT_NE(outcome(d), QDialog::Accepted);
+        EXPECT_EQ(Messages::lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(d.focusWidget(), part<QWidget>(&d, c.box));
+        d.reject();
+        EXPECT_EQ(link().decimal(L("ULTIMO_LIST_NETTO")), D("10"));
+    }
+    ReceiptLineDialog d(*dm);
+    ReceiptLineRequest r = request(true);
+    r.quantity = Decimal(2);
+    ASSERT_TRUE(d.Open(r));
+    part<QLineEdit>(&d, "DBedit4")->setText(L("12,125"));
+    d.accept();
+    ASSERT_EQ(outcome(d), QDialog::Accepted) << Messages::lastText().toStdString();
+    EXPECT_EQ(link().decimal(L("ULTIMO_LIST_NETTO")), D("12.125"));
 }
 
 TEST_F(FullReceiptLineDialogTest, ALiraFirmSeesTheEuroPriceAndAmount) {

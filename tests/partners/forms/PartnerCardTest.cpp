@@ -104,6 +104,35 @@ TEST_F(PartnerCardTest, AnUnknownTypedProvinceIsRefusedAtTheSave) {
     EXPECT_EQ(count("select * from FANAC"), 0u);
 }
 
+TEST_F(PartnerCardTest, ANumberCodeThatDoesNotReadIsRefusedOnItsPage) {
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"oldCodeEdit", "12-3", "Codice vecchio: \"12-3\" non è un numero"},
+        {"invoicingReferenceEdit", "1.5", "Codice Rif.Fatt.: sono ammessi solo numeri interi"},
+        {"balanceSectionEdit", "9999999999", "Sezione Bilanci: numero troppo grande (massimo 2147483647)"},
+    };
+    for (const Case& c : cases) {
+        whenModal<PartnerCard>([&](PartnerCard* card) {
+            type(card, "nameEdit", "rossi srl");
+            QTest::keyClick(part<QLineEdit>(card, "nameEdit"), Qt::Key_Tab);
+            fillCustomer(card);
+            part<QLineEdit>(card, c.box)->setText(QString::fromLatin1(c.typed));
+            part<QTabWidget>(card, "pages")->setCurrentIndex(0);
+            QTest::mouseClick(part<QPushButton>(card, "confirmButton"), Qt::LeftButton);
+            EXPECT_TRUE(card->isVisible());
+            EXPECT_EQ(Messages::lastText(), QString::fromUtf8(c.message));
+            EXPECT_EQ(part<QTabWidget>(card, "pages")->currentIndex(), 1);
+            EXPECT_EQ(QApplication::focusWidget(), part<QLineEdit>(card, c.box));
+            QTest::mouseClick(part<QPushButton>(card, "cancelButton"), Qt::LeftButton);
+        });
+        EXPECT_EQ(InsertCliente(), QString()) << c.typed;
+        EXPECT_EQ(count("select * from FANAC"), 0u) << c.typed;
+    }
+}
+
 TEST_F(PartnerCardTest, TheCustomerCardFitsTheScreenWithItsButtonsInSight) {
     PartnerCard card(CustomerCardRole());
     // A 1366x768 screen, less a taskbar, holds it whole.

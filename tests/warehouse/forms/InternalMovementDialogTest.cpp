@@ -32,6 +32,9 @@ TEST(InternalMovementDialogTest, EachFieldIsCheckedBeforeTheInputIsKept) {
         {"VITE", "", "5", "Attenzione ! Codice Cliente richiesto", "customerEdit"},
         {"VITE", "C001", "cinque", "Errore conversione qta ", "quantityEdit"},
         {"VITE", "C001", "0,0", "Qta a 0.0", "quantityEdit"},
+        // The movement keeps 4 decimals: a smaller quantity is refused, never stored as 0.
+        {"VITE", "C001", "0.0000001", "Qta Movim.: al massimo 4 decimali", "quantityEdit"},
+        {"VITE", "C001", "1.234,5", "Errore conversione qta ", "quantityEdit"},
         // A year typed wrong.
         {"VITE", "C001", "5", "Data movimento errata !", "dateEdit", QDate(9999, 12, 31)},
         {"VITE", "C001", "5", "Data movimento errata !", "dateEdit", QDate(2100, 1, 1)},
@@ -49,7 +52,7 @@ TEST(InternalMovementDialogTest, EachFieldIsCheckedBeforeTheInputIsKept) {
         part<QDateEdit>(&d, "dateEdit")->setDate(c.date);
         d.accept();
         if (*c.refusal) {
-            EXPECT_EQ(Messages::lastText(), QLatin1String(c.refusal)) << c.quantity;
+            EXPECT_EQ(Messages::lastText(), QString::fromUtf8(c.refusal)) << c.quantity;
             EXPECT_EQ(d.result(), 0);
             EXPECT_EQ(d.focusWidget(), part<QWidget>(&d, c.focus)) << c.refusal;
         } else {

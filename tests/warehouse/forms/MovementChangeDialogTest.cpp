@@ -62,8 +62,8 @@ protected:
 };
 
 TEST_F(MovementChangeDialogTest, AQuantityThatDoesNotReadIsToldAndChangesNothing) {
-    // "1.000,5": with a point the comma is no decimal separator.
-    for (const char* typed : {"dieci", "", "1.000,5"}) {
+    // "1.000,5": with a point the comma is no decimal separator; a quantity keeps 4 decimals.
+    for (const char* typed : {"dieci", "", "1.000,5", "10.00001", "1e1"}) {
         bool refused = false;
         whenModal<MovementChangeDialog>([&](MovementChangeDialog* d) {
             Messages::clear(); // what the dialog said while it was made

@@ -13,6 +13,7 @@ namespace {
 const char* const CaptionProperty = "numberCaption";
 const char* const DecimalsProperty = "numberDecimals";
 const char* const LimitProperty = "numberMaxUnits";
+const char* const NegativeProperty = "numberNegativeAllowed";
 
 bool isNumberField(const QLineEdit* edit) {
     return edit->property(CaptionProperty).isValid();
@@ -24,6 +25,7 @@ void SetNumberField(QLineEdit* edit, const QString& caption, const NumberFormat&
     edit->setProperty(CaptionProperty, caption);
     edit->setProperty(DecimalsProperty, format.decimals);
     edit->setProperty(LimitProperty, static_cast<qlonglong>(format.maxUnits));
+    edit->setProperty(NegativeProperty, format.negativeAllowed);
 }
 
 TypedNumber ReadNumberField(const QLineEdit* edit) {
@@ -33,12 +35,17 @@ TypedNumber ReadNumberField(const QLineEdit* edit) {
         caption = edit->property(CaptionProperty).toString();
         format.decimals = edit->property(DecimalsProperty).toInt();
         format.maxUnits = edit->property(LimitProperty).toLongLong();
+        format.negativeAllowed = edit->property(NegativeProperty).toBool();
     }
     return ReadTypedNumber(caption, edit->text(), format);
 }
 
 bool CheckNumberFields(QWidget* form) {
-    for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
+    return CheckNumberFields(form->findChildren<QLineEdit*>());
+}
+
+bool CheckNumberFields(const QList<QLineEdit*>& edits) {
+    for (QLineEdit* edit : edits) {
         if (!isNumberField(edit)) continue;
         const TypedNumber n = ReadNumberField(edit);
         if (n.ok()) continue;

@@ -7,6 +7,8 @@
 
 #include "app/util/NumberInput.h"
 
+#include <QList>
+
 class QLineEdit;
 class QWidget;
 
@@ -21,6 +23,9 @@ void SetNumberField(QLineEdit* edit, const QString& caption, const NumberFormat&
 // Checks the marked number fields among the descendants of `form`: the first refused one has its
 // message shown, gets the focus and its text selected, and the answer is false.
 [[nodiscard]] bool CheckNumberFields(QWidget* form);
+// The same for the given fields only, in their order (a form whose other fields are not the
+// operator's to correct at that step).
+[[nodiscard]] bool CheckNumberFields(const QList<QLineEdit*>& edits);
 
 // The value of a marked field: 0 when empty (and when refused: read only after a check).
 [[nodiscard]] Decimal NumberFieldValue(const QLineEdit* edit);

@@ -132,12 +132,15 @@ TEST(DateDialog, ConfirmChecksDatesInOrderAndKeepsTheDialogOpen) {
     EXPECT_EQ(DateDialog::AskDate("Data DDT", QDate(2024, 3, 5)), std::nullopt);
 }
 
-TEST(QuantityDialog, OnlyAPointSeparatedNumberIsAccepted) {
+TEST(QuantityDialog, AQuantityIsTakenAsTypedOrRefused) {
+    // Either decimal mark; never more decimals than a quantity keeps (4), never a guess.
     struct {
         const char* text;
         const char* value; // nullptr = refused
-    } cases[] = {{"1,5", nullptr}, {"1e5", nullptr}, {"abc", nullptr}, {"", nullptr},  {"1.2.3", nullptr},
-                 {"1.5", "1.5"},   {" -2 ", "-2"},   {"+.25", "0.25"}, {"0.1", "0.1"}, {"12.", "12"}};
+    } cases[] = {{"1e5", nullptr},     {"abc", nullptr},     {"", nullptr},        {"1.2.3", nullptr},
+                 {"1.234,5", nullptr}, {"0.00001", nullptr}, {"12 pz", nullptr},   {"NaN", nullptr},
+                 {"1,5", "1.5"},       {"1.5", "1.5"},       {" -2 ", "-2"},       {"+.25", "0.25"},
+                 {"0.1", "0.1"},       {"12.", "12"},        {"0,12340", "0.1234"}};
     for (const auto& c : cases) {
         QuantityDialog dlg;
         dlg.setQuantity("Quantita' da stampare", Decimal::fromString("2.50"));
