@@ -33,12 +33,7 @@ struct Statement {
 } // namespace
 
 DocumentReferences::DocumentReferences(DataModule& dm, HeadTable head, const MaintenanceKey& key)
-    : dm_(dm), head_(head), key_(key) {
-    key_.tipo = key_.tipo.trimmed();
-    key_.cliFor = key_.cliFor.trimmed();
-    key_.number = key_.number.trimmed();
-    key_.documentata = key_.documentata.trimmed();
-}
+    : dm_(dm), head_(head), key_(key.trimmed()) {}
 
 bool DocumentReferences::customerType() {
     const auto type = GetTipoDoc(dm_, key_.tipo);

@@ -26,12 +26,7 @@ bool keyedByDocumentata(const QString& table) {
 } // namespace
 
 KeyChange::KeyChange(DataModule& dm, HeadTable head, const MaintenanceKey& oldKey)
-    : dm_(dm), head_(head), old_(oldKey) {
-    old_.tipo = old_.tipo.trimmed();
-    old_.cliFor = old_.cliFor.trimmed();
-    old_.number = old_.number.trimmed();
-    old_.documentata = old_.documentata.trimmed();
-}
+    : dm_(dm), head_(head), old_(oldKey.trimmed()) {}
 
 bool KeyChange::KeyExists(const QString& party, const QDate& date, const QString& number) {
     db::SqlFragment q;

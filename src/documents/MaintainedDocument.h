@@ -15,6 +15,11 @@ struct MaintenanceKey {
     QString number;
     QDate date;
     QString documentata; // empty: the key carries none
+
+    // The key as the tables compare it: the codes without their padding.
+    MaintenanceKey trimmed() const {
+        return {tipo.trimmed(), cliFor.trimmed(), number.trimmed(), date, documentata.trimmed()};
+    }
 };
 
 // Head tables that maintenance knows; the names below are the only ones that reach SQL text.
