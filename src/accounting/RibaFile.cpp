@@ -389,6 +389,10 @@ RibaWriteResult WriteRibaCBI(DataModule& dm, const RibaSelection& s, const RibaP
          S("  ") + S("ABI/CAB").leftJustified(10, u'_') + S("  ") + S("Scadenza").leftJustified(10, u'_') +
          S("  ") + S("Dv") + S(" ") + S("Importo").leftJustified(10, u'_') + S("  Rifer.____"));
 
+    // Record "51" numbers a receipt by the day and four digits: a larger file would repeat numbers.
+    if (receipts.size() > 9999)
+        kept = S("Troppe ricevute per un file RIBA (massimo 9.999): ") + QString::number(receipts.size()) +
+               S(", restringere la selezione");
     int counter = 0;
     for (const Receipt& r : receipts) {
         if (!kept.isEmpty()) break;

@@ -277,6 +277,27 @@ TEST_F(RibaTest, AnAmountTheFieldCannotHoldStopsTheFileNamingTheReceipt) {
         << r.error.toStdString();
 }
 
+// Record "51" numbers each receipt with four digits after the day: the 10,000th would repeat one.
+TEST_F(RibaTest, AFileOfMoreReceiptsThanItCanNumberIsRefused) {
+    tdb->exec(
+        L("execute block as declare i integer = 0; begin "
+          "while (i < 10000) do begin "
+          "insert into FSCAD (N_PROGRESSIVO, CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, DATA_VALUTA, "
+          "DESCRIZIONE1, C_CLIENTE, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, IMPORTO_ATTIVO, "
+          "IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA, BANCA_ABI_CAB) values (gen_id(GEN_FSCAD, 1), "
+          "'BANCA', 'B1', '2026-03-10', '2026-03-10', '2026-03-10', 'FATTURA', 'C001', :i, '2026-02-28', "
+          "'1', 1, 0, 'RB30', 'D', 'EU', lpad(:i, 10, '0')); i = i + 1; end end"));
+    const RibaWriteResult r = write();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error,
+              L("Troppe ricevute per un file RIBA (massimo 9.999): 10000, restringere la selezione"));
+    // One receipt fewer is a whole file.
+    tdb->exec(L("delete from FSCAD where BANCA_ABI_CAB = '0000009999'"));
+    const RibaWriteResult fits = write();
+    EXPECT_TRUE(fits.ok) << fits.error.toStdString();
+    EXPECT_EQ(fits.receipts, 9999);
+}
+
 TEST_F(RibaTest, RunsThatStopTellWhy) {
     EXPECT_EQ(write().error, L("Non esistono ricevute per la selezione richiesta !"));
     EXPECT_FALSE(QFile::exists(ribaPath()));
