@@ -1,7 +1,6 @@
 #include "einvoice/EInvoiceText.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <unicode/utrans.h>
 
@@ -312,8 +311,11 @@ QString EInvoiceLineElement(const QString& line) {
     if (!l.startsWith(QLatin1Char('<')) || l.startsWith(QLatin1String("</")) ||
         l.startsWith(QLatin1String("<?")))
         return {};
-    const qsizetype end = l.indexOf(QRegularExpression(QStringLiteral("[\\s/>]")), 1);
-    return l.mid(1, end < 0 ? -1 : end - 1);
+    qsizetype end = 1;
+    while (end < l.size() && !l.at(end).isSpace() && l.at(end) != QLatin1Char('/') &&
+           l.at(end) != QLatin1Char('>'))
+        ++end;
+    return l.mid(1, end - 1);
 }
 
 QString EInvoiceLineValue(const QString& line) {
@@ -328,18 +330,18 @@ QString EInvoiceLineValue(const QString& line) {
 
 std::optional<UnwritableCharacter> UnwritableCharacterIn(const QStringList& lines) {
     QString lineNumber;
+    // A file holds thousands of lines: only the lines that matter are looked into.
     for (const QString& line : lines) {
-        const QString element = EInvoiceLineElement(line);
-        if (element == QLatin1String("NumeroLinea"))
+        if (line.contains(QLatin1String("<NumeroLinea>")))
             lineNumber = EInvoiceLineValue(line);
-        else if (line.trimmed() == QLatin1String("</DettaglioLinee>"))
+        else if (line.contains(QLatin1String("</DettaglioLinee>")))
             lineNumber.clear();
         for (qsizetype i = 0; i < line.size(); ++i) {
             char32_t c = line.at(i).unicode();
             if (isLatin1(c) && !isForbidden(c)) continue;
             if (QChar::isHighSurrogate(c) && i + 1 < line.size() && line.at(i + 1).isLowSurrogate())
                 c = QChar::surrogateToUcs4(line.at(i), line.at(i + 1));
-            return UnwritableCharacter{element, lineNumber, c};
+            return UnwritableCharacter{EInvoiceLineElement(line), lineNumber, c};
         }
     }
     return std::nullopt;
