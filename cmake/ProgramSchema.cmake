@@ -22,3 +22,16 @@ add_custom_command(
   VERBATIM)
 add_custom_target(program_schema ALL DEPENDS ${PROGRAM_SCHEMA_STAMP})
 add_dependencies(quarvo program_schema)
+
+# The e-invoice schema and its official stylesheets beside the program (fatturapa/).
+file(GLOB FATTURAPA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fatturapa/*)
+set(PROGRAM_FATTURAPA_STAMP ${CMAKE_BINARY_DIR}/fatturapa.stamp)
+add_custom_command(
+  OUTPUT ${PROGRAM_FATTURAPA_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/fatturapa ${CMAKE_BINARY_DIR}/fatturapa
+  COMMAND ${CMAKE_COMMAND} -E touch ${PROGRAM_FATTURAPA_STAMP}
+  DEPENDS ${FATTURAPA_FILES}
+  COMMENT "Copying the e-invoice schema and stylesheets beside the program"
+  VERBATIM)
+add_custom_target(program_fatturapa ALL DEPENDS ${PROGRAM_FATTURAPA_STAMP})
+add_dependencies(quarvo program_fatturapa)

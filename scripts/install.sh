@@ -8,7 +8,7 @@ PACKAGES=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   firebird3.0-server
   libgtest-dev libgmock-dev
-  libsodium-dev libxlsxwriter-dev libzint-dev libcurl4-openssl-dev libxml2-dev zlib1g-dev
+  libsodium-dev libxlsxwriter-dev libzint-dev libcurl4-openssl-dev libxml2-dev libxslt1-dev libicu-dev zlib1g-dev
   tango-icon-theme imagemagick
   socat python3-aiosmtpd poppler-utils libxml2-utils
   xdg-utils tzdata

@@ -259,7 +259,6 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
                 row.SELEZIONA = 1;
                 row.PATHDOC = ShortFileName(built.filePath);
                 row.DATAPREPAXML = Clock::today();
-                ++out.correct;
             } else {
                 log.line(S("*** "));
                 log.line(S("*** ERRORE GENERAZIONE FATTURA: CLI:") + row.C_CLIFOR.trimmed() + S("-TIPO:") +
@@ -282,7 +281,9 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
                 out.failed = true;
                 return false;
             }
+            // Only a registered document counts, correct or not.
             ++out.processed;
+            if (built.ok) ++out.correct;
             QCoreApplication::processEvents();
             return true;
         };

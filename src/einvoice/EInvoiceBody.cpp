@@ -83,7 +83,8 @@ bool IsTipoDocumentoValido(const QString& tipoDocumento) {
     if (!t.at(2).isDigit() || !t.at(3).isDigit() || t.at(2).unicode() > '9' || t.at(3).unicode() > '9')
         return false;
     const int n = t.mid(2).toInt();
-    return n >= 1 && n <= 27;
+    // TD07 to TD15 are no types of the exchange system.
+    return (n >= 1 && n <= 6) || (n >= 16 && n <= 27);
 }
 
 QString FormatXmlDate(const QDate& date) {

@@ -21,7 +21,8 @@ enum class EInvoiceFormat {
     B2b // FPR12, between businesses and towards private persons
 };
 
-// IsTipoDocumentoValido: the trimmed text is "TD" and two digits from 01 to 27.
+// IsTipoDocumentoValido: the trimmed text is "TD" and two digits from 01 to 06 or from 16 to 27
+// (the types of the exchange system up to TD27).
 bool IsTipoDocumentoValido(const QString& tipoDocumento);
 // FormatXmlDate: year, "-", two-digit month, "-", two-digit day; empty for a null date.
 QString FormatXmlDate(const QDate& date);

@@ -19,6 +19,7 @@
 #include "partners/VatExemptions.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <memory>
@@ -714,8 +715,17 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
         b.error = S("Impossibile salvare in file. Errore:") + b.writer->GetLastError(true);
         return false;
     }
-    file.content = b.writer->XmlContent();
+    QStringList xml;
+    b.writer->BuildXml(xml);
+    // A character the schema cannot take is named here, with its field, before any file is written.
+    if (const auto refused = UnwritableCharacterIn(xml)) {
+        b.error = S("Fattura in errore: ") + UnwritableCharacterText(*refused, b.ids);
+        return false;
+    }
+    file.content = EInvoiceWriter::XmlContent(xml);
     file.flushEachFile = b.in.flushEachFile;
+    file.format = b.format;
+    file.documentIds = b.ids;
     b.writer.reset();
     b.pending = std::move(file);
     return true;
@@ -997,11 +1007,12 @@ void SaveEInvoiceFile(EInvoiceOutcome& out) {
         if (const QString e = EInvoiceWriter::WriteFile(target, file.content, file.flushEachFile);
             !e.isEmpty())
             return failed(S("Impossibile salvare in file. Errore:") + e);
+        PlaceEInvoiceStylesheet(QFileInfo(target).absolutePath(), file.format);
     }
     // A file the exchange system would refuse is not left among the ones ready to send.
     if (const QString invalid = CheckEInvoiceXml(file.content); !invalid.isEmpty()) {
         QFile::remove(file.path);
-        return failed(S("Fattura in errore:") + invalid);
+        return failed(S("Fattura in errore: documento ") + file.documentIds + S(": ") + invalid);
     }
     out.filePath = file.path;
 }

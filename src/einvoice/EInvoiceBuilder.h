@@ -9,6 +9,7 @@
 
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
+#include "einvoice/EInvoiceBody.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -47,6 +48,8 @@ struct PendingEInvoiceFile {
     QString copyPath; // empty without a copy folder
     QByteArray content;
     bool flushEachFile = true;
+    EInvoiceFormat format = EInvoiceFormat::B2b; // its stylesheet is put beside it
+    QString documentIds;                         // the document, as the errors name it
 };
 
 struct EInvoiceOutcome {
@@ -64,8 +67,9 @@ struct EInvoiceOutcome {
 [[nodiscard]] EInvoiceOutcome BuildEInvoice(DataModule& dm, const EInvoiceRequest& request,
                                             QStringList& warnings, const QString& error = QString());
 
-// SaveEInvoiceFile: writes a deferred build's file and checks it against the schema (a file the
-// exchange system would refuse is removed); `out` then says what BuildEInvoice would have said.
+// SaveEInvoiceFile: writes a deferred build's file (with its stylesheet beside it) and checks it
+// against the schema (a file the exchange system would refuse is removed, and the error names the
+// document and the field); `out` then says what BuildEInvoice would have said.
 // No database work: it may run on a thread of its own.
 void SaveEInvoiceFile(EInvoiceOutcome& out);
 

@@ -13,8 +13,9 @@ namespace quarvo {
 // The folder of the schema files.
 QString EInvoiceSchemaFolder();
 
-// Empty when the file is valid; otherwise what is wrong with it (the first error, with its line)
-// or why the schema could not be read.
+// Empty when the file is valid; otherwise what is wrong with it in the operator's words (the
+// first error: the field, the line of the file, why, and the value) or why the schema could not
+// be read.
 [[nodiscard]] QString CheckEInvoiceFile(const QString& path);
 // The same for the content of a file, checked where it lies in memory.
 [[nodiscard]] QString CheckEInvoiceXml(const QByteArray& content);

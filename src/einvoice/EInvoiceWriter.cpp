@@ -1,6 +1,7 @@
 #include "einvoice/EInvoiceWriter.h"
 
 #include "einvoice/EInvoiceFolders.h"
+#include "einvoice/EInvoiceSchema.h"
 #include "einvoice/EInvoiceText.h"
 
 #include <QDir>
@@ -89,8 +90,8 @@ B2bSellerSection widen(const PaSellerSection& s) {
 QString XmlRootOpenText(EInvoiceFormat format) {
     QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")};
     if (format == EInvoiceFormat::Pa) {
-        lines << QStringLiteral(
-                     "<?xml-stylesheet type=\"text/xsl\" href=\"Foglio_di_stile_fattura_PA_ver1.2.2.xsl\"?>")
+        lines << QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"") +
+                     EInvoiceStylesheetName(format) + QStringLiteral("\"?>")
               << QStringLiteral("<p:FatturaElettronica versione=\"FPA12\" xmlns:ds=\"") + SignatureNamespace +
                      QLatin1Char('"')
               << QStringLiteral("xmlns:p=\"") + InvoiceNamespace + QLatin1Char('"')
@@ -98,8 +99,8 @@ QString XmlRootOpenText(EInvoiceFormat format) {
               << QStringLiteral("xsi:schemaLocation=\"") + InvoiceNamespace +
                      QStringLiteral(" fatturaordinaria_v1.2.xsd \">");
     } else {
-        lines << QStringLiteral("<?xml-stylesheet type=\"text/xsl\" "
-                                "href=\"Foglio_di_stile_fattura_ordinaria_ver1.2.2.xsl\"?>")
+        lines << QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"") +
+                     EInvoiceStylesheetName(format) + QStringLiteral("\"?>")
               << QStringLiteral("<ns3:FatturaElettronica versione=\"FPR12\"")
               << QStringLiteral("xmlns:ns2=\"") + SignatureNamespace + QLatin1Char('"')
               << QStringLiteral("xmlns:ns3=\"") + InvoiceNamespace + QStringLiteral("\">");
@@ -111,6 +112,24 @@ QString XmlRootCloseText(EInvoiceFormat format) {
     return (format == EInvoiceFormat::Pa ? QStringLiteral("</p:FatturaElettronica>")
                                          : QStringLiteral("</ns3:FatturaElettronica>")) +
            CrLf;
+}
+
+QString EInvoiceStylesheetName(EInvoiceFormat format) {
+    return format == EInvoiceFormat::Pa ? QStringLiteral("Foglio_di_stile_fattura_PA_ver1.2.2.xsl")
+                                        : QStringLiteral("Foglio_di_stile_fattura_ordinaria_ver1.2.2.xsl");
+}
+
+bool PlaceEInvoiceStylesheet(const QString& folder, EInvoiceFormat format) {
+    const QString name = EInvoiceStylesheetName(format);
+    const QFileInfo shipped(QDir(EInvoiceSchemaFolder()).filePath(name));
+    const QFileInfo placed(QDir(folder).filePath(name));
+    if (placed.exists() && placed.size() == shipped.size()) return true;
+    QFile source(shipped.filePath());
+    if (!source.open(QIODevice::ReadOnly)) return false;
+    // Written whole or not at all: a browser may be reading the one that stands there.
+    QSaveFile target(placed.filePath());
+    return target.open(QIODevice::WriteOnly) && target.write(source.readAll()) == shipped.size() &&
+           target.commit();
 }
 
 EInvoiceWriter::EInvoiceWriter(EInvoiceFormat format, const EInvoiceWriterSetup& setup)
@@ -379,6 +398,10 @@ bool SyncEInvoiceFiles(const QString& folder) {
 QByteArray EInvoiceWriter::XmlContent() const {
     QStringList lines;
     BuildXml(lines);
+    return XmlContent(lines);
+}
+
+QByteArray EInvoiceWriter::XmlContent(const QStringList& lines) {
     QString text = lines.join(QLatin1String("\r\n"));
     text += QLatin1String("\r\n");
     return text.toUtf8();
@@ -406,6 +429,7 @@ QString EInvoiceWriter::SaveXml(const QByteArray& bytes) {
             fail(e);
             return {};
         }
+        PlaceEInvoiceStylesheet(QFileInfo(target).absolutePath(), format_);
     }
     return path;
 }

@@ -26,6 +26,13 @@ QString XmlRootOpenText(EInvoiceFormat format);
 // XmlRootCloseText: the closing of the root element and a CR LF.
 QString XmlRootCloseText(EInvoiceFormat format);
 
+// The official stylesheet a file of the format names ("Foglio_di_stile_fattura_PA_ver1.2.2.xsl",
+// "Foglio_di_stile_fattura_ordinaria_ver1.2.2.xsl"), shipped beside the schema.
+QString EInvoiceStylesheetName(EInvoiceFormat format);
+// Puts the format's stylesheet in `folder` (when it is not there yet), so that a file written
+// there shows as an invoice in a browser. False when it could not be written.
+bool PlaceEInvoiceStylesheet(const QString& folder, EInvoiceFormat format);
+
 // What Create takes.
 struct EInvoiceWriterSetup {
     QString programFolder;           // ending with "/": base of the seller template
@@ -76,6 +83,8 @@ public:
     void BuildXml(QStringList& lines) const;
     // The file's content: the lines in UTF-8, each followed by CR LF.
     QByteArray XmlContent() const;
+    // The same for lines BuildXml gave.
+    static QByteArray XmlContent(const QStringList& lines);
     bool HasError() const { return error_; }
     // The error text; `clear` also resets the error.
     QString GetLastError(bool clear);

@@ -241,6 +241,24 @@ TEST_F(EInvoiceBatch, ACancelledOrRefusedRunChangesNothing) {
     EXPECT_EQ(pendingNumbers(), (QStringList{L("1"), L("2")}));
 }
 
+// A document whose register row cannot be written stops the run: it is not counted among the
+// converted ones, correct or not.
+TEST_F(EInvoiceBatch, OnlyRegisteredDocumentsCount) {
+    document("1", Today);
+    document("2", Today);
+    document("3", Today);
+    // A register row already holds the progressive the second document draws (a database put
+    // back from a copy whose generator stood behind its register).
+    tdb->exec("insert into FATT_FE (SDI_PROGRE, TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO) "
+              "values (?, 'FTI', 'C1', 'S', ?, '99')",
+              {SdiProgressiveText(generator() + 3), Today.addMonths(-6)});
+    const EInvoiceBatchResult r = run();
+    EXPECT_TRUE(r.failed);
+    EXPECT_TRUE(logText(r).contains(L("*** ERRORE 03: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:")));
+    EXPECT_EQ(r.processed, 1);
+    EXPECT_EQ(r.correct, 1);
+}
+
 TEST_F(EInvoiceBatch, TheRegisterRejectsAndRebuilds) {
     document("1", Today);
     document("2", Today);

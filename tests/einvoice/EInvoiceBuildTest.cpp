@@ -7,6 +7,7 @@
 #include "support/TestValues.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -165,7 +166,8 @@ protected:
     int filesWritten() const {
         int n = 0;
         for (const char* folder : {"FATTURE_FE_OUT", "FATTURE_PA_OUT"})
-            n += static_cast<int>(QDir(tdb->programFolder() + L(folder)).entryList(QDir::Files).size());
+            n += static_cast<int>(
+                QDir(tdb->programFolder() + L(folder)).entryList({L("*.xml")}, QDir::Files).size());
         return n;
     }
 
@@ -351,9 +353,46 @@ TEST_F(EInvoiceBuild, AFileTheSchemaRefusesIsNotLeftReady) {
     document("1", BuildHead{}, OneLine);
     const Built b = build("1");
     EXPECT_FALSE(b.outcome.ok);
-    EXPECT_TRUE(b.outcome.error.startsWith(L("Fattura in errore:"))) << b.outcome.error.toStdString();
-    EXPECT_TRUE(b.outcome.error.contains(L("CAP"))) << b.outcome.error.toStdString();
+    // Told in Italian, with the document, the field and its value.
+    EXPECT_TRUE(b.outcome.error.startsWith(
+        L("Fattura in errore: documento C1-FTI-1-10.03.2026: il campo CAP (riga ")))
+        << b.outcome.error.toStdString();
+    EXPECT_TRUE(
+        b.outcome.error.endsWith(L(") contiene caratteri non ammessi o non ha la forma richiesta: \"101\"")))
+        << b.outcome.error.toStdString();
     EXPECT_EQ(filesWritten(), 0);
+}
+
+// Text pasted from a word processor, names in other alphabets and stray control characters: the
+// file takes their plain Latin form; a character that has none stops the document, named.
+TEST_F(EInvoiceBuild, TextsOutsideLatin1AreWrittenPlainOrRefusedByName) {
+    tdb->exec("update FANAC set RAGIONESOCIALE = ?, INDIRIZZO = ? where C_CLIFOR = 'C1'",
+              {QStringLiteral("Wa\u0142\u0119sa Sp. z o.o."), QStringLiteral("ul. \u0141\u0105kowa\u00A07")});
+    document("1", BuildHead{},
+             {{"x", "1", "10", "10", "22", "22", "0", "0", "0",
+               QStringLiteral("L\u2019albero motore \u2013 \u201Cspeciale\u201D\u2026")},
+              {"x", "1", "10", "10", "22", "22", "0", "0", "0", QStringLiteral("PERNO\u0001 D.8\u001B")},
+              {"x", "1", "10", "10", "22", "22", "0", "0", "0",
+               QStringLiteral("\u041F\u0435\u0442\u0440\u043E\u0432 \u0391\u03B8\u03AE\u03BD\u03B1")}});
+    const Built b = build("1");
+    ASSERT_TRUE(b.outcome.ok) << b.outcome.error.toStdString();
+    EXPECT_EQ(value(b, "Denominazione", 1), L("Walesa Sp. z o.o."));
+    EXPECT_EQ(value(b, "Indirizzo", 1), L("ul. Lakowa 7"));
+    EXPECT_EQ(test::elementValues(b.xml, L("Descrizione")),
+              (QStringList{L("L'albero motore - \"speciale\"..."), L("PERNO D.8"), L("Petrov Athena")}));
+
+    document("2", BuildHead{},
+             {{"x", "1", "10", "10", "22", "22", "0", "0", "0", L("RUOTA DENTATA")},
+              {"x", "1", "10", "10", "22", "22", "0", "0", "0", QStringLiteral("ok \U0001F600")}});
+    const int before = filesWritten();
+    const Built refused = build("2");
+    EXPECT_FALSE(refused.outcome.ok);
+    EXPECT_EQ(
+        refused.outcome.error,
+        QStringLiteral("Fattura in errore: documento C1-FTI-2-10.03.2026: il campo Descrizione della linea 2 "
+                       "contiene il carattere \"\U0001F600\" (U+1F600), che la fattura elettronica non "
+                       "ammette (solo lettere latine): correggere il testo e generare di nuovo la fattura."));
+    EXPECT_EQ(filesWritten(), before);
 }
 
 TEST_F(EInvoiceBuild, DetailLinesAmountsAndNatures) {
@@ -579,6 +618,13 @@ TEST_F(EInvoiceBuild, OneInvoiceOfEachFormatEqualsItsGoldenAndTheOfficialLayout)
         EXPECT_EQ(shared, test::sharedPaths(theirs, ours));
         EXPECT_EQ(value(b, "FormatoTrasmissione"),
                   test::elementValues(sample, L("FormatoTrasmissione")).value(0));
+        // The stylesheet the file names stands beside it, as shipped.
+        const QString sheet = b.xml.contains("FPA12") ? L("Foglio_di_stile_fattura_PA_ver1.2.2.xsl")
+                                                      : L("Foglio_di_stile_fattura_ordinaria_ver1.2.2.xsl");
+        EXPECT_TRUE(b.xml.contains(sheet.toUtf8()));
+        const QByteArray placed = test::readBytes(QFileInfo(b.outcome.filePath).dir().filePath(sheet));
+        EXPECT_FALSE(placed.isEmpty());
+        EXPECT_EQ(placed, test::readBytes(test::schemaFolder() + sheet));
     }
 }
 

@@ -352,10 +352,13 @@ TEST_F(EInvoiceWriterTest, TheContentIsCheckedInMemoryAsOnDisk) {
         QByteArray content;
         bool valid;
         bool namesLine; // the words name the line of the first error
+        QString words;  // what the operator reads: the field, why, and the value
     } cases[] = {
-        {"valid", golden, true, false},
-        {"not in the schema", unknownType, false, true},
-        {"cut short", golden.left(golden.size() / 2), false, false},
+        {"valid", golden, true, false, QString()},
+        {"not in the schema", unknownType, false, true,
+         QStringLiteral("il campo TipoDocumento (riga 77) ha un valore non ammesso: \"TD99\"")},
+        {"cut short", golden.left(golden.size() / 2), false, false,
+         QStringLiteral("il file XML non è leggibile o non è completo")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,6 +373,7 @@ TEST_F(EInvoiceWriterTest, TheContentIsCheckedInMemoryAsOnDisk) {
         if (c.namesLine) {
             EXPECT_TRUE(inMemory.contains(QStringLiteral("(riga "))) << inMemory.toStdString();
         }
+        EXPECT_TRUE(inMemory.startsWith(c.words)) << inMemory.toStdString();
     }
 }
 
@@ -387,10 +391,20 @@ TEST_F(EInvoiceWriterTest, DocumentTypes) {
         QString type;
         bool valid;
     };
-    const Case cases[] = {{QStringLiteral("TD27"), true},  {QStringLiteral(" TD01 "), true},
-                          {QStringLiteral("TD28"), false}, {QStringLiteral("TD00"), false},
-                          {QStringLiteral("TD1"), false},  {QStringLiteral("td01"), false},
-                          {QStringLiteral("TD-1"), false}, {QStringLiteral("TDx1"), false}};
+    const Case cases[] = {{QStringLiteral("TD27"), true},
+                          {QStringLiteral(" TD01 "), true},
+                          {QStringLiteral("TD28"), false},
+                          {QStringLiteral("TD00"), false},
+                          {QStringLiteral("TD1"), false},
+                          {QStringLiteral("td01"), false},
+                          {QStringLiteral("TD-1"), false},
+                          {QStringLiteral("TDx1"), false},
+                          // The exchange system has no types from TD07 to TD15.
+                          {QStringLiteral("TD06"), true},
+                          {QStringLiteral("TD07"), false},
+                          {QStringLiteral("TD12"), false},
+                          {QStringLiteral("TD15"), false},
+                          {QStringLiteral("TD16"), true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type.toStdString());
         EXPECT_EQ(IsTipoDocumentoValido(c.type), c.valid);
@@ -419,16 +433,20 @@ TEST_F(EInvoiceWriterTest, DocumentTypes) {
     td27.SetCessionarioCommittente(buyer);
     save(td27);
 
-    B2bInvoiceWriter td28(b2bSetup());
-    g.TipoDocumento = QStringLiteral("TD28");
-    EXPECT_FALSE(td28.GetBody(1)->AddDatiGeneraliDocumento(g));
-    EXPECT_EQ(td28.GetBody(1)->GetLastError(),
-              QStringLiteral("DatiGenerali.TipoDocumento :TD28: Non riconosciuto."));
-    td28.SetCedentePrestatore(B2bSellerSection{});
-    EXPECT_FALSE(td28.Validate());
-    EXPECT_EQ(td28.GetLastError(true),
-              QStringLiteral("Corpo fattura[1] errata:DatiGenerali.TipoDocumento :TD28: Non riconosciuto."));
-    EXPECT_FALSE(td28.HasError());
+    for (const QString type : {QStringLiteral("TD28"), QStringLiteral("TD09")}) {
+        SCOPED_TRACE(type.toStdString());
+        B2bInvoiceWriter refused(b2bSetup());
+        g.TipoDocumento = type;
+        EXPECT_FALSE(refused.GetBody(1)->AddDatiGeneraliDocumento(g));
+        EXPECT_EQ(refused.GetBody(1)->GetLastError(), QStringLiteral("DatiGenerali.TipoDocumento :") + type +
+                                                          QStringLiteral(": Non riconosciuto."));
+        refused.SetCedentePrestatore(B2bSellerSection{});
+        EXPECT_FALSE(refused.Validate());
+        EXPECT_EQ(refused.GetLastError(true),
+                  QStringLiteral("Corpo fattura[1] errata:DatiGenerali.TipoDocumento :") + type +
+                      QStringLiteral(": Non riconosciuto."));
+        EXPECT_FALSE(refused.HasError());
+    }
 }
 
 TEST_F(EInvoiceWriterTest, DeliveryNoteLineReferences) {
@@ -800,6 +818,59 @@ TEST(EInvoiceText, Escaping) {
     }
     EXPECT_EQ(FormatXmlDate(QDate(987, 3, 4)), QStringLiteral("987-03-04"));
     EXPECT_EQ(PadLeft(QStringLiteral("7"), 3, QLatin1Char('0')), QStringLiteral("007"));
+}
+
+// Text pasted from a word processor or typed in another alphabet reaches the file in the letters
+// the schema takes (Latin-1); control characters never reach it.
+TEST(EInvoiceText, TextsAreMadePlainForTheSchema) {
+    struct Case {
+        const char* what;
+        QString in, escaped;
+    };
+    const Case cases[] = {
+        {"typographic punctuation",
+         QStringLiteral("L\u2019albero \u2018A\u2019 \u201Cspeciale\u201D \u2013 fine\u2014ok\u2026"),
+         QStringLiteral("L'albero 'A' &quot;speciale&quot; - fine-ok...")},
+        {"special blanks", QStringLiteral("10\u00A0mm\u202Fx\u2009y\u200Bz"), QStringLiteral("10 mm x yz")},
+        {"control characters", QStringLiteral("A\u0000B\u0001C\u001FD\tE\r\nF\uFFFEG"),
+         QStringLiteral("ABCD\tE\r\nFG")},
+        {"accents typed as combining marks", QStringLiteral("perche\u0301 citta\u0300"),
+         QStringLiteral("perche' citta'")},
+        {"Latin-1 and the euro sign unchanged", QStringLiteral("M\u00FCller \u00D1o\u00F1o \u20AC"),
+         QStringLiteral("M\u00FCller \u00D1o\u00F1o EU")},
+        {"Polish", QStringLiteral("Wa\u0142\u0119sa \u0141\u00F3d\u017A"),
+         QStringLiteral("Walesa L\u00F3dz")},
+        {"Greek", QStringLiteral("\u0391\u03B8\u03AE\u03BD\u03B1"), QStringLiteral("Athena")},
+        {"Cyrillic", QStringLiteral("\u041C\u043E\u0441\u043A\u0432\u0430"), QStringLiteral("Moskva")},
+        {"no Latin form", QStringLiteral("ok \U0001F600"), QStringLiteral("ok \U0001F600")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(XmlEscape(c.in), c.escaped);
+    }
+    // Codes go through the same clean-up.
+    EXPECT_EQ(escapeMarkup(QStringLiteral("AB\u0001C\u00A0")), QStringLiteral("ABC "));
+    // A cut counts the text as written.
+    EXPECT_EQ(xmlEscapeLimited(QStringLiteral("a\u2026b"), 4), QStringLiteral("a..."));
+
+    // What keeps no Latin form is named with its field and the detail line that holds it.
+    const QStringList lines{
+        QStringLiteral("<DettaglioLinee>"), QStringLiteral("  <NumeroLinea>2</NumeroLinea>"),
+        QStringLiteral("  <Descrizione>ok \U0001F600</Descrizione>"), QStringLiteral("</DettaglioLinee>")};
+    const auto found = UnwritableCharacterIn(lines);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->field, QStringLiteral("Descrizione"));
+    EXPECT_EQ(found->lineNumber, QStringLiteral("2"));
+    EXPECT_EQ(found->character, U'\U0001F600');
+    EXPECT_EQ(UnwritableCharacterText(*found, QStringLiteral("C1-FTI-7-10.03.2026")).toStdString(),
+              std::string("documento C1-FTI-7-10.03.2026: il campo Descrizione della linea 2 contiene il "
+                          "carattere \"\U0001F600\" (U+1F600), che la fattura elettronica non ammette (solo "
+                          "lettere latine): correggere il testo e generare di nuovo la fattura."));
+    EXPECT_FALSE(UnwritableCharacterIn({QStringLiteral("<Nome>M\u00FCller</Nome>")}));
+    const auto control = UnwritableCharacterIn({QStringLiteral("<Cognome>A\u0007</Cognome>")});
+    ASSERT_TRUE(control);
+    EXPECT_TRUE(UnwritableCharacterText(*control, QStringLiteral("X"))
+                    .contains(QStringLiteral("il campo Cognome contiene il carattere di controllo U+0007")));
 }
 
 } // namespace QUARVO_TEST_FILE

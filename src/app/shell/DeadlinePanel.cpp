@@ -17,13 +17,14 @@ int monthIndex(const QDate& d) {
 
 } // namespace
 
-DeadlinePanelState ComputeDeadlinePanel(const std::vector<PendingEInvoice>& rows, const QDateTime& now) {
+DeadlinePanelState ComputeDeadlinePanel(const std::vector<OldestPendingEInvoice>& rows,
+                                        const QDateTime& now) {
     DeadlinePanelState st;
     const QDate today = now.date();
     const QDate farFuture(2070, 12, 31);
     QDate minDeferred = farFuture, minImmediate = farFuture, minNotes = farFuture;
 
-    for (const PendingEInvoice& p : rows) {
+    for (const OldestPendingEInvoice& p : rows) {
         DeadlineRow* row = nullptr;
         QDate* minimum = nullptr;
         switch (p.kind) {
@@ -63,7 +64,7 @@ DeadlinePanelState ComputeDeadlinePanel(const std::vector<PendingEInvoice>& rows
     return st;
 }
 
-std::vector<PendingEInvoice> ReadPendingEInvoices(DataModule& dm, const QDate& today) {
+std::vector<OldestPendingEInvoice> ReadPendingEInvoices(DataModule& dm, const QDate& today) {
     const QDate r = today.addMonths(-2);
     const QString sql = QStringLiteral(
         "select d.dk_integer3 as ntipo, t.tipo as tipo, min(t.d_documento) as data "
@@ -82,7 +83,7 @@ std::vector<PendingEInvoice> ReadPendingEInvoices(DataModule& dm, const QDate& t
         "group by 1, 2 order by 3");
     const auto rows = dm.ReadRows(sql, {QStringLiteral("FAU"), QStringLiteral("FPF"), QStringLiteral("FSV"),
                                         r, QStringLiteral("TPDOCUMENTO"), r});
-    std::vector<PendingEInvoice> out;
+    std::vector<OldestPendingEInvoice> out;
     out.reserve(rows.size());
     // The select keeps the kinds 1, 2 and 4 only.
     for (const db::Row& row : rows)

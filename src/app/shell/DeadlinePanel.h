@@ -29,19 +29,20 @@ struct DeadlinePanelState {
     QString error;
 };
 
-// One result row of the deadline query.
-struct PendingEInvoice {
+// One result row of the deadline query. Named apart from the batch's PendingEInvoice: one program
+// holds both, and two classes of one name would share their inline members.
+struct OldestPendingEInvoice {
     EInvoiceKind kind = EInvoiceKind::Immediate;
     QString type;
     QDate date;
 };
 
 // Fills the panel from pending rows ordered by date ascending, at `now`.
-DeadlinePanelState ComputeDeadlinePanel(const std::vector<PendingEInvoice>& rows, const QDateTime& now);
+DeadlinePanelState ComputeDeadlinePanel(const std::vector<OldestPendingEInvoice>& rows, const QDateTime& now);
 
 // Per e-invoice kind and document type, the oldest document of the last two months that has no
 // FATT_FE row yet. Throws db::DbError.
-std::vector<PendingEInvoice> ReadPendingEInvoices(DataModule& dm, const QDate& today);
+std::vector<OldestPendingEInvoice> ReadPendingEInvoices(DataModule& dm, const QDate& today);
 
 // Reads and computes; a failing query leaves the rows empty and sets `error`.
 DeadlinePanelState RefreshEInvoiceDeadlines(DataModule& dm, const QDateTime& now);

@@ -7,9 +7,11 @@
 #include "app/framework/forms/grid/GridExportDialog.h"
 #include "app/util/Messages.h"
 #include "einvoice/EInvoiceBatch.h"
+#include "einvoice/EInvoiceHtml.h"
 #include "einvoice/EInvoiceRegister.h"
 
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -209,7 +211,15 @@ void EInvoiceRegisterView::showXml() {
     if (!grid->currentRecord()) return;
     if (grid->currentValue(S("IN_ERRORE")).toInt() != 0) return;
     const QString path = OutFilePath(current("FATT_TIPO").trimmed(), current("PATHDOC"));
-    if (!path.isEmpty()) OpenWithShell(path);
+    if (path.isEmpty()) return;
+    // The invoice as a person reads it; without its page, the file itself.
+    const EInvoiceHtmlFile page = WriteEInvoiceHtml(path);
+    if (page.error.isEmpty()) {
+        OpenWithShell(page.path);
+        return;
+    }
+    Messages::warning(page.error);
+    if (QFileInfo::exists(path)) OpenWithShell(path);
 }
 
 void EInvoiceRegisterView::markRejected() {

@@ -1,5 +1,8 @@
 #include "app/shell/DeadlinePanel.h"
 #include "app/util/Clock.h"
+// The batch's pending documents live in the same program as the panel's rows: both headers in one
+// source keep their names apart (two classes of one name would share their inline code).
+#include "einvoice/EInvoiceBatch.h"
 
 #include "support/TestDatabase.h"
 

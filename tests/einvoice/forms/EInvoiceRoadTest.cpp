@@ -144,10 +144,21 @@ TEST_F(EInvoiceRoad, AnIssuedInvoiceIsConvertedAndItsRegisterRowShown) {
         }
         const QString progressive = row->text(L("SDI_PROGRE"));
         EXPECT_EQ(part<QLabel>(v, "lblFattSel")->text(), L("FATT. ") + progressive);
+        // The invoice is shown as a person reads it, through the stylesheet its file names, which
+        // stands beside the file.
         part<QPushButton>(v, "btnShow")->click();
         ASSERT_EQ(opened.size(), 2);
-        EXPECT_TRUE(opened.at(1).endsWith(L("FATTURE_FE_OUT/IT01234567890_") + progressive + L(".xml")));
-        EXPECT_TRUE(QFile::exists(opened.at(1)));
+        EXPECT_TRUE(opened.at(1).endsWith(L("/IT01234567890_") + progressive + L(".html")))
+            << opened.at(1).toStdString();
+        const QString page = QString::fromUtf8([&] {
+            QFile f(opened.at(1));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }());
+        EXPECT_TRUE(page.contains(L("FATTURA ELETTRONICA")));
+        EXPECT_TRUE(page.contains(L("BIANCHI &amp; FIGLI SNC"))) << page.toStdString();
+        EXPECT_TRUE(page.contains(L("PERNO D.8")));
+        EXPECT_TRUE(QFile::exists(Settings().ProgramFolder +
+                                  L("FATTURE_FE_OUT/Foglio_di_stile_fattura_ordinaria_ver1.2.2.xsl")));
         part<QPushButton>(v, "btnRigeneraXML")->click();
         ASSERT_EQ(grid->visibleRowCount(), 1);
         EXPECT_EQ(grid->currentRecord()->text(L("SDI_PROGRE")), progressive);
