@@ -1,5 +1,7 @@
 #include "articles/PriceListTextOutput.h"
 
+#include "app/util/FileErrors.h"
+
 #include "app/util/Settings.h"
 
 #include <QFile>
@@ -23,9 +25,9 @@ bool isPath(const QString& target) {
 
 QString sendToQueue(const QString& queue, const QByteArray& bytes) {
     QTemporaryFile tmp;
-    if (!tmp.open()) return QStringLiteral("Errore apertura stampante: ") + tmp.errorString();
+    if (!tmp.open()) return QStringLiteral("Errore apertura stampante: ") + FileErrorText(tmp);
     if (tmp.write(bytes) != bytes.size() || !tmp.flush())
-        return QStringLiteral("Errore invio dati alla stampante: ") + tmp.errorString();
+        return QStringLiteral("Errore invio dati alla stampante: ") + FileErrorText(tmp);
     QString command = Settings().RawQueueCommand.trimmed();
     if (command.isEmpty()) command = QStringLiteral("lp");
     QProcess lp;
@@ -51,7 +53,7 @@ QString RawPrinterSink::open() {
     if (!isPath(target_)) return QString();
     file_ = std::make_unique<QFile>(target_);
     if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        const QString failure = QStringLiteral("Errore apertura stampante: ") + file_->errorString();
+        const QString failure = QStringLiteral("Errore apertura stampante: ") + FileErrorText(*file_);
         file_.reset();
         return failure;
     }
@@ -64,7 +66,7 @@ QString RawPrinterSink::write(const QByteArray& bytes) {
         return QString();
     }
     if (file_->write(bytes) != bytes.size() || !file_->flush())
-        return QStringLiteral("Errore invio dati alla stampante: ") + file_->errorString();
+        return QStringLiteral("Errore invio dati alla stampante: ") + FileErrorText(*file_);
     return QString();
 }
 
@@ -72,7 +74,7 @@ QString RawPrinterSink::close() {
     if (file_) {
         file_->close();
         const bool failed = file_->error() != QFileDevice::NoError;
-        const QString failure = QStringLiteral("Errore chiusura stampante: ") + file_->errorString();
+        const QString failure = QStringLiteral("Errore chiusura stampante: ") + FileErrorText(*file_);
         file_.reset();
         return failed ? failure : QString();
     }

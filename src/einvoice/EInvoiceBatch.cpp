@@ -1,5 +1,7 @@
 #include "einvoice/EInvoiceBatch.h"
 
+#include "app/util/FileErrors.h"
+
 #include "app/data/DataModule.h"
 #include "app/data/LookupMemo.h"
 #include "app/data/TransactionScope.h"
@@ -72,7 +74,7 @@ public:
         open_ = file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
     }
     bool isOpen() const { return open_; }
-    QString error() const { return file_.errorString(); }
+    QString error() const { return FileErrorText(file_); }
     void line(const QString& text) {
         if (!open_) return;
         file_.write((Clock::now().time().toString(S("HH:mm:ss")) + S(" - ") + text + S("\n")).toUtf8());

@@ -1,5 +1,7 @@
 #include "einvoice/EInvoiceWriter.h"
 
+#include "app/util/FileErrors.h"
+
 #include "einvoice/EInvoiceFolders.h"
 #include "einvoice/EInvoiceSchema.h"
 #include "einvoice/EInvoiceText.h"
@@ -379,12 +381,12 @@ QString EInvoiceWriter::WriteFile(const QString& path, const QByteArray& bytes, 
             ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) == 0)
             return {};
         QFile::remove(aside);
-        return QStringLiteral("Errore scrittura file ") + path + QStringLiteral(": ") + file.errorString();
+        return QStringLiteral("Errore scrittura file ") + path + QStringLiteral(": ") + FileErrorText(file);
     }
     makeFolder();
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return {};
-    return QStringLiteral("Errore scrittura file ") + path + QStringLiteral(": ") + file.errorString();
+    return QStringLiteral("Errore scrittura file ") + path + QStringLiteral(": ") + FileErrorText(file);
 }
 
 bool SyncEInvoiceFiles(const QString& folder) {

@@ -1,5 +1,7 @@
 #include "app/framework/GridExport.h"
 
+#include "app/util/FileErrors.h"
+
 #include "app/framework/XlsxWriterLibrary.h"
 
 #include <QFile>
@@ -186,7 +188,7 @@ QString writeText(const ExportRequest& req, const Layout& l) {
     QFile file(req.path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return QStringLiteral("Impossibile creare il file ") + req.path + QStringLiteral(": ") +
-               file.errorString();
+               FileErrorText(file);
     // Columns padded to their widest text, numbers to the right; no separators, no quotes.
     std::vector<int> width(l.cols.size(), 0);
     std::vector<std::vector<QString>> cells;
@@ -222,7 +224,7 @@ QString writeText(const ExportRequest& req, const Layout& l) {
     for (const auto& line : cells)
         emitLine(line, false);
     out.flush();
-    if (file.error() != QFileDevice::NoError) return file.errorString();
+    if (file.error() != QFileDevice::NoError) return FileErrorText(file);
     return QString();
 }
 
@@ -230,7 +232,7 @@ QString writeHtml(const ExportRequest& req, const Layout& l) {
     QFile file(req.path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return QStringLiteral("Impossibile creare il file ") + req.path + QStringLiteral(": ") +
-               file.errorString();
+               FileErrorText(file);
     QTextStream out(&file);
     out.setEncoding(QStringConverter::Utf8);
     out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << req.heading.toHtmlEscaped()
@@ -251,7 +253,7 @@ QString writeHtml(const ExportRequest& req, const Layout& l) {
     }
     out << "</table>\n</body></html>\n";
     out.flush();
-    if (file.error() != QFileDevice::NoError) return file.errorString();
+    if (file.error() != QFileDevice::NoError) return FileErrorText(file);
     return QString();
 }
 

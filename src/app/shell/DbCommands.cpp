@@ -1,5 +1,7 @@
 #include "app/shell/DbCommands.h"
 
+#include "app/util/FileErrors.h"
+
 #include "app/data/DataModule.h"
 #include "app/db/SchemaRunner.h"
 
@@ -89,7 +91,7 @@ QString SelectErrorMessage(const QString& sqlText, const QString& error) {
 
 QString ReadSqlFile(const QString& path, QString& text) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return f.errorString();
+    if (!f.open(QIODevice::ReadOnly)) return FileErrorText(f);
     text = QString::fromUtf8(f.readAll());
     return QString();
 }

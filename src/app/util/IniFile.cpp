@@ -1,5 +1,7 @@
 #include "app/util/IniFile.h"
 
+#include "app/util/FileErrors.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -47,7 +49,7 @@ QString IniFile::writeValues(const QString& path, const QList<QPair<QString, QSt
     const bool exists = in.exists();
     if (exists) {
         if (!in.open(QIODevice::ReadOnly))
-            return QStringLiteral("Impossibile leggere ") + path + QStringLiteral(": ") + in.errorString();
+            return QStringLiteral("Impossibile leggere ") + path + QStringLiteral(": ") + FileErrorText(in);
         bytes = in.readAll();
         in.close();
     } else {
@@ -80,7 +82,7 @@ QString IniFile::writeValues(const QString& path, const QList<QPair<QString, QSt
         out += key.toUtf8() + '=' + value.toUtf8() + eol;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
-        return QStringLiteral("Impossibile scrivere ") + path + QStringLiteral(": ") + file.errorString();
+        return QStringLiteral("Impossibile scrivere ") + path + QStringLiteral(": ") + FileErrorText(file);
     return {};
 }
 

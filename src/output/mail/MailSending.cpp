@@ -1,5 +1,7 @@
 #include "output/mail/MailSending.h"
 
+#include "app/util/FileErrors.h"
+
 #include "app/util/Clock.h"
 #include "app/util/Settings.h"
 
@@ -24,7 +26,7 @@ QString WriteMessageFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return QStringLiteral("Impossibile scrivere il file ") + path + QStringLiteral(": ") +
-               file.errorString();
+               FileErrorText(file);
     return {};
 }
 

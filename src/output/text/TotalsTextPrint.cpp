@@ -1,5 +1,7 @@
 #include "output/text/TotalsTextPrint.h"
 
+#include "app/util/FileErrors.h"
+
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
@@ -199,7 +201,7 @@ bool AppendTFattTx(const TotalsTextPrint& obj) {
     const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Append) &&
                     file.write(record) == record.size() && file.flush();
     if (!ok) {
-        Messages::error(QStringLiteral("Errore scrittura file TFATT.TX:") + file.errorString());
+        Messages::error(QStringLiteral("Errore scrittura file TFATT.TX:") + FileErrorText(file));
         return false;
     }
     return true;

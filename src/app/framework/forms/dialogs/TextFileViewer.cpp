@@ -1,5 +1,7 @@
 #include "app/framework/forms/dialogs/TextFileViewer.h"
 
+#include "app/util/FileErrors.h"
+
 #include "app/framework/forms/DialogParts.h"
 #include "app/util/Messages.h"
 
@@ -28,7 +30,7 @@ bool TextFileViewer::loadFile(const QString& path) {
     setWindowTitle(QStringLiteral(" TESTO FILE "));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        Messages::error(f.errorString() + QStringLiteral(": ") + path);
+        Messages::error(FileErrorText(f) + QStringLiteral(": ") + path);
         return false;
     }
     textView->setPlainText(QString::fromUtf8(f.readAll()));
