@@ -256,6 +256,77 @@ TEST_F(LoadingEditorRoad, LinesFromTheLineEditorRunOnUntilCancelledAndLireShowIn
     editor.session().Close();
 }
 
+// A stored line changed in the grid: its price and discounts taken as typed with either decimal
+// mark, or refused naming the box, the line left as it was.
+TEST_F(LoadingEditorRoad, AStoredLinesPriceChangedInTheGridIsTakenAsTypedOrRefused) {
+    tdb->exec(QStringLiteral(
+        "insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOFORM, MENU, CF, MOVIMAG, CAUSALE, NIM, "
+        "DOCUMENTATO, FATTURA) values ('BCL', 'CARICO DA CLIENTE', 'COE', 'BE', 'C', 'N', 'ACQ', "
+        "'0', 'N', 'N')"));
+    tdb->exec(QStringLiteral("insert into FANAC (C_CLIFOR, RAGIONESOCIALE) values ('C001', 'BIANCHI SPA')"));
+    LoadingDocumentEditor::Hooks saved = LoadingDocumentEditor::hooks();
+    int asked = 0;
+    LoadingDocumentEditor::hooks().newLine = [&asked](const LineHead&, const DocumentLine& blank,
+                                                      QWidget*) -> std::optional<DocumentLine> {
+        if (++asked > 1) return std::nullopt;
+        DocumentLine l = blank;
+        l.CodArt = QStringLiteral("VITE");
+        l.DescArt = QStringLiteral("VITE");
+        l.Qta = Decimal(2);
+        l.ListNetto = Decimal(10);
+        l.Importo = Decimal(20);
+        return l;
+    };
+    {
+        LoadingDocumentEditor editor(*dm);
+        ASSERT_TRUE(editor.OpenNew(*GetTipoDoc(*dm, QStringLiteral("BCL")), LoadingMode::New));
+        part<QLineEdit>(&editor, "editc_clifor")->setText(QStringLiteral("C001"));
+        part<QLineEdit>(&editor, "EditN_Documento")->setText(QStringLiteral("7"));
+        editor.HeadOk();
+        ASSERT_TRUE(editor.session().inLines()) << Messages::lastText().toStdString();
+        editor.AddLine();
+        ASSERT_EQ(editor.session().lines().size(), 1u);
+        editor.ConfirmDocument();
+        ASSERT_EQ(count("FDETT"), 1) << Messages::lastText().toStdString();
+        editor.session().Close();
+    }
+    LoadingDocumentEditor::setHooks(saved);
+    LoadingDocumentEditor editor(*dm);
+    ASSERT_TRUE(
+        editor.OpenExisting({QStringLiteral("BCL"), QStringLiteral("C001"), QStringLiteral("7"), Today}))
+        << Messages::lastText().toStdString();
+    editor.HeadOk();
+    ASSERT_TRUE(editor.session().inLines()) << Messages::lastText().toStdString();
+    part<QTableWidget>(&editor, "DBGrid1")->setCurrentCell(0, 0);
+    editor.ModifyLine();
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* message;
+    } refused[] = {
+        {"eListNetto", "1,1234567", "Listino Netto: al massimo 6 decimali"},
+        {"eSc1", "1.234,5", "%Sc.1: \"1.234,5\" non è un numero"},
+        {"eSc3", "12 %", "%Sc.3: \"12 %\" non è un numero"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.typed);
+        auto* box = part<QLineEdit>(&editor, c.box);
+        const QString before = box->text();
+        box->setText(QString::fromUtf8(c.typed));
+        Messages::clear();
+        editor.InlineConfirm();
+        EXPECT_EQ(Messages::lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(editor.session().lines().front().decimal(QStringLiteral("LIST_NETTO")), Decimal(10));
+        box->setText(before);
+    }
+    part<QLineEdit>(&editor, "eListNetto")->setText(QStringLiteral("2,5"));
+    editor.InlineConfirm();
+    EXPECT_EQ(editor.session().lines().front().decimal(QStringLiteral("LIST_NETTO")),
+              Decimal::fromString(QStringLiteral("2.5")))
+        << Messages::lastText().toStdString();
+    editor.session().Close();
+}
+
 class OpenDocumentPickerTest : public DataModuleTest {};
 
 TEST_F(OpenDocumentPickerTest, TickedRowsAreChosenAndAChangedQuantityIsRepriced) {
