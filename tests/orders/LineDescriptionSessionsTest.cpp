@@ -43,7 +43,8 @@ protected:
         DataModuleTest::TearDown();
     }
 
-    void docType(const char* code, const char* form, std::vector<std::pair<const char*, const char*>> values) {
+    void docType(const char* code, const char* form,
+                 std::vector<std::pair<const char*, const char*>> values) {
         db::Row row = NewTipoDocRow();
         row.set(L("CODICE"), L(code));
         row.set(L("DESCRIZIONE"), L("DOCUMENTO ") + L(code));
