@@ -288,7 +288,7 @@ DocumentLine DeliveryNoteSession::storedLine(const DocumentLine& line) const {
 }
 
 bool DeliveryNoteSession::StoreNewLine(const DocumentLine& line) {
-    if (!head_.isOpen()) return false;
+    if (!head_.isOpen() || !LineDescriptionFits(line)) return false;
     if (!lines_.isOpen()) RefreshLines();
     if (!lines_.isOpen()) return false;
     const bool quality = type_.CQ.trimmed() == QLatin1String("S");
@@ -467,7 +467,8 @@ bool DeliveryNoteSession::isPreExistingLine(int index) const {
 }
 
 LineOutcome DeliveryNoteSession::ModifyLine(int index, const DocumentLine& edited) {
-    if (index < 0 || index >= lines_.recordCount()) return LineOutcome::Failed;
+    if (index < 0 || index >= lines_.recordCount() || !LineDescriptionFits(edited))
+        return LineOutcome::Failed;
     const db::Row& old = lines_.rows().at(static_cast<size_t>(index));
     const QString oldArticle = old.text(S("CODART")).trimmed();
     const Decimal oldQty = old.decimal(S("QTA"));

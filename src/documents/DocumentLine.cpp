@@ -484,8 +484,12 @@ bool DocumentLineEditor::agentAmountEnabled(int k) const {
 bool DocumentLineEditor::AgentPercentLeft(int k, const QString& text) {
     LineAgent& a = line.Agenti[k];
     const auto v = parse(text);
-    if (!v) {
-        Messages::warning(QStringLiteral("Valore perc.provv. agente %1 non corretto").arg(k + 1));
+    const QString unfit = v ? NumberFitError(QStringLiteral("Perc.provv. agente %1").arg(k + 1), *v,
+                                             NumberFormat::numeric(18, 4))
+                            : QString();
+    if (!v || !unfit.isEmpty()) {
+        Messages::warning(
+            unfit.isEmpty() ? QStringLiteral("Valore perc.provv. agente %1 non corretto").arg(k + 1) : unfit);
         focus = static_cast<LineField>(static_cast<int>(LineField::AgentPercent1) + k);
         return false;
     }
@@ -500,8 +504,13 @@ bool DocumentLineEditor::AgentPercentLeft(int k, const QString& text) {
 bool DocumentLineEditor::AgentAmountLeft(int k, const QString& text) {
     LineAgent& a = line.Agenti[k];
     const auto v = parse(text);
-    if (!v) {
-        Messages::warning(QStringLiteral("Valore importo provv. agente %1 non corretto").arg(k + 1));
+    const QString unfit = v ? NumberFitError(QStringLiteral("Importo provv. agente %1").arg(k + 1), *v,
+                                             NumberFormat::numeric(18, 6))
+                            : QString();
+    if (!v || !unfit.isEmpty()) {
+        Messages::warning(unfit.isEmpty()
+                              ? QStringLiteral("Valore importo provv. agente %1 non corretto").arg(k + 1)
+                              : unfit);
         focus = static_cast<LineField>(static_cast<int>(LineField::AgentAmount1) + k);
         return false;
     }

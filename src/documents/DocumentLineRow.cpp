@@ -2,6 +2,7 @@
 
 #include "app/data/DataSet.h"
 #include "app/db/Row.h"
+#include "app/util/Messages.h"
 #include "app/util/TypedText.h"
 
 #include <vector>
@@ -132,6 +133,13 @@ QString LineDescriptionError(const DocumentLine& line) {
     const int length = StoredTextLength(WithoutControlCharacters(line.DescArt, false));
     if (length <= DescriptionWidth) return {};
     return TextTooLongMessage(QStringLiteral("Descrizione"), DescriptionWidth, length);
+}
+
+bool LineDescriptionFits(const DocumentLine& line) {
+    const QString tooLong = LineDescriptionError(line);
+    if (tooLong.isEmpty()) return true;
+    Messages::error(tooLong);
+    return false;
 }
 
 QString StoredExtendedDescription(const DocumentLine& line) {

@@ -48,6 +48,9 @@ void LineIntoRow(const DocumentLine& line, DataSet& row);
 // The refusal of a line whose description, as given, is longer than its column ("Descrizione:
 // al massimo 80 caratteri ..."); empty when it fits.
 QString LineDescriptionError(const DocumentLine& line);
+// The same shown to the operator, where a session takes a line to add or change: false when
+// refused (nothing is written, nothing cut).
+[[nodiscard]] bool LineDescriptionFits(const DocumentLine& line);
 
 // The extended description an article line is stored with: its own, trimmed, or when it has
 // none its description. A descriptive line keeps its text as typed.

@@ -379,7 +379,7 @@ DocumentLine InvoiceSession::LineRecord(int index) const {
 }
 
 bool InvoiceSession::AppendLine(const DocumentLine& line) {
-    if (!head_.isOpen()) return false;
+    if (!head_.isOpen() || !LineDescriptionFits(line)) return false;
     AllOrNothingScope scope(dm_, S("INV_STORE_LINE"));
     if (!scope.ok()) {
         Messages::error(scope.error());
@@ -431,7 +431,7 @@ bool InvoiceSession::AppendLine(const DocumentLine& line) {
 }
 
 bool InvoiceSession::WriteBackLine(int index, const DocumentLine& line) {
-    if (index < 0 || index >= lines_.recordCount()) return false;
+    if (index < 0 || index >= lines_.recordCount() || !LineDescriptionFits(line)) return false;
     const int number =
         static_cast<int>(lines_.rows().at(static_cast<size_t>(index)).integer(S("PROGRESSIVO")));
     DataSet row(&dm_);

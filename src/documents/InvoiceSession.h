@@ -172,7 +172,8 @@ public:
     DocumentLine LineRecord(int index) const;
     // Stores one finished line; false (message shown) when it could not be stored.
     bool AppendLine(const DocumentLine& line);
-    // Writes the edited line back over the row at `index`; false after "Errore in aggiornamento !".
+    // Writes the edited line back over the row at `index`; false after "Errore in aggiornamento !"
+    // or the refusal of a description longer than its column.
     bool WriteBackLine(int index, const DocumentLine& line);
     // Deletes the row at `index`; false when the database refused.
     bool DeleteLine(int index);

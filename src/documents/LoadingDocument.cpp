@@ -8,6 +8,7 @@
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
+#include "app/util/NumberInput.h"
 #include "documents/DocumentLineRow.h"
 #include "partners/PartnerLookups.h"
 #include "partners/PaymentTerms.h"
@@ -382,7 +383,10 @@ HeadCheck LoadingDocumentSession::checkHead() {
             v.fail(S("Tipo spesa soggetta richiesto"), loadbox::TaxedType);
             return v;
         }
-        const auto rate = Decimal::parse(taxedRateText.trimmed());
+        // Taken as typed with either decimal mark, or refused.
+        const TypedNumber typed = ReadTypedNumber(QString(), taxedRateText, NumberFormat::numeric(18, 4));
+        const std::optional<Decimal> rate =
+            typed.ok() && !taxedRateText.trimmed().isEmpty() ? std::optional(typed.value) : std::nullopt;
         if (!rate) {
             v.fail(S("Errore conversione aliquota per spese soggette"), loadbox::TaxedRate);
             return v;

@@ -846,7 +846,9 @@ OrderRowsSession::JobOrderOutcome OrderRowsSession::TakeJobOrders(const std::vec
             reference.IsArticolo = false;
             reference.CodArt = S(" ");
             reference.UnMisura = S(" ");
-            reference.DescArt = JobOrderReferenceText(orderRef, jobRef);
+            // The program's own reference text keeps to the column, as the delivery notes'
+            // reference lines do: only a description given from outside is refused.
+            reference.DescArt = JobOrderReferenceText(orderRef, jobRef).left(80);
             reference.DescrEstesa = reference.DescArt;
             reference.Agenti = agents;
             if (!AppendLine(reference)) {
@@ -924,7 +926,7 @@ bool OrderRowsSession::postMovement(int lineNumber, const QString& article, cons
 }
 
 bool OrderRowsSession::AppendLine(const DocumentLine& line) {
-    if (!head_.isOpen()) return false;
+    if (!head_.isOpen() || !LineDescriptionFits(line)) return false;
     if (!lines_.isOpen()) RefreshLines();
     AllOrNothingScope scope(dm_, S("MOR_APPEND_LINE"));
     if (!scope.ok()) {
@@ -993,7 +995,7 @@ bool OrderRowsSession::StockLineOfStoredDocument(int index) {
 }
 
 bool OrderRowsSession::ModifyLine(int index, const DocumentLine& edited) {
-    if (index < 0 || index >= lines_.recordCount()) return false;
+    if (index < 0 || index >= lines_.recordCount() || !LineDescriptionFits(edited)) return false;
     const db::Row old = lines_.rows().at(static_cast<size_t>(index));
     const QString oldArticle = old.text(S("CODART")).trimmed();
     const Decimal oldQty = old.decimal(S("QTA"));

@@ -229,10 +229,7 @@ DocumentLine OrderSession::NewLineRecord() const {
 }
 
 bool OrderSession::lineStorable(const DocumentLine& line) const {
-    if (const QString tooLong = LineDescriptionError(line); !tooLong.isEmpty()) {
-        Messages::error(tooLong);
-        return false;
-    }
+    if (!LineDescriptionFits(line)) return false;
     const QString error = LineStoreError(dm_, line);
     if (error.isEmpty()) return true;
     Messages::warning(error);

@@ -245,6 +245,26 @@ TEST_F(LineAgentsTest, PercentAndAmountAreExclusiveAndAnEmptyAgentBlocks) {
     EXPECT_FALSE(e.agentAmountEnabled(1));
     EXPECT_FALSE(e.AgentPercentLeft(1, QStringLiteral("x")));
     EXPECT_EQ(Messages::lastText(), QStringLiteral("Valore perc.provv. agente 2 non corretto"));
+    // More decimals than the line keeps, or too large: refused naming the field, nothing taken.
+    const struct {
+        bool percent;
+        const char* text;
+        const char* message;
+    } refused[] = {
+        {true, "4.12345", "Perc.provv. agente 2: al massimo 4 decimali"},
+        {true, "123456789012345", "Perc.provv. agente 2: numero troppo grande (massimo 99999999999999.9999)"},
+        {false, "1,1234567", "Importo provv. agente 2: al massimo 6 decimali"},
+        {false, "1234567890123",
+         "Importo provv. agente 2: numero troppo grande (massimo 999999999999.999999)"},
+    };
+    for (const auto& r : refused) {
+        const QString text = QString::fromLatin1(r.text);
+        EXPECT_FALSE(r.percent ? e.AgentPercentLeft(1, text) : e.AgentAmountLeft(1, text)) << r.text;
+        EXPECT_EQ(Messages::lastText(), QString::fromUtf8(r.message));
+        EXPECT_EQ(e.line.Agenti[1].percent, D("4")) << r.text;
+        EXPECT_TRUE(e.line.Agenti[1].amount.isZero()) << r.text;
+    }
+    ASSERT_TRUE(e.AgentPercentLeft(1, QStringLiteral("4,0000")));
     e.texts.price = QStringLiteral("50");
     e.Recompute();
     ASSERT_TRUE(e.Confirm()) << Messages::lastText().toStdString();

@@ -5,6 +5,7 @@
 #include "app/data/DocumentTypes.h"
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
 #include "app/util/Messages.h"
@@ -82,10 +83,12 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption) {
     return b;
 }
 
+// A marked number box read by the rule of typed numbers: nullopt when refused (the check before
+// a step names the box), so a refused text never keeps an older value nor becomes 0.
 std::optional<Decimal> typed(const QLineEdit* e) {
-    const QString t = e->text().trimmed();
-    if (t.isEmpty()) return Decimal();
-    return ParseTypedNumber(t);
+    const TypedNumber n = ReadNumberField(e);
+    if (!n.ok()) return std::nullopt;
+    return n.value;
 }
 
 QString cellText(const db::Row& row, const QString& column) {
@@ -179,6 +182,10 @@ void LoadingDocumentEditor::build() {
     taxedCode_->setReadOnly(true);
     auto* taxedCodeButton = button(expenses_, "btnCodIvaI", "...");
     stampDuty_ = edit(expenses_, "editBolli");
+    SetNumberField(exemptAmount_, S("Spese esenti"), NumberFormat::numeric(18, 4));
+    SetNumberField(taxedAmount_, S("Spese soggette"), NumberFormat::numeric(18, 4));
+    SetNumberField(taxedRate_, S("Aliquota"), NumberFormat::numeric(18, 4));
+    SetNumberField(stampDuty_, S("Bolli"), NumberFormat::numeric(18, 4));
     eg->addWidget(new QLabel(S("Spese esenti"), expenses_), 0, 0);
     eg->addWidget(exemptAmount_, 0, 1);
     eg->addWidget(new QLabel(S("Tipo spesa"), expenses_), 0, 2);
@@ -240,6 +247,9 @@ void LoadingDocumentEditor::build() {
     for (int i = 0; i < 6; ++i) {
         sg->addWidget(new QLabel(QString::fromUtf8(kDetail[i][1]), side), i, 0);
         detail_[i] = display(side, names[i]);
+        if (i < 4)
+            SetNumberField(detail_[i], QString::fromUtf8(kDetail[i][1]),
+                           NumberFormat::numeric(18, i == 0 ? 6 : 4));
         sg->addWidget(detail_[i], i, 1);
     }
     inEdit_ = new QLabel(S("IN MODIFICA"), side);
@@ -296,6 +306,8 @@ void LoadingDocumentEditor::build() {
     taxableLabel_ = new QLabel(S("Totale imponibile "), totals);
     taxable_ = edit(totals, "cxTot_imponibile");
     total_ = edit(totals, "DBEdit1");
+    SetNumberField(taxable_, S("Totale imponibile"), NumberFormat::numeric(18, 4));
+    SetNumberField(total_, S("Totale documento"), NumberFormat::numeric(18, 4));
     euroLabel_ = new QLabel(S("Euro"), totals);
     euroLabel_->setObjectName(S("lblEuro"));
     tl->addWidget(taxableLabel_);
@@ -590,6 +602,8 @@ void LoadingDocumentEditor::partyLeft() {
 }
 
 void LoadingDocumentEditor::HeadOk() {
+    // The rate is the session's to read: it counts only with taxed expenses.
+    if (!CheckNumberFields({exemptAmount_, taxedAmount_, stampDuty_, taxable_, total_})) return;
     headButton_->setEnabled(true);
     syncHead();
     const HeadCheck v = session_.ConfirmHead();
@@ -896,16 +910,10 @@ void LoadingDocumentEditor::DeleteLine() {
 
 void LoadingDocumentEditor::InlineConfirm() {
     if (!inline_) return;
-    std::optional<Decimal> v[4];
-    for (int i = 0; i < 4; ++i) {
-        v[i] = typed(detail_[i]);
-        if (!v[i]) {
-            Messages::error(S("Valore non valido: ") + detail_[i]->text());
-            detail_[i]->setFocus();
-            return;
-        }
-    }
-    const QString err = session_.UpdateLinePrice(currentLine(), *v[0], *v[1], *v[2], *v[3]);
+    if (!CheckNumberFields({detail_[0], detail_[1], detail_[2], detail_[3]})) return;
+    const QString err =
+        session_.UpdateLinePrice(currentLine(), NumberFieldValue(detail_[0]), NumberFieldValue(detail_[1]),
+                                 NumberFieldValue(detail_[2]), NumberFieldValue(detail_[3]));
     if (!err.isEmpty()) {
         Messages::error(S("Errore in aggiornamento :") + err);
         return;
@@ -961,6 +969,10 @@ void LoadingDocumentEditor::ConfirmDocument() {
         Messages::error(S("Variazione in corso, terminarla e poi riprovare !"));
         return;
     }
+    // The totals may be typed while on the lines: taken as typed or refused before the write.
+    if (!CheckNumberFields(QList<QLineEdit*>{taxable_, total_})) return;
+    session_.setField(S("TOT_IMPONIBILE"), QVariant::fromValue(NumberFieldValue(taxable_)));
+    session_.setField(S("TOT_FATTURA"), QVariant::fromValue(NumberFieldValue(total_)));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = session_.Confirm();
     QApplication::restoreOverrideCursor();

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/util/Messages.h"
 
@@ -201,6 +202,10 @@ void OpenDocumentPicker::toggleCurrentRow() {
     const QString err = ToggleStagedRow(dm_, *d, line);
     if (!err.trimmed().isEmpty()) Messages::error(err);
     showRows();
+}
+
+OpenDocumentPicker::~OpenDocumentPicker() {
+    DisconnectFromChildren(this);
 }
 
 bool OpenDocumentPicker::saveValues() {

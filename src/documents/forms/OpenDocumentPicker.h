@@ -24,6 +24,8 @@ class OpenDocumentPicker : public QDialog {
 public:
     OpenDocumentPicker(DataModule& dm, int transNum, const QString& kind, const QString& partyName,
                        QWidget* parent = nullptr);
+    // Destroyed while shown, its value boxes lose the focus as they go: nothing is saved then.
+    ~OpenDocumentPicker() override;
 
     // The documents and the rows of the current one, read again.
     void reload();

@@ -169,6 +169,53 @@ TEST_F(LoadingEditorRoad, OrderOnlyTypesRefuseLinesAndAGivenPartyStaysFixed) {
     editor.session().Close();
 }
 
+// The head's amounts are taken as typed with either decimal mark, or refused naming the box:
+// the head stays open on it, the text kept to be mended.
+TEST_F(LoadingEditorRoad, HeadAmountsAreTakenAsTypedOrRefusedNamingTheBox) {
+    LoadingDocumentEditor editor(*dm);
+    ASSERT_TRUE(editor.OpenNew(*GetTipoDoc(*dm, QStringLiteral("BCF")), LoadingMode::New));
+    part<QLineEdit>(&editor, "editc_clifor")->setText(QStringLiteral("F001"));
+    part<QLineEdit>(&editor, "EditN_Documento")->setText(QStringLiteral("B1"));
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* message;
+    } refused[] = {
+        {"editBolli", "1.23456", "Bolli: al massimo 4 decimali"},
+        {"editBolli", "2 euro", "Bolli: \"2 euro\" non è un numero"},
+        {"EditSpese_NoIva", "1,00001", "Spese esenti: al massimo 4 decimali"},
+        {"EditSpese_Iva", "1.234,5", "Spese soggette: \"1.234,5\" non è un numero"},
+        {"cxTot_imponibile", "123456789012345",
+         "Totale imponibile: numero troppo grande (massimo 99999999999999.9999)"},
+        {"DBEdit1", "1e3", "Totale documento: \"1e3\" non è un numero"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.typed);
+        auto* box = part<QLineEdit>(&editor, c.box);
+        box->setText(QString::fromUtf8(c.typed));
+        Messages::clear();
+        editor.HeadOk();
+        EXPECT_EQ(Messages::lastText(), QString::fromUtf8(c.message));
+        EXPECT_FALSE(editor.session().inLines());
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));
+        box->clear();
+    }
+    // The taxed expenses' rate: refused with more decimals than kept, taken with the comma.
+    part<QLineEdit>(&editor, "EditSpese_Iva")->setText(QStringLiteral("10"));
+    part<QLineEdit>(&editor, "DBTIPO_SPESAI")->setText(QStringLiteral("TR"));
+    part<QLineEdit>(&editor, "cxAliq_Iva")->setText(QStringLiteral("22,00001"));
+    editor.HeadOk();
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("Errore conversione aliquota per spese soggette"));
+    EXPECT_FALSE(editor.session().inLines());
+    part<QLineEdit>(&editor, "cxAliq_Iva")->setText(QStringLiteral("22,0"));
+    part<QLineEdit>(&editor, "editBolli")->setText(QStringLiteral("2,5"));
+    editor.HeadOk();
+    ASSERT_TRUE(editor.session().inLines()) << Messages::lastText().toStdString();
+    EXPECT_EQ(editor.session().amount(QStringLiteral("BOLLI")), Decimal::fromString(QStringLiteral("2.5")));
+    EXPECT_EQ(editor.session().amount(QStringLiteral("SPESE_IVA")), Decimal(10));
+    editor.session().Close();
+}
+
 TEST_F(LoadingEditorRoad, LinesFromTheLineEditorRunOnUntilCancelledAndLireShowInEuro) {
     // A customer's load of components: its lines come from the document-line editor.
     tdb->exec(QStringLiteral(
@@ -206,6 +253,77 @@ TEST_F(LoadingEditorRoad, LinesFromTheLineEditorRunOnUntilCancelledAndLireShowIn
                   i + 1);
     EXPECT_EQ(part<QLabel>(&editor, "lblEuro")->text().trimmed(), QStringLiteral("100,00"));
     LoadingDocumentEditor::setHooks(saved);
+    editor.session().Close();
+}
+
+// A stored line changed in the grid: its price and discounts taken as typed with either decimal
+// mark, or refused naming the box, the line left as it was.
+TEST_F(LoadingEditorRoad, AStoredLinesPriceChangedInTheGridIsTakenAsTypedOrRefused) {
+    tdb->exec(QStringLiteral(
+        "insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOFORM, MENU, CF, MOVIMAG, CAUSALE, NIM, "
+        "DOCUMENTATO, FATTURA) values ('BCL', 'CARICO DA CLIENTE', 'COE', 'BE', 'C', 'N', 'ACQ', "
+        "'0', 'N', 'N')"));
+    tdb->exec(QStringLiteral("insert into FANAC (C_CLIFOR, RAGIONESOCIALE) values ('C001', 'BIANCHI SPA')"));
+    LoadingDocumentEditor::Hooks saved = LoadingDocumentEditor::hooks();
+    int asked = 0;
+    LoadingDocumentEditor::hooks().newLine = [&asked](const LineHead&, const DocumentLine& blank,
+                                                      QWidget*) -> std::optional<DocumentLine> {
+        if (++asked > 1) return std::nullopt;
+        DocumentLine l = blank;
+        l.CodArt = QStringLiteral("VITE");
+        l.DescArt = QStringLiteral("VITE");
+        l.Qta = Decimal(2);
+        l.ListNetto = Decimal(10);
+        l.Importo = Decimal(20);
+        return l;
+    };
+    {
+        LoadingDocumentEditor editor(*dm);
+        ASSERT_TRUE(editor.OpenNew(*GetTipoDoc(*dm, QStringLiteral("BCL")), LoadingMode::New));
+        part<QLineEdit>(&editor, "editc_clifor")->setText(QStringLiteral("C001"));
+        part<QLineEdit>(&editor, "EditN_Documento")->setText(QStringLiteral("7"));
+        editor.HeadOk();
+        ASSERT_TRUE(editor.session().inLines()) << Messages::lastText().toStdString();
+        editor.AddLine();
+        ASSERT_EQ(editor.session().lines().size(), 1u);
+        editor.ConfirmDocument();
+        ASSERT_EQ(count("FDETT"), 1) << Messages::lastText().toStdString();
+        editor.session().Close();
+    }
+    LoadingDocumentEditor::setHooks(saved);
+    LoadingDocumentEditor editor(*dm);
+    ASSERT_TRUE(
+        editor.OpenExisting({QStringLiteral("BCL"), QStringLiteral("C001"), QStringLiteral("7"), Today}))
+        << Messages::lastText().toStdString();
+    editor.HeadOk();
+    ASSERT_TRUE(editor.session().inLines()) << Messages::lastText().toStdString();
+    part<QTableWidget>(&editor, "DBGrid1")->setCurrentCell(0, 0);
+    editor.ModifyLine();
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* message;
+    } refused[] = {
+        {"eListNetto", "1,1234567", "Listino Netto: al massimo 6 decimali"},
+        {"eSc1", "1.234,5", "%Sc.1: \"1.234,5\" non è un numero"},
+        {"eSc3", "12 %", "%Sc.3: \"12 %\" non è un numero"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.typed);
+        auto* box = part<QLineEdit>(&editor, c.box);
+        const QString before = box->text();
+        box->setText(QString::fromUtf8(c.typed));
+        Messages::clear();
+        editor.InlineConfirm();
+        EXPECT_EQ(Messages::lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(editor.session().lines().front().decimal(QStringLiteral("LIST_NETTO")), Decimal(10));
+        box->setText(before);
+    }
+    part<QLineEdit>(&editor, "eListNetto")->setText(QStringLiteral("2,5"));
+    editor.InlineConfirm();
+    EXPECT_EQ(editor.session().lines().front().decimal(QStringLiteral("LIST_NETTO")),
+              Decimal::fromString(QStringLiteral("2.5")))
+        << Messages::lastText().toStdString();
     editor.session().Close();
 }
 

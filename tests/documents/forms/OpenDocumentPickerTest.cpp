@@ -10,8 +10,11 @@
 
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace quarvo::test {
 namespace {
@@ -69,6 +72,24 @@ TEST_F(OpenDocumentPickerValuesTest, ARowsValuesAreTakenAsTypedOrRefusedByName) 
     picker.saveValues();
     EXPECT_EQ(staged().decimal(QStringLiteral("QTA")), Decimal::fromString(QStringLiteral("4.5")));
     picker.hide(); // closed as the operator closes it, before it goes
+}
+
+// Destroyed while still shown, with a value being typed: its boxes lose the focus as they go,
+// and nothing is saved then.
+TEST_F(OpenDocumentPickerValuesTest, DestroyedWhileShownWithAValueBeingTypedItSavesNothing) {
+    auto picker =
+        std::make_unique<OpenDocumentPicker>(*dm, 7, QStringLiteral("ordini"), QStringLiteral("ROSSI SRL"));
+    showActive(picker.get());
+    part<QTableWidget>(picker.get(), "DBGrid2")->setCurrentCell(0, 0);
+    auto* qty = part<QLineEdit>(picker.get(), "eQta");
+    qty->setFocus();
+    ASSERT_TRUE(qty->hasFocus());
+    qty->selectAll();
+    QTest::keyClicks(qty, QStringLiteral("4"));
+    Messages::clear();
+    picker.reset();
+    EXPECT_EQ(staged().decimal(QStringLiteral("QTA")), Decimal(6));
+    EXPECT_TRUE(Messages::shownTexts().isEmpty()) << Messages::lastText().toStdString();
 }
 
 } // namespace QUARVO_TEST_FILE
