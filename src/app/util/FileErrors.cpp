@@ -11,7 +11,8 @@ QString openFailure(const QString& path) {
     const QFileInfo info(path);
     const QFileInfo folder(info.absolutePath());
     if (path.isEmpty()) return QStringLiteral("nome del file mancante");
-    if (!folder.exists()) return QStringLiteral("la cartella ") + folder.filePath() + QStringLiteral(" non esiste");
+    if (!folder.exists())
+        return QStringLiteral("la cartella ") + folder.filePath() + QStringLiteral(" non esiste");
     if (info.isDir()) return QStringLiteral("il nome indica una cartella");
     if (info.exists() && (!info.isWritable() || !info.isReadable()))
         return QStringLiteral("permessi insufficienti sul file");

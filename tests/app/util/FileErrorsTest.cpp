@@ -18,8 +18,9 @@ TEST(FileErrors, TheCauseIsToldInItalian) {
     const QString missing = dir.filePath(QStringLiteral("manca/fattura.xml"));
     QFile inMissingFolder(missing);
     ASSERT_FALSE(inMissingFolder.open(QIODevice::WriteOnly));
-    EXPECT_EQ(FileErrorText(inMissingFolder),
-              QStringLiteral("la cartella ") + dir.filePath(QStringLiteral("manca")) + QStringLiteral(" non esiste"));
+    EXPECT_EQ(FileErrorText(inMissingFolder), QStringLiteral("la cartella ") +
+                                                  dir.filePath(QStringLiteral("manca")) +
+                                                  QStringLiteral(" non esiste"));
 
     QFile folder(dir.path());
     ASSERT_FALSE(folder.open(QIODevice::WriteOnly));
@@ -29,7 +30,8 @@ TEST(FileErrors, TheCauseIsToldInItalian) {
     QFile full(QStringLiteral("/dev/full"));
     if (full.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         EXPECT_NE(full.write("abc", 3), 3);
-        EXPECT_TRUE(FileErrorText(full).contains(QStringLiteral("disco pieno"))) << FileErrorText(full).toStdString();
+        EXPECT_TRUE(FileErrorText(full).contains(QStringLiteral("disco pieno")))
+            << FileErrorText(full).toStdString();
     }
 
     QFile fine(dir.filePath(QStringLiteral("ok.txt")));
