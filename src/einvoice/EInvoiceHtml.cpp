@@ -1,5 +1,7 @@
 #include "einvoice/EInvoiceHtml.h"
 
+#include "app/util/LibrarySymbols.h"
+
 #include "einvoice/EInvoiceBody.h"
 #include "einvoice/EInvoiceSchema.h"
 #include "einvoice/EInvoiceWriter.h"
@@ -39,21 +41,17 @@ struct Xslt {
     }
 };
 
-template <class F> void bind(void* library, F& f, const char* name) {
-    f = reinterpret_cast<F>(dlsym(library, name));
-}
-
 const Xslt& xslt() {
     static Xslt x;
     static std::once_flag once;
     std::call_once(once, [] {
         void* library = dlopen("libxslt.so.1", RTLD_NOW | RTLD_LOCAL);
         if (!library) return;
-        bind(library, x.parseStylesheetFile, "xsltParseStylesheetFile");
-        bind(library, x.applyStylesheet, "xsltApplyStylesheet");
-        bind(library, x.saveResultToString, "xsltSaveResultToString");
-        bind(library, x.freeStylesheet, "xsltFreeStylesheet");
-        bind(library, x.setGenericErrorFunc, "xsltSetGenericErrorFunc");
+        BindSymbol(library, x.parseStylesheetFile, "xsltParseStylesheetFile");
+        BindSymbol(library, x.applyStylesheet, "xsltApplyStylesheet");
+        BindSymbol(library, x.saveResultToString, "xsltSaveResultToString");
+        BindSymbol(library, x.freeStylesheet, "xsltFreeStylesheet");
+        BindSymbol(library, x.setGenericErrorFunc, "xsltSetGenericErrorFunc");
         if (!x.loaded()) x = Xslt{};
     });
     return x;

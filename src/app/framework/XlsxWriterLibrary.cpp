@@ -4,6 +4,8 @@
 // the library XlsxWriterLoaded() is false and the export says so.
 #include "app/framework/XlsxWriterLibrary.h"
 
+#include "app/util/LibrarySymbols.h"
+
 #include <xlsxwriter.h>
 
 #include <dlfcn.h>
@@ -34,27 +36,23 @@ struct XlsxWriter {
     }
 };
 
-template <class F> void bind(void* library, F& f, const char* name) {
-    f = reinterpret_cast<F>(dlsym(library, name));
-}
-
 const XlsxWriter& xlsx() {
     static XlsxWriter x;
     static std::once_flag once;
     std::call_once(once, [] {
         void* library = dlopen("libxlsxwriter.so.4", RTLD_NOW | RTLD_LOCAL);
         if (!library) return;
-        bind(library, x.workbookNewOpt, "workbook_new_opt");
-        bind(library, x.workbookAddWorksheet, "workbook_add_worksheet");
-        bind(library, x.workbookAddFormat, "workbook_add_format");
-        bind(library, x.workbookClose, "workbook_close");
-        bind(library, x.formatSetBold, "format_set_bold");
-        bind(library, x.formatSetNumFormat, "format_set_num_format");
-        bind(library, x.worksheetWriteNumber, "worksheet_write_number");
-        bind(library, x.worksheetWriteString, "worksheet_write_string");
-        bind(library, x.worksheetWriteDatetime, "worksheet_write_datetime");
-        bind(library, x.worksheetSetColumn, "worksheet_set_column");
-        bind(library, x.strerror, "lxw_strerror");
+        quarvo::BindSymbol(library, x.workbookNewOpt, "workbook_new_opt");
+        quarvo::BindSymbol(library, x.workbookAddWorksheet, "workbook_add_worksheet");
+        quarvo::BindSymbol(library, x.workbookAddFormat, "workbook_add_format");
+        quarvo::BindSymbol(library, x.workbookClose, "workbook_close");
+        quarvo::BindSymbol(library, x.formatSetBold, "format_set_bold");
+        quarvo::BindSymbol(library, x.formatSetNumFormat, "format_set_num_format");
+        quarvo::BindSymbol(library, x.worksheetWriteNumber, "worksheet_write_number");
+        quarvo::BindSymbol(library, x.worksheetWriteString, "worksheet_write_string");
+        quarvo::BindSymbol(library, x.worksheetWriteDatetime, "worksheet_write_datetime");
+        quarvo::BindSymbol(library, x.worksheetSetColumn, "worksheet_set_column");
+        quarvo::BindSymbol(library, x.strerror, "lxw_strerror");
         if (!x.loaded()) x = XlsxWriter{};
     });
     return x;

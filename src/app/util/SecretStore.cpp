@@ -6,6 +6,8 @@
 
 #include "app/util/SecretStore.h"
 
+#include "app/util/LibrarySymbols.h"
+
 #include <QByteArray>
 
 #include <dlfcn.h>
@@ -30,20 +32,16 @@ struct SecretLibrary {
     bool loaded() const { return lookup && store && clear && free; }
 };
 
-template <class F> void bind(void* library, F& f, const char* name) {
-    f = reinterpret_cast<F>(dlsym(library, name));
-}
-
 const SecretLibrary& secretLibrary() {
     static SecretLibrary l;
     static std::once_flag once;
     std::call_once(once, [] {
         void* library = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!library) return;
-        bind(library, l.lookup, "secret_password_lookupv_sync");
-        bind(library, l.store, "secret_password_storev_sync");
-        bind(library, l.clear, "secret_password_clearv_sync");
-        bind(library, l.free, "secret_password_free");
+        BindSymbol(library, l.lookup, "secret_password_lookupv_sync");
+        BindSymbol(library, l.store, "secret_password_storev_sync");
+        BindSymbol(library, l.clear, "secret_password_clearv_sync");
+        BindSymbol(library, l.free, "secret_password_free");
         if (!l.loaded()) l = SecretLibrary{};
     });
     return l;

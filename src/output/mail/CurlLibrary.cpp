@@ -2,6 +2,8 @@
 // the TLS, SSH, LDAP and Kerberos libraries it brings are some twenty libraries, a tenth of the
 // program's start. These are the calls the program makes, each handing on to the library;
 // without the library a transfer cannot start ("libcurl non disponibile").
+#include "app/util/LibrarySymbols.h"
+
 #include <curl/curl.h>
 
 #include <dlfcn.h>
@@ -27,24 +29,20 @@ struct Curl {
     }
 };
 
-template <class F> void bind(void* library, F& f, const char* name) {
-    f = reinterpret_cast<F>(dlsym(library, name));
-}
-
 const Curl& curl() {
     static Curl c;
     static std::once_flag once;
     std::call_once(once, [] {
         void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
         if (!library) return;
-        bind(library, c.globalInit, "curl_global_init");
-        bind(library, c.easyInit, "curl_easy_init");
-        bind(library, c.easySetopt, "curl_easy_setopt");
-        bind(library, c.easyPerform, "curl_easy_perform");
-        bind(library, c.easyCleanup, "curl_easy_cleanup");
-        bind(library, c.easyStrerror, "curl_easy_strerror");
-        bind(library, c.slistAppend, "curl_slist_append");
-        bind(library, c.slistFreeAll, "curl_slist_free_all");
+        quarvo::BindSymbol(library, c.globalInit, "curl_global_init");
+        quarvo::BindSymbol(library, c.easyInit, "curl_easy_init");
+        quarvo::BindSymbol(library, c.easySetopt, "curl_easy_setopt");
+        quarvo::BindSymbol(library, c.easyPerform, "curl_easy_perform");
+        quarvo::BindSymbol(library, c.easyCleanup, "curl_easy_cleanup");
+        quarvo::BindSymbol(library, c.easyStrerror, "curl_easy_strerror");
+        quarvo::BindSymbol(library, c.slistAppend, "curl_slist_append");
+        quarvo::BindSymbol(library, c.slistFreeAll, "curl_slist_free_all");
         if (!c.loaded()) c = Curl{};
     });
     return c;
