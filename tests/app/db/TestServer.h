@@ -15,8 +15,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -24,6 +26,8 @@
 
 #include <pwd.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 namespace quarvo::test {
 
@@ -149,6 +153,21 @@ inline QString heard() {
     std::string line;
     std::getline(std::cin, line);
     return QString::fromStdString(line).trimmed();
+}
+
+// A retry pause for the workstation's side: the first pause tells the test that it waits and
+// goes on when told; later ones sleep as the program would.
+inline std::function<void(int)> sayWaitingOnce() {
+    auto waited = std::make_shared<bool>(false);
+    return [waited](int ms) {
+        if (!*waited) {
+            *waited = true;
+            say(QStringLiteral("waiting"));
+            EXPECT_EQ(heard(), "go on");
+        } else {
+            QThread::msleep(static_cast<unsigned long>(ms));
+        }
+    };
 }
 
 // The workstation's attachment to the server database.

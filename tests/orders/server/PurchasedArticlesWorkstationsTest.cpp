@@ -73,16 +73,7 @@ TEST(PurchasedArticlesWorkstation, DISABLED_Buys) {
     if (hold) {
         ASSERT_EQ(dm.BeginDbTransaction(), QString());
     }
-    bool waited = false;
-    const RetryPause pause = [&](int ms) {
-        if (!waited) {
-            waited = true;
-            test::say("waiting");
-            EXPECT_EQ(test::heard(), "go on");
-        } else {
-            QThread::msleep(static_cast<unsigned long>(ms));
-        }
-    };
+    const RetryPause pause = test::sayWaitingOnce();
     const bool ok = UpdateVenduto(dm, "C001", "VITE", "VITE M6", Decimal(2), Decimal::fromString(order[1]),
                                   QDate(2026, 3, 10), pause);
     test::say(ok ? QStringLiteral("updated") : Messages::lastText());

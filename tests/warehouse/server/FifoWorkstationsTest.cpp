@@ -105,16 +105,7 @@ TEST(FifoWorkstation, DISABLED_UnloadsFifo) {
     if (hold) {
         ASSERT_EQ(dm.BeginDbTransaction(), QString());
     }
-    bool waited = false;
-    const RetryPause pause = [&](int ms) {
-        if (!waited) {
-            waited = true;
-            test::say("waiting");
-            EXPECT_EQ(test::heard(), "go on");
-        } else {
-            QThread::msleep(static_cast<unsigned long>(ms));
-        }
-    };
+    const RetryPause pause = test::sayWaitingOnce();
     Messages::clear();
     const bool applied = ApplyFifoUnload(dm, plan, pause);
     test::say(applied ? QStringLiteral("applied") : Messages::lastText());

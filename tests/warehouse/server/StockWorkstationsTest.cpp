@@ -127,16 +127,7 @@ TEST(StockWorkstation, DISABLED_PostsAFirstMovement) {
     if (hold) {
         ASSERT_EQ(dm.BeginDbTransaction(), QString());
     }
-    bool waited = false;
-    const RetryPause pause = [&](int ms) {
-        if (!waited) {
-            waited = true;
-            test::say("waiting");
-            EXPECT_EQ(test::heard(), "go on");
-        } else {
-            QThread::msleep(static_cast<unsigned long>(ms));
-        }
-    };
+    const RetryPause pause = test::sayWaitingOnce();
     int counter = 1;
     const bool ok = PostStockMovement(dm, transNum, counter, "DDT", "D1", QDate(2026, 3, 10), 1, "MAG1",
                                       article(1), "IRP", Decimal(4), pause);
