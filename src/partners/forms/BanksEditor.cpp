@@ -24,7 +24,7 @@ void putText(DataSet& ds, const QString& name, const QString& value) {
 BanksEditor::BanksEditor(QWidget* parent) : MasterDetailEditForm(parent) {
     setObjectName(QStringLiteral("TfrmBanche"));
     setWindowTitle(QStringLiteral("Banche/Agenzie"));
-    GridColumn numtab{QStringLiteral("NUMTAB"), QStringLiteral("NUMTAB"), 40};
+    GridColumn numtab{QStringLiteral("NUMTAB"), QStringLiteral("Tabella"), 40};
     numtab.visible = false;
     GridEditConfig banks;
     banks.baseSql.add(QStringLiteral(" select * from ftbki where numtab = 2 "));
@@ -40,7 +40,7 @@ BanksEditor::BanksEditor(QWidget* parent) : MasterDetailEditForm(parent) {
     banks.duplicate = false;
     configure(banks);
 
-    GridColumn banca{QStringLiteral("BANCA"), QStringLiteral("BANCA"), 60};
+    GridColumn banca{QStringLiteral("BANCA"), QStringLiteral("Cod.Banca"), 60};
     banca.visible = false;
     DetailGridConfig branches;
     branches.table = QStringLiteral("FBANAGEN");
@@ -49,7 +49,7 @@ BanksEditor::BanksEditor(QWidget* parent) : MasterDetailEditForm(parent) {
     branches.masterColumn = QStringLiteral("CODTAB");
     branches.columns = {banca,
                         {QStringLiteral("AGENZIA"), QStringLiteral("Cod.Agenzia"), 80},
-                        {QStringLiteral("ABICAB"), QStringLiteral("AbiCab"), 100},
+                        {QStringLiteral("ABICAB"), QStringLiteral("ABI e CAB"), 100},
                         {QStringLiteral("DESCRI"), QStringLiteral("Descrizione Agenzia"), 240},
                         {QStringLiteral("BANCA_SWIFT"), QStringLiteral("Swift"), 110},
                         {QStringLiteral("BANCA_IBAN"), QStringLiteral("Ns.IBAN"), 60},

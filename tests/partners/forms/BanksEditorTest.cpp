@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -88,6 +89,20 @@ TEST_F(BanksEditorTest, ShowsTheBanksOfTableTwoWithTheStatusText) {
     press(&f, Qt::Key_F3);
     press(&f, Qt::Key_F3);
     EXPECT_EQ(masterGrid()->sortColumn(), 1);
+}
+
+// Every heading the operator can meet (the grids, the grouping choice and the filter builder list
+// hidden columns too) is in words, never the column's own name ("NUMTAB", "AbiCab").
+TEST_F(BanksEditorTest, HeadingsAreWordsNotColumnNames) {
+    open();
+    static const QRegularExpression runTogether(QStringLiteral("^[A-Z][a-z]+[A-Z][a-z]"));
+    for (DataGrid* g : {masterGrid(), detailGrid()})
+        for (int c = 0; c < g->model()->columnCount(); ++c) {
+            const QString heading = g->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_NE(heading, g->model()->column(c).name);
+            EXPECT_FALSE(heading.contains('_')) << heading.toStdString();
+            EXPECT_FALSE(runTogether.match(heading).hasMatch()) << heading.toStdString();
+        }
 }
 
 // The editor with branches typed in a dialog of its own.

@@ -8,6 +8,7 @@
 #include "support/FormDriver.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 
 using namespace quarvo;
 using namespace quarvo::test;
@@ -70,6 +71,23 @@ TEST_F(BranchListTest, ABankWithoutBranchesIsReportedAndABranchCanBeAdded) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].text("AGENZIA") + "|" + rows[0].text("DESCRI") + "|" + rows[0].text("ABICAB"),
               "N1|NUOVA|1234500000");
+}
+
+// A column's own name ("ABICAB", "AbiCab") is no heading for the operator.
+bool looksLikeColumnName(const QString& heading, const QString& column) {
+    static const QRegularExpression runTogether(QStringLiteral("^[A-Z][a-z]+[A-Z][a-z]"));
+    return heading == column || heading.contains('_') || runTogether.match(heading).hasMatch();
+}
+
+TEST_F(BranchListTest, HeadingsAreWordsNotColumnNames) {
+    whenModal<BranchList>([](BranchList* f) {
+        const QueryTableModel* m = part<DataGrid>(f, "branchGrid")->model();
+        for (int c = 0; c < m->columnCount(); ++c)
+            EXPECT_FALSE(looksLikeColumnName(m->headerData(c, Qt::Horizontal).toString(), m->column(c).name))
+                << m->headerData(c, Qt::Horizontal).toString().toStdString();
+        part<QPushButton>(f, "closeButton")->click();
+    });
+    FFAgenzie()->BrowseAgenzieBanca("B2", "BANCA DUE");
 }
 
 TEST_F(BranchListTest, AnExistingBranchCodeIsRefused) {
