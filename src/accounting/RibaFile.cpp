@@ -288,6 +288,36 @@ NsBanca ParseNsBanca(const QString& item) {
     return b;
 }
 
+QString RibaBankMissingText(const QString& bankName, bool toChoose) {
+    const QString bank = bankName.trimmed().isEmpty() ? S("della ditta") : bankName.trimmed();
+    const QString where = S("Archivi > Tabelle generali > Banche/Agenzie");
+    if (toChoose)
+        return S("ABI o CAB o CC non corretti (richiesti)!\nScegliere in \"Ns.Banca\" la banca ") + bank +
+               S(". Banche, agenzie e conti della ditta si impostano in ") + where +
+               S(" (pulsante \"Banche/Agenzie...\" di questa finestra).");
+    return S("ABI o CAB o CC non corretti (richiesti)!\nLa banca ") + bank +
+           S(" non ha ancora ABI, CAB e conto corrente. Si impostano in ") + where +
+           S(": la banca con il suo Ns.Cod.SIA e, in una sua agenzia, ABI e CAB, Ns.IBAN, Ns.CIN e "
+             "Ns.C/C. Il pulsante \"Banche/Agenzie...\" di questa finestra la apre su questa banca.");
+}
+
+QString RibaBankToComplete(DataModule& dm, const QString& subAccountName) {
+    const auto rows = dm.ReadRows(
+        S("select B.CODTAB, B.DESCRITAB, (select count(*) from FBANAGEN A where A.BANCA = B.CODTAB "
+          "and A.BANCA_CIN > ' ' and A.BANCA_IBAN > ' ' and A.BANCA_N_CC > ' ') as READY "
+          "from FTBKI B where B.NUMTAB = 2 order by B.CODTAB"));
+    const QString name = subAccountName.trimmed();
+    QString unready;
+    for (const db::Row& r : rows) {
+        const QString code = r.text(S("CODTAB")).trimmed();
+        if (!name.isEmpty() && r.text(S("DESCRITAB")).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return code;
+        if (unready.isEmpty() && r.integer(S("READY")) == 0) unready = code;
+    }
+    if (!unready.isEmpty()) return unready;
+    return rows.empty() ? QString() : rows.front().text(S("CODTAB")).trimmed();
+}
+
 RibaTotals ComputeRibaTotals(DataModule& dm, const RibaSelection& s) {
     db::SqlFragment q;
     q.add(S("select count(*) as N, sum(FSCAD.IMPORTO_ATTIVO) as TOT "));

@@ -68,6 +68,15 @@ struct NsBanca {
 };
 NsBanca ParseNsBanca(const QString& item);
 
+// Why the firm's bank cannot present the receipts yet and where its coordinates are typed: the
+// check's own message, then the bank (the sub-account's name) and the banks form by its menu
+// path. `toChoose`: banks with coordinates exist and none is chosen in "Ns.Banca".
+QString RibaBankMissingText(const QString& bankName, bool toChoose);
+// The bank (FTBKI table 2) the banks form opens on to complete the firm's coordinates: the one
+// named as the sub-account, else the first without a complete branch, else the first; empty
+// when the table has none. Throws db::DbError.
+QString RibaBankToComplete(DataModule& dm, const QString& subAccountName);
+
 struct RibaTotals {
     qint64 count = 0; // schedule rows
     Decimal total;

@@ -137,6 +137,10 @@ RibaFileForm::RibaFileForm(QWidget* parent) : QDialog(parent) {
         form->addWidget(w, row / 2, (row % 2) * 2 + 1);
         ++row;
     }
+    // Where the firm's banks get their coordinates, without leaving the form.
+    banksButton_ = NewBarButton(data, S("BBBanche"), S("Banche/&Agenzie..."));
+    banksButton_->setToolTip(banks_->toolTip());
+    form->addWidget(banksButton_, (row + 1) / 2, 1);
     layout->addWidget(data);
 
     auto* totals = new QHBoxLayout;
@@ -172,6 +176,7 @@ RibaFileForm::RibaFileForm(QWidget* parent) : QDialog(parent) {
     connect(sottocontoButton_, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { pickSottoconto(); }); });
     connect(clienteButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { pickCliente(); }); });
+    connect(banksButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { openBanks(); }); });
     connect(totalsButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { computeTotals(); }); });
     connect(prepareButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { prepareFile(); }); });
     connect(copyButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { copyFiles(); }); });
@@ -247,6 +252,18 @@ void RibaFileForm::bankChosen(int index) {
     sia_->setText(b.sia);
 }
 
+void RibaFileForm::openBanks() {
+    const auto& pick = CommissionPickers().bank;
+    if (!pick) return;
+    const QString kept = banks_->currentText();
+    const QString bankName = dSottoconto_->text().trimmed();
+    (void)pick(RibaBankToComplete(DM1(), bankName), this);
+    // What was typed there counts at once: the list is read again, the choice kept.
+    loadBanks();
+    const int again = kept.isEmpty() ? -1 : banks_->findText(kept);
+    if (again >= 0) banks_->setCurrentIndex(again);
+}
+
 void RibaFileForm::decodeSottoconto() {
     const QString code = sottoconto_->text().trimmed();
     sinonimoBanca_->setText(code);
@@ -308,7 +325,14 @@ RibaPresentation RibaFileForm::presentation() const {
 bool RibaFileForm::checkBank() {
     const auto failed = CheckDatiBanca(presentation());
     if (!failed) return true;
-    Messages::warning(failed->message);
+    if (failed->field == RibaField::Abi) {
+        const QString name = dSottoconto_->text().trimmed().isEmpty() ? sottoconto_->text().trimmed()
+                                                                      : dSottoconto_->text().trimmed();
+        const bool toChoose = banks_->count() > 0 && banks_->currentText().startsWith(u'>');
+        Messages::warning(RibaBankMissingText(name, toChoose));
+    } else {
+        Messages::warning(failed->message);
+    }
     QWidget* focus = abi_;
     switch (failed->field) {
     case RibaField::Abi:

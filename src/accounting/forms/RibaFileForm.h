@@ -41,6 +41,7 @@ private:
     void start(const QString& sottoconto, const QDate& from, const QDate& to, bool fixed);
     void loadBanks();
     void bankChosen(int index);
+    void openBanks();
     void decodeSottoconto();
     void decodeCliente();
     void pickSottoconto();
@@ -70,6 +71,7 @@ private:
     QComboBox* divisa_;
     QComboBox* esito_;
     QComboBox* banks_;
+    QPushButton* banksButton_;
     QLineEdit* sinonimoBanca_;
     QLineEdit* abi_;
     QLineEdit* cab_;
