@@ -54,6 +54,10 @@ bool BankExists(const QString& code) {
                   {code.trimmed()});
 }
 
+bool AnyBank() {
+    return HasRow(QStringLiteral("select first 1 1 from FTBKI where NUMTAB = 2"), {});
+}
+
 std::optional<QString> BankName(const QString& code) {
     const auto row = DataModule::instance()->ReadOne(
         QStringLiteral("select DESCRITAB from FTBKI where NUMTAB = 2 and CODTAB = ?"), {code});

@@ -21,6 +21,8 @@ QString CheckBankFields(QString& codtab, QString& descritab, QString& base);
 // Whether bank `code` (trimmed) exists in table 2. A failed read counts as "no".
 bool BankExists(const QString& code);
 QString BankExistsText(const QString& code);
+// Whether table 2 has any bank (a new installation has none). A failed read counts as "no".
+bool AnyBank();
 // The name (DESCRITAB) of bank `code` in table 2; nullopt when there is none. Throws db::DbError.
 std::optional<QString> BankName(const QString& code);
 

@@ -77,6 +77,9 @@ struct PartyCardData {
     QString recipientCode;
     QString certifiedMail;
     bool vatGroup = false;
+    // An IBAN typed on the card that could not be taken (PartyIban.h), kept for the save's check.
+    std::optional<QString> bankIbanTyped;
+    std::optional<QString> firmBankIbanTyped;
 
     // The rows as read when the card opened; a row that did not exist is inserted on save.
     std::optional<records::TFANACRecord> storedParty;

@@ -8,6 +8,7 @@
 #include "app/util/TextHelpers.h"
 #include "partners/Banks.h"
 #include "partners/Destinations.h"
+#include "partners/PartyIban.h"
 #include "partners/PaymentTerms.h"
 
 #include <functional>
@@ -209,6 +210,12 @@ void checkBankCodes(const PartyCardData& data, Steps& steps) {
         QString message;
         if (!CheckNumContoCorrente(text.trimmed(), message)) steps.fail(message, field);
     }
+    const std::pair<const std::optional<QString>*, bool> ibans[] = {{&data.bankIbanTyped, false},
+                                                                    {&data.firmBankIbanTyped, true}};
+    for (const auto& [typed, firms] : ibans)
+        if (*typed)
+            steps.fail(IbanError(CompactIban(**typed), IbanFieldName(firms)),
+                       firms ? PartyField::FirmBankIban : PartyField::BankIban);
 }
 
 // The e-invoice steps of the customer card: certified address, address parts, recipient code.

@@ -43,9 +43,11 @@ enum class PartyField {
     Bank,
     BankAbiCab,
     BankAccount,
+    BankIban,
     FirmBank,
     FirmBankAbiCab,
     FirmBankAccount,
+    FirmBankIban,
     RecipientCode,
     CertifiedMail,
     // "Estensione Anagrafica"

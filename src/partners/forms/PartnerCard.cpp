@@ -11,6 +11,7 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "partners/PartyIban.h"
 #include "partners/forms/BanksEditor.h"
 #include "partners/forms/DestinationList.h"
 #include "partners/forms/PartnerExtensionLookup.h"
@@ -176,6 +177,19 @@ LookupDescription subAccountLookup(const QString& account, const QString& title)
         .order = QStringLiteral(" c_sottoconto ")};
 }
 
+const QString BankPickHint = QStringLiteral(
+    "Banche e agenzie si scelgono con \"...\" (o F2), dove si aggiungono anche: INS una nuova banca, "
+    "CTRL-A e INS una sua agenzia");
+
+// A field the operator does not type: it looks read-only and says where its value comes from.
+void showFilledElsewhere(QLineEdit* e, const QString& how) {
+    e->setReadOnly(true);
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    e->setPalette(pal);
+    e->setToolTip(how);
+}
+
 QLabel* newBox(QWidget* parent, const QString& name) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
@@ -219,6 +233,9 @@ PartnerCard::PartnerCard(const PartyCardRole& role, QWidget* parent) : QDialog(p
     hintLabel->setObjectName(QStringLiteral("hintLabel"));
     secondHintLabel = new QLabel(this);
     secondHintLabel->setObjectName(QStringLiteral("secondHintLabel"));
+    // A long hint is cut at the window's edge rather than widening the window.
+    for (QLabel* l : {hintLabel, secondHintLabel})
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     buildMainPage(mainPanel);
     buildClassificationPage(classificationPanel);
@@ -419,6 +436,31 @@ void PartnerCard::buildMainPage(QWidget* page) {
     right->addRow(QStringLiteral("Sottoconto"), subAccount);
     right->addRow(QStringLiteral("Note"), notesEdit);
 
+    // The e-invoice address beside the commercial data: a new customer is not saved without it.
+    auto* middle = new QVBoxLayout;
+    middle->addLayout(right);
+    if (customer) {
+        auto* einvoice = new QGroupBox(QStringLiteral("e-Fattura"), this);
+        auto* form = new QFormLayout(einvoice);
+        recipientCodeEdit = NewUpperCaseEdit(this, QStringLiteral("recipientCodeEdit"), 7, false);
+        certifiedMailEdit = new QLineEdit(this);
+        certifiedMailEdit->setObjectName(QStringLiteral("certifiedMailEdit"));
+        certifiedMailEdit->setMaxLength(70);
+        connect(certifiedMailEdit, &QLineEdit::textEdited, certifiedMailEdit, [this](const QString& t) {
+            const int pos = certifiedMailEdit->cursorPosition();
+            certifiedMailEdit->setText(t.toLower());
+            certifiedMailEdit->setCursorPosition(pos);
+        });
+        vatGroupCheck = new QCheckBox(QStringLiteral("> C.F. e P.Iva di gruppo <"), this);
+        vatGroupCheck->setObjectName(QStringLiteral("vatGroupCheck"));
+        form->addRow(QStringLiteral("Cod.Destin."), recipientCodeEdit);
+        form->addRow(QStringLiteral("Indirizzo e-mail PEC"), certifiedMailEdit);
+        form->addRow(vatGroupCheck);
+        focusOf_[PartyField::RecipientCode] = recipientCodeEdit;
+        focusOf_[PartyField::CertifiedMail] = certifiedMailEdit;
+        middle->addWidget(einvoice);
+    }
+
     auto* destination = codeField(Source::Party, "CODDEST", "destinationEdit", 5, false);
     destination->pick = [this, destination] {
         RunGuarded([&] {
@@ -471,88 +513,94 @@ void PartnerCard::buildMainPage(QWidget* page) {
     shippingForm->addRow(QStringLiteral("Vettore"), carrier);
     shippingForm->addRow(QStringLiteral("Porto"), carriage);
     shippingForm->addRow(QStringLiteral("Mezzo"), transport);
-    right->addRow(shipping);
+    middle->addWidget(shipping);
+    middle->addStretch();
 
-    // The party's bank and the firm's bank on which it pays.
+    // The party's bank and the firm's bank on which it pays. The IBAN is typed whole; the fields
+    // it fills, and those the bank pick fills, are shown read-only and say so.
     auto bankGroup = [&](bool firms) {
         const QString prefix = firms ? QStringLiteral("NS_") : QString();
         const QString name = firms ? QStringLiteral("firmBank") : QStringLiteral("bank");
         auto col = [&](const char* c) { return (prefix + QString::fromLatin1(c)).toLatin1(); };
+        auto nameOf = [&](const char* suffix) { return (name + QString::fromLatin1(suffix)).toLatin1(); };
         auto* box = new QGroupBox(
             firms ? QStringLiteral("DATI NS. BANCA ") : QStringLiteral("DATI VS. BANCA "), this);
         auto* form = new QFormLayout(box);
         const QByteArray appoggio = col("BANCA_APPOGGIO");
-        auto* bank = codeField(Source::Party, appoggio.constData(),
-                               (name + QStringLiteral("Edit")).toLatin1().constData(), 5, true);
+        auto* bank = codeField(Source::Party, appoggio.constData(), nameOf("Edit").constData(), 5, true);
         bank->pick = [this, firms] { RunGuarded([&] { pickBank(firms); }); };
         const PartyField bankField = firms ? PartyField::FirmBank : PartyField::Bank;
         focusOf_[bankField] = bank->edit;
         boxes_[bankField] = bank->box;
+        showFilledElsewhere(bank->edit, BankPickHint);
+        hintOn(bank->edit, F2Hint, BankPickHint);
         form->addRow(QStringLiteral("Banca Appoggio"), bank);
-        struct Part {
-            const char* column;
-            const char* suffix;
-            const char* label;
-            int length;
-            bool readOnly;
+
+        QLineEdit* iban = NewUpperCaseEdit(this, QString::fromLatin1(nameOf("IbanEdit")), 42, false);
+        iban->setToolTip(QStringLiteral("L'IBAN intero (es. IT60X0542811101000000123456): ne sono presi "
+                                        "CIN, ABI e CAB e conto corrente"));
+        hintOn(iban, QString(), iban->toolTip());
+        connect(iban, &QLineEdit::editingFinished, this,
+                [this, firms] { RunGuarded([&] { ibanLeft(firms); }); });
+        focusOf_[firms ? PartyField::FirmBankIban : PartyField::BankIban] = iban;
+        (firms ? firmBankIbanEdit : bankIbanEdit) = iban;
+        form->addRow(QStringLiteral("IBAN"), iban);
+
+        const QString fromPick = QStringLiteral("Dalla banca scelta con \"...\" (o dall'IBAN)");
+        const QString fromIban = QStringLiteral("Dall'IBAN (o dall'agenzia della banca scelta con \"...\")");
+        auto filled = [&](const char* column, const char* suffix, int length, const QString& how) {
+            const QByteArray c = col(column);
+            QLineEdit* e = textEdit(Source::Party, c.constData(), nameOf(suffix).constData(), length);
+            showFilledElsewhere(e, how);
+            // Out of the Tab order; a click shows where the value comes from.
+            e->setFocusPolicy(Qt::ClickFocus);
+            hintOn(e, QString(), how);
+            return e;
         };
-        const Part parts[] = {{"BANCA_AGENZIA", "BranchEdit", "Agenzia", 35, true},
-                              {"BANCA_ABI_CAB", "AbiCabEdit", "Abi+Cab", 10, true},
-                              {"BANCA_N_CC", "AccountEdit", "N.Conto Corrente", 15, false},
-                              {"BANCA_CIN", "CinEdit", "CIN", 1, false},
-                              {"BANCA_IBAN", "IbanEdit", "IBAN", 6, false},
-                              {"BANCA_SWIFT", "SwiftEdit", "Codice Swift", 15, false}};
-        for (const Part& p : parts) {
-            const QByteArray column = col(p.column);
-            const QByteArray objectName = (name + QString::fromLatin1(p.suffix)).toLatin1();
-            QLineEdit* e = textEdit(Source::Party, column.constData(), objectName.constData(), p.length);
-            e->setReadOnly(p.readOnly);
-            form->addRow(QString::fromLatin1(p.label), e);
-            if (QLatin1String(p.column) == QLatin1String("BANCA_ABI_CAB"))
-                focusOf_[firms ? PartyField::FirmBankAbiCab : PartyField::BankAbiCab] = e;
-            if (QLatin1String(p.column) == QLatin1String("BANCA_N_CC"))
-                focusOf_[firms ? PartyField::FirmBankAccount : PartyField::BankAccount] = e;
-        }
+        QLineEdit* branch = filled("BANCA_AGENZIA", "BranchEdit", 35, fromPick);
+        branch->setPlaceholderText(fromPick);
+        form->addRow(QStringLiteral("Agenzia"), branch);
+        QLineEdit* abiCab = filled("BANCA_ABI_CAB", "AbiCabEdit", 10, fromIban);
+        QLineEdit* cin = filled("BANCA_CIN", "CinEdit", 1, fromIban);
+        QLineEdit* account = filled("BANCA_N_CC", "AccountEdit", 15, fromIban);
+        focusOf_[firms ? PartyField::FirmBankAbiCab : PartyField::BankAbiCab] = abiCab;
+        focusOf_[firms ? PartyField::FirmBankAccount : PartyField::BankAccount] = account;
+        // ABI and CAB, CIN and account on one line: the parts of the IBAN above.
+        auto* parts = new QHBoxLayout;
+        parts->addWidget(abiCab, 3);
+        parts->addWidget(new QLabel(QStringLiteral("CIN"), this));
+        parts->addWidget(cin, 1);
+        parts->addWidget(new QLabel(QStringLiteral("N.Conto Corrente"), this));
+        parts->addWidget(account, 4);
+        form->addRow(QStringLiteral("Abi+Cab"), parts);
+
+        const QByteArray swiftColumn = col("BANCA_SWIFT");
+        QLineEdit* swift =
+            textEdit(Source::Party, swiftColumn.constData(), nameOf("SwiftEdit").constData(), 15);
         QPushButton* clear = NewBarButton(
             this, firms ? QStringLiteral("clearFirmBankButton") : QStringLiteral("clearBankButton"),
             firms ? QStringLiteral("A&zzera ") : QStringLiteral("Azze&ra "));
         connect(clear, &QPushButton::clicked, this, [this, firms] { RunGuarded([&] { clearBank(firms); }); });
-        form->addRow(clear);
+        auto* last = new QHBoxLayout;
+        last->addWidget(swift, 1);
+        last->addWidget(clear);
+        form->addRow(QStringLiteral("Codice Swift"), last);
         (firms ? clearFirmBankButton : clearBankButton) = clear;
         return box;
     };
-    auto* banks = new QHBoxLayout;
+    auto* banks = new QVBoxLayout;
     banks->addWidget(bankGroup(false));
     banks->addWidget(bankGroup(true));
+    banks->addStretch();
 
+    // Three columns: on a 1366x768 screen the fields of a new customer are all in sight.
     auto* columns = new QHBoxLayout;
-    columns->addLayout(left, 1);
-    columns->addLayout(right, 1);
+    columns->addLayout(left, 4);
+    columns->addLayout(middle, 4);
+    columns->addLayout(banks, 5);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(columns);
-    layout->addLayout(banks);
 
-    if (customer) {
-        auto* einvoice = new QGroupBox(QStringLiteral("e-Fattura"), this);
-        auto* form = new QFormLayout(einvoice);
-        recipientCodeEdit = NewUpperCaseEdit(this, QStringLiteral("recipientCodeEdit"), 7, false);
-        certifiedMailEdit = new QLineEdit(this);
-        certifiedMailEdit->setObjectName(QStringLiteral("certifiedMailEdit"));
-        certifiedMailEdit->setMaxLength(70);
-        connect(certifiedMailEdit, &QLineEdit::textEdited, certifiedMailEdit, [this](const QString& t) {
-            const int pos = certifiedMailEdit->cursorPosition();
-            certifiedMailEdit->setText(t.toLower());
-            certifiedMailEdit->setCursorPosition(pos);
-        });
-        vatGroupCheck = new QCheckBox(QStringLiteral("> C.F. e P.Iva di gruppo <"), this);
-        vatGroupCheck->setObjectName(QStringLiteral("vatGroupCheck"));
-        form->addRow(QStringLiteral("Cod.Destin."), recipientCodeEdit);
-        form->addRow(QStringLiteral("Indirizzo e-mail PEC"), certifiedMailEdit);
-        form->addRow(vatGroupCheck);
-        focusOf_[PartyField::RecipientCode] = recipientCodeEdit;
-        focusOf_[PartyField::CertifiedMail] = certifiedMailEdit;
-        layout->addWidget(einvoice);
-    }
     layout->addStretch();
 }
 
@@ -800,6 +848,8 @@ void PartnerCard::load() {
         else if (auto* d = qobject_cast<QDateEdit*>(b.widget))
             d->setDate(v.toDateTime().date());
     }
+    bankIbanEdit->setText(data_.bankIbanTyped.value_or(PartyIban(data_.party, false)));
+    firmBankIbanEdit->setText(data_.firmBankIbanTyped.value_or(PartyIban(data_.party, true)));
     if (role_.isCustomer()) {
         recipientCodeEdit->setText(data_.recipientCode);
         certifiedMailEdit->setText(data_.certifiedMail);
@@ -827,6 +877,9 @@ void PartnerCard::collect() {
             v = d->date();
         setValue(b.source, b.column, v);
     }
+    // The IBANs after the bound fields: they fill some of them.
+    (void)TakeTypedIban(data_, false, bankIbanEdit->text());
+    (void)TakeTypedIban(data_, true, firmBankIbanEdit->text());
     if (role_.isCustomer()) {
         data_.recipientCode = recipientCodeEdit->text().trimmed();
         data_.certifiedMail = certifiedMailEdit->text().trimmed();
@@ -846,6 +899,16 @@ void PartnerCard::refreshAllBoxes() {
     // Only to fill the boxes: the messages are the save's.
     refreshBoxes(CheckDatiAnagrafici(dm, role_, data_, false).descriptions);
     refreshBoxes(CheckEstensione(dm, role_, data_).descriptions);
+    showEmptyBankTable();
+}
+
+void PartnerCard::showEmptyBankTable() {
+    // A new installation has no bank yet: the box beside an empty bank says how one is added.
+    if (AnyBank()) return;
+    for (const auto& [field, code] : {std::pair{PartyField::Bank, data_.party.BANCA_APPOGGIO},
+                                      std::pair{PartyField::FirmBank, data_.party.NS_BANCA_APPOGGIO}})
+        if (code.trimmed().isEmpty())
+            boxes_[field]->setText(QStringLiteral("Nessuna banca in archivio: si aggiungono con \"...\""));
 }
 
 void PartnerCard::decodeLeft(PartyField field) {
@@ -975,8 +1038,19 @@ void PartnerCard::pickBank(bool firms) {
             DecodeField(DM1(), role_, data_, PartyField::FirmBank).description);
 }
 
+void PartnerCard::ibanLeft(bool firms) {
+    if (loading_ || mode_ == CardMode::View) return;
+    collect();
+    const std::optional<QString>& typed = firms ? data_.firmBankIbanTyped : data_.bankIbanTyped;
+    // A wrong IBAN stays as typed; the save refuses it with the same words.
+    secondHintLabel->setText(typed ? IbanError(CompactIban(*typed), IbanFieldName(firms)) : QString());
+    load();
+}
+
 void PartnerCard::clearBank(bool firms) {
     collect();
+    (firms ? data_.firmBankIbanTyped : data_.bankIbanTyped).reset();
+    (firms ? data_.party.NS_BANCA_COD_BBAN : data_.party.BANCA_COD_BBAN).clear();
     records::TFANACRecord& p = data_.party;
     const std::vector<QString*> customerBank = {
         &p.BANCA_APPOGGIO,   &p.BANCA_AGENZIA, &p.BANCA_AGENZIA_CODICE,
@@ -990,6 +1064,7 @@ void PartnerCard::clearBank(bool firms) {
         s->clear();
     load();
     boxes_[firms ? PartyField::FirmBank : PartyField::Bank]->clear();
+    showEmptyBankTable();
 }
 
 void PartnerCard::pickSubAccount() {

@@ -71,6 +71,7 @@ private:
     void collect();
     void refreshBoxes(const FieldDescriptions& d);
     void refreshAllBoxes();
+    void showEmptyBankTable();
     void decodeLeft(PartyField field);
 
     // ---- behaviour ----
@@ -81,6 +82,7 @@ private:
     void professionalChanged();
     void pickBank(bool firms);
     void clearBank(bool firms);
+    void ibanLeft(bool firms);
     void pickSubAccount();
     void pickNumber(QLineEdit* edit, const QString& title, const QString& personalType, const QString& mode);
     void modify();
@@ -109,6 +111,8 @@ private:
     QPushButton* cancelButton;
     QPushButton* clearBankButton;
     QPushButton* clearFirmBankButton;
+    QLineEdit* bankIbanEdit = nullptr;
+    QLineEdit* firmBankIbanEdit = nullptr;
 
     QLineEdit* codeEdit;
     QLineEdit* nameEdit;

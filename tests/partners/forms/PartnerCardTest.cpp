@@ -3,13 +3,16 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/TaxIdChecks.h"
+#include "partners/forms/BanksEditor.h"
 #include "partners/forms/CustomerCard.h"
 #include "partners/forms/SupplierCard.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +20,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +28,10 @@ namespace quarvo {
 namespace {
 namespace QUARVO_TEST_FILE {
 
+using test::editing;
 using test::part;
+using test::press;
+using test::typeInto;
 using test::whenModal;
 
 class PartnerCardTest : public test::DataModuleTest {
@@ -157,6 +164,54 @@ TEST_F(PartnerCardTest, TheCustomerCardFitsTheScreenWithItsButtonsInSight) {
     EXPECT_TRUE(area->viewport()->rect().contains(shown));
 }
 
+// A 1366x768 screen less the task and title bars: what an operator fills for a new customer is in
+// sight without scrolling, and no heading of any page is cut.
+TEST_F(PartnerCardTest, ANewCustomersFieldsAreInSightAt1366x768WithEveryHeadingWhole) {
+    PartnerCard card(CustomerCardRole());
+    card.setWindowState(Qt::WindowNoState);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    card.resize(1366, 680);
+    auto* area = part<QScrollArea>(&card, "fieldsArea");
+    QCoreApplication::processEvents(); // the layouts follow the new size
+    ASSERT_EQ(card.size(), QSize(1366, 680));
+    const QRect view = area->viewport()->rect();
+    for (const char* name :
+         {"codeEdit", "nameEdit", "addressEdit", "townEdit", "postCodeEdit", "provinceEdit", "nationEdit",
+          "phoneEdit", "fiscalCodeEdit", "vatNumberEdit", "naturalPersonCombo", "paymentEdit", "accountCombo",
+          "subAccountEdit", "recipientCodeEdit", "certifiedMailEdit", "bankEdit", "bankIbanEdit",
+          "confirmButton"}) {
+        auto* w = part<QWidget>(&card, name);
+        if (!area->isAncestorOf(w)) continue; // the buttons stay above the fields
+        const QRect at(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(view.contains(at))
+            << name << " at " << at.y() << "+" << at.height() << " of " << view.height();
+    }
+    auto* pages = part<QTabWidget>(&card, "pages");
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        QWidget* page = pages->widget(i);
+        QCoreApplication::processEvents();
+        // Captions are the labels without a name of their own; the description boxes have one.
+        for (const QLabel* l : page->findChildren<QLabel*>()) {
+            if (l->isVisible() && l->objectName().isEmpty() && !l->text().isEmpty()) {
+                EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+            }
+        }
+        for (const QGroupBox* g : page->findChildren<QGroupBox*>()) {
+            if (g->isVisible()) {
+                EXPECT_GE(g->width(), g->fontMetrics().horizontalAdvance(g->title()))
+                    << g->title().toStdString();
+            }
+        }
+        for (const QCheckBox* c : page->findChildren<QCheckBox*>()) {
+            if (c->isVisible()) {
+                EXPECT_GE(c->width(), c->sizeHint().width()) << c->text().toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(PartnerCardTest, AFailingSaveKeepsTheCardAndCancelLeavesNothing) {
     tdb->exec(QStringLiteral("create exception E_REFUSED 'scrittura rifiutata'"));
     tdb->exec(QStringLiteral(
@@ -234,6 +289,84 @@ TEST_F(PartnerCardTest, CarrierCardNamesItsRoleAndLocksTheNationalityOnModify) {
         QTest::mouseClick(part<QPushButton>(card, "cancelButton"), Qt::LeftButton);
     });
     EXPECT_FALSE(ShowFornitore(QStringLiteral("12"), code));
+}
+
+TEST_F(PartnerCardTest, TheWholeIbanIsTakenAndFillsTheFieldsThatAreNotTyped) {
+    whenModal<PartnerCard>([&](PartnerCard* card) {
+        type(card, "nameEdit", "rossi srl");
+        QTest::keyClick(part<QLineEdit>(card, "nameEdit"), Qt::Key_Tab);
+        fillCustomer(card);
+        part<QLineEdit>(card, "provinceEdit")->setText(QStringLiteral("BG"));
+        // The fields the bank pick and the IBAN fill look read-only and say where they come from.
+        const QColor typedBase = part<QLineEdit>(card, "nameEdit")->palette().color(QPalette::Base);
+        for (const char* name : {"bankEdit", "bankBranchEdit", "bankAbiCabEdit", "bankCinEdit",
+                                 "bankAccountEdit", "firmBankBranchEdit", "firmBankAbiCabEdit"}) {
+            auto* e = part<QLineEdit>(card, name);
+            EXPECT_TRUE(e->isReadOnly()) << name;
+            EXPECT_NE(e->palette().color(QPalette::Base), typedBase) << name;
+            EXPECT_FALSE(e->toolTip().isEmpty()) << name;
+        }
+        QTest::mouseClick(part<QLineEdit>(card, "bankAbiCabEdit"), Qt::LeftButton);
+        EXPECT_TRUE(part<QLabel>(card, "secondHintLabel")->text().contains(QStringLiteral("IBAN")));
+
+        // A wrong IBAN is kept as typed and refused by the save, naming the field.
+        type(card, "bankIbanEdit", "IT61 X054 2811 1010 0000 0123 456");
+        QTest::keyClick(part<QLineEdit>(card, "bankIbanEdit"), Qt::Key_Tab);
+        EXPECT_EQ(part<QLineEdit>(card, "bankIbanEdit")->text(),
+                  QStringLiteral("IT61 X054 2811 1010 0000 0123 456"));
+        EXPECT_EQ(part<QLineEdit>(card, "bankCinEdit")->text(), QString());
+        QTest::mouseClick(part<QPushButton>(card, "confirmButton"), Qt::LeftButton);
+        EXPECT_TRUE(card->isVisible());
+        EXPECT_TRUE(Messages::lastText().startsWith(QStringLiteral("IBAN (DATI VS. BANCA) errato: ")))
+            << Messages::lastText().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), part<QLineEdit>(card, "bankIbanEdit"));
+
+        // The right one, all 27 characters of it, is taken and split.
+        type(card, "bankIbanEdit", "it60 x054 2811 1010 0000 0123 456");
+        QTest::keyClick(part<QLineEdit>(card, "bankIbanEdit"), Qt::Key_Tab);
+        EXPECT_EQ(part<QLineEdit>(card, "bankIbanEdit")->text(),
+                  QStringLiteral("IT60X0542811101000000123456"));
+        EXPECT_EQ(part<QLineEdit>(card, "bankCinEdit")->text(), QStringLiteral("X"));
+        EXPECT_EQ(part<QLineEdit>(card, "bankAbiCabEdit")->text(), QStringLiteral("0542811101"));
+        EXPECT_EQ(part<QLineEdit>(card, "bankAccountEdit")->text(), QStringLiteral("000000123456"));
+        QTest::keyClick(part<QLineEdit>(card, "bankIbanEdit"), Qt::Key_F9);
+    });
+    ASSERT_FALSE(InsertCliente().isEmpty()) << Messages::lastText().toStdString();
+    EXPECT_EQ(count("select * from FANAC where BANCA_IBAN = 'IT60' and BANCA_CIN = 'X' and "
+                    "BANCA_ABI_CAB = '0542811101' and BANCA_N_CC = '000000123456'"),
+              1u);
+}
+
+TEST_F(PartnerCardTest, WithoutBanksTheCardSaysHowOneIsAddedAndThatRoadGivesTheBranch) {
+    whenModal<PartnerCard>([&](PartnerCard* card) {
+        for (const char* box : {"bankEditBox", "firmBankEditBox"})
+            EXPECT_TRUE(part<QLabel>(card, box)->text().contains(QStringLiteral("si aggiungono con \"...\"")))
+                << box << " " << part<QLabel>(card, box)->text().toStdString();
+        whenModal<BanksEditor>([](BanksEditor* b) {
+            press(b, Qt::Key_F8);
+            typeInto(part<GridEditRow>(b, "masterEditRow"), QStringLiteral("CODTAB"), QStringLiteral("bpm"));
+            typeInto(part<GridEditRow>(b, "masterEditRow"), QStringLiteral("DESCRITAB"),
+                     QStringLiteral("banco bpm"));
+            press(b, Qt::Key_F9);
+            ASSERT_FALSE(editing(*b)) << Messages::lastText().toStdString();
+            press(b, Qt::Key_A, Qt::ControlModifier);
+            press(b, Qt::Key_F8);
+            auto* branch = part<GridEditRow>(b, "detailEditRow");
+            typeInto(branch, QStringLiteral("AGENZIA"), QStringLiteral("mi1"));
+            typeInto(branch, QStringLiteral("ABICAB"), QStringLiteral("0503401600"));
+            typeInto(branch, QStringLiteral("DESCRI"), QStringLiteral("milano centro"));
+            press(b, Qt::Key_F9);
+            ASSERT_FALSE(editing(*b)) << Messages::lastText().toStdString();
+            QTest::mouseClick(part<QPushButton>(b, "selectButton"), Qt::LeftButton);
+        });
+        QTest::mouseClick(part<QToolButton>(card, "bankEditButton"), Qt::LeftButton);
+        EXPECT_EQ(part<QLineEdit>(card, "bankEdit")->text(), QStringLiteral("BPM"));
+        EXPECT_EQ(part<QLabel>(card, "bankEditBox")->text(), QStringLiteral("BANCO BPM"));
+        EXPECT_EQ(part<QLineEdit>(card, "bankBranchEdit")->text(), QStringLiteral("MILANO CENTRO"));
+        EXPECT_EQ(part<QLineEdit>(card, "bankAbiCabEdit")->text(), QStringLiteral("0503401600"));
+        QTest::mouseClick(part<QPushButton>(card, "cancelButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(InsertCliente(), QString());
 }
 
 } // namespace QUARVO_TEST_FILE
