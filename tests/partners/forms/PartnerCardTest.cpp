@@ -165,51 +165,51 @@ TEST_F(PartnerCardTest, TheCustomerCardFitsTheScreenWithItsButtonsInSight) {
 }
 
 // A 1366x768 screen less the task and title bars: what an operator fills for a new customer is in
-// sight without scrolling, and no heading of any page is cut.
+// sight without scrolling (the empty bank table's notice too), and no heading of any page is cut.
 TEST_F(PartnerCardTest, ANewCustomersFieldsAreInSightAt1366x768WithEveryHeadingWhole) {
-    PartnerCard card(CustomerCardRole());
-    card.setWindowState(Qt::WindowNoState);
-    card.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
-    card.resize(1366, 680);
-    auto* area = part<QScrollArea>(&card, "fieldsArea");
-    QCoreApplication::processEvents(); // the layouts follow the new size
-    ASSERT_EQ(card.size(), QSize(1366, 680));
-    const QRect view = area->viewport()->rect();
-    for (const char* name :
-         {"codeEdit", "nameEdit", "addressEdit", "townEdit", "postCodeEdit", "provinceEdit", "nationEdit",
-          "phoneEdit", "fiscalCodeEdit", "vatNumberEdit", "naturalPersonCombo", "paymentEdit", "accountCombo",
-          "subAccountEdit", "recipientCodeEdit", "certifiedMailEdit", "bankEdit", "bankIbanEdit",
-          "confirmButton"}) {
-        auto* w = part<QWidget>(&card, name);
-        if (!area->isAncestorOf(w)) continue; // the buttons stay above the fields
-        const QRect at(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
-        EXPECT_TRUE(view.contains(at))
-            << name << " at " << at.y() << "+" << at.height() << " of " << view.height();
-    }
-    auto* pages = part<QTabWidget>(&card, "pages");
-    for (int i = 0; i < pages->count(); ++i) {
-        pages->setCurrentIndex(i);
-        QWidget* page = pages->widget(i);
-        QCoreApplication::processEvents();
-        // Captions are the labels without a name of their own; the description boxes have one.
-        for (const QLabel* l : page->findChildren<QLabel*>()) {
-            if (l->isVisible() && l->objectName().isEmpty() && !l->text().isEmpty()) {
-                EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+    whenModal<PartnerCard>([&](PartnerCard* card) {
+        card->setWindowState(Qt::WindowNoState);
+        card->resize(1366, 680);
+        QCoreApplication::processEvents(); // the layouts follow the new size
+        ASSERT_EQ(card->size(), QSize(1366, 680));
+        auto* area = part<QScrollArea>(card, "fieldsArea");
+        const QRect view = area->viewport()->rect();
+        for (const char* name :
+             {"codeEdit", "nameEdit", "addressEdit", "townEdit", "postCodeEdit", "provinceEdit", "nationEdit",
+              "phoneEdit", "fiscalCodeEdit", "vatNumberEdit", "naturalPersonCombo", "paymentEdit",
+              "accountCombo", "subAccountEdit", "recipientCodeEdit", "certifiedMailEdit", "bankEdit",
+              "bankIbanEdit", "bankEditBox"}) {
+            auto* w = part<QWidget>(card, name);
+            const QRect at(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+            EXPECT_TRUE(view.contains(at)) << name << " at " << at.x() << "," << at.y() << " of "
+                                           << view.width() << "x" << view.height();
+        }
+        auto* pages = part<QTabWidget>(card, "pages");
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            QWidget* page = pages->widget(i);
+            QCoreApplication::processEvents();
+            // Captions are the labels without a name of their own; the description boxes have one.
+            for (const QLabel* l : page->findChildren<QLabel*>()) {
+                if (l->isVisible() && l->objectName().isEmpty() && !l->text().isEmpty()) {
+                    EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+                }
+            }
+            for (const QGroupBox* g : page->findChildren<QGroupBox*>()) {
+                if (g->isVisible()) {
+                    EXPECT_GE(g->width(), g->fontMetrics().horizontalAdvance(g->title()))
+                        << g->title().toStdString();
+                }
+            }
+            for (const QCheckBox* c : page->findChildren<QCheckBox*>()) {
+                if (c->isVisible()) {
+                    EXPECT_GE(c->width(), c->sizeHint().width()) << c->text().toStdString();
+                }
             }
         }
-        for (const QGroupBox* g : page->findChildren<QGroupBox*>()) {
-            if (g->isVisible()) {
-                EXPECT_GE(g->width(), g->fontMetrics().horizontalAdvance(g->title()))
-                    << g->title().toStdString();
-            }
-        }
-        for (const QCheckBox* c : page->findChildren<QCheckBox*>()) {
-            if (c->isVisible()) {
-                EXPECT_GE(c->width(), c->sizeHint().width()) << c->text().toStdString();
-            }
-        }
-    }
+        QTest::mouseClick(part<QPushButton>(card, "cancelButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(InsertCliente(), QString());
 }
 
 TEST_F(PartnerCardTest, AFailingSaveKeepsTheCardAndCancelLeavesNothing) {
