@@ -204,8 +204,11 @@ void checkBankCodes(const PartyCardData& data, Steps& steps) {
         QString message;
         if (!CheckAbiCab(text.trimmed(), message)) steps.fail(message, field);
     }
-    const std::pair<QString, PartyField> accounts[] = {{p.BANCA_N_CC, PartyField::BankAccount},
-                                                       {p.NS_BANCA_N_CC, PartyField::FirmBankAccount}};
+    // An account that came with an IBAN is put right there: its own field is not typed.
+    const std::pair<QString, PartyField> accounts[] = {
+        {p.BANCA_N_CC, p.BANCA_IBAN.trimmed().isEmpty() ? PartyField::BankAccount : PartyField::BankIban},
+        {p.NS_BANCA_N_CC,
+         p.NS_BANCA_IBAN.trimmed().isEmpty() ? PartyField::FirmBankAccount : PartyField::FirmBankIban}};
     for (const auto& [text, field] : accounts) {
         QString message;
         if (!CheckNumContoCorrente(text.trimmed(), message)) steps.fail(message, field);

@@ -359,6 +359,20 @@ TEST_F(RibaTest, TheFirmsBanksComeFromBranchesWithFullAccountData) {
     EXPECT_TRUE(ParseNsBanca(two.at(0)).abi.isEmpty());
 }
 
+// The bank whose coordinates the banks form opens on: the one named as the sub-account, else the
+// first still without a branch that holds the firm's account, else the first.
+TEST_F(RibaTest, TheBanksFormOpensOnTheBankThatNeedsItsCoordinates) {
+    EXPECT_EQ(RibaBankToComplete(*dm, L("BANCA PRINCIPALE")), QString());
+    tdb->exec(L("insert into FTBKI (NUMTAB, CODTAB, DESCRITAB) values (2, 'A', 'BANCA A')"));
+    tdb->exec(L("insert into FBANAGEN (BANCA, AGENZIA, ABICAB, BANCA_IBAN, BANCA_CIN, BANCA_N_CC) "
+                "values ('A', '001', '0306901600', 'IT60', 'X', '000012345678')"));
+    EXPECT_EQ(RibaBankToComplete(*dm, L("BANCA PRINCIPALE")), L("A"));
+    tdb->exec(L("insert into FTBKI (NUMTAB, CODTAB, DESCRITAB) values (2, 'B', 'BANCA B')"));
+    EXPECT_EQ(RibaBankToComplete(*dm, L("BANCA PRINCIPALE")), L("B"));
+    tdb->exec(L("insert into FTBKI (NUMTAB, CODTAB, DESCRITAB) values (2, 'P', 'BANCA PRINCIPALE')"));
+    EXPECT_EQ(RibaBankToComplete(*dm, L("banca principale")), L("P"));
+}
+
 TEST_F(RibaTest, DefinitiveRunMovesEverySelectedRowWhateverTheirNumber) {
     // More rows than an old fixed store of 1000 held.
     tdb->exec(L(
