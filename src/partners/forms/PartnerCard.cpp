@@ -181,13 +181,26 @@ const QString BankPickHint = QStringLiteral(
     "Banche e agenzie si scelgono con \"...\" (o F2), dove si aggiungono anche: INS una nuova banca, "
     "CTRL-A e INS una sua agenzia");
 
-// A field the operator does not type: it looks read-only and says where its value comes from.
+const QString PickOnlyHint = QStringLiteral("Si sceglie dalla lista: \"...\" o F2");
+
+// A field the operator does not type says where its value comes from (markReadOnlyFields gives
+// it the read-only look).
 void showFilledElsewhere(QLineEdit* e, const QString& how) {
     e->setReadOnly(true);
-    QPalette pal = e->palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
-    e->setPalette(pal);
     e->setToolTip(how);
+}
+
+// Read-only fields look it: the panel's colour in place of the typing one.
+void markReadOnlyFields(QWidget* page) {
+    for (QLineEdit* e : page->findChildren<QLineEdit*>()) {
+        if (e->isReadOnly()) {
+            QPalette pal = page->palette();
+            pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+            e->setPalette(pal);
+        } else if (e->testAttribute(Qt::WA_SetPalette)) {
+            e->setPalette(QPalette());
+        }
+    }
 }
 
 QLabel* newBox(QWidget* parent, const QString& name) {
@@ -281,7 +294,8 @@ CodeField* PartnerCard::codeField(Source s, const char* column, const char* name
     auto* f = new CodeField(this, QString::fromLatin1(name), maxLength, pickOnly);
     if (s != Source::Mail) ForceUpperCase(f->edit);
     bindings_.push_back({s, QString::fromLatin1(column), f});
-    hintOn(f->edit, F2Hint);
+    hintOn(f->edit, F2Hint, pickOnly ? PickOnlyHint : QString());
+    if (pickOnly) f->edit->setToolTip(PickOnlyHint);
     return f;
 }
 
@@ -858,6 +872,7 @@ void PartnerCard::load() {
     }
     professionalTypeField->edit->setReadOnly(data_.classification.CTAN_PROFES.trimmed() ==
                                              QLatin1String("N"));
+    markReadOnlyFields(classificationPanel);
     loading_ = false;
 }
 
@@ -939,6 +954,8 @@ void PartnerCard::setMode(CardMode m) {
     clearBankButton->setEnabled(editing);
     clearFirmBankButton->setEnabled(editing);
     cancelButton->setEnabled(true);
+    for (QWidget* p : {mainPanel, classificationPanel, contactsPanel})
+        markReadOnlyFields(p);
     placeFocus();
 }
 
@@ -980,6 +997,7 @@ void PartnerCard::professionalChanged() {
     if (loading_) return;
     professionalTypeField->edit->setReadOnly(professionalCombo->currentText().trimmed() ==
                                              QLatin1String("N"));
+    markReadOnlyFields(classificationPanel);
     secondHintLabel->clear();
 }
 

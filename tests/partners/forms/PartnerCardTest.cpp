@@ -299,8 +299,9 @@ TEST_F(PartnerCardTest, TheWholeIbanIsTakenAndFillsTheFieldsThatAreNotTyped) {
         part<QLineEdit>(card, "provinceEdit")->setText(QStringLiteral("BG"));
         // The fields the bank pick and the IBAN fill look read-only and say where they come from.
         const QColor typedBase = part<QLineEdit>(card, "nameEdit")->palette().color(QPalette::Base);
-        for (const char* name : {"bankEdit", "bankBranchEdit", "bankAbiCabEdit", "bankCinEdit",
-                                 "bankAccountEdit", "firmBankBranchEdit", "firmBankAbiCabEdit"}) {
+        for (const char* name :
+             {"bankEdit", "bankBranchEdit", "bankAbiCabEdit", "bankCinEdit", "bankAccountEdit",
+              "firmBankBranchEdit", "firmBankAbiCabEdit", "subAccountEdit"}) {
             auto* e = part<QLineEdit>(card, name);
             EXPECT_TRUE(e->isReadOnly()) << name;
             EXPECT_NE(e->palette().color(QPalette::Base), typedBase) << name;
