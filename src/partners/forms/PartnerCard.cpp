@@ -50,6 +50,9 @@ public:
         edit = new QLineEdit(this);
         edit->setObjectName(name);
         if (maxLength > 0) edit->setMaxLength(maxLength);
+        // A short code needs no more room than its characters: the rest goes to the description.
+        if (maxLength > 0 && maxLength <= 10)
+            edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QString(maxLength, u'W')) + 12);
         edit->setReadOnly(pickOnly);
         button = new QToolButton(this);
         button->setObjectName(name + QStringLiteral("Button"));
@@ -923,7 +926,7 @@ void PartnerCard::showEmptyBankTable() {
     for (const auto& [field, code] : {std::pair{PartyField::Bank, data_.party.BANCA_APPOGGIO},
                                       std::pair{PartyField::FirmBank, data_.party.NS_BANCA_APPOGGIO}})
         if (code.trimmed().isEmpty())
-            boxes_[field]->setText(QStringLiteral("Nessuna banca in archivio: si aggiungono con \"...\""));
+            boxes_[field]->setText(QStringLiteral("Nessuna banca: si aggiunge con \"...\""));
 }
 
 void PartnerCard::decodeLeft(PartyField field) {

@@ -184,6 +184,9 @@ TEST_F(PartnerCardTest, ANewCustomersFieldsAreInSightAt1366x768WithEveryHeadingW
             EXPECT_TRUE(view.contains(at)) << name << " at " << at.x() << "," << at.y() << " of "
                                            << view.width() << "x" << view.height();
         }
+        // The empty bank table's notice is read whole.
+        for (const char* box : {"bankEditBox", "firmBankEditBox"})
+            EXPECT_GE(part<QLabel>(card, box)->width(), part<QLabel>(card, box)->sizeHint().width()) << box;
         auto* pages = part<QTabWidget>(card, "pages");
         for (int i = 0; i < pages->count(); ++i) {
             pages->setCurrentIndex(i);
@@ -341,7 +344,7 @@ TEST_F(PartnerCardTest, TheWholeIbanIsTakenAndFillsTheFieldsThatAreNotTyped) {
 TEST_F(PartnerCardTest, WithoutBanksTheCardSaysHowOneIsAddedAndThatRoadGivesTheBranch) {
     whenModal<PartnerCard>([&](PartnerCard* card) {
         for (const char* box : {"bankEditBox", "firmBankEditBox"})
-            EXPECT_TRUE(part<QLabel>(card, box)->text().contains(QStringLiteral("si aggiungono con \"...\"")))
+            EXPECT_TRUE(part<QLabel>(card, box)->text().contains(QStringLiteral("si aggiunge con \"...\"")))
                 << box << " " << part<QLabel>(card, box)->text().toStdString();
         whenModal<BanksEditor>([](BanksEditor* b) {
             press(b, Qt::Key_F8);
