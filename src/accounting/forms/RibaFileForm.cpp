@@ -210,6 +210,8 @@ void RibaFileForm::start(const QString& sottoconto, const QDate& from, const QDa
     prepareButton_->setEnabled(false);
     printButton_->setEnabled(false);
     copyButton_->setEnabled(false);
+    // The banks form comes from the program's pickers; without them the button has nothing to open.
+    banksButton_->setEnabled(static_cast<bool>(CommissionPickers().bank));
     status_->clear();
     provisional_->setChecked(true);
     const QDate today = Clock::today();
