@@ -15,6 +15,7 @@
 #include "documents/forms/SummaryInvoiceForm.h"
 #include "einvoice/EInvoiceXmlCheck.h"
 #include "einvoice/forms/EInvoiceBatchForm.h"
+#include "einvoice/forms/EInvoiceRegisterView.h"
 #include "orders/forms/OrderBacklogForm.h"
 #include "orders/forms/OrderEditor.h"
 #include "orders/forms/OrderRowsEditor.h"
@@ -55,6 +56,21 @@ void fillIn(QWidget* form, const char* name, const QString& text) {
     e->setText(text);
     e->setModified(true);
     emit e->editingFinished();
+}
+
+// Types a date into a date box as the operator does, the box's text selected and typed over,
+// then left with Tab. A box that does not take it is a failure, and the date is set so that the
+// road goes on.
+void typeDate(QWidget* form, const char* name, const QDate& date) {
+    auto* box = part<QDateEdit>(form, name);
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, date.toString(QStringLiteral("dd/MM/yyyy")));
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(box->date().toString(Qt::ISODate).toStdString(), date.toString(Qt::ISODate).toStdString())
+        << name;
+    if (box->date() != date) box->setDate(date);
 }
 
 // The staged order rows offered to a delivery note: their article codes and open quantities.
@@ -140,9 +156,8 @@ protected:
                 QTest::keyClicks(e, L(text));
             }
             // A company with more than one partner, not in liquidation.
-            if (auto* c = form->findChild<QComboBox*>(QStringLiteral("soleShareholderCombo")))
-                choose(c, L("SM"));
-            if (auto* c = form->findChild<QComboBox*>(QStringLiteral("liquidationCombo"))) choose(c, L("LN"));
+            choose(part<QComboBox>(form, "soleShareholderCombo"), L("SM"));
+            choose(part<QComboBox>(form, "liquidationCombo"), L("LN"));
             QTest::mouseClick(part<QPushButton>(form, "confirmButton"), Qt::LeftButton);
             leaveIfStillOpen(form, "the firm's data");
         });
@@ -183,8 +198,9 @@ protected:
         const auto branch = rows("select ABICAB, BANCA_IBAN, BANCA_CIN, BANCA_N_CC from FBANAGEN");
         ASSERT_EQ(branch.size(), 1u) << said();
         EXPECT_EQ(branch[0].text(L("ABICAB")).trimmed(), L("0503411100"));
-        EXPECT_EQ(rows("select BASE from FTBKI where NUMTAB = 2 and CODTAB = 'BPM'")[0].text(L("BASE")).trimmed(),
-                  L("S1234"));
+        EXPECT_EQ(
+            rows("select BASE from FTBKI where NUMTAB = 2 and CODTAB = 'BPM'")[0].text(L("BASE")).trimmed(),
+            L("S1234"));
     }
 
     // A customer order: the customer, the delivery date, three lines through the line editor;
@@ -194,7 +210,7 @@ protected:
         ASSERT_TRUE(orderItem && orderItem->isEnabled());
         whenModal<OrderEditor>([](OrderEditor* f) {
             typeIn(f, "EditC_Clifor", L("C002"));
-            part<QDateEdit>(f, "EditDataRichiesta")->setDate(QDate(2026, 3, 25));
+            typeDate(f, "EditDataRichiesta", QDate(2026, 3, 25));
             const auto line = [](const char* article, const char* qty) {
                 return [article, qty](DocumentLineDialog* d) {
                     typeIn(d, "cxCodArt", L(article));
@@ -215,7 +231,8 @@ protected:
                 QTest::keyClick(f, Qt::Key_Insert);
                 EXPECT_EQ(lines.answered(), 4u);
             }
-            EXPECT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 3) << Messages::lastText().toStdString();
+            EXPECT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 3)
+                << Messages::lastText().toStdString();
             whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
                 QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton);
             });
@@ -275,8 +292,9 @@ protected:
             s[L(t)] = dm->ReadOne(L("select count(*) as N from ") + L(t))->integer(L("N"));
         s[L("invoiced")] =
             dm->ReadOne(L("select count(*) as N from FTESS where DOCUMENTATA = 'S'"))->integer(L("N"));
-        s[L("counter")] = dm->ReadOne(L("select ND_PROGRESSIVO as N from FNUMDOC where ND_CODICE = 'FATTURE'"))
-                              ->integer(L("N"));
+        s[L("counter")] =
+            dm->ReadOne(L("select ND_PROGRESSIVO as N from FNUMDOC where ND_CODICE = 'FATTURE'"))
+                ->integer(L("N"));
         return s;
     }
 
@@ -290,8 +308,9 @@ protected:
                 grid->setCurrentRow(i);
                 const db::Row* r = grid->currentRecord();
                 ASSERT_TRUE(r);
-                seen << r->text(L("C_CLIENTE")).trimmed() + u':' + r->date(L("D_SCADENZA")).toString(Qt::ISODate) +
-                            u':' + r->decimal(L("IMPORTO_ATTIVO")).toString(2);
+                seen << r->text(L("C_CLIENTE")).trimmed() + u':' +
+                            r->date(L("D_SCADENZA")).toString(Qt::ISODate) + u':' +
+                            r->decimal(L("IMPORTO_ATTIVO")).toString(2);
             }
             seen.sort();
             EXPECT_EQ(seen, QStringList({"C001:2026-04-10:76.25", "C002:2026-04-30:1671.40"}));
@@ -313,7 +332,7 @@ protected:
                 QTest::keyClicks(e, L(text));
             }
             part<QRadioButton>(f, real ? "RBReale" : "RBProva")->click();
-            Messages::setNextAnswer(Messages::Answer::Yes); // Conferma ?
+            Messages::setNextAnswer(Messages::Answer::Yes);           // Conferma ?
             if (real) Messages::setNextAnswer(Messages::Answer::Yes); // Stampa effettuata ?
             QTest::mouseClick(part<QPushButton>(f, "BitBtn1"), Qt::LeftButton);
             EXPECT_EQ(Messages::lastText(),
@@ -356,8 +375,9 @@ TEST_F(FirstMonthRoad, AMonthOfOrdersNotesInvoicesEInvoicesAndBankReceiptsThroug
              QTest::keyClick(part<QLineEdit>(card, "bankEdit"), Qt::Key_F2);
              EXPECT_EQ(part<QLineEdit>(card, "bankAbiCabEdit")->text().trimmed(), L("0503411100"));
          }}));
-    EXPECT_EQ(rows("select BANCA_ABI_CAB from FANAC where C_CLIFOR = 'C002'")[0].text(L("BANCA_ABI_CAB")).trimmed(),
-              L("0503411100"));
+    EXPECT_EQ(
+        rows("select BANCA_ABI_CAB from FANAC where C_CLIFOR = 'C002'")[0].text(L("BANCA_ABI_CAB")).trimmed(),
+        L("0503411100"));
     ASSERT_NO_FATAL_FAILURE(addArticle("DADO-M6", "dado m6 zincato", "0,80"));
     ASSERT_NO_FATAL_FAILURE(addArticle("RONDELLA-6", "rondella piana 6", "0,20"));
 
@@ -374,8 +394,13 @@ TEST_F(FirstMonthRoad, AMonthOfOrdersNotesInvoicesEInvoicesAndBankReceiptsThroug
         EXPECT_EQ(lines[2].decimal(L("QTA")), Decimal(200));
         EXPECT_EQ(lines[0].date(L("DATACONSEGNA")), QDate(2026, 3, 25));
     }
-    const auto orderPdfs = pdfs().size();
-    EXPECT_EQ(orderPdfs, 3) << pdfs().join(u' ').toStdString();
+    {
+        // Printed under the number it is stored with.
+        QStringList files = pdfs().filter(QStringLiteral("_OC_"));
+        ASSERT_EQ(files.size(), 1) << pdfs().join(u' ').toStdString();
+        EXPECT_TRUE(files[0].endsWith(QStringLiteral("_1.pdf"))) << files[0].toStdString();
+        EXPECT_FALSE(files[0].contains(QStringLiteral("FSV"))) << files[0].toStdString();
+    }
 
     // 4. The first delivery note takes 60 of the 100 screws and the rest of the order whole.
     at(3, 16);
@@ -407,8 +432,8 @@ TEST_F(FirstMonthRoad, AMonthOfOrdersNotesInvoicesEInvoicesAndBankReceiptsThroug
 
     // 6. The second delivery note takes the rest.
     at(3, 25);
-    ASSERT_NO_FATAL_FAILURE(deliverFromOrders(
-        [](OrderLineSelection* d) { EXPECT_EQ(offered(d), QStringList({"VITE-M6:40"})); }));
+    ASSERT_NO_FATAL_FAILURE(
+        deliverFromOrders([](OrderLineSelection* d) { EXPECT_EQ(offered(d), QStringList({"VITE-M6:40"})); }));
     ASSERT_EQ(rows("select * from FTESS where TIPO = 'DDO'").size(), 2u) << said();
     EXPECT_EQ(rows("select * from FDORD where DOCUMENTATA = 'N'").size(), 0u);
     EXPECT_EQ(rows("select * from FTORD where DOCUMENTATA = 'S'").size(), 1u);
@@ -419,15 +444,27 @@ TEST_F(FirstMonthRoad, AMonthOfOrdersNotesInvoicesEInvoicesAndBankReceiptsThroug
     ASSERT_NO_FATAL_FAILURE(runMonthEnd(false));
     EXPECT_EQ(snapshot(), before);
     ASSERT_NO_FATAL_FAILURE(runMonthEnd(true));
-    const auto monthInvoice = rows("select N_DOCUMENTO, TOT_IMPONIBILE, TOT_DOCUMENTO, CO_PAGAMENTO from FTESS "
-                                   "where TIPO = 'FTD' and C_CLIFOR = 'C002'");
+    const auto monthInvoice =
+        rows("select N_DOCUMENTO, TOT_IMPONIBILE, TOT_DOCUMENTO, CO_PAGAMENTO from FTESS "
+             "where TIPO = 'FTD' and C_CLIFOR = 'C002'");
     ASSERT_EQ(monthInvoice.size(), 1u) << said();
     EXPECT_EQ(monthInvoice[0].decimal(L("TOT_IMPONIBILE")), Decimal(1370));
     EXPECT_EQ(monthInvoice[0].decimal(L("TOT_DOCUMENTO")), Decimal::fromString(L("1671.4")));
     EXPECT_EQ(monthInvoice[0].text(L("CO_PAGAMENTO")).trimmed(), L("RB30"));
     EXPECT_EQ(rows("select * from FTESS where TIPO = 'DDO' and DOCUMENTATA = 'S'").size(), 2u);
+    EXPECT_TRUE(previewed.contains(L("Fattura differita 2"))) << previewed.join(u'|').toStdString();
+    // The goods left the warehouse with the notes, once: the invoices move no stock.
+    EXPECT_EQ(rows("select * from FMOVI").size(), 6u);
     {
-        const auto due = rows("select D_SCADENZA, IMPORTO_ATTIVO, BANCA_ABI_CAB from FSCAD where C_CLIENTE = 'C002'");
+        const auto stock = rows("select SA_CODICE_ART, SA_QTA_GIAC from SALDIMAG order by SA_CODICE_ART");
+        QStringList seen;
+        for (const db::Row& r : stock)
+            seen << r.text(L("SA_CODICE_ART")).trimmed() + u':' + r.decimal(L("SA_QTA_GIAC")).toString(0);
+        EXPECT_EQ(seen, QStringList({"DADO-M6:-100", "RONDELLA-6:-200", "VITE-M6:-105"}));
+    }
+    {
+        const auto due =
+            rows("select D_SCADENZA, IMPORTO_ATTIVO, BANCA_ABI_CAB from FSCAD where C_CLIENTE = 'C002'");
         ASSERT_EQ(due.size(), 1u) << said();
         EXPECT_EQ(due[0].date(L("D_SCADENZA")), QDate(2026, 4, 30));
         EXPECT_EQ(due[0].decimal(L("IMPORTO_ATTIVO")), Decimal::fromString(L("1671.4")));
@@ -450,6 +487,10 @@ TEST_F(FirstMonthRoad, AMonthOfOrdersNotesInvoicesEInvoicesAndBankReceiptsThroug
     });
     item(L("FatturedaEmettere1"))->trigger();
     SetOpenWithShellHook({});
+    // The run's log, opened at its end, counts both files as ready.
+    ASSERT_EQ(shellOpened.size(), 1);
+    EXPECT_TRUE(QString::fromUtf8(readBytes(shellOpened[0]))
+                    .contains(L("DI CUI: 2 CORRETTE E PRONTE PER L'INVIO E 0 DA CORREGGERE PER ERRORI.")));
     QStringList xmls;
     for (QDirIterator it(dir.path(), {QStringLiteral("IT*.xml")}, QDir::Files, QDirIterator::Subdirectories);
          it.hasNext();)
@@ -520,9 +561,14 @@ TEST_F(FirstMonthRoad, AMonthOfOrdersNotesInvoicesEInvoicesAndBankReceiptsThroug
     EXPECT_TRUE(Settings().SwOrdiniCliente);
     EXPECT_TRUE(w->menuItem(L("Ordini1")) && w->menuItem(L("Ordini1"))->isVisible());
     EXPECT_EQ(snapshot(), kept);
-    EXPECT_EQ(rows("select * from FATT_FE").size(), 2u);
     ASSERT_NO_FATAL_FAILURE(expectFirstDayInstalment());
     ASSERT_NO_FATAL_FAILURE(expectSchedule());
+    whenModal<EInvoiceRegisterView>([](EInvoiceRegisterView* v) {
+        EXPECT_EQ(part<DataGrid>(v, "cxGrid1")->visibleRowCount(), 2);
+        QTest::mouseClick(part<QPushButton>(v, "btnClose"), Qt::LeftButton);
+        leaveIfStillOpen(v, "the e-invoice register");
+    });
+    item(L("EFattureEmesse"))->trigger();
     stopProgram();
 }
 

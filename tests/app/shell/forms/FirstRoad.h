@@ -141,7 +141,8 @@ protected:
                 return a;
         for (QMenu* m : w->findChildren<QMenu*>())
             for (QAction* a : m->actions())
-                if (a->objectName().startsWith(QStringLiteral("Doc_")) && a->data().toString().trimmed() == code)
+                if (a->objectName().startsWith(QStringLiteral("Doc_")) &&
+                    a->data().toString().trimmed() == code)
                     return a;
         ADD_FAILURE() << "no menu item for " << code.toStdString();
         return nullptr;
@@ -341,13 +342,14 @@ protected:
         ASSERT_NO_FATAL_FAILURE(addPaymentTerm({"r30", "rimessa diretta 30 gg", "30"}));
 
         // 3. A customer who pays by it.
-        ASSERT_NO_FATAL_FAILURE(addCustomer({"c001", "ferramenta rossi snc", "via roma 1", "como", "22100", "CO",
-                                             "07654321004", "ferramentarossi@pec.it", "R30"}));
+        ASSERT_NO_FATAL_FAILURE(addCustomer({"c001", "ferramenta rossi snc", "via roma 1", "como", "22100",
+                                             "CO", "07654321004", "ferramentarossi@pec.it", "R30"}));
 
         // 4. An article sold at 12,50 plus VAT 22 %.
         ASSERT_NO_FATAL_FAILURE(addArticle("VITE-M6", "vite m6 zincata", "12,50"));
-        EXPECT_EQ(rows("select PZ_IMPONIBILE from FART2 where CODART = 'VITE-M6'")[0].decimal(L("PZ_IMPONIBILE")),
-                  Decimal::fromString(L("12.5")));
+        EXPECT_EQ(
+            rows("select PZ_IMPONIBILE from FART2 where CODART = 'VITE-M6'")[0].decimal(L("PZ_IMPONIBILE")),
+            Decimal::fromString(L("12.5")));
 
         // 5. The delivery note: the customer, the goods' aspect and transport, two lines; F7
         //    prints and, confirmed, saves it. The next note that opens is left.
@@ -366,10 +368,10 @@ protected:
                 };
             };
             {
-                ModalSteps<DocumentLineDialog> lines({article("3"), article("2"), [](DocumentLineDialog* d) {
-                                                          QTest::mouseClick(part<QPushButton>(d, "cancelButton"),
-                                                                            Qt::LeftButton);
-                                                      }});
+                ModalSteps<DocumentLineDialog> lines(
+                    {article("3"), article("2"), [](DocumentLineDialog* d) {
+                         QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+                     }});
                 QTest::keyClick(f, Qt::Key_Insert);
                 EXPECT_EQ(lines.answered(), 3u);
             }
@@ -435,7 +437,8 @@ protected:
                 QTest::mouseClick(part<QPushButton>(d, "BBok"), Qt::LeftButton);
             });
             typeIn(f, "EditC_CliFor", L("C001"));
-            ASSERT_TRUE(part<QPushButton>(f, "Bdaproduzione")->isEnabled()) << Messages::lastText().toStdString();
+            ASSERT_TRUE(part<QPushButton>(f, "Bdaproduzione")->isEnabled())
+                << Messages::lastText().toStdString();
             whenModal<OpenDeliveryNotePick>([](OpenDeliveryNotePick* pick) {
                 QTest::mouseClick(part<QPushButton>(pick, "BBsel"), Qt::LeftButton);
             });
@@ -458,8 +461,9 @@ protected:
             EXPECT_FALSE(t.startsWith(QStringLiteral("ERRORE")) || t.startsWith(QStringLiteral("FATAL")))
                 << t.toStdString();
 
-        const auto invoices = rows("select N_DOCUMENTO, TOT_IMPONIBILE, TOT_DOCUMENTO, CO_PAGAMENTO, RIF_REGF "
-                                   "from FTESS where TIPO = 'FTD'");
+        const auto invoices =
+            rows("select N_DOCUMENTO, TOT_IMPONIBILE, TOT_DOCUMENTO, CO_PAGAMENTO, RIF_REGF "
+                 "from FTESS where TIPO = 'FTD'");
         ASSERT_EQ(invoices.size(), 1u) << said();
         invoiceNumber = invoices[0].text(L("N_DOCUMENTO")).trimmed();
         EXPECT_EQ(invoices[0].decimal(L("TOT_IMPONIBILE")), Decimal::fromString(L("62.5")));
@@ -470,22 +474,26 @@ protected:
         ASSERT_NO_FATAL_FAILURE(expectFirstDayInstalment());
         {
             QStringList files = pdfs();
-            files.removeIf(
-                [&](const QString& f) { return f.contains(noteNumber) && f.contains(QStringLiteral("DDT")); });
+            files.removeIf([&](const QString& f) {
+                return f.contains(noteNumber) && f.contains(QStringLiteral("DDT"));
+            });
             ASSERT_EQ(files.size(), 1) << pdfs().join(u' ').toStdString();
             EXPECT_TRUE(files[0].contains(invoiceNumber)) << files[0].toStdString();
             const QString text = pdfText(dir.filePath(QStringLiteral("PDFDocs/") + files[0]));
-            for (const char* expected : {"62,50", "13,75", "76,25", "22", "10/04/2026", kFirmName,
-                                         "FERRAMENTA ROSSI SNC", "RIMESSA DIRETTA 30 GG", "Fattura differita"})
-                EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+            for (const char* expected :
+                 {"62,50", "13,75", "76,25", "22", "10/04/2026", kFirmName, "FERRAMENTA ROSSI SNC",
+                  "RIMESSA DIRETTA 30 GG", "Fattura differita"})
+                EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                        << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral("Estrazione beni"))) << text.toStdString();
         }
     }
 
     // The first day's invoice's one instalment is in the schedule, on the customer's bank.
     void expectFirstDayInstalment() {
-        const auto due = rows("select C_CLIENTE, CONTO, D_SCADENZA, IMPORTO_ATTIVO from FSCAD where C_CLIENTE = "
-                              "'C001'");
+        const auto due =
+            rows("select C_CLIENTE, CONTO, D_SCADENZA, IMPORTO_ATTIVO from FSCAD where C_CLIENTE = "
+                 "'C001'");
         ASSERT_EQ(due.size(), 1u) << said();
         EXPECT_EQ(due[0].text(L("CONTO")).trimmed(), L("BANCA"));
         EXPECT_EQ(due[0].date(L("D_SCADENZA")), QDate(2026, 4, 10));
