@@ -48,16 +48,6 @@ void answerPasswords(const std::vector<QString>& answers) {
         });
 }
 
-// The same once the window may have lost its activation to a dialog: the box is left by its
-// signal.
-void fillIn(QWidget* form, const char* name, const QString& text) {
-    auto* e = part<QLineEdit>(form, name);
-    ASSERT_TRUE(e) << name;
-    e->setText(text);
-    e->setModified(true);
-    emit e->editingFinished();
-}
-
 // Types a date into a date box as the operator does, the box's text selected and typed over,
 // then left with Tab. A box that does not take it is a failure, and the date is set so that the
 // road goes on.
@@ -261,8 +251,11 @@ protected:
                 }
             });
             typeIn(f, "EditC_CliFor", L("C002"));
-            fillIn(f, "DBCAspettoBeni", L("SCATOLE"));
-            fillIn(f, "DBCA_Mezzo", L("V"));
+            // The editor takes the keyboard back from the e-invoice data, as the desktop gives it.
+            QApplication::setActiveWindow(f);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+            typeIn(f, "DBCAspettoBeni", L("scatole"));
+            typeIn(f, "DBCA_Mezzo", L("V"));
             whenModal<OrderLineSelection>([&choose](OrderLineSelection* d) {
                 whenModal<OrderLineSelection>([](OrderLineSelection* again) {
                     QTest::mouseClick(part<QPushButton>(again, "cancelButton"), Qt::LeftButton);
@@ -521,8 +514,8 @@ TEST_F(FirstMonthRoad, AMonthOfOrdersNotesInvoicesEInvoicesAndBankReceiptsThroug
         EXPECT_EQ(part<QLineEdit>(f, "EpMittente")->text(), L("S1234"));
         EXPECT_EQ(part<QDateEdit>(f, "MeDaData")->date(), QDate(2026, 4, 1));
         EXPECT_EQ(part<QDateEdit>(f, "MeAData")->date(), QDate(2026, 4, 30));
-        if (part<QLineEdit>(f, "EPSinonimo")->text().trimmed().isEmpty())
-            QTest::keyClicks(part<QLineEdit>(f, "EPSinonimo"), L("orobiche"));
+        // The firm's short name, as typed in its data.
+        EXPECT_EQ(part<QLineEdit>(f, "EPSinonimo")->text(), L("OROBICHE"));
         QTest::mouseClick(part<QPushButton>(f, "cxButton1"), Qt::LeftButton);
         EXPECT_EQ(part<QLabel>(f, "LNumRicevute")->text().trimmed(), L("1,00")) << said();
         EXPECT_EQ(part<QLabel>(f, "LTotImporti")->text().trimmed(), L("1.671,40"));
