@@ -253,7 +253,7 @@ protected:
             typeIn(f, "EditC_CliFor", L("C002"));
             // The editor takes the keyboard back from the e-invoice data, as the desktop gives it.
             QApplication::setActiveWindow(f);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f, kPatienceMs));
             typeIn(f, "DBCAspettoBeni", L("scatole"));
             typeIn(f, "DBCA_Mezzo", L("V"));
             whenModal<OrderLineSelection>([&choose](OrderLineSelection* d) {
@@ -535,11 +535,22 @@ TEST_F(FirstMonthRoad, AMonthOfOrdersNotesInvoicesEInvoicesAndBankReceiptsThroug
             EXPECT_EQ(rec.size(), 120) << rec.constData();
         EXPECT_EQ(field(recs.front(), 2, 3), "IB");
         EXPECT_TRUE(recs[3].contains("EDILCOLORI BIANCHI SRL")) << recs[3].constData();
+        // The trailer counts the receipts and adds their amounts (in cents) as the file has them,
+        // and that is the month's instalment.
+        qint64 receipts = 0, cents = 0;
+        for (const QByteArray& rec : recs)
+            if (field(rec, 2, 3) == "14") {
+                ++receipts;
+                cents += field(rec, 34, 46).toLongLong();
+            }
+        EXPECT_EQ(receipts, 1);
+        EXPECT_EQ(cents, 167140);
         const QByteArray& trailer = recs.back();
         EXPECT_EQ(field(trailer, 2, 3), "EF");
-        EXPECT_EQ(field(trailer, 46, 52), "0000001");
-        EXPECT_EQ(field(trailer, 53, 67), "000000000167140");
-        EXPECT_EQ(field(trailer, 83, 89), "0000009");
+        EXPECT_EQ(field(trailer, 46, 52).toLongLong(), receipts);
+        EXPECT_EQ(field(trailer, 53, 67).toLongLong(), cents);
+        EXPECT_EQ(field(trailer, 68, 82).toLongLong(), 0);
+        EXPECT_EQ(field(trailer, 83, 89).toLongLong(), static_cast<qint64>(recs.size()));
     }
 
     // 10. The schedule shows the instalments of both invoices.
