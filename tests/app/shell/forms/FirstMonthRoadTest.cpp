@@ -26,6 +26,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QPrintPreviewDialog>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -281,7 +282,7 @@ protected:
     // What the month leaves in the archives, counted.
     std::map<QString, qint64> snapshot() {
         std::map<QString, qint64> s;
-        for (const char* t : {"FTESS", "FDETS", "FTESS_DEXT", "FSCAD", "FDORD", "FTORD"})
+        for (const char* t : {"FTESS", "FDETS", "FTESS_DEXT", "FSCAD", "FDORD", "FTORD", "FMOVI", "FATT_FE"})
             s[L(t)] = dm->ReadOne(L("select count(*) as N from ") + L(t))->integer(L("N"));
         s[L("invoiced")] =
             dm->ReadOne(L("select count(*) as N from FTESS where DOCUMENTATA = 'S'"))->integer(L("N"));
@@ -325,8 +326,15 @@ protected:
                 QTest::keyClicks(e, L(text));
             }
             part<QRadioButton>(f, real ? "RBReale" : "RBProva")->click();
-            Messages::setNextAnswer(Messages::Answer::Yes);           // Conferma ?
-            if (real) Messages::setNextAnswer(Messages::Answer::Yes); // Stampa effettuata ?
+            Messages::setNextAnswer(Messages::Answer::Yes); // Conferma ?
+            if (real) {
+                // The invoice's preview, looked at and closed; then the print is confirmed.
+                whenModalNamed<QPrintPreviewDialog>(L("ReportPreview"), [](QPrintPreviewDialog* d) {
+                    EXPECT_EQ(d->windowTitle(), L("Fattura differita 2"));
+                    d->reject();
+                });
+                Messages::setNextAnswer(Messages::Answer::Yes); // Stampa effettuata ?
+            }
             QTest::mouseClick(part<QPushButton>(f, "BitBtn1"), Qt::LeftButton);
             EXPECT_EQ(Messages::lastText(),
                       real ? L("Elaborazione terminata.") : L("Prova terminata, ripristino archivi."))
@@ -445,7 +453,6 @@ TEST_F(FirstMonthRoad, AMonthOfOrdersNotesInvoicesEInvoicesAndBankReceiptsThroug
     EXPECT_EQ(monthInvoice[0].decimal(L("TOT_DOCUMENTO")), Decimal::fromString(L("1671.4")));
     EXPECT_EQ(monthInvoice[0].text(L("CO_PAGAMENTO")).trimmed(), L("RB30"));
     EXPECT_EQ(rows("select * from FTESS where TIPO = 'DDO' and DOCUMENTATA = 'S'").size(), 2u);
-    EXPECT_TRUE(previewed.contains(L("Fattura differita 2"))) << previewed.join(u'|').toStdString();
     // The goods left the warehouse with the notes, once: the invoices move no stock.
     EXPECT_EQ(rows("select * from FMOVI").size(), 6u);
     {

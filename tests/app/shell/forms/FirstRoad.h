@@ -102,13 +102,12 @@ protected:
         RegisterFirmDataForm(*w);
         AssembleCommands(*w);
         // No printer, no desktop viewer here: what reaches them is recorded (set after the
-        // commands, which install the real outputs).
+        // commands, which install the real outputs). A preview is the program's own window.
         report::SetReportPrinter([this](const report::ReportDocument& doc, const QString&) {
             printed << doc.name;
             return QString();
         });
         report::SetPdfOpener([this](const QString& file) { opened << file; });
-        report::SetReportPreviewer([this](const report::ReportDocument& doc) { previewed << doc.name; });
     }
     // A later start: the main window shown as main() shows it, over the settings just read.
     void showProgram() {
@@ -505,7 +504,7 @@ protected:
     std::unique_ptr<MainWindow> w;
     ProgramSettings savedSettings;
     EInvoiceConfig savedEInvoiceSettings;
-    QStringList printed, opened, previewed;
+    QStringList printed, opened;
     QString noteNumber, invoiceNumber;
 };
 
