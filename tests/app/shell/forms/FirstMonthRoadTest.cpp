@@ -49,14 +49,14 @@ void answerPasswords(const std::vector<QString>& answers) {
         });
 }
 
-// Types a date into a date box as the operator does, the box's text selected and typed over,
-// then left with Tab. A box that does not take it is a failure, and the date is set so that the
-// road goes on.
+// Types a date into a date box as the operator does: the box entered on its day (as Tab or a
+// click there leaves it), the date typed with its separators, the box left with Tab. A box that
+// does not take it is a failure, and the date is set so that the road goes on.
 void typeDate(QWidget* form, const char* name, const QDate& date) {
     auto* box = part<QDateEdit>(form, name);
     ASSERT_NE(box, nullptr);
     box->setFocus();
-    box->selectAll();
+    box->setSelectedSection(QDateTimeEdit::DaySection);
     QTest::keyClicks(box, date.toString(QStringLiteral("dd/MM/yyyy")));
     QTest::keyClick(box, Qt::Key_Tab);
     EXPECT_EQ(box->date().toString(Qt::ISODate).toStdString(), date.toString(Qt::ISODate).toStdString())
