@@ -125,7 +125,9 @@ protected:
             auto* orders = part<QCheckBox>(form, "SwOrdiniCliente");
             ASSERT_TRUE(orders);
             EXPECT_FALSE(orders->isChecked());
-            orders->setChecked(true);
+            orders->setFocus();
+            QTest::keyClick(orders, Qt::Key_Space);
+            EXPECT_TRUE(orders->isChecked());
             QTest::mouseClick(part<QPushButton>(form, "confirmButton"), Qt::LeftButton);
             leaveIfStillOpen(form, "the settings");
         });
@@ -134,7 +136,8 @@ protected:
         ASSERT_TRUE(w->menuItem(L("Ordini1")) && w->menuItem(L("Ordini1"))->isVisible());
     }
 
-    // "Dati di base diTta": "Modifica", the REA office and number, the company's state, F9.
+    // "Dati di base diTta": "Modifica", the firm's short name, the REA office and number, the
+    // company's partners and state, "Conferma".
     void typeFirmRegistry() {
         whenModal<FirmDataDialog>([](FirmDataDialog* form) {
             QTest::mouseClick(part<QPushButton>(form, "modifyButton"), Qt::LeftButton);
