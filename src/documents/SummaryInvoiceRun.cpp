@@ -163,7 +163,7 @@ SummaryCustomerCheck CheckSummaryCustomer(DataModule& dm, const QString& code, S
 }
 
 QString SummaryConfirmationText(const SummaryRunParams& p, const QString& customerName,
-                                const QString& sdiCode) {
+                                const QString& sdiItem) {
     QString t;
     switch (p.kind) {
     case SummaryKind::B2B:
@@ -180,7 +180,11 @@ QString SummaryConfirmationText(const SummaryRunParams& p, const QString& custom
         break;
     }
     t += NL + NL + S(" Si e' scelto di generare le ");
-    const QString typeCode = p.type.CODICE.trimmed();
+    // Codes with their meaning: "FTD: FATTURA DIFFERITA - TD24: ...".
+    const QString typeCode =
+        p.type.CODICE.trimmed() +
+        (p.type.DESCRIZIONE.trimmed().isEmpty() ? QString() : S(": ") + p.type.DESCRIZIONE.trimmed());
+    const QString sdiCode = sdiItem.trimmed();
     if (p.testMode) {
         t += S(" FATTURE DI PROVA (") + typeCode + S(" - ") + sdiCode + S(")") + NL +
              S(" per verificare eventuali errori.") + NL + NL + S(" Le fatture non verranno stampate ") + NL +

@@ -59,9 +59,9 @@ struct SummaryCustomerCheck {
 [[nodiscard]] SummaryCustomerCheck CheckSummaryCustomer(DataModule& dm, const QString& code, SummaryKind kind,
                                                         bool fatturaPA);
 
-// The Yes/No confirmation of the run.
+// The Yes/No confirmation of the run; `sdiItem` is the SDI type as listed ("TDnn: ...").
 QString SummaryConfirmationText(const SummaryRunParams& p, const QString& customerName,
-                                const QString& sdiCode);
+                                const QString& sdiItem);
 
 // The log file of a run started today: <program folder>LOGS/FRIEddmmyyyy<suffix of the kind>.
 QString SummaryLogPath(const QString& programFolder, const QDate& today, SummaryKind kind);

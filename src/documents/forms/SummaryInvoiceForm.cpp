@@ -30,6 +30,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <map>
+#include <memory>
+
 namespace quarvo {
 
 namespace {
@@ -508,8 +511,8 @@ void SummaryInvoiceForm::generate() {
         focusField(static_cast<int>(check.focus));
         return;
     }
-    const QString sdiCode = sdiCombo_->currentText().section(QLatin1Char(':'), 0, 0).trimmed();
-    if (!Messages::confirm(SummaryConfirmationText(p, customerNameEdit_->text(), sdiCode))) return;
+    if (!Messages::confirm(SummaryConfirmationText(p, customerNameEdit_->text(), sdiCombo_->currentText())))
+        return;
 
     panel1_->setEnabled(false);
     interruptButton_->setEnabled(true);
@@ -523,11 +526,22 @@ void SummaryInvoiceForm::generate() {
         currentCustomerEdit_->setText(name);
         currentCustomerEdit_->repaint();
     };
-    b.showNotes = [this](const std::vector<SummaryNote>& notes) {
+    // The delivery-note types by their meaning, read once per run.
+    auto noteTypes = std::make_shared<std::map<QString, QString>>();
+    b.showNotes = [this, &dm, noteTypes](const std::vector<SummaryNote>& notes) {
         notesGrid_->setRowCount(static_cast<int>(notes.size()));
         for (int i = 0; i < static_cast<int>(notes.size()); ++i) {
             const SummaryNote& n = notes[static_cast<size_t>(i)];
-            fillRow(notesGrid_, i, {n.tipo, n.description, dmy(n.date), n.number});
+            auto known = noteTypes->find(n.tipo);
+            if (known == noteTypes->end()) {
+                QString meaning;
+                try {
+                    if (const auto t = GetTipoDoc(dm, n.tipo)) meaning = t->DESCRIZIONE.trimmed();
+                } catch (const db::DbError&) {
+                }
+                known = noteTypes->emplace(n.tipo, meaning).first;
+            }
+            fillRow(notesGrid_, i, {n.tipo, known->second, dmy(n.date), n.number});
         }
         notesBar_->setRange(0, static_cast<int>(notes.size()));
         notesBar_->setValue(0);

@@ -231,6 +231,10 @@ TEST_F(SummaryInvoiceRunTest, TestModeBuildsEverythingAndLeavesTheDatabaseUnchan
     generate(f.get());
     EXPECT_TRUE(Messages::shownTexts().contains(L("Prova terminata, ripristino archivi.")))
         << Messages::shownTexts().join(L(" // ")).toStdString();
+    // The confirmation names the types with their meaning.
+    EXPECT_TRUE(
+        Messages::shownTexts().value(0).contains(L(" FATTURE DI PROVA (FTD: FATTURA DIFFERITA - TD24: ")))
+        << Messages::shownTexts().value(0).toStdString();
     EXPECT_EQ(snapshot(), before);
     EXPECT_FALSE(dm->InTransaction());
     EXPECT_TRUE(logText().contains(L(" TOTALE BOLLE ELABORATE: 4")));
@@ -536,7 +540,14 @@ TEST_F(SummaryInvoiceRunTest, OnA1366x768ScreenHeadingsAreWholeAndTotalsInSight)
     ASSERT_EQ(groups->rowCount(), 2);
     EXPECT_EQ(groups->item(0, 0)->text(), L("C1 - ROSSI SRL"));
     EXPECT_EQ(groups->item(0, 1)->text(), L("RD30 - RIMESSA DIRETTA 30 GG"));
+    // The delivery notes' type with its own meaning, not the invoice's.
     EXPECT_EQ(notes->horizontalHeaderItem(1)->text(), L("Descrizione del tipo"));
+    ASSERT_GT(notes->rowCount(), 0);
+    EXPECT_EQ(notes->item(0, 0)->text(), L("DDT"));
+    const QString noteType = dm->ReadOne(L("select DESCRIZIONE from FTIPDOC where CODICE = 'DDT'"))
+                                 ->text(L("DESCRIZIONE"))
+                                 .trimmed();
+    EXPECT_EQ(notes->item(0, 1)->text(), noteType);
 
     auto* totals = part<QLabel>(f.get(), "totalsLabel");
     EXPECT_EQ(totals->text(), L("Fatture: 2    DDT fatturati: 4    Totale fatture: 97,60"));
