@@ -510,6 +510,9 @@ TEST_F(SummaryInvoiceRunTest, APrintWithNoPrinterSaysWhyAndTheInvoiceIsKeptWhole
 // say what the codes mean.
 TEST_F(SummaryInvoiceRunTest, OnA1366x768ScreenHeadingsAreWholeAndTotalsInSight) {
     twoCustomers();
+    // Every kind offered: the tallest the form gets.
+    Settings().SwRiepilogoB2B = true;
+    Settings().SwFatturePA = true;
     auto f = openForm();
     const QSize screen(1366, 690);
     EXPECT_LE(f->minimumSizeHint().width(), screen.width());
@@ -522,7 +525,7 @@ TEST_F(SummaryInvoiceRunTest, OnA1366x768ScreenHeadingsAreWholeAndTotalsInSight)
 
     auto* groups = part<QTableWidget>(f.get(), "cxGrid2");
     auto* notes = part<QTableWidget>(f.get(), "cxGrid1");
-    for (QTableWidget* g : {groups, notes}) {
+    const auto headingsWhole = [](QTableWidget* g) {
         QHeaderView* h = g->horizontalHeader();
         int width = 0;
         for (int c = 0; c < g->columnCount(); ++c) {
@@ -535,7 +538,9 @@ TEST_F(SummaryInvoiceRunTest, OnA1366x768ScreenHeadingsAreWholeAndTotalsInSight)
         EXPECT_LE(width, g->viewport()->width()) << g->objectName().toStdString();
         EXPECT_GE(g->viewport()->height(), 3 * g->verticalHeader()->defaultSectionSize())
             << g->objectName().toStdString();
-    }
+    };
+    headingsWhole(groups);
+    headingsWhole(notes);
     // The customers with their names and payments with their meaning.
     ASSERT_EQ(groups->rowCount(), 2);
     EXPECT_EQ(groups->item(0, 0)->text(), L("C1 - ROSSI SRL"));
@@ -555,6 +560,12 @@ TEST_F(SummaryInvoiceRunTest, OnA1366x768ScreenHeadingsAreWholeAndTotalsInSight)
     const QRect inForm(totals->mapTo(f.get(), QPoint(0, 0)), totals->size());
     EXPECT_TRUE(f->rect().contains(inForm)) << inForm.x() << "," << inForm.y();
     EXPECT_GE(totals->width(), totals->sizeHint().width());
+
+    // The public-administration kind groups by three more codes: their headings whole too.
+    part<QRadioButton>(f.get(), "RBClientePA")->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(groups->columnCount(), 7);
+    headingsWhole(groups);
 }
 
 } // namespace QUARVO_TEST_FILE
