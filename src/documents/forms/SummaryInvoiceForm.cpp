@@ -579,7 +579,11 @@ void SummaryInvoiceForm::generate() {
         run_->Run(logPath_, printer);
     } catch (const std::exception& e) {
         Messages::internalError(QString::fromUtf8(e.what()));
-        if (dm.InTransaction()) dm.RollbackDbTransaction();
+        if (dm.InTransaction()) {
+            // Nothing of the run is kept: neither are the PDFs of its invoices.
+            dm.RollbackDbTransaction();
+            run_->builder().DiscardOutputs();
+        }
     }
     QApplication::restoreOverrideCursor();
     showTotals();
