@@ -262,6 +262,9 @@ struct SummaryInvoiceBuilder::Invoice {
     bool agents = false;
     bool counterAccount = false;
     records::TFTESSRecord head;
+    Decimal total;
+    bool printed = true;
+    bool outputWritten = false;
 };
 
 SummaryInvoiceBuilder::SummaryInvoiceBuilder(DataModule& dm, const SummaryRunParams& params,
@@ -278,6 +281,24 @@ bool SummaryInvoiceBuilder::fail(const QString& message) {
 
 void SummaryInvoiceBuilder::write(const QString& line) {
     if (log) log(line);
+}
+
+void SummaryInvoiceBuilder::discardOutput(const Invoice& inv) {
+    if (inv.outputWritten && out_.discardOutput) out_.discardOutput(inv.head);
+}
+
+void SummaryInvoiceBuilder::DiscardOutputs() {
+    if (!out_.discardOutput) return;
+    for (const SummaryInvoiceMade& m : made_) {
+        if (!m.outputWritten) continue;
+        records::TFTESSRecord head;
+        head.TIPO = m.tipo;
+        head.C_CLIFOR = m.customer;
+        head.DOCUMENTATA = S("S");
+        head.D_DOCUMENTO = QDateTime(m.date, QTime());
+        head.N_DOCUMENTO = m.number;
+        out_.discardOutput(head);
+    }
 }
 
 bool SummaryInvoiceBuilder::BuildGroup(const BillingGroup& group) {
@@ -299,11 +320,13 @@ bool SummaryInvoiceBuilder::BuildGroup(const BillingGroup& group) {
 bool SummaryInvoiceBuilder::startGroup(const BillingGroup& g, Group& grp) {
     grp.g = g;
     const QString code = g.customer.trimmed();
+    position_ = SummaryPosition{code, QString(), QString(), QDate()};
     grp.vat = GetCustomerVatExemption(dm_, code, p_.invoiceDate);
     const auto customer = customers::GetCliente(dm_, code);
     if (!customer) return fail(S("Cliente :") + code + S(" non esistente !"));
     grp.customer = *customer;
     const QString name = grp.customer.RAGIONESOCIALE.trimmed();
+    position_.customerName = name;
     if (showCustomer) showCustomer(name);
 
     if (!blank(g.payment)) {
@@ -330,16 +353,16 @@ bool SummaryInvoiceBuilder::startGroup(const BillingGroup& g, Group& grp) {
     if (grp.payment.TRAMITE_BANCA.trimmed() != QLatin1String("N")) {
         const bool accountNeeded = grp.payment.RIMESSA_DIRETTA.trimmed() == QLatin1String("B");
         QString missing;
-        if (blank(grp.customer.BANCA_ABI_CAB)) missing = S("Banca_Abi_cab");
-        if (blank(grp.customer.BANCA_AGENZIA)) missing = S("Banca_Agenzia");
-        if (blank(grp.customer.BANCA_APPOGGIO)) missing = S("Banca_Appoggio");
-        if (accountNeeded && blank(grp.customer.BANCA_CIN)) missing = S("Banca_Cin");
-        if (accountNeeded && blank(grp.customer.BANCA_N_CC)) missing = S("Banca_N_CC");
+        if (blank(grp.customer.BANCA_ABI_CAB)) missing = S("ABI e CAB della banca");
+        if (blank(grp.customer.BANCA_AGENZIA)) missing = S("agenzia della banca");
+        if (blank(grp.customer.BANCA_APPOGGIO)) missing = S("banca d'appoggio");
+        if (accountNeeded && blank(grp.customer.BANCA_CIN)) missing = S("CIN del conto");
+        if (accountNeeded && blank(grp.customer.BANCA_N_CC)) missing = S("numero del conto corrente");
         if (!missing.isEmpty())
             return fail(S("Informazioni su Pagamento :") + grp.payment.D_PAGAMENTO +
                         S(": \r\nassenti in Anagrafica "
-                          "\r\n  Cod.Cli:") +
-                        code + S("\r\n  Rag.Soc:") + name + S("\r\n  Inf.Mancante :") + missing);
+                          "\r\n  Cliente: ") +
+                        code + S("\r\n  Ragione sociale: ") + name + S("\r\n  Dato mancante: ") + missing);
     }
 
     if (const auto r = dm_.ReadOne(S("select FC_INFATT_LDESTMERCE, FC_INFATT_PESI from FCLI1 where "
@@ -450,12 +473,27 @@ bool SummaryInvoiceBuilder::buildInvoice(Group& grp, const std::vector<SummaryNo
         if (!addNote(grp, inv, note)) return false;
         if (noteDone) noteDone(++done);
     }
-    if (!closeInvoice(grp, inv)) return false;
+    // An invoice not kept leaves no PDF behind.
+    try {
+        if (!closeInvoice(grp, inv)) {
+            discardOutput(inv);
+            return false;
+        }
+    } catch (...) {
+        discardOutput(inv);
+        throw;
+    }
     const QString e = scope.commit();
-    if (!e.isEmpty()) return fail(e);
+    if (!e.isEmpty()) {
+        discardOutput(inv);
+        return fail(e);
+    }
     notesDone_ += inv.notes;
     ++invoicesDone_;
-    return true;
+    made_.push_back({inv.head.TIPO, inv.head.C_CLIFOR, p_.invoiceDate, inv.number, inv.total, inv.notes,
+                     inv.printed, inv.outputWritten});
+    // A failed print keeps the invoice and stops the run after it.
+    return !aborted_;
 }
 
 bool SummaryInvoiceBuilder::writeHead(Group& grp, Invoice& inv) {
@@ -613,6 +651,8 @@ bool SummaryInvoiceBuilder::addNote(Group& grp, Invoice& inv, const SummaryNote&
         if (!err.isEmpty()) return fail(S("Errore in scrittura testata fattura.(DESTINAZ.MEZZO)"));
         inv.head.L_DESTINAZIONE = src->text(S("L_DESTINAZIONE"));
     }
+    position_.noteNumber = note.number;
+    position_.noteDate = note.date;
     write(S("---- Bolla n.") + note.number + S(" del:") + dmy(note.date));
 
     if (!p_.sw.gestioneEstesa && note.description != grp.lastTypeText) {
@@ -852,6 +892,17 @@ bool SummaryInvoiceBuilder::closeInvoice(Group& grp, Invoice& inv) {
 
     Decimal totDoc, totImp;
     bool printed = true;
+    // The totals of the lines alone, when no print gives them.
+    const auto computeTotals = [&] {
+        DocumentTotals calc(dm_, 7);
+        const bool ok = calc.InitFromTess(head);
+        for (const auto& l : lines)
+            calc.AddDettaglio(l);
+        calc.ComputeTotals();
+        totDoc = calc.TotDocumento();
+        totImp = calc.TotImponibile();
+        return ok;
+    };
     if (!text) {
         DocumentTotals calc(dm_);
         if (!calc.InitFromTess(head)) return fail(S("Errore in stampa !"));
@@ -871,41 +922,36 @@ bool SummaryInvoiceBuilder::closeInvoice(Group& grp, Invoice& inv) {
                         {QVariant::fromValue(totImp), QVariant::fromValue(totDoc), head.TIPO, head.C_CLIFOR,
                          p_.invoiceDate, inv.number});
         if (!err.isEmpty()) return fail(S("Errore in aggiornamento testata !"));
-        if (!p_.testMode && p_.print != SummaryPrint::None && out_.printReport)
+        if (!p_.testMode && p_.print != SummaryPrint::None && out_.printReport) {
+            inv.outputWritten = true;
             printed = out_.printReport(head, calc, p_.print == SummaryPrint::Preview);
+        }
         if (printed && !p_.testMode && tipoStampa == QLatin1String("M") && out_.queueMail) {
             const QString mailErr = out_.queueMail(head);
             if (!mailErr.isEmpty()) return fail(S("Errore insert in Coda Mail:\r\n") + mailErr);
         }
     } else {
-        TextPrintOutcome o;
         if (out_.printText) {
-            o = out_.printText(head, grp.customer, destination, lines);
-        } else {
-            DocumentTotals calc(dm_, 7);
-            o.ok = calc.InitFromTess(head);
-            for (const auto& l : lines)
-                calc.AddDettaglio(l);
-            calc.ComputeTotals();
-            o.totDocumento = calc.TotDocumento();
-            o.totImponibile = calc.TotImponibile();
+            const TextPrintOutcome o = out_.printText(head, grp.customer, destination, lines);
+            printed = o.ok;
+            totDoc = o.totDocumento;
+            totImp = o.totImponibile;
+            // The invoice stays whole without its print: its totals come from its lines.
+            if (!printed && !computeTotals()) return fail(S("Errore in stampa !"));
+        } else if (!computeTotals()) {
+            return fail(S("Errore in stampa !"));
         }
-        printed = o.ok;
-        totDoc = o.totDocumento;
-        totImp = o.totImponibile;
-        if (printed) {
-            const QString err =
-                dm_.ExecSql(S("Errore in aggiornamento testata !"),
-                            S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where TIPO = ? "
-                              "and C_CLIFOR = ? and DOCUMENTATA = 'S' and D_DOCUMENTO = ? and "
-                              "N_DOCUMENTO = ?"),
-                            {QVariant::fromValue(totImp), QVariant::fromValue(totDoc), head.TIPO,
-                             head.C_CLIFOR, p_.invoiceDate, inv.number});
-            if (!err.isEmpty()) return fail(S("Errore in aggiornamento testata !"));
-        }
+        const QString err =
+            dm_.ExecSql(S("Errore in aggiornamento testata !"),
+                        S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where TIPO = ? "
+                          "and C_CLIFOR = ? and DOCUMENTATA = 'S' and D_DOCUMENTO = ? and "
+                          "N_DOCUMENTO = ?"),
+                        {QVariant::fromValue(totImp), QVariant::fromValue(totDoc), head.TIPO, head.C_CLIFOR,
+                         p_.invoiceDate, inv.number});
+        if (!err.isEmpty()) return fail(S("Errore in aggiornamento testata !"));
     }
-    if (!printed)
-        return fail(S("Errore in stampa !") + (out_.printErrorText ? out_.printErrorText() : QString()));
+    inv.printed = printed;
+    inv.total = totDoc;
 
     const QString moviscad = p_.type.MOVISCAD.trimmed();
     if (moviscad != QLatin1String("N")) {
@@ -931,6 +977,15 @@ bool SummaryInvoiceBuilder::closeInvoice(Group& grp, Invoice& inv) {
     }
     write(S("--- documenti elaborati:") + QString::number(inv.notes));
     write(S("--- Tot.fattura:") + twoDecimals(totDoc).rightJustified(20));
+    if (!printed) {
+        // The invoice is whole and stays in the run; the run stops so that the operator decides.
+        const QString reason = out_.printErrorText ? out_.printErrorText().trimmed() : QString();
+        write(S("--- stampa non riuscita"));
+        Messages::error(S("Errore in stampa !") + (reason.isEmpty() ? QString() : S(" ") + reason) +
+                        S("\r\nLa fattura n. ") + inv.number + S(" del ") + dmy(p_.invoiceDate) + S(" di ") +
+                        grp.customer.RAGIONESOCIALE.trimmed() + S(" e' completa ma non stampata."));
+        aborted_ = true;
+    }
     return true;
 }
 

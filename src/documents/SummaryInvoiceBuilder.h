@@ -7,7 +7,9 @@
 // check, totals, print, mail queue, payment schedule and the run's log lines.
 //
 // Every invoice is built under a savepoint of its own inside the run's transaction: a failure
-// undoes the invoice being built and leaves the invoices completed before it whole.
+// undoes the invoice being built and leaves the invoices completed before it whole. A failed
+// print is no such failure: the invoice is complete (totals, payment schedule, notes marked),
+// it is kept with the others and the run stops after it, so that the operator decides.
 
 #include "app/db/Decimal.h"
 #include "app/records/ArticleRecords.h"
@@ -109,6 +111,28 @@ struct SummaryInvoiceOutput {
     // types only). False when it cannot be opened. Unset: nothing to open.
     std::function<bool(bool testMode, const QString& printer)> openOutput;
     std::function<void()> closeOutput;
+    // Removes what the print left of an invoice that is not kept (its PDF). Unset: nothing.
+    std::function<void(const records::TFTESSRecord& head)> discardOutput;
+};
+
+// An invoice the run completed: kept unless the run is undone.
+struct SummaryInvoiceMade {
+    QString tipo;
+    QString customer;
+    QDate date;
+    QString number;
+    Decimal total;
+    int notes = 0;
+    bool printed = true;        // false: the print failed, the invoice is still to be printed
+    bool outputWritten = false; // a print was made or tried: its file may exist
+};
+
+// Where the run stands, and after a failure or an abort where it stopped.
+struct SummaryPosition {
+    QString customer;
+    QString customerName;
+    QString noteNumber; // the delivery note being carried, empty before the first
+    QDate noteDate;
 };
 
 // Builds the invoices of one billing group after another (TFRIEPI.DScliDataChange and the
@@ -139,6 +163,11 @@ public:
     // Delivery notes carried into completed invoices.
     int notesDone() const { return notesDone_; }
     int invoicesDone() const { return invoicesDone_; }
+    // The invoices completed so far, in order.
+    const std::vector<SummaryInvoiceMade>& invoicesMade() const { return made_; }
+    const SummaryPosition& position() const { return position_; }
+    // The run was undone: the outputs of its invoices go too.
+    void DiscardOutputs();
 
     // The next number of the type's series in FNUMDOC (up to five attempts); empty (messages
     // shown) when none could be drawn.
@@ -159,6 +188,7 @@ private:
     bool insertLine(Invoice& inv, records::TFDETSRecord line);
     bool closeInvoice(Group& grp, Invoice& inv);
     void applyVatRegime(const Group& grp, records::TFDETSRecord& line) const;
+    void discardOutput(const Invoice& inv);
 
     DataModule& dm_;
     SummaryRunParams p_;
@@ -167,6 +197,8 @@ private:
     int linesWritten_ = 0;
     int notesDone_ = 0;
     int invoicesDone_ = 0;
+    std::vector<SummaryInvoiceMade> made_;
+    SummaryPosition position_;
     // The delivery-note types of the run's lines, read once: the notes of one group are then
     // found through the line key instead of a scan of every line.
     std::optional<QStringList> noteTypes_;

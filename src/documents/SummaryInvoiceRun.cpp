@@ -6,7 +6,9 @@
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/TextHelpers.h"
+#include "partners/Destinations.h"
 #include "partners/PartnerLookups.h"
+#include "partners/PaymentTerms.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -161,7 +163,7 @@ SummaryCustomerCheck CheckSummaryCustomer(DataModule& dm, const QString& code, S
 }
 
 QString SummaryConfirmationText(const SummaryRunParams& p, const QString& customerName,
-                                const QString& sdiCode) {
+                                const QString& sdiItem) {
     QString t;
     switch (p.kind) {
     case SummaryKind::B2B:
@@ -178,7 +180,11 @@ QString SummaryConfirmationText(const SummaryRunParams& p, const QString& custom
         break;
     }
     t += NL + NL + S(" Si e' scelto di generare le ");
-    const QString typeCode = p.type.CODICE.trimmed();
+    // Codes with their meaning: "FTD: FATTURA DIFFERITA - TD24: ...".
+    const QString typeCode =
+        p.type.CODICE.trimmed() +
+        (p.type.DESCRIZIONE.trimmed().isEmpty() ? QString() : S(": ") + p.type.DESCRIZIONE.trimmed());
+    const QString sdiCode = sdiItem.trimmed();
     if (p.testMode) {
         t += S(" FATTURE DI PROVA (") + typeCode + S(" - ") + sdiCode + S(")") + NL +
              S(" per verificare eventuali errori.") + NL + NL + S(" Le fatture non verranno stampate ") + NL +
@@ -230,6 +236,84 @@ QString SummaryLogPath(const QString& programFolder, const QDate& today, Summary
     static const char* const suffix[] = {"_B2B.txt", "_B2BLDM.txt", "_B2BCCC.txt", "_PA.txt"};
     return programFolder + S("LOGS/FRIE") + today.toString(QStringLiteral("ddMMyyyy")) +
            S(suffix[static_cast<int>(kind) - 1]);
+}
+
+QStringList SummaryGroupHeadings(SummaryKind kind) {
+    QStringList h{S("Cliente"), S("Pagamento"), S("Banca d'appoggio"), S("Agenzia")};
+    if (kind == SummaryKind::B2BDestination) h << S("Destinazione merce");
+    if (kind == SummaryKind::B2BCodes || kind == SummaryKind::PublicAdministration)
+        h << S("Codice CIG") << S("Codice CUP") << S("Commessa/convenzione");
+    return h;
+}
+
+QStringList SummaryGroupCells(DataModule& dm, SummaryKind kind, const BillingGroup& g) {
+    const auto withMeaning = [](const QString& code, const QString& meaning) {
+        return meaning.trimmed().isEmpty() ? code.trimmed() : code.trimmed() + S(" - ") + meaning.trimmed();
+    };
+    QString code = g.customer.trimmed();
+    const auto name = customers::GetRagioneSociale(dm, code);
+    QString payment = g.payment.trimmed();
+    if (!payment.isEmpty())
+        if (const auto p = GetPagamento(dm, payment)) payment = withMeaning(payment, p->D_PAGAMENTO);
+    QString bank = g.bank.trimmed();
+    if (!g.abiCab.trimmed().isEmpty())
+        bank += (bank.isEmpty() ? S("") : S(" ")) + S("(ABI-CAB ") + g.abiCab.trimmed() + S(")");
+    QStringList cells{withMeaning(g.customer, name.value_or(QString())), payment, bank, g.agency.trimmed()};
+    if (kind == SummaryKind::B2BDestination) {
+        QString dest = g.destination.trimmed();
+        if (!dest.isEmpty())
+            if (const auto d = GetDestinazioneCliente(dm, g.customer.trimmed(), dest))
+                dest = withMeaning(dest, d->INDIRIZZO.trimmed() + S(" ") + d->CITTA.trimmed());
+        cells << dest;
+    }
+    if (kind == SummaryKind::B2BCodes || kind == SummaryKind::PublicAdministration)
+        cells << g.cig.trimmed() << g.cup.trimmed() << g.convention.trimmed();
+    return cells;
+}
+
+QString SummaryClosingText(bool stopped, bool kept, const std::vector<SummaryInvoiceMade>& made,
+                           const SummaryPosition& at) {
+    QString where;
+    if (stopped) {
+        if (at.customer.isEmpty()) {
+            where = S(" prima della prima fattura");
+        } else {
+            where = S(" al cliente ") + at.customer +
+                    (at.customerName.isEmpty() ? QString() : S(" ") + at.customerName);
+            if (!at.noteNumber.isEmpty())
+                where += S(", DDT n. ") + at.noteNumber + S(" del ") + dmy(at.noteDate);
+        }
+    }
+    if (!kept || made.empty())
+        return (kept ? S("Elaborazione interrotta") : S("Elaborazione annullata")) + where +
+               S(": nessuna fattura conservata.");
+    int notes = 0;
+    QStringList unprinted;
+    for (const SummaryInvoiceMade& m : made) {
+        notes += m.notes;
+        if (!m.printed) unprinted << S("n. ") + m.number;
+    }
+    QString t = S("Elaborazione interrotta") + where + S(".") + NL;
+    if (made.size() == 1)
+        t += S("Conservata 1 fattura (n. ") + made.front().number + S(")");
+    else
+        t += S("Conservate ") + QString::number(made.size()) + S(" fatture (dalla n. ") +
+             made.front().number + S(" alla n. ") + made.back().number + S(")");
+    t += S(", DDT fatturati: ") + QString::number(notes) + S(".");
+    if (!unprinted.isEmpty())
+        t += NL + S("Da stampare (stampa non riuscita): ") + unprinted.join(S(", ")) + S(".");
+    return t;
+}
+
+QString SummaryTotalsText(const std::vector<SummaryInvoiceMade>& made) {
+    int notes = 0;
+    Decimal total;
+    for (const SummaryInvoiceMade& m : made) {
+        notes += m.notes;
+        total += m.total;
+    }
+    return S("Fatture: ") + QString::number(made.size()) + S("    DDT fatturati: ") + QString::number(notes) +
+           S("    Totale fatture: ") + FormatNumberIt(total, 0, 2).trimmed();
 }
 
 // ---- the run ----
@@ -303,40 +387,46 @@ bool SummaryInvoiceRun::Run(const QString& logPath, const QString& printer) {
     }
     if (status) status(QString());
 
-    bool aborted = builder_->aborted();
+    const bool aborted = builder_->aborted();
+    bool kept = false;
+    QString closing;
     if (!p_.testMode) {
         if (textMode && out_.closeOutput) out_.closeOutput();
         if (aborted) {
-            if (Messages::ask(S("Annullare anche le fatture fatte fino a questo momento ?")) ==
-                Messages::Answer::Yes)
-                restore();
-        } else if (Messages::ask(S("Stampa effettuata ?.  Archiviare documenti ?")) !=
-                   Messages::Answer::Yes) {
-            restore();
-            builder_->abort();
-            aborted = true;
+            kept = Messages::ask(S("Annullare anche le fatture fatte fino a questo momento ?")) !=
+                   Messages::Answer::Yes;
+        } else {
+            kept = Messages::ask(S("Stampa effettuata ?.  Archiviare documenti ?")) == Messages::Answer::Yes;
+            if (!kept) builder_->abort();
         }
-        if (!aborted)
-            Messages::info(S("Elaborazione terminata."));
-        else
-            Messages::info(S("Elaborazione annullata al dett:") + QString::number(builder_->linesWritten()));
     } else {
         if (out_.closeOutput) out_.closeOutput();
         Messages::info(aborted ? S("Prova annullata, ripristino archivi.")
                                : S("Prova terminata, ripristino archivi."));
+    }
+    // What is kept is committed before the operator is told so.
+    if (kept && dm_.InTransaction()) {
+        const QString err = dm_.CommitDbTransaction();
+        if (!err.isEmpty()) {
+            Messages::error(err);
+            kept = false;
+        }
+    }
+    if (!kept) {
         restore();
+        builder_->DiscardOutputs();
+    }
+    if (!p_.testMode) {
+        closing = !aborted && kept
+                      ? S("Elaborazione terminata.")
+                      : SummaryClosingText(aborted, kept, builder_->invoicesMade(), builder_->position());
+        Messages::info(closing);
+        writeLog(closing);
     }
     writeLog(S("============================="));
     writeLog(S(" TOTALE BOLLE ELABORATE: ") + QString::number(builder_->notesDone()));
     writeLog(S("============================="));
     log_.close();
-    if (dm_.InTransaction()) {
-        const QString err = dm_.CommitDbTransaction();
-        if (!err.isEmpty()) {
-            Messages::error(err);
-            dm_.RollbackDbTransaction();
-        }
-    }
     return true;
 }
 

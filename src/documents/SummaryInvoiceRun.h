@@ -59,12 +59,26 @@ struct SummaryCustomerCheck {
 [[nodiscard]] SummaryCustomerCheck CheckSummaryCustomer(DataModule& dm, const QString& code, SummaryKind kind,
                                                         bool fatturaPA);
 
-// The Yes/No confirmation of the run.
+// The Yes/No confirmation of the run; `sdiItem` is the SDI type as listed ("TDnn: ...").
 QString SummaryConfirmationText(const SummaryRunParams& p, const QString& customerName,
-                                const QString& sdiCode);
+                                const QString& sdiItem);
 
 // The log file of a run started today: <program folder>LOGS/FRIEddmmyyyy<suffix of the kind>.
 QString SummaryLogPath(const QString& programFolder, const QDate& today, SummaryKind kind);
+
+// What the form's grid of billing groups shows, codes with their meaning beside them: the
+// headings, and the cells of one group (customer, payment, bank, agency, then by kind the goods
+// destination or the CIG, CUP and agreement codes). Throws db::DbError.
+QStringList SummaryGroupHeadings(SummaryKind kind);
+QStringList SummaryGroupCells(DataModule& dm, SummaryKind kind, const BillingGroup& g);
+
+// The closing message of a real run that was stopped (a failure, "Interrompi !") or undone: what
+// was kept and, when stopped, the customer and delivery note it stopped at.
+QString SummaryClosingText(bool stopped, bool kept, const std::vector<SummaryInvoiceMade>& made,
+                           const SummaryPosition& at);
+
+// The run's totals for the form: invoices, delivery notes invoiced and amount.
+QString SummaryTotalsText(const std::vector<SummaryInvoiceMade>& made);
 
 // One run over every billing group.
 class SummaryInvoiceRun {

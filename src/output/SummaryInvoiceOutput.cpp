@@ -10,6 +10,8 @@
 #include "output/text/InvoiceTextPrint.h"
 #include "output/text/TextOutput.h"
 
+#include <QFile>
+
 namespace quarvo {
 
 SummaryInvoiceOutput SummaryInvoiceOutputs(DataModule& dm) {
@@ -55,6 +57,11 @@ SummaryInvoiceOutput SummaryInvoiceOutputs(DataModule& dm) {
         return testMode ? text::OpenTestPrintFile() : text::OpenNamedPrinter(printer);
     };
     out.closeOutput = [] { text::ClosePrinterPort(); };
+    // The PDF that the invoice's print wrote, as PrintInvoice names it.
+    out.discardOutput = [](const records::TFTESSRecord& head) {
+        QFile::remove(DocumentPdfPath(QStringLiteral("C"), head.TIPO, head.C_CLIFOR, head.D_DOCUMENTO.date(),
+                                      head.N_DOCUMENTO));
+    };
     return out;
 }
 

@@ -487,7 +487,7 @@ TEST_F(SummaryInvoiceTest, BadInputStopsTheGroupWithItsMessage) {
     // RI.BA. needs the bank: the message names the last item missing.
     EXPECT_FALSE(b.BuildGroup(groups[0]));
     EXPECT_TRUE(b.aborted());
-    EXPECT_TRUE(Messages::lastText().endsWith(L("  Inf.Mancante :Banca_N_CC")))
+    EXPECT_TRUE(Messages::lastText().endsWith(L("  Dato mancante: numero del conto corrente")))
         << Messages::lastText().toStdString();
     b.clearAbort();
     EXPECT_FALSE(b.BuildGroup(groups[1]));

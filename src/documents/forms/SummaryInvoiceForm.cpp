@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -24,9 +25,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <map>
+#include <memory>
 
 namespace quarvo {
 
@@ -50,7 +55,10 @@ QTableWidget* grid(const char* name, const QStringList& captions) {
     g->setHorizontalHeaderLabels(captions);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->hide();
+    // Every heading whole: a column is never narrower than its heading or its widest cell.
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     g->horizontalHeader()->setStretchLastSection(true);
+    g->horizontalHeader()->setTextElideMode(Qt::ElideNone);
     return g;
 }
 
@@ -76,16 +84,24 @@ SummaryInvoiceForm::SummaryInvoiceForm(QWidget* parent) : QDialog(parent) {
     if (outputs()) output_ = outputs()(DM1());
 
     auto* root = new QVBoxLayout(this);
+    // Inputs in two columns and the two grids side by side: on a 1366x768 screen the grids keep
+    // room for their rows and the totals stay in sight.
     panel1_ = named(new QWidget, "Panel1");
-    auto* form = new QFormLayout(panel1_);
+    auto* upper = new QVBoxLayout(panel1_);
+    upper->setContentsMargins(0, 0, 0, 0);
+    auto* columns = new QHBoxLayout;
+    upper->addLayout(columns);
+    auto* form = new QFormLayout;
+    columns->addLayout(form, 1);
     invoiceDateEdit_ = named(new QLineEdit, "EDataFatt");
     form->addRow(S("Data delle fatture"), invoiceDateEdit_);
     fromDateEdit_ = named(new QLineEdit, "EFromData");
     toDateEdit_ = named(new QLineEdit, "EToData");
     auto* range = new QHBoxLayout;
     range->addWidget(fromDateEdit_);
+    range->addWidget(new QLabel(S("al")));
     range->addWidget(toDateEdit_);
-    form->addRow(S("DDT  Dal  / Al "), range);
+    form->addRow(S("DDT dal"), range);
     customerEdit_ = named(new QLineEdit, "Edit1");
     customerEdit_->installEventFilter(this);
     customerNameEdit_ = named(new QLineEdit, "Edit2");
@@ -93,32 +109,37 @@ SummaryInvoiceForm::SummaryInvoiceForm(QWidget* parent) : QDialog(parent) {
     customerNameEdit_->setFocusPolicy(Qt::NoFocus);
     auto* customerButton = named(new QPushButton(S("...")), "Edit1Button");
     customerButton->setFocusPolicy(Qt::NoFocus);
+    customerButton->setToolTip(S("Elenco dei clienti (F2)"));
     auto* customer = new QHBoxLayout;
     customer->addWidget(customerEdit_);
     customer->addWidget(customerButton);
     customer->addWidget(customerNameEdit_, 1);
-    form->addRow(S("Cliente (Vuoto = tutti)"), customer);
+    form->addRow(S("Cliente (vuoto = tutti)"), customer);
     typeCombo_ = named(new QComboBox, "cxCBTDFatt");
     form->addRow(S("Tipo fattura"), typeCombo_);
     sdiCombo_ = named(new QComboBox, "cxCBTdSDI");
     form->addRow(S("Tipo fattura SDI"), sdiCombo_);
-    groupedCheck_ = named(new QCheckBox(S("Raggruppate")), "DfxRaggruppate");
+    groupedCheck_ =
+        named(new QCheckBox(S("Raggruppate (una fattura per cliente e pagamento)")), "DfxRaggruppate");
     form->addRow(QString(), groupedCheck_);
 
+    auto* choices = new QVBoxLayout;
+    columns->addLayout(choices, 1);
     auto* modes = named(new QGroupBox(S("Modalita'")), "GroupBox1");
     auto* modesLayout = new QHBoxLayout(modes);
     testRadio_ = named(new QRadioButton(S("Prova (NON STAMPA)")), "RBProva");
-    realRadio_ = named(new QRadioButton(S("Reale  ")), "RBReale");
+    realRadio_ = named(new QRadioButton(S("Reale")), "RBReale");
     modesLayout->addWidget(testRadio_);
     modesLayout->addWidget(realRadio_);
-    form->addRow(modes);
+    modesLayout->addStretch();
+    choices->addWidget(modes);
 
     auto* prints = named(new QGroupBox(S("Stampa")), "GroupBox2");
     auto* printsLayout = new QHBoxLayout(prints);
     noPrintRadio_ = named(new QRadioButton(S("Senza stampare")), "RBnostampa");
     printRadio_ = named(new QRadioButton(S("Stampa")), "RBstampa");
     previewRadio_ = named(new QRadioButton(S("Stampa con anteprima")), "RBconanteprima");
-    windowsDefaultCheck_ = named(new QCheckBox(S("Predefinita Windows")), "CheckBox");
+    windowsDefaultCheck_ = named(new QCheckBox(S("Stampante predefinita")), "CheckBox");
     windowsDefaultCheck_->setAttribute(Qt::WA_TransparentForMouseEvents);
     windowsDefaultCheck_->setFocusPolicy(Qt::NoFocus);
     printerCombo_ = named(new QComboBox, "ComboBox1");
@@ -126,7 +147,8 @@ SummaryInvoiceForm::SummaryInvoiceForm(QWidget* parent) : QDialog(parent) {
     for (QWidget* w : std::initializer_list<QWidget*>{noPrintRadio_, printRadio_, previewRadio_,
                                                       windowsDefaultCheck_, printerCombo_})
         printsLayout->addWidget(w);
-    form->addRow(prints);
+    printsLayout->addStretch();
+    choices->addWidget(prints);
 
     kindBox0_ = named(new QGroupBox(S("Tipo riepilogo")), "GBTipoRiepilogo0");
     auto* kinds0 = new QVBoxLayout(kindBox0_);
@@ -144,10 +166,14 @@ SummaryInvoiceForm::SummaryInvoiceForm(QWidget* parent) : QDialog(parent) {
     // One choice across both boxes: the buttons are exclusive by hand.
     for (QRadioButton* r : kindRadio_)
         r->setAutoExclusive(false);
-    form->addRow(kindBox0_);
-    form->addRow(kindBox1_);
-    form->addRow(new QLabel(S("Prima di avviare assicurarsi che altri utenti non stiano lavorando !")));
+    auto* kinds = new QHBoxLayout;
+    kinds->addWidget(kindBox0_);
+    kinds->addWidget(kindBox1_);
+    choices->addLayout(kinds);
+    choices->addStretch();
+
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new QLabel(S("Prima di avviare assicurarsi che altri utenti non stiano lavorando !")));
     cancelButton_ = named(new QPushButton(S("&Annulla")), "BitBtn2");
     generateButton_ = named(new QPushButton(S("&Genera fatture")), "BitBtn1");
     generateButton_->setAutoDefault(false);
@@ -155,23 +181,37 @@ SummaryInvoiceForm::SummaryInvoiceForm(QWidget* parent) : QDialog(parent) {
     buttons->addStretch();
     buttons->addWidget(cancelButton_);
     buttons->addWidget(generateButton_);
-    form->addRow(buttons);
+    upper->addLayout(buttons);
     root->addWidget(panel1_);
 
     auto* panel2 = named(new QWidget, "Panel2");
     auto* lower = new QVBoxLayout(panel2);
-    groupsGrid_ = grid("cxGrid2", {S("Cliente"), S("Cod.Pag."), S("Cod.Banca"), S("Agenzia"), S("L.Dest."),
-                                   S("Cod.Cig"), S("Cod.Cup"), S("Cod.Com.Conv.")});
-    notesGrid_ = grid("cxGrid1", {S("Tipo"), S("Descrizione Documento"), S("Data Doc."), S("Num.Doc")});
-    lower->addWidget(groupsGrid_);
-    lower->addWidget(notesGrid_);
+    lower->setContentsMargins(0, 0, 0, 0);
+    groupsGrid_ = grid("cxGrid2", SummaryGroupHeadings(SummaryKind::B2B));
+    notesGrid_ = grid("cxGrid1", {S("Tipo"), S("Descrizione del tipo"), S("Data"), S("Numero")});
+    auto* grids = new QHBoxLayout;
+    auto* groupsColumn = new QVBoxLayout;
+    groupsColumn->addWidget(new QLabel(S("Clienti da fatturare")));
+    groupsColumn->addWidget(groupsGrid_, 1);
+    groupsBar_ = named(new QProgressBar, "DfxPbcli");
+    groupsColumn->addWidget(groupsBar_);
+    auto* notesColumn = new QVBoxLayout;
+    notesColumn->addWidget(new QLabel(S("DDT della fattura in corso")));
+    notesColumn->addWidget(notesGrid_, 1);
+    notesBar_ = named(new QProgressBar, "PBdocs");
+    notesColumn->addWidget(notesBar_);
+    grids->addLayout(groupsColumn, 3);
+    grids->addLayout(notesColumn, 2);
+    lower->addLayout(grids, 1);
+    auto* current = new QHBoxLayout;
+    current->addWidget(new QLabel(S("Cliente in corso")));
     currentCustomerEdit_ = named(new QLineEdit, "ERagioneSociale");
     currentCustomerEdit_->setReadOnly(true);
-    lower->addWidget(currentCustomerEdit_);
-    groupsBar_ = named(new QProgressBar, "DfxPbcli");
-    notesBar_ = named(new QProgressBar, "PBdocs");
-    lower->addWidget(groupsBar_);
-    lower->addWidget(notesBar_);
+    currentCustomerEdit_->setFocusPolicy(Qt::NoFocus);
+    current->addWidget(currentCustomerEdit_, 1);
+    totalsLabel_ = named(new QLabel, "totalsLabel");
+    current->addWidget(totalsLabel_);
+    lower->addLayout(current);
     auto* runButtons = new QHBoxLayout;
     interruptButton_ = named(new QPushButton(S("Interrompi !")), "BitBtn3");
     exitButton_ = named(new QPushButton(S("&Esci (Alt-F4)")), "Button2");
@@ -181,7 +221,7 @@ SummaryInvoiceForm::SummaryInvoiceForm(QWidget* parent) : QDialog(parent) {
         runButtons->addWidget(b);
     }
     lower->addLayout(runButtons);
-    root->addWidget(panel2);
+    root->addWidget(panel2, 1);
     statusBar_ = named(new QStatusBar, "StatusBar1");
     root->addWidget(statusBar_);
 
@@ -200,9 +240,18 @@ SummaryInvoiceForm::SummaryInvoiceForm(QWidget* parent) : QDialog(parent) {
     connect(exitButton_, &QPushButton::clicked, this, [this] { leave(); });
     connect(summaryButton_, &QPushButton::clicked, this, [this] { showSummary(); });
     reset();
+    fitScreen();
 }
 
 SummaryInvoiceForm::~SummaryInvoiceForm() = default;
+
+// Room for the grids where the screen allows it, never more than the screen leaves.
+void SummaryInvoiceForm::fitScreen() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 728);
+    const QSize wanted = sizeHint().expandedTo(QSize(1200, 680));
+    resize(std::min(wanted.width(), avail.width() - 40), std::min(wanted.height(), avail.height() - 40));
+}
 
 void SummaryInvoiceForm::ShowFRIEPI(QWidget* parent) {
     std::unique_ptr<SummaryInvoiceForm> form;
@@ -222,7 +271,7 @@ void SummaryInvoiceForm::showEvent(QShowEvent* e) {
 
 bool SummaryInvoiceForm::eventFilter(QObject* watched, QEvent* e) {
     if (watched == customerEdit_) {
-        if (e->type() == QEvent::FocusIn) statusBar_->showMessage(S(">>>>>F2=LISTA"));
+        if (e->type() == QEvent::FocusIn) statusBar_->showMessage(S("F2 = elenco dei clienti"));
         if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2) {
             pickCustomer();
             return true;
@@ -256,13 +305,15 @@ void SummaryInvoiceForm::reset() {
     interruptButton_->setEnabled(false);
     panel1_->setEnabled(true);
     {
+        // A new month starts with a trial: a real run is chosen on purpose.
         const QSignalBlocker a(testRadio_), b(realRadio_);
-        testRadio_->setChecked(false);
-        realRadio_->setChecked(true);
+        testRadio_->setChecked(true);
+        realRadio_->setChecked(false);
     }
     customerEdit_->clear();
     customerNameEdit_->clear();
     currentCustomerEdit_->clear();
+    totalsLabel_->clear();
     groupsBar_->setRange(0, 0);
     groupsBar_->setValue(0);
     notesBar_->setRange(0, 0);
@@ -366,6 +417,10 @@ void SummaryInvoiceForm::kindClicked(SummaryKind k) {
     } else {
         kindRadio_[index]->setChecked(true); // one kind is always chosen
     }
+    const QStringList headings = SummaryGroupHeadings(kind());
+    groupsGrid_->setRowCount(0);
+    groupsGrid_->setColumnCount(static_cast<int>(headings.size()));
+    groupsGrid_->setHorizontalHeaderLabels(headings);
     if (k != SummaryKind::B2BCodes) {
         customerEdit_->clear();
         customerNameEdit_->clear();
@@ -456,8 +511,8 @@ void SummaryInvoiceForm::generate() {
         focusField(static_cast<int>(check.focus));
         return;
     }
-    const QString sdiCode = sdiCombo_->currentText().section(QLatin1Char(':'), 0, 0).trimmed();
-    if (!Messages::confirm(SummaryConfirmationText(p, customerNameEdit_->text(), sdiCode))) return;
+    if (!Messages::confirm(SummaryConfirmationText(p, customerNameEdit_->text(), sdiCombo_->currentText())))
+        return;
 
     panel1_->setEnabled(false);
     interruptButton_->setEnabled(true);
@@ -471,27 +526,50 @@ void SummaryInvoiceForm::generate() {
         currentCustomerEdit_->setText(name);
         currentCustomerEdit_->repaint();
     };
-    b.showNotes = [this](const std::vector<SummaryNote>& notes) {
+    // The delivery-note types by their meaning, read once per run.
+    auto noteTypes = std::make_shared<std::map<QString, QString>>();
+    b.showNotes = [this, &dm, noteTypes](const std::vector<SummaryNote>& notes) {
         notesGrid_->setRowCount(static_cast<int>(notes.size()));
         for (int i = 0; i < static_cast<int>(notes.size()); ++i) {
             const SummaryNote& n = notes[static_cast<size_t>(i)];
-            fillRow(notesGrid_, i, {n.tipo, n.description, dmy(n.date), n.number});
+            auto known = noteTypes->find(n.tipo);
+            if (known == noteTypes->end()) {
+                QString meaning;
+                try {
+                    if (const auto t = GetTipoDoc(dm, n.tipo)) meaning = t->DESCRIZIONE.trimmed();
+                } catch (const db::DbError&) {
+                }
+                known = noteTypes->emplace(n.tipo, meaning).first;
+            }
+            fillRow(notesGrid_, i, {n.tipo, known->second, dmy(n.date), n.number});
         }
         notesBar_->setRange(0, static_cast<int>(notes.size()));
         notesBar_->setValue(0);
     };
     b.noteDone = [this](int done) { notesBar_->setValue(done); };
-    run_->showGroups = [this](const std::vector<BillingGroup>& groups) {
+    run_->showGroups = [this, &dm, kind = p.kind](const std::vector<BillingGroup>& groups) {
+        const QStringList headings = SummaryGroupHeadings(kind);
+        groupsGrid_->setColumnCount(static_cast<int>(headings.size()));
+        groupsGrid_->setHorizontalHeaderLabels(headings);
         groupsGrid_->setRowCount(static_cast<int>(groups.size()));
         for (int i = 0; i < static_cast<int>(groups.size()); ++i) {
             const BillingGroup& g = groups[static_cast<size_t>(i)];
-            fillRow(groupsGrid_, i,
-                    {g.customer, g.payment, g.bank, g.agency, g.destination, g.cig, g.cup, g.convention});
+            QStringList cells;
+            try {
+                cells = SummaryGroupCells(dm, kind, g);
+            } catch (const db::DbError&) {
+                // The codes alone rather than no row.
+                cells = QStringList{g.customer, g.payment, g.bank, g.agency};
+            }
+            fillRow(groupsGrid_, i, cells);
         }
         groupsBar_->setRange(0, static_cast<int>(groups.size()));
         groupsBar_->setValue(0);
     };
-    run_->groupDone = [this](int done, int) { groupsBar_->setValue(done); };
+    run_->groupDone = [this](int done, int) {
+        groupsBar_->setValue(done);
+        showTotals();
+    };
     run_->status = [this](const QString& text) { statusBar_->showMessage(text); };
 
     logPath_ = SummaryLogPath(Settings().ProgramFolder, Clock::today(), p.kind);
@@ -501,15 +579,25 @@ void SummaryInvoiceForm::generate() {
         run_->Run(logPath_, printer);
     } catch (const std::exception& e) {
         Messages::internalError(QString::fromUtf8(e.what()));
-        if (dm.InTransaction()) dm.RollbackDbTransaction();
+        if (dm.InTransaction()) {
+            // Nothing of the run is kept: neither are the PDFs of its invoices.
+            dm.RollbackDbTransaction();
+            run_->builder().DiscardOutputs();
+        }
     }
     QApplication::restoreOverrideCursor();
+    showTotals();
     run_.reset();
     currentCustomerEdit_->clear();
     exitButton_->setEnabled(true);
     summaryButton_->setEnabled(true);
     interruptButton_->setEnabled(false);
     panel1_->setEnabled(true);
+}
+
+// What the run has invoiced so far (in a trial, what it would invoice).
+void SummaryInvoiceForm::showTotals() {
+    if (run_) totalsLabel_->setText(SummaryTotalsText(run_->builder().invoicesMade()));
 }
 
 // BitBtn3Click

@@ -65,6 +65,8 @@ private:
     void leave();
     SummaryKind kind() const;
     void focusField(int field);
+    void fitScreen();
+    void showTotals();
 
     SummaryInvoiceOutput output_;
     records::TFTIPDOCRecord type_;
@@ -96,6 +98,7 @@ private:
     QTableWidget* groupsGrid_ = nullptr;
     QTableWidget* notesGrid_ = nullptr;
     QLineEdit* currentCustomerEdit_ = nullptr;
+    QLabel* totalsLabel_ = nullptr;
     QProgressBar* groupsBar_ = nullptr;
     QProgressBar* notesBar_ = nullptr;
     QPushButton* interruptButton_ = nullptr;

@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,7 @@ protected:
     // The summary run of the month before, from the menu, confirmed and printed.
     void runSummaryInvoices() {
         whenModal<SummaryInvoiceForm>([](SummaryInvoiceForm* f) {
+            part<QRadioButton>(f, "RBReale")->click();
             Messages::setNextAnswer(Messages::Answer::Yes);
             Messages::setNextAnswer(Messages::Answer::Yes);
             QTest::mouseClick(part<QPushButton>(f, "BitBtn1"), Qt::LeftButton);

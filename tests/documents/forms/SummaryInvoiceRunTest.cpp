@@ -6,6 +6,7 @@
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
+#include "app/framework/forms/report/ReportPreview.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/shell/FirmData.h"
 #include "app/shell/StartUp.h"
@@ -23,11 +24,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -133,6 +138,14 @@ protected:
         e->setText(text);
     }
     static void generate(QWidget* f) { QTest::mouseClick(part<QPushButton>(f, "BitBtn1"), Qt::LeftButton); }
+    // The form opens on a trial: a real run is chosen, with its print option.
+    static void realRun(QWidget* f, const char* printOption) {
+        part<QRadioButton>(f, "RBReale")->click();
+        part<QRadioButton>(f, printOption)->click();
+    }
+    QStringList pdfs() {
+        return QDir(dir.filePath(L("PDFDocs"))).entryList({L("*.pdf")}, QDir::Files, QDir::Name);
+    }
     QString logText() {
         QFile log(dir.filePath(L("LOGS/FRIE02042024_B2B.txt")));
         EXPECT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
@@ -142,22 +155,26 @@ protected:
     QStringList printed;
 };
 
-TEST_F(SummaryInvoiceRunTest, OpensWithTheMonthBeforeRealModeAndTheDeferredSdiType) {
+TEST_F(SummaryInvoiceRunTest, OpensWithTheMonthBeforeATrialRunAndTheDeferredSdiType) {
     auto f = openForm();
     EXPECT_EQ(part<QLineEdit>(f.get(), "EDataFatt")->text(), L("02/04/2024"));
     EXPECT_EQ(part<QLineEdit>(f.get(), "EFromData")->text(), L("01/03/2024"));
     EXPECT_EQ(part<QLineEdit>(f.get(), "EToData")->text(), L("31/03/2024"));
     EXPECT_EQ(part<QComboBox>(f.get(), "cxCBTDFatt")->currentText(), L("FTD: FATTURA DIFFERITA"));
     EXPECT_TRUE(part<QComboBox>(f.get(), "cxCBTdSDI")->currentText().startsWith(L("TD24: ")));
-    EXPECT_TRUE(part<QRadioButton>(f.get(), "RBReale")->isChecked());
-    EXPECT_TRUE(part<QRadioButton>(f.get(), "RBClienteB2B")->isChecked());
-    EXPECT_TRUE(part<QCheckBox>(f.get(), "DfxRaggruppate")->isChecked());
-    // The starter type prints as a PDF: the preview is offered and chosen.
-    EXPECT_TRUE(part<QRadioButton>(f.get(), "RBconanteprima")->isChecked());
-    EXPECT_FALSE(part<QPushButton>(f.get(), "BitBtn3")->isEnabled());
-    part<QRadioButton>(f.get(), "RBProva")->click();
+    // A trial first: nothing printed, nothing kept.
+    EXPECT_TRUE(part<QRadioButton>(f.get(), "RBProva")->isChecked());
+    EXPECT_FALSE(part<QRadioButton>(f.get(), "RBReale")->isChecked());
     EXPECT_TRUE(part<QRadioButton>(f.get(), "RBnostampa")->isChecked());
     EXPECT_FALSE(part<QRadioButton>(f.get(), "RBstampa")->isEnabled());
+    EXPECT_TRUE(part<QRadioButton>(f.get(), "RBClienteB2B")->isChecked());
+    EXPECT_TRUE(part<QCheckBox>(f.get(), "DfxRaggruppate")->isChecked());
+    EXPECT_FALSE(part<QPushButton>(f.get(), "BitBtn3")->isEnabled());
+    // The starter type prints as a PDF: a real run prints, the preview and no print offered.
+    part<QRadioButton>(f.get(), "RBReale")->click();
+    EXPECT_TRUE(part<QRadioButton>(f.get(), "RBstampa")->isChecked());
+    EXPECT_TRUE(part<QRadioButton>(f.get(), "RBconanteprima")->isEnabled());
+    EXPECT_TRUE(part<QRadioButton>(f.get(), "RBnostampa")->isEnabled());
 }
 
 TEST_F(SummaryInvoiceRunTest, BadInputIsRefusedBeforeAnythingIsWritten) {
@@ -214,18 +231,22 @@ TEST_F(SummaryInvoiceRunTest, TestModeBuildsEverythingAndLeavesTheDatabaseUnchan
     generate(f.get());
     EXPECT_TRUE(Messages::shownTexts().contains(L("Prova terminata, ripristino archivi.")))
         << Messages::shownTexts().join(L(" // ")).toStdString();
+    // The confirmation names the types with their meaning.
+    EXPECT_TRUE(
+        Messages::shownTexts().value(0).contains(L(" FATTURE DI PROVA (FTD: FATTURA DIFFERITA - TD24: ")))
+        << Messages::shownTexts().value(0).toStdString();
     EXPECT_EQ(snapshot(), before);
     EXPECT_FALSE(dm->InTransaction());
     EXPECT_TRUE(logText().contains(L(" TOTALE BOLLE ELABORATE: 4")));
     EXPECT_TRUE(printed.isEmpty());
 }
 
-TEST_F(SummaryInvoiceRunTest, RealModeKeepsTheInvoicesOnlyWhenThePrintIsConfirmed) {
+TEST_F(SummaryInvoiceRunTest, RealModeKeepsTheInvoicesAndTheirPdfOnlyWhenThePrintIsConfirmed) {
     for (const bool confirmed : {false, true}) {
         SCOPED_TRACE(confirmed);
         twoCustomers();
         auto f = openForm();
-        part<QRadioButton>(f.get(), "RBnostampa")->click();
+        realRun(f.get(), "RBstampa");
         Messages::clear();
         Messages::setNextAnswer(Messages::Answer::Yes); // Conferma ?
         Messages::setNextAnswer(confirmed ? Messages::Answer::Yes : Messages::Answer::No);
@@ -234,8 +255,10 @@ TEST_F(SummaryInvoiceRunTest, RealModeKeepsTheInvoicesOnlyWhenThePrintIsConfirme
         EXPECT_TRUE(shown.contains(L("Stampa effettuata ?.  Archiviare documenti ?")));
         EXPECT_FALSE(dm->InTransaction());
         if (!confirmed) {
-            EXPECT_EQ(shown.last(), L("Elaborazione annullata al dett:8"));
+            EXPECT_EQ(shown.last(), L("Elaborazione annullata: nessuna fattura conservata."));
             EXPECT_EQ(invoices(), 0);
+            // The PDFs of the invoices undone go with them.
+            EXPECT_EQ(pdfs(), QStringList());
             EXPECT_EQ(counter(), 0);
             EXPECT_EQ(
                 dm->ReadOne(L("select count(*) as N from FDETS where DOCUMENTATA = 'S'"))->integer(L("N")),
@@ -246,6 +269,7 @@ TEST_F(SummaryInvoiceRunTest, RealModeKeepsTheInvoicesOnlyWhenThePrintIsConfirme
         }
         EXPECT_EQ(shown.last(), L("Elaborazione terminata."));
         EXPECT_EQ(invoices(), 2);
+        EXPECT_EQ(pdfs().size(), 2) << pdfs().join(L(" ")).toStdString();
         EXPECT_EQ(counter(), 2);
         EXPECT_EQ(dm->ReadOne(L("select count(*) as N from FTESS where TIPO = 'DDT' and DOCUMENTATA = 'S'"))
                       ->integer(L("N")),
@@ -264,14 +288,17 @@ TEST_F(SummaryInvoiceRunTest, AFailureInTheSecondInvoiceKeepsTheFirstWholeWhenAs
     ddt("C2", "B3", 6, {22, 10, 4});
     ddt("C2", "B4", 20, {5, 0, 7});
     auto f = openForm();
-    part<QRadioButton>(f.get(), "RBnostampa")->click();
+    realRun(f.get(), "RBnostampa");
     Messages::setNextAnswer(Messages::Answer::Yes); // Conferma ?
     Messages::setNextAnswer(Messages::Answer::No);  // Annullare anche le fatture fatte ... ?
     generate(f.get());
     const QStringList shown = Messages::shownTexts();
     EXPECT_TRUE(shown.contains(L("Cliente :C2 Troppe aliquote !"))) << shown.join(L(" // ")).toStdString();
     EXPECT_TRUE(shown.contains(L("Annullare anche le fatture fatte fino a questo momento ?")));
-    EXPECT_TRUE(shown.last().startsWith(L("Elaborazione annullata al dett:")));
+    // What was kept, and the customer and note the run stopped at.
+    EXPECT_EQ(shown.last(),
+              L("Elaborazione interrotta al cliente C2 BIANCHI SPA, DDT n. B4 del 20/03/2024.\r\n"
+                "Conservata 1 fattura (n. 1), DDT fatturati: 2."));
     EXPECT_FALSE(dm->InTransaction());
     const auto heads =
         dm->ReadRows(L("select C_CLIFOR, N_DOCUMENTO, TOT_DOCUMENTO from FTESS where TIPO = 'FTD'"));
@@ -289,7 +316,7 @@ TEST_F(SummaryInvoiceRunTest, AFailureInTheSecondInvoiceKeepsTheFirstWholeWhenAs
 TEST_F(SummaryInvoiceRunTest, AnEmptyRangeLogsNoNoteAndTheToDateMayBeTheInvoiceDate) {
     twoCustomers();
     auto f = openForm();
-    part<QRadioButton>(f.get(), "RBnostampa")->click();
+    realRun(f.get(), "RBnostampa");
     setText(f.get(), "EDataFatt", L("30/04/2024"));
     setText(f.get(), "EFromData", L("01/04/2024"));
     setText(f.get(), "EToData", L("30/04/2024"));
@@ -338,7 +365,7 @@ TEST_F(SummaryInvoiceRunTest, TestModePrintsTextInvoicesToTheTestFile) {
 TEST_F(SummaryInvoiceRunTest, InterruptStopsTheRunAndRiassuntoShowsTheLog) {
     twoCustomers();
     auto f = openForm();
-    part<QRadioButton>(f.get(), "RBnostampa")->click();
+    realRun(f.get(), "RBnostampa");
     Messages::setNextAnswer(Messages::Answer::Yes); // Conferma ?
     Messages::setNextAnswer(Messages::Answer::Yes); // Annullare l'operazione  ?
     Messages::setNextAnswer(Messages::Answer::Yes); // Annullare anche le fatture fatte ... ?
@@ -350,7 +377,9 @@ TEST_F(SummaryInvoiceRunTest, InterruptStopsTheRunAndRiassuntoShowsTheLog) {
     const QStringList shown = Messages::shownTexts();
     EXPECT_TRUE(shown.contains(L("Annullare l'operazione  ?"))) << shown.join(L(" // ")).toStdString();
     EXPECT_TRUE(shown.contains(L("Stampa interrotta !")));
-    EXPECT_TRUE(shown.last().startsWith(L("Elaborazione annullata al dett:")));
+    EXPECT_TRUE(shown.last().startsWith(L("Elaborazione annullata al cliente C1 ROSSI SRL")))
+        << shown.last().toStdString();
+    EXPECT_TRUE(shown.last().endsWith(L(": nessuna fattura conservata.")));
     EXPECT_EQ(invoices(), 0);
     EXPECT_EQ(counter(), 0);
     EXPECT_FALSE(dm->InTransaction());
@@ -377,6 +406,7 @@ TEST_F(SummaryInvoiceRunTest, FromTheMenuTwoNotesOfOneCustomerBecomeOneInvoice) 
     EXPECT_TRUE(item->isVisible());
     EXPECT_TRUE(item->isEnabled());
     whenModal<SummaryInvoiceForm>([](SummaryInvoiceForm* f) {
+        part<QRadioButton>(f, "RBReale")->click();
         Messages::setNextAnswer(Messages::Answer::Yes); // Conferma ?
         Messages::setNextAnswer(Messages::Answer::Yes); // Stampa effettuata ?
         QTest::mouseClick(part<QPushButton>(f, "BitBtn1"), Qt::LeftButton);
@@ -405,6 +435,137 @@ TEST_F(SummaryInvoiceRunTest, FromTheMenuTwoNotesOfOneCustomerBecomeOneInvoice) 
     ASSERT_EQ(due.size(), 1u);
     EXPECT_EQ(due[0].decimal(L("IMPORTO_ATTIVO")), D("48.8"));
     EXPECT_FALSE(printed.isEmpty()) << "the invoice was printed";
+}
+
+// No printer on this computer: the print system is pointed at a server that does not exist, and
+// the program's own printer output is in place. The first invoice is complete and written as a
+// PDF when its print fails; the run stops there and the operator keeps it or undoes everything.
+TEST_F(SummaryInvoiceRunTest, APrintWithNoPrinterSaysWhyAndTheInvoiceIsKeptWholeOrUndoneWithItsPdf) {
+    qputenv("CUPS_SERVER", dir.filePath(L("nessun-server-di-stampa.sock")).toLocal8Bit());
+    qunsetenv("PRINTER");
+    qunsetenv("LPDEST");
+    report::SetReportPrinter([](const report::ReportDocument& doc, const QString& name) {
+        return report::PrintReportOn(doc, name);
+    });
+    for (const bool undo : {false, true}) {
+        SCOPED_TRACE(undo);
+        twoCustomers();
+        auto f = openForm();
+        realRun(f.get(), "RBstampa");
+        Messages::clear();
+        Messages::setNextAnswer(Messages::Answer::Yes);                               // Conferma ?
+        Messages::setNextAnswer(undo ? Messages::Answer::Yes : Messages::Answer::No); // Annullare anche ... ?
+        generate(f.get());
+        const QStringList shown = Messages::shownTexts();
+        const QString all = shown.join(L(" // "));
+        EXPECT_TRUE(all.contains(L("Errore di stampa: nessuna stampante installata in questo computer.")))
+            << all.toStdString();
+        EXPECT_TRUE(
+            all.contains(L("La fattura n. 1 del 02/04/2024 di ROSSI SRL e' completa ma non stampata.")));
+        EXPECT_TRUE(shown.contains(L("Annullare anche le fatture fatte fino a questo momento ?")));
+        EXPECT_FALSE(dm->InTransaction());
+        const qint64 marked =
+            dm->ReadOne(L("select count(*) as N from FTESS where TIPO = 'DDT' and DOCUMENTATA = 'S'"))
+                ->integer(L("N"));
+        const qint64 due = dm->ReadOne(L("select count(*) as N from FSCAD"))->integer(L("N"));
+        if (undo) {
+            EXPECT_EQ(shown.last(),
+                      L("Elaborazione annullata al cliente C1 ROSSI SRL, DDT n. B2 del 12/03/2024: "
+                        "nessuna fattura conservata."));
+            EXPECT_EQ(invoices(), 0);
+            EXPECT_EQ(counter(), 0);
+            EXPECT_EQ(marked, 0);
+            EXPECT_EQ(due, 0);
+            EXPECT_EQ(pdfs(), QStringList());
+            continue;
+        }
+        EXPECT_EQ(shown.last(),
+                  L("Elaborazione interrotta al cliente C1 ROSSI SRL, DDT n. B2 del 12/03/2024.\r\n"
+                    "Conservata 1 fattura (n. 1), DDT fatturati: 2.\r\n"
+                    "Da stampare (stampa non riuscita): n. 1."));
+        // The first customer's invoice whole: totals, due date, its notes marked; the second
+        // customer's notes wait for the next run.
+        const auto heads =
+            dm->ReadRows(L("select C_CLIFOR, N_DOCUMENTO, TOT_DOCUMENTO from FTESS where TIPO = 'FTD'"));
+        ASSERT_EQ(heads.size(), 1u);
+        EXPECT_EQ(heads[0].text(L("C_CLIFOR")).trimmed(), L("C1"));
+        EXPECT_EQ(heads[0].decimal(L("TOT_DOCUMENTO")), D("48.8"));
+        EXPECT_EQ(counter(), 1);
+        EXPECT_EQ(marked, 2);
+        EXPECT_EQ(due, 1);
+        EXPECT_EQ(pdfs().size(), 1) << pdfs().join(L(" ")).toStdString();
+        EXPECT_TRUE(pdfs().value(0).endsWith(L("_1.pdf"))) << pdfs().join(L(" ")).toStdString();
+        // Nothing else of the run is left over for the next one.
+        seed("delete from FSCAD");
+        seed("delete from FDETS");
+        seed("delete from FTESS");
+        seed("update FNUMDOC set ND_PROGRESSIVO = 0 where ND_CODICE = 'FATTURE'");
+        for (const QString& pdf : pdfs())
+            QFile::remove(dir.filePath(L("PDFDocs/")) + pdf);
+    }
+}
+
+// On a 1366x768 screen, less the taskbar and the title bar: every heading of the two grids is
+// whole, the grids keep rows in sight and the run's totals show without scrolling; the grids
+// say what the codes mean.
+TEST_F(SummaryInvoiceRunTest, OnA1366x768ScreenHeadingsAreWholeAndTotalsInSight) {
+    twoCustomers();
+    // Every kind offered: the tallest the form gets.
+    Settings().SwRiepilogoB2B = true;
+    Settings().SwFatturePA = true;
+    auto f = openForm();
+    const QSize screen(1366, 690);
+    EXPECT_LE(f->minimumSizeHint().width(), screen.width());
+    EXPECT_LE(f->minimumSizeHint().height(), screen.height());
+    f->resize(screen);
+    Messages::setNextAnswer(Messages::Answer::Yes); // Conferma ? (a trial)
+    generate(f.get());
+    EXPECT_EQ(Messages::lastText(), L("Prova terminata, ripristino archivi."));
+    QCoreApplication::processEvents();
+
+    auto* groups = part<QTableWidget>(f.get(), "cxGrid2");
+    auto* notes = part<QTableWidget>(f.get(), "cxGrid1");
+    const auto headingsWhole = [](QTableWidget* g) {
+        QHeaderView* h = g->horizontalHeader();
+        int width = 0;
+        for (int c = 0; c < g->columnCount(); ++c) {
+            const QString caption = g->horizontalHeaderItem(c)->text();
+            EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c)) << caption.toStdString();
+            EXPECT_FALSE(caption.startsWith(L("Cod."))) << caption.toStdString();
+            width += h->sectionSize(c);
+        }
+        // Whole without scrolling sideways, with room for three rows below the headings.
+        EXPECT_LE(width, g->viewport()->width()) << g->objectName().toStdString();
+        EXPECT_GE(g->viewport()->height(), 3 * g->verticalHeader()->defaultSectionSize())
+            << g->objectName().toStdString();
+    };
+    headingsWhole(groups);
+    headingsWhole(notes);
+    // The customers with their names and payments with their meaning.
+    ASSERT_EQ(groups->rowCount(), 2);
+    EXPECT_EQ(groups->item(0, 0)->text(), L("C1 - ROSSI SRL"));
+    EXPECT_EQ(groups->item(0, 1)->text(), L("RD30 - RIMESSA DIRETTA 30 GG"));
+    // The delivery notes' type with its own meaning, not the invoice's.
+    EXPECT_EQ(notes->horizontalHeaderItem(1)->text(), L("Descrizione del tipo"));
+    ASSERT_GT(notes->rowCount(), 0);
+    EXPECT_EQ(notes->item(0, 0)->text(), L("DDT"));
+    const QString noteType = dm->ReadOne(L("select DESCRIZIONE from FTIPDOC where CODICE = 'DDT'"))
+                                 ->text(L("DESCRIZIONE"))
+                                 .trimmed();
+    EXPECT_EQ(notes->item(0, 1)->text(), noteType);
+
+    auto* totals = part<QLabel>(f.get(), "totalsLabel");
+    EXPECT_EQ(totals->text(), L("Fatture: 2    DDT fatturati: 4    Totale fatture: 97,60"));
+    EXPECT_TRUE(totals->isVisible());
+    const QRect inForm(totals->mapTo(f.get(), QPoint(0, 0)), totals->size());
+    EXPECT_TRUE(f->rect().contains(inForm)) << inForm.x() << "," << inForm.y();
+    EXPECT_GE(totals->width(), totals->sizeHint().width());
+
+    // The public-administration kind groups by three more codes: their headings whole too.
+    part<QRadioButton>(f.get(), "RBClientePA")->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(groups->columnCount(), 7);
+    headingsWhole(groups);
 }
 
 } // namespace QUARVO_TEST_FILE

@@ -53,18 +53,35 @@ void ShowReportPreview(const ReportDocument& doc, QWidget* parent) {
 }
 
 QString PrintReportOn(const ReportDocument& doc, const QString& printerName) {
+    const QString prefix = QStringLiteral("Errore di stampa: ");
     QPrinter printer(QPrinter::HighResolution);
     if (!printerName.isEmpty()) {
         if (QPrinterInfo::printerInfo(printerName).isNull())
             return QStringLiteral("Stampante non trovata: ") + printerName;
         printer.setPrinterName(printerName);
+    } else if (QPrinterInfo::availablePrinters().isEmpty()) {
+        // With no printer Qt falls back to a PDF file without a name, which fails with no reason.
+        return prefix + QStringLiteral("nessuna stampante installata in questo computer. Installarne una "
+                                       "oppure scegliere \"Senza stampare\".");
+    } else if (QPrinterInfo::defaultPrinter().isNull()) {
+        return prefix + QStringLiteral("nessuna stampante predefinita scelta in questo computer. "
+                                       "Sceglierne una nelle impostazioni di stampa del sistema.");
     }
-    if (!printer.isValid()) return QStringLiteral("Nessuna stampante disponibile");
+    if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat)
+        return prefix + QStringLiteral("nessuna stampante disponibile.");
     preparePrinter(doc, printer);
+    const QString name = printer.printerName();
     QPainter painter;
-    if (!painter.begin(&printer)) return QStringLiteral("Errore di stampa: ") + printer.printerName();
+    if (!painter.begin(&printer))
+        return prefix + QStringLiteral("la stampante \"") + name +
+               QStringLiteral("\" non accetta la stampa (spenta, scollegata o in errore).");
     RenderReport(doc, painter, printer);
-    if (!painter.end()) return QStringLiteral("Errore di stampa: ") + printer.printerName();
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        return prefix + QStringLiteral("la stampante \"") + name +
+               QStringLiteral("\" ha segnalato un errore durante la stampa.");
+    if (printer.printerState() == QPrinter::Aborted)
+        return prefix + QStringLiteral("la stampa sulla stampante \"") + name +
+               QStringLiteral("\" e' stata annullata.");
     return {};
 }
 
