@@ -6,6 +6,7 @@
 #include "app/data/LookupMemo.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/shell/FirmDataEdit.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Settings.h"
@@ -173,6 +174,21 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
     log.line(QString(10, QLatin1Char(' ')) + S("ELABORAZIONE FATTURE ELETTRONICHE DEL: ") +
              DateTimeToSqlText(started));
     log.line(rule);
+
+    // Incomplete register data of the firm would fail every document alike: the run waits for
+    // the firm's form instead, and the documents stay pending.
+    {
+        TFDITTRecord firm;
+        bool found = false;
+        if (ReadFirmRow(dm, firm, found).isEmpty() && found) {
+            if (const QString missing = MissingReaField(firm); !missing.isEmpty()) {
+                out.error = IncompleteReaText(missing);
+                log.line(S("*** ") + out.error);
+                log.line(S("=== AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO"));
+                return out;
+            }
+        }
+    }
 
     // The row whose lock keeps a second run off while this one works.
     (void)dm.ExecSql(

@@ -33,6 +33,11 @@ QString EInvoiceStylesheetName(EInvoiceFormat format);
 // there shows as an invoice in a browser. False when it could not be written.
 bool PlaceEInvoiceStylesheet(const QString& folder, EInvoiceFormat format);
 
+// The element the seller's IscrizioneREA lacks for the schema (Ufficio, NumeroREA, SocioUnico of an
+// unknown code, StatoLiquidazione), empty when the group is complete or not due: it is due with
+// the office or the number (the capital and the two states alone are left out).
+QString MissingReaElement(const B2bSellerSection& s);
+
 // What Create takes.
 struct EInvoiceWriterSetup {
     QString programFolder;           // ending with "/": base of the seller template
@@ -98,7 +103,8 @@ public:
 
 protected:
     EInvoiceWriter(EInvoiceFormat format, const EInvoiceWriterSetup& setup);
-    void setSeller(const B2bSellerSection& s);
+    // False, with the error, when the section cannot be written valid.
+    bool setSeller(const B2bSellerSection& s);
     EInvoiceBody* body(int i) const;
 
 private:
