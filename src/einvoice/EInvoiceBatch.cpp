@@ -204,6 +204,8 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
     }
     out.started = true;
     QString lastStatement;
+    // The run's files, flushed together before the commit.
+    QStringList written;
     std::optional<qint64> base;
     qint64 drawn = 0;
     try {
@@ -276,6 +278,7 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
                 row.IN_ERRORE = 0;
                 row.SELEZIONA = 1;
                 row.PATHDOC = ShortFileName(built.filePath);
+                written << built.filePath;
                 row.DATAPREPAXML = Clock::today();
             } else {
                 log.line(S("*** "));
@@ -367,13 +370,10 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
         out.failed = true;
     }
     // The files reach the disk before the register says they are ready.
-    if (!out.failed && out.correct > 0) {
-        for (const QString& folder : {PaOutPath(QString()), FeOutPath(QString())})
-            if (QFileInfo::exists(folder) && !SyncEInvoiceFiles(folder)) {
-                log.line(S("*-*** ERRORE 04: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:") +
-                         S("scrittura su disco dei file XML non riuscita"));
-                out.failed = true;
-            }
+    if (!out.failed && !written.isEmpty() && !SyncEInvoiceFiles(written)) {
+        log.line(S("*-*** ERRORE 04: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:") +
+                 S("scrittura su disco dei file XML non riuscita"));
+        out.failed = true;
     }
     if (!out.failed && drawn > 0) {
         QString error;

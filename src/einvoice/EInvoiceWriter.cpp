@@ -402,6 +402,9 @@ QString EInvoiceWriter::WriteFile(const QString& path, const QByteArray& bytes, 
             opened = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         }
         const bool written = opened && file.write(bytes) == bytes.size() && file.flush();
+        // Its way to the disk starts now, while the run builds the next one; the run waits for
+        // all of them at its end.
+        if (written) ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
         file.close();
         if (written &&
             ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) == 0)
@@ -415,11 +418,31 @@ QString EInvoiceWriter::WriteFile(const QString& path, const QByteArray& bytes, 
     return QStringLiteral("Errore scrittura file ") + path + QStringLiteral(": ") + FileErrorText(file);
 }
 
-bool SyncEInvoiceFiles(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    const bool ok = ::syncfs(fd) == 0;
-    ::close(fd);
+bool SyncEInvoiceFiles(const QStringList& files) {
+    bool ok = true;
+    std::vector<int> open;
+    QStringList folders;
+    for (const QString& path : files) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            ok = false;
+            continue;
+        }
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        open.push_back(fd);
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!folders.contains(folder)) folders << folder;
+    }
+    for (const int fd : open) {
+        if (::fdatasync(fd) != 0) ok = false;
+        ::close(fd);
+    }
+    // The names the files were renamed to.
+    for (const QString& folder : std::as_const(folders)) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) ok = false;
+        if (fd >= 0) ::close(fd);
+    }
     return ok;
 }
 

@@ -52,14 +52,16 @@ struct EInvoiceWriterSetup {
     QString recipientPec;            // PECDestinatario, FPR12 only
     int bodies = 1;                  // 1 to 40
     // False: the file reaches the disk whole (written aside, then renamed) but is not flushed
-    // one by one; a run of many files flushes them all at once (SyncEInvoiceFiles) before it
+    // one by one; a run of many files flushes them together (SyncEInvoiceFiles) before it
     // records them.
     bool flushEachFile = true;
 };
 
-// Flushes to disk the files written in `folder` (its file system) by writers that did not flush
-// each file. False when the system refused.
-bool SyncEInvoiceFiles(const QString& folder);
+// Flushes to disk the files that writers wrote without flushing each, and the folders that name
+// them: these only, never the whole file system, which on a busy machine holds other programs'
+// writing too (seconds of it). The writing of every file starts before the first is waited for.
+// False when the system refused one.
+bool SyncEInvoiceFiles(const QStringList& files);
 
 class EInvoiceWriter {
 public:

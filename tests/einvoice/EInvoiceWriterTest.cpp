@@ -823,6 +823,23 @@ TEST_F(EInvoiceWriterTest, TheRegisterGroupIsWrittenWholeOrRefused) {
     }
 }
 
+// A run flushes the files it wrote, each of them; one that is gone by then is told, so that the
+// register never calls a missing file ready.
+TEST_F(EInvoiceWriterTest, TheFilesOfARunAreFlushedOneByOne) {
+    EInvoiceWriterSetup setup = b2bSetup();
+    setup.flushEachFile = false;
+    QStringList files;
+    for (const char* progressive : {"0000C", "0000D"}) {
+        setup.progressive = QLatin1String(progressive);
+        const auto w = b2bInvoice(setup);
+        files << save(*w);
+    }
+    EXPECT_FALSE(QFileInfo::exists(files.at(0) + QStringLiteral(".part")));
+    EXPECT_TRUE(SyncEInvoiceFiles(files));
+    ASSERT_TRUE(QFile::remove(files.at(1)));
+    EXPECT_FALSE(SyncEInvoiceFiles(files));
+}
+
 TEST_F(EInvoiceWriterTest, SellerTemplate) {
     EInvoiceWriterSetup setup = paSetup();
     setup.programFolder = dir.path() + QLatin1Char('/');
