@@ -46,10 +46,11 @@ bool seed(DataModule& dm, int others) {
     const auto exec = [&](const QString& sql) {
         if (err.isEmpty()) err = dm.ExecSql(L("seed"), sql);
     };
-    exec(L("update or insert into FDITT (CODDITTA, RAGIONESOCIALE, INDIRIZZO, LOCALITA, CAP, PROVINCIA, "
-           "NAZIONE, CFISCALE, PIVA, REGIMEFISCALE, VALUTA, REAPR, REANO, CAPITALESOC, STATOLIQUI) values (1, "
-           "'ROSSI MECCANICA SRL', 'VIA ROMA 1', 'MILANO', '20100', 'MI', 'IT', '01234567890', '01234567890', "
-           "'RF01', 'EU', 'MI', '123456', 10000, 'LN') matching (CODDITTA)"));
+    exec(
+        L("update or insert into FDITT (CODDITTA, RAGIONESOCIALE, INDIRIZZO, LOCALITA, CAP, PROVINCIA, "
+          "NAZIONE, CFISCALE, PIVA, REGIMEFISCALE, VALUTA, REAPR, REANO, CAPITALESOC, STATOLIQUI) values (1, "
+          "'ROSSI MECCANICA SRL', 'VIA ROMA 1', 'MILANO', '20100', 'MI', 'IT', '01234567890', '01234567890', "
+          "'RF01', 'EU', 'MI', '123456', 10000, 'LN') matching (CODDITTA)"));
     exec(L("insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOSHORT, CF) values ('FTI', 'FATTURA', 'FAT', 'C')"));
     exec(L(
         "insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_RIVA) values ('22', 'AL', 'IVA 22%', 22)"));
@@ -64,9 +65,11 @@ bool seed(DataModule& dm, int others) {
            "('FTI', 'C1', 'S', '") +
          today + L("', '1', 'EU', 0, 0, 'N', 0, 0, 0, 1, 300, 366)"));
     for (int j = 1; j <= 3; ++j)
-        exec(L("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, "
+        exec(L("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
+               "CODART, "
                "DESCART, UNMISURA, QTA, LIST_NETTO, IMPORTO, IVA, COD_IVA) values ('FTI', 'C1', 'S', '") +
-             today + L("', '1', ") + QString::number(j) + L(", 'ART', 'ARTICOLO', 'PZ', 10, 10, 100, 22, '22')"));
+             today + L("', '1', ") + QString::number(j) +
+             L(", 'ART', 'ARTICOLO', 'PZ', 10, 10, 100, 22, '22')"));
     // The rest of the month: delivery notes of ten lines each, which no run converts.
     exec(L("insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOSHORT, CF) values ('BOL', 'DDT', 'BOL', 'C')"));
     exec(QStringLiteral(
@@ -178,8 +181,8 @@ int main(int argc, char** argv) {
             if (f.open(QIODevice::ReadOnly)) written = f.readAll();
         }
         ++run;
-        std::printf("    run %d%s: %d correct of %d%s\n", run, run == 1 ? " (reads the schema)" : "", r.correct,
-                    r.processed, r.failed ? " (FAILED)" : "");
+        std::printf("    run %d%s: %d correct of %d%s\n", run, run == 1 ? " (reads the schema)" : "",
+                    r.correct, r.processed, r.failed ? " (FAILED)" : "");
         dm.DataModuleDestroy();
         return ms;
     };

@@ -152,9 +152,17 @@ TEST(FirmReaData, OneGivenAsksForTheOthers) {
     EXPECT_EQ(FirmFieldCaption(QStringLiteral("STATOLIQUI")), QStringLiteral("Stato liquidazione"));
 }
 
-// A firm row of an older database that says nothing of liquidation is "not in liquidation"; one
-// that says something keeps it.
-TEST_F(FirmDataEditTest, AnOlderFirmRowWithoutLiquidationStateIsNotInLiquidation) {
+// A new installation's firm row, and one of an older database that says nothing of liquidation,
+// are "not in liquidation"; a row that says something keeps it.
+TEST_F(FirmDataEditTest, ANewAndAnOlderFirmRowWithoutLiquidationStateAreNotInLiquidation) {
+    tdb->exec(QStringLiteral("delete from FDITT"));
+    tdb->applyMigration(QStringLiteral("../firststart/FDITT_new_firm.sql"));
+    TFDITTRecord installed;
+    bool foundRow = false;
+    ASSERT_TRUE(ReadFirmRow(*dm, installed, foundRow).isEmpty());
+    ASSERT_TRUE(foundRow);
+    EXPECT_EQ(installed.STATOLIQUI, QStringLiteral("LN"));
+
     for (const char* before : std::initializer_list<const char*>{"", "LS", nullptr}) {
         SCOPED_TRACE(before ? before : "null");
         tdb->exec(QStringLiteral("delete from FDITT"));
