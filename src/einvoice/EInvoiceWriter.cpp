@@ -419,23 +419,27 @@ QString EInvoiceWriter::WriteFile(const QString& path, const QByteArray& bytes, 
 }
 
 bool SyncEInvoiceFiles(const QStringList& files) {
+    // A few at a time: a run of thousands of files may not hold them all open at once.
+    constexpr qsizetype Group = 64;
     bool ok = true;
-    std::vector<int> open;
     QStringList folders;
-    for (const QString& path : files) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            ok = false;
-            continue;
+    for (qsizetype first = 0; first < files.size(); first += Group) {
+        std::vector<int> open;
+        for (const QString& path : files.mid(first, Group)) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
+                ok = false;
+                continue;
+            }
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            open.push_back(fd);
+            const QString folder = QFileInfo(path).absolutePath();
+            if (!folders.contains(folder)) folders << folder;
         }
-        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-        open.push_back(fd);
-        const QString folder = QFileInfo(path).absolutePath();
-        if (!folders.contains(folder)) folders << folder;
-    }
-    for (const int fd : open) {
-        if (::fdatasync(fd) != 0) ok = false;
-        ::close(fd);
+        for (const int fd : open) {
+            if (::fdatasync(fd) != 0) ok = false;
+            ::close(fd);
+        }
     }
     // The names the files were renamed to.
     for (const QString& folder : std::as_const(folders)) {
