@@ -6,6 +6,7 @@
 #include "app/data/LookupMemo.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/shell/FirmDataEdit.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Settings.h"
@@ -174,6 +175,21 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
              DateTimeToSqlText(started));
     log.line(rule);
 
+    // Incomplete register data of the firm would fail every document alike: the run waits for
+    // the firm's form instead, and the documents stay pending.
+    {
+        TFDITTRecord firm;
+        bool found = false;
+        if (ReadFirmRow(dm, firm, found).isEmpty() && found) {
+            if (const QString missing = MissingReaField(firm); !missing.isEmpty()) {
+                out.error = IncompleteReaText(missing);
+                log.line(S("*** ") + out.error);
+                log.line(S("=== AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO"));
+                return out;
+            }
+        }
+    }
+
     // The row whose lock keeps a second run off while this one works.
     (void)dm.ExecSql(
         S("Conversione e-fatture"),
@@ -188,6 +204,8 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
     }
     out.started = true;
     QString lastStatement;
+    // The run's files, flushed together before the commit.
+    QStringList written;
     std::optional<qint64> base;
     qint64 drawn = 0;
     try {
@@ -260,6 +278,7 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
                 row.IN_ERRORE = 0;
                 row.SELEZIONA = 1;
                 row.PATHDOC = ShortFileName(built.filePath);
+                written << built.filePath;
                 row.DATAPREPAXML = Clock::today();
             } else {
                 log.line(S("*** "));
@@ -351,13 +370,10 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
         out.failed = true;
     }
     // The files reach the disk before the register says they are ready.
-    if (!out.failed && out.correct > 0) {
-        for (const QString& folder : {PaOutPath(QString()), FeOutPath(QString())})
-            if (QFileInfo::exists(folder) && !SyncEInvoiceFiles(folder)) {
-                log.line(S("*-*** ERRORE 04: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:") +
-                         S("scrittura su disco dei file XML non riuscita"));
-                out.failed = true;
-            }
+    if (!out.failed && !written.isEmpty() && !SyncEInvoiceFiles(written)) {
+        log.line(S("*-*** ERRORE 04: AGGIORNAMENTO NUOVE E-FATTURE ANNULLATO PER ERRORE:") +
+                 S("scrittura su disco dei file XML non riuscita"));
+        out.failed = true;
     }
     if (!out.failed && drawn > 0) {
         QString error;

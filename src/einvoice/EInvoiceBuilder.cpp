@@ -5,6 +5,7 @@
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
 #include "app/records/RecordFields.h"
+#include "app/shell/FirmDataEdit.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/TextHelpers.h"
 #include "documents/EInvoiceData.h"
@@ -642,12 +643,20 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
     }
 
     const auto firm = readFirm(b.dm);
+    // Register data the schema would refuse are named as the firm's form shows them.
+    if (firm) {
+        if (const QString missing = MissingReaField(*firm); !missing.isEmpty()) {
+            b.error = IncompleteReaText(missing);
+            return false;
+        }
+    }
     const bool sellerOk =
         firm &&
         (pa ? static_cast<PaInvoiceWriter*>(b.writer.get())->SetCedentePrestatore(FillPaSeller(*firm))
             : static_cast<B2bInvoiceWriter*>(b.writer.get())->SetCedentePrestatore(FillB2bSeller(*firm)));
     if (!sellerOk) {
-        b.error = S("Cedente-Prestatore dati non completi:, Fine elaborazione!");
+        b.error = S("Cedente-Prestatore dati non completi:") + b.writer->GetLastError(true) +
+                  S(", Fine elaborazione!");
         return false;
     }
     const auto partyRow = readParty(b.dm, partyKind, b.in.party);
@@ -732,6 +741,13 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
 }
 
 } // namespace
+
+QString IncompleteReaText(const QString& column) {
+    const bool wrong = column == QLatin1String("SOCIOUNICO");
+    return S("Cedente-Prestatore dati non completi: ") + (wrong ? S("è errato") : S("manca")) +
+           S(" il campo \"") + FirmFieldCaption(column) +
+           S("\" dell'iscrizione REA nei \"Dati di base DITTA\" (menu Sistema), Fine elaborazione!");
+}
 
 QString EInvoiceDocumentIds(const QString& party, const QString& type, const QString& number,
                             const QDate& date) {

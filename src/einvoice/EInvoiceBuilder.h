@@ -73,6 +73,10 @@ struct EInvoiceOutcome {
 // No database work: it may run on a thread of its own.
 void SaveEInvoiceFile(EInvoiceOutcome& out);
 
+// Why no e-invoice can be made while the firm's register (REA) data are incomplete: the field of
+// the form "Dati di base DITTA" that is missing (or wrong), by its FDITT column.
+QString IncompleteReaText(const QString& column);
+
 // The document named in warnings and errors: code, type, number and date (dd.mm.yyyy), each
 // trimmed and joined by "-".
 QString EInvoiceDocumentIds(const QString& party, const QString& type, const QString& number,

@@ -87,7 +87,26 @@ B2bSellerSection widen(const PaSellerSection& s) {
     return b;
 }
 
+// The register group is due with the registration, its office or its number: the capital and the
+// two states alone describe none.
+bool reaDue(const B2bSellerSection& s) {
+    return !blank(s.Ufficio) || !blank(s.NumeroREA);
+}
+
 } // namespace
+
+QString MissingReaElement(const B2bSellerSection& s) {
+    if (!reaDue(s)) return {};
+    if (blank(s.Ufficio)) return QStringLiteral("Ufficio");
+    if (blank(s.NumeroREA)) return QStringLiteral("NumeroREA");
+    const QString sole = s.SocioUnico.trimmed();
+    if (!sole.isEmpty() && sole != QLatin1String("SU") && sole != QLatin1String("SM"))
+        return QStringLiteral("SocioUnico");
+    const QString state = s.StatoLiquidazione.trimmed();
+    if (state != QLatin1String("LS") && state != QLatin1String("LN"))
+        return QStringLiteral("StatoLiquidazione");
+    return {};
+}
 
 QString XmlRootOpenText(EInvoiceFormat format) {
     QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")};
@@ -206,7 +225,14 @@ EInvoiceBody* EInvoiceWriter::body(int i) const {
     return bodies_[static_cast<size_t>(i - 1)].get();
 }
 
-void EInvoiceWriter::setSeller(const B2bSellerSection& s) {
+bool EInvoiceWriter::setSeller(const B2bSellerSection& s) {
+    // A register group the schema refuses is never written.
+    if (const QString missing = MissingReaElement(s); !missing.isEmpty()) {
+        fail(QStringLiteral("Sezione Cedente: IscrizioneREA incompleta, manca ") + missing);
+        sellerLines_.clear();
+        sellerWritten_ = false;
+        return false;
+    }
     const bool b2b = format_ == EInvoiceFormat::B2b;
     QStringList& l = sellerLines_;
     l.clear();
@@ -262,8 +288,7 @@ void EInvoiceWriter::setSeller(const B2bSellerSection& s) {
         l << QStringLiteral("</StabileOrganizzazione>");
     }
 
-    if (!blank(s.Ufficio) || !blank(s.NumeroREA) || !blank(s.CapitaleSociale) || !blank(s.SocioUnico) ||
-        !blank(s.StatoLiquidazione)) {
+    if (reaDue(s)) {
         l << QStringLiteral("<IscrizioneREA>");
         if (!blank(s.Ufficio)) l << leaf(3, QLatin1String("Ufficio"), t(s.Ufficio));
         if (!blank(s.NumeroREA)) l << leaf(3, QLatin1String("NumeroREA"), t(s.NumeroREA));
@@ -283,6 +308,7 @@ void EInvoiceWriter::setSeller(const B2bSellerSection& s) {
     }
     l << QStringLiteral("</CedentePrestatore>");
     sellerWritten_ = true;
+    return true;
 }
 
 bool EInvoiceWriter::SetCessionarioCommittente(const BuyerSection& s) {
@@ -376,6 +402,9 @@ QString EInvoiceWriter::WriteFile(const QString& path, const QByteArray& bytes, 
             opened = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         }
         const bool written = opened && file.write(bytes) == bytes.size() && file.flush();
+        // Its way to the disk starts now, while the run builds the next one; the run waits for
+        // all of them at its end.
+        if (written) ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
         file.close();
         if (written &&
             ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) == 0)
@@ -389,11 +418,35 @@ QString EInvoiceWriter::WriteFile(const QString& path, const QByteArray& bytes, 
     return QStringLiteral("Errore scrittura file ") + path + QStringLiteral(": ") + FileErrorText(file);
 }
 
-bool SyncEInvoiceFiles(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    const bool ok = ::syncfs(fd) == 0;
-    ::close(fd);
+bool SyncEInvoiceFiles(const QStringList& files) {
+    // A few at a time: a run of thousands of files may not hold them all open at once.
+    constexpr qsizetype Group = 64;
+    bool ok = true;
+    QStringList folders;
+    for (qsizetype first = 0; first < files.size(); first += Group) {
+        std::vector<int> open;
+        for (const QString& path : files.mid(first, Group)) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
+                ok = false;
+                continue;
+            }
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            open.push_back(fd);
+            const QString folder = QFileInfo(path).absolutePath();
+            if (!folders.contains(folder)) folders << folder;
+        }
+        for (const int fd : open) {
+            if (::fdatasync(fd) != 0) ok = false;
+            ::close(fd);
+        }
+    }
+    // The names the files were renamed to.
+    for (const QString& folder : std::as_const(folders)) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) ok = false;
+        if (fd >= 0) ::close(fd);
+    }
     return ok;
 }
 
@@ -444,8 +497,7 @@ PaInvoiceBody* PaInvoiceWriter::GetBody(int i) const {
 }
 
 bool PaInvoiceWriter::SetCedentePrestatore(const PaSellerSection& s) {
-    setSeller(widen(s));
-    return true;
+    return setSeller(widen(s));
 }
 
 B2bInvoiceWriter::B2bInvoiceWriter(const EInvoiceWriterSetup& setup)
@@ -456,8 +508,7 @@ B2bInvoiceBody* B2bInvoiceWriter::GetBody(int i) const {
 }
 
 bool B2bInvoiceWriter::SetCedentePrestatore(const B2bSellerSection& s) {
-    setSeller(s);
-    return true;
+    return setSeller(s);
 }
 
 } // namespace quarvo

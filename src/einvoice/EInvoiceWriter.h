@@ -33,6 +33,11 @@ QString EInvoiceStylesheetName(EInvoiceFormat format);
 // there shows as an invoice in a browser. False when it could not be written.
 bool PlaceEInvoiceStylesheet(const QString& folder, EInvoiceFormat format);
 
+// The element the seller's IscrizioneREA lacks for the schema (Ufficio, NumeroREA, SocioUnico of an
+// unknown code, StatoLiquidazione), empty when the group is complete or not due: it is due with
+// the office or the number (the capital and the two states alone are left out).
+QString MissingReaElement(const B2bSellerSection& s);
+
 // What Create takes.
 struct EInvoiceWriterSetup {
     QString programFolder;           // ending with "/": base of the seller template
@@ -47,14 +52,16 @@ struct EInvoiceWriterSetup {
     QString recipientPec;            // PECDestinatario, FPR12 only
     int bodies = 1;                  // 1 to 40
     // False: the file reaches the disk whole (written aside, then renamed) but is not flushed
-    // one by one; a run of many files flushes them all at once (SyncEInvoiceFiles) before it
+    // one by one; a run of many files flushes them together (SyncEInvoiceFiles) before it
     // records them.
     bool flushEachFile = true;
 };
 
-// Flushes to disk the files written in `folder` (its file system) by writers that did not flush
-// each file. False when the system refused.
-bool SyncEInvoiceFiles(const QString& folder);
+// Flushes to disk the files that writers wrote without flushing each, and the folders that name
+// them: these only, never the whole file system, which on a busy machine holds other programs'
+// writing too (seconds of it). The writing of every file starts before the first is waited for.
+// False when the system refused one.
+bool SyncEInvoiceFiles(const QStringList& files);
 
 class EInvoiceWriter {
 public:
@@ -98,7 +105,8 @@ public:
 
 protected:
     EInvoiceWriter(EInvoiceFormat format, const EInvoiceWriterSetup& setup);
-    void setSeller(const B2bSellerSection& s);
+    // False, with the error, when the section cannot be written valid.
+    bool setSeller(const B2bSellerSection& s);
     EInvoiceBody* body(int i) const;
 
 private:

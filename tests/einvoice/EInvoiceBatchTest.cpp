@@ -241,6 +241,31 @@ TEST_F(EInvoiceBatch, ACancelledOrRefusedRunChangesNothing) {
     EXPECT_EQ(pendingNumbers(), (QStringList{L("1"), L("2")}));
 }
 
+// The firm's register data would fail every document alike: the run does not start, says which
+// field of the firm's form is missing, and the documents stay pending.
+TEST_F(EInvoiceBatch, IncompleteRegisterDataOfTheFirmStopTheRunBeforeItStarts) {
+    tdb->exec("update FDITT set REAPR = 'MI', REANO = '123456', CAPITALESOC = 50000");
+    document("1", Today);
+    document("2", Today);
+    const qint64 before = generator();
+    const EInvoiceBatchResult r = run();
+    EXPECT_FALSE(r.started);
+    const QString expected =
+        L("Cedente-Prestatore dati non completi: manca il campo \"Stato liquidazione\" dell'iscrizione REA "
+          "nei \"Dati di base DITTA\" (menu Sistema), Fine elaborazione!");
+    EXPECT_EQ(r.error, expected);
+    EXPECT_TRUE(logText(r).contains(L("*** ") + expected));
+    EXPECT_TRUE(tdb->query("select * from FATT_FE").empty());
+    EXPECT_EQ(generator(), before);
+    EXPECT_EQ(pendingNumbers(), (QStringList{L("1"), L("2")}));
+    EXPECT_TRUE(QDir(FeOutPath(QString())).entryList({L("*.xml")}, QDir::Files).isEmpty());
+
+    tdb->exec("update FDITT set STATOLIQUI = 'LN'");
+    const EInvoiceBatchResult fixed = run();
+    EXPECT_EQ(fixed.correct, 2);
+    EXPECT_TRUE(pendingNumbers().isEmpty());
+}
+
 // A document whose register row cannot be written stops the run: it is not counted among the
 // converted ones, correct or not.
 TEST_F(EInvoiceBatch, OnlyRegisteredDocumentsCount) {

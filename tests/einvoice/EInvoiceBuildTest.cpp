@@ -348,6 +348,51 @@ TEST_F(EInvoiceBuild, StopsWriteNoFile) {
     EXPECT_EQ(filesWritten(), 0);
 }
 
+// The firm's register (REA) data go into the seller's header whole; a field the schema would miss
+// is named as the firm's form shows it, and no file is written.
+TEST_F(EInvoiceBuild, TheFirmsRegisterDataAreWrittenWholeOrTheMissingFieldIsNamed) {
+    const auto missing = [](const char* caption) {
+        return L("Cedente-Prestatore dati non completi: manca il campo \"") + L(caption) +
+               L("\" dell'iscrizione REA nei \"Dati di base DITTA\" (menu Sistema), Fine elaborazione!");
+    };
+    struct Case {
+        const char* what;
+        const char *office, *number, *capital, *sole, *state;
+        QString error; // empty: a valid file
+    } cases[] = {
+        {"a new firm: not in liquidation, no registration", "", "", "0", "", "LN", {}},
+        {"office, number and capital without the liquidation state", "MI", "123456", "50000", "", "",
+         missing("Stato liquidazione")},
+        {"a complete registration", "MI", "123456", "50000", "SU", "LN", {}},
+        {"a number without its office", "", "123456", "0", "", "LN", missing("Provincia REA")},
+        {"an office without its number", "MI", "", "0", "SM", "LN", missing("Numero REA")},
+        {"a capital without a registration", "", "", "10000", "", "LN", {}},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tdb->exec("update FDITT set REAPR = ?, REANO = ?, CAPITALESOC = ?, SOCIOUNICO = ?, STATOLIQUI = ?",
+                  {L(c.office), L(c.number), V(c.capital), L(c.sole), L(c.state)});
+        const QByteArray n = QByteArray::number(++number);
+        document(n.constData(), BuildHead{}, OneLine);
+        const int before = filesWritten();
+        const Built b = build(n.constData());
+        EXPECT_EQ(b.outcome.error, c.error);
+        EXPECT_EQ(b.outcome.ok, c.error.isEmpty());
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(filesWritten(), before);
+            continue;
+        }
+        const bool registered = *c.office != 0;
+        EXPECT_EQ(b.xml.contains("<IscrizioneREA>"), registered);
+        if (registered) {
+            EXPECT_EQ(value(b, "NumeroREA"), L(c.number));
+            EXPECT_EQ(value(b, "CapitaleSociale"), L("50000.00"));
+            EXPECT_EQ(value(b, "StatoLiquidazione"), L(c.state));
+        }
+    }
+}
+
 TEST_F(EInvoiceBuild, AFileTheSchemaRefusesIsNotLeftReady) {
     tdb->exec("update FANAC set CAP = '101' where C_CLIFOR = 'C1'");
     document("1", BuildHead{}, OneLine);

@@ -777,6 +777,69 @@ TEST_F(EInvoiceWriterTest, OptionalGroupsAreLeftOut) {
         EXPECT_TRUE(lines.filter(QLatin1String(group)).isEmpty()) << group;
 }
 
+TEST_F(EInvoiceWriterTest, TheRegisterGroupIsWrittenWholeOrRefused) {
+    struct Case {
+        const char* name;
+        const char *office, *number, *capital, *sole, *state;
+        const char* missing; // nullptr: written, "" no group at all
+    };
+    const Case cases[] = {
+        {"not in liquidation alone: no registration", "", "", "", "", "LN", ""},
+        {"nothing given", "", "", "", "", "", ""},
+        {"complete", "MI", "123456", "10000.00", "SU", "LN", nullptr},
+        {"complete without the optional values", "MI", "123456", "", "", "LS", nullptr},
+        {"no liquidation state", "MI", "123456", "10000.00", "", "", "StatoLiquidazione"},
+        {"no office", "", "123456", "", "", "LN", "Ufficio"},
+        {"capital and states alone: no registration", "", "", "10000.00", "SU", "LS", ""},
+        {"no number", "MI", "", "", "", "LN", "NumeroREA"},
+        {"an unknown sole-shareholder code", "MI", "123456", "", "S", "LN", "SocioUnico"},
+        {"an unknown liquidation state", "MI", "123456", "", "", "NO", "StatoLiquidazione"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaSellerSection seller = paSeller();
+        seller.Ufficio = QLatin1String(c.office);
+        seller.NumeroREA = QLatin1String(c.number);
+        seller.CapitaleSociale = QLatin1String(c.capital);
+        seller.SocioUnico = QLatin1String(c.sole);
+        seller.StatoLiquidazione = QLatin1String(c.state);
+        const auto w = paInvoice();
+        const bool taken = w->SetCedentePrestatore(seller);
+        const bool refused = c.missing && *c.missing;
+        EXPECT_EQ(taken, !refused);
+        if (refused) {
+            EXPECT_EQ(w->GetLastError(false),
+                      QStringLiteral("Sezione Cedente: IscrizioneREA incompleta, manca ") +
+                          QLatin1String(c.missing));
+            EXPECT_FALSE(w->Validate());
+            EXPECT_TRUE(w->SaveXml().isEmpty());
+            continue;
+        }
+        const QByteArray xml = readFile(save(*w));
+        EXPECT_EQ(xml.contains("<IscrizioneREA>"), !c.missing);
+        if (!c.missing)
+            EXPECT_EQ(parsedValues(xml, QStringLiteral("StatoLiquidazione")),
+                      QStringList{QLatin1String(c.state)});
+    }
+}
+
+// A run flushes the files it wrote, each of them; one that is gone by then is told, so that the
+// register never calls a missing file ready.
+TEST_F(EInvoiceWriterTest, TheFilesOfARunAreFlushedOneByOne) {
+    EInvoiceWriterSetup setup = b2bSetup();
+    setup.flushEachFile = false;
+    QStringList files;
+    for (const char* progressive : {"0000C", "0000D"}) {
+        setup.progressive = QLatin1String(progressive);
+        const auto w = b2bInvoice(setup);
+        files << save(*w);
+    }
+    EXPECT_FALSE(QFileInfo::exists(files.at(0) + QStringLiteral(".part")));
+    EXPECT_TRUE(SyncEInvoiceFiles(files));
+    ASSERT_TRUE(QFile::remove(files.at(1)));
+    EXPECT_FALSE(SyncEInvoiceFiles(files));
+}
+
 TEST_F(EInvoiceWriterTest, SellerTemplate) {
     EInvoiceWriterSetup setup = paSetup();
     setup.programFolder = dir.path() + QLatin1Char('/');

@@ -7,6 +7,7 @@
 #include "app/util/TaxIdChecks.h"
 #include "app/util/TextHelpers.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -24,6 +25,7 @@ TFDITTRecord NewFirmDefaults() {
     r.Flag3 = Decimal(0);
     r.Flag4 = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
     r.CAPITALESOC = Decimal(0);
+    r.STATOLIQUI = QStringLiteral("LN");
     return r;
 }
 
@@ -181,18 +183,61 @@ QString ReadFirmRow(DataModule& dm, TFDITTRecord& rec, bool& foundRow) {
     }
 }
 
-QString SocioUnicoDescription(const QString& code) {
-    const QString c = code.trimmed().toUpper();
-    if (c == QLatin1String("SM")) return QStringLiteral("+ SOCI");
-    if (c == QLatin1String("SU")) return QStringLiteral("SOCIO UNICO");
+const std::vector<FirmChoice>& SocioUnicoChoices() {
+    static const std::vector<FirmChoice> c{{QString(), QStringLiteral("non indicato")},
+                                           {QStringLiteral("SU"), QStringLiteral("socio unico")},
+                                           {QStringLiteral("SM"), QStringLiteral("più soci")}};
+    return c;
+}
+
+const std::vector<FirmChoice>& StatoLiquiChoices() {
+    static const std::vector<FirmChoice> c{{QStringLiteral("LN"), QStringLiteral("non in liquidazione")},
+                                           {QStringLiteral("LS"), QStringLiteral("in liquidazione")}};
+    return c;
+}
+
+namespace {
+
+bool isChoice(const std::vector<FirmChoice>& choices, const QString& code) {
+    return std::any_of(choices.begin(), choices.end(),
+                       [&](const FirmChoice& c) { return !c.code.isEmpty() && c.code == code; });
+}
+
+} // namespace
+
+QString MissingReaField(const TFDITTRecord& rec) {
+    const QString office = rec.REAPR.trimmed();
+    const QString number = rec.REANO.trimmed();
+    const QString sole = rec.SOCIOUNICO.trimmed();
+    const QString state = rec.STATOLIQUI.trimmed();
+    // The capital and the two choices describe a registration: without its office and number
+    // there is none to write (the capital still serves the printouts).
+    if (office.isEmpty() && number.isEmpty()) return {};
+    if (office.isEmpty()) return QStringLiteral("REAPR");
+    if (number.isEmpty()) return QStringLiteral("REANO");
+    if (!sole.isEmpty() && !isChoice(SocioUnicoChoices(), sole)) return QStringLiteral("SOCIOUNICO");
+    if (!isChoice(StatoLiquiChoices(), state)) return QStringLiteral("STATOLIQUI");
     return {};
 }
 
-QString StatoLiquiDescription(const QString& code) {
-    const QString c = code.trimmed().toUpper();
-    if (c == QLatin1String("LS")) return QStringLiteral("IN LIQUIDAZIONE");
-    if (c == QLatin1String("LN")) return QStringLiteral("NON IN LIQUIDAZIONE");
-    return {};
+QString FirmFieldCaption(const QString& column) {
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("REAPR"), QStringLiteral("Provincia REA")},
+        {QStringLiteral("REANO"), QStringLiteral("Numero REA")},
+        {QStringLiteral("CAPITALESOC"), QStringLiteral("Capitale sociale")},
+        {QStringLiteral("SOCIOUNICO"), QStringLiteral("Socio unico")},
+        {QStringLiteral("STATOLIQUI"), QStringLiteral("Stato liquidazione")}};
+    return captions.value(column, column);
+}
+
+FirmCheckResult CheckReaData(const TFDITTRecord& rec) {
+    const QString missing = MissingReaField(rec);
+    if (missing.isEmpty()) return {};
+    if (missing == QLatin1String("REAPR")) return fail(QStringLiteral("Provincia REA mancante!"), "REAPR");
+    if (missing == QLatin1String("REANO")) return fail(QStringLiteral("Numero REA mancante!"), "REANO");
+    if (missing == QLatin1String("SOCIOUNICO"))
+        return fail(QStringLiteral("Socio unico errato!"), "SOCIOUNICO");
+    return fail(QStringLiteral("Stato liquidazione mancante!"), "STATOLIQUI");
 }
 
 QString SupportStringLabel() {

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace quarvo {
 
@@ -19,9 +20,9 @@ inline const QString FirmCountryTable = QStringLiteral("ISONAZ");
 inline const QString FirmCurrencyTable = QStringLiteral("ISOVAL");
 inline const QString FirmRegimeTable = QStringLiteral("REGIMIFISC");
 
-// A new firm row: CODDITTA 1, country "IT", currency "EU", decimals 5 and 2, no password in
-// the row (the firm password is kept hashed with the operators' settings), FLAG4 01/01/1900, everything else
-// empty or 0.
+// A new firm row: CODDITTA 1, country "IT", currency "EU", decimals 5 and 2, not in liquidation
+// ("LN"), no password in the row (the firm password is kept hashed with the operators' settings),
+// FLAG4 01/01/1900, everything else empty or 0.
 TFDITTRecord NewFirmDefaults();
 
 // The result of a check: the message and the column of the field to focus.
@@ -45,6 +46,16 @@ QString CapitaleSocialeText(const Decimal& value);
 // The check of the typed capital, after those of CheckFirmData; `value` receives the amount.
 FirmCheckResult CheckCapitaleSociale(const QString& text, Decimal& value);
 
+// The register (REA) data the e-invoice header needs together: once the office or the number is
+// given, the office, the number and the liquidation state are all required (and the two choices
+// must be codes the e-invoice knows). The column of the first missing field ("REAPR", "REANO",
+// "SOCIOUNICO", "STATOLIQUI"), empty when the data are complete or no registration is given.
+QString MissingReaField(const TFDITTRecord& rec);
+// The caption of a firm field on the form "Dati di base DITTA" ("Numero REA" for "REANO").
+QString FirmFieldCaption(const QString& column);
+// The check of the REA data on the form, after those of CheckFirmData and of the capital.
+FirmCheckResult CheckReaData(const TFDITTRecord& rec);
+
 // Writes the row (update or insert of CODDITTA 1) in the open transaction or a short one of
 // its own. Error text, empty on success.
 [[nodiscard]] QString SaveFirmData(DataModule& dm, const TFDITTRecord& rec);
@@ -52,9 +63,16 @@ FirmCheckResult CheckCapitaleSociale(const QString& text, Decimal& value);
 // Reads FDITT row 1; `found` false without the row. Error text (the database's), empty on success.
 [[nodiscard]] QString ReadFirmRow(DataModule& dm, TFDITTRecord& rec, bool& found);
 
-// Descriptions of the two choices.
-QString SocioUnicoDescription(const QString& code); // "SM" "+ SOCI", "SU" "SOCIO UNICO"
-QString StatoLiquiDescription(const QString& code); // "LS" "IN LIQUIDAZIONE", "LN" "NON IN LIQUIDAZIONE"
+// The two choices of the form: the code stored (and written in the e-invoice) and the words the
+// operator reads.
+struct FirmChoice {
+    QString code;
+    QString text;
+};
+// "" "non indicato" (a firm that is no company), "SU" "socio unico", "SM" "più soci".
+const std::vector<FirmChoice>& SocioUnicoChoices();
+// "LN" "non in liquidazione", "LS" "in liquidazione".
+const std::vector<FirmChoice>& StatoLiquiChoices();
 
 // ---- support string ----
 QString SupportStringLabel();

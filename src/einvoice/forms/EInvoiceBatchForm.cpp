@@ -2,15 +2,17 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/dialogs/TextFileViewer.h"
 #include "app/framework/forms/grid/DataGrid.h"
-#include "app/framework/forms/grid/GridExportDialog.h"
 #include "app/shell/FirmData.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -141,8 +143,21 @@ void EInvoiceBatchForm::convert() {
         r.error = e.message();
     }
     if (!r.error.isEmpty()) Messages::error(r.error);
-    if (!r.logPath.isEmpty() && (r.started || !r.error.isEmpty())) OpenWithShell(r.logPath);
+    if (!r.logPath.isEmpty() && (r.started || !r.error.isEmpty())) showLog(r.logPath);
     if (loadPending() == 0) convertButton->hide();
+}
+
+void EInvoiceBatchForm::showLog(const QString& path) {
+    // A log that could not be made was told when the run started.
+    if (!QFileInfo::exists(path)) return;
+    TextFileViewer viewer(this);
+    if (!viewer.loadFile(path)) return;
+    viewer.setWindowTitle(S("Esito della conversione delle fatture elettroniche - ") +
+                          QFileInfo(path).fileName());
+    // An error line reads whole, without scrolling sideways.
+    if (auto* text = viewer.findChild<QPlainTextEdit*>(S("textView")))
+        text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    viewer.exec();
 }
 
 void EInvoiceBatchForm::showAnomalies() {

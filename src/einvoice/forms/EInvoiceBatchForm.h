@@ -28,6 +28,8 @@ public:
 
 private:
     void prepare();
+    // The run's log in a window of its own, as the run ends.
+    void showLog(const QString& path);
     int loadPending();
 
     EInvoicePeriod period_;

@@ -112,6 +112,71 @@ TEST_F(FirmDataEditTest, ChecksInOrderWithTheirFields) {
     }
 }
 
+// The register data go into every e-invoice together: once the registration is given, its office,
+// its number and the liquidation state are all needed.
+TEST(FirmReaData, OneGivenAsksForTheOthers) {
+    struct Case {
+        const char* what;
+        const char *office, *number;
+        int capital;
+        const char *sole, *state;
+        const char* message; // empty: passes
+        const char* field;
+    };
+    const Case cases[] = {
+        {"a new firm: not in liquidation, nothing else", "", "", 0, "", "LN", "", ""},
+        {"nothing at all", "", "", 0, "", "", "", ""},
+        {"complete", "MI", "123456", 50000, "SU", "LN", "", ""},
+        {"complete, in liquidation, more shareholders", "MI", "123456", 0, "SM", "LS", "", ""},
+        {"no liquidation state", "MI", "123456", 50000, "", "", "Stato liquidazione mancante!", "STATOLIQUI"},
+        {"number without office", "", "123456", 0, "", "LN", "Provincia REA mancante!", "REAPR"},
+        {"office without number", "MI", "", 0, "", "LN", "Numero REA mancante!", "REANO"},
+        {"a capital and the choices without a registration", "", "", 10000, "SU", "LS", "", ""},
+        {"a sole-shareholder code the e-invoice does not know", "MI", "123456", 0, "S", "LN",
+         "Socio unico errato!", "SOCIOUNICO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFDITTRecord r = NewFirmDefaults();
+        r.REAPR = QLatin1String(c.office);
+        r.REANO = QLatin1String(c.number);
+        r.CAPITALESOC = Decimal(c.capital);
+        r.SOCIOUNICO = QLatin1String(c.sole);
+        r.STATOLIQUI = QLatin1String(c.state);
+        const FirmCheckResult res = CheckReaData(r);
+        EXPECT_EQ(res.ok, !*c.message);
+        EXPECT_EQ(res.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(res.field, QLatin1String(c.field));
+        EXPECT_EQ(MissingReaField(r), QLatin1String(c.field));
+    }
+    EXPECT_EQ(FirmFieldCaption(QStringLiteral("STATOLIQUI")), QStringLiteral("Stato liquidazione"));
+}
+
+// A new installation's firm row, and one of an older database that says nothing of liquidation,
+// are "not in liquidation"; a row that says something keeps it.
+TEST_F(FirmDataEditTest, ANewAndAnOlderFirmRowWithoutLiquidationStateAreNotInLiquidation) {
+    tdb->exec(QStringLiteral("delete from FDITT"));
+    tdb->applyMigration(QStringLiteral("../firststart/FDITT_new_firm.sql"));
+    TFDITTRecord installed;
+    bool foundRow = false;
+    ASSERT_TRUE(ReadFirmRow(*dm, installed, foundRow).isEmpty());
+    ASSERT_TRUE(foundRow);
+    EXPECT_EQ(installed.STATOLIQUI, QStringLiteral("LN"));
+
+    for (const char* before : std::initializer_list<const char*>{"", "LS", nullptr}) {
+        SCOPED_TRACE(before ? before : "null");
+        tdb->exec(QStringLiteral("delete from FDITT"));
+        tdb->exec(
+            QStringLiteral("insert into FDITT (CODDITTA, RAGIONESOCIALE, STATOLIQUI) values (1, 'ROSSI', ?)"),
+            {before ? QVariant(QString::fromLatin1(before)) : QVariant()});
+        tdb->applyMigration(QStringLiteral("0103_firm_not_in_liquidation.sql"));
+        TFDITTRecord r;
+        bool found = false;
+        ASSERT_TRUE(ReadFirmRow(*dm, r, found).isEmpty());
+        EXPECT_EQ(r.STATOLIQUI, before && *before ? QString::fromLatin1(before) : QStringLiteral("LN"));
+    }
+}
+
 TEST_F(FirmDataEditTest, EmptyDecimalsBecomeZeroAndAreRefused) {
     QString decU, decT = QStringLiteral("2");
     const FirmCheckResult res = CheckFirmData(*dm, goodFirm(), decU, decT);
@@ -189,6 +254,7 @@ TEST_F(FirmDataEditTest, NewFirmIsSavedWithItsDefaultsAndReadBack) {
     EXPECT_EQ(r.valuta, QStringLiteral("EU"));
     EXPECT_EQ(r.NDecimaliU, Decimal(5));
     EXPECT_EQ(r.NDecimaliT, Decimal(2));
+    EXPECT_EQ(r.STATOLIQUI, QStringLiteral("LN"));
     EXPECT_EQ(r.Passwd, QString()); // never kept in clear in the firm row
     EXPECT_TRUE(LoadDittaRec(*dm, r));
     // A second save changes the same row.

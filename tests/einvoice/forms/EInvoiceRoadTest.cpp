@@ -5,6 +5,7 @@
 // entered before.
 #include "app/data/DataModule.h"
 #include "app/framework/forms/dialogs/TextDialog.h"
+#include "app/framework/forms/dialogs/TextFileViewer.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridExportDialog.h"
 #include "app/shell/FirmData.h"
@@ -97,6 +98,7 @@ TEST_F(EInvoiceRoad, AnIssuedInvoiceIsConvertedAndItsRegisterRowShown) {
     QAction* generate = w->menuItem(L("FatturedaEmettere1"));
     ASSERT_TRUE(generate && generate->isEnabled());
     int seen = 0;
+    QString log;
     whenModal<EInvoiceBatchForm>([&](EInvoiceBatchForm* f) {
         auto* grid = part<DataGrid>(f, "cxGrid1");
         ASSERT_EQ(grid->visibleRowCount(), 1);
@@ -106,6 +108,14 @@ TEST_F(EInvoiceRoad, AnIssuedInvoiceIsConvertedAndItsRegisterRowShown) {
         auto* convert = part<QPushButton>(f, "BBGeneraEFatt");
         ASSERT_TRUE(convert->isVisible());
         Messages::setNextAnswer(Messages::Answer::Yes);
+        // The run's log comes up in a window of its own as the run ends.
+        whenModal<TextFileViewer>([&](TextFileViewer* v) {
+            log = part<QPlainTextEdit>(v, "textView")->toPlainText();
+            EXPECT_TRUE(v->windowTitle().startsWith(L("Esito della conversione delle fatture elettroniche")))
+                << v->windowTitle().toStdString();
+            ++seen;
+            v->reject();
+        });
         convert->click();
         EXPECT_TRUE(
             Messages::shownTexts().join(L("|")).contains(L("Avvio conversione delle 1 fatture emesse")));
@@ -115,12 +125,8 @@ TEST_F(EInvoiceRoad, AnIssuedInvoiceIsConvertedAndItsRegisterRowShown) {
         part<QPushButton>(f, "btnClose")->click();
     });
     generate->trigger();
-    ASSERT_EQ(seen, 1);
-    ASSERT_EQ(opened.size(), 1);
-    const QString log = QString::fromUtf8([&] {
-        QFile f(opened.at(0));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }());
+    ASSERT_EQ(seen, 2);
+    EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(log.contains(L("DI CUI: 1 CORRETTE E PRONTE PER L'INVIO E 0 DA CORREGGERE PER ERRORI.")))
         << log.toStdString();
 
@@ -147,11 +153,11 @@ TEST_F(EInvoiceRoad, AnIssuedInvoiceIsConvertedAndItsRegisterRowShown) {
         // The invoice is shown as a person reads it, through the stylesheet its file names, which
         // stands beside the file.
         part<QPushButton>(v, "btnShow")->click();
-        ASSERT_EQ(opened.size(), 2);
-        EXPECT_TRUE(opened.at(1).endsWith(L("/IT01234567890_") + progressive + L(".html")))
-            << opened.at(1).toStdString();
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_TRUE(opened.at(0).endsWith(L("/IT01234567890_") + progressive + L(".html")))
+            << opened.at(0).toStdString();
         const QString page = QString::fromUtf8([&] {
-            QFile f(opened.at(1));
+            QFile f(opened.at(0));
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }());
         EXPECT_TRUE(page.contains(L("FATTURA ELETTRONICA")));
@@ -179,12 +185,43 @@ TEST_F(EInvoiceRoad, AnIssuedInvoiceIsConvertedAndItsRegisterRowShown) {
         part<QPushButton>(v, "btnClose")->click();
     });
     w->menuItem(L("EFattureEmesse"))->trigger();
-    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(seen, 3);
     const auto rejected = dm->ReadRows(L("select SDI_OK, DESC_ERR from FATT_FERR"));
     ASSERT_EQ(rejected.size(), 1u);
     EXPECT_EQ(rejected[0].integer(L("SDI_OK")), -10);
     EXPECT_EQ(rejected[0].text(L("DESC_ERR")), L("CODICE DESTINATARIO ERRATO"));
     EXPECT_EQ(PendingEInvoices(*dm, EInvoiceBatchPeriod(Today)).size(), 1u);
+}
+
+// A firm that gave its register office and number but no liquidation state: the run says which
+// field of the firm's form to fill before any document is touched, and its log says the same.
+TEST_F(EInvoiceRoad, IncompleteRegisterDataOfTheFirmAreToldBeforeTheRun) {
+    seed("update FDITT set REAPR = 'MI', REANO = '123456', CAPITALESOC = 50000, STATOLIQUI = '' where "
+         "CODDITTA = 1");
+    SetIntesta(*dm);
+    const QString told = L("manca il campo \"Stato liquidazione\" dell'iscrizione REA nei \"Dati di base "
+                           "DITTA\" (menu Sistema)");
+    int seen = 0;
+    whenModal<EInvoiceBatchForm>([&](EInvoiceBatchForm* f) {
+        auto* convert = part<QPushButton>(f, "BBGeneraEFatt");
+        ASSERT_TRUE(convert->isVisible());
+        whenModal<TextFileViewer>([&](TextFileViewer* v) {
+            EXPECT_TRUE(part<QPlainTextEdit>(v, "textView")->toPlainText().contains(told));
+            ++seen;
+            v->reject();
+        });
+        convert->click();
+        EXPECT_TRUE(Messages::shownTexts().join(L("|")).contains(told))
+            << Messages::shownTexts().join(L("|")).toStdString();
+        // Nothing was converted: the invoice is still there to convert.
+        EXPECT_TRUE(convert->isVisible());
+        EXPECT_EQ(part<DataGrid>(f, "cxGrid1")->visibleRowCount(), 1);
+        ++seen;
+        part<QPushButton>(f, "btnClose")->click();
+    });
+    w->menuItem(L("FatturedaEmettere1"))->trigger();
+    EXPECT_EQ(seen, 2);
+    EXPECT_TRUE(dm->ReadRows(L("select * from FATT_FE")).empty());
 }
 
 } // namespace QUARVO_TEST_FILE

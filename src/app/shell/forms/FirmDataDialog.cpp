@@ -142,28 +142,24 @@ FirmDataDialog::FirmDataDialog(QWidget* parent) : QDialog(parent) {
     line(QStringLiteral("REANO"), QStringLiteral("Numero REA"), true, 20);
     line(QStringLiteral("CAPITALESOC"), QStringLiteral("Capitale sociale"), false, 20);
 
-    auto choice = [&](const char* name, const char* labelName, const QStringList& items, QLabel*& label,
-                      const QString& caption) {
+    // The choices read in words and store the codes of the e-invoice header.
+    auto choice = [&](const char* name, const std::vector<FirmChoice>& items, const QString& caption) {
         auto* cb = new QComboBox(this);
         cb->setObjectName(QLatin1String(name));
-        cb->addItems(items);
-        label = new QLabel(this);
-        label->setObjectName(QLatin1String(labelName));
+        cb->setAccessibleName(caption);
+        for (const FirmChoice& c : items)
+            cb->addItem(c.text, c.code);
         auto* box = new QWidget(this);
         auto* h = new QHBoxLayout(box);
         h->setContentsMargins(0, 0, 0, 0);
         h->addWidget(cb);
-        h->addWidget(label, 1);
+        h->addStretch(1);
         row(caption, box);
-        connect(cb, &QComboBox::currentTextChanged, this, [this] { refreshChoices(); });
         return cb;
     };
-    soleShareholderCombo_ = choice("soleShareholderCombo", "soleShareholderLabel",
-                                   {QStringLiteral(" "), QStringLiteral("SU"), QStringLiteral("SM")},
-                                   soleShareholderLabel_, QStringLiteral("Socio unico"));
-    liquidationCombo_ = choice("liquidationCombo", "liquidationLabel",
-                               {QStringLiteral(" "), QStringLiteral("LS"), QStringLiteral("LN")},
-                               liquidationLabel_, QStringLiteral("Stato liquidazione"));
+    soleShareholderCombo_ =
+        choice("soleShareholderCombo", SocioUnicoChoices(), QStringLiteral("Socio unico"));
+    liquidationCombo_ = choice("liquidationCombo", StatoLiquiChoices(), QStringLiteral("Stato liquidazione"));
 
     line(QStringLiteral("CODICEORI"), QStringLiteral("Codice EORI"), false, 17);
     line(QStringLiteral("CODICEDESTI"), QStringLiteral("Codice destinatario"), true, 7);
@@ -239,33 +235,36 @@ QLabel* FirmDataDialog::description(const QString& column) const {
     return f && f->hasDescription() ? f->descriptionLabel() : nullptr;
 }
 
-void FirmDataDialog::refreshChoices() {
-    soleShareholderLabel_->setText(SocioUnicoDescription(soleShareholderCombo_->currentText()));
-    liquidationLabel_->setText(StatoLiquiDescription(liquidationCombo_->currentText()));
-}
-
 void FirmDataDialog::showRecord() {
     for (const TextField& f : textFields())
         edits_.value(QLatin1String(f.column))->setText((rec_.*f.member).trimmed());
     edits_.value(QStringLiteral("NDECIMALIU"))->setText(decimalText(rec_.NDecimaliU));
     edits_.value(QStringLiteral("NDECIMALIT"))->setText(decimalText(rec_.NDecimaliT));
     edits_.value(QStringLiteral("CAPITALESOC"))->setText(CapitaleSocialeText(rec_.CAPITALESOC));
-    auto setChoice = [](QComboBox* cb, const QString& v) {
-        const int i = cb->findText(v.trimmed().isEmpty() ? QStringLiteral(" ") : v.trimmed().toUpper());
-        cb->setCurrentIndex(i >= 0 ? i : 0);
-    };
     setChoice(soleShareholderCombo_, rec_.SOCIOUNICO);
     setChoice(liquidationCombo_, rec_.STATOLIQUI);
     for (LookupField* f : std::as_const(lookupFields_))
         f->refreshDescription();
-    refreshChoices();
+}
+
+void FirmDataDialog::setChoice(QComboBox* combo, const QString& code) {
+    // A code the choices do not know (written by an older program) stays as it is until changed.
+    combo->removeItem(combo->findData(QStringLiteral("?"), Qt::UserRole + 1));
+    const QString c = code.trimmed().toUpper();
+    int i = combo->findData(c);
+    if (i < 0 && !c.isEmpty()) {
+        combo->addItem(c, c);
+        i = combo->count() - 1;
+        combo->setItemData(i, QStringLiteral("?"), Qt::UserRole + 1);
+    }
+    combo->setCurrentIndex(std::max(i, 0));
 }
 
 void FirmDataDialog::collectRecord() {
     for (const TextField& f : textFields())
         rec_.*f.member = edits_.value(QLatin1String(f.column))->text().trimmed();
-    rec_.SOCIOUNICO = soleShareholderCombo_->currentText().trimmed();
-    rec_.STATOLIQUI = liquidationCombo_->currentText().trimmed();
+    rec_.SOCIOUNICO = soleShareholderCombo_->currentData().toString();
+    rec_.STATOLIQUI = liquidationCombo_->currentData().toString();
     // The capital is taken by its check on confirm: a text that is no amount is refused there.
 }
 
@@ -345,6 +344,7 @@ void FirmDataDialog::confirm() {
     edits_.value(QStringLiteral("NDECIMALIT"))->setText(decT);
     if (check.ok)
         check = CheckCapitaleSociale(edits_.value(QStringLiteral("CAPITALESOC"))->text(), rec_.CAPITALESOC);
+    if (check.ok) check = CheckReaData(rec_);
     if (!check.ok) {
         Messages::warning(check.message);
         focusField(check.field);

@@ -56,8 +56,6 @@ private:
     QPushButton* confirmButton_;
     QComboBox* soleShareholderCombo_;
     QComboBox* liquidationCombo_;
-    QLabel* soleShareholderLabel_;
-    QLabel* liquidationLabel_;
 
     // Registers the edit of a column; a new one unless given.
     QLineEdit* addEdit(const QString& column, const QString& caption, bool upper, int maxLength,
@@ -65,7 +63,8 @@ private:
     // A code field whose F2 picks from the generic table `table`.
     LookupField* addLookup(const QString& column, const QString& caption, bool upper, int maxLength,
                            const QString& table, const QString& title, bool withDescription);
-    void refreshChoices();
+    // Shows the choice of `code`.
+    void setChoice(QComboBox* combo, const QString& code);
     void showRecord();
     void collectRecord();
     void setEditable(bool on);

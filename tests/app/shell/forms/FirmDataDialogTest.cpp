@@ -99,16 +99,15 @@ TEST_F(FirmDataDialogTest, ExistingFirmIsShownReadOnlyAndModifyKeepsItsIdentity)
     EXPECT_FALSE(f->edit(QStringLiteral("RAGIONESOCIALE"))->isEnabled());
     EXPECT_TRUE(f->edit(QStringLiteral("CAP"))->isReadOnly());
     EXPECT_EQ(f->description(QStringLiteral("PROVINCIA"))->text(), QStringLiteral("ANCONA"));
-    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("soleShareholderLabel"))->text(),
-              QStringLiteral("SOCIO UNICO"));
+    EXPECT_EQ(f->findChild<QComboBox*>(QStringLiteral("soleShareholderCombo"))->currentText(),
+              QStringLiteral("socio unico"));
 
     f->findChild<QPushButton*>(QStringLiteral("modifyButton"))->click();
     EXPECT_TRUE(f->isEditing());
     EXPECT_FALSE(f->edit(QStringLiteral("RAGIONESOCIALE"))->isEnabled());
     EXPECT_FALSE(f->edit(QStringLiteral("TELEFONO"))->isReadOnly());
-    f->findChild<QComboBox*>(QStringLiteral("liquidationCombo"))->setCurrentText(QStringLiteral("LN"));
-    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("liquidationLabel"))->text(),
-              QStringLiteral("NON IN LIQUIDAZIONE"));
+    f->findChild<QComboBox*>(QStringLiteral("liquidationCombo"))
+        ->setCurrentText(QStringLiteral("in liquidazione"));
     set("TELEFONO", "089 1");
     // Nation DE: neither the empty fiscal code nor the foreign VAT number is checked.
     f->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
@@ -116,8 +115,57 @@ TEST_F(FirmDataDialogTest, ExistingFirmIsShownReadOnlyAndModifyKeepsItsIdentity)
     const auto row =
         tdb->query(QStringLiteral("select telefono, statoliqui, ragionesociale from fditt")).front();
     EXPECT_EQ(row.text(QStringLiteral("telefono")), QStringLiteral("089 1"));
-    EXPECT_EQ(row.text(QStringLiteral("statoliqui")), QStringLiteral("LN"));
+    EXPECT_EQ(row.text(QStringLiteral("statoliqui")), QStringLiteral("LS"));
     EXPECT_EQ(row.text(QStringLiteral("ragionesociale")), QStringLiteral("MEIER GMBH"));
+}
+
+// What the e-invoice header needs of the register: the two choices read in words and are kept as
+// the header's codes; a registration is asked for whole.
+TEST_F(FirmDataDialogTest, RegisterDataAreAskedWholeWithTheChoicesInWords) {
+    ASSERT_TRUE(f->OpenFirm());
+    f->show();
+    auto* sole = f->findChild<QComboBox*>(QStringLiteral("soleShareholderCombo"));
+    auto* liquidation = f->findChild<QComboBox*>(QStringLiteral("liquidationCombo"));
+    const auto items = [](QComboBox* c) {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+        return out;
+    };
+    EXPECT_EQ(items(sole), (QStringList{QStringLiteral("non indicato"), QStringLiteral("socio unico"),
+                                        QStringLiteral("più soci")}));
+    EXPECT_EQ(items(liquidation),
+              (QStringList{QStringLiteral("non in liquidazione"), QStringLiteral("in liquidazione")}));
+    // A new firm is not in liquidation.
+    EXPECT_EQ(liquidation->currentText(), QStringLiteral("non in liquidazione"));
+    EXPECT_EQ(sole->currentText(), QStringLiteral("non indicato"));
+
+    set("RAGIONESOCIALE", "ROSSI SRL");
+    set("INDIRIZZO", "VIA ROMA 1");
+    set("CAP", "60100");
+    set("LOCALITA", "ANCONA");
+    set("PROVINCIA", "AN");
+    set("CFISCALE", "12345678903");
+    set("PIVA", "12345678903");
+    set("REGIMEFISCALE", "RF01");
+    set("CODICEDESTI", "ABC1234");
+    set("REAPR", "AN");
+    set("CAPITALESOC", "10.000,00");
+    sole->setCurrentText(QStringLiteral("più soci"));
+    Messages::clear();
+    f->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("Numero REA mancante!"));
+    EXPECT_EQ(f->focusWidget(), f->edit(QStringLiteral("REANO")));
+    EXPECT_EQ(firmRows(), 0);
+
+    set("REANO", "123456");
+    f->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+    ASSERT_EQ(f->result(), QDialog::Accepted) << Messages::lastText().toStdString();
+    const auto row =
+        tdb->query(QStringLiteral("select reapr, reano, sociounico, statoliqui from fditt")).front();
+    EXPECT_EQ(row.text(QStringLiteral("reano")), QStringLiteral("123456"));
+    EXPECT_EQ(row.text(QStringLiteral("sociounico")), QStringLiteral("SM"));
+    EXPECT_EQ(row.text(QStringLiteral("statoliqui")), QStringLiteral("LN"));
 }
 
 TEST_F(FirmDataDialogTest, CapitalIsTypedTheItalianWayAndAnythingElseKeepsTheFormOpen) {
