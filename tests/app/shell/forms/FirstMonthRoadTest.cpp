@@ -8,6 +8,7 @@
 
 #include "accounting/forms/RibaFileForm.h"
 #include "accounting/forms/ScheduleBrowserForm.h"
+#include "app/framework/forms/dialogs/TextFileViewer.h"
 #include "app/framework/forms/grid/GridExportDialog.h"
 #include "app/framework/forms/gridedit/GridEditRow.h"
 #include "app/shell/forms/SettingsForm.h"
@@ -26,6 +27,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QRadioButton>
 #include <QTableView>
@@ -150,8 +152,8 @@ protected:
                 QTest::keyClicks(e, L(text));
             }
             // A company with more than one partner, not in liquidation.
-            choose(part<QComboBox>(form, "soleShareholderCombo"), L("SM"));
-            choose(part<QComboBox>(form, "liquidationCombo"), L("LN"));
+            choose(part<QComboBox>(form, "soleShareholderCombo"), L("più soci"));
+            choose(part<QComboBox>(form, "liquidationCombo"), L("non in liquidazione"));
             QTest::mouseClick(part<QPushButton>(form, "confirmButton"), Qt::LeftButton);
             leaveIfStillOpen(form, "the firm's data");
         });
@@ -329,6 +331,8 @@ protected:
                 QTest::keyClicks(e, L(text));
             }
             part<QRadioButton>(f, real ? "RBReale" : "RBProva")->click();
+            // A real run prints; the operator looks at the invoices first.
+            if (real) part<QRadioButton>(f, "RBconanteprima")->click();
             Messages::setNextAnswer(Messages::Answer::Yes); // Conferma ?
             if (real) {
                 // The invoice's preview, looked at and closed; then the print is confirmed.
@@ -476,24 +480,27 @@ TEST_F(FirstMonthRoad, AMonthOfOrdersNotesInvoicesEInvoicesAndBankReceiptsThroug
 
     // 8. The e-invoice files: one per invoice of the month, each valid against the schema.
     at(4, 1);
-    QStringList shellOpened;
-    SetOpenWithShellHook([&shellOpened](const QString& file) { shellOpened << file; });
-    whenModal<EInvoiceBatchForm>([](EInvoiceBatchForm* f) {
+    QStringList logs;
+    whenModal<EInvoiceBatchForm>([&logs](EInvoiceBatchForm* f) {
         auto* grid = part<DataGrid>(f, "cxGrid1");
         EXPECT_EQ(grid->visibleRowCount(), 2);
         auto* convert = part<QPushButton>(f, "BBGeneraEFatt");
         ASSERT_TRUE(convert->isVisible()) << Messages::lastText().toStdString();
         Messages::setNextAnswer(Messages::Answer::Yes);
+        // The run's log comes up in the program's own window as the run ends.
+        whenModal<TextFileViewer>([&logs](TextFileViewer* v) {
+            logs << part<QPlainTextEdit>(v, "textView")->toPlainText();
+            v->reject();
+        });
         convert->click();
         QTest::mouseClick(part<QPushButton>(f, "btnClose"), Qt::LeftButton);
         leaveIfStillOpen(f, "the e-invoice conversion");
     });
     item(L("FatturedaEmettere1"))->trigger();
-    SetOpenWithShellHook({});
-    // The run's log, opened at its end, counts both files as ready.
-    ASSERT_EQ(shellOpened.size(), 1);
-    EXPECT_TRUE(QString::fromUtf8(readBytes(shellOpened[0]))
-                    .contains(L("DI CUI: 2 CORRETTE E PRONTE PER L'INVIO E 0 DA CORREGGERE PER ERRORI.")));
+    // The run's log counts both files as ready.
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(logs[0].contains(L("DI CUI: 2 CORRETTE E PRONTE PER L'INVIO E 0 DA CORREGGERE PER ERRORI.")))
+        << logs[0].toStdString();
     QStringList xmls;
     for (QDirIterator it(dir.path(), {QStringLiteral("IT*.xml")}, QDir::Files, QDirIterator::Subdirectories);
          it.hasNext();)
