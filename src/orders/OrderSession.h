@@ -95,8 +95,11 @@ public:
     // Deletes the line at `index`. A line of a saved stock-moving order that moved stock gets its
     // reverse movement. False after the message.
     bool DeleteLine(int index);
-    // Leaving the requested delivery date: the lines without a date take it.
-    void RequestedDateLeft();
+    // Leaving the requested delivery date: the lines without a date take it. A date before the
+    // order's is refused: its message, the lines untouched.
+    [[nodiscard]] QString RequestedDateLeft();
+    // The message of a requested delivery date before the order's date; empty when none.
+    QString RequestedDateError() const;
     // Every line takes `date`; false after "Errore aggiornamento data consegna per dettagli:".
     bool SetDeliveryDateOnAllLines(const QDate& date);
     // Sum of the line amounts into TOT_IMPONIBILE (RefreshTaxableTotal).

@@ -260,7 +260,7 @@ TEST_F(OrderSessionTest, TheRequestedDateFillsOnlyTheLinesWithoutOne) {
     ASSERT_TRUE(s.AppendLineFromRigBol(dated));
     ASSERT_TRUE(s.AppendLineFromRigBol(s.NewLineRecord()));
     s.setField(L("DATARICHIESTA"), QDate(2026, 4, 20));
-    s.RequestedDateLeft();
+    EXPECT_EQ(s.RequestedDateLeft(), QString());
     QStringList dates;
     for (const db::Row& r : dm->ReadRows(L("select DATACONSEGNA from FDORD order by PROGRESSIVO")))
         dates << r.date(L("DATACONSEGNA")).toString(Qt::ISODate);

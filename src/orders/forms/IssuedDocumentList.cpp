@@ -4,6 +4,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
@@ -87,17 +88,15 @@ IssuedDocumentList::IssuedDocumentList(DataModule& dm, QWidget* parent) : QDialo
     customer_->setChecked(true);
     filters->addWidget(kindBox_, 0, 0, 1, 3);
     filters->addWidget(new QLabel(S("&Da data doc."), this), 1, 0);
-    from_ = new QDateEdit(this);
+    from_ = new DateEdit(this);
     from_->setObjectName(S("DateTimePickerDA"));
+    from_->setFieldName(S("Da data doc."));
     filters->addWidget(from_, 1, 1);
     filters->addWidget(new QLabel(S("A data doc."), this), 1, 2);
-    to_ = new QDateEdit(this);
+    to_ = new DateEdit(this);
     to_->setObjectName(S("DateTimePickerA"));
+    to_->setFieldName(S("A data doc."));
     filters->addWidget(to_, 1, 3);
-    for (QDateEdit* d : {from_, to_}) {
-        d->setDisplayFormat(S("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-    }
     const QDate today = Clock::today();
     from_->setDate(QDate(today.year(), 1, 1));
     to_->setDate(QDate(today.year(), 12, 31));

@@ -76,7 +76,7 @@ void OrderRowsEditor::buildHeadPage(QWidget* page) {
     partyLabel_->setObjectName(S("partyLabel"));
     auto* number = addEdit(S("EditN_Documento"), S("N_DOCUMENTO"));
     number->setReadOnly(true);
-    put(S("Data / Numero"), addDate(this, S("EditD_Documento"), S("D_DOCUMENTO")), number);
+    put(S("Data / Numero"), addDate(this, S("EditD_Documento"), S("D_DOCUMENTO"), S("Data")), number);
     put(S("Sconto %"), addEdit(S("EditSconto"), S("SCONTO"), Kind::Number));
     put(S("Ns. / Vs. riferimento"), addEdit(S("DBNS_RIFERIMENTO"), S("NS_RIFERIMENTO"), Kind::Text, 40),
         addEdit(S("DBVS_RIFERIMENTO"), S("VS_RIFERIMENTO"), Kind::Text, 40));

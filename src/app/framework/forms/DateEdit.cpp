@@ -115,7 +115,8 @@ bool DateEdit::takeTypedDate() {
     const int day = t_.parts[0].toInt(&dayOk);
     const int month = t_.parts[1].toInt(&monthOk);
     const int year = t_.parts[2].toInt(&yearOk);
-    const QDate typedDate = dayOk && monthOk && yearOk && t_.parts[2].size() == 4 ? QDate(year, month, day) : QDate();
+    const QDate typedDate =
+        dayOk && monthOk && yearOk && t_.parts[2].size() == 4 ? QDate(year, month, day) : QDate();
     if (!typedDate.isValid() || typedDate < minimumDate() || typedDate > maximumDate()) {
         refuse(typed);
         return false;
