@@ -364,6 +364,17 @@ bool IssuedDocumentList::ShowDocuments() {
     count_->setText(QString::number(grid_->model()->rowCount()));
     grid_->first();
     showDetails(grid_->currentRow());
+    if (grid_->model()->rowCount() == 0) {
+        // An empty list says why: nothing of those types, or the filters that leave them out.
+        QString why;
+        try {
+            why = IssuedDocsNoneText(dm_, f, kind() == QLatin1String("C") ? S("Cliente") : S("Fornitore"));
+        } catch (const db::DbError& e) {
+            why = S("Archivio non disponibile:") + e.message();
+        }
+        status_->setText(why);
+        Messages::info(why);
+    }
     return true;
 }
 

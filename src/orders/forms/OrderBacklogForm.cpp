@@ -288,6 +288,8 @@ void OrderBacklogForm::open(Mode mode, const QString& kind, const QString& artic
                        {S("DA_PRODURRE"), S("Da produrre"), 70, ColFormat::Decimal, 2, true, production},
                        {S("DISP_CONS"), S("DispxCons."), 70, ColFormat::Decimal, 2, true, production},
                        {S("IN_PROD"), S("In Prod."), 70, ColFormat::Decimal, 2, true, production}});
+    // Open on the whole screen: its columns need the width (a list, as the other lists).
+    setWindowState(windowState() | Qt::WindowMaximized);
     loadTypes();
     filling_ = true;
     fromEdit_->setDate(QDate(1900, 1, 1));

@@ -81,15 +81,15 @@ TEST_F(OrderPrintRoad, TheOrdersPdfIsNamedWithItsNumberAndShowsTheCustomersIban)
         EXPECT_EQ(f->windowTitle(), L("OC - ORDINE CLIENTE"));
         typeIn(f, "EditC_Clifor", L("C001"));
         part<QDateEdit>(f, "EditDataRichiesta")->setDate(QDate(2026, 4, 15));
-        ModalSteps<DocumentLineDialog> lines({[](DocumentLineDialog* d) {
-                                                  typeIn(d, "cxCodArt", L("PERNO-8"));
-                                                  typeIn(d, "cxQta", L("100"));
-                                                  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
-                                              },
-                                              [](DocumentLineDialog* d) {
-                                                  QTest::mouseClick(part<QPushButton>(d, "cancelButton"),
-                                                                    Qt::LeftButton);
-                                              }});
+        ModalSteps<DocumentLineDialog> lines(
+            {[](DocumentLineDialog* d) {
+                 typeIn(d, "cxCodArt", L("PERNO-8"));
+                 typeIn(d, "cxQta", L("100"));
+                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+             },
+             [](DocumentLineDialog* d) {
+                 QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+             }});
         QTest::keyClick(f, Qt::Key_Insert);
         ASSERT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 1) << Messages::lastText().toStdString();
         whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
