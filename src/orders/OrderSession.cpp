@@ -441,6 +441,10 @@ QString OrderSession::RequestedDateLeft() {
 
 bool OrderSession::SetDeliveryDateOnAllLines(const QDate& date) {
     if (!lines_.isOpen()) return true;
+    if (head_.isOpen() && !isEmptyDate(date) && date < head_.date(S("D_DOCUMENTO"))) {
+        Messages::error(S("Data consegna dettagli anteriore alla data dell'ordine !"));
+        return false;
+    }
     for (int i = 0; i < lines_.recordCount(); ++i) {
         try {
             lines_.moveTo(i);

@@ -100,7 +100,8 @@ public:
     [[nodiscard]] QString RequestedDateLeft();
     // The message of a requested delivery date before the order's date; empty when none.
     QString RequestedDateError() const;
-    // Every line takes `date`; false after "Errore aggiornamento data consegna per dettagli:".
+    // Every line takes `date`; false after "Errore aggiornamento data consegna per dettagli:", or
+    // when the date is before the order's, after its message.
     bool SetDeliveryDateOnAllLines(const QDate& date);
     // Sum of the line amounts into TOT_IMPONIBILE (RefreshTaxableTotal).
     Decimal RefreshTaxableTotal();

@@ -265,6 +265,13 @@ TEST_F(OrderSessionTest, TheRequestedDateFillsOnlyTheLinesWithoutOne) {
     for (const db::Row& r : dm->ReadRows(L("select DATACONSEGNA from FDORD order by PROGRESSIVO")))
         dates << r.date(L("DATACONSEGNA")).toString(Qt::ISODate);
     EXPECT_EQ(dates, (QStringList{L("2026-05-05"), L("2026-04-20")}));
+    // A requested date before the order's is refused and the lines keep theirs.
+    s.setField(L("DATARICHIESTA"), s.head().date(L("D_DOCUMENTO")).addDays(-1));
+    EXPECT_EQ(s.RequestedDateLeft(), L("Data cons.Rich. anteriore alla data dell'ordine !"));
+    EXPECT_FALSE(s.ValidateHead(true, false).ok);
+    EXPECT_FALSE(s.SetDeliveryDateOnAllLines(s.head().date(L("D_DOCUMENTO")).addDays(-1)));
+    EXPECT_EQ(Messages::lastText(), L("Data consegna dettagli anteriore alla data dell'ordine !"));
+    EXPECT_EQ(dm->ReadRows(L("select * from FDORD where DATACONSEGNA = '2026-04-20'")).size(), 1u);
     // "Modifica data cons.dettagli al" sets them all.
     ASSERT_TRUE(s.SetDeliveryDateOnAllLines(QDate(2026, 6, 1)));
     EXPECT_EQ(dm->ReadRows(L("select * from FDORD where DATACONSEGNA = '2026-06-01'")).size(), 2u);
