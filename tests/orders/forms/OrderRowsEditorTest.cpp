@@ -420,6 +420,13 @@ TEST_F(OrderRowsEditorTest, TheHeadsOwnBoxesLeaveTheExpensesWhereADeliveryNoteHa
     const Head mine = head(&fromOrders), theirs = head(&note);
     EXPECT_LE(mine.height, theirs.height);
     EXPECT_LE(mine.expensesBottom, theirs.expensesBottom);
+    // None of them below the expenses.
+    auto* page = part<QWidget>(&fromOrders, "TbTesta");
+    const int expensesTop = part<QWidget>(page, "GBspese")->mapTo(page, QPoint(0, 0)).y();
+    for (const char* own : {"PanelBolli", "CBRaggruppaItems"}) {
+        const QWidget* w = part<QWidget>(page, own);
+        EXPECT_LE(w->mapTo(page, QPoint(0, w->height())).y(), expensesTop) << own;
+    }
     // The taxable total is in the expenses group.
     EXPECT_TRUE(part<QWidget>(&fromOrders, "GBspese")
                     ->isAncestorOf(part<QWidget>(&fromOrders, "EditTot_Imponibile")));
