@@ -48,6 +48,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace quarvo {
 
@@ -399,6 +400,9 @@ void DocumentEditorBase::syncFocusedEdit() {
     for (const Bound& b : bound_) {
         if (b.edit->isModified()) fieldLeft(b);
     }
+    // A date being typed goes to the head as leaving its box would take it.
+    for (QDateEdit* d : std::as_const(dates_))
+        if (auto* typed = qobject_cast<DateEdit*>(d)) (void)typed->takeTypedDate();
 }
 
 void DocumentEditorBase::showValidation(const HeadCheck& v) {

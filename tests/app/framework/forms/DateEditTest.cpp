@@ -67,6 +67,12 @@ TEST_F(DateEditTest, AWholeDateTypedOverOneIsThatDateEveryTime) {
         typeOver(QString::fromLatin1(c.typed));
         EXPECT_EQ(date->date(), c.expected) << c.typed;
     }
+    // A date typed and not yet left is taken when a form asks for it (a save by its key).
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("05/06/2027"));
+    EXPECT_EQ(date->date(), QDate(2026, 8, 15));
+    EXPECT_TRUE(date->takeTypedDate());
+    EXPECT_EQ(date->date(), QDate(2027, 6, 5));
     EXPECT_TRUE(Messages::shownTexts().isEmpty());
 }
 
