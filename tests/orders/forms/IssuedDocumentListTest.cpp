@@ -118,6 +118,7 @@ TEST_F(IssuedDocumentListTest, AnEmptyListSaysWhichFilterLeavesTheDocumentsOut) 
     EXPECT_EQ(part<QLabel>(&list, "STB1")->text(), settled);
     part<QRadioButton>(&list, "RBentrambi")->click();
     EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(list.grid()->footerText(), L("Righe: 1"));
     EXPECT_TRUE(Messages::shownTexts().isEmpty());
 
     // Out of the period as well.
