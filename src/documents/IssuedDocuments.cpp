@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/util/DateHelpers.h"
 
 namespace quarvo {
 
@@ -36,23 +37,75 @@ IssuedDocTypes IssuedDocumentTypes(DataModule& dm, const QString& kind) {
     return out;
 }
 
-db::SqlFragment IssuedDocsQuery(const IssuedDocsFilter& f) {
+namespace {
+
+// The filters of the list beside the types, each of which may be left out of a count.
+enum FilterPart : unsigned { Period = 1, Party = 2, PublicAdministration = 4, Settled = 8, Nationality = 16 };
+
+db::SqlFragment issuedQuery(const IssuedDocsFilter& f, const QString& columns, unsigned leftOut) {
     db::SqlFragment q;
-    q.add(S("select t.*, t.VS_RIFERIMENTO as VS_RIFE from ") + (f.orders ? S("FTORD") : S("FTESS")) +
-              S(" t where t.N_DOCUMENTO not starting with 'FSV' and t.D_DOCUMENTO between ? and ?"),
-          {f.from, f.to});
-    if (!f.party.trimmed().isEmpty()) q.add(S(" and t.C_CLIFOR = ?"), {f.party.trimmed()});
-    if (f.onlyPublicAdministration)
+    q.add(S("select ") + columns + S(" from ") + (f.orders ? S("FTORD") : S("FTESS")) +
+          S(" t where t.N_DOCUMENTO not starting with 'FSV'"));
+    if (!(leftOut & Period)) q.add(S(" and t.D_DOCUMENTO between ? and ?"), {f.from, f.to});
+    if (!(leftOut & Party) && !f.party.trimmed().isEmpty())
+        q.add(S(" and t.C_CLIFOR = ?"), {f.party.trimmed()});
+    if (!(leftOut & PublicAdministration) && f.onlyPublicAdministration)
         q.add(S(" and exists (select 1 from FANAC_PA p where p.C_CLIFOR = t.C_CLIFOR and p.CODUFFICIO <> "
                 "'SPLPAY')"));
     q.add(S(" and t.TIPO in ("));
     for (int i = 0; i < f.types.size(); ++i)
         q.add(i ? S(", ?") : S("?"), {f.types.at(i)});
     q.add(f.types.isEmpty() ? S("null)") : S(")"));
-    if (!f.settled.isEmpty()) q.add(S(" and t.DOCUMENTATA = ?"), {f.settled});
-    if (!f.nationality.isEmpty()) q.add(S(" and t.NAZIONALITA = ?"), {f.nationality});
+    if (!(leftOut & Settled) && !f.settled.isEmpty()) q.add(S(" and t.DOCUMENTATA = ?"), {f.settled});
+    if (!(leftOut & Nationality) && !f.nationality.isEmpty())
+        q.add(S(" and t.NAZIONALITA = ?"), {f.nationality});
+    return q;
+}
+
+qint64 countIssued(DataModule& dm, const IssuedDocsFilter& f, unsigned leftOut) {
+    const db::SqlFragment q = issuedQuery(f, S("count(*) as N"), leftOut);
+    const auto row = dm.ReadOne(q.sql, q.params);
+    return row ? row->integer(S("N")) : 0;
+}
+
+} // namespace
+
+db::SqlFragment IssuedDocsQuery(const IssuedDocsFilter& f) {
+    db::SqlFragment q = issuedQuery(f, S("t.*, t.VS_RIFERIMENTO as VS_RIFE"), 0);
     q.add(S(" order by t.D_DOCUMENTO, t.N_DOCUMENTO"));
     return q;
+}
+
+QString IssuedDocsNoneText(DataModule& dm, const IssuedDocsFilter& f, const QString& partyCaption) {
+    const unsigned all = Period | Party | PublicAdministration | Settled | Nationality;
+    const qint64 ofTypes = countIssued(dm, f, all);
+    const QString none = S("Nessun documento da visualizzare: ");
+    if (ofTypes == 0) return none + S("non ci sono documenti dei tipi scelti.");
+    struct Part {
+        unsigned part;
+        bool active;
+        QString caption;
+    };
+    const QString settled = f.settled == QLatin1String("S") ? S("Saldati") : S("Non Saldati");
+    const QString nation = f.nationality == QLatin1String("E") ? S("Estero") : S("Italia");
+    const Part parts[] = {
+        {Period, true, S("periodo dal ") + DateText(f.from) + S(" al ") + DateText(f.to)},
+        {Party, !f.party.trimmed().isEmpty(), partyCaption + S(" ") + f.party.trimmed()},
+        {PublicAdministration, f.onlyPublicAdministration, S("solo documenti AMMISTR.PUBBLICA")},
+        {Settled, !f.settled.isEmpty(), settled},
+        {Nationality, !f.nationality.isEmpty(), nation},
+    };
+    QStringList excluding;
+    for (const Part& p : parts) {
+        if (!p.active) continue;
+        // How many of the types' documents this filter alone leaves out.
+        const qint64 kept = countIssued(dm, f, all & ~p.part);
+        if (kept < ofTypes)
+            excluding << S("\"") + p.caption + S("\" ne esclude ") + QString::number(ofTypes - kept);
+    }
+    const QString count = ofTypes == 1 ? S("c'e' 1 documento, escluso")
+                                       : S("ci sono ") + QString::number(ofTypes) + S(" documenti, esclusi");
+    return none + S("dei tipi scelti ") + count + S(" dai filtri: ") + excluding.join(S("; ")) + S(".");
 }
 
 bool SetLinesDocumentata(DataModule& dm, const QString& tipo, const QString& cliFor, const QDate& date,

@@ -43,6 +43,10 @@ struct IssuedDocsFilter {
 };
 // The statement of the list, its values bound, by date and number.
 db::SqlFragment IssuedDocsQuery(const IssuedDocsFilter& filter);
+// Why the list is empty: that no document of the chosen types is on file, or how many there are
+// and which of the other filters leave them out, with how many each (`partyCaption` names the
+// party filter). Throws db::DbError.
+QString IssuedDocsNoneText(DataModule& dm, const IssuedDocsFilter& filter, const QString& partyCaption);
 
 // Sets DOCUMENTATA "S" on every line of the document, in the caller's transaction when one is
 // open, else in one of its own. True when the statement ran.

@@ -25,9 +25,15 @@ public:
 
 private:
     bool print();
-    // The lines under the definitive number, with their movements and register updates.
-    bool renumberLines();
+    // The head and lines under the definitive number.
+    bool renumber();
+    // The stock movements and register updates of the lines.
+    bool moveStock();
+    // The work since the provisional commit undone, the order back under its provisional number.
+    OrderSaveResult backToProvisional();
     records::TFTORDRecord headRecord() const;
+
+    int transNum_ = 0;
 
     db::Params linesKey(const QString& number) const {
         return {s_.field(S("TIPO")), s_.field(S("C_CLIFOR")), s_.head().date(S("D_DOCUMENTO")), number};
@@ -70,18 +76,21 @@ OrderSaveResult Save::run() {
         const DataSet& head = s_.head();
         scheduleWith(head.decimal(S("TOT_DOCUMENTO")) - head.decimal(S("TOT_IMPONIBILE")));
     }
+    // A new order is printed under its definitive number, so that the printout, its PDF and its
+    // print copies carry the number it keeps; a refused print gives the number back.
+    if (isNew_ && !renumber()) return rekeyFailed();
     // 8-10. print and confirmation
     if (!print()) {
         Messages::error(S("Stampa interrotta"));
-        return restart();
+        return backToProvisional();
     }
     askConfirmation();
     if (!answer_.confirmed) {
         Messages::warning(S("ATTENZIONE Documento non archiviato !\rristampare e convalidare la stampa."));
-        return restart();
+        return backToProvisional();
     }
-    // 11-12. renumbering
-    if (isNew_ && !renumberLines()) return rekeyFailed();
+    // 11-12. stock movements
+    if (isNew_ && !moveStock()) return rekeyFailed();
     // 13. the head under its number, then the commit
     s_.setField(S("N_DOCUMENTO"), docNumber_);
     const records::TFTORDRecord stored = headRecord();
@@ -131,17 +140,42 @@ bool Save::print() {
     return printed;
 }
 
-bool Save::renumberLines() {
-    int transNum = 0;
-    const bool moves = is(type_.MOVIMAG, "S");
-    if (moves) {
-        transNum = GetNextTransNum(dm_);
-        if (transNum == -1) {
+bool Save::renumber() {
+    if (is(type_.MOVIMAG, "S")) {
+        transNum_ = GetNextTransNum(dm_);
+        if (transNum_ == -1) {
             Messages::error(S("ERRORE GENERAZIONE MOVIMENTI:") + LastXtrError());
             return false;
         }
     }
     const db::Params key = linesKey(s_.startNumber());
+    db::Params params{docNumber_, QVariant::fromValue(Decimal(transNum_))};
+    params.insert(params.end(), key.begin(), key.end());
+    const QString err = dm_.ExecSql(S("Rinumerazione righe"),
+                                    S("update FDORD set N_DOCUMENTO = ?, MOVITRANS = ? where TIPO = ? and "
+                                      "C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
+                                    params);
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        return false;
+    }
+    s_.setField(S("N_DOCUMENTO"), docNumber_);
+    const QString headError = s_.PostAndReopenHead();
+    if (headError.isEmpty()) return true;
+    Messages::error(headError);
+    return false;
+}
+
+OrderSaveResult Save::backToProvisional() {
+    if (!isNew_) return restart();
+    s_.RestartTransaction(s_.startNumber());
+    return r_;
+}
+
+bool Save::moveStock() {
+    const bool moves = is(type_.MOVIMAG, "S");
+    if (!moves) return true;
+    const db::Params key = linesKey(docNumber_);
     std::vector<db::Row> lines;
     try {
         lines = dm_.ReadRows(S("select PROGRESSIVO, CODART, DESCART, QTA, IMPORTO, CAUSALE from FDORD where "
@@ -152,17 +186,6 @@ bool Save::renumberLines() {
         Messages::error(e.message());
         return false;
     }
-    db::Params params{docNumber_, QVariant::fromValue(Decimal(transNum))};
-    params.insert(params.end(), key.begin(), key.end());
-    const QString err = dm_.ExecSql(S("Rinumerazione righe"),
-                                    S("update FDORD set N_DOCUMENTO = ?, MOVITRANS = ? where TIPO = ? and "
-                                      "C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
-                                    params);
-    if (!err.isEmpty()) {
-        Messages::error(err);
-        return false;
-    }
-    if (!moves) return true;
     const bool sold = is(type_.AGGIORNAVENDUTO, "S");
     const QString party = s_.field(S("C_CLIFOR"));
     const QDate date = s_.head().date(S("D_DOCUMENTO"));
@@ -172,7 +195,7 @@ bool Save::renumberLines() {
         const Decimal qty = line.decimal(S("QTA"));
         if (!article.isEmpty() && !qty.isZero()) {
             ++counter;
-            if (!PostStockMovement(dm_, transNum, counter, s_.field(S("TIPO")), docNumber_, date,
+            if (!PostStockMovement(dm_, transNum_, counter, s_.field(S("TIPO")), docNumber_, date,
                                    static_cast<int>(line.integer(S("PROGRESSIVO"))), party, article,
                                    line.text(S("CAUSALE")).trimmed(), qty))
                 return false;

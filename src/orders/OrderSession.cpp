@@ -121,7 +121,7 @@ LineHead OrderSession::orderLineHead() const {
 
 QString OrderSession::caption() const {
     const QString name = type_.CODICE.trimmed() + S(" - ") + type_.DESCRIZIONE.trimmed();
-    return mode_ == Mode::New ? name + S(" (DOCORD)") : S("Modifica ") + name;
+    return mode_ == Mode::New ? name : S("Modifica ") + name;
 }
 
 // ---- party and field checks ----
@@ -175,6 +175,7 @@ HeadCheck OrderSession::ValidateHead(bool full, bool needLines) {
     if (!full) return v;
     if (isEmptyDate(head_.date(S("DATARICHIESTA"))))
         fail(S("Data consegna non valorizzata !"), ordfield::RequestedDate);
+    if (const QString early = RequestedDateError(); !early.isEmpty()) fail(early, ordfield::RequestedDate);
     if (!is(type_.TIPOSHORT, "ORD") && transportShown()) {
         if (Settings().RequireNumColli && head_.integer(S("N_COLLI")) <= 0)
             fail(S("Numero colli richiesto !"), ordfield::Packages);
@@ -411,8 +412,17 @@ bool OrderSession::DeleteLine(int index) {
     return true;
 }
 
-void OrderSession::RequestedDateLeft() {
-    if (!headLoaded()) return;
+QString OrderSession::RequestedDateError() const {
+    if (!head_.isOpen()) return {};
+    const QDate requested = head_.date(S("DATARICHIESTA"));
+    if (isEmptyDate(requested) || requested >= head_.date(S("D_DOCUMENTO"))) return {};
+    return S("Data cons.Rich. anteriore alla data dell'ordine !");
+}
+
+QString OrderSession::RequestedDateLeft() {
+    if (!headLoaded()) return {};
+    // A refused date is not given to the lines.
+    if (QString error = RequestedDateError(); !error.isEmpty()) return error;
     const QDate requested = head_.date(S("DATARICHIESTA"));
     if (!isEmptyDate(requested) && lines_.isOpen()) {
         db::Params params{requested};
@@ -426,10 +436,15 @@ void OrderSession::RequestedDateLeft() {
         if (!err.isEmpty()) Messages::error(err);
     }
     RefreshLines();
+    return {};
 }
 
 bool OrderSession::SetDeliveryDateOnAllLines(const QDate& date) {
     if (!lines_.isOpen()) return true;
+    if (head_.isOpen() && !isEmptyDate(date) && date < head_.date(S("D_DOCUMENTO"))) {
+        Messages::error(S("Data consegna dettagli anteriore alla data dell'ordine !"));
+        return false;
+    }
     for (int i = 0; i < lines_.recordCount(); ++i) {
         try {
             lines_.moveTo(i);

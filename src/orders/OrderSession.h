@@ -95,9 +95,13 @@ public:
     // Deletes the line at `index`. A line of a saved stock-moving order that moved stock gets its
     // reverse movement. False after the message.
     bool DeleteLine(int index);
-    // Leaving the requested delivery date: the lines without a date take it.
-    void RequestedDateLeft();
-    // Every line takes `date`; false after "Errore aggiornamento data consegna per dettagli:".
+    // Leaving the requested delivery date: the lines without a date take it. A date before the
+    // order's is refused: its message, the lines untouched.
+    [[nodiscard]] QString RequestedDateLeft();
+    // The message of a requested delivery date before the order's date; empty when none.
+    QString RequestedDateError() const;
+    // Every line takes `date`; false after "Errore aggiornamento data consegna per dettagli:", or
+    // when the date is before the order's, after its message.
     bool SetDeliveryDateOnAllLines(const QDate& date);
     // Sum of the line amounts into TOT_IMPONIBILE (RefreshTaxableTotal).
     Decimal RefreshTaxableTotal();

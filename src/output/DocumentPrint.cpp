@@ -251,7 +251,9 @@ bool runEntry(DataModule& dm, const EntryArgs& a) {
         return false;
     }
     if (plan.pdf) {
-        const QString path = DocumentPdfPath(a.cf, a.tipo, a.cCliFor, a.dDocumento, a.nDocumento);
+        // Named by the number the document shows, the one it keeps once saved.
+        const QString number = a.displayNumber.trimmed().isEmpty() ? a.nDocumento : a.displayNumber;
+        const QString path = DocumentPdfPath(a.cf, a.tipo, a.cCliFor, a.dDocumento, number);
         QDir().mkpath(QFileInfo(path).absolutePath());
         const QString error = report::WriteReportPdf(doc, path);
         if (!error.isEmpty()) {

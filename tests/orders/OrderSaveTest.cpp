@@ -63,7 +63,8 @@ TEST_F(OrderSaveTest, ANewOrderTakesItsNumberOnHeadAndLinesWithItsMovementsAndRe
     const OrderSaveResult r = save(s);
     ASSERT_EQ(r.outcome, OrderSaveResult::Outcome::Saved) << Messages::lastText().toStdString();
     EXPECT_FALSE(dm->InTransaction());
-    EXPECT_EQ(printed, QStringList{L("ORD_C|FSV1|1")});
+    // Printed under the number it keeps, so that its PDF and copies carry it.
+    EXPECT_EQ(printed, QStringList{L("ORD_C|1|1")});
     EXPECT_EQ(mailAllowed, QList<bool>{true});
     EXPECT_EQ(column("select N_DOCUMENTO from FTORD"), QStringList{L("1")});
     EXPECT_EQ(column("select N_DOCUMENTO from FDORD group by N_DOCUMENTO"), QStringList{L("1")});

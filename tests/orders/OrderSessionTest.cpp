@@ -45,7 +45,7 @@ TEST_F(OrderSessionTest, ANewOrderTakesItsDefaultsAndLeavesOnlyItsNumberWhenClos
     OrderSession s(*dm);
     start(s, "OC");
     EXPECT_EQ(s.docNumber(), L("FSV1"));
-    EXPECT_EQ(s.caption(), L("OC - ORDINE OC (DOCORD)"));
+    EXPECT_EQ(s.caption(), L("OC - ORDINE OC"));
     EXPECT_EQ(s.field(L("C_CLIFOR")), L("0000000"));
     EXPECT_EQ(s.field(L("UM_PESO")), L("KG"));
     EXPECT_EQ(s.field(L("TRANSNUM")), L("FSV1"));
@@ -260,11 +260,18 @@ TEST_F(OrderSessionTest, TheRequestedDateFillsOnlyTheLinesWithoutOne) {
     ASSERT_TRUE(s.AppendLineFromRigBol(dated));
     ASSERT_TRUE(s.AppendLineFromRigBol(s.NewLineRecord()));
     s.setField(L("DATARICHIESTA"), QDate(2026, 4, 20));
-    s.RequestedDateLeft();
+    EXPECT_EQ(s.RequestedDateLeft(), QString());
     QStringList dates;
     for (const db::Row& r : dm->ReadRows(L("select DATACONSEGNA from FDORD order by PROGRESSIVO")))
         dates << r.date(L("DATACONSEGNA")).toString(Qt::ISODate);
     EXPECT_EQ(dates, (QStringList{L("2026-05-05"), L("2026-04-20")}));
+    // A requested date before the order's is refused and the lines keep theirs.
+    s.setField(L("DATARICHIESTA"), s.head().date(L("D_DOCUMENTO")).addDays(-1));
+    EXPECT_EQ(s.RequestedDateLeft(), L("Data cons.Rich. anteriore alla data dell'ordine !"));
+    EXPECT_FALSE(s.ValidateHead(true, false).ok);
+    EXPECT_FALSE(s.SetDeliveryDateOnAllLines(s.head().date(L("D_DOCUMENTO")).addDays(-1)));
+    EXPECT_EQ(Messages::lastText(), L("Data consegna dettagli anteriore alla data dell'ordine !"));
+    EXPECT_EQ(dm->ReadRows(L("select * from FDORD where DATACONSEGNA = '2026-04-20'")).size(), 1u);
     // "Modifica data cons.dettagli al" sets them all.
     ASSERT_TRUE(s.SetDeliveryDateOnAllLines(QDate(2026, 6, 1)));
     EXPECT_EQ(dm->ReadRows(L("select * from FDORD where DATACONSEGNA = '2026-06-01'")).size(), 2u);

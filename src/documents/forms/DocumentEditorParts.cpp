@@ -5,6 +5,7 @@
 #include "app/data/SqlServices.h"
 #include "app/db/DbError.h"
 #include "app/db/Decimal.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
@@ -47,6 +48,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace quarvo {
 
@@ -398,6 +400,9 @@ void DocumentEditorBase::syncFocusedEdit() {
     for (const Bound& b : bound_) {
         if (b.edit->isModified()) fieldLeft(b);
     }
+    // A date being typed goes to the head as leaving its box would take it.
+    for (QDateEdit* d : std::as_const(dates_))
+        if (auto* typed = qobject_cast<DateEdit*>(d)) (void)typed->takeTypedDate();
 }
 
 void DocumentEditorBase::showValidation(const HeadCheck& v) {
@@ -585,7 +590,8 @@ QGroupBox* DocumentEditorBase::addTransportPanel(QWidget* parent) {
     put("Colli / Peso", addEdit(box::Packages, text("N_COLLI"), Kind::Integer),
         addEdit(text("EditPeso"), text("PESO"), Kind::Number));
     put("Unita' peso", addEdit(text("EditUM_Peso"), text("UM_PESO"), Kind::Text, 2));
-    put("Inizio trasporto", addDate(this, box::TransportDate, text("D_INIZIOTRAS")));
+    put("Inizio trasporto",
+        addDate(this, box::TransportDate, text("D_INIZIOTRAS"), text("Inizio trasporto")));
     put("Ora / Minuti", addEdit(box::TransportHour, text("H_INIZIOTRAS"), Kind::Text, 2),
         addEdit(box::TransportMinute, text("M_INIZIOTRAS"), Kind::Text, 2));
     return transportPanel_;
@@ -862,12 +868,11 @@ void SetWaitCursor(bool busy) {
         QApplication::restoreOverrideCursor();
 }
 
-QDateEdit* DocumentEditorBase::addDate(QWidget* parent, const QString& name, const QString& column) {
-    auto* d = new QDateEdit(parent);
+QDateEdit* DocumentEditorBase::addDate(QWidget* parent, const QString& name, const QString& column,
+                                       const QString& caption) {
+    auto* d = new DateEdit(parent);
     d->setObjectName(name);
-    d->setDisplayFormat(S("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(QDate(1900, 1, 1));
+    d->setFieldName(caption);
     connect(d, &QDateEdit::dateChanged, this, [this, column](const QDate& date) {
         if (!switching_) document_.setField(column, date);
     });

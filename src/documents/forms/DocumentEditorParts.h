@@ -234,8 +234,9 @@ protected:
     QLineEdit* addDisplay(const QString& name);
     LookupField* addLookup(const QString& name, const QString& column, int maxLength,
                            std::function<void()> pick);
-    // A date box bound to a head column.
-    QDateEdit* addDate(QWidget* parent, const QString& name, const QString& column);
+    // A date box bound to a head column; `caption` names it in the message of a date refused.
+    QDateEdit* addDate(QWidget* parent, const QString& name, const QString& column,
+                       const QString& caption = QString());
     HeadBoxMaker boxMaker();
     // The editor's layout: the head and body pages filled by `head` and `body`, the bottom by
     // `bottom`, the status bar, and the F6 guard (`enteredBody` runs once the lines page is

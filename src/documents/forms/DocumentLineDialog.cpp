@@ -1,6 +1,7 @@
 #include "documents/forms/DocumentLineDialog.h"
 
 #include "app/data/DataModule.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/lookup/ArticleLookup.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
@@ -143,11 +144,9 @@ void DocumentLineDialog::build() {
     g->addWidget(qtyEdit_, r, 3);
     deliveryLabel_ = new QLabel(QStringLiteral("Data consegna"), articlePanel_);
     g->addWidget(deliveryLabel_, r, 4);
-    deliveryEdit_ = new QDateEdit(articlePanel_);
+    deliveryEdit_ = new DateEdit(articlePanel_);
     deliveryEdit_->setObjectName(QStringLiteral("cxDataConsegna"));
-    deliveryEdit_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    deliveryEdit_->setMinimumDate(NoDate);
-    deliveryEdit_->setSpecialValueText(QStringLiteral(" "));
+    deliveryEdit_->setFieldName(QStringLiteral("Data consegna"));
     g->addWidget(deliveryEdit_, r, 5);
     ++r;
     label(QStringLiteral("Listino netto"), r, 0);
@@ -633,6 +632,8 @@ void DocumentLineDialog::pickFor(QObject* field) {
 }
 
 void DocumentLineDialog::confirmLine() {
+    // A date being typed is taken as leaving its box would take it; one refused keeps the line.
+    if (!deliveryEdit_->takeTypedDate()) return;
     pull();
     const bool ok = editor_.Confirm();
     push();

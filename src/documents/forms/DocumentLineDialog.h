@@ -34,6 +34,7 @@ class QWidget;
 namespace quarvo {
 
 class DataModule;
+class DateEdit;
 
 class DocumentLineDialog : public QDialog {
     Q_OBJECT
@@ -110,7 +111,7 @@ private:
     QPushButton* vatButton_;
     QLabel* vatDescription_;
     QLabel* deliveryLabel_;
-    QDateEdit* deliveryEdit_;
+    DateEdit* deliveryEdit_;
     QWidget* defectPanel_;
     QLineEdit* defectEdit_;
     QPushButton* defectButton_;

@@ -209,8 +209,14 @@ public:
                 return QStringLiteral("Qta.");
             case DescArt:
                 return QStringLiteral("Descrizione");
+            case VsRiferimento:
+                return QStringLiteral("Rif. Cliente");
+            case Seleziona:
+                return QStringLiteral("Selezionata");
+            case SaldoForzato:
+                return QStringLiteral("Saldo forzato");
             default:
-                return fieldOf(section);
+                return QString();
             }
         case Qt::FontRole: {
             QFont f = QApplication::font();

@@ -4,6 +4,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
@@ -87,17 +88,15 @@ IssuedDocumentList::IssuedDocumentList(DataModule& dm, QWidget* parent) : QDialo
     customer_->setChecked(true);
     filters->addWidget(kindBox_, 0, 0, 1, 3);
     filters->addWidget(new QLabel(S("&Da data doc."), this), 1, 0);
-    from_ = new QDateEdit(this);
+    from_ = new DateEdit(this);
     from_->setObjectName(S("DateTimePickerDA"));
+    from_->setFieldName(S("Da data doc."));
     filters->addWidget(from_, 1, 1);
     filters->addWidget(new QLabel(S("A data doc."), this), 1, 2);
-    to_ = new QDateEdit(this);
+    to_ = new DateEdit(this);
     to_->setObjectName(S("DateTimePickerA"));
+    to_->setFieldName(S("A data doc."));
     filters->addWidget(to_, 1, 3);
-    for (QDateEdit* d : {from_, to_}) {
-        d->setDisplayFormat(S("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-    }
     const QDate today = Clock::today();
     from_->setDate(QDate(today.year(), 1, 1));
     to_->setDate(QDate(today.year(), 12, 31));
@@ -365,6 +364,17 @@ bool IssuedDocumentList::ShowDocuments() {
     count_->setText(QString::number(grid_->model()->rowCount()));
     grid_->first();
     showDetails(grid_->currentRow());
+    if (grid_->model()->rowCount() == 0) {
+        // An empty list says why: nothing of those types, or the filters that leave them out.
+        QString why;
+        try {
+            why = IssuedDocsNoneText(dm_, f, kind() == QLatin1String("C") ? S("Cliente") : S("Fornitore"));
+        } catch (const db::DbError& e) {
+            why = S("Archivio non disponibile:") + e.message();
+        }
+        status_->setText(why);
+        Messages::info(why);
+    }
     return true;
 }
 

@@ -11,7 +11,6 @@
 #include <QHash>
 
 class QCheckBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -23,6 +22,7 @@ namespace quarvo {
 
 class DataGrid;
 class DataModule;
+class DateEdit;
 
 class IssuedDocumentList : public QDialog {
     Q_OBJECT
@@ -66,8 +66,8 @@ private:
     QRadioButton* customer_;
     QRadioButton* supplier_;
     QGroupBox* kindBox_;
-    QDateEdit* from_;
-    QDateEdit* to_;
+    DateEdit* from_;
+    DateEdit* to_;
     QLabel* partyLabel_;
     QLineEdit* party_;
     QLineEdit* partyName_;

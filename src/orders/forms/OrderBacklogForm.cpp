@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/QueryTableModel.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/dialogs/PickDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
@@ -42,12 +43,10 @@ QString S(const char* text) {
     return QString::fromLatin1(text);
 }
 
-QDateEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* e = new QDateEdit(parent);
+QDateEdit* dateEdit(QWidget* parent, const char* name, const char* caption) {
+    auto* e = new DateEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setDisplayFormat(S("dd/MM/yyyy"));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(QDate(1900, 1, 1));
+    e->setFieldName(S(caption));
     e->setMaximumDate(QDate(4999, 12, 31));
     return e;
 }
@@ -129,8 +128,8 @@ OrderBacklogForm::OrderBacklogForm(DataModule& dm, QWidget* parent) : QDialog(pa
     who->addWidget(articleLabel_, 0, 1);
     who->addWidget(new QLabel(S("Cliente"), this), 1, 0);
     who->addWidget(customerLabel_, 1, 1);
-    fromEdit_ = dateEdit(this, "fromDateEdit");
-    toEdit_ = dateEdit(this, "toDateEdit");
+    fromEdit_ = dateEdit(this, "fromDateEdit", "Da Data Consegna");
+    toEdit_ = dateEdit(this, "toDateEdit", "A Data Consegna");
     reloadButton_ = NewBarButton(this, QStringLiteral("reloadButton"), S("&Ricarica"));
     who->addWidget(new QLabel(S("Da Data Consegna "), this), 2, 0);
     who->addWidget(fromEdit_, 2, 1);
@@ -289,6 +288,8 @@ void OrderBacklogForm::open(Mode mode, const QString& kind, const QString& artic
                        {S("DA_PRODURRE"), S("Da produrre"), 70, ColFormat::Decimal, 2, true, production},
                        {S("DISP_CONS"), S("DispxCons."), 70, ColFormat::Decimal, 2, true, production},
                        {S("IN_PROD"), S("In Prod."), 70, ColFormat::Decimal, 2, true, production}});
+    // Open on the whole screen: its columns need the width (a list, as the other lists).
+    setWindowState(windowState() | Qt::WindowMaximized);
     loadTypes();
     filling_ = true;
     fromEdit_->setDate(QDate(1900, 1, 1));

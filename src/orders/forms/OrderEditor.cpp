@@ -1,6 +1,7 @@
 #include "orders/forms/OrderEditor.h"
 
 #include "app/data/DataModule.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/LookupField.h"
@@ -27,6 +28,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace quarvo {
 
 namespace {
@@ -34,8 +37,6 @@ namespace {
 QString S(const char* text) {
     return QString::fromLatin1(text);
 }
-
-const QDate EmptyDate(1900, 1, 1);
 
 } // namespace
 
@@ -71,16 +72,24 @@ void OrderEditor::buildHeadPage(QWidget* page) {
     auto* number = addEdit(S("EditN_Documento"), S("N_DOCUMENTO"));
     number->setReadOnly(true);
     number->setFocusPolicy(Qt::NoFocus);
-    put(S("Data / Numero"), addDate(page, S("EditD_Documento"), S("D_DOCUMENTO")), number);
+    put(S("Data / Numero"), addDate(page, S("EditD_Documento"), S("D_DOCUMENTO"), S("Data")), number);
     auto* taxable = addEdit(S("EditTot_Imponibile"), S("TOT_IMPONIBILE"), Kind::Number);
     taxable->setReadOnly(true);
     taxable->setFocusPolicy(Qt::NoFocus);
     put(S("Tot.Imp."), taxable);
-    auto* requested = addDate(page, ordfield::RequestedDate, S("DATARICHIESTA"));
-    connect(requested, &QDateEdit::editingFinished, this, [this] {
-        if (switching_ || !session_.headLoaded()) return;
-        session_.RequestedDateLeft();
+    auto* requested = addDate(page, ordfield::RequestedDate, S("DATARICHIESTA"), S("Data cons.Rich."));
+    // The message box takes the focus, which must not tell it again.
+    auto telling = std::make_shared<bool>(false);
+    connect(requested, &QDateEdit::editingFinished, this, [this, requested, telling] {
+        if (*telling || switching_ || !session_.headLoaded()) return;
+        const QString refused = session_.RequestedDateLeft();
         fillGrid(grid_->currentRow());
+        if (refused.isEmpty()) return;
+        *telling = true;
+        Messages::error(refused);
+        requested->setFocus();
+        requested->selectAll();
+        *telling = false;
     });
     put(S("Data cons.Rich."), requested);
     put(S("Note"), addEdit(S("note1Edit"), S("NOTA1"), Kind::Text, 80));
@@ -180,10 +189,9 @@ void OrderEditor::buildBottom(QBoxLayout* layout) {
     connect(cancelOrderButton_, &QPushButton::clicked, this, [this] { CancelOrder(); });
     linesDateButton_ = AddBarButton(this, commands, S("BDataConsegna"), S("Modifica data cons.dettagli al"));
     connect(linesDateButton_, &QPushButton::clicked, this, [this] { SetLinesDeliveryDate(); });
-    linesDate_ = new QDateEdit(this);
+    linesDate_ = new DateEdit(this);
     linesDate_->setObjectName(S("EditDataConsegnaDettagli"));
-    linesDate_->setDisplayFormat(S("dd/MM/yyyy"));
-    linesDate_->setMinimumDate(EmptyDate);
+    linesDate_->setFieldName(S("Modifica data cons.dettagli al"));
     commands->addWidget(linesDate_);
     commands->addStretch(1);
     layout->addLayout(commands);

@@ -20,6 +20,7 @@ class QPushButton;
 namespace quarvo {
 
 class DataModule;
+class DateEdit;
 
 class OrderEditor : public DocumentEditorBase {
     Q_OBJECT
@@ -72,7 +73,7 @@ private:
     QPushButton* purchasedButton_ = nullptr;
     QPushButton* cancelOrderButton_ = nullptr;
     QPushButton* linesDateButton_ = nullptr;
-    QDateEdit* linesDate_ = nullptr;
+    DateEdit* linesDate_ = nullptr;
 };
 
 // The main menu's new-document routine for the types whose editor is "ORD".

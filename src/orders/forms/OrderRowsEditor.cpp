@@ -76,7 +76,7 @@ void OrderRowsEditor::buildHeadPage(QWidget* page) {
     partyLabel_->setObjectName(S("partyLabel"));
     auto* number = addEdit(S("EditN_Documento"), S("N_DOCUMENTO"));
     number->setReadOnly(true);
-    put(S("Data / Numero"), addDate(this, S("EditD_Documento"), S("D_DOCUMENTO")), number);
+    put(S("Data / Numero"), addDate(this, S("EditD_Documento"), S("D_DOCUMENTO"), S("Data")), number);
     put(S("Sconto %"), addEdit(S("EditSconto"), S("SCONTO"), Kind::Number));
     put(S("Ns. / Vs. riferimento"), addEdit(S("DBNS_RIFERIMENTO"), S("NS_RIFERIMENTO"), Kind::Text, 40),
         addEdit(S("DBVS_RIFERIMENTO"), S("VS_RIFERIMENTO"), Kind::Text, 40));
@@ -91,6 +91,10 @@ void OrderRowsEditor::buildHeadPage(QWidget* page) {
     grid->addWidget(paymentPanel_, 0, 4, 7, 3);
 
     grid->addWidget(addTransportPanel(page), row, 0, 1, 4);
+    // What this editor adds to the head goes beside the transport, so that the expenses and the
+    // taxable total stay where the delivery note has them.
+    auto* beside = new QVBoxLayout;
+    grid->addLayout(beside, row, 4, 1, 3);
     ++row;
 
     const ExpenseBox expenses = addExpenseBox(page, S("Spese NO Iva"));
@@ -107,8 +111,7 @@ void OrderRowsEditor::buildHeadPage(QWidget* page) {
     st->addWidget(new QLabel(S("Bolli (Art.15 DPR 633/72)"), stampDuty_));
     st->addWidget(addEdit(headbox::StampDuty, S("BOLLI"), Kind::Number));
     st->addWidget(addDisplay(headbox::StampDutyText));
-    grid->addWidget(stampDuty_, row, 0, 1, 4);
-    ++row;
+    beside->addWidget(stampDuty_);
 
     grouping_ = new QCheckBox(S("Raggruppa Articoli Uguali"), page);
     grouping_->setObjectName(S("CBRaggruppaItems"));
@@ -116,9 +119,10 @@ void OrderRowsEditor::buildHeadPage(QWidget* page) {
         if (switching_) return;
         session_.setGrouping(on);
     });
-    grid->addWidget(grouping_, row, 0, 1, 2);
-    grid->addWidget(addPricePrintBox(page), row, 2, 1, 2);
-    grid->addWidget(addOperatorPanel(page), row, 4, 1, 3);
+    beside->addWidget(grouping_);
+    beside->addStretch(1);
+    grid->addWidget(addPricePrintBox(page), row, 0, 1, 2);
+    grid->addWidget(addOperatorPanel(page), row, 2, 1, 3);
 }
 
 void OrderRowsEditor::buildBodyPage(QWidget* page) {

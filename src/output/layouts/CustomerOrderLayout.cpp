@@ -45,7 +45,7 @@ report::ReportDocument CustomerOrderLayout::build() const {
     AddField(h, 0, y, 60, QStringLiteral("Condizioni di pagamento"), d.payment);
     AddField(h, 60, y, 50, bank.bank, d.bankName);
     AddField(h, 110, y, 30, QStringLiteral("Filiale"), Text(head, "BANCA_AGENZIA"));
-    AddField(h, 140, y, 50, bank.code, Text(head, "BANCA_COD_BBAN"));
+    AddField(h, 140, y, 50, bank.code, BankCodeOf(head));
     y += kFieldHeight;
     AddField(h, 0, y, 30, QStringLiteral("ABI"), AbiOf(head));
     AddField(h, 30, y, 30, QStringLiteral("CAB"), CabOf(head));

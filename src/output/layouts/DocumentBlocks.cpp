@@ -242,6 +242,17 @@ BankCaptions BankCaptionsOf(const db::Row& head, bool quote) {
     return c;
 }
 
+QString BankCodeOf(const db::Row& head) {
+    const QString stored = Text(head, "BANCA_COD_BBAN");
+    if (!stored.isEmpty()) return stored;
+    const QString iban = Text(head, "BANCA_IBAN"), cin = Text(head, "BANCA_CIN");
+    const QString abiCab = Text(head, "BANCA_ABI_CAB"), account = Text(head, "BANCA_N_CC");
+    if (iban.size() != 4 || cin.size() != 1 || abiCab.size() != 10 || account.isEmpty() ||
+        account.size() > 12)
+        return {};
+    return iban + cin + abiCab + ZeroPadLeft(account, 12);
+}
+
 QString AbiOf(const db::Row& head) {
     return head.has(QStringLiteral("BANCA_ABI_CAB"))
                ? head.text(QStringLiteral("BANCA_ABI_CAB")).mid(0, 5).trimmed()

@@ -95,6 +95,10 @@ struct BankCaptions {
     QString code = QStringLiteral("Codice BBAN");
 };
 BankCaptions BankCaptionsOf(const db::Row& head, bool quote);
+// The bank code the document shows under "Cod.IBAN": the one stored with it, else the IBAN its
+// bank coordinates make (country and check digits, CIN, ABI+CAB, account) when it has them all,
+// as for a payment by bank receipt, where no code is stored.
+QString BankCodeOf(const db::Row& head);
 // ABI and CAB: characters 1-5 and 6-10 of BANCA_ABI_CAB.
 QString AbiOf(const db::Row& head);
 QString CabOf(const db::Row& head);

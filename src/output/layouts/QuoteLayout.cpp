@@ -52,7 +52,7 @@ report::ReportDocument QuoteLayout::build() const {
     AddField(h, 0, y, 55, QStringLiteral("Condizioni di pagamento"), d.payment);
     AddField(h, 55, y, 50, bank.bank, d.bankName);
     AddField(h, 105, y, 30, QStringLiteral("Banca Agenzia"), Text(head, "BANCA_AGENZIA"));
-    AddField(h, 135, y, 55, bank.code, Text(head, "BANCA_COD_BBAN"));
+    AddField(h, 135, y, 55, bank.code, BankCodeOf(head));
     y += kFieldHeight + 2;
 
     AppendLineTable(doc, OrderColumns(Settings().DescArtWidth), d.doc.lineRows, y);

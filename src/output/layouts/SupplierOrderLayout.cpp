@@ -53,7 +53,7 @@ report::ReportDocument SupplierOrderLayout::build() const {
     AddField(h, 55, y, 18, QStringLiteral("ABI"), AbiOf(head));
     AddField(h, 73, y, 18, QStringLiteral("CAB"), CabOf(head));
     AddField(h, 91, y, 39, QStringLiteral("Agenzia"), Text(head, "BANCA_AGENZIA"));
-    AddField(h, 130, y, 60, QStringLiteral("Codice IBAN"), Text(head, "BANCA_COD_BBAN"));
+    AddField(h, 130, y, 60, QStringLiteral("Codice IBAN"), BankCodeOf(head));
     y += kFieldHeight;
     AddNotes(h, 0, y, 190, head);
     y += kNotesHeight + 2;

@@ -8,6 +8,7 @@
 #include "support/TestValues.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -86,6 +87,28 @@ TEST_F(DocumentLineDialogTest, TypedArticleLineIsPricedAndConfirmedWithIns) {
     EXPECT_EQ(line->Importo, D("25.65"));
     EXPECT_EQ(line->Qta, D("3"));
     EXPECT_EQ(line->CodIva, QStringLiteral("22"));
+}
+
+// An order line's delivery date typed over the one it holds, twice, is that date.
+TEST_F(DocumentLineDialogTest, TheDeliveryDateTypedOverTheLinesIsTakenAsTyped) {
+    DocumentLine order;
+    order.ConDataConsegna = true;
+    order.DataConsegna = QDate(2026, 4, 15);
+    whenModal<DocumentLineDialog>([](DocumentLineDialog* d) {
+        typeText(d, "cxCodArt", QStringLiteral("ART1"));
+        typeText(d, "cxQta", QStringLiteral("3"));
+        auto* date = part<QDateEdit>(d, "cxDataConsegna");
+        for (int time = 0; time < 2; ++time) {
+            date->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("22/12/2026"));
+            if (time == 0) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        // Confirmed while still in the box.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+    });
+    const auto line = NewLine(head, order);
+    ASSERT_TRUE(line.has_value()) << Messages::lastText().toStdString();
+    EXPECT_EQ(line->DataConsegna, QDate(2026, 12, 22));
 }
 
 TEST_F(DocumentLineDialogTest, CancelLeavesTheCallersLineUnchanged) {

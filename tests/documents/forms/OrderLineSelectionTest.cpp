@@ -148,8 +148,12 @@ TEST_F(OrderLineSelectionTest, EachOrderWithATickedRowIsListedOnce) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Selezione ordini di:ROSSI SRL"));
         EXPECT_EQ(column(d, CodArt), QStringList({"ART-C", "ART-B", "ART-A"}));
         EXPECT_EQ(column(d, Seleziona), QStringList({"S", "S", "S"}));
-        EXPECT_EQ(grid(d)->model()->headerData(QtaRich, Qt::Horizontal).toString(),
-                  QStringLiteral("Qta.Res"));
+        // Every title in words, none a column's name.
+        QStringList titles;
+        for (int c = 0; c < grid(d)->model()->columnCount(); ++c)
+            titles << grid(d)->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_EQ(titles, QStringList({"Consegna", "Rif. Cliente", "Cod.Art", "Qta.Res", "Qta.",
+                                       "Selezionata", "Saldo forzato", "Descrizione"}));
         EXPECT_EQ(part<QLineEdit>(d, "customerEdit")->text(), QStringLiteral("C1 ROSSI SRL"));
         EXPECT_EQ(part<QLineEdit>(d, "orderTypeEdit")->text(), QStringLiteral("OC ORDINE CLIENTE"));
         click(d, "confirmButton");

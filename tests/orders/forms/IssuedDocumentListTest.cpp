@@ -6,6 +6,8 @@
 #include "documents/forms/StoredDocumentEditors.h"
 #include "support/FormDriver.h"
 
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -93,6 +95,46 @@ TEST_F(IssuedDocumentListTest, APartysListIsLockedOnIt) {
     ASSERT_TRUE(list.checkType(L("DDT")));
     ASSERT_TRUE(list.ShowDocuments());
     EXPECT_EQ(list.grid()->visibleRowCount(), 1);
+}
+
+// An empty list says why: no document of the ticked types, or the filters that leave them out.
+TEST_F(IssuedDocumentListTest, AnEmptyListSaysWhichFilterLeavesTheDocumentsOut) {
+    // A deferred invoice is documented at once: "Non Saldati" leaves it out.
+    store("FTD", "C1", "1", March, {{"ART1", "A", "1", "10", "10"}}, {}, "S");
+    IssuedDocumentList list(*dm);
+    list.prepareAll();
+    test::showActive(&list);
+    const auto shown = [&list] {
+        Messages::clear();
+        EXPECT_TRUE(list.ShowDocuments());
+        return list.grid()->visibleRowCount();
+    };
+    ASSERT_TRUE(list.checkType(L("FTD")));
+    EXPECT_EQ(shown(), 0);
+    const QString settled =
+        L("Nessun documento da visualizzare: dei tipi scelti c'e' 1 documento, escluso dai "
+          "filtri: \"Non Saldati\" ne esclude 1.");
+    EXPECT_EQ(Messages::lastText(), settled);
+    EXPECT_EQ(part<QLabel>(&list, "STB1")->text(), settled);
+    part<QRadioButton>(&list, "RBentrambi")->click();
+    EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(list.grid()->footerText(), L("Righe: 1"));
+    EXPECT_TRUE(Messages::shownTexts().isEmpty());
+
+    // Out of the period as well.
+    part<QDateEdit>(&list, "DateTimePickerDA")->setDate(QDate(2026, 4, 1));
+    part<QRadioButton>(&list, "RBaperti")->click();
+    ASSERT_TRUE(list.checkType(L("DDT")));
+    EXPECT_EQ(shown(), 0);
+    EXPECT_EQ(Messages::lastText(),
+              L("Nessun documento da visualizzare: dei tipi scelti ci sono 2 documenti, esclusi dai filtri: "
+                "\"periodo dal 01/04/2026 al 31/12/2026\" ne esclude 2; \"Non Saldati\" ne esclude 1."));
+
+    // Nothing of the type on file.
+    ASSERT_TRUE(list.checkType(L("OC")));
+    EXPECT_EQ(shown(), 0);
+    EXPECT_EQ(Messages::lastText(),
+              L("Nessun documento da visualizzare: non ci sono documenti dei tipi scelti."));
 }
 
 } // namespace QUARVO_TEST_FILE

@@ -15,9 +15,13 @@
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 
 namespace quarvo::test {
@@ -227,6 +231,26 @@ TEST_F(OpenOrdersFormTest, ALineInProductionIsNeitherDeletedNorSettledAnotherIsD
     OpenOrdersForm form(*dm);
     form.BrowseOrdiniAperti(L("C"), {}, {}, {}, {});
     EXPECT_EQ(column("select PROGRESSIVO || DOCUMENTATA from FDORD"), QStringList{L("1N")});
+}
+
+// On a 1366x768 screen the list opens on the whole screen and shows every column, the
+// production ones too, without scrolling sideways.
+TEST_F(OrderBacklogFormTest, TheListOpensOnTheWholeScreenAndShowsItsLastColumns) {
+    browse([](OrderBacklogForm* f) {
+        EXPECT_TRUE(f->windowState() & Qt::WindowMaximized);
+        // The whole of a 1366x768 screen less a taskbar and a title bar.
+        f->setWindowState(Qt::WindowNoState);
+        f->resize(1366, 680);
+        f->layout()->activate();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(f->width(), 1366);
+        QTableView* view = f->grid()->view();
+        int shown = 0;
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            if (!view->isColumnHidden(c)) ++shown;
+        EXPECT_EQ(shown, 10);
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    });
 }
 
 } // namespace QUARVO_TEST_FILE

@@ -160,6 +160,41 @@ TEST_F(OrderEditorRoad, F5SavesANewOrderUnderItsNumberOnHeadAndLines) {
     EXPECT_TRUE(rows("select * from FMOVI").empty());
 }
 
+// The requested delivery date is typed over what it holds, as often as the operator likes; it
+// starts empty and a date before the order's is refused, by leaving the box and by the save.
+TEST_F(OrderEditorRoad, TheRequestedDateIsTakenAsTypedAndNeverBeforeTheOrder) {
+    QAction* item = supplierOrderItem();
+    ASSERT_TRUE(item);
+    whenModal<OrderEditor>([this](OrderEditor* f) {
+        auto* requested = part<QDateEdit>(f, "EditDataRichiesta");
+        EXPECT_EQ(requested->text().trimmed(), QString()) << "an empty date shows empty";
+        typeIn(f, "EditC_Clifor", L("F001"));
+        const auto typeDate = [&](const char* text) {
+            requested->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(QApplication::focusWidget(), L(text));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        };
+        for (int time = 0; time < 2; ++time) {
+            typeDate("22/12/2026");
+            EXPECT_EQ(f->session().head().date(L("DATARICHIESTA")), QDate(2026, 12, 22)) << "time " << time;
+            EXPECT_EQ(requested->text(), L("22/12/2026"));
+        }
+        Messages::clear();
+        typeDate("02/03/2026"); // the order is of 10/03/2026
+        EXPECT_EQ(Messages::lastText(), L("Data cons.Rich. anteriore alla data dell'ordine !"));
+        EXPECT_TRUE(requested->hasFocus());
+        Messages::clear();
+        QTest::keyClick(f, Qt::Key_F5);
+        EXPECT_EQ(Messages::lastText(), L("Data cons.Rich. anteriore alla data dell'ordine !"));
+        EXPECT_TRUE(f->isVisible());
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        f->reject();
+        leaveIfStillOpen(f, "the order");
+    });
+    item->trigger();
+    EXPECT_TRUE(rows("select * from FTORD where N_DOCUMENTO not starting with 'FSV'").empty());
+}
+
 } // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -12,6 +12,7 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/DocumentTypeRows.h"
+#include "documents/forms/DeliveryNoteEditor.h"
 #include "documents/forms/EInvoiceDataDialog.h"
 #include "documents/forms/HeaderValueChoiceDialog.h"
 #include "documents/forms/OrderLineSelection.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -154,7 +156,7 @@ TEST_F(OrderRowsEditorTest, TwoOrdersTakenIntoANewDeliveryNoteCarryTheirReferenc
     ASSERT_TRUE(item);
     std::vector<db::Row> taken;
     whenModal<OrderRowsEditor>([&taken](OrderRowsEditor* f) {
-        EXPECT_EQ(f->windowTitle(), L("DDO - DDT DA ORDINI CLIENTE (DOCMOR)"));
+        EXPECT_EQ(f->windowTitle(), L("DDO - DDT DA ORDINI CLIENTE"));
         EXPECT_EQ(part<QPushButton>(f, "Bdaproduzione")->text(), L("Ordini  (INS)"));
         EXPECT_FALSE(part<QPushButton>(f, "BBProduzione")->isEnabled());
         giveEInvoiceData("TD01");
@@ -396,6 +398,38 @@ TEST_F(OrderRowsEditorTest, AnInvoiceTakesOrderRowsOnlyAsADeferredInvoice) {
         EXPECT_EQ(part<QPushButton>(&f, "Bdaproduzione")->isEnabled(), takesOrders) << sdi;
         f.session().Close();
     }
+}
+
+// The head's own boxes (stamp duty, grouping) sit beside the transport: the head is no taller
+// than a delivery note's and its expenses and taxable total no lower, so that what keeps them in
+// sight on a delivery note keeps them in sight here.
+TEST_F(OrderRowsEditorTest, TheHeadsOwnBoxesLeaveTheExpensesWhereADeliveryNoteHasThem) {
+    OrderRowsEditor fromOrders(*dm);
+    DeliveryNoteEditor note(*dm);
+    struct Head {
+        int height;
+        int expensesBottom;
+    };
+    const auto head = [](QWidget* editor) {
+        auto* page = part<QWidget>(editor, "TbTesta");
+        page->resize(page->sizeHint());
+        page->layout()->activate();
+        const QWidget* expenses = part<QWidget>(page, "GBspese");
+        return Head{page->sizeHint().height(), expenses->mapTo(page, QPoint(0, expenses->height())).y()};
+    };
+    const Head mine = head(&fromOrders), theirs = head(&note);
+    EXPECT_LE(mine.height, theirs.height);
+    EXPECT_LE(mine.expensesBottom, theirs.expensesBottom);
+    // None of them below the expenses.
+    auto* page = part<QWidget>(&fromOrders, "TbTesta");
+    const int expensesTop = part<QWidget>(page, "GBspese")->mapTo(page, QPoint(0, 0)).y();
+    for (const char* own : {"PanelBolli", "CBRaggruppaItems"}) {
+        const QWidget* w = part<QWidget>(page, own);
+        EXPECT_LE(w->mapTo(page, QPoint(0, w->height())).y(), expensesTop) << own;
+    }
+    // The taxable total is in the expenses group.
+    EXPECT_TRUE(part<QWidget>(&fromOrders, "GBspese")
+                    ->isAncestorOf(part<QWidget>(&fromOrders, "EditTot_Imponibile")));
 }
 
 } // namespace QUARVO_TEST_FILE
