@@ -5,6 +5,7 @@
 #include "accounting/forms/SubAccountsForm.h"
 #include "app/data/DataModule.h"
 #include "app/db/Row.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/util/Messages.h"
 
@@ -32,7 +33,7 @@ QString S(const char* text) {
 }
 
 QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& d) {
-    auto* e = new QDateEdit(d, parent);
+    auto* e = new DateEdit(d, parent);
     e->setObjectName(S(name));
     e->setDisplayFormat(S("dd/MM/yyyy"));
     e->setDateRange(QDate(1900, 1, 1), QDate(4999, 12, 31));

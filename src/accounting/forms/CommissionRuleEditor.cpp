@@ -2,6 +2,7 @@
 
 #include "accounting/forms/AccountingPickers.h"
 #include "app/data/DataModule.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
@@ -141,9 +142,9 @@ CommissionRuleEditor::CommissionRuleEditor(QWidget* parent) : QDialog(parent) {
 
     auto* validity = new QGroupBox(S("Validita'"), this);
     auto* vl = new QHBoxLayout(validity);
-    startDate_ = new QDateEdit(validity);
+    startDate_ = new DateEdit(validity);
     startDate_->setObjectName(S("startDateEdit"));
-    endDate_ = new QDateEdit(validity);
+    endDate_ = new DateEdit(validity);
     endDate_->setObjectName(S("endDateEdit"));
     for (QDateEdit* d : {startDate_, endDate_}) {
         d->setDisplayFormat(S("dd/MM/yyyy"));

@@ -5,6 +5,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
 #include "app/data/TransactionScope.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/grid/DataGrid.h"
@@ -174,7 +175,7 @@ DailyTakingsDayForm::DailyTakingsDayForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(S("Inserimento Corrispettivi "));
     auto* layout = new QVBoxLayout(this);
     auto* head = new QGridLayout;
-    date_ = new QDateEdit(this);
+    date_ = new DateEdit(this);
     date_->setObjectName(S("CO_DATA"));
     date_->setDisplayFormat(S("dd/MM/yyyy"));
     date_->setCalendarPopup(true);
@@ -463,7 +464,7 @@ DailyTakingsForm::DailyTakingsForm(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(S("Data "), this));
-    date_ = new QDateEdit(this);
+    date_ = new DateEdit(this);
     date_->setObjectName(S("LMDMesi"));
     date_->setDisplayFormat(S("dd/MM/yyyy"));
     date_->setCalendarPopup(true);

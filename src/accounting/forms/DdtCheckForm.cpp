@@ -1,6 +1,7 @@
 #include "accounting/forms/DdtCheckForm.h"
 
 #include "app/data/DataModule.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/util/Messages.h"
 
 #include <QDateEdit>
@@ -24,7 +25,7 @@ QString S(const char* text) {
 }
 
 QDateEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* e = new QDateEdit(parent);
+    auto* e = new DateEdit(parent);
     e->setObjectName(S(name));
     e->setDisplayFormat(S("dd/MM/yyyy"));
     e->setDateRange(QDate(1900, 1, 1), QDate(4999, 12, 31));

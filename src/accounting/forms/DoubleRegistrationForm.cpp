@@ -4,6 +4,7 @@
 #include "accounting/forms/SubAccountsForm.h"
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/util/Clock.h"
@@ -38,7 +39,7 @@ QLineEdit* lineEdit(QWidget* parent, const QString& name, bool readOnly = false)
 }
 
 QDateEdit* dateEdit(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
+    auto* d = new DateEdit(parent);
     d->setObjectName(name);
     d->setDisplayFormat(S("dd/MM/yyyy"));
     d->setDateRange(QDate(1900, 1, 1), QDate(4999, 12, 31));

@@ -2,6 +2,7 @@
 
 #include "accounting/FirstNoteBrowsing.h"
 #include "app/data/DataModule.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 
@@ -125,10 +126,10 @@ bool MovementDatesDialog::AskDates(const QString& caption, const Shown& shown, Q
         readOnly(shown.document + S(" del ") + shown.documentDate.toString(S("dd/MM/yyyy")), "documentEdit"));
     form->addRow(S("TOT Docum."), readOnly(shown.total, "totalEdit"));
     form->addRow(S("Scadenza"), readOnly(shown.dueDate.toString(S("dd/MM/yyyy")), "dueEdit"));
-    auto* mov = new QDateEdit(movimento, this);
+    auto* mov = new DateEdit(movimento, this);
     mov->setObjectName(S("movementDateEdit"));
     mov->setDisplayFormat(S("dd/MM/yyyy"));
-    auto* val = new QDateEdit(valuta, this);
+    auto* val = new DateEdit(valuta, this);
     val->setObjectName(S("valueDateEdit"));
     val->setDisplayFormat(S("dd/MM/yyyy"));
     form->addRow(S("Data Movimento"), mov);

@@ -5,6 +5,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
 #include "app/data/TransactionScope.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
@@ -54,9 +55,9 @@ PosCreditForm::PosCreditForm(QWidget* parent) : QDialog(parent) {
     subRow->addWidget(pick);
     subRow->addWidget(subAccountDesc_, 1);
     form->addRow(S("Sottoconto"), subRow);
-    dataMov_ = new QDateEdit(this);
+    dataMov_ = new DateEdit(this);
     dataMov_->setObjectName(S("DBEdDataMov"));
-    dataVal_ = new QDateEdit(this);
+    dataVal_ = new DateEdit(this);
     dataVal_->setObjectName(S("DBEdDataVal"));
     for (QDateEdit* d : {dataMov_, dataVal_}) {
         d->setDisplayFormat(S("dd/MM/yyyy"));
@@ -69,7 +70,7 @@ PosCreditForm::PosCreditForm(QWidget* parent) : QDialog(parent) {
     form->addRow(S("Importo"), amount_);
     form->addRow(S("Descrizione"), fixedText(this, "Dbedit3", "ACCREDITO POS"));
     form->addRow(S("Numero  Doc"), fixedText(this, "DBEDIT6", "AC-POS"));
-    auto* docDate = new QDateEdit(this);
+    auto* docDate = new DateEdit(this);
     docDate->setObjectName(S("DBEDIT7"));
     docDate->setDisplayFormat(S("dd/MM/yyyy"));
     docDate->setEnabled(false);

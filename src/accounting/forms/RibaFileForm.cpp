@@ -6,6 +6,7 @@
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/shell/FirmData.h"
@@ -40,7 +41,7 @@ QString S(const char* text) {
 }
 
 QDateEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
+    auto* d = new DateEdit(parent);
     d->setObjectName(S(name));
     d->setDisplayFormat(S("dd/MM/yyyy"));
     d->setDateRange(QDate(1900, 1, 1), QDate(4999, 12, 31));

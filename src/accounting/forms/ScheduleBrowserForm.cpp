@@ -9,6 +9,7 @@
 #include "accounting/forms/SubAccountsForm.h"
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/dialogs/DateDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
@@ -94,7 +95,7 @@ RecordListConfig scheduleConfig(const ScheduleView& v) {
 }
 
 QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& d) {
-    auto* e = new QDateEdit(d, parent);
+    auto* e = new DateEdit(d, parent);
     e->setObjectName(S(name));
     e->setDisplayFormat(S("dd/MM/yyyy"));
     e->setDateRange(QDate(1900, 1, 1), QDate(4999, 12, 31));

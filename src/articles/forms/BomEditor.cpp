@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/dialogs/MemoWindow.h"
 #include "app/framework/forms/grid/DataGrid.h"
@@ -144,7 +145,7 @@ BomEditor::BomEditor(QWidget* parent) : QDialog(parent) {
 
     auto* viewRow = new QHBoxLayout;
     layout->addLayout(viewRow);
-    dateEdit = new QDateEdit(this);
+    dateEdit = new DateEdit(this);
     dateEdit->setObjectName(QStringLiteral("dateEdit"));
     dateEdit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     dateEdit->setCalendarPopup(true);

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/Row.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/util/Clock.h"
@@ -33,7 +34,7 @@ QString rtrim(const QString& text) {
 }
 
 QDateEdit* newDateEdit(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
+    auto* d = new DateEdit(parent);
     d->setObjectName(name);
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setMinimumDate(QDate(1899, 12, 30));

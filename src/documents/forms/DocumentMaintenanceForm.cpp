@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
@@ -74,9 +75,9 @@ DocumentMaintenanceForm::DocumentMaintenanceForm(DataModule& dm, bool supervisor
     filters->addWidget(party_, 1, 1);
     filters->addWidget(pick, 1, 2);
     filters->addWidget(partyName_, 1, 3);
-    from_ = new QDateEdit(this);
+    from_ = new DateEdit(this);
     from_->setObjectName(S("DateTimePicker2"));
-    to_ = new QDateEdit(this);
+    to_ = new DateEdit(this);
     to_->setObjectName(S("datetimePicker1"));
     for (QDateEdit* d : {from_, to_}) {
         d->setDisplayFormat(S("dd/MM/yyyy"));

@@ -2,6 +2,7 @@
 
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/util/Messages.h"
@@ -102,7 +103,7 @@ EInvoiceDataDialog::EInvoiceDataDialog(DataModule& dm, const EInvoiceDialogInput
     });
     docId_ = NewUpperCaseEdit(this, S("editIdDocumento"), 20, false);
     form->addRow(S("Rif. Numero"), docId_);
-    docDate_ = new QDateEdit(this);
+    docDate_ = new DateEdit(this);
     docDate_->setObjectName(S("editData"));
     docDate_->setDisplayFormat(S("dd/MM/yyyy"));
     docDate_->setMinimumDate(NoDate);

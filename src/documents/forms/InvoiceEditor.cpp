@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
@@ -93,7 +94,7 @@ void InvoiceEditor::buildHeadPage(QWidget* page) {
     auto* party = addLookup(headbox::Party, S("C_CLIFOR"), 15, [this] { pickPartyOfType(); });
     partyLabel_ = put(S("Cliente"), party, addDisplay(headbox::PartyName));
     partyLabel_->setObjectName(S("partyLabel"));
-    date_ = new QDateEdit(headPanel_);
+    date_ = new DateEdit(headPanel_);
     date_->setObjectName(S("EditD_documento"));
     date_->setDisplayFormat(S("dd/MM/yyyy"));
     date_->setCalendarPopup(true);

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/util/Messages.h"
@@ -68,7 +69,7 @@ KeyChangeDialog::KeyChangeDialog(DataModule& dm, const QString& kind, HeadTable 
     partyRow->addWidget(pick);
     partyRow->addWidget(partyName_, 3);
     form->addRow(S("Cliente/Fornitore"), partyRow);
-    dateEdit_ = new QDateEdit(old.date, this);
+    dateEdit_ = new DateEdit(old.date, this);
     dateEdit_->setObjectName(S("DateTimePicker1"));
     dateEdit_->setDisplayFormat(S("dd/MM/yyyy"));
     dateEdit_->setCalendarPopup(true);

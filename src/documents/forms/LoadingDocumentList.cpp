@@ -4,6 +4,7 @@
 #include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/ButtonGlyphs.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
@@ -41,7 +42,7 @@ QString S(const char* text) {
 }
 
 QDateEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
+    auto* d = new DateEdit(parent);
     d->setObjectName(S(name));
     d->setDisplayFormat(S("dd/MM/yyyy"));
     d->setCalendarPopup(true);

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
@@ -59,9 +60,9 @@ SoldQuantitiesForm::SoldQuantitiesForm(DataModule& dm, QWidget* parent) : QDialo
 
     auto* top = new QGridLayout;
     top->addWidget(new QLabel(S("Periodo"), this), 0, 0);
-    from_ = new QDateEdit(this);
+    from_ = new DateEdit(this);
     from_->setObjectName(S("DateTimePicker1"));
-    to_ = new QDateEdit(this);
+    to_ = new DateEdit(this);
     to_->setObjectName(S("DateTimePicker2"));
     for (QDateEdit* d : {from_, to_}) {
         d->setDisplayFormat(S("dd/MM/yyyy"));

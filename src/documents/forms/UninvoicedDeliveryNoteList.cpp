@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
@@ -36,7 +37,7 @@ QString S(const char* text) {
 }
 
 QDateEdit* dateEdit(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
+    auto* d = new DateEdit(parent);
     d->setObjectName(name);
     d->setDisplayFormat(S("dd/MM/yyyy"));
     d->setCalendarPopup(true);

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/dialogs/TextDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridExportDialog.h"
@@ -81,9 +82,9 @@ EInvoiceRegisterView::EInvoiceRegisterView(QWidget* parent) : QDialog(parent) {
     top->addWidget(new QLabel(S("FATTURE EMESSE IN FORMATO XML (FATTURE ELETTRONICHE)"), this));
     top->addStretch();
     top->addWidget(new QLabel(S("Da/A Data gen.XML"), this));
-    fromDate = new QDateEdit(this);
+    fromDate = new DateEdit(this);
     fromDate->setObjectName(S("DaDataGenXML"));
-    toDate = new QDateEdit(this);
+    toDate = new DateEdit(this);
     toDate->setObjectName(S("ADataGenXML"));
     for (QDateEdit* d : {fromDate, toDate}) {
         d->setDisplayFormat(S("dd/MM/yyyy"));

@@ -1,6 +1,7 @@
 #include "partners/forms/BillingDataCard.h"
 
 #include "app/data/DataModule.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/util/Messages.h"
 #include "partners/BillingMonths.h"
 #include "partners/PartnerLookups.h"
@@ -36,7 +37,7 @@ QLineEdit* makeEdit(QWidget* parent, const QString& name) {
 }
 
 QDateEdit* makeDate(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
+    auto* d = new DateEdit(parent);
     d->setObjectName(name);
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setMinimumDate(QDate(1900, 1, 1));

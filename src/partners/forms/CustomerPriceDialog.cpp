@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/NumberFields.h"
@@ -98,7 +99,7 @@ QLineEdit* CustomerPriceDialog::numberEdit(const QString& name) {
 }
 
 QDateEdit* CustomerPriceDialog::dateEdit(const QString& name) {
-    auto* e = new QDateEdit(this);
+    auto* e = new DateEdit(this);
     e->setObjectName(name);
     e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     e->setMinimumDate(QDate(1900, 1, 1));

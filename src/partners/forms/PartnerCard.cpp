@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/framework/LookupQuery.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
@@ -321,7 +322,7 @@ QCheckBox* PartnerCard::tick(Source s, const char* column, const char* name, con
 }
 
 QDateEdit* PartnerCard::dateEdit(Source s, const char* column, const char* name) {
-    auto* d = new QDateEdit(this);
+    auto* d = new DateEdit(this);
     d->setObjectName(QString::fromLatin1(name));
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setMinimumDate(QDate(1899, 12, 30));

@@ -1,6 +1,7 @@
 #include "partners/forms/VatExemptionCard.h"
 
 #include "app/data/DataModule.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/NumberFields.h"
@@ -36,7 +37,7 @@ const QString Yes = QStringLiteral("S");
 const QString No = QStringLiteral("N");
 
 QDateEdit* newDateEdit(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
+    auto* d = new DateEdit(parent);
     d->setObjectName(name);
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setMinimumDate(QDate(1899, 12, 30));

@@ -1,5 +1,6 @@
 #include "warehouse/forms/InternalMovementDialog.h"
 
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/lookup/ArticleLookup.h"
@@ -24,7 +25,7 @@ InternalMovementDialog::InternalMovementDialog(QWidget* parent) : QDialog(parent
     articleEdit = NewUpperCaseEdit(this, QStringLiteral("articleEdit"), 26, false);
     articleDescription = new QLabel(this);
     articleDescription->setObjectName(QStringLiteral("articleDescription"));
-    dateEdit = new QDateEdit(this);
+    dateEdit = new DateEdit(this);
     dateEdit->setObjectName(QStringLiteral("dateEdit"));
     dateEdit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     dateEdit->setCalendarPopup(true);

@@ -1,6 +1,7 @@
 #include "warehouse/forms/MovementView.h"
 
 #include "app/data/DataModule.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/dialogs/QuantityDialog.h"
@@ -101,11 +102,11 @@ void MovementView::build() {
 
     auto* dates = new QGroupBox(this);
     auto* dl = new QGridLayout(dates);
-    fromEdit = new QDateEdit(dates);
+    fromEdit = new DateEdit(dates);
     fromEdit->setObjectName(QStringLiteral("fromEdit"));
     fromEdit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     fromEdit->setCalendarPopup(true);
-    toEdit = new QDateEdit(dates);
+    toEdit = new DateEdit(dates);
     toEdit->setObjectName(QStringLiteral("toEdit"));
     toEdit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     toEdit->setCalendarPopup(true);

@@ -31,6 +31,10 @@ DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent) {
     setKeyboardTracking(false);
 }
 
+DateEdit::DateEdit(QDate date, QWidget* parent) : DateEdit(parent) {
+    setDate(date);
+}
+
 QString DateEdit::RefusedText(const QString& field, const QString& typed) {
     const QString shown = typed.trimmed();
     if (field.isEmpty()) return QStringLiteral("Data errata: ") + shown;

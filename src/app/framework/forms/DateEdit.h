@@ -19,6 +19,7 @@ class DateEdit : public QDateEdit {
     Q_OBJECT
 public:
     explicit DateEdit(QWidget* parent = nullptr);
+    DateEdit(QDate date, QWidget* parent);
 
     // The caption of the field, named by the message of a refused date.
     void setFieldName(const QString& name) { fieldName_ = name; }
