@@ -48,7 +48,7 @@ double AddInvoiceHead(ReportBand& h, const DocumentLayoutData& d, bool accompany
     AddField(h, 66, y, 16, QStringLiteral("CAB"), CabOf(head));
     AddField(h, 82, y, 36, QStringLiteral("Agenzia"), Text(head, "BANCA_AGENZIA"));
     AddField(h, 118, y, 72, accompanying ? QStringLiteral("Codice IBAN") : QStringLiteral("Cod.IBAN"),
-             Text(head, "BANCA_COD_BBAN"));
+             BankCodeOf(head));
     y += kFieldHeight;
     AddField(h, 0, y, 70, d.referenceCaption, d.referenceValue);
     AddField(h, 70, y, 60, QStringLiteral("Cod.Comm.Conv."), d.commConv);

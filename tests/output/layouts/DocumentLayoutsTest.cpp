@@ -619,6 +619,11 @@ TEST_F(DocumentLayoutsTest, ADeferredInvoiceIsHeadedAsSuch) {
     records::TFTESSRecord deferred = tessHead("FAD", "C1", "F1");
     deferred.RIF_REGF = 24;
     deferred.CO_PAGAMENTO = L("R30");
+    // The customer's bank as the card splits an IBAN typed whole: the code prints whole again.
+    deferred.BANCA_IBAN = L("IT60");
+    deferred.BANCA_CIN = L("X");
+    deferred.BANCA_ABI_CAB = L("0542811101");
+    deferred.BANCA_N_CC = L("000000123456");
     addTess(deferred, {{"VITE6", "VITE TESTA PIANA M6", "10", "0.5", "22"}});
     records::TFTESSRecord extraction = tessHead("FED", "C1", "F2");
     extraction.RIF_REGF = 22;
@@ -630,6 +635,7 @@ TEST_F(DocumentLayoutsTest, ADeferredInvoiceIsHeadedAsSuch) {
     EXPECT_FALSE(d.contains(depositTitle));
     EXPECT_TRUE(nextText(d, L("T.Doc.SDI")).startsWith(L("TD24 FATTURA DIFFERITA")));
     EXPECT_EQ(valueUnder(d, L("Condizioni di pagamento")), L("RIMESSA DIRETTA 30 GG"));
+    EXPECT_EQ(valueUnder(d, L("Cod.IBAN")), L("IT60X0542811101000000123456"));
     // Its instalment: 30 days after the invoice, the whole total.
     EXPECT_EQ(valueUnder(d, L("Scadenze")), L("10/04/2026 6,10"));
     EXPECT_TRUE(d.contains(L("Il documento fiscalmente valido, inviato elettronicamente allo SDI, ") +
