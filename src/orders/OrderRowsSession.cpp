@@ -217,7 +217,7 @@ bool OrderRowsSession::StartNew(const records::TFTIPDOCRecord& type) {
     hasEInvoice_ = false;
     headValuesFixed_ = false;
     applyMorTypeState();
-    caption_ = type_.CODICE.trimmed() + S(" - ") + type_.DESCRIZIONE.trimmed() + S(" (DOCMOR)");
+    caption_ = type_.CODICE.trimmed() + S(" - ") + type_.DESCRIZIONE.trimmed();
     const QString report = type_.REPORT.trimmed();
     if (report != QLatin1String("DDT") && report != QLatin1String("FATTACC"))
         Settings().RequireNumColli = false;

@@ -121,7 +121,7 @@ LineHead OrderSession::orderLineHead() const {
 
 QString OrderSession::caption() const {
     const QString name = type_.CODICE.trimmed() + S(" - ") + type_.DESCRIZIONE.trimmed();
-    return mode_ == Mode::New ? name + S(" (DOCORD)") : S("Modifica ") + name;
+    return mode_ == Mode::New ? name : S("Modifica ") + name;
 }
 
 // ---- party and field checks ----

@@ -143,7 +143,7 @@ TEST_F(OrderRowsSessionTest, ANewDocumentDrawsFourTransactionNumbersAndAProvisio
     EXPECT_EQ(s.comTransNum(), s.ordTransNum() + 1);
     EXPECT_EQ(s.tabTransNum(), s.comTransNum() + 1);
     EXPECT_FALSE(s.headValuesFixed());
-    EXPECT_EQ(s.caption(), L("DDO - DOCUMENTO DDO (DOCMOR)"));
+    EXPECT_EQ(s.caption(), L("DDO - DOCUMENTO DDO"));
     s.Close();
     EXPECT_FALSE(dm->InTransaction());
 }

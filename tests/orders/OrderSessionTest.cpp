@@ -45,7 +45,7 @@ TEST_F(OrderSessionTest, ANewOrderTakesItsDefaultsAndLeavesOnlyItsNumberWhenClos
     OrderSession s(*dm);
     start(s, "OC");
     EXPECT_EQ(s.docNumber(), L("FSV1"));
-    EXPECT_EQ(s.caption(), L("OC - ORDINE OC (DOCORD)"));
+    EXPECT_EQ(s.caption(), L("OC - ORDINE OC"));
     EXPECT_EQ(s.field(L("C_CLIFOR")), L("0000000"));
     EXPECT_EQ(s.field(L("UM_PESO")), L("KG"));
     EXPECT_EQ(s.field(L("TRANSNUM")), L("FSV1"));

@@ -474,12 +474,47 @@ void DocumentEditorBase::buildPages(const std::function<void(QWidget*)>& head,
     bodyPage_ = p.body;
     head(headPage_);
     body(bodyPage_);
+    addTotalsStrip(v);
     bottom(v);
     statusBar_ = AddEditorStatusBar(this, v);
     GuardHeadPage(
         this, pages_, switching_, [this] { return CanLeaveHeadPage(); }, std::move(enteredBody),
         [this] { UpdatePageCaptions(); });
     UpdatePageCaptions();
+}
+
+namespace {
+
+// Takes `widget` out of `layout` or of a layout nested in it; false when it is in neither.
+bool takeFromLayout(QLayout* layout, QWidget* widget) {
+    if (!layout) return false;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget) {
+            delete layout->takeAt(i);
+            return true;
+        }
+        if (item->layout() && takeFromLayout(item->layout(), widget)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void DocumentEditorBase::addTotalsStrip(QBoxLayout* layout) {
+    totalsStrip_ = new QWidget(this);
+    totalsStrip_->setObjectName(S("totalsStrip"));
+    auto* strip = new QHBoxLayout(totalsStrip_);
+    strip->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(totalsStrip_);
+    if (!expenseBox_) return;
+    expensesHome_ = expenseBox_->parentWidget();
+    if (expensesHome_) {
+        takeFromLayout(expensesHome_->layout(), expenseBox_);
+        // The strip is used as the head is: disabled with it.
+        expensesHome_->installEventFilter(this);
+    }
+    strip->addWidget(expenseBox_);
 }
 
 QComboBox* DocumentEditorBase::addNationalityBox(QWidget* parent) {
@@ -512,6 +547,7 @@ ExpenseBox DocumentEditorBase::addExpenseBox(QWidget* parent, const QString& exe
         BuildExpenseBox(parent, boxMaker(), exemptCaption,
                         {[this] { pickExpenseType(true); }, [this] { pickExpenseType(false); },
                          [this] { pickExemptCode(); }, [this] { pickTaxedCode(); }});
+    expenseBox_ = expenses.box;
     exemptRate_ = expenses.exemptRate;
     taxedRate_ = expenses.taxedRate;
     connect(taxedRate_, &QLineEdit::editingFinished, this, [this] {
@@ -829,6 +865,8 @@ void DocumentEditorBase::closeEvent(QCloseEvent* event) {
 bool DocumentEditorBase::eventFilter(QObject* watched, QEvent* event) {
     // Entering a field with a lookup tells how to open it.
     if (event->type() == QEvent::FocusIn && statusBar_) statusBar_->setText(S(">>>>>F2=LISTA"));
+    if (event->type() == QEvent::EnabledChange && watched == expensesHome_ && totalsStrip_)
+        totalsStrip_->setEnabled(expensesHome_->isEnabled());
     return QDialog::eventFilter(watched, event);
 }
 

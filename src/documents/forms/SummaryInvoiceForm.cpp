@@ -118,7 +118,7 @@ SummaryInvoiceForm::SummaryInvoiceForm(QWidget* parent) : QDialog(parent) {
     noPrintRadio_ = named(new QRadioButton(S("Senza stampare")), "RBnostampa");
     printRadio_ = named(new QRadioButton(S("Stampa")), "RBstampa");
     previewRadio_ = named(new QRadioButton(S("Stampa con anteprima")), "RBconanteprima");
-    windowsDefaultCheck_ = named(new QCheckBox(S("Predefinita Windows")), "CheckBox");
+    windowsDefaultCheck_ = named(new QCheckBox(S("Stampante predefinita")), "CheckBox");
     windowsDefaultCheck_->setAttribute(Qt::WA_TransparentForMouseEvents);
     windowsDefaultCheck_->setFocusPolicy(Qt::NoFocus);
     printerCombo_ = named(new QComboBox, "ComboBox1");

@@ -49,7 +49,7 @@ BanksEditor::BanksEditor(QWidget* parent) : MasterDetailEditForm(parent) {
     branches.masterColumn = QStringLiteral("CODTAB");
     branches.columns = {banca,
                         {QStringLiteral("AGENZIA"), QStringLiteral("Cod.Agenzia"), 80},
-                        {QStringLiteral("ABICAB"), QStringLiteral("AbiCab"), 100},
+                        {QStringLiteral("ABICAB"), QStringLiteral("ABI/CAB"), 100},
                         {QStringLiteral("DESCRI"), QStringLiteral("Descrizione Agenzia"), 240},
                         {QStringLiteral("BANCA_SWIFT"), QStringLiteral("Swift"), 110},
                         {QStringLiteral("BANCA_IBAN"), QStringLiteral("Ns.IBAN"), 60},

@@ -50,7 +50,7 @@ BranchList::BranchList(QWidget* parent) : QDialog(parent) {
     rows_ = new EditableGrid(query_, this, QStringLiteral("branch"));
     rows_->grid()->setColumns({{QStringLiteral("BANCA"), QStringLiteral("Banca"), 60},
                                {QStringLiteral("AGENZIA"), QStringLiteral("Agenzia"), 70},
-                               {QStringLiteral("ABICAB"), QStringLiteral("ABICAB"), 100},
+                               {QStringLiteral("ABICAB"), QStringLiteral("ABI/CAB"), 100},
                                {QStringLiteral("DESCRI"), QStringLiteral("Descrizione"), 240},
                                {QStringLiteral("BANCA_SWIFT"), QStringLiteral("Swift"), 110},
                                {QStringLiteral("BANCA_IBAN"), QStringLiteral("Ns.IBAN"), 60},

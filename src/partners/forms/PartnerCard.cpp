@@ -166,7 +166,7 @@ LookupDescription subAccountLookup(const QString& account, const QString& title)
         .objectName = QStringLiteral("TFFcont"),
         .title = title,
         .columns = {{QStringLiteral("CONTO"), QStringLiteral("Conto"), 70},
-                    {QStringLiteral("C_SOTTOCONTO"), QStringLiteral("SottoConto"), 90},
+                    {QStringLiteral("C_SOTTOCONTO"), QStringLiteral("Sottoconto"), 90},
                     {QStringLiteral("D_SOTTOCONTO"), QStringLiteral("Descrizione"), 300}},
         .list = {QStringLiteral(" select CONTO, C_SOTTOCONTO, D_SOTTOCONTO from FCONT where 1=1 $FILTRO "),
                  {}},

@@ -154,7 +154,7 @@ TEST_F(OrderRowsEditorTest, TwoOrdersTakenIntoANewDeliveryNoteCarryTheirReferenc
     ASSERT_TRUE(item);
     std::vector<db::Row> taken;
     whenModal<OrderRowsEditor>([&taken](OrderRowsEditor* f) {
-        EXPECT_EQ(f->windowTitle(), L("DDO - DDT DA ORDINI CLIENTE (DOCMOR)"));
+        EXPECT_EQ(f->windowTitle(), L("DDO - DDT DA ORDINI CLIENTE"));
         EXPECT_EQ(part<QPushButton>(f, "Bdaproduzione")->text(), L("Ordini  (INS)"));
         EXPECT_FALSE(part<QPushButton>(f, "BBProduzione")->isEnabled());
         giveEInvoiceData("TD01");

@@ -1,0 +1,91 @@
+// What a new installation shows, window by window, through every item of the main menu: titles
+// without form codes, headings and captions in words, headings whole.
+#include "app/data/PasswordHash.h"
+#include "app/shell/Operators.h"
+
+#include "support/ModalCloser.h"
+#include "support/ProgramRoad.h"
+#include "support/ScreenTexts.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace quarvo::test {
+namespace {
+namespace QUARVO_TEST_FILE {
+
+const QString kSupervisor = QStringLiteral("TRIVASOKEGN");
+
+class ScreenTextsRoad : public ProgramRoadTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ProgramRoadTest::SetUp());
+        SetPasswordHashCost(PasswordHashCost::Minimum);
+        ASSERT_EQ(SetGuardPassword(*dm, GuardSupervisor, kSupervisor), QString());
+        workInEuro();
+        openMainWindow(true);
+        Messages::clear();
+    }
+    void TearDown() override {
+        Settings().SupervisorMaintMode = false;
+        ProgramRoadTest::TearDown();
+    }
+};
+
+// Every item the operator can reach: shown and enabled, in shown and enabled submenus.
+void collectUsable(QMenu* menu, QList<QAction*>& out) {
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
+        if (a->menu())
+            collectUsable(a->menu(), out);
+        else
+            out << a;
+    }
+}
+
+TEST_F(ScreenTextsRoad, EveryWindowOfTheMainMenuSpeaksInWordsWithWholeHeadings) {
+    QList<QAction*> usable;
+    for (QAction* top : w->menuBar()->actions())
+        if (top->menu() && top->isVisible() && top->isEnabled()) collectUsable(top->menu(), usable);
+    QStringList faults;
+    QSet<QString> looked; // each window once, under the first item that showed it
+    int windows = 0;
+    const auto look = [&](const QString& item, QWidget* window) {
+        ++windows;
+        QStringList found = ScreenTextFaults(window) + CutHeadings(window);
+        for (const QString& f : found)
+            if (!looked.contains(f)) {
+                looked.insert(f);
+                faults << item + QStringLiteral(": ") + f;
+            }
+    };
+    for (QAction* a : usable) {
+        if (a->objectName() == QLatin1String("Uscita1")) continue;
+        const QString item = a->objectName();
+        QSet<QWidget*> before;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible()) before << top;
+        {
+            ModalCloser closer(kSupervisor, [&](QWidget* window) { look(item, window); });
+            a->trigger();
+            QCoreApplication::processEvents();
+        }
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && !before.contains(top)) {
+                look(item, top);
+                top->close();
+            }
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << item.toStdString();
+    }
+    look(QStringLiteral("main window"), w.get());
+    EXPECT_GT(windows, 40);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+}
+
+} // namespace QUARVO_TEST_FILE
+} // namespace
+} // namespace quarvo::test
