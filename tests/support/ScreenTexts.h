@@ -7,13 +7,16 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -69,8 +72,10 @@ inline QStringList ScreenTextFaults(const QWidget* window) {
     QStringList out;
     static const QRegularExpression formCode(QStringLiteral("\\(\\s*[A-Z][A-Z0-9]{3,}\\s*\\)"));
     const QString title = window->windowTitle();
-    if (formCode.match(title).hasMatch()) out << where(window, window) + QStringLiteral(": form code in the title \"") + title + u'"';
-    if (title.contains(u'&')) out << where(window, window) + QStringLiteral(": \"&\" in the title \"") + title + u'"';
+    if (formCode.match(title).hasMatch())
+        out << where(window, window) + QStringLiteral(": form code in the title \"") + title + u'"';
+    if (title.contains(u'&'))
+        out << where(window, window) + QStringLiteral(": \"&\" in the title \"") + title + u'"';
 
     for (const QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
         if (qobject_cast<const QHeaderView*>(view) || !shown(view, window)) continue;
@@ -81,7 +86,8 @@ inline QStringList ScreenTextFaults(const QWidget* window) {
             for (int c = 0; c < h->count(); ++c) {
                 if (h->isSectionHidden(c)) continue;
                 const QString text = m->headerData(c, Qt::Horizontal).toString();
-                const QString at = where(window, view) + QStringLiteral(" heading \"") + text + QStringLiteral("\": ");
+                const QString at =
+                    where(window, view) + QStringLiteral(" heading \"") + text + QStringLiteral("\": ");
                 if (text.contains(u'&')) out << at + QStringLiteral("shows \"&\"");
                 const QString reason = ColumnLikeHeadingReason(text);
                 if (!reason.isEmpty()) out << at + reason;
@@ -93,9 +99,11 @@ inline QStringList ScreenTextFaults(const QWidget* window) {
         if (text.isEmpty() || !shown(w, window)) return;
         const QString plain = Qt::mightBeRichText(text) ? QString() : text;
         const QString reason = NameLikeReason(plain);
-        if (!reason.isEmpty()) out << where(window, w) + QStringLiteral(" \"") + text + QStringLiteral("\": ") + reason;
+        if (!reason.isEmpty())
+            out << where(window, w) + QStringLiteral(" \"") + text + QStringLiteral("\": ") + reason;
         if (plain.contains(QStringLiteral("Windows")))
-            out << where(window, w) + QStringLiteral(" \"") + text + QStringLiteral("\": names another system");
+            out << where(window, w) + QStringLiteral(" \"") + text +
+                       QStringLiteral("\": names another system");
     };
     for (const QLabel* l : window->findChildren<QLabel*>()) {
         caption(l, l->text());
@@ -108,6 +116,24 @@ inline QStringList ScreenTextFaults(const QWidget* window) {
         caption(b, b->text());
     for (const QGroupBox* g : window->findChildren<QGroupBox*>())
         caption(g, g->title());
+    // A list of bare codes offers each with its meaning; Si'/No lists speak for themselves.
+    for (const QComboBox* c : window->findChildren<QComboBox*>()) {
+        if (!shown(c, window) || c->isEditable() || c->count() == 0) continue;
+        bool codes = true, yesNo = true;
+        for (int i = 0; i < c->count(); ++i) {
+            const QString item = c->itemText(i).trimmed();
+            codes = codes && item.size() <= 2;
+            yesNo = yesNo && (item.isEmpty() || item == QLatin1String("S") || item == QLatin1String("N"));
+        }
+        if (!codes || yesNo) continue;
+        const auto* delegate = qobject_cast<const QStyledItemDelegate*>(c->itemDelegate());
+        for (int i = 0; delegate && i < c->count(); ++i)
+            if (delegate->displayText(c->itemText(i), QLocale()) == c->itemText(i)) {
+                out << where(window, c) + QStringLiteral(": code \"") + c->itemText(i) +
+                           QStringLiteral("\" offered without its meaning");
+                break;
+            }
+    }
     return out;
 }
 
@@ -128,9 +154,9 @@ inline QStringList CutHeadings(const QWidget* window, int widest = 600) {
                 const int needed = fm.horizontalAdvance(text) + 2 * margin;
                 if (needed > widest) continue;
                 if (h->sectionSize(c) < needed)
-                    out << screentexts::where(window, view) + QStringLiteral(" heading \"") + text + QStringLiteral("\": ") +
-                               QString::number(h->sectionSize(c)) + QStringLiteral(" of ") + QString::number(needed) +
-                               QStringLiteral(" pixels");
+                    out << screentexts::where(window, view) + QStringLiteral(" heading \"") + text +
+                               QStringLiteral("\": ") + QString::number(h->sectionSize(c)) +
+                               QStringLiteral(" of ") + QString::number(needed) + QStringLiteral(" pixels");
             }
         }
     }

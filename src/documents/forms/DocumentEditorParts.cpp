@@ -5,6 +5,7 @@
 #include "app/data/SqlServices.h"
 #include "app/db/DbError.h"
 #include "app/db/Decimal.h"
+#include "app/framework/forms/CodeChoices.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
@@ -213,6 +214,11 @@ PaymentBox BuildPaymentBox(QWidget* parent, const HeadBoxMaker& make, const QStr
     p.bankReference = new QComboBox(p.box);
     p.bankReference->setObjectName(headbox::BankReference);
     p.bankReference->addItems({S("V"), S("N")});
+    ShowCodeMeanings(p.bankReference, [](const QString& code) {
+        return code == QLatin1String("V")   ? S("VS.BANCA")
+               : code == QLatin1String("N") ? S("NS.BANCA")
+                                            : QString();
+    });
     QObject::connect(p.bankReference, &QComboBox::activated, p.box,
                      [chosen = picks.referenceChosen] { chosen(); });
     pay->addWidget(new QLabel(S("Riferimento banca"), p.box), 1, 0);
@@ -521,6 +527,11 @@ QComboBox* DocumentEditorBase::addNationalityBox(QWidget* parent) {
     nationality_ = new QComboBox(parent);
     nationality_->setObjectName(headbox::Nationality);
     nationality_->addItems({S("N"), S("E")});
+    ShowCodeMeanings(nationality_, [](const QString& code) {
+        return code == QLatin1String("N")   ? S("NAZIONALE")
+               : code == QLatin1String("E") ? S("ESTERO")
+                                            : QString();
+    });
     connect(nationality_, &QComboBox::activated, this, [this] {
         setHeadField(S("NAZIONALITA"), nationality_->currentText());
         runCheck(S("NAZIONALITA"));

@@ -734,7 +734,7 @@ void PartnerCard::buildContactsPage(QWidget* page) {
         const QByteArray tickName = (QString::fromLatin1(k.name) + QStringLiteral("Check")).toLatin1();
         const QByteArray mailName = (QString::fromLatin1(k.name) + QStringLiteral("MailEdit")).toLatin1();
         QCheckBox* t =
-            tick(Source::Mail, k.tickColumn, tickName.constData(), QStringLiteral("Invia con e_mail"));
+            tick(Source::Mail, k.tickColumn, tickName.constData(), QStringLiteral("Invia con e-mail"));
         QLineEdit* e = textEdit(Source::Mail, k.mailColumn, mailName.constData(), 80, false);
         connect(e, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { codeExit(); }); });
         auto* row = new QHBoxLayout;

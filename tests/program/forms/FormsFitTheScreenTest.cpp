@@ -30,7 +30,7 @@ namespace QUARVO_TEST_FILE {
 class FormsFitTheScreenTest : public test::DataModuleTest {};
 
 // The forms with many fields, each as it opens: on a 1366x768 screen less a taskbar and a title
-// bar its fields scroll while its buttons stay in sight.
+// bar its fields scroll while its buttons stay in sight, and what it shows reads as words.
 TEST_F(FormsFitTheScreenTest, LargeFormsFitA1366x768ScreenAndScrollTheirFields) {
     const QSize screen(1366, 680);
     DataModule& data = *dm;
@@ -56,6 +56,9 @@ TEST_F(FormsFitTheScreenTest, LargeFormsFitA1366x768ScreenAndScrollTheirFields) 
         EXPECT_LE(least.height(), screen.height()) << f.name;
         EXPECT_NE(w->findChild<QScrollArea*>(QStringLiteral("fieldsArea")), nullptr) << f.name;
         EXPECT_LE(w->height(), screen.height()) << f.name;
+        // Its captions, headings and code lists in words.
+        const QStringList faults = test::ScreenTextFaults(w.get());
+        EXPECT_TRUE(faults.isEmpty()) << f.name << ":\n" << faults.join(u'\n').toStdString();
     }
 }
 

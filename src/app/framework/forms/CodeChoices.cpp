@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -33,12 +34,18 @@ QString CodeWithMeaning(const QString& code, const CodeMeaning& meaning) {
 }
 
 void ShowCodeMeanings(QComboBox* combo, CodeMeaning meaning) {
-    // The list is as wide as its longest line: the box itself measures the bare codes.
-    int widest = 0;
-    for (int i = 0; i < combo->count(); ++i)
-        widest = std::max(widest,
-                          combo->view()->fontMetrics().horizontalAdvance(CodeWithMeaning(combo->itemText(i), meaning)));
-    combo->view()->setMinimumWidth(widest + 4 * combo->view()->fontMetrics().averageCharWidth());
+    // The list is as wide as its longest line (the box itself measures the bare codes), also
+    // when its codes come later.
+    const auto fit = [combo, meaning] {
+        int widest = 0;
+        const QFontMetrics fm = combo->view()->fontMetrics();
+        for (int i = 0; i < combo->count(); ++i)
+            widest = std::max(widest, fm.horizontalAdvance(CodeWithMeaning(combo->itemText(i), meaning)));
+        combo->view()->setMinimumWidth(widest + 4 * fm.averageCharWidth());
+    };
+    fit();
+    QObject::connect(combo->model(), &QAbstractItemModel::rowsInserted, combo, fit);
+    QObject::connect(combo->model(), &QAbstractItemModel::modelReset, combo, fit);
     combo->setItemDelegate(new CodeMeaningDelegate(std::move(meaning), combo));
 }
 
