@@ -3,11 +3,13 @@
 // Closes whatever modal window comes up while it lives, as an operator leaving each one would;
 // password prompts get the supervisor's password, so that the forms behind them open too. Each
 // window is looked at (`look`) once it has stood up for a turn of the event loop, before it is
-// closed. Widget tests only.
+// closed; a window is looked at once, even when a look opens further windows over it (a look
+// opens them queued: this closer does not run inside its own tick). Widget tests only.
 
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -46,7 +48,11 @@ private:
             last_ = nullptr; // the next prompt is a new one
             return;
         }
-        if (tries_ == 0 && look_) look_(m);
+        if (look_ && !lookedAt(m)) {
+            looked_ << m;
+            look_(m);
+            return; // what the look opened (later, in the window's own loop) comes first
+        }
         if (!d)
             m->close();
         else if (++tries_ < 50)
@@ -54,7 +60,13 @@ private:
         else
             d->done(QDialog::Rejected);
     }
+    bool lookedAt(QWidget* w) const {
+        for (const QPointer<QWidget>& p : looked_)
+            if (p == w) return true;
+        return false;
+    }
     QString password_;
+    QList<QPointer<QWidget>> looked_;
     std::function<void(QWidget*)> look_;
     QTimer timer_;
     QPointer<QWidget> last_;

@@ -1,6 +1,8 @@
-// What a new installation shows, window by window, through every item of the main menu: titles
-// without form codes, headings and captions in words, headings whole.
+// What a new installation shows, window by window, through every item of the main menu and the
+// new-record card of every list it opens: titles without form codes, headings, captions and code
+// lists in words, headings whole.
 #include "app/data/PasswordHash.h"
+#include "app/framework/forms/list/RecordListForm.h"
 #include "app/shell/Operators.h"
 
 #include "support/ModalCloser.h"
@@ -11,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -70,7 +73,13 @@ TEST_F(ScreenTextsRoad, EveryWindowOfTheMainMenuSpeaksInWordsWithWholeHeadings) 
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible()) before << top;
         {
-            ModalCloser closer(kSupervisor, [&](QWidget* window) { look(item, window); });
+            ModalCloser closer(kSupervisor, [&](QWidget* window) {
+                look(item, window);
+                // A list's card for a new record, looked at and left in turn.
+                if (qobject_cast<RecordListForm*>(window))
+                    if (auto* insert = window->findChild<QAction*>(QStringLiteral("insertKeyAction")))
+                        QTimer::singleShot(0, insert, &QAction::trigger);
+            });
             a->trigger();
             QCoreApplication::processEvents();
         }
