@@ -1,8 +1,9 @@
 // What a new installation shows, window by window, through every item of the main menu and the
-// new-record card of every list it opens: titles without form codes, headings, captions and code
-// lists in words, headings whole.
+// new-record card of every list and the F2 list of every code box it opens: titles without form codes,
+// headings, captions and code lists in words, headings whole.
 #include "app/data/PasswordHash.h"
 #include "app/framework/forms/list/RecordListForm.h"
+#include "app/framework/forms/lookup/LookupField.h"
 #include "app/shell/Operators.h"
 
 #include "support/ModalCloser.h"
@@ -79,6 +80,10 @@ TEST_F(ScreenTextsRoad, EveryWindowOfTheMainMenuSpeaksInWordsWithWholeHeadings) 
                 if (qobject_cast<RecordListForm*>(window))
                     if (auto* insert = window->findChild<QAction*>(QStringLiteral("insertKeyAction")))
                         QTimer::singleShot(0, insert, &QAction::trigger);
+                // The F2 list of each code box that can be used.
+                for (LookupField* field : window->findChildren<LookupField*>())
+                    if (field->isVisible() && field->isEnabled())
+                        QTimer::singleShot(0, field, &LookupField::openLookup);
             });
             a->trigger();
             QCoreApplication::processEvents();
@@ -91,7 +96,7 @@ TEST_F(ScreenTextsRoad, EveryWindowOfTheMainMenuSpeaksInWordsWithWholeHeadings) 
         ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << item.toStdString();
     }
     look(QStringLiteral("main window"), w.get());
-    EXPECT_GT(windows, 40);
+    EXPECT_GT(windows, 100);
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
 }
 
