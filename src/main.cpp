@@ -2,6 +2,7 @@
 #include "app/framework/forms/TypedTextFilter.h"
 #include "app/framework/forms/dialogs/MessageBoxSink.h"
 #include "app/framework/forms/dialogs/PrinterDialog.h"
+#include "app/framework/forms/grid/WholeHeadings.h"
 #include "app/shell/FirmSettings.h"
 #include "app/shell/StartUp.h"
 #include "app/shell/TerminationSignals.h"
@@ -46,6 +47,8 @@ int main(int argc, char* argv[]) {
     app.setApplicationName(ApplicationTitle());
     // What is typed or pasted into a text box loses its control characters.
     InstallTypedTextFilter(app);
+    // Every grid shows its headings whole.
+    InstallWholeHeadings(app);
 
     // One copy per program folder and user: a later copy brings the running one to the front
     // and ends without a word.

@@ -167,7 +167,7 @@ QString TipoDocCaption(const QString& column) {
         {QStringLiteral("CONTROPARTITA"), QStringLiteral("Contropartita sulle righe")},
         {QStringLiteral("FLGINT1"), QStringLiteral("Pagatore")},
         {QStringLiteral("FLGINT2"), QStringLiteral("Prezzo a costo")},
-        {QStringLiteral("FLGCHAR1"), QStringLiteral("MERCE IN PARTENZA DA")},
+        {QStringLiteral("FLGCHAR1"), QStringLiteral("Merce in partenza da")},
         {QStringLiteral("FLGCHAR2"), QStringLiteral("Testo libero")},
         {QStringLiteral("FLGDATA1"), QStringLiteral("Data libera 1")},
         {QStringLiteral("FLGDATA2"), QStringLiteral("Data libera 2")},

@@ -1,4 +1,5 @@
 #include "app/framework/forms/TypedTextFilter.h"
+#include "app/framework/forms/grid/WholeHeadings.h"
 #include "app/util/SanitizerOptions.h"
 #include "support/ModalDriver.h"
 #include "support/TestEnvironment.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // As the program does at start.
     quarvo::InstallTypedTextFilter(app);
+    quarvo::InstallWholeHeadings(app);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new quarvo::test::ModalStepsCheck);
     return RUN_ALL_TESTS();

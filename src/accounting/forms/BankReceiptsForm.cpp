@@ -85,7 +85,7 @@ BankReceiptsForm::BankReceiptsForm(QWidget* parent) : QDialog(parent) {
     auto* middle = new QHBoxLayout;
     grid_ = new QTableWidget(0, 7, this);
     grid_->setObjectName(S("DBGrid1"));
-    grid_->setHorizontalHeaderLabels({S("SottoConto"), S("Cod. Cliente"), S("Scadenza"), S("Num. Doc."),
+    grid_->setHorizontalHeaderLabels({S("Sottoconto"), S("Cod. Cliente"), S("Scadenza"), S("Num. Doc."),
                                       S("Data Doc"), S("Imp.Ricevuta"), S("Tot. Doc.")});
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -50,7 +50,7 @@ CollectionForm::CollectionForm(QWidget* parent) : QDialog(parent) {
     account_->setObjectName(S("CBConto"));
     account_->addItems({ContoBanca(), ContoCassa()});
     subAccount_ = NewNamedEdit(lower_, S("EditSottoconto"), 10);
-    AddFormRow(lowerForm, S("Conto"), {account_, new QLabel(S("SottoConto (F2)"), lower_), subAccount_});
+    AddFormRow(lowerForm, S("Conto"), {account_, new QLabel(S("Sottoconto (F2)"), lower_), subAccount_});
     movementDate_ = NewNamedEdit(lower_, S("EditData_Movimento"));
     valueDate_ = NewNamedEdit(lower_, S("EditData_Valuta"));
     for (QLineEdit* e : {movementDate_, valueDate_})

@@ -161,7 +161,7 @@ void DoubleRegistrationForm::buildPanel(Panel& p, bool first) {
         g->addWidget(w, r, 1, 1, 2);
         ++r;
         if (w == p.conto) {
-            g->addWidget(new QLabel(S("SottoConto"), p.box), r, 0);
+            g->addWidget(new QLabel(S("Sottoconto"), p.box), r, 0);
             g->addWidget(p.sottoconto, r, 1);
             g->addWidget(p.pick, r, 2);
             g->addWidget(p.dSottoconto, ++r, 1, 1, 2);

@@ -55,7 +55,7 @@ FirstNoteEntryForm::FirstNoteEntryForm(QWidget* parent) : QDialog(parent) {
     subAccountText_ = NewNamedLabel(this, S("EdescConto"), 200);
     currencyLabel_ = NewNamedLabel(this, S("LTipoValuta"), 200);
     currencyLabel_->hide();
-    AddFormRow(form, S("SottoConto (F2)"), {subAccountEdit_, subAccountText_, currencyLabel_});
+    AddFormRow(form, S("Sottoconto (F2)"), {subAccountEdit_, subAccountText_, currencyLabel_});
     movementDate_ = NewNamedEdit(this, S("EditData_Movimento"));
     valueDate_ = NewNamedEdit(this, S("EditData_Valuta"));
     for (QLineEdit* e : {movementDate_, valueDate_})

@@ -47,7 +47,7 @@ ScheduleItemForm::ScheduleItemForm(QWidget* parent) : QDialog(parent) {
     account_->addItems({ContoBanca(), ContoCassa()});
     subAccount_ = NewNamedEdit(this, S("EditC_SottoConto"), 10, true);
     subAccountText_ = NewNamedLabel(this, S("EDescSottoconto"), 200);
-    AddFormRow(form, S("Conto"), {account_, caption("SottoConto (F2)"), subAccount_, subAccountText_});
+    AddFormRow(form, S("Conto"), {account_, caption("Sottoconto (F2)"), subAccount_, subAccountText_});
     dueDate_ = NewNamedEdit(this, S("EditD_Scadenza"));
     movementDate_ = NewNamedEdit(this, S("EditData_Movimento"));
     valueDate_ = NewNamedEdit(this, S("EditData_Valuta"));

@@ -37,7 +37,7 @@ Shared& shared() {
 
 SubAccountsForm::SubAccountsForm(QWidget* parent) : GridEditForm(parent) {
     setObjectName(S("TFFcont"));
-    setWindowTitle(S("Tabella SottoConti"));
+    setWindowTitle(S("Tabella sottoconti"));
     titleLabel_ = new QLabel(this);
     titleLabel_->setObjectName(S("titleLabel"));
     titleLabel_->setAlignment(Qt::AlignCenter);
@@ -63,9 +63,9 @@ SubAccountsForm::SubAccountsForm(QWidget* parent) : GridEditForm(parent) {
     config.selectSql = S(" select * from FCONT where 1=1 $KEYS ");
     config.keyColumns = {S("CONTO"), S("C_SOTTOCONTO")};
     config.columns = {{S("CONTO"), S("Conto"), 80},
-                      {S("C_SOTTOCONTO"), S("SottoConto"), 110},
+                      {S("C_SOTTOCONTO"), S("Sottoconto"), 110},
                       {S("D_SOTTOCONTO"), S("Descrizione"), 360}};
-    config.caption = S("Tabella SottoConti");
+    config.caption = S("Tabella sottoconti");
     config.inGridEdit = true;
     config.duplicate = false;
     configure(config);

@@ -67,6 +67,8 @@ public:
     void setColumns(GridColumns cols);
     const GridColumns& columns() const { return cols_; }
     const GridColumn& column(int c) const { return cols_.at(static_cast<size_t>(c)); }
+    // Whether the columns come from a column table (false: every result column under its name).
+    bool hasColumnTable() const { return !autoColumns_; }
     // Position in the column table of a column name (any case), -1 when missing.
     int columnIndex(const QString& name) const;
 

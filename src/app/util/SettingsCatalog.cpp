@@ -105,13 +105,13 @@ std::vector<SettingDef> buildCatalog() {
     c.push_back(
         choice("SwBarcode", Modules, "Codici a barre", "Mostra il menu \"Barcodes\".", &P::SwBarcode,
                {opt("0", "Spenti"), opt("1", "Attivi"), opt("2", "Attivi, anche nella scheda articolo")}));
-    c.push_back(sw("SwCorrispettivi", Modules, "Corrispettivi", "Mostra \"CorriSpettivi\" nel menu.",
+    c.push_back(sw("SwCorrispettivi", Modules, "Corrispettivi", "Mostra \"Corrispettivi\" nel menu.",
                    &P::SwCorrispettivi));
     c.push_back(sw("SwDepositi", Modules, "Depositi",
                    "Abilita la merce in transito e i piani mensili dei depositi; il menu del magazzino "
                    "diventa \"Magazzino/Depositi\".",
                    &P::SwDepositi));
-    c.push_back(sw("SwDifetti", Modules, "Difetti", "Mostra la tabella \"DiFetti\".", &P::SwDifetti));
+    c.push_back(sw("SwDifetti", Modules, "Difetti", "Mostra la tabella \"Difetti\".", &P::SwDifetti));
     c.push_back(sw("SwDistintaBase", Modules, "Distinta base",
                    "Mostra \"Archivi\" > \"Distinta Base\" e, nell'elenco articoli, \"Apri Distinta Base "
                    "(F5)\" e \"Distinta base\".",

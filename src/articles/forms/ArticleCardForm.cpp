@@ -3,6 +3,7 @@
 #include "app/data/BarcodeServices.h"
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/CodeChoices.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/NumberFields.h"
@@ -117,6 +118,10 @@ ArticleCardForm::ArticleCardForm(QWidget* parent) : QDialog(parent) {
     procurementCombo = new QComboBox(this);
     procurementCombo->setObjectName(QStringLiteral("procurementCombo"));
     procurementText = newLabel(this, QStringLiteral("procurementText"));
+    ShowCodeMeanings(procurementCombo, [](const QString& code) {
+        QString text;
+        return ApprovvigionamentoText(code, text) ? text : QString();
+    });
     vatEdit = newEdit(this, QStringLiteral("vatEdit"), 4);
     keepUpper(vatEdit);
     vatRateLabel = newLabel(this, QStringLiteral("vatRateLabel"));

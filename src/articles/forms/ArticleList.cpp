@@ -125,7 +125,7 @@ ArticleList::ArticleList(ArticleListMode mode, const QString& customer, QWidget*
          {QStringLiteral("PREZZO"),
           pricesShown && cashColumn ? QStringLiteral("Cassa") : QStringLiteral("Pz.Impon."), 100,
           ColFormat::Decimal, 2, true, pricesShown || Settings().InstallVariant == 1},
-         {QStringLiteral("GIACENZA"), QStringLiteral("Giac. GF_CMP"), 100, ColFormat::Decimal, -1, true,
+         {QStringLiteral("GIACENZA"), QStringLiteral("Giac. GF-CMP"), 100, ColFormat::Decimal, -1, true,
           !pricesShown}});
     articlesGrid->view()->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     articlesGrid->setGroupBoxVisible(false);

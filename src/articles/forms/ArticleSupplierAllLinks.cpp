@@ -22,7 +22,7 @@ GridColumns linkColumns() {
     GridColumn name{QStringLiteral("RAGIONESOCIALE"), QStringLiteral("RAGIONESOCIALE"), 250};
     name.visible = false;
     return {{QStringLiteral("CODFOR"), QStringLiteral("Cod.For."), 90},
-            {QStringLiteral("CODARTFOR"), QStringLiteral("CodArtFor"), 140},
+            {QStringLiteral("CODARTFOR"), QStringLiteral("Cod.art.fornitore"), 140},
             {QStringLiteral("CODART"), QStringLiteral("Ns.Codice Art."), 140},
             amount("ULTIMO_LIST_NETTO", "Ult.List.Net."),
             amount("ULTIMO_SCONTO_P1", "Ult.Sc%1"),

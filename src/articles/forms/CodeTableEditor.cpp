@@ -98,9 +98,9 @@ CodeTableEditor::CodeTableEditor(QWidget* parent) : QDialog(parent) {
     query_.setRequestLive(true);
     query_.setUpdateTable(QStringLiteral("FTBKI"));
     rows_ = new EditableGrid(query_, this, QStringLiteral("rows"));
-    rows_->grid()->setColumns({{kCode, QStringLiteral("CODICE"), 80},
-                               {kDescription, QStringLiteral("DESCRIZIONE"), 320},
-                               {kBase, QStringLiteral("BASE"), 240}});
+    rows_->grid()->setColumns({{kCode, QStringLiteral("Codice"), 80},
+                               {kDescription, QStringLiteral("Descrizione"), 320},
+                               {kBase, QStringLiteral("Base"), 240}});
     // The table number comes from the entry; the code is set once, in a new row.
     rows_->setKeyColumns({kNumtab, kCode});
     rows_->setFixedColumns({kNumtab});
@@ -181,65 +181,65 @@ CodeTableEditor::~CodeTableEditor() {
 // ---- entries ----
 
 void CodeTableEditor::BrowsePorto(QWidget* parent) {
-    runEntry(browse(CodeTable::Carriage, "TABELLA PER PORTO", "DESCRIZIONE PORTO", "Tabella per PORTO:"),
+    runEntry(browse(CodeTable::Carriage, "TABELLA PER PORTO", "Descrizione porto", "Tabella per PORTO:"),
              parent);
 }
 
 void CodeTableEditor::BrowseDifetti(QWidget* parent) {
-    runEntry(browse(CodeTable::Defects, "TABELLA DIFETTI", "DESCRIZIONE DIFETTO", "Tabella dei DIFETTI:"),
+    runEntry(browse(CodeTable::Defects, "TABELLA DIFETTI", "Descrizione difetto", "Tabella dei DIFETTI:"),
              parent);
 }
 
 void CodeTableEditor::BrowseMezzi(QWidget* parent) {
-    runEntry(browse(CodeTable::TransportMeans, "TABELLA MEZZI", "DESCRIZIONE MEZZO", "Tabella Mezzi:"),
+    runEntry(browse(CodeTable::TransportMeans, "TABELLA MEZZI", "Descrizione mezzo", "Tabella Mezzi:"),
              parent);
 }
 
 void CodeTableEditor::BrowseAspettoBeni(QWidget* parent) {
-    runEntry(browse(CodeTable::GoodsAppearance, "TABELLA ASPETTO BENI ", "DESCRIZIONE ASPETTO",
+    runEntry(browse(CodeTable::GoodsAppearance, "TABELLA ASPETTO BENI ", "Descrizione aspetto",
                     "Tabella Aspetto beni:"),
              parent);
 }
 
 void CodeTableEditor::BrowseUnitaMisura(QWidget* parent) {
-    runEntry(browse(CodeTable::Units, "TABELLA UNITA DI MISURA", "DESCRIZIONE", "TABELLA UNITA DI MISURA :"),
+    runEntry(browse(CodeTable::Units, "TABELLA UNITA DI MISURA", "Descrizione", "TABELLA UNITA DI MISURA :"),
              parent);
 }
 
 void CodeTableEditor::BrowseTipiDocumento(QWidget* parent) {
-    runEntry(browse(CodeTable::DocumentTypes, "TABELLA TIPO DOCUMENTO", "DESCRIZIONE T.DOCUMENTO",
+    runEntry(browse(CodeTable::DocumentTypes, "TABELLA TIPO DOCUMENTO", "Descrizione tipo documento",
                     "TABELLA TIPO DOCUMENTO :"),
              parent);
 }
 
 std::optional<LookupChoice> CodeTableEditor::SelectDifetto(QWidget* parent) {
-    return runEntry(select(CodeTable::Defects, "TABELLA DIFETTI", "DESCRIZIONE DIFETTO", "TABELLA DIFETTI :"),
+    return runEntry(select(CodeTable::Defects, "TABELLA DIFETTI", "Descrizione difetto", "TABELLA DIFETTI :"),
                     parent);
 }
 
 std::optional<LookupChoice> CodeTableEditor::SelectMezzo(QWidget* parent) {
     return runEntry(
-        select(CodeTable::TransportMeans, "TABELLA MEZZI ", "DESCRIZIONE MEZZO", "TABELLA  Mezzo :"), parent);
+        select(CodeTable::TransportMeans, "TABELLA MEZZI ", "Descrizione mezzo", "TABELLA  Mezzo :"), parent);
 }
 
 std::optional<LookupChoice> CodeTableEditor::SelectAspettoBeni(QWidget* parent) {
-    return runEntry(select(CodeTable::GoodsAppearance, "TABELLA ASPETTO BENI", "DESCRIZIONE ASPETTO BENI",
+    return runEntry(select(CodeTable::GoodsAppearance, "TABELLA ASPETTO BENI", "Descrizione aspetto beni",
                            "Tabella Aspetto beni:"),
                     parent);
 }
 
 std::optional<LookupChoice> CodeTableEditor::SelectUnitaMisura(QWidget* parent) {
-    return runEntry(select(CodeTable::Units, "TABELLA UNITA DI MISURA", "DESCRIZIONE",
+    return runEntry(select(CodeTable::Units, "TABELLA UNITA DI MISURA", "Descrizione",
                            "TABELLA UNITA DI MISURA :", false),
                     parent);
 }
 
 std::optional<LookupChoice> CodeTableEditor::SelectBanca(QWidget* parent) {
-    return runEntry(select(CodeTable::Banks, "TABELLA BANCHE", "NOME BANCA", "TABELLA BANCHE :"), parent);
+    return runEntry(select(CodeTable::Banks, "TABELLA BANCHE", "Nome banca", "TABELLA BANCHE :"), parent);
 }
 
 std::optional<LookupChoice> CodeTableEditor::SelectFaseLavorazione(QWidget* parent) {
-    return runEntry(select(CodeTable::WorkPhases, "TABELLA FASI LAVORAZIONI", "DESCRIZIONE FASE ",
+    return runEntry(select(CodeTable::WorkPhases, "TABELLA FASI LAVORAZIONI", "Descrizione fase",
                            "TABELLA FASI LAVORAZIONI  :"),
                     parent);
 }

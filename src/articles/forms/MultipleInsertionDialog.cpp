@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/CodeChoices.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
@@ -78,6 +79,10 @@ MultipleInsertionDialog::MultipleInsertionDialog(QWidget* parent) : QDialog(pare
     phantomCombo->addItems({QStringLiteral("S"), QStringLiteral("N")});
     procurementCombo = new QComboBox(this);
     procurementCombo->setObjectName(QStringLiteral("DBCApprovvigionamento"));
+    ShowCodeMeanings(procurementCombo, [](const QString& code) {
+        QString text;
+        return ApprovvigionamentoText(code, text) ? text : QString();
+    });
     procurementText = new QLabel(this);
     procurementText->setObjectName(QStringLiteral("lblApprovvigionamento"));
     connect(procurementCombo, &QComboBox::currentTextChanged, this, [this] { refreshProcurement(); });

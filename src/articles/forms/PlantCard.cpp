@@ -30,17 +30,17 @@ PlantCard::PlantCard(QWidget* parent)
     descriptionEdit = addEdit(QStringLiteral("descriptionEdit"), QStringLiteral("Descrizione"), 60);
     defaultWarehouseEdit = addEdit(QStringLiteral("defaultWarehouseEdit"), QStringLiteral("Mag.Std."), 16);
     synonymEdit = addEdit(QStringLiteral("synonymEdit"), QStringLiteral("Sinonimo"), 30);
-    flag1Edit = addEdit(QStringLiteral("flag1Edit"), QStringLiteral("sb_flag1"), 30);
-    orderEdit = addEdit(QStringLiteral("orderEdit"), QStringLiteral("sb_flag2"), 20);
+    flag1Edit = addEdit(QStringLiteral("flag1Edit"), QStringLiteral("Opzione 1"), 30);
+    orderEdit = addEdit(QStringLiteral("orderEdit"), QStringLiteral("Ordine"), 20);
     orderEdit->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("-?\\d{0,13}([.,]\\d{0,4})?")), orderEdit));
-    SetNumberField(orderEdit, QStringLiteral("sb_flag2"), NumberFormat::numeric(18, 4));
+    SetNumberField(orderEdit, QStringLiteral("Ordine"), NumberFormat::numeric(18, 4));
     // The columns the program fills itself are shown, not typed.
-    flag3Edit = addEdit(QStringLiteral("flag3Edit"), QStringLiteral("sb_flag3"), 0);
-    firmEdit = addEdit(QStringLiteral("firmEdit"), QStringLiteral("sb_ditta"), 0);
-    insertedEdit = addEdit(QStringLiteral("insertedEdit"), QStringLiteral("sb_data_ins"), 0);
-    changedEdit = addEdit(QStringLiteral("changedEdit"), QStringLiteral("sb_data_var"), 0);
-    operatorEdit = addEdit(QStringLiteral("operatorEdit"), QStringLiteral("sb_operatore"), 0);
+    flag3Edit = addEdit(QStringLiteral("flag3Edit"), QStringLiteral("Opzione 3"), 0);
+    firmEdit = addEdit(QStringLiteral("firmEdit"), QStringLiteral("Ditta"), 0);
+    insertedEdit = addEdit(QStringLiteral("insertedEdit"), QStringLiteral("Data ins."), 0);
+    changedEdit = addEdit(QStringLiteral("changedEdit"), QStringLiteral("Ultima var."), 0);
+    operatorEdit = addEdit(QStringLiteral("operatorEdit"), QStringLiteral("Operatore"), 0);
     for (QLineEdit* e : {flag3Edit, firmEdit, insertedEdit, changedEdit, operatorEdit}) {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);

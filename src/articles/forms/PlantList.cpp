@@ -25,7 +25,7 @@ RecordListConfig plantConfig(BrowseMode mode) {
                  {QStringLiteral("SB_MAGA_DEFAULT"), QStringLiteral("Mag.Std."), 100},
                  {QStringLiteral("SB_SINONIMO"), QStringLiteral("Sinonimo"), 160},
                  {QStringLiteral("SB_FLAG2"), QStringLiteral("Ordine"), 60, ColFormat::Decimal, 0},
-                 {QStringLiteral("SB_DATA_INS"), QStringLiteral("Data_ins"), 130, ColFormat::DateTime},
+                 {QStringLiteral("SB_DATA_INS"), QStringLiteral("Data ins."), 130, ColFormat::DateTime},
                  {QStringLiteral("SB_DATA_VAR"), QStringLiteral("Ultima var."), 130, ColFormat::DateTime}};
     c.keyColumns = {PlantCode};
     c.defaultSortColumn = PlantCode;

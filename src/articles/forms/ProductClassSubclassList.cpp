@@ -23,9 +23,9 @@ RecordListConfig subclassConfig() {
     c.caption = QStringLiteral("Gestione SottoClassi");
     c.table = QStringLiteral("SOTTOCLASSI");
     c.sql = {QStringLiteral("select * from SottoClassi where 1=1 "), {}};
-    c.columns = {{Codice, QStringLiteral("SOTTOCLASSE"), 90},
-                 {Categoria, QStringLiteral("CLASSE"), 70},
-                 {QStringLiteral("DESCRIZIONE"), QStringLiteral("DESCRIZIONE"), 300}};
+    c.columns = {{Codice, QStringLiteral("Sottoclasse"), 90},
+                 {Categoria, QStringLiteral("Classe"), 70},
+                 {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione"), 300}};
     c.keyColumns = {Categoria, Codice};
     c.movesSortedColumn = false;
     c.sortableColumns = {Codice, Categoria, QStringLiteral("DESCRIZIONE")};

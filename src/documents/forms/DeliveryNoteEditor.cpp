@@ -115,7 +115,7 @@ void DeliveryNoteEditor::buildHeadPage(QWidget* page) {
     grid->addWidget(addTransportPanel(page), row, 0, 1, 4);
     ++row;
 
-    // Expenses.
+    // Expenses and the taxable total: the base keeps them in sight under the pages.
     const ExpenseBox expenses = addExpenseBox(page, S("Spese NO Iva"));
     auto* exp = expenses.box;
     auto* eg = expenses.grid;
@@ -123,8 +123,6 @@ void DeliveryNoteEditor::buildHeadPage(QWidget* page) {
     taxable_ = NewDisplayEdit(exp, S("EditTot_Imponibile"));
     eg->addWidget(new QLabel(S("Imponibile"), exp), 2, 0);
     eg->addWidget(taxable_, 2, 1);
-    grid->addWidget(exp, row, 0, 1, 7);
-    ++row;
 
     // Price print choice and operator.
     grid->addWidget(addPricePrintBox(page), row, 0, 1, 2);
@@ -183,7 +181,7 @@ void DeliveryNoteEditor::buildBottom(QLayout* layout) {
 
 bool DeliveryNoteEditor::OpenNew(const records::TFTIPDOCRecord& type) {
     if (!session_.StartNew(type)) return false;
-    setWindowTitle(type.CODICE.trimmed() + S(" - ") + type.DESCRIZIONE.trimmed() + S(" (DOCBOL)"));
+    setWindowTitle(type.CODICE.trimmed() + S(" - ") + type.DESCRIZIONE.trimmed());
     LockDocumentKey(false);
     afterEntry();
     focusBox(Settings().SwGestioneOperatori ? dnfield::Password : dnfield::Party);

@@ -5,6 +5,7 @@
 #include "app/data/SqlServices.h"
 #include "app/db/DbError.h"
 #include "app/db/Decimal.h"
+#include "app/framework/forms/CodeChoices.h"
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/NumberFields.h"
@@ -215,6 +216,11 @@ PaymentBox BuildPaymentBox(QWidget* parent, const HeadBoxMaker& make, const QStr
     p.bankReference = new QComboBox(p.box);
     p.bankReference->setObjectName(headbox::BankReference);
     p.bankReference->addItems({S("V"), S("N")});
+    ShowCodeMeanings(p.bankReference, [](const QString& code) {
+        return code == QLatin1String("V")   ? S("VS.BANCA")
+               : code == QLatin1String("N") ? S("NS.BANCA")
+                                            : QString();
+    });
     QObject::connect(p.bankReference, &QComboBox::activated, p.box,
                      [chosen = picks.referenceChosen] { chosen(); });
     pay->addWidget(new QLabel(S("Riferimento banca"), p.box), 1, 0);
@@ -479,6 +485,7 @@ void DocumentEditorBase::buildPages(const std::function<void(QWidget*)>& head,
     bodyPage_ = p.body;
     head(headPage_);
     body(bodyPage_);
+    addTotalsStrip(v);
     bottom(v);
     statusBar_ = AddEditorStatusBar(this, v);
     GuardHeadPage(
@@ -487,10 +494,49 @@ void DocumentEditorBase::buildPages(const std::function<void(QWidget*)>& head,
     UpdatePageCaptions();
 }
 
+namespace {
+
+// Takes `widget` out of `layout` or of a layout nested in it; false when it is in neither.
+bool takeFromLayout(QLayout* layout, QWidget* widget) {
+    if (!layout) return false;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget) {
+            delete layout->takeAt(i);
+            return true;
+        }
+        if (item->layout() && takeFromLayout(item->layout(), widget)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void DocumentEditorBase::addTotalsStrip(QBoxLayout* layout) {
+    totalsStrip_ = new QWidget(this);
+    totalsStrip_->setObjectName(S("totalsStrip"));
+    auto* strip = new QHBoxLayout(totalsStrip_);
+    strip->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(totalsStrip_);
+    if (!expenseBox_) return;
+    expensesHome_ = expenseBox_->parentWidget();
+    if (expensesHome_) {
+        takeFromLayout(expensesHome_->layout(), expenseBox_);
+        // The strip is used as the head is: disabled with it.
+        expensesHome_->installEventFilter(this);
+    }
+    strip->addWidget(expenseBox_);
+}
+
 QComboBox* DocumentEditorBase::addNationalityBox(QWidget* parent) {
     nationality_ = new QComboBox(parent);
     nationality_->setObjectName(headbox::Nationality);
     nationality_->addItems({S("N"), S("E")});
+    ShowCodeMeanings(nationality_, [](const QString& code) {
+        return code == QLatin1String("N")   ? S("NAZIONALE")
+               : code == QLatin1String("E") ? S("ESTERO")
+                                            : QString();
+    });
     connect(nationality_, &QComboBox::activated, this, [this] {
         setHeadField(S("NAZIONALITA"), nationality_->currentText());
         runCheck(S("NAZIONALITA"));
@@ -517,6 +563,7 @@ ExpenseBox DocumentEditorBase::addExpenseBox(QWidget* parent, const QString& exe
         BuildExpenseBox(parent, boxMaker(), exemptCaption,
                         {[this] { pickExpenseType(true); }, [this] { pickExpenseType(false); },
                          [this] { pickExemptCode(); }, [this] { pickTaxedCode(); }});
+    expenseBox_ = expenses.box;
     exemptRate_ = expenses.exemptRate;
     taxedRate_ = expenses.taxedRate;
     connect(taxedRate_, &QLineEdit::editingFinished, this, [this] {
@@ -835,6 +882,8 @@ void DocumentEditorBase::closeEvent(QCloseEvent* event) {
 bool DocumentEditorBase::eventFilter(QObject* watched, QEvent* event) {
     // Entering a field with a lookup tells how to open it.
     if (event->type() == QEvent::FocusIn && statusBar_) statusBar_->setText(S(">>>>>F2=LISTA"));
+    if (event->type() == QEvent::EnabledChange && watched == expensesHome_ && totalsStrip_)
+        totalsStrip_->setEnabled(expensesHome_->isEnabled());
     return QDialog::eventFilter(watched, event);
 }
 

@@ -238,11 +238,15 @@ protected:
     QDateEdit* addDate(QWidget* parent, const QString& name, const QString& column,
                        const QString& caption = QString());
     HeadBoxMaker boxMaker();
-    // The editor's layout: the head and body pages filled by `head` and `body`, the bottom by
-    // `bottom`, the status bar, and the F6 guard (`enteredBody` runs once the lines page is
-    // current).
+    // The editor's layout: the head and body pages filled by `head` and `body`, the totals strip
+    // (totalsStrip) under them, the bottom by `bottom`, the status bar, and the F6 guard
+    // (`enteredBody` runs once the lines page is current). The pages scroll on a small screen;
+    // the strip does not: the expenses group of addExpenseBox, with the totals the editor puts
+    // in it, goes there wherever the head placed it, so it stays in sight on either page.
     void buildPages(const std::function<void(QWidget*)>& head, const std::function<void(QWidget*)>& body,
                     const std::function<void(QBoxLayout*)>& bottom, std::function<void()> enteredBody);
+    // Moves the expenses group into the totals strip added to `layout`.
+    void addTotalsStrip(QBoxLayout* layout);
     // The boxes both heads build alike: the nationality combo (nationality_), the payment and
     // bank group with the bank picks (paymentPanel_, bankReference_; `pickPayment` is the
     // editor's), the expenses group with its picks and the taxed rate checked when left
@@ -309,6 +313,9 @@ protected:
     QWidget* paymentPanel_ = nullptr;
     QComboBox* nationality_ = nullptr;
     QComboBox* bankReference_ = nullptr;
+    QGroupBox* expenseBox_ = nullptr;
+    QWidget* expensesHome_ = nullptr; // where the head built the expenses group
+    QWidget* totalsStrip_ = nullptr;
     QLineEdit* exemptRate_ = nullptr;
     QLineEdit* taxedRate_ = nullptr;
     QGroupBox* transportPanel_ = nullptr;

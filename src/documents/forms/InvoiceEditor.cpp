@@ -107,9 +107,6 @@ void InvoiceEditor::buildHeadPage(QWidget* page) {
     put(S("Nazionalita'"), addNationalityBox(headPanel_), addDisplay(headbox::NationalityText));
     put(S("Note"), addEdit(S("note1Edit"), S("NOTA1"), Kind::Text, 80));
     put(QString(), addEdit(S("note2Edit"), S("NOTA2"), Kind::Text, 80));
-    auto* taxable = addEdit(S("EditTot_Imponibile"), S("TOT_IMPONIBILE"), Kind::Number);
-    taxable->setReadOnly(true);
-    put(S("Imponibile"), taxable);
 
     // Payment and bank.
     auto* pay = addPaymentBox(headPanel_, headbox::Cin, [this] { pickPayment(); }).grid;
@@ -140,9 +137,12 @@ void InvoiceEditor::buildHeadPage(QWidget* page) {
     st->addWidget(addDisplay(headbox::StampDutyText));
     grid->addWidget(stampPanel_, row++, 0, 1, 6);
 
-    // Expenses.
-    auto* exp = addExpenseBox(headPanel_, S("Spese esenti")).box;
-    grid->addWidget(exp, row++, 0, 1, 6);
+    // Expenses and the taxable total: the base keeps them in sight under the pages.
+    const ExpenseBox expenses = addExpenseBox(headPanel_, S("Spese esenti"));
+    auto* taxable = addEdit(S("EditTot_Imponibile"), S("TOT_IMPONIBILE"), Kind::Number);
+    taxable->setReadOnly(true);
+    expenses.grid->addWidget(new QLabel(S("Imponibile"), expenses.box), 2, 0);
+    expenses.grid->addWidget(taxable, 2, 1);
 
     // The options of the delivery-note import.
     auto* options = new QHBoxLayout;

@@ -44,21 +44,21 @@ const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 const QString kF2 = QStringLiteral(">>>>>F2=LISTA");
 
 // Grid columns: FDETT column and title.
-const std::pair<const char*, const char*> kColumns[] = {{"DESCART", "DESCRIZIONE"},
+const std::pair<const char*, const char*> kColumns[] = {{"DESCART", "Descrizione"},
                                                         {"UNMISURA", "UM"},
-                                                        {"QTA", "Q.TA"},
-                                                        {"CODART", "COD.ART."},
-                                                        {"CODARTFOR", "COD.ART.FOR."},
-                                                        {"D_DOCUMENTO", "D.DOC."},
-                                                        {"N_DOCUMENTO", "N.DOC."},
-                                                        {"C_CLIFOR", "C.CLIENTE/FORN."},
-                                                        {"PROGRESSIVO", "PRG."},
-                                                        {"LIST_NETTO", "LIST.NETTO"},
-                                                        {"SCONTO_P1", "%SC.1"},
-                                                        {"SCONTO_P2", "%SC.2"},
-                                                        {"SCONTO_P3", "%SC.3"},
-                                                        {"D_NOTA", "D.NOTA"},
-                                                        {"N_NOTA", "N.NOTA"}};
+                                                        {"QTA", "Q.tà"},
+                                                        {"CODART", "Cod.art."},
+                                                        {"CODARTFOR", "Cod.art.forn."},
+                                                        {"D_DOCUMENTO", "Data doc."},
+                                                        {"N_DOCUMENTO", "N.doc."},
+                                                        {"C_CLIFOR", "Cliente/fornitore"},
+                                                        {"PROGRESSIVO", "Prg."},
+                                                        {"LIST_NETTO", "Listino netto"},
+                                                        {"SCONTO_P1", "%Sc.1"},
+                                                        {"SCONTO_P2", "%Sc.2"},
+                                                        {"SCONTO_P3", "%Sc.3"},
+                                                        {"D_NOTA", "Data nota"},
+                                                        {"N_NOTA", "N.nota"}};
 
 const char* const kDetail[6][2] = {{"LIST_NETTO", "Listino Netto"}, {"SCONTO_P1", "%Sc.1"},
                                    {"SCONTO_P2", "%Sc.2"},          {"SCONTO_P3", "%Sc.3"},
@@ -205,7 +205,7 @@ void LoadingDocumentEditor::build() {
     eg->addWidget(taxedTypeText_, 1, 5);
     eg->addWidget(new QLabel(S("Aliquota"), expenses_), 1, 6);
     eg->addWidget(taxedRate_, 1, 7);
-    eg->addWidget(new QLabel(S("CodIva"), expenses_), 1, 8);
+    eg->addWidget(new QLabel(S("Cod.IVA"), expenses_), 1, 8);
     eg->addWidget(taxedCode_, 1, 9);
     eg->addWidget(taxedCodeButton, 1, 10);
     eg->addWidget(new QLabel(S("Bolli "), expenses_), 2, 0);
@@ -336,7 +336,7 @@ void LoadingDocumentEditor::build() {
 bool LoadingDocumentEditor::OpenNew(const records::TFTIPDOCRecord& type, LoadingMode mode,
                                     const QString& party, const QString& partyName, const QDate& date) {
     if (!session_.StartNew(type, mode, party, date)) return false;
-    setWindowTitle(session_.typeCode() + S(" - ") + type.DESCRIZIONE.trimmed() + S(" (DOCCOE)"));
+    setWindowTitle(session_.typeCode() + S(" - ") + type.DESCRIZIONE.trimmed());
     // Only a new document from the menu shapes the expenses to the type.
     const bool invoice = session_.isInvoiceType();
     if (mode == LoadingMode::New) {

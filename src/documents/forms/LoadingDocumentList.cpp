@@ -69,7 +69,7 @@ LoadingDocumentList::LoadingDocumentList(DataModule& dm, QWidget* parent) : QDia
     sl->addWidget(suppliers_);
     top->addWidget(side);
     auto* typeBox = new QVBoxLayout;
-    typeBox->addWidget(new QLabel(S("DD&T/Fatture"), this));
+    typeBox->addWidget(new QLabel(S("DDT/Fatture"), this));
     types_ = new QListWidget(this);
     types_->setObjectName(S("CLBdocumenti"));
     typeBox->addWidget(types_);

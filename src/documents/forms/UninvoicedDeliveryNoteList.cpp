@@ -54,7 +54,7 @@ UninvoicedDeliveryNoteList::UninvoicedDeliveryNoteList(DataModule& dm, QWidget* 
     auto* v = new QVBoxLayout(this);
 
     auto* filters = new QGridLayout;
-    filters->addWidget(new QLabel(S("&Da/A data DDT"), this), 0, 0);
+    filters->addWidget(new QLabel(S("Da/A data DDT"), this), 0, 0);
     from_ = dateEdit(this, S("DateTimePickerDA"));
     to_ = dateEdit(this, S("DateTimePickerA"));
     filters->addWidget(from_, 0, 1);

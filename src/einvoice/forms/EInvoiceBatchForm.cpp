@@ -55,10 +55,10 @@ EInvoiceBatchForm::EInvoiceBatchForm(QWidget* parent) : QDialog(parent) {
                              {S("DESCRIZIONE"), S("Documento"), 160},
                              {S("TIPO"), S("Tipo"), 40},
                              {S("N_DOCUMENTO"), S("Numero"), 80},
-                             {S("C_CLIFOR"), S("C_CLIFOR"), 80},
+                             {S("C_CLIFOR"), S("Cliente"), 80},
                              {S("RAGIONESOCIALE"), S("Ragione sociale"), 220},
                              {S("NAZIONALITA"), S("(N)az/(E)st"), 70},
-                             {S("NAZIONE"), S("NAZIONE"), 60},
+                             {S("NAZIONE"), S("Nazione"), 60},
                              {S("TOT_IMPONIBILE"), S("Tot.Imp."), 90, ColFormat::Decimal, 2},
                              {S("TOT_DOCUMENTO"), S("Tot.Doc."), 90, ColFormat::Decimal, 2}});
     layout->addWidget(pendingGrid, 1);

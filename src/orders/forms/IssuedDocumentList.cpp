@@ -87,7 +87,7 @@ IssuedDocumentList::IssuedDocumentList(DataModule& dm, QWidget* parent) : QDialo
     supplier_ = radio(kindBox_, kl, "RBaFornitore", "A &Fornitore");
     customer_->setChecked(true);
     filters->addWidget(kindBox_, 0, 0, 1, 3);
-    filters->addWidget(new QLabel(S("&Da data doc."), this), 1, 0);
+    filters->addWidget(new QLabel(S("Da data doc."), this), 1, 0);
     from_ = new DateEdit(this);
     from_->setObjectName(S("DateTimePickerDA"));
     from_->setFieldName(S("Da data doc."));
@@ -174,7 +174,7 @@ IssuedDocumentList::IssuedDocumentList(DataModule& dm, QWidget* parent) : QDialo
                        {S("CO_PAGAMENTO"), S("C.Pagam."), 60},
                        {S("BANCA_APPOGGIO"), S("Banca"), 60},
                        {S("BANCA_AGENZIA"), S("Agenzia"), 60},
-                       {S("BANCA_ABI_CAB"), S("AbiCab"), 80},
+                       {S("BANCA_ABI_CAB"), S("ABI/CAB"), 80},
                        {S("NS_RIFERIMENTO"), S("Ns.Rif."), 90},
                        {S("VS_RIFE"), S("Vs.Rif."), 90},
                        {S("L_DESTINAZIONE"), S("L.Dest."), 60},

@@ -279,14 +279,14 @@ void OrderBacklogForm::open(Mode mode, const QString& kind, const QString& artic
     orderButton_->setText(ByArticleCaption);
     const bool production = Settings().SwProduzione;
     grid_->setColumns({{S("PROGRESSIVO"), S("Riga"), 40, ColFormat::Integer},
-                       {S("DATACONSEGNA"), S("DataCons."), 80, ColFormat::Date},
+                       {S("DATACONSEGNA"), S("Data cons."), 80, ColFormat::Date},
                        {S("VS_RIFERIMENTO"), S("Rif.Cliente"), 120},
                        {S("CODART"), S("Cod.Art."), 130},
                        {S("QTA"), S("Ordinata"), 70, ColFormat::Decimal, 2},
                        {S("QTACONS"), S(" Cons."), 70, ColFormat::Decimal, 2},
                        {S("DA_CONS"), S("Da Cons."), 70, ColFormat::Decimal, 2},
                        {S("DA_PRODURRE"), S("Da produrre"), 70, ColFormat::Decimal, 2, true, production},
-                       {S("DISP_CONS"), S("DispxCons."), 70, ColFormat::Decimal, 2, true, production},
+                       {S("DISP_CONS"), S("Disp. per cons."), 70, ColFormat::Decimal, 2, true, production},
                        {S("IN_PROD"), S("In Prod."), 70, ColFormat::Decimal, 2, true, production}});
     // Open on the whole screen: its columns need the width (a list, as the other lists).
     setWindowState(windowState() | Qt::WindowMaximized);

@@ -18,12 +18,26 @@ namespace {
 
 GridColumns layoutColumns() {
     GridColumns c;
-    for (const char* name : {"TIPO", "POS_Y", "POS_X", "LEN", "CAMPO_ID", "DESCRIZIONE", "BOTTOM", "TOP",
-                             "MODLEN", "DETTAGLI", "STRSTART", "STRSTOP"}) {
-        const QString n = QLatin1String(name);
+    const struct {
+        const char* name;
+        const char* caption;
+    } columns[] = {{"TIPO", "Tipo"},
+                   {"POS_Y", "Riga"},
+                   {"POS_X", "Colonna"},
+                   {"LEN", "Lunghezza"},
+                   {"CAMPO_ID", "N. campo"},
+                   {"DESCRIZIONE", "Descrizione"},
+                   {"BOTTOM", "Righe libere in fondo"},
+                   {"TOP", "Righe vuote in testa"},
+                   {"MODLEN", "Righe per pagina"},
+                   {"DETTAGLI", "Dettagli per pagina"},
+                   {"STRSTART", "Codici prima del campo"},
+                   {"STRSTOP", "Codici dopo il campo"}};
+    for (const auto& col : columns) {
+        const QString n = QLatin1String(col.name);
         const int width =
             n == QLatin1String("DESCRIZIONE") ? 220 : (n.startsWith(QLatin1String("STR")) ? 180 : 70);
-        c.push_back({n, n, width});
+        c.push_back({n, QString::fromUtf8(col.caption), width});
     }
     return c;
 }

@@ -171,7 +171,7 @@ LookupDescription subAccountLookup(const QString& account, const QString& title)
         .objectName = QStringLiteral("TFFcont"),
         .title = title,
         .columns = {{QStringLiteral("CONTO"), QStringLiteral("Conto"), 70},
-                    {QStringLiteral("C_SOTTOCONTO"), QStringLiteral("SottoConto"), 90},
+                    {QStringLiteral("C_SOTTOCONTO"), QStringLiteral("Sottoconto"), 90},
                     {QStringLiteral("D_SOTTOCONTO"), QStringLiteral("Descrizione"), 300}},
         .list = {QStringLiteral(" select CONTO, C_SOTTOCONTO, D_SOTTOCONTO from FCONT where 1=1 $FILTRO "),
                  {}},
@@ -800,7 +800,7 @@ void PartnerCard::buildContactsPage(QWidget* page) {
         const QByteArray tickName = (QString::fromLatin1(k.name) + QStringLiteral("Check")).toLatin1();
         const QByteArray mailName = (QString::fromLatin1(k.name) + QStringLiteral("MailEdit")).toLatin1();
         QCheckBox* t =
-            tick(Source::Mail, k.tickColumn, tickName.constData(), QStringLiteral("Invia con e_mail"));
+            tick(Source::Mail, k.tickColumn, tickName.constData(), QStringLiteral("Invia con e-mail"));
         QLineEdit* e = textEdit(Source::Mail, k.mailColumn, mailName.constData(), 80, false);
         connect(e, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { codeExit(); }); });
         auto* row = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
+#include "app/framework/forms/CodeChoices.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/util/Messages.h"
@@ -72,11 +73,11 @@ PaymentTermCard::PaymentTermCard(QWidget* parent) : QDialog(parent) {
     const QStringList firstTypes{QString(), QStringLiteral("F"), QStringLiteral("R"), QStringLiteral("+"),
                                  QStringLiteral("G")};
     firstTypeCombo =
-        addCombo(QStringLiteral("firstTypeCombo"), QStringLiteral("PrimaRata"), firstTypes, 2, 0);
+        addCombo(QStringLiteral("firstTypeCombo"), QStringLiteral("Prima rata"), firstTypes, 2, 0);
     firstTypeLabel = new QLabel(this);
     firstTypeLabel->setObjectName(QStringLiteral("firstTypeLabel"));
     laterTypeCombo =
-        addCombo(QStringLiteral("laterTypeCombo"), QStringLiteral("RateSuccessive"),
+        addCombo(QStringLiteral("laterTypeCombo"), QStringLiteral("Rate successive"),
                  {QString(), QStringLiteral("F"), QStringLiteral("R"), QStringLiteral("G")}, 3, 0);
     laterTypeLabel = new QLabel(this);
     laterTypeLabel->setObjectName(QStringLiteral("laterTypeLabel"));
@@ -89,16 +90,29 @@ PaymentTermCard::PaymentTermCard(QWidget* parent) : QDialog(parent) {
             addEdit(QStringLiteral("percent%1Edit").arg(i + 1), QStringLiteral("% %1").arg(i + 1), 5 + i, 2);
     }
     const QStringList sn{QStringLiteral("S"), QStringLiteral("N")};
-    bankCombo = addCombo(QStringLiteral("bankCombo"), QStringLiteral("TramiteBanca"), sn, 11, 0);
+    bankCombo = addCombo(QStringLiteral("bankCombo"), QStringLiteral("Tramite banca"), sn, 11, 0);
     bankReceiptCombo = addCombo(QStringLiteral("bankReceiptCombo"), QStringLiteral("RiBa"), sn, 11, 2);
     remittanceCombo =
-        addCombo(QStringLiteral("remittanceCombo"), QStringLiteral("RDiretta (S) /Bonifico (B) /Altro (N)"),
+        addCombo(QStringLiteral("remittanceCombo"), QStringLiteral("Rimessa diretta / Bonifico / Altro"),
                  {QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("B")}, 12, 0);
     remittanceLabel = new QLabel(this);
     remittanceLabel->setObjectName(QStringLiteral("remittanceLabel"));
     vatInFirstCombo =
-        addCombo(QStringLiteral("vatInFirstCombo"), QStringLiteral("Iva In prima rata"), sn, 12, 2);
+        addCombo(QStringLiteral("vatInFirstCombo"), QStringLiteral("IVA in prima rata"), sn, 12, 2);
     discountEdit = addEdit(QStringLiteral("discountEdit"), QStringLiteral("% Sconto"), 13, 0);
+    // The codes of each list with their meanings.
+    const auto orNone = [](QString (*meaning)(const QString&)) {
+        return [meaning](const QString& code) {
+            return code.isEmpty() ? QStringLiteral("(da scegliere)") : meaning(code);
+        };
+    };
+    ShowCodeMeanings(firstTypeCombo, orNone(FirstTypeDescription));
+    ShowCodeMeanings(laterTypeCombo, orNone(LaterTypeDescription));
+    ShowCodeMeanings(remittanceCombo, [](const QString& code) {
+        return code == QLatin1String("N") ? QStringLiteral("ALTRO") : RemittanceDescription(code);
+    });
+    for (QComboBox* yesNo : {bankCombo, bankReceiptCombo, vatInFirstCombo})
+        ShowCodeMeanings(yesNo, YesNoMeaning);
     SetNumberField(instalmentsEdit, QStringLiteral("N.Rate"), NumberFormat::smallint());
     for (int i = 0; i < MaxInstalments; ++i) {
         SetNumberField(daysEdits[i], QStringLiteral("GG%1").arg(i + 1), NumberFormat::smallint());

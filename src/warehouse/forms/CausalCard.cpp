@@ -19,19 +19,19 @@ const QString Code = QStringLiteral("TE_CODICE_CAUSALE");
 CausalCard::CausalCard(QWidget* parent) : CodeTableCard(parent) {
     setObjectName(QStringLiteral("TFMtecau"));
     setWindowTitle(QStringLiteral("Causale di magazzino"));
-    codeEdit = addTextBox(Code, QStringLiteral("te_codice_causa"), 5, BoxRole::Key);
-    addTextBox(QStringLiteral("TE_DESCRI_CAUSALE"), QStringLiteral("te_descri_causa"), 35);
-    addTextBox(QStringLiteral("TE_TIPO_CAUSALE"), QStringLiteral("te_tipo_causale"), 2);
-    addTextBox(QStringLiteral("TE_FORM"), QStringLiteral("te_form"), 12);
-    addTextBox(QStringLiteral("TE_STABILIMENTO"), QStringLiteral("te_stabilimento"), 12);
-    addTextBox(QStringLiteral("TE_FLAG1"), QStringLiteral("te_flag1"), 2);
-    addTextBox(QStringLiteral("TE_FLAG2"), QStringLiteral("te_flag2"), 2);
-    addTextBox(QStringLiteral("TE_FLAG3"), QStringLiteral("te_flag3"), 2);
-    addTextBox(QStringLiteral("TE_FLAG4"), QStringLiteral("te_flag4"), 5);
-    addIntegerBox(QStringLiteral("TE_DITTA"), QStringLiteral("te_ditta"));
-    addDateTimeBox(QStringLiteral("TE_DATA_INS"), QStringLiteral("te_data_ins"));
-    addDateTimeBox(QStringLiteral("TE_DATA_VAR"), QStringLiteral("te_data_var"));
-    addTextBox(QStringLiteral("TE_OPERATORE"), QStringLiteral("te_operatore"), 10);
+    codeEdit = addTextBox(Code, QStringLiteral("Codice causale"), 5, BoxRole::Key);
+    addTextBox(QStringLiteral("TE_DESCRI_CAUSALE"), QStringLiteral("Descrizione causale"), 35);
+    addTextBox(QStringLiteral("TE_TIPO_CAUSALE"), QStringLiteral("Tipo causale"), 2);
+    addTextBox(QStringLiteral("TE_FORM"), QStringLiteral("Modulo"), 12);
+    addTextBox(QStringLiteral("TE_STABILIMENTO"), QStringLiteral("Stabilimento"), 12);
+    addTextBox(QStringLiteral("TE_FLAG1"), QStringLiteral("Opzione 1"), 2);
+    addTextBox(QStringLiteral("TE_FLAG2"), QStringLiteral("Opzione 2"), 2);
+    addTextBox(QStringLiteral("TE_FLAG3"), QStringLiteral("Opzione 3"), 2);
+    addTextBox(QStringLiteral("TE_FLAG4"), QStringLiteral("Opzione 4"), 5);
+    addIntegerBox(QStringLiteral("TE_DITTA"), QStringLiteral("Ditta"));
+    addDateTimeBox(QStringLiteral("TE_DATA_INS"), QStringLiteral("Data inserimento"));
+    addDateTimeBox(QStringLiteral("TE_DATA_VAR"), QStringLiteral("Data variazione"));
+    addTextBox(QStringLiteral("TE_OPERATORE"), QStringLiteral("Operatore"), 10);
 }
 
 std::optional<db::Row> CausalCard::readCausal(const QString& code) {

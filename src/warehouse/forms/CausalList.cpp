@@ -4,6 +4,8 @@
 #include "warehouse/forms/CausalCard.h"
 #include "warehouse/forms/CausalRows.h"
 
+#include <utility>
+
 namespace quarvo {
 
 namespace {
@@ -16,12 +18,17 @@ RecordListConfig causalConfig() {
     c.caption = QStringLiteral("Causali di magazzino");
     c.table = QStringLiteral("TECAU");
     c.sql = {QStringLiteral("select *  from tecau where 1=1 "), {}};
-    c.columns = {{CausalCode, QStringLiteral("te_codice_causa"), 90},
-                 {QStringLiteral("TE_DESCRI_CAUSALE"), QStringLiteral("te_descri_causa"), 240}};
-    for (const char* name :
-         {"TE_TIPO_CAUSALE", "TE_FORM", "TE_STABILIMENTO", "TE_FLAG1", "TE_FLAG2", "TE_FLAG3", "TE_FLAG4",
-          "TE_DITTA", "TE_DATA_INS", "TE_DATA_VAR", "TE_OPERATORE"})
-        c.columns.push_back({QLatin1String(name), QLatin1String(name), 90});
+    c.columns = {{CausalCode, QStringLiteral("Codice causale"), 90},
+                 {QStringLiteral("TE_DESCRI_CAUSALE"), QStringLiteral("Descrizione causale"), 240}};
+    const std::pair<const char*, const char*> more[] = {
+        {"TE_TIPO_CAUSALE", "Tipo causale"}, {"TE_FORM", "Modulo"},
+        {"TE_STABILIMENTO", "Stabilimento"}, {"TE_FLAG1", "Opzione 1"},
+        {"TE_FLAG2", "Opzione 2"},           {"TE_FLAG3", "Opzione 3"},
+        {"TE_FLAG4", "Opzione 4"},           {"TE_DITTA", "Ditta"},
+        {"TE_DATA_INS", "Data inserimento"}, {"TE_DATA_VAR", "Data variazione"},
+        {"TE_OPERATORE", "Operatore"}};
+    for (const auto& [name, caption] : more)
+        c.columns.push_back({QLatin1String(name), QString::fromUtf8(caption), 90});
     c.keyColumns = {CausalCode};
     c.underlinedColumns = {CausalCode};
     // Nothing is picked from this browse.

@@ -50,7 +50,7 @@ TEST_F(CodeTableEditorTest, MenuCommandAddsModifiesAndDeletesAUnitOfMeasure) {
     whenModal<CodeTableEditor>([this](CodeTableEditor* f) {
         EXPECT_EQ(f->objectName(), "tFFTBki");
         EXPECT_EQ(part<QLabel>(f, "titleLabel")->text(), "TABELLA UNITA DI MISURA");
-        EXPECT_EQ(grid(f)->model()->headerData(1, Qt::Horizontal).toString(), "DESCRIZIONE");
+        EXPECT_EQ(grid(f)->model()->headerData(1, Qt::Horizontal).toString(), "Descrizione");
         EXPECT_FALSE(part<QPushButton>(f, "selectButton")->isVisible());
         EXPECT_FALSE(part<QPushButton>(f, "branchesButton")->isVisible());
         Messages::clear();
@@ -204,7 +204,7 @@ TEST_F(CodeTableEditorTest, BankPickShowsTheBranchesOfTheCurrentBank) {
         [](const QString& bank, const QString& name, QWidget*) { BrowseAgenzieBanca(bank, name); });
     whenModal<CodeTableEditor>([](CodeTableEditor* f) {
         EXPECT_EQ(part<QLabel>(f, "titleLabel")->text(), "TABELLA BANCHE");
-        EXPECT_EQ(grid(f)->model()->headerData(1, Qt::Horizontal).toString(), "NOME BANCA");
+        EXPECT_EQ(grid(f)->model()->headerData(1, Qt::Horizontal).toString(), "Nome banca");
         ASSERT_TRUE(part<QPushButton>(f, "branchesButton")->isVisible());
         goTo(f, "B2");
         whenModal<BranchList>([](BranchList* b) {

@@ -93,7 +93,7 @@ TEST_F(DeliveryNoteEditorTest, F6LeavesTheHeadOnlyOnceItPassesAndCancellingAsksA
     bool saved = true;
     whenModal<DeliveryNoteEditor>([](DeliveryNoteEditor* f) {
         auto* pages = part<QTabWidget>(f, "pages");
-        EXPECT_EQ(f->windowTitle(), L("DDT - DDT A CLIENTE (DOCBOL)"));
+        EXPECT_EQ(f->windowTitle(), L("DDT - DDT A CLIENTE"));
         EXPECT_EQ(pages->tabText(1), L(" Corpo del documento (F6) "));
         EXPECT_EQ(part<QLineEdit>(f, "EditC_Clifor")->text(), L("0000000"));
         EXPECT_TRUE(part<QWidget>(f, "PanelTrasp")->isVisible());

@@ -4,6 +4,7 @@
 #include "app/framework/forms/lookup/LookupForm.h"
 #include "app/util/Messages.h"
 #include "support/FormDriver.h"
+#include "support/ScreenTexts.h"
 #include "support/TestDatabase.h"
 
 #include <QAbstractItemModel>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 
@@ -134,6 +136,41 @@ TEST_F(PaymentTermCardTest, ChoicesAreFixedListsAndF9ModifiesThenConfirms) {
     EXPECT_EQ(rows[0].text(QStringLiteral("D_PAGAMENTO")).trimmed(), QStringLiteral("RIMESSA A VISTA"));
     EXPECT_EQ(rows[0].text(QStringLiteral("TRAMITE_BANCA")).trimmed(), QStringLiteral("S"));
     EXPECT_EQ(rows[0].decimal(QStringLiteral("P1")), Decimal::fromString(QStringLiteral("33.3333")));
+}
+
+// Each list of codes offers its codes with their meanings; the captions are words.
+TEST_F(PaymentTermCardTest, CodesAreOfferedWithTheirMeanings) {
+    PaymentTermCard card;
+    card.show();
+    const struct {
+        const char* combo;
+        QStringList shown;
+    } lists[] = {
+        {"firstTypeCombo",
+         {QStringLiteral("(da scegliere)"), QStringLiteral("F - FINE MESE DATA FATTURA"),
+          QStringLiteral("R - RATEALE DATA FATTURA"), QStringLiteral("+ - A INCREMENTO GG"),
+          QStringLiteral("G - RATEALE GIORNO FISSO")}},
+        {"laterTypeCombo",
+         {QStringLiteral("(da scegliere)"), QStringLiteral("F - FINE MESE DATA FATTURA"),
+          QStringLiteral("R - RATEALI DATA FATTURA"), QStringLiteral("G - RATEALI GIORNO FISSO")}},
+        {"remittanceCombo",
+         {QStringLiteral("S - RIMESSA DIRETTA"), QStringLiteral("N - ALTRO"),
+          QStringLiteral("B - BONIFICO")}},
+        {"bankCombo", {QStringLiteral("S - Si'"), QStringLiteral("N - No")}},
+    };
+    for (const auto& l : lists) {
+        auto* combo = part<QComboBox>(&card, l.combo);
+        auto* delegate = qobject_cast<QStyledItemDelegate*>(combo->itemDelegate());
+        ASSERT_NE(delegate, nullptr) << l.combo;
+        QStringList shown;
+        for (int i = 0; i < combo->count(); ++i)
+            shown << delegate->displayText(combo->itemText(i), QLocale());
+        EXPECT_EQ(shown, l.shown) << l.combo;
+    }
+    // The box itself keeps the bare code: what is saved and what a letter picks.
+    EXPECT_EQ(part<QComboBox>(&card, "bankCombo")->currentText(), QStringLiteral("S"));
+    const QStringList faults = test::ScreenTextFaults(&card);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 TEST_F(PaymentTermCardTest, ThePaymentTypeListShowsCodesAndDescriptionsWithoutANumberColumn) {

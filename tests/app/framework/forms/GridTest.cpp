@@ -92,6 +92,21 @@ TEST_F(GridTest, ShowsFixedFormatsAndPassesTheModelTester) {
     EXPECT_EQ(a.formatOf(3), ColFormat::Integer);
 }
 
+TEST_F(GridTest, AColumnWithoutACaptionIsNeverShown) {
+    seedFew();
+    DataGrid g;
+    GridColumns c = cols();
+    c[1].caption.clear();
+    g.setColumns(c);
+    ASSERT_EQ(g.open(*dbase, "select * from TGRID"), QString());
+    EXPECT_TRUE(g.view()->isColumnHidden(1));
+    EXPECT_FALSE(g.view()->isColumnHidden(0));
+    // Without a column table a query's columns show under their names.
+    DataGrid raw;
+    ASSERT_EQ(raw.open(*dbase, "select GRUPPO from TGRID"), QString());
+    EXPECT_FALSE(raw.view()->isColumnHidden(0));
+}
+
 TEST_F(GridTest, LargeResultIsReadInChunks) {
     seedMany(1200);
     QueryTableModel m;

@@ -13,6 +13,7 @@
 #include "app/util/Settings.h"
 #include "program/forms/ProgramAssembly.h"
 
+#include "support/ModalCloser.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramRoad.h"
 #include "support/TestDatabase.h"
@@ -56,45 +57,6 @@ void answerPrompts(std::initializer_list<std::optional<QString>> answers) {
 void whenUp(const char* name, std::function<void(QDialog*)> drive) {
     whenModalNamed<QDialog>(QString::fromLatin1(name), std::move(drive));
 }
-
-// Closes whatever modal window comes up while it lives, as an operator leaving each one would;
-// password prompts get the supervisor's password, so that the forms behind them open too.
-class ModalCloser : public QObject {
-public:
-    ModalCloser() {
-        connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
-        timer_.start(5);
-    }
-    QStringList closed;
-
-private:
-    void tick() {
-        QWidget* m = QApplication::activeModalWidget();
-        if (!m || !m->isVisible()) return;
-        if (m != last_) {
-            last_ = m;
-            tries_ = 0;
-            closed << m->objectName();
-        }
-        auto* d = qobject_cast<QDialog*>(m);
-        if (d && d->objectName() == QLatin1String("TTFgetPwd") && tries_ == 0) {
-            ++tries_;
-            d->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(QStringLiteral("TRIVASOKEGN"));
-            d->accept();
-            last_ = nullptr; // the next prompt is a new one
-            return;
-        }
-        if (!d)
-            m->close();
-        else if (++tries_ < 50)
-            d->reject(); // a form may refuse to go at first (a question, an edit in progress)
-        else
-            d->done(QDialog::Rejected);
-    }
-    QTimer timer_;
-    QPointer<QWidget> last_;
-    int tries_ = 0;
-};
 
 class MainMenuRoad : public ProgramWindowTest {
 protected:
@@ -294,7 +256,7 @@ TEST_F(MainMenuRoad, EveryUsableItemOpensAndClosesWithoutHarm) {
             if (top->isVisible()) before << top;
         Messages::clear();
         {
-            ModalCloser closer;
+            ModalCloser closer(QStringLiteral("TRIVASOKEGN"));
             a->trigger();
             QCoreApplication::processEvents();
             opened[a->objectName()] = closer.closed;

@@ -223,7 +223,9 @@ void DataGrid::applyColumnLayout() {
     groupCombo_->addItem(QStringLiteral("(nessuno)"));
     for (int c = 0; c < model_->columnCount(); ++c) {
         const GridColumn& col = model_->column(c);
-        view_->setColumnHidden(c, !col.visible);
+        // A column of the table without a caption is never shown: its name is no heading.
+        const bool captioned = !model_->hasColumnTable() || !col.caption.trimmed().isEmpty();
+        view_->setColumnHidden(c, !col.visible || !captioned);
         if (col.width > 0) view_->setColumnWidth(c, col.width);
         groupCombo_->addItem(model_->headerData(c, Qt::Horizontal).toString());
     }

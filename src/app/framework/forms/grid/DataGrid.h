@@ -46,7 +46,8 @@ public:
     GroupModel* groupModel() const { return group_; }
     QTableView* view() const { return view_; }
 
-    // Column table; widths and hidden columns are applied to the view.
+    // Column table; widths and hidden columns are applied to the view. A column without a
+    // caption is not shown (a list shows headings in words, never a column's name).
     void setColumns(GridColumns cols);
     // Runs the list's query; answers the error text (empty on success) without showing it.
     QString open(db::Database& dbase, const QString& sql, const db::Params& params = {});
