@@ -22,6 +22,12 @@ for b in article_picker_bench article_list_bench; do
   "$BUILD_DIR/bench/$b" --server "$@"
 done
 
+# The delivery-note and invoice editors driven through their windows (customer code and Tab,
+# "Stampa (F7)", "Si", "Selezione e saldo") on a month of a firm's data, on both engines.
+scripts/build.sh --target document_editor_bench
+"$BUILD_DIR/bench/document_editor_bench" "$@"
+"$BUILD_DIR/bench/document_editor_bench" --server "$@"
+
 # The bank-receipt file of 10,000 receipts against a bare read of its rows, on both engines.
 scripts/build.sh --target riba_file_bench
 "$BUILD_DIR/bench/riba_file_bench" "$@"

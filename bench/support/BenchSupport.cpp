@@ -93,6 +93,20 @@ QString Target::freshDatabase(const QString& name) {
     return file;
 }
 
+QString Target::programDatabase(const QString& name) {
+    const QString file =
+        (server_ ? serverDir_ : work_.path()) + QLatin1Char('/') + name + QStringLiteral(".fdb");
+    QFile::remove(file);
+    db::Database d;
+    db::ConnectionParams p;
+    p.path = server_ ? host_ + QLatin1Char(':') + file : file;
+    p.password = password_;
+    db::SchemaRunner(QStringLiteral(QUARVO_SOURCE_DIR "/schema")).createDatabase(d, p);
+    d.detach();
+    made_ << file;
+    return p.path;
+}
+
 QString Target::programFolderFor(const QString& path) {
     static int n = 0;
     const QString folder = work_.path() + QStringLiteral("/program%1/").arg(++n);

@@ -29,6 +29,9 @@ public:
     QString password() const { return password_; }
     // A fresh copy of an empty program database (made once from schema/); its connection path.
     QString freshDatabase(const QString& name);
+    // A database as the program makes one at its first start (with its starter rows and forced
+    // writes), on the server or as the embedded engine's file; its connection path.
+    QString programDatabase(const QString& name);
     // The program folder of the data module (qquarvo.ini points it at `path`).
     QString programFolderFor(const QString& path);
     // Numbers on the command line after the options.

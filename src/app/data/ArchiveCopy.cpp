@@ -116,12 +116,12 @@ struct CatalogueColumn {
 std::vector<CatalogueColumn> tableColumns(db::Database& db, db::Transaction& tx, const QString& table) {
     std::vector<CatalogueColumn> out;
     const auto rows =
-        db.query(tx,
-                 QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME) AS NAME, F.RDB$FIELD_TYPE AS FTYPE "
-                                "FROM RDB$RELATION_FIELDS RF "
-                                "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                                "WHERE RF.RDB$RELATION_NAME = ? ORDER BY RF.RDB$FIELD_POSITION"),
-                 {table});
+        db.queryCatalogue(tx,
+                          QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME) AS NAME, F.RDB$FIELD_TYPE AS FTYPE "
+                                         "FROM RDB$RELATION_FIELDS RF "
+                                         "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                         "WHERE RF.RDB$RELATION_NAME = ? ORDER BY RF.RDB$FIELD_POSITION"),
+                          {table});
     for (const db::Row& r : rows)
         out.push_back({r.text(QStringLiteral("NAME")), static_cast<int>(r.integer(QStringLiteral("FTYPE")))});
     return out;

@@ -276,11 +276,11 @@ DataSet::TableMeta DataSet::loadTableMeta(db::Database& db, db::Transaction& tx)
 
     // Columns of the table (computed ones cannot be written).
     const auto fields =
-        db.query(tx,
-                 QStringLiteral("select trim(rf.rdb$field_name) from rdb$relation_fields rf "
-                                "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-                                "where rf.rdb$relation_name = ? and f.rdb$computed_blr is null"),
-                 {m.table});
+        db.queryCatalogue(tx,
+                          QStringLiteral("select trim(rf.rdb$field_name) from rdb$relation_fields rf "
+                                         "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                                         "where rf.rdb$relation_name = ? and f.rdb$computed_blr is null"),
+                          {m.table});
     if (fields.empty()) throw db::DbError(QStringLiteral("Tabella %1 non trovata").arg(m.table));
     QHash<QString, QString> byUpper;
     for (const auto& f : fields) {
@@ -297,12 +297,12 @@ DataSet::TableMeta DataSet::loadTableMeta(db::Database& db, db::Transaction& tx)
         throw db::DbError(QStringLiteral("Nessuna colonna della tabella %1 nel risultato").arg(m.table));
 
     const auto pk =
-        db.query(tx,
-                 QStringLiteral("select trim(s.rdb$field_name) from rdb$relation_constraints c "
-                                "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
-                                "where c.rdb$relation_name = ? and c.rdb$constraint_type = ? "
-                                "order by s.rdb$field_position"),
-                 {m.table, QStringLiteral("PRIMARY KEY")});
+        db.queryCatalogue(tx,
+                          QStringLiteral("select trim(s.rdb$field_name) from rdb$relation_constraints c "
+                                         "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
+                                         "where c.rdb$relation_name = ? and c.rdb$constraint_type = ? "
+                                         "order by s.rdb$field_position"),
+                          {m.table, QStringLiteral("PRIMARY KEY")});
     bool pkComplete = !pk.empty();
     for (const auto& k : pk) {
         const QString n = k.value(0).toString();

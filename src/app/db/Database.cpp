@@ -114,6 +114,7 @@ void Database::detach() {
         t->abandon();
     cache_->clear(true);
     cache_->resume();
+    catalogue_.clear();
     IAttachment* a = std::exchange(att_, nullptr);
     try {
         a->detach(fb::status());
@@ -128,6 +129,7 @@ void Database::dropDatabase() {
         t->abandon();
     cache_->clear(true);
     cache_->resume();
+    catalogue_.clear();
     try {
         att_->dropDatabase(fb::status());
         att_ = nullptr;
@@ -141,6 +143,7 @@ void Database::connectionLost() {
     dead_ = true;
     cache_->clear(false);
     cache_->resume();
+    catalogue_.clear();
     // A server that shut the attachment down may keep its socket open without ever reading it
     // again: a rollback or detach sent there would wait forever. Its handles are left behind
     // (a few bytes and a socket, once per lost connection) rather than risk hanging the program.
@@ -225,7 +228,10 @@ qint64 Database::runStatement(Transaction& tx, const QString& sql, const Params&
     ITransaction* tr = usable(tx);
     try {
         Lease s(*this, tr, sql);
-        if (s->isDdl()) cache_->suspend();
+        if (s->isDdl()) {
+            cache_->suspend();
+            catalogue_.clear();
+        }
         s->bind(tr, params);
         return s->run(tr, returning, count);
     } catch (const FbException& e) {
@@ -254,6 +260,16 @@ std::vector<Row> Database::fetch(Transaction& tx, const QString& sql, const Para
 
 std::vector<Row> Database::query(Transaction& tx, const QString& sql, const Params& params) {
     return fetch(tx, sql, params, std::numeric_limits<std::size_t>::max());
+}
+
+std::vector<Row> Database::queryCatalogue(Transaction& tx, const QString& sql, const Params& params) {
+    QString key = sql;
+    for (const QVariant& p : params)
+        key += QChar(0x1f) + p.toString();
+    if (const auto it = catalogue_.constFind(key); it != catalogue_.constEnd()) return *it;
+    std::vector<Row> rows = query(tx, sql, params);
+    if (!cache_->isSuspended()) catalogue_.insert(key, rows);
+    return rows;
 }
 
 std::optional<Row> Database::queryOne(Transaction& tx, const QString& sql, const Params& params) {

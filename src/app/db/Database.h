@@ -94,6 +94,10 @@ public:
     std::unique_ptr<Cursor> open(Transaction& tx, const QString& sql, const Params& params = {});
     // Statement not run: only its result columns (for empty grids).
     std::vector<ColumnInfo> describe(Transaction& tx, const QString& sql);
+    // A select on the system tables (a table's columns, its keys), whose answer changes only
+    // with DDL: read once, then answered from memory until DDL runs on this attachment or the
+    // attachment ends. Nothing is kept while DDL is open in a transaction.
+    std::vector<Row> queryCatalogue(Transaction& tx, const QString& sql, const Params& params = {});
 
     // Prepared statements kept for reuse.
     size_t cachedStatements() const;
@@ -128,6 +132,7 @@ private:
     bool dead_ = false;
     bool lookingUp_ = false;
     std::unique_ptr<StatementCache> cache_;
+    QHash<QString, std::vector<Row>> catalogue_;
     std::unique_ptr<Transaction> readTx_;
     std::vector<Transaction*> transactions_;
 };

@@ -47,6 +47,7 @@ public:
     // find its tables held by statements prepared before it.
     void suspend();
     void resume() { suspended_ = false; }
+    bool isSuspended() const { return suspended_; }
 
     size_t kept() const { return keptCount_; }
 

@@ -44,6 +44,38 @@ TEST_F(DatabaseTest, Numeric18_4RoundTripsWithoutFloatingPoint) {
     EXPECT_EQ(rows[7].decimal("V"), Decimal(0));
 }
 
+// A table's columns are read from the catalogue once per attachment, not at each row written;
+// DDL run on the attachment lets the answers go, and DDL not yet committed keeps none.
+TEST_F(DatabaseTest, CatalogueAnswersAreKeptUntilDdlRunsOnTheAttachment) {
+    tdb->exec("create table T_CAT (A integer)");
+    auto db = tdb->attach();
+    const QString columns = QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields "
+                                           "where rdb$relation_name = ? order by rdb$field_position");
+    const auto names = [&](Transaction& tx) {
+        QStringList out;
+        for (const Row& r : db->queryCatalogue(tx, columns, {QStringLiteral("T_CAT")}))
+            out << r.value(0).toString();
+        return out.join(u',');
+    };
+    const auto namesNow = [&] {
+        auto tx = db->begin(true);
+        const QString out = names(*tx);
+        tx->commit();
+        return out;
+    };
+    EXPECT_EQ(namesNow(), QStringLiteral("A"));
+    // Changed by another attachment: this one still answers what it read.
+    tdb->exec("alter table T_CAT add B integer");
+    EXPECT_EQ(namesNow(), QStringLiteral("A"));
+    {
+        auto tx = db->begin();
+        db->execute(*tx, QStringLiteral("alter table T_CAT add C integer"));
+        EXPECT_EQ(names(*tx), QStringLiteral("A,B,C"));
+        tx->rollback();
+    }
+    EXPECT_EQ(namesNow(), QStringLiteral("A,B"));
+}
+
 TEST_F(DatabaseTest, RowsReadByNameWithNullRules) {
     tdb->exec("create table T_ROW (CODICE char(10), DESCR varchar(20), D date, TS timestamp, N integer, "
               "NOTE blob sub_type text)");
