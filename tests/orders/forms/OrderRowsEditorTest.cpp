@@ -406,30 +406,23 @@ TEST_F(OrderRowsEditorTest, AnInvoiceTakesOrderRowsOnlyAsADeferredInvoice) {
 TEST_F(OrderRowsEditorTest, TheHeadsOwnBoxesLeaveTheExpensesWhereADeliveryNoteHasThem) {
     OrderRowsEditor fromOrders(*dm);
     DeliveryNoteEditor note(*dm);
-    struct Head {
-        int height;
-        int expensesBottom;
-    };
-    const auto head = [](QWidget* editor) {
+    const auto headHeight = [](QWidget* editor) {
         auto* page = part<QWidget>(editor, "TbTesta");
-        page->resize(page->sizeHint());
         page->layout()->activate();
-        const QWidget* expenses = part<QWidget>(page, "GBspese");
-        return Head{page->sizeHint().height(), expenses->mapTo(page, QPoint(0, expenses->height())).y()};
+        return page->sizeHint().height();
     };
-    const Head mine = head(&fromOrders), theirs = head(&note);
-    EXPECT_LE(mine.height, theirs.height);
-    EXPECT_LE(mine.expensesBottom, theirs.expensesBottom);
-    // None of them below the expenses.
+    // The head of a note from orders is no taller than a delivery note's, its own boxes on it.
+    EXPECT_LE(headHeight(&fromOrders), headHeight(&note));
     auto* page = part<QWidget>(&fromOrders, "TbTesta");
-    const int expensesTop = part<QWidget>(page, "GBspese")->mapTo(page, QPoint(0, 0)).y();
-    for (const char* own : {"PanelBolli", "CBRaggruppaItems"}) {
-        const QWidget* w = part<QWidget>(page, own);
-        EXPECT_LE(w->mapTo(page, QPoint(0, w->height())).y(), expensesTop) << own;
+    for (const char* own : {"PanelBolli", "CBRaggruppaItems"})
+        EXPECT_TRUE(page->isAncestorOf(part<QWidget>(page, own))) << own;
+    // The expenses and the taxable total sit in the strip under the head, as on a delivery note.
+    for (QWidget* editor : {static_cast<QWidget*>(&fromOrders), static_cast<QWidget*>(&note)}) {
+        auto* strip = part<QWidget>(editor, "totalsStrip");
+        EXPECT_TRUE(strip->isAncestorOf(part<QWidget>(editor, "GBspese")));
+        EXPECT_TRUE(strip->isAncestorOf(part<QWidget>(editor, "EditTot_Imponibile")));
+        EXPECT_FALSE(page->isAncestorOf(strip));
     }
-    // The taxable total is in the expenses group.
-    EXPECT_TRUE(part<QWidget>(&fromOrders, "GBspese")
-                    ->isAncestorOf(part<QWidget>(&fromOrders, "EditTot_Imponibile")));
 }
 
 } // namespace QUARVO_TEST_FILE
