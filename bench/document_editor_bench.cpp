@@ -36,8 +36,8 @@
 #include "program/forms/ProgramAssembly.h"
 
 #include <QAction>
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
@@ -161,7 +161,8 @@ QString articleCode(int i) {
 
 void check(const QString& err, const char* what) {
     if (err.isEmpty()) return;
-    std::printf("%s: %s\n(shown: %s)\n", what, qPrintable(err), qPrintable(Messages::shownTexts().join(u'|')));
+    std::printf("%s: %s\n(shown: %s)\n", what, qPrintable(err),
+                qPrintable(Messages::shownTexts().join(u'|')));
     std::exit(1);
 }
 
@@ -180,12 +181,13 @@ void seed(DataModule& dm, int customers, int articles, int notes) {
           "payment");
     for (int i = 0; i < customers; ++i) {
         const QString code = customerCode(i);
-        check(dm.ExecSql(L("customer"),
-                         L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, "
-                           "PARTITA_IVA, PAGAMENTO, NAZIONALITA, NAZIONE, PERSONA_FISICA, CONTO, C_SOTTOCONTO) "
-                           "values (?, ?, ?, '22100', 'COMO', 'CO', ?, 'R30', 'N', 'IT', 'N', 'BANCA', '01')"),
-                         {code, QStringLiteral("CLIENTE %1 SNC").arg(i), QStringLiteral("VIA ROMA %1").arg(i + 1),
-                          QStringLiteral("0765432%1").arg(i, 4, 10, QLatin1Char('0'))}),
+        check(dm.ExecSql(
+                  L("customer"),
+                  L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, "
+                    "PARTITA_IVA, PAGAMENTO, NAZIONALITA, NAZIONE, PERSONA_FISICA, CONTO, C_SOTTOCONTO) "
+                    "values (?, ?, ?, '22100', 'COMO', 'CO', ?, 'R30', 'N', 'IT', 'N', 'BANCA', '01')"),
+                  {code, QStringLiteral("CLIENTE %1 SNC").arg(i), QStringLiteral("VIA ROMA %1").arg(i + 1),
+                   QStringLiteral("0765432%1").arg(i, 4, 10, QLatin1Char('0'))}),
               "customer");
         check(dm.ExecSql(L("customer e-invoice"),
                          L("insert into FANAC_FE (C_CLIFOR, CODDESTI) values (?, 'ABC1234')"), {code}),
@@ -241,14 +243,15 @@ void seedOrders(DataModule& dm, int customer, int articles) {
               "order");
         for (int n = 1; n <= 5; ++n) {
             const int art = (customer * 11 + o * 5 + n) % articles;
-            check(dm.ExecSql(L("order row"),
-                             L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
-                               "DOCUMENTATA, CODART, DESCART, UNMISURA, QTA, QTACONS, QTAESE, LIST_NETTO, "
-                               "SCONTO_P1, SCONTO_P2, SCONTO_P3, IMPORTO, IVA, COD_IVA) values ('OC', ?, ?, ?, "
-                               "?, 'N', ?, ?, 'PZ', 100, 0, 0, 2, 0, 0, 0, 200, 22, 'A1')"),
-                             {customerCode(customer), Clock::today(), number, n, articleCode(art),
-                              QStringLiteral("ARTICOLO %1 ZINCATO").arg(art)}),
-                  "order row");
+            check(
+                dm.ExecSql(L("order row"),
+                           L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
+                             "DOCUMENTATA, CODART, DESCART, UNMISURA, QTA, QTACONS, QTAESE, LIST_NETTO, "
+                             "SCONTO_P1, SCONTO_P2, SCONTO_P3, IMPORTO, IVA, COD_IVA) values ('OC', ?, ?, ?, "
+                             "?, 'N', ?, ?, 'PZ', 100, 0, 0, 2, 0, 0, 0, 200, 22, 'A1')"),
+                           {customerCode(customer), Clock::today(), number, n, articleCode(art),
+                            QStringLiteral("ARTICOLO %1 ZINCATO").arg(art)}),
+                "order row");
         }
     }
 }
@@ -288,7 +291,8 @@ void deliveryNoteRun(Modals& m, MainWindow& w, int customer, int run) {
                 QTest::keyClick(part<QLineEdit>(d, "cxQta"), Qt::Key_Tab);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
             });
-        m.when<DocumentLineDialog>([](DocumentLineDialog* d) { part<QPushButton>(d, "cancelButton")->click(); });
+        m.when<DocumentLineDialog>(
+            [](DocumentLineDialog* d) { part<QPushButton>(d, "cancelButton")->click(); });
         QTest::keyClick(f, Qt::Key_Insert);
         m.when<PrintConfirmDialog>([](PrintConfirmDialog* d) {
             note("DDT  F7 to the print question", now() - started);
@@ -364,7 +368,8 @@ void orderRowsRun(Modals& m, MainWindow& w, int customer) {
         start();
         QTest::keyClick(part<QLineEdit>(f, "EditC_CliFor"), Qt::Key_Tab);
         // The window may have lost its activation to the dialog: the boxes are left by their signal.
-        for (const auto& [name, text] : {std::pair{"DBCAspettoBeni", "SCATOLE"}, std::pair{"DBCA_Mezzo", "V"}}) {
+        for (const auto& [name, text] :
+             {std::pair{"DBCAspettoBeni", "SCATOLE"}, std::pair{"DBCA_Mezzo", "V"}}) {
             auto* e = part<QLineEdit>(f, name);
             e->setText(L(text));
             e->setModified(true);
@@ -454,10 +459,12 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     for (const QString& t : Messages::shownTexts())
-        if (t.startsWith(L("ERRORE")) || t.startsWith(L("FATAL"))) std::printf("  shown: %s\n", qPrintable(t));
+        if (t.startsWith(L("ERRORE")) || t.startsWith(L("FATAL")))
+            std::printf("  shown: %s\n", qPrintable(t));
 
-    std::printf("PDFs written: %lld\n",
-                static_cast<long long>(QDir(folder + L("PDFDocs")).entryList({L("*.pdf")}, QDir::Files).size()));
+    std::printf(
+        "PDFs written: %lld\n",
+        static_cast<long long>(QDir(folder + L("PDFDocs")).entryList({L("*.pdf")}, QDir::Files).size()));
     std::printf("best and median (target 500 ms):\n");
     for (auto& [what, v] : figures) {
         std::sort(v.begin(), v.end());

@@ -272,11 +272,7 @@ bool Save::renumber() {
                                  {docNumber_, QVariant::fromValue(Decimal(s_.stockTransNum()))},
                                  key(s_.startNumber())))
         return false;
-    s_.setField(S("N_DOCUMENTO"), docNumber_);
-    const QString err = s_.PostAndReopenHead();
-    if (err.isEmpty()) return true;
-    Messages::error(err);
-    return false;
+    return docsteps::NumberHead(s_, docNumber_);
 }
 
 bool Save::moveStock() {

@@ -87,6 +87,14 @@ bool CommitAndBegin(DataModule& dm);
 bool ReadLines(DataModule& dm, const QString& columns, const db::Params& key, std::vector<db::Row>& rows);
 // Moves the lines under key: "update FDETS set <assignments> where <key>"; false (message shown) on failure.
 bool RenumberLines(DataModule& dm, const QString& assignments, db::Params values, const db::Params& key);
+// Puts the definitive number on the session's head and posts it; false (message shown) on failure.
+template <class Session> bool NumberHead(Session& session, const QString& number) {
+    session.setField(QStringLiteral("N_DOCUMENTO"), number);
+    const QString err = session.PostAndReopenHead();
+    if (err.isEmpty()) return true;
+    Messages::error(err);
+    return false;
+}
 
 // ---- the save ----
 

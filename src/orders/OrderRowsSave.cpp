@@ -430,11 +430,7 @@ bool Save::renumber() {
         Messages::error(err);
         return false;
     }
-    s_.setField(S("N_DOCUMENTO"), docNumber_);
-    const QString headErr = s_.PostAndReopenHead();
-    if (headErr.isEmpty()) return true;
-    Messages::error(headErr);
-    return false;
+    return docsteps::NumberHead(s_, docNumber_);
 }
 
 bool Save::moveStock() {

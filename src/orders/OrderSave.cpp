@@ -159,11 +159,7 @@ bool Save::renumber() {
         Messages::error(err);
         return false;
     }
-    s_.setField(S("N_DOCUMENTO"), docNumber_);
-    const QString headError = s_.PostAndReopenHead();
-    if (headError.isEmpty()) return true;
-    Messages::error(headError);
-    return false;
+    return docsteps::NumberHead(s_, docNumber_);
 }
 
 OrderSaveResult Save::backToProvisional() {
