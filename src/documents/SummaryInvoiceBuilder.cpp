@@ -903,6 +903,17 @@ bool SummaryInvoiceBuilder::closeInvoice(Group& grp, Invoice& inv) {
         totImp = calc.TotImponibile();
         return ok;
     };
+    // The totals on the invoice's head (`more`: further assignments of fixed values).
+    const auto storeTotals = [&](const QString& more) {
+        return dm_
+            .ExecSql(S("Errore in aggiornamento testata !"),
+                     S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ?") + more +
+                         S(" where TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = 'S' and D_DOCUMENTO = ? and "
+                           "N_DOCUMENTO = ?"),
+                     {QVariant::fromValue(totImp), QVariant::fromValue(totDoc), head.TIPO, head.C_CLIFOR,
+                      p_.invoiceDate, inv.number})
+            .isEmpty();
+    };
     if (!text) {
         DocumentTotals calc(dm_);
         if (!calc.InitFromTess(head)) return fail(S("Errore in stampa !"));
@@ -914,14 +925,7 @@ bool SummaryInvoiceBuilder::closeInvoice(Group& grp, Invoice& inv) {
         head.TOT_IMPONIBILE = totImp;
         head.TOT_DOCUMENTO = totDoc;
         head.BOLLI = Decimal();
-        const QString err =
-            dm_.ExecSql(S("Errore in aggiornamento testata !"),
-                        S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ?, BOLLI = 0 where "
-                          "TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = 'S' and D_DOCUMENTO = ? and "
-                          "N_DOCUMENTO = ?"),
-                        {QVariant::fromValue(totImp), QVariant::fromValue(totDoc), head.TIPO, head.C_CLIFOR,
-                         p_.invoiceDate, inv.number});
-        if (!err.isEmpty()) return fail(S("Errore in aggiornamento testata !"));
+        if (!storeTotals(S(", BOLLI = 0"))) return fail(S("Errore in aggiornamento testata !"));
         if (!p_.testMode && p_.print != SummaryPrint::None && out_.printReport) {
             inv.outputWritten = true;
             printed = out_.printReport(head, calc, p_.print == SummaryPrint::Preview);
@@ -941,14 +945,7 @@ bool SummaryInvoiceBuilder::closeInvoice(Group& grp, Invoice& inv) {
         } else if (!computeTotals()) {
             return fail(S("Errore in stampa !"));
         }
-        const QString err =
-            dm_.ExecSql(S("Errore in aggiornamento testata !"),
-                        S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where TIPO = ? "
-                          "and C_CLIFOR = ? and DOCUMENTATA = 'S' and D_DOCUMENTO = ? and "
-                          "N_DOCUMENTO = ?"),
-                        {QVariant::fromValue(totImp), QVariant::fromValue(totDoc), head.TIPO, head.C_CLIFOR,
-                         p_.invoiceDate, inv.number});
-        if (!err.isEmpty()) return fail(S("Errore in aggiornamento testata !"));
+        if (!storeTotals(QString())) return fail(S("Errore in aggiornamento testata !"));
     }
     inv.printed = printed;
     inv.total = totDoc;
