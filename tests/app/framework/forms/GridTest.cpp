@@ -15,6 +15,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -101,6 +102,17 @@ TEST_F(GridTest, AColumnWithoutACaptionIsNeverShown) {
     ASSERT_EQ(g.open(*dbase, "select * from TGRID"), QString());
     EXPECT_TRUE(g.view()->isColumnHidden(1));
     EXPECT_FALSE(g.view()->isColumnHidden(0));
+    // Nor is it offered for grouping or filtering under its name.
+    auto* group = g.findChild<QComboBox*>(QStringLiteral("groupCombo"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(qobject_cast<QListView*>(group->view())->isRowHidden(2));
+    EXPECT_FALSE(qobject_cast<QListView*>(group->view())->isRowHidden(1));
+    FilterBuilderDialog filter({QStringLiteral("Codice"), QString(), QStringLiteral("Gruppo")});
+    filter.addCondition(1);
+    auto* column = filter.findChild<QComboBox*>(QStringLiteral("columnCombo"));
+    ASSERT_NE(column, nullptr);
+    EXPECT_TRUE(qobject_cast<QListView*>(column->view())->isRowHidden(1));
+    EXPECT_EQ(column->currentIndex(), 0);
     // Without a column table a query's columns show under their names.
     DataGrid raw;
     ASSERT_EQ(raw.open(*dbase, "select GRUPPO from TGRID"), QString());

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -228,6 +229,8 @@ void DataGrid::applyColumnLayout() {
         view_->setColumnHidden(c, !col.visible || !captioned);
         if (col.width > 0) view_->setColumnWidth(c, col.width);
         groupCombo_->addItem(model_->headerData(c, Qt::Horizontal).toString());
+        // Nor is it offered for grouping.
+        if (auto* list = qobject_cast<QListView*>(groupCombo_->view())) list->setRowHidden(c + 1, !captioned);
     }
     groupCombo_->setCurrentIndex(group_->groupColumn() + 1);
 }
@@ -592,8 +595,11 @@ void DataGrid::clearFilter() {
 
 bool DataGrid::showFilterBuilder(int column) {
     QStringList caps;
-    for (int c = 0; c < model_->columnCount(); ++c)
-        caps << model_->headerData(c, Qt::Horizontal).toString();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        // A column of the table without a caption is not offered (an empty caption).
+        const bool captioned = !model_->hasColumnTable() || !model_->column(c).caption.trimmed().isEmpty();
+        caps << (captioned ? model_->headerData(c, Qt::Horizontal).toString() : QString());
+    }
     FilterBuilderDialog dlg(caps, this);
     dlg.setFilter(proxy_->gridFilter());
     if (dlg.conditionCount() == 0) dlg.addCondition(column >= 0 ? column : 0);

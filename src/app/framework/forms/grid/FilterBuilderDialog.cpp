@@ -6,8 +6,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quarvo {
 
@@ -69,7 +72,16 @@ void FilterBuilderDialog::addCondition(int column, FilterOp op, const QString& v
     auto* col = new QComboBox(line);
     col->setObjectName(QStringLiteral("columnCombo"));
     col->addItems(captions_);
-    col->setCurrentIndex(column >= 0 && column < captions_.size() ? column : 0);
+    // A column without a caption is not offered.
+    int first = -1;
+    auto* list = qobject_cast<QListView*>(col->view());
+    for (int i = 0; i < captions_.size(); ++i) {
+        const bool offered = !captions_[i].isEmpty();
+        if (list) list->setRowHidden(i, !offered);
+        if (offered && first < 0) first = i;
+    }
+    const bool valid = column >= 0 && column < captions_.size() && !captions_[column].isEmpty();
+    col->setCurrentIndex(valid ? column : std::max(first, 0));
     auto* ops = new QComboBox(line);
     ops->setObjectName(QStringLiteral("operatorCombo"));
     int opIndex = 0;
