@@ -35,7 +35,6 @@ QString S(const char* text) {
 QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& d) {
     auto* e = new DateEdit(d, parent);
     e->setObjectName(S(name));
-    e->setDisplayFormat(S("dd/MM/yyyy"));
     e->setDateRange(QDate(1900, 1, 1), QDate(4999, 12, 31));
     return e;
 }

@@ -147,8 +147,6 @@ CommissionRuleEditor::CommissionRuleEditor(QWidget* parent) : QDialog(parent) {
     endDate_ = new DateEdit(validity);
     endDate_->setObjectName(S("endDateEdit"));
     for (QDateEdit* d : {startDate_, endDate_}) {
-        d->setDisplayFormat(S("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
         d->setMaximumDate(QDate(4999, 12, 31));
     }
     vl->addWidget(new QLabel(S("Data Inizio Validita'"), validity));

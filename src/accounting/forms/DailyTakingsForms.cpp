@@ -177,8 +177,6 @@ DailyTakingsDayForm::DailyTakingsDayForm(QWidget* parent) : QDialog(parent) {
     auto* head = new QGridLayout;
     date_ = new DateEdit(this);
     date_->setObjectName(S("CO_DATA"));
-    date_->setDisplayFormat(S("dd/MM/yyyy"));
-    date_->setCalendarPopup(true);
     head->addWidget(new QLabel(S("DATA "), this), 0, 0);
     head->addWidget(date_, 0, 1);
     auto make = [this](const char* column, int maxLength = 0) {
@@ -466,8 +464,6 @@ DailyTakingsForm::DailyTakingsForm(QWidget* parent) : QDialog(parent) {
     top->addWidget(new QLabel(S("Data "), this));
     date_ = new DateEdit(this);
     date_->setObjectName(S("LMDMesi"));
-    date_->setDisplayFormat(S("dd/MM/yyyy"));
-    date_->setCalendarPopup(true);
     top->addWidget(date_);
     top->addWidget(new QLabel(S("Mese/Anno"), this));
     monthLabel_ = new QLabel(this);

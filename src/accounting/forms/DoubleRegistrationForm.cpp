@@ -41,7 +41,6 @@ QLineEdit* lineEdit(QWidget* parent, const QString& name, bool readOnly = false)
 QDateEdit* dateEdit(QWidget* parent, const QString& name) {
     auto* d = new DateEdit(parent);
     d->setObjectName(name);
-    d->setDisplayFormat(S("dd/MM/yyyy"));
     d->setDateRange(QDate(1900, 1, 1), QDate(4999, 12, 31));
     return d;
 }

@@ -128,10 +128,8 @@ bool MovementDatesDialog::AskDates(const QString& caption, const Shown& shown, Q
     form->addRow(S("Scadenza"), readOnly(shown.dueDate.toString(S("dd/MM/yyyy")), "dueEdit"));
     auto* mov = new DateEdit(movimento, this);
     mov->setObjectName(S("movementDateEdit"));
-    mov->setDisplayFormat(S("dd/MM/yyyy"));
     auto* val = new DateEdit(valuta, this);
     val->setObjectName(S("valueDateEdit"));
-    val->setDisplayFormat(S("dd/MM/yyyy"));
     form->addRow(S("Data Movimento"), mov);
     form->addRow(S("Data Valuta "), val);
     layout->addLayout(form);

@@ -59,10 +59,6 @@ PosCreditForm::PosCreditForm(QWidget* parent) : QDialog(parent) {
     dataMov_->setObjectName(S("DBEdDataMov"));
     dataVal_ = new DateEdit(this);
     dataVal_->setObjectName(S("DBEdDataVal"));
-    for (QDateEdit* d : {dataMov_, dataVal_}) {
-        d->setDisplayFormat(S("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-    }
     form->addRow(S("Data Movimento"), dataMov_);
     form->addRow(S("Data Valuta"), dataVal_);
     amount_ = new QLineEdit(this);
@@ -72,7 +68,6 @@ PosCreditForm::PosCreditForm(QWidget* parent) : QDialog(parent) {
     form->addRow(S("Numero  Doc"), fixedText(this, "DBEDIT6", "AC-POS"));
     auto* docDate = new DateEdit(this);
     docDate->setObjectName(S("DBEDIT7"));
-    docDate->setDisplayFormat(S("dd/MM/yyyy"));
     docDate->setEnabled(false);
     connect(dataVal_, &QDateEdit::dateChanged, docDate, &QDateEdit::setDate);
     form->addRow(S("Data Doc."), docDate);

@@ -32,7 +32,6 @@ QString S(const char* text) {
 QDateEdit* dateEdit(QWidget* parent, const char* name) {
     auto* d = new DateEdit(parent);
     d->setObjectName(S(name));
-    d->setDisplayFormat(S("dd/MM/yyyy"));
     d->setDateRange(QDate(1900, 1, 1), QDate(4999, 12, 31));
     return d;
 }

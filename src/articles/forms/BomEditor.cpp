@@ -147,8 +147,6 @@ BomEditor::BomEditor(QWidget* parent) : QDialog(parent) {
     layout->addLayout(viewRow);
     dateEdit = new DateEdit(this);
     dateEdit->setObjectName(QStringLiteral("dateEdit"));
-    dateEdit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    dateEdit->setCalendarPopup(true);
     atDateRadio = new QRadioButton(QStringLiteral("Distinta alla data"), this);
     atDateRadio->setObjectName(QStringLiteral("atDateRadio"));
     completeRadio = new QRadioButton(QStringLiteral("Completa"), this);

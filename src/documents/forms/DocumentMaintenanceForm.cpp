@@ -80,8 +80,6 @@ DocumentMaintenanceForm::DocumentMaintenanceForm(DataModule& dm, bool supervisor
     to_ = new DateEdit(this);
     to_->setObjectName(S("datetimePicker1"));
     for (QDateEdit* d : {from_, to_}) {
-        d->setDisplayFormat(S("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
         d->setDate(Clock::today());
     }
     filters->addWidget(new QLabel(S("Da data documento"), this), 2, 0);

@@ -105,7 +105,6 @@ EInvoiceDataDialog::EInvoiceDataDialog(DataModule& dm, const EInvoiceDialogInput
     form->addRow(S("Rif. Numero"), docId_);
     docDate_ = new DateEdit(this);
     docDate_->setObjectName(S("editData"));
-    docDate_->setDisplayFormat(S("dd/MM/yyyy"));
     docDate_->setMinimumDate(NoDate);
     form->addRow(S("Data"), docDate_);
     item_ = NewUpperCaseEdit(this, S("editNumItem"), 20, false);

@@ -96,8 +96,6 @@ void InvoiceEditor::buildHeadPage(QWidget* page) {
     partyLabel_->setObjectName(S("partyLabel"));
     date_ = new DateEdit(headPanel_);
     date_->setObjectName(S("EditD_documento"));
-    date_->setDisplayFormat(S("dd/MM/yyyy"));
-    date_->setCalendarPopup(true);
     connect(date_, &QDateEdit::editingFinished, this, [this] { dateLeft(); });
     auto* number = addEdit(S("editN_DOCUMENTO"), S("N_DOCUMENTO"));
     number->setReadOnly(true);

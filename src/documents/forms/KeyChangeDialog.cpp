@@ -71,8 +71,6 @@ KeyChangeDialog::KeyChangeDialog(DataModule& dm, const QString& kind, HeadTable 
     form->addRow(S("Cliente/Fornitore"), partyRow);
     dateEdit_ = new DateEdit(old.date, this);
     dateEdit_->setObjectName(S("DateTimePicker1"));
-    dateEdit_->setDisplayFormat(S("dd/MM/yyyy"));
-    dateEdit_->setCalendarPopup(true);
     form->addRow(S("Data"), dateEdit_);
     v->addLayout(form);
     AddConfirmCancelBar(this, v, S("&Conferma"), S("&Annulla"), S("BBConferma"), S("BBAnnulla"));

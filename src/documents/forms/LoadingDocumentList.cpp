@@ -44,8 +44,6 @@ QString S(const char* text) {
 QDateEdit* dateEdit(QWidget* parent, const char* name) {
     auto* d = new DateEdit(parent);
     d->setObjectName(S(name));
-    d->setDisplayFormat(S("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
     return d;
 }
 

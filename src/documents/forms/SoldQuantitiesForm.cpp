@@ -64,10 +64,6 @@ SoldQuantitiesForm::SoldQuantitiesForm(DataModule& dm, QWidget* parent) : QDialo
     from_->setObjectName(S("DateTimePicker1"));
     to_ = new DateEdit(this);
     to_->setObjectName(S("DateTimePicker2"));
-    for (QDateEdit* d : {from_, to_}) {
-        d->setDisplayFormat(S("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-    }
     top->addWidget(from_, 0, 1);
     top->addWidget(to_, 0, 2);
     auto* kind = new QGroupBox(S(" Cambia tipo di selezione "), this);

@@ -39,8 +39,6 @@ QString S(const char* text) {
 QDateEdit* dateEdit(QWidget* parent, const QString& name) {
     auto* d = new DateEdit(parent);
     d->setObjectName(name);
-    d->setDisplayFormat(S("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
     return d;
 }
 

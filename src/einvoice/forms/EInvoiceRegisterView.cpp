@@ -87,9 +87,7 @@ EInvoiceRegisterView::EInvoiceRegisterView(QWidget* parent) : QDialog(parent) {
     toDate = new DateEdit(this);
     toDate->setObjectName(S("ADataGenXML"));
     for (QDateEdit* d : {fromDate, toDate}) {
-        d->setDisplayFormat(S("dd/MM/yyyy"));
         d->setMinimumDate(QDate(1899, 12, 30));
-        d->setCalendarPopup(true);
         top->addWidget(d);
     }
     reloadButton = button(this, top, "btnRicarica", S("  &Ricarica"));

@@ -39,7 +39,6 @@ QLineEdit* makeEdit(QWidget* parent, const QString& name) {
 QDateEdit* makeDate(QWidget* parent, const QString& name) {
     auto* d = new DateEdit(parent);
     d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setMinimumDate(QDate(1900, 1, 1));
     return d;
 }

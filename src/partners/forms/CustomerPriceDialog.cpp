@@ -101,7 +101,6 @@ QLineEdit* CustomerPriceDialog::numberEdit(const QString& name) {
 QDateEdit* CustomerPriceDialog::dateEdit(const QString& name) {
     auto* e = new DateEdit(this);
     e->setObjectName(name);
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     e->setMinimumDate(QDate(1900, 1, 1));
     e->setMaximumDate(QDate(9999, 12, 31));
     return e;

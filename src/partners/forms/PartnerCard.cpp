@@ -324,7 +324,6 @@ QCheckBox* PartnerCard::tick(Source s, const char* column, const char* name, con
 QDateEdit* PartnerCard::dateEdit(Source s, const char* column, const char* name) {
     auto* d = new DateEdit(this);
     d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setMinimumDate(QDate(1899, 12, 30));
     bindings_.push_back({s, QString::fromLatin1(column), d});
     return d;

@@ -39,7 +39,6 @@ const QString No = QStringLiteral("N");
 QDateEdit* newDateEdit(QWidget* parent, const QString& name) {
     auto* d = new DateEdit(parent);
     d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setMinimumDate(QDate(1899, 12, 30));
     d->setMaximumDate(QDate(9999, 12, 31));
     return d;

@@ -27,8 +27,6 @@ InternalMovementDialog::InternalMovementDialog(QWidget* parent) : QDialog(parent
     articleDescription->setObjectName(QStringLiteral("articleDescription"));
     dateEdit = new DateEdit(this);
     dateEdit->setObjectName(QStringLiteral("dateEdit"));
-    dateEdit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    dateEdit->setCalendarPopup(true);
     quantityEdit = new QLineEdit(this);
     quantityEdit->setObjectName(QStringLiteral("quantityEdit"));
     customerEdit = NewUpperCaseEdit(this, QStringLiteral("customerEdit"), 16, false);

@@ -104,12 +104,8 @@ void MovementView::build() {
     auto* dl = new QGridLayout(dates);
     fromEdit = new DateEdit(dates);
     fromEdit->setObjectName(QStringLiteral("fromEdit"));
-    fromEdit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    fromEdit->setCalendarPopup(true);
     toEdit = new DateEdit(dates);
     toEdit->setObjectName(QStringLiteral("toEdit"));
-    toEdit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    toEdit->setCalendarPopup(true);
     inventoryLabel = valueLabel(dates, "inventoryLabel");
     auto* modes = new QButtonGroup(this);
     periodRadio = new QRadioButton(twin ? QStringLiteral("Tutti nel Periodo ( Da / A)")

@@ -3,7 +3,9 @@
 #include "app/util/Messages.h"
 
 #include <QFocusEvent>
+#include <QFormLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -137,12 +139,32 @@ void DateEdit::showCurrentDate() {
     edit->blockSignals(blocked);
 }
 
+QString DateEdit::caption() const {
+    if (!fieldName_.isEmpty()) return fieldName_;
+    // The label the form shows for the box: its row of a form layout, or a label naming it as buddy.
+    const QLabel* label = nullptr;
+    for (const QWidget* w = parentWidget(); w && !label; w = w->parentWidget())
+        if (auto* form = qobject_cast<QFormLayout*>(w->layout())) {
+            auto* rowLabel = qobject_cast<QLabel*>(form->labelForField(const_cast<DateEdit*>(this)));
+            if (rowLabel && !rowLabel->text().trimmed().isEmpty()) label = rowLabel;
+        }
+    if (!label && window()) {
+        for (const QLabel* l : window()->findChildren<QLabel*>())
+            if (l->buddy() == this) label = l;
+    }
+    if (!label) return QString();
+    QString text = label->text().remove(QLatin1Char('&')).trimmed();
+    while (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text.trimmed();
+}
+
 void DateEdit::refuse(const QString& typed) {
     // The date shown before stays.
     showCurrentDate();
     if (refusing_) return;
     refusing_ = true;
-    Messages::error(RefusedText(fieldName_, typed));
+    Messages::error(RefusedText(caption(), typed));
     setFocus();
     selectAll();
     refusing_ = false;

@@ -21,9 +21,11 @@ public:
     explicit DateEdit(QWidget* parent = nullptr);
     DateEdit(QDate date, QWidget* parent);
 
-    // The caption of the field, named by the message of a refused date.
+    // The caption of the field, named by the message of a refused date; without one, the label
+    // the form shows for the box (its form-layout row, or a label with the box as buddy).
     void setFieldName(const QString& name) { fieldName_ = name; }
     const QString& fieldName() const { return fieldName_; }
+    QString caption() const;
 
     // True while the box shows the empty date.
     bool isEmptyDate() const { return date() <= minimumDate(); }

@@ -5,6 +5,9 @@
 #include "support/FormDriver.h"
 
 #include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -88,6 +91,36 @@ TEST_F(DateEditTest, ATextThatIsNoDateIsRefusedNamingTheFieldAndTheDateStays) {
             << Messages::lastText().toStdString();
         EXPECT_TRUE(date->hasFocus()) << typed;
     }
+}
+
+// Without a name of its own the box is named by the label the form shows for it.
+TEST_F(DateEditTest, ARefusedDateNamesTheLabelOfItsRow) {
+    QWidget other;
+    auto* rows = new QFormLayout(&other);
+    auto* first = new QLineEdit(&other);
+    rows->addRow(QStringLiteral("Cliente"), first);
+    auto* movement = new DateEdit(&other);
+    rows->addRow(QStringLiteral("&Data Movimento:"), movement);
+    // A label beside the box, in a row of its own.
+    auto* line = new QWidget(&other);
+    auto* h = new QHBoxLayout(line);
+    auto* label = new QLabel(QStringLiteral("Data Valuta"), line);
+    auto* buddied = new DateEdit(line);
+    label->setBuddy(buddied);
+    h->addWidget(label);
+    h->addWidget(buddied);
+    rows->addRow(line);
+    EXPECT_EQ(movement->caption(), QStringLiteral("Data Movimento"));
+    EXPECT_EQ(buddied->caption(), QStringLiteral("Data Valuta"));
+    EXPECT_EQ(date->caption(), QStringLiteral("Data cons.Rich."));
+    test::showActive(&other);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_TRUE(movement->hasFocus());
+    QTest::keyClicks(movement, QStringLiteral("31/02/2026"));
+    QTest::keyClick(movement, Qt::Key_Tab);
+    EXPECT_TRUE(Messages::lastText().startsWith(QStringLiteral("Data errata in \"Data Movimento\"")))
+        << Messages::lastText().toStdString();
 }
 
 TEST_F(DateEditTest, TheEmptyDateShowsEmptyAndClearingGivesIt) {
