@@ -58,19 +58,8 @@ bool seed(DataModule& dm, int invoices) {
     const auto exec = [&](const QString& sql) {
         if (err.isEmpty()) err = dm.ExecSql(L("seed"), sql);
     };
-    exec(L("insert into FDITT (CODDITTA, RAGIONESOCIALE, INDIRIZZO, LOCALITA, CAP, PROVINCIA, NAZIONE, "
-           "CFISCALE, "
-           "PIVA, REGIMEFISCALE, VALUTA) values (1, 'ROSSI MECCANICA SRL', 'VIA ROMA 1', 'MILANO', '20100', "
-           "'MI', "
-           "'IT', '01234567890', '01234567890', 'RF01', 'EU')"));
-    exec(L("insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOSHORT, CF) values ('FTI', 'FATTURA', 'FAT', 'C')"));
-    exec(L(
-        "insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_RIVA) values ('22', 'AL', 'IVA 22%', 22)"));
-    exec(
-        L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, PARTITA_IVA, "
-          "NAZIONALITA, NAZIONE, PERSONA_FISICA) values ('C1', 'BIANCHI SNC', 'VIA PO 2', '10121', 'TORINO', "
-          "'TO', '09876543210', 'N', 'IT', 'N')"));
-    exec(L("insert into FANAC_FE (C_CLIFOR, CODDESTI) values ('C1', 'ABC1234')"));
+    // The firm, the invoice type, the rate and a customer with his e-invoice address.
+    SeedInvoicingParties(exec);
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     exec(QStringLiteral(
              "execute block as declare i int = 1; declare j int; begin while (i <= %1) do begin "

@@ -46,19 +46,8 @@ bool seed(DataModule& dm, int others) {
     const auto exec = [&](const QString& sql) {
         if (err.isEmpty()) err = dm.ExecSql(L("seed"), sql);
     };
-    exec(
-        L("update or insert into FDITT (CODDITTA, RAGIONESOCIALE, INDIRIZZO, LOCALITA, CAP, PROVINCIA, "
-          "NAZIONE, CFISCALE, PIVA, REGIMEFISCALE, VALUTA, REAPR, REANO, CAPITALESOC, STATOLIQUI) values (1, "
-          "'ROSSI MECCANICA SRL', 'VIA ROMA 1', 'MILANO', '20100', 'MI', 'IT', '01234567890', '01234567890', "
-          "'RF01', 'EU', 'MI', '123456', 10000, 'LN') matching (CODDITTA)"));
-    exec(L("insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOSHORT, CF) values ('FTI', 'FATTURA', 'FAT', 'C')"));
-    exec(L(
-        "insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_RIVA) values ('22', 'AL', 'IVA 22%', 22)"));
-    exec(
-        L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, PARTITA_IVA, "
-          "NAZIONALITA, NAZIONE, PERSONA_FISICA) values ('C1', 'BIANCHI SNC', 'VIA PO 2', '10121', 'TORINO', "
-          "'TO', '09876543210', 'N', 'IT', 'N')"));
-    exec(L("insert into FANAC_FE (C_CLIFOR, CODDESTI) values ('C1', 'ABC1234')"));
+    // The firm, the invoice type, the rate and a customer with his e-invoice address.
+    SeedInvoicingParties(exec);
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     exec(L("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, BOLLI, "
            "NAZIONALITA, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA, RIF_REGF, TOT_IMPONIBILE, TOT_DOCUMENTO) values "

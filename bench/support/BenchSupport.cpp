@@ -184,4 +184,21 @@ ITransaction* Bare::begin(bool readOnly) {
     return tr;
 }
 
+void SeedInvoicingParties(const std::function<void(const QString&)>& exec) {
+    exec(QStringLiteral(
+        "update or insert into FDITT (CODDITTA, RAGIONESOCIALE, INDIRIZZO, LOCALITA, CAP, PROVINCIA, "
+        "NAZIONE, CFISCALE, PIVA, REGIMEFISCALE, VALUTA, REAPR, REANO, CAPITALESOC, STATOLIQUI) values (1, "
+        "'ROSSI MECCANICA SRL', 'VIA ROMA 1', 'MILANO', '20100', 'MI', 'IT', '01234567890', '01234567890', "
+        "'RF01', 'EU', 'MI', '123456', 10000, 'LN') matching (CODDITTA)"));
+    exec(QStringLiteral(
+        "insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOSHORT, CF) values ('FTI', 'FATTURA', 'FAT', 'C')"));
+    exec(QStringLiteral(
+        "insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_RIVA) values ('22', 'AL', 'IVA 22%', 22)"));
+    exec(QStringLiteral(
+        "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, PARTITA_IVA, "
+        "NAZIONALITA, NAZIONE, PERSONA_FISICA) values ('C1', 'BIANCHI SNC', 'VIA PO 2', '10121', 'TORINO', "
+        "'TO', '09876543210', 'N', 'IT', 'N')"));
+    exec(QStringLiteral("insert into FANAC_FE (C_CLIFOR, CODDESTI) values ('C1', 'ABC1234')"));
+}
+
 } // namespace quarvo::bench

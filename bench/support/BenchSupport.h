@@ -57,6 +57,11 @@ double timeMs(const std::function<void()>& f);
 void compare(const char* title, const char* a, const std::function<double()>& runA, const char* b,
              const std::function<double()>& runB, int reps);
 
+// What a firm enters before its first e-invoice, through `exec`: its data (with its REA
+// registration), the invoice type FTI, the 22 % rate and the customer C1 with his e-invoice
+// address.
+void SeedInvoicingParties(const std::function<void(const QString&)>& exec);
+
 // Runs isql-fb on a script; false (and the output printed) on failure.
 bool runIsql(const QString& script);
 
