@@ -5,6 +5,7 @@
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
+#include "support/FixedRecords.h"
 #include "support/TestDatabase.h"
 #include "support/TestValues.h"
 
@@ -22,22 +23,6 @@ using quarvo::test::L;
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The records of a file: each must end in CR LF.
-std::vector<QByteArray> records(const QByteArray& file) {
-    std::vector<QByteArray> out;
-    for (QByteArray r : file.split('\n')) {
-        if (r.isEmpty()) continue;
-        EXPECT_TRUE(r.endsWith('\r'));
-        r.chop(1);
-        out.push_back(r);
-    }
-    return out;
-}
-
-QByteArray field(const QByteArray& record, int from, int to) {
-    return record.mid(from - 1, to - from + 1);
 }
 
 class RibaTest : public test::DataModuleTest {
@@ -123,14 +108,14 @@ TEST_F(RibaTest, TwoRowsOfOneCustomerDateAndBankMakeOneReceiptAsTheGoldenFile) {
     const QByteArray file = readAll(ribaPath());
     EXPECT_EQ(file, readAll(test::sourceDir() + L("/tests/accounting/golden/riba_one_receipt.txt")));
     EXPECT_EQ(file.size(), 9 * 122);
-    const auto recs = records(file);
+    const auto recs = test::FixedRecords(file);
     ASSERT_EQ(recs.size(), 9u);
-    EXPECT_EQ(field(recs[1], 34, 46), "0000000123450");
-    EXPECT_EQ(field(recs[5], 11, 50), QByteArray("Fatt. 12 13").leftJustified(40, ' '));
+    EXPECT_EQ(test::RecordField(recs[1], 34, 46), "0000000123450");
+    EXPECT_EQ(test::RecordField(recs[5], 11, 50), QByteArray("Fatt. 12 13").leftJustified(40, ' '));
     // The creditor's fiscal code in record "50", where the bank reads it; the debtor's VAT number
     // stays in record "30".
-    EXPECT_EQ(field(recs[5], 101, 116), "12345678903     ");
-    EXPECT_EQ(field(recs[3], 71, 86), "01234567890     ");
+    EXPECT_EQ(test::RecordField(recs[5], 101, 116), "12345678903     ");
+    EXPECT_EQ(test::RecordField(recs[3], 71, 86), "01234567890     ");
     // The list names the same disposition.
     const QByteArray list = readAll(listPath());
     EXPECT_TRUE(list.contains("ROSSI SRL")) << list.constData();
@@ -155,7 +140,7 @@ TEST_F(RibaTest, EveryRecordIs120BytesOfAsciiAndTheTrailerAddsUp) {
     EXPECT_EQ(totals.count, 5);
     const RibaWriteResult r = write();
     ASSERT_TRUE(r.ok) << r.error.toStdString();
-    const auto recs = records(readAll(ribaPath()));
+    const auto recs = test::FixedRecords(readAll(ribaPath()));
     ASSERT_EQ(recs.size(), 2u + 7u * 4u);
     for (const QByteArray& rec : recs) {
         EXPECT_EQ(rec.size(), 120) << rec.constData();
@@ -163,10 +148,10 @@ TEST_F(RibaTest, EveryRecordIs120BytesOfAsciiAndTheTrailerAddsUp) {
             EXPECT_TRUE(c >= 0x20 && c < 0x7F) << rec.constData();
     }
     // The accented customer comes first (C001 < C002 < C003).
-    EXPECT_EQ(field(recs[1 + 7 + 2], 11, 40), "CAFFE A LA CARTE DI NICOLO    ");
-    EXPECT_EQ(field(recs[1 + 7 + 2], 71, 86), "NCLCFF80A01A944X");
-    EXPECT_EQ(field(recs[1 + 7 + 4], 101, 116), "12345678903     ");
-    EXPECT_EQ(field(recs[1 + 7 + 3], 41, 70), "40100BOLOGNA BO               ");
+    EXPECT_EQ(test::RecordField(recs[1 + 7 + 2], 11, 40), "CAFFE A LA CARTE DI NICOLO    ");
+    EXPECT_EQ(test::RecordField(recs[1 + 7 + 2], 71, 86), "NCLCFF80A01A944X");
+    EXPECT_EQ(test::RecordField(recs[1 + 7 + 4], 101, 116), "12345678903     ");
+    EXPECT_EQ(test::RecordField(recs[1 + 7 + 3], 41, 70), "40100BOLOGNA BO               ");
 
     // The trailer against an independent sum of the rows the selection takes.
     const auto sum =
@@ -174,15 +159,15 @@ TEST_F(RibaTest, EveryRecordIs120BytesOfAsciiAndTheTrailerAddsUp) {
                      "and CONTO = 'BANCA' and C_SOTTOCONTO = 'B1' and D_SCADENZA <= '2026-03-31'"));
     const QString cents = sum.at(0).decimal(L("S")).toString(2).remove(u'.');
     const QByteArray& trailer = recs.back();
-    EXPECT_EQ(field(trailer, 2, 3), "EF");
-    EXPECT_EQ(field(trailer, 46, 52), "0000004");
-    EXPECT_EQ(field(trailer, 53, 67), cents.rightJustified(15, u'0').toLatin1());
-    EXPECT_EQ(field(trailer, 68, 82), "000000000000000");
-    EXPECT_EQ(field(trailer, 83, 89), "0000030");
+    EXPECT_EQ(test::RecordField(trailer, 2, 3), "EF");
+    EXPECT_EQ(test::RecordField(trailer, 46, 52), "0000004");
+    EXPECT_EQ(test::RecordField(trailer, 53, 67), cents.rightJustified(15, u'0').toLatin1());
+    EXPECT_EQ(test::RecordField(trailer, 68, 82), "000000000000000");
+    EXPECT_EQ(test::RecordField(trailer, 83, 89), "0000030");
     EXPECT_EQ(r.total, sum.at(0).decimal(L("S")));
     // Receipt numbers run 1..4 in each of its records.
     for (size_t i = 1; i + 1 < recs.size(); ++i)
-        EXPECT_EQ(field(recs[i], 4, 10).toInt(), int((i - 1) / 7 + 1));
+        EXPECT_EQ(test::RecordField(recs[i], 4, 10).toInt(), int((i - 1) / 7 + 1));
 }
 
 TEST_F(RibaTest, TextsThatFillALineToItsLastColumnAreWrittenWhole) {
@@ -194,16 +179,16 @@ TEST_F(RibaTest, TextsThatFillALineToItsLastColumnAreWrittenWhole) {
     RibaPresentation p = bank();
     p.firmName = L("PERU PERU DI MARIO ROSSI & FIGLI COSTRUZIONI EDILI SOCIETA PER AZIONI MILANO");
     ASSERT_TRUE(WriteRibaCBI(*dm, march(), p, ribaPath(), listPath()).ok);
-    const auto recs = records(readAll(ribaPath()));
+    const auto recs = test::FixedRecords(readAll(ribaPath()));
     ASSERT_EQ(recs.size(), 9u);
-    EXPECT_EQ(field(recs[2], 11, 106), "PERU PERU DI MARIO ROSSI"
-                                       "& FIGLI COSTRUZIONI     "
-                                       "EDILI SOCIETA PER AZIONI"
-                                       "MILANO                  ");
-    EXPECT_EQ(field(recs[3], 11, 70), "FERRAMENTA E COLORI DEL CENTRO"
-                                      "DI GIUSEPPE VERDI E FIGLI SNC ");
-    EXPECT_EQ(field(recs[5], 11, 90), "Fatt. 2026000001 FT202600002 FT202600003"
-                                      "FT202600004 FT202600005 FT202600006     ");
+    EXPECT_EQ(test::RecordField(recs[2], 11, 106), "PERU PERU DI MARIO ROSSI"
+                                                   "& FIGLI COSTRUZIONI     "
+                                                   "EDILI SOCIETA PER AZIONI"
+                                                   "MILANO                  ");
+    EXPECT_EQ(test::RecordField(recs[3], 11, 70), "FERRAMENTA E COLORI DEL CENTRO"
+                                                  "DI GIUSEPPE VERDI E FIGLI SNC ");
+    EXPECT_EQ(test::RecordField(recs[5], 11, 90), "Fatt. 2026000001 FT202600002 FT202600003"
+                                                  "FT202600004 FT202600005 FT202600006     ");
 }
 
 TEST_F(RibaTest, TheTrailerSumsTheAmountsAsRecords14WriteThem) {
@@ -214,17 +199,17 @@ TEST_F(RibaTest, TheTrailerSumsTheAmountsAsRecords14WriteThem) {
     instalment("C003", QDate(2026, 3, 12), "0200801000", "0.3349", "4");
     const RibaWriteResult r = write();
     ASSERT_TRUE(r.ok) << r.error.toStdString();
-    const auto recs = records(readAll(ribaPath()));
+    const auto recs = test::FixedRecords(readAll(ribaPath()));
     ASSERT_EQ(recs.size(), 2u + 7u * 3u);
     const QByteArray expected[] = {"0000000100001", "0000000100001", "0000000000067"};
     qint64 sum = 0;
     for (int i = 0; i < 3; ++i) {
-        const QByteArray amount = field(recs[1 + 7 * i], 34, 46);
+        const QByteArray amount = test::RecordField(recs[1 + 7 * i], 34, 46);
         EXPECT_EQ(amount, expected[i]) << i;
         sum += amount.toLongLong();
     }
     EXPECT_EQ(sum, 200069);
-    EXPECT_EQ(field(recs.back(), 53, 67), "000000000200069");
+    EXPECT_EQ(test::RecordField(recs.back(), 53, 67), "000000000200069");
     EXPECT_EQ(r.total, Decimal::fromString(L("2000.69")));
     // The totals the form shows before the file is written are the same.
     const RibaTotals totals = ComputeRibaTotals(*dm, march());
@@ -252,12 +237,12 @@ TEST_F(RibaTest, AnAmountTheFieldCannotHoldStopsTheFileNamingTheReceipt) {
         tdb->exec(L("delete from FSCAD"));
         instalment("C001", QDate(2026, 3, 31), "0306901600", c.amount, "1");
         const RibaWriteResult r = write();
-        const auto recs = records(readAll(ribaPath()));
+        const auto recs = test::FixedRecords(readAll(ribaPath()));
         if (*c.written) {
             ASSERT_TRUE(r.ok) << c.amount << ": " << r.error.toStdString();
             ASSERT_EQ(recs.size(), 9u);
-            EXPECT_EQ(field(recs[1], 34, 46), c.written);
-            EXPECT_EQ(field(recs.back(), 53, 67), QByteArray(c.written).rightJustified(15, '0'));
+            EXPECT_EQ(test::RecordField(recs[1], 34, 46), c.written);
+            EXPECT_EQ(test::RecordField(recs.back(), 53, 67), QByteArray(c.written).rightJustified(15, '0'));
         } else {
             EXPECT_FALSE(r.ok) << c.amount;
             EXPECT_EQ(r.error, L(c.message));

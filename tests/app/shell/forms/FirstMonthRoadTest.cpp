@@ -21,6 +21,7 @@
 #include "orders/forms/OrderEditor.h"
 #include "orders/forms/OrderRowsEditor.h"
 #include "partners/forms/BanksEditor.h"
+#include "support/FixedRecords.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -94,21 +95,6 @@ void lowerQuantity(OrderLineSelection* d, const QString& article, const QString&
     QTest::keyClicks(editor, qty);
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents(); // the grid posts the editor from its event queue
-}
-
-// The records of a bank-receipt file, each checked for its CR LF.
-std::vector<QByteArray> records(const QByteArray& file) {
-    std::vector<QByteArray> out;
-    for (QByteArray r : file.split('\n')) {
-        if (r.isEmpty()) continue;
-        EXPECT_TRUE(r.endsWith('\r'));
-        r.chop(1);
-        out.push_back(r);
-    }
-    return out;
-}
-QByteArray field(const QByteArray& record, int from, int to) {
-    return record.mid(from - 1, to - from + 1);
 }
 
 class FirstMonthRoad : public FirstRoadTest {
@@ -546,28 +532,28 @@ TEST_F(FirstMonthRoad, AMonthOfOrdersNotesInvoicesEInvoicesAndBankReceiptsThroug
     {
         QFile file(ribaPath);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << ribaPath.toStdString();
-        const auto recs = records(file.readAll());
+        const auto recs = FixedRecords(file.readAll());
         ASSERT_EQ(recs.size(), 2u + 7u);
         for (const QByteArray& rec : recs)
             EXPECT_EQ(rec.size(), 120) << rec.constData();
-        EXPECT_EQ(field(recs.front(), 2, 3), "IB");
+        EXPECT_EQ(RecordField(recs.front(), 2, 3), "IB");
         EXPECT_TRUE(recs[3].contains("EDILCOLORI BIANCHI SRL")) << recs[3].constData();
         // The trailer counts the receipts and adds their amounts (in cents) as the file has them,
         // and that is the month's instalment.
         qint64 receipts = 0, cents = 0;
         for (const QByteArray& rec : recs)
-            if (field(rec, 2, 3) == "14") {
+            if (RecordField(rec, 2, 3) == "14") {
                 ++receipts;
-                cents += field(rec, 34, 46).toLongLong();
+                cents += RecordField(rec, 34, 46).toLongLong();
             }
         EXPECT_EQ(receipts, 1);
         EXPECT_EQ(cents, 167140);
         const QByteArray& trailer = recs.back();
-        EXPECT_EQ(field(trailer, 2, 3), "EF");
-        EXPECT_EQ(field(trailer, 46, 52).toLongLong(), receipts);
-        EXPECT_EQ(field(trailer, 53, 67).toLongLong(), cents);
-        EXPECT_EQ(field(trailer, 68, 82).toLongLong(), 0);
-        EXPECT_EQ(field(trailer, 83, 89).toLongLong(), static_cast<qint64>(recs.size()));
+        EXPECT_EQ(RecordField(trailer, 2, 3), "EF");
+        EXPECT_EQ(RecordField(trailer, 46, 52).toLongLong(), receipts);
+        EXPECT_EQ(RecordField(trailer, 53, 67).toLongLong(), cents);
+        EXPECT_EQ(RecordField(trailer, 68, 82).toLongLong(), 0);
+        EXPECT_EQ(RecordField(trailer, 83, 89).toLongLong(), static_cast<qint64>(recs.size()));
     }
 
     // 10. The schedule shows the instalments of both invoices.
