@@ -10,7 +10,9 @@
 #   scripts/firebird-server.sh stop    stops it by its process id and removes its databases.
 #
 # QUARVO_FB_PORT (default 3051) and QUARVO_FB_DIR (default /var/tmp/quarvo-firebird) change the
-# port and the state folder. Needs root or sudo.
+# port and the state folder. Each server has its own configuration folder and its own copy of the
+# security database in its state folder: a Firebird server holds its security database alone, so
+# two servers sharing the system's one would refuse each other's logins. Needs root or sudo.
 set -euo pipefail
 
 PORT="${QUARVO_FB_PORT:-3051}"
@@ -19,6 +21,9 @@ PIDFILE="$STATE/server.pid"
 DBDIR="$STATE/db"
 PASSFILE=/etc/firebird/3.0/SYSDBA.password
 SERVER=/usr/sbin/firebird
+FBROOT="$(ls -d /usr/lib/*/firebird/3.0 2>/dev/null | head -n 1)"
+SECDB=/var/lib/firebird/3.0/system/security3.fdb
+ROOT="$STATE/root"
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -39,6 +44,27 @@ print_env() {
   printf 'QUARVO_TEST_SERVER_PASSWORD=%q\n' "$password"
 }
 
+# The server's root folder: the installed one's messages, plugins and character sets, with a
+# configuration naming this state folder's security database (a copy of the system's, so SYSDBA's
+# password stays the installed one).
+private_root() {
+  local f
+  $SUDO rm -rf "$ROOT"
+  $SUDO install -d -o firebird -g firebird -m 0775 "$ROOT"
+  for f in UDF firebird.msg include intl lib plugins plugins.conf fbtrace.conf; do
+    $SUDO ln -s "$FBROOT/$f" "$ROOT/$f"
+  done
+  if ! $SUDO test -f "$STATE/security3.fdb"; then
+    $SUDO install -o firebird -g firebird -m 0660 "$SECDB" "$STATE/security3.fdb"
+  fi
+  {
+    cat /etc/firebird/3.0/firebird.conf
+    printf '\nSecurityDatabase = %s\n' "$STATE/security3.fdb"
+  } | $SUDO tee "$ROOT/firebird.conf" >/dev/null
+  printf 'security.db = %s\n{\n\tRemoteAccess = false\n}\n' "$STATE/security3.fdb" |
+    $SUDO tee "$ROOT/databases.conf" >/dev/null
+}
+
 start() {
   if [ ! -x "$SERVER" ] || ! $SUDO test -r "$PASSFILE"; then
     echo "firebird-server: firebird3.0-server is not installed (scripts/install.sh)" >&2
@@ -56,8 +82,9 @@ start() {
   $SUDO install -d -o firebird -g firebird -m 0770 /run/firebird3.0
   $SUDO install -d -o firebird -g firebird -m 0775 "$STATE" "$DBDIR"
   $SUDO rm -f "$PIDFILE"
+  private_root
   # The shell writes its own id and becomes the server: that id is the server's.
-  $SUDO env -u FIREBIRD_LOCK -u FIREBIRD su -s /bin/sh firebird -c \
+  $SUDO env -u FIREBIRD_LOCK FIREBIRD="$ROOT" su -s /bin/sh firebird -c \
     "echo \$\$ > '$PIDFILE'; exec $SERVER -p $PORT" </dev/null >"$STATE/server.log" 2>&1 &
   for _ in $(seq 1 150); do
     if accepts; then
