@@ -21,6 +21,8 @@ Target::Target(const QStringList& args) {
     for (const QString& a : args) {
         if (a == QLatin1String("--server"))
             server_ = true;
+        else if (a == QLatin1String("--smoke"))
+            smoke_ = true;
         else
             numbers_ << a;
     }
@@ -45,6 +47,11 @@ Target::~Target() {
 
 int Target::number(int position, int dflt) const {
     return position < numbers_.size() ? numbers_[position].toInt() : dflt;
+}
+
+int Target::size(int position, int dflt, int smokeSize) const {
+    if (position < numbers_.size()) return numbers_[position].toInt();
+    return smoke_ ? smokeSize : dflt;
 }
 
 QString Target::templatePath() {

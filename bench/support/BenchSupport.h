@@ -36,10 +36,16 @@ public:
     QString programFolderFor(const QString& path);
     // Numbers on the command line after the options.
     int number(int position, int dflt) const;
+    // `--smoke`: a run of seconds at a small size, to show that the benchmark still works (CI runs
+    // each benchmark so); its figures mean nothing.
+    bool smoke() const { return smoke_; }
+    // The number at `position` on the command line, else `smokeSize` in a smoke run, else `dflt`.
+    int size(int position, int dflt, int smokeSize) const;
 
 private:
     QString templatePath();
     bool server_ = false;
+    bool smoke_ = false;
     QString host_;
     QString serverDir_;
     QString password_;
