@@ -60,3 +60,7 @@ CREATE TABLE FTORD (
     COD_IVAI CHAR(4),
     CONSTRAINT PK_FTORD PRIMARY KEY (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO)
 );
+-- The issued documents list of orders: a period's heads in date and number order, a page at a
+-- time, of every party or of one.
+CREATE INDEX FTORD_DATA ON FTORD (D_DOCUMENTO, N_DOCUMENTO);
+CREATE INDEX FTORD_CLIFOR_DATA ON FTORD (C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO);

@@ -4,6 +4,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/DateHelpers.h"
+#include "documents/DocumentSession.h"
 
 namespace quarvo {
 
@@ -42,7 +43,10 @@ namespace {
 // The filters of the list beside the types, each of which may be left out of a count.
 enum FilterPart : unsigned { Period = 1, Party = 2, PublicAdministration = 4, Settled = 8, Nationality = 16 };
 
-db::SqlFragment issuedQuery(const IssuedDocsFilter& f, const QString& columns, unsigned leftOut) {
+// A statement on the list's heads (aliased t) with the filters not left out and `more` conditions;
+// `ordered`: in the list's order.
+db::SqlFragment issuedQuery(const IssuedDocsFilter& f, const QString& columns, unsigned leftOut,
+                            const db::SqlFragment& more = {}, bool ordered = false) {
     db::SqlFragment q;
     q.add(S("select ") + columns + S(" from ") + (f.orders ? S("FTORD") : S("FTESS")) +
           S(" t where t.N_DOCUMENTO not starting with 'FSV'"));
@@ -59,6 +63,21 @@ db::SqlFragment issuedQuery(const IssuedDocsFilter& f, const QString& columns, u
     if (!(leftOut & Settled) && !f.settled.isEmpty()) q.add(S(" and t.DOCUMENTATA = ?"), {f.settled});
     if (!(leftOut & Nationality) && !f.nationality.isEmpty())
         q.add(S(" and t.NAZIONALITA = ?"), {f.nationality});
+    q.add(more);
+    // A party's heads are read through the index by party, date and number, named here: a
+    // database made empty keeps the statistics of its empty indexes until they are computed
+    // again, and with them the engine would walk the index by date through every period.
+    const bool oneParty = !(leftOut & Party) && !f.party.trimmed().isEmpty();
+    const QString partyIndex = (f.orders ? S("FTORD") : S("FTESS")) + S("_CLIFOR_DATA");
+    if (ordered) {
+        // In the order of an index: the first page comes without sorting the period. A party's
+        // order by date and number is its order by party, date and number.
+        q.add(oneParty ? S(" plan (t order ") + partyIndex +
+                             S(") order by t.C_CLIFOR, t.D_DOCUMENTO, t.N_DOCUMENTO")
+                       : S(" order by t.D_DOCUMENTO, t.N_DOCUMENTO"));
+    } else if (oneParty) {
+        q.add(S(" plan (t index (") + partyIndex + S("))"));
+    }
     return q;
 }
 
@@ -68,12 +87,67 @@ qint64 countIssued(DataModule& dm, const IssuedDocsFilter& f, unsigned leftOut) 
     return row ? row->integer(S("N")) : 0;
 }
 
+// One document of the list's heads, aliased t. The heads of FTESS are keyed by their settled flag
+// too; an order's may be empty.
+db::SqlFragment keyCondition(bool orders, const DocumentEditKey& k) {
+    db::SqlFragment q;
+    q.add(S(" and t.TIPO = ? and t.C_CLIFOR = ? and t.D_DOCUMENTO = ? and t.N_DOCUMENTO = ?"),
+          {k.tipo.trimmed(), k.cliFor.trimmed(), k.date, k.number.trimmed()});
+    q.add(orders ? S(" and coalesce(t.DOCUMENTATA, '') = ?") : S(" and t.DOCUMENTATA = ?"),
+          {k.documentata.trimmed()});
+    return q;
+}
+
+std::optional<db::Row> readHead(DataModule& dm, bool orders, const DocumentEditKey& key,
+                                const QString& columns) {
+    db::SqlFragment q;
+    q.add(S("select ") + columns + S(" from ") + (orders ? S("FTORD") : S("FTESS")) + S(" t where 1=1"));
+    q.add(keyCondition(orders, key));
+    return dm.ReadOne(q.sql, q.params);
+}
+
 } // namespace
 
 db::SqlFragment IssuedDocsQuery(const IssuedDocsFilter& f) {
-    db::SqlFragment q = issuedQuery(f, S("t.*, t.VS_RIFERIMENTO as VS_RIFE"), 0);
-    q.add(S(" order by t.D_DOCUMENTO, t.N_DOCUMENTO"));
-    return q;
+    // Only what the list shows: a head has some sixty columns, most of them never looked at here.
+    return issuedQuery(
+        f,
+        S("t.C_CLIFOR, t.TIPO, t.D_DOCUMENTO, t.N_DOCUMENTO, t.VS_RIFERIMENTO, t.DOCUMENTATA,"
+          " t.TOT_IMPONIBILE, t.TOT_DOCUMENTO, t.CO_PAGAMENTO, t.BANCA_APPOGGIO, t.BANCA_AGENZIA,"
+          " t.BANCA_ABI_CAB, t.NS_RIFERIMENTO, t.VS_RIFERIMENTO as VS_RIFE, t.L_DESTINAZIONE,"
+          " t.CAUSALE, t.SCONTO, t.SPESE_NOIVA, t.SPESE_IVA, t.BOLLI, t.VALUTA"),
+        0, {}, true);
+}
+
+qint64 CountIssuedDocs(DataModule& dm, const IssuedDocsFilter& f) {
+    return countIssued(dm, f, 0);
+}
+
+IssuedDocsTotals TotalIssuedDocs(DataModule& dm, const IssuedDocsFilter& f) {
+    // A missing amount counts as nothing, as in the documents' own totals.
+    const db::SqlFragment q = issuedQuery(f,
+                                          S("coalesce(sum(t.TOT_IMPONIBILE), 0) as IMPONIBILE,"
+                                            " coalesce(sum(coalesce(t.TOT_DOCUMENTO, 0) -"
+                                            " coalesce(t.TOT_IMPONIBILE, 0)), 0) as IMPOSTA"),
+                                          0);
+    const auto row = dm.ReadOne(q.sql, q.params);
+    if (!row) return {};
+    return {row->decimal(S("IMPONIBILE")), row->decimal(S("IMPOSTA"))};
+}
+
+bool IsIssuedDocListed(DataModule& dm, const IssuedDocsFilter& f, const DocumentEditKey& key) {
+    const db::SqlFragment q = issuedQuery(f, S("1 as LISTED"), 0, keyCondition(f.orders, key));
+    return dm.ReadOne(q.sql, q.params).has_value();
+}
+
+int IssuedDocPackages(DataModule& dm, bool orders, const DocumentEditKey& key) {
+    const auto row = readHead(dm, orders, key, S("t.N_COLLI"));
+    return row ? int(row->integer(S("N_COLLI"))) : 0;
+}
+
+int IssuedDocSdiType(DataModule& dm, const DocumentEditKey& key) {
+    const auto row = readHead(dm, false, key, S("t.RIF_REGF"));
+    return row ? int(row->integer(S("RIF_REGF"))) : 0;
 }
 
 QString IssuedDocsNoneText(DataModule& dm, const IssuedDocsFilter& f, const QString& partyCaption) {

@@ -17,6 +17,7 @@
 namespace quarvo {
 
 class DataModule;
+struct DocumentEditKey;
 
 // A type of the list's two check lists: description + " {" + code + "}".
 struct IssuedDocType {
@@ -41,8 +42,26 @@ struct IssuedDocsFilter {
     QString nationality; // "N", "E" or empty for both
     bool onlyPublicAdministration = false;
 };
-// The statement of the list, its values bound, by date and number.
+// The statement of the list, its values bound, by date and number: the columns the list shows
+// and the key of a row. What a command needs beyond them is read for the row it acts on.
 db::SqlFragment IssuedDocsQuery(const IssuedDocsFilter& filter);
+// How many documents the list holds. Throws db::DbError.
+qint64 CountIssuedDocs(DataModule& dm, const IssuedDocsFilter& filter);
+// The listed documents' taxable amount and tax (total less taxable), each summed exactly.
+// Throws db::DbError.
+struct IssuedDocsTotals {
+    Decimal taxable;
+    Decimal tax;
+};
+IssuedDocsTotals TotalIssuedDocs(DataModule& dm, const IssuedDocsFilter& filter);
+// Whether the document is among those the list holds. Throws db::DbError.
+bool IsIssuedDocListed(DataModule& dm, const IssuedDocsFilter& filter, const DocumentEditKey& key);
+// The packages (N_COLLI) of a document of the list's heads (FTORD for orders); 0 when none.
+// Throws db::DbError.
+int IssuedDocPackages(DataModule& dm, bool orders, const DocumentEditKey& key);
+// The number of the SDI document type (RIF_REGF) of an issued invoice or note; 0 when none.
+// Throws db::DbError.
+int IssuedDocSdiType(DataModule& dm, const DocumentEditKey& key);
 // Why the list is empty: that no document of the chosen types is on file, or how many there are
 // and which of the other filters leave them out, with how many each (`partyCaption` names the
 // party filter). Throws db::DbError.

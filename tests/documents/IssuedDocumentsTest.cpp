@@ -69,6 +69,33 @@ TEST_F(IssuedDocsQuery, TheFiltersNarrowTheHeadsAndProvisionalNumbersNeverShow) 
     EXPECT_TRUE(quarvo::IssuedDocsQuery(f).sql.contains(L("from FTORD t")));
 }
 
+// A database of an earlier build gets the indexes the list reads a period through, as a new one
+// has them.
+TEST_F(IssuedDocsQuery, AnOlderDatabaseGetsTheDateIndexesByMigration) {
+    const auto segments = [this](const char* index) {
+        QStringList names;
+        for (const db::Row& r :
+             tdb->query(L("select RDB$FIELD_NAME as F from RDB$INDEX_SEGMENTS where RDB$INDEX_NAME = ?"
+                          " order by RDB$FIELD_POSITION"),
+                        {L(index)}))
+            names << r.text(L("F")).trimmed();
+        return names;
+    };
+    const QStringList dateAndNumber{L("D_DOCUMENTO"), L("N_DOCUMENTO")};
+    const QStringList partyDateAndNumber{L("C_CLIFOR"), L("D_DOCUMENTO"), L("N_DOCUMENTO")};
+    const auto expectIndexes = [&] {
+        for (const char* table : {"FTESS", "FTORD"}) {
+            EXPECT_EQ(segments((std::string(table) + "_DATA").c_str()), dateAndNumber) << table;
+            EXPECT_EQ(segments((std::string(table) + "_CLIFOR_DATA").c_str()), partyDateAndNumber) << table;
+        }
+    };
+    expectIndexes();
+    for (const char* index : {"FTESS_DATA", "FTESS_CLIFOR_DATA", "FTORD_DATA", "FTORD_CLIFOR_DATA"})
+        tdb->exec(L("DROP INDEX ") + L(index));
+    tdb->applyMigration(L("0105_issued_document_date_indexes.sql"));
+    expectIndexes();
+}
+
 using SetLinesDocumentataTest = DocumentRowsTest;
 
 TEST_F(SetLinesDocumentataTest, OwnTransactionCommitsCallersIsLeftOpen) {

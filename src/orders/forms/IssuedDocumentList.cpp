@@ -12,6 +12,7 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "documents/DocumentSession.h"
 #include "documents/DocumentTotals.h"
 #include "documents/PackageLabels.h"
 #include "documents/forms/DocumentEditorParts.h"
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -50,6 +52,17 @@ QString S(const char* text) {
 }
 
 const char* const DetailNames[] = {"StDEscriClifor", "lblCodDest", "lblMailPec", "lblPrgInvio", "lblDTdSDI"};
+
+// The key of a listed document.
+DocumentEditKey keyOf(const db::Row& r) {
+    DocumentEditKey key;
+    key.tipo = r.text(S("TIPO")).trimmed();
+    key.documentata = r.text(S("DOCUMENTATA")).trimmed();
+    key.cliFor = r.text(S("C_CLIFOR")).trimmed();
+    key.number = r.text(S("N_DOCUMENTO")).trimmed();
+    key.date = r.date(S("D_DOCUMENTO"));
+    return key;
+}
 
 QRadioButton* radio(QWidget* parent, QBoxLayout* into, const char* name, const char* caption) {
     auto* r = new QRadioButton(S(caption), parent);
@@ -227,7 +240,8 @@ IssuedDocumentList::IssuedDocumentList(DataModule& dm, QWidget* parent) : QDialo
         onlyPa_->setStyleSheet(on ? S("background-color: #00C000;") : QString());
         clearView();
     });
-    connect(grid_, &DataGrid::currentRowChanged, this, [this](int row) { showDetails(row); });
+    connect(grid_, &DataGrid::currentRowChanged, this,
+            [this](int row) { RunGuarded([this, row] { showDetails(row); }); });
     connect(grid_, &DataGrid::activated, this, [this](int) { RunGuarded([this] { EditCurrent(); }); });
 }
 
@@ -349,22 +363,27 @@ bool IssuedDocumentList::ShowDocuments() {
     }
     const db::SqlFragment q = IssuedDocsQuery(f);
     SetWaitCursor(true);
-    try {
-        grid_->setRows(dm_.ReadRows(q.sql, q.params));
-    } catch (const db::DbError& e) {
-        SetWaitCursor(false);
+    // The first page of the list; the rest is read as the grid scrolls.
+    const QString error = grid_->open(q.sql, q.params);
+    SetWaitCursor(false);
+    if (!error.isEmpty()) {
         grid_->close();
-        Messages::error(S("Archivio non disponibile:") + e.message());
+        Messages::error(S("Archivio non disponibile:") + error);
         return false;
     }
-    SetWaitCursor(false);
+    shown_ = f;
+    ++shownRun_;
     ordersShown_ = f.orders;
     // The customer's reference shows for customer orders only.
     grid_->view()->setColumnHidden(4, !(f.orders && kind() == QLatin1String("C")));
-    count_->setText(QString::number(grid_->model()->rowCount()));
+    const bool whole = grid_->model()->allFetched();
+    if (whole)
+        count_->setText(QString::number(grid_->model()->rowCountLoaded()));
+    else
+        countLater();
     grid_->first();
     showDetails(grid_->currentRow());
-    if (grid_->model()->rowCount() == 0) {
+    if (whole && grid_->model()->rowCountLoaded() == 0) {
         // An empty list says why: nothing of those types, or the filters that leave them out.
         QString why;
         try {
@@ -376,6 +395,20 @@ bool IssuedDocumentList::ShowDocuments() {
         Messages::info(why);
     }
     return true;
+}
+
+void IssuedDocumentList::countLater() {
+    // Counting a long list reads every document of it: done once its first page is on screen.
+    QTimer::singleShot(0, this, [this, run = shownRun_] {
+        if (run != shownRun_ || !grid_->isOpen()) return;
+        RunGuarded([this] {
+            try {
+                count_->setText(QString::number(CountIssuedDocs(dm_, shown_)));
+            } catch (const db::DbError& e) {
+                Messages::error(S("Archivio non disponibile:") + e.message());
+            }
+        });
+    });
 }
 
 void IssuedDocumentList::showDetails(int row) {
@@ -403,49 +436,57 @@ void IssuedDocumentList::showDetails(int row) {
     details_[S("lblPrgInvio")]->setText(S("Prg.Invio ") +
                                         GetSdiProgre(dm_, code, r.text(S("TIPO")), r.text(S("N_DOCUMENTO")),
                                                      r.date(S("D_DOCUMENTO")), r.text(S("DOCUMENTATA"))));
-    if (const auto sdi = GetTpDocumento(dm_, int(r.integer(S("RIF_REGF"))), r.date(S("D_DOCUMENTO"))))
+    if (const auto sdi = GetTpDocumento(dm_, IssuedDocSdiType(dm_, keyOf(r)), r.date(S("D_DOCUMENTO"))))
         details_[S("lblDTdSDI")]->setText(S("Tipo documento SDI ") + sdi->code + S(" ") + sdi->description);
 }
 
 void IssuedDocumentList::ComputeTotals() {
     if (!grid_->isOpen()) return;
-    Decimal taxable, tax;
-    for (int i = 0; i < grid_->model()->rowCount(); ++i) {
-        const db::Row& r = grid_->model()->row(i);
-        taxable += r.decimal(S("TOT_IMPONIBILE"));
-        tax += r.decimal(S("TOT_DOCUMENTO")) - r.decimal(S("TOT_IMPONIBILE"));
+    // Every listed document, not only the pages read so far.
+    IssuedDocsTotals totals;
+    try {
+        totals = TotalIssuedDocs(dm_, shown_);
+    } catch (const db::DbError& e) {
+        Messages::error(S("Archivio non disponibile:") + e.message());
+        return;
     }
     CurrencyService currency(dm_);
-    taxable_->setText(currency.RoundCurrency(S("EU"), S("T"), taxable).normalized().toString());
-    tax_->setText(currency.RoundCurrency(S("EU"), S("T"), tax).normalized().toString());
+    taxable_->setText(currency.RoundCurrency(S("EU"), S("T"), totals.taxable).normalized().toString());
+    tax_->setText(currency.RoundCurrency(S("EU"), S("T"), totals.tax).normalized().toString());
     grid_->first();
 }
 
 void IssuedDocumentList::EditCurrent() {
     const db::Row* r = grid_->isOpen() ? grid_->currentRecord() : nullptr;
     if (!r) return;
-    DocumentEditKey key;
-    key.tipo = r->text(S("TIPO")).trimmed();
-    key.documentata = r->text(S("DOCUMENTATA")).trimmed();
-    key.cliFor = r->text(S("C_CLIFOR")).trimmed();
-    key.number = r->text(S("N_DOCUMENTO")).trimmed();
-    key.date = r->date(S("D_DOCUMENTO"));
+    const DocumentEditKey key = keyOf(*r);
     const auto type = GetTipoDoc(dm_, key.tipo);
     if (!type) return;
     grid_->close();
     EditStoredDocument(key, type->TIPOFORM.trimmed(), this);
     if (!ShowDocuments()) return;
-    const auto* model = grid_->model();
-    for (int i = 0; i < model->rowCount(); ++i) {
-        const db::Row& row = model->row(i);
-        if (row.text(S("C_CLIFOR")).trimmed() == key.cliFor && row.text(S("TIPO")).trimmed() == key.tipo &&
-            row.text(S("DOCUMENTATA")).trimmed() == key.documentata &&
-            row.text(S("N_DOCUMENTO")).trimmed() == key.number && row.date(S("D_DOCUMENTO")) == key.date) {
-            grid_->setCurrentRow(i);
-            return;
+    if (!locate(key)) Messages::warning(S("Errore riposizionamento 001 "));
+}
+
+bool IssuedDocumentList::locate(const DocumentEditKey& key) {
+    QueryTableModel* model = grid_->model();
+    const auto at = [&](int i) {
+        const DocumentEditKey k = keyOf(model->row(i));
+        return k.cliFor == key.cliFor && k.tipo == key.tipo && k.documentata == key.documentata &&
+               k.number == key.number && k.date == key.date;
+    };
+    for (int i = 0; i < model->rowCountLoaded(); ++i)
+        if (at(i)) return grid_->setCurrentRow(i);
+    // Further down: the pages up to it are read only when the document is still listed.
+    if (model->allFetched() || !IsIssuedDocListed(dm_, shown_, key)) return false;
+    for (int i = model->rowCountLoaded();; ++i) {
+        if (i >= model->rowCountLoaded()) {
+            if (model->allFetched()) return false;
+            model->fetchMore(QModelIndex());
+            if (i >= model->rowCountLoaded()) return false;
         }
+        if (at(i)) return grid_->setCurrentRow(i);
     }
-    Messages::warning(S("Errore riposizionamento 001 "));
 }
 
 void IssuedDocumentList::ReprintCurrent() {
@@ -527,9 +568,10 @@ void IssuedDocumentList::ReprintCurrent() {
 void IssuedDocumentList::PrintLabelsOfCurrent() {
     const db::Row* r = grid_->isOpen() ? grid_->currentRecord() : nullptr;
     if (!r) return;
+    // The packages are not among the list's columns: read from the document's head.
+    const int packages = IssuedDocPackages(dm_, ordersShown_, keyOf(*r));
     PrintDocumentPackageLabels(dm_, r->text(S("C_CLIFOR")), r->text(S("TIPO")), r->text(S("N_DOCUMENTO")),
-                               r->date(S("D_DOCUMENTO")), int(r->integer(S("N_COLLI"))),
-                               r->text(S("L_DESTINAZIONE")).trimmed());
+                               r->date(S("D_DOCUMENTO")), packages, r->text(S("L_DESTINAZIONE")).trimmed());
 }
 
 namespace {

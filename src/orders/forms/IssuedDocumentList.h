@@ -51,16 +51,22 @@ private:
     void loadTypes();
     void typeChecked(QListWidget* list, int row);
     void clearView();
+    // Fills the count of a list longer than its first page from the event loop.
+    void countLater();
     void partyLeft();
     void pickParty();
     void showDetails(int row);
     QString kind() const;
     IssuedDocsFilter filter() const;
+    // Moves to the listed document; false when it is not listed.
+    bool locate(const DocumentEditKey& key);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     DataModule& dm_;
     int mode_ = 6;
     bool ordersShown_ = false;
+    IssuedDocsFilter shown_; // the filter of the list shown
+    int shownRun_ = 0;       // which showing a later count belongs to
     QListWidget* documents_;
     QListWidget* orders_;
     QRadioButton* customer_;

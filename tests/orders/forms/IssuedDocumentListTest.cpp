@@ -1,10 +1,12 @@
 #include "orders/forms/IssuedDocumentList.h"
 
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/report/ReportOutput.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentRowsFixture.h"
 #include "documents/forms/StoredDocumentEditors.h"
 #include "support/FormDriver.h"
+#include "support/Patience.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +138,64 @@ TEST_F(IssuedDocumentListTest, AnEmptyListSaysWhichFilterLeavesTheDocumentsOut) 
     EXPECT_EQ(shown(), 0);
     EXPECT_EQ(Messages::lastText(),
               L("Nessun documento da visualizzare: non ci sono documenti dei tipi scelti."));
+}
+
+// A long list is read a page at a time; what it shows of the whole list (the count, the totals)
+// and what its commands need (the document found again after its editor, the packages of the
+// labels, the SDI type of an invoice) take every document, read or not.
+TEST_F(IssuedDocumentListTest, ALongListIsReadAPageAtATimeAndItsCommandsTakeEveryDocument) {
+    for (int n = 3; n <= 7; ++n)
+        store("DDX", "C2", std::to_string(n).c_str(), March.addDays(n), {}, [n](records::TFTESSRecord& h) {
+            h.TOT_IMPONIBILE = Decimal(n);
+            h.TOT_DOCUMENTO = Decimal(n + 1);
+        });
+    // No total of its own: counts as nothing.
+    store("DDT", "C2", "8", March.addDays(8), {}, [](records::TFTESSRecord& h) {
+        h.TOT_IMPONIBILE = Decimal::fromString("0.5");
+        h.N_COLLI = 3;
+    });
+    store("FTI", "C2", "9", March.addDays(9), {}, [](records::TFTESSRecord& h) { h.RIF_REGF = 1; });
+    IssuedDocumentList list(*dm);
+    list.prepareAll();
+    test::showActive(&list);
+    for (const char* type : {"DDT", "DDX", "FTI"})
+        ASSERT_TRUE(list.checkType(L(type)));
+    list.grid()->model()->setChunkSize(2);
+    ASSERT_TRUE(list.ShowDocuments());
+    EXPECT_EQ(list.grid()->model()->rowCountLoaded(), 2);
+    // Counted once the first page is on screen.
+    auto* count = part<QLineEdit>(&list, "edDocVis");
+    ASSERT_TRUE(QTest::qWaitFor([count] { return !count->text().isEmpty(); }, test::kPatienceMs));
+    EXPECT_EQ(count->text(), L("9"));
+    list.ComputeTotals();
+    EXPECT_EQ(part<QLineEdit>(&list, "TotEuro")->text(), L("35.5"));
+    EXPECT_EQ(part<QLineEdit>(&list, "TotEuroIva")->text(), L("6.7"));
+
+    const auto current = [&list] { return list.grid()->currentRecord()->text(L("N_DOCUMENTO")).trimmed(); };
+    const auto moveTo = [&list](const char* number) {
+        list.grid()->model()->fetchAll();
+        for (int r = 0; r < list.grid()->model()->rowCount(); ++r)
+            if (list.grid()->model()->row(r).text(L("N_DOCUMENTO")).trimmed() == L(number))
+                return list.grid()->setCurrentRow(r);
+        return false;
+    };
+    // The editor of a document far down: the list, read again from its first page, stands on it.
+    ASSERT_TRUE(moveTo("7"));
+    list.EditCurrent();
+    EXPECT_EQ(Messages::shownTexts().last(), L("Documento:DDX non gestito in aggiornamento per form:XYZ"));
+    ASSERT_TRUE(list.grid()->isOpen());
+    EXPECT_EQ(current(), L("7"));
+
+    ASSERT_TRUE(moveTo("9"));
+    EXPECT_EQ(part<QLabel>(&list, "lblDTdSDI")->text(), L("Tipo documento SDI TD01 FATTURA"));
+
+    std::vector<report::ReportDocument> previewed;
+    report::SetReportPreviewer([&](const report::ReportDocument& d) { previewed.push_back(d); });
+    ASSERT_TRUE(moveTo("8"));
+    list.PrintLabelsOfCurrent();
+    report::SetReportPreviewer({});
+    ASSERT_EQ(previewed.size(), 1u);
+    EXPECT_EQ(previewed[0].detail.size(), 3u); // one label per package
 }
 
 } // namespace QUARVO_TEST_FILE

@@ -1,0 +1,227 @@
+// The issued documents list ("Lista documenti emessi") on a firm's 200,000 delivery notes,
+// invoices and credit notes over ten years: the time from "&Visualizza" to the first screen
+// painted, on the current year as the list opens, then with each filter the operator sets
+// (every year, one customer, settled, both, abroad, one type, the public administration's) and
+// the totals of every year ("&Calcola"). Target: first screen under 0.1 s, any filter under 0.3 s.
+// The count of a list longer than its first page follows the first screen: both are timed.
+// Usage: issued_documents_bench [--server] [--smoke] [heads=200000] [runs=3]
+
+#include "support/BenchSupport.h"
+
+#include "app/data/DataModule.h"
+#include "app/db/Database.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "orders/forms/IssuedDocumentList.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace quarvo;
+using namespace quarvo::bench;
+
+namespace {
+
+constexpr int Years = 10;
+constexpr int Customers = 2000;
+
+// Customers (one in twenty abroad, one in a hundred a public office) and the heads of `n`
+// documents spread evenly over the last ten years up to today: half delivery notes, the rest
+// immediate and deferred invoices and credit notes; the current year's mostly open, the older
+// ones mostly settled; one in five hundred with a provisional number.
+void seed(const QString& path, const QString& password, int n) {
+    db::Database d;
+    db::ConnectionParams p;
+    p.path = path;
+    p.password = password;
+    d.attach(p);
+    const int lastYear = Clock::today().year();
+    const QDate first(lastYear - Years + 1, 1, 1);
+    const int days = static_cast<int>(first.daysTo(Clock::today())) + 1;
+    auto tx = d.begin();
+    d.execute(*tx, QStringLiteral(
+                       "execute block as declare i int = 0; begin while (i < %1) do begin "
+                       "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, CITTA, PROVINCIA, NAZIONALITA, PAGAMENTO) "
+                       "values ('C' || lpad(:i, 5, '0'), 'CLIENTE ' || lpad(:i, 5, '0'), 'BERGAMO', 'BG', "
+                       "iif(mod(:i, 20) = 0, 'E', 'N'), 'RD'); "
+                       "if (mod(:i, 100) = 7) then insert into FANAC_PA (C_CLIFOR, CODUFFICIO) values "
+                       "('C' || lpad(:i, 5, '0'), 'UF' || :i); "
+                       "i = i + 1; end end")
+                       .arg(Customers));
+    d.execute(
+        *tx,
+        QStringLiteral(
+            "execute block (first date = ?) as declare i int = 0; declare c int; declare dd date; "
+            "declare t char(3); declare k int; begin while (i < %1) do begin "
+            "c = mod(i * 7919, %2); dd = dateadd(day, cast(i as bigint) * %3 / %1, first); k = mod(i, 10); "
+            "t = iif(k < 5, 'DDT', iif(k < 8, 'FTI', iif(k = 8, 'FTD', 'NCC'))); "
+            "insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, CO_PAGAMENTO, "
+            "BANCA_APPOGGIO, BANCA_AGENZIA, BANCA_ABI_CAB, NS_RIFERIMENTO, VS_RIFERIMENTO, L_DESTINAZIONE, "
+            "CAUSALE, N_COLLI, ASPETTOBENI, SCONTO, SPESE_NOIVA, SPESE_IVA, BOLLI, TOT_IMPONIBILE, "
+            "TOT_DOCUMENTO, VALUTA, NOTA1, NOTA2, NAZIONALITA, RIF_BANCA, RIF_REGF, OPERATORE) values "
+            "(:t, 'C' || lpad(:c, 5, '0'), iif(extract(year from :dd) < %4 and mod(:i, 7) <> 0 or "
+            "mod(:i, 4) = 0, 'S', 'N'), :dd, iif(mod(:i, 500) = 499, 'FSV', '') || :i, 'RD', 'B01', "
+            "'AGENZIA DI BERGAMO CENTRO', '0306911100', 'ORDINE ' || :i, 'VOSTRO ORDINE ' || mod(:i, 977), "
+            "iif(mod(:i, 3) = 0, 'D1', null), 'VEN', mod(:i, 9), 'SCATOLE', 0, 2, 5, "
+            "iif(mod(:i, 11) = 0, 2, 0), mod(:i, 5000) + 0.25, (mod(:i, 5000) + 0.25) * 1.22, 'EU', "
+            "'CONSEGNA AL MAGAZZINO PRINCIPALE, SCARICO CON SPONDA IDRAULICA, ORARIO 8-12', "
+            "'PAGAMENTO CON RIMESSA DIRETTA A RICEVIMENTO FATTURA', iif(mod(:c, 20) = 0, 'E', 'N'), 'V', "
+            "iif(:t = 'NCC', 4, 1), 'OPERATORE'); "
+            "i = i + 1; end end")
+            .arg(n)
+            .arg(Customers)
+            .arg(days)
+            .arg(lastYear),
+        {first});
+    tx->commit();
+    d.detach();
+}
+
+struct Step {
+    const char* what;
+    double goalMs;
+    std::function<void(IssuedDocumentList&)> set; // the filters before "&Visualizza"
+};
+
+struct Figures {
+    std::vector<double> runs;
+    std::vector<double> counted; // until the count of a long list is shown too
+    int rows = 0;
+    QString listed;
+};
+
+template <class W>
+W* part(QWidget* form, const char* name) {
+    return form->findChild<W*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Messages::setTestMode(true);
+    Target target(app.arguments().mid(1));
+    const int n = target.size(0, 200000, 3000);
+    const int runs = target.size(1, 3, 1);
+    std::printf("issued documents list on %d heads over %d years on %s\n", n, Years, qPrintable(target.name()));
+
+    const QString path = target.programDatabase(QStringLiteral("issued"));
+    std::printf("  writing the heads: %.1f s\n",
+                timeMs([&] { seed(path, target.password(), n); }) / 1000.0);
+    std::fflush(stdout);
+    DataModule dm;
+    dm.DataModuleCreate(target.programFolderFor(path) + QStringLiteral("quarvo"), {});
+    dm.DB1();
+    Settings().SwFatturePA = true;
+
+    const QString customer = QStringLiteral("C00042");
+    const QDate longAgo(Clock::today().year() - Years, 1, 1);
+    auto allYears = [longAgo](IssuedDocumentList& l) {
+        part<QDateEdit>(&l, "DateTimePickerDA")->setDate(longAgo);
+    };
+    std::vector<Step> steps = {
+        {"first screen, current year", 100, [](IssuedDocumentList&) {}},
+        {"every year", 300, allYears},
+        {"one customer, every year", 300,
+         [&](IssuedDocumentList& l) {
+             allYears(l);
+             part<QLineEdit>(&l, "Edit1")->setText(customer);
+         },},
+        {"settled, every year", 300,
+         [&](IssuedDocumentList& l) {
+             allYears(l);
+             part<QRadioButton>(&l, "RBchiusi")->click();
+         },},
+        {"settled or not, every year", 300,
+         [&](IssuedDocumentList& l) {
+             allYears(l);
+             part<QRadioButton>(&l, "RBentrambi")->click();
+         },},
+        {"abroad, every year", 300,
+         [&](IssuedDocumentList& l) {
+             allYears(l);
+             part<QRadioButton>(&l, "RBentrambi")->click();
+             part<QRadioButton>(&l, "RBEstero")->click();
+         },},
+        {"credit notes only, every year", 300,
+         [&](IssuedDocumentList& l) {
+             allYears(l);
+             part<QRadioButton>(&l, "RBentrambi")->click();
+             QListWidget* types = l.documentTypes();
+             for (int i = 0; i < types->count(); ++i)
+                 if (types->item(i)->data(Qt::UserRole).toString() != QLatin1String("NCC"))
+                     types->item(i)->setCheckState(Qt::Unchecked);
+         },},
+        {"public administration, every year", 300,
+         [&](IssuedDocumentList& l) {
+             allYears(l);
+             part<QRadioButton>(&l, "RBentrambi")->click();
+             part<QCheckBox>(&l, "CBSoloDocPA")->click();
+         },},
+    };
+    std::vector<Figures> figures(steps.size());
+    std::vector<double> totals;
+    QString totalsShown;
+    for (int run = 0; run < runs; ++run) {
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const Step& s = steps[i];
+            Figures& f = figures[i];
+            IssuedDocumentList list(dm);
+            list.resize(1280, 900);
+            list.prepareAll();
+            list.show();
+            for (const char* t : {"DDT", "FTI", "FTD", "NCC"})
+                list.checkType(QString::fromLatin1(t));
+            s.set(list);
+            QLineEdit* count = part<QLineEdit>(&list, "edDocVis");
+            QElapsedTimer clock;
+            clock.start();
+            list.ShowDocuments();
+            (void)list.grab();
+            f.runs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            while (count->text().isEmpty())
+                QCoreApplication::processEvents();
+            f.counted.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            f.rows = list.grid()->model()->rowCountLoaded();
+            f.listed = count->text();
+            if (i == 1) {
+                totals.push_back(timeMs([&] {
+                    list.ComputeTotals();
+                    (void)list.grab();
+                }));
+                totalsShown = part<QLineEdit>(&list, "TotEuro")->text();
+            }
+            list.reject();
+        }
+    }
+    std::printf("best and median of %d runs (goal):\n", runs);
+    auto line = [](const char* what, std::vector<double>& r, double goal, const QString& note) {
+        std::sort(r.begin(), r.end());
+        const double median = r[r.size() / 2];
+        std::printf("  %-36s best %7.1f ms, median %7.1f ms (< %.0f ms) %s  %s\n", what, r.front(), median, goal,
+                    median < goal ? "ok" : "OVER", qPrintable(note));
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        Figures& f = figures[i];
+        line(steps[i].what, f.runs, steps[i].goalMs,
+             QStringLiteral("[%1 listed, %2 read]").arg(f.listed).arg(f.rows));
+        line("  ... and its count shown", f.counted, steps[i].goalMs, QString());
+    }
+    line("totals of every year (Calcola)", totals, 300, QStringLiteral("[taxable %1]").arg(totalsShown));
+    std::fflush(stdout);
+    dm.DataModuleDestroy();
+    return 0;
+}
