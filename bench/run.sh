@@ -32,3 +32,9 @@ scripts/build.sh --target document_editor_bench
 scripts/build.sh --target riba_file_bench
 "$BUILD_DIR/bench/riba_file_bench" "$@"
 "$BUILD_DIR/bench/riba_file_bench" --server "$@"
+
+# The issued documents list on 200,000 heads over ten years: the first screen and each filter,
+# on both engines.
+scripts/build.sh --target issued_documents_bench
+"$BUILD_DIR/bench/issued_documents_bench" "$@"
+"$BUILD_DIR/bench/issued_documents_bench" --server "$@"
