@@ -51,15 +51,16 @@ void seed(const QString& path, const QString& password, int n) {
     const QDate first(lastYear - Years + 1, 1, 1);
     const int days = static_cast<int>(first.daysTo(Clock::today())) + 1;
     auto tx = d.begin();
-    d.execute(*tx, QStringLiteral(
-                       "execute block as declare i int = 0; begin while (i < %1) do begin "
-                       "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, CITTA, PROVINCIA, NAZIONALITA, PAGAMENTO) "
-                       "values ('C' || lpad(:i, 5, '0'), 'CLIENTE ' || lpad(:i, 5, '0'), 'BERGAMO', 'BG', "
-                       "iif(mod(:i, 20) = 0, 'E', 'N'), 'RD'); "
-                       "if (mod(:i, 100) = 7) then insert into FANAC_PA (C_CLIFOR, CODUFFICIO) values "
-                       "('C' || lpad(:i, 5, '0'), 'UF' || :i); "
-                       "i = i + 1; end end")
-                       .arg(Customers));
+    d.execute(*tx,
+              QStringLiteral(
+                  "execute block as declare i int = 0; begin while (i < %1) do begin "
+                  "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, CITTA, PROVINCIA, NAZIONALITA, PAGAMENTO) "
+                  "values ('C' || lpad(:i, 5, '0'), 'CLIENTE ' || lpad(:i, 5, '0'), 'BERGAMO', 'BG', "
+                  "iif(mod(:i, 20) = 0, 'E', 'N'), 'RD'); "
+                  "if (mod(:i, 100) = 7) then insert into FANAC_PA (C_CLIFOR, CODUFFICIO) values "
+                  "('C' || lpad(:i, 5, '0'), 'UF' || :i); "
+                  "i = i + 1; end end")
+                  .arg(Customers));
     d.execute(
         *tx,
         QStringLiteral(
@@ -102,8 +103,7 @@ struct Figures {
     QString listed;
 };
 
-template <class W>
-W* part(QWidget* form, const char* name) {
+template <class W> W* part(QWidget* form, const char* name) {
     return form->findChild<W*>(QString::fromLatin1(name));
 }
 
@@ -116,11 +116,11 @@ int main(int argc, char** argv) {
     Target target(app.arguments().mid(1));
     const int n = target.size(0, 200000, 3000);
     const int runs = target.size(1, 3, 1);
-    std::printf("issued documents list on %d heads over %d years on %s\n", n, Years, qPrintable(target.name()));
+    std::printf("issued documents list on %d heads over %d years on %s\n", n, Years,
+                qPrintable(target.name()));
 
     const QString path = target.programDatabase(QStringLiteral("issued"));
-    std::printf("  writing the heads: %.1f s\n",
-                timeMs([&] { seed(path, target.password(), n); }) / 1000.0);
+    std::printf("  writing the heads: %.1f s\n", timeMs([&] { seed(path, target.password(), n); }) / 1000.0);
     std::fflush(stdout);
     DataModule dm;
     dm.DataModuleCreate(target.programFolderFor(path) + QStringLiteral("quarvo"), {});
@@ -135,42 +135,60 @@ int main(int argc, char** argv) {
     std::vector<Step> steps = {
         {"first screen, current year", 100, [](IssuedDocumentList&) {}},
         {"every year", 300, allYears},
-        {"one customer, every year", 300,
-         [&](IssuedDocumentList& l) {
-             allYears(l);
-             part<QLineEdit>(&l, "Edit1")->setText(customer);
-         },},
-        {"settled, every year", 300,
-         [&](IssuedDocumentList& l) {
-             allYears(l);
-             part<QRadioButton>(&l, "RBchiusi")->click();
-         },},
-        {"settled or not, every year", 300,
-         [&](IssuedDocumentList& l) {
-             allYears(l);
-             part<QRadioButton>(&l, "RBentrambi")->click();
-         },},
-        {"abroad, every year", 300,
-         [&](IssuedDocumentList& l) {
-             allYears(l);
-             part<QRadioButton>(&l, "RBentrambi")->click();
-             part<QRadioButton>(&l, "RBEstero")->click();
-         },},
-        {"credit notes only, every year", 300,
-         [&](IssuedDocumentList& l) {
-             allYears(l);
-             part<QRadioButton>(&l, "RBentrambi")->click();
-             QListWidget* types = l.documentTypes();
-             for (int i = 0; i < types->count(); ++i)
-                 if (types->item(i)->data(Qt::UserRole).toString() != QLatin1String("NCC"))
-                     types->item(i)->setCheckState(Qt::Unchecked);
-         },},
-        {"public administration, every year", 300,
-         [&](IssuedDocumentList& l) {
-             allYears(l);
-             part<QRadioButton>(&l, "RBentrambi")->click();
-             part<QCheckBox>(&l, "CBSoloDocPA")->click();
-         },},
+        {
+            "one customer, every year",
+            300,
+            [&](IssuedDocumentList& l) {
+                allYears(l);
+                part<QLineEdit>(&l, "Edit1")->setText(customer);
+            },
+        },
+        {
+            "settled, every year",
+            300,
+            [&](IssuedDocumentList& l) {
+                allYears(l);
+                part<QRadioButton>(&l, "RBchiusi")->click();
+            },
+        },
+        {
+            "settled or not, every year",
+            300,
+            [&](IssuedDocumentList& l) {
+                allYears(l);
+                part<QRadioButton>(&l, "RBentrambi")->click();
+            },
+        },
+        {
+            "abroad, every year",
+            300,
+            [&](IssuedDocumentList& l) {
+                allYears(l);
+                part<QRadioButton>(&l, "RBentrambi")->click();
+                part<QRadioButton>(&l, "RBEstero")->click();
+            },
+        },
+        {
+            "credit notes only, every year",
+            300,
+            [&](IssuedDocumentList& l) {
+                allYears(l);
+                part<QRadioButton>(&l, "RBentrambi")->click();
+                QListWidget* types = l.documentTypes();
+                for (int i = 0; i < types->count(); ++i)
+                    if (types->item(i)->data(Qt::UserRole).toString() != QLatin1String("NCC"))
+                        types->item(i)->setCheckState(Qt::Unchecked);
+            },
+        },
+        {
+            "public administration, every year",
+            300,
+            [&](IssuedDocumentList& l) {
+                allYears(l);
+                part<QRadioButton>(&l, "RBentrambi")->click();
+                part<QCheckBox>(&l, "CBSoloDocPA")->click();
+            },
+        },
     };
     std::vector<Figures> figures(steps.size());
     std::vector<double> totals;
@@ -211,8 +229,8 @@ int main(int argc, char** argv) {
     auto line = [](const char* what, std::vector<double>& r, double goal, const QString& note) {
         std::sort(r.begin(), r.end());
         const double median = r[r.size() / 2];
-        std::printf("  %-36s best %7.1f ms, median %7.1f ms (< %.0f ms) %s  %s\n", what, r.front(), median, goal,
-                    median < goal ? "ok" : "OVER", qPrintable(note));
+        std::printf("  %-36s best %7.1f ms, median %7.1f ms (< %.0f ms) %s  %s\n", what, r.front(), median,
+                    goal, median < goal ? "ok" : "OVER", qPrintable(note));
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         Figures& f = figures[i];

@@ -119,20 +119,16 @@ db::SqlFragment IssuedDocsQuery(const IssuedDocsFilter& f) {
         0, {}, true);
 }
 
-qint64 CountIssuedDocs(DataModule& dm, const IssuedDocsFilter& f) {
-    return countIssued(dm, f, 0);
-}
-
-IssuedDocsTotals TotalIssuedDocs(DataModule& dm, const IssuedDocsFilter& f) {
+IssuedDocsSummary SummarizeIssuedDocs(DataModule& dm, const IssuedDocsFilter& f) {
     // A missing amount counts as nothing, as in the documents' own totals.
     const db::SqlFragment q = issuedQuery(f,
-                                          S("coalesce(sum(t.TOT_IMPONIBILE), 0) as IMPONIBILE,"
+                                          S("count(*) as N, coalesce(sum(t.TOT_IMPONIBILE), 0) as IMPONIBILE,"
                                             " coalesce(sum(coalesce(t.TOT_DOCUMENTO, 0) -"
                                             " coalesce(t.TOT_IMPONIBILE, 0)), 0) as IMPOSTA"),
                                           0);
     const auto row = dm.ReadOne(q.sql, q.params);
     if (!row) return {};
-    return {row->decimal(S("IMPONIBILE")), row->decimal(S("IMPOSTA"))};
+    return {row->integer(S("N")), row->decimal(S("IMPONIBILE")), row->decimal(S("IMPOSTA"))};
 }
 
 bool IsIssuedDocListed(DataModule& dm, const IssuedDocsFilter& f, const DocumentEditKey& key) {

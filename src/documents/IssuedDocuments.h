@@ -45,15 +45,14 @@ struct IssuedDocsFilter {
 // The statement of the list, its values bound, by date and number: the columns the list shows
 // and the key of a row. What a command needs beyond them is read for the row it acts on.
 db::SqlFragment IssuedDocsQuery(const IssuedDocsFilter& filter);
-// How many documents the list holds. Throws db::DbError.
-qint64 CountIssuedDocs(DataModule& dm, const IssuedDocsFilter& filter);
-// The listed documents' taxable amount and tax (total less taxable), each summed exactly.
-// Throws db::DbError.
-struct IssuedDocsTotals {
+// How many documents the list holds, and their taxable amount and tax (total less taxable), each
+// summed exactly: one reading of every listed head. Throws db::DbError.
+struct IssuedDocsSummary {
+    qint64 count = 0;
     Decimal taxable;
     Decimal tax;
 };
-IssuedDocsTotals TotalIssuedDocs(DataModule& dm, const IssuedDocsFilter& filter);
+IssuedDocsSummary SummarizeIssuedDocs(DataModule& dm, const IssuedDocsFilter& filter);
 // Whether the document is among those the list holds. Throws db::DbError.
 bool IsIssuedDocListed(DataModule& dm, const IssuedDocsFilter& filter, const DocumentEditKey& key);
 // The packages (N_COLLI) of a document of the list's heads (FTORD for orders); 0 when none.

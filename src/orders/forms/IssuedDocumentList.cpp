@@ -372,6 +372,7 @@ bool IssuedDocumentList::ShowDocuments() {
         return false;
     }
     shown_ = f;
+    summary_.reset();
     ++shownRun_;
     ordersShown_ = f.orders;
     // The customer's reference shows for customer orders only.
@@ -398,17 +399,24 @@ bool IssuedDocumentList::ShowDocuments() {
 }
 
 void IssuedDocumentList::countLater() {
-    // Counting a long list reads every document of it: done once its first page is on screen.
+    // Counting a long list reads every document of it: done once its first page is on screen,
+    // the totals taken in the same reading.
     QTimer::singleShot(0, this, [this, run = shownRun_] {
-        if (run != shownRun_ || !grid_->isOpen()) return;
+        if (run != shownRun_ || !grid_->isOpen() || summary_) return;
         RunGuarded([this] {
-            try {
-                count_->setText(QString::number(CountIssuedDocs(dm_, shown_)));
-            } catch (const db::DbError& e) {
-                Messages::error(S("Archivio non disponibile:") + e.message());
-            }
+            if (summarize()) count_->setText(QString::number(summary_->count));
         });
     });
+}
+
+bool IssuedDocumentList::summarize() {
+    try {
+        summary_ = SummarizeIssuedDocs(dm_, shown_);
+        return true;
+    } catch (const db::DbError& e) {
+        Messages::error(S("Archivio non disponibile:") + e.message());
+        return false;
+    }
 }
 
 void IssuedDocumentList::showDetails(int row) {
@@ -443,16 +451,10 @@ void IssuedDocumentList::showDetails(int row) {
 void IssuedDocumentList::ComputeTotals() {
     if (!grid_->isOpen()) return;
     // Every listed document, not only the pages read so far.
-    IssuedDocsTotals totals;
-    try {
-        totals = TotalIssuedDocs(dm_, shown_);
-    } catch (const db::DbError& e) {
-        Messages::error(S("Archivio non disponibile:") + e.message());
-        return;
-    }
+    if (!summary_ && !summarize()) return;
     CurrencyService currency(dm_);
-    taxable_->setText(currency.RoundCurrency(S("EU"), S("T"), totals.taxable).normalized().toString());
-    tax_->setText(currency.RoundCurrency(S("EU"), S("T"), totals.tax).normalized().toString());
+    taxable_->setText(currency.RoundCurrency(S("EU"), S("T"), summary_->taxable).normalized().toString());
+    tax_->setText(currency.RoundCurrency(S("EU"), S("T"), summary_->tax).normalized().toString());
     grid_->first();
 }
 

@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QHash>
 
+#include <optional>
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -53,6 +55,8 @@ private:
     void clearView();
     // Fills the count of a list longer than its first page from the event loop.
     void countLater();
+    // Counts and totals the list shown; false when it cannot be read (the message shown).
+    bool summarize();
     void partyLeft();
     void pickParty();
     void showDetails(int row);
@@ -65,8 +69,9 @@ private:
     DataModule& dm_;
     int mode_ = 6;
     bool ordersShown_ = false;
-    IssuedDocsFilter shown_; // the filter of the list shown
-    int shownRun_ = 0;       // which showing a later count belongs to
+    IssuedDocsFilter shown_;                   // the filter of the list shown
+    int shownRun_ = 0;                         // which showing a later count belongs to
+    std::optional<IssuedDocsSummary> summary_; // of the list shown, once read
     QListWidget* documents_;
     QListWidget* orders_;
     QRadioButton* customer_;
