@@ -53,9 +53,19 @@ db::SqlFragment issuedQuery(const IssuedDocsFilter& f, const QString& columns, u
     if (!(leftOut & Period)) q.add(S(" and t.D_DOCUMENTO between ? and ?"), {f.from, f.to});
     if (!(leftOut & Party) && !f.party.trimmed().isEmpty())
         q.add(S(" and t.C_CLIFOR = ?"), {f.party.trimmed()});
-    if (!(leftOut & PublicAdministration) && f.onlyPublicAdministration)
+    const bool offices = !(leftOut & PublicAdministration) && f.onlyPublicAdministration;
+    const bool officesNamed = offices && f.publicAdministrations && !f.publicAdministrations->isEmpty();
+    if (offices && f.publicAdministrations && f.publicAdministrations->isEmpty()) {
+        q.add(S(" and 1 = 0"));
+    } else if (officesNamed) {
+        q.add(S(" and t.C_CLIFOR in ("));
+        for (const QString& code : *f.publicAdministrations)
+            q.add(&code == &f.publicAdministrations->front() ? S("?") : S(", ?"), {code});
+        q.add(S(")"));
+    } else if (offices) {
         q.add(S(" and exists (select 1 from FANAC_PA p where p.C_CLIFOR = t.C_CLIFOR and p.CODUFFICIO <> "
                 "'SPLPAY')"));
+    }
     q.add(S(" and t.TIPO in ("));
     for (int i = 0; i < f.types.size(); ++i)
         q.add(i ? S(", ?") : S("?"), {f.types.at(i)});
@@ -64,18 +74,24 @@ db::SqlFragment issuedQuery(const IssuedDocsFilter& f, const QString& columns, u
     if (!(leftOut & Nationality) && !f.nationality.isEmpty())
         q.add(S(" and t.NAZIONALITA = ?"), {f.nationality});
     q.add(more);
-    // A party's heads are read through the index by party, date and number, named here: a
-    // database made empty keeps the statistics of its empty indexes until they are computed
-    // again, and with them the engine would walk the index by date through every period.
+    // A party's heads, or the named customers', are read through the index by party, date and
+    // number, named here: a database made empty keeps the statistics of its empty indexes until
+    // they are computed again, and with them the engine would walk every head of the period.
     const bool oneParty = !(leftOut & Party) && !f.party.trimmed().isEmpty();
-    const QString partyIndex = (f.orders ? S("FTORD") : S("FTESS")) + S("_CLIFOR_DATA");
+    const QString table = f.orders ? S("FTORD") : S("FTESS");
+    const QString partyIndex = table + S("_CLIFOR_DATA");
     if (ordered) {
         // In the order of an index: the first page comes without sorting the period. A party's
         // order by date and number is its order by party, date and number.
-        q.add(oneParty ? S(" plan (t order ") + partyIndex +
-                             S(") order by t.C_CLIFOR, t.D_DOCUMENTO, t.N_DOCUMENTO")
-                       : S(" order by t.D_DOCUMENTO, t.N_DOCUMENTO"));
-    } else if (oneParty) {
+        if (oneParty)
+            q.add(S(" plan (t order ") + partyIndex +
+                  S(") order by t.C_CLIFOR, t.D_DOCUMENTO, t.N_DOCUMENTO"));
+        else if (officesNamed)
+            q.add(S(" plan (t order ") + table + S("_DATA index (") + partyIndex +
+                  S(")) order by t.D_DOCUMENTO, t.N_DOCUMENTO"));
+        else
+            q.add(S(" order by t.D_DOCUMENTO, t.N_DOCUMENTO"));
+    } else if (oneParty || officesNamed) {
         q.add(S(" plan (t index (") + partyIndex + S("))"));
     }
     return q;
@@ -117,6 +133,17 @@ db::SqlFragment IssuedDocsQuery(const IssuedDocsFilter& f) {
           " t.BANCA_ABI_CAB, t.NS_RIFERIMENTO, t.VS_RIFERIMENTO as VS_RIFE, t.L_DESTINAZIONE,"
           " t.CAUSALE, t.SCONTO, t.SPESE_NOIVA, t.SPESE_IVA, t.BOLLI, t.VALUTA"),
         0, {}, true);
+}
+
+std::optional<QStringList> PublicAdministrationCustomers(DataModule& dm) {
+    // Well below the engine's limit of values in a list.
+    constexpr int Most = 500;
+    QStringList codes;
+    for (const db::Row& r :
+         dm.ReadRows(S("select first %1 C_CLIFOR from FANAC_PA where CODUFFICIO <> 'SPLPAY'").arg(Most + 1)))
+        codes << r.text(S("C_CLIFOR")).trimmed();
+    if (codes.size() > Most) return std::nullopt;
+    return codes;
 }
 
 IssuedDocsSummary SummarizeIssuedDocs(DataModule& dm, const IssuedDocsFilter& f) {

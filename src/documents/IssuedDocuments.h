@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace quarvo {
@@ -41,7 +42,13 @@ struct IssuedDocsFilter {
     QString settled;     // "S", "N" or empty for both
     QString nationality; // "N", "E" or empty for both
     bool onlyPublicAdministration = false;
+    // Those customers, when read beforehand (PublicAdministrationCustomers): their heads are then
+    // found through the index by party instead of asking each head's customer.
+    std::optional<QStringList> publicAdministrations;
 };
+// The customers with a public office code (not "SPLPAY"); nullopt when there are too many to
+// name in a statement. Throws db::DbError.
+std::optional<QStringList> PublicAdministrationCustomers(DataModule& dm);
 // The statement of the list, its values bound, by date and number: the columns the list shows
 // and the key of a row. What a command needs beyond them is read for the row it acts on.
 db::SqlFragment IssuedDocsQuery(const IssuedDocsFilter& filter);

@@ -69,6 +69,31 @@ TEST_F(IssuedDocsQuery, TheFiltersNarrowTheHeadsAndProvisionalNumbersNeverShow) 
     EXPECT_TRUE(quarvo::IssuedDocsQuery(f).sql.contains(L("from FTORD t")));
 }
 
+// The public administration's documents: those of customers with an office code, not under split
+// payment; asked of each head's customer, or of the customers read beforehand.
+TEST_F(IssuedDocsQuery, OnlyThePublicAdministrationsDocuments) {
+    store("DDT", "C1", "1", March, {});
+    store("DDT", "C2", "2", March, {});
+    tdb->exec(L("insert into FANAC_PA (C_CLIFOR, CODUFFICIO) values ('C1', 'SPLPAY')"));
+    tdb->exec(L("insert into FANAC_PA (C_CLIFOR, CODUFFICIO) values ('C2', 'UFX9Q1')"));
+    IssuedDocsFilter f;
+    f.types = {L("DDT")};
+    f.from = QDate(2026, 1, 1);
+    f.to = QDate(2026, 12, 31);
+    f.onlyPublicAdministration = true;
+    EXPECT_EQ(numbersOf(*dm, f), QStringList{L("DDT2")});
+    f.publicAdministrations = PublicAdministrationCustomers(*dm);
+    ASSERT_EQ(f.publicAdministrations, QStringList{L("C2")});
+    EXPECT_EQ(numbersOf(*dm, f), QStringList{L("DDT2")});
+    EXPECT_EQ(SummarizeIssuedDocs(*dm, f).count, 1);
+    f.party = L("C1");
+    EXPECT_TRUE(numbersOf(*dm, f).isEmpty());
+    EXPECT_EQ(SummarizeIssuedDocs(*dm, f).count, 0);
+    f.party.clear();
+    f.publicAdministrations = QStringList();
+    EXPECT_TRUE(numbersOf(*dm, f).isEmpty());
+}
+
 // A database of an earlier build gets the indexes the list reads a period through, as a new one
 // has them.
 TEST_F(IssuedDocsQuery, AnOlderDatabaseGetsTheDateIndexesByMigration) {

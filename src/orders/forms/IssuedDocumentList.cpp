@@ -337,6 +337,7 @@ IssuedDocsFilter IssuedDocumentList::filter() const {
     f.settled = settled_->isChecked() ? S("S") : open_->isChecked() ? S("N") : QString();
     f.nationality = italy_->isChecked() ? S("N") : abroad_->isChecked() ? S("E") : QString();
     f.onlyPublicAdministration = Settings().SwFatturePA && onlyPa_->isChecked();
+    if (f.onlyPublicAdministration) f.publicAdministrations = PublicAdministrationCustomers(dm_);
     return f;
 }
 
