@@ -140,7 +140,7 @@ std::optional<QStringList> PublicAdministrationCustomers(DataModule& dm) {
     constexpr int Most = 500;
     QStringList codes;
     for (const db::Row& r :
-         dm.ReadRows(S("select first %1 C_CLIFOR from FANAC_PA where CODUFFICIO <> 'SPLPAY'").arg(Most + 1)))
+         dm.ReadRows(S("select first ? C_CLIFOR from FANAC_PA where CODUFFICIO <> 'SPLPAY'"), {Most + 1}))
         codes << r.text(S("C_CLIFOR")).trimmed();
     if (codes.size() > Most) return std::nullopt;
     return codes;
