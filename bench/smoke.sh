@@ -9,6 +9,7 @@
 # The start benchmark (bench/start.sh) needs an X display: it runs once when there is one (DISPLAY,
 # or an Xvfb that start.sh starts) and its window timer was built. Otherwise its yardstick, the
 # bare window, is started offscreen and must still be up after a few seconds.
+# Usage: bench/smoke.sh [BENCHMARK...]   (names of bench/*.cpp without .cpp; all by default)
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 ROOT="$PWD"
@@ -58,10 +59,13 @@ check() {
   fi
 }
 
-benches=()
-for src in "$ROOT"/bench/*.cpp; do
-  benches+=("$(basename "$src" .cpp)")
-done
+# The benchmarks named on the command line, else all of them.
+benches=("$@")
+if [ ${#benches[@]} -eq 0 ]; then
+  for src in "$ROOT"/bench/*.cpp; do
+    benches+=("$(basename "$src" .cpp)")
+  done
+fi
 
 run_all() {
   local where="$1"
