@@ -3,7 +3,7 @@
 // in code order (as a first use opens it), in description order, with the stock column worked
 // out per row, to the articles of a code prefix typed on the grid, and back on the article of
 // the last pick half way down the list. Target: under 0.5 s.
-// Usage: article_list_bench [--server] [articles=600000] [runs=5]
+// Usage: article_list_bench [--server] [--smoke] [articles=600000] [runs=5]
 
 #include "support/ArticleCatalogue.h"
 #include "support/BenchSupport.h"
@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Messages::setTestMode(true);
     Target target(app.arguments().mid(1));
-    const int n = target.number(0, 600000);
-    const int runs = target.number(1, 5);
+    const int n = target.size(0, 600000, 2000);
+    const int runs = target.size(1, 5, 1);
     std::printf("article list on %d articles on %s\n", n, qPrintable(target.name()));
 
     const QString path = target.freshDatabase(QStringLiteral("articles"));

@@ -1,7 +1,7 @@
 // The customer list ("Anagrafica Clienti") on a firm's 50,000 customers: the time from opening
 // the list to its first screen painted (ordered by name), and to the row of a name typed into it
 // far down the list, each against reading the whole list into the program.
-// Usage: customer_list_bench [--server] [customers=50000] [runs=5]
+// Usage: customer_list_bench [--server] [--smoke] [customers=50000] [runs=5]
 #include "support/BenchSupport.h"
 
 #include "app/data/DataModule.h"
@@ -17,13 +17,13 @@
 using namespace quarvo;
 using namespace quarvo::bench;
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Messages::setTestMode(true);
     Target target(app.arguments().mid(1));
-    const int n = target.number(0, 50000);
-    const int runs = target.number(1, 5);
+    const int n = target.size(0, 50000, 1000);
+    const int runs = target.size(1, 5, 1);
     std::printf("customer list of %d customers on %s\n", n, qPrintable(target.name()));
 
     const QString path = target.freshDatabase(QStringLiteral("customers"));
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     auto firstScreen = [&]() -> double {
         PartnerList list(PartnerListKind::Customers, PartnerListMode::Browse);
         list.resize(1280, 900);
-        auto* grid = list.findChild<DataGrid*>(QStringLiteral("partnersGrid"));
+        auto* grid = &part<DataGrid>(list, "partnersGrid");
         const double ms = timeMs([&] {
             list.show();
             (void)list.grab(); // paints the rows in sight
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     auto wholeList = [&]() -> double {
         PartnerList list(PartnerListKind::Customers, PartnerListMode::Browse);
         list.resize(1280, 900);
-        auto* grid = list.findChild<DataGrid*>(QStringLiteral("partnersGrid"));
+        auto* grid = &part<DataGrid>(list, "partnersGrid");
         const double ms = timeMs([&] {
             list.show();
             grid->model()->fetchAll();
@@ -88,4 +88,6 @@ int main(int argc, char** argv) {
             wholeList, runs);
     dm.DataModuleDestroy();
     return 0;
+} catch (const std::exception& e) {
+    return failed(e);
 }

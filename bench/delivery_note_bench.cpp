@@ -2,7 +2,7 @@
 // (head, lines, grid filled and shown) and to add one line to it with its stock movement (the
 // line stored, the taxable total read again, the grid shown again). Targets: under 0.2 s to
 // open, under 20 ms per line.
-// Usage: delivery_note_bench [--server] [lines=400] [runs=5]
+// Usage: delivery_note_bench [--server] [--smoke] [lines=400] [runs=5]
 
 #include "support/BenchSupport.h"
 
@@ -119,13 +119,13 @@ double median(std::vector<double> v) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Messages::setTestMode(true);
     Target target(app.arguments().mid(1));
-    const int lines = target.number(0, 400);
-    const int runs = target.number(1, 5);
+    const int lines = target.size(0, 400, 20);
+    const int runs = target.size(1, 5, 1);
     const int added = 20;
     std::printf("delivery note of %d lines on %s\n", lines, qPrintable(target.name()));
 
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
             editor.show();
             app.processEvents();
         }));
-        const int shown = editor.findChild<QTableWidget*>(L("DBGrid1"))->rowCount();
+        const int shown = part<QTableWidget>(editor, "linesGrid").rowCount();
         if (!ok || shown != lines) {
             std::printf("open failed: %d rows shown; %s\n", shown, qPrintable(Messages::lastText()));
             return 1;
@@ -178,4 +178,6 @@ int main(int argc, char** argv) {
     std::printf("  add a line with its stock  best %6.2f ms, median %6.2f ms (< 20 ms) %s\n",
                 *std::min_element(add.begin(), add.end()), median(add), median(add) < 20 ? "ok" : "SLOW");
     return 0;
+} catch (const std::exception& e) {
+    return failed(e);
 }

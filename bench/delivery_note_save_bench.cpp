@@ -3,7 +3,7 @@
 // the same rows written by a bare isql-fb script (the number drawn, the lines re-keyed, the
 // register of sold articles, the movements posted through the same procedure, the head
 // re-keyed). Target: within 2x.
-// Usage: delivery_note_save_bench [--server] [lines=400] [runs=3]
+// Usage: delivery_note_save_bench [--server] [--smoke] [lines=400] [runs=3]
 
 #include "support/BenchSupport.h"
 
@@ -121,8 +121,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     Messages::setTestMode(true);
     Target target(app.arguments().mid(1));
-    const int lines = target.number(0, 400);
-    const int runs = target.number(1, 3);
+    const int lines = target.size(0, 400, 20);
+    const int runs = target.size(1, 3, 1);
     std::printf("delivery-note save of %d lines on %s\n", lines, qPrintable(target.name()));
 
     auto save = [&]() -> double {

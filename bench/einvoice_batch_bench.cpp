@@ -2,7 +2,7 @@
 // XML built, validated by the writer and saved, register rows, log) against reading the same
 // heads and lines by a bare object-API cursor. Target: within 3x. Prints the files written and
 // the peak memory after each run, which stays flat from one run to the next.
-// Usage: einvoice_batch_bench [--server] [invoices=1000] [runs=3]
+// Usage: einvoice_batch_bench [--server] [--smoke] [invoices=1000] [runs=3]
 // With QUARVO_BENCH_KEEP set to a folder, the files of the last run are copied there (to compare
 // the files of two builds byte by byte).
 
@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Messages::setTestMode(true);
     Target target(app.arguments().mid(1));
-    const int invoices = target.number(0, 1000);
-    const int runs = target.number(1, 3);
+    const int invoices = target.size(0, 1000, 10);
+    const int runs = target.size(1, 3, 1);
     std::printf("e-invoice batch of %d invoices of %d lines on %s\n", invoices, LinesPerInvoice,
                 qPrintable(target.name()));
 

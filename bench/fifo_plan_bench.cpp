@@ -5,7 +5,7 @@
 // statements prepared once, that reads the same rows as far as each line's need reaches and
 // updates the same rows. Both sides roll back, so every run starts from the same queue.
 // Target: within 2x.
-// Usage: fifo_plan_bench [--server] [lines=400] [runs=5]
+// Usage: fifo_plan_bench [--server] [--smoke] [lines=400] [runs=5]
 
 #include "support/BenchSupport.h"
 
@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Messages::setTestMode(true);
     Target target(app.arguments().mid(1));
-    const int lines = target.number(0, 400);
-    const int runs = target.number(1, 5);
+    const int lines = target.size(0, 400, 20);
+    const int runs = target.size(1, 5, 1);
     std::printf("FIFO unload on %s: %d lines over %d queue rows\n", qPrintable(target.name()), lines,
                 QueueRows);
 

@@ -1,18 +1,20 @@
 // The list model on a large table: time to show the first rows (one chunk), to read every
 // row, to sort and to filter them in memory, and to sort on the server.
-// Usage: grid_model_bench [rows]   (default 100000)
+// Usage: grid_model_bench [--server] [--smoke] [rows=100000]
+#include "support/BenchSupport.h"
+
 #include "app/db/Database.h"
 #include "app/framework/FilterProxyModel.h"
 #include "app/framework/QueryTableModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
 using namespace quarvo;
 using namespace quarvo::db;
+using namespace quarvo::bench;
 
 namespace {
 
@@ -26,22 +28,19 @@ double ms(QElapsedTimer& t) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int n = argc > 1 ? atoi(argv[1]) : 100000;
-    QTemporaryDir dir;
-    qputenv("FIREBIRD_LOCK", dir.path().toLocal8Bit());
+    Target target(app.arguments().mid(1));
+    const int n = target.size(0, 100000, 1000);
+    std::printf("list model on %s\n", qPrintable(target.name()));
     Database d;
     ConnectionParams p;
-    p.path = dir.path() + "/grid.fdb";
-    d.create(p);
+    p.path = target.freshDatabase(QStringLiteral("grid"));
+    p.password = target.password();
+    d.attach(p);
     {
-        auto t = d.begin();
-        d.execute(*t, "create table ART (CODART varchar(20) not null primary key, DESCR varchar(60), "
-                      "PREZZO numeric(18,4), DATA date)");
-        t->commit();
         auto w = d.begin();
         d.execute(*w, QStringLiteral(
                           "execute block as declare i int = 0; begin while (i < %1) do begin "
-                          "insert into ART values ('ART' || lpad(:i, 8, '0'), 'Articolo ' || :i, "
+                          "insert into BENCH_ART values ('ART' || lpad(:i, 8, '0'), 'Articolo ' || :i, "
                           "mod(:i * 7919, 100000) / 100.0, dateadd(mod(:i, 365) day to date '2026-01-01')); "
                           "i = i + 1; end end")
                           .arg(n));
@@ -56,7 +55,7 @@ int main(int argc, char** argv) {
     proxy.setTableModel(&m);
     QElapsedTimer t;
     t.start();
-    m.open(d, "select * from ART");
+    m.open(d, "select * from BENCH_ART");
     for (int r = 0; r < 40 && r < m.rowCount(); ++r)
         for (int c = 0; c < 4; ++c)
             (void)m.data(m.index(r, c));
@@ -80,6 +79,5 @@ int main(int argc, char** argv) {
                 "filter \"contiene 99\" (%d rows): %.1f ms\nsort on the server, first chunk: %.1f ms\n",
                 m.rowCountLoaded() > 0 ? n : 0, firstRows, first, all, sortMem, filtered, filter, sortServer);
     m.close();
-    d.dropDatabase();
     return 0;
 }

@@ -1,7 +1,7 @@
 // 100,000 inserts in one transaction, the same rows on both sides: through the services' path
 // (the data module's ExecSql inside its transaction) and through an isql-fb script of literal
 // inserts. Prints the rows each side left in the table and the ratio of the times.
-// Usage: insert_bench [--server] [rows=100000] [runs=3]
+// Usage: insert_bench [--server] [--smoke] [rows=100000] [runs=3]
 #include "support/BenchSupport.h"
 
 #include "app/data/DataModule.h"
@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Messages::setTestMode(true);
     Target target(app.arguments().mid(1));
-    const int n = target.number(0, 100000);
-    const int runs = target.number(1, 3);
+    const int n = target.size(0, 100000, 1000);
+    const int runs = target.size(1, 3, 1);
     std::printf("inserts on %s, %d rows\n", qPrintable(target.name()), n);
 
     auto services = [&]() -> double {

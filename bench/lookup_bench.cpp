@@ -1,7 +1,7 @@
 // 10,000 key lookups: through the data module's ReadOne (the path of every lookup of the
 // program) and through a minimal loop on fbclient's object API with the statement prepared once,
 // in one read-only transaction. Prints the rows each side found and the ratio of the times.
-// Usage: lookup_bench [--server] [lookups=10000] [runs=5]
+// Usage: lookup_bench [--server] [--smoke] [lookups=10000] [runs=5]
 #include "support/BenchSupport.h"
 
 #include "app/data/DataModule.h"
@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Messages::setTestMode(true);
     Target target(app.arguments().mid(1));
-    const int n = target.number(0, 10000);
-    const int runs = target.number(1, 5);
+    const int n = target.size(0, 10000, 200);
+    const int runs = target.size(1, 5, 1);
     const int tableRows = std::max(n, 10000);
     std::printf("key lookups on %s, %d lookups in %d rows\n", qPrintable(target.name()), n, tableRows);
 

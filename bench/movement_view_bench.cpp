@@ -3,7 +3,7 @@
 // pass) opened through the list model, which reads its first chunk, against a bare object-API
 // cursor that reads the same first rows in the same order without the balance. The balance
 // costs no statement per row: the model side runs one statement in all.
-// Usage: movement_view_bench [--server] [movements=1000000] [runs=5]
+// Usage: movement_view_bench [--server] [--smoke] [movements=1000000] [runs=5]
 #include "support/BenchSupport.h"
 
 #include "app/db/Database.h"
@@ -39,8 +39,8 @@ const char* kBareSql =
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Target target(app.arguments().mid(1));
-    const int n = target.number(0, 1000000);
-    const int runs = target.number(1, 5);
+    const int n = target.size(0, 1000000, 2000);
+    const int runs = target.size(1, 5, 1);
     std::printf("movement view on %d movements on %s\n", n, qPrintable(target.name()));
 
     const QString path = target.freshDatabase(QStringLiteral("movements"));

@@ -1,7 +1,7 @@
 // The bank-receipt file of 10,000 receipts (two schedule rows each, 10,000 customers): the CBI
 // writer (its rows read through the data module, grouped, formatted, both files written)
 // against reading the same rows by bare SQL on fbclient's object API. Target: within 2x.
-// Usage: riba_file_bench [--server] [receipts=10000] [runs=5]
+// Usage: riba_file_bench [--server] [--smoke] [receipts=10000] [runs=5]
 // For farm-bench, which times two whole commands in turns, on a database made once:
 //   riba_file_bench --prepare DIR [receipts]
 //   farm-bench -- riba_file_bench --write DIR --vs 'riba_file_bench --read DIR'
@@ -121,8 +121,9 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments().mid(1);
 
     // The farm-bench sides, on a database made once by --prepare.
+    // The options of the timed run (--server, --smoke) are not modes.
     if (args.size() >= 2 && args.at(0).startsWith(QStringLiteral("--")) &&
-        args.at(0) != QStringLiteral("--server")) {
+        !QStringList{QStringLiteral("--server"), QStringLiteral("--smoke")}.contains(args.at(0))) {
         const QString mode = args.at(0);
         const QString folder = QDir(args.at(1)).absolutePath();
         if (mode == QStringLiteral("--prepare")) {
@@ -155,8 +156,8 @@ int main(int argc, char** argv) {
     }
 
     Target target(args);
-    const int receipts = target.number(0, 10000);
-    const int runs = target.number(1, 5);
+    const int receipts = target.size(0, 10000, 100);
+    const int runs = target.size(1, 5, 1);
     std::printf("Bank-receipt file on %s: %d receipts of two rows\n", qPrintable(target.name()), receipts);
     const QString path = target.freshDatabase(QStringLiteral("riba"));
     fill(path, target.password(), receipts);

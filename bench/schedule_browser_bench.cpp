@@ -5,7 +5,7 @@
 // page cache, the fonts and the glyph cache are warm for both. The footer's sums, one aggregate
 // in the database, follow the first screen and are timed apart; the bare cursor on all the rows
 // the browser read is printed as well. Target: within 1.3x.
-// Usage: schedule_browser_bench [--server] [rows=200000] [runs=5]
+// Usage: schedule_browser_bench [--server] [--smoke] [rows=200000] [runs=5]
 #include "support/BenchSupport.h"
 
 #include "accounting/forms/ScheduleBrowserForm.h"
@@ -26,13 +26,13 @@ using namespace quarvo;
 using namespace quarvo::bench;
 using namespace Firebird;
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Messages::setTestMode(true);
     Target target(app.arguments().mid(1));
-    const int n = target.number(0, 200000);
-    const int runs = target.number(1, 5);
+    const int n = target.size(0, 200000, 1000);
+    const int runs = target.size(1, 5, 1);
     std::printf("schedule browser on %d rows, %s\n", n, qPrintable(target.name()));
 
     const QString path = target.freshDatabase(QStringLiteral("schedule"));
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         const int last = view->rowAt(view->viewport()->height() - 1);
         rowsShown = last >= 0 ? last + 1 : view->model()->rowCount();
         // The footer's sums follow the first screen.
-        auto* sums = form->findChild<QLabel*>(QStringLiteral("sumAttivo"));
+        auto* sums = &part<QLabel>(*form, "sumAttivo");
         const double sumsMs = timeMs([&] {
             while (sums->text().isEmpty())
                 QCoreApplication::processEvents();
@@ -132,4 +132,6 @@ int main(int argc, char** argv) {
         bestBrowser, bestShown, bestBrowser / bestShown, bestRead, bestBrowser / bestRead);
     dm.DataModuleDestroy();
     return 0;
+} catch (const std::exception& e) {
+    return failed(e);
 }

@@ -6,7 +6,8 @@
 # the moment it is started to the moment its window maps (bench/start/window_start.cpp); the
 # three are run in turns. Goals: a start within 1.5x of the bare window, a first start within 3x.
 # The machine's load average is printed with the figures: compare only figures taken under a
-# like load. By hand only; never in CI. Usage: bench/start.sh [runs=11]
+# like load. By hand; bench/smoke.sh runs it once where there is an X display (CI has none).
+# Usage: bench/start.sh [runs=11]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS="${1:-11}"

@@ -1,7 +1,7 @@
 // 100,000 rows read through the list model (QueryTableModel: open, then every chunk) and through
 // a bare object-API cursor that turns the same columns into the same values (text, exact
 // decimal, date) and keeps them. Prints the rows each side read and the ratio of the times.
-// Usage: table_model_bench [--server] [rows=100000] [runs=5]
+// Usage: table_model_bench [--server] [--smoke] [rows=100000] [runs=5]
 #include "support/BenchSupport.h"
 
 #include "app/db/Database.h"
@@ -27,8 +27,8 @@ const char* kSql = "select CODART, DESCR, PREZZO, DATA from BENCH_ART";
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Target target(app.arguments().mid(1));
-    const int n = target.number(0, 100000);
-    const int runs = target.number(1, 5);
+    const int n = target.size(0, 100000, 1000);
+    const int runs = target.size(1, 5, 1);
     std::printf("list of %d rows on %s\n", n, qPrintable(target.name()));
 
     const QString path = target.freshDatabase(QStringLiteral("model"));

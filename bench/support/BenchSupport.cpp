@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 
 #include <cstdio>
@@ -55,24 +57,44 @@ int Target::size(int position, int dflt, int smokeSize) const {
 }
 
 QString Target::templatePath() {
-    if (template_.isEmpty()) {
+    if (!template_.isEmpty()) return template_;
+    // A run of many benchmarks (bench/smoke.sh) names a folder where the first one leaves the
+    // empty database for the others: making it from schema/ takes longer than a smoke run's work.
+    const QString shared = qEnvironmentVariable("QUARVO_BENCH_CACHE");
+    if (shared.isEmpty()) {
         template_ = work_.path() + QStringLiteral("/template.fdb");
-        db::Database d;
-        db::ConnectionParams p;
-        p.path = template_;
-        p.forcedWrites = false;
-        db::SchemaRunner(QStringLiteral(QUARVO_SOURCE_DIR "/schema"), false).createDatabase(d, p);
-        // The tables the benchmarks fill, beside the program's own.
-        auto tx = d.begin();
-        d.execute(*tx,
-                  QStringLiteral("create table BENCH (ID integer not null primary key, CODICE varchar(20), "
-                                 "IMPORTO numeric(18,4), DATA date)"));
-        d.execute(*tx, QStringLiteral("create table BENCH_ART (CODART varchar(20) not null primary key, "
-                                      "DESCR varchar(60), PREZZO numeric(18,4), DATA date)"));
-        tx->commit();
-        d.detach();
+        makeTemplate(template_);
+        return template_;
     }
+    QDir().mkpath(shared);
+    const QString path = shared + QStringLiteral("/template.fdb");
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(120000);
+    lock.lock();
+    if (!QFileInfo::exists(path)) {
+        const QString building = path + QStringLiteral(".new");
+        QFile::remove(building);
+        makeTemplate(building);
+        QFile::rename(building, path);
+    }
+    template_ = path;
     return template_;
+}
+
+void Target::makeTemplate(const QString& path) {
+    db::Database d;
+    db::ConnectionParams p;
+    p.path = path;
+    p.forcedWrites = false;
+    db::SchemaRunner(QStringLiteral(QUARVO_SOURCE_DIR "/schema"), false).createDatabase(d, p);
+    // The tables the benchmarks fill, beside the program's own.
+    auto tx = d.begin();
+    d.execute(*tx, QStringLiteral("create table BENCH (ID integer not null primary key, CODICE varchar(20), "
+                                  "IMPORTO numeric(18,4), DATA date)"));
+    d.execute(*tx, QStringLiteral("create table BENCH_ART (CODART varchar(20) not null primary key, "
+                                  "DESCR varchar(60), PREZZO numeric(18,4), DATA date)"));
+    tx->commit();
+    d.detach();
 }
 
 QString Target::freshDatabase(const QString& name) {
@@ -124,6 +146,12 @@ QString Target::programFolderFor(const QString& path) {
     ini.open(QIODevice::WriteOnly);
     ini.write(QStringLiteral("SERVERPATH=%1\r\nPASSWORD=%2\r\n").arg(path, password_).toUtf8());
     return folder;
+}
+
+int failed(const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "benchmark failed: %s\n", e.what());
+    return 1;
 }
 
 double timeMs(const std::function<void()>& f) {

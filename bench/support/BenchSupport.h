@@ -4,6 +4,7 @@
 // Firebird server that bench/run.sh starts), a program database made from schema/, timing, and
 // a bare attachment through fbclient's object API for the "bare" side of each comparison.
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -12,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace quarvo::bench {
@@ -44,6 +47,8 @@ public:
 
 private:
     QString templatePath();
+    // An empty program database made from schema/, with the tables the benchmarks fill.
+    static void makeTemplate(const QString& path);
     bool server_ = false;
     bool smoke_ = false;
     QString host_;
@@ -54,6 +59,26 @@ private:
     QString template_;
     QStringList made_;
 };
+
+// A part of a form that a benchmark needs and does not find (a renamed widget, say).
+struct MissingPart : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A named part of a form (a widget, an action), found by its objectName as the tests find it.
+// A part not there throws MissingPart naming it and the form: a benchmark's main catches it and
+// ends with a non-zero status, so a renamed widget fails the run instead of crashing it.
+template <class T> T& part(const QObject& form, const char* name) {
+    T* p = form.findChild<T*>(QString::fromLatin1(name));
+    if (!p)
+        throw MissingPart("no " + std::string(name) + " in " + form.objectName().toStdString() + " (" +
+                          form.metaObject()->className() + ")");
+    return *p;
+}
+
+// What a benchmark's main does with an exception it catches (a MissingPart, a database error):
+// prints it and gives the status to end with.
+int failed(const std::exception& e);
 
 // Milliseconds taken by f.
 double timeMs(const std::function<void()>& f);
