@@ -60,21 +60,7 @@ TEST_F(DmDataSet, OpenTableForInsertReadsNoRowOfTheTable) {
         QStringLiteral("execute block as declare i int = 0; begin while (i < 300) do begin "
                        "insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO) values "
                        "('BOL', 'C1', 'S', dateadd(-:i day to date '2024-12-31'), :i); i = i + 1; end end"));
-    const auto attachment = dm->ReadOne(QStringLiteral("select current_connection as ID from rdb$database"));
-    ASSERT_TRUE(attachment);
-    // What the data module's attachment has read of FTESS so far, row by row (a new attachment
-    // sees the monitoring figures of the moment).
-    const auto rowsRead = [&] {
-        return tdb
-            ->query(
-                QStringLiteral("select coalesce(sum(r.MON$RECORD_SEQ_READS), 0) as N from MON$ATTACHMENTS a "
-                               "join MON$TABLE_STATS t on t.MON$STAT_ID = a.MON$STAT_ID "
-                               "join MON$RECORD_STATS r on r.MON$STAT_ID = t.MON$RECORD_STAT_ID "
-                               "where a.MON$ATTACHMENT_ID = ? and t.MON$TABLE_NAME = 'FTESS'"),
-                {attachment->value(QStringLiteral("ID"))})
-            .front()
-            .integer(QStringLiteral("N"));
-    };
+    const auto rowsRead = [&] { return RowsRead(*tdb, *dm, QStringLiteral("FTESS")); };
     const qint64 before = rowsRead();
     DataSet q;
     QString err;
