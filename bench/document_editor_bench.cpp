@@ -7,8 +7,13 @@
 //   "Stampa (F7)"                     the print question up (the PDF written)
 //   "Si" to the print question        the next new document's editor up
 //   "Selezione e saldo"               the note or the order rows taken, the next pick up
-// Target: each under 0.5 s. QUARVO_BENCH_MARKS=1 prints where each action starts (for a trace).
-// Usage: document_editor_bench [--server] [customers=300] [articles=400] [notes=150] [runs=5]
+//   the menu item                     the editor up, its first box ready
+//   an article code typed, Tab        the line's article shown (the quantity next)
+//   Ins on a line                     the line stored, the next line's window up
+// Goal: each under 0.5 s (OVER when the median is above). QUARVO_BENCH_MARKS=1 prints where each
+// action starts (for a trace). `--smoke`: one run on a small month, only to show it still works.
+// Usage: document_editor_bench [--server] [--smoke] [customers=300] [articles=400] [notes=150] [runs=5]
+// [earlier notes=0] [more customers=0] [more articles=0] (the firm's earlier years, written in bulk)
 
 #include "support/BenchSupport.h"
 
@@ -179,6 +184,8 @@ void seed(DataModule& dm, int customers, int articles, int notes) {
                      L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, "
                        "GG1, P1) values ('R30', 'RIMESSA DIRETTA 30 GG', 'N', 'S', 1, 30, 100)")),
           "payment");
+    // One transaction for the cards, as an import would write them.
+    check(dm.BeginDbTransaction(), "cards");
     for (int i = 0; i < customers; ++i) {
         const QString code = customerCode(i);
         check(dm.ExecSql(
@@ -203,6 +210,7 @@ void seed(DataModule& dm, int customers, int articles, int notes) {
         a.PZ_IMPONIBILE = Decimal::fromString(QStringLiteral("%1.50").arg(1 + i % 40));
         check(InsertArticleRow(dm, a), "article");
     }
+    check(dm.CommitDbTransaction(), "cards");
     const auto type = GetTipoDoc(dm, L("DDT"));
     if (!type) check(L("no DDT type"), "type");
     for (int n = 0; n < notes; ++n) {
@@ -230,6 +238,49 @@ void seed(DataModule& dm, int customers, int articles, int notes) {
         const auto r = SaveDeliveryNote(s, o, DocumentOutputHooks{});
         if (r.outcome != DeliveryNoteSaveResult::Outcome::Saved) check(Messages::lastText(), "note save");
     }
+}
+
+// The firm's earlier years beside the month, written in bulk: `customers` more customers,
+// `articles` more articles and `notes` earlier delivery notes of four lines each, already
+// invoiced, spread over the month's customers.
+void seedYears(DataModule& dm, int monthCustomers, int monthArticles, int customers, int articles,
+               int notes) {
+    check(dm.BeginDbTransaction(), "years");
+    const auto exec = [](DataModule& d, const QString& sql) { check(d.ExecSql(L("years"), sql), "years"); };
+    if (customers > 0)
+        exec(dm,
+             QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
+                            "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, "
+                            "PARTITA_IVA, PAGAMENTO, NAZIONALITA, NAZIONE, PERSONA_FISICA) values ('H' || "
+                            "lpad(:i, 7, '0'), 'CLIENTE STORICO ' || :i, 'VIA MAZZINI ' || :i, '24100', "
+                            "'BERGAMO', 'BG', lpad(:i, 11, '0'), 'R30', 'N', 'IT', 'N'); i = i + 1; end end")
+                 .arg(customers));
+    if (articles > 0)
+        exec(dm, QStringLiteral(
+                     "execute block as declare i int = 0; begin while (i < %1) do begin "
+                     "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, MOVIMENTA, COD_IVA, UMACQ, "
+                     "PZ_LISTINO, PZ_IMPONIBILE) values ('CAT-' || lpad(:i, 7, '0'), 'RICAMBIO ' || "
+                     "mod(:i, 977) || ' INOX SERIE ' || :i, 'C', 'A', 'A1', 'PZ', mod(:i, 1000) + 0.5, "
+                     "mod(:i, 1000) * 0.82); i = i + 1; end end")
+                     .arg(articles));
+    if (notes > 0)
+        exec(dm,
+             QStringLiteral(
+                 "execute block as declare i int = 0; declare j int; declare c char(15); declare d date; "
+                 "begin while (i < %1) do begin c = 'C' || lpad(mod(:i, %2), 4, '0'); "
+                 "d = dateadd(-(40 + mod(:i, 1400)) day to current_date); "
+                 "insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, "
+                 "BOLLI, NAZIONALITA, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA, CO_PAGAMENTO, TOT_IMPONIBILE, "
+                 "TOT_DOCUMENTO) values ('DDT', :c, 'S', :d, 'H' || :i, 'EU', 0, 0, 'N', 0, 0, 0, 'R30', "
+                 "100, 122); j = 1; while (j <= 4) do begin insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, "
+                 "D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, DESCART, UNMISURA, QTA, LIST_NETTO, "
+                 "IMPORTO, IVA, COD_IVA) values ('DDT', :c, 'S', :d, 'H' || :i, :j, 'ART-' || "
+                 "lpad(mod(:i * 7 + :j * 13, %3), 5, '0'), 'ARTICOLO', 'PZ', 5, 5, 25, 22, 'A1'); "
+                 "j = j + 1; end i = i + 1; end end")
+                 .arg(notes)
+                 .arg(monthCustomers)
+                 .arg(monthArticles));
+    check(dm.CommitDbTransaction(), "years");
 }
 
 // Two customer orders of five rows each, as the order editor stores them.
@@ -277,6 +328,7 @@ void note(const char* what, double ms) {
 // A new delivery note: customer, three lines through the line window, F7, "Si".
 void deliveryNoteRun(Modals& m, MainWindow& w, int customer, int run) {
     m.when<DeliveryNoteEditor>([&m, customer, run](DeliveryNoteEditor* f) {
+        note("DDT  menu item to the editor", now() - started);
         note("DDT  customer code, Tab", typeAndTab(f, "EditC_Clifor", customerCode(customer)));
         if (part<QLineEdit>(f, "EditCo_Pagamento")->text().trimmed() != L("R30"))
             check(L("the customer's payment is not shown"), "customer");
@@ -285,14 +337,20 @@ void deliveryNoteRun(Modals& m, MainWindow& w, int customer, int run) {
         typeAndTab(f, "DBCAspettoBeni", L("scatole"));
         for (int k = 0; k < 3; ++k)
             m.when<DocumentLineDialog>([k, run](DocumentLineDialog* d) {
-                typeText(d, "cxCodArt", articleCode((run * 31 + k * 17) % 300));
-                QTest::keyClick(part<QLineEdit>(d, "cxCodArt"), Qt::Key_Tab);
+                if (k > 0) note("DDT  line Ins to the next line", now() - started);
+                const int art = (run * 31 + k * 17) % 300;
+                note("DDT  article code, Tab", typeAndTab(d, "cxCodArt", articleCode(art)));
+                if (part<QLineEdit>(d, "cxDescArt")->text() != QStringLiteral("ARTICOLO %1 ZINCATO").arg(art))
+                    check(L("the article is not shown"), "article");
                 typeText(d, "cxQta", QString::number(k + 2));
                 QTest::keyClick(part<QLineEdit>(d, "cxQta"), Qt::Key_Tab);
+                start();
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
             });
-        m.when<DocumentLineDialog>(
-            [](DocumentLineDialog* d) { part<QPushButton>(d, "cancelButton")->click(); });
+        m.when<DocumentLineDialog>([](DocumentLineDialog* d) {
+            note("DDT  line Ins to the next line", now() - started);
+            part<QPushButton>(d, "cancelButton")->click();
+        });
         QTest::keyClick(f, Qt::Key_Insert);
         m.when<PrintConfirmDialog>([](PrintConfirmDialog* d) {
             note("DDT  F7 to the print question", now() - started);
@@ -308,6 +366,7 @@ void deliveryNoteRun(Modals& m, MainWindow& w, int customer, int run) {
         QTest::keyClick(f, Qt::Key_F7);
         if (f->isVisible()) check(L("the note was not saved: ") + Messages::lastText(), "note");
     });
+    start();
     documentItem(w, "DDT")->trigger();
 }
 
@@ -315,6 +374,7 @@ void deliveryNoteRun(Modals& m, MainWindow& w, int customer, int run) {
 // saldo" one after the other, F7, "Si".
 void invoiceRun(Modals& m, MainWindow& w, int customer) {
     m.when<InvoiceEditor>([&m, customer](InvoiceEditor* f) {
+        note("FTD  menu item to the editor", now() - started);
         m.when<EInvoiceDataDialog>([](EInvoiceDataDialog* d) {
             note("FTD  customer code, Tab", now() - started);
             part<QLineEdit>(d, "editEmailPec")->setText(L("cliente@pec.it"));
@@ -352,6 +412,7 @@ void invoiceRun(Modals& m, MainWindow& w, int customer) {
         QTest::keyClick(f, Qt::Key_F7);
         if (f->isVisible()) check(L("the invoice was not saved: ") + Messages::lastText(), "invoice");
     });
+    start();
     documentItem(w, "FTD")->trigger();
 }
 
@@ -359,6 +420,7 @@ void invoiceRun(Modals& m, MainWindow& w, int customer) {
 // saldo", F7, "Si".
 void orderRowsRun(Modals& m, MainWindow& w, int customer) {
     m.when<OrderRowsEditor>([&m, customer](OrderRowsEditor* f) {
+        note("DDO  menu item to the editor", now() - started);
         m.when<EInvoiceDataDialog>([](EInvoiceDataDialog* d) {
             note("DDO  customer code, Tab", now() - started);
             part<QLineEdit>(d, "editEmailPec")->setText(L("cliente@pec.it"));
@@ -398,6 +460,7 @@ void orderRowsRun(Modals& m, MainWindow& w, int customer) {
         QTest::keyClick(f, Qt::Key_F7);
         if (f->isVisible()) check(L("the note from orders was not saved: ") + Messages::lastText(), "orders");
     });
+    start();
     documentItem(w, "DDO", "Doc_DDT1")->trigger();
 }
 
@@ -410,10 +473,13 @@ int main(int argc, char** argv) {
     InstallTypedTextFilter(app);
     Messages::setTestMode(true);
     Target target(app.arguments().mid(1));
-    const int customers = std::max(80, target.number(0, 300));
-    const int articles = std::max(300, target.number(1, 400));
-    const int notes = target.number(2, 150);
-    const int runs = target.number(3, 5);
+    const int customers = std::max(80, target.size(0, 300, 80));
+    const int articles = std::max(300, target.size(1, 400, 300));
+    const int notes = target.size(2, 150, 10);
+    const int runs = target.size(3, 5, 1);
+    const int earlierNotes = target.number(4, 0);
+    const int moreCustomers = target.number(5, 0);
+    const int moreArticles = target.number(6, 0);
     std::printf("document editors, %d customers, %d articles, %d notes, on %s\n", customers, articles, notes,
                 qPrintable(target.name()));
     watch.start();
@@ -431,6 +497,11 @@ int main(int argc, char** argv) {
     CompanyCurrency().ValutaDitta = L("EU");
     CompanyCurrency().CurrencyInitialised = true;
 
+    if (earlierNotes + moreCustomers + moreArticles > 0)
+        std::printf("  earlier years: %d notes, %d more customers, %d more articles: %.0f ms\n", earlierNotes,
+                    moreCustomers, moreArticles, timeMs([&] {
+                        seedYears(dm, customers, articles, moreCustomers, moreArticles, earlierNotes);
+                    }));
     std::printf("  seeding: %.0f ms\n", timeMs([&] {
                     seed(dm, customers, articles, notes);
                     for (int run = 0; run < runs; ++run)
@@ -465,12 +536,13 @@ int main(int argc, char** argv) {
     std::printf(
         "PDFs written: %lld\n",
         static_cast<long long>(QDir(folder + L("PDFDocs")).entryList({L("*.pdf")}, QDir::Files).size()));
-    std::printf("best and median (target 500 ms):\n");
+    std::printf("best and median against the goal:\n");
     for (auto& [what, v] : figures) {
         std::sort(v.begin(), v.end());
         const double median = v[v.size() / 2];
-        std::printf("  %-42s best %7.1f ms, median %7.1f ms, %zu times %s\n", what.c_str(), v.front(), median,
-                    v.size(), median < 500 ? "ok" : "SLOW");
+        constexpr double goal = 500;
+        std::printf("  %-42s best %7.1f ms, median %7.1f ms (%zu times), goal %.0f ms: %s\n", what.c_str(),
+                    v.front(), median, v.size(), goal, median <= goal ? "ok" : "OVER");
     }
     w.forceClose();
     return 0;

@@ -4,8 +4,10 @@
 // process stands for them: it writes without pause and never flushes, as a build does). Timed
 // against the bare work the run cannot avoid: writing the same file and flushing it to disk.
 // The first run of the process reads the schema too; the later runs show the cost of one more.
-// Usage: einvoice_one_bench [--server] [busy MB written by the other programs per second=200]
-// [runs=3] [delivery notes of the month=3000]
+// Goal: the conversion under 1 s (OVER when the median run is above). `--smoke`: one short run on
+// a small month with the disk little busy, only to show it still works.
+// Usage: einvoice_one_bench [--server] [--smoke] [busy MB written by the other programs per
+// second=200] [runs=3] [delivery notes of the month=3000]
 
 #include "support/BenchSupport.h"
 
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -121,9 +124,11 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Messages::setTestMode(true);
     Target target(app.arguments().mid(1));
-    const int busy = target.number(0, 200);
-    const int runs = target.number(1, 3);
-    const int others = target.number(2, 3000);
+    const int busy = target.size(0, 200, 20);
+    const int runs = target.size(1, 3, 1);
+    const int others = target.size(2, 3000, 100);
+    // The other programs' writing has seconds to pile up before the conversion starts.
+    const auto settle = std::chrono::milliseconds(target.smoke() ? 200 : 3000);
     std::printf("e-invoice run of one invoice among %d delivery notes of the month on %s, other programs "
                 "writing %d MB/s\n",
                 others, qPrintable(target.name()), busy);
@@ -131,6 +136,7 @@ int main(int argc, char** argv) {
     QByteArray written;
     QString folder;
     int run = 0;
+    std::vector<double> runMs;
     auto one = [&]() -> double {
         const QString path = target.freshDatabase(L("einv-one"));
         const QString programFolder = target.programFolderFor(path);
@@ -157,7 +163,7 @@ int main(int argc, char** argv) {
         double ms = 0;
         {
             BusyDisk disk(programFolder, busy);
-            std::this_thread::sleep_for(std::chrono::seconds(3));
+            std::this_thread::sleep_for(settle);
             ms = timeMs([&] {
                 r = RunEInvoiceBatch(dm, EInvoiceBatchPeriod(QDate::currentDate()),
                                      [](const QString&) { return true; });
@@ -173,6 +179,7 @@ int main(int argc, char** argv) {
         std::printf("    run %d%s: %d correct of %d%s\n", run, run == 1 ? " (reads the schema)" : "",
                     r.correct, r.processed, r.failed ? " (FAILED)" : "");
         dm.DataModuleDestroy();
+        runMs.push_back(ms);
         return ms;
     };
 
@@ -180,7 +187,7 @@ int main(int argc, char** argv) {
     auto bare = [&]() -> double {
         if (written.isEmpty() || folder.isEmpty()) return 0;
         BusyDisk disk(folder, busy);
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        std::this_thread::sleep_for(settle);
         const QByteArray path = QFile::encodeName(folder + L("bare.xml"));
         const double ms = timeMs([&] {
             const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -195,5 +202,11 @@ int main(int argc, char** argv) {
     };
 
     compare("one invoice converted vs its file written and flushed", "run", one, "bare", bare, runs);
+    if (runMs.empty()) return 1;
+    std::sort(runMs.begin(), runMs.end());
+    const double median = runMs[runMs.size() / 2];
+    constexpr double goal = 1000;
+    std::printf("one invoice converted: best %.0f ms, median %.0f ms (%zu runs), goal %.0f ms: %s\n",
+                runMs.front(), median, runMs.size(), goal, median <= goal ? "ok" : "OVER");
     return 0;
 }

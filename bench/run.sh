@@ -27,6 +27,12 @@ done
 scripts/build.sh --target document_editor_bench
 "$BUILD_DIR/bench/document_editor_bench" "$@"
 "$BUILD_DIR/bench/document_editor_bench" --server "$@"
+# The same beside the firm's earlier years: 100,000 invoiced delivery notes, 50,000 more customers
+# and 200,000 more articles (minutes of writing; only on a full run).
+if [ $# -eq 0 ]; then
+  "$BUILD_DIR/bench/document_editor_bench" 300 400 150 3 100000 50000 200000
+  "$BUILD_DIR/bench/document_editor_bench" --server 300 400 150 3 100000 50000 200000
+fi
 
 # The bank-receipt file of 10,000 receipts against a bare read of its rows, on both engines.
 scripts/build.sh --target riba_file_bench

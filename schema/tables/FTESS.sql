@@ -66,3 +66,5 @@ CREATE TABLE FTESS (
 -- time, of every party or of one.
 CREATE INDEX FTESS_DATA ON FTESS (D_DOCUMENTO, N_DOCUMENTO);
 CREATE INDEX FTESS_CLIFOR_DATA ON FTESS (C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO);
+-- A document read by type, party, date and number, without the carried-forward flag.
+CREATE INDEX FTESS_DOC ON FTESS (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO);

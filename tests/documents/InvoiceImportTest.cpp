@@ -151,6 +151,32 @@ protected:
         return out;
     }
 
+    // A customer with years of invoiced delivery notes: taking this month's note reads the note,
+    // not the years.
+    void expectTheNoteReadAlone() {
+        constexpr int earlier = 300;
+        tdb->exec(
+            QStringLiteral(
+                "execute block as declare i int = 0; declare j int; declare d date; begin while (i < %1) "
+                "do begin d = dateadd(-(30 + :i) day to date '2026-03-02'); insert into FTESS (TIPO, "
+                "C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, NAZIONALITA) values ('DDT', 'C1', 'S', "
+                ":d, 'A' || :i, 'N'); j = 1; while (j <= 4) do begin insert into FDETS (TIPO, C_CLIFOR, "
+                "DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, QTA, LIST_NETTO, IMPORTO, IVA, "
+                "COD_IVA) values ('DDT', 'C1', 'S', :d, 'A' || :i, :j, 'ART1', 1, 5, 5, 22, '22'); "
+                "j = j + 1; end i = i + 1; end end")
+                .arg(earlier));
+        const PickedNote picked = storeNote("7", {{"ART1", "2", "5", "10"}, {"ART2", "1", "10", "10"}});
+        InvoiceSession s(*dm);
+        ASSERT_TRUE(startInvoice(s));
+        const auto read = [&] {
+            return test::RowsRead(*tdb, *dm, L("FTESS")) + test::RowsRead(*tdb, *dm, L("FDETS"));
+        };
+        const qint64 before = read();
+        ASSERT_TRUE(ImportDeliveryNote(s, picked, {})) << Messages::lastText().toStdString();
+        EXPECT_LT(read() - before, earlier / 10);
+        EXPECT_EQ(lineTexts(s), (QStringList{L(">DDT n.7 del 02/03/2026"), L("ART1 2 10"), L("ART2 1 10")}));
+    }
+
     ProgramSettings saved_;
 };
 
@@ -191,6 +217,19 @@ TEST_F(InvoiceImportTest, NoteLinesAreCopiedOrGroupedByArticlePriceAndVat) {
         EXPECT_EQ(s.sourceNotes().front().number, L("7"));
         s.Close();
     }
+}
+
+TEST_F(InvoiceImportTest, TakingANoteReadsItsOwnRowsNotTheCustomersYears) {
+    expectTheNoteReadAlone();
+}
+
+// A database made before the documents were indexed by their key without the flag gets the
+// indexes by migration.
+TEST_F(InvoiceImportTest, AnOlderDatabaseGetsTheDocumentKeyIndexesByMigration) {
+    tdb->exec(L("drop index FTESS_DOC"));
+    tdb->exec(L("drop index FDETS_DOC"));
+    tdb->applyMigration(L("0109_document_key_indexes.sql"));
+    expectTheNoteReadAlone();
 }
 
 // A price made from a cost of 10 and a markup of 25%: lines of 100 and 20 pieces at 12.50.

@@ -1,5 +1,6 @@
 #include "support/TestDatabase.h"
 
+#include "app/db/DbError.h"
 #include "app/db/SchemaRunner.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
@@ -58,6 +59,21 @@ QString templateDatabase() {
 }
 
 } // namespace
+
+qint64 RowsRead(const TestDatabase& db, DataModule& dm, const QString& table) {
+    const auto attachment = dm.ReadOne(QStringLiteral("select current_connection as ID from rdb$database"));
+    if (!attachment) throw db::DbError(QStringLiteral("no attachment"));
+    // A new attachment sees the figures of the moment; one transaction keeps its first snapshot.
+    return db
+        .query(
+            QStringLiteral("select coalesce(sum(r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS), 0) as N "
+                           "from MON$ATTACHMENTS a join MON$TABLE_STATS t on t.MON$STAT_ID = a.MON$STAT_ID "
+                           "join MON$RECORD_STATS r on r.MON$STAT_ID = t.MON$RECORD_STAT_ID "
+                           "where a.MON$ATTACHMENT_ID = ? and t.MON$TABLE_NAME = ?"),
+            {attachment->value(QStringLiteral("ID")), table})
+        .front()
+        .integer(QStringLiteral("N"));
+}
 
 TestDatabase::TestDatabase() {
     if (!dir_.isValid()) throw std::runtime_error("no temporary folder");

@@ -42,6 +42,11 @@ private:
 QString sourceDir();
 QString sourceSchemaDir();
 
+// The rows of `table` that the data module's attachment has read so far, through an index or in
+// table order, as Firebird's monitoring tables count them: what a service's reads cost on a
+// table of years, without timing them.
+qint64 RowsRead(const TestDatabase& db, DataModule& dm, const QString& table);
+
 // Base fixture: a fresh database per test, messages recorded, the clock released.
 class DbTest : public ::testing::Test {
 protected:

@@ -51,7 +51,9 @@ bool OpenTableForInsert(const QString& table, DataSet& q, QString& errorText) {
     try {
         // The name becomes part of the statement: only a plain table name is accepted.
         if (!db::IsPlainIdentifier(table)) throw db::DbError(QStringLiteral("Nome di tabella non valido"));
-        q.setSql(QStringLiteral(" select * from ") + table + QStringLiteral(" where 1=0 "));
+        // "first 0", not "where 1=0": Firebird 3 reads every row of the table to test a constant
+        // false condition: every line added to a document read all the lines of years.
+        q.setSql(QStringLiteral(" select first 0 * from ") + table + QStringLiteral(" "));
         q.setRequestLive(true);
         q.setUpdateTable(table);
         q.open();

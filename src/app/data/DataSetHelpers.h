@@ -32,9 +32,9 @@ bool ResetQuery(DataSet& q);
 // closed and cleared again when the open fails.
 [[nodiscard]] bool OpenSqlReadOnly(const QString& sql, DataSet& q, const db::Params& params = {});
 
-// Close-and-clear, " select * from <table> where 1=0 " as a live result, open, then a new
-// row is started (insert state): true. On failure errorText becomes
-// "Archivio <table> non disponibile !" + the database message, the query is closed and
+// Close-and-clear, " select first 0 * from <table> " as a live result (the table's columns and
+// no row, found without reading the table), open, then a new row is started (insert state): true. On failure
+// errorText becomes "Archivio <table> non disponibile !" + the database message, the query is closed and
 // cleared, and the result is false; on success errorText is left alone. `table` must be a
 // plain table name (letters, digits, "_", "$").
 [[nodiscard]] bool OpenTableForInsert(const QString& table, DataSet& q, QString& errorText);

@@ -53,6 +53,22 @@ TEST_F(DmDataSet, OpenTableForInsertOnMissingOrBadTable) {
     EXPECT_EQ(count(QStringLiteral("FTESS")), 0u);
 }
 
+// A new line or head of a document starts from the empty result of its table: on a table of
+// years of documents it must not read their rows to find none.
+TEST_F(DmDataSet, OpenTableForInsertReadsNoRowOfTheTable) {
+    tdb->exec(
+        QStringLiteral("execute block as declare i int = 0; begin while (i < 300) do begin "
+                       "insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO) values "
+                       "('BOL', 'C1', 'S', dateadd(-:i day to date '2024-12-31'), :i); i = i + 1; end end"));
+    const auto rowsRead = [&] { return RowsRead(*tdb, *dm, QStringLiteral("FTESS")); };
+    const qint64 before = rowsRead();
+    DataSet q;
+    QString err;
+    ASSERT_TRUE(OpenTableForInsert(QStringLiteral("FTESS"), q, err)) << err.toStdString();
+    EXPECT_EQ(q.state(), DataSet::State::Insert);
+    EXPECT_EQ(rowsRead() - before, 0);
+}
+
 TEST_F(DmDataSet, OpenTableForInsertWritesOnlyTheColumnsSetAndDefaultsTheRest) {
     DataSet q;
     QString err = QStringLiteral("untouched");
