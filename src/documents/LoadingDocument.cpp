@@ -513,6 +513,15 @@ void LoadingDocumentSession::RecalcLinesTotal() {
     linesTotal_ = Decimal();
     for (const db::Row& row : lines_)
         linesTotal_ = currency.RoundCurrency(ValutaDitta(), S("T"), linesTotal_ + row.decimal(S("IMPORTO")));
+    showLinesTotal();
+}
+
+void LoadingDocumentSession::addToLinesTotal(const Decimal& amount) {
+    linesTotal_ = CurrencyService(dm_).RoundCurrency(ValutaDitta(), S("T"), linesTotal_ + amount);
+    showLinesTotal();
+}
+
+void LoadingDocumentSession::showLinesTotal() {
     if (type_.TIPOSHORT.trimmed() != QLatin1String("FAT") && head_.isOpen())
         setField(S("TOT_FATTURA"), QVariant::fromValue(linesTotal_));
 }
@@ -590,7 +599,13 @@ QString LoadingDocumentSession::insertLine(const std::vector<std::pair<QString, 
         return e.message();
     }
     ++lineCounter_;
-    RecalcLinesTotal();
+    // The row as stored goes after the others: the lines are not read again for it.
+    if (lines_.empty() || lines_.back().integer(S("PROGRESSIVO")) < row.integer(S("PROGRESSIVO"))) {
+        lines_.push_back(row.row());
+        addToLinesTotal(row.decimal(S("IMPORTO")));
+    } else {
+        RecalcLinesTotal();
+    }
     return QString();
 }
 

@@ -230,6 +230,10 @@ public:
                               const Decimal& sconto1, const Decimal& sconto2, const Decimal& sconto3);
 
 private:
+    // A line appended as stored: its amount added to linesTotal() (rounded as the sum is).
+    void addToLinesTotal(const Decimal& amount);
+    // linesTotal() into the head's TOT_FATTURA unless the type is an invoice.
+    void showLinesTotal();
     void reset(const records::TFTIPDOCRecord& type, LoadingMode mode);
     bool takeTransNum();
     bool beginOwn();

@@ -219,6 +219,7 @@ void OrderSession::RefreshLines() {
         lines_.close();
         Messages::error(e.message());
     }
+    sumLines();
 }
 
 DocumentLine OrderSession::NewLineRecord() const {
@@ -252,7 +253,7 @@ bool OrderSession::appendRow(int number, const LineValues& values, const Documen
         if (line) LineIntoRow(*line, lines_);
         for (const auto& [column, value] : values)
             lines_.setValue(column, value);
-        lines_.post();
+        postLine();
         return true;
     } catch (const db::DbError& e) {
         if (lines_.state() == DataSet::State::Insert) lines_.cancel();
@@ -277,6 +278,12 @@ bool OrderSession::AppendLineFromRigBol(const DocumentLine& line, const PartsSel
         stored.DescrEstesa = StoredExtendedDescription(stored);
     }
     stored.DescrEstesa = stored.DescrEstesa.trimmed();
+    // The line and its material lines are kept or dropped together.
+    AllOrNothingScope scope(dm_, S("ORD_APPEND_LINE"));
+    if (!scope.ok()) {
+        Messages::error(scope.error());
+        return false;
+    }
     ++lineCounter_;
     bool ok = appendRow(lineCounter_,
                         {{S("DA_DOCUMENTO"), EmptyDate},
@@ -287,8 +294,20 @@ bool OrderSession::AppendLineFromRigBol(const DocumentLine& line, const PartsSel
                         &stored);
     if (ok && line.IsArticolo && is(type_.TIPOEFF, "OL") && is(type_.CF, "F"))
         ok = appendMaterials(line, select);
-    RefreshLines();
-    if (ok) RefreshTaxableTotal();
+    if (ok) {
+        const QString err = scope.commit();
+        if (!err.isEmpty()) {
+            Messages::error(err);
+            ok = false;
+        }
+    }
+    if (!ok) {
+        // What was written of it is gone: the lines and the total as they were.
+        scope.rollback();
+        RefreshLines();
+    }
+    // The lines written are already in lines(), each with its amount in the kept sum.
+    RefreshTaxableTotal();
     return ok;
 }
 
@@ -353,14 +372,13 @@ bool OrderSession::ModifyLine(int index, const DocumentLine& edited) {
         lines_.moveTo(index);
         lines_.edit();
         LineIntoRow(stored, lines_);
-        lines_.post();
+        postLine();
     } catch (const db::DbError&) {
         if (lines_.state() == DataSet::State::Edit) lines_.cancel();
         Messages::error(S("Errore in aggiornamento !"));
         RefreshLines();
         return false;
     }
-    RefreshLines();
     RefreshTaxableTotal();
     return true;
 }
@@ -394,7 +412,7 @@ bool OrderSession::DeleteLine(int index) {
     }
     try {
         lines_.moveTo(index);
-        lines_.deleteRow();
+        deleteLine();
     } catch (const db::DbError&) {
         scope.rollback();
         Messages::error(S("Annullamento non possibile : FSCBOP 0004"));
@@ -405,9 +423,9 @@ bool OrderSession::DeleteLine(int index) {
     if (!err.isEmpty()) {
         Messages::error(err);
         RefreshLines();
+        RefreshTaxableTotal();
         return false;
     }
-    RefreshLines();
     RefreshTaxableTotal();
     return true;
 }
