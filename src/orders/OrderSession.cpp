@@ -19,6 +19,7 @@
 #include "warehouse/StockBalances.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace quarvo {
 
@@ -278,11 +279,16 @@ bool OrderSession::AppendLineFromRigBol(const DocumentLine& line, const PartsSel
         stored.DescrEstesa = StoredExtendedDescription(stored);
     }
     stored.DescrEstesa = stored.DescrEstesa.trimmed();
-    // The line and its material lines are kept or dropped together.
-    AllOrNothingScope scope(dm_, S("ORD_APPEND_LINE"));
-    if (!scope.ok()) {
-        Messages::error(scope.error());
-        return false;
+    // A line with material lines keeps or drops them together with it; a line alone is one
+    // statement, whole or not written.
+    const bool materials = line.IsArticolo && is(type_.TIPOEFF, "OL") && is(type_.CF, "F");
+    std::optional<AllOrNothingScope> scope;
+    if (materials) {
+        scope.emplace(dm_, S("ORD_APPEND_LINE"));
+        if (!scope->ok()) {
+            Messages::error(scope->error());
+            return false;
+        }
     }
     ++lineCounter_;
     bool ok = appendRow(lineCounter_,
@@ -292,10 +298,9 @@ bool OrderSession::AppendLineFromRigBol(const DocumentLine& line, const PartsSel
                          {S("CAUSALE"), field(S("CAUSALE"))},
                          {S("TRANSNUM"), startNumber_}},
                         &stored);
-    if (ok && line.IsArticolo && is(type_.TIPOEFF, "OL") && is(type_.CF, "F"))
-        ok = appendMaterials(line, select);
-    if (ok) {
-        const QString err = scope.commit();
+    if (ok && materials) ok = appendMaterials(line, select);
+    if (ok && scope) {
+        const QString err = scope->commit();
         if (!err.isEmpty()) {
             Messages::error(err);
             ok = false;
@@ -303,7 +308,7 @@ bool OrderSession::AppendLineFromRigBol(const DocumentLine& line, const PartsSel
     }
     if (!ok) {
         // What was written of it is gone: the lines and the total as they were.
-        scope.rollback();
+        if (scope) scope->rollback();
         RefreshLines();
     }
     // The lines written are already in lines(), each with its amount in the kept sum.
