@@ -158,6 +158,7 @@ void LoadingDocumentSession::reset(const records::TFTIPDOCRecord& type, LoadingM
     partyName_.clear();
     taxedRateText = S("0");
     lines_.clear();
+    ++linesRevision_;
 }
 
 bool LoadingDocumentSession::takeTransNum() {
@@ -480,6 +481,7 @@ QString LoadingDocumentSession::ReturnToHead() {
     }
     head_.close();
     lines_.clear();
+    ++linesRevision_;
     staged_ = false; // the staging went with the transaction
     if (!beginOwn()) return S("Operazione non abilitata");
     partyName_.clear();
@@ -498,6 +500,7 @@ QString LoadingDocumentSession::ReturnToHead() {
 
 void LoadingDocumentSession::RefreshLines() {
     lines_.clear();
+    ++linesRevision_;
     if (!head_.isOpen()) return;
     try {
         lines_ =
@@ -817,6 +820,7 @@ void LoadingDocumentSession::Close() {
     staged_ = false;
     head_.close();
     lines_.clear();
+    ++linesRevision_;
     inLines_ = false;
 }
 
