@@ -110,8 +110,8 @@ Decimal expectedTotal(int count) {
 
 void report(const char* what, int count, int block, const Figures& f) {
     const double ratio = f.first > 0 ? f.last / f.first : 0;
-    std::printf("  %-16s first %d lines %8.0f ms, last %d lines %8.0f ms, ratio %.2f (goal <= 1.5) %s\n", what,
-                block, f.first, block, f.last, ratio, ratio <= 1.5 ? "ok" : "SLOW");
+    std::printf("  %-16s first %d lines %8.0f ms, last %d lines %8.0f ms, ratio %.2f (goal <= 1.5) %s\n",
+                what, block, f.first, block, f.last, ratio, ratio <= 1.5 ? "ok" : "SLOW");
     std::printf("  %-16s %d lines in %.1f s (goal < %.1f s) %s\n", what, count, f.total / 1000,
                 10.0 * count / 10000, f.total < 10000.0 * count / 10000 ? "ok" : "SLOW");
 }

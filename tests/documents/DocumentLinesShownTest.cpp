@@ -85,7 +85,8 @@ protected:
     static Shown shown(const Editor& e) {
         Shown s;
         for (const db::Row& row : e.session->lines().rows())
-            s.lines.emplace_back(row.integer(L("PROGRESSIVO")), row.decimal(L("IMPORTO")).normalized().toString());
+            s.lines.emplace_back(row.integer(L("PROGRESSIVO")),
+                                 row.decimal(L("IMPORTO")).normalized().toString());
         s.total = e.total();
         return s;
     }
@@ -97,7 +98,8 @@ protected:
              dm->ReadRows(L("select PROGRESSIVO, IMPORTO from ") + d.lineTable() +
                               L(" where TIPO = ? and N_DOCUMENTO = ? order by PROGRESSIVO"),
                           {d.type().CODICE.trimmed(), d.startNumber()})) {
-            s.lines.emplace_back(row.integer(L("PROGRESSIVO")), row.decimal(L("IMPORTO")).normalized().toString());
+            s.lines.emplace_back(row.integer(L("PROGRESSIVO")),
+                                 row.decimal(L("IMPORTO")).normalized().toString());
             s.total += row.decimal(L("IMPORTO"));
         }
         return s;
