@@ -602,8 +602,9 @@ QString LoadingDocumentSession::insertLine(const std::vector<std::pair<QString, 
         return e.message();
     }
     ++lineCounter_;
-    // The row as stored goes after the others: the lines are not read again for it.
-    if (lines_.empty() || lines_.back().integer(S("PROGRESSIVO")) < row.integer(S("PROGRESSIVO"))) {
+    // The row as stored goes after the others: the lines are not read again for it (the first
+    // line of the document reads them, in case they could not be read before).
+    if (!lines_.empty() && lines_.back().integer(S("PROGRESSIVO")) < row.integer(S("PROGRESSIVO"))) {
         lines_.push_back(row.row());
         addToLinesTotal(row.decimal(S("IMPORTO")));
     } else {
