@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
             editor.show();
             app.processEvents();
         }));
-        const int shown = editor.findChild<QTableWidget*>(L("DBGrid1"))->rowCount();
+        const int shown = editor.findChild<QTableWidget*>(L("linesGrid"))->rowCount();
         if (!ok || shown != lines) {
             std::printf("open failed: %d rows shown; %s\n", shown, qPrintable(Messages::lastText()));
             return 1;
