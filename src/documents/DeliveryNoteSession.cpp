@@ -326,7 +326,7 @@ bool DeliveryNoteSession::StoreNewLine(const DocumentLine& line) {
         lines_.setValue(S("CAUSALE"), field(S("CAUSALE")));
         lines_.setValue(S("TRANSNUM"), startNumber_);
         ApplyExemptionToLine(lines_);
-        lines_.post();
+        postLine();
     } catch (const db::DbError& e) {
         Messages::error(e.message());
         return undo();
@@ -425,7 +425,7 @@ bool DeliveryNoteSession::AddReferenceLine(int& counter, const QString& text, co
         lines_.setValue(S("MOVITRANS"), dec(Decimal(stockTransNum_)));
         lines_.setValue(S("CAUSALE"), field(S("CAUSALE")));
         ApplyExemptionToLine(lines_);
-        lines_.post();
+        postLine();
         return true;
     } catch (const db::DbError& e) {
         if (lines_.state() == DataSet::State::Insert) lines_.cancel();
@@ -509,7 +509,7 @@ LineOutcome DeliveryNoteSession::ModifyLine(int index, const DocumentLine& edite
         LineIntoRow(storedLine(edited), lines_);
         if (type_.CQ.trimmed() == QLatin1String("S")) lines_.setValue(S("NU_DOCUMENTO"), edited.CodDifetto);
         ApplyExemptionToLine(lines_);
-        lines_.post();
+        postLine();
     } catch (const db::DbError& e) {
         if (lines_.state() == DataSet::State::Edit) lines_.cancel();
         scope.rollback();
@@ -556,7 +556,7 @@ LineOutcome DeliveryNoteSession::DeleteLine(int index) {
     }
     try {
         lines_.moveTo(index);
-        lines_.deleteRow();
+        deleteLine();
     } catch (const db::DbError&) {
         scope.rollback();
         Messages::error(S("Annullamento non possibile : FSCBOP 0004"));
@@ -649,7 +649,7 @@ bool DeliveryNoteSession::AddTransportLine(const QString& nationality, const QSt
         lines_.setValue(S("COD_IVA"), code);
         lines_.setValue(S("NU_DOCUMENTO"), S("UNSET"));
         lines_.setValue(S("TRANSNUM"), startNumber_);
-        lines_.post();
+        postLine();
     } catch (const db::DbError&) {
         if (lines_.state() == DataSet::State::Insert) lines_.cancel();
         error = S("Errore inserimento riga");
@@ -672,7 +672,7 @@ bool DeliveryNoteSession::AddDescriptiveLine(const QString& text, int& counter, 
         lines_.setValue(S("NU_DOCUMENTO"), S("UNSET"));
         lines_.setValue(S("TRANSNUM"), startNumber_);
         lines_.setValue(S("CAUSALE"), field(S("CAUSALE")));
-        lines_.post();
+        postLine();
     } catch (const db::DbError&) {
         if (lines_.state() == DataSet::State::Insert) lines_.cancel();
         error = S("Errore inserimento riga ");

@@ -44,17 +44,22 @@ void ClearLineAgents(DataSet& row) {
     }
 }
 
+void FillNewLineRow(DataSet& row, const LineValues& values, const DocumentHeadRules* rules,
+                    const DocumentLine* line) {
+    SetNewLineDefaults(row);
+    if (line) LineIntoRow(*line, row);
+    for (const auto& [column, value] : values)
+        row.setValue(column, value);
+    if (rules) rules->ApplyExemptionToLine(row);
+}
+
 QString InsertLineRow(DataModule& dm, const QString& table, const LineValues& values,
                       const DocumentHeadRules* rules, const DocumentLine* line) {
     DataSet row(&dm);
     QString err;
     if (!OpenTableForInsert(table, row, err)) return err;
     try {
-        SetNewLineDefaults(row);
-        if (line) LineIntoRow(*line, row);
-        for (const auto& [column, value] : values)
-            row.setValue(column, value);
-        if (rules) rules->ApplyExemptionToLine(row);
+        FillNewLineRow(row, values, rules, line);
         row.post();
     } catch (const db::DbError& e) {
         if (row.state() == DataSet::State::Insert) row.cancel();

@@ -31,6 +31,10 @@ using LineValues = std::vector<std::pair<QString, QVariant>>;
 void SetNewLineDefaults(DataSet& row, bool clearVatCode = true);
 void ClearLineAgents(DataSet& row);
 
+// Fills the row being inserted in `row`: defaults first, then the columns of `line` when given,
+// then `values`, then the exemption rules of `rules` when given. Throws db::DbError.
+void FillNewLineRow(DataSet& row, const LineValues& values, const DocumentHeadRules* rules = nullptr,
+                    const DocumentLine* line = nullptr);
 // Inserts one row into `table`: defaults first, then the columns of `line` when given, then
 // `values`, then the exemption rules of `rules` when given. Empty on success, else the database
 // message; nothing is left behind.

@@ -214,6 +214,7 @@ bool DocumentSession::openStoredHead() {
 void DocumentSession::RefreshLines() {
     docsteps::ReloadLines(
         head_, lines_, [this](const QString& column) { return field(column); }, liveLines_, lineTable_);
+    sumLines();
 }
 
 LineValues DocumentSession::lineKey(int number) const {
@@ -245,17 +246,44 @@ int DocumentSession::lastLineNumber() {
     }
 }
 
-Decimal DocumentSession::sumOfLineAmounts() {
-    try {
-        const auto row = dm_.ReadOne(
-            S("select sum(IMPORTO) as T from ") + lineTable_ +
-                S(" where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
-            {field(S("TIPO")), field(S("C_CLIFOR")), head_.date(S("D_DOCUMENTO")), field(S("N_DOCUMENTO"))});
-        if (row && !row->isNull(S("T"))) return KeepLineAmount(row->decimal(S("T")));
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-    }
-    return Decimal();
+Decimal DocumentSession::sumOfLineAmounts() const {
+    return lines_.isOpen() ? KeepLineAmount(linesAmount_) : Decimal();
+}
+
+namespace {
+
+const QString AmountColumn = QStringLiteral("IMPORTO");
+
+// The amount of the row at `index` of the lines; 0 where there is none.
+Decimal amountAt(const DataSet& lines, int index) {
+    if (index < 0 || index >= lines.recordCount()) return Decimal();
+    return lines.rows()[static_cast<size_t>(index)].decimal(AmountColumn);
+}
+
+} // namespace
+
+void DocumentSession::postLine() {
+    const bool edit = lines_.state() == DataSet::State::Edit;
+    const Decimal before = edit ? amountAt(lines_, lines_.recNo()) : Decimal();
+    lines_.post();
+    linesAmount_ += amountAt(lines_, lines_.recNo()) - before;
+    if (edit || lines_.recNo() != lines_.recordCount() - 1) ++linesRevision_;
+}
+
+void DocumentSession::deleteLine() {
+    const Decimal amount =
+        lines_.state() == DataSet::State::Insert ? Decimal() : amountAt(lines_, lines_.recNo());
+    lines_.deleteRow();
+    linesAmount_ -= amount;
+    ++linesRevision_;
+}
+
+void DocumentSession::sumLines() {
+    ++linesRevision_;
+    linesAmount_ = Decimal();
+    if (!lines_.isOpen()) return;
+    for (const db::Row& row : lines_.rows())
+        linesAmount_ += row.decimal(AmountColumn);
 }
 
 LineHead DocumentSession::lineHead() const {

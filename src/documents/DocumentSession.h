@@ -109,8 +109,15 @@ public:
     // The stored lines of the document, by PROGRESSIVO.
     DataSet& lines() { return lines_; }
     const DataSet& lines() const { return lines_; }
-    // Reads the lines again, by PROGRESSIVO; a failure closes them (message shown).
+    // Reads the lines again, by PROGRESSIVO; a failure closes them (message shown). The sum of
+    // their amounts is taken again with them.
     virtual void RefreshLines();
+    // The sum of the amounts of lines(): taken when they are read, then moved by each line the
+    // session writes, so that a line costs the same at the first row and at the ten-thousandth.
+    const Decimal& linesAmount() const { return linesAmount_; }
+    // Moves on whenever lines() are read again or a row of them changes or goes; a line
+    // appended after the last leaves it as it was (a grid then shows only the new rows).
+    int linesRevision() const { return linesRevision_; }
     // Posts the head and reads it back by its key, in edit, with its lines. Empty on success,
     // else the database message (the head then stays as it was).
     QString PostAndReopenHead();
@@ -189,8 +196,15 @@ protected:
     db::Params lineKeyParams(int number) const;
     // The highest PROGRESSIVO of the document's lines; 0 without lines.
     int lastLineNumber();
-    // The sum of the line amounts; 0 (message shown) when it cannot be read.
-    Decimal sumOfLineAmounts();
+    // The sum of the line amounts of lines(); 0 while they are closed.
+    Decimal sumOfLineAmounts() const;
+    // The row being inserted or changed in lines() written, the kept sum moved by its amount.
+    // Throws db::DbError (the row and the sum then stay as they were).
+    void postLine();
+    // The current row of lines() deleted, its amount taken off the kept sum. Throws db::DbError.
+    void deleteLine();
+    // The kept sum taken again from the rows of lines().
+    void sumLines();
 
     DataModule& dm_;
     const bool liveLines_;
@@ -215,6 +229,8 @@ protected:
 
     DataSet head_;
     DataSet lines_;
+    Decimal linesAmount_;
+    int linesRevision_ = 0;
     std::unique_ptr<DocumentBankControl> bank_;
     // The head rules over head_ and *bank_ (declared after both).
     DocumentHeadRules rules_;

@@ -45,8 +45,9 @@ const ExpenseCheckTexts InvoiceExpenseTexts{
 
 } // namespace
 
-// The lines are written by statements of their own: the dataset only shows them.
-InvoiceSession::InvoiceSession(DataModule& dm) : DocumentSession(dm, false), stock_(dm) {}
+// The session appends, changes and deletes its lines through the lines dataset, so that each
+// write touches one row and the lines are not read again after it.
+InvoiceSession::InvoiceSession(DataModule& dm) : DocumentSession(dm, true), stock_(dm) {}
 
 // ---- the type ----
 
@@ -380,6 +381,8 @@ DocumentLine InvoiceSession::LineRecord(int index) const {
 
 bool InvoiceSession::AppendLine(const DocumentLine& line) {
     if (!head_.isOpen() || !LineDescriptionFits(line)) return false;
+    if (!lines_.isOpen()) RefreshLines();
+    if (!lines_.isOpen()) return false;
     AllOrNothingScope scope(dm_, S("INV_STORE_LINE"));
     if (!scope.ok()) {
         Messages::error(scope.error());
@@ -398,73 +401,81 @@ bool InvoiceSession::AppendLine(const DocumentLine& line) {
     // A new descriptive line is stored without the blanks around its text.
     DocumentLine stored = line;
     stored.DescrEstesa = line.IsArticolo ? StoredExtendedDescription(line) : line.DescrEstesa.trimmed();
-    QString err = InsertLineRow(dm_, S("FDETS"), v, &rules_, &stored);
-    bool ok = err.isEmpty();
-    if (!ok) Messages::error(err);
+    bool ok = true;
+    try {
+        lines_.last();
+        lines_.insert();
+        FillNewLineRow(lines_, v, &rules_, &stored);
+        postLine();
+    } catch (const db::DbError& e) {
+        if (lines_.state() == DataSet::State::Insert) lines_.cancel();
+        Messages::error(e.message());
+        ok = false;
+    }
     // An article added to a stock-moving direct invoice moves stock as a delivery note's does.
     if (ok && stock)
         ok = stock_.Post(field(S("TIPO")), field(S("N_DOCUMENTO")), head_.date(S("D_DOCUMENTO")), number,
                          field(S("C_CLIFOR")), line.CodArt.trimmed(), field(S("CAUSALE")), line.Qta);
-    if (ok && stock)
-        err = dm_.ExecSql(S("Errore"), S("update FDETS set MOVITRANS = ? where ") + LineKeySql, [&] {
-            db::Params p{dec(Decimal(stock_.transNum()))};
-            const db::Params k = lineKeyParams(number);
-            p.insert(p.end(), k.begin(), k.end());
-            return p;
-        }());
-    if (ok && !err.isEmpty()) {
-        Messages::error(err);
-        ok = false;
+    if (ok && stock) {
+        try {
+            lines_.edit();
+            lines_.setValue(S("MOVITRANS"), dec(Decimal(stock_.transNum())));
+            postLine();
+        } catch (const db::DbError& e) {
+            if (lines_.state() == DataSet::State::Edit) lines_.cancel();
+            Messages::error(S("Errore:") + e.message());
+            ok = false;
+        }
     }
     if (ok) {
-        err = scope.commit();
+        const QString err = scope.commit();
         if (!err.isEmpty()) {
             Messages::error(err);
             ok = false;
         }
     }
-    if (!ok) scope.rollback();
-    RefreshLines();
-    if (ok) RefreshTaxableTotal();
+    if (ok) {
+        // The line is in lines() as stored, its amount in the kept sum.
+        RefreshTaxableTotal();
+    } else {
+        scope.rollback();
+        RefreshLines();
+    }
     partyLocked_ = true;
     return ok;
 }
 
 bool InvoiceSession::WriteBackLine(int index, const DocumentLine& line) {
     if (index < 0 || index >= lines_.recordCount() || !LineDescriptionFits(line)) return false;
-    const int number =
-        static_cast<int>(lines_.rows().at(static_cast<size_t>(index)).integer(S("PROGRESSIVO")));
-    DataSet row(&dm_);
     bool ok = true;
     try {
-        row.setSql(S("select * from FDETS where ") + LineKeySql, lineKeyParams(number));
-        row.setRequestLive(true);
-        row.open();
-        if (row.isEmpty()) throw db::DbError(S("Riga non trovata"));
-        row.edit();
+        lines_.moveTo(index);
+        lines_.edit();
         DocumentLine stored = line;
         stored.DescrEstesa = StoredExtendedDescription(line);
-        LineIntoRow(stored, row);
-        rules_.ApplyExemptionToLine(row);
-        row.post();
+        LineIntoRow(stored, lines_);
+        rules_.ApplyExemptionToLine(lines_);
+        postLine();
     } catch (const db::DbError&) {
-        if (row.isOpen() && row.state() == DataSet::State::Edit) row.cancel();
+        if (lines_.state() == DataSet::State::Edit) lines_.cancel();
         Messages::error(S("Errore in aggiornamento !"));
         ok = false;
+        RefreshLines();
     }
-    RefreshLines();
     RefreshTaxableTotal();
     return ok;
 }
 
 bool InvoiceSession::DeleteLine(int index) {
     if (index < 0 || index >= lines_.recordCount()) return false;
-    const int number =
-        static_cast<int>(lines_.rows().at(static_cast<size_t>(index)).integer(S("PROGRESSIVO")));
-    const QString err =
-        dm_.ExecSql(S("Errore"), S("delete from FDETS where ") + LineKeySql, lineKeyParams(number));
-    RefreshLines();
-    return err.trimmed().isEmpty();
+    try {
+        lines_.moveTo(index);
+        deleteLine();
+    } catch (const db::DbError&) {
+        RefreshLines();
+        return false;
+    }
+    return true;
 }
 
 Decimal InvoiceSession::RefreshTaxableTotal() {

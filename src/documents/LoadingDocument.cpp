@@ -158,6 +158,7 @@ void LoadingDocumentSession::reset(const records::TFTIPDOCRecord& type, LoadingM
     partyName_.clear();
     taxedRateText = S("0");
     lines_.clear();
+    ++linesRevision_;
 }
 
 bool LoadingDocumentSession::takeTransNum() {
@@ -480,6 +481,7 @@ QString LoadingDocumentSession::ReturnToHead() {
     }
     head_.close();
     lines_.clear();
+    ++linesRevision_;
     staged_ = false; // the staging went with the transaction
     if (!beginOwn()) return S("Operazione non abilitata");
     partyName_.clear();
@@ -498,6 +500,7 @@ QString LoadingDocumentSession::ReturnToHead() {
 
 void LoadingDocumentSession::RefreshLines() {
     lines_.clear();
+    ++linesRevision_;
     if (!head_.isOpen()) return;
     try {
         lines_ =
@@ -513,6 +516,15 @@ void LoadingDocumentSession::RecalcLinesTotal() {
     linesTotal_ = Decimal();
     for (const db::Row& row : lines_)
         linesTotal_ = currency.RoundCurrency(ValutaDitta(), S("T"), linesTotal_ + row.decimal(S("IMPORTO")));
+    showLinesTotal();
+}
+
+void LoadingDocumentSession::addToLinesTotal(const Decimal& amount) {
+    linesTotal_ = CurrencyService(dm_).RoundCurrency(ValutaDitta(), S("T"), linesTotal_ + amount);
+    showLinesTotal();
+}
+
+void LoadingDocumentSession::showLinesTotal() {
     if (type_.TIPOSHORT.trimmed() != QLatin1String("FAT") && head_.isOpen())
         setField(S("TOT_FATTURA"), QVariant::fromValue(linesTotal_));
 }
@@ -590,7 +602,14 @@ QString LoadingDocumentSession::insertLine(const std::vector<std::pair<QString, 
         return e.message();
     }
     ++lineCounter_;
-    RecalcLinesTotal();
+    // The row as stored goes after the others: the lines are not read again for it (the first
+    // line of the document reads them, in case they could not be read before).
+    if (!lines_.empty() && lines_.back().integer(S("PROGRESSIVO")) < row.integer(S("PROGRESSIVO"))) {
+        lines_.push_back(row.row());
+        addToLinesTotal(row.decimal(S("IMPORTO")));
+    } else {
+        RecalcLinesTotal();
+    }
     return QString();
 }
 
@@ -802,6 +821,7 @@ void LoadingDocumentSession::Close() {
     staged_ = false;
     head_.close();
     lines_.clear();
+    ++linesRevision_;
     inLines_ = false;
 }
 

@@ -154,6 +154,9 @@ public:
 
     // ---- lines ----
     const std::vector<db::Row>& lines() const { return lines_; }
+    // Moves on whenever the lines are read again or emptied; a line appended after the last
+    // leaves it as it was (a grid then shows only the new rows).
+    int linesRevision() const { return linesRevision_; }
     void RefreshLines();
     // The sum of the line amounts into linesTotal(), and into the head's TOT_FATTURA unless the
     // type is an invoice ("FAT").
@@ -230,6 +233,10 @@ public:
                               const Decimal& sconto1, const Decimal& sconto2, const Decimal& sconto3);
 
 private:
+    // A line appended as stored: its amount added to linesTotal() (rounded as the sum is).
+    void addToLinesTotal(const Decimal& amount);
+    // linesTotal() into the head's TOT_FATTURA unless the type is an invoice.
+    void showLinesTotal();
     void reset(const records::TFTIPDOCRecord& type, LoadingMode mode);
     bool takeTransNum();
     bool beginOwn();
@@ -269,6 +276,7 @@ private:
     int lineCounter_ = 0;
     int firstNewLine_ = 0;
     Decimal linesTotal_;
+    int linesRevision_ = 0;
     QString partyName_;
     LoadingKey given_; // party and date of modes 40 and 4998, key of mode 2
     DataSet head_;

@@ -591,7 +591,7 @@ void OrderRowsSession::insertLine(int number, const LineValues& values, const Do
     for (const auto& [column, value] : values)
         lines_.setValue(column, value);
     applyExemption(lines_);
-    lines_.post();
+    postLine();
 }
 
 void OrderRowsSession::applyExemption(DataSet& line) {
@@ -972,7 +972,7 @@ bool OrderRowsSession::AppendLine(const DocumentLine& line) {
         Messages::error(err);
         return undo();
     }
-    RefreshLines();
+    // The line is in lines() as stored, its amount in the kept sum.
     RefreshTaxableTotal();
     return true;
 }
@@ -1033,7 +1033,7 @@ bool OrderRowsSession::ModifyLine(int index, const DocumentLine& edited) {
         stored.ListNetto = KeepLineAmount(edited.ListNetto);
         stored.Importo = KeepLineAmount(edited.Importo);
         LineIntoRow(stored, lines_);
-        lines_.post();
+        postLine();
     } catch (const db::DbError&) {
         if (lines_.state() == DataSet::State::Edit) lines_.cancel();
         scope.rollback();
@@ -1050,7 +1050,8 @@ bool OrderRowsSession::ModifyLine(int index, const DocumentLine& edited) {
                           S(" N.") + old.text(S("NUMORD")).trimmed() + S(" Del:") +
                           DateText(old.date(S("DATAORD"))) + S("\r\n") +
                           S("-Rettificare il FIFO x la qta o articolo modificati !"));
-    RefreshLines();
+    // The changed row is in lines() as stored; after a failed commit they are read again.
+    if (!err.isEmpty()) RefreshLines();
     RefreshTaxableTotal();
     return err.isEmpty();
 }
@@ -1112,7 +1113,7 @@ bool OrderRowsSession::DeleteLine(int index) {
         static_cast<int>(lines_.rows().at(static_cast<size_t>(index)).integer(S("PROGRESSIVO")));
     try {
         lines_.moveTo(index);
-        lines_.deleteRow();
+        deleteLine();
         fifoPlan_.DropLine(number);
     } catch (const db::DbError&) {
         Messages::error(mode_ == Mode::Modify ? S("Errore in eliminazione riga : FDOCMOR 0009")
@@ -1120,7 +1121,6 @@ bool OrderRowsSession::DeleteLine(int index) {
         RefreshLines();
         return false;
     }
-    RefreshLines();
     RefreshTaxableTotal();
     return true;
 }

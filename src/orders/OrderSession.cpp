@@ -19,6 +19,7 @@
 #include "warehouse/StockBalances.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace quarvo {
 
@@ -219,6 +220,7 @@ void OrderSession::RefreshLines() {
         lines_.close();
         Messages::error(e.message());
     }
+    sumLines();
 }
 
 DocumentLine OrderSession::NewLineRecord() const {
@@ -252,7 +254,7 @@ bool OrderSession::appendRow(int number, const LineValues& values, const Documen
         if (line) LineIntoRow(*line, lines_);
         for (const auto& [column, value] : values)
             lines_.setValue(column, value);
-        lines_.post();
+        postLine();
         return true;
     } catch (const db::DbError& e) {
         if (lines_.state() == DataSet::State::Insert) lines_.cancel();
@@ -277,6 +279,17 @@ bool OrderSession::AppendLineFromRigBol(const DocumentLine& line, const PartsSel
         stored.DescrEstesa = StoredExtendedDescription(stored);
     }
     stored.DescrEstesa = stored.DescrEstesa.trimmed();
+    // A line with material lines keeps or drops them together with it; a line alone is one
+    // statement, whole or not written.
+    const bool materials = line.IsArticolo && is(type_.TIPOEFF, "OL") && is(type_.CF, "F");
+    std::optional<AllOrNothingScope> scope;
+    if (materials) {
+        scope.emplace(dm_, S("ORD_APPEND_LINE"));
+        if (!scope->ok()) {
+            Messages::error(scope->error());
+            return false;
+        }
+    }
     ++lineCounter_;
     bool ok = appendRow(lineCounter_,
                         {{S("DA_DOCUMENTO"), EmptyDate},
@@ -285,10 +298,21 @@ bool OrderSession::AppendLineFromRigBol(const DocumentLine& line, const PartsSel
                          {S("CAUSALE"), field(S("CAUSALE"))},
                          {S("TRANSNUM"), startNumber_}},
                         &stored);
-    if (ok && line.IsArticolo && is(type_.TIPOEFF, "OL") && is(type_.CF, "F"))
-        ok = appendMaterials(line, select);
-    RefreshLines();
-    if (ok) RefreshTaxableTotal();
+    if (ok && materials) ok = appendMaterials(line, select);
+    if (ok && scope) {
+        const QString err = scope->commit();
+        if (!err.isEmpty()) {
+            Messages::error(err);
+            ok = false;
+        }
+    }
+    if (!ok) {
+        // What was written of it is gone: the lines and the total as they were.
+        if (scope) scope->rollback();
+        RefreshLines();
+    }
+    // The lines written are already in lines(), each with its amount in the kept sum.
+    RefreshTaxableTotal();
     return ok;
 }
 
@@ -353,14 +377,13 @@ bool OrderSession::ModifyLine(int index, const DocumentLine& edited) {
         lines_.moveTo(index);
         lines_.edit();
         LineIntoRow(stored, lines_);
-        lines_.post();
+        postLine();
     } catch (const db::DbError&) {
         if (lines_.state() == DataSet::State::Edit) lines_.cancel();
         Messages::error(S("Errore in aggiornamento !"));
         RefreshLines();
         return false;
     }
-    RefreshLines();
     RefreshTaxableTotal();
     return true;
 }
@@ -394,7 +417,7 @@ bool OrderSession::DeleteLine(int index) {
     }
     try {
         lines_.moveTo(index);
-        lines_.deleteRow();
+        deleteLine();
     } catch (const db::DbError&) {
         scope.rollback();
         Messages::error(S("Annullamento non possibile : FSCBOP 0004"));
@@ -405,9 +428,9 @@ bool OrderSession::DeleteLine(int index) {
     if (!err.isEmpty()) {
         Messages::error(err);
         RefreshLines();
+        RefreshTaxableTotal();
         return false;
     }
-    RefreshLines();
     RefreshTaxableTotal();
     return true;
 }

@@ -251,6 +251,26 @@ TEST_F(OrderSessionTest, WorkOnAccountAddsTheComponentsTheSupplierLacks) {
     }
 }
 
+TEST_F(OrderSessionTest, AWorkOnAccountLineWhoseComponentCannotBeStoredLeavesNoLineBehind) {
+    // So many pieces of the component that its line's quantity does not fit its column.
+    bill({{"CMP-A", "1000000000"}});
+    OrderSession s(*dm);
+    start(s, "OF", "F1");
+    ASSERT_TRUE(s.AppendLineFromRigBol(article("ART2", "1", "5")));
+    const auto keep = [](QStringList&) { return true; };
+    EXPECT_FALSE(s.AppendLineFromRigBol(article("ART1", "1000000", "7"), keep));
+    // Neither the article line nor the heading of its components stays, shown or stored.
+    EXPECT_EQ(s.lines().recordCount(), 1);
+    const auto stored = dm->ReadRows(L("select CODART from FDORD"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.front().text(L("CODART")).trimmed(), L("ART2"));
+    EXPECT_EQ(s.head().decimal(L("TOT_IMPONIBILE")), D("5"));
+    // The next line goes on as usual.
+    ASSERT_TRUE(s.AppendLineFromRigBol(article("ART2", "2", "10")));
+    EXPECT_EQ(s.lines().recordCount(), 2);
+    EXPECT_EQ(s.head().decimal(L("TOT_IMPONIBILE")), D("15"));
+}
+
 TEST_F(OrderSessionTest, TheRequestedDateFillsOnlyTheLinesWithoutOne) {
     OrderSession s(*dm);
     start(s, "OC", "C1");

@@ -448,9 +448,14 @@ void DocumentEditorBase::fillLinesGrid(int current) {
     static const char* const columns[] = {"CODART", "DESCART", "UNMISURA", "QTA", "CONTROPARTITA"};
     const DataSet& lines = document_.lines();
     const int count = lines.isOpen() ? lines.recordCount() : 0;
+    // Lines appended after those shown are added alone, so that a line costs the same at the
+    // first row and at the ten-thousandth; any other change fills the grid afresh.
+    const bool appended = gridRevision_ == document_.linesRevision() && grid_->rowCount() <= count;
+    const int from = appended ? grid_->rowCount() : 0;
+    gridRevision_ = document_.linesRevision();
     grid_->setUpdatesEnabled(false);
     grid_->setRowCount(count);
-    for (int r = 0; r < count; ++r) {
+    for (int r = from; r < count; ++r) {
         const db::Row& row = lines.rows().at(static_cast<size_t>(r));
         int c = 0;
         for (const char* column : columns) {

@@ -323,6 +323,8 @@ protected:
     QGroupBox* operatorPanel_ = nullptr;
     QLineEdit* password_ = nullptr;
     QTableWidget* grid_ = nullptr;
+    // The revision of the lines the grid shows (DocumentSession::linesRevision); none at first.
+    int gridRevision_ = -1;
     QPushButton* modifyButton_ = nullptr;
     QPushButton* deleteButton_ = nullptr;
     QPushButton* saveButton_ = nullptr;

@@ -459,6 +459,10 @@ int InvoiceEditor::currentLineIndex() const {
 
 void InvoiceEditor::refreshLines() {
     session_.RefreshLines();
+    showLines();
+}
+
+void InvoiceEditor::showLines() {
     fillLinesGrid(0);
 }
 

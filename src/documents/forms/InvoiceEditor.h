@@ -78,6 +78,8 @@ public:
     // Re-reads the head and the lines into the boxes (after an action changed them).
     void refresh() override;
     void refreshLines() override;
+    // The lines as the session holds them into the grid, without reading them again.
+    void showLines();
     // The row of the current line, -1 when the document has none.
     int currentLineIndex() const;
 

@@ -45,7 +45,8 @@ void AddInvoiceArticles(InvoiceEditor& editor) {
                 editor.reject();
                 return;
             }
-            editor.refreshLines();
+            // The stored line is already among the session's lines.
+            editor.showLines();
         }
     }
     DocumentLine blank = s.BlankLine();

@@ -546,9 +546,17 @@ void LoadingDocumentEditor::syncHead() {
 void LoadingDocumentEditor::refreshLines() {
     const int keep = currentLine();
     const auto& lines = session_.lines();
-    grid_->setRowCount(static_cast<int>(lines.size()));
+    const int count = static_cast<int>(lines.size());
+    // Lines appended after those shown are added alone, so that a line costs the same at the
+    // first row and at the ten-thousandth; the rows before them, the current one among them,
+    // stay as they are. Anything else fills the grid afresh.
+    const bool appended = shownRevision_ == session_.linesRevision() && grid_->rowCount() <= count;
+    const int from = appended ? grid_->rowCount() : 0;
+    shownRevision_ = session_.linesRevision();
+    grid_->setRowCount(count);
     int current = lines.empty() ? -1 : 0;
-    for (int r = 0; r < static_cast<int>(lines.size()); ++r) {
+    if (appended && grid_->currentRow() >= 0 && grid_->currentRow() < from) current = grid_->currentRow();
+    for (int r = from; r < count; ++r) {
         for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c)
             grid_->setItem(
                 r, c, new QTableWidgetItem(cellText(lines[static_cast<size_t>(r)], S(kColumns[c].first))));

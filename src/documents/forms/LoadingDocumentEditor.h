@@ -152,6 +152,8 @@ private:
     QList<QWidget*> exemptGroup_;
     QList<QWidget*> taxedGroup_;
     QTableWidget* grid_;
+    // The revision of the lines the grid shows (LoadingDocumentSession::linesRevision); none at first.
+    int shownRevision_ = -1;
     QLineEdit* detail_[6]; // list price, three discounts, amount, quantity
     QLabel* inEdit_;
     QPushButton* inlineOk_;
