@@ -32,3 +32,9 @@ scripts/build.sh --target document_editor_bench
 scripts/build.sh --target riba_file_bench
 "$BUILD_DIR/bench/riba_file_bench" "$@"
 "$BUILD_DIR/bench/riba_file_bench" --server "$@"
+
+# "Ordini inevasi" on 100,000 open order lines: the first screen and the whole list against the
+# list's bare statement, on both engines.
+scripts/build.sh --target order_backlog_bench
+"$BUILD_DIR/bench/order_backlog_bench" "$@"
+"$BUILD_DIR/bench/order_backlog_bench" --server "$@"
