@@ -142,19 +142,22 @@ int main(int argc, char** argv) {
         auto tx = d.begin();
         // 1,000 customers; orders of 10 lines, a third of the lines settled; one open line in a hundred
         // in the line schedule (one settled schedule row beside), one in fifty reminded.
-        d.execute(*tx, QStringLiteral("execute block as declare i int = 0; begin while (i < 1000) do begin "
-                                      "insert into FANAC (C_CLIFOR, RAGIONESOCIALE) values ('C' || lpad(:i, 5, "
-                                      "'0'), 'CLIENTE ' || lpad(:i, 5, '0')); i = i + 1; end end"));
+        d.execute(*tx,
+                  QStringLiteral("execute block as declare i int = 0; begin while (i < 1000) do begin "
+                                 "insert into FANAC (C_CLIFOR, RAGIONESOCIALE) values ('C' || lpad(:i, 5, "
+                                 "'0'), 'CLIENTE ' || lpad(:i, 5, '0')); i = i + 1; end end"));
         const int lines = n * 3 / 2;
         d.execute(
             *tx,
             QStringLiteral(
-                "execute block as declare i int = 0; declare c char(15); declare dd date; declare nd char(32); "
+                "execute block as declare i int = 0; declare c char(15); declare dd date; declare nd "
+                "char(32); "
                 "declare r int; declare open_line char(1); begin while (i < %1) do begin "
                 "r = mod(:i, 10) + 1; c = 'C' || lpad(mod(:i / 10, 1000), 5, '0'); "
                 "dd = dateadd(mod(:i / 10, 700) day to date '2025-01-01'); nd = '' || (:i / 10 + 1); "
                 "if (r = 1) then insert into FTORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, "
-                "NS_RIFERIMENTO, VS_RIFERIMENTO) values ('OC', :c, :dd, :nd, 'N', 'NS ' || :nd, 'VS ' || :nd); "
+                "NS_RIFERIMENTO, VS_RIFERIMENTO) values ('OC', :c, :dd, :nd, 'N', 'NS ' || :nd, 'VS ' || "
+                ":nd); "
                 "open_line = iif(mod(:i, 3) = 2, 'S', 'N'); "
                 "insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
                 "DATACONSEGNA, CODART, DESCART, UNMISURA, QTA, QTAESE, QTACONS, LIST_NETTO, SCONTO_P1, "
@@ -223,8 +226,8 @@ int main(int argc, char** argv) {
     const double first = firstScreens.front();
     std::printf("RESULT first screen %.0f ms (goal < 300 ms): %s\n", first, first < 300 ? "met" : "NOT met");
     const double ratio = bestWhole / bestBare;
-    std::printf("RESULT whole list %.0f ms, bare statement %.0f ms, ratio %.2f (goal <= 1.5): %s\n", bestWhole,
-                bestBare, ratio, ratio <= 1.5 ? "met" : "NOT met");
+    std::printf("RESULT whole list %.0f ms, bare statement %.0f ms, ratio %.2f (goal <= 1.5): %s\n",
+                bestWhole, bestBare, ratio, ratio <= 1.5 ? "met" : "NOT met");
     std::fflush(stdout);
     dm.DataModuleDestroy();
     return listed == bareRows && listed > 0 ? 0 : 1;

@@ -85,16 +85,21 @@ db::SqlFragment backlogStatement(const BacklogFilter& f, bool figures) {
                      "AND forsol.SO_C_CLIFOR = fdord.C_CLIFOR AND forsol.SO_D_DOCUMENTO = fdord.D_DOCUMENTO "
                      "AND forsol.SO_N_DOCUMENTO = fdord.N_DOCUMENTO "
                      "AND forsol.SO_PROGRESSIVO = fdord.PROGRESSIVO) THEN 'S' ELSE 'N' END AS SOLLECITATO");
+    // The lines are read first, walking an index of the open lines in the list's order, so that
+    // the first rows come before the others are read rather than after a sort of them all: the
+    // outer joins fix that reading order, and the conditions on the joined rows keep only the
+    // lines that have them, as inner joins would.
     q.add(columns +
           S(" FROM FDORD fdord "
-            "JOIN FTIPDOC ftipdoc ON ftipdoc.CODICE = fdord.TIPO "
-            "JOIN FTORD ftord ON ftord.TIPO = fdord.TIPO AND ftord.C_CLIFOR = fdord.C_CLIFOR "
+            "LEFT JOIN FTIPDOC ftipdoc ON ftipdoc.CODICE = fdord.TIPO "
+            "LEFT JOIN FTORD ftord ON ftord.TIPO = fdord.TIPO AND ftord.C_CLIFOR = fdord.C_CLIFOR "
             "AND ftord.N_DOCUMENTO = fdord.N_DOCUMENTO AND ftord.D_DOCUMENTO = fdord.D_DOCUMENTO "
-            "JOIN ") +
+            "LEFT JOIN ") +
           party + u' ' + party + S(" ON ") + party +
           S(".C_CLIFOR = fdord.C_CLIFOR "
             "WHERE fdord.DOCUMENTATA = 'N' AND fdord.N_DOCUMENTO NOT STARTING WITH 'FSV' "
-            "AND fdord.QTA <> 0 "));
+            "AND fdord.QTA <> 0 AND ftord.TIPO IS NOT NULL AND ") +
+          party + S(".C_CLIFOR IS NOT NULL "));
     if (f.allTypes) {
         q.add(S("AND ftipdoc.CODICE <> 'MIX' "));
     } else if (f.types.isEmpty()) {
@@ -108,11 +113,18 @@ db::SqlFragment backlogStatement(const BacklogFilter& f, bool figures) {
         }
         q.add(S("AND ftipdoc.CODICE IN (") + marks.join(u',') + S(") "), codes);
     }
-    q.add(S("AND ftipdoc.CF = ? AND fdord.DATACONSEGNA BETWEEN ? AND ? "), {f.kind, f.from, f.to});
+    // By article the delivery range is kept off the index by date ("+ 0"): the engine would
+    // rather narrow the lines by it and sort them all than walk the index by article.
+    const bool byArticle = f.order == BacklogOrder::ByArticle;
+    q.add(S("AND ftipdoc.CF = ? AND fdord.DATACONSEGNA") + (byArticle ? S(" + 0") : QString()) +
+              S(" BETWEEN ? AND ? "),
+          {f.kind, f.from, f.to});
     if (!f.customer.isEmpty()) q.add(S("AND fdord.C_CLIFOR = ? "), {f.customer});
     if (!f.article.isEmpty()) q.add(S("AND fdord.CODART = ? "), {f.article});
-    q.add(f.order == BacklogOrder::ByArticle ? S("ORDER BY fdord.CODART, fdord.DATACONSEGNA")
-                                             : S("ORDER BY fdord.DATACONSEGNA, fdord.CODART"));
+    // DOCUMENTATA is "N" on every line listed: leading the order it changes nothing there, and
+    // lets the open lines' index give the order.
+    q.add(byArticle ? S("ORDER BY fdord.DOCUMENTATA, fdord.CODART, fdord.DATACONSEGNA")
+                    : S("ORDER BY fdord.DOCUMENTATA, fdord.DATACONSEGNA, fdord.CODART"));
     q.add(S(", fdord.N_DOCUMENTO, fdord.PROGRESSIVO"));
     return q;
 }
