@@ -60,7 +60,8 @@ struct BacklogFilter {
 
 // The list's statement: every FDORD column with the party's RAGIONESOCIALE, the type's
 // DESCRIZIONE and the head's NS_RIFERIMENTO and VS_RIFERIMENTO. Lines of a provisional order
-// ("FSV...") and of quantity 0 never appear. The prints take the same statement.
+// ("FSV...") and of quantity 0 never appear. The prints take it; the list reads the same lines in
+// the same order with their figures (BacklogListStatement).
 db::SqlFragment BacklogStatement(const BacklogFilter& filter);
 
 // The list's statement with the figures of each line added as columns, all in one statement (the

@@ -34,9 +34,9 @@ class QKeyEvent;
 
 namespace quarvo {
 
-// The program grid (TQGrid).
 class DataModule;
 
+// The program grid (TQGrid).
 class DataGrid : public QWidget {
     Q_OBJECT
 public:
