@@ -44,3 +44,9 @@ scripts/build.sh --target riba_file_bench
 scripts/build.sh --target issued_documents_bench
 "$BUILD_DIR/bench/issued_documents_bench" "$@"
 "$BUILD_DIR/bench/issued_documents_bench" --server "$@"
+
+# "Ordini inevasi" on 100,000 open order lines: the first screen and the whole list against the
+# list's bare statement, on both engines.
+scripts/build.sh --target order_backlog_bench
+"$BUILD_DIR/bench/order_backlog_bench" "$@"
+"$BUILD_DIR/bench/order_backlog_bench" --server "$@"

@@ -19,21 +19,6 @@ QVariant dec(const Decimal& v) {
 
 const char* const Mix = "MIX";
 
-QString reminderKey(const QString& tipo, const QString& cliFor, const QDate& date, const QString& number,
-                    qint64 line) {
-    return tipo.trimmed() + u'|' + cliFor.trimmed() + u'|' + date.toString(Qt::ISODate) + u'|' +
-           number.trimmed() + u'|' + QString::number(line);
-}
-
-QSet<QString> remindedKeys(DataModule& dm) {
-    QSet<QString> keys;
-    for (const db::Row& r : dm.ReadRows(
-             S("SELECT SO_TIPO, SO_C_CLIFOR, SO_D_DOCUMENTO, SO_N_DOCUMENTO, SO_PROGRESSIVO FROM FORSOL")))
-        keys.insert(reminderKey(r.text(S("SO_TIPO")), r.text(S("SO_C_CLIFOR")), r.date(S("SO_D_DOCUMENTO")),
-                                r.text(S("SO_N_DOCUMENTO")), r.integer(S("SO_PROGRESSIVO"))));
-    return keys;
-}
-
 db::Params keyParams(const OrderLineKey& k) {
     return {k.tipo, k.cliFor, k.date, k.number, k.line};
 }
@@ -66,21 +51,55 @@ std::vector<BacklogOrderType> BacklogOrderTypes(DataModule& dm, const QString& k
     return out;
 }
 
-db::SqlFragment BacklogStatement(const BacklogFilter& f) {
+namespace {
+
+// The figures of a listed line, computed by the list's own statement: the open quantity in the
+// line schedule is summed per line where the line is read, rather than asked line by line, and
+// the reminder mark is looked up through FORSOL's key. NULL quantities count as 0.
+QString figureColumns(const QString& kind) {
+    if (kind != S("C"))
+        return S(", CAST(0 AS NUMERIC(18,4)) AS IN_PROD, "
+                 "COALESCE(fdord.QTA, 0) - COALESCE(fdord.QTACONS, 0) AS DA_PRODURRE");
+    // As GetOpenProductionQty: rows not settled of the line and its article.
+    const QString inProd = S(
+        "COALESCE((SELECT SUM(fsproduz.PS_QTA - fsproduz.PS_QTA_VERS) FROM FSPRODUZ fsproduz "
+        "WHERE fsproduz.PS_TIPO = fdord.TIPO AND fsproduz.PS_C_CLIFOR = fdord.C_CLIFOR "
+        "AND fsproduz.PS_D_DOCUMENTO = fdord.D_DOCUMENTO AND fsproduz.PS_N_DOCUMENTO = fdord.N_DOCUMENTO "
+        "AND fsproduz.PS_PROGRESSIVO = fdord.PROGRESSIVO AND fsproduz.PS_CODART = COALESCE(fdord.CODART, '') "
+        "AND fsproduz.PS_SALDATO <> 'S'), 0)");
+    return S(", ") + inProd + S(" AS IN_PROD, COALESCE(fdord.QTA, 0) - (COALESCE(fdord.QTAESE, 0) + ") +
+           inProd + S(") AS DA_PRODURRE");
+}
+
+db::SqlFragment backlogStatement(const BacklogFilter& f, bool figures) {
     // The party table comes from this fixed pair only.
     const QString party = f.kind == S("C") ? S("FANAC") : S("FANAF");
     db::SqlFragment q;
-    q.add(S("SELECT fdord.*, ") + party +
-          S(".RAGIONESOCIALE, ftipdoc.DESCRIZIONE, ftord.NS_RIFERIMENTO, ftord.VS_RIFERIMENTO "
-            "FROM FDORD fdord "
-            "JOIN FTIPDOC ftipdoc ON ftipdoc.CODICE = fdord.TIPO "
-            "JOIN FTORD ftord ON ftord.TIPO = fdord.TIPO AND ftord.C_CLIFOR = fdord.C_CLIFOR "
+    QString columns = S("SELECT fdord.*, ") + party +
+                      S(".RAGIONESOCIALE, ftipdoc.DESCRIZIONE, ftord.NS_RIFERIMENTO, ftord.VS_RIFERIMENTO");
+    if (figures)
+        columns += figureColumns(f.kind) +
+                   S(", COALESCE(fdord.QTA, 0) - COALESCE(fdord.QTACONS, 0) AS DA_CONS, "
+                     "COALESCE(fdord.QTAESE, 0) - COALESCE(fdord.QTACONS, 0) AS DISP_CONS, "
+                     "CASE WHEN EXISTS (SELECT 1 FROM FORSOL forsol WHERE forsol.SO_TIPO = fdord.TIPO "
+                     "AND forsol.SO_C_CLIFOR = fdord.C_CLIFOR AND forsol.SO_D_DOCUMENTO = fdord.D_DOCUMENTO "
+                     "AND forsol.SO_N_DOCUMENTO = fdord.N_DOCUMENTO "
+                     "AND forsol.SO_PROGRESSIVO = fdord.PROGRESSIVO) THEN 'S' ELSE 'N' END AS SOLLECITATO");
+    // The lines are read first, walking an index of the open lines in the list's order, so that
+    // the first rows come before the others are read rather than after a sort of them all: the
+    // outer joins fix that reading order, and the conditions on the joined rows keep only the
+    // lines that have them, as inner joins would.
+    q.add(columns +
+          S(" FROM FDORD fdord "
+            "LEFT JOIN FTIPDOC ftipdoc ON ftipdoc.CODICE = fdord.TIPO "
+            "LEFT JOIN FTORD ftord ON ftord.TIPO = fdord.TIPO AND ftord.C_CLIFOR = fdord.C_CLIFOR "
             "AND ftord.N_DOCUMENTO = fdord.N_DOCUMENTO AND ftord.D_DOCUMENTO = fdord.D_DOCUMENTO "
-            "JOIN ") +
+            "LEFT JOIN ") +
           party + u' ' + party + S(" ON ") + party +
           S(".C_CLIFOR = fdord.C_CLIFOR "
             "WHERE fdord.DOCUMENTATA = 'N' AND fdord.N_DOCUMENTO NOT STARTING WITH 'FSV' "
-            "AND fdord.QTA <> 0 "));
+            "AND fdord.QTA <> 0 AND ftord.TIPO IS NOT NULL AND ") +
+          party + S(".C_CLIFOR IS NOT NULL "));
     if (f.allTypes) {
         q.add(S("AND ftipdoc.CODICE <> 'MIX' "));
     } else if (f.types.isEmpty()) {
@@ -94,45 +113,35 @@ db::SqlFragment BacklogStatement(const BacklogFilter& f) {
         }
         q.add(S("AND ftipdoc.CODICE IN (") + marks.join(u',') + S(") "), codes);
     }
-    q.add(S("AND ftipdoc.CF = ? AND fdord.DATACONSEGNA BETWEEN ? AND ? "), {f.kind, f.from, f.to});
+    // By article the delivery range is kept off the index by date ("+ 0"): the engine would
+    // rather narrow the lines by it and sort them all than walk the index by article.
+    const bool byArticle = f.order == BacklogOrder::ByArticle;
+    q.add(S("AND ftipdoc.CF = ? AND fdord.DATACONSEGNA") + (byArticle ? S(" + 0") : QString()) +
+              S(" BETWEEN ? AND ? "),
+          {f.kind, f.from, f.to});
     if (!f.customer.isEmpty()) q.add(S("AND fdord.C_CLIFOR = ? "), {f.customer});
     if (!f.article.isEmpty()) q.add(S("AND fdord.CODART = ? "), {f.article});
-    q.add(f.order == BacklogOrder::ByArticle ? S("ORDER BY fdord.CODART, fdord.DATACONSEGNA")
-                                             : S("ORDER BY fdord.DATACONSEGNA, fdord.CODART"));
+    // DOCUMENTATA is "N" on every line listed: leading the order it changes nothing there, and
+    // lets the open lines' index give the order.
+    q.add(byArticle ? S("ORDER BY fdord.DOCUMENTATA, fdord.CODART, fdord.DATACONSEGNA")
+                    : S("ORDER BY fdord.DOCUMENTATA, fdord.DATACONSEGNA, fdord.CODART"));
     q.add(S(", fdord.N_DOCUMENTO, fdord.PROGRESSIVO"));
     return q;
 }
 
+} // namespace
+
+db::SqlFragment BacklogStatement(const BacklogFilter& f) {
+    return backlogStatement(f, false);
+}
+
+db::SqlFragment BacklogListStatement(const BacklogFilter& f) {
+    return backlogStatement(f, true);
+}
+
 std::vector<db::Row> LoadBacklog(DataModule& dm, const BacklogFilter& f) {
-    const db::SqlFragment q = BacklogStatement(f);
-    std::vector<db::Row> rows = dm.ReadRows(q.sql, q.params);
-    if (rows.empty()) return rows;
-    const QSet<QString> reminded = remindedKeys(dm);
-    QStringList names = rows.front().columns()->names();
-    names << S("IN_PROD") << S("DA_PRODURRE") << S("DA_CONS") << S("DISP_CONS") << S("SOLLECITATO");
-    const auto columns = std::make_shared<const db::Columns>(names);
-    const bool customer = f.kind == S("C");
-    std::vector<db::Row> out;
-    out.reserve(rows.size());
-    for (const db::Row& r : rows) {
-        const OrderLineKey k = OrderLineKeyOf(r);
-        const Decimal qta = r.decimal(S("QTA"));
-        const Decimal ese = r.decimal(S("QTAESE"));
-        const Decimal cons = r.decimal(S("QTACONS"));
-        const Decimal inProd = customer ? GetOpenProductionQty(dm, k.tipo, k.cliFor, k.date, k.number, k.line,
-                                                               r.text(S("CODART")).trimmed())
-                                        : Decimal();
-        const Decimal toProduce = customer ? qta - (ese + inProd) : qta - cons;
-        std::vector<QVariant> values = r.values();
-        values.push_back(dec(inProd));
-        values.push_back(dec(toProduce));
-        values.push_back(dec(qta - cons));
-        values.push_back(dec(ese - cons));
-        values.push_back(reminded.contains(reminderKey(k.tipo, k.cliFor, k.date, k.number, k.line)) ? S("S")
-                                                                                                    : S("N"));
-        out.emplace_back(columns, std::move(values));
-    }
-    return out;
+    const db::SqlFragment q = BacklogListStatement(f);
+    return dm.ReadRows(q.sql, q.params);
 }
 
 Decimal OrderLineAmount(const Decimal& qty, const Decimal& netPrice, const Decimal& d1, const Decimal& d2,

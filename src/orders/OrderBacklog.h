@@ -12,7 +12,6 @@
 #include "app/db/SqlFragment.h"
 
 #include <QDate>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -61,16 +60,19 @@ struct BacklogFilter {
 
 // The list's statement: every FDORD column with the party's RAGIONESOCIALE, the type's
 // DESCRIZIONE and the head's NS_RIFERIMENTO and VS_RIFERIMENTO. Lines of a provisional order
-// ("FSV...") and of quantity 0 never appear. The prints take the same statement.
+// ("FSV...") and of quantity 0 never appear. The prints take it; the list reads the same lines in
+// the same order with their figures (BacklogListStatement).
 db::SqlFragment BacklogStatement(const BacklogFilter& filter);
 
-// The listed lines with their figures added as columns:
-//   IN_PROD      open quantity of the line in the line schedule
+// The list's statement with the figures of each line added as columns, all in one statement (the
+// list reads it in chunks):
+//   IN_PROD      open quantity of the line in the line schedule (as GetOpenProductionQty)
 //   DA_PRODURRE  QTA - (QTAESE + IN_PROD); for another kind than "C" QTA - QTACONS
 //   DA_CONS      QTA - QTACONS
 //   DISP_CONS    QTAESE - QTACONS
-//   SOLLECITATO  "S" for a line marked as reminded
-// Throws db::DbError.
+//   SOLLECITATO  "S" for a line marked as reminded, else "N"
+db::SqlFragment BacklogListStatement(const BacklogFilter& filter);
+// Every row of BacklogListStatement. Throws db::DbError.
 std::vector<db::Row> LoadBacklog(DataModule& dm, const BacklogFilter& filter);
 
 // Quantity x net price x each (1 - discount / 100), rounded to the six decimals of IMPORTO.

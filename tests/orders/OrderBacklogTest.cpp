@@ -1,9 +1,14 @@
-// The backlog of open customer-order lines: what it lists and with which figures, the change
-// of a line that closes it, the reminder marks, and the assignment of quantity produced by
-// internal production orders, which never commits the caller's transaction.
+// The backlog of open customer-order lines: what it lists and with which figures (the list's one
+// statement, read in chunks, gives what the line-by-line computation gave), the change of a line
+// that closes it, the reminder marks, and the assignment of quantity produced by internal
+// production orders, which never commits the caller's transaction.
 #include "orders/OrderBacklog.h"
 
 #include "BacklogFixture.h"
+#include "app/data/Numbering.h"
+#include "app/framework/QueryTableModel.h"
+#include "orders/OrderSave.h"
+#include "orders/OrderSession.h"
 
 namespace quarvo {
 namespace {
@@ -123,6 +128,150 @@ TEST_F(OrderBacklogTest, ReminderMarksShowOnTheLineAndComeOff) {
     ASSERT_EQ(UnmarkReminded(*dm, key("OC", "1", 1)), QString());
     EXPECT_FALSE(IsReminded(*dm, key("OC", "1", 1)));
     EXPECT_EQ(LoadBacklog(*dm, f).front().text(L("SOLLECITATO")), L("N"));
+}
+
+// Orders entered through the order session and saved as the editor saves them; the line
+// schedule has no service that writes it yet, so its rows are written as the production forms
+// will.
+class BacklogStatementTest : public OrderBacklogTest {
+protected:
+    void SetUp() override {
+        OrderBacklogTest::SetUp();
+        hooks.printLayout = [](const QString&, const DocumentPrintRequest&) { return true; };
+        hooks.confirmPrint = [](const records::TFTIPDOCRecord&, bool, const QString&) {
+            return PrintConfirmationAnswer{true, 0, QString()};
+        };
+    }
+    void enterOrder(const char* type, const char* party, QDate requested,
+                    const std::vector<DocumentLine>& lines) {
+        OrderSession s(*dm);
+        ASSERT_TRUE(s.StartNew(*GetTipoDoc(*dm, L(type))));
+        s.setField(L("C_CLIFOR"), L(party));
+        ASSERT_TRUE(s.PartyChanged());
+        s.setField(L("DATARICHIESTA"), requested);
+        for (const DocumentLine& l : lines)
+            ASSERT_TRUE(s.AppendLineFromRigBol(l)) << Messages::lastText().toStdString();
+        ASSERT_EQ(SaveOrder(s, {}, hooks).outcome, OrderSaveResult::Outcome::Saved)
+            << Messages::lastText().toStdString();
+    }
+    void schedule(int id, const OrderLineKey& k, const char* article, const char* qty, const char* delivered,
+                  const QVariant& settled) {
+        tdb->exec(L("insert into FSPRODUZ (PS_ID, PS_TIPO, PS_C_CLIFOR, PS_D_DOCUMENTO, PS_N_DOCUMENTO, "
+                    "PS_PROGRESSIVO, PS_CODART, PS_QTA, PS_QTA_VERS, PS_SALDATO) values (?, ?, ?, ?, ?, ?, "
+                    "?, ?, ?, ?)"),
+                  {id, k.tipo, k.cliFor, k.date, k.number, k.line, L(article), QVariant::fromValue(D(qty)),
+                   QVariant::fromValue(D(delivered)), settled});
+    }
+    OrderLineKey keyOf(const char* type, const char* party, const char* article) {
+        const auto rows =
+            dm->ReadRows(L("select * from FDORD where TIPO = ? and C_CLIFOR = ? and CODART = ?"),
+                         {L(type), L(party), L(article)});
+        return rows.empty() ? OrderLineKey{} : OrderLineKeyOf(rows.front());
+    }
+
+    // Each listed line with its figures, as the list reads them: its one statement in chunks of 2.
+    QStringList asListed(const BacklogFilter& f) {
+        const db::SqlFragment q = BacklogListStatement(f);
+        QueryTableModel m;
+        m.setChunkSize(2);
+        m.openDM(*dm, q.sql, q.params);
+        m.fetchAll();
+        EXPECT_FALSE(m.readBroken());
+        QStringList out;
+        for (const db::Row& r : m.rows())
+            out << describe(r, r.decimal(L("IN_PROD")), r.decimal(L("DA_PRODURRE")), r.decimal(L("DA_CONS")),
+                            r.decimal(L("DISP_CONS")), r.text(L("SOLLECITATO")));
+        return out;
+    }
+    // The same lines from the print's statement, their figures computed line by line as the list
+    // computed them before: GetOpenProductionQty and the reminder mark asked for every line.
+    QStringList lineByLine(const BacklogFilter& f) {
+        const db::SqlFragment q = BacklogStatement(f);
+        QStringList out;
+        for (const db::Row& r : dm->ReadRows(q.sql, q.params)) {
+            const OrderLineKey k = OrderLineKeyOf(r);
+            const bool customer = f.kind == L("C");
+            const Decimal inProd = customer ? GetOpenProductionQty(*dm, k.tipo, k.cliFor, k.date, k.number,
+                                                                   k.line, r.text(L("CODART")).trimmed())
+                                            : Decimal();
+            const Decimal qta = r.decimal(L("QTA")), ese = r.decimal(L("QTAESE")),
+                          cons = r.decimal(L("QTACONS"));
+            out << describe(r, inProd, customer ? qta - (ese + inProd) : qta - cons, qta - cons, ese - cons,
+                            IsReminded(*dm, k) ? L("S") : L("N"));
+        }
+        return out;
+    }
+    // Every value of the line as shown, then its figures.
+    static QString describe(const db::Row& r, const Decimal& inProd, const Decimal& toProduce,
+                            const Decimal& toDeliver, const Decimal& available, const QString& reminded) {
+        QStringList values;
+        for (const char* column :
+             {"TIPO", "C_CLIFOR", "D_DOCUMENTO", "N_DOCUMENTO", "PROGRESSIVO", "DATACONSEGNA", "CODART",
+              "DESCART", "QTA", "QTAESE", "QTACONS", "LIST_NETTO", "IMPORTO", "DESCR_ESTESA",
+              "RAGIONESOCIALE", "DESCRIZIONE", "NS_RIFERIMENTO", "VS_RIFERIMENTO"})
+            values << QueryTableModel::formatValue(r.value(L(column)), GridColumn{}).trimmed();
+        for (const Decimal& figure : {inProd, toProduce, toDeliver, available})
+            values << figure.normalized().toString();
+        return values.join(u'|') + u'|' + reminded;
+    }
+
+    DocumentOutputHooks hooks;
+};
+
+TEST_F(BacklogStatementTest, TheListsOneStatementGivesWhatTheLineByLineComputationGave) {
+    tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA) values "
+                "('C3', 'BIANCHI SNC', 'RD', 'N')"));
+    DocumentLine note = text("IMBALLO A PARTE");
+    note.Qta = D("5"); // a descriptive line with a quantity: no article
+    enterOrder("OC", "C1", QDate(2026, 4, 10),
+               {article("ART1", "10", "20"), article("ART2", "3", "6"), note});
+    enterOrder("OS", "C2", QDate(2026, 4, 1), {article("ART1", "4", "8"), article("ART2", "7", "14")});
+    enterOrder("OC", "C3", QDate(2026, 5, 1), {article("ART2", "2", "4")});
+    enterOrder("OF", "F1", QDate(2026, 4, 20), {article("ART1", "6", "12"), article("ART2", "1", "2")});
+
+    // ART1 of the first order is in production: 6 to make of which 2 delivered to stock; a
+    // settled row, a row of another article of the line and a row not yet marked either way
+    // count nothing. ART2 of C2's order has its whole production delivered.
+    const OrderLineKey inProduction = keyOf("OC", "C1", "ART1");
+    schedule(1, inProduction, "ART1", "6", "2", L("N"));
+    schedule(2, inProduction, "ART1", "9", "1", L("S"));
+    schedule(3, inProduction, "ART2", "5", "0", L("N"));
+    schedule(4, inProduction, "ART1", "3", "0", QVariant());
+    schedule(5, keyOf("OS", "C2", "ART2"), "ART2", "7", "7", L("N"));
+    ASSERT_EQ(MarkReminded(*dm, keyOf("OS", "C2", "ART1")), QString());
+    ASSERT_EQ(ChangeOrderLine(*dm, keyOf("OC", "C1", "ART2"), QDate(2026, 6, 1), D("2.5")), QString());
+    ASSERT_EQ(SettleOrderLine(*dm, keyOf("OC", "C3", "ART2")), QString());
+
+    BacklogFilter all;
+    all.allTypes = true;
+    BacklogFilter byArticle = all;
+    byArticle.order = BacklogOrder::ByArticle;
+    BacklogFilter oneCustomer = all;
+    oneCustomer.customer = L("C1");
+    BacklogFilter someTypes;
+    someTypes.types = {L("OS")};
+    BacklogFilter suppliers;
+    suppliers.kind = L("F");
+    suppliers.allTypes = true;
+    const struct {
+        const char* name;
+        BacklogFilter filter;
+        int lines;
+    } cases[] = {
+        {"every type", all, 5},     {"by article", byArticle, 5}, {"one customer", oneCustomer, 3},
+        {"one type", someTypes, 2}, {"suppliers", suppliers, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList listed = asListed(c.filter);
+        EXPECT_EQ(listed.size(), c.lines);
+        EXPECT_EQ(listed, lineByLine(c.filter));
+    }
+    // The line in production: only its own article's row not settled counts, 6 - 2.
+    const QStringList listed = asListed(oneCustomer);
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_TRUE(listed.filter(L("|ART1|")).value(0).endsWith(L("|4|6|10|0|N")))
+        << listed.join(L("\n")).toStdString();
 }
 
 class InternalProductionTest : public OrderBacklogTest {

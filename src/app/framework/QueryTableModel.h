@@ -125,6 +125,8 @@ public:
     int chunkSize() const { return chunk_; }
 
     const db::Row& row(int r) const { return rows_.at(static_cast<size_t>(r)); }
+    // The rows read so far, in the model's order.
+    const std::vector<db::Row>& rows() const { return rows_; }
     int rowCountLoaded() const { return static_cast<int>(rows_.size()); }
     // Value of a row by column table position or by result column name (NULL = invalid).
     QVariant raw(int r, int c) const;

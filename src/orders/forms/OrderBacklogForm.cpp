@@ -206,10 +206,12 @@ OrderBacklogForm::OrderBacklogForm(DataModule& dm, QWidget* parent) : QDialog(pa
     grid_->view()->setItemDelegate(new ReminderDelegate(
         [this](int viewRow) {
             const int row = grid_->sourceRowAt(viewRow);
-            return customerKind() && row >= 0 && row < static_cast<int>(lines_.size()) &&
-                   lines_[static_cast<size_t>(row)].text(S("SOLLECITATO")) == S("S");
+            return customerKind() && row >= 0 && row < grid_->model()->rowCountLoaded() &&
+                   grid_->model()->row(row).text(S("SOLLECITATO")) == S("S");
         },
         this));
+    // A title orders the list by reading it again (below), never by sorting what was read.
+    grid_->setHeaderSorting(false);
     auto* titles = new OrderTitleStyle([this] {
         return grid_->model()->columnIndex(filter_.order == BacklogOrder::ByArticle ? S("CODART")
                                                                                     : S("DATACONSEGNA"));
@@ -249,7 +251,6 @@ OrderBacklogForm::OrderBacklogForm(DataModule& dm, QWidget* parent) : QDialog(pa
     });
     connect(grid_, &DataGrid::headerClicked, this, [this](int column) {
         const QString name = column >= 0 ? grid_->model()->column(column).name : QString();
-        grid_->clearSort();
         if (!listOpen_) return;
         if (name == S("DATACONSEGNA") && filter_.order != BacklogOrder::ByDeliveryDate)
             toggleOrder();
@@ -379,8 +380,11 @@ void OrderBacklogForm::rangeChanged() {
     clearList();
 }
 
+const std::vector<db::Row>& OrderBacklogForm::lines() const {
+    return grid_->model()->rows();
+}
+
 void OrderBacklogForm::clearList() {
-    lines_.clear();
     grid_->setRows({});
     listOpen_ = false;
     showCurrent();
@@ -401,24 +405,16 @@ void OrderBacklogForm::reloadAt(const std::optional<OrderLineKey>& key) {
             filter_.types << types_->item(i)->data(Qt::UserRole).toString();
         }
     filter_.allTypes = ticked == types_->count();
-    try {
-        lines_ = LoadBacklog(dm_, filter_);
-    } catch (const db::DbError& e) {
+    // One statement, read a screen at a time: the first rows show before the rest is read.
+    const db::SqlFragment q = BacklogListStatement(filter_);
+    if (const QString err = grid_->open(dm_, q.sql, q.params); !err.isEmpty()) {
         clearList();
-        Messages::error(e.message());
+        Messages::error(err);
         return;
     }
-    grid_->setRows(lines_);
     listOpen_ = true;
-    if (key) {
-        for (size_t i = 0; i < lines_.size(); ++i)
-            if (OrderLineKeyOf(lines_[i]) == *key) {
-                grid_->setCurrentRow(static_cast<int>(i));
-                break;
-            }
-    } else if (!lines_.empty()) {
-        grid_->first();
-    }
+    // The same line again, however far down: the list is read on only as far as it.
+    if (key) grid_->locateWhere([&key](const db::Row& r) { return OrderLineKeyOf(r) == *key; });
     showCurrent();
 }
 
@@ -446,13 +442,24 @@ void OrderBacklogForm::toggleOrder() {
     reload();
 }
 
+bool OrderBacklogForm::readWholeList() {
+    QueryTableModel* model = grid_->model();
+    const bool brokenBefore = model->readBroken();
+    model->fetchAll();
+    if (!model->readBroken()) return true;
+    // A sum over part of the list is never shown as its total. A break while reading now is told
+    // by the grid itself.
+    if (brokenBefore) Messages::error(model->lastError());
+    return false;
+}
+
 void OrderBacklogForm::computeAmount() {
-    amountEdit_->setText(BacklogAmountTotal(lines_).toString(2));
+    if (readWholeList()) amountEdit_->setText(BacklogAmountTotal(lines()).toString(2));
     grid_->first();
 }
 
 void OrderBacklogForm::computeResidual() {
-    residualEdit_->setText(BacklogResidualTotal(lines_).toString(2));
+    if (readWholeList()) residualEdit_->setText(BacklogResidualTotal(lines()).toString(2));
     grid_->first();
 }
 

@@ -93,7 +93,8 @@ public:
     void pick();
 
     DataGrid* grid() const { return grid_; }
-    const std::vector<db::Row>& lines() const { return lines_; }
+    // The lines read so far (the list is read in chunks as it scrolls; the totals read it whole).
+    const std::vector<db::Row>& lines() const;
     QListWidget* types() const { return types_; }
     const BacklogFilter& filter() const { return filter_; }
 
@@ -107,6 +108,8 @@ private:
     void loadTypes();
     void rangeChanged();
     void clearList();
+    // Reads the rest of the list; false (the cause shown) when the read broke.
+    bool readWholeList();
     void reloadAt(const std::optional<OrderLineKey>& key);
     const db::Row* current() const;
     std::optional<OrderLineKey> currentKey() const;
@@ -121,7 +124,6 @@ private:
     QString articleDescription_;
     QString customerName_;
     BacklogFilter filter_;
-    std::vector<db::Row> lines_;
     std::optional<BacklogOrderLine> picked_;
     bool listOpen_ = false;
     bool filling_ = false;

@@ -5,6 +5,7 @@
 // and the open orders' refusals of a line in production.
 #include "orders/forms/OrderBacklogForm.h"
 
+#include "app/framework/QueryTableModel.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/util/Messages.h"
@@ -191,6 +192,46 @@ TEST_F(OrderBacklogFormTest, PrintsTheListedLinesInItsOrderOrByCustomerAndDate) 
     });
     report::SetReportPreviewer({});
     EXPECT_EQ(previewed, (QStringList{L("ORDINI INEVASI X DATA/CLIENTE"), L("ORDINI INEVASI")}));
+    EXPECT_TRUE(Messages::shownTexts().filter(L("rrore")).isEmpty())
+        << Messages::shownTexts().join(L(" // ")).toStdString();
+}
+
+// A long list shows its first lines before the rest is read: the totals read it whole, and a
+// changed line far down is found again once the list is read again.
+TEST_F(OrderBacklogFormTest, TheFirstLinesShowBeforeTheRestIsReadAndTheTotalsReadItWhole) {
+    for (int n = 2; n <= 6; ++n)
+        line("OC", "1", n, "ART2", QByteArray::number(n - 1).constData(), QDate(2026, 5, n));
+    whenModal<OrderBacklogForm>([](OrderBacklogForm* f) {
+        QueryTableModel* model = f->grid()->model();
+        model->setChunkSize(2);
+        click(f, "allTypesButton");
+        EXPECT_EQ(f->lines().size(), 2u);
+        EXPECT_FALSE(model->allFetched());
+        EXPECT_EQ(f->grid()->footerText(), L("Righe: 2+"));
+        // 12 x 9, then 1..5 x 9.
+        click(f, "amountButton");
+        EXPECT_EQ(part<QLineEdit>(f, "amountEdit")->text(), L("243.00"));
+        EXPECT_EQ(f->lines().size(), 6u);
+        // Read again from its start, then the last line changed: it is the current one after.
+        click(f, "reloadButton");
+        ASSERT_EQ(f->lines().size(), 2u);
+        // 10 of the first line and 1..5 to produce at 10 less 10%.
+        click(f, "residualButton");
+        EXPECT_EQ(part<QLineEdit>(f, "residualEdit")->text(), L("225.00"));
+        ASSERT_TRUE(f->grid()->setCurrentRow(5));
+        whenModal<DateQuantityDialog>([](DateQuantityDialog* d) {
+            setText(d, "quantityEdit", L("8"));
+            click(d, "confirmButton");
+        });
+        click(f, "modifyButton");
+        const db::Row* current = f->grid()->currentRecord();
+        ASSERT_TRUE(current);
+        EXPECT_EQ(current->integer(L("PROGRESSIVO")), 6);
+        EXPECT_EQ(current->decimal(L("QTA")), D("8"));
+        f->reject();
+    });
+    OrderBacklogForm form(*dm);
+    form.BrowseOpenLines(L("C"), {}, {}, {}, {});
     EXPECT_TRUE(Messages::shownTexts().filter(L("rrore")).isEmpty())
         << Messages::shownTexts().join(L(" // ")).toStdString();
 }

@@ -243,6 +243,10 @@ QString DataGrid::open(const QString& sql, const db::Params& params) {
     return openWith([&] { return model_->tryOpenDM(DM1(), sql, params); });
 }
 
+QString DataGrid::open(DataModule& dm, const QString& sql, const db::Params& params) {
+    return openWith([&] { return model_->tryOpenDM(dm, sql, params); });
+}
+
 QString DataGrid::openWith(const std::function<QString()>& run) {
     sortColumn_ = -1;
     view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -266,21 +270,23 @@ QString DataGrid::refresh(const QString& keyColumn) {
         return e.message();
     }
     if (grouped_ || proxy_->filterActive()) model_->fetchAll();
-    if (key.isValid()) {
-        for (int r = 0;; ++r) {
-            if (r >= model_->rowCountLoaded()) {
-                if (model_->allFetched()) break;
-                model_->fetchMore(QModelIndex());
-                if (r >= model_->rowCountLoaded()) break;
-            }
-            if (FilterProxyModel::compareValues(model_->raw(r, keyColumn), key) == 0) {
-                setCurrentRow(r);
-                return QString();
-            }
-        }
-    }
+    if (key.isValid() && locateWhere([&](const db::Row& row) {
+            return row.has(keyColumn) && FilterProxyModel::compareValues(row.value(keyColumn), key) == 0;
+        }))
+        return QString();
     first();
     return QString();
+}
+
+bool DataGrid::locateWhere(const std::function<bool(const db::Row&)>& match) {
+    for (int r = 0;; ++r) {
+        if (r >= model_->rowCountLoaded()) {
+            if (model_->allFetched()) return false;
+            model_->fetchMore(QModelIndex());
+            if (r >= model_->rowCountLoaded()) return false;
+        }
+        if (match(model_->row(r))) return setCurrentRow(r);
+    }
 }
 
 void DataGrid::close() {
@@ -391,6 +397,10 @@ void DataGrid::setFocusedColumn(int column) {
 }
 
 void DataGrid::onHeaderClicked(int section) {
+    if (!headerSorting_) {
+        emit headerClicked(section);
+        return;
+    }
     Qt::SortOrder order = Qt::AscendingOrder;
     if (section == sortColumn_ && sortOrder_ == Qt::AscendingOrder) order = Qt::DescendingOrder;
     sortByColumn(section, order);

@@ -34,6 +34,8 @@ class QKeyEvent;
 
 namespace quarvo {
 
+class DataModule;
+
 // The program grid (TQGrid).
 class DataGrid : public QWidget {
     Q_OBJECT
@@ -54,9 +56,13 @@ public:
     // The same on the data module's connection, inside its transaction when one is open
     // (see QueryTableModel::openDM). This is what list forms use.
     QString open(const QString& sql, const db::Params& params = {});
+    QString open(DataModule& dm, const QString& sql, const db::Params& params = {});
     void setRows(std::vector<db::Row> rows);
     // Runs the query again and tries to keep the current row (by the value of keyColumn).
     QString refresh(const QString& keyColumn = QString());
+    // Moves to the first row, in the model's order, that `match` takes, reading the list on chunk
+    // by chunk only as far as that row; false, the current row staying, when none does.
+    bool locateWhere(const std::function<bool(const db::Row&)>& match);
     void close();
     bool isOpen() const { return model_->isOpen(); }
 
@@ -71,6 +77,9 @@ public:
     void first();
 
     // ---- sorting ----
+    // Off: a click on a title sorts nothing and only emits headerClicked (for a list that
+    // orders itself, so that a click never reads it again in another order first). On at start.
+    void setHeaderSorting(bool on) { headerSorting_ = on; }
     void sortByColumn(int column, Qt::SortOrder order = Qt::AscendingOrder);
     void clearSort();
     int sortColumn() const { return sortColumn_; }
@@ -171,6 +180,7 @@ private:
     QLabel* searchLabel_;
     QString searchText_;
     bool incremental_ = false;
+    bool headerSorting_ = true;
     bool capitals_ = false;
     bool locating_ = false;
     QString caption_;
