@@ -109,8 +109,8 @@ constexpr int WordLength = 40;
 // their own rows and sorted.
 constexpr int RareWordArticles = 2000;
 // The rows of the word index (in the order they were written, about six to an article) in
-// which the words of a search of several are counted.
-constexpr int SampleWordRows = 30000;
+// which the words of a search of several are counted: a couple of thousand articles.
+constexpr int SampleWordRows = 12000;
 // The rows of the order looked at to tell whether a word is common there, and how many of them
 // must have it: one in a hundred, a screenful within a few thousand rows. The same share of the
 // sampled articles tells words often together.
@@ -187,15 +187,15 @@ struct WordSample {
 };
 
 WordSample sampleWords(DataModule& dm, const QStringList& words) {
+    // Each article's rows all carry its words: the share of rows with every word is the share of
+    // articles (weighed by their words), without telling the articles apart.
     db::SqlFragment s;
-    s.add(QStringLiteral("select count(distinct CODART) as A, sum(iif(PAROLA starting with ?"),
-          {words.first()});
-    s.add(otherWords(words.mid(1), QStringLiteral("p")));
+    s.add(QStringLiteral("select count(*) as A, sum(iif(1=1"));
+    s.add(otherWords(words, QStringLiteral("p")));
     s.add(QStringLiteral(", 1, 0)) as T"));
     for (qsizetype i = 0; i < words.size(); ++i)
         s.add(QStringLiteral(", sum(iif(PAROLA starting with ?, 1, 0)) as N%1").arg(i), {words[i]});
-    s.add(QStringLiteral(" from (select first %1 PAROLA, CODART, PAROLE from FART2_PAROLE) p")
-              .arg(SampleWordRows));
+    s.add(QStringLiteral(" from (select first %1 PAROLA, PAROLE from FART2_PAROLE) p").arg(SampleWordRows));
     const auto row = dm.ReadOne(s.sql, s.params);
     if (!row) return {words, false};
     std::vector<std::pair<qint64, QString>> ranked;
