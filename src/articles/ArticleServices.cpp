@@ -104,9 +104,9 @@ constexpr int WordLength = 40;
 // thousand at most); when it is common, the list walks its order's index and checks each row,
 // which meets a screenful soon; a common word that the first rows of the order seldom have is
 // read from the index too. Several words: their articles are counted among the first rows of the
-// word index; the least common word leads, and when the words are often together the list walks
-// its order's index, otherwise the lead's articles are read from the word index, checked on
-// their own rows and sorted.
+// word index; the least common word leads, and when the words are often together there and in
+// the first rows of the order the list walks its order's index, otherwise the lead's articles
+// are read from the word index, checked on their own rows and sorted.
 constexpr int RareWordArticles = 2000;
 // The rows of the word index (in the order they were written, about six to an article) in
 // which the words of a search of several are counted: a couple of thousand articles.
@@ -226,9 +226,11 @@ db::SqlFragment pickerSelect(DataModule& dm, const ArticlePickerQuery& q, const 
     if (words.size() == 1) {
         walk = !isRareWord(dm, words.first()) && commonTogether(dm, q, words);
     } else if (words.size() > 1) {
+        // Often together in the first articles written: the list's own first rows must say so too,
+        // or the walk could go through the whole table for a screenful.
         const WordSample sample = sampleWords(dm, words);
         words = sample.words;
-        walk = sample.together;
+        walk = sample.together && commonTogether(dm, q, words);
     }
     if (!words.isEmpty() && !walk) {
         s.add(QStringLiteral("(select distinct p.CODART from FART2_PAROLE p where p.PAROLA starting with ?"),
