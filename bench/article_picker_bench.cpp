@@ -3,9 +3,9 @@
 // description order), to the first article of a code prefix typed into its search box, and to
 // the articles of a word of the description typed into its words box (a common word, two
 // words, a rare one, one letter). Targets: first screen and code prefix under 0.2 s, a word
-// under 0.5 s. The articles are written through the program's own table, so the word index is
-// kept by its trigger as the program keeps it.
-// Usage: article_picker_bench [--server] [articles=600000] [runs=5]
+// under 0.3 s, and two words within 1.5 times one word. The articles are written through the
+// program's own table, so the word index is kept by its trigger as the program keeps it.
+// Usage: article_picker_bench [--server] [--smoke] [articles=600000] [runs=5]
 #include "support/ArticleCatalogue.h"
 #include "support/BenchSupport.h"
 
@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Messages::setTestMode(true);
     Target target(app.arguments().mid(1));
-    const int n = target.number(0, 600000);
-    const int runs = target.number(1, 5);
+    const int n = target.size(0, 600000, 3000);
+    const int runs = target.size(1, 5, 1);
     std::printf("article picker on %d articles on %s\n", n, qPrintable(target.name()));
 
     const QString path = target.freshDatabase(QStringLiteral("articles"));
@@ -72,10 +72,10 @@ int main(int argc, char** argv) {
     std::vector<Timing> timings = {{"first screen, code order (first use)", 200, {}},
                                    {"first screen, description order", 200, {}},
                                    {"code prefix typed", 200, {}},
-                                   {"word LUCCHETTO", 500, {}},
-                                   {"words LUCCHETTO INOX", 500, {}},
-                                   {"rare word (one article)", 500, {}},
-                                   {"one letter V", 500, {}}};
+                                   {"word LUCCHETTO", 300, {}},
+                                   {"words LUCCHETTO INOX", 300, {}},
+                                   {"rare word (one article)", 300, {}},
+                                   {"one letter V", 300, {}}};
     for (int run = 0; run < runs; ++run) {
         for (int order = 0; order < 2; ++order) {
             ArticlePicker::ForgetPosition();
@@ -122,14 +122,19 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("best and median of %d runs (target):\n", runs);
+    std::vector<double> medians;
     for (Timing& t : timings) {
         std::sort(t.runs.begin(), t.runs.end());
         const double best = t.runs.front();
         const double median = t.runs[t.runs.size() / 2];
+        medians.push_back(median);
         const bool ok = median < t.targetMs;
         std::printf("  %-40s best %6.1f ms, median %6.1f ms (< %.0f ms) %s\n", t.what, best, median,
                     t.targetMs, ok ? "ok" : "OVER");
     }
+    // Two words against one, median to median.
+    const double ratio = medians[4] / medians[3];
+    std::printf("  %-40s %.2fx (<= 1.5x) %s\n", "two words / one word", ratio, ratio <= 1.5 ? "ok" : "OVER");
     std::fflush(stdout);
     dm.DataModuleDestroy();
     return 0;

@@ -1,12 +1,12 @@
 -- The words of one article's description into FART2_PAROLE: upper case, split at blanks and
 -- punctuation (the separators below; the program splits a search text at the same ones), each
--- cut to 40 characters and written once. Words of one character are left out. The caller
--- removes the article's old words first.
+-- cut to 40 characters and written once, each with the list of all of them. Words of one
+-- character are left out. The caller removes the article's old words first.
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE FART2_PAROLE_SCRIVI (CODART CHAR(26), DESCART CHAR(80))
 AS
   DECLARE s VARCHAR(200);
-  DECLARE seen VARCHAR(200) = '|';
+  DECLARE words VARCHAR(200) = '';
   DECLARE i INTEGER = 1;
   DECLARE j INTEGER;
   DECLARE n INTEGER;
@@ -26,12 +26,20 @@ BEGIN
     IF (j > i + 1) THEN
     BEGIN
       w = SUBSTRING(s FROM i FOR MINVALUE(j - i, 40));
-      IF (POSITION('|' || w || '|', seen) = 0) THEN
-      BEGIN
-        INSERT INTO FART2_PAROLE (PAROLA, CODART) VALUES (:w, :CODART);
-        seen = seen || w || '|';
-      END
+      IF (POSITION(' ' || w || ' ', words || ' ') = 0) THEN
+        words = words || ' ' || w;
     END
+    i = j + 1;
+  END
+  -- Each word with the whole list.
+  s = words || ' ';
+  n = CHAR_LENGTH(s);
+  i = 2;
+  WHILE (i < n) DO
+  BEGIN
+    j = POSITION(' ', s, i);
+    w = SUBSTRING(s FROM i FOR j - i);
+    INSERT INTO FART2_PAROLE (PAROLA, CODART, PAROLE) VALUES (:w, :CODART, :words);
     i = j + 1;
   END
 END^

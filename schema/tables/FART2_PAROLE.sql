@@ -1,9 +1,12 @@
 -- The words of the article descriptions (FART2.DESCART), upper case, one row per article and
 -- word: the article picker finds the articles of a word through it without reading FART2
 -- whole. Kept by the trigger FART2_PAROLE_AIUD; words shorter than two characters are left out.
+-- PAROLE: every word of the article, each after a blank (" VITE M8X20 INOX"), so that the other
+-- words of a search are checked on the row the first one found, without a read for each word.
 CREATE TABLE FART2_PAROLE (
   PAROLA VARCHAR(40) NOT NULL,
   CODART CHAR(26) NOT NULL,
+  PAROLE VARCHAR(120),
   CONSTRAINT PK_FART2_PAROLE PRIMARY KEY (PAROLA, CODART)
 );
 CREATE INDEX FART2_PAROLE_CODART ON FART2_PAROLE (CODART, PAROLA);

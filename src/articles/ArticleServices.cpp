@@ -98,18 +98,22 @@ bool explodeAll(DataModule& dm, const QString& root, const QString& code, QStrin
 // The separators of the words of a description: the same set as FART2_PAROLE_SCRIVI.
 const QString WordSeparators = QStringLiteral(" .,;:/-()\"'\\_+*[]|#=");
 constexpr int WordLength = 40;
-// How the list finds the articles of its words. A word of few articles leads: they are read
-// from the word index and sorted (a few thousand at most). When every word is common, the list
-// walks its order's index and checks each row, which meets a screenful soon when the words are
-// common together; when they are not (two common words seldom found together), the articles of
-// the least common word are read from the word index and checked for the others, and sorted:
-// each article read costs about as much as a check, so the lead is the word of fewest articles.
+// How the list finds the articles of its words. Each row of the word index carries the list of
+// all its article's words, so the articles of one word are checked for the others on the same
+// row. One word: when it has few articles they are read from the word index and sorted (a few
+// thousand at most); when it is common, the list walks its order's index and checks each row,
+// which meets a screenful soon; a common word that the first rows of the order seldom have is
+// read from the index too. Several words: their articles are counted among the first rows of the
+// word index; the least common word leads, and when the words are often together there and in
+// the first rows of the order the list walks its order's index, otherwise the lead's articles
+// are read from the word index, checked on their own rows and sorted.
 constexpr int RareWordArticles = 2000;
 // The rows of the word index (in the order they were written, about six to an article) in
-// which the common words are counted to rank them.
-constexpr int SampleWordRows = 30000;
-// The rows of the order looked at to tell whether the words are common together, and how many
-// of them must have the words: one in a hundred, a screenful within a few thousand rows.
+// which the words of a search of several are counted: a couple of thousand articles.
+constexpr int SampleWordRows = 12000;
+// The rows of the order looked at to tell whether a word is common there, and how many of them
+// must have it: one in a hundred, a screenful within a few thousand rows. The same share of the
+// sampled articles tells words often together.
 constexpr int ProbeRows = 1000;
 constexpr int DenseMatches = 10;
 
@@ -139,37 +143,26 @@ QString orderBy(const ArticlePickerQuery& q) {
            (q.descending ? QStringLiteral(" desc") : QString());
 }
 
-// The words, the least common first, by how often each turns up among the first rows of the word
-// index; words found as often keep their order.
-QStringList byFrequency(DataModule& dm, QStringList words) {
-    db::SqlFragment s;
-    s.add(QStringLiteral("select "));
-    for (qsizetype i = 0; i < words.size(); ++i)
-        s.add(QStringLiteral("%1sum(iif(PAROLA starting with ?, 1, 0)) as N%2")
-                  .arg(i ? QStringLiteral(", ") : QString())
-                  .arg(i),
-              {words[i]});
-    s.add(QStringLiteral(" from (select first %1 PAROLA from FART2_PAROLE)").arg(SampleWordRows));
-    const auto row = dm.ReadOne(s.sql, s.params);
-    if (!row) return words;
-    std::vector<std::pair<qint64, QString>> ranked;
-    for (qsizetype i = 0; i < words.size(); ++i)
-        ranked.emplace_back(row->integer(QStringLiteral("N%1").arg(i)), words[i]);
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    words.clear();
-    for (const auto& r : ranked)
-        words << r.second;
-    return words;
-}
-
-// " and exists (...)" for each word, on the article code `code`.
-db::SqlFragment wordConditions(const QStringList& words, const QString& code) {
+// " and ..." for each of `words` on the row `row` of the word index: a word of its article
+// begins so (each word of the list follows a blank).
+db::SqlFragment otherWords(const QStringList& words, const QString& row) {
     db::SqlFragment s;
     for (const QString& w : words)
-        s.add(QStringLiteral(" and exists (select 1 from FART2_PAROLE p2 where p2.CODART = ") + code +
-                  QStringLiteral(" and p2.PAROLA starting with ?)"),
-              {w});
+        s.add(QStringLiteral(" and position(? in ") + row + QStringLiteral(".PAROLE) > 0"),
+              {QString(QLatin1Char(' ') + w)});
+    return s;
+}
+
+// " and exists (...)": the article of code `code` has all the words; one row of the word index
+// read, the first word's.
+db::SqlFragment wordConditions(const QStringList& words, const QString& code) {
+    db::SqlFragment s;
+    if (words.isEmpty()) return s;
+    s.add(QStringLiteral(" and exists (select 1 from FART2_PAROLE p2 where p2.CODART = ") + code +
+              QStringLiteral(" and p2.PAROLA starting with ?"),
+          {words.first()});
+    s.add(otherWords(words.mid(1), QStringLiteral("p2")));
+    s.add(QStringLiteral(")"));
     return s;
 }
 
@@ -186,6 +179,38 @@ bool commonTogether(DataModule& dm, const ArticlePickerQuery& q, const QStringLi
     return row && row->integer(QStringLiteral("N")) >= DenseMatches;
 }
 
+// Several words counted among the first rows of the word index: put in order, the least common
+// first (words found as often keep their order), and whether they are often together.
+struct WordSample {
+    QStringList words;
+    bool together = false;
+};
+
+WordSample sampleWords(DataModule& dm, const QStringList& words) {
+    // Each article's rows all carry its words: the share of rows with every word is the share of
+    // articles (weighed by their words), without telling the articles apart.
+    db::SqlFragment s;
+    s.add(QStringLiteral("select count(*) as A, sum(iif(1=1"));
+    s.add(otherWords(words, QStringLiteral("p")));
+    s.add(QStringLiteral(", 1, 0)) as T"));
+    for (qsizetype i = 0; i < words.size(); ++i)
+        s.add(QStringLiteral(", sum(iif(PAROLA starting with ?, 1, 0)) as N%1").arg(i), {words[i]});
+    s.add(QStringLiteral(" from (select first %1 PAROLA, PAROLE from FART2_PAROLE) p").arg(SampleWordRows));
+    const auto row = dm.ReadOne(s.sql, s.params);
+    if (!row) return {words, false};
+    std::vector<std::pair<qint64, QString>> ranked;
+    for (qsizetype i = 0; i < words.size(); ++i)
+        ranked.emplace_back(row->integer(QStringLiteral("N%1").arg(i)), words[i]);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    WordSample out;
+    for (const auto& r : ranked)
+        out.words << r.second;
+    const qint64 together = row->integer(QStringLiteral("T"));
+    out.together = together > 0 && together * ProbeRows >= row->integer(QStringLiteral("A")) * DenseMatches;
+    return out;
+}
+
 // The list's select: `columns` read, `extra` conditions added; `limit` rows at most (0: all).
 db::SqlFragment pickerSelect(DataModule& dm, const ArticlePickerQuery& q, const QString& columns,
                              const db::SqlFragment& extra, bool ordered, int limit) {
@@ -197,17 +222,20 @@ db::SqlFragment pickerSelect(DataModule& dm, const ArticlePickerQuery& q, const 
     // The longest word is the likeliest to be rare.
     std::stable_sort(words.begin(), words.end(),
                      [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    qsizetype lead = -1;
-    for (qsizetype i = 0; i < words.size() && lead < 0; ++i)
-        if (isRareWord(dm, words[i])) lead = i;
-    // Common words, the least common first: it leads, and the checks of each row fail soonest.
-    if (lead < 0 && words.size() > 1) words = byFrequency(dm, words);
-    if (lead < 0 && !words.isEmpty() && !commonTogether(dm, q, words)) lead = 0;
-    if (lead >= 0) {
-        const QString leading = words.takeAt(lead);
+    bool walk = false;
+    if (words.size() == 1) {
+        walk = !isRareWord(dm, words.first()) && commonTogether(dm, q, words);
+    } else if (words.size() > 1) {
+        // Often together in the first articles written: the list's own first rows must say so too,
+        // or the walk could go through the whole table for a screenful.
+        const WordSample sample = sampleWords(dm, words);
+        words = sample.words;
+        walk = sample.together && commonTogether(dm, q, words);
+    }
+    if (!words.isEmpty() && !walk) {
         s.add(QStringLiteral("(select distinct p.CODART from FART2_PAROLE p where p.PAROLA starting with ?"),
-              {leading});
-        s.add(wordConditions(words, QStringLiteral("p.CODART")));
+              {words.first()});
+        s.add(otherWords(words.mid(1), QStringLiteral("p")));
         s.add(QStringLiteral(") w join FART2 f on f.CODART = w.CODART where 1=1"));
     } else {
         s.add(QStringLiteral("FART2 f where 1=1"));

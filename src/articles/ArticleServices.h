@@ -141,10 +141,10 @@ struct ArticlePickerQuery {
 // characters, repeated ones once.
 [[nodiscard]] QStringList SearchWords(const QString& text);
 
-// The picker's select. Its plan depends on how common the words are: a rare word leads the
-// read from the word index; words common together are checked row by row along the order's
-// index; common words seldom together are intersected in the word index. Each gives the first
-// screen without reading the table. Throws db::DbError.
+// The picker's select. Its plan depends on how common the words are: words common together are
+// checked row by row along the order's index; otherwise the least common word leads the read
+// from the word index and the others are checked on its rows. Each gives the first screen
+// without reading the table. Throws db::DbError.
 [[nodiscard]] db::SqlFragment ArticlePickerSql(DataModule& dm, const ArticlePickerQuery& query);
 
 // Where a search for `prefix` in the order column begins: the first value in the list's order

@@ -1,12 +1,16 @@
 #include "articles/ArticleServices.h"
 
 #include "app/data/DataModule.h"
+#include "app/db/SchemaRunner.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "support/TestDatabase.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace quarvo {
@@ -269,6 +273,9 @@ TEST_F(ArticleServicesTest, ACopiedBillIsWholeOrNothing) {
 TEST_F(ArticleServicesTest, TheWordIndexFollowsTheArticles) {
     article(QStringLiteral("V1"), QStringLiteral("Vite T.E. M8x20 (inox) - vite"));
     EXPECT_EQ(words(QStringLiteral("V1")), (std::set<QString>{"VITE", "M8X20", "INOX"}));
+    // Each word's row carries all the article's words, each after a blank.
+    for (const db::Row& r : tdb->query(QStringLiteral("select PAROLE from FART2_PAROLE where CODART = 'V1'")))
+        EXPECT_EQ(r.text(QStringLiteral("PAROLE")), QStringLiteral(" VITE M8X20 INOX"));
     tdb->exec(QStringLiteral("update FART2 set DESCART = 'DADO M8' where CODART = 'V1'"));
     EXPECT_EQ(words(QStringLiteral("V1")), (std::set<QString>{"DADO", "M8"}));
     tdb->exec(QStringLiteral("update FART2 set CODART = 'D1' where CODART = 'V1'"));
@@ -345,6 +352,91 @@ TEST_F(ArticleServicesTest, CommonAndRareWordsListTheSameArticlesWhateverTheWayT
         EXPECT_EQ((codes.mid(0, 3) + QStringList{QString::number(codes.size())}).join(QLatin1Char(' ')),
                   QString::fromLatin1(c.codes))
             << c.words;
+    }
+}
+
+TEST_F(ArticleServicesTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWordsInTheListOrder) {
+    // A catalogue whose first half was entered before the word index carried each article's
+    // words, and the rest after: searches of words often together, seldom together, and
+    // beginnings of words, in the orders of the list.
+    QFile first(test::sourceSchemaDir() + QStringLiteral("/migrations/") + ArticlesMigration);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    for (const QString& statement : db::splitSqlScript(QString::fromUtf8(first.readAll())))
+        if (statement.contains(QLatin1String("CREATE OR ALTER PROCEDURE FART2_PAROLE_SCRIVI")))
+            tdb->exec(statement); // the index written as it was first
+    tdb->exec(QStringLiteral("ALTER TABLE FART2_PAROLE DROP PAROLE"));
+    const char* const kinds[] = {"VITE", "VITERIA", "DADO", "BULLONE", "RONDELLA"};
+    const char* const metals[] = {"INOX", "ZINCATO", "OTTONE"};
+    std::vector<std::pair<QString, QString>> catalogue; // code, description
+    const auto enter = [&](int from, int to) {
+        auto db = tdb->attach();
+        auto tx = db->begin();
+        for (int i = from; i < to; ++i) {
+            QString d = QStringLiteral("%1 %2 M%3x20 %4")
+                            .arg(QLatin1String(kinds[i % 5]), QLatin1String(metals[i % 3]))
+                            .arg(6 + i % 3)
+                            .arg(i);
+            if (i % 150 == 7) d += QStringLiteral(" lucchetto");
+            if (i == 200) d = QStringLiteral("Dado inoxidabile (lucchetto) T.E. 200");
+            const QString code = QStringLiteral("A%1").arg(999 - i, 4, 10, QLatin1Char('0'));
+            db->execute(*tx,
+                        QStringLiteral("insert into FART2 (CODART, DESCART, MOVIMENTA) values (?, ?, ?)"),
+                        {code, d, i % 40 == 1 ? QStringLiteral("G") : QStringLiteral("A")});
+            catalogue.emplace_back(code, d);
+        }
+        tx->commit();
+    };
+    enter(0, 300);
+    tdb->applyMigration(QStringLiteral("0106_article_words_list_column.sql"));
+    tdb->applyMigration(QStringLiteral("0107_article_words_list.sql"));
+    enter(300, 600);
+
+    // What the list must hold: the articles with, for every word searched, a word of two
+    // characters or more beginning so; in the list's order, the code breaking ties.
+    const auto expected = [&](const ArticlePickerQuery& q) {
+        std::vector<std::pair<QString, QString>> rows; // order value, code
+        for (std::size_t i = 0; i < catalogue.size(); ++i) {
+            if (q.nonGeneric && i % 40 == 1) continue;
+            const QStringList own = SearchWords(catalogue[i].second);
+            const bool all = std::all_of(q.words.begin(), q.words.end(), [&](const QString& w) {
+                return std::any_of(own.begin(), own.end(),
+                                   [&](const QString& o) { return o.size() > 1 && o.startsWith(w); });
+            });
+            if (!all) continue;
+            rows.emplace_back(q.order == PickerColumn::Code ? catalogue[i].first : catalogue[i].second,
+                              catalogue[i].first);
+        }
+        std::sort(rows.begin(), rows.end());
+        if (q.descending) std::reverse(rows.begin(), rows.end());
+        QStringList codes;
+        for (const auto& r : rows)
+            codes << r.second;
+        return codes;
+    };
+    const char* const searches[] = {
+        "vite inox",            // often together
+        "inox vit",             // VITE and VITERIA
+        "lucchetto inox",       // seldom together: the rare word in one article of a hundred
+        "inox lucchetto",       //   and fifty, INOXIDABILE beside it once
+        "lucch m7",             // beginnings of words
+        "m7x20 lucchetto dado", // three words
+        "inoxid dado",          //
+        "ino ino",              // the same word twice
+        "vite m",               // a letter: the beginning of a word of the article
+        "o 20",                 //
+        "bullone 42",           // a number of the description
+        "dado vite",            // never together
+        "t.e. 200",             // words of one letter are not words of the index
+    };
+    for (const char* search : searches) {
+        for (int order = 0; order < 3; ++order) {
+            ArticlePickerQuery q;
+            q.words = SearchWords(QString::fromLatin1(search));
+            q.order = order == 1 ? PickerColumn::Description : PickerColumn::Code;
+            q.descending = order == 1;
+            q.nonGeneric = order == 2;
+            EXPECT_EQ(pickerCodes(q), expected(q)) << search << " order " << order;
+        }
     }
 }
 
