@@ -31,21 +31,27 @@ template <class F> auto Database::handOver(CallWaiter& waiter, F& body) -> declt
 
 template <class F> auto Database::guarded(Transaction* tx, Handing handing, F&& body) -> decltype(body()) {
     using R = decltype(body());
-    if (inCall()) return body();
+    // A thread that waits for its call may not reach the attachment meanwhile (a timer's call
+    // from the wait's event loop): refused before anything else.
     if (waitingForCall()) throw busyWithAnotherCallError();
-    CallDepth depth;
+    if (inCall()) return body();
     CallWaiter* waiter = handing == Handing::MayHandOver ? callWaiter() : nullptr;
     if (waiter && !waiter->waitsOnThisThread()) waiter = nullptr;
     watch_->begin();
     [[maybe_unused]] std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> result{};
     try {
-        if constexpr (std::is_void_v<R>) {
-            if (waiter)
+        // Calls nested in this one run as they are: on the call thread, or here.
+        if (waiter) {
+            if constexpr (std::is_void_v<R>)
                 handOver(*waiter, body);
             else
-                body();
+                result.emplace(handOver(*waiter, body));
         } else {
-            result.emplace(waiter ? handOver(*waiter, body) : body());
+            CallDepth depth;
+            if constexpr (std::is_void_v<R>)
+                body();
+            else
+                result.emplace(body());
         }
     } catch (const Firebird::FbException&) {
         const CallStop stop = watch_->end();
