@@ -199,11 +199,27 @@ public:
     void submit(Job& job) {
         std::lock_guard g(m_);
         jobs_.push_back(&job);
+        queued_.store(true, std::memory_order_release);
         work_.notify_one();
+    }
+
+    // A short call is over before a thread could be woken: both sides look for a moment first.
+    static bool soon(const std::atomic<bool>& flag) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinUs);
+        do {
+            for (int i = 0; i < 64; ++i)
+                if (flag.load(std::memory_order_acquire)) return true;
+        } while (std::chrono::steady_clock::now() < until);
+        return flag.load(std::memory_order_acquire);
     }
 
     // Waits up to `ms` for the job; true when done.
     bool waitFor(Job& job, int ms) {
+        if (soon(job.done)) {
+            // The call thread may still be inside its lock: through it once.
+            std::lock_guard g(m_);
+            return true;
+        }
         std::unique_lock lock(m_);
         return done_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return job.done.load(); });
     }
@@ -223,9 +239,15 @@ private:
         CallDepth depth;
         std::unique_lock lock(m_);
         for (;;) {
+            if (jobs_.empty()) {
+                lock.unlock();
+                (void)soon(queued_);
+                lock.lock();
+            }
             work_.wait(lock, [this] { return !jobs_.empty(); });
             Job* job = jobs_.front();
             jobs_.pop_front();
+            queued_.store(!jobs_.empty(), std::memory_order_relaxed);
             lock.unlock();
             try {
                 job->fn(job->ctx);
@@ -242,6 +264,8 @@ private:
     std::condition_variable work_;
     std::condition_variable done_;
     std::deque<Job*> jobs_;
+    std::atomic<bool> queued_{false};
+    static constexpr int kSpinUs = 50;
 };
 
 class HandedOverCall : public PendingCall {
