@@ -1,5 +1,6 @@
 #include "app/data/DataModule.h"
 #include "app/framework/forms/TypedTextFilter.h"
+#include "app/framework/forms/dialogs/DatabaseWaitDialog.h"
 #include "app/framework/forms/dialogs/MessageBoxSink.h"
 #include "app/framework/forms/dialogs/PrinterDialog.h"
 #include "app/framework/forms/grid/WholeHeadings.h"
@@ -49,6 +50,8 @@ int main(int argc, char* argv[]) {
     InstallTypedTextFilter(app);
     // Every grid shows its headings whole.
     InstallWholeHeadings(app);
+    // The window's database calls wait with the window alive, and say so after a few seconds.
+    DatabaseWaitDialog::install();
 
     // One copy per program folder and user: a later copy brings the running one to the front
     // and ends without a word.

@@ -186,6 +186,7 @@ void DataModule::connect(db::Database& db, const char* which) {
     p.path = s.DbPath;
     p.user = QStringLiteral("SYSDBA");
     p.password = s.DbPassword;
+    p.answerTimeout = s.DbAnswerTimeout;
     if (p.path.trimmed().isEmpty())
         throw db::DbError(QStringLiteral("Percorso del database non configurato (qquarvo.ini)"));
     const bool local = !db::Database::isRemotePath(p.path);
@@ -282,7 +283,14 @@ QString DataModule::CommitDbTransaction() {
 }
 
 QString DataModule::RollbackDbTransaction() {
-    if (!InTransaction()) return QStringLiteral("Nessuna transazione aperta");
+    if (!InTransaction()) {
+        // Ended under its owner (a lost connection, a stopped call): the window learns it now.
+        if (tx_) {
+            tx_.reset();
+            PostTransactionState();
+        }
+        return QStringLiteral("Nessuna transazione aperta");
+    }
     QString err;
     try {
         tx_->rollback();

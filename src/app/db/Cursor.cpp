@@ -3,6 +3,7 @@
 #include "app/db/Database.h"
 #include "app/db/EngineErrors.h"
 #include "app/db/FirebirdApi.h"
+#include "app/db/GuardedCall.h"
 #include "app/db/PreparedStatement.h"
 #include "app/db/StatementCache.h"
 
@@ -17,7 +18,11 @@ Cursor::Cursor(Database& db, ITransaction* tr, std::shared_ptr<PreparedStatement
 
 Cursor::~Cursor() {
     close();
-    db_.cache_->giveBack(prepared_);
+    // Giving back may free statements on the server.
+    try {
+        db_.guarded(nullptr, Database::Handing::Here, [this] { db_.cache_->giveBack(prepared_); });
+    } catch (const DbError&) {
+    }
 }
 
 const std::shared_ptr<const Columns>& Cursor::columns() const {
@@ -37,8 +42,10 @@ void Cursor::close() noexcept {
         return;
     }
     try {
-        rs->close(fb::status());
+        db_.guarded(nullptr, Database::Handing::Here, [rs] { rs->close(fb::status()); });
     } catch (const FbException&) {
+        rs->release();
+    } catch (const DbError&) {
         rs->release();
     }
 }
@@ -54,13 +61,17 @@ bool Cursor::next() {
         close();
         throw *failed_;
     }
+    // Refused while this thread waits for another call: the cursor stays as it was.
+    if (waitingForCall()) throw busyWithAnotherCallError();
     try {
-        if (rs_->fetchNext(fb::status(), prepared_->outBuffer()) != IStatus::RESULT_OK) {
-            close();
-            return false;
-        }
-        row_ = prepared_->currentRow(tr_);
-        return true;
+        // Row by row on this thread: the time limit watches each fetch.
+        const bool got = db_.guarded(db_.transactionOf(tr_), Database::Handing::Here, [this] {
+            if (rs_->fetchNext(fb::status(), prepared_->outBuffer()) != IStatus::RESULT_OK) return false;
+            row_ = prepared_->currentRow(tr_);
+            return true;
+        });
+        if (!got) close();
+        return got;
     } catch (const FbException& e) {
         ErrorContext ctx;
         ctx.sql = &prepared_->sql();

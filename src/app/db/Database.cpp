@@ -2,6 +2,7 @@
 
 #include "app/db/EngineErrors.h"
 #include "app/db/FirebirdApi.h"
+#include "app/db/GuardedCall.h"
 #include "app/db/PreparedStatement.h"
 #include "app/db/StatementCache.h"
 
@@ -46,7 +47,7 @@ private:
     std::shared_ptr<PreparedStatement> s_;
 };
 
-Database::Database() : cache_(std::make_unique<StatementCache>()) {
+Database::Database() : cache_(std::make_unique<StatementCache>()), watch_(std::make_unique<CallWatch>()) {
     qRegisterMetaType<Decimal>();
 }
 
@@ -105,22 +106,28 @@ void Database::connectTo(const ConnectionParams& params, bool creating) {
         throw engineError(e.getStatus(), ctx);
     }
     params_ = params;
+    watch_->watch(att_, isRemotePath(params.path), params.answerTimeout);
 }
 
 void Database::detach() {
     dead_ = false;
     if (!att_) return;
-    for (Transaction* t : std::vector<Transaction*>(transactions_))
-        t->abandon();
-    cache_->clear(true);
-    cache_->resume();
-    catalogue_.clear();
-    IAttachment* a = std::exchange(att_, nullptr);
-    try {
-        a->detach(fb::status());
-    } catch (const FbException&) {
-        a->release();
-    }
+    // Each step lets go of what it cannot end: a server stopped past the time limit has its
+    // connection closed, and the steps after that fail at once.
+    guarded(nullptr, Handing::MayHandOver, [this] {
+        for (Transaction* t : std::vector<Transaction*>(transactions_))
+            t->abandon();
+        cache_->clear(true);
+        cache_->resume();
+        catalogue_.clear();
+        IAttachment* a = std::exchange(att_, nullptr);
+        try {
+            a->detach(fb::status());
+        } catch (const FbException&) {
+            a->release();
+        }
+    });
+    watch_->unwatch();
 }
 
 void Database::dropDatabase() {
@@ -131,8 +138,9 @@ void Database::dropDatabase() {
     cache_->resume();
     catalogue_.clear();
     try {
-        att_->dropDatabase(fb::status());
+        guarded(nullptr, Handing::MayHandOver, [this] { att_->dropDatabase(fb::status()); });
         att_ = nullptr;
+        watch_->unwatch();
     } catch (const FbException& e) {
         throw failure(e, ErrorContext{});
     }
@@ -150,6 +158,7 @@ void Database::connectionLost() {
     const bool remote = isRemotePath(params_.path);
     for (Transaction* t : std::vector<Transaction*>(transactions_))
         t->lose(!remote);
+    watch_->unwatch();
     IAttachment* a = std::exchange(att_, nullptr);
     if (remote) return;
     try {
@@ -195,7 +204,9 @@ std::unique_ptr<Transaction> Database::begin(bool readOnly) {
                                                 isc_tpb_rec_version, isc_tpb_nowait};
     const unsigned char* tpb = readOnly ? readOnlyTpb : readWrite;
     try {
-        ITransaction* tr = att_->startTransaction(fb::status(), sizeof(readWrite), tpb);
+        ITransaction* tr = guarded(nullptr, Handing::MayHandOver, [&] {
+            return att_->startTransaction(fb::status(), sizeof(readWrite), tpb);
+        });
         return std::unique_ptr<Transaction>(new Transaction(*this, tr, readOnly));
     } catch (const FbException& e) {
         throw failure(e, ErrorContext{});
@@ -208,8 +219,7 @@ Transaction& Database::readTransaction() {
 }
 
 ITransaction* Database::usable(const Transaction& tx) const {
-    if (!tx.isActive())
-        throw tx.wasLost() ? connectionLostError() : DbError(QStringLiteral("Nessuna transazione aperta"));
+    if (!tx.isActive()) throw tx.endedError();
     if (tx.db_ != this || !att_)
         throw DbError(QStringLiteral("Transazione di un'altra connessione al database"));
     return tx.handle();
@@ -227,13 +237,15 @@ qint64 Database::runStatement(Transaction& tx, const QString& sql, const Params&
                               bool count) {
     ITransaction* tr = usable(tx);
     try {
-        Lease s(*this, tr, sql);
-        if (s->isDdl()) {
-            cache_->suspend();
-            catalogue_.clear();
-        }
-        s->bind(tr, params);
-        return s->run(tr, returning, count);
+        return guarded(&tx, Handing::MayHandOver, [&] {
+            Lease s(*this, tr, sql);
+            if (s->isDdl()) {
+                cache_->suspend();
+                catalogue_.clear();
+            }
+            s->bind(tr, params);
+            return s->run(tr, returning, count);
+        });
     } catch (const FbException& e) {
         throw failure(e, statementContext(sql, params));
     }
@@ -243,16 +255,18 @@ std::vector<Row> Database::fetch(Transaction& tx, const QString& sql, const Para
                                  std::size_t limit) {
     ITransaction* tr = usable(tx);
     try {
-        Lease s(*this, tr, sql);
-        if (!s->hasResult()) throw DbError(QStringLiteral("L'istruzione non restituisce righe"));
-        s->bind(tr, params);
-        fb::Ref<IResultSet> rs(s->openCursor(tr));
-        std::vector<Row> rows;
-        while (rows.size() < limit && rs->fetchNext(fb::status(), s->outBuffer()) == IStatus::RESULT_OK)
-            rows.push_back(s->currentRow(tr));
-        rs->close(fb::status());
-        rs.dismiss();
-        return rows;
+        return guarded(&tx, Handing::MayHandOver, [&] {
+            Lease s(*this, tr, sql);
+            if (!s->hasResult()) throw DbError(QStringLiteral("L'istruzione non restituisce righe"));
+            s->bind(tr, params);
+            fb::Ref<IResultSet> rs(s->openCursor(tr));
+            std::vector<Row> rows;
+            while (rows.size() < limit && rs->fetchNext(fb::status(), s->outBuffer()) == IStatus::RESULT_OK)
+                rows.push_back(s->currentRow(tr));
+            rs->close(fb::status());
+            rs.dismiss();
+            return rows;
+        });
     } catch (const FbException& e) {
         throw failure(e, statementContext(sql, params));
     }
@@ -281,7 +295,8 @@ std::optional<Row> Database::queryOne(Transaction& tx, const QString& sql, const
 std::unique_ptr<Statement> Database::prepare(Transaction& tx, const QString& sql) {
     ITransaction* tr = usable(tx);
     try {
-        auto prepared = std::make_shared<PreparedStatement>(att_, tr, sql);
+        auto prepared = guarded(&tx, Handing::MayHandOver,
+                                [&] { return std::make_shared<PreparedStatement>(att_, tr, sql); });
         cache_->track(prepared);
         return std::unique_ptr<Statement>(new Statement(*this, std::move(prepared)));
     } catch (const FbException& e) {
@@ -292,13 +307,15 @@ std::unique_ptr<Statement> Database::prepare(Transaction& tx, const QString& sql
 std::unique_ptr<Cursor> Database::open(Transaction& tx, const QString& sql, const Params& params) {
     ITransaction* tr = usable(tx);
     try {
-        Lease s(*this, tr, sql);
-        if (!s->hasResult()) throw DbError(QStringLiteral("L'istruzione non restituisce righe"));
-        s->bind(tr, params);
-        fb::Ref<IResultSet> rs(s->openCursor(tr));
-        auto cursor = std::unique_ptr<Cursor>(new Cursor(*this, tr, s.take(), rs.get()));
-        rs.dismiss();
-        return cursor;
+        return guarded(&tx, Handing::MayHandOver, [&] {
+            Lease s(*this, tr, sql);
+            if (!s->hasResult()) throw DbError(QStringLiteral("L'istruzione non restituisce righe"));
+            s->bind(tr, params);
+            fb::Ref<IResultSet> rs(s->openCursor(tr));
+            auto cursor = std::unique_ptr<Cursor>(new Cursor(*this, tr, s.take(), rs.get()));
+            rs.dismiss();
+            return cursor;
+        });
     } catch (const FbException& e) {
         throw failure(e, statementContext(sql, params));
     }
@@ -307,8 +324,10 @@ std::unique_ptr<Cursor> Database::open(Transaction& tx, const QString& sql, cons
 std::vector<ColumnInfo> Database::describe(Transaction& tx, const QString& sql) {
     ITransaction* tr = usable(tx);
     try {
-        Lease s(*this, tr, sql);
-        return s->columnInfo();
+        return guarded(&tx, Handing::MayHandOver, [&] {
+            Lease s(*this, tr, sql);
+            return s->columnInfo();
+        });
     } catch (const FbException& e) {
         throw failure(e, statementContext(sql, {}));
     }
@@ -325,6 +344,37 @@ void Database::transactionEnded(Transaction& tx) {
 
 void Database::forget(Transaction& tx) {
     std::erase(transactions_, &tx);
+}
+
+Transaction* Database::transactionOf(const ITransaction* handle) const {
+    for (Transaction* t : transactions_)
+        if (t->handle() == handle) return t;
+    return nullptr;
+}
+
+DbError Database::stoppedCall(const CallStop& stop, Transaction* tx) {
+    const int limit = watch_->timeLimitSeconds();
+    if (stop.connectionClosed) {
+        // Whatever the connection held is gone with it; the server rolls it back.
+        connectionLost();
+    } else {
+        watch_->dropLateCancel();
+        // Nothing of the stopped work may be kept by a later commit.
+        if (tx && tx->isActive()) tx->endCancelled();
+    }
+    return callStoppedError(stop.by == CallStop::By::TimeLimit, limit, stop.connectionClosed);
+}
+
+void Database::callStoppedLate(const CallStop& stop) {
+    if (stop.connectionClosed)
+        connectionLost();
+    else
+        watch_->dropLateCancel();
+}
+
+DbError busyWithAnotherCallError() {
+    return DbError(QStringLiteral("Operazione non eseguita: il programma attende ancora la risposta del "
+                                  "database a un'altra operazione. Riprovare tra poco."));
 }
 
 } // namespace quarvo::db

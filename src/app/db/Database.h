@@ -18,13 +18,17 @@
 
 namespace Firebird {
 class IAttachment;
+class ITransaction;
 class FbException;
 } // namespace Firebird
 
 namespace quarvo::db {
 
+class CallWaiter;
+class CallWatch;
 class PreparedStatement;
 class StatementCache;
+struct CallStop;
 struct ErrorContext;
 
 struct ConnectionParams {
@@ -38,6 +42,10 @@ struct ConnectionParams {
     // Seconds to wait for a server that does not answer before reporting it (0: the client's
     // own default, minutes).
     int connectTimeout = 10;
+    // Seconds a call to a server may go unanswered: then the connection is closed on the
+    // program's side and the call fails (0: no limit). The embedded engine works in the
+    // program's own process and has none.
+    int answerTimeout = 30;
 };
 
 // One attachment to a Firebird database over fbclient's object API, dialect 3, UTF8.
@@ -51,6 +59,13 @@ struct ConnectionParams {
 // first call that meets it: the call throws DbError with "Connessione al database interrotta";
 // the attachment is let go with its statements and transactions (whose work is lost), isDead()
 // is true, and the next begin() or readTransaction() attaches again.
+//
+// Every call to the engine is watched: a server that leaves a call unanswered past the answer
+// timeout has its connection closed (as a lost connection, with the time limit's message); the
+// operator may stop a call (CallWaiter.h). On a thread whose waiter asks for it (the window's),
+// the calls that run statements go to the call thread while the window's thread waits; reading
+// the rows of an open cursor stays on the caller's thread, under the time limit alone. Calls
+// made on a thread while it waits are refused at once.
 class Database {
 public:
     Database();
@@ -112,6 +127,17 @@ private:
     friend class Statement;
     friend class Cursor;
     class Lease;
+    enum class Handing { MayHandOver, Here };
+
+    // Runs `body`, calls of the client library on this attachment, under the watch (and on the
+    // call thread when the waiter asks). A call stopped by the operator or the time limit throws
+    // its DbError; its transaction `tx` (when the connection stays) is rolled back.
+    template <class F> auto guarded(Transaction* tx, Handing handing, F&& body) -> decltype(body());
+    template <class F> auto handOver(CallWaiter& waiter, F& body) -> decltype(body());
+    DbError stoppedCall(const CallStop& stop, Transaction* tx);
+    // A call that ended as it was being stopped.
+    void callStoppedLate(const CallStop& stop);
+    Transaction* transactionOf(const Firebird::ITransaction* handle) const;
 
     void connectTo(const ConnectionParams& params, bool creating);
     // The handle of `tx` when work can run in it; throws DbError otherwise.
@@ -132,6 +158,7 @@ private:
     bool dead_ = false;
     bool lookingUp_ = false;
     std::unique_ptr<StatementCache> cache_;
+    std::unique_ptr<CallWatch> watch_;
     QHash<QString, std::vector<Row>> catalogue_;
     std::unique_ptr<Transaction> readTx_;
     std::vector<Transaction*> transactions_;

@@ -41,6 +41,32 @@ DbError connectionLostError() {
     return DbError(lostSentence(), {isc_lost_db_connection});
 }
 
+DbError callStoppedError(bool timedOut, int limitSeconds, bool connectionClosed) {
+    std::vector<long> codes{isc_cancelled};
+    if (connectionClosed) codes.push_back(isc_lost_db_connection);
+    if (timedOut)
+        return DbError(
+            QStringLiteral("Il server del database non risponde da %1 secondi: l'operazione è stata "
+                           "annullata e le modifiche non confermate sono andate perse. Controllare "
+                           "che il server e la rete funzionino, poi ripetere l'operazione: la "
+                           "connessione sarà riaperta al prossimo accesso. Si può anche chiudere il "
+                           "programma.")
+                .arg(limitSeconds),
+            std::move(codes));
+    QString text = QStringLiteral(
+        "Operazione interrotta dall'operatore: le modifiche non confermate sono state annullate.");
+    if (connectionClosed)
+        text += QStringLiteral(" La connessione al database sarà riaperta al prossimo accesso.");
+    return DbError(text, std::move(codes));
+}
+
+DbError cancelledTransactionError() {
+    return DbError(
+        QStringLiteral("Transazione annullata: un'operazione è stata interrotta e le modifiche non "
+                       "confermate sono state annullate."),
+        {isc_cancelled});
+}
+
 bool isConnectionLost(const IStatus* status) {
     const intptr_t* v = const_cast<IStatus*>(status)->getErrors();
     while (v && *v != isc_arg_end) {

@@ -22,6 +22,11 @@ bool isConnectionLostCode(long code);
 bool isConnectionLost(const Firebird::IStatus* status);
 // What work on a lost connection, or on what it left behind, is answered.
 DbError connectionLostError();
+// A call stopped by the time limit (`timedOut`, after `limitSeconds`) or by the operator; with
+// `connectionClosed` the connection to the server was closed with it.
+DbError callStoppedError(bool timedOut, int limitSeconds, bool connectionClosed);
+// What work in a transaction ended with a stopped call is answered.
+DbError cancelledTransactionError();
 
 // What was being done when the engine failed; it lets the message name the table and field.
 struct ErrorContext {

@@ -2,6 +2,7 @@
 
 #include "app/db/Database.h"
 #include "app/db/EngineErrors.h"
+#include "app/db/GuardedCall.h"
 #include "app/db/PreparedStatement.h"
 
 using namespace Firebird;
@@ -21,8 +22,10 @@ qint64 Statement::execute(Transaction& tx, const Params& params, Row* returning)
             : DbError(QStringLiteral("Istruzione non più valida: la connessione al database "
                                      "è stata chiusa"));
     try {
-        prepared_->bind(tr, params);
-        return prepared_->run(tr, returning, true);
+        return db_.guarded(&tx, Database::Handing::MayHandOver, [&] {
+            prepared_->bind(tr, params);
+            return prepared_->run(tr, returning, true);
+        });
     } catch (const FbException& e) {
         ErrorContext ctx;
         ctx.sql = &prepared_->sql();

@@ -3,6 +3,7 @@
 #include "app/db/Database.h"
 #include "app/db/EngineErrors.h"
 #include "app/db/FirebirdApi.h"
+#include "app/db/GuardedCall.h"
 
 #include <utility>
 
@@ -25,11 +26,37 @@ Transaction::~Transaction() {
     if (db_) db_->forget(*this);
 }
 
+DbError Transaction::endedError() const {
+    if (lost_) return connectionLostError();
+    if (cancelled_) return cancelledTransactionError();
+    return DbError(QStringLiteral("Nessuna transazione aperta"));
+}
+
 void Transaction::commit() {
-    if (!tr_) throw lost_ ? connectionLostError() : DbError(QStringLiteral("Nessuna transazione aperta"));
+    if (!tr_) throw endedError();
+    // A thread waiting for its call may not commit meanwhile: the transaction stays.
+    if (waitingForCall()) throw busyWithAnotherCallError();
     ITransaction* t = std::exchange(tr_, nullptr);
     try {
-        t->commit(fb::status());
+        if (db_)
+            db_->guarded(nullptr, Database::Handing::MayHandOver, [t] { t->commit(fb::status()); });
+        else
+            t->commit(fb::status());
+    } catch (const DbError& e) {
+        // Stopped: by a closed connection (the server rolls the work back), or by the operator
+        // before the engine committed.
+        if (e.isConnectionLost()) {
+            lost_ = true;
+        } else {
+            cancelled_ = true;
+            try {
+                t->rollback(fb::status());
+            } catch (const FbException&) {
+                t->release();
+            }
+        }
+        if (db_) db_->transactionEnded(*this);
+        throw;
     } catch (const FbException& e) {
         // Never left half-open: what did not commit is rolled back, or gone with the connection.
         if (isConnectionLost(e.getStatus())) {
@@ -50,11 +77,19 @@ void Transaction::commit() {
 }
 
 void Transaction::rollback() {
-    if (!tr_) throw lost_ ? connectionLostError() : DbError(QStringLiteral("Nessuna transazione aperta"));
+    if (!tr_) throw endedError();
+    // A thread waiting for its call may not roll back meanwhile: the transaction stays.
+    if (waitingForCall()) throw busyWithAnotherCallError();
     ITransaction* t = std::exchange(tr_, nullptr);
     if (db_) db_->transactionEnded(*this);
     try {
-        t->rollback(fb::status());
+        if (db_)
+            db_->guarded(nullptr, Database::Handing::MayHandOver, [t] { t->rollback(fb::status()); });
+        else
+            t->rollback(fb::status());
+    } catch (const DbError& e) {
+        if (e.isConnectionLost()) lost_ = true;
+        throw;
     } catch (const FbException& e) {
         t->release();
         if (isConnectionLost(e.getStatus())) lost_ = true;
@@ -68,6 +103,11 @@ void Transaction::lose(bool release) {
     ITransaction* t = std::exchange(tr_, nullptr);
     if (release) t->release();
     lost_ = true;
+}
+
+void Transaction::endCancelled() {
+    abandon();
+    cancelled_ = true;
 }
 
 void Transaction::abandon() {

@@ -7,6 +7,7 @@ class ITransaction;
 namespace quarvo::db {
 
 class Database;
+class DbError;
 
 // A transaction on one attachment: read committed, record version, no wait. Rolled back when
 // destroyed while still active.
@@ -25,6 +26,10 @@ public:
     bool isReadOnly() const { return readOnly_; }
     // Ended by a lost connection, with its work.
     bool wasLost() const { return lost_; }
+    // Ended, with its work, by a call stopped by the operator or by the time limit.
+    bool wasCancelled() const { return cancelled_; }
+    // What work in the transaction is answered once it has ended.
+    DbError endedError() const;
     Firebird::ITransaction* handle() const { return tr_; }
     Database& database() const { return *db_; }
 
@@ -36,11 +41,14 @@ private:
     void lose(bool release);
     // Rolls back before the connection closes.
     void abandon();
+    // Rolls back after a stopped call.
+    void endCancelled();
 
     Database* db_;
     Firebird::ITransaction* tr_;
     bool readOnly_;
     bool lost_ = false;
+    bool cancelled_ = false;
 };
 
 } // namespace quarvo::db

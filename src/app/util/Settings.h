@@ -161,6 +161,10 @@ struct SettingsStartValues {
     // The devices behind the ports "COM1" and "COM2" of the label queue.
     QString LabelPortCom1 = QStringLiteral("/dev/ttyS0");
     QString LabelPortCom2 = QStringLiteral("/dev/ttyS1");
+
+    // ---- this workstation's connection to the database server ----
+    // Seconds a call to the server may go unanswered before the operation is given up.
+    int DbAnswerTimeout = 30;
     bool operator==(const SettingsStartValues&) const = default;
 };
 

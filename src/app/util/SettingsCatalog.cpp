@@ -386,6 +386,11 @@ std::vector<SettingDef> buildCatalog() {
     c.push_back(station(text("LABELPORTCOM2", {}, "Porta COM2 della stampante di etichette",
                              "Dispositivo della porta seriale \"COM2\" della coda etichette.",
                              &P::LabelPortCom2, 255)));
+    c.push_back(
+        station(number("DBANSWERTIMEOUT", {}, "Attesa massima del server del database (secondi)",
+                       "Dopo questi secondi senza risposta dal server del database l'operazione in "
+                       "corso viene annullata e la connessione chiusa; si riapre al prossimo accesso.",
+                       &P::DbAnswerTimeout, 5, 3600)));
     return c;
 }
 

@@ -119,14 +119,17 @@ void MainWindow::buildLayout() {
     top->setStyleSheet(
         QStringLiteral("QFrame#topBand { background-color: %1; }").arg(QLatin1String(kPanelBlue)));
     auto* tl = new QGridLayout(top);
-    transactionLabel = new QLabel(QStringLiteral("Transazione Attiva "), top);
+    // Until the data module tells (once the database is open) nothing is connected, so no
+    // transaction can be open.
+    transactionLabel = new QLabel(QStringLiteral("Database non connesso"), top);
     transactionLabel->setObjectName(QStringLiteral("transactionLabel"));
     transactionLamp = new QLabel(top);
     transactionLamp->setObjectName(QStringLiteral("transactionLamp"));
     transactionLamp->setFixedSize(14, 14);
-    transactionLabel->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
-    transactionLabel->setProperty("textColor", QColor(Qt::red));
-    setLamp(transactionLamp, Qt::red);
+    transactionLabel->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(QColor(Qt::gray).name()));
+    transactionLabel->setProperty("textColor", QColor(Qt::gray));
+    setLamp(transactionLamp, Qt::gray);
     auto* ind = new QHBoxLayout;
     ind->addWidget(transactionLamp);
     ind->addWidget(transactionLabel);

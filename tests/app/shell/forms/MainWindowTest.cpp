@@ -105,6 +105,12 @@ TEST_F(MainWindowTest, StartsWaitingThenBecomesUsable) {
     MainWindow window;
     EXPECT_FALSE(window.isEnabled());
     EXPECT_FALSE(window.findChild<QLabel*>(QStringLiteral("waitLabel"))->isHidden());
+    // Nothing is connected yet (nor, when the database cannot be opened, ever): no transaction.
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("transactionLabel"))->text(),
+              QStringLiteral("Database non connesso"));
+    EXPECT_EQ(
+        window.findChild<QLabel*>(QStringLiteral("transactionLamp"))->property("lampColor").value<QColor>(),
+        QColor(Qt::gray));
     w.reset();
     start();
     EXPECT_TRUE(w->isEnabled());

@@ -1,0 +1,310 @@
+#include "app/db/CallWatch.h"
+
+#include "app/db/FirebirdApi.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <thread>
+#include <vector>
+
+using namespace Firebird;
+
+namespace quarvo::db {
+
+namespace {
+
+CallWaiter* g_waiter = nullptr;
+thread_local int t_depth = 0;
+thread_local int t_waiting = 0;
+
+} // namespace
+
+void setCallWaiter(CallWaiter* waiter) {
+    g_waiter = waiter;
+}
+
+CallWaiter* callWaiter() {
+    return g_waiter;
+}
+
+bool inCall() {
+    return t_depth > 0;
+}
+
+bool waitingForCall() {
+    return t_waiting > 0;
+}
+
+CallDepth::CallDepth() {
+    ++t_depth;
+}
+
+CallDepth::~CallDepth() {
+    --t_depth;
+}
+
+// The thread that looks at the watched calls a few times a second. Made once and never destroyed:
+// it may still look while the program ends.
+class Watchdog {
+public:
+    static Watchdog& instance() {
+        static Watchdog* const w = new Watchdog;
+        return *w;
+    }
+
+    void add(CallWatch* w) {
+        std::lock_guard g(m_);
+        watches_.push_back(w);
+        if (!started_) {
+            started_ = true;
+            std::thread([this] { run(); }).detach();
+        }
+        cv_.notify_one();
+    }
+
+    void remove(CallWatch* w) {
+        std::lock_guard g(m_);
+        std::erase(watches_, w);
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(m_);
+        for (;;) {
+            if (watches_.empty())
+                cv_.wait(lock);
+            else
+                cv_.wait_for(lock, std::chrono::milliseconds(200));
+            const auto now = std::chrono::steady_clock::now();
+            for (CallWatch* w : watches_)
+                w->check(now);
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<CallWatch*> watches_;
+    bool started_ = false;
+};
+
+CallWatch::~CallWatch() {
+    unwatch();
+}
+
+void CallWatch::watch(IAttachment* att, bool remote, int timeLimitSeconds) {
+    unwatch();
+    {
+        std::lock_guard g(m_);
+        att_ = att;
+        remote_ = remote;
+        limit_ = std::chrono::seconds(std::max(timeLimitSeconds, 0));
+        // Only a server may stop answering: the embedded engine works in this process.
+        watched_ = remote && timeLimitSeconds > 0;
+    }
+    if (watched_) Watchdog::instance().add(this);
+}
+
+void CallWatch::unwatch() {
+    bool wasWatched;
+    {
+        std::lock_guard g(m_);
+        att_ = nullptr;
+        wasWatched = watched_;
+        watched_ = false;
+    }
+    if (wasWatched) Watchdog::instance().remove(this);
+}
+
+void CallWatch::begin() {
+    const auto now = Clock::now();
+    std::lock_guard g(m_);
+    inFlight_ = true;
+    start_ = now;
+    stop_ = {};
+}
+
+CallStop CallWatch::end() {
+    std::lock_guard g(m_);
+    inFlight_ = false;
+    return stop_;
+}
+
+void CallWatch::interrupt() {
+    std::lock_guard g(m_);
+    if (!inFlight_ || stop_.stopped() || !att_) return;
+    stop_.by = CallStop::By::Operator;
+    stop_.connectionClosed = remote_;
+    cancel(remote_ ? fb_cancel_abort : fb_cancel_raise);
+}
+
+void CallWatch::check(Clock::time_point now) {
+    std::lock_guard g(m_);
+    if (!inFlight_ || stop_.stopped() || !att_ || now - start_ < limit_) return;
+    stop_.by = CallStop::By::TimeLimit;
+    stop_.connectionClosed = true;
+    cancel(fb_cancel_abort);
+}
+
+void CallWatch::cancel(int kind) {
+    // Called with m_ held: the attachment cannot go meanwhile. Neither kind waits for the
+    // server: a raise sets a mark that the engine reads, an abort shuts the socket.
+    try {
+        att_->cancelOperation(fb::status(), kind);
+    } catch (const FbException&) {
+    }
+}
+
+void CallWatch::dropLateCancel() {
+    std::lock_guard g(m_);
+    if (!att_ || remote_) return;
+    try {
+        att_->cancelOperation(fb::status(), fb_cancel_disable);
+        att_->cancelOperation(fb::status(), fb_cancel_enable);
+    } catch (const FbException&) {
+    }
+}
+
+long long CallWatch::elapsedMs() const {
+    std::lock_guard g(m_);
+    if (!inFlight_) return 0;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
+}
+
+int CallWatch::timeLimitSeconds() const {
+    std::lock_guard g(m_);
+    return watched_ ? static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(limit_).count()) : 0;
+}
+
+namespace {
+
+struct Job {
+    void (*fn)(void*);
+    void* ctx;
+    std::exception_ptr error;
+    std::atomic<bool> done{false};
+};
+
+// The thread that runs the calls handed over by a waiting thread, one at a time. Made once and
+// never destroyed: a call may still run while the program ends.
+class CallThread {
+public:
+    static CallThread& instance() {
+        static CallThread* const t = new CallThread;
+        return *t;
+    }
+
+    void submit(Job& job) {
+        std::lock_guard g(m_);
+        jobs_.push_back(&job);
+        queued_.store(true, std::memory_order_release);
+        work_.notify_one();
+    }
+
+    // A short call is over before a thread could be woken: both sides look for a moment first.
+    static bool soon(const std::atomic<bool>& flag) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinUs);
+        do {
+            for (int i = 0; i < 64; ++i)
+                if (flag.load(std::memory_order_acquire)) return true;
+        } while (std::chrono::steady_clock::now() < until);
+        return flag.load(std::memory_order_acquire);
+    }
+
+    // Waits up to `ms` for the job; true when done.
+    bool waitFor(Job& job, int ms) {
+        if (soon(job.done)) {
+            // The call thread may still be inside its lock: through it once.
+            std::lock_guard g(m_);
+            return true;
+        }
+        std::unique_lock lock(m_);
+        return done_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return job.done.load(); });
+    }
+
+    void waitDone(Job& job) {
+        std::unique_lock lock(m_);
+        done_.wait(lock, [&] { return job.done.load(); });
+    }
+
+private:
+    CallThread() {
+        std::thread([this] { run(); }).detach();
+    }
+
+    void run() {
+        // Every call here runs inside the call of the thread that handed it over.
+        CallDepth depth;
+        std::unique_lock lock(m_);
+        for (;;) {
+            if (jobs_.empty()) {
+                lock.unlock();
+                (void)soon(queued_);
+                lock.lock();
+            }
+            work_.wait(lock, [this] { return !jobs_.empty(); });
+            Job* job = jobs_.front();
+            jobs_.pop_front();
+            queued_.store(!jobs_.empty(), std::memory_order_relaxed);
+            lock.unlock();
+            try {
+                job->fn(job->ctx);
+            } catch (...) {
+                job->error = std::current_exception();
+            }
+            lock.lock();
+            job->done = true;
+            done_.notify_all();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable work_;
+    std::condition_variable done_;
+    std::deque<Job*> jobs_;
+    std::atomic<bool> queued_{false};
+    static constexpr int kSpinUs = 50;
+};
+
+class HandedOverCall : public PendingCall {
+public:
+    HandedOverCall(CallWatch& watch, Job& job) : watch_(watch), job_(job) {}
+    bool finished() const override { return job_.done.load(); }
+    long long elapsedMs() const override { return watch_.elapsedMs(); }
+    int timeLimitSeconds() const override { return watch_.timeLimitSeconds(); }
+    void interrupt() override { watch_.interrupt(); }
+
+private:
+    CallWatch& watch_;
+    Job& job_;
+};
+
+// A short call is waited for without a word: the window is not kept alive until this passes.
+constexpr int kQuietWaitMs = 100;
+
+} // namespace
+
+void runHandedOver(CallWatch& watch, CallWaiter& waiter, void (*fn)(void*), void* ctx) {
+    Job job{fn, ctx, {}, {}};
+    CallThread& thread = CallThread::instance();
+    thread.submit(job);
+    if (!thread.waitFor(job, kQuietWaitMs)) {
+        HandedOverCall call(watch, job);
+        ++t_waiting;
+        try {
+            waiter.wait(call);
+        } catch (...) {
+            // The call still runs on the attachment: it must end before anything else is done.
+            thread.waitDone(job);
+            --t_waiting;
+            throw;
+        }
+        --t_waiting;
+        thread.waitDone(job);
+    }
+    if (job.error) std::rethrow_exception(job.error);
+}
+
+} // namespace quarvo::db

@@ -1,0 +1,87 @@
+#pragma once
+
+// The watch over the calls of one attachment (time limit, the operator's interruption) and the
+// hand-over of calls to the call thread: not for code outside src/app/db.
+
+#include "app/db/CallWaiter.h"
+
+#include <chrono>
+#include <mutex>
+
+namespace Firebird {
+class IAttachment;
+}
+
+namespace quarvo::db {
+
+// How a watched call was stopped.
+struct CallStop {
+    enum class By { Nobody, Operator, TimeLimit };
+    By by = By::Nobody;
+    // The connection to the server was closed on the program's side.
+    bool connectionClosed = false;
+    bool stopped() const { return by != By::Nobody; }
+};
+
+// The calls on one attachment, one at a time. A call to a server that is still running when the
+// time limit passes is stopped by a process-wide watchdog thread, which closes the connection on
+// the program's side: the only way out of a wait for a server that does not answer (the server,
+// when it runs again, rolls back what the connection left open). The operator may stop a call at
+// any time: the embedded engine cancels the running statement; a server's connection is closed.
+class CallWatch {
+public:
+    CallWatch() = default;
+    ~CallWatch();
+    CallWatch(const CallWatch&) = delete;
+    CallWatch& operator=(const CallWatch&) = delete;
+
+    // Watches the calls on `att` (0 seconds: no time limit); unwatch() before it is let go.
+    void watch(Firebird::IAttachment* att, bool remote, int timeLimitSeconds);
+    void unwatch();
+
+    void begin();
+    CallStop end();
+    // From any thread: stops the call in flight, if any.
+    void interrupt();
+    long long elapsedMs() const;
+    int timeLimitSeconds() const;
+    // The embedded engine keeps a cancellation that came as its call ended for the next call:
+    // it is dropped here.
+    void dropLateCancel();
+
+private:
+    friend class Watchdog;
+    using Clock = std::chrono::steady_clock;
+    // The watchdog's look: stops a call past the time limit.
+    void check(Clock::time_point now);
+    void cancel(int kind);
+
+    mutable std::mutex m_;
+    Firebird::IAttachment* att_ = nullptr;
+    bool remote_ = false;
+    bool watched_ = false; // known to the watchdog
+    Clock::duration limit_{};
+    bool inFlight_ = false;
+    Clock::time_point start_;
+    CallStop stop_;
+};
+
+// Database calls of this thread are nested in a call of its own (or run on the call thread):
+// they run as they are, inside the call that holds the attachment.
+bool inCall();
+// The thread waits for a call it handed over; its own calls meanwhile are refused.
+bool waitingForCall();
+
+class CallDepth {
+public:
+    CallDepth();
+    ~CallDepth();
+    CallDepth(const CallDepth&) = delete;
+    CallDepth& operator=(const CallDepth&) = delete;
+};
+
+// Runs fn(ctx) on the call thread while this thread waits through `waiter` (after a moment
+// without an answer); what fn throws is thrown here.
+void runHandedOver(CallWatch& watch, CallWaiter& waiter, void (*fn)(void*), void* ctx);
+
+} // namespace quarvo::db

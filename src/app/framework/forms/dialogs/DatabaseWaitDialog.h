@@ -1,0 +1,49 @@
+#pragma once
+
+// The window that tells the operator the program waits for the database, with the choice to
+// keep waiting or to stop the operation ("Interrompi").
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace quarvo {
+
+namespace db {
+class PendingCall;
+}
+
+// Shown when a call of the window's thread has gone unanswered for a few seconds; closes by
+// itself when the call returns.
+class DatabaseWaitDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit DatabaseWaitDialog(db::PendingCall& call, QWidget* parent = nullptr);
+    ~DatabaseWaitDialog() override;
+
+    // The operator asked to stop the call.
+    bool interruptAsked() const { return interruptAsked_; }
+
+    // From now on the window's thread hands its calls to the call thread and waits for them
+    // through this dialog (the program does it at start; services and tools run without it).
+    static void install();
+    static void uninstall();
+    // How long a call goes unanswered before the dialog shows (3 seconds unless changed).
+    static void setNoticeDelayMs(int ms);
+    static int noticeDelayMs();
+
+private:
+    void refresh();
+    void interrupt();
+
+    db::PendingCall& call_;
+    QLabel* messageLabel;
+    QPushButton* waitButton;
+    QPushButton* interruptButton;
+    QTimer* clock_;
+    bool interruptAsked_ = false;
+};
+
+} // namespace quarvo
