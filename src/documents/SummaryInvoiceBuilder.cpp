@@ -51,16 +51,13 @@ struct Selection {
     db::Params params;
 };
 
-Selection BaseSelection(const SummaryRunParams& p) {
+// The delivery-note lines of the run, FDETS D with the invoice type FTIPDOC F: their own
+// conditions (number, dates, not invoiced, a type the invoice type draws from) and the customer
+// filter.
+Selection LineSelection(const SummaryRunParams& p) {
     Selection s;
-    const bool codes = p.kind == SummaryKind::B2BCodes || p.kind == SummaryKind::PublicAdministration;
-    s.from = S("FDETS D join FTESS S on S.TIPO = D.TIPO and S.C_CLIFOR = D.C_CLIFOR and "
-               "S.N_DOCUMENTO = D.N_DOCUMENTO and S.D_DOCUMENTO = D.D_DOCUMENTO "
-               "join FTIPDOC F on F.CODICE = ? and F.TIPOSHORT = 'FAT'");
+    s.from = S("FDETS D join FTIPDOC F on F.CODICE = ? and F.TIPOSHORT = 'FAT'");
     s.params.push_back(p.type.CODICE.trimmed());
-    if (codes)
-        s.from += S(" join FTESS_DEXT X on X.TIPO = S.TIPO and X.C_CLIFOR = S.C_CLIFOR and "
-                    "X.D_DOCUMENTO = S.D_DOCUMENTO and X.N_DOCUMENTO = S.N_DOCUMENTO");
     s.where = S("D.N_DOCUMENTO not starting with 'FSV' and D.D_DOCUMENTO between ? and ? and "
                 "D.DOCUMENTATA = 'N' and ("
                 "(F.DOCUMENTA > ' ' and trim(D.TIPO) like trim(F.DOCUMENTA)) or "
@@ -69,21 +66,44 @@ Selection BaseSelection(const SummaryRunParams& p) {
                 "(F.COLLEGATO2 > ' ' and trim(D.TIPO) like trim(F.COLLEGATO2)))");
     s.params.push_back(p.from);
     s.params.push_back(p.to);
+    if (!p.customer.isEmpty()) {
+        s.where += S(" and D.C_CLIFOR = ?");
+        s.params.push_back(p.customer);
+    }
+    return s;
+}
+
+bool KindHasCodes(SummaryKind kind) {
+    return kind == SummaryKind::B2BCodes || kind == SummaryKind::PublicAdministration;
+}
+
+// The heads of the notes D (lines, or notes with the lines' key columns), FTESS S, with their
+// e-invoice extension X for the kinds grouped by codes, and the conditions on the customer (the
+// summary kind of his FCLI1 row) and on the codes.
+void AddHeads(const SummaryRunParams& p, Selection& s) {
+    s.from += S(" join FTESS S on S.TIPO = D.TIPO and S.C_CLIFOR = D.C_CLIFOR and "
+                "S.N_DOCUMENTO = D.N_DOCUMENTO and S.D_DOCUMENTO = D.D_DOCUMENTO");
+    if (KindHasCodes(p.kind))
+        s.from += S(" join FTESS_DEXT X on X.TIPO = S.TIPO and X.C_CLIFOR = S.C_CLIFOR and "
+                    "X.D_DOCUMENTO = S.D_DOCUMENTO and X.N_DOCUMENTO = S.N_DOCUMENTO");
+    if (!s.where.isEmpty()) s.where += S(" and ");
     if (p.kind == SummaryKind::B2BDestination || p.kind == SummaryKind::B2BCodes) {
-        s.where += S(" and exists (select 1 from FCLI1 C where C.FC_C_CLIFOR = D.C_CLIFOR and "
+        s.where += S("exists (select 1 from FCLI1 C where C.FC_C_CLIFOR = D.C_CLIFOR and "
                      "C.FC_FRIEPI_TRIEP0 = ?)");
         s.params.push_back(p.kind == SummaryKind::B2BDestination ? 1 : 2);
     } else {
-        s.where += S(" and not exists (select 1 from FCLI1 C where C.FC_C_CLIFOR = D.C_CLIFOR and "
+        s.where += S("not exists (select 1 from FCLI1 C where C.FC_C_CLIFOR = D.C_CLIFOR and "
                      "C.FC_FRIEPI_TRIEP0 in (1, 2))");
     }
     if (p.kind == SummaryKind::PublicAdministration)
         s.where += S(" and (coalesce(trim(X.CODICECIG), '') <> '' or coalesce(trim(X.CODICECUP), '') <> '' "
                      "or coalesce(trim(X.CODICECOMMCONV), '') <> '')");
-    if (!p.customer.isEmpty()) {
-        s.where += S(" and D.C_CLIFOR = ?");
-        s.params.push_back(p.customer);
-    }
+}
+
+// The lines of the run with their heads.
+Selection BaseSelection(const SummaryRunParams& p) {
+    Selection s = LineSelection(p);
+    AddHeads(p, s);
     return s;
 }
 
@@ -180,7 +200,14 @@ SummarySwitches SummarySwitchesFromSettings() {
 }
 
 std::vector<BillingGroup> ReadBillingGroups(DataModule& dm, const SummaryRunParams& p) {
-    Selection s = BaseSelection(p);
+    // The lines narrowed to their delivery notes before the heads are joined: a group depends
+    // on the heads only, and a note of twenty lines is then looked at once, not twenty times.
+    const Selection lines = LineSelection(p);
+    Selection s;
+    s.from = S("(select distinct D.TIPO, D.C_CLIFOR, D.D_DOCUMENTO, D.N_DOCUMENTO from ") + lines.from +
+             S(" where ") + lines.where + S(") D");
+    s.params = lines.params;
+    AddHeads(p, s);
     QString kindColumns;
     QString groupBy = S("S.C_CLIFOR, S.CO_PAGAMENTO, S.BANCA_APPOGGIO, S.BANCA_ABI_CAB");
     switch (p.kind) {
@@ -385,7 +412,9 @@ bool SummaryInvoiceBuilder::startGroup(const BillingGroup& g, Group& grp) {
 
 std::vector<SummaryNote> SummaryInvoiceBuilder::readNotes(const Group& grp) {
     if (!noteTypes_) {
-        Selection t = BaseSelection(p_);
+        // The types of the run's lines, their heads and customers aside: a wider list changes
+        // nothing below, where the whole selection applies, and needs no join per line.
+        const Selection t = LineSelection(p_);
         noteTypes_ = QStringList();
         for (const db::Row& r :
              dm_.ReadRows(S("select distinct D.TIPO from ") + t.from + S(" where ") + t.where, t.params))
