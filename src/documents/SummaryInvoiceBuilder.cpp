@@ -44,6 +44,12 @@ QString twoDecimals(const Decimal& d) {
 
 const QDate NoDate(1900, 1, 1);
 
+// The start of a day as the records hold dates; made through the db layer, which keeps the few
+// last made (every line of a run carries the same few days).
+QDateTime dayStart(const QDate& d) {
+    return db::wallClockDateTime(d, QTime(0, 0));
+}
+
 // The tables, joins and conditions the group query and the delivery-note query share.
 struct Selection {
     QString from;
@@ -316,14 +322,13 @@ void SummaryInvoiceBuilder::discardOutput(const Invoice& inv) {
 
 void SummaryInvoiceBuilder::DiscardOutputs() {
     if (!out_.discardOutput) return;
-    for (const SummaryInvoiceMade& m : made_) {
-        if (!m.outputWritten) continue;
+    for (const auto& [customer, number] : outputs_) {
         records::TFTESSRecord head;
-        head.TIPO = m.tipo;
-        head.C_CLIFOR = m.customer;
+        head.TIPO = p_.type.CODICE.trimmed();
+        head.C_CLIFOR = customer;
         head.DOCUMENTATA = S("S");
-        head.D_DOCUMENTO = QDateTime(m.date, QTime());
-        head.N_DOCUMENTO = m.number;
+        head.D_DOCUMENTO = dayStart(p_.invoiceDate);
+        head.N_DOCUMENTO = number;
         out_.discardOutput(head);
     }
 }
@@ -517,10 +522,12 @@ bool SummaryInvoiceBuilder::buildInvoice(Group& grp, const std::vector<SummaryNo
         discardOutput(inv);
         return fail(e);
     }
-    notesDone_ += inv.notes;
-    ++invoicesDone_;
-    made_.push_back({inv.head.TIPO, inv.head.C_CLIFOR, p_.invoiceDate, inv.number, inv.total, inv.notes,
-                     inv.printed, inv.outputWritten});
+    if (tally_.invoices++ == 0) tally_.firstNumber = inv.number;
+    tally_.lastNumber = inv.number;
+    tally_.notes += inv.notes;
+    tally_.total += inv.total;
+    if (!inv.printed) tally_.unprinted << inv.number;
+    if (inv.outputWritten && out_.discardOutput) outputs_.emplace_back(inv.head.C_CLIFOR, inv.number);
     // A failed print keeps the invoice and stops the run after it.
     return !aborted_;
 }
@@ -531,7 +538,7 @@ bool SummaryInvoiceBuilder::writeHead(Group& grp, Invoice& inv) {
     h.TIPO = p_.type.CODICE.trimmed();
     h.C_CLIFOR = grp.g.customer;
     h.DOCUMENTATA = S("S");
-    h.D_DOCUMENTO = QDateTime(p_.invoiceDate, QTime());
+    h.D_DOCUMENTO = dayStart(p_.invoiceDate);
     h.N_DOCUMENTO = inv.number;
     h.CO_PAGAMENTO = c.PAGAMENTO;
     h.NAZIONALITA = c.NAZIONALITA;
@@ -641,9 +648,9 @@ bool SummaryInvoiceBuilder::insertDescri(Invoice& inv, const QString& text) {
     l.PROGRESSIVO = inv.lines;
     l.DESCART = text;
     l.DESCR_ESTESA = text;
-    l.DA_DOCUMENTO = QDateTime(NoDate, QTime());
+    l.DA_DOCUMENTO = dayStart(NoDate);
     l.NU_DOCUMENTO = S("UNSET");
-    l.DATAORD = QDateTime(NoDate, QTime());
+    l.DATAORD = dayStart(NoDate);
     ClearAgents(l);
     try {
         insertLine(inv, l);
@@ -732,9 +739,9 @@ bool SummaryInvoiceBuilder::addNote(Group& grp, Invoice& inv, const SummaryNote&
         ref.DESCART = ref.DESCART.trimmed() + S(" ...");
         ref.DESCR_ESTESA = ref.DESCR_ESTESA.trimmed() + S(" ") + destination.trimmed();
     }
-    ref.DA_DOCUMENTO = QDateTime(note.date, QTime());
+    ref.DA_DOCUMENTO = dayStart(note.date);
     ref.NU_DOCUMENTO = note.number;
-    ref.DATAORD = QDateTime(NoDate, QTime());
+    ref.DATAORD = dayStart(NoDate);
     ClearAgents(ref);
     applyVatRegime(grp, ref);
     try {
@@ -829,9 +836,9 @@ bool SummaryInvoiceBuilder::carryLines(Group& grp, Invoice& inv, const SummaryNo
             l.IMPORTO = src.IMPORTO;
             l.IVA = src.IVA;
             l.COD_IVA = src.COD_IVA;
-            l.DA_DOCUMENTO = QDateTime(note.date, QTime());
+            l.DA_DOCUMENTO = dayStart(note.date);
             l.NU_DOCUMENTO = note.number;
-            l.DATAORD = QDateTime(NoDate, QTime());
+            l.DATAORD = dayStart(NoDate);
             l.CONTROPARTITA = account;
             SetAgents(l, agents);
             applyVatRegime(grp, l);
