@@ -3,6 +3,7 @@
 #include "accounting/ScheduleService.h"
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
+#include "app/data/LookupMemo.h"
 #include "app/data/Lookups.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
@@ -334,6 +335,9 @@ void SummaryInvoiceBuilder::DiscardOutputs() {
 }
 
 bool SummaryInvoiceBuilder::BuildGroup(const BillingGroup& group) {
+    // The customer, his payment terms, VAT regime and the currency are asked for by every step of
+    // an invoice: read once per group, and let go with it.
+    LookupMemo lookups(dm_);
     Group grp;
     try {
         if (!startGroup(group, grp)) return false;
