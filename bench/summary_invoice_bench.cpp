@@ -8,6 +8,7 @@
 // small database fits whole in it, and every new page the invoices write would show as growth of
 // the process. The bare SQL of the same writes is measured alike: its growth is the engine's own
 // (the run's one transaction remembers every row it changed, to undo them), the yardstick of flat.
+// The C heap in use, where the program's own data lives, is printed beside the resident memory.
 // Usage: summary_invoice_bench [--server] [--smoke] [notes=5000] [customers=687] [runs=3]
 
 #include "support/BenchSupport.h"
@@ -24,6 +25,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <malloc.h>
 
 using namespace quarvo;
 using namespace quarvo::bench;
@@ -106,11 +108,19 @@ qint64 count(DataModule& dm, const char* sql) {
     return row ? row->integer(L("N")) : -1;
 }
 
-// The resident memory at the 50th invoice and at the last.
+// The resident memory at the 50th invoice and at the last, and of it the C heap in use, where the
+// program's own data lives (the embedded engine keeps its pages and transactions in pools of its
+// own).
 struct Memory {
     long at50 = 0;
     long atEnd = 0;
+    double heapAt50 = 0;
+    double heapAtEnd = 0;
 };
+
+double heapKb() {
+    return static_cast<double>(mallinfo2().uordblks) / 1024.0;
+}
 
 // A fresh database of `name` with the month's delivery notes; `pageBuffers` (0: the engine's
 // default) sets its page cache before anything opens it.
@@ -126,8 +136,10 @@ void seededDatabase(Target& target, const QString& name, DataModule& dm, int not
 void printMemory(const char* side, const Memory& m, int invoices) {
     const int after = invoices - 50;
     std::printf(
-        "    %s: RSS at the 50th invoice %ld kB, at the last (%d) %ld kB, growth %.2f kB per invoice\n", side,
-        m.at50, invoices, m.atEnd, after > 0 ? double(m.atEnd - m.at50) / after : 0.0);
+        "    %s: RSS at the 50th invoice %ld kB, at the last (%d) %ld kB, growth %.2f kB per invoice; "
+        "heap in use %.0f kB and %.0f kB, growth %.3f kB per invoice\n",
+        side, m.at50, invoices, m.atEnd, after > 0 ? double(m.atEnd - m.at50) / after : 0.0, m.heapAt50,
+        m.heapAtEnd, after > 0 ? (m.heapAtEnd - m.heapAt50) / after : 0.0);
 }
 
 } // namespace
@@ -156,8 +168,14 @@ int main(int argc, char** argv) {
         p.sdiNumber = 24;
         SummaryInvoiceRun r(dm, p);
         r.groupDone = [&](int done, int) {
-            if (done == 50) mem.at50 = rssKb();
-            if (done == customers) mem.atEnd = rssKb();
+            if (done == 50) {
+                mem.at50 = rssKb();
+                mem.heapAt50 = heapKb();
+            }
+            if (done == customers) {
+                mem.atEnd = rssKb();
+                mem.heapAtEnd = heapKb();
+            }
         };
         Messages::setNextAnswer(Messages::Answer::Yes); // Stampa effettuata ?
         const double ms =
@@ -179,7 +197,10 @@ int main(int argc, char** argv) {
         const double ms = timeMs([&] {
             auto tx = db.begin();
             for (int c = 0; c < customers; ++c) {
-                if (c == 50) mem.at50 = rssKb();
+                if (c == 50) {
+                    mem.at50 = rssKb();
+                    mem.heapAt50 = heapKb();
+                }
                 const QString cust = customer(c);
                 db::Row num;
                 db.execute(
@@ -271,6 +292,7 @@ int main(int argc, char** argv) {
                             QVariant::fromValue(total)});
             }
             mem.atEnd = rssKb();
+            mem.heapAtEnd = heapKb();
             tx->commit();
         });
         std::printf("    bare: %lld invoices, %lld lines\n",
