@@ -107,9 +107,14 @@ void AddHeads(const SummaryRunParams& p, Selection& s) {
                      "or coalesce(trim(X.CODICECOMMCONV), '') <> '')");
 }
 
-// The lines of the run with their heads.
-Selection BaseSelection(const SummaryRunParams& p) {
-    Selection s = LineSelection(p);
+// The lines narrowed to their delivery notes (the key columns and `columns` beside them) before
+// the heads are joined: what is asked of a note depends on its head only, and a note of twenty
+// lines is then looked at once, not twenty times.
+Selection NoteRows(const SummaryRunParams& p, Selection lines, const QString& columns = QString()) {
+    Selection s;
+    s.from = S("(select distinct D.TIPO, D.C_CLIFOR, D.D_DOCUMENTO, D.N_DOCUMENTO") + columns + S(" from ") +
+             lines.from + S(" where ") + lines.where + S(") D");
+    s.params = std::move(lines.params);
     AddHeads(p, s);
     return s;
 }
@@ -207,14 +212,7 @@ SummarySwitches SummarySwitchesFromSettings() {
 }
 
 std::vector<BillingGroup> ReadBillingGroups(DataModule& dm, const SummaryRunParams& p) {
-    // The lines narrowed to their delivery notes before the heads are joined: a group depends
-    // on the heads only, and a note of twenty lines is then looked at once, not twenty times.
-    const Selection lines = LineSelection(p);
-    Selection s;
-    s.from = S("(select distinct D.TIPO, D.C_CLIFOR, D.D_DOCUMENTO, D.N_DOCUMENTO from ") + lines.from +
-             S(" where ") + lines.where + S(") D");
-    s.params = lines.params;
-    AddHeads(p, s);
+    Selection s = NoteRows(p, LineSelection(p));
     QString kindColumns;
     QString groupBy = S("S.C_CLIFOR, S.CO_PAGAMENTO, S.BANCA_APPOGGIO, S.BANCA_ABI_CAB");
     switch (p.kind) {
@@ -430,12 +428,13 @@ std::vector<SummaryNote> SummaryInvoiceBuilder::readNotes(const Group& grp) {
             noteTypes_->push_back(r.text(S("TIPO")));
     }
     if (noteTypes_->isEmpty()) return {};
-    Selection s = BaseSelection(p_);
-    s.where += S(" and D.TIPO in (") + QStringList(noteTypes_->size(), S("?")).join(S(", ")) + S(")");
+    Selection lines = LineSelection(p_);
+    lines.where += S(" and D.TIPO in (") + QStringList(noteTypes_->size(), S("?")).join(S(", ")) + S(")");
     for (const QString& t : *noteTypes_)
-        s.params.push_back(t);
-    s.where += S(" and D.C_CLIFOR = ?");
-    s.params.push_back(grp.g.customer);
+        lines.params.push_back(t);
+    lines.where += S(" and D.C_CLIFOR = ?");
+    lines.params.push_back(grp.g.customer);
+    Selection s = NoteRows(p_, std::move(lines), S(", F.DESCRIZIONE"));
     MatchOrBlank(s, S("S.CO_PAGAMENTO"), grp.g.payment);
     MatchOrBlank(s, S("S.BANCA_APPOGGIO"), grp.g.bank);
     MatchOrBlank(s, S("S.BANCA_ABI_CAB"), grp.g.abiCab);
@@ -448,7 +447,7 @@ std::vector<SummaryNote> SummaryInvoiceBuilder::readNotes(const Group& grp) {
     if (p_.sw.fatturaPA) s.where += PaCondition(p_.kind == SummaryKind::PublicAdministration);
     std::vector<SummaryNote> notes;
     for (const db::Row& r : dm_.ReadRows(
-             S("select min(F.DESCRIZIONE) as DESCRIZIONE, S.TIPO, S.D_DOCUMENTO, S.N_DOCUMENTO from ") +
+             S("select min(D.DESCRIZIONE) as DESCRIZIONE, S.TIPO, S.D_DOCUMENTO, S.N_DOCUMENTO from ") +
                  s.from + S(" where ") + s.where +
                  S(" group by S.TIPO, S.D_DOCUMENTO, S.N_DOCUMENTO order by 1, 3, 4"),
              s.params))
