@@ -21,7 +21,9 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <set>
+#include <tuple>
 
 namespace quarvo {
 
@@ -107,13 +109,13 @@ void AddHeads(const SummaryRunParams& p, Selection& s) {
                      "or coalesce(trim(X.CODICECOMMCONV), '') <> '')");
 }
 
-// The lines narrowed to their delivery notes (the key columns and `columns` beside them) before
-// the heads are joined: what is asked of a note depends on its head only, and a note of twenty
-// lines is then looked at once, not twenty times.
-Selection NoteRows(const SummaryRunParams& p, Selection lines, const QString& columns = QString()) {
+// The lines narrowed to their delivery notes (their key columns) before the heads are joined:
+// what is asked of a note depends on its head only, and a note of twenty lines is then looked at
+// once, not twenty times.
+Selection NoteRows(const SummaryRunParams& p, Selection lines) {
     Selection s;
-    s.from = S("(select distinct D.TIPO, D.C_CLIFOR, D.D_DOCUMENTO, D.N_DOCUMENTO") + columns + S(" from ") +
-             lines.from + S(" where ") + lines.where + S(") D");
+    s.from = S("(select distinct D.TIPO, D.C_CLIFOR, D.D_DOCUMENTO, D.N_DOCUMENTO from ") + lines.from +
+             S(" where ") + lines.where + S(") D");
     s.params = std::move(lines.params);
     AddHeads(p, s);
     return s;
@@ -434,7 +436,8 @@ std::vector<SummaryNote> SummaryInvoiceBuilder::readNotes(const Group& grp) {
         lines.params.push_back(t);
     lines.where += S(" and D.C_CLIFOR = ?");
     lines.params.push_back(grp.g.customer);
-    Selection s = NoteRows(p_, std::move(lines), S(", F.DESCRIZIONE"));
+    Selection s = std::move(lines);
+    AddHeads(p_, s);
     MatchOrBlank(s, S("S.CO_PAGAMENTO"), grp.g.payment);
     MatchOrBlank(s, S("S.BANCA_APPOGGIO"), grp.g.bank);
     MatchOrBlank(s, S("S.BANCA_ABI_CAB"), grp.g.abiCab);
@@ -445,14 +448,22 @@ std::vector<SummaryNote> SummaryInvoiceBuilder::readNotes(const Group& grp) {
         MatchOrBlank(s, S("X.CODICECOMMCONV"), grp.g.convention);
     }
     if (p_.sw.fatturaPA) s.where += PaCondition(p_.kind == SummaryKind::PublicAdministration);
+    // The group's few lines come as they are, and are gathered into notes here: the engine's
+    // sorts (one to group, one to order) cost more, run once per group, than the rows they save.
     std::vector<SummaryNote> notes;
-    for (const db::Row& r : dm_.ReadRows(
-             S("select min(D.DESCRIZIONE) as DESCRIZIONE, S.TIPO, S.D_DOCUMENTO, S.N_DOCUMENTO from ") +
-                 s.from + S(" where ") + s.where +
-                 S(" group by S.TIPO, S.D_DOCUMENTO, S.N_DOCUMENTO order by 1, 3, 4"),
-             s.params))
+    for (const db::Row& r :
+         dm_.ReadRows(S("select F.DESCRIZIONE, D.TIPO, D.D_DOCUMENTO, D.N_DOCUMENTO from ") + s.from +
+                          S(" where ") + s.where,
+                      s.params))
         notes.push_back({r.text(S("DESCRIZIONE")), r.text(S("TIPO")).trimmed(), r.date(S("D_DOCUMENTO")),
                          r.text(S("N_DOCUMENTO")).trimmed()});
+    // By date and number (the invoice type's description is the same on every row), one per note.
+    const auto key = [](const SummaryNote& n) { return std::tie(n.date, n.number, n.tipo); };
+    std::sort(notes.begin(), notes.end(),
+              [&](const SummaryNote& a, const SummaryNote& b) { return key(a) < key(b); });
+    notes.erase(std::unique(notes.begin(), notes.end(),
+                            [&](const SummaryNote& a, const SummaryNote& b) { return key(a) == key(b); }),
+                notes.end());
     return notes;
 }
 
