@@ -50,3 +50,9 @@ scripts/build.sh --target issued_documents_bench
 scripts/build.sh --target order_backlog_bench
 "$BUILD_DIR/bench/order_backlog_bench" "$@"
 "$BUILD_DIR/bench/order_backlog_bench" --server "$@"
+
+# The month-end summary invoice run of 5,000 delivery notes against the bare SQL of the same
+# writes, and its memory from the 50th invoice to the last, on both engines.
+scripts/build.sh --target summary_invoice_bench
+"$BUILD_DIR/bench/summary_invoice_bench" "$@"
+"$BUILD_DIR/bench/summary_invoice_bench" --server "$@"

@@ -1,8 +1,15 @@
 // The month-end summary invoice run in real mode (one invoice per customer, a reference line per
 // delivery note, the notes marked, totals, the schedule), against the same rows written by bare
-// SQL statements in one transaction. Target: within 3x, and the memory of the run flat (no
-// growth per invoice beyond the current one).
-// Usage: summary_invoice_bench [--server] [notes=5000] [customers=500] [runs=3]
+// SQL statements in one transaction. Goals: the run within 2x of the bare SQL, and its memory flat
+// from the 50th invoice to the last.
+//
+// The memory is measured in a run of its own, on a database whose engine page cache (256 pages)
+// is smaller than the database, as a firm's always is: with the default cache the benchmark's
+// small database fits whole in it, and every new page the invoices write would show as growth of
+// the process. The bare SQL of the same writes is measured alike: its growth is the engine's own
+// (the run's one transaction remembers every row it changed, to undo them), the yardstick of flat.
+// The C heap in use, where the program's own data lives, is printed beside the resident memory.
+// Usage: summary_invoice_bench [--server] [--smoke] [notes=5000] [customers=687] [runs=3]
 
 #include "support/BenchSupport.h"
 
@@ -18,6 +25,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <malloc.h>
 
 using namespace quarvo;
 using namespace quarvo::bench;
@@ -44,7 +52,7 @@ long rssKb() {
 }
 
 // The invoice type, the payment, the customers and their delivery notes of March (two lines each).
-bool seed(DataModule& dm, int notes, int customers) {
+void seed(DataModule& dm, int notes, int customers) {
     db::Database& db = dm.DB1();
     auto tx = db.begin();
     db.execute(*tx,
@@ -86,7 +94,6 @@ bool seed(DataModule& dm, int notes, int customers) {
                 {cust, date, number, l});
     }
     tx->commit();
-    return true;
 }
 
 void setCurrency() {
@@ -101,6 +108,40 @@ qint64 count(DataModule& dm, const char* sql) {
     return row ? row->integer(L("N")) : -1;
 }
 
+// The resident memory at the 50th invoice and at the last, and of it the C heap in use, where the
+// program's own data lives (the embedded engine keeps its pages and transactions in pools of its
+// own).
+struct Memory {
+    long at50 = 0;
+    long atEnd = 0;
+    double heapAt50 = 0;
+    double heapAtEnd = 0;
+};
+
+double heapKb() {
+    return static_cast<double>(mallinfo2().uordblks) / 1024.0;
+}
+
+// A fresh database of `name` with the month's delivery notes; `pageBuffers` (0: the engine's
+// default) sets its page cache before anything opens it.
+void seededDatabase(Target& target, const QString& name, DataModule& dm, int notes, int customers,
+                    int pageBuffers) {
+    const QString path = target.freshDatabase(name);
+    if (pageBuffers > 0) SetPageBuffers(path, target.password(), pageBuffers);
+    dm.DataModuleCreate(target.programFolderFor(path) + QStringLiteral("quarvo"), {});
+    dm.DB1();
+    seed(dm, notes, customers);
+}
+
+void printMemory(const char* side, const Memory& m, int invoices) {
+    const int after = invoices - 50;
+    std::printf(
+        "    %s: RSS at the 50th invoice %ld kB, at the last (%d) %ld kB, growth %.2f kB per invoice; "
+        "heap in use %.0f kB and %.0f kB, growth %.3f kB per invoice\n",
+        side, m.at50, invoices, m.atEnd, after > 0 ? double(m.atEnd - m.at50) / after : 0.0, m.heapAt50,
+        m.heapAtEnd, after > 0 ? (m.heapAtEnd - m.heapAt50) / after : 0.0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -108,19 +149,16 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     Messages::setTestMode(true);
     Target target(app.arguments().mid(1));
-    const int notes = target.number(0, 5000);
-    const int customers = target.number(1, 500);
-    const int runs = target.number(2, 3);
+    const int notes = target.size(0, 5000, 400);
+    const int customers = target.size(1, 687, 60);
+    const int runs = target.size(2, 3, 1);
     std::printf("summary invoices of %d delivery notes of %d customers on %s\n", notes, customers,
                 qPrintable(target.name()));
     setCurrency();
 
-    auto run = [&]() -> double {
-        const QString path = target.freshDatabase(QStringLiteral("friepi"));
+    auto run = [&](int pageBuffers, Memory& mem) -> double {
         DataModule dm;
-        dm.DataModuleCreate(target.programFolderFor(path) + QStringLiteral("quarvo"), {});
-        dm.DB1();
-        if (!seed(dm, notes, customers)) return 0;
+        seededDatabase(target, QStringLiteral("friepi"), dm, notes, customers, pageBuffers);
         SummaryRunParams p;
         p.type = *GetTipoDoc(dm, L("FTD"));
         p.invoiceDate = InvoiceDate;
@@ -129,36 +167,40 @@ int main(int argc, char** argv) {
         p.print = SummaryPrint::None;
         p.sdiNumber = 24;
         SummaryInvoiceRun r(dm, p);
-        long rssAt50 = 0, rssAtEnd = 0;
-        r.builder().noteDone = [&](int) {
-            if (r.builder().invoicesDone() == 50 && rssAt50 == 0) rssAt50 = rssKb();
-            if (r.builder().invoicesDone() == customers - 1) rssAtEnd = rssKb();
+        r.groupDone = [&](int done, int) {
+            if (done == 50) {
+                mem.at50 = rssKb();
+                mem.heapAt50 = heapKb();
+            }
+            if (done == customers) {
+                mem.atEnd = rssKb();
+                mem.heapAtEnd = heapKb();
+            }
         };
         Messages::setNextAnswer(Messages::Answer::Yes); // Stampa effettuata ?
         const double ms =
             timeMs([&] { r.Run(QDir::tempPath() + QStringLiteral("/friepi_bench.txt"), QString()); });
-        std::printf(
-            "    run: %lld invoices, %lld lines, %lld due dates; RSS after 50 invoices %ld kB, at the last "
-            "%ld kB\n",
-            static_cast<long long>(count(dm, "select count(*) as N from FTESS where TIPO = 'FTD'")),
-            static_cast<long long>(count(dm, "select count(*) as N from FDETS where TIPO = 'FTD'")),
-            static_cast<long long>(count(dm, "select count(*) as N from FSCAD")), rssAt50, rssAtEnd);
+        std::printf("    run: %lld invoices, %lld lines, %lld due dates\n",
+                    static_cast<long long>(count(dm, "select count(*) as N from FTESS where TIPO = 'FTD'")),
+                    static_cast<long long>(count(dm, "select count(*) as N from FDETS where TIPO = 'FTD'")),
+                    static_cast<long long>(count(dm, "select count(*) as N from FSCAD")));
         dm.DataModuleDestroy();
         return ms;
     };
 
     // The same rows: per customer the number, the head, a reference line and the two lines per
     // note, the notes' lines and heads marked, the totals and one due date.
-    auto bare = [&]() -> double {
-        const QString path = target.freshDatabase(QStringLiteral("friepi-bare"));
+    auto bare = [&](int pageBuffers, Memory& mem) -> double {
         DataModule dm;
-        dm.DataModuleCreate(target.programFolderFor(path) + QStringLiteral("quarvo"), {});
-        dm.DB1();
-        if (!seed(dm, notes, customers)) return 0;
+        seededDatabase(target, QStringLiteral("friepi-bare"), dm, notes, customers, pageBuffers);
         db::Database& db = dm.DB1();
         const double ms = timeMs([&] {
             auto tx = db.begin();
             for (int c = 0; c < customers; ++c) {
+                if (c == 50) {
+                    mem.at50 = rssKb();
+                    mem.heapAt50 = heapKb();
+                }
                 const QString cust = customer(c);
                 db::Row num;
                 db.execute(
@@ -249,6 +291,8 @@ int main(int argc, char** argv) {
                            {cust, number, InvoiceDate, InvoiceDate.addDays(30), QVariant::fromValue(total),
                             QVariant::fromValue(total)});
             }
+            mem.atEnd = rssKb();
+            mem.heapAtEnd = heapKb();
             tx->commit();
         });
         std::printf("    bare: %lld invoices, %lld lines\n",
@@ -258,6 +302,19 @@ int main(int argc, char** argv) {
         return ms;
     };
 
-    compare("summary invoice run vs bare SQL", "run", run, "bare", bare, runs);
+    Memory unused;
+    compare(
+        "summary invoice run vs bare SQL (goal: within 2x)", "run", [&] { return run(0, unused); }, "bare",
+        [&] { return bare(0, unused); }, runs);
+
+    if (customers <= 50) return 0;
+    Memory runMemory, bareMemory;
+    std::printf(
+        "memory with a page cache smaller than the database (goal: flat from the 50th invoice, no more "
+        "growth than the bare SQL's own)\n");
+    run(256, runMemory);
+    bare(256, bareMemory);
+    printMemory("run", runMemory, customers);
+    printMemory("bare", bareMemory, customers);
     return 0;
 }

@@ -203,6 +203,23 @@ Bare::Bare(const QString& path, const QString& password)
     dpb->dispose();
 }
 
+void SetPageBuffers(const QString& path, const QString& password, int pages) {
+    IMaster* master = fb_get_master_interface();
+    IStatus* raw = master->getStatus();
+    ThrowStatusWrapper status(raw);
+    IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
+    if (!password.isEmpty()) dpb->insertString(&status, isc_dpb_password, password.toUtf8().constData());
+    dpb->insertInt(&status, isc_dpb_set_page_buffers, pages);
+    IProvider* prov = master->getDispatcher();
+    IAttachment* att = prov->attachDatabase(&status, path.toUtf8().constData(), dpb->getBufferLength(&status),
+                                            dpb->getBuffer(&status));
+    att->detach(&status);
+    prov->release();
+    dpb->dispose();
+    raw->dispose();
+}
+
 Bare::~Bare() {
     if (att) att->detach(&status);
     raw->dispose();

@@ -93,6 +93,10 @@ void compare(const char* title, const char* a, const std::function<double()>& ru
 // address.
 void SeedInvoicingParties(const std::function<void(const QString&)>& exec);
 
+// Sets the page cache of a database that nobody has open (its header's page buffers), so that the
+// next attachment gets a cache of `pages` pages in place of the engine's default.
+void SetPageBuffers(const QString& path, const QString& password, int pages);
+
 // Runs isql-fb on a script; false (and the output printed) on failure.
 bool runIsql(const QString& script);
 

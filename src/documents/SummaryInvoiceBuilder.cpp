@@ -3,6 +3,7 @@
 #include "accounting/ScheduleService.h"
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
+#include "app/data/LookupMemo.h"
 #include "app/data/Lookups.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
@@ -20,7 +21,9 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <set>
+#include <tuple>
 
 namespace quarvo {
 
@@ -44,6 +47,12 @@ QString twoDecimals(const Decimal& d) {
 
 const QDate NoDate(1900, 1, 1);
 
+// The start of a day as the records hold dates; made through the db layer, which keeps the few
+// last made (every line of a run carries the same few days).
+QDateTime dayStart(const QDate& d) {
+    return db::wallClockDateTime(d, QTime(0, 0));
+}
+
 // The tables, joins and conditions the group query and the delivery-note query share.
 struct Selection {
     QString from;
@@ -51,16 +60,13 @@ struct Selection {
     db::Params params;
 };
 
-Selection BaseSelection(const SummaryRunParams& p) {
+// The delivery-note lines of the run, FDETS D with the invoice type FTIPDOC F: their own
+// conditions (number, dates, not invoiced, a type the invoice type draws from) and the customer
+// filter.
+Selection LineSelection(const SummaryRunParams& p) {
     Selection s;
-    const bool codes = p.kind == SummaryKind::B2BCodes || p.kind == SummaryKind::PublicAdministration;
-    s.from = S("FDETS D join FTESS S on S.TIPO = D.TIPO and S.C_CLIFOR = D.C_CLIFOR and "
-               "S.N_DOCUMENTO = D.N_DOCUMENTO and S.D_DOCUMENTO = D.D_DOCUMENTO "
-               "join FTIPDOC F on F.CODICE = ? and F.TIPOSHORT = 'FAT'");
+    s.from = S("FDETS D join FTIPDOC F on F.CODICE = ? and F.TIPOSHORT = 'FAT'");
     s.params.push_back(p.type.CODICE.trimmed());
-    if (codes)
-        s.from += S(" join FTESS_DEXT X on X.TIPO = S.TIPO and X.C_CLIFOR = S.C_CLIFOR and "
-                    "X.D_DOCUMENTO = S.D_DOCUMENTO and X.N_DOCUMENTO = S.N_DOCUMENTO");
     s.where = S("D.N_DOCUMENTO not starting with 'FSV' and D.D_DOCUMENTO between ? and ? and "
                 "D.DOCUMENTATA = 'N' and ("
                 "(F.DOCUMENTA > ' ' and trim(D.TIPO) like trim(F.DOCUMENTA)) or "
@@ -69,21 +75,49 @@ Selection BaseSelection(const SummaryRunParams& p) {
                 "(F.COLLEGATO2 > ' ' and trim(D.TIPO) like trim(F.COLLEGATO2)))");
     s.params.push_back(p.from);
     s.params.push_back(p.to);
+    if (!p.customer.isEmpty()) {
+        s.where += S(" and D.C_CLIFOR = ?");
+        s.params.push_back(p.customer);
+    }
+    return s;
+}
+
+bool KindHasCodes(SummaryKind kind) {
+    return kind == SummaryKind::B2BCodes || kind == SummaryKind::PublicAdministration;
+}
+
+// The heads of the notes D (lines, or notes with the lines' key columns), FTESS S, with their
+// e-invoice extension X for the kinds grouped by codes, and the conditions on the customer (the
+// summary kind of his FCLI1 row) and on the codes.
+void AddHeads(const SummaryRunParams& p, Selection& s) {
+    s.from += S(" join FTESS S on S.TIPO = D.TIPO and S.C_CLIFOR = D.C_CLIFOR and "
+                "S.N_DOCUMENTO = D.N_DOCUMENTO and S.D_DOCUMENTO = D.D_DOCUMENTO");
+    if (KindHasCodes(p.kind))
+        s.from += S(" join FTESS_DEXT X on X.TIPO = S.TIPO and X.C_CLIFOR = S.C_CLIFOR and "
+                    "X.D_DOCUMENTO = S.D_DOCUMENTO and X.N_DOCUMENTO = S.N_DOCUMENTO");
+    if (!s.where.isEmpty()) s.where += S(" and ");
     if (p.kind == SummaryKind::B2BDestination || p.kind == SummaryKind::B2BCodes) {
-        s.where += S(" and exists (select 1 from FCLI1 C where C.FC_C_CLIFOR = D.C_CLIFOR and "
+        s.where += S("exists (select 1 from FCLI1 C where C.FC_C_CLIFOR = D.C_CLIFOR and "
                      "C.FC_FRIEPI_TRIEP0 = ?)");
         s.params.push_back(p.kind == SummaryKind::B2BDestination ? 1 : 2);
     } else {
-        s.where += S(" and not exists (select 1 from FCLI1 C where C.FC_C_CLIFOR = D.C_CLIFOR and "
+        s.where += S("not exists (select 1 from FCLI1 C where C.FC_C_CLIFOR = D.C_CLIFOR and "
                      "C.FC_FRIEPI_TRIEP0 in (1, 2))");
     }
     if (p.kind == SummaryKind::PublicAdministration)
         s.where += S(" and (coalesce(trim(X.CODICECIG), '') <> '' or coalesce(trim(X.CODICECUP), '') <> '' "
                      "or coalesce(trim(X.CODICECOMMCONV), '') <> '')");
-    if (!p.customer.isEmpty()) {
-        s.where += S(" and D.C_CLIFOR = ?");
-        s.params.push_back(p.customer);
-    }
+}
+
+// The lines narrowed to their delivery notes (their key columns) before the heads are joined:
+// what is asked of a note depends on its head only, and a note of twenty lines is then looked at
+// once, not twenty times.
+Selection NoteRows(const SummaryRunParams& p, Selection lines) {
+    Selection s;
+    s.from = S("(select distinct D.TIPO, D.C_CLIFOR, D.D_DOCUMENTO, D.N_DOCUMENTO from ") + lines.from +
+             S(" where ") + lines.where + S(") D");
+    s.params = std::move(lines.params);
+    AddHeads(p, s);
     return s;
 }
 
@@ -180,7 +214,7 @@ SummarySwitches SummarySwitchesFromSettings() {
 }
 
 std::vector<BillingGroup> ReadBillingGroups(DataModule& dm, const SummaryRunParams& p) {
-    Selection s = BaseSelection(p);
+    Selection s = NoteRows(p, LineSelection(p));
     QString kindColumns;
     QString groupBy = S("S.C_CLIFOR, S.CO_PAGAMENTO, S.BANCA_APPOGGIO, S.BANCA_ABI_CAB");
     switch (p.kind) {
@@ -289,19 +323,21 @@ void SummaryInvoiceBuilder::discardOutput(const Invoice& inv) {
 
 void SummaryInvoiceBuilder::DiscardOutputs() {
     if (!out_.discardOutput) return;
-    for (const SummaryInvoiceMade& m : made_) {
-        if (!m.outputWritten) continue;
+    for (const auto& [customer, number] : outputs_) {
         records::TFTESSRecord head;
-        head.TIPO = m.tipo;
-        head.C_CLIFOR = m.customer;
+        head.TIPO = p_.type.CODICE.trimmed();
+        head.C_CLIFOR = customer;
         head.DOCUMENTATA = S("S");
-        head.D_DOCUMENTO = QDateTime(m.date, QTime());
-        head.N_DOCUMENTO = m.number;
+        head.D_DOCUMENTO = dayStart(p_.invoiceDate);
+        head.N_DOCUMENTO = number;
         out_.discardOutput(head);
     }
 }
 
 bool SummaryInvoiceBuilder::BuildGroup(const BillingGroup& group) {
+    // The customer, his payment terms, VAT regime and the currency are asked for by every step of
+    // an invoice: read once per group, and let go with it.
+    LookupMemo lookups(dm_);
     Group grp;
     try {
         if (!startGroup(group, grp)) return false;
@@ -385,19 +421,23 @@ bool SummaryInvoiceBuilder::startGroup(const BillingGroup& g, Group& grp) {
 
 std::vector<SummaryNote> SummaryInvoiceBuilder::readNotes(const Group& grp) {
     if (!noteTypes_) {
-        Selection t = BaseSelection(p_);
+        // The types of the run's lines, their heads and customers aside: a wider list changes
+        // nothing below, where the whole selection applies, and needs no join per line.
+        const Selection t = LineSelection(p_);
         noteTypes_ = QStringList();
         for (const db::Row& r :
              dm_.ReadRows(S("select distinct D.TIPO from ") + t.from + S(" where ") + t.where, t.params))
             noteTypes_->push_back(r.text(S("TIPO")));
     }
     if (noteTypes_->isEmpty()) return {};
-    Selection s = BaseSelection(p_);
-    s.where += S(" and D.TIPO in (") + QStringList(noteTypes_->size(), S("?")).join(S(", ")) + S(")");
+    Selection lines = LineSelection(p_);
+    lines.where += S(" and D.TIPO in (") + QStringList(noteTypes_->size(), S("?")).join(S(", ")) + S(")");
     for (const QString& t : *noteTypes_)
-        s.params.push_back(t);
-    s.where += S(" and D.C_CLIFOR = ?");
-    s.params.push_back(grp.g.customer);
+        lines.params.push_back(t);
+    lines.where += S(" and D.C_CLIFOR = ?");
+    lines.params.push_back(grp.g.customer);
+    Selection s = std::move(lines);
+    AddHeads(p_, s);
     MatchOrBlank(s, S("S.CO_PAGAMENTO"), grp.g.payment);
     MatchOrBlank(s, S("S.BANCA_APPOGGIO"), grp.g.bank);
     MatchOrBlank(s, S("S.BANCA_ABI_CAB"), grp.g.abiCab);
@@ -408,14 +448,22 @@ std::vector<SummaryNote> SummaryInvoiceBuilder::readNotes(const Group& grp) {
         MatchOrBlank(s, S("X.CODICECOMMCONV"), grp.g.convention);
     }
     if (p_.sw.fatturaPA) s.where += PaCondition(p_.kind == SummaryKind::PublicAdministration);
+    // The group's few lines come as they are, and are gathered into notes here: the engine's
+    // sorts (one to group, one to order) cost more, run once per group, than the rows they save.
     std::vector<SummaryNote> notes;
-    for (const db::Row& r : dm_.ReadRows(
-             S("select min(F.DESCRIZIONE) as DESCRIZIONE, S.TIPO, S.D_DOCUMENTO, S.N_DOCUMENTO from ") +
-                 s.from + S(" where ") + s.where +
-                 S(" group by S.TIPO, S.D_DOCUMENTO, S.N_DOCUMENTO order by 1, 3, 4"),
-             s.params))
+    for (const db::Row& r :
+         dm_.ReadRows(S("select F.DESCRIZIONE, D.TIPO, D.D_DOCUMENTO, D.N_DOCUMENTO from ") + s.from +
+                          S(" where ") + s.where,
+                      s.params))
         notes.push_back({r.text(S("DESCRIZIONE")), r.text(S("TIPO")).trimmed(), r.date(S("D_DOCUMENTO")),
                          r.text(S("N_DOCUMENTO")).trimmed()});
+    // By date and number (the invoice type's description is the same on every row), one per note.
+    const auto key = [](const SummaryNote& n) { return std::tie(n.date, n.number, n.tipo); };
+    std::sort(notes.begin(), notes.end(),
+              [&](const SummaryNote& a, const SummaryNote& b) { return key(a) < key(b); });
+    notes.erase(std::unique(notes.begin(), notes.end(),
+                            [&](const SummaryNote& a, const SummaryNote& b) { return key(a) == key(b); }),
+                notes.end());
     return notes;
 }
 
@@ -488,10 +536,12 @@ bool SummaryInvoiceBuilder::buildInvoice(Group& grp, const std::vector<SummaryNo
         discardOutput(inv);
         return fail(e);
     }
-    notesDone_ += inv.notes;
-    ++invoicesDone_;
-    made_.push_back({inv.head.TIPO, inv.head.C_CLIFOR, p_.invoiceDate, inv.number, inv.total, inv.notes,
-                     inv.printed, inv.outputWritten});
+    if (tally_.invoices++ == 0) tally_.firstNumber = inv.number;
+    tally_.lastNumber = inv.number;
+    tally_.notes += inv.notes;
+    tally_.total += inv.total;
+    if (!inv.printed) tally_.unprinted << inv.number;
+    if (inv.outputWritten && out_.discardOutput) outputs_.emplace_back(inv.head.C_CLIFOR, inv.number);
     // A failed print keeps the invoice and stops the run after it.
     return !aborted_;
 }
@@ -502,7 +552,7 @@ bool SummaryInvoiceBuilder::writeHead(Group& grp, Invoice& inv) {
     h.TIPO = p_.type.CODICE.trimmed();
     h.C_CLIFOR = grp.g.customer;
     h.DOCUMENTATA = S("S");
-    h.D_DOCUMENTO = QDateTime(p_.invoiceDate, QTime());
+    h.D_DOCUMENTO = dayStart(p_.invoiceDate);
     h.N_DOCUMENTO = inv.number;
     h.CO_PAGAMENTO = c.PAGAMENTO;
     h.NAZIONALITA = c.NAZIONALITA;
@@ -612,9 +662,9 @@ bool SummaryInvoiceBuilder::insertDescri(Invoice& inv, const QString& text) {
     l.PROGRESSIVO = inv.lines;
     l.DESCART = text;
     l.DESCR_ESTESA = text;
-    l.DA_DOCUMENTO = QDateTime(NoDate, QTime());
+    l.DA_DOCUMENTO = dayStart(NoDate);
     l.NU_DOCUMENTO = S("UNSET");
-    l.DATAORD = QDateTime(NoDate, QTime());
+    l.DATAORD = dayStart(NoDate);
     ClearAgents(l);
     try {
         insertLine(inv, l);
@@ -703,9 +753,9 @@ bool SummaryInvoiceBuilder::addNote(Group& grp, Invoice& inv, const SummaryNote&
         ref.DESCART = ref.DESCART.trimmed() + S(" ...");
         ref.DESCR_ESTESA = ref.DESCR_ESTESA.trimmed() + S(" ") + destination.trimmed();
     }
-    ref.DA_DOCUMENTO = QDateTime(note.date, QTime());
+    ref.DA_DOCUMENTO = dayStart(note.date);
     ref.NU_DOCUMENTO = note.number;
-    ref.DATAORD = QDateTime(NoDate, QTime());
+    ref.DATAORD = dayStart(NoDate);
     ClearAgents(ref);
     applyVatRegime(grp, ref);
     try {
@@ -800,9 +850,9 @@ bool SummaryInvoiceBuilder::carryLines(Group& grp, Invoice& inv, const SummaryNo
             l.IMPORTO = src.IMPORTO;
             l.IVA = src.IVA;
             l.COD_IVA = src.COD_IVA;
-            l.DA_DOCUMENTO = QDateTime(note.date, QTime());
+            l.DA_DOCUMENTO = dayStart(note.date);
             l.NU_DOCUMENTO = note.number;
-            l.DATAORD = QDateTime(NoDate, QTime());
+            l.DATAORD = dayStart(NoDate);
             l.CONTROPARTITA = account;
             SetAgents(l, agents);
             applyVatRegime(grp, l);

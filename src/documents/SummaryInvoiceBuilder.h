@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace quarvo {
@@ -115,18 +116,16 @@ struct SummaryInvoiceOutput {
     std::function<void(const records::TFTESSRecord& head)> discardOutput;
 };
 
-// An invoice the run completed: kept unless the run is undone.
-struct SummaryInvoiceMade {
-    QString tipo;
-    QString customer;
-    QDate date;
-    QString number;
+// What the run has completed so far, kept unless the run is undone: counts and amounts rather
+// than a list, so that a run of thousands of invoices holds no more at its end than at its start.
+struct SummaryRunTally {
+    int invoices = 0;
+    int notes = 0; // delivery notes carried into the invoices
     Decimal total;
-    int notes = 0;
-    bool printed = true;        // false: the print failed, the invoice is still to be printed
-    bool outputWritten = false; // a print was made or tried: its file may exist
+    QString firstNumber;
+    QString lastNumber;
+    QStringList unprinted; // the numbers of the invoices whose print failed, still to print
 };
-
 // Where the run stands, and after a failure or an abort where it stopped.
 struct SummaryPosition {
     QString customer;
@@ -161,10 +160,10 @@ public:
     // Invoice lines written during the run (the "al dett:" count).
     int linesWritten() const { return linesWritten_; }
     // Delivery notes carried into completed invoices.
-    int notesDone() const { return notesDone_; }
-    int invoicesDone() const { return invoicesDone_; }
-    // The invoices completed so far, in order.
-    const std::vector<SummaryInvoiceMade>& invoicesMade() const { return made_; }
+    int notesDone() const { return tally_.notes; }
+    int invoicesDone() const { return tally_.invoices; }
+    // The invoices completed so far.
+    const SummaryRunTally& tally() const { return tally_; }
     const SummaryPosition& position() const { return position_; }
     // The run was undone: the outputs of its invoices go too.
     void DiscardOutputs();
@@ -195,9 +194,10 @@ private:
     SummaryInvoiceOutput out_;
     bool aborted_ = false;
     int linesWritten_ = 0;
-    int notesDone_ = 0;
-    int invoicesDone_ = 0;
-    std::vector<SummaryInvoiceMade> made_;
+    SummaryRunTally tally_;
+    // The invoices whose print was made or tried (its file may exist), by customer and number:
+    // the files to remove when the run is undone.
+    std::vector<std::pair<QString, QString>> outputs_;
     SummaryPosition position_;
     // The delivery-note types of the run's lines, read once: the notes of one group are then
     // found through the line key instead of a scan of every line.

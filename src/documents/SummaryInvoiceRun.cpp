@@ -271,8 +271,7 @@ QStringList SummaryGroupCells(DataModule& dm, SummaryKind kind, const BillingGro
     return cells;
 }
 
-QString SummaryClosingText(bool stopped, bool kept, const std::vector<SummaryInvoiceMade>& made,
-                           const SummaryPosition& at) {
+QString SummaryClosingText(bool stopped, bool kept, const SummaryRunTally& made, const SummaryPosition& at) {
     QString where;
     if (stopped) {
         if (at.customer.isEmpty()) {
@@ -284,36 +283,29 @@ QString SummaryClosingText(bool stopped, bool kept, const std::vector<SummaryInv
                 where += S(", DDT n. ") + at.noteNumber + S(" del ") + dmy(at.noteDate);
         }
     }
-    if (!kept || made.empty())
+    if (!kept || made.invoices == 0)
         return (kept ? S("Elaborazione interrotta") : S("Elaborazione annullata")) + where +
                S(": nessuna fattura conservata.");
-    int notes = 0;
-    QStringList unprinted;
-    for (const SummaryInvoiceMade& m : made) {
-        notes += m.notes;
-        if (!m.printed) unprinted << S("n. ") + m.number;
-    }
     QString t = S("Elaborazione interrotta") + where + S(".") + NL;
-    if (made.size() == 1)
-        t += S("Conservata 1 fattura (n. ") + made.front().number + S(")");
+    if (made.invoices == 1)
+        t += S("Conservata 1 fattura (n. ") + made.firstNumber + S(")");
     else
-        t += S("Conservate ") + QString::number(made.size()) + S(" fatture (dalla n. ") +
-             made.front().number + S(" alla n. ") + made.back().number + S(")");
-    t += S(", DDT fatturati: ") + QString::number(notes) + S(".");
-    if (!unprinted.isEmpty())
-        t += NL + S("Da stampare (stampa non riuscita): ") + unprinted.join(S(", ")) + S(".");
+        t += S("Conservate ") + QString::number(made.invoices) + S(" fatture (dalla n. ") + made.firstNumber +
+             S(" alla n. ") + made.lastNumber + S(")");
+    t += S(", DDT fatturati: ") + QString::number(made.notes) + S(".");
+    if (!made.unprinted.isEmpty()) {
+        QStringList numbers;
+        for (const QString& n : made.unprinted)
+            numbers << S("n. ") + n;
+        t += NL + S("Da stampare (stampa non riuscita): ") + numbers.join(S(", ")) + S(".");
+    }
     return t;
 }
 
-QString SummaryTotalsText(const std::vector<SummaryInvoiceMade>& made) {
-    int notes = 0;
-    Decimal total;
-    for (const SummaryInvoiceMade& m : made) {
-        notes += m.notes;
-        total += m.total;
-    }
-    return S("Fatture: ") + QString::number(made.size()) + S("    DDT fatturati: ") + QString::number(notes) +
-           S("    Totale fatture: ") + FormatNumberIt(total, 0, 2).trimmed();
+QString SummaryTotalsText(const SummaryRunTally& made) {
+    return S("Fatture: ") + QString::number(made.invoices) + S("    DDT fatturati: ") +
+           QString::number(made.notes) + S("    Totale fatture: ") +
+           FormatNumberIt(made.total, 0, 2).trimmed();
 }
 
 // ---- the run ----
@@ -419,7 +411,7 @@ bool SummaryInvoiceRun::Run(const QString& logPath, const QString& printer) {
     if (!p_.testMode) {
         closing = !aborted && kept
                       ? S("Elaborazione terminata.")
-                      : SummaryClosingText(aborted, kept, builder_->invoicesMade(), builder_->position());
+                      : SummaryClosingText(aborted, kept, builder_->tally(), builder_->position());
         Messages::info(closing);
         writeLog(closing);
     }

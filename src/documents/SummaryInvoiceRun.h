@@ -74,11 +74,10 @@ QStringList SummaryGroupCells(DataModule& dm, SummaryKind kind, const BillingGro
 
 // The closing message of a real run that was stopped (a failure, "Interrompi !") or undone: what
 // was kept and, when stopped, the customer and delivery note it stopped at.
-QString SummaryClosingText(bool stopped, bool kept, const std::vector<SummaryInvoiceMade>& made,
-                           const SummaryPosition& at);
+QString SummaryClosingText(bool stopped, bool kept, const SummaryRunTally& made, const SummaryPosition& at);
 
 // The run's totals for the form: invoices, delivery notes invoiced and amount.
-QString SummaryTotalsText(const std::vector<SummaryInvoiceMade>& made);
+QString SummaryTotalsText(const SummaryRunTally& made);
 
 // One run over every billing group.
 class SummaryInvoiceRun {

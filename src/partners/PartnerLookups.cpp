@@ -1,6 +1,7 @@
 #include "partners/PartnerLookups.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/LookupMemo.h"
 
 namespace quarvo {
 
@@ -48,7 +49,7 @@ std::optional<QString> GetRagioneSociale(DataModule& dm, QString& code) {
 }
 
 std::optional<records::TFANACRecord> GetCliente(DataModule& dm, const QString& code) {
-    const auto row = dm.ReadOne(QStringLiteral("select * from FANAC where C_CLIFOR = ?"), {code});
+    const auto row = ReadLookup(dm, QStringLiteral("select * from FANAC where C_CLIFOR = ?"), {code});
     if (!row) return std::nullopt;
     records::TFANACRecord rec;
     records::ReadFANACRecord(*row, rec);

@@ -2,6 +2,7 @@
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
+#include "app/data/LookupMemo.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
@@ -162,7 +163,7 @@ QString& ScadenzeErrorText() {
 
 std::optional<records::TFPAGARecord> GetPagamento(DataModule& dm, const QString& code) {
     try {
-        const auto row = dm.ReadOne(SelectTerm, {code});
+        const auto row = ReadLookup(dm, SelectTerm, {code});
         if (!row) return std::nullopt;
         records::TFPAGARecord rec;
         records::ReadFPAGARecord(*row, rec);

@@ -29,6 +29,9 @@ unsigned lengthOf(std::uint64_t signature) {
     return static_cast<unsigned>(signature >> 16);
 }
 
+// Input messages kept per statement.
+constexpr size_t kInputMessages = 4;
+
 constexpr unsigned kUtf8 = 4;
 constexpr unsigned kOctets = 1;
 // Longer texts travel as blobs.
@@ -138,6 +141,8 @@ bool PreparedStatement::isCacheable() const {
     case isc_info_sql_stmt_update:
     case isc_info_sql_stmt_delete:
     case isc_info_sql_stmt_exec_procedure:
+    // A savepoint's set, undo and release: a batch's every document runs under one.
+    case isc_info_sql_stmt_savepoint:
         return true;
     default:
         return false;
@@ -231,11 +236,12 @@ void PreparedStatement::bind(ITransaction* tr, const Params& params) {
         }
         signature_[i] = sig;
     }
-    if (signature_ != inSignature_ || !inMeta_) rebuildInput();
+    selectInput();
 
-    unsigned char* buf = in_.data();
+    const InMessage& message = inputs_.front();
+    unsigned char* buf = inputs_.front().buffer.data();
     for (size_t i = 0; i < count; ++i) {
-        const InSlot& slot = inSlots_[i];
+        const InSlot& slot = message.places[i];
         const Kind kind = kindOf(signature_[i]);
         put<short>(buf + slot.nullOffset, kind == Null ? -1 : 0);
         unsigned char* p = buf + slot.offset;
@@ -280,7 +286,23 @@ void PreparedStatement::bind(ITransaction* tr, const Params& params) {
     }
 }
 
-void PreparedStatement::rebuildInput() {
+void PreparedStatement::selectInput() {
+    // A NULL travels as its flag alone: any message carries it, whatever the slot's type.
+    const auto fits = [this](const InMessage& m) {
+        for (size_t i = 0; i < signature_.size(); ++i)
+            if (signature_[i] != m.signature[i] && kindOf(signature_[i]) != Null) return false;
+        return true;
+    };
+    const auto it = std::find_if(inputs_.begin(), inputs_.end(), fits);
+    if (it != inputs_.end()) {
+        std::rotate(inputs_.begin(), it, it + 1);
+        return;
+    }
+    if (inputs_.size() == kInputMessages) inputs_.pop_back();
+    inputs_.insert(inputs_.begin(), buildInput());
+}
+
+PreparedStatement::InMessage PreparedStatement::buildInput() const {
     ThrowStatusWrapper* s = fb::status();
     fb::Ref<IMetadataBuilder> b(inBase_->getBuilder(s));
     for (unsigned i = 0; i < signature_.size(); ++i) {
@@ -329,18 +351,27 @@ void PreparedStatement::rebuildInput() {
             break;
         }
     }
-    inMeta_.reset(b->getMetadata(s));
-    inSlots_.clear();
+    InMessage m;
+    m.signature = signature_;
+    m.meta.reset(b->getMetadata(s));
     for (unsigned i = 0; i < signature_.size(); ++i)
-        inSlots_.push_back({inMeta_->getType(s, i), inMeta_->getOffset(s, i), inMeta_->getNullOffset(s, i)});
-    in_.assign(inMeta_->getMessageLength(s), 0);
-    inSignature_ = signature_;
+        m.places.push_back({m.meta->getType(s, i), m.meta->getOffset(s, i), m.meta->getNullOffset(s, i)});
+    m.buffer.assign(m.meta->getMessageLength(s), 0);
+    return m;
+}
+
+IMessageMetadata* PreparedStatement::inputMeta() const {
+    return inputs_.empty() ? inBase_.get() : inputs_.front().meta.get();
+}
+
+unsigned char* PreparedStatement::inputBuffer() {
+    return inputs_.empty() || inputs_.front().buffer.empty() ? nullptr : inputs_.front().buffer.data();
 }
 
 qint64 PreparedStatement::run(ITransaction* tr, Row* returning, bool count) {
     ThrowStatusWrapper* s = fb::status();
-    IMessageMetadata* in = inMeta_ ? inMeta_.get() : inBase_.get();
-    void* inBuf = in_.empty() ? nullptr : in_.data();
+    IMessageMetadata* in = inputMeta();
+    void* inBuf = inputBuffer();
     if (isSelect()) {
         fb::Ref<IResultSet> rs(stmt_->openCursor(s, tr, in, inBuf, outMeta_.get(), 0));
         qint64 rows = 0;
@@ -363,8 +394,7 @@ qint64 PreparedStatement::run(ITransaction* tr, Row* returning, bool count) {
 }
 
 IResultSet* PreparedStatement::openCursor(ITransaction* tr) {
-    IMessageMetadata* in = inMeta_ ? inMeta_.get() : inBase_.get();
-    return stmt_->openCursor(fb::status(), tr, in, in_.empty() ? nullptr : in_.data(), outMeta_.get(), 0);
+    return stmt_->openCursor(fb::status(), tr, inputMeta(), inputBuffer(), outMeta_.get(), 0);
 }
 
 Row PreparedStatement::currentRow(ITransaction* tr) const {

@@ -15,9 +15,10 @@
 namespace quarvo::db {
 
 // A statement prepared once, with what each run needs worked out once: the layout of its result
-// (names, types, offsets) and the input message for the kinds of values last bound, rebuilt only
-// when they change. Firebird::FbException escapes from its calls; the caller turns it into
-// DbError.
+// (names, types, offsets) and the input messages for the kinds of values bound, a few of them
+// kept: a statement run with two kinds of rows in turn (a text or NULL, an amount of one scale or
+// another) builds each message once, not at every change. Firebird::FbException escapes from its calls; the
+// caller turns it into DbError.
 class PreparedStatement {
 public:
     PreparedStatement(Firebird::IAttachment* att, Firebird::ITransaction* tr, const QString& sql);
@@ -28,7 +29,7 @@ public:
     const QString& sql() const { return sql_; }
     bool isSelect() const;
     bool isDdl() const;
-    // Worth keeping for later runs: not DDL, not transaction control.
+    // Worth keeping for later runs: not DDL, not a transaction's start or end.
     bool isCacheable() const;
     bool hasResult() const { return !outColumns_.empty(); }
     const std::vector<ColumnInfo>& columnInfo() const { return info_; }
@@ -69,8 +70,19 @@ private:
     struct InBase {
         unsigned type, length;
     };
+    // An input message: the kind of each value (its signature), its layout and buffer.
+    struct InMessage {
+        std::vector<std::uint64_t> signature;
+        fb::Ref<Firebird::IMessageMetadata> meta;
+        std::vector<InSlot> places;
+        std::vector<unsigned char> buffer;
+    };
     QVariant readValue(const OutColumn& c, Firebird::ITransaction* tr) const;
-    void rebuildInput();
+    // Puts the message for signature_ first in inputs_, built when none fits.
+    void selectInput();
+    InMessage buildInput() const;
+    Firebird::IMessageMetadata* inputMeta() const;
+    unsigned char* inputBuffer();
 
     Firebird::IAttachment* att_;
     Firebird::IStatement* stmt_ = nullptr;
@@ -80,12 +92,9 @@ private:
 
     fb::Ref<Firebird::IMessageMetadata> inBase_;
     std::vector<InBase> inBaseColumns_;
-    fb::Ref<Firebird::IMessageMetadata> inMeta_;
-    std::vector<InSlot> inSlots_;
-    std::vector<std::uint64_t> inSignature_;
+    std::vector<InMessage> inputs_;        // the last used first
     std::vector<std::uint64_t> signature_; // of the values being bound
     std::vector<QByteArray> texts_;        // their UTF-8 texts
-    std::vector<unsigned char> in_;
 
     fb::Ref<Firebird::IMessageMetadata> outMeta_;
     std::vector<OutColumn> outColumns_;

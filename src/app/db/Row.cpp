@@ -7,15 +7,18 @@
 namespace quarvo::db {
 
 Columns::Columns(QStringList names) : names_(std::move(names)) {
-    for (const auto& n : names_)
-        upper_ << n.trimmed().toUpper();
+    index_.reserve(names_.size());
+    for (int i = 0; i < names_.size(); ++i) {
+        const QString upper = names_[i].trimmed().toUpper();
+        if (!index_.contains(upper)) index_.insert(upper, i);
+    }
 }
 
 int Columns::indexOf(const QString& name) const {
     // Names usually come as the engine spells them: an exact match first saves the upper-casing.
-    const int exact = static_cast<int>(upper_.indexOf(name));
-    if (exact >= 0) return exact;
-    return static_cast<int>(upper_.indexOf(name.trimmed().toUpper()));
+    if (const auto it = index_.constFind(name); it != index_.constEnd()) return *it;
+    const auto it = index_.constFind(name.trimmed().toUpper());
+    return it != index_.constEnd() ? *it : -1;
 }
 
 const QVariant& Row::value(const QString& name) const {
@@ -41,17 +44,23 @@ QDateTime zeroDateTime() {
 }
 
 QDateTime wallClockDateTime(const QDate& date, const QTime& time) {
-    // Rows of one read mostly carry the same few dates: the last one made is kept, as making a
-    // local date-time consults the zone rules (a file check) every time.
-    thread_local QDate lastDate;
-    thread_local QTime lastTime;
-    thread_local QDateTime last;
-    if (date == lastDate && time == lastTime && last.isValid()) return last;
+    // Rows of one read mostly carry the same few dates (a document's own, an order's, the empty
+    // ones): the last few made are kept, as making a local date-time consults the zone rules (a
+    // file check) every time.
+    struct Made {
+        QDate date;
+        QTime time;
+        QDateTime value;
+    };
+    constexpr int kKept = 8;
+    thread_local Made kept[kKept];
+    thread_local int next = 0;
+    for (const Made& m : kept)
+        if (m.date == date && m.time == time && m.value.isValid()) return m.value;
     QDateTime local(date, time);
     if (local.isValid()) {
-        lastDate = date;
-        lastTime = time;
-        last = local;
+        kept[next] = {date, time, local};
+        next = (next + 1) % kKept;
     }
     if (local.isValid() || !date.isValid() || !time.isValid()) return local;
     // Skipped by local time: the same wall clock at the offset of the day before.

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -28,7 +29,9 @@ public:
 
 private:
     QStringList names_;
-    QStringList upper_;
+    // The position of each upper-case name (its first, when two columns share it): a record
+    // reads its fields by name, a hundred of them from a row of a wide table.
+    QHash<QString, int> index_;
 };
 
 // Description of one result column, for grids and exports.

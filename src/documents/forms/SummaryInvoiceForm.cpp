@@ -597,7 +597,7 @@ void SummaryInvoiceForm::generate() {
 
 // What the run has invoiced so far (in a trial, what it would invoice).
 void SummaryInvoiceForm::showTotals() {
-    if (run_) totalsLabel_->setText(SummaryTotalsText(run_->builder().invoicesMade()));
+    if (run_) totalsLabel_->setText(SummaryTotalsText(run_->builder().tally()));
 }
 
 // BitBtn3Click
