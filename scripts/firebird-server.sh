@@ -102,6 +102,12 @@ stop() {
   local pid
   pid="$(running_pid)"
   if [ -n "$pid" ]; then
+    # su, the server's parent, stops itself when its child is stopped (a test stops the server
+    # on purpose): both are continued, so that the server ends on the signal and su with it.
+    local parent
+    parent="$($SUDO ps -o ppid= -p "$pid" 2>/dev/null | tr -d ' ' || true)"
+    $SUDO kill -CONT "$pid" 2>/dev/null || true
+    if [ -n "$parent" ] && [ "$parent" != 1 ]; then $SUDO kill -CONT "$parent" 2>/dev/null || true; fi
     $SUDO kill "$pid" 2>/dev/null || true
     for _ in $(seq 1 100); do
       $SUDO kill -0 "$pid" 2>/dev/null || break
