@@ -6,6 +6,7 @@
 // Usage: delivery_note_save_bench [--server] [--smoke] [lines=400] [runs=3]
 
 #include "support/BenchSupport.h"
+#include "support/DocumentParties.h"
 
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
@@ -31,15 +32,9 @@ QString L(const char* text) {
     return QString::fromLatin1(text);
 }
 
-constexpr int Articles = 50;
-
-QString articleCode(int i) {
-    return QStringLiteral("ART%1").arg(i % Articles, 4, 10, QLatin1Char('0'));
-}
-
 DocumentLine line(int i) {
     DocumentLine l;
-    l.CodArt = articleCode(i);
+    l.CodArt = DocumentArticleCode(i);
     l.DescArt = QStringLiteral("ARTICOLO ") + l.CodArt;
     l.UnMisura = L("PZ");
     l.Qta = Decimal(1 + i % 7);
@@ -83,19 +78,11 @@ bool seed(DataModule& dm) {
         type.set(L(column), L(value));
     type.set(L("FLGINT1"), 2);
     if (err.isEmpty()) err = SaveTipoDoc(dm, type, true);
-    if (err.isEmpty())
-        err = dm.ExecSql(L("customer"),
-                         L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA) "
-                           "values ('C1', 'ROSSI SRL', 'RD', 'N')"));
-    for (int i = 0; err.isEmpty() && i < Articles; ++i) {
-        records::TFART2Record a = NewArticleRow(QDateTime::currentDateTime());
-        a.CODART = articleCode(i);
-        a.DESCART = QStringLiteral("ARTICOLO ") + a.CODART;
-        a.PRODUZ_PROPRIA = L("C");
-        err = InsertArticleRow(dm, a);
+    if (!err.isEmpty()) {
+        std::printf("seeding failed: %s\n", qPrintable(err));
+        return false;
     }
-    if (!err.isEmpty()) std::printf("seeding failed: %s\n", qPrintable(err));
-    return err.isEmpty();
+    return SeedDocumentParties(dm, QStringLiteral("RD"));
 }
 
 // A new note of `count` lines entered through the editor's routines, not yet saved.

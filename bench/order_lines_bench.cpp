@@ -8,6 +8,7 @@
 // Usage: order_lines_bench [--server] [--smoke] [lines=10000]
 
 #include "support/BenchSupport.h"
+#include "support/DocumentParties.h"
 
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
@@ -35,16 +36,10 @@ QString L(const char* text) {
     return QString::fromLatin1(text);
 }
 
-constexpr int Articles = 50;
-
-QString articleCode(int i) {
-    return QStringLiteral("ART%1").arg(i % Articles, 4, 10, QLatin1Char('0'));
-}
-
 // Line `i` as the line editor hands it over, from the session's blank line.
 DocumentLine line(DocumentLine l, int i) {
     l.IsArticolo = true;
-    l.CodArt = articleCode(i);
+    l.CodArt = DocumentArticleCode(i);
     l.DescArt = QStringLiteral("ARTICOLO ") + l.CodArt;
     l.UnMisura = L("PZ");
     l.Qta = Decimal(1 + i % 7);
@@ -57,17 +52,7 @@ DocumentLine line(DocumentLine l, int i) {
 
 // What a user enters before the first document: a customer and the articles.
 bool seed(DataModule& dm) {
-    QString err = dm.ExecSql(L("customer"), L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, "
-                                              "NAZIONALITA) values ('C1', 'ROSSI SRL', '', 'N')"));
-    for (int i = 0; err.isEmpty() && i < Articles; ++i) {
-        records::TFART2Record a = NewArticleRow(Clock::now());
-        a.CODART = articleCode(i);
-        a.DESCART = QStringLiteral("ARTICOLO ") + a.CODART;
-        a.PRODUZ_PROPRIA = L("C");
-        err = InsertArticleRow(dm, a);
-    }
-    if (!err.isEmpty()) std::printf("seeding failed: %s\n", qPrintable(err));
-    return err.isEmpty();
+    return SeedDocumentParties(dm);
 }
 
 struct Figures {
