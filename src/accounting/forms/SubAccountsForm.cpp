@@ -7,6 +7,7 @@
 #include "app/framework/forms/FormErrors.h"
 #include "app/util/Messages.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -56,6 +57,19 @@ SubAccountsForm::SubAccountsForm(QWidget* parent) : GridEditForm(parent) {
     }
     connect(firstNoteButton_, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { showFirstNote(); }); });
+    status_ = new QLabel(this);
+    status_->setObjectName(S("LabStat"));
+    if (auto* v = qobject_cast<QVBoxLayout*>(layout())) v->addWidget(status_);
+    confirmAndNewAction_ =
+        makeFormAction(this, S("confirmAndNewAction"), QString(), {QKeySequence(Qt::Key_Insert)});
+    confirmUpAction_ = makeFormAction(this, S("confirmUpAction"), QString(), {QKeySequence(Qt::Key_Up)});
+    for (QAction* a : {confirmAndNewAction_, confirmUpAction_})
+        a->setEnabled(false);
+    connect(confirmAndNewAction_, &QAction::triggered, this, [this] {
+        cycle().confirmRow();
+        if (!isEditing()) cycle().insertRow();
+    });
+    connect(confirmUpAction_, &QAction::triggered, this, [this] { cycle().confirmRow(); });
 
     GridEditConfig config;
     config.baseSql.add(S(" select * from FCONT where 1=1 "));
@@ -99,6 +113,25 @@ void SubAccountsForm::selectRow() {
         return;
     }
     GridEditForm::selectRow();
+}
+
+void SubAccountsForm::onShown() {
+    status_->clear();
+    GridEditForm::onShown();
+}
+
+void SubAccountsForm::editStateChanged() {
+    GridEditForm::editStateChanged();
+    const DataSet::State state = mainQuery().state();
+    if (state == DataSet::State::Insert)
+        status_->setText(S("NUOVO: [ESC] annulla [INS] conferma e re-ins. [FrecciaSu] Conferma"));
+    else if (state == DataSet::State::Edit)
+        status_->setText(S("MODIFICA:[ESC] annulla [INS] conferma e re-ins. [FrecciaSu] Conferma"));
+    else
+        status_->clear();
+    const bool editing = isEditing();
+    for (QAction* a : {confirmAndNewAction_, confirmUpAction_})
+        a->setEnabled(editing);
 }
 
 void SubAccountsForm::reject() {

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QAction;
 class QLabel;
 class QPushButton;
 
@@ -43,6 +44,8 @@ protected:
     void initNewRow(DataSet& main) override;
     bool validateRow(DataSet& main) override;
     void selectRow() override;
+    void onShown() override;
+    void editStateChanged() override;
 
 private:
     std::optional<SubAccountChoice> pick(const QString& account, const QString& title);
@@ -51,7 +54,12 @@ private:
     void showFirstNote();
 
     QLabel* titleLabel_;
+    QLabel* status_;
     QPushButton* firstNoteButton_;
+    // The keys the status line offers while a row is open: INS confirms and starts the next
+    // row, arrow up confirms.
+    QAction* confirmAndNewAction_;
+    QAction* confirmUpAction_;
     QString account_; // the account the list is narrowed to, empty for all
 };
 

@@ -56,5 +56,45 @@ TEST_F(SubAccountsFormTest, ABankPickStoresNewRowsUnderBancaAndHandsTheChosenRow
     ReleaseFFCont();
 }
 
+// The status line tells a new row from a changed one, and its keys do what it says: INS
+// confirms and starts the next row, arrow up confirms; a cancelled change empties it.
+TEST_F(SubAccountsFormTest, TheStatusLineNamesNewAndModifyAndItsKeysConfirm) {
+    const QString keys = QStringLiteral("[ESC] annulla [INS] conferma e re-ins. [FrecciaSu] Conferma");
+    ASSERT_TRUE(AcquireFFCont());
+    whenModal<SubAccountsForm>([&keys](SubAccountsForm* f) {
+        auto* status = part<QLabel>(f, "LabStat");
+        EXPECT_EQ(status->text(), QString());
+        auto* row = part<GridEditRow>(f, "masterEditRow");
+        press(f, Qt::Key_Insert);
+        ASSERT_TRUE(editing(*f));
+        EXPECT_EQ(status->text(), QStringLiteral("NUOVO: ") + keys);
+        typeInto(row, "C_SOTTOCONTO", "C1");
+        typeInto(row, "D_SOTTOCONTO", "CASSA UNO");
+        press(f, Qt::Key_Insert);
+        ASSERT_TRUE(editing(*f)) << Messages::lastText().toStdString();
+        EXPECT_EQ(status->text(), QStringLiteral("NUOVO: ") + keys);
+        typeInto(row, "C_SOTTOCONTO", "C2");
+        typeInto(row, "D_SOTTOCONTO", "CASSA DUE");
+        press(f, Qt::Key_Up);
+        ASSERT_FALSE(editing(*f)) << Messages::lastText().toStdString();
+        EXPECT_EQ(status->text(), QString());
+        press(f, Qt::Key_F9);
+        ASSERT_TRUE(editing(*f));
+        EXPECT_EQ(status->text(), QStringLiteral("MODIFICA:") + keys);
+        typeInto(row, "D_SOTTOCONTO", "CASSA CAMBIATA");
+        press(f, Qt::Key_F10);
+        EXPECT_FALSE(editing(*f));
+        EXPECT_EQ(status->text(), QString());
+        f->reject();
+    });
+    EXPECT_FALSE(FFCont().SelectSottocontoCassa().has_value());
+    ReleaseFFCont();
+    const auto rows =
+        tdb->query("select C_SOTTOCONTO, D_SOTTOCONTO from FCONT where CONTO = 'CASSA' order by 1");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].text("D_SOTTOCONTO").trimmed(), QStringLiteral("CASSA UNO"));
+    EXPECT_EQ(rows[1].text("D_SOTTOCONTO").trimmed(), QStringLiteral("CASSA DUE"));
+}
+
 } // namespace QUARVO_TEST_FILE
 } // namespace
