@@ -145,7 +145,7 @@ BankReceiptsForm::BankReceiptsForm(QWidget* parent) : QDialog(parent) {
     row(S("Cliente"), {{nullptr, customer_}, {"Partita Iva", vat_}});
     row(S("Indirizzo"), {{nullptr, address_}, {"Cap", cap_}, {"Citta", town_}, {"Prov", province_}});
     row(S("Abi-Cab"), {{nullptr, abiCab_}, {"Pagamento", payment_}, {"Valuta", currency_}});
-    row(S("Descrizioni"), {{nullptr, description1_}, {nullptr, description2_}});
+    row(S("Descrizioni 1/2"), {{nullptr, description1_}, {nullptr, description2_}});
     v->addLayout(detail);
 
     connect(reload_, &QPushButton::clicked, this, [this] { reload(); });

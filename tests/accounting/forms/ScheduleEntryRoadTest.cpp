@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace quarvo::test {
@@ -265,6 +266,11 @@ TEST_F(ScheduleEntryRoad, MarkedBankReceiptsPassToTheBankFirstNote) {
         ASSERT_EQ(grid->rowCount(), 3);
         EXPECT_EQ(part<QTableWidget>(f, "cxGrid1")->item(0, 1)->text(), L("1500.00"));
         EXPECT_EQ(part<QLineEdit>(f, "DBCliente")->text(), L("ROSSI SRL"));
+        // The row's two descriptions side by side, under one caption.
+        EXPECT_EQ(part<QLineEdit>(f, "DBDescrizione1")->text(), L("RATA"));
+        const auto labels = f->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                [](const QLabel* l) { return l->text() == L("Descrizioni 1/2"); }));
         click(f, "BBDisco");
         EXPECT_EQ(Messages::lastText(), L("Selezionare Intervallo Date Scadenze"));
         EXPECT_FALSE(part<QPushButton>(f, "BBPassa")->isEnabled());
