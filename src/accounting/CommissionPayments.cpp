@@ -1,5 +1,6 @@
 #include "accounting/CommissionPayments.h"
 
+#include "accounting/AccountingNumbers.h"
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
@@ -81,8 +82,9 @@ CommissionPaymentRow paymentOf(const db::Row& row) {
     return p;
 }
 
+// A typed amount, with either decimal mark; nullopt when it is no number (empty too).
 std::optional<Decimal> number(const QString& text) {
-    return Decimal::parse(text.trimmed());
+    return ParseTypedNumber(text);
 }
 
 // The schedule or first-note row of a new payment (AggiungiScadPNot).
@@ -218,8 +220,17 @@ std::optional<PaymentCheckFailure> CheckPagamento(DataModule& dm, const Commissi
     auto fail = [](const char* message, PaymentField field) {
         return std::optional<PaymentCheckFailure>(PaymentCheckFailure{S(message), field});
     };
+    // A number its field cannot hold (more decimals than the currency's, below 0) is refused
+    // by the field's name: a negative payment would raise the residue.
+    const NumberFormat format = CurrencyAmountFormat(dm, ValutaDitta());
+    auto unfit = [&format](const char* caption, const Decimal& value, PaymentField field) {
+        const QString error = NumberFitError(S(caption), value, format);
+        return error.isEmpty() ? std::nullopt
+                               : std::optional<PaymentCheckFailure>(PaymentCheckFailure{error, field});
+    };
     const auto amount = number(in.amount);
     if (!amount) return fail("Errore importo pagato non numerico !", PaymentField::Amount);
+    if (auto refused = unfit("Totale provvigioni pagate", *amount, PaymentField::Amount)) return refused;
     if (*amount > in.residue) return fail("Importo maggiore del residuo da pagare !", PaymentField::Amount);
     if (amount->isZero()) return fail("Totale provvigioni da pagare = 0 !", PaymentField::Amount);
     if (in.posting == PaymentPosting::None) return std::nullopt;
@@ -244,9 +255,11 @@ std::optional<PaymentCheckFailure> CheckPagamento(DataModule& dm, const Commissi
     }
     const auto total = number(in.documentTotal);
     if (!total) return fail("Errore totale documento non numerico !", PaymentField::DocumentTotal);
+    if (auto refused = unfit("Totale documento", *total, PaymentField::DocumentTotal)) return refused;
     if (total->isZero()) return fail("Totale documento = 0 !", PaymentField::DocumentTotal);
     const auto toPay = number(in.toPay);
     if (!toPay) return fail("Errore totale a pagare non numerico !", PaymentField::ToPay);
+    if (auto refused = unfit("Totale  a pagare", *toPay, PaymentField::ToPay)) return refused;
     if (toPay->isZero()) return fail("Totale a pagare = 0 !", PaymentField::ToPay);
     if (*amount > *total)
         return fail("Totale documento < del totale provvigioni da pagare !", PaymentField::DocumentTotal);

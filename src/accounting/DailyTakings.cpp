@@ -1,10 +1,13 @@
 #include "accounting/DailyTakings.h"
 
+#include "accounting/AccountingNumbers.h"
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
 #include "app/data/TransactionScope.h"
 #include "app/util/Clock.h"
+
+#include <QHash>
 
 namespace quarvo {
 
@@ -69,6 +72,45 @@ const QStringList& TakingsNumericColumns() {
         S("CO_FNP_IMPORTO1"),  S("CO_FNP_IMPORTO2"),  S("CO_FNP_IMPORTO3"),  S("CO_AUC_IMPORTO"),
         S("CO_POS_IMPORTO")};
     return c;
+}
+
+QString TakingsCaption(const QString& column) {
+    static const QHash<QString, QString> captions{{S("CO_FATT_IVA1"), S("Fatture: % Iva 1")},
+                                                  {S("CO_FATT_IMPORTO1"), S("Fatture: importo 1")},
+                                                  {S("CO_FATT_IVA2"), S("Fatture: % Iva 2")},
+                                                  {S("CO_FATT_IMPORTO2"), S("Fatture: importo 2")},
+                                                  {S("CO_RIC_IVA1"), S("Ricevute: % Iva 1")},
+                                                  {S("CO_RIC_IMPORTO1"), S("Ricevute: importo 1")},
+                                                  {S("CO_RIC_IVA2"), S("Ricevute: % Iva 2")},
+                                                  {S("CO_RIC_IMPORTO2"), S("Ricevute: importo 2")},
+                                                  {S("CO_MIF_IVA"), S("Misuratore fiscale: % Iva")},
+                                                  {S("CO_MIF_IMPORTO"), S("Misuratore fiscale: importo")},
+                                                  {S("CO_NON_IMPON"), S("Operazioni non imponibili")},
+                                                  {S("CO_ESENTI"), S("Operazioni esenti")},
+                                                  {S("CO_FNP_IVA1"), S("Fatture non pagate: % Iva 1")},
+                                                  {S("CO_FNP_IMPORTO1"), S("Fatture non pagate: importo 1")},
+                                                  {S("CO_FNP_IVA2"), S("Fatture non pagate: % Iva 2")},
+                                                  {S("CO_FNP_IMPORTO2"), S("Fatture non pagate: importo 2")},
+                                                  {S("CO_AUC_IMPORTO"), S("Autoconsumo")},
+                                                  {S("CO_POS_IMPORTO"), S("Operazioni POS")}};
+    return captions.value(column, column);
+}
+
+NumberFormat TakingsNumberFormat(DataModule& dm, const QString& column) {
+    if (column.contains(S("_IVA"))) return VatRateFormat();
+    return CurrencyAmountFormat(dm, ValutaDitta());
+}
+
+std::optional<TakingsCheckFailure> CheckTakingsNumbers(DataModule& dm, const TakingsDay& day) {
+    for (const QString& c : TakingsNumericColumns()) {
+        // The total is the program's own sum of the amounts.
+        if (c == QLatin1String("CO_TOTALE")) continue;
+        const auto it = day.num.find(c);
+        if (it == day.num.end()) continue;
+        const QString error = NumberFitError(TakingsCaption(c), it->second, TakingsNumberFormat(dm, c));
+        if (!error.isEmpty()) return TakingsCheckFailure{error, c};
+    }
+    return std::nullopt;
 }
 
 TakingsDay NewTakingsDay(const QDate& date) {
@@ -206,6 +248,7 @@ QString PassaInNotaCassa(DataModule& dm, const TakingsDay& day, const QString& s
 QString SaveTakingsDay(DataModule& dm, TakingsDay day, const QDate& originalDate, const QString& subAccount) {
     const bool isNew = !originalDate.isValid();
     if (!day.data.isValid()) return S("Errore in inserimento Corrispettivi:data non valida");
+    if (const auto refused = CheckTakingsNumbers(dm, day)) return refused->message;
     if (isNew && TakingsMonthClosed(dm, day.data.year(), day.data.month())) return MonthClosedText;
     if (isNew && !GetDSottoconto(dm, ContoCassa(), subAccount.trimmed())) return S("Conto-sottoconto errato");
     day.setN("CO_TOTALE", ComputeTotale(day));

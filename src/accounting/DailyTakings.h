@@ -4,6 +4,7 @@
 // the cash first note, the month's totals and the closing of a month. No widgets here.
 
 #include "app/db/Decimal.h"
+#include "app/util/NumberInput.h"
 
 #include <QDate>
 #include <QString>
@@ -34,6 +35,12 @@ struct TakingsDay {
 const QStringList& TakingsTextColumns();
 const QStringList& TakingsNumericColumns();
 
+// The name a rate or amount of the day gives in its messages.
+QString TakingsCaption(const QString& column);
+// What a rate or amount column of the day takes: a VAT rate 0 to 100, an amount in the firm's
+// currency never below 0.
+[[nodiscard]] NumberFormat TakingsNumberFormat(DataModule& dm, const QString& column);
+
 // A new day on `date`, with the starting values of the entry form.
 TakingsDay NewTakingsDay(const QDate& date);
 
@@ -54,6 +61,9 @@ struct TakingsCheckFailure {
 // The checks of a day (CheckGiorno), the first failure; nullopt when it may be confirmed.
 [[nodiscard]] std::optional<TakingsCheckFailure> CheckGiorno(const TakingsDay& day);
 
+// The first rate or amount of the day its column does not take, named; nullopt when none.
+[[nodiscard]] std::optional<TakingsCheckFailure> CheckTakingsNumbers(DataModule& dm, const TakingsDay& day);
+
 // Whether range "to" lies below "from": as numbers when both are whole numbers, else as text.
 bool RangeReversed(const QString& from, const QString& to);
 
@@ -70,9 +80,9 @@ inline const QString MonthIncompleteText = QStringLiteral("Chiusura Non Possibil
 // self-consumption, POS and unpaid invoices out when above 0. Error text, empty on success.
 [[nodiscard]] QString PassaInNotaCassa(DataModule& dm, const TakingsDay& day, const QString& subAccount);
 
-// Saves a day, all or nothing. A new day (originalDate invalid) refuses a closed month and
-// writes its cash rows with it; a changed day is rewritten where it stood (originalDate) and
-// posts nothing to the first notes. Error text, empty on success.
+// Saves a day, all or nothing; a rate or amount its column does not take is refused first. A new day
+// (originalDate invalid) refuses a closed month and writes its cash rows with it; a changed day is rewritten
+// where it stood (originalDate) and posts nothing to the first notes. Error text, empty on success.
 [[nodiscard]] QString SaveTakingsDay(DataModule& dm, TakingsDay day, const QDate& originalDate,
                                      const QString& subAccount);
 

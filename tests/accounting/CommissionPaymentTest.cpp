@@ -24,6 +24,7 @@ protected:
         DataModuleTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 4, 7), QTime(10, 11, 12, 345)));
         CompanyCurrency().ValutaDitta = L("EU");
+        CompanyCurrency().CurrencyInitialised = true;
         // The firm's bank account and cash box, as a new installation starts with.
         tdb->exec(L("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('BANCA', '01', 'BANCA "
                     "PRINCIPALE')"));
@@ -198,6 +199,57 @@ TEST_F(CommissionPayment, PaymentAndFirstNoteRowAreWrittenTogetherOrNotAtAll) {
     ASSERT_EQ(SavePagamento(*dm, change).error, QString());
     EXPECT_EQ(ReadPayment(*dm, 1, plain.key)->amount.toString(2), L("60.00"));
     EXPECT_TRUE(ReadWebUserCommission(*dm, 1)->residue.isZero());
+}
+
+// The amounts of a payment are taken as typed, with either decimal mark, or refused by the
+// field's name: never more decimals than the euro's cents, never below 0 (a negative payment
+// would raise the residue). A refused payment writes nothing.
+TEST_F(CommissionPayment, TypedAmountsAreTakenAsTypedOrRefusedByName) {
+    struct Case {
+        const char* amount;
+        const char* documentTotal;
+        const char* toPay;
+        const char* result; // the message, or the amount paid as stored
+    };
+    const Case cases[] = {
+        {"100,00", "122", "100", "100.00"},
+        {"12.5", "122,40", "99,99", "12.50"},
+        {"-10", "122", "100", "Totale provvigioni pagate: non sono ammessi valori negativi"},
+        {"10,005", "122", "100", "Totale provvigioni pagate: al massimo 2 decimali"},
+        {"1.000,00", "122", "100", "Errore importo pagato non numerico !"},
+        {"", "122", "100", "Errore importo pagato non numerico !"},
+        {"100,01", "122", "100", "Importo maggiore del residuo da pagare !"},
+        {"10", "-122", "100", "Totale documento: non sono ammessi valori negativi"},
+        {"10", "122", "-5", "Totale  a pagare: non sono ammessi valori negativi"},
+        {"10", "122", "5,001", "Totale  a pagare: al massimo 2 decimali"},
+        {"10", "122 euro", "100", "Errore totale documento non numerico !"},
+    };
+    int second = 0;
+    for (const Case& c : cases) {
+        Clock::setFixed(Clock::now().addSecs(++second)); // each payment its own key
+        CommissionPaymentInput in = payment(1, c.amount);
+        posted(in, PaymentPosting::Schedule, "BANCA");
+        in.documentTotal = L(c.documentTotal);
+        in.toPay = L(c.toPay);
+        const PaymentSaveResult saved = SavePagamento(*dm, in);
+        const QString result = QString::fromUtf8(c.result);
+        if (result.front().isDigit()) {
+            ASSERT_EQ(saved.error, QString()) << c.amount;
+            EXPECT_EQ(ReadPayment(*dm, 1, saved.key)->amount.toString(2), result);
+            const auto row = tdb->query(L("select * from FSCAD where N_PROTOCOLLO = ?"), {saved.key});
+            ASSERT_EQ(row.size(), 1u);
+            EXPECT_EQ(row[0].decimal(L("T_DOCUMENTO")),
+                      Decimal::fromString(L(c.documentTotal).replace(u',', u'.')));
+            EXPECT_EQ(row[0].decimal(L("IMPORTO_PASSIVO")),
+                      Decimal::fromString(L(c.toPay).replace(u',', u'.')));
+            tdb->exec(L("delete from FSCAD"));
+            tdb->exec(L("delete from UM_PMATU_PAGA"));
+        } else {
+            EXPECT_EQ(saved.error, result) << c.amount << " " << c.documentTotal << " " << c.toPay;
+            EXPECT_EQ(count("select 1 from UM_PMATU_PAGA"), 0);
+            EXPECT_EQ(count("select 1 from FSCAD"), 0);
+        }
+    }
 }
 
 } // namespace QUARVO_TEST_FILE

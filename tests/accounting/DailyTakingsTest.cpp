@@ -26,6 +26,7 @@ protected:
         DataModuleTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 2, 27), QTime(18, 0)));
         CompanyCurrency().ValutaDitta = L("EU");
+        CompanyCurrency().CurrencyInitialised = true;
         // The firm's bank account and cash box, as a new installation starts with.
         tdb->exec(L("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('BANCA', '01', 'BANCA "
                     "PRINCIPALE')"));
@@ -52,7 +53,9 @@ TEST_F(PosCredit, ChecksTheBankSubAccountAndTheAmountAndWritesOneIncomingRow) {
                             {"01", "0", "Importo Documento a 0.00"},
                             {"01", "", "Importo Documento a 0.00"},
                             // Never a credit of 0 for an amount it cannot keep, nor a guess.
-                            {"01", "0.00001", "Importo: al massimo 4 decimali"},
+                            {"01", "0.00001", "Importo: al massimo 2 decimali"},
+                            {"01", "12,505", "Importo: al massimo 2 decimali"},
+                            {"01", "-12,50", "Importo: non sono ammessi valori negativi"},
                             {"01", "1.234,50", "Importo: \"1.234,50\" non è un numero"},
                             {"01", "30 euro", "Importo: \"30 euro\" non è un numero"}};
     for (const Case& c : refused) {
@@ -75,6 +78,13 @@ TEST_F(PosCredit, ChecksTheBankSubAccountAndTheAmountAndWritesOneIncomingRow) {
     EXPECT_EQ(r.text(L("DESCRIZIONE1")).trimmed(), L("ACCREDITO POS"));
     EXPECT_EQ(r.date(L("DATA_DOCUMENTO")), QDate(2026, 2, 20));
     EXPECT_EQ(r.date(L("DATA_VALUTA")), QDate(2026, 2, 22));
+
+    // Cents typed with a comma are kept; trailing zeros beyond them do not count.
+    ASSERT_EQ(InsertPosCredit(*dm, {L("01"), QDate(2026, 2, 21), QDate(), L("12,50")}), QString());
+    ASSERT_EQ(InsertPosCredit(*dm, {L("01"), QDate(2026, 2, 21), QDate(), L("7.2500")}), QString());
+    EXPECT_EQ(
+        count("select 1 from FPNBA where IMPORTO_ATTIVO in (12.5, 7.25) and T_DOCUMENTO = IMPORTO_ATTIVO"),
+        2);
 }
 
 class DailyTakings : public PosCredit {
@@ -165,6 +175,39 @@ TEST_F(DailyTakings, ChecksOfADay) {
     EXPECT_TRUE(RangeReversed(L("10"), L("9")));
     EXPECT_FALSE(RangeReversed(L("9"), L("10")));
     EXPECT_TRUE(RangeReversed(L("B"), L("A")));
+}
+
+// A day whose rate or amount its column does not take is refused by name and writes nothing,
+// neither the day nor its cash rows.
+TEST_F(DailyTakings, RatesAndAmountsOutsideTheirFieldsAreRefusedByName) {
+    struct Case {
+        const char* column;
+        const char* value;
+        const char* message; // empty: taken
+    };
+    const Case cases[] = {
+        {"CO_FATT_IMPORTO1", "-100", "Fatture: importo 1: non sono ammessi valori negativi"},
+        {"CO_FATT_IMPORTO1", "100.005", "Fatture: importo 1: al massimo 2 decimali"},
+        {"CO_FATT_IVA1", "-22", "Fatture: % Iva 1: non sono ammessi valori negativi"},
+        {"CO_FATT_IVA1", "100.01", "Fatture: % Iva 1: numero troppo grande (massimo 100.00)"},
+        {"CO_FATT_IVA1", "22.005", "Fatture: % Iva 1: al massimo 2 decimali"},
+        {"CO_AUC_IMPORTO", "-5", "Autoconsumo: non sono ammessi valori negativi"},
+        {"CO_POS_IMPORTO", "-30", "Operazioni POS: non sono ammessi valori negativi"},
+        {"CO_FATT_IVA1", "100", ""},
+        {"CO_FATT_IVA1", "0.5", ""},
+    };
+    for (const Case& c : cases) {
+        TakingsDay d = sample(QDate(2026, 2, 28));
+        d.setN(c.column, D(c.value));
+        const QString message = QString::fromUtf8(c.message);
+        const auto refused = CheckTakingsNumbers(*dm, d);
+        EXPECT_EQ(refused ? refused->message : QString(), message) << c.column << " " << c.value;
+        if (message.isEmpty()) continue;
+        EXPECT_EQ(refused->column, L(c.column));
+        EXPECT_EQ(SaveTakingsDay(*dm, d, QDate(), L("01")), message);
+        EXPECT_EQ(count("select 1 from FCORRISP"), 0);
+        EXPECT_EQ(count("select 1 from FPNCA"), 0);
+    }
 }
 
 TEST_F(DailyTakings, AMonthClosesOnItsLastDayAndThenRefusesNewDays) {

@@ -18,7 +18,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,29 +58,6 @@ const VatGroup vatGroups[] = {
     {"CO_FNP_IVA1", "CO_FNP_COD_IVA1", "CO_FNP_IMPORTO1", "CO_FNP_NUM_RANGE"},
     {"CO_FNP_IVA2", "CO_FNP_COD_IVA2", "CO_FNP_IMPORTO2", "CO_FNP_NUM_RANGE"},
 };
-
-// The name an amount or rate of the day gives in its message.
-QString takingsCaption(const QString& column) {
-    static const QHash<QString, QString> captions{{S("CO_FATT_IVA1"), S("Fatture: % Iva 1")},
-                                                  {S("CO_FATT_IMPORTO1"), S("Fatture: importo 1")},
-                                                  {S("CO_FATT_IVA2"), S("Fatture: % Iva 2")},
-                                                  {S("CO_FATT_IMPORTO2"), S("Fatture: importo 2")},
-                                                  {S("CO_RIC_IVA1"), S("Ricevute: % Iva 1")},
-                                                  {S("CO_RIC_IMPORTO1"), S("Ricevute: importo 1")},
-                                                  {S("CO_RIC_IVA2"), S("Ricevute: % Iva 2")},
-                                                  {S("CO_RIC_IMPORTO2"), S("Ricevute: importo 2")},
-                                                  {S("CO_MIF_IVA"), S("Misuratore fiscale: % Iva")},
-                                                  {S("CO_MIF_IMPORTO"), S("Misuratore fiscale: importo")},
-                                                  {S("CO_NON_IMPON"), S("Operazioni non imponibili")},
-                                                  {S("CO_ESENTI"), S("Operazioni esenti")},
-                                                  {S("CO_FNP_IVA1"), S("Fatture non pagate: % Iva 1")},
-                                                  {S("CO_FNP_IMPORTO1"), S("Fatture non pagate: importo 1")},
-                                                  {S("CO_FNP_IVA2"), S("Fatture non pagate: % Iva 2")},
-                                                  {S("CO_FNP_IMPORTO2"), S("Fatture non pagate: importo 2")},
-                                                  {S("CO_AUC_IMPORTO"), S("Autoconsumo")},
-                                                  {S("CO_POS_IMPORTO"), S("Operazioni POS")}};
-    return captions.value(column, column);
-}
 
 } // namespace
 
@@ -236,9 +212,8 @@ DailyTakingsDayForm::DailyTakingsDayForm(QWidget* parent) : QDialog(parent) {
     status_ = new QLabel(this);
     status_->setObjectName(S("statusBar"));
     layout->addWidget(status_);
-    // The day keeps its amounts and rates as NUMERIC(18,4).
     for (const QString& c : TakingsNumericColumns())
-        if (QLineEdit* e = field(c)) SetNumberField(e, takingsCaption(c), NumberFormat::numeric(18, 4));
+        if (QLineEdit* e = field(c)) SetNumberField(e, TakingsCaption(c), TakingsNumberFormat(DM1(), c));
 
     auto* bar = new QHBoxLayout;
     confirmButton_ = new QPushButton(S("&Conferma (INS) "), this);
@@ -373,8 +348,7 @@ void DailyTakingsDayForm::modify() {
 void DailyTakingsDayForm::pickVatCode(const char* rateColumn, const char* codeColumn) {
     QLineEdit* rate = field(S(rateColumn));
     if (rate->isReadOnly()) return;
-    const auto choice =
-        ZoomFctciVatCode(Decimal::parse(rate->text().trimmed()).value_or(Decimal(0)), false, this);
+    const auto choice = ZoomFctciVatCode(NumberFieldValue(rate), false, this);
     if (!choice) return;
     field(S(codeColumn))->setText(choice->code.trimmed());
     rate->setText(choice->rate.toString());

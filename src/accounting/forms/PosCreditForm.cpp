@@ -7,6 +7,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/NumberFields.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 
@@ -114,6 +115,7 @@ QString PosCreditForm::run() {
     keptAmount_ = Decimal(0);
     subAccount_->clear();
     subAccountDesc_->clear();
+    SetNumberField(amount_, PosCreditAmountCaption, PosCreditAmountFormat(DM1()));
     amount_->setText(S("0"));
     dataMov_->setDate(date_);
     dataVal_->setDate(date_);
@@ -154,7 +156,7 @@ void PosCreditForm::confirm() {
             return;
         }
         keptSubAccount_ = in.subAccount.trimmed();
-        keptAmount_ = ReadPosCreditAmount(in.amount).value;
+        keptAmount_ = ReadPosCreditAmount(DM1(), in.amount).value;
         accept();
     } catch (const std::exception& e) {
         Messages::internalError(QString::fromUtf8(e.what()));

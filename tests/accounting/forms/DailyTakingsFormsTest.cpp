@@ -44,6 +44,7 @@ protected:
         DataModuleTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 2, 27), QTime(19, 0)));
         CompanyCurrency().ValutaDitta = L("EU");
+        CompanyCurrency().CurrencyInitialised = true;
         // The firm's bank account and cash box, as a new installation starts with.
         tdb->exec(L("insert into FCONT (CONTO, C_SOTTOCONTO, D_SOTTOCONTO) values ('BANCA', '01', 'BANCA "
                     "PRINCIPALE')"));
@@ -132,23 +133,31 @@ TEST_F(DailyTakingsForms, ANewDayWithPosCreditsPostsToBothFirstNotesAndTheMonthC
     EXPECT_EQ(Messages::lastText(), L("Inserimento Impossibile:Mese chiuso"));
 }
 
-TEST_F(DailyTakingsForms, AnAmountThatDoesNotReadIsRefusedByNameAndNothingIsSaved) {
+// Rates and amounts are taken as typed, with either decimal mark, or refused by the field's
+// name: an amount with more decimals than the euro's cents or below 0, a rate outside 0-100.
+TEST_F(DailyTakingsForms, RatesAndAmountsAreTakenAsTypedOrRefusedByName) {
     struct Case {
         const char* box;
         const char* typed;
         const char* message;
     } cases[] = {
-        {"CO_FATT_IMPORTO1", "100.00005", "Fatture: importo 1: al massimo 4 decimali"},
+        {"CO_FATT_IMPORTO1", "100.005", "Fatture: importo 1: al massimo 2 decimali"},
         {"CO_FATT_IMPORTO1", "100 euro", "Fatture: importo 1: \"100 euro\" non è un numero"},
+        {"CO_FATT_IMPORTO1", "-100", "Fatture: importo 1: non sono ammessi valori negativi"},
         {"CO_NON_IMPON", "1.234,5", "Operazioni non imponibili: \"1.234,5\" non è un numero"},
+        {"CO_ESENTI", "-0,01", "Operazioni esenti: non sono ammessi valori negativi"},
+        {"CO_FATT_IVA1", "100,5", "Fatture: % Iva 1: numero troppo grande (massimo 100.00)"},
+        {"CO_FATT_IVA1", "-4", "Fatture: % Iva 1: non sono ammessi valori negativi"},
+        {"CO_MIF_IVA", "101", "Misuratore fiscale: % Iva: numero troppo grande (massimo 100.00)"},
     };
     DailyTakingsForm form;
     form.setMonth(2026, 2);
     form.OpenMese();
     whenModal<DailyTakingsDayForm>([&cases](DailyTakingsDayForm* day) {
         set(day, "CO_FATT_RANGE_DA", "1");
-        set(day, "CO_FATT_IVA1", "22");
+        set(day, "CO_FATT_RANGE_A", "2");
         for (const Case& c : cases) {
+            set(day, "CO_FATT_IVA1", "22");
             set(day, "CO_FATT_IMPORTO1", "100");
             set(day, c.box, c.typed);
             Messages::clear();
@@ -158,13 +167,25 @@ TEST_F(DailyTakingsForms, AnAmountThatDoesNotReadIsRefusedByNameAndNothingIsSave
             EXPECT_EQ(part<QLineEdit>(day, c.box)->text(), L(c.typed));
             set(day, c.box, "0");
         }
-        // A comma is a decimal mark: the day's total reads it.
-        set(day, "CO_FATT_IMPORTO1", "100,5");
-        EXPECT_EQ(part<QLabel>(day, "CO_TOTALE")->text(), L("100.50"));
-        click(day, "cancelButton");
+        // A comma is a decimal mark: the day's total reads it, and the day keeps it.
+        set(day, "CO_FATT_IVA1", "22,5");
+        set(day, "CO_FATT_IMPORTO1", "100,50");
+        set(day, "CO_NON_IMPON", "0,5");
+        EXPECT_EQ(part<QLabel>(day, "CO_TOTALE")->text(), L("101.00"));
+        whenModal<TakingsTotalsDialog>([](TakingsTotalsDialog* t) {
+            set(t, "edConto", "01");
+            click(t, "confirmButton");
+        });
+        whenModal<DailyTakingsDayForm>([](DailyTakingsDayForm* next) { click(next, "cancelButton"); });
+        click(day, "confirmButton");
     });
     form.newDays();
-    EXPECT_EQ(count("select 1 from FCORRISP"), 0);
+    const auto days = tdb->query(L("select * from FCORRISP"));
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(days[0].decimal(L("CO_FATT_IVA1")).toString(2), L("22.50"));
+    EXPECT_EQ(days[0].decimal(L("CO_FATT_IMPORTO1")).toString(2), L("100.50"));
+    EXPECT_EQ(days[0].decimal(L("CO_NON_IMPON")).toString(2), L("0.50"));
+    EXPECT_EQ(days[0].decimal(L("CO_TOTALE")).toString(2), L("101.00"));
 }
 
 } // namespace QUARVO_TEST_FILE
