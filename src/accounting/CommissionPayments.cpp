@@ -5,6 +5,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
 #include "app/data/TransactionScope.h"
+#include "app/db/DbError.h"
 #include "app/util/Clock.h"
 #include "partners/Banks.h"
 #include "partners/PaymentTerms.h"
@@ -284,6 +285,28 @@ PaymentSaveResult SavePagamento(DataModule& dm, const CommissionPaymentInput& in
     AllOrNothingScope scope(dm, S("COMMISSION_PAYMENT"));
     if (!scope.ok()) {
         r.error = scope.error();
+        return r;
+    }
+    // The residue shown may be old: another workstation may have paid this user since. The
+    // user's row is held until this payment is written and the residue read again under it,
+    // so two payments of one user never pass the residue together.
+    try {
+        scope.db().queryOne(scope.tx(), S("select ID from UM_UTENTI where ID = ? with lock"), {in.id});
+        const auto now = scope.db().queryOne(
+            scope.tx(),
+            S("select coalesce((select sum(V.PM_TOT_DA_PAGARE) from UM_PMATU_VIEW V where V.ID = U.ID), 0) - "
+              "coalesce((select sum(P.PM_TOT_PAGATO) from UM_PMATU_PAGA P where P.ID = U.ID and P.PM_KEY <> "
+              "?), 0) as RESIDUE from UM_UTENTI U where U.ID = ?"),
+            {r.key, in.id});
+        if (now && *number(in.amount) > now->decimal(S("RESIDUE"))) {
+            r.error = S("Importo maggiore del residuo da pagare !");
+            return r;
+        }
+    } catch (const db::DbError& e) {
+        r.error = e.isLockConflict()
+                      ? S("Un'altra postazione sta registrando un pagamento per lo stesso utente: "
+                          "riprovare.")
+                      : S("Errore in Post:") + e.message();
         return r;
     }
     if (isNew && in.posting != PaymentPosting::None) {
