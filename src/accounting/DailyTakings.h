@@ -80,9 +80,10 @@ inline const QString MonthIncompleteText = QStringLiteral("Chiusura Non Possibil
 // self-consumption, POS and unpaid invoices out when above 0. Error text, empty on success.
 [[nodiscard]] QString PassaInNotaCassa(DataModule& dm, const TakingsDay& day, const QString& subAccount);
 
-// Saves a day, all or nothing; a rate or amount its column does not take is refused first. A new day
-// (originalDate invalid) refuses a closed month and writes its cash rows with it; a changed day is rewritten
-// where it stood (originalDate) and posts nothing to the first notes. Error text, empty on success.
+// Saves a day, all or nothing; a rate or amount its column does not take is refused first. A
+// new day (originalDate invalid) refuses a closed month and writes its cash rows with it; a
+// changed day is rewritten where it stood (originalDate) and posts nothing to the first notes.
+// Error text, empty on success.
 [[nodiscard]] QString SaveTakingsDay(DataModule& dm, TakingsDay day, const QDate& originalDate,
                                      const QString& subAccount);
 

@@ -18,8 +18,9 @@ protected:
         if (!test::testServerAvailable()) GTEST_SKIP() << "no test server (QUARVO_TEST_SERVER)";
         DbTest::SetUp();
         // A web user, as the web data import stores it, with 100 of commissions matured.
-        tdb->exec(QStringLiteral("insert into UM_UTENTI (ID, US_RUOLI, US_PERSONA_FISICA, US_COGNOME, US_NOME, "
-                                 "US_COD_CONTAB) values (1, 32, 'S', 'Rossi', 'Anna', 'F001')"));
+        tdb->exec(
+            QStringLiteral("insert into UM_UTENTI (ID, US_RUOLI, US_PERSONA_FISICA, US_COGNOME, US_NOME, "
+                           "US_COD_CONTAB) values (1, 32, 'S', 'Rossi', 'Anna', 'F001')"));
         tdb->exec(QStringLiteral("insert into UM_PMATU_VIEW (ID, PM_TOT_DA_PAGARE) values (1, 100)"));
         server = std::make_unique<test::ServerDatabase>(*tdb, QStringLiteral("commissions"));
     }
@@ -46,8 +47,9 @@ TEST_F(CommissionPaymentWorkstations, TwoPaymentsOfOneUserNeverPassTheResidueTog
     EXPECT_TRUE(first.endedWell());
     EXPECT_TRUE(second.endedWell());
     auto d = server->attach();
-    const auto paid = d->queryOne(d->readTransaction(),
-                                  QStringLiteral("select count(*) as N, sum(PM_TOT_PAGATO) as S from UM_PMATU_PAGA"));
+    const auto paid =
+        d->queryOne(d->readTransaction(),
+                    QStringLiteral("select count(*) as N, sum(PM_TOT_PAGATO) as S from UM_PMATU_PAGA"));
     EXPECT_EQ(paid->integer("N"), 1);
     EXPECT_EQ(paid->decimal("S"), Decimal(60));
 }
