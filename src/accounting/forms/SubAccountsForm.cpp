@@ -5,8 +5,10 @@
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/gridedit/GridEditRow.h"
 #include "app/util/Messages.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,6 +72,19 @@ SubAccountsForm::SubAccountsForm(QWidget* parent) : GridEditForm(parent) {
         if (!isEditing()) cycle().insertRow();
     });
     connect(confirmUpAction_, &QAction::triggered, this, [this] { cycle().confirmRow(); });
+    // Esc inside a cell reaches its editor only, which closes dropping the cell's text: the row
+    // is cancelled as well, as the status line says.
+    connect(masterEditRow()->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint != QAbstractItemDelegate::RevertModelCache) return;
+                // Once the editor has closed.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (isEditing()) cycle().cancelRow();
+                    },
+                    Qt::QueuedConnection);
+            });
 
     GridEditConfig config;
     config.baseSql.add(S(" select * from FCONT where 1=1 "));

@@ -7,9 +7,11 @@
 #include "app/util/Messages.h"
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/Patience.h"
 #include "support/TestDatabase.h"
 
 #include <QLabel>
+#include <QTest>
 
 using namespace quarvo;
 using namespace quarvo::test;
@@ -57,7 +59,7 @@ TEST_F(SubAccountsFormTest, ABankPickStoresNewRowsUnderBancaAndHandsTheChosenRow
 }
 
 // The status line tells a new row from a changed one, and its keys do what it says: INS
-// confirms and starts the next row, arrow up confirms; a cancelled change empties it.
+// confirms and starts the next row, arrow up confirms, ESC cancels, even from inside a cell.
 TEST_F(SubAccountsFormTest, TheStatusLineNamesNewAndModifyAndItsKeysConfirm) {
     const QString keys = QStringLiteral("[ESC] annulla [INS] conferma e re-ins. [FrecciaSu] Conferma");
     ASSERT_TRUE(AcquireFFCont());
@@ -82,8 +84,8 @@ TEST_F(SubAccountsFormTest, TheStatusLineNamesNewAndModifyAndItsKeysConfirm) {
         ASSERT_TRUE(editing(*f));
         EXPECT_EQ(status->text(), QStringLiteral("MODIFICA:") + keys);
         typeInto(row, "D_SOTTOCONTO", "CASSA CAMBIATA");
-        press(f, Qt::Key_F10);
-        EXPECT_FALSE(editing(*f));
+        press(f, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([f] { return !editing(*f); }, kPatienceMs));
         EXPECT_EQ(status->text(), QString());
         f->reject();
     });
