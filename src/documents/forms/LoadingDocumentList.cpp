@@ -61,13 +61,8 @@ RecordListConfig LoadingDocumentList::listConfig() {
                  {S("N_DOCUMENTO"), S("Num. Doc."), 120},
                  {S("TOT_FATTURA"), S("Tot.Doc."), 100}};
     c.keyColumns = {S("C_CLIFOR"), S("TIPO"), S("N_DOCUMENTO"), S("D_DOCUMENTO")};
-    c.browseTools = false;
-    c.loadsOnShow = false;
-    c.hidesUnusedButtons = true;
     // "Griglia": export and order of the list (F3).
     c.gridButton = true;
-    c.texts.close = S("&Esci (ALT-F4)");
-    c.texts.openFailed = S("Archivio non disponibile:");
     const auto self = [](RecordListForm& f) -> LoadingDocumentList& {
         return static_cast<LoadingDocumentList&>(f);
     };
@@ -79,7 +74,7 @@ RecordListConfig LoadingDocumentList::listConfig() {
 }
 
 LoadingDocumentList::LoadingDocumentList(DataModule& dm, QWidget* parent)
-    : RecordListForm(listConfig(), nullptr, parent), dm_(dm) {
+    : DocumentListForm(listConfig(), S("BChiudi"), parent), dm_(dm) {
     resize(900, 620);
     auto* top = new QHBoxLayout;
     auto* side = new QGroupBox(this);
@@ -148,11 +143,7 @@ LoadingDocumentList::LoadingDocumentList(DataModule& dm, QWidget* parent)
     column->addWidget(status_);
     LoadGlyphEdit(actionButton(S("BBmodifica")));
     // "&Esci" at the end of the bar.
-    QPushButton* quit = closeButton();
-    quit->setObjectName(S("BChiudi"));
-    LoadGlyphAnnulla(quit);
-    buttonBar()->removeWidget(quit);
-    buttonBar()->addWidget(quit);
+    LoadGlyphAnnulla(closeButton());
 
     connect(customers_, &QRadioButton::clicked, this,
             [this] { RunGuarded([this] { FillTypeList(S("C")); }); });
@@ -255,11 +246,7 @@ void LoadingDocumentList::ShowList() {
         Messages::error(supplierSide() ? S("Fornitore inesistente !") : S("Cliente inesistente !"));
         return;
     }
-    setQuery(LoadListQuery(shownCodes_, code, from_->date(), to_->date()));
-    if (!loadList()) {
-        grid()->close();
-        return;
-    }
+    if (!readList(LoadListQuery(shownCodes_, code, from_->date(), to_->date()))) return;
     // Read whole, and shown by date.
     grid()->model()->fetchAll();
     grid()->sortByColumn(2, Qt::AscendingOrder);

@@ -4,7 +4,7 @@
 // type and date range, optionally of one party; "&Modifica" opens the chosen one in the editor
 // its type names, and the list comes back on it. A record list read by its own filters.
 
-#include "app/framework/forms/list/RecordListForm.h"
+#include "documents/forms/DocumentListForm.h"
 
 #include <QStringList>
 
@@ -18,7 +18,7 @@ namespace quarvo {
 
 class DataModule;
 
-class LoadingDocumentList : public RecordListForm {
+class LoadingDocumentList : public DocumentListForm {
 public:
     explicit LoadingDocumentList(DataModule& dm, QWidget* parent = nullptr);
 

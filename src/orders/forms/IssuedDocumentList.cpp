@@ -107,11 +107,6 @@ RecordListConfig IssuedDocumentList::listConfig() {
                  {S("BOLLI"), S("Bolli"), 60},
                  {S("VALUTA"), S("VAL"), 40}};
     c.keyColumns = {S("C_CLIFOR"), S("TIPO"), S("DOCUMENTATA"), S("N_DOCUMENTO"), S("D_DOCUMENTO")};
-    c.browseTools = false;
-    c.loadsOnShow = false;
-    c.hidesUnusedButtons = true;
-    c.texts.close = S("&Esci (ALT-F4)");
-    c.texts.openFailed = S("Archivio non disponibile:");
     const auto command = [](void (IssuedDocumentList::*step)()) {
         return [step](RecordListForm& f) { (static_cast<IssuedDocumentList&>(f).*step)(); };
     };
@@ -135,7 +130,7 @@ RecordListConfig IssuedDocumentList::listConfig() {
 }
 
 IssuedDocumentList::IssuedDocumentList(DataModule& dm, QWidget* parent)
-    : RecordListForm(listConfig(), nullptr, parent), dm_(dm) {
+    : DocumentListForm(listConfig(), S("BCHiudi"), parent), dm_(dm) {
     resize(1200, 720);
     auto* top = new QHBoxLayout;
 
@@ -210,7 +205,7 @@ IssuedDocumentList::IssuedDocumentList(DataModule& dm, QWidget* parent)
     top->addLayout(filters, 3);
     formLayout()->insertLayout(0, top);
 
-    // The bar: the commands, the totals and the count, "&Esci" at the end.
+    // The bar: the commands, then the totals and the count.
     QHBoxLayout* bar = buttonBar();
     actionButton(S("BBStampaLabImballo"))->setVisible(Settings().SwEtichetteImballo);
     int at = bar->indexOf(actionButton(S("BBStampaLabImballo"))) + 1;
@@ -227,10 +222,6 @@ IssuedDocumentList::IssuedDocumentList(DataModule& dm, QWidget* parent)
     bar->insertWidget(at++, new QLabel(S("N.Doc.Vis."), this));
     count_ = NewDisplayEdit(this, S("edDocVis"));
     bar->insertWidget(at++, count_);
-    QPushButton* close = closeButton();
-    close->setObjectName(S("BCHiudi"));
-    bar->removeWidget(close);
-    bar->addWidget(close);
 
     // Under the grid: the current document's details, the busy label and the status line.
     auto* foot = new QVBoxLayout(footPanel());
@@ -413,11 +404,7 @@ bool IssuedDocumentList::ShowDocuments() {
     }
     ordersShown_ = f.orders;
     // The first page of the list; the rest is read as the grid scrolls.
-    setQuery(IssuedDocsQuery(f));
-    if (!loadList()) {
-        grid()->close();
-        return false;
-    }
+    if (!readList(IssuedDocsQuery(f))) return false;
     shown_ = f;
     summary_.reset();
     ++shownRun_;

@@ -6,8 +6,8 @@
 // ones totalled. Customer invoices show their e-invoice data. A record list read by its own
 // filters, a page at a time.
 
-#include "app/framework/forms/list/RecordListForm.h"
 #include "documents/IssuedDocuments.h"
+#include "documents/forms/DocumentListForm.h"
 
 #include <QHash>
 
@@ -25,7 +25,7 @@ namespace quarvo {
 class DataModule;
 class DateEdit;
 
-class IssuedDocumentList : public RecordListForm {
+class IssuedDocumentList : public DocumentListForm {
     Q_OBJECT
 public:
     explicit IssuedDocumentList(DataModule& dm, QWidget* parent = nullptr);
