@@ -146,6 +146,12 @@ std::optional<QStringList> PublicAdministrationCustomers(DataModule& dm) {
     return codes;
 }
 
+std::optional<QString> PublicOfficeCode(DataModule& dm, const QString& customer) {
+    const auto r = dm.ReadOne(S("select CODUFFICIO from FANAC_PA where C_CLIFOR = ?"), {customer.trimmed()});
+    if (!r) return std::nullopt;
+    return r->text(S("CODUFFICIO")).trimmed();
+}
+
 IssuedDocsSummary SummarizeIssuedDocs(DataModule& dm, const IssuedDocsFilter& f) {
     // A missing amount counts as nothing, as in the documents' own totals.
     const db::SqlFragment q = issuedQuery(f,

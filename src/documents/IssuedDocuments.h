@@ -49,6 +49,9 @@ struct IssuedDocsFilter {
 // The customers with a public office code (not "SPLPAY"); nullopt when there are too many to
 // name in a statement. Throws db::DbError.
 std::optional<QStringList> PublicAdministrationCustomers(DataModule& dm);
+// A customer's public-administration office code (FANAC_PA), "SPLPAY" for split payment; nullopt
+// when the customer has none. Throws db::DbError.
+std::optional<QString> PublicOfficeCode(DataModule& dm, const QString& customer);
 // The statement of the list, its values bound, by date and number: the columns the list shows
 // and the key of a row. What a command needs beyond them is read for the row it acts on.
 db::SqlFragment IssuedDocsQuery(const IssuedDocsFilter& filter);

@@ -29,22 +29,18 @@ QString LoadListTypeCode(const QString& itemText) {
     return at < 0 ? QString() : itemText.mid(at + 1, 3).trimmed();
 }
 
-std::vector<db::Row> LoadListDocuments(DataModule& dm, const QStringList& codes, const QString& party,
-                                       const QDate& from, const QDate& to) {
-    QString sql = S("select * from FTEST where N_DOCUMENTO not starting with 'FSV' and D_DOCUMENTO >= ? and "
-                    "D_DOCUMENTO <= ?");
-    db::Params params{from, to};
-    if (!party.trimmed().isEmpty()) {
-        sql += S(" and C_CLIFOR = ?");
-        params.push_back(party.trimmed());
-    }
-    QString types;
-    for (const QString& code : codes) {
-        types += types.isEmpty() ? S("TIPO = ?") : S(" or TIPO = ?");
-        params.push_back(code);
-    }
-    if (!types.isEmpty()) sql += S(" and (") + types + S(")");
-    return dm.ReadRows(sql + S(" order by D_DOCUMENTO, N_DOCUMENTO"), params);
+db::SqlFragment LoadListQuery(const QStringList& codes, const QString& party, const QDate& from,
+                              const QDate& to) {
+    db::SqlFragment q{
+        S("select * from FTEST where N_DOCUMENTO not starting with 'FSV' and D_DOCUMENTO >= ? and "
+          "D_DOCUMENTO <= ?"),
+        {from, to}};
+    if (!party.trimmed().isEmpty()) q.add(S(" and C_CLIFOR = ?"), {party.trimmed()});
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        q.add(i ? S(" or TIPO = ?") : S(" and (TIPO = ?"), {codes.at(i)});
+    if (!codes.isEmpty()) q.add(S(")"));
+    q.add(S(" order by D_DOCUMENTO, N_DOCUMENTO"));
+    return q;
 }
 
 } // namespace quarvo

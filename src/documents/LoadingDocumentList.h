@@ -3,7 +3,7 @@
 // The loading documents of customers or suppliers by type and date range (TFDOKOENT's queries):
 // the types a list offers for a side and the heads of the checked types. No widgets.
 
-#include "app/db/Row.h"
+#include "app/db/SqlFragment.h"
 
 #include <QDate>
 #include <QString>
@@ -28,9 +28,9 @@ std::vector<LoadListType> LoadListTypes(DataModule& dm, const QString& kind);
 // The code of a type list item: the three characters after "{".
 QString LoadListTypeCode(const QString& itemText);
 
-// The heads (FTEST) of the types `codes` dated from `from` to `to`, of `party` when given,
-// provisional numbers ("FSV") left out, by date and number. Throws db::DbError.
-std::vector<db::Row> LoadListDocuments(DataModule& dm, const QStringList& codes, const QString& party,
-                                       const QDate& from, const QDate& to);
+// The statement of the heads (FTEST) of the types `codes` dated from `from` to `to`, of `party`
+// when given, provisional numbers ("FSV") left out, by date and number; its values bound.
+db::SqlFragment LoadListQuery(const QStringList& codes, const QString& party, const QDate& from,
+                              const QDate& to);
 
 } // namespace quarvo

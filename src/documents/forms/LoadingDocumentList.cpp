@@ -3,12 +3,12 @@
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
+#include "app/framework/QueryTableModel.h"
 #include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
-#include "app/framework/forms/grid/GridControlButton.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "documents/LoadingDocumentList.h"
@@ -49,12 +49,33 @@ QDateEdit* dateEdit(QWidget* parent, const char* name) {
 
 } // namespace
 
-LoadingDocumentList::LoadingDocumentList(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
-    setObjectName(S("FDOKOENT"));
-    setWindowTitle(S("Lista documenti di carico"));
-    resize(900, 620);
-    auto* v = new QVBoxLayout(this);
+RecordListConfig LoadingDocumentList::listConfig() {
+    RecordListConfig c;
+    c.objectName = S("FDOKOENT");
+    c.caption = S("Lista documenti di carico");
+    c.table = S("FTEST");
+    c.gridObjectName = S("cvCarichi");
+    c.columns = {{S("C_CLIFOR"), S("Cliente/Fornitore"), 110},
+                 {S("TIPO"), S("Tipo Doc."), 60},
+                 {S("D_DOCUMENTO"), S("Data Doc."), 90},
+                 {S("N_DOCUMENTO"), S("Num. Doc."), 120},
+                 {S("TOT_FATTURA"), S("Tot.Doc."), 100}};
+    c.keyColumns = {S("C_CLIFOR"), S("TIPO"), S("N_DOCUMENTO"), S("D_DOCUMENTO")};
+    // "Griglia": export and order of the list (F3).
+    c.gridButton = true;
+    const auto self = [](RecordListForm& f) -> LoadingDocumentList& {
+        return static_cast<LoadingDocumentList&>(f);
+    };
+    c.actions = {
+        {S("BBmodifica"), S("&Modifica"), {}, [self](RecordListForm& f) { self(f).ModifyCurrent(); }}};
+    c.activated = [self](RecordListForm& f) { self(f).ModifyCurrent(); };
+    c.currentRowChanged = [self](RecordListForm& f) { self(f).showRowParty(); };
+    return c;
+}
 
+LoadingDocumentList::LoadingDocumentList(DataModule& dm, QWidget* parent)
+    : DocumentListForm(listConfig(), S("BChiudi"), parent), dm_(dm) {
+    resize(900, 620);
     auto* top = new QHBoxLayout;
     auto* side = new QGroupBox(this);
     side->setObjectName(S("GBclifor"));
@@ -104,47 +125,36 @@ LoadingDocumentList::LoadingDocumentList(DataModule& dm, QWidget* parent) : QDia
     LoadGlyphShow(show);
     filters->addWidget(show, 2, 1);
     top->addLayout(filters, 1);
-    v->addLayout(top);
 
-    grid_ = new DataGrid(this);
-    grid_->setObjectName(S("cvCarichi"));
-    grid_->setColumns({{S("C_CLIFOR"), S("Cliente/Fornitore"), 110},
-                       {S("TIPO"), S("Tipo Doc."), 60},
-                       {S("D_DOCUMENTO"), S("Data Doc."), 90},
-                       {S("N_DOCUMENTO"), S("Num. Doc."), 120},
-                       {S("TOT_FATTURA"), S("Tot.Doc."), 100}});
-    v->addWidget(grid_, 1);
-    auto* below = new QHBoxLayout;
-    below->addWidget(new QLabel(S("Ragione Sociale"), this));
-    rowName_ = NewDisplayEdit(this, S("ERagioneSociale"));
+    // The filters over the grid, the party's name under it, then the bar and the status line.
+    auto* below = new QHBoxLayout(footPanel());
+    below->setContentsMargins(0, 0, 0, 0);
+    below->addWidget(new QLabel(S("Ragione Sociale"), footPanel()));
+    rowName_ = NewDisplayEdit(footPanel(), S("ERagioneSociale"));
     below->addWidget(rowName_, 1);
-    v->addLayout(below);
-
-    auto* bar = new QHBoxLayout;
-    modify_ = AddBarButton(this, bar, S("BBmodifica"), S("&Modifica"));
-    LoadGlyphEdit(modify_);
-    // "Griglia": export and order of the list (F3).
-    bar->addWidget(AddGridButton(this, grid_));
-    bar->addStretch();
-    auto* quit = AddBarButton(this, bar, S("BChiudi"), S("&Esci (ALT-F4)"));
-    LoadGlyphAnnulla(quit);
-    v->addLayout(bar);
+    footPanel()->setVisible(true);
+    QVBoxLayout* column = formLayout();
+    column->insertLayout(0, top);
+    column->removeItem(buttonBar());
+    buttonBar()->setParent(nullptr);
+    column->addLayout(buttonBar());
     status_ = new QLabel(this);
     status_->setObjectName(S("StatusBar1"));
-    v->addWidget(status_);
+    column->addWidget(status_);
+    LoadGlyphEdit(actionButton(S("BBmodifica")));
+    // "&Esci" at the end of the bar.
+    LoadGlyphAnnulla(closeButton());
 
-    connect(customers_, &QRadioButton::clicked, this, [this] { FillTypeList(S("C")); });
-    connect(suppliers_, &QRadioButton::clicked, this, [this] { FillTypeList(S("F")); });
+    connect(customers_, &QRadioButton::clicked, this,
+            [this] { RunGuarded([this] { FillTypeList(S("C")); }); });
+    connect(suppliers_, &QRadioButton::clicked, this,
+            [this] { RunGuarded([this] { FillTypeList(S("F")); }); });
     connect(types_, &QListWidget::itemClicked, this, [this] { emptyList(); });
     connect(from_, &QDateEdit::dateChanged, this, [this] { emptyList(); });
     connect(to_, &QDateEdit::dateChanged, this, [this] { emptyList(); });
-    connect(pick, &QToolButton::clicked, this, [this] { pickParty(); });
-    connect(party_, &QLineEdit::editingFinished, this, [this] { partyLeft(); });
+    connect(pick, &QToolButton::clicked, this, [this] { RunGuarded([this] { pickParty(); }); });
+    connect(party_, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { partyLeft(); }); });
     connect(show, &QPushButton::clicked, this, [this] { RunGuarded([this] { ShowList(); }); });
-    connect(modify_, &QPushButton::clicked, this, [this] { RunGuarded([this] { ModifyCurrent(); }); });
-    connect(grid_, &DataGrid::activated, this, [this](int) { RunGuarded([this] { ModifyCurrent(); }); });
-    connect(grid_, &DataGrid::currentRowChanged, this, [this](int) { showRowParty(); });
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void LoadingDocumentList::prepare() {
@@ -157,7 +167,7 @@ void LoadingDocumentList::prepare() {
 }
 
 void LoadingDocumentList::emptyList() {
-    grid_->close();
+    grid()->close();
     rowName_->clear();
 }
 
@@ -182,11 +192,16 @@ bool LoadingDocumentList::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::FocusIn) status_->setText(S(">>>>>F2=LISTA"));
         if (event->type() == QEvent::FocusOut) status_->clear();
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
-            pickParty();
+            RunGuarded([this] { pickParty(); });
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return RecordListForm::eventFilter(watched, event);
+}
+
+std::optional<QString> LoadingDocumentList::partyName(const QString& code) const {
+    QString c = code;
+    return supplierSide() ? suppliers::GetRagioneSociale(dm_, c) : customers::GetRagioneSociale(dm_, c);
 }
 
 void LoadingDocumentList::pickParty() {
@@ -198,37 +213,24 @@ void LoadingDocumentList::pickParty() {
 }
 
 void LoadingDocumentList::partyLeft() {
-    QString code = party_->text().trimmed();
-    if (code.isEmpty()) {
-        partyName_->clear();
-    } else {
-        std::optional<QString> name;
-        try {
-            name = supplierSide() ? suppliers::GetRagioneSociale(dm_, code)
-                                  : customers::GetRagioneSociale(dm_, code);
-        } catch (const db::DbError&) {
-        }
-        partyName_->setText(name ? name->trimmed() : S("--INESISTENTE---"));
-    }
+    const QString code = party_->text().trimmed();
+    // A name that cannot be read is no name: the error is shown and the list emptied all the same.
+    partyName_->clear();
     emptyList();
+    if (code.isEmpty()) return;
+    const auto name = partyName(code);
+    partyName_->setText(name ? name->trimmed() : S("--INESISTENTE---"));
 }
 
 void LoadingDocumentList::showRowParty() {
-    const db::Row* row = grid_->isOpen() ? grid_->currentRecord() : nullptr;
+    const db::Row* row = grid()->isOpen() ? grid()->currentRecord() : nullptr;
     if (!row) return;
-    QString code = row->text(S("C_CLIFOR")).trimmed();
-    std::optional<QString> name;
-    try {
-        name = supplierSide() ? suppliers::GetRagioneSociale(dm_, code)
-                              : customers::GetRagioneSociale(dm_, code);
-    } catch (const db::DbError&) {
-    }
-    if (name) rowName_->setText(name->trimmed());
+    if (const auto name = partyName(row->text(S("C_CLIFOR")).trimmed())) rowName_->setText(name->trimmed());
 }
 
 void LoadingDocumentList::ShowList() {
     rowName_->clear();
-    grid_->close();
+    grid()->close();
     shownCodes_.clear();
     for (int i = 0; i < types_->count(); ++i)
         if (types_->item(i)->checkState() == Qt::Checked)
@@ -239,33 +241,23 @@ void LoadingDocumentList::ShowList() {
         types_->setFocus();
         return;
     }
-    QString code = party_->text().trimmed();
-    if (!code.isEmpty()) {
-        const auto name = supplierSide() ? suppliers::GetRagioneSociale(dm_, code)
-                                         : customers::GetRagioneSociale(dm_, code);
-        if (!name) {
-            Messages::error(supplierSide() ? S("Fornitore inesistente !") : S("Cliente inesistente !"));
-            return;
-        }
-    }
-    SetWaitCursor(true);
-    try {
-        grid_->setRows(LoadListDocuments(dm_, shownCodes_, code, from_->date(), to_->date()));
-    } catch (const db::DbError& e) {
-        SetWaitCursor(false);
-        grid_->close();
-        Messages::error(S("Archivio non disponibile:") + e.message());
+    const QString code = party_->text().trimmed();
+    if (!code.isEmpty() && !partyName(code)) {
+        Messages::error(supplierSide() ? S("Fornitore inesistente !") : S("Cliente inesistente !"));
         return;
     }
-    SetWaitCursor(false);
-    grid_->sortByColumn(2, Qt::AscendingOrder);
-    grid_->first();
+    if (!readList(LoadListQuery(shownCodes_, code, from_->date(), to_->date()))) return;
+    // Read whole, and shown by date.
+    grid()->model()->fetchAll();
+    grid()->sortByColumn(2, Qt::AscendingOrder);
+    grid()->first();
     showRowParty();
 }
 
 void LoadingDocumentList::ModifyCurrent() {
-    const db::Row* row = grid_->isOpen() ? grid_->currentRecord() : nullptr;
+    const db::Row* row = grid()->isOpen() ? grid()->currentRecord() : nullptr;
     if (!row) return;
+    const db::Params listed = currentKey();
     DocumentEditKey key;
     key.tipo = row->text(S("TIPO")).trimmed();
     key.cliFor = row->text(S("C_CLIFOR")).trimmed();
@@ -274,22 +266,12 @@ void LoadingDocumentList::ModifyCurrent() {
     // Loading documents carry no such flag: the document editors take the open state.
     key.documentata = S("N");
     const auto type = GetTipoDoc(dm_, key.tipo);
-    grid_->close();
+    grid()->close();
     if (type) EditStoredDocument(key, type->TIPOFORM.trimmed(), this);
     // Back on the document.
     ShowList();
-    if (!grid_->isOpen()) return;
-    const auto* model = grid_->model();
-    for (int i = 0; i < model->rowCount(); ++i) {
-        const db::Row& r = model->row(i);
-        if (r.text(S("C_CLIFOR")).trimmed() == key.cliFor && r.text(S("TIPO")).trimmed() == key.tipo &&
-            r.text(S("N_DOCUMENTO")).trimmed() == key.number && r.date(S("D_DOCUMENTO")) == key.date) {
-            grid_->setCurrentRow(i);
-            showRowParty();
-            return;
-        }
-    }
-    Messages::error(S("Errore riposizionamento 001 "));
+    if (!grid()->isOpen()) return;
+    if (!locate(listed)) Messages::error(S("Errore riposizionamento 001 "));
 }
 
 void ShowLoadDocuments(QWidget* parent) {

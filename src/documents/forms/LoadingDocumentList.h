@@ -2,24 +2,23 @@
 
 // "Lista documenti di carico" (TFDOKOENT): the received documents of customers or suppliers by
 // type and date range, optionally of one party; "&Modifica" opens the chosen one in the editor
-// its type names, and the list comes back on it.
+// its type names, and the list comes back on it. A record list read by its own filters.
 
-#include <QDialog>
+#include "documents/forms/DocumentListForm.h"
+
 #include <QStringList>
 
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
 class QRadioButton;
 
 namespace quarvo {
 
-class DataGrid;
 class DataModule;
 
-class LoadingDocumentList : public QDialog {
+class LoadingDocumentList : public DocumentListForm {
 public:
     explicit LoadingDocumentList(DataModule& dm, QWidget* parent = nullptr);
 
@@ -30,7 +29,6 @@ public:
     void ShowList();      // "&Visualizza"
     void ModifyCurrent(); // "&Modifica"
 
-    DataGrid* grid() const { return grid_; }
     QListWidget* types() const { return types_; }
     const QString& kind() const { return kind_; }
 
@@ -38,11 +36,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static RecordListConfig listConfig();
     void emptyList();
     void pickParty();
     void partyLeft();
     void showRowParty();
     bool supplierSide() const { return kind_ == QLatin1String("F"); }
+    // The name of a party of the side shown; nullopt when there is none.
+    std::optional<QString> partyName(const QString& code) const;
 
     DataModule& dm_;
     QString kind_ = QStringLiteral("C");
@@ -55,8 +56,6 @@ private:
     QLabel* partyLabel_;
     QLineEdit* party_;
     QLineEdit* partyName_;
-    QPushButton* modify_;
-    DataGrid* grid_;
     QLineEdit* rowName_;
     QLabel* status_;
 };

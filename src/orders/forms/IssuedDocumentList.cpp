@@ -51,7 +51,9 @@ QString S(const char* text) {
     return QString::fromLatin1(text);
 }
 
-const char* const DetailNames[] = {"StDEscriClifor", "lblCodDest", "lblMailPec", "lblPrgInvio", "lblDTdSDI"};
+const char* const DetailNames[] = {"StDEscriClifor", "lblCUfficioPA", "lblCodDest",
+                                   "lblMailPec",     "lblPrgInvio",   "lblDTdSDI"};
+const char* const OfficeCaption = "C.Ufficio PA e/o Split payment";
 
 // The key of a listed document.
 DocumentEditKey keyOf(const db::Row& r) {
@@ -64,6 +66,11 @@ DocumentEditKey keyOf(const db::Row& r) {
     return key;
 }
 
+// The office label: its caption and the customer's office code, when it has one.
+QString officeText(const std::optional<QString>& office) {
+    return office && !office->isEmpty() ? S(OfficeCaption) + S(" ") + *office : S(OfficeCaption);
+}
+
 QRadioButton* radio(QWidget* parent, QBoxLayout* into, const char* name, const char* caption) {
     auto* r = new QRadioButton(S(caption), parent);
     r->setObjectName(S(name));
@@ -73,11 +80,58 @@ QRadioButton* radio(QWidget* parent, QBoxLayout* into, const char* name, const c
 
 } // namespace
 
-IssuedDocumentList::IssuedDocumentList(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
-    setObjectName(S("TFDOKO"));
-    setWindowTitle(S("Lista documenti emessi"));
+RecordListConfig IssuedDocumentList::listConfig() {
+    RecordListConfig c;
+    c.objectName = S("TFDOKO");
+    c.caption = S("Lista documenti emessi");
+    c.gridObjectName = S("DBGrid1");
+    c.columns = {{S("C_CLIFOR"), S("Cli/For"), 80},
+                 {S("TIPO"), S("T.Doc."), 45},
+                 {S("D_DOCUMENTO"), S("D.Doc."), 80},
+                 {S("N_DOCUMENTO"), S("N.Doc."), 80},
+                 {S("VS_RIFERIMENTO"), S("Vs.Rif."), 90},
+                 {S("DOCUMENTATA"), S("Saldato"), 50},
+                 {S("TOT_IMPONIBILE"), S("Tot.Impon."), 90, ColFormat::Decimal, 2},
+                 {S("TOT_DOCUMENTO"), S("Tot.Doc."), 90, ColFormat::Decimal, 2},
+                 {S("CO_PAGAMENTO"), S("C.Pagam."), 60},
+                 {S("BANCA_APPOGGIO"), S("Banca"), 60},
+                 {S("BANCA_AGENZIA"), S("Agenzia"), 60},
+                 {S("BANCA_ABI_CAB"), S("ABI/CAB"), 80},
+                 {S("NS_RIFERIMENTO"), S("Ns.Rif."), 90},
+                 {S("VS_RIFE"), S("Vs.Rif."), 90},
+                 {S("L_DESTINAZIONE"), S("L.Dest."), 60},
+                 {S("CAUSALE"), S("Causale"), 60},
+                 {S("SCONTO"), S("Sconto"), 60},
+                 {S("SPESE_NOIVA"), S("Spese Esenti"), 80},
+                 {S("SPESE_IVA"), S("Spese"), 80},
+                 {S("BOLLI"), S("Bolli"), 60},
+                 {S("VALUTA"), S("VAL"), 40}};
+    c.keyColumns = {S("C_CLIFOR"), S("TIPO"), S("DOCUMENTATA"), S("N_DOCUMENTO"), S("D_DOCUMENTO")};
+    const auto command = [](void (IssuedDocumentList::*step)()) {
+        return [step](RecordListForm& f) { (static_cast<IssuedDocumentList&>(f).*step)(); };
+    };
+    c.actions = {
+        {S("BVisualizza"),
+         S("&Visualizza"),
+         {},
+         [](RecordListForm& f) { static_cast<IssuedDocumentList&>(f).ShowDocuments(); }},
+        {S("BBModifica"), S("&Modifica"), {}, command(&IssuedDocumentList::EditCurrent)},
+        {S("BBRistampa"), S("&Ristampa"), {}, command(&IssuedDocumentList::ReprintCurrent)},
+        {S("BBStampaLabImballo"),
+         S("Stampa etichette imballo"),
+         {},
+         command(&IssuedDocumentList::PrintLabelsOfCurrent)},
+    };
+    c.activated = command(&IssuedDocumentList::EditCurrent);
+    c.currentRowChanged = [](RecordListForm& f) {
+        static_cast<IssuedDocumentList&>(f).showDetails(f.grid()->currentRow());
+    };
+    return c;
+}
+
+IssuedDocumentList::IssuedDocumentList(DataModule& dm, QWidget* parent)
+    : DocumentListForm(listConfig(), S("BCHiudi"), parent), dm_(dm) {
     resize(1200, 720);
-    auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
 
     auto* docBox = new QGroupBox(S("DD&T/Fatture"), this);
@@ -149,14 +203,12 @@ IssuedDocumentList::IssuedDocumentList(DataModule& dm, QWidget* parent) : QDialo
     onlyPa_->setVisible(Settings().SwFatturePA);
     filters->addWidget(onlyPa_, 4, 0, 1, 4);
     top->addLayout(filters, 3);
-    v->addLayout(top);
+    formLayout()->insertLayout(0, top);
 
-    auto* bar = new QHBoxLayout;
-    auto* show = AddBarButton(this, bar, S("BVisualizza"), S("&Visualizza"));
-    auto* modify = AddBarButton(this, bar, S("BBModifica"), S("&Modifica"));
-    auto* reprint = AddBarButton(this, bar, S("BBRistampa"), S("&Ristampa"));
-    auto* labels = AddBarButton(this, bar, S("BBStampaLabImballo"), S("Stampa etichette imballo"));
-    labels->setVisible(Settings().SwEtichetteImballo);
+    // The bar: the commands, then the totals and the count.
+    QHBoxLayout* bar = buttonBar();
+    actionButton(S("BBStampaLabImballo"))->setVisible(Settings().SwEtichetteImballo);
+    int at = bar->indexOf(actionButton(S("BBStampaLabImballo"))) + 1;
     auto* totals = new QGroupBox(S("Totale documenti visualizzati"), this);
     auto* tl = new QHBoxLayout(totals);
     auto* calc = AddBarButton(this, tl, S("BBCalcola"), S("&Calcola"));
@@ -166,94 +218,63 @@ IssuedDocumentList::IssuedDocumentList(DataModule& dm, QWidget* parent) : QDialo
     tl->addWidget(new QLabel(S("Imposta"), totals));
     tax_ = NewDisplayEdit(totals, S("TotEuroIva"));
     tl->addWidget(tax_);
-    bar->addWidget(totals);
-    bar->addWidget(new QLabel(S("N.Doc.Vis."), this));
+    bar->insertWidget(at++, totals);
+    bar->insertWidget(at++, new QLabel(S("N.Doc.Vis."), this));
     count_ = NewDisplayEdit(this, S("edDocVis"));
-    bar->addWidget(count_);
-    bar->addStretch();
-    auto* close = AddBarButton(this, bar, S("BCHiudi"), S("&Esci (ALT-F4)"));
-    v->addLayout(bar);
+    bar->insertWidget(at++, count_);
 
-    grid_ = new DataGrid(this);
-    grid_->setObjectName(S("DBGrid1"));
-    grid_->setColumns({{S("C_CLIFOR"), S("Cli/For"), 80},
-                       {S("TIPO"), S("T.Doc."), 45},
-                       {S("D_DOCUMENTO"), S("D.Doc."), 80},
-                       {S("N_DOCUMENTO"), S("N.Doc."), 80},
-                       {S("VS_RIFERIMENTO"), S("Vs.Rif."), 90},
-                       {S("DOCUMENTATA"), S("Saldato"), 50},
-                       {S("TOT_IMPONIBILE"), S("Tot.Impon."), 90, ColFormat::Decimal, 2},
-                       {S("TOT_DOCUMENTO"), S("Tot.Doc."), 90, ColFormat::Decimal, 2},
-                       {S("CO_PAGAMENTO"), S("C.Pagam."), 60},
-                       {S("BANCA_APPOGGIO"), S("Banca"), 60},
-                       {S("BANCA_AGENZIA"), S("Agenzia"), 60},
-                       {S("BANCA_ABI_CAB"), S("ABI/CAB"), 80},
-                       {S("NS_RIFERIMENTO"), S("Ns.Rif."), 90},
-                       {S("VS_RIFE"), S("Vs.Rif."), 90},
-                       {S("L_DESTINAZIONE"), S("L.Dest."), 60},
-                       {S("CAUSALE"), S("Causale"), 60},
-                       {S("SCONTO"), S("Sconto"), 60},
-                       {S("SPESE_NOIVA"), S("Spese Esenti"), 80},
-                       {S("SPESE_IVA"), S("Spese"), 80},
-                       {S("BOLLI"), S("Bolli"), 60},
-                       {S("VALUTA"), S("VAL"), 40}});
-    v->addWidget(grid_, 1);
+    // Under the grid: the current document's details, the busy label and the status line.
+    auto* foot = new QVBoxLayout(footPanel());
+    foot->setContentsMargins(0, 0, 0, 0);
     auto* detailRow = new QHBoxLayout;
     for (const char* name : DetailNames) {
-        auto* l = new QLabel(this);
+        auto* l = new QLabel(footPanel());
         l->setObjectName(S(name));
         details_.insert(S(name), l);
         detailRow->addWidget(l);
     }
+    details_[S("lblCUfficioPA")]->setVisible(Settings().SwFatturePA);
     detailRow->addStretch();
-    v->addLayout(detailRow);
-    wait_ = new QLabel(this);
+    foot->addLayout(detailRow);
+    wait_ = new QLabel(footPanel());
     wait_->setObjectName(S("lblWait"));
-    v->addWidget(wait_);
-    status_ = new QLabel(this);
+    foot->addWidget(wait_);
+    status_ = new QLabel(footPanel());
     status_->setObjectName(S("STB1"));
-    v->addWidget(status_);
+    foot->addWidget(status_);
+    footPanel()->setVisible(true);
 
-    connect(show, &QPushButton::clicked, this, [this] { RunGuarded([this] { ShowDocuments(); }); });
-    connect(modify, &QPushButton::clicked, this, [this] { RunGuarded([this] { EditCurrent(); }); });
-    connect(reprint, &QPushButton::clicked, this, [this] { RunGuarded([this] { ReprintCurrent(); }); });
-    connect(labels, &QPushButton::clicked, this, [this] { RunGuarded([this] { PrintLabelsOfCurrent(); }); });
     connect(calc, &QPushButton::clicked, this, [this] { RunGuarded([this] { ComputeTotals(); }); });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(pick, &QToolButton::clicked, this, [this] { pickParty(); });
-    connect(party_, &QLineEdit::editingFinished, this, [this] { partyLeft(); });
+    connect(pick, &QToolButton::clicked, this, [this] { RunGuarded([this] { pickParty(); }); });
+    connect(party_, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { partyLeft(); }); });
     connect(documents_, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { typeChecked(documents_, documents_->row(item)); });
     connect(orders_, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { typeChecked(orders_, orders_->row(item)); });
     connect(customer_, &QRadioButton::toggled, this, [this] {
         partyLabel_->setText(customer_->isChecked() ? S("Cli&Ente") : S("Fornitor&E"));
-        loadTypes();
+        RunGuarded([this] { loadTypes(); });
         clearView();
     });
     for (QRadioButton* r : {open_, settled_, both_, italy_, abroad_, anyNation_})
         connect(r, &QRadioButton::clicked, this, [this] { clearView(); });
     connect(from_, &QDateEdit::dateChanged, this, [this] { clearView(); });
     connect(to_, &QDateEdit::dateChanged, this, [this] { clearView(); });
-    connect(onlyPa_, &QCheckBox::clicked, this, [this](bool on) {
-        // Green while only the public administration's documents are asked for.
-        onlyPa_->setStyleSheet(on ? S("background-color: #00C000;") : QString());
+    connect(onlyPa_, &QCheckBox::clicked, this, [this] {
+        paintOnlyPa();
         clearView();
     });
-    connect(grid_, &DataGrid::currentRowChanged, this,
-            [this](int row) { RunGuarded([this, row] { showDetails(row); }); });
-    connect(grid_, &DataGrid::activated, this, [this](int) { RunGuarded([this] { EditCurrent(); }); });
 }
 
 bool IssuedDocumentList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == party_) {
         if (event->type() == QEvent::FocusIn) status_->setText(S(">>>>>F2=LISTA"));
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
-            pickParty();
+            RunGuarded([this] { pickParty(); });
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return RecordListForm::eventFilter(watched, event);
 }
 
 QString IssuedDocumentList::kind() const {
@@ -279,6 +300,14 @@ void IssuedDocumentList::prepareParty(const QString& partyKind, const QString& c
     party_->setText(code.trimmed());
     partyLeft();
     party_->setEnabled(false);
+    partyOffice_.clear();
+    // A public administration's list asks for its documents at once; split payment's does not.
+    if (Settings().SwFatturePA && kind() == QLatin1String("C")) {
+        const auto office = PublicOfficeCode(dm_, code);
+        onlyPa_->setChecked(office && *office != QLatin1String("SPLPAY"));
+        paintOnlyPa();
+        partyOffice_ = officeText(office);
+    }
     clearView();
 }
 
@@ -295,11 +324,22 @@ void IssuedDocumentList::typeChecked(QListWidget* list, int row) {
     clearView();
 }
 
-void IssuedDocumentList::clearView() {
-    grid_->close();
+void IssuedDocumentList::clearDetails() {
     for (QLabel* l : details_)
         l->clear();
+    // The office of the customer the list is locked on stays.
+    details_[S("lblCUfficioPA")]->setText(partyOffice_);
+}
+
+void IssuedDocumentList::clearView() {
+    grid()->close();
+    clearDetails();
     count_->clear();
+}
+
+void IssuedDocumentList::paintOnlyPa() {
+    // Green while only the public administration's documents are asked for.
+    onlyPa_->setStyleSheet(onlyPa_->isChecked() ? S("background-color: #00C000;") : QString());
 }
 
 void IssuedDocumentList::partyLeft() {
@@ -362,30 +402,21 @@ bool IssuedDocumentList::ShowDocuments() {
             return false;
         }
     }
-    const db::SqlFragment q = IssuedDocsQuery(f);
-    SetWaitCursor(true);
+    ordersShown_ = f.orders;
     // The first page of the list; the rest is read as the grid scrolls.
-    const QString error = grid_->open(q.sql, q.params);
-    SetWaitCursor(false);
-    if (!error.isEmpty()) {
-        grid_->close();
-        Messages::error(S("Archivio non disponibile:") + error);
-        return false;
-    }
+    if (!readList(IssuedDocsQuery(f))) return false;
     shown_ = f;
     summary_.reset();
     ++shownRun_;
-    ordersShown_ = f.orders;
     // The customer's reference shows for customer orders only.
-    grid_->view()->setColumnHidden(4, !(f.orders && kind() == QLatin1String("C")));
-    const bool whole = grid_->model()->allFetched();
+    grid()->view()->setColumnHidden(4, !(f.orders && kind() == QLatin1String("C")));
+    const bool whole = grid()->model()->allFetched();
     if (whole)
-        count_->setText(QString::number(grid_->model()->rowCountLoaded()));
+        count_->setText(QString::number(grid()->model()->rowCountLoaded()));
     else
         countLater();
-    grid_->first();
-    showDetails(grid_->currentRow());
-    if (whole && grid_->model()->rowCountLoaded() == 0) {
+    grid()->first();
+    if (whole && grid()->model()->rowCountLoaded() == 0) {
         // An empty list says why: nothing of those types, or the filters that leave them out.
         QString why;
         try {
@@ -403,7 +434,7 @@ void IssuedDocumentList::countLater() {
     // Counting a long list reads every document of it: done once its first page is on screen,
     // the totals taken in the same reading.
     QTimer::singleShot(0, this, [this, run = shownRun_] {
-        if (run != shownRun_ || !grid_->isOpen() || summary_) return;
+        if (run != shownRun_ || !grid()->isOpen() || summary_) return;
         RunGuarded([this] {
             if (summarize()) count_->setText(QString::number(summary_->count));
         });
@@ -421,10 +452,9 @@ bool IssuedDocumentList::summarize() {
 }
 
 void IssuedDocumentList::showDetails(int row) {
-    for (QLabel* l : details_)
-        l->clear();
-    if (!grid_->isOpen() || row < 0 || row >= grid_->model()->rowCount()) return;
-    const db::Row& r = grid_->model()->row(row);
+    clearDetails();
+    if (!grid()->isOpen() || row < 0 || row >= grid()->model()->rowCount()) return;
+    const db::Row& r = grid()->model()->row(row);
     QString code = r.text(S("C_CLIFOR")).trimmed();
     if (kind() == QLatin1String("F")) {
         if (const auto name = suppliers::GetRagioneSociale(dm_, code))
@@ -433,6 +463,8 @@ void IssuedDocumentList::showDetails(int row) {
     }
     if (const auto c = customers::GetCliente(dm_, code))
         details_[S("StDEscriClifor")]->setText(c->RAGIONESOCIALE.trimmed());
+    if (Settings().SwFatturePA)
+        details_[S("lblCUfficioPA")]->setText(officeText(PublicOfficeCode(dm_, code)));
     if (ordersShown_) return;
     const auto type = GetTipoDoc(dm_, r.text(S("TIPO")).trimmed());
     if (!type) return;
@@ -450,36 +482,36 @@ void IssuedDocumentList::showDetails(int row) {
 }
 
 void IssuedDocumentList::ComputeTotals() {
-    if (!grid_->isOpen()) return;
+    if (!grid()->isOpen()) return;
     // Every listed document, not only the pages read so far.
     if (!summary_ && !summarize()) return;
     CurrencyService currency(dm_);
     taxable_->setText(currency.RoundCurrency(S("EU"), S("T"), summary_->taxable).normalized().toString());
     tax_->setText(currency.RoundCurrency(S("EU"), S("T"), summary_->tax).normalized().toString());
-    grid_->first();
+    grid()->first();
 }
 
 void IssuedDocumentList::EditCurrent() {
-    const db::Row* r = grid_->isOpen() ? grid_->currentRecord() : nullptr;
+    const db::Row* r = grid()->isOpen() ? grid()->currentRecord() : nullptr;
     if (!r) return;
     const DocumentEditKey key = keyOf(*r);
     const auto type = GetTipoDoc(dm_, key.tipo);
     if (!type) return;
-    grid_->close();
+    grid()->close();
     EditStoredDocument(key, type->TIPOFORM.trimmed(), this);
     if (!ShowDocuments()) return;
-    if (!locate(key)) Messages::warning(S("Errore riposizionamento 001 "));
+    if (!locateDocument(key)) Messages::warning(S("Errore riposizionamento 001 "));
 }
 
-bool IssuedDocumentList::locate(const DocumentEditKey& key) {
-    QueryTableModel* model = grid_->model();
+bool IssuedDocumentList::locateDocument(const DocumentEditKey& key) {
+    QueryTableModel* model = grid()->model();
     const auto at = [&](int i) {
         const DocumentEditKey k = keyOf(model->row(i));
         return k.cliFor == key.cliFor && k.tipo == key.tipo && k.documentata == key.documentata &&
                k.number == key.number && k.date == key.date;
     };
     for (int i = 0; i < model->rowCountLoaded(); ++i)
-        if (at(i)) return grid_->setCurrentRow(i);
+        if (at(i)) return grid()->setCurrentRow(i);
     // Further down: the pages up to it are read only when the document is still listed.
     if (model->allFetched() || !IsIssuedDocListed(dm_, shown_, key)) return false;
     for (int i = model->rowCountLoaded();; ++i) {
@@ -488,12 +520,12 @@ bool IssuedDocumentList::locate(const DocumentEditKey& key) {
             model->fetchMore(QModelIndex());
             if (i >= model->rowCountLoaded()) return false;
         }
-        if (at(i)) return grid_->setCurrentRow(i);
+        if (at(i)) return grid()->setCurrentRow(i);
     }
 }
 
 void IssuedDocumentList::ReprintCurrent() {
-    const db::Row* r = grid_->isOpen() ? grid_->currentRecord() : nullptr;
+    const db::Row* r = grid()->isOpen() ? grid()->currentRecord() : nullptr;
     if (!r) return;
     const QString tipo = r->text(S("TIPO")).trimmed();
     const auto type = GetTipoDoc(dm_, tipo);
@@ -569,7 +601,7 @@ void IssuedDocumentList::ReprintCurrent() {
 }
 
 void IssuedDocumentList::PrintLabelsOfCurrent() {
-    const db::Row* r = grid_->isOpen() ? grid_->currentRecord() : nullptr;
+    const db::Row* r = grid()->isOpen() ? grid()->currentRecord() : nullptr;
     if (!r) return;
     // The packages are not among the list's columns: read from the document's head.
     const int packages = IssuedDocPackages(dm_, ordersShown_, keyOf(*r));

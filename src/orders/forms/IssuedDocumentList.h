@@ -3,11 +3,12 @@
 // "Lista documenti emessi" (TFDOKO): the issued delivery notes, invoices and notes, or the
 // orders, of one party or of all, by type, period, settled state and nationality; the current
 // one opened in its editor, reprinted with its layout, its package labels printed, the listed
-// ones totalled. Customer invoices show their e-invoice data.
+// ones totalled. Customer invoices show their e-invoice data. A record list read by its own
+// filters, a page at a time.
 
 #include "documents/IssuedDocuments.h"
+#include "documents/forms/DocumentListForm.h"
 
-#include <QDialog>
 #include <QHash>
 
 #include <optional>
@@ -17,16 +18,14 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
 class QRadioButton;
 
 namespace quarvo {
 
-class DataGrid;
 class DataModule;
 class DateEdit;
 
-class IssuedDocumentList : public QDialog {
+class IssuedDocumentList : public DocumentListForm {
     Q_OBJECT
 public:
     explicit IssuedDocumentList(DataModule& dm, QWidget* parent = nullptr);
@@ -43,13 +42,13 @@ public:
     void ReprintCurrent();
     void PrintLabelsOfCurrent();
 
-    DataGrid* grid() const { return grid_; }
     QListWidget* documentTypes() const { return documents_; }
     QListWidget* orderTypes() const { return orders_; }
     // Checks the type of that code in whichever list holds it.
     bool checkType(const QString& code);
 
 private:
+    static RecordListConfig listConfig();
     void loadTypes();
     void typeChecked(QListWidget* list, int row);
     void clearView();
@@ -63,7 +62,11 @@ private:
     QString kind() const;
     IssuedDocsFilter filter() const;
     // Moves to the listed document; false when it is not listed.
-    bool locate(const DocumentEditKey& key);
+    bool locateDocument(const DocumentEditKey& key);
+    // The details emptied, but for the office of the customer the list is locked on.
+    void clearDetails();
+    // The public administration's filter green while it is on.
+    void paintOnlyPa();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     DataModule& dm_;
@@ -95,7 +98,7 @@ private:
     QLabel* status_;
     QHash<QString, QLabel*> details_;
     QLabel* wait_;
-    DataGrid* grid_;
+    QString partyOffice_; // the office label of the customer the list is locked on
 };
 
 // The main menu's list of every party.

@@ -3,11 +3,13 @@
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/util/Messages.h"
+#include "app/util/Settings.h"
 #include "documents/DocumentRowsFixture.h"
 #include "documents/forms/StoredDocumentEditors.h"
 #include "support/FormDriver.h"
 #include "support/Patience.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -196,6 +198,55 @@ TEST_F(IssuedDocumentListTest, ALongListIsReadAPageAtATimeAndItsCommandsTakeEver
     report::SetReportPreviewer({});
     ASSERT_EQ(previewed.size(), 1u);
     EXPECT_EQ(previewed[0].detail.size(), 3u); // one label per package
+}
+
+// With the public administration's invoices on, a customer's list names the customer's office
+// and asks for the public administration's documents only when that customer is one (an office
+// other than split payment's "SPLPAY"); each listed row names its customer's office.
+TEST_F(IssuedDocumentListTest, ACustomersListPresetsThePublicAdministrationFilterFromItsOffice) {
+    struct KeepSettings {
+        ProgramSettings saved = Settings();
+        ~KeepSettings() { Settings() = saved; }
+    } keep;
+    tdb->exec(L("insert into FANAC_PA (C_CLIFOR, CODUFFICIO) values ('C1', 'UFX9Q1')"));
+    tdb->exec(L("insert into FANAC_PA (C_CLIFOR, CODUFFICIO) values ('C2', 'SPLPAY')"));
+    store("DDT", "C2", "3", March, {{"ART1", "A", "1", "10", "10"}});
+    const struct {
+        bool paInvoices;
+        const char* customer;
+        bool onlyPa;
+        const char* office; // nullptr: not shown
+    } cases[] = {
+        {true, "C1", true, "C.Ufficio PA e/o Split payment UFX9Q1"},
+        {true, "C2", false, "C.Ufficio PA e/o Split payment SPLPAY"},
+        {false, "C1", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.customer);
+        Settings().SwFatturePA = c.paInvoices;
+        IssuedDocumentList list(*dm);
+        list.prepareParty(L("C"), L(c.customer));
+        test::showActive(&list);
+        auto* office = part<QLabel>(&list, "lblCUfficioPA");
+        ASSERT_NE(office, nullptr);
+        EXPECT_EQ(part<QCheckBox>(&list, "CBSoloDocPA")->isChecked(), c.onlyPa);
+        EXPECT_EQ(office->isVisible(), c.office != nullptr);
+        if (!c.office) continue;
+        EXPECT_EQ(office->text(), L(c.office));
+        // The row shown names its customer's office too.
+        ASSERT_TRUE(list.checkType(L("DDT")));
+        ASSERT_TRUE(list.ShowDocuments());
+        ASSERT_EQ(list.grid()->visibleRowCount(), 1);
+        EXPECT_EQ(office->text(), L(c.office));
+    }
+    // A customer with no office: the filter off, the label with its caption only.
+    tdb->exec(L("delete from FANAC_PA"));
+    Settings().SwFatturePA = true;
+    IssuedDocumentList list(*dm);
+    list.prepareParty(L("C"), L("C1"));
+    test::showActive(&list);
+    EXPECT_FALSE(part<QCheckBox>(&list, "CBSoloDocPA")->isChecked());
+    EXPECT_EQ(part<QLabel>(&list, "lblCUfficioPA")->text(), L("C.Ufficio PA e/o Split payment"));
 }
 
 } // namespace QUARVO_TEST_FILE

@@ -120,11 +120,12 @@ RecordListForm::RecordListForm(RecordListConfig config, BrowseState* kept, QWidg
     selectButton_->setEnabled(false);
 
     grid_ = new DataGrid(this);
-    grid_->setObjectName(QStringLiteral("browseGrid"));
+    grid_->setObjectName(config_.gridObjectName.isEmpty() ? QStringLiteral("browseGrid")
+                                                          : config_.gridObjectName);
     grid_->setColumns(config_.columns);
     if (!config_.gridCaption.isEmpty()) grid_->setCaption(config_.gridCaption);
     if (config_.gridButton) bar->insertWidget(gridButtonAt, AddGridButton(this, grid_));
-    grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    if (config_.browseTools) grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     searchStrip_ = new QWidget(this);
     searchStrip_->setObjectName(QStringLiteral("searchStrip"));
     searchEdit_ = new SearchEdit(searchStrip_);
@@ -133,6 +134,7 @@ RecordListForm::RecordListForm(RecordListConfig config, BrowseState* kept, QWidg
     searchEdit_->setVisible(false);
     if (config_.upperCaseSearch) ForceUpperCase(searchEdit_);
     searchStrip_->setFixedHeight(searchEdit_->sizeHint().height());
+    searchStrip_->setVisible(config_.browseTools);
     sidePanel_ = new QWidget(this);
     sidePanel_->setObjectName(QStringLiteral("sidePanel"));
     sidePanel_->setVisible(false);
@@ -148,14 +150,17 @@ RecordListForm::RecordListForm(RecordListConfig config, BrowseState* kept, QWidg
     body->addLayout(gridColumn, 1);
     body->addWidget(sidePanel_);
     auto* layout = new QVBoxLayout(this);
+    layout_ = layout;
     layout->addLayout(bar);
     layout->addLayout(body, 1);
     layout->addWidget(footPanel_);
 
     QHeaderView* header = grid_->view()->horizontalHeader();
-    auto* titles = new TitleStyle(this);
-    titles->setParent(this);
-    header->setStyle(titles);
+    if (config_.browseTools) {
+        auto* titles = new TitleStyle(this);
+        titles->setParent(this);
+        header->setStyle(titles);
+    }
 
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("PopGrid"));
@@ -220,9 +225,11 @@ RecordListForm::RecordListForm(RecordListConfig config, BrowseState* kept, QWidg
     });
     connect(showAllAction, &QAction::triggered, this, guard(&RecordListForm::showAll));
     connect(searchAction, &QAction::triggered, this, guard(&RecordListForm::searchInColumn));
-    connect(grid_->view(), &QWidget::customContextMenuRequested, this, &RecordListForm::showContextMenu);
-    connect(grid_, &DataGrid::headerClicked, this,
-            [this](int column) { RunGuarded([this, column] { sortByTitle(column); }); });
+    if (config_.browseTools) {
+        connect(grid_->view(), &QWidget::customContextMenuRequested, this, &RecordListForm::showContextMenu);
+        connect(grid_, &DataGrid::headerClicked, this,
+                [this](int column) { RunGuarded([this, column] { sortByTitle(column); }); });
+    }
     connect(grid_, &DataGrid::activated, this, [this] {
         if (mode_ == BrowseMode::Select) {
             if (config_.doubleClickPicks && selectButton_->isEnabled()) RunGuarded([this] { pick(); });
@@ -295,6 +302,16 @@ QString RecordListForm::defaultSort() const {
 
 void RecordListForm::setQueryParams(db::Params params) {
     config_.sql.params = std::move(params);
+}
+
+void RecordListForm::setQuery(db::SqlFragment sql) {
+    config_.sql = std::move(sql);
+}
+
+QPushButton* RecordListForm::actionButton(const QString& objectName) const {
+    for (const auto& [button, inSelectMode] : actionButtons_)
+        if (button->objectName() == objectName) return button;
+    return nullptr;
 }
 
 void RecordListForm::keepState() {
@@ -503,6 +520,7 @@ bool RecordListForm::titleUnderlined(int column) const {
 // ---- search ----
 
 void RecordListForm::laySearchBox() {
+    if (!config_.browseTools) return;
     const int sorted = columnOf(state_.sortColumn);
     const int column = sorted >= 0 ? sorted : firstShownColumn();
     if (column < 0 || !grid_->isOpen()) {
@@ -728,6 +746,7 @@ void RecordListForm::showEvent(QShowEvent* e) {
     if (e->spontaneous()) return;
     searchEdit_->setVisible(false);
     setMode(mode_);
+    if (!config_.loadsOnShow) return;
     loadList();
     laySearchBox();
     grid_->view()->setFocus();

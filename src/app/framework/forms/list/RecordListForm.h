@@ -37,6 +37,7 @@ class QAction;
 class QHBoxLayout;
 class QMenu;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace quarvo {
@@ -126,6 +127,12 @@ struct RecordListConfig {
     bool hidesUnusedButtons = false;
     bool gridButton = false; // the grid's own "Griglia" button (columns, export) on the bar
     QString gridCaption;     // the title over the grid; empty: none
+    QString gridObjectName;  // the grid's identifier; empty: "browseGrid"
+    // false: a list the form reads with filters of its own (a document list): a title click sorts
+    // in the grid alone, and there is no search box, no filter popup and no coloured title.
+    bool browseTools = true;
+    // false: the list stays empty at show, until the form reads it.
+    bool loadsOnShow = true;
     BrowseMode mode = BrowseMode::Browse;
     RecordListTexts texts;
 
@@ -175,6 +182,9 @@ public:
     // The bound values of the list's query, for a list whose fixed conditions are set after it
     // is made (the article or party it lists); the list is not read again.
     void setQueryParams(db::Params params);
+    // The list's whole query, for a list whose conditions the operator chooses on the form; the
+    // list is not read again.
+    void setQuery(db::SqlFragment sql);
     void setMode(BrowseMode mode);
     BrowseMode mode() const { return mode_; }
 
@@ -254,6 +264,11 @@ protected:
     QWidget* footPanel() const { return footPanel_; }
     // The bar of the buttons, for a form's own button.
     QHBoxLayout* buttonBar() const { return bar_; }
+    // The form's column (the bar, the grid with its side panel, the foot panel), for a form's own
+    // rows above or below them.
+    QVBoxLayout* formLayout() const { return layout_; }
+    // The button of the action named so; null when there is none.
+    QPushButton* actionButton(const QString& objectName) const;
 
     void showEvent(QShowEvent* e) override;
     // F8, F9 and Shift+F12 that reach the form while its window is not the active one.
@@ -293,6 +308,7 @@ private:
     QWidget* sidePanel_;
     QWidget* footPanel_;
     QHBoxLayout* bar_;
+    QVBoxLayout* layout_;
     QPushButton* filteredButton_;
     QPushButton* closeButton_;
     QPushButton* selectButton_;
