@@ -701,13 +701,13 @@ bool OrderRowsSession::planFifo(const SelectedDocument& order, const QString& ar
                                 const Decimal& quantity, int articleLine, QString& error) {
     const int fifo = Settings().SwFifoContoLavoro;
     if (fifo == 0 || !order.tipo.trimmed().startsWith(S("CL")) || article.isEmpty()) return true;
-    QStringList components;
+    BomComponents components;
     try {
         ExplodeDistintaAllLevels(dm_, article, components, quantity);
     } catch (const db::DbError& e) {
         Messages::error(e.message());
     }
-    if (components.isEmpty()) {
+    if (components.empty()) {
         Messages::warning(S("Attenzione articolo:") + article + S("\r\n") + S(" senza distinta !!"));
         return true;
     }
@@ -717,9 +717,7 @@ bool OrderRowsSession::planFifo(const SelectedDocument& order, const QString& ar
         error = S("Errore ins rif. ddt:") + error;
         return false;
     };
-    for (const QString& c : components) {
-        const QString component = c.section(QLatin1Char('='), 0, 0).trimmed();
-        const Decimal needed = Decimal::fromString(c.section(QLatin1Char('='), 1).trimmed());
+    for (const auto& [component, needed] : components) {
         FifoPlan planned;
         if (!PlanFifoUnload(dm_, party, component, needed, fifoPlan_, planned)) continue;
         for (int i = 0; i < planned.count(); ++i) {
