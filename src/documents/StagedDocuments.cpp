@@ -1,10 +1,11 @@
 #include "documents/StagedDocuments.h"
 
-#include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
+#include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
+#include "documents/LinePrice.h"
 
 namespace quarvo {
 
@@ -40,11 +41,7 @@ std::vector<db::Row> StagedRows(DataModule& dm, const StagedDocumentKey& documen
 
 Decimal StagedRowAmount(DataModule& dm, const Decimal& quantity, const Decimal& listPrice,
                         const Decimal& discount1, const Decimal& discount2, const Decimal& discount3) {
-    CurrencyService currency(dm);
-    Decimal price = listPrice;
-    for (const Decimal& d : {discount1, discount2, discount3})
-        price = currency.RoundTo(5, price * (Decimal(100) - d) / Decimal(100));
-    return currency.RoundTo(5, price * quantity);
+    return PriceLine(quantity, listPrice, {discount1, discount2, discount3}, StagedPickRule(dm)).amount;
 }
 
 QString ToggleStagedRow(DataModule& dm, const StagedDocumentKey& document, int line) {
