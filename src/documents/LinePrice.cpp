@@ -16,7 +16,8 @@ PriceRounding toDecimals(DataModule& dm, int n) {
 }
 
 PriceRounding toCurrency(DataModule& dm, const QString& kind) {
-    return [&dm, kind](const Decimal& v) { return CurrencyService(dm).RoundCurrency(ValutaDitta(), kind, v); };
+    return
+        [&dm, kind](const Decimal& v) { return CurrencyService(dm).RoundCurrency(ValutaDitta(), kind, v); };
 }
 
 } // namespace

@@ -77,31 +77,25 @@ QString SaveStagedRow(DataModule& dm, const StagedDocumentKey& document, int lin
 void StageOrderRow(db::Database& d, db::Transaction& tx, int transNum, const QString& tipo, const db::Row& r,
                    const QString& article, const QString& documentata, const Decimal& quantity) {
     using docvalue::dec;
-    d.execute(tx,
-              S("insert into FDOCAP (TRANSNUM, TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, "
-                "PROGRESSIVO, CODART, DESCART, DESCR_ESTESA, QTARICH, QTA, UNMISURA, LIST_NETTO, "
-                "SCONTO_P1, SCONTO_P2, SCONTO_P3, IMPORTO, IVA, COD_IVA, SELEZIONA, SALDOFORZATO, CARICATO) "
-                "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'S', 'N', 0)"),
-              {transNum,
-               tipo,
-               r.text(S("C_CLIFOR")).trimmed(),
-               r.date(S("D_DOCUMENTO")),
-               r.text(S("N_DOCUMENTO")).trimmed(),
-               documentata,
-               r.integer(S("PROGRESSIVO")),
-               article,
-               r.text(S("DESCART")),
-               r.value(S("DESCR_ESTESA")),
-               dec(quantity),
-               dec(quantity),
-               r.text(S("UNMISURA")),
-               dec(r.decimal(S("LIST_NETTO"))),
-               dec(r.decimal(S("SCONTO_P1"))),
-               dec(r.decimal(S("SCONTO_P2"))),
-               dec(r.decimal(S("SCONTO_P3"))),
-               dec(r.decimal(S("IMPORTO"))),
-               dec(r.decimal(S("IVA"))),
-               r.text(S("COD_IVA")).trimmed()});
+    // The order row as it stands (its own amount), for the quantity still to load.
+    DocumentLine line = LineFromRow(r);
+    line.CodArt = article;
+    line.Qta = quantity;
+    static const QStringList columns{S("CODART"),    S("DESCART"),    S("DESCR_ESTESA"), S("UNMISURA"),
+                                     S("QTA"),       S("LIST_NETTO"), S("SCONTO_P1"),    S("SCONTO_P2"),
+                                     S("SCONTO_P3"), S("IMPORTO"),    S("IVA"),          S("COD_IVA")};
+    InsertLineRow(d, tx, S("FDOCAP"), line, columns,
+                  {{S("TRANSNUM"), transNum},
+                   {S("TIPO"), tipo},
+                   {S("C_CLIFOR"), r.text(S("C_CLIFOR")).trimmed()},
+                   {S("D_DOCUMENTO"), r.date(S("D_DOCUMENTO"))},
+                   {S("N_DOCUMENTO"), r.text(S("N_DOCUMENTO")).trimmed()},
+                   {S("DOCUMENTATA"), documentata},
+                   {S("PROGRESSIVO"), r.integer(S("PROGRESSIVO"))},
+                   {S("QTARICH"), dec(quantity)},
+                   {S("SELEZIONA"), S("S")},
+                   {S("SALDOFORZATO"), S("N")},
+                   {S("CARICATO"), 0}});
 }
 
 } // namespace quarvo
