@@ -72,16 +72,12 @@ std::vector<db::Row> bomLines(DataModule& dm, const QString& code) {
         {code});
 }
 
-QString bomLine(const QString& component, const Decimal& quantity) {
-    return component + QLatin1Char('=') + FloatToTextOrZero(quantity);
-}
-
-bool explodeAll(DataModule& dm, const QString& root, const QString& code, QStringList& lines,
+bool explodeAll(DataModule& dm, const QString& root, const QString& code, BomComponents& lines,
                 const Decimal& multiplier, QStringList& path) {
     for (const db::Row& line : bomLines(dm, code)) {
         const QString component = rtrim(line.text(QStringLiteral("DB_CODICE_FIGLIO")));
         const Decimal quantity = (multiplier * line.decimal(QStringLiteral("DB_QTA_UTILIZZO"))).normalized();
-        lines << bomLine(component, quantity);
+        lines.push_back({component, quantity});
         if (path.contains(component)) {
             Messages::error(QStringLiteral("Distinta di:") + root + QStringLiteral(" Ciclica per:") +
                             component + QStringLiteral("\r\n") +
@@ -449,17 +445,21 @@ bool HasDistinta(DataModule& dm, const QString& code) {
     }
 }
 
-bool ExplodeDistintaAllLevels(DataModule& dm, const QString& code, QStringList& lines,
+QString BomComponentText(const BomComponent& component) {
+    return component.code + QLatin1Char('=') + FloatToTextOrZero(component.quantity);
+}
+
+bool ExplodeDistintaAllLevels(DataModule& dm, const QString& code, BomComponents& lines,
                               const Decimal& multiplier) {
     QStringList path{rtrim(code)};
     return explodeAll(dm, rtrim(code), code, lines, multiplier, path);
 }
 
-void ExplodeDistintaOneLevel(DataModule& dm, const QString& code, QStringList& lines,
+void ExplodeDistintaOneLevel(DataModule& dm, const QString& code, BomComponents& lines,
                              const Decimal& multiplier) {
     for (const db::Row& line : bomLines(dm, code))
-        lines << bomLine(rtrim(line.text(QStringLiteral("DB_CODICE_FIGLIO"))),
-                         (multiplier * line.decimal(QStringLiteral("DB_QTA_UTILIZZO"))).normalized());
+        lines.push_back({rtrim(line.text(QStringLiteral("DB_CODICE_FIGLIO"))),
+                         (multiplier * line.decimal(QStringLiteral("DB_QTA_UTILIZZO"))).normalized()});
 }
 
 bool DuplicaDistinta(DataModule& dm, const QString& source, const QString& target) {

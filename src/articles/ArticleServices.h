@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <vector>
 
 namespace quarvo {
 
@@ -101,15 +102,25 @@ bool UpdateDisbaseFlagsFiglio(DataModule& dm, const QString& code, const QString
 // Whether the article has bill-of-materials lines; false also when they cannot be counted.
 [[nodiscard]] bool HasDistinta(DataModule& dm, const QString& code);
 
-// Appends one line per component of the article's bill (every line whatever its validity):
-// the component code, "=", and its quantity times the multiplier ("0.0" for zero). The walk of
+// One component of an exploded bill: its code and the quantity needed.
+struct BomComponent {
+    QString code;
+    Decimal quantity;
+    bool operator==(const BomComponent&) const = default;
+};
+using BomComponents = std::vector<BomComponent>;
+// How lists show a component: the code, "=", and the quantity ("0.0" for zero).
+QString BomComponentText(const BomComponent& component);
+
+// Appends one component per line of the article's bill (every line whatever its validity): the
+// component code and the line's quantity times the multiplier. The walk of
 // all levels follows each line with the lines of that component's own bill (depth first). A
 // component met again on the path it is reached by (a cyclic bill) stops the walk with
 // "Distinta di:" + code + " Ciclica per:" + component and the path: false, the lines so far
 // kept. True when the walk was complete. Throws db::DbError when the lines cannot be read.
-bool ExplodeDistintaAllLevels(DataModule& dm, const QString& code, QStringList& lines,
+bool ExplodeDistintaAllLevels(DataModule& dm, const QString& code, BomComponents& lines,
                               const Decimal& multiplier);
-void ExplodeDistintaOneLevel(DataModule& dm, const QString& code, QStringList& lines,
+void ExplodeDistintaOneLevel(DataModule& dm, const QString& code, BomComponents& lines,
                              const Decimal& multiplier);
 
 // Copies every line of the source article's bill to the target, all columns as they are but

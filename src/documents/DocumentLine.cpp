@@ -12,6 +12,7 @@
 #include "articles/ArticleServices.h"
 #include "articles/CodeTables.h"
 #include "articles/SupplierArticleLinks.h"
+#include "documents/LinePrice.h"
 
 namespace quarvo {
 
@@ -379,8 +380,8 @@ bool DocumentLineEditor::Recompute() {
     const Decimal one(1), hundred(100);
     n.vatInclusive = shown(round((n.vatRate / hundred + one) * n.price));
     texts.vatInclusive = format(n.vatInclusive);
-    const Decimal factor = (one - n.d1 / hundred) * (one - n.d2 / hundred) * (one - n.d3 / hundred);
-    setAmount(round(n.price * factor * n.qty));
+    const PriceRule rule{{}, {}, [this](const Decimal& v) { return round(v); }};
+    setAmount(PriceLine(n.qty, n.price, {n.d1, n.d2, n.d3}, rule).amount);
     texts.amount = format(n.amount);
     return ok;
 }

@@ -1,6 +1,7 @@
 #include "documents/DocumentLineRow.h"
 
 #include "app/data/DataSet.h"
+#include "app/db/Database.h"
 #include "app/db/Row.h"
 #include "app/util/Messages.h"
 #include "app/util/TypedText.h"
@@ -127,6 +128,44 @@ void LineIntoRow(const DocumentLine& line, db::Row& row) {
 void LineIntoRow(const DocumentLine& line, DataSet& row) {
     LineIntoRow(line, {[&row](const QString& c) { return row.hasField(c); },
                        [&row](const QString& c, const QVariant& v) { row.setValue(c, v); }});
+}
+
+QStringList LineColumnNames() {
+    QStringList names;
+    for (const LineColumn& c : lineColumns())
+        names << c.name;
+    return names;
+}
+
+void InsertLineRow(db::Database& d, db::Transaction& tx, const QString& table, const DocumentLine& line,
+                   const QStringList& columns, const std::vector<std::pair<QString, QVariant>>& own) {
+    QStringList names;
+    db::Params values;
+    for (const auto& [column, value] : own) {
+        names << column;
+        values.push_back(value);
+    }
+    LineIntoRow(line, {[&columns](const QString& c) { return columns.contains(c); },
+                       [&](const QString& c, const QVariant& v) {
+                           names << c;
+                           const bool noText = c == QLatin1String("DESCR_ESTESA") && v.toString().isEmpty();
+                           values.push_back(noText ? QVariant() : v);
+                       }});
+    d.execute(tx,
+              QStringLiteral("insert into ") + table + QStringLiteral(" (") +
+                  names.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+                  QStringList(names.size(), QStringLiteral("?")).join(u',') + QLatin1Char(')'),
+              values);
+}
+
+DocumentLine LineFromOrderRow(const db::Row& row, const Decimal& quantity, const PriceRule& rule,
+                              OrderRowPrice price) {
+    DocumentLine line = LineFromRow(row);
+    line.Qta = quantity;
+    const LinePrice p = PriceLine(quantity, line.ListNetto, {line.Sconto1, line.Sconto2, line.Sconto3}, rule);
+    if (price == OrderRowPrice::Net) line.ListNetto = p.net;
+    line.Importo = p.amount;
+    return line;
 }
 
 QString LineDescriptionError(const DocumentLine& line) {

@@ -4,7 +4,10 @@
 // columns a line owns, for every line table (FDETS of delivery notes and invoices, FDORD of
 // orders, FDPREVC of quotes, and the receiving documents to come). A document's session writes a
 // line with LineIntoRow after its own key columns and before its own references; it reads one
-// back with LineFromRow and adds what only it keeps (a delivery note's defect code).
+// back with LineFromRow and adds what only it keeps (a delivery note's defect code). A row
+// written by a statement of its own (the staging of order rows, the month-end invoices) goes
+// through InsertLineRow, and an order row taken into a document becomes its line through
+// LineFromOrderRow.
 //
 // The columns: CODART, DESCART, DESCR_ESTESA, UNMISURA, QTA, LIST_NETTO, SCONTO_P1..3, IMPORTO,
 // IVA, COD_IVA, CONTROPARTITA, CDC; the fifteen agent columns BP_AGENTE1 .. BP_GESTITO3 and
@@ -12,17 +15,23 @@
 // description as stored; amounts keep every decimal of their column.
 
 #include "documents/DocumentLine.h"
+#include "documents/LinePrice.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace quarvo {
 
 namespace db {
+class Database;
 class Row;
-}
+class Transaction;
+} // namespace db
 class DataSet;
 
 // Where a line is written: whether the target has a column, and how one is set.
@@ -44,6 +53,26 @@ void LineIntoRow(const DocumentLine& line, const LineRowTarget& target);
 // dataset being inserted or edited.
 void LineIntoRow(const DocumentLine& line, db::Row& row);
 void LineIntoRow(const DocumentLine& line, DataSet& row);
+
+// Every column of the mapping, in its order.
+QStringList LineColumnNames();
+
+// Inserts one row into `table`: the caller's own columns (`own`: key, references) and the
+// columns of the line among `columns`. An empty extended description is stored as NULL (no
+// blob). The column names come from the program, never from input. Throws db::DbError.
+void InsertLineRow(db::Database& d, db::Transaction& tx, const QString& table, const DocumentLine& line,
+                   const QStringList& columns, const std::vector<std::pair<QString, QVariant>>& own);
+
+// How a line taken from an order row holds its price: the row's list price with the amount
+// priced by the rule (issued documents), or the net price in the list price column with the
+// discounts kept beside it (received documents).
+enum class OrderRowPrice { List, Net };
+
+// The document line an order row (FDORD) or a staged one (FDOCAP) becomes for `quantity`: the
+// row's article, descriptions, unit, list price, discounts and VAT, and what else of a line the
+// row has (agents, counter-account); the quantity given and its amount priced by `rule`.
+DocumentLine LineFromOrderRow(const db::Row& row, const Decimal& quantity, const PriceRule& rule,
+                              OrderRowPrice price = OrderRowPrice::List);
 
 // The refusal of a line whose description, as given, is longer than its column ("Descrizione:
 // al massimo 80 caratteri ..."); empty when it fits.

@@ -10,6 +10,7 @@
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 #include "documents/DocumentLineRow.h"
+#include "documents/LinePrice.h"
 #include "partners/PartnerLookups.h"
 #include "partners/PaymentTerms.h"
 #include "warehouse/StockPosting.h"
@@ -677,12 +678,7 @@ QString LoadingDocumentSession::UpdateReceiptLine(int progressivo, const Receipt
 Decimal LoadingDocumentSession::LineAmount(DataModule& dm, const Decimal& qta, const Decimal& listNetto,
                                            const Decimal& sconto1, const Decimal& sconto2,
                                            const Decimal& sconto3) {
-    CurrencyService currency(dm);
-    const QString u = S("U");
-    Decimal net = currency.RoundCurrency(ValutaDitta(), u, listNetto);
-    for (const Decimal& d : {sconto1, sconto2, sconto3})
-        net = currency.RoundCurrency(ValutaDitta(), u, net * (Decimal(100) - d) / Decimal(100));
-    return currency.RoundCurrency(ValutaDitta(), u, net * qta);
+    return PriceLine(qta, listNetto, {sconto1, sconto2, sconto3}, UnitDecimalsRule(dm)).amount;
 }
 
 QString LoadingDocumentSession::UpdateLinePrice(int progressivo, const Decimal& listNetto,

@@ -11,6 +11,7 @@
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
 #include "documents/DocumentValues.h"
+#include "documents/LinePrice.h"
 #include "documents/LoadingDocument.h"
 #include "documents/StagedDocuments.h"
 #include "warehouse/StockPosting.h"
@@ -134,10 +135,8 @@ QString LoadingDocumentSession::AddStagedRows(const StagedDocumentKey& order) {
                 GetArticleCounterAccount(dm_, national, type_, *a, account);
         }
         // The line holds the net price and keeps the discounts, unrounded.
-        Decimal net = r.decimal(S("LIST_NETTO"));
-        for (const char* d : {"SCONTO_P1", "SCONTO_P2", "SCONTO_P3"})
-            net = net * (Decimal(100) - r.decimal(S(d))) / Decimal(100);
         const Decimal qty = r.decimal(S("QTA"));
+        const LinePrice price = PriceLine(qty, r.decimal(S("LIST_NETTO")), DiscountsOf(r), UnroundedRule());
         const QString err = insertLine({{S("CODART"), article},
                                         {S("DESCART"), r.text(S("DESCART"))},
                                         {S("DESCR_ESTESA"), r.value(S("DESCR_ESTESA"))},
@@ -148,8 +147,8 @@ QString LoadingDocumentSession::AddStagedRows(const StagedDocumentKey& order) {
                                         {S("SCONTO_P3"), dec(r.decimal(S("SCONTO_P3")))},
                                         {S("IVA"), dec(r.decimal(S("IVA")))},
                                         {S("COD_IVA"), r.text(S("COD_IVA")).trimmed()},
-                                        {S("LIST_NETTO"), dec(net)},
-                                        {S("IMPORTO"), dec(net * qty)},
+                                        {S("LIST_NETTO"), dec(price.net)},
+                                        {S("IMPORTO"), dec(price.amount)},
                                         {S("DA_DOCUMENTO"), r.date(S("D_DOCUMENTO"))},
                                         {S("NU_DOCUMENTO"), r.text(S("N_DOCUMENTO")).trimmed()},
                                         {S("TIPORD"), r.text(S("TIPO")).trimmed()},

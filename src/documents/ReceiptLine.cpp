@@ -5,6 +5,7 @@
 #include "app/data/Lookups.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "documents/LinePrice.h"
 #include "warehouse/LabelQueue.h"
 
 namespace quarvo {
@@ -17,10 +18,6 @@ QString S(const char* text) {
 
 const Decimal kLireToEuro = Decimal::fromString(S("1936.27"));
 
-Decimal lessDiscount(const Decimal& value, const Decimal& discount) {
-    return value * (Decimal(100) - discount) / Decimal(100);
-}
-
 } // namespace
 
 bool LiraRegime() {
@@ -30,18 +27,9 @@ bool LiraRegime() {
 ReceiptFigures ComputeReceiptFigures(DataModule& dm, const Decimal& quantity, const Decimal& listPrice,
                                      const Decimal& discount1, const Decimal& discount2,
                                      const Decimal& discount3) {
-    if (LiraRegime()) {
-        Decimal p = listPrice;
-        for (const Decimal& d : {discount1, discount2, discount3})
-            p = lessDiscount(p, d);
-        return {p, p * quantity};
-    }
-    CurrencyService currency(dm);
-    const auto round = [&](const Decimal& v) { return currency.RoundCurrency(ValutaDitta(), S("U"), v); };
-    Decimal p = round(listPrice);
-    for (const Decimal& d : {discount1, discount2, discount3})
-        p = round(lessDiscount(p, d));
-    return {p, round(p * quantity)};
+    const LinePrice p = PriceLine(quantity, listPrice, {discount1, discount2, discount3},
+                                  LiraRegime() ? UnroundedRule() : UnitDecimalsRule(dm));
+    return {p.net, p.amount};
 }
 
 Decimal TechnicalQuantity(const Decimal& quantity, const Decimal& factor) {
@@ -160,10 +148,8 @@ FullReceiptFigures ComputeFullReceiptFigures(DataModule& dm, const FullReceiptIn
     currency.RecalcPrices(cost, list, net, step, extra, markup, markedUp, factor);
     f.theoretical = lira ? list : currency.RoundCurrency(ValutaDitta(), S("U"), list);
     if (lira) {
-        Decimal euro = f.euroPrice * in.quantity;
-        for (const Decimal& d : {in.discount1, in.discount2, in.discount3})
-            euro = lessDiscount(euro, d);
-        f.euroAmount = euro.round(5);
+        const LineDiscounts discounts{in.discount1, in.discount2, in.discount3};
+        f.euroAmount = PriceLine(in.quantity, f.euroPrice, discounts, UnroundedRule()).amount.round(5);
     }
     return f;
 }

@@ -1,10 +1,11 @@
 #include "documents/StagedDocuments.h"
 
-#include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
+#include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
+#include "documents/LinePrice.h"
 
 namespace quarvo {
 
@@ -40,11 +41,7 @@ std::vector<db::Row> StagedRows(DataModule& dm, const StagedDocumentKey& documen
 
 Decimal StagedRowAmount(DataModule& dm, const Decimal& quantity, const Decimal& listPrice,
                         const Decimal& discount1, const Decimal& discount2, const Decimal& discount3) {
-    CurrencyService currency(dm);
-    Decimal price = listPrice;
-    for (const Decimal& d : {discount1, discount2, discount3})
-        price = currency.RoundTo(5, price * (Decimal(100) - d) / Decimal(100));
-    return currency.RoundTo(5, price * quantity);
+    return PriceLine(quantity, listPrice, {discount1, discount2, discount3}, StagedPickRule(dm)).amount;
 }
 
 QString ToggleStagedRow(DataModule& dm, const StagedDocumentKey& document, int line) {
@@ -80,31 +77,25 @@ QString SaveStagedRow(DataModule& dm, const StagedDocumentKey& document, int lin
 void StageOrderRow(db::Database& d, db::Transaction& tx, int transNum, const QString& tipo, const db::Row& r,
                    const QString& article, const QString& documentata, const Decimal& quantity) {
     using docvalue::dec;
-    d.execute(tx,
-              S("insert into FDOCAP (TRANSNUM, TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, "
-                "PROGRESSIVO, CODART, DESCART, DESCR_ESTESA, QTARICH, QTA, UNMISURA, LIST_NETTO, "
-                "SCONTO_P1, SCONTO_P2, SCONTO_P3, IMPORTO, IVA, COD_IVA, SELEZIONA, SALDOFORZATO, CARICATO) "
-                "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'S', 'N', 0)"),
-              {transNum,
-               tipo,
-               r.text(S("C_CLIFOR")).trimmed(),
-               r.date(S("D_DOCUMENTO")),
-               r.text(S("N_DOCUMENTO")).trimmed(),
-               documentata,
-               r.integer(S("PROGRESSIVO")),
-               article,
-               r.text(S("DESCART")),
-               r.value(S("DESCR_ESTESA")),
-               dec(quantity),
-               dec(quantity),
-               r.text(S("UNMISURA")),
-               dec(r.decimal(S("LIST_NETTO"))),
-               dec(r.decimal(S("SCONTO_P1"))),
-               dec(r.decimal(S("SCONTO_P2"))),
-               dec(r.decimal(S("SCONTO_P3"))),
-               dec(r.decimal(S("IMPORTO"))),
-               dec(r.decimal(S("IVA"))),
-               r.text(S("COD_IVA")).trimmed()});
+    // The order row as it stands (its own amount), for the quantity still to load.
+    DocumentLine line = LineFromRow(r);
+    line.CodArt = article;
+    line.Qta = quantity;
+    static const QStringList columns{S("CODART"),    S("DESCART"),    S("DESCR_ESTESA"), S("UNMISURA"),
+                                     S("QTA"),       S("LIST_NETTO"), S("SCONTO_P1"),    S("SCONTO_P2"),
+                                     S("SCONTO_P3"), S("IMPORTO"),    S("IVA"),          S("COD_IVA")};
+    InsertLineRow(d, tx, S("FDOCAP"), line, columns,
+                  {{S("TRANSNUM"), transNum},
+                   {S("TIPO"), tipo},
+                   {S("C_CLIFOR"), r.text(S("C_CLIFOR")).trimmed()},
+                   {S("D_DOCUMENTO"), r.date(S("D_DOCUMENTO"))},
+                   {S("N_DOCUMENTO"), r.text(S("N_DOCUMENTO")).trimmed()},
+                   {S("DOCUMENTATA"), documentata},
+                   {S("PROGRESSIVO"), r.integer(S("PROGRESSIVO"))},
+                   {S("QTARICH"), dec(quantity)},
+                   {S("SELEZIONA"), S("S")},
+                   {S("SALDOFORZATO"), S("N")},
+                   {S("CARICATO"), 0}});
 }
 
 } // namespace quarvo

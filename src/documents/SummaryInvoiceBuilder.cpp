@@ -11,6 +11,7 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
+#include "documents/DocumentLineRow.h"
 #include "documents/DocumentTotals.h"
 #include "documents/EInvoiceData.h"
 #include "documents/LineAgents.h"
@@ -136,70 +137,14 @@ void MatchOrBlank(Selection& s, const QString& column, const QString& value) {
     }
 }
 
-void FDETSInsert(DataModule& dm, const records::TFDETSRecord& l) {
-    db::Transaction* tx = dm.transaction();
-    if (!tx) throw db::DbError(S("nessuna transazione aperta"));
-    auto num = [](const Decimal& d) { return QVariant::fromValue(d); };
-    dm.DB1().execute(
-        *tx,
-        S("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, "
-          "DESCART, DESCR_ESTESA, UNMISURA, QTA, LIST_NETTO, SCONTO_P1, SCONTO_P2, SCONTO_P3, IMPORTO, IVA, "
-          "COD_IVA, DA_DOCUMENTO, NU_DOCUMENTO, TIPORD, NUMORD, DATAORD, RIGORD, CONTROPARTITA, CDC, "
-          "TRANSNUM, BP_AGENTE1, BP_PERCPR1, BP_IMPOPR1, BP_TIPOPR1, BP_GESTITO1, BP_AGENTE2, BP_PERCPR2, "
-          "BP_IMPOPR2, BP_TIPOPR2, BP_GESTITO2, BP_AGENTE3, BP_PERCPR3, BP_IMPOPR3, BP_TIPOPR3, "
-          "BP_GESTITO3) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {l.TIPO, l.C_CLIFOR, l.DOCUMENTATA, l.D_DOCUMENTO.date(), l.N_DOCUMENTO, l.PROGRESSIVO, l.CODART,
-         l.DESCART.left(80),
-         // No blob for an empty text: NULL reads back as empty.
-         l.DESCR_ESTESA.isEmpty() ? QVariant() : QVariant(l.DESCR_ESTESA), l.UNMISURA, num(l.QTA),
-         num(l.LIST_NETTO), num(l.SCONTO_P1), num(l.SCONTO_P2), num(l.SCONTO_P3), num(l.IMPORTO), num(l.IVA),
-         l.COD_IVA, l.DA_DOCUMENTO.date(), l.NU_DOCUMENTO, l.TIPORD, l.NUMORD, l.DATAORD, l.RIGORD,
-         l.CONTROPARTITA, l.CDC, l.TRANSNUM, l.bp_agente1, num(l.bp_PERCPR1), num(l.bp_IMPOPR1), l.bp_TIPOPR1,
-         l.bp_GESTITO1, l.bp_agente2, num(l.bp_PERCPR2), num(l.bp_IMPOPR2), l.bp_TIPOPR2, l.bp_GESTITO2,
-         l.bp_agente3, num(l.bp_PERCPR3), num(l.bp_IMPOPR3), l.bp_TIPOPR3, l.bp_GESTITO3});
-}
-
-void SetAgents(records::TFDETSRecord& l, const LineAgents& a) {
-    l.bp_agente1 = a[0].number;
-    l.bp_PERCPR1 = a[0].percent;
-    l.bp_IMPOPR1 = a[0].amount;
-    l.bp_TIPOPR1 = a[0].kind;
-    l.bp_GESTITO1 = a[0].managed;
-    l.bp_agente2 = a[1].number;
-    l.bp_PERCPR2 = a[1].percent;
-    l.bp_IMPOPR2 = a[1].amount;
-    l.bp_TIPOPR2 = a[1].kind;
-    l.bp_GESTITO2 = a[1].managed;
-    l.bp_agente3 = a[2].number;
-    l.bp_PERCPR3 = a[2].percent;
-    l.bp_IMPOPR3 = a[2].amount;
-    l.bp_TIPOPR3 = a[2].kind;
-    l.bp_GESTITO3 = a[2].managed;
-}
-
-// AzzeraAgenti: numbers and amounts 0, kind and flag "N".
-void ClearAgents(records::TFDETSRecord& l) {
-    LineAgents a;
-    for (LineAgent& x : a) {
-        x.kind = QStringLiteral("N");
-        x.managed = QStringLiteral("N");
-    }
-    SetAgents(l, a);
-}
-
-// ReadBpAgentsFromQuery
-LineAgents AgentsOf(const db::Row& r) {
-    LineAgents a;
-    for (int i = 0; i < 3; ++i) {
-        const QString n = QString::number(i + 1);
-        a[i].number = static_cast<int>(r.integer(S("BP_AGENTE") + n));
-        a[i].percent = r.decimal(S("BP_PERCPR") + n);
-        a[i].amount = r.decimal(S("BP_IMPOPR") + n);
-        a[i].kind = r.text(S("BP_TIPOPR") + n);
-        a[i].managed = r.text(S("BP_GESTITO") + n);
-    }
-    return a;
+// The columns of a line that an invoice line keeps (FDETS has no delivery date).
+const QStringList& InvoiceLineColumns() {
+    static const QStringList columns = [] {
+        QStringList c = LineColumnNames();
+        c.removeAll(S("DATACONSEGNA"));
+        return c;
+    }();
+    return columns;
 }
 
 } // namespace
@@ -632,42 +577,46 @@ bool SummaryInvoiceBuilder::writeHead(Group& grp, Invoice& inv) {
     return true;
 }
 
-void SummaryInvoiceBuilder::applyVatRegime(const Group& grp, records::TFDETSRecord& line) const {
+void SummaryInvoiceBuilder::applyVatRegime(const Group& grp, DocumentLine& line) const {
     if (grp.vat.exempt) {
-        line.IVA = Decimal();
-        if (line.LIST_NETTO > Decimal()) line.COD_IVA = grp.vat.vatCode;
-    } else if (grp.vat.substitute && !blank(line.COD_IVA) &&
-               line.COD_IVA.trimmed() == grp.vat.replacedVatCode.trimmed()) {
-        line.COD_IVA = grp.vat.vatCode;
-        line.IVA = grp.vat.replacingRate;
+        line.Iva = Decimal();
+        if (line.ListNetto > Decimal()) line.CodIva = grp.vat.vatCode;
+    } else if (grp.vat.substitute && !blank(line.CodIva) &&
+               line.CodIva.trimmed() == grp.vat.replacedVatCode.trimmed()) {
+        line.CodIva = grp.vat.vatCode;
+        line.Iva = grp.vat.replacingRate;
     }
 }
 
-bool SummaryInvoiceBuilder::insertLine(Invoice& inv, records::TFDETSRecord line) {
-    line.TIPO = inv.head.TIPO;
-    line.C_CLIFOR = inv.head.C_CLIFOR;
-    line.DOCUMENTATA = S("S");
-    line.D_DOCUMENTO = inv.head.D_DOCUMENTO;
-    line.N_DOCUMENTO = inv.number;
-    line.TRANSNUM = inv.number;
-    FDETSInsert(dm_, line);
-    return true;
+void SummaryInvoiceBuilder::insertLine(const Invoice& inv, const DocumentLine& line, const QDate& noteDate,
+                                       const QString& noteNumber) {
+    db::Transaction* tx = dm_.transaction();
+    if (!tx) throw db::DbError(S("nessuna transazione aperta"));
+    InsertLineRow(dm_.DB1(), *tx, S("FDETS"), line, InvoiceLineColumns(),
+                  {{S("TIPO"), inv.head.TIPO},
+                   {S("C_CLIFOR"), inv.head.C_CLIFOR},
+                   {S("DOCUMENTATA"), S("S")},
+                   {S("D_DOCUMENTO"), inv.head.D_DOCUMENTO.date()},
+                   {S("N_DOCUMENTO"), inv.number},
+                   {S("PROGRESSIVO"), inv.lines},
+                   {S("DA_DOCUMENTO"), noteDate},
+                   {S("NU_DOCUMENTO"), noteNumber},
+                   {S("TIPORD"), QString()},
+                   {S("NUMORD"), QString()},
+                   {S("DATAORD"), dayStart(NoDate)},
+                   {S("RIGORD"), 0},
+                   {S("TRANSNUM"), inv.number}});
 }
 
 // InsertDescri
 bool SummaryInvoiceBuilder::insertDescri(Invoice& inv, const QString& text) {
     ++inv.lines;
     ++linesWritten_;
-    records::TFDETSRecord l;
-    l.PROGRESSIVO = inv.lines;
-    l.DESCART = text;
-    l.DESCR_ESTESA = text;
-    l.DA_DOCUMENTO = dayStart(NoDate);
-    l.NU_DOCUMENTO = S("UNSET");
-    l.DATAORD = dayStart(NoDate);
-    ClearAgents(l);
+    DocumentLine l;
+    l.DescArt = text;
+    l.DescrEstesa = text;
     try {
-        insertLine(inv, l);
+        insertLine(inv, l, NoDate, S("UNSET"));
     } catch (const db::DbError&) {
         Messages::error(S("Errore inserimento riga "));
         return false;
@@ -741,25 +690,20 @@ bool SummaryInvoiceBuilder::addNote(Group& grp, Invoice& inv, const SummaryNote&
         if (const auto d = GetDestinazioneCliente(dm_, customer, grp.g.destination.trimmed()))
             destination = S(">Dest.:") + d->INDIRIZZO + S(" ") + d->CITTA;
     }
-    records::TFDETSRecord ref;
-    ref.PROGRESSIVO = inv.lines;
-    ref.DESCART = S(">DDT n.") + note.number + S(" del ") + dmy(note.date);
-    ref.DESCR_ESTESA = ref.DESCART;
+    DocumentLine ref;
+    ref.DescArt = S(">DDT n.") + note.number + S(" del ") + dmy(note.date);
+    ref.DescrEstesa = ref.DescArt;
     if (grp.weights) {
-        ref.DESCART = ref.DESCART.trimmed() + S(" - Peso Kg.") + twoDecimals(weight);
-        ref.DESCR_ESTESA = ref.DESCR_ESTESA.trimmed() + S(" - Peso Kg.") + twoDecimals(weight);
+        ref.DescArt = ref.DescArt.trimmed() + S(" - Peso Kg.") + twoDecimals(weight);
+        ref.DescrEstesa = ref.DescrEstesa.trimmed() + S(" - Peso Kg.") + twoDecimals(weight);
     }
     if (grp.destinationOption) {
-        ref.DESCART = ref.DESCART.trimmed() + S(" ...");
-        ref.DESCR_ESTESA = ref.DESCR_ESTESA.trimmed() + S(" ") + destination.trimmed();
+        ref.DescArt = ref.DescArt.trimmed() + S(" ...");
+        ref.DescrEstesa = ref.DescrEstesa.trimmed() + S(" ") + destination.trimmed();
     }
-    ref.DA_DOCUMENTO = dayStart(note.date);
-    ref.NU_DOCUMENTO = note.number;
-    ref.DATAORD = dayStart(NoDate);
-    ClearAgents(ref);
     applyVatRegime(grp, ref);
     try {
-        insertLine(inv, ref);
+        insertLine(inv, ref, note.date, note.number);
     } catch (const db::DbError&) {
         return fail(S("Errore in scrittura dettagli prog:") + QString::number(inv.lines));
     }
@@ -816,9 +760,6 @@ bool SummaryInvoiceBuilder::carryLines(Group& grp, Invoice& inv, const SummaryNo
             carried = false;
 
         if (carried) {
-            LineAgents agents;
-            ClearLineAgents(agents);
-            if (inv.agents) agents = AgentsOf(r);
             int account = 0;
             if (inv.counterAccount && !src.LIST_NETTO.isZero()) {
                 account = src.CONTROPARTITA;
@@ -836,28 +777,16 @@ bool SummaryInvoiceBuilder::carryLines(Group& grp, Invoice& inv, const SummaryNo
             }
             ++inv.lines;
             ++linesWritten_;
-            records::TFDETSRecord l;
-            l.PROGRESSIVO = inv.lines;
-            l.CODART = article.isEmpty() ? S(" ") : src.CODART;
-            l.DESCART = src.DESCART;
-            l.DESCR_ESTESA = src.DESCR_ESTESA;
-            l.UNMISURA = src.UNMISURA;
-            l.QTA = src.QTA;
-            l.LIST_NETTO = src.LIST_NETTO;
-            l.SCONTO_P1 = src.SCONTO_P1;
-            l.SCONTO_P2 = src.SCONTO_P2;
-            l.SCONTO_P3 = src.SCONTO_P3;
-            l.IMPORTO = src.IMPORTO;
-            l.IVA = src.IVA;
-            l.COD_IVA = src.COD_IVA;
-            l.DA_DOCUMENTO = dayStart(note.date);
-            l.NU_DOCUMENTO = note.number;
-            l.DATAORD = dayStart(NoDate);
-            l.CONTROPARTITA = account;
-            SetAgents(l, agents);
+            // The note's line as it is, with the invoice's counter-account and (when the invoice
+            // keeps them) its agents.
+            DocumentLine l = LineFromRow(r);
+            if (article.isEmpty()) l.CodArt = S(" ");
+            l.Contropartita = account;
+            l.Cdc = 0;
+            if (!inv.agents) ClearLineAgents(l.Agenti);
             applyVatRegime(grp, l);
             try {
-                insertLine(inv, l);
+                insertLine(inv, l, note.date, note.number);
             } catch (const db::DbError&) {
                 return fail(S("Errore in inserimento dettaglio fatt.!"));
             }

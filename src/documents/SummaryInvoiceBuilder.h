@@ -16,6 +16,7 @@
 #include "app/records/DocumentRecords.h"
 #include "app/records/FirmRecords.h"
 #include "app/records/PartnerRecords.h"
+#include "documents/DocumentLine.h"
 #include "documents/DocumentOutputHooks.h"
 
 #include <QDate>
@@ -184,9 +185,12 @@ private:
     bool addNote(Group& grp, Invoice& inv, const SummaryNote& note);
     bool carryLines(Group& grp, Invoice& inv, const SummaryNote& note);
     bool insertDescri(Invoice& inv, const QString& text);
-    bool insertLine(Invoice& inv, records::TFDETSRecord line);
+    // Writes the invoice's line number inv.lines, taken from the delivery note of that date and
+    // number (or "UNSET" for a line of the invoice's own). Throws db::DbError.
+    void insertLine(const Invoice& inv, const DocumentLine& line, const QDate& noteDate,
+                    const QString& noteNumber);
     bool closeInvoice(Group& grp, Invoice& inv);
-    void applyVatRegime(const Group& grp, records::TFDETSRecord& line) const;
+    void applyVatRegime(const Group& grp, DocumentLine& line) const;
     void discardOutput(const Invoice& inv);
 
     DataModule& dm_;

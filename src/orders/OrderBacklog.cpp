@@ -4,6 +4,7 @@
 #include "app/data/Numbering.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "documents/LinePrice.h"
 
 namespace quarvo {
 
@@ -25,10 +26,6 @@ db::Params keyParams(const OrderLineKey& k) {
 
 const char* const LineByKey =
     " WHERE TIPO = ? AND C_CLIFOR = ? AND D_DOCUMENTO = ? AND N_DOCUMENTO = ? AND PROGRESSIVO = ?";
-
-Decimal hundredth(const Decimal& discount) {
-    return Decimal(1) - discount / Decimal(100);
-}
 
 } // namespace
 
@@ -146,7 +143,7 @@ std::vector<db::Row> LoadBacklog(DataModule& dm, const BacklogFilter& f) {
 
 Decimal OrderLineAmount(const Decimal& qty, const Decimal& netPrice, const Decimal& d1, const Decimal& d2,
                         const Decimal& d3) {
-    return (qty * netPrice * hundredth(d1) * hundredth(d2) * hundredth(d3)).round(6);
+    return PriceLine(qty, netPrice, {d1, d2, d3}, StoredAmountRule()).amount;
 }
 
 Decimal BacklogAmountTotal(const std::vector<db::Row>& lines) {

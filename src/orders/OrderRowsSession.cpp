@@ -639,49 +639,29 @@ bool OrderRowsSession::insertStagedLine(const db::Row& staged, const SelectedDoc
             if (const auto a = GetArticolo(dm_, article))
                 GetArticleCounterAccount(dm_, national_, type_, *a, account);
         }
+        DocumentLine line = LineFromOrderRow(staged, quantity, OrderRowRule(dm_, S("T")));
+        line.Contropartita = account;
         // The agents of the order's first row of the same article.
-        LineValues agents;
         if (agentsMode_ != QLatin1String("N")) {
             if (const auto row = dm_.ReadOne(S("select * from FDORD where TIPO = ? and C_CLIFOR = ? and "
                                                "D_DOCUMENTO = ? and N_DOCUMENTO = ? and CODART = ? order by "
                                                "PROGRESSIVO"),
                                              {order.tipo.trimmed(), order.cClifor.trimmed(),
                                               order.dDocumento.date(), order.nDocumento.trimmed(), article}))
-                for (int n = 1; n <= 3; ++n)
-                    for (const char* c : {"BP_AGENTE", "BP_PERCPR", "BP_IMPOPR", "BP_TIPOPR", "BP_GESTITO"}) {
-                        const QString column = S(c) + QString::number(n);
-                        agents.emplace_back(column, row->value(column));
-                    }
+                line.Agenti = LineFromRow(*row).Agenti;
         }
-        const Decimal amount =
-            StagedLineAmount(dm_, quantity, staged.decimal(S("LIST_NETTO")), staged.decimal(S("SCONTO_P1")),
-                             staged.decimal(S("SCONTO_P2")), staged.decimal(S("SCONTO_P3")));
         ++lineCounter_;
-        LineValues v{{S("CODART"), article},
-                     {S("DESCART"), staged.text(S("DESCART"))},
-                     {S("DESCR_ESTESA"), staged.value(S("DESCR_ESTESA"))},
-                     {S("UNMISURA"), staged.text(S("UNMISURA")).trimmed()},
-                     {S("QTA"), dec(quantity)},
-                     {S("LIST_NETTO"), dec(staged.decimal(S("LIST_NETTO")))},
-                     {S("SCONTO_P1"), dec(staged.decimal(S("SCONTO_P1")))},
-                     {S("SCONTO_P2"), dec(staged.decimal(S("SCONTO_P2")))},
-                     {S("SCONTO_P3"), dec(staged.decimal(S("SCONTO_P3")))},
-                     {S("IVA"), dec(staged.decimal(S("IVA")))},
-                     {S("COD_IVA"), staged.text(S("COD_IVA")).trimmed()},
-                     {S("IMPORTO"), dec(amount)},
-                     {S("DA_DOCUMENTO"), order.dDocumento.date()},
-                     {S("DATAORD"), order.dDocumento},
-                     {S("NU_DOCUMENTO"), order.nDocumento.trimmed()},
-                     {S("NUMORD"), order.nDocumento.trimmed()},
-                     {S("TIPORD"), order.tipo.trimmed()},
-                     {S("RIGORD"), grouping_ ? 0 : staged.integer(S("PROGRESSIVO"))},
-                     {S("TRANSNUM"), startNumber_},
-                     {S("MOVITRANS"), dec(Decimal(tab_))},
-                     {S("CAUSALE"), field(S("CAUSALE"))},
-                     {S("CONTROPARTITA"), account},
-                     {S("CDC"), 0}};
-        v.insert(v.end(), agents.begin(), agents.end());
-        insertLine(lineCounter_, v, nullptr);
+        insertLine(lineCounter_,
+                   {{S("DA_DOCUMENTO"), order.dDocumento.date()},
+                    {S("DATAORD"), order.dDocumento},
+                    {S("NU_DOCUMENTO"), order.nDocumento.trimmed()},
+                    {S("NUMORD"), order.nDocumento.trimmed()},
+                    {S("TIPORD"), order.tipo.trimmed()},
+                    {S("RIGORD"), grouping_ ? 0 : staged.integer(S("PROGRESSIVO"))},
+                    {S("TRANSNUM"), startNumber_},
+                    {S("MOVITRANS"), dec(Decimal(tab_))},
+                    {S("CAUSALE"), field(S("CAUSALE"))}},
+                   &line);
     } catch (const db::DbError& e) {
         if (lines_.state() == DataSet::State::Insert) lines_.cancel();
         error = S("Errore ins dettaglio:") + e.message();
@@ -701,13 +681,13 @@ bool OrderRowsSession::planFifo(const SelectedDocument& order, const QString& ar
                                 const Decimal& quantity, int articleLine, QString& error) {
     const int fifo = Settings().SwFifoContoLavoro;
     if (fifo == 0 || !order.tipo.trimmed().startsWith(S("CL")) || article.isEmpty()) return true;
-    QStringList components;
+    BomComponents components;
     try {
         ExplodeDistintaAllLevels(dm_, article, components, quantity);
     } catch (const db::DbError& e) {
         Messages::error(e.message());
     }
-    if (components.isEmpty()) {
+    if (components.empty()) {
         Messages::warning(S("Attenzione articolo:") + article + S("\r\n") + S(" senza distinta !!"));
         return true;
     }
@@ -717,9 +697,7 @@ bool OrderRowsSession::planFifo(const SelectedDocument& order, const QString& ar
         error = S("Errore ins rif. ddt:") + error;
         return false;
     };
-    for (const QString& c : components) {
-        const QString component = c.section(QLatin1Char('='), 0, 0).trimmed();
-        const Decimal needed = Decimal::fromString(c.section(QLatin1Char('='), 1).trimmed());
+    for (const auto& [component, needed] : components) {
         FifoPlan planned;
         if (!PlanFifoUnload(dm_, party, component, needed, fifoPlan_, planned)) continue;
         for (int i = 0; i < planned.count(); ++i) {

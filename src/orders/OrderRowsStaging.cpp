@@ -8,6 +8,7 @@
 #include "app/db/DbError.h"
 #include "articles/ArticleServices.h"
 #include "documents/DocumentValues.h"
+#include "documents/LinePrice.h"
 #include "documents/StagedDocuments.h"
 
 #include <QHash>
@@ -142,11 +143,7 @@ QString RemoveStaging(DataModule& dm, int transNum) {
 
 Decimal StagedLineAmount(DataModule& dm, const Decimal& quantity, const Decimal& listPrice,
                          const Decimal& discount1, const Decimal& discount2, const Decimal& discount3) {
-    CurrencyService currency(dm);
-    Decimal price = listPrice;
-    for (const Decimal& d : {discount1, discount2, discount3})
-        if (!d.isZero()) price = currency.RoundTo(6, price * (Decimal(100) - d) / Decimal(100));
-    return currency.RoundCurrency(ValutaDitta(), S("T"), quantity * price);
+    return PriceLine(quantity, listPrice, {discount1, discount2, discount3}, OrderRowRule(dm, S("T"))).amount;
 }
 
 } // namespace quarvo

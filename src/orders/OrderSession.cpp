@@ -37,15 +37,14 @@ bool isEmptyDate(const QDate& d) {
 
 } // namespace
 
-QStringList OrderMaterialEntries(DataModule& dm, const QString& supplier, const QString& article,
-                                 const Decimal& quantity, bool& ask) {
+BomComponents OrderMaterialEntries(DataModule& dm, const QString& supplier, const QString& article,
+                                   const Decimal& quantity, bool& ask) {
     ask = false;
-    QStringList entries;
+    BomComponents entries;
     ExplodeDistintaOneLevel(dm, article, entries, quantity);
-    for (QString& entry : entries) {
-        const qsizetype eq = entry.indexOf(QLatin1Char('='));
-        const QString code = eq < 0 ? entry : entry.left(eq);
-        Decimal needed = Decimal::parse(entry.mid(eq + 1).trimmed()).value_or(Decimal());
+    for (BomComponent& entry : entries) {
+        const QString& code = entry.code;
+        Decimal needed = entry.quantity;
         // Codes from "2" to "8" are goods the supplier is not sent: never needed.
         if (!code.isEmpty() && code.at(0) >= QLatin1Char('2') && code.at(0) <= QLatin1Char('8'))
             needed = Decimal();
@@ -53,7 +52,7 @@ QStringList OrderMaterialEntries(DataModule& dm, const QString& supplier, const 
         if (needed - free >= Decimal())
             ask = true;
         else
-            entry = code + S("=0.0");
+            entry.quantity = Decimal();
     }
     return entries;
 }
@@ -318,7 +317,7 @@ bool OrderSession::AppendLineFromRigBol(const DocumentLine& line, const PartsSel
 
 bool OrderSession::appendMaterials(const DocumentLine& line, const PartsSelector& select) {
     bool ask = false;
-    QStringList entries;
+    BomComponents entries;
     try {
         entries = OrderMaterialEntries(dm_, field(S("C_CLIFOR")), line.CodArt.trimmed(), line.Qta, ask);
     } catch (const db::DbError& e) {
@@ -327,7 +326,7 @@ bool OrderSession::appendMaterials(const DocumentLine& line, const PartsSelector
     }
     if (!ask) return true;
     if (select) select(entries);
-    if (entries.isEmpty()) return true;
+    if (entries.empty()) return true;
     const LineValues common{{S("DA_DOCUMENTO"), EmptyDate},      {S("NU_DOCUMENTO"), S("UNSET")},
                             {S("NUMORD"), S("UNSET")},           {S("DATAORD"), EmptyDate.startOfDay()},
                             {S("CAUSALE"), field(S("CAUSALE"))}, {S("DATACONSEGNA"), line.DataConsegna},
@@ -340,16 +339,13 @@ bool OrderSession::appendMaterials(const DocumentLine& line, const PartsSelector
         return appendRow(++lineCounter_, values, nullptr);
     };
     if (!append(S("-Materiale occorrente:"), Decimal())) return false;
-    for (const QString& entry : entries) {
-        const qsizetype eq = entry.indexOf(QLatin1Char('='));
-        const QString code = eq < 0 ? entry : entry.left(eq);
-        const Decimal qty = Decimal::parse(entry.mid(eq + 1).trimmed()).value_or(Decimal());
+    for (const BomComponent& entry : entries) {
         QString description;
         try {
-            description = GetDescArt(dm_, code).value_or(QString()).trimmed();
+            description = GetDescArt(dm_, entry.code).value_or(QString()).trimmed();
         } catch (const db::DbError&) {
         }
-        if (!append(S("->") + description + S("   "), qty)) return false;
+        if (!append(S("->") + description + S("   "), entry.quantity)) return false;
     }
     return true;
 }

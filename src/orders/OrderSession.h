@@ -11,6 +11,7 @@
 // line with the components the supplier still needs, confirmed by the operator.
 
 #include "app/db/Decimal.h"
+#include "articles/ArticleServices.h"
 #include "documents/DocumentLineStore.h"
 #include "documents/DocumentSession.h"
 
@@ -37,16 +38,16 @@ inline const QString ArticlesButton = QStringLiteral("BArticoli");
 using OrderKey = DocumentEditKey;
 
 // The check list of the components a work-on-account line needs (TFCLPARTI.SelectParts): the
-// entries "code=quantity", all offered checked; true on OK with the list keeping only the
-// checked ones, false leaving it as it was.
-using PartsSelector = std::function<bool(QStringList& entries)>;
+// components, all offered checked; true on OK with the list keeping only the checked ones,
+// false leaving it as it was.
+using PartsSelector = std::function<bool(BomComponents& entries)>;
 
-// The components a supplier needs for `quantity` of `article` (one level of its bill), as
-// "code=quantity" entries. A component of which the supplier holds enough free stock becomes
-// "code=0.0"; `ask` is set when any component is short (the operator is then asked). A
-// component whose code begins with "2" to "8" counts as needed 0.
-QStringList OrderMaterialEntries(DataModule& dm, const QString& supplier, const QString& article,
-                                 const Decimal& quantity, bool& ask);
+// The components a supplier needs for `quantity` of `article` (one level of its bill). A
+// component of which the supplier holds enough free stock gets quantity 0; `ask` is set when
+// any component is short (the operator is then asked). A component whose code begins with "2"
+// to "8" counts as needed 0.
+BomComponents OrderMaterialEntries(DataModule& dm, const QString& supplier, const QString& article,
+                                   const Decimal& quantity, bool& ask);
 
 class OrderSession : public DocumentSession {
 public:

@@ -180,16 +180,23 @@ TEST_F(ArticleServicesTest, TheListFilterAdmitsTheSameArticlesAsItsCondition) {
 
 // ---- bills of materials ----
 
+QStringList texts(const BomComponents& components) {
+    QStringList out;
+    for (const BomComponent& c : components)
+        out << BomComponentText(c);
+    return out;
+}
+
 TEST_F(ArticleServicesTest, ExplosionMultipliesDownTheLevelsInPreOrder) {
     bomLine(QStringLiteral("TOP"), QStringLiteral("SUB"), QStringLiteral("4"));
     bomLine(QStringLiteral("SUB"), QStringLiteral("A"), QStringLiteral("2"));
     bomLine(QStringLiteral("SUB"), QStringLiteral("B"), QStringLiteral("3"));
-    QStringList lines;
+    BomComponents lines;
     EXPECT_TRUE(ExplodeDistintaAllLevels(*dm, QStringLiteral("TOP"), lines, Decimal(1)));
-    EXPECT_EQ(lines, (QStringList{"SUB=4", "A=8", "B=12"}));
+    EXPECT_EQ(texts(lines), (QStringList{"SUB=4", "A=8", "B=12"}));
     lines.clear();
     ExplodeDistintaOneLevel(*dm, QStringLiteral("TOP"), lines, Decimal(2));
-    EXPECT_EQ(lines, (QStringList{"SUB=8"}));
+    EXPECT_EQ(texts(lines), (QStringList{"SUB=8"}));
     EXPECT_TRUE(HasDistinta(*dm, QStringLiteral("SUB")));
     EXPECT_FALSE(HasDistinta(*dm, QStringLiteral("A")));
 }
@@ -200,15 +207,15 @@ TEST_F(ArticleServicesTest, ACyclicBillStopsTheExplosionWithItsPath) {
     bomLine(QStringLiteral("P"), QStringLiteral("Y"), QStringLiteral("1"));
     bomLine(QStringLiteral("X"), QStringLiteral("Z"), QStringLiteral("1"));
     bomLine(QStringLiteral("Y"), QStringLiteral("Z"), QStringLiteral("2"));
-    QStringList lines;
+    BomComponents lines;
     EXPECT_TRUE(ExplodeDistintaAllLevels(*dm, QStringLiteral("P"), lines, Decimal(1)));
-    EXPECT_EQ(lines, (QStringList{"X=1", "Z=1", "Y=1", "Z=2"}));
+    EXPECT_EQ(texts(lines), (QStringList{"X=1", "Z=1", "Y=1", "Z=2"}));
     EXPECT_TRUE(Messages::shown().empty());
     // ...a component that contains its own assembly is.
     bomLine(QStringLiteral("Z"), QStringLiteral("Y"), QStringLiteral("1"));
     lines.clear();
     EXPECT_FALSE(ExplodeDistintaAllLevels(*dm, QStringLiteral("P"), lines, Decimal(1)));
-    EXPECT_EQ(lines, (QStringList{"X=1", "Z=1", "Y=1", "Z=2"}));
+    EXPECT_EQ(texts(lines), (QStringList{"X=1", "Z=1", "Y=1", "Z=2"}));
     EXPECT_EQ(Messages::lastText(), QStringLiteral("Distinta di:P Ciclica per:Z\r\nP -> X -> Z -> Y -> Z"));
 }
 

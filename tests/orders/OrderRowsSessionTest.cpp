@@ -1,5 +1,6 @@
 #include "orders/OrderRowsSession.h"
 
+#include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
 #include "app/shell/MainMenuModel.h"
@@ -14,6 +15,8 @@
 #include "warehouse/FifoQueue.h"
 #include "warehouse/StockPosting.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +25,7 @@ namespace quarvo {
 namespace {
 namespace QUARVO_TEST_FILE {
 
+using quarvo::test::D;
 using quarvo::test::L;
 using quarvo::test::V;
 
@@ -246,6 +250,26 @@ TEST_F(OrderRowsSessionTest, TakingAnOrderWritesItsReferenceLinesAndRowsWithThei
     EXPECT_EQ(lines(s).size(), 7u) << "only its reference line";
     // The payment of the orders is collected for the head.
     EXPECT_EQ(s.headerValues().payments, QStringList{L("RD=RIMESSA DIRETTA")});
+}
+
+TEST_F(OrderRowsSessionTest, ARowTakenIsPricedAtItsWholeNetPriceAndOnlyTheAmountIsRounded) {
+    // 0.0123 less 15%, 10% and 5% is 0.008939025: 100000 pieces make 893.90. A net price cut to
+    // six decimals after each discount (0.009410, then 0.008940) would make 894.00.
+    const CompanyCurrencyValues savedCurrency = CompanyCurrency();
+    const auto restore = qScopeGuard([&] { CompanyCurrency() = savedCurrency; });
+    CompanyCurrency().ValutaDitta = L("EU");
+    CompanyCurrency().CurrencyInitialised = true;
+    order("OC", "7", d1, "", {{"A1", "100000", "0", "0.0123", "22"}});
+    tdb->exec(L("update FDORD set SCONTO_P1 = 15, SCONTO_P2 = 10, SCONTO_P3 = 5"));
+    OrderRowsSession s(*dm);
+    open(s);
+    ASSERT_TRUE(s.StageRows(StagingKind::Orders));
+    ASSERT_TRUE(s.CopyOrderRows(s.ordTransNum(), orderKey("OC", "7", d1)));
+    const auto l = lines(s);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[1].decimal(L("LIST_NETTO")), D("0.0123"));
+    EXPECT_EQ(l[1].decimal(L("SCONTO_P2")), Decimal(10));
+    EXPECT_EQ(l[1].decimal(L("IMPORTO")), D("893.90"));
 }
 
 TEST_F(OrderRowsSessionTest, GroupingMergesEqualRowsAndKeepsADifferentVatApart) {

@@ -225,9 +225,10 @@ TEST_F(OrderSessionTest, WorkOnAccountAddsTheComponentsTheSupplierLacks) {
         start(s, "OF", "F1");
         bool asked = false;
         QStringList offered;
-        ASSERT_TRUE(s.AppendLineFromRigBol(article("ART1", "3", "6"), [&](QStringList& entries) {
+        ASSERT_TRUE(s.AppendLineFromRigBol(article("ART1", "3", "6"), [&](BomComponents& entries) {
             asked = true;
-            offered = entries;
+            for (const BomComponent& e : entries)
+                offered << BomComponentText(e);
             if (c.uncheckAll) entries.clear();
             return true;
         }));
@@ -257,7 +258,7 @@ TEST_F(OrderSessionTest, AWorkOnAccountLineWhoseComponentCannotBeStoredLeavesNoL
     OrderSession s(*dm);
     start(s, "OF", "F1");
     ASSERT_TRUE(s.AppendLineFromRigBol(article("ART2", "1", "5")));
-    const auto keep = [](QStringList&) { return true; };
+    const auto keep = [](BomComponents&) { return true; };
     EXPECT_FALSE(s.AppendLineFromRigBol(article("ART1", "1000000", "7"), keep));
     // Neither the article line nor the heading of its components stays, shown or stored.
     EXPECT_EQ(s.lines().recordCount(), 1);

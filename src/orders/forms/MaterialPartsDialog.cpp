@@ -11,7 +11,7 @@
 
 namespace quarvo {
 
-MaterialPartsDialog::MaterialPartsDialog(DataModule& dm, const QStringList& entries, QWidget* parent)
+MaterialPartsDialog::MaterialPartsDialog(DataModule& dm, const BomComponents& entries, QWidget* parent)
     : QDialog(parent), entries_(entries) {
     setObjectName(QStringLiteral("FCLPARTI"));
     setWindowTitle(QString());
@@ -21,14 +21,13 @@ MaterialPartsDialog::MaterialPartsDialog(DataModule& dm, const QStringList& entr
     v->addWidget(title);
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("partsList"));
-    for (const QString& entry : entries_) {
-        const QString code = entry.section(QLatin1Char('='), 0, 0);
+    for (const BomComponent& entry : entries_) {
         QString description;
         try {
-            description = GetDescArt(dm, code).value_or(QString()).trimmed();
+            description = GetDescArt(dm, entry.code).value_or(QString()).trimmed();
         } catch (const db::DbError&) {
         }
-        auto* item = new QListWidgetItem(entry + QLatin1Char(' ') + description, list_);
+        auto* item = new QListWidgetItem(BomComponentText(entry) + QLatin1Char(' ') + description, list_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
@@ -41,14 +40,14 @@ MaterialPartsDialog::MaterialPartsDialog(DataModule& dm, const QStringList& entr
     resize(520, 380);
 }
 
-QStringList MaterialPartsDialog::checkedEntries() const {
-    QStringList out;
-    for (int i = 0; i < list_->count() && i < entries_.size(); ++i)
-        if (list_->item(i)->checkState() == Qt::Checked) out << entries_.at(i);
+BomComponents MaterialPartsDialog::checkedEntries() const {
+    BomComponents out;
+    for (int i = 0; i < list_->count() && i < static_cast<int>(entries_.size()); ++i)
+        if (list_->item(i)->checkState() == Qt::Checked) out.push_back(entries_.at(static_cast<size_t>(i)));
     return out;
 }
 
-bool MaterialPartsDialog::SelectParts(DataModule& dm, QStringList& entries, QWidget* parent) {
+bool MaterialPartsDialog::SelectParts(DataModule& dm, BomComponents& entries, QWidget* parent) {
     MaterialPartsDialog d(dm, entries, parent);
     if (d.exec() != QDialog::Accepted) return false;
     entries = d.checkedEntries();

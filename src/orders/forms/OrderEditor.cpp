@@ -352,7 +352,7 @@ void OrderEditor::AddArticles() {
     LockDocumentKey(true);
     grid_->setFocus();
     bool failed = false;
-    const PartsSelector select = [this](QStringList& entries) {
+    const PartsSelector select = [this](BomComponents& entries) {
         return MaterialPartsDialog::SelectParts(dm_, entries, this);
     };
     for (;;) {
