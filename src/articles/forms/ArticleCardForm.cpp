@@ -7,6 +7,7 @@
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/NumberFields.h"
+#include "app/framework/forms/ShownRead.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
 #include "app/util/Clock.h"
@@ -361,15 +362,10 @@ QString ArticleCardForm::DuplicaArticolo(const QString& source) {
 }
 
 bool ArticleCardForm::ModificaArticolo(const QString& code) {
-    std::optional<records::TFART2Record> article;
-    try {
-        article = GetArticolo(*DataModule::instance(), code.trimmed());
-    } catch (const db::DbError&) {
-    }
-    if (!article) {
-        Messages::error(QStringLiteral("Errore di riposizionamento 01"));
-        return false;
-    }
+    const std::optional<records::TFART2Record> article =
+        ReadShownRow(QStringLiteral("Errore di riposizionamento 01"),
+                     [&] { return GetArticolo(*DataModule::instance(), code.trimmed()); });
+    if (!article) return false;
     row_ = *article;
     mode_ = ArticleCardMode::View;
     posted_ = true;

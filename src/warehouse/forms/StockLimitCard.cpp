@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/ShownRead.h"
 #include "app/util/Messages.h"
 #include "warehouse/StockLimits.h"
 
@@ -73,15 +74,10 @@ bool StockLimitCard::ModifyScorta(const QString& warehouse, const QString& type,
                                   const QString& warehouseDescription, const QString& article,
                                   const QString& articleDescription) {
     insert_ = false;
-    std::optional<StockLimit> limit;
-    try {
-        limit = ReadStockLimit(*DataModule::instance(), article, warehouse, type);
-    } catch (const db::DbError&) {
-    }
-    if (!limit) {
-        Messages::error(QStringLiteral("Errore di riposizionamento 01"));
-        return false;
-    }
+    const std::optional<StockLimit> limit =
+        ReadShownRow(QStringLiteral("Errore di riposizionamento 01"),
+                     [&] { return ReadStockLimit(*DataModule::instance(), article, warehouse, type); });
+    if (!limit) return false;
     return open(limitRow(*limit), warehouseDescription, articleDescription);
 }
 
