@@ -46,10 +46,11 @@ protected:
                 {QLatin1String(code), QStringLiteral("MAGAZZINO ") + QLatin1String(code)});
         tdb->exec(QStringLiteral("insert into CLASSIPROD (CODICE, DESCRIZIONE) values ('VIT', 'VITERIA')"));
         tdb->exec(QStringLiteral("insert into CLASSIPROD (CODICE, DESCRIZIONE) values ('DAD', 'DADI')"));
-        tdb->exec(QStringLiteral(
-            "insert into SOTTOCLASSI (CODICE, CATEGORIA, DESCRIZIONE) values ('INOX', 'VIT', 'ACCIAIO INOX')"));
-        tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, CLASSEPROD, SOTTOCLASSE) "
-                                 "values ('VITE', 'VITE M6', 'C', 'VIT', 'INOX')"));
+        tdb->exec(QStringLiteral("insert into SOTTOCLASSI (CODICE, CATEGORIA, DESCRIZIONE) values ('INOX', "
+                                 "'VIT', 'ACCIAIO INOX')"));
+        tdb->exec(
+            QStringLiteral("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, CLASSEPROD, SOTTOCLASSE) "
+                           "values ('VITE', 'VITE M6', 'C', 'VIT', 'INOX')"));
         tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, CLASSEPROD) "
                                  "values ('DADO', 'DADO M6', 'C', 'DAD')"));
         for (const char* article : {"VITE", "DADO"})
@@ -86,7 +87,8 @@ TEST_F(WarehouseStockRoad, TheWarehouseListOpensTheStockOfItsWarehouseLoadedAtOn
             EXPECT_EQ(f->windowTitle(), QStringLiteral("Giacenze articolo per Magazzino: MAGAZZINO GF-CMP2"));
             EXPECT_FALSE(part<QTabWidget>(f, "pages")->isTabVisible(0));
             EXPECT_TRUE(f->listOpen());
-            EXPECT_EQ(listed(f), (QStringList{QStringLiteral("GF-CMP2/DADO"), QStringLiteral("GF-CMP2/VITE")}));
+            EXPECT_EQ(listed(f),
+                      (QStringList{QStringLiteral("GF-CMP2/DADO"), QStringLiteral("GF-CMP2/VITE")}));
             seen = true;
             part<QPushButton>(f, "closeButton")->click();
         });

@@ -18,8 +18,7 @@ void ShowLostRow(const QString& lostText, const QString& reason);
 
 // The row as `read` answers it (an std::optional); nullopt, after `lostText` (with the database's
 // reason when the read failed), when there is none.
-template <class Read>
-auto ReadShownRow(const QString& lostText, Read&& read) -> decltype(read()) {
+template <class Read> auto ReadShownRow(const QString& lostText, Read&& read) -> decltype(read()) {
     try {
         if (auto found = read()) return found;
         ShowLostRow(lostText, QString());
