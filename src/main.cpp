@@ -113,6 +113,7 @@ int main(int argc, char* argv[]) {
                 try {
                     (void)mail::MoveClearMailPasswords(dm);
                 } catch (const db::DbError&) {
+                    // The passwords stay where they are; the next start or the first send moves them.
                 }
             }
             openingDone.set_value(std::move(o));

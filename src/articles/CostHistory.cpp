@@ -59,6 +59,7 @@ bool InsertStorico(DataModule& dm, const QString& code, const QDate& day, const 
     try {
         duplicate = StoricoExists(dm, code, day);
     } catch (const db::DbError&) {
+        // The check only chooses the message: unreadable, the insert's own error is shown.
     }
     Messages::error(duplicate ? DuplicateStoricoText(day)
                               : QStringLiteral("Errore inserimento in storico:") + failure);

@@ -26,24 +26,37 @@ SummaryInvoiceOutput SummaryInvoiceOutputs(DataModule& dm) {
                         const records::TFLUDERecord& destination,
                         const std::vector<records::TFDETSRecord>& lines) {
         TextPrintOutcome result;
+        const QString initFailed = QStringLiteral("Errore inizializzazione stampa !");
+        // Without the coded-quantity letters the invoice would print wrong: it is not printed.
         try {
             if (const auto stat = m->ReadOne(QStringLiteral("select * from FSTAT"))) {
                 records::TFSTATRecord rec;
                 records::ReadFSTATRecord(*stat, rec);
                 text::LoadBolCodQtaTable(rec);
             }
-        } catch (const db::DbError&) {
+        } catch (const db::DbError& e) {
+            Messages::error(initFailed + QStringLiteral("\r\n") + e.message());
+            return result;
         }
         text::InvoiceTextPrint obj(*m);
         // The run opened the output (the printer, or the test file in test mode).
         if (!obj.Init({}, QByteArray("\f"), QStringLiteral("FA"), false, false)) {
-            Messages::error(QStringLiteral("Errore inizializzazione stampa !"));
+            Messages::error(initFailed);
             return result;
         }
         obj.setDocumentTitle(QStringLiteral("Fattura"));
         obj.setDocumentKind(QLatin1Char('F'));
         text::TextPrintDocument doc{head, customer, destination, lines};
-        result.ok = text::PrintTextDocument(obj, doc);
+        const text::TextPrintStop stop = text::PrintTextDocumentSteps(obj, doc);
+        result.ok = stop == text::TextPrintStop::None;
+        if (!result.ok) {
+            // Where the print stopped, then the print's own reason when it gave one.
+            const QString where = stop == text::TextPrintStop::Detail
+                                      ? QStringLiteral("Errore in Stampa dettaglio !")
+                                      : QStringLiteral("Errore in finestampa !");
+            const QString reason = text::TextPrint().TextPrintErrorText.trimmed();
+            Messages::error(reason.isEmpty() ? where : where + QStringLiteral("\r\n") + reason);
+        }
         result.totDocumento = obj.totals().document;
         result.totImponibile = obj.totals().taxable;
         result.totIva = obj.totals().vat;

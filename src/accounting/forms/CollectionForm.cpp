@@ -6,7 +6,9 @@
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/NumberFields.h"
+#include "app/framework/forms/ShownRead.h"
 #include "app/util/Messages.h"
 #include "partners/PartnerLookups.h"
 #include "partners/PaymentTerms.h"
@@ -86,16 +88,9 @@ CollectionForm::CollectionForm(QWidget* parent) : QDialog(parent) {
 }
 
 bool CollectionForm::ShowIncasso(int number) {
-    std::optional<records::TFSCADRecord> r;
-    try {
-        r = ReadScadenza(DM1(), number);
-    } catch (const std::exception&) {
-        r.reset();
-    }
-    if (!r) {
-        Messages::error(S("Errore di riposizionamento 01"));
-        return false;
-    }
+    const std::optional<records::TFSCADRecord> r =
+        ReadShownRow(S("Errore di riposizionamento 01"), [&] { return ReadScadenza(DM1(), number); });
+    if (!r) return false;
     number_ = number;
     removed_ = false;
     mode_ = Mode::View;
@@ -105,19 +100,18 @@ bool CollectionForm::ShowIncasso(int number) {
     while (form->rowCount() > 0)
         form->removeRow(0);
     QString party = r->C_CLIENTE.trimmed().isEmpty() ? r->C_FORNITORE.trimmed() : r->C_CLIENTE.trimmed();
+    // A name that cannot be read is told; the row is still shown, without it.
     QString name;
-    try {
+    RunGuarded([&] {
         QString code = party;
         name = customers::GetRagioneSociale(DM1(), code).value_or(QString());
         code = party;
         if (name.isEmpty()) name = suppliers::GetRagioneSociale(DM1(), code).value_or(QString());
-    } catch (const std::exception&) {
-    }
+    });
     QString payment;
-    try {
+    RunGuarded([&] {
         if (const auto d = GetDescrPagamento(DM1(), r->C_PAGAMENTO.trimmed())) payment = d->description;
-    } catch (const std::exception&) {
-    }
+    });
     const auto show = [this, form](const QString& caption, const char* objectName, const QString& text) {
         QLineEdit* e = NewNamedEdit(upper_, S(objectName));
         e->setReadOnly(true);

@@ -7,6 +7,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/util/Messages.h"
 #include "partners/PaymentTerms.h"
@@ -285,14 +286,15 @@ void ScheduleItemForm::keyPressEvent(QKeyEvent* e) {
 
 void ScheduleItemForm::modify() {
     if (!modifyButton_->isEnabled()) return;
-    // The row as it stands now, not as it was read.
-    try {
+    // The row as it stands now, not as it was read; when it cannot be read, why is told and the
+    // row stays as it was shown.
+    const bool read = RunGuarded([this] {
         if (const auto r = ReadScadenza(DM1(), row_.N_PROGRESSIVO)) {
             row_ = *r;
             load(row_);
         }
-    } catch (const std::exception&) {
-    }
+    });
+    if (!read) return;
     mode_ = Mode::Modify;
     setEditable(true);
     modifyButton_->setEnabled(false);

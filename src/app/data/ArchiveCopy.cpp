@@ -373,6 +373,7 @@ QString WithPrintConnection(DataModule& dm,
             try {
                 tx->rollback();
             } catch (const db::DbError&) {
+                // The work's own failure is the one reported; the server ends what it leaves.
             }
         }
     }
@@ -381,6 +382,7 @@ QString WithPrintConnection(DataModule& dm,
         try {
             ib->detach();
         } catch (const db::DbError&) {
+            // The copy's outcome is already known; a detach that fails only leaves a connection.
         }
     }
     return error;

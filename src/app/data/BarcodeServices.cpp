@@ -143,7 +143,11 @@ bool GetOwnProductionArticleDescription(DataModule& dm, const QString& article, 
             description = row->text(QStringLiteral("descart"));
             return true;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // An unreadable table is told and marked as such, never taken for a missing article.
+        showUnexpected(e);
+        description = marker::Err;
+        return false;
     }
     description = marker::NotFound;
     return false;

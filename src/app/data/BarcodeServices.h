@@ -29,7 +29,8 @@ bool FindArticleByBarcodeNetPrice(DataModule& dm, const QString& code, QString& 
 
 // True when the article is a component of some bill of materials.
 bool IsBomComponent(DataModule& dm, const QString& article);
-// DESCART of an own-production article ("I"); "-NON ESISTENTE-" and false otherwise.
+// DESCART of an own-production article ("I"); "-NON ESISTENTE-" and false otherwise; an unreadable
+// table shows the database's message and answers "-ERR" and false.
 bool GetOwnProductionArticleDescription(DataModule& dm, const QString& article, QString& description);
 
 // The next internal barcode: the highest six-digit one + 1, six digits with leading zeros,

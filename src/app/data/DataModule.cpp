@@ -173,6 +173,7 @@ void DataModule::DataModuleDestroy() {
         try {
             tx_->rollback();
         } catch (...) {
+            // Closing down: the server rolls back what the detach below leaves open.
         }
     }
     tx_.reset();

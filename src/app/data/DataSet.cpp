@@ -365,6 +365,7 @@ void runOnOneRow(db::Database& db, db::Transaction& tx, bool callersTransaction,
             try {
                 db.run(tx, release);
             } catch (const db::DbError&) {
+                // The statement's failure is thrown on; a savepoint left goes with the transaction.
             }
         }
         throw;

@@ -319,7 +319,11 @@ bool GetAccountingCategoryDescription(DataModule& dm, const QString& ledgerKind,
             description = row->text(QStringLiteral("ctar_desc"));
             return true;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // An unreadable table is told and marked as such, never taken for a missing category.
+        showUnexpected(e);
+        description = marker::Err;
+        return false;
     }
     description = marker::NotFound;
     return false;

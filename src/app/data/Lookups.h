@@ -78,6 +78,7 @@ int VatDepartmentForRate(const Decimal& rate);
 bool GetChartAccountDescription(DataModule& dm, qint64 account, QString& description);
 bool FindChartAccountDescription(DataModule& dm, qint64 account, const QString& cod1, const QString& clal01,
                                  const QString& clal10, const QString& clal03, QString& description);
+// Missing: "-NON ESISTENTE-", false. Unreadable: the database's message, "-ERR", false.
 bool GetAccountingCategoryDescription(DataModule& dm, const QString& ledgerKind, const QString& category,
                                       QString& description);
 // Counter-account of a category: sales (document type USCITA "S") take CTAR_CTR_IVEN for a

@@ -86,6 +86,7 @@ QString DataModule::ExecIBSql(const QString& sql, const db::Params& params) {
             try {
                 tx->rollback();
             } catch (const db::DbError&) {
+                // The statement's failure is the one reported; the server ends what it leaves.
             }
         }
     } catch (const db::DbError& e) {

@@ -154,6 +154,7 @@ void CallWatch::cancel(int kind) {
     try {
         att_->cancelOperation(fb::status(), kind);
     } catch (const FbException&) {
+        // A call that cannot be cancelled ends by itself; the watch has no caller to tell.
     }
 }
 
@@ -164,6 +165,7 @@ void CallWatch::dropLateCancel() {
         att_->cancelOperation(fb::status(), fb_cancel_disable);
         att_->cancelOperation(fb::status(), fb_cancel_enable);
     } catch (const FbException&) {
+        // No cancel is pending then: there is nothing left to drop.
     }
 }
 

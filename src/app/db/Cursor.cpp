@@ -22,6 +22,7 @@ Cursor::~Cursor() {
     try {
         db_.guarded(nullptr, Database::Handing::Here, [this] { db_.cache_->giveBack(prepared_); });
     } catch (const DbError&) {
+        // A destructor must not throw; a statement not given back goes with the attachment.
     }
 }
 

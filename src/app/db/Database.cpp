@@ -55,6 +55,7 @@ Database::~Database() {
     try {
         detach();
     } catch (...) {
+        // A destructor must not throw; the server drops an attachment whose client is gone.
     }
     readTx_.reset();
     // Transactions still held by their owners outlive the attachment, ended.
@@ -189,6 +190,7 @@ QString Database::referencedTable(const QString& constraint) {
         if (row) table = row->text(QStringLiteral("T")).trimmed();
         tx->commit();
     } catch (const DbError&) {
+        // The table only adds to a message: without it the message names the constraint alone.
     }
     lookingUp_ = false;
     return table;

@@ -159,6 +159,7 @@ void PreparedStatement::free(bool serverAlive) {
             st->free(fb::status());
             return;
         } catch (const FbException&) {
+            // A statement the server will not free is released below, all the same.
         }
     }
     st->release();

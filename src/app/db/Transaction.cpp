@@ -21,6 +21,7 @@ Transaction::~Transaction() {
         try {
             rollback();
         } catch (...) {
+            // A destructor must not throw; the server rolls back a transaction it cannot end.
         }
     }
     if (db_) db_->forget(*this);

@@ -457,6 +457,7 @@ void QueryTableModel::endCursor() {
         try {
             if (tx_->isActive()) tx_->commit();
         } catch (const db::DbError&) {
+            // A read transaction holds nothing to keep: one that cannot commit is dropped below.
         }
         tx_.reset();
     }
@@ -523,6 +524,7 @@ void QueryTableModel::setServerOrder(int column, Qt::SortOrder order, const QVar
         try {
             refresh();
         } catch (...) {
+            // The first failure is the one thrown on; a failed restore leaves the list empty.
         }
         throw;
     }

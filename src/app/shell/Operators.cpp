@@ -1,6 +1,7 @@
 #include "app/shell/Operators.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/LookupSupport.h"
 #include "app/data/Lookups.h"
 #include "app/data/TransactionScope.h"
 
@@ -78,7 +79,9 @@ std::optional<QString> Operators::FindUserByPassword(DataModule& dm, const QStri
                  QStringLiteral("select us_codice, us_pwd, us_pwdhash from fusers order by us_codice"))) {
             if (StoredPasswordMatches(r, password)) return r.text(QStringLiteral("US_CODICE"));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // An unreadable FUSERS is told, not passed off as a password nobody has.
+        lookup::showUnexpected(e);
     }
     return std::nullopt;
 }

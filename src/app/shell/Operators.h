@@ -51,7 +51,8 @@ class Operators {
 public:
     // True when FUSERS has the operator `code` with that password.
     static bool CheckUserPassword(DataModule& dm, const QString& code, const QString& password);
-    // The code of the first operator (by code) whose password it is; nullopt when none.
+    // The code of the first operator (by code) whose password it is; nullopt when none, and when
+    // FUSERS cannot be read (that failure shown).
     static std::optional<QString> FindUserByPassword(DataModule& dm, const QString& password);
     // The operator's first name; empty when there is no such operator.
     static QString GetUserName(DataModule& dm, const QString& code);

@@ -7,6 +7,7 @@
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/NumberFields.h"
+#include "app/framework/forms/ShownRead.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
 #include "app/util/Clock.h"
@@ -42,6 +43,11 @@ namespace {
 
 ArticleCardForm::BarcodeLinksHook& barcodeLinksHook() {
     static ArticleCardForm::BarcodeLinksHook hook;
+    return hook;
+}
+
+ArticleCardForm::StockLimitsHook& stockLimitsHook() {
+    static ArticleCardForm::StockLimitsHook hook;
     return hook;
 }
 
@@ -96,6 +102,10 @@ void keepUpper(QLineEdit* e) {
 
 void ArticleCardForm::setBarcodeLinksHook(BarcodeLinksHook hook) {
     barcodeLinksHook() = std::move(hook);
+}
+
+void ArticleCardForm::setStockLimitsHook(StockLimitsHook hook) {
+    stockLimitsHook() = std::move(hook);
 }
 
 ArticleCardForm::ArticleCardForm(QWidget* parent) : QDialog(parent) {
@@ -192,7 +202,10 @@ ArticleCardForm::ArticleCardForm(QWidget* parent) : QDialog(parent) {
     addRow(QStringLiteral("UM  Acquisto"), purchaseUnitEdit, purchaseUnitDescription);
     addRow(QStringLiteral("UM Tecnica"), technicalUnitEdit, technicalUnitDescription);
     addRow(QStringLiteral("Confezione"), packageEdit);
-    addRow(QStringLiteral("Min.scorta"), minStockEdit);
+    stockLimitsButton = new QPushButton(QStringLiteral("Su altri magazz. ...."), this);
+    stockLimitsButton->setObjectName(QStringLiteral("stockLimitsButton"));
+    stockLimitsButton->setAutoDefault(false);
+    addRow(QStringLiteral("Min.scorta"), minStockEdit, stockLimitsButton);
     addRow(QStringLiteral("Qta reintegro"), maxStockEdit);
 
     auto* prices = new QGroupBox(this);
@@ -269,6 +282,8 @@ ArticleCardForm::ArticleCardForm(QWidget* parent) : QDialog(parent) {
     connect(recalcButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { recalculate(); }); });
     connect(barcodeEanButton, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { barcodeLinks(); }); });
+    connect(stockLimitsButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { stockLimits(); }); });
     for (QLineEdit* e : {standardCostEdit, workCostEdit, componentCostEdit})
         connect(e, &QLineEdit::textChanged, this, [this] { showNetPriceRule(); });
     for (QLineEdit* e : {standardCostEdit, workCostEdit, netPriceEdit, markupEdit})
@@ -301,6 +316,7 @@ ArticleCardForm::ArticleCardForm(QWidget* parent) : QDialog(parent) {
     classDiscountPanel->setVisible(Settings().SwScontiPerClasse &&
                                    Settings().PoliticaScontiOrdine.contains(QLatin1Char('1')));
     barcodeEanButton->setEnabled(static_cast<bool>(barcodeLinksHook()));
+    stockLimitsButton->setEnabled(static_cast<bool>(stockLimitsHook()));
 }
 
 // ---- entries ----
@@ -361,15 +377,10 @@ QString ArticleCardForm::DuplicaArticolo(const QString& source) {
 }
 
 bool ArticleCardForm::ModificaArticolo(const QString& code) {
-    std::optional<records::TFART2Record> article;
-    try {
-        article = GetArticolo(*DataModule::instance(), code.trimmed());
-    } catch (const db::DbError&) {
-    }
-    if (!article) {
-        Messages::error(QStringLiteral("Errore di riposizionamento 01"));
-        return false;
-    }
+    const std::optional<records::TFART2Record> article =
+        ReadShownRow(QStringLiteral("Errore di riposizionamento 01"),
+                     [&] { return GetArticolo(*DataModule::instance(), code.trimmed()); });
+    if (!article) return false;
     row_ = *article;
     mode_ = ArticleCardMode::View;
     posted_ = true;
@@ -691,19 +702,28 @@ void ArticleCardForm::recalculate() {
     refreshDescriptions();
 }
 
+bool ArticleCardForm::saveNewFirst() {
+    if (mode_ != ArticleCardMode::Insert && mode_ != ArticleCardMode::Duplicate) return true;
+    if (Messages::ask(QStringLiteral("Attenzione!Per effettuare l'operazione richiesta e'\r\n"
+                                     "necessario registrare l'articolo. Registrare ?")) !=
+        Messages::Answer::Yes)
+        return false;
+    if (!save()) return false;
+    mode_ = ArticleCardMode::Modify;
+    codeEdit->setEnabled(false);
+    setModeButtons();
+    return true;
+}
+
+void ArticleCardForm::stockLimits() {
+    if (!stockLimitsHook() || !saveNewFirst()) return;
+    stockLimitsHook()(row_.CODART.trimmed(), row_.DESCART.trimmed(), this);
+}
+
 void ArticleCardForm::barcodeLinks() {
     if (!barcodeLinksHook()) return;
     DataModule& dm = *DataModule::instance();
-    if (mode_ == ArticleCardMode::Insert || mode_ == ArticleCardMode::Duplicate) {
-        if (Messages::ask(QStringLiteral("Attenzione!Per effettuare l'operazione richiesta e'\r\n"
-                                         "necessario registrare l'articolo. Registrare ?")) !=
-            Messages::Answer::Yes)
-            return;
-        if (!save()) return;
-        mode_ = ArticleCardMode::Modify;
-        codeEdit->setEnabled(false);
-        setModeButtons();
-    }
+    if (!saveNewFirst()) return;
     const QString code = row_.CODART.trimmed();
     QString barcode = barcodeEdit->text().trimmed();
     if (barcode.isEmpty() && Settings().SwBarcode == 1) barcode = code;

@@ -38,6 +38,10 @@ public:
     // "Barcode EAN"; the button is disabled until it is set.
     using BarcodeLinksHook = std::function<void(const QString&, const QString&, const QString&, QWidget*)>;
     static void setBarcodeLinksHook(BarcodeLinksHook hook);
+    // The stock limits of the article per warehouse (code, description), shown by "Su altri
+    // magazz. ...."; the button is disabled until it is set.
+    using StockLimitsHook = std::function<void(const QString&, const QString&, QWidget*)>;
+    static void setStockLimitsHook(StockLimitsHook hook);
 
     ArticleCardMode mode() const { return mode_; }
     const records::TFART2Record& row() const { return row_; }
@@ -74,6 +78,10 @@ private:
     void pickVat();
     void pickUnit(QLineEdit* edit);
     void barcodeLinks();
+    void stockLimits();
+    // A new article is saved, after the operator agrees, before what needs it in the table; the
+    // card goes on modifying it. False when it was not saved.
+    bool saveNewFirst();
 
     ArticleCardMode mode_ = ArticleCardMode::View;
     records::TFART2Record row_;
@@ -120,6 +128,7 @@ private:
     QWidget* barcodePanel;
     QLineEdit* barcodeEdit;
     QPushButton* barcodeEanButton;
+    QPushButton* stockLimitsButton;
     QLabel* statusLabel;
     QPushButton* confirmButton;
     QPushButton* cancelButton;

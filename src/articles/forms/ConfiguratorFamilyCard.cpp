@@ -1,6 +1,7 @@
 #include "articles/forms/ConfiguratorFamilyCard.h"
 
 #include "app/data/DataModule.h"
+#include "app/framework/forms/ShownRead.h"
 #include "app/records/RecordFields.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
@@ -31,15 +32,9 @@ ConfiguratorFamilyCard::ConfiguratorFamilyCard(QWidget* parent) : CodeTableCard(
 }
 
 std::optional<db::Row> ConfiguratorFamilyCard::readFamily(int code) {
-    std::optional<TMOTOFAMRecord> rec;
-    try {
-        rec = GetFamiglia(dm(), code);
-    } catch (const db::DbError&) {
-    }
-    if (!rec) {
-        Messages::error(QStringLiteral("Errore di riposizionamento 01 "));
-        return std::nullopt;
-    }
+    const std::optional<TMOTOFAMRecord> rec = ReadShownRow(QStringLiteral("Errore di riposizionamento 01 "),
+                                                           [&] { return GetFamiglia(dm(), code); });
+    if (!rec) return std::nullopt;
     return records::rowOf(*rec);
 }
 

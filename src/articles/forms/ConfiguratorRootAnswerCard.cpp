@@ -1,6 +1,7 @@
 #include "articles/forms/ConfiguratorRootAnswerCard.h"
 
 #include "app/data/DataModule.h"
+#include "app/framework/forms/ShownRead.h"
 #include "app/records/RecordFields.h"
 #include "app/util/Messages.h"
 #include "articles/Configurator.h"
@@ -28,15 +29,9 @@ ConfiguratorRootAnswerCard::ConfiguratorRootAnswerCard(QWidget* parent) : CodeTa
 }
 
 std::optional<db::Row> ConfiguratorRootAnswerCard::readAnswer(int code) {
-    std::optional<TRISPOSTERecord> rec;
-    try {
-        rec = GetRisposta(dm(), code);
-    } catch (const db::DbError&) {
-    }
-    if (!rec) {
-        Messages::error(QStringLiteral("Errore di riposizionamento 01 "));
-        return std::nullopt;
-    }
+    const std::optional<TRISPOSTERecord> rec = ReadShownRow(QStringLiteral("Errore di riposizionamento 01 "),
+                                                            [&] { return GetRisposta(dm(), code); });
+    if (!rec) return std::nullopt;
     return records::rowOf(*rec);
 }
 

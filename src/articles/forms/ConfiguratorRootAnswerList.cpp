@@ -94,10 +94,12 @@ void ConfiguratorRootAnswerList::addRootAnswer() {
         ConfiguratorRootAnswerCard card(this);
         card.EditRisp0(made.code, familyDescription_);
         loadList(made.code);
+        // The path editor opens even when the answer's description cannot be read, after saying why.
         std::optional<TRISPOSTERecord> answer;
         try {
             answer = GetRisposta(dm(), made.code);
-        } catch (const db::DbError&) {
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
         }
         EditPercorso(made.code, answer ? answer->RI_DESCRI_RISP.trimmed() : QString(), this);
         loadList(made.code);

@@ -45,12 +45,8 @@ MultipleInsertionDialog::MultipleInsertionDialog(QWidget* parent) : QDialog(pare
         return LookupChoice{c->Codice.trimmed(), c->Descrizione.trimmed(), {}};
     });
     classField->setDescriber([](const QString& code) {
-        try {
-            if (const auto c = GetClasse(*DataModule::instance(), code.trimmed()))
-                return c->Descrizione.trimmed();
-        } catch (const db::DbError&) {
-        }
-        return QString();
+        const auto c = GetClasse(*DataModule::instance(), code.trimmed());
+        return c ? c->Descrizione.trimmed() : QString();
     });
     ForceUpperCase(classField->codeEdit());
 

@@ -1,6 +1,7 @@
 #include "articles/forms/ProductClassCard.h"
 
 #include "app/data/DataModule.h"
+#include "app/framework/forms/ShownRead.h"
 #include "app/records/RecordFields.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
@@ -24,15 +25,10 @@ ProductClassCard::ProductClassCard(QWidget* parent) : CodeTableCard(parent) {
 }
 
 std::optional<db::Row> ProductClassCard::readClass(const QString& code) {
-    std::optional<TClassiProdRecord> rec;
-    try {
-        rec = GetClasse(*DataModule::instance(), code);
-    } catch (const db::DbError&) {
-    }
-    if (!rec) {
-        Messages::error(QStringLiteral("Errore di riposizionamento 01"));
-        return std::nullopt;
-    }
+    const std::optional<TClassiProdRecord> rec =
+        ReadShownRow(QStringLiteral("Errore di riposizionamento 01"),
+                     [&] { return GetClasse(*DataModule::instance(), code); });
+    if (!rec) return std::nullopt;
     return records::rowOf(*rec);
 }
 

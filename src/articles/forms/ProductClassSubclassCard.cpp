@@ -1,6 +1,7 @@
 #include "articles/forms/ProductClassSubclassCard.h"
 
 #include "app/data/DataModule.h"
+#include "app/framework/forms/ShownRead.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/records/RecordFields.h"
 #include "app/util/Clock.h"
@@ -68,17 +69,14 @@ void ProductClassSubclassCard::showClassDescription() {
 
 std::optional<db::Row> ProductClassSubclassCard::readSubclass(const QString& classCode,
                                                               const QString& subclass) {
-    try {
+    return ReadShownRow(QStringLiteral("Errore di riposizionamento 01"), [&]() -> std::optional<db::Row> {
         DataModule& dm = *DataModule::instance();
-        if (const std::optional<records::TSOTTOCLASSIRecord> rec = GetSottoClasse(dm, classCode, subclass)) {
-            db::Row row = records::rowOf(*rec, {Notes});
-            row.set(Notes, GetSottoClasseNotes(dm, classCode, subclass));
-            return row;
-        }
-    } catch (const db::DbError&) {
-    }
-    Messages::error(QStringLiteral("Errore di riposizionamento 01"));
-    return std::nullopt;
+        const std::optional<records::TSOTTOCLASSIRecord> rec = GetSottoClasse(dm, classCode, subclass);
+        if (!rec) return std::nullopt;
+        db::Row row = records::rowOf(*rec, {Notes});
+        row.set(Notes, GetSottoClasseNotes(dm, classCode, subclass));
+        return row;
+    });
 }
 
 bool ProductClassSubclassCard::ShowSottoClasse(const QString& classCode, const QString& subclass) {

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/ShownRead.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 #include "articles/ArticleServices.h"
@@ -196,15 +197,10 @@ bool TechnicalSheetCard::InsertSchedaTecnica(const QString& code) {
 
 bool TechnicalSheetCard::ShowSchedaTecnica(const QString& code) {
     mode_ = SheetMode::View;
-    std::optional<TechnicalSheetRecord> read;
-    try {
-        read = ReadTechnicalSheet(*DataModule::instance(), code);
-    } catch (const db::DbError&) {
-    }
-    if (!read) {
-        Messages::error(QStringLiteral("Errore di riposizionamento 01"));
-        return false;
-    }
+    const std::optional<TechnicalSheetRecord> read =
+        ReadShownRow(QStringLiteral("Errore di riposizionamento 01"),
+                     [&] { return ReadTechnicalSheet(*DataModule::instance(), code); });
+    if (!read) return false;
     sheet_ = *read;
     prepare(code);
     showSheet();

@@ -1,7 +1,6 @@
 #include "articles/forms/WarehouseList.h"
 
 #include "articles/forms/WarehouseCard.h"
-#include "articles/forms/WarehouseStockView.h"
 
 namespace quarvo {
 
@@ -19,12 +18,17 @@ WarehouseKey keyOfRow(const db::Row& row) {
             row.text(QStringLiteral("TG_TIPOMAG")).trimmed()};
 }
 
+WarehouseList::StockBrowser& stockBrowser() {
+    static WarehouseList::StockBrowser browser;
+    return browser;
+}
+
 void showStock(RecordListForm& list) {
     const db::Row* row = list.currentRecord();
-    if (!row) return;
-    ShowGiacenzeMagazzino(row->text(QStringLiteral("TG_CODICE_MAG")), row->text(QStringLiteral("TG_DESCR")),
-                          row->text(QStringLiteral("TG_TIPOMAG")),
-                          row->text(QStringLiteral("TG_STABILIMENTO")), &list);
+    if (!row || !stockBrowser()) return;
+    stockBrowser()(row->text(QStringLiteral("TG_CODICE_MAG")), row->text(QStringLiteral("TG_DESCR")),
+                   row->text(QStringLiteral("TG_TIPOMAG")), row->text(QStringLiteral("TG_STABILIMENTO")),
+                   &list);
 }
 
 RecordListConfig warehouseConfig(BrowseMode mode, const QString& type, const QString& plant) {
@@ -74,6 +78,10 @@ RecordListConfig warehouseConfig(BrowseMode mode, const QString& type, const QSt
 }
 
 } // namespace
+
+void WarehouseList::setStockBrowser(StockBrowser browser) {
+    stockBrowser() = std::move(browser);
+}
 
 WarehouseList::WarehouseList(BrowseMode mode, const QString& type, const QString& plant, QWidget* parent)
     : RecordListForm(warehouseConfig(mode, type, plant), &warehouseListState(), parent) {}

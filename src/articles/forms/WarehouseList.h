@@ -6,6 +6,7 @@
 #include "app/framework/forms/list/RecordListForm.h"
 #include "app/records/WarehouseRecords.h"
 
+#include <functional>
 #include <optional>
 
 namespace quarvo {
@@ -17,6 +18,12 @@ public:
     // A blank type or plant lists every type or plant.
     WarehouseList(BrowseMode mode, const QString& type = QString(), const QString& plant = QString(),
                   QWidget* parent = nullptr);
+
+    // The stock of one warehouse (code, description, type, plant), which "&Giacenze" opens: the
+    // warehouse subsystem's view, set by the program.
+    using StockBrowser = std::function<void(const QString& code, const QString& description,
+                                            const QString& type, const QString& plant, QWidget* parent)>;
+    static void setStockBrowser(StockBrowser browser);
 };
 
 // Maintenance of the warehouses, every type and plant, sorted by plant: the list's sort and

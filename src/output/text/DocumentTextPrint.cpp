@@ -39,6 +39,11 @@ std::optional<TextPrintDocument> LoadTextPrintDocument(DataModule& dm, const QSt
 }
 
 bool PrintTextDocument(LayoutTextPrint& obj, const TextPrintDocument& doc, const FollowingLine& lineAfter) {
+    return PrintTextDocumentSteps(obj, doc, lineAfter) == TextPrintStop::None;
+}
+
+TextPrintStop PrintTextDocumentSteps(LayoutTextPrint& obj, const TextPrintDocument& doc,
+                                     const FollowingLine& lineAfter) {
     obj.SetDocument(doc.head, doc.party, doc.destination);
     const auto print = [&obj](const records::TFDETSRecord& line) {
         if (obj.PrintDetail(line) && !TextPrint().TextPrintError) return true;
@@ -46,12 +51,12 @@ bool PrintTextDocument(LayoutTextPrint& obj, const TextPrintDocument& doc, const
         return false;
     };
     for (const records::TFDETSRecord& line : doc.lines) {
-        if (!print(line)) return false;
+        if (!print(line)) return TextPrintStop::Detail;
         if (!lineAfter) continue;
-        if (const auto extra = lineAfter(line); extra && !print(*extra)) return false;
+        if (const auto extra = lineAfter(line); extra && !print(*extra)) return TextPrintStop::Detail;
     }
     const records::TFDETSRecord last = doc.lines.empty() ? records::TFDETSRecord{} : doc.lines.back();
-    return obj.EndPrint(last) && !TextPrint().TextPrintError;
+    return obj.EndPrint(last) && !TextPrint().TextPrintError ? TextPrintStop::None : TextPrintStop::End;
 }
 
 } // namespace quarvo::text

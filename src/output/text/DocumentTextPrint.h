@@ -41,4 +41,10 @@ using FollowingLine = std::function<std::optional<records::TFDETSRecord>(const r
 bool PrintTextDocument(LayoutTextPrint& obj, const TextPrintDocument& doc,
                        const FollowingLine& lineAfter = {});
 
+// Where the print of a document stopped: nowhere, at a line, or at the end.
+enum class TextPrintStop { None, Detail, End };
+// The same print as PrintTextDocument, answering where it stopped.
+TextPrintStop PrintTextDocumentSteps(LayoutTextPrint& obj, const TextPrintDocument& doc,
+                                     const FollowingLine& lineAfter = {});
+
 } // namespace quarvo::text

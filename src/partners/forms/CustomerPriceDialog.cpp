@@ -7,6 +7,7 @@
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/NumberFields.h"
+#include "app/framework/forms/ShownRead.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "partners/PartnerLookups.h"
@@ -155,16 +156,11 @@ void CustomerPriceDialog::showRow(bool editable) {
 
 bool CustomerPriceDialog::EditPrezzoCliente(const QString& customer, const QString& article,
                                             const QString& currency) {
-    std::optional<CustomerPriceRow> row;
-    try {
-        row = ReadCustomerPrice(DM1(), customer, article, currency);
-    } catch (const db::DbError&) {
-    }
-    if (!row) {
-        // The callers make the row first: without it there is nothing to edit.
-        Messages::error(QStringLiteral("Errore di riposizionamento 01"));
-        return false;
-    }
+    // The callers make the row first: without it there is nothing to edit.
+    const std::optional<CustomerPriceRow> row =
+        ReadShownRow(QStringLiteral("Errore di riposizionamento 01"),
+                     [&] { return ReadCustomerPrice(DM1(), customer, article, currency); });
+    if (!row) return false;
     row_ = *row;
     prepare(customer, article);
     showRow(true);

@@ -17,6 +17,7 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "articles/forms/ArticleCardForm.h"
 #include "articles/forms/ArticleCustomerList.h"
 #include "articles/forms/ArticleLabelPrint.h"
 #include "articles/forms/ArticleList.h"
@@ -30,11 +31,14 @@
 #include "articles/forms/CustomerArticleLinkCard.h"
 #include "articles/forms/PriceListParamsDialog.h"
 #include "articles/forms/ProductClassEditor.h"
+#include "articles/forms/ProductClassList.h"
+#include "articles/forms/ProductClassSubclassList.h"
 #include "articles/forms/SupplierArticleLinkCard.h"
 #include "articles/forms/SupplierArticleLinkList.h"
 #include "articles/forms/SupplierPriceIncreaseDialog.h"
 #include "articles/forms/TechnicalSheetCard.h"
 #include "articles/forms/WarehouseCard.h"
+#include "articles/forms/WarehouseList.h"
 #include "documents/DocumentOutputHooks.h"
 #include "documents/DocumentTotals.h"
 #include "documents/LoadingDocument.h"
@@ -81,6 +85,7 @@
 #include "warehouse/forms/StockLimitList.h"
 #include "warehouse/forms/TerminalReadDialog.h"
 #include "warehouse/forms/WarehouseCommands.h"
+#include "warehouse/forms/WarehouseStockForm.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -138,6 +143,23 @@ void AssembleArticleHooks() {
                                     ShowScorteArticolo(code, description, parent);
                                     return false;
                                 });
+    ArticleCardForm::setStockLimitsHook([](const QString& code, const QString& description, QWidget* parent) {
+        ShowScorteArticolo(code, description, parent);
+    });
+    WarehouseList::setStockBrowser(
+        [](const QString& code, const QString& description, const QString& type, const QString& plant,
+           QWidget* parent) { ShowGiacenzeMagazzinoPreset(code, description, type, plant, parent); });
+    WarehouseStockForm::setClassPickers(
+        [](QWidget* parent) -> std::optional<LookupChoice> {
+            const auto c = SelectClasse(parent);
+            if (!c) return std::nullopt;
+            return LookupChoice{c->Codice.trimmed(), c->Descrizione.trimmed(), {}};
+        },
+        [](const QString& classCode, QWidget* parent) -> std::optional<LookupChoice> {
+            const auto s = SelectSottoClasse(classCode, parent);
+            if (!s) return std::nullopt;
+            return LookupChoice{s->Codice.trimmed(), s->Descrizione.trimmed(), {}};
+        });
     MovementView::setPartyPickers(
         [](QWidget* parent) -> std::optional<std::pair<QString, QString>> {
             const auto c = SelectCliente(parent);

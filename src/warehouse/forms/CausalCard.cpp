@@ -1,6 +1,7 @@
 #include "warehouse/forms/CausalCard.h"
 
 #include "app/data/DataModule.h"
+#include "app/framework/forms/ShownRead.h"
 #include "app/records/RecordFields.h"
 #include "app/util/Messages.h"
 #include "warehouse/StockCausals.h"
@@ -35,15 +36,10 @@ CausalCard::CausalCard(QWidget* parent) : CodeTableCard(parent) {
 }
 
 std::optional<db::Row> CausalCard::readCausal(const QString& code) {
-    std::optional<records::TTECAURecord> rec;
-    try {
-        rec = GetCausale(*DataModule::instance(), code);
-    } catch (const db::DbError&) {
-    }
-    if (!rec) {
-        Messages::error(QStringLiteral("Errore di riposizionamento 01"));
-        return std::nullopt;
-    }
+    const std::optional<records::TTECAURecord> rec =
+        ReadShownRow(QStringLiteral("Errore di riposizionamento 01"),
+                     [&] { return GetCausale(*DataModule::instance(), code); });
+    if (!rec) return std::nullopt;
     return records::rowOf(*rec);
 }
 

@@ -5,6 +5,7 @@
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/ShownRead.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
 #include "warehouse/StockLimits.h"
@@ -59,15 +60,9 @@ MovementChangeDialog::MovementChangeDialog(QWidget* parent) : QDialog(parent) {
 bool MovementChangeDialog::EditMovement(int transaction, int sequence, int causalStep) {
     key_ = {transaction, sequence, causalStep};
     DataModule& dm = *DataModule::instance();
-    std::optional<db::Row> m;
-    try {
-        m = ReadMovement(dm, key_);
-    } catch (const db::DbError&) {
-    }
-    if (!m) {
-        Messages::error(QStringLiteral("Errore di riposizionamento 01"));
-        return false;
-    }
+    const std::optional<db::Row> m =
+        ReadShownRow(QStringLiteral("Errore di riposizionamento 01"), [&] { return ReadMovement(dm, key_); });
+    if (!m) return false;
     const QString docType = m->text(QStringLiteral("DM_TIPO_DOC")).trimmed();
     const auto type = GetTipoDoc(dm, docType);
     documentTypeLabel->setText(docType + QStringLiteral("  ") +

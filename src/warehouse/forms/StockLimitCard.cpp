@@ -2,6 +2,8 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/NumberFields.h"
+#include "app/framework/forms/ShownRead.h"
 #include "app/util/Messages.h"
 #include "warehouse/StockLimits.h"
 
@@ -47,6 +49,10 @@ StockLimitCard::StockLimitCard(QWidget* parent) : CodeTableCard(parent) {
     addTextBox(QStringLiteral("TIPOMAG"), QStringLiteral("Tipo Mag."), 3, BoxRole::Key, typeLabel);
     minimumEdit = addDecimalBox(QStringLiteral("MINSCORTA"), QStringLiteral("Scorta Minima"));
     maximumEdit = addDecimalBox(QStringLiteral("MAXSCORTA"), QStringLiteral("Qta Reintegro"));
+    // Limits are quantities kept as NUMERIC(18,4), never below zero.
+    const NumberFormat quantity = NumberFormat::numeric(18, 4).nonNegative();
+    SetNumberField(minimumEdit, QStringLiteral("Scorta Minima"), quantity);
+    SetNumberField(maximumEdit, QStringLiteral("Qta Reintegro"), quantity);
 }
 
 bool StockLimitCard::open(const db::Row& row, const QString& warehouseDescription,
@@ -73,41 +79,40 @@ bool StockLimitCard::ModifyScorta(const QString& warehouse, const QString& type,
                                   const QString& warehouseDescription, const QString& article,
                                   const QString& articleDescription) {
     insert_ = false;
-    std::optional<StockLimit> limit;
-    try {
-        limit = ReadStockLimit(*DataModule::instance(), article, warehouse, type);
-    } catch (const db::DbError&) {
-    }
-    if (!limit) {
-        Messages::error(QStringLiteral("Errore di riposizionamento 01"));
-        return false;
-    }
+    const std::optional<StockLimit> limit =
+        ReadShownRow(QStringLiteral("Errore di riposizionamento 01"),
+                     [&] { return ReadStockLimit(*DataModule::instance(), article, warehouse, type); });
+    if (!limit) return false;
     return open(limitRow(*limit), warehouseDescription, articleDescription);
 }
 
 void StockLimitCard::accept() {
-    const std::optional<Decimal> maximum = ReadTypedQuantity(maximumEdit->text());
-    if (!maximum) {
-        Messages::warning(QStringLiteral("Errore in Conversione Qta Riordino"));
-        maximumEdit->setFocus();
-        return;
-    }
-    if (maximum->isZero() &&
-        !Messages::confirm(QStringLiteral("Attenzione! Qta di Riordino  a 0 ! Confermare?"))) {
-        maximumEdit->setFocus();
-        return;
-    }
-    const std::optional<Decimal> minimum = ReadTypedQuantity(minimumEdit->text());
-    if (!minimum) {
-        Messages::warning(QStringLiteral("Errore in Conversione Scorta Minima"));
-        minimumEdit->setFocus();
-        return;
-    }
-    if (minimum->isZero() &&
-        !Messages::confirm(QStringLiteral("Attenzione! Scorta Minima a 0 ! Confermare?"))) {
-        minimumEdit->setFocus();
-        return;
-    }
+    // The reorder quantity first, then the minimum: what is no number keeps its old message, what
+    // the field cannot take (a negative quantity, too many decimals) is refused naming the field,
+    // and 0 asks.
+    const auto check = [](QLineEdit* edit, const QString& notNumber,
+                          const QString& zeroQuestion) -> std::optional<Decimal> {
+        const TypedNumber n = ReadNumberField(edit);
+        const QString refusal = !ParseTypedNumber(edit->text()) ? notNumber : n.error;
+        if (!refusal.isEmpty()) {
+            Messages::warning(refusal);
+            edit->setFocus();
+            return std::nullopt;
+        }
+        if (n.value.isZero() && !Messages::confirm(zeroQuestion)) {
+            edit->setFocus();
+            return std::nullopt;
+        }
+        return n.value;
+    };
+    const std::optional<Decimal> maximum =
+        check(maximumEdit, QStringLiteral("Errore in Conversione Qta Riordino"),
+              QStringLiteral("Attenzione! Qta di Riordino  a 0 ! Confermare?"));
+    if (!maximum) return;
+    const std::optional<Decimal> minimum =
+        check(minimumEdit, QStringLiteral("Errore in Conversione Scorta Minima"),
+              QStringLiteral("Attenzione! Scorta Minima a 0 ! Confermare?"));
+    if (!minimum) return;
     // The boxes read back as plain numbers for the base's own reading.
     minimumEdit->setText(minimum->toString());
     maximumEdit->setText(maximum->toString());

@@ -6,8 +6,10 @@
 #include "app/framework/forms/dialogs/QuantityDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/lookup/ArticleLookup.h"
+#include "app/framework/forms/lookup/LookupField.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
+#include "articles/ProductClasses.h"
 #include "warehouse/StockPosting.h"
 #include "warehouse/WarehouseStockPrint.h"
 
@@ -46,6 +48,15 @@ QString typeWord(const QString& type) {
     return {};
 }
 
+struct ClassPickers {
+    WarehouseStockForm::ClassPicker classes;
+    WarehouseStockForm::SubclassPicker subclasses;
+};
+ClassPickers& classPickers() {
+    static ClassPickers pickers;
+    return pickers;
+}
+
 QRadioButton* radio(QWidget* parent, const char* name, const QString& text, QButtonGroup* group) {
     auto* r = new QRadioButton(text, parent);
     r->setObjectName(QLatin1String(name));
@@ -55,9 +66,13 @@ QRadioButton* radio(QWidget* parent, const char* name, const QString& text, QBut
 
 } // namespace
 
+void WarehouseStockForm::setClassPickers(ClassPicker classes, SubclassPicker subclasses) {
+    classPickers() = {std::move(classes), std::move(subclasses)};
+}
+
 WarehouseStockForm::WarehouseStockForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFGiacxMag"));
-    setWindowTitle(QStringLiteral("Giacenze articolo/magazzino"));
+    setWindowTitle(QStringLiteral("Giacenze  Articolo  per Magazzino"));
     pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("pages"));
 
@@ -107,8 +122,39 @@ WarehouseStockForm::WarehouseStockForm(QWidget* parent) : QDialog(parent) {
 
     auto* filters = new QGroupBox(QStringLiteral("Filtra per  ARTICOLO e DESCRIZIONE"), params);
     auto* fl = new QGridLayout(filters);
-    classEdit = NewUpperCaseEdit(filters, QStringLiteral("classEdit"), 5, false);
-    subClassEdit = NewUpperCaseEdit(filters, QStringLiteral("subClassEdit"), 20, false);
+    classField = new LookupField(filters);
+    classField->setObjectNames(QStringLiteral("classEdit"), QStringLiteral("classButton"),
+                               QStringLiteral("classDescription"));
+    classField->codeEdit()->setMaxLength(5);
+    ForceUpperCase(classField->codeEdit());
+    classField->setPicker([this]() -> std::optional<LookupChoice> {
+        if (!classPickers().classes) return std::nullopt;
+        return classPickers().classes(this);
+    });
+    classField->setDescriber([](const QString& code) {
+        const auto c = GetClasse(*DataModule::instance(), code);
+        return c ? c->Descrizione.trimmed() : QString();
+    });
+    subClassField = new LookupField(filters);
+    subClassField->setObjectNames(QStringLiteral("subClassEdit"), QStringLiteral("subClassButton"),
+                                  QStringLiteral("subClassDescription"));
+    subClassField->codeEdit()->setMaxLength(20);
+    ForceUpperCase(subClassField->codeEdit());
+    subClassField->setPicker([this]() -> std::optional<LookupChoice> {
+        const QString classCode = classField->codeEdit()->text().trimmed();
+        if (classCode.isEmpty()) {
+            Messages::warning(QStringLiteral("Classe Prodotto richiesta"));
+            classField->codeEdit()->setFocus();
+            return std::nullopt;
+        }
+        if (!classPickers().subclasses) return std::nullopt;
+        return classPickers().subclasses(classCode, this);
+    });
+    subClassField->setDescriber([this](const QString& code) {
+        const auto s =
+            GetSottoClasse(*DataModule::instance(), classField->codeEdit()->text().trimmed(), code);
+        return s ? s->Descrizione.trimmed() : QString();
+    });
     descriptionEdit = NewUpperCaseEdit(filters, QStringLiteral("descriptionEdit"), 80, false);
     fromEdit = NewUpperCaseEdit(filters, QStringLiteral("fromEdit"), 26, false);
     toEdit = NewUpperCaseEdit(filters, QStringLiteral("toEdit"), 26, false);
@@ -120,9 +166,9 @@ WarehouseStockForm::WarehouseStockForm(QWidget* parent) : QDialog(parent) {
     QPushButton* toPick = NewBarButton(filters, QStringLiteral("toPickButton"), QStringLiteral("..."));
     clearButton = NewBarButton(filters, QStringLiteral("clearButton"), QStringLiteral("&Clear"));
     fl->addWidget(new QLabel(QStringLiteral("Classe Prod."), filters), 0, 0);
-    fl->addWidget(classEdit, 0, 1);
+    fl->addWidget(classField, 0, 1);
     fl->addWidget(new QLabel(QStringLiteral("Sotto Classe"), filters), 0, 2);
-    fl->addWidget(subClassEdit, 0, 3);
+    fl->addWidget(subClassField, 0, 3);
     fl->addWidget(new QLabel(QStringLiteral("La descrizione dell'articolo inizia per ...."), filters), 1, 0);
     fl->addWidget(descriptionEdit, 1, 1, 1, 3);
     fl->addWidget(new QLabel(QStringLiteral("Da Articolo "), filters), 2, 0);
@@ -233,8 +279,16 @@ WarehouseStockForm::WarehouseStockForm(QWidget* parent) : QDialog(parent) {
         if (!filling_) closeList();
     });
     connect(articleTypeList, &QListWidget::itemChanged, this, [this] { showButton->setEnabled(true); });
-    for (QLineEdit* e : {classEdit, subClassEdit, descriptionEdit, fromEdit, toEdit})
+    for (QLineEdit* e : {descriptionEdit, fromEdit, toEdit})
         connect(e, &QLineEdit::textEdited, this, [this] { closeList(); });
+    // A class or subclass typed shows its description as it changes; a chosen one closes the list too.
+    for (LookupField* f : {classField, subClassField}) {
+        connect(f->codeEdit(), &QLineEdit::textEdited, this, [this, f] {
+            closeList();
+            f->refreshDescription();
+        });
+        connect(f, &LookupField::chosen, this, [this] { closeList(); });
+    }
     for (QButtonGroup* g : {g1, g2, g3})
         connect(g, &QButtonGroup::buttonClicked, this, [this] { closeList(); });
     connect(fromEdit, &QLineEdit::editingFinished, this,
@@ -366,8 +420,8 @@ WarehouseStockSelection WarehouseStockForm::selection() const {
         else
             s.allArticleTypes = false;
     }
-    s.productClass = classEdit->text();
-    s.subClass = subClassEdit->text();
+    s.productClass = classField->codeEdit()->text();
+    s.subClass = subClassField->codeEdit()->text();
     s.fromArticle = fromEdit->text();
     s.toArticle = toEdit->text();
     s.descriptionStart = descriptionEdit->text();

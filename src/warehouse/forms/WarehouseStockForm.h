@@ -6,9 +6,13 @@
 // zero balances from the article master, one article added, a balance adjusted through an
 // adjustment movement, a balance row deleted; the list printed.
 
+#include "app/framework/forms/lookup/LookupForm.h"
 #include "warehouse/WarehouseStock.h"
 
 #include <QDialog>
+
+#include <functional>
+#include <optional>
 
 class QButtonGroup;
 class QComboBox;
@@ -22,11 +26,19 @@ class QTabWidget;
 namespace quarvo {
 
 class DataGrid;
+class LookupField;
 
 class WarehouseStockForm : public QDialog {
     Q_OBJECT
 public:
     explicit WarehouseStockForm(QWidget* parent = nullptr);
+
+    // The product classes and a class's subclasses to pick from (the articles' lists), set by
+    // the program; F2 and "..." open nothing while they are unset.
+    using ClassPicker = std::function<std::optional<LookupChoice>(QWidget* parent)>;
+    using SubclassPicker =
+        std::function<std::optional<LookupChoice>(const QString& classCode, QWidget* parent)>;
+    static void setClassPickers(ClassPicker classes, SubclassPicker subclasses);
 
     // Opened on one warehouse (the warehouse list's "Giacenze"): only it ticked, every article
     // type chosen, the list loaded at once.
@@ -72,8 +84,8 @@ private:
     QLabel* warehouseTypeLabel;
     QListWidget* warehouseList;
     QListWidget* articleTypeList;
-    QLineEdit* classEdit;
-    QLineEdit* subClassEdit;
+    LookupField* classField;
+    LookupField* subClassField;
     QLineEdit* descriptionEdit;
     QLineEdit* fromEdit;
     QLabel* fromDescription;

@@ -137,6 +137,14 @@ TEST_F(LookupsTest, UnreadableTablesGiveTheirMarkersAndMessages) {
     EXPECT_EQ(account, 0);
     ASSERT_EQ(Messages::shownTexts().size(), 1);
     EXPECT_TRUE(Messages::lastText().contains("FCDGM", Qt::CaseInsensitive));
+
+    // A category that cannot be read is told and marked unreadable, not "not there".
+    tdb->exec("drop table fctar");
+    Messages::clear();
+    EXPECT_FALSE(GetAccountingCategoryDescription(*dm, "CA", "A1", descr));
+    EXPECT_EQ(descr, "-ERR");
+    ASSERT_EQ(Messages::shownTexts().size(), 1);
+    EXPECT_TRUE(Messages::lastText().contains("FCTAR", Qt::CaseInsensitive));
 }
 
 TEST_F(LookupsTest, SmallLookupsFoundAndMissing) {

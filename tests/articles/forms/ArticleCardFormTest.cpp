@@ -41,10 +41,39 @@ protected:
         Settings().DefaultCodIvaArticolo = QStringLiteral("22");
     }
     void TearDown() override {
+        ArticleCardForm::setStockLimitsHook({});
         InitGlobalSettings(Settings());
         test::DataModuleTest::TearDown();
     }
 };
+
+TEST_F(ArticleCardFormTest, StockLimitsOfANewArticleOpenOnceItIsSaved) {
+    QStringList opened;
+    ArticleCardForm::setStockLimitsHook([&opened](const QString& code, const QString& description, QWidget*) {
+        opened << code + QStringLiteral("=") + description;
+    });
+    whenModal<ArticleCardForm>([&opened](ArticleCardForm* card) {
+        auto* button = part<QPushButton>(card, "stockLimitsButton");
+        EXPECT_EQ(button->text(), QStringLiteral("Su altri magazz. ...."));
+        QTest::keyClicks(part<QLineEdit>(card, "descriptionEdit"), QStringLiteral("VITE M6"));
+        // Not registered yet: No leaves the card as it was, nothing written.
+        Messages::setNextAnswer(Messages::Answer::No);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_FALSE(DataModule::instance()->ReadOne(QStringLiteral("select 1 from FART2")));
+        EXPECT_EQ(card->mode(), ArticleCardMode::Insert);
+        // Yes saves it and opens its limits; the card goes on modifying it.
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(opened, QStringList{QStringLiteral("000000001=VITE M6")});
+        EXPECT_EQ(card->mode(), ArticleCardMode::Modify);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(opened.size(), 2);
+        QTest::mouseClick(part<QPushButton>(card, "confirmButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(InsertArticolo(), QStringLiteral("000000001"));
+    EXPECT_TRUE(dm->ReadOne(QStringLiteral("select 1 from FART2 where CODART = '000000001'")));
+}
 
 TEST_F(ArticleCardFormTest, AFailedBarcodeWriteKeepsTheCardOpenAndTheCallerRollsBack) {
     Settings().BarcodeEnabled = true;

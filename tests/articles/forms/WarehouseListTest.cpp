@@ -5,7 +5,6 @@
 #include "app/util/Messages.h"
 #include "articles/forms/PlantList.h"
 #include "articles/forms/WarehouseCard.h"
-#include "articles/forms/WarehouseStockView.h"
 #include "partners/forms/CustomerLookup.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
@@ -43,6 +42,7 @@ protected:
     }
     void TearDown() override {
         WarehouseCard::setPartyPickers({}, {});
+        WarehouseList::setStockBrowser({});
         DataModuleTest::TearDown();
     }
     QString description(const char* plant, const char* code, const char* type) const {
@@ -123,30 +123,20 @@ TEST_F(WarehouseListTest, CodeOfACustomersWarehouseIsPickedFromTheCustomers) {
     EXPECT_EQ(description("SEDE", "C1", "C"), QStringLiteral("ROSSI SRL"));
 }
 
-TEST_F(WarehouseListTest, StockButtonShowsTheWarehousesBalances) {
-    tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART) values ('ART1', 'VITE M6')"));
-    const char* stock[][4] = {
-        {"ART1", "GF-CMP", "I", "10"}, {"ART2", "GF-CMP", "I", "4"}, {"ART1", "C1", "C", "7"}};
-    for (const auto& s : stock)
-        tdb->exec(
-            QStringLiteral("insert into SALDIMAG (SA_CODICE_ART, SA_CODICE_MAG, SA_TIPOMAG, SA_QTA_GIAC, "
-                           "SA_QTA_IMPEGNATA) values (?, ?, ?, ?, 1)"),
-            {QString::fromLatin1(s[0]), QString::fromLatin1(s[1]), QString::fromLatin1(s[2]),
-             QString::fromLatin1(s[3]).toInt()});
+TEST_F(WarehouseListTest, StockButtonOpensTheStockOfTheCurrentWarehouse) {
+    QStringList opened;
+    WarehouseList::setStockBrowser([&opened](const QString& code, const QString& description,
+                                             const QString& type, const QString& plant, QWidget*) {
+        opened = {code.trimmed(), description.trimmed(), type.trimmed(), plant.trimmed()};
+    });
     whenModal<WarehouseList>([&](WarehouseList* list) {
         ASSERT_EQ(current(list, "TG_CODICE_MAG"), QStringLiteral("GF-CMP"));
-        whenModal<WarehouseStockView>([](WarehouseStockView* view) {
-            DataGrid* g = view->grid();
-            ASSERT_EQ(g->visibleRowCount(), 2);
-            EXPECT_EQ(g->model()->row(0).text(QStringLiteral("DESCART")).trimmed(),
-                      QStringLiteral("VITE M6"));
-            EXPECT_EQ(g->model()->row(0).decimal(QStringLiteral("DISPONIBILE")), Decimal(9));
-            QTest::mouseClick(part<QPushButton>(view, "closeButton"), Qt::LeftButton);
-        });
         QTest::mouseClick(part<QPushButton>(list, "stockButton"), Qt::LeftButton);
         list->reject();
     });
     BrowseMagazzini();
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("GF-CMP"), QStringLiteral("MAGAZZINO PRINCIPALE"),
+                                   QStringLiteral("I"), QStringLiteral("SEDE")}));
 }
 
 TEST_F(WarehouseListTest, SelectListsTheWarehousesOfThePlantOfEveryTypeWhenNoTypeIsGiven) {

@@ -108,6 +108,26 @@ protected:
         ddt("C2", "B4", 20);
     }
 
+    // A type printed in text mode, with the invoice layout the supervisor drew (`withEnd`: with
+    // the rows printed at the end).
+    void textPrintedType(bool withEnd) {
+        seed("update FTIPDOC set TIPOSTAMPA = 'T' where CODICE = 'FTD'");
+        seed("insert into FCFST (TIPO, POS_Y, POS_X, LEN, CAMPO_ID, MODLEN, TOP, BOTTOM, DETTAGLI) values "
+             "('DDFA', 0, "
+             "0, 0, 0, 72, 1, 0, 40)");
+        seed("insert into FCFST (TIPO, POS_Y, POS_X, LEN, CAMPO_ID, DESCRIZIONE) values ('DEFA', 10, 1, 40, "
+             "23, "
+             "'descrizione')");
+        seed(
+            "insert into FCFST (TIPO, POS_Y, POS_X, LEN, CAMPO_ID, DESCRIZIONE) values ('TEFA', 0, 1, 10, 9, "
+            "'numero')");
+        if (withEnd)
+            seed("insert into FCFST (TIPO, POS_Y, POS_X, LEN, CAMPO_ID, DESCRIZIONE) values ('COFA', 60, 1, "
+                 "10, "
+                 "9, "
+                 "'numero')");
+    }
+
     std::map<QString, qint64> snapshot() {
         std::map<QString, qint64> s;
         for (const char* t : {"FTESS", "FDETS", "FTESS_DEXT", "FSCAD", "FMAILQUE"})
@@ -334,17 +354,7 @@ TEST_F(SummaryInvoiceRunTest, AnEmptyRangeLogsNoNoteAndTheToDateMayBeTheInvoiceD
 }
 
 TEST_F(SummaryInvoiceRunTest, TestModePrintsTextInvoicesToTheTestFile) {
-    // A type printed in text mode, with the invoice layout the supervisor drew.
-    seed("update FTIPDOC set TIPOSTAMPA = 'T' where CODICE = 'FTD'");
-    seed("insert into FCFST (TIPO, POS_Y, POS_X, LEN, CAMPO_ID, MODLEN, TOP, BOTTOM, DETTAGLI) values "
-         "('DDFA', 0, "
-         "0, 0, 0, 72, 1, 0, 40)");
-    seed("insert into FCFST (TIPO, POS_Y, POS_X, LEN, CAMPO_ID, DESCRIZIONE) values ('DEFA', 10, 1, 40, 23, "
-         "'descrizione')");
-    seed("insert into FCFST (TIPO, POS_Y, POS_X, LEN, CAMPO_ID, DESCRIZIONE) values ('TEFA', 0, 1, 10, 9, "
-         "'numero')");
-    seed("insert into FCFST (TIPO, POS_Y, POS_X, LEN, CAMPO_ID, DESCRIZIONE) values ('COFA', 60, 1, 10, 9, "
-         "'numero')");
+    textPrintedType(true);
     ddt("C1", "B1", 5);
     QFile::remove(dir.filePath(L("zelpr.txt")));
     auto f = openForm();
@@ -360,6 +370,44 @@ TEST_F(SummaryInvoiceRunTest, TestModePrintsTextInvoicesToTheTestFile) {
     const QString text = QString::fromLatin1(out.readAll());
     EXPECT_TRUE(text.contains(L(">DDT n.B1 del 05/03/2024"))) << text.toStdString();
     EXPECT_TRUE(text.contains(L("-- CONTRIBUTO CONAI ASSOLTO --")));
+}
+
+TEST_F(SummaryInvoiceRunTest, ATextPrintThatStopsSaysWhereAndWhyAndNothingIsKept) {
+    struct Case {
+        bool fullOutput; // the printer takes no more bytes
+        bool withEnd;
+        QString told;
+    };
+    const Case cases[] = {
+        {true, true, L("Errore in Stampa dettaglio !\r\nErrore invio dati alla stampante")},
+        {false, false, L("Errore in finestampa !")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told.toStdString());
+        seed("delete from FCFST");
+        seed("delete from FDETS");
+        seed("delete from FTESS");
+        textPrintedType(c.withEnd);
+        ddt("C1", "B1", 5);
+        const QString output = dir.filePath(L("zelpr.txt"));
+        QFile::remove(output);
+        if (c.fullOutput) ASSERT_TRUE(QFile::link(L("/dev/full"), output));
+        auto f = openForm();
+        part<QRadioButton>(f.get(), "RBProva")->click();
+        const auto before = snapshot();
+        Messages::clear();
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        Messages::setNextAnswer(Messages::Answer::No);
+        generate(f.get());
+        const QStringList shown = Messages::shownTexts();
+        EXPECT_TRUE(shown.contains(c.told)) << shown.join(L(" // ")).toStdString();
+        EXPECT_TRUE(shown.join(L(" // ")).contains(L("Errore in stampa !")))
+            << shown.join(L(" // ")).toStdString();
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_FALSE(dm->InTransaction());
+        f.reset();
+        QFile::remove(output);
+    }
 }
 
 TEST_F(SummaryInvoiceRunTest, InterruptStopsTheRunAndRiassuntoShowsTheLog) {

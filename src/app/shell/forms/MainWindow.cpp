@@ -437,7 +437,9 @@ void MainWindow::checkFirmIdentity() {
     const std::optional<bool> confirmed = hook();
     try {
         firm_ = LoadFirmAndCurrency(DM1());
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        // The firm as it was read before stays; the operator learns why it was not read again.
+        Messages::error(e.message());
     }
     inFirmCheck_ = false;
     if (confirmed.has_value() && !*confirmed) {

@@ -441,7 +441,9 @@ void DataGrid::clearSort() {
     if (model_->isQuery()) {
         try {
             model_->clearServerOrder();
-        } catch (const db::DbError&) {
+        } catch (const db::DbError& e) {
+            // The list read again in its own order failed: the operator is told why it is empty.
+            Messages::error(e.message());
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "app/framework/forms/lookup/LookupField.h"
 
+#include "app/db/DbError.h"
 #include "app/util/Messages.h"
 
 #include <QAction>
@@ -60,7 +61,16 @@ void LookupField::setDescriber(Describer describer) {
 
 void LookupField::refreshDescription() {
     const QString code = codeEdit_->text().trimmed();
-    descriptionLabel_->setText(code.isEmpty() || !describer_ ? QString() : describer_(code).trimmed());
+    QString description;
+    if (!code.isEmpty() && describer_) {
+        // A read that fails is told, never shown as an unknown code.
+        try {
+            description = describer_(code).trimmed();
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+        }
+    }
+    descriptionLabel_->setText(description);
 }
 
 void LookupField::openLookup() {

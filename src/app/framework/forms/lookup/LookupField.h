@@ -45,7 +45,8 @@ public:
     QLabel* descriptionLabel() const { return descriptionLabel_; }
     bool hasDescription() const { return static_cast<bool>(describer_); }
 
-    // The description of the code now in the edit (empty for a blank code).
+    // The description of the code now in the edit (empty for a blank code); a describer's failed
+    // read is shown and leaves it empty.
     void refreshDescription();
     // What F2 and the button do. A lookup that fails shows its error and leaves the field as it was.
     void openLookup();
