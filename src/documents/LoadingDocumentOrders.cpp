@@ -10,6 +10,7 @@
 #include "app/db/DbError.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
+#include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
 #include "documents/LoadingDocument.h"
 #include "documents/StagedDocuments.h"
@@ -138,26 +139,19 @@ QString LoadingDocumentSession::AddStagedRows(const StagedDocumentKey& order) {
         for (const char* d : {"SCONTO_P1", "SCONTO_P2", "SCONTO_P3"})
             net = net * (Decimal(100) - r.decimal(S(d))) / Decimal(100);
         const Decimal qty = r.decimal(S("QTA"));
-        const QString err = insertLine({{S("CODART"), article},
-                                        {S("DESCART"), r.text(S("DESCART"))},
-                                        {S("DESCR_ESTESA"), r.value(S("DESCR_ESTESA"))},
-                                        {S("UNMISURA"), r.text(S("UNMISURA"))},
-                                        {S("QTA"), dec(qty)},
-                                        {S("SCONTO_P1"), dec(r.decimal(S("SCONTO_P1")))},
-                                        {S("SCONTO_P2"), dec(r.decimal(S("SCONTO_P2")))},
-                                        {S("SCONTO_P3"), dec(r.decimal(S("SCONTO_P3")))},
-                                        {S("IVA"), dec(r.decimal(S("IVA")))},
-                                        {S("COD_IVA"), r.text(S("COD_IVA")).trimmed()},
-                                        {S("LIST_NETTO"), dec(net)},
-                                        {S("IMPORTO"), dec(net * qty)},
-                                        {S("DA_DOCUMENTO"), r.date(S("D_DOCUMENTO"))},
-                                        {S("NU_DOCUMENTO"), r.text(S("N_DOCUMENTO")).trimmed()},
-                                        {S("TIPORD"), r.text(S("TIPO")).trimmed()},
-                                        {S("NUMORD"), r.text(S("N_DOCUMENTO")).trimmed()},
-                                        {S("DATAORD"), r.date(S("D_DOCUMENTO")).startOfDay()},
-                                        {S("RIGORD"), r.integer(S("PROGRESSIVO"))},
-                                        {S("TRANSNUM"), field(S("N_DOCUMENTO"))},
-                                        {S("CONTROPARTITA"), account}});
+        // The staged row's own line, at the net price, with the counter-account of its article.
+        DocumentLine line = LineFromRow(r);
+        line.ListNetto = net;
+        line.Importo = net * qty;
+        line.Contropartita = account;
+        line.Cdc = 0;
+        const QString err = insertLine(line, {{S("DA_DOCUMENTO"), r.date(S("D_DOCUMENTO"))},
+                                              {S("NU_DOCUMENTO"), r.text(S("N_DOCUMENTO")).trimmed()},
+                                              {S("TIPORD"), r.text(S("TIPO")).trimmed()},
+                                              {S("NUMORD"), r.text(S("N_DOCUMENTO")).trimmed()},
+                                              {S("DATAORD"), r.date(S("D_DOCUMENTO")).startOfDay()},
+                                              {S("RIGORD"), r.integer(S("PROGRESSIVO"))},
+                                              {S("TRANSNUM"), field(S("N_DOCUMENTO"))}});
         if (!err.isEmpty()) return dropPick(err);
     }
     const QString err = dm_.ExecSql(S("FDOCAP"),
