@@ -212,9 +212,14 @@ bool LoadingDocumentSession::StartExisting(const LoadingKey& key) {
     RecalcLinesTotal();
     partyName_.clear();
     QString code = field(S("C_CLIFOR"));
-    if (const auto name = isSupplierType() ? suppliers::GetRagioneSociale(dm_, code)
-                                           : customers::GetRagioneSociale(dm_, code))
-        partyName_ = name->trimmed();
+    try {
+        if (const auto name = isSupplierType() ? suppliers::GetRagioneSociale(dm_, code)
+                                               : customers::GetRagioneSociale(dm_, code))
+            partyName_ = name->trimmed();
+    } catch (const db::DbError& e) {
+        // The document opens all the same: its name is shown once the head is checked.
+        Messages::error(e.message());
+    }
     inLines_ = true;
     return true;
 }
@@ -336,7 +341,10 @@ HeadCheck LoadingDocumentSession::checkHead() {
         name = isSupplierType() ? suppliers::GetRagioneSociale(dm_, code)
                                 : customers::GetRagioneSociale(dm_, code);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        // A party that could not be read is not taken for a wrong one.
+        partyName_.clear();
+        v.fail(e.message(), loadbox::Party);
+        return v;
     }
     if (!name || code.trimmed().isEmpty()) {
         partyName_.clear();
