@@ -15,8 +15,6 @@
 #include "partners/PaymentTerms.h"
 #include "warehouse/StockPosting.h"
 
-#include <QSet>
-
 namespace quarvo {
 
 namespace {
@@ -49,40 +47,25 @@ void put(Values& values, const QString& column, const QVariant& value) {
     values.emplace_back(column, value);
 }
 
-// The columns of FDETT a line mapping may write.
-const QSet<QString>& lineColumns() {
-    static const QSet<QString> columns{S("CODARTFOR"), S("CODART"),        S("DESCART"),   S("DESCR_ESTESA"),
-                                       S("QTA"),       S("LIST_NETTO"),    S("SCONTO_P1"), S("SCONTO_P2"),
-                                       S("SCONTO_P3"), S("IMPORTO"),       S("COD_IVA"),   S("IVA"),
-                                       S("UNMISURA"),  S("CONTROPARTITA"), S("CDC")};
-    return columns;
-}
-
-Values mapped(const DocumentLine& line) {
-    Values values;
-    LineIntoRow(line, LineRowTarget{[](const QString& c) { return lineColumns().contains(c); },
-                                    [&values](const QString& c, const QVariant& v) { put(values, c, v); }});
-    return values;
-}
-
-Values receiptValues(const ReceiptLine& l) {
-    const QString extended = l.descrEstesa.trimmed().isEmpty() ? l.descArt : l.descrEstesa.trimmed();
-    return {{S("CODARTFOR"), l.codArtFor},
-            {S("CODART"), l.codArt},
-            {S("DESCART"), l.descArt.left(80)},
-            {S("DESCR_ESTESA"), extended},
-            {S("UNMISURA"), l.unMisura},
-            {S("QTA"), QVariant::fromValue(l.qta)},
-            {S("LIST_NETTO"), QVariant::fromValue(l.listNetto)},
-            {S("SCONTO_P1"), QVariant::fromValue(l.sconto1)},
-            {S("SCONTO_P2"), QVariant::fromValue(l.sconto2)},
-            {S("SCONTO_P3"), QVariant::fromValue(l.sconto3)},
-            {S("IMPORTO"), QVariant::fromValue(l.importo)},
-            {S("IVA"), QVariant::fromValue(l.iva)},
-            {S("COD_IVA"), l.codIva},
-            {S("N_ETICHETTE"), l.labels},
-            {S("CONTROPARTITA"), l.contropartita},
-            {S("CDC"), 0}};
+// A supplier line as the one line record: what FDETT shares with every line table is written
+// through the one mapping (DocumentLineRow), the supplier's code and the labels beside it.
+DocumentLine asDocumentLine(const ReceiptLine& l) {
+    DocumentLine d;
+    d.CodArt = l.codArt;
+    d.DescArt = l.descArt;
+    d.DescrEstesa = l.descrEstesa.trimmed().isEmpty() ? l.descArt : l.descrEstesa.trimmed();
+    d.UnMisura = l.unMisura;
+    d.Qta = l.qta;
+    d.ListNetto = l.listNetto;
+    d.Sconto1 = l.sconto1;
+    d.Sconto2 = l.sconto2;
+    d.Sconto3 = l.sconto3;
+    d.Importo = l.importo;
+    d.Iva = l.iva;
+    d.CodIva = l.codIva;
+    d.Contropartita = l.contropartita;
+    d.Cdc = 0;
+    return d;
 }
 
 } // namespace
@@ -230,9 +213,14 @@ bool LoadingDocumentSession::StartExisting(const LoadingKey& key) {
     RecalcLinesTotal();
     partyName_.clear();
     QString code = field(S("C_CLIFOR"));
-    if (const auto name = isSupplierType() ? suppliers::GetRagioneSociale(dm_, code)
-                                           : customers::GetRagioneSociale(dm_, code))
-        partyName_ = name->trimmed();
+    try {
+        if (const auto name = isSupplierType() ? suppliers::GetRagioneSociale(dm_, code)
+                                               : customers::GetRagioneSociale(dm_, code))
+            partyName_ = name->trimmed();
+    } catch (const db::DbError& e) {
+        // The document opens all the same: its name is shown once the head is checked.
+        Messages::error(e.message());
+    }
     inLines_ = true;
     return true;
 }
@@ -354,7 +342,10 @@ HeadCheck LoadingDocumentSession::checkHead() {
         name = isSupplierType() ? suppliers::GetRagioneSociale(dm_, code)
                                 : customers::GetRagioneSociale(dm_, code);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        // A party that could not be read is not taken for a wrong one.
+        partyName_.clear();
+        v.fail(e.message(), loadbox::Party);
+        return v;
     }
     if (!name || code.trimmed().isEmpty()) {
         partyName_.clear();
@@ -551,26 +542,15 @@ DocumentLine LoadingDocumentSession::LineFor(const db::Row& row) const {
     return line;
 }
 
-QString LoadingDocumentSession::insertLine(const std::vector<std::pair<QString, QVariant>>& own) {
+QString LoadingDocumentSession::insertLine(const DocumentLine& line, const Values& own) {
     const LoadingKey k = key();
+    // The key and what a receiving line keeps beside the shared line columns.
     Values values{{S("TIPO"), k.tipo},
                   {S("C_CLIFOR"), k.cliFor},
                   {S("D_DOCUMENTO"), k.date},
                   {S("N_DOCUMENTO"), k.number},
                   {S("PROGRESSIVO"), lineCounter_ + 1},
                   {S("CODARTFOR"), QString()},
-                  {S("CODART"), QString()},
-                  {S("DESCART"), QString()},
-                  {S("DESCR_ESTESA"), QString()},
-                  {S("QTA"), QVariant::fromValue(Decimal())},
-                  {S("LIST_NETTO"), QVariant::fromValue(Decimal())},
-                  {S("SCONTO_P1"), QVariant::fromValue(Decimal())},
-                  {S("SCONTO_P2"), QVariant::fromValue(Decimal())},
-                  {S("SCONTO_P3"), QVariant::fromValue(Decimal())},
-                  {S("IMPORTO"), QVariant::fromValue(Decimal())},
-                  {S("IVA"), QVariant::fromValue(Decimal())},
-                  {S("COD_IVA"), QString()},
-                  {S("UNMISURA"), QString()},
                   {S("N_ETICHETTE"), 0},
                   {S("D_NOTA"), kEmptyDate},
                   {S("N_NOTA"), QString()},
@@ -586,15 +566,14 @@ QString LoadingDocumentSession::insertLine(const std::vector<std::pair<QString, 
                   {S("RIGORD"), 0},
                   {S("CAUSALE"), field(S("CAUSALE"))},
                   {S("MOVITRANS"), transNum_},
-                  {S("TRANSNUM"), QString()},
-                  {S("CONTROPARTITA"), 0},
-                  {S("CDC"), 0}};
+                  {S("TRANSNUM"), QString()}};
     for (const auto& [c, v] : own)
         put(values, c, v);
     DataSet row(&dm_);
     QString err;
     if (!OpenTableForInsert(S("FDETT"), row, err)) return err;
     try {
+        LineIntoRow(line, row);
         for (const auto& [c, v] : values)
             row.setValue(c, v);
         row.post();
@@ -614,8 +593,8 @@ QString LoadingDocumentSession::insertLine(const std::vector<std::pair<QString, 
     return QString();
 }
 
-QString LoadingDocumentSession::updateLine(int progressivo,
-                                           const std::vector<std::pair<QString, QVariant>>& values) {
+QString LoadingDocumentSession::updateLine(int progressivo, const std::function<void(DocumentLine&)>& change,
+                                           const Values& own) {
     DataSet row(&dm_);
     db::Params params = keyParams();
     params.push_back(progressivo);
@@ -625,8 +604,12 @@ QString LoadingDocumentSession::updateLine(int progressivo,
         row.setUpdateTable(S("FDETT"));
         row.open();
         if (row.recordCount() == 0) return S("Record non trovato");
+        // The stored line changed as asked and written back through the one mapping.
+        DocumentLine line = LineFromRow(row.row());
+        change(line);
         row.edit();
-        for (const auto& [c, v] : values)
+        LineIntoRow(line, row);
+        for (const auto& [c, v] : own)
             row.setValue(c, v);
         row.post();
     } catch (const db::DbError& e) {
@@ -637,10 +620,7 @@ QString LoadingDocumentSession::updateLine(int progressivo,
 }
 
 QString LoadingDocumentSession::AddLine(const DocumentLine& line) {
-    Values values = mapped(line);
-    put(values, S("N_ETICHETTE"), 0);
-    put(values, S("CODARTFOR"), QString());
-    return insertLine(values);
+    return insertLine(line, {});
 }
 
 QString LoadingDocumentSession::AddReceiptLine(const ReceiptLine& line) {
@@ -654,25 +634,36 @@ QString LoadingDocumentSession::AddReceiptLine(const ReceiptLine& line) {
             return e.message();
         }
     }
-    Values values = receiptValues(line);
-    put(values, S("DOCUMENTA"), type_.DOCUMENTATO.trimmed());
-    put(values, S("DOCUMENTATA"), S("N"));
-    return insertLine(values);
+    return insertLine(asDocumentLine(line), {{S("CODARTFOR"), line.codArtFor},
+                                             {S("N_ETICHETTE"), line.labels},
+                                             {S("DOCUMENTA"), type_.DOCUMENTATO.trimmed()},
+                                             {S("DOCUMENTATA"), S("N")}});
 }
 
 QString LoadingDocumentSession::UpdateLine(int progressivo, const DocumentLine& line) {
-    Values values = mapped(line);
-    put(values, S("CDC"), 0);
-    return updateLine(progressivo, values);
+    return updateLine(progressivo, [&line](DocumentLine& stored) {
+        stored = line;
+        stored.Cdc = 0;
+    });
 }
 
 QString LoadingDocumentSession::UpdateReceiptLine(int progressivo, const ReceiptLine& line) {
-    Values values;
-    for (const char* c : {"N_ETICHETTE", "QTA", "LIST_NETTO", "SCONTO_P1", "SCONTO_P2", "SCONTO_P3",
-                          "IMPORTO", "IVA", "COD_IVA", "CDC", "CONTROPARTITA"})
-        for (const auto& [column, value] : receiptValues(line))
-            if (column == S(c)) put(values, column, value);
-    return updateLine(progressivo, values);
+    // The article and its texts stay as stored: the editor changes quantity, price and VAT.
+    const DocumentLine changed = asDocumentLine(line);
+    return updateLine(progressivo,
+                      [&changed](DocumentLine& stored) {
+                          stored.Qta = changed.Qta;
+                          stored.ListNetto = changed.ListNetto;
+                          stored.Sconto1 = changed.Sconto1;
+                          stored.Sconto2 = changed.Sconto2;
+                          stored.Sconto3 = changed.Sconto3;
+                          stored.Importo = changed.Importo;
+                          stored.Iva = changed.Iva;
+                          stored.CodIva = changed.CodIva;
+                          stored.Cdc = changed.Cdc;
+                          stored.Contropartita = changed.Contropartita;
+                      },
+                      {{S("N_ETICHETTE"), line.labels}});
 }
 
 Decimal LoadingDocumentSession::LineAmount(DataModule& dm, const Decimal& qta, const Decimal& listNetto,
@@ -687,11 +678,13 @@ QString LoadingDocumentSession::UpdateLinePrice(int progressivo, const Decimal& 
     const db::Row* row = lineRow(progressivo);
     if (!row) return S("Record non trovato");
     const Decimal amount = LineAmount(dm_, row->decimal(S("QTA")), listNetto, sconto1, sconto2, sconto3);
-    return updateLine(progressivo, {{S("LIST_NETTO"), QVariant::fromValue(listNetto)},
-                                    {S("SCONTO_P1"), QVariant::fromValue(sconto1)},
-                                    {S("SCONTO_P2"), QVariant::fromValue(sconto2)},
-                                    {S("SCONTO_P3"), QVariant::fromValue(sconto3)},
-                                    {S("IMPORTO"), QVariant::fromValue(amount)}});
+    return updateLine(progressivo, [&](DocumentLine& stored) {
+        stored.ListNetto = listNetto;
+        stored.Sconto1 = sconto1;
+        stored.Sconto2 = sconto2;
+        stored.Sconto3 = sconto3;
+        stored.Importo = amount;
+    });
 }
 
 bool LoadingDocumentSession::DeleteNewLine(int progressivo) {
@@ -778,6 +771,8 @@ bool LoadingDocumentSession::CancelDocument() {
         try {
             head_.cancel();
         } catch (const db::DbError&) {
+            // The head goes with the transaction anyway: closed, it is read again as stored.
+            head_.close();
         }
     }
     if (!callers_ && !beginOwn()) return false;

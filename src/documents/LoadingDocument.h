@@ -212,11 +212,27 @@ public:
     [[nodiscard]] QString GiveBackToOrder(const db::Row& line);
 
     // ---- ending ----
-    // The confirmation, in one transaction: the head checks, the totals question, the
-    // counter-accounts, the head, the order rows loaded, one movement per line the edit added,
-    // the supplier price list (EFA, EFL), the FIFO rows (ECL, ELC) and the transit row (ELC),
-    // then the commit of an own transaction. False (message shown) when it stopped or failed:
-    // nothing of it is written, the edit goes on; confirmFocus() names the box to focus.
+    // The confirmation in steps, none of which shows or asks anything: what stopped a step is
+    // its message and the box to focus. First the checks: the party, an invoice's totals.
+    HeadCheck CheckForConfirm();
+    // The document's total against the sum of its lines (taken again into linesTotal(); a zero
+    // total of a document that is not an invoice takes it): `question` asks whether to confirm
+    // all the same when they differ.
+    struct TotalsCheck {
+        HeadCheck check;
+        QString question;
+    };
+    TotalsCheck CheckTotals();
+    // Every line of an article with a price has its counter-account, when the type wants them.
+    HeadCheck CheckCounterAccounts();
+    // The write, all or nothing: the head, the order rows loaded, one movement per line the
+    // edit added, the supplier price list (EFA, EFL), the FIFO rows (ECL, ELC) and the transit
+    // row (ELC), then the commit of an own transaction. On failure nothing of it is written and
+    // the edit goes on.
+    HeadCheck ConfirmWrite();
+    // The steps in order for a caller with a window: the message of the step that stopped shown,
+    // the totals question asked before the write. False when it stopped or failed: nothing of
+    // it is written, the edit goes on; confirmFocus() names the box to focus.
     bool Confirm();
     const QString& confirmFocus() const { return confirmFocus_; }
     // Deletes what the edit stored (CancelDocument). False when a delete failed.
@@ -246,13 +262,13 @@ private:
     bool readStoredHead(const LoadingKey& key, QString& error);
     void readLineCounters();
     db::Params keyParams() const;
-    [[nodiscard]] QString insertLine(const std::vector<std::pair<QString, QVariant>>& values);
-    [[nodiscard]] QString updateLine(int progressivo,
-                                     const std::vector<std::pair<QString, QVariant>>& values);
+    // A line written through the one line mapping, with the receiving document's own columns
+    // (`own`) beside it: after the lines, or in place changed by `change`.
+    using Columns = std::vector<std::pair<QString, QVariant>>;
+    [[nodiscard]] QString insertLine(const DocumentLine& line, const Columns& own);
+    [[nodiscard]] QString updateLine(int progressivo, const std::function<void(DocumentLine&)>& change,
+                                     const Columns& own = {});
     void askSupplierInvoice();
-    bool checkForConfirm();
-    bool checkTotals();
-    bool checkCounterAccounts();
     [[nodiscard]] QString postAll();
     [[nodiscard]] QString postLine(const db::Row& line);
     [[nodiscard]] QString updatePriceList(const db::Row& line);

@@ -39,87 +39,79 @@ QString italian(QString text) {
 
 } // namespace
 
-bool LoadingDocumentSession::checkForConfirm() {
-    QString message;
-    QString focus;
+HeadCheck LoadingDocumentSession::CheckForConfirm() {
+    HeadCheck v;
     std::optional<QString> name;
     QString party = field(S("C_CLIFOR"));
     try {
         name = isSupplierType() ? suppliers::GetRagioneSociale(dm_, party)
                                 : customers::GetRagioneSociale(dm_, party);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        // A party that could not be read is not taken for a wrong one.
+        v.fail(e.message(), loadbox::Party);
+        return v;
     }
-    if (!name) {
-        message = isSupplierType() ? S("Fornitore errato") : S("Cliente errato");
-        focus = loadbox::Party;
-    }
+    if (!name) v.fail(isSupplierType() ? S("Fornitore errato") : S("Cliente errato"), loadbox::Party);
     if (isInvoiceType()) {
-        if (amount(S("TOT_FATTURA")).isZero()) {
-            message = S("Totale Fattura assente");
-            focus = loadbox::Total;
-        }
-        if (amount(S("TOT_IMPONIBILE")).isZero()) {
-            message = S("Totale Imponibile assente");
-            focus = loadbox::Taxable;
-        }
+        if (amount(S("TOT_FATTURA")).isZero()) v.fail(S("Totale Fattura assente"), loadbox::Total);
+        if (amount(S("TOT_IMPONIBILE")).isZero()) v.fail(S("Totale Imponibile assente"), loadbox::Taxable);
     }
-    if (message.isEmpty()) return true;
-    Messages::error(message);
-    confirmFocus_ = focus;
-    return false;
+    return v;
 }
 
-bool LoadingDocumentSession::checkTotals() {
+LoadingDocumentSession::TotalsCheck LoadingDocumentSession::CheckTotals() {
+    TotalsCheck out;
     std::optional<db::Row> sum;
     try {
         sum = dm_.ReadOne(S("select sum(IMPORTO) as TOTALE from FDETT where ") + kKeySql, keyParams());
     } catch (const db::DbError& e) {
-        Messages::error(S("Attenzione, errore nel ricalcolo totale:") + e.message());
-        return false;
+        out.check.fail(S("Attenzione, errore nel ricalcolo totale:") + e.message(), QString());
+        return out;
     }
     if (!sum) {
-        Messages::error(S("Attenzione, errore nel ricalcolo totale !"));
-        return false;
+        out.check.fail(S("Attenzione, errore nel ricalcolo totale !"), QString());
+        return out;
     }
     CurrencyService currency(dm_);
     linesTotal_ = currency.RoundCurrency(ValutaDitta(), S("T"), sum->decimal(S("TOTALE")));
-    const auto differ = [this](const QString& shown, const QString& lines) {
-        return !Messages::confirm(S("Attenzione! L'importo del documento: ") + shown + S(" ") +
-                                  S("e' diverso dalla somma degli importi dei singoli dettagli: ") + lines +
-                                  S("\r\n") + S("Confermare il documento ugualmente ?"));
+    const auto differ = [](const QString& shown, const QString& lines) {
+        return S("Attenzione! L'importo del documento: ") + shown + S(" ") +
+               S("e' diverso dalla somma degli importi dei singoli dettagli: ") + lines + S("\r\n") +
+               S("Confermare il documento ugualmente ?");
     };
     if (isInvoiceType()) {
         // The taxable total is what the lines add up to: it is the figure compared and shown.
         const Decimal taxable = currency.RoundCurrency(ValutaDitta(), S("T"), amount(S("TOT_IMPONIBILE")));
-        if (taxable != linesTotal_ && differ(italian(taxable.toString(2)), italian(linesTotal_.toString(2))))
-            return false;
-        return true;
+        if (taxable != linesTotal_)
+            out.question = differ(italian(taxable.toString(2)), italian(linesTotal_.toString(2)));
+        return out;
     }
     const Decimal total = amount(S("TOT_FATTURA"));
     if (total.isZero()) {
         setField(S("TOT_FATTURA"), dec(linesTotal_));
-        return true;
+        return out;
     }
     const Decimal rounded = currency.RoundCurrency(ValutaDitta(), S("T"), total);
-    if (rounded != linesTotal_ &&
-        differ(italian(total.normalized().toString()), italian(linesTotal_.normalized().toString())))
-        return false;
-    return true;
+    if (rounded != linesTotal_)
+        out.question =
+            differ(italian(total.normalized().toString()), italian(linesTotal_.normalized().toString()));
+    return out;
 }
 
-bool LoadingDocumentSession::checkCounterAccounts() {
-    if (!counterAccountWanted()) return true;
+HeadCheck LoadingDocumentSession::CheckCounterAccounts() {
+    HeadCheck v;
+    if (!counterAccountWanted()) return v;
     RefreshLines();
     for (const db::Row& row : lines_) {
         const QString article = row.text(S("CODART")).trimmed();
         if (article.isEmpty() || row.decimal(S("LIST_NETTO")).isZero() ||
             row.integer(S("CONTROPARTITA")) != 0)
             continue;
-        Messages::error(S("Attenzione !!! Contropartita per l'articolo :") + article + S(": non settata !!"));
-        confirmFocus_ = S("DBGrid1");
-        return false;
+        v.fail(S("Attenzione !!! Contropartita per l'articolo :") + article + S(": non settata !!"),
+               S("DBGrid1"));
+        return v;
     }
-    return true;
+    return v;
 }
 
 QString LoadingDocumentSession::updatePriceList(const db::Row& line) {
@@ -223,10 +215,8 @@ QString LoadingDocumentSession::postAll() {
         return S("FATAL ERROR:Errore inserimento testata:") + e.message();
     }
     const QString closed = CloseSelectedDocuments();
-    if (!closed.isEmpty()) {
-        Messages::error(closed);
-        return S("FATAL ERROR:Errore in chiusura documenti selzionati !");
-    }
+    if (!closed.isEmpty())
+        return closed + S("\r\n") + S("FATAL ERROR:Errore in chiusura documenti selzionati !");
     std::vector<db::Row> lines;
     db::Params params = keyParams();
     params.push_back(firstNewLine_);
@@ -259,16 +249,18 @@ QString LoadingDocumentSession::postAll() {
     return QString();
 }
 
-bool LoadingDocumentSession::Confirm() {
-    confirmFocus_.clear();
-    if (!inLines_) return false;
-    if (!checkForConfirm() || !checkTotals() || !checkCounterAccounts()) return false;
+HeadCheck LoadingDocumentSession::ConfirmWrite() {
+    HeadCheck v;
+    if (!inLines_) {
+        v.fail(S("Operazione non abilitata"), QString());
+        return v;
+    }
     const int movements = movements_;
     {
         AllOrNothingScope scope(dm_, S("LOADING_CONFIRM"));
         if (!scope.ok()) {
-            Messages::error(scope.error());
-            return false;
+            v.fail(scope.error(), QString());
+            return v;
         }
         QString err = postAll();
         if (err.isEmpty()) err = scope.commit();
@@ -278,24 +270,43 @@ bool LoadingDocumentSession::Confirm() {
             // The head stays in the edit, as it was before the confirmation.
             try {
                 if (head_.isOpen() && head_.state() == DataSet::State::Browse) head_.edit();
-            } catch (const db::DbError&) {
+            } catch (const db::DbError& e) {
+                err += S("\r\n") + e.message();
             }
             RecalcLinesTotal();
-            Messages::error(err);
-            return false;
+            v.fail(err, QString());
+            return v;
         }
     }
     if (ownOpen_) {
         const QString err = dm_.CommitDbTransaction();
         if (!err.trimmed().isEmpty()) {
-            Messages::error(err);
-            return false;
+            v.fail(err, QString());
+            return v;
         }
         ownOpen_ = false;
     }
     staged_ = false;
     confirmed_ = true;
     firstNewLine_ = lineCounter_;
+    return v;
+}
+
+bool LoadingDocumentSession::Confirm() {
+    confirmFocus_.clear();
+    if (!inLines_) return false;
+    const auto stopped = [this](const HeadCheck& v) {
+        Messages::error(v.message);
+        confirmFocus_ = v.focus;
+        return false;
+    };
+    if (const HeadCheck v = CheckForConfirm(); !v.ok) return stopped(v);
+    const TotalsCheck totals = CheckTotals();
+    if (!totals.check.ok) return stopped(totals.check);
+    // Asked before anything is written.
+    if (!totals.question.isEmpty() && !Messages::confirm(totals.question)) return false;
+    if (const HeadCheck v = CheckCounterAccounts(); !v.ok) return stopped(v);
+    if (const HeadCheck v = ConfirmWrite(); !v.ok) return stopped(v);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "app/db/DbError.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
+#include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
 #include "documents/LinePrice.h"
 #include "documents/LoadingDocument.h"
@@ -137,26 +138,19 @@ QString LoadingDocumentSession::AddStagedRows(const StagedDocumentKey& order) {
         // The line holds the net price and keeps the discounts, unrounded.
         const Decimal qty = r.decimal(S("QTA"));
         const LinePrice price = PriceLine(qty, r.decimal(S("LIST_NETTO")), DiscountsOf(r), UnroundedRule());
-        const QString err = insertLine({{S("CODART"), article},
-                                        {S("DESCART"), r.text(S("DESCART"))},
-                                        {S("DESCR_ESTESA"), r.value(S("DESCR_ESTESA"))},
-                                        {S("UNMISURA"), r.text(S("UNMISURA"))},
-                                        {S("QTA"), dec(qty)},
-                                        {S("SCONTO_P1"), dec(r.decimal(S("SCONTO_P1")))},
-                                        {S("SCONTO_P2"), dec(r.decimal(S("SCONTO_P2")))},
-                                        {S("SCONTO_P3"), dec(r.decimal(S("SCONTO_P3")))},
-                                        {S("IVA"), dec(r.decimal(S("IVA")))},
-                                        {S("COD_IVA"), r.text(S("COD_IVA")).trimmed()},
-                                        {S("LIST_NETTO"), dec(price.net)},
-                                        {S("IMPORTO"), dec(price.amount)},
-                                        {S("DA_DOCUMENTO"), r.date(S("D_DOCUMENTO"))},
-                                        {S("NU_DOCUMENTO"), r.text(S("N_DOCUMENTO")).trimmed()},
-                                        {S("TIPORD"), r.text(S("TIPO")).trimmed()},
-                                        {S("NUMORD"), r.text(S("N_DOCUMENTO")).trimmed()},
-                                        {S("DATAORD"), r.date(S("D_DOCUMENTO")).startOfDay()},
-                                        {S("RIGORD"), r.integer(S("PROGRESSIVO"))},
-                                        {S("TRANSNUM"), field(S("N_DOCUMENTO"))},
-                                        {S("CONTROPARTITA"), account}});
+        // The staged row's own line, at the net price, with the counter-account of its article.
+        DocumentLine line = LineFromRow(r);
+        line.ListNetto = price.net;
+        line.Importo = price.amount;
+        line.Contropartita = account;
+        line.Cdc = 0;
+        const QString err = insertLine(line, {{S("DA_DOCUMENTO"), r.date(S("D_DOCUMENTO"))},
+                                              {S("NU_DOCUMENTO"), r.text(S("N_DOCUMENTO")).trimmed()},
+                                              {S("TIPORD"), r.text(S("TIPO")).trimmed()},
+                                              {S("NUMORD"), r.text(S("N_DOCUMENTO")).trimmed()},
+                                              {S("DATAORD"), r.date(S("D_DOCUMENTO")).startOfDay()},
+                                              {S("RIGORD"), r.integer(S("PROGRESSIVO"))},
+                                              {S("TRANSNUM"), field(S("N_DOCUMENTO"))}});
         if (!err.isEmpty()) return dropPick(err);
     }
     const QString err = dm_.ExecSql(S("FDOCAP"),

@@ -19,6 +19,7 @@
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentValues.h"
 #include "documents/EInvoiceData.h"
+#include "orders/ContractWorkReference.h"
 #include "partners/Destinations.h"
 #include "partners/PartnerChecks.h"
 #include "partners/PartnerLookups.h"
@@ -764,10 +765,10 @@ bool OrderRowsSession::CopyOrderRows(int transNum, const SelectedDocument& order
         error = S("Errore ins rif.ord:") + error;
         return failed();
     }
-    if (kind.startsWith(S("CL")) && !vsRef.isEmpty()) {
-        // Contract work: the customer's own reference on a line of its own (the firm names no
-        // appliance kind).
-        if (!addReferenceLine(order, S(" Vs. Rif. ") + vsRef, error)) {
+    if (kind.startsWith(S("CL"))) {
+        const auto line = ContractWorkReferenceLine(kind, vsRef, Settings().SwTipoElettrodomestico);
+        if (!line.warning.isEmpty()) Messages::warning(line.warning);
+        if (!line.text.isEmpty() && !addReferenceLine(order, line.text, error)) {
             error = S("Errore ins tipo elettrodomestico:") + error;
             return failed();
         }

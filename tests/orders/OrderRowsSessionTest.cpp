@@ -584,6 +584,54 @@ TEST_F(OrderRowsSessionTest, ContractWorkRowsPlanTheirComponentsOnTheCustomersFi
     EXPECT_EQ(s.plannedFifoUnloads().count(), 0);
 }
 
+// A contract-work order names the kind of appliance the customer's goods are, when the firm
+// wants it, on one line with the customer's reference.
+TEST_F(OrderRowsSessionTest, AContractWorkOrderNamesItsApplianceKindWithTheCustomersReference) {
+    docType("DCL", {{"DOCUMENTA", "CL%"}, {"CONTRSOR", "0"}, {"REPORT", "DDT"}});
+    struct Case {
+        const char* type;
+        const char* vsRef;
+        bool namesKind;
+        const char* line; // after the order's line; "" for none
+        bool warning;     // the kind is not recognised
+    };
+    const Case cases[] = {
+        {"CLF", "", true, "Frigoriferi di Vs. proprieta personalizzati", false},
+        {"CLL", "R-9", true, "Lavastoviglie di Vs. proprieta personalizzati Vs. Rif. R-9", false},
+        {"CLC", "R-9", true, "Vs. Rif. R-9", false},
+        {"CLC", "", true, "", false},
+        {"CLX", "R-9", true, "Vs. Rif. R-9", true},
+        {"CLF", "R-9", false, "Vs. Rif. R-9", false},
+        {"CLF", "", false, "", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.vsRef + (c.namesKind ? " on" : " off"));
+        if (GetTipoDoc(*dm, L(c.type)) == std::nullopt)
+            docType(c.type, {{"TIPOFORM", "ORD"}, {"TIPOSHORT", "ORD"}});
+        Settings().SwTipoElettrodomestico = c.namesKind;
+        const QString number = QString::number(++n);
+        order(c.type, number.toLatin1().constData(), d1, c.vsRef, {{"A1", "1", "0", "1", "22"}});
+        Messages::clear();
+        OrderRowsSession s(*dm);
+        open(s, "DCL");
+        ASSERT_TRUE(s.StageRows(StagingKind::Orders));
+        ASSERT_TRUE(
+            s.CopyOrderRows(s.ordTransNum(), orderKey(c.type, number.toLatin1().constData(), d1, c.vsRef)))
+            << Messages::lastText().toStdString();
+        QStringList texts;
+        for (const db::Row& r : lines(s))
+            texts << r.text(L("DESCART")).trimmed();
+        QStringList expected{L(">Rif.Ordine n.") + number + L(" del 01/02/2026 (") + L(c.type) + L(")")};
+        if (*c.line) expected << L(c.line);
+        expected << L("RIGA A1");
+        EXPECT_EQ(texts, expected);
+        EXPECT_EQ(Messages::shownTexts().contains(L("FDOCMOR:Errore riconoscimento materiale di C/L")),
+                  c.warning);
+        s.Close();
+    }
+}
+
 TEST_F(OrderRowsSessionTest, AnOlderDatabaseGetsTheDeliveryNoteFromOrdersOnceInTheCustomersMenu) {
     // Without the fixture's own type of that code.
     tdb->exec(L("delete from FTIPDOC where CODICE = 'DDO'"));

@@ -47,7 +47,7 @@ struct SettingsStartValues {
     bool CalcPrezzoDaRicarica = true;
     bool RequireNumColli = false;
     bool SwNotaImpostaUtf = false;
-    bool SwInsAggiungeRiga = false;
+    bool SwInsArticoli = false;
     bool SwArtZoomRicorda = true;
     int OrdineListaArticoli = 1;
     bool SwRicercaMaiuscolo = true;
@@ -61,7 +61,7 @@ struct SettingsStartValues {
     // supplier barcodes, labels, the supplier price list) instead of the simple one.
     bool SwCaricoEsteso = true;
     bool SwSpeseIncasso = true;
-    bool SwNotaProprietaCliente = true;
+    bool SwTipoElettrodomestico = true;
     bool SwFifoPerVoce = false;
     bool SwRifOrdineInFattura = false;
     bool SwCodFornitoreInDescrizione = false;

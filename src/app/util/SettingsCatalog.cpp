@@ -172,10 +172,11 @@ std::vector<SettingDef> buildCatalog() {
     c.push_back(sw("SwNotaImpostaUtf", Behaviour, "Nota imposta UTF",
                    "Bolle e fatture aggiungono la nota \"Prezzi comprensivi di imposta UTF e COU\".",
                    &P::SwNotaImpostaUtf));
-    c.push_back(sw("SwInsAggiungeRiga", Behaviour, "INS aggiunge una riga",
-                   "Nei documenti da ordini e nei carichi INS aggiunge una riga invece di aprire la scelta "
-                   "degli ordini o delle bolle.",
-                   &P::SwInsAggiungeRiga));
+    c.push_back(sw("SwInsArticoli", Behaviour, "INS aggiunge righe articolo",
+                   "Nei carichi e nei documenti da ordini INS aggiunge una riga articolo invece di aprire "
+                   "la scelta degli ordini o delle bolle, che resta sul suo pulsante; le didascalie dei "
+                   "pulsanti mostrano quale dei due risponde a INS.",
+                   &P::SwInsArticoli));
     c.push_back(sw("SwArtZoomRicorda", Behaviour, "Ricerca articoli: ricorda l'ultima",
                    "Ricerca ed elenco articoli si riaprono sull'ultimo articolo, ordine e ricerca.",
                    &P::SwArtZoomRicorda));
@@ -202,10 +203,11 @@ std::vector<SettingDef> buildCatalog() {
     c.push_back(sw("SwSpeseIncasso", Behaviour, "Spese d'incasso",
                    "Bolle e fatture applicano le spese d'incasso dei pagamenti che le chiedono.",
                    &P::SwSpeseIncasso));
-    c.push_back(sw("SwNotaProprietaCliente", Behaviour, "Nota merce di proprietà del cliente",
-                   "I documenti da ordini descrivono la merce in conto lavoro \"di Vs. proprieta "
-                   "personalizzati\".",
-                   &P::SwNotaProprietaCliente));
+    c.push_back(sw("SwTipoElettrodomestico", Behaviour, "Tipo elettrodomestico nel conto lavoro",
+                   "I documenti da ordini di conto lavoro (\"CLF\", \"CLL\") scrivono la riga del tipo "
+                   "di elettrodomestico: \"Frigoriferi di Vs. proprieta personalizzati\" o "
+                   "\"Lavastoviglie di Vs. proprieta personalizzati\".",
+                   &P::SwTipoElettrodomestico));
     c.push_back(sw("SwFifoPerVoce", Behaviour, "FIFO per voce",
                    "Le bolle registrano ogni voce della coda FIFO con la sua riga di riferimento.",
                    &P::SwFifoPerVoce));

@@ -356,7 +356,10 @@ bool FullReceiptLineDialog::loadArticle() {
     std::optional<records::TFART2Record> found;
     try {
         found = GetArticolo(dm_, link_.link().CODART);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        // A failed read is told as it is, not as an article gone.
+        Messages::error(S("Errore di riposizionamento 01") + S("\r\n") + e.message());
+        return false;
     }
     if (!found) {
         Messages::error(S("Errore di riposizionamento 01"));

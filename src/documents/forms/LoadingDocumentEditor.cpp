@@ -412,9 +412,7 @@ void LoadingDocumentEditor::prepareForm() {
     partyLabel_->setText(session_.isSupplierType() ? S("Fornitore") : S("Cliente"));
     euroLabel_->setVisible(LiraRegime());
     euroLabel_->setText(S("0"));
-    const bool documenta = session_.hasDocumenta();
-    fromOrders_->setText(documenta ? S("Ordini (Ins)") : S("Ordini/Bolle (Ins)"));
-    addRow_->setText(S("Aggiungi &Riga "));
+    setAddCaptions();
     fromOrders_->setEnabled(false);
     fromTerminal_->setEnabled(false);
     const bool invoice = session_.isInvoiceType();
@@ -456,7 +454,16 @@ void LoadingDocumentEditor::setHeadMode(bool headMode) {
     if (headMode) fromTerminal_->setEnabled(false);
 }
 
+void LoadingDocumentEditor::setAddCaptions() {
+    // The caption with "(Ins)" names the command the INS key runs.
+    const bool insAddsRow = Settings().SwInsArticoli;
+    const QString orders = session_.hasDocumenta() ? S("Ordini ") : S("Ordini/Bolle ");
+    fromOrders_->setText(insAddsRow ? orders : orders + S("(Ins)"));
+    addRow_->setText(insAddsRow ? S("Aggiungi &Riga (Ins)") : S("Aggiungi &Riga "));
+}
+
 void LoadingDocumentEditor::setLineCommands(bool on) {
+    setAddCaptions();
     fromOrders_->setEnabled(on && session_.hasDocumenta());
     confirm_->setEnabled(on);
     modifyLine_->setEnabled(on);
@@ -604,7 +611,9 @@ void LoadingDocumentEditor::partyLeft() {
     try {
         name = session_.isSupplierType() ? suppliers::GetRagioneSociale(dm_, code)
                                          : customers::GetRagioneSociale(dm_, code);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        // Shown on leaving the box; the head's check reads the party again.
+        statusBar_->setText(e.message());
     }
     partyName_->setText(name && !code.isEmpty() ? name->trimmed() : QString());
 }
@@ -944,7 +953,10 @@ void LoadingDocumentEditor::AddFromOrders() {
     try {
         name = session_.isSupplierType() ? suppliers::GetRagioneSociale(dm_, party)
                                          : customers::GetRagioneSociale(dm_, party);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        // A party that could not be read is not taken for a wrong one.
+        Messages::error(e.message());
+        return;
     }
     if (!name || party.isEmpty()) {
         Messages::error(session_.isSupplierType() ? S("Fornitore errato !") : S("Cliente errato !"));
@@ -1042,8 +1054,10 @@ void LoadingDocumentEditor::closeEvent(QCloseEvent* event) {
 void LoadingDocumentEditor::keyPressEvent(QKeyEvent* event) {
     const bool plain = event->modifiers() == Qt::NoModifier;
     if (plain && event->key() == Qt::Key_Insert) {
-        // Types that take open orders load them with INS.
-        if (fromOrders_->isEnabled())
+        // Types that take open orders load them with INS, unless the firm wants INS for lines.
+        if (Settings().SwInsArticoli && addRow_->isEnabled())
+            AddLine();
+        else if (fromOrders_->isEnabled())
             AddFromOrders();
         else if (addRow_->isEnabled())
             AddLine();

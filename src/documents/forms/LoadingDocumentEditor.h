@@ -101,6 +101,8 @@ private:
     void build();
     void prepareForm();
     void setHeadMode(bool head);
+    // The captions of the add commands: which one INS runs (SwInsArticoli).
+    void setAddCaptions();
     void setLineCommands(bool on);
     void setInlineEdit(bool on);
     void showHead();

@@ -193,6 +193,10 @@ void OrderRowsEditor::afterEntry() {
     switching_ = false;
     grouping_->setEnabled(session_.groupingChoiceEnabled() && session_.commandsEnabled());
     ordersButton_->setVisible(session_.ordersShown());
+    // The caption with "(INS)" names the command the INS key runs.
+    const bool insAddsArticles = Settings().SwInsArticoli;
+    ordersButton_->setText(insAddsArticles ? S("Ordini") : S("Ordini  (INS)"));
+    articleButton_->setText(insAddsArticles ? S("Articoli (INS)") : S("Ar&Ticoli (F8)"));
     ShowHeadPage();
     refresh();
     fillGrid(0);
@@ -261,8 +265,8 @@ void OrderRowsEditor::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (handleEditorKey(event, {saveButton_, printButton_, ordersButton_, modifyButton_, deleteButton_}))
-        return;
+    QPushButton* insert = Settings().SwInsArticoli ? articleButton_ : ordersButton_;
+    if (handleEditorKey(event, {saveButton_, printButton_, insert, modifyButton_, deleteButton_})) return;
     QDialog::keyPressEvent(event);
 }
 

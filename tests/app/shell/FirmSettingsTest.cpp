@@ -66,6 +66,7 @@ TEST_F(FirmSettingsTest, NewAndUpgradedDatabasesHoldEveryFirmSettingAtItsStartVa
     tdb->applyMigration(QStringLiteral("0057_recovery_contact_setting.sql"));
     tdb->applyMigration(QStringLiteral("0099_label_printer_settings.sql"));
     tdb->applyMigration(QStringLiteral("0101_full_receipt_editor_setting.sql"));
+    tdb->applyMigration(QStringLiteral("0112_order_and_receiving_switches.sql"));
     expectStartValues("upgraded");
 }
 

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
 
 namespace quarvo::test {
 namespace {
@@ -75,6 +76,7 @@ protected:
     }
     void TearDown() override {
         Settings().SwCaricoEsteso = SettingsStartValues().SwCaricoEsteso;
+        Settings().SwInsArticoli = SettingsStartValues().SwInsArticoli;
         CompanyCurrency() = CompanyCurrencyValues();
         ProgramWindowTest::TearDown();
     }
@@ -254,6 +256,64 @@ TEST_F(LoadingEditorRoad, LinesFromTheLineEditorRunOnUntilCancelledAndLireShowIn
     EXPECT_EQ(part<QLabel>(&editor, "lblEuro")->text().trimmed(), QStringLiteral("100,00"));
     LoadingDocumentEditor::setHooks(saved);
     editor.session().Close();
+}
+
+// SwInsArticoli swaps which add command INS runs, and the captions say which one it is.
+TEST_F(LoadingEditorRoad, TheInsKeyAddsLinesOrTakesOrdersAsTheFirmChoseAndTheCaptionsSaySo) {
+    // Customers' loads, one taking open orders and one not; their lines come from the line editor.
+    for (const char* t : {"BCO", "BCL"})
+        tdb->exec(QStringLiteral("insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOFORM, MENU, CF, MOVIMAG, "
+                                 "CAUSALE, NIM, DOCUMENTATO, FATTURA, DOCUMENTA) values (?, 'CARICO DA "
+                                 "CLIENTE', 'COE', 'BE', 'C', 'S', 'ACQ', '0', 'N', 'N', ?)"),
+                  {QString::fromLatin1(t), QString::fromLatin1(t == std::string_view("BCO") ? "OC" : "")});
+    tdb->exec(QStringLiteral("insert into FANAC (C_CLIFOR, RAGIONESOCIALE) values ('C001', 'BIANCHI SPA')"));
+    const LoadingDocumentEditor::Hooks saved = LoadingDocumentEditor::hooks();
+    QString ran;
+    LoadingDocumentEditor::hooks().newLine = [&ran](const LineHead&, const DocumentLine&,
+                                                    QWidget*) -> std::optional<DocumentLine> {
+        ran = QStringLiteral("riga");
+        return std::nullopt;
+    };
+    LoadingDocumentEditor::hooks().selectOpenDocument = [&ran](int, const QString&, const QString&,
+                                                               QWidget*) -> std::optional<StagedDocumentKey> {
+        ran = QStringLiteral("ordini");
+        return std::nullopt;
+    };
+    const struct {
+        const char* type;
+        bool insAddsLines;
+        const char* orders;
+        const char* addRow;
+        const char* ins;
+    } cases[] = {
+        {"BCO", false, "Ordini (Ins)", "Aggiungi &Riga ", "ordini"},
+        {"BCO", true, "Ordini ", "Aggiungi &Riga (Ins)", "riga"},
+        {"BCL", false, "Ordini/Bolle (Ins)", "Aggiungi &Riga ", "riga"},
+        {"BCL", true, "Ordini/Bolle ", "Aggiungi &Riga (Ins)", "riga"},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.insAddsLines ? " on" : " off"));
+        Settings().SwInsArticoli = c.insAddsLines;
+        LoadingDocumentEditor editor(*dm);
+        ASSERT_TRUE(editor.OpenNew(*GetTipoDoc(*dm, QString::fromLatin1(c.type)), LoadingMode::New));
+        auto* orders = editor.findChild<QAction*>(QStringLiteral("Ordini1"));
+        auto* addRow = editor.findChild<QAction*>(QStringLiteral("AggiungiRiga1"));
+        ASSERT_TRUE(orders && addRow);
+        EXPECT_EQ(orders->text(), QString::fromLatin1(c.orders));
+        EXPECT_EQ(addRow->text(), QString::fromLatin1(c.addRow));
+        part<QLineEdit>(&editor, "editc_clifor")->setText(QStringLiteral("C001"));
+        part<QLineEdit>(&editor, "EditN_Documento")->setText(QString::number(++number));
+        editor.HeadOk();
+        ASSERT_TRUE(editor.session().inLines()) << Messages::lastText().toStdString();
+        EXPECT_EQ(orders->text(), QString::fromLatin1(c.orders));
+        EXPECT_EQ(addRow->text(), QString::fromLatin1(c.addRow));
+        ran.clear();
+        QTest::keyClick(&editor, Qt::Key_Insert);
+        EXPECT_EQ(ran, QString::fromLatin1(c.ins));
+        editor.session().Close();
+    }
+    LoadingDocumentEditor::setHooks(saved);
 }
 
 // A stored line changed in the grid: its price and discounts taken as typed with either decimal

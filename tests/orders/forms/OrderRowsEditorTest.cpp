@@ -370,6 +370,48 @@ TEST_F(OrderRowsEditorTest, ADocumentSentAsAnEInvoiceOpensWithOnlyCancel) {
     EXPECT_FALSE(dm->InTransaction());
 }
 
+// SwInsArticoli gives INS to the article lines instead of the orders, and the captions say so.
+TEST_F(OrderRowsEditorTest, TheInsKeyTakesOrdersOrAddsArticleLinesAsTheFirmChose) {
+    customerOrder("1", QDate(2026, 3, 2), {{"PERNO-8", 10, 2}});
+    const struct {
+        bool insAddsArticles;
+        const char* orders;
+        const char* articles;
+        const char* opened;
+    } cases[] = {
+        {false, "Ordini  (INS)", "Ar&Ticoli (F8)", "ordini"},
+        {true, "Ordini", "Articoli (INS)", "articolo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opened);
+        Settings().SwInsArticoli = c.insAddsArticles;
+        OrderRowsEditor f(*dm);
+        ASSERT_TRUE(f.OpenNew(GetTipoDoc(*dm, L("DDO")).value()));
+        showActive(&f);
+        EXPECT_EQ(part<QPushButton>(&f, "Bdaproduzione")->text(), L(c.orders));
+        EXPECT_EQ(part<QPushButton>(&f, "BBArticolo")->text(), L(c.articles));
+        giveEInvoiceData("TD01");
+        typeIn(&f, "EditC_CliFor", L("C001"));
+        fillIn(&f, "DBCAspettoBeni", L("SCATOLE"));
+        fillIn(&f, "DBCA_Mezzo", L("V"));
+        // Only the window INS should open is expected: any other fails the case.
+        QString opened;
+        if (c.insAddsArticles)
+            whenModalNamed(L("TFRIGBOL"), [&opened](QDialog* d) {
+                opened = L("articolo");
+                d->done(QDialog::Rejected);
+            });
+        else
+            whenModal<OrderLineSelection>([&opened](OrderLineSelection* d) {
+                opened = L("ordini");
+                QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+            });
+        QTest::keyClick(&f, Qt::Key_Insert);
+        EXPECT_EQ(opened, L(c.opened)) << Messages::lastText().toStdString();
+        f.session().Close();
+    }
+}
+
 TEST_F(OrderRowsEditorTest, AnInvoiceTakesOrderRowsOnlyAsADeferredInvoice) {
     db::Row type = NewTipoDocRow();
     for (const auto& [column, value] : {std::pair{"CODICE", "FDO"},
