@@ -2,6 +2,7 @@
 #include "production/ProductionLines.h"
 
 #include "app/data/DataModule.h"
+#include "app/db/DbError.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +229,19 @@ TEST_F(WorkCentreServicesTest, AMachineInACentreStaysAndTheCentresAreNamed) {
     EXPECT_EQ(InsertCentreMachine(*dm, QStringLiteral("C01"), 2, QStringLiteral("PRESSA2")),
               QStringLiteral("Mcchina per Centro lavoro NON ESISTENTE !"));
     EXPECT_EQ(count("select count(*) as N from FCLMAK"), 2);
+}
+
+TEST_F(WorkCentreServicesTest, ADatabaseOfAnEarlierBuildGainsTheMachineTables) {
+    tdb->exec(QStringLiteral("drop table FCLMAK"));
+    tdb->exec(QStringLiteral("drop table FMAKKINE"));
+    tdb->applyMigration(QStringLiteral("0114_machines_and_centre_machines.sql"));
+    addMachine("PRESSA1", "M01");
+    ASSERT_EQ(InsertCentreMachine(*dm, QStringLiteral("C01"), 1, QStringLiteral("PRESSA1")), QString());
+    // One number once per centre, whoever writes it.
+    EXPECT_THROW(tdb->exec(QStringLiteral("insert into FCLMAK (MC_CENTRO_M, MC_NUM_MAK, MC_MAK) values "
+                                          "('C01', 1, 'PRESSA1')")),
+                 db::DbError);
+    EXPECT_EQ(count("select count(*) as N from FCLMAK"), 1);
 }
 
 } // namespace QUARVO_TEST_FILE
