@@ -305,6 +305,39 @@ TEST_F(WorkCentreRoad, RefusedCardsNameTheFieldTakeTheFocusAndWriteNothing) {
     }
 }
 
+TEST_F(WorkCentreRoad, ACentreModifiedByItsCycleTimeKeepsItsCodeAndPlant) {
+    seed({"insert into FLINEE (LINEA, STABILIMENTO, CADENZA, T_ALLEST, PVALID, TIPO) values "
+          "('C01', 'SEDE', 60, 1, 0, 'CM')"});
+    whenModal<LineList>([](LineList* list) {
+        EXPECT_EQ(current(list, "STATUS"), QStringLiteral("INVALIDATO"));
+        whenModal<LineCard>([](LineCard* card) {
+            // Shown first: the stored cadence's times, nothing to type until "&Modifica".
+            EXPECT_EQ(part<QLineEdit>(card, "secondsEdit")->text(), QStringLiteral("60.000000"));
+            EXPECT_FALSE(part<QLineEdit>(card, "cadenceEdit")->isEnabled());
+            press(card, Qt::Key_F9);
+            EXPECT_FALSE(part<QLineEdit>(card, "codeEdit")->isEnabled());
+            EXPECT_FALSE(part<QLineEdit>(card, "plantEdit")->isEnabled());
+            type(card, "secondsEdit", QStringLiteral("7"));
+            EXPECT_EQ(part<QLineEdit>(card, "cadenceEdit")->text(), QStringLiteral("514.2857"));
+            EXPECT_EQ(part<QLineEdit>(card, "minutesEdit")->text(), QStringLiteral("0.116667"));
+            type(card, "minutesEdit", QStringLiteral("0.6"));
+            EXPECT_EQ(part<QLineEdit>(card, "cadenceEdit")->text(), QStringLiteral("100"));
+            EXPECT_EQ(part<QLineEdit>(card, "secondsEdit")->text(), QStringLiteral("36.000000"));
+            type(card, "setUpEdit", QStringLiteral("2,5"));
+            press(card, Qt::Key_F9);
+        });
+        press(list, Qt::Key_F9);
+        EXPECT_EQ(current(list, "LINEA"), QStringLiteral("C01"));
+        list->reject();
+    });
+    runMenu("CentriLavoro1");
+    const auto centre = dm->ReadOne(QStringLiteral("select * from FLINEE where LINEA = 'C01'"));
+    ASSERT_TRUE(centre);
+    EXPECT_EQ(centre->decimal(QStringLiteral("CADENZA")), Decimal(100));
+    EXPECT_EQ(centre->decimal(QStringLiteral("T_ALLEST")), *Decimal::parse(std::string_view("2.5")));
+    EXPECT_EQ(centre->text(QStringLiteral("STABILIMENTO")).trimmed(), QStringLiteral("SEDE"));
+}
+
 } // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test
