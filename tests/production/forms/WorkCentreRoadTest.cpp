@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -138,7 +139,15 @@ TEST_F(WorkCentreRoad, ACentreItsMachinesAndTheirNumbersStayAfterTheProgramIsOpe
                  },
                  [](CentreMachineCard* card) {
                      EXPECT_EQ(part<QLineEdit>(card, "numberEdit")->text(), QStringLiteral("2"));
-                     type(card, "machineEdit", QStringLiteral("M02"));
+                     // F2 on the machine: the machines list picks it.
+                     whenModal<MachineList>([](MachineList* machines) {
+                         ASSERT_TRUE(machines->locate(db::Params{QStringLiteral("M02")}));
+                         press(machines, Qt::Key_Return);
+                     });
+                     part<QLineEdit>(card, "machineEdit")->setFocus();
+                     press(card, Qt::Key_F2);
+                     EXPECT_EQ(part<QLineEdit>(card, "machineEdit")->text(), QStringLiteral("M02"));
+                     EXPECT_EQ(part<QLabel>(card, "machineDescription")->text(), QStringLiteral("TORNIO"));
                      part<QPushButton>(card, "confirmButton")->click();
                  },
                  [](CentreMachineCard* card) { card->reject(); }});
