@@ -446,9 +446,8 @@ constexpr MainMenuEntry kMainMenu[] = {
     submenu(0, "Produzione1", "Produzione").switchedBy("SwProduzione"),
         item(1, "LineaMontaggio1", "Linee Montaggio", "assemblyLines"),
         item(1, "ArticoliRichieste1", "Articoli-Richieste", "articleRequests"),
-        // Shown, and never enabled.
-        idleItem(1, "CentriLavoro1", "Centri Lavoro"),
-        idleItem(1, "Macchine1", "&Macchine"),
+        item(1, "CentriLavoro1", "Centri Lavoro", "workCentres"),
+        item(1, "Macchine1", "&Macchine", "machines"),
         submenu(1, "Pianidiproduzione1", "Piani di produzione"),
             item(2, "Perlineamontaggio1", "Per linea montaggio", "productionPlanByAssemblyLine"),
             idleItem(2, "Percentrolavoro1", "Per centro lavoro"),

@@ -203,9 +203,14 @@ TEST_F(MainMenuRoad, ItemsKeptOutOfSightAppearWithTheirForm) {
     // The production items without a form are shown with their menu, never enabled.
     Settings().SwProduzione = true;
     w->ApplyModuleSwitches();
-    for (const char* never : {"CentriLavoro1", "Macchine1", "Percentrolavoro1", "Permacchina1"}) {
+    for (const char* never : {"Percentrolavoro1", "Permacchina1"}) {
         EXPECT_TRUE(item(never)->isVisible()) << never;
         EXPECT_FALSE(item(never)->isEnabled()) << never;
+    }
+    // The work centres and the machines have their lists.
+    for (const char* listed : {"CentriLavoro1", "Macchine1"}) {
+        EXPECT_TRUE(item(listed)->isVisible()) << listed;
+        EXPECT_TRUE(item(listed)->isEnabled()) << listed;
     }
 
     // "Barcodes" shown by its switch opens empty.

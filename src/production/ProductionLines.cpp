@@ -1,0 +1,105 @@
+#include "production/ProductionLines.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/TransactionScope.h"
+#include "app/db/DbError.h"
+#include "app/util/CadenceConverter.h"
+#include "articles/Plants.h"
+
+namespace quarvo {
+
+namespace {
+
+std::optional<records::TFLINEERecord> readLine(DataModule& dm, const QString& sql, const db::Params& params) {
+    const auto row = dm.ReadOne(sql, params);
+    if (!row) return std::nullopt;
+    records::TFLINEERecord line;
+    records::ReadFLINEERecord(*row, line);
+    return line;
+}
+
+} // namespace
+
+std::optional<records::TFLINEERecord> GetLine(DataModule& dm, const QString& code) {
+    return readLine(dm, QStringLiteral("select * from FLINEE where LINEA = ?"), {code.trimmed()});
+}
+
+std::optional<records::TFLINEERecord> GetAssemblyLine(DataModule& dm, const QString& code) {
+    return readLine(dm, QStringLiteral("select * from FLINEE where LINEA = ? and TIPO = ?"),
+                    {code.trimmed(), AssemblyLineType});
+}
+
+records::TFLINEERecord NewLine(const QString& type) {
+    records::TFLINEERecord l;
+    l.LINEA = QStringLiteral(" ");
+    l.STABILIMENTO = QStringLiteral(" ");
+    l.CADENZA = Decimal(0);
+    l.T_ALLEST = Decimal(1);
+    l.PVALID = 1;
+    l.TIPO = type;
+    return l;
+}
+
+std::optional<LineFailure> ValidateLine(DataModule& dm, const records::TFLINEERecord& l, bool inserting) {
+    std::optional<LineFailure> last;
+    const QString code = l.LINEA.trimmed();
+    if (code.isEmpty())
+        last = LineFailure{QStringLiteral(" Codice Linea errato !"), LineField::Code};
+    else if (inserting && GetLine(dm, code))
+        last = LineFailure{QStringLiteral(" Codice Linea già esistente !"), LineField::Code};
+    if (l.STABILIMENTO.trimmed().isEmpty() || !GetStabilimento(dm, l.STABILIMENTO.trimmed()))
+        last = LineFailure{QStringLiteral(" Codice Stabilimento Errato !"), LineField::Plant};
+    if (RoundHalfEven(l.CADENZA) < 1)
+        last = LineFailure{QStringLiteral(" Cadenza Produzione errata !"), LineField::Cadence};
+    if (RoundHalfEven(l.T_ALLEST) < 0)
+        last = LineFailure{QStringLiteral(" Tempo Riallestimento linea errata !"), LineField::SetUp};
+    const QString type = l.TIPO.trimmed();
+    if (type != AssemblyLineType && type != WorkCentreType)
+        last = LineFailure{QStringLiteral(" Tipo Linea  errata !"), LineField::Type};
+    return last;
+}
+
+QString InsertLine(DataModule& dm, const records::TFLINEERecord& l) {
+    return dm.ExecSql(
+        QStringLiteral("Err"),
+        QStringLiteral("insert into FLINEE (LINEA, STABILIMENTO, CADENZA, T_ALLEST, PVALID, TIPO) "
+                       "values (?, ?, ?, ?, ?, ?)"),
+        {l.LINEA.trimmed().toUpper(), l.STABILIMENTO.trimmed().toUpper(), QVariant::fromValue(l.CADENZA),
+         QVariant::fromValue(l.T_ALLEST), l.PVALID, l.TIPO.trimmed()});
+}
+
+QString UpdateLine(DataModule& dm, const records::TFLINEERecord& l) {
+    return dm.ExecSql(QStringLiteral("Err"),
+                      QStringLiteral("update FLINEE set CADENZA = ?, T_ALLEST = ? where LINEA = ?"),
+                      {QVariant::fromValue(l.CADENZA), QVariant::fromValue(l.T_ALLEST), l.LINEA.trimmed()});
+}
+
+QString DeleteLine(DataModule& dm, const QString& code, const QString& type) {
+    AllOrNothingScope scope(dm, QStringLiteral("DELETE_LINE"));
+    if (!scope.ok()) return scope.error();
+    const QString key = code.trimmed();
+    // The row is deleted first, so that its lock holds off a plan row being added meanwhile;
+    // the plan rows are then counted as committed.
+    QString error =
+        dm.ExecSql(QStringLiteral("Err"), QStringLiteral("delete from FLINEE where LINEA = ? and TIPO = ?"),
+                   {key, type.trimmed()});
+    if (!error.isEmpty()) return error;
+    try {
+        const auto rows =
+            dm.ReadOne(QStringLiteral("select count(*) as N from FPPRODUZ where DP_LINEA = ?"), {key});
+        const qint64 n = rows ? rows->integer(QStringLiteral("N")) : 0;
+        if (n > 0) {
+            scope.rollback();
+            return QStringLiteral("%1 %2 ha %3 righe nel piano di produzione: non si può eliminare !")
+                .arg(type.trimmed() == AssemblyLineType ? QStringLiteral("La linea")
+                                                        : QStringLiteral("Il centro"),
+                     key)
+                .arg(n);
+        }
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+    return scope.commit();
+}
+
+} // namespace quarvo

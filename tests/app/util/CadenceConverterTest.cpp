@@ -1,0 +1,54 @@
+#include "app/util/CadenceConverter.h"
+
+#include <gtest/gtest.h>
+
+namespace quarvo {
+namespace {
+namespace QUARVO_TEST_FILE {
+
+Decimal D(const char* text) {
+    return *Decimal::parse(std::string_view(text));
+}
+
+TEST(CadenceConverterTest, WholeNumbersTakeAHalfToTheEvenOne) {
+    const struct {
+        const char* value;
+        std::int64_t whole;
+    } cases[] = {{"0.4", 0},  {"0.5", 0},  {"1.5", 2},   {"2.5", 2},   {"0.51", 1},
+                 {"-0.4", 0}, {"-0.5", 0}, {"-0.6", -1}, {"-1.5", -2}, {"7", 7}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RoundHalfEven(D(c.value)), c.whole) << c.value;
+}
+
+TEST(CadenceConverterTest, EachBoxGivesTheOtherTwo) {
+    // Seconds typed: minutes with 6 decimals, cadence cut (never raised) to 4 decimals.
+    const struct {
+        const char* seconds;
+        const char* minutes;
+        const char* cadence;
+    } bySeconds[] = {{"36", "0.600000", "100"},
+                     {"7", "0.116667", "514.2857"},
+                     {"60", "1.000000", "60"},
+                     {"0.7", "0.011667", "5142.8571"}};
+    for (const auto& c : bySeconds) {
+        const CadenceFromTime t = CadenceFromSeconds(D(c.seconds));
+        EXPECT_EQ(t.minutes.toString(), QLatin1String(c.minutes)) << c.seconds;
+        EXPECT_EQ(t.cadence, D(c.cadence)) << c.seconds;
+    }
+    const CadenceFromTime m = CadenceFromMinutes(D("0.6"));
+    EXPECT_EQ(m.seconds.toString(6), QStringLiteral("36.000000"));
+    EXPECT_EQ(m.cadence, Decimal(100));
+    EXPECT_EQ(CadenceFromMinutes(D("7")).cadence, D("8.5714"));
+
+    const CycleTimes sixty = TimesFromCadence(Decimal(60));
+    EXPECT_EQ(sixty.seconds.toString(), QStringLiteral("60.000000"));
+    EXPECT_EQ(sixty.minutes.toString(), QStringLiteral("1.000000"));
+    const CycleTimes none = TimesFromCadence(Decimal(0));
+    EXPECT_TRUE(none.seconds.isZero());
+    EXPECT_TRUE(none.minutes.isZero());
+    EXPECT_EQ(TimesFromCadence(D("514.2857")).seconds.toString(), QStringLiteral("7.000000"));
+}
+
+} // namespace QUARVO_TEST_FILE
+} // namespace
+} // namespace quarvo
