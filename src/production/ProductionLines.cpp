@@ -51,7 +51,8 @@ std::optional<LineFailure> ValidateLine(DataModule& dm, const records::TFLINEERe
         last = LineFailure{QStringLiteral(" Codice Stabilimento Errato !"), LineField::Plant};
     if (RoundHalfEven(l.CADENZA) < 1)
         last = LineFailure{QStringLiteral(" Cadenza Produzione errata !"), LineField::Cadence};
-    if (RoundHalfEven(l.T_ALLEST) < 0)
+    // Any negative time is refused, also one that would round to 0.
+    if (l.T_ALLEST < Decimal(0))
         last = LineFailure{QStringLiteral(" Tempo Riallestimento linea errata !"), LineField::SetUp};
     const QString type = l.TIPO.trimmed();
     if (type != AssemblyLineType && type != WorkCentreType)

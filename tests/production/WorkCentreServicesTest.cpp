@@ -55,7 +55,7 @@ TEST_F(WorkCentreServicesTest, LineChecksReportTheLastFailingOne) {
         {"L1", "SEDE", "0.5", "1", "LM", " Cadenza Produzione errata !", LineField::Cadence},
         {"L1", "SEDE", "-3", "1", "LM", " Cadenza Produzione errata !", LineField::Cadence},
         {"L1", "SEDE", "1.5", "1", "LM", "", LineField::Code},
-        {"L1", "SEDE", "60", "-0.4", "LM", "", LineField::Code},
+        {"L1", "SEDE", "60", "-0.4", "LM", " Tempo Riallestimento linea errata !", LineField::SetUp},
         {"L1", "SEDE", "60", "-0.6", "LM", " Tempo Riallestimento linea errata !", LineField::SetUp},
         {" ", "SEDE", "60", "1", "CM", " Codice Linea errato !", LineField::Code},
         {"C01", "SEDE", "60", "1", "LM", " Codice Linea già esistente !", LineField::Code},
