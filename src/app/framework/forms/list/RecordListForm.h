@@ -295,7 +295,8 @@ protected:
     void orderBar(const std::vector<QWidget*>& first);
 
     void showEvent(QShowEvent* e) override;
-    // F8, F9 and Shift+F12 that reach the form while its window is not the active one.
+    // The keys of the cycle and of the actions that reach the form while its window is not the
+    // active one.
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
