@@ -106,35 +106,154 @@ void ArticleList::ForgetPosition() {
     memory() = ListMemory{};
 }
 
-ArticleList::ArticleList(ArticleListMode mode, const QString& customer, QWidget* parent)
-    : QDialog(parent), mode_(mode), customer_(customer.trimmed()) {
-    setObjectName(QStringLiteral("TFFart2"));
-    setWindowTitle(QStringLiteral("Anagrafica Articoli"));
-    setWindowState(windowState() | Qt::WindowMaximized);
-
+RecordListConfig ArticleList::listConfig(ArticleListMode mode) {
     const bool pricesShown = Settings().SwColonnePrezzi == 1;
     const bool cashColumn = Settings().TipoPrezzoLista == 1;
-    articlesGrid = new DataGrid(this);
-    articlesGrid->setObjectName(QStringLiteral("articlesGrid"));
-    articlesGrid->setColumns(
-        {{CodeColumn, QStringLiteral("Codice"), 170},
-         {DescriptionColumn, QStringLiteral("Descrizione"), 430},
-         {QStringLiteral("PRODUZ_PROPRIA"), QStringLiteral("Tipo "), 50},
-         {QStringLiteral("LISTINO"), QStringLiteral("Listino"), 110, ColFormat::Decimal, 5, true,
-          pricesShown},
-         {QStringLiteral("PREZZO"),
-          pricesShown && cashColumn ? QStringLiteral("Cassa") : QStringLiteral("Pz.Impon."), 100,
-          ColFormat::Decimal, 2, true, pricesShown || Settings().InstallVariant == 1},
-         {QStringLiteral("GIACENZA"), QStringLiteral("Giac. GF-CMP"), 100, ColFormat::Decimal, -1, true,
-          !pricesShown}});
-    articlesGrid->view()->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    articlesGrid->setGroupBoxVisible(false);
+    RecordListConfig c;
+    c.objectName = QStringLiteral("TFFart2");
+    c.caption = QStringLiteral("Anagrafica Articoli");
+    c.table = QStringLiteral("FART2");
+    c.columns = {
+        {CodeColumn, QStringLiteral("Codice"), 170},
+        {DescriptionColumn, QStringLiteral("Descrizione"), 430},
+        {QStringLiteral("PRODUZ_PROPRIA"), QStringLiteral("Tipo "), 50},
+        {QStringLiteral("LISTINO"), QStringLiteral("Listino"), 110, ColFormat::Decimal, 5, true, pricesShown},
+        {QStringLiteral("PREZZO"),
+         pricesShown && cashColumn ? QStringLiteral("Cassa") : QStringLiteral("Pz.Impon."), 100,
+         ColFormat::Decimal, 2, true, pricesShown || Settings().InstallVariant == 1},
+        {QStringLiteral("GIACENZA"), QStringLiteral("Giac. GF-CMP"), 100, ColFormat::Decimal, -1, true,
+         !pricesShown}};
+    c.keyColumns = {CodeColumn};
+    c.mode = mode == ArticleListMode::Pick ? BrowseMode::Select : BrowseMode::Browse;
+    c.browsePopup = false;
+    c.columnSearchBox = false;
+    c.colouredTitles = false;
     // A screenful or two at a time: the first screen comes without reading further.
-    articlesGrid->model()->setChunkSize(100);
-    articlesGrid->view()->installEventFilter(this);
+    c.chunkSize = 100;
+    c.keys = {{QKeySequence(Qt::Key_Insert)}, {QKeySequence(Qt::Key_F9)}, {}};
+    c.texts.close = QStringLiteral("Chiudi (ALT-F4)");
+    c.texts.select = QStringLiteral("Seleziona(Invio)");
+    c.texts.insert = QStringLiteral("Nuovo (Ins)");
+    c.texts.modify = QStringLiteral("Modifica (F9)");
+    c.texts.remove = QStringLiteral("Elimina ");
+    c.texts.openFailed = QStringLiteral("Archivio Fart2 non disponibile:");
+    c.query = [](const RecordListForm& form) {
+        return static_cast<const ArticleList&>(form).articlesQuery();
+    };
     // The titles of code and description set the order; the others do nothing.
-    articlesGrid->view()->horizontalHeader()->viewport()->installEventFilter(this);
+    c.titleClicked = [](RecordListForm& form, int column) {
+        auto& list = static_cast<ArticleList&>(form);
+        if (column == 0 && list.order_ != ArticleListOrder::Code)
+            list.setOrder(ArticleListOrder::Code);
+        else if (column == 1 && list.order_ != ArticleListOrder::Description)
+            list.setOrder(ArticleListOrder::Description);
+    };
+    c.activated = [](RecordListForm& form) { static_cast<ArticleList&>(form).modifyArticle(); };
+    c.picking = [](RecordListForm& form, const db::Row& row) {
+        auto& list = static_cast<ArticleList&>(form);
+        list.choice_ = ArticleChoice{row.value(CodeColumn).toString().trimmed(),
+                                     row.value(DescriptionColumn).toString().trimmed()};
+        ListMemory& m = memory();
+        m.code = list.choice_->code;
+        m.description = list.choice_->description;
+        m.searchText = list.searchBox()->text();
+        return true;
+    };
+    auto on = [](void (ArticleList::*command)()) {
+        return [command](RecordListForm& form) { (static_cast<ArticleList&>(form).*command)(); };
+    };
+    auto hook = [](ArticleListCommand command) {
+        return [command](RecordListForm& form) { static_cast<ArticleList&>(form).runHook(command); };
+    };
+    auto second = [](QString name, QString caption, QKeySequence key,
+                     std::function<void(RecordListForm&)> run) {
+        return RecordListAction{std::move(name), std::move(caption), key, std::move(run), true, true};
+    };
+    c.actions = {
+        {QStringLiteral("duplicateButton"), QStringLiteral("Duplica (Ctrl-Ins)"),
+         QKeySequence(Qt::CTRL | Qt::Key_Insert), on(&ArticleList::duplicateArticle)},
+        second(QStringLiteral("orderButton"), QStringLiteral("Ordina Per Descriz. (F3) "),
+               QKeySequence(Qt::Key_F3),
+               [](RecordListForm& form) {
+                   auto& list = static_cast<ArticleList&>(form);
+                   list.setOrder(list.order_ == ArticleListOrder::Code ? ArticleListOrder::Description
+                                                                       : ArticleListOrder::Code);
+               }),
+        second(QStringLiteral("reloadButton"), QStringLiteral("Ricarica  Anagrafica (F8)"), {},
+               on(&ArticleList::reload)),
+        second(QStringLiteral("stockLimitsButton"), QStringLiteral("Scorte per Magazzino (F7)"),
+               QKeySequence(Qt::Key_F7), hook(ArticleListCommand::StockLimits)),
+        second(QStringLiteral("barcodeButton"), QStringLiteral("Cerca con Barcode  (F6)"),
+               QKeySequence(Qt::Key_F6), on(&ArticleList::toggleBarcodeBox)),
+        second(QStringLiteral("specificButton"), QStringLiteral("Articoli Specifici (F11)"),
+               QKeySequence(Qt::Key_F11),
+               [](RecordListForm& form) {
+                   auto& list = static_cast<ArticleList&>(form);
+                   if (!list.empty() && IsGenerico(*DataModule::instance(), list.currentCode()))
+                       ShowSpecificiGenerico(list.currentCode(), &list);
+               }),
+        second(QStringLiteral("bomButton"), QStringLiteral("Apri  Distinta Base   (F5)"),
+               QKeySequence(Qt::Key_F5), hook(ArticleListCommand::BillOfMaterials)),
+        second(QStringLiteral("customerPriceButton"), QStringLiteral("Prezzi per  Cliente (ALT-F9)"), {},
+               [](RecordListForm& form) {
+                   static_cast<ArticleList&>(form).customerPrice(QStringLiteral("EU"));
+               }),
+        second(QStringLiteral("multipleInsertButton"), QStringLiteral("Ins.Multiplo"), {}, {}),
+        second(QStringLiteral("filterButton"), QStringLiteral(" LIMITA ANAGRAFICA (F12)"),
+               QKeySequence(Qt::Key_F12), on(&ArticleList::editFilter)),
+    };
+    return c;
+}
 
+ArticleList::ArticleList(ArticleListMode mode, const QString& customer, QWidget* parent)
+    : RecordListForm(listConfig(mode), nullptr, parent), mode_(mode), customer_(customer.trimmed()) {
+    setWindowState(windowState() | Qt::WindowMaximized);
+    grid()->setObjectName(QStringLiteral("articlesGrid"));
+    grid()->view()->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grid()->setGroupBoxVisible(false);
+    // A title click orders the list through the list's own query, never the grid's sort first.
+    grid()->setHeaderSorting(false);
+    grid()->view()->installEventFilter(this);
+
+    insertButton()->setObjectName(QStringLiteral("newButton"));
+    orderButton = button("orderButton");
+    barcodeButton = button("barcodeButton");
+    specificButton = button("specificButton");
+    specificButton->setVisible(false);
+    bomButton = button("bomButton");
+    customerPriceButton = button("customerPriceButton");
+    button("multipleInsertButton")->setEnabled(false);
+    filterButton = button("filterButton");
+    orderBar({insertButton(), button("duplicateButton"), modifyButton(), deleteButton(), selectButton(),
+              closeButton()});
+    LoadGlyphFileNew(insertButton());
+    LoadGlyphEdit(modifyButton());
+    LoadGlyphArrow1ur(selectButton());
+    LoadGlyphAnnulla(closeButton());
+
+    buildSearchRow();
+    buildPopup();
+    connect(this, &RecordListForm::listLoaded, this, [this] {
+        if (grid()->isOpen()) grid()->setFocusedColumn(order_ == ArticleListOrder::Code ? 0 : 1);
+    });
+
+    DataModule& dm = *DataModule::instance();
+    if (!memory().started) {
+        RunGuarded([&dm] { SetFiltroIniziale(dm, ArticleListFilter()); });
+        memory().started = true;
+    }
+}
+
+ArticleList::~ArticleList() {
+    DisconnectFromChildren(this);
+    grid()->close();
+}
+
+QPushButton* ArticleList::button(const char* name) const {
+    return findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+void ArticleList::buildSearchRow() {
     codeSearchEdit = new QLineEdit(this);
     codeSearchEdit->setObjectName(QStringLiteral("codeSearchEdit"));
     codeSearchEdit->setMaxLength(26);
@@ -149,11 +268,12 @@ ArticleList::ArticleList(ArticleListMode mode, const QString& customer, QWidget*
     barcodeEdit->installEventFilter(this);
     barcodeLabel = new QLabel(QStringLiteral("Inserire il Barcode o ESC o  F6 per Annullare"), this);
     barcodeLabel->setObjectName(QStringLiteral("barcodeLabel"));
+    applyButton = NewBarButton(this, QStringLiteral("applyButton"), QStringLiteral("Applica"));
+    connect(applyButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { applyDescriptionFilter(); }); });
 
-    buildButtons();
-    buildPopup();
-
-    auto* searchRow = new QHBoxLayout;
+    auto* searchRow = new QHBoxLayout(headPanel());
+    searchRow->setContentsMargins(0, 0, 0, 0);
     searchRow->addWidget(new QLabel(QStringLiteral("Cerca:"), this));
     searchRow->addWidget(codeSearchEdit, 1);
     searchRow->addWidget(descriptionSearchEdit, 2);
@@ -163,101 +283,15 @@ ArticleList::ArticleList(ArticleListMode mode, const QString& customer, QWidget*
     searchRow->addWidget(new QLabel(QStringLiteral("Filtri di visualizzazione"), this));
     searchRow->addWidget(descriptionFilterEdit, 2);
     searchRow->addWidget(applyButton);
+    headPanel()->setVisible(true);
 
-    auto* top = new QHBoxLayout;
-    for (QPushButton* b : {newButton, duplicateButton, modifyButton, deleteButton, selectButton, closeButton})
-        top->addWidget(b);
-    top->addStretch();
-    auto* second = new QHBoxLayout;
-    for (QPushButton* b : {orderButton, reloadButton, stockLimitsButton, barcodeButton, specificButton,
-                           bomButton, customerPriceButton, multipleInsertButton, filterButton})
-        second->addWidget(b);
-    second->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(second);
-    layout->addLayout(searchRow);
-    layout->addWidget(articlesGrid, 1);
-
-    auto upper = [](QLineEdit* e, bool on) {
-        connect(e, &QLineEdit::textEdited, e, [e, on](const QString& text) {
-            if (on && text != text.toUpper()) {
-                const int pos = e->cursorPosition();
-                e->setText(text.toUpper());
-                e->setCursorPosition(pos);
-            }
-        });
-    };
-    upper(codeSearchEdit, true);
-    upper(descriptionSearchEdit, Settings().SwRicercaMaiuscolo);
-    upper(descriptionFilterEdit, true);
+    ForceUpperCase(codeSearchEdit);
+    if (Settings().SwRicercaMaiuscolo) ForceUpperCase(descriptionSearchEdit);
+    ForceUpperCase(descriptionFilterEdit);
     connect(codeSearchEdit, &QLineEdit::textEdited, this,
             [this] { RunGuarded([this] { search(codeSearchEdit->text()); }); });
     connect(descriptionSearchEdit, &QLineEdit::textEdited, this,
             [this] { RunGuarded([this] { search(descriptionSearchEdit->text()); }); });
-    connect(articlesGrid, &DataGrid::activated, this, [this](int) {
-        RunGuarded([this] {
-            if (mode_ == ArticleListMode::Pick)
-                select();
-            else
-                modifyArticle();
-        });
-    });
-
-    DataModule& dm = *DataModule::instance();
-    if (!memory().started) {
-        RunGuarded([&dm] { SetFiltroIniziale(dm, ArticleListFilter()); });
-        memory().started = true;
-    }
-}
-
-ArticleList::~ArticleList() {
-    DisconnectFromChildren(this);
-    articlesGrid->close();
-}
-
-void ArticleList::buildButtons() {
-    auto button = [this](const char* name, const QString& caption, std::function<void()> act) {
-        QPushButton* b = NewBarButton(this, QString::fromLatin1(name), caption);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, act] { RunGuarded(act); });
-        return b;
-    };
-    newButton = button("newButton", QStringLiteral("Nuovo (Ins)"), [this] { newArticles(); });
-    duplicateButton =
-        button("duplicateButton", QStringLiteral("Duplica (Ctrl-Ins)"), [this] { duplicateArticle(); });
-    modifyButton = button("modifyButton", QStringLiteral("Modifica (F9)"), [this] { modifyArticle(); });
-    deleteButton = button("deleteButton", QStringLiteral("Elimina "), [this] { deleteArticle(); });
-    selectButton = button("selectButton", QStringLiteral("Seleziona(Invio)"), [this] { select(); });
-    closeButton = NewBarButton(this, QStringLiteral("closeButton"), QStringLiteral("Chiudi (ALT-F4)"));
-    closeButton->setAutoDefault(false);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    orderButton = button("orderButton", QStringLiteral("Ordina Per Descriz. (F3) "), [this] {
-        setOrder(order_ == ArticleListOrder::Code ? ArticleListOrder::Description : ArticleListOrder::Code);
-    });
-    reloadButton = button("reloadButton", QStringLiteral("Ricarica  Anagrafica (F8)"), [this] { reload(); });
-    stockLimitsButton = button("stockLimitsButton", QStringLiteral("Scorte per Magazzino (F7)"),
-                               [this] { runHook(ArticleListCommand::StockLimits); });
-    barcodeButton =
-        button("barcodeButton", QStringLiteral("Cerca con Barcode  (F6)"), [this] { toggleBarcodeBox(); });
-    specificButton = button("specificButton", QStringLiteral("Articoli Specifici (F11)"), [this] {
-        if (!empty() && IsGenerico(*DataModule::instance(), currentCode()))
-            ShowSpecificiGenerico(currentCode(), this);
-    });
-    specificButton->setVisible(false);
-    bomButton = button("bomButton", QStringLiteral("Apri  Distinta Base   (F5)"),
-                       [this] { runHook(ArticleListCommand::BillOfMaterials); });
-    customerPriceButton = button("customerPriceButton", QStringLiteral("Prezzi per  Cliente (ALT-F9)"),
-                                 [this] { customerPrice(QStringLiteral("EU")); });
-    multipleInsertButton = button("multipleInsertButton", QStringLiteral("Ins.Multiplo"), [] {});
-    multipleInsertButton->setEnabled(false);
-    filterButton =
-        button("filterButton", QStringLiteral(" LIMITA ANAGRAFICA (F12)"), [this] { editFilter(); });
-    applyButton = button("applyButton", QStringLiteral("Applica"), [this] { applyDescriptionFilter(); });
-    LoadGlyphFileNew(newButton);
-    LoadGlyphEdit(modifyButton);
-    LoadGlyphArrow1ur(selectButton);
-    LoadGlyphAnnulla(closeButton);
 }
 
 void ArticleList::buildPopup() {
@@ -314,13 +348,13 @@ void ArticleList::buildPopup() {
     QAction* add = addEntry(m, QStringLiteral("newAction"), QStringLiteral("Nuovo"));
     add->setShortcut(QKeySequence(Qt::Key_Insert));
     add->setShortcutContext(Qt::WidgetShortcut);
-    connect(add, &QAction::triggered, this, [this] { RunGuarded([this] { newArticles(); }); });
+    connect(add, &QAction::triggered, this, [this] { RunGuarded([this] { insertRow(); }); });
     QAction* duplicate = addEntry(m, QStringLiteral("duplicateAction"), QStringLiteral("Duplica"));
     duplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     duplicate->setShortcutContext(Qt::WidgetShortcut);
     connect(duplicate, &QAction::triggered, this, [this] { RunGuarded([this] { duplicateArticle(); }); });
     QAction* modify = addEntry(m, QStringLiteral("modifyAction"), QStringLiteral("Modifica (Invio)"));
-    connect(modify, &QAction::triggered, this, [this] { RunGuarded([this] { modifyArticle(); }); });
+    connect(modify, &QAction::triggered, this, [this] { RunGuarded([this] { modifyRow(); }); });
     QAction* close = addEntry(m, QStringLiteral("closeAction"), QStringLiteral("Chiudi (ALT-F4)"));
     connect(close, &QAction::triggered, this, &QDialog::reject);
 }
@@ -328,28 +362,35 @@ void ArticleList::buildPopup() {
 // ---- showing ----
 
 void ArticleList::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (e->spontaneous()) return;
+    const bool shown = !e->spontaneous();
+    if (shown) {
+        RunGuarded([this] {
+            descriptionFilterEdit->clear();
+            barcodeOpen_ = false;
+            barcodeEdit->hide();
+            barcodeLabel->hide();
+            setShown(barcodeButton, Settings().BarcodeEnabled);
+            updateCaption();
+            setShown(customerPriceButton, mode_ == ArticleListMode::Pick && !customer_.isEmpty() &&
+                                              static_cast<bool>(customerPriceHook()));
+            ListMemory& m = memory();
+            order_ = m.order;
+            if (mode_ == ArticleListMode::Pick && !Settings().SwArtZoomRicorda)
+                order_ = Settings().OrdineListaArticoli == 2 ? ArticleListOrder::Description
+                                                             : ArticleListOrder::Code;
+            m.order = order_;
+            codeSearchEdit->clear();
+            descriptionSearchEdit->clear();
+            start_ = QVariant();
+            showOrder();
+        });
+    }
+    // The list base reads the list in that order.
+    RecordListForm::showEvent(e);
+    if (!shown) return;
     RunGuarded([this] {
-        descriptionFilterEdit->clear();
-        barcodeOpen_ = false;
-        barcodeEdit->hide();
-        barcodeLabel->hide();
-        setShown(barcodeButton, Settings().BarcodeEnabled);
-        updateCaption();
-        setShown(customerPriceButton, mode_ == ArticleListMode::Pick && !customer_.isEmpty() &&
-                                          static_cast<bool>(customerPriceHook()));
-
         ListMemory& m = memory();
-        order_ = m.order;
-        const bool remembers = Settings().SwArtZoomRicorda;
-        if (mode_ == ArticleListMode::Pick && !remembers)
-            order_ =
-                Settings().OrdineListaArticoli == 2 ? ArticleListOrder::Description : ArticleListOrder::Code;
-        codeSearchEdit->clear();
-        descriptionSearchEdit->clear();
-        setOrder(order_);
-        if (mode_ == ArticleListMode::Pick && remembers) {
+        if (mode_ == ArticleListMode::Pick && Settings().SwArtZoomRicorda) {
             // Back to the last pick: its search text, then its row.
             if (order_ == ArticleListOrder::Description && !m.description.isEmpty()) {
                 descriptionSearchEdit->setText(m.searchText);
@@ -362,21 +403,22 @@ void ArticleList::showEvent(QShowEvent* e) {
             }
         }
         setButtonsByMode();
-        articlesGrid->view()->setFocus();
+        grid()->view()->setFocus();
     });
 }
 
 void ArticleList::setButtonsByMode() {
     const bool pick = mode_ == ArticleListMode::Pick;
-    setShown(newButton, true);
-    setShown(duplicateButton, true);
-    setShown(modifyButton, true);
-    setShown(selectButton, pick);
-    selectButton->setDefault(pick);
+    setShown(insertButton(), true);
+    setShown(button("duplicateButton"), true);
+    setShown(modifyButton(), true);
+    setShown(selectButton(), pick);
+    selectButton()->setDefault(pick);
     const bool bom = !pick && Settings().SwDistintaBase;
     bomButton->setVisible(bom);
     bomButton->setEnabled(bom && hooked(ArticleListCommand::BillOfMaterials));
-    stockLimitsButton->setEnabled(hooked(ArticleListCommand::StockLimits));
+    button("stockLimitsButton")->setEnabled(hooked(ArticleListCommand::StockLimits));
+    button("multipleInsertButton")->setEnabled(false);
 }
 
 void ArticleList::updateCaption() {
@@ -401,7 +443,8 @@ QLineEdit* ArticleList::searchBox() const {
 
 // ---- the list ----
 
-QString ArticleList::listSql(db::Params& params) const {
+db::SqlFragment ArticleList::articlesQuery() const {
+    db::Params params;
     const bool pricesShown = Settings().SwColonnePrezzi == 1;
     QString sql =
         QStringLiteral("select CODART, DESCART, PRODUZ_PROPRIA, PZ_LISTINO as LISTINO, ") +
@@ -428,20 +471,13 @@ QString ArticleList::listSql(db::Params& params) const {
     }
     // In the order of the index: the first screen is read without sorting the table.
     sql += QStringLiteral(" order by ") + column;
-    return sql;
+    return {sql, params};
 }
 
 bool ArticleList::openList() {
-    db::Params params;
-    const QString sql = listSql(params);
-    const QString error = articlesGrid->open(sql, params);
-    if (!error.isEmpty()) {
-        articlesGrid->close();
-        Messages::error(QStringLiteral("Archivio Fart2 non disponibile:") + error);
-        return false;
-    }
-    articlesGrid->setFocusedColumn(order_ == ArticleListOrder::Code ? 0 : 1);
-    return true;
+    if (loadList()) return true;
+    grid()->close();
+    return false;
 }
 
 void ArticleList::search(const QString& text) {
@@ -457,6 +493,11 @@ void ArticleList::setOrder(ArticleListOrder order) {
     memory().order = order;
     start_ = QVariant();
     if (changed) searchBox()->clear();
+    showOrder();
+    openList();
+}
+
+void ArticleList::showOrder() {
     const bool byCode = order_ == ArticleListOrder::Code;
     codeSearchEdit->setVisible(byCode);
     codeSearchEdit->setEnabled(byCode);
@@ -464,15 +505,14 @@ void ArticleList::setOrder(ArticleListOrder order) {
     descriptionSearchEdit->setEnabled(!byCode);
     orderButton->setText(byCode ? QStringLiteral("Ordina Per Descriz. (F3) ")
                                 : QStringLiteral("Ordina Per Codice (F3) "));
-    openList();
 }
 
 bool ArticleList::locateLoaded(const QString& code, const QString& description) {
-    QueryTableModel* model = articlesGrid->model();
+    QueryTableModel* model = grid()->model();
     for (int r = 0; r < model->rowCountLoaded(); ++r)
         if ((code.isEmpty() || model->raw(r, CodeColumn).toString().trimmed() == code) &&
             (description.isNull() || model->raw(r, DescriptionColumn).toString().trimmed() == description))
-            return articlesGrid->setCurrentRow(r);
+            return grid()->setCurrentRow(r);
     return false;
 }
 
@@ -483,7 +523,7 @@ bool ArticleList::readFrom(const QVariant& key, const QString& code) {
     if (!openList()) return false;
     const QString column = order_ == ArticleListOrder::Code ? CodeColumn : DescriptionColumn;
     const QString value = key.toString().trimmed();
-    QueryTableModel* model = articlesGrid->model();
+    QueryTableModel* model = grid()->model();
     for (int r = 0;; ++r) {
         if (r >= model->rowCountLoaded()) {
             if (model->allFetched()) return false;
@@ -492,15 +532,15 @@ bool ArticleList::readFrom(const QVariant& key, const QString& code) {
         }
         if (model->raw(r, column).toString().trimmed() != value) return false;
         if (code.isEmpty() || model->raw(r, CodeColumn).toString().trimmed() == code)
-            return articlesGrid->setCurrentRow(r);
+            return grid()->setCurrentRow(r);
     }
 }
 
 bool ArticleList::locateCode(const QString& wanted) {
     const QString code = wanted.trimmed();
-    if (code.isEmpty() || !articlesGrid->isOpen()) return false;
+    if (code.isEmpty() || !grid()->isOpen()) return false;
     if (locateLoaded(code, QString())) return true;
-    if (articlesGrid->model()->allFetched()) return false;
+    if (grid()->model()->allFetched()) return false;
     QVariant key = code;
     if (order_ == ArticleListOrder::Description) {
         const auto description = GetDescArt(*DataModule::instance(), code);
@@ -511,9 +551,9 @@ bool ArticleList::locateCode(const QString& wanted) {
 }
 
 bool ArticleList::locateDescription(const QString& description) {
-    if (description.isEmpty() || !articlesGrid->isOpen()) return false;
+    if (description.isEmpty() || !grid()->isOpen()) return false;
     if (locateLoaded(QString(), description)) return true;
-    if (articlesGrid->model()->allFetched()) return false;
+    if (grid()->model()->allFetched()) return false;
     return readFrom(description, QString());
 }
 
@@ -531,36 +571,41 @@ void ArticleList::reopenOn(const QString& code, bool throughCodeBox) {
     } else {
         openList();
     }
-    if (!locateCode(code)) articlesGrid->first();
+    if (!locateCode(code)) grid()->first();
 }
 
 QString ArticleList::currentCode() const {
-    return articlesGrid->currentValue(CodeColumn).toString().trimmed();
+    return grid()->currentValue(CodeColumn).toString().trimmed();
 }
 
 QString ArticleList::currentDescription() const {
-    return articlesGrid->currentValue(DescriptionColumn).toString().trimmed();
+    return grid()->currentValue(DescriptionColumn).toString().trimmed();
 }
 
 bool ArticleList::empty() const {
-    return articlesGrid->currentRecord() == nullptr;
+    return currentRecord() == nullptr;
 }
 
 void ArticleList::done(int result) {
-    articlesGrid->close();
-    QDialog::done(result);
+    grid()->close();
+    RecordListForm::done(result);
 }
 
 // ---- commands ----
 
 void ArticleList::select() {
-    if (empty()) return;
-    choice_ = ArticleChoice{currentCode(), currentDescription()};
-    ListMemory& m = memory();
-    m.code = choice_->code;
-    m.description = choice_->description;
-    m.searchText = searchBox()->text();
-    accept();
+    pick();
+}
+
+QString ArticleList::cardsUntilLeft(const std::function<QString()>& card) {
+    const auto last = RunCardsUntilLeft(
+        [&card]() -> std::optional<db::Params> {
+            const QString code = card();
+            if (code.isEmpty()) return std::nullopt;
+            return db::Params{code};
+        },
+        mode_ == ArticleListMode::Browse);
+    return last ? last->front().toString() : QString();
 }
 
 void ArticleList::newArticles() {
@@ -569,18 +614,9 @@ void ArticleList::newArticles() {
         return;
     }
     const QString bookmark = currentCode();
-    QString last;
     ArticleCardForm card(this);
     // While picking one article; browsing, one after the other until the card is cancelled.
-    do {
-        QString code;
-        if (!RunCardTransaction([&] {
-                code = card.InsertArticolo();
-                return !code.isEmpty();
-            }))
-            break;
-        last = code;
-    } while (mode_ == ArticleListMode::Browse);
+    const QString last = cardsUntilLeft([&card] { return card.InsertArticolo(); });
     if (last.isEmpty())
         reopenOn(bookmark, false);
     else
@@ -609,17 +645,8 @@ void ArticleList::duplicateArticle() {
     const QString source = currentCode();
     DataModule& dm = *DataModule::instance();
     const bool hasBom = HasDistinta(dm, source);
-    QString last;
     ArticleCardForm card(this);
-    do {
-        QString code;
-        if (!RunCardTransaction([&] {
-                code = card.DuplicaArticolo(source);
-                return !code.isEmpty();
-            }))
-            break;
-        last = code;
-    } while (mode_ == ArticleListMode::Browse);
+    const QString last = cardsUntilLeft([&card, &source] { return card.DuplicaArticolo(source); });
     if (!last.isEmpty() && hasBom && Settings().SwDuplicaDistinta &&
         Messages::confirm(QStringLiteral("Duplica anche eventuale distinta ?"))) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -639,7 +666,7 @@ void ArticleList::modifyArticle() {
     if (!RunCardTransaction([&] { return ModificaArticolo(code, this); })) return;
     searchBox()->setText(text);
     openList();
-    if (!locateCode(code)) articlesGrid->first();
+    if (!locateCode(code)) grid()->first();
 }
 
 void ArticleList::deleteArticle() {
@@ -692,7 +719,7 @@ void ArticleList::editFilter() {
     ArticleFilter& f = ArticleListFilter();
     ArticleFilterDialog dialog(this);
     if (!dialog.EditFiltro(f)) return;
-    articlesGrid->close();
+    grid()->close();
     start_ = QVariant();
     SetFiltroArticoli(f, f.Attivo, f.TipiArticolo, f.Classe, f.SottoClasse, f.Descrizione);
     openList();
@@ -707,15 +734,15 @@ void ArticleList::toggleBarcodeBox() {
     if (barcodeOpen_) {
         codeSearchEdit->hide();
         descriptionSearchEdit->hide();
-        selectButton->setDefault(false);
+        selectButton()->setDefault(false);
         barcodeButton->setText(QStringLiteral("Chiudi ricerca barcode"));
         barcodeEdit->setFocus();
     } else {
         barcodeEdit->clear();
         barcodeButton->setText(QStringLiteral("Ricerca con Barcode (F6)"));
         searchBox()->show();
-        selectButton->setDefault(mode_ == ArticleListMode::Pick);
-        articlesGrid->view()->setFocus();
+        selectButton()->setDefault(mode_ == ArticleListMode::Pick);
+        grid()->view()->setFocus();
     }
 }
 
@@ -748,7 +775,7 @@ void ArticleList::technicalSheet() {
     const QString code = currentCode();
     (void)RunCardTransaction([&] { return it->second(code, currentDescription(), this); });
     openList();
-    if (!locateCode(code)) articlesGrid->first();
+    if (!locateCode(code)) grid()->first();
 }
 
 void ArticleList::customerPrice(const QString& currency) {
@@ -760,43 +787,16 @@ void ArticleList::customerPrice(const QString& currency) {
 
 void ArticleList::keyPressEvent(QKeyEvent* e) {
     const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
-    auto run = [this](QPushButton* b) {
-        if (b->isEnabled()) b->click();
-    };
     if (mods == Qt::NoModifier) {
         switch (e->key()) {
-        case Qt::Key_Insert:
-            RunGuarded([this] { newArticles(); });
-            return;
-        case Qt::Key_F3:
-            run(orderButton);
-            return;
-        case Qt::Key_F5:
-            run(bomButton);
-            return;
-        case Qt::Key_F6:
-            run(barcodeButton);
-            return;
-        case Qt::Key_F7:
-            run(stockLimitsButton);
-            return;
         case Qt::Key_F8:
-            if (articlesGrid->isOpen()) run(reloadButton);
-            return;
-        case Qt::Key_F9:
-            run(modifyButton);
-            return;
-        case Qt::Key_F11:
-            if (specificButton->isEnabled()) specificButton->click();
-            return;
-        case Qt::Key_F12:
-            run(filterButton);
+            if (grid()->isOpen() && button("reloadButton")->isEnabled()) button("reloadButton")->click();
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (barcodeEdit->hasFocus()) return;
             if (descriptionFilterEdit->hasFocus()) {
-                run(applyButton);
+                if (applyButton->isEnabled()) applyButton->click();
                 return;
             }
             RunGuarded([this] {
@@ -809,18 +809,15 @@ void ArticleList::keyPressEvent(QKeyEvent* e) {
         default:
             break;
         }
-    } else if (mods == Qt::ControlModifier && e->key() == Qt::Key_Insert) {
-        run(duplicateButton);
-        return;
     } else if (mods == Qt::AltModifier && e->key() == Qt::Key_F9) {
         RunGuarded([this] { customerPrice(QStringLiteral("LT")); });
         return;
     }
-    QDialog::keyPressEvent(e);
+    RecordListForm::keyPressEvent(e);
 }
 
 bool ArticleList::eventFilter(QObject* watched, QEvent* event) {
-    QTableView* view = articlesGrid->view();
+    QTableView* view = grid()->view();
     if (watched == view && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
@@ -843,20 +840,11 @@ bool ArticleList::eventFilter(QObject* watched, QEvent* event) {
             (mods == Qt::ControlModifier && key->key() == Qt::Key_Home && start_.isValid())) {
             RunGuarded([this] {
                 showFromStart();
-                articlesGrid->first();
+                grid()->first();
             });
             return true;
         }
         return false;
-    }
-    if (watched == view->horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        const int section = view->horizontalHeader()->logicalIndexAt(mouse->position().toPoint());
-        if (section == 0 && order_ != ArticleListOrder::Code)
-            RunGuarded([this] { setOrder(ArticleListOrder::Code); });
-        else if (section == 1 && order_ != ArticleListOrder::Description)
-            RunGuarded([this] { setOrder(ArticleListOrder::Description); });
-        return true;
     }
     if (watched == barcodeEdit) {
         if (event->type() == QEvent::KeyPress) {
@@ -872,7 +860,7 @@ bool ArticleList::eventFilter(QObject* watched, QEvent* event) {
         }
         if (event->type() == QEvent::FocusOut && barcodeOpen_) RunGuarded([this] { lookUpBarcode(); });
     }
-    return QDialog::eventFilter(watched, event);
+    return RecordListForm::eventFilter(watched, event);
 }
 
 // ---- context menu ----

@@ -6,15 +6,17 @@
 // form, and creates, duplicates, changes and deletes articles, each card in a transaction of its
 // own unless the caller already holds one. The list is read from the database a screenful at a
 // time in the order of an index, so it opens at once on a catalogue of any size. Its order, the
-// last pick with its search text and the filter are kept for the run.
+// last pick with its search text and the filter are kept for the run. A configuration of the
+// record list: its own query and title clicks, a second bar of commands and a head panel with the
+// search boxes.
 //
 // The forms of other subsystems and those not built yet are reached through hooks the program
 // sets at start-up (setCommandHook ...); a command without its hook stays disabled.
 
 #include "app/db/Row.h"
+#include "app/framework/forms/list/RecordListForm.h"
 #include "app/records/ArticleRecords.h"
 
-#include <QDialog>
 #include <QVariant>
 
 #include <functional>
@@ -27,8 +29,6 @@ class QMenu;
 class QPushButton;
 
 namespace quarvo {
-
-class DataGrid;
 
 // A picked article: code and description (trimmed).
 struct ArticleChoice {
@@ -52,7 +52,7 @@ enum class ArticleListCommand {
     Label              // "Stampa etichetta  (TEST)"
 };
 
-class ArticleList : public QDialog {
+class ArticleList : public RecordListForm {
     Q_OBJECT
 public:
     ArticleList(ArticleListMode mode, const QString& customer = QString(), QWidget* parent = nullptr);
@@ -76,7 +76,6 @@ public:
     ArticleListMode mode() const { return mode_; }
     ArticleListOrder order() const { return order_; }
     const std::optional<ArticleChoice>& choice() const { return choice_; }
-    DataGrid* grid() const { return articlesGrid; }
     QString currentCode() const;
     QString currentDescription() const;
 
@@ -102,6 +101,10 @@ public:
     void showFromStart();
 
     void done(int result) override;
+    // The cycle of the list base, run by the article's own commands.
+    void insertRow() override { newArticles(); }
+    void modifyRow() override { modifyArticle(); }
+    void deleteRow() override { deleteArticle(); }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -110,12 +113,19 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
-    void buildButtons();
+    static RecordListConfig listConfig(ArticleListMode mode);
+    void buildSearchRow();
     void buildPopup();
     void setButtonsByMode();
     void updateCaption();
+    // The boxes and the caption of the order, without reading the list.
+    void showOrder();
     QLineEdit* searchBox() const;
-    QString listSql(db::Params& params) const;
+    db::SqlFragment articlesQuery() const;
+    QPushButton* button(const char* name) const;
+    // The cards of an insert or a duplication: again while browsing, until one is left; the
+    // code of the last article saved, empty when none.
+    QString cardsUntilLeft(const std::function<QString()>& card);
     // Reads the list; false after showing why it cannot be (the grid is then empty).
     bool openList();
     bool locateCode(const QString& code);
@@ -136,26 +146,16 @@ private:
     bool barcodeOpen_ = false;
     QVariant start_; // the list begins at this value of the order column
 
-    DataGrid* articlesGrid;
     QLineEdit* codeSearchEdit;
     QLineEdit* descriptionSearchEdit;
     QLineEdit* descriptionFilterEdit;
     QLineEdit* barcodeEdit;
     QLabel* barcodeLabel;
-    QPushButton* newButton;
-    QPushButton* duplicateButton;
-    QPushButton* modifyButton;
-    QPushButton* deleteButton;
-    QPushButton* selectButton;
-    QPushButton* closeButton;
     QPushButton* orderButton;
-    QPushButton* reloadButton;
-    QPushButton* stockLimitsButton;
     QPushButton* barcodeButton;
     QPushButton* specificButton;
     QPushButton* bomButton;
     QPushButton* customerPriceButton;
-    QPushButton* multipleInsertButton;
     QPushButton* filterButton;
     QPushButton* applyButton;
     QMenu* articlesMenu;

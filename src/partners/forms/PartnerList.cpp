@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -50,6 +51,9 @@ QString bandCaption(PartnerListKind kind) {
     }
     return QStringLiteral("ANAGRAFICA VETTORI");
 }
+
+// The personal type in FCTAN of the registry.
+QString personalTypeOf(PartnerListKind kind);
 
 // An entry whose form is not part of the program yet: shown, never active.
 QAction* absentEntry(QMenu* menu, const QString& name, const QString& caption) {
@@ -124,63 +128,114 @@ void PartnerList::setPurchasedArticlesBrowser(CustomerView browse) {
     purchasedArticlesBrowser() = std::move(browse);
 }
 
-PartnerList::PartnerList(PartnerListKind kind, PartnerListMode mode, bool editing, QWidget* parent)
-    : QDialog(parent), kind_(kind), mode_(mode), editing_(editing) {
-    setObjectName(customers() ? QStringLiteral("TFFANAC") : QStringLiteral("TFFANAF"));
-    setWindowTitle(bandCaption(kind_));
-    setWindowState(windowState() | Qt::WindowMaximized);
+RecordListConfig PartnerList::listConfig(PartnerListKind kind, PartnerListMode mode) {
+    const bool customers = kind == PartnerListKind::Customers;
+    RecordListConfig c;
+    c.objectName = customers ? QStringLiteral("TFFANAC") : QStringLiteral("TFFANAF");
+    c.caption = bandCaption(kind);
+    c.gridCaption = bandCaption(kind);
+    c.table = customers ? QStringLiteral("FANAC") : QStringLiteral("FANAF");
+    if (customers)
+        c.sql = {QStringLiteral(
+                     "select c_clifor,RagioneSociale,Partita_Iva,Citta,Provincia from FANAC  where 1 = 1 "),
+                 {}};
+    else
+        c.sql = {
+            QStringLiteral(
+                "select c_clifor,RagioneSociale,Partita_Iva,Citta,Provincia from FANAF,FCTAN  where 1 = 1 "
+                " and c_clifor = ctan_cclifor  and ctan_tp_personal = ?"),
+            {personalTypeOf(kind)}};
+    c.columns = {{CodeColumn, QStringLiteral("Codice"), 110},
+                 {NameColumn, QStringLiteral("Ragione Sociale"), 330},
+                 {QStringLiteral("PARTITA_IVA"), QStringLiteral("Partita Iva"), 130},
+                 {QStringLiteral("CITTA"), QStringLiteral("Citta"), 200},
+                 {QStringLiteral("PROVINCIA"), QStringLiteral("Prov."), 50}};
+    c.keyColumns = {CodeColumn};
+    c.mode = mode == PartnerListMode::Pick || mode == PartnerListMode::PickAndEdit ? BrowseMode::Select
+                                                                                   : BrowseMode::Browse;
+    c.gridButton = true;
+    c.hidesUnusedButtons = true;
+    c.browsePopup = false;
+    c.columnSearchBox = false;
+    c.colouredTitles = false;
+    c.pagedList = true;
+    c.keys = {{QKeySequence(Qt::Key_Insert)}, {}, {}};
+    if (!customers) c.keys.modify = {QKeySequence(Qt::Key_F9)};
+    c.texts.close = customers ? QStringLiteral("Esci  (Alt-f4)") : QStringLiteral("&Esci (Alt-f4)");
+    c.texts.insert = QStringLiteral("Nuovo (Ins)");
+    c.texts.modify = QStringLiteral("Modifica (Invio)");
+    c.texts.select = QStringLiteral("Seleziona (Invio)");
+    c.texts.openFailed = customers ? QStringLiteral("Archivio clienti non diponibile:")
+                                   : QStringLiteral("Archivio fornitori non diponibile:");
+    // While picking, one partner; otherwise one after the other until the card is left unsaved.
+    c.insertRepeats = true;
+    c.insertWithCard = [](RecordListForm& form) -> std::optional<db::Params> {
+        auto& list = static_cast<PartnerList&>(form);
+        const QString code =
+            (list.customers() ? InsertCliente(&list) : InsertFornitore(list.personalType(), &list)).trimmed();
+        if (code.isEmpty()) return std::nullopt;
+        return db::Params{code};
+    };
+    c.modifyWithCard = [](RecordListForm& form, const db::Row& row) {
+        auto& list = static_cast<PartnerList&>(form);
+        const QString code = row.value(CodeColumn).toString().trimmed();
+        return list.customers() ? ShowCliente(code, &list) : ShowFornitore(list.personalType(), code, &list);
+    };
+    // Enter or a double click while browsing modifies; looking, it does nothing.
+    c.activated = [](RecordListForm& form) {
+        auto& list = static_cast<PartnerList&>(form);
+        if (list.mode_ == PartnerListMode::Browse) list.modifyRow();
+    };
+    c.picking = [](RecordListForm& form, const db::Row& row) {
+        auto& list = static_cast<PartnerList&>(form);
+        const QString code = row.value(CodeColumn).toString().trimmed();
+        if (list.customers()) list.ensureBillingMonths(code);
+        list.choice_ = PartnerChoice{code, row.value(NameColumn).toString().trimmed()};
+        return true;
+    };
+    // A clicked title becomes the column that typing searches in (the grid sorts by itself).
+    c.titleClicked = [](RecordListForm& form, int column) { form.grid()->setFocusedColumn(column); };
+    if (customers)
+        c.actions.push_back({QStringLiteral("exemptionsButton"),
+                             QStringLiteral("Esenzioni, sconti e altro (F4)"), QKeySequence(Qt::Key_F4),
+                             [](RecordListForm& form) { static_cast<PartnerList&>(form).editExemptions(); }});
+    return c;
+}
 
-    partnersGrid = new DataGrid(this);
+PartnerList::PartnerList(PartnerListKind kind, PartnerListMode mode, bool editing, QWidget* parent)
+    : RecordListForm(listConfig(kind, mode), nullptr, parent), kind_(kind), mode_(mode), editing_(editing) {
+    setWindowState(windowState() | Qt::WindowMaximized);
+    DataGrid* partnersGrid = grid();
     partnersGrid->setObjectName(QStringLiteral("partnersGrid"));
-    partnersGrid->setColumns({{CodeColumn, QStringLiteral("Codice"), 110},
-                              {NameColumn, QStringLiteral("Ragione Sociale"), 330},
-                              {QStringLiteral("PARTITA_IVA"), QStringLiteral("Partita Iva"), 130},
-                              {QStringLiteral("CITTA"), QStringLiteral("Citta"), 200},
-                              {QStringLiteral("PROVINCIA"), QStringLiteral("Prov."), 50}});
     partnersGrid->view()->horizontalHeader()->setSectionResizeMode(NameColumnIndex, QHeaderView::Stretch);
     partnersGrid->setGroupBoxVisible(false);
     partnersGrid->setIncrementalSearch(true, Settings().SwRicercaMaiuscolo);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(AddGridButton(this, partnersGrid));
-    exitButton =
-        AddBarButton(this, top, QStringLiteral("exitButton"),
-                     customers() ? QStringLiteral("Esci  (Alt-f4)") : QStringLiteral("&Esci (Alt-f4)"));
-    newButton = AddBarButton(this, top, QStringLiteral("newButton"), QStringLiteral("Nuovo (Ins)"));
-    modifyButton =
-        AddBarButton(this, top, QStringLiteral("modifyButton"), QStringLiteral("Modifica (Invio)"));
-    selectButton =
-        AddBarButton(this, top, QStringLiteral("selectButton"), QStringLiteral("Seleziona (Invio)"));
-    if (customers())
-        exemptionsButton = AddBarButton(this, top, QStringLiteral("exemptionsButton"),
-                                        QStringLiteral("Esenzioni, sconti e altro (F4)"));
-    top->addStretch();
-    LoadGlyphEdit(modifyButton);
-    LoadGlyphFileNew(newButton);
-    LoadGlyphArrow1ur(selectButton);
-    LoadGlyphAnnulla(exitButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(partnersGrid, 1);
-
+    insertButton()->setObjectName(QStringLiteral("newButton"));
+    closeButton()->setObjectName(QStringLiteral("exitButton"));
+    exemptionsButton = findChild<QPushButton*>(QStringLiteral("exemptionsButton"));
+    orderBar({findChild<QWidget*>(QStringLiteral("gridButton")), closeButton(), insertButton(),
+              modifyButton(), selectButton(), exemptionsButton});
+    LoadGlyphEdit(modifyButton());
+    LoadGlyphFileNew(insertButton());
+    LoadGlyphArrow1ur(selectButton());
+    LoadGlyphAnnulla(closeButton());
+    // Ordered by name on the server: a long list shows its first rows without being read whole.
+    connect(this, &RecordListForm::listLoaded, this, [partnersGrid] {
+        if (!partnersGrid->isOpen()) return;
+        partnersGrid->sortByColumn(NameColumnIndex, Qt::AscendingOrder);
+        partnersGrid->setFocusedColumn(NameColumnIndex);
+    });
     buildPopup();
-
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(newButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { newPartners(); }); });
-    connect(modifyButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { modifyPartner(); }); });
-    connect(selectButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { select(); }); });
-    if (exemptionsButton)
-        connect(exemptionsButton, &QPushButton::clicked, this,
-                [this] { RunGuarded([this] { editExemptions(); }); });
-    connect(partnersGrid, &DataGrid::activated, this,
-            [this](int) { RunGuarded([this] { enterOrDoubleClick(); }); });
-    // A clicked header becomes the column that typing searches in.
-    connect(partnersGrid, &DataGrid::headerClicked, this,
-            [this](int column) { partnersGrid->setFocusedColumn(column); });
 }
 
 QString PartnerList::personalType() const {
-    switch (kind_) {
+    return personalTypeOf(kind_);
+}
+
+namespace {
+
+QString personalTypeOf(PartnerListKind kind) {
+    switch (kind) {
     case PartnerListKind::Suppliers:
         return QStringLiteral("10");
     case PartnerListKind::Agents:
@@ -192,6 +247,8 @@ QString PartnerList::personalType() const {
     }
     return QString();
 }
+
+} // namespace
 
 void PartnerList::buildPopup() {
     partnersMenu = new QMenu(this);
@@ -326,128 +383,47 @@ void PartnerList::buildPopup() {
         newAction->setVisible(editing_);
         modifyAction->setVisible(editing_);
     }
-    connect(newAction, &QAction::triggered, this, [this] { RunGuarded([this] { newPartners(); }); });
-    connect(modifyAction, &QAction::triggered, this, [this] { RunGuarded([this] { modifyPartner(); }); });
+    connect(newAction, &QAction::triggered, this, [this] { RunGuarded([this] { insertRow(); }); });
+    connect(modifyAction, &QAction::triggered, this, [this] { RunGuarded([this] { modifyRow(); }); });
     connect(closeAction, &QAction::triggered, this, &QDialog::reject);
 }
 
 void PartnerList::setButtonsByMode() {
-    modifyButton->setText(customers() ? QStringLiteral("Modifica (Invio)")
-                                      : QStringLiteral("Modifica (INVIO)"));
-    exitButton->setVisible(true);
-    exitButton->setEnabled(true);
+    QPushButton* newButton = insertButton();
+    QPushButton* modify = modifyButton();
+    modify->setText(customers() ? QStringLiteral("Modifica (Invio)") : QStringLiteral("Modifica (INVIO)"));
+    if (mode_ == PartnerListMode::PickAndEdit) modify->setText(QStringLiteral("Modifica"));
+    const bool edits = editing_ && editAllowed();
+    for (QPushButton* b : {newButton, modify}) {
+        b->setVisible(edits);
+        b->setEnabled(edits);
+    }
     if (exemptionsButton) {
-        exemptionsButton->setVisible(true);
-        exemptionsButton->setEnabled(true);
-    }
-    auto set = [](QPushButton* b, bool on) {
-        b->setVisible(on);
-        b->setEnabled(on);
-    };
-    switch (mode_) {
-    case PartnerListMode::Pick:
-        set(newButton, false);
-        set(modifyButton, false);
-        set(selectButton, true);
-        break;
-    case PartnerListMode::PickAndEdit:
-        modifyButton->setText(QStringLiteral("Modifica"));
-        set(newButton, true);
-        set(modifyButton, true);
-        set(selectButton, true);
-        break;
-    case PartnerListMode::Look:
-        set(newButton, false);
-        set(modifyButton, false);
-        set(selectButton, false);
-        break;
-    case PartnerListMode::Browse:
-        set(newButton, true);
-        set(modifyButton, true);
-        set(selectButton, false);
-        break;
-    }
-    selectButton->setDefault(mode_ == PartnerListMode::Pick || mode_ == PartnerListMode::PickAndEdit);
-    if (!editing_) {
-        set(newButton, false);
-        set(modifyButton, false);
-        if (exemptionsButton) set(exemptionsButton, false);
+        exemptionsButton->setVisible(editing_);
+        exemptionsButton->setEnabled(editing_);
     }
 }
 
 void PartnerList::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (opened_) return;
-    opened_ = true;
-    RunGuarded([this] {
-        partnersGrid->setCaption(bandCaption(kind_));
-        setButtonsByMode();
-        openList();
-    });
+    RecordListForm::showEvent(e);
+    if (!e->spontaneous()) setButtonsByMode();
 }
 
 void PartnerList::done(int result) {
-    partnersGrid->close();
-    QDialog::done(result);
-}
-
-QString PartnerList::listSql() const {
-    if (customers())
-        return QStringLiteral(
-            "select c_clifor,RagioneSociale,Partita_Iva,Citta,Provincia from FANAC  where 1 = 1 ");
-    return QStringLiteral(
-        "select c_clifor,RagioneSociale,Partita_Iva,Citta,Provincia from FANAF,FCTAN  where 1 = 1 "
-        " and c_clifor = ctan_cclifor  and ctan_tp_personal = ?");
-}
-
-bool PartnerList::openList() {
-    const db::Params params = customers() ? db::Params{} : db::Params{personalType()};
-    const QString error = partnersGrid->open(listSql(), params);
-    if (error.isEmpty()) {
-        // Ordered by name on the server: a long list shows its first rows without being read whole.
-        partnersGrid->sortByColumn(NameColumnIndex, Qt::AscendingOrder);
-        partnersGrid->setFocusedColumn(NameColumnIndex);
-    } else {
-        partnersGrid->close();
-        Messages::error((customers() ? QStringLiteral("Archivio clienti non diponibile:")
-                                     : QStringLiteral("Archivio fornitori non diponibile:")) +
-                        error);
-    }
-    partnersGrid->view()->setFocus();
-    return error.isEmpty();
-}
-
-void PartnerList::reopenOn(const QString& code) {
-    if (!partnersGrid->isOpen()) {
-        if (openList() && !code.isEmpty()) partnersGrid->locateKey(CodeColumn, code);
-        return;
-    }
-    QueryTableModel* model = partnersGrid->model();
-    const int seen = model->rowCountLoaded();
-    const QString error = partnersGrid->refresh();
-    if (!error.isEmpty()) {
-        partnersGrid->close();
-        Messages::error((customers() ? QStringLiteral("Archivio clienti non diponibile:")
-                                     : QStringLiteral("Archivio fornitori non diponibile:")) +
-                        error);
-        return;
-    }
-    // The rows the operator had already scrolled through come back, so the list looks as it did.
-    while (model->rowCountLoaded() < seen && !model->allFetched())
-        model->fetchMore(QModelIndex());
-    if (code.isEmpty() || !partnersGrid->locateKey(CodeColumn, code)) partnersGrid->first();
+    grid()->close();
+    RecordListForm::done(result);
 }
 
 QString PartnerList::currentCode() const {
-    return partnersGrid->currentValue(CodeColumn).toString().trimmed();
+    return grid()->currentValue(CodeColumn).toString().trimmed();
 }
 
 QString PartnerList::currentName() const {
-    return partnersGrid->currentValue(NameColumn).toString().trimmed();
+    return grid()->currentValue(NameColumn).toString().trimmed();
 }
 
 bool PartnerList::empty() const {
-    return partnersGrid->currentRecord() == nullptr;
+    return currentRecord() == nullptr;
 }
 
 void PartnerList::ensureBillingMonths(const QString& code) {
@@ -455,51 +431,26 @@ void PartnerList::ensureBillingMonths(const QString& code) {
     if (!ExistsFanmf(dm, code)) EnsureFanmf(dm, code);
 }
 
-void PartnerList::select() {
-    if (empty()) return;
-    const QString code = currentCode();
-    const QString name = currentName();
-    if (customers()) ensureBillingMonths(code);
-    choice_ = PartnerChoice{code, name};
-    accept();
-}
-
 void PartnerList::enterOrDoubleClick() {
     if (empty()) return;
     if (mode_ == PartnerListMode::Pick || mode_ == PartnerListMode::PickAndEdit)
-        select();
+        pick();
     else if (mode_ == PartnerListMode::Browse)
-        modifyPartner();
+        modifyRow();
 }
 
-void PartnerList::newPartners() {
+void PartnerList::insertRow() {
     // A read-only pick adds nothing, whatever key is pressed.
     if (!editing_ || !editAllowed()) return;
-    const QString bookmark = currentCode();
-    QString last;
-    // While picking, one partner; otherwise one after the other until the card is left unsaved.
-    do {
-        QString code;
-        const bool saved = RunCardTransaction([this, &code] {
-            code = (customers() ? InsertCliente(this) : InsertFornitore(personalType(), this)).trimmed();
-            return !code.isEmpty();
-        });
-        if (!saved) break;
-        last = code;
-    } while (mode_ != PartnerListMode::PickAndEdit);
-    reopenOn(last.isEmpty() ? bookmark : last);
+    RecordListForm::insertRow();
 }
 
-void PartnerList::modifyPartner() {
+void PartnerList::modifyRow() {
     if (!editing_) return;
     // The customer's billing months exist from here on, whatever the card does.
     if (customers() && !empty()) ensureBillingMonths(currentCode());
     if (!editAllowed() || empty()) return;
-    const QString code = currentCode();
-    (void)RunCardTransaction([this, &code] {
-        return customers() ? ShowCliente(code, this) : ShowFornitore(personalType(), code, this);
-    });
-    reopenOn(code);
+    RecordListForm::modifyRow();
 }
 
 void PartnerList::editExemptions() {
@@ -510,32 +461,11 @@ void PartnerList::editExemptions() {
 }
 
 void PartnerList::keyPressEvent(QKeyEvent* e) {
-    if (e->modifiers() == Qt::NoModifier) {
-        switch (e->key()) {
-        case Qt::Key_Insert:
-            RunGuarded([this] { newPartners(); });
-            return;
-        case Qt::Key_F4:
-            if (customers()) {
-                RunGuarded([this] { editExemptions(); });
-                return;
-            }
-            break;
-        case Qt::Key_F9:
-            if (!customers()) {
-                RunGuarded([this] { modifyPartner(); });
-                return;
-            }
-            break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            RunGuarded([this] { enterOrDoubleClick(); });
-            return;
-        default:
-            break;
-        }
+    if (e->modifiers() == Qt::NoModifier && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        RunGuarded([this] { enterOrDoubleClick(); });
+        return;
     }
-    QDialog::keyPressEvent(e);
+    RecordListForm::keyPressEvent(e);
 }
 
 void PartnerList::contextMenuEvent(QContextMenuEvent* e) {

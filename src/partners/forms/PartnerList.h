@@ -5,19 +5,18 @@
 // serves them all: it browses, searches and sorts the list, picks a partner for another form,
 // and opens the partner's card to add or change one, each change in a transaction of its own
 // unless the caller already holds one (then the change lives and dies with the caller's).
+// A configuration of the record list: read a screenful at a time, ordered by name on the server,
+// a row found again by a keyed read.
 
-#include <QDialog>
+#include "app/framework/forms/list/RecordListForm.h"
 
 #include <functional>
 #include <optional>
 
 class QAction;
 class QMenu;
-class QPushButton;
 
 namespace quarvo {
-
-class DataGrid;
 
 // A picked partner: its code and its name.
 struct PartnerChoice {
@@ -32,7 +31,7 @@ enum class PartnerListKind { Customers, Suppliers, Agents, Carriers };
 enum class PartnerListMode { Pick = 3, PickAndEdit = 5, Look = 6, Browse = 7 };
 
 // Customer list (TFFANAC) and supplier, carrier and agent list (TFFANAF).
-class PartnerList : public QDialog {
+class PartnerList : public RecordListForm {
     Q_OBJECT
 public:
     // `editing` false: a read-only pick, with no new partner, card, exemptions or popup menu.
@@ -68,6 +67,9 @@ public:
     const std::optional<PartnerChoice>& choice() const { return choice_; }
 
     void done(int result) override;
+    // Ins and "Nuovo", "Modifica": only where the mode edits.
+    void insertRow() override;
+    void modifyRow() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -75,39 +77,26 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    static RecordListConfig listConfig(PartnerListKind kind, PartnerListMode mode);
     bool customers() const { return kind_ == PartnerListKind::Customers; }
     bool editAllowed() const {
         return mode_ == PartnerListMode::PickAndEdit || mode_ == PartnerListMode::Browse;
     }
     void buildPopup();
     void setButtonsByMode();
-    QString listSql() const;
-    // Reads the list; false after showing why it cannot be read (the grid is then empty).
-    bool openList();
-    // Reads the list again and goes to the partner of `code` (the first row when none).
-    void reopenOn(const QString& code);
     QString currentCode() const;
     QString currentName() const;
     bool empty() const;
     // The customer's billing-months row, made when missing.
     void ensureBillingMonths(const QString& code);
-    void select();
-    void newPartners();
-    void modifyPartner();
     void editExemptions();
     void enterOrDoubleClick();
 
     PartnerListKind kind_;
     PartnerListMode mode_;
     bool editing_;
-    bool opened_ = false;
     std::optional<PartnerChoice> choice_;
 
-    DataGrid* partnersGrid;
-    QPushButton* exitButton;
-    QPushButton* newButton;
-    QPushButton* modifyButton;
-    QPushButton* selectButton;
     QPushButton* exemptionsButton = nullptr;
     QMenu* partnersMenu;
     QAction* newAction;

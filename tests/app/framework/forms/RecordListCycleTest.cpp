@@ -8,6 +8,8 @@
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -246,6 +248,20 @@ TEST_F(RecordListCycleTest, PickModeHandsBackTheRowAndBrowseModeRunsTheListsOwnC
     EXPECT_EQ(card.activations, 1);
     EXPECT_EQ(list->result(), QDialog::Accepted);
     EXPECT_EQ(list->picked().text(Code).trimmed(), QStringLiteral("C1"));
+}
+
+// A key that reaches the form itself (its window not the active one, as after a popup) runs the
+// command of an enabled action as its shortcut would.
+TEST_F(RecordListCycleTest, AnActionsKeyReachingTheFormRunsItWhileItsButtonIsEnabled) {
+    for (const BrowseMode mode : {BrowseMode::Browse, BrowseMode::Select}) {
+        open(mode);
+        QWidget other;
+        showActive(&other);
+        QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
+        QApplication::sendEvent(list.get(), &f7);
+        close();
+    }
+    EXPECT_EQ(card.stockRuns, 1); // browsing only: the action is off while the list picks
 }
 
 TEST_F(RecordListCycleTest, ARepeatedInsertSavesEachRowOnItsOwnAndEndsOnTheLastOne) {

@@ -69,6 +69,12 @@ bool sameText(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Whether a key press is one of these keys (the keypad's keys count as the others).
+bool isOneOf(const QKeyEvent* e, const QList<QKeySequence>& keys) {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    return keys.contains(QKeySequence(QKeyCombination(mods, Qt::Key(e->key()))));
+}
+
 // A text as the search compares it: trailing blanks of fixed-width columns do not count.
 QString withoutTrailingBlanks(QString text) {
     while (text.endsWith(QLatin1Char(' ')))
@@ -98,8 +104,9 @@ RecordListForm::RecordListForm(RecordListConfig config, BrowseState* kept, QWidg
     insertButton_ = AddBarButton(this, bar, QStringLiteral("insertButton"), texts.insert);
     deleteButton_ = AddBarButton(this, bar, QStringLiteral("deleteButton"), texts.remove);
     modifyButton_ = AddBarButton(this, bar, QStringLiteral("modifyButton"), texts.modify);
+    secondBar_ = new QHBoxLayout;
     for (const RecordListAction& a : config_.actions) {
-        QPushButton* b = AddBarButton(this, bar, a.objectName, a.caption);
+        QPushButton* b = AddBarButton(this, a.secondBar ? secondBar_ : bar, a.objectName, a.caption);
         actionButtons_.emplace_back(b, a.inSelectMode);
         const auto run = a.run;
         connect(b, &QPushButton::clicked, this, [this, run] {
@@ -114,6 +121,7 @@ RecordListForm::RecordListForm(RecordListConfig config, BrowseState* kept, QWidg
     }
     const int gridButtonAt = bar->count();
     bar->addStretch();
+    secondBar_->addStretch();
     filteredButton_ = AddBarButton(this, bar, QStringLiteral("filteredButton"), QStringLiteral("Filtrata !"));
     filteredButton_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     filteredButton_->setVisible(false);
@@ -125,7 +133,7 @@ RecordListForm::RecordListForm(RecordListConfig config, BrowseState* kept, QWidg
     grid_->setColumns(config_.columns);
     if (!config_.gridCaption.isEmpty()) grid_->setCaption(config_.gridCaption);
     if (config_.gridButton) bar->insertWidget(gridButtonAt, AddGridButton(this, grid_));
-    if (config_.browseTools) grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    if (config_.chunkSize > 0) grid_->model()->setChunkSize(config_.chunkSize);
     searchStrip_ = new QWidget(this);
     searchStrip_->setObjectName(QStringLiteral("searchStrip"));
     searchEdit_ = new SearchEdit(searchStrip_);
@@ -134,7 +142,10 @@ RecordListForm::RecordListForm(RecordListConfig config, BrowseState* kept, QWidg
     searchEdit_->setVisible(false);
     if (config_.upperCaseSearch) ForceUpperCase(searchEdit_);
     searchStrip_->setFixedHeight(searchEdit_->sizeHint().height());
-    searchStrip_->setVisible(config_.browseTools);
+    searchStrip_->setVisible(config_.browseTools && config_.columnSearchBox);
+    headPanel_ = new QWidget(this);
+    headPanel_->setObjectName(QStringLiteral("headPanel"));
+    headPanel_->setVisible(false);
     sidePanel_ = new QWidget(this);
     sidePanel_->setObjectName(QStringLiteral("sidePanel"));
     sidePanel_->setVisible(false);
@@ -152,11 +163,13 @@ RecordListForm::RecordListForm(RecordListConfig config, BrowseState* kept, QWidg
     auto* layout = new QVBoxLayout(this);
     layout_ = layout;
     layout->addLayout(bar);
+    layout->addLayout(secondBar_);
+    layout->addWidget(headPanel_);
     layout->addLayout(body, 1);
     layout->addWidget(footPanel_);
 
     QHeaderView* header = grid_->view()->horizontalHeader();
-    if (config_.browseTools) {
+    if (config_.browseTools && config_.colouredTitles) {
         auto* titles = new TitleStyle(this);
         titles->setParent(this);
         header->setStyle(titles);
@@ -194,12 +207,12 @@ RecordListForm::RecordListForm(RecordListConfig config, BrowseState* kept, QWidg
     addAction(showAllAction);
     addAction(searchAction);
 
-    QAction* insertKey = makeFormAction(this, QStringLiteral("insertKeyAction"), QStringLiteral("F8"),
-                                        {QKeySequence(Qt::Key_F8)});
-    QAction* modifyKey = makeFormAction(this, QStringLiteral("modifyKeyAction"), QStringLiteral("F9"),
-                                        {QKeySequence(Qt::Key_F9)});
-    QAction* deleteKey = makeFormAction(this, QStringLiteral("deleteKeyAction"), QStringLiteral("Shift+F12"),
-                                        {QKeySequence(Qt::SHIFT | Qt::Key_F12)});
+    QAction* insertKey = makeFormAction(this, QStringLiteral("insertKeyAction"), QStringLiteral("F8"));
+    insertKey->setShortcuts(config_.keys.insert);
+    QAction* modifyKey = makeFormAction(this, QStringLiteral("modifyKeyAction"), QStringLiteral("F9"));
+    modifyKey->setShortcuts(config_.keys.modify);
+    QAction* deleteKey = makeFormAction(this, QStringLiteral("deleteKeyAction"), QStringLiteral("Shift+F12"));
+    deleteKey->setShortcuts(config_.keys.remove);
     if (config_.insertKeyAdds) {
         QAction* insertKey2 = makeFormAction(this, QStringLiteral("insertKey2Action"), QStringLiteral("Ins"),
                                              {QKeySequence(Qt::Key_Insert)});
@@ -225,10 +238,20 @@ RecordListForm::RecordListForm(RecordListConfig config, BrowseState* kept, QWidg
     });
     connect(showAllAction, &QAction::triggered, this, guard(&RecordListForm::showAll));
     connect(searchAction, &QAction::triggered, this, guard(&RecordListForm::searchInColumn));
-    if (config_.browseTools) {
+    if (config_.browseTools && config_.browsePopup) {
+        grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grid_->view(), &QWidget::customContextMenuRequested, this, &RecordListForm::showContextMenu);
-        connect(grid_, &DataGrid::headerClicked, this,
-                [this](int column) { RunGuarded([this, column] { sortByTitle(column); }); });
+    }
+    // Without the browse tools a title click is the grid's own, unless the list takes it.
+    if (config_.browseTools || config_.titleClicked) {
+        connect(grid_, &DataGrid::headerClicked, this, [this](int column) {
+            RunGuarded([this, column] {
+                if (config_.titleClicked)
+                    config_.titleClicked(*this, column);
+                else
+                    sortByTitle(column);
+            });
+        });
     }
     connect(grid_, &DataGrid::activated, this, [this] {
         if (mode_ == BrowseMode::Select) {
@@ -255,23 +278,37 @@ RecordListForm::~RecordListForm() {
     grid_->view()->horizontalHeader()->setStyle(nullptr);
 }
 
+void RecordListForm::orderBar(const std::vector<QWidget*>& first) {
+    int at = 0;
+    for (QWidget* w : first) {
+        bar_->removeWidget(w);
+        bar_->insertWidget(at++, w);
+    }
+}
+
 void RecordListForm::runKey(QPushButton* button, void (RecordListForm::*handler)()) {
     if (button->isEnabled()) RunGuarded([this, handler] { (this->*handler)(); });
 }
 
 void RecordListForm::keyPressEvent(QKeyEvent* e) {
     const auto mods = e->modifiers() & ~Qt::KeypadModifier;
-    if ((e->key() == Qt::Key_F8 || (e->key() == Qt::Key_Insert && config_.insertKeyAdds)) &&
-        mods == Qt::NoModifier) {
+    if (isOneOf(e, config_.keys.insert) ||
+        (e->key() == Qt::Key_Insert && config_.insertKeyAdds && mods == Qt::NoModifier)) {
         runKey(insertButton_, &RecordListForm::insertRow);
         return;
     }
-    if (e->key() == Qt::Key_F9 && mods == Qt::NoModifier) {
+    if (isOneOf(e, config_.keys.modify)) {
         runKey(modifyButton_, &RecordListForm::modifyRow);
         return;
     }
-    if (e->key() == Qt::Key_F12 && mods == Qt::ShiftModifier) {
+    if (isOneOf(e, config_.keys.remove)) {
         runKey(deleteButton_, &RecordListForm::deleteRow);
+        return;
+    }
+    for (size_t i = 0; i < config_.actions.size(); ++i) {
+        if (config_.actions[i].key.isEmpty() || !isOneOf(e, {config_.actions[i].key})) continue;
+        QPushButton* button = actionButtons_[i].first;
+        if (button->isEnabled()) button->click();
         return;
     }
     QDialog::keyPressEvent(e);
@@ -320,12 +357,18 @@ void RecordListForm::keepState() {
 
 // ---- the list ----
 
-bool RecordListForm::loadList() {
+db::SqlFragment RecordListForm::listQuery() const {
+    if (config_.query) return config_.query(*this);
     db::SqlFragment sql = config_.sql;
     sql.add(BrowseFilterSql(state_.filter));
     if (!state_.sortColumn.isEmpty() && db::IsPlainIdentifier(state_.sortColumn))
         sql.add(QStringLiteral(" order by ") + state_.sortColumn +
                 (state_.sortOrder == Qt::DescendingOrder ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+    return sql;
+}
+
+bool RecordListForm::loadList() {
+    const db::SqlFragment sql = listQuery();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString error = grid_->open(sql.sql, sql.params);
     QApplication::restoreOverrideCursor();
@@ -361,6 +404,8 @@ db::Params RecordListForm::currentKey() const {
 
 bool RecordListForm::locate(const db::Params& key) {
     if (key.size() != static_cast<size_t>(config_.keyColumns.size()) || !grid_->isOpen()) return false;
+    if (config_.pagedList && key.size() == 1)
+        return grid_->locateKey(config_.keyColumns.first(), key.front());
     QueryTableModel* m = grid_->model();
     m->fetchAll();
     for (int r = 0; r < m->rowCountLoaded(); ++r) {
@@ -523,7 +568,7 @@ void RecordListForm::laySearchBox() {
     if (!config_.browseTools) return;
     const int sorted = columnOf(state_.sortColumn);
     const int column = sorted >= 0 ? sorted : firstShownColumn();
-    if (column < 0 || !grid_->isOpen()) {
+    if (column < 0 || !grid_->isOpen() || !config_.columnSearchBox) {
         searchEdit_->setVisible(false);
         return;
     }
@@ -651,23 +696,33 @@ bool RunCardTransaction(const std::function<bool()>& card) {
     return false;
 }
 
+std::optional<db::Params> RunCardsUntilLeft(const std::function<std::optional<db::Params>()>& card,
+                                            bool repeats, const std::function<void()>& saved) {
+    std::optional<db::Params> last;
+    for (;;) {
+        std::optional<db::Params> key;
+        const bool kept = RunCardTransaction([&card, &key] {
+            key = card();
+            return key.has_value();
+        });
+        if (!kept) break;
+        if (saved) saved();
+        last = std::move(key);
+        if (!repeats) break;
+    }
+    return last;
+}
+
 void RecordListForm::insertRow() {
     if (!config_.insertWithCard) return;
     const db::Params bookmark = currentKey();
     const bool repeats =
         config_.insertRepeats && (mode_ != BrowseMode::Select || config_.insertRepeatsWhilePicking);
-    std::optional<db::Params> last;
-    for (;;) {
-        std::optional<db::Params> saved;
-        const bool kept = RunCardTransaction([this, &saved] {
-            saved = config_.insertWithCard(*this);
-            return saved.has_value();
-        });
-        if (!kept) break;
-        if (config_.changed) config_.changed(*this);
-        last = std::move(saved);
-        if (!repeats) break;
-    }
+    const std::optional<db::Params> last =
+        RunCardsUntilLeft([this] { return config_.insertWithCard(*this); }, repeats,
+                          [this] {
+                              if (config_.changed) config_.changed(*this);
+                          });
     // The new row is found by its key; otherwise the cursor goes back where it was.
     if (last && !(repeats && config_.insertReturnsToRow)) {
         relocate(*last, config_.texts.relocateAfterInsertFailed);
@@ -735,7 +790,9 @@ void RecordListForm::pick() {
     if (mode_ != BrowseMode::Select || !selectButton_->isEnabled() || !hasRows()) return;
     const db::Row* row = grid_->currentRecord();
     if (!row) return;
-    picked_ = *row;
+    const db::Row chosen = *row;
+    if (config_.picking && !config_.picking(*this, chosen)) return;
+    picked_ = chosen;
     accept();
 }
 

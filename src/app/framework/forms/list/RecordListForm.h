@@ -19,6 +19,8 @@
 //   RecordListForm list(c, &keptState, parent);
 //
 // A form subclasses only to add what goes beyond the cycle (a side panel, an extra command).
+// A big list of its own look (the article and partner lists) sets the options at the end of the
+// config: its keys, its own query and title clicks, paging, a second bar and a head panel.
 
 #include "app/db/Row.h"
 #include "app/db/SqlFragment.h"
@@ -98,6 +100,15 @@ struct RecordListAction {
     QKeySequence key;
     std::function<void(RecordListForm&)> run;
     bool inSelectMode = true; // false: disabled while the list picks
+    bool secondBar = false;   // on the second bar, under the first
+};
+
+// The keys of add, modify and delete: taken whether or not their button is enabled (a disabled
+// button does nothing).
+struct RecordListKeys {
+    QList<QKeySequence> insert{QKeySequence(Qt::Key_F8)};
+    QList<QKeySequence> modify{QKeySequence(Qt::Key_F9)};
+    QList<QKeySequence> remove{QKeySequence(Qt::SHIFT | Qt::Key_F12)};
 };
 
 struct RecordListConfig {
@@ -161,6 +172,23 @@ struct RecordListConfig {
     std::function<void(RecordListForm&)> currentRowChanged;
 
     std::vector<RecordListAction> actions;
+
+    // ---- a list of its own look, and big lists; the defaults keep the list described above ----
+    RecordListKeys keys;
+    bool browsePopup = true;     // the grid's popup "Limita visualizzazione/Ricerca"; false: none
+    bool columnSearchBox = true; // the search box over the sorted column
+    bool colouredTitles = true;  // titles red or green by the sort, the key's underlined
+    int chunkSize = 0;           // rows read at a time while scrolling; 0: the grid's own
+    // A big list is never read whole: a row is found again by a keyed read of its one key column
+    // (DataGrid::locateKey), not by reading every row before it.
+    bool pagedList = false;
+    // The list's query at each read, in place of sql, filter and sort: a list that narrows and
+    // orders itself (by what is typed in its own boxes).
+    std::function<db::SqlFragment(const RecordListForm&)> query;
+    // A click on a title, in place of the sort by title.
+    std::function<void(RecordListForm&, int column)> titleClicked;
+    // The row about to be picked (kept for the next showing, made complete): false, no pick.
+    std::function<bool(RecordListForm&, const db::Row&)> picking;
 };
 
 // The transaction of one card: `card` runs in the transaction open, or in one started here that
@@ -168,6 +196,11 @@ struct RecordListConfig {
 // commit is shown. True when the card saved and its work stands. The list's cycle runs its cards
 // so; a form beyond the cycle (two grids, a command of its own) runs its cards through it too.
 bool RunCardTransaction(const std::function<bool()>& card);
+
+// The cards of an insert: `card` through RunCardTransaction, again after each saved row while
+// `repeats`, until one is left; `saved` after each saved row. The key of the last row saved.
+std::optional<db::Params> RunCardsUntilLeft(const std::function<std::optional<db::Params>()>& card,
+                                            bool repeats, const std::function<void()>& saved = {});
 
 // The record list form.
 class RecordListForm : public QDialog {
@@ -269,14 +302,23 @@ protected:
     QVBoxLayout* formLayout() const { return layout_; }
     // The button of the action named so; null when there is none.
     QPushButton* actionButton(const QString& objectName) const;
+    // The second bar (its actions) and the room between the bars and the grid (hidden until a
+    // form shows it: its own search boxes).
+    QHBoxLayout* secondBar() const { return secondBar_; }
+    QWidget* headPanel() const { return headPanel_; }
+    // Puts these widgets of the bar first, in this order (a list whose bar reads otherwise).
+    void orderBar(const std::vector<QWidget*>& first);
 
     void showEvent(QShowEvent* e) override;
-    // F8, F9 and Shift+F12 that reach the form while its window is not the active one.
+    // The keys of the cycle and of the actions that reach the form while its window is not the
+    // active one.
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void keepState();
+    // The query of the next read: the list's own, or sql with the filter and the sort.
+    db::SqlFragment listQuery() const;
     // The order before any title click: the picking one while the list picks.
     QString defaultSort() const;
     void showFilterIndicator();
@@ -309,6 +351,8 @@ private:
     QWidget* footPanel_;
     QHBoxLayout* bar_;
     QVBoxLayout* layout_;
+    QHBoxLayout* secondBar_;
+    QWidget* headPanel_;
     QPushButton* filteredButton_;
     QPushButton* closeButton_;
     QPushButton* selectButton_;
