@@ -131,8 +131,8 @@ bool clearStaleSemaphore(db::Database& ib, db::Transaction& tx) {
                                          "DS_SEMAFORO = 'E'")) > 0;
 }
 
-const QString kRunBusy = QStringLiteral(
-    "Calcolo disponibilità già in corso su un'altra postazione: riprovare al termine.");
+const QString kRunBusy =
+    QStringLiteral("Calcolo disponibilità già in corso su un'altra postazione: riprovare al termine.");
 
 } // namespace
 
@@ -214,8 +214,10 @@ ScheduleCall DelRequestFsProduz(DataModule& dm, int orderId) {
                          textsFor(QStringLiteral("SP_DELREQUEST_FSPRODUZ")));
 }
 
-ScheduleCall ChangeOrdDateFsProduz(DataModule& dm, int orderId, const QDate& newStart, const QDate& changeDate) {
-    return callWithIdAndDates(dm, QStringLiteral("SP_CAMBIADATA_ORD_FSPRODUZ"), orderId, newStart, changeDate);
+ScheduleCall ChangeOrdDateFsProduz(DataModule& dm, int orderId, const QDate& newStart,
+                                   const QDate& changeDate) {
+    return callWithIdAndDates(dm, QStringLiteral("SP_CAMBIADATA_ORD_FSPRODUZ"), orderId, newStart,
+                              changeDate);
 }
 
 ScheduleCall ChangeRequestDateFsProduz(DataModule& dm, int orderId, const QDate& newStart,
@@ -233,12 +235,14 @@ ScheduleCall RunElabDispon(DataModule& dm) {
         return out;
     }
     try {
-        onSecondConnection(dm, [](db::Database& ib, db::Transaction& tx) { return clearStaleSemaphore(ib, tx); });
+        onSecondConnection(dm,
+                           [](db::Database& ib, db::Transaction& tx) { return clearStaleSemaphore(ib, tx); });
         // Held until this transaction ends: the "E" raised below is alive while it is.
         scope.db().execute(scope.tx(), QStringLiteral("UPDATE FS_DISPON_STAT SET DS_CNT = 0 WHERE ID = 0"));
         const bool raised = onSecondConnection(dm, [](db::Database& ib, db::Transaction& tx) {
-            return ib.execute(tx, QStringLiteral("UPDATE FS_DISPON_STAT SET DS_SEMAFORO = 'E' WHERE ID = 1 AND "
-                                                 "DS_SEMAFORO IS DISTINCT FROM 'E'")) > 0;
+            return ib.execute(tx,
+                              QStringLiteral("UPDATE FS_DISPON_STAT SET DS_SEMAFORO = 'E' WHERE ID = 1 AND "
+                                             "DS_SEMAFORO IS DISTINCT FROM 'E'")) > 0;
         });
         if (!raised) {
             out.errorText = kRunBusy;
@@ -254,8 +258,9 @@ ScheduleCall RunElabDispon(DataModule& dm) {
     if (!out.ok) {
         try {
             onSecondConnection(dm, [&](db::Database& ib, db::Transaction& tx) {
-                return ib.execute(tx, QStringLiteral("UPDATE FS_DISPON_STAT SET DS_SEMAFORO = 'X' WHERE ID = 1 "
-                                                     "AND DS_SEMAFORO = 'E'"));
+                return ib.execute(tx,
+                                  QStringLiteral("UPDATE FS_DISPON_STAT SET DS_SEMAFORO = 'X' WHERE ID = 1 "
+                                                 "AND DS_SEMAFORO = 'E'"));
             });
         } catch (const db::DbError&) {
             // Left "E": the next run or ClearStaleDisponSemaphore lowers it once this
@@ -279,9 +284,10 @@ ScheduleCall DeleteFsOrder(DataModule& dm, int orderId) {
 MaxPriority GetMaxPrioForSimple(DataModule& dm, const QString& line, const QDate& startDate) {
     MaxPriority out;
     try {
-        const auto row = dm.ReadOne(QStringLiteral("SELECT MAX(PS_PRIO) AS PRIO FROM FSPRODUZ WHERE PS_LINEA = ? "
-                                                   "AND PS_DATA_START = ?"),
-                                    {line, dateValue(startDate)});
+        const auto row =
+            dm.ReadOne(QStringLiteral("SELECT MAX(PS_PRIO) AS PRIO FROM FSPRODUZ WHERE PS_LINEA = ? "
+                                      "AND PS_DATA_START = ?"),
+                       {line, dateValue(startDate)});
         out.prio = row ? static_cast<int>(row->integer(QStringLiteral("PRIO"))) : 0;
         out.ok = true;
     } catch (const db::DbError& e) {
@@ -292,16 +298,16 @@ MaxPriority GetMaxPrioForSimple(DataModule& dm, const QString& line, const QDate
 
 ScheduleCall RenumberPrioForSimple(DataModule& dm, const QString& line, const QDate& startDate) {
     ScheduleCall out;
-    const std::vector<db::Row> rows =
-        dm.ReadRows(QStringLiteral("SELECT PS_ID, PS_PRIO FROM FSPRODUZ WHERE PS_LINEA = ? AND PS_DATA_START = ? "
-                                   "ORDER BY PS_PRIO, PS_ID"),
-                    {line, dateValue(startDate)});
+    const std::vector<db::Row> rows = dm.ReadRows(
+        QStringLiteral("SELECT PS_ID, PS_PRIO FROM FSPRODUZ WHERE PS_LINEA = ? AND PS_DATA_START = ? "
+                       "ORDER BY PS_PRIO, PS_ID"),
+        {line, dateValue(startDate)});
     int n = 0;
     for (const db::Row& r : rows) {
         ++n;
-        const QString error =
-            dm.ExecSql(QStringLiteral("Upd prio"), QStringLiteral("UPDATE FSPRODUZ SET PS_PRIO = ? WHERE PS_ID = ?"),
-                       {n, r.integer(QStringLiteral("PS_ID"))});
+        const QString error = dm.ExecSql(QStringLiteral("Upd prio"),
+                                         QStringLiteral("UPDATE FSPRODUZ SET PS_PRIO = ? WHERE PS_ID = ?"),
+                                         {n, r.integer(QStringLiteral("PS_ID"))});
         if (!error.trimmed().isEmpty()) {
             out.errorText = QStringLiteral("Errore rinumerazione progressivi:") + error;
             return out;
@@ -330,7 +336,8 @@ ScheduleRowRead ReadFsProduzById(DataModule& dm, int id) {
 
 int GetDisponSemaphore(DataModule& dm) {
     try {
-        const auto row = dm.ReadOne(QStringLiteral("SELECT DS_SEMAFORO, DS_CNT FROM FS_DISPON_STAT WHERE ID = 1"));
+        const auto row =
+            dm.ReadOne(QStringLiteral("SELECT DS_SEMAFORO, DS_CNT FROM FS_DISPON_STAT WHERE ID = 1"));
         if (!row || row->isNull(QStringLiteral("DS_SEMAFORO"))) return -2;
         const QString light = row->text(QStringLiteral("DS_SEMAFORO")).trimmed();
         if (light == QLatin1String("E")) return 0;
@@ -343,36 +350,42 @@ int GetDisponSemaphore(DataModule& dm) {
 
 ScheduleCall IncDisponCounter(DataModule& dm) {
     ScheduleCall out;
-    out.errorText = dm.ExecSql(QStringLiteral("Aggiorna produz"),
-                               QStringLiteral("UPDATE FS_DISPON_STAT SET DS_CNT = COALESCE(DS_CNT, 0) + 1 WHERE ID = 1"));
+    out.errorText =
+        dm.ExecSql(QStringLiteral("Aggiorna produz"),
+                   QStringLiteral("UPDATE FS_DISPON_STAT SET DS_CNT = COALESCE(DS_CNT, 0) + 1 WHERE ID = 1"));
     out.ok = out.errorText.isEmpty();
     return out;
 }
 
 bool ClearStaleDisponSemaphore(DataModule& dm) {
     try {
-        return onSecondConnection(dm, [](db::Database& ib, db::Transaction& tx) { return clearStaleSemaphore(ib, tx); });
+        return onSecondConnection(
+            dm, [](db::Database& ib, db::Transaction& tx) { return clearStaleSemaphore(ib, tx); });
     } catch (const db::DbError&) {
         return false; // held by a run in progress
     }
 }
 
 bool HasDefaultLineOrders(DataModule& dm) {
-    return dm.ReadOne(QStringLiteral("SELECT FIRST 1 PS_ID FROM FSPRODUZ WHERE PS_LINEA = 'LI-DEFAULT'")).has_value();
+    return dm.ReadOne(QStringLiteral("SELECT FIRST 1 PS_ID FROM FSPRODUZ WHERE PS_LINEA = 'LI-DEFAULT'"))
+        .has_value();
 }
 
 WorkingDay IsWorkingDay(DataModule& dm, const QString& calendarLine, const QDate& date) {
     WorkingDay out;
     const QString d = QString::number(date.day());
     const auto row = dm.ReadOne(
-        QStringLiteral("SELECT GG%1 AS AM, PGG%1 AS PM FROM FCALEN WHERE LINEA = ? AND ANNO = ? AND MESE = ?").arg(d),
+        QStringLiteral("SELECT GG%1 AS AM, PGG%1 AS PM FROM FCALEN WHERE LINEA = ? AND ANNO = ? AND MESE = ?")
+            .arg(d),
         {calendarLine, date.year(), date.month()});
     if (!row) {
-        out.errorText = QStringLiteral("Calendario di linea/stabilimento mancante per data:") + DateText(date);
+        out.errorText =
+            QStringLiteral("Calendario di linea/stabilimento mancante per data:") + DateText(date);
         out.calendarMissing = true;
         return out;
     }
-    out.working = row->value(QStringLiteral("AM")).toDouble() + row->value(QStringLiteral("PM")).toDouble() > 0;
+    out.working =
+        row->value(QStringLiteral("AM")).toDouble() + row->value(QStringLiteral("PM")).toDouble() > 0;
     out.ok = true;
     return out;
 }
@@ -388,21 +401,24 @@ ShiftResult ShiftLineToWorkingDays(DataModule& dm, const QString& line, const QS
     // Every group's rows are fixed before any moves: a group moved onto a later group's old
     // date must not travel on with it.
     std::map<QDate, std::vector<int>> groups;
-    for (const db::Row& r : scope.db().query(scope.tx(),
-                                             QStringLiteral("SELECT PS_ID, PS_DATA_START FROM FSPRODUZ "
-                                                            "WHERE PS_LINEA = ? AND PS_SALDATO IS DISTINCT FROM 'S' "
-                                                            "ORDER BY PS_DATA_START, PS_PRIO, PS_ID"),
-                                             {line}))
-        groups[r.date(QStringLiteral("PS_DATA_START"))].push_back(static_cast<int>(r.integer(QStringLiteral("PS_ID"))));
+    for (const db::Row& r :
+         scope.db().query(scope.tx(),
+                          QStringLiteral("SELECT PS_ID, PS_DATA_START FROM FSPRODUZ "
+                                         "WHERE PS_LINEA = ? AND PS_SALDATO IS DISTINCT FROM 'S' "
+                                         "ORDER BY PS_DATA_START, PS_PRIO, PS_ID"),
+                          {line}))
+        groups[r.date(QStringLiteral("PS_DATA_START"))].push_back(
+            static_cast<int>(r.integer(QStringLiteral("PS_ID"))));
     if (groups.empty()) {
         out.ok = true;
         return out;
     }
     if (groups.size() > static_cast<size_t>(kMaxReplanDates)) {
-        out.errorText = QStringLiteral("Linea %1: più di %2 date di inizio da ripianificare, ripianificazione "
-                                       "non eseguita.")
-                            .arg(line.trimmed())
-                            .arg(kMaxReplanDates);
+        out.errorText =
+            QStringLiteral("Linea %1: più di %2 date di inizio da ripianificare, ripianificazione "
+                           "non eseguita.")
+                .arg(line.trimmed())
+                .arg(kMaxReplanDates);
         return out;
     }
     std::vector<QDate> newDates;

@@ -36,13 +36,13 @@ struct InsertedScheduleOrder : ScheduleCall {
 struct ScheduleOrderValues {
     QDate startDate; // FarFutureDate while not planned
     Decimal qty;
-    QString tipOrdP;   // production-order type of the line's type (TL_TIPORD)
-    QString line;      // PL_LINEA
-    QString lineType;  // PL_TIPO
-    QString cauVers;   // deposit causal of the line's type (TL_CAU_VERS)
-    int prio = 0;      // place within the start-date group
-    QString codArt;    // article
-    QString tipo;      // customer-order line key...
+    QString tipOrdP;  // production-order type of the line's type (TL_TIPORD)
+    QString line;     // PL_LINEA
+    QString lineType; // PL_TIPO
+    QString cauVers;  // deposit causal of the line's type (TL_CAU_VERS)
+    int prio = 0;     // place within the start-date group
+    QString codArt;   // article
+    QString tipo;     // customer-order line key...
     QString cliFor;
     QDate dDocumento;
     QString nDocumento;
@@ -132,12 +132,12 @@ inline constexpr int kMaxReplanDates = 1000;
 // Moves the start-date groups of a line's open rows, in date order, onto consecutive working
 // days of `calendarLine` from `from`, each group with its own rows and priorities. Nothing is
 // written when the calendar misses a month. Throws db::DbError when a read fails.
-[[nodiscard]] ShiftResult ShiftLineToWorkingDays(DataModule& dm, const QString& line, const QString& calendarLine,
-                                                 const QDate& from);
+[[nodiscard]] ShiftResult ShiftLineToWorkingDays(DataModule& dm, const QString& line,
+                                                 const QString& calendarLine, const QDate& from);
 // The same on the line's own calendar, falling back to the plant calendar when a month of it
 // is missing.
-[[nodiscard]] ScheduleCall ShiftToWorkingDays(DataModule& dm, const QString& line, const QString& plantCalendarLine,
-                                              const QDate& from);
+[[nodiscard]] ScheduleCall ShiftToWorkingDays(DataModule& dm, const QString& line,
+                                              const QString& plantCalendarLine, const QDate& from);
 
 // The line code of the plant calendar.
 inline const QString kPlantCalendarLine = QStringLiteral("0CALDEFAULT");

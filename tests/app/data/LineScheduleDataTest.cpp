@@ -17,8 +17,8 @@ namespace {
 namespace QUARVO_TEST_FILE {
 
 // A month of a calendar as the calendar form writes it: `hours` for every day but `off`.
-void writeMonth(const TestDatabase& tdb, const QString& line, int year, int month, std::initializer_list<int> off = {},
-                double am = 4, double pm = 4) {
+void writeMonth(const TestDatabase& tdb, const QString& line, int year, int month,
+                std::initializer_list<int> off = {}, double am = 4, double pm = 4) {
     QString cols = QStringLiteral("LINEA, ANNO, MESE, QGG");
     QString marks = QStringLiteral("?, ?, ?, ?");
     db::Params params{line, year, month, 31};
@@ -34,12 +34,14 @@ void writeMonth(const TestDatabase& tdb, const QString& line, int year, int mont
 
 void writeLine(const TestDatabase& tdb, const QString& line, const QString& type = QStringLiteral("LM"),
                int leadDays = 0) {
-    tdb.exec(QStringLiteral("INSERT INTO FSLINEE (PL_LINEA, PL_DESCRI, PL_TIPO, PL_ANTICIPO_FIGLI, PL_DATA_INS, "
-                            "PL_DATA_VAR) VALUES (?, ?, ?, ?, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP)"),
-             {line, QStringLiteral("LINEA ") + line, type, leadDays});
+    tdb.exec(
+        QStringLiteral("INSERT INTO FSLINEE (PL_LINEA, PL_DESCRI, PL_TIPO, PL_ANTICIPO_FIGLI, PL_DATA_INS, "
+                       "PL_DATA_VAR) VALUES (?, ?, ?, ?, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP)"),
+        {line, QStringLiteral("LINEA ") + line, type, leadDays});
 }
 
-ScheduleOrderValues orderOn(const QString& line, const QDate& start, int prio, const QString& article = QStringLiteral("ART-A"),
+ScheduleOrderValues orderOn(const QString& line, const QDate& start, int prio,
+                            const QString& article = QStringLiteral("ART-A"),
                             const QString& qty = QStringLiteral("10")) {
     ScheduleOrderValues v;
     v.startDate = start;
@@ -74,9 +76,11 @@ protected:
     // (start date, priority) of every open row of L1, by identifier.
     std::map<int, std::pair<QDate, int>> plan() const {
         std::map<int, std::pair<QDate, int>> out;
-        for (const auto& r : tdb->query(QStringLiteral("SELECT PS_ID, PS_DATA_START, PS_PRIO FROM FSPRODUZ WHERE PS_LINEA = 'L1'")))
-            out[static_cast<int>(r.integer(QStringLiteral("PS_ID")))] = {r.date(QStringLiteral("PS_DATA_START")),
-                                                                         static_cast<int>(r.integer(QStringLiteral("PS_PRIO")))};
+        for (const auto& r : tdb->query(
+                 QStringLiteral("SELECT PS_ID, PS_DATA_START, PS_PRIO FROM FSPRODUZ WHERE PS_LINEA = 'L1'")))
+            out[static_cast<int>(r.integer(QStringLiteral("PS_ID")))] = {
+                r.date(QStringLiteral("PS_DATA_START")),
+                static_cast<int>(r.integer(QStringLiteral("PS_PRIO")))};
         return out;
     }
     qint64 count(const QString& sql) const {
@@ -87,12 +91,15 @@ protected:
 
 TEST_F(LineScheduleDataTest, OrderInsertedWithRequestsMovedAndDeleted) {
     // A: B (made in house from D) and 2 x C (bought).
-    tdb->exec(QStringLiteral("INSERT INTO DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO, DB_SEQUENZA) "
-                             "VALUES ('ART-A', 'ART-B', 1, 1)"));
-    tdb->exec(QStringLiteral("INSERT INTO DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO, DB_SEQUENZA) "
-                             "VALUES ('ART-A', 'ART-C', 2, 2)"));
-    tdb->exec(QStringLiteral("INSERT INTO DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO, DB_SEQUENZA) "
-                             "VALUES ('ART-B', 'ART-D', 3, 1)"));
+    tdb->exec(QStringLiteral(
+        "INSERT INTO DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO, DB_SEQUENZA) "
+        "VALUES ('ART-A', 'ART-B', 1, 1)"));
+    tdb->exec(QStringLiteral(
+        "INSERT INTO DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO, DB_SEQUENZA) "
+        "VALUES ('ART-A', 'ART-C', 2, 2)"));
+    tdb->exec(QStringLiteral(
+        "INSERT INTO DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO, DB_SEQUENZA) "
+        "VALUES ('ART-B', 'ART-D', 3, 1)"));
     const QDate start(2030, 3, 12);
     const InsertedScheduleOrder ins = InsFsProduz(*dm, orderOn(QStringLiteral("L1"), start, 1));
     ASSERT_TRUE(ins.ok) << ins.errorText.toStdString();
@@ -133,10 +140,11 @@ TEST_F(LineScheduleDataTest, OrderInsertedWithRequestsMovedAndDeleted) {
     req.dataEnd = start;
     const ScheduleCall made = InsFsRichieste(*dm, req);
     ASSERT_TRUE(made.ok) << made.errorText.toStdString();
-    const auto requests = tdb->query(QStringLiteral(
-        "SELECT PS_CODART, PS_P_ID, PS_LIVELLO, PS_LINEA, PS_TIPOLINEA, PS_PRIO, PS_QTA, PS_DATA_START FROM FSPRODUZ "
-        "WHERE PS_ID_PADRE = ? AND PS_ID <> ? ORDER BY PS_LIVELLO, PS_CODART"),
-                                         {ins.id, ins.id});
+    const auto requests =
+        tdb->query(QStringLiteral("SELECT PS_CODART, PS_P_ID, PS_LIVELLO, PS_LINEA, PS_TIPOLINEA, PS_PRIO, "
+                                  "PS_QTA, PS_DATA_START FROM FSPRODUZ "
+                                  "WHERE PS_ID_PADRE = ? AND PS_ID <> ? ORDER BY PS_LIVELLO, PS_CODART"),
+                   {ins.id, ins.id});
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].text(QStringLiteral("PS_CODART")), QStringLiteral("ART-B"));
     EXPECT_EQ(requests[0].text(QStringLiteral("PS_LINEA")), QStringLiteral("LI-DEFAULT"));
@@ -211,14 +219,16 @@ TEST_P(ReplanTest, GroupsLandOnConsecutiveWorkingDaysWithTheirPriorities) {
     for (int d : c.days)
         ids.push_back({addOrder(QDate(2030, 3, d), 1), addOrder(QDate(2030, 3, d), 2)});
 
-    const ScheduleCall r = ShiftToWorkingDays(*dm, QStringLiteral("L1"), kPlantCalendarLine, QDate(2030, 3, c.from));
+    const ScheduleCall r =
+        ShiftToWorkingDays(*dm, QStringLiteral("L1"), kPlantCalendarLine, QDate(2030, 3, c.from));
     ASSERT_TRUE(r.ok) << r.errorText.toStdString();
     const auto p = plan();
     for (size_t i = 0; i < ids.size(); ++i) {
         EXPECT_EQ(p.at(ids[i].first), std::make_pair(QDate(2030, 3, c.expected[i]), 1)) << "group " << i;
         EXPECT_EQ(p.at(ids[i].second), std::make_pair(QDate(2030, 3, c.expected[i]), 2)) << "group " << i;
     }
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FSPRODUZ WHERE PS_DATA_START_PADRE <> PS_DATA_START")), 0);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM FSPRODUZ WHERE PS_DATA_START_PADRE <> PS_DATA_START")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -232,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LineScheduleDataTest, ReplanningOfALineWithoutOpenRowsChangesNothing) {
     const int closed = addOrder(QDate(2030, 3, 12), 1);
     tdb->exec(QStringLiteral("UPDATE FSPRODUZ SET PS_SALDATO = 'S' WHERE PS_ID = ?"), {closed});
-    const ShiftResult r = ShiftLineToWorkingDays(*dm, QStringLiteral("L1"), QStringLiteral("L1"), QDate(2030, 3, 1));
+    const ShiftResult r =
+        ShiftLineToWorkingDays(*dm, QStringLiteral("L1"), QStringLiteral("L1"), QDate(2030, 3, 1));
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(plan().at(closed).first, QDate(2030, 3, 12));
 }
@@ -241,7 +252,8 @@ TEST_F(LineScheduleDataTest, LineWithoutCalendarFallsBackToThePlantCalendar) {
     writeMonth(*tdb, kPlantCalendarLine, 2030, 3, {11});
     const int a = addOrder(QDate(2030, 3, 20), 1);
     const int b = addOrder(QDate(2030, 3, 25), 1);
-    const ScheduleCall r = ShiftToWorkingDays(*dm, QStringLiteral("L1"), kPlantCalendarLine, QDate(2030, 3, 10));
+    const ScheduleCall r =
+        ShiftToWorkingDays(*dm, QStringLiteral("L1"), kPlantCalendarLine, QDate(2030, 3, 10));
     ASSERT_TRUE(r.ok) << r.errorText.toStdString();
     EXPECT_EQ(plan().at(a).first, QDate(2030, 3, 10));
     EXPECT_EQ(plan().at(b).first, QDate(2030, 3, 12));
@@ -255,7 +267,8 @@ TEST_F(LineScheduleDataTest, BothCalendarsMissingRefusesWithTheDateAndWritesNoth
     const int c = addOrder(FarFutureDate(), 1);
     const auto before = plan();
     // Three groups from 31 March: April is in neither calendar.
-    const ScheduleCall r = ShiftToWorkingDays(*dm, QStringLiteral("L1"), kPlantCalendarLine, QDate(2030, 3, 30));
+    const ScheduleCall r =
+        ShiftToWorkingDays(*dm, QStringLiteral("L1"), kPlantCalendarLine, QDate(2030, 3, 30));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.errorText, QStringLiteral("Calendario di linea/stabilimento mancante per data:01/04/2030"));
     EXPECT_EQ(plan(), before);
@@ -271,14 +284,18 @@ TEST_F(LineScheduleDataTest, BothCalendarsMissingRefusesWithTheDateAndWritesNoth
 
 TEST_F(LineScheduleDataTest, MoreThanAThousandStartDatesAreRefusedAndNothingMoves) {
     writeMonth(*tdb, QStringLiteral("L1"), 2030, 3);
-    tdb->exec(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 1001) DO BEGIN "
-                             "INSERT INTO FSPRODUZ (PS_LINEA, PS_DATA_START, PS_PRIO, PS_SALDATO, PS_CODART) "
-                             "VALUES ('L1', DATEADD(:i DAY TO DATE '2031-01-01'), 1, 'N', 'ART-A'); i = i + 1; END END"));
-    const ShiftResult r = ShiftLineToWorkingDays(*dm, QStringLiteral("L1"), QStringLiteral("L1"), QDate(2030, 3, 1));
+    tdb->exec(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 1001) DO BEGIN "
+        "INSERT INTO FSPRODUZ (PS_LINEA, PS_DATA_START, PS_PRIO, PS_SALDATO, PS_CODART) "
+        "VALUES ('L1', DATEADD(:i DAY TO DATE '2031-01-01'), 1, 'N', 'ART-A'); i = i + 1; END END"));
+    const ShiftResult r =
+        ShiftLineToWorkingDays(*dm, QStringLiteral("L1"), QStringLiteral("L1"), QDate(2030, 3, 1));
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.errorText, QStringLiteral("Linea L1: più di 1000 date di inizio da ripianificare, ripianificazione "
-                                          "non eseguita."));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FSPRODUZ WHERE PS_DATA_START < DATE '2031-01-01'")), 0);
+    EXPECT_EQ(r.errorText,
+              QStringLiteral("Linea L1: più di 1000 date di inizio da ripianificare, ripianificazione "
+                             "non eseguita."));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FSPRODUZ WHERE PS_DATA_START < DATE '2031-01-01'")),
+              0);
 }
 
 // The semaphore as read: (DS_SEMAFORO, DS_CNT, row present) -> result.
@@ -288,8 +305,8 @@ TEST_F(LineScheduleDataTest, SemaphoreReadings) {
         int cnt;
         int expected;
     };
-    for (const Case& c : {Case{"W", 0, 1}, Case{"W", 2, -1}, Case{"E", 0, 0}, Case{"X", 0, -1}, Case{"Q", 0, -1},
-                          Case{nullptr, 0, -2}}) {
+    for (const Case& c : {Case{"W", 0, 1}, Case{"W", 2, -1}, Case{"E", 0, 0}, Case{"X", 0, -1},
+                          Case{"Q", 0, -1}, Case{nullptr, 0, -2}}) {
         tdb->exec(QStringLiteral("UPDATE FS_DISPON_STAT SET DS_SEMAFORO = ?, DS_CNT = ? WHERE ID = 1"),
                   {c.light ? QVariant(QString::fromLatin1(c.light)) : QVariant(), c.cnt});
         EXPECT_EQ(GetDisponSemaphore(*dm), c.expected) << (c.light ? c.light : "null");
@@ -306,9 +323,11 @@ TEST_F(LineScheduleDataTest, CoverageRunShowsEToOtherWorkstationsUntilItIsCommit
     auto other = tdb->attach();
     auto lightSeenByOther = [&] {
         auto tx = other->begin(true);
-        const auto row = other->queryOne(*tx, QStringLiteral("SELECT DS_SEMAFORO, DS_CNT FROM FS_DISPON_STAT WHERE ID = 1"));
+        const auto row = other->queryOne(
+            *tx, QStringLiteral("SELECT DS_SEMAFORO, DS_CNT FROM FS_DISPON_STAT WHERE ID = 1"));
         tx->commit();
-        return row->text(QStringLiteral("DS_SEMAFORO")) + QString::number(row->integer(QStringLiteral("DS_CNT")));
+        return row->text(QStringLiteral("DS_SEMAFORO")) +
+               QString::number(row->integer(QStringLiteral("DS_CNT")));
     };
 
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
@@ -323,7 +342,10 @@ TEST_F(LineScheduleDataTest, CoverageRunShowsEToOtherWorkstationsUntilItIsCommit
     EXPECT_EQ(lightSeenByOther().toStdString(), "W0");
     EXPECT_EQ(GetDisponSemaphore(*dm), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_DISPON")), 1);
-    EXPECT_EQ(tdb->query(QStringLiteral("SELECT FD_ID_ORD FROM FS_DISPON")).front().integer(QStringLiteral("FD_ID_ORD")), a);
+    EXPECT_EQ(tdb->query(QStringLiteral("SELECT FD_ID_ORD FROM FS_DISPON"))
+                  .front()
+                  .integer(QStringLiteral("FD_ID_ORD")),
+              a);
 }
 
 TEST_F(LineScheduleDataTest, SecondRunWhileEIsRefusedAndWritesNothing) {
@@ -386,7 +408,7 @@ void PrintTo(const WrapperCase& w, std::ostream* os) {
 
 struct Answer {
     const char* name;
-    const char* body; // %1: the extra outputs of the insert
+    const char* body;     // %1: the extra outputs of the insert
     const char* expected; // %1: the name in the texts
     const char* insertBody = nullptr;
 };
@@ -405,8 +427,10 @@ TEST_P(WrapperAnswerTest, BadAnswerIsAnErrorWithItsTextAndWritesNothing) {
                              "VALUES ('L1', DATE '2030-03-12', 1, 'N', 'ART-A')"));
     const QString body = QString::fromLatin1(w.insert && a.insertBody ? a.insertBody : a.body);
     // The failing answer also writes a row, which the caller's rollback must take away.
-    tdb->exec(procedureWithBody(QString::fromLatin1(w.procedure),
-                                QStringLiteral("INSERT INTO FSLINEE (PL_LINEA, PL_DESCRI, PL_TIPO) VALUES ('ZZ', 'Z', 'LM'); ") + body));
+    tdb->exec(procedureWithBody(
+        QString::fromLatin1(w.procedure),
+        QStringLiteral("INSERT INTO FSLINEE (PL_LINEA, PL_DESCRI, PL_TIPO) VALUES ('ZZ', 'Z', 'LM'); ") +
+            body));
     const auto before = plan();
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
     const ScheduleCall r = w.call(*dm);
@@ -438,18 +462,21 @@ INSTANTIATE_TEST_SUITE_P(
                             return InsFsRichieste(dm, v);
                         },
                         "SP_FS_INS_RICHIESTE", false},
-            WrapperCase{"DeleteOrder", "SP_DELORD_FSPRODUZ", [](DataModule& dm) { return DelOrdFsProduz(dm, 1); },
-                        "sp_delord_fsproduz", false},
+            WrapperCase{"DeleteOrder", "SP_DELORD_FSPRODUZ",
+                        [](DataModule& dm) { return DelOrdFsProduz(dm, 1); }, "sp_delord_fsproduz", false},
             WrapperCase{"DeleteRequests", "SP_DELREQUEST_FSPRODUZ",
-                        [](DataModule& dm) { return DelRequestFsProduz(dm, 1); }, "SP_DELREQUEST_FSPRODUZ", false},
-            WrapperCase{"OrderDate", "SP_CAMBIADATA_ORD_FSPRODUZ",
-                        [](DataModule& dm) { return ChangeOrdDateFsProduz(dm, 1, QDate(2030, 3, 4), QDate(2030, 3, 1)); },
-                        "SP_CAMBIADATA_ORD_FSPRODUZ", false},
-            WrapperCase{"RequestDate", "SP_CAMBIADATA_REQUEST_FSPRODUZ",
-                        [](DataModule& dm) {
-                            return ChangeRequestDateFsProduz(dm, 1, QDate(2030, 3, 4), QDate(2030, 3, 1));
-                        },
-                        "SP_CAMBIADATA_REQUEST_FSPRODUZ", false},
+                        [](DataModule& dm) { return DelRequestFsProduz(dm, 1); }, "SP_DELREQUEST_FSPRODUZ",
+                        false},
+            WrapperCase{
+                "OrderDate", "SP_CAMBIADATA_ORD_FSPRODUZ",
+                [](DataModule&
+                       dm) { return ChangeOrdDateFsProduz(dm, 1, QDate(2030, 3, 4), QDate(2030, 3, 1)); },
+                "SP_CAMBIADATA_ORD_FSPRODUZ", false},
+            WrapperCase{
+                "RequestDate", "SP_CAMBIADATA_REQUEST_FSPRODUZ",
+                [](DataModule&
+                       dm) { return ChangeRequestDateFsProduz(dm, 1, QDate(2030, 3, 4), QDate(2030, 3, 1)); },
+                "SP_CAMBIADATA_REQUEST_FSPRODUZ", false},
             WrapperCase{"Coverage", "SP_FS_RUNELAB_DISPON", [](DataModule& dm) { return RunElabDispon(dm); },
                         "SP_FS_RUNELAB_DISPON", false}),
         ::testing::Values(
@@ -457,7 +484,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "O_ERRORE = 5; O_ERRMSG = 'Linea bloccata'; O_ID = 9; O_NUMORDP = 9; SUSPEND;"},
             Answer{"NullMessage", "O_ERRORE = 0; SUSPEND;", "",
                    "O_ERRORE = 0; O_ID = 9; O_NUMORDP = 9; SUSPEND;"},
-            Answer{"NullError", "O_ERRMSG = ''; SUSPEND;", "", "O_ERRMSG = ''; O_ID = 9; O_NUMORDP = 9; SUSPEND;"},
+            Answer{"NullError", "O_ERRMSG = ''; SUSPEND;", "",
+                   "O_ERRMSG = ''; O_ID = 9; O_NUMORDP = 9; SUSPEND;"},
             Answer{"NoRow", "IF (O_ERRORE = 99) THEN SUSPEND;", "Errore execute %1 no result !"},
             Answer{"Raises", "O_ERRORE = 1 / 0; SUSPEND;", "Errore execute %1:", nullptr})),
     [](const auto& info) {
@@ -465,8 +493,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(LineScheduleDataTest, InsertWhoseProcedureGivesNoIdentifierFails) {
-    tdb->exec(procedureWithBody(QStringLiteral("SP_INS_FSPRODUZ"),
-                                QStringLiteral("O_ERRORE = 0; O_ERRMSG = ''; O_ID = 0; O_NUMORDP = 0; SUSPEND;")));
+    tdb->exec(
+        procedureWithBody(QStringLiteral("SP_INS_FSPRODUZ"),
+                          QStringLiteral("O_ERRORE = 0; O_ERRMSG = ''; O_ID = 0; O_NUMORDP = 0; SUSPEND;")));
     const InsertedScheduleOrder r = InsFsProduz(*dm, orderOn(QStringLiteral("L1"), QDate(2030, 3, 12), 1));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.errorText, QStringLiteral("Errore insert ! id indefinito !"));
@@ -481,15 +510,18 @@ TEST_F(LineScheduleDataTest, ProceduresRefuseWhatTheyCannotDo) {
         QString expected;
     };
     const std::vector<Case> cases{
-        {[&]() -> ScheduleCall { return InsFsProduz(*dm, orderOn(QStringLiteral("L9"), QDate(2030, 3, 12), 1)); },
+        {[&]() -> ScheduleCall {
+             return InsFsProduz(*dm, orderOn(QStringLiteral("L9"), QDate(2030, 3, 12), 1));
+         },
          QStringLiteral("Linea inesistente: L9")},
         {[&]() -> ScheduleCall {
-             return InsFsProduz(*dm, orderOn(QStringLiteral("L1"), QDate(2030, 3, 12), 1, QStringLiteral("ART-A"),
-                                             QStringLiteral("0")));
+             return InsFsProduz(*dm, orderOn(QStringLiteral("L1"), QDate(2030, 3, 12), 1,
+                                             QStringLiteral("ART-A"), QStringLiteral("0")));
          },
          QStringLiteral("Quantita' da produrre non positiva")},
         {[&] { return DeleteFsOrder(*dm, deposited); },
-         QStringLiteral("Ordine di produzione con versamenti, non eliminabile: ") + QString::number(deposited)},
+         QStringLiteral("Ordine di produzione con versamenti, non eliminabile: ") +
+             QString::number(deposited)},
         {[&] { return DelOrdFsProduz(*dm, 999); }, QStringLiteral("Ordine di produzione inesistente: 999")},
         {[&] { return ChangeOrdDateFsProduz(*dm, 999, QDate(2030, 3, 4), Clock::today()); },
          QStringLiteral("Ordine di produzione inesistente: 999")},
@@ -508,6 +540,30 @@ TEST_F(LineScheduleDataTest, ProceduresRefuseWhatTheyCannotDo) {
         EXPECT_EQ(plan(), before);
         EXPECT_FALSE(dm->InTransaction());
     }
+}
+
+TEST_F(LineScheduleDataTest, DatabaseMadeBeforeTheLineScheduleGetsItByItsMigrations) {
+    for (const char* proc :
+         {"SP_INS_FSPRODUZ", "SP_FS_INS_RICHIESTE", "SP_DELORD_FSPRODUZ", "SP_DELREQUEST_FSPRODUZ",
+          "SP_CAMBIADATA_ORD_FSPRODUZ", "SP_CAMBIADATA_REQUEST_FSPRODUZ", "SP_FS_RUNELAB_DISPON"})
+        tdb->exec(QStringLiteral("DROP PROCEDURE ") + QString::fromLatin1(proc));
+    for (const char* table :
+         {"FSLINEE", "FSTIPOLINEA", "FS_TYPES4REQUEST", "FS_DISPON", "FS_DISPON_STAT", "FCALEN"})
+        tdb->exec(QStringLiteral("DROP TABLE ") + QString::fromLatin1(table));
+    tdb->applyMigration(QStringLiteral("0115_line_schedule_tables.sql"));
+    tdb->applyMigration(QStringLiteral("0116_line_schedule_procedures.sql"));
+
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FSTIPOLINEA WHERE TL_TIPO IN ('LM', 'LI')")), 2);
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM FSLINEE WHERE PL_LINEA = 'LI-DEFAULT' AND PL_TIPO = 'LI'")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FCALEN WHERE LINEA = '0CALDEFAULT' AND ANNO = "
+                                   "EXTRACT(YEAR FROM CURRENT_DATE)")),
+              12);
+    EXPECT_EQ(GetDisponSemaphore(*dm), 1);
+    writeLine(*tdb, QStringLiteral("L1"));
+    EXPECT_TRUE(InsFsProduz(*dm, orderOn(QStringLiteral("L1"), QDate(2030, 3, 12), 1)).ok);
+    EXPECT_TRUE(RunElabDispon(*dm).ok);
 }
 
 } // namespace QUARVO_TEST_FILE
