@@ -64,25 +64,28 @@ int main(int argc, char** argv) {
                 cols += QStringLiteral(", GG%1, PGG%1").arg(day);
                 vals += QStringLiteral(", 4, 4");
             }
-            d.execute(*tx, QStringLiteral("execute block as declare i int = 0; declare m int; declare l char(16); "
-                                          "begin while (i < %1) do begin l = 'M' || lpad(i, 2, '0'); "
-                                          "insert into FSLINEE (PL_LINEA, PL_DESCRI, PL_TIPO) values (:l, :l, 'LM'); "
-                                          "m = 1; while (m <= 12) do begin insert into FCALEN (%2) values (%3); "
-                                          "m = m + 1; end i = i + 1; end end")
+            d.execute(*tx, QStringLiteral(
+                               "execute block as declare i int = 0; declare m int; declare l char(16); "
+                               "begin while (i < %1) do begin l = 'M' || lpad(i, 2, '0'); "
+                               "insert into FSLINEE (PL_LINEA, PL_DESCRI, PL_TIPO) values (:l, :l, 'LM'); "
+                               "m = 1; while (m <= 12) do begin insert into FCALEN (%2) values (%3); "
+                               "m = m + 1; end i = i + 1; end end")
                                .arg(Lines)
                                .arg(cols, vals));
-            d.execute(*tx, QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
-                                          "insert into FSPRODUZ (PS_ID_PADRE, PS_LINEA, PS_TIPOLINEA, PS_PRIO, "
-                                          "PS_CODART, PS_QTA, PS_SALDATO, PS_PIAN_FLAG, PS_STATO, PS_DATA_START, "
-                                          "PS_DATA_END, PS_DATA_START_PADRE) values (0, 'M' || lpad(mod(:i, %2), 2, '0'), "
-                                          "'LM', 1 + mod(:i / %2, %3), 'TELAIO', 1, 'N', 'S', 'P', "
-                                          "dateadd(3 * (:i / (%2 * %3)) day to date '2030-02-01'), "
-                                          "dateadd(3 * (:i / (%2 * %3)) day to date '2030-02-01'), "
-                                          "dateadd(3 * (:i / (%2 * %3)) day to date '2030-02-01')); "
-                                          "i = i + 1; end end")
-                               .arg(perLine * Lines)
-                               .arg(Lines)
-                               .arg(OrdersPerGroup));
+            d.execute(*tx,
+                      QStringLiteral(
+                          "execute block as declare i int = 0; begin while (i < %1) do begin "
+                          "insert into FSPRODUZ (PS_ID_PADRE, PS_LINEA, PS_TIPOLINEA, PS_PRIO, "
+                          "PS_CODART, PS_QTA, PS_SALDATO, PS_PIAN_FLAG, PS_STATO, PS_DATA_START, "
+                          "PS_DATA_END, PS_DATA_START_PADRE) values (0, 'M' || lpad(mod(:i, %2), 2, '0'), "
+                          "'LM', 1 + mod(:i / %2, %3), 'TELAIO', 1, 'N', 'S', 'P', "
+                          "dateadd(3 * (:i / (%2 * %3)) day to date '2030-02-01'), "
+                          "dateadd(3 * (:i / (%2 * %3)) day to date '2030-02-01'), "
+                          "dateadd(3 * (:i / (%2 * %3)) day to date '2030-02-01')); "
+                          "i = i + 1; end end")
+                          .arg(perLine * Lines)
+                          .arg(Lines)
+                          .arg(OrdersPerGroup));
             tx->commit();
         }
 
@@ -122,8 +125,8 @@ int main(int argc, char** argv) {
                                                     "select * from SP_CAMBIADATA_ORD_FSPRODUZ(?, ?, ?)", 3,
                                                     IStatement::PREPARE_PREFETCH_METADATA);
                 IStatement* req = bare.att->prepare(&bare.status, tr, 0,
-                                                    "select * from SP_CAMBIADATA_REQUEST_FSPRODUZ(?, ?, ?)", 3,
-                                                    IStatement::PREPARE_PREFETCH_METADATA);
+                                                    "select * from SP_CAMBIADATA_REQUEST_FSPRODUZ(?, ?, ?)",
+                                                    3, IStatement::PREPARE_PREFETCH_METADATA);
                 IMessageMetadata* selIn = sel->getInputMetadata(&bare.status);
                 IMessageMetadata* selOut = sel->getOutputMetadata(&bare.status);
                 IMessageMetadata* callIn = ord->getInputMetadata(&bare.status);
@@ -132,8 +135,8 @@ int main(int argc, char** argv) {
                 std::vector<unsigned char> selBuf(selIn->getMessageLength(&bare.status));
                 std::vector<unsigned char> row(selOut->getMessageLength(&bare.status));
                 std::vector<unsigned char> callBuf(callIn->getMessageLength(&bare.status));
-                std::vector<unsigned char> outBuf(
-                    std::max(callOut->getMessageLength(&bare.status), reqOut->getMessageLength(&bare.status)));
+                std::vector<unsigned char> outBuf(std::max(callOut->getMessageLength(&bare.status),
+                                                           reqOut->getMessageLength(&bare.status)));
                 for (unsigned c = 0; c < 3; ++c)
                     std::memset(callBuf.data() + callIn->getNullOffset(&bare.status, c), 0, sizeof(short));
                 std::memset(selBuf.data() + selIn->getNullOffset(&bare.status, 0), 0, sizeof(short));
@@ -163,10 +166,12 @@ int main(int argc, char** argv) {
                         std::memcpy(callBuf.data() + callIn->getOffset(&bare.status, 1), &next, sizeof(next));
                         for (int id : g->second) {
                             std::memcpy(callBuf.data() + callIn->getOffset(&bare.status, 0), &id, sizeof(id));
-                            IResultSet* o = ord->openCursor(&bare.status, tr, callIn, callBuf.data(), callOut, 0);
+                            IResultSet* o =
+                                ord->openCursor(&bare.status, tr, callIn, callBuf.data(), callOut, 0);
                             o->fetchNext(&bare.status, outBuf.data());
                             o->close(&bare.status);
-                            IResultSet* q = req->openCursor(&bare.status, tr, callIn, callBuf.data(), reqOut, 0);
+                            IResultSet* q =
+                                req->openCursor(&bare.status, tr, callIn, callBuf.data(), reqOut, 0);
                             q->fetchNext(&bare.status, outBuf.data());
                             q->close(&bare.status);
                             calls += 2;
@@ -184,7 +189,8 @@ int main(int argc, char** argv) {
             return ms;
         };
 
-        compare("ShiftLineToWorkingDays vs prepared bare procedure calls", "services", services, "bare", loop, runs);
+        compare("ShiftLineToWorkingDays vs prepared bare procedure calls", "services", services, "bare", loop,
+                runs);
         dm.DataModuleDestroy();
     } catch (const std::exception& e) {
         return failed(e);

@@ -550,6 +550,7 @@ TEST_F(LineScheduleDataTest, DatabaseMadeBeforeTheLineScheduleGetsItByItsMigrati
     for (const char* table :
          {"FSLINEE", "FSTIPOLINEA", "FS_TYPES4REQUEST", "FS_DISPON", "FS_DISPON_STAT", "FCALEN"})
         tdb->exec(QStringLiteral("DROP TABLE ") + QString::fromLatin1(table));
+    tdb->exec(QStringLiteral("DROP INDEX FSPRODUZ_PADRE"));
     tdb->applyMigration(QStringLiteral("0115_line_schedule_tables.sql"));
     tdb->applyMigration(QStringLiteral("0116_line_schedule_procedures.sql"));
 

@@ -27,11 +27,12 @@ protected:
 
     // A line as the lines editor writes it.
     void addLine(const char* code) {
-        ASSERT_EQ(dm->ExecSql(L("seed"),
-                              L("insert into FSLINEE (PL_LINEA, PL_DESCRI, PL_TIPO, PL_DATA_INS, PL_DATA_VAR) "
-                                "values (?, ?, 'LM', current_timestamp, current_timestamp)"),
-                              {L(code), L("MONTAGGIO ") + L(code)}),
-                  QString());
+        ASSERT_EQ(
+            dm->ExecSql(L("seed"),
+                        L("insert into FSLINEE (PL_LINEA, PL_DESCRI, PL_TIPO, PL_DATA_INS, PL_DATA_VAR) "
+                          "values (?, ?, 'LM', current_timestamp, current_timestamp)"),
+                        {L(code), L("MONTAGGIO ") + L(code)}),
+            QString());
     }
     // March of this year in a line's calendar, as the calendar form generates it: 8 hours a day.
     void addMarchCalendar(const char* line) {
@@ -44,7 +45,8 @@ protected:
             params.push_back(4.0);
             params.push_back(4.0);
         }
-        ASSERT_EQ(dm->ExecSql(L("seed"), QStringLiteral("insert into FCALEN (%1) values (%2)").arg(cols, marks), params),
+        ASSERT_EQ(dm->ExecSql(L("seed"),
+                              QStringLiteral("insert into FCALEN (%1) values (%2)").arg(cols, marks), params),
                   QString());
     }
     int addOrder(const char* line, const QDate& start, int prio) {
@@ -64,7 +66,8 @@ protected:
     std::pair<QDate, int> at(int id) {
         const ScheduleRowRead r = ReadFsProduzById(*dm, id);
         EXPECT_TRUE(r.record) << r.errorText.toStdString();
-        return r.record ? std::make_pair(r.record->PS_DATA_START.date(), r.record->PS_PRIO) : std::make_pair(QDate(), 0);
+        return r.record ? std::make_pair(r.record->PS_DATA_START.date(), r.record->PS_PRIO)
+                        : std::make_pair(QDate(), 0);
     }
     // The next `n` Monday-to-Friday days from `from`, as the plant calendar has them.
     static std::vector<QDate> weekdaysFrom(QDate from, size_t n) {

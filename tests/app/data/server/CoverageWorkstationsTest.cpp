@@ -15,7 +15,8 @@ protected:
     void SetUp() override {
         if (!test::testServerAvailable()) GTEST_SKIP() << "no test server (QUARVO_TEST_SERVER)";
         DbTest::SetUp();
-        tdb->exec(QStringLiteral("insert into FSLINEE (PL_LINEA, PL_DESCRI, PL_TIPO) values ('M1', 'MONTAGGIO', 'LM')"));
+        tdb->exec(QStringLiteral(
+            "insert into FSLINEE (PL_LINEA, PL_DESCRI, PL_TIPO) values ('M1', 'MONTAGGIO', 'LM')"));
         tdb->exec(QStringLiteral("insert into FSPRODUZ (PS_LINEA, PS_TIPOLINEA, PS_PRIO, PS_CODART, PS_QTA, "
                                  "PS_SALDATO, PS_DATA_START) values ('M1', 'LM', 1, 'TELAIO', 1, 'N', "
                                  "date '2030-03-12')"));
@@ -39,7 +40,8 @@ TEST_F(CoverageWorkstations, RunInProgressIsSeenAndRefusedElsewhere) {
     second.tell("light");
     EXPECT_EQ(second.said(), "0");
     second.tell("run");
-    EXPECT_EQ(second.said(), "Calcolo disponibilità già in corso su un'altra postazione: riprovare al termine.");
+    EXPECT_EQ(second.said(),
+              "Calcolo disponibilità già in corso su un'altra postazione: riprovare al termine.");
     second.tell("light");
     EXPECT_EQ(second.said(), "0");
     first.tell("commit");
