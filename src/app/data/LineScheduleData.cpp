@@ -371,23 +371,35 @@ bool HasDefaultLineOrders(DataModule& dm) {
         .has_value();
 }
 
-WorkingDay IsWorkingDay(DataModule& dm, const QString& calendarLine, const QDate& date) {
+namespace {
+
+// One month of a calendar, nullopt when the calendar lacks it. Throws db::DbError.
+std::optional<db::Row> calendarMonth(DataModule& dm, const QString& calendarLine, const QDate& date) {
+    return dm.ReadOne(QStringLiteral("SELECT * FROM FCALEN WHERE LINEA = ? AND ANNO = ? AND MESE = ?"),
+                      {calendarLine, date.year(), date.month()});
+}
+
+WorkingDay workingDayIn(const std::optional<db::Row>& month, const QDate& date) {
     WorkingDay out;
-    const QString d = QString::number(date.day());
-    const auto row = dm.ReadOne(
-        QStringLiteral("SELECT GG%1 AS AM, PGG%1 AS PM FROM FCALEN WHERE LINEA = ? AND ANNO = ? AND MESE = ?")
-            .arg(d),
-        {calendarLine, date.year(), date.month()});
-    if (!row) {
+    if (!month) {
         out.errorText =
             QStringLiteral("Calendario di linea/stabilimento mancante per data:") + DateText(date);
         out.calendarMissing = true;
         return out;
     }
-    out.working =
-        row->value(QStringLiteral("AM")).toDouble() + row->value(QStringLiteral("PM")).toDouble() > 0;
+    const QString d = QString::number(date.day());
+    // Morning and afternoon hours: a day with either is a working day.
+    out.working = month->value(QStringLiteral("GG") + d).toDouble() +
+                      month->value(QStringLiteral("PGG") + d).toDouble() >
+                  0;
     out.ok = true;
     return out;
+}
+
+} // namespace
+
+WorkingDay IsWorkingDay(DataModule& dm, const QString& calendarLine, const QDate& date) {
+    return workingDayIn(calendarMonth(dm, calendarLine, date), date);
 }
 
 ShiftResult ShiftLineToWorkingDays(DataModule& dm, const QString& line, const QString& calendarLine,
@@ -423,8 +435,15 @@ ShiftResult ShiftLineToWorkingDays(DataModule& dm, const QString& line, const QS
     }
     std::vector<QDate> newDates;
     newDates.reserve(groups.size());
+    // The walk reads each month of the calendar once.
+    std::optional<db::Row> month;
+    QDate monthOf;
     for (QDate day = from; newDates.size() < groups.size(); day = day.addDays(1)) {
-        const WorkingDay wd = IsWorkingDay(dm, calendarLine, day);
+        if (!monthOf.isValid() || day.month() != monthOf.month() || day.year() != monthOf.year()) {
+            month = calendarMonth(dm, calendarLine, day);
+            monthOf = day;
+        }
+        const WorkingDay wd = workingDayIn(month, day);
         if (!wd.ok) {
             out.calendarMissing = wd.calendarMissing;
             out.errorText = wd.errorText;
