@@ -1,0 +1,16 @@
+-- Lines of the line schedule: assembly lines ("LM") take orders, internal lines ("LI") take the
+-- requests for components produced in house. Rows are never deleted.
+CREATE TABLE FSLINEE (
+    PL_LINEA CHAR(16) NOT NULL,
+    PL_DESCRI VARCHAR(60) NOT NULL,
+    PL_TIPO CHAR(2) NOT NULL,
+    PL_ANTICIPO_FIGLI INTEGER DEFAULT 0,
+    PL_CADENZA NUMERIC(18,4) DEFAULT 0,
+    PL_T_ALLEST NUMERIC(18,4) DEFAULT 0,
+    PL_STABILIMENTO VARCHAR(12) DEFAULT 'NOT USED',
+    PL_VALID INTEGER DEFAULT 1,
+    PL_CAN_DEL CHAR(1) DEFAULT 'S',
+    PL_DATA_INS TIMESTAMP,
+    PL_DATA_VAR TIMESTAMP,
+    CONSTRAINT PK_FSLINEE PRIMARY KEY (PL_LINEA)
+);

@@ -1,0 +1,12 @@
+-- Coverage of the open rows of FSPRODUZ, rebuilt by the coverage run: one row per FSPRODUZ row.
+CREATE TABLE FS_DISPON (
+    FD_ID_ORD INTEGER NOT NULL,
+    FD_STATO CHAR(1),
+    FD_TIPOROW_IMPE CHAR(1),
+    FD_QTA_IMPE NUMERIC(18,4),
+    FD_CODMAG CHAR(16),
+    FD_TIPOMAG CHAR(2),
+    FD_ID_IMPE VARCHAR(40),
+    FD_LINEA_REQ CHAR(2),
+    CONSTRAINT PK_FS_DISPON PRIMARY KEY (FD_ID_ORD)
+);
