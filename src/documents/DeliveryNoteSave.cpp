@@ -25,12 +25,9 @@ using docvalue::S;
 
 namespace {
 
-using Outcome = DeliveryNoteSaveResult::Outcome;
-
 class Save : docsteps::DocumentSave<DeliveryNoteSession, DeliveryNoteSaveOptions, DeliveryNoteSaveResult> {
 public:
-    Save(DeliveryNoteSession& s, const DeliveryNoteSaveOptions& o, const DocumentOutputHooks& h)
-        : DocumentSave(s, o, h) {}
+    using DocumentSave::DocumentSave;
 
     DeliveryNoteSaveResult run();
 
@@ -39,13 +36,11 @@ private:
     bool destinationFound() const;
     // The print stage: false on a failure that was already handled (the save stops as it is).
     docsteps::PrintEnd print();
-    bool settleJobOrders();
     // Lines and head under the definitive number (new document).
     bool renumber();
     // The sold register and the stock movements of the lines (new document).
     bool moveStock();
     void afterCommit();
-    void fillSchedule(const Decimal& vat);
 };
 
 DeliveryNoteSaveResult Save::run() {
@@ -56,6 +51,11 @@ DeliveryNoteSaveResult Save::run() {
         Messages::error(S("FATAL ERROR:Errore inserimento testata"));
         return r_;
     }
+    // The transport charge is asked about before the number is taken: no series stays held
+    // while the operator answers.
+    const QString tipoShort = type_.TIPOSHORT.trimmed();
+    if (isNew_ && (tipoShort == QLatin1String("FAT") || tipoShort == QLatin1String("BOL")))
+        proposeTransportCharge(linesAmount(), !s_.noPrices());
     // 6-8. a new document is committed under its provisional number, then numbered
     if (!commitProvisionalAndNumber()) return restart();
     s_.setDocNumber(docNumber_);
@@ -63,26 +63,8 @@ DeliveryNoteSaveResult Save::run() {
     if (isNew_ && !addAutomaticLines()) return restart();
 
     // A new document is printed under its definitive number, so that the printout, its PDF and
-    // its print copies carry the number it keeps; a refused print gives the number back. Under a
-    // savepoint too, so that a caller's transaction never keeps half of it.
-    std::optional<AllOrNothingScope> scope;
-    if (isNew_) {
-        scope.emplace(dm_, S("DDT_ARCHIVE"));
-        if (!scope->ok()) {
-            Messages::error(scope->error());
-            return rekeyFailed();
-        }
-        if (!renumber()) {
-            scope->rollback();
-            return rekeyFailed();
-        }
-    }
-    const auto backToProvisional = [&] {
-        if (!scope) return restart();
-        scope->rollback();
-        s_.RestartTransaction(s_.startNumber());
-        return r_;
-    };
+    // its print copies carry the number it keeps.
+    if (isNew_ && !openArchive(S("DDT_ARCHIVE"), [this] { return renumber(); })) return rekeyFailed();
 
     // 11. print
     if (!docsteps::PrintWentOut(print())) return backToProvisional();
@@ -100,7 +82,7 @@ DeliveryNoteSaveResult Save::run() {
         return backToProvisional();
     }
     // 13. job orders, every one tried
-    if (!settleJobOrders()) return backToProvisional();
+    if (!docsteps::SettleJobOrders(dm_, s_.jobOrders())) return backToProvisional();
     // 14. monthly plan: its answer does not stop the save
     if (h_.updateMonthlyPlan) {
         records::TFTESSRecord stored;
@@ -108,19 +90,9 @@ DeliveryNoteSaveResult Save::run() {
         (void)h_.updateMonthlyPlan(dm_, stored);
     }
     // 15-17. stock moved and the sold register, the head with its totals
-    const auto undone = [&] {
-        if (scope) scope->rollback();
-        return rekeyFailed();
-    };
-    if (isNew_ && !moveStock()) return undone();
-    if (!s_.PostAndReopenHead().isEmpty()) return isNew_ ? undone() : restart();
-    if (scope) {
-        const QString e = scope->commit();
-        if (!e.isEmpty()) {
-            Messages::error(e);
-            return undone();
-        }
-    }
+    if (isNew_ && !moveStock()) return archiveFailed();
+    if (!s_.PostAndReopenHead().isEmpty()) return isNew_ ? archiveFailed() : restart();
+    if (!commitArchive()) return archiveFailed();
     // 18. commit
     if (!commitStored()) return isNew_ ? rekeyFailed() : restart();
     markSaved();
@@ -133,11 +105,9 @@ bool Save::addAutomaticLines() {
     int counter = std::max(s_.lineCounter(), s_.GetLastLineNumber());
     QString error;
     if (tipoShort == QLatin1String("FAT") || tipoShort == QLatin1String("BOL")) {
-        Decimal amount;
-        for (const db::Row& row : s_.lines().rows())
-            amount += row.decimal(S("IMPORTO"));
-        if (!s_.AddTransportLine(s_.field(S("NAZIONALITA")), S("TRASPORTO"), error, counter, amount) ||
-            !error.isEmpty()) {
+        error = transportRefused_;
+        if (error.isEmpty() && transport_) (void)s_.AddTransportLine(*transport_, error, counter);
+        if (!error.isEmpty()) {
             Messages::error(error);
             return false;
         }
@@ -152,20 +122,11 @@ bool Save::addAutomaticLines() {
     if (s_.isCustomerType()) {
         if (s_.exemption().notes.isEmpty())
             s_.ReadExemption(s_.field(S("C_CLIFOR")), s_.head().date(S("D_DOCUMENTO")));
-        const VatExemptionAtDate& e = s_.exemption();
-        const ExemptionPrintFlags flags = e.print.value_or(ExemptionPrintFlags{});
-        const bool wanted = ((e.exempt || e.substitute) && tipoShort == QLatin1String("FAT") &&
-                             (flags.invoice || flags.ddtInvoice)) ||
-                            (tipoShort == QLatin1String("BOL") && flags.ddt);
-        if (!e.notes.isEmpty() && wanted) {
-            QStringList texts{QString(), QString()};
-            texts += e.notes;
-            for (const QString& text : texts) {
-                if (!s_.AddDescriptiveLine(text, counter, error)) {
-                    Messages::error(S("Errore inserimento descrizioni esenzione/regime sostitutivo IVA:") +
-                                    error);
-                    return false;
-                }
+        for (const QString& text : docsteps::ExemptionNoteLines(s_.exemption(), tipoShort)) {
+            if (!s_.AddDescriptiveLine(text, counter, error)) {
+                Messages::error(S("Errore inserimento descrizioni esenzione/regime sostitutivo IVA:") +
+                                error);
+                return false;
             }
         }
     }
@@ -180,105 +141,57 @@ bool Save::destinationFound() const {
             .ReadOne(S("select CODDEST from FLUDE where CODCLI = ? and CODDEST = ?"),
                      {s_.field(S("C_CLIFOR")), destination})
             .has_value();
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        // A destination that cannot be read is never taken for a missing one.
+        Messages::error(e.message());
         return false;
     }
 }
 
-void Save::fillSchedule(const Decimal& vat) {
-    if (!isNew_ || is(type_.MOVISCAD, "N")) return;
-    scheduleWith(vat);
-}
-
 docsteps::PrintEnd Save::print() {
-    records::TFTESSRecord head;
-    ReadFTESSRecord(s_.head().row(), head);
-    DocumentPrintRequest request = docsteps::PrintRequestFor(head, type_, docNumber_);
-    request.noPrices = !o_.printPrices;
-
     // The calculator's totals: the report mode's, and the text mode's when nothing prints.
-    DocumentTotals calc(dm_);
-    docsteps::ComputeDocumentTotals(calc, head, s_.lines());
-    Decimal totDoc = calc.TotDocumento();
-    Decimal totImp = calc.TotImponibile();
-    Decimal totIva = calc.TotIva();
-    bool failed = false;
+    Printout p(dm_);
+    preparePrint(p);
+    p.request.noPrices = !o_.printPrices;
 
     if (is(type_.TIPOSTAMPA, "T") && !o_.noPrint) {
-        if (!partyFound()) {
-            Messages::error(S("Errore lettura dati cliente/fornitore !"));
-            return docsteps::PrintEnd::Stopped;
-        }
+        if (!partyChecked()) return docsteps::PrintEnd::Stopped;
         if (!destinationFound()) {
             Messages::error(S("Errore in destinazione alternativa !"));
             return docsteps::PrintEnd::Stopped;
         }
-        if (is(type_.BOLLE, "S")) {
-            request.documentTitle = S("Documento di trasporto");
-            request.documentKind = QLatin1Char('T');
-        } else if (is(type_.FATTURA, "S")) {
-            request.documentTitle = S("Fattura");
-            request.documentKind = QLatin1Char('F');
-        }
-        if (h_.printText) {
-            const QString layout =
-                Settings().InstallVariant == 9 && is(type_.REPORT, "FATTACC") ? S("FA") : S("BO");
-            const TextPrintOutcome out = h_.printText(layout, request);
-            failed = !out.ok;
-            totDoc = out.totDocumento;
-            totImp = out.totImponibile;
-            totIva = out.totIva;
-        }
+        (void)docsteps::SetTextTitle(p.request, type_);
+        printText(p, Settings().InstallVariant == 9 && is(type_.REPORT, "FATTACC") ? S("FA") : S("BO"));
     } else {
-        request.totals = &calc;
+        p.request.totals = &p.calc;
         wait(true, S("STAMPA..."));
         const auto layout = [&](const char* name) {
-            return !h_.printLayout || h_.printLayout(S(name), request);
+            return !h_.printLayout || h_.printLayout(S(name), p.request);
         };
         const QString report = type_.REPORT.trimmed();
         if (report == QLatin1String("DDT") || report == QLatin1String("ORD_C") ||
             report == QLatin1String("FATTACC"))
-            failed = !layout(report.toLatin1().constData());
+            p.failed = !layout(report.toLatin1().constData());
         else if (report == QLatin1String("ORD_F"))
             Messages::info(S("Stamperei tipo report ORD_F !"));
         if (is(type_.CODICE, "FPF")) (void)layout("FPF");
-        if (report == QLatin1String("RICFISC") && !layout("RICFISC")) failed = true;
+        if (report == QLatin1String("RICFISC") && !layout("RICFISC")) p.failed = true;
         wait(false, QString());
     }
-    if (failed) return docsteps::PrintEnd::Failed;
-    s_.setField(S("TOT_DOCUMENTO"), QVariant::fromValue(totDoc));
-    s_.setField(S("TOT_IMPONIBILE"), QVariant::fromValue(totImp));
-    fillSchedule(totIva);
-    return docsteps::PrintEnd::Printed;
-}
-
-bool Save::settleJobOrders() {
-    bool ok = true;
-    const JobOrderBuffer& jobs = s_.jobOrders();
-    for (int i = 1; i <= jobs.count(); ++i) {
-        const JobOrderEntry& e = jobs.entry(i);
-        const JobOrderSettlement job{e.cmNumero,    e.cmData.date(),    e.cmPriorita, e.orderType,
-                                     e.orderNumber, e.orderDate.date(), e.orderLine,  e.cClifor};
-        if (!SettleJobOrderAndOrderLine(dm_, job)) {
-            Messages::error(S("Errore in chiusura commesse !"));
-            ok = false;
-        }
-    }
-    return ok;
+    return endPrint(p, isNew_ && !is(type_.MOVISCAD, "N"));
 }
 
 bool Save::renumber() {
-    if (!docsteps::RenumberLines(dm_, S("N_DOCUMENTO = ?, MOVITRANS = ?"),
-                                 {docNumber_, QVariant::fromValue(Decimal(s_.stockTransNum()))},
-                                 key(s_.startNumber())))
-        return false;
-    return docsteps::NumberHead(s_, docNumber_);
+    return passed(docsteps::RenumberLines(dm_, S("N_DOCUMENTO = ?, MOVITRANS = ?"),
+                                          {docNumber_, QVariant::fromValue(Decimal(s_.stockTransNum()))},
+                                          key(s_.startNumber()))) &&
+           passed(docsteps::NumberHead(s_, docNumber_));
 }
 
 bool Save::moveStock() {
     std::vector<db::Row> lines;
-    if (!docsteps::ReadLines(dm_, S("PROGRESSIVO, CODART, DESCART, QTA, IMPORTO, CAUSALE"), key(docNumber_),
-                             lines))
+    if (!passed(docsteps::ReadLines(dm_, S("PROGRESSIVO, CODART, DESCART, QTA, IMPORTO, CAUSALE"),
+                                    key(docNumber_), lines)))
         return false;
     const bool sold = is(type_.AGGIORNAVENDUTO, "S");
     const bool moves = is(type_.MOVIMAG, "S");
@@ -308,9 +221,7 @@ bool Save::moveStock() {
 void Save::afterCommit() {
     if (own_) docsteps::MailDocument(h_, o_.showWait, type_, head_, answer_);
     if (!isNew_) return;
-    if (r_.scheduleFilled)
-        (void)docsteps::AddToSchedule(h_, r_.schedule,
-                                      S("Passaggio in scadenzario avvenuto con errori, controllare ! ! !"));
+    (void)addSchedule(S("Passaggio in scadenzario avvenuto con errori, controllare ! ! !"));
     // The document is committed: a failing FIFO unload is reported and the save still stands.
     if (Settings().SwFifoContoLavoro != 0 && s_.plannedFifoUnloads().count() > 0) {
         TransactionScope scope(dm_);

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace quarvo {
 
@@ -24,11 +25,15 @@ struct DeliveryNoteSaveOptions {
     bool printPrices = true;
     // Shows (true, text) or hides (false) the editor's wait notice; may be empty.
     std::function<void(bool busy, const QString& text)> showWait;
+    // The answer to "Sono previste delle spese di trasporto ..." given beforehand (a caller with
+    // no operator); unset, the operator is asked before the document takes its number.
+    std::optional<bool> transportCharge;
 };
 
 using DeliveryNoteSaveResult = DocumentSaveResult;
 
-// Saves the document of the session. Every message is shown here; the hooks default to the
+// Saves the document of the session. Every message is shown here but a refused validation,
+// handed back in the result for the editor to show; the hooks default to the
 // program-wide ones.
 DeliveryNoteSaveResult SaveDeliveryNote(DeliveryNoteSession& session, const DeliveryNoteSaveOptions& options,
                                         const DocumentOutputHooks& hooks = DocumentOutput());

@@ -31,7 +31,9 @@ using docvalue::dec;
 using docvalue::S;
 
 // Lines are appended, changed and deleted through the lines dataset.
-DeliveryNoteSession::DeliveryNoteSession(DataModule& dm) : DocumentSession(dm, true) {}
+DeliveryNoteSession::DeliveryNoteSession(DataModule& dm) : DocumentSession(dm, true) {
+    goodsHead_ = true;
+}
 
 // ---- the type ----
 
@@ -100,25 +102,13 @@ void DeliveryNoteSession::applyNoteTypeState() {
 void DeliveryNoteSession::openHeadForInsert() {
     if (!openNewHead()) return;
     setDisplay(dnfield::DestinationText, QString());
-    if (type_.RIGACONAI.trimmed() == QLatin1String("S") && type_.TIPOSTAMPA.trimmed() != QLatin1String("T")) {
-        docsteps::SetConaiNotes([this](const QString& c, const QVariant& v) { setField(c, v); });
-    }
-}
-
-void DeliveryNoteSession::setHeadDefaults() {
-    DocumentSession::setHeadDefaults();
-    // "KG." cut to the two characters of the column.
-    setField(S("UM_PESO"), S("KG"));
-    setField(S("OPERATORE"), QString());
+    setConaiNotes(false);
 }
 
 void DeliveryNoteSession::loadExistingHead() {
     if (!openStoredHead()) return;
     ValidateHead(false, false);
-    if (isCustomerType() && type_.FATTURA.trimmed() == QLatin1String("S")) {
-        ReadExemption(field(S("C_CLIFOR")), head_.date(S("D_DOCUMENTO")));
-        LockExpensesForExemption();
-    }
+    lockExpensesOfExemptInvoice();
     lineCounter_ = initialLineCount_ = GetLastLineNumber();
     RefreshTaxableTotal();
 }
@@ -204,15 +194,8 @@ HeadValidation DeliveryNoteSession::ValidateHead(bool transport, bool lines) {
     if (!rules_.CheckDocumentDate()) fail(DocumentDateWrong, headbox::Date);
 
     if (transport && transportShown()) {
-        if (Settings().RequireNumColli && head_.integer(S("N_COLLI")) <= 0)
-            fail(S("Numero colli richiesto !"), dnfield::Packages);
-        if (field(S("ASPETTOBENI")).isEmpty()) fail(S("Aspetto beni richiesto !"), dnfield::Appearance);
-        if (head_.isNull(S("D_INIZIOTRAS")))
-            fail(S("Data inizio trasporto richiesta !"), dnfield::TransportDate);
-        if (field(S("H_INIZIOTRAS")).isEmpty())
-            fail(S("Ora inizio trasporto richiesta !"), dnfield::TransportHour);
-        if (field(S("M_INIZIOTRAS")).isEmpty())
-            fail(S("Minuti inizio trasporto richiesta !"), dnfield::TransportMinute);
+        checkPackages(v);
+        checkTransportStart(v);
         if (field(S("A_MEZZO")).isEmpty()) fail(S("Trasporto A Mezzo ... richiesto !"), dnfield::Means);
     }
     if (lines) {
@@ -368,8 +351,7 @@ bool DeliveryNoteSession::StoreNewLine(const DocumentLine& line) {
         !postMovement(lastStoredLine_, line.CodArt, field(S("CAUSALE")), line.Qta))
         return undo();
 
-    const QString err = scope.commit();
-    if (!err.isEmpty()) {
+    if (const QString err = scope.commit(); !err.isEmpty()) {
         Messages::error(err);
         return undo();
     }
@@ -450,15 +432,7 @@ DocumentLine DeliveryNoteSession::LineRecordAt(int index) {
 }
 
 bool DeliveryNoteSession::ChangeNeedsStockQuestion(int index) {
-    if (mode_ != Mode::Modify || index < 0 || index >= lines_.recordCount()) return false;
-    const QString article = lines_.rows().at(static_cast<size_t>(index)).text(S("CODART")).trimmed();
-    if (article.isEmpty()) return false;
-    std::optional<QString> kind;
-    try {
-        kind = GetProduzPropria(dm_, article);
-    } catch (const db::DbError&) {
-    }
-    return kind.value_or(QString()).trimmed() != QLatin1String("D");
+    return storedStockLine(index);
 }
 
 bool DeliveryNoteSession::isPreExistingLine(int index) const {
@@ -517,10 +491,7 @@ LineOutcome DeliveryNoteSession::ModifyLine(int index, const DocumentLine& edite
         RefreshTaxableTotal();
         return LineOutcome::Failed;
     }
-    const QString err = scope.commit();
-    if (!err.isEmpty()) {
-        Messages::error(err);
-        RefreshLines();
+    if (!commitLineChange(scope)) {
         RefreshTaxableTotal();
         return LineOutcome::Failed;
     }
@@ -554,19 +525,7 @@ LineOutcome DeliveryNoteSession::DeleteLine(int index) {
         Messages::error(S("Attenzione errore in aggiornamento movimenti !"));
         return LineOutcome::StockRefused;
     }
-    try {
-        lines_.moveTo(index);
-        deleteLine();
-    } catch (const db::DbError&) {
-        scope.rollback();
-        Messages::error(S("Annullamento non possibile : FSCBOP 0004"));
-        RefreshLines();
-        return LineOutcome::Failed;
-    }
-    const QString err = scope.commit();
-    if (!err.isEmpty()) {
-        Messages::error(err);
-        RefreshLines();
+    if (!deleteLineAt(scope, index, S("Annullamento non possibile : FSCBOP 0004"))) {
         RefreshTaxableTotal();
         return LineOutcome::Failed;
     }
@@ -587,37 +546,15 @@ Decimal DeliveryNoteSession::RefreshTaxableTotal() {
 // ---- save support ----
 
 void DeliveryNoteSession::RestartTransaction(const QString& number) {
-    if (!number.isEmpty()) key_.number = number;
-    if (!ownTransaction_ && number.isEmpty()) return;
-    if (ownTransaction_) editTransaction_ = docsteps::RollbackAndBegin(dm_);
-    try {
-        // A new document rolled back to what was committed: its head under its current key.
-        if (!key_.number.isEmpty()) reopenHead();
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-    }
-    RefreshLines();
-    lineCounter_ = std::max(lineCounter_, GetLastLineNumber());
+    if (restartTransaction(number)) reloadAfterRestart();
 }
 
-bool DeliveryNoteSession::AddTransportLine(const QString& nationality, const QString& kind, QString& error,
-                                           int& counter, const Decimal& amount) {
+bool DeliveryNoteSession::AddTransportLine(const docsteps::TransportBand& band, QString& error,
+                                           int& counter) {
     error.clear();
-    QString description;
-    Decimal charge;
-    int vatRate = 0;
-    qint64 account = 0;
-    if (!FindBolliSpeseBand(dm_, nationality, kind, amount, description, charge, vatRate, account))
-        return true;
-    if (counterAccountRequired_ && account == 0) {
-        error = S("Codice contropartita mancante o errato !!");
-        return false;
-    }
-    if (!noPrices() &&
-        Messages::ask(S("Attenzione:  Sono previste delle spese di trasporto \r\nper imponibile documento, "
-                        "Confermi l'inserimento ?")) != Messages::Answer::Yes)
-        return true;
-    Decimal rate(vatRate);
+    const QString& description = band.description;
+    const Decimal& charge = band.charge;
+    Decimal rate(band.vatRate);
     QString code;
     const QString party = field(S("C_CLIFOR"));
     const QDate date = head_.date(S("D_DOCUMENTO"));
@@ -633,49 +570,48 @@ bool DeliveryNoteSession::AddTransportLine(const QString& nationality, const QSt
             return false;
         }
     }
-    ++counter;
-    try {
-        lines_.last();
-        lines_.insert();
-        lineRowDefaults();
-        setLineKey(counter);
-        lines_.setValue(S("DESCART"), description);
-        lines_.setValue(S("DESCR_ESTESA"), description);
-        lines_.setValue(S("UNMISURA"), S("N."));
-        lines_.setValue(S("QTA"), dec(Decimal(1)));
-        lines_.setValue(S("LIST_NETTO"), dec(charge));
-        lines_.setValue(S("IMPORTO"), dec(charge));
-        lines_.setValue(S("IVA"), dec(rate));
-        lines_.setValue(S("COD_IVA"), code);
-        lines_.setValue(S("NU_DOCUMENTO"), S("UNSET"));
-        lines_.setValue(S("TRANSNUM"), startNumber_);
-        postLine();
-    } catch (const db::DbError&) {
-        if (lines_.state() == DataSet::State::Insert) lines_.cancel();
-        error = S("Errore inserimento riga");
-        return false;
-    }
-    RefreshLines();
-    return true;
+    return appendSaveLine(
+        counter,
+        [&] {
+            lines_.setValue(S("DESCART"), description);
+            lines_.setValue(S("DESCR_ESTESA"), description);
+            lines_.setValue(S("UNMISURA"), S("N."));
+            lines_.setValue(S("QTA"), dec(Decimal(1)));
+            lines_.setValue(S("LIST_NETTO"), dec(charge));
+            lines_.setValue(S("IMPORTO"), dec(charge));
+            lines_.setValue(S("IVA"), dec(rate));
+            lines_.setValue(S("COD_IVA"), code);
+        },
+        S("Errore inserimento riga"), error);
 }
 
 bool DeliveryNoteSession::AddDescriptiveLine(const QString& text, int& counter, QString& error) {
     error.clear();
+    return appendSaveLine(
+        counter,
+        [&] {
+            lines_.setValue(S("DESCART"), text.left(80));
+            lines_.setValue(S("DESCR_ESTESA"), text);
+            lines_.setValue(S("CAUSALE"), field(S("CAUSALE")));
+        },
+        S("Errore inserimento riga "), error);
+}
+
+bool DeliveryNoteSession::appendSaveLine(int& counter, const std::function<void()>& fill,
+                                         const QString& failure, QString& error) {
     ++counter;
     try {
         lines_.last();
         lines_.insert();
         lineRowDefaults();
         setLineKey(counter);
-        lines_.setValue(S("DESCART"), text.left(80));
-        lines_.setValue(S("DESCR_ESTESA"), text);
+        fill();
         lines_.setValue(S("NU_DOCUMENTO"), S("UNSET"));
         lines_.setValue(S("TRANSNUM"), startNumber_);
-        lines_.setValue(S("CAUSALE"), field(S("CAUSALE")));
         postLine();
     } catch (const db::DbError&) {
         if (lines_.state() == DataSet::State::Insert) lines_.cancel();
-        error = S("Errore inserimento riga ");
+        error = failure;
         return false;
     }
     RefreshLines();

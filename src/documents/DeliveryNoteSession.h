@@ -27,10 +27,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace quarvo {
+
+namespace docsteps {
+struct TransportBand;
+} // namespace docsteps
 
 class DataModule;
 
@@ -193,10 +198,9 @@ public:
     // provisional one, after the save's work under the definitive one was undone) head and lines
     // are read again under it in either case.
     void RestartTransaction(const QString& number = QString());
-    // The transport-expense line of the band of `amount` (TFDOCBOL.AddTransportLine). No band,
-    // or the operator declining it: no line and an empty error. False with the error text.
-    bool AddTransportLine(const QString& nationality, const QString& kind, QString& error, int& counter,
-                          const Decimal& amount);
+    // The transport-expense line of a band the save found and the operator accepted
+    // (TFDOCBOL.AddTransportLine), numbered counter + 1. False with the error text.
+    bool AddTransportLine(const docsteps::TransportBand& band, QString& error, int& counter);
     // One descriptive line numbered counter + 1 (TFDOCBOL.AddDescriptiveLine).
     bool AddDescriptiveLine(const QString& text, int& counter, QString& error);
 
@@ -208,10 +212,13 @@ private:
     void applyNoteTypeState();
     void openHeadForInsert();
     void loadExistingHead();
-    void setHeadDefaults() override;
     void setDisplay(const QString& box, const QString& text) { rules_.setDisplay(box, text); }
     void resetLineState();
     void lineRowDefaults();
+    // One line the save adds, numbered counter + 1: the row's defaults and key, what `fill`
+    // sets, no source document yet. False with `failure` in `error`.
+    bool appendSaveLine(int& counter, const std::function<void()>& fill, const QString& failure,
+                        QString& error);
     // The head's key and line `number` into the row being inserted.
     void setLineKey(int number);
     bool postMovement(int lineNumber, const QString& article, const QString& causal, const Decimal& quantity);

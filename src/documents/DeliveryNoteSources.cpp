@@ -307,22 +307,27 @@ JobOrderOutcome TakeJobOrders(DataModule& dm, const std::vector<db::Row>& select
             break;
         }
         ++out.stored;
-        JobOrderEntry e;
-        e.documentLine = steps.lastStoredLine();
-        e.cmNumero = r.text(S("CM_NUMERO"));
-        e.cmData = r.dateTime(S("CM_DATA"));
-        e.cmPriorita = static_cast<int>(r.integer(S("CM_PRIORITA")));
-        e.quantity = r.decimal(S("CM_QTA_RICHIESTA"));
-        e.orderType = r.text(S("CM_TIPOORD"));
-        e.orderNumber = r.text(S("CM_NUMORD"));
-        e.orderLine = static_cast<int>(r.integer(S("CM_RIGORD")));
-        e.orderDate = r.dateTime(S("CM_DATAORD"));
-        e.cClifor = party;
-        e.codArt = article;
-        if (!buffer.Add(e))
-            Messages::error(S("Errore in memorizzazione commessa !la commessa non verra' chiusa    !"));
+        BufferJobOrder(buffer, r, steps.lastStoredLine(), r.decimal(S("CM_QTA_RICHIESTA")), party, article);
     }
     return out;
+}
+
+void BufferJobOrder(JobOrderBuffer& buffer, const db::Row& r, int line, const Decimal& quantity,
+                    const QString& party, const QString& article) {
+    JobOrderEntry e;
+    e.documentLine = line;
+    e.cmNumero = r.text(S("CM_NUMERO"));
+    e.cmData = r.dateTime(S("CM_DATA"));
+    e.cmPriorita = static_cast<int>(r.integer(S("CM_PRIORITA")));
+    e.quantity = quantity;
+    e.orderType = r.text(S("CM_TIPOORD"));
+    e.orderNumber = r.text(S("CM_NUMORD"));
+    e.orderLine = static_cast<int>(r.integer(S("CM_RIGORD")));
+    e.orderDate = r.dateTime(S("CM_DATAORD"));
+    e.cClifor = party;
+    e.codArt = article;
+    if (!buffer.Add(e))
+        Messages::error(S("Errore in memorizzazione commessa !la commessa non verra' chiusa    !"));
 }
 
 } // namespace quarvo

@@ -139,6 +139,10 @@ std::vector<db::Row> ListFinishedJobOrders(DataModule& dm, const QString& party,
                                            const JobOrderBuffer* buffer);
 // Whether the buffer already holds the job order of the row.
 bool JobOrderInBuffer(const db::Row& jobOrder, const JobOrderBuffer& buffer);
+// Keeps the job order of the row, taken into document line `line` for `quantity`, so that the
+// save settles it; one the buffer refuses is told (it will not be settled).
+void BufferJobOrder(JobOrderBuffer& buffer, const db::Row& jobOrder, int line, const Decimal& quantity,
+                    const QString& party, const QString& article);
 // The text of the reference line before the job orders of one customer order; empty when both
 // references are blank.
 QString JobOrderReferenceText(const QString& orderReference, const QString& jobOrderReference);

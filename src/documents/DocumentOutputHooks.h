@@ -88,8 +88,10 @@ struct DocumentSaveResult {
         Cancelled  // the re-keying failed after the provisional commit: the editor closes with Cancel
     };
     Outcome outcome = Outcome::StaysOpen;
-    // A refused validation: the editor shows its head page and focuses this box.
+    // A refused validation: its message, which the editor shows before its head page (or its
+    // lines, focus "lines") with this box focused. The save itself shows nothing of it.
     bool validationFailed = false;
+    QString message;
     QString focus;
     // The schedule request prepared for a new document (filled when MOVISCAD is not "N").
     ScheduleRequest schedule;

@@ -5,6 +5,7 @@
 #include "app/data/DataSetHelpers.h"
 #include "app/data/Lookups.h"
 #include "app/data/SqlServices.h"
+#include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/shell/Operators.h"
 #include "app/util/Clock.h"
@@ -12,6 +13,7 @@
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
 #include "app/util/TypedText.h"
+#include "articles/ArticleServices.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentValues.h"
 #include "partners/Destinations.h"
@@ -96,14 +98,14 @@ void DocumentSession::applyTypeState() {
 }
 
 bool DocumentSession::drawProvisionalNumber() {
-    if (!docsteps::DrawProvisionalNumber(dm_, type_, startNumber_, docNumber_)) return false;
+    if (!docsteps::Shown(docsteps::DrawProvisionalNumber(dm_, type_, startNumber_, docNumber_))) return false;
     editTransaction_ = true;
     return true;
 }
 
 bool DocumentSession::beginOwnEdit() {
     if (ownTransaction_) {
-        if (!docsteps::BeginEdit(dm_)) return false;
+        if (!docsteps::Shown(docsteps::BeginEdit(dm_))) return false;
         editTransaction_ = true;
     }
     startNumber_ = docNumber_ = key_.number;
@@ -177,6 +179,22 @@ void DocumentSession::setHeadDefaults() {
                               "TIP_SPESAI"})
         setField(S(empty), QString());
     docsteps::ResetHeadAmounts([this](const QString& c, const QVariant& v) { setField(c, v); });
+    if (goodsHead_) {
+        // "KG." cut to the two characters of the column.
+        setField(S("UM_PESO"), S("KG"));
+        setField(S("OPERATORE"), QString());
+    }
+}
+
+void DocumentSession::setConaiNotes(bool evenInText) {
+    if (is(type_.RIGACONAI, "S") && (evenInText || !is(type_.TIPOSTAMPA, "T")))
+        docsteps::SetConaiNotes([this](const QString& c, const QVariant& v) { setField(c, v); });
+}
+
+void DocumentSession::lockExpensesOfExemptInvoice() {
+    if (!isCustomerType() || !is(type_.FATTURA, "S")) return;
+    rules_.ReadExemption(field(S("C_CLIFOR")), head_.date(S("D_DOCUMENTO")));
+    rules_.LockExpensesForExemption();
 }
 
 void DocumentSession::reopenHead() {
@@ -278,12 +296,46 @@ void DocumentSession::deleteLine() {
     ++linesRevision_;
 }
 
+bool DocumentSession::commitLineChange(AllOrNothingScope& scope) {
+    const QString err = scope.commit();
+    if (err.isEmpty()) return true;
+    Messages::error(err);
+    RefreshLines();
+    return false;
+}
+
+bool DocumentSession::deleteLineAt(AllOrNothingScope& scope, int index, const QString& failure) {
+    try {
+        lines_.moveTo(index);
+        deleteLine();
+    } catch (const db::DbError&) {
+        scope.rollback();
+        Messages::error(failure);
+        RefreshLines();
+        return false;
+    }
+    return commitLineChange(scope);
+}
+
 void DocumentSession::sumLines() {
     ++linesRevision_;
     linesAmount_ = Decimal();
     if (!lines_.isOpen()) return;
     for (const db::Row& row : lines_.rows())
         linesAmount_ += row.decimal(AmountColumn);
+}
+
+bool DocumentSession::storedStockLine(int index) {
+    if (mode_ != Mode::Modify || index < 0 || index >= lines_.recordCount()) return false;
+    const QString article = lines_.rows().at(static_cast<size_t>(index)).text(S("CODART")).trimmed();
+    if (article.isEmpty()) return false;
+    try {
+        return GetProduzPropria(dm_, article).value_or(QString()).trimmed() != QLatin1String("D");
+    } catch (const db::DbError& e) {
+        // Unknown: the operator is told and asked, as for any stocked article.
+        Messages::error(e.message());
+        return true;
+    }
 }
 
 LineHead DocumentSession::lineHead() const {
@@ -293,6 +345,24 @@ LineHead DocumentSession::lineHead() const {
 
 DocumentLine DocumentSession::BlankLine() const {
     return BlankArticleLine(partyDiscountKind_);
+}
+
+bool DocumentSession::restartTransaction(const QString& number) {
+    if (!number.isEmpty()) key_.number = number;
+    if (!ownTransaction_ && number.isEmpty()) return false;
+    if (ownTransaction_) editTransaction_ = docsteps::Shown(docsteps::RollbackAndBegin(dm_));
+    return true;
+}
+
+void DocumentSession::reloadAfterRestart() {
+    try {
+        // A new document rolled back to what was committed: its head under its current key.
+        if (!key_.number.isEmpty()) reopenHead();
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    }
+    RefreshLines();
+    lineCounter_ = std::max(lineCounter_, lastLineNumber());
 }
 
 QString DocumentSession::PostAndReopenHead() {
@@ -351,6 +421,23 @@ HeadCheck DocumentSession::CheckHeadTexts() {
                        column.toUpper());
     }
     return check;
+}
+
+// ---- transport checks of the save ----
+
+void DocumentSession::checkPackages(HeadCheck& v) const {
+    if (Settings().RequireNumColli && head_.integer(S("N_COLLI")) <= 0)
+        v.fail(S("Numero colli richiesto !"), transportbox::Packages);
+    if (field(S("ASPETTOBENI")).isEmpty()) v.fail(S("Aspetto beni richiesto !"), transportbox::Appearance);
+}
+
+void DocumentSession::checkTransportStart(HeadCheck& v) const {
+    if (head_.isNull(S("D_INIZIOTRAS")))
+        v.fail(S("Data inizio trasporto richiesta !"), transportbox::TransportDate);
+    if (field(S("H_INIZIOTRAS")).isEmpty())
+        v.fail(S("Ora inizio trasporto richiesta !"), transportbox::TransportHour);
+    if (field(S("M_INIZIOTRAS")).isEmpty())
+        v.fail(S("Minuti inizio trasporto richiesta !"), transportbox::TransportMinute);
 }
 
 // ---- operator ----
@@ -427,6 +514,10 @@ void DocumentSession::ClearTransportFields() {
 }
 
 void DocumentSession::ProposeTransportFromParty() {
+    proposeTransportFromParty(DestinationNaming::AddressAndPlace);
+}
+
+void DocumentSession::proposeTransportFromParty(DestinationNaming naming) {
     const records::TFANACRecord& party = bank_->party();
     const QString partyCode = field(S("C_CLIFOR"));
     const QString destCode = party.CODDEST.trimmed();
@@ -435,11 +526,13 @@ void DocumentSession::ProposeTransportFromParty() {
         const auto address = isCustomerType() ? GetIndirizzoDestinazioneCliente(dm_, partyCode, dest)
                                               : GetIndirizzoDestinazioneFornitore(dm_, partyCode, dest);
         if (address) {
-            const QString text = address->address.trimmed() + S(" ") + address->place.trimmed();
+            const bool byName = naming == DestinationNaming::NameAndAddress;
+            const QString text = byName ? address->name.trimmed() + S(" ") + address->address.trimmed()
+                                        : address->address.trimmed() + S(" ") + address->place.trimmed();
             if (Messages::confirm(S("Utilizzare Destinazione Alternativa :\r\n") + text + S("\r\n") +
                                   S("da anagrafica ? "))) {
                 setField(S("L_DESTINAZIONE"), destCode);
-                rules_.setDisplay(transportbox::DestinationText, text);
+                rules_.setDisplay(transportbox::DestinationText, byName ? address->address.trimmed() : text);
             }
         }
     }

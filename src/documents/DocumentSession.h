@@ -14,10 +14,14 @@
 // What a new document (order, quote, receiving document ...) supplies on this base:
 //   - its StartNew / StartExisting, made of beginNew / drawProvisionalNumber / beginExisting /
 //     beginOwnEdit and its own type state (applyTypeState() first);
-//   - ValidateHead with its own texts and boxes, run by openNewHead / openStoredHead;
-//   - the head defaults beyond setCommonHeadDefaults, the checks of its own head fields;
+//   - ValidateHead with its own texts and boxes, run by openNewHead / openStoredHead (the
+//     transport checks of a head carrying goods are here: checkPackages, checkTransportStart);
+//   - the head defaults beyond setHeadDefaults (goodsHead_ for a head carrying goods), the
+//     checks of its own head fields;
 //   - how it stores, changes and deletes a line (lineKey() gives the key columns of a new row,
-//     LineIntoRow the line's own columns), and its save (DocumentSessionSteps.h).
+//     LineIntoRow the line's own columns; commitLineChange / deleteLineAt end a line's change);
+//   - its RestartTransaction (restartTransaction, then what it adds, then reloadAfterRestart)
+//     and its save (DocumentSessionSteps.h: docsteps::DocumentSave).
 
 #include "app/data/DataSet.h"
 #include "app/db/Decimal.h"
@@ -35,6 +39,7 @@
 
 namespace quarvo {
 
+class AllOrNothingScope;
 class DataModule;
 
 // The transport boxes of the head and the display boxes of its codes, alike in every document
@@ -164,6 +169,17 @@ public:
     HeadCheck CheckHeadTexts();
 
 protected:
+    // How the proposed destination is named in the question: its address and place (shown so
+    // in its box), or the destination's name and address (its box showing the address).
+    enum class DestinationNaming { AddressAndPlace, NameAndAddress };
+    void proposeTransportFromParty(DestinationNaming naming);
+
+    // ---- checks of a head that carries goods, each failure kept in `v` (the last one counts) ----
+    // The packages (when the firm requires them) and the appearance of the goods.
+    void checkPackages(HeadCheck& v) const;
+    // The date, hour and minute the transport starts.
+    void checkTransportStart(HeadCheck& v) const;
+
     // ---- starting ----
     // Closes what was open and starts the state of an edit afresh.
     void startEdit(Mode mode, bool ownTransaction);
@@ -182,10 +198,21 @@ protected:
     // expense groups closed. False (message shown) when the head table cannot be opened.
     bool openNewHead();
     virtual void setHeadDefaults();
+    // The CONAI notes of a type that asks for them (a text-printed one only when `evenInText`).
+    void setConaiNotes(bool evenInText);
+    // A stored customer invoice reads its party's exemption, which locks the expense boxes.
+    void lockExpensesOfExemptInvoice();
     // The head of key_ reopened in edit with its lines, bank and first validation. False (the
     // message shown, headError() set, both datasets closed) when it cannot be read.
     bool openStoredHead();
     void reopenHead();
+    // A restart after a failed or refused save, in two halves around what a document adds:
+    // the key under `number` (when given) and an own edit transaction rolled back and begun
+    // again, false when there is nothing to restart (a caller's transaction and no number);
+    // then the head of the key read back in edit with its lines, the line counter past the
+    // last stored line.
+    bool restartTransaction(const QString& number);
+    void reloadAfterRestart();
     // Posts a pending head change and takes the key it is stored under; throws db::DbError.
     void postHead();
 
@@ -196,6 +223,9 @@ protected:
     db::Params lineKeyParams(int number) const;
     // The highest PROGRESSIVO of the document's lines; 0 without lines.
     int lastLineNumber();
+    // Line `index` of a stored document moves stock: it has an article that is not a service
+    // ("D" in its own-production kind). A kind that cannot be read is told and counts as stock.
+    bool storedStockLine(int index);
     // The sum of the line amounts of lines(); 0 while they are closed.
     Decimal sumOfLineAmounts() const;
     // The row being inserted or changed in lines() written, the kept sum moved by its amount.
@@ -205,6 +235,12 @@ protected:
     void deleteLine();
     // The kept sum taken again from the rows of lines().
     void sumLines();
+    // Keeps the work of a line change under `scope`; false (told, the lines read again) when the
+    // commit fails.
+    bool commitLineChange(AllOrNothingScope& scope);
+    // Row `index` of lines() deleted under `scope` and the work kept; false when either fails
+    // (`failure` told for the delete), the scope then undone and the lines read again.
+    bool deleteLineAt(AllOrNothingScope& scope, int index, const QString& failure);
 
     DataModule& dm_;
     const bool liveLines_;
@@ -224,6 +260,9 @@ protected:
     QString partyDiscountKind_ = QStringLiteral(" ");
     // The destination's box shows its place after the address.
     bool destinationWithPlace_ = false;
+    // The head carries goods (delivery notes, documents from orders): a new one weighs in "KG"
+    // and has no operator yet.
+    bool goodsHead_ = false;
     bool editTransaction_ = false; // the own transaction of the edit is open
     QString operatorPassword_;
 

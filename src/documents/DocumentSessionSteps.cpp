@@ -41,28 +41,23 @@ const QString& DocumentKeySql() {
     return sql;
 }
 
-bool DrawProvisionalNumber(DataModule& dm, const records::TFTIPDOCRecord& type, QString& startNumber,
-                           QString& docNumber) {
-    if (!seriesFound(dm, type.NUME.trimmed())) return false;
-    QString err = dm.BeginDbTransaction();
-    if (!err.isEmpty()) {
-        Messages::error(err);
-        return false;
-    }
+bool Shown(const StepResult& step) {
+    if (!step.ok && !step.message.isEmpty()) Messages::error(step.message);
+    return step.ok;
+}
+
+StepResult DrawProvisionalNumber(DataModule& dm, const records::TFTIPDOCRecord& type, QString& startNumber,
+                                 QString& docNumber) {
+    // An edit never begins inside another's transaction ("Transazione gia' aperta").
+    if (dm.InTransaction()) return BeginEdit(dm);
+    // Failures of the series are told by the numbering itself (and "FATAL" ones at once).
+    if (!seriesFound(dm, type.NUME.trimmed())) return StepFailed(QString());
+    // Drawn with no transaction open: committed at once, and a busy series is asked about
+    // without holding anything.
     const auto drawn = GetProvisionalNumDoc(dm, type.NUME.trimmed());
-    if (!drawn) {
-        dm.RollbackDbTransaction();
-        return false;
-    }
+    if (!drawn) return StepFailed(QString());
     startNumber = docNumber = *drawn;
-    err = dm.CommitDbTransaction();
-    if (err.isEmpty()) err = dm.BeginDbTransaction();
-    if (!err.isEmpty()) {
-        dm.RollbackDbTransaction();
-        Messages::error(err);
-        return false;
-    }
-    return true;
+    return BeginEdit(dm);
 }
 
 std::optional<records::TFTIPDOCRecord> TypeToEdit(DataModule& dm, const QString& tipo) {
@@ -77,10 +72,9 @@ std::optional<records::TFTIPDOCRecord> TypeToEdit(DataModule& dm, const QString&
     return t;
 }
 
-bool BeginEdit(DataModule& dm) {
+StepResult BeginEdit(DataModule& dm) {
     const QString err = dm.BeginDbTransaction();
-    if (!err.isEmpty()) Messages::error(err);
-    return err.isEmpty();
+    return err.isEmpty() ? StepResult() : StepFailed(err);
 }
 
 void CloseEdit(DataModule& dm, bool& editTransaction, bool saved, DataSet& head, DataSet& lines) {
@@ -146,70 +140,118 @@ void SetConaiNotes(const FieldSetter& set) {
         set(S("NOTA2"), S("Prezzi comprensivi di imposta UTF e COU (Contributo Consorzio Olii Usati)."));
 }
 
-bool RollbackAndBegin(DataModule& dm) {
+StepResult RollbackAndBegin(DataModule& dm) {
     if (dm.InTransaction()) dm.RollbackDbTransaction();
-    const QString err = dm.BeginDbTransaction();
-    if (!err.isEmpty()) Messages::error(err);
-    return err.isEmpty();
+    return BeginEdit(dm);
 }
 
-bool CommitAndBegin(DataModule& dm) {
+StepResult CommitAndBegin(DataModule& dm) {
     QString err = dm.CommitDbTransaction();
     if (err.isEmpty()) err = dm.BeginDbTransaction();
-    if (!err.isEmpty()) Messages::error(err);
-    return err.isEmpty();
+    return err.isEmpty() ? StepResult() : StepFailed(err);
 }
 
-bool ReadLines(DataModule& dm, const QString& columns, const db::Params& key, std::vector<db::Row>& rows) {
+StepResult ReadLines(DataModule& dm, const QString& columns, const db::Params& key,
+                     std::vector<db::Row>& rows) {
     try {
         rows = dm.ReadRows(S("select ") + columns + S(" from FDETS where ") + DocumentKeySql() +
                                S(" order by PROGRESSIVO"),
                            key);
-        return true;
+        return {};
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
-        return false;
+        return StepFailed(e.message());
     }
 }
 
-bool RenumberLines(DataModule& dm, const QString& assignments, db::Params values, const db::Params& key) {
+StepResult RenumberLines(DataModule& dm, const QString& assignments, db::Params values,
+                         const db::Params& key) {
     values.insert(values.end(), key.begin(), key.end());
     const QString err =
         dm.ExecSql(S("Rinumerazione righe"),
                    S("update FDETS set ") + assignments + S(" where ") + DocumentKeySql(), values);
-    if (!err.isEmpty()) {
-        Messages::error(err);
-        return false;
-    }
-    return true;
+    return err.isEmpty() ? StepResult() : StepFailed(err);
 }
 
-bool Commit(DataModule& dm) {
+StepResult Commit(DataModule& dm) {
     const QString err = dm.CommitDbTransaction();
-    if (!err.isEmpty()) Messages::error(err);
-    return err.isEmpty();
+    return err.isEmpty() ? StepResult() : StepFailed(err);
 }
 
 bool TakeDocumentNumber(DataModule& dm, const records::TFTIPDOCRecord& type, bool isNew,
-                        const QString& current, QString& number) {
+                        const QString& current, QString& number, bool own) {
     if (!isNew) {
         number = current;
         return true;
     }
-    if (!seriesFound(dm, type.NUME.trimmed())) return false;
-    const auto definitive = GetDefinitiveNumDoc(dm, type.NUME.trimmed());
-    if (!definitive) return false;
-    number = *definitive;
-    return true;
+    const QString series = type.NUME.trimmed();
+    if (!seriesFound(dm, series)) return false;
+    for (;;) {
+        // In the open transaction nothing is asked: a busy series ends the cycle.
+        if (const auto definitive = GetDefinitiveNumDoc(dm, series)) {
+            number = *definitive;
+            return true;
+        }
+        if (!own || !dm.InTransaction()) return false;
+        // Nothing is written yet in this transaction: it is given up while the operator
+        // answers, so that the save holds no row of anyone meanwhile.
+        dm.RollbackDbTransaction();
+        const bool again = AskNumberingRetry();
+        if (!Shown(BeginEdit(dm)) || !again) return false;
+    }
 }
 
-bool PartyExists(DataModule& dm, bool customer, const QString& code) {
+std::optional<bool> PartyExists(DataModule& dm, bool customer, const QString& code, QString& error) {
     const QString table = customer ? S("FANAC") : S("FANAF");
     try {
         return dm.ReadOne(S("select C_CLIFOR from ") + table + S(" where C_CLIFOR = ?"), {code}).has_value();
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        error = e.message();
+        return std::nullopt;
+    }
+}
+
+bool SetTextTitle(DocumentPrintRequest& request, const records::TFTIPDOCRecord& type) {
+    if (is(type.BOLLE, "S")) {
+        request.documentTitle = S("Documento di trasporto");
+        request.documentKind = QLatin1Char('T');
+    } else if (is(type.FATTURA, "S")) {
+        request.documentTitle = S("Fattura");
+        request.documentKind = QLatin1Char('F');
+    } else {
         return false;
     }
+    return true;
+}
+
+bool SettleJobOrders(DataModule& dm, const JobOrderBuffer& jobs) {
+    bool ok = true;
+    for (int i = 1; i <= jobs.count(); ++i) {
+        const JobOrderEntry& e = jobs.entry(i);
+        const JobOrderSettlement job{e.cmNumero,    e.cmData.date(),    e.cmPriorita, e.orderType,
+                                     e.orderNumber, e.orderDate.date(), e.orderLine,  e.cClifor};
+        if (!SettleJobOrderAndOrderLine(dm, job)) {
+            Messages::error(S("Errore in chiusura commesse !"));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+QStringList ExemptionNoteLines(const VatExemptionAtDate& e, const QString& tipoShort) {
+    const ExemptionPrintFlags flags = e.print.value_or(ExemptionPrintFlags{});
+    const bool invoice = tipoShort == QLatin1String("FAT");
+    const bool wanted = ((e.exempt || e.substitute) && invoice && (flags.invoice || flags.ddtInvoice)) ||
+                        (tipoShort == QLatin1String("BOL") && flags.ddt);
+    if (e.notes.isEmpty() || !wanted) return {};
+    QStringList texts{QString(), QString()};
+    texts += e.notes;
+    return texts;
+}
+
+bool ConfirmTransportCharge() {
+    return Messages::ask(
+               S("Attenzione:  Sono previste delle spese di trasporto \r\nper imponibile documento, "
+                 "Confermi l'inserimento ?")) == Messages::Answer::Yes;
 }
 
 DocumentPrintRequest PrintRequestFor(const records::TFTESSRecord& head, const records::TFTIPDOCRecord& type,

@@ -5,6 +5,8 @@
 // transaction restarts around the provisional number.
 
 #include "app/data/DataSet.h"
+#include "app/data/Lookups.h"
+#include "app/data/TransactionScope.h"
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
 #include "app/records/DocumentRecords.h"
@@ -12,6 +14,8 @@
 #include "documents/DocumentHeadRules.h"
 #include "documents/DocumentLine.h"
 #include "documents/DocumentOutputHooks.h"
+#include "documents/DocumentTotals.h"
+#include "documents/JobOrderBuffer.h"
 
 #include <QDate>
 #include <QString>
@@ -25,20 +29,37 @@ namespace quarvo {
 
 class DataModule;
 class DocumentSession;
-class DocumentTotals;
 
 namespace docsteps {
 
+// What a step that writes or reads on the document's behalf gives back: ok, or the Italian
+// message with the box to focus. The step shows nothing: its caller (the editor base, or a
+// batch caller that only wants the result) decides.
+using StepResult = HeadCheck;
+inline StepResult StepFailed(const QString& message, const QString& focus = QString()) {
+    StepResult r;
+    r.fail(message, focus);
+    return r;
+}
+// The refused validation a save handed back, as a step result (ok when it was not refused).
+inline StepResult SaveValidation(const DocumentSaveResult& saved) {
+    return saved.validationFailed ? StepFailed(saved.message, saved.focus) : StepResult();
+}
+// Shows the message of a failed step (where a caller without an editor still wants it seen);
+// true when the step went well.
+bool Shown(const StepResult& step);
+
 // ---- starting and closing ----
 
-// Draws the provisional number of a new document in a short transaction of its own (so that no
-// other workstation draws it again) and begins the edit transaction; false (message shown) on failure.
-bool DrawProvisionalNumber(DataModule& dm, const records::TFTIPDOCRecord& type, QString& startNumber,
-                           QString& docNumber);
+// Draws the provisional number of a new document (committed at once, so that no other
+// workstation draws it again; a busy series is asked about while no transaction is open), then
+// begins the edit transaction.
+StepResult DrawProvisionalNumber(DataModule& dm, const records::TFTIPDOCRecord& type, QString& startNumber,
+                                 QString& docNumber);
 // The type of a stored document; nothing (message shown) when it is missing or cannot be read.
 std::optional<records::TFTIPDOCRecord> TypeToEdit(DataModule& dm, const QString& tipo);
-// Begins the transaction an edit of its own runs in; false (message shown) on failure.
-bool BeginEdit(DataModule& dm);
+// Begins the transaction an edit of its own runs in.
+StepResult BeginEdit(DataModule& dm);
 // Ends the edit: an unsaved edit transaction rolls back; both datasets close.
 void CloseEdit(DataModule& dm, bool& editTransaction, bool saved, DataSet& head, DataSet& lines);
 // Posts a pending head change and gives the key it is stored under.
@@ -77,40 +98,46 @@ void ResetHeadAmounts(const FieldSetter& set);
 // The CONAI note (and the UTF one when the firm wants it) of a type that asks for them.
 void SetConaiNotes(const FieldSetter& set);
 
-// Rolls back the open transaction and begins a new one; false (message shown) if it cannot begin.
-bool RollbackAndBegin(DataModule& dm);
-// Commits the document under its provisional number and begins again; false (message shown) on failure.
-bool CommitAndBegin(DataModule& dm);
+// Rolls back the open transaction and begins a new one.
+StepResult RollbackAndBegin(DataModule& dm);
+// Commits the document under its provisional number and begins again.
+StepResult CommitAndBegin(DataModule& dm);
 
-// The lines of the document under key, the given columns in PROGRESSIVO order; false (message
-// shown) if they cannot be read.
-bool ReadLines(DataModule& dm, const QString& columns, const db::Params& key, std::vector<db::Row>& rows);
-// Moves the lines under key: "update FDETS set <assignments> where <key>"; false (message shown) on failure.
-bool RenumberLines(DataModule& dm, const QString& assignments, db::Params values, const db::Params& key);
-// Puts the definitive number on the session's head and posts it; false (message shown) on failure.
-template <class Session> bool NumberHead(Session& session, const QString& number) {
+// The lines of the document under key, the given columns in PROGRESSIVO order.
+StepResult ReadLines(DataModule& dm, const QString& columns, const db::Params& key,
+                     std::vector<db::Row>& rows);
+// Moves the lines under key: "update FDETS set <assignments> where <key>".
+StepResult RenumberLines(DataModule& dm, const QString& assignments, db::Params values,
+                         const db::Params& key);
+// Puts the definitive number on the session's head and posts it.
+template <class Session> StepResult NumberHead(Session& session, const QString& number) {
     session.setField(QStringLiteral("N_DOCUMENTO"), number);
     const QString err = session.PostAndReopenHead();
-    if (err.isEmpty()) return true;
-    Messages::error(err);
-    return false;
+    return err.isEmpty() ? StepResult() : StepFailed(err);
 }
 
 // ---- the save ----
 
 using WaitNotice = std::function<void(bool busy, const QString& text)>;
 
-// Commits the open transaction; false (message shown) on failure.
-bool Commit(DataModule& dm);
+// Commits the open transaction.
+StepResult Commit(DataModule& dm);
 // A new document takes its definitive number from the type's numbering (false: none given),
-// a stored one keeps its own.
+// a stored one keeps its own. Drawn in the open transaction, so that a save undone gives it
+// back; when the series stays busy, the transaction (`own`, holding nothing written yet) is
+// rolled back before the operator is asked whether to try again, and begun anew. In a caller's
+// transaction nothing is asked: no number.
 bool TakeDocumentNumber(DataModule& dm, const records::TFTIPDOCRecord& type, bool isNew,
-                        const QString& current, QString& number);
-// Whether the customer (or supplier) of the head still exists.
-bool PartyExists(DataModule& dm, bool customer, const QString& code);
+                        const QString& current, QString& number, bool own = false);
+// Whether the customer (or supplier) of the head still exists; nothing when it cannot be read
+// (the reason in `error`).
+std::optional<bool> PartyExists(DataModule& dm, bool customer, const QString& code, QString& error);
 // The printout of the stored head under its definitive number.
 DocumentPrintRequest PrintRequestFor(const records::TFTESSRecord& head, const records::TFTIPDOCRecord& type,
                                      const QString& displayNumber);
+// The text-mode title of a type that makes delivery notes ("Documento di trasporto", T) or
+// invoices ("Fattura", F); false for any other, whose title is the caller's.
+bool SetTextTitle(DocumentPrintRequest& request, const records::TFTIPDOCRecord& type);
 // The calculator over the head and its lines, totals computed.
 void ComputeDocumentTotals(DocumentTotals& calc, const records::TFTESSRecord& head, const DataSet& lines);
 // The payment schedule of the document from its head.
@@ -129,19 +156,45 @@ bool AddToSchedule(const DocumentOutputHooks& hooks, const ScheduleRequest& sche
 void MailDocument(const DocumentOutputHooks& hooks, const WaitNotice& wait,
                   const records::TFTIPDOCRecord& type, const records::TFTESSRecord& head,
                   const PrintConfirmationAnswer& answer);
+// Settles the job orders the document took; every one is tried, each failure told. False when
+// one failed.
+bool SettleJobOrders(DataModule& dm, const JobOrderBuffer& jobs);
+// The exemption notes a customer's document prints as descriptive lines (two blank lines, then
+// the notes), when its exemption asks for them on this kind of document; empty otherwise.
+QStringList ExemptionNoteLines(const VatExemptionAtDate& exemption, const QString& tipoShort);
+
+// A transport-charge band of the document's taxable amount.
+struct TransportBand {
+    QString description;
+    Decimal charge;
+    int vatRate = 0;
+    qint64 account = 0;
+};
+// "Attenzione:  Sono previste delle spese di trasporto ..." asked of the operator.
+bool ConfirmTransportCharge();
+
+// The line of a transport-charge band the operator accepted: one piece at the band's charge, VAT
+// by the customer's exemption at the document's date or the one code of the band's rate, and the
+// band's account as counter-account (so that later saves' checks pass it). Error text, empty when
+// `line` was filled.
+QString TransportBandLine(DocumentSession& session, const QString& description, const Decimal& charge,
+                          int vatRate, qint64 account, DocumentLine& line);
 
 // What a document save carries from step to step, and the steps every save takes alike. A new
 // document's save derives from it with its session, options and result (a result with an
 // `outcome` whose values include Saved and Cancelled, `validationFailed`, `focus`, `schedule`
 // and `scheduleFilled`) and writes run() from these steps and its own: validation, the head
-// stored, the provisional commit and the number, its automatic lines, print and confirmation,
-// what it settles, the commit, then mail and schedule.
+// stored, the transport charge asked about, the provisional commit and the number, its
+// automatic lines, the archive savepoint with the lines and head renumbered, print and
+// confirmation, what it settles, the commit, then mail and schedule.
 template <class Session, class Options, class Result> class DocumentSave {
-protected:
+public:
+    // A save's class takes this constructor as it is (`using DocumentSave::DocumentSave;`).
     DocumentSave(Session& s, const Options& o, const DocumentOutputHooks& h)
         : s_(s), o_(o), h_(h), dm_(s.dataModule()), type_(s.type()), isNew_(s.mode() == Session::Mode::New),
           own_(s.ownTransaction()) {}
 
+protected:
     void wait(bool busy, const QString& text) const {
         if (o_.showWait) o_.showWait(busy, text);
     }
@@ -149,24 +202,40 @@ protected:
         return [this](const QString& column) { return s_.field(column); };
     }
     db::Params key(const QString& number) const { return HeadKey(field(), s_.head(), number); }
+    // True when the step went well; else its message is shown.
+    static bool passed(const StepResult& step) { return Shown(step); }
     // Rolls back the work after the provisional commit and starts over: the editor stays open.
     Result restart() {
         s_.RestartTransaction();
         return r_;
     }
-    // False (message shown, the box to focus handed back) when the head fails its checks.
+    // False (the message and the box to focus handed back, nothing shown) when the head fails
+    // its checks.
     bool headValid() {
         HeadCheck v = s_.CheckHeadTexts();
         if (v.ok) v = s_.ValidateHead(true, true);
-        if (v.ok) return true;
-        Messages::error(v.message);
+        return v.ok || refused(v);
+    }
+    // A refused validation handed back to the caller; always false.
+    bool refused(const StepResult& step) {
         r_.validationFailed = true;
-        r_.focus = v.focus;
+        r_.message = step.message;
+        r_.focus = step.focus;
         return false;
     }
-    // Whether the document's party still exists.
+    // Whether the document's party still exists; a failed read is told and counts as missing.
     bool partyFound() const {
-        return PartyExists(dm_, s_.isCustomerType(), s_.field(QStringLiteral("C_CLIFOR")));
+        QString error;
+        const std::optional<bool> found =
+            PartyExists(dm_, s_.isCustomerType(), s_.field(QStringLiteral("C_CLIFOR")), error);
+        if (!found) Messages::error(error);
+        return found.value_or(false);
+    }
+    // False (message shown) when the party of the head is gone.
+    bool partyChecked() const {
+        if (partyFound()) return true;
+        Messages::error(QStringLiteral("Errore lettura dati cliente/fornitore !"));
+        return false;
     }
     // The sum of the amounts of the lines as stored.
     Decimal linesAmount() const {
@@ -178,9 +247,130 @@ protected:
     // A new document is committed under its provisional number (a later failure returns there),
     // then takes its definitive number; false when either failed.
     bool commitProvisionalAndNumber() {
-        if (isNew_ && own_ && !CommitAndBegin(dm_)) return false;
-        return TakeDocumentNumber(dm_, type_, isNew_, s_.field(QStringLiteral("N_DOCUMENTO")), docNumber_);
+        if (isNew_ && own_ && !passed(CommitAndBegin(dm_))) return false;
+        return TakeDocumentNumber(dm_, type_, isNew_, s_.field(QStringLiteral("N_DOCUMENTO")), docNumber_,
+                                  isNew_ && own_);
     }
+
+    // ---- the transport charge ----
+    // Before the document takes its number (so that no series is held while the operator
+    // answers): the band of `taxable`, if any, and whether to add it (asked when `ask`, unless
+    // the options carry the answer). A band without its counter-account is refused later.
+    void proposeTransportCharge(const Decimal& taxable, bool ask) {
+        TransportBand band;
+        if (!FindBolliSpeseBand(dm_, s_.field(QStringLiteral("NAZIONALITA")), QStringLiteral("TRASPORTO"),
+                                taxable, band.description, band.charge, band.vatRate, band.account))
+            return;
+        if (s_.counterAccountRequired() && band.account == 0) {
+            transportRefused_ = QStringLiteral("Codice contropartita mancante o errato !!");
+            return;
+        }
+        if (ask && !(o_.transportCharge ? *o_.transportCharge : ConfirmTransportCharge())) return;
+        transport_ = band;
+    }
+    // After the number: the accepted charge as one line of the document (an article line
+    // unless `asText`). Error text, empty when added or not wanted.
+    QString addTransportLine(bool asText) {
+        if (!transportRefused_.isEmpty()) return transportRefused_;
+        if (!transport_) return {};
+        DocumentLine line;
+        const QString error = TransportBandLine(s_, transport_->description, transport_->charge,
+                                                transport_->vatRate, transport_->account, line);
+        if (!error.isEmpty()) return error;
+        if (asText) line.IsArticolo = false;
+        return s_.AppendLine(line) ? QString() : QStringLiteral("Errore inserimento riga");
+    }
+    // The exemption notes of a customer's document as descriptive lines, each through `add`;
+    // false (message shown) when one is refused.
+    template <class Add> bool addExemptionNotes(Add add) {
+        if (!s_.isCustomerType()) return true;
+        s_.rules().ReadExemption(s_.field(QStringLiteral("C_CLIFOR")),
+                                 s_.head().date(QStringLiteral("D_DOCUMENTO")));
+        for (const QString& text : ExemptionNoteLines(s_.rules().exemption(), type_.TIPOSHORT.trimmed()))
+            if (!add(text)) {
+                Messages::error(
+                    QStringLiteral("Errore inserimento descrizioni esenzione/regime sostitutivo IVA:") +
+                    Messages::lastText());
+                return false;
+            }
+        return true;
+    }
+
+    // ---- the archive of a new document ----
+    // A new document moves to its definitive number under a savepoint, so that a refused print
+    // gives the number back and a caller's transaction never keeps half of it. False (the
+    // message shown, the work undone) when it cannot begin or `renumber` fails.
+    template <class Renumber> bool openArchive(const QString& savepoint, Renumber renumber) {
+        archive_.emplace(dm_, savepoint);
+        if (!archive_->ok()) {
+            Messages::error(archive_->error());
+            return false;
+        }
+        if (renumber()) return true;
+        archive_->rollback();
+        return false;
+    }
+    // Keeps the archive's work; false (message shown) when it cannot.
+    bool commitArchive() {
+        if (!archive_) return true;
+        const QString e = archive_->commit();
+        if (e.isEmpty()) return true;
+        Messages::error(e);
+        return false;
+    }
+    // Undoes the archive and returns to the document as committed under its provisional number:
+    // the editor stays open.
+    Result backToProvisional() {
+        if (!archive_) return restart();
+        archive_->rollback();
+        s_.RestartTransaction(s_.startNumber());
+        return r_;
+    }
+    // Undoes the archive after the number was taken: the document stays under its provisional
+    // number and the editor closes.
+    Result archiveFailed() {
+        if (archive_) archive_->rollback();
+        return rekeyFailed();
+    }
+
+    // ---- the print ----
+    // The head as it stands, its printout under the definitive number and the calculator's totals.
+    struct Printout {
+        explicit Printout(DataModule& dm) : calc(dm) {}
+        records::TFTESSRecord head;
+        DocumentPrintRequest request;
+        DocumentTotals calc;
+        Decimal totDoc;
+        Decimal totImp;
+        Decimal totIva;
+        bool failed = false;
+    };
+    void preparePrint(Printout& p) const {
+        ReadFTESSRecord(s_.head().row(), p.head);
+        p.request = PrintRequestFor(p.head, type_, docNumber_);
+        ComputeDocumentTotals(p.calc, p.head, s_.lines());
+        p.totDoc = p.calc.TotDocumento();
+        p.totImp = p.calc.TotImponibile();
+        p.totIva = p.calc.TotIva();
+    }
+    // Text mode through the program's hook, whose totals replace the calculator's.
+    void printText(Printout& p, const QString& layoutKey) const {
+        if (!h_.printText) return;
+        const TextPrintOutcome out = h_.printText(layoutKey, p.request);
+        p.failed = !out.ok;
+        p.totDoc = out.totDocumento;
+        p.totImp = out.totImponibile;
+        p.totIva = out.totIva;
+    }
+    // A print that went out puts its totals on the head and, when `scheduled`, fills the schedule.
+    PrintEnd endPrint(const Printout& p, bool scheduled) {
+        if (p.failed) return PrintEnd::Failed;
+        s_.setField(QStringLiteral("TOT_DOCUMENTO"), QVariant::fromValue(p.totDoc));
+        s_.setField(QStringLiteral("TOT_IMPONIBILE"), QVariant::fromValue(p.totImp));
+        if (scheduled) scheduleWith(p.totIva);
+        return PrintEnd::Printed;
+    }
+
     // The operator's answer on the printout (confirmed when nobody asks).
     void askConfirmation() {
         answer_ = h_.confirmPrint ? h_.confirmPrint(type_, isNew_, s_.field(QStringLiteral("C_CLIFOR")))
@@ -189,7 +379,7 @@ protected:
     // The head as stored for what follows the commit, then the commit of an own transaction.
     bool commitStored() {
         ReadFTESSRecord(s_.head().row(), head_);
-        return !own_ || Commit(dm_);
+        return !own_ || passed(Commit(dm_));
     }
     // The document saved under its number.
     void markSaved() {
@@ -208,6 +398,10 @@ protected:
         FillSchedule(r_.schedule, type_, field(), s_.head(), docNumber_, vat);
         r_.scheduleFilled = true;
     }
+    // The schedule handed on after the commit; false when it failed (told).
+    bool addSchedule(const QString& failureText) const {
+        return !r_.scheduleFilled || AddToSchedule(h_, r_.schedule, failureText);
+    }
 
     Session& s_;
     const Options& o_;
@@ -220,6 +414,9 @@ protected:
     QString docNumber_;
     records::TFTESSRecord head_;
     PrintConfirmationAnswer answer_;
+    std::optional<AllOrNothingScope> archive_;
+    std::optional<TransportBand> transport_;
+    QString transportRefused_;
 };
 
 // Runs a save so that nothing it throws escapes: the message is shown and the session starts over.
@@ -232,13 +429,6 @@ template <class Result, class Session, class Run> Result GuardedSave(Session& se
         return {};
     }
 }
-
-// The line of a transport-charge band the operator accepted: one piece at the band's charge, VAT
-// by the customer's exemption at the document's date or the one code of the band's rate, and the
-// band's account as counter-account (so that later saves' checks pass it). Error text, empty when
-// `line` was filled.
-QString TransportBandLine(DocumentSession& session, const QString& description, const Decimal& charge,
-                          int vatRate, qint64 account, DocumentLine& line);
 
 } // namespace docsteps
 

@@ -21,12 +21,9 @@ using docvalue::S;
 
 namespace {
 
-using Outcome = InvoiceSaveResult::Outcome;
-
 class Save : docsteps::DocumentSave<InvoiceSession, InvoiceSaveOptions, InvoiceSaveResult> {
 public:
-    Save(InvoiceSession& s, const InvoiceSaveOptions& o, const DocumentOutputHooks& h)
-        : DocumentSave(s, o, h) {}
+    using DocumentSave::DocumentSave;
 
     InvoiceSaveResult run();
 
@@ -34,15 +31,11 @@ private:
     InvoiceSaveResult saveModified();
     // The operator's answer on the printout; false (messages shown) when it is not confirmed.
     bool confirmed();
-    // Back to the document as committed under its provisional number; the editor stays open.
-    InvoiceSaveResult restartProvisional();
     bool preparePdfMail() const;
     bool counterAccountsSet();
     bool addAutomaticLines();
-    QString addTransportLine();
     bool addText(const QString& text);
     bool print();
-    void fillSchedule(const Decimal& vat);
     // Steps that must all succeed together (new document): the definitive number before the
     // print, the notes, the stock and the totals after the confirmation.
     bool renumberLines();
@@ -68,46 +61,21 @@ InvoiceSaveResult Save::run() {
                                : S("Errore interno open:") + err);
         return r_;
     }
+    // Asked before the number is taken: no series stays held while the operator answers.
+    if (isNew_ && is(type_.TIPOSHORT, "FAT")) proposeTransportCharge(taxable_, true);
     // A new document is committed under its provisional number: a later failure returns here.
     if (!commitProvisionalAndNumber()) return restart();
     if (isNew_ && !addAutomaticLines()) return restart();
-    if (!partyFound()) {
-        Messages::error(S("Errore lettura dati cliente/fornitore !"));
-        return restart();
-    }
+    if (!partyChecked()) return restart();
     if (!isNew_) return saveModified();
 
     // A new document is printed under its definitive number, so that the printout, its PDF and
-    // its print copies carry the number it keeps; a refused print gives the number back. Under a
-    // savepoint too, so that a caller's transaction never keeps half of it.
-    AllOrNothingScope scope(dm_, S("INVOICE_ARCHIVE"));
-    if (!scope.ok()) {
-        Messages::error(scope.error());
+    // its print copies carry the number it keeps.
+    if (!openArchive(S("INVOICE_ARCHIVE"), [this] { return renumberLines() && renumberHeadAndExtension(); }))
         return rekeyFailed();
-    }
-    if (!renumberLines() || !renumberHeadAndExtension()) {
-        scope.rollback();
-        return rekeyFailed();
-    }
     const bool mailPdf = preparePdfMail();
-    if (!print()) {
-        scope.rollback();
-        return restartProvisional();
-    }
-    if (!confirmed()) {
-        scope.rollback();
-        return restartProvisional();
-    }
-    bool ok = markNotes() && moveStock() && storeTotals();
-    if (ok) {
-        const QString e = scope.commit();
-        if (!e.isEmpty()) Messages::error(e);
-        ok = e.isEmpty();
-    }
-    if (!ok) {
-        scope.rollback();
-        return rekeyFailed();
-    }
+    if (!print() || !confirmed()) return backToProvisional();
+    if (!(markNotes() && moveStock() && storeTotals() && commitArchive())) return archiveFailed();
     if (!commitStored()) return rekeyFailed();
     markSaved();
     afterCommit(mailPdf);
@@ -141,11 +109,6 @@ bool Save::confirmed() {
     return false;
 }
 
-InvoiceSaveResult Save::restartProvisional() {
-    s_.RestartTransaction(s_.startNumber());
-    return r_;
-}
-
 // An invoice printed as a PDF (not the pro-forma) whose party wants it by mail.
 bool Save::preparePdfMail() const {
     if (!h_.preparePdfMail || !is(type_.TIPOSTAMPA, "P") || !is(type_.REPORT, "FAT") ||
@@ -158,13 +121,10 @@ bool Save::preparePdfMail() const {
 
 bool Save::counterAccountsSet() {
     for (const db::Row& row : s_.lines().rows()) {
-        if (!row.decimal(S("LIST_NETTO")).isZero() && row.integer(S("CONTROPARTITA")) == 0) {
-            Messages::error(S("Attenzione !!! Contropartita per l'articolo :") +
-                            row.text(S("CODART")).trimmed() + S(": non settata !!"));
-            r_.validationFailed = true;
-            r_.focus = S("lines");
-            return false;
-        }
+        if (!row.decimal(S("LIST_NETTO")).isZero() && row.integer(S("CONTROPARTITA")) == 0)
+            return refused(docsteps::StepFailed(S("Attenzione !!! Contropartita per l'articolo :") +
+                                                    row.text(S("CODART")).trimmed() + S(": non settata !!"),
+                                                S("lines")));
     }
     return true;
 }
@@ -177,29 +137,11 @@ bool Save::addText(const QString& text) {
     return s_.AppendLine(line);
 }
 
-QString Save::addTransportLine() {
-    QString description;
-    Decimal charge;
-    int vatRate = 0;
-    qint64 account = 0;
-    if (!FindBolliSpeseBand(dm_, s_.field(S("NAZIONALITA")), S("TRASPORTO"), taxable_, description, charge,
-                            vatRate, account))
-        return {};
-    if (s_.counterAccountRequired() && account == 0) return S("Codice contropartita mancante o errato !!");
-    if (Messages::ask(S("Attenzione:  Sono previste delle spese di trasporto \r\nper imponibile documento, "
-                        "Confermi l'inserimento ?")) != Messages::Answer::Yes)
-        return {};
-    DocumentLine line;
-    const QString error = docsteps::TransportBandLine(s_, description, charge, vatRate, account, line);
-    if (!error.isEmpty()) return error;
-    return s_.AppendLine(line) ? QString() : S("Errore inserimento riga");
-}
-
 bool Save::addAutomaticLines() {
     const bool invoice = is(type_.TIPOSHORT, "FAT");
     const bool text = is(type_.TIPOSTAMPA, "T");
     if (invoice) {
-        const QString error = addTransportLine();
+        const QString error = addTransportLine(false);
         if (!error.isEmpty()) {
             Messages::error(error);
             return false;
@@ -212,23 +154,7 @@ bool Save::addAutomaticLines() {
                 return false;
             }
     }
-    if (s_.isCustomerType()) {
-        s_.rules().ReadExemption(s_.field(S("C_CLIFOR")), s_.head().date(S("D_DOCUMENTO")));
-        const VatExemptionAtDate& e = s_.rules().exemption();
-        const ExemptionPrintFlags flags = e.print.value_or(ExemptionPrintFlags{});
-        const bool wanted = ((e.exempt || e.substitute) && invoice && (flags.invoice || flags.ddtInvoice)) ||
-                            (is(type_.TIPOSHORT, "BOL") && flags.ddt);
-        if (!e.notes.isEmpty() && wanted) {
-            QStringList texts{QString(), QString()};
-            texts += e.notes;
-            for (const QString& t : texts)
-                if (!addText(t)) {
-                    Messages::error(S("Errore inserimento descrizioni esenzione/regime sostitutivo IVA:") +
-                                    Messages::lastText());
-                    return false;
-                }
-        }
-    }
+    if (!addExemptionNotes([this](const QString& t) { return addText(t); })) return false;
     if (!is(type_.NOTA, "N") && text && !addText(S("-Trattasi di ") + type_.DESCRIZIONE.trimmed() + S("-"))) {
         Messages::error(S("Errore inserimento Riga Descrittiva per NOTE !"));
         return false;
@@ -237,59 +163,27 @@ bool Save::addAutomaticLines() {
 }
 
 bool Save::print() {
-    records::TFTESSRecord head;
-    ReadFTESSRecord(s_.head().row(), head);
-    DocumentPrintRequest request = docsteps::PrintRequestFor(head, type_, docNumber_);
-
-    // The calculator's totals, whatever way the document prints.
-    DocumentTotals calc(dm_);
-    docsteps::ComputeDocumentTotals(calc, head, s_.lines());
     // The totals are the calculator's whatever the layout, so that the head and the schedule
     // never keep the running totals of the import; a text printout gives its own.
-    Decimal totDoc = calc.TotDocumento();
-    Decimal totImp = calc.TotImponibile();
-    Decimal totIva = calc.TotIva();
-    bool ok = true;
+    Printout p(dm_);
+    preparePrint(p);
     if (is(type_.TIPOSTAMPA, "T") && !o_.noPrint) {
-        if (is(type_.BOLLE, "S")) {
-            request.documentTitle = S("Documento di trasporto");
-            request.documentKind = QLatin1Char('T');
-        } else if (is(type_.FATTURA, "S")) {
-            request.documentTitle = S("Fattura");
-            request.documentKind = QLatin1Char('F');
-        } else if (!is(type_.NOTA, "S")) {
-            request.documentTitle = S(" ");
-        } else {
-            request.documentTitle = type_.DESCRIZIONE.trimmed().left(30);
-            request.documentKind = QLatin1Char('F');
+        if (!docsteps::SetTextTitle(p.request, type_)) {
+            // Neither a delivery note nor an invoice: a note's type names itself.
+            const bool note = is(type_.NOTA, "S");
+            p.request.documentTitle = note ? type_.DESCRIZIONE.trimmed().left(30) : S(" ");
+            if (note) p.request.documentKind = QLatin1Char('F');
         }
-        if (h_.printText) {
-            const TextPrintOutcome out = h_.printText(S("FA"), request);
-            ok = out.ok;
-            totDoc = out.totDocumento;
-            totImp = out.totImponibile;
-            totIva = out.totIva;
-        }
+        printText(p, S("FA"));
     } else if (is(type_.REPORT, "FAT") && h_.printLayout) {
-        request.totals = &calc;
+        p.request.totals = &p.calc;
         wait(true, S("STAMPA.."));
-        ok = h_.printLayout(is(type_.CODICE, "FPF") ? S("FPF") : S("FATTURA"), request);
+        p.failed = !h_.printLayout(is(type_.CODICE, "FPF") ? S("FPF") : S("FATTURA"), p.request);
         wait(false, QString());
     }
-    if (!ok) {
-        // A failed printout is never taken for a good one.
-        Messages::error(S("Stampa interrotta"));
-        return false;
-    }
-    s_.setField(S("TOT_DOCUMENTO"), QVariant::fromValue(totDoc));
-    s_.setField(S("TOT_IMPONIBILE"), QVariant::fromValue(totImp));
-    fillSchedule(totIva);
-    return true;
-}
-
-void Save::fillSchedule(const Decimal& vat) {
-    if (!isNew_ || is(type_.MOVISCAD, "N") || s_.field(S("CO_PAGAMENTO")).trimmed().isEmpty()) return;
-    scheduleWith(vat);
+    // A failed printout is never taken for a good one.
+    return docsteps::PrintWentOut(
+        endPrint(p, isNew_ && !is(type_.MOVISCAD, "N") && !s_.field(S("CO_PAGAMENTO")).trimmed().isEmpty()));
 }
 
 bool Save::markNotes() {
@@ -327,7 +221,7 @@ bool Save::noteInInvoice(const NoteKey& note) {
 }
 
 bool Save::renumberLines() {
-    return docsteps::RenumberLines(dm_, S("N_DOCUMENTO = ?"), {docNumber_}, key(s_.startNumber()));
+    return passed(docsteps::RenumberLines(dm_, S("N_DOCUMENTO = ?"), {docNumber_}, key(s_.startNumber())));
 }
 
 bool Save::moveStock() {
@@ -338,7 +232,7 @@ bool Save::moveStock() {
         return false;
     }
     std::vector<db::Row> lines;
-    if (!docsteps::ReadLines(dm_, S("PROGRESSIVO, CODART, QTA, CAUSALE"), key(docNumber_), lines))
+    if (!passed(docsteps::ReadLines(dm_, S("PROGRESSIVO, CODART, QTA, CAUSALE"), key(docNumber_), lines)))
         return false;
     int rowCounter = 0;
     const QString headCausal = s_.field(S("CAUSALE")).trimmed().isEmpty() ? type_.CAUSALE.trimmed()
@@ -391,10 +285,7 @@ void Save::afterCommit(bool mailPdf) {
         const QString err = h_.mailPdf(type_, head_);
         if (!err.isEmpty()) Messages::warning(S("Invio E-Mail non riuscito: ") + err);
     }
-    const bool scheduleOk =
-        !r_.scheduleFilled ||
-        docsteps::AddToSchedule(h_, r_.schedule,
-                                S("Passaggio in scadenzario avvenuto con errori, controllare !!!"));
+    const bool scheduleOk = addSchedule(S("Passaggio in scadenzario avvenuto con errori, controllare !!!"));
     // A failed schedule leaves the invoice saved and not mailed.
     if (scheduleOk) docsteps::MailDocument(h_, o_.showWait, type_, head_, answer_);
 }

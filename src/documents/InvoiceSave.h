@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace quarvo {
 
@@ -25,11 +26,15 @@ struct InvoiceSaveOptions {
     bool noPrint = false;
     // Shows (true, text) or hides (false) the editor's wait notice; may be empty.
     std::function<void(bool busy, const QString& text)> showWait;
+    // The answer to "Sono previste delle spese di trasporto ..." given beforehand (a caller with
+    // no operator); unset, the operator is asked before the document takes its number.
+    std::optional<bool> transportCharge;
 };
 
 using InvoiceSaveResult = DocumentSaveResult;
 
-// Saves the document of the session; every message is shown here.
+// Saves the document of the session. Every message is shown here but a refused validation,
+// handed back in the result for the editor to show.
 InvoiceSaveResult SaveInvoice(InvoiceSession& session, const InvoiceSaveOptions& options,
                               const DocumentOutputHooks& hooks = DocumentOutput());
 

@@ -110,13 +110,9 @@ bool InvoiceSession::StartExisting(const InvoiceKey& key, bool ownTransaction) {
     applyInvoiceTypeState();
     caption_ = S("Modifica ") + type_.CODICE.trimmed() + S(" - ") + type_.DESCRIZIONE.trimmed();
     // Looked up for every entry: a document sent to the exchange system stays as it was sent.
-    try {
-        hasEInvoice_ = HasFattFe(dm_, key.tipo, key.cliFor, key.documentata, key.number, key.date);
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-        return false;
-    }
-    if (!beginOwnEdit()) return false;
+    const std::optional<bool> sent = EInvoiceSent(dm_, key);
+    if (!sent || !beginOwnEdit()) return false;
+    hasEInvoice_ = *sent;
     loadExistingHead();
     return true;
 }
@@ -132,7 +128,7 @@ QString InvoiceSession::StoreHead() {
 }
 
 void InvoiceSession::RestartTransaction(const QString& number) {
-    if (ownTransaction_) editTransaction_ = docsteps::RollbackAndBegin(dm_);
+    if (ownTransaction_) editTransaction_ = docsteps::Shown(docsteps::RollbackAndBegin(dm_));
     if (!number.isEmpty()) key_.number = number;
     // The head as last stored (a new document: under its provisional number).
     if (head_.isOpen() && head_.state() != DataSet::State::Insert) loadExistingHead();
@@ -141,8 +137,7 @@ void InvoiceSession::RestartTransaction(const QString& number) {
 
 void InvoiceSession::openHeadForInsert() {
     if (!openNewHead()) return;
-    if (is(type_.RIGACONAI, "S"))
-        docsteps::SetConaiNotes([this](const QString& c, const QVariant& v) { setField(c, v); });
+    setConaiNotes(true);
     rules_.setDisplay(headbox::StampDutyText, QString());
 }
 
@@ -213,9 +208,11 @@ bool InvoiceSession::StampDutyLeft(QString& message) {
 
 // ---- e-invoice data ----
 
-EInvoiceDialogInput EInvoiceInputOfHead(DocumentSession& session, int edited, bool readOnly) {
+std::optional<EInvoiceDialogInput> EInvoiceInputOfHead(DocumentSession& session, int edited, bool readOnly,
+                                                       QString (*dateText)(const QDate&)) {
     DataModule& dm = session.dataModule();
     const DataSet& head = session.head();
+    if (!session.isCustomerType() || !head.isOpen() || head.isEmpty()) return std::nullopt;
     EInvoiceDialogInput in;
     const QString party = session.field(S("C_CLIFOR"));
     const QDate date = head.date(S("D_DOCUMENTO"));
@@ -253,31 +250,45 @@ EInvoiceDialogInput EInvoiceInputOfHead(DocumentSession& session, int edited, bo
     } catch (const db::DbError&) {
         Messages::error(S("Tabella tipologie documento SDI non disponibile"));
     }
+    in.caption = S("Cliente: ") + in.partyCode + S(" Documento: ") + session.field(S("TIPO")) + S(" ") +
+                 dateText(in.documentDate) + S(" ") + session.field(S("N_DOCUMENTO"));
     return in;
 }
 
+std::optional<bool> EInvoiceSent(DataModule& dm, const DocumentEditKey& key) {
+    try {
+        return HasFattFe(dm, key.tipo, key.cliFor, key.documentata, key.number, key.date);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return std::nullopt;
+    }
+}
+
+bool StoreEInvoiceData(DocumentSession& session, const EInvoiceDialogResult& result) {
+    DataModule& dm = session.dataModule();
+    int number = 0;
+    const bool typed = ParseSdiTipoDocCode(result.sdiCode.trimmed(), number);
+    if (typed) {
+        session.setField(S("RIF_REGF"), number);
+        session.setField(S("DAT_REGF"), session.head().date(S("D_DOCUMENTO")));
+    }
+    customers::AggiornaFANAC_FE(dm, session.field(S("C_CLIFOR")), result.recipientCode, result.certifiedMail);
+    const QString err = AggiornaFTESS_DEXT(dm, result.record);
+    if (!err.trimmed().isEmpty()) Messages::error(err);
+    return typed;
+}
+
 std::optional<EInvoiceDialogInput> InvoiceSession::PrepareEInvoiceData() {
-    if (!isCustomerType() || !head_.isOpen() || head_.isEmpty()) return std::nullopt;
-    EInvoiceDialogInput in = EInvoiceInputOfHead(*this, eInvoiceDataEdited_, hasEInvoice_);
-    in.caption = S("Cliente: ") + in.partyCode + S(" Documento: ") + field(S("TIPO")) + S(" ") +
-                 DateToSqlText(in.documentDate) + S(" ") + field(S("N_DOCUMENTO"));
-    if (mode_ == Mode::Modify) refreshCaption();
+    auto in = EInvoiceInputOfHead(*this, eInvoiceDataEdited_, hasEInvoice_, DateToSqlText);
+    if (in && mode_ == Mode::Modify) refreshCaption();
     return in;
 }
 
 void InvoiceSession::ApplyEInvoiceData(const EInvoiceDialogResult& result) {
     if (hasEInvoice_) return;
-    int number = 0;
-    if (ParseSdiTipoDocCode(result.sdiCode.trimmed(), number)) {
-        setField(S("RIF_REGF"), number);
-        setField(S("DAT_REGF"), head_.date(S("D_DOCUMENTO")));
-        refreshCaption();
-    }
+    if (StoreEInvoiceData(*this, result)) refreshCaption();
     eInvoiceData_ = result.record;
     eInvoiceDataEdited_ = result.edited;
-    customers::AggiornaFANAC_FE(dm_, field(S("C_CLIFOR")), result.recipientCode, result.certifiedMail);
-    const QString err = AggiornaFTESS_DEXT(dm_, eInvoiceData_);
-    if (!err.trimmed().isEmpty()) Messages::error(err);
     eInvoiceDialogRan_ = true;
     const int stored = static_cast<int>(head_.integer(S("RIF_REGF")));
     deferredGate_ = stored > 0 && IsDeferredTpDocumento(dm_, stored, head_.date(S("DAT_REGF")));

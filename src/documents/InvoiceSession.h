@@ -55,9 +55,11 @@ struct EInvoiceDialogInput {
 };
 
 // The dialog's input for the head a document session edits: the party's e-invoice address, the
-// stored head extension, the head's SDI type (a new document's type's when it has none yet).
-// The caption is the caller's. A read failure is shown and leaves what could be read.
-EInvoiceDialogInput EInvoiceInputOfHead(DocumentSession& session, int edited, bool readOnly);
+// stored head extension, the head's SDI type (a new document's type's when it has none yet),
+// the caption "Cliente: ... Documento: <tipo> <date as dateText gives it> <number>". Nothing for
+// a supplier's document or without a head. A read failure is shown and leaves what could be read.
+std::optional<EInvoiceDialogInput> EInvoiceInputOfHead(DocumentSession& session, int edited, bool readOnly,
+                                                       QString (*dateText)(const QDate&));
 
 // What it hands back, whatever the operator did.
 struct EInvoiceDialogResult {
@@ -67,6 +69,14 @@ struct EInvoiceDialogResult {
     QString recipientCode;
     QString certifiedMail;
 };
+
+// Whether the stored document of `key` was sent to the exchange system (it then stays as sent);
+// nothing (told) when that cannot be read.
+std::optional<bool> EInvoiceSent(DataModule& dm, const DocumentEditKey& key);
+// Stores what the dialog gave for the head of `session`: the SDI type picked (true: the head's
+// RIF_REGF and DAT_REGF now name it), the party's e-invoice address and the head's extension
+// row (a failure shown).
+bool StoreEInvoiceData(DocumentSession& session, const EInvoiceDialogResult& result);
 
 // The payments, banks, agencies and discounts met on the delivery notes taken, each list sorted
 // and without duplicates; the save asks which value the head keeps.

@@ -34,19 +34,18 @@ const QString FifoFailure = QStringLiteral("Attenzione aggiornamento FIFO\r\nnon
 
 class Save : docsteps::DocumentSave<OrderRowsSession, OrderRowsSaveOptions, OrderRowsSaveResult> {
 public:
-    Save(OrderRowsSession& s, const OrderRowsSaveOptions& o, const DocumentOutputHooks& h)
-        : DocumentSave(s, o, h) {}
+    using DocumentSave::DocumentSave;
 
     OrderRowsSaveResult run();
 
 private:
     OrderRowsSaveResult saveStored();
     bool addAutomaticLines();
-    QString addTransportLine();
+    // Whether to print the package labels after the commit, asked before the number is taken.
+    void askPackageLabels();
     bool addNote(const QString& text);
     bool addLeavingFromBlock();
     docsteps::PrintEnd print();
-    void settleJobOrders();
     bool reserveOrderRows();
     bool consumeRows();
     bool renumber();
@@ -68,34 +67,22 @@ OrderRowsSaveResult Save::run() {
         return r_;
     }
     const QString tipoShort = type_.TIPOSHORT.trimmed();
-    if (isNew_ && (tipoShort == QLatin1String("FAT") || tipoShort == QLatin1String("BOL")))
-        taxable_ = linesAmount();
+    const bool charged = tipoShort == QLatin1String("FAT") || tipoShort == QLatin1String("BOL");
+    if (isNew_ && charged) taxable_ = linesAmount();
+    // The questions come before the number is taken: no series stays held while the operator
+    // answers.
+    if (isNew_ && charged) proposeTransportCharge(taxable_, !s_.noPrices());
+    if (isNew_ && transportRefused_.isEmpty()) askPackageLabels();
     // A new document is committed under its provisional number: every later abandon returns here.
     if (!commitProvisionalAndNumber()) return restart();
     goodsLeaving_ = is(type_.BOLLE, "S") && !type_.FLGCHAR1.trimmed().isEmpty();
     if (isNew_ && !addAutomaticLines()) return restart();
-    if (!partyFound()) {
-        Messages::error(S("Errore lettura dati cliente/fornitore !"));
-        return restart();
-    }
+    if (!partyChecked()) return restart();
     if (!isNew_) return saveStored();
 
     // Printed under its definitive number, so that the printout, its PDF and its copies carry
     // the number it keeps; a refused print gives the number back with the rollback.
-    AllOrNothingScope scope(dm_, S("MOR_ARCHIVE"));
-    if (!scope.ok()) {
-        Messages::error(scope.error());
-        return rekeyFailed();
-    }
-    if (!renumber()) {
-        scope.rollback();
-        return rekeyFailed();
-    }
-    const auto backToProvisional = [&] {
-        scope.rollback();
-        s_.RestartTransaction(s_.startNumber());
-        return r_;
-    };
+    if (!openArchive(S("MOR_ARCHIVE"), [this] { return renumber(); })) return rekeyFailed();
     // Before the print, so that it shows what the document really takes.
     if (!reserveOrderRows()) return backToProvisional();
     if (!docsteps::PrintWentOut(print())) return backToProvisional();
@@ -104,7 +91,7 @@ OrderRowsSaveResult Save::run() {
         Messages::warning(S("ATTENZIONE documento non archiviato !\rristampare e convalidare la stampa."));
         return backToProvisional();
     }
-    settleJobOrders();
+    (void)docsteps::SettleJobOrders(dm_, s_.jobOrders());
     wait(true, QString());
     if (!consumeRows()) {
         wait(false, QString());
@@ -113,8 +100,7 @@ OrderRowsSaveResult Save::run() {
     }
     const auto undone = [&] {
         wait(false, QString());
-        scope.rollback();
-        return rekeyFailed();
+        return archiveFailed();
     };
     if (!moveStock()) return undone();
     // The head with the totals of the print.
@@ -126,10 +112,7 @@ OrderRowsSaveResult Save::run() {
         Messages::error(e);
         return undone();
     }
-    if (const QString e = scope.commit(); !e.isEmpty()) {
-        Messages::error(e);
-        return undone();
-    }
+    if (!commitArchive()) return undone();
     wait(false, QString());
     if (!commitStored()) return rekeyFailed();
     // Committed under its number: from here on the editor only closes.
@@ -164,7 +147,7 @@ OrderRowsSaveResult Save::saveStored() {
     }
     // Under a savepoint, so that a caller's transaction never keeps half of it.
     AllOrNothingScope scope(dm_, S("MOR_CHANGES"));
-    settleJobOrders();
+    (void)docsteps::SettleJobOrders(dm_, s_.jobOrders());
     wait(true, QString());
     bool ok = scope.ok() && s_.PostAndReopenHead().isEmpty() && consumeRows() && s_.DropStaging().isEmpty();
     if (ok) ok = scope.commit().isEmpty();
@@ -194,24 +177,12 @@ bool Save::addNote(const QString& text) {
     return s_.AppendLine(line);
 }
 
-QString Save::addTransportLine() {
-    QString description;
-    Decimal charge;
-    int vatRate = 0;
-    qint64 account = 0;
-    if (!FindBolliSpeseBand(dm_, s_.field(S("NAZIONALITA")), S("TRASPORTO"), taxable_, description, charge,
-                            vatRate, account))
-        return {};
-    if (s_.counterAccountRequired() && account == 0) return S("Codice contropartita mancante o errato !!");
-    if (!s_.noPrices() &&
-        Messages::ask(S("Attenzione:  Sono previste delle spese di trasporto \r\nper imponibile documento, "
-                        "Confermi l'inserimento ?")) != Messages::Answer::Yes)
-        return {};
-    DocumentLine line;
-    const QString error = docsteps::TransportBandLine(s_, description, charge, vatRate, account, line);
-    if (!error.isEmpty()) return error;
-    line.IsArticolo = false;
-    return s_.AppendLine(line) ? QString() : S("Errore inserimento riga");
+void Save::askPackageLabels() {
+    const QString report = type_.REPORT.trimmed();
+    if (Settings().SwEtichetteImballo && s_.head().integer(S("N_COLLI")) > 0 &&
+        (report == QLatin1String("FAT") || report == QLatin1String("DDT") ||
+         report == QLatin1String("FATTACC")))
+        labelsAsked_ = Messages::ask(S("Stampa etichette imballo ?")) != Messages::Answer::No;
 }
 
 bool Save::addLeavingFromBlock() {
@@ -220,7 +191,10 @@ bool Save::addLeavingFromBlock() {
     bool found = false;
     try {
         found = suppliers::GetFornitore(dm_, depot, from);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        // A depot that cannot be read is never taken for a missing one.
+        Messages::error(e.message());
+        return false;
     }
     if (!found) {
         Messages::error(S("Attenzione magaz./dep. di provenienza merce\r\nnon definito nel documento:") +
@@ -247,17 +221,12 @@ bool Save::addAutomaticLines() {
     const QString tipoShort = type_.TIPOSHORT.trimmed();
     const bool invoice = tipoShort == QLatin1String("FAT");
     if (invoice || tipoShort == QLatin1String("BOL")) {
-        const QString error = addTransportLine();
+        const QString error = addTransportLine(true);
         if (!error.isEmpty()) {
             Messages::error(error);
             return false;
         }
     }
-    const QString report = type_.REPORT.trimmed();
-    if (Settings().SwEtichetteImballo && s_.head().integer(S("N_COLLI")) > 0 &&
-        (report == QLatin1String("FAT") || report == QLatin1String("DDT") ||
-         report == QLatin1String("FATTACC")))
-        labelsAsked_ = Messages::ask(S("Stampa etichette imballo ?")) != Messages::Answer::No;
     if (is(type_.RIGACONAI, "S") && invoice && is(type_.TIPOSTAMPA, "T")) {
         for (const char* t : {"-- CONTRIBUTO CONAI ASSOLTO --", "-- OVE DOVUTO --"})
             if (!addNote(S(t))) {
@@ -265,40 +234,17 @@ bool Save::addAutomaticLines() {
                 return false;
             }
     }
-    if (s_.isCustomerType()) {
-        s_.rules().ReadExemption(s_.field(S("C_CLIFOR")), s_.head().date(S("D_DOCUMENTO")));
-        const VatExemptionAtDate& e = s_.rules().exemption();
-        const ExemptionPrintFlags flags = e.print.value_or(ExemptionPrintFlags{});
-        const bool wanted = ((e.exempt || e.substitute) && invoice && (flags.invoice || flags.ddtInvoice)) ||
-                            (tipoShort == QLatin1String("BOL") && flags.ddt);
-        if (!e.notes.isEmpty() && wanted) {
-            QStringList texts{QString(), QString()};
-            texts += e.notes;
-            for (const QString& t : texts)
-                if (!addNote(t)) {
-                    Messages::error(S("Errore inserimento descrizioni esenzione/regime sostitutivo IVA:") +
-                                    Messages::lastText());
-                    return false;
-                }
-        }
-    }
+    if (!addExemptionNotes([this](const QString& t) { return addNote(t); })) return false;
     return !goodsLeaving_ || addLeavingFromBlock();
 }
 
 // ---- print ----
 
 docsteps::PrintEnd Save::print() {
-    records::TFTESSRecord head;
-    ReadFTESSRecord(s_.head().row(), head);
-    DocumentPrintRequest request = docsteps::PrintRequestFor(head, type_, docNumber_);
+    Printout p(dm_);
+    preparePrint(p);
+    DocumentPrintRequest& request = p.request;
     request.noPrices = !o_.printPrices;
-
-    DocumentTotals calc(dm_);
-    docsteps::ComputeDocumentTotals(calc, head, s_.lines());
-    Decimal totDoc = calc.TotDocumento();
-    Decimal totImp = calc.TotImponibile();
-    Decimal totIva = calc.TotIva();
-    bool failed = false;
     const QString report = type_.REPORT.trimmed();
 
     if (is(type_.TIPOSTAMPA, "T") && !o_.noTextPrint) {
@@ -309,22 +255,16 @@ docsteps::PrintEnd Save::print() {
                 found = s_.isCustomerType()
                             ? GetDestinazioneCliente(dm_, s_.field(S("C_CLIFOR")), destination)
                             : GetDestinazioneFornitore(dm_, s_.field(S("C_CLIFOR")), destination);
-            } catch (const db::DbError&) {
+            } catch (const db::DbError& e) {
+                // Never taken for a missing destination: the reason is told first.
+                Messages::error(e.message());
             }
             if (!found) {
                 Messages::error(S("Errore lettura destinazione alternativa !"));
                 return docsteps::PrintEnd::Stopped;
             }
         }
-        if (is(type_.BOLLE, "S")) {
-            request.documentTitle = S("Documento di trasporto");
-            request.documentKind = QLatin1Char('T');
-        } else if (!is(type_.FATTURA, "S")) {
-            request.documentTitle = S(" ");
-        } else {
-            request.documentTitle = S("Fattura");
-            request.documentKind = QLatin1Char('F');
-        }
+        if (!docsteps::SetTextTitle(request, type_)) request.documentTitle = S(" ");
         if (const auto euro = EuroLineRuleFor(dm_, s_.field(S("C_CLIFOR")))) {
             request.lineAfter =
                 [rule = *euro](const records::TFDETSRecord& line) -> std::optional<records::TFDETSRecord> {
@@ -341,42 +281,21 @@ docsteps::PrintEnd Save::print() {
                 return euroLine;
             };
         }
-        if (h_.printText) {
-            const TextPrintOutcome out = h_.printText(S("BO"), request);
-            failed = !out.ok;
-            totDoc = out.totDocumento;
-            totImp = out.totImponibile;
-            totIva = out.totIva;
-        }
+        printText(p, S("BO"));
     } else {
-        request.totals = &calc;
+        request.totals = &p.calc;
         wait(true, S("STAMPA..."));
         const char* layout = report == QLatin1String("DDT")       ? "DDT"
                              : report == QLatin1String("FATTACC") ? "FATTACC"
                              : report == QLatin1String("FAT")     ? "FATTURA"
                                                                   : nullptr;
-        if (layout && h_.printLayout) failed = !h_.printLayout(S(layout), request);
+        if (layout && h_.printLayout) p.failed = !h_.printLayout(S(layout), request);
         wait(false, QString());
     }
-    if (failed) return docsteps::PrintEnd::Failed;
-    s_.setField(S("TOT_DOCUMENTO"), QVariant::fromValue(totDoc));
-    s_.setField(S("TOT_IMPONIBILE"), QVariant::fromValue(totImp));
-    if (isNew_ && !is(type_.MOVISCAD, "N")) scheduleWith(totIva);
-    return docsteps::PrintEnd::Printed;
+    return endPrint(p, isNew_ && !is(type_.MOVISCAD, "N"));
 }
 
 // ---- what the confirmed document settles ----
-
-void Save::settleJobOrders() {
-    const JobOrderBuffer& jobs = s_.jobOrders();
-    for (int i = 1; i <= jobs.count(); ++i) {
-        const JobOrderEntry& e = jobs.entry(i);
-        const JobOrderSettlement job{e.cmNumero,    e.cmData.date(),    e.cmPriorita, e.orderType,
-                                     e.orderNumber, e.orderDate.date(), e.orderLine,  e.cClifor};
-        // Every job order is tried.
-        if (!SettleJobOrderAndOrderLine(dm_, job)) Messages::error(S("Errore in chiusura commesse !"));
-    }
-}
 
 bool Save::reserveOrderRows() {
     std::vector<std::pair<StagingKind, TakenRowConflict>> conflicts;
@@ -418,7 +337,7 @@ bool Save::consumeRows() {
 }
 
 bool Save::renumber() {
-    if (!docsteps::RenumberLines(dm_, S("N_DOCUMENTO = ?"), {docNumber_}, key(s_.startNumber())))
+    if (!passed(docsteps::RenumberLines(dm_, S("N_DOCUMENTO = ?"), {docNumber_}, key(s_.startNumber()))))
         return false;
     const QString err = dm_.ExecSql(
         S("Errore in aggiornamento Info e-fatture!"),
@@ -430,14 +349,14 @@ bool Save::renumber() {
         Messages::error(err);
         return false;
     }
-    return docsteps::NumberHead(s_, docNumber_);
+    return passed(docsteps::NumberHead(s_, docNumber_));
 }
 
 bool Save::moveStock() {
     std::vector<db::Row> lines;
-    if (!docsteps::ReadLines(dm_,
-                             S("PROGRESSIVO, C_CLIFOR, CODART, DESCART, QTA, IMPORTO, CAUSALE, D_DOCUMENTO"),
-                             key(docNumber_), lines))
+    if (!passed(docsteps::ReadLines(
+            dm_, S("PROGRESSIVO, C_CLIFOR, CODART, DESCART, QTA, IMPORTO, CAUSALE, D_DOCUMENTO"),
+            key(docNumber_), lines)))
         return false;
     const bool sold = is(type_.AGGIORNAVENDUTO, "S");
     const bool moves = is(type_.MOVIMAG, "S");
@@ -473,9 +392,7 @@ void Save::applyFifo() {
 }
 
 void Save::afterCommit() {
-    if (r_.scheduleFilled)
-        (void)docsteps::AddToSchedule(h_, r_.schedule,
-                                      S("Passaggio in scadenzario avvenuto con errori, controllare ! ! !"));
+    (void)addSchedule(S("Passaggio in scadenzario avvenuto con errori, controllare ! ! !"));
     // The document is committed: the FIFO unload runs in a transaction of its own.
     if (Settings().SwFifoContoLavoro != 0 && s_.plannedFifoUnloads().count() > 0) {
         TransactionScope scope(dm_);

@@ -58,7 +58,9 @@ void addSorted(QStringList& list, const QString& entry) {
 
 // Lines are appended, changed and deleted through the lines dataset.
 OrderRowsSession::OrderRowsSession(DataModule& dm)
-    : DocumentSession(dm, true), transNums_([&dm] { return GetNextTransNum(dm); }) {}
+    : DocumentSession(dm, true), transNums_([&dm] { return GetNextTransNum(dm); }) {
+    goodsHead_ = true;
+}
 
 OrderRowsSession::~OrderRowsSession() {
     Close();
@@ -84,13 +86,11 @@ QString OrderRowsSession::DropStaging() {
 }
 
 void OrderRowsSession::RestartTransaction(const QString& number) {
-    if (!number.isEmpty()) key_.number = number;
     // A new document goes back to what was committed: its provisional number.
-    else if (mode_ == Mode::New && !saved_ && !startNumber_.isEmpty())
+    if (number.isEmpty() && mode_ == Mode::New && !saved_ && !startNumber_.isEmpty())
         key_.number = startNumber_;
-    if (!ownTransaction_ && number.isEmpty()) return;
+    if (!restartTransaction(number)) return;
     if (ownTransaction_) {
-        editTransaction_ = docsteps::RollbackAndBegin(dm_);
         // Staging the rollback took away is staged again when the rows are next asked for.
         const std::pair<bool*, int> staged[] = {{&stagedProduction_, prod_}, {&stagedOrders_, ord_}};
         for (const auto& [flag, transNum] : staged) {
@@ -104,13 +104,7 @@ void OrderRowsSession::RestartTransaction(const QString& number) {
             }
         }
     }
-    try {
-        if (!key_.number.isEmpty()) reopenHead();
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-    }
-    RefreshLines();
-    lineCounter_ = std::max(lineCounter_, lastLineNumber());
+    reloadAfterRestart();
     RefreshTaxableTotal();
 }
 
@@ -237,12 +231,9 @@ bool OrderRowsSession::StartExisting(const DocumentEditKey& key, bool ownTransac
     if (!drawTransNums()) return false;
     // The register is looked up only by an edit of its own.
     if (ownTransaction) {
-        try {
-            hasEInvoice_ = HasFattFe(dm_, key.tipo, key.cliFor, key.documentata, key.number, key.date);
-        } catch (const db::DbError& e) {
-            Messages::error(e.message());
-            return false;
-        }
+        const std::optional<bool> sent = EInvoiceSent(dm_, key);
+        if (!sent) return false;
+        hasEInvoice_ = *sent;
     }
     if (!beginOwnEdit()) return false;
     loadExistingHead();
@@ -253,15 +244,7 @@ void OrderRowsSession::openHeadForInsert() {
     if (!openNewHead()) return;
     setDisplay(morfield::DestinationText, QString());
     rules_.setDisplay(headbox::StampDutyText, QString());
-    if (is(type_.RIGACONAI, "S") && !is(type_.TIPOSTAMPA, "T"))
-        docsteps::SetConaiNotes([this](const QString& c, const QVariant& v) { setField(c, v); });
-}
-
-void OrderRowsSession::setHeadDefaults() {
-    DocumentSession::setHeadDefaults();
-    // "KG." cut to the two characters of the column.
-    setField(S("UM_PESO"), S("KG"));
-    setField(S("OPERATORE"), QString());
+    setConaiNotes(false);
 }
 
 void OrderRowsSession::loadExistingHead() {
@@ -269,10 +252,7 @@ void OrderRowsSession::loadExistingHead() {
     refreshCaption();
     updateDeferredGate();
     ValidateHead(false, false);
-    if (isCustomerType() && is(type_.FATTURA, "S")) {
-        rules_.ReadExemption(field(S("C_CLIFOR")), head_.date(S("D_DOCUMENTO")));
-        rules_.LockExpensesForExemption();
-    }
+    lockExpensesOfExemptInvoice();
     lineCounter_ = linesAtOpening_ = lastLineNumber();
     RefreshTaxableTotal();
 }
@@ -336,43 +316,7 @@ bool OrderRowsSession::DestinationLeft(QString& message) {
 }
 
 void OrderRowsSession::ApplyPartyDefaults() {
-    const records::TFANACRecord& party = bank_->party();
-    const QString partyCode = field(S("C_CLIFOR"));
-    const QString destCode = party.CODDEST.trimmed();
-    if (field(S("L_DESTINAZIONE")).isEmpty() && !destCode.isEmpty()) {
-        QString dest = destCode;
-        const auto address = isCustomerType() ? GetIndirizzoDestinazioneCliente(dm_, partyCode, dest)
-                                              : GetIndirizzoDestinazioneFornitore(dm_, partyCode, dest);
-        if (address) {
-            const QString text = address->name.trimmed() + S(" ") + address->address.trimmed();
-            if (Messages::confirm(S("Utilizzare Destinazione Alternativa :\r\n") + text + S("\r\n") +
-                                  S("da anagrafica ? "))) {
-                setField(S("L_DESTINAZIONE"), destCode);
-                setDisplay(morfield::DestinationText, address->address.trimmed());
-            }
-        }
-    }
-    const QString carrier = party.VETTORE.trimmed();
-    QString name;
-    if (field(S("C_VETTORE")).isEmpty() && !carrier.isEmpty() && GetCarrierName(dm_, carrier, name)) {
-        setField(S("C_VETTORE"), carrier);
-        setDisplay(morfield::CarrierText, name.trimmed());
-    }
-    // Transport means and port are one character in the head.
-    const QString means = party.FLAG2.trimmed();
-    if (field(S("A_MEZZO")).isEmpty() && !means.isEmpty()) {
-        if (const auto description = GetDescrMezzo(dm_, means)) {
-            setField(S("A_MEZZO"), means.left(1));
-            setDisplay(morfield::MeansText, description->trimmed());
-        }
-    }
-    const QString port = party.FLAG1.trimmed();
-    QString portText;
-    if (field(S("PORTO")).isEmpty() && !port.isEmpty() &&
-        GetGenericTableDescription(dm_, S("TPPORTO"), port, portText)) {
-        setField(S("PORTO"), port.left(1));
-        setDisplay(morfield::PortText, portText.trimmed());
-    }
+    proposeTransportFromParty(DestinationNaming::NameAndAddress);
 }
 
 bool OrderRowsSession::TaxedRateLeft(QString& message) {
@@ -392,26 +336,14 @@ void OrderRowsSession::PrepareCustomerInvoiceLines() {
 // ---- e-invoice data ----
 
 std::optional<EInvoiceDialogInput> OrderRowsSession::PrepareEInvoiceData() {
-    if (!isCustomerType() || !head_.isOpen() || head_.isEmpty()) return std::nullopt;
-    EInvoiceDialogInput in = EInvoiceInputOfHead(*this, eInvoiceDataEdited_, hasEInvoice_);
-    in.caption = S("Cliente: ") + in.partyCode + S(" Documento: ") + field(S("TIPO")) + S(" ") +
-                 DateText(in.documentDate) + S(" ") + field(S("N_DOCUMENTO"));
-    return in;
+    return EInvoiceInputOfHead(*this, eInvoiceDataEdited_, hasEInvoice_, DateText);
 }
 
 void OrderRowsSession::ApplyEInvoiceData(const EInvoiceDialogResult& result) {
     if (hasEInvoice_) return;
-    int number = 0;
-    if (ParseSdiTipoDocCode(result.sdiCode.trimmed(), number)) {
-        setField(S("RIF_REGF"), number);
-        setField(S("DAT_REGF"), head_.date(S("D_DOCUMENTO")));
-        refreshCaption();
-    }
+    if (StoreEInvoiceData(*this, result)) refreshCaption();
     eInvoiceData_ = result.record;
     eInvoiceDataEdited_ = result.edited;
-    customers::AggiornaFANAC_FE(dm_, field(S("C_CLIFOR")), result.recipientCode, result.certifiedMail);
-    const QString err = AggiornaFTESS_DEXT(dm_, eInvoiceData_);
-    if (!err.trimmed().isEmpty()) Messages::error(err);
     eInvoiceDialogRan_ = true;
     updateDeferredGate();
     // Once the e-invoice data are given the party stays.
@@ -458,15 +390,8 @@ HeadCheck OrderRowsSession::ValidateHead(bool checks, bool lines) {
     if (!rules_.CheckDocumentDate()) fail(DocumentDateWrong, headbox::Date);
 
     if (checks && !is(type_.TIPOSHORT, "ORD") && transportShown()) {
-        if (Settings().RequireNumColli && head_.integer(S("N_COLLI")) <= 0)
-            fail(S("Numero colli richiesto !"), morfield::Packages);
-        if (field(S("ASPETTOBENI")).isEmpty()) fail(S("Aspetto beni richiesto !"), morfield::Appearance);
-        if (head_.isNull(S("D_INIZIOTRAS")))
-            fail(S("Data inizio trasporto richiesta !"), morfield::TransportDate);
-        if (field(S("H_INIZIOTRAS")).isEmpty())
-            fail(S("Ora inizio trasporto richiesta !"), morfield::TransportHour);
-        if (field(S("M_INIZIOTRAS")).isEmpty())
-            fail(S("Minuti inizio trasporto richiesta !"), morfield::TransportMinute);
+        checkPackages(v);
+        checkTransportStart(v);
     }
     if (lines) {
         RefreshLines();
@@ -873,20 +798,7 @@ OrderRowsSession::JobOrderOutcome OrderRowsSession::TakeJobOrders(const std::vec
             return out;
         }
         ++out.stored;
-        JobOrderEntry e;
-        e.documentLine = lineCounter_;
-        e.cmNumero = r.text(S("CM_NUMERO"));
-        e.cmData = r.dateTime(S("CM_DATA"));
-        e.cmPriorita = static_cast<int>(r.integer(S("CM_PRIORITA")));
-        e.quantity = l.Qta;
-        e.orderType = r.text(S("CM_TIPOORD"));
-        e.orderNumber = r.text(S("CM_NUMORD"));
-        e.orderLine = static_cast<int>(r.integer(S("CM_RIGORD")));
-        e.orderDate = r.dateTime(S("CM_DATAORD"));
-        e.cClifor = party;
-        e.codArt = article;
-        if (!jobOrders_.Add(e))
-            Messages::error(S("Errore in memorizzazione commessa !la commessa non verra' chiusa    !"));
+        BufferJobOrder(jobOrders_, r, lineCounter_, l.Qta, party, article);
     }
     return out;
 }
@@ -962,15 +874,7 @@ DocumentLine OrderRowsSession::LineRecordAt(int index) const {
 }
 
 bool OrderRowsSession::StockLineOfStoredDocument(int index) {
-    if (mode_ != Mode::Modify || index < 0 || index >= lines_.recordCount()) return false;
-    const QString article = lines_.rows().at(static_cast<size_t>(index)).text(S("CODART")).trimmed();
-    if (article.isEmpty()) return false;
-    std::optional<QString> kind;
-    try {
-        kind = GetProduzPropria(dm_, article);
-    } catch (const db::DbError&) {
-    }
-    return kind.value_or(QString()).trimmed() != QLatin1String("D");
+    return storedStockLine(index);
 }
 
 bool OrderRowsSession::ModifyLine(int index, const DocumentLine& edited) {

@@ -206,7 +206,6 @@ private:
     void applyMorTypeState();
     void openHeadForInsert();
     void loadExistingHead();
-    void setHeadDefaults() override;
     void setDisplay(const QString& box, const QString& text) { rules_.setDisplay(box, text); }
     void refreshCaption();
     void updateDeferredGate();

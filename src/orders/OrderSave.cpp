@@ -19,7 +19,7 @@ namespace {
 
 class Save : docsteps::DocumentSave<OrderSession, OrderSaveOptions, OrderSaveResult> {
 public:
-    Save(OrderSession& s, const OrderSaveOptions& o, const DocumentOutputHooks& h) : DocumentSave(s, o, h) {}
+    using DocumentSave::DocumentSave;
 
     OrderSaveResult run();
 
@@ -56,9 +56,9 @@ OrderSaveResult Save::run() {
         return r_;
     }
     // 3. the order is stored under its opening number; what follows runs in a new transaction
-    if (!docsteps::CommitAndBegin(dm_)) return restart();
+    if (!passed(docsteps::CommitAndBegin(dm_))) return restart();
     // 5. the number
-    if (!docsteps::TakeDocumentNumber(dm_, type_, isNew_, s_.field(S("N_DOCUMENTO")), docNumber_))
+    if (!docsteps::TakeDocumentNumber(dm_, type_, isNew_, s_.field(S("N_DOCUMENTO")), docNumber_, true))
         return restart();
     s_.setDocNumber(docNumber_);
     // 6. CONAI lines
@@ -95,12 +95,10 @@ OrderSaveResult Save::run() {
     s_.setField(S("N_DOCUMENTO"), docNumber_);
     const records::TFTORDRecord stored = headRecord();
     if (!s_.PostAndReopenHead().isEmpty()) return rekeyFailed();
-    if (!docsteps::Commit(dm_)) return rekeyFailed();
+    if (!passed(docsteps::Commit(dm_))) return rekeyFailed();
     markSaved();
     // 14. schedule, in its own transaction
-    if (r_.scheduleFilled)
-        (void)docsteps::AddToSchedule(h_, r_.schedule,
-                                      S("Passaggio in scadenzario avvenuto con errori, controllare ! ! !"));
+    (void)addSchedule(S("Passaggio in scadenzario avvenuto con errori, controllare ! ! !"));
     // 15. mail
     if (answer_.mailMode != 0 && h_.dispatchOrderMail) {
         wait(true, S("Invio E-Mail..."));
@@ -159,7 +157,7 @@ bool Save::renumber() {
         Messages::error(err);
         return false;
     }
-    return docsteps::NumberHead(s_, docNumber_);
+    return passed(docsteps::NumberHead(s_, docNumber_));
 }
 
 OrderSaveResult Save::backToProvisional() {

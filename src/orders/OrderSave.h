@@ -28,7 +28,8 @@ struct OrderSaveOptions {
 
 using OrderSaveResult = DocumentSaveResult;
 
-// Saves the order of the session. Every message is shown here.
+// Saves the order of the session. Every message is shown here but a refused validation,
+// handed back in the result for the editor to show.
 OrderSaveResult SaveOrder(OrderSession& session, const OrderSaveOptions& options,
                           const DocumentOutputHooks& hooks = DocumentOutput());
 

@@ -63,14 +63,18 @@ OrderSession::OrderSession(DataModule& dm) : DocumentSession(dm, true, S("FTORD"
 
 // ---- entry ----
 
-bool OrderSession::StartNew(const records::TFTIPDOCRecord& type) {
-    beginNew(type);
+void OrderSession::applyOrderTypeState() {
     applyTypeState();
     noVatDocument_ = noVat();
     letterOfIntent_ = false;
     const QString report = type_.REPORT.trimmed();
     if (report != QLatin1String("DDT") && report != QLatin1String("FATTACC"))
         Settings().RequireNumColli = false;
+}
+
+bool OrderSession::StartNew(const records::TFTIPDOCRecord& type) {
+    beginNew(type);
+    applyOrderTypeState();
     if (!drawProvisionalNumber()) return false;
     if (!openNewHead()) return false;
     rules_.setDisplay(ordfield::DestinationText, QString());
@@ -79,12 +83,7 @@ bool OrderSession::StartNew(const records::TFTIPDOCRecord& type) {
 
 bool OrderSession::StartExisting(const OrderKey& key) {
     if (!beginExisting(key, true)) return false;
-    applyTypeState();
-    noVatDocument_ = noVat();
-    letterOfIntent_ = false;
-    const QString report = type_.REPORT.trimmed();
-    if (report != QLatin1String("DDT") && report != QLatin1String("FATTACC"))
-        Settings().RequireNumColli = false;
+    applyOrderTypeState();
     if (!beginOwnEdit()) return false;
     if (!openStoredHead()) return true;
     ValidateHead(false, false);
@@ -177,16 +176,9 @@ HeadCheck OrderSession::ValidateHead(bool full, bool needLines) {
         fail(S("Data consegna non valorizzata !"), ordfield::RequestedDate);
     if (const QString early = RequestedDateError(); !early.isEmpty()) fail(early, ordfield::RequestedDate);
     if (!is(type_.TIPOSHORT, "ORD") && transportShown()) {
-        if (Settings().RequireNumColli && head_.integer(S("N_COLLI")) <= 0)
-            fail(S("Numero colli richiesto !"), ordfield::Packages);
-        if (field(S("ASPETTOBENI")).isEmpty()) fail(S("Aspetto beni richiesto !"), ordfield::Appearance);
+        checkPackages(v);
         if (field(S("A_MEZZO")).isEmpty()) fail(S("Trasporto A Mezzo .... richiesto !"), ordfield::Means);
-        if (head_.isNull(S("D_INIZIOTRAS")))
-            fail(S("Data inizio trasporto richiesta !"), ordfield::TransportDate);
-        if (field(S("H_INIZIOTRAS")).isEmpty())
-            fail(S("Ora inizio trasporto richiesta !"), ordfield::TransportHour);
-        if (field(S("M_INIZIOTRAS")).isEmpty())
-            fail(S("Minuti inizio trasporto richiesta !"), ordfield::TransportMinute);
+        checkTransportStart(v);
     }
     if (needLines) {
         RefreshLines();
@@ -411,19 +403,7 @@ bool OrderSession::DeleteLine(int index) {
         Messages::error(S("Attenzione errore in aggiornamento movimenti !"));
         return false;
     }
-    try {
-        lines_.moveTo(index);
-        deleteLine();
-    } catch (const db::DbError&) {
-        scope.rollback();
-        Messages::error(S("Annullamento non possibile : FSCBOP 0004"));
-        RefreshLines();
-        return false;
-    }
-    const QString err = scope.commit();
-    if (!err.isEmpty()) {
-        Messages::error(err);
-        RefreshLines();
+    if (!deleteLineAt(scope, index, S("Annullamento non possibile : FSCBOP 0004"))) {
         RefreshTaxableTotal();
         return false;
     }
@@ -507,15 +487,8 @@ bool OrderSession::AppendDescriptiveLine(const QString& text, int& number, QStri
 // ---- save and cancellation support ----
 
 void OrderSession::RestartTransaction(const QString& number) {
-    if (!number.isEmpty()) key_.number = number;
-    editTransaction_ = docsteps::RollbackAndBegin(dm_);
-    try {
-        if (!key_.number.isEmpty()) reopenHead();
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-    }
-    RefreshLines();
-    lineCounter_ = std::max(lineCounter_, lastLineNumber());
+    // An order is always edited in a transaction of its own.
+    if (restartTransaction(number)) reloadAfterRestart();
 }
 
 bool OrderSession::CancelOrder() {
@@ -563,7 +536,7 @@ bool OrderSession::CancelOrder() {
         Messages::error(err);
     }
     if (dm_.InTransaction()) dm_.RollbackDbTransaction();
-    if (wasOpen) editTransaction_ = docsteps::BeginEdit(dm_);
+    if (wasOpen) editTransaction_ = docsteps::Shown(docsteps::BeginEdit(dm_));
     Messages::error(S("Anomalie nella cancellazione dell'ordine, operazione annullata!"));
     key_ = {tipo, documentata, party, number, date};
     try {

@@ -120,6 +120,9 @@ public:
     bool CancelOrder();
 
 private:
+    // The type's state (applyTypeState) and what an order adds to it: its VAT, no letter of
+    // intent yet, packages required only of the types that print them.
+    void applyOrderTypeState();
     void setHeadDefaults() override;
     // What the line editor refuses is refused here too, with its message shown.
     bool lineStorable(const DocumentLine& line) const;

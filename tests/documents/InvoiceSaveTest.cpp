@@ -5,6 +5,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
 #include "app/data/TransactionScope.h"
+#include "app/db/DbError.h"
 #include "app/records/RecordFields.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
@@ -469,6 +470,86 @@ TEST_F(InvoiceSaveTest, TheTransportLineCarriesTheAccountOfItsBand) {
         ASSERT_EQ(schedules_.size(), 1u);
         EXPECT_EQ(schedules_[0].total, D("183"));
     }
+}
+
+// The save asks its questions holding no row another workstation waits for: the transport
+// charge before the number is drawn, and a busy series with its transaction given up.
+TEST_F(InvoiceSaveTest, NoQuestionIsAskedWhileTheSaveHoldsTheSeries) {
+    tdb->exec(L("insert into FTTBKI (TK_CODTAB, TK_CODALF) values (7, 'FABOLSPESD')"));
+    tdb->exec(L("insert into FDTBKI (DK_CODTAB, DK_CODALF, DK_DESCRIZIONE, DK_CHAR2, DK_CHAR12, DK_FLOAT1, "
+                "DK_FLOAT2, DK_FLOAT3, DK_INTEGER3, DK_CHAR50) values (7, 'T1', 'SPESE DI TRASPORTO', 'N', "
+                "'TRASPORTO', 0, 1000, 50, 22, 'NOMAT')"));
+    InvoiceSession s(*dm);
+    ASSERT_TRUE(startInvoice(s, "FAI"));
+    ASSERT_TRUE(s.AppendLine(articleLine("ART1", "1", "100")));
+    const qint64 before = tdb->query(L("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'FAI'"))
+                              .front()
+                              .integer(L("ND_PROGRESSIVO"));
+
+    // Whether a third workstation could change the series row now, without waiting.
+    const auto seriesFree = [&] {
+        auto probe = tdb->attach();
+        auto tx = probe->begin();
+        try {
+            probe->execute(*tx, L("update FNUMDOC set ND_PREFISSO = ND_PREFISSO where ND_CODICE = 'FAI'"));
+        } catch (const db::DbError&) {
+            return false;
+        }
+        tx->rollback();
+        return true;
+    };
+    // Another workstation takes the series while the operator answers the first question and
+    // lets it go at the second.
+    auto other = tdb->attach();
+    std::unique_ptr<db::Transaction> held;
+    struct Asked {
+        QString text;
+        bool seriesFree;
+        bool inTransaction;
+    };
+    std::vector<Asked> asked;
+    class Operator : public Messages::Sink {
+    public:
+        explicit Operator(std::function<Messages::Answer(const QString&)> answer)
+            : answer_(std::move(answer)) {}
+        void show(Messages::Kind, const QString&, const QString&) override {}
+        Messages::Answer ask(const QString&, const QString& text, bool, Messages::Answer) override {
+            return answer_(text);
+        }
+        QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+        QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+        bool inputText(const QString&, const QString&, bool, QString&) override { return false; }
+
+    private:
+        std::function<Messages::Answer(const QString&)> answer_;
+    };
+    Messages::setSink(std::make_unique<Operator>([&](const QString& text) {
+        asked.push_back({text, seriesFree(), dm->InTransaction()});
+        if (!held) {
+            held = other->begin();
+            other->execute(*held, L("update FNUMDOC set ND_PREFISSO = ND_PREFISSO where ND_CODICE = 'FAI'"));
+        } else {
+            held->rollback();
+        }
+        return Messages::Answer::Yes;
+    }));
+    Messages::setTestMode(false);
+    const InvoiceSaveResult r = SaveInvoice(s, {}, hooks_);
+    Messages::setTestMode(true);
+    Messages::setSink(nullptr);
+
+    ASSERT_EQ(r.outcome, InvoiceSaveResult::Outcome::Saved) << Messages::lastText().toStdString();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(asked[0].text.startsWith(L("Attenzione:  Sono previste delle spese di trasporto")));
+    EXPECT_TRUE(asked[0].seriesFree);
+    EXPECT_TRUE(asked[1].text.startsWith(L("Risorsa Numerazioni in uso da altro utente.")));
+    EXPECT_FALSE(asked[1].inTransaction);
+    // Numbered once the series was free, with its transport line.
+    EXPECT_EQ(tdb->query(L("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'FAI'"))
+                  .front()
+                  .integer(L("ND_PROGRESSIVO")),
+              before + 1);
+    EXPECT_EQ(count("select count(*) as N from FDETS where TIPO = 'FAI'"), 2);
 }
 
 TEST_F(InvoiceSaveTest, AModificationIsOnlyStoredAgain) {

@@ -62,7 +62,9 @@ TEST_F(OrderTextsTest, AHeadTextLongerThanItsColumnIsRefusedNamingTheFieldAndNot
         EXPECT_EQ(r.outcome, OrderSaveResult::Outcome::StaysOpen);
         EXPECT_TRUE(r.validationFailed);
         EXPECT_EQ(r.focus, L(c.column));
-        EXPECT_EQ(Messages::shownTexts(), QStringList{L(c.message)});
+        // Handed back for the editor to show, shown by nobody here.
+        EXPECT_EQ(r.message, L(c.message));
+        EXPECT_TRUE(Messages::shownTexts().isEmpty());
         EXPECT_TRUE(column("select N_DOCUMENTO from FTORD").isEmpty());
     }
     // Refused, then shortened to what the column holds (blanks behind do not count): it saves.

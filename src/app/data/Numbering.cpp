@@ -57,6 +57,21 @@ std::optional<QString> drawOnce(db::Database& db, db::Transaction& tx, const QSt
     return draw.text(draw.columnName(1)) + digits;
 }
 
+// One attempt in its own scope (joined to the open transaction when there is one). Any failure
+// (a busy row, a lost connection, a failed commit) is no number: the next attempt, or the
+// operator's question, follows.
+std::optional<QString> attemptDraw(DataModule& dm, const QString& code, DocNumberKind kind) {
+    try {
+        TransactionScope scope(dm);
+        if (!scope.ok()) return std::nullopt;
+        std::optional<QString> number = drawOnce(scope.db(), scope.tx(), code, kind);
+        if (number && scope.commit().isEmpty()) return number;
+        return std::nullopt;
+    } catch (const db::DbError&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 std::optional<QString> NextDocumentNumber(DataModule& dm, const QString& code, const RetryPause& pause) {
@@ -107,16 +122,7 @@ std::optional<QString> TryGetNumDoc(DataModule& dm, const QString& code, DocNumb
         return std::nullopt;
     }
     for (int attempt = 1; attempt <= DrawAttempts; ++attempt) {
-        // Any failure of an attempt (a busy row, a lost connection, a failed commit) is silent:
-        // the next attempt, or the operator's question, follows.
-        try {
-            TransactionScope scope(dm);
-            if (scope.ok()) {
-                std::optional<QString> number = drawOnce(scope.db(), scope.tx(), code, kind);
-                if (number && scope.commit().isEmpty()) return number;
-            }
-        } catch (const db::DbError&) {
-        }
+        if (std::optional<QString> number = attemptDraw(dm, code, kind)) return number;
         waitFor(pause, DrawPauseMs);
     }
     return std::nullopt;
@@ -136,15 +142,20 @@ std::optional<QString> getNumDoc(DataModule& dm, const QString& code, DocNumberK
                                  const RetryPause& pause) {
     for (;;) {
         if (std::optional<QString> number = TryGetNumDoc(dm, code, kind, pause)) return number;
-        // No by default: Enter on the question never starts another endless round.
-        if (!Messages::confirm(QStringLiteral("Risorsa Numerazioni in uso da altro utente.\r\nRiprova "
-                                              "[YES]\r\nAnnulla [NO]"),
-                               QString(), false))
-            return std::nullopt;
+        // Never asked inside an open transaction: the operator would keep its rows held while
+        // deciding. Its owner ends it before asking.
+        if (dm.InTransaction() || !AskNumberingRetry()) return std::nullopt;
     }
 }
 
 } // namespace
+
+bool AskNumberingRetry() {
+    // No by default: Enter on the question never starts another endless round.
+    return Messages::confirm(QStringLiteral("Risorsa Numerazioni in uso da altro utente.\r\nRiprova "
+                                            "[YES]\r\nAnnulla [NO]"),
+                             QString(), false);
+}
 
 std::optional<QString> GetProvisionalNumDoc(DataModule& dm, const QString& code, const RetryPause& pause) {
     return getNumDoc(dm, code, DocNumberKind::Provisional, pause);

@@ -49,12 +49,16 @@ enum class DocNumberKind { Provisional, Definitive };
 [[nodiscard]] std::optional<QString> TryGetDefinitiveNumDoc(DataModule& dm, const QString& code,
                                                             const RetryPause& pause = {});
 // Cycles until a number is drawn; after each failed cycle the operator chooses between another
-// one and giving up (nullopt). Used when a document is created (provisional, committed by the
-// caller at once) and when it is archived (definitive, inside the archive transaction).
+// one and giving up (nullopt). Inside an open transaction nothing is asked: one cycle, then
+// nullopt, so that no row stays held while the operator answers; the owner of the transaction
+// ends it and asks (AskNumberingRetry). Used when a document is created (provisional, drawn
+// with no transaction open) and when it is archived (definitive, inside the archive transaction).
 [[nodiscard]] std::optional<QString> GetProvisionalNumDoc(DataModule& dm, const QString& code,
                                                           const RetryPause& pause = {});
 [[nodiscard]] std::optional<QString> GetDefinitiveNumDoc(DataModule& dm, const QString& code,
                                                          const RetryPause& pause = {});
+// "Risorsa Numerazioni in uso da altro utente..." asked of the operator: true to try again.
+[[nodiscard]] bool AskNumberingRetry();
 
 // The row of a series with its current provisional counter, nullopt when there is none. Throws
 // db::DbError.

@@ -2,6 +2,7 @@
 
 #include "app/framework/forms/FormTeardown.h"
 #include "app/util/Clock.h"
+#include "documents/DocumentSessionSteps.h"
 #include "documents/forms/DeliveryNoteSourceActions.h"
 #include "documents/forms/DocumentEditorParts.h"
 
@@ -285,10 +286,9 @@ void DeliveryNoteEditor::ArchiveDocument(bool noPrint) {
     case DeliveryNoteSaveResult::Outcome::StaysOpen:
         break;
     }
-    if (r.validationFailed) ShowHeadPage();
     refresh();
     refreshLines();
-    focusBox(r.focus);
+    showStepResult(docsteps::SaveValidation(r));
 }
 
 // ---- fields ----

@@ -416,6 +416,18 @@ void DocumentEditorBase::showValidation(const HeadCheck& v) {
     focusBox(v.focus);
 }
 
+bool DocumentEditorBase::showStepResult(const HeadCheck& step) {
+    if (step.ok) return true;
+    if (!step.message.isEmpty()) Messages::error(step.message);
+    if (step.focus == QLatin1String("lines")) {
+        if (EnsureBodyPage() && grid_) grid_->setFocus();
+    } else {
+        ShowHeadPage();
+        focusBox(step.focus);
+    }
+    return false;
+}
+
 void DocumentEditorBase::refreshHead(const std::function<void()>& dates) {
     DataSet& head = document_.head();
     const bool loaded = document_.headLoaded();

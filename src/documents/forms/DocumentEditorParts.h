@@ -202,6 +202,13 @@ protected:
     virtual void syncFocusedEdit();
     void showValidation(const HeadCheck& v);
 
+public:
+    // Shows a failed step of the session or its save: its message, then the page that holds the
+    // box to focus (the head, or the lines for "lines") with the box focused. True when the step
+    // went well (nothing shown).
+    bool showStepResult(const HeadCheck& step);
+
+protected:
     // The picks of the bank, its branch (the bank first when there is none), the expense types
     // and their VAT codes (the taxed one by the typed rate).
     void pickBank();

@@ -1,6 +1,7 @@
 #include "documents/forms/InvoiceLineActions.h"
 
 #include "app/util/Messages.h"
+#include "documents/DocumentSessionSteps.h"
 #include "documents/InvoiceImport.h"
 #include "documents/InvoiceSave.h"
 #include "documents/forms/DocumentLineDialog.h"
@@ -170,10 +171,7 @@ bool SaveInvoiceDocument(InvoiceEditor& editor, bool withPrint) {
     options.showWait = [&editor](bool shown, const QString& text) { editor.ShowWait(shown, text); };
     const InvoiceSaveResult r = SaveInvoice(s, options);
     editor.refresh();
-    if (r.validationFailed) {
-        editor.ShowFailedCheck(r.focus);
-        return false;
-    }
+    if (!editor.showStepResult(docsteps::SaveValidation(r))) return false;
     if (r.outcome == InvoiceSaveResult::Outcome::Cancelled) {
         editor.reject();
         return false;

@@ -7,6 +7,7 @@
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
+#include "documents/DocumentSessionSteps.h"
 #include "documents/forms/DocumentLineDialog.h"
 #include "documents/forms/PurchasedArticlesList.h"
 #include "orders/OrderSave.h"
@@ -425,10 +426,7 @@ void OrderEditor::Save(bool fromUpdateButton) {
     }
     refresh();
     fillGrid(grid_->currentRow());
-    if (r.validationFailed) {
-        ShowHeadPage();
-        focusBox(r.focus);
-    }
+    showStepResult(docsteps::SaveValidation(r));
 }
 
 void OrderEditor::CancelOrder() {

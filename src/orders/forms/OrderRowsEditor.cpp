@@ -10,6 +10,7 @@
 #include "app/util/Settings.h"
 #include "articles/forms/CodeTableEditor.h"
 #include "documents/DeliveryNoteSources.h"
+#include "documents/DocumentSessionSteps.h"
 #include "documents/forms/DeliveryNoteSourceDialog.h"
 #include "documents/forms/DocumentLineDialog.h"
 #include "documents/forms/EInvoiceDataDialog.h"
@@ -625,10 +626,9 @@ void OrderRowsEditor::ArchiveDocument(bool noTextPrint) {
     case OrderRowsSaveResult::Outcome::StaysOpen:
         break;
     }
-    if (r.validationFailed) ShowHeadPage();
     refresh();
     fillGrid(0);
-    focusBox(r.focus);
+    showStepResult(docsteps::SaveValidation(r));
 }
 
 void OrderRowsEditor::EditEInvoiceData() {

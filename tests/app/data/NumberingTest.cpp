@@ -263,6 +263,23 @@ TEST_F(DocNumberingTest, HeldCounterIsReportedAtOnceRetriedAndLeftToTheOperator)
     EXPECT_EQ(GetProvisionalNumDoc(*dm, QStringLiteral("FAT"), countingPause()), QStringLiteral("FSV11"));
 }
 
+// Inside an open transaction a busy series is not asked about: the operator would keep the
+// transaction's rows held while deciding. One cycle, and its owner decides.
+TEST_F(DocNumberingTest, ABusySeriesIsNotAskedAboutInsideAnOpenTransaction) {
+    auto otherWorkstation = tdb->attach();
+    auto held = otherWorkstation->begin();
+    otherWorkstation->execute(*held,
+                              QStringLiteral("UPDATE FNUMDOC SET ND_PREFISSO = 'X' WHERE ND_CODICE = 'FAT'"));
+    ASSERT_EQ(dm->BeginDbTransaction(), QString());
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    EXPECT_EQ(GetDefinitiveNumDoc(*dm, QStringLiteral("FAT"), countingPause()), std::nullopt);
+    EXPECT_EQ(pauses, std::vector<int>(6, 1000));
+    EXPECT_TRUE(Messages::shown().empty());
+    EXPECT_TRUE(dm->InTransaction());
+    ASSERT_EQ(dm->RollbackDbTransaction(), QString());
+    held->rollback();
+}
+
 // A save holding its definitive number through the print keeps no one from opening documents
 // of the series: the provisional counter is not on the series row.
 TEST_F(DocNumberingTest, ProvisionalNumbersAreDrawnWhileASaveHoldsTheSeries) {

@@ -113,7 +113,7 @@ TEST_F(Workstations, ConnectionKilledMidTransactionLosesItsWorkAndComesBack) {
 
 // One operator saves a document and looks at its print, the definitive number drawn in the
 // open save; another opens a new document of the same series at once, and its own save waits
-// for the first with the question, then takes the next number.
+// for the first, gives up its transaction to ask, then takes the next number.
 TEST_F(Workstations, SaveHoldingItsNumberLetsOthersOpenDocumentsAndMakesTheNextSaveWait) {
     OtherWorkstation first("SavesADocument", server->path(), programFolder());
     ASSERT_EQ(first.said(), "drew XWS1");
@@ -127,18 +127,23 @@ TEST_F(Workstations, SaveHoldingItsNumberLetsOthersOpenDocumentsAndMakesTheNextS
     EXPECT_TRUE(Messages::shownTexts().isEmpty());
 
     ASSERT_EQ(dm.BeginDbTransaction(), QString());
-    Messages::setNextAnswer(Messages::Answer::Yes);
-    const auto second = GetDefinitiveNumDoc(dm, "XWS", [&](int) {
+    const RetryPause waiting = [&](int) {
         // The first save ends while the second waits.
         if (++pauses == 6) {
             first.tell("commit");
             EXPECT_EQ(first.said(), "committed");
         }
-    });
+    };
+    // Nothing is asked inside the second save's transaction: it gives its transaction up, asks
+    // (here: again) and draws in a new one.
+    EXPECT_EQ(GetDefinitiveNumDoc(dm, "XWS", waiting), std::nullopt);
+    EXPECT_TRUE(Messages::shownTexts().isEmpty());
+    ASSERT_EQ(dm.RollbackDbTransaction(), QString());
+    ASSERT_EQ(dm.BeginDbTransaction(), QString());
+    const auto second = GetDefinitiveNumDoc(dm, "XWS", waiting);
     EXPECT_EQ(second, "XWS2");
     EXPECT_EQ(pauses, 6);
-    EXPECT_EQ(Messages::shownTexts(),
-              QStringList{"Risorsa Numerazioni in uso da altro utente.\r\nRiprova [YES]\r\nAnnulla [NO]"});
+    EXPECT_TRUE(Messages::shownTexts().isEmpty());
     ASSERT_EQ(dm.CommitDbTransaction(), QString());
     EXPECT_TRUE(first.endedWell());
     auto d = server->attach();
