@@ -2,14 +2,15 @@
 
 #include "app/data/DataModule.h"
 #include "app/records/AccountingRecords.h"
+#include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
 
-#include <QHash>
+#include "app/data/CurrencyService.h"
 #include "output/text/AccountTextLists.h"
 #include "output/text/RibaTextForm.h"
-#include "app/data/CurrencyService.h"
-#include "partners/PaymentTerms.h"
 #include "output/text/TextOutput.h"
+#include "partners/PaymentTerms.h"
+#include <QHash>
 
 namespace quarvo {
 
@@ -76,15 +77,16 @@ QString PrintFirstNoteTextList(DataModule& dm, bool bank, const QString& sottoco
 }
 
 QString PrintBankReceiptForms(DataModule& dm, const QString& sottoconto, const QDate& from, const QDate& to) {
-    const std::vector<db::Row> rows =
-        dm.ReadRows(S("select * from FSCAD where D_SCADENZA between ? and ? and C_CLIENTE is not null and "
-                      "C_CLIENTE <> ' ' and CONTO = 'BANCA' and C_SOTTOCONTO = ? order by C_CLIENTE, D_SCADENZA"),
-                    {from, to, sottoconto.trimmed()});
+    const std::vector<db::Row> rows = dm.ReadRows(
+        S("select * from FSCAD where D_SCADENZA between ? and ? and C_CLIENTE is not null and "
+          "C_CLIENTE <> ' ' and CONTO = 'BANCA' and C_SOTTOCONTO = ? order by C_CLIENTE, D_SCADENZA"),
+        {from, to, sottoconto.trimmed()});
     if (rows.empty()) return S("Archivio vuoto");
     if (!text::OpenLpt1()) return S("Errore inizializzazione stampante !");
     text::TextPrint().TextPrintError = false;
     // Short forms: 24 lines each.
-    text::MyWrite(QByteArray("\x1B" "C\x18"));
+    text::MyWrite(QByteArray("\x1B"
+                             "C\x18"));
     CurrencyService currency(dm);
     const Decimal lireRate = Decimal::fromString(S("1936.27"));
     QHash<QString, bool> byReceipt;
@@ -94,7 +96,7 @@ QString PrintBankReceiptForms(DataModule& dm, const QString& sottoconto, const Q
     QString failure;
     const auto flush = [&] {
         if (!open) return;
-        text::PrintRibaForm(dm, receipt, counter);
+        text::PrintRibaForm(dm, receipt, counter, Clock::today());
         if (text::TextPrint().TextPrintError) failure = S("Errore in fase di stampa !");
     };
     for (const db::Row& r : rows) {
@@ -102,7 +104,8 @@ QString PrintBankReceiptForms(DataModule& dm, const QString& sottoconto, const Q
         auto known = byReceipt.constFind(terms);
         if (known == byReceipt.constEnd()) {
             const auto p = GetPagamento(dm, terms);
-            known = byReceipt.insert(terms, p && p->RI_BA.trimmed().startsWith(QLatin1Char('S'), Qt::CaseInsensitive));
+            known = byReceipt.insert(
+                terms, p && p->RI_BA.trimmed().startsWith(QLatin1Char('S'), Qt::CaseInsensitive));
         }
         if (!*known) continue;
         const QString customer = r.text(S("C_CLIENTE"));
@@ -129,7 +132,8 @@ QString PrintBankReceiptForms(DataModule& dm, const QString& sottoconto, const Q
         }
     }
     if (failure.isEmpty()) flush();
-    text::MyWrite(QByteArray("\x1B" "CB"));
+    text::MyWrite(QByteArray("\x1B"
+                             "CB"));
     text::ClosePrinterPort();
     return failure;
 }

@@ -126,8 +126,8 @@ bool AccountTextList::PrintRow(const AccountTextRow& row) {
               DateText(row.dataDocumento) + QLatin1Char(' ') + amount(documento, 11) + Spaces(35) +
               amount(attivo, 14) + QStringLiteral("  ") + amount(passivo, 14));
     MyWriteLn(QStringLiteral("           Desc1/2: ") + FitWidthLeft(row.descrizione1, 48) + Spaces(20) +
-              amount(totalDebit_, 14) + QStringLiteral("  ") + amount(totalCredit_, 14) + QStringLiteral("  ") +
-              amount(totalDebit_ - totalCredit_, 14));
+              amount(totalDebit_, 14) + QStringLiteral("  ") + amount(totalCredit_, 14) +
+              QStringLiteral("  ") + amount(totalDebit_ - totalCredit_, 14));
     MyWriteLn(Spaces(20) + FitWidthLeft(row.descrizione2, 48) + Spaces(50) + QStringLiteral("  ") +
               amount(balance_, 14));
     MyWriteLn(QString());

@@ -5,8 +5,8 @@
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/TextHelpers.h"
-#include "output/text/TextOutput.h"
 #include "articles/CodeTables.h"
+#include "output/text/TextOutput.h"
 #include "partners/PartnerLookups.h"
 
 namespace quarvo::text {
@@ -26,7 +26,8 @@ bool PrintRibaForm(DataModule& dm, const RibaReceipt& r, int& counter, const QDa
         return true;
     }
     ++counter;
-    const QString number = DateToDdMmYyyy(today) + QLatin1Char('/') + FitWidthLeft(QString::number(counter), 5);
+    const QString number =
+        DateToDdMmYyyy(today) + QLatin1Char('/') + FitWidthLeft(QString::number(counter), 5);
     CurrencyService currency(dm);
     const int dec = currency.GetDecimals(ValutaDitta(), QStringLiteral("T"));
     const auto money = [dec](const Decimal& v, int width) { return FormatNumberIt(v, width, dec); };
@@ -46,16 +47,17 @@ bool PrintRibaForm(DataModule& dm, const RibaReceipt& r, int& counter, const QDa
     const bool hasAgency = hasBank && !customer->BANCA_AGENZIA.trimmed().isEmpty();
 
     MyWrite(QByteArray(1, '\x0F'));
-    MyWriteLn(Spaces(15) + FitWidthLeft(number, 15) + Spaces(43) + FitWidthLeft(number, 15) + Spaces(8) + todayText +
-              Spaces(22) + due + Spaces(17) + money(r.amount, 15));
+    MyWriteLn(Spaces(15) + FitWidthLeft(number, 15) + Spaces(43) + FitWidthLeft(number, 15) + Spaces(8) +
+              todayText + Spaces(22) + due + Spaces(17) + money(r.amount, 15));
     MyWriteLn(QString());
     MyWriteLn(QString());
-    MyWriteLn(Spaces(6) + todayText + Spaces(8) + due + Spaces(8) + QLatin1Char(' ') + firm.RagioneSociale.trimmed());
+    MyWriteLn(Spaces(6) + todayText + Spaces(8) + due + Spaces(8) + QLatin1Char(' ') +
+              firm.RagioneSociale.trimmed());
     MyWriteLn(Spaces(99) + FitWidthLeft(currency.AmountInWordsEuro(r.amount), 82));
     MyWriteLn(Spaces(10) + money(r.amount, 15));
     MyWriteLn(Spaces(42) + QLatin1Char(' ') + firm.Indirizzo.trimmed());
-    MyWriteLn(Spaces(42) + QLatin1Char(' ') + firm.Cap.trimmed() + QLatin1Char(' ') + firm.Localita.trimmed() +
-              QLatin1Char(' ') + firm.Provincia.trimmed());
+    MyWriteLn(Spaces(42) + QLatin1Char(' ') + firm.Cap.trimmed() + QLatin1Char(' ') +
+              firm.Localita.trimmed() + QLatin1Char(' ') + firm.Provincia.trimmed());
     MyWriteLn(Spaces(125));
     MyWriteLn(Spaces(122) + (one ? documentColumns(d1) : QString()));
     MyWriteLn(Spaces(6) + (one ? rightIn(d1.number, 10) : Spaces(10)) + Spaces(106) +
@@ -65,12 +67,13 @@ bool PrintRibaForm(DataModule& dm, const RibaReceipt& r, int& counter, const QDa
               (hasBank ? FitWidthLeft(bank, 40) : Spaces(40)) + Spaces(12) +
               FitWidthLeft(customer->RAGIONESOCIALE, 40));
     MyWriteLn(two ? Spaces(10) + DateText(d2.date) : QString());
-    MyWriteLn(Spaces(10) + (one ? money(d1.amount, 15) : Spaces(15)) + Spaces(18) +
-              (hasAgency ? QStringLiteral("Agenzia: ") + FitWidthLeft(customer->BANCA_AGENZIA, 20) : Spaces(29)) +
-              Spaces(23) + FitWidthLeft(customer->INDIRIZZO, 30));
-    MyWriteLn(Spaces(10) + (two ? money(d2.amount, 15) : Spaces(15)) + Spaces(70) + FitWidthLeft(customer->CAP, 5) +
-              QLatin1Char(' ') + FitWidthLeft(customer->CITTA, 30) + QLatin1Char(' ') +
-              FitWidthLeft(customer->PROVINCIA, 2));
+    MyWriteLn(
+        Spaces(10) + (one ? money(d1.amount, 15) : Spaces(15)) + Spaces(18) +
+        (hasAgency ? QStringLiteral("Agenzia: ") + FitWidthLeft(customer->BANCA_AGENZIA, 20) : Spaces(29)) +
+        Spaces(23) + FitWidthLeft(customer->INDIRIZZO, 30));
+    MyWriteLn(Spaces(10) + (two ? money(d2.amount, 15) : Spaces(15)) + Spaces(70) +
+              FitWidthLeft(customer->CAP, 5) + QLatin1Char(' ') + FitWidthLeft(customer->CITTA, 30) +
+              QLatin1Char(' ') + FitWidthLeft(customer->PROVINCIA, 2));
     if (!customer->PARTITA_IVA.trimmed().isEmpty())
         MyWriteLn(Spaces(95) + QStringLiteral("P.Iva: ") + FitWidthLeft(customer->PARTITA_IVA, 11));
     else if (!customer->CODICE_FISCALE.trimmed().isEmpty())

@@ -33,6 +33,7 @@ struct RibaReceipt {
 // Prints the receipt and adds one to `counter` (its number is today's ddmmyyyy "/" counter).
 // A customer missing from the customer table is told ("Errore: Cliente ... SCONOSCIUTO !!") and
 // prints nothing. True in both cases: a write failure shows in TextPrintError.
-bool PrintRibaForm(DataModule& dm, const RibaReceipt& receipt, int& counter, const QDate& today = QDate::currentDate());
+bool PrintRibaForm(DataModule& dm, const RibaReceipt& receipt, int& counter,
+                   const QDate& today = QDate::currentDate());
 
 } // namespace quarvo::text

@@ -46,8 +46,9 @@ protected:
         FirmData().DittaRec.Provincia = L("MI");
         text::TextPrint().TopMargin = 3;
         text::TextPrint().BottomMargin = 5;
-        tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, PARTITA_IVA) "
-                    "values ('C1', 'ROSSI SRL', 'VIA PO 1', '20100', 'MILANO', 'MI', '01234567890')"));
+        tdb->exec(
+            L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, PARTITA_IVA) "
+              "values ('C1', 'ROSSI SRL', 'VIA PO 1', '20100', 'MILANO', 'MI', '01234567890')"));
         Messages::clear();
     }
     void TearDown() override {
@@ -93,15 +94,19 @@ protected:
     // The page start: the page length command on the first page, a form feed on the next, then
     // the top margin, the heading and the balance carried.
     static QByteArray pageStart(bool first, const QString& title, int page, const QString& balance) {
-        QByteArray out = first ? QByteArray("\x1B" "C\x48") : QByteArray("\f");
+        QByteArray out = first ? QByteArray("\x1B"
+                                            "C\x48")
+                               : QByteArray("\f");
         out += lines({L(""), L(""), L(""),
                       L("BIANCHI SRL\r\nVIA ROMA 1   20100 MILANO (MI) ") + title + L(" Pag.") +
                           QString::number(page).rightJustified(4),
-                      L(""), sp(88) + L("       Totale SALDO PRECEDENTE: ") + balance.rightJustified(14), L("")});
+                      L(""), sp(88) + L("       Totale SALDO PRECEDENTE: ") + balance.rightJustified(14),
+                      L("")});
         return out;
     }
-    static QByteArray movement(const QString& date, const char* doc, const QString& attivo, const QString& passivo,
-                               const QString& totA, const QString& totP, const QString& diff, const QString& saldo) {
+    static QByteArray movement(const QString& date, const char* doc, const QString& attivo,
+                               const QString& passivo, const QString& totA, const QString& totP,
+                               const QString& diff, const QString& saldo) {
         return lines({date + L(" Cli/For: C1        ") + L("ROSSI SRL").leftJustified(48) + sp(10) +
                           L("Attivo________  Passivo_______  Saldo_________"),
                       L("           Rif.Doc: ") + L(doc).rightJustified(10) + L(" 01/12/2026 ") +
@@ -159,10 +164,13 @@ TEST_F(AccountTextListTest, FirstNotesStartAPagePerAccountWithoutResettingTheTot
     ASSERT_TRUE(list.PrintRow(row("CASSA", "2", QDate(2026, 12, 3), "8", "0", "20")));
     ASSERT_TRUE(list.EndList());
 
-    QByteArray expected = pageStart(true, L("   PRIMA NOTA  BANCA=1          01/12/2026-31/12/2026  "), 1, L("0,00"));
-    expected += movement(L("02/12/2026"), "7", L("50,00"), L("0,00"), L("50,00"), L("0,00"), L("50,00"), L("50,00"));
+    QByteArray expected =
+        pageStart(true, L("   PRIMA NOTA  BANCA=1          01/12/2026-31/12/2026  "), 1, L("0,00"));
+    expected +=
+        movement(L("02/12/2026"), "7", L("50,00"), L("0,00"), L("50,00"), L("0,00"), L("50,00"), L("50,00"));
     expected += pageStart(false, L("   PRIMA NOTA  CASSA=2          01/12/2026-31/12/2026  "), 2, L("50,00"));
-    expected += movement(L("03/12/2026"), "8", L("0,00"), L("20,00"), L("50,00"), L("20,00"), L("30,00"), L("30,00"));
+    expected +=
+        movement(L("03/12/2026"), "8", L("0,00"), L("20,00"), L("50,00"), L("20,00"), L("30,00"), L("30,00"));
     expectBytes(expected, printed());
 }
 
@@ -209,11 +217,13 @@ TEST_F(AccountTextListTest, TheReceiptFormPlacesEveryFieldOnItsLine) {
             sp(42) + L(" VIA ROMA 1"),
             sp(42) + L(" 20100 MILANO MI"),
             sp(125),
-            sp(122) + (docs ? L("         1") + sp(8) + L("01/12/2026") + sp(12) + L("   1.000,00") : QString()),
+            sp(122) +
+                (docs ? L("         1") + sp(8) + L("01/12/2026") + sp(12) + L("   1.000,00") : QString()),
             sp(6) + (docs ? L("         1") : sp(10)) + sp(106) +
                 (docs ? L("         2") + sp(8) + L("02/12/2026") + sp(12) + L("     220,00") : QString()),
             docs ? sp(6) + L("         2") : QString(),
-            sp(10) + (docs ? L("01/12/2026") : sp(10)) + sp(23) + sp(40) + sp(12) + L("ROSSI SRL").leftJustified(40),
+            sp(10) + (docs ? L("01/12/2026") : sp(10)) + sp(23) + sp(40) + sp(12) +
+                L("ROSSI SRL").leftJustified(40),
             docs ? sp(10) + L("02/12/2026") : QString(),
             sp(10) + (docs ? L("1.000,00").rightJustified(15) : sp(15)) + sp(18) + sp(29) + sp(23) +
                 L("VIA PO 1").leftJustified(30),
