@@ -4,9 +4,11 @@
 #include "app/records/AccountingRecords.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/TextHelpers.h"
 
 #include "app/data/CurrencyService.h"
 #include "output/text/AccountTextLists.h"
+#include "output/text/BankReceiptTextList.h"
 #include "output/text/RibaTextForm.h"
 #include "output/text/TextOutput.h"
 #include "partners/PaymentTerms.h"
@@ -21,7 +23,7 @@ QString S(const char* text) {
 }
 
 // Ends the list and answers the output's error text, if any.
-QString finish(text::AccountTextList& list) {
+template <typename List> QString finish(List& list) {
     list.EndList();
     return text::TextPrint().TextPrintError ? text::TextPrint().TextPrintErrorText : QString();
 }
@@ -136,6 +138,48 @@ QString PrintBankReceiptForms(DataModule& dm, const QString& sottoconto, const Q
                              "CB"));
     text::ClosePrinterPort();
     return failure;
+}
+
+QString PrintBankReceiptTextList(DataModule& dm, const QDate& from, const QDate& to) {
+    const std::vector<db::Row> rows = dm.ReadRows(
+        S("select S.* from FSCAD S join FPAGA P on P.C_PAGAMENTO = S.C_PAGAMENTO where S.CONTO = 'BANCA' "
+          "and S.D_SCADENZA between ? and ? and S.IMPORTO_ATTIVO > 0 and upper(P.RI_BA) starting with 'S' "
+          "order by S.C_SOTTOCONTO, S.C_CLIENTE, S.D_SCADENZA, S.N_PROGRESSIVO"),
+        {from, to});
+    if (rows.empty()) return S("Archivio vuoto");
+    text::BankReceiptTextList list(dm);
+    if (!list.Init({}, QByteArray(1, '\f'), {}, true, false)) return text::TextPrint().TextPrintErrorText;
+    list.SetPeriod(DateText(from), DateText(to));
+    CurrencyService currency(dm);
+    const Decimal lireRate = Decimal::fromString(S("1936.27"));
+    QString lastSub, lastCustomer;
+    Decimal customerTotal;
+    bool first = true;
+    records::TFSCADRecord rec;
+    for (const db::Row& r : rows) {
+        records::ReadFSCADRecord(r, rec);
+        if (!first && rec.C_SOTTOCONTO != lastSub) list.BreakPage();
+        if (!first && (rec.C_CLIENTE != lastCustomer || rec.C_SOTTOCONTO != lastSub)) {
+            list.SubtotalEuro = customerTotal;
+            customerTotal = Decimal();
+        }
+        first = false;
+        lastSub = rec.C_SOTTOCONTO;
+        lastCustomer = rec.C_CLIENTE;
+        if (!list.PrintRow(rec)) {
+            list.EndList();
+            return QString();
+        }
+        list.SubtotalEuro = Decimal();
+        if (text::TextPrint().TextPrintError) break;
+        customerTotal = customerTotal + (rec.VALUTA.trimmed() == CurrencyService::LiraCode
+                                             ? currency.ToEuro(CurrencyService::LiraCode, S("T"), lireRate,
+                                                               rec.IMPORTO_ATTIVO)
+                                             : rec.IMPORTO_ATTIVO);
+    }
+    if (!text::TextPrint().TextPrintError && !customerTotal.isZero())
+        text::MyWriteLn(QString(88, QLatin1Char(' ')) + S("EU ") + FormatNumberIt(customerTotal, 11, 2));
+    return finish(list);
 }
 
 } // namespace quarvo

@@ -34,3 +34,14 @@ namespace quarvo {
 QString PrintBankReceiptForms(DataModule& dm, const QString& sottoconto, const QDate& from, const QDate& to);
 
 } // namespace quarvo
+
+namespace quarvo {
+
+// The bank receipts due between the dates (bank account, payment terms by bank receipt, active
+// amount) by sub-account, customer and due date, in text mode on the text printer: a page per
+// sub-account and each customer's subtotal in euro before the next customer. The message to
+// show, empty when the list was printed whole; a customer missing from the customer table stops
+// the list (its message is shown there).
+QString PrintBankReceiptTextList(DataModule& dm, const QDate& from, const QDate& to);
+
+} // namespace quarvo

@@ -72,7 +72,7 @@ void ReceiptPrintDialog::prepare(ReceiptPrintMode mode, const QDate& from, const
     const bool editable = mode != ReceiptPrintMode::Distinta;
     fromEdit_->setEnabled(editable);
     toEdit_->setEnabled(editable);
-    textMode_->setVisible(mode == ReceiptPrintMode::Schedule);
+    textMode_->setVisible(mode != ReceiptPrintMode::Distinta);
     if (mode == ReceiptPrintMode::Distinta)
         setWindowTitle(S(" Stampa ricevute bancarie (Distinta)"));
     else if (mode == ReceiptPrintMode::Schedule)
@@ -126,6 +126,11 @@ void ReceiptPrintDialog::print(const QDate& from, const QDate& to) {
     const QString version = Settings().VersionText;
     switch (mode_) {
     case ReceiptPrintMode::ReceiptsDue: {
+        if (textMode_->isChecked()) {
+            const QString message = PrintBankReceiptTextList(dm, from, to);
+            if (!message.isEmpty()) Messages::warning(message);
+            break;
+        }
         report::PreviewReport(
             ReceiptsDueReport(ReadReceiptsDue(dm, from, to), from, to, today, version).build());
         break;

@@ -3,7 +3,8 @@
 // "Stampa Ricevute Bancarie" (TFRICBANC): the period dialog in front of the three bank-receipt
 // prints: the presentation list of a bank-receipt file, the receipts falling due, and the
 // payment schedule. Each caller opens it in its own mode; "&Stampa" previews the report, or
-// prints the schedule on the text printer when "Stampa in modo &testo" is ticked.
+// prints the receipts due or the schedule on the text printer when "Stampa in modo &testo" is
+// ticked.
 
 #include "app/db/SqlFragment.h"
 
@@ -46,7 +47,7 @@ private:
     QDateEdit* fromEdit_;
     QDateEdit* toEdit_;
     QPushButton* confirmButton_;
-    QCheckBox* textMode_; // the schedule on the text printer instead of the preview
+    QCheckBox* textMode_; // the list on the text printer instead of the preview
     ReceiptPrintMode mode_ = ReceiptPrintMode::ReceiptsDue;
     QString cliente_, sottoconto_, distintaPath_;
     db::SqlFragment query_;

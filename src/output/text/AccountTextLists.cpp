@@ -29,6 +29,8 @@ template <typename R> AccountTextRow firstNoteRow(const R& r) {
     return a;
 }
 
+const QString kCrLf = QStringLiteral("\r\n");
+
 // Trimmed, cut to n and aligned to the right.
 QString rightIn(const QString& text, int n) {
     return PadLeftChar(text.trimmed().left(n), n, QLatin1Char(' '));
@@ -119,18 +121,19 @@ bool AccountTextList::PrintRow(const AccountTextRow& row) {
 
     const int dec = money().amountDecimals;
     const auto amount = [dec](const Decimal& v, int width) { return FormatNumberIt(v, width, dec); };
-    MyWriteLn(DateText(row.date) + QStringLiteral(" Cli/For: ") + FitWidthLeft(code, 9) + QLatin1Char(' ') +
-              FitWidthLeft(name.left(48), 48) + Spaces(10) +
-              QStringLiteral("Attivo________  Passivo_______  Saldo_________"));
-    MyWriteLn(QStringLiteral("           Rif.Doc: ") + rightIn(row.nDocumento, 10) + QLatin1Char(' ') +
-              DateText(row.dataDocumento) + QLatin1Char(' ') + amount(documento, 11) + Spaces(35) +
-              amount(attivo, 14) + QStringLiteral("  ") + amount(passivo, 14));
-    MyWriteLn(QStringLiteral("           Desc1/2: ") + FitWidthLeft(row.descrizione1, 48) + Spaces(20) +
-              amount(totalDebit_, 14) + QStringLiteral("  ") + amount(totalCredit_, 14) +
-              QStringLiteral("  ") + amount(totalDebit_ - totalCredit_, 14));
-    MyWriteLn(Spaces(20) + FitWidthLeft(row.descrizione2, 48) + Spaces(50) + QStringLiteral("  ") +
-              amount(balance_, 14));
-    MyWriteLn(QString());
+    // One write for the movement's five lines: the output flushes every write.
+    QString block = DateText(row.date) + QStringLiteral(" Cli/For: ") + FitWidthLeft(code, 9) +
+                    QLatin1Char(' ') + FitWidthLeft(name.left(48), 48) + Spaces(10) +
+                    QStringLiteral("Attivo________  Passivo_______  Saldo_________") + kCrLf;
+    block += QStringLiteral("           Rif.Doc: ") + rightIn(row.nDocumento, 10) + QLatin1Char(' ') +
+             DateText(row.dataDocumento) + QLatin1Char(' ') + amount(documento, 11) + Spaces(35) +
+             amount(attivo, 14) + QStringLiteral("  ") + amount(passivo, 14) + kCrLf;
+    block += QStringLiteral("           Desc1/2: ") + FitWidthLeft(row.descrizione1, 48) + Spaces(20) +
+             amount(totalDebit_, 14) + QStringLiteral("  ") + amount(totalCredit_, 14) +
+             QStringLiteral("  ") + amount(totalDebit_ - totalCredit_, 14) + kCrLf;
+    block += Spaces(20) + FitWidthLeft(row.descrizione2, 48) + Spaces(50) + QStringLiteral("  ") +
+             amount(balance_, 14) + kCrLf + kCrLf;
+    MyWrite(block);
     pageState().linesUsed += 5;
     return true;
 }

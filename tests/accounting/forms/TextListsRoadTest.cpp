@@ -17,8 +17,8 @@
 #include "support/TestValues.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QTableWidget>
@@ -37,20 +37,22 @@ protected:
         QCoreApplication::processEvents();
         LoadFirmAndCurrency(*dm);
         Settings().TextPrinter = dir.filePath(L("stampante.txt"));
-        for (const char* sql : {"insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, N_RATE) "
-                                "values ('RB30', 'RI.BA. 30 GG', 'S', 1)",
-                                "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, "
-                                "PARTITA_IVA, CONTO, C_SOTTOCONTO) values ('C001', 'ROSSI SRL', 'VIA PO 1', "
-                                "'20100', 'MILANO', 'MI', '01234567890', 'BANCA', '01')"})
+        for (const char* sql :
+             {"insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, N_RATE) "
+              "values ('RB30', 'RI.BA. 30 GG', 'S', 1)",
+              "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, "
+              "PARTITA_IVA, CONTO, C_SOTTOCONTO) values ('C001', 'ROSSI SRL', 'VIA PO 1', "
+              "'20100', 'MILANO', 'MI', '01234567890', 'BANCA', '01')"})
             ASSERT_EQ(dm->ExecSql(L("seed"), L(sql)), QString());
-        ASSERT_EQ(dm->ExecSql(L("seed"),
-                              L("insert into FSCAD (CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, DATA_VALUTA, "
-                                "DESCRIZIONE1, C_CLIENTE, C_FORNITORE, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, "
-                                "IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA) values "
-                                "('BANCA', '01', '2026-04-30', '2026-03-10', '2026-04-30', 'RATA', 'C001', ' ', "
-                                "'1', '2026-03-10', 1220, 1220, 0, 'RB30', 'D', ?)"),
-                              {ValutaDitta()}),
-                  QString());
+        ASSERT_EQ(
+            dm->ExecSql(L("seed"),
+                        L("insert into FSCAD (CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, DATA_VALUTA, "
+                          "DESCRIZIONE1, C_CLIENTE, C_FORNITORE, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, "
+                          "IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA) values "
+                          "('BANCA', '01', '2026-04-30', '2026-03-10', '2026-04-30', 'RATA', 'C001', ' ', "
+                          "'1', '2026-03-10', 1220, 1220, 0, 'RB30', 'D', ?)"),
+                        {ValutaDitta()}),
+            QString());
     }
     QAction* item(const char* name) {
         QAction* a = w->menuItem(L(name));

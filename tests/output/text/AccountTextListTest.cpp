@@ -1,4 +1,5 @@
 #include "output/text/AccountTextLists.h"
+#include "output/text/BankReceiptTextList.h"
 #include "output/text/RibaTextForm.h"
 #include "output/text/TextOutput.h"
 
@@ -172,6 +173,50 @@ TEST_F(AccountTextListTest, FirstNotesStartAPagePerAccountWithoutResettingTheTot
     expected +=
         movement(L("03/12/2026"), "8", L("0,00"), L("20,00"), L("50,00"), L("20,00"), L("30,00"), L("30,00"));
     expectBytes(expected, printed());
+}
+
+// A receipt list in old lire prints euro unless it is shown in its own currency; it has no
+// balance line, and an unknown customer stops it with its message.
+TEST_F(AccountTextListTest, BankReceiptsInLirePrintEuroUnlessShownInTheirCurrency) {
+    records::TFSCADRecord r;
+    r.C_CLIENTE = L("C1");
+    r.C_SOTTOCONTO = L("01");
+    r.D_SCADENZA = QDateTime(QDate(2001, 6, 30), QTime(0, 0));
+    r.DATA_DOCUMENTO = QDateTime(QDate(2001, 5, 31), QTime(0, 0));
+    r.N_DOCUMENTO = L("12");
+    r.IMPORTO_ATTIVO = D("193627");
+    r.T_DOCUMENTO = D("387254");
+    r.VALUTA = L("LT");
+    const QString address = L(" ") + sp(10) + L(" ") + L("VIA PO 1").leftJustified(30) + L(" 20100 ") +
+                            L("MILANO").leftJustified(30) + L(" MI") + sp(3);
+    const int lireDecimals = CurrencyService(*dm).GetDecimals(L("LT"), L("T"));
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own);
+        text::BankReceiptTextList list(*dm);
+        ASSERT_TRUE(list.Init({}, {}, {}, true, false));
+        list.SetPeriod(L("01/06/2001"), L("30/06/2001"));
+        list.ShowInListCurrency = own;
+        ASSERT_TRUE(list.PrintRow(r));
+        ASSERT_TRUE(list.EndList());
+        const QString out = QString::fromLatin1(printed());
+        EXPECT_TRUE(out.contains(L("    01/06/2001 - 30/06/2001 RICEVUTE BANCARIE-01         Pag.  1\r\n")))
+            << out.toStdString();
+        EXPECT_FALSE(out.contains(L("SALDO PRECEDENTE")));
+        EXPECT_TRUE(out.contains(L(" 30/06/2001 ") + L("ROSSI SRL").leftJustified(40) + L("     P.Iva: ") +
+                                 L("01234567890").leftJustified(40) + L("\r\n")));
+        const QString amounts = own ? L("LT ") + FormatNumberIt(D("193627"), 11, lireDecimals) +
+                                          L("         12 31/05/2001 ") +
+                                          FormatNumberIt(D("387254"), 11, lireDecimals)
+                                    : L("EU      100,00         12 31/05/2001      200,00");
+        EXPECT_TRUE(out.contains(address + amounts + L("   \r\n"))) << out.toStdString();
+    }
+
+    r.C_CLIENTE = L("ZZ");
+    text::BankReceiptTextList list(*dm);
+    ASSERT_TRUE(list.Init({}, {}, {}, true, false));
+    EXPECT_FALSE(list.PrintRow(r));
+    EXPECT_EQ(Messages::shownTexts().join(L("|")), L("Errore: Cliente ZZ SCONOSCIUTO !!"));
+    list.EndList();
 }
 
 // The pre-printed form keeps all twenty lines with or without referred documents; an unknown
