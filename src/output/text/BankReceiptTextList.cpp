@@ -23,9 +23,12 @@ QStringList headingBox() {
         int width;
         const char* first;
         const char* second;
-    } columns[] = {{10, "Data", "Scadenza"},     {75, "", "Nome+ indirizzo+ banca di appoggio"},
-                   {11, "Importo", "Ricevuta"},  {10, "Numero", "Documento"},
-                   {10, "Data", "Documento"},    {11, "Totale", "Documento"},
+    } columns[] = {{10, "Data", "Scadenza"},
+                   {75, "", "Nome+ indirizzo+ banca di appoggio"},
+                   {11, "Importo", "Ricevuta"},
+                   {10, "Numero", "Documento"},
+                   {10, "Data", "Documento"},
+                   {11, "Totale", "Documento"},
                    {5, "Spese", ""}};
     QString top(u'┌'), first(u'│'), second(u'│'), bottom(u'└');
     bool firstColumn = true;
@@ -61,9 +64,9 @@ bool BankReceiptTextList::startPage(const records::TFSCADRecord& row) {
         money.amountDecimals = CurrencyService(dm_).GetDecimals(money.currency, QStringLiteral("T"));
         page.firstHeading = false;
     }
-    MyWriteLn(FirmData().HeadingTwoLines + QStringLiteral("    ") + periodFrom_ + QStringLiteral(" - ") + periodTo_ +
-              QStringLiteral(" RICEVUTE BANCARIE-") + FitWidthLeft(row.C_SOTTOCONTO, 10) + QStringLiteral(" Pag.") +
-              IntToSpacePad(page.number, 3));
+    MyWriteLn(FirmData().HeadingTwoLines + QStringLiteral("    ") + periodFrom_ + QStringLiteral(" - ") +
+              periodTo_ + QStringLiteral(" RICEVUTE BANCARIE-") + FitWidthLeft(row.C_SOTTOCONTO, 10) +
+              QStringLiteral(" Pag.") + IntToSpacePad(page.number, 3));
     for (const QString& line : headingBox())
         MyWriteLn(line);
     MyWriteLn(QString());
@@ -74,10 +77,12 @@ bool BankReceiptTextList::startPage(const records::TFSCADRecord& row) {
 bool BankReceiptTextList::PrintRow(const records::TFSCADRecord& row) {
     const auto customer = customers::GetCliente(dm_, row.C_CLIENTE);
     if (!customer) {
-        Messages::error(QStringLiteral("Errore: Cliente ") + row.C_CLIENTE + QStringLiteral(" SCONOSCIUTO !!"));
+        Messages::error(QStringLiteral("Errore: Cliente ") + row.C_CLIENTE +
+                        QStringLiteral(" SCONOSCIUTO !!"));
         return false;
     }
-    const QString stamp = customer->BOLLI_SPESE.trimmed() == QLatin1String("S") ? QStringLiteral("*") : QString();
+    const QString stamp =
+        customer->BOLLI_SPESE.trimmed() == QLatin1String("S") ? QStringLiteral("*") : QString();
     const TextPage& page = pageState();
     if (page.first || page.linesUsed >= page.length - TextPrint().BottomMargin - FooterLines()) {
         if (!startPage(row)) return false;
@@ -93,9 +98,10 @@ bool BankReceiptTextList::PrintRow(const records::TFSCADRecord& row) {
     MyWriteLn(QStringLiteral(" ") + DateText(row.D_SCADENZA.date()) + QLatin1Char(' ') +
               FitWidthLeft(customer->RAGIONESOCIALE, 40) + QStringLiteral("     P.Iva: ") +
               FitWidthLeft(customer->PARTITA_IVA, 40));
-    const QString address = QStringLiteral(" ") + Spaces(10) + QLatin1Char(' ') + FitWidthLeft(customer->INDIRIZZO, 30) +
-                            QLatin1Char(' ') + FitWidthLeft(customer->CAP, 5) + QLatin1Char(' ') +
-                            FitWidthLeft(customer->CITTA, 30) + QLatin1Char(' ') + FitWidthLeft(customer->PROVINCIA, 2);
+    const QString address =
+        QStringLiteral(" ") + Spaces(10) + QLatin1Char(' ') + FitWidthLeft(customer->INDIRIZZO, 30) +
+        QLatin1Char(' ') + FitWidthLeft(customer->CAP, 5) + QLatin1Char(' ') +
+        FitWidthLeft(customer->CITTA, 30) + QLatin1Char(' ') + FitWidthLeft(customer->PROVINCIA, 2);
     const bool hasBank = !customer->BANCA_APPOGGIO.trimmed().isEmpty();
     QString line;
     if (hasBank) {
@@ -125,9 +131,9 @@ bool BankReceiptTextList::PrintRow(const records::TFSCADRecord& row) {
             code.clear();
         }
     }
-    line += code + QLatin1Char(' ') + FormatNumberIt(importo, 11, dec) + QLatin1Char(' ') + rightIn(row.N_DOCUMENTO, 10) +
-            QLatin1Char(' ') + DateText(row.DATA_DOCUMENTO.date()) + QLatin1Char(' ') + FormatNumberIt(totale, 11, dec) +
-            QStringLiteral("   ") + stamp;
+    line += code + QLatin1Char(' ') + FormatNumberIt(importo, 11, dec) + QLatin1Char(' ') +
+            rightIn(row.N_DOCUMENTO, 10) + QLatin1Char(' ') + DateText(row.DATA_DOCUMENTO.date()) +
+            QLatin1Char(' ') + FormatNumberIt(totale, 11, dec) + QStringLiteral("   ") + stamp;
     MyWriteLn(line);
     pageState().linesUsed += hasBank ? 3 : 2;
     return true;

@@ -111,6 +111,32 @@ TEST_F(TextListsRoad, TheScheduleAndItsBankReceiptGoToTheTextPrinter) {
                               "CB"));
 }
 
+TEST_F(TextListsRoad, TheReceiptsDuePrintInTextModeAndStopAtAnUnknownCustomer) {
+    QAction* print = item("StampaRicevuteBancarie1");
+    ASSERT_TRUE(print);
+    const auto run = [&] {
+        whenModal<ReceiptPrintDialog>([](ReceiptPrintDialog* d) {
+            part<QCheckBox>(d, "CBTesto")->setChecked(true);
+            part<QDateEdit>(d, "MeDaData")->setDate(QDate(2026, 4, 1));
+            part<QDateEdit>(d, "MeAData")->setDate(QDate(2026, 4, 30));
+            click(d, "BBConferma");
+        });
+        print->trigger();
+    };
+    run();
+    const QByteArray list = printed();
+    EXPECT_TRUE(list.contains(" RICEVUTE BANCARIE-01         Pag.  1\r\n")) << list.toStdString();
+    EXPECT_TRUE(list.contains(" 30/04/2026 ROSSI SRL")) << list.toStdString();
+    EXPECT_TRUE(list.contains("    1.220,00          1 10/03/2026    1.220,00   \r\n")) << list.toStdString();
+
+    // An instalment of a customer no longer in the table stops the list with its message.
+    ASSERT_EQ(dm->ExecSql(L("seed"), L("update FSCAD set C_CLIENTE = 'C999'")), QString());
+    Messages::clear();
+    run();
+    EXPECT_TRUE(Messages::shownTexts().contains(L("Errore: Cliente C999 SCONOSCIUTO !!")))
+        << Messages::shownTexts().join(L("|")).toStdString();
+}
+
 } // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test
