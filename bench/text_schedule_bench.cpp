@@ -35,18 +35,20 @@ void fill(const QString& path, const QString& password, int rows) {
     p.password = password;
     d.attach(p);
     auto tx = d.begin();
-    d.execute(*tx, QStringLiteral("execute block as declare i int = 0; begin while (i < 1000) do begin "
-                                  "insert into FANAC (C_CLIFOR, RAGIONESOCIALE) values ('C' || lpad(:i, 6, '0'), "
-                                  "'CLIENTE ' || :i || ' SRL'); i = i + 1; end end"));
-    d.execute(*tx, QStringLiteral(
-                       "execute block as declare i int = 0; begin while (i < %1) do begin "
-                       "insert into FSCAD (N_PROGRESSIVO, CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, "
-                       "DESCRIZIONE1, C_CLIENTE, C_FORNITORE, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, "
-                       "IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, VALUTA) values (gen_id(GEN_FSCAD, 1), "
-                       "'BANCA', '01', dateadd(mod(:i, 365) day to date '2026-01-01'), date '2026-01-01', "
-                       "'RATA ' || :i, 'C' || lpad(mod(:i, 1000), 6, '0'), ' ', 'F' || :i, date '2026-01-01', "
-                       "100 + mod(:i, 900), 100 + mod(:i, 900), mod(:i, 7), 'RB30', 'EU'); i = i + 1; end end")
-                       .arg(rows));
+    d.execute(*tx,
+              QStringLiteral("execute block as declare i int = 0; begin while (i < 1000) do begin "
+                             "insert into FANAC (C_CLIFOR, RAGIONESOCIALE) values ('C' || lpad(:i, 6, '0'), "
+                             "'CLIENTE ' || :i || ' SRL'); i = i + 1; end end"));
+    d.execute(*tx,
+              QStringLiteral(
+                  "execute block as declare i int = 0; begin while (i < %1) do begin "
+                  "insert into FSCAD (N_PROGRESSIVO, CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, "
+                  "DESCRIZIONE1, C_CLIENTE, C_FORNITORE, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, "
+                  "IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, VALUTA) values (gen_id(GEN_FSCAD, 1), "
+                  "'BANCA', '01', dateadd(mod(:i, 365) day to date '2026-01-01'), date '2026-01-01', "
+                  "'RATA ' || :i, 'C' || lpad(mod(:i, 1000), 6, '0'), ' ', 'F' || :i, date '2026-01-01', "
+                  "100 + mod(:i, 900), 100 + mod(:i, 900), mod(:i, 7), 'RB30', 'EU'); i = i + 1; end end")
+                  .arg(rows));
     tx->commit();
 }
 
@@ -89,10 +91,12 @@ int main(int argc, char** argv) {
     query.add(QString::fromLatin1(kRows));
     auto list = [&]() -> double {
         QString error;
-        const double ms = timeMs(
-            [&] { error = PrintScheduleTextList(dm, query, Decimal(), QDate(2026, 1, 1), QDate(2026, 12, 31)); });
+        const double ms = timeMs([&] {
+            error = PrintScheduleTextList(dm, query, Decimal(), QDate(2026, 1, 1), QDate(2026, 12, 31));
+        });
         if (!error.isEmpty()) std::fprintf(stderr, "list: %s\n", qPrintable(error));
-        std::printf("    text list: %lld bytes\n", static_cast<long long>(QFile(Settings().TextPrinter).size()));
+        std::printf("    text list: %lld bytes\n",
+                    static_cast<long long>(QFile(Settings().TextPrinter).size()));
         return ms;
     };
     Bare bare(path, target.password());
