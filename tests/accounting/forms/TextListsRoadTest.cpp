@@ -6,10 +6,12 @@
 #include "accounting/forms/ScheduleBrowserForm.h"
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
+#include "app/shell/Operators.h"
 #include "app/shell/StartUp.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "output/forms/PrintLayoutEditor.h"
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
@@ -21,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QFile>
+#include <QLineEdit>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -135,6 +138,41 @@ TEST_F(TextListsRoad, TheReceiptsDuePrintInTextModeAndStopAtAnUnknownCustomer) {
     run();
     EXPECT_TRUE(Messages::shownTexts().contains(L("Errore: Cliente C999 SCONOSCIUTO !!")))
         << Messages::shownTexts().join(L("|")).toStdString();
+}
+
+TEST_F(TextListsRoad, ALayoutsPageLengthIsChangedBehindTheSupervisorPassword) {
+    ASSERT_EQ(
+        dm->ExecSql(L("seed"), L("insert into FCFST (TIPO, POS_Y, POS_X, LEN, CAMPO_ID, MODLEN, TOP, BOTTOM, "
+                                 "DETTAGLI) values ('DDBO', 0, 0, 0, 0, 72, 3, 5, 20)")),
+        QString());
+    // The supervisor chose the password in "Cambio Password" before.
+    ASSERT_EQ(SetGuardPassword(*dm, GuardSupervisor, L("TRIVASOKEGN")), QString());
+    QAction* layouts = item("Configurazionestame1");
+    ASSERT_TRUE(layouts);
+    const auto modlen = [this] {
+        return dm->ReadRows(L("select MODLEN from FCFST where TIPO = 'DDBO'")).at(0).integer(L("MODLEN"));
+    };
+    for (const auto& [typed, kept] : {std::pair{"0", 72}, std::pair{"66", 66}}) {
+        SCOPED_TRACE(typed);
+        whenModalNamed<QDialog>(L("TTFgetPwd"), [](QDialog* d) {
+            d->findChild<QLineEdit*>(L("passwordEdit"))->setText(L("TRIVASOKEGN"));
+            d->accept();
+        });
+        whenModal<PrintLayoutEditor>([typed](PrintLayoutEditor* e) {
+            press(e, Qt::Key_F9);
+            ASSERT_TRUE(editing(*e));
+            typeInto(part<GridEditRow>(e, "masterEditRow"), L("MODLEN"), L(typed));
+            press(e, Qt::Key_F9);
+            if (editing(*e)) {
+                EXPECT_TRUE(Messages::lastText().startsWith(L("Lunghezza pagina (MODLEN) 0")))
+                    << Messages::lastText().toStdString();
+                press(e, Qt::Key_F10);
+            }
+            e->reject();
+        });
+        layouts->trigger();
+        EXPECT_EQ(modlen(), kept);
+    }
 }
 
 } // namespace QUARVO_TEST_FILE
