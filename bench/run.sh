@@ -56,3 +56,9 @@ scripts/build.sh --target order_backlog_bench
 scripts/build.sh --target summary_invoice_bench
 "$BUILD_DIR/bench/summary_invoice_bench" "$@"
 "$BUILD_DIR/bench/summary_invoice_bench" --server "$@"
+
+# The text-mode schedule of 50,000 rows written to a file against a bare read of its rows, on
+# both engines.
+scripts/build.sh --target text_schedule_bench
+"$BUILD_DIR/bench/text_schedule_bench" "$@"
+"$BUILD_DIR/bench/text_schedule_bench" --server "$@"

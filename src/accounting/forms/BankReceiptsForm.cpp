@@ -1,5 +1,7 @@
 #include "accounting/forms/BankReceiptsForm.h"
 
+#include "accounting/AccountingTextLists.h"
+
 #include "accounting/forms/ReceiptPrintDialog.h"
 #include "accounting/forms/RibaFileForm.h"
 #include "accounting/forms/SubAccountsForm.h"
@@ -7,6 +9,7 @@
 #include "app/db/Row.h"
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/util/Messages.h"
 
 #include <QDateEdit>
@@ -115,8 +118,9 @@ BankReceiptsForm::BankReceiptsForm(QWidget* parent) : QDialog(parent) {
     printButton_ = NewBarButton(this, S("BBRICinSCAD"), S("&Stampa Ricevute\r\n in Scadenza"));
     passButton_ = NewBarButton(this, S("BBPassa"), S("&Passa in Prima Nota"));
     changeButton_ = NewBarButton(this, S("BBCambia"), S("&Cambia la banca"));
+    formButton_ = NewBarButton(this, S("BBStModulo"), S("Stampa su &Modulo banca"));
     closeButton_ = NewBarButton(this, S("Button3"), S("&Esci (ALT-F4)  "));
-    for (QPushButton* b : {diskButton_, printButton_, passButton_, changeButton_, closeButton_})
+    for (QPushButton* b : {diskButton_, printButton_, formButton_, passButton_, changeButton_, closeButton_})
         side->addWidget(b);
     middle->addLayout(side, 1);
     v->addLayout(middle, 1);
@@ -158,6 +162,7 @@ BankReceiptsForm::BankReceiptsForm(QWidget* parent) : QDialog(parent) {
             [this] { totalsBand_->setText(S(" SOTTOCONTO:") + currentSubAccount()); });
     connect(diskButton_, &QPushButton::clicked, this, [this] { bankFile(); });
     connect(printButton_, &QPushButton::clicked, this, [this] { printDue(); });
+    connect(formButton_, &QPushButton::clicked, this, [this] { printBankForms(); });
     connect(passButton_, &QPushButton::clicked, this, [this] { passToFirstNote(); });
     connect(changeButton_, &QPushButton::clicked, this, [this] { changeBank(); });
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
@@ -370,6 +375,19 @@ void BankReceiptsForm::printDue() {
         dialog.ShowStampaRicevute(filter_.from, filter_.to);
     else
         dialog.ShowStampaRicevute(QDate(1900, 1, 1), QDate(4999, 12, 31));
+}
+
+void BankReceiptsForm::printBankForms() {
+    if (rows_.empty()) return;
+    const QString sottoconto = currentSubAccount().trimmed();
+    if (sottoconto.isEmpty()) {
+        Messages::warning(S("Selezionare il sottoconto della banca nei totali"));
+        totals_->setFocus();
+        return;
+    }
+    QString message;
+    RunGuarded([&] { message = PrintBankReceiptForms(DM1(), sottoconto, from_->date(), to_->date()); });
+    if (!message.isEmpty()) Messages::warning(message);
 }
 
 } // namespace quarvo

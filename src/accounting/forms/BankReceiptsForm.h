@@ -39,6 +39,7 @@ public:
     void changeBank();      // "&Cambia la banca"
     void bankFile();        // "Disco &RIBA"
     void printDue();        // "&Stampa Ricevute in Scadenza"
+    void printBankForms();  // "Stampa su &Modulo banca": the sub-account's receipts on the bank's forms
 
     const ReceiptMarks& marks() const { return marks_; }
     int rowCount() const;
@@ -70,6 +71,7 @@ private:
     QLabel* totalsFooter_;
     QPushButton* diskButton_;
     QPushButton* printButton_;
+    QPushButton* formButton_;
     QPushButton* passButton_;
     QPushButton* changeButton_;
     QPushButton* closeButton_;

@@ -1,5 +1,6 @@
 #include "accounting/forms/FirstNoteBrowser.h"
 
+#include "accounting/AccountingTextLists.h"
 #include "accounting/CommissionsToPayReport.h"
 #include "accounting/forms/FirstNoteEntryForm.h"
 #include "accounting/forms/FirstNoteTotalsForm.h"
@@ -90,6 +91,9 @@ RecordListConfig firstNoteConfig(const FirstNoteFilter& f) {
     };
     c.actions.push_back({S("printButton"), S("St&Ampa"), {}, [](RecordListForm& list) {
                              static_cast<FirstNoteBrowser&>(list).print();
+                         }});
+    c.actions.push_back({S("printTextButton"), S("Stampa in &Testo"), {}, [](RecordListForm& list) {
+                             static_cast<FirstNoteBrowser&>(list).printText();
                          }});
     return c;
 }
@@ -197,6 +201,22 @@ void FirstNoteBrowser::print() {
         FirstNoteReport(std::move(data), Clock::today(), Settings().VersionText, creditLine()).build());
 }
 
+void FirstNoteBrowser::printText() {
+    if (!hasRows()) return;
+    const int year = Clock::today().year();
+    const auto range = DateDialog::AskDateRange(S("Stampa P.Nota ") + filter_.accountWord(), S("DATA VALUTA"),
+                                                QDate(year, 1, 1), QDate(year, 12, 31));
+    if (!range) return;
+    const QString sottoconto = filter_.kind == S("S") ? filter_.code : QString();
+    QString error;
+    RunGuarded(
+        [&] { error = PrintFirstNoteTextList(DM1(), filter_.bank, sottoconto, range->from, range->to); });
+    if (error.startsWith(S("Movimenti inesistenti")))
+        Messages::warning(error);
+    else if (!error.isEmpty())
+        Messages::error(error);
+}
+
 void FirstNoteBrowser::ShowPrimaNota(bool bank, QWidget* parent) {
     FirstNoteBrowser b({bank, {}, {}}, parent);
     b.setWindowTitle(bank ? S("Prima nota BANCA") : S("Prima nota CASSA"));
@@ -221,7 +241,8 @@ void FirstNoteBrowser::ShowPrimaNotaCliFor(bool bank, const QString& kind, const
             .value_or(QString());
     b.setWindowTitle((bank ? S("Prima nota BANCA: ") : S("Prima nota CASSA: ")) + name.trimmed());
     // A party's note is not printed from here.
-    if (auto* p = b.findChild<QPushButton*>(S("printButton"))) p->setEnabled(false);
+    for (const char* name : {"printButton", "printTextButton"})
+        if (auto* p = b.findChild<QPushButton*>(S(name))) p->setEnabled(false);
     b.exec();
 }
 

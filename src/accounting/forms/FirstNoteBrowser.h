@@ -25,6 +25,7 @@ public:
     const FirstNoteFilter& filter() const { return filter_; }
     void totals(bool general);
     void print();
+    void printText(); // the note on the text printer
 
 private:
     void showParty();

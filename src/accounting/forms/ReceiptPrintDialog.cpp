@@ -1,5 +1,6 @@
 #include "accounting/forms/ReceiptPrintDialog.h"
 
+#include "accounting/AccountingTextLists.h"
 #include "accounting/ReceiptPrints.h"
 #include "accounting/RibaFile.h"
 #include "accounting/ScheduleReport.h"
@@ -14,6 +15,7 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -54,6 +56,10 @@ ReceiptPrintDialog::ReceiptPrintDialog(QWidget* parent) : QDialog(parent) {
     form->addRow(S("Da data"), fromEdit_);
     form->addRow(S("A data "), toEdit_);
     layout->addWidget(period);
+    textMode_ = new QCheckBox(S("Stampa in modo &testo"), this);
+    textMode_->setObjectName(S("CBTesto"));
+    textMode_->setVisible(false);
+    layout->addWidget(textMode_);
     const ConfirmCancelButtons bar =
         AddConfirmCancelBar(this, layout, S("&Stampa"), S("&Annulla"), S("BBConferma"), S("BBAnnulla"));
     confirmButton_ = bar.confirm;
@@ -66,6 +72,7 @@ void ReceiptPrintDialog::prepare(ReceiptPrintMode mode, const QDate& from, const
     const bool editable = mode != ReceiptPrintMode::Distinta;
     fromEdit_->setEnabled(editable);
     toEdit_->setEnabled(editable);
+    textMode_->setVisible(mode != ReceiptPrintMode::Distinta);
     if (mode == ReceiptPrintMode::Distinta)
         setWindowTitle(S(" Stampa ricevute bancarie (Distinta)"));
     else if (mode == ReceiptPrintMode::Schedule)
@@ -119,6 +126,11 @@ void ReceiptPrintDialog::print(const QDate& from, const QDate& to) {
     const QString version = Settings().VersionText;
     switch (mode_) {
     case ReceiptPrintMode::ReceiptsDue: {
+        if (textMode_->isChecked()) {
+            const QString message = PrintBankReceiptTextList(dm, from, to);
+            if (!message.isEmpty()) Messages::warning(message);
+            break;
+        }
         report::PreviewReport(
             ReceiptsDueReport(ReadReceiptsDue(dm, from, to), from, to, today, version).build());
         break;
@@ -136,6 +148,11 @@ void ReceiptPrintDialog::print(const QDate& from, const QDate& to) {
     }
     case ReceiptPrintMode::Schedule: {
         const Decimal opening = SaldoPrecedente(dm, from);
+        if (textMode_->isChecked()) {
+            const QString error = PrintScheduleTextList(dm, query_, opening, from, to);
+            if (!error.isEmpty()) Messages::error(error);
+            break;
+        }
         report::PreviewReport(ScheduleReport(BuildScheduleReportData(dm, query_, opening, from, to), today,
                                              version, creditLine())
                                   .build());

@@ -2,13 +2,16 @@
 
 // "Stampa Ricevute Bancarie" (TFRICBANC): the period dialog in front of the three bank-receipt
 // prints: the presentation list of a bank-receipt file, the receipts falling due, and the
-// payment schedule. Each caller opens it in its own mode; "&Stampa" previews the report.
+// payment schedule. Each caller opens it in its own mode; "&Stampa" previews the report, or
+// prints the receipts due or the schedule on the text printer when "Stampa in modo &testo" is
+// ticked.
 
 #include "app/db/SqlFragment.h"
 
 #include <QDate>
 #include <QDialog>
 
+class QCheckBox;
 class QDateEdit;
 class QPushButton;
 
@@ -44,6 +47,7 @@ private:
     QDateEdit* fromEdit_;
     QDateEdit* toEdit_;
     QPushButton* confirmButton_;
+    QCheckBox* textMode_; // the list on the text printer instead of the preview
     ReceiptPrintMode mode_ = ReceiptPrintMode::ReceiptsDue;
     QString cliente_, sottoconto_, distintaPath_;
     db::SqlFragment query_;

@@ -1,5 +1,10 @@
 #include "output/forms/NetworkPrinterList.h"
 
+#include "app/data/DataSet.h"
+#include "app/framework/forms/gridedit/GridEditRow.h"
+#include "app/util/Messages.h"
+#include "output/text/TextOutput.h"
+
 namespace quarvo {
 
 NetworkPrinterList::NetworkPrinterList(QWidget* parent) : GridEditForm(parent) {
@@ -15,6 +20,16 @@ NetworkPrinterList::NetworkPrinterList(QWidget* parent) : GridEditForm(parent) {
     config.inGridEdit = true;
     config.duplicate = false;
     configure(config);
+}
+
+bool NetworkPrinterList::validateRow(DataSet& main) {
+    if (!GridEditForm::validateRow(main)) return false;
+    const QString column = QStringLiteral("NOME_STAMPANTE");
+    const QString problem = text::PrinterNameProblem(main.text(column));
+    if (problem.isEmpty()) return true;
+    Messages::error(problem);
+    if (GridEditRow* row = masterEditRow()) row->focusColumn(column);
+    return false;
 }
 
 void BrowseStampantiRete(QWidget* parent) {

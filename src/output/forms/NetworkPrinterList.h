@@ -12,6 +12,11 @@ class NetworkPrinterList : public GridEditForm {
     Q_OBJECT
 public:
     explicit NetworkPrinterList(QWidget* parent = nullptr);
+
+protected:
+    // A name is kept only when the text prints can open it: a device or file path, or a queue
+    // of the spooler.
+    bool validateRow(DataSet& main) override;
 };
 
 // The printers table from the main menu.

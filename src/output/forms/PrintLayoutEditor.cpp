@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <utility>
+
 namespace quarvo {
 
 namespace {
@@ -89,6 +91,17 @@ bool PrintLayoutEditor::findField() {
 
 bool PrintLayoutEditor::validateRow(DataSet& main) {
     if (!GridEditForm::validateRow(main)) return false;
+    // The control strings go to the printer as bytes: each must be whole hexadecimal pairs.
+    for (const auto& [column, caption] :
+         {std::pair{"STRSTART", "Codici prima del campo"}, std::pair{"STRSTOP", "Codici dopo il campo"}}) {
+        const QString name = QLatin1String(column);
+        if (text::ControlBytes(main.text(name))) continue;
+        Messages::error(
+            QStringLiteral("%1: \"%2\" non è una sequenza esadecimale valida (coppie di cifre 0-9, A-F)")
+                .arg(QString::fromUtf8(caption), main.text(name).trimmed()));
+        if (GridEditRow* row = masterEditRow()) row->focusColumn(name);
+        return false;
+    }
     // The page length is read from the "DD" row of a layout.
     if (!main.text(QStringLiteral("TIPO")).trimmed().startsWith(QLatin1String("DD"))) return true;
     const QString problem = text::PageLengthProblem(static_cast<int>(main.integer(QStringLiteral("MODLEN"))));

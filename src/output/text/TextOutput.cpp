@@ -2,6 +2,7 @@
 
 #include "app/util/Settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryFile>
@@ -23,6 +24,11 @@ struct Output {
 Output& output() {
     static Output o;
     return o;
+}
+
+QueueLister& queueLister() {
+    static QueueLister l;
+    return l;
 }
 
 PrinterChooser& chooser() {
@@ -53,6 +59,37 @@ void SetPrinterChooser(PrinterChooser c) {
     chooser() = std::move(c);
 }
 
+void SetQueueLister(QueueLister lister) {
+    queueLister() = std::move(lister);
+}
+
+QStringList ConfiguredQueues() {
+    if (queueLister()) return queueLister()();
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-e")});
+    if (!lpstat.waitForStarted(5000) || !lpstat.waitForFinished(10000) || lpstat.exitCode() != 0) return {};
+    QStringList queues;
+    for (const QString& line :
+         QString::fromLocal8Bit(lpstat.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty()) queues << line.trimmed();
+    return queues;
+}
+
+QString PrinterNameProblem(const QString& name) {
+    const QString n = name.trimmed();
+    if (n.isEmpty()) return QStringLiteral("Nome stampante: indicare una coda di stampa o un dispositivo");
+    if (n.contains(QLatin1Char('/'))) {
+        if (QDir::isAbsolutePath(n)) return {};
+        return QStringLiteral("Nome stampante \"%1\": il percorso del dispositivo deve iniziare con \"/\" "
+                              "(es. /dev/usb/lp0)")
+            .arg(n);
+    }
+    if (ConfiguredQueues().contains(n)) return {};
+    return QStringLiteral("Nome stampante \"%1\": non è una coda di stampa configurata né un percorso di "
+                          "dispositivo (es. /dev/usb/lp0)")
+        .arg(n);
+}
+
 bool IsOutputOpen() {
     return device() != nullptr;
 }
@@ -69,6 +106,8 @@ bool OpenNamedPrinter(const QString& name) {
         o.file = std::move(f);
         return true;
     }
+    // Only a queue the spooler knows: any other word would be handed to lp blindly.
+    if (!ConfiguredQueues().contains(name.trimmed())) return false;
     auto spool = std::make_unique<QTemporaryFile>();
     if (!spool->open()) return false;
     o.spool = std::move(spool);

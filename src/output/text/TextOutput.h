@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -33,13 +34,23 @@ constexpr int DefaultPageLength = 72;
 using PrinterChooser = std::function<bool(QString& name)>;
 void SetPrinterChooser(PrinterChooser chooser);
 
+// The queues of the spooler a name may go to. By default "lpstat -e" lists them; a test or a
+// site without CUPS installs its own list.
+using QueueLister = std::function<QStringList()>;
+void SetQueueLister(QueueLister lister);
+QStringList ConfiguredQueues();
+// Empty when the name resolves to an output: an absolute path of a device or file, or a queue
+// of the spooler; else the message that says why not, naming the field "Nome stampante".
+QString PrinterNameProblem(const QString& name);
+
 // Opens the printer the operator chooses (askPrinter) or else the text printer of the
 // settings. False when the choice is cancelled or the open fails.
 bool OpenPrinterPort(bool askPrinter);
 // The text printer of the settings.
 bool OpenLpt1();
-// A name with a "/" is a file or device, opened for writing from its start; any other name is
-// a CUPS queue: the bytes are kept in a temporary file and sent raw when the output closes.
+// A name with a "/" is a file or device, opened for writing from its start; any other name must
+// be a queue of the spooler: the bytes are kept in a temporary file and sent raw when the output
+// closes. False for a name that is neither (nothing is written anywhere).
 bool OpenNamedPrinter(const QString& name);
 bool CloseNamedPrinter();
 // Trial prints go to "zelpr.txt" in the program folder.

@@ -6,10 +6,16 @@
 #include "app/data/DataModule.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Messages.h"
+#include "output/text/TextOutput.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
 
 #include <QLineEdit>
+#include <QStringList>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 using namespace quarvo;
 using namespace quarvo::test;
@@ -19,8 +25,78 @@ namespace QUARVO_TEST_FILE {
 
 class TextPrintSetupTest : public DataModuleTest {
 protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        text::SetQueueLister([] { return QStringList{"ZEBRA"}; });
+    }
+    void TearDown() override {
+        text::SetQueueLister({});
+        DataModuleTest::TearDown();
+    }
     int printers() const { return static_cast<int>(tdb->query("select * from FPRTS").size()); }
+    int layoutRows() const { return static_cast<int>(tdb->query("select * from FCFST").size()); }
 };
+
+// What the text prints could not use is refused at save, naming the field, with the cursor on it
+// and nothing written.
+TEST_F(TextPrintSetupTest, NamesAndLayoutRowsThePrintsCannotUseAreRefusedAtSave) {
+    const struct {
+        const char* what;
+        bool layout;
+        std::vector<std::pair<const char*, const char*>> typed;
+        const char* column;
+        const char* message;
+    } cases[] = {
+        {"unknown queue",
+         false,
+         {{"NOME_STAMPANTE", "LASER_UFFICIO"}},
+         "NOME_STAMPANTE",
+         "Nome stampante \"LASER_UFFICIO\""},
+        {"relative path",
+         false,
+         {{"NOME_STAMPANTE", "dev/lp0"}},
+         "NOME_STAMPANTE",
+         "Nome stampante \"dev/lp0\""},
+        {"odd hex", true, {{"STRSTART", "1B4"}}, "STRSTART", "Codici prima del campo: \"1B4\""},
+        {"not hex", true, {{"STRSTOP", "1BZZ"}}, "STRSTOP", "Codici dopo il campo: \"1BZZ\""},
+        {"page length 0", true, {{"TIPO", "DDBO"}, {"MODLEN", "0"}}, "MODLEN", "Lunghezza pagina (MODLEN) 0"},
+        {"page length 300",
+         true,
+         {{"TIPO", "DDBO"}, {"MODLEN", "300"}},
+         "MODLEN",
+         "Lunghezza pagina (MODLEN) 300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Messages::clear();
+        std::unique_ptr<GridEditForm> form;
+        if (c.layout)
+            form = std::make_unique<PrintLayoutEditor>();
+        else
+            form = std::make_unique<NetworkPrinterList>();
+        form->setMode(EditorMode::Browse);
+        showActive(form.get());
+        press(form.get(), Qt::Key_F8);
+        ASSERT_TRUE(editing(*form));
+        auto* row = part<GridEditRow>(form.get(), "masterEditRow");
+        if (c.layout)
+            for (const auto& [column, value] :
+                 {std::pair{"TIPO", "TEBO"}, std::pair{"POS_Y", "1"}, std::pair{"POS_X", "1"},
+                  std::pair{"CAMPO_ID", "5"}, std::pair{"MODLEN", "72"}})
+                typeInto(row, column, value);
+        for (const auto& [column, value] : c.typed)
+            typeInto(row, column, value);
+        press(form.get(), Qt::Key_F9);
+        EXPECT_TRUE(editing(*form));
+        EXPECT_TRUE(Messages::lastText().startsWith(QString::fromUtf8(c.message)))
+            << Messages::lastText().toStdString();
+        EXPECT_EQ(row->currentColumn(), row->columnOf(c.column));
+        press(form.get(), Qt::Key_Escape);
+        form->hide();
+        EXPECT_EQ(printers(), 0);
+        EXPECT_EQ(layoutRows(), 0);
+    }
+}
 
 TEST_F(TextPrintSetupTest, APrinterAddedInsideAnotherOpenTransactionBelongsToIt) {
     for (const bool outerOpen : {false, true}) {

@@ -63,6 +63,7 @@ protected:
     }
     void TearDown() override {
         text::ClosePrinterPort();
+        text::SetQueueLister({});
         Settings() = saved_;
         CompanyCurrency() = savedCurrency_;
         DataModuleTest::TearDown();
@@ -743,6 +744,10 @@ TEST_F(TextPrintTest, ARawQueueGetsTheBytesThroughTheSpoolerCommand) {
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     Settings().RawQueueCommand = script;
+    // Only a queue the spooler knows is handed to it.
+    text::SetQueueLister([] { return QStringList{L("EPSON_LQ")}; });
+    EXPECT_FALSE(text::OpenNamedPrinter(L("EPSON_LX")));
+    EXPECT_FALSE(text::IsOutputOpen());
     Settings().TextPrinter = L("EPSON_LQ");
     Settings().TextPrinterCodePage = L("CP850");
     pageSetup("BO", 72, 0, 0, 0);

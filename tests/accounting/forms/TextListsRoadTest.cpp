@@ -1,0 +1,180 @@
+// The schedule in text mode and the bank receipts on the bank's pre-printed form, printed to the
+// file printer through the main window's menu on a database the program has just made. The
+// payment terms, the customer and the instalment are what the operator entered before.
+#include "accounting/forms/BankReceiptsForm.h"
+#include "accounting/forms/ReceiptPrintDialog.h"
+#include "accounting/forms/ScheduleBrowserForm.h"
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/shell/Operators.h"
+#include "app/shell/StartUp.h"
+#include "app/shell/forms/MainWindow.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "output/forms/PrintLayoutEditor.h"
+
+#include "support/FormDriver.h"
+#include "support/ModalDriver.h"
+#include "support/ProgramRoad.h"
+#include "support/TestValues.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace quarvo::test {
+namespace {
+namespace QUARVO_TEST_FILE {
+
+class TextListsRoad : public ProgramRoadTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ProgramRoadTest::SetUp());
+        openMainWindow(true);
+        QCoreApplication::processEvents();
+        LoadFirmAndCurrency(*dm);
+        Settings().TextPrinter = dir.filePath(L("stampante.txt"));
+        for (const char* sql :
+             {"insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, N_RATE) "
+              "values ('RB30', 'RI.BA. 30 GG', 'S', 1)",
+              "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROVINCIA, "
+              "PARTITA_IVA, CONTO, C_SOTTOCONTO) values ('C001', 'ROSSI SRL', 'VIA PO 1', "
+              "'20100', 'MILANO', 'MI', '01234567890', 'BANCA', '01')"})
+            ASSERT_EQ(dm->ExecSql(L("seed"), L(sql)), QString());
+        ASSERT_EQ(
+            dm->ExecSql(L("seed"),
+                        L("insert into FSCAD (CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, DATA_VALUTA, "
+                          "DESCRIZIONE1, C_CLIENTE, C_FORNITORE, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, "
+                          "IMPORTO_ATTIVO, IMPORTO_PASSIVO, C_PAGAMENTO, T_INSERIMENTO, VALUTA) values "
+                          "('BANCA', '01', '2026-04-30', '2026-03-10', '2026-04-30', 'RATA', 'C001', ' ', "
+                          "'1', '2026-03-10', 1220, 1220, 0, 'RB30', 'D', ?)"),
+                        {ValutaDitta()}),
+            QString());
+    }
+    QAction* item(const char* name) {
+        QAction* a = w->menuItem(L(name));
+        EXPECT_TRUE(a && a->isEnabled() && a->isVisible()) << name;
+        return a;
+    }
+    QByteArray printed() const {
+        QFile f(Settings().TextPrinter);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(TextListsRoad, TheScheduleAndItsBankReceiptGoToTheTextPrinter) {
+    QAction* schedule = item("Scadenzario2");
+    ASSERT_TRUE(schedule);
+    whenModal<ScheduleBrowserForm>([](ScheduleBrowserForm* f) {
+        whenModal<ReceiptPrintDialog>([](ReceiptPrintDialog* d) {
+            auto* textMode = part<QCheckBox>(d, "CBTesto");
+            EXPECT_TRUE(textMode->isVisible());
+            textMode->setChecked(true);
+            part<QDateEdit>(d, "MeDaData")->setDate(QDate(2026, 4, 1));
+            part<QDateEdit>(d, "MeAData")->setDate(QDate(2026, 4, 30));
+            click(d, "BBConferma");
+        });
+        click(f, "BBStampa");
+        f->reject();
+    });
+    schedule->trigger();
+    const QByteArray list = printed();
+    EXPECT_TRUE(list.contains("          SCADENZARIO          01/04/2026-30/04/2026    Pag.   1\r\n"))
+        << list.toStdString();
+    EXPECT_TRUE(list.contains("       Totale SALDO PRECEDENTE:           0,00\r\n"));
+    EXPECT_TRUE(list.contains("30/04/2026 Cli/For: C001      ROSSI SRL"));
+    EXPECT_TRUE(list.contains("           Rif.Doc:          1 10/03/2026    1.220,00"));
+    EXPECT_TRUE(list.endsWith("\r\n\f")) << list.right(10).toHex().toStdString();
+
+    QAction* receipts = item("RicevuteBancarie2");
+    ASSERT_TRUE(receipts);
+    whenModal<BankReceiptsForm>([](BankReceiptsForm* f) {
+        auto* totals = part<QTableWidget>(f, "cxGrid1");
+        ASSERT_EQ(totals->rowCount(), 1);
+        totals->setCurrentCell(0, 0);
+        click(f, "BBStModulo");
+        for (const QString& m : Messages::shownTexts())
+            EXPECT_FALSE(m.startsWith(L("Errore")) || m.startsWith(L("Archivio"))) << m.toStdString();
+        f->reject();
+    });
+    receipts->trigger();
+    const QByteArray form = printed();
+    EXPECT_TRUE(form.startsWith("\x1B"
+                                "C\x18\x0F"))
+        << form.left(10).toHex().toStdString();
+    EXPECT_TRUE(form.contains("10032026/1    "));
+    EXPECT_TRUE(form.contains("ROSSI SRL"));
+    EXPECT_TRUE(form.endsWith("\x12\x0C\x1B"
+                              "CB"));
+}
+
+TEST_F(TextListsRoad, TheReceiptsDuePrintInTextModeAndStopAtAnUnknownCustomer) {
+    QAction* print = item("StampaRicevuteBancarie1");
+    ASSERT_TRUE(print);
+    const auto run = [&] {
+        whenModal<ReceiptPrintDialog>([](ReceiptPrintDialog* d) {
+            part<QCheckBox>(d, "CBTesto")->setChecked(true);
+            part<QDateEdit>(d, "MeDaData")->setDate(QDate(2026, 4, 1));
+            part<QDateEdit>(d, "MeAData")->setDate(QDate(2026, 4, 30));
+            click(d, "BBConferma");
+        });
+        print->trigger();
+    };
+    run();
+    const QByteArray list = printed();
+    EXPECT_TRUE(list.contains(" RICEVUTE BANCARIE-01         Pag.  1\r\n")) << list.toStdString();
+    EXPECT_TRUE(list.contains(" 30/04/2026 ROSSI SRL")) << list.toStdString();
+    EXPECT_TRUE(list.contains("    1.220,00          1 10/03/2026    1.220,00   \r\n")) << list.toStdString();
+
+    // An instalment of a customer no longer in the table stops the list with its message.
+    ASSERT_EQ(dm->ExecSql(L("seed"), L("update FSCAD set C_CLIENTE = 'C999'")), QString());
+    Messages::clear();
+    run();
+    EXPECT_TRUE(Messages::shownTexts().contains(L("Errore: Cliente C999 SCONOSCIUTO !!")))
+        << Messages::shownTexts().join(L("|")).toStdString();
+}
+
+TEST_F(TextListsRoad, ALayoutsPageLengthIsChangedBehindTheSupervisorPassword) {
+    ASSERT_EQ(
+        dm->ExecSql(L("seed"), L("insert into FCFST (TIPO, POS_Y, POS_X, LEN, CAMPO_ID, MODLEN, TOP, BOTTOM, "
+                                 "DETTAGLI) values ('DDBO', 0, 0, 0, 0, 72, 3, 5, 20)")),
+        QString());
+    // The supervisor chose the password in "Cambio Password" before.
+    ASSERT_EQ(SetGuardPassword(*dm, GuardSupervisor, L("TRIVASOKEGN")), QString());
+    QAction* layouts = item("Configurazionestame1");
+    ASSERT_TRUE(layouts);
+    const auto modlen = [this] {
+        return dm->ReadRows(L("select MODLEN from FCFST where TIPO = 'DDBO'")).at(0).integer(L("MODLEN"));
+    };
+    for (const auto& [typed, kept] : {std::pair{"0", 72}, std::pair{"66", 66}}) {
+        SCOPED_TRACE(typed);
+        whenModalNamed<QDialog>(L("TTFgetPwd"), [](QDialog* d) {
+            d->findChild<QLineEdit*>(L("passwordEdit"))->setText(L("TRIVASOKEGN"));
+            d->accept();
+        });
+        whenModal<PrintLayoutEditor>([typed](PrintLayoutEditor* e) {
+            press(e, Qt::Key_F9);
+            ASSERT_TRUE(editing(*e));
+            typeInto(part<GridEditRow>(e, "masterEditRow"), L("MODLEN"), L(typed));
+            press(e, Qt::Key_F9);
+            if (editing(*e)) {
+                EXPECT_TRUE(Messages::lastText().startsWith(L("Lunghezza pagina (MODLEN) 0")))
+                    << Messages::lastText().toStdString();
+                press(e, Qt::Key_F10);
+            }
+            e->reject();
+        });
+        layouts->trigger();
+        EXPECT_EQ(modlen(), kept);
+    }
+}
+
+} // namespace QUARVO_TEST_FILE
+} // namespace
+} // namespace quarvo::test
