@@ -16,11 +16,11 @@ ProductClassCard::ProductClassCard(QWidget* parent) : CodeTableCard(parent) {
     setWindowTitle(QStringLiteral("Classe prodotto"));
     codeEdit = addTextBox(QStringLiteral("CODICE"), QStringLiteral("Codice"), 5, BoxRole::Key);
     descriptionEdit = addTextBox(QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione"), 50);
-    addTextBox(QStringLiteral("NOTES"), QStringLiteral("NoteS"), 2);
-    addTextBox(QStringLiteral("MOVIMENTA"), QStringLiteral("Movimenta"), 2);
+    addTextBox(QStringLiteral("NOTES"), QStringLiteral("Note (S/N)"), 2);
+    addTextBox(QStringLiteral("MOVIMENTA"), QStringLiteral("Movimenta (S/N)"), 2);
     addTextBox(QStringLiteral("TIPO"), QStringLiteral("Tipo"), 2);
-    addTextBox(QStringLiteral("CODSOT"), QStringLiteral("CodSot"), 7);
-    addDateTimeBox(QStringLiteral("DATAREG"), QStringLiteral("DataReg"));
+    addTextBox(QStringLiteral("CODSOT"), QStringLiteral("Cod. sottoclasse"), 7);
+    addDateTimeBox(QStringLiteral("DATAREG"), QStringLiteral("Data registrazione"));
     addTextBox(QStringLiteral("UTENTE"), QStringLiteral("Utente"), 5);
 }
 
