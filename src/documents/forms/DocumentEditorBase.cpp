@@ -136,15 +136,17 @@ bool DocumentEditorBase::enterBodyForLines() {
 }
 
 bool DocumentEditorBase::confirmStockLineChange() {
-    return Messages::ask(QStringLiteral("Attenzione: \r\n\r\nLa modifica del codice articolo o della quantità   \r\n"
-                                        "comporta la rettifica manuale delle quantità in    \r\n"
-                                        "giacenza dell'articolo o degli articoli coinvolti.\r\n\r\n"
-                                        "Vuoi comunque effettare la modifica ?"),
-                         false, Messages::Answer::No) == Messages::Answer::Yes;
+    return Messages::ask(
+               QStringLiteral("Attenzione: \r\n\r\nLa modifica del codice articolo o della quantità   \r\n"
+                              "comporta la rettifica manuale delle quantità in    \r\n"
+                              "giacenza dell'articolo o degli articoli coinvolti.\r\n\r\n"
+                              "Vuoi comunque effettare la modifica ?"),
+               false, Messages::Answer::No) == Messages::Answer::Yes;
 }
 
 bool DocumentEditorBase::confirmLineDeletion() {
-    return Messages::ask(S("Conferma eliminazione riga ?"), false, Messages::Answer::No) == Messages::Answer::Yes;
+    return Messages::ask(S("Conferma eliminazione riga ?"), false, Messages::Answer::No) ==
+           Messages::Answer::Yes;
 }
 
 // ---- save ----
@@ -203,6 +205,9 @@ void DocumentEditorBase::runCheck(const QString& column) {
         document_.CheckTransportMeans();
     } else if (is("PORTO")) {
         document_.CheckPort();
+    } else if (is("BOLLI")) {
+        QString message;
+        if (!rules.StampDutyLeft(message)) Messages::error(message);
     } else if (columnChecks_.bankCodes && is("BANCA_ABI_CAB")) {
         bank.CheckAbiCab();
     } else if (columnChecks_.bankCodes && is("BANCA_CIN")) {

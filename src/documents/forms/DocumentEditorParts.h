@@ -300,8 +300,8 @@ protected:
     void setHeadField(const QString& column, const QVariant& value);
     QString headDisplay(const QString& box) const;
     // The check of a column after a change: the editor's own (checkOwnColumn), else the one
-    // every head has alike; then the bank's messages (see columnChecks_) and refresh(), unless
-    // the check ended otherwise.
+    // every head has alike (payment, bank, nationality, transport, expenses, stamp duty); then the bank's
+    // messages (see columnChecks_) and refresh(), unless the check ended otherwise.
     void runCheck(const QString& column);
     enum class ColumnCheck {
         NotOwn,  // none of the editor's own columns

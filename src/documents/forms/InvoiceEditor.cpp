@@ -350,11 +350,6 @@ DocumentEditorBase::ColumnCheck InvoiceEditor::checkOwnColumn(const QString& col
         partyLeft();
         return ColumnCheck::Ended;
     }
-    if (column == QLatin1String("BOLLI")) {
-        QString message;
-        if (!session_.StampDutyLeft(message)) Messages::error(message);
-        return ColumnCheck::Checked;
-    }
     return ColumnCheck::NotOwn;
 }
 

@@ -43,6 +43,8 @@ QString S(const char* text) {
 OrderEditor::OrderEditor(DataModule& dm, QWidget* parent)
     : DocumentEditorBase(session_, parent), dm_(dm), session_(dm) {
     buildEditor(S("FDOCORD"), S("Ordine"), {1100, 680}, true);
+    // The bank codes are checked when left.
+    columnChecks_.bankCodes = true;
 }
 
 OrderEditor::~OrderEditor() = default;

@@ -249,11 +249,6 @@ DocumentEditorBase::ColumnCheck OrderRowsEditor::checkOwnColumn(const QString& c
         focusBox(morfield::Destination);
         return ColumnCheck::Ended;
     }
-    if (column == QLatin1String("BOLLI")) {
-        QString message;
-        if (!session_.StampDutyLeft(message)) Messages::error(message);
-        return ColumnCheck::Checked;
-    }
     return ColumnCheck::NotOwn;
 }
 
