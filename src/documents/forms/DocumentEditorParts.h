@@ -196,15 +196,17 @@ template <class Editor> bool NewDocumentOfType(const QString& code, QWidget* par
 // to open them, the two pages, the lines grid, the picks both heads make alike, and closing
 // through reject() after the question.
 //
-// What a new document's editor supplies: its session (handed to this base), buildEditor() from
-// its constructor with its three builders: its head page (buildHeadPage, with addEdit /
-// addLookup / addDisplay / addPaymentBox / addExpenseBox / addTransportPanel, setting the shared
-// boxes below), its body page (buildBodyPage, addLinesPage), its bottom (buildBottom, with
-// addWaitNotice or addBottomPanel); the buttons its keys press (keyButtons), the lock of its key
-// boxes (LockDocumentKey), the checks of the columns only it has (checkOwnColumn), what
-// refresh() shows beyond refreshHead() and showLines() beyond the grid, the taxed rate's check
-// (taxedRateLeft), and its own line sources and save, ending in lineStored / enterNewLines and
-// closeAfterSave.
+// What a new document's editor supplies: its session (handed to this base); its entries
+// (DocumentEditorEntries over its OpenNew / OpenExisting, each ending in enterDocument, and
+// afterEntry for what it shows of a document just opened); buildEditor() from its constructor
+// (with columnChecks_ where its checks differ) and its three builders: the head page
+// (buildHeadPage, with addEdit / addLookup / addDisplay / addPaymentBox / addExpenseBox /
+// addTransportPanel, setting the shared boxes below), the body page (buildBodyPage,
+// addLinesPage) and the bottom (buildBottom, with addWaitNotice or addBottomPanel); the buttons
+// its keys press (keyButtons), the lock of its key boxes (LockDocumentKey), the checks of the
+// columns only it has (checkOwnColumn), what refresh() shows beyond refreshHead() and
+// showLines() beyond the grid, the taxed rate's check (taxedRateLeft); and its own line sources
+// and save, ending in lineStored / enterNewLines and closeAfterSave.
 class DocumentEditorBase : public QDialog {
 public:
     // `session` is the derived editor's own; it is used only once the editor is made.
