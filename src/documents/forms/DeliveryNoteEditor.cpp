@@ -56,53 +56,38 @@ const QString NoDate = S("30/12/1899");
 
 DeliveryNoteEditor::DeliveryNoteEditor(DataModule& dm, QWidget* parent)
     : DocumentEditorBase(session_, parent), dm_(dm), session_(dm) {
-    setObjectName(S("TFDOCBOL"));
     sources_ = std::make_unique<DeliveryNoteSourceActions>(*this);
     sources_->setReferenceLineWriter([this](const QString& text) {
         const bool ok =
             session_.AddReferenceLine(session_.lineCounterRef(), text, QString(), QString(), Clock::now());
-        fillGrid(session_.lines().recordCount() - 1);
+        showLines(session_.lines().recordCount() - 1);
         return ok;
     });
-    buildPages([this](QWidget* page) { buildHeadPage(page); }, [this](QWidget* page) { buildBodyPage(page); },
-               [this](QBoxLayout* layout) { buildBottom(layout); }, {});
-    resize(1000, 680);
+    buildEditor(S("TFDOCBOL"), QString(), {1000, 680}, false);
 }
 
-DeliveryNoteEditor::~DeliveryNoteEditor() {
-    DisconnectFromChildren(this);
-}
+DeliveryNoteEditor::~DeliveryNoteEditor() = default;
 
 // ---- layout ----
 
 void DeliveryNoteEditor::buildHeadPage(QWidget* page) {
     auto* grid = new QGridLayout(page);
-    int row = 0;
-    const auto put = [&](const QString& caption, QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) {
-        auto* l = new QLabel(caption, page);
-        grid->addWidget(l, row, 0);
-        grid->addWidget(a, row, 1);
-        if (b) grid->addWidget(b, row, 2);
-        if (c) grid->addWidget(c, row, 3);
-        ++row;
-        return l;
-    };
+    HeadRows rows{page, grid};
 
-    auto* party = addLookup(dnfield::Party, S("C_CLIFOR"), 15, [this] { pickParty(); });
-    put(S("Cliente"), party, addDisplay(dnfield::PartyName));
-    partyLabel_ = qobject_cast<QLabel*>(grid->itemAtPosition(row - 1, 0)->widget());
+    auto* party = addLookup(dnfield::Party, S("C_CLIFOR"), 15, [this] { pickPartyByLookup(); });
+    partyLabel_ = rows.put(S("Cliente"), party, addDisplay(dnfield::PartyName));
     partyLabel_->setObjectName(S("partyLabel"));
     auto* number = addEdit(S("EditN_Documento"), S("N_DOCUMENTO"));
     number->setReadOnly(true);
-    put(S("Data / Numero"), addDate(this, S("EditD_Documento"), S("D_DOCUMENTO")), number);
-    put(S("Sconto %"), addEdit(S("EditSconto"), S("SCONTO"), Kind::Number));
-    put(S("Ns. / Vs. riferimento"), addEdit(S("DBNS_RIFERIMENTO"), S("NS_RIFERIMENTO"), Kind::Text, 40),
-        addEdit(S("DBVS_RIFERIMENTO"), S("VS_RIFERIMENTO"), Kind::Text, 40));
-    put(S("Ordine / Data"), addEdit(S("EditN_Ordine"), S("N_ORDINE"), Kind::Text, 32),
-        addDate(this, S("EditD_Ordine"), S("D_ORDINE")));
-    put(S("Note"), addEdit(S("note1Edit"), S("NOTA1"), Kind::Text, 80));
-    put(QString(), addEdit(S("note2Edit"), S("NOTA2"), Kind::Text, 80));
-    put(S("Nazionalita'"), addNationalityBox(page), addDisplay(dnfield::NationalityText));
+    rows.put(S("Data / Numero"), addDate(this, S("EditD_Documento"), S("D_DOCUMENTO")), number);
+    rows.put(S("Sconto %"), addEdit(S("EditSconto"), S("SCONTO"), Kind::Number));
+    rows.put(S("Ns. / Vs. riferimento"), addEdit(S("DBNS_RIFERIMENTO"), S("NS_RIFERIMENTO"), Kind::Text, 40),
+             addEdit(S("DBVS_RIFERIMENTO"), S("VS_RIFERIMENTO"), Kind::Text, 40));
+    rows.put(S("Ordine / Data"), addEdit(S("EditN_Ordine"), S("N_ORDINE"), Kind::Text, 32),
+             addDate(this, S("EditD_Ordine"), S("D_ORDINE")));
+    rows.put(S("Note"), addEdit(S("note1Edit"), S("NOTA1"), Kind::Text, 80));
+    rows.put(QString(), addEdit(S("note2Edit"), S("NOTA2"), Kind::Text, 80));
+    rows.put(S("Nazionalita'"), addNationalityBox(page), addDisplay(dnfield::NationalityText));
 
     // Payment and bank.
     auto* pay = addPaymentBox(page, dnfield::Cin, [this] { pickPayment(); }).grid;
@@ -113,8 +98,7 @@ void DeliveryNoteEditor::buildHeadPage(QWidget* page) {
     pay->addWidget(addEdit(S("EditBanca_swift"), S("BANCA_SWIFT"), Kind::Text, 15), 6, 1);
     grid->addWidget(paymentPanel_, 0, 4, 7, 3);
 
-    grid->addWidget(addTransportPanel(page), row, 0, 1, 4);
-    ++row;
+    grid->addWidget(addTransportPanel(page), rows.row++, 0, 1, 4);
 
     // Expenses and the taxable total: the base keeps them in sight under the pages.
     const ExpenseBox expenses = addExpenseBox(page, S("Spese NO Iva"));
@@ -126,8 +110,8 @@ void DeliveryNoteEditor::buildHeadPage(QWidget* page) {
     eg->addWidget(taxable_, 2, 1);
 
     // Price print choice and operator.
-    grid->addWidget(addPricePrintBox(page), row, 0, 1, 2);
-    grid->addWidget(addOperatorPanel(page), row, 2, 1, 3);
+    grid->addWidget(addPricePrintBox(page), rows.row, 0, 1, 2);
+    grid->addWidget(addOperatorPanel(page), rows.row, 2, 1, 3);
 }
 
 void DeliveryNoteEditor::buildBodyPage(QWidget* page) {
@@ -138,7 +122,7 @@ void DeliveryNoteEditor::buildBodyPage(QWidget* page) {
                   .modify = [this] { ModifyCurrentLine(); }});
 }
 
-void DeliveryNoteEditor::buildBottom(QLayout* layout) {
+void DeliveryNoteEditor::buildBottom(QBoxLayout* layout) {
     auto* bar = new QHBoxLayout;
     insertButton_ = AddBarButton(this, bar, S("Bdaproduzione"), S("Articoli  (INS)"));
     // The other sources of lines. Restock and the materials on account are enabled per
@@ -168,33 +152,22 @@ void DeliveryNoteEditor::buildBottom(QLayout* layout) {
     connect(insertButton_, &QPushButton::clicked, this, [this] { AddLines(); });
     connect(saveButton_, &QPushButton::clicked, this, [this] { ArchiveDocument(true); });
     connect(printButton_, &QPushButton::clicked, this, [this] { ArchiveDocument(false); });
-    wait_ = new QLabel(this);
-    wait_->setObjectName(S("lblWait"));
-    wait_->hide();
-    bottomPanel_ = new QWidget(this);
-    bottomPanel_->setObjectName(S("PanelBottom"));
-    bottomPanel_->setLayout(bar);
-    static_cast<QBoxLayout*>(layout)->addWidget(wait_);
-    static_cast<QBoxLayout*>(layout)->addWidget(bottomPanel_);
+    addBottomPanel(layout, bar);
 }
 
 // ---- entries ----
 
 bool DeliveryNoteEditor::OpenNew(const records::TFTIPDOCRecord& type) {
-    if (!session_.StartNew(type)) return false;
+    if (!enterDocument(session_.StartNew(type), false)) return false;
     setWindowTitle(type.CODICE.trimmed() + S(" - ") + type.DESCRIZIONE.trimmed());
-    LockDocumentKey(false);
-    afterEntry();
     focusBox(Settings().SwGestioneOperatori ? dnfield::Password : dnfield::Party);
     return true;
 }
 
 bool DeliveryNoteEditor::OpenExisting(const DeliveryNoteKey& key, bool ownTransaction) {
-    if (!session_.StartExisting(key, ownTransaction)) return false;
+    if (!enterDocument(session_.StartExisting(key, ownTransaction), true)) return false;
     const auto& type = session_.type();
     setWindowTitle(S("Modifica ") + type.CODICE.trimmed() + S(" - ") + type.DESCRIZIONE.trimmed());
-    LockDocumentKey(true);
-    afterEntry();
     sources_->SuggestMonthlyPlan();
     return true;
 }
@@ -208,45 +181,19 @@ void DeliveryNoteEditor::afterEntry() {
     materialsButton_->setEnabled(session_.materialsEnabled());
     ShowHeadPage();
     refresh();
-    fillGrid(0);
-}
-
-bool DeliveryNoteEditor::NewDocument(const records::TFTIPDOCRecord& type, QWidget* parent) {
-    return OpenAndRunEditor<DeliveryNoteEditor>([&](DeliveryNoteEditor& e) { return e.OpenNew(type); }, true,
-                                                parent);
-}
-
-bool DeliveryNoteEditor::EditDocument(const DeliveryNoteKey& key, QWidget* parent) {
-    return OpenAndRunEditor<DeliveryNoteEditor>(
-        [&](DeliveryNoteEditor& e) { return e.OpenExisting(key, true); }, true, parent);
-}
-
-bool DeliveryNoteEditor::EditDocumentInCallerTransaction(const DeliveryNoteKey& key, QWidget* parent) {
-    return OpenAndRunEditor<DeliveryNoteEditor>(
-        [&](DeliveryNoteEditor& e) { return e.OpenExisting(key, false); }, false, parent);
+    showLines(0);
 }
 
 bool NewDeliveryNote(const QString& code, QWidget* parent) {
-    const auto type = DocumentTypeForNew(code);
-    return type && DeliveryNoteEditor::NewDocument(*type, parent);
+    return NewDocumentOfType<DeliveryNoteEditor>(code, parent);
 }
 
-// ---- pages and keys ----
+// ---- pages ----
 
 void DeliveryNoteEditor::LockDocumentKey(bool lock) {
-    for (const QString& name : {dnfield::Party, S("EditD_Documento"), S("EditN_Documento")}) {
-        if (auto* w = findChild<QWidget*>(name)) {
-            w->setEnabled(!lock);
-            w->setFocusPolicy(lock ? Qt::NoFocus : Qt::StrongFocus);
-        }
-    }
+    for (const QString& name : {dnfield::Party, S("EditD_Documento"), S("EditN_Documento")})
+        enableBox(name, !lock);
     if (auto* f = lookups_.value(S("C_CLIFOR"))) f->setEnabled(!lock);
-}
-
-void DeliveryNoteEditor::keyPressEvent(QKeyEvent* event) {
-    if (handleEditorKey(event, {saveButton_, printButton_, insertButton_, modifyButton_, deleteButton_}))
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void DeliveryNoteEditor::ShowWait(bool busy, const QString& text) {
@@ -271,21 +218,7 @@ void DeliveryNoteEditor::ArchiveDocument(bool noPrint) {
         return sources_->UpdateMonthlyPlan();
     };
     const DeliveryNoteSaveResult r = SaveDeliveryNote(session_, options, hooks);
-    switch (r.outcome) {
-    case DeliveryNoteSaveResult::Outcome::Saved:
-        closing_ = true;
-        accept();
-        closing_ = false;
-        return;
-    case DeliveryNoteSaveResult::Outcome::Cancelled:
-        closing_ = true;
-        session_.Close();
-        QDialog::reject();
-        closing_ = false;
-        return;
-    case DeliveryNoteSaveResult::Outcome::StaysOpen:
-        break;
-    }
+    if (closeAfterSave(r)) return;
     refresh();
     refreshLines();
     showStepResult(docsteps::SaveValidation(r));
@@ -293,44 +226,11 @@ void DeliveryNoteEditor::ArchiveDocument(bool noPrint) {
 
 // ---- fields ----
 
-void DeliveryNoteEditor::runCheck(const QString& column) {
-    if (column == QLatin1String("C_CLIFOR")) {
-        session_.PartyChanged();
-        if (session_.type().CF.trimmed() != QLatin1String("C")) sources_->SuggestMonthlyPlan();
-    } else if (column == QLatin1String("CO_PAGAMENTO")) {
-        session_.CheckPayment();
-    } else if (column == QLatin1String("BANCA_APPOGGIO")) {
-        session_.CheckBank();
-    } else if (column == QLatin1String("BANCA_AGENZIA")) {
-        session_.CheckBankBranch();
-    } else if (column == QLatin1String("L_DESTINAZIONE")) {
-        session_.CheckDestination();
-    } else if (column == QLatin1String("C_VETTORE")) {
-        session_.CheckCarrier();
-    } else if (column == QLatin1String("A_MEZZO")) {
-        session_.CheckTransportMeans();
-    } else if (column == QLatin1String("PORTO")) {
-        session_.CheckPort();
-    } else if (column == QLatin1String("RIF_BANCA")) {
-        session_.CheckBankReference();
-    } else if (column == QLatin1String("NAZIONALITA")) {
-        session_.CheckNationality();
-    } else if (column == QLatin1String("TIP_SPESAN")) {
-        session_.CheckExemptExpenseType();
-    } else if (column == QLatin1String("TIP_SPESAI")) {
-        session_.CheckTaxedExpenseType();
-    } else if (column == QLatin1String("SPESE_NOIVA") || column == QLatin1String("SPESE_IVA")) {
-        const ExpenseKind kind =
-            column == QLatin1String("SPESE_NOIVA") ? ExpenseKind::Exempt : ExpenseKind::Taxed;
-        if (session_.ExpenseAmountLeft(kind)) {
-            refresh();
-            focusBox(kind == ExpenseKind::Exempt ? dnfield::ExemptType : dnfield::TaxedType);
-            return;
-        }
-    }
-    for (const auto& m : session_.bankControl().takeMessages())
-        Messages::error(m.text);
-    refresh();
+DocumentEditorBase::ColumnCheck DeliveryNoteEditor::checkOwnColumn(const QString& column) {
+    if (column != QLatin1String("C_CLIFOR")) return ColumnCheck::NotOwn;
+    session_.PartyChanged();
+    if (session_.type().CF.trimmed() != QLatin1String("C")) sources_->SuggestMonthlyPlan();
+    return ColumnCheck::Checked;
 }
 
 void DeliveryNoteEditor::refresh() {
@@ -341,10 +241,10 @@ void DeliveryNoteEditor::refresh() {
 
 void DeliveryNoteEditor::refreshLines() {
     session_.RefreshLines();
-    fillGrid(0);
+    showLines(0);
 }
 
-void DeliveryNoteEditor::fillGrid(int current) {
+void DeliveryNoteEditor::showLines(int current) {
     fillLinesGrid(current);
     taxable_->setText(session_.taxableTotal().normalized().toString());
 }
@@ -374,53 +274,37 @@ void DeliveryNoteEditor::AddLines() {
         session_.LockExpensesForExemption();
         refresh();
     }
-    bool failed = false;
-    for (;;) {
-        const auto line = NewLine(session_.lineHead(), session_.BlankLine(), this);
-        if (!line) break;
-        if (!StoreLine(*line)) failed = true;
-    }
     // A line that could not be stored ends the edit (with its question).
-    if (failed) reject();
+    if (!enterNewLines([this] { return NewLine(session_.lineHead(), session_.BlankLine(), this); },
+                       [this](const DocumentLine& line) { return StoreLine(line); }, false))
+        reject();
 }
 
 bool DeliveryNoteEditor::StoreLine(const DocumentLine& line) {
-    const bool ok = session_.StoreNewLine(line);
-    if (!ok) Messages::error(S("Errore in acquisizione dettaglio !"));
-    fillGrid(session_.lines().recordCount() - 1);
+    const bool ok = lineStored(session_.StoreNewLine(line));
     LockDocumentKey(true);
     return ok;
 }
 
 void DeliveryNoteEditor::ModifyCurrentLine() {
-    const int index = grid_->currentRow();
-    if (session_.lines().recordCount() == 0 || index < 0) return;
-    if (session_.ChangeNeedsStockQuestion(index) &&
-        Messages::ask(
-            QStringLiteral("Attenzione: \r\n\r\nLa modifica del codice articolo o della quantità   \r\n"
-                           "comporta la rettifica manuale delle quantità in    \r\n"
-                           "giacenza dell'articolo o degli articoli coinvolti.\r\n\r\n"
-                           "Vuoi comunque effettare la modifica ?"),
-            false, Messages::Answer::No) != Messages::Answer::Yes)
-        return;
+    const int index = currentLine();
+    if (index < 0) return;
+    if (session_.ChangeNeedsStockQuestion(index) && !confirmStockLineChange()) return;
     const auto edited = EditLine(session_.lineHead(), session_.LineRecordAt(index), this);
     if (!edited) return;
     session_.ModifyLine(index, *edited);
-    fillGrid(index);
+    showLines(index);
 }
 
 void DeliveryNoteEditor::DeleteCurrentLine() {
-    const int index = grid_->currentRow();
-    if (session_.lines().recordCount() == 0 || index < 0) return;
-    if (Messages::ask(S("Conferma eliminazione riga ?"), false, Messages::Answer::No) !=
-        Messages::Answer::Yes)
-        return;
+    const int index = currentLine();
+    if (index < 0 || !confirmLineDeletion()) return;
     deleteButton_->setEnabled(false);
     modifyButton_->setEnabled(false);
     session_.DeleteLine(index);
     deleteButton_->setEnabled(true);
     modifyButton_->setEnabled(true);
-    fillGrid(index);
+    showLines(index);
 }
 
 // ---- picks ----
@@ -428,20 +312,7 @@ void DeliveryNoteEditor::DeleteCurrentLine() {
 void DeliveryNoteEditor::ShowPurchasedArticles() {
     // The register is kept for customers only.
     if (!session_.isCustomerType()) return;
-    if (!session_.PartyChanged()) {
-        Messages::error(S("Cliente errato !"));
-        return;
-    }
-    refresh();
-    ShowForCustomer(session_.field(S("C_CLIFOR")), session_.displays().value(dnfield::PartyName), this);
-}
-
-void DeliveryNoteEditor::pickParty() {
-    const auto c = session_.isCustomerType() ? ZoomFanacCustomer(S("Clienti"), this)
-                                             : ZoomFanafSupplier(S("10"), S("ANAGRAFICA FORNITORI"), this);
-    if (!c) return;
-    session_.setField(S("C_CLIFOR"), c->code.trimmed());
-    runCheck(S("C_CLIFOR"));
+    showPurchasedArticles([this] { return session_.PartyChanged(); });
 }
 
 } // namespace quarvo

@@ -9,43 +9,23 @@
 #include "documents/DeliveryNoteSession.h"
 #include "documents/forms/DocumentEditorParts.h"
 
-#include <QDialog>
-
-#include <QHash>
-#include <QString>
 #include <memory>
 
-#include <functional>
-#include <vector>
-
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QPushButton;
-class QTableWidget;
-class QTabWidget;
-class QWidget;
 
 namespace quarvo {
 
 class DeliveryNoteSourceActions;
-
 class DataModule;
-class LookupField;
 
-class DeliveryNoteEditor : public DocumentEditorBase {
+class DeliveryNoteEditor : public DocumentEditorBase,
+                           public DocumentEditorEntries<DeliveryNoteEditor, DeliveryNoteKey> {
     Q_OBJECT
 public:
     explicit DeliveryNoteEditor(DataModule& dm, QWidget* parent = nullptr);
     ~DeliveryNoteEditor() override;
 
-    // ---- entries: true when the document was saved ----
-    static bool NewDocument(const records::TFTIPDOCRecord& type, QWidget* parent = nullptr);
-    static bool EditDocument(const DeliveryNoteKey& key, QWidget* parent = nullptr);
-    static bool EditDocumentInCallerTransaction(const DeliveryNoteKey& key, QWidget* parent = nullptr);
-
+    // ---- entries: NewDocument, EditDocument, EditDocumentInCallerTransaction ----
     // The first half of the entries: prepares the editor without showing it. False when it
     // cannot open.
     bool OpenNew(const records::TFTIPDOCRecord& type);
@@ -53,8 +33,7 @@ public:
 
     DeliveryNoteSession& session() { return session_; }
 
-    // ---- pages ----
-    void LockDocumentKey(bool lock);
+    void LockDocumentKey(bool lock) override;
 
     // ---- lines ----
     // INS: new lines through the line editor, one after the other, until it is closed.
@@ -78,24 +57,22 @@ public:
     // errato !" when the code is not a customer); nothing for a supplier's document.
     void ShowPurchasedArticles();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     std::unique_ptr<DeliveryNoteSourceActions> sources_;
 
-    void buildHeadPage(QWidget* page);
-    void buildBodyPage(QWidget* page);
-    void buildBottom(QLayout* layout);
+    void buildHeadPage(QWidget* page) override;
+    void buildBodyPage(QWidget* page) override;
+    void buildBottom(QBoxLayout* layout) override;
+    EditorKeyButtons keyButtons() const override {
+        return {saveButton_, printButton_, insertButton_, modifyButton_, deleteButton_};
+    }
 
-    void afterEntry();
-    void runCheck(const QString& column) override;
+    void afterEntry() override;
+    ColumnCheck checkOwnColumn(const QString& column) override;
     bool taxedRateLeft(QString& message) override { return session_.TaxedRateLeft(message); }
     void refresh() override;
     void refreshLines() override;
-    void fillGrid(int current);
-
-    void pickParty();
+    void showLines(int current) override;
 
     DataModule& dm_;
     DeliveryNoteSession session_;
@@ -104,8 +81,6 @@ private:
     QPushButton* insertButton_ = nullptr;
     QPushButton* restockButton_ = nullptr;
     QPushButton* materialsButton_ = nullptr;
-    QWidget* bottomPanel_ = nullptr;
-    QLabel* wait_ = nullptr;
 };
 
 // The main menu's new-document routine for the types whose editor is "BOL": opens a new

@@ -197,38 +197,10 @@ void DeliveryNoteSourceActions::JobOrders() {
     DataModule& dm = s.dataModule();
     const QString party = s.field(S("C_CLIFOR")).trimmed();
     const QString destination = s.field(S("L_DESTINAZIONE")).trimmed();
-    std::vector<db::Row> rows;
-    try {
-        rows = ListFinishedJobOrders(dm, party, destination, &buffer);
-    } catch (const db::DbError& e) {
-        Messages::error(S("Errore creazione Modulo lettura commesse :") + e.message());
-        return;
-    }
-    if (rows.empty()) {
-        Messages::info(S("Nessuna commessa "));
-        return;
-    }
-    QString caption = S("COMMESSE DISP. PER ") + s.display(dnfield::PartyName).trimmed();
-    if (!destination.isEmpty()) {
-        QString code = destination;
-        if (const auto a = GetIndirizzoDestinazioneCliente(dm, party, code))
-            caption += S("---- Destinazione: ") + a->address.trimmed() + S(" ") + a->place.trimmed();
-    }
-    DeliveryNoteSourceDialog pick(DeliveryNoteSourceDialog::Mode::Several, caption,
-                                  {S("Numero "), S("Data"), S("Data Consegna"), S("Codice"), S("Descrizione"),
-                                   S("Qta Disp."), S("Tipo"), S("Riga"), S("Data"), S("Numero")},
-                                  &editor_);
-    pick.setNothingSelectedMessage(S(" Selezionare almeno una riga di commessa o annullare "));
-    for (const db::Row& r : rows)
-        pick.addRow({r.text(S("CM_NUMERO")).trimmed(), DateText(r.date(S("CM_DATA"))),
-                     DateText(r.date(S("DATACONSEGNA"))), r.text(S("CM_CODART")).trimmed(),
-                     r.text(S("DESCART")).trimmed(), number(r.decimal(S("CM_QTA_RICHIESTA"))),
-                     r.text(S("CM_TIPOORD")).trimmed(), QString::number(r.integer(S("CM_RIGORD"))),
-                     DateText(r.date(S("CM_DATAORD"))), r.text(S("CM_NUMORD")).trimmed()});
-    if (pick.exec() != QDialog::Accepted) return;
-    std::vector<db::Row> selected;
-    for (const int index : pick.pickedRows())
-        selected.push_back(rows[static_cast<size_t>(index)]);
+    const auto selected =
+        PickFinishedJobOrders(dm, party, destination, buffer,
+                              S("COMMESSE DISP. PER ") + s.display(dnfield::PartyName).trimmed(), &editor_);
+    if (!selected) return;
 
     JobOrderSteps steps;
     steps.addReference = [this](const QString& text) { return writeReference_ && writeReference_(text); };
@@ -239,9 +211,48 @@ void DeliveryNoteSourceActions::JobOrders() {
     steps.lastStoredLine = [this] { return session().lastStoredLine(); };
     RunGuarded([&] {
         const JobOrderOutcome out =
-            TakeJobOrders(dm, selected, party, s.partyDiscountKind(), s.agentsMode(), buffer, steps);
+            TakeJobOrders(dm, *selected, party, s.partyDiscountKind(), s.agentsMode(), buffer, steps);
         if (out.storeFailed) editor_.reject();
     });
+}
+
+std::optional<std::vector<db::Row>> PickFinishedJobOrders(DataModule& dm, const QString& party,
+                                                          const QString& destination,
+                                                          const JobOrderBuffer& buffer,
+                                                          const QString& caption, QWidget* parent) {
+    std::vector<db::Row> rows;
+    try {
+        rows = ListFinishedJobOrders(dm, party, destination, &buffer);
+    } catch (const db::DbError& e) {
+        Messages::error(S("Errore creazione Modulo lettura commesse :") + e.message());
+        return std::nullopt;
+    }
+    if (rows.empty()) {
+        Messages::info(S("Nessuna commessa "));
+        return std::nullopt;
+    }
+    QString title = caption;
+    if (!destination.isEmpty()) {
+        QString code = destination;
+        if (const auto a = GetIndirizzoDestinazioneCliente(dm, party, code))
+            title += S("---- Destinazione: ") + a->address.trimmed() + S(" ") + a->place.trimmed();
+    }
+    DeliveryNoteSourceDialog pick(DeliveryNoteSourceDialog::Mode::Several, title,
+                                  {S("Numero "), S("Data"), S("Data Consegna"), S("Codice"), S("Descrizione"),
+                                   S("Qta Disp."), S("Tipo"), S("Riga"), S("Data"), S("Numero")},
+                                  parent);
+    pick.setNothingSelectedMessage(S(" Selezionare almeno una riga di commessa o annullare "));
+    for (const db::Row& r : rows)
+        pick.addRow({r.text(S("CM_NUMERO")).trimmed(), DateText(r.date(S("CM_DATA"))),
+                     DateText(r.date(S("DATACONSEGNA"))), r.text(S("CM_CODART")).trimmed(),
+                     r.text(S("DESCART")).trimmed(), number(r.decimal(S("CM_QTA_RICHIESTA"))),
+                     r.text(S("CM_TIPOORD")).trimmed(), QString::number(r.integer(S("CM_RIGORD"))),
+                     DateText(r.date(S("CM_DATAORD"))), r.text(S("CM_NUMORD")).trimmed()});
+    if (pick.exec() != QDialog::Accepted) return std::nullopt;
+    std::vector<db::Row> selected;
+    for (const int index : pick.pickedRows())
+        selected.push_back(rows[static_cast<size_t>(index)]);
+    return selected;
 }
 
 // ---- monthly depot plan ----

@@ -12,11 +12,24 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
+
+class QWidget;
 
 namespace quarvo {
 
+class DataModule;
 class DeliveryNoteEditor;
 class DeliveryNoteSession;
+class JobOrderBuffer;
+
+// The finished job orders of `party` (to its `destination`) not yet in `buffer`, several picked
+// in a list captioned `caption` and the destination's address. None when none was picked, when
+// there is none ("Nessuna commessa ") or the list cannot be read (its message shown).
+std::optional<std::vector<db::Row>> PickFinishedJobOrders(DataModule& dm, const QString& party,
+                                                          const QString& destination,
+                                                          const JobOrderBuffer& buffer,
+                                                          const QString& caption, QWidget* parent);
 
 class DeliveryNoteSourceActions {
 public:

@@ -188,6 +188,8 @@ QPushButton* KeyButton(const QKeyEvent* event, const EditorKeyButtons& buttons) 
             return buttons.insert;
         case Qt::Key_F9:
             return buttons.modify;
+        case Qt::Key_F8:
+            return buttons.article;
         default:
             return nullptr;
         }

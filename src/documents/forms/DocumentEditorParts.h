@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+class QHBoxLayout;
+
 class QBoxLayout;
 class QComboBox;
 class QDateEdit;
@@ -37,8 +39,19 @@ namespace quarvo {
 class DataSet;
 class DocumentSession;
 class LookupField;
+struct DocumentLine;
+struct DocumentSaveResult;
 struct HeadCheck;
 struct HeadExpenseBoxes;
+
+// The rows of a head page or of a group in it: a caption and up to three boxes a row.
+struct HeadRows {
+    QWidget* owner = nullptr;
+    QGridLayout* grid = nullptr;
+    int row = 0;
+    // The caption's label, put before the boxes of the next row.
+    QLabel* put(const QString& caption, QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr);
+};
 
 // How a head box reads its text.
 enum class BoxKind { Text, Number, Integer };
@@ -120,11 +133,12 @@ void ShowWhole(QLineEdit* box, const QString& text);
 
 // The bottom buttons pressed by a key, any of them may be null.
 struct EditorKeyButtons {
-    QPushButton* save = nullptr;   // F5
-    QPushButton* print = nullptr;  // F7
-    QPushButton* insert = nullptr; // INS
-    QPushButton* modify = nullptr; // F9
-    QPushButton* remove = nullptr; // Ctrl+Del
+    QPushButton* save = nullptr;    // F5
+    QPushButton* print = nullptr;   // F7
+    QPushButton* insert = nullptr;  // INS
+    QPushButton* modify = nullptr;  // F9
+    QPushButton* remove = nullptr;  // Ctrl+Del
+    QPushButton* article = nullptr; // F8
 };
 // The button `event` stands for, or null.
 QPushButton* KeyButton(const QKeyEvent* event, const EditorKeyButtons& buttons);
@@ -148,24 +162,59 @@ template <class Editor, class Open> bool OpenAndRunEditor(Open open, bool ownTra
     return RunDocumentEditor(editor, ownTransaction, DM1(), [&editor] { editor.session().Close(); });
 }
 
+// The entries of an editor whose OpenNew(type) and OpenExisting(key, ownTransaction) prepare it:
+// a new document of the type, a stored one in a transaction of its own or in the caller's
+// (which it neither commits nor rolls back). True when the document was saved.
+template <class Editor, class Key> struct DocumentEditorEntries {
+    static bool NewDocument(const records::TFTIPDOCRecord& type, QWidget* parent = nullptr) {
+        return OpenAndRunEditor<Editor>([&](Editor& e) { return e.OpenNew(type); }, true, parent);
+    }
+    static bool EditDocument(const Key& key, QWidget* parent = nullptr) { return edit(key, true, parent); }
+    static bool EditDocumentInCallerTransaction(const Key& key, QWidget* parent = nullptr) {
+        return edit(key, false, parent);
+    }
+
+private:
+    static bool edit(const Key& key, bool ownTransaction, QWidget* parent) {
+        return OpenAndRunEditor<Editor>([&](Editor& e) { return e.OpenExisting(key, ownTransaction); },
+                                        ownTransaction, parent);
+    }
+};
+
 // The document type of the main menu's new-document routines; none (after its message) when
 // it cannot be read or does not exist.
 std::optional<records::TFTIPDOCRecord> DocumentTypeForNew(const QString& code);
+
+// The main menu's new-document routine of an editor: Editor::NewDocument on the type `code`.
+template <class Editor> bool NewDocumentOfType(const QString& code, QWidget* parent) {
+    const auto type = DocumentTypeForNew(code);
+    return type && Editor::NewDocument(*type, parent);
+}
 
 // What the document editors keep alike, over the document's session (DocumentSession.h): the
 // boxes bound to head columns, the display boxes, the lookups and the status bar that tells how
 // to open them, the two pages, the lines grid, the picks both heads make alike, and closing
 // through reject() after the question.
 //
-// What a new document's editor supplies: its session (handed to this base), its head page
-// (built with addEdit / addLookup / addDisplay / BuildPaymentBox / BuildExpenseBox, setting the
-// shared boxes below), its body page (AddLinesGrid into grid_), the check of each column it
-// binds (runCheck), what refresh() shows beyond refreshHead(), its party pick, its keys and its
-// line and save actions.
+// What a new document's editor supplies: its session (handed to this base); its entries
+// (DocumentEditorEntries over its OpenNew / OpenExisting, each ending in enterDocument, and
+// afterEntry for what it shows of a document just opened); buildEditor() from its constructor
+// (with columnChecks_ where its checks differ) and its three builders: the head page
+// (buildHeadPage, with addEdit / addLookup / addDisplay / addPaymentBox / addExpenseBox /
+// addTransportPanel, setting the shared boxes below), the body page (buildBodyPage,
+// addLinesPage) and the bottom (buildBottom, with addWaitNotice or addBottomPanel); the buttons
+// its keys press (keyButtons), the lock of its key boxes (LockDocumentKey), the checks of the
+// columns only it has (checkOwnColumn), what refresh() shows beyond refreshHead() and
+// showLines() beyond the grid, the taxed rate's check (taxedRateLeft); and its own line sources
+// and save, ending in lineStored / enterNewLines and closeAfterSave.
 class DocumentEditorBase : public QDialog {
 public:
     // `session` is the derived editor's own; it is used only once the editor is made.
     DocumentEditorBase(DocumentSession& session, QWidget* parent);
+    ~DocumentEditorBase() override;
+
+    // The document's key boxes (party, date, number) locked once lines depend on them.
+    virtual void LockDocumentKey(bool lock) = 0;
 
     // ---- pages ----
     // The head may be left for the lines only once it passes its validation.
@@ -180,6 +229,61 @@ public:
     void reject() override;
 
 protected:
+    // ---- building ----
+    // Names and titles the editor (no title when empty), builds it (buildPages with the three
+    // builders below) and sizes it. `readLinesOnBody`: the lines are read again whenever the
+    // body page becomes current.
+    void buildEditor(const QString& objectName, const QString& title, const QSize& size,
+                     bool readLinesOnBody);
+    virtual void buildHeadPage(QWidget* page) = 0;
+    virtual void buildBodyPage(QWidget* page) = 0;
+    virtual void buildBottom(QBoxLayout* layout) = 0;
+    // The wait notice of a save (lblWait, wait_), hidden, showing `text` when shown.
+    QLabel* addWaitNotice(const QString& text = QString());
+    // The wait notice and under it the bottom panel (PanelBottom, bottomPanel_) holding `bar`.
+    void addBottomPanel(QBoxLayout* layout, QHBoxLayout* bar);
+
+    // ---- entry ----
+    // An entry once its session was asked to open (`opened`): the key boxes locked for a
+    // stored document, then afterEntry(). False when the session did not open.
+    bool enterDocument(bool opened, bool stored);
+    // What the editor shows of a document just opened.
+    virtual void afterEntry() = 0;
+
+    // ---- keys ----
+    // The bottom buttons the keys press.
+    virtual EditorKeyButtons keyButtons() const = 0;
+    // F6 and the keys of keyButtons(); the rest to the dialog.
+    void keyPressEvent(QKeyEvent* event) override;
+
+    // ---- lines ----
+    // The lines as the session holds them into the grid, `current` made the current row; an
+    // editor that shows more with them (a total, its buttons) adds it.
+    virtual void showLines(int current);
+    // The current line's row; -1 when there is none.
+    int currentLine() const;
+    // Shows the lines at the last one after a line was stored, "Errore in acquisizione
+    // dettaglio !" first when it was not; `ok` is returned.
+    bool lineStored(bool ok);
+    // New lines from `next` (the line editor; none once it is closed), one after the other,
+    // each handed to `store`. False when one could not be stored: `stopAtFailure` ends there.
+    bool enterNewLines(const std::function<std::optional<DocumentLine>()>& next,
+                       const std::function<bool(const DocumentLine&)>& store, bool stopAtFailure);
+    // Before lines are taken: the body page, the head validated again (its message and the
+    // head page when refused), the document's key locked and the grid focused.
+    bool enterBodyForLines();
+    // The question before a change to a line that moved stock; true on Yes.
+    bool confirmStockLineChange();
+    // "Conferma eliminazione riga ?"; true on Yes.
+    bool confirmLineDeletion();
+
+    // ---- save ----
+    // Closes the editor as the save ended: with OK once saved, with Cancel (closeCancelled) when
+    // it failed after the provisional commit. False when the editor stays open.
+    bool closeAfterSave(const DocumentSaveResult& result);
+    // Closes the editor with Cancel, without the closing question.
+    void closeCancelled();
+
     virtual void refreshLines() = 0;
     // Re-reads the head into the boxes.
     virtual void refresh() = 0;
@@ -197,7 +301,27 @@ protected:
     QString headField(const QString& column) const;
     void setHeadField(const QString& column, const QVariant& value);
     QString headDisplay(const QString& box) const;
-    virtual void runCheck(const QString& column) = 0;
+    // The check of a column after a change: the editor's own (checkOwnColumn), else the one
+    // every head has alike (payment, bank, nationality, transport, expenses, stamp duty); then the bank's
+    // messages (see columnChecks_) and refresh(), unless the check ended otherwise.
+    void runCheck(const QString& column);
+    enum class ColumnCheck {
+        NotOwn,  // none of the editor's own columns
+        Checked, // checked: the bank's messages and refresh() follow
+        Ended    // the check showed what it had to and moved the focus: nothing follows
+    };
+    virtual ColumnCheck checkOwnColumn(const QString&) { return ColumnCheck::NotOwn; }
+    // Where the editors' checks differ: the bank codes (ABI+CAB, CIN, IBAN, account) are
+    // checked when left; an expense amount left clears its type when the head opened with one;
+    // the bank's messages are shown (or the checks report through their result only).
+    struct ColumnChecks {
+        bool bankCodes = false;
+        bool expenseClearsOnOpen = false;
+        bool tellBankMessages = true;
+    };
+    ColumnChecks columnChecks_;
+    // The bank checks' messages, shown one after the other.
+    void tellBankMessages();
     // Boxes changed and not yet left go to the head.
     virtual void syncFocusedEdit();
     void showValidation(const HeadCheck& v);
@@ -225,6 +349,11 @@ protected:
     void pickPort();
     // The customer or supplier list by the type's CF; the code picked goes to C_CLIFOR.
     void pickPartyOfType();
+    // The customers' or the suppliers' lookup by the type; the code picked goes to C_CLIFOR.
+    void pickPartyByLookup();
+    // "Art.Acquistati": the purchased-articles register of the customer once `partyChanged`
+    // accepts it, "Cliente errato !" when it does not.
+    void showPurchasedArticles(const std::function<bool()>& partyChanged);
 
     // F6 turns the page; the key of a bottom button presses it while it can be used, a disabled
     // one eating its key. False when the key is none of them.
@@ -336,6 +465,8 @@ protected:
     QPushButton* deleteButton_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     QPushButton* printButton_ = nullptr;
+    QLabel* wait_ = nullptr;
+    QWidget* bottomPanel_ = nullptr;
 };
 
 } // namespace quarvo

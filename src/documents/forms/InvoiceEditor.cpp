@@ -61,17 +61,13 @@ void InvoiceEditor::setActions(Actions actions) {
 
 InvoiceEditor::InvoiceEditor(DataModule& dm, QWidget* parent)
     : DocumentEditorBase(session_, parent), dm_(dm), session_(dm) {
-    setObjectName(S("FSCFATB"));
-    setWindowTitle(S("Fattura diretta"));
-    buildPages([this](QWidget* page) { buildHeadPage(page); }, [this](QWidget* page) { buildBodyPage(page); },
-               [this](QBoxLayout* layout) { buildBottom(layout); }, [this] { refreshLines(); });
     // Within what a 1366x768 screen leaves below a taskbar and the title bar.
-    resize(1100, 680);
+    buildEditor(S("FSCFATB"), S("Fattura diretta"), {1100, 680}, true);
+    // The bank codes are checked when left; the bank's checks report through their result only.
+    columnChecks_ = {.bankCodes = true, .expenseClearsOnOpen = true, .tellBankMessages = false};
 }
 
-InvoiceEditor::~InvoiceEditor() {
-    DisconnectFromChildren(this);
-}
+InvoiceEditor::~InvoiceEditor() = default;
 
 // ---- layout ----
 
@@ -81,14 +77,10 @@ void InvoiceEditor::buildHeadPage(QWidget* page) {
     headPanel_->setObjectName(S("headPanel"));
     outer->addWidget(headPanel_);
     auto* grid = new QGridLayout(headPanel_);
-    int row = 0;
-    const auto put = [&](const QString& caption, QWidget* a, QWidget* b = nullptr) {
-        auto* l = new QLabel(caption, headPanel_);
-        grid->addWidget(l, row, 0);
-        grid->addWidget(a, row, 1);
-        if (b) grid->addWidget(b, row, 2);
-        ++row;
-        return l;
+    HeadRows rows{headPanel_, grid};
+    int& row = rows.row;
+    const auto put = [&rows](const QString& caption, QWidget* a, QWidget* b = nullptr) {
+        return rows.put(caption, a, b);
     };
 
     auto* party = addLookup(headbox::Party, S("C_CLIFOR"), 15, [this] { pickPartyOfType(); });
@@ -179,7 +171,7 @@ void InvoiceEditor::buildBodyPage(QWidget* page) {
                       }});
 }
 
-void InvoiceEditor::buildBottom(QLayout* layout) {
+void InvoiceEditor::buildBottom(QBoxLayout* layout) {
     auto* bar = new QHBoxLayout;
     bar->setObjectName(S("PanelBottom"));
     notesButton_ = AddBarButton(this, bar, S("Bdaproduzione"), S("Bolle  (INS)"));
@@ -190,10 +182,7 @@ void InvoiceEditor::buildBottom(QLayout* layout) {
     terminal->hide();
     eInvoiceButton_ = AddBarButton(this, bar, S("BBInfoEFatture"), S("Info e-fatture"));
     connect(eInvoiceButton_, &QPushButton::clicked, this, [this] { EditEInvoiceData(); });
-    wait_ = new QLabel(S("Attendere stampa in corso...."), this);
-    wait_->setObjectName(S("lblWait"));
-    wait_->hide();
-    bar->addWidget(wait_);
+    bar->addWidget(addWaitNotice(S("Attendere stampa in corso....")));
     bar->addStretch(1);
     saveButton_ = AddBarButton(this, bar, S("saveButton"), S("&Aggiorna Senza Stampa (F5)"));
     printButton_ = AddBarButton(this, bar, S("printButton"), S("Stampa  (F7)"));
@@ -208,24 +197,19 @@ void InvoiceEditor::buildBottom(QLayout* layout) {
     }
     auto* cancel = AddBarButton(this, bar, S("cancelButton"), S("Annulla operazione  \n(ALT-F4)"));
     connect(cancel, &QPushButton::clicked, this, &InvoiceEditor::reject);
-    static_cast<QBoxLayout*>(layout)->addLayout(bar);
+    layout->addLayout(bar);
 }
 
 // ---- entries ----
 
 bool InvoiceEditor::OpenNew(const records::TFTIPDOCRecord& type) {
-    if (!session_.StartNew(type)) return false;
-    LockDocumentKey(false);
-    afterEntry();
+    if (!enterDocument(session_.StartNew(type), false)) return false;
     focusBox(headbox::Party);
     return true;
 }
 
 bool InvoiceEditor::OpenExisting(const InvoiceKey& key, bool ownTransaction) {
-    if (!session_.StartExisting(key, ownTransaction)) return false;
-    LockDocumentKey(true);
-    afterEntry();
-    return true;
+    return enterDocument(session_.StartExisting(key, ownTransaction), true);
 }
 
 void InvoiceEditor::afterEntry() {
@@ -238,23 +222,8 @@ void InvoiceEditor::afterEntry() {
     refresh();
 }
 
-bool InvoiceEditor::NewDocument(const records::TFTIPDOCRecord& type, QWidget* parent) {
-    return OpenAndRunEditor<InvoiceEditor>([&](InvoiceEditor& e) { return e.OpenNew(type); }, true, parent);
-}
-
-bool InvoiceEditor::EditDocument(const InvoiceKey& key, QWidget* parent) {
-    return OpenAndRunEditor<InvoiceEditor>([&](InvoiceEditor& e) { return e.OpenExisting(key, true); }, true,
-                                           parent);
-}
-
-bool InvoiceEditor::EditDocumentInCallerTransaction(const InvoiceKey& key, QWidget* parent) {
-    return OpenAndRunEditor<InvoiceEditor>([&](InvoiceEditor& e) { return e.OpenExisting(key, false); },
-                                           false, parent);
-}
-
 bool NewInvoice(const QString& code, QWidget* parent) {
-    const auto type = DocumentTypeForNew(code);
-    return type && InvoiceEditor::NewDocument(*type, parent);
+    return NewDocumentOfType<InvoiceEditor>(code, parent);
 }
 
 bool InvoiceEditor::groupEqualArticles() const {
@@ -268,12 +237,8 @@ bool InvoiceEditor::invoiceWithDestinations() const {
 // ---- pages and keys ----
 
 void InvoiceEditor::LockDocumentKey(bool lock) {
-    for (const char* name : {"EditD_documento", "editN_DOCUMENTO"}) {
-        if (auto* w = findChild<QWidget*>(S(name))) {
-            w->setEnabled(!lock);
-            w->setFocusPolicy(lock ? Qt::NoFocus : Qt::StrongFocus);
-        }
-    }
+    for (const char* name : {"EditD_documento", "editN_DOCUMENTO"})
+        enableBox(S(name), !lock);
     if (auto* f = lookups_.value(S("C_CLIFOR"))) f->setEnabled(!lock && session_.partyEditable());
 }
 
@@ -283,9 +248,7 @@ void InvoiceEditor::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (handleEditorKey(event, {saveButton_, printButton_, notesButton_, modifyButton_, deleteButton_}))
-        return;
-    QDialog::keyPressEvent(event);
+    DocumentEditorBase::keyPressEvent(event);
 }
 
 // ---- head actions ----
@@ -362,8 +325,7 @@ void InvoiceEditor::syncFocusedEdit() {
 
 void InvoiceEditor::partyLeft() {
     if (session_.PartyLeft()) EditEInvoiceData();
-    for (const auto& m : session_.bankControl().takeMessages())
-        Messages::error(m.text);
+    tellBankMessages();
     refresh();
 }
 
@@ -383,49 +345,12 @@ void InvoiceEditor::dateLeft() {
     refresh();
 }
 
-void InvoiceEditor::runCheck(const QString& column) {
-    DocumentHeadRules& rules = session_.rules();
+DocumentEditorBase::ColumnCheck InvoiceEditor::checkOwnColumn(const QString& column) {
     if (column == QLatin1String("C_CLIFOR")) {
         partyLeft();
-        return;
+        return ColumnCheck::Ended;
     }
-    if (column == QLatin1String("CO_PAGAMENTO")) {
-        rules.CheckPayment();
-    } else if (column == QLatin1String("BANCA_APPOGGIO")) {
-        rules.CheckBank();
-    } else if (column == QLatin1String("BANCA_AGENZIA")) {
-        rules.CheckBankBranch();
-    } else if (column == QLatin1String("BANCA_ABI_CAB")) {
-        session_.bankControl().CheckAbiCab();
-    } else if (column == QLatin1String("BANCA_CIN")) {
-        session_.bankControl().CheckCin();
-    } else if (column == QLatin1String("BANCA_IBAN")) {
-        session_.bankControl().CheckIban();
-    } else if (column == QLatin1String("BANCA_N_CC")) {
-        session_.bankControl().CheckNumConto();
-    } else if (column == QLatin1String("RIF_BANCA")) {
-        rules.CheckBankReference();
-    } else if (column == QLatin1String("NAZIONALITA")) {
-        rules.CheckNationality();
-    } else if (column == QLatin1String("TIP_SPESAN")) {
-        rules.CheckExemptExpenseType();
-    } else if (column == QLatin1String("TIP_SPESAI")) {
-        rules.CheckTaxedExpenseType();
-    } else if (column == QLatin1String("BOLLI")) {
-        QString message;
-        if (!session_.StampDutyLeft(message)) Messages::error(message);
-    } else if (column == QLatin1String("SPESE_NOIVA") || column == QLatin1String("SPESE_IVA")) {
-        const HeadExpense kind =
-            column == QLatin1String("SPESE_NOIVA") ? HeadExpense::Exempt : HeadExpense::Taxed;
-        if (rules.ExpenseAmountLeft(kind, true)) {
-            refresh();
-            focusBox(kind == HeadExpense::Exempt ? headbox::ExemptType : headbox::TaxedType);
-            return;
-        }
-    }
-    // The checks of the bank boxes report through their result only.
-    (void)session_.bankControl().takeMessages();
-    refresh();
+    return ColumnCheck::NotOwn;
 }
 
 void InvoiceEditor::refresh() {
@@ -459,11 +384,7 @@ int InvoiceEditor::currentLineIndex() const {
 
 void InvoiceEditor::refreshLines() {
     session_.RefreshLines();
-    showLines();
-}
-
-void InvoiceEditor::showLines() {
-    fillLinesGrid(0);
+    showLines(0);
 }
 
 void InvoiceEditor::ShowWait(bool shown, const QString& text) {

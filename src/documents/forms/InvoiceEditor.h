@@ -15,30 +15,18 @@
 #include "documents/InvoiceSession.h"
 #include "documents/forms/DocumentEditorParts.h"
 
-#include <QDialog>
-#include <QHash>
-#include <QString>
-
 #include <functional>
-#include <vector>
 
 class QCheckBox;
-class QComboBox;
 class QDateEdit;
-class QLabel;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
-class QTabWidget;
-class QWidget;
 
 namespace quarvo {
 
 class DataModule;
-class LookupField;
 
-class InvoiceEditor : public DocumentEditorBase {
+class InvoiceEditor : public DocumentEditorBase, public DocumentEditorEntries<InvoiceEditor, InvoiceKey> {
     Q_OBJECT
 public:
     // What the lines and the save add to the editor.
@@ -55,11 +43,7 @@ public:
     explicit InvoiceEditor(DataModule& dm, QWidget* parent = nullptr);
     ~InvoiceEditor() override;
 
-    // ---- entries: true when the document was saved ----
-    static bool NewDocument(const records::TFTIPDOCRecord& type, QWidget* parent = nullptr);
-    static bool EditDocument(const InvoiceKey& key, QWidget* parent = nullptr);
-    static bool EditDocumentInCallerTransaction(const InvoiceKey& key, QWidget* parent = nullptr);
-
+    // ---- entries: NewDocument, EditDocument, EditDocumentInCallerTransaction ----
     // The first half of the entries: prepares the editor without showing it.
     bool OpenNew(const records::TFTIPDOCRecord& type);
     bool OpenExisting(const InvoiceKey& key, bool ownTransaction);
@@ -74,12 +58,12 @@ public:
     void ShowFailedCheck(const QString& box);
     // The wait notice of the save (lblWait), the bottom buttons disabled while it shows.
     void ShowWait(bool shown, const QString& text);
-    void LockDocumentKey(bool lock);
+    void LockDocumentKey(bool lock) override;
     // Re-reads the head and the lines into the boxes (after an action changed them).
     void refresh() override;
     void refreshLines() override;
     // The lines as the session holds them into the grid, without reading them again.
-    void showLines();
+    using DocumentEditorBase::showLines;
     // The row of the current line, -1 when the document has none.
     int currentLineIndex() const;
 
@@ -89,18 +73,22 @@ public:
     void AddArticles();
 
 protected:
+    // F8 adds articles; the other keys as every editor has them.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void buildHeadPage(QWidget* page);
-    void buildBodyPage(QWidget* page);
-    void buildBottom(QLayout* layout);
+    void buildHeadPage(QWidget* page) override;
+    void buildBodyPage(QWidget* page) override;
+    void buildBottom(QBoxLayout* layout) override;
+    EditorKeyButtons keyButtons() const override {
+        return {saveButton_, printButton_, notesButton_, modifyButton_, deleteButton_};
+    }
 
-    void afterEntry();
+    void afterEntry() override;
     // The bound boxes, then the date box.
     void syncFocusedEdit() override;
     void lookupLeftUnchanged(const Bound& b) override;
-    void runCheck(const QString& column) override;
+    ColumnCheck checkOwnColumn(const QString& column) override;
     bool taxedRateLeft(QString& message) override { return session_.rules().TaxedRateLeft(message); }
     void partyLeft();
     void dateLeft();
@@ -118,7 +106,6 @@ private:
     QRadioButton* withoutDestinations_ = nullptr;
     QRadioButton* withDestinations_ = nullptr;
     QCheckBox* groupItems_ = nullptr;
-    QLabel* wait_ = nullptr;
     QPushButton* notesButton_ = nullptr;
     QPushButton* articleButton_ = nullptr;
     QPushButton* eInvoiceButton_ = nullptr;

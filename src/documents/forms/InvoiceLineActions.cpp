@@ -47,7 +47,7 @@ void AddInvoiceArticles(InvoiceEditor& editor) {
                 return;
             }
             // The stored line is already among the session's lines.
-            editor.showLines();
+            editor.showLines(0);
         }
     }
     DocumentLine blank = s.BlankLine();

@@ -43,29 +43,21 @@ QString S(const char* text) {
 
 OrderEditor::OrderEditor(DataModule& dm, QWidget* parent)
     : DocumentEditorBase(session_, parent), dm_(dm), session_(dm) {
-    setObjectName(S("FDOCORD"));
-    setWindowTitle(S("Ordine"));
-    buildPages([this](QWidget* page) { buildHeadPage(page); }, [this](QWidget* page) { buildBodyPage(page); },
-               [this](QBoxLayout* layout) { buildBottom(layout); }, [this] { refreshLines(); });
-    resize(1100, 680);
+    buildEditor(S("FDOCORD"), S("Ordine"), {1100, 680}, true);
+    // The bank codes are checked when left.
+    columnChecks_.bankCodes = true;
 }
 
-OrderEditor::~OrderEditor() {
-    DisconnectFromChildren(this);
-}
+OrderEditor::~OrderEditor() = default;
 
 // ---- layout ----
 
 void OrderEditor::buildHeadPage(QWidget* page) {
     auto* grid = new QGridLayout(page);
-    int row = 0;
-    const auto put = [&](const QString& caption, QWidget* a, QWidget* b = nullptr) {
-        auto* l = new QLabel(caption, page);
-        grid->addWidget(l, row, 0);
-        grid->addWidget(a, row, 1);
-        if (b) grid->addWidget(b, row, 2);
-        ++row;
-        return l;
+    HeadRows rows{page, grid};
+    int& row = rows.row;
+    const auto put = [&rows](const QString& caption, QWidget* a, QWidget* b = nullptr) {
+        return rows.put(caption, a, b);
     };
     auto* party = addLookup(ordfield::Party, S("C_CLIFOR"), 15, [this] { pickPartyOfType(); });
     partyLabel_ = put(S("Cliente"), party, addDisplay(ordfield::PartyName));
@@ -84,7 +76,7 @@ void OrderEditor::buildHeadPage(QWidget* page) {
     connect(requested, &QDateEdit::editingFinished, this, [this, requested, telling] {
         if (*telling || switching_ || !session_.headLoaded()) return;
         const QString refused = session_.RequestedDateLeft();
-        fillGrid(grid_->currentRow());
+        showLines(grid_->currentRow());
         if (refused.isEmpty()) return;
         *telling = true;
         Messages::error(refused);
@@ -103,14 +95,10 @@ void OrderEditor::buildHeadPage(QWidget* page) {
     transportPanel_ = new QGroupBox(S("Dati trasporto"), page);
     transportPanel_->setObjectName(S("PanelTrasp"));
     auto* tr = new QGridLayout(transportPanel_);
-    int t = 0;
-    const auto trRow = [&](const QString& caption, QWidget* a, QWidget* b = nullptr) {
-        auto* l = new QLabel(caption, transportPanel_);
-        tr->addWidget(l, t, 0);
-        tr->addWidget(a, t, 1);
-        if (b) tr->addWidget(b, t, 2);
-        ++t;
-        return l;
+    HeadRows transport{transportPanel_, tr};
+    const int& t = transport.row;
+    const auto trRow = [&transport](const QString& caption, QWidget* a, QWidget* b = nullptr) {
+        return transport.put(caption, a, b);
     };
     trRow(S("A Mezzo"), addLookup(ordfield::Means, S("A_MEZZO"), 1, [this] { pickMeans(); }),
           addDisplay(ordfield::MeansText));
@@ -205,10 +193,7 @@ void OrderEditor::buildBottom(QBoxLayout* layout) {
     connect(cancel, &QPushButton::clicked, this, &OrderEditor::reject);
     saveButton_ = AddBarButton(this, bar, S("saveButton"), S("&Aggiorna\r\n Senza Stampa(F5)"));
     connect(saveButton_, &QPushButton::clicked, this, [this] { Save(true); });
-    wait_ = new QLabel(S("Attendere stampa in corso...."), this);
-    wait_->setObjectName(S("lblWait"));
-    wait_->hide();
-    bar->addWidget(wait_);
+    bar->addWidget(addWaitNotice(S("Attendere stampa in corso....")));
     bar->addStretch(1);
     layout->addLayout(bar);
 }
@@ -216,18 +201,13 @@ void OrderEditor::buildBottom(QBoxLayout* layout) {
 // ---- entries ----
 
 bool OrderEditor::OpenNew(const records::TFTIPDOCRecord& type) {
-    if (!session_.StartNew(type)) return false;
-    LockDocumentKey(false);
-    afterEntry();
+    if (!enterDocument(session_.StartNew(type), false)) return false;
     focusBox(ordfield::Party);
     return true;
 }
 
 bool OrderEditor::OpenExisting(const OrderKey& key) {
-    if (!session_.StartExisting(key)) return false;
-    LockDocumentKey(true);
-    afterEntry();
-    return true;
+    return enterDocument(session_.StartExisting(key), true);
 }
 
 void OrderEditor::afterEntry() {
@@ -235,7 +215,7 @@ void OrderEditor::afterEntry() {
     showTransportPanel(session_.transportShown());
     ShowHeadPage();
     refresh();
-    fillGrid(0);
+    showLines(0);
     if (session_.headLoaded()) linesDate_->setDate(session_.head().date(S("DATARICHIESTA")));
 }
 
@@ -248,8 +228,7 @@ bool OrderEditor::EditDocument(const OrderKey& key, QWidget* parent) {
 }
 
 bool NewOrder(const QString& code, QWidget* parent) {
-    const auto type = DocumentTypeForNew(code);
-    return type && OrderEditor::NewDocument(*type, parent);
+    return NewDocumentOfType<OrderEditor>(code, parent);
 }
 
 // ---- state of the boxes ----
@@ -284,107 +263,49 @@ void OrderEditor::updateButtons() {
 
 void OrderEditor::refreshLines() {
     session_.RefreshLines();
-    fillGrid(grid_->currentRow());
+    showLines(grid_->currentRow());
 }
 
-void OrderEditor::fillGrid(int current) {
+void OrderEditor::showLines(int current) {
     fillLinesGrid(current < 0 ? 0 : current);
     refresh();
 }
 
-void OrderEditor::runCheck(const QString& column) {
-    DocumentHeadRules& rules = session_.rules();
-    DocumentBankControl& bank = session_.bankControl();
-    if (column == QLatin1String("C_CLIFOR")) {
-        session_.PartyChanged();
-    } else if (column == QLatin1String("L_DESTINAZIONE")) {
-        session_.CheckDestination();
-    } else if (column == QLatin1String("C_VETTORE")) {
-        session_.CheckCarrier();
-    } else if (column == QLatin1String("A_MEZZO")) {
-        session_.CheckTransportMeans();
-    } else if (column == QLatin1String("PORTO")) {
-        session_.CheckPort();
-    } else if (column == QLatin1String("CO_PAGAMENTO")) {
-        rules.CheckPayment();
-    } else if (column == QLatin1String("BANCA_APPOGGIO")) {
-        rules.CheckBank();
-    } else if (column == QLatin1String("BANCA_AGENZIA")) {
-        rules.CheckBankBranch();
-    } else if (column == QLatin1String("BANCA_ABI_CAB")) {
-        bank.CheckAbiCab();
-    } else if (column == QLatin1String("BANCA_CIN")) {
-        bank.CheckCin();
-    } else if (column == QLatin1String("BANCA_IBAN")) {
-        bank.CheckIban();
-    } else if (column == QLatin1String("BANCA_N_CC")) {
-        bank.CheckNumConto();
-    } else if (column == QLatin1String("RIF_BANCA")) {
-        rules.CheckBankReference();
-    } else if (column == QLatin1String("NAZIONALITA")) {
-        rules.CheckNationality();
-    }
-    for (const auto& m : bank.takeMessages())
-        Messages::error(m.text);
-    refresh();
-}
-
-// ---- keys ----
-
-void OrderEditor::keyPressEvent(QKeyEvent* event) {
-    if (handleEditorKey(event, {saveButton_, printButton_, articlesButton_, modifyButton_, deleteButton_}))
-        return;
-    QDialog::keyPressEvent(event);
+DocumentEditorBase::ColumnCheck OrderEditor::checkOwnColumn(const QString& column) {
+    if (column != QLatin1String("C_CLIFOR")) return ColumnCheck::NotOwn;
+    session_.PartyChanged();
+    return ColumnCheck::Checked;
 }
 
 // ---- lines ----
 
 void OrderEditor::AddArticles() {
-    if (!articlesButton_->isEnabled()) return;
-    syncFocusedEdit();
-    if (!EnsureBodyPage()) return;
-    const HeadCheck v = session_.ValidateHead(true, false);
-    if (!v.ok) {
-        refresh();
-        ShowHeadPage();
-        showValidation(v);
-        return;
-    }
-    LockDocumentKey(true);
-    grid_->setFocus();
-    bool failed = false;
+    if (!articlesButton_->isEnabled() || !enterBodyForLines()) return;
     const PartsSelector select = [this](BomComponents& entries) {
         return MaterialPartsDialog::SelectParts(dm_, entries, this);
     };
-    for (;;) {
-        const auto line = NewLine(session_.orderLineHead(), session_.NewLineRecord(), this);
-        if (!line) break;
-        if (!session_.AppendLineFromRigBol(*line, select)) {
-            Messages::error(S("Errore in acquisizione dettaglio !"));
-            failed = true;
-        }
-        fillGrid(session_.lines().recordCount() - 1);
-    }
-    if (failed) closeCancelled();
+    // A line that could not be stored closes the editor once the entry ends.
+    if (!enterNewLines(
+            [this] { return NewLine(session_.orderLineHead(), session_.NewLineRecord(), this); },
+            [&](const DocumentLine& line) { return lineStored(session_.AppendLineFromRigBol(line, select)); },
+            false))
+        closeCancelled();
 }
 
 void OrderEditor::ModifyCurrentLine() {
-    const int index = grid_->currentRow();
-    if (!modifyButton_->isEnabled() || session_.lines().recordCount() == 0 || index < 0) return;
+    const int index = currentLine();
+    if (!modifyButton_->isEnabled() || index < 0) return;
     const auto edited = EditLine(session_.orderLineHead(), session_.LineRecordAt(index), this);
     if (!edited) return;
     session_.ModifyLine(index, *edited);
-    fillGrid(index);
+    showLines(index);
 }
 
 void OrderEditor::DeleteCurrentLine() {
-    const int index = grid_->currentRow();
-    if (!deleteButton_->isEnabled() || session_.lines().recordCount() == 0 || index < 0) return;
-    if (Messages::ask(S("Conferma eliminazione riga ?"), false, Messages::Answer::No) !=
-        Messages::Answer::Yes)
-        return;
+    const int index = currentLine();
+    if (!deleteButton_->isEnabled() || index < 0 || !confirmLineDeletion()) return;
     session_.DeleteLine(index);
-    fillGrid(index);
+    showLines(index);
 }
 
 void OrderEditor::SetLinesDeliveryDate() {
@@ -394,16 +315,12 @@ void OrderEditor::SetLinesDeliveryDate() {
                       false, Messages::Answer::No) != Messages::Answer::Yes)
         return;
     session_.SetDeliveryDateOnAllLines(linesDate_->date());
-    fillGrid(0);
+    showLines(0);
 }
 
 void OrderEditor::ShowPurchasedArticles() {
     syncFocusedEdit();
-    if (!session_.PartyChanged()) {
-        Messages::error(S("Cliente errato !"));
-        return;
-    }
-    ShowForCustomer(session_.field(S("C_CLIFOR")), headDisplay(ordfield::PartyName), this);
+    showPurchasedArticles([this] { return session_.PartyChanged(); });
 }
 
 // ---- saving and cancelling ----
@@ -414,18 +331,9 @@ void OrderEditor::Save(bool fromUpdateButton) {
     options.fromUpdateButton = fromUpdateButton;
     options.showWait = [this](bool busy, const QString& text) { ShowWait(busy, text); };
     const OrderSaveResult r = SaveOrder(session_, options);
-    switch (r.outcome) {
-    case OrderSaveResult::Outcome::Saved:
-        accept();
-        return;
-    case OrderSaveResult::Outcome::Cancelled:
-        closeCancelled();
-        return;
-    case OrderSaveResult::Outcome::StaysOpen:
-        break;
-    }
+    if (closeAfterSave(r)) return;
     refresh();
-    fillGrid(grid_->currentRow());
+    showLines(grid_->currentRow());
     showStepResult(docsteps::SaveValidation(r));
 }
 
@@ -444,7 +352,7 @@ void OrderEditor::CancelOrder() {
         return;
     }
     refresh();
-    fillGrid(0);
+    showLines(0);
 }
 
 void OrderEditor::ShowWait(bool shown, const QString& text) {
@@ -455,14 +363,5 @@ void OrderEditor::ShowWait(bool shown, const QString& text) {
         b->setEnabled(!shown);
     repaint();
 }
-
-void OrderEditor::closeCancelled() {
-    closing_ = true;
-    session_.Close();
-    QDialog::reject();
-    closing_ = false;
-}
-
-// ---- picks ----
 
 } // namespace quarvo

@@ -10,11 +10,6 @@
 #include "documents/forms/DocumentEditorParts.h"
 #include "orders/OrderSession.h"
 
-#include <QHash>
-
-class QDateEdit;
-class QGroupBox;
-class QLabel;
 class QPushButton;
 
 namespace quarvo {
@@ -50,25 +45,23 @@ public:
     void refresh() override;
     void refreshLines() override;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    void buildHeadPage(QWidget* page);
-    void buildBodyPage(QWidget* page);
-    void buildBottom(QBoxLayout* layout);
-    void afterEntry();
-    void LockDocumentKey(bool lock);
+    void buildHeadPage(QWidget* page) override;
+    void buildBodyPage(QWidget* page) override;
+    void buildBottom(QBoxLayout* layout) override;
+    EditorKeyButtons keyButtons() const override {
+        return {saveButton_, printButton_, articlesButton_, modifyButton_, deleteButton_};
+    }
+    void afterEntry() override;
+    void LockDocumentKey(bool lock) override;
     void updateButtons();
-    void runCheck(const QString& column) override;
+    ColumnCheck checkOwnColumn(const QString& column) override;
     bool taxedRateLeft(QString& message) override { return session_.rules().TaxedRateLeft(message); }
-    void fillGrid(int current);
-    // Closes the editor with Cancel, without the closing question.
-    void closeCancelled();
+    // The lines, then the head and the buttons.
+    void showLines(int current) override;
 
     DataModule& dm_;
     OrderSession session_;
-    QLabel* wait_ = nullptr;
     QPushButton* articlesButton_ = nullptr;
     QPushButton* purchasedButton_ = nullptr;
     QPushButton* cancelOrderButton_ = nullptr;

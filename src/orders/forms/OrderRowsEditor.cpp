@@ -11,6 +11,7 @@
 #include "articles/forms/CodeTableEditor.h"
 #include "documents/DeliveryNoteSources.h"
 #include "documents/DocumentSessionSteps.h"
+#include "documents/forms/DeliveryNoteSourceActions.h"
 #include "documents/forms/DeliveryNoteSourceDialog.h"
 #include "documents/forms/DocumentLineDialog.h"
 #include "documents/forms/EInvoiceDataDialog.h"
@@ -49,31 +50,23 @@ QString S(const char* text) {
 
 OrderRowsEditor::OrderRowsEditor(DataModule& dm, QWidget* parent)
     : DocumentEditorBase(session_, parent), dm_(dm), session_(dm) {
-    setObjectName(S("TFDOCMOR"));
-    buildPages([this](QWidget* page) { buildHeadPage(page); }, [this](QWidget* page) { buildBodyPage(page); },
-               [this](QBoxLayout* layout) { buildBottom(layout); }, {});
-    resize(1000, 680);
+    buildEditor(S("TFDOCMOR"), QString(), {1000, 680}, false);
 }
 
-OrderRowsEditor::~OrderRowsEditor() {
-    DisconnectFromChildren(this);
-}
+OrderRowsEditor::~OrderRowsEditor() = default;
 
 // ---- layout ----
 
 void OrderRowsEditor::buildHeadPage(QWidget* page) {
     auto* grid = new QGridLayout(page);
-    int row = 0;
-    const auto put = [&](const QString& caption, QWidget* a, QWidget* b = nullptr) {
-        auto* l = new QLabel(caption, page);
-        grid->addWidget(l, row, 0);
-        grid->addWidget(a, row, 1);
-        if (b) grid->addWidget(b, row, 2);
-        ++row;
-        return l;
+    HeadRows rows{page, grid};
+    int& row = rows.row;
+    const auto put = [&rows](const QString& caption, QWidget* a, QWidget* b = nullptr) {
+        return rows.put(caption, a, b);
     };
-    partyLabel_ = put(S("Cliente"), addLookup(headbox::Party, S("C_CLIFOR"), 15, [this] { pickParty(); }),
-                      addDisplay(headbox::PartyName));
+    partyLabel_ =
+        put(S("Cliente"), addLookup(headbox::Party, S("C_CLIFOR"), 15, [this] { pickPartyByLookup(); }),
+            addDisplay(headbox::PartyName));
     partyLabel_->setObjectName(S("partyLabel"));
     auto* number = addEdit(S("EditN_Documento"), S("N_DOCUMENTO"));
     number->setReadOnly(true);
@@ -155,31 +148,19 @@ void OrderRowsEditor::buildBottom(QBoxLayout* layout) {
     connect(eInvoiceButton_, &QPushButton::clicked, this, [this] { EditEInvoiceData(); });
     connect(saveButton_, &QPushButton::clicked, this, [this] { ArchiveDocument(true); });
     connect(printButton_, &QPushButton::clicked, this, [this] { ArchiveDocument(false); });
-    wait_ = new QLabel(this);
-    wait_->setObjectName(S("lblWait"));
-    wait_->hide();
-    bottomPanel_ = new QWidget(this);
-    bottomPanel_->setObjectName(S("PanelBottom"));
-    bottomPanel_->setLayout(bar);
-    layout->addWidget(wait_);
-    layout->addWidget(bottomPanel_);
+    addBottomPanel(layout, bar);
 }
 
 // ---- entries ----
 
 bool OrderRowsEditor::OpenNew(const records::TFTIPDOCRecord& type) {
-    if (!session_.StartNew(type)) return false;
-    LockDocumentKey(false);
-    afterEntry();
+    if (!enterDocument(session_.StartNew(type), false)) return false;
     focusBox(Settings().SwGestioneOperatori ? morfield::Password : headbox::Party);
     return true;
 }
 
 bool OrderRowsEditor::OpenExisting(const DocumentEditKey& key, bool ownTransaction) {
-    if (!session_.StartExisting(key, ownTransaction)) return false;
-    LockDocumentKey(true);
-    afterEntry();
-    return true;
+    return enterDocument(session_.StartExisting(key, ownTransaction), true);
 }
 
 void OrderRowsEditor::afterEntry() {
@@ -200,27 +181,16 @@ void OrderRowsEditor::afterEntry() {
     articleButton_->setText(insAddsArticles ? S("Articoli (INS)") : S("Ar&Ticoli (F8)"));
     ShowHeadPage();
     refresh();
-    fillGrid(0);
+    showLines(0);
 }
 
-bool OrderRowsEditor::NewDocument(const records::TFTIPDOCRecord& type, QWidget* parent) {
-    return OpenAndRunEditor<OrderRowsEditor>([&](OrderRowsEditor& e) { return e.OpenNew(type); }, true,
-                                             parent);
-}
-
-bool OrderRowsEditor::EditDocument(const DocumentEditKey& key, QWidget* parent) {
-    return OpenAndRunEditor<OrderRowsEditor>([&](OrderRowsEditor& e) { return e.OpenExisting(key, true); },
-                                             true, parent);
-}
-
-bool OrderRowsEditor::EditDocumentInCallerTransaction(const DocumentEditKey& key, QWidget* parent) {
-    return OpenAndRunEditor<OrderRowsEditor>([&](OrderRowsEditor& e) { return e.OpenExisting(key, false); },
-                                             false, parent);
+EditorKeyButtons OrderRowsEditor::keyButtons() const {
+    QPushButton* insert = Settings().SwInsArticoli ? articleButton_ : ordersButton_;
+    return {saveButton_, printButton_, insert, modifyButton_, deleteButton_, articleButton_};
 }
 
 bool NewOrderRowsDocument(const QString& code, QWidget* parent) {
-    const auto type = DocumentTypeForNew(code);
-    return type && OrderRowsEditor::NewDocument(*type, parent);
+    return NewDocumentOfType<OrderRowsEditor>(code, parent);
 }
 
 // ---- state of the commands ----
@@ -260,17 +230,6 @@ void OrderRowsEditor::applyKeyLock() {
     if (auto* f = lookups_.value(S("C_CLIFOR"))) f->setEnabled(open);
 }
 
-void OrderRowsEditor::keyPressEvent(QKeyEvent* event) {
-    if (IsPlainKey(event, Qt::Key_F8)) {
-        PressEnabled(articleButton_);
-        event->accept();
-        return;
-    }
-    QPushButton* insert = Settings().SwInsArticoli ? articleButton_ : ordersButton_;
-    if (handleEditorKey(event, {saveButton_, printButton_, insert, modifyButton_, deleteButton_})) return;
-    QDialog::keyPressEvent(event);
-}
-
 // ---- fields ----
 
 void OrderRowsEditor::lookupLeftUnchanged(const Bound& b) {
@@ -283,60 +242,24 @@ void OrderRowsEditor::partyLeft() {
     leavingParty_ = true;
     if (session_.PartyLeft()) EditEInvoiceData();
     leavingParty_ = false;
-    for (const auto& m : session_.bankControl().takeMessages())
-        Messages::error(m.text);
+    tellBankMessages();
     refresh();
 }
 
-void OrderRowsEditor::runCheck(const QString& column) {
-    DocumentHeadRules& rules = session_.rules();
+DocumentEditorBase::ColumnCheck OrderRowsEditor::checkOwnColumn(const QString& column) {
     if (column == QLatin1String("C_CLIFOR")) {
         partyLeft();
-        return;
+        return ColumnCheck::Ended;
     }
-    if (column == QLatin1String("CO_PAGAMENTO")) {
-        rules.CheckPayment();
-    } else if (column == QLatin1String("BANCA_APPOGGIO")) {
-        rules.CheckBank();
-    } else if (column == QLatin1String("BANCA_AGENZIA")) {
-        rules.CheckBankBranch();
-    } else if (column == QLatin1String("RIF_BANCA")) {
-        rules.CheckBankReference();
-    } else if (column == QLatin1String("NAZIONALITA")) {
-        rules.CheckNationality();
-    } else if (column == QLatin1String("L_DESTINAZIONE")) {
+    if (column == QLatin1String("L_DESTINAZIONE")) {
         QString message;
-        if (!session_.DestinationLeft(message)) {
-            Messages::error(message);
-            refresh();
-            focusBox(morfield::Destination);
-            return;
-        }
-    } else if (column == QLatin1String("C_VETTORE")) {
-        session_.CheckCarrier();
-    } else if (column == QLatin1String("A_MEZZO")) {
-        session_.CheckTransportMeans();
-    } else if (column == QLatin1String("PORTO")) {
-        session_.CheckPort();
-    } else if (column == QLatin1String("TIP_SPESAN")) {
-        rules.CheckExemptExpenseType();
-    } else if (column == QLatin1String("TIP_SPESAI")) {
-        rules.CheckTaxedExpenseType();
-    } else if (column == QLatin1String("BOLLI")) {
-        QString message;
-        if (!session_.StampDutyLeft(message)) Messages::error(message);
-    } else if (column == QLatin1String("SPESE_NOIVA") || column == QLatin1String("SPESE_IVA")) {
-        const HeadExpense kind =
-            column == QLatin1String("SPESE_NOIVA") ? HeadExpense::Exempt : HeadExpense::Taxed;
-        if (session_.ExpenseAmountLeft(kind)) {
-            refresh();
-            focusBox(kind == HeadExpense::Exempt ? headbox::ExemptType : headbox::TaxedType);
-            return;
-        }
+        if (session_.DestinationLeft(message)) return ColumnCheck::Checked;
+        Messages::error(message);
+        refresh();
+        focusBox(morfield::Destination);
+        return ColumnCheck::Ended;
     }
-    for (const auto& m : session_.bankControl().takeMessages())
-        Messages::error(m.text);
-    refresh();
+    return ColumnCheck::NotOwn;
 }
 
 void OrderRowsEditor::refresh() {
@@ -348,10 +271,10 @@ void OrderRowsEditor::refresh() {
 
 void OrderRowsEditor::refreshLines() {
     session_.RefreshLines();
-    fillGrid(0);
+    showLines(0);
 }
 
-void OrderRowsEditor::fillGrid(int current) {
+void OrderRowsEditor::showLines(int current) {
     fillLinesGrid(current);
     taxable_->setText(session_.taxableTotal().normalized().toString());
     updateCommands();
@@ -360,16 +283,7 @@ void OrderRowsEditor::fillGrid(int current) {
 // ---- commands ----
 
 bool OrderRowsEditor::headPasses() {
-    syncFocusedEdit();
-    if (!EnsureBodyPage()) return false;
-    const HeadCheck v = session_.ValidateHead(true, false);
-    if (!v.ok) {
-        ShowHeadPage();
-        showValidation(v);
-        return false;
-    }
-    LockDocumentKey(true);
-    grid_->setFocus();
+    if (!enterBodyForLines()) return false;
     session_.PrepareCustomerInvoiceLines();
     refresh();
     return true;
@@ -389,16 +303,12 @@ void OrderRowsEditor::TakeStagedRows(bool production) {
                             session_.field(S("C_CLIFOR")), session_.display(headbox::PartyName), S("ordini"),
                             list, this)) {
         for (const SelectedDocument& order : list.items()) {
-            if (!session_.CopyOrderRows(transNum, order)) {
-                Messages::error(S("Errore in acquisizione dettaglio !"));
-                fillGrid(session_.lines().recordCount() - 1);
-                return;
-            }
+            if (!lineStored(session_.CopyOrderRows(transNum, order))) return;
         }
         list.ClearSelDocs();
-        fillGrid(session_.lines().recordCount() - 1);
+        showLines(session_.lines().recordCount() - 1);
     }
-    fillGrid(session_.lines().recordCount() - 1);
+    showLines(session_.lines().recordCount() - 1);
 }
 
 void OrderRowsEditor::TakeJobOrders() {
@@ -408,46 +318,12 @@ void OrderRowsEditor::TakeJobOrders() {
         Messages::warning(S("Buffer per commesse esaurito. \r\nimpossibile inserire altre commesse !"));
         return;
     }
-    const QString party = session_.field(S("C_CLIFOR"));
-    const QString destination = session_.field(S("L_DESTINAZIONE"));
-    std::vector<db::Row> rows;
-    try {
-        rows = ListFinishedJobOrders(dm_, party, destination, &buffer);
-    } catch (const db::DbError& e) {
-        Messages::error(S("Errore creazione Modulo lettura commesse :") + e.message());
-        return;
-    }
-    if (rows.empty()) {
-        Messages::info(S("Nessuna commessa "));
-        return;
-    }
-    QString caption = S("Seleziona righe commesse ") + session_.display(headbox::PartyName).trimmed();
-    if (!destination.isEmpty()) {
-        QString code = destination;
-        if (const auto a = GetIndirizzoDestinazioneCliente(dm_, party, code))
-            caption += S("---- Destinazione: ") + a->address.trimmed() + S(" ") + a->place.trimmed();
-    }
-    DeliveryNoteSourceDialog pick(DeliveryNoteSourceDialog::Mode::Several, caption,
-                                  {S("Numero "), S("Data"), S("Data Consegna"), S("Codice"), S("Descrizione"),
-                                   S("Qta Disp."), S("Tipo"), S("Riga"), S("Data"), S("Numero")},
-                                  this);
-    pick.setNothingSelectedMessage(S(" Selezionare almeno una riga di commessa o annullare "));
-    for (const db::Row& r : rows)
-        pick.addRow({r.text(S("CM_NUMERO")).trimmed(), DateText(r.date(S("CM_DATA"))),
-                     DateText(r.date(S("DATACONSEGNA"))), r.text(S("CM_CODART")).trimmed(),
-                     r.text(S("DESCART")).trimmed(), r.decimal(S("CM_QTA_RICHIESTA")).normalized().toString(),
-                     r.text(S("CM_TIPOORD")).trimmed(), QString::number(r.integer(S("CM_RIGORD"))),
-                     DateText(r.date(S("CM_DATAORD"))), r.text(S("CM_NUMORD")).trimmed()});
-    if (pick.exec() != QDialog::Accepted) return;
-    std::vector<db::Row> selected;
-    for (const int index : pick.pickedRows())
-        selected.push_back(rows[static_cast<size_t>(index)]);
-    const OrderRowsSession::JobOrderOutcome out = session_.TakeJobOrders(selected);
-    fillGrid(session_.lines().recordCount() - 1);
-    if (out.storeFailed) {
-        Messages::error(S("Errore in acquisizione dettaglio !"));
-        reject();
-    }
+    const auto selected = PickFinishedJobOrders(
+        dm_, session_.field(S("C_CLIFOR")), session_.field(S("L_DESTINAZIONE")), buffer,
+        S("Seleziona righe commesse ") + session_.display(headbox::PartyName).trimmed(), this);
+    if (!selected) return;
+    const OrderRowsSession::JobOrderOutcome out = session_.TakeJobOrders(*selected);
+    if (!lineStored(!out.storeFailed)) reject();
 }
 
 void OrderRowsEditor::AddArticleLines() {
@@ -459,39 +335,19 @@ void OrderRowsEditor::AddArticleLines() {
         DocumentLine blank = session_.BlankLine();
         blank.IsArticolo = false;
         const auto line = EditLine(session_.lineHead(), blank, this);
-        if (line && !session_.AppendLine(*line)) {
-            Messages::error(S("Errore in acquisizione dettaglio !"));
-            fillGrid(session_.lines().recordCount() - 1);
-            reject();
-            return;
-        }
-        fillGrid(session_.lines().recordCount() - 1);
+        if (!lineStored(!line || session_.AppendLine(*line))) reject();
         return;
     }
-    for (;;) {
-        const auto line = NewLine(session_.lineHead(), session_.BlankLine(), this);
-        if (!line) break;
-        if (!session_.AppendLine(*line)) {
-            Messages::error(S("Errore in acquisizione dettaglio !"));
-            fillGrid(session_.lines().recordCount() - 1);
-            reject();
-            return;
-        }
-        fillGrid(session_.lines().recordCount() - 1);
-    }
+    if (!enterNewLines([this] { return NewLine(session_.lineHead(), session_.BlankLine(), this); },
+                       [this](const DocumentLine& line) { return lineStored(session_.AppendLine(line)); },
+                       true))
+        reject();
 }
 
 void OrderRowsEditor::ModifyCurrentLine() {
-    const int index = grid_->currentRow();
-    if (session_.lines().recordCount() == 0 || index < 0 || !session_.commandsEnabled()) return;
-    if (session_.StockLineOfStoredDocument(index) &&
-        Messages::ask(
-            QStringLiteral("Attenzione: \r\n\r\nLa modifica del codice articolo o della quantità   \r\n"
-                           "comporta la rettifica manuale delle quantità in    \r\n"
-                           "giacenza dell'articolo o degli articoli coinvolti.\r\n\r\n"
-                           "Vuoi comunque effettare la modifica ?"),
-            false, Messages::Answer::No) != Messages::Answer::Yes)
-        return;
+    const int index = currentLine();
+    if (index < 0 || !session_.commandsEnabled()) return;
+    if (session_.StockLineOfStoredDocument(index) && !confirmStockLineChange()) return;
     if (session_.lines().rows().at(static_cast<size_t>(index)).integer(S("PROGRESSIVO")) == 32000) {
         Messages::error(S("Descrizione nota non modificabile !"));
         return;
@@ -499,12 +355,12 @@ void OrderRowsEditor::ModifyCurrentLine() {
     const auto edited = EditLine(session_.lineHead(), session_.LineRecordAt(index), this);
     if (!edited) return;
     session_.ModifyLine(index, *edited);
-    fillGrid(index);
+    showLines(index);
 }
 
 void OrderRowsEditor::DeleteCurrentLine() {
-    const int index = grid_->currentRow();
-    if (session_.lines().recordCount() == 0 || index < 0 || !session_.commandsEnabled()) return;
+    const int index = currentLine();
+    if (index < 0 || !session_.commandsEnabled()) return;
     if (session_.mode() == OrderRowsSession::Mode::Modify) {
         if (session_.StockLineOfStoredDocument(index)) {
             Messages::warning(
@@ -524,7 +380,7 @@ void OrderRowsEditor::DeleteCurrentLine() {
         if (!Messages::confirm(S("Conferma eliminazione riga ?"))) return;
         session_.DeleteLine(index);
     }
-    fillGrid(std::min(index, session_.lines().recordCount() - 1));
+    showLines(std::min(index, session_.lines().recordCount() - 1));
 }
 
 void OrderRowsEditor::ShowWait(bool busy, const QString& text) {
@@ -611,23 +467,9 @@ void OrderRowsEditor::ArchiveDocument(bool noTextPrint) {
     // The save shows its own messages and catches what the database throws.
     const OrderRowsSaveResult r = SaveOrderRowsDocument(session_, options);
     ShowWait(false, QString());
-    switch (r.outcome) {
-    case OrderRowsSaveResult::Outcome::Saved:
-        closing_ = true;
-        accept();
-        closing_ = false;
-        return;
-    case OrderRowsSaveResult::Outcome::Cancelled:
-        closing_ = true;
-        session_.Close();
-        QDialog::reject();
-        closing_ = false;
-        return;
-    case OrderRowsSaveResult::Outcome::StaysOpen:
-        break;
-    }
+    if (closeAfterSave(r)) return;
     refresh();
-    fillGrid(0);
+    showLines(0);
     showStepResult(docsteps::SaveValidation(r));
 }
 
@@ -642,20 +484,7 @@ void OrderRowsEditor::EditEInvoiceData() {
 
 void OrderRowsEditor::ShowPurchasedArticles() {
     if (!session_.isCustomerType()) return;
-    if (!session_.PartyChanged()) {
-        Messages::error(S("Cliente errato !"));
-        return;
-    }
-    refresh();
-    ShowForCustomer(session_.field(S("C_CLIFOR")), session_.display(headbox::PartyName), this);
-}
-
-void OrderRowsEditor::pickParty() {
-    const auto c = session_.isCustomerType() ? ZoomFanacCustomer(S("Clienti"), this)
-                                             : ZoomFanafSupplier(S("10"), S("ANAGRAFICA FORNITORI"), this);
-    if (!c) return;
-    session_.setField(S("C_CLIFOR"), c->code.trimmed());
-    runCheck(S("C_CLIFOR"));
+    showPurchasedArticles([this] { return session_.PartyChanged(); });
 }
 
 } // namespace quarvo

@@ -12,39 +12,28 @@
 #include "documents/forms/DocumentEditorParts.h"
 #include "orders/OrderRowsSession.h"
 
-#include <QHash>
-#include <QString>
-
 class QCheckBox;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace quarvo {
 
 class DataModule;
 
-class OrderRowsEditor : public DocumentEditorBase {
+class OrderRowsEditor : public DocumentEditorBase,
+                        public DocumentEditorEntries<OrderRowsEditor, DocumentEditKey> {
     Q_OBJECT
 public:
     explicit OrderRowsEditor(DataModule& dm, QWidget* parent = nullptr);
     ~OrderRowsEditor() override;
 
-    // ---- entries: true when the document was saved ----
-    static bool NewDocument(const records::TFTIPDOCRecord& type, QWidget* parent = nullptr);
-    static bool EditDocument(const DocumentEditKey& key, QWidget* parent = nullptr);
-    // Inside the caller's open transaction, which it neither commits nor rolls back.
-    static bool EditDocumentInCallerTransaction(const DocumentEditKey& key, QWidget* parent = nullptr);
-
+    // ---- entries: NewDocument, EditDocument, EditDocumentInCallerTransaction ----
     // The first half of the entries: prepares the editor without showing it.
     bool OpenNew(const records::TFTIPDOCRecord& type);
     bool OpenExisting(const DocumentEditKey& key, bool ownTransaction);
 
     OrderRowsSession& session() { return session_; }
 
-    void LockDocumentKey(bool lock);
+    void LockDocumentKey(bool lock) override;
 
     // ---- commands ----
     // "Ordini  (INS)" and "Produ&Zione" (TFDOCMOR.TakeStagedRows).
@@ -68,26 +57,24 @@ public:
     bool ResolveHeaderConflicts();
     void ShowWait(bool busy, const QString& text);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    void buildHeadPage(QWidget* page);
-    void buildBodyPage(QWidget* page);
-    void buildBottom(QBoxLayout* layout);
+    void buildHeadPage(QWidget* page) override;
+    void buildBodyPage(QWidget* page) override;
+    void buildBottom(QBoxLayout* layout) override;
+    // INS takes orders, or adds article lines when the firm swaps the two.
+    EditorKeyButtons keyButtons() const override;
 
-    void afterEntry();
+    void afterEntry() override;
     void updateCommands();
     void applyKeyLock();
     bool headPasses();
-    void runCheck(const QString& column) override;
+    ColumnCheck checkOwnColumn(const QString& column) override;
     void lookupLeftUnchanged(const Bound& b) override;
     void partyLeft();
     bool taxedRateLeft(QString& message) override { return session_.TaxedRateLeft(message); }
     void refresh() override;
     void refreshLines() override;
-    void fillGrid(int current);
-    void pickParty();
+    void showLines(int current) override;
 
     DataModule& dm_;
     OrderRowsSession session_;
@@ -104,8 +91,6 @@ private:
     QPushButton* jobOrdersButton_ = nullptr;
     QPushButton* purchasedButton_ = nullptr;
     QPushButton* eInvoiceButton_ = nullptr;
-    QLabel* wait_ = nullptr;
-    QWidget* bottomPanel_ = nullptr;
 };
 
 // The main menu's new-document routine for the types whose editor is "MOR".
