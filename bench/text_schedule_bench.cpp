@@ -6,12 +6,12 @@
 
 #include "support/BenchSupport.h"
 
-#include "accounting/AccountingTextLists.h"
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/db/Database.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "output/AccountingTextLists.h"
 
 #include <QCoreApplication>
 #include <QFile>

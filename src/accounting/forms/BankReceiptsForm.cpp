@@ -1,6 +1,6 @@
 #include "accounting/forms/BankReceiptsForm.h"
 
-#include "accounting/AccountingTextLists.h"
+#include "accounting/forms/AccountingTextPrints.h"
 
 #include "accounting/forms/ReceiptPrintDialog.h"
 #include "accounting/forms/RibaFileForm.h"
@@ -386,7 +386,10 @@ void BankReceiptsForm::printBankForms() {
         return;
     }
     QString message;
-    RunGuarded([&] { message = PrintBankReceiptForms(DM1(), sottoconto, from_->date(), to_->date()); });
+    RunGuarded([&] {
+        const auto& print = TextPrints().bankReceiptForms;
+        message = print ? print(DM1(), sottoconto, from_->date(), to_->date()) : TextPrintMissing();
+    });
     if (!message.isEmpty()) Messages::warning(message);
 }
 

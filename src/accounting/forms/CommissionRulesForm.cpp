@@ -2,6 +2,7 @@
 
 #include "accounting/CommissionRules.h"
 #include "accounting/forms/AccountingPickers.h"
+#include "accounting/forms/AccountingTextPrints.h"
 #include "accounting/forms/CommissionRuleEditor.h"
 #include "app/data/DataModule.h"
 #include "app/framework/forms/grid/DataGrid.h"
@@ -291,6 +292,11 @@ void ExcludedCustomersForm::deleteCustomer() {
 
 AccountingPickers& CommissionPickers() {
     static AccountingPickers p;
+    return p;
+}
+
+AccountingTextPrints& TextPrints() {
+    static AccountingTextPrints p;
     return p;
 }
 

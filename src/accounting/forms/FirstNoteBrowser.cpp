@@ -1,7 +1,7 @@
 #include "accounting/forms/FirstNoteBrowser.h"
 
-#include "accounting/AccountingTextLists.h"
 #include "accounting/CommissionsToPayReport.h"
+#include "accounting/forms/AccountingTextPrints.h"
 #include "accounting/forms/FirstNoteEntryForm.h"
 #include "accounting/forms/FirstNoteTotalsForm.h"
 #include "app/data/DataModule.h"
@@ -209,8 +209,10 @@ void FirstNoteBrowser::printText() {
     if (!range) return;
     const QString sottoconto = filter_.kind == S("S") ? filter_.code : QString();
     QString error;
-    RunGuarded(
-        [&] { error = PrintFirstNoteTextList(DM1(), filter_.bank, sottoconto, range->from, range->to); });
+    RunGuarded([&] {
+        const auto& print = TextPrints().firstNotes;
+        error = print ? print(DM1(), filter_.bank, sottoconto, range->from, range->to) : TextPrintMissing();
+    });
     if (error.startsWith(S("Movimenti inesistenti")))
         Messages::warning(error);
     else if (!error.isEmpty())

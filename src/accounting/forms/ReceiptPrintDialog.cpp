@@ -1,9 +1,9 @@
 #include "accounting/forms/ReceiptPrintDialog.h"
 
-#include "accounting/AccountingTextLists.h"
 #include "accounting/ReceiptPrints.h"
 #include "accounting/RibaFile.h"
 #include "accounting/ScheduleReport.h"
+#include "accounting/forms/AccountingTextPrints.h"
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
@@ -127,7 +127,8 @@ void ReceiptPrintDialog::print(const QDate& from, const QDate& to) {
     switch (mode_) {
     case ReceiptPrintMode::ReceiptsDue: {
         if (textMode_->isChecked()) {
-            const QString message = PrintBankReceiptTextList(dm, from, to);
+            const auto& print = TextPrints().bankReceipts;
+            const QString message = print ? print(dm, from, to) : TextPrintMissing();
             if (!message.isEmpty()) Messages::warning(message);
             break;
         }
@@ -149,7 +150,8 @@ void ReceiptPrintDialog::print(const QDate& from, const QDate& to) {
     case ReceiptPrintMode::Schedule: {
         const Decimal opening = SaldoPrecedente(dm, from);
         if (textMode_->isChecked()) {
-            const QString error = PrintScheduleTextList(dm, query_, opening, from, to);
+            const auto& print = TextPrints().schedule;
+            const QString error = print ? print(dm, query_, opening, from, to) : TextPrintMissing();
             if (!error.isEmpty()) Messages::error(error);
             break;
         }

@@ -10,11 +10,22 @@
 #include <QVariant>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace quarvo {
 
 namespace {
+
+// A call that went well: committed when it began its own transaction, ok unless the commit fails.
+template <class Result> Result finished(TransactionScope& scope, Result out) {
+    if (scope.owns()) {
+        out.errorText = scope.commit();
+        if (!out.errorText.isEmpty()) return out;
+    }
+    out.ok = true;
+    return out;
+}
 
 // The texts of one procedure's wrapper.
 struct ProcedureTexts {
@@ -93,12 +104,7 @@ ScheduleCall callProcedure(DataModule& dm, const QString& procedure, int valueCo
         out.errorText = QStringLiteral("Errore insert ! id indefinito !");
         return out;
     }
-    if (scope.owns()) {
-        out.errorText = scope.commit();
-        if (!out.errorText.isEmpty()) return out;
-    }
-    out.ok = true;
-    return out;
+    return finished(scope, std::move(out));
 }
 
 ScheduleCall callWithIdAndDates(DataModule& dm, const QString& procedure, int orderId, const QDate& newStart,
@@ -464,12 +470,7 @@ ShiftResult ShiftLineToWorkingDays(DataModule& dm, const QString& line, const QS
             }
         }
     }
-    if (scope.owns()) {
-        out.errorText = scope.commit();
-        if (!out.errorText.isEmpty()) return out;
-    }
-    out.ok = true;
-    return out;
+    return finished(scope, std::move(out));
 }
 
 ScheduleCall ShiftToWorkingDays(DataModule& dm, const QString& line, const QString& plantCalendarLine,

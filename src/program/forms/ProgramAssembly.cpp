@@ -3,6 +3,7 @@
 #include "accounting/ScheduleService.h"
 #include "accounting/forms/AccountingCommands.h"
 #include "accounting/forms/AccountingPickers.h"
+#include "accounting/forms/AccountingTextPrints.h"
 #include "accounting/forms/ChartAccountLookup.h"
 #include "accounting/forms/FirstNoteBrowser.h"
 #include "accounting/forms/FirstNoteEntryForm.h"
@@ -61,6 +62,7 @@
 #include "orders/forms/OrderEditor.h"
 #include "orders/forms/OrderRowsEditor.h"
 #include "orders/forms/OrdersCommands.h"
+#include "output/AccountingTextLists.h"
 #include "output/DocumentPrint.h"
 #include "output/MailDispatch.h"
 #include "output/SummaryInvoiceOutput.h"
@@ -392,6 +394,8 @@ void AssembleCommands(MainWindow& w) {
                                         return std::nullopt;
                                     }});
     // The pick lists of the commission rules and payments.
+    TextPrints() = {PrintScheduleTextList, PrintFirstNoteTextList, PrintBankReceiptForms,
+                    PrintBankReceiptTextList};
     CommissionPickers() = {
         [](QWidget* parent) -> std::optional<CodeChoice> {
             if (const auto c = SelectCliente(parent)) return CodeChoice{c->code, c->name};

@@ -1,4 +1,4 @@
-#include "accounting/AccountingTextLists.h"
+#include "output/AccountingTextLists.h"
 
 #include "app/data/DataModule.h"
 #include "app/records/AccountingRecords.h"
