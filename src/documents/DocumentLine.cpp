@@ -595,7 +595,9 @@ QString LineArticleError(DataModule& dm, const QString& code, QString* kind) {
     std::optional<records::TFART2Record> art;
     try {
         art = GetArticolo(dm, code.trimmed());
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        // An article that cannot be read is not a missing one: the line is refused with the reason.
+        return QStringLiteral("Lettura articolo non riuscita: ") + e.message();
     }
     if (!art) return QStringLiteral("Codice articolo inesistente !");
     if (kind) *kind = art->PRODUZ_PROPRIA;

@@ -335,7 +335,9 @@ bool OrderSession::appendMaterials(const DocumentLine& line, const PartsSelector
         QString description;
         try {
             description = GetDescArt(dm_, entry.code).value_or(QString()).trimmed();
-        } catch (const db::DbError&) {
+        } catch (const db::DbError& e) {
+            // The description only names the component: its place says why it is missing.
+            description = QStringLiteral("(descrizione non leggibile: ") + e.message() + QLatin1Char(')');
         }
         if (!append(S("->") + description + S("   "), entry.quantity)) return false;
     }

@@ -17,10 +17,11 @@ namespace quarvo {
 class DataModule;
 
 struct AccountingTextPrints {
-    std::function<QString(DataModule&, const db::SqlFragment& query, const Decimal& opening, const QDate& from,
-                          const QDate& to)>
+    std::function<QString(DataModule&, const db::SqlFragment& query, const Decimal& opening,
+                          const QDate& from, const QDate& to)>
         schedule;
-    std::function<QString(DataModule&, bool bank, const QString& sottoconto, const QDate& from, const QDate& to)>
+    std::function<QString(DataModule&, bool bank, const QString& sottoconto, const QDate& from,
+                          const QDate& to)>
         firstNotes;
     std::function<QString(DataModule&, const QString& sottoconto, const QDate& from, const QDate& to)>
         bankReceiptForms;

@@ -3,6 +3,7 @@
 #include "accounting/forms/VatDocTypeLookup.h"
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
+#include "app/framework/forms/ShownRead.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/records/FirmRecords.h"
 #include "app/records/RecordFields.h"
@@ -212,13 +213,10 @@ void DocumentTypeCard::modeApplied() {
 }
 
 bool DocumentTypeCard::ShowTipoDoc(const QString& code) {
-    std::optional<db::Row> row;
-    try {
-        row = ReadTipoDocRow(*DataModule::instance(), code);
-    } catch (const db::DbError&) {
-    }
+    const std::optional<db::Row> row = ReadShownRow(QStringLiteral("Errore di riposizionamento 01"), [&] {
+        return ReadTipoDocRow(*DataModule::instance(), code);
+    });
     if (!row) {
-        Messages::error(QStringLiteral("Errore di riposizionamento 01"));
         return false;
     }
     setRow(*row);
@@ -253,13 +251,8 @@ QString DocumentTypeCard::savedCode() const {
 }
 
 std::optional<db::Row> DocumentTypeCard::rowForModify() {
-    std::optional<db::Row> now;
-    try {
-        now = ReadTipoDocRow(*DataModule::instance(), row().text(Codice));
-    } catch (const db::DbError&) {
-    }
-    if (!now) Messages::error(QStringLiteral("Errore di riposizionamento 01"));
-    return now;
+    return ReadShownRow(QStringLiteral("Errore di riposizionamento 01"),
+                        [&] { return ReadTipoDocRow(*DataModule::instance(), row().text(Codice)); });
 }
 
 void DocumentTypeCard::validate(const db::Row& changed) {

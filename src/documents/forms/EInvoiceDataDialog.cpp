@@ -276,7 +276,10 @@ void EInvoiceDataDialog::takeReference(const records::TFANAC_DATXDOCRecord& r) {
                 if (!t.trimmed().isEmpty()) parts << t.trimmed();
             refDestText_->setText(parts.join(QLatin1Char(' ')));
         }
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        // The code stays; its text says the destination could not be read.
+        refDestCode_->setText(dest);
+        refDestText_->setText(QStringLiteral("Destinazione non leggibile: ") + e.message());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/data/Numbering.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/ShownRead.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentTypeRows.h"
 
@@ -76,15 +77,10 @@ void NumberingSeriesCard::applyMode(NumberingSeriesCardMode mode) {
 }
 
 bool NumberingSeriesCard::ShowNumerazione(const QString& code) {
-    std::optional<records::TFNUMDOCRecord> series;
-    try {
-        series = GetNumerazione(*DataModule::instance(), code);
-    } catch (const db::DbError&) {
-    }
-    if (!series) {
-        Messages::error(QStringLiteral("Errore di riposizionamento 01"));
-        return false;
-    }
+    const std::optional<records::TFNUMDOCRecord> series =
+        ReadShownRow(QStringLiteral("Errore di riposizionamento 01"),
+                     [&] { return GetNumerazione(*DataModule::instance(), code); });
+    if (!series) return false;
     load(*series);
     applyMode(NumberingSeriesCardMode::View);
     return exec() == QDialog::Accepted;

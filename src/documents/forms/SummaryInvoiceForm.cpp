@@ -537,7 +537,8 @@ void SummaryInvoiceForm::generate() {
                 QString meaning;
                 try {
                     if (const auto t = GetTipoDoc(dm, n.tipo)) meaning = t->DESCRIZIONE.trimmed();
-                } catch (const db::DbError&) {
+                } catch (const db::DbError& e) {
+                    meaning = QStringLiteral("(tipo non leggibile: ") + e.message() + QLatin1Char(')');
                 }
                 known = noteTypes->emplace(n.tipo, meaning).first;
             }

@@ -25,7 +25,9 @@ MaterialPartsDialog::MaterialPartsDialog(DataModule& dm, const BomComponents& en
         QString description;
         try {
             description = GetDescArt(dm, entry.code).value_or(QString()).trimmed();
-        } catch (const db::DbError&) {
+        } catch (const db::DbError& e) {
+            // The description only names the component: its place says why it is missing.
+            description = QStringLiteral("(descrizione non leggibile: ") + e.message() + QLatin1Char(')');
         }
         auto* item = new QListWidgetItem(BomComponentText(entry) + QLatin1Char(' ') + description, list_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
