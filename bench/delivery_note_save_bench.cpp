@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
                 std::printf("    the note could not be entered: %s\n", qPrintable(Messages::lastText()));
             } else {
                 DeliveryNoteSaveResult r;
-                ms = timeMs([&] { r = SaveDeliveryNote(*s, {true, true, {}}, DocumentOutputHooks{}); });
+                ms = timeMs([&] { r = SaveDeliveryNote(*s, {true, true, {}, {}}, DocumentOutputHooks{}); });
                 std::printf("    save: %s, %lld movements, %lld provisional lines left\n",
                             r.outcome == DeliveryNoteSaveResult::Outcome::Saved ? "saved" : "NOT SAVED",
                             static_cast<long long>(count(dm, "select count(*) as N from FMOVI")),

@@ -89,7 +89,6 @@ int main(int argc, char** argv) {
     };
 
     Bare bare(path, target.password());
-    const QDate epoch(1858, 11, 17);
     auto cursor = [&]() -> double {
         std::vector<std::vector<QVariant>> rows;
         const double ms = timeMs([&] {
@@ -97,51 +96,11 @@ int main(int argc, char** argv) {
             IStatement* st =
                 bare.att->prepare(&bare.status, tr, 0, kBareSql, 3, IStatement::PREPARE_PREFETCH_METADATA);
             IMessageMetadata* out = st->getOutputMetadata(&bare.status);
-            const unsigned count = out->getCount(&bare.status);
-            struct Col {
-                unsigned type, offset, nullOffset, length;
-                int scale;
-            };
-            std::vector<Col> cols;
-            for (unsigned i = 0; i < count; ++i)
-                cols.push_back({out->getType(&bare.status, i), out->getOffset(&bare.status, i),
-                                out->getNullOffset(&bare.status, i), out->getLength(&bare.status, i),
-                                -out->getScale(&bare.status, i)});
-            std::vector<unsigned char> buf(out->getMessageLength(&bare.status));
+            BareRow row(bare, out);
             IResultSet* rs = st->openCursor(&bare.status, tr, nullptr, nullptr, out, 0);
             while (static_cast<int>(rows.size()) < chunk &&
-                   rs->fetchNext(&bare.status, buf.data()) == IStatus::RESULT_OK) {
-                std::vector<QVariant> row;
-                row.reserve(count);
-                for (const Col& c : cols) {
-                    const unsigned char* v = buf.data() + c.offset;
-                    short isNull;
-                    std::memcpy(&isNull, buf.data() + c.nullOffset, sizeof(isNull));
-                    if (isNull) {
-                        row.emplace_back();
-                    } else if (c.type == SQL_TEXT) {
-                        row.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(v), c.length));
-                    } else if (c.type == SQL_VARYING) {
-                        unsigned short len;
-                        std::memcpy(&len, v, sizeof(len));
-                        row.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(v + 2), len));
-                    } else if (c.type == SQL_INT64) {
-                        ISC_INT64 units;
-                        std::memcpy(&units, v, sizeof(units));
-                        row.push_back(QVariant::fromValue(Decimal::fromUnits(units, c.scale)));
-                    } else if (c.type == SQL_LONG) {
-                        ISC_LONG value;
-                        std::memcpy(&value, v, sizeof(value));
-                        row.emplace_back(static_cast<qint64>(value));
-                    } else if (c.type == SQL_TYPE_DATE) {
-                        ISC_DATE day;
-                        std::memcpy(&day, v, sizeof(day));
-                        row.emplace_back(epoch.addDays(day));
-                    } else {
-                        row.emplace_back();
-                    }
-                }
-                rows.push_back(std::move(row));
+                   rs->fetchNext(&bare.status, row.buffer()) == IStatus::RESULT_OK) {
+                rows.push_back(row.values());
             }
             rs->close(&bare.status);
             out->release();

@@ -1,8 +1,10 @@
 #include "BenchSupport.h"
 
 #include "app/db/Database.h"
+#include "app/db/Decimal.h"
 #include "app/db/SchemaRunner.h"
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -251,6 +254,50 @@ void SeedInvoicingParties(const std::function<void(const QString&)>& exec) {
         "NAZIONALITA, NAZIONE, PERSONA_FISICA) values ('C1', 'BIANCHI SNC', 'VIA PO 2', '10121', 'TORINO', "
         "'TO', '09876543210', 'N', 'IT', 'N')"));
     exec(QStringLiteral("insert into FANAC_FE (C_CLIFOR, CODDESTI) values ('C1', 'ABC1234')"));
+}
+
+BareRow::BareRow(Bare& bare, IMessageMetadata* out) : buffer_(out->getMessageLength(&bare.status)) {
+    const unsigned count = out->getCount(&bare.status);
+    for (unsigned i = 0; i < count; ++i)
+        // The lowest bit of a type only says the column may be NULL.
+        columns_.push_back({out->getType(&bare.status, i) & ~1u, out->getOffset(&bare.status, i),
+                            out->getNullOffset(&bare.status, i), out->getLength(&bare.status, i),
+                            -out->getScale(&bare.status, i)});
+}
+
+std::vector<QVariant> BareRow::values() const {
+    static const QDate epoch(1858, 11, 17);
+    std::vector<QVariant> row;
+    row.reserve(columns_.size());
+    for (const Column& c : columns_) {
+        const unsigned char* v = buffer_.data() + c.offset;
+        short isNull;
+        std::memcpy(&isNull, buffer_.data() + c.nullOffset, sizeof(isNull));
+        if (isNull) {
+            row.emplace_back();
+        } else if (c.type == SQL_TEXT) {
+            row.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(v), c.length));
+        } else if (c.type == SQL_VARYING) {
+            unsigned short len;
+            std::memcpy(&len, v, sizeof(len));
+            row.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(v + 2), len));
+        } else if (c.type == SQL_INT64) {
+            ISC_INT64 units;
+            std::memcpy(&units, v, sizeof(units));
+            row.push_back(QVariant::fromValue(Decimal::fromUnits(units, c.scale)));
+        } else if (c.type == SQL_LONG) {
+            ISC_LONG value;
+            std::memcpy(&value, v, sizeof(value));
+            row.emplace_back(static_cast<qint64>(value));
+        } else if (c.type == SQL_TYPE_DATE) {
+            ISC_DATE day;
+            std::memcpy(&day, v, sizeof(day));
+            row.emplace_back(epoch.addDays(day));
+        } else {
+            row.emplace_back();
+        }
+    }
+    return row;
 }
 
 } // namespace quarvo::bench

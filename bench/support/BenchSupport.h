@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <firebird/Interface.h>
 
@@ -110,6 +111,23 @@ struct Bare {
     Firebird::IAttachment* att = nullptr;
     // Read committed, record version, no wait; read-only when asked.
     Firebird::ITransaction* begin(bool readOnly);
+};
+
+// The output row of a bare statement: the buffer fetchNext fills, and its values decoded as a
+// list would hold them (texts, Decimal for scaled numbers, integers, dates; NULL as empty).
+class BareRow {
+public:
+    BareRow(Bare& bare, Firebird::IMessageMetadata* out);
+    unsigned char* buffer() { return buffer_.data(); }
+    std::vector<QVariant> values() const;
+
+private:
+    struct Column {
+        unsigned type, offset, nullOffset, length;
+        int scale;
+    };
+    std::vector<Column> columns_;
+    std::vector<unsigned char> buffer_;
 };
 
 } // namespace quarvo::bench
