@@ -10,7 +10,12 @@ namespace quarvo {
 namespace {
 
 RecordListConfig documentList(RecordListConfig c) {
-    c.browseTools = false;
+    // Read with filters of its own: no search box, filter popup or coloured titles, and a title
+    // click orders the rows already read.
+    c.browsePopup = false;
+    c.columnSearchBox = false;
+    c.colouredTitles = false;
+    c.titleSorts = false;
     c.loadsOnShow = false;
     c.hidesUnusedButtons = true;
     c.texts.close = QStringLiteral("&Esci (ALT-F4)");

@@ -142,7 +142,7 @@ RecordListForm::RecordListForm(RecordListConfig config, BrowseState* kept, QWidg
     searchEdit_->setVisible(false);
     if (config_.upperCaseSearch) ForceUpperCase(searchEdit_);
     searchStrip_->setFixedHeight(searchEdit_->sizeHint().height());
-    searchStrip_->setVisible(config_.browseTools && config_.columnSearchBox);
+    searchStrip_->setVisible(config_.columnSearchBox);
     headPanel_ = new QWidget(this);
     headPanel_->setObjectName(QStringLiteral("headPanel"));
     headPanel_->setVisible(false);
@@ -169,7 +169,7 @@ RecordListForm::RecordListForm(RecordListConfig config, BrowseState* kept, QWidg
     layout->addWidget(footPanel_);
 
     QHeaderView* header = grid_->view()->horizontalHeader();
-    if (config_.browseTools && config_.colouredTitles) {
+    if (config_.colouredTitles) {
         auto* titles = new TitleStyle(this);
         titles->setParent(this);
         header->setStyle(titles);
@@ -238,12 +238,12 @@ RecordListForm::RecordListForm(RecordListConfig config, BrowseState* kept, QWidg
     });
     connect(showAllAction, &QAction::triggered, this, guard(&RecordListForm::showAll));
     connect(searchAction, &QAction::triggered, this, guard(&RecordListForm::searchInColumn));
-    if (config_.browseTools && config_.browsePopup) {
+    if (config_.browsePopup) {
         grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grid_->view(), &QWidget::customContextMenuRequested, this, &RecordListForm::showContextMenu);
     }
-    // Without the browse tools a title click is the grid's own, unless the list takes it.
-    if (config_.browseTools || config_.titleClicked) {
+    // A title click is the grid's own unless the list sorts by it or takes it.
+    if (config_.titleSorts || config_.titleClicked) {
         connect(grid_, &DataGrid::headerClicked, this, [this](int column) {
             RunGuarded([this, column] {
                 if (config_.titleClicked)
@@ -565,7 +565,6 @@ bool RecordListForm::titleUnderlined(int column) const {
 // ---- search ----
 
 void RecordListForm::laySearchBox() {
-    if (!config_.browseTools) return;
     const int sorted = columnOf(state_.sortColumn);
     const int column = sorted >= 0 ? sorted : firstShownColumn();
     if (column < 0 || !grid_->isOpen() || !config_.columnSearchBox) {

@@ -139,9 +139,6 @@ struct RecordListConfig {
     bool gridButton = false; // the grid's own "Griglia" button (columns, export) on the bar
     QString gridCaption;     // the title over the grid; empty: none
     QString gridObjectName;  // the grid's identifier; empty: "browseGrid"
-    // false: a list the form reads with filters of its own (a document list): a title click sorts
-    // in the grid alone, and there is no search box, no filter popup and no coloured title.
-    bool browseTools = true;
     // false: the list stays empty at show, until the form reads it.
     bool loadsOnShow = true;
     BrowseMode mode = BrowseMode::Browse;
@@ -178,7 +175,10 @@ struct RecordListConfig {
     bool browsePopup = true;     // the grid's popup "Limita visualizzazione/Ricerca"; false: none
     bool columnSearchBox = true; // the search box over the sorted column
     bool colouredTitles = true;  // titles red or green by the sort, the key's underlined
-    int chunkSize = 0;           // rows read at a time while scrolling; 0: the grid's own
+    // A title click orders the list by reading it again in that order; false: the grid orders the
+    // rows it holds (a list the form reads with filters of its own).
+    bool titleSorts = true;
+    int chunkSize = 0; // rows read at a time while scrolling; 0: the grid's own
     // A big list is never read whole: a row is found again by a keyed read of its one key column
     // (DataGrid::locateKey), not by reading every row before it.
     bool pagedList = false;
