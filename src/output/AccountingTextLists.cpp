@@ -1,6 +1,7 @@
 #include "output/AccountingTextLists.h"
 
 #include "app/data/DataModule.h"
+#include "app/db/Database.h"
 #include "app/records/AccountingRecords.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
@@ -32,18 +33,29 @@ template <typename List> QString finish(List& list) {
 
 QString PrintScheduleTextList(DataModule& dm, const db::SqlFragment& query, const Decimal& opening,
                               const QDate& from, const QDate& to) {
-    const std::vector<db::Row> rows = dm.ReadRows(query.sql, query.params);
     text::ScheduleTextList list(dm);
     if (!list.Init({}, QByteArray(1, '\f'), {}, true, false)) return text::TextPrint().TextPrintErrorText;
     list.SetPeriod(DateText(from), DateText(to));
     list.SetSaldoPrecedente(opening);
-    records::TFSCADRecord rec;
-    for (const db::Row& r : rows) {
-        if (r.isNull(S("D_SCADENZA"))) continue;
-        const QDate due = r.date(S("D_SCADENZA"));
-        if (due < from || due > to) continue;
-        records::ReadFSCADRecord(r, rec);
-        if (!list.PrintRow(text::AccountRowOf(rec)) || text::TextPrint().TextPrintError) break;
+    // The rows are printed as they are fetched: a year's schedule is never held whole in memory.
+    const QString dueColumn = S("D_SCADENZA");
+    try {
+        dm.InReadTransaction([&](db::Transaction& tx) {
+            const auto cursor = dm.DB1().open(tx, query.sql, query.params);
+            records::TFSCADRecord rec;
+            while (cursor->next()) {
+                const db::Row& r = cursor->row();
+                if (r.isNull(dueColumn)) continue;
+                const QDate due = r.date(dueColumn);
+                if (due < from || due > to) continue;
+                records::ReadFSCADRecord(r, rec);
+                if (!list.PrintRow(text::AccountRowOf(rec)) || text::TextPrint().TextPrintError) break;
+            }
+        });
+    } catch (const db::DbError& e) {
+        // The port is closed before saying why the list stopped half-way.
+        finish(list);
+        return S("Errore in lettura dello scadenzario: ") + e.message();
     }
     return finish(list);
 }

@@ -58,7 +58,15 @@ void AccountTextList::SetPeriod(const QString& from, const QString& to) {
     pageState().firstHeading = true;
 }
 
+void AccountTextList::flushRows() {
+    if (pendingRows_.isEmpty()) return;
+    MyWrite(pendingRows_);
+    pendingRows_.clear();
+}
+
 bool AccountTextList::startPage(const AccountTextRow& row) {
+    flushRows();
+    if (TextPrint().TextPrintError) return false;
     if (!TextPrintObject::NewPage(records::TFDETSRecord{})) return false;
     TextPage& page = pageState();
     MyWriteLn(FirmData().HeadingTwoLines + headingTitle(row) + QStringLiteral(" Pag.") +
@@ -121,7 +129,6 @@ bool AccountTextList::PrintRow(const AccountTextRow& row) {
 
     const int dec = money().amountDecimals;
     const auto amount = [dec](const Decimal& v, int width) { return FormatNumberIt(v, width, dec); };
-    // One write for the movement's five lines: the output flushes every write.
     QString block = DateText(row.date) + QStringLiteral(" Cli/For: ") + FitWidthLeft(code, 9) +
                     QLatin1Char(' ') + FitWidthLeft(name.left(48), 48) + Spaces(10) +
                     QStringLiteral("Attivo________  Passivo_______  Saldo_________") + kCrLf;
@@ -133,12 +140,13 @@ bool AccountTextList::PrintRow(const AccountTextRow& row) {
              QStringLiteral("  ") + amount(totalDebit_ - totalCredit_, 14) + kCrLf;
     block += Spaces(20) + FitWidthLeft(row.descrizione2, 48) + Spaces(50) + QStringLiteral("  ") +
              amount(balance_, 14) + kCrLf + kCrLf;
-    MyWrite(block);
+    pendingRows_ += block;
     pageState().linesUsed += 5;
     return true;
 }
 
 bool AccountTextList::EndList() {
+    flushRows();
     return EndPrint(records::TFDETSRecord{});
 }
 

@@ -50,11 +50,15 @@ protected:
     virtual QString headingTitle(const AccountTextRow& row) const = 0;
     virtual bool pagePerAccount() const = 0;
     bool startPage(const AccountTextRow& row);
+    // Rows wait here and go out a page at a time: a write per row made a long list spend as
+    // long in the output as in reading it.
+    void flushRows();
 
     QString periodFrom_, periodTo_;
     QString lastAccount_, lastSubAccount_;
     Decimal totalDebit_, totalCredit_, balance_;
     QHash<QString, QString> names_;
+    QString pendingRows_;
 };
 
 class FirstNoteTextList : public AccountTextList {
