@@ -1,6 +1,6 @@
 // The schedule in text mode and the bank receipts on the bank's pre-printed form, printed to the
-// file printer through the main window's menu on a database the program has just made. The
-// payment terms, the customer and the instalment are what the operator entered before.
+// file printer through the main window's menu on a database the program has just made: the first
+// day's invoice walked through the windows, and lists of instalments the operator entered before.
 #include "accounting/forms/BankReceiptsForm.h"
 #include "accounting/forms/ReceiptPrintDialog.h"
 #include "accounting/forms/ScheduleBrowserForm.h"
@@ -13,6 +13,9 @@
 #include "app/util/Settings.h"
 #include "output/forms/PrintLayoutEditor.h"
 
+#include "app/shell/forms/FirstRoad.h"
+#include "partners/forms/PaymentTermCard.h"
+#include "partners/forms/PaymentTermList.h"
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramRoad.h"
@@ -67,52 +70,6 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 };
-
-TEST_F(TextListsRoad, TheScheduleAndItsBankReceiptGoToTheTextPrinter) {
-    QAction* schedule = item("Scadenzario2");
-    ASSERT_TRUE(schedule);
-    whenModal<ScheduleBrowserForm>([](ScheduleBrowserForm* f) {
-        whenModal<ReceiptPrintDialog>([](ReceiptPrintDialog* d) {
-            auto* textMode = part<QCheckBox>(d, "CBTesto");
-            EXPECT_TRUE(textMode->isVisible());
-            textMode->setChecked(true);
-            part<QDateEdit>(d, "MeDaData")->setDate(QDate(2026, 4, 1));
-            part<QDateEdit>(d, "MeAData")->setDate(QDate(2026, 4, 30));
-            click(d, "BBConferma");
-        });
-        click(f, "BBStampa");
-        f->reject();
-    });
-    schedule->trigger();
-    const QByteArray list = printed();
-    EXPECT_TRUE(list.contains("          SCADENZARIO          01/04/2026-30/04/2026    Pag.   1\r\n"))
-        << list.toStdString();
-    EXPECT_TRUE(list.contains("       Totale SALDO PRECEDENTE:           0,00\r\n"));
-    EXPECT_TRUE(list.contains("30/04/2026 Cli/For: C001      ROSSI SRL"));
-    EXPECT_TRUE(list.contains("           Rif.Doc:          1 10/03/2026    1.220,00"));
-    EXPECT_TRUE(list.endsWith("\r\n\f")) << list.right(10).toHex().toStdString();
-
-    QAction* receipts = item("RicevuteBancarie2");
-    ASSERT_TRUE(receipts);
-    whenModal<BankReceiptsForm>([](BankReceiptsForm* f) {
-        auto* totals = part<QTableWidget>(f, "cxGrid1");
-        ASSERT_EQ(totals->rowCount(), 1);
-        totals->setCurrentCell(0, 0);
-        click(f, "BBStModulo");
-        for (const QString& m : Messages::shownTexts())
-            EXPECT_FALSE(m.startsWith(L("Errore")) || m.startsWith(L("Archivio"))) << m.toStdString();
-        f->reject();
-    });
-    receipts->trigger();
-    const QByteArray form = printed();
-    EXPECT_TRUE(form.startsWith("\x1B"
-                                "C\x18\x0F"))
-        << form.left(10).toHex().toStdString();
-    EXPECT_TRUE(form.contains("10032026/1    "));
-    EXPECT_TRUE(form.contains("ROSSI SRL"));
-    EXPECT_TRUE(form.endsWith("\x12\x0C\x1B"
-                              "CB"));
-}
 
 TEST_F(TextListsRoad, TheReceiptsDuePrintInTextModeAndStopAtAnUnknownCustomer) {
     QAction* print = item("StampaRicevuteBancarie1");
@@ -173,6 +130,84 @@ TEST_F(TextListsRoad, ALayoutsPageLengthIsChangedBehindTheSupervisorPassword) {
         layouts->trigger();
         EXPECT_EQ(modlen(), kept);
     }
+}
+
+// The first day's invoice, walked through the windows, then its instalment printed in text mode.
+class FirstDayTextLists : public FirstRoadTest {
+protected:
+    QByteArray printed() const {
+        QFile f(Settings().TextPrinter);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(FirstDayTextLists, TheFirstInvoicesInstalmentGoesToTheTextPrinterAndOnTheBanksForm) {
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_NO_FATAL_FAILURE(walkFirstDay());
+    Settings().TextPrinter = dir.filePath(L("stampante.txt"));
+
+    // "Scadenzario", "Stampa", text mode, April: the instalment of 10 April.
+    whenModal<ScheduleBrowserForm>([](ScheduleBrowserForm* f) {
+        whenModal<ReceiptPrintDialog>([](ReceiptPrintDialog* d) {
+            auto* textMode = part<QCheckBox>(d, "CBTesto");
+            EXPECT_TRUE(textMode->isVisible());
+            textMode->setChecked(true);
+            part<QDateEdit>(d, "MeDaData")->setDate(QDate(2026, 4, 1));
+            part<QDateEdit>(d, "MeAData")->setDate(QDate(2026, 4, 30));
+            click(d, "BBConferma");
+        });
+        click(f, "BBStampa");
+        f->reject();
+    });
+    item(L("Scadenzario2"))->trigger();
+    const QByteArray list = printed();
+    EXPECT_TRUE(list.contains("          SCADENZARIO          01/04/2026-30/04/2026    Pag.   1\r\n"))
+        << list.toStdString();
+    EXPECT_TRUE(list.contains("       Totale SALDO PRECEDENTE:           0,00\r\n"));
+    EXPECT_TRUE(list.contains("10/04/2026 Cli/For: C001      FERRAMENTA ROSSI SNC")) << list.toStdString();
+    const QByteArray reference =
+        "           Rif.Doc: " + invoiceNumber.rightJustified(10).toLatin1() + " 10/03/2026       76,25";
+    EXPECT_TRUE(list.contains(reference)) << reference.toStdString() << "\n" << list.toStdString();
+    EXPECT_TRUE(list.contains("          76,25            0,00           76,25\r\n")) << list.toStdString();
+    EXPECT_TRUE(list.endsWith("\r\n\f")) << list.right(10).toHex().toStdString();
+
+    // The customer now pays R30 by bank receipt: "RiBa" set on the term's card, through
+    // "&Modifica" of "Tipi pagamento".
+    whenModal<PaymentTermList>([](PaymentTermList* terms) {
+        whenModal<PaymentTermCard>([](PaymentTermCard* card) {
+            // The card opens to be read: "Modifica" lets it be changed.
+            QTest::mouseClick(part<QPushButton>(card, "modifyButton"), Qt::LeftButton);
+            choose(part<QComboBox>(card, "bankReceiptCombo"), L("S"));
+            QTest::mouseClick(part<QPushButton>(card, "confirmButton"), Qt::LeftButton);
+            leaveIfStillOpen(card, "the payment term");
+        });
+        QTest::mouseClick(part<QPushButton>(terms, "modifyButton"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(terms, "closeButton"), Qt::LeftButton);
+    });
+    item(L("Tipipagamento1"))->trigger();
+    ASSERT_EQ(rows("select RI_BA from FPAGA where C_PAGAMENTO = 'R30'").at(0).text(L("RI_BA")).trimmed(),
+              L("S"));
+
+    // "Ricevute Bancarie", the bank's total, "Stampa su Modulo banca".
+    whenModal<BankReceiptsForm>([](BankReceiptsForm* f) {
+        auto* totals = part<QTableWidget>(f, "cxGrid1");
+        ASSERT_EQ(totals->rowCount(), 1);
+        totals->setCurrentCell(0, 0);
+        click(f, "BBStModulo");
+        for (const QString& m : Messages::shownTexts())
+            EXPECT_FALSE(m.startsWith(L("Errore")) || m.startsWith(L("Archivio"))) << m.toStdString();
+        f->reject();
+    });
+    item(L("RicevuteBancarie2"))->trigger();
+    const QByteArray form = printed();
+    EXPECT_TRUE(form.startsWith("\x1B"
+                                "C\x18\x0F"))
+        << form.left(10).toHex().toStdString();
+    EXPECT_TRUE(form.contains(("10032026/" + invoiceNumber).toLatin1())) << form.toStdString();
+    EXPECT_TRUE(form.contains("FERRAMENTA ROSSI SNC")) << form.toStdString();
+    EXPECT_TRUE(form.contains("76,25")) << form.toStdString();
+    EXPECT_TRUE(form.endsWith("\x12\x0C\x1B"
+                              "CB"));
 }
 
 } // namespace QUARVO_TEST_FILE
