@@ -98,23 +98,38 @@ TEST_F(TextListsRoad, TheReceiptsDuePrintInTextModeAndStopAtAnUnknownCustomer) {
 }
 
 TEST_F(TextListsRoad, ALayoutsPageLengthIsChangedBehindTheSupervisorPassword) {
-    ASSERT_EQ(
-        dm->ExecSql(L("seed"), L("insert into FCFST (TIPO, POS_Y, POS_X, LEN, CAMPO_ID, MODLEN, TOP, BOTTOM, "
-                                 "DETTAGLI) values ('DDBO', 0, 0, 0, 0, 72, 3, 5, 20)")),
-        QString());
     // The supervisor chose the password in "Cambio Password" before.
     ASSERT_EQ(SetGuardPassword(*dm, GuardSupervisor, L("TRIVASOKEGN")), QString());
     QAction* layouts = item("Configurazionestame1");
     ASSERT_TRUE(layouts);
+    const auto password = [] {
+        whenModalNamed<QDialog>(L("TTFgetPwd"), [](QDialog* d) {
+            d->findChild<QLineEdit*>(L("passwordEdit"))->setText(L("TRIVASOKEGN"));
+            d->accept();
+        });
+    };
+    // The delivery notes' page row typed first: 72 lines, 3 at the head, 5 free at the foot.
+    password();
+    whenModal<PrintLayoutEditor>([](PrintLayoutEditor* e) {
+        press(e, Qt::Key_Insert);
+        ASSERT_TRUE(editing(*e));
+        auto* row = part<GridEditRow>(e, "masterEditRow");
+        for (const auto& [column, value] :
+             {std::pair{"TIPO", "DDBO"}, std::pair{"POS_Y", "0"}, std::pair{"POS_X", "0"},
+              std::pair{"LEN", "0"}, std::pair{"CAMPO_ID", "0"}, std::pair{"MODLEN", "72"},
+              std::pair{"TOP", "3"}, std::pair{"BOTTOM", "5"}, std::pair{"DETTAGLI", "20"}})
+            typeInto(row, L(column), L(value));
+        press(e, Qt::Key_F9);
+        EXPECT_FALSE(editing(*e)) << Messages::lastText().toStdString();
+        e->reject();
+    });
+    layouts->trigger();
     const auto modlen = [this] {
         return dm->ReadRows(L("select MODLEN from FCFST where TIPO = 'DDBO'")).at(0).integer(L("MODLEN"));
     };
     for (const auto& [typed, kept] : {std::pair{"0", 72}, std::pair{"66", 66}}) {
         SCOPED_TRACE(typed);
-        whenModalNamed<QDialog>(L("TTFgetPwd"), [](QDialog* d) {
-            d->findChild<QLineEdit*>(L("passwordEdit"))->setText(L("TRIVASOKEGN"));
-            d->accept();
-        });
+        password();
         whenModal<PrintLayoutEditor>([typed](PrintLayoutEditor* e) {
             press(e, Qt::Key_F9);
             ASSERT_TRUE(editing(*e));
