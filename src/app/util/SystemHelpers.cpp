@@ -19,9 +19,13 @@ void SetTextPrinterChooser(TextPrinterChooser c) {
     chooser() = std::move(c);
 }
 
+bool ChooseTextPrinter(QString& name) {
+    return chooser() && chooser()(name) && !name.trimmed().isEmpty();
+}
+
 bool OpenTextPrinter(QFile& file) {
     QString name;
-    if (!chooser() || !chooser()(name) || name.isEmpty()) return false;
+    if (!ChooseTextPrinter(name)) return false;
     return OpenTextPrinter(file, name);
 }
 

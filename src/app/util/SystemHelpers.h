@@ -12,6 +12,8 @@ namespace quarvo {
 // or a file path). The printer-choice dialog installs itself here.
 using TextPrinterChooser = std::function<bool(QString& name)>;
 void SetTextPrinterChooser(TextPrinterChooser chooser);
+// Asks through the installed chooser: false when none is installed or nothing is chosen.
+bool ChooseTextPrinter(QString& name);
 
 // Lets the operator choose a text printer and opens it in `file`: false without a message when
 // nothing is chosen (or no chooser is installed), otherwise as OpenTextPrinter(file, name).

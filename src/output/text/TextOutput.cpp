@@ -1,6 +1,7 @@
 #include "output/text/TextOutput.h"
 
 #include "app/util/Settings.h"
+#include "app/util/SystemHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,11 +32,6 @@ QueueLister& queueLister() {
     return l;
 }
 
-PrinterChooser& chooser() {
-    static PrinterChooser c;
-    return c;
-}
-
 QIODevice* device() {
     Output& o = output();
     if (o.file) return o.file.get();
@@ -53,10 +49,6 @@ void setError(const QString& text) {
 TextPrintState& TextPrint() {
     static TextPrintState s;
     return s;
-}
-
-void SetPrinterChooser(PrinterChooser c) {
-    chooser() = std::move(c);
 }
 
 void SetQueueLister(QueueLister lister) {
@@ -126,7 +118,8 @@ bool OpenLpt1() {
 bool OpenPrinterPort(bool askPrinter) {
     if (!askPrinter) return OpenLpt1();
     QString name;
-    if (!chooser() || !chooser()(name) || name.trimmed().isEmpty()) return false;
+    // The printer-choice dialog the program installs for every text printout.
+    if (!ChooseTextPrinter(name)) return false;
     return OpenNamedPrinter(name.trimmed());
 }
 

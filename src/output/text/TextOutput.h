@@ -30,10 +30,6 @@ TextPrintState& TextPrint();
 
 constexpr int DefaultPageLength = 72;
 
-// Asks the operator for a printer name (the printer-choice dialog installs itself here).
-using PrinterChooser = std::function<bool(QString& name)>;
-void SetPrinterChooser(PrinterChooser chooser);
-
 // The queues of the spooler a name may go to. By default "lpstat -e" lists them; a test or a
 // site without CUPS installs its own list.
 using QueueLister = std::function<QStringList()>;

@@ -1,3 +1,4 @@
+#include "app/util/SystemHelpers.h"
 #include "output/text/CodedQuantity.h"
 #include "output/text/DocumentTextPrint.h"
 #include "output/text/InvoiceTextPrint.h"
@@ -713,7 +714,7 @@ TEST_F(TextPrintTest, OutputFailuresSetTheErrorFlag) {
     EXPECT_EQ(TextPrint().TextPrintErrorText, L("Errore apertura stampante"));
     // The printer the operator chooses, or none.
     QString chosen = outPath();
-    text::SetPrinterChooser([&chosen](QString& name) {
+    SetTextPrinterChooser([&chosen](QString& name) {
         name = chosen;
         return !chosen.isEmpty();
     });
@@ -724,7 +725,7 @@ TEST_F(TextPrintTest, OutputFailuresSetTheErrorFlag) {
     text::LayoutTextPrint cancelled(*dm);
     EXPECT_FALSE(cancelled.Init({}, {}, L("BO"), true, true));
     EXPECT_EQ(TextPrint().TextPrintErrorText, L("Errore apertura stampante"));
-    text::SetPrinterChooser({});
+    SetTextPrinterChooser({});
     // Nothing is reached before the first detail: not even the start string.
     Settings().TextPrinter = outPath();
     text::LayoutTextPrint idle(*dm);
