@@ -5,6 +5,7 @@
 #include "output/forms/MailServerList.h"
 #include "output/forms/NetworkPrinterList.h"
 #include "output/forms/PrintLayoutEditor.h"
+#include "output/forms/TransportSheetForm.h"
 
 #include <QPointer>
 
@@ -17,6 +18,7 @@ void RegisterOutputCommands(CommandTable& commands, QWidget* parent) {
     commands.add(QStringLiteral("networkPrinters"), [owner] { BrowseStampantiRete(owner); });
     // The main window asks the supervisor password first.
     commands.add(QStringLiteral("printLayouts"), [owner] { ShowConfigurazioneStampe(owner); });
+    commands.add(QStringLiteral("transportSheetPrint"), [owner] { ShowTransportSheetForCustomers(owner); });
 }
 
 } // namespace quarvo
