@@ -188,7 +188,25 @@ QString ChangeOrderLine(DataModule& dm, const OrderLineKey& key, const QDate& de
 }
 
 QString SettleOrderLine(DataModule& dm, const OrderLineKey& key) {
-    return dm.ExecSql(S("FDORD"), S("UPDATE FDORD SET DOCUMENTATA = 'S'") + S(LineByKey), keyParams(key));
+    // The list may be old: the line is read again under lock, so that a line delivered or settled
+    // meanwhile on another workstation is said so rather than settled twice.
+    TransactionScope scope(dm);
+    if (!scope.ok()) return S("Errore in aggiornamento !");
+    try {
+        const auto now = scope.db().queryOne(
+            scope.tx(), S("SELECT DOCUMENTATA FROM FDORD") + S(LineByKey) + S(" WITH LOCK"), keyParams(key));
+        if (!now) return QStringLiteral("Riga ordine non più presente: aggiornare la lista !");
+        if (now->text(S("DOCUMENTATA")).trimmed() == QLatin1String("S"))
+            return QStringLiteral("La riga ordine è già evasa o saldata !");
+        scope.db().execute(scope.tx(), S("UPDATE FDORD SET DOCUMENTATA = 'S'") + S(LineByKey),
+                           keyParams(key));
+    } catch (const db::DbError& e) {
+        scope.rollback();
+        return e.isLockConflict()
+                   ? QStringLiteral("La riga ordine è in uso su un'altra postazione: riprovare.")
+                   : S("Errore in aggiornamento !");
+    }
+    return scope.commit().isEmpty() ? QString() : S("Errore in aggiornamento !");
 }
 
 QString ProductionExistsMessage() {

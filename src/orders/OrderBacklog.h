@@ -88,7 +88,8 @@ bool ChangeClosesLine(const Decimal& delivered, const Decimal& newQty);
 // discounts). The data module's error text, empty on success.
 [[nodiscard]] QString ChangeOrderLine(DataModule& dm, const OrderLineKey& key, const QDate& delivery,
                                       const Decimal& qty);
-// Settles the line by force (DOCUMENTATA "S"); the head is not touched. Error text or empty.
+// Settles the line by force (DOCUMENTATA "S"); the head is not touched. Empty on success, else
+// what to tell the operator: a line settled or delivered meanwhile is refused by name.
 [[nodiscard]] QString SettleOrderLine(DataModule& dm, const OrderLineKey& key);
 
 // The refusal of settling or deleting a line that still has quantity in production.

@@ -250,7 +250,7 @@ void OpenOrdersForm::modifyLine() {
         return;
     }
     if (closes) {
-        if (!SettleOrderLine(dm_, key).isEmpty()) Messages::error(S("Errore in aggiornamento !"));
+        if (const QString e = SettleOrderLine(dm_, key); !e.isEmpty()) Messages::error(e);
         reloadAt(head);
         return;
     }
@@ -283,7 +283,7 @@ void OpenOrdersForm::settleLine() {
         return;
     }
     if (!Messages::confirm(S("Conferma saldo forzato riga ordine aperto?"))) return;
-    if (!SettleOrderLine(dm_, OrderLineKeyOf(*r)).isEmpty()) Messages::error(S("Errore in aggiornamento !"));
+    if (const QString e = SettleOrderLine(dm_, OrderLineKeyOf(*r)); !e.isEmpty()) Messages::error(e);
     reloadAt(currentHead());
 }
 

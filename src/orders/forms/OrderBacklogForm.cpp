@@ -279,16 +279,29 @@ void OrderBacklogForm::open(Mode mode, const QString& kind, const QString& artic
     customerLabel_->setText(filter_.customer.isEmpty() ? S("TUTTI") : filter_.customer + u' ' + customerName);
     orderButton_->setText(ByArticleCaption);
     const bool production = Settings().SwProduzione;
-    grid_->setColumns({{S("PROGRESSIVO"), S("Riga"), 40, ColFormat::Integer},
-                       {S("DATACONSEGNA"), S("Data cons."), 80, ColFormat::Date},
-                       {S("VS_RIFERIMENTO"), S("Rif.Cliente"), 120},
-                       {S("CODART"), S("Cod.Art."), 130},
-                       {S("QTA"), S("Ordinata"), 70, ColFormat::Decimal, 2},
-                       {S("QTACONS"), S(" Cons."), 70, ColFormat::Decimal, 2},
-                       {S("DA_CONS"), S("Da Cons."), 70, ColFormat::Decimal, 2},
-                       {S("DA_PRODURRE"), S("Da produrre"), 70, ColFormat::Decimal, 2, true, production},
-                       {S("DISP_CONS"), S("Disp. per cons."), 70, ColFormat::Decimal, 2, true, production},
-                       {S("IN_PROD"), S("In Prod."), 70, ColFormat::Decimal, 2, true, production}});
+    // The supplier orders' lines are a list of their own: "Ordini a Fornitore Inevasi".
+    setObjectName(customerKind() ? S("TFNONEVASI") : S("TFNONEVASIF"));
+    setWindowTitle(customerKind() ? S("Ordini inevasi") : S("Ordini a Fornitore Inevasi"));
+    if (!customerKind())
+        grid_->setColumns({{S("PROGRESSIVO"), S("Riga"), 40, ColFormat::Integer},
+                           {S("DATACONSEGNA"), S("Data Cons."), 80, ColFormat::Date},
+                           {S("CODART"), S("Cod. Art."), 130},
+                           {S("DESCART"), S("Descrizione"), 260},
+                           {S("QTA"), S("Ordinata"), 70, ColFormat::Decimal, 2},
+                           {S("QTACONS"), S("Conseg."), 70, ColFormat::Decimal, 2},
+                           {S("DA_CONS"), S("Residua"), 70, ColFormat::Decimal, 2}});
+    else
+        grid_->setColumns(
+            {{S("PROGRESSIVO"), S("Riga"), 40, ColFormat::Integer},
+             {S("DATACONSEGNA"), S("Data cons."), 80, ColFormat::Date},
+             {S("VS_RIFERIMENTO"), S("Rif.Cliente"), 120},
+             {S("CODART"), S("Cod.Art."), 130},
+             {S("QTA"), S("Ordinata"), 70, ColFormat::Decimal, 2},
+             {S("QTACONS"), S(" Cons."), 70, ColFormat::Decimal, 2},
+             {S("DA_CONS"), S("Da Cons."), 70, ColFormat::Decimal, 2},
+             {S("DA_PRODURRE"), S("Da produrre"), 70, ColFormat::Decimal, 2, true, production},
+             {S("DISP_CONS"), S("Disp. per cons."), 70, ColFormat::Decimal, 2, true, production},
+             {S("IN_PROD"), S("In Prod."), 70, ColFormat::Decimal, 2, true, production}});
     // Open on the whole screen: its columns need the width (a list, as the other lists).
     setWindowState(windowState() | Qt::WindowMaximized);
     loadTypes();
@@ -523,7 +536,7 @@ void OrderBacklogForm::modifyLine() {
         return;
     }
     if (closes) {
-        if (!SettleOrderLine(dm_, key).isEmpty()) Messages::error(S("Errore in aggiornamento !"));
+        if (const QString e = SettleOrderLine(dm_, key); !e.isEmpty()) Messages::error(e);
         reload();
         return;
     }
@@ -538,7 +551,7 @@ void OrderBacklogForm::settleLine() {
         return;
     }
     if (!Messages::confirm(S("Conferma saldo forzato riga ordine ?"))) return;
-    if (!SettleOrderLine(dm_, OrderLineKeyOf(*r)).isEmpty()) Messages::error(S("Errore in aggiornamento !"));
+    if (const QString e = SettleOrderLine(dm_, OrderLineKeyOf(*r)); !e.isEmpty()) Messages::error(e);
     reload();
 }
 

@@ -310,9 +310,11 @@ void OrderEditor::DeleteCurrentLine() {
 
 void OrderEditor::SetLinesDeliveryDate() {
     if (!session_.lines().isOpen() || session_.lines().recordCount() == 0) return;
-    if (Messages::ask(S("ATTENZIONE!La seguente operazione modificherà la data Richiesta su tutti i dettagli "
-                        "dell'ordine. \r\nContinuare ?"),
-                      false, Messages::Answer::No) != Messages::Answer::Yes)
+    if (Messages::ask(
+            QStringLiteral(
+                "ATTENZIONE!La seguente operazione modificherà la data Richiesta su tutti i dettagli "
+                "dell'ordine. \r\nContinuare ?"),
+            false, Messages::Answer::No) != Messages::Answer::Yes)
         return;
     session_.SetDeliveryDateOnAllLines(linesDate_->date());
     showLines(0);

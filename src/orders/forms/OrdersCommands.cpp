@@ -19,8 +19,7 @@ using NewBrowse = std::function<Browse()>;
 // The four ways the menu opens a list: all; by article, by customer, or by both, repeated until
 // a pick is left. In the pair, a left article pick starts again from the customer.
 void addLoops(CommandTable& commands, const char* all, const char* byArticle, const char* byCustomer,
-              const char* byBoth, QWidget* parent, const OrderListPickers& pickers,
-              const NewBrowse& newBrowse) {
+              const char* byBoth, QWidget* parent, OrderListPickers pickers, const NewBrowse& newBrowse) {
     commands.add(QString::fromLatin1(all), [newBrowse] { newBrowse()({}, {}, {}, {}); });
     if (pickers.article)
         commands.add(QString::fromLatin1(byArticle), [newBrowse, pickers, parent] {
@@ -53,6 +52,18 @@ void RegisterOrdersCommands(CommandTable& commands, QWidget* parent, OrderListPi
                 form->BrowseOpenLines(QStringLiteral("C"), a, ad, c, cn);
             });
         });
+    // The supplier orders' backlog: the same list of the supplier types, picked by supplier.
+    OrderListPickers suppliers = pickers;
+    suppliers.customer = pickers.supplier;
+    addLoops(commands, "supplierOrderBacklogAll", "supplierOrderBacklogByArticle",
+             "supplierOrderBacklogBySupplier", "supplierOrderBacklogByArticleSupplier", parent, suppliers,
+             [parent] {
+                 auto form = std::make_shared<OrderBacklogForm>(DM1(), parent);
+                 return Browse(
+                     [form](const QString& a, const QString& ad, const QString& c, const QString& cn) {
+                         form->BrowseOpenLines(QStringLiteral("F"), a, ad, c, cn);
+                     });
+             });
     addLoops(commands, "openCustomerOrdersAll", "openCustomerOrdersByArticle", "openCustomerOrdersByCustomer",
              "openCustomerOrdersByArticleCustomer", parent, pickers, [parent] {
                  auto form = std::make_shared<OpenOrdersForm>(DM1(), parent);

@@ -21,6 +21,7 @@ struct OrderListPickers {
     using Pick = std::function<std::optional<std::pair<QString, QString>>(QWidget* parent)>;
     Pick article;
     Pick customer;
+    Pick supplier;
 };
 
 void RegisterOrdersCommands(CommandTable& commands, QWidget* parent, OrderListPickers pickers);

@@ -377,6 +377,11 @@ void AssembleCommands(MainWindow& w) {
                             [](QWidget* parent) -> std::optional<std::pair<QString, QString>> {
                                 if (const auto c = SelectCliente(parent)) return std::pair{c->code, c->name};
                                 return std::nullopt;
+                            },
+                            [](QWidget* parent) -> std::optional<std::pair<QString, QString>> {
+                                if (const auto f = SelectFornitore(parent))
+                                    return std::pair{f->code, f->name};
+                                return std::nullopt;
                             }});
     FirstNoteEntryForm::setPickers({[](QWidget* parent) -> std::optional<CodeChoice> {
                                         if (const auto c = SelectCliente(parent))

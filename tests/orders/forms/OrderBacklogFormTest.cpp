@@ -276,6 +276,44 @@ TEST_F(OpenOrdersFormTest, ALineInProductionIsNeitherDeletedNorSettledAnotherIsD
 
 // On a 1366x768 screen the list opens on the whole screen and shows every column, the
 // production ones too, without scrolling sideways.
+// The supplier orders' open lines: a delivery on either end of the range is listed, a line
+// delivered beyond its quantity gives a negative residue, a line at price 0 adds nothing to it; a
+// line settled meanwhile on another workstation is not settled again.
+TEST_F(OrderBacklogFormTest, SupplierLinesShowTheirResidueAndALineSettledElsewhereIsRefused) {
+    head("OF", "7", "F1");
+    // 10 ordered and 12 delivered; 5 ordered at price 0; 3 ordered, due after the range.
+    line("OF", "7", 1, "ART1", "10", QDate(2026, 4, 1), "F1", QDate(2026, 3, 1), "0", "12");
+    line("OF", "7", 2, "ART2", "5", QDate(2026, 4, 30), "F1");
+    line("OF", "7", 3, "ART2", "3", QDate(2026, 5, 1), "F1");
+    tdb->exec(L("update FDORD set LIST_NETTO = 0 where TIPO = 'OF' and PROGRESSIVO = 2"));
+    whenModal<OrderBacklogForm>([this](OrderBacklogForm* f) {
+        EXPECT_EQ(f->windowTitle(), L("Ordini a Fornitore Inevasi"));
+        click(f, "allTypesButton");
+        part<QDateEdit>(f, "fromDateEdit")->setDate(QDate(2026, 4, 1));
+        part<QDateEdit>(f, "toDateEdit")->setDate(QDate(2026, 4, 30));
+        click(f, "reloadButton");
+        ASSERT_EQ(f->lines().size(), 2u);
+        // -2 at 10 less 10%.
+        click(f, "residualButton");
+        EXPECT_EQ(part<QLineEdit>(f, "residualEdit")->text(), L("-18.00"));
+        // Another workstation settles the first line while it is shown.
+        tdb->exec(L("update FDORD set DOCUMENTATA = 'S' where TIPO = 'OF' and PROGRESSIVO = 1"));
+        ASSERT_TRUE(f->grid()->setCurrentRow(0));
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        click(f, "settleButton");
+        EXPECT_EQ(Messages::lastText(), QStringLiteral("La riga ordine è già evasa o saldata !"));
+        ASSERT_EQ(f->lines().size(), 1u);
+        ASSERT_TRUE(f->grid()->setCurrentRow(0));
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        click(f, "settleButton");
+        EXPECT_TRUE(f->lines().empty());
+        f->reject();
+    });
+    OrderBacklogForm form(*dm);
+    form.BrowseOpenLines(L("F"), {}, {}, {}, {});
+    EXPECT_EQ(stored("select count(*) from FDORD where TIPO = 'OF' and DOCUMENTATA = 'S'"), L("2"));
+}
+
 TEST_F(OrderBacklogFormTest, TheListOpensOnTheWholeScreenAndShowsItsLastColumns) {
     browse([](OrderBacklogForm* f) {
         EXPECT_TRUE(f->windowState() & Qt::WindowMaximized);

@@ -1,7 +1,7 @@
 // Texts an operator pastes into an order: control characters in the head's note, the line's
 // description and its extended description are gone from the boxes at once (the extended
 // description keeps its line breaks and tabs) and never reach the stored order; a note longer
-// than its column is held to what the column takes.
+// than its column is held to what the column takes; its questions read as written.
 #include "app/data/DataModule.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Messages.h"
@@ -90,6 +90,12 @@ TEST_F(OrderEditorTexts, PastedControlCharactersAreDroppedAndANoteHoldsWhatItsCo
              }});
         QTest::keyClick(f, Qt::Key_Insert);
         EXPECT_EQ(lines.answered(), 2u);
+        // The question before every line's delivery date changes reads as written, accents too.
+        Messages::setNextAnswer(Messages::Answer::No);
+        QTest::mouseClick(part<QPushButton>(f, "BDataConsegna"), Qt::LeftButton);
+        EXPECT_TRUE(Messages::lastText().startsWith(
+            QStringLiteral("ATTENZIONE!La seguente operazione modificherà la data Richiesta")))
+            << Messages::lastText().toStdString();
         whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
             QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton);
         });
