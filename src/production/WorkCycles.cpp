@@ -149,11 +149,6 @@ QString SavePhase(DataModule& dm, const WorkPhase& phase, bool inserting, bool c
         // Read again as committed: another workstation may have taken the number since it was
         // proposed.
         if (inserting && PhaseNumberExists(dm, article, phase.FC_FASE)) return PhaseNumberTakenMessage;
-        if (createWorked && !worked.isEmpty() && !GetDescArt(dm, worked)) {
-            if (const QString failure = createWorkedArticle(dm, worked, workedDescription.trimmed());
-                !failure.isEmpty())
-                return QStringLiteral("Errore inserimento articolo lavorato in anagrafica:") + failure;
-        }
         const db::Params values{phase.FC_CODICE.trimmed(),
                                 phase.FC_DESCRI.trimmed(),
                                 phase.FC_MAK.trimmed().toUpper(),
@@ -171,6 +166,12 @@ QString SavePhase(DataModule& dm, const WorkPhase& phase, bool inserting, bool c
                                        "FC_CADENZA = ?, FC_ART_LAV = ?, FC_MAK_FASE = ? where FC_CODART "
                                        "= ? and FC_FASE = ?"),
             values);
+        // After the phase: a number another workstation is writing is refused before anything else.
+        if (createWorked && !worked.isEmpty() && !GetDescArt(dm, worked)) {
+            if (const QString failure = createWorkedArticle(dm, worked, workedDescription.trimmed());
+                !failure.isEmpty())
+                return QStringLiteral("Errore inserimento articolo lavorato in anagrafica:") + failure;
+        }
     } catch (const db::DbError& e) {
         // A phase number or worked article another workstation is writing, not yet committed.
         if (e.isLockConflict() || e.hasCode(isc_unique_key_violation)) return PhaseInUseMessage;
