@@ -106,14 +106,15 @@ protected:
             entry->trigger();
             list->reject();
         });
-        runMenu("ListinoArticoli1");
+        // "&Listino Articoli" stands where the price-list export puts it.
+        QAction* direct = w->menuItem(QStringLiteral("ListinoArticoli1"));
+        runMenu(direct && direct->isVisible() ? "ListinoArticoli1" : "ListinoArticoli2");
         ASSERT_TRUE(opened);
     }
 };
 
 TEST_F(CalendarAndCycleRoad, ALineGetsItsCalendarAndAnArticleItsWorkCycle) {
-    // Produzione > Centri Lavoro: L1 on plant SEDE, then its "Calen&Dario".
-    seed({"insert into STABI (SB_STABILIMENTO, SB_DESCRI_STAB) values ('SEDE', 'SEDE')"});
+    // Produzione > Centri Lavoro: L1 on the main plant SEDE, then its "Calen&Dario".
     bool calendarDone = false;
     whenModal<LineList>([&](LineList* list) {
         whenModal<LineCard>([](LineCard* card) {
