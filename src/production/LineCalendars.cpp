@@ -285,11 +285,11 @@ std::optional<PeriodFailure> ValidatePeriod(DataModule& dm, const WorkingPeriod&
                                             const std::optional<QDate>& editedStart) {
     if (!timeOfDay().match(p.morningStart.trimmed()).hasMatch())
         return PeriodFailure{
-            QStringLiteral("IniLav_AM errato: ora di inizio del mattino hh:mm (da 00:00 a 23:59) !"),
+            QStringLiteral("Inizio Lav. AM errato: ora di inizio del mattino hh:mm (da 00:00 a 23:59) !"),
             PeriodField::MorningStart};
     if (!timeOfDay().match(p.afternoonStart.trimmed()).hasMatch())
         return PeriodFailure{
-            QStringLiteral("IniLav_PM errato: ora di inizio del pomeriggio hh:mm (da 00:00 a 23:59) !"),
+            QStringLiteral("Inizio Lav. PM errato: ora di inizio del pomeriggio hh:mm (da 00:00 a 23:59) !"),
             PeriodField::AfternoonStart};
     if (!p.start.isValid()) return PeriodFailure{QStringLiteral("DA DATA mancante !"), PeriodField::Start};
     if (!p.end.isValid()) return PeriodFailure{QStringLiteral("A DATA mancante !"), PeriodField::End};

@@ -63,8 +63,10 @@ WorkPhaseCard::WorkPhaseCard(QWidget* parent)
     cadenceEdit = NewNamedEdit(this, QStringLiteral("EditFC_Cadenza"), 20);
     SetNumberField(cadenceEdit, QStringLiteral("Cadenza PZ/Ora"), NumberFormat::numeric(18, 4));
     row(QStringLiteral("Cadenza PZ/Ora"), {cadenceEdit});
-    secondsEdit = shownOnly(NewNamedEdit(this, QStringLiteral("EdTCinsec")));
-    minutesEdit = shownOnly(NewNamedEdit(this, QStringLiteral("EdTCinMin")));
+    secondsEdit = NewNamedEdit(this, QStringLiteral("EdTCinsec"), 20);
+    minutesEdit = NewNamedEdit(this, QStringLiteral("EdTCinMin"), 20);
+    SetNumberField(secondsEdit, QStringLiteral("Tempo di Ciclo in Secondi"), NumberFormat::numeric(18, 6));
+    SetNumberField(minutesEdit, QStringLiteral("Tempo di Ciclo in Minuti"), NumberFormat::numeric(18, 6));
     row(QStringLiteral("Tempo di Ciclo in Secondi"), {secondsEdit});
     row(QStringLiteral("Tempo di Ciclo in Minuti"), {minutesEdit});
     machineOperationEdit = NewUpperCaseEdit(this, QStringLiteral("EditFc_fase_mac"), 5, false);
@@ -84,6 +86,25 @@ WorkPhaseCard::WorkPhaseCard(QWidget* parent)
     });
     connect(workedEdit, &QLineEdit::editingFinished, this, &WorkPhaseCard::describeWorkedArticle);
     connect(cadenceEdit, &QLineEdit::textChanged, this, &WorkPhaseCard::showCycleTimes);
+    // Each time box typed gives the cadence and the other box.
+    connect(secondsEdit, &QLineEdit::textEdited, this, [this] {
+        const auto seconds = ParseTypedNumber(secondsEdit->text());
+        if (!seconds || seconds->isZero()) return;
+        const CadenceFromTime c = CadenceFromSeconds(*seconds);
+        recomputing_ = true;
+        minutesEdit->setText(c.minutes.toString(6));
+        cadenceEdit->setText(c.cadence.normalized().toString());
+        recomputing_ = false;
+    });
+    connect(minutesEdit, &QLineEdit::textEdited, this, [this] {
+        const auto minutes = ParseTypedNumber(minutesEdit->text());
+        if (!minutes || minutes->isZero()) return;
+        const CadenceFromTime c = CadenceFromMinutes(*minutes);
+        recomputing_ = true;
+        secondsEdit->setText(c.seconds.toString(6));
+        cadenceEdit->setText(c.cadence.normalized().toString());
+        recomputing_ = false;
+    });
 }
 
 std::optional<int> WorkPhaseCard::InsertPhase(const QString& article, const QString& description) {
@@ -143,8 +164,8 @@ bool WorkPhaseCard::read(int number) {
 void WorkPhaseCard::enableFields(CardMode mode) {
     const bool editing = mode == CardMode::Insert || mode == CardMode::Modify;
     numberEdit->setEnabled(mode == CardMode::Insert);
-    for (QLineEdit* e :
-         {phaseCodeEdit, machineEdit, cadenceEdit, machineOperationEdit, workedEdit, workedDescriptionEdit})
+    for (QLineEdit* e : {phaseCodeEdit, machineEdit, cadenceEdit, secondsEdit, minutesEdit,
+                         machineOperationEdit, workedEdit, workedDescriptionEdit})
         e->setEnabled(editing);
     if (mode == CardMode::Insert)
         numberEdit->setFocus();
@@ -154,7 +175,7 @@ void WorkPhaseCard::enableFields(CardMode mode) {
 
 void WorkPhaseCard::accept() {
     const bool editing = mode() == CardMode::Insert || mode() == CardMode::Modify;
-    if (editing && !CheckNumberFields(QList<QLineEdit*>{cadenceEdit})) return;
+    if (editing && !CheckNumberFields(QList<QLineEdit*>{cadenceEdit, secondsEdit, minutesEdit})) return;
     if (editing && Settings().SwArtLavDaFase) {
         describeMachine();
         proposeWorkedArticle();
@@ -315,6 +336,7 @@ void WorkPhaseCard::proposeWorkedArticle() {
 }
 
 void WorkPhaseCard::showCycleTimes() {
+    if (recomputing_) return;
     const auto cadence = ParseTypedNumber(cadenceEdit->text());
     const CycleTimes t = TimesFromCadence(cadence.value_or(Decimal(0)));
     secondsEdit->setText(t.seconds.toString(6));

@@ -47,6 +47,7 @@ private:
 
     QString article_;
     QString machineShort_;
+    bool recomputing_ = false; // a time box typed is setting the cadence
     std::optional<int> savedPhase_;
     QLineEdit* articleEdit;
     QLineEdit* articleDescriptionEdit;

@@ -35,8 +35,8 @@ WorkingTimesForm::WorkingTimesForm(const QString& line, QWidget* parent)
     GridColumn lineColumn{Line, Line, 80};
     lineColumn.visible = false;
     config.columns = {lineColumn,
-                      {MorningStart, QStringLiteral("IniLav_AM"), 90},
-                      {AfternoonStart, QStringLiteral("IniLav_PM"), 90},
+                      {MorningStart, QStringLiteral("Inizio Lav. AM"), 90},
+                      {AfternoonStart, QStringLiteral("Inizio Lav. PM"), 90},
                       {Start, QStringLiteral("DA DATA"), 110, ColFormat::Date},
                       {End, QStringLiteral("A DATA"), 110, ColFormat::Date}};
     config.caption = QStringLiteral(" Orari Lavorativi per Linea ") + line_;

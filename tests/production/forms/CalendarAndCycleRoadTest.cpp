@@ -22,6 +22,7 @@
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramRoad.h"
+#include "support/ScreenTexts.h"
 
 #include <QAction>
 #include <QLabel>
@@ -47,6 +48,12 @@ void type(QWidget* form, const char* name, const QString& text) {
 
 QString text(QWidget* form, const char* name) {
     return part<QLineEdit>(form, name)->text();
+}
+
+// What the window shows reads as words.
+void expectWords(QWidget* window) {
+    const QStringList faults = ScreenTextFaults(window);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 QString focused(QWidget* form) {
@@ -125,12 +132,14 @@ TEST_F(CalendarAndCycleRoad, ALineGetsItsCalendarAndAnArticleItsWorkCycle) {
         });
         press(list, Qt::Key_F8);
         whenModal<CalendarYearForm>([&](CalendarYearForm* calendar) {
+            expectWords(calendar);
             // A line without calendar proposes this year; nothing to change or regenerate yet.
             EXPECT_EQ(part<QPushButton>(calendar, "insertButton")->text(),
                       QStringLiteral("Genera Anno 2024"));
             EXPECT_FALSE(part<QPushButton>(calendar, "modifyButton")->isEnabled());
             EXPECT_FALSE(part<QPushButton>(calendar, "regenerateButton")->isEnabled());
             whenModal<WorkingHoursDialog>([](WorkingHoursDialog* hoursDialog) {
+                expectWords(hoursDialog);
                 EXPECT_EQ(hoursDialog->windowTitle(),
                           QStringLiteral("Inserimento Ore lavorative AM/PM per Linea L1"));
                 EXPECT_EQ(text(hoursDialog, "morningEdit"), QStringLiteral("0.00"));
@@ -148,6 +157,7 @@ TEST_F(CalendarAndCycleRoad, ALineGetsItsCalendarAndAnArticleItsWorkCycle) {
 
             // "&Modifica": February shows its 29th; a day of 24 hours 10 minutes is refused.
             whenModal<CalendarMonthsForm>([&](CalendarMonthsForm* months) {
+                expectWords(months);
                 auto* list = part<QListWidget>(months, "monthList");
                 ASSERT_EQ(list->count(), 12);
                 list->setCurrentRow(1);
@@ -176,6 +186,7 @@ TEST_F(CalendarAndCycleRoad, ALineGetsItsCalendarAndAnArticleItsWorkCycle) {
             // "&Gestione Orari": the first period from 01/01/2024 to 30/06/2024, the next proposed
             // from 01/07/2024.
             whenModal<WorkingTimesForm>([](WorkingTimesForm* times) {
+                expectWords(times);
                 auto* row = part<GridEditRow>(times, "masterEditRow");
                 press(times, Qt::Key_F8);
                 ASSERT_TRUE(editing(*times));
@@ -219,8 +230,10 @@ TEST_F(CalendarAndCycleRoad, ALineGetsItsCalendarAndAnArticleItsWorkCycle) {
     // A100's phases: 10 on M01 at 120 pieces an hour, 20 with its worked article proposed.
     openCycle(QStringLiteral("A100"), [](WorkCycleList* cycle) {
         EXPECT_FALSE(cycle->hasRows());
+        expectWords(cycle);
         ModalSteps<WorkPhaseCard> cards(
             {[](WorkPhaseCard* card) {
+                 expectWords(card);
                  EXPECT_EQ(text(card, "editfc_fase"), QStringLiteral("1"));
                  type(card, "editfc_fase", QStringLiteral("10"));
                  type(card, "EditFC_CODICE", QStringLiteral("torn"));
@@ -238,6 +251,9 @@ TEST_F(CalendarAndCycleRoad, ALineGetsItsCalendarAndAnArticleItsWorkCycle) {
                  type(card, "editfc_fase", QStringLiteral("20"));
                  type(card, "EditFC_CODICE", QStringLiteral("FRES"));
                  type(card, "editFc_mak", QStringLiteral("M01"));
+                 // The cadence from the cycle time: 20 seconds a piece.
+                 type(card, "EdTCinsec", QStringLiteral("20"));
+                 EXPECT_EQ(text(card, "EditFC_Cadenza"), QStringLiteral("180"));
                  EXPECT_EQ(text(card, "EditFc_art_lav"), QStringLiteral("A100M0120"));
                  EXPECT_EQ(text(card, "EdDescrartLav"), QStringLiteral("ALBERO 100 (FRESATURA )"));
                  part<QPushButton>(card, "confirmButton")->click();
@@ -257,6 +273,7 @@ TEST_F(CalendarAndCycleRoad, ALineGetsItsCalendarAndAnArticleItsWorkCycle) {
     EXPECT_EQ(phases[0].decimal(QStringLiteral("FC_CADENZA")), Decimal(120));
     EXPECT_EQ(phases[0].text(QStringLiteral("FC_ART_LAV")).trimmed(), QStringLiteral("A100M0110"));
     EXPECT_EQ(phases[1].text(QStringLiteral("FC_ART_LAV")).trimmed(), QStringLiteral("A100M0120"));
+    EXPECT_EQ(phases[1].decimal(QStringLiteral("FC_CADENZA")), Decimal(180));
     const auto worked = dm->ReadOne(QStringLiteral("select * from FART2 where CODART = 'A100M0120'"));
     ASSERT_TRUE(worked);
     EXPECT_EQ(worked->text(QStringLiteral("DESCART")).trimmed(), QStringLiteral("ALBERO 100 (FRESATURA )"));
@@ -306,6 +323,51 @@ TEST_F(CalendarAndCycleRoad, RefusedPhasesLeaveNothingWritten) {
     });
     EXPECT_EQ(count(QStringLiteral("FCICLIXART")), 2);
     EXPECT_EQ(count(QStringLiteral("FART2")), 2);
+}
+
+TEST_F(CalendarAndCycleRoad, RefusedPeriodsLeaveNothingWritten) {
+    seed({"insert into FORLAV (FL_LINEA, FL_INIAM, FL_INIPM, FL_DATA_INI_VAL, FL_DATA_FIN_VAL) values "
+          "('0CALDEFAULT', '08:00', '14:00', '2024-01-01', '2024-06-30')"});
+    const struct {
+        const char* morning;
+        const char* start;
+        const char* end;
+        const char* message;
+        const char* column;
+    } cases[] = {
+        {"08:00", "01/08/2024", "31/07/2024", "Date inizio > DataFine ", "FL_DATA_INI_VAL"},
+        {"08:00", "01/06/2024", "31/12/2024", "Periodo sovrapposto a quello dal 01/01/2024 al 30/06/2024 !",
+         "FL_DATA_INI_VAL"},
+        {"8.00", "01/07/2024", "31/12/2024",
+         "Inizio Lav. AM errato: ora di inizio del mattino hh:mm (da 00:00 a 23:59) !", "FL_INIAM"},
+    };
+    bool walked = false;
+    whenModal<CalendarYearForm>([&](CalendarYearForm* calendar) {
+        whenModal<WorkingTimesForm>([&](WorkingTimesForm* times) {
+            auto* row = part<GridEditRow>(times, "masterEditRow");
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.message);
+                press(times, Qt::Key_F8);
+                ASSERT_TRUE(editing(*times));
+                typeInto(row, QStringLiteral("FL_INIAM"), QLatin1String(c.morning));
+                typeInto(row, QStringLiteral("FL_DATA_INI_VAL"), QLatin1String(c.start));
+                typeInto(row, QStringLiteral("FL_DATA_FIN_VAL"), QLatin1String(c.end));
+                press(times, Qt::Key_F9);
+                EXPECT_TRUE(editing(*times));
+                EXPECT_EQ(Messages::lastText(), QString::fromUtf8(c.message));
+                EXPECT_EQ(row->currentColumn(), row->columnOf(QLatin1String(c.column)));
+                press(times, Qt::Key_F10);
+                EXPECT_FALSE(editing(*times));
+            }
+            walked = true;
+            times->reject();
+        });
+        click(calendar, "workingTimesButton");
+        calendar->reject();
+    });
+    runMenu("CalendarioStabilimento1");
+    ASSERT_TRUE(walked);
+    EXPECT_EQ(count(QStringLiteral("FORLAV")), 1);
 }
 
 TEST_F(CalendarAndCycleRoad, RefusedHoursLeaveNoCalendar) {
