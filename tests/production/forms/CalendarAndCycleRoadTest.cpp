@@ -370,6 +370,57 @@ TEST_F(CalendarAndCycleRoad, RefusedPeriodsLeaveNothingWritten) {
     EXPECT_EQ(count(QStringLiteral("FORLAV")), 1);
 }
 
+TEST_F(CalendarAndCycleRoad, RefusedDaysLeaveTheMonthAsItWas) {
+    // The plant calendar a new installation starts with: its first year, January.
+    const auto stored = [this] {
+        return dm->ReadOne(
+            QStringLiteral("select GG5, PGG5 from FCALEN where LINEA = '0CALDEFAULT' and MESE = 1 "
+                           "order by ANNO"));
+    };
+    const auto before = stored();
+    ASSERT_TRUE(before);
+    const struct {
+        const char* morning;
+        const char* afternoon;
+        const char* startOfMessage;
+        const char* focus;
+    } cases[] = {
+        {"8.60", "0", "ATTENZIONE!!Valore Ore per Giorno 5 GENNAIO", "GG5"},
+        {"24.01", "0", "ATTENZIONE!!Valore Ore per Giorno 5 GENNAIO", "GG5"},
+        {"-1", "0", "ATTENZIONE!!Valore Ore per Giorno 5 GENNAIO", "GG5"},
+        {"4", "8.75", "ATTENZIONE!!Valore Ore per Giorno 5 GENNAIO", "PGG5"},
+        {"12.30", "12.00", "ATTENZIONE!!Intervallo tempo lavorativo (HHAM+HHPM) per  5 GENNAIO", "GG5"},
+        {"otto", "0", "Ore AM giorno 5", "GG5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.morning + std::string(" + ") + c.afternoon);
+        bool refused = false;
+        whenModal<CalendarYearForm>([&](CalendarYearForm* calendar) {
+            whenModal<CalendarMonthsForm>([&](CalendarMonthsForm* months) {
+                click(months, "modifyButton");
+                type(months, "GG5", QLatin1String(c.morning));
+                type(months, "PGG5", QLatin1String(c.afternoon));
+                click(months, "confirmButton");
+                EXPECT_TRUE(Messages::lastText().startsWith(QLatin1String(c.startOfMessage)))
+                    << Messages::lastText().toStdString();
+                EXPECT_EQ(focused(months), QLatin1String(c.focus));
+                // Another month is not shown either while this one is refused.
+                part<QListWidget>(months, "monthList")->setCurrentRow(1);
+                EXPECT_EQ(part<QListWidget>(months, "monthList")->currentRow(), 0);
+                refused = months->isVisible();
+                months->reject();
+            });
+            press(calendar, Qt::Key_F9);
+            calendar->reject();
+        });
+        runMenu("CalendarioStabilimento1");
+        EXPECT_TRUE(refused);
+        const auto after = stored();
+        EXPECT_EQ(after->real(QStringLiteral("GG5")), before->real(QStringLiteral("GG5")));
+        EXPECT_EQ(after->real(QStringLiteral("PGG5")), before->real(QStringLiteral("PGG5")));
+    }
+}
+
 TEST_F(CalendarAndCycleRoad, RefusedHoursLeaveNoCalendar) {
     const struct {
         const char* morning;
