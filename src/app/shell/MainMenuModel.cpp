@@ -448,6 +448,8 @@ constexpr MainMenuEntry kMainMenu[] = {
         item(1, "ArticoliRichieste1", "Articoli-Richieste", "articleRequests"),
         item(1, "CentriLavoro1", "Centri Lavoro", "workCentres"),
         item(1, "Macchine1", "&Macchine", "machines"),
+        item(1, "CalendariLinee1", "Calendari &Linee", "lineCalendars"),
+        item(1, "CalendarioStabilimento1", "Calendario &Stabilimento", "plantCalendar"),
         submenu(1, "Pianidiproduzione1", "Piani di produzione"),
             item(2, "Perlineamontaggio1", "Per linea montaggio", "productionPlanByAssemblyLine"),
             idleItem(2, "Percentrolavoro1", "Per centro lavoro"),

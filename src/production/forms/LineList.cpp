@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "production/ProductionLines.h"
+#include "production/forms/CalendarYearForm.h"
 #include "production/forms/CentreMachineList.h"
 #include "production/forms/LineCard.h"
 #include "production/forms/ListStart.h"
@@ -51,6 +52,12 @@ RecordListConfig lineConfig(const QString& type, BrowseMode mode) {
         return RowDeletion::fromError(
             DeleteLine(*DataModule::instance(), row.text(LineCode), row.text(QStringLiteral("TIPO"))));
     };
+    c.actions.push_back({QStringLiteral("calendarButton"), QStringLiteral("Calen&Dario"), QKeySequence(),
+                         [](RecordListForm& list) {
+                             if (const db::Row* row = list.currentRecord())
+                                 ShowCalendar(row->text(LineCode).trimmed(),
+                                              row->text(QStringLiteral("STABILIMENTO")).trimmed(), &list);
+                         }});
     if (!lines)
         c.actions.push_back({QStringLiteral("machinesButton"), QStringLiteral("&Macchine"), QKeySequence(),
                              [](RecordListForm& list) {
