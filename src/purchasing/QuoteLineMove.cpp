@@ -47,9 +47,10 @@ docsteps::StepResult MoveQuoteLine(DataModule& dm, const QString& table, const Q
     } catch (const db::DbError& e) {
         return failed(S("Errore in spostamento riga 1:") + e.message());
     }
-    QString err = dm.ExecSql(S("Errore in spostamento riga 1"),
-                             S("update ") + table + S(" set PROGRESSIVO = 0") + where + S(" and PROGRESSIVO = ?"),
-                             keyParams(key, {from}));
+    QString err =
+        dm.ExecSql(S("Errore in spostamento riga 1"),
+                   S("update ") + table + S(" set PROGRESSIVO = 0") + where + S(" and PROGRESSIVO = ?"),
+                   keyParams(key, {from}));
     if (!err.isEmpty()) return failed(err);
     // Every line from the target up marked by its number raised by one, negated, so that no two
     // lines ever share a number ...
@@ -65,7 +66,8 @@ docsteps::StepResult MoveQuoteLine(DataModule& dm, const QString& table, const Q
     if (!err.isEmpty()) return failed(err);
     // ... and the marked lines at their raised numbers.
     err = dm.ExecSql(S("Errore in spostamento riga 4"),
-                     S("update ") + table + S(" set PROGRESSIVO = -PROGRESSIVO") + where + S(" and PROGRESSIVO < 0"),
+                     S("update ") + table + S(" set PROGRESSIVO = -PROGRESSIVO") + where +
+                         S(" and PROGRESSIVO < 0"),
                      keyParams(key));
     if (!err.isEmpty()) return failed(err);
     if (err = dm.CommitDbTransaction(); !err.isEmpty()) return failed(err);

@@ -143,7 +143,8 @@ HeadCheck QuoteSession::ValidateHead(bool checks, bool needLines) {
         fail(headError_, quotefield::Party);
         return v;
     }
-    if (!PartyChanged()) fail(isCustomerType() ? S("Cliente errato") : S("Fornitore errato"), quotefield::Party);
+    if (!PartyChanged())
+        fail(isCustomerType() ? S("Cliente errato") : S("Fornitore errato"), quotefield::Party);
     // A quote may go without a payment term; a term typed must exist.
     if (!rules_.CheckPayment() && !field(S("CO_PAGAMENTO")).isEmpty())
         fail(S("pagamento errato !"), quotefield::Payment);
@@ -194,14 +195,10 @@ bool QuoteSession::appendRow(const DocumentLine& line) {
         for (const auto& [column, value] : lineKey(lineCounter_))
             lines_.setValue(column, value);
         LineIntoRow(line, lines_);
-        const LineValues own{{S("QTAESE"), dec(Decimal())},
-                             {S("QTACONS"), dec(Decimal())},
-                             {S("DA_DOCUMENTO"), EmptyDate},
-                             {S("NU_DOCUMENTO"), S("UNSET")},
-                             {S("DATAORD"), Clock::now()},
-                             {S("CAUSALE"), field(S("CAUSALE"))},
-                             {S("MOVITRANS"), dec(Decimal())},
-                             {S("TRANSNUM"), startNumber_}};
+        const LineValues own{{S("QTAESE"), dec(Decimal())},    {S("QTACONS"), dec(Decimal())},
+                             {S("DA_DOCUMENTO"), EmptyDate},   {S("NU_DOCUMENTO"), S("UNSET")},
+                             {S("DATAORD"), Clock::now()},     {S("CAUSALE"), field(S("CAUSALE"))},
+                             {S("MOVITRANS"), dec(Decimal())}, {S("TRANSNUM"), startNumber_}};
         for (const auto& [column, value] : own)
             lines_.setValue(column, value);
         postLine();
@@ -336,9 +333,9 @@ QuoteSession::AssemblyResult QuoteSession::AddAssembly(const DocumentLine& assem
         QString rateText;
         if (!GetVatRate(dm_, vatCode, rate, rateText)) return failed(S("Iva non trovata:") + vatCode);
         const Decimal price = currency.RoundCurrency(firmCurrency, S("U"), article->PZ_IMPONIBILE);
-        const Decimal amount = currency.RoundCurrency(
-            firmCurrency, S("U"),
-            price * discountFactor(d1) * discountFactor(d2) * discountFactor(d3) * component.quantity);
+        const Decimal amount = currency.RoundCurrency(firmCurrency, S("U"),
+                                                      price * discountFactor(d1) * discountFactor(d2) *
+                                                          discountFactor(d3) * component.quantity);
         DocumentLine line;
         line.IsArticolo = true;
         line.ConDataConsegna = true;

@@ -1,6 +1,7 @@
 // The quote's edit as the editor drives it, without widgets: a quote left without saving leaves
 // nothing, line numbers are never handed out twice, the line move with its commit, and the
 // assembly of an article with its bill of materials.
+#include "purchasing/QuoteSession.h"
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
@@ -8,7 +9,6 @@
 #include "app/util/Messages.h"
 #include "articles/ArticleCard.h"
 #include "purchasing/QuoteLineMove.h"
-#include "purchasing/QuoteSession.h"
 
 #include "support/TestDatabase.h"
 #include "support/TestValues.h"
@@ -72,7 +72,8 @@ protected:
         session = std::make_unique<QuoteSession>(*dm);
         ASSERT_TRUE(session->StartNew(*type));
         session->setField(L("C_CLIFOR"), L("C1"));
-        ASSERT_TRUE(session->ValidateHead(true, false).ok) << session->ValidateHead(true, false).message.toStdString();
+        ASSERT_TRUE(session->ValidateHead(true, false).ok)
+            << session->ValidateHead(true, false).message.toStdString();
     }
     static DocumentLine text(const QString& description) {
         DocumentLine l;
@@ -87,7 +88,8 @@ protected:
     // (PROGRESSIVO, DESCART) of the stored lines, by number.
     std::vector<std::pair<int, QString>> stored() const {
         std::vector<std::pair<int, QString>> out;
-        for (const db::Row& r : dm->ReadRows(L("select PROGRESSIVO, DESCART from FDPREVC order by PROGRESSIVO")))
+        for (const db::Row& r :
+             dm->ReadRows(L("select PROGRESSIVO, DESCART from FDPREVC order by PROGRESSIVO")))
             out.emplace_back(static_cast<int>(r.integer(L("PROGRESSIVO"))), r.text(L("DESCART")).trimmed());
         return out;
     }
@@ -168,7 +170,8 @@ TEST_F(QuoteSessionTest, AfterAMoveTheNextLineTakesTheNumberAfterTheHighest) {
     int moved = -1;
     ASSERT_TRUE(session->MoveLine(2, 4, moved).ok);
     ASSERT_TRUE(session->AppendLine(text(L("NUOVA"))));
-    EXPECT_EQ(stored(), (Lines{{1, L("L1")}, {3, L("L3")}, {4, L("L2")}, {5, L("L4")}, {6, L("L5")}, {7, L("NUOVA")}}));
+    EXPECT_EQ(stored(),
+              (Lines{{1, L("L1")}, {3, L("L3")}, {4, L("L2")}, {5, L("L4")}, {6, L("L5")}, {7, L("NUOVA")}}));
     // Only what came after the move is undone by the cancel.
     session->Close();
     EXPECT_EQ(stored().size(), 5u);
@@ -189,7 +192,8 @@ TEST_F(QuoteSessionTest, AMoveOntoItselfOrFromAMissingLineChangesNothing) {
     ASSERT_NO_FATAL_FAILURE(textLines(3));
     const Lines before = stored();
     step = MoveQuoteLine(*dm, L("FDPREVC"),
-                         {L("PRV"), L("C1"), session->head().date(L("D_DOCUMENTO")), session->startNumber()}, 9, 1);
+                         {L("PRV"), L("C1"), session->head().date(L("D_DOCUMENTO")), session->startNumber()},
+                         9, 1);
     EXPECT_EQ(step.message, L("Errore in spostamento riga 1:Riposizionamento su riga da muovere fallito !"));
     EXPECT_TRUE(dm->InTransaction()) << "the edit goes on in a new transaction";
     EXPECT_EQ(stored(), before);
@@ -206,8 +210,9 @@ TEST_F(QuoteSessionTest, AnAssemblyAddsItsHeaderAndEveryComponentPricedWithTheDi
     const QuoteSession::AssemblyResult r = session->AddAssembly(asm_);
     ASSERT_TRUE(r.step.ok) << r.step.message.toStdString();
     EXPECT_FALSE(r.closeCancelled);
-    const auto rows = dm->ReadRows(L("select PROGRESSIVO, CODART, QTA, UNMISURA, LIST_NETTO, SCONTO_P1, IMPORTO, IVA "
-                                     "from FDPREVC order by PROGRESSIVO"));
+    const auto rows =
+        dm->ReadRows(L("select PROGRESSIVO, CODART, QTA, UNMISURA, LIST_NETTO, SCONTO_P1, IMPORTO, IVA "
+                       "from FDPREVC order by PROGRESSIVO"));
     ASSERT_EQ(rows.size(), 4u);
     const auto line = [&rows](size_t i) { return rows[i]; };
     EXPECT_EQ(line(1).integer(L("PROGRESSIVO")), 2);
@@ -248,10 +253,12 @@ TEST_F(QuoteSessionTest, AnArticleWithoutABillKeepsItsHeaderLineAlone) {
 }
 
 TEST_F(QuoteSessionTest, AConfirmedQuoteKeepsItsLines) {
-    tdb->exec(L("insert into FTPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, TRANSNUM) values "
-                "('PRV', 'C1', '2026-03-02', '7', 'S', 'FSV3')"));
-    tdb->exec(L("insert into FDPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, DESCART) "
-                "values ('PRV', 'C1', '2026-03-02', '7', 5, 'S', 'RIGA')"));
+    tdb->exec(
+        L("insert into FTPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, TRANSNUM) values "
+          "('PRV', 'C1', '2026-03-02', '7', 'S', 'FSV3')"));
+    tdb->exec(
+        L("insert into FDPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, DESCART) "
+          "values ('PRV', 'C1', '2026-03-02', '7', 5, 'S', 'RIGA')"));
     session = std::make_unique<QuoteSession>(*dm);
     ASSERT_TRUE(session->StartExisting({L("PRV"), L("S"), L("C1"), L("7"), QDate(2026, 3, 2)}));
     EXPECT_TRUE(session->headLoaded());
