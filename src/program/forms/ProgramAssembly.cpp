@@ -81,6 +81,7 @@
 #include "partners/forms/PaymentTermList.h"
 #include "partners/forms/SupplierLookup.h"
 #include "production/forms/WorkCentreCommands.h"
+#include "purchasing/forms/QuoteCommands.h"
 #include "warehouse/forms/ArticleStockForm.h"
 #include "warehouse/forms/FifoQueueList.h"
 #include "warehouse/forms/LabelQueueForm.h"
@@ -92,6 +93,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 namespace quarvo {
 
@@ -367,6 +369,7 @@ void AssembleCommands(MainWindow& w) {
     RegisterAccountingCommands(w.commands(), &w);
     RegisterEInvoiceCommands(w.commands(), &w);
     RegisterWorkCentreCommands(w.commands(), &w);
+    RegisterQuoteCommands(w.commands(), &w, [&w] { QTimer::singleShot(0, &w, &MainWindow::requestClose); });
     // The backlog of customer-order lines and the open orders, with the article and customer picks.
     RegisterOrdersCommands(w.commands(), &w,
                            {[](QWidget* parent) -> std::optional<std::pair<QString, QString>> {
