@@ -199,6 +199,26 @@ TEST_F(QuoteSessionTest, AMoveOntoItselfOrFromAMissingLineChangesNothing) {
     EXPECT_EQ(stored(), before);
 }
 
+// A move that fails half-way (a line held by another workstation) leaves the lines numbered as
+// they were committed before it, none at 0 or below, and the edit going on.
+TEST_F(QuoteSessionTest, AFailedMoveLeavesTheCommittedNumbers) {
+    ASSERT_NO_FATAL_FAILURE(newQuote());
+    ASSERT_NO_FATAL_FAILURE(textLines(5));
+    int moved = -1;
+    ASSERT_TRUE(session->MoveLine(2, 4, moved).ok);
+    const Lines committed = stored();
+    auto station = tdb->attach();
+    auto held = station->begin();
+    station->execute(*held, L("update FDPREVC set DESCART = DESCART where PROGRESSIVO = 5"));
+    const docsteps::StepResult step = session->MoveLine(6, 1, moved);
+    held->rollback();
+    EXPECT_TRUE(step.message.startsWith(L("Errore in spostamento riga 2:"))) << step.message.toStdString();
+    EXPECT_EQ(moved, -1);
+    EXPECT_TRUE(dm->InTransaction());
+    EXPECT_EQ(stored(), committed);
+    EXPECT_EQ(session->lines().recordCount(), 5);
+}
+
 TEST_F(QuoteSessionTest, AnAssemblyAddsItsHeaderAndEveryComponentPricedWithTheDiscounts) {
     ASSERT_NO_FATAL_FAILURE(newQuote());
     ASSERT_NO_FATAL_FAILURE(textLines(1));
@@ -268,6 +288,55 @@ TEST_F(QuoteSessionTest, AConfirmedQuoteKeepsItsLines) {
     // The head stays editable; an open one offers its lines.
     session->setField(L("NOTA2"), L("VISTO"));
     EXPECT_EQ(session->field(L("NOTA2")), L("VISTO"));
+}
+
+TEST_F(QuoteSessionTest, ACustomerWithADeclarationOfIntentInForceTakesTheVatOff) {
+    tdb->exec(L("insert into FANMF (A_C_CLIFOR, A_LETT_INTENTO, A_D_INIZ_L_INTENTO, A_D_FINE_L_INTENTO) "
+                "values ('C1', 1, '2026-01-01', '2026-03-10')"));
+    ASSERT_NO_FATAL_FAILURE(newQuote());
+    EXPECT_TRUE(session->currentDocNoIva());
+    EXPECT_EQ(session->quoteLineHead().type.IVA, L("N"));
+    EXPECT_EQ(session->type().IVA.trimmed(), L("S")) << "the type itself keeps its VAT";
+}
+
+// A line deleted from a stored quote of a stock-moving type gives its quantity back to the
+// article, in the same work as the deletion.
+TEST_F(QuoteSessionTest, ALineDeletedFromAStoredStockMovingQuoteGivesItsQuantityBack) {
+    ASSERT_EQ(dm->ExecSql(L("seed"), L("update FTIPDOC set MOVIMAG = 'S' where CODICE = 'PRV'")), QString());
+    ASSERT_EQ(dm->ExecSql(L("seed"), L("update FART2 set ESISTENZA = 10 where CODART = 'A100'")), QString());
+    tdb->exec(L("insert into FTPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA) values "
+                "('PRV', 'C1', '2026-03-02', '8', 'N')"));
+    for (const char* line : {"1, 'A100', 'STAFFA', 3", "2, '', 'NOTA', 0"})
+        tdb->exec(
+            L("insert into FDPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, PROGRESSIVO, "
+              "CODART, DESCART, QTA) values ('PRV', 'C1', '2026-03-02', '8', 'N', ") +
+            L(line) + L(")"));
+    session = std::make_unique<QuoteSession>(*dm);
+    ASSERT_TRUE(session->StartExisting({L("PRV"), L("N"), L("C1"), L("8"), QDate(2026, 3, 2)}));
+    ASSERT_TRUE(session->linesEditable());
+    ASSERT_TRUE(session->DeleteLine(1));
+    ASSERT_TRUE(session->DeleteLine(0));
+    const auto stock = [this] {
+        return dm->ReadOne(L("select ESISTENZA from FART2 where CODART = 'A100'"))->decimal(L("ESISTENZA"));
+    };
+    EXPECT_EQ(stock(), D("13"));
+    // Left without saving, both go back.
+    session->Close();
+    EXPECT_EQ(stock(), D("10"));
+    EXPECT_EQ(count("FDPREVC"), 2);
+}
+
+TEST(StarterQuoteType, AnOlderDatabaseGetsTheQuoteTypeAndItsSeriesOnce) {
+    TestDatabase db;
+    db.applyMigration(L("0117_starter_quote_type.sql"));
+    db.applyMigration(L("0117_starter_quote_type.sql"));
+    const auto types =
+        db.query(L("select CF, NUME, TIPOFORM, PREVENTIVO, MOVIMAG from FTIPDOC where CODICE = 'PRV'"));
+    ASSERT_EQ(types.size(), 1u);
+    EXPECT_EQ(types[0].text(L("CF")).trimmed(), L("C"));
+    EXPECT_EQ(types[0].text(L("NUME")).trimmed(), L("PREV"));
+    EXPECT_EQ(types[0].text(L("MOVIMAG")).trimmed(), L("N"));
+    EXPECT_EQ(db.query(L("select * from FNUMDOC where ND_CODICE = 'PREV'")).size(), 1u);
 }
 
 } // namespace

@@ -85,7 +85,8 @@ void QuoteEditor::buildHeadPage(QWidget* page) {
 
 void QuoteEditor::buildBodyPage(QWidget* page) {
     auto* v = new QVBoxLayout(page);
-    grid_ = AddLinesGrid(page, v, {S("Cod.Art."), S("Descrizione"), S("U.Mis"), S("Qta"), S("Contropartita")});
+    grid_ =
+        AddLinesGrid(page, v, {S("Cod.Art."), S("Descrizione"), S("U.Mis"), S("Qta"), S("Contropartita")});
     static const LineDetailColumns detail = {{S("LIST_NETTO"), S("Netto")},   {S("SCONTO_P1"), S("Sc.%1")},
                                              {S("SCONTO_P2"), S("Sc.%2")},    {S("SCONTO_P3"), S("Sc.%3")},
                                              {S("IMPORTO"), S("Imp.")},       {S("IVA"), S("IVA")},
@@ -120,7 +121,8 @@ void QuoteEditor::buildBottom(QBoxLayout* layout) {
     connect(assemblyButton_, &QPushButton::clicked, this, [this] { AddAssembly(); });
     printButton_ = AddBarButton(commandPanel_, commands, S("BitBtn1"), S("Stampa  (F7)"));
     connect(printButton_, &QPushButton::clicked, this, [this] { Save(); });
-    auto* cancel = AddBarButton(commandPanel_, commands, S("cancelButton"), S("Annulla operazione \r\n (ALT-F4)"));
+    auto* cancel =
+        AddBarButton(commandPanel_, commands, S("cancelButton"), S("Annulla operazione \r\n (ALT-F4)"));
     connect(cancel, &QPushButton::clicked, this, &QuoteEditor::reject);
     commands->addStretch(1);
     layout->addWidget(commandPanel_);
@@ -253,7 +255,8 @@ void QuoteEditor::AddArticles() {
     if (moving_ || !articlesButton_->isEnabled() || !enterBodyForLines()) return;
     // A line that could not be stored closes the editor once the entry ends, after the question.
     if (!enterNewLines([this] { return NewLine(session_.quoteLineHead(), session_.NewLineRecord(), this); },
-                       [&](const DocumentLine& line) { return lineStored(session_.AppendLine(line)); }, false))
+                       [&](const DocumentLine& line) { return lineStored(session_.AppendLine(line)); },
+                       false))
         reject();
 }
 

@@ -91,8 +91,10 @@ protected:
               "('A200', 'VITE M8', 'C', 'PZ', 'A1', 2.5)",
               "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, PZ_IMPONIBILE) values "
               "('GR1', 'GRUPPO STAFFA', 'P', 'PZ', 'A1', 0)",
-              "insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO) values ('GR1', 'A100', 1)",
-              "insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO) values ('GR1', 'A200', 2)"});
+              "insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO) values ('GR1', "
+              "'A100', 1)",
+              "insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO) values ('GR1', "
+              "'A200', 2)"});
     }
 
     QAction* quoteItem() {
@@ -105,8 +107,8 @@ protected:
     static void enterQuote(QuoteEditor* f) {
         typeIn(f, "EditC_Clifor", L("C1"));
         EXPECT_EQ(part<QLineEdit>(f, "EditNota1")->text(), L("MARIO ROSSI"));
-        ModalSteps<DocumentLineDialog> lines(
-            {articleLine("A100", "2"), textLine("CONSEGNA IN CANTIERE"), articleLine("A200", "5"), leaveLine});
+        ModalSteps<DocumentLineDialog> lines({articleLine("A100", "2"), textLine("CONSEGNA IN CANTIERE"),
+                                              articleLine("A200", "5"), leaveLine});
         QTest::keyClick(f, Qt::Key_Insert);
         EXPECT_EQ(lines.answered(), 4u);
         EXPECT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 3) << Messages::lastText().toStdString();
@@ -132,7 +134,7 @@ protected:
         for (const db::Row& r : rows("select PROGRESSIVO, CODART, DESCART from FDPREVC order by PROGRESSIVO"))
             out << QString::number(r.integer(L("PROGRESSIVO"))) + L(":") +
                        (r.text(L("CODART")).trimmed().isEmpty() ? r.text(L("DESCART")).trimmed()
-                                                                 : r.text(L("CODART")).trimmed());
+                                                                : r.text(L("CODART")).trimmed());
         return out;
     }
 };
@@ -151,7 +153,8 @@ TEST_F(QuoteEditorRoad, AQuoteWithAnAssemblyLeftWithCancelLeavesNothing) {
                                         L("5:A100"), L("6:A200")}));
         // 2 x 12.50 + 5 x 2.50 + 12.50 + 2 x 2.50
         EXPECT_EQ(part<QLineEdit>(f, "EditTot_Imponibile")->text(), L("55"));
-        EXPECT_FALSE(part<QWidget>(f, "EditC_Clifor")->isEnabled()) << "the customer is kept once lines exist";
+        EXPECT_FALSE(part<QWidget>(f, "EditC_Clifor")->isEnabled())
+            << "the customer is kept once lines exist";
         cancelQuote(f);
     });
     item->trigger();
@@ -206,7 +209,8 @@ TEST_F(QuoteEditorRoad, StampaStoresTheQuoteUnderItsProvisionalNumber) {
         enterQuote(f);
         Messages::clear();
         QTest::keyClick(f, Qt::Key_F7);
-        EXPECT_TRUE(Messages::lastText().startsWith(L("Preventivo memorizzato con il numero provvisorio ") + provisional))
+        EXPECT_TRUE(Messages::lastText().startsWith(L("Preventivo memorizzato con il numero provvisorio ") +
+                                                    provisional))
             << Messages::lastText().toStdString();
         // What was stored stays when the editor is left afterwards.
         cancelQuote(f);
@@ -343,7 +347,8 @@ TEST_F(QuoteEditorRoad, WithoutTheQuoteTypeTheCommandIsFatal) {
     Messages::setNextAnswer(Messages::Answer::No);
     item->trigger();
     EXPECT_EQ(Messages::shownTexts().value(0), L("FATAL: TipoDoc:PRV non ritrovato !"));
-    EXPECT_TRUE(QTest::qWaitFor([] { return Messages::lastText() == L("Fine lavoro. Conferma ?"); }, kPatienceMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return Messages::lastText() == L("Fine lavoro. Conferma ?"); }, kPatienceMs));
     EXPECT_TRUE(rows("select * from FTPREVC").empty());
 }
 
