@@ -71,6 +71,11 @@ void QuoteSession::setHeadDefaults() {
         setField(S(zero), QVariant::fromValue(Decimal()));
 }
 
+QString QuoteSession::headSearchError(const QString& reason) const {
+    return S("!!! ERRORE IN RICERCA PREVENTIVO !!!!") + reason + S("\n\r") +
+           S("!!!  ANNULLARE L'OPERAZIONE !!!!");
+}
+
 // ---- what the quote allows ----
 
 bool QuoteSession::linesEditable() const {

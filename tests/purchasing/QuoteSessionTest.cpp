@@ -290,6 +290,15 @@ TEST_F(QuoteSessionTest, AConfirmedQuoteKeepsItsLines) {
     EXPECT_EQ(session->field(L("NOTA2")), L("VISTO"));
 }
 
+TEST_F(QuoteSessionTest, AQuoteThatCannotBeFoundSaysSoAndOpensEmpty) {
+    session = std::make_unique<QuoteSession>(*dm);
+    ASSERT_TRUE(session->StartExisting({L("PRV"), L("N"), L("C1"), L("99"), QDate(2026, 3, 2)}));
+    EXPECT_FALSE(session->headLoaded());
+    EXPECT_TRUE(session->headError().startsWith(L("!!! ERRORE IN RICERCA PREVENTIVO !!!!")))
+        << session->headError().toStdString();
+    EXPECT_TRUE(session->headError().endsWith(L("!!!  ANNULLARE L'OPERAZIONE !!!!")));
+}
+
 TEST_F(QuoteSessionTest, ACustomerWithADeclarationOfIntentInForceTakesTheVatOff) {
     tdb->exec(L("insert into FANMF (A_C_CLIFOR, A_LETT_INTENTO, A_D_INIZ_L_INTENTO, A_D_FINE_L_INTENTO) "
                 "values ('C1', 1, '2026-01-01', '2026-03-10')"));

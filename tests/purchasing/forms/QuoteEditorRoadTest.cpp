@@ -224,6 +224,33 @@ TEST_F(QuoteEditorRoad, StampaStoresTheQuoteUnderItsProvisionalNumber) {
     EXPECT_EQ(lines().size(), 3);
 }
 
+TEST_F(QuoteEditorRoad, F9ChangesALineAndCtrlDelDeletesOne) {
+    QAction* item = quoteItem();
+    ASSERT_TRUE(item);
+    whenModal<QuoteEditor>([this](QuoteEditor* f) {
+        enterQuote(f);
+        goToLine(f, 1);
+        whenModal<DocumentLineDialog>([](DocumentLineDialog* d) {
+            EXPECT_EQ(part<QLineEdit>(d, "cxCodArt")->text().trimmed(), L("A100"));
+            typeIn(d, "cxQta", L("3"));
+            QTest::mouseClick(part<QPushButton>(d, "confirmButton"), Qt::LeftButton);
+        });
+        QTest::keyClick(f, Qt::Key_F9);
+        goToLine(f, 2);
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        QTest::keyClick(f, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(Messages::lastText(), L("Conferma eliminazione riga ?"));
+        EXPECT_EQ(lines(), (QStringList{L("1:A100"), L("3:A200")}));
+        const auto a100 = rows("select QTA, IMPORTO from FDPREVC where PROGRESSIVO = 1");
+        EXPECT_EQ(a100.at(0).decimal(L("QTA")), Decimal(3));
+        // 3 x 12.50 + 5 x 2.50
+        EXPECT_EQ(part<QLineEdit>(f, "EditTot_Imponibile")->text(), L("50"));
+        cancelQuote(f);
+    });
+    item->trigger();
+    EXPECT_TRUE(rows("select * from FDPREVC").empty());
+}
+
 // What the editor refuses, with its message and the box focused; nothing is written.
 struct Refusal {
     const char* name;
