@@ -164,11 +164,14 @@ TEST_F(QuoteEditorRoad, AQuoteWithAnAssemblyLeftWithCancelLeavesNothing) {
     EXPECT_TRUE(rows("select * from FDPREVC").empty());
 }
 
-TEST_F(QuoteEditorRoad, SpostaRigaPutsLineThreeFirstAndKeepsWhatCameBefore) {
+// The whole road: three lines and an assembly, line 3 moved to the top, the quote left with
+// "Annulla operazione"; then a quote entered again and stored with "Stampa  (F7)".
+TEST_F(QuoteEditorRoad, SpostaRigaPutsLineThreeFirstThenAQuoteEnteredAgainIsStored) {
     QAction* item = quoteItem();
     ASSERT_TRUE(item);
     whenModal<QuoteEditor>([this](QuoteEditor* f) {
         enterQuote(f);
+        enterAssembly(f);
         auto* grid = part<QTableWidget>(f, "linesGrid");
         auto* panel = part<QWidget>(f, "PanelMove");
         goToLine(f, 3);
@@ -183,26 +186,25 @@ TEST_F(QuoteEditorRoad, SpostaRigaPutsLineThreeFirstAndKeepsWhatCameBefore) {
         goToLine(f, 1);
         click(f, "BBMOVEoK");
         EXPECT_FALSE(panel->isVisible());
-        EXPECT_EQ(lines(), (QStringList{L("1:A200"), L("2:A100"), L("3:CONSEGNA IN CANTIERE....")}));
+        const QStringList moved{L("1:A200"), L("2:A100"), L("3:CONSEGNA IN CANTIERE...."),
+                                L("5:GR1"),  L("6:A100"), L("7:A200")};
+        EXPECT_EQ(lines(), moved);
         EXPECT_EQ(f->session().lineNumberAt(grid->currentRow()), 1) << "the moved line is current";
         EXPECT_EQ(grid->verticalHeaderItem(0)->text(), L("1"));
         // The next line follows the highest number.
         ModalSteps<DocumentLineDialog> more({articleLine("A100", "1"), leaveLine});
         QTest::keyClick(f, Qt::Key_Insert);
-        EXPECT_EQ(lines().last(), L("4:A100"));
+        EXPECT_EQ(lines().last(), L("8:A100"));
         cancelQuote(f);
+        // The move kept the lines entered before it, under the provisional number only.
+        EXPECT_EQ(lines(), moved);
     });
     item->trigger();
     EXPECT_FALSE(dm->InTransaction());
-    // The move kept the lines entered before it, under the provisional number: no quote exists.
-    EXPECT_TRUE(rows("select * from FTPREVC").empty());
-    EXPECT_EQ(lines(), (QStringList{L("1:A200"), L("2:A100"), L("3:CONSEGNA IN CANTIERE....")}));
+    EXPECT_TRUE(rows("select * from FTPREVC").empty()) << "no quote exists";
     EXPECT_TRUE(rows("select * from FDPREVC where N_DOCUMENTO not starting with 'FSV'").empty());
-}
+    ASSERT_EQ(dm->ExecSql(L("forget the kept lines"), L("delete from FDPREVC")), QString());
 
-TEST_F(QuoteEditorRoad, StampaStoresTheQuoteUnderItsProvisionalNumber) {
-    QAction* item = quoteItem();
-    ASSERT_TRUE(item);
     QString provisional;
     whenModal<QuoteEditor>([&](QuoteEditor* f) {
         provisional = f->session().startNumber();
@@ -220,6 +222,7 @@ TEST_F(QuoteEditorRoad, StampaStoresTheQuoteUnderItsProvisionalNumber) {
     ASSERT_EQ(heads.size(), 1u);
     EXPECT_EQ(heads[0].text(L("N_DOCUMENTO")).trimmed(), provisional);
     EXPECT_EQ(heads[0].text(L("C_CLIFOR")).trimmed(), L("C1"));
+    EXPECT_EQ(heads[0].text(L("NOTA1")).trimmed(), L("MARIO ROSSI"));
     EXPECT_EQ(heads[0].decimal(L("TOT_IMPONIBILE")), Decimal(375) / Decimal(10));
     EXPECT_EQ(lines().size(), 3);
 }
