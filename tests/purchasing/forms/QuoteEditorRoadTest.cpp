@@ -303,6 +303,12 @@ TEST_F(QuoteEditorRoad, RefusedInputWritesNothing) {
              QTest::keyClick(f, Qt::Key_Insert);
          },
          "Porto errato !", "DBCPorto"},
+        {"a quote without lines stored with F7",
+         [](QuoteEditor* f) {
+             typeIn(f, "EditC_Clifor", L("C1"));
+             QTest::keyClick(f, Qt::Key_F7);
+         },
+         "Nessun dettaglio !!!", "Bdaproduzione"},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.name);
