@@ -207,11 +207,15 @@ void DocumentSession::postHead() {
         docsteps::PostHead<DocumentEditKey>(head_, [this](const QString& column) { return field(column); });
 }
 
+QString DocumentSession::headSearchError(const QString& reason) const {
+    return docsteps::HeadSearchError(reason);
+}
+
 bool DocumentSession::openStoredHead() {
     try {
         reopenHead();
     } catch (const db::DbError& e) {
-        headError_ = docsteps::HeadSearchError(e.message());
+        headError_ = headSearchError(e.message());
         Messages::error(headError_);
         lines_.close();
         head_.close();

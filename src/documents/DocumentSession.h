@@ -205,6 +205,9 @@ protected:
     // The head of key_ reopened in edit with its lines, bank and first validation. False (the
     // message shown, headError() set, both datasets closed) when it cannot be read.
     bool openStoredHead();
+    // The message of a stored head that cannot be read, naming the document (a delivery note
+    // unless the document says otherwise).
+    virtual QString headSearchError(const QString& reason) const;
     void reopenHead();
     // A restart after a failed or refused save, in two halves around what a document adds:
     // the key under `number` (when given) and an own edit transaction rolled back and begun

@@ -82,6 +82,7 @@
 #include "partners/forms/SupplierLookup.h"
 #include "production/forms/CalendarCommands.h"
 #include "production/forms/WorkCentreCommands.h"
+#include "purchasing/forms/QuoteCommands.h"
 #include "warehouse/forms/ArticleStockForm.h"
 #include "warehouse/forms/FifoQueueList.h"
 #include "warehouse/forms/LabelQueueForm.h"
@@ -93,6 +94,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 namespace quarvo {
 
@@ -369,6 +371,7 @@ void AssembleCommands(MainWindow& w) {
     RegisterEInvoiceCommands(w.commands(), &w);
     RegisterWorkCentreCommands(w.commands(), &w);
     RegisterCalendarCommands(w.commands(), &w);
+    RegisterQuoteCommands(w.commands(), &w, [&w] { QTimer::singleShot(0, &w, &MainWindow::requestClose); });
     // The backlog of customer-order lines and the open orders, with the article and customer picks.
     RegisterOrdersCommands(w.commands(), &w,
                            {[](QWidget* parent) -> std::optional<std::pair<QString, QString>> {

@@ -1,0 +1,394 @@
+#include "purchasing/QuoteSession.h"
+
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/data/Lookups.h"
+#include "app/data/TransactionScope.h"
+#include "app/db/DbError.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "articles/ArticleServices.h"
+#include "documents/DocumentLineRow.h"
+#include "documents/DocumentValues.h"
+#include "partners/BillingMonths.h"
+#include "partners/PartnerChecks.h"
+#include "purchasing/QuoteLineMove.h"
+
+#include <algorithm>
+
+namespace quarvo {
+
+using docvalue::dec;
+using docvalue::is;
+using docvalue::S;
+
+namespace {
+
+const QDate EmptyDate(1900, 1, 1);
+
+// One hundredth less the discount: the factor a cascaded discount leaves.
+Decimal discountFactor(const Decimal& percent) {
+    return Decimal(1) - Decimal::divide(percent, Decimal(100), Decimal::DefaultDivScale);
+}
+
+} // namespace
+
+QuoteSession::QuoteSession(DataModule& dm) : DocumentSession(dm, true, S("FTPREVC"), S("FDPREVC")) {}
+
+// ---- entry ----
+
+void QuoteSession::applyQuoteTypeState() {
+    applyTypeState();
+    noVatDocument_ = noVat();
+}
+
+bool QuoteSession::StartNew(const records::TFTIPDOCRecord& type) {
+    beginNew(type);
+    applyQuoteTypeState();
+    if (!drawProvisionalNumber()) return false;
+    if (!openNewHead()) return false;
+    return true;
+}
+
+bool QuoteSession::StartExisting(const QuoteKey& key) {
+    if (!beginExisting(key, true)) return false;
+    applyQuoteTypeState();
+    if (!beginOwnEdit()) return false;
+    if (!openStoredHead()) return true;
+    ValidateHead(false, false);
+    lineCounter_ = lastLineNumber();
+    RefreshTaxableTotal();
+    return true;
+}
+
+void QuoteSession::setHeadDefaults() {
+    DocumentSession::setHeadDefaults();
+    setField(S("DATARICHIESTA"), EmptyDate);
+    setField(S("DATAEVASIONE"), EmptyDate);
+    for (const char* empty : {"NOTA1", "NOTA2"})
+        setField(S(empty), QString());
+    for (const char* zero : {"PESO_NETTO", "PESO_IMBALLO", "VOLUME"})
+        setField(S(zero), QVariant::fromValue(Decimal()));
+}
+
+QString QuoteSession::headSearchError(const QString& reason) const {
+    return S("!!! ERRORE IN RICERCA PREVENTIVO !!!!") + reason + S("\n\r") +
+           S("!!!  ANNULLARE L'OPERAZIONE !!!!");
+}
+
+// ---- what the quote allows ----
+
+bool QuoteSession::linesEditable() const {
+    return mode_ == Mode::New || !is(key_.documentata, "S");
+}
+
+LineHead QuoteSession::quoteLineHead() const {
+    LineHead h = lineHead();
+    if (noVatDocument_) h.type.IVA = S("N");
+    return h;
+}
+
+QString QuoteSession::caption() const {
+    const QString name = type_.CODICE.trimmed() + S(" - ") + type_.DESCRIZIONE.trimmed();
+    return mode_ == Mode::New ? name + S(" (DOCPREV)") : S("Modifica ") + name;
+}
+
+QString QuoteSession::partyCaption() const {
+    return is(type_.CF, "F") ? S("Fornitore") : S("Cliente");
+}
+
+// ---- party ----
+
+bool QuoteSession::PartyChanged() {
+    const DocumentHeadRules::PartyResult r = rules_.PartyChanged(Clock::today(), partyDiscountKind_);
+    if (!r.found) return false;
+    if (!r.changed) return true;
+    bool letterOfIntent = false;
+    if (isCustomerType()) {
+        const BillingMonthsRow billing = GetFanmf(dm_, field(S("C_CLIFOR")));
+        const QDate today = Clock::today();
+        letterOfIntent = billing.found && billing.row.A_LETT_INTENTO == 1 &&
+                         billing.row.A_D_INIZ_L_INTENTO.date() <= today &&
+                         today <= billing.row.A_D_FINE_L_INTENTO.date();
+        setField(S("NOTA1"), bank_->party().RESPONSABILE.trimmed());
+    }
+    noVatDocument_ = noVat() || letterOfIntent;
+    if (mode_ == Mode::New) proposeMeansAndPort();
+    return true;
+}
+
+void QuoteSession::proposeMeansAndPort() {
+    for (const char* column : {"A_MEZZO", "PORTO"})
+        setField(S(column), QString());
+    rules_.setDisplay(transportbox::MeansText, QString());
+    rules_.setDisplay(transportbox::PortText, QString());
+    const records::TFANACRecord& party = bank_->party();
+    // Both are one character in the head.
+    const QString means = party.FLAG2.trimmed();
+    if (!means.isEmpty()) {
+        if (const auto description = GetDescrMezzo(dm_, means)) {
+            setField(S("A_MEZZO"), means.left(1));
+            rules_.setDisplay(transportbox::MeansText, description->trimmed());
+        }
+    }
+    const QString port = party.FLAG1.trimmed();
+    QString description;
+    if (!port.isEmpty() && GetGenericTableDescription(dm_, S("TPPORTO"), port, description)) {
+        setField(S("PORTO"), port.left(1));
+        rules_.setDisplay(transportbox::PortText, description.trimmed());
+    }
+}
+
+// ---- validation ----
+
+HeadCheck QuoteSession::ValidateHead(bool checks, bool needLines) {
+    HeadCheck v;
+    const auto fail = [&v](const QString& message, const QString& focus) { v.fail(message, focus); };
+    if (!headLoaded()) {
+        fail(headError_, quotefield::Party);
+        return v;
+    }
+    if (!PartyChanged())
+        fail(isCustomerType() ? S("Cliente errato") : S("Fornitore errato"), quotefield::Party);
+    // A quote may go without a payment term; a term typed must exist.
+    if (!rules_.CheckPayment() && !field(S("CO_PAGAMENTO")).isEmpty())
+        fail(S("pagamento errato !"), quotefield::Payment);
+    if (!rules_.CheckBank()) fail(S("Banca errata !"), quotefield::Bank);
+    if (!rules_.CheckBankBranch()) fail(S("Banca/agenzia errata !"), quotefield::BankBranch);
+    if (!bank_->CheckAbiCab()) fail(S("Abicab errato !"), quotefield::AbiCab);
+    if (!bank_->UpdateBban()) fail(bank_->message(), quotefield::Cin);
+    // The validation reports through its result only.
+    (void)bank_->takeMessages();
+    if (!CheckTransportMeans()) fail(S("Mezzo errato !"), quotefield::Means);
+    if (!CheckPort()) fail(S("Porto errato !"), quotefield::Port);
+    if (!rules_.CheckDocumentDate()) fail(DocumentDateWrong, quotefield::Date);
+    if (checks && needLines) {
+        RefreshLines();
+        if (!lines_.isOpen() || lines_.recordCount() == 0)
+            fail(S("Nessun dettaglio !!!"), quotefield::ArticlesButton);
+    }
+    return v;
+}
+
+// ---- lines ----
+
+DocumentLine QuoteSession::NewLineRecord() const {
+    DocumentLine line = BlankLine();
+    line.ConDataConsegna = true;
+    const QDate requested = head_.isOpen() ? head_.date(S("DATARICHIESTA")) : QDate();
+    line.DataConsegna = requested.isValid() ? requested : EmptyDate;
+    return line;
+}
+
+bool QuoteSession::lineStorable(const DocumentLine& line) const {
+    if (!LineDescriptionFits(line)) return false;
+    const QString error = LineStoreError(dm_, line);
+    if (error.isEmpty()) return true;
+    Messages::warning(error);
+    return false;
+}
+
+bool QuoteSession::appendRow(const DocumentLine& line) {
+    if (!lines_.isOpen()) RefreshLines();
+    if (!lines_.isOpen()) return false;
+    // A number handed out is never handed out again, even when its line is not written.
+    ++lineCounter_;
+    try {
+        lines_.last();
+        lines_.insert();
+        SetNewLineDefaults(lines_);
+        for (const auto& [column, value] : lineKey(lineCounter_))
+            lines_.setValue(column, value);
+        LineIntoRow(line, lines_);
+        const LineValues own{{S("QTAESE"), dec(Decimal())},    {S("QTACONS"), dec(Decimal())},
+                             {S("DA_DOCUMENTO"), EmptyDate},   {S("NU_DOCUMENTO"), S("UNSET")},
+                             {S("DATAORD"), Clock::now()},     {S("CAUSALE"), field(S("CAUSALE"))},
+                             {S("MOVITRANS"), dec(Decimal())}, {S("TRANSNUM"), startNumber_}};
+        for (const auto& [column, value] : own)
+            lines_.setValue(column, value);
+        postLine();
+    } catch (const db::DbError& e) {
+        if (lines_.state() == DataSet::State::Insert) lines_.cancel();
+        Messages::error(e.message());
+        RefreshTaxableTotal();
+        return false;
+    }
+    RefreshTaxableTotal();
+    return true;
+}
+
+bool QuoteSession::AppendLine(const DocumentLine& line) {
+    if (!lineStorable(line)) return false;
+    DocumentLine stored = line;
+    if (line.IsArticolo) stored.DescrEstesa = StoredExtendedDescription(stored);
+    stored.DescrEstesa = stored.DescrEstesa.trimmed();
+    return appendRow(stored);
+}
+
+DocumentLine QuoteSession::LineRecordAt(int index) const {
+    if (index < 0 || index >= lines_.recordCount()) return DocumentLine{};
+    const db::Row& row = lines_.rows().at(static_cast<size_t>(index));
+    DocumentLine line = LineFromRow(row);
+    line.ConDataConsegna = true;
+    line.ClassePrezzo = partyDiscountKind_;
+    line.IsArticolo = !row.text(S("CODART")).trimmed().isEmpty() || row.decimal(S("IMPORTO")) > Decimal();
+    if (!line.IsArticolo) {
+        line.CodArt.clear();
+        line.DescArt.clear();
+    }
+    return line;
+}
+
+bool QuoteSession::ModifyLine(int index, const DocumentLine& edited) {
+    if (index < 0 || index >= lines_.recordCount()) return false;
+    if (!lineStorable(edited)) return false;
+    DocumentLine stored = edited;
+    stored.DescrEstesa = StoredExtendedDescription(edited);
+    try {
+        lines_.moveTo(index);
+        lines_.edit();
+        LineIntoRow(stored, lines_);
+        postLine();
+    } catch (const db::DbError&) {
+        if (lines_.state() == DataSet::State::Edit) lines_.cancel();
+        Messages::error(S("Errore in aggiornamento !"));
+        RefreshLines();
+        RefreshTaxableTotal();
+        return false;
+    }
+    RefreshTaxableTotal();
+    return true;
+}
+
+bool QuoteSession::DeleteLine(int index) {
+    if (index < 0 || index >= lines_.recordCount()) return false;
+    const db::Row old = lines_.rows().at(static_cast<size_t>(index));
+    AllOrNothingScope scope(dm_, S("PREV_DELETE_LINE"));
+    if (!scope.ok()) {
+        Messages::error(scope.error());
+        return false;
+    }
+    const QString article = old.text(S("CODART")).trimmed();
+    // A stored quote of a stock-moving type gives the line's quantity back to its article.
+    if (mode_ == Mode::Modify && is(type_.MOVIMAG, "S") && !article.isEmpty()) {
+        const QString err = AddEsistenza(dm_, article, old.decimal(S("QTA")));
+        if (!err.isEmpty()) {
+            scope.rollback();
+            Messages::error(err);
+            return false;
+        }
+    }
+    const bool deleted = deleteLineAt(scope, index, S("Annullamento non possibile : FSCBOP 0004"));
+    RefreshTaxableTotal();
+    return deleted;
+}
+
+Decimal QuoteSession::RefreshTaxableTotal() {
+    const Decimal total = lines_.isOpen() && lines_.recordCount() > 0 ? sumOfLineAmounts() : Decimal();
+    setField(S("TOT_IMPONIBILE"), QVariant::fromValue(total));
+    return total;
+}
+
+// ---- assembly ----
+
+QuoteSession::AssemblyResult QuoteSession::AddAssembly(const DocumentLine& assembly) {
+    AssemblyResult r;
+    const auto failed = [&r](const QString& message) {
+        r.step = docsteps::StepFailed(message, quotefield::Lines);
+        r.closeCancelled = true;
+        return r;
+    };
+    const QDate delivery = head_.isOpen() ? head_.date(S("DATARICHIESTA")) : EmptyDate;
+    const QString code = assembly.CodArt.trimmed();
+    const Decimal quantity = assembly.Qta;
+    const Decimal d1 = assembly.Sconto1, d2 = assembly.Sconto2, d3 = assembly.Sconto3;
+
+    DocumentLine header;
+    header.IsArticolo = true;
+    header.ConDataConsegna = true;
+    header.CodArt = code;
+    header.DescArt = assembly.DescArt;
+    header.DescrEstesa = assembly.DescrEstesa;
+    header.UnMisura = S("PZ");
+    header.DataConsegna = delivery.isValid() ? delivery : EmptyDate;
+    if (!AppendLine(header)) return failed(S("Errore in acquisizione assieme !"));
+
+    BomComponents components;
+    try {
+        ExplodeDistintaAllLevels(dm_, code, components, quantity);
+    } catch (const db::DbError& e) {
+        return failed(e.message());
+    }
+    if (components.empty()) {
+        r.step = docsteps::StepFailed(S("Articolo senza distinta !"), quotefield::Lines);
+        return r;
+    }
+    CurrencyService currency(dm_);
+    const QString firmCurrency = ValutaDitta();
+    for (const BomComponent& component : components) {
+        std::optional<records::TFART2Record> article;
+        try {
+            article = GetArticolo(dm_, component.code);
+        } catch (const db::DbError&) {
+            article.reset();
+        }
+        if (!article) return failed(S("Errore in FINDARTRECORD per Articolo:") + component.code);
+        const QString vatCode = article->COD_IVA.trimmed();
+        Decimal rate;
+        QString rateText;
+        if (!GetVatRate(dm_, vatCode, rate, rateText)) return failed(S("Iva non trovata:") + vatCode);
+        const Decimal price = currency.RoundCurrency(firmCurrency, S("U"), article->PZ_IMPONIBILE);
+        const Decimal amount = currency.RoundCurrency(firmCurrency, S("U"),
+                                                      price * discountFactor(d1) * discountFactor(d2) *
+                                                          discountFactor(d3) * component.quantity);
+        DocumentLine line;
+        line.IsArticolo = true;
+        line.ConDataConsegna = true;
+        line.CodArt = component.code;
+        line.DescArt = article->DESCART.trimmed();
+        line.DescrEstesa = article->DESCR_ESTESA;
+        line.Qta = component.quantity;
+        line.UnMisura = article->UMACQ.trimmed();
+        line.Sconto1 = d1;
+        line.Sconto2 = d2;
+        line.Sconto3 = d3;
+        line.Iva = rate;
+        line.ListNetto = price;
+        line.Importo = amount;
+        line.DataConsegna = header.DataConsegna;
+        if (!AppendLine(line)) return failed(S("Errore in acquisizione dettaglio !"));
+    }
+    return r;
+}
+
+// ---- line move ----
+
+int QuoteSession::lineNumberAt(int index) const {
+    if (index < 0 || index >= lines_.recordCount()) return -1;
+    return static_cast<int>(lines_.rows().at(static_cast<size_t>(index)).integer(S("PROGRESSIVO")));
+}
+
+docsteps::StepResult QuoteSession::MoveLine(int from, int to, int& movedIndex) {
+    movedIndex = -1;
+    const QuoteLinesKey key{field(S("TIPO")), field(S("C_CLIFOR")), head_.date(S("D_DOCUMENTO")),
+                            field(S("N_DOCUMENTO"))};
+    const docsteps::StepResult step = MoveQuoteLine(dm_, lineTable_, key, from, to);
+    if (!step.ok && from == to) return step;
+    // The edit goes on in the transaction begun after the move (or after its failure).
+    editTransaction_ = dm_.InTransaction();
+    RefreshLines();
+    lineCounter_ = std::max(lineCounter_, lastLineNumber());
+    RefreshTaxableTotal();
+    if (!step.ok) return step;
+    for (int i = 0; i < lines_.recordCount(); ++i)
+        if (lineNumberAt(i) == to) movedIndex = i;
+    return step;
+}
+
+// ---- save support ----
+
+void QuoteSession::RestartTransaction(const QString& number) {
+    if (restartTransaction(number)) reloadAfterRestart();
+}
+
+} // namespace quarvo

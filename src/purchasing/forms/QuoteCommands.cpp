@@ -1,0 +1,33 @@
+#include "purchasing/forms/QuoteCommands.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
+#include "app/db/DbError.h"
+#include "app/shell/CommandTable.h"
+#include "app/util/Messages.h"
+#include "purchasing/forms/QuoteEditor.h"
+
+namespace quarvo {
+
+void RegisterQuoteCommands(CommandTable& commands, QWidget* parent, std::function<void()> requestClose) {
+    commands.add(QStringLiteral("newQuote"), [parent, requestClose] {
+        const QString code = QStringLiteral("PRV");
+        std::optional<records::TFTIPDOCRecord> type;
+        try {
+            type = GetTipoDoc(DM1(), code);
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+            return;
+        }
+        if (!type) {
+            Messages::fatal(QStringLiteral("FATAL: TipoDoc:") + code + QStringLiteral(" non ritrovato !"));
+            if (requestClose) requestClose();
+            return;
+        }
+        // Each saved quote starts the next one.
+        while (QuoteEditor::NewDocument(*type, parent)) {
+        }
+    });
+}
+
+} // namespace quarvo
