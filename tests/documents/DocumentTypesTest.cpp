@@ -223,6 +223,7 @@ TEST_F(StarterMigrationTest, AnOlderDatabaseGetsTheRowsOfANewOneAndKeepsItsOwn) 
     tdb->applyMigration(StarterMigration);
     tdb->applyMigration(StarterMigration); // a second run adds nothing
     tdb->applyMigration(S("0084_deferred_invoice_takes_order_row_notes.sql"));
+    tdb->applyMigration(S("0117_starter_quote_type.sql"));
 
     ProgramMadeDatabase fresh;
     auto older = tdb->attach();
@@ -232,10 +233,15 @@ TEST_F(StarterMigrationTest, AnOlderDatabaseGetsTheRowsOfANewOneAndKeepsItsOwn) 
         QStringList want = dump(fresh.db(), sql);
         if (QString::fromLatin1(sql).contains(QLatin1String("FTIPDOC"))) {
             // The firm's own NCC stays as it was.
-            ASSERT_EQ(got.size(), 4);
-            EXPECT_TRUE(got.at(3).contains(S("DESCRIZIONE=NOTA DELLA DITTA"))) << got.at(3).toStdString();
-            got.removeAt(3);
-            want.removeAt(3);
+            ASSERT_EQ(got.size(), want.size());
+            const auto ncc =
+                static_cast<int>(std::find_if(got.begin(), got.end(),
+                                              [](const QString& r) { return r.contains(S("CODICE=NCC|")); }) -
+                                 got.begin());
+            ASSERT_LT(ncc, got.size());
+            EXPECT_TRUE(got.at(ncc).contains(S("DESCRIZIONE=NOTA DELLA DITTA"))) << got.at(ncc).toStdString();
+            got.removeAt(ncc);
+            want.removeAt(ncc);
         }
         if (QString::fromLatin1(sql).contains(QLatin1String("FNUMDOC"))) {
             EXPECT_EQ(got.first(), S("ND_CODICE=DDT|ND_PREFISSO=B|ND_PROGRESSIVO=41|ND_FITTIZIO=7"));
