@@ -173,13 +173,9 @@ void TerminalReadDialog::Stop() {
 }
 
 void TerminalReadDialog::ReadSamples() {
+    // A new reading starts from nothing: the rows read so far go, and no made-up rows come in
+    // their place (they would become document lines or labels of articles nobody read).
     rows_.clear();
-    const TerminalRow samples[] = {
-        {QString(), S("PROVA1"), S("ARTICOLO DI PROVA 1"), Decimal(1), Decimal(0)},
-        {QString(), S("PROVA2"), S("ARTICOLO DI PROVA 2"), Decimal(2), Decimal(0)},
-    };
-    for (const TerminalRow& r : samples)
-        appendRow(r);
     refreshGrid();
     confirmAct_->setEnabled(true);
 }

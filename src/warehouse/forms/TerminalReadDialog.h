@@ -39,7 +39,7 @@ public:
 
     // ---- commands ----
     void Stop();
-    void ReadSamples(); // "Leggi (F6)"
+    void ReadSamples(); // "Leggi (F6)": drops the rows read so far
     void Configure();   // "Configura (sh+F1)"
     void ShowState();   // state display; "Stato del lettore"
 

@@ -1,5 +1,5 @@
 // The terminal-reading dialog with the terminal played on a pseudo-terminal pair: rows read,
-// refused and looked up, the samples of "Leggi (F6)", closing while the device works, what the
+// refused and looked up, "Leggi (F6)" starting over, closing while the device works, what the
 // caller gets back, and the reader's settings.
 #include "warehouse/forms/TerminalReadDialog.h"
 
@@ -118,22 +118,16 @@ TEST_F(TerminalReadTest, RowsAreParsedLookedUpOrRefusedAndTheEndOfOutputComplete
     EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
-TEST_F(TerminalReadTest, ReadPutsTheTwoSamplesInPlaceOfTheRowsRead) {
+TEST_F(TerminalReadTest, ReadDropsEveryRowReadSoFarAndAddsNoneOfItsOwn) {
     TerminalReadDialog d(*dm);
     d.show();
-    pty.send("01|T1|VITE|4|\n\x04");
+    pty.send("01|T1|VITE|4|\n01|T1|BULLONE|2|\n\x04");
     ASSERT_TRUE(handleEventsUntil([] { return Messages::lastText() == S("Lettura completata."); }));
-    ASSERT_EQ(d.rows().size(), 1u);
-    QTest::keyClick(&d, Qt::Key_F6);
     ASSERT_EQ(d.rows().size(), 2u);
-    for (int i = 0; i < 2; ++i) {
-        const TerminalRow& r = d.rows()[static_cast<size_t>(i)];
-        EXPECT_TRUE(r.barcode.isEmpty());
-        EXPECT_FALSE(r.article.isEmpty());
-        EXPECT_EQ(r.quantity, Decimal(i + 1));
-        EXPECT_TRUE(r.price.isZero());
-    }
-    EXPECT_EQ(part<QTableWidget>(&d, "DBGrid1")->rowCount(), 2);
+    QTest::keyClick(&d, Qt::Key_F6);
+    EXPECT_TRUE(d.rows().empty());
+    EXPECT_EQ(part<QTableWidget>(&d, "DBGrid1")->rowCount(), 0);
+    EXPECT_TRUE(act(d, "ActConferma")->isEnabled());
 }
 
 TEST_F(TerminalReadTest, ClosingWhileTheDeviceWorksWaitsForItsEndAndIsRefusedAfterStop) {
