@@ -38,6 +38,7 @@
 #include "articles/forms/SupplierArticleLinkCard.h"
 #include "articles/forms/SupplierArticleLinkList.h"
 #include "articles/forms/SupplierBarcodeCard.h"
+#include "articles/forms/SupplierBarcodeList.h"
 #include "articles/forms/SupplierPriceIncreaseDialog.h"
 #include "articles/forms/TechnicalSheetCard.h"
 #include "articles/forms/WarehouseCard.h"
@@ -148,6 +149,11 @@ void AssembleArticleHooks() {
                                     ShowScorteArticolo(code, description, parent);
                                     return false;
                                 });
+    // "Barcode EAN" of the article card: the article's supplier barcodes.
+    ArticleCardForm::setBarcodeLinksHook(
+        [](const QString& code, const QString& description, const QString& internal, QWidget* parent) {
+            ShowSupplierBarcodesForArticle(code, description, internal, parent);
+        });
     ArticleCardForm::setStockLimitsHook([](const QString& code, const QString& description, QWidget* parent) {
         ShowScorteArticolo(code, description, parent);
     });

@@ -1,7 +1,8 @@
 // Barcodes to labels as an operator goes, from the main menu: with the barcodes switched on,
 // "Interni" gives an article the next internal barcode, "Per Fornitore" links a supplier's EAN
-// to it, the label queue's "Da terminale" reads that EAN from the portable terminal and queues
-// the article, and "Stampa Tutti" sends its labels, with the internal barcode, to the printer.
+// to it (the article card lists it), the label queue's "Da terminale" reads that EAN from the
+// portable terminal and queues the article, and "Stampa Tutti" sends its labels, with the
+// internal barcode, to the printer.
 #include "app/data/DataModule.h"
 #include "app/data/PasswordHash.h"
 #include "app/framework/forms/grid/DataGrid.h"
@@ -9,6 +10,7 @@
 #include "app/shell/forms/SettingsForm.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "articles/forms/ArticleCardForm.h"
 #include "articles/forms/InternalBarcodeList.h"
 #include "articles/forms/SupplierBarcodeCard.h"
 #include "articles/forms/SupplierBarcodeList.h"
@@ -147,6 +149,23 @@ TEST_F(BarcodeLabelRoad, AnEanReadByTheTerminalQueuesAndPrintsTheArticlesLabels)
     EXPECT_TRUE(seen);
     EXPECT_EQ(rows("select BF_CODART, BF_CODFOR, BF_BARCO from FBARCOFOR"),
               QStringList({"A100/F1/8001234567895"}));
+
+    // The article card's "Barcode EAN" lists the article's links.
+    seen = false;
+    whenModal<ArticleCardForm>([&](ArticleCardForm* card) {
+        QTest::mouseClick(part<QPushButton>(card, "modifyButton"), Qt::LeftButton);
+        whenModal<SupplierBarcodeList>([&](SupplierBarcodeList* list) {
+            seen = true;
+            EXPECT_EQ(list->scope(), BarcodeListScope::Article);
+            EXPECT_EQ(list->internalBarcode(), QStringLiteral("000001"));
+            EXPECT_EQ(list->grid()->visibleRowCount(), 1);
+            part<QPushButton>(list, "closeButton")->click();
+        });
+        QTest::mouseClick(part<QPushButton>(card, "barcodeEanButton"), Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(card, "cancelButton"), Qt::LeftButton);
+    });
+    ModificaArticolo(QStringLiteral("A100"), w.get());
+    EXPECT_TRUE(seen);
 
     // The label queue: the terminal reads the EAN, A100 is queued and printed.
     QByteArray sent;
