@@ -229,6 +229,87 @@ TEST_F(TerminalReadTest, TheSetupIsWrittenWhenMissingAndChangedThroughTheSetupDi
     ASSERT_TRUE(handleEventsUntil([&d] { return d.rows().size() == 1; }));
 }
 
+// A terminal control that is only its state: the dialog's side of the control, alone.
+class FakeTerminal : public TerminalControl {
+public:
+    int State() const override { return state; }
+    const QString& DeviceData() const override { return data; }
+    int EndOperation() override {
+        ++ends;
+        state = TerminalNotActive;
+        return 0;
+    }
+    void SetupDialog(QWidget*) override {}
+    int LoadSetup(const QString&) override { return 0; }
+    int SaveSetup(const QString&) override { return 0; }
+    void become(int s) {
+        state = s;
+        emit StatusUpdateEvent(0);
+    }
+
+    int state = TerminalNotActive;
+    QString data;
+    int ends = 0;
+};
+
+class FakeTerminalTest : public DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        TerminalReadDialog::setControlFactory([this] {
+            auto fake = std::make_unique<FakeTerminal>();
+            terminal = fake.get();
+            return fake;
+        });
+    }
+    void TearDown() override {
+        TerminalReadDialog::setControlFactory({});
+        DataModuleTest::TearDown();
+    }
+    FakeTerminal* terminal = nullptr;
+};
+
+TEST_F(FakeTerminalTest, AnUnknownStateIsShownAndLeavesTheCommandsAsTheyWere) {
+    TerminalReadDialog d(*dm);
+    d.show();
+    ASSERT_NE(terminal, nullptr);
+    const auto enabled = [&d] {
+        QStringList on;
+        for (const char* a :
+             {"ActStop", "ActLeggi", "ActConfig", "ActStatusRead", "ActConferma", "ActAnnulla"})
+            if (part<QAction>(&d, a)->isEnabled()) on << QLatin1String(a);
+        return on;
+    };
+    for (const int before : {TerminalWaiting, TerminalWorking}) {
+        terminal->become(before);
+        const QStringList on = enabled();
+        const QString action = part<QLineEdit>(&d, "EdAction")->text();
+        terminal->become(7);
+        EXPECT_EQ(part<QLineEdit>(&d, "EdStato")->text(), QStringLiteral(" Stato:7 sconosciuto!"));
+        EXPECT_EQ(enabled(), on) << before;
+        EXPECT_EQ(part<QLineEdit>(&d, "EdAction")->text(), action) << before;
+    }
+}
+
+TEST_F(FakeTerminalTest, ClosingAnInactiveTerminalNeverCallsIt) {
+    TerminalReadDialog d(*dm);
+    d.show();
+    ASSERT_NE(terminal, nullptr);
+    d.reject();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(terminal->ends, 0);
+
+    // After "Stop" while it works, the close is refused and the operation ended.
+    TerminalReadDialog working(*dm);
+    working.show();
+    terminal->become(TerminalWorking);
+    part<QAction>(&working, "ActStop")->trigger();
+    terminal->become(TerminalWorking);
+    working.reject();
+    EXPECT_TRUE(working.isVisible());
+    EXPECT_EQ(terminal->ends, 2);
+}
+
 } // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test
