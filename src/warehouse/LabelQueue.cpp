@@ -14,18 +14,31 @@ double LabelQueueDayNumber(const QDateTime& at) {
     return static_cast<double>(days) + at.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
+LabelQueueAddition QueueLabelRow(DataModule& dm, const LabelQueueRow& row, const QDateTime& at) {
+    try {
+        const QDateTime when = at.isValid() ? at : Clock::now();
+        const double day = LabelQueueDayNumber(when);
+        TransactionScope scope(dm);
+        if (!scope.ok()) return {scope.error(), {}};
+        // The generator keeps rows of one instant apart whichever workstation queues them; its
+        // numbers wrap within the column, far beyond what one instant ever holds.
+        const auto next = dm.ReadOne(QStringLiteral("select gen_id(G_FLAB1, 1) as N from RDB$DATABASE"));
+        const LabelQueueKey key{day, next ? static_cast<int>(next->integer(QStringLiteral("N")) % 32767) : 0};
+        QString error = dm.ExecSql(
+            QStringLiteral("AppendLabelRow"),
+            QStringLiteral("insert into FLAB1 (PROG1, PROG2, CODART, DESCART, PZ_LISTINO, UNMISURA, "
+                           "CST_NETTO, PEZZI, VALUTA) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {key.day, key.order, row.article, row.description, QVariant::fromValue(row.listPrice), row.unit,
+             QVariant::fromValue(row.standardCost), row.pieces, row.currency});
+        if (error.isEmpty()) error = scope.commit();
+        return {error, error.isEmpty() ? key : LabelQueueKey{}};
+    } catch (const db::DbError& e) {
+        return {e.message(), {}};
+    }
+}
+
 QString AppendLabelRow(DataModule& dm, const LabelQueueRow& row, const QDateTime& at) {
-    const QDateTime when = at.isValid() ? at : Clock::now();
-    const double day = LabelQueueDayNumber(when);
-    const int hundredths = when.time().msec() / 10;
-    // The next free second part within the same instant, in the one statement that inserts.
-    return dm.ExecSql(
-        QStringLiteral("AppendLabelRow"),
-        QStringLiteral("insert into FLAB1 (PROG1, PROG2, CODART, DESCART, PZ_LISTINO, UNMISURA, "
-                       "CST_NETTO, PEZZI, VALUTA) select ?, coalesce((select max(PROG2) + 1 from FLAB1 "
-                       "where PROG1 = ? and PROG2 >= ?), ?), ?, ?, ?, ?, ?, ?, ? from RDB$DATABASE"),
-        {day, day, hundredths, hundredths, row.article, row.description, QVariant::fromValue(row.listPrice),
-         row.unit, QVariant::fromValue(row.standardCost), row.pieces, row.currency});
+    return QueueLabelRow(dm, row, at).error;
 }
 
 LabelQueueAddition AddToQueue(DataModule& dm, const QString& article, int pieces, const QDateTime& at) {
@@ -41,18 +54,7 @@ LabelQueueAddition AddToQueue(DataModule& dm, const QString& article, int pieces
         row.standardCost = a->PZ_STD;
         row.pieces = pieces;
         if (!ValutaDitta().trimmed().isEmpty()) row.currency = ValutaDitta().trimmed().left(2);
-        const QDateTime when = at.isValid() ? at : Clock::now();
-        TransactionScope scope(dm);
-        if (!scope.ok()) return {scope.error(), {}};
-        QString error = AppendLabelRow(dm, row, when);
-        if (!error.isEmpty()) return {error, {}};
-        // The row just added is the last of its instant.
-        const double day = LabelQueueDayNumber(when);
-        const auto added =
-            dm.ReadOne(QStringLiteral("select max(PROG2) as P from FLAB1 where PROG1 = ?"), {day});
-        const LabelQueueKey key{day, added ? static_cast<int>(added->integer(QStringLiteral("P"))) : 0};
-        error = scope.commit();
-        return {error, key};
+        return QueueLabelRow(dm, row, at);
     } catch (const db::DbError& e) {
         return {e.message(), {}};
     }

@@ -28,11 +28,6 @@ struct LabelQueueRow {
 // The key's first part for `at`: days since 30/12/1899 with the time as the fraction of the day.
 double LabelQueueDayNumber(const QDateTime& at);
 
-// Appends `row` keyed by `at` (the program's clock when not given), in the data module's open
-// transaction or in one of its own. Two rows queued within the same hundredth of a second get
-// consecutive second parts instead of clashing on the key. Empty on success, else the error.
-[[nodiscard]] QString AppendLabelRow(DataModule& dm, const LabelQueueRow& row, const QDateTime& at = {});
-
 // A queued row's key: PROG1 and PROG2.
 struct LabelQueueKey {
     double day = 0;
@@ -51,6 +46,14 @@ struct LabelQueueAddition {
     QString error;
     LabelQueueKey key;
 };
+
+// Appends `row` keyed by `at` (the program's clock when not given) and the next number of the
+// queue's generator, in the data module's open transaction or in one of its own: rows queued in
+// the same instant, by one workstation or several, never clash on the key.
+[[nodiscard]] LabelQueueAddition QueueLabelRow(DataModule& dm, const LabelQueueRow& row,
+                                               const QDateTime& at = {});
+// The same; empty on success, else the error.
+[[nodiscard]] QString AppendLabelRow(DataModule& dm, const LabelQueueRow& row, const QDateTime& at = {});
 
 // Reads the article and appends a row of `pieces` labels with its description, list price (as a
 // total of the firm's currency), purchase unit and standard price, in the open transaction or

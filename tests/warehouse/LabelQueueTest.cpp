@@ -1,5 +1,5 @@
-// The label queue's key: the insertion time, with rows queued within one hundredth of a second
-// kept apart instead of refused.
+// The label queue's key: the insertion time and the queue generator's number, so rows queued
+// in the same instant are kept apart instead of refused.
 #include "warehouse/LabelQueue.h"
 
 #include "support/TestDatabase.h"
@@ -32,10 +32,10 @@ TEST_F(LabelQueueTest, RowsOfOneInstantTakeConsecutiveKeysInTheirOrder) {
         tdb->query("select PROG1, PROG2, CODART, PZ_LISTINO, CST_NETTO, PEZZI, VALUTA from FLAB1 "
                    "order by PROG1, PROG2");
     ASSERT_EQ(rows.size(), 4u);
-    const std::vector<std::pair<QString, int>> expected = {{"A1", 34}, {"A2", 35}, {"A3", 36}, {"B1", 35}};
+    const QStringList expected = {"A1", "A2", "A3", "B1"};
     for (size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].text("CODART").trimmed(), expected[i].first);
-        EXPECT_EQ(rows[i].integer("PROG2"), expected[i].second);
+        EXPECT_EQ(rows[i].text("CODART").trimmed(), expected[static_cast<int>(i)]);
+        EXPECT_EQ(rows[i].integer("PROG2"), rows[0].integer("PROG2") + static_cast<qint64>(i));
     }
     EXPECT_DOUBLE_EQ(rows[0].real("PROG1"), LabelQueueDayNumber(at));
     EXPECT_EQ(rows[0].decimal("PZ_LISTINO"), Decimal::fromString("12.5"));
@@ -50,6 +50,17 @@ TEST_F(LabelQueueTest, TheMigrationMakesTheQueueOnAnOlderDatabase) {
     older.applyMigration("0098_label_queue.sql");
     older.exec("insert into FLAB1 (PROG1, PROG2, CODART, PEZZI) values (46370.5, 1, 'A1', 2)");
     EXPECT_EQ(older.query("select count(*) as N from FLAB1").front().integer("N"), 1);
+}
+
+TEST_F(LabelQueueTest, TheMigrationGivesAnOlderDatabaseTheGenerators) {
+    TestDatabase older;
+    older.exec("drop sequence G_FLAB1");
+    older.exec("drop sequence G_BARCODE_INTERNO");
+    older.applyMigration("0121_barcode_and_label_queue_generators.sql");
+    EXPECT_EQ(older.query("select gen_id(G_FLAB1, 1) + gen_id(G_BARCODE_INTERNO, 1) as N from RDB$DATABASE")
+                  .front()
+                  .integer("N"),
+              2);
 }
 
 } // namespace QUARVO_TEST_FILE

@@ -154,25 +154,30 @@ bool GetOwnProductionArticleDescription(DataModule& dm, const QString& article, 
 }
 
 QString GetMAxBarcodeInt(DataModule& dm) {
-    QString result = marker::NoBarcode;
-    std::optional<db::Row> row;
+    const QString refused = marker::NoBarcode;
+    qint64 next = 0;
     try {
         // Only six-digit numbers take part: another text in the column (an article code used as
         // its own barcode) must neither stop the numbering nor jump it forward.
-        row = dm.ReadOne(QStringLiteral("select max(trim(bc_interno)) as top from fbarcodes"
-                                        " where trim(bc_interno) similar to '[0-9]{6}'"));
+        const auto top = dm.ReadOne(QStringLiteral("select max(trim(bc_interno)) as top from fbarcodes"
+                                                   " where trim(bc_interno) similar to '[0-9]{6}'"));
+        const qint64 highest =
+            top && !top->isNull(QStringLiteral("top")) ? top->text(QStringLiteral("top")).toLongLong() : 0;
+        // The generator hands each number out once, to whichever workstation asks first; a number
+        // typed by hand or left by an older program moves it past the highest one in use.
+        const QString step = QStringLiteral("select gen_id(G_BARCODE_INTERNO, cast(? as bigint)) as N "
+                                            "from RDB$DATABASE");
+        next = dm.ReadOne(step, {qint64(1)})->integer(QStringLiteral("N"));
+        if (next <= highest) next = dm.ReadOne(step, {highest + 1 - next})->integer(QStringLiteral("N"));
     } catch (const std::exception& e) {
         showUnexpected(e);
-        return result;
+        return refused;
     }
-    qint64 next = 1;
-    if (row && !row->isNull(QStringLiteral("top"))) next = row->text(QStringLiteral("top")).toLongLong() + 1;
     if (next > kBarcodeMax) {
         Messages::error(QStringLiteral("GetMAxBarcodeInt:Overflow"));
-        return result;
+        return refused;
     }
-    result = QStringLiteral("%1").arg(next, kBarcodeDigits, 10, QLatin1Char('0'));
-    return result;
+    return QStringLiteral("%1").arg(next, kBarcodeDigits, 10, QLatin1Char('0'));
 }
 
 bool CheckSupplierBarcodeFree(DataModule& dm, const QString& article, const QString& barcode) {

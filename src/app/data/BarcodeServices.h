@@ -33,8 +33,9 @@ bool IsBomComponent(DataModule& dm, const QString& article);
 // table shows the database's message and answers "-ERR" and false.
 bool GetOwnProductionArticleDescription(DataModule& dm, const QString& article, QString& description);
 
-// The next internal barcode: the highest six-digit one + 1, six digits with leading zeros,
-// "000001" when there is none. Past 999999 it shows "GetMAxBarcodeInt:Overflow" and answers
+// The next internal barcode from the generator, six digits with leading zeros ("000001" on a
+// new database), never one handed out before nor below the highest six-digit one in use. Past 999999 it shows
+// "GetMAxBarcodeInt:Overflow" and answers
 // "-????????-".
 QString GetMAxBarcodeInt(DataModule& dm);
 

@@ -306,7 +306,6 @@ constexpr MainMenuEntry kMainMenu[] = {
             item(2, "DirottamentiScadenzePag1", "&Dirottamenti Scadenze Pag.", "paymentDiversions")
                 .startsAs(MenuStart::HiddenWithoutCommand),
             item(2, "Banche1", "&Banche/Agenzie", "banksAndBranches"),
-            // Opens empty until the barcode forms are part of the program.
             submenu(2, "Barcodes1", "Barcodes").switchedBy("SwBarcode"),
                 item(3, "Interni1", "Interni", "internalBarcodes")
                     .enabledWhen("BarcodeEnabled").startsAs(MenuStart::HiddenWithoutCommand),

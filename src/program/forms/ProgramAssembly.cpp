@@ -25,6 +25,7 @@
 #include "articles/forms/ArticlePicker.h"
 #include "articles/forms/ArticleSupplierList.h"
 #include "articles/forms/ArticlesCommands.h"
+#include "articles/forms/BarcodeCommands.h"
 #include "articles/forms/BomEditor.h"
 #include "articles/forms/BomWhereUsedList.h"
 #include "articles/forms/CodeTableEditor.h"
@@ -36,6 +37,8 @@
 #include "articles/forms/ProductClassSubclassList.h"
 #include "articles/forms/SupplierArticleLinkCard.h"
 #include "articles/forms/SupplierArticleLinkList.h"
+#include "articles/forms/SupplierBarcodeCard.h"
+#include "articles/forms/SupplierBarcodeList.h"
 #include "articles/forms/SupplierPriceIncreaseDialog.h"
 #include "articles/forms/TechnicalSheetCard.h"
 #include "articles/forms/WarehouseCard.h"
@@ -149,6 +152,11 @@ void AssembleArticleHooks() {
                                     ShowScorteArticolo(code, description, parent);
                                     return false;
                                 });
+    // "Barcode EAN" of the article card: the article's supplier barcodes.
+    ArticleCardForm::setBarcodeLinksHook(
+        [](const QString& code, const QString& description, const QString& internal, QWidget* parent) {
+            ShowSupplierBarcodesForArticle(code, description, internal, parent);
+        });
     ArticleCardForm::setStockLimitsHook([](const QString& code, const QString& description, QWidget* parent) {
         ShowScorteArticolo(code, description, parent);
     });
@@ -205,6 +213,7 @@ void AssembleArticleHooks() {
         [](QWidget* parent) { return asChoice(SelectCliente(parent)); });
     SupplierPriceIncreaseDialog::setSupplierPicker(
         [](QWidget* parent) { return asChoice(SelectFornitore(parent)); });
+    SupplierBarcodeCard::setSupplierPicker([](QWidget* parent) { return asChoice(SelectFornitore(parent)); });
 }
 
 // The pick lists the document line dialog opens in other subsystems.
@@ -364,6 +373,7 @@ void AssembleCommands(MainWindow& w) {
     RegisterShellCommands(w.commands(), &w);
     RegisterPartnersCommands(w.commands(), &w);
     RegisterArticlesCommands(w.commands(), &w);
+    RegisterBarcodeCommands(w.commands(), &w);
     RegisterDocumentsCommands(w.commands(), &w);
     RegisterWarehouseCommands(w.commands(), &w);
     RegisterOutputCommands(w.commands(), &w);

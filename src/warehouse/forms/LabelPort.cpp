@@ -27,9 +27,11 @@ QString SendLabelCommand(const QString& device, const QByteArray& command) {
     if (!set) return QStringLiteral("Errore apertura dispositivo !");
     for (const QByteArray& record : LabelRecords(command)) {
         const QByteArray line = record + '\r';
-        if (port.write(line) != line.size()) return port.errorString();
+        // The port's own texts are English: the operator reads that the printer took nothing more.
+        if (port.write(line) != line.size()) return QStringLiteral("Errore scrittura dispositivo !");
         while (port.bytesToWrite() > 0)
-            if (!port.waitForBytesWritten(WriteTimeoutMs)) return port.errorString();
+            if (!port.waitForBytesWritten(WriteTimeoutMs))
+                return QStringLiteral("Errore scrittura dispositivo !");
     }
     port.close();
     return {};

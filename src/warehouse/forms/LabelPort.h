@@ -13,7 +13,7 @@ namespace quarvo {
 QString LabelPortDevice(const QString& portName);
 
 // Sends one label command to the device. Empty on success, else "Errore apertura dispositivo !"
-// (or the port's own error when a write fails).
+// or, when a write fails, "Errore scrittura dispositivo !".
 [[nodiscard]] QString SendLabelCommand(const QString& device, const QByteArray& command);
 
 } // namespace quarvo

@@ -100,7 +100,7 @@ TerminalSetup ReadTerminalSetup(const QByteArray& bytes) {
     return s;
 }
 
-TerminalDevice::TerminalDevice(QObject* parent) : QObject(parent) {}
+TerminalDevice::TerminalDevice(QObject* parent) : TerminalControl(parent) {}
 
 TerminalDevice::~TerminalDevice() {
     if (port_) port_->close();

@@ -27,6 +27,11 @@ QString S(const char* text) {
     return QString::fromUtf8(text);
 }
 
+TerminalReadDialog::ControlFactory& controlFactory() {
+    static TerminalReadDialog::ControlFactory make;
+    return make;
+}
+
 QString& setupFolderOverride() {
     static QString folder;
     return folder;
@@ -52,6 +57,10 @@ void TerminalReadDialog::setSetupFolder(const QString& folder) {
     setupFolderOverride() = folder;
 }
 
+void TerminalReadDialog::setControlFactory(ControlFactory make) {
+    controlFactory() = std::move(make);
+}
+
 bool TerminalReadDialog::Execute(QWidget* parent, DataModule& dm, std::vector<TerminalRow>& rows) {
     rows.clear();
     TerminalReadDialog dialog(dm, parent);
@@ -60,7 +69,9 @@ bool TerminalReadDialog::Execute(QWidget* parent, DataModule& dm, std::vector<Te
     return true;
 }
 
-TerminalReadDialog::TerminalReadDialog(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+TerminalReadDialog::TerminalReadDialog(DataModule& dm, QWidget* parent)
+    : QDialog(parent), dm_(dm),
+      device_(controlFactory() ? controlFactory()() : std::make_unique<TerminalDevice>()) {
     setObjectName(S("frmReadTerminal"));
     setWindowTitle(S("Lettura terminale "));
     auto* layout = new QVBoxLayout(this);
@@ -113,13 +124,14 @@ TerminalReadDialog::TerminalReadDialog(DataModule& dm, QWidget* parent) : QDialo
     cancelAct_ = action("ActAnnulla", "&Annulla", [this] { reject(); });
     layout->addLayout(buttons);
 
-    connect(&device_, &TerminalDevice::DataEvent, this, [this](int) { dataArrived(); });
-    connect(&device_, &TerminalDevice::OutputCompleteEvent, this, [this](int) { outputComplete(); });
-    connect(&device_, &TerminalDevice::StatusUpdateEvent, this, [this](int) {
-        if (waitLoop_ && device_.State() != TerminalWorking) waitLoop_->quit();
+    connect(device_.get(), &TerminalControl::DataEvent, this, [this](int) { dataArrived(); });
+    connect(device_.get(), &TerminalControl::OutputCompleteEvent, this, [this](int) { outputComplete(); });
+    connect(device_.get(), &TerminalControl::StatusUpdateEvent, this, [this](int) {
+        if (waitLoop_ && device_->State() != TerminalWorking) waitLoop_->quit();
         ShowState();
     });
-    connect(&device_, &TerminalDevice::ErrorEvent, this, [this](int code, int, int) { deviceError(code); });
+    connect(device_.get(), &TerminalControl::ErrorEvent, this,
+            [this](int code, int, int) { deviceError(code); });
     resize(640, 420);
 }
 
@@ -129,7 +141,7 @@ void TerminalReadDialog::showEvent(QShowEvent* event) {
     shown_ = true;
     stop_ = false;
     const QString folder = SetupFolder();
-    if (device_.LoadSetup(folder) != 0) device_.SaveSetup(folder);
+    if (device_->LoadSetup(folder) != 0) device_->SaveSetup(folder);
     setAction(S("Attesa comando."), false);
     ShowState();
 }
@@ -145,7 +157,7 @@ void TerminalReadDialog::applyState(const TerminalStateView& view) {
 }
 
 void TerminalReadDialog::ShowState() {
-    applyState(ViewOfTerminalState(device_.State()));
+    applyState(ViewOfTerminalState(device_->State()));
 }
 
 void TerminalReadDialog::setAction(const QString& text, bool stopOn) {
@@ -154,7 +166,7 @@ void TerminalReadDialog::setAction(const QString& text, bool stopOn) {
 }
 
 void TerminalReadDialog::waitWhileWorking() {
-    if (device_.State() != TerminalWorking || stop_ || waitLoop_) return;
+    if (device_->State() != TerminalWorking || stop_ || waitLoop_) return;
     setAction(S("Attesa completamento operazione.."), true);
     // The operator's input goes on meanwhile: "Stop" ends the wait.
     QEventLoop loop;
@@ -168,25 +180,21 @@ void TerminalReadDialog::waitWhileWorking() {
 void TerminalReadDialog::Stop() {
     stop_ = true;
     if (waitLoop_) waitLoop_->quit();
-    if (device_.State() != TerminalNotActive) device_.EndOperation();
+    if (device_->State() != TerminalNotActive) device_->EndOperation();
     ShowState();
 }
 
 void TerminalReadDialog::ReadSamples() {
+    // A new reading starts from nothing: the rows read so far go, and no made-up rows come in
+    // their place (they would become document lines or labels of articles nobody read).
     rows_.clear();
-    const TerminalRow samples[] = {
-        {QString(), S("PROVA1"), S("ARTICOLO DI PROVA 1"), Decimal(1), Decimal(0)},
-        {QString(), S("PROVA2"), S("ARTICOLO DI PROVA 2"), Decimal(2), Decimal(0)},
-    };
-    for (const TerminalRow& r : samples)
-        appendRow(r);
     refreshGrid();
     confirmAct_->setEnabled(true);
 }
 
 void TerminalReadDialog::Configure() {
-    device_.SetupDialog(this);
-    device_.SaveSetup(SetupFolder());
+    device_->SetupDialog(this);
+    device_->SaveSetup(SetupFolder());
 }
 
 void TerminalReadDialog::appendRow(const TerminalRow& row) {
@@ -218,7 +226,7 @@ void TerminalReadDialog::refreshGrid() {
 }
 
 void TerminalReadDialog::dataArrived() {
-    const QString text = device_.DeviceData();
+    const QString text = device_->DeviceData();
     const auto reading = ParseTerminalRow(text);
     if (!reading) {
         Messages::error(S("Errore in lettura riga:") + text);
@@ -239,9 +247,9 @@ void TerminalReadDialog::dataArrived() {
 }
 
 void TerminalReadDialog::outputComplete() {
-    if (device_.State() != TerminalNotActive) {
+    if (device_->State() != TerminalNotActive) {
         waitWhileWorking();
-        if (device_.State() != TerminalNotActive) device_.EndOperation();
+        if (device_->State() != TerminalNotActive) device_->EndOperation();
     }
     Messages::info(S("Lettura completata."));
     setAction(S("Lettura completata."), false);
@@ -256,15 +264,15 @@ void TerminalReadDialog::deviceError(int resultCode) {
 
 void TerminalReadDialog::done(int result) {
     if (waiting_) return; // a close is already waiting for the device
-    if (device_.State() != TerminalNotActive) {
+    if (device_->State() != TerminalNotActive) {
         waitWhileWorking();
         if (stop_) {
             // "Stop" was pressed: the operator stays to see what was read.
-            if (device_.State() != TerminalNotActive) device_.EndOperation();
+            if (device_->State() != TerminalNotActive) device_->EndOperation();
             ShowState();
             return;
         }
-        if (device_.State() != TerminalNotActive) device_.EndOperation();
+        if (device_->State() != TerminalNotActive) device_->EndOperation();
     }
     QDialog::done(result);
 }

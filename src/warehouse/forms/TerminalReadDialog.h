@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -30,16 +32,19 @@ public:
     // when the program's cannot be written. Tests name their own.
     static QString SetupFolder();
     static void setSetupFolder(const QString& folder);
+    // Makes the terminal's control of each dialog: the serial terminal unless set otherwise.
+    using ControlFactory = std::function<std::unique_ptr<TerminalControl>()>;
+    static void setControlFactory(ControlFactory make);
 
     TerminalReadDialog(DataModule& dm, QWidget* parent = nullptr);
 
     const std::vector<TerminalRow>& rows() const { return rows_; }
-    TerminalDevice& device() { return device_; }
+    TerminalControl& device() { return *device_; }
     bool stopped() const { return stop_; }
 
     // ---- commands ----
     void Stop();
-    void ReadSamples(); // "Leggi (F6)"
+    void ReadSamples(); // "Leggi (F6)": drops the rows read so far
     void Configure();   // "Configura (sh+F1)"
     void ShowState();   // state display; "Stato del lettore"
 
@@ -60,7 +65,7 @@ private:
     void refreshGrid();
 
     DataModule& dm_;
-    TerminalDevice device_;
+    std::unique_ptr<TerminalControl> device_;
     std::vector<TerminalRow> rows_;
     bool stop_ = false;
     bool waiting_ = false;

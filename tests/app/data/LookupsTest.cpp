@@ -219,6 +219,7 @@ TEST_F(LookupsTest, NextInternalBarcode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         tdb->exec("delete from fbarcodes");
+        tdb->exec("alter sequence G_BARCODE_INTERNO restart with 0");
         int i = 0;
         for (const QString& b : c.existing)
             internalBarcode(QStringLiteral("ART%1").arg(i++), b);
@@ -227,6 +228,11 @@ TEST_F(LookupsTest, NextInternalBarcode) {
         EXPECT_EQ(Messages::shownTexts(),
                   c.overflow ? QStringList{"GetMAxBarcodeInt:Overflow"} : QStringList{});
     }
+    // A number handed out is never handed out again, even when nobody stored it.
+    tdb->exec("delete from fbarcodes");
+    tdb->exec("alter sequence G_BARCODE_INTERNO restart with 0");
+    EXPECT_EQ(GetMAxBarcodeInt(*dm), "000001");
+    EXPECT_EQ(GetMAxBarcodeInt(*dm), "000002");
 }
 
 TEST_F(LookupsTest, SupplierBarcodeBelongsToOneArticleOnly) {
@@ -627,7 +633,8 @@ TEST_F(LookupsTest, WorkInsideTheOpenTransactionEndsWithIt) {
     EXPECT_EQ(count("select count(*) as n from fbarcofor"), 0);
     QDate last;
     EXPECT_FALSE(ReadMrpStatus(*dm, last));
-    EXPECT_EQ(GetMAxBarcodeInt(*dm), "000001");
+    // The number handed out inside it is not handed out again.
+    EXPECT_EQ(GetMAxBarcodeInt(*dm), "000012");
 }
 
 } // namespace QUARVO_TEST_FILE

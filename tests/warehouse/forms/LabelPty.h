@@ -1,56 +1,79 @@
 #pragma once
 
-// A pseudo-terminal pair standing for the label printer's serial line: the program writes to
-// the slave's path, the test reads what arrived on the master.
+// The label printer's serial line played by socat: a pair of pseudo-terminals joined by socat,
+// the program writes to the one named printerPath(), the test reads what came out at the other
+// end, as a printer on the line would.
 
 #include "support/Patience.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 namespace quarvo::test {
 
 class LabelPty {
 public:
     LabelPty() {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-        slavePath_ = QString::fromLocal8Bit(ptsname(master_));
-        // Held open so the line never hangs up between the program's commands.
-        keeper_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
-        termios raw{};
-        if (keeper_ >= 0 && tcgetattr(keeper_, &raw) == 0) {
-            cfmakeraw(&raw);
-            tcsetattr(keeper_, TCSANOW, &raw);
+        const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
+        if (socat.isEmpty() || !dir_.isValid()) return;
+        printerPath_ = dir_.filePath(QStringLiteral("printer"));
+        const QString printerEnd = dir_.filePath(QStringLiteral("printer-end"));
+        socat_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        socat_.start(socat, {QStringLiteral("pty,raw,echo=0,link=") + printerPath_,
+                             QStringLiteral("pty,raw,echo=0,link=") + printerEnd});
+        if (!socat_.waitForStarted()) return;
+        QElapsedTimer patience;
+        patience.start();
+        while (!(QFileInfo::exists(printerPath_) && QFileInfo::exists(printerEnd)) &&
+               patience.elapsed() < kPatienceMs)
+            QThread::msleep(10);
+        // Both ends held open, so the line never hangs up between the program's commands.
+        keeper_ = ::open(QFile::encodeName(printerPath_).constData(), O_RDWR | O_NOCTTY);
+        reader_ = ::open(QFile::encodeName(printerEnd).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        for (const int fd : {keeper_, reader_}) {
+            termios raw{};
+            if (fd >= 0 && tcgetattr(fd, &raw) == 0) {
+                cfmakeraw(&raw);
+                tcsetattr(fd, TCSANOW, &raw);
+            }
         }
     }
     ~LabelPty() {
-        if (keeper_ >= 0) ::close(keeper_);
-        if (master_ >= 0) ::close(master_);
+        for (const int fd : {keeper_, reader_})
+            if (fd >= 0) ::close(fd);
+        if (socat_.state() != QProcess::NotRunning) {
+            socat_.terminate();
+            if (!socat_.waitForFinished(kPatienceMs)) socat_.kill();
+        }
     }
     LabelPty(const LabelPty&) = delete;
     LabelPty& operator=(const LabelPty&) = delete;
 
-    bool ok() const { return master_ >= 0 && keeper_ >= 0; }
-    const QString& slavePath() const { return slavePath_; }
+    bool ok() const { return keeper_ >= 0 && reader_ >= 0; }
+    // The device the program opens as its printer port.
+    const QString& slavePath() const { return printerPath_; }
 
     // What arrived until `commands` label commands (each ends with the record "E") are in.
     QByteArray readCommands(int commands) {
         QElapsedTimer patience;
         patience.start();
         while (received_.count("\rE\r") < commands && patience.elapsed() < kPatienceMs) {
-            pollfd ready{master_, POLLIN, 0};
+            pollfd ready{reader_, POLLIN, 0};
             if (::poll(&ready, 1, 50) <= 0) continue;
             char buffer[4096];
-            const ssize_t n = ::read(master_, buffer, sizeof buffer);
+            const ssize_t n = ::read(reader_, buffer, sizeof buffer);
             if (n > 0) received_.append(buffer, static_cast<int>(n));
         }
         QByteArray out = received_;
@@ -59,9 +82,11 @@ public:
     }
 
 private:
-    int master_ = -1;
+    QTemporaryDir dir_;
+    QProcess socat_;
+    QString printerPath_;
     int keeper_ = -1;
-    QString slavePath_;
+    int reader_ = -1;
     QByteArray received_;
 };
 

@@ -1,9 +1,10 @@
-// The label queue form and its row form: what reaches the label printer's serial line (a real
-// pseudo-terminal pair), which rows a confirmed print deletes, and the row form's refusals.
+// The label queue form and its row form: what reaches the label printer's serial line (a
+// pseudo-terminal pair joined by socat), which rows a confirmed print deletes, and the row form's refusals.
 #include "warehouse/forms/LabelQueueForm.h"
 
 #include "app/data/DataModule.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleCard.h"
@@ -49,6 +50,7 @@ protected:
     void TearDown() override {
         Settings().LabelPortCom1 = savedPort;
         LabelQueueForm::setTerminalReader({});
+        Clock::reset();
         DataModuleTest::TearDown();
     }
     void addArticle(const char* code, const char* description, const char* price) {
@@ -92,6 +94,62 @@ TEST_F(LabelQueueFormTest, OneCommandArrivesOnTheSerialLineAsBuilt) {
 
     EXPECT_EQ(SendLabelCommand(QStringLiteral("/nessuna/porta"), command),
               QStringLiteral("Errore apertura dispositivo !"));
+}
+
+// One command of the label A100 ("VITE TESTA ESAGONALE ZINCATA M6X20": its 21st character is a
+// blank; no internal barcode) as it must reach the printer.
+QByteArray marcaArticolo(const char* count) {
+    return QByteArray("\x02L\rH07\rQ") + count +
+           "\rD12\r"
+           "1911A0600730010000040931226\rD22\r"
+           "1911A0600730075Calpenoro\rA2\r"
+           "1a2103000460008\rA1\r"
+           "1911A0600290006A100        \rD11\r"
+           "1911A0600070006VITE TESTA ESAGONALE\r"
+           "1911A0600000006ZINCATA M6X20       \rD22\r"
+           "1911A0800000096E.      \r"
+           "D22\rE\r";
+}
+
+QByteArray segnaPrezzo(const char* count) {
+    return QByteArray("\x02L\rPB\rH07\rQ") + count +
+           "\rD11\r"
+           "191100301200005CALPENORO         A100\r"
+           "1a0003000900015\r"
+           "191100300720005VITE TESTA ESAGONALE\r"
+           "191100300540005ZINCATA M6X20\r"
+           "191100700190005Eu. 12.50\r"
+           "E\r";
+}
+
+TEST_F(LabelQueueFormTest, BothLayoutsReachThePrinterByteForByteInCommandsOfTen) {
+    Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+    records::TFART2Record a = NewArticleRow(QDateTime(QDate(2026, 1, 2), QTime(9, 0)));
+    a.CODART = QStringLiteral("A100");
+    a.DESCART = QStringLiteral("VITE TESTA ESAGONALE ZINCATA M6X20");
+    a.PZ_LISTINO = Decimal::fromString("12.5");
+    a.PZ_STD = Decimal::fromString("7.12");
+    ASSERT_EQ(InsertArticleRow(*dm, a), QString());
+    queue("A100", 23);
+
+    LabelQueueForm form(LabelQueueForm::Mode::MarcaArticolo);
+    form.show();
+    part<QLineEdit>(&form, "delayEdit")->setText(QStringLiteral("0"));
+    // "Marca Articolo" opens on "Senza Prezzo"; speed 0 sends no speed record.
+    EXPECT_TRUE(part<QRadioButton>(&form, "withoutPrice")->isChecked());
+    part<QSlider>(&form, "speedSlider")->setValue(0);
+    Messages::setNextAnswer(Messages::Answer::No);
+    click(&form, "printAllButton");
+    EXPECT_EQ(pty.readCommands(3), marcaArticolo("0010") + marcaArticolo("0010") + marcaArticolo("0003"));
+    EXPECT_EQ(queued(), QStringList({"A100x23"}));
+
+    // "Segna Prezzo" at the default speed (2, "PB") always prints the price.
+    part<QRadioButton>(&form, "typeMn4")->setChecked(true);
+    part<QSlider>(&form, "speedSlider")->setValue(2);
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    click(&form, "printAllButton");
+    EXPECT_EQ(pty.readCommands(3), segnaPrezzo("0010") + segnaPrezzo("0010") + segnaPrezzo("0003"));
+    EXPECT_TRUE(queued().isEmpty());
 }
 
 TEST_F(LabelQueueFormTest, PrintingAllSendsTensAndDeletesOnlyThePrintedRowsOnceConfirmed) {

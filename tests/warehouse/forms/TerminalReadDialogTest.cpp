@@ -1,5 +1,5 @@
 // The terminal-reading dialog with the terminal played on a pseudo-terminal pair: rows read,
-// refused and looked up, the samples of "Leggi (F6)", closing while the device works, what the
+// refused and looked up, "Leggi (F6)" starting over, closing while the device works, what the
 // caller gets back, and the reader's settings.
 #include "warehouse/forms/TerminalReadDialog.h"
 
@@ -118,22 +118,16 @@ TEST_F(TerminalReadTest, RowsAreParsedLookedUpOrRefusedAndTheEndOfOutputComplete
     EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
-TEST_F(TerminalReadTest, ReadPutsTheTwoSamplesInPlaceOfTheRowsRead) {
+TEST_F(TerminalReadTest, ReadDropsEveryRowReadSoFarAndAddsNoneOfItsOwn) {
     TerminalReadDialog d(*dm);
     d.show();
-    pty.send("01|T1|VITE|4|\n\x04");
+    pty.send("01|T1|VITE|4|\n01|T1|BULLONE|2|\n\x04");
     ASSERT_TRUE(handleEventsUntil([] { return Messages::lastText() == S("Lettura completata."); }));
-    ASSERT_EQ(d.rows().size(), 1u);
-    QTest::keyClick(&d, Qt::Key_F6);
     ASSERT_EQ(d.rows().size(), 2u);
-    for (int i = 0; i < 2; ++i) {
-        const TerminalRow& r = d.rows()[static_cast<size_t>(i)];
-        EXPECT_TRUE(r.barcode.isEmpty());
-        EXPECT_FALSE(r.article.isEmpty());
-        EXPECT_EQ(r.quantity, Decimal(i + 1));
-        EXPECT_TRUE(r.price.isZero());
-    }
-    EXPECT_EQ(part<QTableWidget>(&d, "DBGrid1")->rowCount(), 2);
+    QTest::keyClick(&d, Qt::Key_F6);
+    EXPECT_TRUE(d.rows().empty());
+    EXPECT_EQ(part<QTableWidget>(&d, "DBGrid1")->rowCount(), 0);
+    EXPECT_TRUE(act(d, "ActConferma")->isEnabled());
 }
 
 TEST_F(TerminalReadTest, ClosingWhileTheDeviceWorksWaitsForItsEndAndIsRefusedAfterStop) {
@@ -233,6 +227,87 @@ TEST_F(TerminalReadTest, TheSetupIsWrittenWhenMissingAndChangedThroughTheSetupDi
     EXPECT_EQ(ini->value(S("Baud"), QString()), S("19200"));
     pty.send("01|T1|VITE|1|\n");
     ASSERT_TRUE(handleEventsUntil([&d] { return d.rows().size() == 1; }));
+}
+
+// A terminal control that is only its state: the dialog's side of the control, alone.
+class FakeTerminal : public TerminalControl {
+public:
+    int State() const override { return state; }
+    const QString& DeviceData() const override { return data; }
+    int EndOperation() override {
+        ++ends;
+        state = TerminalNotActive;
+        return 0;
+    }
+    void SetupDialog(QWidget*) override {}
+    int LoadSetup(const QString&) override { return 0; }
+    int SaveSetup(const QString&) override { return 0; }
+    void become(int s) {
+        state = s;
+        emit StatusUpdateEvent(0);
+    }
+
+    int state = TerminalNotActive;
+    QString data;
+    int ends = 0;
+};
+
+class FakeTerminalTest : public DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        TerminalReadDialog::setControlFactory([this] {
+            auto fake = std::make_unique<FakeTerminal>();
+            terminal = fake.get();
+            return fake;
+        });
+    }
+    void TearDown() override {
+        TerminalReadDialog::setControlFactory({});
+        DataModuleTest::TearDown();
+    }
+    FakeTerminal* terminal = nullptr;
+};
+
+TEST_F(FakeTerminalTest, AnUnknownStateIsShownAndLeavesTheCommandsAsTheyWere) {
+    TerminalReadDialog d(*dm);
+    d.show();
+    ASSERT_NE(terminal, nullptr);
+    const auto enabled = [&d] {
+        QStringList on;
+        for (const char* a :
+             {"ActStop", "ActLeggi", "ActConfig", "ActStatusRead", "ActConferma", "ActAnnulla"})
+            if (part<QAction>(&d, a)->isEnabled()) on << QLatin1String(a);
+        return on;
+    };
+    for (const int before : {TerminalWaiting, TerminalWorking}) {
+        terminal->become(before);
+        const QStringList on = enabled();
+        const QString action = part<QLineEdit>(&d, "EdAction")->text();
+        terminal->become(7);
+        EXPECT_EQ(part<QLineEdit>(&d, "EdStato")->text(), QStringLiteral(" Stato:7 sconosciuto!"));
+        EXPECT_EQ(enabled(), on) << before;
+        EXPECT_EQ(part<QLineEdit>(&d, "EdAction")->text(), action) << before;
+    }
+}
+
+TEST_F(FakeTerminalTest, ClosingAnInactiveTerminalNeverCallsIt) {
+    TerminalReadDialog d(*dm);
+    d.show();
+    ASSERT_NE(terminal, nullptr);
+    d.reject();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(terminal->ends, 0);
+
+    // After "Stop" while it works, the close is refused and the operation ended.
+    TerminalReadDialog working(*dm);
+    working.show();
+    terminal->become(TerminalWorking);
+    part<QAction>(&working, "ActStop")->trigger();
+    terminal->become(TerminalWorking);
+    working.reject();
+    EXPECT_TRUE(working.isVisible());
+    EXPECT_EQ(terminal->ends, 2);
 }
 
 } // namespace QUARVO_TEST_FILE

@@ -277,10 +277,18 @@ bool MainWindow::canRun(size_t index) const {
     return false;
 }
 
+namespace {
+
+// The switches derived from others, set again whenever those may have changed.
+void deriveSwitches(ProgramSettings& s) {
+    s.BarcodeEnabled = s.SwBarcode == 1 || s.SwBarcode == 2;
+}
+
+} // namespace
+
 void MainWindow::SettingsLoaded() {
     settingsLoaded_ = true;
-    ProgramSettings& s = Settings();
-    s.BarcodeEnabled = s.SwBarcode == 1 || s.SwBarcode == 2;
+    deriveSwitches(Settings());
     refreshMenu();
     // Shown while the database was opening: what the first show reads comes now.
     if (shownOnce_ && !firstShown_) firstShow();
@@ -461,6 +469,8 @@ void MainWindow::FinishStartUp() {
 }
 
 void MainWindow::ApplyModuleSwitches() {
+    // The supervisor may have changed a switch since the start.
+    deriveSwitches(Settings());
     refreshMenu();
 }
 

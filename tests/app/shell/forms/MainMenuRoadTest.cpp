@@ -213,12 +213,13 @@ TEST_F(MainMenuRoad, ItemsKeptOutOfSightAppearWithTheirForm) {
         EXPECT_TRUE(item(listed)->isEnabled()) << listed;
     }
 
-    // "Barcodes" shown by its switch opens empty.
+    // "Barcodes" shown by its switch holds the internal barcodes and the four lists of EAN ones.
     Settings().SwBarcode = 1;
     w->ApplyModuleSwitches();
     EXPECT_TRUE(item("Barcodes1")->isVisible());
-    for (QAction* a : w->submenu(QStringLiteral("Barcodes1"))->actions())
-        EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
+    EXPECT_TRUE(w->submenu(QStringLiteral("InternazionaliEAN1"))->menuAction()->isVisible());
+    for (const char* listed : {"Interni1", "PerFornitore1", "PerArticolo5", "tutti6", "Tutti7"})
+        EXPECT_TRUE(item(listed)->isVisible()) << listed;
 }
 
 TEST_F(MainMenuRoad, CostHistoryFromTheSystemMenu) {
