@@ -80,6 +80,7 @@
 #include "partners/forms/PartnersCommands.h"
 #include "partners/forms/PaymentTermList.h"
 #include "partners/forms/SupplierLookup.h"
+#include "production/forms/ScheduleCommands.h"
 #include "production/forms/WorkCentreCommands.h"
 #include "warehouse/forms/ArticleStockForm.h"
 #include "warehouse/forms/FifoQueueList.h"
@@ -367,6 +368,7 @@ void AssembleCommands(MainWindow& w) {
     RegisterAccountingCommands(w.commands(), &w);
     RegisterEInvoiceCommands(w.commands(), &w);
     RegisterWorkCentreCommands(w.commands(), &w);
+    RegisterScheduleCommands(w.commands(), &w);
     // The backlog of customer-order lines and the open orders, with the article and customer picks.
     RegisterOrdersCommands(w.commands(), &w,
                            {[](QWidget* parent) -> std::optional<std::pair<QString, QString>> {
