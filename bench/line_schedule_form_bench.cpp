@@ -43,21 +43,21 @@ int main(int argc, char** argv) try {
         d.execute(*tx, QStringLiteral("insert into FSLINEE (PL_LINEA, PL_DESCRI, PL_TIPO) values "
                                       "('LI2', 'FALEGNAMERIA', 'LI')"));
         // Requests of 200 articles over 250 days, each with its coverage row ("S", uncovered).
-        d.execute(*tx,
-                  QStringLiteral(
-                      "execute block as declare i int = 1; begin while (i <= %1) do begin "
-                      "insert into FSPRODUZ (PS_ID, PS_ID_PADRE, PS_P_ID, PS_LIVELLO, PS_TIPORDP, PS_NUMORDP, "
-                      "PS_LINEA, PS_TIPOLINEA, PS_CAU_VERS, PS_PRIO, PS_CODART, PS_TIPO, PS_C_CLIFOR, "
-                      "PS_D_DOCUMENTO, PS_N_DOCUMENTO, PS_PROGRESSIVO, PS_DATA_RICH, PS_QTA, PS_QTA_VERS, "
-                      "PS_QTA_SCART, PS_SALDATO, PS_PIAN_FLAG, PS_DATA_START, PS_DATA_END, PS_STATO, "
-                      "PS_DATA_INS, PS_DATA_VAR) values (:i, 0, 0, 1, 'OPI', :i, 'LI2', 'LI', 'VPR', "
-                      "(:i / 250) + 1, 'ART-' || mod(:i, 200), 'OC', 'C001', date '2030-01-02', '25', 1, "
-                      "date '2030-12-31', 3, 0, 0, 'N', 'S', dateadd(mod(:i, 250) day to date '2030-01-01'), "
-                      "dateadd(mod(:i, 250) day to date '2030-01-01'), 'P', current_timestamp, "
-                      "current_timestamp); "
-                      "insert into FS_DISPON (FD_ID_ORD, FD_STATO, FD_QTA_IMPE, FD_LINEA_REQ) values "
-                      "(:i, 'S', 0, 'LI'); i = i + 1; end end")
-                      .arg(n));
+        d.execute(
+            *tx, QStringLiteral(
+                     "execute block as declare i int = 1; begin while (i <= %1) do begin "
+                     "insert into FSPRODUZ (PS_ID, PS_ID_PADRE, PS_P_ID, PS_LIVELLO, PS_TIPORDP, PS_NUMORDP, "
+                     "PS_LINEA, PS_TIPOLINEA, PS_CAU_VERS, PS_PRIO, PS_CODART, PS_TIPO, PS_C_CLIFOR, "
+                     "PS_D_DOCUMENTO, PS_N_DOCUMENTO, PS_PROGRESSIVO, PS_DATA_RICH, PS_QTA, PS_QTA_VERS, "
+                     "PS_QTA_SCART, PS_SALDATO, PS_PIAN_FLAG, PS_DATA_START, PS_DATA_END, PS_STATO, "
+                     "PS_DATA_INS, PS_DATA_VAR) values (:i, 0, 0, 1, 'OPI', :i, 'LI2', 'LI', 'VPR', "
+                     "(:i / 250) + 1, 'ART-' || mod(:i, 200), 'OC', 'C001', date '2030-01-02', '25', 1, "
+                     "date '2030-12-31', 3, 0, 0, 'N', 'S', dateadd(mod(:i, 250) day to date '2030-01-01'), "
+                     "dateadd(mod(:i, 250) day to date '2030-01-01'), 'P', current_timestamp, "
+                     "current_timestamp); "
+                     "insert into FS_DISPON (FD_ID_ORD, FD_STATO, FD_QTA_IMPE, FD_LINEA_REQ) values "
+                     "(:i, 'S', 0, 'LI'); i = i + 1; end end")
+                     .arg(n));
         tx->commit();
     }
     DataModule dm;
@@ -67,9 +67,10 @@ int main(int argc, char** argv) try {
     if (!line) throw std::runtime_error("line LI2 missing");
     // The form's own statement, the line written in.
     const db::SqlFragment rowsSql = PlanRowsSql(*line, false);
-    const QByteArray bareSql = QString(rowsSql.sql).replace(QStringLiteral("P.PS_LINEA = ?"),
-                                                            QStringLiteral("P.PS_LINEA = 'LI2'"))
-                                   .toUtf8();
+    const QByteArray bareSql =
+        QString(rowsSql.sql)
+            .replace(QStringLiteral("P.PS_LINEA = ?"), QStringLiteral("P.PS_LINEA = 'LI2'"))
+            .toUtf8();
 
     int rowsRead = 0;
     auto schedule = [&]() -> double {
@@ -91,13 +92,14 @@ int main(int argc, char** argv) try {
     auto cursor = [&](int rows) -> double {
         return timeMs([&] {
             ITransaction* tr = bare.begin(true);
-            IStatement* st =
-                bare.att->prepare(&bare.status, tr, 0, bareSql.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+            IStatement* st = bare.att->prepare(&bare.status, tr, 0, bareSql.constData(), 3,
+                                               IStatement::PREPARE_PREFETCH_METADATA);
             IMessageMetadata* out = st->getOutputMetadata(&bare.status);
             BareRow row(bare, out);
             IResultSet* rs = st->openCursor(&bare.status, tr, nullptr, nullptr, out, 0);
             int fetched = 0;
-            while (fetched < std::max(rows, 1) && rs->fetchNext(&bare.status, row.buffer()) == IStatus::RESULT_OK) {
+            while (fetched < std::max(rows, 1) &&
+                   rs->fetchNext(&bare.status, row.buffer()) == IStatus::RESULT_OK) {
                 (void)row.values();
                 ++fetched;
             }
@@ -115,8 +117,8 @@ int main(int argc, char** argv) try {
         const double f = schedule();
         const double c = cursor(rowsRead);
         const double a = cursor(n);
-        std::printf("  run %d: schedule %.1f ms (%d rows read), bare %.1f ms, bare on all %d rows %.1f ms\n", i + 1,
-                    f, rowsRead, c, n, a);
+        std::printf("  run %d: schedule %.1f ms (%d rows read), bare %.1f ms, bare on all %d rows %.1f ms\n",
+                    i + 1, f, rowsRead, c, n, a);
         bestForm = i == 0 ? f : std::min(bestForm, f);
         bestBare = i == 0 ? c : std::min(bestBare, c);
         bestAll = i == 0 ? a : std::min(bestAll, a);

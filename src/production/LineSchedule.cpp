@@ -58,8 +58,8 @@ std::optional<ScheduleLine> ReadScheduleLine(DataModule& dm, const QString& code
 
 QStringList ScheduleLineItems(DataModule& dm, const QString& type) {
     QStringList out;
-    for (const auto& r : dm.ReadRows(S("select PL_LINEA, PL_DESCRI from FSLINEE where PL_TIPO = ? order by PL_LINEA"),
-                                     {type}))
+    for (const auto& r : dm.ReadRows(
+             S("select PL_LINEA, PL_DESCRI from FSLINEE where PL_TIPO = ? order by PL_LINEA"), {type}))
         out << trimmed(r, "PL_LINEA") + S(" | ") + trimmed(r, "PL_DESCRI");
     return out;
 }
@@ -253,7 +253,8 @@ db::SqlFragment DefaultLineArticlesSql() {
 }
 
 QString AssignmentSelectionRefusal(int count) {
-    if (count > MaxAssignedArticles) return S("Selezionati troppi articoli (Max 100)\r\nLimitare la selezione !");
+    if (count > MaxAssignedArticles)
+        return S("Selezionati troppi articoli (Max 100)\r\nLimitare la selezione !");
     if (count <= 0) return S("Nessuna riga selezionata !");
     return {};
 }
@@ -287,7 +288,8 @@ ScheduleCall AssignInternalLine(DataModule& dm, const QStringList& articles, con
             codes << code;
         }
     }
-    if (const QString refusal = AssignmentSelectionRefusal(static_cast<int>(codes.size())); !refusal.isEmpty()) {
+    if (const QString refusal = AssignmentSelectionRefusal(static_cast<int>(codes.size()));
+        !refusal.isEmpty()) {
         out.errorText = refusal;
         return out;
     }
@@ -302,6 +304,7 @@ ScheduleCall AssignInternalLine(DataModule& dm, const QStringList& articles, con
             return out;
         }
         db::Database& db = scope.db();
+        qint64 moved = 0;
         for (const QString& code : codes) {
             const auto waiting = db.query(scope.tx(),
                                           S("select PS_ID, PS_DATA_START from FSPRODUZ where PS_LINEA = ?"
@@ -315,12 +318,18 @@ ScheduleCall AssignInternalLine(DataModule& dm, const QStringList& articles, con
                                              S("select coalesce(max(PS_PRIO), 0) as TOP from FSPRODUZ"
                                                " where PS_LINEA = ? and PS_DATA_START = ?"),
                                              {target, day});
-                db.execute(scope.tx(),
-                           S("update FSPRODUZ set PS_LINEA = ?, PS_PRIO = ?, PS_DATA_VAR = current_timestamp"
-                             " where PS_ID = ? and PS_LINEA = ?"),
-                           {target, static_cast<int>(top->integer(S("TOP"))) + 1, r.integer(S("PS_ID")),
-                            DefaultInternalLine});
+                moved += db.execute(
+                    scope.tx(),
+                    S("update FSPRODUZ set PS_LINEA = ?, PS_PRIO = ?, PS_DATA_VAR = current_timestamp"
+                      " where PS_ID = ? and PS_LINEA = ?"),
+                    {target, static_cast<int>(top->integer(S("TOP"))) + 1, r.integer(S("PS_ID")),
+                     DefaultInternalLine});
             }
+        }
+        // Another workstation gave them a line first: nothing is left to move.
+        if (moved == 0) {
+            out.errorText = S("Le richieste degli articoli scelti hanno gia' una linea interna.");
+            return out;
         }
         out.errorText = scope.commit();
     } catch (const db::DbError& e) {
@@ -330,7 +339,8 @@ ScheduleCall AssignInternalLine(DataModule& dm, const QStringList& articles, con
     return out;
 }
 
-std::optional<RowRefusal> CheckScheduleLine(const QString& type, const QString& description, const QString& code) {
+std::optional<RowRefusal> CheckScheduleLine(const QString& type, const QString& description,
+                                            const QString& code) {
     std::optional<RowRefusal> shown;
     if (type.trimmed().isEmpty()) shown = RowRefusal{S("Tipo non definito !"), S("PL_TIPO")};
     if (description.trimmed().isEmpty()) shown = RowRefusal{S("Descrizione mancante !"), S("PL_DESCRI")};
@@ -359,13 +369,13 @@ std::vector<std::pair<QString, QString>> RequestDestinations(DataModule& dm) {
 
 std::vector<SheetRow> ProductionSheetRows(DataModule& dm, const QString& line, const QDateTime& from,
                                           const QDateTime& to) {
-    const auto rows = dm.ReadRows(
-        S("select P.PS_CODART, A.DESCART, P.PS_ID, P.PS_DATA_START, P.PS_QTA, P.PS_QTA_VERS,"
-          " P.PS_QTA - P.PS_QTA_VERS as QTA_RES from FSPRODUZ P"
-          " left join FART2 A on A.CODART = P.PS_CODART"
-          " where P.PS_LINEA = ? and P.PS_SALDATO is distinct from 'S'"
-          " and P.PS_DATA_START between ? and ? order by P.PS_DATA_START, P.PS_PRIO, P.PS_ID"),
-        {line.trimmed(), from.date(), to.date()});
+    const auto rows =
+        dm.ReadRows(S("select P.PS_CODART, A.DESCART, P.PS_ID, P.PS_DATA_START, P.PS_QTA, P.PS_QTA_VERS,"
+                      " P.PS_QTA - P.PS_QTA_VERS as QTA_RES from FSPRODUZ P"
+                      " left join FART2 A on A.CODART = P.PS_CODART"
+                      " where P.PS_LINEA = ? and P.PS_SALDATO is distinct from 'S'"
+                      " and P.PS_DATA_START between ? and ? order by P.PS_DATA_START, P.PS_PRIO, P.PS_ID"),
+                    {line.trimmed(), from.date(), to.date()});
     std::vector<SheetRow> out;
     out.reserve(rows.size());
     for (const auto& r : rows) {

@@ -167,9 +167,11 @@ inline constexpr int MaxAssignedArticles = 100;
 [[nodiscard]] QString AssignmentHeading(int count);
 // Gives the requests of `articles` waiting on "LI-DEFAULT" the internal line `line`, all of them
 // or none; the request procedure then places the next requests of those articles there too.
-// Refused with a message when no line is chosen, the line is not an internal line, or the
-// selection is empty or too large.
-[[nodiscard]] ScheduleCall AssignInternalLine(DataModule& dm, const QStringList& articles, const QString& line);
+// Refused with a message when no line is chosen, the line is not an internal line, the
+// selection is empty or too large, or none of their requests waits any more (another
+// workstation assigned them first). The waiting rows are written only while they still wait.
+[[nodiscard]] ScheduleCall AssignInternalLine(DataModule& dm, const QStringList& articles,
+                                              const QString& line);
 
 // ---- the masters' editors ----
 struct RowRefusal {
@@ -200,8 +202,8 @@ struct SheetRow {
 };
 // The open rows of a line starting between the days of `from` and `to` (both included), by
 // priority. Throws db::DbError.
-[[nodiscard]] std::vector<SheetRow> ProductionSheetRows(DataModule& dm, const QString& line, const QDateTime& from,
-                                                        const QDateTime& to);
+[[nodiscard]] std::vector<SheetRow> ProductionSheetRows(DataModule& dm, const QString& line,
+                                                        const QDateTime& from, const QDateTime& to);
 // The job-order number as its barcode carries it: ten digits, zeros on the left.
 [[nodiscard]] QString JobOrderBarcodeText(int id);
 

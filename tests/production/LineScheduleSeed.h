@@ -30,8 +30,8 @@ public:
     // and D400 bought; line LM1 (assembly) and LI2 (internal) unless the test types them.
     void masters(bool withLines = true) {
         exec("insert into FANAC (C_CLIFOR, RAGIONESOCIALE) values ('C001', 'ROSSI ARREDAMENTI SRL')");
-        for (const char* a : {"A100|TAVOLO ALLUNGABILE", "B200|PIANO IN NOCE", "C300|GAMBA TORNITA",
-                              "D400|TAVOLA GREZZA"}) {
+        for (const char* a :
+             {"A100|TAVOLO ALLUNGABILE", "B200|PIANO IN NOCE", "C300|GAMBA TORNITA", "D400|TAVOLA GREZZA"}) {
             const QStringList p = QString::fromUtf8(a).split(QLatin1Char('|'));
             exec("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA) values (?, ?, 'S')", {p[0], p[1]});
         }

@@ -31,9 +31,10 @@ protected:
     // The lines of the requests of `article`, in identifier order.
     QStringList linesOf(const char* article) {
         QStringList out;
-        for (const auto& r : dm->ReadRows(L("select PS_LINEA from FSPRODUZ where PS_CODART = ? and PS_LIVELLO > 0"
-                                            " order by PS_ID"),
-                                          {L(article)}))
+        for (const auto& r :
+             dm->ReadRows(L("select PS_LINEA from FSPRODUZ where PS_CODART = ? and PS_LIVELLO > 0"
+                            " order by PS_ID"),
+                          {L(article)}))
             out << r.text(L("PS_LINEA")).trimmed();
         return out;
     }
@@ -50,8 +51,8 @@ TEST_F(LineScheduleServicesTest, PlanOfAnAssemblyLineAndOfAnInternalLine) {
     EXPECT_EQ(lm1->boxText(), L("LM1 - MONTAGGIO TAVOLI"));
     EXPECT_EQ(lm1->cauVers, L("VPR"));
     EXPECT_FALSE(ReadScheduleLine(*dm, L("NOPE")));
-    EXPECT_EQ(ScheduleLineItems(*dm, L("LI")), (QStringList{L("LI-DEFAULT | LINEA INTERNA DA ASSEGNARE"),
-                                                            L("LI2 | FALEGNAMERIA")}));
+    EXPECT_EQ(ScheduleLineItems(*dm, L("LI")),
+              (QStringList{L("LI-DEFAULT | LINEA INTERNA DA ASSEGNARE"), L("LI2 | FALEGNAMERIA")}));
     EXPECT_EQ(LineCodeOfItem(L(" li2 | FALEGNAMERIA")), L("LI2"));
 
     const db::SqlFragment groups = PlanGroupsSql(*lm1, false);
@@ -103,22 +104,31 @@ TEST_F(LineScheduleServicesTest, CommandsFollowTheLineTheRowAndTheSemaphore) {
     };
     const Case cases[] = {
         {"planned row, coverage current", {1, true, 3, L("LM"), L("VPR"), true}, all},
-        {"unplanned row", {1, true, 3, L("LM"), L("VPR"), false},
+        {"unplanned row",
+         {1, true, 3, L("LM"), L("VPR"), false},
          with(all, [](ScheduleCommands& c) { c.deposit = c.print = c.suspend = false, c.plan = true; })},
-        {"causal 000", {1, true, 3, L("LM"), L("000"), true},
+        {"causal 000",
+         {1, true, 3, L("LM"), L("000"), true},
          with(all, [](ScheduleCommands& c) { c.deposit = c.print = false; })},
-        {"one row only", {1, true, 1, L("LM"), L("VPR"), true}, with(all, [](ScheduleCommands& c) { c.move = false; })},
+        {"one row only",
+         {1, true, 1, L("LM"), L("VPR"), true},
+         with(all, [](ScheduleCommands& c) { c.move = false; })},
         {"run in progress (E)", {0, true, 3, L("LM"), L("VPR"), true}, none},
-        {"to be recalculated", {-1, true, 3, L("LM"), L("VPR"), true},
+        {"to be recalculated",
+         {-1, true, 3, L("LM"), L("VPR"), true},
          with(all, [](ScheduleCommands& c) { c.recalculate = true; })},
-        {"internal line", {1, true, 3, L("LI"), L("VPR"), true},
+        {"internal line",
+         {1, true, 3, L("LI"), L("VPR"), true},
          with(none, [](ScheduleCommands& c) { c.refresh = c.deposit = c.print = true; })},
-        {"empty plan", {1, true, 0, L("LM"), L("VPR"), false},
+        {"empty plan",
+         {1, true, 0, L("LM"), L("VPR"), false},
          with(none, [](ScheduleCommands& c) { c.newOrder = true; })},
-        {"no plan", {-2, false, 0, QString(), QString(), false},
+        {"no plan",
+         {-2, false, 0, QString(), QString(), false},
          with(none, [](ScheduleCommands& c) { c.recalculate = true; })},
     };
-    for (const Case& c : cases) EXPECT_EQ(ScheduleCommandsFor(c.situation), c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(ScheduleCommandsFor(c.situation), c.expected) << c.what;
     EXPECT_EQ(CoverageOf(1).text, L("OK"));
     EXPECT_EQ(CoverageOf(0).text, L("In elaborazione..."));
     EXPECT_EQ(CoverageOf(-2).text, L("Da Ricalcolare"));
@@ -145,7 +155,8 @@ TEST_F(LineScheduleServicesTest, CoverageTextsOfDetailsAndTree) {
     for (const Case& c : cases) {
         EXPECT_EQ(DetailsCoverageText(L(c.stato), L(c.impe)), L(c.details)) << c.stato << c.impe;
         EXPECT_EQ(DetailsCoverageText(L(c.stato), L(c.impe)).size(), 22);
-        const TreeCoverage t = TreeCoverageOf(false, true, L(c.stato), L(c.lineaReq), L(c.impe), L("MP"), L("SEDE"));
+        const TreeCoverage t =
+            TreeCoverageOf(false, true, L(c.stato), L(c.lineaReq), L(c.impe), L("MP"), L("SEDE"));
         EXPECT_EQ(t.text, L(c.tree)) << c.stato << c.impe;
         EXPECT_EQ(t.picture, c.picture);
     }
@@ -216,7 +227,8 @@ TEST_F(LineScheduleServicesTest, RefusedAssignmentsWriteNothing) {
     LineScheduleSeed seed(*dm);
     seed.example();
     QStringList many;
-    for (int i = 0; i < 100; ++i) many << QStringLiteral("X%1").arg(i);
+    for (int i = 0; i < 100; ++i)
+        many << QStringLiteral("X%1").arg(i);
     struct Case {
         const char* what;
         QStringList articles;
@@ -226,10 +238,16 @@ TEST_F(LineScheduleServicesTest, RefusedAssignmentsWriteNothing) {
     const Case cases[] = {
         {"no line chosen", {L("B200")}, ChooseLineItem, L("Nuova linea: scegliere la linea da assegnare !")},
         {"empty line", {L("B200")}, QString(), L("Nuova linea: scegliere la linea da assegnare !")},
-        {"the waiting line itself", {L("B200")}, DefaultInternalLine,
+        {"the waiting line itself",
+         {L("B200")},
+         DefaultInternalLine,
          L("Nuova linea: LI-DEFAULT non e' una linea interna !")},
         {"an assembly line", {L("B200")}, L("LM1"), L("Nuova linea: LM1 non e' una linea interna !")},
         {"no rows", {}, L("LI2"), L("Nessuna riga selezionata !")},
+        {"an article with no waiting request",
+         {L("C300")},
+         L("LI2"),
+         L("Le richieste degli articoli scelti hanno gia' una linea interna.")},
         {"101 rows", many + QStringList{L("B200")}, L("LI2"),
          L("Selezionati troppi articoli (Max 100)\r\nLimitare la selezione !")},
     };
@@ -293,9 +311,9 @@ TEST_F(LineScheduleServicesTest, ProductionSheetOfADayRange) {
     EXPECT_EQ(sheet.rows()[2].descArt, L("GAMBA TORNITA"));
     const report::ReportDocument doc = sheet.build();
     ASSERT_EQ(doc.detail.size(), 3u);
-    const auto barcode = std::find_if(doc.detail[0].items.begin(), doc.detail[0].items.end(), [](const auto& it) {
-        return it.kind == report::ReportItem::Kind::Barcode;
-    });
+    const auto barcode =
+        std::find_if(doc.detail[0].items.begin(), doc.detail[0].items.end(),
+                     [](const auto& it) { return it.kind == report::ReportItem::Kind::Barcode; });
     ASSERT_NE(barcode, doc.detail[0].items.end());
     EXPECT_EQ(barcode->text, JobOrderBarcodeText(o.a));
     EXPECT_EQ(barcode->barcodeSymbology, InterleavedTwoOfFive);

@@ -29,7 +29,8 @@ DefaultLineAssignmentForm::DefaultLineAssignmentForm(QWidget* parent) : GridEdit
     GridEditConfig config;
     config.baseSql = DefaultLineArticlesSql();
     config.table = S("FSPRODUZ");
-    config.selectSql = S(" select produz_propria, movimenta, clavoro, codart, descart from FART2 where 1 = 1 $KEY$ ");
+    config.selectSql =
+        S(" select produz_propria, movimenta, clavoro, codart, descart from FART2 where 1 = 1 $KEY$ ");
     config.keyColumns = {S("PS_CODART")};
     config.columns = {{S("PS_CODART"), S("Cod.Articolo"), 180},
                       {S("DESCART"), S("Descrizione"), 420},
@@ -38,7 +39,8 @@ DefaultLineAssignmentForm::DefaultLineAssignmentForm(QWidget* parent) : GridEdit
     config.readOnly = true;
     config.duplicate = false;
     configure(config);
-    for (const char* hidden : {"newButton", "modifyButton", "deleteButton", "duplicateButton", "selectButton"})
+    for (const char* hidden :
+         {"newButton", "modifyButton", "deleteButton", "duplicateButton", "selectButton"})
         if (auto* b = findChild<QPushButton*>(QLatin1String(hidden))) b->hide();
 
     auto* bar = findChild<QWidget*>(S("browsePage"));
@@ -50,10 +52,11 @@ DefaultLineAssignmentForm::DefaultLineAssignmentForm(QWidget* parent) : GridEdit
         box->addWidget(selectAll);
         box->addWidget(deselectAll);
     }
-    auto* hint = new QLabel(S("Per modificare una sola riga DOPPIO CLICK. -- Per selezionare + righe consecutive "
-                              "clickare la prima e trascinare il mouse sulle altre.\r\nPer selezionare + righe non "
-                              "consecutive, CLICK sulla prima e CTRL-CLICK sulle altre. "),
-                            this);
+    auto* hint =
+        new QLabel(S("Per modificare una sola riga DOPPIO CLICK. -- Per selezionare + righe consecutive "
+                     "clickare la prima e trascinare il mouse sulle altre.\r\nPer selezionare + righe non "
+                     "consecutive, CLICK sulla prima e CTRL-CLICK sulle altre. "),
+                   this);
     hint->setObjectName(S("hintLabel"));
     if (auto* v = qobject_cast<QBoxLayout*>(layout())) v->insertWidget(1, hint);
 
@@ -78,8 +81,8 @@ void DefaultLineAssignmentForm::afterMainOpened() {
     GridEditForm::afterMainOpened();
     // The model is new after each opening: follow its selection again.
     if (QItemSelectionModel* sel = masterGrid()->view()->selectionModel())
-        connect(sel, &QItemSelectionModel::selectionChanged, this, &DefaultLineAssignmentForm::selectionChanged,
-                Qt::UniqueConnection);
+        connect(sel, &QItemSelectionModel::selectionChanged, this,
+                &DefaultLineAssignmentForm::selectionChanged, Qt::UniqueConnection);
     selectionChanged();
 }
 
@@ -111,7 +114,8 @@ std::vector<AssignedArticle> DefaultLineAssignmentForm::selectedRows() const {
 
 void DefaultLineAssignmentForm::modifySelected() {
     const std::vector<AssignedArticle> rows = selectedRows();
-    if (const QString refusal = AssignmentSelectionRefusal(static_cast<int>(rows.size())); !refusal.isEmpty()) {
+    if (const QString refusal = AssignmentSelectionRefusal(static_cast<int>(rows.size()));
+        !refusal.isEmpty()) {
         Messages::warning(refusal);
         masterGrid()->view()->setFocus();
         return;

@@ -91,7 +91,8 @@ bool LineAssignmentDialog::ChooseLine(const std::vector<AssignedArticle>& rows, 
 
 void LineAssignmentDialog::accept() {
     QStringList articles;
-    for (const AssignedArticle& a : rows_) articles << a.codArt;
+    for (const AssignedArticle& a : rows_)
+        articles << a.codArt;
     const QString line = lineCombo_->currentIndex() > 0 ? lineCombo_->currentText() : QString();
     const ScheduleCall done = AssignInternalLine(DM1(), articles, line);
     if (!done.ok) {

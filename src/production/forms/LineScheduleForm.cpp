@@ -103,7 +103,8 @@ public:
         }
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         if (columnName(index) != QLatin1String("FATTIBILEPERC")) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -129,8 +130,9 @@ private:
     }
     QString columnName(const QModelIndex& index) const {
         const QueryTableModel* m = form_->ordersGrid()->model();
-        return index.column() < static_cast<int>(m->columns().size()) ? m->column(index.column()).name.toUpper()
-                                                                      : QString();
+        return index.column() < static_cast<int>(m->columns().size())
+                   ? m->column(index.column()).name.toUpper()
+                   : QString();
     }
     LineScheduleForm* form_;
 };
@@ -152,7 +154,8 @@ LineScheduleForm::LineScheduleForm(QWidget* parent) : QDialog(parent), groupDate
     replanAction_ = command("replanAction", S("Ripianifica"));
     moveAction_ = command("moveAction", S("Sposta ordine"));
     recalcAction_ = command("recalcAction", S("Ricalcola (F10)"), QKeySequence(Qt::Key_F10));
-    depositFromJobAction_ = command("depositFromJobAction", S("Versamento da commessa (F9)"), QKeySequence(Qt::Key_F9));
+    depositFromJobAction_ =
+        command("depositFromJobAction", S("Versamento da commessa (F9)"), QKeySequence(Qt::Key_F9));
     assignLineAction_ = command("assignLineAction", S("Assegna linea interna"));
     connect(assignLineAction_, &QAction::triggered, this, [this] {
         ShowDefaultLineAssignment(this);
@@ -276,23 +279,17 @@ LineScheduleForm::LineScheduleForm(QWidget* parent) : QDialog(parent), groupDate
     orders_ = new DataGrid(split);
     orders_->setObjectName(S("ordersGrid"));
     orders_->setHeaderSorting(false);
-    orders_->setColumns({col("PS_PRIO", "Priorita", 60, ColFormat::Integer),
-                         col("PS_CODART", "Cod.Art", 150),
-                         col("PS_DATA_RICH", "Data Rich.", 110, ColFormat::Date),
-                         col("PS_QTA", "Qta Rich.", 80, ColFormat::Decimal, 2),
-                         col("PS_QTA_VERS", "Qta. Vers.", 80, ColFormat::Decimal, 2),
-                         col("PS_QTA_SCART", "Qta.Scart.", 80, ColFormat::Decimal, 2),
-                         col("PS_DATA_START", "Data Prod.", 150, ColFormat::Date),
-                         col("PS_STATO", "Stato", 50),
-                         col("QTA_RES", "Qta Res.", 80, ColFormat::Decimal, 2),
-                         col("DETTAGLI", "Dettagli", 70),
-                         col("QTAMAG", "Qta.Mag.", 80, ColFormat::Decimal, 2),
-                         col("DIAGRAMMA", "Diagramma", 80),
-                         col("FATTIBILEPERC", "Fattibilita'", 100, ColFormat::Integer),
-                         hidden("PS_ID"),
-                         hidden("PS_PIAN_FLAG"),
-                         hidden("PS_TIPORDP"),
-                         hidden("PS_NUMORDP")});
+    orders_->setColumns(
+        {col("PS_PRIO", "Priorita", 60, ColFormat::Integer), col("PS_CODART", "Cod.Art", 150),
+         col("PS_DATA_RICH", "Data Rich.", 110, ColFormat::Date),
+         col("PS_QTA", "Qta Rich.", 80, ColFormat::Decimal, 2),
+         col("PS_QTA_VERS", "Qta. Vers.", 80, ColFormat::Decimal, 2),
+         col("PS_QTA_SCART", "Qta.Scart.", 80, ColFormat::Decimal, 2),
+         col("PS_DATA_START", "Data Prod.", 150, ColFormat::Date), col("PS_STATO", "Stato", 50),
+         col("QTA_RES", "Qta Res.", 80, ColFormat::Decimal, 2), col("DETTAGLI", "Dettagli", 70),
+         col("QTAMAG", "Qta.Mag.", 80, ColFormat::Decimal, 2), col("DIAGRAMMA", "Diagramma", 80),
+         col("FATTIBILEPERC", "Fattibilita'", 100, ColFormat::Integer), hidden("PS_ID"),
+         hidden("PS_PIAN_FLAG"), hidden("PS_TIPORDP"), hidden("PS_NUMORDP")});
     orders_->view()->setItemDelegate(new OrderCellDelegate(this));
     split->addWidget(orders_);
     split->setStretchFactor(1, 4);
@@ -309,7 +306,8 @@ LineScheduleForm::LineScheduleForm(QWidget* parent) : QDialog(parent), groupDate
         QAction* a = popup_->addAction(QString::fromUtf8(entry));
         a->setEnabled(false);
     }
-    for (QAction* a : {depositAction_, planAction_, suspendAction_, deleteCloseAction_, printAction_, newOrderAction_})
+    for (QAction* a :
+         {depositAction_, planAction_, suspendAction_, deleteCloseAction_, printAction_, newOrderAction_})
         popup_->addAction(a);
     for (DataGrid* g : {groups_, orders_}) {
         g->view()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -319,8 +317,9 @@ LineScheduleForm::LineScheduleForm(QWidget* parent) : QDialog(parent), groupDate
 
     connect(assemblySelector_, &QComboBox::activated, this,
             [this] { chooseFromSelector(assemblySelector_, internalSelector_, S("Errore lettura linea:")); });
-    connect(internalSelector_, &QComboBox::activated, this,
-            [this] { chooseFromSelector(internalSelector_, assemblySelector_, S("Errore lettura reparto:")); });
+    connect(internalSelector_, &QComboBox::activated, this, [this] {
+        chooseFromSelector(internalSelector_, assemblySelector_, S("Errore lettura reparto:"));
+    });
     connect(coverageCheck_, &QCheckBox::toggled, this, [this] {
         if (line_) LoadPlan();
     });
@@ -548,20 +547,22 @@ void LineScheduleForm::setGroupDate(const QDate& d) {
 void LineScheduleForm::showRowHeader() {
     const db::Row* r = orders_->isOpen() ? orders_->currentRecord() : nullptr;
     if (!r) {
-        for (QLabel* l : {headerArticle_, headerCustomer_, headerOrder_, headerProduction_, statusLabel_}) l->clear();
+        for (QLabel* l : {headerArticle_, headerCustomer_, headerOrder_, headerProduction_, statusLabel_})
+            l->clear();
         return;
     }
     auto t = [&](const char* c) { return r->text(QLatin1String(c)).trimmed(); };
     auto d = [&](const char* c) { return DateText(r->date(QLatin1String(c))); };
     headerArticle_->setText(S("ARTICOLO: ") + t("PS_CODART") + S(" ") + t("JOIN_DESCART"));
     headerCustomer_->setText(S("CLIENTE: ") + t("PS_C_CLIFOR") + S(" ") + t("JOIN_CLIENTE"));
-    headerOrder_->setText(S("ORDINE CLIENTE:  TIPO ") + t("JOIN_TIPODOC") + S("  DATA ") + d("PS_D_DOCUMENTO") +
-                          S("  NUM. ") + t("PS_N_DOCUMENTO") + S("  RIGA ") + t("PS_PROGRESSIVO"));
+    headerOrder_->setText(S("ORDINE CLIENTE:  TIPO ") + t("JOIN_TIPODOC") + S("  DATA ") +
+                          d("PS_D_DOCUMENTO") + S("  NUM. ") + t("PS_N_DOCUMENTO") + S("  RIGA ") +
+                          t("PS_PROGRESSIVO"));
     headerProduction_->setText(S("ORDINE PROD:  DATA ") + d("PS_DATA_INS") + S("  TIPO ") + t("PS_TIPORDP") +
                                S("  NUM. ") + t("PS_NUMORDP"));
     statusLabel_->setText(S("Tipo ") + t("PS_TIPO") + S("  Del ") + d("PS_D_DOCUMENTO") + S("  Numero ") +
-                          t("PS_N_DOCUMENTO") + S("  Cliente ") + t("PS_C_CLIFOR") + S("  ") + t("JOIN_TIPODOC") +
-                          S("  ") + t("JOIN_CLIENTE"));
+                          t("PS_N_DOCUMENTO") + S("  Cliente ") + t("PS_C_CLIFOR") + S("  ") +
+                          t("JOIN_TIPODOC") + S("  ") + t("JOIN_CLIENTE"));
 }
 
 void LineScheduleForm::orderCellActivated(const QModelIndex& index) {
@@ -591,7 +592,8 @@ void LineScheduleForm::showCurrentTree() {
 void LineScheduleForm::printSheet() {
     if (!line_ || !printAction_->isEnabled()) return;
     const QDate day = currentValue(S("PS_DATA_START")).toDate();
-    const auto range = DateDialog::AskDateRange(S("Stampa Piano Produzione"), S("Intervallo Date Prod."), day, day);
+    const auto range =
+        DateDialog::AskDateRange(S("Stampa Piano Produzione"), S("Intervallo Date Prod."), day, day);
     if (!range) return;
     const QDateTime from(range->from, QTime(0, 1));
     const QDateTime to(range->to, QTime(23, 59));

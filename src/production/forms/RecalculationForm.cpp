@@ -52,7 +52,9 @@ void RecalculationForm::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (e->spontaneous()) return;
     startButton_->setEnabled(true);
-    if (autoStart_) QMetaObject::invokeMethod(this, [this] { startButton_->click(); }, Qt::QueuedConnection);
+    if (autoStart_)
+        QMetaObject::invokeMethod(
+            this, [this] { startButton_->click(); }, Qt::QueuedConnection);
 }
 
 void RecalculationForm::start() {

@@ -33,8 +33,8 @@ RequestDetailsForm::RequestDetailsForm(QWidget* parent) : QDialog(parent) {
     v->addWidget(headerLabel_);
     grid_ = new QTableWidget(0, ColumnCount, this);
     grid_->setObjectName(S("detailsGrid"));
-    grid_->setHorizontalHeaderLabels({S("Tipo"), S("Num."), S("Linea"), S("Prio."), S("Cod.Art"), S("Qta.Rich."),
-                                      S("Data rich."), S("Dettagli"), S("Copertura")});
+    grid_->setHorizontalHeaderLabels({S("Tipo"), S("Num."), S("Linea"), S("Prio."), S("Cod.Art"),
+                                      S("Qta.Rich."), S("Data rich."), S("Dettagli"), S("Copertura")});
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->verticalHeader()->setVisible(false);
@@ -52,8 +52,8 @@ RequestDetailsForm::RequestDetailsForm(QWidget* parent) : QDialog(parent) {
 }
 
 void RequestDetailsForm::load(int id, const QString& tipOrdP, const QDate& start, int numOrdP) {
-    headerLabel_->setText(S("Richieste per l'ordine: ") + tipOrdP.trimmed() + S("   Nr. ") + QString::number(numOrdP) +
-                          S("   Pianificato il: ") + DateText(start));
+    headerLabel_->setText(S("Richieste per l'ordine: ") + tipOrdP.trimmed() + S("   Nr. ") +
+                          QString::number(numOrdP) + S("   Pianificato il: ") + DateText(start));
     rows_.clear();
     RunGuarded([&] { rows_ = RequestDetails(DM1(), id); });
     grid_->setRowCount(static_cast<int>(rows_.size()));
@@ -83,7 +83,8 @@ bool RequestDetailsForm::ShowRequests(int id, const QString& tipOrdP, const QDat
 }
 
 void RequestDetailsForm::openDetails(int row) {
-    if (row < 0 || row >= static_cast<int>(rows_.size()) || !rows_[static_cast<size_t>(row)].hasDetails) return;
+    if (row < 0 || row >= static_cast<int>(rows_.size()) || !rows_[static_cast<size_t>(row)].hasDetails)
+        return;
     const RequestDetail d = rows_[static_cast<size_t>(row)];
     RequestDetailsForm next(this);
     next.move(pos() + QPoint(30, 30));

@@ -56,7 +56,8 @@ RequestTreeForm::RequestTreeForm(QWidget* parent) : QDialog(parent) {
     describe->setObjectName(S("descriptionButton"));
     auto* close = new QPushButton(S("Chiudi"), this);
     close->setObjectName(S("closeButton"));
-    for (auto* b : {expand, collapse, describe}) bar->addWidget(b);
+    for (auto* b : {expand, collapse, describe})
+        bar->addWidget(b);
     bar->addStretch();
     bar->addWidget(close);
     v->addLayout(bar);
@@ -68,7 +69,8 @@ RequestTreeForm::RequestTreeForm(QWidget* parent) : QDialog(parent) {
     connect(expand, &QPushButton::clicked, tree_, &QTreeWidget::expandAll);
     connect(collapse, &QPushButton::clicked, tree_, &QTreeWidget::collapseAll);
     connect(describe, &QPushButton::clicked, this, [this] {
-        if (QTreeWidgetItem* it = tree_->currentItem()) Messages::info(it->data(0, DescriptionRole).toString());
+        if (QTreeWidgetItem* it = tree_->currentItem())
+            Messages::info(it->data(0, DescriptionRole).toString());
     });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -26,7 +26,8 @@ void guardedMenu(const std::function<void()>& show) {
 
 void RegisterScheduleCommands(CommandTable& commands, QWidget* parent) {
     // Shown only with SwProduzione, as the menu says.
-    commands.add(QStringLiteral("assemblyLines"), [parent] { guardedMenu([parent] { BrowseScheduleLines(parent); }); });
+    commands.add(QStringLiteral("assemblyLines"),
+                 [parent] { guardedMenu([parent] { BrowseScheduleLines(parent); }); });
     commands.add(QStringLiteral("articleRequests"),
                  [parent] { guardedMenu([parent] { BrowseRequestDestinations(parent); }); });
     commands.add(QStringLiteral("productionPlanByAssemblyLine"), [parent] { ShowLineSchedules(parent); });

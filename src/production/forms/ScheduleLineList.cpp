@@ -132,8 +132,10 @@ bool ScheduleLineList::validateRow(DataSet& q) {
     if (!GridEditForm::validateRow(q)) return false;
     // Codes and descriptions are kept in capitals, as they are typed in the grid.
     for (const char* c : {"PL_LINEA", "PL_DESCRI"})
-        if (!q.row().isNull(QLatin1String(c))) q.setValue(QLatin1String(c), q.text(QLatin1String(c)).toUpper());
-    if (const auto refusal = CheckScheduleLine(q.text(S("PL_TIPO")), q.text(S("PL_DESCRI")), q.text(S("PL_LINEA")))) {
+        if (!q.row().isNull(QLatin1String(c)))
+            q.setValue(QLatin1String(c), q.text(QLatin1String(c)).toUpper());
+    if (const auto refusal =
+            CheckScheduleLine(q.text(S("PL_TIPO")), q.text(S("PL_DESCRI")), q.text(S("PL_LINEA")))) {
         Messages::warning(refusal->message);
         if (GridEditRow* row = masterEditRow()) row->focusColumn(refusal->column);
         return false;

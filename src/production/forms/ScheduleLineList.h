@@ -22,7 +22,8 @@ public:
     // Opens the calendar form of a calendar line ("0CALDEFAULT" for the plant) with its
     // description; set by the program where the calendars are built. Unset, the two calendar
     // commands stay disabled.
-    using CalendarOpener = std::function<void(const QString& calendarLine, const QString& description, QWidget*)>;
+    using CalendarOpener =
+        std::function<void(const QString& calendarLine, const QString& description, QWidget*)>;
     static void setCalendarOpener(CalendarOpener opener);
 
     // After pickRow(): the chosen line's code.

@@ -59,8 +59,8 @@ QString L(const char* s) {
 // What the schedule's command buttons allow now, by button.
 std::map<std::string, bool> buttonsOf(LineScheduleForm* f) {
     std::map<std::string, bool> out;
-    for (const char* b : {"newOrderButton", "refreshButton", "depositButton", "printButton", "deleteCloseButton",
-                          "replanButton", "moveButton", "recalcButton"})
+    for (const char* b : {"newOrderButton", "refreshButton", "depositButton", "printButton",
+                          "deleteCloseButton", "replanButton", "moveButton", "recalcButton"})
         out[b] = part<QPushButton>(f, b)->isEnabled();
     return out;
 }
@@ -96,7 +96,8 @@ protected:
         item->trigger();
     }
     // A line typed in the lines grid: F8, the columns, F9.
-    static void typeLine(ScheduleLineList* list, const char* code, const char* description, const char* type) {
+    static void typeLine(ScheduleLineList* list, const char* code, const char* description,
+                         const char* type) {
         press(list, Qt::Key_F8);
         GridEditRow* row = part<GridEditRow>(list, "masterEditRow");
         typeInto(row, L("PL_LINEA"), L(code));
@@ -135,7 +136,8 @@ TEST_F(LineScheduleRoad, ScheduleGroupsColoursSheetBarcodesAndInternalLineAssign
     ASSERT_EQ(count("select count(*) from FSLINEE where PL_LINEA in ('LM1', 'LI2') and PL_CAN_DEL = 'S'"
                     " and PL_STABILIMENTO = 'NOT USED' and PL_VALID = 1"),
               2);
-    ASSERT_EQ(count("select count(*) from FSLINEE where PL_DESCRI = 'MONTAGGIO TAVOLI' and PL_TIPO = 'LM'"), 1);
+    ASSERT_EQ(count("select count(*) from FSLINEE where PL_DESCRI = 'MONTAGGIO TAVOLI' and PL_TIPO = 'LM'"),
+              1);
 
     LineScheduleSeed seed(*dm);
     const auto o = seed.example(false);
@@ -201,7 +203,8 @@ TEST_F(LineScheduleRoad, ScheduleGroupsColoursSheetBarcodesAndInternalLineAssign
             EXPECT_EQ(a->windowTitle(), L("ASSEGNAZIONE LINEA INTERNA DI PRODUZIONE PER ARTICOLO"));
             ASSERT_EQ(a->workGrid()->model()->rowCount(), 1);
             click(a, "selectAllButton");
-            EXPECT_EQ(part<QPushButton>(a, "modifySelectedButton")->text(), L("Modifica la riga selezionata"));
+            EXPECT_EQ(part<QPushButton>(a, "modifySelectedButton")->text(),
+                      L("Modifica la riga selezionata"));
             whenModal<LineAssignmentDialog>([&](LineAssignmentDialog* d) {
                 EXPECT_EQ(part<QLabel>(d, "headingLabel")->text(), L("MODIFICA LA RIGA"));
                 auto* lines = part<QComboBox>(d, "lineCombo");
@@ -277,8 +280,8 @@ TEST_F(LineScheduleRoad, RefusedInputsWriteNothing) {
         Messages::clear();
         const qint64 before = count(c.unchanged);
         c.act();
-        EXPECT_TRUE(Messages::shownTexts().contains(L(c.message))) << c.what << " "
-                                                                  << Messages::shownTexts().join(L("|")).toStdString();
+        EXPECT_TRUE(Messages::shownTexts().contains(L(c.message)))
+            << c.what << " " << Messages::shownTexts().join(L("|")).toStdString();
         EXPECT_EQ(count(c.unchanged), before) << c.what;
     }
 }
@@ -287,30 +290,38 @@ TEST_F(LineScheduleRoad, MoreThanAHundredArticlesAreNotHandedToTheAssignment) {
     LineScheduleSeed seed(*dm);
     seed.masters();
     // Article P100 made of 101 components, each made in house.
-    ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FART2 (CODART, DESCART) values ('P100', 'ARMADIO')")), QString());
+    ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FART2 (CODART, DESCART) values ('P100', 'ARMADIO')")),
+              QString());
     for (int i = 1; i <= 101; ++i) {
         const QString k = QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0'));
-        ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FART2 (CODART, DESCART) values (?, 'PANNELLO')"), {k}),
-                  QString());
-        ASSERT_EQ(dm->ExecSql(L("seed"),
-                              L("insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO, DB_SEQUENZA)"
-                                " values ('P100', ?, 1, ?)"),
-                              {k, i}),
-                  QString());
-        ASSERT_EQ(dm->ExecSql(L("seed"),
-                              L("insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO, DB_SEQUENZA)"
-                                " values (?, 'D400', 1, 1)"),
-                              {k}),
-                  QString());
+        ASSERT_EQ(
+            dm->ExecSql(L("seed"), L("insert into FART2 (CODART, DESCART) values (?, 'PANNELLO')"), {k}),
+            QString());
+        ASSERT_EQ(
+            dm->ExecSql(
+                L("seed"),
+                L("insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO, DB_SEQUENZA)"
+                  " values ('P100', ?, 1, ?)"),
+                {k, i}),
+            QString());
+        ASSERT_EQ(
+            dm->ExecSql(
+                L("seed"),
+                L("insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO, DB_SEQUENZA)"
+                  " values (?, 'D400', 1, 1)"),
+                {k}),
+            QString());
     }
     seed.order("P100", mayDay(13), "1", 1);
     ASSERT_EQ(count("select count(*) from FSPRODUZ where PS_LINEA = 'LI-DEFAULT'"), 101);
     whenModal<DefaultLineAssignmentForm>([&](DefaultLineAssignmentForm* a) {
         ASSERT_EQ(a->workGrid()->model()->rowCount(), 101);
         click(a, "selectAllButton");
-        EXPECT_EQ(part<QPushButton>(a, "modifySelectedButton")->text(), L("Modifica le 101 righe selezionate"));
+        EXPECT_EQ(part<QPushButton>(a, "modifySelectedButton")->text(),
+                  L("Modifica le 101 righe selezionate"));
         click(a, "modifySelectedButton");
-        EXPECT_EQ(Messages::lastText(), L("Selezionati troppi articoli (Max 100)\r\nLimitare la selezione !"));
+        EXPECT_EQ(Messages::lastText(),
+                  L("Selezionati troppi articoli (Max 100)\r\nLimitare la selezione !"));
         click(a, "deselectAllButton");
         EXPECT_FALSE(part<QPushButton>(a, "modifySelectedButton")->isEnabled());
         a->reject();
@@ -322,10 +333,10 @@ TEST_F(LineScheduleRoad, MoreThanAHundredArticlesAreNotHandedToTheAssignment) {
 TEST_F(LineScheduleRoad, CommandsFollowTheDepositCausalAndTheSemaphore) {
     LineScheduleSeed seed(*dm);
     seed.example();
-    const std::map<std::string, bool> allOff{{"newOrderButton", false}, {"refreshButton", false},
-                                             {"depositButton", false},  {"printButton", false},
+    const std::map<std::string, bool> allOff{{"newOrderButton", false},    {"refreshButton", false},
+                                             {"depositButton", false},     {"printButton", false},
                                              {"deleteCloseButton", false}, {"replanButton", false},
-                                             {"moveButton", false},     {"recalcButton", false}};
+                                             {"moveButton", false},        {"recalcButton", false}};
 
     // A run in progress on another workstation: its semaphore "E" committed, its own row held.
     db::Database other;
@@ -361,8 +372,10 @@ TEST_F(LineScheduleRoad, CommandsFollowTheDepositCausalAndTheSemaphore) {
     ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FSTIPOLINEA (TL_TIPO, TL_DESCRI, TL_CAU_VERS, TL_TIPORD)"
                                        " values ('LX', 'LINEA SENZA VERSAMENTO', '000', 'OPM')")),
               QString());
-    ASSERT_EQ(dm->ExecSql(L("seed"), L("update FSLINEE set PL_TIPO = 'LM' where PL_LINEA = 'LX1'")), QString());
-    ASSERT_EQ(dm->ExecSql(L("seed"), L("update FSTIPOLINEA set TL_CAU_VERS = '000' where TL_TIPO = 'LM'")), QString());
+    ASSERT_EQ(dm->ExecSql(L("seed"), L("update FSLINEE set PL_TIPO = 'LM' where PL_LINEA = 'LX1'")),
+              QString());
+    ASSERT_EQ(dm->ExecSql(L("seed"), L("update FSTIPOLINEA set TL_CAU_VERS = '000' where TL_TIPO = 'LM'")),
+              QString());
     openSchedule("LM1", [&](LineScheduleForm* f) {
         EXPECT_EQ(part<QLabel>(f, "coverageText")->text(), L("Da Ricalcolare"));
         EXPECT_EQ(buttonsOf(f), (std::map<std::string, bool>{{"newOrderButton", true},

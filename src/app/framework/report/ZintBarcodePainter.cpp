@@ -34,8 +34,8 @@ void PaintZintBarcode(QPainter& painter, const QRectF& deviceRect, int symbology
     symbol->symbology = symbology;
     symbol->input_mode = UNICODE_MODE;
     const QByteArray bytes = data.toUtf8();
-    const int encoded =
-        ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+    const int encoded = ZBarcode_Encode(
+        symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
     if (encoded >= ZINT_ERROR || ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector)
         return paintRefused(painter, deviceRect, QString::fromLatin1(symbol->errtxt));
     const zint_vector* v = symbol->vector;
