@@ -102,7 +102,17 @@ protected:
         GridEditRow* row = part<GridEditRow>(list, "masterEditRow");
         typeInto(row, L("PL_LINEA"), L(code));
         typeInto(row, L("PL_DESCRI"), L(description));
-        row->setText(L("PL_TIPO"), L(type));
+        // The type is chosen from the line types' list.
+        row->focusColumn(L("PL_TIPO"));
+        auto* types = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        if (!types) {
+            row->editItem(row->item(0, row->columnOf(L("PL_TIPO"))));
+            types = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        }
+        ASSERT_NE(types, nullptr);
+        EXPECT_EQ(types->objectName(), L("PL_TIPOChoice"));
+        EXPECT_EQ(types->itemText(0), L("LINEA INTERNA (LI)"));
+        types->setCurrentIndex(types->findData(L(type)));
         press(list, Qt::Key_F9);
     }
     qint64 count(const char* sql) { return LineScheduleSeed(*dm).count(sql); }
