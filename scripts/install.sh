@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   libsodium-dev libxlsxwriter-dev libzint-dev libcurl4-openssl-dev libxml2-dev libxslt1-dev libicu-dev zlib1g-dev
   tango-icon-theme imagemagick
-  socat python3-aiosmtpd poppler-utils libxml2-utils
+  socat python3-aiosmtpd poppler-utils libxml2-utils zbar-tools
   xdg-utils tzdata
   libsecret-1-dev gnome-keyring dbus-daemon
 )

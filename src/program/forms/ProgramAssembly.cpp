@@ -84,6 +84,9 @@
 #include "partners/forms/PaymentTermList.h"
 #include "partners/forms/SupplierLookup.h"
 #include "production/forms/CalendarCommands.h"
+#include "production/forms/CalendarYearForm.h"
+#include "production/forms/ScheduleCommands.h"
+#include "production/forms/ScheduleLineList.h"
 #include "production/forms/WorkCentreCommands.h"
 #include "purchasing/forms/QuoteCommands.h"
 #include "warehouse/forms/ArticleStockForm.h"
@@ -382,6 +385,11 @@ void AssembleCommands(MainWindow& w) {
     RegisterWorkCentreCommands(w.commands(), &w);
     RegisterCalendarCommands(w.commands(), &w);
     RegisterQuoteCommands(w.commands(), &w, [&w] { QTimer::singleShot(0, &w, &MainWindow::requestClose); });
+    RegisterScheduleCommands(w.commands(), &w);
+    // The schedule lines' calendar buttons open the line's calendar years.
+    ScheduleLineList::setCalendarOpener([](const QString& line, const QString& description, QWidget* parent) {
+        ShowCalendar(line, description, parent);
+    });
     // The backlog of customer-order lines and the open orders, with the article and customer picks.
     RegisterOrdersCommands(w.commands(), &w,
                            {[](QWidget* parent) -> std::optional<std::pair<QString, QString>> {

@@ -5,6 +5,7 @@
 #include "app/util/NumberInput.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDateTime>
 #include <QHeaderView>
@@ -100,12 +101,36 @@ public:
     explicit LengthDelegate(GridEditRow* row) : QStyledItemDelegate(row), row_(row) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
+        const QTableWidgetItem* it = row_->item(index.row(), index.column());
+        const QString column = it ? it->data(Qt::UserRole).toString() : QString();
+        if (const auto* list = row_->choices(column)) {
+            auto* combo = new QComboBox(parent);
+            combo->setObjectName(column.toUpper() + QStringLiteral("Choice"));
+            combo->setToolTip(row_->choicesHeading(column));
+            for (const auto& [code, caption] : *list)
+                combo->addItem(caption + QStringLiteral(" (") + code + QStringLiteral(")"), code);
+            return combo;
+        }
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         auto* line = qobject_cast<QLineEdit*>(editor);
-        const QTableWidgetItem* it = row_->item(index.row(), index.column());
         const int length = it ? row_->maxLength(it->data(Qt::UserRole).toString()) : 0;
         if (line && length > 0) line->setMaxLength(length);
         return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole).toString().trimmed()));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            model->setData(index, combo->currentData().toString(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
     }
 
 private:
@@ -221,6 +246,17 @@ int GridEditRow::columnOf(const QString& name) const {
     for (int i = 0; i < static_cast<int>(cols_.size()); ++i)
         if (cols_[static_cast<size_t>(i)].name.compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
+}
+
+void GridEditRow::setChoices(const QString& name, std::vector<std::pair<QString, QString>> choices,
+                             const QString& heading) {
+    choices_.insert(name.toUpper(), std::move(choices));
+    choiceHeadings_.insert(name.toUpper(), heading);
+}
+
+const std::vector<std::pair<QString, QString>>* GridEditRow::choices(const QString& name) const {
+    const auto it = choices_.constFind(name.toUpper());
+    return it == choices_.constEnd() ? nullptr : &it.value();
 }
 
 bool GridEditRow::isEditableColumn(const QString& name) const {

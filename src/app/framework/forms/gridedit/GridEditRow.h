@@ -11,6 +11,8 @@
 #include <QTableWidget>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace quarvo {
 
@@ -39,6 +41,13 @@ public:
     void setMaxLengths(const QHash<QString, int>& lengths) { maxLengths_ = lengths; }
     int maxLength(const QString& name) const { return maxLengths_.value(name.toUpper()); }
 
+    // A column typed by choosing: its editor is a drop-down of (code, caption) pairs headed by
+    // `heading`, and the cell keeps the chosen code.
+    void setChoices(const QString& name, std::vector<std::pair<QString, QString>> choices,
+                    const QString& heading = QString());
+    const std::vector<std::pair<QString, QString>>* choices(const QString& name) const;
+    QString choicesHeading(const QString& name) const { return choiceHeadings_.value(name.toUpper()); }
+
     bool isEditableColumn(const QString& name) const;
     int columnOf(const QString& name) const;
     // Sets the text of a column as if typed (tests and descendants' defaults).
@@ -52,6 +61,8 @@ private:
     GridColumns cols_;
     QStringList original_;
     QHash<QString, int> maxLengths_;
+    QHash<QString, std::vector<std::pair<QString, QString>>> choices_;
+    QHash<QString, QString> choiceHeadings_;
 };
 
 } // namespace quarvo

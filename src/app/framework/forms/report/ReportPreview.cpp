@@ -1,6 +1,7 @@
 #include "app/framework/forms/report/ReportPreview.h"
 
 #include "app/framework/report/ReportOutput.h"
+#include "app/framework/report/ZintBarcodePainter.h"
 
 #include <QApplication>
 #include <QPageLayout>
@@ -86,6 +87,7 @@ QString PrintReportOn(const ReportDocument& doc, const QString& printerName) {
 }
 
 void InstallReportOutputs() {
+    InstallZintBarcodePainter();
     SetReportPreviewer([](const ReportDocument& doc) { ShowReportPreview(doc); });
     SetReportPrinter([](const ReportDocument& doc, const QString& name) { return PrintReportOn(doc, name); });
 }
