@@ -71,7 +71,10 @@ OrderRowsSaveResult Save::run() {
     if (isNew_ && charged) taxable_ = linesAmount();
     // The questions come before the number is taken: no series stays held while the operator
     // answers.
-    if (isNew_ && charged) proposeTransportCharge(taxable_, !s_.noPrices());
+    if (isNew_ && charged) {
+        proposeTransportCharge(taxable_, !s_.noPrices());
+        r_.transportCharge = transport_.has_value();
+    }
     if (isNew_ && transportRefused_.isEmpty()) askPackageLabels();
     // A new document is committed under its provisional number: every later abandon returns here.
     if (!commitProvisionalAndNumber()) return restart();
@@ -181,8 +184,12 @@ void Save::askPackageLabels() {
     const QString report = type_.REPORT.trimmed();
     if (Settings().SwEtichetteImballo && s_.head().integer(S("N_COLLI")) > 0 &&
         (report == QLatin1String("FAT") || report == QLatin1String("DDT") ||
-         report == QLatin1String("FATTACC")))
-        labelsAsked_ = Messages::ask(S("Stampa etichette imballo ?")) != Messages::Answer::No;
+         report == QLatin1String("FATTACC"))) {
+        labelsAsked_ = o_.packageLabels
+                           ? *o_.packageLabels
+                           : Messages::ask(S("Stampa etichette imballo ?")) != Messages::Answer::No;
+        r_.packageLabels = labelsAsked_;
+    }
 }
 
 bool Save::addLeavingFromBlock() {
@@ -315,12 +322,13 @@ bool Save::reserveOrderRows() {
         return false;
     }
     if (conflicts.empty()) return true;
-    QString list = S("Righe d'ordine evase nel frattempo da un'altra postazione:");
-    for (const auto& [kind, c] : conflicts)
-        list += S("\r\n") + TakenRowConflictText(c);
-    if (Messages::ask(list + QStringLiteral("\r\n\r\nRidurre le quantità a quanto resta da evadere ?"), false,
-                      Messages::Answer::No) != Messages::Answer::Yes) {
-        Messages::error(list + S("\r\n\r\nDocumento non archiviato."));
+    if (!o_.reduceTakenRows) {
+        // Never asked here, with the rows locked: the caller asks once the save is undone.
+        QString list = S("Righe d'ordine evase nel frattempo da un'altra postazione:");
+        for (const auto& [kind, c] : conflicts)
+            list += S("\r\n") + TakenRowConflictText(c);
+        r_.reduceQuestion = list + QStringLiteral("\r\n\r\nRidurre le quantità a quanto resta da evadere ?");
+        r_.reduceRefusal = list + S("\r\n\r\nDocumento non archiviato.");
         return false;
     }
     for (const auto& [kind, c] : conflicts)
@@ -412,6 +420,13 @@ OrderRowsSaveResult SaveOrderRowsDocument(OrderRowsSession& session, const Order
                                           const DocumentOutputHooks& hooks) {
     return docsteps::GuardedSave<OrderRowsSaveResult>(session,
                                                       [&] { return Save(session, options, hooks).run(); });
+}
+
+OrderRowsSaveOptions AnsweredAgain(OrderRowsSaveOptions options, const OrderRowsSaveResult& stopped) {
+    options.reduceTakenRows = true;
+    if (stopped.transportCharge) options.transportCharge = stopped.transportCharge;
+    if (stopped.packageLabels) options.packageLabels = stopped.packageLabels;
+    return options;
 }
 
 std::optional<EuroLineRule> EuroLineRuleFor(DataModule& dm, const QString& party) {

@@ -174,8 +174,14 @@ TEST(OrderRowsWorkstation, DISABLED_DeliversOrder7) {
     };
     hooks.addSchedule = [](const ScheduleRequest&, QString&) { return true; };
     Messages::clear();
-    if (archive.endsWith(L("reducing"))) Messages::setNextAnswer(Messages::Answer::Yes);
-    const OrderRowsSaveResult r = SaveOrderRowsDocument(s, {}, hooks);
+    OrderRowsSaveResult r = SaveOrderRowsDocument(s, {}, hooks);
+    if (!r.reduceQuestion.isEmpty()) {
+        // Answered as the editor asks it, once the save is undone.
+        if (archive.endsWith(L("reducing")))
+            r = SaveOrderRowsDocument(s, AnsweredAgain({}, r), hooks);
+        else
+            Messages::error(r.reduceRefusal);
+    }
     if (r.outcome != OrderRowsSaveResult::Outcome::Saved) {
         QStringList shown = Messages::shownTexts();
         test::say(L("refused ") +
