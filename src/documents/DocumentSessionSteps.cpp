@@ -223,14 +223,14 @@ bool SetTextTitle(DocumentPrintRequest& request, const records::TFTIPDOCRecord& 
     return true;
 }
 
-bool SettleJobOrders(DataModule& dm, const JobOrderBuffer& jobs) {
+bool SettleJobOrders(DataModule& dm, const JobOrderBuffer& jobs, const Tell& tell) {
     bool ok = true;
     for (int i = 1; i <= jobs.count(); ++i) {
         const JobOrderEntry& e = jobs.entry(i);
         const JobOrderSettlement job{e.cmNumero,    e.cmData.date(),    e.cmPriorita, e.orderType,
                                      e.orderNumber, e.orderDate.date(), e.orderLine,  e.cClifor};
         if (!SettleJobOrderAndOrderLine(dm, job)) {
-            Messages::error(S("Errore in chiusura commesse !"));
+            TellOrShow(tell, S("Errore in chiusura commesse !"));
             ok = false;
         }
     }
@@ -295,8 +295,8 @@ void FillSchedule(ScheduleRequest& q, const records::TFTIPDOCRecord& type, const
     q.bban = field(S("BANCA_COD_BBAN"));
 }
 
-bool PrintWentOut(PrintEnd end) {
-    if (end == PrintEnd::Failed) Messages::error(S("Stampa interrotta"));
+bool PrintWentOut(PrintEnd end, const Tell& tell) {
+    if (end == PrintEnd::Failed) TellOrShow(tell, S("Stampa interrotta"));
     return end == PrintEnd::Printed;
 }
 
@@ -306,23 +306,23 @@ QString RekeyFailedText(const QString& provisional, const QString& definitive) {
 }
 
 bool AddToSchedule(const DocumentOutputHooks& hooks, const ScheduleRequest& schedule,
-                   const QString& failureText) {
+                   const QString& failureText, const Tell& tell) {
     if (!hooks.addSchedule) return true;
     QString error;
     if (hooks.addSchedule(schedule, error)) return true;
-    if (!error.isEmpty()) Messages::error(error);
-    Messages::error(failureText);
+    if (!error.isEmpty()) TellOrShow(tell, error);
+    TellOrShow(tell, failureText);
     return false;
 }
 
 void MailDocument(const DocumentOutputHooks& hooks, const WaitNotice& wait,
                   const records::TFTIPDOCRecord& type, const records::TFTESSRecord& head,
-                  const PrintConfirmationAnswer& answer) {
+                  const PrintConfirmationAnswer& answer, const Tell& tell) {
     if (answer.mailMode == 0 || !hooks.dispatchMail) return;
     if (wait) wait(true, S("Invio E-Mail..."));
     const QString err = hooks.dispatchMail(type.CF.trimmed(), head, answer.address, answer.mailMode);
     if (wait) wait(false, QString());
-    if (!err.isEmpty()) Messages::error(err);
+    if (!err.isEmpty()) TellOrShow(tell, err);
 }
 
 QString TransportBandLine(DocumentSession& session, const QString& description, const Decimal& charge,

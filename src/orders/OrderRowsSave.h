@@ -26,6 +26,9 @@ class DataModule;
 class OrderRowsSession;
 
 struct OrderRowsSaveOptions {
+    // The save shows nothing while it runs: what it has to tell comes back in its result's
+    // notices, for the editor to show (a caller with no operator only reads them).
+    static constexpr bool handsBackMessages = true;
     // "&Aggiorna Senza Stampa (F5)": a text-mode type is previewed by its report instead.
     bool noTextPrint = false;
     // The price choice of the editor ("Si" selected): prices appear in a text printout.
@@ -55,9 +58,9 @@ struct OrderRowsSaveResult : DocumentSaveResult {
     std::optional<bool> packageLabels;
 };
 
-// Archives the document of the session. Every message is shown here but a refused validation
-// and the question on rows delivered meanwhile, handed back in the result for the editor to
-// show and ask; the hooks default to the program-wide ones.
+// Archives the document of the session. It shows nothing of its own: a refused validation, what
+// went wrong (the result's notices) and the question on rows delivered meanwhile are handed back
+// for the editor to show and ask; the hooks default to the program-wide ones.
 OrderRowsSaveResult SaveOrderRowsDocument(OrderRowsSession& session, const OrderRowsSaveOptions& options,
                                           const DocumentOutputHooks& hooks = DocumentOutput());
 
@@ -72,8 +75,8 @@ struct EuroLineRule {
     QString rounding;
 };
 // The rule for the party, when the firm works in lire and the customer's billing data name a
-// second currency (A_VAL2); nothing otherwise.
-std::optional<EuroLineRule> EuroLineRuleFor(DataModule& dm, const QString& party);
+// second currency (A_VAL2); nothing otherwise (also when the data cannot be read: told).
+std::optional<EuroLineRule> EuroLineRuleFor(DataModule& dm, const QString& party, const Tell& tell = {});
 // "*Euro*: " + the net price in euro + "    " + the amount in euro.
 QString EuroLineText(const EuroLineRule& rule, const Decimal& listNetto, const Decimal& importo);
 

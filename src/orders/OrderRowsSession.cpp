@@ -995,9 +995,9 @@ bool OrderRowsSession::DeleteLine(int index) {
     return true;
 }
 
-bool OrderRowsSession::ReduceTakenRow(StagingKind kind, const TakenRowConflict& c) {
+bool OrderRowsSession::ReduceTakenRow(StagingKind kind, const TakenRowConflict& c, const Tell& tell) {
     if (const QString err = quarvo::ReduceTakenRow(dm_, transNumOf(kind), c); !err.isEmpty()) {
-        Messages::error(err);
+        TellOrShow(tell, err);
         return false;
     }
     // Grouped lines carry no order row: the article names them.

@@ -8,6 +8,7 @@
 #include "orders/OrderConsumption.h"
 #include "orders/OrderFixture.h"
 #include "orders/OrderRowsSession.h"
+#include "support/SaveTold.h"
 
 #include <gtest/gtest.h>
 
@@ -468,7 +469,7 @@ TEST_F(OrderRowsSaveTest, EveryAbandonLeavesTheDocumentOpenUnderItsProvisionalNu
         holding.reset();
         other.reset();
         EXPECT_EQ(r.outcome, OrderRowsSaveResult::Outcome::StaysOpen);
-        const QStringList shown = Messages::shownTexts();
+        const QStringList shown = Told(r);
         EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString& t) {
             return t.startsWith(c.message);
         })) << shown.join(L("|")).toStdString();
@@ -528,9 +529,9 @@ TEST_F(OrderRowsSaveTest, ANumberTakenMeanwhileRollsTheArchiveBackWithTheRecover
 
     const OrderRowsSaveResult r = SaveOrderRowsDocument(s, {}, recording());
     EXPECT_EQ(r.outcome, OrderRowsSaveResult::Outcome::Cancelled);
-    EXPECT_TRUE(Messages::shownTexts().contains(L("ERRORE !:Chiamare l'assistenza tecnica con:\r NumFalso:") +
-                                                fsv + L(" e NumVero:1")))
-        << Messages::shownTexts().join(L("|")).toStdString();
+    EXPECT_TRUE(Told(r).contains(L("ERRORE !:Chiamare l'assistenza tecnica con:\r NumFalso:") + fsv +
+                                 L(" e NumVero:1")))
+        << Told(r).join(L("|")).toStdString();
     EXPECT_TRUE(printed.empty());
     s.Close();
     EXPECT_EQ(column("select N_DOCUMENTO from FTESS"), QStringList{fsv});
@@ -547,8 +548,7 @@ TEST_F(OrderRowsSaveTest, AFailedScheduleLeavesTheDocumentSavedAndTheEditorClosi
     const OrderRowsSaveResult r = SaveOrderRowsDocument(s, {}, recording());
     EXPECT_EQ(r.outcome, OrderRowsSaveResult::Outcome::Saved);
     EXPECT_TRUE(s.saved());
-    EXPECT_TRUE(Messages::shownTexts().contains(
-        L("Passaggio in scadenzario avvenuto con errori, controllare ! ! !")));
+    EXPECT_TRUE(Told(r).contains(L("Passaggio in scadenzario avvenuto con errori, controllare ! ! !")));
     EXPECT_FALSE(dm->InTransaction());
     EXPECT_EQ(column("select N_DOCUMENTO from FTESS"), QStringList{s.docNumber()});
 }
@@ -574,9 +574,9 @@ TEST_F(OrderRowsSaveTest, AStoredDocumentSavedWithoutTakingRowsOnlyStoresItsHead
     ASSERT_TRUE(s.StartExisting({L("DDO"), L("N"), L("C1"), number, OrderToday}, true));
     s.setField(L("NOTA1"), L("CONSEGNA AL MAGAZZINO 2"));
     // Not confirmed: the change stays open.
-    ASSERT_EQ(SaveOrderRowsDocument(s, {}, recording(false)).outcome,
-              OrderRowsSaveResult::Outcome::StaysOpen);
-    EXPECT_EQ(Messages::lastText(),
+    const OrderRowsSaveResult unconfirmed = SaveOrderRowsDocument(s, {}, recording(false));
+    ASSERT_EQ(unconfirmed.outcome, OrderRowsSaveResult::Outcome::StaysOpen);
+    EXPECT_EQ(Told(unconfirmed).last(),
               L("ATTENZIONE modifiche non archiviate !\rristampare e convalidare la stampa."));
     ASSERT_EQ(SaveOrderRowsDocument(s, {}, recording()).outcome, OrderRowsSaveResult::Outcome::Saved);
     EXPECT_FALSE(dm->InTransaction());

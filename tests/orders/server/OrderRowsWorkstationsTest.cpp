@@ -183,7 +183,11 @@ TEST(OrderRowsWorkstation, DISABLED_DeliversOrder7) {
             Messages::error(r.reduceRefusal);
     }
     if (r.outcome != OrderRowsSaveResult::Outcome::Saved) {
-        QStringList shown = Messages::shownTexts();
+        // What the save handed back, then what was shown.
+        QStringList shown;
+        for (const SaveNotice& n : r.notices)
+            shown << n.text;
+        shown << Messages::shownTexts();
         test::say(L("refused ") +
                   shown.join(L(" // ")).replace(L("\r\n"), L(" / ")).replace(L("\r"), L(" / ")));
         return;
