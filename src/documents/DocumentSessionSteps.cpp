@@ -23,12 +23,12 @@ namespace {
 
 // A series that does not exist is told once and ends the draw: no other workstation holds it,
 // so the numbering's "try again" question would only come back until the operator gave up.
-bool seriesFound(DataModule& dm, const QString& code) {
+bool seriesFound(DataModule& dm, const QString& code, const Tell& tell = {}) {
     try {
         if (GetNumerazione(dm, code)) return true;
-        Messages::fatal(S("FATAL:Numerazione per:") + code + S(": non codificata !"));
+        TellOrShow(tell, S("FATAL:Numerazione per:") + code + S(": non codificata !"));
     } catch (const db::DbError& e) {
-        Messages::fatal(S("FATAL:Archivio Numer. non disponibile per:") + code + S(":") + e.message());
+        TellOrShow(tell, S("FATAL:Archivio Numer. non disponibile per:") + code + S(":") + e.message());
     }
     return false;
 }
@@ -178,13 +178,13 @@ StepResult Commit(DataModule& dm) {
 }
 
 bool TakeDocumentNumber(DataModule& dm, const records::TFTIPDOCRecord& type, bool isNew,
-                        const QString& current, QString& number, bool own) {
+                        const QString& current, QString& number, bool own, const Tell& tell) {
     if (!isNew) {
         number = current;
         return true;
     }
     const QString series = type.NUME.trimmed();
-    if (!seriesFound(dm, series)) return false;
+    if (!seriesFound(dm, series, tell)) return false;
     for (;;) {
         // In the open transaction nothing is asked: a busy series ends the cycle.
         if (const auto definitive = GetDefinitiveNumDoc(dm, series)) {
@@ -196,7 +196,9 @@ bool TakeDocumentNumber(DataModule& dm, const records::TFTIPDOCRecord& type, boo
         // answers, so that the save holds no row of anyone meanwhile.
         dm.RollbackDbTransaction();
         const bool again = AskNumberingRetry();
-        if (!Shown(BeginEdit(dm)) || !again) return false;
+        const StepResult begun = BeginEdit(dm);
+        if (!begun.ok && !begun.message.isEmpty()) TellOrShow(tell, begun.message);
+        if (!begun.ok || !again) return false;
     }
 }
 

@@ -126,9 +126,10 @@ StepResult Commit(DataModule& dm);
 // a stored one keeps its own. Drawn in the open transaction, so that a save undone gives it
 // back; when the series stays busy, the transaction (`own`, holding nothing written yet) is
 // rolled back before the operator is asked whether to try again, and begun anew. In a caller's
-// transaction nothing is asked: no number.
+// transaction nothing is asked: no number. A missing series, or a transaction that cannot begin
+// again, is told.
 bool TakeDocumentNumber(DataModule& dm, const records::TFTIPDOCRecord& type, bool isNew,
-                        const QString& current, QString& number, bool own = false);
+                        const QString& current, QString& number, bool own = false, const Tell& tell = {});
 // Whether the customer (or supplier) of the head still exists; nothing when it cannot be read
 // (the reason in `error`).
 std::optional<bool> PartyExists(DataModule& dm, bool customer, const QString& code, QString& error);
@@ -275,7 +276,7 @@ protected:
     bool commitProvisionalAndNumber() {
         if (isNew_ && own_ && !passed(CommitAndBegin(dm_))) return false;
         return TakeDocumentNumber(dm_, type_, isNew_, s_.field(QStringLiteral("N_DOCUMENTO")), docNumber_,
-                                  isNew_ && own_);
+                                  isNew_ && own_, teller());
     }
 
     // ---- the transport charge ----

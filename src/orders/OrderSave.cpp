@@ -58,7 +58,8 @@ OrderSaveResult Save::run() {
     // 3. the order is stored under its opening number; what follows runs in a new transaction
     if (!passed(docsteps::CommitAndBegin(dm_))) return restart();
     // 5. the number
-    if (!docsteps::TakeDocumentNumber(dm_, type_, isNew_, s_.field(S("N_DOCUMENTO")), docNumber_, true))
+    if (!docsteps::TakeDocumentNumber(dm_, type_, isNew_, s_.field(S("N_DOCUMENTO")), docNumber_, true,
+                                      teller()))
         return restart();
     s_.setDocNumber(docNumber_);
     // 6. CONAI lines
