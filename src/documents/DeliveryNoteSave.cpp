@@ -48,7 +48,7 @@ DeliveryNoteSaveResult Save::run() {
     if (!headValid()) return r_;
     // 3. the head as edited
     if (!s_.PostAndReopenHead().isEmpty()) {
-        Messages::error(S("FATAL ERROR:Errore inserimento testata"));
+        tell(S("FATAL ERROR:Errore inserimento testata"));
         return r_;
     }
     // The transport charge is asked about before the number is taken: no series stays held
@@ -67,22 +67,21 @@ DeliveryNoteSaveResult Save::run() {
     if (isNew_ && !openArchive(S("DDT_ARCHIVE"), [this] { return renumber(); })) return rekeyFailed();
 
     // 11. print
-    if (!docsteps::PrintWentOut(print())) return backToProvisional();
+    if (!docsteps::PrintWentOut(print(), teller())) return backToProvisional();
     // 12. confirmation
     askConfirmation();
     if (!answer_.confirmed) {
         if (!isNew_) {
             // The changes stay in the open transaction.
-            Messages::warning(
-                S("ATTENZIONE modifiche non archiviate !\rconfermare o ristampare e convalidare la "
-                  "stampa."));
+            warn(S("ATTENZIONE modifiche non archiviate !\rconfermare o ristampare e convalidare la "
+                   "stampa."));
             return r_;
         }
-        Messages::warning(S("ATTENZIONE documento non archiviato !\rristampare e convalidare la stampa."));
+        warn(S("ATTENZIONE documento non archiviato !\rristampare e convalidare la stampa."));
         return backToProvisional();
     }
     // 13. job orders, every one tried
-    if (!docsteps::SettleJobOrders(dm_, s_.jobOrders())) return backToProvisional();
+    if (!docsteps::SettleJobOrders(dm_, s_.jobOrders(), teller())) return backToProvisional();
     // 14. monthly plan: its answer does not stop the save
     if (h_.updateMonthlyPlan) {
         records::TFTESSRecord stored;
@@ -108,14 +107,14 @@ bool Save::addAutomaticLines() {
         error = transportRefused_;
         if (error.isEmpty() && transport_) (void)s_.AddTransportLine(*transport_, error, counter);
         if (!error.isEmpty()) {
-            Messages::error(error);
+            tell(error);
             return false;
         }
     }
     if (is(type_.RIGACONAI, "S") && tipoShort == QLatin1String("FAT") && is(type_.TIPOSTAMPA, "T")) {
         if (!s_.AddDescriptiveLine(S("-- CONTRIBUTO CONAI ASSOLTO --"), counter, error) ||
             !s_.AddDescriptiveLine(S("-- OVE DOVUTO --"), counter, error)) {
-            Messages::error(S("Errore inserimento dettagli descrittivi !"));
+            tell(S("Errore inserimento dettagli descrittivi !"));
             return false;
         }
     }
@@ -124,8 +123,7 @@ bool Save::addAutomaticLines() {
             s_.ReadExemption(s_.field(S("C_CLIFOR")), s_.head().date(S("D_DOCUMENTO")));
         for (const QString& text : docsteps::ExemptionNoteLines(s_.exemption(), tipoShort)) {
             if (!s_.AddDescriptiveLine(text, counter, error)) {
-                Messages::error(S("Errore inserimento descrizioni esenzione/regime sostitutivo IVA:") +
-                                error);
+                tell(S("Errore inserimento descrizioni esenzione/regime sostitutivo IVA:") + error);
                 return false;
             }
         }
@@ -143,7 +141,7 @@ bool Save::destinationFound() const {
             .has_value();
     } catch (const db::DbError& e) {
         // A destination that cannot be read is never taken for a missing one.
-        Messages::error(e.message());
+        tell(e.message());
         return false;
     }
 }
@@ -157,7 +155,7 @@ docsteps::PrintEnd Save::print() {
     if (is(type_.TIPOSTAMPA, "T") && !o_.noPrint) {
         if (!partyChecked()) return docsteps::PrintEnd::Stopped;
         if (!destinationFound()) {
-            Messages::error(S("Errore in destinazione alternativa !"));
+            tell(S("Errore in destinazione alternativa !"));
             return docsteps::PrintEnd::Stopped;
         }
         (void)docsteps::SetTextTitle(p.request, type_);
@@ -173,7 +171,7 @@ docsteps::PrintEnd Save::print() {
             report == QLatin1String("FATTACC"))
             p.failed = !layout(report.toLatin1().constData());
         else if (report == QLatin1String("ORD_F"))
-            Messages::info(S("Stamperei tipo report ORD_F !"));
+            inform(S("Stamperei tipo report ORD_F !"));
         if (is(type_.CODICE, "FPF")) (void)layout("FPF");
         if (report == QLatin1String("RICFISC") && !layout("RICFISC")) p.failed = true;
         wait(false, QString());
@@ -219,19 +217,19 @@ bool Save::moveStock() {
 }
 
 void Save::afterCommit() {
-    if (own_) docsteps::MailDocument(h_, o_.showWait, type_, head_, answer_);
+    if (own_) docsteps::MailDocument(h_, o_.showWait, type_, head_, answer_, teller());
     if (!isNew_) return;
     (void)addSchedule(S("Passaggio in scadenzario avvenuto con errori, controllare ! ! !"));
     // The document is committed: a failing FIFO unload is reported and the save still stands.
     if (Settings().SwFifoContoLavoro != 0 && s_.plannedFifoUnloads().count() > 0) {
         TransactionScope scope(dm_);
         if (!scope.ok()) {
-            Messages::error(S("Scarico FIFO non eseguito, documento archiviato:") + scope.error());
+            tell(S("Scarico FIFO non eseguito, documento archiviato:") + scope.error());
             return;
         }
         (void)ApplyFifoUnload(dm_, s_.plannedFifoUnloads());
         const QString err = scope.commit();
-        if (!err.isEmpty()) Messages::error(S("Scarico FIFO non eseguito, documento archiviato:") + err);
+        if (!err.isEmpty()) tell(S("Scarico FIFO non eseguito, documento archiviato:") + err);
     }
 }
 
@@ -239,8 +237,8 @@ void Save::afterCommit() {
 
 DeliveryNoteSaveResult SaveDeliveryNote(DeliveryNoteSession& session, const DeliveryNoteSaveOptions& options,
                                         const DocumentOutputHooks& hooks) {
-    return docsteps::GuardedSave<DeliveryNoteSaveResult>(session,
-                                                         [&] { return Save(session, options, hooks).run(); });
+    return docsteps::GuardedSave<DeliveryNoteSaveResult>(
+        session, [&] { return Save(session, options, hooks).run(); }, true);
 }
 
 } // namespace quarvo

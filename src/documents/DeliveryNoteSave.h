@@ -19,6 +19,9 @@ namespace quarvo {
 class DeliveryNoteSession;
 
 struct DeliveryNoteSaveOptions {
+    // The save shows nothing while it runs: what it has to tell comes back in its result's
+    // notices, for the editor to show (a caller with no operator only reads them).
+    static constexpr bool handsBackMessages = true;
     // "Aggiorna Senza Stampa (F5)": only a text-mode printout is left out.
     bool noPrint = false;
     // The price choice of the editor ("Si" selected): prices appear in a text printout.

@@ -168,6 +168,22 @@ DocumentLine LineFromOrderRow(const db::Row& row, const Decimal& quantity, const
     return line;
 }
 
+DocumentLine LineFromOrderRow(const db::Row& row, DocumentLine line, const PriceRule& rule) {
+    const DocumentLine o = LineFromRow(row);
+    line.DescArt = o.DescArt;
+    line.DescrEstesa = o.DescrEstesa;
+    line.UnMisura = o.UnMisura;
+    line.ListNetto = o.ListNetto;
+    line.Sconto1 = o.Sconto1;
+    line.Sconto2 = o.Sconto2;
+    line.Sconto3 = o.Sconto3;
+    line.Iva = o.Iva;
+    line.CodIva = o.CodIva;
+    line.Importo =
+        PriceLine(line.Qta, line.ListNetto, {line.Sconto1, line.Sconto2, line.Sconto3}, rule).amount;
+    return line;
+}
+
 QString LineDescriptionError(const DocumentLine& line) {
     const int length = StoredTextLength(WithoutControlCharacters(line.DescArt, false));
     if (length <= DescriptionWidth) return {};

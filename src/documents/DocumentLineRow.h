@@ -73,6 +73,10 @@ enum class OrderRowPrice { List, Net };
 // row has (agents, counter-account); the quantity given and its amount priced by `rule`.
 DocumentLine LineFromOrderRow(const db::Row& row, const Decimal& quantity, const PriceRule& rule,
                               OrderRowPrice price = OrderRowPrice::List);
+// The same onto a line the caller began (a job order's line keeps its own article, quantity,
+// agents and the rest): only the row's descriptions, unit, list price, discounts and VAT are
+// taken, and the amount of the line's quantity is priced by `rule`.
+DocumentLine LineFromOrderRow(const db::Row& row, DocumentLine line, const PriceRule& rule);
 
 // The refusal of a line whose description, as given, is longer than its column ("Descrizione:
 // al massimo 80 caratteri ..."); empty when it fits.

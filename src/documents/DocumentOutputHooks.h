@@ -16,8 +16,22 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace quarvo {
+
+// What a save (or one of its steps) has to tell the operator, handed back instead of shown, so
+// that the editor shows it once the save's work is undone or kept, and a caller with no operator
+// only reads it.
+struct SaveNotice {
+    enum class Kind { Error, Warning, Info };
+    Kind kind = Kind::Error;
+    QString text;
+};
+// Where a step says what went wrong. Unset: it is shown at once (for callers that still show
+// their own messages).
+using Tell = std::function<void(const QString& message)>;
+void TellOrShow(const Tell& tell, const QString& message);
 
 class DataModule;
 class DocumentTotals;
@@ -96,6 +110,9 @@ struct DocumentSaveResult {
     // The schedule request prepared for a new document (filled when MOVISCAD is not "N").
     ScheduleRequest schedule;
     bool scheduleFilled = false;
+    // What a save that hands its messages back had to tell, in order (see
+    // docsteps::DocumentSave::holdMessages_); the editor shows them once the save ended.
+    std::vector<SaveNotice> notices;
 };
 
 struct DocumentOutputHooks {

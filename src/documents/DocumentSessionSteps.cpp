@@ -23,12 +23,12 @@ namespace {
 
 // A series that does not exist is told once and ends the draw: no other workstation holds it,
 // so the numbering's "try again" question would only come back until the operator gave up.
-bool seriesFound(DataModule& dm, const QString& code) {
+bool seriesFound(DataModule& dm, const QString& code, const Tell& tell = {}) {
     try {
         if (GetNumerazione(dm, code)) return true;
-        Messages::fatal(S("FATAL:Numerazione per:") + code + S(": non codificata !"));
+        TellOrShow(tell, S("FATAL:Numerazione per:") + code + S(": non codificata !"));
     } catch (const db::DbError& e) {
-        Messages::fatal(S("FATAL:Archivio Numer. non disponibile per:") + code + S(":") + e.message());
+        TellOrShow(tell, S("FATAL:Archivio Numer. non disponibile per:") + code + S(":") + e.message());
     }
     return false;
 }
@@ -178,13 +178,13 @@ StepResult Commit(DataModule& dm) {
 }
 
 bool TakeDocumentNumber(DataModule& dm, const records::TFTIPDOCRecord& type, bool isNew,
-                        const QString& current, QString& number, bool own) {
+                        const QString& current, QString& number, bool own, const Tell& tell) {
     if (!isNew) {
         number = current;
         return true;
     }
     const QString series = type.NUME.trimmed();
-    if (!seriesFound(dm, series)) return false;
+    if (!seriesFound(dm, series, tell)) return false;
     for (;;) {
         // In the open transaction nothing is asked: a busy series ends the cycle.
         if (const auto definitive = GetDefinitiveNumDoc(dm, series)) {
@@ -196,7 +196,9 @@ bool TakeDocumentNumber(DataModule& dm, const records::TFTIPDOCRecord& type, boo
         // answers, so that the save holds no row of anyone meanwhile.
         dm.RollbackDbTransaction();
         const bool again = AskNumberingRetry();
-        if (!Shown(BeginEdit(dm)) || !again) return false;
+        const StepResult begun = BeginEdit(dm);
+        if (!begun.ok && !begun.message.isEmpty()) TellOrShow(tell, begun.message);
+        if (!begun.ok || !again) return false;
     }
 }
 
@@ -223,14 +225,14 @@ bool SetTextTitle(DocumentPrintRequest& request, const records::TFTIPDOCRecord& 
     return true;
 }
 
-bool SettleJobOrders(DataModule& dm, const JobOrderBuffer& jobs) {
+bool SettleJobOrders(DataModule& dm, const JobOrderBuffer& jobs, const Tell& tell) {
     bool ok = true;
     for (int i = 1; i <= jobs.count(); ++i) {
         const JobOrderEntry& e = jobs.entry(i);
         const JobOrderSettlement job{e.cmNumero,    e.cmData.date(),    e.cmPriorita, e.orderType,
                                      e.orderNumber, e.orderDate.date(), e.orderLine,  e.cClifor};
         if (!SettleJobOrderAndOrderLine(dm, job)) {
-            Messages::error(S("Errore in chiusura commesse !"));
+            TellOrShow(tell, S("Errore in chiusura commesse !"));
             ok = false;
         }
     }
@@ -295,8 +297,8 @@ void FillSchedule(ScheduleRequest& q, const records::TFTIPDOCRecord& type, const
     q.bban = field(S("BANCA_COD_BBAN"));
 }
 
-bool PrintWentOut(PrintEnd end) {
-    if (end == PrintEnd::Failed) Messages::error(S("Stampa interrotta"));
+bool PrintWentOut(PrintEnd end, const Tell& tell) {
+    if (end == PrintEnd::Failed) TellOrShow(tell, S("Stampa interrotta"));
     return end == PrintEnd::Printed;
 }
 
@@ -306,23 +308,23 @@ QString RekeyFailedText(const QString& provisional, const QString& definitive) {
 }
 
 bool AddToSchedule(const DocumentOutputHooks& hooks, const ScheduleRequest& schedule,
-                   const QString& failureText) {
+                   const QString& failureText, const Tell& tell) {
     if (!hooks.addSchedule) return true;
     QString error;
     if (hooks.addSchedule(schedule, error)) return true;
-    if (!error.isEmpty()) Messages::error(error);
-    Messages::error(failureText);
+    if (!error.isEmpty()) TellOrShow(tell, error);
+    TellOrShow(tell, failureText);
     return false;
 }
 
 void MailDocument(const DocumentOutputHooks& hooks, const WaitNotice& wait,
                   const records::TFTIPDOCRecord& type, const records::TFTESSRecord& head,
-                  const PrintConfirmationAnswer& answer) {
+                  const PrintConfirmationAnswer& answer, const Tell& tell) {
     if (answer.mailMode == 0 || !hooks.dispatchMail) return;
     if (wait) wait(true, S("Invio E-Mail..."));
     const QString err = hooks.dispatchMail(type.CF.trimmed(), head, answer.address, answer.mailMode);
     if (wait) wait(false, QString());
-    if (!err.isEmpty()) Messages::error(err);
+    if (!err.isEmpty()) TellOrShow(tell, err);
 }
 
 QString TransportBandLine(DocumentSession& session, const QString& description, const Decimal& charge,

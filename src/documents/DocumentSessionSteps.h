@@ -126,9 +126,10 @@ StepResult Commit(DataModule& dm);
 // a stored one keeps its own. Drawn in the open transaction, so that a save undone gives it
 // back; when the series stays busy, the transaction (`own`, holding nothing written yet) is
 // rolled back before the operator is asked whether to try again, and begun anew. In a caller's
-// transaction nothing is asked: no number.
+// transaction nothing is asked: no number. A missing series, or a transaction that cannot begin
+// again, is told.
 bool TakeDocumentNumber(DataModule& dm, const records::TFTIPDOCRecord& type, bool isNew,
-                        const QString& current, QString& number, bool own = false);
+                        const QString& current, QString& number, bool own = false, const Tell& tell = {});
 // Whether the customer (or supplier) of the head still exists; nothing when it cannot be read
 // (the reason in `error`).
 std::optional<bool> PartyExists(DataModule& dm, bool customer, const QString& code, QString& error);
@@ -145,20 +146,21 @@ void FillSchedule(ScheduleRequest& q, const records::TFTIPDOCRecord& type, const
                   const DataSet& head, const QString& number, const Decimal& vat);
 // How the print of a save ended: out, stopped by the operator, or failed.
 enum class PrintEnd { Printed, Failed, Stopped };
-// True when the print went out; a failed one says "Stampa interrotta", a stopped one nothing.
-bool PrintWentOut(PrintEnd end);
+// True when the print went out; a failed one says "Stampa interrotta" (through `tell`), a
+// stopped one nothing.
+bool PrintWentOut(PrintEnd end, const Tell& tell = {});
 // The message of a new document left under its provisional number.
 QString RekeyFailedText(const QString& provisional, const QString& definitive);
-// Hands the schedule on; false (its error and failureText shown) when it fails.
+// Hands the schedule on; false (its error and failureText told) when it fails.
 bool AddToSchedule(const DocumentOutputHooks& hooks, const ScheduleRequest& schedule,
-                   const QString& failureText);
-// Mails the document when the confirmation asked for it.
+                   const QString& failureText, const Tell& tell = {});
+// Mails the document when the confirmation asked for it; a failure is told.
 void MailDocument(const DocumentOutputHooks& hooks, const WaitNotice& wait,
                   const records::TFTIPDOCRecord& type, const records::TFTESSRecord& head,
-                  const PrintConfirmationAnswer& answer);
+                  const PrintConfirmationAnswer& answer, const Tell& tell = {});
 // Settles the job orders the document took; every one is tried, each failure told. False when
 // one failed.
-bool SettleJobOrders(DataModule& dm, const JobOrderBuffer& jobs);
+bool SettleJobOrders(DataModule& dm, const JobOrderBuffer& jobs, const Tell& tell = {});
 // The exemption notes a customer's document prints as descriptive lines (two blank lines, then
 // the notes), when its exemption asks for them on this kind of document; empty otherwise.
 QStringList ExemptionNoteLines(const VatExemptionAtDate& exemption, const QString& tipoShort);
@@ -192,7 +194,9 @@ public:
     // A save's class takes this constructor as it is (`using DocumentSave::DocumentSave;`).
     DocumentSave(Session& s, const Options& o, const DocumentOutputHooks& h)
         : s_(s), o_(o), h_(h), dm_(s.dataModule()), type_(s.type()), isNew_(s.mode() == Session::Mode::New),
-          own_(s.ownTransaction()) {}
+          own_(s.ownTransaction()) {
+        if constexpr (requires { Options::handsBackMessages; }) holdMessages_ = Options::handsBackMessages;
+    }
 
 protected:
     void wait(bool busy, const QString& text) const {
@@ -202,8 +206,31 @@ protected:
         return [this](const QString& column) { return s_.field(column); };
     }
     db::Params key(const QString& number) const { return HeadKey(field(), s_.head(), number); }
-    // True when the step went well; else its message is shown.
-    static bool passed(const StepResult& step) { return Shown(step); }
+    // Says what went wrong: shown at once, or handed back in the result when the save holds its
+    // messages.
+    void tell(const QString& text, SaveNotice::Kind kind = SaveNotice::Kind::Error) const {
+        if (holdMessages_)
+            r_.notices.push_back({kind, text});
+        else if (kind == SaveNotice::Kind::Warning)
+            Messages::warning(text);
+        else if (kind == SaveNotice::Kind::Info)
+            Messages::info(text);
+        else
+            Messages::error(text);
+    }
+    void warn(const QString& text) const { tell(text, SaveNotice::Kind::Warning); }
+    void inform(const QString& text) const { tell(text, SaveNotice::Kind::Info); }
+    // The steps' way of telling, for the steps that take one.
+    Tell teller() const {
+        if (!holdMessages_) return {};
+        return [this](const QString& text) { tell(text); };
+    }
+    // True when the step went well; else its message is told.
+    bool passed(const StepResult& step) const {
+        if (step.ok) return true;
+        if (!step.message.isEmpty()) tell(step.message);
+        return false;
+    }
     // Rolls back the work after the provisional commit and starts over: the editor stays open.
     Result restart() {
         s_.RestartTransaction();
@@ -228,13 +255,13 @@ protected:
         QString error;
         const std::optional<bool> found =
             PartyExists(dm_, s_.isCustomerType(), s_.field(QStringLiteral("C_CLIFOR")), error);
-        if (!found) Messages::error(error);
+        if (!found) tell(error);
         return found.value_or(false);
     }
-    // False (message shown) when the party of the head is gone.
+    // False (message told) when the party of the head is gone.
     bool partyChecked() const {
         if (partyFound()) return true;
-        Messages::error(QStringLiteral("Errore lettura dati cliente/fornitore !"));
+        tell(QStringLiteral("Errore lettura dati cliente/fornitore !"));
         return false;
     }
     // The sum of the amounts of the lines as stored.
@@ -249,7 +276,7 @@ protected:
     bool commitProvisionalAndNumber() {
         if (isNew_ && own_ && !passed(CommitAndBegin(dm_))) return false;
         return TakeDocumentNumber(dm_, type_, isNew_, s_.field(QStringLiteral("N_DOCUMENTO")), docNumber_,
-                                  isNew_ && own_);
+                                  isNew_ && own_, teller());
     }
 
     // ---- the transport charge ----
@@ -288,9 +315,8 @@ protected:
                                  s_.head().date(QStringLiteral("D_DOCUMENTO")));
         for (const QString& text : ExemptionNoteLines(s_.rules().exemption(), type_.TIPOSHORT.trimmed()))
             if (!add(text)) {
-                Messages::error(
-                    QStringLiteral("Errore inserimento descrizioni esenzione/regime sostitutivo IVA:") +
-                    Messages::lastText());
+                tell(QStringLiteral("Errore inserimento descrizioni esenzione/regime sostitutivo IVA:") +
+                     Messages::lastText());
                 return false;
             }
         return true;
@@ -303,7 +329,7 @@ protected:
     template <class Renumber> bool openArchive(const QString& savepoint, Renumber renumber) {
         archive_.emplace(dm_, savepoint);
         if (!archive_->ok()) {
-            Messages::error(archive_->error());
+            tell(archive_->error());
             return false;
         }
         if (renumber()) return true;
@@ -315,7 +341,7 @@ protected:
         if (!archive_) return true;
         const QString e = archive_->commit();
         if (e.isEmpty()) return true;
-        Messages::error(e);
+        tell(e);
         return false;
     }
     // Undoes the archive and returns to the document as committed under its provisional number:
@@ -389,7 +415,7 @@ protected:
     // A new document left under its provisional number: told, the work since undone, the
     // editor closed.
     Result rekeyFailed() {
-        Messages::error(RekeyFailedText(s_.startNumber(), docNumber_));
+        tell(RekeyFailedText(s_.startNumber(), docNumber_));
         s_.RestartTransaction(s_.startNumber());
         r_.outcome = decltype(r_.outcome)::Cancelled;
         return r_;
@@ -400,7 +426,7 @@ protected:
     }
     // The schedule handed on after the commit; false when it failed (told).
     bool addSchedule(const QString& failureText) const {
-        return !r_.scheduleFilled || AddToSchedule(h_, r_.schedule, failureText);
+        return !r_.scheduleFilled || AddToSchedule(h_, r_.schedule, failureText, teller());
     }
 
     Session& s_;
@@ -410,7 +436,10 @@ protected:
     const records::TFTIPDOCRecord type_;
     const bool isNew_;
     const bool own_;
-    Result r_;
+    // Told in the result rather than shown while the save runs, for a save whose options say
+    // `static constexpr bool handsBackMessages = true` (its callers show what it hands back).
+    bool holdMessages_ = false;
+    mutable Result r_;
     QString docNumber_;
     records::TFTESSRecord head_;
     PrintConfirmationAnswer answer_;
@@ -419,14 +448,20 @@ protected:
     QString transportRefused_;
 };
 
-// Runs a save so that nothing it throws escapes: the message is shown and the session starts over.
-template <class Result, class Session, class Run> Result GuardedSave(Session& session, Run&& run) {
+// Runs a save so that nothing it throws escapes: the message is shown (or, when `hold`, handed
+// back in the result) and the session starts over.
+template <class Result, class Session, class Run>
+Result GuardedSave(Session& session, Run&& run, bool hold = false) {
     try {
         return run();
     } catch (const std::exception& e) {
-        Messages::error(QString::fromUtf8(e.what()));
+        Result r;
+        if (hold)
+            r.notices.push_back({SaveNotice::Kind::Error, QString::fromUtf8(e.what())});
+        else
+            Messages::error(QString::fromUtf8(e.what()));
         session.RestartTransaction();
-        return {};
+        return r;
     }
 }
 

@@ -57,8 +57,7 @@ InvoiceSaveResult Save::run() {
 
     const QString err = s_.StoreHead();
     if (!err.isEmpty()) {
-        Messages::error(isNew_ ? S("FATAL ERROR:Errore inserimento testata:") + err
-                               : S("Errore interno open:") + err);
+        tell(isNew_ ? S("FATAL ERROR:Errore inserimento testata:") + err : S("Errore interno open:") + err);
         return r_;
     }
     // Asked before the number is taken: no series stays held while the operator answers.
@@ -87,7 +86,7 @@ InvoiceSaveResult Save::saveModified() {
     if (!print()) return restart();
     if (!confirmed()) return r_;
     if (!s_.StoreHead().isEmpty()) {
-        Messages::error(S("Errore in chiusura modifiche, operazione annullata !"));
+        tell(S("Errore in chiusura modifiche, operazione annullata !"));
         return restart();
     }
     if (!commitStored()) return restart();
@@ -99,13 +98,11 @@ InvoiceSaveResult Save::saveModified() {
 bool Save::confirmed() {
     askConfirmation();
     if (answer_.confirmed) return true;
-    Messages::warning(S("01- ATTENZIONE Documento non archiviato !\rristampare e convalidare la stampa."));
+    warn(S("01- ATTENZIONE Documento non archiviato !\rristampare e convalidare la stampa."));
     if (!isNew_)
-        Messages::warning(
-            S("03- ATTENZIONE modifiche non archiviate !\rristampare e convalidare la stampa."));
+        warn(S("03- ATTENZIONE modifiche non archiviate !\rristampare e convalidare la stampa."));
     else
-        Messages::warning(
-            S("02- ATTENZIONE documento non archiviato !\rristampare e convalidare la stampa."));
+        warn(S("02- ATTENZIONE documento non archiviato !\rristampare e convalidare la stampa."));
     return false;
 }
 
@@ -143,20 +140,20 @@ bool Save::addAutomaticLines() {
     if (invoice) {
         const QString error = addTransportLine(false);
         if (!error.isEmpty()) {
-            Messages::error(error);
+            tell(error);
             return false;
         }
     }
     if (invoice && text && is(type_.RIGACONAI, "S")) {
         for (const char* t : {"", "-- CONTRIBUTO CONAI ASSOLTO --", "-- OVE DOVUTO --"})
             if (!addText(S(t))) {
-                Messages::error(S("Errore inserimento dettagli descrittivi !"));
+                tell(S("Errore inserimento dettagli descrittivi !"));
                 return false;
             }
     }
     if (!addExemptionNotes([this](const QString& t) { return addText(t); })) return false;
     if (!is(type_.NOTA, "N") && text && !addText(S("-Trattasi di ") + type_.DESCRIZIONE.trimmed() + S("-"))) {
-        Messages::error(S("Errore inserimento Riga Descrittiva per NOTE !"));
+        tell(S("Errore inserimento Riga Descrittiva per NOTE !"));
         return false;
     }
     return true;
@@ -183,7 +180,8 @@ bool Save::print() {
     }
     // A failed printout is never taken for a good one.
     return docsteps::PrintWentOut(
-        endPrint(p, isNew_ && !is(type_.MOVISCAD, "N") && !s_.field(S("CO_PAGAMENTO")).trimmed().isEmpty()));
+        endPrint(p, isNew_ && !is(type_.MOVISCAD, "N") && !s_.field(S("CO_PAGAMENTO")).trimmed().isEmpty()),
+        teller());
 }
 
 bool Save::markNotes() {
@@ -192,7 +190,7 @@ bool Save::markNotes() {
         if (!noteInInvoice(note)) continue;
         QString error;
         if (!MarkNoteInvoiced(dm_, note.tipo, s_.field(S("C_CLIFOR")), note.date, note.number, error)) {
-            Messages::error(S("Errore in documentazione:") + type_.DOCUMENTA.trimmed() + S(" ") + error);
+            tell(S("Errore in documentazione:") + type_.DOCUMENTA.trimmed() + S(" ") + error);
             return false;
         }
     }
@@ -215,7 +213,7 @@ bool Save::noteInInvoice(const NoteKey& note) {
             params);
         return row && (row->integer(S("TAKEN")) > 0 || row->integer(S("OPEN_LINES")) == 0);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        tell(e.message());
         return false;
     }
 }
@@ -228,7 +226,7 @@ bool Save::moveStock() {
     if (!is(type_.MOVIMAG, "S")) return true;
     const int transNum = GetNextTransNum(dm_);
     if (transNum == -1) {
-        Messages::error(S("ERRORE GENERAZIONE MOVIMENTI:") + LastXtrError());
+        tell(S("ERRORE GENERAZIONE MOVIMENTI:") + LastXtrError());
         return false;
     }
     std::vector<db::Row> lines;
@@ -255,7 +253,7 @@ bool Save::moveStock() {
 bool Save::storeTotals() {
     const QString err = s_.StoreHead();
     if (err.isEmpty()) return true;
-    Messages::error(err);
+    tell(err);
     return false;
 }
 
@@ -267,13 +265,13 @@ bool Save::renumberHeadAndExtension() {
           "C_CLIFOR = ? and TIPO = ? and D_DOCUMENTO = ?"),
         {docNumber_, start, s_.field(S("C_CLIFOR")), s_.field(S("TIPO")), s_.head().date(S("D_DOCUMENTO"))});
     if (!err.isEmpty()) {
-        Messages::error(S("Errore in aggiornamento Info e-fatture!"));
+        tell(S("Errore in aggiornamento Info e-fatture!"));
         return false;
     }
     s_.setField(S("N_DOCUMENTO"), docNumber_);
     const QString headErr = s_.StoreHead();
     if (!headErr.isEmpty()) {
-        Messages::error(headErr);
+        tell(headErr);
         return false;
     }
     return true;
@@ -283,11 +281,11 @@ void Save::afterCommit(bool mailPdf) {
     // The PDF of the printout mailed at once, once the invoice is committed under its number.
     if (mailPdf && h_.mailPdf) {
         const QString err = h_.mailPdf(type_, head_);
-        if (!err.isEmpty()) Messages::warning(S("Invio E-Mail non riuscito: ") + err);
+        if (!err.isEmpty()) warn(S("Invio E-Mail non riuscito: ") + err);
     }
     const bool scheduleOk = addSchedule(S("Passaggio in scadenzario avvenuto con errori, controllare !!!"));
     // A failed schedule leaves the invoice saved and not mailed.
-    if (scheduleOk) docsteps::MailDocument(h_, o_.showWait, type_, head_, answer_);
+    if (scheduleOk) docsteps::MailDocument(h_, o_.showWait, type_, head_, answer_, teller());
 }
 
 } // namespace
@@ -326,8 +324,8 @@ bool MarkNoteInvoiced(DataModule& dm, const QString& tipo, const QString& party,
 
 InvoiceSaveResult SaveInvoice(InvoiceSession& session, const InvoiceSaveOptions& options,
                               const DocumentOutputHooks& hooks) {
-    return docsteps::GuardedSave<InvoiceSaveResult>(session,
-                                                    [&] { return Save(session, options, hooks).run(); });
+    return docsteps::GuardedSave<InvoiceSaveResult>(
+        session, [&] { return Save(session, options, hooks).run(); }, true);
 }
 
 } // namespace quarvo

@@ -22,6 +22,9 @@ class DataModule;
 class InvoiceSession;
 
 struct InvoiceSaveOptions {
+    // The save shows nothing while it runs: what it has to tell comes back in its result's
+    // notices, for the editor to show (a caller with no operator only reads them).
+    static constexpr bool handsBackMessages = true;
     // "Aggiorna Senza Stampa (F5)": only a text-mode printout is left out.
     bool noPrint = false;
     // Shows (true, text) or hides (false) the editor's wait notice; may be empty.

@@ -4,7 +4,9 @@
 #include "app/data/DocumentTypes.h"
 #include "app/data/Numbering.h"
 #include "app/data/TransactionScope.h"
+#include "app/db/Database.h"
 #include "app/db/DbError.h"
+#include "app/db/Transaction.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentLineRow.h"
@@ -100,38 +102,45 @@ std::optional<int> AppendOrderLine(DataModule& dm, const OpenOrderHead& head, co
         error = context + u':' + e.message();
         return std::nullopt;
     }
-    error = dm.ExecSql(
-        context,
-        S("INSERT INTO FDORD (TIPO, C_CLIFOR, DOCUMENTATA, N_DOCUMENTO, D_DOCUMENTO, PROGRESSIVO, CODART, "
-          "DESCART, DESCR_ESTESA, UNMISURA, QTA, LIST_NETTO, IMPORTO, SCONTO_P1, SCONTO_P2, SCONTO_P3, IVA, "
-          "COD_IVA, DATACONSEGNA, QTAESE, QTACONS, DA_DOCUMENTO, NU_DOCUMENTO, TIPORD, NUMORD, DATAORD, "
-          "RIGORD, "
-          "CAUSALE, TRANSNUM) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, "
-          "'UNSET', "
-          "'', 'UNSET', ?, 0, ?, ?)"),
-        {head.tipo,
-         head.cliFor,
-         head.documentata.isEmpty() ? S("N") : head.documentata,
-         head.number,
-         head.date,
-         number,
-         line.CodArt,
-         line.DescArt.left(80),
-         StoredExtendedDescription(line).trimmed(),
-         line.UnMisura,
-         dec(line.Qta),
-         dec(line.ListNetto),
-         dec(line.Importo),
-         dec(line.Sconto1),
-         dec(line.Sconto2),
-         dec(line.Sconto3),
-         dec(line.Iva),
-         line.CodIva,
-         line.DataConsegna,
-         QDate(1900, 1, 1),
-         Clock::now(),
-         head.causale,
-         head.number});
+    // The line's own columns through the one mapping (no agents, counter-account or cost centre:
+    // an open order's line takes none); the rest are the order's and the fixed values.
+    static const QStringList columns{S("CODART"),      S("DESCART"),    S("DESCR_ESTESA"), S("UNMISURA"),
+                                     S("QTA"),         S("LIST_NETTO"), S("IMPORTO"),      S("SCONTO_P1"),
+                                     S("SCONTO_P2"),   S("SCONTO_P3"),  S("IVA"),          S("COD_IVA"),
+                                     S("DATACONSEGNA")};
+    DocumentLine stored = line;
+    stored.DescrEstesa = StoredExtendedDescription(line).trimmed();
+    const std::vector<std::pair<QString, QVariant>> own{
+        {S("TIPO"), head.tipo},
+        {S("C_CLIFOR"), head.cliFor},
+        {S("DOCUMENTATA"), head.documentata.isEmpty() ? S("N") : head.documentata},
+        {S("N_DOCUMENTO"), head.number},
+        {S("D_DOCUMENTO"), head.date},
+        {S("PROGRESSIVO"), number},
+        {S("QTAESE"), dec(Decimal())},
+        {S("QTACONS"), dec(Decimal())},
+        {S("DA_DOCUMENTO"), QDate(1900, 1, 1)},
+        {S("NU_DOCUMENTO"), S("UNSET")},
+        {S("TIPORD"), QString()},
+        {S("NUMORD"), S("UNSET")},
+        {S("DATAORD"), Clock::now()},
+        {S("RIGORD"), 0},
+        {S("CAUSALE"), head.causale},
+        {S("TRANSNUM"), head.number}};
+    error.clear();
+    try {
+        // In the caller's transaction, or a short one of its own.
+        db::Database& d = dm.DB1();
+        if (db::Transaction* open = dm.transaction()) {
+            InsertLineRow(d, *open, S("FDORD"), stored, columns, own);
+        } else {
+            auto tx = d.begin();
+            InsertLineRow(d, *tx, S("FDORD"), stored, columns, own);
+            tx->commit();
+        }
+    } catch (const db::DbError& e) {
+        error = context + u':' + e.message();
+    }
     if (!error.isEmpty()) return std::nullopt;
     return number;
 }

@@ -4,7 +4,6 @@
 #include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
 #include "app/util/DateHelpers.h"
-#include "app/util/Messages.h"
 #include "orders/OrderRowsStaging.h"
 
 #include <algorithm>
@@ -81,7 +80,7 @@ QString TakenRowConflictText(const TakenRowConflict& c) {
            c.taken.normalized().toString() + S(", ancora da evadere ") + c.allowed.normalized().toString();
 }
 
-bool ConsumeOrderRow(DataModule& dm, const OrderRowConsumption& r) {
+bool ConsumeOrderRow(DataModule& dm, const OrderRowConsumption& r, const Tell& tell) {
     const db::Params key{r.tipo, r.party, r.number, r.date, r.row};
     const QVariant q = QVariant::fromValue(r.quantity);
     QString sql = S("update FDORD set QTACONS = coalesce(QTACONS, 0) + ?");
@@ -103,12 +102,12 @@ bool ConsumeOrderRow(DataModule& dm, const OrderRowConsumption& r) {
         err = dm.ExecSql(S("FDORD"), sql, key);
     }
     if (err.isEmpty()) return true;
-    Messages::error(S("Errore aggiornamento dettaglio:") + sql + where + S("\r\n") + err);
+    TellOrShow(tell, S("Errore aggiornamento dettaglio:") + sql + where + S("\r\n") + err);
     return false;
 }
 
 bool CloseOrderIfDone(DataModule& dm, const QString& tipo, const QString& party, const QDate& date,
-                      const QString& number) {
+                      const QString& number, const Tell& tell) {
     const db::Params key{tipo, party, number, date};
     const QString order = orderText(tipo, party, date, number);
     qint64 open = 0;
@@ -123,35 +122,35 @@ bool CloseOrderIfDone(DataModule& dm, const QString& tipo, const QString& party,
                        key);
         open = row ? row->integer(S("OPEN_ROWS")) : 0;
     } catch (const db::DbError& e) {
-        Messages::error(S("Errore saldo testata (1) :") + order + S("\r\n") + e.message());
+        TellOrShow(tell, S("Errore saldo testata (1) :") + order + S("\r\n") + e.message());
         return false;
     }
     if (open > 0) return true;
     QString err = dm.ExecSql(S("FTORD"), S("update FTORD set DOCUMENTATA = 'S' where ") + OrderKey, key);
     if (!err.isEmpty()) {
-        Messages::error(S("Errore saldo testata (2) :") + order);
-        Messages::error(S("SQlError=") + err);
+        TellOrShow(tell, S("Errore saldo testata (2) :") + order);
+        TellOrShow(tell, S("SQlError=") + err);
         return false;
     }
     err = dm.ExecSql(S("FDORD"),
                      S("update FDORD set DOCUMENTATA = 'S' where ") + OrderKey + S(" and DOCUMENTATA = 'N'"),
                      key);
     if (!err.isEmpty()) {
-        Messages::error(S("Errore saldo Righe Descrittive D :") + order);
-        Messages::error(S("SQlError=") + err);
+        TellOrShow(tell, S("Errore saldo Righe Descrittive D :") + order);
+        TellOrShow(tell, S("SQlError=") + err);
         return false;
     }
     return true;
 }
 
-bool ConsumeStagedRows(DataModule& dm, bool production, int transNum) {
+bool ConsumeStagedRows(DataModule& dm, bool production, int transNum, const Tell& tell) {
     std::vector<db::Row> orders;
     const QString list = S("select TRANSNUM, TIPO, C_CLIFOR, N_DOCUMENTO, D_DOCUMENTO from FDOCAP where "
                            "TRANSNUM = ? group by TRANSNUM, TIPO, C_CLIFOR, N_DOCUMENTO, D_DOCUMENTO");
     try {
         orders = dm.ReadRows(list, {transNum});
     } catch (const db::DbError& e) {
-        Messages::error(S("ERRORE APERTURA:") + e.message() + S("\r\n") + S(":") + list + S(":"));
+        TellOrShow(tell, S("ERRORE APERTURA:") + e.message() + S("\r\n") + S(":") + list + S(":"));
         return false;
     }
     for (const db::Row& o : orders) {
@@ -168,12 +167,12 @@ bool ConsumeStagedRows(DataModule& dm, bool production, int transNum) {
                                {transNum, tipo, party, number, date});
             type = GetTipoDoc(dm, tipo);
         } catch (const db::DbError& e) {
-            Messages::error(S("ERRORE APERTURA:") + e.message());
+            TellOrShow(tell, S("ERRORE APERTURA:") + e.message());
             return false;
         }
         if (!type) {
             // What was done stands.
-            Messages::error(S("Tipo Documento ") + tipo + S(" non esistente"));
+            TellOrShow(tell, S("Tipo Documento ") + tipo + S(" non esistente"));
             return true;
         }
         for (const db::Row& r : rows) {
@@ -185,11 +184,11 @@ bool ConsumeStagedRows(DataModule& dm, bool production, int transNum) {
                                         party,      date,
                                         number,     static_cast<int>(r.integer(S("PROGRESSIVO"))),
                                         forced,     taken ? r.decimal(S("QTA")) : Decimal()};
-            if (!ConsumeOrderRow(dm, c)) return false;
+            if (!ConsumeOrderRow(dm, c, tell)) return false;
         }
         const bool openOrder =
             type->ORDINE.trimmed() == QLatin1String("S") && type->APERTO.trimmed() == QLatin1String("S");
-        if (!openOrder && !CloseOrderIfDone(dm, tipo, party, date, number)) return false;
+        if (!openOrder && !CloseOrderIfDone(dm, tipo, party, date, number, tell)) return false;
     }
     return true;
 }

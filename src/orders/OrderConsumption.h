@@ -5,9 +5,11 @@
 // quantity (FDORD.QTACONS, and for production rows takes it off the quantity in production),
 // closes the row once fully delivered (or at once when force-closed), and closes a whole order
 // (FTORD and its remaining descriptive rows) once no coded row is left open. No widgets; the
-// messages are shown here and everything runs in the transaction open on the data module.
+// messages are told through the caller's `tell` (shown at once when it has none) and everything
+// runs in the transaction open on the data module.
 
 #include "app/db/Decimal.h"
+#include "documents/DocumentOutputHooks.h"
 
 #include <QDate>
 #include <QString>
@@ -57,16 +59,16 @@ QString TakenRowConflictText(const TakenRowConflict& conflict);
 // Consumes the staged rows of `transNum` (TFDOCMOR.ConsumeStagedRows): rows taken (CARICATO 1)
 // with their quantity, rows force-closed or staged as closed with what was taken (0 if nothing),
 // then each order closed when done unless its type is an open order (ORDINE and APERTO "S").
-// False (message shown) when a statement failed; an order of a type that no longer exists
+// False (message told) when a statement failed; an order of a type that no longer exists
 // stops the work there as a success.
-[[nodiscard]] bool ConsumeStagedRows(DataModule& dm, bool production, int transNum);
+[[nodiscard]] bool ConsumeStagedRows(DataModule& dm, bool production, int transNum, const Tell& tell = {});
 
 // TFDOCMOR.ConsumeOrderRow. False after "Errore aggiornamento dettaglio:" and the statement.
-[[nodiscard]] bool ConsumeOrderRow(DataModule& dm, const OrderRowConsumption& row);
+[[nodiscard]] bool ConsumeOrderRow(DataModule& dm, const OrderRowConsumption& row, const Tell& tell = {});
 
 // TFDOCMOR.CloseOrderIfDone: the order and its remaining rows are documented when no row whose
-// article exists and is not of kind "D" is open. False (message shown) on a failure.
+// article exists and is not of kind "D" is open. False (message told) on a failure.
 [[nodiscard]] bool CloseOrderIfDone(DataModule& dm, const QString& tipo, const QString& party,
-                                    const QDate& date, const QString& number);
+                                    const QDate& date, const QString& number, const Tell& tell = {});
 
 } // namespace quarvo

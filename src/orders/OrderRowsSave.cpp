@@ -63,7 +63,7 @@ OrderRowsSaveResult Save::run() {
     if (!headValid()) return r_;
     s_.FixHeadValues();
     if (!s_.PostAndReopenHead().isEmpty()) {
-        Messages::error(S("FATAL ERROR:Errore inserimento testata"));
+        tell(S("FATAL ERROR:Errore inserimento testata"));
         return r_;
     }
     const QString tipoShort = type_.TIPOSHORT.trimmed();
@@ -71,7 +71,10 @@ OrderRowsSaveResult Save::run() {
     if (isNew_ && charged) taxable_ = linesAmount();
     // The questions come before the number is taken: no series stays held while the operator
     // answers.
-    if (isNew_ && charged) proposeTransportCharge(taxable_, !s_.noPrices());
+    if (isNew_ && charged) {
+        proposeTransportCharge(taxable_, !s_.noPrices());
+        r_.transportCharge = transport_.has_value();
+    }
     if (isNew_ && transportRefused_.isEmpty()) askPackageLabels();
     // A new document is committed under its provisional number: every later abandon returns here.
     if (!commitProvisionalAndNumber()) return restart();
@@ -85,17 +88,17 @@ OrderRowsSaveResult Save::run() {
     if (!openArchive(S("MOR_ARCHIVE"), [this] { return renumber(); })) return rekeyFailed();
     // Before the print, so that it shows what the document really takes.
     if (!reserveOrderRows()) return backToProvisional();
-    if (!docsteps::PrintWentOut(print())) return backToProvisional();
+    if (!docsteps::PrintWentOut(print(), teller())) return backToProvisional();
     askConfirmation();
     if (!answer_.confirmed) {
-        Messages::warning(S("ATTENZIONE documento non archiviato !\rristampare e convalidare la stampa."));
+        warn(S("ATTENZIONE documento non archiviato !\rristampare e convalidare la stampa."));
         return backToProvisional();
     }
-    (void)docsteps::SettleJobOrders(dm_, s_.jobOrders());
+    (void)docsteps::SettleJobOrders(dm_, s_.jobOrders(), teller());
     wait(true, QString());
     if (!consumeRows()) {
         wait(false, QString());
-        Messages::error(S("Errore in documentazione:") + type_.DOCUMENTA.trimmed());
+        tell(S("Errore in documentazione:") + type_.DOCUMENTA.trimmed());
         return backToProvisional();
     }
     const auto undone = [&] {
@@ -105,11 +108,11 @@ OrderRowsSaveResult Save::run() {
     if (!moveStock()) return undone();
     // The head with the totals of the print.
     if (const QString e = s_.PostAndReopenHead(); !e.isEmpty()) {
-        Messages::error(e);
+        tell(e);
         return undone();
     }
     if (const QString e = s_.DropStaging(); !e.isEmpty()) {
-        Messages::error(e);
+        tell(e);
         return undone();
     }
     if (!commitArchive()) return undone();
@@ -126,7 +129,7 @@ OrderRowsSaveResult Save::saveStored() {
         // Refused, the edit goes on as it was, its rows no longer held.
         AllOrNothingScope held(dm_, S("MOR_TAKEN_ROWS"));
         if (!held.ok()) {
-            Messages::error(held.error());
+            tell(held.error());
             return r_;
         }
         if (!reserveOrderRows()) {
@@ -134,27 +137,27 @@ OrderRowsSaveResult Save::saveStored() {
             return r_;
         }
         if (const QString e = held.commit(); !e.isEmpty()) {
-            Messages::error(e);
+            tell(e);
             return r_;
         }
     }
-    if (!docsteps::PrintWentOut(print())) return restart();
+    if (!docsteps::PrintWentOut(print(), teller())) return restart();
     askConfirmation();
     if (!answer_.confirmed) {
         // The changes stay in the open transaction.
-        Messages::warning(S("ATTENZIONE modifiche non archiviate !\rristampare e convalidare la stampa."));
+        warn(S("ATTENZIONE modifiche non archiviate !\rristampare e convalidare la stampa."));
         return r_;
     }
     // Under a savepoint, so that a caller's transaction never keeps half of it.
     AllOrNothingScope scope(dm_, S("MOR_CHANGES"));
-    (void)docsteps::SettleJobOrders(dm_, s_.jobOrders());
+    (void)docsteps::SettleJobOrders(dm_, s_.jobOrders(), teller());
     wait(true, QString());
     bool ok = scope.ok() && s_.PostAndReopenHead().isEmpty() && consumeRows() && s_.DropStaging().isEmpty();
     if (ok) ok = scope.commit().isEmpty();
     wait(false, QString());
     if (!ok) {
         scope.rollback();
-        Messages::error(S("Errore in chiusura modifiche, operazione annullata !"));
+        tell(S("Errore in chiusura modifiche, operazione annullata !"));
         if (own_) return restart();
         s_.RestartTransaction(s_.key().number);
         return r_;
@@ -181,8 +184,12 @@ void Save::askPackageLabels() {
     const QString report = type_.REPORT.trimmed();
     if (Settings().SwEtichetteImballo && s_.head().integer(S("N_COLLI")) > 0 &&
         (report == QLatin1String("FAT") || report == QLatin1String("DDT") ||
-         report == QLatin1String("FATTACC")))
-        labelsAsked_ = Messages::ask(S("Stampa etichette imballo ?")) != Messages::Answer::No;
+         report == QLatin1String("FATTACC"))) {
+        labelsAsked_ = o_.packageLabels
+                           ? *o_.packageLabels
+                           : Messages::ask(S("Stampa etichette imballo ?")) != Messages::Answer::No;
+        r_.packageLabels = labelsAsked_;
+    }
 }
 
 bool Save::addLeavingFromBlock() {
@@ -193,12 +200,12 @@ bool Save::addLeavingFromBlock() {
         found = suppliers::GetFornitore(dm_, depot, from);
     } catch (const db::DbError& e) {
         // A depot that cannot be read is never taken for a missing one.
-        Messages::error(e.message());
+        tell(e.message());
         return false;
     }
     if (!found) {
-        Messages::error(S("Attenzione magaz./dep. di provenienza merce\r\nnon definito nel documento:") +
-                        type_.CODICE.trimmed() + S(":! "));
+        tell(S("Attenzione magaz./dep. di provenienza merce\r\nnon definito nel documento:") +
+             type_.CODICE.trimmed() + S(":! "));
         return false;
     }
     const QString rule(50, QLatin1Char('-'));
@@ -211,7 +218,7 @@ bool Save::addLeavingFromBlock() {
                             rule};
     for (const QString& t : texts)
         if (!addNote(t)) {
-            Messages::error(S("Errore inserimento dettagli descrittivi !"));
+            tell(S("Errore inserimento dettagli descrittivi !"));
             return false;
         }
     return true;
@@ -223,14 +230,14 @@ bool Save::addAutomaticLines() {
     if (invoice || tipoShort == QLatin1String("BOL")) {
         const QString error = addTransportLine(true);
         if (!error.isEmpty()) {
-            Messages::error(error);
+            tell(error);
             return false;
         }
     }
     if (is(type_.RIGACONAI, "S") && invoice && is(type_.TIPOSTAMPA, "T")) {
         for (const char* t : {"-- CONTRIBUTO CONAI ASSOLTO --", "-- OVE DOVUTO --"})
             if (!addNote(S(t))) {
-                Messages::error(S("Errore inserimento dettagli descrittivi !"));
+                tell(S("Errore inserimento dettagli descrittivi !"));
                 return false;
             }
     }
@@ -257,15 +264,15 @@ docsteps::PrintEnd Save::print() {
                             : GetDestinazioneFornitore(dm_, s_.field(S("C_CLIFOR")), destination);
             } catch (const db::DbError& e) {
                 // Never taken for a missing destination: the reason is told first.
-                Messages::error(e.message());
+                tell(e.message());
             }
             if (!found) {
-                Messages::error(S("Errore lettura destinazione alternativa !"));
+                tell(S("Errore lettura destinazione alternativa !"));
                 return docsteps::PrintEnd::Stopped;
             }
         }
         if (!docsteps::SetTextTitle(request, type_)) request.documentTitle = S(" ");
-        if (const auto euro = EuroLineRuleFor(dm_, s_.field(S("C_CLIFOR")))) {
+        if (const auto euro = EuroLineRuleFor(dm_, s_.field(S("C_CLIFOR")), teller())) {
             request.lineAfter =
                 [rule = *euro](const records::TFDETSRecord& line) -> std::optional<records::TFDETSRecord> {
                 if (line.CODART.trimmed().isEmpty() && line.LIST_NETTO.isZero()) return std::nullopt;
@@ -307,31 +314,32 @@ bool Save::reserveOrderRows() {
                 conflicts.emplace_back(kind, c);
         }
     } catch (const db::DbError& e) {
-        Messages::error((e.isLockConflict()
-                             ? S("Righe d'ordine in uso da un'altra postazione, documento non "
-                                 "archiviato: riprovare.\r\n")
-                             : S("Errore lettura righe d'ordine, documento non archiviato:\r\n")) +
-                        e.message());
+        tell((e.isLockConflict() ? S("Righe d'ordine in uso da un'altra postazione, documento non "
+                                     "archiviato: riprovare.\r\n")
+                                 : S("Errore lettura righe d'ordine, documento non archiviato:\r\n")) +
+             e.message());
         return false;
     }
     if (conflicts.empty()) return true;
-    QString list = S("Righe d'ordine evase nel frattempo da un'altra postazione:");
-    for (const auto& [kind, c] : conflicts)
-        list += S("\r\n") + TakenRowConflictText(c);
-    if (Messages::ask(list + QStringLiteral("\r\n\r\nRidurre le quantità a quanto resta da evadere ?"), false,
-                      Messages::Answer::No) != Messages::Answer::Yes) {
-        Messages::error(list + S("\r\n\r\nDocumento non archiviato."));
+    if (!o_.reduceTakenRows) {
+        // Never asked here, with the rows locked: the caller asks once the save is undone.
+        QString list = S("Righe d'ordine evase nel frattempo da un'altra postazione:");
+        for (const auto& [kind, c] : conflicts)
+            list += S("\r\n") + TakenRowConflictText(c);
+        r_.reduceQuestion = list + QStringLiteral("\r\n\r\nRidurre le quantità a quanto resta da evadere ?");
+        r_.reduceRefusal = list + S("\r\n\r\nDocumento non archiviato.");
         return false;
     }
     for (const auto& [kind, c] : conflicts)
-        if (!s_.ReduceTakenRow(kind, c)) return false;
+        if (!s_.ReduceTakenRow(kind, c, teller())) return false;
     return true;
 }
 
 bool Save::consumeRows() {
     for (const StagingKind kind : {StagingKind::Production, StagingKind::Orders}) {
         if (!s_.staged(kind)) continue;
-        if (!ConsumeStagedRows(dm_, kind == StagingKind::Production, s_.transNumOf(kind))) return false;
+        if (!ConsumeStagedRows(dm_, kind == StagingKind::Production, s_.transNumOf(kind), teller()))
+            return false;
     }
     return true;
 }
@@ -346,7 +354,7 @@ bool Save::renumber() {
         {docNumber_, s_.startNumber(), s_.field(S("C_CLIFOR")), s_.field(S("TIPO")),
          s_.head().date(S("D_DOCUMENTO"))});
     if (!err.isEmpty()) {
-        Messages::error(err);
+        tell(err);
         return false;
     }
     return passed(docsteps::NumberHead(s_, docNumber_));
@@ -379,7 +387,7 @@ bool Save::moveStock() {
                                static_cast<int>(line.integer(S("PROGRESSIVO"))),
                                goodsLeaving_ ? type_.FLGCHAR1.trimmed() : party, article,
                                causal.isEmpty() ? headCausal : causal, qty)) {
-            Messages::error(S("ATTENZIONE !AGGIORNAMENTO QTA DI MAGAZZINO NON CORRETTA !!"));
+            tell(S("ATTENZIONE !AGGIORNAMENTO QTA DI MAGAZZINO NON CORRETTA !!"));
             return false;
         }
     }
@@ -388,7 +396,7 @@ bool Save::moveStock() {
 
 void Save::applyFifo() {
     if (Settings().SwFifoContoLavoro == 0 || s_.plannedFifoUnloads().count() == 0) return;
-    if (!ApplyFifoUnload(dm_, s_.plannedFifoUnloads())) Messages::error(FifoFailure);
+    if (!ApplyFifoUnload(dm_, s_.plannedFifoUnloads())) tell(FifoFailure);
 }
 
 void Save::afterCommit() {
@@ -398,9 +406,9 @@ void Save::afterCommit() {
         TransactionScope scope(dm_);
         const bool ok =
             scope.ok() && ApplyFifoUnload(dm_, s_.plannedFifoUnloads()) && scope.commit().isEmpty();
-        if (!ok) Messages::error(FifoFailure);
+        if (!ok) tell(FifoFailure);
     }
-    docsteps::MailDocument(h_, o_.showWait, type_, head_, answer_);
+    docsteps::MailDocument(h_, o_.showWait, type_, head_, answer_, teller());
     if (labelsAsked_ && h_.printPackageLabels)
         h_.printPackageLabels(head_.C_CLIFOR, head_.TIPO, docNumber_, head_.D_DOCUMENTO.date(),
                               static_cast<int>(head_.N_COLLI), head_.L_DESTINAZIONE);
@@ -410,18 +418,25 @@ void Save::afterCommit() {
 
 OrderRowsSaveResult SaveOrderRowsDocument(OrderRowsSession& session, const OrderRowsSaveOptions& options,
                                           const DocumentOutputHooks& hooks) {
-    return docsteps::GuardedSave<OrderRowsSaveResult>(session,
-                                                      [&] { return Save(session, options, hooks).run(); });
+    return docsteps::GuardedSave<OrderRowsSaveResult>(
+        session, [&] { return Save(session, options, hooks).run(); }, true);
 }
 
-std::optional<EuroLineRule> EuroLineRuleFor(DataModule& dm, const QString& party) {
+OrderRowsSaveOptions AnsweredAgain(OrderRowsSaveOptions options, const OrderRowsSaveResult& stopped) {
+    options.reduceTakenRows = true;
+    if (stopped.transportCharge) options.transportCharge = stopped.transportCharge;
+    if (stopped.packageLabels) options.packageLabels = stopped.packageLabels;
+    return options;
+}
+
+std::optional<EuroLineRule> EuroLineRuleFor(DataModule& dm, const QString& party, const Tell& tell) {
     if (ValutaDitta().trimmed() != QLatin1String("LT")) return std::nullopt;
     try {
         const BillingMonthsRow billing = GetFanmf(dm, party);
         if (!billing.found || billing.row.A_VAL2.trimmed().isEmpty()) return std::nullopt;
         return EuroLineRule{static_cast<int>(billing.row.A_EDVIRG), billing.row.A_ARROTONDAMENTO.trimmed()};
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        TellOrShow(tell, e.message());
         return std::nullopt;
     }
 }

@@ -773,21 +773,8 @@ OrderRowsSession::JobOrderOutcome OrderRowsSession::TakeJobOrders(const std::vec
                               "and N_DOCUMENTO = ? and PROGRESSIVO = ?"),
                             {r.text(S("CM_TIPOORD")).trimmed(), party, r.date(S("CM_DATAORD")),
                              r.text(S("CM_NUMORD")).trimmed(), r.integer(S("CM_RIGORD"))});
-            if (row) {
-                const DocumentLine o = LineFromRow(*row);
-                l.DescArt = o.DescArt;
-                l.DescrEstesa = o.DescrEstesa;
-                l.UnMisura = o.UnMisura;
-                l.ListNetto = o.ListNetto;
-                l.Sconto1 = o.Sconto1;
-                l.Sconto2 = o.Sconto2;
-                l.Sconto3 = o.Sconto3;
-                l.Iva = o.Iva;
-                l.CodIva = o.CodIva;
-            }
+            if (row) l = LineFromOrderRow(*row, l, OrderRowRule(dm_, S("T")));
             if (l.DescArt.trimmed().isEmpty() && a) l.DescArt = a->DESCART.trimmed();
-            // The amount of the quantity taken, not of the whole order row.
-            l.Importo = StagedLineAmount(dm_, l.Qta, l.ListNetto, l.Sconto1, l.Sconto2, l.Sconto3);
         } catch (const db::DbError& e) {
             Messages::error(e.message());
             out.storeFailed = true;
@@ -1008,9 +995,9 @@ bool OrderRowsSession::DeleteLine(int index) {
     return true;
 }
 
-bool OrderRowsSession::ReduceTakenRow(StagingKind kind, const TakenRowConflict& c) {
+bool OrderRowsSession::ReduceTakenRow(StagingKind kind, const TakenRowConflict& c, const Tell& tell) {
     if (const QString err = quarvo::ReduceTakenRow(dm_, transNumOf(kind), c); !err.isEmpty()) {
-        Messages::error(err);
+        TellOrShow(tell, err);
         return false;
     }
     // Grouped lines carry no order row: the article names them.

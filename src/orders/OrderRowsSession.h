@@ -157,8 +157,8 @@ public:
     int& movementCounterRef() { return movementCounter_; }
     // The staged row of the conflict (staged as `kind`) and the line it became take only what
     // is allowed, at the line's prices; the line goes when nothing is left of it. False
-    // (message shown) when it could not be written.
-    bool ReduceTakenRow(StagingKind kind, const TakenRowConflict& conflict);
+    // (the staging's failure told, a line's shown) when it could not be written.
+    bool ReduceTakenRow(StagingKind kind, const TakenRowConflict& conflict, const Tell& tell = {});
     // The staging of the edit removed in the open transaction (the archived document took it).
     // Empty on success, else the message.
     [[nodiscard]] QString DropStaging();

@@ -52,13 +52,14 @@ OrderSaveResult Save::run() {
     if (!headValid()) return r_;
     // 2. the head as entered
     if (!s_.PostAndReopenHead().isEmpty()) {
-        Messages::error(S("FATAL ERROR:Errore inserimento testata"));
+        tell(S("FATAL ERROR:Errore inserimento testata"));
         return r_;
     }
     // 3. the order is stored under its opening number; what follows runs in a new transaction
     if (!passed(docsteps::CommitAndBegin(dm_))) return restart();
     // 5. the number
-    if (!docsteps::TakeDocumentNumber(dm_, type_, isNew_, s_.field(S("N_DOCUMENTO")), docNumber_, true))
+    if (!docsteps::TakeDocumentNumber(dm_, type_, isNew_, s_.field(S("N_DOCUMENTO")), docNumber_, true,
+                                      teller()))
         return restart();
     s_.setDocNumber(docNumber_);
     // 6. CONAI lines
@@ -67,7 +68,7 @@ OrderSaveResult Save::run() {
         QString error;
         if (!s_.AppendDescriptiveLine(S("-- CONTRIBUTO CONAI ASSOLTO --"), number, error) ||
             !s_.AppendDescriptiveLine(S("-- OVE DOVUTO --"), number, error)) {
-            Messages::error(S("Errore inserimento dettagli descrittivi !"));
+            tell(S("Errore inserimento dettagli descrittivi !"));
             return restart();
         }
     }
@@ -81,12 +82,12 @@ OrderSaveResult Save::run() {
     if (isNew_ && !renumber()) return rekeyFailed();
     // 8-10. print and confirmation
     if (!print()) {
-        Messages::error(S("Stampa interrotta"));
+        tell(S("Stampa interrotta"));
         return backToProvisional();
     }
     askConfirmation();
     if (!answer_.confirmed) {
-        Messages::warning(S("ATTENZIONE Documento non archiviato !\rristampare e convalidare la stampa."));
+        warn(S("ATTENZIONE Documento non archiviato !\rristampare e convalidare la stampa."));
         return backToProvisional();
     }
     // 11-12. stock movements
@@ -105,14 +106,14 @@ OrderSaveResult Save::run() {
         const QString err =
             h_.dispatchOrderMail(type_.CF.trimmed(), stored, answer_.address, answer_.mailMode);
         wait(false, QString());
-        if (!err.isEmpty()) Messages::error(err);
+        if (!err.isEmpty()) tell(err);
     }
     return r_;
 }
 
 bool Save::print() {
     if (is(type_.TIPOSTAMPA, "T") && !o_.fromUpdateButton) {
-        Messages::info(S("Stampa in modo testo non implementata !"));
+        inform(S("Stampa in modo testo non implementata !"));
         return true;
     }
     DocumentPrintRequest request;
@@ -132,7 +133,7 @@ bool Save::print() {
         report == QLatin1String("ORD_C")) {
         printed = !h_.printLayout || h_.printLayout(report, request);
     } else if (report == QLatin1String("FATTACC")) {
-        Messages::info(S("Stamperei tipo report FATTACC !"));
+        inform(S("Stamperei tipo report FATTACC !"));
     }
     wait(false, QString());
     return printed;
@@ -142,7 +143,7 @@ bool Save::renumber() {
     if (is(type_.MOVIMAG, "S")) {
         transNum_ = GetNextTransNum(dm_);
         if (transNum_ == -1) {
-            Messages::error(S("ERRORE GENERAZIONE MOVIMENTI:") + LastXtrError());
+            tell(S("ERRORE GENERAZIONE MOVIMENTI:") + LastXtrError());
             return false;
         }
     }
@@ -154,7 +155,7 @@ bool Save::renumber() {
                                       "C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
                                     params);
     if (!err.isEmpty()) {
-        Messages::error(err);
+        tell(err);
         return false;
     }
     return passed(docsteps::NumberHead(s_, docNumber_));
@@ -177,7 +178,7 @@ bool Save::moveStock() {
                                "order by PROGRESSIVO"),
                              key);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        tell(e.message());
         return false;
     }
     const bool sold = is(type_.AGGIORNAVENDUTO, "S");
@@ -206,8 +207,8 @@ bool Save::moveStock() {
 
 OrderSaveResult SaveOrder(OrderSession& session, const OrderSaveOptions& options,
                           const DocumentOutputHooks& hooks) {
-    return docsteps::GuardedSave<OrderSaveResult>(session,
-                                                  [&] { return Save(session, options, hooks).run(); });
+    return docsteps::GuardedSave<OrderSaveResult>(
+        session, [&] { return Save(session, options, hooks).run(); }, true);
 }
 
 } // namespace quarvo

@@ -19,6 +19,9 @@ namespace quarvo {
 class OrderSession;
 
 struct OrderSaveOptions {
+    // The save shows nothing while it runs: what it has to tell comes back in its result's
+    // notices, for the editor to show (a caller with no operator only reads them).
+    static constexpr bool handsBackMessages = true;
     // "&Aggiorna Senza Stampa(F5)": a text-mode type is printed through its layout all the same;
     // from "Stampa  (F7)" it is not printed at all.
     bool fromUpdateButton = false;

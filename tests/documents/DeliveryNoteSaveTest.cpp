@@ -17,6 +17,7 @@
 #include "output/text/DocumentTextPrint.h"
 #include "output/text/TextOutput.h"
 #include "output/text/TotalsTextPrint.h"
+#include "support/SaveTold.h"
 #include "support/TestDatabase.h"
 #include "support/TestValues.h"
 
@@ -214,7 +215,7 @@ TEST_F(DeliveryNoteSaveTest, ARefusedConfirmationKeepsTheDocumentUnderItsProvisi
 
     const DeliveryNoteSaveResult r = SaveDeliveryNote(s, {}, recording(printed, false));
     EXPECT_EQ(r.outcome, DeliveryNoteSaveResult::Outcome::StaysOpen);
-    EXPECT_EQ(Messages::lastText(),
+    EXPECT_EQ(test::Told(r).last(),
               L("ATTENZIONE documento non archiviato !\rristampare e convalidare la stampa."));
     EXPECT_FALSE(s.saved());
     // The editor goes on in a new transaction; closing it keeps what the save committed.
@@ -245,7 +246,7 @@ TEST_F(DeliveryNoteSaveTest, AJobOrderThatCannotBeSettledRollsTheSaveBackAfterEv
 
     const DeliveryNoteSaveResult r = SaveDeliveryNote(s, {}, recording(printed, true));
     EXPECT_EQ(r.outcome, DeliveryNoteSaveResult::Outcome::StaysOpen);
-    EXPECT_EQ(Messages::shownTexts().count(L("Errore in chiusura commesse !")), 2);
+    EXPECT_EQ(test::Told(r).count(L("Errore in chiusura commesse !")), 2);
     s.Close();
     EXPECT_EQ(column("select N_DOCUMENTO from FTESS"), QStringList{fsv});
     EXPECT_EQ(column("select distinct N_DOCUMENTO from FDETS"), QStringList{fsv});
@@ -269,9 +270,8 @@ TEST_F(DeliveryNoteSaveTest, AFifoUnloadThatFailsAfterTheCommitStillLeavesTheNot
 
     const DeliveryNoteSaveResult r = SaveDeliveryNote(s, {}, recording(printed, true));
     EXPECT_EQ(r.outcome, DeliveryNoteSaveResult::Outcome::Saved);
-    EXPECT_TRUE(
-        Messages::shownTexts().contains(L("Scarico FIFO, errore:Errore aggiornamento coda FIFO 0002")))
-        << Messages::shownTexts().join(L("|")).toStdString();
+    EXPECT_TRUE(test::Told(r).contains(L("Scarico FIFO, errore:Errore aggiornamento coda FIFO 0002")))
+        << test::Told(r).join(L("|")).toStdString();
     EXPECT_FALSE(dm->InTransaction());
     EXPECT_EQ(column("select N_DOCUMENTO from FTESS"), QStringList{s.docNumber()});
 }
@@ -315,9 +315,9 @@ TEST_F(DeliveryNoteSaveTest, AModifiedNoteKeepsItsNumberAndARefusalKeepsTheChang
     s.setField(L("NOTA1"), L("CONSEGNA AL PIANO"));
     std::vector<Printed> printed;
 
-    EXPECT_EQ(SaveDeliveryNote(s, {}, recording(printed, false)).outcome,
-              DeliveryNoteSaveResult::Outcome::StaysOpen);
-    EXPECT_EQ(Messages::lastText(),
+    const DeliveryNoteSaveResult refused = SaveDeliveryNote(s, {}, recording(printed, false));
+    EXPECT_EQ(refused.outcome, DeliveryNoteSaveResult::Outcome::StaysOpen);
+    EXPECT_EQ(test::Told(refused).last(),
               L("ATTENZIONE modifiche non archiviate !\rconfermare o ristampare e convalidare la stampa."));
     // The change waits in the edit's transaction.
     EXPECT_TRUE(dm->InTransaction());

@@ -15,6 +15,7 @@
 #include "documents/DocumentTypeRows.h"
 #include "documents/InvoiceImport.h"
 #include "documents/InvoiceSession.h"
+#include "support/SaveTold.h"
 #include "support/TestDatabase.h"
 #include "support/TestValues.h"
 
@@ -246,10 +247,10 @@ TEST_F(InvoiceSaveTest, ANoteInvoicedByAnotherWorkstationRefusesTheSecondSave) {
     Messages::clear();
     const InvoiceSaveResult r = SaveInvoice(second, {}, hooks_);
     EXPECT_EQ(r.outcome, InvoiceSaveResult::Outcome::Cancelled);
-    EXPECT_TRUE(Messages::shownTexts().join(L("|")).contains(L("Errore in documentazione:")))
-        << Messages::shownTexts().join(L("|")).toStdString();
-    EXPECT_TRUE(Messages::lastText().startsWith(L("ERRORE !:Chiamare")))
-        << Messages::lastText().toStdString();
+    EXPECT_TRUE(test::Told(r).join(L("|")).contains(L("Errore in documentazione:")))
+        << test::Told(r).join(L("|")).toStdString();
+    EXPECT_TRUE(test::Told(r).last().startsWith(L("ERRORE !:Chiamare")))
+        << test::Told(r).last().toStdString();
     // The second invoice stays under its provisional number; only the first has a schedule.
     EXPECT_EQ(tdb->query(L("select N_DOCUMENTO from FTESS where TIPO = 'FAD' and N_DOCUMENTO = ?"),
                          {second.startNumber()})
@@ -363,8 +364,7 @@ TEST_F(InvoiceSaveTest, ADirectInvoicePostsOneMovementPerArticleLineOrNothingAtA
                                         "order by DM_RIGA_DOC"));
         if (refused) {
             EXPECT_EQ(r.outcome, InvoiceSaveResult::Outcome::Cancelled);
-            EXPECT_FALSE(Messages::shownTexts().filter(L("ZZ")).isEmpty())
-                << Messages::shownTexts().join(L("|")).toStdString();
+            EXPECT_FALSE(test::Told(r).filter(L("ZZ")).isEmpty()) << test::Told(r).join(L("|")).toStdString();
             EXPECT_TRUE(moves.empty());
             EXPECT_EQ(
                 tdb->query(L("select * from FDETS where TIPO = 'FAI' and N_DOCUMENTO = ?"), {s.startNumber()})
@@ -452,7 +452,7 @@ TEST_F(InvoiceSaveTest, TheTransportLineCarriesTheAccountOfItsBand) {
         const InvoiceSaveResult r = SaveInvoice(s, {}, hooks_);
         if (L(material) == L("NOMAT")) {
             EXPECT_EQ(r.outcome, InvoiceSaveResult::Outcome::StaysOpen);
-            EXPECT_TRUE(Messages::shownTexts().contains(L("Codice contropartita mancante o errato !!")));
+            EXPECT_TRUE(test::Told(r).contains(L("Codice contropartita mancante o errato !!")));
             // Undone: only the stored article line is left, under the provisional number.
             EXPECT_EQ(count("select count(*) as N from FDETS where TIPO = 'FTR'"), 1);
             s.Close();

@@ -8,6 +8,7 @@
 #include "orders/OrderConsumption.h"
 #include "orders/OrderFixture.h"
 #include "orders/OrderRowsSession.h"
+#include "support/SaveTold.h"
 
 #include <gtest/gtest.h>
 
@@ -468,7 +469,7 @@ TEST_F(OrderRowsSaveTest, EveryAbandonLeavesTheDocumentOpenUnderItsProvisionalNu
         holding.reset();
         other.reset();
         EXPECT_EQ(r.outcome, OrderRowsSaveResult::Outcome::StaysOpen);
-        const QStringList shown = Messages::shownTexts();
+        const QStringList shown = Told(r);
         EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString& t) {
             return t.startsWith(c.message);
         })) << shown.join(L("|")).toStdString();
@@ -528,9 +529,9 @@ TEST_F(OrderRowsSaveTest, ANumberTakenMeanwhileRollsTheArchiveBackWithTheRecover
 
     const OrderRowsSaveResult r = SaveOrderRowsDocument(s, {}, recording());
     EXPECT_EQ(r.outcome, OrderRowsSaveResult::Outcome::Cancelled);
-    EXPECT_TRUE(Messages::shownTexts().contains(L("ERRORE !:Chiamare l'assistenza tecnica con:\r NumFalso:") +
-                                                fsv + L(" e NumVero:1")))
-        << Messages::shownTexts().join(L("|")).toStdString();
+    EXPECT_TRUE(Told(r).contains(L("ERRORE !:Chiamare l'assistenza tecnica con:\r NumFalso:") + fsv +
+                                 L(" e NumVero:1")))
+        << Told(r).join(L("|")).toStdString();
     EXPECT_TRUE(printed.empty());
     s.Close();
     EXPECT_EQ(column("select N_DOCUMENTO from FTESS"), QStringList{fsv});
@@ -547,8 +548,7 @@ TEST_F(OrderRowsSaveTest, AFailedScheduleLeavesTheDocumentSavedAndTheEditorClosi
     const OrderRowsSaveResult r = SaveOrderRowsDocument(s, {}, recording());
     EXPECT_EQ(r.outcome, OrderRowsSaveResult::Outcome::Saved);
     EXPECT_TRUE(s.saved());
-    EXPECT_TRUE(Messages::shownTexts().contains(
-        L("Passaggio in scadenzario avvenuto con errori, controllare ! ! !")));
+    EXPECT_TRUE(Told(r).contains(L("Passaggio in scadenzario avvenuto con errori, controllare ! ! !")));
     EXPECT_FALSE(dm->InTransaction());
     EXPECT_EQ(column("select N_DOCUMENTO from FTESS"), QStringList{s.docNumber()});
 }
@@ -574,9 +574,9 @@ TEST_F(OrderRowsSaveTest, AStoredDocumentSavedWithoutTakingRowsOnlyStoresItsHead
     ASSERT_TRUE(s.StartExisting({L("DDO"), L("N"), L("C1"), number, OrderToday}, true));
     s.setField(L("NOTA1"), L("CONSEGNA AL MAGAZZINO 2"));
     // Not confirmed: the change stays open.
-    ASSERT_EQ(SaveOrderRowsDocument(s, {}, recording(false)).outcome,
-              OrderRowsSaveResult::Outcome::StaysOpen);
-    EXPECT_EQ(Messages::lastText(),
+    const OrderRowsSaveResult unconfirmed = SaveOrderRowsDocument(s, {}, recording(false));
+    ASSERT_EQ(unconfirmed.outcome, OrderRowsSaveResult::Outcome::StaysOpen);
+    EXPECT_EQ(Told(unconfirmed).last(),
               L("ATTENZIONE modifiche non archiviate !\rristampare e convalidare la stampa."));
     ASSERT_EQ(SaveOrderRowsDocument(s, {}, recording()).outcome, OrderRowsSaveResult::Outcome::Saved);
     EXPECT_FALSE(dm->InTransaction());
@@ -615,6 +615,57 @@ TEST_F(OrderRowsSaveTest, AStoredDocumentWhoseArchiveFailedTakesTheOrderRowsAgai
     EXPECT_EQ(rowState("OC", "7", 1), L("10/S"));
 }
 
+// Rows another workstation delivered after they were taken stop a new note's save with the
+// question handed back: nothing is asked or shown while the rows are locked, the number is given
+// back and the rows stay free while the operator reads. Agreed, the save reads them again and
+// delivers what is left then, asking nothing twice.
+TEST_F(OrderRowsSaveTest, RowsDeliveredMeanwhileAreAskedAboutWithTheSaveUndone) {
+    Settings().SwEtichetteImballo = true;
+    transportBand("NOMAT");
+    order("OC", "7", {{"ART1", "10", "0"}});
+    OrderRowsSession s(*dm);
+    open(s);
+    take(s, "OC", "7");
+    s.setField(L("N_COLLI"), 2);
+    tdb->exec(L("update FDORD set QTACONS = 4 where N_DOCUMENTO = '7'"));
+    const auto questions = [] {
+        int n = 0;
+        for (const Messages::Shown& m : Messages::shown())
+            n += m.kind == Messages::Kind::Question;
+        return n;
+    };
+
+    Messages::clear();
+    Messages::setNextAnswer(Messages::Answer::Yes); // transport charge
+    Messages::setNextAnswer(Messages::Answer::Yes); // package labels
+    const OrderRowsSaveResult stopped = SaveOrderRowsDocument(s, {}, recording());
+    EXPECT_EQ(stopped.outcome, OrderRowsSaveResult::Outcome::StaysOpen);
+    EXPECT_EQ(stopped.reduceQuestion,
+              L("Righe d'ordine evase nel frattempo da un'altra postazione:\r\nOrdine OC cli=C1 num=7 "
+                "del=02/03/2026 riga 1 articolo ART1: nel documento 10, ancora da evadere 6\r\n\r\n"
+                "Ridurre le quantità a quanto resta da evadere ?"));
+    EXPECT_EQ(Messages::shown().size(), 2u) << Messages::shownTexts().join(L("|")).toStdString();
+    EXPECT_EQ(questions(), 2);
+    EXPECT_TRUE(printed.empty());
+    EXPECT_EQ(definitiveCounter(), 0);
+    EXPECT_EQ(column("select count(*) from FTESS where N_DOCUMENTO not starting with 'FSV'"),
+              QStringList{L("0")});
+    // Not held: another workstation delivers one more while the question is read.
+    tdb->exec(L("update FDORD set QTACONS = 5 where N_DOCUMENTO = '7'"));
+
+    Messages::clear();
+    const OrderRowsSaveResult saved = SaveOrderRowsDocument(s, AnsweredAgain({}, stopped), recording());
+    ASSERT_EQ(saved.outcome, OrderRowsSaveResult::Outcome::Saved)
+        << Messages::shownTexts().join(L("|")).toStdString();
+    EXPECT_EQ(questions(), 0);
+    EXPECT_EQ(column("select trim(CODART) || ' ' || cast(QTA as integer) from FDETS where CODART <> '' "
+                     "order by PROGRESSIVO"),
+              QStringList{L("ART1 5")});
+    EXPECT_EQ(column("select count(*) from FDETS where DESCART = 'SPESE DI TRASPORTO'"), QStringList{L("1")});
+    EXPECT_EQ(rowState("OC", "7", 1), L("10/S"));
+    EXPECT_EQ(labels, QStringList{s.docNumber() + L("x2")});
+}
+
 // A stored note takes the rows of an order of which another workstation then delivers 4: its
 // save is refused and the edit goes on as it was; agreeing to reduce, it delivers the 6 left,
 // its stock corrected to match.
@@ -645,8 +696,9 @@ TEST_F(OrderRowsSaveTest, AStoredDocumentTakingRowsDeliveredMeanwhileIsRefusedOr
     ASSERT_EQ(stock(), L("-10")) << "a stored note moves stock as its lines come";
 
     Messages::clear();
-    EXPECT_EQ(SaveOrderRowsDocument(s, {}, recording()).outcome, OrderRowsSaveResult::Outcome::StaysOpen);
-    EXPECT_EQ(Messages::lastText(),
+    const OrderRowsSaveResult stopped = SaveOrderRowsDocument(s, {}, recording());
+    EXPECT_EQ(stopped.outcome, OrderRowsSaveResult::Outcome::StaysOpen);
+    EXPECT_EQ(stopped.reduceRefusal,
               L("Righe d'ordine evase nel frattempo da un'altra postazione:\r\nOrdine OC cli=C1 num=7 "
                 "del=02/03/2026 riga 1 articolo ART1: nel documento 10, ancora da evadere 6\r\n\r\n"
                 "Documento non archiviato."));
@@ -655,8 +707,8 @@ TEST_F(OrderRowsSaveTest, AStoredDocumentTakingRowsDeliveredMeanwhileIsRefusedOr
     EXPECT_EQ(rowState("OC", "7", 1), L("4/N"));
 
     Messages::clear();
-    Messages::setNextAnswer(Messages::Answer::Yes);
-    ASSERT_EQ(SaveOrderRowsDocument(s, {}, recording()).outcome, OrderRowsSaveResult::Outcome::Saved)
+    ASSERT_EQ(SaveOrderRowsDocument(s, AnsweredAgain({}, stopped), recording()).outcome,
+              OrderRowsSaveResult::Outcome::Saved)
         << Messages::shownTexts().join(L("|")).toStdString();
     EXPECT_EQ(rowState("OC", "7", 1), L("10/S"));
     EXPECT_EQ(

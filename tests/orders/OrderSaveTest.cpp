@@ -6,6 +6,7 @@
 
 #include "OrderFixture.h"
 #include "orders/OrderSession.h"
+#include "support/SaveTold.h"
 
 namespace quarvo {
 namespace {
@@ -135,8 +136,9 @@ TEST_F(OrderSaveTest, AFailedOrUnconfirmedPrintLeavesTheOrderUnderItsOpeningNumb
         const QString provisional = s.startNumber();
         printAnswer = c.printed;
         confirmAnswer = c.confirmed;
-        EXPECT_EQ(save(s).outcome, OrderSaveResult::Outcome::StaysOpen);
-        EXPECT_EQ(Messages::lastText(), L(c.message));
+        const OrderSaveResult stopped = save(s);
+        EXPECT_EQ(stopped.outcome, OrderSaveResult::Outcome::StaysOpen);
+        EXPECT_EQ(test::Told(stopped).last(), L(c.message));
         EXPECT_EQ(column("select N_DOCUMENTO from FTORD"), QStringList{provisional});
         EXPECT_EQ(dm->ReadRows(L("select * from FDORD where N_DOCUMENTO = ?"), {provisional}).size(), 4u);
         EXPECT_TRUE(column("select * from FMOVI").isEmpty());
@@ -161,9 +163,9 @@ TEST_F(OrderSaveTest, ARefusedMovementUndoesTheNumberingAndClosesTheEditor) {
     tdb->exec(L("delete from FART2 where CODART = 'ART2'"));
     const OrderSaveResult r = save(s);
     EXPECT_EQ(r.outcome, OrderSaveResult::Outcome::Cancelled);
-    EXPECT_TRUE(Messages::shownTexts().contains(
-        L("ERRORE !:Chiamare l'ufficio sistemi con:\r NumFalso:FSV1 e NumVero:1")))
-        << Messages::shownTexts().join(L(" // ")).toStdString();
+    EXPECT_TRUE(
+        test::Told(r).contains(L("ERRORE !:Chiamare l'ufficio sistemi con:\r NumFalso:FSV1 e NumVero:1")))
+        << test::Told(r).join(L(" // ")).toStdString();
     EXPECT_EQ(column("select N_DOCUMENTO from FTORD"), QStringList{L("FSV1")});
     EXPECT_EQ(column("select count(*) from FDORD where N_DOCUMENTO = 'FSV1'"), QStringList{L("4")});
     EXPECT_TRUE(column("select * from FMOVI").isEmpty());

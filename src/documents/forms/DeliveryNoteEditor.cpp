@@ -218,6 +218,7 @@ void DeliveryNoteEditor::ArchiveDocument(bool noPrint) {
         return sources_->UpdateMonthlyPlan();
     };
     const DeliveryNoteSaveResult r = SaveDeliveryNote(session_, options, hooks);
+    showSaveNotices(r);
     if (closeAfterSave(r)) return;
     refresh();
     refreshLines();

@@ -167,6 +167,17 @@ bool DocumentEditorBase::closeAfterSave(const DocumentSaveResult& result) {
     return false;
 }
 
+void DocumentEditorBase::showSaveNotices(const DocumentSaveResult& result) {
+    for (const SaveNotice& n : result.notices) {
+        if (n.kind == SaveNotice::Kind::Warning)
+            Messages::warning(n.text);
+        else if (n.kind == SaveNotice::Kind::Info)
+            Messages::info(n.text);
+        else
+            Messages::error(n.text);
+    }
+}
+
 void DocumentEditorBase::closeCancelled() {
     closing_ = true;
     document_.Close();

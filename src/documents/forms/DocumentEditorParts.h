@@ -331,6 +331,9 @@ public:
     // box to focus (the head, or the lines for "lines") with the box focused. True when the step
     // went well (nothing shown).
     bool showStepResult(const HeadCheck& step);
+    // Shows what a save handed back instead of showing it while it ran: its errors, warnings
+    // and notes, in order.
+    void showSaveNotices(const DocumentSaveResult& result);
 
 protected:
     // The picks of the bank, its branch (the bank first when there is none), the expense types

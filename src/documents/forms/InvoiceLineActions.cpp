@@ -170,6 +170,7 @@ bool SaveInvoiceDocument(InvoiceEditor& editor, bool withPrint) {
     options.noPrint = !withPrint;
     options.showWait = [&editor](bool shown, const QString& text) { editor.ShowWait(shown, text); };
     const InvoiceSaveResult r = SaveInvoice(s, options);
+    editor.showSaveNotices(r);
     editor.refresh();
     if (!editor.showStepResult(docsteps::SaveValidation(r))) return false;
     if (r.outcome == InvoiceSaveResult::Outcome::Cancelled) {

@@ -333,6 +333,7 @@ void OrderEditor::Save(bool fromUpdateButton) {
     options.fromUpdateButton = fromUpdateButton;
     options.showWait = [this](bool busy, const QString& text) { ShowWait(busy, text); };
     const OrderSaveResult r = SaveOrder(session_, options);
+    showSaveNotices(r);
     if (closeAfterSave(r)) return;
     refresh();
     showLines(grid_->currentRow());

@@ -464,9 +464,21 @@ void OrderRowsEditor::ArchiveDocument(bool noTextPrint) {
     const auto* prices = findChild<QRadioButton*>(S("RBstampaPrezzi"));
     options.printPrices = !session_.pricePrintChoice() || !prices || prices->isChecked();
     options.showWait = [this](bool busy, const QString& text) { ShowWait(busy, text); };
-    // The save shows its own messages and catches what the database throws.
-    const OrderRowsSaveResult r = SaveOrderRowsDocument(session_, options);
+    // The save catches what the database throws and hands back what it has to tell.
+    OrderRowsSaveResult r = SaveOrderRowsDocument(session_, options);
     ShowWait(false, QString());
+    showSaveNotices(r);
+    if (!r.reduceQuestion.isEmpty()) {
+        // Asked with the save undone, so that no order row stays held while the operator reads;
+        // agreed, the save reads the rows again under lock and takes what is left then.
+        if (Messages::ask(r.reduceQuestion, false, Messages::Answer::No) == Messages::Answer::Yes) {
+            r = SaveOrderRowsDocument(session_, AnsweredAgain(options, r));
+            ShowWait(false, QString());
+            showSaveNotices(r);
+        } else {
+            Messages::error(r.reduceRefusal);
+        }
+    }
     if (closeAfterSave(r)) return;
     refresh();
     showLines(0);

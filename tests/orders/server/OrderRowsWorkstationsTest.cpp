@@ -174,10 +174,20 @@ TEST(OrderRowsWorkstation, DISABLED_DeliversOrder7) {
     };
     hooks.addSchedule = [](const ScheduleRequest&, QString&) { return true; };
     Messages::clear();
-    if (archive.endsWith(L("reducing"))) Messages::setNextAnswer(Messages::Answer::Yes);
-    const OrderRowsSaveResult r = SaveOrderRowsDocument(s, {}, hooks);
+    OrderRowsSaveResult r = SaveOrderRowsDocument(s, {}, hooks);
+    if (!r.reduceQuestion.isEmpty()) {
+        // Answered as the editor asks it, once the save is undone.
+        if (archive.endsWith(L("reducing")))
+            r = SaveOrderRowsDocument(s, AnsweredAgain({}, r), hooks);
+        else
+            Messages::error(r.reduceRefusal);
+    }
     if (r.outcome != OrderRowsSaveResult::Outcome::Saved) {
-        QStringList shown = Messages::shownTexts();
+        // What the save handed back, then what was shown.
+        QStringList shown;
+        for (const SaveNotice& n : r.notices)
+            shown << n.text;
+        shown << Messages::shownTexts();
         test::say(L("refused ") +
                   shown.join(L(" // ")).replace(L("\r\n"), L(" / ")).replace(L("\r"), L(" / ")));
         return;
