@@ -16,7 +16,8 @@ class DataModule;
 
 // The cadence stored for the article on the line; nullopt when there is none (or it is empty).
 // Codes are trimmed. Throws db::DbError.
-[[nodiscard]] std::optional<Decimal> GetArticleCadence(DataModule& dm, const QString& article, const QString& line);
+[[nodiscard]] std::optional<Decimal> GetArticleCadence(DataModule& dm, const QString& article,
+                                                       const QString& line);
 // Updates the stored row when `stored`, else inserts one. The message to show, empty on success.
 [[nodiscard]] QString StoreArticleCadence(DataModule& dm, const QString& article, const QString& line,
                                           const Decimal& cadence, bool stored);
@@ -33,7 +34,8 @@ struct ConfirmEntry {
 // The dialog's checks in order: the quantity a number above 0 and not above the residual, the
 // cadence a number not below 0 (0: none, the line's cadence holds).
 [[nodiscard]] std::optional<ConfirmFailure> CheckConfirmation(const QString& quantityText,
-                                                              const QString& cadenceText, const Decimal& residual,
+                                                              const QString& cadenceText,
+                                                              const Decimal& residual,
                                                               ConfirmEntry* entry = nullptr);
 
 } // namespace quarvo

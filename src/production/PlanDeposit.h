@@ -29,8 +29,9 @@ struct DepositEntry {
 
 // The dialog's checks in order: the scrap (when asked) a number not below 0, the quantity a
 // number above 0, both together not above the residual.
-[[nodiscard]] std::optional<DepositFailure> CheckDeposit(const QString& quantityText, const QString& scrapText,
-                                                         bool scrapAsked, const Decimal& residual,
+[[nodiscard]] std::optional<DepositFailure> CheckDeposit(const QString& quantityText,
+                                                         const QString& scrapText, bool scrapAsked,
+                                                         const Decimal& residual,
                                                          DepositEntry* entry = nullptr);
 
 // The plan row the deposit is for.
@@ -59,7 +60,8 @@ struct DepositOutcome {
 // plan is stored as realigned. In the open transaction or in one of its own, all or nothing.
 [[nodiscard]] DepositOutcome DepositOnPlan(DataModule& dm, const PlanRowKey& row, const DepositEntry& entry);
 
-inline const QString DepositAboveResidual = QStringLiteral("Valore qta non corretto :Qta da Versare>Qta Residua");
+inline const QString DepositAboveResidual =
+    QStringLiteral("Valore qta non corretto :Qta da Versare>Qta Residua");
 inline const QString DepositOnlyOnFirstRow =
     QStringLiteral("---Versamento possibile solo---\r\nper la commessa in produzione !");
 inline const QString DepositCancelled = QStringLiteral("Versamento Produzione Annullato!!");

@@ -15,8 +15,8 @@ std::shared_ptr<PlanPlanner>& plannerSlot() {
 
 } // namespace
 
-QString SequencePlanPlanner::replan(DataModule& dm, const QString& code, const QString&, const QDateTime& from,
-                                    const Decimal& cadence) {
+QString SequencePlanPlanner::replan(DataModule& dm, const QString& code, const QString&,
+                                    const QDateTime& from, const Decimal& cadence) {
     std::vector<db::Row> rows;
     try {
         rows = dm.ReadRows(QStringLiteral("select DP_TIPORDP, DP_NUMORDP, DP_QTA_RICHIESTA, DP_QTA_ESEGUITA, "
@@ -40,7 +40,8 @@ QString SequencePlanPlanner::replan(DataModule& dm, const QString& code, const Q
             QStringLiteral("Aggiorna produz"),
             QStringLiteral("update FPPRODUZ set DP_DATA_INI = ?, DP_DATA_FIN = ? where DP_TIPORDP = ? and "
                            "DP_NUMORDP = ? and DP_LINEA = ?"),
-            {start, at, r.text(QStringLiteral("DP_TIPORDP")), r.text(QStringLiteral("DP_NUMORDP")), code.trimmed()});
+            {start, at, r.text(QStringLiteral("DP_TIPORDP")), r.text(QStringLiteral("DP_NUMORDP")),
+             code.trimmed()});
         if (!err.isEmpty()) return QStringLiteral("Errore Aggiornamento FPPRODUZ:") + err;
     }
     return {};

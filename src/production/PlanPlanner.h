@@ -30,8 +30,8 @@ public:
 // The planner without calendar described above.
 class SequencePlanPlanner : public PlanPlanner {
 public:
-    [[nodiscard]] QString replan(DataModule& dm, const QString& code, const QString& kind, const QDateTime& from,
-                                 const Decimal& cadence) override;
+    [[nodiscard]] QString replan(DataModule& dm, const QString& code, const QString& kind,
+                                 const QDateTime& from, const Decimal& cadence) override;
 };
 
 // The planner in use (the sequence planner until another is set); null sets it back.

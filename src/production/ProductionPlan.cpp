@@ -35,8 +35,8 @@ QString shiftDown(DataModule& dm, const QString& code, int priority, bool inclus
     return {};
 }
 
-QString insertOrderRow(DataModule& dm, const PlanLine& plan, const PendingOrderLine& order, const QString& number,
-                       int priority) {
+QString insertOrderRow(DataModule& dm, const PlanResource& plan, const PendingOrderLine& order,
+                       const QString& number, int priority) {
     const QDate today = Clock::today();
     const Decimal cadence = order.cadence.isZero() ? plan.cadence : order.cadence;
     const QString err = dm.ExecSql(
@@ -45,10 +45,10 @@ QString insertOrderRow(DataModule& dm, const PlanLine& plan, const PendingOrderL
           "DP_QTA_ESEGUITA, DP_QTA_SCARTATA, DP_QTA_SALDATA, DP_LINEA, DP_PRIORITA, DP_CADENZA, DP_DATA_INI, "
           "DP_DATA_FIN, DP_SALDATO, DP_DATAORDP, DP_TIPO, DP_C_CLIFOR, DP_D_DOCUMENTO, DP_N_DOCUMENTO, "
           "DP_PROGRESSIVO) values (?, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, ?)"),
-        {ProductionOrderSeries, number, order.article.trimmed(), order.delivery, QVariant::fromValue(order.toProduce),
-         plan.code, priority, QVariant::fromValue(cadence), QDateTime(today, QTime(0, 0)),
-         QDateTime(today, QTime(0, 0)), today, order.tipo.trimmed(), order.cliFor.trimmed(), order.date,
-         order.number.trimmed(), order.line});
+        {ProductionOrderSeries, number, order.article.trimmed(), order.delivery,
+         QVariant::fromValue(order.toProduce), plan.code, priority, QVariant::fromValue(cadence),
+         QDateTime(today, QTime(0, 0)), QDateTime(today, QTime(0, 0)), today, order.tipo.trimmed(),
+         order.cliFor.trimmed(), order.date, order.number.trimmed(), order.line});
     if (!err.isEmpty()) return S("Errore Inserimento Ordine di Produzione ") + err;
     return {};
 }
@@ -60,7 +60,7 @@ struct Realigned {
 
 // After a change: re-planned and stored as realigned ("Automatico"), or stored as not realigned.
 // A failed store is a warning only: the plan itself stands.
-Realigned realign(DataModule& dm, const PlanLine& plan, Realignment realignment, const QDateTime& from,
+Realigned realign(DataModule& dm, const PlanResource& plan, Realignment realignment, const QDateTime& from,
                   const QString& notStoredAutomatic, const QString& notStoredManual) {
     if (realignment == Realignment::Automatic) {
         if (QString err = CurrentPlanPlanner().replan(dm, plan.code, plan.kind, from, plan.cadence);
@@ -82,33 +82,35 @@ std::optional<db::Row> planRow(DataModule& dm, const QString& code, int priority
 
 } // namespace
 
-PlanLine PlanLineOf(const records::TFLINEERecord& line) {
-    return PlanLine{line.LINEA.trimmed(), line.TIPO.trimmed(), line.CADENZA, line.T_ALLEST, line.PVALID};
+PlanResource PlanResourceOf(const records::TFLINEERecord& line) {
+    return PlanResource{line.LINEA.trimmed(), line.TIPO.trimmed(), line.CADENZA, line.T_ALLEST, line.PVALID};
 }
 
-PlanLine MachinePlanLine(const QString& machine) {
-    return PlanLine{machine.trimmed(), MachinePlanType, Decimal(0), Decimal(0), 1};
+PlanResource MachinePlanResource(const QString& machine) {
+    return PlanResource{machine.trimmed(), MachinePlanType, Decimal(0), Decimal(0), 1};
 }
 
-db::SqlFragment PlanStatement(const PlanLine& plan) {
-    const QString description = plan.kind == MachinePlanType
-                                    ? S("cast('%1' as varchar(50)) as DESCRIZIONE").arg(QString(50, QLatin1Char('-')))
-                                    : S("T.DESCRIZIONE");
-    return {S("select P.*, A.RAGIONESOCIALE, R.DESCART, ") + description +
-                S(", P.DP_QTA_RICHIESTA - coalesce(P.DP_QTA_ESEGUITA, 0) - coalesce(P.DP_QTA_SCARTATA, 0) as "
-                  "QTA_RESIDUA from FPPRODUZ P left join FART2 R on R.CODART = P.DP_CODART left join FANAC A on "
-                  "A.C_CLIFOR = P.DP_C_CLIFOR ") +
-                (plan.kind == MachinePlanType ? QString() : S("left join FTIPDOC T on T.CODICE = P.DP_TIPO ")) +
-                S("where P.DP_LINEA = ? and P.DP_PRIORITA > 0 and P.DP_SALDATO <> 'S' "),
-            {plan.code}};
+db::SqlFragment PlanStatement(const PlanResource& plan) {
+    const QString description =
+        plan.kind == MachinePlanType
+            ? S("cast('%1' as varchar(50)) as DESCRIZIONE").arg(QString(50, QLatin1Char('-')))
+            : S("T.DESCRIZIONE");
+    return {
+        S("select P.*, A.RAGIONESOCIALE, R.DESCART, ") + description +
+            S(", P.DP_QTA_RICHIESTA - coalesce(P.DP_QTA_ESEGUITA, 0) - coalesce(P.DP_QTA_SCARTATA, 0) as "
+              "QTA_RESIDUA from FPPRODUZ P left join FART2 R on R.CODART = P.DP_CODART left join FANAC A on "
+              "A.C_CLIFOR = P.DP_C_CLIFOR ") +
+            (plan.kind == MachinePlanType ? QString() : S("left join FTIPDOC T on T.CODICE = P.DP_TIPO ")) +
+            S("where P.DP_LINEA = ? and P.DP_PRIORITA > 0 and P.DP_SALDATO <> 'S' "),
+        {plan.code}};
 }
 
 PlanHead ReadPlanHead(DataModule& dm, const QString& code) {
     PlanHead head;
-    const std::vector<db::Row> rows =
-        dm.ReadRows(S("select DP_PRIORITA, DP_DATA_INI from FPPRODUZ where DP_LINEA = ? and DP_PRIORITA > 0 and "
-                      "DP_SALDATO <> 'S' order by DP_PRIORITA"),
-                    {code.trimmed()});
+    const std::vector<db::Row> rows = dm.ReadRows(
+        S("select DP_PRIORITA, DP_DATA_INI from FPPRODUZ where DP_LINEA = ? and DP_PRIORITA > 0 and "
+          "DP_SALDATO <> 'S' order by DP_PRIORITA"),
+        {code.trimmed()});
     head.rows = static_cast<int>(rows.size());
     if (rows.empty()) {
         head.firstStart = Clock::now();
@@ -124,8 +126,9 @@ int FirstPriorityOfDay(const QDate& day) {
     return (day.year() * 10000 + day.month() * 100 + day.day()) * 100 + 1;
 }
 
-PlanChange InsertOrderInPlan(DataModule& dm, const PlanLine& plan, const PendingOrderLine& order, InsertPlace place,
-                             int at, Realignment realignment, const QDateTime& replanFrom) {
+PlanChange InsertOrderInPlan(DataModule& dm, const PlanResource& plan, const PendingOrderLine& order,
+                             InsertPlace place, int at, Realignment realignment,
+                             const QDateTime& replanFrom) {
     PlanChange out;
     TransactionScope scope(dm);
     if (!scope.ok()) return PlanChange::failure(scope.error());
@@ -138,7 +141,8 @@ PlanChange InsertOrderInPlan(DataModule& dm, const PlanLine& plan, const Pending
             priority = FirstPriorityOfDay(Clock::today());
             from = Clock::now();
         } else {
-            if (place == InsertPlace::Above && at == head.firstPriority) return PlanChange::failure(NotAboveProductionOrder);
+            if (place == InsertPlace::Above && at == head.firstPriority)
+                return PlanChange::failure(NotAboveProductionOrder);
             if (!planRow(dm, plan.code, at)) return PlanChange::failure(RowLeftThePlan);
             if (QString err = shiftDown(dm, plan.code, at, place == InsertPlace::Above); !err.isEmpty())
                 return PlanChange::failure(S("Errore :") + err);
@@ -150,7 +154,8 @@ PlanChange InsertOrderInPlan(DataModule& dm, const PlanLine& plan, const Pending
     const std::optional<QString> number = NextDocumentNumber(dm, ProductionOrderSeries);
     if (!number) return PlanChange::failure(S("Errore acquisizione numerazione O.P."));
     out.orderNumber = *number;
-    if (QString err = insertOrderRow(dm, plan, order, *number, priority); !err.isEmpty()) return PlanChange::failure(err);
+    if (QString err = insertOrderRow(dm, plan, order, *number, priority); !err.isEmpty())
+        return PlanChange::failure(err);
     const bool empty = place == InsertPlace::EmptyPlan;
     const Realigned r =
         realign(dm, plan, realignment, from,
@@ -163,8 +168,8 @@ PlanChange InsertOrderInPlan(DataModule& dm, const PlanLine& plan, const Pending
     return out;
 }
 
-PlanChange MoveInPlan(DataModule& dm, const PlanLine& plan, int from, int to, bool above, Realignment realignment,
-                      const QDateTime& replanFrom) {
+PlanChange MoveInPlan(DataModule& dm, const PlanResource& plan, int from, int to, bool above,
+                      Realignment realignment, const QDateTime& replanFrom) {
     PlanChange out;
     TransactionScope scope(dm);
     if (!scope.ok()) return PlanChange::failure(scope.error());
@@ -178,39 +183,43 @@ PlanChange MoveInPlan(DataModule& dm, const PlanLine& plan, int from, int to, bo
         if (!moving || !planRow(dm, plan.code, to)) return PlanChange::failure(RowLeftThePlan);
         out.orderNumber = moving->text(S("DP_NUMORDP")).trimmed();
         const QString tipOrdP = moving->text(S("DP_TIPORDP")).trimmed();
-        if (QString err = dm.ExecSql(S("Upd prio per move"),
-                                     S("update FPPRODUZ set DP_LINEA = ? where DP_PRIORITA = ? and DP_LINEA = ?"),
-                                     {MovingMark, from, plan.code});
+        if (QString err =
+                dm.ExecSql(S("Upd prio per move"),
+                           S("update FPPRODUZ set DP_LINEA = ? where DP_PRIORITA = ? and DP_LINEA = ?"),
+                           {MovingMark, from, plan.code});
             !err.isEmpty())
             return PlanChange::failure(S("Errore update APPMOVING:") + err);
-        if (QString err = shiftDown(dm, plan.code, to, above); !err.isEmpty()) return PlanChange::failure(err);
-        if (QString err = dm.ExecSql(S("Upd prio per move"),
-                                     S("update FPPRODUZ set DP_PRIORITA = ?, DP_LINEA = ? where DP_PRIORITA = ? and "
-                                       "DP_LINEA = ? and DP_TIPORDP = ? and DP_NUMORDP = ?"),
-                                     {above ? to : to + 1, plan.code, from, MovingMark, tipOrdP, out.orderNumber});
+        if (QString err = shiftDown(dm, plan.code, to, above); !err.isEmpty())
+            return PlanChange::failure(err);
+        if (QString err =
+                dm.ExecSql(S("Upd prio per move"),
+                           S("update FPPRODUZ set DP_PRIORITA = ?, DP_LINEA = ? where DP_PRIORITA = ? and "
+                             "DP_LINEA = ? and DP_TIPORDP = ? and DP_NUMORDP = ?"),
+                           {above ? to : to + 1, plan.code, from, MovingMark, tipOrdP, out.orderNumber});
             !err.isEmpty())
             return PlanChange::failure(S("Errore update :") + err);
     } catch (const db::DbError& e) {
         return PlanChange::failure(S("Errore :") + e.message());
     }
-    const Realigned r = realign(dm, plan, realignment, replanFrom, S("Attenzione!Piano Riallineato ma non registrato"),
-                                S("Attenzione!Piano Non Riallineato "));
+    const Realigned r =
+        realign(dm, plan, realignment, replanFrom, S("Attenzione!Piano Riallineato ma non registrato"),
+                S("Attenzione!Piano Non Riallineato "));
     if (!r.error.isEmpty()) return PlanChange::failure(r.error);
     out.warning = r.warning;
     if (QString err = scope.commit(); !err.isEmpty()) return PlanChange::failure(err);
     return out;
 }
 
-PlanChange DeleteFromPlan(DataModule& dm, const PlanLine& plan, const QString& tipOrdP, const QString& numOrdP,
-                          Realignment realignment, const QDateTime& replanFrom) {
+PlanChange DeleteFromPlan(DataModule& dm, const PlanResource& plan, const QString& tipOrdP,
+                          const QString& numOrdP, Realignment realignment, const QDateTime& replanFrom) {
     PlanChange out;
     {
         TransactionScope scope(dm);
         if (!scope.ok()) return PlanChange::failure(scope.error());
-        if (QString err = dm.ExecSql(
-                S("Cancellazione ord. prod."),
-                S("delete from FPPRODUZ where DP_TIPORDP = ? and DP_NUMORDP = ? and DP_LINEA = ?"),
-                {tipOrdP.trimmed(), numOrdP.trimmed(), plan.code});
+        if (QString err =
+                dm.ExecSql(S("Cancellazione ord. prod."),
+                           S("delete from FPPRODUZ where DP_TIPORDP = ? and DP_NUMORDP = ? and DP_LINEA = ?"),
+                           {tipOrdP.trimmed(), numOrdP.trimmed(), plan.code});
             !err.isEmpty())
             return PlanChange::failure(S("Errore:") + err);
         if (QString err = scope.commit(); !err.isEmpty()) return PlanChange::failure(S("Errore:") + err);
@@ -235,7 +244,8 @@ QString ReplanLine(DataModule& dm, const QString& code, const QString& kind, con
 }
 
 QString SetPlanValid(DataModule& dm, const QString& code, int valid) {
-    return dm.ExecSql(S("Upd pvalid"), S("update FLINEE set PVALID = ? where LINEA = ?"), {valid, code.trimmed()});
+    return dm.ExecSql(S("Upd pvalid"), S("update FLINEE set PVALID = ? where LINEA = ?"),
+                      {valid, code.trimmed()});
 }
 
 } // namespace quarvo

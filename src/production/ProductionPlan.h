@@ -26,16 +26,16 @@ inline const QString MachinePlanType = QStringLiteral("MC");
 inline const QString MovingMark = QStringLiteral("APPMOVING");
 
 // The plan opened: what the form takes from the line (or machine) it is opened with.
-struct PlanLine {
+struct PlanResource {
     QString code;
     QString kind; // "LM", "CM" or "MC"
     Decimal cadence;
     Decimal setUp;
     int valid = 1; // realigned
 };
-PlanLine PlanLineOf(const records::TFLINEERecord& line);
+PlanResource PlanResourceOf(const records::TFLINEERecord& line);
 // A machine's plan: cadence 0, no set-up, realigned.
-PlanLine MachinePlanLine(const QString& machine);
+PlanResource MachinePlanResource(const QString& machine);
 
 // The order line waiting to enter the plan.
 struct PendingOrderLine {
@@ -59,7 +59,7 @@ struct PendingOrderLine {
 // (RAGIONESOCIALE), the article's description (DESCART), the order type's description
 // (DESCRIZIONE; dashes on a machine's plan) and the residual QTA_RESIDUA, open rows of priority
 // above 0 in priority order.
-db::SqlFragment PlanStatement(const PlanLine& plan);
+db::SqlFragment PlanStatement(const PlanResource& plan);
 
 // What the form keeps of the plan after reading it: its rows and the first one's place.
 struct PlanHead {
@@ -96,25 +96,25 @@ enum class InsertPlace { EmptyPlan, Above, Below };
 // now), or above / below the row of priority `at` (re-planned from `replanFrom`, the first row's
 // start). Draws the "XOP" number; refused above the order in production. In the open
 // transaction, or in one of its own rolled back whole on any failure.
-[[nodiscard]] PlanChange InsertOrderInPlan(DataModule& dm, const PlanLine& plan, const PendingOrderLine& order,
-                                           InsertPlace place, int at, Realignment realignment,
-                                           const QDateTime& replanFrom);
+[[nodiscard]] PlanChange InsertOrderInPlan(DataModule& dm, const PlanResource& plan,
+                                           const PendingOrderLine& order, InsertPlace place, int at,
+                                           Realignment realignment, const QDateTime& replanFrom);
 
 // Moves the row of priority `from` above or below the row of priority `to`. Refused for the
 // order in production, onto itself above, above the order in production, or when either row is
 // no longer in the plan.
-[[nodiscard]] PlanChange MoveInPlan(DataModule& dm, const PlanLine& plan, int from, int to, bool above,
+[[nodiscard]] PlanChange MoveInPlan(DataModule& dm, const PlanResource& plan, int from, int to, bool above,
                                     Realignment realignment, const QDateTime& replanFrom);
 
 // Deletes the order; committed before the re-planning that follows with "Automatico".
-[[nodiscard]] PlanChange DeleteFromPlan(DataModule& dm, const PlanLine& plan, const QString& tipOrdP,
+[[nodiscard]] PlanChange DeleteFromPlan(DataModule& dm, const PlanResource& plan, const QString& tipOrdP,
                                         const QString& numOrdP, Realignment realignment,
                                         const QDateTime& replanFrom);
 
 // Re-plans the line or centre through the planner, in the open transaction or in one of its own
 // (committed on success, rolled back on failure). Error text, empty on success.
-[[nodiscard]] QString ReplanLine(DataModule& dm, const QString& code, const QString& kind, const QDateTime& from,
-                                 const Decimal& cadence);
+[[nodiscard]] QString ReplanLine(DataModule& dm, const QString& code, const QString& kind,
+                                 const QDateTime& from, const Decimal& cadence);
 // Stores PVALID of the line. Error text, empty on success.
 [[nodiscard]] QString SetPlanValid(DataModule& dm, const QString& code, int valid);
 

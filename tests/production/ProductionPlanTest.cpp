@@ -1,10 +1,10 @@
 // The production plan of a line: order lines put in by priority (the rows below moved down),
 // rows moved through the parking mark, deleted, deposited (the order line's executed quantity
 // with them), the cadence of an article on a line kept, and the refusals that write nothing.
+#include "production/ProductionPlan.h"
 #include "production/OrderConfirmation.h"
 #include "production/PlanDeposit.h"
 #include "production/ProductionLines.h"
-#include "production/ProductionPlan.h"
 
 #include "app/data/DataModule.h"
 #include "app/util/Clock.h"
@@ -31,11 +31,12 @@ protected:
         line.STABILIMENTO = QStringLiteral("SEDE");
         line.CADENZA = Decimal(10);
         ASSERT_EQ(InsertLine(*dm, line), QString());
-        plan = PlanLineOf(line);
+        plan = PlanResourceOf(line);
         // The customer order line of 100 pieces of A100.
-        tdb->exec(QStringLiteral("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
-                                 "DOCUMENTATA, CODART, QTA, QTAESE, QTACONS) values ('OC', 'C1', '2026-03-01', "
-                                 "'12', 1, 'N', 'A100', 100, 0, 0)"));
+        tdb->exec(
+            QStringLiteral("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
+                           "DOCUMENTATA, CODART, QTA, QTAESE, QTACONS) values ('OC', 'C1', '2026-03-01', "
+                           "'12', 1, 'N', 'A100', 100, 0, 0)"));
         order.tipo = QStringLiteral("OC");
         order.cliFor = QStringLiteral("C1");
         order.number = QStringLiteral("12");
@@ -49,11 +50,12 @@ protected:
     // Priority and number of each open row of the plan, in order.
     QStringList rows() const {
         QStringList out;
-        for (const db::Row& r :
-             tdb->query(QStringLiteral("select DP_PRIORITA, DP_NUMORDP, DP_LINEA from FPPRODUZ order by DP_PRIORITA")))
+        for (const db::Row& r : tdb->query(QStringLiteral(
+                 "select DP_PRIORITA, DP_NUMORDP, DP_LINEA from FPPRODUZ order by DP_PRIORITA")))
             out << QStringLiteral("%1 %2 %3")
                        .arg(r.integer(QStringLiteral("DP_PRIORITA")) - Day + 1)
-                       .arg(r.text(QStringLiteral("DP_NUMORDP")).trimmed(), r.text(QStringLiteral("DP_LINEA")).trimmed());
+                       .arg(r.text(QStringLiteral("DP_NUMORDP")).trimmed(),
+                            r.text(QStringLiteral("DP_LINEA")).trimmed());
         return out;
     }
     qint64 counter() const {
@@ -72,7 +74,7 @@ protected:
         ASSERT_EQ(rows(), (QStringList{"1 XOP1 L1", "2 XOP2 L1", "3 XOP3 L1"}));
     }
 
-    PlanLine plan;
+    PlanResource plan;
     PendingOrderLine order;
 };
 
@@ -107,7 +109,8 @@ TEST_F(ProductionPlanTest, AutomaticRealignmentPlacesTheOrdersOneAfterTheOther) 
     ASSERT_TRUE(insert(InsertPlace::EmptyPlan, 0, Realignment::Automatic).ok());
     order.cadence = Decimal(0); // the line's 10 an hour: two hours
     ASSERT_TRUE(insert(InsertPlace::Below, Day, Realignment::Automatic).ok());
-    const auto r = tdb->query(QStringLiteral("select DP_DATA_INI, DP_DATA_FIN from FPPRODUZ order by DP_PRIORITA"));
+    const auto r =
+        tdb->query(QStringLiteral("select DP_DATA_INI, DP_DATA_FIN from FPPRODUZ order by DP_PRIORITA"));
     EXPECT_EQ(r[0].dateTime(QStringLiteral("DP_DATA_INI")), QDateTime(QDate(2026, 3, 2), QTime(8, 0)));
     EXPECT_EQ(r[0].dateTime(QStringLiteral("DP_DATA_FIN")), QDateTime(QDate(2026, 3, 2), QTime(8, 30)));
     EXPECT_EQ(r[1].dateTime(QStringLiteral("DP_DATA_INI")), QDateTime(QDate(2026, 3, 2), QTime(8, 30)));
@@ -129,7 +132,8 @@ TEST_F(ProductionPlanTest, MovesGoThroughTheParkingMarkAndRefusalsChangeNothing)
         {Day + 9, Day + 1, true, RowLeftThePlan},
     };
     for (const auto& c : refused) {
-        EXPECT_EQ(MoveInPlan(*dm, plan, c.from, c.to, c.above, Realignment::Manual, Clock::now()).error, c.message)
+        EXPECT_EQ(MoveInPlan(*dm, plan, c.from, c.to, c.above, Realignment::Manual, Clock::now()).error,
+                  c.message)
             << c.from << " " << c.to;
         EXPECT_EQ(rows(), (QStringList{"1 XOP1 L1", "2 XOP2 L1", "3 XOP3 L1"}));
     }
@@ -161,7 +165,8 @@ TEST_F(ProductionPlanTest, DepositsSettleTheRowAndAddToTheOrderLine) {
         return QStringLiteral("%1 %2 %3 %4")
             .arg(p.decimal(QStringLiteral("DP_QTA_ESEGUITA")).toString(0),
                  p.decimal(QStringLiteral("DP_QTA_SCARTATA")).toString(0),
-                 p.text(QStringLiteral("DP_SALDATO")).trimmed(), o.decimal(QStringLiteral("QTAESE")).toString(0));
+                 p.text(QStringLiteral("DP_SALDATO")).trimmed(),
+                 o.decimal(QStringLiteral("QTAESE")).toString(0));
     };
     const DepositOutcome first = DepositOnPlan(*dm, key, {Decimal(40), Decimal(0)});
     ASSERT_EQ(first.error, QString());
@@ -194,10 +199,12 @@ TEST_F(ProductionPlanTest, TheDepositDialogRefusesWhatDoesNotFitTheResidual) {
     } cases[] = {
         {"60", "0", true, nullptr, DepositField::Quantity, false},
         {"55", "5", true, nullptr, DepositField::Quantity, false},
-        {"56", "5", true, "Valore qta non corretto :Qta da Versare>Qta Residua", DepositField::Quantity, true},
-        {"61", "", false, "Valore qta non corretto :Qta da Versare>Qta Residua", DepositField::Quantity, true},
-        {"0", "0", true, "Valore qta non corretto:Qta da Versare deve essere maggiore di 0 !", DepositField::Quantity,
-         false},
+        {"56", "5", true, "Valore qta non corretto :Qta da Versare>Qta Residua", DepositField::Quantity,
+         true},
+        {"61", "", false, "Valore qta non corretto :Qta da Versare>Qta Residua", DepositField::Quantity,
+         true},
+        {"0", "0", true, "Valore qta non corretto:Qta da Versare deve essere maggiore di 0 !",
+         DepositField::Quantity, false},
         {"-5", "0", true, "Valore qta non corretto:", DepositField::Quantity, false},
         {"abc", "0", true, "Valore qta non corretto:", DepositField::Quantity, false},
         {"10", "-1", true, "Valore qta scartata non corretto:", DepositField::Scrap, false},
@@ -211,7 +218,8 @@ TEST_F(ProductionPlanTest, TheDepositDialogRefusesWhatDoesNotFitTheResidual) {
             continue;
         }
         ASSERT_TRUE(failure) << c.quantity;
-        EXPECT_TRUE(failure->message.startsWith(QString::fromUtf8(c.message))) << failure->message.toStdString();
+        EXPECT_TRUE(failure->message.startsWith(QString::fromUtf8(c.message)))
+            << failure->message.toStdString();
         EXPECT_EQ(failure->field, c.field) << c.quantity;
         EXPECT_EQ(failure->resetToResidual, c.reset) << c.quantity;
     }
@@ -221,10 +229,13 @@ TEST_F(ProductionPlanTest, TheCadenceOfAnArticleOnALineIsInsertedThenUpdated) {
     EXPECT_EQ(GetArticleCadence(*dm, QStringLiteral("A100 "), L1), std::nullopt);
     ASSERT_EQ(StoreArticleCadence(*dm, QStringLiteral(" A100"), L1, Decimal(120), false), QString());
     EXPECT_EQ(GetArticleCadence(*dm, QStringLiteral("A100"), L1), Decimal(120));
-    ASSERT_EQ(StoreArticleCadence(*dm, QStringLiteral("A100"), L1, *Decimal::parse(QStringLiteral("514.2857")), true), QString());
+    ASSERT_EQ(StoreArticleCadence(*dm, QStringLiteral("A100"), L1,
+                                  *Decimal::parse(QStringLiteral("514.2857")), true),
+              QString());
     EXPECT_EQ(GetArticleCadence(*dm, QStringLiteral("A100"), L1), Decimal::parse(QStringLiteral("514.2857")));
-    EXPECT_EQ(tdb->query(QStringLiteral("select count(*) as N from FCADXART")).front().integer(QStringLiteral("N")),
-              1);
+    EXPECT_EQ(
+        tdb->query(QStringLiteral("select count(*) as N from FCADXART")).front().integer(QStringLiteral("N")),
+        1);
     // A second insert of the same article and line is refused by the table.
     EXPECT_TRUE(StoreArticleCadence(*dm, QStringLiteral("A100"), L1, Decimal(1), false)
                     .startsWith(QStringLiteral("Errore inserimento cadenza per Articolo/Linea: ")));
@@ -245,13 +256,15 @@ TEST_F(ProductionPlanTest, TheCadenceOfAnArticleOnALineIsInsertedThenUpdated) {
         {"50", "dieci", "Cadenza non Corretta:", ConfirmField::Cadence},
     };
     for (const auto& c : cases) {
-        const auto failure = CheckConfirmation(QLatin1String(c.quantity), QLatin1String(c.cadence), Decimal(100));
+        const auto failure =
+            CheckConfirmation(QLatin1String(c.quantity), QLatin1String(c.cadence), Decimal(100));
         if (!c.message) {
             EXPECT_FALSE(failure) << c.quantity;
             continue;
         }
         ASSERT_TRUE(failure) << c.quantity;
-        EXPECT_TRUE(failure->message.startsWith(QString::fromUtf8(c.message))) << failure->message.toStdString();
+        EXPECT_TRUE(failure->message.startsWith(QString::fromUtf8(c.message)))
+            << failure->message.toStdString();
         EXPECT_EQ(failure->field, c.field) << c.quantity;
     }
 }
