@@ -57,8 +57,9 @@ OrderConfirmDialog::OrderConfirmDialog(const QString& line, const PendingOrderLi
     AddFormRow(parentOrder, S("Tipo"),
                {shown(this, "typeEdit", order.tipo.trimmed()),
                 shown(this, "typeDescriptionEdit", order.typeDescription.trimmed())});
-    AddFormRow(parentOrder, S("Numero"),
-               {shown(this, "numberEdit", order.number.trimmed()), shown(this, "dateEdit", dateText(order.date))});
+    AddFormRow(
+        parentOrder, S("Numero"),
+        {shown(this, "numberEdit", order.number.trimmed()), shown(this, "dateEdit", dateText(order.date))});
     AddFormRow(parentOrder, S("Cliente"),
                {shown(this, "customerEdit", order.cliFor.trimmed()),
                 shown(this, "customerNameEdit", order.customerName.trimmed())});
@@ -66,7 +67,8 @@ OrderConfirmDialog::OrderConfirmDialog(const QString& line, const PendingOrderLi
                {shown(this, "articleEdit", order.article.trimmed()),
                 shown(this, "articleDescriptionEdit", order.articleDescription.trimmed())});
     AddFormRow(parentOrder, S("QTA RES."), {shown(this, "residualEdit", QuantityText(order.residual))});
-    AddFormRow(parentOrder, S("DATA RICHIESTA CLIENTE "), {shown(this, "deliveryEdit", dateText(order.delivery))});
+    AddFormRow(parentOrder, S("DATA RICHIESTA CLIENTE "),
+               {shown(this, "deliveryEdit", dateText(order.delivery))});
     auto* title = new QLabel(S("ORDINE DI PROD. PER LINEA"), this);
     head->addWidget(title);
     addRow(head, true);
@@ -89,7 +91,8 @@ OrderConfirmDialog::OrderConfirmDialog(const QString& line, const PendingOrderLi
     setQuantity(S("Qta Da Produrre"), order.residual);
     Decimal cadence;
     try {
-        if (const auto stored = GetArticleCadence(*DataModule::instance(), order.article, line_)) cadence = *stored;
+        if (const auto stored = GetArticleCadence(*DataModule::instance(), order.article, line_))
+            cadence = *stored;
     } catch (const db::DbError& e) {
         Messages::error(e.message());
     }
@@ -136,7 +139,8 @@ void OrderConfirmDialog::minutesTyped() {
 
 void OrderConfirmDialog::accept() {
     ConfirmEntry entry;
-    if (const auto failure = CheckConfirmation(quantityField()->text(), cadenceEdit->text(), order_.residual, &entry)) {
+    if (const auto failure =
+            CheckConfirmation(quantityField()->text(), cadenceEdit->text(), order_.residual, &entry)) {
         Messages::warning(failure->message);
         QLineEdit* field = failure->field == ConfirmField::Quantity ? quantityField() : cadenceEdit;
         field->setFocus();
@@ -144,8 +148,8 @@ void OrderConfirmDialog::accept() {
         return;
     }
     if (entry.cadence > Decimal(0)) {
-        if (QString err =
-                StoreArticleCadence(*DataModule::instance(), order_.article, line_, entry.cadence, cadenceStored_);
+        if (QString err = StoreArticleCadence(*DataModule::instance(), order_.article, line_, entry.cadence,
+                                              cadenceStored_);
             !err.isEmpty()) {
             Messages::error(err);
             cadenceEdit->setFocus();

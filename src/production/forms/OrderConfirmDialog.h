@@ -19,8 +19,8 @@ public:
     OrderConfirmDialog(const QString& line, const PendingOrderLine& order, QWidget* parent = nullptr);
 
     // The quantity to produce and the cadence (0: none given), nullopt on "&Annulla".
-    static std::optional<ConfirmEntry> ConfirmProductionOrder(const QString& line, const PendingOrderLine& order,
-                                                              QWidget* parent = nullptr);
+    static std::optional<ConfirmEntry>
+    ConfirmProductionOrder(const QString& line, const PendingOrderLine& order, QWidget* parent = nullptr);
     const ConfirmEntry& entry() const { return entry_; }
 
 public slots:

@@ -28,7 +28,8 @@ QLineEdit* shown(QWidget* parent, const char* name, const QString& text) {
 
 } // namespace
 
-PlanDepositDialog::PlanDepositDialog(const OrderShown& order, const Decimal& residual, bool direct, QWidget* parent)
+PlanDepositDialog::PlanDepositDialog(const OrderShown& order, const Decimal& residual, bool direct,
+                                     QWidget* parent)
     : QuantityDialog(parent), residual_(residual), direct_(direct) {
     setObjectName(S("TFFselQta"));
     setWindowTitle(direct ? S("Scarico produzione diretto") : S("Versamento Produzione"));
@@ -45,8 +46,9 @@ PlanDepositDialog::PlanDepositDialog(const OrderShown& order, const Decimal& res
     auto* f = new QFormLayout(box);
     AddFormRow(f, S("Tipo Ordine "), {shown(this, "typeEdit", order.typeDescription.trimmed())});
     AddFormRow(f, S("Num. Ordine"), {shown(this, "numberEdit", order.number.trimmed())});
-    AddFormRow(f, S("Data Ordine"),
-               {shown(this, "dateEdit", order.date.isValid() ? order.date.toString(S("dd/MM/yyyy")) : QString())});
+    AddFormRow(
+        f, S("Data Ordine"),
+        {shown(this, "dateEdit", order.date.isValid() ? order.date.toString(S("dd/MM/yyyy")) : QString())});
     AddFormRow(f, S("Articolo"),
                {shown(this, "articleEdit", order.article.trimmed()),
                 shown(this, "articleDescriptionEdit", order.articleDescription.trimmed())});
@@ -62,7 +64,8 @@ void PlanDepositDialog::showEvent(QShowEvent* e) {
 
 void PlanDepositDialog::accept() {
     DepositEntry entry;
-    if (const auto failure = CheckDeposit(quantityField()->text(), scrapEdit->text(), !direct_, residual_, &entry)) {
+    if (const auto failure =
+            CheckDeposit(quantityField()->text(), scrapEdit->text(), !direct_, residual_, &entry)) {
         Messages::warning(failure->message);
         QLineEdit* field = failure->field == DepositField::Scrap ? scrapEdit : quantityField();
         if (failure->resetToResidual) field->setText(QuantityText(residual_));
@@ -77,7 +80,8 @@ void PlanDepositDialog::accept() {
 std::optional<DepositEntry> PlanDepositDialog::AskPlanDeposit(const QString& typeDescription,
                                                               const QString& articleDescription,
                                                               const Decimal& residual,
-                                                              const records::TFPPRODUZRecord& row, QWidget* parent) {
+                                                              const records::TFPPRODUZRecord& row,
+                                                              QWidget* parent) {
     const OrderShown order{typeDescription.isEmpty() ? row.DP_TIPO : typeDescription, row.DP_N_DOCUMENTO,
                            row.DP_D_DOCUMENTO.date(), row.DP_CODART, articleDescription};
     PlanDepositDialog dlg(order, residual, false, parent);
@@ -86,10 +90,10 @@ std::optional<DepositEntry> PlanDepositDialog::AskPlanDeposit(const QString& typ
 }
 
 std::optional<Decimal> PlanDepositDialog::AskDirectDeposit(const QString& typeDescription,
-                                                           const QString& articleDescription, const QString& tipo,
-                                                           const QString& number, const QDate& date,
-                                                           const QString& article, const Decimal& residual,
-                                                           QWidget* parent) {
+                                                           const QString& articleDescription,
+                                                           const QString& tipo, const QString& number,
+                                                           const QDate& date, const QString& article,
+                                                           const Decimal& residual, QWidget* parent) {
     const OrderShown order{typeDescription.isEmpty() ? tipo : typeDescription, number, date, article,
                            articleDescription};
     PlanDepositDialog dlg(order, residual, true, parent);

@@ -26,15 +26,17 @@ public:
         QString article;
         QString articleDescription;
     };
-    PlanDepositDialog(const OrderShown& order, const Decimal& residual, bool direct, QWidget* parent = nullptr);
+    PlanDepositDialog(const OrderShown& order, const Decimal& residual, bool direct,
+                      QWidget* parent = nullptr);
 
     // The quantity and scrap to deposit on the plan row, nullopt on "&Annulla".
-    static std::optional<DepositEntry> AskPlanDeposit(const QString& typeDescription,
-                                                      const QString& articleDescription, const Decimal& residual,
-                                                      const records::TFPPRODUZRecord& row, QWidget* parent = nullptr);
+    static std::optional<DepositEntry>
+    AskPlanDeposit(const QString& typeDescription, const QString& articleDescription, const Decimal& residual,
+                   const records::TFPPRODUZRecord& row, QWidget* parent = nullptr);
     // The quantity produced of an order line, nullopt on "&Annulla".
-    static std::optional<Decimal> AskDirectDeposit(const QString& typeDescription, const QString& articleDescription,
-                                                   const QString& tipo, const QString& number, const QDate& date,
+    static std::optional<Decimal> AskDirectDeposit(const QString& typeDescription,
+                                                   const QString& articleDescription, const QString& tipo,
+                                                   const QString& number, const QDate& date,
                                                    const QString& article, const Decimal& residual,
                                                    QWidget* parent = nullptr);
     const DepositEntry& entry() const { return entry_; }

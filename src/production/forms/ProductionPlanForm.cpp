@@ -54,9 +54,9 @@ const char* const ReplanButton = "replanButton";
 RecordListConfig planConfig(const PlanResource& plan) {
     RecordListConfig c;
     c.objectName = S("TFPRODUZ");
-    c.caption = plan.kind == MachinePlanType   ? S("Piano di produzione della macchina ") + plan.code
+    c.caption = plan.kind == MachinePlanType  ? S("Piano di produzione della macchina ") + plan.code
                 : plan.kind == WorkCentreType ? S("Piano di produzione del centro di lavoro ") + plan.code
-                                               : S("Piano di produzione della linea ") + plan.code;
+                                              : S("Piano di produzione della linea ") + plan.code;
     c.table = S("FPPRODUZ");
     c.sql = PlanStatement(plan);
     c.columns = {{S("DP_PRIORITA"), S("Priorita"), 90, ColFormat::Integer},
@@ -80,8 +80,7 @@ RecordListConfig planConfig(const PlanResource& plan) {
     c.texts.openFailed = S("Archivio ordini di produzione non disponibile:");
     c.currentRowChanged = [](RecordListForm& list) { planOf(list).showCurrent(); };
     const auto action = [](const char* name, const QString& caption, void (ProductionPlanForm::*run)()) {
-        return RecordListAction{QLatin1String(name), caption, QKeySequence(),
-                                [run](RecordListForm& list) {
+        return RecordListAction{QLatin1String(name), caption, QKeySequence(), [run](RecordListForm& list) {
                                     if (run) (planOf(list).*run)();
                                 }};
     };
@@ -98,7 +97,8 @@ RecordListConfig planConfig(const PlanResource& plan) {
 // The "Priorita" cells of a plan not realigned: green with yellow text.
 class PriorityDelegate : public QStyledItemDelegate {
 public:
-    PriorityDelegate(const bool* realigned, QObject* parent) : QStyledItemDelegate(parent), realigned_(realigned) {}
+    PriorityDelegate(const bool* realigned, QObject* parent)
+        : QStyledItemDelegate(parent), realigned_(realigned) {}
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         if (*realigned_ || (option.state & QStyle::State_Selected)) {
             QStyledItemDelegate::paint(p, option, index);
@@ -169,9 +169,9 @@ ProductionPlanForm::ProductionPlanForm(const PlanResource& plan, Mode mode, QWid
     browseInfo_->setObjectName(S("browseInfo"));
     browseInfo_->setWordWrap(true);
     panels_->addWidget(browseInfo_);
-    const auto choicePage = [this](QLabel*& info, const char* infoName, const char* aboveName, const char* belowName,
-                                   const char* cancelName, void (ProductionPlanForm::*above)(),
-                                   void (ProductionPlanForm::*below)()) {
+    const auto choicePage = [this](QLabel*& info, const char* infoName, const char* aboveName,
+                                   const char* belowName, const char* cancelName,
+                                   void (ProductionPlanForm::*above)(), void (ProductionPlanForm::*below)()) {
         auto* page = new QWidget(this);
         auto* v = new QVBoxLayout(page);
         info = new QLabel(page);
@@ -180,7 +180,8 @@ ProductionPlanForm::ProductionPlanForm(const PlanResource& plan, Mode mode, QWid
         v->addWidget(info);
         auto* bar = new QHBoxLayout;
         for (const auto& [name, caption, run] :
-             {std::tuple{aboveName, S("Inserisci Sopra"), above}, std::tuple{belowName, S("Inserisci Sotto"), below},
+             {std::tuple{aboveName, S("Inserisci Sopra"), above},
+              std::tuple{belowName, S("Inserisci Sotto"), below},
               std::tuple{cancelName, S("Annulla"), &ProductionPlanForm::cancelChoice}}) {
             auto* b = new QPushButton(caption, page);
             b->setObjectName(QLatin1String(name));
@@ -240,12 +241,14 @@ void ProductionPlanForm::showEvent(QShowEvent* e) {
         started_ = true;
         automaticRadio_->setChecked(true);
         const bool machine = plan_.kind == MachinePlanType;
-        if (QPushButton* b = actionButton(QLatin1String(NewOrderButton))) b->setVisible(mode_ != Mode::Status);
+        if (QPushButton* b = actionButton(QLatin1String(NewOrderButton)))
+            b->setVisible(mode_ != Mode::Status);
         if (machine)
             for (const char* name : {NewOrderButton, DeleteButton, MoveButton, DepositButton, ReplanButton})
                 if (QPushButton* b = actionButton(QLatin1String(name))) b->setProperty("planDisabled", true);
         if (mode_ == Mode::Status)
-            if (QPushButton* b = actionButton(QLatin1String(NewOrderButton))) b->setProperty("planDisabled", true);
+            if (QPushButton* b = actionButton(QLatin1String(NewOrderButton)))
+                b->setProperty("planDisabled", true);
     }
     RecordListForm::showEvent(e);
     if (!first) return;
@@ -289,14 +292,14 @@ void ProductionPlanForm::setPanel(Panel p) {
     if (p == Panel::MoveTarget)
         moveInfo_->setText(S("SELEZIONARE IL PUNTO IN CUI MUOVERE ") + QString::number(movingPriority_));
     if (p == Panel::InsertPoint)
-        insertInfo_->setText(S("SELEZIONARE IL PUNTO DI INSERIMENTO DELL'ORDINE DI PRODUZIONE\n") +
-                             S("%1 %2 del %3 - %4 - Art. %5 - Data rich. %6 - Residuo %7 - Da produrre %8")
-                                 .arg(pending_.tipo.trimmed(), pending_.number.trimmed(), DateText(pending_.date),
-                                      pending_.customerName.trimmed().isEmpty() ? pending_.cliFor.trimmed()
-                                                                                : pending_.customerName.trimmed(),
-                                      pending_.article.trimmed(), DateText(pending_.delivery),
-                                      pending_.residual.normalized().toString(),
-                                      pending_.toProduce.normalized().toString()));
+        insertInfo_->setText(
+            S("SELEZIONARE IL PUNTO DI INSERIMENTO DELL'ORDINE DI PRODUZIONE\n") +
+            S("%1 %2 del %3 - %4 - Art. %5 - Data rich. %6 - Residuo %7 - Da produrre %8")
+                .arg(pending_.tipo.trimmed(), pending_.number.trimmed(), DateText(pending_.date),
+                     pending_.customerName.trimmed().isEmpty() ? pending_.cliFor.trimmed()
+                                                               : pending_.customerName.trimmed(),
+                     pending_.article.trimmed(), DateText(pending_.delivery),
+                     pending_.residual.normalized().toString(), pending_.toProduce.normalized().toString()));
     showCurrent();
 }
 
@@ -323,13 +326,14 @@ void ProductionPlanForm::showCurrent() {
         return;
     }
     const auto t = [r](const char* c) { return r->text(QLatin1String(c)).trimmed(); };
-    browseInfo_->setText(S("%1 %2 del %3 - %4 %5\nArticolo %6 %7 - Riga %8 - Ordine di produzione %9 %10 del %11 - "
-                           "Cadenza %12 - Saldato %13")
-                             .arg(t("DP_TIPO"), t("DESCRIZIONE"), DateText(r->date(S("DP_D_DOCUMENTO"))),
-                                  t("DP_C_CLIFOR"), t("RAGIONESOCIALE"), t("DP_CODART"), t("DESCART"),
-                                  QString::number(r->integer(S("DP_PROGRESSIVO"))), t("DP_TIPORDP"))
-                             .arg(t("DP_NUMORDP"), DateText(r->date(S("DP_DATAORDP"))),
-                                  r->decimal(S("DP_CADENZA")).normalized().toString(), t("DP_SALDATO")));
+    browseInfo_->setText(
+        S("%1 %2 del %3 - %4 %5\nArticolo %6 %7 - Riga %8 - Ordine di produzione %9 %10 del %11 - "
+          "Cadenza %12 - Saldato %13")
+            .arg(t("DP_TIPO"), t("DESCRIZIONE"), DateText(r->date(S("DP_D_DOCUMENTO"))), t("DP_C_CLIFOR"),
+                 t("RAGIONESOCIALE"), t("DP_CODART"), t("DESCART"),
+                 QString::number(r->integer(S("DP_PROGRESSIVO"))), t("DP_TIPORDP"))
+            .arg(t("DP_NUMORDP"), DateText(r->date(S("DP_DATAORDP"))),
+                 r->decimal(S("DP_CADENZA")).normalized().toString(), t("DP_SALDATO")));
 }
 
 int ProductionPlanForm::currentPriority() const {
@@ -352,7 +356,8 @@ void ProductionPlanForm::prepareGridMenu() {
     } else {
         aboveItem_->setText(S("Inserisci sopra questo"));
         belowItem_->setText(S("Inserisci sotto questo"));
-        cancelItem_->setText(panel_ == Panel::InsertPoint ? S("Annulla inserimento") : S("Annulla spostamento"));
+        cancelItem_->setText(panel_ == Panel::InsertPoint ? S("Annulla inserimento")
+                                                          : S("Annulla spostamento"));
     }
     if (panel_ == Panel::Browse)
         moveItem_->setEnabled(true);
@@ -378,8 +383,8 @@ void ProductionPlanForm::startInsertion(const PendingOrderLine& order) {
     pending_.cadence = confirmed->cadence;
     readHead();
     if (head_.rows == 0) {
-        finishInsertion(quarvo::InsertOrderInPlan(*DataModule::instance(), plan_, pending_, InsertPlace::EmptyPlan, 0,
-                                                  realignment(), Clock::now()));
+        finishInsertion(quarvo::InsertOrderInPlan(*DataModule::instance(), plan_, pending_,
+                                                  InsertPlace::EmptyPlan, 0, realignment(), Clock::now()));
         return;
     }
     if (head_.rows == 1) {
@@ -405,8 +410,8 @@ void ProductionPlanForm::insertBelow() {
 }
 
 void ProductionPlanForm::insertAt(InsertPlace place, int at) {
-    finishInsertion(quarvo::InsertOrderInPlan(*DataModule::instance(), plan_, pending_, place, at, realignment(),
-                                              head_.firstStart));
+    finishInsertion(quarvo::InsertOrderInPlan(*DataModule::instance(), plan_, pending_, place, at,
+                                              realignment(), head_.firstStart));
 }
 
 void ProductionPlanForm::finishInsertion(const PlanChange& change) {
@@ -457,8 +462,8 @@ void ProductionPlanForm::moveBelow() {
 }
 
 void ProductionPlanForm::moveTo(bool above) {
-    const PlanChange change = MoveInPlan(*DataModule::instance(), plan_, movingPriority_, currentPriority(), above,
-                                         realignment(), head_.firstStart);
+    const PlanChange change = MoveInPlan(*DataModule::instance(), plan_, movingPriority_, currentPriority(),
+                                         above, realignment(), head_.firstStart);
     if (!change.ok()) Messages::error(change.error);
     if (!change.warning.isEmpty()) Messages::warning(change.warning);
     setPanel(Panel::Browse);
@@ -477,9 +482,8 @@ void ProductionPlanForm::deleteOrder() {
     const db::Row* r = currentRecord();
     if (!r) return;
     if (!Messages::confirm(S("Conferma cancellazione Ordine?"))) return;
-    const PlanChange change =
-        DeleteFromPlan(*DataModule::instance(), plan_, r->text(S("DP_TIPORDP")), r->text(S("DP_NUMORDP")),
-                       realignment(), head_.firstStart);
+    const PlanChange change = DeleteFromPlan(*DataModule::instance(), plan_, r->text(S("DP_TIPORDP")),
+                                             r->text(S("DP_NUMORDP")), realignment(), head_.firstStart);
     if (!change.ok()) Messages::error(change.error);
     if (!change.warning.isEmpty()) Messages::warning(change.warning);
     readPlan();
@@ -496,9 +500,9 @@ void ProductionPlanForm::deposit() {
     }
     records::TFPPRODUZRecord row;
     records::ReadFPPRODUZRecord(*r, row);
-    const auto entry =
-        PlanDepositDialog::AskPlanDeposit(r->text(S("DESCRIZIONE")).trimmed(), r->text(S("DESCART")).trimmed(),
-                                          r->decimal(S("QTA_RESIDUA")), row, this);
+    const auto entry = PlanDepositDialog::AskPlanDeposit(r->text(S("DESCRIZIONE")).trimmed(),
+                                                         r->text(S("DESCART")).trimmed(),
+                                                         r->decimal(S("QTA_RESIDUA")), row, this);
     if (!entry) {
         Messages::info(DepositCancelled);
         return;
@@ -516,7 +520,8 @@ void ProductionPlanForm::replan() {
     const db::Row* r = currentRecord();
     if (!r) return;
     const QDateTime start = r->dateTime(S("DP_DATA_INI"));
-    const auto day = DateDialog::AskDate(S("Ripianifica produzione"), start.isValid() ? start.date() : Clock::today());
+    const auto day =
+        DateDialog::AskDate(S("Ripianifica produzione"), start.isValid() ? start.date() : Clock::today());
     if (!day) return;
     const QDateTime from = *day == start.date() ? start : QDateTime(*day, QTime(0, 0));
     if (QString err = ReplanLine(*DataModule::instance(), plan_.code, plan_.kind, from, plan_.cadence);
