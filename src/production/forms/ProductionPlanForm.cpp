@@ -26,7 +26,6 @@
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quarvo {
@@ -253,10 +252,9 @@ void ProductionPlanForm::showEvent(QShowEvent* e) {
     RecordListForm::showEvent(e);
     if (!first) return;
     readHead();
-    setPanel(Panel::Browse);
+    // Opened to put a confirmed order line in: the operator points where it goes.
+    setPanel(mode_ == Mode::Insert ? Panel::InsertPoint : Panel::Browse);
     showRealigned();
-    // Opened to put an order line in: the insertion starts once the plan is on screen.
-    if (mode_ == Mode::Insert) QTimer::singleShot(0, this, [this] { startInsertion(pending_); });
 }
 
 void ProductionPlanForm::readHead() {
@@ -372,23 +370,31 @@ void ProductionPlanForm::newOrder() {
     if (const auto order = orderLinePicker()(this)) startInsertion(*order);
 }
 
-void ProductionPlanForm::startInsertion(const PendingOrderLine& order) {
-    pending_ = order;
-    const auto confirmed = OrderConfirmDialog::ConfirmProductionOrder(plan_.code, pending_, this);
-    if (!confirmed) {
-        if (mode_ == Mode::Insert) done(QDialog::Rejected);
-        return;
-    }
+bool ProductionPlanForm::confirmPending(QWidget* parent) {
+    const auto confirmed = OrderConfirmDialog::ConfirmProductionOrder(plan_.code, pending_, parent);
+    if (!confirmed) return false;
     pending_.toProduce = confirmed->quantity;
     pending_.cadence = confirmed->cadence;
     readHead();
-    if (head_.rows == 0) {
-        finishInsertion(quarvo::InsertOrderInPlan(*DataModule::instance(), plan_, pending_,
-                                                  InsertPlace::EmptyPlan, 0, realignment(), Clock::now()));
-        return;
-    }
-    if (head_.rows == 1) {
-        insertAt(InsertPlace::Below, head_.firstPriority);
+    return true;
+}
+
+std::optional<PlanChange> ProductionPlanForm::placeWithoutPoint() {
+    // An empty plan takes the order as its first; a plan of one row below it.
+    if (head_.rows == 0)
+        return quarvo::InsertOrderInPlan(*DataModule::instance(), plan_, pending_, InsertPlace::EmptyPlan, 0,
+                                         realignment(), Clock::now());
+    if (head_.rows == 1)
+        return quarvo::InsertOrderInPlan(*DataModule::instance(), plan_, pending_, InsertPlace::Below,
+                                         head_.firstPriority, realignment(), head_.firstStart);
+    return std::nullopt;
+}
+
+void ProductionPlanForm::startInsertion(const PendingOrderLine& order) {
+    pending_ = order;
+    if (!confirmPending(this)) return;
+    if (const auto change = placeWithoutPoint()) {
+        finishInsertion(*change);
         return;
     }
     setPanel(Panel::InsertPoint);
@@ -545,8 +551,16 @@ void ProductionPlanForm::showNotes() {
 
 bool ProductionPlanForm::InsertOrderInPlan(const records::TFLINEERecord& line, const PendingOrderLine& order,
                                            QWidget* parent) {
+    // The order line is confirmed first; the plan opens only when the operator must point where
+    // the order goes (two rows or more), and closes once it is in.
     ProductionPlanForm form(PlanResourceOf(line), Mode::Insert, parent);
     form.pending_ = order;
+    if (!form.confirmPending(parent)) return false;
+    if (const auto change = form.placeWithoutPoint()) {
+        if (!change->ok()) Messages::error(change->error);
+        if (!change->warning.isEmpty()) Messages::warning(change->warning);
+        return change->ok();
+    }
     return form.exec() == QDialog::Accepted;
 }
 

@@ -25,8 +25,8 @@ namespace quarvo {
 class ProductionPlanForm : public RecordListForm {
     Q_OBJECT
 public:
-    // Insert: opened to put one order line in, closes itself when done. Browse: looked at and
-    // changed. Status: the same without "Nuovo Ordine".
+    // Insert: opened to point where a confirmed order line goes, closes itself when done. Browse: looked at
+    // and changed. Status: the same without "Nuovo Ordine".
     enum class Mode { Insert, Browse, Status };
     // Browsing, choosing where the order line goes, choosing where the order moves.
     enum class Panel { Browse, InsertPoint, MoveTarget };
@@ -76,6 +76,11 @@ protected:
 
 private:
     void readHead();
+    // The confirmation of the pending order line: false when left.
+    bool confirmPending(QWidget* parent);
+    // The order put where it goes without asking (empty plan, or below its only row); nullopt
+    // when the operator must point the place.
+    std::optional<PlanChange> placeWithoutPoint();
     void readPlan();
     void reloadOn(const QString& tipOrdP, const QString& numOrdP);
     void setPanel(Panel p);

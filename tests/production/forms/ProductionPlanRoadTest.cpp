@@ -71,7 +71,8 @@ protected:
         seed({"insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('C001', 'ROSSI SRL', 'N')",
               "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, PZ_IMPONIBILE) values "
               "('A100', 'STAFFA A100', 'S', 'PZ', 'A1', 2)",
-              "insert into FLINEE (LINEA, STABILIMENTO, CADENZA, T_ALLEST, PVALID, TIPO) values ('L1', 'SEDE', "
+              "insert into FLINEE (LINEA, STABILIMENTO, CADENZA, T_ALLEST, PVALID, TIPO) values ('L1', "
+              "'SEDE', "
               "10, 1, 1, 'LM')"});
         Messages::clear();
     }
@@ -83,20 +84,22 @@ protected:
         whenModal<OrderEditor>([](OrderEditor* f) {
             typeIn(f, "EditC_Clifor", L("C001"));
             part<QDateEdit>(f, "EditDataRichiesta")->setDate(QDate(2026, 4, 15));
-            ModalSteps<DocumentLineDialog> lines({[](DocumentLineDialog* d) {
-                                                      typeIn(d, "cxCodArt", L("A100"));
-                                                      typeIn(d, "cxQta", L("100"));
-                                                      typeIn(d, "cxListNetto", L("2"));
-                                                      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
-                                                  },
-                                                  [](DocumentLineDialog* d) {
-                                                      QTest::mouseClick(part<QPushButton>(d, "cancelButton"),
-                                                                        Qt::LeftButton);
-                                                  }});
+            ModalSteps<DocumentLineDialog> lines(
+                {[](DocumentLineDialog* d) {
+                     typeIn(d, "cxCodArt", L("A100"));
+                     typeIn(d, "cxQta", L("100"));
+                     typeIn(d, "cxListNetto", L("2"));
+                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+                 },
+                 [](DocumentLineDialog* d) {
+                     QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+                 }});
             QTest::keyClick(f, Qt::Key_Insert);
-            ASSERT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 1) << Messages::lastText().toStdString();
-            whenModal<PrintConfirmDialog>(
-                [](PrintConfirmDialog* d) { QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton); });
+            ASSERT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 1)
+                << Messages::lastText().toStdString();
+            whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
+                QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton);
+            });
             whenModal<OrderEditor>([](OrderEditor* next) {
                 Messages::setNextAnswer(Messages::Answer::Yes);
                 next->reject();
@@ -152,9 +155,10 @@ protected:
     }
     // The plan as priority-of-the-day:number:requested:executed:settled, in priority order.
     QStringList plan() {
-        return column("select (DP_PRIORITA - 2026031000) || ':' || trim(DP_NUMORDP) || ':' || "
-                      "cast(DP_QTA_RICHIESTA as integer) || ':' || cast(DP_QTA_ESEGUITA as integer) || ':' || "
-                      "trim(DP_SALDATO) from FPPRODUZ order by DP_PRIORITA");
+        return column(
+            "select (DP_PRIORITA - 2026031000) || ':' || trim(DP_NUMORDP) || ':' || "
+            "cast(DP_QTA_RICHIESTA as integer) || ':' || cast(DP_QTA_ESEGUITA as integer) || ':' || "
+            "trim(DP_SALDATO) from FPPRODUZ order by DP_PRIORITA");
     }
     // Everything a refusal must leave as it was.
     QStringList everything() {
@@ -178,7 +182,8 @@ TEST_F(ProductionPlanRoad, AnOrderEntersThePlanMovesAndIsDepositedUntilSettled) 
         EXPECT_EQ(plan(), QStringList{L("1:XOP1:100:0:N")});
         EXPECT_EQ(column("select cast(CA_CADENZA as integer) from FCADXART"), QStringList{L("20")});
         // Re-planned from now at 20 an hour: five hours.
-        EXPECT_EQ(column("select extract(hour from DP_DATA_INI) || '-' || extract(hour from DP_DATA_FIN) from FPPRODUZ"),
+        EXPECT_EQ(column("select extract(hour from DP_DATA_INI) || '-' || extract(hour from DP_DATA_FIN) "
+                         "from FPPRODUZ"),
                   QStringList{L("9-14")});
         EXPECT_EQ(part<QLabel>(f, "realignedLabel")->text(), L(" PIANO RIALLINEATO "));
 
@@ -235,6 +240,49 @@ TEST_F(ProductionPlanRoad, AnOrderEntersThePlanMovesAndIsDepositedUntilSettled) 
     EXPECT_TRUE(shown.isEmpty()) << shown.join(L(" // ")).toStdString();
 }
 
+// "In produ&Z." of the backlog: the line picked, the order line confirmed; the plan opens only
+// when the operator must point where the order goes.
+TEST_F(ProductionPlanRoad, TheBacklogSendsAnOrderLineToTheLinesPlan) {
+    ASSERT_NO_FATAL_FAILURE(enterOrder());
+    QAction* all = w->menuItem(L("ODCtutti"));
+    ASSERT_TRUE(all && all->isEnabled());
+    whenModal<OrderBacklogForm>([this](OrderBacklogForm* b) {
+        click(b, "allTypesButton");
+        ASSERT_EQ(b->lines().size(), 1u);
+        const auto send = [b](const char* qty, std::function<void()> planSteps) {
+            whenModal<LineList>([](LineList* list) {
+                ASSERT_TRUE(list->locate(db::Params{L("L1")}));
+                QTest::keyClick(list->grid()->view(), Qt::Key_Return);
+            });
+            whenModal<OrderConfirmDialog>([qty](OrderConfirmDialog* d) {
+                EXPECT_EQ(part<QLineEdit>(d, "lineEdit")->text(), L("L1"));
+                EXPECT_EQ(part<QLineEdit>(d, "articleEdit")->text(), L("A100"));
+                retype(d, "quantityEdit", L(qty));
+                click(d, "confirmButton");
+            });
+            if (planSteps) planSteps();
+            click(b, "toProductionButton");
+        };
+        send("60", nullptr);
+        send("30", nullptr);
+        EXPECT_EQ(plan(), (QStringList{L("1:XOP1:60:0:N"), L("2:XOP2:30:0:N")}));
+        send("10", [] {
+            whenModal<ProductionPlanForm>([](ProductionPlanForm* f) {
+                EXPECT_EQ(f->panel(), ProductionPlanForm::Panel::InsertPoint);
+                EXPECT_FALSE(part<QPushButton>(f, "closeButton")->isEnabled());
+                goToRow(f, 1);
+                click(f, "insertBelowButton");
+                EXPECT_FALSE(f->isVisible());
+            });
+        });
+        EXPECT_EQ(plan(), (QStringList{L("1:XOP1:60:0:N"), L("2:XOP3:10:0:N"), L("3:XOP2:30:0:N")}));
+        ASSERT_EQ(b->lines().size(), 1u);
+        click(b, "cancelButton");
+    });
+    all->trigger();
+    EXPECT_FALSE(dm->InTransaction());
+}
+
 TEST_F(ProductionPlanRoad, RefusedEntriesWriteNothing) {
     ASSERT_NO_FATAL_FAILURE(enterOrder());
     onPlanOfL1([this](ProductionPlanForm* f) {
@@ -287,7 +335,8 @@ TEST_F(ProductionPlanRoad, RefusedEntriesWriteNothing) {
             std::function<void()> enter;
             const char* message;
         } refused[] = {
-            {"deposit above the residual", deposit("101", "0"), "Valore qta non corretto :Qta da Versare>Qta Residua"},
+            {"deposit above the residual", deposit("101", "0"),
+             "Valore qta non corretto :Qta da Versare>Qta Residua"},
             {"deposit and scrap above the residual", deposit("95", "6"),
              "Valore qta non corretto :Qta da Versare>Qta Residua"},
             {"deposit of zero", deposit("0", "0"),
@@ -296,8 +345,10 @@ TEST_F(ProductionPlanRoad, RefusedEntriesWriteNothing) {
             {"negative scrap", deposit("5", "-1"), "Valore qta scartata non corretto:Qta Scartata: "},
             {"deposit not on the order in production", onRows(2, "depositButton", 0, nullptr),
              "---Versamento possibile solo---\r\nper la commessa in produzione !"},
-            {"move of the order in production", onRows(1, "moveOrderButton", 0, nullptr), "Prima riga non spostabile !"},
-            {"move onto itself", onRows(2, "moveOrderButton", 2, "moveAboveButton"), "Commessa sopra se stessa  !"},
+            {"move of the order in production", onRows(1, "moveOrderButton", 0, nullptr),
+             "Prima riga non spostabile !"},
+            {"move onto itself", onRows(2, "moveOrderButton", 2, "moveAboveButton"),
+             "Commessa sopra se stessa  !"},
             {"move above the order in production", onRows(2, "moveOrderButton", 1, "moveAboveButton"),
              "Non sopra quella in produzione !"},
             {"quantity to produce of zero", confirm("0", "20"), "Qta da Produrre Non Corretta: 0 !!"},
@@ -345,7 +396,8 @@ TEST_F(ProductionPlanRoad, RefusedEntriesWriteNothing) {
         });
         goToRow(f, 1);
         click(f, "depositButton");
-        EXPECT_TRUE(Messages::shownTexts().contains(L("Ordine di produzione già saldato: nessun versamento possibile !")))
+        EXPECT_TRUE(Messages::shownTexts().contains(
+            L("Ordine di produzione già saldato: nessun versamento possibile !")))
             << Messages::shownTexts().join(L(" // ")).toStdString();
         EXPECT_EQ(everything(), settled);
     });
