@@ -23,12 +23,14 @@ protected:
         tdb->exec(QStringLiteral("insert into FNUMDOC (ND_CODICE, ND_PREFISSO, ND_PROGRESSIVO, ND_FITTIZIO) "
                                  "values ('XOP', 'XOP', 0, 0)"));
         for (const char* line : {"L1", "L2"})
-            tdb->exec(QStringLiteral("insert into FLINEE (LINEA, STABILIMENTO, CADENZA, T_ALLEST, PVALID, TIPO) "
-                                     "values (?, 'SEDE', 10, 1, 1, 'LM')"),
-                      {QLatin1String(line)});
-        tdb->exec(QStringLiteral("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
-                                 "DOCUMENTATA, CODART, QTA, QTAESE, QTACONS) values ('OC', 'C1', '2026-03-01', "
-                                 "'12', 1, 'N', 'A100', 100, 0, 0)"));
+            tdb->exec(
+                QStringLiteral("insert into FLINEE (LINEA, STABILIMENTO, CADENZA, T_ALLEST, PVALID, TIPO) "
+                               "values (?, 'SEDE', 10, 1, 1, 'LM')"),
+                {QLatin1String(line)});
+        tdb->exec(
+            QStringLiteral("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
+                           "DOCUMENTATA, CODART, QTA, QTAESE, QTACONS) values ('OC', 'C1', '2026-03-01', "
+                           "'12', 1, 'N', 'A100', 100, 0, 0)"));
         server = std::make_unique<ServerDatabase>(*tdb, QStringLiteral("plan"));
         for (auto* station : {&first, &second}) {
             *station =
@@ -116,16 +118,18 @@ TEST(PlanWorkstation, DISABLED_KeepsThePlan) {
             say(dm.CommitDbTransaction().isEmpty() ? QStringLiteral("committed") : QStringLiteral("failed"));
         } else if (w[0] == QLatin1String("insert")) {
             const auto line = GetLine(dm, w.value(1));
-            const PlanChange c = InsertOrderInPlan(dm, PlanResourceOf(*line), order, InsertPlace::EmptyPlan, 0,
-                                                   Realignment::Manual, QDateTime());
+            const PlanChange c = InsertOrderInPlan(dm, PlanResourceOf(*line), order, InsertPlace::EmptyPlan,
+                                                   0, Realignment::Manual, QDateTime());
             say(c.ok() ? QStringLiteral("inserted ") + c.orderNumber : QStringLiteral("refused ") + c.error);
         } else if (w[0] == QLatin1String("draw")) {
-            say(QStringLiteral("drew ") +
-                NextDocumentNumber(dm, ProductionOrderSeries, sayWaitingOnce()).value_or(QStringLiteral("-")));
+            say(QStringLiteral("drew ") + NextDocumentNumber(dm, ProductionOrderSeries, sayWaitingOnce())
+                                              .value_or(QStringLiteral("-")));
         } else if (w[0] == QLatin1String("deposit")) {
-            const DepositOutcome d = DepositOnPlan(dm, {QStringLiteral("L1"), QStringLiteral("XOP"), QStringLiteral("XOP1")},
-                                                   {Decimal(w.value(1).toInt()), Decimal(0)});
-            say(d.ok() ? QStringLiteral("deposited ") + (d.settled ? QStringLiteral("settled") : QStringLiteral("open"))
+            const DepositOutcome d =
+                DepositOnPlan(dm, {QStringLiteral("L1"), QStringLiteral("XOP"), QStringLiteral("XOP1")},
+                              {Decimal(w.value(1).toInt()), Decimal(0)});
+            say(d.ok() ? QStringLiteral("deposited ") +
+                             (d.settled ? QStringLiteral("settled") : QStringLiteral("open"))
                        : QStringLiteral("refused ") + d.error);
         }
     }
