@@ -128,10 +128,6 @@ void ProductionPlanForm::setOrderLinePicker(std::function<std::optional<PendingO
 
 ProductionPlanForm::ProductionPlanForm(const PlanResource& plan, Mode mode, QWidget* parent)
     : RecordListForm(planConfig(plan), nullptr, parent), plan_(plan), mode_(mode) {
-    // The actions without a form behind them yet.
-    for (const char* name : {DetailsButton, PrintButton})
-        if (QPushButton* b = actionButton(QLatin1String(name))) b->setEnabled(false);
-
     auto* head = new QHBoxLayout(headPanel());
     head->setContentsMargins(0, 0, 0, 0);
     head->addWidget(new QLabel(plan.kind == MachinePlanType  ? S("Macchina")
@@ -282,6 +278,9 @@ void ProductionPlanForm::setPanel(Panel p) {
     for (const char* name : {NewOrderButton, DeleteButton, MoveButton, DepositButton, ReplanButton})
         if (QPushButton* b = actionButton(QLatin1String(name)))
             b->setEnabled(browsing && !b->property("planDisabled").toBool());
+    // The centre-order view and the production sheet are not there yet.
+    for (const char* name : {DetailsButton, PrintButton})
+        if (QPushButton* b = actionButton(QLatin1String(name))) b->setEnabled(false);
     if (closeButton()) closeButton()->setEnabled(browsing);
     if (browsing)
         grid()->view()->unsetCursor();

@@ -176,6 +176,9 @@ TEST_F(ProductionPlanRoad, AnOrderEntersThePlanMovesAndIsDepositedUntilSettled) 
     onPlanOfL1([this](ProductionPlanForm* f) {
         EXPECT_EQ(part<QLineEdit>(f, "edLinea")->text(), L("L1"));
         EXPECT_TRUE(part<QRadioButton>(f, "automaticRadio")->isChecked());
+        EXPECT_TRUE(part<QPushButton>(f, "newOrderButton")->isEnabled());
+        EXPECT_FALSE(part<QPushButton>(f, "detailsButton")->isEnabled());
+        EXPECT_FALSE(part<QPushButton>(f, "printSheetButton")->isEnabled());
         EXPECT_FALSE(f->hasRows());
         // Into the empty plan: the first priority of today; the cadence is kept for A100 on L1.
         newOrder(f, "100", "20");
