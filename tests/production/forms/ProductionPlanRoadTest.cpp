@@ -17,6 +17,7 @@
 #include "production/PlanDeposit.h"
 #include "production/ProductionPlan.h"
 #include "production/forms/LineList.h"
+#include "production/forms/MachineList.h"
 #include "production/forms/OrderConfirmDialog.h"
 #include "production/forms/PlanDepositDialog.h"
 #include "production/forms/ProductionPlanForm.h"
@@ -236,11 +237,22 @@ TEST_F(ProductionPlanRoad, AnOrderEntersThePlanMovesAndIsDepositedUntilSettled) 
         // The settled order left the plan: the next one is in production.
         EXPECT_EQ(f->head().rows, 2);
         EXPECT_EQ(f->grid()->model()->raw(0, L("DP_NUMORDP")).toString().trimmed(), L("XOP2"));
+
+        // The last order deleted, once confirmed.
+        goToRow(f, 2);
+        Messages::setNextAnswer(Messages::Answer::No);
+        click(f, "deleteOrderButton");
+        EXPECT_EQ(f->head().rows, 2);
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        click(f, "deleteOrderButton");
+        EXPECT_EQ(plan(), (QStringList{L("1:XOP1:100:100:S"), L("3:XOP2:20:0:N")}));
+        EXPECT_EQ(f->head().rows, 1);
     });
     // Nothing refused or warned on the way (the buttons' pictures are not in the test's folder).
     QStringList shown = Messages::shownTexts();
     shown.removeIf([](const QString& t) { return t.startsWith(L("Impossibile aprire il file")); });
-    EXPECT_TRUE(shown.isEmpty()) << shown.join(L(" // ")).toStdString();
+    EXPECT_EQ(shown, (QStringList{L("Conferma cancellazione Ordine?"), L("Conferma cancellazione Ordine?")}))
+        << shown.join(L(" // ")).toStdString();
 }
 
 // "In produ&Z." of the backlog: the line picked, the order line confirmed; the plan opens only
@@ -284,6 +296,35 @@ TEST_F(ProductionPlanRoad, TheBacklogSendsAnOrderLineToTheLinesPlan) {
     });
     all->trigger();
     EXPECT_FALSE(dm->InTransaction());
+}
+
+// "Per macchina": the machine's plan is only looked at, with dashes for the document type.
+TEST_F(ProductionPlanRoad, AMachinesPlanIsOnlyLookedAt) {
+    seed(
+        {"insert into FMAKKINE (MK_CODICE, MK_DESCRI, MK_ATTIVO, MK_SHORT) values ('PRESSA1', 'PRESSA', 'S', "
+         "'M01')",
+         "insert into FPPRODUZ (DP_TIPORDP, DP_NUMORDP, DP_CODART, DP_QTA_RICHIESTA, DP_QTA_ESEGUITA, "
+         "DP_QTA_SCARTATA, DP_LINEA, DP_PRIORITA, DP_SALDATO, DP_TIPO, DP_N_DOCUMENTO) values ('M01', "
+         "'XOP7', "
+         "'A100', 50, 0, 0, 'PRESSA1', 2026031001, 'N', 'XOP', 'XOP7')"});
+    QAction* item = w->menuItem(L("Permacchina1"));
+    ASSERT_TRUE(item && item->isVisible() && item->isEnabled());
+    ModalSteps<MachineList> picks({[](MachineList* list) {
+                                       ASSERT_TRUE(list->locate(db::Params{L("PRESSA1")}));
+                                       QTest::keyClick(list->grid()->view(), Qt::Key_Return);
+                                   },
+                                   [](MachineList* list) { list->reject(); }});
+    whenModal<ProductionPlanForm>([](ProductionPlanForm* f) {
+        EXPECT_EQ(part<QLineEdit>(f, "edLinea")->text(), L("PRESSA1"));
+        ASSERT_TRUE(f->hasRows());
+        EXPECT_EQ(f->currentRecord()->text(L("DESCRIZIONE")), QString(50, QLatin1Char('-')));
+        for (const char* name :
+             {"newOrderButton", "deleteOrderButton", "moveOrderButton", "depositButton", "replanButton"})
+            EXPECT_FALSE(part<QPushButton>(f, name)->isEnabled()) << name;
+        f->reject();
+    });
+    item->trigger();
+    EXPECT_EQ(picks.answered(), 2u);
 }
 
 TEST_F(ProductionPlanRoad, RefusedEntriesWriteNothing) {
