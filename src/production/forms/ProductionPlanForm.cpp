@@ -93,26 +93,25 @@ RecordListConfig planConfig(const PlanResource& plan) {
     return c;
 }
 
-// The "Priorita" cells of a plan not realigned: green with yellow text.
-class PriorityDelegate : public QStyledItemDelegate {
+// Paints the cells in the colours the plan gives them.
+class PlanCellDelegate : public QStyledItemDelegate {
 public:
-    PriorityDelegate(const bool* realigned, QObject* parent)
-        : QStyledItemDelegate(parent), realigned_(realigned) {}
+    explicit PlanCellDelegate(const ProductionPlanForm* plan)
+        : QStyledItemDelegate(const_cast<ProductionPlanForm*>(plan)), plan_(plan) {}
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        if (*realigned_ || (option.state & QStyle::State_Selected)) {
+        const auto colours = plan_->cellColours(index);
+        if (!colours || (option.state & QStyle::State_Selected)) {
             QStyledItemDelegate::paint(p, option, index);
             return;
         }
+        p->fillRect(option.rect, colours->background);
         QStyleOptionViewItem o = option;
-        initStyleOption(&o, index);
-        p->fillRect(o.rect, Qt::green);
-        o.backgroundBrush = QBrush(Qt::green);
-        o.palette.setColor(QPalette::Text, Qt::yellow);
+        o.palette.setColor(QPalette::Text, colours->text);
         QStyledItemDelegate::paint(p, o, index);
     }
 
 private:
-    const bool* realigned_;
+    const ProductionPlanForm* plan_;
 };
 
 std::function<std::optional<PendingOrderLine>(QWidget*)>& orderLinePicker() {
@@ -218,7 +217,7 @@ ProductionPlanForm::ProductionPlanForm(const PlanResource& plan, Mode mode, QWid
         prepareGridMenu();
         gridMenu_->popup(view->viewport()->mapToGlobal(pos));
     });
-    view->setItemDelegateForColumn(0, new PriorityDelegate(&realigned_, this));
+    view->setItemDelegate(new PlanCellDelegate(this));
     connect(this, &RecordListForm::listLoaded, this, &ProductionPlanForm::showCurrent);
 }
 
@@ -282,6 +281,7 @@ void ProductionPlanForm::setPanel(Panel p) {
     for (const char* name : {DetailsButton, PrintButton})
         if (QPushButton* b = actionButton(QLatin1String(name))) b->setEnabled(false);
     if (closeButton()) closeButton()->setEnabled(browsing);
+    grid()->view()->viewport()->update();
     if (browsing)
         grid()->view()->unsetCursor();
     else
@@ -331,6 +331,30 @@ void ProductionPlanForm::showCurrent() {
                  QString::number(r->integer(S("DP_PROGRESSIVO"))), t("DP_TIPORDP"))
             .arg(t("DP_NUMORDP"), DateText(r->date(S("DP_DATAORDP"))),
                  r->decimal(S("DP_CADENZA")).normalized().toString(), t("DP_SALDATO")));
+}
+
+std::optional<ProductionPlanForm::CellColours>
+ProductionPlanForm::cellColours(const QModelIndex& index) const {
+    const auto raw = [&index](int column) {
+        return index.siblingAtColumn(column).data(QueryTableModel::RawRole);
+    };
+    // Columns as listed: 0 "Priorita", 4 "Fine Prod.", 5 "Data Rich.".
+    if (panel_ == Panel::MoveTarget) {
+        if (raw(0).toInt() == movingPriority_)
+            return CellColours{palette().color(QPalette::Window).darker(130), Qt::black};
+        return std::nullopt;
+    }
+    if (!realigned_) {
+        if (index.column() == 0) return CellColours{Qt::green, Qt::yellow};
+        return std::nullopt;
+    }
+    if (index.column() == 5) {
+        const QDate requested = raw(5).toDate();
+        const QDate end = raw(4).toDateTime().date();
+        if (requested.isValid() && end.isValid() && requested >= end)
+            return CellColours{QColor(0xC0, 0xC0, 0xC0), Qt::black};
+    }
+    return std::nullopt;
 }
 
 int ProductionPlanForm::currentPriority() const {

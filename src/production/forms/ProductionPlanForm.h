@@ -10,6 +10,9 @@
 #include "app/records/ProductionRecords.h"
 #include "production/ProductionPlan.h"
 
+#include <QColor>
+#include <QModelIndex>
+
 #include <functional>
 #include <optional>
 
@@ -64,6 +67,13 @@ public:
     QMenu* gridMenu() const { return gridMenu_; }
     // Builds the grid menu as it pops up.
     void prepareGridMenu();
+    // The colours of a grid cell: the row being moved; the requested date not before the planned
+    // end (realigned plan); the priorities of a plan not realigned. nullopt: the grid's own.
+    struct CellColours {
+        QColor background;
+        QColor text;
+    };
+    std::optional<CellColours> cellColours(const QModelIndex& index) const;
     // The current row's details in the browse panel.
     void showCurrent();
 

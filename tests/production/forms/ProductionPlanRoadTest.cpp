@@ -196,6 +196,12 @@ TEST_F(ProductionPlanRoad, AnOrderEntersThePlanMovesAndIsDepositedUntilSettled) 
         newOrder(f, "20", "20");
         EXPECT_EQ(plan(), (QStringList{L("1:XOP1:100:0:N"), L("2:XOP2:20:0:N")}));
         EXPECT_EQ(part<QLabel>(f, "realignedLabel")->text(), L(" PIANO NON RIALLINEATO "));
+        // Its priorities turn green with yellow figures.
+        QAbstractItemModel* shown = f->grid()->view()->model();
+        const auto priorityColours = f->cellColours(shown->index(0, 0));
+        ASSERT_TRUE(priorityColours);
+        EXPECT_EQ(priorityColours->background, QColor(Qt::green));
+        EXPECT_EQ(priorityColours->text, QColor(Qt::yellow));
 
         // A third, above the second: the second moves down.
         part<QRadioButton>(f, "automaticRadio")->setChecked(true);
@@ -206,6 +212,7 @@ TEST_F(ProductionPlanRoad, AnOrderEntersThePlanMovesAndIsDepositedUntilSettled) 
         EXPECT_EQ(plan(), (QStringList{L("1:XOP1:100:0:N"), L("2:XOP3:10:0:N"), L("3:XOP2:20:0:N")}));
         EXPECT_EQ(f->panel(), ProductionPlanForm::Panel::Browse);
         EXPECT_EQ(part<QLabel>(f, "realignedLabel")->text(), L(" PIANO RIALLINEATO "));
+        EXPECT_FALSE(f->cellColours(f->grid()->view()->model()->index(0, 0)));
 
         // Moved below the last one.
         goToRow(f, 2);
