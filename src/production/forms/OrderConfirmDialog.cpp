@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/CommonDialogs.h"
+#include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/util/CadenceConverter.h"
 #include "app/util/Messages.h"
@@ -88,6 +89,7 @@ OrderConfirmDialog::OrderConfirmDialog(const QString& line, const PendingOrderLi
     connect(secondsEdit, &QLineEdit::textChanged, this, &OrderConfirmDialog::secondsTyped);
     connect(minutesEdit, &QLineEdit::textChanged, this, &OrderConfirmDialog::minutesTyped);
 
+    LoadGlyphAbort(cancelField());
     setQuantity(S("Qta Da Produrre"), order.residual);
     Decimal cadence;
     try {

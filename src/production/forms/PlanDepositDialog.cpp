@@ -1,6 +1,7 @@
 #include "production/forms/PlanDepositDialog.h"
 
 #include "app/framework/CommonDialogs.h"
+#include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/util/Messages.h"
 
@@ -33,6 +34,7 @@ PlanDepositDialog::PlanDepositDialog(const OrderShown& order, const Decimal& res
     : QuantityDialog(parent), residual_(residual), direct_(direct) {
     setObjectName(S("TFFselQta"));
     setWindowTitle(direct ? S("Scarico produzione diretto") : S("Versamento Produzione"));
+    LoadGlyphAbort(cancelField());
     setQuantity(S("Qta da Versare "), residual);
 
     auto* under = new QVBoxLayout;

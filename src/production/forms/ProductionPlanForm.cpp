@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/dialogs/DateDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/shell/forms/NotesForm.h"
@@ -127,6 +128,9 @@ void ProductionPlanForm::setOrderLinePicker(std::function<std::optional<PendingO
 
 ProductionPlanForm::ProductionPlanForm(const PlanResource& plan, Mode mode, QWidget* parent)
     : RecordListForm(planConfig(plan), nullptr, parent), plan_(plan), mode_(mode) {
+    LoadGlyphCut(actionButton(QLatin1String(DeleteButton)));
+    LoadGlyphPrint(actionButton(QLatin1String(PrintButton)));
+
     auto* head = new QHBoxLayout(headPanel());
     head->setContentsMargins(0, 0, 0, 0);
     head->addWidget(new QLabel(plan.kind == MachinePlanType  ? S("Macchina")
