@@ -451,8 +451,8 @@ constexpr MainMenuEntry kMainMenu[] = {
         item(1, "CalendarioStabilimento1", "Calendario &Stabilimento", "plantCalendar"),
         submenu(1, "Pianidiproduzione1", "Piani di produzione"),
             item(2, "Perlineamontaggio1", "Per linea montaggio", "productionPlanByAssemblyLine"),
-            idleItem(2, "Percentrolavoro1", "Per centro lavoro"),
-            idleItem(2, "Permacchina1", "Per macchina"),
+            item(2, "Percentrolavoro1", "Per centro lavoro", "productionPlanByWorkCentre"),
+            item(2, "Permacchina1", "Per macchina", "productionPlanByMachine"),
     submenu(0, "Statistiche1", "Statisti&che").switchedBy("SwStatistiche"),
         item(1, "VendutoperarticoloDescrizione1", "Venduto per articolo (Descrizione)", "salesByArticleDescription")
             .shownWhen("SwVendutoPerArticolo"),

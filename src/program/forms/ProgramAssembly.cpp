@@ -62,6 +62,7 @@
 #include "einvoice/forms/EInvoiceCommands.h"
 #include "einvoice/forms/RefDocumentList.h"
 #include "orders/forms/IssuedDocumentList.h"
+#include "orders/forms/OrderBacklogForm.h"
 #include "orders/forms/OrderEditor.h"
 #include "orders/forms/OrderRowsEditor.h"
 #include "orders/forms/OrdersCommands.h"
@@ -85,6 +86,9 @@
 #include "partners/forms/SupplierLookup.h"
 #include "production/forms/CalendarCommands.h"
 #include "production/forms/CalendarYearForm.h"
+#include "production/forms/LineList.h"
+#include "production/forms/PlanCommands.h"
+#include "production/forms/ProductionPlanForm.h"
 #include "production/forms/ScheduleCommands.h"
 #include "production/forms/ScheduleLineList.h"
 #include "production/forms/WorkCentreCommands.h"
@@ -369,6 +373,47 @@ void AssembleDocumentOutput(QWidget* window) {
     // updateMonthlyPlan: H16's depot plan routine, (DataModule&, const records::TFTESSRecord&) -> bool.
 }
 
+// The order backlog hands an order line to a production plan ("In produ&Z.", "Sit.&Prod.") and
+// the plan's "Nuovo Ordine" picks one from the backlog.
+PendingOrderLine PendingOrderLineOf(const BacklogOrderLine& l) {
+    PendingOrderLine o;
+    o.tipo = l.tipo;
+    o.cliFor = l.cliFor;
+    o.number = l.number;
+    o.date = l.date;
+    o.delivery = l.delivery;
+    o.line = l.line;
+    o.article = l.article;
+    o.typeDescription = l.typeDescription;
+    o.customerName = l.customerName;
+    o.articleDescription = l.articleDescription;
+    o.customerReference = l.customerReference;
+    o.residual = l.toProduce;
+    o.toProduce = l.toProduce;
+    return o;
+}
+
+void ConnectPlanAndBacklog() {
+    OrderBacklogForm::ProductionHooks hooks;
+    hooks.showPlanStatus = [](const QString& lineCode, QWidget* parent) {
+        ProductionPlanForm::ShowAssemblyLinePlanStatus(lineCode, parent);
+    };
+    hooks.sendToPlan = [](const BacklogOrderLine& order, QWidget* parent) {
+        // An article goes to a work centre when one of its components has a work cycle; there
+        // are no work cycles yet, so every article goes to an assembly line.
+        const auto line = SelectAssemblyLine(parent);
+        return line && ProductionPlanForm::InsertOrderInPlan(*line, PendingOrderLineOf(order), parent);
+    };
+    OrderBacklogForm::setProductionHooks(std::move(hooks));
+    ProductionPlanForm::setOrderLinePicker([](QWidget* parent) -> std::optional<PendingOrderLine> {
+        OrderBacklogForm backlog(DM1(), parent);
+        const auto picked = backlog.PickOrderLine(OrderBacklogForm::Mode::PickForPlan, QString(), QString(),
+                                                  QString(), QString());
+        if (!picked) return std::nullopt;
+        return PendingOrderLineOf(*picked);
+    });
+}
+
 } // namespace
 
 void AssembleCommands(MainWindow& w) {
@@ -390,6 +435,8 @@ void AssembleCommands(MainWindow& w) {
     ScheduleLineList::setCalendarOpener([](const QString& line, const QString& description, QWidget* parent) {
         ShowCalendar(line, description, parent);
     });
+    RegisterPlanCommands(w.commands(), &w);
+    ConnectPlanAndBacklog();
     // The backlog of customer-order lines and the open orders, with the article and customer picks.
     RegisterOrdersCommands(w.commands(), &w,
                            {[](QWidget* parent) -> std::optional<std::pair<QString, QString>> {

@@ -441,7 +441,7 @@ TEST(MainMenuTable, StartStatesWaitForTheFirstShowOrForACommand) {
         EXPECT_EQ(v.visible, c.visible) << c.name << " shown " << c.shown << " runnable " << c.runnable;
         EXPECT_EQ(v.enabled, c.enabled) << c.name << " shown " << c.shown << " runnable " << c.runnable;
     }
-    for (const char* never : {"Percentrolavoro1", "Permacchina1", "Crealistinogenerico1", "Inventario2"})
+    for (const char* never : {"Crealistinogenerico1", "Inventario2"})
         EXPECT_EQ(*entry(never).command, 0) << never;
     // The submenu's entries, down to its deepest item.
     const auto table = MainMenuTable();

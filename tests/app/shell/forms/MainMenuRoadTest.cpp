@@ -200,15 +200,11 @@ TEST_F(MainMenuRoad, ItemsKeptOutOfSightAppearWithTheirForm) {
     item("Invioemail1")->trigger();
     EXPECT_EQ(runs, 1);
 
-    // The production items without a form are shown with their menu, never enabled.
+    // The work centres and the machines have their lists, and the three plans their forms.
     Settings().SwProduzione = true;
     w->ApplyModuleSwitches();
-    for (const char* never : {"Percentrolavoro1", "Permacchina1"}) {
-        EXPECT_TRUE(item(never)->isVisible()) << never;
-        EXPECT_FALSE(item(never)->isEnabled()) << never;
-    }
-    // The work centres and the machines have their lists.
-    for (const char* listed : {"CentriLavoro1", "Macchine1"}) {
+    for (const char* listed :
+         {"CentriLavoro1", "Macchine1", "Perlineamontaggio1", "Percentrolavoro1", "Permacchina1"}) {
         EXPECT_TRUE(item(listed)->isVisible()) << listed;
         EXPECT_TRUE(item(listed)->isEnabled()) << listed;
     }

@@ -46,6 +46,17 @@ void QuantityDialog::accept() {
     QDialog::accept();
 }
 
+void QuantityDialog::addRow(QLayout* row, bool aboveQuantity) {
+    auto* v = static_cast<QVBoxLayout*>(layout());
+    // The quantity's label and edit stand at 0 and 1; the bar of buttons is last.
+    v->insertLayout(aboveQuantity ? v->indexOf(promptLabel) : v->count() - 1, row);
+}
+
+void QuantityDialog::acceptQuantity(const Decimal& quantity) {
+    quantity_ = quantity;
+    QDialog::accept();
+}
+
 std::optional<Decimal> QuantityDialog::AskQuantity(const QString& label, const Decimal& quantity) {
     QuantityDialog dlg;
     dlg.setQuantity(label, quantity);

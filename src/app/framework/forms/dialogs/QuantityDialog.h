@@ -9,6 +9,7 @@
 #include <optional>
 
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -29,6 +30,18 @@ public:
 
 public slots:
     void accept() override;
+
+protected:
+    // For a dialog built on this one: its own rows go into the layout before the bar of
+    // buttons, its own checks into accept(), which ends with acceptQuantity().
+    QLineEdit* quantityField() const { return quantityEdit; }
+    QLabel* promptField() const { return promptLabel; }
+    QPushButton* confirmField() const { return confirmButton; }
+    QPushButton* cancelField() const { return cancelButton; }
+    // Inserts `row` above the quantity or under it (above the bar of buttons), after the rows
+    // inserted there before.
+    void addRow(QLayout* row, bool aboveQuantity = false);
+    void acceptQuantity(const Decimal& quantity);
 
 private:
     QLabel* promptLabel;

@@ -1,0 +1,55 @@
+#include "production/OrderConfirmation.h"
+
+#include "app/data/DataModule.h"
+#include "app/util/NumberInput.h"
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+std::optional<Decimal> GetArticleCadence(DataModule& dm, const QString& article, const QString& line) {
+    const auto row = dm.ReadOne(S("select CA_CADENZA from FCADXART where CA_CODART = ? and CA_LINEA = ?"),
+                                {article.trimmed(), line.trimmed()});
+    if (!row || row->isNull(S("CA_CADENZA"))) return std::nullopt;
+    return row->decimal(S("CA_CADENZA"));
+}
+
+QString StoreArticleCadence(DataModule& dm, const QString& article, const QString& line,
+                            const Decimal& cadence, bool stored) {
+    if (stored) {
+        const QString err = dm.ExecSql(
+            S("Upd cadenza"), S("update FCADXART set CA_CADENZA = ? where CA_CODART = ? and CA_LINEA = ?"),
+            {QVariant::fromValue(cadence), article.trimmed(), line.trimmed()});
+        return err.isEmpty() ? QString() : S("Errore Aggiornamento cadenza per Articolo/Linea: ") + err;
+    }
+    const QString err = dm.ExecSql(
+        S("Ins cadenza"), S("insert into FCADXART (CA_CODART, CA_LINEA, CA_CADENZA) values (?, ?, ?)"),
+        {article.trimmed(), line.trimmed(), QVariant::fromValue(cadence)});
+    return err.isEmpty() ? QString() : S("Errore inserimento cadenza per Articolo/Linea: ") + err;
+}
+
+std::optional<ConfirmFailure> CheckConfirmation(const QString& quantityText, const QString& cadenceText,
+                                                const Decimal& residual, ConfirmEntry* entry) {
+    const TypedNumber qty = ReadTypedNumber(S("Qta Da Produrre"), quantityText, NumberFormat::numeric(18, 4));
+    if (!qty.ok())
+        return ConfirmFailure{S("Qtà da Produrre Non Corretta:") + qty.error, ConfirmField::Quantity};
+    if (qty.value <= Decimal(0))
+        return ConfirmFailure{S("Qta da Produrre Non Corretta: 0 !!"), ConfirmField::Quantity};
+    if (qty.value > residual)
+        return ConfirmFailure{S("Qta da Produrre > di quella residua dell' ordine !!"),
+                              ConfirmField::Quantity};
+    const TypedNumber cadence =
+        ReadTypedNumber(S("Cadenza ( Pz/Ora)"), cadenceText, NumberFormat::numeric(18, 4).nonNegative());
+    if (!cadence.ok())
+        return ConfirmFailure{S("Cadenza non Corretta:") + cadence.error, ConfirmField::Cadence};
+    if (entry) *entry = {qty.value, cadence.value};
+    return std::nullopt;
+}
+
+} // namespace quarvo

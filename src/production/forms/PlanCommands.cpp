@@ -1,0 +1,26 @@
+#include "production/forms/PlanCommands.h"
+
+#include "app/shell/CommandTable.h"
+#include "production/forms/LineList.h"
+#include "production/forms/MachineList.h"
+#include "production/forms/ProductionPlanForm.h"
+
+namespace quarvo {
+
+void RegisterPlanCommands(CommandTable& commands, QWidget* parent) {
+    // Shown only with SwProduzione, as the menu says.
+    commands.add(QStringLiteral("productionPlanByAssemblyLine"), [parent] {
+        while (const auto line = SelectAssemblyLine(parent))
+            ProductionPlanForm::ShowLinePlan(*line, parent);
+    });
+    commands.add(QStringLiteral("productionPlanByWorkCentre"), [parent] {
+        while (const auto centre = SelectWorkCentre(parent))
+            ProductionPlanForm::ShowLinePlan(*centre, parent);
+    });
+    commands.add(QStringLiteral("productionPlanByMachine"), [parent] {
+        while (const auto machine = SelectMachine(parent))
+            ProductionPlanForm::ShowMachinePlan(machine->code, parent);
+    });
+}
+
+} // namespace quarvo
