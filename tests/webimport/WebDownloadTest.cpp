@@ -23,9 +23,16 @@ TEST(WebCountReply, OnlyOkEqualsAWholeNumberIsACount) {
         const char* reply;
         std::optional<int> count;
     } cases[] = {
-        {"OK=41", 41},   {"ok=  12 ", 12}, {"Ok=0", 0},          {"OK=", std::nullopt},
-        {"OK=1=2", std::nullopt}, {"KO=1", std::nullopt}, {"ok =12", std::nullopt}, {"OK 12", std::nullopt},
-        {"OK=-3", std::nullopt},  {"OK=1.5", std::nullopt},
+        {"OK=41", 41},
+        {"ok=  12 ", 12},
+        {"Ok=0", 0},
+        {"OK=", std::nullopt},
+        {"OK=1=2", std::nullopt},
+        {"KO=1", std::nullopt},
+        {"ok =12", std::nullopt},
+        {"OK 12", std::nullopt},
+        {"OK=-3", std::nullopt},
+        {"OK=1.5", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseRowCount(L(c.reply)), c.count) << c.reply;
@@ -56,14 +63,17 @@ struct Recorder : ImportObserver {
     }
     void memoLine(const QString& t) override { memo << t; }
     void clearMemo() override { memo.clear(); }
-    void tableCounters(const StagingTable& t, int i, int u) override { counters.emplace_back(t.tableName, i, u); }
+    void tableCounters(const StagingTable& t, int i, int u) override {
+        counters.emplace_back(t.tableName, i, u);
+    }
 };
 
 class WebDownload : public DataModuleTest {
 protected:
     void SetUp() override {
         DataModuleTest::SetUp();
-        client = std::make_unique<WebDataClient>(WebServiceAddress{L("127.0.0.1"), service.port(), {}, {}, 5});
+        client =
+            std::make_unique<WebDataClient>(WebServiceAddress{L("127.0.0.1"), service.port(), {}, {}, 5});
         download = std::make_unique<StagingDownload>(*dm, *client, &seen);
     }
     void TearDown() override {
@@ -76,8 +86,9 @@ protected:
     static QStringList users(int n, int from = 1) {
         QStringList out;
         for (int id = from; id < from + n; ++id)
-            out << WebRow(id, 70, {L("u%1@esempio.it").arg(id), L("segreta"), L("login%1").arg(id), L("S"),
-                                   L("MARIO"), L("ROSSI %1").arg(id)});
+            out << WebRow(id, 70,
+                          {L("u%1@esempio.it").arg(id), L("segreta"), L("login%1").arg(id), L("S"),
+                           L("MARIO"), L("ROSSI %1").arg(id)});
         return out;
     }
 
@@ -156,7 +167,8 @@ TEST_F(WebDownload, PagesFollowTheCountAndContinueAfterTheLastStoredId) {
     // Three downloads over the same IDs: 41 appended the first time, then overwritten.
     EXPECT_EQ(count("select 1 from UM_UTENTI"), 41);
     EXPECT_EQ(seen.counters.back(), std::make_tuple(L("UM_UTENTI"), 0, 0));
-    EXPECT_EQ(seen.status.last(), L(">> Elaborazione di um_utenti: (0)/(I:0)/(U:0) terminata correttamente !"));
+    EXPECT_EQ(seen.status.last(),
+              L(">> Elaborazione di um_utenti: (0)/(I:0)/(U:0) terminata correttamente !"));
     service.setRows(L("um_utenti"), users(41, 101) + users(2, 500));
     ASSERT_EQ(download->DownloadTable(L("um_utenti"), 3), QString());
     EXPECT_EQ(seen.counters.back(), std::make_tuple(L("UM_UTENTI"), 2, 41));
@@ -245,6 +257,21 @@ TEST_F(WebDownload, TheIdMapKeepsTheArticlesCodesOfBeforeTheirDownload) {
     EXPECT_TRUE(seen.memo.contains(L("Articoli call:1 res rows:1")));
 }
 
+TEST(WebImportMigration, MakesTheStagingTablesAndSettingsOnAnOlderDatabase) {
+    TestDatabase older;
+    for (const char* table :
+         {"UM_ARTICOLI", "UM_TORD", "UM_ORDF", "UM_DORD", "UM_CAT0", "UM_CAT1", "FART2ID"})
+        older.exec(L("drop table ") + L(table));
+    older.exec(L("delete from FIMPOST where NOME starting with 'Web'"));
+    older.applyMigration(L("0122_web_import_staging_tables.sql"));
+    older.exec(
+        L("insert into UM_CAT0 (ID, CT0_DESCRI, CTO_DATA_INS) values (1, 'FERRAMENTA', '2026-03-01')"));
+    older.exec(L("insert into FART2ID (ID, OLDCODART) values (1, 'ART-1')"));
+    EXPECT_EQ(older.query(L("select VALORE from FIMPOST where NOME = 'WebPort'")).front().text(L("VALORE")),
+              L("80"));
+    EXPECT_EQ(older.query(L("select 1 from FIMPOST where NOME starting with 'Web'")).size(), 4u);
+}
+
 TEST(WebDownloadLog, NamedByItsStampWithHeaderAndTrailer) {
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
@@ -259,9 +286,9 @@ TEST(WebDownloadLog, NamedByItsStampWithHeaderAndTrailer) {
     QFile f(log.LogFileName());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString rule(84, QLatin1Char('='));
-    EXPECT_EQ(QString::fromUtf8(f.readAll()),
-              L("QU.A.R.VO. - DOWNLOAD REPORT DEL:04_03_2011_09_05_07\n") + rule + L("\n\nARTICOLO X\n\n") + rule +
-                  L("\n") + QString(72, QLatin1Char('=')) + L(" FINE REPORT\n"));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), L("QU.A.R.VO. - DOWNLOAD REPORT DEL:04_03_2011_09_05_07\n") +
+                                                  rule + L("\n\nARTICOLO X\n\n") + rule + L("\n") +
+                                                  QString(72, QLatin1Char('=')) + L(" FINE REPORT\n"));
 }
 
 } // namespace QUARVO_TEST_FILE
