@@ -34,15 +34,17 @@ bool allDigits(const QString& text) {
 } // namespace
 
 QStringList SplitPieces(const QString& text, const QString& separator) {
+    // Positions in the text rather than copies of what is left: a page splits into many rows
+    // and a row into many fields.
     QStringList out;
-    QString rest = text;
+    QStringView rest(text);
     qsizetype at = rest.indexOf(separator);
     while (at >= 0) {
-        out << rest.left(at);
+        out << rest.left(at).toString();
         rest = rest.mid(at + separator.size()).trimmed();
         at = rest.indexOf(separator);
     }
-    if (!rest.isEmpty()) out << rest;
+    if (!rest.isEmpty()) out << rest.toString();
     return out;
 }
 
@@ -112,10 +114,12 @@ StagingDownload::Writer& StagingDownload::writerFor(const StagingTable& table) {
         if (c.ColumnName != QLatin1String("ID")) sets << c.ColumnName + QStringLiteral(" = ?");
     }
     // Identifiers come from the fixed column maps only.
-    w->insert = db.prepare(read, QStringLiteral("insert into %1 (%2) values (%3)")
-                                     .arg(table.tableName, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    w->insert = db.prepare(
+        read, QStringLiteral("insert into %1 (%2) values (%3)")
+                  .arg(table.tableName, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     w->update = db.prepare(
-        read, QStringLiteral("update %1 set %2 where ID = ?").arg(table.tableName, sets.join(QLatin1Char(','))));
+        read,
+        QStringLiteral("update %1 set %2 where ID = ?").arg(table.tableName, sets.join(QLatin1Char(','))));
     w->existingSql = QStringLiteral("select ID from %1 where ID between ? and ?").arg(table.tableName);
     const auto lengths = db.queryCatalogue(
         read,
@@ -174,10 +178,12 @@ QString StagingDownload::StorePage(const StagingTable& table, const QString& rep
                     v = QVariant();
                     continue;
                 }
-                const QString refused = S("Campo %1 della riga ID %2 di %3: \"%4\" ")
-                                            .arg(c.ColumnName)
-                                            .arg(id)
-                                            .arg(table.tableName, field);
+                const auto refused = [&] {
+                    return S("Campo %1 della riga ID %2 di %3: \"%4\" ")
+                        .arg(c.ColumnName)
+                        .arg(id)
+                        .arg(table.tableName, field);
+                };
                 switch (c.TypeLetter.unicode()) {
                 case 'S': {
                     const QString text = c.ColumnName == kCardNumber ? MaskCardNumber(field) : field;
@@ -195,19 +201,20 @@ QString StagingDownload::StorePage(const StagingTable& table, const QString& rep
                 case 'I': {
                     bool ok = false;
                     const int n = field.trimmed().toInt(&ok);
-                    if (!ok) return refused + S("non è un numero intero");
+                    if (!ok) return refused() + S("non è un numero intero");
                     v = n;
                     break;
                 }
                 case 'D': {
                     const auto d = WebDateToDateTime(field);
-                    if (!d) return refused + S("non è una data valida (aaaammgg)");
-                    v = QDateTime(*d, QTime(0, 0));
+                    if (!d) return refused() + S("non è una data valida (aaaammgg)");
+                    // A date without time: the column keeps midnight.
+                    v = *d;
                     break;
                 }
                 case 'F': {
                     const auto f = WebFloatToFloat(field);
-                    if (!f) return refused + S("non è un numero");
+                    if (!f) return refused() + S("non è un numero");
                     v = *f;
                     break;
                 }
@@ -253,7 +260,8 @@ QString StagingDownload::DownloadTable(const QString& tableName, int mode) {
     PageCounters counters;
     last_ = counters;
     const auto head = [&] {
-        return tableName + S(": (%1)/(I:%2)/(U:%3)").arg(count.count).arg(counters.inserted).arg(counters.updated);
+        return tableName +
+               S(": (%1)/(I:%2)/(U:%3)").arg(count.count).arg(counters.inserted).arg(counters.updated);
     };
     o.progressRange(pages);
     o.progress(0);
