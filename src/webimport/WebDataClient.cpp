@@ -99,7 +99,8 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     if (!address_.user.isEmpty())
         request.setRawHeader("Authorization",
-                             "Basic " + (address_.user + QLatin1Char(':') + address_.password).toUtf8().toBase64());
+                             "Basic " +
+                                 (address_.user + QLatin1Char(':') + address_.password).toUtf8().toBase64());
 
     QNetworkReply* reply = net_->post(request, body);
     QEventLoop loop;
@@ -119,7 +120,8 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
     const auto error = reply->error();
     const QString where = address_.host + QLatin1Char(':') + QString::number(address_.port);
     if (timedOut) {
-        out.failure = S("il server %1 non ha risposto entro %2 secondi").arg(where).arg(address_.timeoutSeconds);
+        out.failure =
+            S("il server %1 non ha risposto entro %2 secondi").arg(where).arg(address_.timeoutSeconds);
     } else if (status >= 400) {
         out.failure = S("il server %1 ha risposto con l'errore HTTP %2").arg(where).arg(status);
     } else if (error != QNetworkReply::NoError) {

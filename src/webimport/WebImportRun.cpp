@@ -83,7 +83,8 @@ QString WebImportRun::Run(const QString& programFolder, const QDateTime& at) {
     bool first = true;
     for (const StagingTable& t : StagingTables()) {
         if (QString e = download.DownloadTable(t.requestName, t.mode); !e.isEmpty()) return e;
-        counters_.push_back({t.tableName, {download.lastCounters().inserted, download.lastCounters().updated}});
+        counters_.push_back(
+            {t.tableName, {download.lastCounters().inserted, download.lastCounters().updated}});
         // The id map holds the articles' codes as they were before this run's articles came.
         if (first) {
             first = false;

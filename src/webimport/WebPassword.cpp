@@ -25,14 +25,14 @@ bool FillWebPassword(WebServiceAddress& address, QString& error) {
     }
     QString typed;
     if (!Messages::inputText(QStringLiteral("Server dei dati web"),
-                             QStringLiteral("Password dell'utente %1 su %2:").arg(address.user, address.host), typed,
-                             true))
+                             QStringLiteral("Password dell'utente %1 su %2:").arg(address.user, address.host),
+                             typed, true))
         return false;
     address.password = typed;
     // Kept for the next time; a keyring that cannot keep it only means asking again.
-    if (const QString problem = StoreSecret(Schema, attributesOf(address),
-                                            QStringLiteral("QUARVO dati web: %1 su %2").arg(address.user, address.host),
-                                            typed);
+    if (const QString problem =
+            StoreSecret(Schema, attributesOf(address),
+                        QStringLiteral("QUARVO dati web: %1 su %2").arg(address.user, address.host), typed);
         !problem.isEmpty())
         Messages::warning(QStringLiteral("La password non è stata memorizzata: ") + problem);
     return true;

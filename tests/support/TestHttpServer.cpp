@@ -24,7 +24,8 @@ QString HttpRequest::field(const QString& name) const {
     return {};
 }
 
-TestHttpServer::TestHttpServer(Handler handler) : server_(new QTcpServer(this)), handler_(std::move(handler)) {
+TestHttpServer::TestHttpServer(Handler handler)
+    : server_(new QTcpServer(this)), handler_(std::move(handler)) {
     server_->listen(QHostAddress::LocalHost, 0);
     connect(server_, &QTcpServer::newConnection, this, &TestHttpServer::accept);
 }
@@ -53,7 +54,8 @@ void TestHttpServer::accept() {
             for (qsizetype i = 1; i < lines.size(); ++i) {
                 const qsizetype colon = lines[i].indexOf(':');
                 if (colon > 0)
-                    r.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+                    r.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                     lines[i].mid(colon + 1).trimmed());
             }
             const int length = r.headers.value("content-length").toInt();
             if (buffer->size() < end + 4 + length) return;
@@ -66,7 +68,8 @@ void TestHttpServer::accept() {
                              (response.status < 400 ? "OK" : "Error") + "\r\nContent-Type: text/html\r\n";
             for (const auto& [name, value] : response.headers)
                 out += name + ": " + value + "\r\n";
-            out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
+            out += "Content-Length: " + QByteArray::number(response.body.size()) +
+                   "\r\nConnection: close\r\n\r\n";
             out += response.body;
             socket->write(out);
             socket->disconnectFromHost();

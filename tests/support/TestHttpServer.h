@@ -9,9 +9,9 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QObject>
 
 #include <functional>
 #include <vector>

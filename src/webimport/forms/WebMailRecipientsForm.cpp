@@ -27,17 +27,17 @@ struct Role {
     int value;
     const char* name;
 };
-const Role kRoles[] = {{32, "INCARICATO"},   {64, "AFFILIATO"},   {128, "COORDINATORE"},
-                       {160, "INC/COORD"}, {224, "AFF/COORD"}};
+const Role kRoles[] = {
+    {32, "INCARICATO"}, {64, "AFFILIATO"}, {128, "COORDINATORE"}, {160, "INC/COORD"}, {224, "AFF/COORD"}};
 
 // A natural person by surname and name (NULL when either is), anyone else by company name.
-const QString kUsersSql = S(
-    "select UM_UTENTI.*, "
-    "case when US_PERSONA_FISICA = 'S' then upper(US_COGNOME) || ' ' || upper(US_NOME) "
-    "else upper(US_RAGIONE_SOCIALE) end as DCLIFFOR, "
-    "case US_RUOLI when 32 then 'INCARICATO' when 64 then 'AFFILIATO' when 128 then 'COORDINATORE' "
-    "when 160 then 'INC/COORD' when 224 then 'AFF/COORD' else '***' end as DRUOLO "
-    "from UM_UTENTI where 1=1 ");
+const QString kUsersSql =
+    S("select UM_UTENTI.*, "
+      "case when US_PERSONA_FISICA = 'S' then upper(US_COGNOME) || ' ' || upper(US_NOME) "
+      "else upper(US_RAGIONE_SOCIALE) end as DCLIFFOR, "
+      "case US_RUOLI when 32 then 'INCARICATO' when 64 then 'AFFILIATO' when 128 then 'COORDINATORE' "
+      "when 160 then 'INC/COORD' when 224 then 'AFF/COORD' else '***' end as DRUOLO "
+      "from UM_UTENTI where 1=1 ");
 
 RecordListConfig recipientsConfig() {
     RecordListConfig c;
@@ -45,15 +45,13 @@ RecordListConfig recipientsConfig() {
     c.caption = S("Invio e-mail");
     c.table = S("UM_UTENTI");
     c.sql = {kUsersSql, {}};
-    c.columns = {{S("ID"), S("ID"), 60},
-                 {S("DCLIFFOR"), S("Nominativo"), 220},
-                 {S("US_ZIPCODE"), S("Cap"), 60},
-                 {S("US_CITTA"), S("Citta"), 140},
-                 {S("US_PROVINCIA"), S("PR"), 40},
-                 {S("DRUOLO"), S("Ruolo"), 100},
+    c.columns = {{S("ID"), S("ID"), 60},           {S("DCLIFFOR"), S("Nominativo"), 220},
+                 {S("US_ZIPCODE"), S("Cap"), 60},  {S("US_CITTA"), S("Citta"), 140},
+                 {S("US_PROVINCIA"), S("PR"), 40}, {S("DRUOLO"), S("Ruolo"), 100},
                  {S("US_EMAIL"), S("e-mail"), 220}};
-    for (const char* hidden : {"US_PERSONA_FISICA", "US_NOME", "US_COGNOME", "US_SESSO", "US_RAGIONE_SOCIALE",
-                               "ID_NAZIONE", "ID_LINGUA", "US_RUOLI", "ID_SPONSOR", "US_ATTIVO", "US_UTENTE_ID"}) {
+    for (const char* hidden :
+         {"US_PERSONA_FISICA", "US_NOME", "US_COGNOME", "US_SESSO", "US_RAGIONE_SOCIALE", "ID_NAZIONE",
+          "ID_LINGUA", "US_RUOLI", "ID_SPONSOR", "US_ATTIVO", "US_UTENTE_ID"}) {
         GridColumn g{S(hidden), S(hidden), 80};
         g.visible = false;
         c.columns.push_back(g);
@@ -74,7 +72,8 @@ QString WebUserRoleName(int roles) {
     return S("***");
 }
 
-WebMailRecipientsForm::WebMailRecipientsForm(QWidget* parent) : RecordListForm(recipientsConfig(), nullptr, parent) {
+WebMailRecipientsForm::WebMailRecipientsForm(QWidget* parent)
+    : RecordListForm(recipientsConfig(), nullptr, parent) {
     // The choice of the users listed, over the list.
     auto* head = new QHBoxLayout(headPanel());
     head->setContentsMargins(0, 0, 0, 0);

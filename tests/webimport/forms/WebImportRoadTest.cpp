@@ -17,10 +17,10 @@
 #include "support/TestHttpServer.h"
 
 #include <QCheckBox>
-#include <QPlainTextEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -40,8 +40,19 @@ QStringList webUsers(int n) {
     QStringList out;
     for (int id = 1; id <= n; ++id)
         out << WebRow(id, 70,
-                      {L("utente%1@esempio.it").arg(id), L("pw"), L("login%1").arg(id), L("S"), L("Mario"),
-                       L("Rossi %1").arg(id), L("M"), {}, {}, {}, L("Via Roma %1").arg(id), L("24100"), L("Bergamo"),
+                      {L("utente%1@esempio.it").arg(id),
+                       L("pw"),
+                       L("login%1").arg(id),
+                       L("S"),
+                       L("Mario"),
+                       L("Rossi %1").arg(id),
+                       L("M"),
+                       {},
+                       {},
+                       {},
+                       L("Via Roma %1").arg(id),
+                       L("24100"),
+                       L("Bergamo"),
                        L("BG")});
     return out;
 }
@@ -49,8 +60,9 @@ QStringList webUsers(int n) {
 QStringList webArticles(int n) {
     QStringList out;
     for (int id = 1; id <= n; ++id)
-        out << WebRow(id, 44, {L("1"), L("1"), L("ART%1").arg(id), L("F%1").arg(id), L("1"), L("1"),
-                               L("Articolo %1").arg(id)});
+        out << WebRow(
+            id, 44,
+            {L("1"), L("1"), L("ART%1").arg(id), L("F%1").arg(id), L("1"), L("1"), L("Articolo %1").arg(id)});
     return out;
 }
 
@@ -69,9 +81,7 @@ protected:
         SetOpenWithShellHook({});
         ProgramRoadTest::TearDown();
     }
-    int count(const char* table) {
-        return int(dm->ReadRows(L("select 1 from ") + L(table)).size());
-    }
+    int count(const char* table) { return int(dm->ReadRows(L("select 1 from ") + L(table)).size()); }
     QStringList opened;
     TestWebService service;
 };
@@ -86,7 +96,8 @@ TEST_F(WebImportRoad, TheOperatorImportsTheWebUsersTwiceReadsTheLogAndWritesToTh
         part<QSpinBox>(&form, "WebPort")->setValue(service.port());
         form.show();
         QTest::mouseClick(part<QPushButton>(&form, "confirmButton"), Qt::LeftButton);
-        ASSERT_EQ(form.result(), QDialog::Accepted) << Messages::shownTexts().join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(form.result(), QDialog::Accepted)
+            << Messages::shownTexts().join(QLatin1Char('|')).toStdString();
     }
     ASSERT_TRUE(w->submenu(L("B1"))->menuAction()->isVisible());
     service.setRows(L("um_utenti"), webUsers(41));
@@ -111,8 +122,10 @@ TEST_F(WebImportRoad, TheOperatorImportsTheWebUsersTwiceReadsTheLogAndWritesToTh
             EXPECT_TRUE(part<QPushButton>(f, "btnUpdateCnt")->isEnabled());
             EXPECT_FALSE(part<QPushButton>(f, "btnUpdateUtenti")->isEnabled());
         }
-        EXPECT_TRUE(part<QPlainTextEdit>(f, "Memo1")->toPlainText().contains(
-            L(">> Elaborazione di um_utenti: (41)/(I:0)/(U:41) terminata correttamente !")));
+        EXPECT_TRUE(
+            part<QPlainTextEdit>(f, "Memo1")
+                ->toPlainText()
+                .contains(L(">> Elaborazione di um_utenti: (41)/(I:0)/(U:41) terminata correttamente !")));
         click(f, "closeButton");
     });
     w->menuItem(L("ImportDati1"))->trigger();
@@ -173,12 +186,19 @@ TEST_F(WebImportRefusals, EachRefusalIsNamedAndWritesNothing) {
         {"unreachable host", [](TestWebService&) { Settings().WebPort = 1; }, true,
          "um_utenti () - il server 127.0.0.1:1 ha rifiutato la connessione"},
         {"timeout",
-         [](TestWebService& s) { s.replyOnce(L("um_utenti"), L("count"), {200, {}, {}, false}); },
+         [](TestWebService& s) {
+             s.replyOnce(L("um_utenti"), L("count"), {200, {}, {}, false});
+         },
          true, "um_utenti () - il server 127.0.0.1:%1 non ha risposto entro 2 secondi"},
         {"malformed count",
-         [](TestWebService& s) { s.replyOnce(L("um_cat1"), L("count"), {200, "OK=1=2", {}, true}); }, true,
-         "um_cat1 (OK=1=2)"},
-        {"field count", [](TestWebService& s) { s.replyOnce(L("um_utenti"), L("select"), {200, "1|a@b.it|x", {}, true}); },
+         [](TestWebService& s) {
+             s.replyOnce(L("um_cat1"), L("count"), {200, "OK=1=2", {}, true});
+         },
+         true, "um_cat1 (OK=1=2)"},
+        {"field count",
+         [](TestWebService& s) {
+             s.replyOnce(L("um_utenti"), L("select"), {200, "1|a@b.it|x", {}, true});
+         },
          false, "Errore cnt mismatch:3 ! (UM_UTENTI, riga ID 1: attesi 70 campi)"},
         {"31 February",
          [](TestWebService& s) {
@@ -186,9 +206,13 @@ TEST_F(WebImportRefusals, EachRefusalIsNamedAndWritesNothing) {
              f[25] = L("20010231");
              s.replyOnce(L("um_utenti"), L("select"), {200, WebRow(1, 70, f).toUtf8(), {}, true});
          },
-         false, "Campo US_NASCITA_DATA della riga ID 1 di UM_UTENTI: \"20010231\" non è una data valida (aaaammgg)"},
+         false,
+         "Campo US_NASCITA_DATA della riga ID 1 di UM_UTENTI: \"20010231\" non è una data valida (aaaammgg)"},
         {"page lost",
-         [](TestWebService& s) { s.replyOnce(L("um_utenti"), L("select"), {503, "occupato", {}, true}); }, false,
+         [](TestWebService& s) {
+             s.replyOnce(L("um_utenti"), L("select"), {503, "occupato", {}, true});
+         },
+         false,
          "Errore 02 comunicazione con il server:il server 127.0.0.1:%1 ha risposto con l'errore HTTP 503"},
     };
     for (const auto& c : cases) {
@@ -235,9 +259,9 @@ TEST_F(WebImportRefusals, NoButtonStartsAnythingWhileARunWaitsForTheService) {
 }
 
 TEST(WebUserRoles, NamedByTheirSumOfRoles) {
-    for (const auto& [roles, name] : {std::pair{32, "INCARICATO"}, std::pair{64, "AFFILIATO"},
-                                      std::pair{128, "COORDINATORE"}, std::pair{160, "INC/COORD"},
-                                      std::pair{224, "AFF/COORD"}, std::pair{96, "***"}})
+    for (const auto& [roles, name] :
+         {std::pair{32, "INCARICATO"}, std::pair{64, "AFFILIATO"}, std::pair{128, "COORDINATORE"},
+          std::pair{160, "INC/COORD"}, std::pair{224, "AFF/COORD"}, std::pair{96, "***"}})
         EXPECT_EQ(webimport::WebUserRoleName(roles), L(name));
 }
 
