@@ -109,11 +109,13 @@ public:
                     *reinterpret_cast<ISC_LONG*>(b + off) = v.toInt();
                     break;
                 case SQL_DOUBLE:
-                    *reinterpret_cast<double*>(b + off) = v.replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+                    *reinterpret_cast<double*>(b + off) =
+                        v.replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
                     break;
                 case SQL_TIMESTAMP: {
                     auto* ts = reinterpret_cast<ISC_TIMESTAMP*>(b + off);
-                    ts->timestamp_date = util->encodeDate(v.left(4).toUInt(), v.mid(4, 2).toUInt(), v.mid(6, 2).toUInt());
+                    ts->timestamp_date =
+                        util->encodeDate(v.left(4).toUInt(), v.mid(4, 2).toUInt(), v.mid(6, 2).toUInt());
                     ts->timestamp_time = 0;
                     break;
                 }
@@ -152,8 +154,8 @@ int main(int argc, char** argv) {
         Target target(app.arguments().mid(1));
         const int rows = target.size(0, 100000, 400);
         const int runs = target.size(1, 3, 1);
-        std::printf("Web import staging on %s: %d order lines in pages of %d\n", qPrintable(target.name()), rows,
-                    kPage);
+        std::printf("Web import staging on %s: %d order lines in pages of %d\n", qPrintable(target.name()),
+                    rows, kPage);
         const QString path = target.freshDatabase(QStringLiteral("webimport"));
         const QString folder = target.programFolderFor(path);
         DataModule dm;
