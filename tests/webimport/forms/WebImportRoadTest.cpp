@@ -17,17 +17,20 @@
 #include "support/TestHttpServer.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace quarvo::test {
 namespace {
@@ -256,6 +259,53 @@ TEST_F(WebImportRefusals, NoButtonStartsAnythingWhileARunWaitsForTheService) {
     EXPECT_EQ(std::count(enabledDuringRequests.begin(), enabledDuringRequests.end(), true), 0);
     // Ten counts: one run, not two.
     EXPECT_EQ(service.http.requests().size(), 10u + 10u);
+}
+
+TEST_F(WebImportRefusals, TheRecipientsAreTheUsersOfTheRoleChosen) {
+    // Three users as the web shop holds them: a person with a role each, and one without a name.
+    QStringList users;
+    for (const auto& [id, name, roles] :
+         {std::tuple{1, "Mario", "32"}, std::tuple{2, "Anna", "64"}, std::tuple{3, "", "96"}}) {
+        QStringList f(44);
+        f[0] = L("u%1@esempio.it").arg(id);
+        f[3] = L("S");
+        f[4] = L(name);
+        f[5] = L("Rossi");
+        f[43] = L(roles);
+        users << WebRow(id, 70, f);
+    }
+    service.setRows(L("um_utenti"), users);
+    {
+        WebImportForm form;
+        form.show();
+        click(&form, "btnUpdateCnt");
+        click(&form, "btnUpdateUtenti");
+        ASSERT_EQ(Messages::lastText(), L("Elaborazione terminata correttamente !"));
+    }
+    WebMailRecipientsForm list;
+    list.show();
+    ASSERT_EQ(list.grid()->visibleRowCount(), 3);
+    for (const auto& [id, name, role] :
+         {std::tuple{1, "ROSSI MARIO", "INCARICATO"}, std::tuple{2, "ROSSI ANNA", "AFFILIATO"},
+          std::tuple{3, "", "***"}}) {
+        ASSERT_TRUE(list.locate({id}));
+        EXPECT_EQ(list.grid()->currentValue(L("DCLIFFOR")).toString(), L(name)) << id;
+        EXPECT_EQ(list.grid()->currentValue(L("DRUOLO")).toString(), L(role)) << id;
+    }
+    auto* roles = part<QComboBox>(&list, "CBRuoli");
+    EXPECT_FALSE(roles->isEnabled());
+    part<QRadioButton>(&list, "RBRuoli")->click();
+    EXPECT_TRUE(roles->isEnabled());
+    roles->setCurrentIndex(roles->findText(L("AFFILIATO")));
+    EXPECT_EQ(list.grid()->visibleRowCount(), 1);
+    click(&list, "bbSeleziona");
+    EXPECT_EQ(list.recipients(), QStringList{L("u2@esempio.it")});
+    click(&list, "bbDeseleziona");
+    EXPECT_TRUE(list.recipients().isEmpty());
+    part<QRadioButton>(&list, "RBTutti")->click();
+    EXPECT_FALSE(roles->isEnabled());
+    click(&list, "bbSeleziona");
+    EXPECT_EQ(list.recipients().size(), 3);
 }
 
 TEST(WebUserRoles, NamedByTheirSumOfRoles) {
