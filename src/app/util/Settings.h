@@ -162,6 +162,14 @@ struct SettingsStartValues {
     QString LabelPortCom1 = QStringLiteral("/dev/ttyS0");
     QString LabelPortCom2 = QStringLiteral("/dev/ttyS1");
 
+    // ---- the web data service of the web import ----
+    // Its host (empty: not configured), port, login user (empty: no login; the password is in the
+    // keyring) and the seconds a request may wait for its answer.
+    QString WebHost;
+    int WebPort = 80;
+    QString WebUser;
+    int WebTimeout = 30;
+
     // ---- this workstation's connection to the database server ----
     // Seconds a call to the server may go unanswered before the operation is given up.
     int DbAnswerTimeout = 30;

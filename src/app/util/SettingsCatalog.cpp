@@ -15,6 +15,7 @@ const QString Defaults = QStringLiteral("Valori dei nuovi archivi");
 const QString Prints = QStringLiteral("Testi delle stampe e aspetto");
 const QString Mail = QStringLiteral("Posta elettronica");
 const QString Station = QStringLiteral("Questa postazione (qquarvo.ini)");
+const QString Web = QStringLiteral("Dati dal web");
 
 // The longest text a firm setting holds (FIMPOST.VALORE).
 constexpr int FirmTextLength = 1000;
@@ -346,6 +347,22 @@ std::vector<SettingDef> buildCatalog() {
                      "Indirizzo del mittente dei documenti spediti alla conferma; vuoto: quello della "
                      "connessione.",
                      &P::DirectMailSender, 254));
+
+    // ---- the web data service ----
+    c.push_back(text("WebHost", Web, "Server dei dati web",
+                     "Nome o indirizzo del server del negozio web da cui \"Import Dati\" scarica i dati; "
+                     "vuoto: non configurato.",
+                     &P::WebHost, 253));
+    c.push_back(number("WebPort", Web, "Porta del server dei dati web",
+                       "Porta HTTP del server (di solito 80).", &P::WebPort, 1, 65535));
+    c.push_back(text("WebUser", Web, "Utente del server dei dati web",
+                     "Utente con cui l'importazione si presenta al server; vuoto: nessun accesso con "
+                     "utente. La password è chiesta al primo uso e custodita nel portachiavi di questa "
+                     "postazione, mai nel database.",
+                     &P::WebUser, 100));
+    c.push_back(number("WebTimeout", Web, "Attesa massima del server dei dati web (secondi)",
+                       "Dopo questi secondi senza risposta la richiesta è data per fallita.", &P::WebTimeout,
+                       1, 600));
 
     // ---- this workstation ----
     const std::vector<SettingChoice> textPages = {

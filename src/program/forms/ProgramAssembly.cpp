@@ -101,6 +101,7 @@
 #include "warehouse/forms/TerminalReadDialog.h"
 #include "warehouse/forms/WarehouseCommands.h"
 #include "warehouse/forms/WarehouseStockForm.h"
+#include "webimport/forms/WebImportCommands.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -437,6 +438,7 @@ void AssembleCommands(MainWindow& w) {
     });
     RegisterPlanCommands(w.commands(), &w);
     ConnectPlanAndBacklog();
+    RegisterWebImportCommands(w.commands(), &w);
     // The backlog of customer-order lines and the open orders, with the article and customer picks.
     RegisterOrdersCommands(w.commands(), &w,
                            {[](QWidget* parent) -> std::optional<std::pair<QString, QString>> {

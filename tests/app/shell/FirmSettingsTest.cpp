@@ -67,6 +67,11 @@ TEST_F(FirmSettingsTest, NewAndUpgradedDatabasesHoldEveryFirmSettingAtItsStartVa
     tdb->applyMigration(QStringLiteral("0099_label_printer_settings.sql"));
     tdb->applyMigration(QStringLiteral("0101_full_receipt_editor_setting.sql"));
     tdb->applyMigration(QStringLiteral("0112_order_and_receiving_switches.sql"));
+    // The web import's migration makes its staging tables too.
+    for (const char* table :
+         {"UM_ARTICOLI", "UM_TORD", "UM_ORDF", "UM_DORD", "UM_CAT0", "UM_CAT1", "FART2ID"})
+        tdb->exec(QStringLiteral("drop table ") + QLatin1String(table));
+    tdb->applyMigration(QStringLiteral("0122_web_import_staging_tables.sql"));
     expectStartValues("upgraded");
 }
 

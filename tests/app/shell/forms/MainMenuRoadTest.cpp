@@ -189,16 +189,12 @@ TEST_F(MainMenuRoad, ItemsKeptOutOfSightAppearWithTheirForm) {
         EXPECT_TRUE(item(shown)->isVisible()) << shown;
         EXPECT_TRUE(item(shown)->isEnabled()) << shown;
     }
-    for (const char* hidden : {"Invioemail1", "Crealistinogenerico1", "Inventario2", "PianificaMensile1"})
+    for (const char* hidden : {"Crealistinogenerico1", "Inventario2", "PianificaMensile1"})
         EXPECT_FALSE(item(hidden)->isVisible()) << hidden;
+    // The web users' mail recipients have their form.
+    EXPECT_TRUE(item("Invioemail1")->isVisible());
     // The duplicate of "Comandi diretti DB" under "Manutenzione DB" runs the same command.
     EXPECT_TRUE(item("Comandidiretti2")->isVisible());
-
-    int runs = 0;
-    ASSERT_TRUE(w->commands().add(QStringLiteral("sendMail"), [&runs] { ++runs; }));
-    EXPECT_TRUE(item("Invioemail1")->isVisible());
-    item("Invioemail1")->trigger();
-    EXPECT_EQ(runs, 1);
 
     // The work centres and the machines have their lists, and the three plans their forms.
     Settings().SwProduzione = true;

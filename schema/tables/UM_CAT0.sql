@@ -1,0 +1,6 @@
+-- Product classes of the web shop (staging copy). The insertion date is CTO_ with the letter O.
+CREATE TABLE UM_CAT0 (
+  ID INTEGER NOT NULL,
+  CT0_DESCRI VARCHAR(100), CT0_ATTIVO VARCHAR(2), CTO_DATA_INS TIMESTAMP, CT0_DATA_VAR TIMESTAMP,
+  CONSTRAINT PK_UM_CAT0 PRIMARY KEY (ID)
+);

@@ -1,0 +1,333 @@
+#include "webimport/StagingDownload.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/TransactionScope.h"
+#include "app/db/Database.h"
+#include "webimport/WebDataClient.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace quarvo::webimport {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+constexpr int kRowsPerPage = 20;
+
+// The columns whose value the staging never keeps as the service sends it.
+const QString kUserPassword = QStringLiteral("US_PASSWORD");
+const QString kCardNumber = QStringLiteral("US_CARTA_CREDITO");
+
+bool allDigits(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+} // namespace
+
+QStringList SplitPieces(const QString& text, const QString& separator) {
+    // Positions in the text rather than copies of what is left: a page splits into many rows
+    // and a row into many fields.
+    QStringList out;
+    QStringView rest(text);
+    qsizetype at = rest.indexOf(separator);
+    while (at >= 0) {
+        out << rest.left(at).toString();
+        rest = rest.mid(at + separator.size()).trimmed();
+        at = rest.indexOf(separator);
+    }
+    if (!rest.isEmpty()) out << rest.toString();
+    return out;
+}
+
+std::optional<int> ParseRowId(const QString& row) {
+    const QStringList fields = SplitFields(row);
+    if (fields.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const int id = fields.first().trimmed().toInt(&ok);
+    if (!ok) return std::nullopt;
+    return id;
+}
+
+std::optional<QDate> WebDateToDateTime(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.size() != 8 || !allDigits(t)) return std::nullopt;
+    const QDate d(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+std::optional<double> WebFloatToFloat(const QString& text) {
+    // The program's numbers use "." as decimal separator: a "," from the service becomes one.
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (t.isEmpty()) return std::nullopt;
+    for (const QChar c : t)
+        if (!(c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('+')))
+            return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+QString MaskCardNumber(const QString& number) {
+    QString digits = number;
+    digits.remove(QLatin1Char(' '));
+    digits.remove(QLatin1Char('-'));
+    if (digits.size() <= 4) return QString(digits.size(), QLatin1Char('*'));
+    return QString(digits.size() - 4, QLatin1Char('*')) + digits.right(4);
+}
+
+// The statements that store the rows of one table, prepared once per table download.
+struct StagingDownload::Writer {
+    const StagingTable* table = nullptr;
+    std::unique_ptr<db::Statement> insert;
+    std::unique_ptr<db::Statement> update;
+    QString existingSql;
+    std::vector<int> maxLength; // characters a text column holds (0: no limit known)
+};
+
+StagingDownload::StagingDownload(DataModule& dm, WebDataClient& client, ImportObserver* observer)
+    : dm_(dm), client_(client), observer_(observer ? observer : &silent_) {}
+
+StagingDownload::~StagingDownload() = default;
+
+StagingDownload::Writer& StagingDownload::writerFor(const StagingTable& table) {
+    if (writer_ && writer_->table == &table) return *writer_;
+    auto w = std::make_unique<Writer>();
+    w->table = &table;
+    db::Database& db = dm_.DB1();
+    db::Transaction& read = db.readTransaction();
+    QStringList names, marks, sets;
+    for (const tNfMap& c : table.columns) {
+        names << c.ColumnName;
+        marks << QStringLiteral("?");
+        if (c.ColumnName != QLatin1String("ID")) sets << c.ColumnName + QStringLiteral(" = ?");
+    }
+    // Identifiers come from the fixed column maps only.
+    w->insert = db.prepare(
+        read, QStringLiteral("insert into %1 (%2) values (%3)")
+                  .arg(table.tableName, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    w->update = db.prepare(
+        read,
+        QStringLiteral("update %1 set %2 where ID = ?").arg(table.tableName, sets.join(QLatin1Char(','))));
+    w->existingSql = QStringLiteral("select ID from %1 where ID between ? and ?").arg(table.tableName);
+    const auto lengths = db.queryCatalogue(
+        read,
+        QStringLiteral("select trim(rf.rdb$field_name), f.rdb$character_length from rdb$relation_fields rf "
+                       "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                       "where rf.rdb$relation_name = ?"),
+        {table.tableName});
+    QHash<QString, int> byName;
+    for (const auto& r : lengths)
+        byName.insert(r.value(0).toString(), r.value(1).isNull() ? 0 : r.value(1).toInt());
+    for (const tNfMap& c : table.columns)
+        w->maxLength.push_back(c.TypeLetter == QLatin1Char('S') ? byName.value(c.ColumnName) : 0);
+    writer_ = std::move(w);
+    return *writer_;
+}
+
+QString StagingDownload::StorePage(const StagingTable& table, const QString& reply, PageCounters& counters) {
+    QString clean = reply;
+    clean.remove(QLatin1Char('\r'));
+    clean.remove(QLatin1Char('\n'));
+    const QStringList rows = SplitRows(clean);
+    if (rows.isEmpty()) return {};
+
+    std::vector<int> ids;
+    for (const QString& row : rows) {
+        const auto id = ParseRowId(row);
+        if (!id) return S("Id not found riga:") + row;
+        ids.push_back(*id);
+    }
+    const int columnCount = static_cast<int>(table.columns.size());
+    const auto where = [&](int id) { return S(" (%1, riga ID %2)").arg(table.tableName).arg(id); };
+
+    try {
+        Writer& w = writerFor(table);
+        db::Database& db = dm_.DB1();
+        // The page is a transaction of its own, whatever another window holds open.
+        auto tx = db.begin();
+        const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
+        QSet<int> existing;
+        for (const db::Row& r : db.query(*tx, w.existingSql, {*low, *high}))
+            existing.insert(r.value(0).toInt());
+
+        int inserted = 0, updated = 0;
+        db::Params values(static_cast<size_t>(columnCount));
+        for (int r = 0; r < rows.size(); ++r) {
+            const int id = ids[static_cast<size_t>(r)];
+            const QStringList fields = SplitFields(rows.at(r));
+            if (fields.size() != columnCount)
+                return S("Errore cnt mismatch:%1 !").arg(fields.size()) +
+                       S(" (%1, riga ID %2: attesi %3 campi)").arg(table.tableName).arg(id).arg(columnCount);
+            for (int i = 0; i < columnCount; ++i) {
+                const tNfMap& c = table.columns[static_cast<size_t>(i)];
+                const QString field = fields.at(i);
+                QVariant& v = values[static_cast<size_t>(i)];
+                if (field.trimmed().isEmpty() || c.ColumnName == kUserPassword) {
+                    v = QVariant();
+                    continue;
+                }
+                const auto refused = [&] {
+                    return S("Campo %1 della riga ID %2 di %3: \"%4\" ")
+                        .arg(c.ColumnName)
+                        .arg(id)
+                        .arg(table.tableName, field);
+                };
+                switch (c.TypeLetter.unicode()) {
+                case 'S': {
+                    const QString text = c.ColumnName == kCardNumber ? MaskCardNumber(field) : field;
+                    const int max = w.maxLength[static_cast<size_t>(i)];
+                    if (max > 0 && text.size() > max)
+                        return S("Campo %1 della riga ID %2 di %3: testo di %4 caratteri, ne sono ammessi %5")
+                            .arg(c.ColumnName)
+                            .arg(id)
+                            .arg(table.tableName)
+                            .arg(text.size())
+                            .arg(max);
+                    v = text;
+                    break;
+                }
+                case 'I': {
+                    bool ok = false;
+                    const int n = field.trimmed().toInt(&ok);
+                    if (!ok) return refused() + S("non è un numero intero");
+                    v = n;
+                    break;
+                }
+                case 'D': {
+                    const auto d = WebDateToDateTime(field);
+                    if (!d) return refused() + S("non è una data valida (aaaammgg)");
+                    // A date without time: the column keeps midnight.
+                    v = *d;
+                    break;
+                }
+                case 'F': {
+                    const auto f = WebFloatToFloat(field);
+                    if (!f) return refused() + S("non è un numero");
+                    v = *f;
+                    break;
+                }
+                default:
+                    return S("Errore tipo:%1 non gestito !").arg(c.TypeLetter);
+                }
+            }
+            try {
+                if (existing.contains(id)) {
+                    db::Params set(values.begin() + 1, values.end());
+                    set.push_back(id);
+                    (void)w.update->execute(*tx, set);
+                    ++updated;
+                } else {
+                    (void)w.insert->execute(*tx, values);
+                    existing.insert(id);
+                    ++inserted;
+                }
+            } catch (const db::DbError& e) {
+                return e.message() + where(id);
+            }
+        }
+        tx->commit();
+        counters.inserted += inserted;
+        counters.updated += updated;
+        counters.lastId = QString::number(ids.back());
+        return {};
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+}
+
+QString StagingDownload::DownloadTable(const QString& tableName, int mode) {
+    const StagingTable* table = FindStagingTable(tableName);
+    if (!table) return S("Tabella:") + tableName + S(" non gestita.");
+    ImportObserver& o = *observer_;
+    const CountReply count = client_.RequestRowCount(tableName, mode);
+    if (!count.ok)
+        return S("Errore 01 comunicazione con il server:") + count.context +
+               (count.failure.isEmpty() ? QString() : S(" - ") + count.failure);
+
+    const int pages = (count.count + kRowsPerPage - 1) / kRowsPerPage;
+    PageCounters counters;
+    last_ = counters;
+    const auto head = [&] {
+        return tableName +
+               S(": (%1)/(I:%2)/(U:%3)").arg(count.count).arg(counters.inserted).arg(counters.updated);
+    };
+    o.progressRange(pages);
+    o.progress(0);
+    o.statusLine(S(">> Inizio elaborazione ") + head() + S(" ...."));
+    o.memoLine(S("Tabname calls:") + QString::number(pages));
+
+    QString error;
+    for (int page = 1; page <= pages; ++page) {
+        o.statusLine(S(">> Elaborazione ") + head() + S("/(ID:") + counters.lastId + S(") in corso ...."));
+        const PageReply reply = client_.RequestPage(tableName, mode, counters.lastId);
+        if (!reply.ok) {
+            error = S("Errore 02 comunicazione con il server:") + reply.failure;
+            break;
+        }
+        if (table->tableName == QLatin1String("UM_ARTICOLI") && page == pages) {
+            QString clean = reply.text;
+            clean.remove(QLatin1Char('\r'));
+            clean.remove(QLatin1Char('\n'));
+            o.memoLine(S("Articoli call:%1 res rows:%2").arg(page).arg(SplitRows(clean).size()));
+        }
+        error = StorePage(*table, reply.text, counters);
+        if (!error.isEmpty()) break;
+        o.progress(page);
+        o.breathe();
+    }
+    if (error.isEmpty())
+        o.statusLine(S(">> Elaborazione di ") + head() + S(" terminata correttamente !"));
+    else
+        o.statusLine(S(">> ** Elaborazione di ") + head() + S(" terminata con errori !"));
+    o.memoLine(S(" "));
+    o.memoLine(S(" "));
+    last_ = counters;
+    o.tableCounters(*table, counters.inserted, counters.updated);
+    o.progress(0);
+    o.breathe();
+    return error;
+}
+
+QString ReloadArticleIdMap(DataModule& dm) {
+    // Emptied and filled together: a failure leaves the map of the previous run.
+    TransactionScope scope(dm);
+    if (!scope.ok()) return scope.error();
+    QString error = dm.ExecSql(S("Pulizia id-oldart"), S(" delete from fart2id where 1=1 "));
+    if (error.isEmpty())
+        error = dm.ExecSql(S("Caricamento id-oldart"),
+                           S(" insert into fart2id  select id,ar_codice_interno,ar_codice_fornitore  from "
+                             "um_articoli  where 1=1 "));
+    if (!error.isEmpty()) return error;
+    return scope.commit();
+}
+
+OldArticleCodes GetOldArticleCodes(DataModule& dm, int webArticleId) {
+    OldArticleCodes out;
+    try {
+        const auto row =
+            dm.ReadOne(S("select OLDCODART, OLDCODARTFOR from FART2ID where ID = ?"), {webArticleId});
+        out.ok = true;
+        out.found = row.has_value();
+        if (row) {
+            out.oldCode = row->text(S("OLDCODART"));
+            out.oldSupplierCode = row->text(S("OLDCODARTFOR"));
+        }
+    } catch (const db::DbError& e) {
+        out.error = S("ERR-getArtCodeById:") + e.message();
+    }
+    return out;
+}
+
+} // namespace quarvo::webimport

@@ -1,0 +1,143 @@
+#include "support/TestHttpServer.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+namespace quarvo::test {
+
+QList<QPair<QString, QString>> HttpRequest::fields() const {
+    QList<QPair<QString, QString>> out;
+    for (const QByteArray& part : body.split('&')) {
+        const qsizetype eq = part.indexOf('=');
+        if (eq < 0) continue;
+        QByteArray value = part.mid(eq + 1);
+        value.replace('+', ' ');
+        out.append({QString::fromUtf8(part.left(eq)), QUrl::fromPercentEncoding(value)});
+    }
+    return out;
+}
+
+QString HttpRequest::field(const QString& name) const {
+    for (const auto& [n, v] : fields())
+        if (n == name) return v;
+    return {};
+}
+
+TestHttpServer::TestHttpServer(Handler handler)
+    : server_(new QTcpServer(this)), handler_(std::move(handler)) {
+    server_->listen(QHostAddress::LocalHost, 0);
+    connect(server_, &QTcpServer::newConnection, this, &TestHttpServer::accept);
+}
+
+quint16 TestHttpServer::port() const {
+    return server_->serverPort();
+}
+
+TestHttpServer::~TestHttpServer() = default;
+
+void TestHttpServer::accept() {
+    while (QTcpSocket* socket = server_->nextPendingConnection()) {
+        socket->setParent(this);
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+            *buffer += socket->readAll();
+            const qsizetype end = buffer->indexOf("\r\n\r\n");
+            if (end < 0) return;
+            HttpRequest r;
+            const QList<QByteArray> lines = buffer->left(end).split('\n');
+            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+            r.method = first.value(0);
+            r.path = first.value(1);
+            r.version = first.value(2);
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const qsizetype colon = lines[i].indexOf(':');
+                if (colon > 0)
+                    r.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                     lines[i].mid(colon + 1).trimmed());
+            }
+            const int length = r.headers.value("content-length").toInt();
+            if (buffer->size() < end + 4 + length) return;
+            r.body = buffer->mid(end + 4, length);
+            buffer->clear();
+            requests_.push_back(r);
+            const HttpResponse response = handler_ ? handler_(r) : HttpResponse{};
+            if (!response.answer) return;
+            QByteArray out = "HTTP/1.0 " + QByteArray::number(response.status) + " " +
+                             (response.status < 400 ? "OK" : "Error") + "\r\nContent-Type: text/html\r\n";
+            for (const auto& [name, value] : response.headers)
+                out += name + ": " + value + "\r\n";
+            out += "Content-Length: " + QByteArray::number(response.body.size()) +
+                   "\r\nConnection: close\r\n\r\n";
+            out += response.body;
+            socket->write(out);
+            socket->disconnectFromHost();
+        });
+    }
+}
+
+TestWebService::TestWebService() {
+    http.setHandler([this](const HttpRequest& r) { return answer(r); });
+}
+
+void TestWebService::setRows(const QString& table, const QStringList& rows) {
+    QMap<int, QString>& m = rows_[table];
+    m.clear();
+    for (const QString& row : rows) {
+        // A row without a numeric ID (a broken one a test serves) comes after the others.
+        bool ok = false;
+        int id = row.section(QLatin1Char('|'), 0, 0).toInt(&ok);
+        if (!ok) id = m.isEmpty() ? 1 : m.lastKey() + 1;
+        m.insert(id, row);
+    }
+}
+
+void TestWebService::replyOnce(const QString& table, const QString& act, HttpResponse response) {
+    once_.insert(table + QLatin1Char(' ') + act.toLower(), std::move(response));
+}
+
+QStringList TestWebService::calls() const {
+    QStringList out;
+    for (const HttpRequest& r : http.requests()) {
+        QStringList parts;
+        for (const auto& [name, value] : r.fields())
+            parts << value;
+        out << parts.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+HttpResponse TestWebService::answer(const HttpRequest& r) {
+    const QString table = r.field(QStringLiteral("tabname"));
+    const QString act = r.field(QStringLiteral("act")).toLower();
+    if (auto it = once_.find(table + QLatin1Char(' ') + act); it != once_.end()) {
+        HttpResponse out = *it;
+        once_.erase(it);
+        return out;
+    }
+    const QMap<int, QString> rows = rows_.value(table);
+    HttpResponse out;
+    out.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("ASP.NET_SessionId=prova123; path=/")));
+    if (act == QLatin1String("count")) {
+        out.body = "OK=" + QByteArray::number(rows.size());
+        return out;
+    }
+    const int after = r.field(QStringLiteral("idFrom")).toInt();
+    QStringList page;
+    for (auto it = rows.upperBound(after); it != rows.end() && page.size() < 20; ++it)
+        page << *it;
+    if (!page.isEmpty()) out.body = (page.join(QStringLiteral("##\r\n")) + QStringLiteral("##\r\n")).toUtf8();
+    return out;
+}
+
+QString WebRow(int id, int fieldCount, const QStringList& fields, const QString& last) {
+    QStringList all{QString::number(id)};
+    all << fields;
+    while (all.size() < fieldCount - 1)
+        all << QString();
+    if (all.size() < fieldCount) all << last;
+    return all.join(QLatin1Char('|'));
+}
+
+} // namespace quarvo::test

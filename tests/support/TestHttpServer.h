@@ -1,0 +1,86 @@
+#pragma once
+
+// A small HTTP server inside the test process, on a free local port, that records every request
+// it gets and answers each through the test's handler. It runs on the thread's event loop, so it
+// answers while the code under test waits for its reply. Its second half is the web shop's data
+// service as the web import knows it: row counts and pages of twenty rows after an ID.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QTcpServer;
+
+namespace quarvo::test {
+
+struct HttpRequest {
+    QByteArray method;
+    QByteArray path;
+    QByteArray version;
+    QHash<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+    // The form fields of the body, decoded, in their order.
+    QList<QPair<QString, QString>> fields() const;
+    QString field(const QString& name) const;
+};
+
+struct HttpResponse {
+    int status = 200;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    bool answer = true; // false: the request is left without an answer
+};
+
+class TestHttpServer : public QObject {
+public:
+    using Handler = std::function<HttpResponse(const HttpRequest&)>;
+    explicit TestHttpServer(Handler handler = {});
+    ~TestHttpServer() override;
+
+    quint16 port() const;
+    void setHandler(Handler handler) { handler_ = std::move(handler); }
+    const std::vector<HttpRequest>& requests() const { return requests_; }
+    void clearRequests() { requests_.clear(); }
+
+private:
+    void accept();
+    QTcpServer* server_;
+    Handler handler_;
+    std::vector<HttpRequest> requests_;
+};
+
+// The web shop's data service: rows per table (the text of each row, its fields joined by "|",
+// the first one its ID), answered as the service does: "OK=<count>" to a count request, the
+// rows after idFrom in ID order, twenty at most, joined by "##" with CR LF, to a page request.
+class TestWebService {
+public:
+    TestWebService();
+    quint16 port() const { return http.port(); }
+    // Replaces the rows of a table ("um_utenti").
+    void setRows(const QString& table, const QStringList& rows);
+    // The reply to the next count or page request of `table` (once), whatever the rows.
+    void replyOnce(const QString& table, const QString& act, HttpResponse response);
+    // The requests made so far as "act tabname mode idFrom".
+    QStringList calls() const;
+
+    TestHttpServer http;
+
+private:
+    HttpResponse answer(const HttpRequest& r);
+    QHash<QString, QMap<int, QString>> rows_;
+    QHash<QString, HttpResponse> once_;
+};
+
+// A row of n fields: the ID, the given fields, empty ones up to the last, then `last` (the
+// service's rows end with a field written: an empty last one would split to one field less).
+QString WebRow(int id, int fieldCount, const QStringList& fields = {},
+               const QString& last = QStringLiteral("20260301"));
+
+} // namespace quarvo::test

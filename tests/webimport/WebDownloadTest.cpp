@@ -1,0 +1,295 @@
+// The web import's protocol and staging download against a web data service served by a local
+// HTTP server that records the requests, into a database made as the program makes one.
+
+#include "app/data/DataModule.h"
+#include "support/TestDatabase.h"
+#include "support/TestHttpServer.h"
+#include "support/TestValues.h"
+#include "webimport/StagingDownload.h"
+#include "webimport/WebDataClient.h"
+#include "webimport/WebImportRun.h"
+
+#include <QFile>
+
+using namespace quarvo;
+using namespace quarvo::test;
+using namespace quarvo::webimport;
+
+namespace {
+namespace QUARVO_TEST_FILE {
+
+TEST(WebCountReply, OnlyOkEqualsAWholeNumberIsACount) {
+    const struct {
+        const char* reply;
+        std::optional<int> count;
+    } cases[] = {
+        {"OK=41", 41},
+        {"ok=  12 ", 12},
+        {"Ok=0", 0},
+        {"OK=", std::nullopt},
+        {"OK=1=2", std::nullopt},
+        {"KO=1", std::nullopt},
+        {"ok =12", std::nullopt},
+        {"OK 12", std::nullopt},
+        {"OK=-3", std::nullopt},
+        {"OK=1.5", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseRowCount(L(c.reply)), c.count) << c.reply;
+}
+
+TEST(WebRowSplitting, RowsAndFieldsSplitAsTheServiceWritesThem) {
+    EXPECT_EQ(SplitRows(L("1|a##2|b##")), (QStringList{L("1|a"), L("2|b")}));
+    EXPECT_EQ(SplitRows(L("1|a## 2|b ")), (QStringList{L("1|a"), L("2|b")}));
+    EXPECT_EQ(SplitFields(L("1|")), QStringList{L("1")});
+    EXPECT_EQ(SplitFields(L("1||x")), (QStringList{L("1"), QString(), L("x")}));
+    EXPECT_EQ(SplitRows(QString()), QStringList());
+    EXPECT_EQ(WebDateToDateTime(L("20110304")), QDate(2011, 3, 4));
+    EXPECT_EQ(WebDateToDateTime(L("20110231")), std::nullopt);
+    EXPECT_EQ(WebDateToDateTime(L("2011034")), std::nullopt);
+    EXPECT_EQ(WebFloatToFloat(L("1,5")), 1.5);
+    EXPECT_EQ(WebFloatToFloat(L("1.5")), 1.5);
+    EXPECT_EQ(WebFloatToFloat(L("1.234,5")), std::nullopt);
+    EXPECT_EQ(MaskCardNumber(L("4111 1111 1111 1234")), L("************1234"));
+}
+
+// Records what the download tells the form.
+struct Recorder : ImportObserver {
+    QStringList status, memo;
+    std::vector<std::tuple<QString, int, int>> counters;
+    void statusLine(const QString& t) override {
+        status << t;
+        memo << t;
+    }
+    void memoLine(const QString& t) override { memo << t; }
+    void clearMemo() override { memo.clear(); }
+    void tableCounters(const StagingTable& t, int i, int u) override {
+        counters.emplace_back(t.tableName, i, u);
+    }
+};
+
+class WebDownload : public DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        client =
+            std::make_unique<WebDataClient>(WebServiceAddress{L("127.0.0.1"), service.port(), {}, {}, 5});
+        download = std::make_unique<StagingDownload>(*dm, *client, &seen);
+    }
+    void TearDown() override {
+        download.reset();
+        client.reset();
+        DataModuleTest::TearDown();
+    }
+    int count(const char* sql) { return int(tdb->query(L(sql)).size()); }
+    // Users 1..n as the service holds them, each with its surname.
+    static QStringList users(int n, int from = 1) {
+        QStringList out;
+        for (int id = from; id < from + n; ++id)
+            out << WebRow(id, 70,
+                          {L("u%1@esempio.it").arg(id), L("segreta"), L("login%1").arg(id), L("S"),
+                           L("MARIO"), L("ROSSI %1").arg(id)});
+        return out;
+    }
+
+    TestWebService service;
+    Recorder seen;
+    std::unique_ptr<WebDataClient> client;
+    std::unique_ptr<StagingDownload> download;
+};
+
+TEST_F(WebDownload, RequestsPostTheFieldsWithTheFixedHeadersAndSendBackTheCookie) {
+    service.setRows(L("um_utenti"), users(1));
+    const CountReply c = client->RequestRowCount(L("um_utenti"), 3);
+    ASSERT_TRUE(c.ok);
+    EXPECT_EQ(c.count, 1);
+    EXPECT_EQ(c.context, L("um_utenti (OK=1)"));
+    ASSERT_TRUE(client->RequestPage(L("um_articoli"), 3, L("57")).ok);
+    ASSERT_EQ(service.http.requests().size(), 2u);
+    const HttpRequest& first = service.http.requests()[0];
+    EXPECT_EQ(first.method, "POST");
+    EXPECT_EQ(first.path, "/__sysAct.aspx");
+    EXPECT_EQ(first.body, "act=count&tabname=um_utenti&mode=3");
+    EXPECT_EQ(first.headers.value("content-type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(first.headers.value("accept"), "text/html, */*");
+    EXPECT_EQ(first.headers.value("user-agent"), "Mozilla/5.0 (Windows; U; Windows NT 6.0; it;rv:1.8.1.12)");
+    EXPECT_EQ(first.headers.value("connection").toLower(), "close");
+    EXPECT_FALSE(first.headers.contains("authorization"));
+    const HttpRequest& second = service.http.requests()[1];
+    EXPECT_EQ(second.body, "act=SELECT&tabname=um_articoli&mode=3&idFrom=57");
+    EXPECT_EQ(second.headers.value("cookie"), "ASP.NET_SessionId=prova123");
+}
+
+TEST_F(WebDownload, FailedRequestsNameTheTableTheReplyAndTheCause) {
+    service.replyOnce(L("um_cat1"), L("count"), {200, "OK=1=2", {}, true});
+    CountReply c = client->RequestRowCount(L("um_cat1"), 9);
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(c.context, L("um_cat1 (OK=1=2)"));
+    service.replyOnce(L("um_cat1"), L("count"), {500, "guasto", {}, true});
+    c = client->RequestRowCount(L("um_cat1"), 9);
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(c.context, L("um_cat1 ()"));
+    EXPECT_TRUE(c.failure.contains(L("errore HTTP 500"))) << c.failure.toStdString();
+
+    // A host that takes no connection, and one that never answers.
+    WebDataClient refused(WebServiceAddress{L("127.0.0.1"), 1, {}, {}, 5});
+    c = refused.RequestRowCount(L("um_utenti"), 3);
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(c.context, L("um_utenti ()"));
+    EXPECT_TRUE(c.failure.contains(L("rifiutato la connessione"))) << c.failure.toStdString();
+
+    service.replyOnce(L("um_utenti"), L("count"), {200, {}, {}, false});
+    WebDataClient patient(WebServiceAddress{L("127.0.0.1"), service.port(), {}, {}, 1});
+    c = patient.RequestRowCount(L("um_utenti"), 3);
+    EXPECT_FALSE(c.ok);
+    EXPECT_TRUE(c.failure.contains(L("non ha risposto entro 1 secondi"))) << c.failure.toStdString();
+
+    WebDataClient unset(WebServiceAddress{});
+    EXPECT_TRUE(unset.RequestRowCount(L("um_utenti"), 3).failure.contains(L("Server dei dati web")));
+}
+
+TEST_F(WebDownload, PagesFollowTheCountAndContinueAfterTheLastStoredId) {
+    for (const auto& [n, pages] : {std::pair{40, 2}, std::pair{41, 3}, std::pair{0, 0}}) {
+        service.http.clearRequests();
+        service.setRows(L("um_utenti"), users(n, 101));
+        seen = Recorder();
+        ASSERT_EQ(download->DownloadTable(L("um_utenti"), 3), QString());
+        const QStringList calls = service.calls();
+        ASSERT_EQ(calls.size(), pages + 1) << n;
+        EXPECT_EQ(calls.first(), L("count um_utenti 3"));
+        if (pages >= 2) {
+            EXPECT_EQ(calls[1], L("SELECT um_utenti 3 0"));
+            EXPECT_EQ(calls[2], L("SELECT um_utenti 3 120"));
+        }
+        if (pages == 3) EXPECT_EQ(calls[3], L("SELECT um_utenti 3 140"));
+        EXPECT_TRUE(seen.memo.contains(L("Tabname calls:%1").arg(pages)));
+    }
+    // Three downloads over the same IDs: 41 appended the first time, then overwritten.
+    EXPECT_EQ(count("select 1 from UM_UTENTI"), 41);
+    EXPECT_EQ(seen.counters.back(), std::make_tuple(L("UM_UTENTI"), 0, 0));
+    EXPECT_EQ(seen.status.last(),
+              L(">> Elaborazione di um_utenti: (0)/(I:0)/(U:0) terminata correttamente !"));
+    service.setRows(L("um_utenti"), users(41, 101) + users(2, 500));
+    ASSERT_EQ(download->DownloadTable(L("um_utenti"), 3), QString());
+    EXPECT_EQ(seen.counters.back(), std::make_tuple(L("UM_UTENTI"), 2, 41));
+    EXPECT_EQ(seen.status.last(),
+              L(">> Elaborazione di um_utenti: (43)/(I:2)/(U:41) terminata correttamente !"));
+}
+
+TEST_F(WebDownload, RowsStoreByTheColumnMapWithNullForEmptyFields) {
+    // CR LF between rows and a trailing "##"; comma and point decimals; blanks are NULL.
+    service.replyOnce(L("um_cat1"), L("select"),
+                      {200, "7|3|FERRAMENTA|20110304|20110305##\r\n8||  |20110306|20110307##\r\n", {}, true});
+    service.setRows(L("um_cat1"), {L("7|x"), L("8|y")});
+    ASSERT_EQ(download->DownloadTable(L("um_cat1"), 9), QString());
+    auto rows = tdb->query(L("select ID_CAT0, CT1_DESCRI, CT1_DATA_INS from UM_CAT1 order by ID"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].integer(L("ID_CAT0")), 3);
+    EXPECT_EQ(rows[0].text(L("CT1_DESCRI")), L("FERRAMENTA"));
+    EXPECT_EQ(rows[0].date(L("CT1_DATA_INS")), QDate(2011, 3, 4));
+    EXPECT_TRUE(rows[1].isNull(L("ID_CAT0")));
+    EXPECT_TRUE(rows[1].isNull(L("CT1_DESCRI")));
+
+    service.setRows(L("um_accr_tipi"), {WebRow(1, 11, {L("BON"), L("Bonifico"), {}, {}, L("1,5")}),
+                                        WebRow(2, 11, {L("CC"), L("Carta"), {}, {}, L("1.5")})});
+    ASSERT_EQ(download->DownloadTable(L("um_accr_tipi"), 9), QString());
+    EXPECT_EQ(count("select 1 from UM_ACCR_TIPI where AT_COSTO = 1.5 and AT_DATA_INI_VAL is null"), 2);
+
+    // The web users' passwords are never kept, their card numbers only masked.
+    QStringList card(40);
+    card[0] = L("a@b.it");
+    card[1] = L("segreta");
+    card[35] = L("4111-1111-1111-1234");
+    service.setRows(L("um_utenti"), {WebRow(5, 70, card.mid(0, 36))});
+    ASSERT_EQ(download->DownloadTable(L("um_utenti"), 3), QString());
+    rows = tdb->query(L("select US_PASSWORD, US_CARTA_CREDITO from UM_UTENTI where ID = 5"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].isNull(L("US_PASSWORD")));
+    EXPECT_EQ(rows[0].text(L("US_CARTA_CREDITO")), L("************1234"));
+}
+
+// Each refused page names what it refuses, keeps the pages stored before it and stores nothing
+// of its own rows.
+TEST_F(WebDownload, ARefusedRowRollsBackItsPageAndEndsTheDownload) {
+    const struct {
+        const char* what;
+        QString row;
+        const char* error;
+    } cases[] = {
+        {"31 February", WebRow(30, 5, {L("1"), L("X"), L("20110231")}),
+         "Campo CT1_DATA_INS della riga ID 30 di UM_CAT1: \"20110231\" non è una data valida (aaaammgg)"},
+        {"too few fields", L("30|1|X"), "Errore cnt mismatch:3 ! (UM_CAT1, riga ID 30: attesi 5 campi)"},
+        {"a trailing bar", L("30|"), "Errore cnt mismatch:1 ! (UM_CAT1, riga ID 30: attesi 5 campi)"},
+        {"no id", L("trenta|1|X|20110101|20110101"), "Id not found riga:trenta|1|X|20110101|20110101"},
+        {"not a number", WebRow(30, 5, {L("uno")}),
+         "Campo ID_CAT0 della riga ID 30 di UM_CAT1: \"uno\" non è un numero intero"},
+        {"too long", WebRow(30, 5, {L("1"), QString(101, QLatin1Char('A'))}),
+         "Campo CT1_DESCRI della riga ID 30 di UM_CAT1: testo di 101 caratteri, ne sono ammessi 100"},
+    };
+    for (const auto& c : cases) {
+        tdb->exec(L("delete from UM_CAT1"));
+        QStringList rows;
+        for (int id = 1; id <= 29; ++id)
+            rows << WebRow(id, 5, {L("1"), L("SOTTO %1").arg(id)});
+        rows << c.row;
+        service.setRows(L("um_cat1"), rows);
+        seen = Recorder();
+        EXPECT_EQ(download->DownloadTable(L("um_cat1"), 9), L(c.error)) << c.what;
+        // The first page stays, nothing of the second.
+        EXPECT_EQ(count("select 1 from UM_CAT1"), 20) << c.what;
+        EXPECT_EQ(seen.status.last(),
+                  L(">> ** Elaborazione di um_cat1: (30)/(I:20)/(U:0) terminata con errori !"))
+            << c.what;
+    }
+}
+
+TEST_F(WebDownload, TheIdMapKeepsTheArticlesCodesOfBeforeTheirDownload) {
+    service.setRows(L("um_articoli"), {WebRow(57, 44, {L("1"), L("1"), L("ART-1"), L("F-1")})});
+    ASSERT_EQ(download->DownloadTable(L("um_articoli"), 3), QString());
+    ASSERT_EQ(ReloadArticleIdMap(*dm), QString());
+    service.setRows(L("um_articoli"), {WebRow(57, 44, {L("1"), L("1"), L("ART-2"), L("F-2")})});
+    ASSERT_EQ(download->DownloadTable(L("um_articoli"), 3), QString());
+    const OldArticleCodes old = GetOldArticleCodes(*dm, 57);
+    EXPECT_TRUE(old.ok && old.found);
+    EXPECT_EQ(old.oldCode, L("ART-1"));
+    EXPECT_EQ(old.oldSupplierCode, L("F-1"));
+    EXPECT_FALSE(GetOldArticleCodes(*dm, 58).found);
+    EXPECT_TRUE(seen.memo.contains(L("Articoli call:1 res rows:1")));
+}
+
+TEST(WebImportMigration, MakesTheStagingTablesAndSettingsOnAnOlderDatabase) {
+    TestDatabase older;
+    for (const char* table :
+         {"UM_ARTICOLI", "UM_TORD", "UM_ORDF", "UM_DORD", "UM_CAT0", "UM_CAT1", "FART2ID"})
+        older.exec(L("drop table ") + L(table));
+    older.exec(L("delete from FIMPOST where NOME starting with 'Web'"));
+    older.applyMigration(L("0122_web_import_staging_tables.sql"));
+    older.exec(
+        L("insert into UM_CAT0 (ID, CT0_DESCRI, CTO_DATA_INS) values (1, 'FERRAMENTA', '2026-03-01')"));
+    older.exec(L("insert into FART2ID (ID, OLDCODART) values (1, 'ART-1')"));
+    EXPECT_EQ(older.query(L("select VALORE from FIMPOST where NOME = 'WebPort'")).front().text(L("VALORE")),
+              L("80"));
+    EXPECT_EQ(older.query(L("select 1 from FIMPOST where NOME starting with 'Web'")).size(), 4u);
+}
+
+TEST(WebDownloadLog, NamedByItsStampWithHeaderAndTrailer) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    const QDateTime at(QDate(2011, 3, 4), QTime(9, 5, 7));
+    DownloadLog log;
+    log.AddLogLine(L("prima"));
+    ASSERT_EQ(log.OpenDownloadLog(folder, at), QString());
+    EXPECT_EQ(log.LogFileName(), folder + L("LOGS/dwnldlog04_03_2011_09_05_07.txt"));
+    log.AddLogLine(L("ARTICOLO X"));
+    log.CloseDownloadLog();
+    log.AddLogLine(L("dopo"));
+    QFile f(log.LogFileName());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString rule(84, QLatin1Char('='));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), L("QU.A.R.VO. - DOWNLOAD REPORT DEL:04_03_2011_09_05_07\n") +
+                                                  rule + L("\n\nARTICOLO X\n\n") + rule + L("\n") +
+                                                  QString(72, QLatin1Char('=')) + L(" FINE REPORT\n"));
+}
+
+} // namespace QUARVO_TEST_FILE
+} // namespace
