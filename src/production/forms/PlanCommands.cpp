@@ -8,11 +8,8 @@
 namespace quarvo {
 
 void RegisterPlanCommands(CommandTable& commands, QWidget* parent) {
-    // Shown only with SwProduzione, as the menu says.
-    commands.add(QStringLiteral("productionPlanByAssemblyLine"), [parent] {
-        while (const auto line = SelectAssemblyLine(parent))
-            ProductionPlanForm::ShowLinePlan(*line, parent);
-    });
+    // Shown only with SwProduzione, as the menu says. "Per linea montaggio" opens the line
+    // schedule; an assembly line's plan is reached from the order backlogs.
     commands.add(QStringLiteral("productionPlanByWorkCentre"), [parent] {
         while (const auto centre = SelectWorkCentre(parent))
             ProductionPlanForm::ShowLinePlan(*centre, parent);

@@ -15,6 +15,7 @@
 #include "orders/forms/OrderEditor.h"
 #include "output/forms/PrintConfirmDialog.h"
 #include "production/PlanDeposit.h"
+#include "production/ProductionLines.h"
 #include "production/ProductionPlan.h"
 #include "production/forms/LineList.h"
 #include "production/forms/MachineList.h"
@@ -112,22 +113,19 @@ protected:
         Messages::clear();
     }
 
-    // Produzione > Piani di produzione > Per linea montaggio: L1 picked, its plan driven by
-    // `drive`, then the pick left.
+    // The plan of L1 as the order backlogs and the internal production orders open it, driven by
+    // `drive` ("Per linea montaggio" of the menu opens the line schedule instead).
     template <class Fn> void onPlanOfL1(Fn drive) {
-        QAction* item = w->menuItem(L("Perlineamontaggio1"));
-        ASSERT_TRUE(item && item->isVisible() && item->isEnabled());
-        ModalSteps<LineList> picks({[](LineList* list) {
-                                        ASSERT_TRUE(list->locate(db::Params{L("L1")}));
-                                        QTest::keyClick(list->grid()->view(), Qt::Key_Return);
-                                    },
-                                    [](LineList* list) { list->reject(); }});
-        whenModal<ProductionPlanForm>([drive](ProductionPlanForm* f) {
+        const auto line = GetAssemblyLine(*dm, L("L1"));
+        ASSERT_TRUE(line.has_value());
+        bool shown = false;
+        whenModal<ProductionPlanForm>([drive, &shown](ProductionPlanForm* f) {
+            shown = true;
             drive(f);
             f->reject();
         });
-        item->trigger();
-        EXPECT_EQ(picks.answered(), 2u);
+        ProductionPlanForm::ShowLinePlan(*line, w.get());
+        EXPECT_TRUE(shown);
         EXPECT_FALSE(dm->InTransaction());
     }
 
