@@ -746,23 +746,26 @@ void LoadingDocumentEditor::AddLine() {
         const auto link = hooks().pickLink(supplier, this);
         if (!link) return;
         const auto line = editNewReceiptLine(supplier, link->first, link->second, Decimal());
-        if (line) {
-            const QString err = session_.AddReceiptLine(*line);
-            if (!err.isEmpty()) Messages::error(S("Errore in aggiunta dettaglio:") + err);
-        }
+        if (line) (void)lineAdded(session_.AddReceiptLine(*line));
     } else if (hooks().newLine) {
         // Line after line until the operator cancels.
-        for (;;) {
-            const auto line = hooks().newLine(session_.lineHead(), BlankArticleLine(S(" ")), this);
-            if (!line) break;
-            const QString err = session_.AddLine(*line);
-            if (!err.isEmpty()) {
-                Messages::error(S("Errore in aggiunta dettaglio:") + err);
-                break;
-            }
-            refreshLines();
-        }
+        (void)enterNewLines(
+            [this] { return hooks().newLine(session_.lineHead(), BlankArticleLine(S(" ")), this); },
+            [this](const DocumentLine& line) { return lineAdded(session_.AddLine(line)); }, true);
     }
+    showLastLine();
+}
+
+bool LoadingDocumentEditor::lineAdded(const QString& error) {
+    if (!error.isEmpty()) {
+        Messages::error(S("Errore in aggiunta dettaglio:") + error);
+        return false;
+    }
+    refreshLines();
+    return true;
+}
+
+void LoadingDocumentEditor::showLastLine() {
     refreshLines();
     if (grid_->rowCount() > 0) grid_->setCurrentCell(grid_->rowCount() - 1, 0);
     grid_->setFocus();
@@ -806,17 +809,9 @@ void LoadingDocumentEditor::LoadFromTerminal() {
             }
         }
         const auto line = editNewReceiptLine(supplier, link.CODARTFOR.trimmed(), article, row.quantity);
-        if (!line) break;
-        const QString err = session_.AddReceiptLine(*line);
-        if (!err.isEmpty()) {
-            Messages::error(S("Errore in aggiunta dettaglio:") + err);
-            break;
-        }
-        refreshLines();
+        if (!line || !lineAdded(session_.AddReceiptLine(*line))) break;
     }
-    refreshLines();
-    if (grid_->rowCount() > 0) grid_->setCurrentCell(grid_->rowCount() - 1, 0);
-    grid_->setFocus();
+    showLastLine();
 }
 
 void LoadingDocumentEditor::ModifyLine() {

@@ -134,6 +134,11 @@ private:
     void pickExemptVatCode();
     void pickTaxedVatCode(bool byRate);
     void rateLeft();
+    // A line added shows in the grid; false after "Errore in aggiunta dettaglio:" when `error`
+    // tells it was not.
+    bool lineAdded(const QString& error);
+    // The lines read again, the last one current and the grid focused.
+    void showLastLine();
     // The receipt-line editor on a new line of the link; every new supplier line opens it here.
     std::optional<ReceiptLine> editNewReceiptLine(const QString& supplier, const QString& supplierArticle,
                                                   const QString& article, const Decimal& quantity);
