@@ -150,6 +150,18 @@ void DocumentSession::setHeadDefaults() {
     setField(S("VALUTA"), ValutaDitta());
     setField(S("NAZIONALITA"), S("N"));
     setField(S("RIF_BANCA"), S("V"));
+    clearHeadTexts();
+    for (const char* empty : {"DSPESE_NOIVA", "DBOLLI", "NS_RIFERIMENTO", "VS_RIFERIMENTO"})
+        setField(S(empty), QString());
+    docsteps::ResetHeadAmounts([this](const QString& c, const QVariant& v) { setField(c, v); });
+    if (goodsHead_) {
+        // "KG." cut to the two characters of the column.
+        setField(S("UM_PESO"), S("KG"));
+        setField(S("OPERATORE"), QString());
+    }
+}
+
+void DocumentSession::clearHeadTexts() {
     for (const char* empty : {"CO_PAGAMENTO",
                               "N_ORDINE",
                               "L_DESTINAZIONE",
@@ -159,10 +171,6 @@ void DocumentSession::setHeadDefaults() {
                               "ASPETTOBENI",
                               "C_AGENTE",
                               "C_VETTORE",
-                              "DSPESE_NOIVA",
-                              "DBOLLI",
-                              "NS_RIFERIMENTO",
-                              "VS_RIFERIMENTO",
                               "BANCA_APPOGGIO",
                               "BANCA_AGENZIA",
                               "BANCA_AGENZIA_CODICE",
@@ -178,12 +186,6 @@ void DocumentSession::setHeadDefaults() {
                               "TIP_SPESAN",
                               "TIP_SPESAI"})
         setField(S(empty), QString());
-    docsteps::ResetHeadAmounts([this](const QString& c, const QVariant& v) { setField(c, v); });
-    if (goodsHead_) {
-        // "KG." cut to the two characters of the column.
-        setField(S("UM_PESO"), S("KG"));
-        setField(S("OPERATORE"), QString());
-    }
 }
 
 void DocumentSession::setConaiNotes(bool evenInText) {

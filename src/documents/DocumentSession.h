@@ -198,6 +198,9 @@ protected:
     // expense groups closed. False (message shown) when the head table cannot be opened.
     bool openNewHead();
     virtual void setHeadDefaults();
+    // The codes and texts every new head starts blank: payment, order, transport, agent, bank and
+    // expenses.
+    void clearHeadTexts();
     // The CONAI notes of a type that asks for them (a text-printed one only when `evenInText`).
     void setConaiNotes(bool evenInText);
     // A stored customer invoice reads its party's exemption, which locks the expense boxes.

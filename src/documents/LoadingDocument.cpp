@@ -70,7 +70,8 @@ DocumentLine asDocumentLine(const ReceiptLine& l) {
 
 } // namespace
 
-LoadingDocumentSession::LoadingDocumentSession(DataModule& dm) : dm_(dm), head_(&dm) {}
+LoadingDocumentSession::LoadingDocumentSession(DataModule& dm)
+    : DocumentSession(dm, true, S("FTEST"), S("FDETT")) {}
 
 LoadingDocumentSession::~LoadingDocumentSession() {
     Close();
@@ -107,11 +108,6 @@ LoadingKey LoadingDocumentSession::key() const {
             head_.isOpen() ? head_.date(S("D_DOCUMENTO")) : QDate()};
 }
 
-QString LoadingDocumentSession::field(const QString& column) const {
-    if (!head_.isOpen() || head_.isNull(column)) return QString();
-    return head_.text(column).trimmed();
-}
-
 Decimal LoadingDocumentSession::amount(const QString& column) const {
     if (!head_.isOpen() || head_.isNull(column)) return Decimal();
     return head_.decimal(column);
@@ -127,22 +123,19 @@ void LoadingDocumentSession::setField(const QString& column, const QVariant& val
 
 void LoadingDocumentSession::reset(const records::TFTIPDOCRecord& type, LoadingMode mode) {
     Close();
+    startEdit(mode == LoadingMode::Existing ? Mode::Modify : Mode::New, true);
     type_ = type;
-    mode_ = entryMode_ = mode;
-    callers_ = false;
+    loadingMode_ = entryMode_ = mode;
     exists_ = false;
     confirmed_ = false;
     inLines_ = false;
     staged_ = false;
     confirmFocus_.clear();
     movements_ = 0;
-    lineCounter_ = 0;
     firstNewLine_ = 0;
     linesTotal_ = Decimal();
     partyName_.clear();
     taxedRateText = S("0");
-    lines_.clear();
-    ++linesRevision_;
 }
 
 bool LoadingDocumentSession::takeTransNum() {
@@ -163,7 +156,7 @@ bool LoadingDocumentSession::beginOwn() {
         Messages::error(err);
         return false;
     }
-    ownOpen_ = true;
+    editTransaction_ = true;
     return true;
 }
 
@@ -173,7 +166,7 @@ bool LoadingDocumentSession::StartNew(const records::TFTIPDOCRecord& type, Loadi
     given_ = {typeCode(), party, QString(), date};
     if (!takeTransNum()) return false;
     if (dm_.InTransaction())
-        callers_ = true;
+        ownTransaction_ = false;
     else if (!beginOwn())
         return false;
     if (!openEmptyHead()) {
@@ -184,21 +177,9 @@ bool LoadingDocumentSession::StartNew(const records::TFTIPDOCRecord& type, Loadi
 }
 
 bool LoadingDocumentSession::StartExisting(const LoadingKey& key) {
-    const auto row = [&]() -> std::optional<db::Row> {
-        try {
-            return dm_.ReadOne(S("select * from FTIPDOC where CODICE = ?"), {key.tipo});
-        } catch (const db::DbError& e) {
-            Messages::error(e.message());
-            return std::nullopt;
-        }
-    }();
-    if (!row) {
-        Messages::error(S("Tipo documento da aggiornare non trovato:") + key.tipo);
-        return false;
-    }
-    records::TFTIPDOCRecord type;
-    records::ReadFTIPDOCRecord(*row, type);
-    reset(type, LoadingMode::Existing);
+    const std::optional<records::TFTIPDOCRecord> type = docsteps::TypeToEdit(dm_, key.tipo);
+    if (!type) return false;
+    reset(*type, LoadingMode::Existing);
     given_ = key;
     if (!takeTransNum() || !beginOwn()) return false;
     QString err;
@@ -239,7 +220,7 @@ void LoadingDocumentSession::setHeadDefaults() {
     const QDateTime now = Clock::now();
     const QDate today = now.date();
     setField(S("TIPO"), typeCode());
-    switch (mode_) {
+    switch (loadingMode_) {
     case LoadingMode::NewForParty:
         setField(S("C_CLIFOR"), given_.cliFor);
         setField(S("D_DOCUMENTO"), given_.date);
@@ -262,31 +243,8 @@ void LoadingDocumentSession::setHeadDefaults() {
     setField(S("NAZIONALITA"), S("N"));
     setField(S("RIF_BANCA"), S("V"));
     setField(S("D_ORDINE"), kEmptyDate);
-    for (const char* empty : {"CO_PAGAMENTO",
-                              "N_ORDINE",
-                              "L_DESTINAZIONE",
-                              "A_MEZZO",
-                              "PORTO",
-                              "UM_PESO",
-                              "ASPETTOBENI",
-                              "C_AGENTE",
-                              "C_VETTORE",
-                              "NOTA1",
-                              "NOTA2",
-                              "BANCA_APPOGGIO",
-                              "BANCA_AGENZIA",
-                              "BANCA_AGENZIA_CODICE",
-                              "BANCA_ABI_CAB",
-                              "BANCA_CIN",
-                              "BANCA_IBAN",
-                              "BANCA_SWIFT",
-                              "BANCA_CODICE_ISO",
-                              "BANCA_N_CC",
-                              "BANCA_COD_BBAN",
-                              "COD_IVAN",
-                              "COD_IVAI",
-                              "TIP_SPESAN",
-                              "TIP_SPESAI"})
+    clearHeadTexts();
+    for (const char* empty : {"NOTA1", "NOTA2"})
         setField(S(empty), QString());
     setField(S("N_COLLI"), 0);
     for (const char* zero :
@@ -334,7 +292,7 @@ void LoadingDocumentSession::readLineCounters() {
 
 // ---- the head ----
 
-HeadCheck LoadingDocumentSession::checkHead() {
+HeadCheck LoadingDocumentSession::ValidateHead(bool, bool) {
     HeadCheck v;
     QString code = field(S("C_CLIFOR"));
     std::optional<QString> name;
@@ -393,7 +351,7 @@ HeadCheck LoadingDocumentSession::checkHead() {
 }
 
 HeadCheck LoadingDocumentSession::ConfirmHead() {
-    HeadCheck v = checkHead();
+    HeadCheck v = ValidateHead(true, false);
     if (!v.ok) return v;
     const LoadingKey k = key();
     std::optional<db::Row> stored;
@@ -429,7 +387,8 @@ HeadCheck LoadingDocumentSession::ConfirmHead() {
             v.fail(S("Errore riposizionamento FCABOC-0001 !"), QString());
             return v;
         }
-        mode_ = LoadingMode::Existing;
+        loadingMode_ = LoadingMode::Existing;
+        mode_ = Mode::Modify;
         setField(S("TOT_IMPONIBILE"), QVariant::fromValue(taxable));
         setField(S("TOT_FATTURA"), QVariant::fromValue(total));
     } else {
@@ -443,7 +402,7 @@ HeadCheck LoadingDocumentSession::ConfirmHead() {
     }
     RefreshLines();
     linesTotal_ = Decimal();
-    for (const db::Row& row : lines_)
+    for (const db::Row& row : lines())
         linesTotal_ = CurrencyService(dm_).RoundCurrency(ValutaDitta(), S("T"),
                                                          linesTotal_ + row.decimal(S("IMPORTO")));
     inLines_ = true;
@@ -462,27 +421,28 @@ void LoadingDocumentSession::askSupplierInvoice() {
 }
 
 QString LoadingDocumentSession::ReturnToHead() {
-    if (callers_ || !lines_.empty()) return S("Operazione non abilitata");
+    if (!ownTransaction_ || !lines().empty()) return S("Operazione non abilitata");
     const QString party = field(S("C_CLIFOR"));
     const QString number = field(S("N_DOCUMENTO"));
     const QDate date = key().date;
     // Through the data module, so that the main window's transaction lamp follows.
-    if (ownOpen_) {
+    if (editTransaction_) {
         dm_.RollbackDbTransaction();
-        ownOpen_ = false;
+        editTransaction_ = false;
     }
     head_.close();
-    lines_.clear();
-    ++linesRevision_;
+    lines_.close();
+    sumLines();
     staged_ = false; // the staging went with the transaction
     if (!beginOwn()) return S("Operazione non abilitata");
     partyName_.clear();
     exists_ = false;
     inLines_ = false;
     lineCounter_ = firstNewLine_ = 0;
-    mode_ = entryMode_ == LoadingMode::Existing ? LoadingMode::New : entryMode_;
+    loadingMode_ = entryMode_ == LoadingMode::Existing ? LoadingMode::New : entryMode_;
+    mode_ = Mode::New;
     if (!openEmptyHead()) return S("Operazione non abilitata");
-    if (mode_ != LoadingMode::NewForParty) setField(S("C_CLIFOR"), party);
+    if (loadingMode_ != LoadingMode::NewForParty) setField(S("C_CLIFOR"), party);
     setField(S("D_DOCUMENTO"), date);
     setField(S("N_DOCUMENTO"), number);
     return QString();
@@ -491,22 +451,28 @@ QString LoadingDocumentSession::ReturnToHead() {
 // ---- lines ----
 
 void LoadingDocumentSession::RefreshLines() {
-    lines_.clear();
-    ++linesRevision_;
-    if (!head_.isOpen()) return;
-    try {
-        lines_ =
-            dm_.ReadRows(S("select * from FDETT where ") + kKeySql + S(" order by PROGRESSIVO"), keyParams());
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
+    lines_.close();
+    if (head_.isOpen()) {
+        try {
+            lines_.clearSql();
+            lines_.setSql(S("select * from FDETT where ") + kKeySql + S(" order by PROGRESSIVO"),
+                          keyParams());
+            lines_.setRequestLive(true);
+            lines_.setUpdateTable(S("FDETT"));
+            lines_.open();
+        } catch (const db::DbError& e) {
+            lines_.close();
+            Messages::error(e.message());
+        }
     }
+    sumLines();
 }
 
 void LoadingDocumentSession::RecalcLinesTotal() {
     RefreshLines();
     CurrencyService currency(dm_);
     linesTotal_ = Decimal();
-    for (const db::Row& row : lines_)
+    for (const db::Row& row : lines())
         linesTotal_ = currency.RoundCurrency(ValutaDitta(), S("T"), linesTotal_ + row.decimal(S("IMPORTO")));
     showLinesTotal();
 }
@@ -522,13 +488,9 @@ void LoadingDocumentSession::showLinesTotal() {
 }
 
 const db::Row* LoadingDocumentSession::lineRow(int progressivo) const {
-    for (const db::Row& row : lines_)
+    for (const db::Row& row : lines())
         if (row.integer(S("PROGRESSIVO")) == progressivo) return &row;
     return nullptr;
-}
-
-LineHead LoadingDocumentSession::lineHead() const {
-    return {type_, typeCode(), field(S("C_CLIFOR")), key().date};
 }
 
 DocumentLine LoadingDocumentSession::LineFor(const db::Row& row) const {
@@ -542,7 +504,7 @@ DocumentLine LoadingDocumentSession::LineFor(const db::Row& row) const {
     return line;
 }
 
-QString LoadingDocumentSession::insertLine(const DocumentLine& line, const Values& own) {
+QString LoadingDocumentSession::insertLine(const DocumentLine& line, const Columns& own) {
     const LoadingKey k = key();
     // The key and what a receiving line keeps beside the shared line columns.
     Values values{{S("TIPO"), k.tipo},
@@ -569,50 +531,45 @@ QString LoadingDocumentSession::insertLine(const DocumentLine& line, const Value
                   {S("TRANSNUM"), QString()}};
     for (const auto& [c, v] : own)
         put(values, c, v);
-    DataSet row(&dm_);
-    QString err;
-    if (!OpenTableForInsert(S("FDETT"), row, err)) return err;
+    // The row as stored goes after the others: the lines are not read again for it (the first
+    // line of the document reads them, in case they could not be read before).
+    if (!lines_.isOpen()) RefreshLines();
+    const bool appended = !lines().empty() && lines().back().integer(S("PROGRESSIVO")) < lineCounter_ + 1;
     try {
-        LineIntoRow(line, row);
+        lines_.last();
+        lines_.insert();
+        LineIntoRow(line, lines_);
         for (const auto& [c, v] : values)
-            row.setValue(c, v);
-        row.post();
+            lines_.setValue(c, v);
+        postLine();
     } catch (const db::DbError& e) {
-        if (row.state() == DataSet::State::Insert) row.cancel();
+        if (lines_.state() == DataSet::State::Insert) lines_.cancel();
         return e.message();
     }
     ++lineCounter_;
-    // The row as stored goes after the others: the lines are not read again for it (the first
-    // line of the document reads them, in case they could not be read before).
-    if (!lines_.empty() && lines_.back().integer(S("PROGRESSIVO")) < row.integer(S("PROGRESSIVO"))) {
-        lines_.push_back(row.row());
-        addToLinesTotal(row.decimal(S("IMPORTO")));
-    } else {
+    if (appended)
+        addToLinesTotal(lines_.decimal(S("IMPORTO")));
+    else
         RecalcLinesTotal();
-    }
     return QString();
 }
 
 QString LoadingDocumentSession::updateLine(int progressivo, const std::function<void(DocumentLine&)>& change,
-                                           const Values& own) {
-    DataSet row(&dm_);
-    db::Params params = keyParams();
-    params.push_back(progressivo);
+                                           const Columns& own) {
+    const db::Row* stored = lineRow(progressivo);
+    if (!stored) return S("Record non trovato");
     try {
-        row.setSql(S("select * from FDETT where ") + kKeySql + S(" and PROGRESSIVO = ?"), params);
-        row.setRequestLive(true);
-        row.setUpdateTable(S("FDETT"));
-        row.open();
-        if (row.recordCount() == 0) return S("Record non trovato");
+        lines_.moveTo(static_cast<int>(stored - lines().data()));
         // The stored line changed as asked and written back through the one mapping.
-        DocumentLine line = LineFromRow(row.row());
+        DocumentLine line = LineFromRow(lines_.row());
         change(line);
-        row.edit();
-        LineIntoRow(line, row);
+        lines_.edit();
+        LineIntoRow(line, lines_);
         for (const auto& [c, v] : own)
-            row.setValue(c, v);
-        row.post();
+            lines_.setValue(c, v);
+        postLine();
     } catch (const db::DbError& e) {
+        if (lines_.state() == DataSet::State::Edit) lines_.cancel();
         return e.message();
     }
     RecalcLinesTotal();
@@ -687,30 +644,24 @@ QString LoadingDocumentSession::UpdateLinePrice(int progressivo, const Decimal& 
     });
 }
 
-bool LoadingDocumentSession::DeleteNewLine(int progressivo) {
+docsteps::StepResult LoadingDocumentSession::DeleteNewLine(int progressivo) {
     db::Params params = keyParams();
     params.push_back(progressivo);
     const QString err =
         dm_.ExecSql(S("FDETT"), S("delete from FDETT where ") + kKeySql + S(" and PROGRESSIVO = ?"), params);
-    if (!err.trimmed().isEmpty()) {
-        Messages::error(S("Annullamento non possibile : FSCFATB 0004"));
-        return false;
-    }
+    if (!err.trimmed().isEmpty()) return docsteps::StepFailed(S("Annullamento non possibile : FSCFATB 0004"));
     RecalcLinesTotal();
-    return true;
+    return {};
 }
 
-bool LoadingDocumentSession::DeletePostedLine(int progressivo) {
+docsteps::StepResult LoadingDocumentSession::DeletePostedLine(int progressivo, QString* notice) {
     const db::Row* found = lineRow(progressivo);
-    if (!found) return false;
+    if (!found) return docsteps::StepFailed(QString());
     const db::Row row = *found;
     const LoadingKey k = key();
     // The reverse movement and the delete are kept or dropped together.
     AllOrNothingScope scope(dm_, S("LOADING_LINE_DELETE"));
-    if (!scope.ok()) {
-        Messages::error(scope.error());
-        return false;
-    }
+    if (!scope.ok()) return docsteps::StepFailed(scope.error());
     const QString article = row.text(S("CODART")).trimmed();
     const Decimal qta = row.decimal(S("QTA"));
     if (is(type_.MOVIMAG, "S") && !article.isEmpty() && !qta.isZero()) {
@@ -718,9 +669,8 @@ bool LoadingDocumentSession::DeletePostedLine(int progressivo) {
         if (!PostStockMovement(dm_, transNum_, movements_, k.tipo, k.number, k.date, progressivo, k.cliFor,
                                article, type_.CAUSALE.trimmed(), -qta)) {
             scope.rollback();
-            Messages::error(
+            return docsteps::StepFailed(
                 S("  Errore in aggiornamento magazzino !\r\n  Si consiglia di annullare l'operazione."));
-            return false;
         }
     }
     // The confirmation queues a client load's line whatever the FIFO switch: its row goes with it
@@ -731,14 +681,13 @@ bool LoadingDocumentSession::DeletePostedLine(int progressivo) {
                         S("delete from FIFOCL where C_CLIFOR = ? and N_DOCUMENTO = ? and PROGRESSIVO = ? "
                           "and D_DOCUMENTO = ? and CODART = ?"),
                         {k.cliFor, k.number, progressivo, k.date.startOfDay(), article});
-        if (!err.trimmed().isEmpty())
-            Messages::error(S("  Errore in aggiornamento FIFO !\r\n  provvedere manualmente !."));
+        if (!err.trimmed().isEmpty() && notice)
+            *notice = S("  Errore in aggiornamento FIFO !\r\n  provvedere manualmente !.");
     }
     // A line taken from an order gives the order row back what it took, and reopens it.
     if (const QString err = GiveBackToOrder(row); !err.isEmpty()) {
         scope.rollback();
-        Messages::error(err);
-        return false;
+        return docsteps::StepFailed(err);
     }
     db::Params params = keyParams();
     params.push_back(progressivo);
@@ -746,26 +695,22 @@ bool LoadingDocumentSession::DeletePostedLine(int progressivo) {
         dm_.ExecSql(S("FDETT"), S("delete from FDETT where ") + kKeySql + S(" and PROGRESSIVO = ?"), params);
     if (!err.trimmed().isEmpty()) {
         scope.rollback();
-        Messages::error(
+        return docsteps::StepFailed(
             S("  Errore in cancellazione riga !!! !\r\n  Si consiglia di annullare l'operazione."));
-        return false;
     }
     const QString commitErr = scope.commit();
-    if (!commitErr.isEmpty()) {
-        Messages::error(commitErr);
-        return false;
-    }
+    if (!commitErr.isEmpty()) return docsteps::StepFailed(commitErr);
     RecalcLinesTotal();
-    return true;
+    return {};
 }
 
 // ---- ending ----
 
 bool LoadingDocumentSession::CancelDocument() {
     const LoadingKey k = key();
-    if (ownOpen_) {
+    if (editTransaction_) {
         dm_.RollbackDbTransaction();
-        ownOpen_ = false;
+        editTransaction_ = false;
     }
     if (head_.isOpen() && head_.state() != DataSet::State::Browse) {
         try {
@@ -775,44 +720,34 @@ bool LoadingDocumentSession::CancelDocument() {
             head_.close();
         }
     }
-    if (!callers_ && !beginOwn()) return false;
+    if (ownTransaction_ && !beginOwn()) return false;
     db::Params params{k.tipo, k.cliFor, k.date, k.number};
     QString sql = S("delete from FDETT where ") + kKeySql;
-    if (mode_ == LoadingMode::Existing) {
+    if (loadingMode_ == LoadingMode::Existing) {
         sql += S(" and PROGRESSIVO > ?");
         params.push_back(firstNewLine_);
     }
     QString err = dm_.ExecSql(S("FDETT"), sql, params);
     // A new head goes with its lines (also one of a given date, entered inside another form's
     // transaction: it would stay behind otherwise).
-    if (err.trimmed().isEmpty() && mode_ != LoadingMode::Existing)
+    if (err.trimmed().isEmpty() && loadingMode_ != LoadingMode::Existing)
         err = dm_.ExecSql(S("FTEST"), S("delete from FTEST where ") + kKeySql,
                           {k.tipo, k.cliFor, k.date, k.number});
     const bool ok = err.trimmed().isEmpty();
-    if (ownOpen_) {
-        if (ok) {
-            const QString c = dm_.CommitDbTransaction();
-            ownOpen_ = false;
-            return c.trimmed().isEmpty();
-        }
+    if (editTransaction_) {
+        editTransaction_ = false;
+        if (ok) return dm_.CommitDbTransaction().trimmed().isEmpty();
         dm_.RollbackDbTransaction();
-        ownOpen_ = false;
     }
     return ok;
 }
 
 void LoadingDocumentSession::Close() {
-    if (ownOpen_) {
-        if (dm_.InTransaction()) dm_.RollbackDbTransaction();
-        ownOpen_ = false;
-    } else if (staged_ && callers_ && dm_.InTransaction()) {
-        // Inside the caller's transaction the staging would outlive the edit.
-        removeStaging();
-    }
+    // Inside the caller's transaction the staging would outlive the edit.
+    if (!editTransaction_ && staged_ && !ownTransaction_ && dm_.InTransaction()) removeStaging();
+    DocumentSession::Close();
     staged_ = false;
-    head_.close();
-    lines_.clear();
-    ++linesRevision_;
+    sumLines();
     inLines_ = false;
 }
 

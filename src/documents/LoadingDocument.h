@@ -9,10 +9,11 @@
 // in FDOCAP under the stock transaction number; the orders are written only at the
 // confirmation. Closing without confirmation deletes what the edit added.
 //
-// Built on the document bases where they fit: the type record (DocumentTypes), the one line
-// record and mapping (DocumentLine, DocumentLineRow), the head checks' result (HeadCheck), the
-// stock posting and the payment schedule. The FTESS-family session does not fit: other tables,
-// no DOCUMENTATA in the key, no numbering.
+// On the document bases: the session (DocumentSession) over FTEST and FDETT keeps the type, the
+// live head and the lines, read by the receiving key (no DOCUMENTATA in it) and written through
+// the one line mapping (DocumentLineRow); the steps the editor runs return their message and box
+// to focus (docsteps::StepResult) and ask nothing. There is no numbering: the number is the
+// sender's.
 
 #include "accounting/ScheduleService.h"
 #include "app/data/DataSet.h"
@@ -21,6 +22,8 @@
 #include "app/records/FirmRecords.h"
 #include "documents/DocumentHeadRules.h"
 #include "documents/DocumentLine.h"
+#include "documents/DocumentSession.h"
+#include "documents/DocumentSessionSteps.h"
 #include "documents/StagedDocuments.h"
 
 #include <QDate>
@@ -93,13 +96,11 @@ inline const QString Taxable = QStringLiteral("cxTot_imponibile");
 inline const QString Total = QStringLiteral("DBEdit1");
 } // namespace loadbox
 
-class LoadingDocumentSession {
+class LoadingDocumentSession : public DocumentSession {
 public:
     explicit LoadingDocumentSession(DataModule& dm);
     // Rolls back an own transaction still open.
-    ~LoadingDocumentSession();
-    LoadingDocumentSession(const LoadingDocumentSession&) = delete;
-    LoadingDocumentSession& operator=(const LoadingDocumentSession&) = delete;
+    ~LoadingDocumentSession() override;
 
     // ---- entries ----
     // A new document: its stock transaction number, the edit transaction (joined when one is
@@ -112,15 +113,13 @@ public:
     bool StartExisting(const LoadingKey& key);
 
     // ---- state ----
-    LoadingMode mode() const { return mode_; }
-    const records::TFTIPDOCRecord& type() const { return type_; }
+    LoadingMode mode() const { return loadingMode_; }
     QString typeCode() const { return type_.CODICE.trimmed(); }
-    bool callersTransaction() const { return callers_; }
+    bool callersTransaction() const { return !ownTransaction_; }
     bool documentExists() const { return exists_; }
     bool confirmed() const { return confirmed_; }
     bool inLines() const { return inLines_; }
     int transNum() const { return transNum_; }
-    int lineCounter() const { return lineCounter_; }
     int firstNewLine() const { return firstNewLine_; }
     int addedLines() const { return lineCounter_ - firstNewLine_; }
     const Decimal& linesTotal() const { return linesTotal_; }
@@ -133,17 +132,19 @@ public:
     LoadingKey key() const;
 
     // ---- head ----
-    DataSet& head() { return head_; }
-    QString field(const QString& column) const;
     Decimal amount(const QString& column) const;
-    // Writes one head column while the head is being entered or edited.
-    void setField(const QString& column, const QVariant& value);
+    // Writes one head column while the head is being entered or edited (a head read back is
+    // put in edit first).
+    void setField(const QString& column, const QVariant& value) override;
     // The name of the head's party, as the last check found it.
     const QString& partyName() const { return partyName_; }
     void setPartyName(const QString& name) { partyName_ = name; }
     // The taxed-expense rate as typed.
     QString taxedRateText;
 
+    // The head checks of "&Ok!": party, number, date and expenses (the arguments do not count:
+    // a receiving head has no transport and its lines come after it).
+    HeadCheck ValidateHead(bool checks, bool lines) override;
     // "&Ok!": the head checks, then the stored document is taken over (mode 2) or the new head
     // stored; the lines open. For a new invoice type the supplier invoice is asked and its
     // schedule written. The failed check with the box to focus.
@@ -153,11 +154,10 @@ public:
     QString ReturnToHead();
 
     // ---- lines ----
-    const std::vector<db::Row>& lines() const { return lines_; }
-    // Moves on whenever the lines are read again or emptied; a line appended after the last
-    // leaves it as it was (a grid then shows only the new rows).
-    int linesRevision() const { return linesRevision_; }
-    void RefreshLines();
+    // The stored lines, by PROGRESSIVO (the session's dataset, as rows).
+    const std::vector<db::Row>& lines() const { return lines_.rows(); }
+    // Reads the lines again by the receiving key; a failure leaves none (message shown).
+    void RefreshLines() override;
     // The sum of the line amounts into linesTotal(), and into the head's TOT_FATTURA unless the
     // type is an invoice ("FAT").
     void RecalcLinesTotal();
@@ -173,25 +173,25 @@ public:
     // The in-grid edit of a posted line: price and discounts, the amount recomputed.
     [[nodiscard]] QString UpdateLinePrice(int progressivo, const Decimal& listNetto, const Decimal& sconto1,
                                           const Decimal& sconto2, const Decimal& sconto3);
-    // Deletes a line the edit added. False after "Annullamento non possibile : FSCFATB 0004".
-    bool DeleteNewLine(int progressivo);
+    // Deletes a line the edit added; "Annullamento non possibile : FSCFATB 0004" when refused.
+    docsteps::StepResult DeleteNewLine(int progressivo);
     // Deletes a posted line with the reverse of its stock movement, its FIFO row and, for a line
     // taken from an order, what it took from the order row, all under a savepoint: a refused
-    // movement, an order row that cannot be given back or a failed delete keeps the line
-    // (message shown).
-    bool DeletePostedLine(int progressivo);
+    // movement, an order row that cannot be given back or a failed delete keeps the line (the
+    // message handed back). A FIFO row that cannot be removed does not stop it: its warning is
+    // handed back as `notice`.
+    docsteps::StepResult DeletePostedLine(int progressivo, QString* notice = nullptr);
     // The line as the document-line editor edits it.
     DocumentLine LineFor(const db::Row& row) const;
-    LineHead lineHead() const;
     const db::Row* lineRow(int progressivo) const;
 
     // ---- lines from open orders ----
     // Whether the party's open order rows are staged in this edit.
     bool staged() const { return staged_; }
     // Copies every open row of the party's orders of the types the document takes over into
-    // FDOCAP under the stock transaction number, all or none. False (message shown) when an
-    // order's type is missing or a row cannot be written: the next command tries again.
-    bool StageOpenOrderRows();
+    // FDOCAP under the stock transaction number, all or none. The message when an order's type
+    // is missing or a row cannot be written: the next command tries again.
+    docsteps::StepResult StageOpenOrderRows();
     // The ticked rows of one staged order become lines of the document and are marked loaded.
     // Empty on success, else the message; a failure adds none of the rows and leaves every row
     // of the order to load again.
@@ -199,8 +199,8 @@ public:
     // The rows of the order loaded in this edit are offered again.
     [[nodiscard]] QString ReleaseStagedRows(const StagedDocumentKey& order);
     // Deletes every line the edit took from the order of line `progressivo` and offers its
-    // rows again. False (message shown) when a delete failed.
-    bool DeleteOrderLines(int progressivo);
+    // rows again. The message when a delete or the release failed (the lines are then gone).
+    docsteps::StepResult DeleteOrderLines(int progressivo);
     // The order's key of a line taken from an order, nothing for any other line.
     std::optional<StagedDocumentKey> orderOfLine(int progressivo) const;
     // At the confirmation: the loaded quantities into the order rows, closed rows and orders.
@@ -230,6 +230,9 @@ public:
     // row (ELC), then the commit of an own transaction. On failure nothing of it is written and
     // the edit goes on.
     HeadCheck ConfirmWrite();
+    // The steps in order, none shown: the totals question put to `ask` before the write. The
+    // step that stopped with its message and box (no message when `ask` said no).
+    HeadCheck ConfirmSteps(const std::function<bool(const QString& question)>& ask);
     // The steps in order for a caller with a window: the message of the step that stopped shown,
     // the totals question asked before the write. False when it stopped or failed: nothing of
     // it is written, the edit goes on; confirmFocus() names the box to focus.
@@ -237,7 +240,8 @@ public:
     const QString& confirmFocus() const { return confirmFocus_; }
     // Deletes what the edit stored (CancelDocument). False when a delete failed.
     bool CancelDocument();
-    // Ends the edit: an own transaction still open is rolled back.
+    // Ends the edit: an own transaction still open is rolled back (in the caller's transaction
+    // the staged order rows are removed).
     void Close();
 
     // The supplier-invoice entry of the program (none: no invoice is asked).
@@ -257,8 +261,7 @@ private:
     bool takeTransNum();
     bool beginOwn();
     bool openEmptyHead();
-    void setHeadDefaults();
-    HeadCheck checkHead();
+    void setHeadDefaults() override;
     bool readStoredHead(const LoadingKey& key, QString& error);
     void readLineCounters();
     db::Params keyParams() const;
@@ -270,18 +273,17 @@ private:
                                      const Columns& own = {});
     void askSupplierInvoice();
     [[nodiscard]] QString postAll();
-    [[nodiscard]] QString postLine(const db::Row& line);
+    // The stock movement of one line the edit added.
+    [[nodiscard]] QString postMovement(const db::Row& line);
     [[nodiscard]] QString updatePriceList(const db::Row& line);
     [[nodiscard]] QString writeFifoRows(const std::vector<db::Row>& lines);
     [[nodiscard]] QString writeTransitRow();
     void removeStaging();
 
-    DataModule& dm_;
-    records::TFTIPDOCRecord type_;
-    LoadingMode mode_ = LoadingMode::New;
+    // The base keeps the type, the head, the lines and their counter; ownTransaction_ is false
+    // in the caller's transaction and editTransaction_ tells the own one open.
+    LoadingMode loadingMode_ = LoadingMode::New;
     LoadingMode entryMode_ = LoadingMode::New;
-    bool callers_ = false; // the edit runs in the caller's transaction
-    bool ownOpen_ = false; // the own transaction is open
     bool exists_ = false;
     bool confirmed_ = false;
     bool inLines_ = false;
@@ -289,14 +291,10 @@ private:
     QString confirmFocus_;
     int transNum_ = 0;
     int movements_ = 0;
-    int lineCounter_ = 0;
     int firstNewLine_ = 0;
     Decimal linesTotal_;
-    int linesRevision_ = 0;
     QString partyName_;
     LoadingKey given_; // party and date of modes 40 and 4998, key of mode 2
-    DataSet head_;
-    std::vector<db::Row> lines_;
 };
 
 } // namespace quarvo

@@ -102,7 +102,7 @@ HeadCheck LoadingDocumentSession::CheckCounterAccounts() {
     HeadCheck v;
     if (!counterAccountWanted()) return v;
     RefreshLines();
-    for (const db::Row& row : lines_) {
+    for (const db::Row& row : lines()) {
         const QString article = row.text(S("CODART")).trimmed();
         if (article.isEmpty() || row.decimal(S("LIST_NETTO")).isZero() ||
             row.integer(S("CONTROPARTITA")) != 0)
@@ -148,7 +148,7 @@ QString LoadingDocumentSession::updatePriceList(const db::Row& line) {
     return InsertLegame(dm_, link) ? QString() : S("Errore in inserimento listino fornitore !");
 }
 
-QString LoadingDocumentSession::postLine(const db::Row& line) {
+QString LoadingDocumentSession::postMovement(const db::Row& line) {
     const QString article = line.text(S("CODART")).trimmed();
     const Decimal qty = line.decimal(S("QTA"));
     if (article.isEmpty() || qty.isZero()) return QString();
@@ -228,7 +228,7 @@ QString LoadingDocumentSession::postAll() {
         return S("Errore apertura archivio:") + e.message();
     }
     for (const db::Row& line : lines) {
-        const QString err = postLine(line);
+        const QString err = postMovement(line);
         if (!err.isEmpty()) return err;
     }
     const QString code = typeCode().toUpper();
@@ -278,13 +278,13 @@ HeadCheck LoadingDocumentSession::ConfirmWrite() {
             return v;
         }
     }
-    if (ownOpen_) {
+    if (editTransaction_) {
         const QString err = dm_.CommitDbTransaction();
         if (!err.trimmed().isEmpty()) {
             v.fail(err, QString());
             return v;
         }
-        ownOpen_ = false;
+        editTransaction_ = false;
     }
     staged_ = false;
     confirmed_ = true;
@@ -292,22 +292,21 @@ HeadCheck LoadingDocumentSession::ConfirmWrite() {
     return v;
 }
 
-bool LoadingDocumentSession::Confirm() {
-    confirmFocus_.clear();
-    if (!inLines_) return false;
-    const auto stopped = [this](const HeadCheck& v) {
-        Messages::error(v.message);
-        confirmFocus_ = v.focus;
-        return false;
-    };
-    if (const HeadCheck v = CheckForConfirm(); !v.ok) return stopped(v);
+HeadCheck LoadingDocumentSession::ConfirmSteps(const std::function<bool(const QString&)>& ask) {
+    if (!inLines_) return docsteps::StepFailed(QString());
+    if (const HeadCheck v = CheckForConfirm(); !v.ok) return v;
     const TotalsCheck totals = CheckTotals();
-    if (!totals.check.ok) return stopped(totals.check);
+    if (!totals.check.ok) return totals.check;
     // Asked before anything is written.
-    if (!totals.question.isEmpty() && !Messages::confirm(totals.question)) return false;
-    if (const HeadCheck v = CheckCounterAccounts(); !v.ok) return stopped(v);
-    if (const HeadCheck v = ConfirmWrite(); !v.ok) return stopped(v);
-    return true;
+    if (!totals.question.isEmpty() && !ask(totals.question)) return docsteps::StepFailed(QString());
+    if (const HeadCheck v = CheckCounterAccounts(); !v.ok) return v;
+    return ConfirmWrite();
+}
+
+bool LoadingDocumentSession::Confirm() {
+    const HeadCheck v = ConfirmSteps([](const QString& question) { return Messages::confirm(question); });
+    confirmFocus_ = v.focus;
+    return docsteps::Shown(v);
 }
 
 } // namespace quarvo

@@ -52,7 +52,7 @@ bool notLoadable(const std::optional<records::TFTIPDOCRecord>& orderType, const 
 
 } // namespace
 
-bool LoadingDocumentSession::StageOpenOrderRows() {
+docsteps::StepResult LoadingDocumentSession::StageOpenOrderRows() {
     // The order types the document takes over, as LIKE patterns.
     QStringList patterns{type_.DOCUMENTA.trimmed()};
     for (const QString& linked : {type_.COLLEGATO, type_.COLLEGATO1, type_.COLLEGATO2})
@@ -65,10 +65,8 @@ bool LoadingDocumentSession::StageOpenOrderRows() {
     }
     params.push_back(field(S("C_CLIFOR")));
     AllOrNothingScope scope(dm_, S("LOADING_STAGING"));
-    if (!scope.ok()) {
-        Messages::error(S("Errore in creazione spazio di appoggio !") + scope.error());
-        return false;
-    }
+    if (!scope.ok())
+        return docsteps::StepFailed(S("Errore in creazione spazio di appoggio !") + scope.error());
     try {
         const std::vector<db::Row> rows =
             dm_.ReadRows(S("select * from FDORD where (") + condition +
@@ -82,8 +80,7 @@ bool LoadingDocumentSession::StageOpenOrderRows() {
             const auto& orderType = orderTypes.value(tipo);
             if (!orderType) {
                 scope.rollback();
-                Messages::error(S("Tipo Documento non trovato:") + tipo);
-                return false;
+                return docsteps::StepFailed(S("Tipo Documento non trovato:") + tipo);
             }
             const QString article = r.text(S("CODART")).trimmed();
             const Decimal open = r.decimal(S("QTA")) - r.decimal(S("QTACONS"));
@@ -94,16 +91,12 @@ bool LoadingDocumentSession::StageOpenOrderRows() {
         }
     } catch (const db::DbError& e) {
         scope.rollback();
-        Messages::error(S("Errore in creazione spazio di appoggio !") + e.message());
-        return false;
+        return docsteps::StepFailed(S("Errore in creazione spazio di appoggio !") + e.message());
     }
     const QString err = scope.commit();
-    if (!err.isEmpty()) {
-        Messages::error(S("Errore in creazione spazio di appoggio !") + err);
-        return false;
-    }
+    if (!err.isEmpty()) return docsteps::StepFailed(S("Errore in creazione spazio di appoggio !") + err);
     staged_ = true;
-    return true;
+    return {};
 }
 
 QString LoadingDocumentSession::AddStagedRows(const StagedDocumentKey& order) {
@@ -135,13 +128,9 @@ QString LoadingDocumentSession::AddStagedRows(const StagedDocumentKey& order) {
             if (const auto a = GetArticolo(dm_, article))
                 GetArticleCounterAccount(dm_, national, type_, *a, account);
         }
-        // The line holds the net price and keeps the discounts, unrounded.
-        const Decimal qty = r.decimal(S("QTA"));
-        const LinePrice price = PriceLine(qty, r.decimal(S("LIST_NETTO")), DiscountsOf(r), UnroundedRule());
-        // The staged row's own line, at the net price, with the counter-account of its article.
-        DocumentLine line = LineFromRow(r);
-        line.ListNetto = price.net;
-        line.Importo = price.amount;
+        // The staged row's own line at the net price, unrounded, the discounts kept beside it, with
+        // the counter-account of its article.
+        DocumentLine line = LineFromOrderRow(r, r.decimal(S("QTA")), UnroundedRule(), OrderRowPrice::Net);
         line.Contropartita = account;
         line.Cdc = 0;
         const QString err = insertLine(line, {{S("DA_DOCUMENTO"), r.date(S("D_DOCUMENTO"))},
@@ -182,9 +171,9 @@ std::optional<StagedDocumentKey> LoadingDocumentSession::orderOfLine(int progres
                              row->date(S("DATAORD")), row->text(S("NUMORD")).trimmed()};
 }
 
-bool LoadingDocumentSession::DeleteOrderLines(int progressivo) {
+docsteps::StepResult LoadingDocumentSession::DeleteOrderLines(int progressivo) {
     const auto order = orderOfLine(progressivo);
-    if (!order) return false;
+    if (!order) return docsteps::StepFailed(QString());
     db::Params params = keyParams();
     params.push_back(firstNewLine_);
     for (const QVariant& v : {QVariant(order->tipo), QVariant(order->number), QVariant(order->date)})
@@ -195,15 +184,12 @@ bool LoadingDocumentSession::DeleteOrderLines(int progressivo) {
                                         S(" and PROGRESSIVO > ? and TIPORD = ? and NUMORD = ? and "
                                           "cast(DATAORD as date) = ?"),
                                     params);
-    if (!err.trimmed().isEmpty()) {
-        Messages::error(S("Errore in cancellazione dettagli, Annullare operazione !"));
-        RecalcLinesTotal();
-        return false;
-    }
     RecalcLinesTotal();
+    if (!err.trimmed().isEmpty())
+        return docsteps::StepFailed(S("Errore in cancellazione dettagli, Annullare operazione !"));
+    // The lines are gone: a release that fails is told, the rows then stay loaded.
     const QString released = ReleaseStagedRows(*order);
-    if (!released.isEmpty()) Messages::error(released);
-    return true;
+    return released.isEmpty() ? docsteps::StepResult() : docsteps::StepFailed(released);
 }
 
 QString LoadingDocumentSession::CloseSelectedDocuments() {

@@ -234,8 +234,8 @@ TEST_F(LoadingDocumentTest, DeletingAPostedLineReversesItsMovementAndADescriptiv
     // The in-grid edit of a posted line: price and discounts, the amount from them.
     ASSERT_EQ(s.UpdateLinePrice(1, D("10"), D("10"), D("5"), D("0")), QString());
     EXPECT_EQ(s.lineRow(1)->decimal(QStringLiteral("IMPORTO")), D("25.65"));
-    EXPECT_TRUE(s.DeletePostedLine(1));
-    EXPECT_TRUE(s.DeletePostedLine(2));
+    EXPECT_TRUE(s.DeletePostedLine(1).ok);
+    EXPECT_TRUE(s.DeletePostedLine(2).ok);
     EXPECT_TRUE(s.lines().empty());
     const auto reversal = dm->ReadRows(
         QStringLiteral("select DM_QTA, DM_CODICE_CAUSALE from FMOVI where DM_CODICE_ART = 'VITE' "

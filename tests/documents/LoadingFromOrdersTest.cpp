@@ -116,7 +116,7 @@ protected:
     }
     // Stages the supplier's orders and loads every ticked row of each order named.
     void loadOrders(LoadingDocumentSession& s, std::initializer_list<const char*> numbers) {
-        ASSERT_TRUE(s.staged() || s.StageOpenOrderRows()) << Messages::lastText().toStdString();
+        ASSERT_TRUE(s.staged() || s.StageOpenOrderRows().ok);
         for (const char* n : numbers)
             ASSERT_EQ(s.AddStagedRows(key(s, n)), QString()) << n;
     }
@@ -176,7 +176,7 @@ TEST_F(LoadingFromOrdersTest, OpenRowsAreOfferedLoadedAndClosedAtTheConfirmation
     order("FSV7", {{"VITE", 5}}); // not yet saved
     LoadingDocumentSession s(*dm);
     openHead(s, "EFA", "DDT 1");
-    ASSERT_TRUE(s.StageOpenOrderRows()) << Messages::lastText().toStdString();
+    ASSERT_TRUE(s.StageOpenOrderRows().ok);
     EXPECT_EQ(StagedDocuments(*dm, s.transNum()).size(), 3u);
     for (const Case& c : cases) {
         const auto rows = StagedRows(*dm, key(s, c.order));
@@ -227,7 +227,7 @@ TEST_F(LoadingFromOrdersTest, DeletedOrderLinesAreOfferedAgainAndLoadedOnce) {
     ASSERT_EQ(s.lines().size(), 2u);
     EXPECT_TRUE(StagedRows(*dm, key(s, "O1")).empty());
     // Deleting one line of the order takes every line of it.
-    ASSERT_TRUE(s.DeleteOrderLines(2));
+    ASSERT_TRUE(s.DeleteOrderLines(2).ok);
     EXPECT_TRUE(s.lines().empty());
     EXPECT_EQ(StagedRows(*dm, key(s, "O1")).size(), 2u);
     loadOrders(s, {"O1"});
@@ -442,7 +442,7 @@ TEST_F(LoadingFromOrdersTest, AFailingStockMovementLeavesHeadOrdersPriceListAndF
         s.setField(L("C_CLIFOR"), L(c.party));
         s.setField(L("N_DOCUMENTO"), L("DDT 4"));
         ASSERT_TRUE(s.ConfirmHead().ok);
-        ASSERT_TRUE(s.StageOpenOrderRows()) << Messages::lastText().toStdString();
+        ASSERT_TRUE(s.StageOpenOrderRows().ok);
         ASSERT_EQ(s.AddStagedRows({s.transNum(), L("OF"), L(c.party), OrderDate, L("O1")}), QString());
         ASSERT_EQ(s.lines().size(), 2u);
         const QStringList before = snapshot(); // in the edit, the head and its lines entered
@@ -480,7 +480,7 @@ TEST_F(LoadingFromOrdersTest, APickThatFailsHalfWayAddsNoLineAndTheRetryLoadsEac
     order("O1", {{"VITE", 5}, {"DADO", 3}});
     LoadingDocumentSession s(*dm);
     openHead(s, "EFA", "DDT 8");
-    ASSERT_TRUE(s.StageOpenOrderRows()) << Messages::lastText().toStdString();
+    ASSERT_TRUE(s.StageOpenOrderRows().ok);
     ASSERT_EQ(SaveStagedRow(*dm, key(s, "O1"), 2, D("1000"), D("10"), D("10"), D("5"), Decimal(), false),
               QString());
     EXPECT_NE(s.AddStagedRows(key(s, "O1")), QString());
@@ -516,7 +516,7 @@ TEST_F(LoadingFromOrdersTest, DeletingAPostedOrderLineGivesTheOrderRowBackAndReo
         SCOPED_TRACE(confirmed ? "confirmed" : "left");
         LoadingDocumentSession s(*dm);
         ASSERT_TRUE(s.StartExisting(document));
-        ASSERT_TRUE(s.DeletePostedLine(1)) << Messages::lastText().toStdString();
+        ASSERT_TRUE(s.DeletePostedLine(1).ok);
         if (confirmed) {
             ASSERT_TRUE(s.Confirm()) << Messages::lastText().toStdString();
         } else {
@@ -531,7 +531,7 @@ TEST_F(LoadingFromOrdersTest, DeletingAPostedOrderLineGivesTheOrderRowBackAndReo
     // The goods can be received against the order again.
     LoadingDocumentSession s(*dm);
     openHead(s, "EFA", "DDT 7");
-    ASSERT_TRUE(s.StageOpenOrderRows());
+    ASSERT_TRUE(s.StageOpenOrderRows().ok);
     const auto offered = StagedRows(*dm, key(s, "O1"));
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_EQ(offered[0].decimal(L("QTARICH")), Decimal(6));
@@ -561,7 +561,7 @@ TEST_F(LoadingFromOrdersTest, TheFifoRowOfADeletedClientLoadLineGoesWhateverTheS
         ASSERT_EQ(count(L("select * from FIFOCL where N_DOCUMENTO = ?"), {number}), 1);
         LoadingDocumentSession s(*dm);
         ASSERT_TRUE(s.StartExisting({L("ECL"), L("C001"), number, FromOrdersToday}));
-        ASSERT_TRUE(s.DeletePostedLine(1)) << Messages::lastText().toStdString();
+        ASSERT_TRUE(s.DeletePostedLine(1).ok);
         ASSERT_TRUE(s.Confirm()) << Messages::lastText().toStdString();
         EXPECT_EQ(count(L("select * from FIFOCL where N_DOCUMENTO = ?"), {number}), 0);
     }

@@ -57,6 +57,20 @@ void DocumentEditorBase::buildEditor(const QString& objectName, const QString& t
     resize(size);
 }
 
+void DocumentEditorBase::buildOnePage(const QString& objectName, const QString& title, const QSize& size) {
+    setObjectName(objectName);
+    if (!title.isEmpty()) setWindowTitle(title);
+    auto* layout = new QVBoxLayout(this);
+    auto* head = new QWidget(this);
+    buildHeadPage(head);
+    layout->addWidget(head);
+    auto* body = new QWidget(this);
+    buildBodyPage(body);
+    layout->addWidget(body, 1);
+    buildBottom(layout);
+    resize(size);
+}
+
 QLabel* DocumentEditorBase::addWaitNotice(const QString& text) {
     wait_ = new QLabel(text, this);
     wait_->setObjectName(S("lblWait"));

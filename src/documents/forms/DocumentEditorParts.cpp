@@ -776,12 +776,14 @@ void DocumentEditorBase::TogglePage() {
 }
 
 bool DocumentEditorBase::EnsureBodyPage() {
-    if (pages_->currentIndex() == 1) return true;
+    // An editor on one page is always on its lines.
+    if (!pages_ || pages_->currentIndex() == 1) return true;
     TogglePage();
     return pages_->currentIndex() == 1;
 }
 
 void DocumentEditorBase::ShowHeadPage() {
+    if (!pages_) return;
     switching_ = true;
     pages_->setCurrentIndex(0);
     switching_ = false;

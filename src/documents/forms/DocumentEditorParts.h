@@ -235,6 +235,9 @@ protected:
     // body page becomes current.
     void buildEditor(const QString& objectName, const QString& title, const QSize& size,
                      bool readLinesOnBody);
+    // An editor whose head and lines share one page (no F6): the head, the body and the bottom
+    // built one under the other.
+    void buildOnePage(const QString& objectName, const QString& title, const QSize& size);
     virtual void buildHeadPage(QWidget* page) = 0;
     virtual void buildBodyPage(QWidget* page) = 0;
     virtual void buildBottom(QBoxLayout* layout) = 0;

@@ -125,22 +125,12 @@ FullReceiptLineDialog::FullReceiptLineDialog(DataModule& dm, QWidget* parent)
     updateList_->setChecked(true);
     row(updateList_, {keepList_});
 
-    counterPanel_ = new QGroupBox(S("Codice Contropartita"), this);
-    counterPanel_->setObjectName(S("PanContropartita"));
-    auto* counter = new QHBoxLayout(counterPanel_);
-    counterEdit_ = box(counterPanel_, "cxContropartita", false);
-    counterTextEdit_ = box(counterPanel_, "cxDescriContropartita", true);
-    auto* counterPick = new QPushButton(S("..."), counterPanel_);
-    counterPick->setObjectName(S("btnContropartita"));
-    counterPick->setFocusPolicy(Qt::NoFocus);
-    counter->addWidget(counterEdit_);
-    counter->addWidget(counterPick);
-    counter->addWidget(counterTextEdit_, 1);
+    const receiptfields::CounterAccountPanel counter = receiptfields::addCounterAccountPanel(
+        this, [this] { pickCounterAccount(); }, [this] { refreshCounterAccountText(); });
+    counterPanel_ = counter.panel;
+    counterEdit_ = counter.account;
+    counterTextEdit_ = counter.description;
     grid->addWidget(counterPanel_, r++, 0, 1, 3);
-    connect(counterPick, &QPushButton::clicked, this, [this] { pickCounterAccount(); });
-    connect(counterEdit_, &QLineEdit::editingFinished, this, [this] { refreshCounterAccountText(); });
-    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), counterEdit_, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(f2, &QShortcut::activated, this, [this] { pickCounterAccount(); });
 
     // ---- the article's prices ----
     auto* side = new QVBoxLayout;
@@ -250,25 +240,19 @@ FullReceiptLineDialog::FullReceiptLineDialog(DataModule& dm, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     statusBar_ = new QLabel(this);
     statusBar_->setObjectName(S("StatusBar"));
-    confirmButton_ = new QPushButton(S("&Conferma (INS)"), this);
-    confirmButton_->setObjectName(S("BBConferma"));
-    cancelButton_ = new QPushButton(S("&Annulla (ALT-F4)"), this);
-    cancelButton_->setObjectName(S("BBAnnulla"));
     buttons->addWidget(statusBar_, 1);
-    buttons->addWidget(confirmButton_);
-    buttons->addWidget(cancelButton_);
+    const receiptfields::DialogButtons pair =
+        receiptfields::addDialogButtons(this, buttons, S("&Conferma (INS)"), [this] {
+            if (modifying_) {
+                ArticleButton();
+                return;
+            }
+            confirmButton_->setFocus();
+            accept();
+        });
+    confirmButton_ = pair.confirm;
+    cancelButton_ = pair.cancel;
     layout->addLayout(buttons);
-    connect(confirmButton_, &QPushButton::clicked, this, [this] { accept(); });
-    connect(cancelButton_, &QPushButton::clicked, this, [this] { reject(); });
-    auto* ins = new QShortcut(QKeySequence(Qt::Key_Insert), this);
-    connect(ins, &QShortcut::activated, this, [this] {
-        if (modifying_) {
-            ArticleButton();
-            return;
-        }
-        confirmButton_->setFocus();
-        accept();
-    });
 
     // ---- what a change of a box starts ----
     connect(qtyEdit_, &QLineEdit::textEdited, this, [this] { qtyChanged_ = true; });

@@ -17,8 +17,6 @@
 #include "partners/PartnerLookups.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,7 +39,6 @@ QString S(const char* text) {
 }
 
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
-const QString kF2 = QStringLiteral(">>>>>F2=LISTA");
 
 // Grid columns: FDETT column and title.
 const std::pair<const char*, const char*> kColumns[] = {{"DESCART", "Descrizione"},
@@ -112,19 +109,20 @@ void LoadingDocumentEditor::setHooks(Hooks h) {
 }
 
 LoadingDocumentEditor::LoadingDocumentEditor(DataModule& dm, QWidget* parent)
-    : QDialog(parent), dm_(dm), session_(dm) {
-    setObjectName(S("FDOCCOE"));
-    setWindowTitle(S("Carico bolla componenti per produzione C/L"));
-    build();
+    : DocumentEditorBase(session_, parent), dm_(dm), session_(dm) {
+    buildOnePage(S("FDOCCOE"), S("Carico bolla componenti per produzione C/L"), QSize(1000, 640));
+    for (QLineEdit* e : {partyEdit_, exemptType_, taxedType_, exemptRate_, taxedRate_})
+        e->installEventFilter(this);
 }
 
 LoadingDocumentEditor::~LoadingDocumentEditor() = default;
 
-void LoadingDocumentEditor::build() {
-    auto* layout = new QVBoxLayout(this);
+void LoadingDocumentEditor::buildHeadPage(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
 
     // ---- head ----
-    auto* head = new QGroupBox(this);
+    auto* head = new QGroupBox(page);
     head->setObjectName(S("PanTestata"));
     auto* hg = new QGridLayout(head);
     partyLabel_ = new QLabel(S("Fornitore"), head);
@@ -160,7 +158,8 @@ void LoadingDocumentEditor::build() {
     connect(headButton_, &QPushButton::clicked, this, [this] { BackToHead(); });
 
     // ---- expenses ----
-    expenses_ = new QGroupBox(S("Spese"), this);
+    expenseBox_ = new QGroupBox(S("Spese"), page);
+    QGroupBox* expenses_ = expenseBox_;
     expenses_->setObjectName(S("PanSpese"));
     auto* eg = new QGridLayout(expenses_);
     exemptAmount_ = edit(expenses_, "EditSpese_NoIva");
@@ -186,49 +185,51 @@ void LoadingDocumentEditor::build() {
     SetNumberField(taxedAmount_, S("Spese soggette"), NumberFormat::numeric(18, 4));
     SetNumberField(taxedRate_, S("Aliquota"), NumberFormat::numeric(18, 4));
     SetNumberField(stampDuty_, S("Bolli"), NumberFormat::numeric(18, 4));
-    eg->addWidget(new QLabel(S("Spese esenti"), expenses_), 0, 0);
-    eg->addWidget(exemptAmount_, 0, 1);
-    eg->addWidget(new QLabel(S("Tipo spesa"), expenses_), 0, 2);
-    eg->addWidget(exemptType_, 0, 3);
-    eg->addWidget(exemptTypeButton, 0, 4);
-    eg->addWidget(exemptTypeText_, 0, 5);
-    eg->addWidget(new QLabel(S("Aliquota=0"), expenses_), 0, 6);
-    eg->addWidget(exemptRate_, 0, 7);
-    eg->addWidget(new QLabel(S("Cod./Descrizione esenzione"), expenses_), 0, 8);
-    eg->addWidget(exemptCode_, 0, 9);
-    eg->addWidget(exemptCodeButton, 0, 10);
-    eg->addWidget(new QLabel(S("Spese soggette"), expenses_), 1, 0);
-    eg->addWidget(taxedAmount_, 1, 1);
-    eg->addWidget(new QLabel(S("Tipo spesa"), expenses_), 1, 2);
-    eg->addWidget(taxedType_, 1, 3);
-    eg->addWidget(taxedTypeButton, 1, 4);
-    eg->addWidget(taxedTypeText_, 1, 5);
-    eg->addWidget(new QLabel(S("Aliquota"), expenses_), 1, 6);
-    eg->addWidget(taxedRate_, 1, 7);
-    eg->addWidget(new QLabel(S("Cod.IVA"), expenses_), 1, 8);
-    eg->addWidget(taxedCode_, 1, 9);
-    eg->addWidget(taxedCodeButton, 1, 10);
+    // A row: the amount, the expense type with its list and description, the rate, the VAT code
+    // with its list.
+    const auto expenseRow = [eg, expenses_](int row,
+                                            const QList<std::pair<QString, QList<QWidget*>>>& parts) {
+        int column = 0;
+        for (const auto& [caption, boxes] : parts) {
+            eg->addWidget(new QLabel(caption, expenses_), row, column++);
+            for (QWidget* w : boxes)
+                eg->addWidget(w, row, column++);
+        }
+    };
+    expenseRow(0, {{S("Spese esenti"), {exemptAmount_}},
+                   {S("Tipo spesa"), {exemptType_, exemptTypeButton, exemptTypeText_}},
+                   {S("Aliquota=0"), {exemptRate_}},
+                   {S("Cod./Descrizione esenzione"), {exemptCode_, exemptCodeButton}}});
+    expenseRow(1, {{S("Spese soggette"), {taxedAmount_}},
+                   {S("Tipo spesa"), {taxedType_, taxedTypeButton, taxedTypeText_}},
+                   {S("Aliquota"), {taxedRate_}},
+                   {S("Cod.IVA"), {taxedCode_, taxedCodeButton}}});
     eg->addWidget(new QLabel(S("Bolli "), expenses_), 2, 0);
     eg->addWidget(stampDuty_, 2, 1);
     layout->addWidget(expenses_);
     exemptGroup_ = {exemptType_, exemptTypeButton, exemptRate_, exemptCodeButton};
     taxedGroup_ = {taxedType_, taxedTypeButton, taxedRate_, taxedCodeButton};
-    connect(exemptAmount_, &QLineEdit::editingFinished, this, [this] { exemptAmountLeft(); });
-    connect(taxedAmount_, &QLineEdit::editingFinished, this, [this] { taxedAmountLeft(); });
+    connect(exemptAmount_, &QLineEdit::editingFinished, this, [this] { expenseAmountLeft(true); });
+    connect(taxedAmount_, &QLineEdit::editingFinished, this, [this] { expenseAmountLeft(false); });
     connect(exemptType_, &QLineEdit::editingFinished, this, [this] { expenseTypeLeft(true); });
     connect(taxedType_, &QLineEdit::editingFinished, this, [this] { expenseTypeLeft(false); });
-    connect(exemptTypeButton, &QPushButton::clicked, this, [this] { pickExpenseType(true); });
-    connect(taxedTypeButton, &QPushButton::clicked, this, [this] { pickExpenseType(false); });
-    connect(exemptCodeButton, &QPushButton::clicked, this, [this] { pickExemptCode(); });
-    connect(taxedCodeButton, &QPushButton::clicked, this, [this] { pickTaxedCode(true); });
-    connect(taxedRate_, &QLineEdit::editingFinished, this, [this] { taxedRateLeft(); });
+    connect(exemptTypeButton, &QPushButton::clicked, this, [this] { pickExpense(true); });
+    connect(taxedTypeButton, &QPushButton::clicked, this, [this] { pickExpense(false); });
+    connect(exemptCodeButton, &QPushButton::clicked, this, [this] { pickExemptVatCode(); });
+    connect(taxedCodeButton, &QPushButton::clicked, this, [this] { pickTaxedVatCode(true); });
+    connect(taxedRate_, &QLineEdit::editingFinished, this, [this] { rateLeft(); });
     connect(stampDuty_, &QLineEdit::editingFinished, this, [this] {
         if (const auto v = typed(stampDuty_)) session_.setField(S("BOLLI"), QVariant::fromValue(*v));
     });
+}
+
+void LoadingDocumentEditor::buildBodyPage(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
 
     // ---- lines ----
     auto* body = new QHBoxLayout;
-    grid_ = new QTableWidget(this);
+    grid_ = new QTableWidget(page);
     grid_->setObjectName(S("DBGrid1"));
     grid_->setColumnCount(static_cast<int>(std::size(kColumns)));
     QStringList titles;
@@ -240,7 +241,7 @@ void LoadingDocumentEditor::build() {
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->verticalHeader()->hide();
     body->addWidget(grid_, 1);
-    auto* side = new QGroupBox(this);
+    auto* side = new QGroupBox(page);
     side->setObjectName(S("PanCtrDettaglio"));
     auto* sg = new QGridLayout(side);
     const char* names[6] = {"eListNetto", "eSc1", "eSc2", "eSc3", "eImporto", "eQta"};
@@ -268,11 +269,11 @@ void LoadingDocumentEditor::build() {
 
     // ---- line commands ----
     auto* commands = new QHBoxLayout;
-    confirm_ = button(this, "BBConferma", "&Conferma");
-    cancelDoc_ = button(this, "BBAnnulla2", "Annulla Doc.");
-    deleteLine_ = button(this, "BitBtn3", "&Elimina Riga");
-    modifyLine_ = button(this, "BitBtn2", "&Modifica Riga ");
-    addDetail_ = new QToolButton(this);
+    saveButton_ = button(page, "BBConferma", "&Conferma");
+    cancelDoc_ = button(page, "BBAnnulla2", "Annulla Doc.");
+    deleteButton_ = button(page, "BitBtn3", "&Elimina Riga");
+    modifyButton_ = button(page, "BitBtn2", "&Modifica Riga ");
+    addDetail_ = new QToolButton(page);
     addDetail_->setObjectName(S("cxButton1"));
     addDetail_->setText(S("Aggiungi &Dettaglio"));
     addDetail_->setPopupMode(QToolButton::MenuButtonPopup);
@@ -286,19 +287,21 @@ void LoadingDocumentEditor::build() {
     fromTerminal_->setEnabled(false);
     addDetail_->setMenu(menu);
     for (QWidget* w :
-         std::initializer_list<QWidget*>{confirm_, cancelDoc_, deleteLine_, modifyLine_, addDetail_})
+         std::initializer_list<QWidget*>{saveButton_, cancelDoc_, deleteButton_, modifyButton_, addDetail_})
         commands->addWidget(w);
     commands->addStretch();
     layout->addLayout(commands);
-    connect(confirm_, &QPushButton::clicked, this, [this] { ConfirmDocument(); });
+    connect(saveButton_, &QPushButton::clicked, this, [this] { ConfirmDocument(); });
     connect(cancelDoc_, &QPushButton::clicked, this, [this] { reject(); });
-    connect(deleteLine_, &QPushButton::clicked, this, [this] { DeleteLine(); });
-    connect(modifyLine_, &QPushButton::clicked, this, [this] { ModifyLine(); });
+    connect(deleteButton_, &QPushButton::clicked, this, [this] { DeleteLine(); });
+    connect(modifyButton_, &QPushButton::clicked, this, [this] { ModifyLine(); });
     connect(addDetail_, &QToolButton::clicked, this, [this] { ModifyLine(); });
     connect(addRow_, &QAction::triggered, this, [this] { AddLine(); });
     connect(fromOrders_, &QAction::triggered, this, [this] { AddFromOrders(); });
     connect(fromTerminal_, &QAction::triggered, this, [this] { LoadFromTerminal(); });
+}
 
+void LoadingDocumentEditor::buildBottom(QBoxLayout* layout) {
     // ---- totals ----
     auto* totals = new QGroupBox(this);
     totals->setObjectName(S("PanTotali"));
@@ -326,9 +329,6 @@ void LoadingDocumentEditor::build() {
 
     statusBar_ = display(this, "stb1");
     layout->addWidget(statusBar_);
-    for (QLineEdit* e : {partyEdit_, exemptType_, taxedType_, exemptRate_, taxedRate_})
-        e->installEventFilter(this);
-    resize(1000, 640);
 }
 
 // ---- entries ----
@@ -340,75 +340,66 @@ bool LoadingDocumentEditor::OpenNew(const records::TFTIPDOCRecord& type, Loading
     // Only a new document from the menu shapes the expenses to the type.
     const bool invoice = session_.isInvoiceType();
     if (mode == LoadingMode::New) {
-        expenses_->setVisible(invoice);
+        expenseBox_->setVisible(invoice);
         taxableLabel_->setVisible(invoice);
         taxable_->setVisible(invoice);
     }
     if (mode == LoadingMode::NewForParty) session_.setPartyName(partyName);
-    prepareForm();
-    return true;
+    return enterDocument(true, false);
 }
 
 bool LoadingDocumentEditor::OpenExisting(const LoadingKey& key) {
     if (!session_.StartExisting(key)) return false;
     setWindowTitle(S("Modifica ") + session_.typeCode() + S(" - ") + session_.type().DESCRIZIONE.trimmed());
-    prepareForm();
-    return true;
+    return enterDocument(true, true);
 }
 
-namespace {
-bool runEditor(LoadingDocumentEditor& editor) {
-    const bool ok = editor.exec() == QDialog::Accepted;
-    editor.session().Close();
-    return ok;
-}
-} // namespace
-
+// A new document is entered in the caller's transaction when one is open: what is left open
+// after it is the caller's, not a fault of the edit.
 bool LoadingDocumentEditor::NewDocument(const records::TFTIPDOCRecord& type, QWidget* parent) {
-    LoadingDocumentEditor editor(DM1(), parent);
-    return editor.OpenNew(type, LoadingMode::New) && runEditor(editor);
+    return OpenAndRunEditor<LoadingDocumentEditor>(
+        [&](LoadingDocumentEditor& e) { return e.OpenNew(type, LoadingMode::New); }, false, parent);
 }
 
 bool LoadingDocumentEditor::NewDocumentOfDate(const records::TFTIPDOCRecord& type, const QDate& date,
                                               QWidget* parent) {
-    LoadingDocumentEditor editor(DM1(), parent);
-    return editor.OpenNew(type, LoadingMode::NewOfDate, QString(), QString(), date) && runEditor(editor);
+    return OpenAndRunEditor<LoadingDocumentEditor>(
+        [&](LoadingDocumentEditor& e) {
+            return e.OpenNew(type, LoadingMode::NewOfDate, QString(), QString(), date);
+        },
+        false, parent);
 }
 
 bool LoadingDocumentEditor::NewPartyDocument(const QString& party, const QString& partyName,
                                              const QDate& date, const records::TFTIPDOCRecord& type,
                                              QWidget* parent) {
-    LoadingDocumentEditor editor(DM1(), parent);
-    return editor.OpenNew(type, LoadingMode::NewForParty, party, partyName, date) && runEditor(editor);
+    return OpenAndRunEditor<LoadingDocumentEditor>(
+        [&](LoadingDocumentEditor& e) {
+            return e.OpenNew(type, LoadingMode::NewForParty, party, partyName, date);
+        },
+        false, parent);
 }
 
 bool LoadingDocumentEditor::EditDocument(const LoadingKey& key, QWidget* parent) {
-    LoadingDocumentEditor editor(DM1(), parent);
-    if (!editor.OpenExisting(key)) return false;
-    const bool ok = editor.exec() == QDialog::Accepted;
-    if (ok && DM1().InTransaction()) Messages::error(S("Errore in transaction 0001"));
-    editor.session().Close();
-    return ok;
+    return OpenAndRunEditor<LoadingDocumentEditor>(
+        [&](LoadingDocumentEditor& e) { return e.OpenExisting(key); }, true, parent);
 }
 
 bool NewLoadingDocument(const QString& code, QWidget* parent) {
-    std::optional<records::TFTIPDOCRecord> type;
-    try {
-        type = GetTipoDoc(DM1(), code);
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-        return false;
-    }
-    if (!type) {
-        Messages::error(S("Tipo documento non trovato:") + code);
-        return false;
-    }
-    return LoadingDocumentEditor::NewDocument(*type, parent);
+    return NewDocumentOfType<LoadingDocumentEditor>(code, parent);
 }
 
 // ---- the form's state ----
 
-void LoadingDocumentEditor::prepareForm() {
+void LoadingDocumentEditor::LockDocumentKey(bool lock) {
+    const bool partyFixed = session_.mode() == LoadingMode::NewForParty;
+    partyEdit_->setEnabled(!lock && !partyFixed);
+    partyButton_->setEnabled(!lock && !partyFixed);
+    numberEdit_->setEnabled(!lock);
+    dateEdit_->setEnabled(!lock);
+}
+
+void LoadingDocumentEditor::afterEntry() {
     partyLabel_->setText(session_.isSupplierType() ? S("Fornitore") : S("Cliente"));
     euroLabel_->setVisible(LiraRegime());
     euroLabel_->setText(S("0"));
@@ -436,18 +427,14 @@ void LoadingDocumentEditor::prepareForm() {
 }
 
 void LoadingDocumentEditor::setHeadMode(bool headMode) {
-    const bool partyFixed = session_.mode() == LoadingMode::NewForParty;
-    partyEdit_->setEnabled(headMode && !partyFixed);
-    partyButton_->setEnabled(headMode && !partyFixed);
-    numberEdit_->setEnabled(headMode);
-    dateEdit_->setEnabled(headMode);
+    LockDocumentKey(!headMode);
     headOk_->setEnabled(headMode);
     headCancel_->setEnabled(headMode);
-    expenses_->setEnabled(headMode);
+    expenseBox_->setEnabled(headMode);
     taxable_->setEnabled(headMode);
     total_->setEnabled(headMode);
     for (QWidget* w :
-         std::initializer_list<QWidget*>{addDetail_, modifyLine_, deleteLine_, confirm_, cancelDoc_})
+         std::initializer_list<QWidget*>{addDetail_, modifyButton_, deleteButton_, saveButton_, cancelDoc_})
         w->setEnabled(!headMode);
     addRow_->setEnabled(!headMode);
     if (headMode) fromOrders_->setEnabled(false);
@@ -465,9 +452,9 @@ void LoadingDocumentEditor::setAddCaptions() {
 void LoadingDocumentEditor::setLineCommands(bool on) {
     setAddCaptions();
     fromOrders_->setEnabled(on && session_.hasDocumenta());
-    confirm_->setEnabled(on);
-    modifyLine_->setEnabled(on);
-    deleteLine_->setEnabled(on);
+    saveButton_->setEnabled(on);
+    modifyButton_->setEnabled(on);
+    deleteButton_->setEnabled(on);
     addRow_->setEnabled(on);
     fromTerminal_->setEnabled(on && session_.supplierLines());
     if (on) {
@@ -551,7 +538,7 @@ void LoadingDocumentEditor::syncHead() {
 }
 
 void LoadingDocumentEditor::refreshLines() {
-    const int keep = currentLine();
+    const int keep = currentNumber();
     const auto& lines = session_.lines();
     const int count = static_cast<int>(lines.size());
     // Lines appended after those shown are added alone, so that a line costs the same at the
@@ -574,7 +561,7 @@ void LoadingDocumentEditor::refreshLines() {
     showTotals();
 }
 
-int LoadingDocumentEditor::currentLine() const {
+int LoadingDocumentEditor::currentNumber() const {
     const int r = grid_->currentRow();
     const auto& lines = session_.lines();
     if (r < 0 || r >= static_cast<int>(lines.size())) return 0;
@@ -582,13 +569,9 @@ int LoadingDocumentEditor::currentLine() const {
 }
 
 void LoadingDocumentEditor::showCurrentLine() {
-    const db::Row* row = session_.lineRow(currentLine());
+    const db::Row* row = session_.lineRow(currentNumber());
     for (int i = 0; i < 6; ++i)
         detail_[i]->setText(row ? row->decimal(S(kDetail[i][0])).normalized().toString() : QString());
-}
-
-void LoadingDocumentEditor::focusBox(const QString& name) {
-    if (auto* w = findChild<QWidget*>(name)) w->setFocus();
 }
 
 // ---- head ----
@@ -624,14 +607,9 @@ void LoadingDocumentEditor::HeadOk() {
     headButton_->setEnabled(true);
     syncHead();
     const HeadCheck v = session_.ConfirmHead();
-    if (!v.ok) {
-        Messages::error(v.message);
-        if (v.focus.isEmpty()) {
-            // The stored document could not be taken over: the edit ends.
-            reject();
-            return;
-        }
-        focusBox(v.focus);
+    if (!showStepResult(v)) {
+        // The stored document could not be taken over: the edit ends.
+        if (v.focus.isEmpty()) reject();
         return;
     }
     partyName_->setText(session_.partyName());
@@ -659,37 +637,24 @@ void LoadingDocumentEditor::BackToHead() {
 
 // ---- expenses ----
 
-void LoadingDocumentEditor::exemptAmountLeft() {
-    const auto v = typed(exemptAmount_);
+void LoadingDocumentEditor::expenseAmountLeft(bool exempt) {
+    QLineEdit* amount = exempt ? exemptAmount_ : taxedAmount_;
+    const auto v = typed(amount);
     if (!v || *v < Decimal()) return;
-    session_.setField(S("SPESE_NOIVA"), QVariant::fromValue(*v));
-    for (QWidget* w : exemptGroup_)
+    session_.setField(exempt ? S("SPESE_NOIVA") : S("SPESE_IVA"), QVariant::fromValue(*v));
+    for (QWidget* w : exempt ? exemptGroup_ : taxedGroup_)
         w->setEnabled(!v->isZero());
+    QLineEdit* type = exempt ? exemptType_ : taxedType_;
     if (v->isZero()) {
-        for (const char* c : {"TIP_SPESAN", "COD_IVAN"})
-            session_.setField(S(c), QString());
-        exemptType_->clear();
-        exemptTypeText_->clear();
-        exemptCode_->clear();
+        // No expense, no type nor VAT code.
+        for (const QString& column : exempt ? QStringList{S("TIP_SPESAN"), S("COD_IVAN")}
+                                            : QStringList{S("TIP_SPESAI"), S("COD_IVAI")})
+            session_.setField(column, QString());
+        type->clear();
+        (exempt ? exemptTypeText_ : taxedTypeText_)->clear();
+        (exempt ? exemptCode_ : taxedCode_)->clear();
     } else {
-        exemptType_->setFocus();
-    }
-}
-
-void LoadingDocumentEditor::taxedAmountLeft() {
-    const auto v = typed(taxedAmount_);
-    if (!v || *v < Decimal()) return;
-    session_.setField(S("SPESE_IVA"), QVariant::fromValue(*v));
-    for (QWidget* w : taxedGroup_)
-        w->setEnabled(!v->isZero());
-    if (v->isZero()) {
-        for (const char* c : {"TIP_SPESAI", "COD_IVAI"})
-            session_.setField(S(c), QString());
-        taxedType_->clear();
-        taxedTypeText_->clear();
-        taxedCode_->clear();
-    } else {
-        taxedType_->setFocus();
+        type->setFocus();
     }
 }
 
@@ -705,7 +670,7 @@ void LoadingDocumentEditor::expenseTypeLeft(bool exempt) {
     (exempt ? exemptTypeText_ : taxedTypeText_)->setText(description.trimmed());
 }
 
-void LoadingDocumentEditor::pickExpenseType(bool exempt) {
+void LoadingDocumentEditor::pickExpense(bool exempt) {
     const auto c = ZoomGenericTableByChar2(S("FABOLSPES"),
                                            exempt ? S("TIPOLOGIE SPESE NO IVA") : S("TIPOLOGIE SPESE IVA"),
                                            session_.field(S("NAZIONALITA")), this);
@@ -715,14 +680,14 @@ void LoadingDocumentEditor::pickExpenseType(bool exempt) {
     session_.setField(exempt ? S("TIP_SPESAN") : S("TIP_SPESAI"), c->code.trimmed());
 }
 
-void LoadingDocumentEditor::pickExemptCode() {
+void LoadingDocumentEditor::pickExemptVatCode() {
     if (const auto c = ZoomFctciVatCode(Decimal(), false, this)) {
         exemptCode_->setText(c->code.trimmed());
         session_.setField(S("COD_IVAN"), c->code.trimmed());
     }
 }
 
-void LoadingDocumentEditor::pickTaxedCode(bool byRate) {
+void LoadingDocumentEditor::pickTaxedVatCode(bool byRate) {
     const auto rate = typed(taxedRate_);
     const bool all = !byRate || taxedRate_->text().trimmed().isEmpty() || !rate;
     if (const auto c = ZoomFctciVatCode(rate.value_or(Decimal()), all, this)) {
@@ -733,11 +698,11 @@ void LoadingDocumentEditor::pickTaxedCode(bool byRate) {
     }
 }
 
-void LoadingDocumentEditor::taxedRateLeft() {
+void LoadingDocumentEditor::rateLeft() {
     statusBar_->clear();
     session_.taxedRateText = taxedRate_->text().trimmed();
     if (taxedRate_->text().trimmed().isEmpty()) {
-        pickTaxedCode(false);
+        pickTaxedVatCode(false);
         return;
     }
     const auto rate = typed(taxedRate_);
@@ -763,7 +728,7 @@ void LoadingDocumentEditor::taxedRateLeft() {
         taxedCode_->setText(found.trimmed());
         session_.setField(S("COD_IVAI"), found.trimmed());
     } else {
-        pickTaxedCode(true);
+        pickTaxedVatCode(true);
     }
 }
 
@@ -781,23 +746,26 @@ void LoadingDocumentEditor::AddLine() {
         const auto link = hooks().pickLink(supplier, this);
         if (!link) return;
         const auto line = editNewReceiptLine(supplier, link->first, link->second, Decimal());
-        if (line) {
-            const QString err = session_.AddReceiptLine(*line);
-            if (!err.isEmpty()) Messages::error(S("Errore in aggiunta dettaglio:") + err);
-        }
+        if (line) (void)lineAdded(session_.AddReceiptLine(*line));
     } else if (hooks().newLine) {
         // Line after line until the operator cancels.
-        for (;;) {
-            const auto line = hooks().newLine(session_.lineHead(), BlankArticleLine(S(" ")), this);
-            if (!line) break;
-            const QString err = session_.AddLine(*line);
-            if (!err.isEmpty()) {
-                Messages::error(S("Errore in aggiunta dettaglio:") + err);
-                break;
-            }
-            refreshLines();
-        }
+        (void)enterNewLines(
+            [this] { return hooks().newLine(session_.lineHead(), BlankArticleLine(S(" ")), this); },
+            [this](const DocumentLine& line) { return lineAdded(session_.AddLine(line)); }, true);
     }
+    showLastLine();
+}
+
+bool LoadingDocumentEditor::lineAdded(const QString& error) {
+    if (!error.isEmpty()) {
+        Messages::error(S("Errore in aggiunta dettaglio:") + error);
+        return false;
+    }
+    refreshLines();
+    return true;
+}
+
+void LoadingDocumentEditor::showLastLine() {
     refreshLines();
     if (grid_->rowCount() > 0) grid_->setCurrentCell(grid_->rowCount() - 1, 0);
     grid_->setFocus();
@@ -841,22 +809,14 @@ void LoadingDocumentEditor::LoadFromTerminal() {
             }
         }
         const auto line = editNewReceiptLine(supplier, link.CODARTFOR.trimmed(), article, row.quantity);
-        if (!line) break;
-        const QString err = session_.AddReceiptLine(*line);
-        if (!err.isEmpty()) {
-            Messages::error(S("Errore in aggiunta dettaglio:") + err);
-            break;
-        }
-        refreshLines();
+        if (!line || !lineAdded(session_.AddReceiptLine(*line))) break;
     }
-    refreshLines();
-    if (grid_->rowCount() > 0) grid_->setCurrentCell(grid_->rowCount() - 1, 0);
-    grid_->setFocus();
+    showLastLine();
 }
 
 void LoadingDocumentEditor::ModifyLine() {
     if (!session_.inLines() || inline_) return;
-    const int number = currentLine();
+    const int number = currentNumber();
     const db::Row* found = session_.lineRow(number);
     if (!found) return;
     const db::Row row = *found;
@@ -903,7 +863,7 @@ void LoadingDocumentEditor::DeleteLine() {
         Messages::error(S("Annulla l'operazione in corso ! [X]"));
         return;
     }
-    const int number = currentLine();
+    const int number = currentNumber();
     if (number == 0) {
         refreshLines();
         return;
@@ -915,12 +875,15 @@ void LoadingDocumentEditor::DeleteLine() {
             if (Messages::confirm(S("Conferma eliminazione righe dell'ordine:\r\n") +
                                   row->text(S("NU_DOCUMENTO")).trimmed() + S(" del ") +
                                   row->date(S("DA_DOCUMENTO")).toString(kDateFormat) + S(" ?")))
-                session_.DeleteOrderLines(number);
+                showStepResult(session_.DeleteOrderLines(number));
         } else if (Messages::confirm(S("Conferma eliminazione riga ?"))) {
-            session_.DeleteNewLine(number);
+            showStepResult(session_.DeleteNewLine(number));
         }
     } else if (Messages::confirm(S("Conferma cancellazione Riga ?"))) {
-        session_.DeletePostedLine(number);
+        QString notice;
+        const docsteps::StepResult step = session_.DeletePostedLine(number, &notice);
+        if (!notice.isEmpty()) Messages::error(notice);
+        showStepResult(step);
     }
     refreshLines();
 }
@@ -929,7 +892,7 @@ void LoadingDocumentEditor::InlineConfirm() {
     if (!inline_) return;
     if (!CheckNumberFields({detail_[0], detail_[1], detail_[2], detail_[3]})) return;
     const QString err =
-        session_.UpdateLinePrice(currentLine(), NumberFieldValue(detail_[0]), NumberFieldValue(detail_[1]),
+        session_.UpdateLinePrice(currentNumber(), NumberFieldValue(detail_[0]), NumberFieldValue(detail_[1]),
                                  NumberFieldValue(detail_[2]), NumberFieldValue(detail_[3]));
     if (!err.isEmpty()) {
         Messages::error(S("Errore in aggiornamento :") + err);
@@ -963,7 +926,7 @@ void LoadingDocumentEditor::AddFromOrders() {
         return;
     }
     if (!session_.hasDocumenta()) return;
-    if (!session_.staged() && !session_.StageOpenOrderRows()) return;
+    if (!session_.staged() && !showStepResult(session_.StageOpenOrderRows())) return;
     for (;;) {
         const QString partyName = name->trimmed();
         const auto order = hooks().selectOpenDocument
@@ -993,17 +956,18 @@ void LoadingDocumentEditor::ConfirmDocument() {
     if (!CheckNumberFields(QList<QLineEdit*>{taxable_, total_})) return;
     session_.setField(S("TOT_IMPONIBILE"), QVariant::fromValue(NumberFieldValue(taxable_)));
     session_.setField(S("TOT_FATTURA"), QVariant::fromValue(NumberFieldValue(total_)));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = session_.Confirm();
-    QApplication::restoreOverrideCursor();
-    if (ok) {
+    SetWaitCursor(true);
+    const HeadCheck v =
+        session_.ConfirmSteps([](const QString& question) { return Messages::confirm(question); });
+    SetWaitCursor(false);
+    if (v.ok) {
         accept();
         return;
     }
     // The edit goes on: the totals may have changed, the box at fault takes the focus.
     showHead();
     refreshLines();
-    if (!session_.confirmFocus().isEmpty()) focusBox(session_.confirmFocus());
+    showStepResult(v);
 }
 
 // ---- closing and keys ----
@@ -1040,15 +1004,9 @@ void LoadingDocumentEditor::reject() {
 }
 
 bool LoadingDocumentEditor::eventFilter(QObject* watched, QEvent* event) {
-    // The boxes with a list tell how to open it.
-    if (event->type() == QEvent::FocusIn) statusBar_->setText(kF2);
+    // The boxes with a list tell how to open it (the base), until they are left.
     if (event->type() == QEvent::FocusOut) statusBar_->clear();
-    return QDialog::eventFilter(watched, event);
-}
-
-void LoadingDocumentEditor::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    reject();
+    return DocumentEditorBase::eventFilter(watched, event);
 }
 
 void LoadingDocumentEditor::keyPressEvent(QKeyEvent* event) {
@@ -1071,11 +1029,11 @@ void LoadingDocumentEditor::keyPressEvent(QKeyEvent* event) {
         if (partyEdit_->hasFocus())
             pickParty();
         else if (exemptType_->hasFocus())
-            pickExpenseType(true);
+            pickExpense(true);
         else if (taxedType_->hasFocus())
-            pickExpenseType(false);
+            pickExpense(false);
         else if (taxedRate_->hasFocus())
-            pickTaxedCode(true);
+            pickTaxedVatCode(true);
         return;
     }
     if (event->key() == Qt::Key_Escape) {

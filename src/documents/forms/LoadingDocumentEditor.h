@@ -8,13 +8,16 @@
 // the reverse of its movement. Types that take open orders load their rows through "Ordini
 // (Ins)" and the open-document picker. "&Conferma" writes the whole confirmation in one piece
 // (a failure keeps the editor open); closing otherwise removes what the edit added.
+//
+// On the editor base (DocumentEditorBase) with the head and the lines on one page: the base keeps
+// the shared boxes and buttons, the status bar, the entries, the close and the display of a
+// failed session step.
 
 #include "documents/DocumentLine.h"
 #include "documents/LoadingDocument.h"
+#include "documents/forms/DocumentEditorParts.h"
 #include "documents/forms/ReceiptLineDialog.h"
 #include "warehouse/TerminalRows.h"
-
-#include <QDialog>
 
 #include <functional>
 #include <optional>
@@ -32,7 +35,7 @@ namespace quarvo {
 
 class DataModule;
 
-class LoadingDocumentEditor : public QDialog {
+class LoadingDocumentEditor : public DocumentEditorBase {
 public:
     // What the editor reaches in other subsystems' forms (set when the program is put together).
     struct Hooks {
@@ -92,14 +95,26 @@ public:
     // Closing without confirmation: the questions, then what the edit stored is removed.
     void reject() override;
 
+    // The document's key boxes (party, date, number) locked once the lines are open.
+    void LockDocumentKey(bool lock) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The head with its expenses, the lines with their commands, the totals.
+    void buildHeadPage(QWidget* page) override;
+    void buildBodyPage(QWidget* page) override;
+    void buildBottom(QBoxLayout* layout) override;
+    // The form as the document just opened asks it.
+    void afterEntry() override;
+    // The keys are the editor's own (keyPressEvent).
+    EditorKeyButtons keyButtons() const override { return {}; }
+    // The taxed rate is checked by the editor's own rule (rateLeft).
+    bool taxedRateLeft(QString&) override { return true; }
+    void refreshLines() override;
+    void refresh() override { showHead(); }
 
 private:
-    void build();
-    void prepareForm();
     void setHeadMode(bool head);
     // The captions of the add commands: which one INS runs (SwInsArticoli).
     void setAddCaptions();
@@ -107,20 +122,23 @@ private:
     void setInlineEdit(bool on);
     void showHead();
     void syncHead();
-    void refreshLines();
     void showCurrentLine();
-    int currentLine() const; // PROGRESSIVO of the grid's current row, 0 for none
+    int currentNumber() const; // PROGRESSIVO of the grid's current row, 0 for none
     void showTotals();
     void pickParty();
     void partyLeft();
-    void exemptAmountLeft();
-    void taxedAmountLeft();
+    // An expense amount left: its type, rate and VAT code open with an amount, cleared without.
+    void expenseAmountLeft(bool exempt);
     void expenseTypeLeft(bool exempt);
-    void pickExpenseType(bool exempt);
-    void pickExemptCode();
-    void pickTaxedCode(bool byRate);
-    void taxedRateLeft();
-    void focusBox(const QString& name);
+    void pickExpense(bool exempt);
+    void pickExemptVatCode();
+    void pickTaxedVatCode(bool byRate);
+    void rateLeft();
+    // A line added shows in the grid; false after "Errore in aggiunta dettaglio:" when `error`
+    // tells it was not.
+    bool lineAdded(const QString& error);
+    // The lines read again, the last one current and the grid focused.
+    void showLastLine();
     // The receipt-line editor on a new line of the link; every new supplier line opens it here.
     std::optional<ReceiptLine> editNewReceiptLine(const QString& supplier, const QString& supplierArticle,
                                                   const QString& article, const Decimal& quantity);
@@ -128,9 +146,10 @@ private:
     DataModule& dm_;
     LoadingDocumentSession session_;
     bool inline_ = false;
-    bool closing_ = false;
 
-    QLabel* partyLabel_;
+    // The base's boxes are used where the receiving head has them: partyLabel_, the expenses
+    // group (expenseBox_) with exemptRate_ and taxedRate_, the lines grid (grid_), the confirm,
+    // modify and delete buttons (saveButton_, modifyButton_, deleteButton_) and statusBar_.
     QLineEdit* partyEdit_;
     QPushButton* partyButton_;
     QLineEdit* partyName_;
@@ -139,31 +158,24 @@ private:
     QPushButton* headOk_;
     QPushButton* headCancel_;
     QPushButton* headButton_;
-    QGroupBox* expenses_;
     QLineEdit* exemptAmount_;
     QLineEdit* exemptType_;
     QLineEdit* exemptTypeText_;
     QLineEdit* exemptCode_;
-    QLineEdit* exemptRate_;
     QLineEdit* taxedAmount_;
     QLineEdit* taxedType_;
     QLineEdit* taxedTypeText_;
-    QLineEdit* taxedRate_;
     QLineEdit* taxedCode_;
     QLineEdit* stampDuty_;
     QList<QWidget*> exemptGroup_;
     QList<QWidget*> taxedGroup_;
-    QTableWidget* grid_;
     // The revision of the lines the grid shows (LoadingDocumentSession::linesRevision); none at first.
     int shownRevision_ = -1;
     QLineEdit* detail_[6]; // list price, three discounts, amount, quantity
     QLabel* inEdit_;
     QPushButton* inlineOk_;
     QPushButton* inlineCancel_;
-    QPushButton* confirm_;
     QPushButton* cancelDoc_;
-    QPushButton* deleteLine_;
-    QPushButton* modifyLine_;
     QToolButton* addDetail_;
     QAction* fromOrders_;
     QAction* addRow_;
@@ -172,7 +184,6 @@ private:
     QLineEdit* taxable_;
     QLineEdit* total_;
     QLabel* euroLabel_;
-    QLineEdit* statusBar_;
 };
 
 // The main window's command of a loading-document type: a new document of that type, again

@@ -101,40 +101,24 @@ ReceiptLineDialog::ReceiptLineDialog(DataModule& dm, QWidget* parent) : QDialog(
     row("Importo uni.", {unitPriceEdit_});
     row("Importo", {amountEdit_});
 
-    counterPanel_ = new QGroupBox(S("Codice Contropartita"), this);
-    counterPanel_->setObjectName(S("PanContropartita"));
-    auto* counter = new QHBoxLayout(counterPanel_);
-    counterEdit_ = box(counterPanel_, "cxContropartita", false);
-    counterTextEdit_ = box(counterPanel_, "cxDescriContropartita", true);
-    auto* counterPick = new QPushButton(S("..."), counterPanel_);
-    counterPick->setObjectName(S("btnContropartita"));
-    counterPick->setFocusPolicy(Qt::NoFocus);
-    counter->addWidget(counterEdit_);
-    counter->addWidget(counterPick);
-    counter->addWidget(counterTextEdit_, 1);
+    const receiptfields::CounterAccountPanel counter = receiptfields::addCounterAccountPanel(
+        this, [this] { pickCounterAccount(); }, [this] { refreshCounterAccountText(); });
+    counterPanel_ = counter.panel;
+    counterEdit_ = counter.account;
+    counterTextEdit_ = counter.description;
     layout->addWidget(counterPanel_);
-    connect(counterPick, &QPushButton::clicked, this, [this] { pickCounterAccount(); });
-    connect(counterEdit_, &QLineEdit::editingFinished, this, [this] { refreshCounterAccountText(); });
-    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), counterEdit_, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(f2, &QShortcut::activated, this, [this] { pickCounterAccount(); });
 
     auto* buttons = new QHBoxLayout;
-    confirmButton_ = new QPushButton(S("&Conferma"), this);
-    confirmButton_->setObjectName(S("BBConferma"));
-    confirmButton_->setDefault(true);
-    cancelButton_ = new QPushButton(S("&Annulla (ALT-F4)"), this);
-    cancelButton_->setObjectName(S("BBAnnulla"));
     buttons->addStretch();
-    buttons->addWidget(confirmButton_);
-    buttons->addWidget(cancelButton_);
+    const receiptfields::DialogButtons pair =
+        receiptfields::addDialogButtons(this, buttons, S("&Conferma"), [this] {
+            confirmButton_->setFocus();
+            accept();
+        });
+    confirmButton_ = pair.confirm;
+    cancelButton_ = pair.cancel;
+    confirmButton_->setDefault(true);
     layout->addLayout(buttons);
-    connect(confirmButton_, &QPushButton::clicked, this, [this] { accept(); });
-    connect(cancelButton_, &QPushButton::clicked, this, [this] { reject(); });
-    auto* ins = new QShortcut(QKeySequence(Qt::Key_Insert), this);
-    connect(ins, &QShortcut::activated, this, [this] {
-        confirmButton_->setFocus();
-        accept();
-    });
 
     for (QLineEdit* e : {qtyEdit_, vatCodeEdit_})
         connect(e, &QLineEdit::textChanged, this, [this] { Recalculate(); });

@@ -2,7 +2,51 @@
 
 #include "app/data/Lookups.h"
 
+#include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QShortcut>
+
 namespace quarvo::receiptfields {
+
+CounterAccountPanel addCounterAccountPanel(QWidget* owner, const std::function<void()>& pick,
+                                           const std::function<void()>& left) {
+    CounterAccountPanel c;
+    c.panel = new QGroupBox(QStringLiteral("Codice Contropartita"), owner);
+    c.panel->setObjectName(QStringLiteral("PanContropartita"));
+    auto* row = new QHBoxLayout(c.panel);
+    c.account = box(c.panel, "cxContropartita", false);
+    c.description = box(c.panel, "cxDescriContropartita", true);
+    auto* button = new QPushButton(QStringLiteral("..."), c.panel);
+    button->setObjectName(QStringLiteral("btnContropartita"));
+    button->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(c.account);
+    row->addWidget(button);
+    row->addWidget(c.description, 1);
+    QObject::connect(button, &QPushButton::clicked, owner, [pick] { pick(); });
+    QObject::connect(c.account, &QLineEdit::editingFinished, owner, [left] { left(); });
+    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), c.account, nullptr, nullptr, Qt::WidgetShortcut);
+    QObject::connect(f2, &QShortcut::activated, owner, [pick] { pick(); });
+    return c;
+}
+
+DialogButtons addDialogButtons(QDialog* dialog, QHBoxLayout* row, const QString& confirmCaption,
+                               const std::function<void()>& insert) {
+    DialogButtons b;
+    b.confirm = new QPushButton(confirmCaption, dialog);
+    b.confirm->setObjectName(QStringLiteral("BBConferma"));
+    b.cancel = new QPushButton(QStringLiteral("&Annulla (ALT-F4)"), dialog);
+    b.cancel->setObjectName(QStringLiteral("BBAnnulla"));
+    row->addWidget(b.confirm);
+    row->addWidget(b.cancel);
+    QObject::connect(b.confirm, &QPushButton::clicked, dialog, [dialog] { dialog->accept(); });
+    QObject::connect(b.cancel, &QPushButton::clicked, dialog, [dialog] { dialog->reject(); });
+    auto* ins = new QShortcut(QKeySequence(Qt::Key_Insert), dialog);
+    QObject::connect(ins, &QShortcut::activated, dialog, [insert] { insert(); });
+    return b;
+}
 
 void markLineNumbers(QLineEdit* quantity, const QString& quantityCaption, QLineEdit* list,
                      QLineEdit* const (&discounts)[3], const QString& discountCaption) {

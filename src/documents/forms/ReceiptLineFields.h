@@ -7,6 +7,8 @@
 
 #include <QLineEdit>
 
+#include <functional>
+
 #include <optional>
 
 namespace quarvo {
@@ -16,6 +18,11 @@ struct TFART2Record;
 struct TFTIPDOCRecord;
 } // namespace records
 } // namespace quarvo
+
+class QDialog;
+class QGroupBox;
+class QHBoxLayout;
+class QPushButton;
 
 namespace quarvo::receiptfields {
 
@@ -39,6 +46,25 @@ inline std::optional<Decimal> number(const QLineEdit* e) {
 // price and the three discounts.
 void markLineNumbers(QLineEdit* quantity, const QString& quantityCaption, QLineEdit* list,
                      QLineEdit* const (&discounts)[3], const QString& discountCaption);
+
+// The counter-account group (PanContropartita): the account box, its "..." and F2 running `pick`,
+// its description refreshed by `left` when the box is left.
+struct CounterAccountPanel {
+    QGroupBox* panel = nullptr;
+    QLineEdit* account = nullptr;
+    QLineEdit* description = nullptr;
+};
+CounterAccountPanel addCounterAccountPanel(QWidget* owner, const std::function<void()>& pick,
+                                           const std::function<void()>& left);
+
+// The confirm (BBConferma, captioned `confirmCaption`) and cancel (BBAnnulla) buttons added to
+// `row`, accepting and rejecting `dialog`; INS runs `insert`.
+struct DialogButtons {
+    QPushButton* confirm = nullptr;
+    QPushButton* cancel = nullptr;
+};
+DialogButtons addDialogButtons(QDialog* dialog, QHBoxLayout* row, const QString& confirmCaption,
+                               const std::function<void()>& insert);
 
 // The counter-account of the line: the article's own one, fixed, when its category gives one;
 // else 0 and open to the operator. Then its description.

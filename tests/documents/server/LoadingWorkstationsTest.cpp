@@ -122,7 +122,7 @@ TEST(LoadingWorkstation, DISABLED_Receives) {
             s.setField(QStringLiteral("C_CLIFOR"), QStringLiteral("F001"));
             s.setField(QStringLiteral("N_DOCUMENTO"), order[1]);
             ASSERT_TRUE(s.ConfirmHead().ok);
-            ASSERT_TRUE(s.StageOpenOrderRows());
+            ASSERT_TRUE(s.StageOpenOrderRows().ok);
             const StagedDocumentKey key{s.transNum(), QStringLiteral("OF"), QStringLiteral("F001"), OrderDay,
                                         QStringLiteral("O1")};
             ASSERT_EQ(SaveStagedRow(dm, key, 1, Decimal::fromString(order[2]), Decimal(10), Decimal(),
@@ -139,7 +139,8 @@ TEST(LoadingWorkstation, DISABLED_Receives) {
                 opened->StartExisting({QStringLiteral("EFA"), QStringLiteral("F001"), order[1], ReceiptDay});
             test::say(ok ? QStringLiteral("open") : Messages::lastText());
         } else if (order[0] == "delete") {
-            test::say(opened->DeletePostedLine(1) ? QStringLiteral("deleted") : Messages::lastText());
+            const HeadCheck deleted = opened->DeletePostedLine(1);
+            test::say(deleted.ok ? QStringLiteral("deleted") : deleted.message);
         } else if (order[0] == "confirm") {
             test::say(opened->Confirm() ? QStringLiteral("confirmed") : Messages::lastText());
         }
