@@ -44,19 +44,19 @@ std::optional<LineFailure> ValidateLine(DataModule& dm, const records::TFLINEERe
     std::optional<LineFailure> last;
     const QString code = l.LINEA.trimmed();
     if (code.isEmpty())
-        last = LineFailure{QStringLiteral(" Codice Linea errato !"), LineField::Code};
+        last = LineFailure{QStringLiteral(" Codice Linea errato !"), ProductionLineField::Code};
     else if (inserting && GetLine(dm, code))
-        last = LineFailure{QStringLiteral(" Codice Linea già esistente !"), LineField::Code};
+        last = LineFailure{QStringLiteral(" Codice Linea già esistente !"), ProductionLineField::Code};
     if (l.STABILIMENTO.trimmed().isEmpty() || !GetStabilimento(dm, l.STABILIMENTO.trimmed()))
-        last = LineFailure{QStringLiteral(" Codice Stabilimento Errato !"), LineField::Plant};
+        last = LineFailure{QStringLiteral(" Codice Stabilimento Errato !"), ProductionLineField::Plant};
     if (RoundHalfEven(l.CADENZA) < 1)
-        last = LineFailure{QStringLiteral(" Cadenza Produzione errata !"), LineField::Cadence};
+        last = LineFailure{QStringLiteral(" Cadenza Produzione errata !"), ProductionLineField::Cadence};
     // Any negative time is refused, also one that would round to 0.
     if (l.T_ALLEST < Decimal(0))
-        last = LineFailure{QStringLiteral(" Tempo Riallestimento linea errata !"), LineField::SetUp};
+        last = LineFailure{QStringLiteral(" Tempo Riallestimento linea errata !"), ProductionLineField::SetUp};
     const QString type = l.TIPO.trimmed();
     if (type != AssemblyLineType && type != WorkCentreType)
-        last = LineFailure{QStringLiteral(" Tipo Linea  errata !"), LineField::Type};
+        last = LineFailure{QStringLiteral(" Tipo Linea  errata !"), ProductionLineField::Type};
     return last;
 }
 

@@ -27,10 +27,10 @@ inline const QString WorkCentreType = QStringLiteral("CM");
 [[nodiscard]] records::TFLINEERecord NewLine(const QString& type);
 
 // The fields of the line card, for the focus of a refusal.
-enum class LineField { Code, Plant, Cadence, SetUp, Type };
+enum class ProductionLineField { Code, Plant, Cadence, SetUp, Type };
 struct LineFailure {
     QString message;
-    LineField field;
+    ProductionLineField field;
 };
 // Every check in the card's order; the last one failing is reported. On insert a code already
 // used (by a line or a centre) is refused too.

@@ -103,10 +103,10 @@ QStringList dump(db::Database& d, const char* sql) {
 }
 
 // What the starter rows of the sale documents are made of (orders and received documents come
-// with migrations of their own).
+// with migrations of their own, and so does the production orders' series).
 const char* const StarterSelects[] = {
     "select * from FTIPDOC where coalesce(TIPOFORM, '') not in ('ORD', 'COE', 'MOR') order by CODICE",
-    "select * from FNUMDOC where ND_CODICE not in ('XTR', 'ORDC', 'ORDF') order by ND_CODICE",
+    "select * from FNUMDOC where ND_CODICE not in ('XTR', 'ORDC', 'ORDF', 'XOP') order by ND_CODICE",
     "select * from TECAU where TE_CODICE_CAUSALE = 'VEN'",
     "select * from TBCAU where TC_CODICE_CAUSALE = 'VEN'",
     "select * from FCTDI order by CTDI_TDI1",
@@ -224,7 +224,6 @@ TEST_F(StarterMigrationTest, AnOlderDatabaseGetsTheRowsOfANewOneAndKeepsItsOwn) 
     tdb->applyMigration(StarterMigration); // a second run adds nothing
     tdb->applyMigration(S("0084_deferred_invoice_takes_order_row_notes.sql"));
     tdb->applyMigration(S("0117_starter_quote_type.sql"));
-    tdb->applyMigration(S("0119_production_plan_cadences_and_series.sql"));
 
     ProgramMadeDatabase fresh;
     auto older = tdb->attach();

@@ -49,21 +49,21 @@ TEST_F(WorkCentreServicesTest, LineChecksReportTheLastFailingOne) {
         const char* setUp;
         const char* type;
         const char* message; // empty: accepted
-        LineField field;
+        ProductionLineField field;
     } cases[] = {
-        {"L1", "SEDE", "0.4", "1", "LM", " Cadenza Produzione errata !", LineField::Cadence},
-        {"L1", "SEDE", "0.5", "1", "LM", " Cadenza Produzione errata !", LineField::Cadence},
-        {"L1", "SEDE", "-3", "1", "LM", " Cadenza Produzione errata !", LineField::Cadence},
-        {"L1", "SEDE", "1.5", "1", "LM", "", LineField::Code},
-        {"L1", "SEDE", "60", "-0.4", "LM", " Tempo Riallestimento linea errata !", LineField::SetUp},
-        {"L1", "SEDE", "60", "-0.6", "LM", " Tempo Riallestimento linea errata !", LineField::SetUp},
-        {" ", "SEDE", "60", "1", "CM", " Codice Linea errato !", LineField::Code},
-        {"C01", "SEDE", "60", "1", "LM", " Codice Linea già esistente !", LineField::Code},
-        {"L1", "NESSUNO", "60", "1", "LM", " Codice Stabilimento Errato !", LineField::Plant},
-        {"L1", "SEDE", "60", "1", "XX", " Tipo Linea  errata !", LineField::Type},
+        {"L1", "SEDE", "0.4", "1", "LM", " Cadenza Produzione errata !", ProductionLineField::Cadence},
+        {"L1", "SEDE", "0.5", "1", "LM", " Cadenza Produzione errata !", ProductionLineField::Cadence},
+        {"L1", "SEDE", "-3", "1", "LM", " Cadenza Produzione errata !", ProductionLineField::Cadence},
+        {"L1", "SEDE", "1.5", "1", "LM", "", ProductionLineField::Code},
+        {"L1", "SEDE", "60", "-0.4", "LM", " Tempo Riallestimento linea errata !", ProductionLineField::SetUp},
+        {"L1", "SEDE", "60", "-0.6", "LM", " Tempo Riallestimento linea errata !", ProductionLineField::SetUp},
+        {" ", "SEDE", "60", "1", "CM", " Codice Linea errato !", ProductionLineField::Code},
+        {"C01", "SEDE", "60", "1", "LM", " Codice Linea già esistente !", ProductionLineField::Code},
+        {"L1", "NESSUNO", "60", "1", "LM", " Codice Stabilimento Errato !", ProductionLineField::Plant},
+        {"L1", "SEDE", "60", "1", "XX", " Tipo Linea  errata !", ProductionLineField::Type},
         // Several wrong: the last check speaks.
-        {" ", "NESSUNO", "0", "1", "LM", " Cadenza Produzione errata !", LineField::Cadence},
-        {" ", "NESSUNO", "0", "-2", "XX", " Tipo Linea  errata !", LineField::Type},
+        {" ", "NESSUNO", "0", "1", "LM", " Cadenza Produzione errata !", ProductionLineField::Cadence},
+        {" ", "NESSUNO", "0", "-2", "XX", " Tipo Linea  errata !", ProductionLineField::Type},
     };
     for (const auto& c : cases) {
         records::TFLINEERecord l = line(c.code, QLatin1String(c.type), c.cadence);

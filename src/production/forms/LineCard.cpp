@@ -163,19 +163,19 @@ std::optional<PlantWarehouseCard::Failure> LineCard::check() {
     if (!failure) return std::nullopt;
     QWidget* field = nullptr;
     switch (failure->field) {
-    case LineField::Code:
+    case ProductionLineField::Code:
         field = codeEdit;
         break;
-    case LineField::Plant:
+    case ProductionLineField::Plant:
         field = plantEdit;
         break;
-    case LineField::Cadence:
+    case ProductionLineField::Cadence:
         field = cadenceEdit;
         break;
-    case LineField::SetUp:
+    case ProductionLineField::SetUp:
         field = setUpEdit;
         break;
-    case LineField::Type:
+    case ProductionLineField::Type:
         field = typeCombo;
         break;
     }
