@@ -42,14 +42,13 @@ QString PrintScheduleTextList(DataModule& dm, const db::SqlFragment& query, cons
     try {
         dm.InReadTransaction([&](db::Transaction& tx) {
             const auto cursor = dm.DB1().open(tx, query.sql, query.params);
-            records::TFSCADRecord rec;
             while (cursor->next()) {
                 const db::Row& r = cursor->row();
                 if (r.isNull(dueColumn)) continue;
                 const QDate due = r.date(dueColumn);
                 if (due < from || due > to) continue;
-                records::ReadFSCADRecord(r, rec);
-                if (!list.PrintRow(text::AccountRowOf(rec)) || text::TextPrint().TextPrintError) break;
+                // Only the columns the list prints are read from the row.
+                if (!list.PrintRow(text::ScheduleRowOf(r)) || text::TextPrint().TextPrintError) break;
             }
         });
     } catch (const db::DbError& e) {

@@ -53,7 +53,8 @@ std::optional<LineFailure> ValidateLine(DataModule& dm, const records::TFLINEERe
         last = LineFailure{QStringLiteral(" Cadenza Produzione errata !"), ProductionLineField::Cadence};
     // Any negative time is refused, also one that would round to 0.
     if (l.T_ALLEST < Decimal(0))
-        last = LineFailure{QStringLiteral(" Tempo Riallestimento linea errata !"), ProductionLineField::SetUp};
+        last =
+            LineFailure{QStringLiteral(" Tempo Riallestimento linea errata !"), ProductionLineField::SetUp};
     const QString type = l.TIPO.trimmed();
     if (type != AssemblyLineType && type != WorkCentreType)
         last = LineFailure{QStringLiteral(" Tipo Linea  errata !"), ProductionLineField::Type};

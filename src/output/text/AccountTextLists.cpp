@@ -44,6 +44,32 @@ AccountTextRow AccountRowOf(const records::TFPNBARecord& r) {
 AccountTextRow AccountRowOf(const records::TFPNCARecord& r) {
     return firstNoteRow(r);
 }
+AccountTextRow ScheduleRowOf(const db::Row& r) {
+    static const QString dueDate = QStringLiteral("D_SCADENZA"), account = QStringLiteral("CONTO"),
+                         subAccount = QStringLiteral("C_SOTTOCONTO"), customer = QStringLiteral("C_CLIENTE"),
+                         supplier = QStringLiteral("C_FORNITORE"), number = QStringLiteral("N_DOCUMENTO"),
+                         documentDate = QStringLiteral("DATA_DOCUMENTO"),
+                         total = QStringLiteral("T_DOCUMENTO"), debit = QStringLiteral("IMPORTO_ATTIVO"),
+                         credit = QStringLiteral("IMPORTO_PASSIVO"),
+                         description1 = QStringLiteral("DESCRIZIONE1"),
+                         description2 = QStringLiteral("DESCRIZIONE2"), currency = QStringLiteral("VALUTA");
+    AccountTextRow a;
+    a.date = r.date(dueDate);
+    a.conto = r.text(account);
+    a.sottoconto = r.text(subAccount);
+    a.cliente = r.text(customer);
+    a.fornitore = r.text(supplier);
+    a.nDocumento = r.text(number);
+    a.dataDocumento = r.date(documentDate);
+    a.tDocumento = r.decimal(total);
+    a.attivo = r.decimal(debit);
+    a.passivo = r.decimal(credit);
+    a.descrizione1 = r.text(description1);
+    a.descrizione2 = r.text(description2);
+    a.valuta = r.text(currency);
+    return a;
+}
+
 AccountTextRow AccountRowOf(const records::TFSCADRecord& r) {
     AccountTextRow a = firstNoteRow(r);
     a.date = r.D_SCADENZA.date();

@@ -30,6 +30,8 @@ struct AccountTextRow {
 AccountTextRow AccountRowOf(const records::TFPNBARecord& r);
 AccountTextRow AccountRowOf(const records::TFPNCARecord& r);
 AccountTextRow AccountRowOf(const records::TFSCADRecord& r);
+// A schedule row (FSCAD columns) as the lists print it, read straight from the fetched row.
+AccountTextRow ScheduleRowOf(const db::Row& r);
 
 class AccountTextList : public TextPrintObject {
 public:
