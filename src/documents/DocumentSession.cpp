@@ -14,8 +14,10 @@
 #include "app/util/TextHelpers.h"
 #include "app/util/TypedText.h"
 #include "articles/ArticleServices.h"
+#include "documents/DocumentLineRow.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentValues.h"
+#include "partners/BillingMonths.h"
 #include "partners/Destinations.h"
 #include "partners/PartnerChecks.h"
 
@@ -563,6 +565,103 @@ void DocumentSession::proposeTransportFromParty(DestinationNaming naming) {
         setField(S("PORTO"), port.left(1));
         rules_.setDisplay(transportbox::PortText, portText.trimmed());
     }
+}
+
+// ---- a document edited in a transaction of its own ----
+
+bool DocumentSession::startNewOwnEdit(const records::TFTIPDOCRecord& type,
+                                      const std::function<void()>& applyType) {
+    beginNew(type);
+    applyType();
+    if (!drawProvisionalNumber()) return false;
+    return openNewHead();
+}
+
+DocumentSession::ExistingOpen DocumentSession::startExistingOwnEdit(const DocumentEditKey& key,
+                                                                    const std::function<void()>& applyType) {
+    if (!beginExisting(key, true)) return ExistingOpen::Failed;
+    applyType();
+    if (!beginOwnEdit()) return ExistingOpen::Failed;
+    if (!openStoredHead()) return ExistingOpen::HeadUnread;
+    ValidateHead(false, false);
+    lineCounter_ = lastLineNumber();
+    return ExistingOpen::Opened;
+}
+
+bool DocumentSession::letterOfIntentInForce() const {
+    if (!isCustomerType()) return false;
+    const BillingMonthsRow billing = GetFanmf(dm_, field(S("C_CLIFOR")));
+    const QDate today = Clock::today();
+    return billing.found && billing.row.A_LETT_INTENTO == 1 &&
+           billing.row.A_D_INIZ_L_INTENTO.date() <= today && today <= billing.row.A_D_FINE_L_INTENTO.date();
+}
+
+void DocumentSession::checkOptionalPayment(HeadCheck& v) {
+    if (!rules_.CheckPayment() && !field(S("CO_PAGAMENTO")).isEmpty())
+        v.fail(S("pagamento errato !"), headbox::Payment);
+}
+
+void DocumentSession::checkBankRows(HeadCheck& v) {
+    if (!rules_.CheckBank()) v.fail(S("Banca errata !"), headbox::Bank);
+    if (!rules_.CheckBankBranch()) v.fail(S("Banca/agenzia errata !"), headbox::BankBranch);
+    if (!bank_->CheckAbiCab()) v.fail(S("Abicab errato !"), headbox::AbiCab);
+    if (!bank_->UpdateBban()) v.fail(bank_->message(), headbox::Cin);
+    (void)bank_->takeMessages();
+}
+
+void DocumentSession::checkHasLines(HeadCheck& v, const QString& focus) {
+    RefreshLines();
+    if (!lines_.isOpen() || lines_.recordCount() == 0) v.fail(S("Nessun dettaglio !!!"), focus);
+}
+
+DocumentLine DocumentSession::newLineOnRequestedDate() const {
+    DocumentLine line = BlankLine();
+    line.ConDataConsegna = true;
+    const QDate requested = head_.isOpen() ? head_.date(S("DATARICHIESTA")) : QDate();
+    line.DataConsegna = requested.isValid() ? requested : QDate(1900, 1, 1);
+    return line;
+}
+
+bool DocumentSession::lineStorable(const DocumentLine& line) const {
+    if (!LineDescriptionFits(line)) return false;
+    const QString error = LineStoreError(dm_, line);
+    if (error.isEmpty()) return true;
+    Messages::warning(error);
+    return false;
+}
+
+DocumentLine DocumentSession::editableLineAt(int index, bool anyAmount) const {
+    if (index < 0 || index >= lines_.recordCount()) return DocumentLine{};
+    const db::Row& row = lines_.rows().at(static_cast<size_t>(index));
+    DocumentLine line = LineFromRow(row);
+    line.ConDataConsegna = true;
+    line.ClassePrezzo = partyDiscountKind_;
+    const Decimal amount = row.decimal(S("IMPORTO"));
+    line.IsArticolo =
+        !row.text(S("CODART")).trimmed().isEmpty() || (anyAmount ? !amount.isZero() : amount > Decimal());
+    if (!line.IsArticolo) {
+        line.CodArt.clear();
+        line.DescArt.clear();
+    }
+    return line;
+}
+
+DocumentSession::LineChange DocumentSession::rewriteLineAt(int index, const DocumentLine& edited) {
+    if (index < 0 || index >= lines_.recordCount() || !lineStorable(edited)) return LineChange::Refused;
+    DocumentLine stored = edited;
+    stored.DescrEstesa = StoredExtendedDescription(edited);
+    try {
+        lines_.moveTo(index);
+        lines_.edit();
+        LineIntoRow(stored, lines_);
+        postLine();
+    } catch (const db::DbError&) {
+        if (lines_.state() == DataSet::State::Edit) lines_.cancel();
+        Messages::error(S("Errore in aggiornamento !"));
+        RefreshLines();
+        return LineChange::Failed;
+    }
+    return LineChange::Written;
 }
 
 } // namespace quarvo

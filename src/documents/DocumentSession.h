@@ -35,6 +35,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace quarvo {
@@ -247,6 +248,34 @@ protected:
     // Row `index` of lines() deleted under `scope` and the work kept; false when either fails
     // (`failure` told for the delete), the scope then undone and the lines read again.
     bool deleteLineAt(AllOrNothingScope& scope, int index, const QString& failure);
+
+    // ---- a document edited in a transaction of its own, lines by delivery date (orders, quotes) ----
+    // A new document of the type: its type state by `applyType`, the provisional number, the
+    // new head. False (message shown) when the editor cannot open.
+    bool startNewOwnEdit(const records::TFTIPDOCRecord& type, const std::function<void()>& applyType);
+    // A stored document in an own transaction, its type state by `applyType`; once its head is
+    // read, the first validation and the line counter past the last stored line.
+    enum class ExistingOpen { Failed, HeadUnread, Opened };
+    ExistingOpen startExistingOwnEdit(const DocumentEditKey& key, const std::function<void()>& applyType);
+    // The customer's letter of intent is in force today (false for a supplier's type).
+    bool letterOfIntentInForce() const;
+    // The head's checks of the bank rows (bank, branch, ABI+CAB, BBAN), their messages kept out of
+    // sight: the validation reports through `v` only. A payment term may be left out; one typed
+    // must exist.
+    void checkOptionalPayment(HeadCheck& v);
+    void checkBankRows(HeadCheck& v);
+    // "Nessun dettaglio !!!" on `focus` when the lines read again are none.
+    void checkHasLines(HeadCheck& v, const QString& focus);
+    // A blank new line delivered on the head's requested date (DATARICHIESTA).
+    DocumentLine newLineOnRequestedDate() const;
+    // What the line editor refuses is refused here too, with its message shown.
+    bool lineStorable(const DocumentLine& line) const;
+    // The record the line editor changes for the line at `index`: an article line has a code or
+    // an amount (`anyAmount`: any but 0; else above 0).
+    DocumentLine editableLineAt(int index, bool anyAmount) const;
+    // Writes the edited record into the line at `index` (its extended description as stored).
+    enum class LineChange { Refused, Failed, Written };
+    LineChange rewriteLineAt(int index, const DocumentLine& edited);
 
     DataModule& dm_;
     const bool liveLines_;

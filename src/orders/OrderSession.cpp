@@ -13,7 +13,6 @@
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentValues.h"
-#include "partners/BillingMonths.h"
 #include "partners/Destinations.h"
 #include "partners/PartnerChecks.h"
 #include "warehouse/StockBalances.h"
@@ -73,23 +72,15 @@ void OrderSession::applyOrderTypeState() {
 }
 
 bool OrderSession::StartNew(const records::TFTIPDOCRecord& type) {
-    beginNew(type);
-    applyOrderTypeState();
-    if (!drawProvisionalNumber()) return false;
-    if (!openNewHead()) return false;
+    if (!startNewOwnEdit(type, [this] { applyOrderTypeState(); })) return false;
     rules_.setDisplay(ordfield::DestinationText, QString());
     return true;
 }
 
 bool OrderSession::StartExisting(const OrderKey& key) {
-    if (!beginExisting(key, true)) return false;
-    applyOrderTypeState();
-    if (!beginOwnEdit()) return false;
-    if (!openStoredHead()) return true;
-    ValidateHead(false, false);
-    lineCounter_ = lastLineNumber();
-    RefreshTaxableTotal();
-    return true;
+    const ExistingOpen opened = startExistingOwnEdit(key, [this] { applyOrderTypeState(); });
+    if (opened == ExistingOpen::Opened) RefreshTaxableTotal();
+    return opened != ExistingOpen::Failed;
 }
 
 void OrderSession::setHeadDefaults() {
@@ -129,14 +120,7 @@ bool OrderSession::PartyChanged() {
     const DocumentHeadRules::PartyResult r = rules_.PartyChanged(Clock::today(), partyDiscountKind_);
     if (!r.found) return false;
     if (!r.changed) return true;
-    letterOfIntent_ = false;
-    if (isCustomerType()) {
-        const BillingMonthsRow billing = GetFanmf(dm_, field(S("C_CLIFOR")));
-        const QDate today = Clock::today();
-        letterOfIntent_ = billing.found && billing.row.A_LETT_INTENTO == 1 &&
-                          billing.row.A_D_INIZ_L_INTENTO.date() <= today &&
-                          today <= billing.row.A_D_FINE_L_INTENTO.date();
-    }
+    letterOfIntent_ = letterOfIntentInForce();
     noVatDocument_ = noVat() || letterOfIntent_;
     if (transportShown() && mode_ == Mode::New) {
         ClearTransportFields();
@@ -161,15 +145,9 @@ HeadCheck OrderSession::ValidateHead(bool full, bool needLines) {
     if (!CheckPort()) fail(S("Porto errato !"), ordfield::Port);
     if (!CheckCarrier()) fail(S("C_vettore errato !"), ordfield::Carrier);
     // An order may go without a payment term; a term typed must exist.
-    if (!rules_.CheckPayment() && !field(S("CO_PAGAMENTO")).isEmpty())
-        fail(S("pagamento errato !"), ordfield::Payment);
+    checkOptionalPayment(v);
     if (!rules_.CheckNationality()) fail(S("Nazioanlita Cliente/Fornitore errata !"), ordfield::Nationality);
-    if (!rules_.CheckBank()) fail(S("Banca errata !"), ordfield::Bank);
-    if (!rules_.CheckBankBranch()) fail(S("Banca/agenzia errata !"), ordfield::BankBranch);
-    if (!bank_->CheckAbiCab()) fail(S("Abicab errato !"), ordfield::AbiCab);
-    if (!bank_->UpdateBban()) fail(bank_->message(), ordfield::Cin);
-    // The validation reports through its result only.
-    (void)bank_->takeMessages();
+    checkBankRows(v);
     if (!rules_.CheckDocumentDate()) fail(DocumentDateWrong, ordfield::Date);
     if (!full) return v;
     if (isEmptyDate(head_.date(S("DATARICHIESTA"))))
@@ -180,11 +158,7 @@ HeadCheck OrderSession::ValidateHead(bool full, bool needLines) {
         if (field(S("A_MEZZO")).isEmpty()) fail(S("Trasporto A Mezzo .... richiesto !"), ordfield::Means);
         checkTransportStart(v);
     }
-    if (needLines) {
-        RefreshLines();
-        if (!lines_.isOpen() || lines_.recordCount() == 0)
-            fail(S("Nessun dettaglio !!!"), ordfield::ArticlesButton);
-    }
+    if (needLines) checkHasLines(v, ordfield::ArticlesButton);
     return v;
 }
 
@@ -215,19 +189,7 @@ void OrderSession::RefreshLines() {
 }
 
 DocumentLine OrderSession::NewLineRecord() const {
-    DocumentLine line = BlankLine();
-    line.ConDataConsegna = true;
-    const QDate requested = head_.isOpen() ? head_.date(S("DATARICHIESTA")) : QDate();
-    line.DataConsegna = requested.isValid() ? requested : EmptyDate;
-    return line;
-}
-
-bool OrderSession::lineStorable(const DocumentLine& line) const {
-    if (!LineDescriptionFits(line)) return false;
-    const QString error = LineStoreError(dm_, line);
-    if (error.isEmpty()) return true;
-    Messages::warning(error);
-    return false;
+    return newLineOnRequestedDate();
 }
 
 bool OrderSession::appendRow(int number, const LineValues& values, const DocumentLine* line) {
@@ -345,37 +307,13 @@ bool OrderSession::appendMaterials(const DocumentLine& line, const PartsSelector
 }
 
 DocumentLine OrderSession::LineRecordAt(int index) const {
-    if (index < 0 || index >= lines_.recordCount()) return DocumentLine{};
-    const db::Row& row = lines_.rows().at(static_cast<size_t>(index));
-    DocumentLine line = LineFromRow(row);
-    line.ConDataConsegna = true;
-    line.ClassePrezzo = partyDiscountKind_;
-    line.IsArticolo = !row.text(S("CODART")).trimmed().isEmpty() || !row.decimal(S("IMPORTO")).isZero();
-    if (!line.IsArticolo) {
-        line.CodArt.clear();
-        line.DescArt.clear();
-    }
-    return line;
+    return editableLineAt(index, true);
 }
 
 bool OrderSession::ModifyLine(int index, const DocumentLine& edited) {
-    if (index < 0 || index >= lines_.recordCount()) return false;
-    if (!lineStorable(edited)) return false;
-    DocumentLine stored = edited;
-    stored.DescrEstesa = StoredExtendedDescription(edited);
-    try {
-        lines_.moveTo(index);
-        lines_.edit();
-        LineIntoRow(stored, lines_);
-        postLine();
-    } catch (const db::DbError&) {
-        if (lines_.state() == DataSet::State::Edit) lines_.cancel();
-        Messages::error(S("Errore in aggiornamento !"));
-        RefreshLines();
-        return false;
-    }
-    RefreshTaxableTotal();
-    return true;
+    const LineChange change = rewriteLineAt(index, edited);
+    if (change == LineChange::Written) RefreshTaxableTotal();
+    return change == LineChange::Written;
 }
 
 bool OrderSession::reverseLineStock(LineStockPoster& poster, const db::Row& line) {

@@ -124,8 +124,6 @@ private:
     // intent yet, packages required only of the types that print them.
     void applyOrderTypeState();
     void setHeadDefaults() override;
-    // What the line editor refuses is refused here too, with its message shown.
-    bool lineStorable(const DocumentLine& line) const;
     bool appendRow(int number, const LineValues& values, const DocumentLine* line);
     bool appendMaterials(const DocumentLine& line, const PartsSelector& select);
     // Posts the reverse of the movement the stored line made when its order was saved (none

@@ -10,7 +10,6 @@
 #include "articles/ArticleServices.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
-#include "partners/BillingMonths.h"
 #include "partners/PartnerChecks.h"
 #include "purchasing/QuoteLineMove.h"
 
@@ -43,22 +42,13 @@ void QuoteSession::applyQuoteTypeState() {
 }
 
 bool QuoteSession::StartNew(const records::TFTIPDOCRecord& type) {
-    beginNew(type);
-    applyQuoteTypeState();
-    if (!drawProvisionalNumber()) return false;
-    if (!openNewHead()) return false;
-    return true;
+    return startNewOwnEdit(type, [this] { applyQuoteTypeState(); });
 }
 
 bool QuoteSession::StartExisting(const QuoteKey& key) {
-    if (!beginExisting(key, true)) return false;
-    applyQuoteTypeState();
-    if (!beginOwnEdit()) return false;
-    if (!openStoredHead()) return true;
-    ValidateHead(false, false);
-    lineCounter_ = lastLineNumber();
-    RefreshTaxableTotal();
-    return true;
+    const ExistingOpen opened = startExistingOwnEdit(key, [this] { applyQuoteTypeState(); });
+    if (opened == ExistingOpen::Opened) RefreshTaxableTotal();
+    return opened != ExistingOpen::Failed;
 }
 
 void QuoteSession::setHeadDefaults() {
@@ -103,15 +93,8 @@ bool QuoteSession::PartyChanged() {
     const DocumentHeadRules::PartyResult r = rules_.PartyChanged(Clock::today(), partyDiscountKind_);
     if (!r.found) return false;
     if (!r.changed) return true;
-    bool letterOfIntent = false;
-    if (isCustomerType()) {
-        const BillingMonthsRow billing = GetFanmf(dm_, field(S("C_CLIFOR")));
-        const QDate today = Clock::today();
-        letterOfIntent = billing.found && billing.row.A_LETT_INTENTO == 1 &&
-                         billing.row.A_D_INIZ_L_INTENTO.date() <= today &&
-                         today <= billing.row.A_D_FINE_L_INTENTO.date();
-        setField(S("NOTA1"), bank_->party().RESPONSABILE.trimmed());
-    }
+    const bool letterOfIntent = letterOfIntentInForce();
+    if (isCustomerType()) setField(S("NOTA1"), bank_->party().RESPONSABILE.trimmed());
     noVatDocument_ = noVat() || letterOfIntent;
     if (mode_ == Mode::New) proposeMeansAndPort();
     return true;
@@ -151,41 +134,19 @@ HeadCheck QuoteSession::ValidateHead(bool checks, bool needLines) {
     if (!PartyChanged())
         fail(isCustomerType() ? S("Cliente errato") : S("Fornitore errato"), quotefield::Party);
     // A quote may go without a payment term; a term typed must exist.
-    if (!rules_.CheckPayment() && !field(S("CO_PAGAMENTO")).isEmpty())
-        fail(S("pagamento errato !"), quotefield::Payment);
-    if (!rules_.CheckBank()) fail(S("Banca errata !"), quotefield::Bank);
-    if (!rules_.CheckBankBranch()) fail(S("Banca/agenzia errata !"), quotefield::BankBranch);
-    if (!bank_->CheckAbiCab()) fail(S("Abicab errato !"), quotefield::AbiCab);
-    if (!bank_->UpdateBban()) fail(bank_->message(), quotefield::Cin);
-    // The validation reports through its result only.
-    (void)bank_->takeMessages();
+    checkOptionalPayment(v);
+    checkBankRows(v);
     if (!CheckTransportMeans()) fail(S("Mezzo errato !"), quotefield::Means);
     if (!CheckPort()) fail(S("Porto errato !"), quotefield::Port);
     if (!rules_.CheckDocumentDate()) fail(DocumentDateWrong, quotefield::Date);
-    if (checks && needLines) {
-        RefreshLines();
-        if (!lines_.isOpen() || lines_.recordCount() == 0)
-            fail(S("Nessun dettaglio !!!"), quotefield::ArticlesButton);
-    }
+    if (checks && needLines) checkHasLines(v, quotefield::ArticlesButton);
     return v;
 }
 
 // ---- lines ----
 
 DocumentLine QuoteSession::NewLineRecord() const {
-    DocumentLine line = BlankLine();
-    line.ConDataConsegna = true;
-    const QDate requested = head_.isOpen() ? head_.date(S("DATARICHIESTA")) : QDate();
-    line.DataConsegna = requested.isValid() ? requested : EmptyDate;
-    return line;
-}
-
-bool QuoteSession::lineStorable(const DocumentLine& line) const {
-    if (!LineDescriptionFits(line)) return false;
-    const QString error = LineStoreError(dm_, line);
-    if (error.isEmpty()) return true;
-    Messages::warning(error);
-    return false;
+    return newLineOnRequestedDate();
 }
 
 bool QuoteSession::appendRow(const DocumentLine& line) {
@@ -226,38 +187,14 @@ bool QuoteSession::AppendLine(const DocumentLine& line) {
 }
 
 DocumentLine QuoteSession::LineRecordAt(int index) const {
-    if (index < 0 || index >= lines_.recordCount()) return DocumentLine{};
-    const db::Row& row = lines_.rows().at(static_cast<size_t>(index));
-    DocumentLine line = LineFromRow(row);
-    line.ConDataConsegna = true;
-    line.ClassePrezzo = partyDiscountKind_;
-    line.IsArticolo = !row.text(S("CODART")).trimmed().isEmpty() || row.decimal(S("IMPORTO")) > Decimal();
-    if (!line.IsArticolo) {
-        line.CodArt.clear();
-        line.DescArt.clear();
-    }
-    return line;
+    // A line without an article and with an amount below 0 is descriptive.
+    return editableLineAt(index, false);
 }
 
 bool QuoteSession::ModifyLine(int index, const DocumentLine& edited) {
-    if (index < 0 || index >= lines_.recordCount()) return false;
-    if (!lineStorable(edited)) return false;
-    DocumentLine stored = edited;
-    stored.DescrEstesa = StoredExtendedDescription(edited);
-    try {
-        lines_.moveTo(index);
-        lines_.edit();
-        LineIntoRow(stored, lines_);
-        postLine();
-    } catch (const db::DbError&) {
-        if (lines_.state() == DataSet::State::Edit) lines_.cancel();
-        Messages::error(S("Errore in aggiornamento !"));
-        RefreshLines();
-        RefreshTaxableTotal();
-        return false;
-    }
-    RefreshTaxableTotal();
-    return true;
+    const LineChange change = rewriteLineAt(index, edited);
+    if (change != LineChange::Refused) RefreshTaxableTotal();
+    return change == LineChange::Written;
 }
 
 bool QuoteSession::DeleteLine(int index) {

@@ -139,6 +139,12 @@ const LineDetailColumns& LineDetailCaptions() {
     return columns;
 }
 
+LineDetailColumns DatedLineDetailCaptions(const QString& dateCaption) {
+    return {{S("LIST_NETTO"), S("Netto")},    {S("SCONTO_P1"), S("Sc.%1")}, {S("SCONTO_P2"), S("Sc.%2")},
+            {S("SCONTO_P3"), S("Sc.%3")},     {S("IMPORTO"), S("Imp.")},    {S("IVA"), S("IVA")},
+            {S("DATACONSEGNA"), dateCaption}, {S("COD_IVA"), S("Cod.IVA")}};
+}
+
 void AddLineDetail(QWidget* page, QBoxLayout* layout, const LineDetailColumns& columns) {
     auto* detail = new QHBoxLayout;
     for (const auto& [column, caption] : columns) {
@@ -563,6 +569,42 @@ QComboBox* DocumentEditorBase::addNationalityBox(QWidget* parent) {
     return nationality_;
 }
 
+void DocumentEditorBase::addPartyDateAndTotalRows(HeadRows& rows, const QString& partyBox) {
+    auto* party = addLookup(partyBox, S("C_CLIFOR"), 15, [this] { pickPartyOfType(); });
+    partyLabel_ = rows.put(S("Cliente"), party, addDisplay(headbox::PartyName));
+    partyLabel_->setObjectName(S("partyLabel"));
+    auto* number = addEdit(S("EditN_Documento"), S("N_DOCUMENTO"));
+    number->setReadOnly(true);
+    number->setFocusPolicy(Qt::NoFocus);
+    rows.put(S("Data / Numero"), addDate(rows.owner, S("EditD_Documento"), S("D_DOCUMENTO"), S("Data")),
+             number);
+    auto* taxable = addEdit(S("EditTot_Imponibile"), S("TOT_IMPONIBILE"), Kind::Number);
+    taxable->setReadOnly(true);
+    taxable->setFocusPolicy(Qt::NoFocus);
+    rows.put(S("Tot.Imp."), taxable);
+}
+
+PaymentBox DocumentEditorBase::addPaymentBoxWithAccount(QWidget* parent, const QString& cinName) {
+    const PaymentBox payment = addPaymentBox(parent, cinName, [this] { pickPayment(); });
+    QGridLayout* pay = payment.grid;
+    pay->addWidget(new QLabel(S("Paese+CIN EU / Conto"), paymentPanel_), 5, 0);
+    pay->addWidget(addEdit(S("EditBanca_IBAN"), S("BANCA_IBAN"), Kind::Text, 6), 5, 1);
+    pay->addWidget(addEdit(S("bankAccountEdit"), S("BANCA_N_CC"), Kind::Text, 15), 5, 2);
+    pay->addWidget(new QLabel(S("BBAN"), paymentPanel_), 6, 0);
+    auto* bban = addEdit(S("EditCodice_BBAN"), S("BANCA_COD_BBAN"), Kind::Text, 40);
+    bban->setReadOnly(true);
+    pay->addWidget(bban, 6, 1, 1, 2);
+    return payment;
+}
+
+void DocumentEditorBase::lockPartyAndDate(bool lock) {
+    if (auto* d = dates_.value(S("D_DOCUMENTO"))) {
+        d->setEnabled(!lock);
+        d->setFocusPolicy(lock ? Qt::NoFocus : Qt::StrongFocus);
+    }
+    if (auto* f = lookups_.value(S("C_CLIFOR"))) f->setEnabled(!lock);
+}
+
 PaymentBox DocumentEditorBase::addPaymentBox(QWidget* parent, const QString& cinName,
                                              std::function<void()> pickPayment) {
     const PaymentBox payment =
@@ -600,22 +642,30 @@ ExpenseBox DocumentEditorBase::addExpenseBox(QWidget* parent, const QString& exe
     return expenses;
 }
 
+void DocumentEditorBase::addLinesGridWithDetail(QWidget* page, QBoxLayout* layout, const QStringList& headers,
+                                                const LineDetailColumns& detail) {
+    grid_ = AddLinesGrid(page, layout, headers);
+    AddLineDetail(page, layout, detail);
+    auto shown = std::make_shared<const LineDetailColumns>(detail);
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this, page, shown](int r) {
+        const DataSet& lines = document_.lines();
+        ShowLineDetail(page, lines, r, lines.isOpen() && r >= 0 && r < lines.recordCount(), *shown);
+    });
+}
+
+QAction* DocumentEditorBase::addGridDeleteAction(const std::function<void()>& remove) {
+    grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* deleteItem = new QAction(QStringLiteral("Elimina riga dettaglio"), grid_);
+    deleteItem->setObjectName(QStringLiteral("deleteLineAction"));
+    grid_->addAction(deleteItem);
+    connect(deleteItem, &QAction::triggered, this, remove);
+    return deleteItem;
+}
+
 void DocumentEditorBase::addLinesPage(QWidget* page, const LinesPage& setup) {
     auto* v = new QVBoxLayout(page);
-    grid_ = AddLinesGrid(page, v, setup.headers);
-    const LineDetailColumns& detail = LineDetailCaptions();
-    AddLineDetail(page, v, detail);
-    connect(grid_, &QTableWidget::currentCellChanged, this, [this, page, &detail](int r) {
-        const DataSet& lines = document_.lines();
-        ShowLineDetail(page, lines, r, lines.isOpen() && r >= 0 && r < lines.recordCount(), detail);
-    });
-    if (setup.deleteInMenu) {
-        grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
-        auto* deleteItem = new QAction(QStringLiteral("Elimina riga dettaglio"), grid_);
-        deleteItem->setObjectName(QStringLiteral("deleteLineAction"));
-        grid_->addAction(deleteItem);
-        connect(deleteItem, &QAction::triggered, this, setup.remove);
-    }
+    addLinesGridWithDetail(page, v, setup.headers, LineDetailCaptions());
+    if (setup.deleteInMenu) addGridDeleteAction(setup.remove);
     auto* bar = new QHBoxLayout;
     bar->setObjectName(QStringLiteral("lineButtonsPanel"));
     deleteButton_ = AddBarButton(page, bar, QStringLiteral("deleteLineButton"), setup.deleteCaption);

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+class QAction;
 class QHBoxLayout;
 
 class QBoxLayout;
@@ -125,6 +126,9 @@ QTableWidget* AddLinesGrid(QWidget* page, QBoxLayout* layout, const QStringList&
 using LineDetailColumns = std::vector<std::pair<QString, QString>>;
 // The strip of both editors: net price, three discounts, amount, VAT rate and code.
 const LineDetailColumns& LineDetailCaptions();
+// The strip of the orders and quotes: net price, three discounts, amount ("Imp."), VAT rate, the
+// delivery date captioned `dateCaption`, VAT code.
+LineDetailColumns DatedLineDetailCaptions(const QString& dateCaption);
 void AddLineDetail(QWidget* page, QBoxLayout* layout, const LineDetailColumns& columns);
 // Shows row `row` of `lines` in the strip; empties it when `has` is false.
 void ShowLineDetail(QWidget* page, const DataSet& lines, int row, bool has, const LineDetailColumns& columns);
@@ -398,6 +402,21 @@ protected:
     ExpenseBox addExpenseBox(QWidget* parent, const QString& exemptCaption);
     // The taxed rate typed was left: false with the message when refused.
     virtual bool taxedRateLeft(QString& message) = 0;
+    // The first rows of a head page that edits a document of its own: the party (`partyBox`,
+    // picked by the type, its caption partyLabel_), the date and the number (read-only), the
+    // taxable total (read-only).
+    void addPartyDateAndTotalRows(HeadRows& rows, const QString& partyBox);
+    // The payment and bank group (addPaymentBox with pickPayment) with the IBAN country, CIN and
+    // account row and the read-only BBAN row under it.
+    PaymentBox addPaymentBoxWithAccount(QWidget* parent, const QString& cinName);
+    // The party's lookup and the date box locked once lines depend on them.
+    void lockPartyAndDate(bool lock);
+    // The lines grid (grid_) with `headers` into `layout` and under it the detail strip of the
+    // current line with `detail`.
+    void addLinesGridWithDetail(QWidget* page, QBoxLayout* layout, const QStringList& headers,
+                                const LineDetailColumns& detail);
+    // "Elimina riga dettaglio" in the grid's context menu, running `remove`.
+    QAction* addGridDeleteAction(const std::function<void()>& remove);
     // The lines page: the grid (grid_) with `headers`, the detail strip of the current line, and
     // the bar of the delete (captioned `deleteCaption`) and modify buttons (deleteButton_,
     // modifyButton_) that run `remove` and `modify`; `deleteInMenu` also puts the delete into

@@ -59,17 +59,7 @@ void OrderEditor::buildHeadPage(QWidget* page) {
     const auto put = [&rows](const QString& caption, QWidget* a, QWidget* b = nullptr) {
         return rows.put(caption, a, b);
     };
-    auto* party = addLookup(ordfield::Party, S("C_CLIFOR"), 15, [this] { pickPartyOfType(); });
-    partyLabel_ = put(S("Cliente"), party, addDisplay(ordfield::PartyName));
-    partyLabel_->setObjectName(S("partyLabel"));
-    auto* number = addEdit(S("EditN_Documento"), S("N_DOCUMENTO"));
-    number->setReadOnly(true);
-    number->setFocusPolicy(Qt::NoFocus);
-    put(S("Data / Numero"), addDate(page, S("EditD_Documento"), S("D_DOCUMENTO"), S("Data")), number);
-    auto* taxable = addEdit(S("EditTot_Imponibile"), S("TOT_IMPONIBILE"), Kind::Number);
-    taxable->setReadOnly(true);
-    taxable->setFocusPolicy(Qt::NoFocus);
-    put(S("Tot.Imp."), taxable);
+    addPartyDateAndTotalRows(rows, ordfield::Party);
     auto* requested = addDate(page, ordfield::RequestedDate, S("DATARICHIESTA"), S("Data cons.Rich."));
     // The message box takes the focus, which must not tell it again.
     auto telling = std::make_shared<bool>(false);
@@ -124,14 +114,7 @@ void OrderEditor::buildHeadPage(QWidget* page) {
     grid->addWidget(transportPanel_, row++, 0, 1, 3);
 
     // Payment and bank.
-    auto* pay = addPaymentBox(page, ordfield::Cin, [this] { pickPayment(); }).grid;
-    pay->addWidget(new QLabel(S("Paese+CIN EU / Conto"), paymentPanel_), 5, 0);
-    pay->addWidget(addEdit(S("EditBanca_IBAN"), S("BANCA_IBAN"), Kind::Text, 6), 5, 1);
-    pay->addWidget(addEdit(S("bankAccountEdit"), S("BANCA_N_CC"), Kind::Text, 15), 5, 2);
-    pay->addWidget(new QLabel(S("BBAN"), paymentPanel_), 6, 0);
-    auto* bban = addEdit(S("EditCodice_BBAN"), S("BANCA_COD_BBAN"), Kind::Text, 40);
-    bban->setReadOnly(true);
-    pay->addWidget(bban, 6, 1, 1, 2);
+    addPaymentBoxWithAccount(page, ordfield::Cin);
     grid->addWidget(paymentPanel_, 0, 3, row, 3);
 
     // Expenses exist on an order head but are not used.
@@ -142,22 +125,10 @@ void OrderEditor::buildHeadPage(QWidget* page) {
 
 void OrderEditor::buildBodyPage(QWidget* page) {
     auto* v = new QVBoxLayout(page);
-    grid_ =
-        AddLinesGrid(page, v, {S("Cod.Art."), S("Descrizione"), S("U.Mis"), S("Qta"), S("Contropartita")});
-    static const LineDetailColumns detail = {{S("LIST_NETTO"), S("Netto")},   {S("SCONTO_P1"), S("Sc.%1")},
-                                             {S("SCONTO_P2"), S("Sc.%2")},    {S("SCONTO_P3"), S("Sc.%3")},
-                                             {S("IMPORTO"), S("Imp.")},       {S("IVA"), S("IVA")},
-                                             {S("DATACONSEGNA"), S("Scad.")}, {S("COD_IVA"), S("Cod.IVA")}};
-    AddLineDetail(page, v, detail);
-    connect(grid_, &QTableWidget::currentCellChanged, this, [this, page](int r) {
-        const DataSet& lines = session_.lines();
-        ShowLineDetail(page, lines, r, lines.isOpen() && r >= 0 && r < lines.recordCount(), detail);
-    });
-    grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* deleteAction = new QAction(S("Elimina riga dettaglio"), grid_);
-    deleteAction->setObjectName(S("deleteLineAction"));
-    connect(deleteAction, &QAction::triggered, this, [this] { DeleteCurrentLine(); });
-    grid_->addAction(deleteAction);
+    addLinesGridWithDetail(page, v,
+                           {S("Cod.Art."), S("Descrizione"), S("U.Mis"), S("Qta"), S("Contropartita")},
+                           DatedLineDetailCaptions(S("Scad.")));
+    addGridDeleteAction([this] { DeleteCurrentLine(); });
     auto* bar = new QHBoxLayout;
     modifyButton_ = AddBarButton(page, bar, S("modifyLineButton"), S("Modifica dett. (F9)"));
     deleteButton_ = AddBarButton(page, bar, S("deleteLineButton"), S("Elimina dett."));
@@ -234,11 +205,7 @@ bool NewOrder(const QString& code, QWidget* parent) {
 // ---- state of the boxes ----
 
 void OrderEditor::LockDocumentKey(bool lock) {
-    if (auto* d = dates_.value(S("D_DOCUMENTO"))) {
-        d->setEnabled(!lock);
-        d->setFocusPolicy(lock ? Qt::NoFocus : Qt::StrongFocus);
-    }
-    if (auto* f = lookups_.value(S("C_CLIFOR"))) f->setEnabled(!lock);
+    lockPartyAndDate(lock);
 }
 
 void OrderEditor::refresh() {

@@ -47,17 +47,7 @@ void QuoteEditor::buildHeadPage(QWidget* page) {
     const auto put = [&rows](const QString& caption, QWidget* a, QWidget* b = nullptr) {
         return rows.put(caption, a, b);
     };
-    auto* party = addLookup(quotefield::Party, S("C_CLIFOR"), 15, [this] { pickPartyOfType(); });
-    partyLabel_ = put(S("Cliente"), party, addDisplay(quotefield::PartyName));
-    partyLabel_->setObjectName(S("partyLabel"));
-    auto* number = addEdit(S("EditN_Documento"), S("N_DOCUMENTO"));
-    number->setReadOnly(true);
-    number->setFocusPolicy(Qt::NoFocus);
-    put(S("Data / Numero"), addDate(page, S("EditD_Documento"), S("D_DOCUMENTO"), S("Data")), number);
-    auto* taxable = addEdit(S("EditTot_Imponibile"), S("TOT_IMPONIBILE"), Kind::Number);
-    taxable->setReadOnly(true);
-    taxable->setFocusPolicy(Qt::NoFocus);
-    put(S("Tot.Imp."), taxable);
+    addPartyDateAndTotalRows(rows, quotefield::Party);
     put(S("Data cons."), addDate(page, quotefield::RequestedDate, S("DATARICHIESTA"), S("Data cons.")));
     put(S("Responsabile "), addEdit(S("EditNota1"), S("NOTA1"), Kind::Text, 80));
     put(S("Note:"), addEdit(S("EditNota2"), S("NOTA2"), Kind::Text, 80));
@@ -68,14 +58,7 @@ void QuoteEditor::buildHeadPage(QWidget* page) {
         addDisplay(quotefield::PortText));
     put(S("Sc in %"), addEdit(S("EditSconto"), S("SCONTO"), Kind::Number));
 
-    auto* pay = addPaymentBox(page, quotefield::Cin, [this] { pickPayment(); }).grid;
-    pay->addWidget(new QLabel(S("Paese+CIN EU / Conto"), paymentPanel_), 5, 0);
-    pay->addWidget(addEdit(S("EditBanca_IBAN"), S("BANCA_IBAN"), Kind::Text, 6), 5, 1);
-    pay->addWidget(addEdit(S("bankAccountEdit"), S("BANCA_N_CC"), Kind::Text, 15), 5, 2);
-    pay->addWidget(new QLabel(S("BBAN"), paymentPanel_), 6, 0);
-    auto* bban = addEdit(S("EditCodice_BBAN"), S("BANCA_COD_BBAN"), Kind::Text, 40);
-    bban->setReadOnly(true);
-    pay->addWidget(bban, 6, 1, 1, 2);
+    addPaymentBoxWithAccount(page, quotefield::Cin);
     grid->addWidget(paymentPanel_, 0, 3, row, 3);
 
     // The expenses exist on a quote head but the editor does not use them.
@@ -85,22 +68,10 @@ void QuoteEditor::buildHeadPage(QWidget* page) {
 
 void QuoteEditor::buildBodyPage(QWidget* page) {
     auto* v = new QVBoxLayout(page);
-    grid_ =
-        AddLinesGrid(page, v, {S("Cod.Art."), S("Descrizione"), S("U.Mis"), S("Qta"), S("Contropartita")});
-    static const LineDetailColumns detail = {{S("LIST_NETTO"), S("Netto")},   {S("SCONTO_P1"), S("Sc.%1")},
-                                             {S("SCONTO_P2"), S("Sc.%2")},    {S("SCONTO_P3"), S("Sc.%3")},
-                                             {S("IMPORTO"), S("Imp.")},       {S("IVA"), S("IVA")},
-                                             {S("DATACONSEGNA"), S("Cons.")}, {S("COD_IVA"), S("Cod.IVA")}};
-    AddLineDetail(page, v, detail);
-    connect(grid_, &QTableWidget::currentCellChanged, this, [this, page](int r) {
-        const DataSet& lines = session_.lines();
-        ShowLineDetail(page, lines, r, lines.isOpen() && r >= 0 && r < lines.recordCount(), detail);
-    });
-    grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    deleteAction_ = new QAction(S("Elimina riga dettaglio"), grid_);
-    deleteAction_->setObjectName(S("deleteLineAction"));
-    connect(deleteAction_, &QAction::triggered, this, [this] { DeleteCurrentLine(); });
-    grid_->addAction(deleteAction_);
+    addLinesGridWithDetail(page, v,
+                           {S("Cod.Art."), S("Descrizione"), S("U.Mis"), S("Qta"), S("Contropartita")},
+                           DatedLineDetailCaptions(S("Cons.")));
+    deleteAction_ = addGridDeleteAction([this] { DeleteCurrentLine(); });
     moveAction_ = new QAction(S("Sposta riga"), grid_);
     moveAction_->setObjectName(S("moveLineAction"));
     connect(moveAction_, &QAction::triggered, this, [this] { StartMove(); });
@@ -179,11 +150,7 @@ bool QuoteEditor::EditDocument(const QuoteKey& key, QWidget* parent) {
 // ---- state of the boxes ----
 
 void QuoteEditor::LockDocumentKey(bool lock) {
-    if (auto* d = dates_.value(S("D_DOCUMENTO"))) {
-        d->setEnabled(!lock);
-        d->setFocusPolicy(lock ? Qt::NoFocus : Qt::StrongFocus);
-    }
-    if (auto* f = lookups_.value(S("C_CLIFOR"))) f->setEnabled(!lock);
+    lockPartyAndDate(lock);
 }
 
 void QuoteEditor::refresh() {
