@@ -29,10 +29,7 @@ int main(int argc, char** argv) try {
     const QString path = target.freshDatabase(QStringLiteral("customers"));
     {
         db::Database d;
-        db::ConnectionParams p;
-        p.path = path;
-        p.password = target.password();
-        d.attach(p);
+        AttachDatabase(d, path, target.password());
         auto tx = d.begin();
         d.execute(
             *tx, QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "

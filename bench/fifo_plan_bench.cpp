@@ -64,10 +64,7 @@ int main(int argc, char** argv) {
     const QString path = target.freshDatabase(QStringLiteral("fifo"));
     {
         db::Database d;
-        db::ConnectionParams p;
-        p.path = path;
-        p.password = target.password();
-        d.attach(p);
+        AttachDatabase(d, path, target.password());
         auto tx = d.begin();
         // The receipts of one customer, a line per component in each: for each component its
         // rows in date order, residuals of 1 to 5.

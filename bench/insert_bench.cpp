@@ -28,10 +28,7 @@ Decimal amount(int i) {
 
 qint64 countRows(const QString& path, const QString& password) {
     db::Database d;
-    db::ConnectionParams p;
-    p.path = path;
-    p.password = password;
-    d.attach(p);
+    AttachDatabase(d, path, password);
     auto tx = d.begin(true);
     const qint64 n =
         d.queryOne(*tx, QStringLiteral("select count(*) as N from BENCH"))->integer(QStringLiteral("N"));

@@ -43,10 +43,7 @@ constexpr int Customers = 2000;
 // ones mostly settled; one in five hundred with a provisional number.
 void seed(const QString& path, const QString& password, int n) {
     db::Database d;
-    db::ConnectionParams p;
-    p.path = path;
-    p.password = password;
-    d.attach(p);
+    AttachDatabase(d, path, password);
     const int lastYear = Clock::today().year();
     const QDate first(lastYear - Years + 1, 1, 1);
     const int days = static_cast<int>(first.daysTo(Clock::today())) + 1;

@@ -51,10 +51,7 @@ int main(int argc, char** argv) {
         const QString path = target.programDatabase(QStringLiteral("schedule"));
         {
             db::Database d;
-            db::ConnectionParams p;
-            p.path = path;
-            p.password = target.password();
-            d.attach(p);
+            AttachDatabase(d, path, target.password());
             auto tx = d.begin();
             // The lines, each with its calendar of 2030 (every day working), and their orders: groups
             // of five orders on every third day from February on.

@@ -35,10 +35,7 @@ int main(int argc, char** argv) try {
     const QString path = target.freshDatabase(QStringLiteral("lineschedule"));
     {
         db::Database d;
-        db::ConnectionParams p;
-        p.path = path;
-        p.password = target.password();
-        d.attach(p);
+        AttachDatabase(d, path, target.password());
         auto tx = d.begin();
         d.execute(*tx, QStringLiteral("insert into FSLINEE (PL_LINEA, PL_DESCRI, PL_TIPO) values "
                                       "('LI2', 'FALEGNAMERIA', 'LI')"));

@@ -34,10 +34,7 @@ int main(int argc, char** argv) {
     const QString path = target.freshDatabase(QStringLiteral("lookup"));
     {
         db::Database d;
-        db::ConnectionParams p;
-        p.path = path;
-        p.password = target.password();
-        d.attach(p);
+        AttachDatabase(d, path, target.password());
         auto tx = d.begin();
         d.execute(*tx, QStringLiteral("execute block as declare i int = 1; begin while (i <= %1) do begin "
                                       "insert into BENCH values (:i, 'ART' || lpad(:i, 8, '0'), :i / 100.0, "

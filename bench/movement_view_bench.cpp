@@ -45,10 +45,7 @@ int main(int argc, char** argv) {
 
     const QString path = target.freshDatabase(QStringLiteral("movements"));
     db::Database d;
-    db::ConnectionParams p;
-    p.path = path;
-    p.password = target.password();
-    d.attach(p);
+    AttachDatabase(d, path, target.password());
     {
         auto tx = d.begin();
         d.execute(

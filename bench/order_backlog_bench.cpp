@@ -94,10 +94,7 @@ int main(int argc, char** argv) {
     const QString path = target.programDatabase(QStringLiteral("backlog"));
     {
         db::Database d;
-        db::ConnectionParams p;
-        p.path = path;
-        p.password = target.password();
-        d.attach(p);
+        AttachDatabase(d, path, target.password());
         auto tx = d.begin();
         // 1,000 customers; orders of 10 lines, a third of the lines settled; one open line in a hundred
         // in the line schedule (one settled schedule row beside), one in fifty reminded.

@@ -39,10 +39,7 @@ const char* kRows = "select FSCAD.C_CLIENTE, FSCAD.D_SCADENZA, FSCAD.BANCA_ABI_C
 
 void fill(const QString& path, const QString& password, int receipts) {
     db::Database d;
-    db::ConnectionParams p;
-    p.path = path;
-    p.password = password;
-    d.attach(p);
+    AttachDatabase(d, path, password);
     auto tx = d.begin();
     d.execute(*tx, QStringLiteral("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, N_RATE) "
                                   "values ('RB30', 'RI.BA. 30 GG', 'S', 1)"));

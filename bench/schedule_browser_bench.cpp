@@ -38,10 +38,7 @@ int main(int argc, char** argv) try {
     const QString path = target.freshDatabase(QStringLiteral("schedule"));
     {
         db::Database d;
-        db::ConnectionParams p;
-        p.path = path;
-        p.password = target.password();
-        d.attach(p);
+        AttachDatabase(d, path, target.password());
         auto tx = d.begin();
         d.execute(*tx, QStringLiteral("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, RI_BA, N_RATE) "
                                       "values ('RB30', 'RI.BA. 30 GG', 'S', 1)"));

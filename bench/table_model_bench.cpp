@@ -33,10 +33,7 @@ int main(int argc, char** argv) {
 
     const QString path = target.freshDatabase(QStringLiteral("model"));
     db::Database d;
-    db::ConnectionParams p;
-    p.path = path;
-    p.password = target.password();
-    d.attach(p);
+    AttachDatabase(d, path, target.password());
     {
         auto tx = d.begin();
         d.execute(*tx, QStringLiteral(

@@ -30,10 +30,7 @@ const char* kRows = "select * from FSCAD where D_SCADENZA between '2026-01-01' a
 
 void fill(const QString& path, const QString& password, int rows) {
     db::Database d;
-    db::ConnectionParams p;
-    p.path = path;
-    p.password = password;
-    d.attach(p);
+    AttachDatabase(d, path, password);
     auto tx = d.begin();
     d.execute(*tx,
               QStringLiteral("execute block as declare i int = 0; begin while (i < 1000) do begin "

@@ -206,6 +206,13 @@ Bare::Bare(const QString& path, const QString& password)
     dpb->dispose();
 }
 
+void AttachDatabase(db::Database& d, const QString& path, const QString& password) {
+    db::ConnectionParams p;
+    p.path = path;
+    p.password = password;
+    d.attach(p);
+}
+
 void SetPageBuffers(const QString& path, const QString& password, int pages) {
     IMaster* master = fb_get_master_interface();
     IStatus* raw = master->getStatus();

@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+namespace quarvo::db {
+class Database;
+}
+
 namespace quarvo::bench {
 
 // The engine a benchmark runs on. `--server` on the command line picks the server named by
@@ -93,6 +97,10 @@ void compare(const char* title, const char* a, const std::function<double()>& ru
 // registration), the invoice type FTI, the 22 % rate and the customer C1 with his e-invoice
 // address.
 void SeedInvoicingParties(const std::function<void(const QString&)>& exec);
+
+// Attaches `d` through the program's data layer to the database at `path` (the seeding side of
+// a benchmark).
+void AttachDatabase(db::Database& d, const QString& path, const QString& password);
 
 // Sets the page cache of a database that nobody has open (its header's page buffers), so that the
 // next attachment gets a cache of `pages` pages in place of the engine's default.

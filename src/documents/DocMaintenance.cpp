@@ -54,7 +54,7 @@ IssuedDocTypes DocMaintenance::LoadDocumentTypes(DataModule& dm, const QString& 
              S("select CODICE, MENU, DESCRIZIONE, PREVENTIVO from FTIPDOC where CF = ? order by DESCRIZIONE"),
              {kind.trimmed()})) {
         const QString menu = r.text(S("MENU")).trimmed();
-        IssuedDocType t{r.text(S("CODICE")).trimmed(), r.text(S("DESCRIZIONE")).trimmed()};
+        IssuedDocType t{r.text(S("CODICE")).trimmed(), r.text(S("DESCRIZIONE")).trimmed(), menu};
         if (menu == QLatin1String("BU") || menu == QLatin1String("NO") || menu == QLatin1String("FU"))
             out.documents.push_back(t);
         else if (menu.startsWith(u'O') && r.text(S("PREVENTIVO")).trimmed() == QLatin1String("N"))

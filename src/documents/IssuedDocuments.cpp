@@ -29,7 +29,7 @@ IssuedDocTypes IssuedDocumentTypes(DataModule& dm, const QString& kind) {
              S("select CODICE, DESCRIZIONE, MENU from FTIPDOC where CF = ? order by MENU, DESCRIZIONE"),
              {kind})) {
         const QString menu = r.text(S("MENU")).trimmed();
-        IssuedDocType t{r.text(S("CODICE")).trimmed(), r.text(S("DESCRIZIONE")).trimmed()};
+        IssuedDocType t{r.text(S("CODICE")).trimmed(), r.text(S("DESCRIZIONE")).trimmed(), menu};
         if (menu == QLatin1String("BU") || menu == QLatin1String("NO") || menu == QLatin1String("FU"))
             out.documents.push_back(t);
         else if (menu.startsWith(u'O'))

@@ -24,6 +24,7 @@ struct DocumentEditKey;
 struct IssuedDocType {
     QString code;
     QString description;
+    QString menu; // FTIPDOC.MENU: "BU" delivery notes, "FU"/"NO" invoices and notes, "O..." orders
     QString caption() const { return description + QStringLiteral(" {") + code + QStringLiteral("}"); }
 };
 struct IssuedDocTypes {

@@ -213,16 +213,11 @@ void TransportSheetForm::loadTypes() {
     types_->clear();
     try {
         // Every delivery-note and invoice type of the kind; the delivery notes ticked.
-        for (const db::Row& r : dm_.ReadRows(
-                 S("select CODICE, DESCRIZIONE, MENU from FTIPDOC where CF = ? and MENU in ('BU', 'NO', "
-                   "'FU') order by MENU, DESCRIZIONE"),
-                 {cf_})) {
-            const IssuedDocType t{r.text(S("CODICE")).trimmed(), r.text(S("DESCRIZIONE")).trimmed()};
+        for (const IssuedDocType& t : IssuedDocumentTypes(dm_, cf_).documents) {
             auto* item = new QListWidgetItem(t.caption(), types_);
             item->setData(Qt::UserRole, t.code);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(r.text(S("MENU")).trimmed() == QLatin1String("BU") ? Qt::Checked
-                                                                                   : Qt::Unchecked);
+            item->setCheckState(t.menu == QLatin1String("BU") ? Qt::Checked : Qt::Unchecked);
         }
     } catch (const db::DbError& e) {
         Messages::error(S("Archivio non disponibile:") + e.message());
