@@ -42,6 +42,7 @@ QString PrintScheduleTextList(DataModule& dm, const db::SqlFragment& query, cons
     try {
         dm.InReadTransaction([&](db::Transaction& tx) {
             const auto cursor = dm.DB1().open(tx, query.sql, query.params);
+            cursor->readOnly(text::ScheduleRowColumns());
             while (cursor->next()) {
                 const db::Row& r = cursor->row();
                 if (r.isNull(dueColumn)) continue;

@@ -34,6 +34,18 @@ const std::vector<ColumnInfo>& Cursor::columnInfo() const {
     return prepared_->columnInfo();
 }
 
+void Cursor::readOnly(const QStringList& names) {
+    QStringList kept;
+    picks_.clear();
+    for (const QString& name : names) {
+        const int i = prepared_->columns()->indexOf(name);
+        if (i < 0) continue;
+        kept << name;
+        picks_.push_back(i);
+    }
+    picked_ = std::make_shared<const Columns>(kept);
+}
+
 void Cursor::close() noexcept {
     if (!rs_) return;
     IResultSet* rs = std::exchange(rs_, nullptr);
@@ -68,7 +80,7 @@ bool Cursor::next() {
         // Row by row on this thread: the time limit watches each fetch.
         const bool got = db_.guarded(db_.transactionOf(tr_), Database::Handing::Here, [this] {
             if (rs_->fetchNext(fb::status(), prepared_->outBuffer()) != IStatus::RESULT_OK) return false;
-            row_ = prepared_->currentRow(tr_);
+            row_ = picked_ ? prepared_->currentRow(tr_, picked_, picks_) : prepared_->currentRow(tr_);
             return true;
         });
         if (!got) close();

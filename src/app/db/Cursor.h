@@ -32,6 +32,9 @@ public:
     // keep every row.
     Row takeRow() { return std::move(row_); }
     const std::shared_ptr<const Columns>& columns() const;
+    // From the next fetch on, rows hold only these columns (those the result has): a long
+    // list that prints a few columns of a wide table converts only what it prints.
+    void readOnly(const QStringList& names);
     const std::vector<ColumnInfo>& columnInfo() const;
 
 private:
@@ -46,6 +49,8 @@ private:
     Firebird::IResultSet* rs_;
     std::shared_ptr<const DbError> failed_;
     Row row_;
+    std::shared_ptr<const Columns> picked_;
+    std::vector<int> picks_;
 };
 
 } // namespace quarvo::db

@@ -406,6 +406,15 @@ Row PreparedStatement::currentRow(ITransaction* tr) const {
     return Row(columns_, std::move(values));
 }
 
+Row PreparedStatement::currentRow(ITransaction* tr, const std::shared_ptr<const Columns>& cols,
+                                  const std::vector<int>& picks) const {
+    std::vector<QVariant> values;
+    values.reserve(picks.size());
+    for (const int i : picks)
+        values.push_back(readValue(outColumns_[static_cast<size_t>(i)], tr));
+    return Row(cols, std::move(values));
+}
+
 QVariant PreparedStatement::readValue(const OutColumn& c, ITransaction* tr) const {
     const unsigned char* buf = out_.data();
     if (get<short>(buf + c.nullOffset)) return QVariant();

@@ -47,6 +47,9 @@ public:
     unsigned char* outBuffer() { return out_.data(); }
     // The row in the output message; blobs are read in `tr`.
     Row currentRow(Firebird::ITransaction* tr) const;
+    // Only the columns at `picks` (positions in the result), named by `cols`.
+    Row currentRow(Firebird::ITransaction* tr, const std::shared_ptr<const Columns>& cols,
+                   const std::vector<int>& picks) const;
 
     // Frees the statement on the server; with `serverAlive` false (a lost connection) it only
     // lets go of it. Either way later use is refused.

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace quarvo::text {
 
 namespace {
@@ -107,6 +109,9 @@ const Reverse* tableOf(const QString& page) {
 } // namespace
 
 QByteArray EncodeForPrinter(const QString& text, const QString& codePage) {
+    // Plain ASCII is the same on every page: a page of a long list goes through in one call.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128; }))
+        return text.toLatin1();
     const Reverse* table = tableOf(codePage.trimmed().toUpper());
     QByteArray out;
     out.reserve(text.size());

@@ -247,23 +247,29 @@ QByteArray HexToBytes(const QString& text) {
 // ---------------------------------------------------------------- numbers as text
 
 QString FormatNumberIt(const Decimal& value, int width, int decimals) {
+    // Long text lists format several amounts a row: one pass over the digits, one allocation.
     const QString plain = value.toString(decimals < 0 ? 0 : decimals); // "-1234.50"
-    QString sign;
-    QString digits = plain;
-    if (digits.startsWith(QLatin1Char('-'))) {
-        sign = QStringLiteral("-");
-        digits.remove(0, 1);
+    const QChar* p = plain.constData();
+    qsizetype n = plain.size();
+    const bool negative = n > 0 && p[0] == QLatin1Char('-');
+    if (negative) {
+        ++p;
+        --n;
     }
-    const qsizetype dot = digits.indexOf(QLatin1Char('.'));
-    QString whole = dot < 0 ? digits : digits.left(dot);
-    const QString frac = dot < 0 ? QString() : digits.mid(dot + 1);
-    QString grouped;
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += QLatin1Char('.');
-        grouped += whole.at(i);
+    qsizetype whole = 0;
+    while (whole < n && p[whole] != QLatin1Char('.'))
+        ++whole;
+    QString text;
+    text.reserve(n + whole / 3 + 2);
+    if (negative) text += QLatin1Char('-');
+    for (qsizetype i = 0; i < whole; ++i) {
+        if (i > 0 && (whole - i) % 3 == 0) text += QLatin1Char('.');
+        text += p[i];
     }
-    QString text = sign + grouped;
-    if (!frac.isEmpty()) text += QLatin1Char(',') + frac;
+    if (whole + 1 < n) {
+        text += QLatin1Char(',');
+        text.append(p + whole + 1, n - whole - 1);
+    }
     return PadLeftChar(text, width, QLatin1Char(' '));
 }
 

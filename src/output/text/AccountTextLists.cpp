@@ -44,29 +44,51 @@ AccountTextRow AccountRowOf(const records::TFPNBARecord& r) {
 AccountTextRow AccountRowOf(const records::TFPNCARecord& r) {
     return firstNoteRow(r);
 }
+namespace {
+enum ScheduleColumn {
+    Due,
+    Account,
+    SubAccount,
+    Customer,
+    Supplier,
+    Number,
+    DocumentDate,
+    Total,
+    Debit,
+    Credit,
+    Description1,
+    Description2,
+    Currency
+};
+} // namespace
+
+const QStringList& ScheduleRowColumns() {
+    // In the order of ScheduleColumn.
+    static const QStringList names{
+        QStringLiteral("D_SCADENZA"),      QStringLiteral("CONTO"),        QStringLiteral("C_SOTTOCONTO"),
+        QStringLiteral("C_CLIENTE"),       QStringLiteral("C_FORNITORE"),  QStringLiteral("N_DOCUMENTO"),
+        QStringLiteral("DATA_DOCUMENTO"),  QStringLiteral("T_DOCUMENTO"),  QStringLiteral("IMPORTO_ATTIVO"),
+        QStringLiteral("IMPORTO_PASSIVO"), QStringLiteral("DESCRIZIONE1"), QStringLiteral("DESCRIZIONE2"),
+        QStringLiteral("VALUTA")};
+    return names;
+}
+
 AccountTextRow ScheduleRowOf(const db::Row& r) {
-    static const QString dueDate = QStringLiteral("D_SCADENZA"), account = QStringLiteral("CONTO"),
-                         subAccount = QStringLiteral("C_SOTTOCONTO"), customer = QStringLiteral("C_CLIENTE"),
-                         supplier = QStringLiteral("C_FORNITORE"), number = QStringLiteral("N_DOCUMENTO"),
-                         documentDate = QStringLiteral("DATA_DOCUMENTO"),
-                         total = QStringLiteral("T_DOCUMENTO"), debit = QStringLiteral("IMPORTO_ATTIVO"),
-                         credit = QStringLiteral("IMPORTO_PASSIVO"),
-                         description1 = QStringLiteral("DESCRIZIONE1"),
-                         description2 = QStringLiteral("DESCRIZIONE2"), currency = QStringLiteral("VALUTA");
+    const QStringList& c = ScheduleRowColumns();
     AccountTextRow a;
-    a.date = r.date(dueDate);
-    a.conto = r.text(account);
-    a.sottoconto = r.text(subAccount);
-    a.cliente = r.text(customer);
-    a.fornitore = r.text(supplier);
-    a.nDocumento = r.text(number);
-    a.dataDocumento = r.date(documentDate);
-    a.tDocumento = r.decimal(total);
-    a.attivo = r.decimal(debit);
-    a.passivo = r.decimal(credit);
-    a.descrizione1 = r.text(description1);
-    a.descrizione2 = r.text(description2);
-    a.valuta = r.text(currency);
+    a.date = r.date(c[Due]);
+    a.conto = r.text(c[Account]);
+    a.sottoconto = r.text(c[SubAccount]);
+    a.cliente = r.text(c[Customer]);
+    a.fornitore = r.text(c[Supplier]);
+    a.nDocumento = r.text(c[Number]);
+    a.dataDocumento = r.date(c[DocumentDate]);
+    a.tDocumento = r.decimal(c[Total]);
+    a.attivo = r.decimal(c[Debit]);
+    a.passivo = r.decimal(c[Credit]);
+    a.descrizione1 = r.text(c[Description1]);
+    a.descrizione2 = r.text(c[Description2]);
+    a.valuta = r.text(c[Currency]);
     return a;
 }
 

@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace quarvo::text {
 
@@ -32,6 +33,8 @@ AccountTextRow AccountRowOf(const records::TFPNCARecord& r);
 AccountTextRow AccountRowOf(const records::TFSCADRecord& r);
 // A schedule row (FSCAD columns) as the lists print it, read straight from the fetched row.
 AccountTextRow ScheduleRowOf(const db::Row& r);
+// The columns ScheduleRowOf reads.
+const QStringList& ScheduleRowColumns();
 
 class AccountTextList : public TextPrintObject {
 public:
