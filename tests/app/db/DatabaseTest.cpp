@@ -303,6 +303,20 @@ TEST_F(DatabaseTest, TimestampsKeepTheirWallClockInTheHoursSummerTimeSkipsAndRep
     EXPECT_EQ(rows[2].dateTime("TS"), QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
 }
 
+TEST_F(DatabaseTest, CursorReadingOnlySomeColumnsHoldsThoseValuesByName) {
+    auto d = tdb->attach();
+    auto t = d->begin(true);
+    auto c = d->open(*t, "select 1 as A, 'due' as B, cast(3.25 as numeric(9,2)) as C from RDB$DATABASE");
+    c->readOnly({QStringLiteral("c"), QStringLiteral("B"), QStringLiteral("MISSING")});
+    ASSERT_TRUE(c->next());
+    const Row& r = c->row();
+    EXPECT_EQ(r.columnCount(), 2);
+    EXPECT_EQ(r.decimal("C").toString(), "3.25");
+    EXPECT_EQ(r.text("b"), "due");
+    EXPECT_FALSE(r.has("A"));
+    EXPECT_FALSE(c->next());
+}
+
 TEST_F(DatabaseTest, FetchThatFailsHalfWayIsNeverTakenForTheEnd) {
     tdb->exec("create table T_FETCH (ID integer not null primary key)");
     tdb->exec("execute block as declare i int = 1; begin while (i <= 8) do begin "
