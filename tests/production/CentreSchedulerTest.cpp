@@ -180,10 +180,12 @@ TEST_F(CentreSchedulerTest, TheKindOfLineOfAnArticleFollowsItsWorkCycles) {
     article(QStringLiteral("KIT"));
     article(QStringLiteral("VITE"));
     article(QStringLiteral("Z900"));
-    tdb->exec(QStringLiteral("insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO) values "
-                             "('KIT', 'A100', 2)"));
-    tdb->exec(QStringLiteral("insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO) values "
-                             "('VITE', 'Z900', 1)"));
+    tdb->exec(
+        QStringLiteral("insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO) values "
+                       "('KIT', 'A100', 2)"));
+    tdb->exec(
+        QStringLiteral("insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO) values "
+                       "('VITE', 'Z900', 1)"));
     const struct {
         const char* article;
         const char* kind;

@@ -29,7 +29,9 @@ protected:
         Settings().UseCaprodBusy = false;
         PlanningFixture::TearDown();
     }
-    QString replan(const QDateTime& from = Monday) { return ReplanLine(*dm, L1, AssemblyLineType, from, l1.CADENZA); }
+    QString replan(const QDateTime& from = Monday) {
+        return ReplanLine(*dm, L1, AssemblyLineType, from, l1.CADENZA);
+    }
     // The slots as day:kind:quantity:code.
     QStringList slotRows() const {
         QStringList out;
@@ -67,7 +69,7 @@ TEST_F(LinePlannerTest, AFullSegmentMovesOnAndSlotCodesRestartEveryDay) {
                                        "L1:XOP:A100:10:08 14:00-08 14:10:2024010802",
                                        "L1:XOP:A100:300:08 14:11-09 09:12:2024010803"}));
     EXPECT_EQ(slotRows(), (QStringList{"08:M:240:2024010801", "08:P:10:2024010802", "08:P:228:2024010803",
-                                    "09:M:72:2024010901"}));
+                                       "09:M:72:2024010901"}));
 }
 
 TEST_F(LinePlannerTest, AnotherCadenceMeasuresTheHoursUsedInTheSegment) {
@@ -115,13 +117,14 @@ TEST_F(LinePlannerTest, RefusedRunsLeaveEveryRowAsItWas) {
          [&] { exec("update FLINEE set CADENZA = 60"); }, ZeroLineCadenceMessage(L1)},
         {"a start without calendar", [&] { exec("delete from FCALEN where MESE = 1"); },
          [&] { ASSERT_EQ(RegenerateYear(*dm, L1, 2024, D("4"), D("4")), QString()); },
-         QStringLiteral("Errore costruzione calendario per Linea:FATAL ERROR:Calendario per Linea L1 non definito !! Mese: 01/2024")},
+         QStringLiteral("Errore costruzione calendario per Linea:FATAL ERROR:Calendario per Linea L1 non "
+                        "definito !! Mese: 01/2024")},
         {"an order that reaches a month without calendar", [&] { exec("delete from FCALEN where MESE = 2"); },
          [&] { ASSERT_EQ(RegenerateYear(*dm, L1, 2024, D("4"), D("4")), QString()); },
-         QStringLiteral("Errore set giorno:FATAL ERROR:Calendario per Linea L1 non definito !! Mese: 02/2024")},
-        {"a segment that would pass midnight",
-         [&] { exec("update FORLAV set FL_INIPM = '22:00'"); }, [&] { exec("update FORLAV set FL_INIPM = '14:00'"); },
-         QStringLiteral("System error ora:24")},
+         QStringLiteral(
+             "Errore set giorno:FATAL ERROR:Calendario per Linea L1 non definito !! Mese: 02/2024")},
+        {"a segment that would pass midnight", [&] { exec("update FORLAV set FL_INIPM = '22:00'"); },
+         [&] { exec("update FORLAV set FL_INIPM = '14:00'"); }, QStringLiteral("System error ora:24")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

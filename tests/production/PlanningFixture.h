@@ -83,12 +83,14 @@ protected:
         const PlanResource plan = PlanResourceOf(l);
         const PlanHead head = ReadPlanHead(*dm, plan.code);
         const int last = static_cast<int>(
-            tdb->query(QStringLiteral("select coalesce(max(DP_PRIORITA), 0) as P from FPPRODUZ where DP_LINEA = '%1'")
+            tdb->query(QStringLiteral(
+                           "select coalesce(max(DP_PRIORITA), 0) as P from FPPRODUZ where DP_LINEA = '%1'")
                            .arg(plan.code))
                 .front()
                 .integer(QStringLiteral("P")));
-        const PlanChange c = InsertOrderInPlan(*dm, plan, o, head.rows ? InsertPlace::Below : InsertPlace::EmptyPlan,
-                                               last, Realignment::Manual, Clock::now());
+        const PlanChange c =
+            InsertOrderInPlan(*dm, plan, o, head.rows ? InsertPlace::Below : InsertPlace::EmptyPlan, last,
+                              Realignment::Manual, Clock::now());
         ASSERT_TRUE(c.ok()) << c.error.toStdString();
     }
     // Every FPPRODUZ row as line:kind:article:quantity:start-end:priority, by line and start.
@@ -97,7 +99,8 @@ protected:
         for (const db::Row& r : tdb->query(QStringLiteral(
                  "select * from FPPRODUZ order by DP_LINEA, DP_DATA_INI, DP_PRIORITA, DP_NUMORDP")))
             out << QStringLiteral("%1:%2:%3:%4:%5-%6:%7")
-                       .arg(r.text(QStringLiteral("DP_LINEA")).trimmed(), r.text(QStringLiteral("DP_TIPORDP")).trimmed(),
+                       .arg(r.text(QStringLiteral("DP_LINEA")).trimmed(),
+                            r.text(QStringLiteral("DP_TIPORDP")).trimmed(),
                             r.text(QStringLiteral("DP_CODART")).trimmed(),
                             r.decimal(QStringLiteral("DP_QTA_RICHIESTA")).normalized().toString(),
                             r.dateTime(QStringLiteral("DP_DATA_INI")).toString(QStringLiteral("dd hh:mm")),
