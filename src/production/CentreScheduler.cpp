@@ -56,7 +56,8 @@ struct Order {
 class CentreRunner {
 public:
     CentreRunner(DataModule& dm, QString centre, const QDateTime& start)
-        : dm_(dm), centre_(std::move(centre)), start_(start), calendar_(dm, centre_), today_(Clock::today()) {}
+        : dm_(dm), centre_(std::move(centre)), start_(start), calendar_(dm, centre_), today_(Clock::today()) {
+    }
 
     CentreRun run() {
         CentreRun out;
@@ -78,7 +79,8 @@ public:
         try {
             orders = dm_.ReadRows(
                 S("select DP_TIPORDP, DP_NUMORDP, DP_CODART, DP_DATARICH, DP_QTA_RICHIESTA, DP_QTA_ESEGUITA, "
-                  "DP_QTA_SCARTATA, DP_C_CLIFOR, DP_D_DOCUMENTO, DP_PROGRESSIVO from FPPRODUZ where DP_LINEA = ? "
+                  "DP_QTA_SCARTATA, DP_C_CLIFOR, DP_D_DOCUMENTO, DP_PROGRESSIVO from FPPRODUZ where DP_LINEA "
+                  "= ? "
                   "and DP_SALDATO <> 'S' order by DP_LINEA, DP_PRIORITA"),
                 {centre_});
         } catch (const db::DbError& e) {
@@ -104,7 +106,8 @@ public:
                 out.unscheduled << o.number + QLatin1Char(' ') + o.article;
                 continue;
             }
-            if (QString err = UpdatePlanOrderDates(dm_, o.number, o.kind, orderStart, orderEnd); !err.isEmpty())
+            if (QString err = UpdatePlanOrderDates(dm_, o.number, o.kind, orderStart, orderEnd);
+                !err.isEmpty())
                 return fail(S("Errore Aggiornamento FPPRODUZ:") + err);
         }
         return out;
@@ -149,7 +152,8 @@ private:
     QString placePhase(const Order& o, const Phase& p, int ordinal, const QString& component,
                        const Decimal& quantity, int& batch, QDateTime& previousEnd, QDateTime& phaseStart) {
         if (p.cadence <= Decimal(0))
-            return S("Cadenza a zero per la fase %1 dell'articolo %2 sulla macchina %3: impossibile pianificare !")
+            return S("Cadenza a zero per la fase %1 dell'articolo %2 sulla macchina %3: impossibile "
+                     "pianificare !")
                 .arg(p.number)
                 .arg(component, p.machine);
         int needed = WorkMinutes(quantity, p.cadence);
@@ -164,7 +168,7 @@ private:
             seg = *s;
             return true;
         };
-        QDateTime at;      // where the minutes are consumed from
+        QDateTime at;        // where the minutes are consumed from
         int freeMinutes = 0; // minutes left in the segment from there
         if (ordinal == 1 && empty) {
             if (err = cal.LoadFrom(start_.date()); !err.isEmpty() || !next()) return err;
@@ -183,8 +187,9 @@ private:
             const QDateTime earliest = ordinal == 1 ? previousEnd : AddMinutes(1, previousEnd);
             if (available >= earliest) {
                 at = available;
-                freeMinutes = known ? states_.GetFreeMinutes(p.machine)
-                                    : static_cast<int>(std::max<qint64>(0, minutesFrom(available, seg.end())));
+                freeMinutes = known
+                                  ? states_.GetFreeMinutes(p.machine)
+                                  : static_cast<int>(std::max<qint64>(0, minutesFrom(available, seg.end())));
             } else {
                 // The machine waits for the previous phase: the working minutes up to it.
                 qint64 waiting = 0;
@@ -229,8 +234,8 @@ private:
         int residual = freeMinutes - needed;
         const QDateTime end = AddMinutes(needed, at);
         QDateTime freeFrom = end;
-        if (QString e = insertRow(batch, p.shortCode, p.machine, p.worked, quantity, p.cadence, phaseStart, end, o,
-                                  S(" (2)"));
+        if (QString e = insertRow(batch, p.shortCode, p.machine, p.worked, quantity, p.cadence, phaseStart,
+                                  end, o, S(" (2)"));
             !e.isEmpty())
             return e;
         if (p.resetup > Decimal(0)) {
@@ -246,8 +251,8 @@ private:
                 residual = static_cast<int>(minutesFrom(to, seg.end()));
                 freeFrom = to;
             }
-            if (QString e = insertRow(batch, PauseRowType, p.machine, ResetupMarker, Decimal(minutesFrom(from, to)),
-                                      p.cadence, from, to, o, S(""));
+            if (QString e = insertRow(batch, PauseRowType, p.machine, ResetupMarker,
+                                      Decimal(minutesFrom(from, to)), p.cadence, from, to, o, S(""));
                 !e.isEmpty())
                 return e;
         }
@@ -259,15 +264,16 @@ private:
 
     // InsertPlanOrder: one machine row, numbered and with the machine's batch as priority.
     QString insertRow(int& batch, const QString& kind, const QString& machine, const QString& article,
-                      const Decimal& quantity, const Decimal& cadence, const QDateTime& from, const QDateTime& to,
-                      const Order& o, const QString& numberSuffix) {
+                      const Decimal& quantity, const Decimal& cadence, const QDateTime& from,
+                      const QDateTime& to, const Order& o, const QString& numberSuffix) {
         const std::optional<QString> number = NextDocumentNumber(dm_, ProductionOrderSeries);
         if (!number) return S("Errore in acquisizione numero Ordine di Produzione") + numberSuffix;
         if (YmdIntToDate(batch) != from.date()) batch = DayBatch(from.date(), 1);
         const QString err = dm_.ExecSql(
             S("Insert ord. prod"),
             S("insert into FPPRODUZ (DP_TIPORDP, DP_NUMORDP, DP_CODART, DP_DATARICH, DP_QTA_RICHIESTA, "
-              "DP_QTA_ESEGUITA, DP_QTA_SCARTATA, DP_QTA_SALDATA, DP_LINEA, DP_PRIORITA, DP_CADENZA, DP_DATA_INI, "
+              "DP_QTA_ESEGUITA, DP_QTA_SCARTATA, DP_QTA_SALDATA, DP_LINEA, DP_PRIORITA, DP_CADENZA, "
+              "DP_DATA_INI, "
               "DP_DATA_FIN, DP_SALDATO, DP_DATAORDP, DP_TIPO, DP_C_CLIFOR, DP_D_DOCUMENTO, DP_N_DOCUMENTO, "
               "DP_PROGRESSIVO) values (?, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, ?)"),
             {kind, *number, article, o.requested, QVariant::fromValue(quantity), machine, batch,
@@ -299,10 +305,10 @@ private:
         }
         std::vector<Component> list;
         try {
-            for (const db::Row& r :
-                 dm_.ReadRows(S("select DB_CODICE_FIGLIO, DB_QTA_UTILIZZO from DISBASE where DB_CODICE_PADRE = ? "
-                                "order by DB_SEQUENZA nulls last, DB_CODICE_FIGLIO"),
-                              {article}))
+            for (const db::Row& r : dm_.ReadRows(
+                     S("select DB_CODICE_FIGLIO, DB_QTA_UTILIZZO from DISBASE where DB_CODICE_PADRE = ? "
+                       "order by DB_SEQUENZA nulls last, DB_CODICE_FIGLIO"),
+                     {article}))
                 list.push_back({r.text(S("DB_CODICE_FIGLIO")).trimmed(), r.decimal(S("DB_QTA_UTILIZZO"))});
         } catch (const db::DbError& e) {
             return S("Errore open distinta:") + e.message();
@@ -320,11 +326,12 @@ private:
         }
         std::vector<Phase> list;
         try {
-            for (const db::Row& r : dm_.ReadRows(
-                     S("select C.FC_FASE, C.FC_MAK, C.FC_CADENZA, C.FC_ART_LAV, M.MK_SHORT, M.MK_T_RIALL from "
-                       "FCICLIXART C join FMAKKINE M on M.MK_CODICE = C.FC_MAK where C.FC_CODART = ? order by "
-                       "C.FC_FASE"),
-                     {component}))
+            for (
+                const db::Row& r : dm_.ReadRows(
+                    S("select C.FC_FASE, C.FC_MAK, C.FC_CADENZA, C.FC_ART_LAV, M.MK_SHORT, M.MK_T_RIALL from "
+                      "FCICLIXART C join FMAKKINE M on M.MK_CODICE = C.FC_MAK where C.FC_CODART = ? order by "
+                      "C.FC_FASE"),
+                    {component}))
                 list.push_back({static_cast<int>(r.integer(S("FC_FASE"))), r.text(S("FC_MAK")).trimmed(),
                                 r.text(S("MK_SHORT")).trimmed(), r.decimal(S("MK_T_RIALL")),
                                 r.decimal(S("FC_CADENZA")), r.text(S("FC_ART_LAV")).trimmed()});
@@ -371,22 +378,25 @@ bool IsLinePlanEmpty(DataModule& dm, const QString& code) {
 }
 
 QString DeleteLineOrders(DataModule& dm, const QString& code) {
-    return dm.ExecSql(S("Cancella ord. macchina"), S("delete from FPPRODUZ where DP_LINEA = ?"), {code.trimmed()});
+    return dm.ExecSql(S("Cancella ord. macchina"), S("delete from FPPRODUZ where DP_LINEA = ?"),
+                      {code.trimmed()});
 }
 
 std::optional<Decimal> GetPhaseCadence(DataModule& dm, const QString& component, const QString& machine,
                                        int phase) {
-    const auto r = dm.ReadOne(S("select FC_CADENZA from FCICLIXART where FC_CODART = ? and FC_MAK = ? and FC_FASE = ?"),
-                              {component.trimmed(), machine.trimmed(), phase});
+    const auto r =
+        dm.ReadOne(S("select FC_CADENZA from FCICLIXART where FC_CODART = ? and FC_MAK = ? and FC_FASE = ?"),
+                   {component.trimmed(), machine.trimmed(), phase});
     if (!r) return std::nullopt;
     return r->decimal(S("FC_CADENZA"));
 }
 
-QString UpdatePlanOrderDates(DataModule& dm, const QString& number, const QString& kind, const QDateTime& start,
-                             const QDateTime& end) {
-    return dm.ExecSql(S("Aggiorna produz"),
-                      S("update FPPRODUZ set DP_DATA_INI = ?, DP_DATA_FIN = ? where DP_TIPORDP = ? and DP_NUMORDP = ?"),
-                      {start, end, kind.trimmed(), number.trimmed()});
+QString UpdatePlanOrderDates(DataModule& dm, const QString& number, const QString& kind,
+                             const QDateTime& start, const QDateTime& end) {
+    return dm.ExecSql(
+        S("Aggiorna produz"),
+        S("update FPPRODUZ set DP_DATA_INI = ?, DP_DATA_FIN = ? where DP_TIPORDP = ? and DP_NUMORDP = ?"),
+        {start, end, kind.trimmed(), number.trimmed()});
 }
 
 int WorkMinutes(const Decimal& quantity, const Decimal& cadence) {
@@ -397,8 +407,8 @@ int WorkMinutes(const Decimal& quantity, const Decimal& cadence) {
 }
 
 QString LockPlanOf(DataModule& dm, const QString& code) {
-    const QString err =
-        dm.ExecSql(S("Blocco piano"), S("update FLINEE set PVALID = PVALID where LINEA = ?"), {code.trimmed()});
+    const QString err = dm.ExecSql(S("Blocco piano"), S("update FLINEE set PVALID = PVALID where LINEA = ?"),
+                                   {code.trimmed()});
     if (err.isEmpty()) return {};
     return S("Piano di ") + code.trimmed() + S(" in ripianificazione da un'altra postazione: riprovare !");
 }

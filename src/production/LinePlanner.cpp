@@ -71,7 +71,8 @@ QString LinePlanner::usedHours(Decimal& hours) {
             return {};
         }
         const auto r = dm_.ReadOne(
-            S("select sum(C.CR_QTA_ESEGUITA / case when coalesce(P.DP_CADENZA, 0) = 0 then cast(? as numeric(18,4)) "
+            S("select sum(C.CR_QTA_ESEGUITA / case when coalesce(P.DP_CADENZA, 0) = 0 then cast(? as "
+              "numeric(18,4)) "
               "else P.DP_CADENZA end) as H from FCAPROD C join FPPRODUZ P on P.DP_TIPORDP = C.CR_TIPO and "
               "P.DP_NUMORDP = C.CR_NUMERO where C.CR_LINEA = ? and C.CR_MOP = ? and C.CR_DATA_PROD = ?"),
             {QVariant::fromValue(cadence_), line_, QString(kind_), position_.date()});
@@ -139,8 +140,8 @@ QString LinePlanner::PlanOrder(records::TFPPRODUZRecord& order, const Decimal& r
                 S("insert into FCAPROD (CR_LINEA, CR_TIPO, CR_NUMERO, CR_DATA_PROD, CR_MOP, CR_COD_ART, "
                   "CR_QTA_ESEGUITA, CR_PRIORITA) values (?, ?, ?, ?, ?, ?, ?, ?)"),
                 {order.DP_LINEA.trimmed(), order.DP_TIPORDP.trimmed(), order.DP_NUMORDP.trimmed(),
-                 position_.date(), QString(kind_), order.DP_CODART.trimmed(), QVariant::fromValue(slot.round(4)),
-                 code});
+                 position_.date(), QString(kind_), order.DP_CODART.trimmed(),
+                 QVariant::fromValue(slot.round(4)), code});
             !err.isEmpty())
             return S("Errore insert caprod:") + err;
         order.DP_DATA_FIN = position_;
@@ -176,7 +177,8 @@ QString LinePlanner::PlanOrder(records::TFPPRODUZRecord& order, const Decimal& r
     return {};
 }
 
-QString ReplanAssemblyLine(DataModule& dm, const QString& line, const QDateTime& from, const Decimal& cadence) {
+QString ReplanAssemblyLine(DataModule& dm, const QString& line, const QDateTime& from,
+                           const Decimal& cadence) {
     const QString code = line.trimmed();
     if (cadence <= Decimal(0)) return ZeroLineCadenceMessage(code);
     if (QString err = LockPlanOf(dm, code); !err.isEmpty()) return err;
@@ -188,9 +190,10 @@ QString ReplanAssemblyLine(DataModule& dm, const QString& line, const QDateTime&
         return S("FATAL ERROR:") + err;
     std::vector<db::Row> rows;
     try {
-        rows = dm.ReadRows(S("select * from FPPRODUZ where DP_LINEA = ? and DP_SALDATO <> 'S' order by DP_LINEA, "
-                             "DP_PRIORITA"),
-                           {code});
+        rows = dm.ReadRows(
+            S("select * from FPPRODUZ where DP_LINEA = ? and DP_SALDATO <> 'S' order by DP_LINEA, "
+              "DP_PRIORITA"),
+            {code});
     } catch (const db::DbError& e) {
         return S("Archivio oridni di produzione non disponibile:") + e.message();
     }
@@ -200,11 +203,12 @@ QString ReplanAssemblyLine(DataModule& dm, const QString& line, const QDateTime&
         const Decimal residual = order.DP_QTA_RICHIESTA - order.DP_QTA_ESEGUITA - order.DP_QTA_SCARTATA;
         if (residual > Decimal(0))
             if (QString err = planner.PlanOrder(order, residual); !err.isEmpty()) return err;
-        if (QString err = dm.ExecSql(S("Aggiorna produz"),
-                                     S("update FPPRODUZ set DP_DATA_INI = ?, DP_DATA_FIN = ?, DP_PRIORITA = ? where "
-                                       "DP_TIPORDP = ? and DP_NUMORDP = ? and DP_LINEA = ?"),
-                                     {order.DP_DATA_INI, order.DP_DATA_FIN, order.DP_PRIORITA,
-                                      order.DP_TIPORDP.trimmed(), order.DP_NUMORDP.trimmed(), code});
+        if (QString err =
+                dm.ExecSql(S("Aggiorna produz"),
+                           S("update FPPRODUZ set DP_DATA_INI = ?, DP_DATA_FIN = ?, DP_PRIORITA = ? where "
+                             "DP_TIPORDP = ? and DP_NUMORDP = ? and DP_LINEA = ?"),
+                           {order.DP_DATA_INI, order.DP_DATA_FIN, order.DP_PRIORITA,
+                            order.DP_TIPORDP.trimmed(), order.DP_NUMORDP.trimmed(), code});
             !err.isEmpty())
             return S("Errore Aggiornamento FPPRODUZ:") + err;
     }

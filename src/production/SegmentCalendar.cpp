@@ -60,18 +60,20 @@ QString CalendarSource::ensureFrom(const QDate& day) {
     if (builtFrom_.isValid() && day >= builtFrom_) return {};
     std::vector<db::Row> months;
     try {
-        months = dm_.ReadRows(S("select * from FCALEN where LINEA = ? and (ANNO > ? or (ANNO = ? and MESE >= ?)) "
-                                "order by ANNO, MESE"),
-                              {line_, day.year(), day.year(), day.month()});
+        months =
+            dm_.ReadRows(S("select * from FCALEN where LINEA = ? and (ANNO > ? or (ANNO = ? and MESE >= ?)) "
+                           "order by ANNO, MESE"),
+                         {line_, day.year(), day.year(), day.month()});
     } catch (const db::DbError&) {
         return S("FATAL ERROR:Calendario per Linea ") + line_ + S(" non disponibile !!");
     }
     if (months.empty()) return CalendarNotDefinedMessage(line_);
     std::vector<StartTimes> periods;
     try {
-        for (const db::Row& r : dm_.ReadRows(S("select FL_INIAM, FL_INIPM, FL_DATA_INI_VAL, FL_DATA_FIN_VAL from "
-                                               "FORLAV where FL_LINEA = ? order by FL_DATA_INI_VAL"),
-                                             {line_}))
+        for (const db::Row& r :
+             dm_.ReadRows(S("select FL_INIAM, FL_INIPM, FL_DATA_INI_VAL, FL_DATA_FIN_VAL from "
+                            "FORLAV where FL_LINEA = ? order by FL_DATA_INI_VAL"),
+                          {line_}))
             periods.push_back({r.date(S("FL_DATA_INI_VAL")), r.date(S("FL_DATA_FIN_VAL")),
                                r.text(S("FL_INIAM")).trimmed(), r.text(S("FL_INIPM")).trimmed()});
     } catch (const db::DbError& e) {
@@ -99,8 +101,8 @@ QString CalendarSource::ensureFrom(const QDate& day) {
             }
             const QString n = QString::number(d);
             if (const int minutes = storedMinutes(m, S("GG") + n); minutes > 0)
-                segments_.push_back({date, period->morning, QLatin1Char('M'), minutes,
-                                     segmentStart(date, period->morning)});
+                segments_.push_back(
+                    {date, period->morning, QLatin1Char('M'), minutes, segmentStart(date, period->morning)});
             if (const int minutes = storedMinutes(m, S("PGG") + n); minutes > 0)
                 segments_.push_back({date, period->afternoon, QLatin1Char('P'), minutes,
                                      segmentStart(date, period->afternoon)});
@@ -166,7 +168,8 @@ const CalendarSegment* SegmentCalendar::current() const {
     return &source_.segments().at(static_cast<size_t>(begin_ + cursor_ - 1));
 }
 
-std::optional<QDateTime> SegmentCalendar::GetOraFinale(QChar kind, const QDateTime& at, QString& error) const {
+std::optional<QDateTime> SegmentCalendar::GetOraFinale(QChar kind, const QDateTime& at,
+                                                       QString& error) const {
     for (int i = begin_; i < begin_ + count_; ++i) {
         const CalendarSegment& s = source_.segments().at(static_cast<size_t>(i));
         if (s.day == at.date() && s.kind == kind) return s.end();

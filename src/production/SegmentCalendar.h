@@ -63,7 +63,8 @@ public:
     [[nodiscard]] const CalendarSegment* NextSegment(QString& error);
     // The end of the window's first segment of that kind on the day of `at`; nullopt and
     // "GetOraFinale not found !" when there is none.
-    [[nodiscard]] std::optional<QDateTime> GetOraFinale(QChar kind, const QDateTime& at, QString& error) const;
+    [[nodiscard]] std::optional<QDateTime> GetOraFinale(QChar kind, const QDateTime& at,
+                                                        QString& error) const;
     int count() const { return count_; }
     int cursor() const { return cursor_; }
     // The segment last handed out; nullptr before the first.
