@@ -117,9 +117,11 @@ protected:
                      QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
                  }});
             QTest::keyClick(f, Qt::Key_Insert);
-            ASSERT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 1) << Messages::lastText().toStdString();
-            whenModal<PrintConfirmDialog>(
-                [](PrintConfirmDialog* d) { QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton); });
+            ASSERT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 1)
+                << Messages::lastText().toStdString();
+            whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
+                QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton);
+            });
             whenModal<OrderEditor>([](OrderEditor* next) {
                 Messages::setNextAnswer(Messages::Answer::Yes);
                 next->reject();
@@ -135,8 +137,8 @@ protected:
     // `drive`, then the list left.
     template <class Fn> void onPlanOfC01(Fn drive) {
         bool shown = false;
-        ModalSteps<LineList> lists({[](LineList* list) { click(list, "selectButton"); },
-                                    [](LineList* list) { list->reject(); }});
+        ModalSteps<LineList> lists(
+            {[](LineList* list) { click(list, "selectButton"); }, [](LineList* list) { list->reject(); }});
         whenModal<ProductionPlanForm>([drive, &shown](ProductionPlanForm* f) {
             shown = true;
             drive(f);
@@ -194,15 +196,17 @@ protected:
     }
     // Every machine row: machine, kind, article, quantity, start and end.
     QStringList machineRows() {
-        return column("select trim(DP_LINEA) || ' ' || trim(DP_TIPORDP) || ' ' || trim(DP_CODART) || ' ' || "
-                      "cast(DP_QTA_RICHIESTA as numeric(18,1)) || ' ' || substring(cast(DP_DATA_INI as varchar(30)) "
-                      "from 12 for 5) || '-' || substring(cast(DP_DATA_FIN as varchar(30)) from 12 for 5) from "
-                      "FPPRODUZ where DP_LINEA <> 'C01' order by DP_LINEA, DP_DATA_INI, DP_PRIORITA");
+        return column(
+            "select trim(DP_LINEA) || ' ' || trim(DP_TIPORDP) || ' ' || trim(DP_CODART) || ' ' || "
+            "cast(DP_QTA_RICHIESTA as numeric(18,1)) || ' ' || substring(cast(DP_DATA_INI as varchar(30)) "
+            "from 12 for 5) || '-' || substring(cast(DP_DATA_FIN as varchar(30)) from 12 for 5) from "
+            "FPPRODUZ where DP_LINEA <> 'C01' order by DP_LINEA, DP_DATA_INI, DP_PRIORITA");
     }
     QStringList everything() {
         QStringList out = machineRows();
         out << column("select trim(DP_NUMORDP) || ' ' || cast(DP_DATA_INI as varchar(30)) || ' ' || "
-                      "cast(DP_DATA_FIN as varchar(30)) || ' ' || DP_PRIORITA from FPPRODUZ where DP_LINEA = 'C01' "
+                      "cast(DP_DATA_FIN as varchar(30)) || ' ' || DP_PRIORITA from FPPRODUZ where DP_LINEA = "
+                      "'C01' "
                       "order by DP_PRIORITA")
             << column("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'XOP'");
         return out;
@@ -242,7 +246,8 @@ TEST_F(CentrePlanRoad, ReplanningsTheCentreCannotDoChangeNothing) {
         const char* day;
         const char* message;
     } cases[] = {
-        {"a month without calendar", "", "", "03/03/2025", "FATAL ERROR:Calendario per Linea C01 non definito !!"},
+        {"a month without calendar", "", "", "03/03/2025",
+         "FATAL ERROR:Calendario per Linea C01 non definito !!"},
         {"a phase of cadence zero", "update FCICLIXART set FC_CADENZA = 0 where FC_FASE = 2",
          "update FCICLIXART set FC_CADENZA = 60 where FC_FASE = 2", "08/01/2024",
          "Cadenza a zero per la fase 2 dell'articolo A100 sulla macchina MK2: impossibile pianificare !"},

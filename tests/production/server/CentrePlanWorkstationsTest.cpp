@@ -21,20 +21,25 @@ protected:
         // What the centre, calendar, machine and cycle forms write, and one order in the plan:
         // C01 works on Monday 8 January 2024 from 08:00 for 8 hours, A100 is one phase on MK1.
         for (const char* sql :
-             {"insert into FNUMDOC (ND_CODICE, ND_PREFISSO, ND_PROGRESSIVO, ND_FITTIZIO) values ('XOP', 'XOP', 1, 0)",
-              "insert into FLINEE (LINEA, STABILIMENTO, CADENZA, T_ALLEST, PVALID, TIPO) values ('C01', 'SEDE', "
+             {"insert into FNUMDOC (ND_CODICE, ND_PREFISSO, ND_PROGRESSIVO, ND_FITTIZIO) values ('XOP', "
+              "'XOP', 1, 0)",
+              "insert into FLINEE (LINEA, STABILIMENTO, CADENZA, T_ALLEST, PVALID, TIPO) values ('C01', "
+              "'SEDE', "
               "60, 1, 1, 'CM')",
               "insert into FCALEN (LINEA, ANNO, MESE, QGG, GG8) values ('C01', 2024, 1, 31, 8)",
               "insert into FORLAV (FL_LINEA, FL_INIAM, FL_INIPM, FL_DATA_INI_VAL, FL_DATA_FIN_VAL) values "
               "('C01', '08:00', '14:00', '1900-01-01', '4999-12-31')",
-              "insert into FMAKKINE (MK_CODICE, MK_DESCRI, MK_T_RIALL, MK_ATTIVO, MK_SHORT) values ('MK1', 'Pressa', "
+              "insert into FMAKKINE (MK_CODICE, MK_DESCRI, MK_T_RIALL, MK_ATTIVO, MK_SHORT) values ('MK1', "
+              "'Pressa', "
               "0, 'S', 'M01')",
               "insert into FCLMAK (MC_CENTRO_M, MC_NUM_MAK, MC_MAK) values ('C01', 1, 'MK1')",
               "insert into FART2 (CODART, DESCART) values ('A100', 'STAFFA')",
-              "insert into FCICLIXART (FC_CODART, FC_FASE, FC_MAK, FC_CADENZA, FC_ART_LAV) values ('A100', 1, "
+              "insert into FCICLIXART (FC_CODART, FC_FASE, FC_MAK, FC_CADENZA, FC_ART_LAV) values ('A100', "
+              "1, "
               "'MK1', 60, 'A100F1')",
               "insert into FPPRODUZ (DP_TIPORDP, DP_NUMORDP, DP_CODART, DP_QTA_RICHIESTA, DP_QTA_ESEGUITA, "
-              "DP_QTA_SCARTATA, DP_LINEA, DP_PRIORITA, DP_CADENZA, DP_SALDATO) values ('XOP', 'XOP1', 'A100', 10, "
+              "DP_QTA_SCARTATA, DP_LINEA, DP_PRIORITA, DP_CADENZA, DP_SALDATO) values ('XOP', 'XOP1', "
+              "'A100', 10, "
               "0, 0, 'C01', 2024010801, 60, 'N')"})
             tdb->exec(QLatin1String(sql));
         server = std::make_unique<ServerDatabase>(*tdb, QStringLiteral("centre"));
@@ -63,16 +68,18 @@ protected:
 TEST_F(CentrePlanWorkstations, ACentreIsReplannedByOneWorkstationAtATime) {
     ask(*first, "begin", "begun");
     ask(*first, "replan", "replanned");
-    ask(*second, "replan", QStringLiteral("refused Piano di C01 in ripianificazione da un'altra postazione: riprovare !"));
+    ask(*second, "replan",
+        QStringLiteral("refused Piano di C01 in ripianificazione da un'altra postazione: riprovare !"));
     ask(*first, "commit", "committed");
     // The second now re-plans on the first's rows: they are replaced, not doubled.
     ask(*second, "replan", "replanned");
     EXPECT_TRUE(first->endedWell());
     EXPECT_TRUE(second->endedWell());
-    EXPECT_EQ(onServer("select trim(DP_LINEA) || ' ' || substring(cast(DP_DATA_INI as varchar(30)) from 12 for 5) "
-                       "|| '-' || substring(cast(DP_DATA_FIN as varchar(30)) from 12 for 5) from FPPRODUZ order by "
-                       "DP_LINEA"),
-              (QStringList{"C01 08:00-08:10", "MK1 08:00-08:10"}));
+    EXPECT_EQ(
+        onServer("select trim(DP_LINEA) || ' ' || substring(cast(DP_DATA_INI as varchar(30)) from 12 for 5) "
+                 "|| '-' || substring(cast(DP_DATA_FIN as varchar(30)) from 12 for 5) from FPPRODUZ order by "
+                 "DP_LINEA"),
+        (QStringList{"C01 08:00-08:10", "MK1 08:00-08:10"}));
 }
 
 // ---- the other workstation ----
