@@ -62,3 +62,9 @@ scripts/build.sh --target summary_invoice_bench
 scripts/build.sh --target text_schedule_bench
 "$BUILD_DIR/bench/text_schedule_bench" "$@"
 "$BUILD_DIR/bench/text_schedule_bench" --server "$@"
+
+# The work-centre scheduler: 500, 1,000 and 2,000 orders over 20 centres, its growth against
+# n log n and its ratio to bare SQL, on both engines.
+scripts/build.sh --target centre_scheduler_bench
+"$BUILD_DIR/bench/centre_scheduler_bench" "$@"
+"$BUILD_DIR/bench/centre_scheduler_bench" --server "$@"

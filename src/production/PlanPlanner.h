@@ -1,16 +1,16 @@
 #pragma once
 
 // The planner of a production plan: gives the open orders of a line or work centre their
-// planned start and end. The calendar planners of the assembly lines and of the work centres
-// take its place through SetPlanPlanner; until then the plan's own one places the orders one
-// after the other in priority order, from the start given, each lasting its residual quantity
-// at its cadence (the line's when the order has none), without any calendar: the priorities
-// stay and no machine rows are written. No widgets.
+// planned start and end along the calendar of the line or centre. A work centre ("CM") is
+// re-planned by the work-centre scheduler (its machine rows written anew), every other kind by
+// the assembly-line planner (its FCAPROD slots written anew). Tests may set another planner
+// through SetPlanPlanner. No widgets.
 
 #include "app/db/Decimal.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -27,14 +27,18 @@ public:
                                          const QDateTime& from, const Decimal& cadence) = 0;
 };
 
-// The planner without calendar described above.
-class SequencePlanPlanner : public PlanPlanner {
+// The calendar planners described above. Orders of a centre left unscheduled (their article
+// has no phases) are named in a warning once the run stands.
+class CalendarPlanPlanner : public PlanPlanner {
 public:
     [[nodiscard]] QString replan(DataModule& dm, const QString& code, const QString& kind,
                                  const QDateTime& from, const Decimal& cadence) override;
 };
 
-// The planner in use (the sequence planner until another is set); null sets it back.
+// The warning naming the orders a centre run left as they were.
+[[nodiscard]] QString UnscheduledOrdersMessage(const QStringList& orders);
+
+// The planner in use (the calendar planner unless another is set); null sets it back.
 PlanPlanner& CurrentPlanPlanner();
 void SetPlanPlanner(std::shared_ptr<PlanPlanner> planner);
 

@@ -2,6 +2,7 @@
 // rows moved through the parking mark, deleted, deposited (the order line's executed quantity
 // with them), the cadence of an article on a line kept, and the refusals that write nothing.
 #include "production/ProductionPlan.h"
+#include "production/LineCalendars.h"
 #include "production/OrderConfirmation.h"
 #include "production/PlanDeposit.h"
 #include "production/ProductionLines.h"
@@ -104,6 +105,11 @@ TEST_F(ProductionPlanTest, OrdersTakeTheirPlaceAndTheRowsBelowMoveDown) {
 }
 
 TEST_F(ProductionPlanTest, AutomaticRealignmentPlacesTheOrdersOneAfterTheOther) {
+    // L1 works from 08:00 to 12:00 and from 14:00 to 18:00, Monday to Friday.
+    ASSERT_EQ(GenerateYear(*dm, L1, 2026, Decimal(4), Decimal(4)), QString());
+    tdb->exec(
+        QStringLiteral("insert into FORLAV (FL_LINEA, FL_INIAM, FL_INIPM, FL_DATA_INI_VAL, FL_DATA_FIN_VAL) "
+                       "values ('L1', '08:00', '14:00', '1900-01-01', '4999-12-31')"));
     order.toProduce = Decimal(20);
     order.cadence = Decimal(40); // half an hour
     ASSERT_TRUE(insert(InsertPlace::EmptyPlan, 0, Realignment::Automatic).ok());
@@ -113,8 +119,9 @@ TEST_F(ProductionPlanTest, AutomaticRealignmentPlacesTheOrdersOneAfterTheOther) 
         tdb->query(QStringLiteral("select DP_DATA_INI, DP_DATA_FIN from FPPRODUZ order by DP_PRIORITA"));
     EXPECT_EQ(r[0].dateTime(QStringLiteral("DP_DATA_INI")), QDateTime(QDate(2026, 3, 2), QTime(8, 0)));
     EXPECT_EQ(r[0].dateTime(QStringLiteral("DP_DATA_FIN")), QDateTime(QDate(2026, 3, 2), QTime(8, 30)));
-    EXPECT_EQ(r[1].dateTime(QStringLiteral("DP_DATA_INI")), QDateTime(QDate(2026, 3, 2), QTime(8, 30)));
-    EXPECT_EQ(r[1].dateTime(QStringLiteral("DP_DATA_FIN")), QDateTime(QDate(2026, 3, 2), QTime(10, 30)));
+    // One minute of change-over between the two.
+    EXPECT_EQ(r[1].dateTime(QStringLiteral("DP_DATA_INI")), QDateTime(QDate(2026, 3, 2), QTime(8, 31)));
+    EXPECT_EQ(r[1].dateTime(QStringLiteral("DP_DATA_FIN")), QDateTime(QDate(2026, 3, 2), QTime(10, 31)));
     EXPECT_EQ(GetLine(*dm, L1)->PVALID, 1);
 }
 
@@ -271,6 +278,7 @@ TEST_F(ProductionPlanTest, TheCadenceOfAnArticleOnALineIsInsertedThenUpdated) {
 
 TEST_F(ProductionPlanTest, ADatabaseOfAnEarlierBuildGainsTheCadencesAndTheSeries) {
     tdb->exec(QStringLiteral("drop table FCADXART"));
+    tdb->exec(QStringLiteral("drop procedure CAPROD_BUSY"));
     tdb->exec(QStringLiteral("drop table FCAPROD"));
     tdb->exec(QStringLiteral("delete from FNUMDOC where ND_CODICE = 'XOP'"));
     tdb->applyMigration(QStringLiteral("0119_production_plan_cadences_and_series.sql"));

@@ -14,6 +14,7 @@
 #include "orders/forms/OrderBacklogForm.h"
 #include "orders/forms/OrderEditor.h"
 #include "output/forms/PrintConfirmDialog.h"
+#include "production/LineCalendars.h"
 #include "production/PlanDeposit.h"
 #include "production/ProductionLines.h"
 #include "production/ProductionPlan.h"
@@ -75,7 +76,12 @@ protected:
               "('A100', 'STAFFA A100', 'S', 'PZ', 'A1', 2)",
               "insert into FLINEE (LINEA, STABILIMENTO, CADENZA, T_ALLEST, PVALID, TIPO) values ('L1', "
               "'SEDE', "
-              "10, 1, 1, 'LM')"});
+              "10, 1, 1, 'LM')",
+              "insert into FORLAV (FL_LINEA, FL_INIAM, FL_INIPM, FL_DATA_INI_VAL, FL_DATA_FIN_VAL) values "
+              "('L1', "
+              "'08:00', '14:00', '1900-01-01', '4999-12-31')"});
+        // L1 works 8 hours from 08:00, Monday to Friday (what "Genera Anno" writes).
+        ASSERT_EQ(GenerateYear(*dm, L("L1"), 2026, Decimal(8), Decimal(0)), QString());
         Messages::clear();
     }
 
@@ -157,7 +163,7 @@ protected:
         return column(
             "select (DP_PRIORITA - 2026031000) || ':' || trim(DP_NUMORDP) || ':' || "
             "cast(DP_QTA_RICHIESTA as integer) || ':' || cast(DP_QTA_ESEGUITA as integer) || ':' || "
-            "trim(DP_SALDATO) from FPPRODUZ order by DP_PRIORITA");
+            "trim(DP_SALDATO) from FPPRODUZ order by DP_PRIORITA, DP_NUMORDP");
     }
     // Everything a refusal must leave as it was.
     QStringList everything() {
@@ -183,10 +189,10 @@ TEST_F(ProductionPlanRoad, AnOrderEntersThePlanMovesAndIsDepositedUntilSettled) 
         newOrder(f, "100", "20");
         EXPECT_EQ(plan(), QStringList{L("1:XOP1:100:0:N")});
         EXPECT_EQ(column("select cast(CA_CADENZA as integer) from FCADXART"), QStringList{L("20")});
-        // Re-planned from now at 20 an hour: five hours.
+        // Re-planned along L1's calendar at 20 an hour: five hours from the day's first working hour.
         EXPECT_EQ(column("select extract(hour from DP_DATA_INI) || '-' || extract(hour from DP_DATA_FIN) "
                          "from FPPRODUZ"),
-                  QStringList{L("9-14")});
+                  QStringList{L("8-13")});
         EXPECT_EQ(part<QLabel>(f, "realignedLabel")->text(), L(" PIANO RIALLINEATO "));
 
         // A second: with one row it goes below it at once; "Manuale" leaves the plan not realigned.
@@ -218,7 +224,8 @@ TEST_F(ProductionPlanRoad, AnOrderEntersThePlanMovesAndIsDepositedUntilSettled) 
         ASSERT_EQ(f->panel(), ProductionPlanForm::Panel::MoveTarget);
         goToRow(f, 3);
         click(f, "moveBelowButton");
-        EXPECT_EQ(plan(), (QStringList{L("1:XOP1:100:0:N"), L("3:XOP2:20:0:N"), L("4:XOP3:10:0:N")}));
+        // Re-planned, each order takes the code of its first slot of the day as priority.
+        EXPECT_EQ(plan(), (QStringList{L("1:XOP1:100:0:N"), L("2:XOP2:20:0:N"), L("3:XOP3:10:0:N")}));
         EXPECT_TRUE(column("select DP_LINEA from FPPRODUZ where DP_LINEA <> 'L1'").isEmpty());
 
         // The order in production deposited: 40, then the 60 left.
@@ -237,7 +244,7 @@ TEST_F(ProductionPlanRoad, AnOrderEntersThePlanMovesAndIsDepositedUntilSettled) 
             click(d, "confirmButton");
         });
         click(f, "depositButton");
-        EXPECT_EQ(plan(), (QStringList{L("1:XOP1:100:100:S"), L("3:XOP2:20:0:N"), L("4:XOP3:10:0:N")}));
+        EXPECT_EQ(plan(), (QStringList{L("1:XOP1:100:100:S"), L("2:XOP2:20:0:N"), L("3:XOP3:10:0:N")}));
         EXPECT_EQ(column("select cast(QTAESE as integer) from FDORD"), QStringList{L("100")});
         // The settled order left the plan: the next one is in production.
         EXPECT_EQ(f->head().rows, 2);
@@ -250,7 +257,8 @@ TEST_F(ProductionPlanRoad, AnOrderEntersThePlanMovesAndIsDepositedUntilSettled) 
         EXPECT_EQ(f->head().rows, 2);
         Messages::setNextAnswer(Messages::Answer::Yes);
         click(f, "deleteOrderButton");
-        EXPECT_EQ(plan(), (QStringList{L("1:XOP1:100:100:S"), L("3:XOP2:20:0:N")}));
+        // Re-planned alone, the open order takes the day's first slot.
+        EXPECT_EQ(plan(), (QStringList{L("1:XOP1:100:100:S"), L("1:XOP2:20:0:N")}));
         EXPECT_EQ(f->head().rows, 1);
     });
     // Nothing refused or warned on the way (the buttons' pictures are not in the test's folder).
