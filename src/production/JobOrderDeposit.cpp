@@ -65,10 +65,11 @@ std::optional<int> JobOrderCodeOf(const QString& text) {
 JobOrderRead LoadJobOrder(DataModule& dm, int id) {
     JobOrderRead out;
     try {
-        const auto row = dm.ReadOne(S("select ") + JobOrderColumns +
-                                        S(", a.DESCART from FSPRODUZ p join FART2 a on a.CODART = p.PS_CODART "
-                                          "where p.PS_ID = ?"),
-                                    {id});
+        const auto row =
+            dm.ReadOne(S("select ") + JobOrderColumns +
+                           S(", a.DESCART from FSPRODUZ p join FART2 a on a.CODART = p.PS_CODART "
+                             "where p.PS_ID = ?"),
+                       {id});
         if (!row) {
             out.errorText = JobOrderNotFound;
             return out;
@@ -106,14 +107,16 @@ std::optional<DepositRefusal> CheckJobOrderDeposit(const QString& quantityText, 
 }
 
 QString CloseOpenRequests(DataModule& dm, int orderId) {
-    QString err = dm.ExecSql(S("Update s-produzione-2"),
-                             S("update FSPRODUZ set PS_SALDATO = 'S', PS_STATO = 'WV' where PS_ID_PADRE = ? and "
-                               "PS_ID <> ? and PS_SALDATO is distinct from 'S' and PS_TIPOLINEA in ('LI', 'LM')"),
-                             {orderId, orderId});
+    QString err =
+        dm.ExecSql(S("Update s-produzione-2"),
+                   S("update FSPRODUZ set PS_SALDATO = 'S', PS_STATO = 'WV' where PS_ID_PADRE = ? and "
+                     "PS_ID <> ? and PS_SALDATO is distinct from 'S' and PS_TIPOLINEA in ('LI', 'LM')"),
+                   {orderId, orderId});
     if (!err.isEmpty()) return err;
     return dm.ExecSql(
         S("Update s-produzione-3"),
-        S("update FSPRODUZ set PS_QTA_VERS = PS_QTA, PS_SALDATO = 'S', PS_STATO = 'C' where PS_ID_PADRE = ? and "
+        S("update FSPRODUZ set PS_QTA_VERS = PS_QTA, PS_SALDATO = 'S', PS_STATO = 'C' where PS_ID_PADRE = ? "
+          "and "
           "PS_ID <> ? and PS_SALDATO is distinct from 'S' and PS_TIPOLINEA is distinct from 'LI' and "
           "PS_TIPOLINEA is distinct from 'LM'"),
         {orderId, orderId});
@@ -160,11 +163,12 @@ JobOrderDepositResult PostJobOrderDeposit(DataModule& dm, int id, const JobOrder
                               out.settled ? S("S") : S("N"), out.settled ? S("S") : S("N"), id});
     if (err.isEmpty() && out.settled) err = CloseOpenRequests(dm, id);
     if (err.isEmpty() && o.lineType == ScheduleAssemblyType)
-        err = dm.ExecSql(S("Update FDORD"),
-                         S("update FDORD set QTAESE = coalesce(QTAESE, 0) + ? where TIPO = ? and C_CLIFOR = ? "
-                           "and D_DOCUMENTO = ? and N_DOCUMENTO = ? and PROGRESSIVO = ?"),
-                         {QVariant::fromValue(entry.quantity), o.tipo, o.cliFor, o.dDocumento, o.nDocumento,
-                          o.progressivo});
+        err =
+            dm.ExecSql(S("Update FDORD"),
+                       S("update FDORD set QTAESE = coalesce(QTAESE, 0) + ? where TIPO = ? and C_CLIFOR = ? "
+                         "and D_DOCUMENTO = ? and N_DOCUMENTO = ? and PROGRESSIVO = ?"),
+                       {QVariant::fromValue(entry.quantity), o.tipo, o.cliFor, o.dDocumento, o.nDocumento,
+                        o.progressivo});
     if (!err.isEmpty()) {
         out.errorText = err;
         return out;

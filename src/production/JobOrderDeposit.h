@@ -63,9 +63,9 @@ struct JobOrderDepositEntry {
 // The checks of the deposit dialog: the deposited quantity a number above 0 and not above the
 // residual, the scrap a number not below 0, the date a date.
 [[nodiscard]] std::optional<DepositRefusal> CheckJobOrderDeposit(const QString& quantityText,
-                                                                const QString& scrapText, const QDate& date,
-                                                                const Decimal& residual,
-                                                                JobOrderDepositEntry* entry = nullptr);
+                                                                 const QString& scrapText, const QDate& date,
+                                                                 const Decimal& residual,
+                                                                 JobOrderDepositEntry* entry = nullptr);
 
 struct JobOrderDepositResult {
     bool ok = false;

@@ -33,11 +33,11 @@ struct LockedRow {
 // nullopt with the reason when the row is gone or held by another workstation.
 std::optional<LockedRow> lockRow(TransactionScope& scope, int id, QString& error) {
     try {
-        const auto r = scope.db().queryOne(
-            scope.tx(),
-            S("select PS_ID, PS_PRIO, PS_DATA_START, PS_PIAN_FLAG, PS_TIPORDP, PS_NUMORDP, PS_LINEA, PS_SALDATO, "
-              "PS_QTA, PS_QTA_VERS from FSPRODUZ where PS_ID = ? with lock"),
-            {id});
+        const auto r = scope.db().queryOne(scope.tx(),
+                                           S("select PS_ID, PS_PRIO, PS_DATA_START, PS_PIAN_FLAG, "
+                                             "PS_TIPORDP, PS_NUMORDP, PS_LINEA, PS_SALDATO, "
+                                             "PS_QTA, PS_QTA_VERS from FSPRODUZ where PS_ID = ? with lock"),
+                                           {id});
         if (!r) {
             error = RowChangedElsewhere;
             return std::nullopt;
@@ -142,8 +142,7 @@ QVariant moment() {
 
 std::optional<NewOrderRefusal> CheckNewOrder(const QString& quantityText, const Decimal& residual, bool dated,
                                              const QDate& date, bool dateRequired, NewOrderChoice* choice) {
-    const TypedNumber qty =
-        ReadTypedNumber(S("Qta Da Produrre"), quantityText, NumberFormat::numeric(18, 4));
+    const TypedNumber qty = ReadTypedNumber(S("Qta Da Produrre"), quantityText, NumberFormat::numeric(18, 4));
     if (!qty.ok() || quantityText.trimmed().isEmpty())
         return NewOrderRefusal{S("Qtà da Produrre Non Corretta:") +
                                    (qty.ok() ? S("Qta Da Produrre: valore mancante") : qty.error),
@@ -151,7 +150,8 @@ std::optional<NewOrderRefusal> CheckNewOrder(const QString& quantityText, const 
     if (qty.value <= Decimal(0))
         return NewOrderRefusal{S("Qta da Produrre Non Corretta: 0 !!"), NewOrderField::Quantity};
     if (qty.value > residual)
-        return NewOrderRefusal{S("Qta da Produrre > di quella residua dell' ordine !!"), NewOrderField::Quantity};
+        return NewOrderRefusal{S("Qta da Produrre > di quella residua dell' ordine !!"),
+                               NewOrderField::Quantity};
     NewOrderChoice c;
     c.quantity = qty.value;
     c.start = c.end = FarFutureDate();
@@ -181,9 +181,10 @@ std::vector<PlannedGroup> PlannedGroups(DataModule& dm, const QString& line) {
 }
 
 PlanFill PlanFillOf(DataModule& dm, const QString& line) {
-    const auto r = dm.ReadOne(S("select count(*) as ROWS_, count(case when PS_PIAN_FLAG = 'S' then 1 end) as PLANNED "
-                                "from FSPRODUZ where PS_LINEA = ? and PS_PRIO > 0 and PS_SALDATO is distinct from 'S'"),
-                              {line.trimmed()});
+    const auto r =
+        dm.ReadOne(S("select count(*) as ROWS_, count(case when PS_PIAN_FLAG = 'S' then 1 end) as PLANNED "
+                     "from FSPRODUZ where PS_LINEA = ? and PS_PRIO > 0 and PS_SALDATO is distinct from 'S'"),
+                   {line.trimmed()});
     PlanFill f;
     const qint64 rows = r ? r->integer(S("ROWS_")) : 0;
     f.empty = rows == 0;
@@ -259,8 +260,9 @@ QString MoveQuestion(const ScheduleRowPlace& moving, const ScheduleRowPlace& tar
     return q + CRLF + S("Conferma ?");
 }
 
-ScheduleCommandResult MoveScheduleOrder(DataModule& dm, const ScheduleLine& line, const ScheduleRowPlace& moving,
-                                        const ScheduleRowPlace& target, MovePlace place) {
+ScheduleCommandResult MoveScheduleOrder(DataModule& dm, const ScheduleLine& line,
+                                        const ScheduleRowPlace& moving, const ScheduleRowPlace& target,
+                                        MovePlace place) {
     if (const auto refusal = MoveRefusal(moving, target, place)) return failed(*refusal);
     const MoveFlags f = MoveFlagsOf(moving, target);
     TransactionScope scope(dm);
@@ -276,8 +278,8 @@ ScheduleCommandResult MoveScheduleOrder(DataModule& dm, const ScheduleLine& line
 
     // Park the moved order alone (by its identifier: two rows sharing its priority stay put), so
     // that making room in the target group leaves it out.
-    QString err = dm.ExecSql(S("Upd prio per move"), S("update FSPRODUZ set PS_LINEA = 'APPMOVING' where PS_ID = ?"),
-                             {moving.id});
+    QString err = dm.ExecSql(S("Upd prio per move"),
+                             S("update FSPRODUZ set PS_LINEA = 'APPMOVING' where PS_ID = ?"), {moving.id});
     if (!err.isEmpty()) return failed(S("Errore update APPMOVING:") + err);
 
     // Make room, from the highest priority down.
@@ -304,11 +306,12 @@ ScheduleCommandResult MoveScheduleOrder(DataModule& dm, const ScheduleLine& line
     QString planning;
     if (f.becomesUnplanned) planning = S(", PS_PIAN_FLAG = 'N', PS_STATO = 'S'");
     if (f.becomesPlanned) planning = S(", PS_PIAN_FLAG = 'S', PS_STATO = 'P'");
-    err = dm.ExecSql(S("Upd move"),
-                     S("update FSPRODUZ set PS_PRIO = ?, PS_LINEA = ?, PS_DATA_START = ?, PS_DATA_START_PADRE = ?, "
-                       "PS_PLAN_MOD = 'S', PS_PLAN_MOD_DATE = ?") +
-                         planning + S(" where PS_ID = ?"),
-                     {newPrio, line.code, target.start, target.start, now, moving.id});
+    err = dm.ExecSql(
+        S("Upd move"),
+        S("update FSPRODUZ set PS_PRIO = ?, PS_LINEA = ?, PS_DATA_START = ?, PS_DATA_START_PADRE = ?, "
+          "PS_PLAN_MOD = 'S', PS_PLAN_MOD_DATE = ?") +
+            planning + S(" where PS_ID = ?"),
+        {newPrio, line.code, target.start, target.start, now, moving.id});
     if (!err.isEmpty()) return failed(S("Errore update :") + err);
 
     // Renumber the groups joined and left.
@@ -331,14 +334,16 @@ ScheduleCommandResult MoveScheduleOrder(DataModule& dm, const ScheduleLine& line
             if (!made.ok) return failed(S("Errore in pianifica ordini figli:") + made.errorText);
             out.defaultLineWaiting = made.defaultLineWaiting;
         } else if (moving.planned) {
-            const ScheduleCall followed = ChangeRequestDateFsProduz(dm, moving.id, target.start, Clock::today());
+            const ScheduleCall followed =
+                ChangeRequestDateFsProduz(dm, moving.id, target.start, Clock::today());
             if (!followed.ok) return failed(S("Errore in aggiornamento ordini figli:") + followed.errorText);
         }
     }
     return finish(dm, scope, out);
 }
 
-ScheduleCommandResult PlanScheduleOrder(DataModule& dm, const ScheduleLine& line, int orderId, const QDate& day) {
+ScheduleCommandResult PlanScheduleOrder(DataModule& dm, const ScheduleLine& line, int orderId,
+                                        const QDate& day) {
     TransactionScope scope(dm);
     if (!scope.ok()) return failed(scope.error());
     QString error;
@@ -432,15 +437,17 @@ ScheduleCommandResult ReplanScheduleLine(DataModule& dm, const QString& line, co
 }
 
 QString ForcedCloseQuestion() {
-    return S("L'ordine e' stato parzialmente versato,") + CRLF + S("La eliminazione non e' possibile, si puo'") +
-           CRLF + S("\"CHIUDERE FORZATAMENTE\" l'ordine.") + CRLF + S("------ Proseguire con la chiusura ----") +
-           CRLF + S("---------  forzata ?   ---------------");
+    return S("L'ordine e' stato parzialmente versato,") + CRLF +
+           S("La eliminazione non e' possibile, si puo'") + CRLF + S("\"CHIUDERE FORZATAMENTE\" l'ordine.") +
+           CRLF + S("------ Proseguire con la chiusura ----") + CRLF +
+           S("---------  forzata ?   ---------------");
 }
 
 QString DeleteOrderQuestion() {
     return S("======= ATTENZIONE ==============") + CRLF + S("Sta per essere eliminato l'ordine") + CRLF +
            S("insieme a tutte le sue richieste \"figlie\".") + CRLF +
-           S("-----------------------------------------") + CRLF + S("---------  Proseguire ?   ---------------");
+           S("-----------------------------------------") + CRLF +
+           S("---------  Proseguire ?   ---------------");
 }
 
 } // namespace quarvo

@@ -53,8 +53,9 @@ struct NewOrderRefusal {
 };
 // The quantity a number above 0 and not above the residual; a production date (when `dated`)
 // given (only asked on the page of an empty plan, `dateRequired`) and not before today.
-[[nodiscard]] std::optional<NewOrderRefusal> CheckNewOrder(const QString& quantityText, const Decimal& residual,
-                                                           bool dated, const QDate& date, bool dateRequired,
+[[nodiscard]] std::optional<NewOrderRefusal> CheckNewOrder(const QString& quantityText,
+                                                           const Decimal& residual, bool dated,
+                                                           const QDate& date, bool dateRequired,
                                                            NewOrderChoice* choice = nullptr);
 
 // A planned start-date group of a line, as the new-order dialog offers it.
@@ -108,8 +109,8 @@ struct MoveFlags {
 [[nodiscard]] MoveFlags MoveFlagsOf(const ScheduleRowPlace& moving, const ScheduleRowPlace& target);
 // Why the move does not happen ("Ordine sopra se stesso  !", "L'ordine rimane allo stesso posto !");
 // nullopt when it does.
-[[nodiscard]] std::optional<QString> MoveRefusal(const ScheduleRowPlace& moving, const ScheduleRowPlace& target,
-                                                 MovePlace place);
+[[nodiscard]] std::optional<QString> MoveRefusal(const ScheduleRowPlace& moving,
+                                                 const ScheduleRowPlace& target, MovePlace place);
 // The question of a move onto another day; empty when the day stays.
 [[nodiscard]] QString MoveQuestion(const ScheduleRowPlace& moving, const ScheduleRowPlace& target);
 // Moves the order above or below the target, renumbers the groups it leaves and joins, and
@@ -132,7 +133,8 @@ struct MoveFlags {
 // open requests are closed with it.
 [[nodiscard]] ScheduleCommandResult CloseScheduleOrderByForce(DataModule& dm, int orderId);
 // Moves the line's groups onto working days from `from` (its calendar, else the plant's).
-[[nodiscard]] ScheduleCommandResult ReplanScheduleLine(DataModule& dm, const QString& line, const QDate& from);
+[[nodiscard]] ScheduleCommandResult ReplanScheduleLine(DataModule& dm, const QString& line,
+                                                       const QDate& from);
 
 // The questions of "Elimina/Chiudi ordine".
 [[nodiscard]] QString ForcedCloseQuestion();

@@ -28,7 +28,9 @@ protected:
         Clock::reset();
         DataModuleTest::TearDown();
     }
-    qint64 count(const char* sql, const db::Params& params = {}) { return LineScheduleSeed(*dm).count(sql, params); }
+    qint64 count(const char* sql, const db::Params& params = {}) {
+        return LineScheduleSeed(*dm).count(sql, params);
+    }
     // What a deposit writes: the schedule, the order lines, the movements, the stock, the counter.
     QStringList everything() {
         QStringList out;
@@ -62,20 +64,22 @@ TEST_F(JobOrderDepositTest, PartialThenCompleteDepositSettlesTheOrderAndItsReque
     ASSERT_TRUE(done.ok) << done.errorText.toStdString();
     EXPECT_FALSE(done.settled);
     EXPECT_EQ(done.line, L("LM1"));
-    EXPECT_EQ(count("select count(*) from FSPRODUZ where PS_ID = ? and PS_QTA_VERS = 1 and PS_SALDATO = 'N' and "
-                    "PS_STATO = 'P'",
-                    {o.a}),
-              1);
+    EXPECT_EQ(
+        count("select count(*) from FSPRODUZ where PS_ID = ? and PS_QTA_VERS = 1 and PS_SALDATO = 'N' and "
+              "PS_STATO = 'P'",
+              {o.a}),
+        1);
     EXPECT_EQ(count("select count(*) from FSPRODUZ where PS_ID_PADRE = ? and PS_SALDATO = 'N'", {o.a}), 3);
     EXPECT_EQ(count("select cast(QTAESE as integer) from FDORD where PROGRESSIVO = 1"), 1);
 
     done = PostJobOrderDeposit(*dm, o.a, {Decimal(3), Decimal(1), mayDay(14)});
     ASSERT_TRUE(done.ok) << done.errorText.toStdString();
     EXPECT_TRUE(done.settled);
-    EXPECT_EQ(count("select count(*) from FSPRODUZ where PS_ID = ? and PS_QTA_VERS = 4 and PS_QTA_SCART = 1 and "
-                    "PS_SALDATO = 'S' and PS_STATO = 'C'",
-                    {o.a}),
-              1);
+    EXPECT_EQ(
+        count("select count(*) from FSPRODUZ where PS_ID = ? and PS_QTA_VERS = 4 and PS_QTA_SCART = 1 and "
+              "PS_SALDATO = 'S' and PS_STATO = 'C'",
+              {o.a}),
+        1);
     // B200 is made on an internal line: it waits for its own deposit; the bought parts are done.
     EXPECT_EQ(count("select count(*) from FSPRODUZ where PS_ID_PADRE = ? and PS_CODART = 'B200' and "
                     "PS_SALDATO = 'S' and PS_STATO = 'WV' and PS_QTA_VERS = 0",
@@ -88,10 +92,11 @@ TEST_F(JobOrderDepositTest, PartialThenCompleteDepositSettlesTheOrderAndItsReque
     EXPECT_EQ(count("select cast(QTAESE as integer) from FDORD where PROGRESSIVO = 1"), 4);
     EXPECT_EQ(count("select count(*) from FDORD where PROGRESSIVO <> 1 and QTAESE <> 0"), 0);
     // Two loads of the produced quantity (the scrap is not posted) into GF-CMP.
-    EXPECT_EQ(count("select count(*) from FMOVI where DM_CODICE_ART = 'A100' and DM_CODICE_CAUSALE = 'VPR' and "
-                    "DM_CODICE_MAG = 'GF-CMP' and DM_TIPO_DOC = 'VPR' and DM_NUM_DOC = ?",
-                    {QString::number(o.a)}),
-              2);
+    EXPECT_EQ(
+        count("select count(*) from FMOVI where DM_CODICE_ART = 'A100' and DM_CODICE_CAUSALE = 'VPR' and "
+              "DM_CODICE_MAG = 'GF-CMP' and DM_TIPO_DOC = 'VPR' and DM_NUM_DOC = ?",
+              {QString::number(o.a)}),
+        2);
     EXPECT_EQ(count("select cast(SA_QTA_GIAC as integer) from SALDIMAG where SA_CODICE_ART = 'A100' and "
                     "SA_CODICE_MAG = 'GF-CMP'"),
               4);
@@ -110,7 +115,8 @@ TEST_F(JobOrderDepositTest, PartialThenCompleteDepositSettlesTheOrderAndItsReque
     ASSERT_TRUE(read.order) << read.errorText.toStdString();
     EXPECT_EQ(read.order->lineType, L("LI"));
     EXPECT_EQ(everything(), before);
-    done = PostJobOrderDeposit(*dm, static_cast<int>(request), {read.order->residual(), Decimal(0), mayDay(14)});
+    done =
+        PostJobOrderDeposit(*dm, static_cast<int>(request), {read.order->residual(), Decimal(0), mayDay(14)});
     ASSERT_TRUE(done.ok) << done.errorText.toStdString();
     EXPECT_EQ(count("select count(*) from FSPRODUZ where PS_ID = ? and PS_SALDATO = 'S' and PS_STATO = 'C'",
                     {request}),
@@ -125,7 +131,8 @@ TEST_F(JobOrderDepositTest, CodesAndQuantitiesAreTakenAsTypedOrRefused) {
     const struct {
         const char* text;
         int id; // 0: refused
-    } codes[] = {{"0000000042", 42}, {" 42 ", 42}, {"7", 7}, {"0", 0}, {"", 0}, {"4a", 0}, {"-4", 0}, {"4.0", 0}};
+    } codes[] = {{"0000000042", 42}, {" 42 ", 42}, {"7", 7},  {"0", 0}, {"", 0},
+                 {"4a", 0},          {"-4", 0},    {"4.0", 0}};
     for (const auto& c : codes)
         EXPECT_EQ(JobOrderCodeOf(L(c.text)).value_or(0), c.id) << c.text;
 
@@ -141,8 +148,10 @@ TEST_F(JobOrderDepositTest, CodesAndQuantitiesAreTakenAsTypedOrRefused) {
         {"0", "0", mayDay(10), "Qta versata non numerica", DepositInput::Quantity},
         {"-1", "0", mayDay(10), "Qta versata non numerica", DepositInput::Quantity},
         {"4,5", "0", mayDay(10), "Qta versata non numerica", DepositInput::Quantity},
-        {"2", "-1", mayDay(10), "Qta scartata errata. Qta scartata: non può essere negativa", DepositInput::Scrap},
-        {"2", "x", mayDay(10), "Qta scartata errata. Qta scartata: \"x\" non è un numero", DepositInput::Scrap},
+        {"2", "-1", mayDay(10), "Qta scartata errata. Qta scartata: non può essere negativa",
+         DepositInput::Scrap},
+        {"2", "x", mayDay(10), "Qta scartata errata. Qta scartata: \"x\" non è un numero",
+         DepositInput::Scrap},
         {"2", "0", QDate(), "Data versamento non valida !", DepositInput::Date},
         {"4", "0", mayDay(10), nullptr, DepositInput::Quantity},
         {"1,25", "", mayDay(10), nullptr, DepositInput::Quantity},
@@ -152,7 +161,8 @@ TEST_F(JobOrderDepositTest, CodesAndQuantitiesAreTakenAsTypedOrRefused) {
         const auto refusal = CheckJobOrderDeposit(L(c.qty), L(c.scrap), c.date, Decimal(4), &entry);
         if (!c.message) {
             EXPECT_FALSE(refusal) << c.qty << " " << (refusal ? refusal->message.toStdString() : "");
-            EXPECT_EQ(entry.quantity, Decimal::fromString(L(c.qty).replace(QLatin1Char(','), QLatin1Char('.'))));
+            EXPECT_EQ(entry.quantity,
+                      Decimal::fromString(L(c.qty).replace(QLatin1Char(','), QLatin1Char('.'))));
             continue;
         }
         ASSERT_TRUE(refusal) << c.qty << " " << c.scrap;

@@ -2,9 +2,9 @@
 // c on 14 May): the place of a new order, moves within and between day groups with their
 // refusals, planning, suspending, deleting and closing by force. A command that fails leaves
 // every row as it was.
+#include "production/ScheduleOrders.h"
 #include "production/JobOrderDeposit.h"
 #include "production/LineScheduleSeed.h"
-#include "production/ScheduleOrders.h"
 
 #include "app/data/DataModule.h"
 #include "app/db/Database.h"
@@ -38,19 +38,20 @@ protected:
     // Every row of the schedule, as id:line:prio:start:planned:state:settled:qty.
     QStringList rows() {
         QStringList out;
-        for (const auto& r : dm->ReadRows(
-                 L("select PS_ID || ':' || trim(PS_LINEA) || ':' || PS_PRIO || ':' || PS_DATA_START || ':' || "
-                   "PS_PIAN_FLAG || ':' || trim(PS_STATO) || ':' || PS_SALDATO || ':' || cast(PS_QTA as "
-                   "integer) from FSPRODUZ order by PS_ID")))
+        for (const auto& r : dm->ReadRows(L(
+                 "select PS_ID || ':' || trim(PS_LINEA) || ':' || PS_PRIO || ':' || PS_DATA_START || ':' || "
+                 "PS_PIAN_FLAG || ':' || trim(PS_STATO) || ':' || PS_SALDATO || ':' || cast(PS_QTA as "
+                 "integer) from FSPRODUZ order by PS_ID")))
             out << r.value(0).toString();
         return out;
     }
     // The orders of a day of LM1 as id:prio, in priority order.
     QStringList day(const QDate& d) {
         QStringList out;
-        for (const auto& r : dm->ReadRows(L("select PS_ID || ':' || PS_PRIO from FSPRODUZ where PS_LINEA = 'LM1'"
-                                            " and PS_DATA_START = ? order by PS_PRIO, PS_ID"),
-                                          {d}))
+        for (const auto& r :
+             dm->ReadRows(L("select PS_ID || ':' || PS_PRIO from FSPRODUZ where PS_LINEA = 'LM1'"
+                            " and PS_DATA_START = ? order by PS_PRIO, PS_ID"),
+                          {d}))
             out << r.value(0).toString();
         return out;
     }
@@ -101,8 +102,8 @@ TEST_F(ScheduleOrdersTest, ANewOrderTakesOneInAnEmptyPlanAndFollowsItsGroup) {
     EXPECT_EQ(changes(), 4);
 
     // Waiting at the end: not planned, no requests.
-    const ScheduleCommandResult waiting =
-        InsertScheduleOrder(*dm, lm1(), order, NewOrderChoice{Decimal(1), FarFutureDate(), FarFutureDate()}, false);
+    const ScheduleCommandResult waiting = InsertScheduleOrder(
+        *dm, lm1(), order, NewOrderChoice{Decimal(1), FarFutureDate(), FarFutureDate()}, false);
     ASSERT_TRUE(waiting.ok);
     EXPECT_EQ(place(waiting.orderId).prio, 1);
     EXPECT_FALSE(place(waiting.orderId).planned);
@@ -120,8 +121,17 @@ TEST_F(ScheduleOrdersTest, TheDialogChecksQuantityAndDate) {
         NewOrderField field;
     } cases[] = {
         {"0", false, {}, true, "Qta da Produrre Non Corretta: 0 !!", NewOrderField::Quantity},
-        {"51", false, {}, true, "Qta da Produrre > di quella residua dell' ordine !!", NewOrderField::Quantity},
-        {"5 pz", false, {}, true, "Qtà da Produrre Non Corretta:Qta Da Produrre: \"5 pz\" non è un numero",
+        {"51",
+         false,
+         {},
+         true,
+         "Qta da Produrre > di quella residua dell' ordine !!",
+         NewOrderField::Quantity},
+        {"5 pz",
+         false,
+         {},
+         true,
+         "Qtà da Produrre Non Corretta:Qta Da Produrre: \"5 pz\" non è un numero",
          NewOrderField::Quantity},
         {"50", true, {}, true, "Data non valorizzata !", NewOrderField::Date},
         {"50", true, mayDay(9), true, "La data indicata e' inferiore a oggi !", NewOrderField::Date},
@@ -181,15 +191,17 @@ TEST_F(ScheduleOrdersTest, MovesBetweenGroupsRenumberBothAndCarryTheRequests) {
     // Planned a onto the waiting group, below w: unplanned, its requests gone.
     const ScheduleRowPlace a = place(o.a);
     EXPECT_TRUE(MoveQuestion(a, place(w)).contains(L("L'ordine non risulta piu' pianificato")));
-    EXPECT_TRUE(MoveQuestion(a, place(w)).startsWith(L("Attenzione, l'ordine cambia data da:13/05/2030 a:12/12/3000")));
+    EXPECT_TRUE(MoveQuestion(a, place(w))
+                    .startsWith(L("Attenzione, l'ordine cambia data da:13/05/2030 a:12/12/3000")));
     ScheduleCommandResult moved = MoveScheduleOrder(*dm, lm1(), a, place(w), MovePlace::Below);
     ASSERT_TRUE(moved.ok) << moved.errorText.toStdString();
     EXPECT_EQ(day(mayDay(13)), QStringList{at(o.b, 1)});
     EXPECT_EQ(day(FarFutureDate()), (QStringList{at(w, 1), at(o.a, 2)}));
     EXPECT_FALSE(place(o.a).planned);
-    EXPECT_EQ(seed.count("select count(*) from FSPRODUZ where PS_ID = ? and PS_STATO = 'S' and PS_PLAN_MOD = 'S'",
-                         {o.a}),
-              1);
+    EXPECT_EQ(
+        seed.count("select count(*) from FSPRODUZ where PS_ID = ? and PS_STATO = 'S' and PS_PLAN_MOD = 'S'",
+                   {o.a}),
+        1);
     EXPECT_EQ(requestsOf(o.a), 0);
     EXPECT_EQ(changes(), counted + 1);
 
@@ -199,13 +211,15 @@ TEST_F(ScheduleOrdersTest, MovesBetweenGroupsRenumberBothAndCarryTheRequests) {
     ASSERT_TRUE(moved.ok) << moved.errorText.toStdString();
     EXPECT_EQ(day(mayDay(14)), (QStringList{at(w, 1), at(o.c, 2)}));
     EXPECT_EQ(day(FarFutureDate()), QStringList{at(o.a, 1)});
-    EXPECT_EQ(seed.count("select count(*) from FSPRODUZ where PS_ID = ? and PS_STATO = 'P' and PS_PIAN_FLAG = 'S'",
-                         {w}),
-              1);
+    EXPECT_EQ(
+        seed.count("select count(*) from FSPRODUZ where PS_ID = ? and PS_STATO = 'P' and PS_PIAN_FLAG = 'S'",
+                   {w}),
+        1);
     EXPECT_EQ(requestsOf(w), 3);
-    EXPECT_EQ(seed.count("select cast(PS_QTA as integer) from FSPRODUZ where PS_ID_PADRE = ? and PS_CODART = 'C300'",
-                         {w}),
-              6);
+    EXPECT_EQ(
+        seed.count(
+            "select cast(PS_QTA as integer) from FSPRODUZ where PS_ID_PADRE = ? and PS_CODART = 'C300'", {w}),
+        6);
 
     // Planned b to 14 May below c: its requests follow it.
     moved = MoveScheduleOrder(*dm, lm1(), place(o.b), place(o.c), MovePlace::Below);
@@ -233,7 +247,8 @@ TEST_F(ScheduleOrdersTest, AMoveOfAnOrderSharingItsPriorityMovesThatOrderAlone) 
     v.codArt = L("C300");
     const InsertedScheduleOrder twin = InsFsProduz(*dm, v);
     ASSERT_TRUE(twin.ok);
-    const ScheduleCommandResult moved = MoveScheduleOrder(*dm, lm1(), place(o.a), place(o.c), MovePlace::Below);
+    const ScheduleCommandResult moved =
+        MoveScheduleOrder(*dm, lm1(), place(o.a), place(o.c), MovePlace::Below);
     ASSERT_TRUE(moved.ok) << moved.errorText.toStdString();
     EXPECT_EQ(seed.count("select count(*) from FSPRODUZ where PS_LINEA = 'APPMOVING'"), 0);
     EXPECT_EQ(day(mayDay(13)), (QStringList{at(twin.id, 1), at(o.b, 2)}));
@@ -251,9 +266,11 @@ TEST_F(ScheduleOrdersTest, ARenumberingThatFailsLeavesEveryRowAsItWas) {
     auto held = other.begin();
     other.execute(*held, L("update FSPRODUZ set PS_NOTE = 'IN MODIFICA' where PS_ID = ?"), {o.a});
 
-    const ScheduleCommandResult moved = MoveScheduleOrder(*dm, lm1(), place(o.c), place(o.b), MovePlace::Below);
+    const ScheduleCommandResult moved =
+        MoveScheduleOrder(*dm, lm1(), place(o.c), place(o.b), MovePlace::Below);
     EXPECT_FALSE(moved.ok);
-    EXPECT_TRUE(moved.errorText.startsWith(L("Errore rinumerazione progressivi:Upd prio:"))) << moved.errorText.toStdString();
+    EXPECT_TRUE(moved.errorText.startsWith(L("Errore rinumerazione progressivi:Upd prio:")))
+        << moved.errorText.toStdString();
     held->rollback();
     other.detach();
     EXPECT_EQ(rows(), before);
@@ -278,9 +295,10 @@ TEST_F(ScheduleOrdersTest, PlanSuspendDeleteAndCloseByForce) {
     ASSERT_TRUE(done.ok) << done.errorText.toStdString();
     EXPECT_EQ(day(FarFutureDate()), QStringList{at(o.a, 1)});
     EXPECT_EQ(requestsOf(o.a), 0);
-    EXPECT_EQ(seed.count("select count(*) from FSPRODUZ where PS_ID = ? and PS_PIAN_FLAG = 'N' and PS_STATO = 'S'",
-                         {o.a}),
-              1);
+    EXPECT_EQ(
+        seed.count("select count(*) from FSPRODUZ where PS_ID = ? and PS_PIAN_FLAG = 'N' and PS_STATO = 'S'",
+                   {o.a}),
+        1);
 
     // b without deposits: deleted with its requests.
     done = DeleteScheduleOrder(*dm, o.b);
@@ -292,10 +310,11 @@ TEST_F(ScheduleOrdersTest, PlanSuspendDeleteAndCloseByForce) {
     ASSERT_TRUE(deposited.ok) << deposited.errorText.toStdString();
     done = CloseScheduleOrderByForce(*dm, w);
     ASSERT_TRUE(done.ok) << done.errorText.toStdString();
-    EXPECT_EQ(seed.count("select count(*) from FSPRODUZ where PS_ID = ? and PS_QTA = 1 and PS_SALDATO = 'S' and "
-                         "PS_STATO = 'F'",
-                         {w}),
-              1);
+    EXPECT_EQ(
+        seed.count("select count(*) from FSPRODUZ where PS_ID = ? and PS_QTA = 1 and PS_SALDATO = 'S' and "
+                   "PS_STATO = 'F'",
+                   {w}),
+        1);
     EXPECT_EQ(seed.count("select count(*) from FSPRODUZ where PS_ID_PADRE = ? and PS_SALDATO = 'S'", {w}), 3);
     EXPECT_EQ(seed.count("select count(*) from FSPRODUZ where PS_ID_PADRE = ? and PS_STATO = 'WV'", {w}), 1);
 
