@@ -151,7 +151,8 @@ JobOrderDepositResult PostJobOrderDeposit(DataModule& dm, int id, const JobOrder
     }
     out.line = o.line;
     if (entry.quantity <= Decimal(0) || entry.scrap < Decimal(0) || entry.quantity > o.residual()) {
-        out.errorText = DepositQuantityRefused + S(": residuo attuale ") + o.residual().toString();
+        out.errorText =
+            DepositQuantityRefused + S(": residuo attuale ") + o.residual().normalized().toString();
         return out;
     }
     const Decimal deposited = o.qtaVers + entry.quantity;

@@ -89,7 +89,8 @@ bool JobOrderDepositDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void JobOrderDepositDialog::clearFields() {
     order_.reset();
-    for (QLineEdit* e : {lineEdit_, articleEdit_, toProduceEdit_, alreadyDepositedEdit_, residualEdit_, quantityEdit_})
+    for (QLineEdit* e :
+         {lineEdit_, articleEdit_, toProduceEdit_, alreadyDepositedEdit_, residualEdit_, quantityEdit_})
         e->clear();
     scrapEdit_->setText(S("0"));
     dateEdit_->setDate(Clock::today());
@@ -142,8 +143,8 @@ void JobOrderDepositDialog::accept() {
     if (dateEdit_->hasFocus() && !dateEdit_->takeTypedDate()) return;
     JobOrderDepositEntry entry;
     const QDate date = dateEdit_->isEmptyDate() ? QDate() : dateEdit_->date();
-    if (const auto refusal =
-            CheckJobOrderDeposit(quantityEdit_->text(), scrapEdit_->text(), date, order_->residual(), &entry)) {
+    if (const auto refusal = CheckJobOrderDeposit(quantityEdit_->text(), scrapEdit_->text(), date,
+                                                  order_->residual(), &entry)) {
         Messages::warning(refusal->message);
         QWidget* field = refusal->field == DepositInput::Quantity ? static_cast<QWidget*>(quantityEdit_)
                          : refusal->field == DepositInput::Scrap  ? static_cast<QWidget*>(scrapEdit_)

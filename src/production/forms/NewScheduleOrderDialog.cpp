@@ -50,12 +50,14 @@ NewScheduleOrderDialog::NewScheduleOrderDialog(const QString& line, bool planEmp
 
     auto* parentBox = new QGroupBox(S("ORDINE PADRE"), this);
     auto* pf = new QFormLayout(parentBox);
-    AddFormRow(pf, S("TIPO"),
-               {shown(this, "typeEdit", order.tipo), shown(this, "typeDescriptionEdit", order.typeDescription)});
+    AddFormRow(
+        pf, S("TIPO"),
+        {shown(this, "typeEdit", order.tipo), shown(this, "typeDescriptionEdit", order.typeDescription)});
     AddFormRow(pf, S("NUMERO"), {shown(this, "numberEdit", order.number)});
     AddFormRow(pf, S("DEL"), {shown(this, "orderDateEdit", dotted(order.date))});
-    AddFormRow(pf, S("CLIENTE"),
-               {shown(this, "customerEdit", order.cliFor), shown(this, "customerNameEdit", order.customerName)});
+    AddFormRow(
+        pf, S("CLIENTE"),
+        {shown(this, "customerEdit", order.cliFor), shown(this, "customerNameEdit", order.customerName)});
     AddFormRow(pf, S("ARTICOLO"),
                {shown(this, "articleEdit", order.article),
                 shown(this, "articleDescriptionEdit", order.articleDescription)});
@@ -75,10 +77,11 @@ NewScheduleOrderDialog::NewScheduleOrderDialog(const QString& line, bool planEmp
     auto* place = new QVBoxLayout(placeBox);
     waitingChoice_ = new QRadioButton(S("Inserisci in fondo in attesa"), placeBox);
     waitingChoice_->setObjectName(S("waitingChoice"));
-    datedChoice_ = new QRadioButton(simplePage_ ? S("Pianifica una data di produzione")
-                                                : S("Pianificato: In fondo a un gruppo pianificato esistente o "
-                                                    "in altra data"),
-                                    placeBox);
+    datedChoice_ =
+        new QRadioButton(simplePage_ ? S("Pianifica una data di produzione")
+                                     : S("Pianificato: In fondo a un gruppo pianificato esistente o "
+                                         "in altra data"),
+                         placeBox);
     datedChoice_->setObjectName(S("datedChoice"));
     waitingChoice_->setChecked(true);
     place->addWidget(waitingChoice_);
@@ -169,10 +172,9 @@ void NewScheduleOrderDialog::accept() {
     QDialog::accept();
 }
 
-std::optional<NewOrderChoice> NewScheduleOrderDialog::ConfirmScheduleOrder(const QString& line, bool planEmpty,
-                                                                           bool nothingPlanned,
-                                                                           const ScheduleOrderLine& order,
-                                                                           QWidget* parent) {
+std::optional<NewOrderChoice>
+NewScheduleOrderDialog::ConfirmScheduleOrder(const QString& line, bool planEmpty, bool nothingPlanned,
+                                             const ScheduleOrderLine& order, QWidget* parent) {
     NewScheduleOrderDialog d(line, planEmpty, nothingPlanned, order, parent);
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return d.choice();

@@ -79,7 +79,8 @@ protected:
         workInEuro();
         openMainWindow(true);
         w->ApplyModuleSwitches();
-        seed({"insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('C001', 'ROSSI ARREDAMENTI SRL', "
+        seed({"insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('C001', 'ROSSI ARREDAMENTI "
+              "SRL', "
               "'N')",
               "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, PZ_IMPONIBILE) values "
               "('A100', 'TAVOLO ALLUNGABILE', 'S', 'PZ', 'A1', 200)",
@@ -120,9 +121,11 @@ protected:
                      QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
                  }});
             QTest::keyClick(f, Qt::Key_Insert);
-            ASSERT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 1) << Messages::lastText().toStdString();
-            whenModal<PrintConfirmDialog>(
-                [](PrintConfirmDialog* d) { QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton); });
+            ASSERT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 1)
+                << Messages::lastText().toStdString();
+            whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
+                QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton);
+            });
             whenModal<OrderEditor>([](OrderEditor* next) {
                 Messages::setNextAnswer(Messages::Answer::Yes);
                 next->reject();
@@ -130,7 +133,8 @@ protected:
             QTest::keyClick(f, Qt::Key_F5);
         });
         item->trigger();
-        ASSERT_EQ(column("select cast(QTA as integer) from FDORD where CODART = 'A100'"), QStringList{L("50")});
+        ASSERT_EQ(column("select cast(QTA as integer) from FDORD where CODART = 'A100'"),
+                  QStringList{L("50")});
         Messages::clear();
     }
 
@@ -161,9 +165,10 @@ protected:
     }
     // The orders of a day of LM1 as id:prio, in priority order.
     QStringList day(const QDate& d) {
-        return column("select PS_ID || ':' || PS_PRIO from FSPRODUZ where PS_LINEA = 'LM1' and PS_DATA_START = ?"
-                      " order by PS_PRIO, PS_ID",
-                      {d});
+        return column(
+            "select PS_ID || ':' || PS_PRIO from FSPRODUZ where PS_LINEA = 'LM1' and PS_DATA_START = ?"
+            " order by PS_PRIO, PS_ID",
+            {d});
     }
     static QString at(int id, int prio) { return QStringLiteral("%1:%2").arg(id).arg(prio); }
     // Everything a refused input must leave as it was.
@@ -171,7 +176,8 @@ protected:
         QStringList out;
         for (const char* sql :
              {"select PS_ID || ':' || trim(PS_LINEA) || ':' || PS_PRIO || ':' || PS_DATA_START || ':' || "
-              "PS_PIAN_FLAG || ':' || trim(PS_STATO) || ':' || PS_SALDATO || ':' || PS_QTA || ':' || PS_QTA_VERS || "
+              "PS_PIAN_FLAG || ':' || trim(PS_STATO) || ':' || PS_SALDATO || ':' || PS_QTA || ':' || "
+              "PS_QTA_VERS || "
               "':' || PS_QTA_SCART from FSPRODUZ order by PS_ID",
               "select PROGRESSIVO || ':' || coalesce(QTAESE, 0) from FDORD order by PROGRESSIVO",
               "select count(*) from FMOVI", "select DS_CNT from FS_DISPON_STAT where ID = 1"})
@@ -272,12 +278,14 @@ TEST_F(ScheduleOrdersRoad, ANewOrderIsPlannedMovedSuspendedPlannedAgainAndDeposi
             EXPECT_EQ(d->windowTitle(), L("Versamento produzione"));
             EXPECT_EQ(part<QPushButton>(d, "cancelButton")->text(), L("&Annulla"));
             enterCode(d, QString::number(id));
-            ASSERT_EQ(d->state(), JobOrderDepositDialog::State::EnteringDeposit) << Messages::lastText().toStdString();
+            ASSERT_EQ(d->state(), JobOrderDepositDialog::State::EnteringDeposit)
+                << Messages::lastText().toStdString();
             EXPECT_EQ(part<QLineEdit>(d, "residualEdit")->text(), L("50"));
             EXPECT_EQ(part<QLineEdit>(d, "depositedEdit")->text(), L("50"));
             retype(d, "depositedEdit", L("30"));
             click(d, "confirmButton");
-            ASSERT_EQ(d->state(), JobOrderDepositDialog::State::WaitingForCode) << Messages::lastText().toStdString();
+            ASSERT_EQ(d->state(), JobOrderDepositDialog::State::WaitingForCode)
+                << Messages::lastText().toStdString();
             EXPECT_EQ(part<QPushButton>(d, "cancelButton")->text(), L("&Fine lavoro"));
             enterCode(d, JobOrderBarcodeText(id));
             ASSERT_EQ(d->state(), JobOrderDepositDialog::State::EnteringDeposit);
@@ -291,12 +299,15 @@ TEST_F(ScheduleOrdersRoad, ANewOrderIsPlannedMovedSuspendedPlannedAgainAndDeposi
         EXPECT_FALSE(f->ordersGrid()->locateKey(L("PS_ID"), id));
         EXPECT_EQ(part<QLabel>(f, "coverageText")->text(), L("Da Ricalcolare"));
     });
-    EXPECT_EQ(column("select PS_QTA_VERS || ':' || PS_SALDATO || ':' || trim(PS_STATO) from FSPRODUZ where PS_ID = ?",
-                     {id}),
-              QStringList{L("50.0000:S:C")});
+    EXPECT_EQ(
+        column(
+            "select PS_QTA_VERS || ':' || PS_SALDATO || ':' || trim(PS_STATO) from FSPRODUZ where PS_ID = ?",
+            {id}),
+        QStringList{L("50.0000:S:C")});
     EXPECT_EQ(column("select count(*) from FSPRODUZ where PS_ID_PADRE = ? and PS_SALDATO = 'S'", {id}),
               QStringList{L("3")});
-    EXPECT_EQ(column("select cast(QTAESE as integer) from FDORD where CODART = 'A100'"), QStringList{L("50")});
+    EXPECT_EQ(column("select cast(QTAESE as integer) from FDORD where CODART = 'A100'"),
+              QStringList{L("50")});
     EXPECT_EQ(column("select cast(DM_QTA as integer) from FMOVI where DM_CODICE_ART = 'A100' and "
                      "DM_CODICE_CAUSALE = 'VPR' order by DM_TRANSAZIONE"),
               (QStringList{L("30"), L("20")}));
@@ -307,7 +318,8 @@ TEST_F(ScheduleOrdersRoad, ANewOrderIsPlannedMovedSuspendedPlannedAgainAndDeposi
 
 TEST_F(ScheduleOrdersRoad, RefusedInputsWriteNothing) {
     // Order a: 1 of 4 deposited before the schedule is opened.
-    const JobOrderDepositResult first = PostJobOrderDeposit(*dm, orders.a, {Decimal(1), Decimal(0), mayDay(10)});
+    const JobOrderDepositResult first =
+        PostJobOrderDeposit(*dm, orders.a, {Decimal(1), Decimal(0), mayDay(10)});
     ASSERT_TRUE(first.ok) << first.errorText.toStdString();
     Messages::clear();
     // A deposit on job order `code` with `qty` and `scrap`, refused with the focus on `field`.
