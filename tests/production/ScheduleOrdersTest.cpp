@@ -328,6 +328,33 @@ TEST_F(ScheduleOrdersTest, PlanSuspendDeleteAndCloseByForce) {
     EXPECT_EQ(rows(), before);
 }
 
+TEST_F(ScheduleOrdersTest, ReplanningMovesTheDaysOntoWorkingDaysOrWritesNothing) {
+    LineScheduleSeed seed(*dm);
+    const auto o = seed.example();
+    const QStringList before = rows();
+    const qint64 counted = changes();
+    // No calendar for May, neither the line's nor the plant's.
+    ScheduleCommandResult done = ReplanScheduleLine(*dm, L("LM1"), mayDay(15));
+    EXPECT_FALSE(done.ok);
+    EXPECT_EQ(done.errorText,
+              L("ERRORE RIPIANIFICA:\r\nCalendario di linea/stabilimento mancante per data:15/05/2030"));
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(changes(), counted);
+
+    // The line's May as typed in its calendar: 15 and 17 May worked, 16 May not.
+    ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FCALEN (LINEA, ANNO, MESE, GG15, GG17, PGG17) values "
+                                       "('LM1', 2030, 5, 4, 4, 4)")),
+              QString());
+    done = ReplanScheduleLine(*dm, L("LM1"), mayDay(15));
+    ASSERT_TRUE(done.ok) << done.errorText.toStdString();
+    EXPECT_EQ(day(mayDay(15)), (QStringList{at(o.a, 1), at(o.b, 2)}));
+    EXPECT_EQ(day(mayDay(17)), QStringList{at(o.c, 1)});
+    EXPECT_EQ(seed.count("select count(*) from FSPRODUZ where PS_ID_PADRE = ? and PS_DATA_START_PADRE = ?",
+                         {o.a, mayDay(15)}),
+              3);
+    EXPECT_EQ(changes(), counted + 1);
+}
+
 } // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test

@@ -66,9 +66,11 @@ TEST_F(JobOrderDepositWorkstations, TheSecondDepositCountsWhatTheFirstDeposited)
     EXPECT_TRUE(first->endedWell());
     EXPECT_TRUE(second->endedWell());
 
-    EXPECT_EQ(onServer("select cast(PS_QTA_VERS as integer) || ':' || PS_SALDATO from FSPRODUZ where PS_ID_PADRE = 0 "
-                       "and PS_CODART = 'A100' and PS_PROGRESSIVO = 1"),
-              QStringList{QStringLiteral("4:S")});
+    EXPECT_EQ(
+        onServer(
+            "select cast(PS_QTA_VERS as integer) || ':' || PS_SALDATO from FSPRODUZ where PS_ID_PADRE = 0 "
+            "and PS_CODART = 'A100' and PS_PROGRESSIVO = 1"),
+        QStringList{QStringLiteral("4:S")});
     EXPECT_EQ(onServer("select cast(QTAESE as integer) from FDORD where PROGRESSIVO = 1"),
               QStringList{QStringLiteral("4")});
     EXPECT_EQ(onServer("select cast(DM_QTA as integer) from FMOVI where DM_CODICE_ART = 'A100' order by "
@@ -107,7 +109,8 @@ TEST(JobOrderDepositWorkstation, DISABLED_DepositsProduction) {
         } else if (w[0] == QLatin1String("deposit")) {
             const JobOrderDepositResult done = PostJobOrderDeposit(
                 dm, w.value(1).toInt(), {Decimal::fromString(w.value(2)), Decimal(0), mayDay(13)});
-            say(done.ok ? QStringLiteral("deposited") : QStringLiteral("refused ") + done.errorText.simplified());
+            say(done.ok ? QStringLiteral("deposited")
+                        : QStringLiteral("refused ") + done.errorText.simplified());
         }
     }
 }
