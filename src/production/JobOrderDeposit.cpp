@@ -124,7 +124,8 @@ QString CloseOpenRequests(DataModule& dm, int orderId) {
 
 JobOrderDepositResult PostJobOrderDeposit(DataModule& dm, int id, const JobOrderDepositEntry& entry) {
     JobOrderDepositResult out;
-    TransactionScope scope(dm);
+    // Inside a transaction the caller holds, a failed deposit undoes its own work alone.
+    AllOrNothingScope scope(dm, S("JOB_ORDER_DEPOSIT"));
     if (!scope.ok()) {
         out.errorText = scope.error();
         return out;
@@ -188,10 +189,8 @@ JobOrderDepositResult PostJobOrderDeposit(DataModule& dm, int id, const JobOrder
     // Every schedule shows "Da Ricalcolare" from now on; a counter that cannot be raised is
     // only a late warning, never a lost deposit.
     (void)IncDisponCounter(dm);
-    if (scope.owns()) {
-        out.errorText = scope.commit();
-        if (!out.errorText.isEmpty()) return out;
-    }
+    out.errorText = scope.commit();
+    if (!out.errorText.isEmpty()) return out;
     out.ok = true;
     return out;
 }

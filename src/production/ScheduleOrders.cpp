@@ -17,6 +17,8 @@ QString S(const char* text) {
 }
 
 const QString CRLF = S("\r\n");
+// Inside a transaction the caller holds, a command that fails undoes its own work alone.
+const QString ScheduleSavepoint = S("SCHEDULE_COMMAND");
 const QString RowChangedElsewhere =
     S("L'ordine e' stato modificato da un'altra postazione: aggiornare il piano e riprovare.");
 const QString RowBusyElsewhere = S("Ordine in modifica su un'altra postazione: riprovare tra poco.");
@@ -31,7 +33,7 @@ struct LockedRow {
 };
 
 // nullopt with the reason when the row is gone or held by another workstation.
-std::optional<LockedRow> lockRow(TransactionScope& scope, int id, QString& error) {
+std::optional<LockedRow> lockRow(AllOrNothingScope& scope, int id, QString& error) {
     try {
         const auto r = scope.db().queryOne(scope.tx(),
                                            S("select PS_ID, PS_PRIO, PS_DATA_START, PS_PIAN_FLAG, "
@@ -110,21 +112,15 @@ ScheduleCommandResult requestsForResidual(DataModule& dm, const ScheduleLine& li
 }
 
 // The end of a command: the change counter raised and the own transaction committed.
-ScheduleCommandResult finish(DataModule& dm, TransactionScope& scope, ScheduleCommandResult out) {
+ScheduleCommandResult finish(DataModule& dm, AllOrNothingScope& scope, ScheduleCommandResult out) {
     const ScheduleCall counted = IncDisponCounter(dm);
     if (!counted.ok) {
         out.ok = false;
         out.errorText = counted.errorText;
         return out;
     }
-    if (scope.owns()) {
-        out.errorText = scope.commit();
-        if (!out.errorText.isEmpty()) {
-            out.ok = false;
-            return out;
-        }
-    }
-    out.ok = true;
+    out.errorText = scope.commit();
+    out.ok = out.errorText.isEmpty();
     return out;
 }
 
@@ -201,7 +197,7 @@ int NewOrderPriority(DataModule& dm, const QString& line, bool planEmpty, const 
 ScheduleCommandResult InsertScheduleOrder(DataModule& dm, const ScheduleLine& line,
                                           const ScheduleOrderLine& order, const NewOrderChoice& choice,
                                           bool planEmpty) {
-    TransactionScope scope(dm);
+    AllOrNothingScope scope(dm, ScheduleSavepoint);
     if (!scope.ok()) return failed(S("Errore:") + scope.error());
     ScheduleOrderValues v;
     v.startDate = choice.start;
@@ -265,7 +261,7 @@ ScheduleCommandResult MoveScheduleOrder(DataModule& dm, const ScheduleLine& line
                                         MovePlace place) {
     if (const auto refusal = MoveRefusal(moving, target, place)) return failed(*refusal);
     const MoveFlags f = MoveFlagsOf(moving, target);
-    TransactionScope scope(dm);
+    AllOrNothingScope scope(dm, ScheduleSavepoint);
     if (!scope.ok()) return failed(scope.error());
     QString error;
     const auto movingNow = lockRow(scope, moving.id, error);
@@ -344,7 +340,7 @@ ScheduleCommandResult MoveScheduleOrder(DataModule& dm, const ScheduleLine& line
 
 ScheduleCommandResult PlanScheduleOrder(DataModule& dm, const ScheduleLine& line, int orderId,
                                         const QDate& day) {
-    TransactionScope scope(dm);
+    AllOrNothingScope scope(dm, ScheduleSavepoint);
     if (!scope.ok()) return failed(scope.error());
     QString error;
     const auto row = lockRow(scope, orderId, error);
@@ -364,7 +360,7 @@ ScheduleCommandResult PlanScheduleOrder(DataModule& dm, const ScheduleLine& line
 }
 
 ScheduleCommandResult SuspendScheduleOrder(DataModule& dm, const ScheduleLine& line, int orderId) {
-    TransactionScope scope(dm);
+    AllOrNothingScope scope(dm, ScheduleSavepoint);
     if (!scope.ok()) return failed(scope.error());
     QString error;
     const auto row = lockRow(scope, orderId, error);
@@ -386,7 +382,7 @@ ScheduleCommandResult SuspendScheduleOrder(DataModule& dm, const ScheduleLine& l
 }
 
 ScheduleCommandResult DeleteScheduleOrder(DataModule& dm, int orderId) {
-    TransactionScope scope(dm);
+    AllOrNothingScope scope(dm, ScheduleSavepoint);
     if (!scope.ok()) return failed(scope.error());
     QString error;
     const auto row = lockRow(scope, orderId, error);
@@ -402,7 +398,7 @@ ScheduleCommandResult DeleteScheduleOrder(DataModule& dm, int orderId) {
 }
 
 ScheduleCommandResult CloseScheduleOrderByForce(DataModule& dm, int orderId) {
-    TransactionScope scope(dm);
+    AllOrNothingScope scope(dm, ScheduleSavepoint);
     if (!scope.ok()) return failed(scope.error());
     QString error;
     const auto row = lockRow(scope, orderId, error);
@@ -422,7 +418,7 @@ ScheduleCommandResult CloseScheduleOrderByForce(DataModule& dm, int orderId) {
 }
 
 ScheduleCommandResult ReplanScheduleLine(DataModule& dm, const QString& line, const QDate& from) {
-    TransactionScope scope(dm);
+    AllOrNothingScope scope(dm, ScheduleSavepoint);
     if (!scope.ok()) return failed(S("ERRORE RIPIANIFICA:") + CRLF + scope.error());
     ScheduleCall shifted;
     try {

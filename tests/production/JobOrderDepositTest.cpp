@@ -7,6 +7,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/util/Clock.h"
+#include "app/util/Messages.h"
 
 #include "support/TestDatabase.h"
 
@@ -125,6 +126,32 @@ TEST_F(JobOrderDepositTest, PartialThenCompleteDepositSettlesTheOrderAndItsReque
     EXPECT_EQ(LoadJobOrder(*dm, static_cast<int>(request)).errorText, JobOrderClosed);
     EXPECT_EQ(LoadJobOrder(*dm, 999999).errorText, JobOrderNotFound);
     EXPECT_FALSE(dm->InTransaction());
+}
+
+TEST_F(JobOrderDepositTest, AStockMovementRefusedUndoesTheWholeDepositAlsoInsideAnOpenTransaction) {
+    LineScheduleSeed seed(*dm);
+    const auto o = seed.example();
+    seed.customerOrder({{"A100", "4"}});
+    // No causal "VPR" yet: the stock procedure refuses the movement.
+    const QStringList before = everything();
+    JobOrderDepositResult done = PostJobOrderDeposit(*dm, o.a, {Decimal(4), Decimal(0), mayDay(13)});
+    EXPECT_FALSE(done.ok);
+    EXPECT_EQ(done.errorText, L("Errore in generazione movimenti !"));
+    EXPECT_TRUE(Messages::lastText().contains(L("VPR"))) << Messages::lastText().toStdString();
+    EXPECT_EQ(everything(), before);
+
+    // Inside the caller's transaction: its own work stays, the deposit's goes.
+    ASSERT_EQ(dm->BeginDbTransaction(), QString());
+    ASSERT_EQ(
+        dm->ExecSql(L("caller"), L("update FANAC set RAGIONESOCIALE = 'ROSSI SPA' where C_CLIFOR = 'C001'")),
+        QString());
+    done = PostJobOrderDeposit(*dm, o.a, {Decimal(4), Decimal(0), mayDay(13)});
+    EXPECT_FALSE(done.ok);
+    EXPECT_TRUE(dm->InTransaction());
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(count("select count(*) from FANAC where RAGIONESOCIALE = 'ROSSI SPA'"), 1);
+    ASSERT_EQ(dm->CommitDbTransaction(), QString());
+    EXPECT_EQ(everything(), before);
 }
 
 TEST_F(JobOrderDepositTest, CodesAndQuantitiesAreTakenAsTypedOrRefused) {
