@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -317,6 +318,7 @@ TEST_F(ScheduleOrdersRoad, ANewOrderIsPlannedMovedSuspendedPlannedAgainAndDeposi
 }
 
 TEST_F(ScheduleOrdersRoad, RefusedInputsWriteNothing) {
+    ASSERT_NO_FATAL_FAILURE(enterOrder());
     // Order a: 1 of 4 deposited before the schedule is opened.
     const JobOrderDepositResult first =
         PostJobOrderDeposit(*dm, orders.a, {Decimal(1), Decimal(0), mayDay(10)});
@@ -346,6 +348,42 @@ TEST_F(ScheduleOrdersRoad, RefusedInputsWriteNothing) {
         const char* message;
     };
     const Case cases[] = {
+        {"a new order of 0, above the residual or before today",
+         [&](LineScheduleForm* f) {
+             whenModal<OrderBacklogForm>([](OrderBacklogForm* b) {
+                 click(b, "allTypesButton");
+                 ASSERT_EQ(b->lines().size(), 1u);
+                 click(b, "selectButton");
+             });
+             whenModal<NewScheduleOrderDialog>([](NewScheduleOrderDialog* d) {
+                 const struct {
+                     const char* qty;
+                     const char* date; // null: waiting at the end
+                     const char* message;
+                     const char* field;
+                 } tries[] = {
+                     {"0", nullptr, "Qta da Produrre Non Corretta: 0 !!", "quantityEdit"},
+                     {"51", nullptr, "Qta da Produrre > di quella residua dell' ordine !!", "quantityEdit"},
+                     {"50", "09/05/2030", "La data indicata e' inferiore a oggi !", "productionDateEdit"},
+                 };
+                 for (const auto& t : tries) {
+                     retype(d, "quantityEdit", L(t.qty));
+                     if (t.date) {
+                         part<QRadioButton>(d, "datedChoice")->setChecked(true);
+                         auto* date = part<QDateEdit>(d, "productionDateEdit");
+                         date->setFocus();
+                         QTest::keyClicks(date, L(t.date));
+                     }
+                     click(d, "confirmButton");
+                     EXPECT_TRUE(d->isVisible()) << t.message;
+                     EXPECT_EQ(Messages::lastText(), L(t.message));
+                     EXPECT_EQ(QApplication::focusWidget(), part<QWidget>(d, t.field)) << t.message;
+                 }
+                 click(d, "cancelButton");
+             });
+             click(f, "newOrderButton");
+         },
+         "Qta da Produrre Non Corretta: 0 !!"},
         {"a move that leaves the order where it is",
          [&](LineScheduleForm* f) {
              locate(f, orders.a);
