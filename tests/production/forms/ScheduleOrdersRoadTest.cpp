@@ -400,10 +400,21 @@ TEST_F(ScheduleOrdersRoad, RefusedInputsWriteNothing) {
              click(f, "depositFromJobButton");
          },
          "Qta versata non numerica"},
-        {"a deposit of zero",
+        {"a deposit of zero from \"Versa produzione\"",
          [&](LineScheduleForm* f) {
-             refusedDeposit(QString::number(orders.a), "0", "0", "depositedEdit");
-             click(f, "depositFromJobButton");
+             locate(f, orders.a);
+             whenModal<JobOrderDepositDialog>([&](JobOrderDepositDialog* d) {
+                 // The current row's job order, read at once.
+                 EXPECT_EQ(d->state(), JobOrderDepositDialog::State::EnteringDeposit);
+                 EXPECT_EQ(part<QLineEdit>(d, "jobOrderEdit")->text(), JobOrderBarcodeText(orders.a));
+                 EXPECT_EQ(part<QLineEdit>(d, "depositedEdit")->text(), L("3"));
+                 retype(d, "depositedEdit", L("0"));
+                 click(d, "confirmButton");
+                 EXPECT_TRUE(d->isVisible());
+                 EXPECT_EQ(QApplication::focusWidget(), part<QWidget>(d, "depositedEdit"));
+                 click(d, "cancelButton");
+             });
+             click(f, "depositButton");
          },
          "Qta versata non numerica"},
         {"a negative scrap",
