@@ -455,6 +455,8 @@ void LineScheduleForm::closeGrids() {
 }
 
 void LineScheduleForm::LoadPlan() {
+    // A move does not outlive the plan it was started on.
+    if (moving_) endMove();
     if (!line_) return closeGrids();
     quietOrders_ = quietGroups_ = true;
     groupDate_ = NoGroupDate;
