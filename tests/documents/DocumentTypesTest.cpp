@@ -109,6 +109,8 @@ const char* const StarterSelects[] = {
     "select * from FNUMDOC where ND_CODICE not in ('XTR', 'ORDC', 'ORDF', 'XOP') order by ND_CODICE",
     "select * from TECAU where TE_CODICE_CAUSALE = 'VEN'",
     "select * from TBCAU where TC_CODICE_CAUSALE = 'VEN'",
+    "select * from TECAU where TE_CODICE_CAUSALE = 'VPR'",
+    "select * from TBCAU where TC_CODICE_CAUSALE = 'VPR'",
     "select * from FCTDI order by CTDI_TDI1",
 };
 
@@ -224,6 +226,7 @@ TEST_F(StarterMigrationTest, AnOlderDatabaseGetsTheRowsOfANewOneAndKeepsItsOwn) 
     tdb->applyMigration(StarterMigration); // a second run adds nothing
     tdb->applyMigration(S("0084_deferred_invoice_takes_order_row_notes.sql"));
     tdb->applyMigration(S("0117_starter_quote_type.sql"));
+    tdb->applyMigration(S("0128_starter_production_deposit_causal.sql"));
 
     ProgramMadeDatabase fresh;
     auto older = tdb->attach();

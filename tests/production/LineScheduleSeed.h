@@ -113,6 +113,27 @@ public:
         return o;
     }
 
+    // The stock causal "VPR" of the deposits, as typed in the causals editor: a load of GF-CMP.
+    void depositCausal() {
+        exec("insert into TECAU (TE_CODICE_CAUSALE, TE_DESCRI_CAUSALE) values ('VPR', 'VERSAMENTO DA "
+             "PRODUZIONE')");
+        exec("insert into TBCAU (TC_CODICE_CAUSALE, TC_SEQUENZA, TC_CODICE_MOV, TC_CODICE_MAG)"
+             " values ('VPR', 1, 'CAR', 'GF-CMP')");
+    }
+
+    // The customer order OC 25 of 2 May the example's orders come from, with its lines.
+    void customerOrder(std::initializer_list<std::pair<const char*, const char*>> articlesAndQuantities) {
+        exec("insert into FTORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA)"
+             " values ('OC', 'C001', ?, '25', 'N')",
+             {mayDay(2)});
+        int n = 0;
+        for (const auto& [article, qty] : articlesAndQuantities)
+            exec("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, QTA, "
+                 "QTAESE,"
+                 " DOCUMENTATA) values ('OC', 'C001', ?, '25', ?, ?, ?, 0, 'N')",
+                 {mayDay(2), ++n, QString::fromUtf8(article), QString::fromUtf8(qty)});
+    }
+
     qint64 count(const char* sql, const db::Params& params = {}) {
         const auto row = dm_.ReadOne(QString::fromUtf8(sql), params);
         return row ? row->integer(row->columnName(0)) : -1;

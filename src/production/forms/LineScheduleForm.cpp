@@ -6,12 +6,16 @@
 #include "app/framework/forms/dialogs/DateDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/gridedit/EditCycle.h"
+#include "app/framework/forms/lookup/ArticleLookup.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
+#include "partners/forms/CustomerLookup.h"
 #include "production/ProductionSheetReport.h"
 #include "production/forms/DefaultLineAssignmentForm.h"
+#include "production/forms/JobOrderDepositDialog.h"
+#include "production/forms/NewScheduleOrderDialog.h"
 #include "production/forms/RecalculationForm.h"
 #include "production/forms/RequestDetailsForm.h"
 #include "production/forms/RequestTreeForm.h"
@@ -163,10 +167,14 @@ LineScheduleForm::LineScheduleForm(QWidget* parent) : QDialog(parent), groupDate
         updateCommands();
     });
 
-    // The order commands and the deposits come with the next steps of the schedule.
-    for (QAction* a : {newOrderAction_, depositAction_, planAction_, suspendAction_, deleteCloseAction_,
-                       replanAction_, moveAction_, depositFromJobAction_})
-        connect(a, &QAction::triggered, this, &LineScheduleForm::notYetAvailable);
+    connect(newOrderAction_, &QAction::triggered, this, [this] { newOrder(NewOrderPick::All); });
+    connect(depositAction_, &QAction::triggered, this, &LineScheduleForm::depositCurrent);
+    connect(planAction_, &QAction::triggered, this, &LineScheduleForm::planCurrent);
+    connect(suspendAction_, &QAction::triggered, this, &LineScheduleForm::suspendCurrent);
+    connect(deleteCloseAction_, &QAction::triggered, this, &LineScheduleForm::deleteOrCloseCurrent);
+    connect(replanAction_, &QAction::triggered, this, &LineScheduleForm::replan);
+    connect(moveAction_, &QAction::triggered, this, &LineScheduleForm::startMove);
+    connect(depositFromJobAction_, &QAction::triggered, this, &LineScheduleForm::depositFromJobOrders);
     connect(refreshAction_, &QAction::triggered, this, &LineScheduleForm::ReloadKeepPosition);
     connect(printAction_, &QAction::triggered, this, &LineScheduleForm::printSheet);
     connect(recalcAction_, &QAction::triggered, this, &LineScheduleForm::recalculate);
@@ -207,9 +215,11 @@ LineScheduleForm::LineScheduleForm(QWidget* parent) : QDialog(parent), groupDate
     QPushButton* newOrder = button(newOrderAction_, "newOrderButton");
     auto* newOrderMenu = new QMenu(newOrder);
     newOrderMenu->setObjectName(S("newOrderMenu"));
-    for (const char* entry : {"Seleziona per cliente", "Seleziona per articolo", "Seleziona da tutti"})
+    for (auto [entry, pick] : {std::pair{"Seleziona per cliente", NewOrderPick::ByCustomer},
+                               std::pair{"Seleziona per articolo", NewOrderPick::ByArticle},
+                               std::pair{"Seleziona da tutti", NewOrderPick::All}})
         connect(newOrderMenu->addAction(QString::fromUtf8(entry)), &QAction::triggered, this,
-                &LineScheduleForm::notYetAvailable);
+                [this, pick = pick] { this->newOrder(pick); });
     // The entries follow the command.
     connect(newOrderAction_, &QAction::changed, newOrderMenu,
             [this, newOrderMenu] { newOrderMenu->setEnabled(newOrderAction_->isEnabled()); });
@@ -298,14 +308,43 @@ LineScheduleForm::LineScheduleForm(QWidget* parent) : QDialog(parent), groupDate
     statusLabel_ = new QLabel(this);
     statusLabel_->setObjectName(S("statusLabel"));
     v->addWidget(statusLabel_);
+    // The status panel of the move state.
+    movePanel_ = new QFrame(this);
+    movePanel_->setObjectName(S("movePanel"));
+    auto* mp = new QHBoxLayout(movePanel_);
+    mp->setContentsMargins(0, 0, 0, 0);
+    mp->addWidget(new QLabel(S("Move"), movePanel_));
+    mp->addWidget(new QLabel(S("SELEZIONARE IL PUNTO IN CUI MUOVERE "), movePanel_));
+    movePrioLabel_ = new QLabel(movePanel_);
+    movePrioLabel_->setObjectName(S("movingPriorityLabel"));
+    mp->addWidget(movePrioLabel_);
+    auto moveButton = [&](const char* name, const char* caption, auto slot) {
+        QPushButton* b =
+            makeBarButton(movePanel_, QLatin1String(name), QString::fromUtf8(caption), QString());
+        connect(b, &QPushButton::clicked, this, slot);
+        mp->addWidget(b);
+    };
+    moveButton("insertAboveButton", "Inserisci Sopra", [this] { moveHere(MovePlace::Above); });
+    moveButton("insertBelowButton", "Inserisci Sotto", [this] { moveHere(MovePlace::Below); });
+    moveButton("cancelMoveButton", "Annulla", [this] { cancelMove(); });
+    mp->addStretch();
+    movePanel_->hide();
+    v->addWidget(movePanel_);
 
     popup_ = new QMenu(this);
     popup_->setObjectName(S("schedulePopup"));
     popup_->addAction(moveAction_);
-    for (const char* entry : {"Inserisci sopra questo", "Inserisci sotto questo", "Annulla spostamento"}) {
-        QAction* a = popup_->addAction(QString::fromUtf8(entry));
+    moveAboveEntry_ = popup_->addAction(S("Inserisci sopra questo"));
+    moveBelowEntry_ = popup_->addAction(S("Inserisci sotto questo"));
+    cancelMoveEntry_ = popup_->addAction(S("Annulla spostamento"));
+    moveAboveEntry_->setObjectName(S("moveAboveEntry"));
+    moveBelowEntry_->setObjectName(S("moveBelowEntry"));
+    cancelMoveEntry_->setObjectName(S("cancelMoveEntry"));
+    for (QAction* a : {moveAboveEntry_, moveBelowEntry_, cancelMoveEntry_})
         a->setEnabled(false);
-    }
+    connect(moveAboveEntry_, &QAction::triggered, this, [this] { moveHere(MovePlace::Above); });
+    connect(moveBelowEntry_, &QAction::triggered, this, [this] { moveHere(MovePlace::Below); });
+    connect(cancelMoveEntry_, &QAction::triggered, this, [this] { cancelMove(); });
     for (QAction* a :
          {depositAction_, planAction_, suspendAction_, deleteCloseAction_, printAction_, newOrderAction_})
         popup_->addAction(a);
@@ -416,6 +455,8 @@ void LineScheduleForm::closeGrids() {
 }
 
 void LineScheduleForm::LoadPlan() {
+    // A move does not outlive the plan it was started on.
+    if (moving_) endMove();
     if (!line_) return closeGrids();
     quietOrders_ = quietGroups_ = true;
     groupDate_ = NoGroupDate;
@@ -477,6 +518,12 @@ void LineScheduleForm::updateCommands() {
     s.cauVers = line_ ? line_->cauVers : QString();
     s.currentPlanned = currentValue(S("PS_PIAN_FLAG")).toString().trimmed() == QLatin1String("S");
     commands_ = ScheduleCommandsFor(s);
+    // While an order is being moved only the move goes on.
+    if (moving_) {
+        const bool recalc = commands_.recalculate;
+        commands_ = ScheduleCommands{};
+        commands_.recalculate = recalc;
+    }
     newOrderAction_->setEnabled(commands_.newOrder);
     refreshAction_->setEnabled(commands_.refresh);
     depositAction_->setEnabled(commands_.deposit);
@@ -615,8 +662,208 @@ void LineScheduleForm::recalculate() {
     updateCommands();
 }
 
-void LineScheduleForm::notYetAvailable() {
-    Messages::info(S("Funzione non ancora disponibile in questa versione."));
+namespace {
+
+LineScheduleForm::OrderLinePicker& orderLinePicker() {
+    static LineScheduleForm::OrderLinePicker picker;
+    return picker;
+}
+
+const QString CRLF = QStringLiteral("\r\n");
+
+} // namespace
+
+void LineScheduleForm::setOrderLinePicker(OrderLinePicker picker) {
+    orderLinePicker() = std::move(picker);
+}
+
+std::optional<ScheduleRowPlace> LineScheduleForm::currentPlace() const {
+    const db::Row* r = orders_->isOpen() ? orders_->currentRecord() : nullptr;
+    if (!r) return std::nullopt;
+    ScheduleRowPlace p;
+    p.id = static_cast<int>(r->integer(S("PS_ID")));
+    p.prio = static_cast<int>(r->integer(S("PS_PRIO")));
+    p.start = r->date(S("PS_DATA_START"));
+    p.planned = r->text(S("PS_PIAN_FLAG")).trimmed() == QLatin1String("S");
+    p.tipOrdP = r->text(S("PS_TIPORDP")).trimmed();
+    p.numOrdP = static_cast<int>(r->integer(S("PS_NUMORDP")));
+    return p;
+}
+
+void LineScheduleForm::commandDone(const ScheduleCommandResult& r) {
+    if (!r.ok) {
+        if (!r.errorText.isEmpty()) Messages::error(r.errorText);
+        ShowDisponState();
+        updateCommands();
+        return;
+    }
+    if (r.defaultLineWaiting) {
+        Messages::warning(S("Ci sono articoli senza linea assegnata !") + CRLF +
+                          S("---- provvedere alla assegnazione ------"));
+        ShowDefaultLineAssignment(this);
+    }
+    ReloadKeepPosition();
+    if (r.orderId > 0) orders_->locateKey(S("PS_ID"), r.orderId);
+    ShowDisponState();
+    updateCommands();
+    orders_->view()->setFocus();
+}
+
+void LineScheduleForm::newOrder(NewOrderPick pick) {
+    if (!line_ || !newOrderAction_->isEnabled()) return;
+    QString customer, customerName, article, articleDescription;
+    if (pick == NewOrderPick::ByCustomer) {
+        const auto c = ZoomFanacCustomer(S("Seleziona cliente"), this);
+        if (!c) return;
+        customer = c->code.trimmed();
+        customerName = c->description.trimmed();
+    } else if (pick == NewOrderPick::ByArticle) {
+        const auto a = ZoomFart2Article(QString(), S("Seleziona articolo"), this);
+        if (!a) return;
+        article = a->code.trimmed();
+        articleDescription = a->description.trimmed();
+    }
+    if (!orderLinePicker()) return;
+    const auto order = orderLinePicker()(customer, customerName, article, articleDescription, this);
+    if (!order) return;
+    PlanFill fill;
+    try {
+        fill = PlanFillOf(DM1(), line_->code);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return;
+    }
+    const auto choice = NewScheduleOrderDialog::ConfirmScheduleOrder(line_->code, fill.empty,
+                                                                     fill.nothingPlanned, *order, this);
+    if (!choice) return;
+    commandDone(InsertScheduleOrder(DM1(), *line_, *order, *choice, fill.empty));
+}
+
+void LineScheduleForm::startMove() {
+    if (!line_ || !moveAction_->isEnabled()) return;
+    const int rows = orders_->isOpen() ? orders_->model()->rowCount() : 0;
+    const auto place = currentPlace();
+    if (rows <= 1 || !place) {
+        Messages::warning(S("Nessuna riga spostabile !"));
+        return;
+    }
+    moving_ = place;
+    movePrioLabel_->setText(QString::number(place->prio));
+    statusLabel_->hide();
+    movePanel_->show();
+    moveAboveEntry_->setText(S("Sposta sopra questo"));
+    moveBelowEntry_->setText(S("Sposta sotto questo"));
+    for (QAction* a : {moveAboveEntry_, moveBelowEntry_, cancelMoveEntry_})
+        a->setEnabled(true);
+    orders_->view()->viewport()->setCursor(Qt::DragMoveCursor);
+    updateCommands();
+    orders_->view()->setFocus();
+}
+
+void LineScheduleForm::endMove() {
+    moving_.reset();
+    movePanel_->hide();
+    statusLabel_->show();
+    for (QAction* a : {moveAboveEntry_, moveBelowEntry_, cancelMoveEntry_})
+        a->setEnabled(false);
+    orders_->view()->viewport()->unsetCursor();
+    updateCommands();
+    orders_->view()->setFocus();
+}
+
+void LineScheduleForm::cancelMove() {
+    endMove();
+}
+
+void LineScheduleForm::moveHere(MovePlace place) {
+    if (!moving_ || !line_) return;
+    const ScheduleRowPlace from = *moving_;
+    const auto target = currentPlace();
+    if (!target) return;
+    if (const auto refusal = MoveRefusal(from, *target, place)) {
+        Messages::warning(*refusal);
+        endMove();
+        return;
+    }
+    const QString question = MoveQuestion(from, *target);
+    if (!question.isEmpty() &&
+        Messages::ask(question, false, Messages::Answer::No) != Messages::Answer::Yes) {
+        endMove();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ScheduleCommandResult done = MoveScheduleOrder(DM1(), *line_, from, *target, place);
+    QApplication::restoreOverrideCursor();
+    endMove();
+    commandDone(done);
+}
+
+void LineScheduleForm::planCurrent() {
+    if (!line_ || !planAction_->isEnabled()) return;
+    const auto row = currentPlace();
+    if (!row || row->planned) return;
+    const auto day = DateDialog::AskDate(S("LA DATA IN CUI PIANIFICARE L'ORDINE"), Clock::today());
+    if (!day) return;
+    commandDone(PlanScheduleOrder(DM1(), *line_, row->id, *day));
+}
+
+void LineScheduleForm::suspendCurrent() {
+    if (!line_ || !suspendAction_->isEnabled()) return;
+    const auto row = currentPlace();
+    if (!row || !row->planned) return;
+    commandDone(SuspendScheduleOrder(DM1(), *line_, row->id));
+}
+
+void LineScheduleForm::deleteOrCloseCurrent() {
+    if (!line_ || !deleteCloseAction_->isEnabled()) return;
+    const auto row = currentPlace();
+    if (!row) return;
+    const ScheduleRowRead read = ReadFsProduzById(DM1(), row->id);
+    if (!read.record) {
+        Messages::error(read.errorText);
+        return;
+    }
+    if (read.record->PS_QTA_VERS != Decimal(0)) {
+        if (Messages::ask(ForcedCloseQuestion(), false, Messages::Answer::No) != Messages::Answer::Yes)
+            return;
+        const ScheduleCommandResult done = CloseScheduleOrderByForce(DM1(), row->id);
+        if (done.ok)
+            Messages::info(S("CHIUSURA FORZATA: chiuse anche le richieste figlie dell' ordine:") +
+                           QString::number(row->id));
+        commandDone(done);
+        return;
+    }
+    if (Messages::ask(DeleteOrderQuestion(), false, Messages::Answer::No) != Messages::Answer::Yes) return;
+    ScheduleCommandResult done = DeleteScheduleOrder(DM1(), row->id);
+    done.orderId = 0;
+    commandDone(done);
+}
+
+void LineScheduleForm::replan() {
+    if (!line_ || !replanAction_->isEnabled()) return;
+    const QVariant start = currentValue(S("PS_DATA_START"));
+    const QDate from = start.isValid() && start.toDate() != FarFutureDate() ? start.toDate() : Clock::today();
+    const auto day = DateDialog::AskDate(S("Ripianifica produzione"), from);
+    if (!day) return;
+    commandDone(ReplanScheduleLine(DM1(), line_->code, *day));
+}
+
+void LineScheduleForm::depositCurrent() {
+    if (!line_ || !depositAction_->isEnabled()) return;
+    const QVariant id = currentValue(S("PS_ID"));
+    if (!id.isValid()) return;
+    const auto line = JobOrderDepositDialog::DepositJobOrder(JobOrderBarcodeText(id.toInt()), this);
+    if (line && line->trimmed() == line_->code.trimmed()) ReloadKeepPosition();
+    ShowDisponState();
+    updateCommands();
+}
+
+void LineScheduleForm::depositFromJobOrders() {
+    const auto lines = JobOrderDepositDialog::DepositRepeated(this);
+    if (!lines) return;
+    if (line_ && lines->split(QLatin1Char('|')).contains(line_->code.trimmed())) ReloadKeepPosition();
+    ShowDisponState();
+    updateCommands();
 }
 
 void LineScheduleForm::showEvent(QShowEvent* e) {

@@ -7,9 +7,11 @@
 // current row and the coverage semaphore.
 
 #include "production/LineSchedule.h"
+#include "production/ScheduleOrders.h"
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -63,6 +65,29 @@ public:
     // "Ricalcola (F10)".
     void recalculate();
 
+    // ---- the order commands ----
+    // The open customer-order lines, narrowed by customer or article (empty: all), picked for a
+    // new order; set where the program is put together (the backlog is an orders' form).
+    using OrderLinePicker = std::function<std::optional<ScheduleOrderLine>(
+        const QString& customer, const QString& customerName, const QString& article,
+        const QString& articleDescription, QWidget* parent)>;
+    static void setOrderLinePicker(OrderLinePicker picker);
+    enum class NewOrderPick { All, ByCustomer, ByArticle };
+    // "Nuovo ordine": "Seleziona da tutti", "Seleziona per cliente", "Seleziona per articolo".
+    void newOrder(NewOrderPick pick);
+    // "Sposta ordine", then "Inserisci Sopra" / "Inserisci Sotto" on the target row, or "Annulla".
+    void startMove();
+    void moveHere(MovePlace place);
+    void cancelMove();
+    bool moving() const { return moving_.has_value(); }
+    void planCurrent();
+    void suspendCurrent();
+    void deleteOrCloseCurrent();
+    void replan();
+    // "Versa produzione" (the current row) and "Versamento da commessa (F9)".
+    void depositCurrent();
+    void depositFromJobOrders();
+
 protected:
     void showEvent(QShowEvent* e) override;
 
@@ -75,7 +100,10 @@ private:
     void setGroupDate(const QDate& d);
     void updateCommands();
     void showRowHeader();
-    void notYetAvailable();
+    std::optional<ScheduleRowPlace> currentPlace() const;
+    void endMove();
+    // After a command: its error, or the plan reloaded on `r.orderId`.
+    void commandDone(const ScheduleCommandResult& r);
     void orderCellActivated(const QModelIndex& index);
     QAction* command(const char* name, const QString& caption, const QKeySequence& key = QKeySequence());
 
@@ -85,6 +113,7 @@ private:
     bool quietGroups_ = false;
     int semaphore_ = 1;
     ScheduleCommands commands_;
+    std::optional<ScheduleRowPlace> moving_;
 
     QComboBox* assemblySelector_;
     QComboBox* internalSelector_;
@@ -100,6 +129,11 @@ private:
     QLabel* headerProduction_;
     QLabel* statusLabel_;
     QMenu* popup_;
+    QWidget* movePanel_;
+    QLabel* movePrioLabel_;
+    QAction* moveAboveEntry_;
+    QAction* moveBelowEntry_;
+    QAction* cancelMoveEntry_;
 
     QAction* newOrderAction_;
     QAction* refreshAction_;

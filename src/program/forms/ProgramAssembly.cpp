@@ -87,6 +87,7 @@
 #include "production/forms/CalendarCommands.h"
 #include "production/forms/CalendarYearForm.h"
 #include "production/forms/LineList.h"
+#include "production/forms/LineScheduleForm.h"
 #include "production/forms/PlanCommands.h"
 #include "production/forms/ProductionPlanForm.h"
 #include "production/forms/ScheduleCommands.h"
@@ -406,6 +407,29 @@ void ConnectPlanAndBacklog() {
         return line && ProductionPlanForm::InsertOrderInPlan(*line, PendingOrderLineOf(order), parent);
     };
     OrderBacklogForm::setProductionHooks(std::move(hooks));
+    // The line schedule's new orders pick their order line from the backlog too.
+    LineScheduleForm::setOrderLinePicker([](const QString& customer, const QString& customerName,
+                                            const QString& article, const QString& articleDescription,
+                                            QWidget* parent) -> std::optional<ScheduleOrderLine> {
+        OrderBacklogForm backlog(DM1(), parent);
+        const auto picked = backlog.PickOrderLine(OrderBacklogForm::Mode::PickForSchedule, article,
+                                                  articleDescription, customer, customerName);
+        if (!picked) return std::nullopt;
+        ScheduleOrderLine o;
+        o.tipo = picked->tipo;
+        o.cliFor = picked->cliFor;
+        o.number = picked->number;
+        o.date = picked->date;
+        o.delivery = picked->delivery;
+        o.progressivo = picked->line;
+        o.article = picked->article;
+        o.typeDescription = picked->typeDescription;
+        o.customerName = picked->customerName;
+        o.articleDescription = picked->articleDescription;
+        o.customerReference = picked->customerReference;
+        o.residual = picked->toProduce;
+        return o;
+    });
     ProductionPlanForm::setOrderLinePicker([](QWidget* parent) -> std::optional<PendingOrderLine> {
         OrderBacklogForm backlog(DM1(), parent);
         const auto picked = backlog.PickOrderLine(OrderBacklogForm::Mode::PickForPlan, QString(), QString(),

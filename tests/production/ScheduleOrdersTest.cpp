@@ -1,0 +1,360 @@
+// The order commands of the line schedule on the example plan of LM1 (orders a and b on 13 May,
+// c on 14 May): the place of a new order, moves within and between day groups with their
+// refusals, planning, suspending, deleting and closing by force. A command that fails leaves
+// every row as it was.
+#include "production/ScheduleOrders.h"
+#include "production/JobOrderDeposit.h"
+#include "production/LineScheduleSeed.h"
+
+#include "app/data/DataModule.h"
+#include "app/db/Database.h"
+#include "app/util/Clock.h"
+
+#include "support/TestDatabase.h"
+
+namespace quarvo::test {
+namespace {
+namespace QUARVO_TEST_FILE {
+
+QString L(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+class ScheduleOrdersTest : public DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        Clock::setFixed(QDateTime(mayDay(10), QTime(9, 0)));
+    }
+    void TearDown() override {
+        Clock::reset();
+        DataModuleTest::TearDown();
+    }
+    ScheduleLine lm1() {
+        const auto l = ReadScheduleLine(*dm, L("LM1"));
+        EXPECT_TRUE(l);
+        return l.value_or(ScheduleLine{});
+    }
+    // Every row of the schedule, as id:line:prio:start:planned:state:settled:qty.
+    QStringList rows() {
+        QStringList out;
+        for (const auto& r : dm->ReadRows(L(
+                 "select PS_ID || ':' || trim(PS_LINEA) || ':' || PS_PRIO || ':' || PS_DATA_START || ':' || "
+                 "PS_PIAN_FLAG || ':' || trim(PS_STATO) || ':' || PS_SALDATO || ':' || cast(PS_QTA as "
+                 "integer) from FSPRODUZ order by PS_ID")))
+            out << r.value(0).toString();
+        return out;
+    }
+    // The orders of a day of LM1 as id:prio, in priority order.
+    QStringList day(const QDate& d) {
+        QStringList out;
+        for (const auto& r :
+             dm->ReadRows(L("select PS_ID || ':' || PS_PRIO from FSPRODUZ where PS_LINEA = 'LM1'"
+                            " and PS_DATA_START = ? order by PS_PRIO, PS_ID"),
+                          {d}))
+            out << r.value(0).toString();
+        return out;
+    }
+    static QString at(int id, int prio) { return QStringLiteral("%1:%2").arg(id).arg(prio); }
+    ScheduleRowPlace place(int id) {
+        const auto r =
+            dm->ReadOne(L("select PS_PRIO, PS_DATA_START, PS_PIAN_FLAG from FSPRODUZ where PS_ID = ?"), {id});
+        EXPECT_TRUE(r);
+        ScheduleRowPlace p;
+        p.id = id;
+        p.prio = static_cast<int>(r->integer(L("PS_PRIO")));
+        p.start = r->date(L("PS_DATA_START"));
+        p.planned = r->text(L("PS_PIAN_FLAG")) == L("S");
+        return p;
+    }
+    qint64 requestsOf(int id) {
+        return LineScheduleSeed(*dm).count("select count(*) from FSPRODUZ where PS_ID_PADRE = ?", {id});
+    }
+    qint64 changes() { return LineScheduleSeed(*dm).count("select DS_CNT from FS_DISPON_STAT where ID = 1"); }
+};
+
+TEST_F(ScheduleOrdersTest, ANewOrderTakesOneInAnEmptyPlanAndFollowsItsGroup) {
+    LineScheduleSeed seed(*dm);
+    seed.masters();
+    ScheduleOrderLine order;
+    order.tipo = L("OC");
+    order.cliFor = L("C001");
+    order.number = L("5");
+    order.date = mayDay(2);
+    order.delivery = mayDay(20);
+    order.progressivo = 1;
+    order.article = L("A100");
+    order.residual = Decimal(50);
+    NewOrderChoice choice{Decimal(5), mayDay(13), mayDay(13)};
+    const PlanFill empty = PlanFillOf(*dm, L("LM1"));
+    EXPECT_TRUE(empty.empty);
+    QList<int> prios;
+    for (int i = 0; i < 4; ++i) {
+        const PlanFill fill = PlanFillOf(*dm, L("LM1"));
+        const ScheduleCommandResult made = InsertScheduleOrder(*dm, lm1(), order, choice, fill.empty);
+        ASSERT_TRUE(made.ok) << made.errorText.toStdString();
+        // B200 has no internal line yet: its requests wait on "LI-DEFAULT".
+        EXPECT_TRUE(made.defaultLineWaiting);
+        EXPECT_EQ(requestsOf(made.orderId), 3);
+        prios << place(made.orderId).prio;
+    }
+    EXPECT_EQ(prios, (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(changes(), 4);
+
+    // Waiting at the end: not planned, no requests.
+    const ScheduleCommandResult waiting = InsertScheduleOrder(
+        *dm, lm1(), order, NewOrderChoice{Decimal(1), FarFutureDate(), FarFutureDate()}, false);
+    ASSERT_TRUE(waiting.ok);
+    EXPECT_EQ(place(waiting.orderId).prio, 1);
+    EXPECT_FALSE(place(waiting.orderId).planned);
+    EXPECT_EQ(requestsOf(waiting.orderId), 0);
+    EXPECT_TRUE(PlanFillOf(*dm, L("LM1")).nothingPlanned == false);
+}
+
+TEST_F(ScheduleOrdersTest, TheDialogChecksQuantityAndDate) {
+    struct Case {
+        const char* qty;
+        bool dated;
+        QDate date;
+        bool dateRequired;
+        const char* message; // null: accepted
+        NewOrderField field;
+    } cases[] = {
+        {"0", false, {}, true, "Qta da Produrre Non Corretta: 0 !!", NewOrderField::Quantity},
+        {"51",
+         false,
+         {},
+         true,
+         "Qta da Produrre > di quella residua dell' ordine !!",
+         NewOrderField::Quantity},
+        {"5 pz",
+         false,
+         {},
+         true,
+         "Qtà da Produrre Non Corretta:Qta Da Produrre: \"5 pz\" non è un numero",
+         NewOrderField::Quantity},
+        {"50", true, {}, true, "Data non valorizzata !", NewOrderField::Date},
+        {"50", true, mayDay(9), true, "La data indicata e' inferiore a oggi !", NewOrderField::Date},
+        {"50", true, mayDay(9), false, "La data indicata e' inferiore a oggi !", NewOrderField::Date},
+        {"50", true, mayDay(10), true, nullptr, NewOrderField::Quantity},
+        {"12,5", false, {}, true, nullptr, NewOrderField::Quantity},
+    };
+    for (const Case& c : cases) {
+        NewOrderChoice choice;
+        const auto refusal = CheckNewOrder(L(c.qty), Decimal(50), c.dated, c.date, c.dateRequired, &choice);
+        if (!c.message) {
+            EXPECT_FALSE(refusal) << c.qty;
+            continue;
+        }
+        ASSERT_TRUE(refusal) << c.qty;
+        EXPECT_EQ(refusal->message, L(c.message));
+        EXPECT_EQ(refusal->field, c.field) << c.message;
+    }
+    NewOrderChoice waiting;
+    EXPECT_FALSE(CheckNewOrder(L("12,5"), Decimal(50), false, {}, true, &waiting));
+    EXPECT_EQ(waiting.quantity, Decimal::fromString(L("12.5")));
+    EXPECT_EQ(waiting.start, QDate(3000, 12, 12));
+    EXPECT_EQ(waiting.end, QDate(3000, 12, 12));
+}
+
+TEST_F(ScheduleOrdersTest, AMoveThatLeavesTheOrderInPlaceIsRefusedAndWritesNothing) {
+    LineScheduleSeed seed(*dm);
+    const auto o = seed.example();
+    const int d = seed.order("A100", mayDay(13), "1", 4);
+    const int e = seed.order("A100", mayDay(13), "1", 5);
+    // 13 May: a 1, b 2, d 3, e 4.
+    const QStringList before = rows();
+    struct Case {
+        int target;
+        MovePlace place;
+        const char* message;
+    } cases[] = {
+        {e, MovePlace::Above, "L'ordine rimane allo stesso posto !"},
+        {o.b, MovePlace::Below, "L'ordine rimane allo stesso posto !"},
+        {d, MovePlace::Above, "Ordine sopra se stesso  !"},
+    };
+    for (const Case& c : cases) {
+        const ScheduleCommandResult moved = MoveScheduleOrder(*dm, lm1(), place(d), place(c.target), c.place);
+        EXPECT_FALSE(moved.ok);
+        EXPECT_EQ(moved.errorText, L(c.message));
+        EXPECT_EQ(rows(), before) << c.message;
+    }
+    EXPECT_FALSE(dm->InTransaction());
+}
+
+TEST_F(ScheduleOrdersTest, MovesBetweenGroupsRenumberBothAndCarryTheRequests) {
+    LineScheduleSeed seed(*dm);
+    const auto o = seed.example();
+    const int w = seed.order("A100", FarFutureDate(), "3", 4);
+    const qint64 counted = changes();
+
+    // Planned a onto the waiting group, below w: unplanned, its requests gone.
+    const ScheduleRowPlace a = place(o.a);
+    EXPECT_TRUE(MoveQuestion(a, place(w)).contains(L("L'ordine non risulta piu' pianificato")));
+    EXPECT_TRUE(MoveQuestion(a, place(w))
+                    .startsWith(L("Attenzione, l'ordine cambia data da:13/05/2030 a:12/12/3000")));
+    ScheduleCommandResult moved = MoveScheduleOrder(*dm, lm1(), a, place(w), MovePlace::Below);
+    ASSERT_TRUE(moved.ok) << moved.errorText.toStdString();
+    EXPECT_EQ(day(mayDay(13)), QStringList{at(o.b, 1)});
+    EXPECT_EQ(day(FarFutureDate()), (QStringList{at(w, 1), at(o.a, 2)}));
+    EXPECT_FALSE(place(o.a).planned);
+    EXPECT_EQ(
+        seed.count("select count(*) from FSPRODUZ where PS_ID = ? and PS_STATO = 'S' and PS_PLAN_MOD = 'S'",
+                   {o.a}),
+        1);
+    EXPECT_EQ(requestsOf(o.a), 0);
+    EXPECT_EQ(changes(), counted + 1);
+
+    // Waiting w above c on 14 May: planned, with requests for its residual.
+    EXPECT_TRUE(MoveQuestion(place(w), place(o.c)).contains(L("L'ordine passa a PIANIFICATO !")));
+    moved = MoveScheduleOrder(*dm, lm1(), place(w), place(o.c), MovePlace::Above);
+    ASSERT_TRUE(moved.ok) << moved.errorText.toStdString();
+    EXPECT_EQ(day(mayDay(14)), (QStringList{at(w, 1), at(o.c, 2)}));
+    EXPECT_EQ(day(FarFutureDate()), QStringList{at(o.a, 1)});
+    EXPECT_EQ(
+        seed.count("select count(*) from FSPRODUZ where PS_ID = ? and PS_STATO = 'P' and PS_PIAN_FLAG = 'S'",
+                   {w}),
+        1);
+    EXPECT_EQ(requestsOf(w), 3);
+    EXPECT_EQ(
+        seed.count(
+            "select cast(PS_QTA as integer) from FSPRODUZ where PS_ID_PADRE = ? and PS_CODART = 'C300'", {w}),
+        6);
+
+    // Planned b to 14 May below c: its requests follow it.
+    moved = MoveScheduleOrder(*dm, lm1(), place(o.b), place(o.c), MovePlace::Below);
+    ASSERT_TRUE(moved.ok) << moved.errorText.toStdString();
+    EXPECT_EQ(day(mayDay(14)), (QStringList{at(w, 1), at(o.c, 2), at(o.b, 3)}));
+    EXPECT_TRUE(day(mayDay(13)).isEmpty());
+    EXPECT_EQ(seed.count("select count(*) from FSPRODUZ where PS_ID_PADRE = ? and PS_DATA_START_PADRE = ?",
+                         {o.b, mayDay(14)}),
+              3);
+    EXPECT_EQ(seed.count("select count(*) from FSPRODUZ where PS_LINEA = 'APPMOVING'"), 0);
+}
+
+TEST_F(ScheduleOrdersTest, AMoveOfAnOrderSharingItsPriorityMovesThatOrderAlone) {
+    LineScheduleSeed seed(*dm);
+    const auto o = seed.example();
+    // A second workstation put its order on 13 May at the same moment: two rows with priority 1.
+    ScheduleOrderValues v;
+    v.startDate = mayDay(13);
+    v.qty = Decimal(1);
+    v.tipOrdP = L("OPM");
+    v.line = L("LM1");
+    v.lineType = L("LM");
+    v.cauVers = L("VPR");
+    v.prio = 1;
+    v.codArt = L("C300");
+    const InsertedScheduleOrder twin = InsFsProduz(*dm, v);
+    ASSERT_TRUE(twin.ok);
+    const ScheduleCommandResult moved =
+        MoveScheduleOrder(*dm, lm1(), place(o.a), place(o.c), MovePlace::Below);
+    ASSERT_TRUE(moved.ok) << moved.errorText.toStdString();
+    EXPECT_EQ(seed.count("select count(*) from FSPRODUZ where PS_LINEA = 'APPMOVING'"), 0);
+    EXPECT_EQ(day(mayDay(13)), (QStringList{at(twin.id, 1), at(o.b, 2)}));
+    EXPECT_EQ(day(mayDay(14)), (QStringList{at(o.c, 1), at(o.a, 2)}));
+}
+
+TEST_F(ScheduleOrdersTest, ARenumberingThatFailsLeavesEveryRowAsItWas) {
+    LineScheduleSeed seed(*dm);
+    const auto o = seed.example();
+    const QStringList before = rows();
+    const qint64 counted = changes();
+    // Another workstation holds order a, in the group c joins.
+    db::Database other;
+    other.attach(dm->DB1().params());
+    auto held = other.begin();
+    other.execute(*held, L("update FSPRODUZ set PS_NOTE = 'IN MODIFICA' where PS_ID = ?"), {o.a});
+
+    const ScheduleCommandResult moved =
+        MoveScheduleOrder(*dm, lm1(), place(o.c), place(o.b), MovePlace::Below);
+    EXPECT_FALSE(moved.ok);
+    EXPECT_TRUE(moved.errorText.startsWith(L("Errore rinumerazione progressivi:Upd prio:")))
+        << moved.errorText.toStdString();
+    held->rollback();
+    other.detach();
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(requestsOf(o.c), 0);
+    EXPECT_EQ(changes(), counted);
+    EXPECT_FALSE(dm->InTransaction());
+}
+
+TEST_F(ScheduleOrdersTest, PlanSuspendDeleteAndCloseByForce) {
+    LineScheduleSeed seed(*dm);
+    const auto o = seed.example();
+    seed.depositCausal();
+    const int w = seed.order("A100", FarFutureDate(), "3", 4);
+
+    ScheduleCommandResult done = PlanScheduleOrder(*dm, lm1(), w, mayDay(13));
+    ASSERT_TRUE(done.ok) << done.errorText.toStdString();
+    EXPECT_EQ(day(mayDay(13)), (QStringList{at(o.a, 1), at(o.b, 2), at(w, 3)}));
+    EXPECT_EQ(requestsOf(w), 3);
+    EXPECT_TRUE(place(w).planned);
+
+    done = SuspendScheduleOrder(*dm, lm1(), o.a);
+    ASSERT_TRUE(done.ok) << done.errorText.toStdString();
+    EXPECT_EQ(day(FarFutureDate()), QStringList{at(o.a, 1)});
+    EXPECT_EQ(requestsOf(o.a), 0);
+    EXPECT_EQ(
+        seed.count("select count(*) from FSPRODUZ where PS_ID = ? and PS_PIAN_FLAG = 'N' and PS_STATO = 'S'",
+                   {o.a}),
+        1);
+
+    // b without deposits: deleted with its requests.
+    done = DeleteScheduleOrder(*dm, o.b);
+    ASSERT_TRUE(done.ok) << done.errorText.toStdString();
+    EXPECT_EQ(seed.count("select count(*) from FSPRODUZ where PS_ID = ? or PS_ID_PADRE = ?", {o.b, o.b}), 0);
+
+    // w with 1 of 3 deposited: closed by force at 1, its requests closed too.
+    const JobOrderDepositResult deposited = PostJobOrderDeposit(*dm, w, {Decimal(1), Decimal(0), mayDay(13)});
+    ASSERT_TRUE(deposited.ok) << deposited.errorText.toStdString();
+    done = CloseScheduleOrderByForce(*dm, w);
+    ASSERT_TRUE(done.ok) << done.errorText.toStdString();
+    EXPECT_EQ(
+        seed.count("select count(*) from FSPRODUZ where PS_ID = ? and PS_QTA = 1 and PS_SALDATO = 'S' and "
+                   "PS_STATO = 'F'",
+                   {w}),
+        1);
+    EXPECT_EQ(seed.count("select count(*) from FSPRODUZ where PS_ID_PADRE = ? and PS_SALDATO = 'S'", {w}), 3);
+    EXPECT_EQ(seed.count("select count(*) from FSPRODUZ where PS_ID_PADRE = ? and PS_STATO = 'WV'", {w}), 1);
+
+    // Closed already (by this or another workstation): refused, nothing written.
+    const QStringList before = rows();
+    done = CloseScheduleOrderByForce(*dm, w);
+    EXPECT_FALSE(done.ok);
+    EXPECT_EQ(done.errorText, OrderAlreadyClosed);
+    done = DeleteScheduleOrder(*dm, w);
+    EXPECT_EQ(done.errorText, OrderAlreadyClosed);
+    EXPECT_EQ(rows(), before);
+}
+
+TEST_F(ScheduleOrdersTest, ReplanningMovesTheDaysOntoWorkingDaysOrWritesNothing) {
+    LineScheduleSeed seed(*dm);
+    const auto o = seed.example();
+    const QStringList before = rows();
+    const qint64 counted = changes();
+    // No calendar for May, neither the line's nor the plant's.
+    ScheduleCommandResult done = ReplanScheduleLine(*dm, L("LM1"), mayDay(15));
+    EXPECT_FALSE(done.ok);
+    EXPECT_EQ(done.errorText,
+              L("ERRORE RIPIANIFICA:\r\nCalendario di linea/stabilimento mancante per data:15/05/2030"));
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(changes(), counted);
+
+    // The line's May as typed in its calendar: 15 and 17 May worked, 16 May not.
+    ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FCALEN (LINEA, ANNO, MESE, GG15, GG17, PGG17) values "
+                                       "('LM1', 2030, 5, 4, 4, 4)")),
+              QString());
+    done = ReplanScheduleLine(*dm, L("LM1"), mayDay(15));
+    ASSERT_TRUE(done.ok) << done.errorText.toStdString();
+    EXPECT_EQ(day(mayDay(15)), (QStringList{at(o.a, 1), at(o.b, 2)}));
+    EXPECT_EQ(day(mayDay(17)), QStringList{at(o.c, 1)});
+    EXPECT_EQ(seed.count("select count(*) from FSPRODUZ where PS_ID_PADRE = ? and PS_DATA_START_PADRE = ?",
+                         {o.a, mayDay(15)}),
+              3);
+    EXPECT_EQ(changes(), counted + 1);
+}
+
+} // namespace QUARVO_TEST_FILE
+} // namespace
+} // namespace quarvo::test
