@@ -15,13 +15,19 @@ using report::ReportText;
 
 namespace {
 
-QString S(const char* text) { return QString::fromUtf8(text); }
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
 
-QString qty(const Decimal& v) { return v.normalized().toString().replace(u'.', u','); }
+QString qty(const Decimal& v) {
+    return v.normalized().toString().replace(u'.', u',');
+}
 
 const int Right = int(Qt::AlignRight | Qt::AlignVCenter);
 
-ReportFont mono(double size = 8) { return ReportFont::mono(size); }
+ReportFont mono(double size = 8) {
+    return ReportFont::mono(size);
+}
 
 } // namespace
 
@@ -55,7 +61,8 @@ ReportDocument PlanningReport::build() const {
         if (newSupplier || rows_[i - 1].orderType != r.orderType) {
             ReportBand g(11, ReportBand::Kind::GroupHeader);
             g.keepWithNext = true;
-            g.add(ReportText::at({0, 0, 190, 5}, S("Tipo documento ") + r.typeDescription, ReportFont::bolded(8)));
+            g.add(ReportText::at({0, 0, 190, 5}, S("Tipo documento ") + r.typeDescription,
+                                 ReportFont::bolded(8)));
             g.add(ReportText::at({0, 6, 20, 5}, S("Data Rott."), mono()));
             g.add(ReportText::at({20, 6, 40, 5}, S("Articolo"), mono()));
             g.add(ReportText::at({60, 6, 70, 5}, S("Descrizione Articolo "), mono()));
@@ -79,7 +86,8 @@ ReportDocument PlanningReport::build() const {
 
 void StampaPianifica(DataModule& dm, bool assigned) {
     report::PreviewReport(
-        PlanningReport(LoadPlanningReport(dm, assigned), assigned, Settings().VersionText, Clock::today()).build());
+        PlanningReport(LoadPlanningReport(dm, assigned), assigned, Settings().VersionText, Clock::today())
+            .build());
 }
 
 } // namespace quarvo

@@ -17,8 +17,12 @@ namespace quarvo {
 
 namespace {
 
-QString S(const char* text) { return QString::fromUtf8(text); }
-QVariant V(const Decimal& d) { return QVariant::fromValue(d); }
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+QVariant V(const Decimal& d) {
+    return QVariant::fromValue(d);
+}
 
 // The planned rows the selection offers and the generation orders.
 const char* const OrderableRow = " and s.stk_caricato = 0 and (s.stk_codart > ' ' or s.stk_qta > 0)";
@@ -36,9 +40,12 @@ QString planningOrderBy(const GridSortState& sort) {
 QString selectionOrderBy(SelectionSortColumn sort, bool descending) {
     const QString dir = descending ? S(" desc") : S(" asc");
     switch (sort) {
-    case SelectionSortColumn::CodArt: return S("s.stk_codart") + dir + S(", s.stk_data_out");
-    case SelectionSortColumn::Selected: return S("s.stk_documentato") + dir + S(", s.stk_data_out");
-    case SelectionSortColumn::DataOut: break;
+    case SelectionSortColumn::CodArt:
+        return S("s.stk_codart") + dir + S(", s.stk_data_out");
+    case SelectionSortColumn::Selected:
+        return S("s.stk_documentato") + dir + S(", s.stk_data_out");
+    case SelectionSortColumn::DataOut:
+        break;
     }
     return S("s.stk_data_out") + dir + S(", s.stk_codart");
 }
@@ -57,18 +64,21 @@ PlannedStockOut plannedRowOf(const db::Row& r) {
     return p;
 }
 
-std::vector<PlannedStockOut> readSelectionRows(DataModule& dm, const QString& supplier, const QString& orderType,
-                                               SelectionSortColumn sort, bool descending) {
+std::vector<PlannedStockOut> readSelectionRows(DataModule& dm, const QString& supplier,
+                                               const QString& orderType, SelectionSortColumn sort,
+                                               bool descending) {
     std::vector<PlannedStockOut> out;
     for (const db::Row& r :
-         dm.ReadRows(S("select s.* from fstkout s where s.stk_clifor = ? and s.stk_tipord = ?") + S(OrderableRow) +
-                         S(" order by ") + selectionOrderBy(sort, descending),
+         dm.ReadRows(S("select s.* from fstkout s where s.stk_clifor = ? and s.stk_tipord = ?") +
+                         S(OrderableRow) + S(" order by ") + selectionOrderBy(sort, descending),
                      {supplier, orderType}))
         out.push_back(plannedRowOf(r));
     return out;
 }
 
-QString dateText(const QDate& d) { return d.toString(S("dd/MM/yyyy")); }
+QString dateText(const QDate& d) {
+    return d.toString(S("dd/MM/yyyy"));
+}
 
 } // namespace
 
@@ -80,7 +90,8 @@ void GridSortState::clicked(const QString& name) {
 std::vector<db::Row> PlanningGroupRows(DataModule& dm, const GridSortState& sort) {
     const QString sql =
         S("select min(s.stk_data_out) as data, s.stk_tipord as tipord, max(coalesce(t.descrizione, "
-          "'ORDINE DI PRODUZIONE')) as tipodesc, s.stk_clifor as codfor, s.stk_ragionesociale as ragionesociale "
+          "'ORDINE DI PRODUZIONE')) as tipodesc, s.stk_clifor as codfor, s.stk_ragionesociale as "
+          "ragionesociale "
           "from fstkout s left join ftipdoc t on t.codice = s.stk_tipord "
           "where s.stk_clifor is not null and s.stk_clifor > ' ' "
           "and (t.codice is not null or s.stk_tipord = ?) "
@@ -108,8 +119,9 @@ std::vector<PlanningGroup> LoadPlanningGroups(DataModule& dm, const GridSortStat
     return out;
 }
 
-std::vector<PlannedStockOut> LoadSelectionRows(DataModule& dm, const QString& supplier, const QString& orderType,
-                                               SelectionSortColumn sort, bool descending) {
+std::vector<PlannedStockOut> LoadSelectionRows(DataModule& dm, const QString& supplier,
+                                               const QString& orderType, SelectionSortColumn sort,
+                                               bool descending) {
     return readSelectionRows(dm, supplier, orderType, sort, descending);
 }
 
@@ -119,11 +131,12 @@ QString ApplySelectionChanges(DataModule& dm, std::vector<PlannedStockOut>& rows
         QString error;
         // By the row's key within its group (the type too: the same article may be planned
         // for the same supplier under two types).
-        if (!dm.ExecSqlOk(S("Errore in aggiornamento "),
-                          S("update fstkout set stk_qta = ?, stk_documentato = ? where stk_data_out = ? and "
-                            "stk_codart = ? and stk_clifor = ? and stk_tipord = ? and stk_caricato = 0"),
-                          error,
-                          {V(r.qta), r.selected ? S("S") : S("N"), r.dataOut, r.codArt, r.supplier, r.orderType}))
+        if (!dm.ExecSqlOk(
+                S("Errore in aggiornamento "),
+                S("update fstkout set stk_qta = ?, stk_documentato = ? where stk_data_out = ? and "
+                  "stk_codart = ? and stk_clifor = ? and stk_tipord = ? and stk_caricato = 0"),
+                error,
+                {V(r.qta), r.selected ? S("S") : S("N"), r.dataOut, r.codArt, r.supplier, r.orderType}))
             return error;
         r.changed = false;
     }
@@ -137,7 +150,8 @@ Decimal PlannedLineAmount(DataModule& dm, const Decimal& qta, const Decimal& lis
 
 // ---- generation ----
 
-PlanningGeneration::PlanningGeneration(DataModule& dm, PlanningGroup group) : dm_(dm), group_(std::move(group)) {}
+PlanningGeneration::PlanningGeneration(DataModule& dm, PlanningGroup group)
+    : dm_(dm), group_(std::move(group)) {}
 
 PlanningGeneration::~PlanningGeneration() = default;
 
@@ -150,8 +164,8 @@ QString PlanningGeneration::Begin() {
     }
     QString error;
     if (!dm_.ExecSqlOk(S("Errore generazione pianifica ordini"),
-                       S("update fstkout set stk_documentato = 'S' where stk_clifor = ? and stk_tipord = ?"), error,
-                       {group_.supplier, group_.orderType})) {
+                       S("update fstkout set stk_documentato = 'S' where stk_clifor = ? and stk_tipord = ?"),
+                       error, {group_.supplier, group_.orderType})) {
         scope_.reset();
         return error;
     }
@@ -166,10 +180,11 @@ std::optional<PlanningRefusal> PlanningGeneration::Confirm(std::vector<PlannedSt
     if (!scope_) return PlanningRefusal{S("Generazione non avviata."), {}};
     for (const PlannedStockOut& r : rows)
         if (r.selected && r.qta <= Decimal(0))
-            return PlanningRefusal{S("Qta: la quantità da ordinare dell'articolo %1 del %2 deve essere maggiore di "
-                                     "zero.")
-                                       .arg(r.codArt, dateText(r.dataOut.date())),
-                                   S("Qta")};
+            return PlanningRefusal{
+                S("Qta: la quantità da ordinare dell'articolo %1 del %2 deve essere maggiore di "
+                  "zero.")
+                    .arg(r.codArt, dateText(r.dataOut.date())),
+                S("Qta")};
     try {
         if (auto refusal = refuseLoadedRows(rows)) return refusal;
     } catch (const std::exception& e) {
@@ -183,21 +198,26 @@ std::optional<PlanningRefusal> PlanningGeneration::Confirm(std::vector<PlannedSt
     return std::nullopt;
 }
 
-std::optional<PlanningRefusal> PlanningGeneration::refuseLoadedRows(const std::vector<PlannedStockOut>& rows) {
+std::optional<PlanningRefusal>
+PlanningGeneration::refuseLoadedRows(const std::vector<PlannedStockOut>& rows) {
     // A row loaded into an order by another generation is never taken again.
     for (const PlannedStockOut& r : rows) {
         if (!r.selected) continue;
-        if (!dm_.ReadOne(S("select first 1 stk_caricato from fstkout where stk_data_out = ? and stk_codart = ? and "
-                           "stk_clifor = ? and stk_tipord = ? and stk_caricato = 0"),
-                         {r.dataOut, r.codArt, r.supplier, r.orderType}))
-            return PlanningRefusal{S("Seleziona: la riga dell'articolo %1 del %2 è già caricata in un ordine.")
-                                       .arg(r.codArt, dateText(r.dataOut.date())),
-                                   S("Seleziona")};
+        if (!dm_.ReadOne(
+                S("select first 1 stk_caricato from fstkout where stk_data_out = ? and stk_codart = ? and "
+                  "stk_clifor = ? and stk_tipord = ? and stk_caricato = 0"),
+                {r.dataOut, r.codArt, r.supplier, r.orderType}))
+            return PlanningRefusal{
+                S("Seleziona: la riga dell'articolo %1 del %2 è già caricata in un ordine.")
+                    .arg(r.codArt, dateText(r.dataOut.date())),
+                S("Seleziona")};
     }
     return std::nullopt;
 }
 
-void PlanningGeneration::Cancel() { scope_.reset(); }
+void PlanningGeneration::Cancel() {
+    scope_.reset();
+}
 
 PlanningGeneration::Outcome PlanningGeneration::Generate() {
     Outcome out;
@@ -246,10 +266,11 @@ std::optional<PlanningRefusal> PlanningGeneration::generateInto(GeneratedOrder& 
                        S("update fstkout set stk_caricato = 1 where stk_clifor = ? and stk_tipord = ? and "
                          "stk_documentato = 'S' and stk_caricato = 0 and (stk_codart > ' ' or stk_qta > 0)"),
                        error, {group_.supplier, group_.orderType}) ||
-        !dm_.ExecSqlOk(S("Errore chiusura Pianifica Ordine A Fornitore"),
-                       S("update fstkout set stk_documentato = 'S' where stk_clifor = ? and stk_tipord = ? and "
-                         "stk_documentato = 'N'"),
-                       error, {group_.supplier, group_.orderType}))
+        !dm_.ExecSqlOk(
+            S("Errore chiusura Pianifica Ordine A Fornitore"),
+            S("update fstkout set stk_documentato = 'S' where stk_clifor = ? and stk_tipord = ? and "
+              "stk_documentato = 'N'"),
+            error, {group_.supplier, group_.orderType}))
         return PlanningRefusal{error, {}};
     if (!UpdateMrpStatus(dm_, S("N"), error)) return PlanningRefusal{error, {}};
     return std::nullopt;
@@ -267,15 +288,18 @@ std::optional<PlanningRefusal> PlanningGeneration::generateProductionOrders(cons
         QString error;
         if (!dm_.ExecSqlOk(
                 S("Insert ord. prod"),
-                S("insert into fpproduz (dp_tipordp, dp_tipo, dp_numordp, dp_n_documento, dp_codart, dp_datarich, "
-                  "dp_qta_richiesta, dp_qta_eseguita, dp_qta_scartata, dp_qta_saldata, dp_linea, dp_priorita, "
-                  "dp_cadenza, dp_data_ini, dp_data_fin, dp_dataordp, dp_saldato, dp_c_clifor, dp_d_documento, "
+                S("insert into fpproduz (dp_tipordp, dp_tipo, dp_numordp, dp_n_documento, dp_codart, "
+                  "dp_datarich, "
+                  "dp_qta_richiesta, dp_qta_eseguita, dp_qta_scartata, dp_qta_saldata, dp_linea, "
+                  "dp_priorita, "
+                  "dp_cadenza, dp_data_ini, dp_data_fin, dp_dataordp, dp_saldato, dp_c_clifor, "
+                  "dp_d_documento, "
                   "dp_progressivo) values (?, ?, ?, ?, ?, ?, ?, 0, 0, 0, ' ', ?, 0, ?, ?, ?, 'N', ?, ?, ?)"),
                 error,
                 {S(ProductionOrderType), S(ProductionOrderType), *number, *number, r.text(S("STK_CODART")),
                  group_.firstDate.isValid() ? group_.firstDate : rows.front().date(S("STK_DATA_OUT")),
-                 V(r.decimal(S("STK_QTA"))), priority, QDateTime(today, QTime(0, 0)), QDateTime(today, QTime(0, 0)),
-                 today, group_.supplier, today, progressive}))
+                 V(r.decimal(S("STK_QTA"))), priority, QDateTime(today, QTime(0, 0)),
+                 QDateTime(today, QTime(0, 0)), today, group_.supplier, today, progressive}))
             return PlanningRefusal{S("Errore Inserimento Ordine di Produzione ") + error, {}};
     }
     out.production = true;
@@ -295,13 +319,14 @@ std::optional<PlanningRefusal> PlanningGeneration::generateSupplierOrder(const s
         return PlanningRefusal{S("FSTKOUT:Errore rilettura dati  !") + lookup::errorText(e), {}};
     }
     if (!supplier)
-        return PlanningRefusal{S("Fornitore: il codice %1 non è in anagrafica fornitori.").arg(group_.supplier),
-                               S("Fornitore")};
+        return PlanningRefusal{
+            S("Fornitore: il codice %1 non è in anagrafica fornitori.").arg(group_.supplier), S("Fornitore")};
     if (supplier->text(S("PAGAMENTO")).trimmed().isEmpty())
-        return PlanningRefusal{S("Pagamento: il fornitore %1 non ha un codice di pagamento; indicarlo nella sua "
-                                 "anagrafica prima di generare l'ordine.")
-                                   .arg(group_.supplier),
-                               S("Pagamento")};
+        return PlanningRefusal{
+            S("Pagamento: il fornitore %1 non ha un codice di pagamento; indicarlo nella sua "
+              "anagrafica prima di generare l'ordine.")
+                .arg(group_.supplier),
+            S("Pagamento")};
     // The number last: a refused order leaves the series as it was (rolled back with the rest).
     const auto number = GetDefinitiveNumDoc(dm_, type->NUME.trimmed());
     if (!number) return PlanningRefusal{S("Numerazione dell'ordine non disponibile."), {}};
@@ -313,14 +338,18 @@ std::optional<PlanningRefusal> PlanningGeneration::generateSupplierOrder(const s
     QString error;
     if (!dm_.ExecSqlOk(
             S("Errore inserimento testata per ordine"),
-            S("insert into ftord (tipo, c_clifor, d_documento, n_documento, transnum, documentata, co_pagamento, "
+            S("insert into ftord (tipo, c_clifor, d_documento, n_documento, transnum, documentata, "
+              "co_pagamento, "
               "banca_appoggio, banca_agenzia, banca_agenzia_codice, banca_abi_cab, banca_iban, banca_cin, "
-              "banca_swift, banca_codice_iso, nazionalita, rif_banca, n_ordine, ns_riferimento, vs_riferimento, "
-              "l_destinazione, a_mezzo, porto, aspettobeni, c_agente, c_vettore, dspese_noiva, valuta, nota1, "
+              "banca_swift, banca_codice_iso, nazionalita, rif_banca, n_ordine, ns_riferimento, "
+              "vs_riferimento, "
+              "l_destinazione, a_mezzo, porto, aspettobeni, c_agente, c_vettore, dspese_noiva, valuta, "
+              "nota1, "
               "nota2, d_ordine, causale, n_colli, peso, um_peso, datarichiesta, dataevasione, d_iniziotras, "
               "h_iniziotras, m_iniziotras, sconto, spese_noiva, spese_iva, pspese_iva, bolli, dbolli, "
               "spese_trasporto, tot_imponibile, tot_documento, volume, peso_netto, peso_imballo) values "
-              "(?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, "
+              "(?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+              "?, ?, 1, "
               "0, 'KG', ?, ?, ?, '00', '00', 0, 0, 0, 0, 0, ' ', 0, 0, 0, 0, 0, 0)"),
             error,
             {group_.orderType,
@@ -371,9 +400,10 @@ std::optional<PlanningRefusal> PlanningGeneration::generateSupplierOrder(const s
                                        S("aliquota IVA dell'articolo %1 non leggibile").arg(code.trimmed()),
                                    {}};
         Decimal d1, d2, d3;
-        if (const auto link = dm_.ReadOne(S("select first 1 ultimo_sconto_p1, ultimo_sconto_p2, ultimo_sconto_p3 "
-                                            "from fart1 where codfor = ? and codart = ?"),
-                                          {group_.supplier, code})) {
+        if (const auto link =
+                dm_.ReadOne(S("select first 1 ultimo_sconto_p1, ultimo_sconto_p2, ultimo_sconto_p3 "
+                              "from fart1 where codfor = ? and codart = ?"),
+                            {group_.supplier, code})) {
             d1 = link->decimal(S("ULTIMO_SCONTO_P1"));
             d2 = link->decimal(S("ULTIMO_SCONTO_P2"));
             d3 = link->decimal(S("ULTIMO_SCONTO_P3"));
@@ -382,13 +412,16 @@ std::optional<PlanningRefusal> PlanningGeneration::generateSupplierOrder(const s
         const Decimal list = r.decimal(S("STK_LISTNETTO"));
         const QString extended = article && !article->DESCR_ESTESA.trimmed().isEmpty() ? article->DESCR_ESTESA
                                  : article                                             ? article->DESCART
-                                                                                       : r.text(S("STK_DESCART"));
+                                           : r.text(S("STK_DESCART"));
         if (!dm_.ExecSqlOk(
                 S("Errore inserimento dettaglio per ordine"),
                 S("insert into fdord (tipo, c_clifor, d_documento, n_documento, progressivo, documentata, "
-                  "dataconsegna, codart, descart, unmisura, qta, qtaese, qtacons, list_netto, sconto_p1, sconto_p2, "
-                  "sconto_p3, importo, cod_iva, iva, da_documento, dataord, nu_documento, numord, transnum, tipord, "
-                  "rigord, causale, movitrans, descr_estesa) values (?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, 0, 0, ?, "
+                  "dataconsegna, codart, descart, unmisura, qta, qtaese, qtacons, list_netto, sconto_p1, "
+                  "sconto_p2, "
+                  "sconto_p3, importo, cod_iva, iva, da_documento, dataord, nu_documento, numord, transnum, "
+                  "tipord, "
+                  "rigord, causale, movitrans, descr_estesa) values (?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, 0, "
+                  "0, ?, "
                   "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, ?)"),
                 error,
                 {group_.orderType,
@@ -428,11 +461,13 @@ std::optional<PlanningRefusal> PlanningGeneration::generateSupplierOrder(const s
 
 std::vector<PlanningReportRow> LoadPlanningReport(DataModule& dm, bool assigned) {
     const QString sql =
-        assigned ? S("select s.*, t.descrizione as tipodesc from fstkout s join ftipdoc t on t.codice = s.stk_tipord "
+        assigned ? S("select s.*, t.descrizione as tipodesc from fstkout s join ftipdoc t on t.codice = "
+                     "s.stk_tipord "
                      "where s.stk_caricato = 0 and s.stk_clifor is not null and s.stk_clifor > ' ' and "
                      "(s.stk_codart > ' ' or s.stk_qta > 0) "
                      "order by s.stk_clifor, t.descrizione, s.stk_data_out, s.stk_descart")
-                 : S("select s.*, t.descrizione as tipodesc from fstkout s join ftipdoc t on t.codice = s.stk_tipord "
+                 : S("select s.*, t.descrizione as tipodesc from fstkout s join ftipdoc t on t.codice = "
+                     "s.stk_tipord "
                      "where s.stk_caricato = 0 and (s.stk_clifor is null or s.stk_clifor = '') "
                      "order by t.descrizione, s.stk_data_out, s.stk_descart");
     std::vector<PlanningReportRow> out;

@@ -76,8 +76,9 @@ enum class SelectionSortColumn { DataOut, CodArt, Selected };
 
 // The rows the selection offers: the group's rows not yet ordered (STK_CARICATO 0) with an
 // article or a quantity. Throws db::DbError.
-std::vector<PlannedStockOut> LoadSelectionRows(DataModule& dm, const QString& supplier, const QString& orderType,
-                                               SelectionSortColumn sort, bool descending);
+std::vector<PlannedStockOut> LoadSelectionRows(DataModule& dm, const QString& supplier,
+                                               const QString& orderType, SelectionSortColumn sort,
+                                               bool descending);
 
 // Writes the quantity and the flag of every changed row by its key; the rows are then unchanged.
 // "Errore in aggiornamento :" with the error, empty on success.
@@ -135,7 +136,8 @@ private:
     std::optional<PlanningRefusal> generateInto(GeneratedOrder& out);
     std::optional<PlanningRefusal> generateProductionOrders(const std::vector<db::Row>& rows,
                                                             GeneratedOrder& out);
-    std::optional<PlanningRefusal> generateSupplierOrder(const std::vector<db::Row>& rows, GeneratedOrder& out);
+    std::optional<PlanningRefusal> generateSupplierOrder(const std::vector<db::Row>& rows,
+                                                         GeneratedOrder& out);
 
     DataModule& dm_;
     PlanningGroup group_;

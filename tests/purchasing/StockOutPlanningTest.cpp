@@ -37,16 +37,17 @@ protected:
                     "ULTIMO_SCONTO_P3) values ('F1', 'F-ART1', 'ART1', 10, 5, 0)"));
     }
 
-    void stockOut(const char* date, const char* article, const char* type, const char* supplier, const char* qta,
-                  const char* price = "10", const char* origin = "ACQ") {
+    void stockOut(const char* date, const char* article, const char* type, const char* supplier,
+                  const char* qta, const char* price = "10", const char* origin = "ACQ") {
         tdb->exec(L("insert into FSTKOUT (STK_DATA_OUT, STK_CODART, STK_DESCART, STK_TIPORD, STK_CLIFOR, "
                     "STK_RAGIONESOCIALE, STK_QTA, STK_QTARICH, STK_QTAROTTURA, STK_QTAOUTPER, STK_LISTNETTO, "
-                    "STK_DERIVAZ, STK_DOCUMENTATO, STK_CARICATO) values (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 'N', 0)"),
+                    "STK_DERIVAZ, STK_DOCUMENTATO, STK_CARICATO) values (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, "
+                    "'N', 0)"),
                   {QDateTime(QDate::fromString(L(date), L("yyyy-MM-dd")), QTime(0, 0)), L(article),
                    L("ARTICOLO ") + L(article), L(type), L(supplier),
-                   L(supplier).isEmpty() ? QString() : L("RAGIONE ") + L(supplier), QVariant::fromValue(D(qta)),
-                   QVariant::fromValue(D(qta)), QVariant::fromValue(D(qta)), QVariant::fromValue(D(price)),
-                   L(origin)});
+                   L(supplier).isEmpty() ? QString() : L("RAGIONE ") + L(supplier),
+                   QVariant::fromValue(D(qta)), QVariant::fromValue(D(qta)), QVariant::fromValue(D(qta)),
+                   QVariant::fromValue(D(price)), L(origin)});
     }
 
     PlanningGroup group(const char* supplier, const char* type) {
@@ -57,9 +58,10 @@ protected:
     }
 
     QStringList flags() {
-        return column("select trim(STK_CODART) || '/' || trim(STK_TIPORD) || '/' || trim(STK_DOCUMENTATO) || '/' "
-                      "|| STK_CARICATO || '/' || cast(STK_QTA as varchar(20)) from FSTKOUT "
-                      "order by STK_CODART, STK_TIPORD, STK_DATA_OUT");
+        return column(
+            "select trim(STK_CODART) || '/' || trim(STK_TIPORD) || '/' || trim(STK_DOCUMENTATO) || '/' "
+            "|| STK_CARICATO || '/' || cast(STK_QTA as varchar(20)) from FSTKOUT "
+            "order by STK_CODART, STK_TIPORD, STK_DATA_OUT");
     }
     QStringList column(const char* sql) {
         QStringList out;
@@ -88,15 +90,16 @@ TEST_F(StockOutPlanningTest, ListsOneGroupPerTypeAndSupplierOfOpenPurchaseRows) 
     stockOut("2026-04-10", "ART1", "OF", "F1", "3");
     stockOut("2026-04-02", "ART2", "OF", "F1", "4");
     stockOut("2026-04-05", "SEMI", "XOP", "F1", "8");
-    stockOut("2026-04-01", "ART3", "OF", "", "1");              // no supplier
-    stockOut("2026-04-01", "NOART", "OF", "F1", "1");           // article unknown
+    stockOut("2026-04-01", "ART3", "OF", "", "1");                 // no supplier
+    stockOut("2026-04-01", "NOART", "OF", "F1", "1");              // article unknown
     stockOut("2026-04-01", "ART3", "OF", "C1", "1", "0", "RMCLI"); // client material
-    stockOut("2026-04-01", "ART3", "ZZ", "F1", "1");            // type unknown
+    stockOut("2026-04-01", "ART3", "ZZ", "F1", "1");               // type unknown
     std::vector<QString> listed;
     for (const PlanningGroup& g : LoadPlanningGroups(*dm))
-        listed.push_back(g.firstDate.toString(L("dd/MM")) + L(" ") + g.orderType + L(" ") + g.supplier + L(" ") +
-                         g.typeDescription);
-    EXPECT_EQ(listed, (std::vector<QString>{L("02/04 OF F1 ORDINE OF"), L("05/04 XOP F1 ORDINE DI PRODUZIONE")}));
+        listed.push_back(g.firstDate.toString(L("dd/MM")) + L(" ") + g.orderType + L(" ") + g.supplier +
+                         L(" ") + g.typeDescription);
+    EXPECT_EQ(listed,
+              (std::vector<QString>{L("02/04 OF F1 ORDINE OF"), L("05/04 XOP F1 ORDINE DI PRODUZIONE")}));
 
     GridSortState sort;
     sort.clicked(L("DATA"));
@@ -120,17 +123,20 @@ TEST_F(StockOutPlanningTest, SupplierOrderTakesTheLinkDiscountsAndSetsAsideTheRo
     ASSERT_TRUE(out.order);
     EXPECT_FALSE(out.order->production);
     EXPECT_EQ(out.order->order.tipo, L("OF"));
-    EXPECT_EQ(column("select trim(TIPO) || '/' || trim(C_CLIFOR) || '/' || trim(CO_PAGAMENTO) || '/' || DATARICHIESTA || "
+    EXPECT_EQ(column("select trim(TIPO) || '/' || trim(C_CLIFOR) || '/' || trim(CO_PAGAMENTO) || '/' || "
+                     "DATARICHIESTA || "
                      "'/' || D_DOCUMENTO || '/' || DOCUMENTATA from FTORD"),
               QStringList{L("OF/F1/RD/2026-04-10/2026-03-10/N")});
     // 10 less 10% less 5% = 8.55 x 3; no link for ART2: no discount, 2.5 x 5.
-    EXPECT_EQ(column("select PROGRESSIVO || ' ' || trim(CODART) || ' ' || cast(QTA as numeric(18,2)) || ' ' || "
-                     "cast(SCONTO_P1 as numeric(18,2)) || ' ' || cast(SCONTO_P2 as numeric(18,2)) || ' ' || "
-                     "cast(SCONTO_P3 as numeric(18,2)) || ' ' || cast(IMPORTO as numeric(18,2)) || ' ' || "
-                     "DATACONSEGNA || ' ' || trim(NUMORD) from FDORD order by PROGRESSIVO"),
-              (QStringList{L("1 ART1 3.00 10.00 5.00 0.00 25.65 2026-04-10 ") + out.order->order.number,
-                           L("2 ART2 5.00 0.00 0.00 0.00 12.50 2026-04-12 ") + out.order->order.number}));
-    EXPECT_EQ(flags(), (QStringList{L("ART1/OF/S/1/3.0000"), L("ART2/OF/S/1/5.0000"), L("ART3/OF/S/0/6.0000")}));
+    EXPECT_EQ(
+        column("select PROGRESSIVO || ' ' || trim(CODART) || ' ' || cast(QTA as numeric(18,2)) || ' ' || "
+               "cast(SCONTO_P1 as numeric(18,2)) || ' ' || cast(SCONTO_P2 as numeric(18,2)) || ' ' || "
+               "cast(SCONTO_P3 as numeric(18,2)) || ' ' || cast(IMPORTO as numeric(18,2)) || ' ' || "
+               "DATACONSEGNA || ' ' || trim(NUMORD) from FDORD order by PROGRESSIVO"),
+        (QStringList{L("1 ART1 3.00 10.00 5.00 0.00 25.65 2026-04-10 ") + out.order->order.number,
+                     L("2 ART2 5.00 0.00 0.00 0.00 12.50 2026-04-12 ") + out.order->order.number}));
+    EXPECT_EQ(flags(),
+              (QStringList{L("ART1/OF/S/1/3.0000"), L("ART2/OF/S/1/5.0000"), L("ART3/OF/S/0/6.0000")}));
     EXPECT_EQ(mrp(), L("N 2026-03-10"));
     // The set-aside row is no longer planned.
     EXPECT_TRUE(LoadPlanningGroups(*dm).empty());
@@ -159,12 +165,14 @@ TEST_F(StockOutPlanningTest, XopRowsBecomeProductionOrdersAndNoSupplierOrder) {
     ASSERT_TRUE(out.order);
     EXPECT_TRUE(out.order->production);
     EXPECT_EQ(out.order->rows, 2);
-    EXPECT_EQ(column("select DP_TIPORDP || '/' || DP_TIPO || '/' || trim(DP_NUMORDP) || '/' || trim(DP_CODART) || "
-                     "'/' || cast(DP_QTA_RICHIESTA as numeric(18,2)) || '/' || DP_DATARICH || '/[' || DP_LINEA || "
-                     "']/' || DP_PRIORITA || '/' || trim(DP_SALDATO) || '/' || trim(DP_C_CLIFOR) || '/' || DP_PROGRESSIVO "
-                     "from FPPRODUZ order by DP_PROGRESSIVO"),
-              (QStringList{L("XOP/XOP/XOP1/ART3/2.00/2026-04-05/[                ]/2026031001/N/F1/1"),
-                           L("XOP/XOP/XOP1/SEMI/8.00/2026-04-05/[                ]/2026031001/N/F1/2")}));
+    EXPECT_EQ(
+        column("select DP_TIPORDP || '/' || DP_TIPO || '/' || trim(DP_NUMORDP) || '/' || trim(DP_CODART) || "
+               "'/' || cast(DP_QTA_RICHIESTA as numeric(18,2)) || '/' || DP_DATARICH || '/[' || DP_LINEA || "
+               "']/' || DP_PRIORITA || '/' || trim(DP_SALDATO) || '/' || trim(DP_C_CLIFOR) || '/' || "
+               "DP_PROGRESSIVO "
+               "from FPPRODUZ order by DP_PROGRESSIVO"),
+        (QStringList{L("XOP/XOP/XOP1/ART3/2.00/2026-04-05/[                ]/2026031001/N/F1/1"),
+                     L("XOP/XOP/XOP1/SEMI/8.00/2026-04-05/[                ]/2026031001/N/F1/2")}));
     EXPECT_EQ(column("select count(*) from FTORD"), QStringList{L("0")});
     EXPECT_EQ(flags(), (QStringList{L("ART3/XOP/S/1/2.0000"), L("SEMI/XOP/S/1/8.0000")}));
     EXPECT_EQ(mrp(), L("N 2026-03-10"));
@@ -217,7 +225,8 @@ TEST_F(StockOutPlanningTest, RefusalsWriteNothing) {
         stockOut("2026-04-12", "ART2", "OF", "F1", "4");
         c.prepare();
         const QStringList before = flags();
-        const QString numbering = column("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'OF'").join(L(","));
+        const QString numbering =
+            column("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'OF'").join(L(","));
         const auto out = generate(group("F1", "OF"), c.choose);
         ASSERT_TRUE(out.refusal);
         EXPECT_FALSE(out.order);
@@ -226,7 +235,8 @@ TEST_F(StockOutPlanningTest, RefusalsWriteNothing) {
         EXPECT_EQ(flags(), before);
         EXPECT_EQ(column("select count(*) from FTORD"), QStringList{L("0")});
         EXPECT_EQ(column("select count(*) from FDORD"), QStringList{L("0")});
-        EXPECT_EQ(column("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'OF'").join(L(",")), numbering);
+        EXPECT_EQ(column("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'OF'").join(L(",")),
+                  numbering);
         EXPECT_EQ(mrp(), L("S 2026-03-01"));
         EXPECT_FALSE(dm->InTransaction());
     }
