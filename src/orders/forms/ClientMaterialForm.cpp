@@ -20,7 +20,9 @@ namespace quarvo {
 
 namespace {
 
-QString S(const char* text) { return QString::fromUtf8(text); }
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 ClientMaterialForm::CustomerPicker& customerPicker() {
     static ClientMaterialForm::CustomerPicker picker;
@@ -29,7 +31,9 @@ ClientMaterialForm::CustomerPicker& customerPicker() {
 
 } // namespace
 
-void ClientMaterialForm::setCustomerPicker(CustomerPicker picker) { customerPicker() = std::move(picker); }
+void ClientMaterialForm::setCustomerPicker(CustomerPicker picker) {
+    customerPicker() = std::move(picker);
+}
 
 ClientMaterialForm::ClientMaterialForm(QWidget* parent) : QDialog(parent) {
     setObjectName(S("TFRicMateriale"));
@@ -108,9 +112,13 @@ ClientMaterialForm::ClientMaterialForm(QWidget* parent) : QDialog(parent) {
     resize(900, 600);
 }
 
-void ClientMaterialForm::BrowseCliente(const QString& code, const QString& name) { browse(code.trimmed(), name.trimmed()); }
+void ClientMaterialForm::BrowseCliente(const QString& code, const QString& name) {
+    browse(code.trimmed(), name.trimmed());
+}
 
-void ClientMaterialForm::BrowseTutti() { browse(QString(), QString()); }
+void ClientMaterialForm::BrowseTutti() {
+    browse(QString(), QString());
+}
 
 void ClientMaterialForm::browse(const QString& code, const QString& name) {
     customerEdit_->setText(code);
@@ -158,7 +166,8 @@ void ClientMaterialForm::pickCustomer() {
 
 void ClientMaterialForm::currentChanged() {
     const int row = grid_->currentRow();
-    nameLabel_->setText(row >= 0 ? grid_->model()->row(row).text(S("STK_RAGIONESOCIALE")).trimmed() : QString());
+    nameLabel_->setText(row >= 0 ? grid_->model()->row(row).text(S("STK_RAGIONESOCIALE")).trimmed()
+                                 : QString());
 }
 
 } // namespace quarvo

@@ -21,12 +21,16 @@ namespace quarvo {
 
 namespace {
 
-QString S(const char* text) { return QString::fromUtf8(text); }
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 const QColor Grey(0xC0, 0xC0, 0xC0);
 const QColor PaleYellow(0xFF, 0xFF, 0xC0);
 
-QString qtyText(const Decimal& d) { return d.normalized().toString(); }
+QString qtyText(const Decimal& d) {
+    return d.normalized().toString();
+}
 
 } // namespace
 
@@ -39,7 +43,8 @@ PlannedRowsSelectionForm::PlannedRowsSelectionForm(PlanningGeneration& generatio
     auto* buttons = new QHBoxLayout;
     auto* confirmButton = new QPushButton(S("&Genera Ordine\ned Elimina dal Piano Ordini"), this);
     confirmButton->setObjectName(S("confirmButton"));
-    confirmButton->setToolTip(S("Genera un nuovo Ordine a Fornitore\ncon le righe selezionate ed elimina la\nPianifica"));
+    confirmButton->setToolTip(
+        S("Genera un nuovo Ordine a Fornitore\ncon le righe selezionate ed elimina la\nPianifica"));
     auto* allButton = new QPushButton(S("&Tutte le righe ^"), this);
     allButton->setObjectName(S("allRowsButton"));
     auto* noneButton = new QPushButton(S("&Nessuna riga ^"), this);
@@ -124,8 +129,12 @@ void PlannedRowsSelectionForm::fill() {
     grid_->setRowCount(static_cast<int>(rows_.size()));
     for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
         const PlannedStockOut& r = rows_[static_cast<size_t>(i)];
-        const QStringList texts{r.dataOut.date().toString(S("dd/MM/yyyy")), r.codArt, qtyText(r.qtaRich),
-                                qtyText(r.qta), r.selected ? S("S") : S("N"), r.descArt};
+        const QStringList texts{r.dataOut.date().toString(S("dd/MM/yyyy")),
+                                r.codArt,
+                                qtyText(r.qtaRich),
+                                qtyText(r.qta),
+                                r.selected ? S("S") : S("N"),
+                                r.descArt};
         for (int c = 0; c < texts.size(); ++c) {
             auto* item = new QTableWidgetItem(texts[c]);
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -154,7 +163,9 @@ void PlannedRowsSelectionForm::paintRow(int row) {
     filling_ = true;
     const bool selected = rows_[static_cast<size_t>(row)].selected;
     for (int c = 0; c < grid_->columnCount(); ++c) {
-        const QColor back = selected ? Grey : (c == QtaCol || c == SelectCol) ? PaleYellow : QColor(Qt::white);
+        const QColor back = selected                          ? Grey
+                            : (c == QtaCol || c == SelectCol) ? PaleYellow
+                                                              : QColor(Qt::white);
         if (QTableWidgetItem* item = grid_->item(row, c)) item->setBackground(back);
     }
     filling_ = wasFilling;
@@ -203,8 +214,8 @@ void PlannedRowsSelectionForm::titleClicked(int column) {
 void PlannedRowsSelectionForm::quantityEdited(int row, int column) {
     if (filling_ || column != QtaCol) return;
     PlannedStockOut& r = rows_[static_cast<size_t>(row)];
-    const TypedNumber typed =
-        ReadTypedNumber(S("Qta"), grid_->item(row, column)->text(), NumberFormat::numeric(18, 4).nonNegative());
+    const TypedNumber typed = ReadTypedNumber(S("Qta"), grid_->item(row, column)->text(),
+                                              NumberFormat::numeric(18, 4).nonNegative());
     if (!typed.ok()) {
         Messages::error(typed.error);
         filling_ = true;

@@ -8,7 +8,8 @@
 
 namespace quarvo {
 
-void RegisterPlanningCommands(CommandTable& commands, QWidget* parent, PlanningCustomerPicker customerPicker) {
+void RegisterPlanningCommands(CommandTable& commands, QWidget* parent,
+                              PlanningCustomerPicker customerPicker) {
     ClientMaterialForm::setCustomerPicker(customerPicker);
     commands.add(QStringLiteral("ordersFromPlanning"), [parent] {
         StockOutPlanningForm form(parent);

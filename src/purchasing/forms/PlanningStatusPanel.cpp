@@ -34,6 +34,8 @@ void PlanningStatusPanel::refresh() {
     statusEdit_->setStyleSheet(aligned_ ? QStringLiteral("color: white;") : QStringLiteral("color: red;"));
 }
 
-void PlanningStatusPanel::clearStatus() { statusEdit_->clear(); }
+void PlanningStatusPanel::clearStatus() {
+    statusEdit_->clear();
+}
 
 } // namespace quarvo

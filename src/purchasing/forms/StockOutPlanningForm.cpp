@@ -18,7 +18,9 @@ namespace quarvo {
 
 namespace {
 
-QString S(const char* text) { return QString::fromUtf8(text); }
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 } // namespace
 
@@ -74,8 +76,10 @@ StockOutPlanningForm::StockOutPlanningForm(QWidget* parent) : QDialog(parent) {
 
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(generateButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { generate(); }); });
-    connect(printAssignedButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { print(true); }); });
-    connect(printUnassignedButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { print(false); }); });
+    connect(printAssignedButton_, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { print(true); }); });
+    connect(printUnassignedButton_, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { print(false); }); });
     connect(grid_, &DataGrid::currentRowChanged, this, [this](int) { currentChanged(); });
     connect(grid_, &DataGrid::headerClicked, this, [this](int column) {
         RunGuarded([this, column] {

@@ -81,8 +81,8 @@ protected:
                                 "STK_CLIFOR, STK_RAGIONESOCIALE, STK_QTA, STK_QTARICH, STK_QTAROTTURA, "
                                 "STK_QTAOUTPER, STK_LISTNETTO, STK_DERIVAZ, STK_DOCUMENTATO, STK_CARICATO) "
                                 "values (?, ?, ?, ?, ?, 'RAGIONE', ?, ?, ?, 0, ?, ?, 'N', 0)"),
-                              {QDateTime(QDate::fromString(L(date), L("yyyy-MM-dd")), QTime(0, 0)), L(article),
-                               L(description), L(type), L(party), QVariant::fromValue(D(qta)),
+                              {QDateTime(QDate::fromString(L(date), L("yyyy-MM-dd")), QTime(0, 0)),
+                               L(article), L(description), L(type), L(party), QVariant::fromValue(D(qta)),
                                QVariant::fromValue(D(qta)), QVariant::fromValue(D(qta)),
                                QVariant::fromValue(D(price)), L(origin)}),
                   QString());
@@ -164,9 +164,11 @@ TEST_F(StockOutPlanningRoad, SupplierOrderNetOfDiscountsThenProductionOrdersFrom
     EXPECT_EQ(planning.answered(), 3u);
     EXPECT_FALSE(orderNumber.isEmpty()) << "the generated order opens in the order editor";
 
-    EXPECT_EQ(column("select trim(TIPO) || '/' || trim(C_CLIFOR) || '/' || trim(CO_PAGAMENTO) || '/' || DATARICHIESTA "
-                     "from FTORD"),
-              QStringList{L("OF/F1/RD/2026-04-10")});
+    EXPECT_EQ(
+        column(
+            "select trim(TIPO) || '/' || trim(C_CLIFOR) || '/' || trim(CO_PAGAMENTO) || '/' || DATARICHIESTA "
+            "from FTORD"),
+        QStringList{L("OF/F1/RD/2026-04-10")});
     // 12.50 less 10%, 5% and 2% = 10.473750 x 4; the screws without a link at full price.
     EXPECT_EQ(column("select trim(CODART) || ' ' || cast(QTA as numeric(18,2)) || ' ' || "
                      "cast(IMPORTO as numeric(18,2)) from FDORD order by PROGRESSIVO"),
@@ -177,7 +179,8 @@ TEST_F(StockOutPlanningRoad, SupplierOrderNetOfDiscountsThenProductionOrdersFrom
     EXPECT_EQ(column("select trim(STK_CODART) || STK_DOCUMENTATO || STK_CARICATO from FSTKOUT where "
                      "STK_DERIVAZ = 'ACQ' order by STK_DATA_OUT"),
               (QStringList{L("GR1S 1"), L("A100S 1"), L("A200S 1"), L("A300S 0")}));
-    EXPECT_EQ(column("select MR_ALLINEATO || ' ' || MR_LASTUPD from FMRPSTAT"), QStringList{L("N 2026-03-10")});
+    EXPECT_EQ(column("select MR_ALLINEATO || ' ' || MR_LASTUPD from FMRPSTAT"),
+              QStringList{L("N 2026-03-10")});
     EXPECT_FALSE(dm->InTransaction());
 }
 

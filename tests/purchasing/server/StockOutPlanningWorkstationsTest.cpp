@@ -17,14 +17,16 @@ protected:
         if (!testServerAvailable()) GTEST_SKIP() << "no test server (QUARVO_TEST_SERVER)";
         OrderFixture::SetUp();
         for (const char* article : {"ART1", "ART2"})
-            tdb->exec(L("insert into FSTKOUT (STK_DATA_OUT, STK_CODART, STK_DESCART, STK_TIPORD, STK_CLIFOR, "
-                        "STK_RAGIONESOCIALE, STK_QTA, STK_QTARICH, STK_LISTNETTO, STK_DERIVAZ, STK_DOCUMENTATO, "
-                        "STK_CARICATO) values ('2026-04-10', ?, 'ARTICOLO', 'OF', 'F1', 'TORNERIA BIANCHI', 5, "
-                        "5, 2, 'ACQ', 'N', 0)"),
-                      {L(article)});
+            tdb->exec(
+                L("insert into FSTKOUT (STK_DATA_OUT, STK_CODART, STK_DESCART, STK_TIPORD, STK_CLIFOR, "
+                  "STK_RAGIONESOCIALE, STK_QTA, STK_QTARICH, STK_LISTNETTO, STK_DERIVAZ, STK_DOCUMENTATO, "
+                  "STK_CARICATO) values ('2026-04-10', ?, 'ARTICOLO', 'OF', 'F1', 'TORNERIA BIANCHI', 5, "
+                  "5, 2, 'ACQ', 'N', 0)"),
+                {L(article)});
         server = std::make_unique<ServerDatabase>(*tdb, L("planning"));
         for (auto* station : {&first, &second}) {
-            *station = std::make_unique<OtherWorkstation>("GeneratesF1", server->path(), server->programFolder());
+            *station =
+                std::make_unique<OtherWorkstation>("GeneratesF1", server->path(), server->programFolder());
             ASSERT_EQ((*station)->said(), "ready");
         }
     }
@@ -58,7 +60,8 @@ TEST_F(PlanningWorkstations, TheSecondGenerationOfAGroupIsRefusedWhileTheFirstCh
 
     EXPECT_EQ(onServer("select count(*) from FTORD"), QStringList{L("1")});
     EXPECT_EQ(onServer("select count(*) from FDORD"), QStringList{L("2")});
-    EXPECT_EQ(onServer("select STK_DOCUMENTATO || STK_CARICATO from FSTKOUT"), (QStringList{L("S 1"), L("S 1")}));
+    EXPECT_EQ(onServer("select STK_DOCUMENTATO || STK_CARICATO from FSTKOUT"),
+              (QStringList{L("S 1"), L("S 1")}));
 }
 
 // ---- the other workstation ----
