@@ -460,16 +460,20 @@ std::optional<PlanningRefusal> PlanningGeneration::generateSupplierOrder(const s
 // ---- report ----
 
 std::vector<PlanningReportRow> LoadPlanningReport(DataModule& dm, bool assigned) {
+    // The production orders "XOP" need no document type, as in the planning list.
+    const QString from =
+        S("select s.*, coalesce(t.descrizione, 'ORDINE DI PRODUZIONE') as tipodesc from fstkout s "
+          "left join ftipdoc t on t.codice = s.stk_tipord where s.stk_caricato = 0 and "
+          "(t.codice is not null or s.stk_tipord = 'XOP') and ");
     const QString sql =
-        assigned ? S("select s.*, t.descrizione as tipodesc from fstkout s join ftipdoc t on t.codice = "
-                     "s.stk_tipord "
-                     "where s.stk_caricato = 0 and s.stk_clifor is not null and s.stk_clifor > ' ' and "
-                     "(s.stk_codart > ' ' or s.stk_qta > 0) "
-                     "order by s.stk_clifor, t.descrizione, s.stk_data_out, s.stk_descart")
-                 : S("select s.*, t.descrizione as tipodesc from fstkout s join ftipdoc t on t.codice = "
-                     "s.stk_tipord "
-                     "where s.stk_caricato = 0 and (s.stk_clifor is null or s.stk_clifor = '') "
-                     "order by t.descrizione, s.stk_data_out, s.stk_descart");
+        from +
+        (assigned
+             ? S("s.stk_clifor is not null and s.stk_clifor > ' ' and "
+                 "(s.stk_codart > ' ' or s.stk_qta > 0) "
+                 "order by s.stk_clifor, coalesce(t.descrizione, 'ORDINE DI PRODUZIONE'), s.stk_data_out, "
+                 "s.stk_descart")
+             : S("(s.stk_clifor is null or s.stk_clifor = '') "
+                 "order by coalesce(t.descrizione, 'ORDINE DI PRODUZIONE'), s.stk_data_out, s.stk_descart"));
     std::vector<PlanningReportRow> out;
     for (const db::Row& r : dm.ReadRows(sql)) {
         PlanningReportRow p;

@@ -6,6 +6,7 @@
 // aligned. The material clients still have to send is listed for all and for one client.
 #include "app/data/DataModule.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/report/ReportOutput.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
@@ -127,6 +128,17 @@ TEST_F(StockOutPlanningRoad, SupplierOrderNetOfDiscountsThenProductionOrdersFrom
              EXPECT_EQ(gridColumn(grid, "TIPORD"), (QStringList{L("XOP"), L("OF")}));
              EXPECT_EQ(gridColumn(grid, "CODFOR"), (QStringList{L("F1"), L("F1")}));
              EXPECT_EQ(part<QLineEdit>(f, "planningDateEdit")->text(), L("09.03.2026"));
+             // The two prints: the rows with a supplier, and those without one (none here).
+             std::vector<report::ReportDocument> printed;
+             report::SetReportPreviewer([&](const report::ReportDocument& d) { printed.push_back(d); });
+             click(f, "printAssignedButton");
+             click(f, "printUnassignedButton");
+             report::SetReportPreviewer({});
+             ASSERT_EQ(printed.size(), 2u) << Messages::lastText().toStdString();
+             EXPECT_EQ(printed[0].name, L("Stampa Pianifica Ordini a Fornitori ASSEGNATI"));
+             EXPECT_FALSE(printed[0].detail.empty());
+             EXPECT_EQ(printed[1].name, L("Stampa Pianifica Ordini a Fornitori NON ASSEGNATI"));
+             EXPECT_TRUE(printed[1].detail.empty());
              // Nothing chosen: refused, the selection stays open on "Seleziona".
              generateGroup(f, "OF", [](PlannedRowsSelectionForm* s) {
                  auto* rows = part<QTableWidget>(s, "rowsGrid");
