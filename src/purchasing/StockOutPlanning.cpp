@@ -155,21 +155,44 @@ PlanningGeneration::PlanningGeneration(DataModule& dm, PlanningGroup group)
 
 PlanningGeneration::~PlanningGeneration() = default;
 
-QString PlanningGeneration::Begin() {
+std::optional<PlanningRefusal>
+PlanningGeneration::refuseSupplier(const std::optional<db::Row>& supplier) const {
+    if (!supplier)
+        return PlanningRefusal{
+            S("Fornitore: il codice %1 non è in anagrafica fornitori.").arg(group_.supplier), S("Fornitore")};
+    if (supplier->text(S("PAGAMENTO")).trimmed().isEmpty())
+        return PlanningRefusal{
+            S("Pagamento: il fornitore %1 non ha un codice di pagamento; indicarlo nella sua "
+              "anagrafica prima di generare l'ordine.")
+                .arg(group_.supplier),
+            S("Pagamento")};
+    return std::nullopt;
+}
+
+std::optional<PlanningRefusal> PlanningGeneration::Begin() {
+    if (group_.orderType != S(ProductionOrderType)) {
+        try {
+            if (auto refusal = refuseSupplier(
+                    dm_.ReadOne(S("select pagamento from fanaf where c_clifor = ?"), {group_.supplier})))
+                return refusal;
+        } catch (const std::exception& e) {
+            return PlanningRefusal{S("FSTKOUT:Errore rilettura dati  !") + lookup::errorText(e), {}};
+        }
+    }
     scope_ = std::make_unique<TransactionScope>(dm_);
     if (!scope_->ok()) {
         const QString e = S("Errore generazione pianifica ordini:") + scope_->error();
         scope_.reset();
-        return e;
+        return PlanningRefusal{e, {}};
     }
     QString error;
     if (!dm_.ExecSqlOk(S("Errore generazione pianifica ordini"),
                        S("update fstkout set stk_documentato = 'S' where stk_clifor = ? and stk_tipord = ?"),
                        error, {group_.supplier, group_.orderType})) {
         scope_.reset();
-        return error;
+        return PlanningRefusal{error, {}};
     }
-    return {};
+    return std::nullopt;
 }
 
 std::vector<PlannedStockOut> PlanningGeneration::Rows(SelectionSortColumn sort, bool descending) {
@@ -318,15 +341,8 @@ std::optional<PlanningRefusal> PlanningGeneration::generateSupplierOrder(const s
     } catch (const std::exception& e) {
         return PlanningRefusal{S("FSTKOUT:Errore rilettura dati  !") + lookup::errorText(e), {}};
     }
-    if (!supplier)
-        return PlanningRefusal{
-            S("Fornitore: il codice %1 non è in anagrafica fornitori.").arg(group_.supplier), S("Fornitore")};
-    if (supplier->text(S("PAGAMENTO")).trimmed().isEmpty())
-        return PlanningRefusal{
-            S("Pagamento: il fornitore %1 non ha un codice di pagamento; indicarlo nella sua "
-              "anagrafica prima di generare l'ordine.")
-                .arg(group_.supplier),
-            S("Pagamento")};
+    // Read again in the generation: changed meanwhile, it is refused as at the start.
+    if (auto refusal = refuseSupplier(supplier)) return refusal;
     // The number last: a refused order leaves the series as it was (rolled back with the rest).
     const auto number = GetDefinitiveNumDoc(dm_, type->NUME.trimmed());
     if (!number) return PlanningRefusal{S("Numerazione dell'ordine non disponibile."), {}};

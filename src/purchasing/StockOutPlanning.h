@@ -112,8 +112,9 @@ public:
     const PlanningGroup& group() const { return group_; }
 
     // Takes every row of the group (STK_DOCUMENTATO "S"): another workstation on the same group
-    // meets the lock at once. "Errore generazione pianifica ordini:" with the error on failure.
-    [[nodiscard]] QString Begin();
+    // meets the lock at once ("Errore generazione pianifica ordini:" with the error). A supplier
+    // order for a supplier unknown or without payment is refused first, before anything is written.
+    [[nodiscard]] std::optional<PlanningRefusal> Begin();
     // The rows to select from, read in the generation's transaction. Throws db::DbError.
     std::vector<PlannedStockOut> Rows(SelectionSortColumn sort = SelectionSortColumn::DataOut,
                                       bool descending = false);
@@ -132,6 +133,7 @@ public:
     void Cancel();
 
 private:
+    std::optional<PlanningRefusal> refuseSupplier(const std::optional<db::Row>& supplier) const;
     std::optional<PlanningRefusal> refuseLoadedRows(const std::vector<PlannedStockOut>& rows);
     std::optional<PlanningRefusal> generateInto(GeneratedOrder& out);
     std::optional<PlanningRefusal> generateProductionOrders(const std::vector<db::Row>& rows,

@@ -74,10 +74,13 @@ protected:
     // Begins, lets `choose` change the offered rows, confirms and generates.
     template <class F> PlanningGeneration::Outcome generate(const PlanningGroup& g, F choose) {
         PlanningGeneration gen(*dm, g);
-        EXPECT_EQ(gen.Begin(), QString());
+        PlanningGeneration::Outcome out;
+        if (auto refusal = gen.Begin()) {
+            out.refusal = refusal;
+            return out;
+        }
         auto rows = gen.Rows();
         choose(rows);
-        PlanningGeneration::Outcome out;
         if (auto refusal = gen.Confirm(rows)) {
             out.refusal = refusal;
             return out;

@@ -134,8 +134,9 @@ void StockOutPlanningForm::generate() {
         return;
     }
     PlanningGeneration generation(DM1(), PlanningGroupOf(grid_->model()->row(row)));
-    if (const QString e = generation.Begin(); !e.isEmpty()) {
-        Messages::error(e);
+    if (const auto refusal = generation.Begin()) {
+        Messages::error(refusal->message);
+        grid_->setFocus();
         return;
     }
     PlannedRowsSelectionForm selection(generation, this);

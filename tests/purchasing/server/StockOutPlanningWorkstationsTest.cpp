@@ -86,9 +86,9 @@ TEST(PlanningWorkstation, DISABLED_GeneratesF1) {
     for (QString line = test::heard(); !line.isEmpty(); line = test::heard()) {
         if (line == L("begin")) {
             generation = std::make_unique<PlanningGeneration>(dm, group);
-            if (const QString e = generation->Begin(); !e.isEmpty()) {
+            if (const auto refusal = generation->Begin()) {
                 generation.reset();
-                test::say(L("refused ") + e.simplified());
+                test::say(L("refused ") + refusal->message.simplified());
                 continue;
             }
             rows = generation->Rows();
