@@ -63,8 +63,8 @@ PlannedRowsSelectionForm::PlannedRowsSelectionForm(PlanningGeneration& generatio
     grid_ = new QTableWidget(this);
     grid_->setObjectName(S("rowsGrid"));
     grid_->setColumnCount(6);
-    grid_->setHorizontalHeaderLabels(
-        {S("Data Consegna"), S("CodArt"), S("Qta Rich"), S("Qta"), S("Seleziona"), S("Desc. Articolo")});
+    grid_->setHorizontalHeaderLabels({S("Data Consegna"), S("Cod. articolo"), S("Qta Rich"), S("Qta"),
+                                      S("Seleziona"), S("Desc. Articolo")});
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);

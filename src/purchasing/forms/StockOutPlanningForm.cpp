@@ -42,17 +42,17 @@ StockOutPlanningForm::StockOutPlanningForm(QWidget* parent) : QDialog(parent) {
     auto* left = new QVBoxLayout;
     grid_ = new DataGrid(this);
     grid_->setObjectName(S("planningGrid"));
-    grid_->setColumns({{S("DATA"), S("DATA "), 90, ColFormat::Date},
-                       {S("TIPORD"), S("TIPORD"), 60},
-                       {S("CODFOR"), S("CODFOR"), 110},
-                       {S("RAGIONESOCIALE"), S("RAGIONE SOCIALE"), 320},
+    grid_->setColumns({{S("DATA"), S("Data"), 90, ColFormat::Date},
+                       {S("TIPORD"), S("Tipo ord."), 70},
+                       {S("CODFOR"), S("Fornitore"), 110},
+                       {S("RAGIONESOCIALE"), S("Ragione sociale"), 320},
                        {S("TIPODESC"), QString(), 0}});
     // The search box goes over the supplier code.
     grid_->setIncrementalSearch(true, true);
     grid_->setFocusedColumn(2);
     left->addWidget(grid_, 1);
     auto* typeRow = new QHBoxLayout;
-    typeRow->addWidget(new QLabel(S("TIPO ORDINE "), this));
+    typeRow->addWidget(new QLabel(S("Tipo ordine "), this));
     typeLabel_ = new QLabel(this);
     typeLabel_->setObjectName(S("typeLabel"));
     typeRow->addWidget(typeLabel_, 1);

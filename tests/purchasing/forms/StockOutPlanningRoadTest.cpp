@@ -18,6 +18,7 @@
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramRoad.h"
+#include "support/ScreenTexts.h"
 #include "support/TestValues.h"
 
 #include <QAction>
@@ -123,6 +124,7 @@ TEST_F(StockOutPlanningRoad, SupplierOrderNetOfDiscountsThenProductionOrdersFrom
     ModalSteps<StockOutPlanningForm> planning(
         {[this](StockOutPlanningForm* f) {
              EXPECT_EQ(f->windowTitle(), L("Pianificazione ordini a fornitore"));
+             EXPECT_EQ(ScreenTextFaults(f) + CutHeadings(f), QStringList());
              auto* grid = part<DataGrid>(f, "planningGrid");
              // By date: the production group first, the client material never.
              EXPECT_EQ(gridColumn(grid, "TIPORD"), (QStringList{L("XOP"), L("OF")}));
@@ -143,6 +145,7 @@ TEST_F(StockOutPlanningRoad, SupplierOrderNetOfDiscountsThenProductionOrdersFrom
              generateGroup(f, "OF", [](PlannedRowsSelectionForm* s) {
                  auto* rows = part<QTableWidget>(s, "rowsGrid");
                  ASSERT_EQ(rows->rowCount(), 3);
+                 EXPECT_EQ(ScreenTextFaults(s) + CutHeadings(s), QStringList());
                  click(s, "noRowsButton");
                  click(s, "confirmButton");
                  EXPECT_EQ(Messages::lastText(), L("Nessuna riga da riportare in ordine !!"));
@@ -201,6 +204,7 @@ TEST_F(StockOutPlanningRoad, ClientMaterialForAllThenForOneClientTyped) {
     ASSERT_TRUE(all && all->isVisible() && all->isEnabled());
     whenModal<ClientMaterialForm>([](ClientMaterialForm* f) {
         EXPECT_EQ(f->windowTitle(), L("Richieste materiale a Cliente "));
+        EXPECT_EQ(ScreenTextFaults(f) + CutHeadings(f), QStringList());
         auto* grid = part<DataGrid>(f, "materialGrid");
         EXPECT_EQ(gridColumn(grid, "STK_CODART"), (QStringList{L("A100"), L("A200")}));
         EXPECT_FALSE(part<QPushButton>(f, "showButton")->isVisible());
