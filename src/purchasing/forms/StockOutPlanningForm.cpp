@@ -47,6 +47,8 @@ StockOutPlanningForm::StockOutPlanningForm(QWidget* parent) : QDialog(parent) {
                        {S("CODFOR"), S("Fornitore"), 110},
                        {S("RAGIONESOCIALE"), S("Ragione sociale"), 320},
                        {S("TIPODESC"), QString(), 0}});
+    // A title click sorts on the server (the list is read again), not in the grid.
+    grid_->setHeaderSorting(false);
     // The search box goes over the supplier code.
     grid_->setIncrementalSearch(true, true);
     grid_->setFocusedColumn(2);

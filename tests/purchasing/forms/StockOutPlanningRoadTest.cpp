@@ -22,9 +22,11 @@
 #include "support/TestValues.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -129,6 +131,10 @@ TEST_F(StockOutPlanningRoad, SupplierOrderNetOfDiscountsThenProductionOrdersFrom
              // By date: the production group first, the client material never.
              EXPECT_EQ(gridColumn(grid, "TIPORD"), (QStringList{L("XOP"), L("OF")}));
              EXPECT_EQ(gridColumn(grid, "CODFOR"), (QStringList{L("F1"), L("F1")}));
+             // The date title clicked twice sorts by date descending.
+             for (int i = 0; i < 2; ++i)
+                 emit grid->view()->horizontalHeader()->sectionClicked(0);
+             EXPECT_EQ(gridColumn(grid, "TIPORD"), (QStringList{L("OF"), L("XOP")}));
              EXPECT_EQ(part<QLineEdit>(f, "planningDateEdit")->text(), L("09.03.2026"));
              // The two prints: the rows with a supplier, and those without one (none here).
              std::vector<report::ReportDocument> printed;
