@@ -24,6 +24,11 @@ QVariant V(const Decimal& d) {
     return QVariant::fromValue(d);
 }
 
+// The rows of a planning group: its supplier and type, never the material to request from a
+// client nor the production requirements (a client may have a supplier's code).
+const char* const GroupRows =
+    " stk_clifor = ? and stk_tipord = ? and coalesce(stk_derivaz, '') not in ('RMCLI', 'RPROD') ";
+
 // The planned rows the selection offers and the generation orders.
 const char* const OrderableRow = " and s.stk_caricato = 0 and (s.stk_codart > ' ' or s.stk_qta > 0)";
 
@@ -69,8 +74,8 @@ std::vector<PlannedStockOut> readSelectionRows(DataModule& dm, const QString& su
                                                bool descending) {
     std::vector<PlannedStockOut> out;
     for (const db::Row& r :
-         dm.ReadRows(S("select s.* from fstkout s where s.stk_clifor = ? and s.stk_tipord = ?") +
-                         S(OrderableRow) + S(" order by ") + selectionOrderBy(sort, descending),
+         dm.ReadRows(S("select s.* from fstkout s where") + S(GroupRows) + S(OrderableRow) + S(" order by ") +
+                         selectionOrderBy(sort, descending),
                      {supplier, orderType}))
         out.push_back(plannedRowOf(r));
     return out;
@@ -187,8 +192,8 @@ std::optional<PlanningRefusal> PlanningGeneration::Begin() {
     }
     QString error;
     if (!dm_.ExecSqlOk(S("Errore generazione pianifica ordini"),
-                       S("update fstkout set stk_documentato = 'S' where stk_clifor = ? and stk_tipord = ?"),
-                       error, {group_.supplier, group_.orderType})) {
+                       S("update fstkout set stk_documentato = 'S' where") + S(GroupRows), error,
+                       {group_.supplier, group_.orderType})) {
         scope_.reset();
         return PlanningRefusal{error, {}};
     }
@@ -271,8 +276,9 @@ std::optional<PlanningRefusal> PlanningGeneration::generateInto(GeneratedOrder& 
     // since Begin, so what another workstation did meanwhile is seen here or waits for us.
     std::vector<db::Row> rows;
     try {
-        rows = dm_.ReadRows(S("select s.* from fstkout s where s.stk_clifor = ? and s.stk_tipord = ? and "
-                              "s.stk_documentato = 'S'") +
+        rows = dm_.ReadRows(S("select s.* from fstkout s where") + S(GroupRows) +
+                                S("and "
+                                  "s.stk_documentato = 'S'") +
                                 S(OrderableRow) + S(" order by s.stk_data_out, s.stk_codart"),
                             {group_.supplier, group_.orderType});
     } catch (const std::exception& e) {
@@ -285,15 +291,17 @@ std::optional<PlanningRefusal> PlanningGeneration::generateInto(GeneratedOrder& 
     if (refusal) return refusal;
 
     QString error;
-    if (!dm_.ExecSqlOk(S("Errore chiusura Pianifica Ordine A Fornitore"),
-                       S("update fstkout set stk_caricato = 1 where stk_clifor = ? and stk_tipord = ? and "
-                         "stk_documentato = 'S' and stk_caricato = 0 and (stk_codart > ' ' or stk_qta > 0)"),
-                       error, {group_.supplier, group_.orderType}) ||
-        !dm_.ExecSqlOk(
+    if (!dm_.ExecSqlOk(
             S("Errore chiusura Pianifica Ordine A Fornitore"),
-            S("update fstkout set stk_documentato = 'S' where stk_clifor = ? and stk_tipord = ? and "
-              "stk_documentato = 'N'"),
-            error, {group_.supplier, group_.orderType}))
+            S("update fstkout set stk_caricato = 1 where") + S(GroupRows) +
+                S("and "
+                  "stk_documentato = 'S' and stk_caricato = 0 and (stk_codart > ' ' or stk_qta > 0)"),
+            error, {group_.supplier, group_.orderType}) ||
+        !dm_.ExecSqlOk(S("Errore chiusura Pianifica Ordine A Fornitore"),
+                       S("update fstkout set stk_documentato = 'S' where") + S(GroupRows) +
+                           S("and "
+                             "stk_documentato = 'N'"),
+                       error, {group_.supplier, group_.orderType}))
         return PlanningRefusal{error, {}};
     if (!UpdateMrpStatus(dm_, S("N"), error)) return PlanningRefusal{error, {}};
     return std::nullopt;

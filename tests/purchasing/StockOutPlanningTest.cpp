@@ -115,6 +115,8 @@ TEST_F(StockOutPlanningTest, SupplierOrderTakesTheLinkDiscountsAndSetsAsideTheRo
     stockOut("2026-04-10", "ART1", "OF", "F1", "3");
     stockOut("2026-04-12", "ART2", "OF", "F1", "4", "2.5");
     stockOut("2026-04-15", "ART3", "OF", "F1", "6");
+    // Material a client with the same code has to send is not the supplier's.
+    stockOut("2026-04-11", "ART2", "OF", "F1", "9", "0", "RMCLI");
     const auto out = generate(group("F1", "OF"), [](std::vector<PlannedStockOut>& rows) {
         ASSERT_EQ(rows.size(), 3u);
         rows[1].qta = D("5"); // a changed quantity selects the row
@@ -138,8 +140,8 @@ TEST_F(StockOutPlanningTest, SupplierOrderTakesTheLinkDiscountsAndSetsAsideTheRo
                "DATACONSEGNA || ' ' || trim(NUMORD) from FDORD order by PROGRESSIVO"),
         (QStringList{L("1 ART1 3.00 10.00 5.00 0.00 25.65 2026-04-10 ") + out.order->order.number,
                      L("2 ART2 5.00 0.00 0.00 0.00 12.50 2026-04-12 ") + out.order->order.number}));
-    EXPECT_EQ(flags(),
-              (QStringList{L("ART1/OF/S/1/3.0000"), L("ART2/OF/S/1/5.0000"), L("ART3/OF/S/0/6.0000")}));
+    EXPECT_EQ(flags(), (QStringList{L("ART1/OF/S/1/3.0000"), L("ART2/OF/N/0/9.0000"), L("ART2/OF/S/1/5.0000"),
+                                    L("ART3/OF/S/0/6.0000")}));
     EXPECT_EQ(mrp(), L("N 2026-03-10"));
     // The set-aside row is no longer planned.
     EXPECT_TRUE(LoadPlanningGroups(*dm).empty());
