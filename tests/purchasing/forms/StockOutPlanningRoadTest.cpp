@@ -3,7 +3,8 @@
 // short; "Genera ordini da Pianificazione" lists them by supplier, the operator sets one row
 // aside and generates the supplier order of F1, net of its discounts, which opens in the order
 // editor; then the production orders "XOP" of the made article; the planning is left not
-// aligned. The material clients still have to send is listed for all and for one client.
+// aligned; the order's lines are followed among the open supplier-order lines and one is settled
+// by force. The material clients still have to send is listed for all and for one client.
 #include "app/data/DataModule.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/report/ReportOutput.h"
@@ -11,6 +12,7 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "orders/forms/ClientMaterialForm.h"
+#include "orders/forms/OrderBacklogForm.h"
 #include "orders/forms/OrderEditor.h"
 #include "purchasing/forms/PlannedRowsSelectionForm.h"
 #include "purchasing/forms/StockOutPlanningForm.h"
@@ -203,6 +205,29 @@ TEST_F(StockOutPlanningRoad, SupplierOrderNetOfDiscountsThenProductionOrdersFrom
     EXPECT_EQ(column("select MR_ALLINEATO || ' ' || MR_LASTUPD from FMRPSTAT"),
               QStringList{L("N 2026-03-10")});
     EXPECT_FALSE(dm->InTransaction());
+
+    // The order's lines among the open supplier-order lines, with their totals; the screws are
+    // settled by force.
+    QAction* open = w->menuItem(L("ODFtutti"));
+    ASSERT_TRUE(open && open->isVisible() && open->isEnabled());
+    whenModal<OrderBacklogForm>([](OrderBacklogForm* f) {
+        click(f, "allTypesButton");
+        ASSERT_EQ(f->lines().size(), 2u);
+        click(f, "amountButton");
+        EXPECT_EQ(part<QLineEdit>(f, "amountEdit")->text(), L("65.90"));
+        click(f, "residualButton");
+        EXPECT_EQ(part<QLineEdit>(f, "residualEdit")->text(), L("65.90"));
+        const int screws = f->lines()[0].text(L("CODART")).trimmed() == L("A200") ? 0 : 1;
+        ASSERT_TRUE(f->grid()->setCurrentRow(screws));
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        click(f, "settleButton");
+        EXPECT_EQ(Messages::lastText(), L("Conferma saldo forzato riga ordine ?"));
+        EXPECT_EQ(f->lines().size(), 1u);
+        click(f, "cancelButton");
+    });
+    open->trigger();
+    EXPECT_EQ(column("select trim(CODART) || ' ' || DOCUMENTATA from FDORD order by PROGRESSIVO"),
+              (QStringList{L("A100 N"), L("A200 S")}));
 }
 
 TEST_F(StockOutPlanningRoad, ClientMaterialForAllThenForOneClientTyped) {
