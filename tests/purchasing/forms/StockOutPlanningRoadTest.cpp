@@ -164,6 +164,10 @@ TEST_F(StockOutPlanningRoad, SupplierOrderNetOfDiscountsThenProductionOrdersFrom
                  rows->setCurrentCell(2, PlannedRowsSelectionForm::SelectCol);
                  QTest::keyClick(rows, Qt::Key_Space);
                  EXPECT_EQ(rows->item(2, PlannedRowsSelectionForm::SelectCol)->text(), L("N"));
+                 // A quantity that is not a number is refused by name and the cell keeps its value.
+                 rows->item(1, PlannedRowsSelectionForm::QtaCol)->setText(L("1.200,5"));
+                 EXPECT_TRUE(Messages::lastText().contains(L("Qta"))) << Messages::lastText().toStdString();
+                 EXPECT_EQ(rows->item(1, PlannedRowsSelectionForm::QtaCol)->text(), L("100"));
                  rows->item(1, PlannedRowsSelectionForm::QtaCol)->setText(L("120"));
                  click(s, "confirmButton");
                  EXPECT_FALSE(s->isVisible()) << Messages::lastText().toStdString();
