@@ -51,6 +51,12 @@ scripts/build.sh --target order_backlog_bench
 "$BUILD_DIR/bench/order_backlog_bench" "$@"
 "$BUILD_DIR/bench/order_backlog_bench" --server "$@"
 
+# "Lista non evasi" of supplier orders on 200,000 order lines: the whole list with its two totals
+# against the list's bare statement, on both engines.
+scripts/build.sh --target open_supplier_lines_bench
+"$BUILD_DIR/bench/open_supplier_lines_bench" "$@"
+"$BUILD_DIR/bench/open_supplier_lines_bench" --server "$@"
+
 # The month-end summary invoice run of 5,000 delivery notes against the bare SQL of the same
 # writes, and its memory from the 50th invoice to the last, on both engines.
 scripts/build.sh --target summary_invoice_bench

@@ -93,6 +93,7 @@
 #include "production/forms/ScheduleCommands.h"
 #include "production/forms/ScheduleLineList.h"
 #include "production/forms/WorkCentreCommands.h"
+#include "purchasing/forms/PlanningCommands.h"
 #include "purchasing/forms/QuoteCommands.h"
 #include "warehouse/forms/ArticleStockForm.h"
 #include "warehouse/forms/FifoQueueList.h"
@@ -479,6 +480,12 @@ void AssembleCommands(MainWindow& w) {
                                     return std::pair{f->code, f->name};
                                 return std::nullopt;
                             }});
+    // Orders from the planned stock-outs and the material to request from clients.
+    RegisterPlanningCommands(w.commands(), &w,
+                             [](QWidget* parent) -> std::optional<std::pair<QString, QString>> {
+                                 if (const auto c = SelectCliente(parent)) return std::pair{c->code, c->name};
+                                 return std::nullopt;
+                             });
     FirstNoteEntryForm::setPickers({[](QWidget* parent) -> std::optional<CodeChoice> {
                                         if (const auto c = SelectCliente(parent))
                                             return CodeChoice{c->code, c->name};

@@ -1,0 +1,21 @@
+-- Planned stock-outs written by the requirement calculation that runs outside the program. The
+-- program lists them, changes STK_QTA and the two flags, and never inserts or deletes a row.
+-- STK_DOCUMENTATO: "N" open, "S" taken into a generation; STK_CARICATO: 1 once in an order.
+CREATE TABLE FSTKOUT (
+  STK_DATA_OUT TIMESTAMP,
+  STK_CODART CHAR(26),
+  STK_DESCART CHAR(80),
+  STK_TIPORD CHAR(3),
+  STK_CLIFOR CHAR(15),
+  STK_RAGIONESOCIALE CHAR(80),
+  STK_QTA NUMERIC(18,4),
+  STK_QTARICH NUMERIC(18,4),
+  STK_QTAROTTURA NUMERIC(18,4),
+  STK_QTAOUTPER NUMERIC(18,4),
+  STK_LISTNETTO NUMERIC(18,6),
+  STK_DERIVAZ CHAR(5),
+  STK_DOCUMENTATO CHAR(2),
+  STK_CARICATO INTEGER
+);
+CREATE INDEX FSTKOUT_GROUP ON FSTKOUT (STK_CLIFOR, STK_TIPORD);
+CREATE INDEX FSTKOUT_ARTICLE ON FSTKOUT (STK_CODART);

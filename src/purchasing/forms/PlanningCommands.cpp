@@ -1,0 +1,42 @@
+#include "purchasing/forms/PlanningCommands.h"
+
+#include "app/shell/CommandTable.h"
+#include "app/util/Messages.h"
+#include "orders/forms/ClientMaterialForm.h"
+#include "orders/forms/OrderEditor.h"
+#include "purchasing/forms/StockOutPlanningForm.h"
+
+namespace quarvo {
+
+void RegisterPlanningCommands(CommandTable& commands, QWidget* parent,
+                              PlanningCustomerPicker customerPicker) {
+    ClientMaterialForm::setCustomerPicker(customerPicker);
+    commands.add(QStringLiteral("ordersFromPlanning"), [parent] {
+        StockOutPlanningForm form(parent);
+        // Each generated supplier order opens in the order editor, then the planning again.
+        for (bool first = true;; first = false) {
+            const auto generated = form.ShowPianificazioneOrdini(first);
+            if (!generated) break;
+            if (generated->production) {
+                Messages::info(QStringLiteral("Generato l'ordine di produzione %1 con %2 righe.")
+                                   .arg(generated->order.number)
+                                   .arg(generated->rows));
+                continue;
+            }
+            OrderEditor::EditDocument(generated->order, parent);
+        }
+    });
+    commands.add(QStringLiteral("subcontractMaterialNeedsAll"), [parent] {
+        ClientMaterialForm form(parent);
+        form.BrowseTutti();
+    });
+    commands.add(QStringLiteral("subcontractMaterialNeedsByCustomer"), [parent, customerPicker] {
+        if (!customerPicker) return;
+        const auto customer = customerPicker(parent);
+        if (!customer) return;
+        ClientMaterialForm form(parent);
+        form.BrowseCliente(customer->first, customer->second);
+    });
+}
+
+} // namespace quarvo

@@ -1,0 +1,23 @@
+#pragma once
+
+// The menu commands of the supply planning: the generation of orders from the planned
+// stock-outs and the material to request from clients, for all or for one client.
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QWidget;
+
+namespace quarvo {
+
+class CommandTable;
+
+// The customer pick of the partners' forms: code and name, nullopt when left.
+using PlanningCustomerPicker = std::function<std::optional<std::pair<QString, QString>>(QWidget* parent)>;
+
+void RegisterPlanningCommands(CommandTable& commands, QWidget* parent, PlanningCustomerPicker customerPicker);
+
+} // namespace quarvo
