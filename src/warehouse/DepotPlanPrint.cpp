@@ -54,11 +54,12 @@ report::ReportDocument DepotPlanReport(const records::TFTESTPMRecord& head, cons
 
     ReportBand& h = doc.pageHeader;
     h.add(ReportText::at({0, 0, 60, 5}, S("Data: ") + Clock::now().toString(S("dd/MM/yyyy hh:mm")), small));
-    h.add(ReportText::at({width - 40, 0, 40, 5}, S("Pag. ") + report::ReportDocument::pageNumberToken(), small,
-                         Qt::AlignRight | Qt::AlignVCenter));
+    h.add(ReportText::at({width - 40, 0, 40, 5}, S("Pag. ") + report::ReportDocument::pageNumberToken(),
+                         small, Qt::AlignRight | Qt::AlignVCenter));
     h.add(ReportText::at({60, 0, width - 100, 7}, S("PIANIFICA SETTIMANALE  APPROVVIGIONAMENTO"),
                          ReportFont::bolded(12), Qt::AlignHCenter | Qt::AlignVCenter));
-    h.add(ReportText::at({60, 7, width - 100, 4}, Settings().VersionText, small, Qt::AlignHCenter | Qt::AlignVCenter));
+    h.add(ReportText::at({60, 7, width - 100, 4}, Settings().VersionText, small,
+                         Qt::AlignHCenter | Qt::AlignVCenter));
     const struct {
         const char* title;
         QString value;
@@ -82,25 +83,26 @@ report::ReportDocument DepotPlanReport(const records::TFTESTPMRecord& head, cons
     h.add(ReportText::at({0, top, codeW, 5}, S("Cod.Art."), label));
     h.add(ReportText::at({codeW, top, descW, 5}, S("Descrizione Articolo"), label));
     for (int i = 0; i < DepotPlanWeeks; ++i)
-        h.add(ReportText::at({slotLeft + 17.5 * i, top, 17.5, 5}, dateText(dates[static_cast<size_t>(i)]), label,
-                             Qt::AlignRight | Qt::AlignVCenter));
+        h.add(ReportText::at({slotLeft + 17.5 * i, top, 17.5, 5}, dateText(dates[static_cast<size_t>(i)]),
+                             label, Qt::AlignRight | Qt::AlignVCenter));
     h.add(report::ReportLine({0, top + 5.5}, {width, top + 5.5}));
     h.height = top + 6.5;
 
     for (const DepotPlanRow& r : rows) {
-        const report::ReportItem description =
-            ReportText::at({codeW, 0, descW, 4.5}, r.description, ReportFont::normal(8), Qt::AlignLeft | Qt::AlignTop, true);
+        const report::ReportItem description = ReportText::at(
+            {codeW, 0, descW, 4.5}, r.description, ReportFont::normal(8), Qt::AlignLeft | Qt::AlignTop, true);
         // The description stretches over as many lines as it needs.
-        const int lineCount = std::max(1, static_cast<int>(report::TextWidthMm(r.description, ReportFont::normal(8)) /
-                                                           (descW - 1)) + 1);
+        const int lineCount = std::max(
+            1, static_cast<int>(report::TextWidthMm(r.description, ReportFont::normal(8)) / (descW - 1)) + 1);
         ReportBand b(4.5 * lineCount);
         b.add(ReportText::at({0, 0, codeW, 4.5}, r.article, ReportFont::normal(8)));
         report::ReportItem stretched = description;
         stretched.rect.setHeight(4.5 * lineCount);
         b.add(stretched);
         for (int i = 0; i < DepotPlanWeeks; ++i)
-            b.add(ReportText::at({slotLeft + 17.5 * i, 0, 17.5, 4.5}, plainNumber(r.open[static_cast<size_t>(i)]),
-                                 ReportFont::normal(8), Qt::AlignRight | Qt::AlignVCenter));
+            b.add(ReportText::at({slotLeft + 17.5 * i, 0, 17.5, 4.5},
+                                 plainNumber(r.open[static_cast<size_t>(i)]), ReportFont::normal(8),
+                                 Qt::AlignRight | Qt::AlignVCenter));
         doc.detail.push_back(std::move(b));
     }
     report::SetListingFooter(doc, S("<FINE>"), S("<CONTINUA>"));
@@ -150,8 +152,9 @@ bool PrintDepotPlanText(const QString& printerName, const QStringList& lines) {
     text::MyWrite(QByteArray(1, '\x12'));
     const bool closed = text::ClosePrinterPort();
     if (text::TextPrint().TextPrintError || !closed) {
-        Messages::error(text::TextPrint().TextPrintErrorText.isEmpty() ? S("Errore chiusura stampante")
-                                                                      : text::TextPrint().TextPrintErrorText);
+        Messages::error(text::TextPrint().TextPrintErrorText.isEmpty()
+                            ? S("Errore chiusura stampante")
+                            : text::TextPrint().TextPrintErrorText);
         return false;
     }
     return true;

@@ -53,24 +53,26 @@ QString zeroRowsInsertSql(bool missingOnly) {
     QStringList columns;
     for (int i = 0; i < DepotPlanWeeks; ++i)
         columns << slot("QTAOUTW", i) << slot("QTARICHW", i) << slot("QTACONSW", i);
-    QString sql = S("insert into FDETTPM (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, TRANSNUM, ACT_WEEK, CODART, "
-                    "DESCART, DOCUMENTATA, DA_DOCUMENTO, NU_DOCUMENTO, TIPORD, NUMORD, DATAORD, RIGORD, "
-                    "MOVITRANS, ") +
-                  columns.join(S(", ")) +
-                  S(") select cast(? as char(3)), cast(? as char(15)), cast(? as date), cast(? as char(32)), "
-                    "cast(? as char(32)), cast(? as date), A.CODART, A.DESCART, 'N', cast(? as date), ' ', ' ', "
-                    "' ', cast(? as timestamp), 0, 0, ") +
-                  zeros.join(S(", ")) + S(" from FART2 A where A.CODART >= ? and A.CODART <= ?");
+    QString sql =
+        S("insert into FDETTPM (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, TRANSNUM, ACT_WEEK, CODART, "
+          "DESCART, DOCUMENTATA, DA_DOCUMENTO, NU_DOCUMENTO, TIPORD, NUMORD, DATAORD, RIGORD, "
+          "MOVITRANS, ") +
+        columns.join(S(", ")) +
+        S(") select cast(? as char(3)), cast(? as char(15)), cast(? as date), cast(? as char(32)), "
+          "cast(? as char(32)), cast(? as date), A.CODART, A.DESCART, 'N', cast(? as date), ' ', ' ', "
+          "' ', cast(? as timestamp), 0, 0, ") +
+        zeros.join(S(", ")) + S(" from FART2 A where A.CODART >= ? and A.CODART <= ?");
     if (missingOnly)
-        sql += S(" and not exists (select 1 from FDETTPM D where D.TIPO = ? and D.C_CLIFOR = ? and D.D_DOCUMENTO "
-                 "= ? and D.N_DOCUMENTO = ? and D.ACT_WEEK = ? and D.CODART = A.CODART and D.DOCUMENTATA = "
-                 "'N')");
+        sql += S(
+            " and not exists (select 1 from FDETTPM D where D.TIPO = ? and D.C_CLIFOR = ? and D.D_DOCUMENTO "
+            "= ? and D.N_DOCUMENTO = ? and D.ACT_WEEK = ? and D.CODART = A.CODART and D.DOCUMENTATA = "
+            "'N')");
     return sql + S(" order by A.CODART");
 }
 
 db::Params zeroRowsParams(const records::TFTESTPMRecord& h) {
-    return planKey(h) + db::Params{h.TransNum.trimmed(), h.act_week.date(), EmptyDate, EmptyDate.startOfDay(),
-                                   h.Da_articolo.trimmed(), h.a_articolo.trimmed()};
+    return planKey(h) + db::Params{h.TransNum.trimmed(),   h.act_week.date(),       EmptyDate,
+                                   EmptyDate.startOfDay(), h.Da_articolo.trimmed(), h.a_articolo.trimmed()};
 }
 
 QString errorText(const QString& context, const QString& message) {
@@ -147,7 +149,8 @@ std::optional<DepotPlanRefusal> CheckDepotPlanHead(DataModule& dm, const records
     };
     QString party = head.C_CliFor.trimmed();
     const bool customer = type.CF.trimmed() == QLatin1String("C");
-    const auto name = customer ? customers::GetRagioneSociale(dm, party) : suppliers::GetRagioneSociale(dm, party);
+    const auto name =
+        customer ? customers::GetRagioneSociale(dm, party) : suppliers::GetRagioneSociale(dm, party);
     if (!name || party.isEmpty())
         refuse(customer ? S("Cliente errato") : S("Fornitore errato"), DepotPlanField::Customer);
     const QString depot = head.deposito.trimmed();
@@ -157,13 +160,12 @@ std::optional<DepotPlanRefusal> CheckDepotPlanHead(DataModule& dm, const records
         const auto open = OpenDepotPlans(dm, depot);
         if (!open.empty()) {
             const records::TFTESTPMRecord plan = DepotPlanHeadOf(open.front());
-            last = DepotPlanRefusal{S("Il deposito ") + depot + S(" ha gia' la pianifica aperta N. ") +
-                                        plan.N_Documento + S(" del ") +
-                                        plan.D_Documento.date().toString(S("dd/MM/yyyy")) +
-                                        S(" (settimana di partenza ") +
-                                        plan.act_week.date().toString(S("dd/MM/yyyy")) +
-                                        S("): chiuderla prima di generarne una nuova."),
-                                    DepotPlanField::Depot, plan};
+            last = DepotPlanRefusal{
+                S("Il deposito ") + depot + S(" ha gia' la pianifica aperta N. ") + plan.N_Documento +
+                    S(" del ") + plan.D_Documento.date().toString(S("dd/MM/yyyy")) +
+                    S(" (settimana di partenza ") + plan.act_week.date().toString(S("dd/MM/yyyy")) +
+                    S("): chiuderla prima di generarne una nuova."),
+                DepotPlanField::Depot, plan};
         }
     }
     if (head.Da_articolo.trimmed().isEmpty())
@@ -195,8 +197,9 @@ std::optional<records::TFTESTPMRecord> SaveNewDepotPlan(DataModule& dm, const re
     try {
         // Two workstations making a plan for the same depot meet on the depot's row: the second
         // waits for nothing and is told, then finds the first one's plan.
-        scope.db().query(scope.tx(), S("select TG_CODICE_MAG from TABMAG where TG_CODICE_MAG = ? and TG_TIPOMAG = ? "
-                                       "with lock"),
+        scope.db().query(scope.tx(),
+                         S("select TG_CODICE_MAG from TABMAG where TG_CODICE_MAG = ? and TG_TIPOMAG = ? "
+                           "with lock"),
                          {head.deposito.trimmed(), SupplierWarehouse});
         if (const auto refusal = CheckDepotPlanHead(dm, type, head)) {
             Messages::warning(refusal->message);
@@ -209,23 +212,26 @@ std::optional<records::TFTESTPMRecord> SaveNewDepotPlan(DataModule& dm, const re
     const auto number = GetDefinitiveNumDoc(dm, type.NUME.trimmed());
     if (!number) return std::nullopt;
     head.N_Documento = head.TransNum = number->trimmed();
-    const QString insert =
-        S("insert into FTESTPM (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, DA_ARTICOLO, A_ARTICOLO, "
-          "DEPOSITO, ACT_WEEK, VS_RIFERIMENTO, TRANSNUM, CAUSALE, VALUTA, D_INIZIOTRAS, H_INIZIOTRAS, "
-          "M_INIZIOTRAS, DATARICHIESTA, DATAEVASIONE, D_ORDINE, RIF_BANCA, NAZIONALITA, CO_PAGAMENTO, "
-          "BANCA_APPOGGIO, BANCA_AGENZIA, BANCA_ABI_CAB, BANCA_CIN, BANCA_IBAN, BANCA_SWIFT, CODICE_ISO, "
-          "N_ORDINE, NS_RIFERIMENTO, L_DESTINAZIONE, A_MEZZO, PORTO, UM_PESO, ASPETTOBENI, C_AGENTE, C_VETTORE, "
-          "DSPESE_NOIVA, DBOLLI, NOTA1, NOTA2, N_COLLI, PESO, SCONTO, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA, BOLLI, "
-          "SPESE_TRASPORTO, TOT_IMPONIBILE, TOT_DOCUMENTO, VOLUME) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-          "?, ?, ?, ?, ?, ?, ?, 'V', 'N', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', "
-          "'', '', '', '', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+    const QString insert = S(
+        "insert into FTESTPM (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, DA_ARTICOLO, "
+        "A_ARTICOLO, "
+        "DEPOSITO, ACT_WEEK, VS_RIFERIMENTO, TRANSNUM, CAUSALE, VALUTA, D_INIZIOTRAS, H_INIZIOTRAS, "
+        "M_INIZIOTRAS, DATARICHIESTA, DATAEVASIONE, D_ORDINE, RIF_BANCA, NAZIONALITA, CO_PAGAMENTO, "
+        "BANCA_APPOGGIO, BANCA_AGENZIA, BANCA_ABI_CAB, BANCA_CIN, BANCA_IBAN, BANCA_SWIFT, CODICE_ISO, "
+        "N_ORDINE, NS_RIFERIMENTO, L_DESTINAZIONE, A_MEZZO, PORTO, UM_PESO, ASPETTOBENI, C_AGENTE, "
+        "C_VETTORE, "
+        "DSPESE_NOIVA, DBOLLI, NOTA1, NOTA2, N_COLLI, PESO, SCONTO, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA, "
+        "BOLLI, "
+        "SPESE_TRASPORTO, TOT_IMPONIBILE, TOT_DOCUMENTO, VOLUME) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, ?, 'V', 'N', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', "
+        "'', '', '', '', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
     const QString error = dm.ExecSql(
         S("POST ERROR"), insert,
-        planKey(head) + db::Params{head.Documentata.trimmed(), head.Da_articolo.trimmed(), head.a_articolo.trimmed(),
-                                   head.deposito.trimmed(), head.act_week, head.Vs_Riferimento, head.TransNum,
-                                   head.Causale, head.VALUTA, head.D_InizioTras, head.H_InizioTras,
-                                   head.M_InizioTras, head.DataRichiesta.date(), head.DataEvasione.date(),
-                                   head.D_Ordine.date()});
+        planKey(head) +
+            db::Params{head.Documentata.trimmed(), head.Da_articolo.trimmed(), head.a_articolo.trimmed(),
+                       head.deposito.trimmed(), head.act_week, head.Vs_Riferimento, head.TransNum,
+                       head.Causale, head.VALUTA, head.D_InizioTras, head.H_InizioTras, head.M_InizioTras,
+                       head.DataRichiesta.date(), head.DataEvasione.date(), head.D_Ordine.date()});
     if (!error.trimmed().isEmpty()) {
         Messages::error(error);
         return std::nullopt;
@@ -260,7 +266,8 @@ QString CloseDepotPlan(DataModule& dm, const records::TFTESTPMRecord& head) {
     TransactionScope scope(dm);
     if (!scope.ok()) return context + scope.error();
     try {
-        scope.db().execute(scope.tx(), S("delete from FTESTPM where ") + PlanKeySql + S(" and DOCUMENTATA = 'N'"),
+        scope.db().execute(scope.tx(),
+                           S("delete from FTESTPM where ") + PlanKeySql + S(" and DOCUMENTATA = 'N'"),
                            planKey(head));
         scope.db().execute(scope.tx(), S("delete from FDETTPM where ") + PlanKeySql, planKey(head));
     } catch (const db::DbError& e) {
@@ -283,11 +290,12 @@ DepotPlanRow DepotPlanRowOf(const db::Row& row) {
     return r;
 }
 
-DepotPlanRowsQuery DepotPlanRowsSql(const records::TFTESTPMRecord& head, const QString& from, const QString& to,
-                                    const QString& sortColumn) {
+DepotPlanRowsQuery DepotPlanRowsSql(const records::TFTESTPMRecord& head, const QString& from,
+                                    const QString& to, const QString& sortColumn) {
     const QString order = sortColumn == QLatin1String("DESCART") ? S("DESCART, CODART") : S("CODART");
     return {S("select * from FDETTPM where ") + PlanKeySql +
-                S(" and ACT_WEEK = ? and CODART >= ? and CODART <= ? and DOCUMENTATA = 'N' order by ") + order,
+                S(" and ACT_WEEK = ? and CODART >= ? and CODART <= ? and DOCUMENTATA = 'N' order by ") +
+                order,
             planKey(head) + db::Params{head.act_week.date(), from.trimmed(), to.trimmed()}};
 }
 
@@ -310,12 +318,13 @@ QString StoreDepotPlanRow(DataModule& dm, const records::TFTESTPMRecord& head, c
     TransactionScope scope(dm);
     if (!scope.ok()) return context + scope.error();
     const db::Params rowKey = planKey(head) + db::Params{head.act_week.date(), article.trimmed()};
-    const QString where = S(" where ") + PlanKeySql + S(" and ACT_WEEK = ? and CODART = ? and DOCUMENTATA = 'N'");
+    const QString where =
+        S(" where ") + PlanKeySql + S(" and ACT_WEEK = ? and CODART = ? and DOCUMENTATA = 'N'");
     try {
         // What the delivery notes booked meanwhile stands: requested = still to deliver + delivered.
-        const auto row = scope.db().queryOne(scope.tx(), S("select * from FDETTPM") + where + S(" with lock"), rowKey);
-        if (!row)
-            return S("Articolo ") + article.trimmed() + S(": riga non piu' presente nella pianifica.");
+        const auto row =
+            scope.db().queryOne(scope.tx(), S("select * from FDETTPM") + where + S(" with lock"), rowKey);
+        if (!row) return S("Articolo ") + article.trimmed() + S(": riga non piu' presente nella pianifica.");
         QStringList sets;
         db::Params params;
         for (int i = 0; i < DepotPlanWeeks; ++i) {
@@ -324,7 +333,8 @@ QString StoreDepotPlanRow(DataModule& dm, const records::TFTESTPMRecord& head, c
             params.push_back(QVariant::fromValue(open[k]));
             params.push_back(QVariant::fromValue(open[k] + row->decimal(slot("QTACONSW", i))));
         }
-        scope.db().execute(scope.tx(), S("update FDETTPM set ") + sets.join(S(", ")) + where, params + rowKey);
+        scope.db().execute(scope.tx(), S("update FDETTPM set ") + sets.join(S(", ")) + where,
+                           params + rowKey);
     } catch (const db::DbError& e) {
         return errorText(context, e.message());
     }
@@ -345,13 +355,17 @@ QString UpdateDepotPlanFromMaster(DataModule& dm, const records::TFTESTPMRecord&
     try {
         const auto rows = scope.db().query(
             scope.tx(),
-            S("select D.CODART, D.DESCART, A.CODART as MASTER, A.DESCART as MASTERDESC from FDETTPM D left join "
+            S("select D.CODART, D.DESCART, A.CODART as MASTER, A.DESCART as MASTERDESC from FDETTPM D left "
+              "join "
               "FART2 A on A.CODART = D.CODART where D.TIPO = ? and D.C_CLIFOR = ? and D.D_DOCUMENTO = ? and "
-              "D.N_DOCUMENTO = ? and D.ACT_WEEK = ? and D.CODART >= ? and D.CODART <= ? and D.DOCUMENTATA = 'N'"),
-            planKey(head) + db::Params{head.act_week.date(), head.Da_articolo.trimmed(), head.a_articolo.trimmed()});
+              "D.N_DOCUMENTO = ? and D.ACT_WEEK = ? and D.CODART >= ? and D.CODART <= ? and D.DOCUMENTATA = "
+              "'N'"),
+            planKey(head) +
+                db::Params{head.act_week.date(), head.Da_articolo.trimmed(), head.a_articolo.trimmed()});
         for (const db::Row& r : rows) {
             if (r.isNull(S("MASTER")))
-                return failed + S("Articolo :") + r.text(S("CODART")).trimmed() + S(": non trovato in anagrafica");
+                return failed + S("Articolo :") + r.text(S("CODART")).trimmed() +
+                       S(": non trovato in anagrafica");
             const QString master = r.text(S("MASTERDESC")).trimmed();
             if (master == r.text(S("DESCART")).trimmed()) continue;
             scope.db().execute(scope.tx(),
@@ -380,21 +394,24 @@ QString shiftPlan(DataModule& dm, records::TFTESTPMRecord& head, const QStringLi
         const db::Params rangeKey =
             planKey(head) + db::Params{oldDay, head.Da_articolo.trimmed(), head.a_articolo.trimmed()};
         const QString rangeWhere =
-            S(" where ") + PlanKeySql + S(" and ACT_WEEK = ? and CODART >= ? and CODART <= ? and DOCUMENTATA = 'N'");
+            S(" where ") + PlanKeySql +
+            S(" and ACT_WEEK = ? and CODART >= ? and CODART <= ? and DOCUMENTATA = 'N'");
         if (thenMoveEveryRow) {
-            scope.db().execute(scope.tx(), S("update FDETTPM set ") + sets.join(S(", ")) + rangeWhere, rangeKey);
+            scope.db().execute(scope.tx(), S("update FDETTPM set ") + sets.join(S(", ")) + rangeWhere,
+                               rangeKey);
         } else {
-            scope.db().execute(scope.tx(), S("update FDETTPM set ") + sets.join(S(", ")) + S(", ACT_WEEK = ?") +
-                                               rangeWhere,
-                               db::Params{newWeek.date()} + rangeKey);
+            scope.db().execute(
+                scope.tx(), S("update FDETTPM set ") + sets.join(S(", ")) + S(", ACT_WEEK = ?") + rangeWhere,
+                db::Params{newWeek.date()} + rangeKey);
         }
         const qint64 heads = scope.db().execute(
             scope.tx(), S("update FTESTPM set ACT_WEEK = ? where ") + PlanKeySql + HeadOnDaySql,
             db::Params{newWeek} + planKey(head) + dayBounds(oldDay));
         if (heads == 0) return context + S("pianifica non piu' presente o gia' spostata da un altro utente.");
         if (thenMoveEveryRow)
-            scope.db().execute(scope.tx(), S("update FDETTPM set ACT_WEEK = ? where ") + PlanKeySql + S(" and ACT_WEEK = ?"),
-                               db::Params{newWeek.date()} + planKey(head) + db::Params{oldDay});
+            scope.db().execute(
+                scope.tx(), S("update FDETTPM set ACT_WEEK = ? where ") + PlanKeySql + S(" and ACT_WEEK = ?"),
+                db::Params{newWeek.date()} + planKey(head) + db::Params{oldDay});
     } catch (const db::DbError& e) {
         return errorText(context, e.message());
     }
@@ -430,12 +447,13 @@ QString ShiftDepotPlanBack(DataModule& dm, records::TFTESTPMRecord& head) {
 }
 
 bool DepotPlanLastWeekHoldsQuantities(DataModule& dm, const records::TFTESTPMRecord& head) {
-    return dm.ReadOne(S("select first 1 CODART from FDETTPM where ") + PlanKeySql +
-                          S(" and ACT_WEEK = ? and CODART >= ? and CODART <= ? and DOCUMENTATA = 'N' and "
-                            "(coalesce(QTAOUTW10, 0) <> 0 or coalesce(QTARICHW10, 0) <> 0 or "
-                            "coalesce(QTACONSW10, 0) <> 0)"),
-                      planKey(head) + db::Params{head.act_week.date(), head.Da_articolo.trimmed(),
-                                                 head.a_articolo.trimmed()})
+    return dm
+        .ReadOne(S("select first 1 CODART from FDETTPM where ") + PlanKeySql +
+                     S(" and ACT_WEEK = ? and CODART >= ? and CODART <= ? and DOCUMENTATA = 'N' and "
+                       "(coalesce(QTAOUTW10, 0) <> 0 or coalesce(QTARICHW10, 0) <> 0 or "
+                       "coalesce(QTACONSW10, 0) <> 0)"),
+                 planKey(head) +
+                     db::Params{head.act_week.date(), head.Da_articolo.trimmed(), head.a_articolo.trimmed()})
         .has_value();
 }
 

@@ -99,14 +99,15 @@ struct DepotPlanRowsQuery {
     QString sql;
     db::Params params;
 };
-DepotPlanRowsQuery DepotPlanRowsSql(const records::TFTESTPMRecord& head, const QString& from, const QString& to,
-                                    const QString& sortColumn);
+DepotPlanRowsQuery DepotPlanRowsSql(const records::TFTESTPMRecord& head, const QString& from,
+                                    const QString& to, const QString& sortColumn);
 std::vector<DepotPlanRow> ReadDepotPlanRows(DataModule& dm, const DepotPlanRowsQuery& query);
 
 // Stores the quantities still to deliver typed for one row: each must not be negative; the
 // delivered quantities are read again under lock and the requested ones become still to
 // deliver + delivered. Error text naming the week ("Settimana 3: ..."), empty on success.
-[[nodiscard]] QString StoreDepotPlanRow(DataModule& dm, const records::TFTESTPMRecord& head, const QString& article,
+[[nodiscard]] QString StoreDepotPlanRow(DataModule& dm, const records::TFTESTPMRecord& head,
+                                        const QString& article,
                                         const std::array<Decimal, DepotPlanWeeks>& open);
 
 // "&Aggiorna da Anagrafica (F2)": the articles of the plan's range missing from its current week

@@ -55,8 +55,8 @@ protected:
         Messages::clear();
     }
 
-    records::TFTESTPMRecord head(const char* customer = "C1", const char* depot = "D1", const char* from = "A100",
-                                 const char* to = "A300") {
+    records::TFTESTPMRecord head(const char* customer = "C1", const char* depot = "D1",
+                                 const char* from = "A100", const char* to = "A300") {
         records::TFTESTPMRecord h = NewDepotPlanHead(type, Clock::now(), L("EU"));
         h.C_CliFor = L(customer);
         h.deposito = L(depot);
@@ -97,8 +97,9 @@ TEST_F(DepotSupplyPlansTest, ANewPlanIsNumberedAndGetsAZeroRowPerArticleOfItsRan
     EXPECT_EQ(stored.dateTime(L("ACT_WEEK")), QDateTime({2026, 5, 11}, {15, 20}));
     EXPECT_EQ(stored.text(L("H_INIZIOTRAS")) + stored.text(L("M_INIZIOTRAS")), L("1520"));
     EXPECT_EQ(stored.text(L("RIF_BANCA")).trimmed(), L("V"));
-    const auto rows = tdb->query(L("select CODART, DESCART, ACT_WEEK, QTAOUTW1, QTARICHW10 from FDETTPM order by "
-                                   "CODART"));
+    const auto rows =
+        tdb->query(L("select CODART, DESCART, ACT_WEEK, QTAOUTW1, QTARICHW10 from FDETTPM order by "
+                     "CODART"));
     ASSERT_EQ(rows.size(), 3u); // B100 lies outside the range
     EXPECT_EQ(rows[0].text(L("CODART")).trimmed(), L("A100"));
     EXPECT_EQ(rows[2].text(L("DESCART")).trimmed(), L("ART A300"));
@@ -112,16 +113,18 @@ TEST_F(DepotSupplyPlansTest, ANewPlanIsNumberedAndGetsAZeroRowPerArticleOfItsRan
     EXPECT_EQ(found.head->N_Documento, L("PM1"));
 
     // A range without articles makes a head without rows.
-    tdb->exec(L("insert into TABMAG (TG_STABILIMENTO, TG_CODICE_MAG, TG_TIPOMAG, TG_DESCR) values ('01', 'D2', "
-                "'F', 'ALTRO')"));
+    tdb->exec(
+        L("insert into TABMAG (TG_STABILIMENTO, TG_CODICE_MAG, TG_TIPOMAG, TG_DESCR) values ('01', 'D2', "
+          "'F', 'ALTRO')"));
     ASSERT_TRUE(SaveNewDepotPlan(*dm, type, head("C1", "D2", "X1", "X9")));
     EXPECT_EQ(count("select count(*) as N from FDETTPM where N_DOCUMENTO = 'PM2'"), 0);
 }
 
 TEST_F(DepotSupplyPlansTest, ARefusedHeadNamesItsFieldAndWritesNothingNorTakesANumber) {
     saved(); // D1 is planned
-    tdb->exec(L("insert into TABMAG (TG_STABILIMENTO, TG_CODICE_MAG, TG_TIPOMAG, TG_DESCR) values ('01', 'D2', "
-                "'F', 'ALTRO')"));
+    tdb->exec(
+        L("insert into TABMAG (TG_STABILIMENTO, TG_CODICE_MAG, TG_TIPOMAG, TG_DESCR) values ('01', 'D2', "
+          "'F', 'ALTRO')"));
     const int plansBefore = count("select count(*) as N from FTESTPM");
     const int rowsBefore = count("select count(*) as N from FDETTPM");
     struct Case {
@@ -165,20 +168,23 @@ TEST_F(DepotSupplyPlansTest, ARefusedHeadNamesItsFieldAndWritesNothingNorTakesAN
 
 TEST_F(DepotSupplyPlansTest, OpenPlansOfADepotAreCountedWithoutProvisionalNumbers) {
     const records::TFTESTPMRecord first = saved();
-    tdb->exec(L("insert into FTESTPM (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, DEPOSITO, ACT_WEEK) "
-                "values ('ACW', 'C1', '2026-05-01', 'FSV7', 'N', 'D1', '2026-05-04')"));
+    tdb->exec(
+        L("insert into FTESTPM (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, DEPOSITO, ACT_WEEK) "
+          "values ('ACW', 'C1', '2026-05-01', 'FSV7', 'N', 'D1', '2026-05-04')"));
     EXPECT_EQ(GetPianificaDeposito(*dm, L("D1")).count, 1);
-    tdb->exec(L("insert into FTESTPM (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, DEPOSITO, ACT_WEEK) "
-                "values ('ACW', 'C2', '2026-05-01', 'PM9', 'N', 'D1', '2026-05-04')"));
+    tdb->exec(
+        L("insert into FTESTPM (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, DEPOSITO, ACT_WEEK) "
+          "values ('ACW', 'C2', '2026-05-01', 'PM9', 'N', 'D1', '2026-05-04')"));
     const DepotPlanCount two = GetPianificaDeposito(*dm, L("D1"));
     EXPECT_EQ(two.count, 2);
     EXPECT_FALSE(two.head);
     EXPECT_EQ(GetPianificaDeposito(*dm, L("D9")).count, 0);
 
     // Closing deletes the head and the rows of every week, whatever their state.
-    tdb->exec(L("insert into FDETTPM (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, ACT_WEEK, CODART, DOCUMENTATA) "
-                "values ('ACW', 'C1', ?, 'PM1', '2026-04-27', 'A100', 'S')"),
-              {first.D_Documento.date()});
+    tdb->exec(
+        L("insert into FDETTPM (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, ACT_WEEK, CODART, DOCUMENTATA) "
+          "values ('ACW', 'C1', ?, 'PM1', '2026-04-27', 'A100', 'S')"),
+        {first.D_Documento.date()});
     EXPECT_EQ(CloseDepotPlan(*dm, first), QString());
     EXPECT_EQ(count("select count(*) as N from FDETTPM where N_DOCUMENTO = 'PM1'"), 0);
     EXPECT_EQ(count("select count(*) as N from FTESTPM where N_DOCUMENTO = 'PM1'"), 0);
