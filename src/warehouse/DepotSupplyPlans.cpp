@@ -206,7 +206,11 @@ std::optional<records::TFTESTPMRecord> SaveNewDepotPlan(DataModule& dm, const re
             return std::nullopt;
         }
     } catch (const db::DbError& e) {
-        Messages::error(S("Archivio Pianifiche non disponibile:") + e.message());
+        if (e.isLockConflict())
+            Messages::warning(S("Il deposito ") + head.deposito.trimmed() +
+                              S(" e' in pianificazione su un'altra postazione: riprovare fra poco."));
+        else
+            Messages::error(S("Archivio Pianifiche non disponibile:") + e.message());
         return std::nullopt;
     }
     const auto number = GetDefinitiveNumDoc(dm, type.NUME.trimmed());

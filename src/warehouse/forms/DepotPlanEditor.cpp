@@ -121,7 +121,8 @@ DepotPlanEditor::DepotPlanEditor(const records::TFTESTPMRecord& head, QWidget* p
     }
     // An existing from-article with the to-article empty fills both.
     const auto copyFrom = [this] {
-        if (!viewFrom->descriptionLabel()->text().isEmpty() && viewTo->codeEdit()->text().trimmed().isEmpty()) {
+        if (!viewFrom->descriptionLabel()->text().isEmpty() &&
+            viewTo->codeEdit()->text().trimmed().isEmpty()) {
             viewTo->codeEdit()->setText(viewFrom->codeEdit()->text().trimmed());
             viewTo->refreshDescription();
         }
@@ -149,7 +150,8 @@ DepotPlanEditor::DepotPlanEditor(const records::TFTESTPMRecord& head, QWidget* p
     confirmButton = button("confirmButton", "Conferma (F9)");
     cancelButton = button("cancelButton", "&Annulla (ESC)");
     reloadButton->setAutoDefault(false);
-    connect(updateButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { updateFromMaster(); }); });
+    connect(updateButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { updateFromMaster(); }); });
     connect(forwardButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { shiftForward(); }); });
     connect(backButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { shiftBack(); }); });
     connect(closeButton, &QPushButton::clicked, this, &DepotPlanEditor::reject);
@@ -198,7 +200,8 @@ DepotPlanEditor::DepotPlanEditor(const records::TFTESTPMRecord& head, QWidget* p
         auto* a = new QAction(this);
         a->setShortcut(k);
         a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, [this, slot] { RunGuarded([this, slot] { (this->*slot)(); }); });
+        connect(a, &QAction::triggered, this,
+                [this, slot] { RunGuarded([this, slot] { (this->*slot)(); }); });
         addAction(a);
     };
     key(QKeySequence(Qt::Key_F2), &DepotPlanEditor::updateFromMaster);
@@ -244,8 +247,9 @@ void DepotPlanEditor::showHead() {
     dateEdit->setText(dateText(head_.D_Documento.date()));
     numberEdit->setText(head_.N_Documento.trimmed());
     depotEdit->setText(head_.deposito.trimmed());
-    rangeEdit->setText(head_.Da_articolo.trimmed() + S(" ") + articleDescription(head_.Da_articolo) + S("  /  ") +
-                       head_.a_articolo.trimmed() + S(" ") + articleDescription(head_.a_articolo));
+    rangeEdit->setText(head_.Da_articolo.trimmed() + S(" ") + articleDescription(head_.Da_articolo) +
+                       S("  /  ") + head_.a_articolo.trimmed() + S(" ") +
+                       articleDescription(head_.a_articolo));
     weekEdit->setText(dateText(head_.act_week.date()));
     setTitles();
 }
@@ -262,7 +266,8 @@ bool DepotPlanEditor::loadRows() {
     setEditing(-1);
     grid->setRowCount(0);
     rows_.clear();
-    lastQuery_ = DepotPlanRowsSql(head_, viewFrom->codeEdit()->text(), viewTo->codeEdit()->text(), sortColumn_);
+    lastQuery_ =
+        DepotPlanRowsSql(head_, viewFrom->codeEdit()->text(), viewTo->codeEdit()->text(), sortColumn_);
     try {
         rows_ = ReadDepotPlanRows(dm(), lastQuery_);
     } catch (const db::DbError& e) {
@@ -320,10 +325,10 @@ bool DepotPlanEditor::confirmEdit() {
     std::array<Decimal, DepotPlanWeeks> open{};
     for (int i = 0; i < DepotPlanWeeks; ++i) {
         QTableWidgetItem* item = grid->item(row, FirstSlotColumn + i);
-        const TypedNumber n = ReadTypedNumber(S("Settimana ") + QString::number(i + 1) + S(" (") +
-                                                  dateText(dates[static_cast<size_t>(i)]) + S(")"),
-                                              item ? item->text() : QString(),
-                                              NumberFormat::numeric(18, 4).nonNegative());
+        const TypedNumber n =
+            ReadTypedNumber(S("Settimana ") + QString::number(i + 1) + S(" (") +
+                                dateText(dates[static_cast<size_t>(i)]) + S(")"),
+                            item ? item->text() : QString(), NumberFormat::numeric(18, 4).nonNegative());
         if (!n.ok()) {
             Messages::warning(n.error);
             grid->setCurrentCell(row, FirstSlotColumn + i);
@@ -488,7 +493,8 @@ void DepotPlanEditor::reject() {
 
 void DepotPlanEditor::ShowPianifica(records::TFTESTPMRecord& head, QWidget* parent) {
     std::unique_ptr<DepotPlanEditor> editor;
-    if (!MakeGuarded(S("FFORDMEN"), [&] { editor = std::make_unique<DepotPlanEditor>(head, parent); })) return;
+    if (!MakeGuarded(S("FFORDMEN"), [&] { editor = std::make_unique<DepotPlanEditor>(head, parent); }))
+        return;
     editor->exec();
     head = editor->head();
 }

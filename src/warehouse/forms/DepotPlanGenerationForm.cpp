@@ -91,12 +91,14 @@ DepotPlanGenerationForm::DepotPlanGenerationForm(const records::TFTIPDOCRecord& 
     referenceEdit = new QLineEdit(this);
     referenceEdit->setObjectName(S("DBEdit1"));
     referenceEdit->setMaxLength(40);
-    depotField = field("EditDeposito", "depotButton", "depotDescription", pickers().depot, [](const QString& code) {
-        return described([&]() -> std::optional<QString> {
-            if (const auto w = GetMagazzinoTipo(dm(), code.trimmed(), SupplierWarehouse)) return w->TG_DESCR;
-            return std::nullopt;
+    depotField =
+        field("EditDeposito", "depotButton", "depotDescription", pickers().depot, [](const QString& code) {
+            return described([&]() -> std::optional<QString> {
+                if (const auto w = GetMagazzinoTipo(dm(), code.trimmed(), SupplierWarehouse))
+                    return w->TG_DESCR;
+                return std::nullopt;
+            });
         });
-    });
     depotField->codeEdit()->setMaxLength(15);
     const auto articleDescription = [](const QString& code) {
         return described([&] { return GetDescArt(dm(), code.trimmed()); });
@@ -192,11 +194,19 @@ void DepotPlanGenerationForm::save(bool openEditor) {
     if (const auto refusal = CheckDepotPlanHead(dm(), type_, h)) {
         QWidget* focus = nullptr;
         switch (refusal->field) {
-        case DepotPlanField::Customer: focus = customerField->codeEdit(); break;
-        case DepotPlanField::Depot: focus = depotField->codeEdit(); break;
-        case DepotPlanField::FromArticle: focus = fromField->codeEdit(); break;
+        case DepotPlanField::Customer:
+            focus = customerField->codeEdit();
+            break;
+        case DepotPlanField::Depot:
+            focus = depotField->codeEdit();
+            break;
+        case DepotPlanField::FromArticle:
+            focus = fromField->codeEdit();
+            break;
         case DepotPlanField::ToArticle:
-        case DepotPlanField::None: focus = toField->codeEdit(); break;
+        case DepotPlanField::None:
+            focus = toField->codeEdit();
+            break;
         }
         if (refusal->openPlan) {
             // The month is planned already: the operator may go to that plan instead.

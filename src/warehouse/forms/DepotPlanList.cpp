@@ -39,10 +39,11 @@ RecordListConfig planListConfig(BrowseMode mode, const QString& customer, const 
     c.table = S("FTESTPM");
     // The warehouse's description by its code (one per code, whichever plant holds it) and the
     // customer's name sit in a derived table, so that filters and sorts name bare columns.
-    c.sql = {S("select * from (select P.*, (select first 1 T.TG_DESCR from TABMAG T where T.TG_CODICE_MAG = "
-               "P.DEPOSITO and T.TG_TIPOMAG = 'F' order by T.TG_STABILIMENTO) as TG_DESCR, C.RAGIONESOCIALE from "
-               "FTESTPM P left join FANAC C on C.C_CLIFOR = P.C_CLIFOR) Q where DOCUMENTATA = 'N' "),
-             {}};
+    c.sql = {
+        S("select * from (select P.*, (select first 1 T.TG_DESCR from TABMAG T where T.TG_CODICE_MAG = "
+          "P.DEPOSITO and T.TG_TIPOMAG = 'F' order by T.TG_STABILIMENTO) as TG_DESCR, C.RAGIONESOCIALE from "
+          "FTESTPM P left join FANAC C on C.C_CLIFOR = P.C_CLIFOR) Q where DOCUMENTATA = 'N' "),
+        {}};
     if (mode == BrowseMode::Select)
         c.sql.add(S(" and DEPOSITO = ? and N_DOCUMENTO not starting with 'FSV' "), {depot.trimmed()});
     else if (!customer.isEmpty())
@@ -61,12 +62,10 @@ RecordListConfig planListConfig(BrowseMode mode, const QString& customer, const 
     c.texts.select = S("&Sele&ziona");
     c.texts.openFailed = S("Archivio non disponibile:");
     c.activated = [](RecordListForm& list) { static_cast<DepotPlanList&>(list).viewSelected(); };
-    c.actions.push_back(action("viewButton", "&Visualizza  Selezionata", {}, [](DepotPlanList& l) {
-        l.viewSelected();
-    }));
-    c.actions.push_back(action("closePlanButton", "Chiudi &Selezionata", {}, [](DepotPlanList& l) {
-        l.closeSelected();
-    }));
+    c.actions.push_back(
+        action("viewButton", "&Visualizza  Selezionata", {}, [](DepotPlanList& l) { l.viewSelected(); }));
+    c.actions.push_back(
+        action("closePlanButton", "Chiudi &Selezionata", {}, [](DepotPlanList& l) { l.closeSelected(); }));
     c.actions.push_back(action("newPlanButton", "&Nuova Pianifica (INS)", QKeySequence(Qt::Key_Insert),
                                [](DepotPlanList& l) { l.newPlan(); }));
     return c;
@@ -174,7 +173,8 @@ void DepotPlanList::newPlan() {
 void BrowsePianifiche(const QString& customer, const QString& customerName, QWidget* parent) {
     std::unique_ptr<DepotPlanList> list;
     if (!MakeGuarded(S("FFSHOWPM"), [&] {
-            list = std::make_unique<DepotPlanList>(BrowseMode::Browse, customer, customerName, QString(), parent);
+            list = std::make_unique<DepotPlanList>(BrowseMode::Browse, customer, customerName, QString(),
+                                                   parent);
         }))
         return;
     list->exec();

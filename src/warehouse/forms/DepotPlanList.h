@@ -40,6 +40,7 @@ private:
 // BrowsePianifiche: the list of the customer's plans (every customer's when the code is blank).
 void BrowsePianifiche(const QString& customer, const QString& customerName, QWidget* parent = nullptr);
 // SelectPianificaDeposito: the head of the plan of `depot` the operator picked, nullopt when none.
-std::optional<records::TFTESTPMRecord> SelectPianificaDeposito(const QString& depot, QWidget* parent = nullptr);
+std::optional<records::TFTESTPMRecord> SelectPianificaDeposito(const QString& depot,
+                                                               QWidget* parent = nullptr);
 
 } // namespace quarvo

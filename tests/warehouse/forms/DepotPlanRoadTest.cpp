@@ -20,8 +20,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,9 +43,11 @@ protected:
         workInEuro();
         // What the operator entered before: the customer, its depots in the main plant and the articles.
         seed({"insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('C1', 'ROSSI SPA', 'N')",
-              "insert into TABMAG (TG_STABILIMENTO, TG_CODICE_MAG, TG_TIPOMAG, TG_DESCR) values ('SEDE', 'D1', "
+              "insert into TABMAG (TG_STABILIMENTO, TG_CODICE_MAG, TG_TIPOMAG, TG_DESCR) values ('SEDE', "
+              "'D1', "
               "'F', 'DEPOSITO ROSSI')",
-              "insert into TABMAG (TG_STABILIMENTO, TG_CODICE_MAG, TG_TIPOMAG, TG_DESCR) values ('SEDE', 'D2', "
+              "insert into TABMAG (TG_STABILIMENTO, TG_CODICE_MAG, TG_TIPOMAG, TG_DESCR) values ('SEDE', "
+              "'D2', "
               "'F', 'DEPOSITO NORD')",
               "insert into FART2 (CODART, DESCART) values ('A100', 'STAFFA ZINCATA')",
               "insert into FART2 (CODART, DESCART) values ('A200', 'TASSELLO 8')"});
@@ -74,7 +76,8 @@ protected:
 TEST_F(DepotPlanRoad, TheMonthIsPlannedEditedShiftedPrintedAndBookedByADeliveryNote) {
     const QString printerFile = printerDir.filePath(L("lpt1.txt"));
     // The text printer, as the supervisor lists it.
-    ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FPRTS (NOME_STAMPANTE) values (?)"), {printerFile}), QString());
+    ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FPRTS (NOME_STAMPANTE) values (?)"), {printerFile}),
+              QString());
     QString pdf;
     report::SetReportPreviewer([&](const report::ReportDocument& doc) {
         pdf = dir.filePath(L("PDFDocs/pianifica.pdf"));
@@ -217,7 +220,8 @@ TEST_F(DepotPlanRoad, RefusedInputsNameTheirFieldAndWriteNothing) {
     grid->item(0, 4)->setText(L("-1"));
     Messages::clear();
     press(&e, Qt::Key_F9);
-    EXPECT_TRUE(Messages::lastText().startsWith(L("Settimana 3 (18/05/2026)"))) << Messages::lastText().toStdString();
+    EXPECT_TRUE(Messages::lastText().startsWith(L("Settimana 3 (18/05/2026)")))
+        << Messages::lastText().toStdString();
     EXPECT_EQ(grid->currentColumn(), 4);
     EXPECT_TRUE(e.isEditing());
     EXPECT_EQ(planRow("A100").decimal(L("QTAOUTW3")), Decimal(0));
