@@ -43,7 +43,8 @@ class DepotPlanGenerationForm : public QDialog {
 public:
     DepotPlanGenerationForm(const records::TFTIPDOCRecord& type, QWidget* parent = nullptr);
 
-    // CreaPianifica: shows the form; the plan saved, or nullopt when the operator gave up.
+    // CreaPianifica: shows the form; the plan saved, or the depot's open plan the operator chose
+    // to open instead of a second one (openEditor true), or nullopt when the operator gave up.
     static std::optional<CreatedDepotPlan> CreaPianifica(const records::TFTIPDOCRecord& type,
                                                          QWidget* parent = nullptr);
 

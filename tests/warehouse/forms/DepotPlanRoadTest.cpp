@@ -6,10 +6,13 @@
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
 #include "app/framework/forms/dialogs/PrinterDialog.h"
+#include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Messages.h"
 #include "documents/DepotPlan.h"
+#include "partners/forms/PartnerList.h"
+#include "warehouse/DepotSupplyPlans.h"
 #include "warehouse/forms/DepotPlanEditor.h"
 #include "warehouse/forms/DepotPlanGenerationForm.h"
 #include "warehouse/forms/DepotPlanList.h"
@@ -26,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +245,58 @@ TEST_F(DepotPlanRoad, RefusedInputsNameTheirFieldAndWriteNothing) {
     EXPECT_EQ(planRow("A100").decimal(L("QTAOUTW10")), Decimal(0));
     EXPECT_EQ(planRow("A100").decimal(L("QTAOUTW4")), *Decimal::parse(L("1.5")));
     EXPECT_EQ(e.head().act_week.date(), QDate(2026, 4, 27));
+}
+
+TEST_F(DepotPlanRoad, ACustomersOnePlanOpensAtOnceAndAClosedPlanLeavesTheList) {
+    const records::TFTIPDOCRecord type = *GetTipoDoc(*dm, L("ACW"));
+    for (const char* depot : {"D1", "D2"}) {
+        DepotPlanGenerationForm f(type);
+        fill(&f, "C1", depot, "A100", "A200");
+        part<QPushButton>(&f, "Button1")->click();
+        ASSERT_TRUE(f.created()) << Messages::lastText().toStdString();
+    }
+    // The plan of D1 closed from the list of every customer.
+    bool listed = false;
+    whenModal<DepotPlanList>([&](DepotPlanList* list) {
+        ASSERT_EQ(list->grid()->visibleRowCount(), 2);
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        part<QPushButton>(list, "closePlanButton")->click();
+        EXPECT_EQ(list->grid()->visibleRowCount(), 1);
+        listed = true;
+        list->reject();
+    });
+    w->menuItem(L("Tutti9"))->trigger();
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(Messages::lastText(), L("Conferma il Saldo dell' Ordine Corrente"));
+    EXPECT_EQ(plans(), 1);
+    EXPECT_TRUE(dm->ReadRows(L("select 1 from FDETTPM where N_DOCUMENTO = 'PM1'")).empty());
+
+    // "Per Cliente": the customer picked, its one plan opens in the editor and the list goes too.
+    whenModal<PartnerList>([](PartnerList* list) {
+        auto* grid = part<DataGrid>(list, "partnersGrid");
+        grid->setCurrentRow(0);
+        QTest::keyClick(grid->view(), Qt::Key_Return);
+    });
+    QString opened;
+    whenModal<DepotPlanEditor>([&](DepotPlanEditor* e) {
+        opened = part<QLineEdit>(e, "numberEdit")->text();
+        part<QPushButton>(e, "closeButton")->click();
+    });
+    w->menuItem(L("PerCliente6"))->trigger();
+    EXPECT_EQ(opened, L("PM2"));
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<DepotPlanList*>(top) && top->isVisible());
+
+    // The delivery-note editor's pick: "&Chiudi" picks nothing, "&Sele&ziona" the depot's plan.
+    whenModal<DepotPlanList>([](DepotPlanList* list) {
+        EXPECT_FALSE(part<QPushButton>(list, "newPlanButton")->isVisible());
+        list->reject();
+    });
+    EXPECT_FALSE(SelectPianificaDeposito(L("D2"), w.get()));
+    whenModal<DepotPlanList>([](DepotPlanList* list) { list->pick(); });
+    const auto picked = SelectPianificaDeposito(L("D2"), w.get());
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->N_Documento, L("PM2"));
 }
 
 } // namespace QUARVO_TEST_FILE

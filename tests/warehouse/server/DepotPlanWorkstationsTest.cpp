@@ -30,7 +30,8 @@ protected:
     int plans() {
         auto d = server->attach();
         return static_cast<int>(
-            d->query(d->readTransaction(), QStringLiteral("select N_DOCUMENTO from FTESTPM where DEPOSITO = 'D1'"))
+            d->query(d->readTransaction(),
+                     QStringLiteral("select N_DOCUMENTO from FTESTPM where DEPOSITO = 'D1'"))
                 .size());
     }
 };
@@ -47,11 +48,13 @@ TEST_F(DepotPlanWorkstations, OneDepotGetsOnePlanWhenTwoWorkstationsMakeItAtOnce
     first.tell("hold");
     ASSERT_EQ(first.said(), "saved PM1");
     second.tell("save");
-    EXPECT_EQ(second.said(), "Il deposito D1 e' in pianificazione su un'altra postazione: riprovare fra poco.");
+    EXPECT_EQ(second.said(),
+              "Il deposito D1 e' in pianificazione su un'altra postazione: riprovare fra poco.");
     first.tell("commit");
     EXPECT_EQ(first.said(), "committed");
     second.tell("save");
-    EXPECT_TRUE(second.said().startsWith(QStringLiteral("Il deposito D1 ha gia' la pianifica aperta N. PM1")));
+    EXPECT_TRUE(
+        second.said().startsWith(QStringLiteral("Il deposito D1 ha gia' la pianifica aperta N. PM1")));
     second.tell("end");
     first.tell("end");
     EXPECT_TRUE(first.endedWell());
@@ -70,7 +73,8 @@ TEST(DepotPlanWorkstation, DISABLED_MakesPlan) {
     const auto type = GetTipoDoc(dm, DepotPlanType);
     ASSERT_TRUE(type);
     test::say("ready");
-    for (QString order = test::heard(); order != QLatin1String("end") && !order.isEmpty(); order = test::heard()) {
+    for (QString order = test::heard(); order != QLatin1String("end") && !order.isEmpty();
+         order = test::heard()) {
         records::TFTESTPMRecord head = NewDepotPlanHead(*type, Clock::now(), QStringLiteral("EU"));
         head.C_CliFor = QStringLiteral("C1");
         head.deposito = QStringLiteral("D1");
