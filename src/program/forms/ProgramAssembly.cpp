@@ -526,6 +526,14 @@ void AssembleCommands(MainWindow& w) {
                                  return LookupChoice{a->code, a->description, {}};
                              return std::nullopt;
                          }});
+    // The delivery note's "?" picks among its depot's plans in the plan list.
+    DeliveryNoteSourceActions::planPicker() = [](const QString& depot,
+                                                 QWidget* parent) -> std::optional<DepotPlanKey> {
+        const auto head = SelectPianificaDeposito(depot, parent);
+        if (!head) return std::nullopt;
+        return DepotPlanKey{head->Tipo, head->C_CliFor, head->D_Documento.date(), head->N_Documento,
+                            head->act_week};
+    };
     for (const char* command : {"monthlyPlan", "depotSupplyPlanAll"})
         w.commands().add(QLatin1String(command),
                          [parent = &w] { BrowsePianifiche(QString(), QString(), parent); });

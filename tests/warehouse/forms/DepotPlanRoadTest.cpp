@@ -11,6 +11,7 @@
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Messages.h"
 #include "documents/DepotPlan.h"
+#include "documents/forms/DeliveryNoteSourceActions.h"
 #include "partners/forms/PartnerList.h"
 #include "warehouse/DepotSupplyPlans.h"
 #include "warehouse/forms/DepotPlanEditor.h"
@@ -297,6 +298,12 @@ TEST_F(DepotPlanRoad, ACustomersOnePlanOpensAtOnceAndAClosedPlanLeavesTheList) {
     const auto picked = SelectPianificaDeposito(L("D2"), w.get());
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->N_Documento, L("PM2"));
+    // The delivery note's "?" goes through the same list.
+    whenModal<DepotPlanList>([](DepotPlanList* list) { list->pick(); });
+    const auto key = DeliveryNoteSourceActions::planPicker()(L("D2"), w.get());
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->number, L("PM2"));
+    EXPECT_EQ(key->actWeek.date(), QDate(2026, 5, 4));
 }
 
 } // namespace QUARVO_TEST_FILE
