@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/dialogs/PrinterDialog.h"
 #include "app/framework/forms/lookup/LookupField.h"
@@ -178,6 +179,16 @@ DepotPlanEditor::DepotPlanEditor(const records::TFTESTPMRecord& head, QWidget* p
     });
     connect(grid, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int previous, int) { rowChanged(row, previous); });
+    // The search box finds the first row whose sorted column starts with what is typed, half a
+    // second after the last key.
+    searchEdit = new QLineEdit(this);
+    searchEdit->setObjectName(S("searchEdit"));
+    ForceUpperCase(searchEdit);
+    searchTimer = new QTimer(this);
+    searchTimer->setSingleShot(true);
+    searchTimer->setInterval(500);
+    connect(searchEdit, &QLineEdit::textEdited, searchTimer, qOverload<>(&QTimer::start));
+    connect(searchTimer, &QTimer::timeout, this, [this] { findTyped(); });
     descriptionLabel = new QLabel(this);
     descriptionLabel->setObjectName(S("descriptionLabel"));
 
@@ -214,6 +225,11 @@ DepotPlanEditor::DepotPlanEditor(const records::TFTESTPMRecord& head, QWidget* p
     top->addLayout(commands);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    auto* search = new QHBoxLayout;
+    searchLabel = new QLabel(this);
+    search->addWidget(searchLabel);
+    search->addWidget(searchEdit, 1);
+    layout->addLayout(search);
     layout->addWidget(grid, 1);
     auto* below = new QHBoxLayout;
     below->addWidget(new QLabel(S("Descrizione"), this));
@@ -227,6 +243,7 @@ DepotPlanEditor::DepotPlanEditor(const records::TFTESTPMRecord& head, QWidget* p
     viewFrom->refreshDescription();
     viewTo->refreshDescription();
     showHead();
+    showSearchColumn();
     setEditing(-1);
     loadRows();
 }
@@ -397,7 +414,26 @@ void DepotPlanEditor::reloadView() {
 void DepotPlanEditor::sortBy(int column) {
     if (column > 1 || isEditing()) return;
     sortColumn_ = column == 0 ? S("CODART") : S("DESCART");
+    showSearchColumn();
     loadRows();
+}
+
+void DepotPlanEditor::showSearchColumn() {
+    searchLabel->setText(sortColumn_ == QLatin1String("CODART") ? S("Cerca Cod.Art.")
+                                                                : S("Cerca Descrizione"));
+    searchEdit->clear();
+}
+
+void DepotPlanEditor::findTyped() {
+    const QString typed = searchEdit->text().trimmed().toUpper();
+    if (typed.isEmpty()) return;
+    const int column = sortColumn_ == QLatin1String("CODART") ? 0 : 1;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        if (grid->item(r, column)->text().toUpper().startsWith(typed)) {
+            grid->setCurrentCell(r, std::max(grid->currentColumn(), FirstSlotColumn));
+            return;
+        }
+    }
 }
 
 void DepotPlanEditor::updateFromMaster() {

@@ -15,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+class QTimer;
 
 namespace quarvo {
 
@@ -55,6 +56,8 @@ private:
     void setEditing(int row);
     void rowChanged(int current, int previous);
     void sortBy(int column);
+    void showSearchColumn();
+    void findTyped();
     void viewRangeChanged();
 
     records::TFTESTPMRecord head_;
@@ -81,6 +84,9 @@ private:
     QPushButton* cancelButton;
     QTableWidget* grid;
     QLabel* descriptionLabel;
+    QLabel* searchLabel;
+    QLineEdit* searchEdit;
+    QTimer* searchTimer;
     QRadioButton* textRadio;
     QRadioButton* graphicRadio;
     QPushButton* printButton;

@@ -20,12 +20,14 @@
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
+#include "support/Patience.h"
 #include "support/ProgramRoad.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -122,6 +124,11 @@ TEST_F(DepotPlanRoad, TheMonthIsPlannedEditedShiftedPrintedAndBookedByADeliveryN
             }
             EXPECT_EQ(part<QLineEdit>(e, "weekEdit")->text(), L("18/05/2026"));
             EXPECT_EQ(grid->item(0, 2)->text(), L("10"));
+            // Sorted by description, the search box finds "TASSELLO 8" as typed in small letters.
+            grid->horizontalHeader()->sectionClicked(1);
+            QTest::keyClicks(part<QLineEdit>(e, "searchEdit"), L("tas"));
+            EXPECT_EQ(part<QLineEdit>(e, "searchEdit")->text(), L("TAS"));
+            EXPECT_TRUE(QTest::qWaitFor([grid] { return grid->currentRow() == 1; }, kPatienceMs));
             // The graphic print, then the text one on the printer listed.
             part<QPushButton>(e, "printButton")->click();
             part<QRadioButton>(e, "textRadio")->click();
