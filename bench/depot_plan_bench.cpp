@@ -34,7 +34,8 @@ QString customer(int i) {
 }
 
 // A CHAR parameter, blank-padded to its length.
-void setChar(IMessageMetadata* meta, CheckStatusWrapper* st, unsigned char* buf, unsigned i, const QByteArray& text) {
+void setChar(IMessageMetadata* meta, CheckStatusWrapper* st, unsigned char* buf, unsigned i,
+             const QByteArray& text) {
     const unsigned at = meta->getOffset(st, i);
     const unsigned len = meta->getLength(st, i);
     std::memset(buf + at, ' ', len);
@@ -42,10 +43,11 @@ void setChar(IMessageMetadata* meta, CheckStatusWrapper* st, unsigned char* buf,
     std::memset(buf + meta->getNullOffset(st, i), 0, sizeof(short));
 }
 
-const char* kHead = "insert into FTESTPM (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, DA_ARTICOLO, "
-                    "A_ARTICOLO, DEPOSITO, ACT_WEEK, TRANSNUM, RIF_BANCA, NAZIONALITA) values ('ACW', "
-                    "cast(? as char(15)), '2026-05-13', cast(? as char(32)), 'N', 'A0000', 'A9999', "
-                    "cast(? as char(15)), '2026-05-11 15:20', cast(? as char(32)), 'V', 'N')";
+const char* kHead =
+    "insert into FTESTPM (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, DA_ARTICOLO, "
+    "A_ARTICOLO, DEPOSITO, ACT_WEEK, TRANSNUM, RIF_BANCA, NAZIONALITA) values ('ACW', "
+    "cast(? as char(15)), '2026-05-13', cast(? as char(32)), 'N', 'A0000', 'A9999', "
+    "cast(? as char(15)), '2026-05-11 15:20', cast(? as char(32)), 'V', 'N')";
 
 QByteArray rowInsert() {
     QByteArray columns, zeros;
@@ -54,7 +56,8 @@ QByteArray rowInsert() {
                    QByteArray::number(i);
         zeros += ", 0, 0, 0";
     }
-    return "insert into FDETTPM (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, TRANSNUM, ACT_WEEK, CODART, DESCART, "
+    return "insert into FDETTPM (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, TRANSNUM, ACT_WEEK, CODART, "
+           "DESCART, "
            "DOCUMENTATA, DA_DOCUMENTO, NU_DOCUMENTO, TIPORD, NUMORD, DATAORD, RIGORD, MOVITRANS" +
            columns +
            ") values ('ACW', cast(? as char(15)), '2026-05-13', cast(? as char(32)), cast(? as char(32)), "
@@ -84,16 +87,18 @@ int main(int argc, char** argv) {
         for (int i = 0; i < articles; ++i) {
             const QString code = QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0'));
             const QString description = QStringLiteral("ARTICOLO DI DEPOSITO NUMERO %1").arg(i);
-            d.execute(*tx, QStringLiteral("insert into FART2 (CODART, DESCART) values (?, ?)"), {code, description});
+            d.execute(*tx, QStringLiteral("insert into FART2 (CODART, DESCART) values (?, ?)"),
+                      {code, description});
             catalogue.emplace_back(code.toLatin1(), description.toLatin1());
         }
         for (int i = 0; i < depots; ++i) {
             d.execute(*tx, QStringLiteral("insert into FANAC (C_CLIFOR, RAGIONESOCIALE) values (?, ?)"),
                       {customer(i), QStringLiteral("CLIENTE ") + customer(i)});
-            d.execute(*tx,
-                      QStringLiteral("insert into TABMAG (TG_STABILIMENTO, TG_CODICE_MAG, TG_TIPOMAG, TG_DESCR) "
-                                     "values ('SEDE', ?, 'F', ?)"),
-                      {depot(i), QStringLiteral("DEPOSITO ") + depot(i)});
+            d.execute(
+                *tx,
+                QStringLiteral("insert into TABMAG (TG_STABILIMENTO, TG_CODICE_MAG, TG_TIPOMAG, TG_DESCR) "
+                               "values ('SEDE', ?, 'F', ?)"),
+                {depot(i), QStringLiteral("DEPOSITO ") + depot(i)});
         }
         tx->commit();
     }
@@ -129,7 +134,8 @@ int main(int argc, char** argv) {
             }
         });
         const auto rows = dm.ReadOne(QStringLiteral("select count(*) as N from FDETTPM"));
-        std::printf("    services: %d plans, %lld rows%s\n", made, rows ? rows->integer(QStringLiteral("N")) : 0LL,
+        std::printf("    services: %d plans, %lld rows%s\n", made,
+                    rows ? rows->integer(QStringLiteral("N")) : 0LL,
                     made == depots ? "" : "  (PLANS MISSING)");
         return ms;
     };
@@ -142,9 +148,10 @@ int main(int argc, char** argv) {
         const double ms = timeMs([&] {
             CheckStatusWrapper st(bare.raw);
             ITransaction* prep = bare.begin(false);
-            IStatement* head = bare.att->prepare(&bare.status, prep, 0, kHead, 3, IStatement::PREPARE_PREFETCH_METADATA);
-            IStatement* row =
-                bare.att->prepare(&bare.status, prep, 0, rowSql.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+            IStatement* head =
+                bare.att->prepare(&bare.status, prep, 0, kHead, 3, IStatement::PREPARE_PREFETCH_METADATA);
+            IStatement* row = bare.att->prepare(&bare.status, prep, 0, rowSql.constData(), 3,
+                                                IStatement::PREPARE_PREFETCH_METADATA);
             prep->commit(&bare.status);
             IMessageMetadata* headIn = head->getInputMetadata(&bare.status);
             IMessageMetadata* rowIn = row->getInputMetadata(&bare.status);
