@@ -227,6 +227,7 @@ TEST_F(StarterMigrationTest, AnOlderDatabaseGetsTheRowsOfANewOneAndKeepsItsOwn) 
     tdb->applyMigration(S("0084_deferred_invoice_takes_order_row_notes.sql"));
     tdb->applyMigration(S("0117_starter_quote_type.sql"));
     tdb->applyMigration(S("0128_starter_production_deposit_causal.sql"));
+    tdb->applyMigration(S("0125_starter_depot_plan_type.sql"));
 
     ProgramMadeDatabase fresh;
     auto older = tdb->attach();

@@ -364,12 +364,11 @@ constexpr MainMenuEntry kMainMenu[] = {
             .enabledWhen("SwDepositi").shownWhen("SwProduzione"),
             item(2, "Esportazioni1", "Esportazioni", "transitGoodsExports"),
             item(2, "Importazioni1", "Importazioni", "transitGoodsImports"),
-        item(1, "PianificaMensile1", "Pianifica Mensile ", "monthlyPlan")
-            .enabledWhen("SwDepositi").startsAs(MenuStart::HiddenWithoutCommand),
+        item(1, "PianificaMensile1", "Pianifica Mensile ", "monthlyPlan").switchedBy("SwDepositi"),
         submenu(1, "PianificaMensileApprovvigionamentoDepositi1", "&Pianifica mensile approvvigionamento Depositi")
-            .enabledWhen("SwDepositi").startsAs(MenuStart::HiddenWithoutCommand),
-            item(2, "PerCliente6", "&Per Cliente", "depotSupplyPlanByCustomer").startsAs(MenuStart::HiddenWithoutCommand),
-            item(2, "Tutti9", "Per &Tutti i Clienti", "depotSupplyPlanAll").startsAs(MenuStart::HiddenWithoutCommand),
+            .switchedBy("SwDepositi"),
+            item(2, "PerCliente6", "&Per Cliente", "depotSupplyPlanByCustomer"),
+            item(2, "Tutti9", "Per &Tutti i Clienti", "depotSupplyPlanAll"),
     submenu(0, "Documenti1", "&Documenti").startsAs(MenuStart::DisabledUntilShown),
         submenu(1, "FatturaDiretta1", "Fatture di uscita").startsAs(MenuStart::DisabledUntilShown),
         item(1, "Fattureriepilogative1", "Fatture riepilogative", "summaryInvoices")

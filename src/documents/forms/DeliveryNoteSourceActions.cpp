@@ -271,8 +271,20 @@ void DeliveryNoteSourceActions::SuggestMonthlyPlan() {
     if (planChanged_) planChanged_();
 }
 
+DeliveryNoteSourceActions::PlanPicker& DeliveryNoteSourceActions::planPicker() {
+    static PlanPicker picker;
+    return picker;
+}
+
 void DeliveryNoteSourceActions::ChoosePlan() {
     DeliveryNoteSession& s = session();
+    if (planPicker()) {
+        if (const auto key = planPicker()(s.field(S("C_CLIFOR")), &editor_)) {
+            takePlan(*key);
+            if (planChanged_) planChanged_();
+        }
+        return;
+    }
     std::vector<db::Row> plans;
     try {
         plans = OpenDepotPlans(s.dataModule(), s.field(S("C_CLIFOR")));

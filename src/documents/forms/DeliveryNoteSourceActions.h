@@ -46,6 +46,10 @@ public:
     }
     // The factory of every editor that was given none, set where the program is put together.
     static std::function<std::unique_ptr<TerminalReader>()>& defaultTerminalReaderFactory();
+    // The list of the depot's open plans "?" picks from (the warehouse's plan list, set where the
+    // program is put together); unset, a plain pick of the depot's open plans.
+    using PlanPicker = std::function<std::optional<DepotPlanKey>(const QString& depot, QWidget* parent)>;
+    static PlanPicker& planPicker();
     // Called after the plan changed, so that the editor refreshes EdCliPian / EdAnnoPian and
     // the state of PanPianifica / BBH_Pianifica.
     void setPlanChanged(std::function<void()> f) { planChanged_ = std::move(f); }

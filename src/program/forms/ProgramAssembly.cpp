@@ -96,6 +96,8 @@
 #include "purchasing/forms/PlanningCommands.h"
 #include "purchasing/forms/QuoteCommands.h"
 #include "warehouse/forms/ArticleStockForm.h"
+#include "warehouse/forms/DepotPlanGenerationForm.h"
+#include "warehouse/forms/DepotPlanList.h"
 #include "warehouse/forms/FifoQueueList.h"
 #include "warehouse/forms/LabelQueueForm.h"
 #include "warehouse/forms/MovementView.h"
@@ -538,6 +540,36 @@ void AssembleCommands(MainWindow& w) {
     });
     w.commands().add(QStringLiteral("fifoQueueByCustomer"), [parent = &w] {
         if (const auto c = SelectCliente(parent)) ShowFifoCliente(c->code, c->name, parent);
+    });
+    // The monthly depot supply plans: of every customer, or of the customer picked first.
+    SetDepotPlanPickers({[](QWidget* parent) -> std::optional<LookupChoice> {
+                             if (const auto c = SelectCliente(parent))
+                                 return LookupChoice{c->code, c->name, {}};
+                             return std::nullopt;
+                         },
+                         [](QWidget* parent) -> std::optional<LookupChoice> {
+                             if (const auto m = SelectMagazzino(QStringLiteral("F"), QString(), parent))
+                                 return LookupChoice{m->TG_CODICE_MAG.trimmed(), m->TG_DESCR.trimmed(), {}};
+                             return std::nullopt;
+                         },
+                         [](QWidget* parent) -> std::optional<LookupChoice> {
+                             if (const auto a = SelectArticolo(QString(), parent))
+                                 return LookupChoice{a->code, a->description, {}};
+                             return std::nullopt;
+                         }});
+    // The delivery note's "?" picks among its depot's plans in the plan list.
+    DeliveryNoteSourceActions::planPicker() = [](const QString& depot,
+                                                 QWidget* parent) -> std::optional<DepotPlanKey> {
+        const auto head = SelectPianificaDeposito(depot, parent);
+        if (!head) return std::nullopt;
+        return DepotPlanKey{head->Tipo, head->C_CliFor, head->D_Documento.date(), head->N_Documento,
+                            head->act_week};
+    };
+    for (const char* command : {"monthlyPlan", "depotSupplyPlanAll"})
+        w.commands().add(QLatin1String(command),
+                         [parent = &w] { BrowsePianifiche(QString(), QString(), parent); });
+    w.commands().add(QStringLiteral("depotSupplyPlanByCustomer"), [parent = &w] {
+        if (const auto c = SelectCliente(parent)) BrowsePianifiche(c->code, c->name, parent);
     });
     // New delivery notes from the documents menu (types whose form is "BOL").
     MainWindow::setDocumentEditor(

@@ -341,7 +341,7 @@ TEST(MainMenuTable, EachStartSwitchShowsAndEnablesItsBranches) {
          set({"Zoneagenti1", "AnagraficaAgenti1"})},
         {"SwDepositi",
          [](ProgramSettings& s) { s.SwDepositi = true; },
-         {},
+         set({"PianificaMensile1", "PianificaMensileApprovvigionamentoDepositi1"}),
          {},
          set({"MerceinTansitoperCLavoro1", "PianificaMensile1",
               "PianificaMensileApprovvigionamentoDepositi1"})},

@@ -202,7 +202,8 @@ TEST_F(MainWindowTest, StartValuesOfTheSwitchesHideAndShowTheirMenus) {
     EXPECT_TRUE(item("Produzione1")->isEnabled());
     EXPECT_TRUE(item("MerceinTansitoperCLavoro1")->isVisible());
     EXPECT_TRUE(item("MerceinTansitoperCLavoro1")->isEnabled());
-    EXPECT_FALSE(item("PianificaMensile1")->isVisible());
+    // The monthly depot plans show with the depots.
+    EXPECT_TRUE(item("PianificaMensile1")->isVisible());
     EXPECT_TRUE(item("ListinoArticoli1")->isVisible());
     EXPECT_FALSE(item("ListinoarticoliM")->isVisible());
     EXPECT_EQ(w->submenu(QStringLiteral("Magazzino1"))->title(), QStringLiteral("Magazzino/Depositi"));
