@@ -92,6 +92,7 @@
 #include "production/forms/ScheduleCommands.h"
 #include "production/forms/ScheduleLineList.h"
 #include "production/forms/WorkCentreCommands.h"
+#include "purchasing/forms/PurchaseProposalCommands.h"
 #include "purchasing/forms/QuoteCommands.h"
 #include "warehouse/forms/ArticleStockForm.h"
 #include "warehouse/forms/FifoQueueList.h"
@@ -431,6 +432,8 @@ void AssembleCommands(MainWindow& w) {
     RegisterWorkCentreCommands(w.commands(), &w);
     RegisterCalendarCommands(w.commands(), &w);
     RegisterQuoteCommands(w.commands(), &w, [&w] { QTimer::singleShot(0, &w, &MainWindow::requestClose); });
+    RegisterPurchaseProposalCommands(w.commands(), &w,
+                                     [&w] { QTimer::singleShot(0, &w, &MainWindow::requestClose); });
     RegisterScheduleCommands(w.commands(), &w);
     // The schedule lines' calendar buttons open the line's calendar years.
     ScheduleLineList::setCalendarOpener([](const QString& line, const QString& description, QWidget* parent) {
