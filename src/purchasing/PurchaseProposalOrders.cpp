@@ -21,7 +21,8 @@ using docvalue::S;
 
 namespace {
 
-const QString HeadKeySql = QStringLiteral("C_CLIFOR = ? and TIPO = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+const QString HeadKeySql =
+    QStringLiteral("C_CLIFOR = ? and TIPO = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
 
 db::Params headKey(const DocumentEditKey& k) {
     return {k.cliFor, k.tipo, k.date, k.number};
@@ -34,20 +35,21 @@ QString dateText(const QDate& d, const char* format) {
 // Sets DOCUMENTATA from `from` to `to` on the proposal's head, then on its lines; the head must
 // be found in `from` (read again under the statement's lock). Throws db::DbError; false when the
 // head is not in `from`.
-bool setProposalState(TransactionScope& scope, const DocumentEditKey& proposal, const char* from, const char* to,
-                      QString& failure, const QString& headText, const QString& linesText) {
+bool setProposalState(TransactionScope& scope, const DocumentEditKey& proposal, const char* from,
+                      const char* to, QString& failure, const QString& headText, const QString& linesText) {
     db::Params p{S(to)};
     const db::Params key = headKey(proposal);
     p.insert(p.end(), key.begin(), key.end());
     p.push_back(S(from));
     failure = headText;
-    if (scope.db().execute(scope.tx(),
-                           S("update FTPROPA set DOCUMENTATA = ? where ") + HeadKeySql + S(" and DOCUMENTATA = ?"),
-                           p) != 1)
+    if (scope.db().execute(
+            scope.tx(),
+            S("update FTPROPA set DOCUMENTATA = ? where ") + HeadKeySql + S(" and DOCUMENTATA = ?"), p) != 1)
         return false;
     failure = linesText;
-    scope.db().execute(scope.tx(),
-                       S("update FDPROPA set DOCUMENTATA = ? where ") + HeadKeySql + S(" and DOCUMENTATA = ?"), p);
+    scope.db().execute(
+        scope.tx(), S("update FDPROPA set DOCUMENTATA = ? where ") + HeadKeySql + S(" and DOCUMENTATA = ?"),
+        p);
     failure.clear();
     return true;
 }
@@ -91,7 +93,8 @@ std::optional<DocumentEditKey> FindOrderFromProposal(DataModule& dm, const Docum
     try {
         const auto row = dm.ReadOne(
             S("select first 1 TIPO, DOCUMENTATA, N_DOCUMENTO, D_DOCUMENTO from FDORD where C_CLIFOR = ? and "
-              "N_DOCUMENTO not starting with 'FSV' and NUMORD = ? and cast(DATAORD as date) = ? and TIPORD = ? "
+              "N_DOCUMENTO not starting with 'FSV' and NUMORD = ? and cast(DATAORD as date) = ? and TIPORD = "
+              "? "
               "and CODART is not null and CODART > ' ' and QTA - coalesce(QTACONS, 0) > 0"),
             {proposal.cliFor, proposal.number, proposal.date, proposal.tipo});
         if (!row) return std::nullopt;
@@ -106,9 +109,10 @@ std::optional<DocumentEditKey> FindOrderFromProposal(DataModule& dm, const Docum
 
 QString ReopenWithOrderQuestion(const DocumentEditKey& proposal, const DocumentEditKey& order) {
     return S("____________________ATTENZIONE ________________________\r\nPer la Proposta d'Acquisto N° ") +
-           proposal.number + S(" del ") + dateText(proposal.date, "dd/MM/yyyy") + S("\r\n") + S("per il Fornitore ") +
-           proposal.cliFor + S("\r\n") + S("               esiste l' ordine a fornitore  (") + order.tipo + S(") ") +
-           S("\r\n") + S("Num. ") + order.number + S("     del ") + dateText(order.date, "dd/MM/yyyy") + S(".") +
+           proposal.number + S(" del ") + dateText(proposal.date, "dd/MM/yyyy") + S("\r\n") +
+           S("per il Fornitore ") + proposal.cliFor + S("\r\n") +
+           S("               esiste l' ordine a fornitore  (") + order.tipo + S(") ") + S("\r\n") +
+           S("Num. ") + order.number + S("     del ") + dateText(order.date, "dd/MM/yyyy") + S(".") +
            S("\r\n") + S("Cancellarlo ?");
 }
 
@@ -161,7 +165,8 @@ bool StageProposalLines(DataModule& dm, int transNum, const DocumentEditKey& pro
         // Only proposals of the type "PRA" are staged.
         const std::vector<db::Row> lines = scope.db().query(
             scope.tx(),
-            S("select * from FDPROPA where TIPO = 'PRA' and C_CLIFOR = ? and N_DOCUMENTO = ? and D_DOCUMENTO = ? "
+            S("select * from FDPROPA where TIPO = 'PRA' and C_CLIFOR = ? and N_DOCUMENTO = ? and D_DOCUMENTO "
+              "= ? "
               "and DOCUMENTATA = 'N' and N_DOCUMENTO not starting with 'FSV' order by PROGRESSIVO"),
             {proposal.cliFor, proposal.number, proposal.date});
         for (const db::Row& line : lines)
@@ -186,9 +191,11 @@ std::vector<db::Row> StagedProposalRows(DataModule& dm, int transNum, const QStr
         order = S("s.SELEZIONA desc, s.PROGRESSIVO");
     return dm.ReadRows(
         S("select s.*, l.DATACONSEGNA, h.NOTA1, f.RAGIONESOCIALE, t.DESCRIZIONE as TIPODESCR from FDOCAP s "
-          "join FTPROPA h on h.TIPO = s.TIPO and h.C_CLIFOR = s.C_CLIFOR and h.D_DOCUMENTO = s.D_DOCUMENTO and "
+          "join FTPROPA h on h.TIPO = s.TIPO and h.C_CLIFOR = s.C_CLIFOR and h.D_DOCUMENTO = s.D_DOCUMENTO "
+          "and "
           "h.N_DOCUMENTO = s.N_DOCUMENTO and h.DOCUMENTATA = s.DOCUMENTATA "
-          "join FDPROPA l on l.TIPO = s.TIPO and l.C_CLIFOR = s.C_CLIFOR and l.D_DOCUMENTO = s.D_DOCUMENTO and "
+          "join FDPROPA l on l.TIPO = s.TIPO and l.C_CLIFOR = s.C_CLIFOR and l.D_DOCUMENTO = s.D_DOCUMENTO "
+          "and "
           "l.N_DOCUMENTO = s.N_DOCUMENTO and l.PROGRESSIVO = s.PROGRESSIVO "
           "left join FANAF f on f.C_CLIFOR = s.C_CLIFOR left join FTIPDOC t on t.CODICE = s.TIPO "
           "where s.TRANSNUM = ? and s.DOCUMENTATA = 'N' and s.CARICATO = 0 and "
@@ -207,7 +214,8 @@ QString SaveStagedChoices(DataModule& dm, int transNum, const DocumentEditKey& p
         for (const StagedProposalChoice& c : choices)
             scope.db().execute(
                 scope.tx(),
-                S("update FDOCAP set QTA = ?, SELEZIONA = ? where TRANSNUM = ? and TIPO = ? and C_CLIFOR = ? and "
+                S("update FDOCAP set QTA = ?, SELEZIONA = ? where TRANSNUM = ? and TIPO = ? and C_CLIFOR = ? "
+                  "and "
                   "D_DOCUMENTO = ? and N_DOCUMENTO = ? and DOCUMENTATA = 'N' and PROGRESSIVO = ?"),
                 {dec(c.quantity), c.selected ? S("S") : S("N"), transNum, proposal.tipo, proposal.cliFor,
                  proposal.date, proposal.number, c.progressivo});
@@ -225,7 +233,8 @@ namespace {
 void dropProvisionalOrder(DataModule& dm, const QString& tipo, const QString& party, const QString& number) {
     for (const char* table : {"FDORD", "FTORD"})
         (void)dm.ExecSql(S("Pulizia ordine provvisorio"),
-                         S("delete from ") + S(table) + S(" where TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = ?"),
+                         S("delete from ") + S(table) +
+                             S(" where TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = ?"),
                          {tipo, party, number});
 }
 
@@ -250,7 +259,8 @@ GeneratedOrder GenerateOrderFromProposal(DataModule& dm, const DocumentEditKey& 
     std::vector<db::Row> rows;
     std::optional<records::TFTIPDOCRecord> type;
     try {
-        if (const QString refusal = GenerationRefusal(dm, proposal); !refusal.isEmpty()) return failed(refusal);
+        if (const QString refusal = GenerationRefusal(dm, proposal); !refusal.isEmpty())
+            return failed(refusal);
         type = GetTipoDoc(dm, orderType);
         rows = StagedProposalRows(dm, transNum, S("PROGRESSIVO"));
     } catch (const db::DbError& e) {
@@ -297,7 +307,8 @@ GeneratedOrder GenerateOrderFromProposal(DataModule& dm, const DocumentEditKey& 
             const QDate delivery = r.date(S("DATACONSEGNA"));
             line.DataConsegna = delivery.isValid() && delivery >= Clock::today() ? delivery : requested;
             // The quantity chosen, priced as the proposal's line.
-            line.Importo = StagedRowAmount(dm, line.Qta, line.ListNetto, line.Sconto1, line.Sconto2, line.Sconto3);
+            line.Importo =
+                StagedRowAmount(dm, line.Qta, line.ListNetto, line.Sconto1, line.Sconto2, line.Sconto3);
             const LineValues source{{S("TIPORD"), proposal.tipo},
                                     {S("NUMORD"), proposal.number},
                                     {S("DATAORD"), proposal.date.startOfDay()},

@@ -92,8 +92,8 @@ struct StagedProposalChoice {
 
 struct GeneratedOrder {
     bool ok = false;
-    QString message;        // why nothing was generated
-    DocumentEditKey order;  // the written order
+    QString message;       // why nothing was generated
+    DocumentEditKey order; // the written order
     int lines = 0;
 };
 // Writes the supplier order of type `orderType` for the proposal's supplier from the ticked

@@ -140,10 +140,11 @@ bool Save::archiveLines() {
     if (!moves) return true;
     std::vector<db::Row> lines;
     try {
-        lines = dm_.ReadRows(S("select PROGRESSIVO, CODART, DESCART, QTA, IMPORTO, CAUSALE from FDPROPA where "
-                               "TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ? "
-                               "order by PROGRESSIVO"),
-                             linesKey(docNumber_));
+        lines =
+            dm_.ReadRows(S("select PROGRESSIVO, CODART, DESCART, QTA, IMPORTO, CAUSALE from FDPROPA where "
+                           "TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ? "
+                           "order by PROGRESSIVO"),
+                         linesKey(docNumber_));
     } catch (const db::DbError& e) {
         tell(e.message());
         return false;

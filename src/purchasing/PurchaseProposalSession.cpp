@@ -171,11 +171,16 @@ bool PurchaseProposalSession::AppendLine(const DocumentLine& line) {
         for (const auto& [column, value] : lineKey(lineCounter_))
             lines_.setValue(column, value);
         LineIntoRow(stored, lines_);
-        const LineValues own{{S("QTAESE"), dec(Decimal())},    {S("QTACONS"), dec(Decimal())},
-                             {S("DA_DOCUMENTO"), EmptyDate},   {S("NU_DOCUMENTO"), S("UNSET")},
-                             {S("TIPORD"), QString()},         {S("NUMORD"), QString()},
-                             {S("RIGORD"), 0},                 {S("DATAORD"), Clock::now()},
-                             {S("CAUSALE"), field(S("CAUSALE"))}, {S("MOVITRANS"), dec(Decimal())},
+        const LineValues own{{S("QTAESE"), dec(Decimal())},
+                             {S("QTACONS"), dec(Decimal())},
+                             {S("DA_DOCUMENTO"), EmptyDate},
+                             {S("NU_DOCUMENTO"), S("UNSET")},
+                             {S("TIPORD"), QString()},
+                             {S("NUMORD"), QString()},
+                             {S("RIGORD"), 0},
+                             {S("DATAORD"), Clock::now()},
+                             {S("CAUSALE"), field(S("CAUSALE"))},
+                             {S("MOVITRANS"), dec(Decimal())},
                              {S("TRANSNUM"), startNumber_}};
         for (const auto& [column, value] : own)
             lines_.setValue(column, value);
@@ -197,17 +202,28 @@ QString PurchaseProposalSession::AppendDescriptiveLine(int number, const QString
         columns << column;
         values.push_back(value);
     }
-    const LineValues own{{S("DESCART"), text.left(80)},       {S("DESCR_ESTESA"), text},
-                         {S("DATACONSEGNA"), EmptyDate},      {S("CODART"), QString()},
-                         {S("UNMISURA"), QString()},          {S("QTA"), dec(Decimal())},
-                         {S("QTAESE"), dec(Decimal())},       {S("QTACONS"), dec(Decimal())},
-                         {S("LIST_NETTO"), dec(Decimal())},   {S("SCONTO_P1"), dec(Decimal())},
-                         {S("SCONTO_P2"), dec(Decimal())},    {S("SCONTO_P3"), dec(Decimal())},
-                         {S("IMPORTO"), dec(Decimal())},      {S("IVA"), dec(Decimal())},
-                         {S("DA_DOCUMENTO"), EmptyDate},      {S("NU_DOCUMENTO"), S("UNSET")},
-                         {S("TIPORD"), QString()},            {S("NUMORD"), QString()},
-                         {S("DATAORD"), EmptyDate.startOfDay()}, {S("RIGORD"), 0},
-                         {S("CAUSALE"), QString()},           {S("MOVITRANS"), dec(Decimal())},
+    const LineValues own{{S("DESCART"), text.left(80)},
+                         {S("DESCR_ESTESA"), text},
+                         {S("DATACONSEGNA"), EmptyDate},
+                         {S("CODART"), QString()},
+                         {S("UNMISURA"), QString()},
+                         {S("QTA"), dec(Decimal())},
+                         {S("QTAESE"), dec(Decimal())},
+                         {S("QTACONS"), dec(Decimal())},
+                         {S("LIST_NETTO"), dec(Decimal())},
+                         {S("SCONTO_P1"), dec(Decimal())},
+                         {S("SCONTO_P2"), dec(Decimal())},
+                         {S("SCONTO_P3"), dec(Decimal())},
+                         {S("IMPORTO"), dec(Decimal())},
+                         {S("IVA"), dec(Decimal())},
+                         {S("DA_DOCUMENTO"), EmptyDate},
+                         {S("NU_DOCUMENTO"), S("UNSET")},
+                         {S("TIPORD"), QString()},
+                         {S("NUMORD"), QString()},
+                         {S("DATAORD"), EmptyDate.startOfDay()},
+                         {S("RIGORD"), 0},
+                         {S("CAUSALE"), QString()},
+                         {S("MOVITRANS"), dec(Decimal())},
                          {S("TRANSNUM"), startNumber_}};
     for (const auto& [column, value] : own) {
         columns << column;

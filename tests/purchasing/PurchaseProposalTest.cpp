@@ -50,8 +50,8 @@ protected:
     }
     Lines stored(const char* table = "FDPROPA") const {
         Lines out;
-        for (const db::Row& r : dm->ReadRows(L("select PROGRESSIVO, DESCART from ") + L(table) +
-                                             L(" order by PROGRESSIVO")))
+        for (const db::Row& r :
+             dm->ReadRows(L("select PROGRESSIVO, DESCART from ") + L(table) + L(" order by PROGRESSIVO")))
             out.emplace_back(static_cast<int>(r.integer(L("PROGRESSIVO"))), r.text(L("DESCART")).trimmed());
         return out;
     }
@@ -65,10 +65,12 @@ protected:
         newProposal();
         articleLines();
         const DocumentSaveResult r = save(true);
-        EXPECT_EQ(r.outcome, DocumentSaveResult::Outcome::Saved) << Messages::shownTexts().join(L(" // ")).toStdString();
+        EXPECT_EQ(r.outcome, DocumentSaveResult::Outcome::Saved)
+            << Messages::shownTexts().join(L(" // ")).toStdString();
         const db::Row head = *dm->ReadOne(L("select * from FTPROPA"));
         session.reset();
-        return {L("PRA"), L("N"), L("F1"), head.text(L("N_DOCUMENTO")).trimmed(), head.date(L("D_DOCUMENTO"))};
+        return {L("PRA"), L("N"), L("F1"), head.text(L("N_DOCUMENTO")).trimmed(),
+                head.date(L("D_DOCUMENTO"))};
     }
 
     std::unique_ptr<PurchaseProposalSession> session;
@@ -86,8 +88,9 @@ struct HeadCase {
 };
 
 TEST_F(PurchaseProposalTest, TheHeadRefusesABlankPaymentUnlessClosedOfTypeBFAndAWrongNationality) {
-    tdb->exec(L("insert into FTIPDOC (CODICE, DESCRIZIONE, CF, NUME, DOCUMENTATO, MOVIMAG, MOVISCAD, IVA, PREZZI) "
-                "values ('BF', 'PROPOSTA BF', 'F', 'PRA', 'N', 'N', 'N', 'S', 'S')"));
+    tdb->exec(
+        L("insert into FTIPDOC (CODICE, DESCRIZIONE, CF, NUME, DOCUMENTATO, MOVIMAG, MOVISCAD, IVA, PREZZI) "
+          "values ('BF', 'PROPOSTA BF', 'F', 'PRA', 'N', 'N', 'N', 'S', 'S')"));
     const std::vector<HeadCase> cases = {
         {"open, with payment", "PRA", "N", "RD", "N", nullptr},
         {"open, blank payment", "PRA", "N", "", "N", "pagamento errato !"},
@@ -102,12 +105,14 @@ TEST_F(PurchaseProposalTest, TheHeadRefusesABlankPaymentUnlessClosedOfTypeBFAndA
     for (const HeadCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QString number = QString::number(++n);
-        tdb->exec(L("insert into FTPROPA (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, CO_PAGAMENTO, "
-                    "NAZIONALITA, RIF_BANCA) values ('") +
-                  L(c.type) + L("', 'F1', '") + L(c.documentata) + L("', '2026-03-02', '") + number + L("', '") +
-                  L(c.payment) + L("', '") + L(c.nationality) + L("', 'V')"));
+        tdb->exec(
+            L("insert into FTPROPA (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, CO_PAGAMENTO, "
+              "NAZIONALITA, RIF_BANCA) values ('") +
+            L(c.type) + L("', 'F1', '") + L(c.documentata) + L("', '2026-03-02', '") + number + L("', '") +
+            L(c.payment) + L("', '") + L(c.nationality) + L("', 'V')"));
         session = std::make_unique<PurchaseProposalSession>(*dm);
-        ASSERT_TRUE(session->StartExisting({L(c.type), L(c.documentata), L("F1"), number, QDate(2026, 3, 2)}));
+        ASSERT_TRUE(
+            session->StartExisting({L(c.type), L(c.documentata), L("F1"), number, QDate(2026, 3, 2)}));
         ASSERT_TRUE(session->headLoaded());
         // The operator leaves the payment and nationality as stored.
         session->setField(L("CO_PAGAMENTO"), L(c.payment));
@@ -189,14 +194,16 @@ TEST_F(PurchaseProposalTest, AnUnconfirmedPrintKeepsTheProvisionalNumberAndTheLi
     DocumentSaveResult r = save(false);
     EXPECT_EQ(r.outcome, DocumentSaveResult::Outcome::StaysOpen);
     EXPECT_TRUE(Messages::shownTexts().contains(L("Stampa effettuata correttamente ?")));
-    EXPECT_EQ(Messages::lastText(), L("ATTENZIONE Documento non archiviato !\rristampare e convalidare la stampa."));
+    EXPECT_EQ(Messages::lastText(),
+              L("ATTENZIONE Documento non archiviato !\rristampare e convalidare la stampa."));
     EXPECT_EQ(count(L("select 1 from FTPROPA where N_DOCUMENTO = '") + provisional + L("'")), 1);
     EXPECT_EQ(stored(), (Lines{{1, L("ARTICOLO ART1")}, {2, L("ARTICOLO ART2")}})) << "no CONAI line is left";
     EXPECT_TRUE(dm->InTransaction()) << "the editor goes on";
 
     // Confirmed the second time: the definitive number on head and lines, the CONAI lines after them.
     r = save(true);
-    ASSERT_EQ(r.outcome, DocumentSaveResult::Outcome::Saved) << Messages::shownTexts().join(L(" // ")).toStdString();
+    ASSERT_EQ(r.outcome, DocumentSaveResult::Outcome::Saved)
+        << Messages::shownTexts().join(L(" // ")).toStdString();
     EXPECT_FALSE(dm->InTransaction());
     const auto heads = dm->ReadRows(L("select N_DOCUMENTO, TRANSNUM, TOT_IMPONIBILE from FTPROPA"));
     ASSERT_EQ(heads.size(), 1u);
@@ -212,7 +219,8 @@ TEST_F(PurchaseProposalTest, AnUnconfirmedPrintKeepsTheProvisionalNumberAndTheLi
 
 TEST_F(PurchaseProposalTest, SavingAStoredProposalNeverRenumbers) {
     const DocumentEditKey key = savedProposal();
-    ASSERT_EQ(dm->ExecSql(L("a gap"), L("update FDPROPA set PROGRESSIVO = 7 where PROGRESSIVO = 2")), QString());
+    ASSERT_EQ(dm->ExecSql(L("a gap"), L("update FDPROPA set PROGRESSIVO = 7 where PROGRESSIVO = 2")),
+              QString());
     session = std::make_unique<PurchaseProposalSession>(*dm);
     ASSERT_TRUE(session->StartExisting(key));
     EXPECT_EQ(session->caption(), L("Modifica PRA - PROPOSTA D'ACQUISTO"));
@@ -229,8 +237,7 @@ TEST_F(PurchaseProposalTest, SavingAStoredProposalNeverRenumbers) {
 // ---- the order from a proposal ----
 
 // Stages the proposal's lines and, in the selection, changes ART2 to 4 pieces.
-int stageForOrder(DataModule& dm, const DocumentEditKey& key) {
-    const int transNum = 9001;
+int stageForOrder(DataModule& dm, const DocumentEditKey& key, int transNum = 9001) {
     EXPECT_TRUE(StageProposalLines(dm, transNum, key));
     EXPECT_EQ(SaveStagedChoices(dm, transNum, key, {{2, Decimal(4), true}}), QString());
     return transNum;
@@ -314,6 +321,29 @@ TEST_F(PurchaseProposalTest, AFailedOrderWriteLeavesTheProposalOpenAndNoOrder) {
     EXPECT_EQ(count(L("select 1 from FTPROPA where DOCUMENTATA = 'N'")), 1);
     EXPECT_EQ(count(L("select 1 from FDPROPA where DOCUMENTATA = 'N'")), 2);
     EXPECT_FALSE(dm->InTransaction());
+}
+
+// Another workstation holds the proposal while the order is written: the proposal cannot be
+// closed, so the order just written goes again (into the order archive) and the proposal stays open.
+TEST_F(PurchaseProposalTest, AProposalHeldElsewhereIsNotClosedAndItsOrderGoesAgain) {
+    const DocumentEditKey key = savedProposal();
+    const int transNum = stageForOrder(*dm, key);
+    auto station = tdb->attach();
+    auto held = station->begin();
+    station->execute(*held,
+                     L("update FTPROPA set NOTA2 = 'IN USO' where N_DOCUMENTO = '") + key.number + L("'"));
+    const GeneratedOrder g = GenerateOrderFromProposal(*dm, key, L("OF"), transNum);
+    held->rollback();
+    EXPECT_FALSE(g.ok);
+    EXPECT_TRUE(g.message.startsWith(L("Ordine a fornitore non generato: Errore chiusura Proposta Testata:")))
+        << g.message.toStdString();
+    EXPECT_EQ(count(L("select 1 from FTORD")), 0);
+    EXPECT_EQ(count(L("select 1 from FDORD")), 0);
+    EXPECT_EQ(count(L("select 1 from ATORD")), 1) << "the order written went into the archive";
+    EXPECT_EQ(count(L("select 1 from FTPROPA where DOCUMENTATA = 'N'")), 1);
+    EXPECT_EQ(count(L("select 1 from FDPROPA where DOCUMENTATA = 'N'")), 2);
+    // Once free, the proposal gives its order.
+    EXPECT_TRUE(GenerateOrderFromProposal(*dm, key, L("OF"), stageForOrder(*dm, key, 9002)).ok);
 }
 
 TEST_F(PurchaseProposalTest, AProposalUnderItsProvisionalNumberGivesNoOrderAndIsNeverListed) {

@@ -41,7 +41,8 @@ report::ReportDocument ProposalLayout::build() const {
     const QDate requested = Date(head, "DATARICHIESTA");
     AddField(h, 0, y, 45, QStringLiteral("Sped.ne a mezzo"), d.means);
     AddField(h, 45, y, 35, QStringLiteral("Porto"), d.port);
-    AddField(h, 80, y, 35, QStringLiteral("Termini di Consegna"), IsEmptyDate(requested) ? QString() : DateText(requested));
+    AddField(h, 80, y, 35, QStringLiteral("Termini di Consegna"),
+             IsEmptyDate(requested) ? QString() : DateText(requested));
     AddField(h, 115, y, 25, QStringLiteral("Data"), DateText(d.doc.date));
     AddField(h, 140, y, 25, QStringLiteral("Numero"), d.doc.displayNumber.trimmed());
     AddField(h, 165, y, 25, QStringLiteral("Tipo Documento"), d.doc.tipo.trimmed());
@@ -52,10 +53,11 @@ report::ReportDocument ProposalLayout::build() const {
 
     const std::vector<LineColumn> columns{
         {QStringLiteral("Codice"), 0, 30, kAlignLeft, [](const db::Row& l) { return Text(l, "CODART"); }},
-        {QStringLiteral("Descrizione"), 30, 70, kAlignLeft, [](const db::Row& l) { return MemoCell(l, false); },
-         true},
+        {QStringLiteral("Descrizione"), 30, 70, kAlignLeft,
+         [](const db::Row& l) { return MemoCell(l, false); }, true},
         {QStringLiteral("Um"), 100, 9, kAlignLeft, [](const db::Row& l) { return UnitCell(l); }},
-        {QStringLiteral("Q.tà"), 109, 17, kAlignRight, [](const db::Row& l) { return QuantityCell(l, true); }},
+        {QStringLiteral("Q.tà"), 109, 17, kAlignRight,
+         [](const db::Row& l) { return QuantityCell(l, true); }},
         {QStringLiteral("Prezzo"), 126, 20, kAlignRight,
          [](const db::Row& l) { return UnitAmountCell(Number(l, "LIST_NETTO")); }},
         {QStringLiteral("Sconti"), 146, 15, kAlignRight, [](const db::Row& l) { return DiscountsCell(l); }},

@@ -11,7 +11,8 @@
 
 namespace quarvo {
 
-void RegisterPurchaseProposalCommands(CommandTable& commands, QWidget* parent, std::function<void()> requestClose) {
+void RegisterPurchaseProposalCommands(CommandTable& commands, QWidget* parent,
+                                      std::function<void()> requestClose) {
     commands.add(QStringLiteral("newPurchaseProposal"), [parent, requestClose] {
         const QString code = QStringLiteral("PRA");
         std::optional<records::TFTIPDOCRecord> type;
@@ -38,8 +39,10 @@ void RegisterPurchaseProposalCommands(CommandTable& commands, QWidget* parent, s
     };
     commands.add(QStringLiteral("supplierProposalsUnconfirmed"), bySupplier(false));
     commands.add(QStringLiteral("supplierProposalsConfirmed"), bySupplier(true));
-    commands.add(QStringLiteral("proposalsConfirmed"), [parent] { BrowseProposals(QString(), true, parent); });
-    commands.add(QStringLiteral("proposalsUnconfirmed"), [parent] { BrowseProposals(QString(), false, parent); });
+    commands.add(QStringLiteral("proposalsConfirmed"),
+                 [parent] { BrowseProposals(QString(), true, parent); });
+    commands.add(QStringLiteral("proposalsUnconfirmed"),
+                 [parent] { BrowseProposals(QString(), false, parent); });
 }
 
 } // namespace quarvo

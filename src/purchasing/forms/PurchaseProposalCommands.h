@@ -15,6 +15,7 @@ namespace quarvo {
 class CommandTable;
 
 // `requestClose` asks the main window to close (a missing proposal type is fatal).
-void RegisterPurchaseProposalCommands(CommandTable& commands, QWidget* parent, std::function<void()> requestClose);
+void RegisterPurchaseProposalCommands(CommandTable& commands, QWidget* parent,
+                                      std::function<void()> requestClose);
 
 } // namespace quarvo

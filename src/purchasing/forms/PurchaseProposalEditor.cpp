@@ -67,7 +67,8 @@ void PurchaseProposalEditor::buildHeadPage(QWidget* page) {
 
 void PurchaseProposalEditor::buildBodyPage(QWidget* page) {
     auto* v = new QVBoxLayout(page);
-    addLinesGridWithDetail(page, v, {S("Cod.Art."), S("Descrizione"), S("U.Mis"), S("Qta"), S("Contropartita")},
+    addLinesGridWithDetail(page, v,
+                           {S("Cod.Art."), S("Descrizione"), S("U.Mis"), S("Qta"), S("Contropartita")},
                            DatedLineDetailCaptions(S("Data consegna")));
     deleteAction_ = addGridDeleteAction([this] { DeleteCurrentLine(); });
     moveAction_ = new QAction(S("Sposta riga"), grid_);
@@ -137,8 +138,8 @@ void PurchaseProposalEditor::afterEntry() {
 }
 
 bool PurchaseProposalEditor::NewDocument(const records::TFTIPDOCRecord& type, QWidget* parent) {
-    return OpenAndRunEditor<PurchaseProposalEditor>([&](PurchaseProposalEditor& e) { return e.OpenNew(type); },
-                                                    true, parent);
+    return OpenAndRunEditor<PurchaseProposalEditor>(
+        [&](PurchaseProposalEditor& e) { return e.OpenNew(type); }, true, parent);
 }
 
 bool PurchaseProposalEditor::EditDocument(const ProposalKey& key, QWidget* parent) {

@@ -117,9 +117,9 @@ void PurchaseProposalList::cancelProposal() {
     const auto p = currentProposal();
     if (!p || confirmed_) return;
     if (!Messages::confirm(S(" Conferma CANCELLAZIONE Proposta ?")) ||
-        !Messages::confirm(S(" La Proposta N° ") + p->number + S(" del ") + p->date.toString(S("dd.MM.yyyy")) +
-                           S(" sta  per essere annullato!!!") + S("\r\n") +
-                           S("Confermare l'annullamento del documento.")))
+        !Messages::confirm(S(" La Proposta N° ") + p->number + S(" del ") +
+                           p->date.toString(S("dd.MM.yyyy")) + S(" sta  per essere annullato!!!") +
+                           S("\r\n") + S("Confermare l'annullamento del documento.")))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool done = CancelProposal(DM1(), *p);

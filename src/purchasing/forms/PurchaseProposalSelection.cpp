@@ -32,7 +32,8 @@ QString numberText(const Decimal& d) {
 
 } // namespace
 
-PurchaseProposalSelection::PurchaseProposalSelection(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+PurchaseProposalSelection::PurchaseProposalSelection(DataModule& dm, QWidget* parent)
+    : QDialog(parent), dm_(dm) {
     setObjectName(S("TFSELPROP1"));
     setWindowTitle(S("Selezione documenti"));
     resize(900, 560);
@@ -128,13 +129,13 @@ void PurchaseProposalSelection::showRows() {
     for (int i = 0; i < grid_->rowCount(); ++i) {
         const Row& r = rows_[static_cast<size_t>(i)];
         const QDate none(1900, 1, 1);
-        const QStringList texts{r.delivery.isValid() && r.delivery != none ? r.delivery.toString(S("dd/MM/yyyy"))
-                                                                           : QString(),
-                                r.article,
-                                numberText(r.requested),
-                                numberText(r.quantity),
-                                r.selected ? S("S") : S("N"),
-                                r.description};
+        const QStringList texts{
+            r.delivery.isValid() && r.delivery != none ? r.delivery.toString(S("dd/MM/yyyy")) : QString(),
+            r.article,
+            numberText(r.requested),
+            numberText(r.quantity),
+            r.selected ? S("S") : S("N"),
+            r.description};
         for (int c = 0; c < texts.size(); ++c) {
             auto* item = new QTableWidgetItem(texts[c]);
             if (c != Quantity) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
@@ -158,9 +159,9 @@ void PurchaseProposalSelection::showCurrent() {
         return;
     }
     const Row& r = rows_[static_cast<size_t>(row)];
-    details_->setText(S("Tipo Prop. ") + r.tipo + S(" ") + r.typeName + S("   Numero ") + r.number + S("   Del ") +
-                      r.date.toString(S("dd/MM/yyyy")) + S("   Cliente ") + r.party + S(" ") + r.partyName +
-                      S("   Att.ne ") + r.contact);
+    details_->setText(S("Tipo Prop. ") + r.tipo + S(" ") + r.typeName + S("   Numero ") + r.number +
+                      S("   Del ") + r.date.toString(S("dd/MM/yyyy")) + S("   Cliente ") + r.party + S(" ") +
+                      r.partyName + S("   Att.ne ") + r.contact);
 }
 
 bool PurchaseProposalSelection::takeQuantity(int row) {
@@ -221,9 +222,8 @@ void PurchaseProposalSelection::confirm() {
 }
 
 bool PurchaseProposalSelection::eventFilter(QObject* watched, QEvent* event) {
-    // Space toggles the current row, unless a quantity is being typed.
-    if (watched == grid_ && event->type() == QEvent::KeyPress &&
-        grid_->state() != QAbstractItemView::EditingState) {
+    // Space toggles the current row (a quantity being typed has its own editor's keys).
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
             toggleCurrent();
