@@ -11,6 +11,7 @@
 #include "app/util/Settings.h"
 #include "documents/forms/DocumentLineDialog.h"
 #include "orders/forms/OrderEditor.h"
+#include "output/DocumentPrint.h"
 #include "partners/forms/PartnerList.h"
 #include "purchasing/forms/PurchaseProposalEditor.h"
 #include "purchasing/forms/PurchaseProposalList.h"
@@ -23,6 +24,7 @@
 #include "support/TestValues.h"
 
 #include <QAction>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -138,6 +140,9 @@ TEST_F(PurchaseProposalRoad, AProposalPrintedAndConfirmedBecomesTheSupplierOrder
     ASSERT_EQ(heads.size(), 1u);
     const QString number = heads[0].text(L("N_DOCUMENTO")).trimmed();
     EXPECT_FALSE(number.startsWith(L("FSV")));
+    // The type prints to a PDF, named by the number the proposal keeps.
+    EXPECT_TRUE(QFile::exists(DocumentPdfPath(L("F"), L("PRA"), L("F1"), QDate(2026, 3, 10), number)))
+        << DocumentPdfPath(L("F"), L("PRA"), L("F1"), QDate(2026, 3, 10), number).toStdString();
     EXPECT_EQ(heads[0].decimal(L("TOT_IMPONIBILE")),
               rows("select coalesce(sum(IMPORTO), 0) as S from FDPROPA").at(0).decimal(L("S")));
     EXPECT_EQ(count("select 1 from FDPROPA"), 2);

@@ -38,7 +38,8 @@ protected:
         }
         server = std::make_unique<ServerDatabase>(*tdb, L("proposal"));
         for (auto* station : {&editing, &ordering}) {
-            *station = std::make_unique<OtherWorkstation>("WorksOnProposal1", server->path(), server->programFolder());
+            *station = std::make_unique<OtherWorkstation>("WorksOnProposal1", server->path(),
+                                                          server->programFolder());
             ASSERT_EQ((*station)->said(), "ready");
         }
     }
@@ -60,7 +61,8 @@ TEST_F(ProposalWorkstations, AProposalHeldByAnotherWorkstationIsNotClosedAndItsO
     ASSERT_EQ(editing->said(), "holding");
     ordering->tell("generate");
     const QString told = ordering->said();
-    EXPECT_TRUE(told.startsWith(L("refused Ordine a fornitore non generato: Errore chiusura Proposta Testata:")))
+    EXPECT_TRUE(
+        told.startsWith(L("refused Ordine a fornitore non generato: Errore chiusura Proposta Testata:")))
         << told.toStdString();
     EXPECT_EQ(onServer("select count(*) from FTORD"), QStringList{L("0")});
     EXPECT_EQ(onServer("select count(*) from ATORD"), QStringList{L("1")});
@@ -73,7 +75,8 @@ TEST_F(ProposalWorkstations, AProposalHeldByAnotherWorkstationIsNotClosedAndItsO
     EXPECT_TRUE(editing->endedWell());
     EXPECT_TRUE(ordering->endedWell());
     EXPECT_EQ(onServer("select count(*) from FTORD"), QStringList{L("1")});
-    EXPECT_EQ(onServer("select count(*) from FDORD where NUMORD = '1' and TIPORD = 'PRA'"), QStringList{L("2")});
+    EXPECT_EQ(onServer("select count(*) from FDORD where NUMORD = '1' and TIPORD = 'PRA'"),
+              QStringList{L("2")});
     EXPECT_EQ(onServer("select DOCUMENTATA from FTPROPA"), QStringList{L("S")});
 }
 
