@@ -2,11 +2,8 @@
 
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
-#include "app/data/TransactionScope.h"
-#include "app/db/DbError.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
-#include "articles/ArticleServices.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
 #include "partners/PartnerChecks.h"
@@ -160,39 +157,19 @@ bool PurchaseProposalSession::AppendLine(const DocumentLine& line) {
     DocumentLine stored = line;
     if (line.IsArticolo) stored.DescrEstesa = StoredExtendedDescription(stored);
     stored.DescrEstesa = stored.DescrEstesa.trimmed();
-    if (!lines_.isOpen()) RefreshLines();
-    if (!lines_.isOpen()) return false;
-    // A number handed out is never handed out again, even when its line is not written.
-    ++lineCounter_;
-    try {
-        lines_.last();
-        lines_.insert();
-        SetNewLineDefaults(lines_);
-        for (const auto& [column, value] : lineKey(lineCounter_))
-            lines_.setValue(column, value);
-        LineIntoRow(stored, lines_);
-        const LineValues own{{S("QTAESE"), dec(Decimal())},
-                             {S("QTACONS"), dec(Decimal())},
-                             {S("DA_DOCUMENTO"), EmptyDate},
-                             {S("NU_DOCUMENTO"), S("UNSET")},
-                             {S("TIPORD"), QString()},
-                             {S("NUMORD"), QString()},
-                             {S("RIGORD"), 0},
-                             {S("DATAORD"), Clock::now()},
-                             {S("CAUSALE"), field(S("CAUSALE"))},
-                             {S("MOVITRANS"), dec(Decimal())},
-                             {S("TRANSNUM"), startNumber_}};
-        for (const auto& [column, value] : own)
-            lines_.setValue(column, value);
-        postLine();
-    } catch (const db::DbError& e) {
-        if (lines_.state() == DataSet::State::Insert) lines_.cancel();
-        Messages::error(e.message());
-        RefreshTaxableTotal();
-        return false;
-    }
+    const bool written = appendNumberedLine(stored, {{S("QTAESE"), dec(Decimal())},
+                                                     {S("QTACONS"), dec(Decimal())},
+                                                     {S("DA_DOCUMENTO"), EmptyDate},
+                                                     {S("NU_DOCUMENTO"), S("UNSET")},
+                                                     {S("TIPORD"), QString()},
+                                                     {S("NUMORD"), QString()},
+                                                     {S("RIGORD"), 0},
+                                                     {S("DATAORD"), Clock::now()},
+                                                     {S("CAUSALE"), field(S("CAUSALE"))},
+                                                     {S("MOVITRANS"), dec(Decimal())},
+                                                     {S("TRANSNUM"), startNumber_}});
     RefreshTaxableTotal();
-    return true;
+    return written;
 }
 
 QString PurchaseProposalSession::AppendDescriptiveLine(int number, const QString& text) {
@@ -254,39 +231,19 @@ bool PurchaseProposalSession::ModifyLine(int index, const DocumentLine& edited) 
 }
 
 bool PurchaseProposalSession::DeleteLine(int index) {
-    if (index < 0 || index >= lines_.recordCount()) return false;
-    const db::Row old = lines_.rows().at(static_cast<size_t>(index));
-    AllOrNothingScope scope(dm_, S("PROPA_DELETE_LINE"));
-    if (!scope.ok()) {
-        Messages::error(scope.error());
-        return false;
-    }
-    const QString article = old.text(S("CODART")).trimmed();
-    // A stored proposal of a stock-moving type gives the line's quantity back to its article.
-    if (mode_ == Mode::Modify && is(type_.MOVIMAG, "S") && !article.isEmpty()) {
-        const QString err = AddEsistenza(dm_, article, old.decimal(S("QTA")));
-        if (!err.isEmpty()) {
-            scope.rollback();
-            Messages::error(err);
-            return false;
-        }
-    }
-    const bool deleted = deleteLineAt(scope, index, S("Annullamento non possibile : FSCBOP 0004"));
+    const bool deleted = deleteLineGivingStockBack(index, S("PROPA_DELETE_LINE"));
     RefreshTaxableTotal();
     return deleted;
 }
 
 Decimal PurchaseProposalSession::RefreshTaxableTotal() {
-    const Decimal total = lines_.isOpen() && lines_.recordCount() > 0 ? sumOfLineAmounts() : Decimal();
-    setField(S("TOT_IMPONIBILE"), QVariant::fromValue(total));
-    return total;
+    return putLinesTotal();
 }
 
 // ---- line move ----
 
 int PurchaseProposalSession::lineNumberAt(int index) const {
-    if (index < 0 || index >= lines_.recordCount()) return -1;
-    return static_cast<int>(lines_.rows().at(static_cast<size_t>(index)).integer(S("PROGRESSIVO")));
+    return storedLineNumber(index);
 }
 
 docsteps::StepResult PurchaseProposalSession::MoveLine(int from, int to, int& movedIndex) {
