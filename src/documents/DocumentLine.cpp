@@ -640,7 +640,9 @@ bool DocumentLineEditor::confirmArticle() {
     }
     if (l.ConDataConsegna) {
         const bool empty = !l.DataConsegna.isValid() || l.DataConsegna == QDate(1900, 1, 1);
-        if (empty && head_.typeCode.trimmed() != QLatin1String("PRV"))
+        // A quote and a purchase proposal may leave the delivery date open.
+        const QString type = head_.typeCode.trimmed();
+        if (empty && type != QLatin1String("PRV") && type != QLatin1String("PRA"))
             return fail(QStringLiteral("Data consegna errata !"), LineField::DeliveryDate);
     }
     if (l.DescArt.isEmpty()) return fail(QStringLiteral("Descrizione mancante !"), LineField::Description);

@@ -646,6 +646,59 @@ DocumentLine DocumentSession::editableLineAt(int index, bool anyAmount) const {
     return line;
 }
 
+bool DocumentSession::appendNumberedLine(const DocumentLine& line, const LineValues& own) {
+    if (!lines_.isOpen()) RefreshLines();
+    if (!lines_.isOpen()) return false;
+    ++lineCounter_;
+    try {
+        lines_.last();
+        lines_.insert();
+        SetNewLineDefaults(lines_);
+        for (const auto& [column, value] : lineKey(lineCounter_))
+            lines_.setValue(column, value);
+        LineIntoRow(line, lines_);
+        for (const auto& [column, value] : own)
+            lines_.setValue(column, value);
+        postLine();
+    } catch (const db::DbError& e) {
+        if (lines_.state() == DataSet::State::Insert) lines_.cancel();
+        Messages::error(e.message());
+        return false;
+    }
+    return true;
+}
+
+bool DocumentSession::deleteLineGivingStockBack(int index, const QString& savepoint) {
+    if (index < 0 || index >= lines_.recordCount()) return false;
+    const db::Row old = lines_.rows().at(static_cast<size_t>(index));
+    AllOrNothingScope scope(dm_, savepoint);
+    if (!scope.ok()) {
+        Messages::error(scope.error());
+        return false;
+    }
+    const QString article = old.text(S("CODART")).trimmed();
+    if (mode_ == Mode::Modify && is(type_.MOVIMAG, "S") && !article.isEmpty()) {
+        const QString err = AddEsistenza(dm_, article, old.decimal(S("QTA")));
+        if (!err.isEmpty()) {
+            scope.rollback();
+            Messages::error(err);
+            return false;
+        }
+    }
+    return deleteLineAt(scope, index, S("Annullamento non possibile : FSCBOP 0004"));
+}
+
+Decimal DocumentSession::putLinesTotal() {
+    const Decimal total = lines_.isOpen() && lines_.recordCount() > 0 ? sumOfLineAmounts() : Decimal();
+    setField(S("TOT_IMPONIBILE"), QVariant::fromValue(total));
+    return total;
+}
+
+int DocumentSession::storedLineNumber(int index) const {
+    if (index < 0 || index >= lines_.recordCount()) return -1;
+    return static_cast<int>(lines_.rows().at(static_cast<size_t>(index)).integer(S("PROGRESSIVO")));
+}
+
 DocumentSession::LineChange DocumentSession::rewriteLineAt(int index, const DocumentLine& edited) {
     if (index < 0 || index >= lines_.recordCount() || !lineStorable(edited)) return LineChange::Refused;
     DocumentLine stored = edited;

@@ -277,6 +277,24 @@ protected:
     enum class LineChange { Refused, Failed, Written };
     LineChange rewriteLineAt(int index, const DocumentLine& edited);
 
+    // ---- lines of a document edited in a transaction of its own (quotes, purchase proposals) ----
+    // Appends `line` (its extended description as given) under the number after the highest one
+    // handed out in the edit, its own columns then `own` (the document's references). A number
+    // handed out is never handed out again, even when its line is not written. False after the
+    // database's message (nothing written).
+    bool appendNumberedLine(const DocumentLine& line, const LineValues& own);
+    // Deletes the line at `index`; in a stored document of a stock-moving type its article gets
+    // its quantity back, in the same work (under `savepoint` inside a caller's transaction). False
+    // after the message.
+    bool deleteLineGivingStockBack(int index, const QString& savepoint);
+    // The sum of the line amounts into TOT_IMPONIBILE; 0 without lines.
+    Decimal putLinesTotal();
+
+public:
+    // The number (PROGRESSIVO) of the line at `index` of lines(); -1 when there is none.
+    int storedLineNumber(int index) const;
+
+protected:
     DataModule& dm_;
     const bool liveLines_;
     const QString headTable_ = QStringLiteral("FTESS");

@@ -269,6 +269,21 @@ bool OrderSession::AppendLineFromRigBol(const DocumentLine& line, const PartsSel
     return ok;
 }
 
+bool OrderSession::AppendSourcedLine(const DocumentLine& line, const LineValues& source) {
+    if (!lineStorable(line)) return false;
+    DocumentLine stored = line;
+    if (line.IsArticolo) stored.DescrEstesa = StoredExtendedDescription(stored);
+    stored.DescrEstesa = stored.DescrEstesa.trimmed();
+    LineValues values{{S("DA_DOCUMENTO"), EmptyDate},
+                      {S("NU_DOCUMENTO"), S("UNSET")},
+                      {S("CAUSALE"), field(S("CAUSALE"))},
+                      {S("TRANSNUM"), startNumber_}};
+    values.insert(values.end(), source.begin(), source.end());
+    const bool ok = appendRow(++lineCounter_, values, &stored);
+    RefreshTaxableTotal();
+    return ok;
+}
+
 bool OrderSession::appendMaterials(const DocumentLine& line, const PartsSelector& select) {
     bool ask = false;
     BomComponents entries;

@@ -88,6 +88,10 @@ public:
     // A line the line editor would refuse (LineStoreError) is refused with its message. False
     // when an append failed (message shown by the caller: "Errore in acquisizione dettaglio !").
     bool AppendLineFromRigBol(const DocumentLine& line, const PartsSelector& select = {});
+    // A line taken from another document (a purchase proposal's line): stored as the line
+    // editor's, with `source` (TIPORD, NUMORD, DATAORD, RIGORD of the line it comes from) in place
+    // of the defaults. False after the refusal or failure was shown.
+    bool AppendSourcedLine(const DocumentLine& line, const LineValues& source);
     // The record the line editor changes for the line at `index`.
     DocumentLine LineRecordAt(int index) const;
     // Writes the edited record into the line at `index`; false after the line editor's refusal

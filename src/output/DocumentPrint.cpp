@@ -25,7 +25,17 @@ namespace quarvo {
 
 namespace {
 
-enum class Entry { Ddt, FattAcc, Invoice, RicevutaFiscale, ProForma, CustomerOrder, SupplierOrder, Quote };
+enum class Entry {
+    Ddt,
+    FattAcc,
+    Invoice,
+    RicevutaFiscale,
+    ProForma,
+    CustomerOrder,
+    SupplierOrder,
+    Quote,
+    Proposal
+};
 
 struct EntryArgs {
     Entry entry = Entry::Ddt;
@@ -45,11 +55,13 @@ bool isFtess(Entry e) {
 
 QString headTable(Entry e) {
     if (isFtess(e)) return QStringLiteral("FTESS");
+    if (e == Entry::Proposal) return QStringLiteral("FTPROPA");
     return e == Entry::Quote ? QStringLiteral("FTPREVC") : QStringLiteral("FTORD");
 }
 
 QString lineTable(Entry e) {
     if (isFtess(e)) return QStringLiteral("FDETS");
+    if (e == Entry::Proposal) return QStringLiteral("FDPROPA");
     return e == Entry::Quote ? QStringLiteral("FDPREVC") : QStringLiteral("FDORD");
 }
 
@@ -73,6 +85,7 @@ SiblingLayout siblingLayout(Entry e) {
     case Entry::FattAcc:
     case Entry::RicevutaFiscale:
     case Entry::ProForma:
+    case Entry::Proposal:
         break;
     }
     return SiblingLayout::AccompanyingInvoice;
@@ -80,7 +93,7 @@ SiblingLayout siblingLayout(Entry e) {
 
 // The head failure of the layouts: with the reason for these three, a bare one for the others.
 QString initError(Entry e, const QString& reason) {
-    if (e == Entry::Ddt || e == Entry::SupplierOrder || e == Entry::Quote)
+    if (e == Entry::Ddt || e == Entry::SupplierOrder || e == Entry::Quote || e == Entry::Proposal)
         return QStringLiteral("Errore in inizializzazione stampa :") + reason;
     return QStringLiteral("Errore in inizializzazione stampa !");
 }
@@ -175,6 +188,8 @@ DocumentLayoutKind layoutKind(Entry e) {
         return DocumentLayoutKind::SupplierOrder;
     case Entry::Quote:
         return DocumentLayoutKind::Quote;
+    case Entry::Proposal:
+        return DocumentLayoutKind::PurchaseProposal;
     }
     return DocumentLayoutKind::DeliveryNote;
 }
@@ -235,6 +250,8 @@ bool runEntry(DataModule& dm, const EntryArgs& a) {
         plan = InvoiceOutputPlan(mode, a.withPreview, a.batch);
     else
         plan = EntryOutputPlan(mode);
+    // Proposals have no print copies for the sibling program: the preview stands in.
+    if (a.entry == Entry::Proposal && plan.copies) plan = OutputPlan{true};
 
     if (plan.copies) return copiesAndSibling(dm, a, data);
     if (!plan.preview && !plan.print && !plan.pdf) return true;
@@ -379,6 +396,12 @@ bool PrintQuote(DataModule& dm, const QString& cf, const QString& tipo, const QS
                 DocumentTotals& calc, bool /*printerFlag*/) {
     EntryArgs a{Entry::Quote, cf, tipo, cCliFor, QString(), dDocumento, nDocumento, displayNumber};
     a.quoteCalc = &calc;
+    return runEntry(dm, a);
+}
+
+bool PrintProposal(DataModule& dm, const QString& cf, const QString& tipo, const QString& cCliFor,
+                   const QDate& dDocumento, const QString& nDocumento, const QString& displayNumber) {
+    EntryArgs a{Entry::Proposal, cf, tipo, cCliFor, QString(), dDocumento, nDocumento, displayNumber};
     return runEntry(dm, a);
 }
 

@@ -53,6 +53,9 @@ bool PrintSupplierOrder(DataModule& dm, const QString& cf, const QString& tipo, 
 bool PrintQuote(DataModule& dm, const QString& cf, const QString& tipo, const QString& cCliFor,
                 const QDate& dDocumento, const QString& nDocumento, const QString& displayNumber,
                 DocumentTotals& calc, bool printerFlag);
+// TQrPROPA, the purchase proposal: a copies mode ("M") is shown in the preview instead.
+bool PrintProposal(DataModule& dm, const QString& cf, const QString& tipo, const QString& cCliFor,
+                   const QDate& dDocumento, const QString& nDocumento, const QString& displayNumber);
 
 // ---- the routing, for the entries and their tests ----
 

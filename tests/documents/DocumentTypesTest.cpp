@@ -228,6 +228,7 @@ TEST_F(StarterMigrationTest, AnOlderDatabaseGetsTheRowsOfANewOneAndKeepsItsOwn) 
     tdb->applyMigration(S("0117_starter_quote_type.sql"));
     tdb->applyMigration(S("0128_starter_production_deposit_causal.sql"));
     tdb->applyMigration(S("0125_starter_depot_plan_type.sql"));
+    tdb->applyMigration(S("0124_starter_purchase_proposal_type.sql"));
 
     ProgramMadeDatabase fresh;
     auto older = tdb->attach();

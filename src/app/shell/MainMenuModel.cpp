@@ -399,7 +399,6 @@ constexpr MainMenuEntry kMainMenu[] = {
                 submenu(3, "PerclientePreventivi1", "Per cliente"),
                     item(4, "Confermati2", "Confermati", "customerQuotesConfirmed"),
                     item(4, "Nonconfermati2", "Non confermati", "customerQuotesUnconfirmed"),
-        // The purchase-proposal commands do no work.
         submenu(1, "Propostedacquisto1", "Proposte d'acquisto").switchedBy("SwProposteAcquisto"),
             item(2, "GenerazioneProposta1", "Generazione Proposta", "newPurchaseProposal"),
             submenu(2, "ListaProposte1", "Lista"),

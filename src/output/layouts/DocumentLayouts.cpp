@@ -6,6 +6,7 @@
 #include "output/layouts/FiscalReceiptLayout.h"
 #include "output/layouts/InvoiceLayout.h"
 #include "output/layouts/ProFormaLayout.h"
+#include "output/layouts/ProposalLayout.h"
 #include "output/layouts/QuoteLayout.h"
 #include "output/layouts/SupplierOrderLayout.h"
 
@@ -32,6 +33,8 @@ std::unique_ptr<report::ReportLayout> MakeDocumentLayout(DocumentLayoutKind kind
         return std::make_unique<CustomerOrderLayout>(std::move(data));
     case DocumentLayoutKind::SupplierOrder:
         return std::make_unique<SupplierOrderLayout>(std::move(data));
+    case DocumentLayoutKind::PurchaseProposal:
+        return std::make_unique<ProposalLayout>(std::move(data));
     case DocumentLayoutKind::Quote:
         break;
     }

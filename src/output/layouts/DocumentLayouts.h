@@ -21,6 +21,7 @@ enum class DocumentLayoutKind {
     CustomerOrder,       // TQRORDINEC
     SupplierOrder,       // TQRORDINE
     Quote,               // TQRPREVC
+    PurchaseProposal,    // TQrPROPA
 };
 
 // The layout of `kind` for the document the entry read; `calc` (may be null) holds its totals.

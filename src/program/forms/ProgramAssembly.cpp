@@ -94,6 +94,7 @@
 #include "production/forms/ScheduleLineList.h"
 #include "production/forms/WorkCentreCommands.h"
 #include "purchasing/forms/PlanningCommands.h"
+#include "purchasing/forms/PurchaseProposalCommands.h"
 #include "purchasing/forms/QuoteCommands.h"
 #include "warehouse/forms/ArticleStockForm.h"
 #include "warehouse/forms/DepotPlanGenerationForm.h"
@@ -458,6 +459,8 @@ void AssembleCommands(MainWindow& w) {
     RegisterWorkCentreCommands(w.commands(), &w);
     RegisterCalendarCommands(w.commands(), &w);
     RegisterQuoteCommands(w.commands(), &w, [&w] { QTimer::singleShot(0, &w, &MainWindow::requestClose); });
+    RegisterPurchaseProposalCommands(w.commands(), &w,
+                                     [&w] { QTimer::singleShot(0, &w, &MainWindow::requestClose); });
     RegisterScheduleCommands(w.commands(), &w);
     // The schedule lines' calendar buttons open the line's calendar years.
     ScheduleLineList::setCalendarOpener([](const QString& line, const QString& description, QWidget* parent) {

@@ -496,6 +496,33 @@ TEST_F(DocumentLayoutsTest, EdgeCasesOfEveryLayout) {
                        (QStringList{L("LAM2 LAMIERA 2MM"), L("PZ"), L("3,0"), L("40,00"), L("120,00"),
                                     L("01/04/2026"), L("22")}));
          }},
+        {"a purchase proposal prints its contact and its notes, never your reference to a supplier",
+         [&] {
+             tdb->exec(L(
+                 "insert into FTPROPA (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, NOTA1, NOTA2, "
+                 "VS_RIFERIMENTO) values ('PRA', 'F1', 'N', '2026-03-10', 'P1', 'ING. VERDI', 'URGENTE', "
+                 "'RIF-9')"));
+             tdb->exec(L(
+                 "insert into FDPROPA (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
+                 "CODART, DESCART, DESCR_ESTESA, UNMISURA, QTA, LIST_NETTO, IMPORTO, IVA) values ('PRA', "
+                 "'F1', '2026-03-10', 'P1', 1, 'N', 'LAM2', 'LAMIERA 2MM', 'LAMIERA 2MM', 'PZ', 3, 40, 120, "
+                 "22)"));
+             tdb->exec(L(
+                 "insert into FDPROPA (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
+                 "CODART, DESCART, DESCR_ESTESA, UNMISURA, QTA, LIST_NETTO, IMPORTO, IVA) values ('PRA', "
+                 "'F1', '2026-03-10', 'P1', 2, 'N', '', 'IMBALLO A PARTE', 'IMBALLO A PARTE', 'PZ', 0, 0, 0, "
+                 "0)"));
+             return render(DocumentLayoutKind::PurchaseProposal,
+                           printData("FTPROPA", "FDPROPA", "PRA", "F", "F1", "P1"));
+         },
+         [](const RecordedReport& r) {
+             EXPECT_TRUE(r.contains(L("All' Attenzione ING. VERDI")));
+             EXPECT_FALSE(r.contains(L("RIF-9")));
+             EXPECT_EQ(valueUnder(r, L("Note")), L("URGENTE"));
+             EXPECT_EQ(valueUnder(r, L("TOTALE  ")), L("120,00000"));
+             // A line of quantity 0 prints neither quantity nor unit.
+             EXPECT_EQ(rowOfText(r, L("IMBALLO A PARTE")), QStringList{L("IMBALLO A PARTE")});
+         }},
         {"a quote to be delivered on 01/01/1900 prints DA DEFINIRE",
          [&] {
              return render(DocumentLayoutKind::Quote,

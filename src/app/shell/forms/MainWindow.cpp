@@ -72,13 +72,8 @@ MainWindow::MainWindow(QWidget* parent, bool settingsLater)
     : QMainWindow(parent), commands_(MainMenuCommandNames()) {
     setObjectName(QStringLiteral("TQUARVO"));
     setWindowTitle(ApplicationTitle());
-    // The window's own commands; the subsystems add theirs from main.cpp. The purchase-proposal
-    // commands do no work, yet their items can be clicked.
+    // The window's own commands; the subsystems add theirs from main.cpp.
     commands_.add(QStringLiteral("exitProgram"), [this] { requestClose(); });
-    for (const char* doesNothing :
-         {"newPurchaseProposal", "supplierProposalsUnconfirmed", "supplierProposalsConfirmed",
-          "proposalsConfirmed", "proposalsUnconfirmed"})
-        commands_.add(QString::fromLatin1(doesNothing), [] {});
     connect(&commands_, &CommandTable::commandAdded, this, &MainWindow::refreshMenu);
     buildLayout();
     buildMenus();

@@ -1,0 +1,272 @@
+#include "purchasing/PurchaseProposalSession.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/Lookups.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "documents/DocumentLineRow.h"
+#include "documents/DocumentValues.h"
+#include "partners/PartnerChecks.h"
+#include "purchasing/QuoteLineMove.h"
+
+#include <algorithm>
+
+namespace quarvo {
+
+using docvalue::dec;
+using docvalue::is;
+using docvalue::S;
+
+namespace {
+
+const QDate EmptyDate(1900, 1, 1);
+
+} // namespace
+
+PurchaseProposalSession::PurchaseProposalSession(DataModule& dm)
+    : DocumentSession(dm, true, S("FTPROPA"), S("FDPROPA")) {}
+
+// ---- entry ----
+
+bool PurchaseProposalSession::StartNew(const records::TFTIPDOCRecord& type) {
+    return startNewOwnEdit(type, [this] { applyTypeState(); });
+}
+
+bool PurchaseProposalSession::StartExisting(const ProposalKey& key) {
+    const ExistingOpen opened = startExistingOwnEdit(key, [this] { applyTypeState(); });
+    if (opened == ExistingOpen::Opened) RefreshTaxableTotal();
+    return opened != ExistingOpen::Failed;
+}
+
+void PurchaseProposalSession::setHeadDefaults() {
+    DocumentSession::setHeadDefaults();
+    setField(S("DATARICHIESTA"), EmptyDate);
+    setField(S("DATAEVASIONE"), EmptyDate);
+    for (const char* empty : {"NOTA1", "NOTA2"})
+        setField(S(empty), QString());
+    for (const char* zero : {"PESO_NETTO", "PESO_IMBALLO", "VOLUME"})
+        setField(S(zero), QVariant::fromValue(Decimal()));
+}
+
+QString PurchaseProposalSession::headSearchError(const QString& reason) const {
+    return S("!!! ERRORE IN RICERCA PROPASTA D'ACQUISTO !!!!") + reason + S("\n\r") +
+           S("!!!  ANNULLARE L'OPERAZIONE !!!!");
+}
+
+// ---- what the proposal allows ----
+
+bool PurchaseProposalSession::closed() const {
+    return mode_ == Mode::Modify && is(key_.documentata, "S");
+}
+
+bool PurchaseProposalSession::linesEditable() const {
+    return !closed();
+}
+
+LineHead PurchaseProposalSession::proposalLineHead() const {
+    return lineHead();
+}
+
+QString PurchaseProposalSession::caption() const {
+    const QString name = type_.CODICE.trimmed() + S(" - ") + type_.DESCRIZIONE.trimmed();
+    return mode_ == Mode::New ? S("Proposta d'acquisto ") + name : S("Modifica ") + name;
+}
+
+QString PurchaseProposalSession::partyCaption() const {
+    return is(type_.CF, "F") ? S("Fornitore") : S("Cliente");
+}
+
+// ---- party ----
+
+bool PurchaseProposalSession::PartyChanged() {
+    const DocumentHeadRules::PartyResult r = rules_.PartyChanged(Clock::today(), partyDiscountKind_);
+    if (!r.found) return false;
+    if (!r.changed) return true;
+    if (isCustomerType()) setField(S("NOTA1"), bank_->party().RESPONSABILE.trimmed());
+    proposeMeansAndPort();
+    return true;
+}
+
+void PurchaseProposalSession::proposeMeansAndPort() {
+    const records::TFANACRecord& party = bank_->party();
+    // Both are one character in the head; only a head without them takes the party's.
+    const QString means = party.FLAG2.trimmed();
+    if (field(S("A_MEZZO")).isEmpty() && !means.isEmpty()) {
+        if (const auto description = GetDescrMezzo(dm_, means)) {
+            setField(S("A_MEZZO"), means.left(1));
+            rules_.setDisplay(transportbox::MeansText, description->trimmed());
+        }
+    }
+    const QString port = party.FLAG1.trimmed();
+    if (field(S("PORTO")).isEmpty() && !port.isEmpty()) {
+        QString description;
+        if (GetGenericTableDescription(dm_, S("TPPORTO"), port, description)) {
+            setField(S("PORTO"), port.left(1));
+            rules_.setDisplay(transportbox::PortText, description.trimmed());
+        } else {
+            Messages::warning(S("Valore porto non in anagrafica"));
+        }
+    }
+}
+
+// ---- validation ----
+
+HeadCheck PurchaseProposalSession::ValidateHead(bool checks, bool needLines) {
+    HeadCheck v;
+    const auto fail = [&v](const QString& message, const QString& focus) { v.fail(message, focus); };
+    if (!headLoaded()) {
+        fail(headError_, proposalfield::Party);
+        return v;
+    }
+    // The party first, so that its payment and bank are checked as it brings them.
+    const bool partyKnown = PartyChanged();
+    // A blank payment passes only on a closed proposal of the type "BF".
+    const bool blankPaymentAllowed = type_.CODICE.trimmed() == QLatin1String("BF") && closed();
+    const bool paymentFound = rules_.CheckPayment();
+    if (field(S("CO_PAGAMENTO")).isEmpty() ? !blankPaymentAllowed : !paymentFound)
+        fail(S("pagamento errato !"), proposalfield::Payment);
+    if (!rules_.CheckBank()) fail(S("Banca errata !"), proposalfield::Bank);
+    (void)bank_->takeMessages();
+    if (!CheckTransportMeans()) fail(S("Mezzo errato !"), proposalfield::Means);
+    if (!rules_.CheckNationality()) fail(S("Nazioanlita Cliente/Fornitore errata !"), v.focus);
+    if (!CheckPort()) fail(S("Porto errato !"), proposalfield::Port);
+    if (!partyKnown)
+        fail(isCustomerType() ? S("Cliente errato") : S("Fornitore errato"), proposalfield::Party);
+    if (!rules_.CheckDocumentDate()) fail(DocumentDateWrong, proposalfield::Date);
+    if (checks && needLines) checkHasLines(v, proposalfield::ArticlesButton);
+    return v;
+}
+
+// ---- lines ----
+
+DocumentLine PurchaseProposalSession::NewLineRecord() const {
+    return newLineOnRequestedDate();
+}
+
+QString PurchaseProposalSession::LineRefusal(const DocumentLine& line) const {
+    if (line.IsArticolo && line.Qta <= Decimal()) return S("Quantita' errata !");
+    return LineStoreError(dm_, line);
+}
+
+bool PurchaseProposalSession::AppendLine(const DocumentLine& line) {
+    if (const QString refusal = LineRefusal(line); !refusal.isEmpty()) {
+        Messages::warning(refusal);
+        return false;
+    }
+    if (!lineStorable(line)) return false;
+    DocumentLine stored = line;
+    if (line.IsArticolo) stored.DescrEstesa = StoredExtendedDescription(stored);
+    stored.DescrEstesa = stored.DescrEstesa.trimmed();
+    const bool written = appendNumberedLine(stored, {{S("QTAESE"), dec(Decimal())},
+                                                     {S("QTACONS"), dec(Decimal())},
+                                                     {S("DA_DOCUMENTO"), EmptyDate},
+                                                     {S("NU_DOCUMENTO"), S("UNSET")},
+                                                     {S("TIPORD"), QString()},
+                                                     {S("NUMORD"), QString()},
+                                                     {S("RIGORD"), 0},
+                                                     {S("DATAORD"), Clock::now()},
+                                                     {S("CAUSALE"), field(S("CAUSALE"))},
+                                                     {S("MOVITRANS"), dec(Decimal())},
+                                                     {S("TRANSNUM"), startNumber_}});
+    RefreshTaxableTotal();
+    return written;
+}
+
+QString PurchaseProposalSession::AppendDescriptiveLine(int number, const QString& text) {
+    QStringList columns;
+    db::Params values;
+    for (const auto& [column, value] : lineKey(number)) {
+        columns << column;
+        values.push_back(value);
+    }
+    const LineValues own{{S("DESCART"), text.left(80)},
+                         {S("DESCR_ESTESA"), text},
+                         {S("DATACONSEGNA"), EmptyDate},
+                         {S("CODART"), QString()},
+                         {S("UNMISURA"), QString()},
+                         {S("QTA"), dec(Decimal())},
+                         {S("QTAESE"), dec(Decimal())},
+                         {S("QTACONS"), dec(Decimal())},
+                         {S("LIST_NETTO"), dec(Decimal())},
+                         {S("SCONTO_P1"), dec(Decimal())},
+                         {S("SCONTO_P2"), dec(Decimal())},
+                         {S("SCONTO_P3"), dec(Decimal())},
+                         {S("IMPORTO"), dec(Decimal())},
+                         {S("IVA"), dec(Decimal())},
+                         {S("DA_DOCUMENTO"), EmptyDate},
+                         {S("NU_DOCUMENTO"), S("UNSET")},
+                         {S("TIPORD"), QString()},
+                         {S("NUMORD"), QString()},
+                         {S("DATAORD"), EmptyDate.startOfDay()},
+                         {S("RIGORD"), 0},
+                         {S("CAUSALE"), QString()},
+                         {S("MOVITRANS"), dec(Decimal())},
+                         {S("TRANSNUM"), startNumber_}};
+    for (const auto& [column, value] : own) {
+        columns << column;
+        values.push_back(value);
+    }
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << S("?");
+    return dm_.ExecSql(S("Errore inserimento dettagli descrittivi"),
+                       S("insert into ") + lineTable_ + S(" (") + columns.join(S(", ")) + S(") values (") +
+                           marks.join(S(", ")) + S(")"),
+                       values);
+}
+
+DocumentLine PurchaseProposalSession::LineRecordAt(int index) const {
+    // A line without an article and with no amount above 0 is descriptive.
+    return editableLineAt(index, false);
+}
+
+bool PurchaseProposalSession::ModifyLine(int index, const DocumentLine& edited) {
+    if (const QString refusal = LineRefusal(edited); !refusal.isEmpty()) {
+        Messages::warning(refusal);
+        return false;
+    }
+    const LineChange change = rewriteLineAt(index, edited);
+    if (change != LineChange::Refused) RefreshTaxableTotal();
+    return change == LineChange::Written;
+}
+
+bool PurchaseProposalSession::DeleteLine(int index) {
+    const bool deleted = deleteLineGivingStockBack(index, S("PROPA_DELETE_LINE"));
+    RefreshTaxableTotal();
+    return deleted;
+}
+
+Decimal PurchaseProposalSession::RefreshTaxableTotal() {
+    return putLinesTotal();
+}
+
+// ---- line move ----
+
+int PurchaseProposalSession::lineNumberAt(int index) const {
+    return storedLineNumber(index);
+}
+
+docsteps::StepResult PurchaseProposalSession::MoveLine(int from, int to, int& movedIndex) {
+    movedIndex = -1;
+    const QuoteLinesKey key{field(S("TIPO")), field(S("C_CLIFOR")), head_.date(S("D_DOCUMENTO")),
+                            field(S("N_DOCUMENTO"))};
+    // The same numbering move as the quote's lines, on the proposal's line table.
+    const docsteps::StepResult step = MoveQuoteLine(dm_, lineTable_, key, from, to);
+    if (!step.ok && from == to) return step;
+    editTransaction_ = dm_.InTransaction();
+    RefreshLines();
+    lineCounter_ = std::max(lineCounter_, lastLineNumber());
+    RefreshTaxableTotal();
+    if (!step.ok) return step;
+    for (int i = 0; i < lines_.recordCount(); ++i)
+        if (lineNumberAt(i) == to) movedIndex = i;
+    return step;
+}
+
+// ---- save support ----
+
+void PurchaseProposalSession::RestartTransaction(const QString& number) {
+    if (restartTransaction(number)) reloadAfterRestart();
+}
+
+} // namespace quarvo
