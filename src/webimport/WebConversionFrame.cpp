@@ -27,8 +27,9 @@ const QStringList& markedTables() {
 QString markRows(PhaseContext& c, const QDateTime& at) {
     for (const auto& [table, ids] : c.visitedRows()) {
         if (!markedTables().contains(table)) return S(":tabella non ammessa ") + table;
-        const QString sql = S("update ") + table + S(" set WB_SINC = 2, WB_LAST_SINC = ? where ID = ? and "
-                                                     "(WB_SINC is null or WB_SINC < 2)");
+        const QString sql = S("update ") + table +
+                            S(" set WB_SINC = 2, WB_LAST_SINC = ? where ID = ? and "
+                              "(WB_SINC is null or WB_SINC < 2)");
         try {
             for (int id : ids)
                 c.db().execute(c.tx(), sql, {at, id});
@@ -111,8 +112,9 @@ QString RunConversionPhase(WebImportRun& run, const ConversionPhase& phase,
     return error;
 }
 
-Existence RecordExistsByKey(PhaseContext& c, const QString& table, const QString& column, const QVariant& value) {
-    static const QStringList keys{S("FART2.CODART"),   S("FANAC.C_CLIFOR"),    S("FANAF.C_CLIFOR"),
+Existence RecordExistsByKey(PhaseContext& c, const QString& table, const QString& column,
+                            const QVariant& value) {
+    static const QStringList keys{S("FART2.CODART"),       S("FANAC.C_CLIFOR"),    S("FANAF.C_CLIFOR"),
                                   S("FCTAN.CTAN_CCLIFOR"), S("FCLIMAIL.C_CLIFOR"), S("FFORMAIL.C_CLIFOR"),
                                   S("CLASSIPROD.CODICE")};
     const QString prefix = S("ERR-GET-ESISTE-REC-BY-KS:");
@@ -125,7 +127,8 @@ Existence RecordExistsByKey(PhaseContext& c, const QString& table, const QString
 
 Existence SupplierArticleExists(PhaseContext& c, const QString& supplier, const QString& supplierArticle) {
     return exists(c, S("ERR-GET-ESISTE-FART1:"),
-                  S("select first 1 1 from FART1 where CODFOR = ? and CODARTFOR = ?"), {supplier, supplierArticle});
+                  S("select first 1 1 from FART1 where CODFOR = ? and CODARTFOR = ?"),
+                  {supplier, supplierArticle});
 }
 
 Existence OrderHeadExists(PhaseContext& c, const QString& type, const QString& party, const QString& number,
@@ -145,13 +148,14 @@ Existence OrderLineExists(PhaseContext& c, const QString& type, const QString& p
 }
 
 Existence DestinationExists(PhaseContext& c, const QString& customer, const QString& destination) {
-    return exists(c, S("ERR-GET-ESISTE-FLUDE:"), S("select first 1 1 from FLUDE where CODCLI = ? and CODDEST = ?"),
-                  {customer, destination});
+    return exists(c, S("ERR-GET-ESISTE-FLUDE:"),
+                  S("select first 1 1 from FLUDE where CODCLI = ? and CODDEST = ?"), {customer, destination});
 }
 
 Existence SubclassExists(PhaseContext& c, const QString& subclass, const QString& classCode) {
     return exists(c, S("ERR-GET-ESISTE-SOTTOCLASSI:"),
-                  S("select first 1 1 from SOTTOCLASSI where CODICE = ? and CATEGORIA = ?"), {subclass, classCode});
+                  S("select first 1 1 from SOTTOCLASSI where CODICE = ? and CATEGORIA = ?"),
+                  {subclass, classCode});
 }
 
 void WriteWebArticleFields(const records::TFART2Record& a, db::Row& t) {

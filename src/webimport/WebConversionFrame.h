@@ -81,7 +81,8 @@ struct Existence {
 
 // Only the tables and key columns the conversions look up by one key are admitted; any other
 // name is refused with the error text.
-Existence RecordExistsByKey(PhaseContext& c, const QString& table, const QString& column, const QVariant& value);
+Existence RecordExistsByKey(PhaseContext& c, const QString& table, const QString& column,
+                            const QVariant& value);
 Existence SupplierArticleExists(PhaseContext& c, const QString& supplier, const QString& supplierArticle);
 Existence OrderHeadExists(PhaseContext& c, const QString& type, const QString& party, const QString& number,
                           const QDateTime& date);

@@ -108,7 +108,8 @@ records::TFART2Record webArticle(const db::Row& r, Rounding& round, const WebImp
     a.PZ_IMPONIBILE = a.PZ_RICARICATO;
     a.PZ_LISTINO = r.decimal(S("AR_SCONTATO_IVATO"));
     // The cost as a share of the discounted price; a price of 0 has none.
-    a.P_RICARICA = price.isZero() ? Decimal(0) : round.unitPrice(Decimal::divide(cost * Decimal(100), price, 8));
+    a.P_RICARICA =
+        price.isZero() ? Decimal(0) : round.unitPrice(Decimal::divide(cost * Decimal(100), price, 8));
     a.CAT_VENDITA = d.DefaultSalesCategory;
     a.CAT_ACQUISTO = d.DefaultPurchaseCategory;
     a.DATA_ULT_CALC = day(1900, 1, 1);
@@ -117,9 +118,10 @@ records::TFART2Record webArticle(const db::Row& r, Rounding& round, const WebImp
 
 // The columns the web brings to an existing article (COD_IVA only with a code).
 QStringList webArticleColumns(const records::TFART2Record& a) {
-    QStringList c{S("CODART"),        S("DESCART"),    S("CLASSEPROD"),    S("SOTTOCLASSE"),    S("UNMISURA"),
-                  S("ORDINATO"),      S("CST_NETTO"),  S("P_RICARICA"),    S("PZ_RICARICATO"),  S("ARROTONDAMENTO"),
-                  S("PZ_LISTINO"),    S("PZ_IMPONIBILE"), S("PZ_STD"),     S("DESCR_ESTESA")};
+    QStringList c{S("CODART"),        S("DESCART"),        S("CLASSEPROD"), S("SOTTOCLASSE"),
+                  S("UNMISURA"),      S("ORDINATO"),       S("CST_NETTO"),  S("P_RICARICA"),
+                  S("PZ_RICARICATO"), S("ARROTONDAMENTO"), S("PZ_LISTINO"), S("PZ_IMPONIBILE"),
+                  S("PZ_STD"),        S("DESCR_ESTESA")};
     if (!a.COD_IVA.trimmed().isEmpty()) c << S("COD_IVA");
     return c;
 }
@@ -191,24 +193,27 @@ QString convertArticle(PhaseContext& c, const db::Row& r, Rounding& round) {
     if (pair.exists) {
         std::optional<records::TFART1Record> original;
         try {
-            if (const auto row = c.db().queryOne(c.tx(), S("select * from FART1 where CODFOR = ? and CODARTFOR = ?"),
-                                                 {supplier, searchedSupplierCode})) {
+            if (const auto row =
+                    c.db().queryOne(c.tx(), S("select * from FART1 where CODFOR = ? and CODARTFOR = ?"),
+                                    {supplier, searchedSupplierCode})) {
                 records::TFART1Record stored;
                 records::ReadFART1Record(*row, stored);
                 original = stored;
             }
         } catch (const db::DbError&) {
         }
-        if (!original) return S("FART1 relocate for update codfor-codartfor:") + supplier + S("-") + searchedSupplierCode;
+        if (!original)
+            return S("FART1 relocate for update codfor-codartfor:") + supplier + S("-") +
+                   searchedSupplierCode;
         if (const QString e = SaveLegame(c.dm(), link, original); !e.trimmed().isEmpty())
-            return S("FART1-EDIT:") + CrLf + supplier + S(" CERCO:") + searchedSupplierCode + S(": AGGIORNO CON:") +
-                   newSupplierCode + S(":") + CrLf + e;
+            return S("FART1-EDIT:") + CrLf + supplier + S(" CERCO:") + searchedSupplierCode +
+                   S(": AGGIORNO CON:") + newSupplierCode + S(":") + CrLf + e;
         if (supplierCodeChanged)
-            c.log(S("-- CAMBIO CODICE ARTICOLO FORNITORE FORN:") + supplier + S(" DA:") + searchedSupplierCode +
-                  S(": A ") + newSupplierCode);
+            c.log(S("-- CAMBIO CODICE ARTICOLO FORNITORE FORN:") + supplier + S(" DA:") +
+                  searchedSupplierCode + S(": A ") + newSupplierCode);
     } else if (const QString e = SaveLegame(c.dm(), link, std::nullopt); !e.trimmed().isEmpty()) {
-        return S("FART1-INS FORNITORE:") + supplier + CrLf + S(" ARTINS:") + newSupplierCode + S(": ART2FIND:") +
-               searchedSupplierCode + S(":") + CrLf + e;
+        return S("FART1-INS FORNITORE:") + supplier + CrLf + S(" ARTINS:") + newSupplierCode +
+               S(": ART2FIND:") + searchedSupplierCode + S(":") + CrLf + e;
     }
     c.counted();
     return {};
@@ -337,7 +342,8 @@ QString StoreWebParty(PhaseContext& c, bool supplier, const db::Row& r, const re
         WriteWebPartyFields(p, row);
         try {
             if (records::updateRow(c.db(), c.tx(), table, row, {S("C_CLIFOR")}, {code}) == 0)
-                return table + (supplier ? S(" relocate for update codfor:") : S(" relocate for update codcli:")) +
+                return table +
+                       (supplier ? S(" relocate for update codfor:") : S(" relocate for update codcli:")) +
                        code;
         } catch (const db::DbError& e) {
             return table + S("-EDIT:") + code + S(":") + CrLf + e.message();
@@ -355,7 +361,8 @@ QString StoreWebParty(PhaseContext& c, bool supplier, const db::Row& r, const re
     ClassificationRecord k = webClassification(code, supplier, italian, r, c.defaults());
     std::optional<db::Row> stored;
     try {
-        stored = c.db().queryOne(c.tx(), S("select first 1 CTAN_NCLIFOR from FCTAN where CTAN_CCLIFOR = ?"), {code});
+        stored = c.db().queryOne(c.tx(), S("select first 1 CTAN_NCLIFOR from FCTAN where CTAN_CCLIFOR = ?"),
+                                 {code});
     } catch (const db::DbError& e) {
         return S("ERR-GET-ESISTE-REC-BY-KS:") + e.message();
     }
@@ -363,7 +370,8 @@ QString StoreWebParty(PhaseContext& c, bool supplier, const db::Row& r, const re
     try {
         if (stored) {
             k.CTAN_NCLIFOR = static_cast<int>(stored->integer(S("CTAN_NCLIFOR")));
-            records::updateRow(c.db(), c.tx(), S("FCTAN"), records::rowOf(k), {S("CTAN_NCLIFOR")}, {k.CTAN_NCLIFOR});
+            records::updateRow(c.db(), c.tx(), S("FCTAN"), records::rowOf(k), {S("CTAN_NCLIFOR")},
+                               {k.CTAN_NCLIFOR});
         } else {
             // Numbered by the database.
             records::insertRow(c.db(), c.tx(), S("FCTAN"), records::rowOf(k));
@@ -385,7 +393,8 @@ QString StoreWebParty(PhaseContext& c, bool supplier, const db::Row& r, const re
         }
     } catch (const db::DbError& e) {
         if (!mail.exists) return mailTable + S("-INS:") + code + S(":") + CrLf + e.message();
-        return mailTable + S("-EDIT:") + code + (supplier ? S(",") + code : QString()) + S(":") + CrLf + e.message();
+        return mailTable + S("-EDIT:") + code + (supplier ? S(",") + code : QString()) + S(":") + CrLf +
+               e.message();
     }
     return {};
 }
@@ -395,7 +404,8 @@ QString becomeParty(PhaseContext& c, bool supplier, const db::Row& r, records::T
     QString iban = r.text(S("US_IBAN")).trimmed().toUpper();
     if (!iban.isEmpty()) {
         if (const QString wrong = IbanError(CompactIban(iban), IbanFieldName(supplier)); !wrong.isEmpty()) {
-            c.log(S("-- IBAN SCARTATO ") + (supplier ? S("FORNIT.:") : S("CLIENTE:")) + p.C_CLIFOR + S(" - ") + wrong);
+            c.log(S("-- IBAN SCARTATO ") + (supplier ? S("FORNIT.:") : S("CLIENTE:")) + p.C_CLIFOR +
+                  S(" - ") + wrong);
             iban.clear();
         } else {
             iban = CompactIban(iban);
@@ -424,8 +434,8 @@ QString convertUser(PhaseContext& c, const db::Row& r) {
                   S(": CODICE CONTABILE MANCANTE"));
             return {};
         }
-        if (italian && p.PERSONA_FISICA.trimmed() == QLatin1String("N") && p.CODICE_FISCALE.trimmed().isEmpty() &&
-            p.PARTITA_IVA.trimmed().isEmpty())
+        if (italian && p.PERSONA_FISICA.trimmed() == QLatin1String("N") &&
+            p.CODICE_FISCALE.trimmed().isEmpty() && p.PARTITA_IVA.trimmed().isEmpty())
             return S("Utente web ") + p.C_CLIFOR.trimmed() + S(" - ") + p.RAGIONESOCIALE.trimmed() +
                    S(": Mancano sia C.F. che P.IVA !");
     }
@@ -462,8 +472,9 @@ records::TFTORDRecord orderHead(const PartyOfOrder& party) {
     h.BANCA_N_CC = bank("BANCA_N_CC");
     h.BANCA_COD_BBAN = bank("BANCA_COD_BBAN");
     h.BANCA_AGENZIA_CODICE = bank("BANCA_AGENZIA_CODICE");
-    // The whole IBAN.
-    h.BANCA_IBAN = h.BANCA_COD_BBAN;
+    // The head keeps the IBAN as the party does: country and check digits here, the whole of it
+    // in BANCA_COD_BBAN.
+    h.BANCA_IBAN = bank("BANCA_IBAN");
     h.NAZIONALITA = party.nationality;
     h.D_INIZIOTRAS = day(1900, 1, 1);
     return h;
@@ -481,10 +492,12 @@ WebLines readWebLines(PhaseContext& c, int webOrderId, bool pendingOnly) {
     WebLines out;
     const QString sql =
         S("select d.ID, d.DO_COD_INTERNO, d.DO_DESC_ART, d.DO_OPZIONI, d.DO_QTA, d.DO_PZ_IMPON_UNI, "
-          "d.DO_PZ_IMPON_TOT, d.DO_IVA, f.C_CLIFOR as FORN, f.RAGIONESOCIALE as DFORN, a.CODART as ARTFOUND, ") +
+          "d.DO_PZ_IMPON_TOT, d.DO_IVA, f.C_CLIFOR as FORN, f.RAGIONESOCIALE as DFORN, a.CODART as "
+          "ARTFOUND, ") +
         vatOf("d.DO_IVA") +
         S(" as CIVA from UM_DORD d left join UM_UTENTI u on u.ID = d.ID_FORNITORE "
-          "left join FANAF f on f.C_CLIFOR = u.US_COD_CONTAB left join FART2 a on a.CODART = d.DO_COD_INTERNO "
+          "left join FANAF f on f.C_CLIFOR = u.US_COD_CONTAB left join FART2 a on a.CODART = "
+          "d.DO_COD_INTERNO "
           "where d.ID_TORD = ?") +
         (pendingOnly ? S(" and coalesce(d.WB_SINC, 0) < 2") : QString()) + S(" order by d.ID");
     for (db::Row& row : c.db().query(c.tx(), sql, {webOrderId})) {
@@ -500,8 +513,8 @@ WebLines readWebLines(PhaseContext& c, int webOrderId, bool pendingOnly) {
     return out;
 }
 
-records::TFDORDRecord orderLine(const records::TFTORDRecord& h, const db::Row& l, int n, int account, Rounding& round,
-                                const WebImportDefaults& d) {
+records::TFDORDRecord orderLine(const records::TFTORDRecord& h, const db::Row& l, int n, int account,
+                                Rounding& round, const WebImportDefaults& d) {
     records::TFDORDRecord x;
     x.TIPO = h.TIPO;
     x.C_CLIFOR = h.C_CLIFOR;
@@ -541,9 +554,9 @@ QString orderText(const records::TFTORDRecord& h) {
 // The head and its lines. Empty, or the error that ends the phase.
 QString writeOrder(PhaseContext& c, const records::TFTORDRecord& h, const WebLines& lines, int account,
                    Rounding& round, bool customer) {
-    c.log((customer ? S("-- Nuovo ordine CLIENTE N.: ") : S("-- Nuovo ordine FORNITORE N.: ")) + h.TIPO + S(" ") +
-          h.N_DOCUMENTO + S(" ") + dmy(h.D_DOCUMENTO) + S(" D.PAG.:") + dmy(h.DATAEVASIONE) + S(" C.CL.:") +
-          h.C_CLIFOR);
+    c.log((customer ? S("-- Nuovo ordine CLIENTE N.: ") : S("-- Nuovo ordine FORNITORE N.: ")) + h.TIPO +
+          S(" ") + h.N_DOCUMENTO + S(" ") + dmy(h.D_DOCUMENTO) + S(" D.PAG.:") + dmy(h.DATAEVASIONE) +
+          S(" C.CL.:") + h.C_CLIFOR);
     try {
         records::insertRow(c.db(), c.tx(), S("FTORD"), records::rowOf(h));
     } catch (const db::DbError& e) {
@@ -566,7 +579,8 @@ QString writeOrder(PhaseContext& c, const records::TFTORDRecord& h, const WebLin
                 records::insertRow(c.db(), c.tx(), S("FDORD"), records::rowOf(x));
             }
         } catch (const db::DbError& e) {
-            return (line.exists ? S("FDORD-EDIT:") : S("FDORD-INS:")) + lineText + S(":") + CrLf + e.message();
+            return (line.exists ? S("FDORD-EDIT:") : S("FDORD-INS:")) + lineText + S(":") + CrLf +
+                   e.message();
         }
         if (customer) c.visited(S("UM_DORD"), static_cast<int>(l.integer(S("ID"))));
         ++n;
@@ -580,12 +594,13 @@ void logDropped(PhaseContext& c, const QString& what, const WebLines& lines) {
               S(" NON CONVERTITA: FORNITORE NON CODIFICATO"));
 }
 
-const char* const PartyBankColumns = "p.C_CLIFOR as P_C_CLIFOR, p.NAZIONALITA as P_NAZIONALITA, "
-                                     "p.BANCA_APPOGGIO as P_BANCA_APPOGGIO, p.BANCA_AGENZIA as P_BANCA_AGENZIA, "
-                                     "p.BANCA_ABI_CAB as P_BANCA_ABI_CAB, p.BANCA_CIN as P_BANCA_CIN, "
-                                     "p.BANCA_SWIFT as P_BANCA_SWIFT, p.BANCA_CODICE_ISO as P_BANCA_CODICE_ISO, "
-                                     "p.BANCA_N_CC as P_BANCA_N_CC, p.BANCA_COD_BBAN as P_BANCA_COD_BBAN, "
-                                     "p.BANCA_AGENZIA_CODICE as P_BANCA_AGENZIA_CODICE";
+const char* const PartyBankColumns =
+    "p.C_CLIFOR as P_C_CLIFOR, p.NAZIONALITA as P_NAZIONALITA, "
+    "p.BANCA_APPOGGIO as P_BANCA_APPOGGIO, p.BANCA_AGENZIA as P_BANCA_AGENZIA, "
+    "p.BANCA_ABI_CAB as P_BANCA_ABI_CAB, p.BANCA_CIN as P_BANCA_CIN, "
+    "p.BANCA_SWIFT as P_BANCA_SWIFT, p.BANCA_CODICE_ISO as P_BANCA_CODICE_ISO, "
+    "p.BANCA_N_CC as P_BANCA_N_CC, p.BANCA_COD_BBAN as P_BANCA_COD_BBAN, "
+    "p.BANCA_AGENZIA_CODICE as P_BANCA_AGENZIA_CODICE, p.BANCA_IBAN as P_BANCA_IBAN";
 
 QString convertCustomerOrder(PhaseContext& c, const db::Row& r, Rounding& round) {
     const WebImportDefaults& d = c.defaults();
@@ -613,7 +628,8 @@ QString convertCustomerOrder(PhaseContext& c, const db::Row& r, Rounding& round)
     dest.CODDEST = WebDestinationCode(number);
     const QString shipName = r.text(S("TO_IN_SRAGIONE_SOCIALE"));
     dest.RAGIONESOCIALE =
-        (shipName.isEmpty() ? r.text(S("TO_IN_SCOGNOME")) + S(" ") + r.text(S("TO_IN_SNOME")) : shipName).left(40);
+        (shipName.isEmpty() ? r.text(S("TO_IN_SCOGNOME")) + S(" ") + r.text(S("TO_IN_SNOME")) : shipName)
+            .left(40);
     dest.INDIRIZZO = r.text(S("TO_IN_SVIA")).left(30);
     dest.CITTA = r.text(S("TO_IN_SCITTA")).left(30);
     dest.PROVINCIA = r.text(S("TO_IN_SPROVINCIA")).left(2);
@@ -621,8 +637,10 @@ QString convertCustomerOrder(PhaseContext& c, const db::Row& r, Rounding& round)
     bool ownDestination = true;
     if ((r.text(S("TO_IN_SCOGNOME")).trimmed() + r.text(S("US_RAGIONE_SOCIALE")).trimmed()).isEmpty())
         ownDestination = false;
-    else if (shipName == r.text(S("US_RAGIONE_SOCIALE")) && r.text(S("TO_IN_SCOGNOME")) == r.text(S("US_COGNOME")) &&
-             r.text(S("TO_IN_SNOME")) == r.text(S("US_NOME")) && r.text(S("TO_IN_SVIA")) == r.text(S("US_VIA")))
+    else if (shipName == r.text(S("US_RAGIONE_SOCIALE")) &&
+             r.text(S("TO_IN_SCOGNOME")) == r.text(S("US_COGNOME")) &&
+             r.text(S("TO_IN_SNOME")) == r.text(S("US_NOME")) &&
+             r.text(S("TO_IN_SVIA")) == r.text(S("US_VIA")))
         ownDestination = false;
     if (ownDestination) h.L_DESTINAZIONE = dest.CODDEST;
 
@@ -643,7 +661,7 @@ QString convertCustomerOrder(PhaseContext& c, const db::Row& r, Rounding& round)
     }
     c.visited(S("UM_TORD"), id);
     const int account = party.nationality.trimmed() == QLatin1String("N") ? d.CustomerLineAccountItaly
-                                                                           : d.CustomerLineAccountForeign;
+                                                                          : d.CustomerLineAccountForeign;
     if (QString e = writeOrder(c, h, lines, account, round, true); !e.isEmpty()) return e;
     logDropped(c, what, lines);
     if (ownDestination) {
@@ -652,8 +670,8 @@ QString convertCustomerOrder(PhaseContext& c, const db::Row& r, Rounding& round)
         const QString e = known.exists ? UpdateDestination(c.dm(), PartyKind::Customer, dest)
                                        : InsertDestination(c.dm(), PartyKind::Customer, dest);
         if (!e.trimmed().isEmpty())
-            return (known.exists ? S("FLUDE-EDIT:") : S("FLUDE-INS:")) + dest.CODCLI + S(" ") + dest.CODDEST + S(":") +
-                   CrLf + e;
+            return (known.exists ? S("FLUDE-EDIT:") : S("FLUDE-INS:")) + dest.CODCLI + S(" ") + dest.CODDEST +
+                   S(":") + CrLf + e;
     }
     c.counted();
     return {};
@@ -665,10 +683,10 @@ QString convertSupplierOrder(PhaseContext& c, const db::Row& r, Rounding& round)
     const QString what = S("FORNITORE N.:") + r.text(S("OF_NUM_ORD"));
     if (r.isNull(S("T_ID")) || r.isNull(S("P_C_CLIFOR"))) {
         c.log(S("-- ORDINE ") + what + S(" NON CONVERTITO: ") +
-              (r.isNull(S("T_ID")) ? S("ORDINE CLIENTE WEB ") + QString::number(r.integer(S("ID_ORDINE"))) +
-                                         S(" INESISTENTE")
-                                   : S("FORNITORE NON CODIFICATO (UTENTE WEB ") +
-                                         QString::number(r.integer(S("ID_FORN"))) + S(")")));
+              (r.isNull(S("T_ID"))
+                   ? S("ORDINE CLIENTE WEB ") + QString::number(r.integer(S("ID_ORDINE"))) + S(" INESISTENTE")
+                   : S("FORNITORE NON CODIFICATO (UTENTE WEB ") + QString::number(r.integer(S("ID_FORN"))) +
+                         S(")")));
         return {};
     }
     PartyOfOrder party{r.text(S("P_C_CLIFOR")), r.text(S("P_NAZIONALITA")), &r};
@@ -697,7 +715,7 @@ QString convertSupplierOrder(PhaseContext& c, const db::Row& r, Rounding& round)
     }
     c.visited(S("UM_ORDF"), id);
     const int account = party.nationality.trimmed() == QLatin1String("N") ? d.SupplierLineAccountItaly
-                                                                           : d.SupplierLineAccountForeign;
+                                                                          : d.SupplierLineAccountForeign;
     if (QString e = writeOrder(c, h, lines, account, round, false); !e.isEmpty()) return e;
     logDropped(c, what, lines);
     c.counted();
@@ -709,9 +727,9 @@ QString convertSupplierOrder(PhaseContext& c, const db::Row& r, Rounding& round)
 void SplitWebIban(const QString& iban, bool supplier, records::TFANACRecord& p, bool italian) {
     for (QString* column :
          {&p.BANCA_APPOGGIO, &p.BANCA_AGENZIA, &p.BANCA_IBAN, &p.BANCA_CIN, &p.BANCA_ABI_CAB, &p.BANCA_N_CC,
-          &p.BANCA_CODICE_ISO, &p.BANCA_AGENZIA_CODICE, &p.BANCA_COD_BBAN, &p.NS_BANCA_APPOGGIO, &p.NS_BANCA_AGENZIA,
-          &p.NS_BANCA_ABI_CAB, &p.NS_BANCA_N_CC, &p.NS_BANCA_CIN, &p.NS_BANCA_IBAN, &p.NS_BANCA_SWIFT,
-          &p.NS_BANCA_CODICE_ISO, &p.NS_BANCA_AGENZIA_CODICE, &p.NS_BANCA_COD_BBAN})
+          &p.BANCA_CODICE_ISO, &p.BANCA_AGENZIA_CODICE, &p.BANCA_COD_BBAN, &p.NS_BANCA_APPOGGIO,
+          &p.NS_BANCA_AGENZIA, &p.NS_BANCA_ABI_CAB, &p.NS_BANCA_N_CC, &p.NS_BANCA_CIN, &p.NS_BANCA_IBAN,
+          &p.NS_BANCA_SWIFT, &p.NS_BANCA_CODICE_ISO, &p.NS_BANCA_AGENZIA_CODICE, &p.NS_BANCA_COD_BBAN})
         column->clear();
     if (iban.isEmpty()) return;
     if (italian && iban.size() == 27) {
@@ -729,13 +747,15 @@ void SplitWebIban(const QString& iban, bool supplier, records::TFANACRecord& p, 
 QString ConvertWebArticles(WebImportRun& run) {
     return RunConversionPhase(run, phase("UM_ARTICOLI", "ARTICOLI", true), [](PhaseContext& c) {
         Rounding round(c.dm());
-        const QString sql =
-            S("select a.ID, a.AR_CODICE_INTERNO, a.AR_CODICE_FORNITORE, a.AR_NOME_PRODOTTO, a.ID_CAT0, a.ID_CAT1, "
-              "a.AR_IVA, a.AR_UN_MISURA, a.AR_COSTO_ACQ, a.AR_PZ_SCONTATO, a.AR_SCONTATO_IVATO, a.ID_FORNITORE, "
-              "u.ID as UID, u.US_COD_CONTAB as FORNCOD, ") +
-            vatOf("a.AR_IVA") +
-            S(" as CIVA from UM_ARTICOLI a left join UM_UTENTI u on u.ID = a.ID_FORNITORE where coalesce(a.WB_SINC, 0) < 2 "
-              "order by a.ID");
+        const QString sql = S("select a.ID, a.AR_CODICE_INTERNO, a.AR_CODICE_FORNITORE, a.AR_NOME_PRODOTTO, "
+                              "a.ID_CAT0, a.ID_CAT1, "
+                              "a.AR_IVA, a.AR_UN_MISURA, a.AR_COSTO_ACQ, a.AR_PZ_SCONTATO, "
+                              "a.AR_SCONTATO_IVATO, a.ID_FORNITORE, "
+                              "u.ID as UID, u.US_COD_CONTAB as FORNCOD, ") +
+                            vatOf("a.AR_IVA") +
+                            S(" as CIVA from UM_ARTICOLI a left join UM_UTENTI u on u.ID = a.ID_FORNITORE "
+                              "where coalesce(a.WB_SINC, 0) < 2 "
+                              "order by a.ID");
         for (const db::Row& r : c.db().query(c.tx(), sql))
             if (QString e = convertArticle(c, r, round); !e.isEmpty()) return e;
         return QString();
@@ -744,10 +764,11 @@ QString ConvertWebArticles(WebImportRun& run) {
 
 QString ConvertWebUsers(WebImportRun& run) {
     return RunConversionPhase(run, phase("UM_UTENTI", "CLIENTI/FORNITORI", false), [](PhaseContext& c) {
-        const QString sql = S("select ID, ID_NAZIONE, US_COD_CONTAB, US_PERSONA_FISICA, US_RAGIONE_SOCIALE, "
-                              "US_COGNOME, US_NOME, US_VIA, US_CITTA, US_PROVINCIA, US_ZIPCODE, US_TELEFONO, US_FAX, "
-                              "US_EMAIL, US_CODICE_FISCALE, US_PARTITA_IVA, US_IBAN, US_SWIFT, US_RUOLI, "
-                              "US_DATA_INI_VAL, US_DATA_FIN_VAL from UM_UTENTI where coalesce(WB_SINC, 0) < 2 order by ID");
+        const QString sql =
+            S("select ID, ID_NAZIONE, US_COD_CONTAB, US_PERSONA_FISICA, US_RAGIONE_SOCIALE, "
+              "US_COGNOME, US_NOME, US_VIA, US_CITTA, US_PROVINCIA, US_ZIPCODE, US_TELEFONO, US_FAX, "
+              "US_EMAIL, US_CODICE_FISCALE, US_PARTITA_IVA, US_IBAN, US_SWIFT, US_RUOLI, "
+              "US_DATA_INI_VAL, US_DATA_FIN_VAL from UM_UTENTI where coalesce(WB_SINC, 0) < 2 order by ID");
         for (const db::Row& r : c.db().query(c.tx(), sql))
             if (QString e = convertUser(c, r); !e.isEmpty()) return e;
         return QString();
@@ -758,12 +779,14 @@ QString ConvertWebCustomerOrders(WebImportRun& run) {
     return RunConversionPhase(run, phase("UM_TORD", "ORDINI CLIENTI", false), [](PhaseContext& c) {
         Rounding round(c.dm());
         const QString sql =
-            S("select t.ID, t.ID_FATTDETS, t.TO_NUM_ORD, t.TO_DATA_ORD, t.TO_DATA_PAGAMENTO, t.TO_TOT_IMPONIBILE, "
+            S("select t.ID, t.ID_FATTDETS, t.TO_NUM_ORD, t.TO_DATA_ORD, t.TO_DATA_PAGAMENTO, "
+              "t.TO_TOT_IMPONIBILE, "
               "t.TO_TOT_DOCUMENTO, t.TO_IN_SRAGIONE_SOCIALE, t.TO_IN_SCOGNOME, t.TO_IN_SNOME, t.TO_IN_SVIA, "
               "t.TO_IN_SCITTA, t.TO_IN_SPROVINCIA, t.TO_IN_SZIPCODE, u.US_RAGIONE_SOCIALE, u.US_COGNOME, "
               "u.US_NOME, u.US_VIA, ") +
             S(PartyBankColumns) +
-            S(" from UM_TORD t left join UM_UTENTI u on u.ID = t.ID_FATTDETS left join FANAC p on p.C_CLIFOR = "
+            S(" from UM_TORD t left join UM_UTENTI u on u.ID = t.ID_FATTDETS left join FANAC p on p.C_CLIFOR "
+              "= "
               "u.US_COD_CONTAB where coalesce(t.WB_SINC, 0) < 2 order by t.ID");
         for (const db::Row& r : c.db().query(c.tx(), sql))
             if (QString e = convertCustomerOrder(c, r, round); !e.isEmpty()) return e;
@@ -778,8 +801,10 @@ QString ConvertWebSupplierOrders(WebImportRun& run) {
             S("select o.ID, o.ID_TORD as ID_ORDINE, o.ID_FORN, o.OF_NUM_ORD, o.OF_DATA_ORD, o.OF_DATA_EMAIL, "
               "o.OF_DATA_SPEDIZIONE, o.OF_TOT_IMPONIBILE_FORN, t.ID as T_ID, t.TO_NUM_ORD, t.TO_DATA_ORD, ") +
             S(PartyBankColumns) +
-            S(" from UM_ORDF o left join UM_TORD t on t.ID = o.ID_TORD left join UM_UTENTI u on u.ID = o.ID_FORN "
-              "left join FANAF p on p.C_CLIFOR = u.US_COD_CONTAB where coalesce(o.WB_SINC, 0) < 2 order by t.ID, o.ID");
+            S(" from UM_ORDF o left join UM_TORD t on t.ID = o.ID_TORD left join UM_UTENTI u on u.ID = "
+              "o.ID_FORN "
+              "left join FANAF p on p.C_CLIFOR = u.US_COD_CONTAB where coalesce(o.WB_SINC, 0) < 2 order by "
+              "t.ID, o.ID");
         for (const db::Row& r : c.db().query(c.tx(), sql))
             if (QString e = convertSupplierOrder(c, r, round); !e.isEmpty()) return e;
         return QString();
@@ -795,15 +820,17 @@ QString ConvertWebClasses(WebImportRun& run) {
             k.DataReg = today();
             k.Utente = ImportUser;
             if (k.Codice.size() > ClassCodeLength) {
-                c.log(S("-- CLASSE WEB ") + QString::number(r.integer(S("ID"))) + S(" NON CONVERTITA: IL CODICE ") +
-                      k.Codice + S(" SUPERA I %1 CARATTERI").arg(ClassCodeLength));
+                c.log(S("-- CLASSE WEB ") + QString::number(r.integer(S("ID"))) +
+                      S(" NON CONVERTITA: IL CODICE ") + k.Codice +
+                      S(" SUPERA I %1 CARATTERI").arg(ClassCodeLength));
                 continue;
             }
             const Existence known = RecordExistsByKey(c, S("CLASSIPROD"), S("CODICE"), k.Codice);
             if (!known.ok()) return known.error;
             const QString e = known.exists ? UpdateClasse(c.dm(), k) : InsertClasse(c.dm(), k);
             if (!e.trimmed().isEmpty())
-                return (known.exists ? S("CLASSIPROD-EDIT:") : S("CLASSIPROD-INS:")) + k.Codice + S(":") + CrLf + e;
+                return (known.exists ? S("CLASSIPROD-EDIT:") : S("CLASSIPROD-INS:")) + k.Codice + S(":") +
+                       CrLf + e;
             c.counted();
         }
         return QString();
@@ -812,7 +839,8 @@ QString ConvertWebClasses(WebImportRun& run) {
 
 QString ConvertWebSubclasses(WebImportRun& run) {
     return RunConversionPhase(run, phase("UM_CAT1", "SOTTOCLASSI PRODOTTO", true), [](PhaseContext& c) {
-        for (const db::Row& r : c.db().query(c.tx(), S("select ID, ID_CAT0, CT1_DESCRI from UM_CAT1 order by ID"))) {
+        for (const db::Row& r :
+             c.db().query(c.tx(), S("select ID, ID_CAT0, CT1_DESCRI from UM_CAT1 order by ID"))) {
             records::TSOTTOCLASSIRecord k;
             k.Codice = WebSubclassCode(r.integer(S("ID")));
             k.Categoria = WebClassCode(r.integer(S("ID_CAT0")));
@@ -822,14 +850,14 @@ QString ConvertWebSubclasses(WebImportRun& run) {
             if (k.Codice.size() > SubclassCodeLength || k.Categoria.size() > ClassCodeLength) {
                 c.log(S("-- SOTTOCLASSE WEB ") + QString::number(r.integer(S("ID"))) +
                       S(" NON CONVERTITA: IL CODICE ") + k.Codice + S(" DELLA CLASSE ") + k.Categoria +
-                      S(" SUPERA I %1 CARATTERI").arg(k.Codice.size() > SubclassCodeLength ? SubclassCodeLength
-                                                                                            : ClassCodeLength));
+                      S(" SUPERA I %1 CARATTERI")
+                          .arg(k.Codice.size() > SubclassCodeLength ? SubclassCodeLength : ClassCodeLength));
                 continue;
             }
             const Existence known = SubclassExists(c, k.Codice, k.Categoria);
             if (!known.ok()) return known.error;
-            const QString e =
-                known.exists ? UpdateSottoClasse(c.dm(), k, QString()) : InsertSottoClasse(c.dm(), k, QString());
+            const QString e = known.exists ? UpdateSottoClasse(c.dm(), k, QString())
+                                           : InsertSottoClasse(c.dm(), k, QString());
             if (!e.trimmed().isEmpty())
                 return (known.exists ? S("SOTTOCLASSI-EDIT:") : S("SOTTOCLASSI-INS:")) + k.Codice + S(" ") +
                        k.Categoria + S(":") + CrLf + e;

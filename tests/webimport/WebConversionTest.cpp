@@ -34,7 +34,8 @@ public:
         CompanyCurrency().ValutaDitta = L("EU");
         CompanyCurrency().CurrencyInitialised = true;
         Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
-        client = std::make_unique<WebDataClient>(WebServiceAddress{L("127.0.0.1"), service.port(), {}, {}, 5});
+        client =
+            std::make_unique<WebDataClient>(WebServiceAddress{L("127.0.0.1"), service.port(), {}, {}, 5});
         // The firm's code of the web's 22% rate.
         tdb->exec(L("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_RIVA, CTCI_RIND, CTCI_CLAT01) values "
                     "('22', 'AL', 22, 0, 'AW')"));
@@ -97,7 +98,8 @@ public:
              {"US_DATA_FIN_VAL", L("20261231")}},
             more);
     }
-    void article(int id, int supplierUser, const char* code, const char* supplierCode, const Fields& more = {}) {
+    void article(int id, int supplierUser, const char* code, const char* supplierCode,
+                 const Fields& more = {}) {
         set("um_articoli", id,
             {{"ID_FORNITORE", QString::number(supplierUser)},
              {"AR_CODICE_INTERNO", L(code)},
@@ -120,7 +122,8 @@ public:
 
 TEST_F(WebConversion, WebArticlesBecomeArticlesAndFollowTheirCodesFromOneRunToTheNext) {
     user(5, "F0005", 4);
-    article(1, 5, "ART1", "F-1", {{"ID_CAT0", L("7")}, {"ID_CAT1", L("7")}, {"AR_NOME_PRODOTTO", QString(90, 'v')}});
+    article(1, 5, "ART1", "F-1",
+            {{"ID_CAT0", L("7")}, {"ID_CAT1", L("7")}, {"AR_NOME_PRODOTTO", QString(90, 'v')}});
     article(2, 5, "ART2", "F-2", {{"AR_IVA", L("0")}, {"ID_CAT0", L("12345")}, {"AR_PZ_SCONTATO", L("0")}});
     article(3, 5, "ART3", "F-3", {{"AR_IVA", L("10")}});
     article(4, 99, "ART4", "F-4"); // its supplier is not on the web
@@ -131,7 +134,8 @@ TEST_F(WebConversion, WebArticlesBecomeArticlesAndFollowTheirCodesFromOneRunToTh
         const char* column;
         const char* value;
     } written[] = {
-        {"ART1", "DESCART", "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV"},
+        {"ART1", "DESCART",
+         "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV"},
         {"ART1", "char_length(DESCR_ESTESA)", "90"},
         {"ART1", "CLASSEPROD", "W0007"},
         {"ART1", "SOTTOCLASSE", "W000007"},
@@ -145,7 +149,8 @@ TEST_F(WebConversion, WebArticlesBecomeArticlesAndFollowTheirCodesFromOneRunToTh
         {"ART3", "COD_IVA", ""},
     };
     for (const auto& w : written)
-        EXPECT_EQ(one(L("select ") + L(w.column) + L(" from FART2 where CODART = ?"), {L(w.code)}), L(w.value))
+        EXPECT_EQ(one(L("select ") + L(w.column) + L(" from FART2 where CODART = ?"), {L(w.code)}),
+                  L(w.value))
             << w.code << " " << w.column;
     EXPECT_EQ(one(L("select count(*) from FART1 where CODFOR = 'F0005'")), L("3"));
     EXPECT_EQ(one(L("select ULTIMO_LIST_NETTO from FART1 where CODARTFOR = 'F-1'")), L("10.000000"));
@@ -153,7 +158,8 @@ TEST_F(WebConversion, WebArticlesBecomeArticlesAndFollowTheirCodesFromOneRunToTh
     EXPECT_EQ(count(L("select 1 from FART2 where CODART = 'ART4'")), 0);
     EXPECT_EQ(sinc("UM_ARTICOLI", 4), 0);
     EXPECT_EQ(sinc("UM_ARTICOLI", 1), 2);
-    EXPECT_TRUE(logText.contains(L("-- ARTICOLO NON CONVERTITO ID:4 COD:ART4: FORNITORE WEB 99 INESISTENTE")));
+    EXPECT_TRUE(
+        logText.contains(L("-- ARTICOLO NON CONVERTITO ID:4 COD:ART4: FORNITORE WEB 99 INESISTENTE")));
 
     // The office sets the sales category of ART1; the web renames it and its supplier code,
     // and gives ART3 the supplier code ART2 already has.
@@ -162,14 +168,15 @@ TEST_F(WebConversion, WebArticlesBecomeArticlesAndFollowTheirCodesFromOneRunToTh
     article(3, 5, "ART3", "F-2", {{"AR_IVA", L("10")}});
     ASSERT_EQ(run().toStdString(), "");
     EXPECT_EQ(count(L("select 1 from FART2 where CODART = 'ART1'")), 0);
-    EXPECT_EQ(one(L("select trim(CAT_VENDITA) || '/' || ESISTENZA from FART2 where CODART = 'ART1B'")), L("UFF/7.0000"));
+    EXPECT_EQ(one(L("select trim(CAT_VENDITA) || '/' || ESISTENZA from FART2 where CODART = 'ART1B'")),
+              L("UFF/7.0000"));
     EXPECT_EQ(one(L("select CODART from FART1 where CODFOR = 'F0005' and CODARTFOR = 'F-1B'")), L("ART1B"));
     EXPECT_EQ(one(L("select CODART from FART1 where CODFOR = 'F0005' and CODARTFOR = 'F-2'")), L("ART2"));
     EXPECT_EQ(count(L("select 1 from FART1 where CODARTFOR = 'F-3'")), 1);
     EXPECT_TRUE(logText.contains(L("-- CAMBIO CODICE ARTICOLO INTERNO DA:ART1: A ART1B\n")));
     EXPECT_TRUE(logText.contains(L("-- CAMBIO CODICE ARTICOLO FORNITORE FORN:F0005 DA:F-1: A F-1B\n")));
-    EXPECT_TRUE(
-        logText.contains(L("-- FALLITO CAMBIO CODICE ARTICOLO FORNITORE FORN:F0005 DA:F-3: A F-2 COPPIA GIA' ESISTENTE")));
+    EXPECT_TRUE(logText.contains(
+        L("-- FALLITO CAMBIO CODICE ARTICOLO FORNITORE FORN:F0005 DA:F-3: A F-2 COPPIA GIA' ESISTENTE")));
     EXPECT_EQ(sinc("UM_ARTICOLI", 3), 2);
 }
 
@@ -183,59 +190,76 @@ TEST_F(WebConversion, WebUsersBecomeCustomersAndSuppliersWithTheirBanks) {
     ASSERT_EQ(run().toStdString(), "");
 
     EXPECT_EQ(count(L("select 1 from FANAF where C_CLIFOR = 'C001'")), 0);
-    EXPECT_EQ(one(L("select trim(BANCA_IBAN) || '|' || BANCA_CIN || '|' || BANCA_ABI_CAB || '|' || trim(BANCA_N_CC) "
-                    "|| '|' || trim(BANCA_CODICE_ISO) || '|' || trim(BANCA_COD_BBAN) || '|' || PAGAMENTO || '|' || "
-                    "trim(RAGIONESOCIALE) from FANAC where C_CLIFOR = 'C001'")),
-              L("IT60|X|0542811101|000000123456|ITA|IT60X0542811101000000123456|W0000|ROSSI MARIO 1"));
+    EXPECT_EQ(
+        one(L(
+            "select trim(BANCA_IBAN) || '|' || BANCA_CIN || '|' || BANCA_ABI_CAB || '|' || trim(BANCA_N_CC) "
+            "|| '|' || trim(BANCA_CODICE_ISO) || '|' || trim(BANCA_COD_BBAN) || '|' || PAGAMENTO || '|' || "
+            "trim(RAGIONESOCIALE) from FANAC where C_CLIFOR = 'C001'")),
+        L("IT60|X|0542811101|000000123456|ITA|IT60X0542811101000000123456|W0000|ROSSI MARIO 1"));
     EXPECT_EQ(one(L("select MAILORD from FCLIMAIL where C_CLIFOR = 'C001'")), L("u1@esempio.it"));
     // Both roles: a supplier and a customer of one code, one classification row, the customer's.
-    EXPECT_EQ(one(L("select trim(NS_BANCA_COD_BBAN) || '|' || coalesce(trim(NS_BANCA_IBAN), '') || '|' || trim(NAZIONALITA) "
+    EXPECT_EQ(one(L("select trim(NS_BANCA_COD_BBAN) || '|' || coalesce(trim(NS_BANCA_IBAN), '') || '|' || "
+                    "trim(NAZIONALITA) "
                     "|| '|' || coalesce(trim(NAZIONE), '') from FANAF where C_CLIFOR = 'B002'")),
               L("DE89370400440532013000||E|"));
-    EXPECT_EQ(one(L("select BANCA_COD_BBAN from FANAC where C_CLIFOR = 'B002'")), L("DE89370400440532013000"));
-    EXPECT_EQ(one(L("select count(*) || trim(CTAN_TP_CATCONTA) || trim(CTAN_CLIFOR) || CTAN_CONTO from FCTAN where "
-                    "CTAN_CCLIFOR = 'B002' group by CTAN_TP_CATCONTA, CTAN_CLIFOR, CTAN_CONTO")),
-              L("120CEC1328"));
+    EXPECT_EQ(one(L("select BANCA_COD_BBAN from FANAC where C_CLIFOR = 'B002'")),
+              L("DE89370400440532013000"));
+    EXPECT_EQ(
+        one(L("select count(*) || trim(CTAN_TP_CATCONTA) || trim(CTAN_CLIFOR) || CTAN_CONTO from FCTAN where "
+              "CTAN_CCLIFOR = 'B002' group by CTAN_TP_CATCONTA, CTAN_CLIFOR, CTAN_CONTO")),
+        L("120CEC1328"));
     EXPECT_EQ(count(L("select 1 from FFORMAIL where C_CLIFOR = 'B002'")), 1);
     // An IBAN that fails its check is logged and left out.
-    EXPECT_EQ(one(L("select coalesce(trim(BANCA_COD_BBAN), '') || coalesce(trim(BANCA_IBAN), '') from FANAC where C_CLIFOR = "
+    EXPECT_EQ(one(L("select coalesce(trim(BANCA_COD_BBAN), '') || coalesce(trim(BANCA_IBAN), '') from FANAC "
+                    "where C_CLIFOR = "
                     "'C003'")),
               QString());
-    EXPECT_TRUE(logText.contains(L("-- IBAN SCARTATO CLIENTE:C003 - IBAN (DATI VS. BANCA) errato: un IBAN italiano "
-                                   "ha 27 caratteri, ne sono stati scritti 26!")))
+    EXPECT_TRUE(
+        logText.contains(L("-- IBAN SCARTATO CLIENTE:C003 - IBAN (DATI VS. BANCA) errato: un IBAN italiano "
+                           "ha 27 caratteri, ne sono stati scritti 26!")))
         << logText.toStdString();
     // Roles without a party, and a user without accounting code: the latter waits, logged.
     EXPECT_EQ(count(L("select 1 from FANAC where C_CLIFOR in ('X004', 'X006')")), 0);
     EXPECT_EQ(sinc("UM_UTENTI", 4), 2);
     EXPECT_EQ(sinc("UM_UTENTI", 6), 2);
     EXPECT_EQ(sinc("UM_UTENTI", 5), 0);
-    EXPECT_TRUE(logText.contains(L("-- UTENTE NON CONVERTITO ID:5 - ROSSI MARIO 5: CODICE CONTABILE MANCANTE")));
-    EXPECT_TRUE(logText.contains(L("-- Nuovo utente FORNIT.:B002 - ROSSI MARIO 2\n-- Nuovo utente CLIENTE:B002")));
+    EXPECT_TRUE(
+        logText.contains(L("-- UTENTE NON CONVERTITO ID:5 - ROSSI MARIO 5: CODICE CONTABILE MANCANTE")));
+    EXPECT_TRUE(
+        logText.contains(L("-- Nuovo utente FORNIT.:B002 - ROSSI MARIO 2\n-- Nuovo utente CLIENTE:B002")));
 
     // Office changes kept by the next run, the web's taken again.
-    tdb->exec(L("update FANAC set NOTE = 'buon cliente', PAGAMENTO = 'R30', CODDEST = '00001' where C_CLIFOR = 'C001'"));
+    tdb->exec(L("update FANAC set NOTE = 'buon cliente', PAGAMENTO = 'R30', CODDEST = '00001' where C_CLIFOR "
+                "= 'C001'"));
     rows[L("um_utenti")].erase(2);
     ASSERT_EQ(run().toStdString(), "");
-    EXPECT_EQ(one(L("select trim(NOTE) || '|' || PAGAMENTO || '|' || coalesce(trim(CODDEST), '') from FANAC where C_CLIFOR = "
+    EXPECT_EQ(one(L("select trim(NOTE) || '|' || PAGAMENTO || '|' || coalesce(trim(CODDEST), '') from FANAC "
+                    "where C_CLIFOR = "
                     "'C001'")),
               L("buon cliente|W0000|"));
 }
 
 TEST_F(WebConversion, WebOrdersBecomeCustomerAndSupplierOrdersOnce) {
-    user(1, "C001", 16, {{"US_RAGIONE_SOCIALE", L("Bar Sport")}});
+    user(1, "C001", 16,
+         {{"US_RAGIONE_SOCIALE", L("Bar Sport")}, {"US_IBAN", L("IT60X0542811101000000123456")}});
     user(5, "F0005", 4);
     user(6, "F0006", 4);
     user(7, "C007", 16);
     article(1, 5, "ART1", "F-1");
     article(2, 6, "ART2", "F-2");
-    const Fields head{{"ID_FATTDETS", L("1")},       {"TO_DATA_ORD", L("20260305")},
-                      {"TO_DATA_PAGAMENTO", L("20260306")}, {"TO_TOT_IMPONIBILE", L("35.123")},
-                      {"TO_TOT_DOCUMENTO", L("42.85")},      {"TO_IN_SCOGNOME", L("Verdi")},
-                      {"TO_IN_SNOME", L("Anna")},            {"TO_IN_SVIA", L("Via Po 1")},
-                      {"TO_IN_SCITTA", L("Torino")},         {"TO_IN_SPROVINCIA", L("TO")},
+    const Fields head{{"ID_FATTDETS", L("1")},
+                      {"TO_DATA_ORD", L("20260305")},
+                      {"TO_DATA_PAGAMENTO", L("20260306")},
+                      {"TO_TOT_IMPONIBILE", L("35.123")},
+                      {"TO_TOT_DOCUMENTO", L("42.85")},
+                      {"TO_IN_SCOGNOME", L("Verdi")},
+                      {"TO_IN_SNOME", L("Anna")},
+                      {"TO_IN_SVIA", L("Via Po 1")},
+                      {"TO_IN_SCITTA", L("Torino")},
+                      {"TO_IN_SPROVINCIA", L("TO")},
                       {"TO_IN_SZIPCODE", L("10100")}};
     set("um_tord", 1, head, {{"TO_NUM_ORD", L("42")}});
-    set("um_tord", 2, head, {{"TO_NUM_ORD", L("43")}});                            // an unknown article
+    set("um_tord", 2, head, {{"TO_NUM_ORD", L("43")}});                           // an unknown article
     set("um_tord", 3, head, {{"TO_NUM_ORD", L("44")}, {"ID_FATTDETS", L("99")}}); // an unknown customer
     const auto line = [&](int id, int order, const char* code, int supplier) {
         set("um_dord", id,
@@ -254,26 +278,36 @@ TEST_F(WebConversion, WebOrdersBecomeCustomerAndSupplierOrdersOnce) {
     line(12, 1, "ART1", 7); // its supplier is a customer
     line(20, 2, "NOPE", 5);
     line(30, 3, "ART1", 5);
-    const Fields supplierOrder{{"ID_TORD", L("1")},           {"OF_DATA_ORD", L("20260307")},
-                               {"OF_DATA_EMAIL", L("20260307")}, {"OF_DATA_SPEDIZIONE", L("20260310")},
+    const Fields supplierOrder{{"ID_TORD", L("1")},
+                               {"OF_DATA_ORD", L("20260307")},
+                               {"OF_DATA_EMAIL", L("20260307")},
+                               {"OF_DATA_SPEDIZIONE", L("20260310")},
                                {"OF_TOT_IMPONIBILE_FORN", L("20.5")}};
     set("um_ordf", 1, supplierOrder, {{"ID_FORN", L("5")}, {"OF_NUM_ORD", L("42-1")}});
     set("um_ordf", 2, supplierOrder, {{"ID_FORN", L("6")}, {"OF_NUM_ORD", L("42-2")}});
     ASSERT_EQ(run().toStdString(), "");
 
-    EXPECT_EQ(one(L("select trim(N_DOCUMENTO) || '|' || L_DESTINAZIONE || '|' || TOT_IMPONIBILE || '|' || CO_PAGAMENTO "
+    EXPECT_EQ(one(L("select trim(N_DOCUMENTO) || '|' || L_DESTINAZIONE || '|' || TOT_IMPONIBILE || '|' || "
+                    "CO_PAGAMENTO "
                     "from FTORD where TIPO = 'CAW' and C_CLIFOR = 'C001'")),
               L("42|00042|35.1200|W0000"));
-    EXPECT_EQ(one(L("select trim(RAGIONESOCIALE) || '|' || trim(INDIRIZZO) from FLUDE where CODCLI = 'C001' and CODDEST = "
+    EXPECT_EQ(
+        one(L("select trim(BANCA_IBAN) || '|' || trim(BANCA_COD_BBAN) || '|' || trim(NAZIONALITA) from FTORD "
+              "where TIPO = 'CAW'")),
+        L("IT60|IT60X0542811101000000123456|N"));
+    EXPECT_EQ(one(L("select trim(RAGIONESOCIALE) || '|' || trim(INDIRIZZO) from FLUDE where CODCLI = 'C001' "
+                    "and CODDEST = "
                     "'00042'")),
               L("Verdi Anna|Via Po 1"));
-    EXPECT_EQ(one(L("select list(RIGORD || ':' || trim(CODART) || ':' || trim(COD_IVA) || ':' || CONTROPARTITA, ' ') from "
+    EXPECT_EQ(one(L("select list(RIGORD || ':' || trim(CODART) || ':' || trim(COD_IVA) || ':' || "
+                    "CONTROPARTITA, ' ') from "
                     "(select * from FDORD where TIPO = 'CAW' order by RIGORD)")),
               L("1:ART1:22:20938 2:ART2:22:20938"));
     // Each supplier order holds every line of the customer order whose supplier is one.
-    EXPECT_EQ(one(L("select list(trim(C_CLIFOR) || ':' || trim(N_DOCUMENTO) || ':' || TOT_DOCUMENTO || ':' || "
-                    "trim(N_ORDINE), ' ') from (select * from FTORD where TIPO = 'OFW' order by C_CLIFOR)")),
-              L("F0005:42-1:20.5000:42 F0006:42-2:20.5000:42"));
+    EXPECT_EQ(
+        one(L("select list(trim(C_CLIFOR) || ':' || trim(N_DOCUMENTO) || ':' || TOT_DOCUMENTO || ':' || "
+              "trim(N_ORDINE), ' ') from (select * from FTORD where TIPO = 'OFW' order by C_CLIFOR)")),
+        L("F0005:42-1:20.5000:42 F0006:42-2:20.5000:42"));
     EXPECT_EQ(count(L("select 1 from FDORD where TIPO = 'OFW'")), 4);
     // Left pending, and said so: the order of an unknown article, the one of an unknown customer,
     // the line whose supplier is not one.
@@ -283,10 +317,11 @@ TEST_F(WebConversion, WebOrdersBecomeCustomerAndSupplierOrdersOnce) {
     EXPECT_EQ(sinc("UM_DORD", 12), 0);
     EXPECT_EQ(sinc("UM_TORD", 1), 2);
     EXPECT_EQ(sinc("UM_DORD", 10), 2);
-    for (const char* said : {"-- ORDINE CLIENTE N.:43 NON CONVERTITO: ARTICOLO NOPE NON CODIFICATO",
-                             "-- ORDINE CLIENTE N.:44 NON CONVERTITO: CLIENTE NON CODIFICATO (UTENTE WEB 99)",
-                             "-- RIGA WEB ID:12 DELL'ORDINE CLIENTE N.:42 NON CONVERTITA: FORNITORE NON CODIFICATO",
-                             "-- Nuovo ordine CLIENTE N.: CAW 42 05/03/2026 D.PAG.:06/03/2026 C.CL.:C001"})
+    for (const char* said :
+         {"-- ORDINE CLIENTE N.:43 NON CONVERTITO: ARTICOLO NOPE NON CODIFICATO",
+          "-- ORDINE CLIENTE N.:44 NON CONVERTITO: CLIENTE NON CODIFICATO (UTENTE WEB 99)",
+          "-- RIGA WEB ID:12 DELL'ORDINE CLIENTE N.:42 NON CONVERTITA: FORNITORE NON CODIFICATO",
+          "-- Nuovo ordine CLIENTE N.: CAW 42 05/03/2026 D.PAG.:06/03/2026 C.CL.:C001"})
         EXPECT_TRUE(logText.contains(L(said))) << said << "\n" << logText.toStdString();
 
     // The web sends the converted order again, changed: it stays as converted.
@@ -304,17 +339,20 @@ TEST_F(WebConversion, WebClassesAndSubclassesAreRewrittenAtEveryRun) {
     set("um_cat1", 7, {{"ID_CAT0", L("3")}, {"CT1_DESCRI", L("Viti")}});
     set("um_cat1", 8, {{"ID_CAT0", L("7")}, {"CT1_DESCRI", L("Chiodi")}});
     ASSERT_EQ(run().toStdString(), "");
-    EXPECT_EQ(one(L("select trim(DESCRIZIONE) || '|' || trim(UTENTE) from CLASSIPROD where CODICE = 'W0007'")),
-              L("FERRAMENTA E UTENSILI PER LA CASA E|IMPORTWB"));
+    EXPECT_EQ(
+        one(L("select trim(DESCRIZIONE) || '|' || trim(UTENTE) from CLASSIPROD where CODICE = 'W0007'")),
+        L("FERRAMENTA E UTENSILI PER LA CASA E|IMPORTWB"));
     // A class code longer than the classes' own is said, and the other classes go on.
     EXPECT_EQ(count(L("select 1 from CLASSIPROD")), 1);
-    EXPECT_TRUE(logText.contains(L("-- CLASSE WEB 12345 NON CONVERTITA: IL CODICE W12345 SUPERA I 5 CARATTERI")));
+    EXPECT_TRUE(
+        logText.contains(L("-- CLASSE WEB 12345 NON CONVERTITA: IL CODICE W12345 SUPERA I 5 CARATTERI")));
     EXPECT_EQ(one(L("select DESCRIZIONE from SOTTOCLASSI where CODICE = 'W000007' and CATEGORIA = 'W0003'")),
               L("VITI"));
 
     tdb->exec(L("update CLASSIPROD set DESCRIZIONE = 'CAMBIATA', FRIGO = 'S' where CODICE = 'W0007'"));
     ASSERT_EQ(run().toStdString(), "");
-    EXPECT_EQ(one(L("select trim(DESCRIZIONE) || '|' || coalesce(trim(FRIGO), '') from CLASSIPROD where CODICE = 'W0007'")),
+    EXPECT_EQ(one(L("select trim(DESCRIZIONE) || '|' || coalesce(trim(FRIGO), '') from CLASSIPROD where "
+                    "CODICE = 'W0007'")),
               L("FERRAMENTA E UTENSILI PER LA CASA E|"));
     EXPECT_EQ(count(L("select 1 from CLASSIPROD")), 1);
     EXPECT_EQ(count(L("select 1 from SOTTOCLASSI")), 2);
@@ -333,7 +371,9 @@ TEST_F(WebConversion, ARefusedRowUndoesItsPhaseAndLeavesItsRowsPending) {
          [](WebConversion& t) {
              t.user(1, "C001", 16);
              t.user(2, "C002", 16,
-                    {{"US_PERSONA_FISICA", L("N")}, {"US_RAGIONE_SOCIALE", L("Acme srl")}, {"US_CODICE_FISCALE", {}}});
+                    {{"US_PERSONA_FISICA", L("N")},
+                     {"US_RAGIONE_SOCIALE", L("Acme srl")},
+                     {"US_CODICE_FISCALE", {}}});
          },
          "Utente web C002 - ACME SRL: Mancano sia C.F. che P.IVA !", "select 1 from FANAC", "UM_UTENTI"},
         {"an article code longer than the article's",
@@ -342,7 +382,8 @@ TEST_F(WebConversion, ARefusedRowUndoesItsPhaseAndLeavesItsRowsPending) {
              t.article(1, 5, "ART1", "F-1");
              t.article(2, 5, "ART-CON-UN-CODICE-TROPPO-LUNGO", "F-2");
          },
-         "ERR-GET-ESISTE-REC-BY-KS:Testo troppo lungo per un campo: al massimo 26 caratteri, indicati 30.", "select 1 from FART2", "UM_ARTICOLI"},
+         "ERR-GET-ESISTE-REC-BY-KS:Testo troppo lungo per un campo: al massimo 26 caratteri, indicati 30.",
+         "select 1 from FART2", "UM_ARTICOLI"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
