@@ -50,10 +50,11 @@ void stage(db::Database& db, int articles, int customers) {
     for (int i = 0; i < customers; ++i)
         user->execute(*tx, {i + 2, S("C%1").arg(i, 6, 10, QLatin1Char('0')), 16, S("ROSSI %1").arg(i),
                             S("c%1@esempio.it").arg(i), S("IT60X0542811101000000123456")});
-    auto article = db.prepare(*tx, S("insert into UM_ARTICOLI (ID, ID_FORNITORE, AR_CODICE_INTERNO, "
-                                     "AR_CODICE_FORNITORE, ID_CAT0, ID_CAT1, AR_NOME_PRODOTTO, AR_IVA, "
-                                     "AR_UN_MISURA, AR_COSTO_ACQ, AR_PZ_SCONTATO, AR_SCONTATO_IVATO, WB_SINC) "
-                                     "values (?, 1, ?, ?, ?, ?, ?, 22, 'PZ', 10, 12.5, 15.25, 0)"));
+    auto article =
+        db.prepare(*tx, S("insert into UM_ARTICOLI (ID, ID_FORNITORE, AR_CODICE_INTERNO, "
+                          "AR_CODICE_FORNITORE, ID_CAT0, ID_CAT1, AR_NOME_PRODOTTO, AR_IVA, "
+                          "AR_UN_MISURA, AR_COSTO_ACQ, AR_PZ_SCONTATO, AR_SCONTATO_IVATO, WB_SINC) "
+                          "values (?, 1, ?, ?, ?, ?, ?, 22, 'PZ', 10, 12.5, 15.25, 0)"));
     for (int i = 1; i <= articles; ++i)
         article->execute(*tx, {i, S("WA%1").arg(i, 7, 10, QLatin1Char('0')), S("F-%1").arg(i), i % 40 + 1,
                                i % 300 + 1, S("Articolo del negozio web numero %1").arg(i)});
@@ -102,8 +103,10 @@ void bareWrites(db::Database& db, const Written& w) {
             insert->execute(*tx, r.values());
     }
     const QDateTime today(QDate::currentDate(), QTime(0, 0));
-    for (const auto& [table, ids] : {std::pair{S("UM_ARTICOLI"), &w.articleIds}, std::pair{S("UM_UTENTI"), &w.userIds}}) {
-        auto mark = db.prepare(*tx, S("update ") + table + S(" set WB_SINC = 2, WB_LAST_SINC = ? where ID = ?"));
+    for (const auto& [table, ids] :
+         {std::pair{S("UM_ARTICOLI"), &w.articleIds}, std::pair{S("UM_UTENTI"), &w.userIds}}) {
+        auto mark =
+            db.prepare(*tx, S("update ") + table + S(" set WB_SINC = 2, WB_LAST_SINC = ? where ID = ?"));
         for (int id : *ids)
             mark->execute(*tx, {today, id});
     }
@@ -145,9 +148,11 @@ int main(int argc, char** argv) {
             });
             if (!error.isEmpty()) throw std::runtime_error("conversion failed: " + error.toStdString());
             written = snapshot(seeding);
-            std::printf("    conversion: %zu articles, %zu links, %zu customers\n", written.rows[S("FART2")].size(),
-                        written.rows[S("FART1")].size(), written.rows[S("FANAC")].size());
-            if (int(written.rows[S("FART2")].size()) != articles || int(written.rows[S("FANAC")].size()) != customers)
+            std::printf("    conversion: %zu articles, %zu links, %zu customers\n",
+                        written.rows[S("FART2")].size(), written.rows[S("FART1")].size(),
+                        written.rows[S("FANAC")].size());
+            if (int(written.rows[S("FART2")].size()) != articles ||
+                int(written.rows[S("FANAC")].size()) != customers)
                 throw std::runtime_error("the conversion did not write every row");
             return ms;
         };
@@ -158,7 +163,8 @@ int main(int argc, char** argv) {
             std::printf("    bare: the same rows\n");
             return ms;
         };
-        compare("Web conversions vs bare SQL of the same writes", "conversion", convert, "bare", bareSide, runs);
+        compare("Web conversions vs bare SQL of the same writes", "conversion", convert, "bare", bareSide,
+                runs);
         dm.DataModuleDestroy();
     } catch (const std::exception& e) {
         return failed(e);

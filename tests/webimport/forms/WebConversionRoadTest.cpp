@@ -56,42 +56,40 @@ protected:
         return r.empty() ? L("<nessuna>") : r.front().text(r.front().columnName(0)).trimmed();
     }
     void serveShop(const char* renamedArticle = nullptr) {
-        service.setRows(
-            L("um_utenti"),
-            {WebTableRow("um_utenti", 1,
-                         {{"US_COD_CONTAB", L("C001")},
-                          {"US_RUOLI", L("16")},
-                          {"ID_NAZIONE", L("1")},
-                          {"US_PERSONA_FISICA", L("N")},
-                          {"US_RAGIONE_SOCIALE", L("Bar Sport snc")},
-                          {"US_COGNOME", L("Rossi")},
-                          {"US_NOME", L("Mario")},
-                          {"US_VIA", L("Via Roma 1")},
-                          {"US_CITTA", L("Bergamo")},
-                          {"US_PROVINCIA", L("BG")},
-                          {"US_ZIPCODE", L("24100")},
-                          {"US_PARTITA_IVA", L("01234567897")},
-                          {"US_IBAN", L("IT60X0542811101000000123456")}}),
-             WebTableRow("um_utenti", 5,
-                         {{"US_COD_CONTAB", L("F0005")},
-                          {"US_RUOLI", L("4")},
-                          {"ID_NAZIONE", L("2")},
-                          {"US_PERSONA_FISICA", L("N")},
-                          {"US_RAGIONE_SOCIALE", L("Holz GmbH")},
-                          {"US_IBAN", L("DE89370400440532013000")}})});
+        service.setRows(L("um_utenti"), {WebTableRow("um_utenti", 1,
+                                                     {{"US_COD_CONTAB", L("C001")},
+                                                      {"US_RUOLI", L("16")},
+                                                      {"ID_NAZIONE", L("1")},
+                                                      {"US_PERSONA_FISICA", L("N")},
+                                                      {"US_RAGIONE_SOCIALE", L("Bar Sport snc")},
+                                                      {"US_COGNOME", L("Rossi")},
+                                                      {"US_NOME", L("Mario")},
+                                                      {"US_VIA", L("Via Roma 1")},
+                                                      {"US_CITTA", L("Bergamo")},
+                                                      {"US_PROVINCIA", L("BG")},
+                                                      {"US_ZIPCODE", L("24100")},
+                                                      {"US_PARTITA_IVA", L("01234567897")},
+                                                      {"US_IBAN", L("IT60X0542811101000000123456")}}),
+                                         WebTableRow("um_utenti", 5,
+                                                     {{"US_COD_CONTAB", L("F0005")},
+                                                      {"US_RUOLI", L("4")},
+                                                      {"ID_NAZIONE", L("2")},
+                                                      {"US_PERSONA_FISICA", L("N")},
+                                                      {"US_RAGIONE_SOCIALE", L("Holz GmbH")},
+                                                      {"US_IBAN", L("DE89370400440532013000")}})});
         QStringList articles;
         for (int id = 1; id <= 12; ++id)
-            articles << WebTableRow("um_articoli", id,
-                                    {{"ID_FORNITORE", L("5")},
-                                     {"AR_CODICE_INTERNO", id == 3 && renamedArticle ? L(renamedArticle)
-                                                                                     : L("WEB-%1").arg(id)},
-                                     {"AR_CODICE_FORNITORE", L("H-%1").arg(id)},
-                                     {"AR_NOME_PRODOTTO", L("Sedia modello %1").arg(id)},
-                                     {"AR_IVA", L("22")},
-                                     {"AR_UN_MISURA", L("PZ")},
-                                     {"AR_COSTO_ACQ", L("40")},
-                                     {"AR_PZ_SCONTATO", L("50")},
-                                     {"AR_SCONTATO_IVATO", L("61")}});
+            articles << WebTableRow(
+                "um_articoli", id,
+                {{"ID_FORNITORE", L("5")},
+                 {"AR_CODICE_INTERNO", id == 3 && renamedArticle ? L(renamedArticle) : L("WEB-%1").arg(id)},
+                 {"AR_CODICE_FORNITORE", L("H-%1").arg(id)},
+                 {"AR_NOME_PRODOTTO", L("Sedia modello %1").arg(id)},
+                 {"AR_IVA", L("22")},
+                 {"AR_UN_MISURA", L("PZ")},
+                 {"AR_COSTO_ACQ", L("40")},
+                 {"AR_PZ_SCONTATO", L("50")},
+                 {"AR_SCONTATO_IVATO", L("61")}});
         service.setRows(L("um_articoli"), articles);
         service.setRows(L("um_tord"), {WebTableRow("um_tord", 1,
                                                    {{"ID_FATTDETS", L("1")},
@@ -167,7 +165,8 @@ TEST_F(WebConversionRoad, TheWebShopBecomesArticlesPartiesAndOrdersOfTheFirm) {
 
     EXPECT_EQ(one("select count(*) from FART2 where CODART starting with 'WEB-'"), L("12"));
     EXPECT_EQ(one("select count(*) from FART1 where CODFOR = 'F0005'"), L("12"));
-    EXPECT_EQ(one("select trim(RAGIONESOCIALE) || '|' || trim(BANCA_IBAN) || trim(BANCA_CIN) || trim(BANCA_ABI_CAB) "
+    EXPECT_EQ(one("select trim(RAGIONESOCIALE) || '|' || trim(BANCA_IBAN) || trim(BANCA_CIN) || "
+                  "trim(BANCA_ABI_CAB) "
                   "|| trim(BANCA_N_CC) from FANAC where C_CLIFOR = 'C001'"),
               L("BAR SPORT SNC|IT60X0542811101000000123456"));
     EXPECT_EQ(one("select trim(NS_BANCA_COD_BBAN) || '|' || NAZIONALITA from FANAF where C_CLIFOR = 'F0005'"),
