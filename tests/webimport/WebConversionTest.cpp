@@ -9,6 +9,7 @@
 #include "support/TestHttpServer.h"
 #include "support/TestValues.h"
 #include "support/WebStagingRows.h"
+#include "webimport/StagingTables.h"
 #include "webimport/WebDataClient.h"
 #include "webimport/WebImportRun.h"
 
@@ -48,11 +49,12 @@ public:
 
     // One run: download and conversions; the error text, and the log in `logText`.
     QString run() {
-        for (const auto& [table, byId] : rows) {
+        // Every table as this test holds it: the service keeps no rows of an earlier case.
+        for (const StagingTable& t : StagingTables()) {
             QStringList list;
-            for (const auto& [id, row] : byId)
+            for (const auto& [id, row] : rows[t.requestName])
                 list << row;
-            service.setRows(table, list);
+            service.setRows(t.requestName, list);
         }
         WebImportRun r(*dm, *client);
         const QString error = r.Run(tdb->programFolder(), Clock::now());
@@ -358,16 +360,34 @@ TEST_F(WebConversion, WebClassesAndSubclassesAreRewrittenAtEveryRun) {
     EXPECT_EQ(count(L("select 1 from SOTTOCLASSI")), 2);
 }
 
-// What the conversions refuse: the phase stops, its writes are undone, its rows stay pending.
-TEST_F(WebConversion, ARefusedRowUndoesItsPhaseAndLeavesItsRowsPending) {
+// What the conversions refuse or leave for a later run, each case on a database of its own: the
+// run's message or the log's line names it, and nothing of it is written.
+TEST_F(WebConversion, EachRefusalIsNamedAndWritesNothingOfIt) {
+    const auto orderOf = [](WebConversion& t, int id, const char* number, int billed, const char* article) {
+        t.user(1, "C001", 16);
+        t.user(5, "F0005", 4);
+        t.article(1, 5, "ART1", "F-1");
+        t.set("um_tord", id,
+              {{"ID_FATTDETS", QString::number(billed)},
+               {"TO_NUM_ORD", L(number)},
+               {"TO_DATA_ORD", L("20260305")},
+               {"TO_DATA_PAGAMENTO", L("20260306")}});
+        t.set("um_dord", id,
+              {{"ID_TORD", QString::number(id)},
+               {"ID_FORNITORE", L("5")},
+               {"DO_COD_INTERNO", L(article)},
+               {"DO_QTA", L("1")}});
+    };
     const struct {
         const char* what;
         std::function<void(WebConversion&)> stage;
-        const char* error;
-        const char* nothingIn; // what the phase would have written
-        const char* pending;   // the staging table whose rows stay pending
+        const char* error;   // the run's message; empty when the run goes on
+        const char* logged;  // the log's line
+        const char* nothing; // finds nothing of what was refused
+        const char* pendingTable;
+        int pendingId; // the staging row left as it was
     } cases[] = {
-        {"an Italian company without tax identifiers",
+        {"an Italian company without C.F. and P.IVA",
          [](WebConversion& t) {
              t.user(1, "C001", 16);
              t.user(2, "C002", 16,
@@ -375,7 +395,8 @@ TEST_F(WebConversion, ARefusedRowUndoesItsPhaseAndLeavesItsRowsPending) {
                      {"US_RAGIONE_SOCIALE", L("Acme srl")},
                      {"US_CODICE_FISCALE", {}}});
          },
-         "Utente web C002 - ACME SRL: Mancano sia C.F. che P.IVA !", "select 1 from FANAC", "UM_UTENTI"},
+         "Utente web C002 - ACME SRL: Mancano sia C.F. che P.IVA !", "", "select 1 from FANAC", "UM_UTENTI",
+         1},
         {"an article code longer than the article's",
          [](WebConversion& t) {
              t.user(5, "F0005", 4);
@@ -383,16 +404,48 @@ TEST_F(WebConversion, ARefusedRowUndoesItsPhaseAndLeavesItsRowsPending) {
              t.article(2, 5, "ART-CON-UN-CODICE-TROPPO-LUNGO", "F-2");
          },
          "ERR-GET-ESISTE-REC-BY-KS:Testo troppo lungo per un campo: al massimo 26 caratteri, indicati 30.",
-         "select 1 from FART2", "UM_ARTICOLI"},
+         "", "select 1 from FART2", "UM_ARTICOLI", 1},
+        {"an IBAN that fails its check",
+         [](WebConversion& t) {
+             t.user(3, "C003", 16, {{"US_IBAN", L("IT60X054281110100000012345")}});
+         },
+         "",
+         "-- IBAN SCARTATO CLIENTE:C003 - IBAN (DATI VS. BANCA) errato: un IBAN italiano ha 27 caratteri, ne "
+         "sono "
+         "stati scritti 26!",
+         "select 1 from FANAC where coalesce(BANCA_COD_BBAN, '') <> '' or coalesce(BANCA_IBAN, '') <> ''",
+         nullptr, 0},
+        {"an order of an unknown article", [&](WebConversion& t) { orderOf(t, 2, "43", 1, "NOPE"); }, "",
+         "-- ORDINE CLIENTE N.:43 NON CONVERTITO: ARTICOLO NOPE NON CODIFICATO", "select 1 from FTORD",
+         "UM_TORD", 2},
+        {"an order of an unknown customer", [&](WebConversion& t) { orderOf(t, 3, "44", 99, "ART1"); }, "",
+         "-- ORDINE CLIENTE N.:44 NON CONVERTITO: CLIENTE NON CODIFICATO (UTENTE WEB 99)",
+         "select 1 from FTORD", "UM_TORD", 3},
+        {"a supplier pair that exists already",
+         [](WebConversion& t) {
+             t.user(5, "F0005", 4);
+             t.article(2, 5, "ART2", "F-2");
+             t.article(3, 5, "ART3", "F-3");
+             ASSERT_EQ(t.run().toStdString(), "");
+             t.article(3, 5, "ART3", "F-2");
+         },
+         "", "-- FALLITO CAMBIO CODICE ARTICOLO FORNITORE FORN:F0005 DA:F-3: A F-2 COPPIA GIA' ESISTENTE",
+         "select 1 from FART1 where CODART = 'ART3' and CODARTFOR <> 'F-3'", nullptr, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
         rows.clear();
         c.stage(*this);
         const QString error = run();
-        EXPECT_TRUE(error.startsWith(L(c.error))) << error.toStdString();
-        EXPECT_EQ(count(L(c.nothingIn)), 0);
-        EXPECT_EQ(count(L("select 1 from ") + L(c.pending) + L(" where WB_SINC = 2")), 0);
+        if (*c.error)
+            EXPECT_TRUE(error.startsWith(L(c.error))) << error.toStdString();
+        else
+            EXPECT_EQ(error.toStdString(), "");
+        if (*c.logged) EXPECT_TRUE(logText.contains(L(c.logged))) << logText.toStdString();
+        EXPECT_EQ(count(L(c.nothing)), 0);
+        if (c.pendingTable) EXPECT_EQ(sinc(c.pendingTable, c.pendingId), 0);
     }
 }
 
