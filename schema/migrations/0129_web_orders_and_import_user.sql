@@ -1,6 +1,8 @@
 -- The web import's user name ("IMPORTWB") fits the product classes and subclasses it writes.
 ALTER TABLE CLASSIPROD ALTER COLUMN UTENTE TYPE CHAR(10);
 ALTER TABLE SOTTOCLASSI ALTER COLUMN UTENTE TYPE CHAR(10);
+-- The lines of one web order, as the order conversions read them.
+CREATE INDEX UM_DORD_TORD ON UM_DORD (ID_TORD);
 -- The starter web order types and web payment for databases made before they shipped: the
 -- same statements as firststart/FTIPDOC_web_order_types.sql. Rows already there (by code) are
 -- kept.

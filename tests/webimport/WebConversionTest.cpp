@@ -4,6 +4,7 @@
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
+#include "app/db/SchemaRunner.h"
 #include "app/util/Clock.h"
 #include "support/TestDatabase.h"
 #include "support/TestHttpServer.h"
@@ -14,6 +15,7 @@
 #include "webimport/WebImportRun.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <map>
@@ -447,6 +449,48 @@ TEST_F(WebConversion, EachRefusalIsNamedAndWritesNothingOfIt) {
         EXPECT_EQ(count(L(c.nothing)), 0);
         if (c.pendingTable) EXPECT_EQ(sinc(c.pendingTable, c.pendingId), 0);
     }
+}
+
+// The web order types and the web payment of a new installation reach an older database with
+// the migration, which keeps a payment the firm made under the same code.
+TEST(WebOrderTypesMigration, AnOlderDatabaseGetsTheRowsOfANewOneAndKeepsItsOwn) {
+    const auto dump = [](db::Database& d, const QString& sql) {
+        auto tx = d.begin(true);
+        QStringList out;
+        for (const db::Row& r : d.query(*tx, sql)) {
+            QStringList cells;
+            for (int i = 0; i < r.columnCount(); ++i)
+                if (r.columnName(i) != QLatin1String("DATAREG"))
+                    cells << r.columnName(i) + L("=") +
+                                 (r.isNull(r.columnName(i)) ? L("<null>")
+                                                            : r.text(r.columnName(i)).trimmed());
+            out << cells.join(L("|"));
+        }
+        tx->commit();
+        return out;
+    };
+    const QString types = L("select * from FTIPDOC where CODICE in ('CAW', 'OFW') order by CODICE");
+    const QString payment = L("select * from FPAGA where C_PAGAMENTO = 'W0000'");
+    TestDatabase older;
+    older.exec(L("drop index UM_DORD_TORD"));
+    older.exec(L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO) values ('W0000', 'BONIFICO DEL SITO')"));
+    older.applyMigration(L("0129_web_orders_and_import_user.sql"));
+
+    QTemporaryDir dir;
+    db::Database fresh;
+    db::ConnectionParams p;
+    p.path = dir.filePath(L("ODRESTA.GDB"));
+    db::SchemaRunner(sourceSchemaDir()).createDatabase(fresh, p);
+    auto attached = older.attach();
+    EXPECT_EQ(dump(*attached, types), dump(fresh, types));
+    EXPECT_EQ(dump(fresh, types).size(), 2);
+    EXPECT_EQ(older.query(L("select D_PAGAMENTO from FPAGA where C_PAGAMENTO = 'W0000'"))
+                  .front()
+                  .text(L("D_PAGAMENTO"))
+                  .trimmed(),
+              L("BONIFICO DEL SITO"));
+    EXPECT_EQ(dump(fresh, payment).size(), 1);
+    EXPECT_EQ(older.query(L("select 1 from RDB$INDICES where RDB$INDEX_NAME = 'UM_DORD_TORD'")).size(), 1u);
 }
 
 } // namespace QUARVO_TEST_FILE
