@@ -48,7 +48,8 @@ protected:
                                                         {"AR_PZ_SCONTATO", L("12.5")}})});
     }
     QString import(DataModule& dm) {
-        webimport::WebDataClient client(webimport::WebServiceAddress{L("127.0.0.1"), service.port(), {}, {}, 5});
+        webimport::WebDataClient client(
+            webimport::WebServiceAddress{L("127.0.0.1"), service.port(), {}, {}, 5});
         webimport::WebImportRun run(dm, client);
         const QString error = run.Run(Settings().ProgramFolder, Clock::now());
         run.log().CloseDownloadLog();
