@@ -1,6 +1,7 @@
 #include "webimport/WebImportRun.h"
 
 #include "app/data/DataModule.h"
+#include "webimport/WebConversions.h"
 #include "webimport/WebDataClient.h"
 
 #include <QDir>
@@ -60,7 +61,10 @@ void DownloadLog::CloseDownloadLog() {
 }
 
 std::vector<WebConversion>& WebConversions() {
-    static std::vector<WebConversion> conversions;
+    // A run stops at the first phase that fails: the subclasses come only after the classes.
+    static std::vector<WebConversion> conversions{ConvertWebArticles,       ConvertWebUsers,
+                                                  ConvertWebCustomerOrders, ConvertWebSupplierOrders,
+                                                  ConvertWebClasses,        ConvertWebSubclasses};
     return conversions;
 }
 

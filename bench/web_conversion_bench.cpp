@@ -1,0 +1,173 @@
+// The web import's conversions of 50,000 staged web articles and 10,000 web customers into
+// articles with their supplier links and customers with their classification and mail rows
+// (each row looked up, built and written, its staging row marked converted) against the bare
+// SQL of the same writes: the rows the conversion wrote, inserted again by prepared statements
+// with their values ready, and the staging rows marked one by one, in one transaction. Target:
+// within 2x.
+// Usage: web_conversion_bench [--server] [--smoke] [articles=50000] [customers=10000] [runs=3]
+
+#include "support/BenchSupport.h"
+
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/db/Database.h"
+#include "app/db/Statement.h"
+#include "app/db/Transaction.h"
+#include "app/records/RecordCore.h"
+#include "app/util/Messages.h"
+#include "webimport/WebConversions.h"
+#include "webimport/WebDataClient.h"
+#include "webimport/WebImportRun.h"
+
+#include <QCoreApplication>
+#include <QDate>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace quarvo;
+using namespace quarvo::bench;
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+const char* const WrittenTables[] = {"FART2", "FART1", "FANAC", "FCTAN", "FCLIMAIL"};
+
+// The staging rows as the download leaves them: a supplier and the customers, the articles.
+void stage(db::Database& db, int articles, int customers) {
+    auto tx = db.begin();
+    auto user = db.prepare(*tx, S("insert into UM_UTENTI (ID, US_COD_CONTAB, US_RUOLI, ID_NAZIONE, "
+                                  "US_PERSONA_FISICA, US_COGNOME, US_NOME, US_VIA, US_CITTA, US_PROVINCIA, "
+                                  "US_ZIPCODE, US_EMAIL, US_CODICE_FISCALE, US_IBAN, WB_SINC) values "
+                                  "(?, ?, ?, 1, 'S', ?, 'MARIO', 'VIA ROMA 1', 'BERGAMO', 'BG', '24100', ?, "
+                                  "'RSSMRA80A01A794X', ?, 0)"));
+    user->execute(*tx, {1, S("F00001"), 4, S("FORNITORE"), S("f@esempio.it"), QString()});
+    for (int i = 0; i < customers; ++i)
+        user->execute(*tx, {i + 2, S("C%1").arg(i, 6, 10, QLatin1Char('0')), 16, S("ROSSI %1").arg(i),
+                            S("c%1@esempio.it").arg(i), S("IT60X0542811101000000123456")});
+    auto article =
+        db.prepare(*tx, S("insert into UM_ARTICOLI (ID, ID_FORNITORE, AR_CODICE_INTERNO, "
+                          "AR_CODICE_FORNITORE, ID_CAT0, ID_CAT1, AR_NOME_PRODOTTO, AR_IVA, "
+                          "AR_UN_MISURA, AR_COSTO_ACQ, AR_PZ_SCONTATO, AR_SCONTATO_IVATO, WB_SINC) "
+                          "values (?, 1, ?, ?, ?, ?, ?, 22, 'PZ', 10, 12.5, 15.25, 0)"));
+    for (int i = 1; i <= articles; ++i)
+        article->execute(*tx, {i, S("WA%1").arg(i, 7, 10, QLatin1Char('0')), S("F-%1").arg(i), i % 40 + 1,
+                               i % 300 + 1, S("Articolo del negozio web numero %1").arg(i)});
+    db.execute(*tx, S("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_RIVA, CTCI_RIND, CTCI_CLAT01) values "
+                      "('22', 'AL', 22, 0, 'AW')"));
+    tx->commit();
+}
+
+// Back to the state before a conversion: nothing written, every staging row pending.
+void reset(db::Database& db) {
+    auto tx = db.begin();
+    for (const char* table : WrittenTables)
+        db.execute(*tx, S("delete from ") + S(table));
+    db.execute(*tx, S("delete from FFORMAIL"));
+    db.execute(*tx, S("delete from FANAF"));
+    db.execute(*tx, S("update UM_UTENTI set WB_SINC = 0, WB_LAST_SINC = null"));
+    db.execute(*tx, S("update UM_ARTICOLI set WB_SINC = 0, WB_LAST_SINC = null"));
+    tx->commit();
+}
+
+struct Written {
+    std::map<QString, std::vector<db::Row>> rows; // by table
+    std::vector<int> articleIds, userIds;
+};
+
+Written snapshot(db::Database& db) {
+    Written w;
+    auto tx = db.begin(true);
+    for (const char* table : {"FART2", "FART1", "FANAC", "FANAF", "FCTAN", "FCLIMAIL", "FFORMAIL"})
+        w.rows[S(table)] = db.query(*tx, S("select * from ") + S(table));
+    for (const db::Row& r : db.query(*tx, S("select ID from UM_ARTICOLI where WB_SINC = 2")))
+        w.articleIds.push_back(static_cast<int>(r.integer(S("ID"))));
+    for (const db::Row& r : db.query(*tx, S("select ID from UM_UTENTI where WB_SINC = 2")))
+        w.userIds.push_back(static_cast<int>(r.integer(S("ID"))));
+    tx->commit();
+    return w;
+}
+
+// The same writes, bare: one prepared insert per table, one prepared marking per staging table.
+void bareWrites(db::Database& db, const Written& w) {
+    auto tx = db.begin();
+    for (const auto& [table, rows] : w.rows) {
+        if (rows.empty()) continue;
+        auto insert = db.prepare(*tx, records::insertStatement(table, rows.front()).sql);
+        for (const db::Row& r : rows)
+            insert->execute(*tx, r.values());
+    }
+    const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    for (const auto& [table, ids] :
+         {std::pair{S("UM_ARTICOLI"), &w.articleIds}, std::pair{S("UM_UTENTI"), &w.userIds}}) {
+        auto mark =
+            db.prepare(*tx, S("update ") + table + S(" set WB_SINC = 2, WB_LAST_SINC = ? where ID = ?"));
+        for (int id : *ids)
+            mark->execute(*tx, {today, id});
+    }
+    tx->commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    Messages::setTestMode(true);
+    try {
+        Target target(app.arguments().mid(1));
+        const int articles = target.size(0, 50000, 300);
+        const int customers = target.size(1, 10000, 60);
+        const int runs = target.size(2, 3, 1);
+        std::printf("Web conversions on %s: %d web articles, %d web customers\n", qPrintable(target.name()),
+                    articles, customers);
+        const QString path = target.freshDatabase(QStringLiteral("webconversion"));
+        const QString folder = target.programFolderFor(path);
+        DataModule dm;
+        dm.DataModuleCreate(folder + QStringLiteral("quarvo"), {});
+        CompanyCurrency().ValutaDitta = S("EU");
+        CompanyCurrency().CurrencyInitialised = true;
+        db::Database seeding;
+        AttachDatabase(seeding, path, target.password());
+        stage(seeding, articles, customers);
+
+        // The service is not asked: the rows are staged already.
+        webimport::WebDataClient client(webimport::WebServiceAddress{});
+        Written written;
+        auto convert = [&]() -> double {
+            reset(seeding);
+            webimport::WebImportRun run(dm, client);
+            QString error;
+            const double ms = timeMs([&] {
+                error = webimport::ConvertWebArticles(run);
+                if (error.isEmpty()) error = webimport::ConvertWebUsers(run);
+            });
+            if (!error.isEmpty()) throw std::runtime_error("conversion failed: " + error.toStdString());
+            written = snapshot(seeding);
+            std::printf("    conversion: %zu articles, %zu links, %zu customers\n",
+                        written.rows[S("FART2")].size(), written.rows[S("FART1")].size(),
+                        written.rows[S("FANAC")].size());
+            if (int(written.rows[S("FART2")].size()) != articles ||
+                int(written.rows[S("FANAC")].size()) != customers)
+                throw std::runtime_error("the conversion did not write every row");
+            return ms;
+        };
+        auto bareSide = [&]() -> double {
+            if (written.rows.empty()) convert();
+            reset(seeding);
+            const double ms = timeMs([&] { bareWrites(seeding, written); });
+            std::printf("    bare: the same rows\n");
+            return ms;
+        };
+        compare("Web conversions vs bare SQL of the same writes", "conversion", convert, "bare", bareSide,
+                runs);
+        dm.DataModuleDestroy();
+    } catch (const std::exception& e) {
+        return failed(e);
+    }
+    return 0;
+}

@@ -1,0 +1,870 @@
+#include "webimport/WebConversions.h"
+
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/db/Database.h"
+#include "app/db/DbError.h"
+#include "app/records/OrderRecords.h"
+#include "app/records/RecordFields.h"
+#include "app/util/Clock.h"
+#include "articles/ProductClasses.h"
+#include "articles/SupplierArticleLinks.h"
+#include "partners/Destinations.h"
+#include "partners/PartnerCardData.h"
+#include "partners/PartyIban.h"
+#include "webimport/WebConversionFrame.h"
+#include "webimport/WebImportRun.h"
+
+namespace quarvo::webimport {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString ImportUser = QStringLiteral("IMPORTWB");
+// The codes the product classes and subclasses hold: a web ID too large for them is logged and
+// left out, the other classes go on.
+constexpr int ClassCodeLength = 5;
+constexpr int SubclassCodeLength = 7;
+
+QDateTime day(int y, int m, int d) {
+    return QDateTime(QDate(y, m, d), QTime(0, 0));
+}
+
+QString dmy(const QDateTime& at) {
+    return at.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QDateTime today() {
+    return QDateTime(Clock::today(), QTime(0, 0));
+}
+
+// The decimals of the firm's currency for unit prices and for totals.
+struct Rounding {
+    explicit Rounding(DataModule& dm) : currencies(dm) {
+        unit = currencies.GetDecimals(ValutaDitta(), S("U"));
+        total = currencies.GetDecimals(ValutaDitta(), S("T"));
+    }
+    Decimal unitPrice(const Decimal& v) { return currencies.RoundTo(unit, v); }
+    Decimal totalAmount(const Decimal& v) { return currencies.RoundTo(total, v); }
+    CurrencyService currencies;
+    int unit = 0;
+    int total = 0;
+};
+
+ConversionPhase phase(const char* countersOf, const char* what, bool fine) {
+    const QString w = S(what);
+    const QString end = fine ? S("Fine elaborazione ") : S("Elaborazione ");
+    return {S(countersOf), S(">> Fase 2 - Elaborazione ") + w + S(" in corso ...."),
+            S(">> Fase 2 - ") + end + w + S(": Terminata correttamente !"),
+            S("** Fase 2 - ") + end + w + S(": Terminata con errori !")};
+}
+
+// The VAT code of a web rate: the firm's code of that rate (empty when it has none), or the
+// default code for a rate of 0.
+QString vatCodeOf(const Decimal& rate, const QString& firmCode, const WebImportDefaults& d) {
+    return rate.sign() > 0 ? firmCode.trimmed() : d.DefaultVatCode;
+}
+
+// The firm's VAT code of a rate, for the web's rates (AL, AW flags, not deductible part 0).
+const char* const VatOfRate = "(select first 1 c.CTCI_EIVA from FCTCI c where c.CTCI_RIVA = %1 and "
+                              "c.CTCI_RIND = 0 and c.CTCI_TICO = 'AL' and c.CTCI_CLAT01 = 'AW' "
+                              "order by c.CTCI_EIVA)";
+
+QString vatOf(const char* rateColumn) {
+    return S(VatOfRate).arg(S(rateColumn));
+}
+
+// ---------------------------------------------------------------- articles
+
+records::TFART2Record webArticle(const db::Row& r, Rounding& round, const WebImportDefaults& d) {
+    records::TFART2Record a;
+    const QString name = r.text(S("AR_NOME_PRODOTTO")).toUpper();
+    a.CODART = r.text(S("AR_CODICE_INTERNO"));
+    a.DESCART = name.left(80);
+    a.DESCR_ESTESA = name;
+    a.PRODUZ_PROPRIA = S("C");
+    const qint64 cat0 = r.integer(S("ID_CAT0"));
+    const qint64 cat1 = r.integer(S("ID_CAT1"));
+    a.CLASSEPROD = cat0 > 0 ? WebClassCode(cat0) : QString();
+    a.SOTTOCLASSE = cat1 > 0 ? WebSubclassCode(cat1) : QString();
+    a.COD_IVA = vatCodeOf(r.decimal(S("AR_IVA")), r.text(S("CIVA")), d);
+    const QString um = r.text(S("AR_UN_MISURA"));
+    a.UNMISURA = um;
+    a.UMTEC = um;
+    a.UMACQ = um;
+    a.CNVACQTEC = Decimal(1);
+    a.MOVIMENTA = S("A");
+    a.CLAVORO = S("N");
+    const Decimal cost = r.decimal(S("AR_COSTO_ACQ"));
+    const Decimal price = r.decimal(S("AR_PZ_SCONTATO"));
+    a.CST_NETTO = cost;
+    a.PZ_STD = cost;
+    a.COSTOIN = cost;
+    a.PZ_RICARICATO = round.unitPrice(price);
+    a.PZ_IMPONIBILE = a.PZ_RICARICATO;
+    a.PZ_LISTINO = r.decimal(S("AR_SCONTATO_IVATO"));
+    // The cost as a share of the discounted price; a price of 0 has none.
+    a.P_RICARICA =
+        price.isZero() ? Decimal(0) : round.unitPrice(Decimal::divide(cost * Decimal(100), price, 8));
+    a.CAT_VENDITA = d.DefaultSalesCategory;
+    a.CAT_ACQUISTO = d.DefaultPurchaseCategory;
+    a.DATA_ULT_CALC = day(1900, 1, 1);
+    return a;
+}
+
+// The columns the web brings to an existing article (COD_IVA only with a code).
+QStringList webArticleColumns(const records::TFART2Record& a) {
+    QStringList c{S("CODART"),        S("DESCART"),        S("CLASSEPROD"), S("SOTTOCLASSE"),
+                  S("UNMISURA"),      S("ORDINATO"),       S("CST_NETTO"),  S("P_RICARICA"),
+                  S("PZ_RICARICATO"), S("ARROTONDAMENTO"), S("PZ_LISTINO"), S("PZ_IMPONIBILE"),
+                  S("PZ_STD"),        S("DESCR_ESTESA")};
+    if (!a.COD_IVA.trimmed().isEmpty()) c << S("COD_IVA");
+    return c;
+}
+
+// One web article: its article and its supplier link. Empty, or the error that ends the phase.
+QString convertArticle(PhaseContext& c, const db::Row& r, Rounding& round) {
+    const int id = static_cast<int>(r.integer(S("ID")));
+    const QString supplier = r.text(S("FORNCOD")).trimmed();
+    const QString newCode = r.text(S("AR_CODICE_INTERNO"));
+    const QString newSupplierCode = r.text(S("AR_CODICE_FORNITORE"));
+    // Without its supplier the article cannot be linked: it waits for the next run.
+    if (r.isNull(S("UID")) || supplier.isEmpty()) {
+        c.log(S("-- ARTICOLO NON CONVERTITO ID:") + QString::number(id) + S(" COD:") + newCode +
+              S(": FORNITORE WEB ") + QString::number(r.integer(S("ID_FORNITORE"))) +
+              (r.isNull(S("UID")) ? S(" INESISTENTE") : S(" SENZA CODICE CONTABILE")));
+        return {};
+    }
+    c.visited(S("UM_ARTICOLI"), id);
+    const records::TFART2Record article = webArticle(r, round, c.defaults());
+
+    const OldArticleCodes old = GetOldArticleCodes(c.dm(), id);
+    if (!old.error.isEmpty()) return old.error;
+    const bool codeChanged = old.found && old.oldCode != newCode;
+    const bool supplierCodeChanged = old.found && old.oldSupplierCode != newSupplierCode;
+
+    const QString searched = codeChanged ? old.oldCode : newCode;
+    const Existence art = RecordExistsByKey(c, S("FART2"), S("CODART"), searched);
+    if (!art.ok()) return art.error;
+    if (art.exists) {
+        db::Row row = records::emptyRow(webArticleColumns(article));
+        WriteWebArticleFields(article, row);
+        try {
+            if (records::updateRow(c.db(), c.tx(), S("FART2"), row, {S("CODART")}, {searched}) == 0)
+                return S("FART2 relocate for update codart:") + searched;
+        } catch (const db::DbError& e) {
+            return S("FART2-EDIT ART2FIND:") + searched + S(": NEWART:") + newCode + CrLf + e.message();
+        }
+        if (codeChanged) c.log(S("-- CAMBIO CODICE ARTICOLO INTERNO DA:") + searched + S(": A ") + newCode);
+    } else {
+        try {
+            records::insertRow(c.db(), c.tx(), S("FART2"), records::rowOf(article));
+        } catch (const db::DbError& e) {
+            return S("FART2-INS:") + newCode + S(":") + CrLf + e.message();
+        }
+    }
+
+    records::TFART1Record link;
+    link.CODFOR = supplier;
+    link.CODARTFOR = newSupplierCode;
+    link.CODART = newCode;
+    link.ULTIMO_LIST_NETTO = r.decimal(S("AR_COSTO_ACQ"));
+    link.ULTIMO_IMPORTO = link.ULTIMO_LIST_NETTO;
+    link.ULTIMO_ACQUISTO = day(1900, 1, 1);
+
+    const QString searchedSupplierCode = supplierCodeChanged ? old.oldSupplierCode : newSupplierCode;
+    const Existence pair = SupplierArticleExists(c, supplier, searchedSupplierCode);
+    if (!pair.ok()) return pair.error;
+    if (supplierCodeChanged) {
+        const Existence target = SupplierArticleExists(c, supplier, newSupplierCode);
+        if (!target.ok()) return target.error;
+        if (target.exists) {
+            c.log((pair.exists ? S("-- FALLITO CAMBIO CODICE ARTICOLO FORNITORE FORN:")
+                               : S("-- FALLITO INSERT NUOVO CODICE ARTICOLO FORNITORE FORN:")) +
+                  supplier + S(" DA:") + searchedSupplierCode + S(": A ") + newSupplierCode +
+                  S(" COPPIA GIA' ESISTENTE"));
+            return {};
+        }
+    }
+    if (pair.exists) {
+        std::optional<records::TFART1Record> original;
+        try {
+            if (const auto row =
+                    c.db().queryOne(c.tx(), S("select * from FART1 where CODFOR = ? and CODARTFOR = ?"),
+                                    {supplier, searchedSupplierCode})) {
+                records::TFART1Record stored;
+                records::ReadFART1Record(*row, stored);
+                original = stored;
+            }
+        } catch (const db::DbError&) {
+        }
+        if (!original)
+            return S("FART1 relocate for update codfor-codartfor:") + supplier + S("-") +
+                   searchedSupplierCode;
+        if (const QString e = SaveLegame(c.dm(), link, original); !e.trimmed().isEmpty())
+            return S("FART1-EDIT:") + CrLf + supplier + S(" CERCO:") + searchedSupplierCode +
+                   S(": AGGIORNO CON:") + newSupplierCode + S(":") + CrLf + e;
+        if (supplierCodeChanged)
+            c.log(S("-- CAMBIO CODICE ARTICOLO FORNITORE FORN:") + supplier + S(" DA:") +
+                  searchedSupplierCode + S(": A ") + newSupplierCode);
+    } else if (const QString e = SaveLegame(c.dm(), link, std::nullopt); !e.trimmed().isEmpty()) {
+        return S("FART1-INS FORNITORE:") + supplier + CrLf + S(" ARTINS:") + newSupplierCode +
+               S(": ART2FIND:") + searchedSupplierCode + S(":") + CrLf + e;
+    }
+    c.counted();
+    return {};
+}
+
+// ---------------------------------------------------------------- users
+
+records::TFANACRecord webParty(const db::Row& r, const WebImportDefaults& d, bool italian) {
+    records::TFANACRecord p;
+    const QString surnameName = r.text(S("US_COGNOME")) + S(" ") + r.text(S("US_NOME"));
+    const QString company = r.text(S("US_RAGIONE_SOCIALE"));
+    const bool named = r.text(S("US_PERSONA_FISICA")) == QLatin1String("N") && !company.isEmpty();
+    p.C_CLIFOR = r.text(S("US_COD_CONTAB"));
+    p.RAGIONESOCIALE = (named ? company : surnameName).left(60).toUpper();
+    p.INDIRIZZO = r.text(S("US_VIA")).toUpper();
+    p.NAZIONE = italian ? S("ITALIA") : QString();
+    p.CITTA = r.text(S("US_CITTA")).toUpper();
+    p.PROVINCIA = r.text(S("US_PROVINCIA")).toUpper().left(12);
+    p.CAP = r.text(S("US_ZIPCODE")).toUpper();
+    p.RESPONSABILE = surnameName.left(30).toUpper();
+    p.TELEFONO = r.text(S("US_TELEFONO")).left(30);
+    p.FAX = r.text(S("US_FAX")).left(30);
+    p.EMAIL = r.text(S("US_EMAIL"));
+    p.CODICE_FISCALE = r.text(S("US_CODICE_FISCALE"));
+    p.PARTITA_IVA = r.text(S("US_PARTITA_IVA"));
+    p.PERSONA_FISICA = r.text(S("US_PERSONA_FISICA"));
+    p.PAGAMENTO = d.WebPaymentCode;
+    p.BOLLI_SPESE = S("N");
+    p.RITENUTA_ACCONTO = S("N");
+    p.SCONTI = S("N");
+    p.TIPODOCUMENTO = S("F");
+    p.CONTO = S("BANCA");
+    p.C_SOTTOCONTO = S("GENERICO");
+    p.BANCA_SWIFT = r.text(S("US_SWIFT")).left(15);
+    p.NAZIONALITA = italian ? S("N") : S("E");
+    p.FLAG5 = day(1900, 1, 1);
+    return p;
+}
+
+ClassificationRecord webClassification(const QString& code, bool supplier, bool italian, const db::Row& r,
+                                       const WebImportDefaults& d) {
+    ClassificationRecord k;
+    k.CTAN_CCLIFOR = code;
+    k.CTAN_TP_CATCONTA = supplier ? (italian ? d.SupplierCategoryItaly : d.SupplierCategoryForeign)
+                                  : (italian ? d.CustomerCategoryItaly : d.CustomerCategoryForeign);
+    k.CTAN_CONTO = supplier ? 2318 : 1328;
+    k.CTAN_CLIFOR = supplier ? S("F") : S("C");
+    k.CTAN_TP_CAUSALE = supplier ? S("FO") : S("CL");
+    k.CTAN_TP_PERSONAL = supplier ? SupplierPersonalType : CustomerPersonalType;
+    k.CTAN_TP_CONTO = supplier ? S("P") : S("A");
+    k.CTAN_TP_BILANCIO = S("SP");
+    k.CTAN_SEZ_BILANCI = 1;
+    k.CTAN_SOCIE = 1;
+    k.CTAN_SCADENZARIO = S("S");
+    k.CTAN_PORTAFOGLIO = S("N");
+    k.CTAN_PROFES = S("N");
+    k.CTAN_DINI_VAL = r.dateTime(S("US_DATA_INI_VAL"));
+    k.CTAN_DFIN_VAL = r.dateTime(S("US_DATA_FIN_VAL"));
+    k.CTAN_DAINS = today();
+    k.CTAN_DAVAR = day(4999, 12, 31);
+    k.CTAN_OPINS = ImportUser;
+    k.CTAN_OPVAR = ImportUser;
+    k.CTAN_AGIN_ENASARCO = day(1900, 1, 1);
+    k.CTAN_AGFI_ENASARCO = day(4999, 12, 31);
+    return k;
+}
+
+records::TFCLIMAILRecord webMail(const records::TFANACRecord& p) {
+    records::TFCLIMAILRecord m;
+    m.C_CLIFOR = p.C_CLIFOR;
+    m.ABILITATO = m.FATABIL = m.ORDABIL = m.DDTABIL = m.PRVABIL = 1;
+    m.IMMEDIATA = 0;
+    m.E_MAIL = m.MAILFAT = m.MAILDDT = m.MAILORD = m.MAILPRV = p.EMAIL;
+    return m;
+}
+
+QStringList webPartyColumns() {
+    return {S("C_CLIFOR"),
+            S("RAGIONESOCIALE"),
+            S("INDIRIZZO"),
+            S("NAZIONE"),
+            S("CODZO"),
+            S("CODSOZO"),
+            S("CITTA"),
+            S("PROVINCIA"),
+            S("CAP"),
+            S("RESPONSABILE"),
+            S("PREFTEL"),
+            S("TELEFONO"),
+            S("FAX"),
+            S("WEB"),
+            S("EMAIL"),
+            S("CODICE_FISCALE"),
+            S("PARTITA_IVA"),
+            S("PERSONA_FISICA"),
+            S("PAGAMENTO"),
+            S("BANCA_ABI_CAB"),
+            S("BANCA_N_CC"),
+            S("CODDEST"),
+            S("NS_BANCA_ABI_CAB"),
+            S("NS_BANCA_N_CC"),
+            S("NS_BANCA_CIN"),
+            S("NS_BANCA_IBAN"),
+            S("NS_BANCA_SWIFT"),
+            S("BANCA_CIN"),
+            S("BANCA_IBAN"),
+            S("BANCA_SWIFT"),
+            S("NAZIONALITA"),
+            S("BANCA_CODICE_ISO"),
+            S("NS_BANCA_CODICE_ISO"),
+            S("BANCA_COD_BBAN"),
+            S("NS_BANCA_COD_BBAN"),
+            S("BANCA_AGENZIA_CODICE"),
+            S("NS_BANCA_AGENZIA_CODICE")};
+}
+
+// The party, its classification row and its mail row. Empty, or the error of the first failure.
+QString StoreWebParty(PhaseContext& c, bool supplier, const db::Row& r, const records::TFANACRecord& p,
+                      bool italian) {
+    const QString code = p.C_CLIFOR;
+    const QString table = supplier ? S("FANAF") : S("FANAC");
+    const Existence party = RecordExistsByKey(c, table, S("C_CLIFOR"), code);
+    if (!party.ok()) return party.error;
+    if (party.exists) {
+        db::Row row = records::emptyRow(webPartyColumns());
+        WriteWebPartyFields(p, row);
+        try {
+            if (records::updateRow(c.db(), c.tx(), table, row, {S("C_CLIFOR")}, {code}) == 0)
+                return table +
+                       (supplier ? S(" relocate for update codfor:") : S(" relocate for update codcli:")) +
+                       code;
+        } catch (const db::DbError& e) {
+            return table + S("-EDIT:") + code + S(":") + CrLf + e.message();
+        }
+    } else {
+        c.log((supplier ? S("-- Nuovo utente FORNIT.:") : S("-- Nuovo utente CLIENTE:")) + code + S(" - ") +
+              p.RAGIONESOCIALE);
+        try {
+            records::insertRow(c.db(), c.tx(), table, records::rowOf(p));
+        } catch (const db::DbError& e) {
+            return table + S("-INS:") + code + S(":") + CrLf + e.message();
+        }
+    }
+
+    ClassificationRecord k = webClassification(code, supplier, italian, r, c.defaults());
+    std::optional<db::Row> stored;
+    try {
+        stored = c.db().queryOne(c.tx(), S("select first 1 CTAN_NCLIFOR from FCTAN where CTAN_CCLIFOR = ?"),
+                                 {code});
+    } catch (const db::DbError& e) {
+        return S("ERR-GET-ESISTE-REC-BY-KS:") + e.message();
+    }
+    const QString kText = code + S(",") + code + S(":") + CrLf;
+    try {
+        if (stored) {
+            k.CTAN_NCLIFOR = static_cast<int>(stored->integer(S("CTAN_NCLIFOR")));
+            records::updateRow(c.db(), c.tx(), S("FCTAN"), records::rowOf(k), {S("CTAN_NCLIFOR")},
+                               {k.CTAN_NCLIFOR});
+        } else {
+            // Numbered by the database.
+            records::insertRow(c.db(), c.tx(), S("FCTAN"), records::rowOf(k));
+        }
+    } catch (const db::DbError& e) {
+        return (stored ? S("FCTAN-EDIT:") : S("FCTAN-INS:")) + kText + e.message();
+    }
+
+    const QString mailTable = supplier ? S("FFORMAIL") : S("FCLIMAIL");
+    const Existence mail = RecordExistsByKey(c, mailTable, S("C_CLIFOR"), code);
+    if (!mail.ok()) return mail.error;
+    const db::Row mailRow = records::rowOf(webMail(p));
+    try {
+        if (mail.exists) {
+            if (records::updateRow(c.db(), c.tx(), mailTable, mailRow, {S("C_CLIFOR")}, {code}) == 0)
+                return mailTable + S(" relocate for update codclifor:") + code;
+        } else {
+            records::insertRow(c.db(), c.tx(), mailTable, mailRow);
+        }
+    } catch (const db::DbError& e) {
+        if (!mail.exists) return mailTable + S("-INS:") + code + S(":") + CrLf + e.message();
+        return mailTable + S("-EDIT:") + code + (supplier ? S(",") + code : QString()) + S(":") + CrLf +
+               e.message();
+    }
+    return {};
+}
+
+// One web user as a party of one kind: its IBAN checked (a wrong one is logged and left out).
+QString becomeParty(PhaseContext& c, bool supplier, const db::Row& r, records::TFANACRecord p, bool italian) {
+    QString iban = r.text(S("US_IBAN")).trimmed().toUpper();
+    if (!iban.isEmpty()) {
+        if (const QString wrong = IbanError(CompactIban(iban), IbanFieldName(supplier)); !wrong.isEmpty()) {
+            c.log(S("-- IBAN SCARTATO ") + (supplier ? S("FORNIT.:") : S("CLIENTE:")) + p.C_CLIFOR +
+                  S(" - ") + wrong);
+            iban.clear();
+        } else {
+            iban = CompactIban(iban);
+        }
+    }
+    SplitWebIban(iban, supplier, p, italian);
+    return StoreWebParty(c, supplier, r, p, italian);
+}
+
+QString convertUser(PhaseContext& c, const db::Row& r) {
+    const int id = static_cast<int>(r.integer(S("ID")));
+    const bool italian = r.integer(S("ID_NAZIONE")) == 1;
+    const records::TFANACRecord p = webParty(r, c.defaults(), italian);
+    const qint64 roles = r.integer(S("US_RUOLI"));
+    if (roles == 1 || roles == 2 || roles == 8) {
+        c.visited(S("UM_UTENTI"), id);
+        return {};
+    }
+    const bool customer = (roles & 16) != 0;
+    const bool supplier = !customer && (roles & 4) != 0;
+    const bool both = !customer && !supplier && (roles & (32 | 64)) != 0;
+    if (customer || supplier || both) {
+        // The party code is the web's accounting code: without it there is nothing to write to.
+        if (p.C_CLIFOR.trimmed().isEmpty()) {
+            c.log(S("-- UTENTE NON CONVERTITO ID:") + QString::number(id) + S(" - ") + p.RAGIONESOCIALE +
+                  S(": CODICE CONTABILE MANCANTE"));
+            return {};
+        }
+        if (italian && p.PERSONA_FISICA.trimmed() == QLatin1String("N") &&
+            p.CODICE_FISCALE.trimmed().isEmpty() && p.PARTITA_IVA.trimmed().isEmpty())
+            return S("Utente web ") + p.C_CLIFOR.trimmed() + S(" - ") + p.RAGIONESOCIALE.trimmed() +
+                   S(": Mancano sia C.F. che P.IVA !");
+    }
+    c.visited(S("UM_UTENTI"), id);
+    if (supplier || both)
+        if (QString e = becomeParty(c, true, r, p, italian); !e.isEmpty()) return e;
+    if (customer || both)
+        if (QString e = becomeParty(c, false, r, p, italian); !e.isEmpty()) return e;
+    c.counted();
+    return {};
+}
+
+// ---------------------------------------------------------------- orders
+
+struct PartyOfOrder {
+    QString code;
+    QString nationality;
+    const db::Row* row = nullptr;
+};
+
+records::TFTORDRecord orderHead(const PartyOfOrder& party) {
+    records::TFTORDRecord h;
+    const db::Row& r = *party.row;
+    auto bank = [&](const char* column) { return r.text(S("P_") + S(column)); };
+    h.C_CLIFOR = party.code;
+    h.DOCUMENTATA = S("N");
+    h.VALUTA = S("EU");
+    h.BANCA_APPOGGIO = bank("BANCA_APPOGGIO");
+    h.BANCA_AGENZIA = bank("BANCA_AGENZIA");
+    h.BANCA_ABI_CAB = bank("BANCA_ABI_CAB");
+    h.BANCA_CIN = bank("BANCA_CIN");
+    h.BANCA_SWIFT = bank("BANCA_SWIFT");
+    h.BANCA_CODICE_ISO = bank("BANCA_CODICE_ISO");
+    h.BANCA_N_CC = bank("BANCA_N_CC");
+    h.BANCA_COD_BBAN = bank("BANCA_COD_BBAN");
+    h.BANCA_AGENZIA_CODICE = bank("BANCA_AGENZIA_CODICE");
+    // The head keeps the IBAN as the party does: country and check digits here, the whole of it
+    // in BANCA_COD_BBAN.
+    h.BANCA_IBAN = bank("BANCA_IBAN");
+    h.NAZIONALITA = party.nationality;
+    h.D_INIZIOTRAS = day(1900, 1, 1);
+    return h;
+}
+
+// The lines of one web order as the firm's order lines; a line whose supplier is not a
+// supplier of the firm is left out (and pending), one of an unknown article holds the order.
+struct WebLines {
+    std::vector<db::Row> rows; // with a supplier
+    std::vector<int> dropped;  // web line IDs without one
+    QString unknownArticle;
+};
+
+WebLines readWebLines(PhaseContext& c, int webOrderId, bool pendingOnly) {
+    WebLines out;
+    const QString sql =
+        S("select d.ID, d.DO_COD_INTERNO, d.DO_DESC_ART, d.DO_OPZIONI, d.DO_QTA, d.DO_PZ_IMPON_UNI, "
+          "d.DO_PZ_IMPON_TOT, d.DO_IVA, f.C_CLIFOR as FORN, f.RAGIONESOCIALE as DFORN, a.CODART as "
+          "ARTFOUND, ") +
+        vatOf("d.DO_IVA") +
+        S(" as CIVA from UM_DORD d left join UM_UTENTI u on u.ID = d.ID_FORNITORE "
+          "left join FANAF f on f.C_CLIFOR = u.US_COD_CONTAB left join FART2 a on a.CODART = "
+          "d.DO_COD_INTERNO "
+          "where d.ID_TORD = ?") +
+        (pendingOnly ? S(" and coalesce(d.WB_SINC, 0) < 2") : QString()) + S(" order by d.ID");
+    for (db::Row& row : c.db().query(c.tx(), sql, {webOrderId})) {
+        if (row.isNull(S("FORN"))) {
+            out.dropped.push_back(static_cast<int>(row.integer(S("ID"))));
+            continue;
+        }
+        const QString code = row.text(S("DO_COD_INTERNO"));
+        if (row.isNull(S("ARTFOUND")) && code.trimmed() != QLatin1String("S") && out.unknownArticle.isEmpty())
+            out.unknownArticle = code;
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+records::TFDORDRecord orderLine(const records::TFTORDRecord& h, const db::Row& l, int n, int account,
+                                Rounding& round, const WebImportDefaults& d) {
+    records::TFDORDRecord x;
+    x.TIPO = h.TIPO;
+    x.C_CLIFOR = h.C_CLIFOR;
+    x.D_DOCUMENTO = h.D_DOCUMENTO;
+    x.N_DOCUMENTO = h.N_DOCUMENTO;
+    x.PROGRESSIVO = n;
+    x.RIGORD = n;
+    x.DOCUMENTATA = S("N");
+    x.DATACONSEGNA = h.DATAEVASIONE;
+    x.CODART = l.text(S("DO_COD_INTERNO"));
+    const QString description = l.text(S("DO_DESC_ART"));
+    // The whole description stays in the extended text.
+    x.DESCART = description.left(80);
+    QString extended = description.toUpper() + S(" - ") + l.text(S("DO_OPZIONI")).toUpper();
+    if (x.CODART.trimmed() == QLatin1String("S"))
+        extended = extended.trimmed() + S(" (") + l.text(S("DFORN")).trimmed().toUpper() + S(")");
+    x.DESCR_ESTESA = extended;
+    x.UNMISURA = S("N.");
+    x.QTA = l.decimal(S("DO_QTA"));
+    x.LIST_NETTO = round.unitPrice(l.decimal(S("DO_PZ_IMPON_UNI")));
+    x.IMPORTO = round.totalAmount(l.decimal(S("DO_PZ_IMPON_TOT")));
+    x.IVA = l.decimal(S("DO_IVA"));
+    x.COD_IVA = vatCodeOf(x.IVA, l.text(S("CIVA")), d);
+    x.TIPORD = h.TIPO;
+    x.NUMORD = h.N_DOCUMENTO;
+    x.DATAORD = h.D_DOCUMENTO;
+    x.CAUSALE = S("ORC");
+    x.CONTROPARTITA = account;
+    x.DA_DOCUMENTO = day(1900, 1, 1);
+    return x;
+}
+
+QString orderText(const records::TFTORDRecord& h) {
+    return h.TIPO + S(" ") + h.C_CLIFOR + S(" ") + h.N_DOCUMENTO + S(" ") + dmy(h.D_DOCUMENTO);
+}
+
+// The head and its lines. Empty, or the error that ends the phase.
+QString writeOrder(PhaseContext& c, const records::TFTORDRecord& h, const WebLines& lines, int account,
+                   Rounding& round, bool customer) {
+    c.log((customer ? S("-- Nuovo ordine CLIENTE N.: ") : S("-- Nuovo ordine FORNITORE N.: ")) + h.TIPO +
+          S(" ") + h.N_DOCUMENTO + S(" ") + dmy(h.D_DOCUMENTO) + S(" D.PAG.:") + dmy(h.DATAEVASIONE) +
+          S(" C.CL.:") + h.C_CLIFOR);
+    try {
+        records::insertRow(c.db(), c.tx(), S("FTORD"), records::rowOf(h));
+    } catch (const db::DbError& e) {
+        return S("FTORD-INS:") + orderText(h) + S(":") + CrLf + e.message();
+    }
+    int n = 1;
+    for (const db::Row& l : lines.rows) {
+        const records::TFDORDRecord x = orderLine(h, l, n, account, round, c.defaults());
+        const Existence line = OrderLineExists(c, h.TIPO, h.C_CLIFOR, h.N_DOCUMENTO, h.D_DOCUMENTO, n);
+        if (!line.ok()) return line.error;
+        const QString lineText = orderText(h) + S(" ") + QString::number(n);
+        try {
+            if (line.exists) {
+                if (records::updateRow(c.db(), c.tx(), S("FDORD"), records::rowOf(x),
+                                       {S("TIPO"), S("C_CLIFOR"), S("N_DOCUMENTO"), S("D_DOCUMENTO"),
+                                        S("DOCUMENTATA"), S("RIGORD")},
+                                       {h.TIPO, h.C_CLIFOR, h.N_DOCUMENTO, h.D_DOCUMENTO, S("N"), n}) == 0)
+                    return S("FDORD relocate for update codfor:") + lineText;
+            } else {
+                records::insertRow(c.db(), c.tx(), S("FDORD"), records::rowOf(x));
+            }
+        } catch (const db::DbError& e) {
+            return (line.exists ? S("FDORD-EDIT:") : S("FDORD-INS:")) + lineText + S(":") + CrLf +
+                   e.message();
+        }
+        if (customer) c.visited(S("UM_DORD"), static_cast<int>(l.integer(S("ID"))));
+        ++n;
+    }
+    return {};
+}
+
+void logDropped(PhaseContext& c, const QString& what, const WebLines& lines) {
+    for (int id : lines.dropped)
+        c.log(S("-- RIGA WEB ID:") + QString::number(id) + S(" DELL'ORDINE ") + what +
+              S(" NON CONVERTITA: FORNITORE NON CODIFICATO"));
+}
+
+const char* const PartyBankColumns =
+    "p.C_CLIFOR as P_C_CLIFOR, p.NAZIONALITA as P_NAZIONALITA, "
+    "p.BANCA_APPOGGIO as P_BANCA_APPOGGIO, p.BANCA_AGENZIA as P_BANCA_AGENZIA, "
+    "p.BANCA_ABI_CAB as P_BANCA_ABI_CAB, p.BANCA_CIN as P_BANCA_CIN, "
+    "p.BANCA_SWIFT as P_BANCA_SWIFT, p.BANCA_CODICE_ISO as P_BANCA_CODICE_ISO, "
+    "p.BANCA_N_CC as P_BANCA_N_CC, p.BANCA_COD_BBAN as P_BANCA_COD_BBAN, "
+    "p.BANCA_AGENZIA_CODICE as P_BANCA_AGENZIA_CODICE, p.BANCA_IBAN as P_BANCA_IBAN";
+
+QString convertCustomerOrder(PhaseContext& c, const db::Row& r, Rounding& round) {
+    const WebImportDefaults& d = c.defaults();
+    const int id = static_cast<int>(r.integer(S("ID")));
+    const QString number = r.text(S("TO_NUM_ORD"));
+    const QString what = S("CLIENTE N.:") + number;
+    if (r.isNull(S("P_C_CLIFOR"))) {
+        c.log(S("-- ORDINE ") + what + S(" NON CONVERTITO: CLIENTE NON CODIFICATO (UTENTE WEB ") +
+              QString::number(r.integer(S("ID_FATTDETS"))) + S(")"));
+        return {};
+    }
+    PartyOfOrder party{r.text(S("P_C_CLIFOR")), r.text(S("P_NAZIONALITA")), &r};
+    records::TFTORDRecord h = orderHead(party);
+    h.TIPO = d.WebCustomerOrderType;
+    h.CO_PAGAMENTO = d.WebPaymentCode;
+    h.D_DOCUMENTO = h.D_ORDINE = h.DATARICHIESTA = r.dateTime(S("TO_DATA_ORD"));
+    h.N_DOCUMENTO = h.N_ORDINE = number;
+    h.DATAEVASIONE = r.dateTime(S("TO_DATA_PAGAMENTO"));
+    h.TOT_IMPONIBILE = round.totalAmount(r.decimal(S("TO_TOT_IMPONIBILE")));
+    h.TOT_DOCUMENTO = round.totalAmount(r.decimal(S("TO_TOT_DOCUMENTO")));
+    h.H_INIZIOTRAS = h.M_INIZIOTRAS = S("00");
+
+    records::TFLUDERecord dest;
+    dest.CODCLI = party.code;
+    dest.CODDEST = WebDestinationCode(number);
+    const QString shipName = r.text(S("TO_IN_SRAGIONE_SOCIALE"));
+    dest.RAGIONESOCIALE =
+        (shipName.isEmpty() ? r.text(S("TO_IN_SCOGNOME")) + S(" ") + r.text(S("TO_IN_SNOME")) : shipName)
+            .left(40);
+    dest.INDIRIZZO = r.text(S("TO_IN_SVIA")).left(30);
+    dest.CITTA = r.text(S("TO_IN_SCITTA")).left(30);
+    dest.PROVINCIA = r.text(S("TO_IN_SPROVINCIA")).left(2);
+    dest.CAP = r.text(S("TO_IN_SZIPCODE")).left(5);
+    bool ownDestination = true;
+    if ((r.text(S("TO_IN_SCOGNOME")).trimmed() + r.text(S("US_RAGIONE_SOCIALE")).trimmed()).isEmpty())
+        ownDestination = false;
+    else if (shipName == r.text(S("US_RAGIONE_SOCIALE")) &&
+             r.text(S("TO_IN_SCOGNOME")) == r.text(S("US_COGNOME")) &&
+             r.text(S("TO_IN_SNOME")) == r.text(S("US_NOME")) &&
+             r.text(S("TO_IN_SVIA")) == r.text(S("US_VIA")))
+        ownDestination = false;
+    if (ownDestination) h.L_DESTINAZIONE = dest.CODDEST;
+
+    const Existence head = OrderHeadExists(c, h.TIPO, h.C_CLIFOR, h.N_DOCUMENTO, h.D_DOCUMENTO);
+    if (!head.ok()) return head.error;
+    const WebLines lines = readWebLines(c, id, true);
+    if (head.exists) {
+        // Converted before: neither head, lines nor destination change.
+        c.visited(S("UM_TORD"), id);
+        for (const db::Row& l : lines.rows)
+            c.visited(S("UM_DORD"), static_cast<int>(l.integer(S("ID"))));
+        return {};
+    }
+    if (!lines.unknownArticle.isEmpty()) {
+        c.log(S("-- ORDINE ") + what + S(" NON CONVERTITO: ARTICOLO ") + lines.unknownArticle.trimmed() +
+              S(" NON CODIFICATO"));
+        return {};
+    }
+    c.visited(S("UM_TORD"), id);
+    const int account = party.nationality.trimmed() == QLatin1String("N") ? d.CustomerLineAccountItaly
+                                                                          : d.CustomerLineAccountForeign;
+    if (QString e = writeOrder(c, h, lines, account, round, true); !e.isEmpty()) return e;
+    logDropped(c, what, lines);
+    if (ownDestination) {
+        const Existence known = DestinationExists(c, dest.CODCLI, dest.CODDEST);
+        if (!known.ok()) return known.error;
+        const QString e = known.exists ? UpdateDestination(c.dm(), PartyKind::Customer, dest)
+                                       : InsertDestination(c.dm(), PartyKind::Customer, dest);
+        if (!e.trimmed().isEmpty())
+            return (known.exists ? S("FLUDE-EDIT:") : S("FLUDE-INS:")) + dest.CODCLI + S(" ") + dest.CODDEST +
+                   S(":") + CrLf + e;
+    }
+    c.counted();
+    return {};
+}
+
+QString convertSupplierOrder(PhaseContext& c, const db::Row& r, Rounding& round) {
+    const WebImportDefaults& d = c.defaults();
+    const int id = static_cast<int>(r.integer(S("ID")));
+    const QString what = S("FORNITORE N.:") + r.text(S("OF_NUM_ORD"));
+    if (r.isNull(S("T_ID")) || r.isNull(S("P_C_CLIFOR"))) {
+        c.log(S("-- ORDINE ") + what + S(" NON CONVERTITO: ") +
+              (r.isNull(S("T_ID"))
+                   ? S("ORDINE CLIENTE WEB ") + QString::number(r.integer(S("ID_ORDINE"))) + S(" INESISTENTE")
+                   : S("FORNITORE NON CODIFICATO (UTENTE WEB ") + QString::number(r.integer(S("ID_FORN"))) +
+                         S(")")));
+        return {};
+    }
+    PartyOfOrder party{r.text(S("P_C_CLIFOR")), r.text(S("P_NAZIONALITA")), &r};
+    records::TFTORDRecord h = orderHead(party);
+    h.TIPO = d.WebSupplierOrderType;
+    h.CO_PAGAMENTO = d.WebPaymentCode;
+    h.D_DOCUMENTO = r.dateTime(S("OF_DATA_ORD"));
+    h.N_DOCUMENTO = r.text(S("OF_NUM_ORD"));
+    h.N_ORDINE = r.text(S("TO_NUM_ORD"));
+    h.D_ORDINE = r.dateTime(S("TO_DATA_ORD"));
+    h.DATARICHIESTA = r.dateTime(S("OF_DATA_EMAIL"));
+    h.DATAEVASIONE = r.dateTime(S("OF_DATA_SPEDIZIONE"));
+    h.TOT_IMPONIBILE = h.TOT_DOCUMENTO = round.totalAmount(r.decimal(S("OF_TOT_IMPONIBILE_FORN")));
+
+    const Existence head = OrderHeadExists(c, h.TIPO, h.C_CLIFOR, h.N_DOCUMENTO, h.D_DOCUMENTO);
+    if (!head.ok()) return head.error;
+    if (head.exists) {
+        c.visited(S("UM_ORDF"), id);
+        return {};
+    }
+    const WebLines lines = readWebLines(c, static_cast<int>(r.integer(S("ID_ORDINE"))), false);
+    if (!lines.unknownArticle.isEmpty()) {
+        c.log(S("-- ORDINE ") + what + S(" NON CONVERTITO: ARTICOLO ") + lines.unknownArticle.trimmed() +
+              S(" NON CODIFICATO"));
+        return {};
+    }
+    c.visited(S("UM_ORDF"), id);
+    const int account = party.nationality.trimmed() == QLatin1String("N") ? d.SupplierLineAccountItaly
+                                                                          : d.SupplierLineAccountForeign;
+    if (QString e = writeOrder(c, h, lines, account, round, false); !e.isEmpty()) return e;
+    logDropped(c, what, lines);
+    c.counted();
+    return {};
+}
+
+} // namespace
+
+void SplitWebIban(const QString& iban, bool supplier, records::TFANACRecord& p, bool italian) {
+    for (QString* column :
+         {&p.BANCA_APPOGGIO, &p.BANCA_AGENZIA, &p.BANCA_IBAN, &p.BANCA_CIN, &p.BANCA_ABI_CAB, &p.BANCA_N_CC,
+          &p.BANCA_CODICE_ISO, &p.BANCA_AGENZIA_CODICE, &p.BANCA_COD_BBAN, &p.NS_BANCA_APPOGGIO,
+          &p.NS_BANCA_AGENZIA, &p.NS_BANCA_ABI_CAB, &p.NS_BANCA_N_CC, &p.NS_BANCA_CIN, &p.NS_BANCA_IBAN,
+          &p.NS_BANCA_SWIFT, &p.NS_BANCA_CODICE_ISO, &p.NS_BANCA_AGENZIA_CODICE, &p.NS_BANCA_COD_BBAN})
+        column->clear();
+    if (iban.isEmpty()) return;
+    if (italian && iban.size() == 27) {
+        (supplier ? p.NS_BANCA_IBAN : p.BANCA_IBAN) = iban.left(4);
+        (supplier ? p.NS_BANCA_CIN : p.BANCA_CIN) = iban.mid(4, 1);
+        // The branch code (AGENZIA_CODICE) names a branch of the firm's bank table: the IBAN
+        // does not give it.
+        (supplier ? p.NS_BANCA_ABI_CAB : p.BANCA_ABI_CAB) = iban.mid(5, 10);
+        (supplier ? p.NS_BANCA_N_CC : p.BANCA_N_CC) = iban.mid(15, 12);
+        (supplier ? p.NS_BANCA_CODICE_ISO : p.BANCA_CODICE_ISO) = S("ITA");
+    }
+    (supplier ? p.NS_BANCA_COD_BBAN : p.BANCA_COD_BBAN) = iban;
+}
+
+QString ConvertWebArticles(WebImportRun& run) {
+    return RunConversionPhase(run, phase("UM_ARTICOLI", "ARTICOLI", true), [](PhaseContext& c) {
+        Rounding round(c.dm());
+        const QString sql = S("select a.ID, a.AR_CODICE_INTERNO, a.AR_CODICE_FORNITORE, a.AR_NOME_PRODOTTO, "
+                              "a.ID_CAT0, a.ID_CAT1, "
+                              "a.AR_IVA, a.AR_UN_MISURA, a.AR_COSTO_ACQ, a.AR_PZ_SCONTATO, "
+                              "a.AR_SCONTATO_IVATO, a.ID_FORNITORE, "
+                              "u.ID as UID, u.US_COD_CONTAB as FORNCOD, ") +
+                            vatOf("a.AR_IVA") +
+                            S(" as CIVA from UM_ARTICOLI a left join UM_UTENTI u on u.ID = a.ID_FORNITORE "
+                              "where coalesce(a.WB_SINC, 0) < 2 "
+                              "order by a.ID");
+        for (const db::Row& r : c.db().query(c.tx(), sql))
+            if (QString e = convertArticle(c, r, round); !e.isEmpty()) return e;
+        return QString();
+    });
+}
+
+QString ConvertWebUsers(WebImportRun& run) {
+    return RunConversionPhase(run, phase("UM_UTENTI", "CLIENTI/FORNITORI", false), [](PhaseContext& c) {
+        const QString sql =
+            S("select ID, ID_NAZIONE, US_COD_CONTAB, US_PERSONA_FISICA, US_RAGIONE_SOCIALE, "
+              "US_COGNOME, US_NOME, US_VIA, US_CITTA, US_PROVINCIA, US_ZIPCODE, US_TELEFONO, US_FAX, "
+              "US_EMAIL, US_CODICE_FISCALE, US_PARTITA_IVA, US_IBAN, US_SWIFT, US_RUOLI, "
+              "US_DATA_INI_VAL, US_DATA_FIN_VAL from UM_UTENTI where coalesce(WB_SINC, 0) < 2 order by ID");
+        for (const db::Row& r : c.db().query(c.tx(), sql))
+            if (QString e = convertUser(c, r); !e.isEmpty()) return e;
+        return QString();
+    });
+}
+
+QString ConvertWebCustomerOrders(WebImportRun& run) {
+    return RunConversionPhase(run, phase("UM_TORD", "ORDINI CLIENTI", false), [](PhaseContext& c) {
+        Rounding round(c.dm());
+        const QString sql =
+            S("select t.ID, t.ID_FATTDETS, t.TO_NUM_ORD, t.TO_DATA_ORD, t.TO_DATA_PAGAMENTO, "
+              "t.TO_TOT_IMPONIBILE, "
+              "t.TO_TOT_DOCUMENTO, t.TO_IN_SRAGIONE_SOCIALE, t.TO_IN_SCOGNOME, t.TO_IN_SNOME, t.TO_IN_SVIA, "
+              "t.TO_IN_SCITTA, t.TO_IN_SPROVINCIA, t.TO_IN_SZIPCODE, u.US_RAGIONE_SOCIALE, u.US_COGNOME, "
+              "u.US_NOME, u.US_VIA, ") +
+            S(PartyBankColumns) +
+            S(" from UM_TORD t left join UM_UTENTI u on u.ID = t.ID_FATTDETS left join FANAC p on p.C_CLIFOR "
+              "= "
+              "u.US_COD_CONTAB where coalesce(t.WB_SINC, 0) < 2 order by t.ID");
+        for (const db::Row& r : c.db().query(c.tx(), sql))
+            if (QString e = convertCustomerOrder(c, r, round); !e.isEmpty()) return e;
+        return QString();
+    });
+}
+
+QString ConvertWebSupplierOrders(WebImportRun& run) {
+    return RunConversionPhase(run, phase("UM_ORDF", "ORDINI FORNITORE", false), [](PhaseContext& c) {
+        Rounding round(c.dm());
+        const QString sql =
+            S("select o.ID, o.ID_TORD as ID_ORDINE, o.ID_FORN, o.OF_NUM_ORD, o.OF_DATA_ORD, o.OF_DATA_EMAIL, "
+              "o.OF_DATA_SPEDIZIONE, o.OF_TOT_IMPONIBILE_FORN, t.ID as T_ID, t.TO_NUM_ORD, t.TO_DATA_ORD, ") +
+            S(PartyBankColumns) +
+            S(" from UM_ORDF o left join UM_TORD t on t.ID = o.ID_TORD left join UM_UTENTI u on u.ID = "
+              "o.ID_FORN "
+              "left join FANAF p on p.C_CLIFOR = u.US_COD_CONTAB where coalesce(o.WB_SINC, 0) < 2 order by "
+              "t.ID, o.ID");
+        for (const db::Row& r : c.db().query(c.tx(), sql))
+            if (QString e = convertSupplierOrder(c, r, round); !e.isEmpty()) return e;
+        return QString();
+    });
+}
+
+QString ConvertWebClasses(WebImportRun& run) {
+    return RunConversionPhase(run, phase("UM_CAT0", "CLASSI PRODOTTO", true), [](PhaseContext& c) {
+        for (const db::Row& r : c.db().query(c.tx(), S("select ID, CT0_DESCRI from UM_CAT0 order by ID"))) {
+            TClassiProdRecord k;
+            k.Codice = WebClassCode(r.integer(S("ID")));
+            k.Descrizione = r.text(S("CT0_DESCRI")).left(35).toUpper();
+            k.DataReg = today();
+            k.Utente = ImportUser;
+            if (k.Codice.size() > ClassCodeLength) {
+                c.log(S("-- CLASSE WEB ") + QString::number(r.integer(S("ID"))) +
+                      S(" NON CONVERTITA: IL CODICE ") + k.Codice +
+                      S(" SUPERA I %1 CARATTERI").arg(ClassCodeLength));
+                continue;
+            }
+            const Existence known = RecordExistsByKey(c, S("CLASSIPROD"), S("CODICE"), k.Codice);
+            if (!known.ok()) return known.error;
+            const QString e = known.exists ? UpdateClasse(c.dm(), k) : InsertClasse(c.dm(), k);
+            if (!e.trimmed().isEmpty())
+                return (known.exists ? S("CLASSIPROD-EDIT:") : S("CLASSIPROD-INS:")) + k.Codice + S(":") +
+                       CrLf + e;
+            c.counted();
+        }
+        return QString();
+    });
+}
+
+QString ConvertWebSubclasses(WebImportRun& run) {
+    return RunConversionPhase(run, phase("UM_CAT1", "SOTTOCLASSI PRODOTTO", true), [](PhaseContext& c) {
+        for (const db::Row& r :
+             c.db().query(c.tx(), S("select ID, ID_CAT0, CT1_DESCRI from UM_CAT1 order by ID"))) {
+            records::TSOTTOCLASSIRecord k;
+            k.Codice = WebSubclassCode(r.integer(S("ID")));
+            k.Categoria = WebClassCode(r.integer(S("ID_CAT0")));
+            k.Descrizione = r.text(S("CT1_DESCRI")).left(50).toUpper();
+            k.DataReg = today();
+            k.Utente = ImportUser;
+            if (k.Codice.size() > SubclassCodeLength || k.Categoria.size() > ClassCodeLength) {
+                c.log(S("-- SOTTOCLASSE WEB ") + QString::number(r.integer(S("ID"))) +
+                      S(" NON CONVERTITA: IL CODICE ") + k.Codice + S(" DELLA CLASSE ") + k.Categoria +
+                      S(" SUPERA I %1 CARATTERI")
+                          .arg(k.Codice.size() > SubclassCodeLength ? SubclassCodeLength : ClassCodeLength));
+                continue;
+            }
+            const Existence known = SubclassExists(c, k.Codice, k.Categoria);
+            if (!known.ok()) return known.error;
+            const QString e = known.exists ? UpdateSottoClasse(c.dm(), k, QString())
+                                           : InsertSottoClasse(c.dm(), k, QString());
+            if (!e.trimmed().isEmpty())
+                return (known.exists ? S("SOTTOCLASSI-EDIT:") : S("SOTTOCLASSI-INS:")) + k.Codice + S(" ") +
+                       k.Categoria + S(":") + CrLf + e;
+            c.counted();
+        }
+        return QString();
+    });
+}
+
+} // namespace quarvo::webimport

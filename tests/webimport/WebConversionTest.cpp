@@ -1,0 +1,497 @@
+// The conversions of a web import run: rows served by a local web data service, downloaded into
+// the staging tables and turned into the firm's articles, customers, suppliers, orders and
+// classes, with the lines the download log gets.
+
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/db/SchemaRunner.h"
+#include "app/util/Clock.h"
+#include "support/TestDatabase.h"
+#include "support/TestHttpServer.h"
+#include "support/TestValues.h"
+#include "support/WebStagingRows.h"
+#include "webimport/StagingTables.h"
+#include "webimport/WebDataClient.h"
+#include "webimport/WebImportRun.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <map>
+
+using namespace quarvo;
+using namespace quarvo::test;
+using namespace quarvo::webimport;
+
+namespace {
+namespace QUARVO_TEST_FILE {
+
+using Fields = std::vector<std::pair<const char*, QString>>;
+
+class WebConversion : public DataModuleTest {
+public:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        savedCurrency = CompanyCurrency();
+        CompanyCurrency().ValutaDitta = L("EU");
+        CompanyCurrency().CurrencyInitialised = true;
+        Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+        client =
+            std::make_unique<WebDataClient>(WebServiceAddress{L("127.0.0.1"), service.port(), {}, {}, 5});
+        // The firm's code of the web's 22% rate.
+        tdb->exec(L("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_RIVA, CTCI_RIND, CTCI_CLAT01) values "
+                    "('22', 'AL', 22, 0, 'AW')"));
+    }
+    void TearDown() override {
+        CompanyCurrency() = savedCurrency;
+        client.reset();
+        DataModuleTest::TearDown();
+    }
+
+    // One run: download and conversions; the error text, and the log in `logText`.
+    QString run() {
+        // Every table as this test holds it: the service keeps no rows of an earlier case.
+        for (const StagingTable& t : StagingTables()) {
+            QStringList list;
+            for (const auto& [id, row] : rows[t.requestName])
+                list << row;
+            service.setRows(t.requestName, list);
+        }
+        WebImportRun r(*dm, *client);
+        const QString error = r.Run(tdb->programFolder(), Clock::now());
+        QFile f(r.log().LogFileName());
+        logText = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        r.log().CloseDownloadLog();
+        return error;
+    }
+    QString one(const QString& sql, const db::Params& p = {}) {
+        const auto r = tdb->query(sql, p);
+        return r.empty() ? L("<nessuna>") : r.front().text(r.front().columnName(0)).trimmed();
+    }
+    int count(const QString& sql, const db::Params& p = {}) { return int(tdb->query(sql, p).size()); }
+    int sinc(const char* table, int id) {
+        return one(L("select coalesce(WB_SINC, 0) from ") + L(table) + L(" where ID = ?"), {id}).toInt();
+    }
+
+    // A row of `table` by column name: `base` first, `more` over it.
+    void set(const char* table, int id, const Fields& base, const Fields& more = {}) {
+        const auto* t = FindStagingTable(L(table));
+        QStringList f = WebTableRow(table, id, {}).split(QLatin1Char('|'));
+        for (const Fields* list : {&base, &more})
+            for (const auto& [name, value] : *list)
+                for (int i = 0; i < int(t->columns.size()); ++i)
+                    if (t->columns[size_t(i)].ColumnName == QLatin1String(name)) f[i] = value;
+        rows[L(table)][id] = f.join(QLatin1Char('|'));
+    }
+    void user(int id, const char* code, int roles, const Fields& more = {}) {
+        set("um_utenti", id,
+            {{"US_COD_CONTAB", L(code)},
+             {"US_RUOLI", QString::number(roles)},
+             {"ID_NAZIONE", L("1")},
+             {"US_PERSONA_FISICA", L("S")},
+             {"US_COGNOME", L("Rossi")},
+             {"US_NOME", L("Mario %1").arg(id)},
+             {"US_VIA", L("Via Roma %1").arg(id)},
+             {"US_CITTA", L("Bergamo")},
+             {"US_PROVINCIA", L("bg")},
+             {"US_ZIPCODE", L("24100")},
+             {"US_EMAIL", L("u%1@esempio.it").arg(id)},
+             {"US_CODICE_FISCALE", L("RSSMRA80A01A794X")},
+             {"US_DATA_INI_VAL", L("20260101")},
+             {"US_DATA_FIN_VAL", L("20261231")}},
+            more);
+    }
+    void article(int id, int supplierUser, const char* code, const char* supplierCode,
+                 const Fields& more = {}) {
+        set("um_articoli", id,
+            {{"ID_FORNITORE", QString::number(supplierUser)},
+             {"AR_CODICE_INTERNO", L(code)},
+             {"AR_CODICE_FORNITORE", L(supplierCode)},
+             {"AR_NOME_PRODOTTO", L("Articolo %1").arg(id)},
+             {"AR_IVA", L("22")},
+             {"AR_UN_MISURA", L("PZ")},
+             {"AR_COSTO_ACQ", L("10")},
+             {"AR_PZ_SCONTATO", L("12,5")},
+             {"AR_SCONTATO_IVATO", L("15.25")}},
+            more);
+    }
+
+    TestWebService service;
+    std::unique_ptr<WebDataClient> client;
+    CompanyCurrencyValues savedCurrency;
+    std::map<QString, std::map<int, QString>> rows; // served, by table and ID
+    QString logText;
+};
+
+TEST_F(WebConversion, WebArticlesBecomeArticlesAndFollowTheirCodesFromOneRunToTheNext) {
+    user(5, "F0005", 4);
+    article(1, 5, "ART1", "F-1",
+            {{"ID_CAT0", L("7")}, {"ID_CAT1", L("7")}, {"AR_NOME_PRODOTTO", QString(90, 'v')}});
+    article(2, 5, "ART2", "F-2", {{"AR_IVA", L("0")}, {"ID_CAT0", L("12345")}, {"AR_PZ_SCONTATO", L("0")}});
+    article(3, 5, "ART3", "F-3", {{"AR_IVA", L("10")}});
+    article(4, 99, "ART4", "F-4"); // its supplier is not on the web
+    ASSERT_EQ(run().toStdString(), "");
+
+    const struct {
+        const char* code;
+        const char* column;
+        const char* value;
+    } written[] = {
+        {"ART1", "DESCART",
+         "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV"},
+        {"ART1", "char_length(DESCR_ESTESA)", "90"},
+        {"ART1", "CLASSEPROD", "W0007"},
+        {"ART1", "SOTTOCLASSE", "W000007"},
+        {"ART1", "COD_IVA", "22"},
+        {"ART1", "PZ_IMPONIBILE", "12.500000"},
+        {"ART1", "P_RICARICA", "80.0000"},
+        {"ART1", "CAT_VENDITA", "0001V"},
+        {"ART2", "COD_IVA", "90"},
+        {"ART2", "CLASSEPROD", "W12345"},
+        {"ART2", "P_RICARICA", "0.0000"},
+        {"ART3", "COD_IVA", ""},
+    };
+    for (const auto& w : written)
+        EXPECT_EQ(one(L("select ") + L(w.column) + L(" from FART2 where CODART = ?"), {L(w.code)}),
+                  L(w.value))
+            << w.code << " " << w.column;
+    EXPECT_EQ(one(L("select count(*) from FART1 where CODFOR = 'F0005'")), L("3"));
+    EXPECT_EQ(one(L("select ULTIMO_LIST_NETTO from FART1 where CODARTFOR = 'F-1'")), L("10.000000"));
+    // The article without its supplier waits for the next run, and the log says why.
+    EXPECT_EQ(count(L("select 1 from FART2 where CODART = 'ART4'")), 0);
+    EXPECT_EQ(sinc("UM_ARTICOLI", 4), 0);
+    EXPECT_EQ(sinc("UM_ARTICOLI", 1), 2);
+    EXPECT_TRUE(
+        logText.contains(L("-- ARTICOLO NON CONVERTITO ID:4 COD:ART4: FORNITORE WEB 99 INESISTENTE")));
+
+    // The office sets the sales category of ART1; the web renames it and its supplier code,
+    // and gives ART3 the supplier code ART2 already has.
+    tdb->exec(L("update FART2 set CAT_VENDITA = 'UFF', ESISTENZA = 7 where CODART = 'ART1'"));
+    article(1, 5, "ART1B", "F-1B", {{"ID_CAT0", L("7")}, {"ID_CAT1", L("7")}});
+    article(3, 5, "ART3", "F-2", {{"AR_IVA", L("10")}});
+    ASSERT_EQ(run().toStdString(), "");
+    EXPECT_EQ(count(L("select 1 from FART2 where CODART = 'ART1'")), 0);
+    EXPECT_EQ(one(L("select trim(CAT_VENDITA) || '/' || ESISTENZA from FART2 where CODART = 'ART1B'")),
+              L("UFF/7.0000"));
+    EXPECT_EQ(one(L("select CODART from FART1 where CODFOR = 'F0005' and CODARTFOR = 'F-1B'")), L("ART1B"));
+    EXPECT_EQ(one(L("select CODART from FART1 where CODFOR = 'F0005' and CODARTFOR = 'F-2'")), L("ART2"));
+    EXPECT_EQ(count(L("select 1 from FART1 where CODARTFOR = 'F-3'")), 1);
+    EXPECT_TRUE(logText.contains(L("-- CAMBIO CODICE ARTICOLO INTERNO DA:ART1: A ART1B\n")));
+    EXPECT_TRUE(logText.contains(L("-- CAMBIO CODICE ARTICOLO FORNITORE FORN:F0005 DA:F-1: A F-1B\n")));
+    EXPECT_TRUE(logText.contains(
+        L("-- FALLITO CAMBIO CODICE ARTICOLO FORNITORE FORN:F0005 DA:F-3: A F-2 COPPIA GIA' ESISTENTE")));
+    EXPECT_EQ(sinc("UM_ARTICOLI", 3), 2);
+}
+
+TEST_F(WebConversion, WebUsersBecomeCustomersAndSuppliersWithTheirBanks) {
+    user(1, "C001", 16 + 4, {{"US_IBAN", L("it60 x054 2811 1010 0000 0123 456")}});
+    user(2, "B002", 32, {{"ID_NAZIONE", L("2")}, {"US_IBAN", L("DE89370400440532013000")}});
+    user(3, "C003", 16, {{"US_IBAN", L("IT60X054281110100000012345")}}); // 26 characters
+    user(4, "X004", 1);
+    user(5, "", 16);
+    user(6, "X006", 3);
+    ASSERT_EQ(run().toStdString(), "");
+
+    EXPECT_EQ(count(L("select 1 from FANAF where C_CLIFOR = 'C001'")), 0);
+    EXPECT_EQ(
+        one(L(
+            "select trim(BANCA_IBAN) || '|' || BANCA_CIN || '|' || BANCA_ABI_CAB || '|' || trim(BANCA_N_CC) "
+            "|| '|' || trim(BANCA_CODICE_ISO) || '|' || trim(BANCA_COD_BBAN) || '|' || PAGAMENTO || '|' || "
+            "trim(RAGIONESOCIALE) from FANAC where C_CLIFOR = 'C001'")),
+        L("IT60|X|0542811101|000000123456|ITA|IT60X0542811101000000123456|W0000|ROSSI MARIO 1"));
+    EXPECT_EQ(one(L("select MAILORD from FCLIMAIL where C_CLIFOR = 'C001'")), L("u1@esempio.it"));
+    // Both roles: a supplier and a customer of one code, one classification row, the customer's.
+    EXPECT_EQ(one(L("select trim(NS_BANCA_COD_BBAN) || '|' || coalesce(trim(NS_BANCA_IBAN), '') || '|' || "
+                    "trim(NAZIONALITA) "
+                    "|| '|' || coalesce(trim(NAZIONE), '') from FANAF where C_CLIFOR = 'B002'")),
+              L("DE89370400440532013000||E|"));
+    EXPECT_EQ(one(L("select BANCA_COD_BBAN from FANAC where C_CLIFOR = 'B002'")),
+              L("DE89370400440532013000"));
+    EXPECT_EQ(
+        one(L("select count(*) || trim(CTAN_TP_CATCONTA) || trim(CTAN_CLIFOR) || CTAN_CONTO from FCTAN where "
+              "CTAN_CCLIFOR = 'B002' group by CTAN_TP_CATCONTA, CTAN_CLIFOR, CTAN_CONTO")),
+        L("120CEC1328"));
+    EXPECT_EQ(count(L("select 1 from FFORMAIL where C_CLIFOR = 'B002'")), 1);
+    // An IBAN that fails its check is logged and left out.
+    EXPECT_EQ(one(L("select coalesce(trim(BANCA_COD_BBAN), '') || coalesce(trim(BANCA_IBAN), '') from FANAC "
+                    "where C_CLIFOR = "
+                    "'C003'")),
+              QString());
+    EXPECT_TRUE(
+        logText.contains(L("-- IBAN SCARTATO CLIENTE:C003 - IBAN (DATI VS. BANCA) errato: un IBAN italiano "
+                           "ha 27 caratteri, ne sono stati scritti 26!")))
+        << logText.toStdString();
+    // Roles without a party, and a user without accounting code: the latter waits, logged.
+    EXPECT_EQ(count(L("select 1 from FANAC where C_CLIFOR in ('X004', 'X006')")), 0);
+    EXPECT_EQ(sinc("UM_UTENTI", 4), 2);
+    EXPECT_EQ(sinc("UM_UTENTI", 6), 2);
+    EXPECT_EQ(sinc("UM_UTENTI", 5), 0);
+    EXPECT_TRUE(
+        logText.contains(L("-- UTENTE NON CONVERTITO ID:5 - ROSSI MARIO 5: CODICE CONTABILE MANCANTE")));
+    EXPECT_TRUE(
+        logText.contains(L("-- Nuovo utente FORNIT.:B002 - ROSSI MARIO 2\n-- Nuovo utente CLIENTE:B002")));
+
+    // Office changes kept by the next run, the web's taken again.
+    tdb->exec(L("update FANAC set NOTE = 'buon cliente', PAGAMENTO = 'R30', CODDEST = '00001' where C_CLIFOR "
+                "= 'C001'"));
+    rows[L("um_utenti")].erase(2);
+    ASSERT_EQ(run().toStdString(), "");
+    EXPECT_EQ(one(L("select trim(NOTE) || '|' || PAGAMENTO || '|' || coalesce(trim(CODDEST), '') from FANAC "
+                    "where C_CLIFOR = "
+                    "'C001'")),
+              L("buon cliente|W0000|"));
+}
+
+TEST_F(WebConversion, WebOrdersBecomeCustomerAndSupplierOrdersOnce) {
+    user(1, "C001", 16,
+         {{"US_RAGIONE_SOCIALE", L("Bar Sport")}, {"US_IBAN", L("IT60X0542811101000000123456")}});
+    user(5, "F0005", 4);
+    user(6, "F0006", 4);
+    user(7, "C007", 16);
+    article(1, 5, "ART1", "F-1");
+    article(2, 6, "ART2", "F-2");
+    const Fields head{{"ID_FATTDETS", L("1")},
+                      {"TO_DATA_ORD", L("20260305")},
+                      {"TO_DATA_PAGAMENTO", L("20260306")},
+                      {"TO_TOT_IMPONIBILE", L("35.123")},
+                      {"TO_TOT_DOCUMENTO", L("42.85")},
+                      {"TO_IN_SCOGNOME", L("Verdi")},
+                      {"TO_IN_SNOME", L("Anna")},
+                      {"TO_IN_SVIA", L("Via Po 1")},
+                      {"TO_IN_SCITTA", L("Torino")},
+                      {"TO_IN_SPROVINCIA", L("TO")},
+                      {"TO_IN_SZIPCODE", L("10100")}};
+    set("um_tord", 1, head, {{"TO_NUM_ORD", L("42")}});
+    set("um_tord", 2, head, {{"TO_NUM_ORD", L("43")}});                           // an unknown article
+    set("um_tord", 3, head, {{"TO_NUM_ORD", L("44")}, {"ID_FATTDETS", L("99")}}); // an unknown customer
+    const auto line = [&](int id, int order, const char* code, int supplier) {
+        set("um_dord", id,
+            {{"ID_TORD", QString::number(order)},
+             {"ID_FORNITORE", QString::number(supplier)},
+             {"DO_COD_INTERNO", L(code)},
+             {"DO_DESC_ART", L("Descrizione %1").arg(id)},
+             {"DO_OPZIONI", L("rosso")},
+             {"DO_QTA", L("2")},
+             {"DO_PZ_IMPON_UNI", L("12.5")},
+             {"DO_PZ_IMPON_TOT", L("25")},
+             {"DO_IVA", L("22")}});
+    };
+    line(10, 1, "ART1", 5);
+    line(11, 1, "ART2", 6);
+    line(12, 1, "ART1", 7); // its supplier is a customer
+    line(20, 2, "NOPE", 5);
+    line(30, 3, "ART1", 5);
+    const Fields supplierOrder{{"ID_TORD", L("1")},
+                               {"OF_DATA_ORD", L("20260307")},
+                               {"OF_DATA_EMAIL", L("20260307")},
+                               {"OF_DATA_SPEDIZIONE", L("20260310")},
+                               {"OF_TOT_IMPONIBILE_FORN", L("20.5")}};
+    set("um_ordf", 1, supplierOrder, {{"ID_FORN", L("5")}, {"OF_NUM_ORD", L("42-1")}});
+    set("um_ordf", 2, supplierOrder, {{"ID_FORN", L("6")}, {"OF_NUM_ORD", L("42-2")}});
+    ASSERT_EQ(run().toStdString(), "");
+
+    EXPECT_EQ(one(L("select trim(N_DOCUMENTO) || '|' || L_DESTINAZIONE || '|' || TOT_IMPONIBILE || '|' || "
+                    "CO_PAGAMENTO "
+                    "from FTORD where TIPO = 'CAW' and C_CLIFOR = 'C001'")),
+              L("42|00042|35.1200|W0000"));
+    EXPECT_EQ(
+        one(L("select trim(BANCA_IBAN) || '|' || trim(BANCA_COD_BBAN) || '|' || trim(NAZIONALITA) from FTORD "
+              "where TIPO = 'CAW'")),
+        L("IT60|IT60X0542811101000000123456|N"));
+    EXPECT_EQ(one(L("select trim(RAGIONESOCIALE) || '|' || trim(INDIRIZZO) from FLUDE where CODCLI = 'C001' "
+                    "and CODDEST = "
+                    "'00042'")),
+              L("Verdi Anna|Via Po 1"));
+    EXPECT_EQ(one(L("select list(RIGORD || ':' || trim(CODART) || ':' || trim(COD_IVA) || ':' || "
+                    "CONTROPARTITA, ' ') from "
+                    "(select * from FDORD where TIPO = 'CAW' order by RIGORD)")),
+              L("1:ART1:22:20938 2:ART2:22:20938"));
+    // Each supplier order holds every line of the customer order whose supplier is one.
+    EXPECT_EQ(
+        one(L("select list(trim(C_CLIFOR) || ':' || trim(N_DOCUMENTO) || ':' || TOT_DOCUMENTO || ':' || "
+              "trim(N_ORDINE), ' ') from (select * from FTORD where TIPO = 'OFW' order by C_CLIFOR)")),
+        L("F0005:42-1:20.5000:42 F0006:42-2:20.5000:42"));
+    EXPECT_EQ(count(L("select 1 from FDORD where TIPO = 'OFW'")), 4);
+    // Left pending, and said so: the order of an unknown article, the one of an unknown customer,
+    // the line whose supplier is not one.
+    EXPECT_EQ(count(L("select 1 from FTORD where N_DOCUMENTO in ('43', '44')")), 0);
+    EXPECT_EQ(sinc("UM_TORD", 2), 0);
+    EXPECT_EQ(sinc("UM_TORD", 3), 0);
+    EXPECT_EQ(sinc("UM_DORD", 12), 0);
+    EXPECT_EQ(sinc("UM_TORD", 1), 2);
+    EXPECT_EQ(sinc("UM_DORD", 10), 2);
+    for (const char* said :
+         {"-- ORDINE CLIENTE N.:43 NON CONVERTITO: ARTICOLO NOPE NON CODIFICATO",
+          "-- ORDINE CLIENTE N.:44 NON CONVERTITO: CLIENTE NON CODIFICATO (UTENTE WEB 99)",
+          "-- RIGA WEB ID:12 DELL'ORDINE CLIENTE N.:42 NON CONVERTITA: FORNITORE NON CODIFICATO",
+          "-- Nuovo ordine CLIENTE N.: CAW 42 05/03/2026 D.PAG.:06/03/2026 C.CL.:C001"})
+        EXPECT_TRUE(logText.contains(L(said))) << said << "\n" << logText.toStdString();
+
+    // The web sends the converted order again, changed: it stays as converted.
+    set("um_tord", 1, head, {{"TO_NUM_ORD", L("42")}, {"TO_IN_SVIA", L("Via Dora 2")}});
+    ASSERT_EQ(run().toStdString(), "");
+    EXPECT_EQ(count(L("select 1 from FTORD")), 3);
+    EXPECT_EQ(count(L("select 1 from FDORD")), 6);
+    EXPECT_EQ(one(L("select INDIRIZZO from FLUDE where CODDEST = '00042'")), L("Via Po 1"));
+    EXPECT_EQ(sinc("UM_TORD", 1), 2);
+}
+
+TEST_F(WebConversion, WebClassesAndSubclassesAreRewrittenAtEveryRun) {
+    set("um_cat0", 7, {{"CT0_DESCRI", L("Ferramenta e utensili per la casa e il giardino, varie")}});
+    set("um_cat0", 12345, {{"CT0_DESCRI", L("Colori")}});
+    set("um_cat1", 7, {{"ID_CAT0", L("3")}, {"CT1_DESCRI", L("Viti")}});
+    set("um_cat1", 8, {{"ID_CAT0", L("7")}, {"CT1_DESCRI", L("Chiodi")}});
+    ASSERT_EQ(run().toStdString(), "");
+    EXPECT_EQ(
+        one(L("select trim(DESCRIZIONE) || '|' || trim(UTENTE) from CLASSIPROD where CODICE = 'W0007'")),
+        L("FERRAMENTA E UTENSILI PER LA CASA E|IMPORTWB"));
+    // A class code longer than the classes' own is said, and the other classes go on.
+    EXPECT_EQ(count(L("select 1 from CLASSIPROD")), 1);
+    EXPECT_TRUE(
+        logText.contains(L("-- CLASSE WEB 12345 NON CONVERTITA: IL CODICE W12345 SUPERA I 5 CARATTERI")));
+    EXPECT_EQ(one(L("select DESCRIZIONE from SOTTOCLASSI where CODICE = 'W000007' and CATEGORIA = 'W0003'")),
+              L("VITI"));
+
+    tdb->exec(L("update CLASSIPROD set DESCRIZIONE = 'CAMBIATA', FRIGO = 'S' where CODICE = 'W0007'"));
+    ASSERT_EQ(run().toStdString(), "");
+    EXPECT_EQ(one(L("select trim(DESCRIZIONE) || '|' || coalesce(trim(FRIGO), '') from CLASSIPROD where "
+                    "CODICE = 'W0007'")),
+              L("FERRAMENTA E UTENSILI PER LA CASA E|"));
+    EXPECT_EQ(count(L("select 1 from CLASSIPROD")), 1);
+    EXPECT_EQ(count(L("select 1 from SOTTOCLASSI")), 2);
+}
+
+// What the conversions refuse or leave for a later run, each case on a database of its own: the
+// run's message or the log's line names it, and nothing of it is written.
+TEST_F(WebConversion, EachRefusalIsNamedAndWritesNothingOfIt) {
+    const auto orderOf = [](WebConversion& t, int id, const char* number, int billed, const char* article) {
+        t.user(1, "C001", 16);
+        t.user(5, "F0005", 4);
+        t.article(1, 5, "ART1", "F-1");
+        t.set("um_tord", id,
+              {{"ID_FATTDETS", QString::number(billed)},
+               {"TO_NUM_ORD", L(number)},
+               {"TO_DATA_ORD", L("20260305")},
+               {"TO_DATA_PAGAMENTO", L("20260306")}});
+        t.set("um_dord", id,
+              {{"ID_TORD", QString::number(id)},
+               {"ID_FORNITORE", L("5")},
+               {"DO_COD_INTERNO", L(article)},
+               {"DO_QTA", L("1")}});
+    };
+    const struct {
+        const char* what;
+        std::function<void(WebConversion&)> stage;
+        const char* error;   // the run's message; empty when the run goes on
+        const char* logged;  // the log's line
+        const char* nothing; // finds nothing of what was refused
+        const char* pendingTable;
+        int pendingId; // the staging row left as it was
+    } cases[] = {
+        {"an Italian company without C.F. and P.IVA",
+         [](WebConversion& t) {
+             t.user(1, "C001", 16);
+             t.user(2, "C002", 16,
+                    {{"US_PERSONA_FISICA", L("N")},
+                     {"US_RAGIONE_SOCIALE", L("Acme srl")},
+                     {"US_CODICE_FISCALE", {}}});
+         },
+         "Utente web C002 - ACME SRL: Mancano sia C.F. che P.IVA !", "", "select 1 from FANAC", "UM_UTENTI",
+         1},
+        {"an article code longer than the article's",
+         [](WebConversion& t) {
+             t.user(5, "F0005", 4);
+             t.article(1, 5, "ART1", "F-1");
+             t.article(2, 5, "ART-CON-UN-CODICE-TROPPO-LUNGO", "F-2");
+         },
+         "ERR-GET-ESISTE-REC-BY-KS:Testo troppo lungo per un campo: al massimo 26 caratteri, indicati 30.",
+         "", "select 1 from FART2", "UM_ARTICOLI", 1},
+        {"an IBAN that fails its check",
+         [](WebConversion& t) {
+             t.user(3, "C003", 16, {{"US_IBAN", L("IT60X054281110100000012345")}});
+         },
+         "",
+         "-- IBAN SCARTATO CLIENTE:C003 - IBAN (DATI VS. BANCA) errato: un IBAN italiano ha 27 caratteri, ne "
+         "sono "
+         "stati scritti 26!",
+         "select 1 from FANAC where coalesce(BANCA_COD_BBAN, '') <> '' or coalesce(BANCA_IBAN, '') <> ''",
+         nullptr, 0},
+        {"an order of an unknown article", [&](WebConversion& t) { orderOf(t, 2, "43", 1, "NOPE"); }, "",
+         "-- ORDINE CLIENTE N.:43 NON CONVERTITO: ARTICOLO NOPE NON CODIFICATO", "select 1 from FTORD",
+         "UM_TORD", 2},
+        {"an order of an unknown customer", [&](WebConversion& t) { orderOf(t, 3, "44", 99, "ART1"); }, "",
+         "-- ORDINE CLIENTE N.:44 NON CONVERTITO: CLIENTE NON CODIFICATO (UTENTE WEB 99)",
+         "select 1 from FTORD", "UM_TORD", 3},
+        {"a supplier pair that exists already",
+         [](WebConversion& t) {
+             t.user(5, "F0005", 4);
+             t.article(2, 5, "ART2", "F-2");
+             t.article(3, 5, "ART3", "F-3");
+             ASSERT_EQ(t.run().toStdString(), "");
+             t.article(3, 5, "ART3", "F-2");
+         },
+         "", "-- FALLITO CAMBIO CODICE ARTICOLO FORNITORE FORN:F0005 DA:F-3: A F-2 COPPIA GIA' ESISTENTE",
+         "select 1 from FART1 where CODART = 'ART3' and CODARTFOR <> 'F-3'", nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        rows.clear();
+        c.stage(*this);
+        const QString error = run();
+        if (*c.error)
+            EXPECT_TRUE(error.startsWith(L(c.error))) << error.toStdString();
+        else
+            EXPECT_EQ(error.toStdString(), "");
+        if (*c.logged) EXPECT_TRUE(logText.contains(L(c.logged))) << logText.toStdString();
+        EXPECT_EQ(count(L(c.nothing)), 0);
+        if (c.pendingTable) EXPECT_EQ(sinc(c.pendingTable, c.pendingId), 0);
+    }
+}
+
+// The web order types and the web payment of a new installation reach an older database with
+// the migration, which keeps a payment the firm made under the same code.
+TEST(WebOrderTypesMigration, AnOlderDatabaseGetsTheRowsOfANewOneAndKeepsItsOwn) {
+    const auto dump = [](db::Database& d, const QString& sql) {
+        auto tx = d.begin(true);
+        QStringList out;
+        for (const db::Row& r : d.query(*tx, sql)) {
+            QStringList cells;
+            for (int i = 0; i < r.columnCount(); ++i)
+                if (r.columnName(i) != QLatin1String("DATAREG"))
+                    cells << r.columnName(i) + L("=") +
+                                 (r.isNull(r.columnName(i)) ? L("<null>")
+                                                            : r.text(r.columnName(i)).trimmed());
+            out << cells.join(L("|"));
+        }
+        tx->commit();
+        return out;
+    };
+    const QString types = L("select * from FTIPDOC where CODICE in ('CAW', 'OFW') order by CODICE");
+    const QString payment = L("select * from FPAGA where C_PAGAMENTO = 'W0000'");
+    TestDatabase older;
+    older.exec(L("drop index UM_DORD_TORD"));
+    older.exec(L("insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO) values ('W0000', 'BONIFICO DEL SITO')"));
+    older.applyMigration(L("0129_web_orders_and_import_user.sql"));
+
+    QTemporaryDir dir;
+    db::Database fresh;
+    db::ConnectionParams p;
+    p.path = dir.filePath(L("ODRESTA.GDB"));
+    db::SchemaRunner(sourceSchemaDir()).createDatabase(fresh, p);
+    auto attached = older.attach();
+    EXPECT_EQ(dump(*attached, types), dump(fresh, types));
+    EXPECT_EQ(dump(fresh, types).size(), 2);
+    EXPECT_EQ(older.query(L("select D_PAGAMENTO from FPAGA where C_PAGAMENTO = 'W0000'"))
+                  .front()
+                  .text(L("D_PAGAMENTO"))
+                  .trimmed(),
+              L("BONIFICO DEL SITO"));
+    EXPECT_EQ(dump(fresh, payment).size(), 1);
+    EXPECT_EQ(older.query(L("select 1 from RDB$INDICES where RDB$INDEX_NAME = 'UM_DORD_TORD'")).size(), 1u);
+}
+
+} // namespace QUARVO_TEST_FILE
+} // namespace
