@@ -248,9 +248,9 @@ QString saveFailure(const DocumentSaveResult& r) {
 
 } // namespace
 
-GeneratedOrder GenerateOrderFromProposal(DataModule& dm, const DocumentEditKey& proposal,
-                                         const QString& orderType, int transNum) {
-    GeneratedOrder out;
+ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEditKey& proposal,
+                                              const QString& orderType, int transNum) {
+    ProposalOrderResult out;
     const auto failed = [&out](const QString& why) {
         out.ok = false;
         out.message = S("Ordine a fornitore non generato: ") + why;

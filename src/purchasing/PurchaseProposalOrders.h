@@ -90,7 +90,7 @@ struct StagedProposalChoice {
 [[nodiscard]] QString SaveStagedChoices(DataModule& dm, int transNum, const DocumentEditKey& proposal,
                                         const std::vector<StagedProposalChoice>& choices);
 
-struct GeneratedOrder {
+struct ProposalOrderResult {
     bool ok = false;
     QString message;       // why nothing was generated
     DocumentEditKey order; // the written order
@@ -100,7 +100,7 @@ struct GeneratedOrder {
 // staged rows of `transNum` (each line with TIPORD, NUMORD and DATAORD of the proposal and RIGORD
 // of its line), then closes the proposal (head and every open line). Nothing is shown here: a
 // failure comes back in `message`, the proposal open and no order written.
-GeneratedOrder GenerateOrderFromProposal(DataModule& dm, const DocumentEditKey& proposal,
-                                         const QString& orderType, int transNum);
+ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEditKey& proposal,
+                                              const QString& orderType, int transNum);
 
 } // namespace quarvo

@@ -246,7 +246,7 @@ int stageForOrder(DataModule& dm, const DocumentEditKey& key, int transNum = 900
 TEST_F(PurchaseProposalTest, GenerationWritesTheSupplierOrderAndClosesTheProposal) {
     const DocumentEditKey key = savedProposal();
     const int transNum = stageForOrder(*dm, key);
-    const GeneratedOrder g = GenerateOrderFromProposal(*dm, key, L("OF"), transNum);
+    const ProposalOrderResult g = GenerateOrderFromProposal(*dm, key, L("OF"), transNum);
     ASSERT_TRUE(g.ok) << g.message.toStdString();
     EXPECT_EQ(g.lines, 2);
     EXPECT_EQ(g.order.tipo, L("OF"));
@@ -292,7 +292,7 @@ TEST_F(PurchaseProposalTest, ReopeningAsksWhetherTheOrderGoesAndDoesWhatWasAnswe
     for (const bool deleteOrder : {false, true}) {
         SCOPED_TRACE(deleteOrder ? "Yes: the order goes" : "No: the order stays");
         const DocumentEditKey key = savedProposal();
-        const GeneratedOrder g = GenerateOrderFromProposal(*dm, key, L("OF"), stageForOrder(*dm, key));
+        const ProposalOrderResult g = GenerateOrderFromProposal(*dm, key, L("OF"), stageForOrder(*dm, key));
         ASSERT_TRUE(g.ok) << g.message.toStdString();
         DocumentEditKey closed = key;
         closed.documentata = L("S");
@@ -313,7 +313,7 @@ TEST_F(PurchaseProposalTest, AFailedOrderWriteLeavesTheProposalOpenAndNoOrder) {
     docType("OX", {{"CF", "F"}, {"REPORT", "ORD_F"}});
     ASSERT_EQ(dm->ExecSql(L("no series"), L("delete from FNUMDOC where ND_CODICE = 'OX'")), QString());
     const DocumentEditKey key = savedProposal();
-    const GeneratedOrder g = GenerateOrderFromProposal(*dm, key, L("OX"), stageForOrder(*dm, key));
+    const ProposalOrderResult g = GenerateOrderFromProposal(*dm, key, L("OX"), stageForOrder(*dm, key));
     EXPECT_FALSE(g.ok);
     EXPECT_TRUE(g.message.startsWith(L("Ordine a fornitore non generato: "))) << g.message.toStdString();
     EXPECT_EQ(count(L("select 1 from FTORD")), 0);
@@ -332,7 +332,7 @@ TEST_F(PurchaseProposalTest, AProposalHeldElsewhereIsNotClosedAndItsOrderGoesAga
     auto held = station->begin();
     station->execute(*held,
                      L("update FTPROPA set NOTA2 = 'IN USO' where N_DOCUMENTO = '") + key.number + L("'"));
-    const GeneratedOrder g = GenerateOrderFromProposal(*dm, key, L("OF"), transNum);
+    const ProposalOrderResult g = GenerateOrderFromProposal(*dm, key, L("OF"), transNum);
     held->rollback();
     EXPECT_FALSE(g.ok);
     EXPECT_TRUE(g.message.startsWith(L("Ordine a fornitore non generato: Errore chiusura Proposta Testata:")))

@@ -200,7 +200,7 @@ void PurchaseProposalList::generateOrder() {
     PurchaseProposalSelection selection(DM1(), this);
     if (!selection.SelectStagedRows(transNum, *p, chosen)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const GeneratedOrder g = GenerateOrderFromProposal(DM1(), *p, orderType, transNum);
+    const ProposalOrderResult g = GenerateOrderFromProposal(DM1(), *p, orderType, transNum);
     QApplication::restoreOverrideCursor();
     if (!g.ok) {
         Messages::error(g.message);

@@ -109,7 +109,7 @@ TEST(ProposalWorkstation, DISABLED_WorksOnProposal1) {
         } else if (what == L("generate")) {
             const int transNum = GetNextTransNum(dm);
             ASSERT_TRUE(StageProposalLines(dm, transNum, Proposal));
-            const GeneratedOrder g = GenerateOrderFromProposal(dm, Proposal, L("OF"), transNum);
+            const ProposalOrderResult g = GenerateOrderFromProposal(dm, Proposal, L("OF"), transNum);
             test::say(g.ok ? L("generated ") + g.order.number : L("refused ") + g.message);
         }
     }
