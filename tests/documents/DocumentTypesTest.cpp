@@ -224,6 +224,9 @@ TEST_F(StarterMigrationTest, AnOlderDatabaseGetsTheRowsOfANewOneAndKeepsItsOwn) 
     tdb->applyMigration(StarterMigration); // a second run adds nothing
     tdb->applyMigration(S("0084_deferred_invoice_takes_order_row_notes.sql"));
     tdb->applyMigration(S("0117_starter_quote_type.sql"));
+    // The returned-goods migration makes its link table too.
+    tdb->exec(S("drop table FTRANSIM"));
+    tdb->applyMigration(S("0130_transit_goods_import.sql"));
 
     ProgramMadeDatabase fresh;
     auto older = tdb->attach();
