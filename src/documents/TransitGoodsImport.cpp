@@ -37,8 +37,7 @@ db::Params loadParams(const LoadingKey& load) {
     return {load.tipo.trimmed(), load.cliFor.trimmed(), load.date, load.number.trimmed()};
 }
 
-const QString LoadLinkWhere =
-    S(" where TIPOCAR = ? and C_FORNITORE = ? and D_CARICO = ? and N_CARICO = ?");
+const QString LoadLinkWhere = S(" where TIPOCAR = ? and C_FORNITORE = ? and D_CARICO = ? and N_CARICO = ?");
 
 // Column = value pairs of one new row; the names come from this file only.
 using Columns = std::vector<std::pair<QString, QVariant>>;
@@ -58,9 +57,8 @@ void insertInto(DataModule& dm, const QString& table, const Columns& cols) {
         marks += QLatin1Char('?');
         params.push_back(value);
     }
-    dm.DB1().execute(*dm.transaction(), S("insert into ") + table + S(" (") + names + S(") values (") + marks +
-                                            S(")"),
-                     params);
+    dm.DB1().execute(*dm.transaction(),
+                     S("insert into ") + table + S(" (") + names + S(") values (") + marks + S(")"), params);
 }
 
 // Rows changed by one statement in the transaction open on DB1. Throws db::DbError.
@@ -86,7 +84,8 @@ bool linkExists(DataModule& dm, const LoadingKey& load, const QString& extra, co
     db::Params params = loadParams(load);
     params.insert(params.end(), extraParams.begin(), extraParams.end());
     try {
-        return dm.ReadOne(S("select first 1 C_CLIENTE from FTRANSIM") + LoadLinkWhere + extra, params).has_value();
+        return dm.ReadOne(S("select first 1 C_CLIENTE from FTRANSIM") + LoadLinkWhere + extra, params)
+            .has_value();
     } catch (const db::DbError& e) {
         Messages::error(errorText + e.message());
         return false;
@@ -109,10 +108,11 @@ db::SqlFragment TransitLoadsQuery(const QString& supplier, const QDate& from, co
 
 db::SqlFragment ClientDdtLinksQuery(const LoadingKey& load, bool invoicedOnly) {
     db::SqlFragment q;
-    q.add(S("select L.C_CLIENTE, L.TIPO, L.D_DOCUMENTO, L.N_DOCUMENTO, L.DOCUMENTATA, L.TIPOFATT, L.D_FATTURA, "
-            "L.N_FATTURA, C.RAGIONESOCIALE from FTRANSIM L left join FANAC C on C.C_CLIFOR = L.C_CLIENTE "
-            "where L.TIPOCAR = ? and L.C_FORNITORE = ? and L.D_CARICO = ? and L.N_CARICO = ?"),
-          loadParams(load));
+    q.add(
+        S("select L.C_CLIENTE, L.TIPO, L.D_DOCUMENTO, L.N_DOCUMENTO, L.DOCUMENTATA, L.TIPOFATT, L.D_FATTURA, "
+          "L.N_FATTURA, C.RAGIONESOCIALE from FTRANSIM L left join FANAC C on C.C_CLIFOR = L.C_CLIENTE "
+          "where L.TIPOCAR = ? and L.C_FORNITORE = ? and L.D_CARICO = ? and L.N_CARICO = ?"),
+        loadParams(load));
     if (invoicedOnly) q.add(S(" and L.DOCUMENTATA = 'S'"));
     q.add(S(" order by L.TIPOCAR, L.C_FORNITORE, L.D_CARICO, L.N_CARICO, L.C_CLIENTE"));
     return q;
@@ -248,7 +248,8 @@ ClientDdtRun TransitGoodsImport::GenerateClientDdts(const LoadingKey& load, cons
         if (code.isEmpty()) continue; // a description line has no owner to find
         bool owned = false;
         try {
-            owned = dm_.ReadOne(S("select first 1 CL_CLIENTE from FCLIXART where CL_CODART = ?"), {code}).has_value();
+            owned = dm_.ReadOne(S("select first 1 CL_CLIENTE from FCLIXART where CL_CODART = ?"), {code})
+                        .has_value();
         } catch (const db::DbError& e) {
             Messages::error(S("Errore apertura archivio Clienti per Articolo:") + e.message());
         }
@@ -294,7 +295,8 @@ ClientDdtRun TransitGoodsImport::GenerateClientDdts(const LoadingKey& load, cons
             Messages::error(S("Errore in Apertura Archivio:") + e.message());
         }
         QString c = client;
-        ClientLinesRequest request{load, supplierName, client, customers::GetRagioneSociale(dm_, c).value_or(QString())};
+        ClientLinesRequest request{load, supplierName, client,
+                                   customers::GetRagioneSociale(dm_, c).value_or(QString())};
         if (prompts_.selectLines && !prompts_.selectLines(request, lines)) {
             Messages::info(S(" DDT Annullata!! "));
             run.stepOk = false;
@@ -328,8 +330,9 @@ ClientDdtRun TransitGoodsImport::GenerateClientDdts(const LoadingKey& load, cons
             run.stepOk = false;
             break;
         }
-        const EditOutcome edit = prompts_.editDdt ? prompts_.editDdt(transit::ClientDdtType, client, *number, *ddtDate)
-                                                  : EditOutcome::Saved;
+        const EditOutcome edit = prompts_.editDdt
+                                     ? prompts_.editDdt(transit::ClientDdtType, client, *number, *ddtDate)
+                                     : EditOutcome::Saved;
         if (edit == EditOutcome::NotCreated) {
             Messages::error(S(" FdocMor non creata Create"));
             dm_.RollbackDbTransaction();
@@ -387,8 +390,9 @@ bool TransitGoodsImport::BuildClientDdt(const LoadingKey& load, const QString& c
     const records::TFANACRecord cust = customers::GetCliente(dm_, client).value_or(records::TFANACRecord{});
     QString destination;
     if (!cust.CODDEST.trimmed().isEmpty() &&
-        Messages::ask(S("Generazione Bolla di spedizione a Fornitore:\r\nPrendere Destinazione Alternativa da "
-                        "Anagrafica?")) == Messages::Answer::Yes)
+        Messages::ask(
+            S("Generazione Bolla di spedizione a Fornitore:\r\nPrendere Destinazione Alternativa da "
+              "Anagrafica?")) == Messages::Answer::Yes)
         destination = cust.CODDEST.trimmed();
     const auto payment = GetDescrPagamento(dm_, cust.PAGAMENTO.trimmed());
     // A bank transfer is paid to the firm's own bank as recorded at the client.
@@ -503,17 +507,19 @@ bool TransitGoodsImport::BuildClientDdt(const LoadingKey& load, const QString& c
         total += amount;
         ++movements;
         // The article of the load line moves out, for the quantity chosen.
-        if (!PostStockMovement(dm_, transNum, movements, transit::ClientDdtType, ddtNumber, ddtDate, progressivo,
-                               client, l.codArt, ddtType_.CAUSALE.trimmed(), l.qty, prompts_.pause)) {
+        if (!PostStockMovement(dm_, transNum, movements, transit::ClientDdtType, ddtNumber, ddtDate,
+                               progressivo, client, l.codArt, ddtType_.CAUSALE.trimmed(), l.qty,
+                               prompts_.pause)) {
             Messages::error(S("ATTENZIONE !AGGIORNAMENTO QTA DI MAGAZZINO NON CORRETTA !!"));
             return false;
         }
     }
     try {
-        execute(dm_,
-                S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where C_CLIFOR = ? and TIPO = ? and "
-                  "N_DOCUMENTO = ? and D_DOCUMENTO = ?"),
-                {dec(total), dec(total), client, transit::ClientDdtType, ddtNumber, ddtDate});
+        execute(
+            dm_,
+            S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where C_CLIFOR = ? and TIPO = ? and "
+              "N_DOCUMENTO = ? and D_DOCUMENTO = ?"),
+            {dec(total), dec(total), client, transit::ClientDdtType, ddtNumber, ddtDate});
     } catch (const db::DbError&) {
         Messages::error(S("Errore aggiornamneto totali testata documento"));
         return false;
@@ -525,9 +531,10 @@ bool TransitGoodsImport::GenerateClientInvoices(const LoadingKey& load) {
     if (refuseOpenTransaction()) return false;
     std::vector<db::Row> links;
     try {
-        links = dm_.ReadRows(S("select C_CLIENTE, TIPO, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA from FTRANSIM") +
-                                 LoadLinkWhere + S(" order by C_CLIENTE, D_DOCUMENTO, N_DOCUMENTO"),
-                             loadParams(load));
+        links =
+            dm_.ReadRows(S("select C_CLIENTE, TIPO, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA from FTRANSIM") +
+                             LoadLinkWhere + S(" order by C_CLIENTE, D_DOCUMENTO, N_DOCUMENTO"),
+                         loadParams(load));
     } catch (const db::DbError& e) {
         Messages::error(S("Errore apertura Transito-importazione:") + e.message());
         return false;
@@ -562,9 +569,9 @@ bool TransitGoodsImport::GenerateClientInvoices(const LoadingKey& load) {
             ok = false;
             break;
         }
-        const EditOutcome edit = prompts_.editInvoice
-                                     ? prompts_.editInvoice(transit::ClientInvoiceType, client, *number, ddtDate)
-                                     : EditOutcome::Saved;
+        const EditOutcome edit =
+            prompts_.editInvoice ? prompts_.editInvoice(transit::ClientInvoiceType, client, *number, ddtDate)
+                                 : EditOutcome::Saved;
         if (edit != EditOutcome::Saved) {
             ok = false;
             break;
@@ -574,7 +581,8 @@ bool TransitGoodsImport::GenerateClientInvoices(const LoadingKey& load) {
             // stops the run.
             const db::Params key = {ddtType, client, ddtDate, ddtNumber};
             if (execute(dm_,
-                        S("update FTESS set DOCUMENTATA = 'S' where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? "
+                        S("update FTESS set DOCUMENTATA = 'S' where TIPO = ? and C_CLIFOR = ? and "
+                          "D_DOCUMENTO = ? "
                           "and N_DOCUMENTO = ? and DOCUMENTATA = 'N'"),
                         key) != 1) {
                 ok = false;
@@ -588,7 +596,8 @@ bool TransitGoodsImport::GenerateClientInvoices(const LoadingKey& load) {
                         S("update FTRANSIM set DOCUMENTATA = 'S', TIPOFATT = ?, N_FATTURA = ?, D_FATTURA = ? "
                           "where TIPO = ? and C_CLIENTE = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ? and "
                           "DOCUMENTATA = 'N'"),
-                        {transit::ClientInvoiceType, *number, ddtDate, ddtType, client, ddtDate, ddtNumber}) != 1) {
+                        {transit::ClientInvoiceType, *number, ddtDate, ddtType, client, ddtDate,
+                         ddtNumber}) != 1) {
                 Messages::error(S("errore aggiornamento transito "));
                 ok = false;
                 break;
@@ -600,7 +609,8 @@ bool TransitGoodsImport::GenerateClientInvoices(const LoadingKey& load) {
         }
     }
     if (ok) {
-        if (const QString err = dm_.CommitDbTransaction(); err.isEmpty()) return true;
+        if (const QString err = dm_.CommitDbTransaction(); err.isEmpty())
+            return true;
         else
             Messages::error(err);
     }
@@ -609,8 +619,9 @@ bool TransitGoodsImport::GenerateClientInvoices(const LoadingKey& load) {
     return false;
 }
 
-bool TransitGoodsImport::BuildClientInvoice(const QString& client, const QString& ddtType, const QDate& ddtDate,
-                                            const QString& invoiceNumber, const QString& ddtNumber) {
+bool TransitGoodsImport::BuildClientInvoice(const QString& client, const QString& ddtType,
+                                            const QDate& ddtDate, const QString& invoiceNumber,
+                                            const QString& ddtNumber) {
     const VatExemptionAtDate exemption = GetCustomerVatExemption(dm_, client, ddtDate);
     const db::Params ddtKey = {ddtType, ddtNumber, ddtDate, client};
     const QString ddtWhere = S(" where TIPO = ? and N_DOCUMENTO = ? and D_DOCUMENTO = ? and C_CLIFOR = ? and "
@@ -652,12 +663,42 @@ bool TransitGoodsImport::BuildClientInvoice(const QString& client, const QString
                      {S("NOTA1"), invoiceType_.DESCRIZIONE.trimmed()},
                      {S("NOTA2"), S("CONTRIBUTO CONAI ASSOLTO OVE DOVUTO")},
                      {S("OPERATORE"), S(" ")}};
-        for (const char* col :
-             {"CO_PAGAMENTO", "BANCA_APPOGGIO", "BANCA_AGENZIA", "BANCA_AGENZIA_CODICE", "BANCA_ABI_CAB", "BANCA_IBAN",
-              "BANCA_CIN", "BANCA_SWIFT", "BANCA_CODICE_ISO", "NAZIONALITA", "RIF_BANCA", "A_MEZZO", "PORTO",
-              "N_COLLI", "PESO", "UM_PESO", "ASPETTOBENI", "D_INIZIOTRAS", "H_INIZIOTRAS", "M_INIZIOTRAS", "C_AGENTE",
-              "C_VETTORE", "SCONTO", "SPESE_NOIVA", "DSPESE_NOIVA", "SPESE_IVA", "PSPESE_IVA", "BOLLI", "DBOLLI",
-              "SPESE_TRASPORTO", "VALUTA", "VOLUME", "BANCA_N_CC", "BANCA_COD_BBAN", "PESO_NETTO", "PESO_IMBALLO"})
+        for (const char* col : {"CO_PAGAMENTO",
+                                "BANCA_APPOGGIO",
+                                "BANCA_AGENZIA",
+                                "BANCA_AGENZIA_CODICE",
+                                "BANCA_ABI_CAB",
+                                "BANCA_IBAN",
+                                "BANCA_CIN",
+                                "BANCA_SWIFT",
+                                "BANCA_CODICE_ISO",
+                                "NAZIONALITA",
+                                "RIF_BANCA",
+                                "A_MEZZO",
+                                "PORTO",
+                                "N_COLLI",
+                                "PESO",
+                                "UM_PESO",
+                                "ASPETTOBENI",
+                                "D_INIZIOTRAS",
+                                "H_INIZIOTRAS",
+                                "M_INIZIOTRAS",
+                                "C_AGENTE",
+                                "C_VETTORE",
+                                "SCONTO",
+                                "SPESE_NOIVA",
+                                "DSPESE_NOIVA",
+                                "SPESE_IVA",
+                                "PSPESE_IVA",
+                                "BOLLI",
+                                "DBOLLI",
+                                "SPESE_TRASPORTO",
+                                "VALUTA",
+                                "VOLUME",
+                                "BANCA_N_CC",
+                                "BANCA_COD_BBAN",
+                                "PESO_NETTO",
+                                "PESO_IMBALLO"})
             c.push_back({S(col), h.value(S(col))});
         insertInto(dm_, S("FTESS"), c);
     } catch (const db::DbError& e) {
@@ -745,7 +786,8 @@ bool TransitGoodsImport::BuildClientInvoice(const QString& client, const QString
             addNoCommissions(c);
             insertInto(dm_, S("FDETS"), c);
             net += amount;
-            gross += amount * (Decimal::fromUnits(1, 0) + Decimal::divide(rate, Decimal::fromUnits(100, 0), 6));
+            gross +=
+                amount * (Decimal::fromUnits(1, 0) + Decimal::divide(rate, Decimal::fromUnits(100, 0), 6));
         }
     } catch (const db::DbError& e) {
         Messages::error(S("Errore inserimento dettaglio:") + e.message());
@@ -767,10 +809,11 @@ bool TransitGoodsImport::BuildClientInvoice(const QString& client, const QString
     }
     if (!ok) return false;
     try {
-        execute(dm_,
-                S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where C_CLIFOR = ? and TIPO = ? and "
-                  "N_DOCUMENTO = ? and D_DOCUMENTO = ?"),
-                {dec(net), dec(gross.round(TotalDecimals())), client, fcl, invoiceNumber, ddtDate});
+        execute(
+            dm_,
+            S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where C_CLIFOR = ? and TIPO = ? and "
+              "N_DOCUMENTO = ? and D_DOCUMENTO = ?"),
+            {dec(net), dec(gross.round(TotalDecimals())), client, fcl, invoiceNumber, ddtDate});
     } catch (const db::DbError&) {
         Messages::error(S("Errore aggiornamneto totali testata documento"));
         Messages::error(S("Errore aggiornamento testata documento"));

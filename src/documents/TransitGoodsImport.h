@@ -91,9 +91,11 @@ struct TransitImportPrompts {
     // The choice of lines of one client; false when cancelled. The lines come back changed.
     std::function<bool(const ClientLinesRequest&, std::vector<ClientLoadLine>&)> selectLines;
     // The edit of a delivery note and of an invoice just written, in the run's transaction.
-    std::function<EditOutcome(const QString& tipo, const QString& client, const QString& number, const QDate& date)>
+    std::function<EditOutcome(const QString& tipo, const QString& client, const QString& number,
+                              const QDate& date)>
         editDdt;
-    std::function<EditOutcome(const QString& tipo, const QString& client, const QString& number, const QDate& date)>
+    std::function<EditOutcome(const QString& tipo, const QString& client, const QString& number,
+                              const QDate& date)>
         editInvoice;
     // Between two attempts at a busy numbering row.
     RetryPause pause;
@@ -118,8 +120,9 @@ public:
     ClientDdtRun GenerateClientDdts(const LoadingKey& load, const QString& supplierName, bool invoiceToo);
     // Writes the head, the chosen lines and their movements of one client's delivery note in
     // the open transaction (TFMERIMPO.BuildClientDdt). False after its message.
-    bool BuildClientDdt(const LoadingKey& load, const QString& client, const std::vector<ClientLoadLine>& lines,
-                        const QDate& ddtDate, const QString& ddtNumber, int transNum);
+    bool BuildClientDdt(const LoadingKey& load, const QString& client,
+                        const std::vector<ClientLoadLine>& lines, const QDate& ddtDate,
+                        const QString& ddtNumber, int transNum);
 
     // One invoice per delivery note of the load not yet invoiced, all in one transaction
     // (TFMERIMPO.GenerateClientInvoices). True when they were committed (or there was none to

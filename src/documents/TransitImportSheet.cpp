@@ -18,14 +18,16 @@ QString money(const Decimal& d) {
 
 db::SqlFragment ImportSheetQuery(const LoadingKey& load) {
     db::SqlFragment q;
-    q.add(S("select FDETT.CODART, FDETT.DESCART, sum(FDETT.QTA) as QTA, DISBASE.DB_CODICE_FIGLIO, "
-            "min(FART2.DESCART) as DESCART1, min(DISBASE.DB_QTA_UTILIZZO) as DB_QTA_UTILIZZO, "
-            "min(FART2.PZ_IMPONIBILE) as PZ_IMPONIBILE from FDETT, DISBASE, FART2 where FDETT.C_CLIFOR = ? and "
-            "FDETT.N_DOCUMENTO = ? and FDETT.D_DOCUMENTO = ? and FDETT.TIPO = ? and "
-            "FDETT.CODART = DISBASE.DB_CODICE_PADRE and FART2.CODART = DISBASE.DB_CODICE_FIGLIO "
-            "group by FDETT.CODART, FDETT.DESCART, DISBASE.DB_CODICE_FIGLIO order by FDETT.CODART, FDETT.DESCART, "
-            "DISBASE.DB_CODICE_FIGLIO"),
-          {load.cliFor.trimmed(), load.number.trimmed(), load.date, load.tipo.trimmed()});
+    q.add(
+        S("select FDETT.CODART, FDETT.DESCART, sum(FDETT.QTA) as QTA, DISBASE.DB_CODICE_FIGLIO, "
+          "min(FART2.DESCART) as DESCART1, min(DISBASE.DB_QTA_UTILIZZO) as DB_QTA_UTILIZZO, "
+          "min(FART2.PZ_IMPONIBILE) as PZ_IMPONIBILE from FDETT, DISBASE, FART2 where FDETT.C_CLIFOR = ? and "
+          "FDETT.N_DOCUMENTO = ? and FDETT.D_DOCUMENTO = ? and FDETT.TIPO = ? and "
+          "FDETT.CODART = DISBASE.DB_CODICE_PADRE and FART2.CODART = DISBASE.DB_CODICE_FIGLIO "
+          "group by FDETT.CODART, FDETT.DESCART, DISBASE.DB_CODICE_FIGLIO order by FDETT.CODART, "
+          "FDETT.DESCART, "
+          "DISBASE.DB_CODICE_FIGLIO"),
+        {load.cliFor.trimmed(), load.number.trimmed(), load.date, load.tipo.trimmed()});
     return q;
 }
 
@@ -78,7 +80,8 @@ report::ReportDocument BuildImportSheet(const std::vector<ImportSheetRow>& rows,
             g.add(ReportText::at({20, 0, 40, 5}, r.codArt, ReportFont::bolded()));
             g.add(ReportText::at({60, 0, 90, 5}, r.descArt));
             g.add(ReportText::at({150, 0, 15, 5}, S("Qta")));
-            g.add(ReportText::at({165, 0, 25, 5}, r.qty.normalized().toString(), ReportFont::normal(), right));
+            g.add(
+                ReportText::at({165, 0, 25, 5}, r.qty.normalized().toString(), ReportFont::normal(), right));
             g.add(ReportText::at({100, 6, 30, 5}, S("QtaUti"), ReportFont::bolded(), right));
             g.add(ReportText::at({130, 6, 30, 5}, S("Pz.uni."), ReportFont::bolded(), right));
             g.add(ReportText::at({160, 6, 30, 5}, S("Importo"), ReportFont::bolded(), right));

@@ -39,12 +39,15 @@ public:
             for (const QString& statement : db::splitSqlScript(QString::fromUtf8(script.readAll())))
                 tdb->exec(statement);
         }
-        tdb->exec(L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('F2', 'TERZISTA SRL', 'N')"));
-        tdb->exec(L("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F2', '10')"));
+        tdb->exec(L(
+            "insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('F2', 'TERZISTA SRL', 'N')"));
+        tdb->exec(
+            L("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F2', '10')"));
         for (const char* c : {"C1", "C2"})
-            tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA, PAGAMENTO) values (?, ?, 'N', "
-                        "'')"),
-                      {L(c), L(c) + L(" SPA")});
+            tdb->exec(
+                L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA, PAGAMENTO) values (?, ?, 'N', "
+                  "'')"),
+                {L(c), L(c) + L(" SPA")});
         article("A100", "C", "10");
         article("B200", "C", "2.5");
         article("SEMI", "T", "1");
@@ -59,9 +62,10 @@ public:
         DataModuleTest::TearDown();
     }
     void article(const char* code, const char* own, const char* price) {
-        tdb->exec(L("insert into FART2 (CODART, DESCART, UMTEC, UMACQ, CNVACQTEC, PRODUZ_PROPRIA, PZ_IMPONIBILE, "
-                    "COD_IVA) values (?, ?, 'PZ', 'PZ', 1, ?, ?, 'A1')"),
-                  {L(code), L("ARTICOLO ") + L(code), L(own), V(price)});
+        tdb->exec(
+            L("insert into FART2 (CODART, DESCART, UMTEC, UMACQ, CNVACQTEC, PRODUZ_PROPRIA, PZ_IMPONIBILE, "
+              "COD_IVA) values (?, ?, 'PZ', 'PZ', 1, ?, ?, 'A1')"),
+            {L(code), L("ARTICOLO ") + L(code), L(own), V(price)});
     }
     void owner(const char* client, const char* code) {
         tdb->exec(L("insert into FCLIXART (CL_CLIENTE, CL_CODART) values (?, ?)"), {L(client), L(code)});
@@ -90,7 +94,8 @@ public:
     }
     QString stock(const char* code) const {
         const auto rows = tdb->query(
-            L("select SA_QTA_GIAC from SALDIMAG where SA_CODICE_ART = ? and SA_CODICE_MAG = 'GF-CMP'"), {L(code)});
+            L("select SA_QTA_GIAC from SALDIMAG where SA_CODICE_ART = ? and SA_CODICE_MAG = 'GF-CMP'"),
+            {L(code)});
         return rows.empty() ? L("none") : rows.front().decimal(L("SA_QTA_GIAC")).normalized().toString();
     }
     // What the runs wrote: client documents, links, movements of the client notes.
@@ -126,8 +131,9 @@ TEST_F(TransitGoodsImportTest, TheLoadGoesToEachOwnerWithTheChosenLinesThenTheNo
     EXPECT_EQ(stock("A100"), L("40"));
     EXPECT_EQ(stock("SEMI"), L("0"));
     EXPECT_EQ(stock("B200"), L("0"));
-    const auto notes = tdb->query(L("select C_CLIFOR, N_DOCUMENTO, D_DOCUMENTO, DOCUMENTATA, TOT_IMPONIBILE from "
-                                    "FTESS where TIPO = 'UCL' order by C_CLIFOR"));
+    const auto notes =
+        tdb->query(L("select C_CLIFOR, N_DOCUMENTO, D_DOCUMENTO, DOCUMENTATA, TOT_IMPONIBILE from "
+                     "FTESS where TIPO = 'UCL' order by C_CLIFOR"));
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0].date(L("D_DOCUMENTO")), DdtDate);
     EXPECT_EQ(notes[0].decimal(L("TOT_IMPONIBILE")), D("605")); // 60 x 10 + 5 x 1
@@ -140,26 +146,37 @@ TEST_F(TransitGoodsImportTest, TheLoadGoesToEachOwnerWithTheChosenLinesThenTheNo
     EXPECT_EQ(run.GenerateClientDdts(key(), L("TERZISTA SRL"), false).generated, 0);
     EXPECT_EQ(written(), before);
 
+    // C2 buys under a VAT exemption: its invoice ends with the exemption's notes.
+    tdb->exec(
+        L("insert into FCLI1 (FC_C_CLIFOR, FC_ESENZIONE, FC_DATA_INI, FC_DATA_FIN, FC_RIGA1) values ('C2', "
+          "'S', '2024-01-01', '2024-12-31', 'ESENTE ART. 8')"));
     Messages::clear();
     ASSERT_TRUE(run.GenerateClientInvoices(key()));
     EXPECT_EQ(Messages::shownTexts(), QStringList());
-    const auto invoices =
-        tdb->query(L("select C_CLIFOR, N_DOCUMENTO, D_DOCUMENTO, TOT_IMPONIBILE, TOT_DOCUMENTO, NOTA1 from FTESS "
-                     "where TIPO = 'FCL' order by C_CLIFOR"));
+    const auto invoices = tdb->query(
+        L("select C_CLIFOR, N_DOCUMENTO, D_DOCUMENTO, TOT_IMPONIBILE, TOT_DOCUMENTO, NOTA1 from FTESS "
+          "where TIPO = 'FCL' order by C_CLIFOR"));
     ASSERT_EQ(invoices.size(), 2u);
     EXPECT_EQ(invoices[0].date(L("D_DOCUMENTO")), DdtDate); // the note's date, not the run's
     // The own-production component stays out of the invoice; the article keeps its 22% VAT.
     EXPECT_EQ(invoices[0].decimal(L("TOT_IMPONIBILE")), D("600"));
     EXPECT_EQ(invoices[0].decimal(L("TOT_DOCUMENTO")), D("732"));
     EXPECT_EQ(invoices[0].text(L("NOTA1")).trimmed(), L("FATTURA C/LAVORO A CLIENTE"));
-    const auto lines = tdb->query(L("select PROGRESSIVO, CODART, DESCART, QTA, IVA, TIPORD, RIGORD from FDETS where "
-                                    "TIPO = 'FCL' and C_CLIFOR = 'C1' order by PROGRESSIVO"));
+    const auto lines =
+        tdb->query(L("select PROGRESSIVO, CODART, DESCART, QTA, IVA, TIPORD, RIGORD from FDETS where "
+                     "TIPO = 'FCL' and C_CLIFOR = 'C1' order by PROGRESSIVO"));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].text(L("DESCART")).trimmed(),
               L("Rif. Ddt N.") + notes[0].text(L("N_DOCUMENTO")).trimmed() + L(" del 18/05/2024"));
     EXPECT_EQ(lines[1].text(L("CODART")).trimmed(), L("A100"));
     EXPECT_EQ(lines[1].decimal(L("IVA")), D("22"));
     EXPECT_EQ(lines[1].text(L("TIPORD")).trimmed(), L("UCL"));
+    QStringList exempt;
+    for (const db::Row& r : tdb->query(
+             L("select DESCART from FDETS where TIPO = 'FCL' and C_CLIFOR = 'C2' order by PROGRESSIVO")))
+        exempt << r.text(L("DESCART")).trimmed();
+    EXPECT_EQ(exempt.mid(1), (QStringList{L("ARTICOLO B200"), QString(),
+                                          L("-------------- NOTE -------------------"), L("ESENTE ART. 8")}));
     // The notes and their links are closed.
     EXPECT_EQ(count(L("FTESS where TIPO = 'UCL' and DOCUMENTATA = 'N'")), 0);
     EXPECT_EQ(count(L("FDETS where TIPO = 'UCL' and DOCUMENTATA = 'N'")), 0);
@@ -174,8 +191,7 @@ TEST_F(TransitGoodsImportTest, RefusedRunsNameTheCauseAndWriteNothing) {
         std::function<void(TransitGoodsImportTest&)> arrange;
         const char* message;
     } cases[] = {
-        {"article without owner",
-         [](TransitGoodsImportTest&) {},
+        {"article without owner", [](TransitGoodsImportTest&) {},
          "Attenzione ! Non esiste nessun Cliente per l'articolo ORFANO! "},
         {"quantity above the load",
          [](TransitGoodsImportTest& t) {
@@ -196,7 +212,8 @@ TEST_F(TransitGoodsImportTest, RefusedRunsNameTheCauseAndWriteNothing) {
          "Nessun dettaglio selezionato"},
         {"another transaction open",
          [](TransitGoodsImportTest& t) { ASSERT_EQ(t.module().BeginDbTransaction(), QString()); },
-         "Operazione non possibile: un altro documento è in corso di modifica su questa postazione. Concluderlo e "
+         "Operazione non possibile: un altro documento è in corso di modifica su questa postazione. "
+         "Concluderlo e "
          "riprovare."},
     };
     for (const Case& c : cases) {
@@ -207,8 +224,7 @@ TEST_F(TransitGoodsImportTest, RefusedRunsNameTheCauseAndWriteNothing) {
         if (orphan) {
             article("ORFANO", "C", "1");
             load({{"A100", 100}, {"ORFANO", 1}});
-        }
-        else
+        } else
             load({{"A100", 100}});
         prompts.selectLines = {};
         c.arrange(*this);
@@ -218,12 +234,14 @@ TEST_F(TransitGoodsImportTest, RefusedRunsNameTheCauseAndWriteNothing) {
                                     .text(L("ND_PROGRESSIVO"));
         TransitGoodsImport run(*dm, prompts);
         run.GenerateClientDdts(key(), L("TERZISTA SRL"), true);
-        EXPECT_TRUE(Messages::shownTexts().contains(L(c.message))) << Messages::shownTexts().join(L(" // ")).toStdString();
+        EXPECT_TRUE(Messages::shownTexts().contains(L(c.message)))
+            << Messages::shownTexts().join(L(" // ")).toStdString();
         if (dm->InTransaction()) dm->RollbackDbTransaction();
         EXPECT_EQ(written(), L("0/0/0/0"));
         EXPECT_EQ(stock("A100"), L("100"));
-        EXPECT_EQ(tdb->query(L("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'DDT'")).front().text(
-                      L("ND_PROGRESSIVO")),
+        EXPECT_EQ(tdb->query(L("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'DDT'"))
+                      .front()
+                      .text(L("ND_PROGRESSIVO")),
                   numbers);
         if (orphan) tdb->exec(L("delete from FART2 where CODART = 'ORFANO'"));
         tdb->exec(L("delete from FMOVI"));
@@ -234,13 +252,15 @@ TEST_F(TransitGoodsImportTest, RefusedRunsNameTheCauseAndWriteNothing) {
 TEST_F(TransitGoodsImportTest, ANoteWhoseLinkCannotBeWrittenIsNotKeptAndTheRerunMakesItOnce) {
     load({{"A100", 100}});
     // A link row already holding the key the note will get (left by another load).
-    tdb->exec(L("insert into FTRANSIM (C_CLIENTE, TIPO, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, TIPOCAR, C_FORNITORE, "
+    tdb->exec(L("insert into FTRANSIM (C_CLIENTE, TIPO, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, TIPOCAR, "
+                "C_FORNITORE, "
                 "D_CARICO, N_CARICO) values ('C1', 'UCL', ?, '1', 'N', 'EFT', 'F9', ?, 'X')"),
               {DdtDate, LoadDate});
     TransitGoodsImport run(*dm, prompts);
     const ClientDdtRun first = run.GenerateClientDdts(key(), L("TERZISTA SRL"), false);
     EXPECT_EQ(first.generated, 0);
-    ASSERT_FALSE(Messages::shownTexts().filter(L("Errore registrazione collegamento DDT - carico:")).isEmpty());
+    ASSERT_FALSE(
+        Messages::shownTexts().filter(L("Errore registrazione collegamento DDT - carico:")).isEmpty());
     EXPECT_EQ(written(), L("0/0/1/0"));
     EXPECT_EQ(stock("A100"), L("100"));
 

@@ -8,6 +8,7 @@
 #include "documents/forms/NumberingSeriesList.h"
 #include "documents/forms/SoldQuantitiesForm.h"
 #include "documents/forms/SummaryInvoiceForm.h"
+#include "documents/forms/TransitImportForm.h"
 #include "documents/forms/UninvoicedDeliveryNoteList.h"
 
 namespace quarvo {
@@ -33,6 +34,8 @@ void RegisterDocumentsCommands(CommandTable& commands, QWidget* parent) {
     commands.add(QStringLiteral("loadingDocumentList"), [parent] { ShowLoadDocuments(parent); });
     // Both menu entries ask their question or password first; the supervisor's one runs in
     // maintenance mode.
+    // Goods a subcontractor returns, passed on to the clients who own them.
+    commands.add(QStringLiteral("transitGoodsImports"), [parent] { ShowImportGoods(parent); });
     commands.add(QStringLiteral("issuedDocumentsMaintenance"), [parent] { ShowDocumentMaintenance(parent); });
 }
 
