@@ -93,7 +93,7 @@ report::ReportDocument BuildImportSheet(const std::vector<ImportSheetRow>& rows,
         d.add(ReportText::at({10, 0, 90, 5}, r.componentDesc));
         d.add(ReportText::at({100, 0, 30, 5}, r.use.normalized().toString(), ReportFont::normal(), right));
         d.add(ReportText::at({130, 0, 30, 5}, r.price.normalized().toString(), ReportFont::normal(), right));
-        d.add(ReportText::at({160, 0, 30, 5}, money(amount).rightJustified(12), ReportFont::normal(), right));
+        d.add(ReportText::at({160, 0, 30, 5}, money(amount), ReportFont::normal(), right));
         doc.detail.push_back(std::move(d));
         if (i + 1 == rows.size() || rows[i + 1].codArt != r.codArt || rows[i + 1].descArt != r.descArt) {
             ReportBand f(7);

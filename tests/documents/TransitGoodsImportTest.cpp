@@ -2,6 +2,7 @@
 // delivery note per owning client (lines chosen, stock moved, the link kept with the note), the
 // notes invoiced in one run that stands or falls whole, and the refusals that write nothing.
 #include "documents/TransitGoodsImport.h"
+#include "documents/TransitImportSheet.h"
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
@@ -313,6 +314,28 @@ TEST_F(TransitGoodsImportTest, APurchaseInvoiceIsDeletedWholeAndOnlyWhileNoClien
     EXPECT_EQ(count(L("FTEST where N_DOCUMENTO = 'FT 7'")), 0);
     EXPECT_EQ(count(L("FDETT where N_DOCUMENTO = 'FT 7'")), 0);
     EXPECT_EQ(count(L("FDETT where N_DOCUMENTO = 'FT 8'")), 1);
+}
+
+TEST_F(TransitGoodsImportTest, TheImportSheetValuesTheComponentsOfEachArticleOnce) {
+    article("LAMIERA", "C", "1.5");
+    article("VITE", "C", "0.1");
+    for (const auto& [parent, child, use] :
+         {std::tuple{"A100", "LAMIERA", "2"}, std::tuple{"A100", "VITE", "4"}})
+        tdb->exec(
+            L("insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO) values (?, ?, ?)"),
+            {L(parent), L(child), V(use)});
+    // Two lines of A100 are one article on the sheet; B200 has no bill of materials.
+    load({{"A100", 60}, {"B200", 4}, {"A100", 40}});
+    const auto rows = ReadImportSheet(*dm, key());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].qty, D("100"));
+    EXPECT_EQ(rows[0].componentDesc, L("ARTICOLO LAMIERA"));
+    const report::RecordedReport sheet =
+        report::RecordReport(BuildImportSheet(rows, key(), L("TERZISTA SRL"), {L("DITTA SPA")}));
+    for (const char* text : {"Rif.Fattura  N. FT 7", "Del 10/05/2024", "Da TERZISTA SRL", "300.00", "40.00",
+                             "340.00", "<TOTALE>"})
+        EXPECT_TRUE(sheet.contains(L(text))) << text;
+    EXPECT_FALSE(sheet.contains(L("B200")));
 }
 
 } // namespace QUARVO_TEST_FILE

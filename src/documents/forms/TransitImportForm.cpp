@@ -45,7 +45,8 @@ QString S(const char* text) {
     return QString::fromUtf8(text);
 }
 
-const QString ClientDdtsExist = QStringLiteral("Operazione non possibile : esistono DDT a Cliente per il carico selezionato");
+const QString ClientDdtsExist =
+    QStringLiteral("Operazione non possibile : esistono DDT a Cliente per il carico selezionato");
 
 db::Params keyOf(const LoadingKey& load) {
     // The list's key columns: C_CLIFOR, TIPO, N_DOCUMENTO, D_DOCUMENTO.
@@ -182,8 +183,10 @@ TransitImportForm::TransitImportForm(DataModule& dm, QWidget* parent)
     connect(supplier_, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { supplierLeft(); }); });
     connect(show, &QPushButton::clicked, this, [this] { RunGuarded([this] { RefreshLoadList(); }); });
     connect(newInvoice_, &QAction::triggered, this, [this] { RunGuarded([this] { NewPurchaseInvoice(); }); });
-    connect(modifyInvoice_, &QAction::triggered, this, [this] { RunGuarded([this] { ModifyPurchaseInvoice(); }); });
-    connect(deleteInvoice_, &QAction::triggered, this, [this] { RunGuarded([this] { DeletePurchaseInvoice(); }); });
+    connect(modifyInvoice_, &QAction::triggered, this,
+            [this] { RunGuarded([this] { ModifyPurchaseInvoice(); }); });
+    connect(deleteInvoice_, &QAction::triggered, this,
+            [this] { RunGuarded([this] { DeletePurchaseInvoice(); }); });
     connect(sheet_, &QAction::triggered, this, [this] { RunGuarded([this] { PrintSheetAndGenerate(); }); });
     connect(makeDdts_, &QAction::triggered, this, [this] { RunGuarded([this] { GenerateDdts(); }); });
     connect(makeInvoices_, &QAction::triggered, this, [this] { RunGuarded([this] { GenerateInvoices(); }); });
@@ -335,8 +338,8 @@ void TransitImportForm::NewPurchaseInvoice() {
         while (LoadingDocumentEditor::NewDocumentOfDate(*type, *date, this)) {
         }
     } else {
-        (void)LoadingDocumentEditor::NewPartyDocument(supplier_->text().trimmed(), supplierName_->text().trimmed(),
-                                                      *date, *type, this);
+        (void)LoadingDocumentEditor::NewPartyDocument(supplier_->text().trimmed(),
+                                                      supplierName_->text().trimmed(), *date, *type, this);
     }
     RefreshLoadList();
 }
@@ -365,9 +368,10 @@ void TransitImportForm::DeletePurchaseInvoice() {
         return;
     }
     if (type->MOVIMAG.trimmed() == QLatin1String("S") &&
-        Messages::ask(S("ATTENZIONE! Le giacenze degli articoli nel documento che si sta per eliminare non verranno "
-                        "aggiornate  e e i relativi movimenti non verranno cancellati.\r\nProvvedere "
-                        "manualmente.Continuare ?")) != Messages::Answer::Yes)
+        Messages::ask(
+            S("ATTENZIONE! Le giacenze degli articoli nel documento che si sta per eliminare non verranno "
+              "aggiornate  e e i relativi movimenti non verranno cancellati.\r\nProvvedere "
+              "manualmente.Continuare ?")) != Messages::Answer::Yes)
         return;
     if (const QString err = quarvo::DeletePurchaseInvoice(dm_, *load); !err.isEmpty()) Messages::error(err);
     RefreshLoadList();
@@ -382,13 +386,15 @@ TransitImportPrompts TransitImportForm::prompts() {
     const auto edit = [this](const auto& editor, const QString& tipo, const QString& documentata,
                              const QString& client, const QString& number, const QDate& date) {
         if (!editor) return EditOutcome::Saved; // no editor in this program: kept as written
-        return editor(DocumentEditKey{tipo, documentata, client, number, date}, true, this) ? EditOutcome::Saved
-                                                                                             : EditOutcome::Cancelled;
+        return editor(DocumentEditKey{tipo, documentata, client, number, date}, true, this)
+                   ? EditOutcome::Saved
+                   : EditOutcome::Cancelled;
     };
     p.editDdt = [edit](const QString& tipo, const QString& client, const QString& number, const QDate& date) {
         return edit(editors().deliveryNote, tipo, S("N"), client, number, date);
     };
-    p.editInvoice = [edit](const QString& tipo, const QString& client, const QString& number, const QDate& date) {
+    p.editInvoice = [edit](const QString& tipo, const QString& client, const QString& number,
+                           const QDate& date) {
         return edit(editors().invoice, tipo, S("S"), client, number, date);
     };
     return p;
@@ -468,7 +474,8 @@ void TransitImportForm::OpenInvoice() {
 
 void ShowImportGoods(QWidget* parent) {
     std::unique_ptr<TransitImportForm> form;
-    if (!MakeGuarded(S("FMERIMPO"), [&] { form = std::make_unique<TransitImportForm>(DM1(), parent); })) return;
+    if (!MakeGuarded(S("FMERIMPO"), [&] { form = std::make_unique<TransitImportForm>(DM1(), parent); }))
+        return;
     form->prepare();
     form->exec();
 }

@@ -29,7 +29,8 @@ public:
     // note (documents from order rows) and the invoice, in a transaction of their own or in the
     // caller's. True when the document was saved.
     struct Editors {
-        std::function<bool(const DocumentEditKey& key, bool callersTransaction, QWidget* parent)> deliveryNote;
+        std::function<bool(const DocumentEditKey& key, bool callersTransaction, QWidget* parent)>
+            deliveryNote;
         std::function<bool(const DocumentEditKey& key, bool callersTransaction, QWidget* parent)> invoice;
     };
     static void setEditors(Editors editors);

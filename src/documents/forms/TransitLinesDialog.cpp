@@ -114,8 +114,8 @@ void TransitLinesDialog::accept() {
     for (int i = 0; i < grid_->rowCount(); ++i) {
         ClientLoadLine& l = read[static_cast<size_t>(i)];
         l.selected = grid_->item(i, Chosen)->checkState() == Qt::Checked;
-        const TypedNumber n =
-            ReadTypedNumber(QtyCaption, grid_->item(i, Quantity)->text(), NumberFormat::numeric(18, 4).nonNegative());
+        const TypedNumber n = ReadTypedNumber(QtyCaption, grid_->item(i, Quantity)->text(),
+                                              NumberFormat::numeric(18, 4).nonNegative());
         if (!n.ok()) {
             Messages::error(n.error);
             grid_->setCurrentCell(i, Quantity);
@@ -139,8 +139,8 @@ void TransitLinesDialog::accept() {
     QDialog::accept();
 }
 
-bool TransitLinesDialog::SelectLoadLines(const ClientLinesRequest& request, std::vector<ClientLoadLine>& lines,
-                                         QWidget* parent) {
+bool TransitLinesDialog::SelectLoadLines(const ClientLinesRequest& request,
+                                         std::vector<ClientLoadLine>& lines, QWidget* parent) {
     TransitLinesDialog d(parent);
     d.setRequest(request, lines);
     if (d.exec() != QDialog::Accepted) return false;

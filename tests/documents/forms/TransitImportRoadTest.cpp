@@ -44,9 +44,8 @@ const QDate Today(2026, 3, 10);
 
 // A document editor saved with "Stampa (F7)", the print confirmed.
 void saveWithPrint(QDialog* editor, const char* what) {
-    whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
-        QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton);
-    });
+    whenModal<PrintConfirmDialog>(
+        [](PrintConfirmDialog* d) { QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton); });
     QTest::keyClick(editor, Qt::Key_F7);
     if (!editor->isVisible()) return;
     ADD_FAILURE() << what << " still open: " << Messages::shownTexts().join(L(" // ")).toStdString();
@@ -66,22 +65,28 @@ protected:
         seed({"insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('F2', 'TERZISTA SRL', 'N')",
               "insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F2', '10')",
               "insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1, "
-              "PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RD30', 'RIMESSA DIRETTA 30 GG', 'N', 'S', 1, 30, 100, 'F', "
+              "PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RD30', 'RIMESSA DIRETTA 30 GG', 'N', 'S', 1, 30, 100, "
+              "'F', "
               "'F')",
-              "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA, PAGAMENTO) values ('C1', 'ROSSI SPA', 'N', "
+              "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA, PAGAMENTO) values ('C1', 'ROSSI "
+              "SPA', 'N', "
               "'RD30')",
-              "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMTEC, UMACQ, COD_IVA, PZ_IMPONIBILE) values "
+              "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMTEC, UMACQ, COD_IVA, PZ_IMPONIBILE) "
+              "values "
               "('A100', 'STAFFA A100', 'C', 'PZ', 'PZ', 'A1', 10)",
-              "insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO) values ('A100', 'B7', 2)",
-              "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMTEC, UMACQ, COD_IVA, PZ_IMPONIBILE) values "
+              "insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO) values ('A100', "
+              "'B7', 2)",
+              "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMTEC, UMACQ, COD_IVA, PZ_IMPONIBILE) "
+              "values "
               "('B7', 'LAMIERA B7', 'C', 'PZ', 'PZ', 'A1', 1.5)",
               "insert into FCLIXART (CL_CLIENTE, CL_CODART) values ('C1', 'A100')"});
         Messages::clear();
     }
     std::vector<db::Row> rows(const char* sql) { return dm->ReadRows(L(sql)); }
     QString stock() {
-        const auto r = rows("select SA_QTA_GIAC from SALDIMAG where SA_CODICE_ART = 'A100' and SA_CODICE_MAG = "
-                            "'GF-CMP'");
+        const auto r =
+            rows("select SA_QTA_GIAC from SALDIMAG where SA_CODICE_ART = 'A100' and SA_CODICE_MAG = "
+                 "'GF-CMP'");
         return r.empty() ? L("none") : r.front().decimal(L("SA_QTA_GIAC")).normalized().toString();
     }
     // The subcontractor's invoice: F2, "FT 7", one line of 100 A100.
@@ -100,7 +105,8 @@ protected:
                                                       typeIn(l, "cxCodArt", L("A100"));
                                                       typeIn(l, "cxQta", L("100"));
                                                       typeIn(l, "cxListNetto", L("8"));
-                                                      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+                                                      QTest::keyClick(QApplication::focusWidget(),
+                                                                      Qt::Key_Insert);
                                                   },
                                                   [](DocumentLineDialog* l) { l->reject(); }});
             editor->findChild<QAction*>(L("AggiungiRiga1"))->trigger();
@@ -110,7 +116,8 @@ protected:
                 next->reject();
             });
             part<QPushButton>(d, "BBConferma")->click();
-            EXPECT_TRUE(editor->session().confirmed()) << Messages::shownTexts().join(L(" // ")).toStdString();
+            EXPECT_TRUE(editor->session().confirmed())
+                << Messages::shownTexts().join(L(" // ")).toStdString();
             if (d->isVisible()) d->done(QDialog::Rejected);
         });
         item->trigger();
@@ -151,8 +158,9 @@ TEST_F(TransitImportRoad, TheReturnedLoadIsPassedOnToItsOwnerInvoicedAndItsSheet
             // Above the load: refused naming the field, the form stays.
             grid->item(0, 2)->setText(L("120"));
             part<QPushButton>(s, "BConferma")->click();
-            EXPECT_EQ(Messages::lastText(), L("Qta in DDT superiore alla quantità caricata (100.000) per l'articolo "
-                                              "A100 !"));
+            EXPECT_EQ(Messages::lastText(),
+                      L("Qta in DDT superiore alla quantità caricata (100.000) per l'articolo "
+                        "A100 !"));
             ASSERT_TRUE(s->isVisible());
             grid->item(0, 2)->setText(L("60"));
             part<QPushButton>(s, "BConferma")->click();
@@ -165,7 +173,8 @@ TEST_F(TransitImportRoad, TheReturnedLoadIsPassedOnToItsOwnerInvoicedAndItsSheet
             saveWithPrint(e, "the delivery note");
         });
         form->findChild<QAction*>(L("GeneraDDT"))->trigger();
-        EXPECT_EQ(rows("select * from FTRANSIM").size(), 1u) << Messages::shownTexts().join(L(" // ")).toStdString();
+        EXPECT_EQ(rows("select * from FTRANSIM").size(), 1u)
+            << Messages::shownTexts().join(L(" // ")).toStdString();
         EXPECT_EQ(stock(), L("40"));
         ASSERT_EQ(form->ddtGrid()->model()->rowCount(), 1);
         EXPECT_TRUE(part<QPushButton>(d, "cxApriDDT")->isVisible());
@@ -174,12 +183,14 @@ TEST_F(TransitImportRoad, TheReturnedLoadIsPassedOnToItsOwnerInvoicedAndItsSheet
         // A second run on the same load is refused before anything is asked.
         Messages::clear();
         form->GenerateDdts();
-        EXPECT_EQ(Messages::lastText(), L("Operazione non possibile : esistono DDT a Cliente per il carico selezionato"));
+        EXPECT_EQ(Messages::lastText(),
+                  L("Operazione non possibile : esistono DDT a Cliente per il carico selezionato"));
 
         // The invoices of every open note in one run; the invoice opens in its editor, saved.
         whenModalNamed(L("FSCFATB"), [](QDialog* e) { saveWithPrint(e, "the invoice"); });
         form->findChild<QAction*>(L("GeneraFatture"))->trigger();
-        EXPECT_EQ(form->invoiceGrid()->model()->rowCount(), 1) << Messages::shownTexts().join(L(" // ")).toStdString();
+        EXPECT_EQ(form->invoiceGrid()->model()->rowCount(), 1)
+            << Messages::shownTexts().join(L(" // ")).toStdString();
         EXPECT_FALSE(form->findChild<QAction*>(L("GeneraFatture"))->isEnabled());
 
         // The import sheet only: previewed, and its print confirmed.

@@ -37,17 +37,22 @@ protected:
             for (const QString& statement : db::splitSqlScript(QString::fromUtf8(script.readAll())))
                 tdb->exec(statement);
         }
-        tdb->exec(L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('F2', 'TERZISTA SRL', 'N')"));
-        tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('C1', 'ROSSI SPA', 'N')"));
-        tdb->exec(L("insert into FART2 (CODART, DESCART, UMTEC, PRODUZ_PROPRIA, COD_IVA, PZ_IMPONIBILE) values "
-                    "('A100', 'STAFFA', 'PZ', 'C', 'A1', 10)"));
+        tdb->exec(L(
+            "insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('F2', 'TERZISTA SRL', 'N')"));
+        tdb->exec(
+            L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('C1', 'ROSSI SPA', 'N')"));
+        tdb->exec(
+            L("insert into FART2 (CODART, DESCART, UMTEC, PRODUZ_PROPRIA, COD_IVA, PZ_IMPONIBILE) values "
+              "('A100', 'STAFFA', 'PZ', 'C', 'A1', 10)"));
         tdb->exec(L("insert into FCLIXART (CL_CLIENTE, CL_CODART) values ('C1', 'A100')"));
         // The subcontractor's invoice as its editor stores it.
-        tdb->exec(L("insert into FTEST (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO) values ('EFT', 'F2', ?, 'FT 7')"),
-                  {LoadDay});
-        tdb->exec(L("insert into FDETT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, DESCART, "
-                    "UNMISURA, QTA) values ('EFT', 'F2', ?, 'FT 7', 1, 'A100', 'STAFFA', 'PZ', 100)"),
-                  {LoadDay});
+        tdb->exec(
+            L("insert into FTEST (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO) values ('EFT', 'F2', ?, 'FT 7')"),
+            {LoadDay});
+        tdb->exec(
+            L("insert into FDETT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, DESCART, "
+              "UNMISURA, QTA) values ('EFT', 'F2', ?, 'FT 7', 1, 'A100', 'STAFFA', 'PZ', 100)"),
+            {LoadDay});
         server = std::make_unique<test::ServerDatabase>(*tdb, L("transit"));
         for (auto* station : {&first, &second}) {
             *station = std::make_unique<test::OtherWorkstation>("PassesOnFT7", server->path(),
@@ -79,6 +84,7 @@ TEST_F(TransitWorkstations, WhileOneWorkstationHoldsTheLoadsDocumentsTheOtherWri
     second->tell("ddts");
     const QString refused = second->said();
     EXPECT_TRUE(refused.startsWith(L("done 0"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(L("Errore in generazione numerazione per:DDT"))) << refused.toStdString();
     first->tell("save");
     EXPECT_EQ(first->said(), "done 1");
     EXPECT_EQ(onServer(), L("1/0/1/0/1"));
@@ -92,7 +98,8 @@ TEST_F(TransitWorkstations, WhileOneWorkstationHoldsTheLoadsDocumentsTheOtherWri
     second->tell("invoices");
     const QString invoiceRefused = second->said();
     EXPECT_TRUE(invoiceRefused.startsWith(L("invoiced no"))) << invoiceRefused.toStdString();
-    EXPECT_TRUE(invoiceRefused.contains(L("Errore in generazione Fattura da DDT"))) << invoiceRefused.toStdString();
+    EXPECT_TRUE(invoiceRefused.contains(L("Errore in generazione Fattura da DDT")))
+        << invoiceRefused.toStdString();
     first->tell("save");
     EXPECT_EQ(first->said(), "invoiced yes");
     EXPECT_EQ(onServer(), L("1/1/0/1/1"));
@@ -144,7 +151,8 @@ TEST(TransitWorkstation, DISABLED_PassesOnFT7) {
         TransitGoodsImport run(dm, prompts);
         QString said;
         if (order[0] == "ddts")
-            said = L("done ") + QString::number(run.GenerateClientDdts(load, L("TERZISTA SRL"), false).generated);
+            said = L("done ") +
+                   QString::number(run.GenerateClientDdts(load, L("TERZISTA SRL"), false).generated);
         else
             said = run.GenerateClientInvoices(load) ? L("invoiced yes") : L("invoiced no");
         const QStringList shown = Messages::shownTexts();
