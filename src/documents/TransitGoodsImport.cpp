@@ -10,6 +10,7 @@
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
 #include "documents/IssuedDocuments.h"
+#include "documents/TransitGoodsRows.h"
 #include "partners/PartnerLookups.h"
 #include "partners/PaymentTerms.h"
 #include "partners/VatExemptions.h"
@@ -29,8 +30,12 @@ QVariant dec(const Decimal& d) {
     return QVariant::fromValue(d);
 }
 
+using transitrows::AddNoCommissions;
+using transitrows::Columns;
+using transitrows::InsertRow;
+
 QDate unsetDate() {
-    return QDate(1900, 1, 1);
+    return transitrows::UnsetDate();
 }
 
 db::Params loadParams(const LoadingKey& load) {
@@ -39,44 +44,8 @@ db::Params loadParams(const LoadingKey& load) {
 
 const QString LoadLinkWhere = S(" where TIPOCAR = ? and C_FORNITORE = ? and D_CARICO = ? and N_CARICO = ?");
 
-// Column = value pairs of one new row; the names come from this file only.
-using Columns = std::vector<std::pair<QString, QVariant>>;
-
-// Inserts the row in the transaction open on DB1. Throws db::DbError.
-void insertInto(DataModule& dm, const QString& table, const Columns& cols) {
-    QString names;
-    QString marks;
-    db::Params params;
-    params.reserve(cols.size());
-    for (const auto& [name, value] : cols) {
-        if (!names.isEmpty()) {
-            names += QLatin1String(", ");
-            marks += QLatin1String(", ");
-        }
-        names += name;
-        marks += QLatin1Char('?');
-        params.push_back(value);
-    }
-    dm.DB1().execute(*dm.transaction(),
-                     S("insert into ") + table + S(" (") + names + S(") values (") + marks + S(")"), params);
-}
-
-// Rows changed by one statement in the transaction open on DB1. Throws db::DbError.
 qint64 execute(DataModule& dm, const QString& sql, const db::Params& params) {
-    return dm.DB1().execute(*dm.transaction(), sql, params);
-}
-
-// The agent columns of a line without commissions.
-void addNoCommissions(Columns& c) {
-    for (int i = 1; i <= 3; ++i) {
-        const QString n = QString::number(i);
-        c.push_back({S("BP_PERCPR") + n, dec(Decimal())});
-        c.push_back({S("BP_IMPOPR") + n, dec(Decimal())});
-        c.push_back({S("BP_TIPOPR") + n, S("N")});
-        c.push_back({S("BP_GESTITO") + n, S("N")});
-    }
-    c.push_back({S("BP_AGENTE2"), 0});
-    c.push_back({S("BP_AGENTE3"), 0});
+    return transitrows::Execute(dm, sql, params);
 }
 
 bool linkExists(DataModule& dm, const LoadingKey& load, const QString& extra, const QString& errorText,
@@ -348,19 +317,19 @@ ClientDdtRun TransitGoodsImport::GenerateClientDdts(const LoadingKey& load, cons
         // The link is part of the delivery note: without it the note is not kept, so a run
         // repeated later makes the client's note once.
         try {
-            insertInto(dm_, S("FTRANSIM"),
-                       {{S("C_CLIENTE"), client},
-                        {S("TIPO"), transit::ClientDdtType},
-                        {S("D_DOCUMENTO"), *ddtDate},
-                        {S("N_DOCUMENTO"), *number},
-                        {S("DOCUMENTATA"), S("N")},
-                        {S("TIPOFATT"), QString()},
-                        {S("D_FATTURA"), unsetDate()},
-                        {S("N_FATTURA"), QString()},
-                        {S("TIPOCAR"), load.tipo.trimmed()},
-                        {S("C_FORNITORE"), load.cliFor.trimmed()},
-                        {S("D_CARICO"), load.date},
-                        {S("N_CARICO"), load.number.trimmed()}});
+            InsertRow(dm_, S("FTRANSIM"),
+                      {{S("C_CLIENTE"), client},
+                       {S("TIPO"), transit::ClientDdtType},
+                       {S("D_DOCUMENTO"), *ddtDate},
+                       {S("N_DOCUMENTO"), *number},
+                       {S("DOCUMENTATA"), S("N")},
+                       {S("TIPOFATT"), QString()},
+                       {S("D_FATTURA"), unsetDate()},
+                       {S("N_FATTURA"), QString()},
+                       {S("TIPOCAR"), load.tipo.trimmed()},
+                       {S("C_FORNITORE"), load.cliFor.trimmed()},
+                       {S("D_CARICO"), load.date},
+                       {S("N_CARICO"), load.number.trimmed()}});
         } catch (const db::DbError& e) {
             Messages::error(S("Errore registrazione collegamento DDT - carico:") + e.message());
             dm_.RollbackDbTransaction();
@@ -400,7 +369,7 @@ bool TransitGoodsImport::BuildClientDdt(const LoadingKey& load, const QString& c
     const QTime now = Clock::now().time();
     const Decimal zero;
     try {
-        insertInto(
+        InsertRow(
             dm_, S("FTESS"),
             {{S("TIPO"), transit::ClientDdtType},
              {S("C_CLIFOR"), client},
@@ -497,9 +466,9 @@ bool TransitGoodsImport::BuildClientDdt(const LoadingKey& load, const QString& c
                      {S("CONTROPARTITA"), 0},
                      {S("CDC"), 0},
                      {S("BP_AGENTE1"), 0}};
-        addNoCommissions(c);
+        AddNoCommissions(c);
         try {
-            insertInto(dm_, S("FDETS"), c);
+            InsertRow(dm_, S("FDETS"), c);
         } catch (const db::DbError& e) {
             Messages::error(S("Errore inserimento dettaglio per Bolla Spedizione"));
             return false;
@@ -700,7 +669,7 @@ bool TransitGoodsImport::BuildClientInvoice(const QString& client, const QString
                                 "PESO_NETTO",
                                 "PESO_IMBALLO"})
             c.push_back({S(col), h.value(S(col))});
-        insertInto(dm_, S("FTESS"), c);
+        InsertRow(dm_, S("FTESS"), c);
     } catch (const db::DbError& e) {
         Messages::error(S("Errore inserimento testata per Fattura ") + e.message());
         return false;
@@ -739,8 +708,8 @@ bool TransitGoodsImport::BuildClientInvoice(const QString& client, const QString
                            {S("CONTROPARTITA"), 0},
                            {S("CDC"), 0},
                            {S("BP_AGENTE1"), 0}});
-        addNoCommissions(c);
-        insertInto(dm_, S("FDETS"), c);
+        AddNoCommissions(c);
+        InsertRow(dm_, S("FDETS"), c);
     };
     try {
         descriptionLine(1, S(" Rif. Ddt N.") + ddtNumber + S(" del ") + ddtDate.toString(S("dd/MM/yyyy")));
@@ -783,8 +752,8 @@ bool TransitGoodsImport::BuildClientInvoice(const QString& client, const QString
                                {S("CONTROPARTITA"), l.value(S("CONTROPARTITA"))},
                                {S("CDC"), l.value(S("CDC"))},
                                {S("BP_AGENTE1"), l.value(S("BP_AGENTE1"))}});
-            addNoCommissions(c);
-            insertInto(dm_, S("FDETS"), c);
+            AddNoCommissions(c);
+            InsertRow(dm_, S("FDETS"), c);
             net += amount;
             gross +=
                 amount * (Decimal::fromUnits(1, 0) + Decimal::divide(rate, Decimal::fromUnits(100, 0), 6));

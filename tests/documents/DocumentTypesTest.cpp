@@ -227,6 +227,7 @@ TEST_F(StarterMigrationTest, AnOlderDatabaseGetsTheRowsOfANewOneAndKeepsItsOwn) 
     // The returned-goods migration makes its link table too.
     tdb->exec(S("drop table FTRANSIM"));
     tdb->applyMigration(S("0130_transit_goods_import.sql"));
+    tdb->applyMigration(S("0131_transit_goods_export.sql"));
 
     ProgramMadeDatabase fresh;
     auto older = tdb->attach();
