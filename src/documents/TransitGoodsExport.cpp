@@ -27,7 +27,8 @@ QVariant dec(const Decimal& d) {
     return QVariant::fromValue(d);
 }
 
-const QString RowWhere = QStringLiteral(" where C_CLIENTE = ? and TIPO = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+const QString RowWhere =
+    QStringLiteral(" where C_CLIENTE = ? and TIPO = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
 
 db::Params rowParams(const TransitRowKey& row) {
     return {row.client.trimmed(), row.tipo.trimmed(), row.date, row.number.trimmed()};
@@ -58,7 +59,8 @@ bool TransitGoodsExport::refuseOpenTransaction() {
     return true;
 }
 
-bool TransitGoodsExport::GenerateShippingDdt(const TransitRowKey& row, const QString& supplier, bool ddtOnly) {
+bool TransitGoodsExport::GenerateShippingDdt(const TransitRowKey& row, const QString& supplier,
+                                             bool ddtOnly) {
     if (refuseOpenTransaction()) return false;
     std::optional<db::Row> state;
     try {
@@ -69,8 +71,9 @@ bool TransitGoodsExport::GenerateShippingDdt(const TransitRowKey& row, const QSt
     }
     if (!state) return false;
     if (state->text(S("DDTSPED")).trimmed() == QLatin1String("S")) {
-        Messages::error(S("Attenzione ! Il Documento di Spedizione a Fornitore \r\nper il transito selezionato e' "
-                          "gia' stato emesso"));
+        Messages::error(
+            S("Attenzione ! Il Documento di Spedizione a Fornitore \r\nper il transito selezionato e' "
+              "gia' stato emesso"));
         return false;
     }
     const auto type = GetTipoDoc(dm_, transit::ShippingDdtType);
@@ -86,21 +89,24 @@ bool TransitGoodsExport::GenerateShippingDdt(const TransitRowKey& row, const QSt
     bool ok = false;
     if (const auto ddt = buildShippingDdt(row, supplier)) {
         const auto& [number, date] = *ddt;
-        const EditOutcome edit = prompts_.editDdt
-                                     ? prompts_.editDdt(transit::ShippingDdtType, supplier.trimmed(), number, date)
-                                     : EditOutcome::Saved;
+        const EditOutcome edit =
+            prompts_.editDdt ? prompts_.editDdt(transit::ShippingDdtType, supplier.trimmed(), number, date)
+                             : EditOutcome::Saved;
         if (edit == EditOutcome::Saved) {
             try {
                 // Marked only while still open: a row another workstation shipped meanwhile stops it.
                 db::Params p = {supplier.trimmed(), date, number, transit::ShippingDdtType};
                 const db::Params key = rowParams(row);
                 p.insert(p.end(), key.begin(), key.end());
-                ok = transitrows::Execute(dm_,
-                                          S("update FTRANS set C_FORNITORE = ?, D_DDTSPED = ?, N_DDTSPED = ?, "
-                                            "TIPO_DDT = ?, DDTSPED = 'S'") +
-                                              RowWhere + S(" and DDTSPED <> 'S'"),
-                                          p) == 1;
-                if (!ok) Messages::error(S("Errore Aggiornamento transito :") + S("gia' spedito da un'altra postazione"));
+                ok =
+                    transitrows::Execute(dm_,
+                                         S("update FTRANS set C_FORNITORE = ?, D_DDTSPED = ?, N_DDTSPED = ?, "
+                                           "TIPO_DDT = ?, DDTSPED = 'S'") +
+                                             RowWhere + S(" and DDTSPED <> 'S'"),
+                                         p) == 1;
+                if (!ok)
+                    Messages::error(S("Errore Aggiornamento transito :") +
+                                    S("gia' spedito da un'altra postazione"));
             } catch (const db::DbError& e) {
                 Messages::error(S("Errore Aggiornamento transito :") + e.message());
             }
@@ -138,10 +144,11 @@ std::optional<std::pair<QString, QDate>> TransitGoodsExport::buildShippingDdt(co
     }
     std::vector<db::Row> lines;
     try {
-        lines = dm_.ReadRows(S("select * from FDETT where TIPO = ? and N_DOCUMENTO = ? and D_DOCUMENTO = ? and "
-                               "C_CLIFOR = ? and coalesce(DOCUMENTATA, 'N') = 'N' and N_DOCUMENTO not starting "
-                               "with 'FSV' and CODART is not null and CODART > ' ' order by PROGRESSIVO"),
-                             {row.tipo.trimmed(), row.number.trimmed(), row.date, row.client.trimmed()});
+        lines =
+            dm_.ReadRows(S("select * from FDETT where TIPO = ? and N_DOCUMENTO = ? and D_DOCUMENTO = ? and "
+                           "C_CLIFOR = ? and coalesce(DOCUMENTATA, 'N') = 'N' and N_DOCUMENTO not starting "
+                           "with 'FSV' and CODART is not null and CODART > ' ' order by PROGRESSIVO"),
+                         {row.tipo.trimmed(), row.number.trimmed(), row.date, row.client.trimmed()});
     } catch (const db::DbError& e) {
         Messages::error(S("Errore apertura Bolla Transito da Cliente:") + e.message());
         return std::nullopt;
@@ -156,8 +163,9 @@ std::optional<std::pair<QString, QDate>> TransitGoodsExport::buildShippingDdt(co
     (void)suppliers::GetFornitore(dm_, supplier, f);
     QString destination;
     if (!f.CODDEST.trimmed().isEmpty() &&
-        Messages::ask(S("Generazione Bolla di spedizione a Fornitore:\r\nPrendere Destinazione Alternativa da "
-                        "Anagrafica?")) == Messages::Answer::Yes)
+        Messages::ask(
+            S("Generazione Bolla di spedizione a Fornitore:\r\nPrendere Destinazione Alternativa da "
+              "Anagrafica?")) == Messages::Answer::Yes)
         destination = f.CODDEST.trimmed();
     const QTime now = Clock::now().time();
     const Decimal zero;
@@ -229,8 +237,8 @@ std::optional<std::pair<QString, QDate>> TransitGoodsExport::buildShippingDdt(co
                      {S("N_DOCUMENTO"), *number},
                      {S("DOCUMENTATA"), S("S")},
                      {S("PROGRESSIVO"), ++progressivo}};
-        for (const char* col : {"CODART", "DESCART", "UNMISURA", "QTA", "LIST_NETTO", "SCONTO_P1", "SCONTO_P2",
-                                "SCONTO_P3", "IMPORTO", "IVA"})
+        for (const char* col : {"CODART", "DESCART", "UNMISURA", "QTA", "LIST_NETTO", "SCONTO_P1",
+                                "SCONTO_P2", "SCONTO_P3", "IMPORTO", "IVA"})
             c.push_back({S(col), l.value(S(col))});
         c.insert(c.end(), {{S("DESCR_ESTESA"), l.value(S("DESCART"))},
                            {S("DA_DOCUMENTO"), transitrows::UnsetDate()},
@@ -253,8 +261,9 @@ std::optional<std::pair<QString, QDate>> TransitGoodsExport::buildShippingDdt(co
             return std::nullopt;
         }
         ++movements;
-        if (!PostStockMovement(dm_, transNum, movements, transit::ShippingDdtType, *number, *date, progressivo,
-                               supplier, l.text(S("CODART")).trimmed(), causal, l.decimal(S("QTA")), prompts_.pause)) {
+        if (!PostStockMovement(dm_, transNum, movements, transit::ShippingDdtType, *number, *date,
+                               progressivo, supplier, l.text(S("CODART")).trimmed(), causal,
+                               l.decimal(S("QTA")), prompts_.pause)) {
             Messages::error(S("ATTENZIONE !AGGIORNAMENTO QTA DI MAGAZZINO NON CORRETTA !!"));
             return std::nullopt;
         }
@@ -285,7 +294,8 @@ bool TransitGoodsExport::ProFormaFromDocument(const ProFormaSource& source) {
     return proForma(source, QString(), nullptr);
 }
 
-bool TransitGoodsExport::proForma(const ProFormaSource& source, const QString& filter, const TransitRowKey* row) {
+bool TransitGoodsExport::proForma(const ProFormaSource& source, const QString& filter,
+                                  const TransitRowKey* row) {
     if (refuseOpenTransaction()) return false;
     const auto type = GetTipoDoc(dm_, transit::ProFormaType);
     if (!type) {
@@ -295,11 +305,12 @@ bool TransitGoodsExport::proForma(const ProFormaSource& source, const QString& f
     proFormaType_ = *type;
     // The pro-forma takes its source's number and date: one of them already there is not made again.
     try {
-        if (dm_.ReadOne(S("select first 1 N_DOCUMENTO from FTESS where TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = "
-                          "? and D_DOCUMENTO = ?"),
-                        {transit::ProFormaType, source.party, source.number, source.date})) {
-            Messages::error(S("Attenzione! Esiste gia' una Fattura PROFORMA N.") + source.number + S(" del ") +
-                            source.date.toString(S("dd/MM/yyyy")) + S(" per ") + source.party);
+        if (dm_.ReadOne(
+                S("select first 1 N_DOCUMENTO from FTESS where TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = "
+                  "? and D_DOCUMENTO = ?"),
+                {transit::ProFormaType, source.party, source.number, source.date})) {
+            Messages::error(S("Attenzione! Esiste gia' una Fattura PROFORMA N.") + source.number +
+                            S(" del ") + source.date.toString(S("dd/MM/yyyy")) + S(" per ") + source.party);
             return false;
         }
     } catch (const db::DbError& e) {
@@ -314,19 +325,20 @@ bool TransitGoodsExport::proForma(const ProFormaSource& source, const QString& f
     if (!ok) {
         Messages::error(S("Attenzione ! Errore in generazione Fattura PRO-FORMA."));
     } else {
-        ok = (prompts_.editProForma ? prompts_.editProForma(transit::ProFormaType, source.party, source.number,
-                                                            source.date)
-                                    : EditOutcome::Saved) == EditOutcome::Saved;
+        ok = (prompts_.editProForma
+                  ? prompts_.editProForma(transit::ProFormaType, source.party, source.number, source.date)
+                  : EditOutcome::Saved) == EditOutcome::Saved;
     }
     try {
         if (ok && row) {
             db::Params p = {source.date, source.number, transit::ProFormaType};
             const db::Params key = rowParams(*row);
             p.insert(p.end(), key.begin(), key.end());
-            ok = transitrows::Execute(dm_,
-                                      S("update FTRANS set D_FATTPRO = ?, N_FATTPRO = ?, TIPO_FAT = ?, FATTPRO = 'S'") +
-                                          RowWhere + S(" and FATTPRO <> 'S'"),
-                                      p) == 1;
+            ok = transitrows::Execute(
+                     dm_,
+                     S("update FTRANS set D_FATTPRO = ?, N_FATTPRO = ?, TIPO_FAT = ?, FATTPRO = 'S'") +
+                         RowWhere + S(" and FATTPRO <> 'S'"),
+                     p) == 1;
             if (!ok) Messages::error(S("Errore Aggiornamento transito :") + ProFormaIssued);
         }
         if (ok && source.close) {
@@ -345,7 +357,8 @@ bool TransitGoodsExport::proForma(const ProFormaSource& source, const QString& f
         ok = false;
     }
     if (ok) {
-        if (const QString err = dm_.CommitDbTransaction(); err.isEmpty()) return true;
+        if (const QString err = dm_.CommitDbTransaction(); err.isEmpty())
+            return true;
         else
             Messages::error(err);
     }
@@ -423,10 +436,11 @@ bool TransitGoodsExport::buildProForma(const ProFormaSource& source, const QStri
                      {S("TOT_DOCUMENTO"), dec(zero)},
                      {S("TRANSNUM"), source.number}};
         for (const char* col :
-             {"A_MEZZO", "CAUSALE", "PORTO", "N_COLLI", "PESO", "UM_PESO", "ASPETTOBENI", "D_INIZIOTRAS",
-              "H_INIZIOTRAS", "M_INIZIOTRAS", "C_AGENTE", "C_VETTORE", "SCONTO", "SPESE_NOIVA", "DSPESE_NOIVA",
-              "SPESE_IVA", "PSPESE_IVA", "BOLLI", "DBOLLI", "SPESE_TRASPORTO", "VALUTA", "NOTA1", "NOTA2", "VOLUME",
-              "PESO_NETTO", "PESO_IMBALLO"})
+             {"A_MEZZO",     "CAUSALE",         "PORTO",        "N_COLLI",      "PESO",       "UM_PESO",
+              "ASPETTOBENI", "D_INIZIOTRAS",    "H_INIZIOTRAS", "M_INIZIOTRAS", "C_AGENTE",   "C_VETTORE",
+              "SCONTO",      "SPESE_NOIVA",     "DSPESE_NOIVA", "SPESE_IVA",    "PSPESE_IVA", "BOLLI",
+              "DBOLLI",      "SPESE_TRASPORTO", "VALUTA",       "NOTA1",        "NOTA2",      "VOLUME",
+              "PESO_NETTO",  "PESO_IMBALLO"})
             c.push_back({S(col), head->value(S(col))});
         InsertRow(dm_, S("FTESS"), c);
     } catch (const db::DbError& e) {
@@ -436,7 +450,8 @@ bool TransitGoodsExport::buildProForma(const ProFormaSource& source, const QStri
     Decimal total;
     try {
         Columns ref = lineKey(1);
-        const QString text = S(" Rif. Ddt N.") + source.number + S(" del ") + source.date.toString(S("dd/MM/yyyy"));
+        const QString text =
+            S(" Rif. Ddt N.") + source.number + S(" del ") + source.date.toString(S("dd/MM/yyyy"));
         ref.insert(ref.end(), {{S("DESCART"), text},
                                {S("DESCR_ESTESA"), text},
                                {S("QTA"), dec(zero)},
@@ -464,7 +479,8 @@ bool TransitGoodsExport::buildProForma(const ProFormaSource& source, const QStri
             if (price == zero && art) price = art->PZ_IMPONIBILE;
             Decimal amount = l.decimal(S("IMPORTO"));
             if (amount == zero)
-                amount = LoadingDocumentSession::LineAmount(dm_, l.decimal(S("QTA")), price, zero, zero, zero);
+                amount =
+                    LoadingDocumentSession::LineAmount(dm_, l.decimal(S("QTA")), price, zero, zero, zero);
             Columns c = lineKey(++progressivo);
             c.insert(c.end(), {{S("CODART"), code},
                                {S("DESCART"), l.text(S("DESCART")).trimmed()},
@@ -488,10 +504,11 @@ bool TransitGoodsExport::buildProForma(const ProFormaSource& source, const QStri
             InsertRow(dm_, S("FDETS"), c);
             total += amount;
         }
-        transitrows::Execute(dm_,
-                             S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where TIPO = ? and C_CLIFOR = ? "
-                               "and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
-                             {dec(total), dec(total), fpf, source.party, source.date, source.number});
+        transitrows::Execute(
+            dm_,
+            S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where TIPO = ? and C_CLIFOR = ? "
+              "and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
+            {dec(total), dec(total), fpf, source.party, source.date, source.number});
     } catch (const db::DbError& e) {
         Messages::error(S("Errore inserimento dettaglio:") + e.message());
         return false;

@@ -49,9 +49,11 @@ struct TransitExportPrompts {
     std::function<std::optional<QDate>(const QDate& proposed)> askDdtDate;
     // The edit of the note (documents from order rows) and of the pro-forma (delivery-note
     // editor), in the generation's transaction.
-    std::function<EditOutcome(const QString& tipo, const QString& party, const QString& number, const QDate& date)>
+    std::function<EditOutcome(const QString& tipo, const QString& party, const QString& number,
+                              const QDate& date)>
         editDdt;
-    std::function<EditOutcome(const QString& tipo, const QString& party, const QString& number, const QDate& date)>
+    std::function<EditOutcome(const QString& tipo, const QString& party, const QString& number,
+                              const QDate& date)>
         editProForma;
     RetryPause pause;
 };
@@ -81,7 +83,8 @@ public:
 private:
     // The note's head, lines and movements in the open transaction; its number and date, or
     // nothing after the message.
-    std::optional<std::pair<QString, QDate>> buildShippingDdt(const TransitRowKey& row, const QString& supplier);
+    std::optional<std::pair<QString, QDate>> buildShippingDdt(const TransitRowKey& row,
+                                                              const QString& supplier);
     // The pro-forma copied from the source in the open transaction (TFMERTRANS.BuildProForma).
     // `filter`: the source's DOCUMENTATA, or empty for any.
     bool buildProForma(const ProFormaSource& source, const QString& filter);

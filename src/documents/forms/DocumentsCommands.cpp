@@ -8,6 +8,7 @@
 #include "documents/forms/NumberingSeriesList.h"
 #include "documents/forms/SoldQuantitiesForm.h"
 #include "documents/forms/SummaryInvoiceForm.h"
+#include "documents/forms/TransitExportForm.h"
 #include "documents/forms/TransitImportForm.h"
 #include "documents/forms/UninvoicedDeliveryNoteList.h"
 
@@ -36,6 +37,8 @@ void RegisterDocumentsCommands(CommandTable& commands, QWidget* parent) {
     // maintenance mode.
     // Goods a subcontractor returns, passed on to the clients who own them.
     commands.add(QStringLiteral("transitGoodsImports"), [parent] { ShowImportGoods(parent); });
+    // Client goods passed on to a subcontractor, with their shipping notes and pro-formas.
+    commands.add(QStringLiteral("transitGoodsExports"), [parent] { ShowExportGoods(parent); });
     commands.add(QStringLiteral("issuedDocumentsMaintenance"), [parent] { ShowDocumentMaintenance(parent); });
 }
 

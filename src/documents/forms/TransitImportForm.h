@@ -25,13 +25,14 @@ class DataModule;
 
 class TransitImportForm : public DocumentListForm {
 public:
-    // The editors of the client documents (set when the program is put together): the delivery
-    // note (documents from order rows) and the invoice, in a transaction of their own or in the
-    // caller's. True when the document was saved.
+    // The editors of the documents of goods in transit (set when the program is put together):
+    // the delivery notes (documents from order rows), the invoice and the pro-forma (delivery-note
+    // editor), in a transaction of their own or in the caller's. True when the document was saved.
     struct Editors {
         std::function<bool(const DocumentEditKey& key, bool callersTransaction, QWidget* parent)>
             deliveryNote;
         std::function<bool(const DocumentEditKey& key, bool callersTransaction, QWidget* parent)> invoice;
+        std::function<bool(const DocumentEditKey& key, bool callersTransaction, QWidget* parent)> proForma;
     };
     static void setEditors(Editors editors);
     static Editors& editors();

@@ -555,6 +555,10 @@ void AssembleCommands(MainWindow& w) {
          [](const DocumentEditKey& key, bool callers, QWidget* parent) {
              return callers ? InvoiceEditor::EditDocumentInCallerTransaction(key, parent)
                             : InvoiceEditor::EditDocument(key, parent);
+         },
+         [](const DocumentEditKey& key, bool callers, QWidget* parent) {
+             return callers ? DeliveryNoteEditor::EditDocumentInCallerTransaction(key, parent)
+                            : DeliveryNoteEditor::EditDocument(key, parent);
          }});
     LoadingDocumentEditor::Hooks loading;
     loading.pickParty = [](bool supplier, QWidget* parent) -> std::optional<std::pair<QString, QString>> {
