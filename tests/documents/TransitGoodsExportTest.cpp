@@ -38,10 +38,13 @@ public:
             for (const QString& statement : db::splitSqlScript(QString::fromUtf8(script.readAll())))
                 tdb->exec(statement);
         }
-        tdb->exec(L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('F2', 'TERZISTA SRL', 'N')"));
-        tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('C1', 'ROSSI SPA', 'N')"));
+        tdb->exec(L(
+            "insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('F2', 'TERZISTA SRL', 'N')"));
+        tdb->exec(
+            L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('C1', 'ROSSI SPA', 'N')"));
         for (const auto& [code, own] : {std::pair{"A100", "C"}, std::pair{"SEMI", "T"}})
-            tdb->exec(L("insert into FART2 (CODART, DESCART, UMTEC, UMACQ, CNVACQTEC, PRODUZ_PROPRIA, PZ_IMPONIBILE, "
+            tdb->exec(L("insert into FART2 (CODART, DESCART, UMTEC, UMACQ, CNVACQTEC, PRODUZ_PROPRIA, "
+                        "PZ_IMPONIBILE, "
                         "COD_IVA) values (?, ?, 'PZ', 'PZ', 1, ?, 10, 'A1')"),
                       {L(code), L("ARTICOLO ") + L(code), L(own)});
         prompts.askDdtDate = [](const QDate&) { return std::optional<QDate>(DdtDate); };
@@ -75,12 +78,15 @@ public:
     }
     // Notes, pro-formas, their lines, movements of the notes, the row's two marks.
     QString written(const char* number = "C 5") const {
-        const auto marks = tdb->query(L("select DDTSPED, FATTPRO from FTRANS where N_DOCUMENTO = ?"), {L(number)});
+        const auto marks =
+            tdb->query(L("select DDTSPED, FATTPRO from FTRANS where N_DOCUMENTO = ?"), {L(number)});
         return QString::number(count(L("FTESS where TIPO = 'BFC'"))) + L("/") +
-               QString::number(count(L("FTESS where TIPO = 'FPF'"))) + L("/") + QString::number(count(L("FDETS"))) +
-               L("/") + QString::number(count(L("FMOVI where DM_TIPO_DOC = 'BFC'"))) + L("/") +
+               QString::number(count(L("FTESS where TIPO = 'FPF'"))) + L("/") +
+               QString::number(count(L("FDETS"))) + L("/") +
+               QString::number(count(L("FMOVI where DM_TIPO_DOC = 'BFC'"))) + L("/") +
                (marks.empty() ? L("-")
-                              : marks.front().text(L("DDTSPED")).trimmed() + marks.front().text(L("FATTPRO")).trimmed());
+                              : marks.front().text(L("DDTSPED")).trimmed() +
+                                    marks.front().text(L("FATTPRO")).trimmed());
     }
     DataModule& module() { return *dm; }
     const TestDatabase& database() const { return *tdb; }
@@ -92,20 +98,23 @@ TEST_F(TransitGoodsExportTest, TheLoadIsShippedToTheSubcontractorAndValuedByAPro
     load({{"A100", 50}, {"SEMI", 2}});
     ASSERT_EQ(written(), L("0/0/0/0/NN"));
     TransitGoodsExport run(*dm, prompts);
-    ASSERT_TRUE(run.GenerateShippingDdt(row(), L("F2"), false)) << Messages::shownTexts().join(L(" // ")).toStdString();
+    ASSERT_TRUE(run.GenerateShippingDdt(row(), L("F2"), false))
+        << Messages::shownTexts().join(L(" // ")).toStdString();
     EXPECT_EQ(Messages::shownTexts(), QStringList());
     // The note (2 lines), the pro-forma (reference line and A100: the own-production part left out).
     EXPECT_EQ(written(), L("1/1/4/2/SS"));
-    const auto note = tdb->query(L("select N_DOCUMENTO, D_DOCUMENTO, C_CLIFOR from FTESS where TIPO = 'BFC'")).front();
+    const auto note =
+        tdb->query(L("select N_DOCUMENTO, D_DOCUMENTO, C_CLIFOR from FTESS where TIPO = 'BFC'")).front();
     const auto transit = tdb->query(L("select * from FTRANS")).front();
     EXPECT_EQ(transit.text(L("C_FORNITORE")).trimmed(), L("F2"));
     EXPECT_EQ(transit.text(L("N_DDTSPED")), note.text(L("N_DOCUMENTO")));
     EXPECT_EQ(transit.date(L("D_DDTSPED")), DdtDate);
     EXPECT_EQ(transit.text(L("N_FATTPRO")), note.text(L("N_DOCUMENTO")));
     EXPECT_EQ(transit.date(L("D_FATTPRO")), DdtDate);
-    const auto proForma = tdb->query(L("select N_DOCUMENTO, D_DOCUMENTO, TOT_DOCUMENTO from FTESS where TIPO = "
-                                       "'FPF'"))
-                              .front();
+    const auto proForma =
+        tdb->query(L("select N_DOCUMENTO, D_DOCUMENTO, TOT_DOCUMENTO from FTESS where TIPO = "
+                     "'FPF'"))
+            .front();
     EXPECT_EQ(proForma.text(L("N_DOCUMENTO")), note.text(L("N_DOCUMENTO")));
     EXPECT_EQ(proForma.date(L("D_DOCUMENTO")), DdtDate);
     // The load carried no price: the article's 10 values the 50 pieces.
@@ -127,18 +136,24 @@ TEST_F(TransitGoodsExportTest, RefusedGenerationsSayWhyAndWriteNothing) {
              Messages::clear();
              return TransitGoodsExport(t.module(), t.prompts).GenerateShippingDdt(t.row(), L("F2"), true);
          },
-         "Attenzione ! Il Documento di Spedizione a Fornitore \r\nper il transito selezionato e' gia' stato emesso",
+         "Attenzione ! Il Documento di Spedizione a Fornitore \r\nper il transito selezionato e' gia' stato "
+         "emesso",
          "1/0/1/1/SN"},
         {"pro-forma without a note",
-         [](TransitGoodsExportTest& t) { return TransitGoodsExport(t.module(), t.prompts).GenerateProForma(t.row()); },
+         [](TransitGoodsExportTest& t) {
+             return TransitGoodsExport(t.module(), t.prompts).GenerateProForma(t.row());
+         },
          "Bolla senza dettagli !", "0/0/0/0/NN"},
         {"second pro-forma of a note",
          [](TransitGoodsExportTest& t) {
-             EXPECT_TRUE(TransitGoodsExport(t.module(), t.prompts).GenerateShippingDdt(t.row(), L("F2"), false));
-             const auto note = t.database().query(L("select N_DOCUMENTO from FTESS where TIPO = 'BFC'")).front();
+             EXPECT_TRUE(
+                 TransitGoodsExport(t.module(), t.prompts).GenerateShippingDdt(t.row(), L("F2"), false));
+             const auto note =
+                 t.database().query(L("select N_DOCUMENTO from FTESS where TIPO = 'BFC'")).front();
              Messages::clear();
              return TransitGoodsExport(t.module(), t.prompts)
-                 .ProFormaFromDocument({L("BFC"), L("F2"), note.text(L("N_DOCUMENTO")).trimmed(), DdtDate, true});
+                 .ProFormaFromDocument(
+                     {L("BFC"), L("F2"), note.text(L("N_DOCUMENTO")).trimmed(), DdtDate, true});
          },
          "Attenzione! Esiste gia' una Fattura PROFORMA N.1 del 18/06/2024 per F2", "1/1/3/1/SS"},
         {"note editor cancelled",
@@ -152,24 +167,28 @@ TEST_F(TransitGoodsExportTest, RefusedGenerationsSayWhyAndWriteNothing) {
         {"another transaction open",
          [](TransitGoodsExportTest& t) {
              EXPECT_EQ(t.module().BeginDbTransaction(), QString());
-             const bool done = TransitGoodsExport(t.module(), t.prompts).GenerateShippingDdt(t.row(), L("F2"), true);
+             const bool done =
+                 TransitGoodsExport(t.module(), t.prompts).GenerateShippingDdt(t.row(), L("F2"), true);
              t.module().RollbackDbTransaction();
              return done;
          },
-         "Operazione non possibile: un altro documento è in corso di modifica su questa postazione. Concluderlo e "
+         "Operazione non possibile: un altro documento è in corso di modifica su questa postazione. "
+         "Concluderlo e "
          "riprovare.",
          "0/0/0/0/NN"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char* table : {"FDETS", "FTESS", "FTRANS", "FMOVI", "SALDIMAG", "FIFOCL", "FDETT", "FTEST"})
+        for (const char* table :
+             {"FDETS", "FTESS", "FTRANS", "FMOVI", "SALDIMAG", "FIFOCL", "FDETT", "FTEST"})
             tdb->exec(L("delete from ") + QLatin1String(table));
         tdb->exec(L("update FNUMDOC set ND_PROGRESSIVO = 0 where ND_CODICE = 'DDT'"));
         load({{"A100", 50}});
         prompts.editDdt = {};
         Messages::clear();
         EXPECT_FALSE(c.act(*this));
-        EXPECT_TRUE(Messages::shownTexts().contains(L(c.message))) << Messages::shownTexts().join(L(" // ")).toStdString();
+        EXPECT_TRUE(Messages::shownTexts().contains(L(c.message)))
+            << Messages::shownTexts().join(L(" // ")).toStdString();
         EXPECT_EQ(written(), L(c.after));
         EXPECT_FALSE(dm->InTransaction());
     }

@@ -80,9 +80,11 @@ std::optional<ProFormaSource> selectSourceDocument(DataModule& dm, QWidget* pare
     auto* type = new QComboBox(&d);
     type->setObjectName(S("cxTipoDoc"));
     try {
-        for (const db::Row& r : dm.ReadRows(S("select CODICE, DESCRIZIONE from FTIPDOC where CF = 'F' and BOLLE = "
-                                              "'S' and coalesce(MENU, '') <> 'XX' and USCITA = 'S' order by CODICE")))
-            type->addItem(r.text(S("DESCRIZIONE")).trimmed() + S(" {") + r.text(S("CODICE")).trimmed() + S("}"),
+        for (const db::Row& r :
+             dm.ReadRows(S("select CODICE, DESCRIZIONE from FTIPDOC where CF = 'F' and BOLLE = "
+                           "'S' and coalesce(MENU, '') <> 'XX' and USCITA = 'S' order by CODICE")))
+            type->addItem(r.text(S("DESCRIZIONE")).trimmed() + S(" {") + r.text(S("CODICE")).trimmed() +
+                              S("}"),
                           r.text(S("CODICE")).trimmed());
     } catch (const db::DbError& e) {
         Messages::error(S("Errore in apertura archivio:") + e.message());
@@ -116,7 +118,8 @@ std::optional<ProFormaSource> selectSourceDocument(DataModule& dm, QWidget* pare
     QObject::connect(party, &QLineEdit::editingFinished, &d, [&] {
         QString code = party->text().trimmed();
         partyName->clear();
-        if (!code.isEmpty()) partyName->setText(suppliers::GetRagioneSociale(dm, code).value_or(S("--INESISTENTE---")));
+        if (!code.isEmpty())
+            partyName->setText(suppliers::GetRagioneSociale(dm, code).value_or(S("--INESISTENTE---")));
     });
     // The checks before the dialog closes.
     QObject::disconnect(bar.confirm, nullptr, &d, nullptr);
@@ -147,9 +150,9 @@ RecordListConfig TransitExportForm::listConfig() {
     c.caption = S("Merce per esportazione");
     c.table = S("FTRANS");
     c.gridObjectName = S("cxGrid1");
-    c.columns = {{S("C_CLIENTE"), S("Cliente"), 90},       {S("RAGIONESOCIALE"), S("Ragione Sociale"), 260},
-                 {S("D_DOCUMENTO"), S("Data Doc."), 90},    {S("N_DOCUMENTO"), S("Num.Doc."), 110},
-                 {S("DDTSPED"), S("DDT"), 50},               {S("FATTPRO"), S("Fatt."), 50}};
+    c.columns = {{S("C_CLIENTE"), S("Cliente"), 90},     {S("RAGIONESOCIALE"), S("Ragione Sociale"), 260},
+                 {S("D_DOCUMENTO"), S("Data Doc."), 90}, {S("N_DOCUMENTO"), S("Num.Doc."), 110},
+                 {S("DDTSPED"), S("DDT"), 50},           {S("FATTPRO"), S("Fatt."), 50}};
     c.keyColumns = {S("C_CLIENTE"), S("TIPO"), S("D_DOCUMENTO"), S("N_DOCUMENTO")};
     c.gridButton = true;
     c.currentRowChanged = [](RecordListForm& f) { static_cast<TransitExportForm&>(f).updateCommands(); };
@@ -206,7 +209,8 @@ TransitExportForm::TransitExportForm(DataModule& dm, QWidget* parent)
     makeProForma_ = g->addAction(S("Genera Fattura PRO-FORMA"));
     makeProForma_->setObjectName(S("GeneraFatturaPROFORMA1"));
     generate->setMenu(g);
-    auto* fromDocument = NewBarButton(this, S("cxButton3"), S("Genera &Fattura PRO-FORMA da DDT \r\na Fornitore"));
+    auto* fromDocument =
+        NewBarButton(this, S("cxButton3"), S("Genera &Fattura PRO-FORMA da DDT \r\na Fornitore"));
     auto* imports = NewBarButton(this, S("cxButton2"), S("&Passa alle IMPORTAZIONI"));
     buttonBar()->insertWidget(0, imports);
     buttonBar()->insertWidget(0, fromDocument);
@@ -263,7 +267,8 @@ TransitExportForm::TransitExportForm(DataModule& dm, QWidget* parent)
     connect(newLoad, &QPushButton::clicked, this, [this] { RunGuarded([this] { NewClientLoads(); }); });
     connect(makeDdt_, &QAction::triggered, this, [this] { RunGuarded([this] { GenerateShippingDdt(); }); });
     connect(makeProForma_, &QAction::triggered, this, [this] { RunGuarded([this] { GenerateProForma(); }); });
-    connect(fromDocument, &QPushButton::clicked, this, [this] { RunGuarded([this] { ProFormaFromDocument(); }); });
+    connect(fromDocument, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { ProFormaFromDocument(); }); });
     connect(imports, &QPushButton::clicked, this, [this] { ShowImportGoods(this); });
     connect(openDdt_, &QPushButton::clicked, this, [this] { RunGuarded([this] { OpenDdt(); }); });
     connect(openProForma_, &QPushButton::clicked, this, [this] { RunGuarded([this] { OpenProForma(); }); });
@@ -302,7 +307,8 @@ bool TransitExportForm::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if ((watched == from_ || watched == to_) && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    if ((watched == from_ || watched == to_) &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         emptyList();
     return DocumentListForm::eventFilter(watched, event);
 }
@@ -367,16 +373,18 @@ void TransitExportForm::updateCommands() {
 TransitExportPrompts TransitExportForm::prompts() {
     TransitExportPrompts p;
     p.askDdtDate = [](const QDate& proposed) { return DateDialog::AskDate(S("Data DDT"), proposed); };
-    const auto edit = [this](const auto& editor, const QString& tipo, const QString& party, const QString& number,
-                             const QDate& date) {
+    const auto edit = [this](const auto& editor, const QString& tipo, const QString& party,
+                             const QString& number, const QDate& date) {
         if (!editor) return EditOutcome::Saved; // no editor in this program: kept as written
-        return editor(DocumentEditKey{tipo, S("S"), party, number, date}, true, this) ? EditOutcome::Saved
-                                                                                       : EditOutcome::Cancelled;
+        return editor(DocumentEditKey{tipo, S("S"), party, number, date}, true, this)
+                   ? EditOutcome::Saved
+                   : EditOutcome::Cancelled;
     };
     p.editDdt = [edit](const QString& tipo, const QString& party, const QString& number, const QDate& date) {
         return edit(TransitImportForm::editors().deliveryNote, tipo, party, number, date);
     };
-    p.editProForma = [edit](const QString& tipo, const QString& party, const QString& number, const QDate& date) {
+    p.editProForma = [edit](const QString& tipo, const QString& party, const QString& number,
+                            const QDate& date) {
         return edit(TransitImportForm::editors().proForma, tipo, party, number, date);
     };
     return p;
@@ -394,8 +402,8 @@ void TransitExportForm::NewClientLoads() {
         while (LoadingDocumentEditor::NewDocumentOfDate(*type, *date, this)) {
         }
     } else {
-        (void)LoadingDocumentEditor::NewPartyDocument(client_->text().trimmed(), clientName_->text().trimmed(), *date,
-                                                      *type, this);
+        (void)LoadingDocumentEditor::NewPartyDocument(client_->text().trimmed(),
+                                                      clientName_->text().trimmed(), *date, *type, this);
     }
     RefreshTransitList();
 }
@@ -404,8 +412,9 @@ void TransitExportForm::GenerateShippingDdt() {
     const auto row = currentRow();
     if (!row) return;
     if (grid()->currentRecord()->text(S("DDTSPED")).trimmed() == QLatin1String("S")) {
-        Messages::error(S("Attenzione ! Il Documento di Spedizione a Fornitore \r\nper il transito selezionato e' "
-                          "gia' stato emesso"));
+        Messages::error(
+            S("Attenzione ! Il Documento di Spedizione a Fornitore \r\nper il transito selezionato e' "
+              "gia' stato emesso"));
         return;
     }
     std::optional<bool> ddtOnly;
@@ -436,23 +445,26 @@ void TransitExportForm::ProFormaFromDocument() {
 void TransitExportForm::OpenDdt() {
     const db::Row* row = grid()->isOpen() ? grid()->currentRecord() : nullptr;
     if (!row || !TransitImportForm::editors().deliveryNote) return;
-    (void)TransitImportForm::editors().deliveryNote({row->text(S("TIPO_DDT")).trimmed(), S("S"),
-                                                     row->text(S("C_FORNITORE")).trimmed(),
-                                                     row->text(S("N_DDTSPED")).trimmed(), row->date(S("D_DDTSPED"))},
-                                                    false, this);
+    (void)TransitImportForm::editors().deliveryNote(
+        {row->text(S("TIPO_DDT")).trimmed(), S("S"), row->text(S("C_FORNITORE")).trimmed(),
+         row->text(S("N_DDTSPED")).trimmed(), row->date(S("D_DDTSPED"))},
+        false, this);
 }
 
 void TransitExportForm::OpenProForma() {
     const db::Row* row = grid()->isOpen() ? grid()->currentRecord() : nullptr;
-    if (!row || row->text(S("N_FATTPRO")).trimmed().isEmpty() || !TransitImportForm::editors().proForma) return;
-    (void)TransitImportForm::editors().proForma({transit::ProFormaType, S("S"), row->text(S("C_FORNITORE")).trimmed(),
-                                                 row->text(S("N_FATTPRO")).trimmed(), row->date(S("D_FATTPRO"))},
-                                                false, this);
+    if (!row || row->text(S("N_FATTPRO")).trimmed().isEmpty() || !TransitImportForm::editors().proForma)
+        return;
+    (void)TransitImportForm::editors().proForma(
+        {transit::ProFormaType, S("S"), row->text(S("C_FORNITORE")).trimmed(),
+         row->text(S("N_FATTPRO")).trimmed(), row->date(S("D_FATTPRO"))},
+        false, this);
 }
 
 void ShowExportGoods(QWidget* parent) {
     std::unique_ptr<TransitExportForm> form;
-    if (!MakeGuarded(S("FMERTrans"), [&] { form = std::make_unique<TransitExportForm>(DM1(), parent); })) return;
+    if (!MakeGuarded(S("FMERTrans"), [&] { form = std::make_unique<TransitExportForm>(DM1(), parent); }))
+        return;
     form->prepare();
     form->exec();
 }

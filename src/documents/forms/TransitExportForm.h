@@ -29,10 +29,10 @@ public:
     // The state at show: "Tutti", today's dates, the list empty.
     void prepare();
 
-    void RefreshTransitList(); // "&Visualizza"
-    void NewClientLoads();     // "&Nuovo Carico "
-    void GenerateShippingDdt(); // "Genera DDT di Spediz."
-    void GenerateProForma();    // "Genera Fattura PRO-FORMA"
+    void RefreshTransitList();   // "&Visualizza"
+    void NewClientLoads();       // "&Nuovo Carico "
+    void GenerateShippingDdt();  // "Genera DDT di Spediz."
+    void GenerateProForma();     // "Genera Fattura PRO-FORMA"
     void ProFormaFromDocument(); // "Genera &Fattura PRO-FORMA da DDT a Fornitore"
     void OpenDdt();
     void OpenProForma();
