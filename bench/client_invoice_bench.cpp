@@ -71,17 +71,21 @@ struct Memory {
 void seed(DataModule& dm, int notes, int lines) {
     db::Database& db = dm.DB1();
     auto tx = db.begin();
-    db.execute(*tx, L("update or insert into FNUMDOC (ND_CODICE, ND_PREFISSO, ND_PROGRESSIVO, ND_FITTIZIO) values "
-                      "('FATTURE', ' ', 0, 0) matching (ND_CODICE)"));
-    db.execute(*tx, L("update or insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOEFF, TIPOSHORT, TIPOFORM, CF, MOVISCAD, "
-                      "MOVIMAG, DOCUMENTATO, DOCUMENTA, REPORT, TIPOSTAMPA, NUME, FATTURA, CLAVORO) values ('FCL', "
-                      "'FATTURA C/LAVORO A CLIENTE', 'FV', 'FAT', 'FAT', 'C', '+', 'N', 'S', 'UCL', 'FAT', 'P', "
-                      "'FATTURE', 'S', 'S') matching (CODICE)"));
+    db.execute(*tx,
+               L("update or insert into FNUMDOC (ND_CODICE, ND_PREFISSO, ND_PROGRESSIVO, ND_FITTIZIO) values "
+                 "('FATTURE', ' ', 0, 0) matching (ND_CODICE)"));
+    db.execute(
+        *tx,
+        L("update or insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOEFF, TIPOSHORT, TIPOFORM, CF, MOVISCAD, "
+          "MOVIMAG, DOCUMENTATO, DOCUMENTA, REPORT, TIPOSTAMPA, NUME, FATTURA, CLAVORO) values ('FCL', "
+          "'FATTURA C/LAVORO A CLIENTE', 'FV', 'FAT', 'FAT', 'C', '+', 'N', 'S', 'UCL', 'FAT', 'P', "
+          "'FATTURE', 'S', 'S') matching (CODICE)"));
     for (int a = 0; a < lines; ++a)
-        db.execute(*tx,
-                   L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMTEC, COD_IVA, PZ_IMPONIBILE) values "
-                     "(?, 'ARTICOLO', 'C', 'PZ', 'A22', 2)"),
-                   {QStringLiteral("ART%1").arg(a)});
+        db.execute(
+            *tx,
+            L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMTEC, COD_IVA, PZ_IMPONIBILE) values "
+              "(?, 'ARTICOLO', 'C', 'PZ', 'A22', 2)"),
+            {QStringLiteral("ART%1").arg(a)});
     const int customers = notes; // one note per client and load
     for (int c = 0; c < customers; ++c)
         db.execute(*tx, L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values (?, ?, 'N')"),
@@ -94,12 +98,13 @@ void seed(DataModule& dm, int notes, int lines) {
                      "VALUTA) values ('UCL', ?, 'N', ?, ?, 'N', 'EU')"),
                    {cust, NoteDate, number});
         for (int l = 1; l <= lines; ++l)
-            db.execute(*tx,
-                       L("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
-                         "CODART, DESCART, UNMISURA, QTA, LIST_NETTO, IMPORTO, IVA, COD_IVA, CDC, "
-                         "CONTROPARTITA, BP_AGENTE1) values ('UCL', ?, 'N', ?, ?, ?, ?, 'ARTICOLO', 'PZ', 10, 2, "
-                         "20, 22, 'A22', 0, 0, 0)"),
-                       {cust, NoteDate, number, l, QStringLiteral("ART%1").arg(l - 1)});
+            db.execute(
+                *tx,
+                L("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
+                  "CODART, DESCART, UNMISURA, QTA, LIST_NETTO, IMPORTO, IVA, COD_IVA, CDC, "
+                  "CONTROPARTITA, BP_AGENTE1) values ('UCL', ?, 'N', ?, ?, ?, ?, 'ARTICOLO', 'PZ', 10, 2, "
+                  "20, 22, 'A22', 0, 0, 0)"),
+                {cust, NoteDate, number, l, QStringLiteral("ART%1").arg(l - 1)});
         db.execute(*tx,
                    L("insert into FTRANSIM (C_CLIENTE, TIPO, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, TIPOCAR, "
                      "C_FORNITORE, D_CARICO, N_CARICO) values (?, 'UCL', ?, ?, 'N', 'EFT', 'F2', ?, 'FT 7')"),
@@ -108,7 +113,8 @@ void seed(DataModule& dm, int notes, int lines) {
     tx->commit();
 }
 
-void seededDatabase(Target& target, const QString& name, DataModule& dm, int notes, int lines, int pageBuffers) {
+void seededDatabase(Target& target, const QString& name, DataModule& dm, int notes, int lines,
+                    int pageBuffers) {
     const QString path = target.freshDatabase(name);
     if (pageBuffers > 0) SetPageBuffers(path, target.password(), pageBuffers);
     dm.DataModuleCreate(target.programFolderFor(path) + QStringLiteral("quarvo"), {});
@@ -123,10 +129,11 @@ qint64 count(DataModule& dm, const char* sql) {
 
 void printMemory(const char* side, const Memory& m, int invoices) {
     const int after = invoices - 50;
-    std::printf("    %s: RSS at the 50th invoice %ld kB, at the last (%d) %ld kB, growth %.2f kB per invoice; "
-                "heap in use %.0f kB and %.0f kB, growth %.3f kB per invoice\n",
-                side, m.at50, invoices, m.atEnd, after > 0 ? double(m.atEnd - m.at50) / after : 0.0, m.heapAt50,
-                m.heapAtEnd, after > 0 ? (m.heapAtEnd - m.heapAt50) / after : 0.0);
+    std::printf(
+        "    %s: RSS at the 50th invoice %ld kB, at the last (%d) %ld kB, growth %.2f kB per invoice; "
+        "heap in use %.0f kB and %.0f kB, growth %.3f kB per invoice\n",
+        side, m.at50, invoices, m.atEnd, after > 0 ? double(m.atEnd - m.at50) / after : 0.0, m.heapAt50,
+        m.heapAtEnd, after > 0 ? (m.heapAtEnd - m.heapAt50) / after : 0.0);
 }
 
 } // namespace
@@ -139,7 +146,8 @@ int main(int argc, char** argv) {
     const int notes = target.size(0, 500, 60);
     const int lines = target.size(1, 10, 3);
     const int runs = target.size(2, 3, 1);
-    std::printf("client invoices of %d delivery notes of %d lines on %s\n", notes, lines, qPrintable(target.name()));
+    std::printf("client invoices of %d delivery notes of %d lines on %s\n", notes, lines,
+                qPrintable(target.name()));
     CompanyCurrency().ValutaDitta = L("EU");
     CompanyCurrency().UnitDecimals = 5;
     CompanyCurrency().TotalDecimals = 2;
@@ -173,49 +181,57 @@ int main(int argc, char** argv) {
             auto tx = db.begin();
             int done = 0;
             for (const db::Row& link :
-                 db.query(*tx, L("select C_CLIENTE, TIPO, D_DOCUMENTO, N_DOCUMENTO from FTRANSIM where TIPOCAR = "
-                                 "'EFT' and C_FORNITORE = 'F2' and D_CARICO = ? and N_CARICO = 'FT 7' and "
-                                 "DOCUMENTATA = 'N' order by C_CLIENTE, D_DOCUMENTO, N_DOCUMENTO"),
+                 db.query(*tx,
+                          L("select C_CLIENTE, TIPO, D_DOCUMENTO, N_DOCUMENTO from FTRANSIM where TIPOCAR = "
+                            "'EFT' and C_FORNITORE = 'F2' and D_CARICO = ? and N_CARICO = 'FT 7' and "
+                            "DOCUMENTATA = 'N' order by C_CLIENTE, D_DOCUMENTO, N_DOCUMENTO"),
                           {LoadDate})) {
                 const QString cust = link.text(L("C_CLIENTE")).trimmed();
                 const QString note = link.text(L("N_DOCUMENTO")).trimmed();
                 db::Row num;
-                db.execute(*tx,
-                           L("update FNUMDOC set ND_PROGRESSIVO = ND_PROGRESSIVO + 1 where ND_CODICE = 'FATTURE' "
-                             "returning ND_PROGRESSIVO"),
-                           {}, &num);
+                db.execute(
+                    *tx,
+                    L("update FNUMDOC set ND_PROGRESSIVO = ND_PROGRESSIVO + 1 where ND_CODICE = 'FATTURE' "
+                      "returning ND_PROGRESSIVO"),
+                    {}, &num);
                 const QString number = QString::number(num.integer(L("ND_PROGRESSIVO")));
                 const auto head = db.queryOne(*tx,
                                               L("select * from FTESS where TIPO = 'UCL' and C_CLIFOR = ? and "
                                                 "DOCUMENTATA = 'N' and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
                                               {cust, NoteDate, note});
                 db.execute(*tx,
-                           L("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, NAZIONALITA, "
+                           L("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, "
+                             "NAZIONALITA, "
                              "VALUTA, TRANSNUM, NOTA1, NOTA2) values ('FCL', ?, 'S', ?, ?, ?, ?, ?, "
                              "'FATTURA C/LAVORO A CLIENTE', 'CONTRIBUTO CONAI ASSOLTO OVE DOVUTO')"),
-                           {cust, NoteDate, number, head->value(L("NAZIONALITA")), head->value(L("VALUTA")), number});
+                           {cust, NoteDate, number, head->value(L("NAZIONALITA")), head->value(L("VALUTA")),
+                            number});
                 const QString ref = QStringLiteral(" Rif. Ddt N.") + note + QStringLiteral(" del 18/05/2024");
                 db.execute(*tx,
-                           L("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
-                             "DESCART, DESCR_ESTESA, QTA, LIST_NETTO, IMPORTO, IVA, TRANSNUM) values ('FCL', ?, 'S', "
+                           L("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, "
+                             "PROGRESSIVO, "
+                             "DESCART, DESCR_ESTESA, QTA, LIST_NETTO, IMPORTO, IVA, TRANSNUM) values ('FCL', "
+                             "?, 'S', "
                              "?, ?, 1, ?, ?, 0, 0, 0, 0, ?)"),
                            {cust, NoteDate, number, ref, ref, number});
                 int prog = 1;
                 Decimal net;
-                for (const db::Row& l : db.query(*tx,
-                                                 L("select * from FDETS where TIPO = 'UCL' and C_CLIFOR = ? and "
-                                                   "DOCUMENTATA = 'N' and D_DOCUMENTO = ? and N_DOCUMENTO = ? "
-                                                   "order by PROGRESSIVO"),
-                                                 {cust, NoteDate, note})) {
-                    db.execute(*tx,
-                               L("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, "
-                                 "PROGRESSIVO, CODART, DESCART, UNMISURA, QTA, LIST_NETTO, IMPORTO, IVA, COD_IVA, "
-                                 "DA_DOCUMENTO, NU_DOCUMENTO, TIPORD, NUMORD, RIGORD, TRANSNUM) values ('FCL', ?, "
-                                 "'S', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'UCL', ?, ?, ?)"),
-                               {cust, NoteDate, number, ++prog, l.value(L("CODART")), l.value(L("DESCART")),
-                                l.value(L("UNMISURA")), l.value(L("QTA")), l.value(L("LIST_NETTO")),
-                                l.value(L("IMPORTO")), l.value(L("IVA")), l.value(L("COD_IVA")), NoteDate, note,
-                                note, l.value(L("PROGRESSIVO")), number});
+                for (const db::Row& l :
+                     db.query(*tx,
+                              L("select * from FDETS where TIPO = 'UCL' and C_CLIFOR = ? and "
+                                "DOCUMENTATA = 'N' and D_DOCUMENTO = ? and N_DOCUMENTO = ? "
+                                "order by PROGRESSIVO"),
+                              {cust, NoteDate, note})) {
+                    db.execute(
+                        *tx,
+                        L("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, "
+                          "PROGRESSIVO, CODART, DESCART, UNMISURA, QTA, LIST_NETTO, IMPORTO, IVA, COD_IVA, "
+                          "DA_DOCUMENTO, NU_DOCUMENTO, TIPORD, NUMORD, RIGORD, TRANSNUM) values ('FCL', ?, "
+                          "'S', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'UCL', ?, ?, ?)"),
+                        {cust, NoteDate, number, ++prog, l.value(L("CODART")), l.value(L("DESCART")),
+                         l.value(L("UNMISURA")), l.value(L("QTA")), l.value(L("LIST_NETTO")),
+                         l.value(L("IMPORTO")), l.value(L("IVA")), l.value(L("COD_IVA")), NoteDate, note,
+                         note, l.value(L("PROGRESSIVO")), number});
                     net += l.decimal(L("IMPORTO"));
                 }
                 db.execute(*tx,
@@ -226,11 +242,12 @@ int main(int argc, char** argv) {
                            L("update FDETS set DOCUMENTATA = 'S' where TIPO = 'UCL' and C_CLIFOR = ? and "
                              "D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
                            {cust, NoteDate, note});
-                db.execute(*tx,
-                           L("update FTRANSIM set DOCUMENTATA = 'S', TIPOFATT = 'FCL', N_FATTURA = ?, D_FATTURA = ? "
-                             "where TIPO = 'UCL' and C_CLIENTE = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ? and "
-                             "DOCUMENTATA = 'N'"),
-                           {number, NoteDate, cust, NoteDate, note});
+                db.execute(
+                    *tx,
+                    L("update FTRANSIM set DOCUMENTATA = 'S', TIPOFATT = 'FCL', N_FATTURA = ?, D_FATTURA = ? "
+                      "where TIPO = 'UCL' and C_CLIENTE = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ? and "
+                      "DOCUMENTATA = 'N'"),
+                    {number, NoteDate, cust, NoteDate, note});
                 const Decimal gross = (net * Decimal::fromString(L("1.22"))).round(2);
                 db.execute(*tx,
                            L("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where TIPO = 'FCL' and "
@@ -254,8 +271,9 @@ int main(int argc, char** argv) {
             [&] { return run(0, unused); }, "bare", [&] { return bare(0, unused); }, runs);
         if (notes <= 100) return 0;
         Memory runMemory, bareMemory;
-        std::printf("memory with a page cache smaller than the database (goal: flat from the 50th invoice, no "
-                    "more growth than the bare SQL's own)\n");
+        std::printf(
+            "memory with a page cache smaller than the database (goal: flat from the 50th invoice, no "
+            "more growth than the bare SQL's own)\n");
         run(256, runMemory);
         bare(256, bareMemory);
         printMemory("run", runMemory, notes);
